@@ -1,0 +1,86 @@
+// The exception classes of the runtime. Every failure is raised as an exception that
+// carries a message text; the classes and their default messages are the framework's.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <exception>
+
+class Exception : public std::exception {
+public:
+    explicit Exception(String message) : message_(std::move(message)) {}
+    ~Exception() override = default;
+
+    const String& Message() const { return message_; }
+    void SetMessage(const String& message) { message_ = message; }
+    // The class name, for the error box and for logs.
+    virtual const char* ClassName() const { return "Exception"; }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    String message_;
+};
+
+// Declares an exception class with the framework's default message (empty: none).
+#define TALO_EXCEPTION(Name, Base, DefaultMessage)                              \
+    class Name : public Base {                                                  \
+    public:                                                                     \
+        Name() : Base(String(DefaultMessage)) {}                                \
+        explicit Name(String message) : Base(std::move(message)) {}             \
+        const char* ClassName() const override { return #Name; }                \
+    }
+
+TALO_EXCEPTION(EAbort, Exception, "Operation aborted");
+TALO_EXCEPTION(EHeapException, Exception, "");
+TALO_EXCEPTION(EOutOfMemory, EHeapException, "Out of memory");
+TALO_EXCEPTION(EInvalidPointer, EHeapException, "Invalid pointer operation");
+TALO_EXCEPTION(EInOutError, Exception, "I/O error");
+TALO_EXCEPTION(EExternal, Exception, "External exception");
+TALO_EXCEPTION(EIntError, EExternal, "Integer error");
+TALO_EXCEPTION(EDivByZero, EIntError, "Division by zero");
+TALO_EXCEPTION(ERangeError, EIntError, "Range check error");
+TALO_EXCEPTION(EIntOverflow, EIntError, "Integer overflow");
+TALO_EXCEPTION(EMathError, EExternal, "Floating point error");
+TALO_EXCEPTION(EInvalidOp, EMathError, "Invalid floating point operation");
+TALO_EXCEPTION(EZeroDivide, EMathError, "Floating point division by zero");
+TALO_EXCEPTION(EOverflow, EMathError, "Floating point overflow");
+TALO_EXCEPTION(EUnderflow, EMathError, "Floating point underflow");
+TALO_EXCEPTION(EAccessViolation, EExternal, "Access violation");
+TALO_EXCEPTION(EInvalidCast, Exception, "Invalid class typecast");
+TALO_EXCEPTION(EConvertError, Exception, "");
+TALO_EXCEPTION(EVariantError, Exception, "Invalid variant operation");
+TALO_EXCEPTION(EAssertionFailed, Exception, "Assertion failed");
+TALO_EXCEPTION(EOSError, Exception, "A call to an OS function failed");
+TALO_EXCEPTION(EIntfCastError, Exception, "Interface not supported");
+
+TALO_EXCEPTION(EStreamError, Exception, "");
+TALO_EXCEPTION(EFCreateError, EStreamError, "");
+TALO_EXCEPTION(EFOpenError, EStreamError, "");
+TALO_EXCEPTION(EFilerError, EStreamError, "");
+TALO_EXCEPTION(EReadError, EFilerError, "Stream read error");
+TALO_EXCEPTION(EWriteError, EFilerError, "Stream write error");
+TALO_EXCEPTION(EClassNotFound, EFilerError, "");
+TALO_EXCEPTION(EMethodNotFound, EFilerError, "");
+TALO_EXCEPTION(EInvalidImage, EFilerError, "Invalid stream format");
+TALO_EXCEPTION(EResNotFound, Exception, "");
+TALO_EXCEPTION(EListError, Exception, "");
+TALO_EXCEPTION(EBitsError, Exception, "Bits index out of range");
+TALO_EXCEPTION(EStringListError, Exception, "");
+TALO_EXCEPTION(EComponentError, Exception, "");
+TALO_EXCEPTION(EParserError, Exception, "");
+TALO_EXCEPTION(EOutOfResources, EOutOfMemory, "Out of system resources");
+TALO_EXCEPTION(EInvalidOperation, Exception, "");
+TALO_EXCEPTION(EThread, Exception, "");
+
+TALO_EXCEPTION(EDatabaseError, Exception, "");
+TALO_EXCEPTION(ERegistryException, Exception, "");
+TALO_EXCEPTION(EOleError, Exception, "");
+TALO_EXCEPTION(EOleSysError, EOleError, "");
+TALO_EXCEPTION(EOleException, EOleSysError, "");
+TALO_EXCEPTION(EPrinter, Exception, "");
+TALO_EXCEPTION(EInvalidGraphic, Exception, "");
+TALO_EXCEPTION(EInvalidGraphicOperation, Exception, "");
+TALO_EXCEPTION(EMenuError, Exception, "");
+
+// Raises EAbort: the "silent" exception the message loop swallows.
+[[noreturn]] void Abort();

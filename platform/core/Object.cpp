@@ -1,0 +1,57 @@
+#include "platform/core/Object.h"
+
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+struct HandleTable {
+    std::mutex lock;
+    std::unordered_map<Cardinal, TObject*> objects;
+    Cardinal next = 1;
+};
+
+HandleTable& Table()
+{
+    static HandleTable table;
+    return table;
+}
+
+} // namespace
+
+TObject::~TObject()
+{
+    if (handle_ != 0) {
+        HandleTable& t = Table();
+        std::lock_guard guard(t.lock);
+        t.objects.erase(handle_);
+    }
+}
+
+Cardinal HandleOf(const TObject* obj)
+{
+    if (!obj)
+        return 0;
+    HandleTable& t = Table();
+    std::lock_guard guard(t.lock);
+    if (obj->handle_ == 0) {
+        // Handles are never reused while the old owner lives; skip 0 and live ids on wrap.
+        while (t.next == 0 || t.objects.count(t.next))
+            ++t.next;
+        Cardinal h = t.next++;
+        t.objects[h] = const_cast<TObject*>(obj);
+        const_cast<TObject*>(obj)->handle_ = h;
+    }
+    return obj->handle_;
+}
+
+TObject* ObjectOf(Cardinal handle)
+{
+    if (handle == 0)
+        return nullptr;
+    HandleTable& t = Table();
+    std::lock_guard guard(t.lock);
+    auto& objects = t.objects;
+    auto it = objects.find(handle);
+    return it == objects.end() ? nullptr : it->second;
+}

@@ -1,0 +1,98 @@
+#include "platform/core/Exceptions.h"
+#include "platform/core/Object.h"
+#include "platform/core/Types.h"
+
+#include <gtest/gtest.h>
+
+TEST(Types, MulDivRoundsHalfAwayFromZeroAndAnswersMinusOneForZeroDivisor)
+{
+    struct Case { Integer a, b, c, expected; };
+    const Case cases[] = {
+        {10, 3, 4, 8},     // 7.5 -> 8
+        {-10, 3, 4, -8},   // -7.5 -> -8
+        {5, 1, 2, 3},      // 2.5 -> 3
+        {7, 1, 3, 2},
+        {INT32_MAX, 2, 2, INT32_MAX},
+        {1, 1, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(Types, RoundIsBankersAndTruncCutsTowardZero)
+{
+    EXPECT_EQ(Round(0.5), 0);
+    EXPECT_EQ(Round(1.5), 2);
+    EXPECT_EQ(Round(2.5), 2);
+    EXPECT_EQ(Round(-2.5), -2);
+    EXPECT_EQ(Round(2.6), 3);
+    EXPECT_EQ(Trunc(-2.7), -2);
+    EXPECT_DOUBLE_EQ(Frac(-2.25), -0.25);
+    EXPECT_THROW(Round(1e300), EInvalidOp);
+}
+
+TEST(Types, RectanglesExcludeRightAndBottomEdges)
+{
+    TRect r = Rect(0, 0, 4, 3);
+    EXPECT_TRUE(PtInRect(r, Point(3, 2)));
+    EXPECT_FALSE(PtInRect(r, Point(4, 2)));
+    EXPECT_FALSE(PtInRect(r, Point(3, 3)));
+    TRect i;
+    EXPECT_TRUE(IntersectRect(i, r, Bounds(2, 1, 10, 10)));
+    EXPECT_EQ(i, Rect(2, 1, 4, 3));
+    EXPECT_FALSE(IntersectRect(i, r, Rect(4, 0, 8, 3)));
+    EXPECT_EQ(i, TRect{});
+    TRect u;
+    EXPECT_TRUE(UnionRect(u, r, Rect(10, 10, 12, 12)));
+    EXPECT_EQ(u, Rect(0, 0, 12, 12));
+    EXPECT_TRUE(UnionRect(u, TRect{}, r));
+    EXPECT_EQ(u, r);
+}
+
+enum TStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+
+TEST(Types, SetOperations)
+{
+    Set<TStyle> s{fsBold, fsUnderline};
+    EXPECT_TRUE(s.Contains(fsBold));
+    EXPECT_FALSE(s.Contains(fsItalic));
+    EXPECT_EQ(s.Mask(), 0b0101u);
+    EXPECT_EQ((s + fsItalic).Mask(), 0b0111u);
+    EXPECT_EQ((s - Set<TStyle>{fsBold}).Mask(), 0b0100u);
+    EXPECT_EQ((s * Set<TStyle>{fsBold, fsStrikeOut}), Set<TStyle>{fsBold});
+    EXPECT_TRUE(Set<TStyle>{fsBold} <= s);
+    EXPECT_FALSE(s <= Set<TStyle>{fsBold});
+}
+
+TEST(Objects, HandlesAreStableAndDieWithTheObject)
+{
+    EXPECT_EQ(HandleOf(nullptr), 0u);
+    EXPECT_EQ(ObjectOf(0), nullptr);
+    auto* a = new TObject;
+    auto* b = new TObject;
+    Cardinal ha = HandleOf(a);
+    Cardinal hb = HandleOf(b);
+    EXPECT_NE(ha, 0u);
+    EXPECT_NE(ha, hb);
+    EXPECT_EQ(HandleOf(a), ha);
+    EXPECT_EQ(ObjectOf(ha), a);
+    FreeAndNil(a);
+    EXPECT_EQ(a, nullptr);
+    EXPECT_EQ(ObjectOf(ha), nullptr);
+    EXPECT_EQ(ObjectOf(hb), b);
+    delete b;
+    EXPECT_EQ(ObjectOf(hb), nullptr);
+}
+
+TEST(Exceptions, DefaultMessagesAndClassNames)
+{
+    try {
+        Abort();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.ClassName(), "EAbort");
+        EXPECT_EQ(e.Message(), "Operation aborted");
+    }
+    EXPECT_EQ(EZeroDivide().Message(), "Floating point division by zero");
+    EXPECT_EQ(EConvertError("x").Message(), "x");
+    EXPECT_THROW(throw EDivByZero(), EIntError);
+}
