@@ -10,14 +10,20 @@ public:
 
     constexpr Currency() = default;
     constexpr Currency(Integer units) : value_(Int64(units) * Scale) {}
-    // Rounds to four decimals, half to even; raises EOverflow out of range.
+    // Rounds to four decimals, half to even; raises EOverflow out of range
+    // (beyond ±922337203685477.5807) and EInvalidOp for a NaN.
     static Currency FromDouble(Double d);
+    // Whole units; raises EOverflow when they do not fit.
+    static Currency FromInt64(Int64 units);
     static constexpr Currency FromScaled(Int64 scaled) { Currency c; c.value_ = scaled; return c; }
 
     constexpr Int64 Scaled() const { return value_; }
     Double ToDouble() const { return Double(value_) / Scale; }
+    // Whole units, the fraction rounded half to even.
+    Int64 Rounded() const;
 
-    // Overflowing sums and products raise EOverflow.
+    // Overflowing results raise EOverflow. Products and quotients are exact to the
+    // fourth decimal and rounded half to even there.
     Currency operator+(Currency o) const;
     Currency operator-(Currency o) const;
     Currency operator*(Currency o) const;
@@ -25,6 +31,8 @@ public:
     Currency operator-() const;
     Currency& operator+=(Currency o) { return *this = *this + o; }
     Currency& operator-=(Currency o) { return *this = *this - o; }
+    Currency& operator*=(Currency o) { return *this = *this * o; }
+    Currency& operator/=(Currency o) { return *this = *this / o; }
     friend constexpr auto operator<=>(Currency, Currency) = default;
 
 private:

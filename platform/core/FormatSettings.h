@@ -26,7 +26,8 @@ struct TFormatSettings {
     std::array<String, 12> LongMonthNames;
     std::array<String, 7> ShortDayNames;   // [0] is Sunday
     std::array<String, 7> LongDayNames;
-    Word TwoDigitYearCenturyWindow = 50;
+    String EraName;                        // the Gregorian era, for the g and gg tokens
+    Word TwoDigitYearCenturyWindow = 50;   // two-digit years fall within this many years before now
 
     // The defaults of the Chinese locale the system runs in.
     static TFormatSettings Default();

@@ -3,6 +3,34 @@
 #include <mutex>
 #include <unordered_map>
 
+bool TClassInfo::InheritsFrom(const TClassInfo* cls) const
+{
+    for (const TClassInfo* c = this; c; c = c->Parent)
+        if (c == cls)
+            return true;
+    return false;
+}
+
+bool TClassInfo::ClassNameIs(const String& name) const
+{
+    const char* n = Name;
+    size_t i = 0;
+    for (; n[i] && i < name.size(); ++i) {
+        char a = n[i], b = name[i];
+        if (a >= 'a' && a <= 'z') a = char(a - 32);
+        if (b >= 'a' && b <= 'z') b = char(b - 32);
+        if (a != b)
+            return false;
+    }
+    return n[i] == 0 && i == name.size();
+}
+
+TClass TObject::StaticClass()
+{
+    static TClassInfo info{"TObject", nullptr, &plat::CreateInstance<TObject>};
+    return &info;
+}
+
 namespace {
 
 struct HandleTable {

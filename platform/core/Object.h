@@ -1,9 +1,79 @@
-// The root of every class of the system, and the table of object handles: an object
-// that has to travel as a 32-bit integer (in a Variant, a script value or a grid cell)
-// travels as its handle, never as its address.
+// The root of every class of the system, its class metadata, and the table of object
+// handles: an object that has to travel as a 32-bit integer (in a Variant, a script
+// value or a grid cell) travels as its handle, never as its address.
 #pragma once
 
 #include "platform/core/Types.h"
+
+#include <type_traits>
+
+class TObject;
+namespace plat { struct ClassRtti; }
+
+// What every class knows about itself: its name, its parent and how to create an
+// instance of it. The published members (properties, methods, events) hang off `Rtti`,
+// filled by the class's registration at start-up (platform/rtti).
+struct TClassInfo {
+    const char* Name;
+    const TClassInfo* Parent;
+    // Creates an instance; the argument is the owner of a component or the collection of
+    // a collection item and is ignored by other classes. Null for abstract classes.
+    TObject* (*Factory)(TObject* arg);
+    plat::ClassRtti* Rtti = nullptr;
+
+    // True when this class is cls or derives from it.
+    bool InheritsFrom(const TClassInfo* cls) const;
+    // Case-insensitive comparison with the class name.
+    bool ClassNameIs(const String& name) const;
+};
+
+// A class reference, as "class of TObject".
+using TClass = const TClassInfo*;
+
+namespace plat {
+
+// The factory of a class C: C(arg) when C declares its creation argument type
+// (`using TCreateArg = X;` with a constructor C(X*)), C() when it is default
+// constructible, nothing for abstract classes.
+template <class C>
+TObject* CreateInstance([[maybe_unused]] TObject* arg)
+{
+    if constexpr (std::is_abstract_v<C>) {
+        return nullptr;
+    } else if constexpr (requires { typename C::TCreateArg; }) {
+        if constexpr (std::is_constructible_v<C, typename C::TCreateArg*>)
+            return new C(dynamic_cast<typename C::TCreateArg*>(arg));
+        else if constexpr (std::is_default_constructible_v<C>)
+            return new C();
+        else
+            return nullptr;
+    } else if constexpr (std::is_default_constructible_v<C>) {
+        return new C();
+    } else {
+        return nullptr;
+    }
+}
+
+} // namespace plat
+
+// Gives a class its metadata: put it first in the body of every class that has a name of
+// its own at run time (ClassName, streaming, the class registry):
+//     class TMyComponent : public TComponent {
+//         TALO_CLASS(TMyComponent, TComponent)
+//     public: ...
+// It leaves the class body in the `private:` section.
+#define TALO_CLASS(Cls, ParentCls)                                                    \
+public:                                                                               \
+    using inherited = ParentCls;                                                      \
+    static TClass StaticClass()                                                       \
+    {                                                                                 \
+        static TClassInfo info{#Cls, ParentCls::StaticClass(),                        \
+                               &plat::CreateInstance<Cls>};                           \
+        return &info;                                                                 \
+    }                                                                                 \
+    TClass ClassType() const override { return StaticClass(); }                       \
+                                                                                      \
+private:
 
 class TObject {
 public:
@@ -11,6 +81,17 @@ public:
     TObject(const TObject&) = delete;
     TObject& operator=(const TObject&) = delete;
     virtual ~TObject();
+
+    static TClass StaticClass();
+    // The class of the object as created (the most derived class with metadata).
+    virtual TClass ClassType() const { return StaticClass(); }
+    String ClassName() const { return ClassType()->Name; }
+    TClass ClassParent() const { return ClassType()->Parent; }
+    bool InheritsFrom(TClass cls) const { return ClassType()->InheritsFrom(cls); }
+    bool ClassNameIs(const String& name) const { return ClassType()->ClassNameIs(name); }
+
+    // "Free": deletes the object; nothing happens for nullptr.
+    static void Free(TObject* obj) { delete obj; }
 
 private:
     friend Cardinal HandleOf(const TObject* obj);

@@ -1,0 +1,633 @@
+#include "platform/core/Stream.h"
+
+#include "platform/core/FileUtils.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr Integer kChunk = 64 * 1024;
+
+String SystemErrorText(int err)
+{
+    return String(std::strerror(err));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------ file helpers
+
+bool plat::ReadWholeFile(const String& fileName, String& data)
+{
+    int fd = ::open(NativePath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    data.clear();
+    char buf[16384];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        data.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool plat::ReplaceFile(const String& fileName, const String& data)
+{
+    std::string path = NativePath(fileName);
+    std::string tmp = path + ".XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < data.size();) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
+    }
+    // Files are created as any other file would be (0666 less the umask).
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ok = ok && ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(tmp.c_str(), path.c_str()) == 0)
+        return true;
+    int err = errno;
+    ::unlink(tmp.c_str());
+    errno = err;   // the caller may report why
+    return false;
+}
+
+// ---------------------------------------------------------------------------- TStream
+
+void TStream::ReadBuffer(void* buffer, Integer count)
+{
+    if (count > 0 && Read(buffer, count) != count)
+        throw EReadError();
+}
+
+void TStream::WriteBuffer(const void* buffer, Integer count)
+{
+    if (count > 0 && Write(buffer, count) != count)
+        throw EWriteError();
+}
+
+Int64 TStream::GetSize()
+{
+    Int64 pos = Seek(0, soCurrent);
+    Int64 size = Seek(0, soEnd);
+    Seek(pos, soBeginning);
+    return size;
+}
+
+void TStream::SetSize(Int64)
+{
+    throw EStreamError("Stream size cannot be changed");
+}
+
+Int64 TStream::CopyFrom(TStream* source, Int64 count)
+{
+    if (count == 0) {
+        source->SetPosition(0);
+        count = source->GetSize();
+    }
+    std::vector<Byte> buffer(static_cast<size_t>(std::min<Int64>(count, kChunk)));
+    Int64 left = count;
+    while (left > 0) {
+        Integer n = static_cast<Integer>(std::min<Int64>(left, kChunk));
+        source->ReadBuffer(buffer.data(), n);
+        WriteBuffer(buffer.data(), n);
+        left -= n;
+    }
+    return count;
+}
+
+// ---------------------------------------------------------------- TCustomMemoryStream
+
+Integer TCustomMemoryStream::Read(void* buffer, Integer count)
+{
+    if (count <= 0 || position_ >= size_)
+        return 0;
+    Int64 n = std::min<Int64>(count, size_ - position_);
+    std::memcpy(buffer, memory_ + position_, static_cast<size_t>(n));
+    position_ += n;
+    return static_cast<Integer>(n);
+}
+
+Int64 TCustomMemoryStream::Seek(Int64 offset, TSeekOrigin origin)
+{
+    Int64 base = origin == soBeginning ? 0 : origin == soCurrent ? position_ : size_;
+    Int64 pos = base + offset;
+    if (pos < 0)
+        throw EStreamError("Seek before the start of the stream");
+    position_ = pos;
+    return position_;
+}
+
+void TCustomMemoryStream::SetPointer(void* ptr, Int64 size)
+{
+    memory_ = static_cast<Byte*>(ptr);
+    size_ = size;
+}
+
+void TCustomMemoryStream::SaveToStream(TStream* stream)
+{
+    Int64 left = size_;
+    const Byte* p = memory_;
+    while (left > 0) {
+        Integer n = static_cast<Integer>(std::min<Int64>(left, 1 << 30));
+        stream->WriteBuffer(p, n);
+        p += n;
+        left -= n;
+    }
+}
+
+void TCustomMemoryStream::SaveToFile(const String& fileName)
+{
+    TFileStream file(fileName, fmCreate);
+    SaveToStream(&file);
+}
+
+// ---------------------------------------------------------------------- TMemoryStream
+
+TMemoryStream::~TMemoryStream()
+{
+    std::free(memory_);
+}
+
+void TMemoryStream::SetCapacity(Int64 newCapacity)
+{
+    if (newCapacity == capacity_)
+        return;
+    if (newCapacity == 0) {
+        std::free(memory_);
+        memory_ = nullptr;
+        capacity_ = 0;
+        return;
+    }
+    void* p = std::realloc(memory_, static_cast<size_t>(newCapacity));
+    if (!p)
+        throw EOutOfMemory();
+    memory_ = static_cast<Byte*>(p);
+    capacity_ = newCapacity;
+}
+
+void TMemoryStream::SetSize(Int64 newSize)
+{
+    if (newSize < 0)
+        throw EStreamError("Invalid stream size");
+    if (newSize > capacity_)
+        SetCapacity(std::max<Int64>(newSize, capacity_ + capacity_ / 2));
+    if (newSize > size_)
+        std::memset(memory_ + size_, 0, static_cast<size_t>(newSize - size_));
+    size_ = newSize;
+    if (position_ > size_)
+        position_ = size_;
+}
+
+Integer TMemoryStream::Write(const void* buffer, Integer count)
+{
+    if (count <= 0)
+        return 0;
+    Int64 end = position_ + count;
+    if (end > size_) {
+        Int64 pos = position_;
+        SetSize(end);
+        position_ = pos;
+    }
+    std::memcpy(memory_ + position_, buffer, static_cast<size_t>(count));
+    position_ = end;
+    return count;
+}
+
+void TMemoryStream::Clear()
+{
+    SetCapacity(0);
+    size_ = 0;
+    position_ = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream* stream)
+{
+    stream->SetPosition(0);
+    Int64 count = stream->GetSize();
+    SetSize(count);
+    for (Int64 done = 0; done < count;) {
+        Integer n = static_cast<Integer>(std::min<Int64>(count - done, 1 << 30));
+        stream->ReadBuffer(memory_ + done, n);
+        done += n;
+    }
+    position_ = 0;
+}
+
+void TMemoryStream::LoadFromFile(const String& fileName)
+{
+    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(&file);
+}
+
+// ---------------------------------------------------------------------- TStringStream
+
+TStringStream::TStringStream(const String& data)
+{
+    WriteString(data);
+    position_ = 0;
+}
+
+String TStringStream::DataString() const
+{
+    return String(reinterpret_cast<const char*>(memory_), static_cast<size_t>(size_));
+}
+
+String TStringStream::ReadString(Integer count)
+{
+    String s(static_cast<size_t>(std::max<Integer>(count, 0)), '\0');
+    s.resize(static_cast<size_t>(Read(s.data(), count)));
+    return s;
+}
+
+void TStringStream::WriteString(const String& s)
+{
+    WriteBuffer(s.data(), static_cast<Integer>(s.size()));
+}
+
+// ---------------------------------------------------------------------- THandleStream
+
+Integer THandleStream::Read(void* buffer, Integer count)
+{
+    if (count <= 0)
+        return 0;
+    Integer done = 0;
+    while (done < count) {
+        ssize_t n = ::read(handle_, static_cast<Byte*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<Integer>(n);
+    }
+    return done;
+}
+
+Integer THandleStream::Write(const void* buffer, Integer count)
+{
+    if (count <= 0)
+        return 0;
+    Integer done = 0;
+    while (done < count) {
+        ssize_t n = ::write(handle_, static_cast<const Byte*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<Integer>(n);
+    }
+    return done;
+}
+
+Int64 THandleStream::Seek(Int64 offset, TSeekOrigin origin)
+{
+    int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
+    off_t pos = ::lseek(handle_, static_cast<off_t>(offset), whence);
+    if (pos < 0)
+        throw EStreamError("Seek failed. " + SystemErrorText(errno));
+    return pos;
+}
+
+void THandleStream::SetSize(Int64 newSize)
+{
+    Int64 pos = GetPosition();
+    if (::ftruncate(handle_, static_cast<off_t>(newSize)) != 0)
+        throw EStreamError("Cannot change the stream size. " + SystemErrorText(errno));
+    if (pos > newSize)
+        Seek(newSize, soBeginning);
+}
+
+// ------------------------------------------------------------------------ TFileStream
+
+namespace {
+
+int OpenFile(const String& fileName, Word mode)
+{
+    std::string path = plat::NativePath(fileName);
+    if ((mode & fmCreate) == fmCreate) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0)
+            throw EFCreateError("Cannot create file \"" + fileName + "\". " + SystemErrorText(errno));
+        return fd;
+    }
+    int access = (mode & 3) == fmOpenWrite ? O_WRONLY
+               : (mode & 3) == fmOpenReadWrite ? O_RDWR
+                                               : O_RDONLY;
+    int fd = ::open(path.c_str(), access | O_CLOEXEC);
+    if (fd < 0)
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemErrorText(errno));
+    return fd;
+}
+
+}  // namespace
+
+TFileStream::TFileStream(const String& fileName, Word mode)
+    : THandleStream(OpenFile(fileName, mode)), fileName_(fileName)
+{
+}
+
+TFileStream::~TFileStream()
+{
+    ::close(handle_);
+}
+
+// ------------------------------------------------------------------------------- zlib
+
+namespace plat {
+struct ZState {
+    z_stream s{};
+};
+}  // namespace plat
+
+namespace {
+
+int ZLevel(TCompressionLevel level)
+{
+    switch (level) {
+    case clNone: return Z_NO_COMPRESSION;
+    case clFastest: return Z_BEST_SPEED;
+    case clMax: return Z_BEST_COMPRESSION;
+    case clDefault: break;
+    }
+    return Z_DEFAULT_COMPRESSION;
+}
+
+String ZMessage(const z_stream& s, int code)
+{
+    if (s.msg)
+        return String(s.msg);
+    switch (code) {
+    case Z_MEM_ERROR: return "out of memory";
+    case Z_BUF_ERROR: return "buffer error";
+    case Z_STREAM_ERROR: return "stream error";
+    default: return "data error";
+    }
+}
+
+}  // namespace
+
+TCompressionStream::TCompressionStream(TCompressionLevel level, TStream* dest, bool gzip)
+    : dest_(dest), z_(std::make_unique<plat::ZState>()), buffer_(kChunk)
+{
+    int rc = deflateInit2(&z_->s, ZLevel(level), Z_DEFLATED, gzip ? 15 + 16 : 15, 8,
+                          Z_DEFAULT_STRATEGY);
+    if (rc != Z_OK)
+        throw ECompressionError("Cannot start compression: " + ZMessage(z_->s, rc));
+}
+
+TCompressionStream::~TCompressionStream()
+{
+    try {
+        Finish();
+    } catch (const Exception&) {
+        // A destructor cannot report; callers who need to know call Finish first.
+    }
+    deflateEnd(&z_->s);
+}
+
+void TCompressionStream::Deflate(int flush)
+{
+    int rc;
+    do {
+        z_->s.next_out = buffer_.data();
+        z_->s.avail_out = static_cast<uInt>(buffer_.size());
+        rc = deflate(&z_->s, flush);
+        if (rc == Z_STREAM_ERROR)
+            throw ECompressionError("Compression failed: " + ZMessage(z_->s, rc));
+        Integer have = static_cast<Integer>(buffer_.size() - z_->s.avail_out);
+        dest_->WriteBuffer(buffer_.data(), have);
+        bytesOut_ += have;
+    } while (z_->s.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+}
+
+Integer TCompressionStream::Read(void*, Integer)
+{
+    throw ECompressionError("Invalid stream operation: a compression stream cannot be read");
+}
+
+Integer TCompressionStream::Write(const void* buffer, Integer count)
+{
+    if (finished_)
+        throw ECompressionError("Invalid stream operation: compression already finished");
+    if (count <= 0)
+        return 0;
+    z_->s.next_in = static_cast<Bytef*>(const_cast<void*>(buffer));
+    z_->s.avail_in = static_cast<uInt>(count);
+    Deflate(Z_NO_FLUSH);
+    bytesIn_ += count;
+    return count;
+}
+
+Int64 TCompressionStream::Seek(Int64 offset, TSeekOrigin origin)
+{
+    if (offset == 0 && origin == soCurrent)
+        return bytesIn_;
+    throw ECompressionError("Invalid stream operation: a compression stream cannot seek");
+}
+
+void TCompressionStream::Finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    z_->s.next_in = nullptr;
+    z_->s.avail_in = 0;
+    Deflate(Z_FINISH);
+}
+
+Double TCompressionStream::CompressionRate() const
+{
+    if (bytesIn_ == 0)
+        return 0;
+    return (1.0 - static_cast<Double>(bytesOut_) / static_cast<Double>(bytesIn_)) * 100.0;
+}
+
+TDecompressionStream::TDecompressionStream(TStream* source)
+    : source_(source), sourceStart_(source->GetPosition()),
+      z_(std::make_unique<plat::ZState>()), buffer_(kChunk)
+{
+    // 15 + 32: accept both zlib and gzip headers.
+    int rc = inflateInit2(&z_->s, 15 + 32);
+    if (rc != Z_OK)
+        throw EDecompressionError("Cannot start decompression: " + ZMessage(z_->s, rc));
+}
+
+TDecompressionStream::~TDecompressionStream()
+{
+    inflateEnd(&z_->s);
+}
+
+Integer TDecompressionStream::Read(void* buffer, Integer count)
+{
+    if (count <= 0 || ended_)
+        return 0;
+    z_->s.next_out = static_cast<Bytef*>(buffer);
+    z_->s.avail_out = static_cast<uInt>(count);
+    bool sourceDry = false;
+    while (z_->s.avail_out > 0) {
+        if (z_->s.avail_in == 0 && !sourceDry) {
+            Integer n = source_->Read(buffer_.data(), static_cast<Integer>(buffer_.size()));
+            sourceDry = n == 0;
+            z_->s.next_in = buffer_.data();
+            z_->s.avail_in = static_cast<uInt>(n);
+        }
+        int rc = inflate(&z_->s, Z_NO_FLUSH);
+        // No progress with the source used up: the data stops before its end marker.
+        if (rc == Z_BUF_ERROR && sourceDry)
+            throw EDecompressionError("Compressed data is cut short: it ends before its end marker");
+        if (rc == Z_STREAM_END) {
+            ended_ = true;
+            // Give back what was read past the end so the source sits right after it.
+            if (z_->s.avail_in > 0)
+                source_->Seek(-static_cast<Int64>(z_->s.avail_in), soCurrent);
+            z_->s.avail_in = 0;
+            break;
+        }
+        if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR)
+            throw EDecompressionError("Compressed data is damaged: " + ZMessage(z_->s, rc));
+    }
+    Integer done = count - static_cast<Integer>(z_->s.avail_out);
+    position_ += done;
+    return done;
+}
+
+Integer TDecompressionStream::Write(const void*, Integer)
+{
+    throw EDecompressionError("Invalid stream operation: a decompression stream cannot be written");
+}
+
+void TDecompressionStream::Restart()
+{
+    inflateReset(&z_->s);
+    z_->s.avail_in = 0;
+    source_->Seek(sourceStart_, soBeginning);
+    position_ = 0;
+    ended_ = false;
+}
+
+Int64 TDecompressionStream::Seek(Int64 offset, TSeekOrigin origin)
+{
+    Int64 target;
+    if (origin == soBeginning)
+        target = offset;
+    else if (origin == soCurrent)
+        target = position_ + offset;
+    else
+        throw EDecompressionError("Invalid stream operation: cannot seek from the end of a decompression stream");
+    if (target < 0)
+        throw EDecompressionError("Invalid stream operation: seek before the start");
+    if (target < position_)
+        Restart();
+    Byte scratch[4096];
+    while (position_ < target) {
+        Integer n = static_cast<Integer>(std::min<Int64>(target - position_, sizeof scratch));
+        if (Read(scratch, n) == 0)
+            break;
+    }
+    return position_;
+}
+
+// ------------------------------------------------------------------- whole-stream helpers
+
+namespace {
+
+void Pump(TStream* in, TStream* out)
+{
+    std::vector<Byte> buffer(kChunk);
+    for (;;) {
+        Integer n = in->Read(buffer.data(), kChunk);
+        if (n == 0)
+            break;
+        out->WriteBuffer(buffer.data(), n);
+    }
+}
+
+void Compress(TStream* in, TStream* out, TCompressionLevel level, bool gzip)
+{
+    TCompressionStream z(level, out, gzip);
+    Pump(in, &z);
+    z.Finish();
+}
+
+}  // namespace
+
+void ZCompressStream(TStream* in, TStream* out, TCompressionLevel level)
+{
+    Compress(in, out, level, false);
+}
+
+void ZDecompressStream(TStream* in, TStream* out)
+{
+    TDecompressionStream z(in);
+    Pump(&z, out);
+}
+
+void GZipCompressStream(TStream* in, TStream* out, TCompressionLevel level)
+{
+    Compress(in, out, level, true);
+}
+
+void GZipDecompressStream(TStream* in, TStream* out)
+{
+    // A gzip file may hold several members one after another; each decompresses in turn.
+    bool first = true;
+    for (;;) {
+        Byte magic[2];
+        Int64 at = in->GetPosition();
+        Integer n = in->Read(magic, 2);
+        if (n == 0 && !first)
+            return;
+        if (n < 2 || magic[0] != 0x1F || magic[1] != 0x8B)
+            throw EDecompressionError(first ? "Not gzip data: the gzip signature is missing"
+                                            : "Damaged gzip data after the first member");
+        in->Seek(at, soBeginning);
+        ZDecompressStream(in, out);
+        first = false;
+    }
+}
+
+String ZCompressStr(const String& data, TCompressionLevel level)
+{
+    TStringStream in(data), out;
+    ZCompressStream(&in, &out, level);
+    return out.DataString();
+}
+
+String ZDecompressStr(const String& data)
+{
+    TStringStream in(data), out;
+    ZDecompressStream(&in, &out);
+    return out.DataString();
+}
+
+String GZipDecompressStr(const String& data)
+{
+    TStringStream in(data), out;
+    GZipDecompressStream(&in, &out);
+    return out.DataString();
+}

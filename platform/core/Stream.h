@@ -1,0 +1,218 @@
+// Byte streams: the abstract TStream and its memory, file, string and handle kinds, and
+// the zlib streams (deflate in zlib or gzip framing) the system reads and writes
+// compressed data through.
+#pragma once
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Object.h"
+#include "platform/core/Types.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+enum TSeekOrigin : uint8_t { soBeginning, soCurrent, soEnd };
+// The older names of the seek origins; they are the same values.
+constexpr TSeekOrigin soFromBeginning = soBeginning;
+constexpr TSeekOrigin soFromCurrent = soCurrent;
+constexpr TSeekOrigin soFromEnd = soEnd;
+
+class TStream : public TObject {
+public:
+    // Read and Write move up to count bytes and return how many moved (0 at the end).
+    virtual Integer Read(void* buffer, Integer count) = 0;
+    virtual Integer Write(const void* buffer, Integer count) = 0;
+    // Moves the position and returns the new one.
+    virtual Int64 Seek(Int64 offset, TSeekOrigin origin) = 0;
+
+    // Exactly count bytes or EReadError / EWriteError.
+    void ReadBuffer(void* buffer, Integer count);
+    void WriteBuffer(const void* buffer, Integer count);
+
+    Int64 GetPosition() { return Seek(0, soCurrent); }
+    void SetPosition(Int64 pos) { Seek(pos, soBeginning); }
+    virtual Int64 GetSize();
+    virtual void SetSize(Int64 newSize);
+
+    // Copies count bytes from source's position; count 0 copies the whole source from
+    // its start. Returns the number of bytes copied; a short source raises EReadError.
+    Int64 CopyFrom(TStream* source, Int64 count);
+    Int64 CopyFrom(TStream& source, Int64 count) { return CopyFrom(&source, count); }
+};
+
+// A stream over one block of memory that it may or may not own.
+class TCustomMemoryStream : public TStream {
+public:
+    Integer Read(void* buffer, Integer count) override;
+    Int64 Seek(Int64 offset, TSeekOrigin origin) override;
+    Int64 GetSize() override { return size_; }
+
+    void* Memory() const { return memory_; }
+    void SaveToStream(TStream* stream);
+    void SaveToStream(TStream& stream) { SaveToStream(&stream); }
+    void SaveToFile(const String& fileName);
+
+protected:
+    void SetPointer(void* ptr, Int64 size);
+
+    Byte* memory_ = nullptr;
+    Int64 size_ = 0;
+    Int64 position_ = 0;
+};
+
+// A growable stream in memory. Writing past the end extends it; the position may be
+// set past the end (a later write fills the gap with zeros).
+class TMemoryStream : public TCustomMemoryStream {
+public:
+    TMemoryStream() = default;
+    ~TMemoryStream() override;
+
+    Integer Write(const void* buffer, Integer count) override;
+    void SetSize(Int64 newSize) override;
+    void Clear();
+    void LoadFromStream(TStream* stream);
+    void LoadFromStream(TStream& stream) { LoadFromStream(&stream); }
+    void LoadFromFile(const String& fileName);
+
+    Int64 GetCapacity() const { return capacity_; }
+    void SetCapacity(Int64 newCapacity);
+
+private:
+    Int64 capacity_ = 0;
+};
+
+// A stream in memory whose contents are also readable as a String.
+class TStringStream : public TMemoryStream {
+public:
+    explicit TStringStream(const String& data = String());
+
+    String DataString() const;
+    // Reads up to count bytes from the position.
+    String ReadString(Integer count);
+    // Writes the bytes of s at the position.
+    void WriteString(const String& s);
+};
+
+// Open modes of TFileStream. Share modes are accepted and ignored.
+constexpr Word fmOpenRead = 0x0000;
+constexpr Word fmOpenWrite = 0x0001;
+constexpr Word fmOpenReadWrite = 0x0002;
+constexpr Word fmShareCompat = 0x0000;
+constexpr Word fmShareExclusive = 0x0010;
+constexpr Word fmShareDenyWrite = 0x0020;
+constexpr Word fmShareDenyRead = 0x0030;
+constexpr Word fmShareDenyNone = 0x0040;
+constexpr Word fmCreate = 0xFF00;
+
+// A stream over an open POSIX file descriptor, which it does not close.
+class THandleStream : public TStream {
+public:
+    explicit THandleStream(int handle) : handle_(handle) {}
+
+    Integer Read(void* buffer, Integer count) override;
+    Integer Write(const void* buffer, Integer count) override;
+    Int64 Seek(Int64 offset, TSeekOrigin origin) override;
+    void SetSize(Int64 newSize) override;
+
+    int GetHandle() const { return handle_; }
+
+protected:
+    int handle_;
+};
+
+// A stream over a named file. The name is CP936 text; '\' separators are accepted.
+// Failures raise EFOpenError / EFCreateError with the system's reason.
+class TFileStream : public THandleStream {
+public:
+    TFileStream(const String& fileName, Word mode);
+    ~TFileStream() override;
+
+    const String& GetFileName() const { return fileName_; }
+
+private:
+    String fileName_;
+};
+
+namespace plat {
+// The whole content of a file; false when it cannot be read.
+bool ReadWholeFile(const String& fileName, String& data);
+// Replaces a file's content at once: the data goes to a temporary file in the same
+// folder that is then renamed over the file, so readers see the old or the new content
+// and a failure leaves the old file as it was. False (errno tells why) when it could
+// not be written.
+bool ReplaceFile(const String& fileName, const String& data);
+}  // namespace plat
+
+// zlib.
+enum TCompressionLevel : uint8_t { clNone, clFastest, clDefault, clMax };
+
+TALO_EXCEPTION(EZlibError, EStreamError, "zlib error");
+TALO_EXCEPTION(ECompressionError, EZlibError, "Compression error");
+TALO_EXCEPTION(EDecompressionError, EZlibError, "Decompression error");
+
+namespace plat {
+struct ZState;
+}
+
+// Writes what is written to it, compressed (zlib format, or gzip when asked), into the
+// destination stream. The compressed data is complete once the stream is destroyed or
+// Finish was called.
+class TCompressionStream : public TStream {
+public:
+    TCompressionStream(TCompressionLevel level, TStream* dest, bool gzip = false);
+    ~TCompressionStream() override;
+
+    Integer Read(void* buffer, Integer count) override;   // raises ECompressionError
+    Integer Write(const void* buffer, Integer count) override;
+    // Only the current position (the count of bytes written) can be asked for.
+    Int64 Seek(Int64 offset, TSeekOrigin origin) override;
+    // Flushes the rest of the compressed data; later writes raise.
+    void Finish();
+    // Percent saved so far: 100 * (1 - compressed / uncompressed).
+    Double CompressionRate() const;
+
+private:
+    void Deflate(int flush);
+
+    TStream* dest_;
+    std::unique_ptr<plat::ZState> z_;
+    std::vector<Byte> buffer_;
+    Int64 bytesIn_ = 0;
+    Int64 bytesOut_ = 0;
+    bool finished_ = false;
+};
+
+// Reads decompressed data from a source stream that holds zlib or gzip data (the kind
+// is recognised from the header). Damaged or cut data raises EDecompressionError.
+class TDecompressionStream : public TStream {
+public:
+    explicit TDecompressionStream(TStream* source);
+    ~TDecompressionStream() override;
+
+    Integer Read(void* buffer, Integer count) override;
+    Integer Write(const void* buffer, Integer count) override;  // raises EDecompressionError
+    // Forward seeks read and discard; seeking to 0 restarts from the source's start.
+    Int64 Seek(Int64 offset, TSeekOrigin origin) override;
+
+private:
+    void Restart();
+
+    TStream* source_;
+    Int64 sourceStart_;
+    std::unique_ptr<plat::ZState> z_;
+    std::vector<Byte> buffer_;
+    Int64 position_ = 0;
+    bool ended_ = false;
+};
+
+// Compresses the whole of in (from its position) into out at out's position.
+void ZCompressStream(TStream* in, TStream* out, TCompressionLevel level = clDefault);
+// Decompresses zlib data from in's position into out.
+void ZDecompressStream(TStream* in, TStream* out);
+// The same with gzip framing; decompression reads every gzip member of in.
+void GZipCompressStream(TStream* in, TStream* out, TCompressionLevel level = clDefault);
+void GZipDecompressStream(TStream* in, TStream* out);
+// Byte-string forms, for data held in memory.
+String ZCompressStr(const String& data, TCompressionLevel level = clDefault);
+String ZDecompressStr(const String& data);
+String GZipDecompressStr(const String& data);

@@ -1,0 +1,149 @@
+#include "platform/core/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A UTF-8 literal as std::string (u8 literals are char8_t in C++20).
+std::string U8(const char8_t* s)
+{
+    return std::string(reinterpret_cast<const char*>(s));
+}
+
+} // namespace
+
+TEST(CodePage, ChineseTextSurvivesEveryRoundTripByteForByte)
+{
+    // Narrow literals are compiled to code page 936.
+    const String text = "收银台：商品￥12.50，找零【现金】";
+    ASSERT_EQ(String("中文"), String("\xD6\xD0\xCE\xC4"));
+
+    const std::string utf8 = AnsiToUtf8(text);
+    EXPECT_EQ(utf8, U8(u8"收银台：商品￥12.50，找零【现金】"));
+    EXPECT_EQ(Utf8ToAnsi(utf8), text);
+
+    const WideString wide = AnsiToWide(text);
+    EXPECT_EQ(wide, u"收银台：商品￥12.50，找零【现金】");
+    EXPECT_EQ(WideToAnsi(wide), text);
+    EXPECT_EQ(WideToAnsi(wide, 936), text);
+
+    EXPECT_EQ(WideToUtf8(wide), utf8);
+    EXPECT_EQ(Utf8ToWide(utf8), wide);
+
+    // Characters outside the basic plane travel as surrogate pairs.
+    EXPECT_EQ(Utf8ToWide(U8(u8"a\U0001F600")), u"a\U0001F600");
+    EXPECT_EQ(WideToUtf8(u"a\U0001F600"), U8(u8"a\U0001F600"));
+}
+
+TEST(CodePage, WhatDoesNotConvertBecomesOneQuestionMarkEach)
+{
+    struct Case { const char* what; String got; String expected; };
+    const Case cases[] = {
+        // Code page 936 bytes to UTF-8: one '?' per byte that starts no valid character.
+        {"lead byte cut off at the end", AnsiToUtf8("ab\x81"), "ab?"},
+        {"lead byte before a blank", AnsiToUtf8("\x81 x"), "? x"},
+        {"0xFF is no character", AnsiToUtf8("a\xFF" "b"), "a?b"},
+        {"valid text around a bad byte", Utf8ToAnsi(AnsiToUtf8("中\xFF文")), "中?文"},
+        // Invalid UTF-8: one '?' per byte.
+        {"truncated sequence", Utf8ToAnsi("x\xE4\xB8"), "x??"},
+        {"stray continuation byte", Utf8ToAnsi("\x80z"), "?z"},
+        {"overlong slash", Utf8ToAnsi("\xC0\xAF"), "??"},
+        {"encoded surrogate", Utf8ToAnsi("\xED\xA0\x80"), "???"},
+        {"past U+10FFFF", Utf8ToAnsi("\xF4\x90\x80\x80"), "????"},
+        // UTF-16: lone surrogates and characters code page 936 lacks.
+        {"lone high surrogate", WideToAnsi(WideString(u"a") + char16_t(0xD800) + u"b"), "a?b"},
+        {"lone low surrogate at the end", WideToAnsi(WideString(u"a") + char16_t(0xDC00)), "a?"},
+        {"high surrogate at the end", WideToUtf8(WideString(u"a") + char16_t(0xD83D)), "a?"},
+        {"pair without a mapping is one character", WideToAnsi(u"x\U0001F600y"), "x?y"},
+        {"Thai letter in 936", WideToAnsi(u"\u0E01中"), "?中"},
+        {"Chinese in plain ASCII", WideToAnsi(u"a中", 20127), "a?"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.expected) << c.what;
+
+    // Invalid UTF-8 decodes to '?' units, not to replacement characters.
+    EXPECT_EQ(Utf8ToWide("\xFF" "a"), u"?a");
+}
+
+TEST(CodePage, ConvertsByCodePageNumber)
+{
+    struct Case { Cardinal cp; String bytes; WideString wide; };
+    const Case cases[] = {
+        {CP_ACP, "\xD6\xD0", u"中"},
+        {936, "\x80", u"€"},
+        {1252, "caf\xE9", u"café"},
+        {1251, "\xC0\xE1", u"Аб"},
+        {1250, "\x8A", u"Š"},
+        {1253, "\xE1", u"α"},
+        {1255, "\xE0", u"א"},
+        {874, "\xA1", u"ก"},
+        {932, "\x93\xFA", u"日"},
+        {949, "\xC7\xD1", u"한"},
+        {950, "\xA4\xA4", u"中"},
+        {CP_UTF8, "\xE4\xB8\xAD", u"中"},
+        {20127, "abc", u"abc"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AnsiToWide(c.bytes, c.cp), c.wide) << "code page " << c.cp;
+        EXPECT_EQ(WideToAnsi(c.wide, c.cp), c.bytes) << "code page " << c.cp;
+    }
+    // An unknown code page converts nothing, as a failed system conversion.
+    EXPECT_FALSE(IsValidCodePage(12345));
+    EXPECT_EQ(AnsiToWide("abc", 12345), WideString());
+    EXPECT_EQ(WideToAnsi(u"abc", 12345), String());
+    EXPECT_TRUE(IsValidCodePage(CP_ACP));
+    EXPECT_TRUE(IsValidCodePage(1258));
+}
+
+TEST(CodePage, LeadBytesOfCodePage936)
+{
+    struct Case { Byte b; bool lead; };
+    const Case cases[] = {{0x00, false}, {'A', false}, {0x7F, false}, {0x80, false},
+                          {0x81, true},  {0xB0, true}, {0xFE, true},  {0xFF, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IsDBCSLeadByte(c.b), c.lead) << int(c.b);
+}
+
+TEST(CodePage, CharsetToCodePageTable)
+{
+    struct Case { Byte charset; Cardinal cp; };
+    const Case cases[] = {
+        {DEFAULT_CHARSET, 936},      {GB2312_CHARSET, 936},     {ANSI_CHARSET, 1252},
+        {SHIFTJIS_CHARSET, 932},     {HANGEUL_CHARSET, 949},    {JOHAB_CHARSET, 1361},
+        {CHINESEBIG5_CHARSET, 950},  {GREEK_CHARSET, 1253},     {TURKISH_CHARSET, 1254},
+        {VIETNAMESE_CHARSET, 1258},  {HEBREW_CHARSET, 1255},    {ARABIC_CHARSET, 1256},
+        {BALTIC_CHARSET, 1257},      {RUSSIAN_CHARSET, 1251},   {THAI_CHARSET, 874},
+        {EASTEUROPE_CHARSET, 1250},  {MAC_CHARSET, CP_MACCP},   {OEM_CHARSET, CP_OEMCP},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CharsetToCodePage(c.charset), c.cp) << int(c.charset);
+    EXPECT_EQ(GB2312_CHARSET, 134);
+    EXPECT_EQ(OEM_CHARSET, 255);
+    EXPECT_EQ(CP_MACCP, 2u);
+    EXPECT_EQ(CP_OEMCP, 1u);
+}
+
+TEST(CodePage, ThreadsConvertAtTheSameTime)
+{
+    // Each thread mixes directions and code pages; a shared conversion state would
+    // garble some results.
+    const String text = "中文收银，Кириллица? no: 商品";
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i) {
+                if (WideToAnsi(AnsiToWide(text)) != text)
+                    ++failures[t];
+                if (AnsiToWide(WideToAnsi(u"Кб", 1251), 1251) != u"Кб")
+                    ++failures[t];
+            }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    for (int f : failures)
+        EXPECT_EQ(f, 0);
+}

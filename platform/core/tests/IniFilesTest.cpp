@@ -1,0 +1,255 @@
+#include "platform/core/DateTime.h"
+#include "platform/core/IniFiles.h"
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class IniFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/talo-ini-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        file_ = dir_ + "/test.ini";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void Put(const String& bytes) const { std::ofstream(file_, std::ios::binary) << bytes; }
+    String Disk() const
+    {
+        std::ifstream in(file_, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    String dir_;
+    String file_;
+};
+
+String Joined(const TStrings& list)
+{
+    String out;
+    for (Integer i = 0; i < list.Count(); ++i)
+        out += (i ? "|" : "") + list[i];
+    return out;
+}
+
+// The lines used for the reading table; its answers were taken from the framework's
+// TIniFile / TMemIniFile on the same file.
+const char kSample[] =
+    "; top comment\r\n"
+    "[Main]\r\n"
+    "Name = \"quoted value\" \r\n"
+    "Single='single'\r\n"
+    "Hex=0x1F\r\n"
+    "Dollar=$1F\r\n"
+    "Junk=12abc\r\n"
+    "Negative=-7\r\n"
+    "BoolYes=yes\r\n"
+    "Bool2=2\r\n"
+    "Space=  a b  \r\n"
+    "Key=first\r\n"
+    "key=second\r\n"
+    "; inner=comment\r\n"
+    "Empty=\r\n"
+    "NoEquals\r\n"
+    "[main]\r\n"
+    "Dup=1\r\n";
+
+}  // namespace
+
+TEST_F(IniFiles, ReadingFollowsTheProfileRules)
+{
+    Put(kSample);
+    TIniFile ini(file_);
+    TMemIniFile mem(file_);
+    struct Case { const char* section; const char* ident; const char* file; const char* memory; };
+    const Case cases[] = {
+        {"MAIN", "NAME", "quoted value", "\"quoted value\""},   // names ignore case
+        {"Main", "Single", "single", "'single'"},               // TIniFile strips matching quotes
+        {"Main", "Space", "a b", "a b"},                        // values are trimmed
+        {"Main", "KEY", "first", "first"},                      // the first of duplicate keys
+        {"Main", "Empty", "", ""},
+        {"Main", "NoEquals", "<def>", "<def>"},                 // not a key
+        {"Main", "; inner", "<def>", "<def>"},                  // comments are no keys
+        {"Main", "Dup", "<def>", "<def>"},                      // only the first [main] counts
+        {"Other", "Name", "<def>", "<def>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ini.ReadString(c.section, c.ident, "<def>"), c.file) << c.section << "/" << c.ident;
+        EXPECT_EQ(mem.ReadString(c.section, c.ident, "<def>"), c.memory) << c.section << "/" << c.ident;
+    }
+
+    struct IntCase { const char* ident; Integer expected; };
+    const IntCase ints[] = {
+        {"Hex", 31}, {"Dollar", 31}, {"Negative", -7}, {"Junk", 99}, {"Empty", 99}, {"Missing", 99},
+    };
+    for (const IntCase& c : ints)
+        EXPECT_EQ(ini.ReadInteger("main", c.ident, 99), c.expected) << c.ident;
+
+    // Booleans are integers: not 0 is true; text that is no integer gives the default.
+    EXPECT_TRUE(ini.ReadBool("Main", "Bool2", false));
+    EXPECT_TRUE(ini.ReadBool("Main", "BoolYes", true));
+    EXPECT_FALSE(ini.ReadBool("Main", "BoolYes", false));
+
+    EXPECT_TRUE(ini.ValueExists("main", "empty"));
+    EXPECT_FALSE(ini.ValueExists("main", "NoEquals"));
+    EXPECT_TRUE(mem.SectionExists("MAIN"));
+
+    TStringList list;
+    ini.ReadSections(list);
+    EXPECT_EQ(Joined(list), "Main");
+    ini.ReadSection("Main", list);
+    EXPECT_EQ(Joined(list), "Name|Single|Hex|Dollar|Junk|Negative|BoolYes|Bool2|Space|Key|Empty");
+    ini.ReadSectionValues("Main", list);
+    EXPECT_EQ(list[0], "Name=quoted value");
+    EXPECT_EQ(list[9], "Key=first");
+    mem.ReadSectionValues("Main", list);
+    EXPECT_EQ(list[0], "Name=\"quoted value\"");
+}
+
+TEST_F(IniFiles, TypedRoundTripWithChineseTextOnDiskAsCp936)
+{
+    TDateTime stamp = EncodeDate(2024, 3, 5) + EncodeTime(13, 45, 30, 0);
+    TStringStream blob(String("\x01\xAB\x00\xFF", 4));
+    {
+        TIniFile ini(file_);
+        ini.WriteString("Shop", "Name", "收银机一号");
+        ini.WriteInteger("Shop", "Till", -12);
+        ini.WriteBool("Shop", "Open", true);
+        ini.WriteFloat("Shop", "Rate", 0.175);
+        ini.WriteDate("Shop", "Day", stamp);
+        ini.WriteDateTime("Shop", "Stamp", stamp);
+        ini.WriteTime("Shop", "At", stamp);
+        ini.WriteBinaryStream("Shop", "Blob", blob);
+    }
+    String disk = Disk();
+    EXPECT_NE(disk.find("[Shop]\r\nName=收银机一号\r\nTill=-12\r\nOpen=1\r\nRate=0.175\r\n"), String::npos) << disk;
+    EXPECT_NE(disk.find("Blob=01AB00FF\r\n"), String::npos);
+    EXPECT_EQ(disk.find(reinterpret_cast<const char*>(u8"收银机")), String::npos) << "UTF-8 on disk";
+
+    TIniFile ini(file_);
+    EXPECT_EQ(ini.ReadString("SHOP", "name", ""), "收银机一号");
+    EXPECT_EQ(ini.ReadInteger("shop", "TILL", 0), -12);
+    EXPECT_TRUE(ini.ReadBool("Shop", "Open", false));
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Shop", "Rate", 0), 0.175);
+    EXPECT_DOUBLE_EQ(ini.ReadDate("Shop", "Day", 0), EncodeDate(2024, 3, 5));
+    EXPECT_NEAR(ini.ReadDateTime("Shop", "Stamp", 0), stamp, 1e-8);
+    EXPECT_NEAR(ini.ReadTime("Shop", "At", 0), EncodeTime(13, 45, 30, 0), 1e-8);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Shop", "Name", -1.5), -1.5);
+    EXPECT_DOUBLE_EQ(ini.ReadDateTime("Shop", "Name", 7), 7);
+    TMemoryStream back;
+    EXPECT_EQ(ini.ReadBinaryStream("Shop", "Blob", back), 4);
+    EXPECT_EQ(String(static_cast<char*>(back.Memory()), 4), String("\x01\xAB\x00\xFF", 4));
+}
+
+TEST_F(IniFiles, RewriteKeepsCommentsAndOrderAndWritesCrLf)
+{
+    Put("; till settings\n[A]\n; the port\nPort=1\n\n[B]\nx=1\n");  // LF only
+    TIniFile ini(file_);
+    EXPECT_EQ(ini.ReadInteger("A", "Port", 0), 1);
+    ini.WriteInteger("a", "port", 2);       // existing key keeps its spelling and place
+    ini.WriteString("A", "Baud", "9600");   // new key after the section's last line
+    ini.WriteString("C", "y", "2");         // new section at the end
+    EXPECT_EQ(Disk(),
+              "; till settings\r\n[A]\r\n; the port\r\nPort=2\r\nBaud=9600\r\n\r\n"
+              "[B]\r\nx=1\r\n\r\n[C]\r\ny=2\r\n");
+
+    ini.DeleteKey("A", "PORT");
+    ini.EraseSection("b");
+    EXPECT_EQ(Disk(), "; till settings\r\n[A]\r\n; the port\r\nBaud=9600\r\n\r\n[C]\r\ny=2\r\n");
+    EXPECT_FALSE(ini.SectionExists("B"));
+    EXPECT_FALSE(ini.ValueExists("A", "Port"));
+}
+
+TEST_F(IniFiles, MissingFileGivesDefaultsAndIsNotCreatedByReading)
+{
+    TIniFile ini(dir_ + "/none.ini");
+    EXPECT_EQ(ini.ReadString("S", "K", "d"), "d");
+    EXPECT_EQ(ini.ReadInteger("S", "K", 5), 5);
+    EXPECT_FALSE(ini.SectionExists("S"));
+    TStringList list;
+    list.Add("stale");
+    ini.ReadSections(list);
+    EXPECT_EQ(list.Count(), 0);
+    ini.DeleteKey("S", "K");
+    ini.EraseSection("S");
+    EXPECT_FALSE(fs::exists(dir_ + "/none.ini"));
+}
+
+TEST_F(IniFiles, FailedWriteRaisesNothingAndKeepsWhatWasThere)
+{
+    // The folder does not exist: nothing is written, nothing raised.
+    TIniFile lost(dir_ + "/no-such-folder/x.ini");
+    EXPECT_NO_THROW(lost.WriteString("S", "K", "v"));
+    EXPECT_EQ(lost.ReadString("S", "K", "d"), "d");
+
+    // The file's name is taken by a folder: the rename fails, the folder and its content
+    // stay, and no temporary file is left behind.
+    fs::create_directory(file_);
+    std::ofstream(file_ + "/keep.txt") << "keep";
+    TIniFile blocked(file_);
+    EXPECT_NO_THROW(blocked.WriteString("S", "K", "v"));
+    EXPECT_TRUE(fs::is_directory(file_));
+    EXPECT_TRUE(fs::exists(file_ + "/keep.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+    TMemIniFile mem(dir_ + "/no-such-folder/y.ini");
+    mem.WriteString("S", "K", "v");
+    try {
+        mem.UpdateFile();
+        FAIL() << "saving into a missing folder must raise";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file \"" + dir_ + "/no-such-folder/y.ini\". No such file or directory");
+    }
+}
+
+TEST_F(IniFiles, TwoIniFilesOnOneFileSeeEachOthersWrites)
+{
+    TIniFile a(file_), b(file_);
+    a.WriteString("S", "FromA", "1");
+    b.WriteString("S", "FromB", "2");
+    a.WriteString("T", "More", "3");
+    EXPECT_EQ(a.ReadString("S", "FromB", ""), "2");
+    EXPECT_EQ(b.ReadString("S", "FromA", ""), "1");
+    EXPECT_EQ(b.ReadString("T", "More", ""), "3");
+}
+
+TEST_F(IniFiles, MemIniFileWorksInMemoryUntilUpdateFile)
+{
+    Put("; kept\r\n[S]\r\nk=old\r\n");
+    TMemIniFile mem(file_);
+    mem.WriteString("S", "K", "new");
+    mem.WriteString("S", "q", "\"quoted\"");
+    EXPECT_EQ(mem.ReadString("s", "k", ""), "new");
+    EXPECT_EQ(mem.ReadString("S", "Q", ""), "\"quoted\"");
+    EXPECT_EQ(TIniFile(file_).ReadString("S", "k", ""), "old");   // not on disk yet
+    mem.UpdateFile();
+    EXPECT_EQ(Disk(), "; kept\r\n[S]\r\nk=new\r\nq=\"quoted\"\r\n");
+
+    TStringList lines;
+    mem.GetStrings(lines);
+    EXPECT_EQ(Joined(lines), "; kept|[S]|k=new|q=\"quoted\"");
+    lines.Clear();
+    lines.Add("[Other]");
+    lines.Add("a = 1");
+    mem.SetStrings(lines);
+    EXPECT_FALSE(mem.SectionExists("S"));
+    EXPECT_EQ(mem.ReadInteger("other", "A", 0), 1);
+    mem.Clear();
+    mem.ReadSections(lines);
+    EXPECT_EQ(lines.Count(), 0);
+}
