@@ -2,6 +2,7 @@
 // carries a message text; the classes and their default messages are the framework's.
 #pragma once
 
+#include "platform/core/Format.h"
 #include "platform/core/Types.h"
 
 #include <exception>
@@ -9,6 +10,8 @@
 class Exception : public std::exception {
 public:
     explicit Exception(String message) : message_(std::move(message)) {}
+    // The message made by Format: `throw EConvertError("'%s' is not valid", {text});`
+    Exception(const String& fmt, std::initializer_list<TVarRec> args) : message_(Format(fmt, args)) {}
     ~Exception() override = default;
 
     const String& Message() const { return message_; }
@@ -27,6 +30,8 @@ private:
     public:                                                                     \
         Name() : Base(String(DefaultMessage)) {}                                \
         explicit Name(String message) : Base(std::move(message)) {}             \
+        Name(const String& fmt, std::initializer_list<TVarRec> args)            \
+            : Base(fmt, args) {}                                                \
         const char* ClassName() const override { return #Name; }                \
     }
 

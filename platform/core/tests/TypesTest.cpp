@@ -94,5 +94,6 @@ TEST(Exceptions, DefaultMessagesAndClassNames)
     }
     EXPECT_EQ(EZeroDivide().Message(), "Floating point division by zero");
     EXPECT_EQ(EConvertError("x").Message(), "x");
+    EXPECT_EQ(EListError("List index out of bounds (%d)", {7}).Message(), "List index out of bounds (7)");
     EXPECT_THROW(throw EDivByZero(), EIntError);
 }
