@@ -40,3 +40,11 @@ function(talo_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "TALO_BACKEND=headless")
 endfunction()
+
+# A library takes part in plat::StartModules by defining Initialize<Library>() and
+# Finalize<Library>() in one source file and calling talo_module(<target> <Library>),
+# which makes every program that links the library link that file too.
+function(talo_module target library)
+  string(LENGTH "Initialize${library}" len)
+  target_link_options(${target} INTERFACE "LINKER:--undefined=_Z${len}Initialize${library}v")
+endfunction()

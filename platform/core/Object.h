@@ -34,24 +34,39 @@ namespace plat {
 
 // The factory of a class C: C(arg) when C declares its creation argument type
 // (`using TCreateArg = X;` with a constructor C(X*)), C() when it is default
-// constructible, nothing for abstract classes.
+// constructible; none (nullptr) for abstract classes and classes built otherwise.
+template <class C>
+constexpr bool IsCreatable()
+{
+    if constexpr (std::is_abstract_v<C>)
+        return false;
+    else if constexpr (requires { typename C::TCreateArg; })
+        return std::is_constructible_v<C, typename C::TCreateArg*> ||
+               std::is_default_constructible_v<C>;
+    else
+        return std::is_default_constructible_v<C>;
+}
+
 template <class C>
 TObject* CreateInstance([[maybe_unused]] TObject* arg)
 {
-    if constexpr (std::is_abstract_v<C>) {
-        return nullptr;
-    } else if constexpr (requires { typename C::TCreateArg; }) {
+    if constexpr (requires { typename C::TCreateArg; }) {
         if constexpr (std::is_constructible_v<C, typename C::TCreateArg*>)
             return new C(dynamic_cast<typename C::TCreateArg*>(arg));
-        else if constexpr (std::is_default_constructible_v<C>)
-            return new C();
         else
-            return nullptr;
-    } else if constexpr (std::is_default_constructible_v<C>) {
-        return new C();
+            return new C();
     } else {
-        return nullptr;
+        return new C();
     }
+}
+
+template <class C>
+constexpr TObject* (*FactoryOf())(TObject*)
+{
+    if constexpr (IsCreatable<C>())
+        return &CreateInstance<C>;
+    else
+        return nullptr;
 }
 
 } // namespace plat
@@ -65,10 +80,11 @@ TObject* CreateInstance([[maybe_unused]] TObject* arg)
 #define TALO_CLASS(Cls, ParentCls)                                                    \
 public:                                                                               \
     using inherited = ParentCls;                                                      \
+    using TaloSelf = Cls;                                                             \
     static TClass StaticClass()                                                       \
     {                                                                                 \
         static TClassInfo info{#Cls, ParentCls::StaticClass(),                        \
-                               &plat::CreateInstance<Cls>};                           \
+                               plat::FactoryOf<Cls>()};                               \
         return &info;                                                                 \
     }                                                                                 \
     TClass ClassType() const override { return StaticClass(); }                       \
@@ -82,6 +98,7 @@ public:
     TObject& operator=(const TObject&) = delete;
     virtual ~TObject();
 
+    using TaloSelf = TObject;
     static TClass StaticClass();
     // The class of the object as created (the most derived class with metadata).
     virtual TClass ClassType() const { return StaticClass(); }

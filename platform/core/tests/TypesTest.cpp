@@ -84,6 +84,50 @@ TEST(Objects, HandlesAreStableAndDieWithTheObject)
     EXPECT_EQ(ObjectOf(hb), nullptr);
 }
 
+namespace {
+
+class TCoreBase : public TObject {
+    TALO_CLASS(TCoreBase, TObject)
+};
+
+class TCoreAbstract : public TCoreBase {
+    TALO_CLASS(TCoreAbstract, TCoreBase)
+public:
+    virtual void Run() = 0;
+};
+
+class TCoreOwned : public TCoreBase {
+    TALO_CLASS(TCoreOwned, TCoreBase)
+public:
+    using TCreateArg = TCoreBase;
+    explicit TCoreOwned(TCoreBase* owner) : owner(owner) {}
+    TCoreBase* owner;
+};
+
+} // namespace
+
+TEST(Objects, ClassMetadataNamesParentsAndFactories)
+{
+    TCoreBase base;
+    TObject* asObject = &base;
+    EXPECT_EQ(asObject->ClassName(), "TCoreBase");
+    EXPECT_EQ(asObject->ClassType(), TCoreBase::StaticClass());
+    EXPECT_EQ(asObject->ClassParent(), TObject::StaticClass());
+    EXPECT_TRUE(asObject->ClassNameIs("TCOREBASE"));
+    EXPECT_FALSE(asObject->ClassNameIs("TCoreBas"));
+    EXPECT_TRUE(asObject->InheritsFrom(TObject::StaticClass()));
+    EXPECT_FALSE(asObject->InheritsFrom(TCoreOwned::StaticClass()));
+    EXPECT_TRUE(TCoreOwned::StaticClass()->InheritsFrom(TCoreBase::StaticClass()));
+
+    EXPECT_EQ(TCoreAbstract::StaticClass()->Factory, nullptr);
+    TObject* made = TCoreBase::StaticClass()->Factory(nullptr);
+    EXPECT_EQ(made->ClassName(), "TCoreBase");
+    delete made;
+    TObject* owned = TCoreOwned::StaticClass()->Factory(&base);
+    EXPECT_EQ(static_cast<TCoreOwned*>(owned)->owner, &base);
+    TObject::Free(owned);
+}
+
 TEST(Exceptions, DefaultMessagesAndClassNames)
 {
     try {

@@ -1,0 +1,551 @@
+#include "SampleComponents.h"
+
+#include "platform/core/Stream.h"
+#include "platform/core/Strings.h"
+#include "platform/rtti/ObjectText.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class RttiStreams : public testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterSampleClasses(); }
+};
+
+String WriteToBytes(TComponent* c)
+{
+    TMemoryStream s;
+    WriteComponent(&s, c);
+    return String(static_cast<const char*>(s.Memory()), size_t(s.GetSize()));
+}
+
+TComponent* ReadFromBytes(const String& bytes, TComponent* into = nullptr)
+{
+    TMemoryStream s;
+    s.WriteBuffer(bytes.data(), Integer(bytes.size()));
+    s.SetPosition(0);
+    return ReadComponent(&s, into);
+}
+
+String BinaryToText(const String& bytes)
+{
+    TMemoryStream in;
+    in.WriteBuffer(bytes.data(), Integer(bytes.size()));
+    in.SetPosition(0);
+    TMemoryStream out;
+    ObjectBinaryToText(&in, &out);
+    return String(static_cast<const char*>(out.Memory()), size_t(out.GetSize()));
+}
+
+String TextToBinary(const String& text)
+{
+    TMemoryStream in;
+    in.WriteBuffer(text.data(), Integer(text.size()));
+    in.SetPosition(0);
+    TMemoryStream out;
+    ObjectTextToBinary(&in, &out);
+    return String(static_cast<const char*>(out.Memory()), size_t(out.GetSize()));
+}
+
+TSample* Child(TComponent* root, const char* name)
+{
+    return dynamic_cast<TSample*>(root->FindComponent(name));
+}
+
+TEST_F(RttiStreams, ReferenceStreamsReadBackToEqualObjects)
+{
+    for (bool wide : {true, false}) {
+        std::unique_ptr<TSampleRoot> expected(MakeReferenceRoot(wide));
+        String bytes = ReadDataFile(wide ? "reference-root.bin" : "reference-written.bin");
+        std::unique_ptr<TComponent> read(ReadFromBytes(bytes));
+        ASSERT_EQ(read->ClassName(), "TSampleRoot");
+        EXPECT_EQ(read->GetName(), "Root");
+        ASSERT_EQ(read->GetComponentCount(), 2);
+        for (const char* name : {"First", "Second"})
+            EXPECT_TRUE(SameSample(Child(expected.get(), name), Child(read.get(), name))) << name;
+        EXPECT_EQ(Child(read.get(), "First")->ExtraRead(), (std::vector<Integer>{1, 300, 70000}));
+    }
+    std::unique_ptr<TComponent> plain(ReadFromBytes(ReadDataFile("reference-plain.bin")));
+    TSample fresh(nullptr);
+    EXPECT_EQ(plain->GetName(), "Plain");
+    EXPECT_TRUE(SameSample(&fresh, static_cast<TSample*>(plain.get())));
+}
+
+TEST_F(RttiStreams, WriterProducesTheReferenceBytes)
+{
+    std::unique_ptr<TSampleRoot> root(MakeReferenceRoot(false));
+    EXPECT_EQ(WriteToBytes(root.get()), ReadDataFile("reference-written.bin"));
+}
+
+TEST_F(RttiStreams, ReferenceTextFormReadsToTheReferenceBytes)
+{
+    EXPECT_EQ(TextToBinary(ReadDataFile("reference-written.txt")), ReadDataFile("reference-written.bin"));
+    // The text form cannot tell a wide string of plain ASCII from a short string: the
+    // value comes back the same, as 8-bit text.
+    std::unique_ptr<TComponent> read(ReadFromBytes(TextToBinary(ReadDataFile("reference-root.txt"))));
+    std::unique_ptr<TSampleRoot> expected(MakeReferenceRoot(true));
+    Child(expected.get(), "First")->SetValue(Variant("v"));
+    EXPECT_TRUE(SameSample(Child(expected.get(), "First"), Child(read.get(), "First")));
+}
+
+TEST_F(RttiStreams, BinaryAndTextRoundTripsAreByteExact)
+{
+    std::unique_ptr<TSampleRoot> root(MakeReferenceRoot(true));
+    Child(root.get(), "First")->SetWideText(u"中文 and #");
+    Child(root.get(), "First")->SetValue(Variant("中文"));
+    String bytes = WriteToBytes(root.get());
+    std::unique_ptr<TComponent> again(ReadFromBytes(bytes));
+    EXPECT_EQ(WriteToBytes(again.get()), bytes);
+    String text = BinaryToText(bytes);
+    EXPECT_EQ(TextToBinary(text), bytes) << text;
+    EXPECT_EQ(BinaryToText(TextToBinary(text)), text);
+    for (const char* name : {"reference-written.bin", "reference-plain.bin"}) {
+        String reference = ReadDataFile(name);
+        EXPECT_EQ(TextToBinary(BinaryToText(reference)), reference) << name;
+    }
+}
+
+TEST_F(RttiStreams, ValuesEqualToTheirDefaultsAreLeftOut)
+{
+    // Ordinals with a default, zero numbers, empty texts and collections' items,
+    // unassigned events and stored-false properties stay out; ordinals without a
+    // default (Letter, Styles) and collections are always written.
+    TSample sample(nullptr);
+    sample.SetName("Plain");
+    sample.SetHidden(7);
+    sample.GetFont()->SetSize(10);
+    EXPECT_EQ(BinaryToText(WriteToBytes(&sample)),
+              "object Plain: TSample\r\n"
+              "  Letter = #0\r\n"
+              "  Styles = []\r\n"
+              "  Items = <>\r\n"
+              "end\r\n");
+    sample.SetNumber(7);
+    sample.SetKind(skGreen);
+    sample.GetFont()->SetSize(11);
+    sample.SetStyles({ssBold, ssStrikeOut});
+    EXPECT_EQ(BinaryToText(WriteToBytes(&sample)),
+              "object Plain: TSample\r\n"
+              "  Number = 7\r\n"
+              "  Letter = #0\r\n"
+              "  Kind = skGreen\r\n"
+              "  Styles = [ssBold, ssStrikeOut]\r\n"
+              "  Font.Size = 11\r\n"
+              "  Items = <>\r\n"
+              "end\r\n");
+}
+
+TEST_F(RttiStreams, EventsAndReferencesAreBoundAfterReading)
+{
+    std::unique_ptr<TSampleRoot> source(MakeReferenceRoot(false));
+    std::unique_ptr<TComponent> read(ReadFromBytes(WriteToBytes(source.get())));
+    auto* root = static_cast<TSampleRoot*>(read.get());
+    TSample* first = Child(root, "First");
+    // First names Second before Second exists in the stream: resolved at the end.
+    EXPECT_EQ(first->GetBuddy(), root->FindComponent("Second"));
+    ASSERT_TRUE(first->OnClick);
+    first->OnClick(first);
+    EXPECT_EQ(root->clicks, 1);
+    EXPECT_EQ(root->lastSender, first);
+    EXPECT_EQ(root->loadedCalls, 1);
+    EXPECT_FALSE(root->GetComponentState().Contains(csLoading));
+    EXPECT_FALSE(first->GetComponentState().Contains(csReading));
+    // Freeing the referenced component clears the reference.
+    delete root->FindComponent("Second");
+    EXPECT_EQ(first->GetBuddy(), nullptr);
+}
+
+TEST_F(RttiStreams, ReadsIntoAnExistingRootAndResolvesReferencesToOtherRoots)
+{
+    TSampleRoot other(nullptr);
+    other.SetName("Other");
+    TSample target(&other);
+    target.SetName("Target");
+    static TComponent* otherRoot = nullptr;
+    otherRoot = &other;
+    TFindGlobalComponent finder = [](const String& name) -> TComponent* {
+        return SameText(name, "Other") ? otherRoot : nullptr;
+    };
+    RegisterFindGlobalComponentProc(finder);
+
+    TSampleRoot root(nullptr);
+    root.SetName("Root");
+    TSample first(&root);
+    first.SetName("First");
+    first.SetBuddy(&target);
+    String bytes = WriteToBytes(&root);
+    EXPECT_NE(BinaryToText(bytes).find("Buddy = Other.Target"), String::npos);
+
+    TSampleRoot into(nullptr);
+    ReadFromBytes(bytes, &into);
+    UnregisterFindGlobalComponentProc(finder);
+    EXPECT_EQ(into.GetName(), "Root");
+    ASSERT_EQ(into.GetComponentCount(), 1);
+    EXPECT_EQ(Child(&into, "First")->GetBuddy(), &target);
+    EXPECT_EQ(into.loadedCalls, 1);
+}
+
+TEST_F(RttiStreams, DescendantsStreamOnlyWhatDiffersFromTheirAncestor)
+{
+    std::unique_ptr<TSampleRoot> ancestor(MakeReferenceRoot(false));
+    String ancestorBytes = WriteToBytes(ancestor.get());
+    std::unique_ptr<TComponent> descendant(ReadFromBytes(ancestorBytes));
+    TSample* first = Child(descendant.get(), "First");
+    first->SetText("changed");
+    first->GetFont()->SetSize(14);
+    auto* extra = new TSample(descendant.get());
+    extra->SetName("Third");
+    TMemoryStream s;
+    WriteDescendent(&s, descendant.get(), ancestor.get());
+    String bytes(static_cast<const char*>(s.Memory()), size_t(s.GetSize()));
+    EXPECT_EQ(BinaryToText(bytes),
+              "inherited Root: TSampleRoot\r\n"
+              "  inherited First: TSample\r\n"
+              "    Text = 'changed'\r\n"
+              "    Font.Size = 14\r\n"
+              "  end\r\n"
+              "  inherited Second: TSample\r\n"
+              "  end\r\n"
+              "  object Third: TSample\r\n"
+              "    Letter = #0\r\n"
+              "    Styles = []\r\n"
+              "    Items = <>\r\n"
+              "  end\r\n"
+              "end\r\n");
+    // Read over a copy of the ancestor, the differences give the descendant again.
+    std::unique_ptr<TComponent> copy(ReadFromBytes(ancestorBytes));
+    ReadFromBytes(bytes, copy.get());
+    EXPECT_TRUE(SameSample(first, Child(copy.get(), "First")));
+    EXPECT_EQ(Child(copy.get(), "First")->GetNumber(), 42);
+    ASSERT_NE(Child(copy.get(), "Third"), nullptr);
+    EXPECT_EQ(copy->GetComponentCount(), 3);
+}
+
+TEST_F(RttiStreams, ReaderHooksRenameRedirectAndSupplyMethods)
+{
+    std::unique_ptr<TSampleRoot> source(MakeReferenceRoot(false));
+    String bytes = WriteToBytes(source.get());
+    TSampleRoot handlers(nullptr);
+    TMemoryStream s;
+    s.WriteBuffer(bytes.data(), Integer(bytes.size()));
+    s.SetPosition(0);
+    TReader reader(&s);
+    reader.OnSetName = [](TReader*, TComponent* c, String& name) {
+        if (c->GetOwner())
+            name = "Copy" + name;
+    };
+    reader.OnReferenceName = [](TReader*, String& name) { name = "Copy" + name; };
+    reader.OnFindMethod = [&](TReader*, const String& name, TObject*& data, bool& error) {
+        if (name == "ButtonClick") {
+            data = &handlers;
+            error = false;
+        }
+    };
+    // A plain TComponent root publishes no ButtonClick: OnFindMethod supplies one.
+    TComponent root(nullptr);
+    reader.ReadRootComponent(&root);
+    TSample* first = Child(&root, "CopyFirst");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetBuddy(), root.FindComponent("CopySecond"));
+    first->OnClick(first);
+    EXPECT_EQ(handlers.clicks, 1);
+
+    // A class the registry does not know can be named by the hook.
+    String aliased = TextToBinary("object R: TSampleRoot\n  object A: TOldSample\n  end\nend");
+    TMemoryStream t;
+    t.WriteBuffer(aliased.data(), Integer(aliased.size()));
+    t.SetPosition(0);
+    TReader aliasReader(&t);
+    aliasReader.OnFindComponentClass = [](TReader*, const String& className, TClass& cls) {
+        if (className == "TOldSample")
+            cls = TSample::StaticClass();
+    };
+    std::unique_ptr<TComponent> r(aliasReader.ReadRootComponent(nullptr));
+    EXPECT_EQ(r->FindComponent("A")->ClassName(), "TSample");
+}
+
+TEST_F(RttiStreams, ResourceWrappedStreams)
+{
+    std::unique_ptr<TSampleRoot> source(MakeReferenceRoot(false));
+    TMemoryStream s;
+    WriteComponentRes(&s, "Root", source.get());
+    String bytes(static_cast<const char*>(s.Memory()), size_t(s.GetSize()));
+    String plain = WriteToBytes(source.get());
+    ASSERT_EQ(bytes.size(), 3 + 5 + 2 + 4 + plain.size());
+    EXPECT_EQ(bytes.substr(0, 8), String("\xFF\x0A\x00ROOT\x00", 8));
+    EXPECT_EQ(Byte(bytes[10]) | (Byte(bytes[11]) << 8), Integer(plain.size()));
+    EXPECT_EQ(bytes.substr(14), plain);
+    s.SetPosition(0);
+    std::unique_ptr<TComponent> read(ReadComponentRes(&s, nullptr));
+    EXPECT_TRUE(SameSample(Child(source.get(), "First"), Child(read.get(), "First")));
+    TMemoryStream bad;
+    bad.WriteBuffer("TPF0", 4);
+    bad.SetPosition(0);
+    EXPECT_THROW(ReadComponentRes(&bad, nullptr), EInvalidImage);
+}
+
+class TColored : public TComponent {
+    TALO_CLASS(TColored, TComponent)
+public:
+    using TComponent::TComponent;
+    Integer GetColor() const { return color_; }
+    void SetColor(Integer v) { color_ = v; }
+
+private:
+    Integer color_ = 0;
+};
+
+bool ColorToIdent(LongInt value, String& ident)
+{
+    if (value != 0xFF)
+        return false;
+    ident = "clRed";
+    return true;
+}
+
+bool IdentToColor(const String& ident, LongInt& value)
+{
+    if (!SameText(ident, "clRed"))
+        return false;
+    value = 0xFF;
+    return true;
+}
+
+TEST_F(RttiStreams, NamedIntegerTypesStreamTheirIdentifiers)
+{
+    PTypeInfo colorType = plat::MakeIntegerType("TSampleColor");
+    RegisterIntegerConsts(colorType, &IdentToColor, &ColorToIdent);
+    plat::Published<TColored>()
+        .Property("Color", &TColored::GetColor, &TColored::SetColor).OfType(colorType).Default(0);
+    RegisterClass(TColored::StaticClass());
+    TColored c(nullptr);
+    c.SetName("C");
+    c.SetColor(0xFF);
+    EXPECT_EQ(BinaryToText(WriteToBytes(&c)), "object C: TColored\r\n  Color = clRed\r\nend\r\n");
+    c.SetColor(0x80);
+    EXPECT_EQ(BinaryToText(WriteToBytes(&c)), "object C: TColored\r\n  Color = 128\r\nend\r\n");
+    std::unique_ptr<TComponent> read(ReadFromBytes(TextToBinary("object C: TColored\n Color = CLRED\nend")));
+    EXPECT_EQ(static_cast<TColored*>(read.get())->GetColor(), 0xFF);
+    EXPECT_THROW(ReadFromBytes(TextToBinary("object C: TColored\n Color = clBlue\nend")), EReadError);
+    EXPECT_EQ(PropType(&c, "Color")->Name, "TSampleColor");
+}
+
+String SampleStream(const char* properties)
+{
+    return TextToBinary(String("object S: TSample\n") + properties + "\nend\n");
+}
+
+TEST_F(RttiStreams, BadValuesRaiseReadErrorsThatOnErrorCanSkip)
+{
+    struct Case {
+        const char* properties;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Bogus = 1", "Property Bogus does not exist"},
+        {"Font.Bogus = 'x'", "Property Bogus does not exist"},
+        {"Number.Size = 1", "Property Number does not exist"},
+        {"Number = 'abc'", "Invalid property value"},
+        {"Kind = skPurple", "Invalid property value"},
+        {"Styles = [ssBold, ssNone]", "Invalid property value"},
+        {"Flag = 3", "Invalid property value"},
+        {"OnClick = NoSuchHandler", "Invalid property value"},
+        {"Buddy = 12", "Invalid property value"},
+    };
+    for (const Case& c : cases) {
+        String bytes = SampleStream((String(c.properties) + "\nText = 'after'").c_str());
+        try {
+            std::unique_ptr<TComponent> read(ReadFromBytes(bytes));
+            ADD_FAILURE() << c.properties << ": no error";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), c.message) << c.properties;
+        }
+        // With an OnError handler that accepts, the bad value is skipped.
+        TMemoryStream s;
+        s.WriteBuffer(bytes.data(), Integer(bytes.size()));
+        s.SetPosition(0);
+        TReader reader(&s);
+        String seen;
+        reader.OnError = [&](TReader*, const String& message, bool& handled) {
+            seen = message;
+            handled = true;
+        };
+        std::unique_ptr<TComponent> read(reader.ReadRootComponent(nullptr));
+        EXPECT_EQ(seen, c.message) << c.properties;
+        EXPECT_EQ(static_cast<TSample*>(read.get())->GetText(), "after") << c.properties;
+    }
+    EXPECT_THROW(ReadFromBytes(TextToBinary("object X: TNoSuchClass\nend")), EClassNotFound);
+    try {
+        ReadFromBytes(TextToBinary("object X: TNoSuchClass\nend"));
+    } catch (const EClassNotFound& e) {
+        EXPECT_EQ(e.Message(), "Class TNoSuchClass not found");
+    }
+}
+
+// Runs one reader over damaged input: only the runtime's own exceptions may come out.
+template <class F>
+void ExpectCleanFailureOrSuccess(F&& read, const String& what)
+{
+    try {
+        read();
+    } catch (const Exception&) {
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << what << ": " << e.what();
+    }
+}
+
+void ReadEveryWay(const String& bytes, const String& what)
+{
+    ExpectCleanFailureOrSuccess([&] { std::unique_ptr<TComponent> c(ReadFromBytes(bytes)); }, what);
+    ExpectCleanFailureOrSuccess([&] { BinaryToText(bytes); }, what + " as text");
+}
+
+TEST_F(RttiStreams, DamagedStreamsFailCleanly)
+{
+    for (const char* name : {"reference-root.bin", "reference-written.bin", "reference-plain.bin"}) {
+        String bytes = ReadDataFile(name);
+        for (size_t cut = 0; cut < bytes.size(); ++cut) {
+            String truncated = bytes.substr(0, cut);
+            EXPECT_THROW(std::unique_ptr<TComponent>(ReadFromBytes(truncated)), EFilerError)
+                << name << " cut at " << cut;
+            EXPECT_THROW(BinaryToText(truncated), EFilerError) << name << " cut at " << cut;
+        }
+    }
+    struct Case {
+        String bytes;
+        const char* message;
+    };
+    auto bytes = [](std::initializer_list<int> list) {
+        String r;
+        for (int b : list)
+            r += char(b);
+        return r;
+    };
+    const String head = String("TPF0\x07TSample\x01S", 14);
+    const Case cases[] = {
+        {"TPF1", "Invalid stream format"},
+        {head + "\x04Text" + bytes({0x0C, 0xFF, 0xFF, 0xFF, 0x7F}), "Stream read error"},   // 2 GB
+        {head + "\x04Text" + bytes({0x12, 0xFF, 0xFF, 0xFF, 0xFF}), "Stream read error"},   // negative
+        {head + "\x04" "Data" + bytes({0x0A, 0x00, 0x00, 0x00, 0x80}), "Stream read error"},
+        {head + "\x04Text" + bytes({0x30}), "Invalid stream format"},                       // unknown tag
+        {head + "\x04Text" + bytes({0x06, 0x09}) + "abc", "Stream read error"},
+        {head + String(5000, '\x01'), "Invalid stream format"},                              // nesting
+    };
+    for (const Case& c : cases) {
+        try {
+            std::unique_ptr<TComponent> read(ReadFromBytes(c.bytes));
+            ADD_FAILURE() << "no error for case " << c.message;
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        ReadEveryWay(c.bytes, c.message);
+    }
+}
+
+TEST_F(RttiStreams, TextFormCoversEveryValueKind)
+{
+    // Input with every value syntax (some in free spelling) and its normal form.
+    const String input =
+        "inherited Form: TForm [2]\n"
+        "  Small = -5\n  Mid = 300\n  Large = $10000\n  Huge = 5000000000\n"
+        "  F = 2.5E-10\n  S = 1.5s\n  C = 2.25c\n  D = 45000.5d\n  G = 1e3\n"
+        "  Quote = 'It''s' + #9'x'\n  Wide = #20013'a'\n"
+        "  Words = (True False nil someIdent)\n  N = Null\n"
+        "  Set = [a,b , c]\n  NoSet = []\n"
+        "  Nested = ((1) ())\n"
+        "  End = 1\n  Object.Name = 'n'\n"
+        "  Items = <item [3] A = 1 end item end>\n"
+        "  Bin = {0a0B ff}\n"
+        "  inline Frame1: TFrame\n  end\n"
+        "  object TNoName\n  end\n"
+        "end\n";
+    const String expected =
+        "inherited Form: TForm [2]\r\n"
+        "  Small = -5\r\n  Mid = 300\r\n  Large = 65536\r\n  Huge = 5000000000\r\n"
+        "  F = 2.5E-10\r\n  S = 1.5s\r\n  C = 2.25c\r\n  D = 45000.5d\r\n  G = 1000.0\r\n"
+        "  Quote = 'It'#39's'#9'x'\r\n  Wide = #20013'a'\r\n"
+        "  Words = (\r\n    True\r\n    False\r\n    nil\r\n    someIdent)\r\n  N = Null\r\n"
+        "  Set = [a, b, c]\r\n  NoSet = []\r\n"
+        "  Nested = (\r\n    (\r\n      1)\r\n    ())\r\n"
+        "  End = 1\r\n  Object.Name = 'n'\r\n"
+        "  Items = <\r\n    item [3]\r\n      A = 1\r\n    end\r\n    item\r\n    end>\r\n"
+        "  Bin = {\r\n    0A0BFF}\r\n"
+        "  inline Frame1: TFrame\r\n  end\r\n"
+        "  object TNoName\r\n  end\r\n"
+        "end\r\n";
+    String bytes = TextToBinary(input);
+    EXPECT_EQ(BinaryToText(bytes), expected);
+    EXPECT_EQ(TextToBinary(expected), bytes);
+}
+
+TEST_F(RttiStreams, DamagedTextFailsWithParserErrors)
+{
+    const char* cases[] = {
+        "object",
+        "object A: TSample",
+        "object A: TSample\n  Text = 'open\nend",
+        "object A: TSample\n  Styles = [ssBold\nend",
+        "object A: TSample\n  Items = <\n item\n end\nend",
+        "object A: TSample\n  Data = {4142\nend",
+        "object A: TSample\n  Data = {414}\nend",
+        "object A: TSample\n  Number = 99999999999999999999\nend",
+        "object A: TSample\n  Text = #99999999\nend",
+        "thing A: TSample\nend",
+    };
+    for (const char* text : cases)
+        EXPECT_THROW(TextToBinary(text), EParserError) << text;
+}
+
+// xorshift: the same mutations on every run.
+struct Random {
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    uint64_t Next()
+    {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    }
+    size_t Below(size_t n) { return n ? size_t(Next() % n) : 0; }
+};
+
+String Mutate(const String& input, Random& rnd)
+{
+    String s = input;
+    size_t edits = 1 + rnd.Below(4);
+    for (size_t i = 0; i < edits && !s.empty(); ++i) {
+        size_t at = rnd.Below(s.size());
+        switch (rnd.Below(5)) {
+        case 0: s[at] = char(rnd.Next()); break;
+        case 1: s[at] = char(s[at] ^ (1 << rnd.Below(8))); break;
+        case 2: s.erase(at, 1 + rnd.Below(8)); break;
+        case 3: s.insert(at, 1, char(rnd.Next())); break;
+        case 4: s.insert(at, s.substr(rnd.Below(s.size()), 1 + rnd.Below(16))); break;
+        }
+    }
+    return s;
+}
+
+TEST_F(RttiStreams, MutatedStreamsAndTextNeverCrash)
+{
+    const String binaries[] = {ReadDataFile("reference-root.bin"), ReadDataFile("reference-written.bin"),
+                               ReadDataFile("reference-plain.bin")};
+    const String texts[] = {ReadDataFile("reference-root.txt"), BinaryToText(binaries[1])};
+    Random rnd;
+    // A fixed number of cases keeps the run deterministic; it takes about a second.
+    for (int i = 0; i < 3000; ++i) {
+        const String& base = binaries[rnd.Below(3)];
+        ReadEveryWay(Mutate(base, rnd), "mutation " + std::to_string(i));
+        String text = Mutate(texts[rnd.Below(2)], rnd);
+        ExpectCleanFailureOrSuccess(
+            [&] {
+                std::unique_ptr<TComponent> c(ReadFromBytes(TextToBinary(text)));
+            },
+            "text mutation " + std::to_string(i));
+    }
+}
+
+} // namespace

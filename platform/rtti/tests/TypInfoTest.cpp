@@ -1,0 +1,281 @@
+#include "SampleComponents.h"
+
+#include "platform/core/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class RttiProperties : public testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterSampleClasses(); }
+};
+
+TEST_F(RttiProperties, SetAndGetByNameOverEveryKind)
+{
+    struct Case {
+        const char* prop;
+        Variant value;
+        const char* expected;   // VarToStr of GetPropValue afterwards
+    };
+    const Case cases[] = {
+        {"Number", Variant(12), "12"},
+        {"Number", Variant("-7"), "-7"},
+        {"Letter", Variant("q"), "q"},
+        {"Kind", Variant("skBlue"), "skBlue"},
+        {"Kind", Variant("SKGREEN"), "skGreen"},     // names ignore case
+        {"Kind", Variant(2), "skBlue"},              // by number
+        {"Kind", Variant("1"), "skGreen"},           // number as text
+        {"Flag", Variant("True"), "True"},
+        {"Flag", Variant("false"), "False"},
+        {"Flag", Variant("1"), "True"},
+        {"Flag", Variant("0"), "False"},
+        {"Flag", Variant(true), "True"},
+        {"Styles", Variant("[ssBold,ssItalic]"), "ssBold,ssItalic"},
+        {"Styles", Variant(" ssStrikeOut , ssBold "), "ssBold,ssStrikeOut"},
+        {"Styles", Variant("[]"), ""},
+        {"Styles", Variant(Int64(2)), "ssItalic"},
+        {"Ratio", Variant(2.5), "2.5"},
+        {"Scale", Variant("0.5"), "0.5"},
+        {"Price", Variant("12.3456"), "12.3456"},
+        {"Text", Variant("文字"), "文字"},
+        {"WideText", Variant(u"宽"), "宽"},
+        {"Big", Variant(Int64(5000000000LL)), "5000000000"},
+        {"Big", Variant("-9000000000"), "-9000000000"},
+        {"Value", Variant(3.25), "3.25"},
+    };
+    TSample s(nullptr);
+    for (const Case& c : cases) {
+        SetPropValue(&s, c.prop, c.value);
+        EXPECT_EQ(VarToStr(GetPropValue(&s, c.prop)), c.expected) << c.prop << " <- " << VarToStr(c.value);
+    }
+    // The typed calls see the same values.
+    EXPECT_EQ(GetOrdProp(&s, "Kind"), skGreen);
+    EXPECT_EQ(GetEnumProp(&s, "Kind"), "skGreen");
+    EXPECT_EQ(GetInt64Prop(&s, "Big"), -9000000000LL);
+    EXPECT_EQ(GetFloatProp(&s, "Price"), 12.3456);
+    EXPECT_EQ(GetStrProp(&s, "WideText"), "宽");
+    SetSetProp(&s, "Styles", "[ssUnderline]");
+    EXPECT_EQ(GetSetProp(&s, "Styles", true), "[ssUnderline]");
+    EXPECT_EQ(VarType(GetPropValue(&s, "Flag", false)), varBoolean);
+    EXPECT_EQ(VarType(GetPropValue(&s, "Kind", false)), varInteger);
+}
+
+class TCounterHolder : public TPersistent {
+    TALO_CLASS(TCounterHolder, TPersistent)
+public:
+    Integer GetCount() const { return 3; }
+};
+
+TEST_F(RttiProperties, BadNamesAndValuesRaise)
+{
+    plat::Published<TCounterHolder>().Property("Count", &TCounterHolder::GetCount);
+    TCounterHolder holder;
+    EXPECT_EQ(GetOrdProp(&holder, "Count"), 3);
+    EXPECT_FALSE(GetPropInfo(&holder, "Count")->IsWritable());
+    try {
+        SetPropValue(&holder, "Count", Variant(4));
+        ADD_FAILURE();
+    } catch (const EPropertyError& e) {
+        EXPECT_EQ(e.Message(), "Property Count is read-only");
+    }
+    TSample s(nullptr);
+    auto message = [](auto&& f) -> String {
+        try {
+            f();
+        } catch (const Exception& e) {
+            return String(e.ClassName()) + ": " + e.Message();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(message([&] { GetPropValue(&s, "Nope"); }), "EPropertyError: Property Nope does not exist");
+    EXPECT_EQ(message([&] { SetEnumProp(&s, "Kind", "skPurple"); }),
+              "EPropertyConvertError: Invalid property element: skPurple");
+    EXPECT_EQ(message([&] { SetEnumProp(&s, "Kind", "3"); }),
+              "EPropertyConvertError: Invalid property element: 3");
+    EXPECT_EQ(message([&] { SetSetProp(&s, "Styles", "[ssBold,ssWavy]"); }),
+              "EPropertyConvertError: Invalid property element: ssWavy");
+    EXPECT_EQ(message([&] { SetOrdProp(&s, "Kind", 9); }), "ERangeError: Range check error");
+    EXPECT_EQ(message([&] { GetStrProp(&s, "Number"); }), "EPropertyConvertError: Invalid property type: string");
+    EXPECT_EQ(message([&] { SetObjectProp(&s, "Font", &s); }), "EInvalidCast: Invalid class typecast");
+    EXPECT_EQ(s.GetKind(), skRed);
+}
+
+TEST_F(RttiProperties, ObjectsTravelAsHandles)
+{
+    TSample a(nullptr);
+    auto* b = new TSample(nullptr);
+    Variant v = GetPropValue(&a, "Buddy");
+    EXPECT_EQ(VarToObject(v), nullptr);
+    SetPropValue(&a, "Buddy", VarFromObject(b));
+    EXPECT_EQ(a.GetBuddy(), b);
+    v = GetPropValue(&a, "Buddy");
+    EXPECT_EQ(VarToObject(v), b);
+    EXPECT_EQ(GetObjectProp(&a, "Font"), a.GetFont());
+    EXPECT_EQ(GetObjectPropClass(&a, "Font"), TSampleFont::StaticClass());
+    Cardinal handle = HandleOf(b);
+    delete b;
+    EXPECT_EQ(a.GetBuddy(), nullptr);
+    EXPECT_EQ(ObjectOf(handle), nullptr);
+    EXPECT_EQ(VarToObject(v), nullptr);
+}
+
+TEST_F(RttiProperties, EventsBindToPublishedMethodsByName)
+{
+    TSampleRoot root(nullptr);
+    TSample s(&root);
+    EXPECT_TRUE(s.OnClick == nullptr);
+    EXPECT_TRUE(MethodAddress(&root, "buttonclick"));
+    EXPECT_FALSE(MethodAddress(&root, "Other"));
+    SetMethodProp(&s, "OnClick", TMethod{&root, "ButtonClick"});
+    ASSERT_TRUE(s.OnClick);
+    s.OnClick(&s);
+    EXPECT_EQ(root.clicks, 1);
+    EXPECT_EQ(GetMethodProp(&s, "OnClick"), (TMethod{&root, "ButtonClick"}));
+    EXPECT_EQ(MethodName(GetMethodProp(&s, "OnClick")), "ButtonClick");
+    EXPECT_THROW(SetMethodProp(&s, "OnClick", TMethod{&root, "Missing"}), EPropertyError);
+    EXPECT_THROW(SetMethodProp(&s, "OnClick", TMethod{&s, "ButtonClick"}), EPropertyError);
+    SetMethodProp(&s, "OnClick", TMethod{});
+    EXPECT_FALSE(s.OnClick);
+    EXPECT_EQ(PropType(&s, "OnClick")->Kind, tkMethod);
+    EXPECT_EQ(PropType(&s, "OnClick")->Name, "TNotifyEvent");
+    // The handlers the designer offers for the event.
+    auto handlers = GetMethodList(TSampleRoot::StaticClass(), PropType(&s, "OnClick"));
+    ASSERT_EQ(handlers.size(), 1u);
+    EXPECT_EQ(handlers[0]->Name, "ButtonClick");
+    using TKeyEvent = TEvent<void(TObject*, Word&)>;
+    EXPECT_TRUE(GetMethodList(TSampleRoot::StaticClass(), TypeInfoOf<TKeyEvent>()).empty());
+    // A plain callable fires but has no name to stream.
+    int calls = 0;
+    s.OnClick = [&](TObject*) { ++calls; };
+    s.OnClick(nullptr);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(GetMethodProp(&s, "OnClick").Name, "");
+}
+
+TEST_F(RttiProperties, ListsKeepDeclarationOrderWithAncestorsFirst)
+{
+    auto names = [](const TPropList& list) {
+        String r;
+        for (PPropInfo p : list)
+            r += (r.empty() ? "" : ",") + p->Name;
+        return r;
+    };
+    EXPECT_EQ(names(GetPropList(TSample::StaticClass())),
+              "Name,Tag,Number,Letter,Kind,Flag,Styles,Ratio,Scale,Price,Stamp,Text,WideText,Big,"
+              "Value,Font,Items,Buddy,Lines,Hidden,OnClick");
+    EXPECT_EQ(names(GetPropList(TSample::StaticClass(), true)),
+              "Big,Buddy,Flag,Font,Hidden,Items,Kind,Letter,Lines,Name,Number,OnClick,Price,Ratio,"
+              "Scale,Stamp,Styles,Tag,Text,Value,WideText");
+    TSample s(nullptr);
+    EXPECT_TRUE(IsPublishedProp(&s, "number"));
+    EXPECT_FALSE(IsPublishedProp(&s, "Data"));
+    EXPECT_TRUE(PropIsType(&s, "Big", tkInt64));
+    EXPECT_TRUE(PropIsType(&s, "Flag", tkEnumeration));
+    EXPECT_TRUE(PropIsType(&s, "Styles", tkSet));
+    EXPECT_TRUE(PropIsType(&s, "Text", tkLString));
+    EXPECT_TRUE(PropIsType(&s, "WideText", tkWString));
+    EXPECT_TRUE(PropIsType(&s, "Value", tkVariant));
+    EXPECT_TRUE(PropIsType(&s, "Letter", tkChar));
+    EXPECT_EQ(PropType(&s, "Stamp")->Name, "TDateTime");
+    EXPECT_EQ(PropType(&s, "Price")->FloatType, ftCurr);
+    EXPECT_EQ(PropType(&s, "Styles")->CompType, TypeInfoOf<TSampleStyle>());
+    EXPECT_FALSE(IsStoredProp(&s, "Hidden"));
+    EXPECT_FALSE(IsStoredProp(&s, "Name"));
+    EXPECT_TRUE(IsStoredProp(&s, "Number"));
+    EXPECT_TRUE(GetPropInfo(&s, "Tag")->HasDefault);
+    EXPECT_FALSE(GetPropInfo(&s, "Letter")->HasDefault);
+}
+
+class TSampleDerived : public TSample {
+    TALO_CLASS(TSampleDerived, TSample)
+public:
+    explicit TSampleDerived(TComponent* AOwner) : TSample(AOwner) { SetNumber(5); }
+    bool KeepText() const { return GetText() != "skip"; }
+};
+
+TEST_F(RttiProperties, SubclassesRepublishWithNewDefaultsAndStoredRules)
+{
+    plat::Published<TSampleDerived>()
+        .Property("Number", &TSample::GetNumber, &TSample::SetNumber).Default(5)
+        .Property("Text", &TSample::GetText, &TSample::SetText).Stored(&TSampleDerived::KeepText);
+    TSampleDerived d(nullptr);
+    TPropList list = GetPropList(&d);
+    EXPECT_EQ(list[2]->Name, "Number");     // the ancestor's place
+    EXPECT_EQ(list.size(), GetPropList(TSample::StaticClass()).size());
+    EXPECT_TRUE(IsDefaultPropValue(&d, GetPropInfo(&d, "Number")));
+    d.SetText("skip");
+    EXPECT_FALSE(IsStoredProp(&d, "Text"));
+    d.SetText("keep");
+    EXPECT_TRUE(IsStoredProp(&d, "Text"));
+    d.SetNumber(0);
+    EXPECT_FALSE(IsDefaultPropValue(&d, GetPropInfo(&d, "Number")));
+    TSample base(nullptr);
+    EXPECT_TRUE(IsDefaultPropValue(&base, GetPropInfo(&base, "Number")));
+}
+
+TEST_F(RttiProperties, EnumerationTypeInfo)
+{
+    PTypeInfo kind = TypeInfoOf<TSampleKind>();
+    EXPECT_EQ(kind->Name, "TSampleKind");
+    EXPECT_EQ(kind->MaxValue, 2);
+    EXPECT_EQ(GetEnumName(kind, 1), "skGreen");
+    EXPECT_EQ(GetEnumName(kind, 7), "");
+    EXPECT_EQ(GetEnumValue(kind, "SKblue"), 2);
+    EXPECT_EQ(GetEnumValue(kind, "skPink"), -1);
+    EXPECT_EQ(GetEnumValue(TypeInfoOf<bool>(), "true"), 1);
+    EXPECT_EQ(SetToString(TypeInfoOf<TSampleStyles>(), 0b1001, true), "[ssBold,ssStrikeOut]");
+    EXPECT_EQ(StringToSet(TypeInfoOf<TSampleStyles>(), "[ssItalic, ssUnderline]"), 0b0110);
+}
+
+TEST_F(RttiProperties, ClassRegistry)
+{
+    EXPECT_EQ(FindClass("tsample"), TSample::StaticClass());
+    EXPECT_EQ(GetClass("TComponent"), TComponent::StaticClass());
+    EXPECT_EQ(GetClass("TPersistent"), TPersistent::StaticClass());
+    EXPECT_EQ(GetClass("TNothing"), nullptr);
+    try {
+        FindClass("TNothing");
+        ADD_FAILURE();
+    } catch (const EClassNotFound& e) {
+        EXPECT_EQ(e.Message(), "Class TNothing not found");
+    }
+    UnRegisterClass(TSampleRoot::StaticClass());
+    EXPECT_EQ(GetClass("TSampleRoot"), nullptr);
+    RegisterClass(TSampleRoot::StaticClass());
+    EXPECT_EQ(GetClass("TSampleRoot"), TSampleRoot::StaticClass());
+
+    TComponent owner(nullptr);
+    TObject* created = CreateObject(FindClass("TSample"), &owner);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->ClassName(), "TSample");
+    EXPECT_EQ(static_cast<TComponent*>(created)->GetOwner(), &owner);
+    EXPECT_THROW(CreateObject(TCollection::StaticClass()), EInvalidOperation);
+}
+
+TEST_F(RttiProperties, AssignCopiesOrSaysWhatCannotBeAssigned)
+{
+    TSampleFont a, b;
+    a.SetName("Arial");
+    a.SetStyle({ssBold});
+    b.Assign(&a);
+    EXPECT_EQ(b.GetName(), "Arial");
+    EXPECT_EQ(b.GetStyle(), TSampleStyles{ssBold});
+    TCollection items(TSampleItem::StaticClass());
+    try {
+        b.Assign(items.Add());
+        ADD_FAILURE();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "Cannot assign a TSampleItem to a TSampleFont");
+    }
+    try {
+        b.Assign(nullptr);
+        ADD_FAILURE();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "Cannot assign a nil to a TSampleFont");
+    }
+}
+
+} // namespace

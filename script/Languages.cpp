@@ -1,0 +1,356 @@
+#include "script/Languages.h"
+
+#include "platform/core/CodePage.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "script/Script.h"
+#include "script/ScriptXML.h"
+#include "script/Tokenizer.h"
+
+#include <utility>
+
+String SLangNotFound = "Language '%s' not found";
+String SInvalidLanguage = "Invalid language definition";
+String SIdRedeclared = "Identifier redeclared: ";
+String SUnknownType = "Unknown type: ";
+String SIncompatibleTypes = "Incompatible types";
+String SIdUndeclared = "Undeclared identifier: ";
+String SClassRequired = "Class type required";
+String SIndexRequired = "Index required";
+String SStringError = "Strings doesn't have properties or methods";
+String SClassError = "Class %s does not have a default property";
+String SArrayRequired = "Array type required";
+String SVarRequired = "Variable required";
+String SNotEnoughParams = "Not enough actual parameters";
+String STooManyParams = "Too many actual parameters";
+String SLeftCantAssigned = "Left side cannot be assigned to";
+String SForError = "For loop variable must be numeric variable";
+String SEventError = "Event handler must be a procedure";
+
+// ---------------------------------------------------------------------------------------
+// Language registry
+
+namespace {
+
+std::vector<std::pair<String, String>>& Languages()
+{
+    static std::vector<std::pair<String, String>> languages;
+    return languages;
+}
+
+} // namespace
+
+void RegisterScriptLanguage(const String& name, const String& grammar)
+{
+    for (auto& entry : Languages()) {
+        if (SameText(entry.first, name)) {
+            entry.second = grammar;
+            return;
+        }
+    }
+    Languages().emplace_back(name, grammar);
+}
+
+String GetScriptLanguageGrammar(const String& name)
+{
+    for (const auto& entry : Languages())
+        if (SameText(entry.first, name))
+            return entry.second;
+    throw Exception(Format(SLangNotFound, {name}));
+}
+
+void GetScriptLanguageNames(TStrings* list)
+{
+    list->Clear();
+    for (const auto& entry : Languages())
+        if (entry.first.empty() || entry.first[0] != '@')
+            list->Add(entry.first);
+}
+
+namespace plat {
+
+void ClearScriptLanguages()
+{
+    Languages().clear();
+}
+
+} // namespace plat
+
+// ---------------------------------------------------------------------------------------
+// Types and declarations
+
+TscVarType TypeCodeOfName(const String& typeName, const TscScript* script)
+{
+    const TscCustomVariable* item = script ? script->Find(typeName) : nullptr;
+    return item ? item->TypeCode : scClass;
+}
+
+namespace {
+
+// The identifier after the last colon of a declaration: its result type.
+String ResultTypeName(const String& text)
+{
+    const size_t colon = text.rfind(':');
+    if (colon == String::npos)
+        return String();
+    size_t i = colon + 1;
+    while (i < text.size() && static_cast<Byte>(text[i]) <= ' ')
+        ++i;
+    size_t j = i;
+    while (j < text.size() && static_cast<Byte>(text[j]) > ' ' && text[j] != ';' && text[j] != ')' &&
+           text[j] != '=')
+        ++j;
+    return text.substr(i, j - i);
+}
+
+// The default value after '=' in a parameter group.
+Variant ReadDefaultValue(TscParser& p, const TscScript* script)
+{
+    String s = p.GetNumber();
+    if (!s.empty())
+        return ParseConstValue(s);
+    s = p.GetString();
+    if (!s.empty())
+        return ParseConstValue(s);
+    p.SkipSpaces();
+    const Integer save = p.Position;
+    if (p.GetChar() == "-") {
+        s = p.GetNumber();
+        if (!s.empty())
+            return VarNeg(ParseConstValue(s));
+    }
+    p.SetPosition(save);
+    s = p.GetIdent();
+    if (s.empty())
+        return Null();
+    TscCustomVariable* item = script ? script->Find(s) : nullptr;
+    return item ? item->ReadValue() : Null();
+}
+
+// Reads the parameter groups after '(' into decl.
+void ReadParameters(TscParser& p, const String& text, TscCustomVariable* decl,
+                    const TscScript* script)
+{
+    for (;;) {
+        std::vector<String> names;
+        bool byRef = false;
+        String sep;
+        for (;;) {
+            const String word = p.GetIdent();
+            if (word.empty()) {
+                p.SkipSpaces();
+                sep = p.GetChar();
+                if (sep == ",")
+                    continue;
+                break;
+            }
+            if (SameText(word, "var"))
+                byRef = true;
+            else if (!SameText(word, "const"))
+                names.push_back(word);
+        }
+        if (sep != ":")
+            return;   // ')' ends the list; a group without a type declares nothing
+        const String typeName = p.GetIdent();
+        const TscVarType typeCode = TypeCodeOfName(typeName, script);
+        Variant def = Null();
+        p.SkipSpaces();
+        String next = p.GetChar();
+        if (next == "=") {
+            def = ReadDefaultValue(p, script);
+            p.SkipSpaces();
+            next = p.GetChar();
+        }
+        // Whatever else the group holds is passed over up to its end.
+        while (next != ";" && next != ")" && p.Position <= p.GetSize()) {
+            next = String(1, text[static_cast<size_t>(p.Position - 1)]);
+            p.SetPosition(p.Position + 1);
+        }
+        for (size_t i = 0; i < names.size(); ++i) {
+            auto* param = new TscParamItem(names[i], typeName, typeCode);
+            param->ByRef = byRef;
+            if (i + 1 == names.size() && !VarIsNull(def)) {
+                param->Optional = true;
+                param->DefaultValue = def;
+            }
+            decl->AddParam(param);
+        }
+        if (next != ";")
+            return;
+    }
+}
+
+} // namespace
+
+TscCustomVariable* ParseDeclarationText(const String& text, const TscScript* script)
+{
+    TscParser p;
+    p.SetText(text);
+    if (script && script->ExtendedIdentChars)
+        p.AddIdentifierChars(128, 255);
+    String word = p.GetIdent();
+    bool macro = false;
+    if (LowerCase(word).compare(0, 5, "macro") == 0) {
+        macro = true;
+        word.erase(0, 5);
+    }
+    const bool isFunction = SameText(word, "function");
+    const String name = p.GetIdent();
+    const String typeName = isFunction ? ResultTypeName(text) : String();
+    auto* decl = new TscCustomVariable(name, typeName, TypeCodeOfName(typeName, script));
+    decl->IsMacroCall = macro;
+    try {
+        p.SkipSpaces();
+        if (p.GetChar() == "(")
+            ReadParameters(p, text, decl, script);
+    } catch (...) {
+        delete decl;
+        throw;
+    }
+    return decl;
+}
+
+Variant ParseConstValue(const String& text)
+{
+    if (text.empty())
+        return Null();
+    if (text[0] == '\'')
+        return Variant(text.size() >= 2 ? text.substr(1, text.size() - 2) : String());
+    Int64 i;
+    if (TryStrToInt64(text, i)) {
+        if (i >= INT32_MIN && i <= INT32_MAX)
+            return Variant(static_cast<Integer>(i));
+        return Variant(i);
+    }
+    String s = text;
+    if (FormatSettings.DecimalSeparator != '.')
+        for (char& c : s)
+            if (c == '.')
+                c = FormatSettings.DecimalSeparator;
+    return Variant(StrToFloat(s));
+}
+
+TPoint ScriptPosToPoint(const String& pos)
+{
+    if (pos.empty())
+        return TPoint{0, 0};
+    const size_t colon = pos.find(':');
+    TPoint p;
+    p.Y = StrToInt(pos.substr(0, colon));
+    p.X = colon == String::npos ? StrToInt(String()) : StrToInt(pos.substr(colon + 1));
+    return p;
+}
+
+// ---------------------------------------------------------------------------------------
+// Code tree
+
+void ListScriptContents(const TscScript* script, TscXMLItem* item, bool functionsOnly)
+{
+    item->FindItem("Functions");
+    item->FindItem("Classes");
+    TscXMLItem* types = item->FindItem("Types");
+    TscXMLItem* variables = item->FindItem("Variables");
+    TscXMLItem* constants = item->FindItem("Constants");
+    if (!functionsOnly) {
+        for (Integer i = 0; i < script->ItemCount(); ++i) {
+            auto* v = dynamic_cast<TscVariable*>(script->ItemAt(i));
+            if (!v)
+                continue;
+            if (v->TypeCode == scEnum) {
+                // The value names collect in the type's node until it is written out.
+                TscXMLItem* type = types->FindItem(v->TypeText);
+                if (!SameText(v->ItemName, v->TypeText))
+                    type->Text += (type->Text.empty() ? "" : ",") + v->ItemName;
+                continue;
+            }
+            String content = v->ItemName + ": " + v->DisplayTypeName();
+            if (v->ReadOnly)
+                content += " = " + VarToStr(v->ReadValue());
+            TscXMLItem* node = (v->ReadOnly ? constants : variables)->Add();
+            node->Name = "item";
+            node->SetProp("text", content);
+        }
+    }
+    for (Integer i = 0; i < types->Count(); ++i) {
+        TscXMLItem* type = types->GetItems(i);
+        if (SameText(type->Name, "item"))
+            continue;
+        const String content = type->Name + ": (" + type->Text + ")";
+        type->Name = "item";
+        type->Text.clear();
+        type->SetProp("text", content);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Format arguments
+
+Variant VarRecToScriptValue(const TVarRec& rec)
+{
+    switch (rec.kind) {
+    case TVarRec::vtInteger: return Variant(static_cast<Integer>(rec.i64));
+    case TVarRec::vtInt64: return Variant(rec.i64);
+    case TVarRec::vtUInt64: return Variant(static_cast<Int64>(rec.u64));
+    case TVarRec::vtBoolean: return Variant(rec.i64 != 0);
+    case TVarRec::vtChar: return Variant(String(1, static_cast<char>(rec.i64)));
+    case TVarRec::vtExtended: return Variant(rec.ext);
+    case TVarRec::vtCurrency: return Variant(static_cast<Double>(rec.i64) / 10000.0);
+    case TVarRec::vtPChar: return Variant(String(rec.pchar ? rec.pchar : ""));
+    case TVarRec::vtString: return Variant(*rec.str);
+    case TVarRec::vtWideString: return Variant(WideToAnsi(*rec.wstr));
+    default: return Null();
+    }
+}
+
+TscVarRecs::TscVarRecs(const Variant& values)
+{
+    if (!VarIsArray(values))
+        return;
+    const Integer low = VarArrayLowBound(values, 1);
+    const Integer high = VarArrayHighBound(values, 1);
+    for (Integer i = low; i <= high; ++i) {
+        const Variant v = values.GetElement({i});
+        switch (VarType(v) & varTypeMask) {
+        case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
+            recs_.emplace_back(v.AsInteger());
+            break;
+        case varLongWord:
+            recs_.emplace_back(static_cast<Cardinal>(v.AsInt64()));
+            break;
+        case varSingle: case varDouble: case varCurrency: case varDate:
+            recs_.emplace_back(v.AsDouble());
+            break;
+        case varString: case varOleStr:
+            texts_.push_back(v.AsString().substr(0, 255));
+            recs_.emplace_back(texts_.back());
+            break;
+        case varBoolean:
+            recs_.emplace_back(v.AsBoolean());
+            break;
+        case varInt64:
+            recs_.emplace_back(static_cast<long long>(v.AsInt64()));
+            break;
+        default:
+            recs_.emplace_back(Integer(0));
+        }
+    }
+}
+
+TscVarRecs::~TscVarRecs() = default;
+
+const TVarRec* TscVarRecs::Data() const
+{
+    return recs_.data();
+}
+
+Integer TscVarRecs::Count() const
+{
+    return static_cast<Integer>(recs_.size());
+}
+
+std::unique_ptr<TscVarRecs> ScriptValuesToVarRecs(const Variant& values)
+{
+    return std::make_unique<TscVarRecs>(values);
+}

@@ -1,0 +1,577 @@
+#include "script/Parser.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "script/Languages.h"
+#include "script/Script.h"
+#include "script/ScriptXML.h"
+#include "script/Tokenizer.h"
+
+#include <cctype>
+#include <filesystem>
+
+namespace {
+
+enum class NodeKind : uint8_t {
+    Rule, Sequence, Char, Keyword, Ident, Number, String, RptString, Eol,
+    Switch, OptionalSwitch, Loop, OptionalLoop, Optional, Reference,
+};
+
+NodeKind KindOf(const String& name)
+{
+    static const struct {
+        const char* name;
+        NodeKind kind;
+    } kinds[] = {
+        {"sequence", NodeKind::Sequence}, {"char", NodeKind::Char},
+        {"keyword", NodeKind::Keyword}, {"ident", NodeKind::Ident},
+        {"number", NodeKind::Number}, {"string", NodeKind::String},
+        {"rptstring", NodeKind::RptString}, {"eol", NodeKind::Eol},
+        {"switch", NodeKind::Switch}, {"optionalswitch", NodeKind::OptionalSwitch},
+        {"loop", NodeKind::Loop}, {"optionalloop", NodeKind::OptionalLoop},
+        {"optional", NodeKind::Optional},
+    };
+    for (const auto& k : kinds)
+        if (name == k.name)
+            return k.kind;
+    return NodeKind::Reference;
+}
+
+const char* const kXMLHeader = "<?xml version=\"1.0\"?>";
+
+// The unescaped value of the text attribute of one output line.
+String LineText(const String& line)
+{
+    const size_t at = line.find(" text=\"");
+    if (at == String::npos)
+        return String();
+    const size_t start = at + 7;
+    const size_t end = line.find('"', start);
+    return UnescapeScriptXMLText(line.substr(start, end == String::npos ? String::npos : end - start));
+}
+
+} // namespace
+
+// What the interpreter needs of a grammar node, read once per node.
+struct TscILParser::NodeInfo {
+    NodeKind kind;
+    String text;       // lower case
+    String node;       // lower case
+    String add;
+    String addText;
+    bool hasAddText = false;
+    String err;
+    bool skip0 = false;   // char: no blanks before it
+    bool skip1 = false;   // loops: drop the recorded error at the end
+    bool term = false;
+    TscXMLItem* rule = nullptr;   // references: the rule referred to
+};
+
+TscILParser::TscILParser(TscScript* script)
+    : CompiledScript(script), GrammarDoc(std::make_unique<TscXMLDocument>()),
+      ILDoc(std::make_unique<TscXMLDocument>()), Scanner(std::make_unique<TscParser>()),
+      IncludedUnits(std::make_unique<TStringList>())
+{
+    Root = GrammarDoc->GetRoot();
+    IncludedUnits->SetSorted(true);
+    IncludedUnits->SetDuplicates(dupIgnore);
+}
+
+TscILParser::~TscILParser() = default;
+
+void TscILParser::SelectLanguage(const String& name)
+{
+    const String grammar = GetScriptLanguageGrammar(name);
+    Scanner->Clear();
+    // Settings that the tokenizer's Clear keeps: a language selected after another one
+    // must not inherit them.
+    Scanner->CaseSensitive = false;
+    Scanner->CommentLine2.clear();
+    DeclarationsRequired = true;
+    LanguageName = name;
+    nodes_.clear();
+    GrammarDoc->LoadFromString(grammar);
+    Root = GrammarDoc->GetRoot();
+
+    const Integer parserIndex = Root->Find("parser");
+    if (parserIndex >= 0) {
+        TscXMLItem* parser = Root->GetItems(parserIndex);
+        for (Integer i = 0; i < parser->Count(); ++i) {
+            TscXMLItem* setting = parser->GetItems(i);
+            const String key = LowerCase(setting->Name);
+            if (key == "keywords") {
+                for (Integer k = 0; k < setting->Count(); ++k)
+                    Scanner->GetKeywords()->Add(setting->GetItems(k)->Name);
+                continue;
+            }
+            const String value = setting->GetProp("text");
+            if (key == "identchars")
+                Scanner->SetIdentifierChars(value);
+            else if (key == "commentline1")
+                Scanner->CommentLine1 = value;
+            else if (key == "commentline2")
+                Scanner->CommentLine2 = value;
+            else if (key == "commentblock1")
+                Scanner->SetCommentBlock1(value);
+            else if (key == "commentblock2")
+                Scanner->SetCommentBlock2(value);
+            else if (key == "stringquotes")
+                Scanner->StringQuotes = value;
+            else if (key == "hexsequence")
+                Scanner->HexSequence = value;
+            else if (key == "declarevars")
+                DeclarationsRequired = value != "0";
+            else if (key == "skipeol")
+                Scanner->SkipEOL = value != "0";
+            else if (key == "skipchar")
+                Scanner->SkipChar = value;
+            else if (key == "casesensitive")
+                Scanner->CaseSensitive = value == "1";
+        }
+    }
+    if (CompiledScript && CompiledScript->ExtendedIdentChars)
+        Scanner->AddIdentifierChars(128, 255);
+}
+
+bool TscILParser::MakeILScript(const String& text)
+{
+    if (CurrentUnit.empty() && CompiledScript)
+        CompiledScript->ErrorUnitName.clear();
+    const bool ok = Parse(text);
+    if (CompiledScript) {
+        CompiledScript->ErrorText = errorText_;
+        CompiledScript->ErrorPosition = errorPosition_;
+    }
+    return ok;
+}
+
+bool TscILParser::Parse(const String& text)
+{
+    output_.clear();
+    errorText_.clear();
+    errorPosition_.clear();
+    errorTerminal_ = false;
+
+    // "#language Name" on the first line chooses the language.
+    Integer start = 1;
+    if (!text.empty() && text[0] == '#') {
+        size_t i = 1;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        size_t j = i;
+        while (j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'))
+            ++j;
+        if (SameText(text.substr(i, j - i), "language")) {
+            size_t end = text.find_first_of("\r\n", j);
+            const String name = Trim(text.substr(j, end == String::npos ? String::npos : end - j));
+            SelectLanguage(name);
+            if (end == String::npos) {
+                end = text.size();
+            } else {
+                if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+                    ++end;
+                ++end;
+            }
+            start = static_cast<Integer>(end) + 1;
+        }
+    }
+    Scanner->SetText(text);
+    Scanner->SetPosition(start);
+
+    TscXMLItem* program = FindRule("program");
+    if (!program)
+        throw Exception(SInvalidLanguage);
+    bool ok = InterpretNode(program, true);
+    if (!ok && errorText_.empty()) {
+        // A text of nothing but blanks, comments and line ends is an empty program,
+        // also in a language whose program needs at least one line.
+        Scanner->SetPosition(start);
+        if (AtEnd()) {
+            ok = true;
+            output_.clear();
+        } else {
+            Scanner->SetPosition(start);
+        }
+    }
+
+    // Only blanks, comments and line ends may follow the program: a statement that the
+    // grammar cannot read must not end the program silently.
+    const Integer reached = Scanner->Position;
+    if (!AtEnd() || !ok) {
+        // A failed parse always reports an error: at the first token nobody read.
+        String message = ErrorMessage("err3");
+        if (message.empty())
+            message = "Statement expected";
+        RecordErrorText(message, PositionAfterBlanks(ok ? Scanner->Position : reached), false);
+        ok = false;
+    }
+    if (!errorText_.empty())
+        ok = false;
+    if (!ok)
+        return false;
+
+    String il = kXMLHeader;
+    il += "<program>";
+    for (const String& line : output_)
+        il += line;
+    il += "</program>";
+    ILDoc->LoadFromString(il);
+    const Integer typesIndex = Root->Find("types");
+    TscXMLItem* types = ILDoc->GetRoot()->Add();
+    if (typesIndex >= 0)
+        types->Assign(Root->GetItems(typesIndex));
+    else
+        types->Name = "types";
+    return true;
+}
+
+bool TscILParser::AtEnd()
+{
+    do {
+        Scanner->SkipSpaces();
+    } while (Scanner->GetEOL());
+    return Scanner->Position > Scanner->GetSize();
+}
+
+TscXMLItem* TscILParser::FindRule(const String& name) const
+{
+    const Integer i = Root->Find(name);
+    return i >= 0 ? Root->GetItems(i) : nullptr;
+}
+
+const TscILParser::NodeInfo& TscILParser::Info(TscXMLItem* node)
+{
+    auto it = nodes_.find(node);
+    if (it != nodes_.end())
+        return *it->second;
+    auto info = std::make_unique<NodeInfo>();
+    const String name = LowerCase(node->Name);
+    info->kind = node->GetParent() == Root ? NodeKind::Rule : KindOf(name);
+    info->text = LowerCase(node->GetProp("text"));
+    info->node = LowerCase(node->GetProp("node"));
+    info->add = node->GetProp("add");
+    info->addText = node->GetProp("addtext");
+    info->hasAddText = !info->addText.empty();
+    info->err = node->GetProp("err");
+    const String skip = node->GetProp("skip");
+    info->skip0 = skip == "0";
+    info->skip1 = skip == "1";
+    info->term = node->GetProp("term") == "1";
+    if (info->kind == NodeKind::Reference) {
+        info->rule = FindRule(node->Name);
+        if (!info->rule)
+            throw Exception(SInvalidLanguage);
+    }
+    return *nodes_.emplace(node, std::move(info)).first->second;
+}
+
+String TscILParser::PositionAfterBlanks(Integer p)
+{
+    const Integer savedPosition = Scanner->Position;
+    const Integer savedPrevious = Scanner->PreviousPosition;
+    Scanner->SetPosition(p);
+    Scanner->SkipSpaces();
+    const String pos = Scanner->GetXYPosition();
+    Scanner->Position = savedPosition;
+    Scanner->PreviousPosition = savedPrevious;
+    return pos;
+}
+
+void TscILParser::RecordErrorText(const String& message, const String& position, bool terminal)
+{
+    if (!errorText_.empty() || message.empty())
+        return;
+    errorText_ = message;
+    errorPosition_ = position;
+    errorTerminal_ = terminal;
+}
+
+void TscILParser::RecordError(const NodeInfo& info, Integer startPosition)
+{
+    if (info.err.empty() || !errorText_.empty())
+        return;
+    String message = ErrorMessage(info.err);
+    if (message.empty())
+        message = info.err;
+    RecordErrorText(message, PositionAfterBlanks(startPosition), info.term);
+}
+
+String TscILParser::ErrorMessage(const String& key) const
+{
+    const Integer p = Root->Find("parser");
+    if (p < 0)
+        return String();
+    TscXMLItem* parser = Root->GetItems(p);
+    const Integer e = parser->Find("errors");
+    if (e < 0)
+        return String();
+    TscXMLItem* errors = parser->GetItems(e);
+    const Integer m = errors->Find(key);
+    return m >= 0 ? errors->GetItems(m)->GetProp("text") : String();
+}
+
+void TscILParser::Emit(const String& name, const String& text)
+{
+    output_.push_back("<" + name + " text=\"" + EscapeScriptXMLText(text) + "\" pos=\"" +
+                      Scanner->GetXYPosition() + "\"/>");
+}
+
+void TscILParser::EmitGetCall(const String& text)
+{
+    const String pos = " pos=\"" + Scanner->GetXYPosition() + "\"";
+    output_.push_back("<dsgn" + pos + ">");
+    output_.push_back("<node text=\"Get\"" + pos + "/>");
+    output_.push_back("<expr" + pos + ">");
+    output_.push_back("<string text=\"" + EscapeScriptXMLText("'" + text + "'") + "\"" + pos + "/>");
+    output_.push_back("</expr>");
+    output_.push_back("</dsgn>");
+}
+
+bool TscILParser::InterpretChildren(TscXMLItem* node)
+{
+    for (Integer i = 0; i < node->Count(); ++i)
+        if (!InterpretNode(node->GetItems(i), false))
+            return false;
+    return true;
+}
+
+bool TscILParser::InterpretSwitch(TscXMLItem* node, const NodeInfo& info)
+{
+    const Integer start = Scanner->Position;
+    for (Integer i = 0; i < node->Count(); ++i)
+        if (InterpretNode(node->GetItems(i), false))
+            return true;
+    Scanner->SetPosition(start);
+    if (info.kind == NodeKind::OptionalSwitch)
+        return true;
+    RecordError(info, start);
+    return false;
+}
+
+bool TscILParser::InterpretLoop(TscXMLItem* node, const NodeInfo& info)
+{
+    const Integer start = Scanner->Position;
+    Integer attempts = 0;
+    Integer noted = start;
+    bool allMatched = false;
+    for (;;) {
+        ++attempts;
+        const Integer attemptStart = Scanner->Position;
+        allMatched = InterpretChildren(node);
+        noted = Scanner->Position;
+        if (allMatched && !info.text.empty()) {
+            Scanner->SkipSpaces();
+            if (Scanner->GetChar() == info.text)
+                continue;
+            Scanner->SetPosition(noted);
+            break;
+        }
+        if (!allMatched || Scanner->Position == attemptStart)
+            break;
+    }
+    if (attempts >= 2) {
+        Scanner->SetPosition(noted);
+        if (info.skip1 || errorTerminal_) {
+            errorText_.clear();
+            errorPosition_.clear();
+            errorTerminal_ = false;
+        }
+        return true;
+    }
+    if (allMatched)
+        return true;
+    Scanner->SetPosition(start);
+    if (info.kind == NodeKind::OptionalLoop)
+        return true;
+    RecordError(info, start);
+    return false;
+}
+
+bool TscILParser::InterpretNode(TscXMLItem* node, bool ruleDefinition)
+{
+    const NodeInfo& info = Info(node);
+    const Integer startPosition = Scanner->Position;
+    const size_t startIndex = output_.size();
+    const NodeKind kind = ruleDefinition ? NodeKind::Rule : info.kind;
+
+    bool matched = true;
+    String token;
+    bool tokenNode = true;
+    switch (kind) {
+    case NodeKind::Rule:
+    case NodeKind::Sequence:
+        tokenNode = false;
+        break;
+    case NodeKind::Char:
+        if (!info.skip0)
+            Scanner->SkipSpaces();
+        token = Scanner->GetChar();
+        break;
+    case NodeKind::Keyword:
+        token = Scanner->GetIdent();
+        break;
+    case NodeKind::Ident:
+        token = Scanner->GetWord();
+        break;
+    case NodeKind::Number:
+        token = Scanner->GetNumber();
+        break;
+    case NodeKind::String:
+        token = Scanner->GetString();
+        break;
+    case NodeKind::RptString:
+        token = Scanner->GetRptString();
+        if (!token.empty())
+            EmitGetCall(token);
+        break;
+    case NodeKind::Eol:
+        tokenNode = false;
+        matched = Scanner->GetEOL();
+        break;
+    case NodeKind::Switch:
+    case NodeKind::OptionalSwitch:
+        return InterpretSwitch(node, info);
+    case NodeKind::Loop:
+    case NodeKind::OptionalLoop:
+        return InterpretLoop(node, info);
+    case NodeKind::Optional:
+        if (!InterpretChildren(node))
+            Scanner->SetPosition(startPosition);
+        return true;
+    case NodeKind::Reference:
+        tokenNode = false;
+        matched = InterpretNode(info.rule, true);
+        break;
+    }
+
+    if (tokenNode) {
+        matched = !token.empty();
+        if (matched && !info.text.empty())
+            matched = Scanner->CaseSensitive ? token == info.text : SameText(token, info.text);
+    }
+
+    bool ok = matched;
+    if (matched) {
+        if (kind != NodeKind::Rule)
+            CloseNode(info.node, startIndex, startPosition, true);
+        if (!info.add.empty())
+            Emit(info.add, info.hasAddText ? info.addText : token);
+        ok = InterpretChildren(node);
+    }
+    if (!ok) {
+        if (!matched)
+            RecordError(info, startPosition);
+        Scanner->SetPosition(startPosition);
+    }
+    if (kind == NodeKind::Rule)
+        CloseNode(info.node, startIndex, startPosition, ok);
+    return ok;
+}
+
+void TscILParser::CloseNode(const String& nodeName, size_t startIndex, Integer startPosition, bool matched)
+{
+    if (nodeName.empty())
+        return;
+    if (nodeName == "uses") {
+        IncludeUnits(startIndex);
+        return;
+    }
+    if (!matched) {
+        output_.resize(startIndex);
+        return;
+    }
+    String open = "<" + nodeName + " pos=\"" + PositionAfterBlanks(startPosition) + "\"";
+    if (nodeName == "expr")
+        open += " pos1=\"" + Scanner->GetXYPosition() + "\"";
+    open += ">";
+    output_.insert(output_.begin() + static_cast<std::ptrdiff_t>(startIndex), open);
+    output_.push_back("</" + nodeName + ">");
+}
+
+// Replaces the file tokens of an include clause by the units' programs, in the order
+// the clause lists them (a unit may rely on the units listed before it).
+void TscILParser::IncludeUnits(size_t startIndex)
+{
+    std::vector<String> files;
+    for (size_t i = startIndex; i < output_.size(); ++i) {
+        const String value = LineText(output_[i]);
+        files.push_back(value.size() >= 2 ? value.substr(1, value.size() - 2) : String());
+    }
+    output_.resize(startIndex);
+    for (const String& file : files)
+        LoadUnit(file);
+}
+
+String TscILParser::ReadUnitFile(const String& fileName) const
+{
+    namespace fs = std::filesystem;
+    String path = fileName;
+    const TStringList* dirs = CompiledScript ? CompiledScript->GetIncludeDirs() : nullptr;
+    const Integer count = dirs ? dirs->GetCount() : 0;
+    for (Integer i = 0; i < count; ++i) {
+        String dir = dirs->Get(i);
+        if (!dir.empty() && dir.back() != '/' && dir.back() != '\\')
+            dir += PathDelim;
+        path = dir + fileName;
+        if (FileExists(path))
+            break;
+        // Templates come from a system whose file names ignore case: a file whose name
+        // differs only in case is taken too.
+        const String folder = ExtractFilePath(path);
+        const String name = ExtractFileName(path);
+        std::error_code ec;
+        const fs::path native = plat::NativePath(folder.empty() ? String(".") : folder);
+        bool found = false;
+        for (const auto& entry : fs::directory_iterator(native, ec)) {
+            const String candidate = plat::FromNativePath(entry.path().filename().string());
+            if (SameText(candidate, name) && FileExists(folder + candidate)) {
+                path = folder + candidate;
+                found = true;
+                break;
+            }
+        }
+        if (found)
+            break;
+    }
+    TFileStream stream(path, fmOpenRead | fmShareDenyWrite);
+    String text(static_cast<size_t>(stream.GetSize()), '\0');
+    if (!text.empty())
+        stream.ReadBuffer(text.data(), static_cast<Integer>(text.size()));
+    return text;
+}
+
+void TscILParser::LoadUnit(const String& fileName)
+{
+    Integer index;
+    if (IncludedUnits->Find(fileName, index))
+        return;
+    IncludedUnits->Add(fileName);
+
+    String text;
+    if (CompiledScript && CompiledScript->OnGetUnit)
+        CompiledScript->OnGetUnit(CompiledScript, fileName, text);
+    else
+        text = ReadUnitFile(fileName);
+
+    String unitIL;
+    if (!text.empty()) {
+        TscILParser unit(CompiledScript);
+        unit.CurrentUnit = fileName;
+        unit.SelectLanguage(LanguageName);
+        unit.IncludedUnits->Assign(*IncludedUnits);
+        if (unit.MakeILScript(text)) {
+            IncludedUnits->Assign(*unit.IncludedUnits);
+            unitIL = unit.ILDoc->SaveToString().substr(String(kXMLHeader).size());
+        } else {
+            RecordErrorText(unit.errorText_, unit.errorPosition_, false);
+            if (CompiledScript && CompiledScript->ErrorUnitName.empty())
+                CompiledScript->ErrorUnitName = fileName;
+        }
+    }
+    output_.push_back("<uses unit=\"" + EscapeScriptXMLText(fileName) + "\">");
+    output_.push_back(unitIL);
+    output_.push_back("</uses>");
+}

@@ -1,0 +1,85 @@
+// TscILParser: the first step of a compile. It selects a language's grammar document,
+// configures the tokenizer from it, walks the grammar over the source text and writes
+// the intermediate program: an XML document whose elements name the declarations,
+// statements and expression pieces of the script in language-neutral form. Included
+// units are parsed by nested parsers of the same language and spliced in, in the order
+// the include clause lists them.
+//
+// Parse errors are not exceptions: the first recorded message and its position reach
+// the script's ErrorText and ErrorPosition (ErrorUnitName names a failing unit). A
+// grammar that refers to a missing rule raises Exception(SInvalidLanguage); an unknown
+// language raises Exception(SLangNotFound); an include file that cannot be read raises
+// the platform's file error.
+#pragma once
+
+#include "platform/core/Object.h"
+#include "platform/core/Types.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TStringList;
+class TscParser;
+class TscScript;
+class TscXMLDocument;
+class TscXMLItem;
+
+class TscILParser : public TObject {
+    TALO_CLASS(TscILParser, TObject)
+public:
+    explicit TscILParser(TscScript* script);
+    ~TscILParser() override;
+
+    // Loads the language's grammar and configures the tokenizer from it.
+    void SelectLanguage(const String& name);
+    // Parses text into ILDoc; true on success. The error message and position (empty on
+    // success) are stored into the script in every case.
+    bool MakeILScript(const String& text);
+
+    TscXMLDocument* GetILDoc() const { return ILDoc.get(); }
+    TscXMLDocument* GetGrammarDoc() const { return GrammarDoc.get(); }
+    TscParser* GetScanner() const { return Scanner.get(); }
+
+    TscScript* CompiledScript;
+    std::unique_ptr<TscXMLDocument> GrammarDoc;
+    TscXMLItem* Root = nullptr;
+    std::unique_ptr<TscXMLDocument> ILDoc;
+    std::unique_ptr<TscParser> Scanner;
+    String LanguageName;
+    // False when the grammar lets scripts use undeclared variables.
+    bool DeclarationsRequired = true;
+    // Units included so far (ignoring case); passed down to and back from unit parsers.
+    std::unique_ptr<TStringList> IncludedUnits;
+    // The unit this parser works on; empty for the script's own text.
+    String CurrentUnit;
+
+private:
+    struct NodeInfo;
+    const NodeInfo& Info(TscXMLItem* node);
+    TscXMLItem* FindRule(const String& name) const;
+    bool InterpretNode(TscXMLItem* node, bool ruleDefinition);
+    bool InterpretChildren(TscXMLItem* node);
+    bool InterpretSwitch(TscXMLItem* node, const NodeInfo& info);
+    bool InterpretLoop(TscXMLItem* node, const NodeInfo& info);
+    void CloseNode(const String& nodeName, size_t startIndex, Integer startPosition, bool matched);
+    void RecordError(const NodeInfo& info, Integer startPosition);
+    String ErrorMessage(const String& key) const;
+    void RecordErrorText(const String& message, const String& position, bool terminal);
+    void EmitGetCall(const String& text);
+    void Emit(const String& name, const String& text);
+    // "line:column" of the first character at or after p that is no blank or comment.
+    String PositionAfterBlanks(Integer p);
+    void IncludeUnits(size_t startIndex);
+    void LoadUnit(const String& fileName);
+    String ReadUnitFile(const String& fileName) const;
+    bool Parse(const String& text);
+    // Skips blanks, comments and line ends; true when nothing else is left.
+    bool AtEnd();
+
+    std::vector<String> output_;
+    String errorText_;
+    String errorPosition_;
+    bool errorTerminal_ = false;
+    std::unordered_map<const TscXMLItem*, std::unique_ptr<NodeInfo>> nodes_;
+};

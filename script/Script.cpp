@@ -1,0 +1,357 @@
+#include "script/Script.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "script/Languages.h"
+
+#include <algorithm>
+
+TscScript::TscScript(TComponent* AOwner)
+    : TComponent(AOwner), lines_(std::make_unique<TStringList>()),
+      codeLines_(std::make_unique<TStringList>()), includeDirs_(std::make_unique<TStringList>())
+{
+    includeDirs_->Add("");
+}
+
+TscScript::~TscScript()
+{
+    Clear();
+    ClearRTTI();
+    std::vector<Entry> rest;
+    rest.swap(items_);
+    for (auto it = rest.rbegin(); it != rest.rend(); ++it)
+        delete it->object;
+}
+
+bool TscScript::IsModule(const TObject* obj)
+{
+    return dynamic_cast<const TscRTTIModule*>(obj) != nullptr;
+}
+
+TscCustomVariable* TscScript::FindLocal(const String& name) const
+{
+    auto it = std::lower_bound(items_.begin(), items_.end(), name,
+                               [](const Entry& e, const String& n) { return AnsiCompareText(e.name, n) < 0; });
+    if (it == items_.end() || AnsiCompareText(it->name, name) != 0)
+        return nullptr;
+    return dynamic_cast<TscCustomVariable*>(it->object);
+}
+
+TscCustomVariable* TscScript::Find(const String& name) const
+{
+    for (const TscScript* s = this; s; s = s->ParentScript)
+        if (TscCustomVariable* item = s->FindLocal(name))
+            return item;
+    return nullptr;
+}
+
+void TscScript::AddItem(const String& name, TObject* obj)
+{
+    if (auto* item = dynamic_cast<TscCustomVariable*>(obj))
+        item->AddedByTag = AddedByTag;
+    // Before the existing entries of the same name: the newest one is found first.
+    auto it = std::lower_bound(items_.begin(), items_.end(), name,
+                               [](const Entry& e, const String& n) { return AnsiCompareText(e.name, n) < 0; });
+    items_.insert(it, Entry{name, obj});
+}
+
+TObject* TscScript::ItemAt(Integer index) const
+{
+    if (index < 0 || index >= ItemCount())
+        throw EListError(Format("List index out of bounds (%d)", {index}));
+    return items_[static_cast<size_t>(index)].object;
+}
+
+const String& TscScript::ItemNameAt(Integer index) const
+{
+    if (index < 0 || index >= ItemCount())
+        throw EListError(Format("List index out of bounds (%d)", {index}));
+    return items_[static_cast<size_t>(index)].name;
+}
+
+void TscScript::RemoveItem(TObject* obj)
+{
+    auto it = std::find_if(items_.begin(), items_.end(), [obj](const Entry& e) { return e.object == obj; });
+    if (it != items_.end())
+        items_.erase(it);
+}
+
+void TscScript::Clear()
+{
+    for (size_t i = items_.size(); i-- > 0;) {
+        TObject* obj = items_[i].object;
+        auto* item = dynamic_cast<TscCustomVariable*>(obj);
+        if (IsModule(obj) || (item && item->AddedByTag == scModuleTag))
+            continue;
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+        delete obj;
+    }
+    codeLines_->Clear();
+    ErrorText.clear();
+    ErrorPosition.clear();
+    ErrorUnitName.clear();
+}
+
+void TscScript::ClearItems(TscOwnerTag tag)
+{
+    RemoveItems(tag);
+    codeLines_->Clear();
+}
+
+void TscScript::RemoveItems(TscOwnerTag tag)
+{
+    for (size_t i = items_.size(); i-- > 0;) {
+        auto* item = dynamic_cast<TscCustomVariable*>(items_[i].object);
+        if (!item || item->AddedByTag != tag)
+            continue;
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+        delete item;
+    }
+}
+
+void TscScript::AddRTTI()
+{
+    if (ModulesAdded)
+        return;
+    const std::vector<TClass>* classes = GetRTTIModuleClasses();
+    AddedByTag = scModuleTag;
+    try {
+        if (classes) {
+            // A copy: a module's constructor may not change the list under our feet.
+            const std::vector<TClass> list = *classes;
+            for (TClass cls : list) {
+                if (!cls->Factory)
+                    continue;
+                AddItem("", cls->Factory(this));
+            }
+        }
+    } catch (...) {
+        AddedByTag = nullptr;
+        ModulesAdded = true;   // so that ClearRTTI frees what was made
+        throw;
+    }
+    AddedByTag = nullptr;
+    ModulesAdded = true;
+}
+
+void TscScript::ClearRTTI()
+{
+    if (!ModulesAdded)
+        return;
+    for (size_t i = items_.size(); i-- > 0;) {
+        TObject* obj = items_[i].object;
+        auto* item = dynamic_cast<TscCustomVariable*>(obj);
+        if (!IsModule(obj) && !(item && item->AddedByTag == scModuleTag))
+            continue;
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+        delete obj;
+    }
+    ModulesAdded = false;
+}
+
+void TscScript::NotifyRunLine(const String& unitName, const String& sourcePos)
+{
+    for (TscScript* s = this; s; s = s->ParentScript) {
+        if (s->OnRunLine) {
+            s->OnRunLine(this, unitName, sourcePos);
+            return;
+        }
+    }
+}
+
+void TscScript::SetVariableValue(const String& name, const Variant& value)
+{
+    if (TscCustomVariable* item = Find(name))
+        item->WriteValue(value);
+    else
+        AddVariable(name, "Variant", value);
+}
+
+namespace {
+
+// The index of the "unit=lines" entry of the code-line register, or -1.
+Integer CodeLineEntry(const TStringList& lines, const String& unitName)
+{
+    for (Integer i = 0; i < lines.GetCount(); ++i) {
+        const String line = lines.Get(i);
+        if (SameText(line.substr(0, line.find('=')), unitName))
+            return i;
+    }
+    return -1;
+}
+
+bool ListHoldsLine(const String& list, const String& line)
+{
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == String::npos)
+            comma = list.size();
+        if (list.compare(start, comma - start, line) == 0)
+            return true;
+        start = comma + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+void TscScript::AddCodeLine(const String& unitName, const String& sourcePos)
+{
+    Integer index = CodeLineEntry(*codeLines_, unitName);
+    if (index < 0)
+        index = codeLines_->Add(unitName + "=");
+    const String line = sourcePos.substr(0, sourcePos.find(':'));
+    String entry = codeLines_->Get(index);
+    const size_t eq = entry.find('=');
+    if (!ListHoldsLine(entry.substr(eq + 1), line)) {
+        entry += line + ",";
+        codeLines_->Put(index, entry);
+    }
+}
+
+bool TscScript::IsExecutableLine(Integer line, const String& unitName) const
+{
+    const Integer index = CodeLineEntry(*codeLines_, unitName);
+    if (index < 0)
+        return false;
+    const String entry = codeLines_->Get(index);
+    return ListHoldsLine(entry.substr(entry.find('=') + 1), IntToStr(line));
+}
+
+void TscScript::AddConst(const String& name, const String& typeName, const Variant& value)
+{
+    if (Find(name))
+        return;
+    auto* item = new TscVariable(name, typeName, TypeCodeOfName(typeName, this));
+    try {
+        item->WriteValue(value);
+    } catch (...) {
+        delete item;
+        throw;
+    }
+    item->ReadOnly = true;
+    AddItem(name, item);
+}
+
+void TscScript::AddEnumValues(const String& typeName, const String& names, bool asSet)
+{
+    AddItem(typeName, new TscVariable(typeName, typeName, scEnum));
+    TStringList list;
+    list.SetCommaText(names);
+    for (Integer i = 0; i < list.GetCount(); ++i) {
+        const String name = Trim(list.Get(i));
+        auto* item = new TscVariable(name, typeName, scEnum);
+        item->StoredValue = asSet ? Variant(static_cast<Integer>(1u << (i & 31))) : Variant(i);
+        item->ReadOnly = true;
+        AddItem(name, item);
+    }
+}
+
+void TscScript::AddEnum(const String& typeName, const String& names)
+{
+    AddEnumValues(typeName, names, false);
+}
+
+void TscScript::AddEnumSet(const String& typeName, const String& names)
+{
+    AddEnumValues(typeName, names, true);
+}
+
+void TscScript::AddObject(const String& name, TObject* obj)
+{
+    AddVariable(name, obj ? obj->ClassName() : String("TObject"), VarFromObject(obj));
+}
+
+void TscScript::AddVariable(const String& name, const String& typeName, const Variant& value)
+{
+    if (Find(name))
+        return;
+    auto* item = new TscVariable(name, typeName, TypeCodeOfName(typeName, this));
+    try {
+        item->WriteValue(value);
+    } catch (...) {
+        delete item;
+        throw;
+    }
+    item->ValueEvent = OnGetVarValue;
+    AddItem(name, item);
+}
+
+void TscScript::AddType(const String& typeName, TscVarType typeCode)
+{
+    if (Find(typeName))
+        return;
+    AddItem(typeName, new TscTypeVariable(typeName, "", typeCode));
+}
+
+TStrings* TscScript::GetLines() const
+{
+    return lines_.get();
+}
+
+void TscScript::SetLines(TStrings* value)
+{
+    if (value)
+        lines_->Assign(*value);
+    else
+        lines_->Clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Module classes
+
+namespace {
+
+struct ModuleClassList {
+    std::unique_ptr<std::vector<TClass>> list;
+    bool freed = false;
+};
+
+ModuleClassList& ModuleClasses()
+{
+    static ModuleClassList classes;
+    return classes;
+}
+
+} // namespace
+
+std::vector<TClass>* GetRTTIModuleClasses()
+{
+    ModuleClassList& m = ModuleClasses();
+    if (!m.list && !m.freed)
+        m.list = std::make_unique<std::vector<TClass>>();
+    return m.list.get();
+}
+
+void RegisterRTTIModuleClass(TClass cls)
+{
+    std::vector<TClass>* list = GetRTTIModuleClasses();
+    if (list && std::find(list->begin(), list->end(), cls) == list->end())
+        list->push_back(cls);
+}
+
+void UnregisterRTTIModuleClass(TClass cls)
+{
+    std::vector<TClass>* list = ModuleClasses().list.get();
+    if (list)
+        list->erase(std::remove(list->begin(), list->end(), cls), list->end());
+}
+
+namespace plat {
+
+void OpenRTTIModuleClasses()
+{
+    ModuleClasses().freed = false;
+}
+
+void FreeRTTIModuleClasses()
+{
+    ModuleClassList& m = ModuleClasses();
+    m.list.reset();
+    m.freed = true;
+}
+
+} // namespace plat

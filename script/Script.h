@@ -1,0 +1,154 @@
+// TscScript: one script with its source text and language, the names it can see (host
+// types, classes, constants, variables and functions declared by registration modules
+// and by the host, and what the script itself declares) and the state of a run. The same
+// class serves as a scope: a procedure's local script has the declaring script as its
+// ParentScript, and names not found here are looked up there.
+//
+// TscRTTIModule is the base of the registration modules: every script that asks for them
+// (AddRTTI) gets one instance of each registered module class, which declares its host
+// types, classes and functions in the script.
+#pragma once
+
+#include "platform/rtti/Component.h"
+#include "script/ScriptItems.h"
+
+#include <memory>
+#include <vector>
+
+class TStrings;
+class TStringList;
+class TscScript;
+
+using TscRunLineEvent =
+    TEvent<void(TscScript* Sender, const String& UnitName, const String& SourcePos)>;
+using TscGetUnitEvent =
+    TEvent<void(TscScript* Sender, const String& UnitName, String& UnitText)>;
+
+class TscScript : public TComponent {
+    TALO_CLASS(TscScript, TComponent)
+public:
+    explicit TscScript(TComponent* AOwner);
+    ~TscScript() override;
+
+    // Lookup ignoring case: here only, then up the parent scripts. Entries that are no
+    // script items (module instances, event bridges) are never found.
+    TscCustomVariable* FindLocal(const String& name) const;
+    TscCustomVariable* Find(const String& name) const;
+
+    // Adds an entry; a script item receives the current AddedByTag. The script owns the
+    // object from now on. A new entry hides earlier entries of the same name.
+    void AddItem(const String& name, TObject* obj);
+    Integer ItemCount() const { return static_cast<Integer>(items_.size()); }
+    TObject* ItemAt(Integer index) const;
+    const String& ItemNameAt(Integer index) const;
+    // Takes the entry holding obj out of the list without freeing it.
+    void RemoveItem(TObject* obj);
+
+    // Frees the script's own declarations (everything but the registration modules and
+    // what they declared), empties CodeLines and the error fields.
+    virtual void Clear();
+    // RemoveItems with the tag, then CodeLines is emptied.
+    void ClearItems(TscOwnerTag tag);
+    // Frees every script item added with that tag, last entry first.
+    void RemoveItems(TscOwnerTag tag);
+    // Instantiates every registered module class once; what they declare carries
+    // scModuleTag.
+    void AddRTTI();
+    // Frees the module instances and everything they declared.
+    void ClearRTTI();
+
+    // Fires OnRunLine of this script or of the nearest parent that has a handler.
+    void NotifyRunLine(const String& unitName, const String& sourcePos);
+    // Writes the value of the named item; declares a Variant variable when absent.
+    void SetVariableValue(const String& name, const Variant& value);
+    // Records the line of the position text ("12:5") for the unit.
+    void AddCodeLine(const String& unitName, const String& sourcePos);
+    bool IsExecutableLine(Integer line, const String& unitName) const;
+
+    // Registration. Each leaves an existing name alone where noted.
+    // A read-only variable of the type holding the value (existing name: nothing).
+    virtual void AddConst(const String& name, const String& typeName, const Variant& value);
+    // The type's entry and one read-only value per name (0, 1, 2 ...). The names are a
+    // comma text (commas or blanks separate them).
+    virtual void AddEnum(const String& typeName, const String& names);
+    // As AddEnum with the values 1, 2, 4, 8 ...
+    virtual void AddEnumSet(const String& typeName, const String& names);
+    // A variable of the object's class holding the object (existing name: nothing).
+    virtual void AddObject(const String& name, TObject* obj);
+    // A variable with the value and the script's OnGetVarValue (existing name: nothing).
+    virtual void AddVariable(const String& name, const String& typeName, const Variant& value);
+    // A name standing for a type code (existing name: nothing).
+    virtual void AddType(const String& typeName, TscVarType typeCode);
+
+    // The source text; setting copies the lines.
+    TStrings* GetLines() const;
+    void SetLines(TStrings* value);
+    const String& GetSyntaxType() const { return SyntaxType; }
+    void SetSyntaxType(const String& value) { SyntaxType = value; }
+    TStringList* GetCodeLines() const { return codeLines_.get(); }
+    // Directories searched for include files; created with one empty entry (the
+    // current directory).
+    TStringList* GetIncludeDirs() const { return includeDirs_.get(); }
+
+    TscOwnerTag AddedByTag = nullptr;
+    bool BreakRequested = false;
+    bool ContinueRequested = false;
+    bool ExitRequested = false;
+    String ErrorText;
+    String ErrorPosition;
+    String ErrorUnitName;
+    // Identifiers may also use the characters 128-255.
+    bool ExtendedIdentChars = false;
+    bool Running = false;
+    bool IsMainProgram = false;
+    TscGetUnitEvent OnGetILUnit;
+    TscGetUnitEvent OnGetUnit;
+    TscRunLineEvent OnRunLine;
+    TscGetVariableValueEvent OnGetVarValue;
+    TscScript* ParentScript = nullptr;
+    TscScript* ActiveProcScript = nullptr;
+    bool ModulesAdded = false;
+    String SyntaxType = "PascalScript";
+    bool Stopped = false;
+    bool ClassLateBinding = false;
+    bool EvaluateFailed = false;
+
+private:
+    struct Entry {
+        String name;
+        TObject* object;
+    };
+    void AddEnumValues(const String& typeName, const String& names, bool asSet);
+    static bool IsModule(const TObject* obj);
+
+    // Sorted by name ignoring case; equal names keep the newest first.
+    std::vector<Entry> items_;
+    std::unique_ptr<TStringList> lines_;
+    std::unique_ptr<TStringList> codeLines_;
+    std::unique_ptr<TStringList> includeDirs_;
+};
+
+// The base of the registration modules. A module class is created through its class
+// reference with the script it declares its names in.
+class TscRTTIModule : public TObject {
+    TALO_CLASS(TscRTTIModule, TObject)
+public:
+    using TCreateArg = TscScript;
+    explicit TscRTTIModule(TscScript* script) : OwnerScript(script) {}
+
+    TscScript* OwnerScript;
+};
+
+// The process-wide list of module classes, created on first request; nullptr once the
+// script library has shut down.
+std::vector<TClass>* GetRTTIModuleClasses();
+// Adds a module class at the end (once); removes it again.
+void RegisterRTTIModuleClass(TClass cls);
+void UnregisterRTTIModuleClass(TClass cls);
+
+namespace plat {
+// Lets the module class list be created again (start-up after a shut-down).
+void OpenRTTIModuleClasses();
+// Frees the module class list at shut-down; later requests get no list.
+void FreeRTTIModuleClasses();
+} // namespace plat

@@ -1,0 +1,423 @@
+#include "script/Tokenizer.h"
+
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c)
+{
+    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+Integer HexValue(char c)
+{
+    if (IsDigit(c))
+        return c - '0';
+    return (c | 0x20) - 'a' + 10;
+}
+bool IsControl(char c)
+{
+    const Byte b = static_cast<Byte>(c);
+    return b < 32 && b != 9;
+}
+void SplitPair(const String& pair, String& open, String& close)
+{
+    const size_t comma = pair.find(',');
+    open = pair.substr(0, comma);
+    close = comma == String::npos ? String() : pair.substr(comma + 1);
+}
+
+} // namespace
+
+TscParser::TscParser() : keywords_(std::make_unique<TStringList>())
+{
+    keywords_->SetSorted(true);
+    Clear();
+}
+
+TscParser::~TscParser() = default;
+
+void TscParser::Clear()
+{
+    keywords_->Clear();
+    CommentLine1 = "//";
+    SetCommentBlock1("{,}");
+    SetCommentBlock2("(*,*)");
+    StringQuotes = "'";
+    HexSequence = "$";
+    SetIdentifierChars("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
+    SkipChar.clear();
+    SkipEOL = true;
+    SkipBlanks = true;
+}
+
+bool TscParser::IsKeyword(const String& text) const
+{
+    if (!CaseSensitive) {
+        Integer index;
+        return keywords_->Find(text, index);
+    }
+    for (Integer i = 0; i < keywords_->GetCount(); ++i)
+        if (keywords_->Get(i) == text)
+            return true;
+    return false;
+}
+
+void TscParser::SetCommentBlock1(const String& pair) { SplitPair(pair, blockOpen1_, blockClose1_); }
+void TscParser::SetCommentBlock2(const String& pair) { SplitPair(pair, blockOpen2_, blockClose2_); }
+String TscParser::GetCommentBlock1() const { return blockOpen1_ + "," + blockClose1_; }
+String TscParser::GetCommentBlock2() const { return blockOpen2_ + "," + blockClose2_; }
+
+void TscParser::SetIdentifierChars(const String& text)
+{
+    IdentChars.reset();
+    for (char c : text)
+        IdentChars.set(static_cast<Byte>(c));
+}
+
+void TscParser::AddIdentifierChars(Byte first, Byte last)
+{
+    for (Integer c = first; c <= last; ++c)
+        IdentChars.set(static_cast<size_t>(c));
+}
+
+void TscParser::SetText(const String& text)
+{
+    text_ = text;
+    text_ += '\0';
+    Position = PreviousPosition = 1;
+    if (!TrackLines)
+        return;
+    lines_.assign(1, 0);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
+            lines_.push_back(static_cast<Integer>(i + 1));
+    }
+}
+
+bool TscParser::Matches(Integer p, const String& mark) const
+{
+    if (mark.empty() || p + static_cast<Integer>(mark.size()) - 1 > GetSize())
+        return false;
+    return text_.compare(static_cast<size_t>(p - 1), mark.size(), mark) == 0;
+}
+
+// A mark made of identifier characters (BasicScript's "rem") is a word: it matches in
+// any case and only as a whole word, so that "remaining" or "Remove(x)" stay code.
+// Other marks compare exactly.
+bool TscParser::MatchesLineComment(const String& mark) const
+{
+    if (mark.empty())
+        return false;
+    if (!IsIdentChar(mark[0]) || IsDigit(mark[0]))
+        return Matches(Position, mark);
+    const Integer end = Position + static_cast<Integer>(mark.size());
+    if (end - 1 > GetSize())
+        return false;
+    if (!SameText(text_.substr(static_cast<size_t>(Position - 1), mark.size()), mark))
+        return false;
+    if (Position > 1 && IsIdentChar(At(Position - 1)))
+        return false;
+    return !IsIdentChar(At(end));
+}
+
+bool TscParser::IsBlank(char c) const
+{
+    const Byte b = static_cast<Byte>(c);
+    if (b > 32)
+        return false;
+    return SkipEOL || !IsLineEnd(c);
+}
+
+void TscParser::SkipLineEnd()
+{
+    if (At(Position) == '\r')
+        ++Position;
+    if (At(Position) == '\n')
+        ++Position;
+}
+
+void TscParser::SkipSpaces()
+{
+    const Integer size = GetSize();
+    for (;;) {
+        while (Position <= size && IsBlank(At(Position)))
+            ++Position;
+        if (!SkipChar.empty() && Position <= size && At(Position) == SkipChar[0]) {
+            ++Position;
+            GetEOL();
+            continue;
+        }
+        // A mark may also start at the last character (a lone "'" ending the text).
+        if (Position > size)
+            break;
+        if (MatchesLineComment(CommentLine1) || MatchesLineComment(CommentLine2)) {
+            // A comment that starts a line vanishes with its line end; after code it
+            // leaves the line end to be read as a token when line ends matter.
+            const bool wholeLine = AtLineStart(Position);
+            while (Position <= size && !IsLineEnd(At(Position)))
+                ++Position;
+            if (!SkipEOL && wholeLine)
+                SkipLineEnd();
+            continue;
+        }
+        const String* close = nullptr;
+        Integer openLength = 0;
+        if (Matches(Position, blockOpen1_)) {
+            close = &blockClose1_;
+            openLength = static_cast<Integer>(blockOpen1_.size());
+        } else if (Matches(Position, blockOpen2_)) {
+            close = &blockClose2_;
+            openLength = static_cast<Integer>(blockOpen2_.size());
+        }
+        if (!close)
+            break;
+        Position += openLength;
+        while (Position <= size && !Matches(Position, *close))
+            ++Position;
+        Position = std::min(Position + static_cast<Integer>(close->size()), size + 1);
+    }
+    PreviousPosition = Position;
+}
+
+bool TscParser::GetEOL()
+{
+    SkipSpaces();
+    if (!IsLineEnd(At(Position)))
+        return false;
+    while (IsLineEnd(At(Position)))
+        ++Position;
+    return true;
+}
+
+String TscParser::GetIdent()
+{
+    if (SkipBlanks)
+        SkipSpaces();
+    const Integer start = Position;
+    const char first = At(Position);
+    if (first == '\0' || !IsIdentChar(first) || IsDigit(first))
+        return String();
+    while (Position <= GetSize() && IsIdentChar(At(Position)))
+        ++Position;
+    PreviousPosition = start;
+    return text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(Position - start));
+}
+
+String TscParser::GetWord()
+{
+    String word = GetIdent();
+    return IsKeyword(word) ? String() : word;
+}
+
+String TscParser::GetChar()
+{
+    const Byte c = static_cast<Byte>(At(Position));
+    if ((c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
+        (c >= 123 && c <= 126)) {
+        PreviousPosition = Position;
+        ++Position;
+        return String(1, static_cast<char>(c));
+    }
+    return String();
+}
+
+bool TscParser::ReadInteger()
+{
+    const Integer start = Position;
+    bool hex = HexSequence.empty();
+    if (!hex && Matches(Position, HexSequence)) {
+        Position += static_cast<Integer>(HexSequence.size());
+        hex = true;
+    }
+    const Integer digitsStart = Position;
+    while (hex ? IsHexDigit(At(Position)) : IsDigit(At(Position)))
+        ++Position;
+    if (Position == digitsStart) {
+        Position = start;
+        return false;
+    }
+    return true;
+}
+
+String TscParser::GetNumber()
+{
+    if (SkipBlanks)
+        SkipSpaces();
+    const Integer start = Position;
+    const bool hexPrefix = !HexSequence.empty() && Matches(Position, HexSequence);
+    if (!ReadInteger())
+        return String();
+    if (!hexPrefix && !HexSequence.empty()) {
+        // A point needs a digit after it: "1..5" and "1.e5" leave the point unread.
+        if (At(Position) == '.' && IsDigit(At(Position + 1))) {
+            Position += 2;
+            while (IsDigit(At(Position)))
+                ++Position;
+        }
+        if (At(Position) == 'e' || At(Position) == 'E') {
+            Integer p = Position + 1;
+            if (At(p) == '+' || At(p) == '-')
+                ++p;
+            if (IsDigit(At(p))) {
+                while (IsDigit(At(p)))
+                    ++p;
+                Position = p;
+            }
+        }
+    }
+    PreviousPosition = start;
+    String text = text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(Position - start));
+    if (!HexSequence.empty() && HexSequence != "$")
+        text = StringReplace(text, HexSequence, "$", TReplaceFlags{rfReplaceAll});
+    return text;
+}
+
+bool TscParser::ReadStringPiece(String& value)
+{
+    const char quote = StringQuotes.empty() ? '\'' : StringQuotes[0];
+    if (At(Position) != quote)
+        return false;
+    const bool escapes = StringQuotes == "\"";
+    const Integer start = Position;
+    String piece;
+    ++Position;
+    for (;;) {
+        const char c = At(Position);
+        if (IsControl(c)) {
+            Position = start;
+            return false;
+        }
+        if (c == quote) {
+            if (!escapes && At(Position + 1) == quote) {
+                piece += quote;
+                Position += 2;
+                continue;
+            }
+            ++Position;
+            break;
+        }
+        if (escapes && c == '\\') {
+            const char e = At(Position + 1);
+            if (IsControl(e)) {
+                Position = start;
+                return false;
+            }
+            Position += 2;
+            switch (e | 0x20) {
+            case 'n':
+                piece += '\n';
+                break;
+            case 'r':
+                piece += '\r';
+                break;
+            case 'x': {
+                Integer code = 0;
+                bool any = false;
+                while (IsHexDigit(At(Position))) {
+                    code = (code * 16 + HexValue(At(Position))) & 0xFFFF;
+                    any = true;
+                    ++Position;
+                }
+                if (any)
+                    piece += static_cast<char>(code & 0xFF);
+                break;
+            }
+            default:
+                piece += e;
+            }
+            continue;
+        }
+        piece += c;
+        ++Position;
+    }
+    value += piece;
+    return true;
+}
+
+bool TscParser::ReadCharCode(String& value)
+{
+    if (At(Position) != '#')
+        return false;
+    const Integer start = Position;
+    ++Position;
+    const Integer digits = Position;
+    if (!ReadInteger()) {
+        Position = start;
+        return false;
+    }
+    String number = text_.substr(static_cast<size_t>(digits - 1), static_cast<size_t>(Position - digits));
+    const bool hex = HexSequence.empty() || Matches(digits, HexSequence);
+    if (hex && !HexSequence.empty())
+        number.erase(0, HexSequence.size());
+    Integer code = 0;
+    for (char c : number)
+        code = (code * (hex ? 16 : 10) + HexValue(c)) & 0xFFFF;
+    value += static_cast<char>(code & 0xFF);
+    return true;
+}
+
+String TscParser::GetString()
+{
+    if (SkipBlanks)
+        SkipSpaces();
+    const Integer start = Position;
+    String value;
+    bool any = false;
+    while (ReadStringPiece(value) || ReadCharCode(value))
+        any = true;
+    if (!any)
+        return String();
+    PreviousPosition = start;
+    return "'" + value + "'";
+}
+
+String TscParser::GetRptString()
+{
+    const Integer start = Position;
+    Integer depth = 1;
+    bool inDouble = false;
+    bool inSingle = false;
+    while (Position <= GetSize()) {
+        const char c = At(Position);
+        if (c == '"' && !inSingle) {
+            inDouble = !inDouble;
+        } else if (c == '\'' && !inDouble) {
+            inSingle = !inSingle;
+        } else if (!inDouble && !inSingle) {
+            if (c == '<' || c == '[') {
+                ++depth;
+            } else if (c == '>' || c == ']') {
+                if (--depth == 0)
+                    break;
+            }
+        }
+        ++Position;
+    }
+    PreviousPosition = start;
+    return text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(Position - start));
+}
+
+String TscParser::GetXYPositionOf(Integer position) const
+{
+    // Entries below the position: the line end that closes a line belongs to it.
+    const auto it = std::lower_bound(lines_.begin(), lines_.end(), position);
+    const Integer line = static_cast<Integer>(it - lines_.begin());
+    const Integer column = position - lines_[static_cast<size_t>(line - 1)];
+    return IntToStr(line) + ":" + IntToStr(column);
+}
+
+String TscParser::GetXYPosition() const
+{
+    return GetXYPositionOf(Position);
+}
+
+Integer TscParser::GetPlainPosition(Integer x, Integer y) const
+{
+    if (y - 1 < 0 || y - 1 >= static_cast<Integer>(lines_.size()))
+        return -1;
+    return x + lines_[static_cast<size_t>(y - 1)];
+}

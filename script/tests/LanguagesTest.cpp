@@ -1,0 +1,187 @@
+#include "script/Languages.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/StringList.h"
+#include "script/Script.h"
+#include "script/ScriptXML.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(ScriptLanguageRegistry, BuiltInLanguagesAreRegistered)
+{
+    TStringList names;
+    GetScriptLanguageNames(&names);
+    ASSERT_GE(names.Count(), 4);
+    EXPECT_EQ(names[0], "PascalScript");
+    EXPECT_EQ(names[1], "C++Script");
+    EXPECT_EQ(names[2], "BasicScript");
+    EXPECT_EQ(names[3], "JScript");
+    TscXMLDocument doc;
+    doc.LoadFromString(GetScriptLanguageGrammar("jscript"));
+    EXPECT_EQ(doc.GetRoot()->GetProp("text"), "JScript");
+}
+
+TEST(ScriptLanguageRegistry, ReplaceHideAndMiss)
+{
+    const String saved = GetScriptLanguageGrammar("PascalScript");
+    RegisterScriptLanguage("pascalscript", "replaced");
+    EXPECT_EQ(GetScriptLanguageGrammar("PascalScript"), "replaced");
+    RegisterScriptLanguage("PascalScript", saved);
+
+    RegisterScriptLanguage("@Hidden", "doc");
+    EXPECT_EQ(GetScriptLanguageGrammar("@hidden"), "doc");
+    TStringList names;
+    names.Add("stale");
+    GetScriptLanguageNames(&names);
+    EXPECT_EQ(names.IndexOf("PascalScript"), 0);
+    EXPECT_EQ(names.IndexOf("@Hidden"), -1);
+    EXPECT_EQ(names.IndexOf("stale"), -1);
+    EXPECT_EQ(names.Count(), 4);
+
+    try {
+        GetScriptLanguageGrammar("X");
+        ADD_FAILURE() << "unknown language found";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Language 'X' not found");
+    }
+}
+
+TEST(ScriptDeclarations, FunctionsProceduresAndMacros)
+{
+    TscScript script(nullptr);
+    script.AddType("Integer", scInteger);
+    script.AddType("Variant", scVariant);
+    script.AddType("String", scString);
+    script.AddConst("Null", "Variant", Null());
+
+    std::unique_ptr<TscCustomVariable> iif(ParseDeclarationText(
+        "macrofunction IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant", &script));
+    EXPECT_EQ(iif->ItemName, "IIF");
+    EXPECT_TRUE(iif->IsMacroCall);
+    EXPECT_EQ(iif->TypeText, "Variant");
+    EXPECT_EQ(iif->TypeCode, scVariant);
+    ASSERT_EQ(iif->ParamCount(), 3);
+    EXPECT_EQ(iif->RequiredParamCount(), 3);
+    EXPECT_EQ(iif->Param(1)->ItemName, "TrueValue");
+
+    std::unique_ptr<TscCustomVariable> format(
+        ParseDeclarationText("function Format(Fmt: String; Args: array): String", &script));
+    ASSERT_EQ(format->ParamCount(), 2);
+    EXPECT_EQ(format->Param(1)->TypeText, "array");
+    EXPECT_EQ(format->Param(0)->TypeCode, scString);
+
+    std::unique_ptr<TscCustomVariable> decode(ParseDeclarationText(
+        "procedure DecodeDate(Date: TDateTime; var Year, Month, Day: Word)", &script));
+    EXPECT_EQ(decode->ItemName, "DecodeDate");
+    EXPECT_EQ(decode->TypeText, "");
+    ASSERT_EQ(decode->ParamCount(), 4);
+    EXPECT_FALSE(decode->Param(0)->ByRef);
+    EXPECT_TRUE(decode->Param(3)->ByRef);
+    EXPECT_EQ(decode->Param(3)->TypeCode, scClass);   // unknown type names count as classes
+}
+
+TEST(ScriptDeclarations, DefaultValues)
+{
+    TscScript script(nullptr);
+    script.AddConst("Null", "Variant", Null());
+    script.AddConst("Five", "Integer", 5);
+    std::unique_ptr<TscCustomVariable> f(ParseDeclarationText(
+        "function F(a, b: Integer = 5; p: Variant = Null; s: String = 'x'; n: Integer = -2;"
+        " k: Integer = Five; h: Integer = $10): Variant",
+        &script));
+    ASSERT_EQ(f->ParamCount(), 7);
+    EXPECT_FALSE(f->Param(0)->Optional);   // only the last name of a group gets the default
+    EXPECT_TRUE(f->Param(1)->Optional);
+    EXPECT_EQ(f->Param(1)->DefaultValue.AsInteger(), 5);
+    EXPECT_FALSE(f->Param(2)->Optional);   // a default of Null is no default
+    EXPECT_EQ(f->Param(3)->DefaultValue.AsString(), "x");
+    EXPECT_EQ(f->Param(4)->DefaultValue.AsInteger(), -2);
+    EXPECT_EQ(f->Param(5)->DefaultValue.AsInteger(), 5);
+    EXPECT_EQ(f->Param(6)->DefaultValue.AsInteger(), 16);
+    EXPECT_EQ(f->RequiredParamCount(), 2);
+}
+
+TEST(ScriptConstants, ParseConstValue)
+{
+    EXPECT_TRUE(VarIsNull(ParseConstValue("")));
+    EXPECT_EQ(VarType(ParseConstValue("12")), varInteger);
+    EXPECT_EQ(ParseConstValue("12").AsInteger(), 12);
+    EXPECT_EQ(VarType(ParseConstValue("4294967296")), varInt64);
+    EXPECT_EQ(ParseConstValue("4294967296").AsInt64(), 4294967296LL);
+    EXPECT_EQ(ParseConstValue("$FF").AsInteger(), 255);
+    EXPECT_EQ(ParseConstValue("'ab'").AsString(), "ab");
+    {
+        TFormatSettings comma = TFormatSettings::Default();
+        comma.DecimalSeparator = ',';
+        FormatSettingsScope scope(comma);
+        EXPECT_EQ(VarType(ParseConstValue("1.5")), varDouble);
+        EXPECT_DOUBLE_EQ(ParseConstValue("1.5").AsDouble(), 1.5);
+    }
+    EXPECT_DOUBLE_EQ(ParseConstValue("2.5e3").AsDouble(), 2500.0);
+    EXPECT_THROW(ParseConstValue("1.2.3"), EConvertError);
+}
+
+TEST(ScriptConstants, ScriptPosToPoint)
+{
+    EXPECT_EQ(ScriptPosToPoint("12:5"), (TPoint{5, 12}));
+    EXPECT_EQ(ScriptPosToPoint(""), (TPoint{0, 0}));
+    EXPECT_THROW(ScriptPosToPoint("x:1"), EConvertError);
+}
+
+TEST(ScriptContents, ListsTypesVariablesAndConstants)
+{
+    TscScript script(nullptr);
+    script.AddEnum("TColorKind", "ckRed, ckGreen");
+    script.AddVariable("Total", "Integer", 3);
+    // A value with quotes, brackets and a line end must not break the code tree.
+    script.AddConst("Quote", "String", String("say \"<hi>\"\r\nbye"));
+    TscXMLItem root;
+    ListScriptContents(&script, &root, false);
+
+    ASSERT_EQ(root.Count(), 5);
+    EXPECT_EQ(root.GetItems(0)->Name, "Functions");
+    TscXMLItem* types = root.FindItem("Types");
+    ASSERT_EQ(types->Count(), 1);
+    EXPECT_EQ(types->GetItems(0)->Name, "item");
+    EXPECT_EQ(types->GetItems(0)->GetProp("text"), "TColorKind: (ckGreen,ckRed)");
+    EXPECT_EQ(root.FindItem("Variables")->GetItems(0)->GetProp("text"), "Total: Integer");
+    TscXMLItem* constant = root.FindItem("Constants")->GetItems(0);
+    EXPECT_EQ(constant->GetProp("text"), "Quote: String = say \"<hi>\"\r\nbye");
+
+    // The tree survives a write and a read.
+    TscXMLDocument doc;
+    doc.GetRoot()->Assign(&root);
+    doc.GetRoot()->Name = "contents";
+    TscXMLDocument back;
+    back.LoadFromString(doc.SaveToString());
+    EXPECT_EQ(back.GetRoot()->FindItem("Constants")->GetItems(0)->GetProp("text"),
+              "Quote: String = say \"<hi>\"\r\nbye");
+}
+
+TEST(ScriptFormatArguments, ValuesToRecordsAndBack)
+{
+    const String longText(300, 'x');
+    const Variant values = VarArrayOf({Variant(7), Variant(2.5), Variant(String("ab")), Variant(true),
+                                       Variant(Int64(1) << 40), Variant(longText), Null()});
+    std::unique_ptr<TscVarRecs> recs = ScriptValuesToVarRecs(values);
+    ASSERT_EQ(recs->Count(), 7);
+    EXPECT_EQ(Format("%d %.1f %s", recs->Data(), 3), "7 2.5 ab");
+    EXPECT_EQ(recs->Data()[3].kind, TVarRec::vtBoolean);
+    EXPECT_EQ(Format("%d", recs->Data() + 4, 1), "1099511627776");
+    EXPECT_EQ(recs->Data()[5].str->size(), 255u);
+    EXPECT_EQ(VarRecToScriptValue(recs->Data()[6]).AsInteger(), 0);
+
+    EXPECT_EQ(VarRecToScriptValue(TVarRec(Integer(5))).AsInteger(), 5);
+    EXPECT_EQ(VarRecToScriptValue(TVarRec('c')).AsString(), "c");
+    EXPECT_EQ(VarRecToScriptValue(TVarRec(true)).AsBoolean(), true);
+    const String s = "txt";
+    EXPECT_EQ(VarRecToScriptValue(TVarRec(s)).AsString(), "txt");
+    EXPECT_TRUE(VarIsNull(VarRecToScriptValue(TVarRec(static_cast<const void*>(nullptr)))));
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+#include "script/Parser.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "script/Languages.h"
+#include "script/Script.h"
+#include "script/ScriptXML.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using Units = std::map<String, String>;
+
+struct Outcome {
+    bool ok = false;
+    String il;          // the intermediate program, indented, LF line ends
+    String error;
+    String position;
+    String unit;
+};
+
+String ReadData(const String& name)
+{
+    String text;
+    if (!plat::ReadWholeFile(String(TALO_TEST_DATA) + "/" + name, text))
+        ADD_FAILURE() << "cannot read " << name;
+    return text;
+}
+
+String WithLineEnds(const String& text, const char* eol)
+{
+    return StringReplace(text, "\n", eol, TReplaceFlags{rfReplaceAll});
+}
+
+// Parses text with a script whose OnGetUnit serves units from the map (and counts the
+// requests when asked to).
+Outcome ParseText(const String& language, const String& text, const Units& units = {},
+                  std::vector<String>* requests = nullptr)
+{
+    TscScript script(nullptr);
+    script.SyntaxType = language;
+    if (!units.empty())
+        script.OnGetUnit = [&units, requests](TscScript*, const String& name, String& unitText) {
+            if (requests)
+                requests->push_back(name);
+            auto it = units.find(name);
+            if (it != units.end())
+                unitText = it->second;
+        };
+    TscILParser parser(&script);
+    parser.SelectLanguage(language);
+    Outcome r;
+    r.ok = parser.MakeILScript(text);
+    r.error = script.ErrorText;
+    r.position = script.ErrorPosition;
+    r.unit = script.ErrorUnitName;
+    if (r.ok) {
+        parser.GetILDoc()->IndentLines = true;
+        r.il = StringReplace(parser.GetILDoc()->SaveToString(), "\r\n", "\n", TReplaceFlags{rfReplaceAll});
+    }
+    return r;
+}
+
+// The one-line form of the intermediate program without the header.
+String CompactIL(const String& language, const String& text, const Units& units = {})
+{
+    TscScript script(nullptr);
+    if (!units.empty())
+        script.OnGetUnit = [&units](TscScript*, const String& name, String& unitText) {
+            auto it = units.find(name);
+            if (it != units.end())
+                unitText = it->second;
+        };
+    TscILParser parser(&script);
+    parser.SelectLanguage(language);
+    if (!parser.MakeILScript(text))
+        return "error " + script.ErrorPosition + " " + script.ErrorText;
+    return parser.GetILDoc()->SaveToString().substr(21);
+}
+
+// Each language's sample uses every statement form of its grammar; its intermediate
+// program is the reviewed golden text, whatever the line-end convention of the source.
+TEST(ScriptParserGolden, EveryStatementFormOfEachLanguage)
+{
+    const Units units = {{"unit.cpp", "int u;\n{}\n"}, {"u.vbs", "Dim q\n"}};
+    const struct {
+        const char* language;
+        const char* file;
+    } cases[] = {
+        {"PascalScript", "Demo.pas"},
+        {"C++Script", "Demo.cpp"},
+        {"BasicScript", "Demo.vbs"},
+        {"JScript", "Demo.js"},
+    };
+    for (const auto& c : cases) {
+        const String source = ReadData(c.file);
+        const String golden = ReadData(String(c.file) + ".il");
+        for (const char* eol : {"\n", "\r\n", "\r"}) {
+            const Outcome r = ParseText(c.language, WithLineEnds(source, eol), units);
+            ASSERT_TRUE(r.ok) << c.file << ": " << r.position << " " << r.error;
+            EXPECT_EQ(r.il, golden) << c.file << " with line end " << int(eol[0]) << "," << int(eol[1]);
+        }
+    }
+}
+
+TEST(ScriptParserGolden, SmallPrograms)
+{
+    const struct {
+        const char* language;
+        const char* text;
+        const char* il;
+    } cases[] = {
+        {"PascalScript", "begin end.", "<program><compoundstmt pos=\"1:1\"/><types/></program>"},
+        // Text after the final point of a Pascal program is not a statement.
+        {"PascalScript", "begin end. x", "error 1:12 Statement expected"},
+        {"PascalScript", "begin f() end.",
+         "<program><compoundstmt pos=\"1:1\"><callstmt pos=\"1:7\"><dsgn pos=\"1:7\">"
+         "<node text=\"f\" pos=\"1:8\"/></dsgn></callstmt></compoundstmt><types/></program>"},
+        // A report expression becomes a call of Get with its text.
+        {"PascalScript", "begin x := <a[1]> end.",
+         "<program><compoundstmt pos=\"1:1\"><assignstmt pos=\"1:7\"><dsgn pos=\"1:7\">"
+         "<node text=\"x\" pos=\"1:8\"/></dsgn><expr pos=\"1:12\" pos1=\"1:18\"><dsgn pos=\"1:17\">"
+         "<node text=\"Get\" pos=\"1:17\"/><expr pos=\"1:17\"><string text=\"'a[1]'\" pos=\"1:17\"/>"
+         "</expr></dsgn></expr></assignstmt></compoundstmt><types/></program>"},
+        // A string literal that looks like an entity keeps its value.
+        {"PascalScript", "begin x := '&#60;' end.",
+         "<program><compoundstmt pos=\"1:1\"><assignstmt pos=\"1:7\"><dsgn pos=\"1:7\">"
+         "<node text=\"x\" pos=\"1:8\"/></dsgn><expr pos=\"1:12\" pos1=\"1:19\">"
+         "<string text=\"'&#38;#60;'\" pos=\"1:19\"/></expr></assignstmt></compoundstmt><types/></program>"},
+        // C++Script keywords are lower case: IF is an identifier.
+        {"C++Script", "{ IF(1); }",
+         "<program><compoundstmt pos=\"1:1\"><callstmt pos=\"1:3\"><dsgn pos=\"1:3\">"
+         "<node text=\"IF\" pos=\"1:5\"/><expr pos=\"1:6\" pos1=\"1:7\"><number text=\"1\" pos=\"1:7\"/>"
+         "</expr></dsgn></callstmt></compoundstmt><types><int type=\"integer\"/><long type=\"integer\"/>"
+         "<void type=\"integer\"/><bool type=\"boolean\"/><float type=\"extended\"/></types></program>"},
+        // "rem" starts a comment only as a whole word; "remaining" is code.
+        {"BasicScript", "remaining = 5 REM five\nRem all\n",
+         "<program><compoundstmt pos=\"1:1\"><assignstmt pos=\"1:1\"><dsgn pos=\"1:1\">"
+         "<node text=\"remaining\" pos=\"1:10\"/></dsgn><expr pos=\"1:13\" pos1=\"1:14\">"
+         "<number text=\"5\" pos=\"1:14\"/></expr></assignstmt></compoundstmt>"
+         "<types><decimal type=\"extended\"/></types></program>"},
+        // BasicScript statements end with a line end (the script's lines supply one).
+        {"BasicScript", "x = 1", "error 1:6 End of line expected"},
+        // Texts without code are empty programs.
+        {"BasicScript", "", "<program><types><decimal type=\"extended\"/></types></program>"},
+        {"JScript", " // nothing\n", "<program><compoundstmt pos=\"2:1\"/><types/></program>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CompactIL(c.language, c.text), c.il) << c.language << ": " << c.text;
+}
+
+TEST(ScriptParserGolden, RangesWithNamedBounds)
+{
+    // The point after a name may start a range rather than a member.
+    const String il = CompactIL("PascalScript", "begin case x of a..b: s := [lo..hi] end end.");
+    EXPECT_NE(il.find("<node text=\"a\" pos=\"1:18\"/></dsgn></expr><range text=\".\" pos=\"1:19\"/>"
+                      "<expr pos=\"1:20\" pos1=\"1:21\"><dsgn pos=\"1:20\"><node text=\"b\""),
+              String::npos)
+        << il;
+    EXPECT_NE(il.find("<range text=\".\" pos=\"1:32\"/><expr pos=\"1:33\""), String::npos) << il;
+}
+
+TEST(ScriptParserErrors, MessagesAndPositions)
+{
+    const struct {
+        const char* language;
+        const char* text;
+        const char* position;
+        const char* message;
+    } cases[] = {
+        {"PascalScript", "begin\n  a := 1\n  b := 2\nend.", "3:3", "';' expected"},
+        {"PascalScript", "begin case a of 1: x := 1 y := 2 end end.", "1:27", "'END' expected"},
+        {"PascalScript", "begin if a b := 1 end.", "1:12", "'THEN' expected"},
+        {"PascalScript", "var a: Integer; b begin end.", "1:19", "':' expected"},
+        {"PascalScript", "", "1:1", "'BEGIN' expected"},
+        {"C++Script", "{ a = 1 }", "1:9", "';' expected"},
+        {"C++Script", "{ do a++; (b); }", "1:11", "'WHILE' expected"},
+        // A statement the grammar cannot read does not end the program silently.
+        {"JScript", "a = 1;\n) b = 2;", "2:1", "Statement expected"},
+        {"BasicScript", "a = 1\n+ b\n", "2:1", "End of line expected"},
+        {"BasicScript", "a = 1 b = 2\n", "1:7", "End of line expected"},
+        {"BasicScript", "If a Then\nb = 1\n", "3:1", "'END' expected"},
+        {"BasicScript", ")", "1:1", "End of line expected"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = ParseText(c.language, c.text);
+        EXPECT_FALSE(r.ok) << c.text;
+        EXPECT_EQ(r.error, c.message) << c.text;
+        EXPECT_EQ(r.position, c.position) << c.text;
+    }
+}
+
+TEST(ScriptParserErrors, TerminalErrorIsDroppedAtTheEndOfALoop)
+{
+    // Looking for another variable name at "begin" records "Identifier expected"; the
+    // declaration loop ends there and drops it.
+    const Outcome r = ParseText("PascalScript", "var a: Integer;\n    b, c: String;\nbegin end.");
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.position, "");
+}
+
+TEST(ScriptParserErrors, GrammarProblemsRaise)
+{
+    RegisterScriptLanguage("@Broken",
+                           "<?xml version=\"1.0\"?><language><parser/><program><missing/></program></language>");
+    TscScript script(nullptr);
+    TscILParser parser(&script);
+    parser.SelectLanguage("@Broken");
+    try {
+        parser.MakeILScript("x");
+        ADD_FAILURE() << "a missing rule was accepted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Invalid language definition");
+    }
+    try {
+        parser.SelectLanguage("Cobol");
+        ADD_FAILURE() << "an unknown language was accepted";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Language 'Cobol' not found");
+    }
+}
+
+TEST(ScriptParserLanguageLine, FirstLineChoosesTheLanguage)
+{
+    const String expected = CompactIL("BasicScript", "x = 1\n");
+    for (const char* eol : {"\r\n", "\n", "\r"}) {
+        // The positions count from the start of the whole text.
+        const String il = CompactIL("PascalScript", String("# Language  BasicScript ") + eol + "x = 1" + eol);
+        EXPECT_EQ(StringReplace(il, "\"2:", "\"1:", TReplaceFlags{rfReplaceAll}), expected) << il;
+    }
+    // An include directive is no language line.
+    const String il = CompactIL("C++Script", "#include \"u\"\n{}", {{"u", "{}"}});
+    EXPECT_EQ(il.rfind("<program><uses unit=\"u\"><program>", 0), 0u) << il;
+}
+
+TEST(ScriptParserUnits, IncludedOnceInSourceOrder)
+{
+    const Units units = {
+        {"a.pas", "uses 'c.pas'; begin a := 1 end."},
+        {"b.pas", "uses 'c.pas'; begin b := 1 end."},
+        {"c.pas", "begin c := 1 end."},
+    };
+    std::vector<String> requests;
+    const Outcome r = ParseText("PascalScript", "uses 'a.pas', 'b.pas', 'a.pas'; begin end.", units, &requests);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(requests, (std::vector<String>{"a.pas", "c.pas", "b.pas"}));
+    const size_t a = r.il.find("unit=\"a.pas\"");
+    const size_t b = r.il.find("unit=\"b.pas\"");
+    const size_t c = r.il.find("unit=\"c.pas\"");
+    ASSERT_NE(a, String::npos);
+    ASSERT_NE(b, String::npos);
+    EXPECT_LT(a, c);   // c is nested in a ...
+    EXPECT_LT(c, b);   // ... and a comes before b
+    EXPECT_EQ(r.il.find("unit=\"c.pas\"", c + 1), String::npos);
+}
+
+TEST(ScriptParserUnits, ErrorInAUnitNamesTheUnit)
+{
+    const Units units = {
+        {"outer.pas", "uses 'inner.pas'; begin end."},
+        {"inner.pas", "begin\n  x := \nend."},
+    };
+    const Outcome r = ParseText("PascalScript", "uses 'outer.pas';\nbegin end.", units);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Expression expected");
+    EXPECT_EQ(r.position, "3:1");
+    EXPECT_EQ(r.unit, "inner.pas");
+}
+
+TEST(ScriptParserUnits, FilesFoundAlongIncludeDirsIgnoringCase)
+{
+    const String dir = GetTempPath() + "talo-script-units";
+    ForceDirectories(dir + "/sub");
+    ASSERT_TRUE(plat::ReplaceFile(dir + "/sub/Lib.PAS", "begin x := 1 end."));
+
+    TscScript script(nullptr);
+    script.GetIncludeDirs()->Clear();
+    script.GetIncludeDirs()->Add(dir);
+    script.GetIncludeDirs()->Add(dir + "/sub");
+    TscILParser parser(&script);
+    parser.SelectLanguage("PascalScript");
+    EXPECT_TRUE(parser.MakeILScript("uses 'lib.pas'; begin end.")) << script.ErrorText;
+    EXPECT_EQ(parser.GetILDoc()->GetRoot()->GetItems(0)->GetProp("unit"), "lib.pas");
+
+    TscILParser missing(&script);
+    missing.SelectLanguage("PascalScript");
+    EXPECT_THROW(missing.MakeILScript("uses 'none.pas'; begin end."), EFOpenError);
+
+    DeleteFile(dir + "/sub/Lib.PAS");
+    RemoveDir(dir + "/sub");
+    RemoveDir(dir);
+}
+
+TEST(ScriptParserLanguages, ExtendedIdentifierCharacters)
+{
+    const String text = "begin \xB1\xE4\xC1\xBF := 1 end.";
+    TscScript script(nullptr);
+    TscILParser plain(&script);
+    plain.SelectLanguage("PascalScript");
+    EXPECT_FALSE(plain.MakeILScript(text));
+
+    script.ExtendedIdentChars = true;
+    TscILParser extended(&script);
+    extended.SelectLanguage("PascalScript");
+    EXPECT_TRUE(extended.MakeILScript(text)) << script.ErrorText;
+}
+
+TEST(ScriptParserLanguages, SettingsDoNotLeakBetweenLanguages)
+{
+    // After C++Script (case-sensitive keywords) PascalScript keywords ignore case again.
+    TscScript script(nullptr);
+    TscILParser parser(&script);
+    parser.SelectLanguage("C++Script");
+    parser.SelectLanguage("PascalScript");
+    EXPECT_TRUE(parser.MakeILScript("BEGIN END.")) << script.ErrorText;
+}
+
+} // namespace

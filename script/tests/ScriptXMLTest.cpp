@@ -1,0 +1,159 @@
+#include "script/ScriptXML.h"
+
+#include "platform/core/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScriptXMLReader, MixedElementKeepsOnlyElements)
+{
+    TscXMLDocument doc;
+    doc.LoadFromString("<?xml version=\"1.0\"?><!-- head --><a x=\"1\"><b/>some text"
+                       "<c></c><!-- a > b --></A>");
+    TscXMLItem* a = doc.GetRoot();
+    EXPECT_EQ(a->Name, "a");
+    EXPECT_EQ(a->Text, "x=\"1\"");
+    ASSERT_EQ(a->Count(), 2);
+    EXPECT_EQ(a->GetItems(0)->Name, "b");
+    EXPECT_EQ(a->GetItems(1)->Name, "c");
+    EXPECT_EQ(a->GetItems(1)->Count(), 0);
+}
+
+TEST(ScriptXMLReader, MalformedInputsFail)
+{
+    const char* cases[] = {
+        "<?xml version=\"1.0\"?><a><b></c></a>",   // closing tag of another element
+        "<?xml version=\"1.0\"?><a <b/></a>",      // '<' inside a tag
+        "<?xml version=\"1.0\"?><a><b",            // stream ends inside a tag
+        "<a/>",                                    // no header
+    };
+    for (const char* text : cases) {
+        TscXMLDocument doc;
+        try {
+            doc.LoadFromString(text);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Invalid file format") << text;
+        }
+    }
+}
+
+TEST(ScriptXMLReader, StreamEndingBetweenTagsKeepsOpenElements)
+{
+    TscXMLDocument doc;
+    doc.LoadFromString("<?xml version=\"1.0\"?><a><b/>");
+    ASSERT_EQ(doc.GetRoot()->Count(), 1);
+    EXPECT_EQ(doc.GetRoot()->GetItems(0)->Name, "b");
+}
+
+TEST(ScriptXMLItem, PropFindsWholeNamesIgnoringCase)
+{
+    TscXMLItem item;
+    item.Text = "x=\"1\" xy=\"2\"";
+    EXPECT_EQ(item.GetProp("X"), "1");
+    EXPECT_EQ(item.GetProp("xy"), "2");
+    EXPECT_EQ(item.GetProp("y"), "");
+
+    item.SetProp("X", "3");
+    EXPECT_EQ(item.Text, "X=\"3\" xy=\"2\"");
+    item.SetProp("z", "4");
+    EXPECT_EQ(item.Text, "X=\"3\" xy=\"2\" z=\"4\"");
+}
+
+TEST(ScriptXMLItem, PropValuesRoundTrip)
+{
+    // Quotes, brackets, line ends and ampersands (also ones that look like entities)
+    // come back as they were written.
+    const char* values[] = {"a<b\"c", "&#60;", "&quot;x", "1\r\n2", "R&D", "'>'"};
+    for (const char* value : values) {
+        TscXMLItem item;
+        item.SetProp("v", value);
+        EXPECT_EQ(item.Text.find_first_of("<>\r\n"), String::npos) << value;
+        EXPECT_EQ(item.GetProp("v"), value);
+    }
+    TscXMLItem item;
+    item.SetProp("v", "<\"");
+    EXPECT_EQ(item.Text, "v=\"&#60;&#34;\"");
+}
+
+TEST(ScriptXMLText, UnescapeReadsNumericEntitiesAndQuot)
+{
+    EXPECT_EQ(UnescapeScriptXMLText("&#60;a&#62;"), "<a>");
+    EXPECT_EQ(UnescapeScriptXMLText("&quot;b"), "\"b");
+    EXPECT_EQ(UnescapeScriptXMLText("&#321;"), "A");      // code mod 256
+    EXPECT_EQ(UnescapeScriptXMLText("&amp; &#12"), "&amp; &#12");   // left alone
+}
+
+TEST(ScriptXMLItem, FindItemCreatesOnce)
+{
+    TscXMLItem item;
+    TscXMLItem* types = item.FindItem("types");
+    EXPECT_EQ(item.FindItem("TYPES"), types);
+    EXPECT_EQ(item.Count(), 1);
+}
+
+TEST(ScriptXMLItem, AddItemMovesAndRefusesCycles)
+{
+    TscXMLItem root;
+    TscXMLItem* a = root.Add();
+    TscXMLItem* b = root.Add();
+    TscXMLItem* c = a->Add();
+    root.AddItem(a);   // moves a child to the end
+    EXPECT_EQ(root.GetItems(1), a);
+    b->AddItem(c);     // takes c from a
+    EXPECT_EQ(a->Count(), 0);
+    EXPECT_EQ(c->GetParent(), b);
+    EXPECT_THROW(b->AddItem(b), EInvalidOperation);
+    EXPECT_THROW(c->AddItem(&root), EInvalidOperation);
+    EXPECT_THROW(c->InsertItem(0, b), EInvalidOperation);
+    root.InsertItem(0, c);
+    EXPECT_EQ(root.GetItems(0), c);
+    EXPECT_EQ(root.Count(), 3);
+}
+
+TEST(ScriptXMLItem, AssignCopiesDeep)
+{
+    TscXMLItem source;
+    source.Name = "s";
+    source.Text = "a=\"1\"";
+    source.Add()->Name = "child";
+    source.GetItems(0)->Add()->Name = "grandchild";
+    TscXMLItem copy;
+    copy.Add();
+    copy.Assign(&source);
+    ASSERT_EQ(copy.Count(), 1);
+    EXPECT_EQ(copy.GetItems(0)->GetItems(0)->Name, "grandchild");
+    EXPECT_NE(copy.GetItems(0), source.GetItems(0));
+}
+
+TEST(ScriptXMLWriter, OneLineAndIndentedForms)
+{
+    TscXMLDocument doc;
+    doc.GetRoot()->Name = "program";
+    doc.GetRoot()->Add()->Name = "x";
+    EXPECT_EQ(doc.SaveToString(), "<?xml version=\"1.0\"?><program><x/></program>");
+    doc.IndentLines = true;
+    doc.GetRoot()->GetItems(0)->SetProp("a", "1");
+    EXPECT_EQ(doc.SaveToString(),
+              "<?xml version=\"1.0\"?>\r\n<program>\r\n  <x a=\"1\"/>\r\n</program>\r\n");
+
+    TscXMLDocument back;
+    back.LoadFromString(doc.SaveToString());
+    EXPECT_EQ(back.GetRoot()->GetItems(0)->GetProp("a"), "1");
+}
+
+TEST(ScriptXMLWriter, LargeDocumentRoundTrips)
+{
+    // More than the reader's and writer's 4096-byte buffers.
+    TscXMLDocument doc;
+    doc.GetRoot()->Name = "r";
+    for (int i = 0; i < 2000; ++i)
+        doc.GetRoot()->Add()->Name = "item" + std::to_string(i);
+    TscXMLDocument back;
+    back.LoadFromString(doc.SaveToString());
+    ASSERT_EQ(back.GetRoot()->Count(), 2000);
+    EXPECT_EQ(back.GetRoot()->GetItems(1999)->Name, "item1999");
+}
+
+} // namespace

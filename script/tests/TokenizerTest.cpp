@@ -1,0 +1,200 @@
+#include "script/Tokenizer.h"
+
+#include "platform/core/StringList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A scanner with the escape-style strings and "0x" numbers of the C-like languages.
+void UseEscapeStyle(TscParser& p)
+{
+    p.StringQuotes = "\"";
+    p.HexSequence = "0x";
+}
+
+TEST(ScriptTokenizer, IdentifiersAfterBlanksAndComments)
+{
+    TscParser p;
+    p.SetText("  {c} (*c*) abc");
+    EXPECT_EQ(p.GetIdent(), "abc");
+
+    p.SetText("1abc");
+    EXPECT_EQ(p.GetIdent(), "");
+    EXPECT_EQ(p.Position, 1);
+    EXPECT_EQ(p.GetNumber(), "1");
+    EXPECT_EQ(p.GetIdent(), "abc");
+}
+
+TEST(ScriptTokenizer, KeywordsFollowCaseSensitivity)
+{
+    TscParser p;
+    p.GetKeywords()->Add("begin");
+    p.SetText("BEGIN");
+    EXPECT_EQ(p.GetWord(), "");
+    p.CaseSensitive = true;
+    p.SetText("BEGIN");
+    EXPECT_EQ(p.GetWord(), "BEGIN");
+    p.SetText("begin");
+    EXPECT_EQ(p.GetWord(), "");
+}
+
+TEST(ScriptTokenizer, DoubledQuoteStrings)
+{
+    TscParser p;
+    p.SetText("'it''s'#13#10'x' rest");
+    EXPECT_EQ(p.GetString(), "'it's\r\nx'");
+    p.SetText("#$41#66");
+    EXPECT_EQ(p.GetString(), "'AB'");
+}
+
+TEST(ScriptTokenizer, EscapeStyleStrings)
+{
+    const struct {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"\"\\n\"", "'\n'"},
+        {"\"\\x41\"", "'A'"},
+        {"\"\\x4142\"", "'B'"},      // all hex digits, reduced to one byte
+        {"\"\\t\"", "'t'"},
+        {"\"\\\\\\\"\"", "'\\\"'"},  // backslash-backslash and backslash-quote
+        {"\"a\" \"b\"", "'a'"},      // pieces join only when adjacent
+        {"\"a\"\"b\"", "'ab'"},
+        {"\"a\"#0x42", "'aB'"},
+    };
+    for (const auto& c : cases) {
+        TscParser p;
+        UseEscapeStyle(p);
+        p.SetText(c.text);
+        EXPECT_EQ(p.GetString(), c.value) << c.text;
+    }
+}
+
+TEST(ScriptTokenizer, UnterminatedStringIsNoString)
+{
+    TscParser p;
+    p.SetText("  'abc\r\nx'");
+    EXPECT_EQ(p.GetString(), "");
+    EXPECT_EQ(p.Position, 3);
+    p.SetText("'abc");
+    EXPECT_EQ(p.GetString(), "");
+}
+
+TEST(ScriptTokenizer, Numbers)
+{
+    const struct {
+        const char* hex;
+        const char* text;
+        const char* number;
+    } cases[] = {
+        {"0x", "0x1F", "$1F"},
+        {"$", "$1F", "$1F"},
+        {"$", "1.5e3", "1.5e3"},
+        {"$", "2E-4", "2E-4"},
+        {"$", "1.e5", "1"},
+        {"$", "1..5", "1"},
+        {"$", "3e+", "3"},
+        {"0x", "0x", ""},
+    };
+    for (const auto& c : cases) {
+        TscParser p;
+        p.HexSequence = c.hex;
+        p.SetText(c.text);
+        EXPECT_EQ(p.GetNumber(), c.number) << c.text;
+    }
+}
+
+TEST(ScriptTokenizer, LineEndsWhenSignificant)
+{
+    // Every line-end convention gives the same tokens.
+    for (const char* eol : {"\r\n", "\n", "\r"}) {
+        TscParser p;
+        p.SkipEOL = false;
+        p.CommentLine1 = "'";
+        p.SetText(String("a ' c") + eol + "' only a comment" + eol + "b");
+        EXPECT_EQ(p.GetIdent(), "a");
+        EXPECT_TRUE(p.GetEOL());
+        // The comment-only line vanishes without a line end of its own.
+        EXPECT_FALSE(p.GetEOL());
+        EXPECT_EQ(p.GetIdent(), "b");
+    }
+}
+
+TEST(ScriptTokenizer, WordCommentMarkIsAWholeWordInAnyCase)
+{
+    TscParser p;
+    p.SkipEOL = false;
+    p.CommentLine2 = "rem";
+    p.SetText("remaining\r\nRem note\r\nREM\r\nremove(x) rem tail\r\ny");
+    EXPECT_EQ(p.GetIdent(), "remaining");
+    EXPECT_TRUE(p.GetEOL());
+    EXPECT_FALSE(p.GetEOL());   // "Rem note" and "REM" vanish
+    EXPECT_EQ(p.GetIdent(), "remove");
+    EXPECT_EQ(p.GetChar(), "(");
+    EXPECT_EQ(p.GetIdent(), "x");
+    EXPECT_EQ(p.GetChar(), ")");
+    EXPECT_TRUE(p.GetEOL());
+    EXPECT_EQ(p.GetIdent(), "y");
+}
+
+TEST(ScriptTokenizer, ContinuationJoinsLines)
+{
+    for (const char* eol : {"\r\n", "\n"}) {
+        TscParser p;
+        p.SkipEOL = false;
+        p.SkipChar = "_";
+        p.SetText(String("a _") + eol + "b");
+        EXPECT_EQ(p.GetIdent(), "a");
+        EXPECT_EQ(p.GetIdent(), "b");
+    }
+}
+
+TEST(ScriptTokenizer, PositionsCountLinesAndBytes)
+{
+    for (const char* eol : {"\r\n", "\n", "\r"}) {
+        TscParser p;
+        p.SetText(String("ab") + eol + "cd");
+        EXPECT_EQ(p.GetIdent(), "ab");
+        EXPECT_EQ(p.GetXYPosition(), "1:3");
+        p.GetIdent();
+        EXPECT_EQ(p.GetXYPositionOf(p.PreviousPosition), "2:1") << int(eol[0]);
+        EXPECT_EQ(p.GetPlainPosition(1, 2), p.PreviousPosition);
+        EXPECT_EQ(p.GetPlainPosition(1, 3), -1);
+    }
+}
+
+TEST(ScriptTokenizer, BlockCommentsAndCharacters)
+{
+    TscParser p;
+    p.SetCommentBlock1("/\\,/\\");
+    p.SetCommentBlock2("");
+    p.SetText("/\\ x /\\ + y /\\ never closed");
+    EXPECT_EQ(p.GetCommentBlock1(), "/\\,/\\");
+    p.SkipSpaces();
+    EXPECT_EQ(p.GetChar(), "+");
+    EXPECT_EQ(p.GetChar(), "");   // GetChar skips nothing
+    EXPECT_EQ(p.GetIdent(), "y");
+    p.SkipSpaces();
+    EXPECT_EQ(p.Position, p.GetSize() + 1);
+}
+
+TEST(ScriptTokenizer, ReportExpressionStopsAtItsClosingBracket)
+{
+    TscParser p;
+    p.SetText("<a \">\" '<' [b] c> d");
+    p.SetPosition(2);
+    EXPECT_EQ(p.GetRptString(), "a \">\" '<' [b] c");
+    EXPECT_EQ(p.GetChar(), ">");
+}
+
+TEST(ScriptTokenizer, ExtendedIdentifierCharacters)
+{
+    TscParser p;
+    p.SetText("\xB1\xE4\xC1\xBF x");
+    EXPECT_EQ(p.GetIdent(), "");
+    p.AddIdentifierChars(128, 255);
+    EXPECT_EQ(p.GetIdent(), "\xB1\xE4\xC1\xBF");
+}
+
+} // namespace
