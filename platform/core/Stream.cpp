@@ -369,10 +369,10 @@ namespace {
 int ZLevel(TCompressionLevel level)
 {
     switch (level) {
-    case clNone: return Z_NO_COMPRESSION;
-    case clFastest: return Z_BEST_SPEED;
-    case clMax: return Z_BEST_COMPRESSION;
-    case clDefault: break;
+    case TCompressionLevel::clNone: return Z_NO_COMPRESSION;
+    case TCompressionLevel::clFastest: return Z_BEST_SPEED;
+    case TCompressionLevel::clMax: return Z_BEST_COMPRESSION;
+    case TCompressionLevel::clDefault: break;
     }
     return Z_DEFAULT_COMPRESSION;
 }

@@ -144,7 +144,8 @@ bool ReplaceFile(const String& fileName, const String& data);
 }  // namespace plat
 
 // zlib.
-enum TCompressionLevel : uint8_t { clNone, clFastest, clDefault, clMax };
+// A scoped enumeration: the colour constants use the names clNone and clDefault too.
+enum class TCompressionLevel : uint8_t { clNone, clFastest, clDefault, clMax };
 
 TALO_EXCEPTION(EZlibError, EStreamError, "zlib error");
 TALO_EXCEPTION(ECompressionError, EZlibError, "Compression error");
@@ -206,13 +207,13 @@ private:
 };
 
 // Compresses the whole of in (from its position) into out at out's position.
-void ZCompressStream(TStream* in, TStream* out, TCompressionLevel level = clDefault);
+void ZCompressStream(TStream* in, TStream* out, TCompressionLevel level = TCompressionLevel::clDefault);
 // Decompresses zlib data from in's position into out.
 void ZDecompressStream(TStream* in, TStream* out);
 // The same with gzip framing; decompression reads every gzip member of in.
-void GZipCompressStream(TStream* in, TStream* out, TCompressionLevel level = clDefault);
+void GZipCompressStream(TStream* in, TStream* out, TCompressionLevel level = TCompressionLevel::clDefault);
 void GZipDecompressStream(TStream* in, TStream* out);
 // Byte-string forms, for data held in memory.
-String ZCompressStr(const String& data, TCompressionLevel level = clDefault);
+String ZCompressStr(const String& data, TCompressionLevel level = TCompressionLevel::clDefault);
 String ZDecompressStr(const String& data);
 String GZipDecompressStr(const String& data);

@@ -230,7 +230,8 @@ TEST(StreamZlib, RoundTripEveryLevel)
     for (int i = 0; i < 20000; ++i)
         repetitive += "line " + std::to_string(i % 37) + "\r\n";
     const String inputs[] = {String(), String("a"), repetitive, Noise(150000, 7)};
-    for (TCompressionLevel level : {clNone, clFastest, clDefault, clMax}) {
+    for (TCompressionLevel level : {TCompressionLevel::clNone, TCompressionLevel::clFastest,
+                                     TCompressionLevel::clDefault, TCompressionLevel::clMax}) {
         for (const String& input : inputs) {
             String packed = ZCompressStr(input, level);
             ASSERT_GE(packed.size(), 2u);
@@ -238,14 +239,14 @@ TEST(StreamZlib, RoundTripEveryLevel)
             EXPECT_EQ(ZDecompressStr(packed), input) << "level " << int(level) << " size " << input.size();
         }
     }
-    EXPECT_LT(ZCompressStr(repetitive, clMax).size(), repetitive.size() / 10);
+    EXPECT_LT(ZCompressStr(repetitive, TCompressionLevel::clMax).size(), repetitive.size() / 10);
 }
 
 TEST(StreamZlib, CompressionStreamWritesInPiecesAndReportsPosition)
 {
     TStringStream dest;
     {
-        TCompressionStream z(clDefault, &dest);
+        TCompressionStream z(TCompressionLevel::clDefault, &dest);
         for (int i = 0; i < 1000; ++i)
             z.WriteBuffer("0123456789", 10);
         EXPECT_EQ(z.GetPosition(), 10000);
