@@ -1,0 +1,340 @@
+#include "grid/base/GDGLib.h"
+#include "grid/base/GDSetLib.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+// A font of 8 pixels per byte and 16 per double-byte character, 16 pixels high, that
+// records what is drawn.
+class FakeDevice : public TgdTextDevice {
+public:
+    Integer overhang = 0;        // TEXTMETRIC overhang
+    Integer runOverhang = 0;     // added to every measured run
+    bool italic = false;
+    Integer externalLeading = 0;
+    std::vector<std::string> calls;
+
+    TEXTMETRIC Metrics() override
+    {
+        TEXTMETRIC tm;
+        tm.tmHeight = 16;
+        tm.tmAveCharWidth = 8;
+        tm.tmOverhang = overhang;
+        tm.tmItalic = italic ? 1 : 0;
+        tm.tmWeight = 400;
+        tm.tmExternalLeading = externalLeading;
+        return tm;
+    }
+    TSize TextExtent(const char* s, Integer n) override
+    {
+        Integer w = 0;
+        for (Integer i = 0; i < n; ++i) {
+            if (DbcsEnabled && TSGLib::IsLeadByte(Byte(s[i])) && i + 1 < n) {
+                w += 16;
+                ++i;
+            } else {
+                w += 8;
+            }
+        }
+        return {n > 0 ? w + runOverhang : 0, 16};
+    }
+    void TextOut(Integer x, Integer y, const TRect& clip, const char* s, Integer n) override
+    {
+        std::ostringstream o;
+        o << "Text(" << x << "," << y << ",'" << std::string(s, size_t(n)) << "'";
+        if (underline)
+            o << ",U";
+        if (color != 0)
+            o << ",c" << color;
+        o << ",clip " << clip.Left << " " << clip.Top << " " << clip.Right << " " << clip.Bottom
+          << ")";
+        calls.push_back(o.str());
+    }
+    void FillRect(const TRect& r) override { calls.push_back("Fill" + RectText(r)); }
+    void FillColorRect(const TRect& r, TColor c) override
+    {
+        calls.push_back("ColorFill" + RectText(r) + " c" + std::to_string(c));
+    }
+    void FillPolygon(const std::vector<TPoint>& pts, TColor c, const TRect& clip) override
+    {
+        std::string s = "Polygon[";
+        for (const TPoint& p : pts)
+            s += std::to_string(p.X) + "," + std::to_string(p.Y) + " ";
+        calls.push_back(s + "] c" + std::to_string(c) + " in" + RectText(clip));
+    }
+    bool GetUnderline() override { return underline; }
+    void SetUnderline(bool on) override { underline = on; }
+    TColor GetTextColor() override { return color; }
+    void SetTextColor(TColor c) override { color = c; }
+    Integer SetBkMode(Integer mode) override
+    {
+        calls.push_back("BkMode(" + std::to_string(mode) + ")");
+        Integer old = bkMode;
+        bkMode = mode;
+        return old;
+    }
+
+    // The recorded text calls only.
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& c : calls)
+            if (c.rfind("Text(", 0) == 0)
+                out.push_back(c);
+        return out;
+    }
+
+    bool underline = false;
+    TColor color = 0;
+    Integer bkMode = OPAQUE;
+
+private:
+    static std::string RectText(const TRect& r)
+    {
+        return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," +
+               std::to_string(r.Right) + "," + std::to_string(r.Bottom) + ")";
+    }
+};
+
+std::vector<std::string> Lines(FakeDevice& dev, const char* text, Integer width,
+                               TgdHorzAlignment align)
+{
+    std::vector<std::string> out;
+    TEXTMETRIC tm = dev.Metrics();
+    Integer offset = 0, len;
+    while (NextWrappedLine(dev, tm, text + offset, len, align, width)) {
+        out.emplace_back(text + offset, size_t(len));
+        offset += len;
+    }
+    return out;
+}
+
+using V = std::vector<std::string>;
+
+// Pins SubtractOverhang (the start-up probe sets it from the real font).
+class OverhangScope {
+public:
+    explicit OverhangScope(bool on) : saved_(SubtractOverhang) { SubtractOverhang = on; }
+    ~OverhangScope() { SubtractOverhang = saved_; }
+
+private:
+    bool saved_;
+};
+
+TEST(GDGLibWrap, WrappedLines)
+{
+    FakeDevice dev;
+    struct Case {
+        const char* name;
+        const char* text;
+        Integer width;
+        TgdHorzAlignment align;
+        V lines;
+    };
+    const Case cases[] = {
+        {"long word cut between characters", "abcdefghij", 40, htaLeft, {"abcde", "fghij"}},
+        {"double-byte character moves whole", "abc中d", 36, htaLeft, {"abc", "中d"}},
+        {"word moves after the last blank", "ab cdef", 40, htaLeft, {"ab ", "cdef"}},
+        {"blanks stay on the upper line (left)", "ab  cd", 24, htaLeft, {"ab  ", "cd"}},
+        {"blanks stay on the upper line (centre)", "ab  cd", 24, htaCenter, {"ab  ", "cd"}},
+        {"right: trailing blanks dropped, leading skipped", "ab  cd", 24, htaRight,
+         {"ab", "  cd"}},
+        {"line break belongs to its line", "ab\r\ncd", 80, htaLeft, {"ab\r\n", "cd"}},
+        {"narrower than one character", "中文", 4, htaLeft, {"中", "文"}},
+        {"empty", "", 80, htaLeft, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Lines(dev, c.text, c.width, c.align), c.lines) << c.name;
+
+    // A zero average width (no font) still makes progress.
+    struct ZeroWidth : FakeDevice {
+        TEXTMETRIC Metrics() override
+        {
+            TEXTMETRIC tm = FakeDevice::Metrics();
+            tm.tmAveCharWidth = 0;
+            return tm;
+        }
+    } zero;
+    EXPECT_EQ(Lines(zero, "abc", 8, htaLeft), (V{"a", "b", "c"}));
+}
+
+TEST(GDGLibWrap, HeightsAndLineStarts)
+{
+    FakeDevice dev;
+    Integer lines, height;
+    CalcTextHeight(dev, "ab\r\n", 100, true, htaLeft, lines, height);
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(height, 32);
+    CalcTextHeight(dev, "", 100, true, htaLeft, lines, height);
+    EXPECT_EQ(lines, 1);
+    CalcTextHeight(dev, "abcdefghij", 41, true, htaLeft, lines, height);
+    EXPECT_EQ(lines, 2);
+    CalcTextHeight(dev, "abcdefghij", 41, false, htaLeft, lines, height);
+    EXPECT_EQ(lines, 1);
+    // External leading adds a pixel per line when double-byte support is on.
+    dev.externalLeading = 2;
+    CalcTextHeight(dev, "ab\r\ncd", 100, true, htaLeft, lines, height);
+    EXPECT_EQ(height, 34);
+    dev.externalLeading = 0;
+
+    EXPECT_FALSE(CanWrapInHeight(20, 16));
+    EXPECT_TRUE(CanWrapInHeight(21, 16));
+
+    TgdIntegerList list;
+    BuildLineStarts(dev, "abcdefghij\r\n", 40, 0, list, true, htaLeft, 41);
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetItem(1), 5);
+    EXPECT_EQ(list.GetItem(2), 12);   // the empty last line after the break
+    BuildLineStarts(dev, "abcdefghij", 20, 0, list, true, htaLeft, 41);
+    EXPECT_EQ(list.GetCount(), 1);   // a 20-pixel row does not wrap
+    BuildLineStarts(dev, "abcdefghijklmno", 100, 2, list, true, htaLeft, 41);
+    EXPECT_EQ(list.GetCount(), 2);
+}
+
+TEST(GDGLibWrap, MeasuringAndProbing)
+{
+    OverhangScope pinned(false);
+    FakeDevice dev;
+    TEXTMETRIC tm = dev.Metrics();
+    EXPECT_EQ(MeasureTextWidth(dev, tm, "A\r\nB", false, false, 4), 24);
+    EXPECT_EQ(MeasureTextWidth(dev, tm, "A\r\nB", false, true, 4), 16);
+    dev.overhang = 3;
+    tm = dev.Metrics();
+    EXPECT_EQ(MeasureTextWidth(dev, tm, "A\r\nB", true, true, 4), 19);
+    EXPECT_EQ(MeasureTextWidth(dev, tm, "", true, true, 0), 0);
+    {
+        // Runs measured with the overhang included lose it again.
+        OverhangScope subtract(true);
+        EXPECT_EQ(TextExtent(dev, tm, "ab", 2).cx, 13);
+        EXPECT_EQ(TextExtent(dev, tm, "", 0).cx, 0);
+    }
+
+    FakeDevice perRun;
+    perRun.runOverhang = 3;
+    ProbeItalicOverhang(perRun);
+    EXPECT_TRUE(SubtractOverhang);
+    FakeDevice plain;
+    ProbeItalicOverhang(plain);
+    EXPECT_FALSE(SubtractOverhang);
+}
+
+TEST(GDGLibDraw, AcceleratorUnderlinesOneWholeCharacter)
+{
+    FakeDevice dev;
+    DrawCellText(dev, "中文", 16, 1, false, vtaTop, htaLeft, 0, 0, Rect(0, 0, 100, 16));
+    EXPECT_EQ(dev.Texts(), (V{"Text(0,0,'中',U,clip 0 0 100 16)", "Text(16,0,'文',clip 16 0 100 16)"}));
+    EXPECT_FALSE(dev.underline);
+
+    FakeDevice none;
+    DrawCellText(none, "中文", 16, 0, false, vtaTop, htaLeft, 0, 0, Rect(0, 0, 100, 16));
+    EXPECT_EQ(none.Texts(), (V{"Text(0,0,'中文',clip 0 0 100 16)"}));
+
+    FakeDevice second;
+    DrawCellText(second, "ab", 16, 2, false, vtaTop, htaLeft, 0, 0, Rect(0, 0, 100, 16));
+    EXPECT_EQ(second.Texts(), (V{"Text(0,0,'a',clip 0 0 100 16)", "Text(8,0,'b',U,clip 8 0 100 16)"}));
+}
+
+TEST(GDGLibDraw, PlacementInTheCell)
+{
+    struct Case {
+        const char* name;
+        TgdVertAlignment vert;
+        TgdHorzAlignment horz;
+        bool wrap;
+        std::string first;
+    };
+    const Case cases[] = {
+        {"right ends 1 px before the edge", vtaTop, htaRight, false,
+         "Text(83,0,'ab',clip 0 0 100 40)"},
+        {"bottom", vtaBottom, htaLeft, false, "Text(0,24,'ab',clip 0 0 100 40)"},
+        {"centre", vtaCenter, htaLeft, false, "Text(0,12,'ab',clip 0 0 100 40)"},
+        {"centred horizontally", vtaTop, htaCenter, false, "Text(42,0,'ab',clip 0 0 100 40)"},
+        {"wrapped, right", vtaTop, htaRight, true, "Text(83,0,'ab',clip 0 0 100 40)"},
+        {"wrapped, bottom", vtaBottom, htaLeft, true, "Text(0,24,'ab',clip 0 0 100 40)"},
+    };
+    for (const Case& c : cases) {
+        FakeDevice dev;
+        DrawCellText(dev, "ab", 40, 0, c.wrap, c.vert, c.horz, 0, 0, Rect(0, 0, 100, 40));
+        ASSERT_FALSE(dev.Texts().empty()) << c.name;
+        EXPECT_EQ(dev.Texts()[0], c.first) << c.name;
+        // The background mode is transparent while drawing and restored afterwards.
+        EXPECT_EQ(dev.calls.front(), "BkMode(1)") << c.name;
+        EXPECT_EQ(dev.calls.back(), "BkMode(2)") << c.name;
+    }
+
+    // Two wrapped lines at the bottom of a 40-pixel cell: 8 and 24.
+    FakeDevice two;
+    DrawCellText(two, "abcd efgh", 40, 0, true, vtaBottom, htaLeft, 0, 0, Rect(0, 0, 41, 40));
+    EXPECT_EQ(two.Texts(), (V{"Text(0,8,'abcd ',clip 0 0 41 40)", "Text(0,24,'efgh',clip 0 24 41 40)"}));
+
+    FakeDevice empty;
+    DrawCellText(empty, "ab", 40, 0, false, vtaTop, htaLeft, 0, 50, Rect(0, 0, 50, 40));
+    EXPECT_TRUE(empty.calls.empty());
+}
+
+TEST(GDGLibDraw, SelectionHighlightAndColourRuns)
+{
+    FakeDevice dev;
+    dev.color = 5;
+    TEXTMETRIC tm = dev.Metrics();
+    DrawSingleLineText(dev, tm, "abcdef", 0, vtaTop, htaLeft, 7, 9, 2, 2, 0, 0, Rect(0, 0, 100, 30),
+                       0, 6);
+    EXPECT_EQ(dev.calls, (V{"Fill(0,0,100,30)", "BkMode(1)", "ColorFill(16,0,32,16) c9",
+                            "Text(0,0,'ab',c5,clip 0 0 100 16)", "Text(16,0,'cd',c7,clip 16 0 100 16)",
+                            "Text(32,0,'ef',c5,clip 32 0 100 16)", "BkMode(2)"}));
+    EXPECT_EQ(dev.color, 5);
+
+    // A selected line break shows as a highlighted blank.
+    FakeDevice brk;
+    tm = brk.Metrics();
+    DrawSingleLineText(brk, tm, "a\r\nb", 0, vtaTop, htaLeft, 7, 9, 2, 1, 0, 0, Rect(0, 0, 100, 30),
+                       0, 4);
+    std::vector<std::string> fills;
+    for (const std::string& c : brk.calls)
+        if (c.rfind("ColorFill", 0) == 0)
+            fills.push_back(c);
+    EXPECT_EQ(fills, (V{"ColorFill(8,0,16,16) c9"}));
+
+    // An italic font slants the highlight.
+    FakeDevice italic;
+    italic.italic = true;
+    italic.overhang = 3;
+    tm = italic.Metrics();
+    FillSlantedBackground(italic, tm, Rect(10, 0, 26, 16), 9, Rect(0, 0, 100, 16));
+    EXPECT_EQ(italic.calls, (V{"Fill(10,0,29,16)", "Polygon[13,0 28,0 25,15 10,15 ] c9 in(10,0,29,16)"}));
+    FakeDevice upright;
+    FillSlantedBackground(upright, upright.Metrics(), Rect(10, 0, 26, 16), 9, Rect(0, 0, 20, 16));
+    EXPECT_EQ(upright.calls, (V{"ColorFill(10,0,20,16) c9"}));
+}
+
+TEST(GDGLibDraw, EditTextLinesAndScrolling)
+{
+    FakeDevice dev;
+    TgdIntegerList list;
+    BuildLineStarts(dev, "abcd efgh", 40, 0, list, true, htaLeft, 41);
+    DrawEditText(dev, "abcd efgh", 40, true, vtaTop, htaLeft, 7, 9, 0, 0, &list, 1, 0, 0, 0,
+                 Rect(0, 0, 41, 40));
+    EXPECT_EQ(dev.Texts(), (V{"Text(0,0,'efgh',clip 0 0 41 16)"}));
+
+    FakeDevice scrolled;
+    list.Clear();
+    list.Add(0);
+    DrawEditText(scrolled, "abcdef", 16, false, vtaTop, htaLeft, 7, 9, 0, 0, &list, 0, 2, 0, 0,
+                 Rect(0, 0, 100, 16));
+    EXPECT_EQ(scrolled.Texts(), (V{"Text(0,0,'cdef',clip 0 0 100 16)"}));
+
+    FakeDevice right;
+    DrawEditText(right, "abcdef", 16, false, vtaTop, htaRight, 7, 9, 0, 0, &list, 0, 4, 0, 0,
+                 Rect(0, 0, 100, 16));
+    EXPECT_EQ(right.Texts(), (V{"Text(67,0,'abcd',clip 0 0 100 16)"}));
+
+    FakeDevice noList;
+    DrawEditText(noList, "abc", 16, false, vtaTop, htaLeft, 7, 9, 0, 0, nullptr, 0, 0, 0, 0,
+                 Rect(0, 0, 100, 16));
+    EXPECT_TRUE(noList.Texts().empty());
+}
+
+} // namespace

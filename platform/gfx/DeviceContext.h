@@ -1,0 +1,300 @@
+// The inside of device contexts and drawing objects: what a handle points to, the state
+// a DC carries, and the interface its back ends (raster, vector) implement. The drawing
+// functions of Gdi.h convert logical to device coordinates, note the call for recording
+// DCs and hand the work to the back end.
+#pragma once
+
+#include "platform/gfx/Gdi.h"
+#include "platform/gfx/Region.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct _cairo;
+
+namespace plat {
+
+class DeviceContext;
+struct FontObj;
+
+// A piece of text placed by the text module: UTF-8, the font, the baseline origin in
+// device coordinates, rotation, colour and optional per-character advances.
+struct TextRun {
+    std::string utf8;
+    const FontObj* font = nullptr;
+    double x = 0, y = 0;
+    double angle = 0;               // degrees, counter-clockwise
+    COLORREF color = 0;
+    std::vector<Integer> advances;  // one per character of utf8, empty: natural
+    bool rtl = false;
+    Integer charExtra = 0;
+    Integer underlineFrom = -1, underlineTo = -1;   // byte range of utf8 to underline
+    std::optional<TRect> clipRect;  // device; ETO_CLIPPED
+    std::optional<TRect> fillRect;  // device; filled with fillColor first
+    COLORREF fillColor = 0;
+    double boxWidth = 0;            // > 0: the text cell is filled with boxColor
+    COLORREF boxColor = 0;
+};
+// Releases the fonts, the font map and the rendering libraries' caches (shut-down).
+void StopTextEngine();
+// Draws a run with pango on a cairo context whose user space is device pixels.
+void PaintTextRun(_cairo* cr, const TextRun& run, bool antialias);
+
+enum class ObjKind : Byte { Pen, Brush, Font, Bitmap, Region, Palette, Icon };
+
+struct GdiObject {
+    explicit GdiObject(ObjKind k) : kind(k) {}
+    virtual ~GdiObject() = default;
+    ObjKind kind;
+    bool stock = false;
+    Integer useCount = 0;   // selections in DCs and saved DC states
+};
+
+struct PenObj : GdiObject {
+    PenObj() : GdiObject(ObjKind::Pen) {}
+    UINT style = PS_SOLID;      // full style incl. type, cap and join bits
+    Integer width = 1;
+    COLORREF color = 0;
+    bool ext = false;
+    bool dcPen = false;         // DC_PEN: the colour comes from SetDCPenColor
+    std::vector<DWORD> dashes;  // PS_USERSTYLE
+    UINT Kind() const { return style & PS_STYLE_MASK; }
+    bool Geometric() const { return (style & PS_TYPE_MASK) == PS_GEOMETRIC || width > 1; }
+};
+
+// A pattern copied from the bitmap at creation: monochrome patterns (bit 1 = bk colour,
+// 0 = text colour at drawing time) or colour pixels.
+struct Pattern {
+    Integer w = 0, h = 0;
+    bool mono = false;
+    std::vector<uint32_t> px;   // 0 / 1 for monochrome patterns
+};
+
+struct BrushObj : GdiObject {
+    BrushObj() : GdiObject(ObjKind::Brush) {}
+    UINT style = BS_SOLID;
+    COLORREF color = 0;
+    Integer hatch = 0;
+    bool dcBrush = false;
+    uintptr_t patternHandle = 0;  // reported back by GetObject
+    std::shared_ptr<const Pattern> pattern;
+};
+
+struct FontObj : GdiObject {
+    FontObj() : GdiObject(ObjKind::Font) {}
+    LOGFONT lf;
+};
+
+struct BitmapObj : GdiObject {
+    BitmapObj() : GdiObject(ObjKind::Bitmap) {}
+    Integer width = 0, height = 0, bpp = 32;
+    Integer stride = 0;             // bytes per row, rows top-down
+    bool dib = false;
+    std::vector<uint8_t> storage;   // the pixels unless they live outside
+    uint8_t* bits = nullptr;
+    std::vector<RGBQUAD> colors;    // colour table for 1/4/8 bits per pixel
+    DWORD masks[3] = {0, 0, 0};     // 16-bit channel masks
+    DeviceContext* selectedIn = nullptr;
+
+    uint8_t* Row(Integer y) const { return bits + size_t(y) * size_t(stride); }
+    // Reads/writes one pixel as 0x00RRGGBB (the alpha byte kept for 32 bits).
+    uint32_t Get(Integer x, Integer y) const;
+    void Put(Integer x, Integer y, uint32_t px);
+};
+
+struct RegionObj : GdiObject {
+    RegionObj() : GdiObject(ObjKind::Region) {}
+    Region rgn;
+};
+
+struct PaletteObj : GdiObject {
+    PaletteObj() : GdiObject(ObjKind::Palette) {}
+    std::vector<PALETTEENTRY> entries;
+};
+
+struct IconObj : GdiObject {
+    IconObj() : GdiObject(ObjKind::Icon) {}
+    ICONINFO info;   // owns both bitmaps
+    ~IconObj() override;
+};
+
+// Handles: registration, validated lookup and typed conversion.
+template <class H> H ToHandle(GdiObject* o) { return reinterpret_cast<H>(o); }
+// The live object behind a handle, null when the handle is unknown or deleted.
+GdiObject* LookupObject(const void* handle);
+template <class T> T* Lookup(const void* h, ObjKind k)
+{
+    GdiObject* o = LookupObject(h);
+    return o && o->kind == k ? static_cast<T*>(o) : nullptr;
+}
+inline PenObj* PenOf(HPEN h) { return Lookup<PenObj>(h, ObjKind::Pen); }
+inline BrushObj* BrushOf(HBRUSH h) { return Lookup<BrushObj>(h, ObjKind::Brush); }
+inline FontObj* FontOf(HFONT h) { return Lookup<FontObj>(h, ObjKind::Font); }
+inline BitmapObj* BitmapOf(HBITMAP h) { return Lookup<BitmapObj>(h, ObjKind::Bitmap); }
+inline RegionObj* RegionOf(HRGN h) { return Lookup<RegionObj>(h, ObjKind::Region); }
+void RegisterObject(GdiObject* o);
+HBITMAP NewBitmap(Integer w, Integer h, Integer bpp, bool dib);
+HBITMAP CopyBitmap(HBITMAP h);
+
+// 0x00RRGGBB pixel values of the 32-bit surfaces and COLORREF 0x00BBGGRR.
+inline uint32_t ToPixel(COLORREF c)
+{
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+inline COLORREF FromPixel(uint32_t p)
+{
+    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+}
+
+// The bitwise result of a ternary raster operation (truth table in bits 16..23) and of
+// a binary pen mix mode R2_*.
+uint32_t Rop3(Byte code, uint32_t p, uint32_t s, uint32_t d);
+uint32_t Rop2(Integer mode, uint32_t p, uint32_t d);
+// The 8x8 hatch pattern bits (row-major, 1 = line).
+bool HatchBit(Integer hatch, Integer x, Integer y);
+
+// One call seen by a recording DC.
+struct DrawCall {
+    String name;
+    std::vector<Int64> args;
+    std::vector<TPoint> points;
+    String text;
+    // "LineTo(5,0)", "Polygon([0,0 4,0 4,3])", "TextOut(1,2,'abc')".
+    String ToString() const;
+};
+
+class DeviceContext {
+public:
+    enum class Type { Memory, Surface, Vector };
+
+    struct State {
+        PenObj* pen = nullptr;
+        BrushObj* brush = nullptr;
+        FontObj* font = nullptr;
+        PaletteObj* palette = nullptr;
+        COLORREF textColor = 0;
+        COLORREF bkColor = 0xFFFFFF;
+        COLORREF dcBrushColor = 0xFFFFFF;
+        COLORREF dcPenColor = 0;
+        Integer bkMode = OPAQUE;
+        Integer rop2 = R2_COPYPEN;
+        Integer polyFill = ALTERNATE;
+        Integer stretchMode = BLACKONWHITE;
+        Integer arcDirection = AD_COUNTERCLOCKWISE;
+        Integer charExtra = 0;
+        UINT textAlign = 0;
+        TPoint brushOrg, viewportOrg, windowOrg, pos;
+        std::optional<Region> clip;   // device coordinates
+    };
+
+    explicit DeviceContext(Type t);
+    virtual ~DeviceContext();
+    DeviceContext(const DeviceContext&) = delete;
+    DeviceContext& operator=(const DeviceContext&) = delete;
+
+    Type type;
+    State st;
+    std::vector<State> saved;
+    std::unique_ptr<std::vector<DrawCall>> log;   // set on recording DCs
+    // Visible area within the surface (windows restrict it to their own part) and the
+    // offset of the DC's device origin on the surface.
+    std::optional<Region> visible;
+    TPoint deviceOrigin;
+
+    // Logical → device and device → surface.
+    TPoint ToDevice(Integer x, Integer y) const
+    {
+        return {x - st.windowOrg.X + st.viewportOrg.X, y - st.windowOrg.Y + st.viewportOrg.Y};
+    }
+    TRect ToDevice(const TRect& r) const
+    {
+        TPoint a = ToDevice(r.Left, r.Top), b = ToDevice(r.Right, r.Bottom);
+        return {a.X, a.Y, b.X, b.Y};
+    }
+    // Where drawing may land, in device coordinates: the surface, the visible area and
+    // the clipping region.
+    Region Clip() const;
+    COLORREF PenColor() const;
+    COLORREF BrushColor() const;
+    void Select(GdiObject*& slot, GdiObject* obj);
+    void Note(const char* name, std::initializer_list<Int64> args, const String& text = {},
+              const std::vector<TPoint>& points = {});
+
+    // The surface's size in device pixels, bits per pixel and capabilities.
+    virtual Integer Width() const = 0;
+    virtual Integer Height() const = 0;
+    virtual Integer BitsPerPixel() const = 0;
+    virtual Integer Caps(Integer index) const;
+
+    // ---- back-end drawing, device coordinates, clipped to Clip() ----
+    // Pen strokes: thin pens leave out the last point of an open line.
+    virtual void StrokeLines(const std::vector<TPoint>& pts, bool closed) = 0;
+    virtual void FillPolygons(const std::vector<std::vector<TPoint>>& polys, Integer mode) = 0;
+    virtual void DrawRectangle(const TRect& r) = 0;
+    virtual void DrawRoundRect(const TRect& r, Integer w, Integer h) = 0;
+    enum class ArcKind { Ellipse, Arc, Pie, Chord };
+    virtual void DrawEllipseShape(ArcKind kind, const TRect& r, TPoint start, TPoint end) = 0;
+    // The brush (or nothing: DSTINVERT etc.) combined by rop over the region.
+    virtual void FillRegion(const Region& rgn, const BrushObj* brush, DWORD rop) = 0;
+    virtual COLORREF PixelAt(Integer x, Integer y) = 0;
+    virtual void SetPixelAt(Integer x, Integer y, COLORREF c) = 0;
+    // Copies (stretching when the sizes differ, mirroring for negative source extents
+    // handled by the caller) src's pixels through a ternary rop, with optional mask.
+    struct BltArgs {
+        TRect dst;                 // device, normalized
+        DeviceContext* src = nullptr;
+        TRect srcRect;             // source device, normalized
+        bool mirrorX = false, mirrorY = false;
+        DWORD rop = SRCCOPY;
+        const BitmapObj* mask = nullptr;
+        TPoint maskOrg;
+        DWORD rop4Back = 0;
+        bool transparent = false;  // TransparentBlt
+        COLORREF transparentColor = 0;
+        const BLENDFUNCTION* blend = nullptr;
+    };
+    virtual bool Blt(const BltArgs& a) = 0;
+    // The source side of a blit: pixels of a device rectangle of this DC (0xAARRGGBB,
+    // the alpha byte as stored in 32-bit bitmaps).
+    virtual bool ReadPixels(const TRect& r, std::vector<uint32_t>& out) = 0;
+    virtual void DrawImage(const TRect& dst, const std::vector<uint32_t>& px, Integer w,
+                           Integer h, bool mirrorX, bool mirrorY, DWORD rop);
+    // Text: UTF-8 runs positioned by the text module.
+    virtual void DrawTextRun(const TextRun& run) = 0;
+    virtual BitmapObj* SelectedBitmap() const { return nullptr; }
+    virtual bool SelectBitmap(BitmapObj*) { return false; }
+    // Printing.
+    virtual Integer StartDocument(const DOCINFO*) { return 0; }
+    virtual Integer StartPage() { return 0; }
+    virtual Integer EndPage() { return 0; }
+    virtual Integer EndDocument() { return 0; }
+};
+
+DeviceContext* DCOf(HDC dc);
+inline HDC ToHDC(DeviceContext* dc) { return reinterpret_cast<HDC>(dc); }
+
+// A raster DC drawing on 32-bit pixels owned by the caller (a window's surface):
+// stride in bytes, pixels 0x00RRGGBB top-down.
+HDC CreateSurfaceDC(uint32_t* pixels, Integer width, Integer height, Integer stride);
+// Restricts a DC to part of its surface: device origin at `origin` on the surface and
+// drawing limited to `visible` (surface coordinates). Used for child windows.
+void SetDeviceArea(HDC dc, TPoint origin, const Region* visible);
+// A 32-bit memory DC of the given size that also keeps the list of calls made on it.
+HDC CreateRecordingDC(Integer width, Integer height);
+const std::vector<DrawCall>& RecordedCalls(HDC dc);
+void ClearRecordedCalls(HDC dc);
+// A vector DC writing a multi-page PDF file; coordinates are device pixels at `dpi`,
+// the page size is in points (1/72 inch); margins give the unprintable offsets.
+HDC CreatePdfDC(const String& fileName, double paperWidthPt, double paperHeightPt,
+                Integer dpi = 300, Integer offsetX = 0, Integer offsetY = 0);
+// Changes the page size for the pages started after this call (orientation changes).
+void SetPdfPageSize(HDC dc, double paperWidthPt, double paperHeightPt);
+
+// The pixels of a bitmap in 0x00RRGGBB top-down rows, converting from its format.
+std::vector<uint32_t> BitmapPixels(const BitmapObj& bm);
+void StoreBitmapPixels(BitmapObj& bm, const std::vector<uint32_t>& px);
+// The nearest colour-table index for 1/4/8-bit bitmaps.
+Integer NearestColorIndex(const std::vector<RGBQUAD>& colors, uint32_t px);
+
+} // namespace plat

@@ -1,0 +1,141 @@
+// Image lists: pictures of one size kept by index, drawn transparent, blended or greyed
+// (the framework's etched look for disabled items), with change links for the controls
+// that show them.
+#pragma once
+
+#include "platform/gfx/Graphics.h"
+#include "platform/rtti/Component.h"
+
+TALO_ENUM(TDrawingStyle, dsFocus, dsSelected, dsNormal, dsTransparent);
+TALO_ENUM(TImageType, itImage, itMask);
+TALO_ENUM(TResType, rtBitmap, rtCursor, rtIcon);
+
+class TCustomImageList;
+
+// Tells a control that the image list it shows has changed.
+class TChangeLink : public TObject {
+    TALO_CLASS(TChangeLink, TObject)
+public:
+    TChangeLink() = default;
+    ~TChangeLink() override;
+    TCustomImageList* GetSender() const { return sender_; }
+    void SetSender(TCustomImageList* Value) { sender_ = Value; }
+    virtual void Change();
+    TNotifyEvent OnChange;
+
+private:
+    TCustomImageList* sender_ = nullptr;
+};
+
+class TCustomImageList : public TComponent {
+    TALO_CLASS(TCustomImageList, TComponent)
+public:
+    explicit TCustomImageList(TComponent* AOwner);
+    // An image list of the given image size.
+    TCustomImageList(Integer AWidth, Integer AHeight, TComponent* AOwner = nullptr);
+    ~TCustomImageList() override;
+    void Assign(TPersistent* Source) override;
+
+    Integer GetWidth() const { return width_; }
+    // Changing the size empties the list.
+    void SetWidth(Integer Value);
+    Integer GetHeight() const { return height_; }
+    void SetHeight(Integer Value);
+    Integer GetCount() const { return Integer(images_.size()); }
+    Integer GetAllocBy() const { return allocBy_; }
+    void SetAllocBy(Integer Value) { allocBy_ = Value; }
+    // clNone: transparent pixels show what is below; another colour fills them.
+    TColor GetBkColor() const { return bkColor_; }
+    void SetBkColor(TColor Value);
+    // The colour dsFocus (25 %) and dsSelected (50 %) blend in; clNone: no blending,
+    // clDefault: the highlight colour.
+    TColor GetBlendColor() const { return blendColor_; }
+    void SetBlendColor(TColor Value);
+    TDrawingStyle GetDrawingStyle() const { return drawingStyle_; }
+    void SetDrawingStyle(TDrawingStyle Value);
+    TImageType GetImageType() const { return imageType_; }
+    void SetImageType(TImageType Value);
+    // Without masks every image is drawn opaque.
+    bool GetMasked() const { return masked_; }
+    void SetMasked(bool Value);
+    bool GetShareImages() const { return shareImages_; }
+    void SetShareImages(bool Value) { shareImages_ = Value; }
+    bool HandleAllocated() const { return true; }
+    // Every image side by side in one bitmap, and the masks the same way (white where
+    // transparent); both owned by the list and remade after changes.
+    HBITMAP GetImageBitmap();
+    HBITMAP GetMaskBitmap();
+
+    // A wider image adds one image per Width columns; the mask (white = transparent)
+    // may be null. Return the index of the first image added.
+    Integer Add(TBitmap* Image, TBitmap* Mask);
+    Integer AddIcon(TIcon* Image);
+    // MaskColor clDefault takes the bottom-left pixel of the image.
+    Integer AddMasked(TBitmap* Image, TColor MaskColor);
+    void AddImages(TCustomImageList* Value);
+    void Insert(Integer Index, TBitmap* Image, TBitmap* Mask);
+    void InsertIcon(Integer Index, TIcon* Image);
+    void InsertMasked(Integer Index, TBitmap* Image, TColor MaskColor);
+    void Replace(Integer Index, TBitmap* Image, TBitmap* Mask);
+    void ReplaceIcon(Integer Index, TIcon* Image);
+    void ReplaceMasked(Integer Index, TBitmap* NewImage, TColor MaskColor);
+    // Index -1 deletes every image. EInvalidOperation for other bad indexes.
+    void Delete(Integer Index);
+    void Move(Integer CurIndex, Integer NewIndex);
+    void Clear();
+
+    void Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index, bool Enabled = true);
+    void Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index, TDrawingStyle ADrawingStyle,
+              TImageType AImageType, bool Enabled = true);
+    // The image on a bitmap of the list's size (transparent pixels in BkColor, or in
+    // white when BkColor is clNone); the mask bitmap: white where transparent.
+    void GetBitmap(Integer Index, TBitmap* Image);
+    void GetMaskBitmap(Integer Index, TBitmap* Mask);
+    void GetIcon(Integer Index, TIcon* Image);
+
+    // Loads a strip of images (BMP or PNG) embedded in the program, or from a file,
+    // replacing the list; false when there is no such picture.
+    bool ResourceLoad(TResType ResType, const String& Name, TColor MaskColor);
+    bool FileLoad(TResType ResType, const String& FileName, TColor MaskColor);
+
+    void RegisterChanges(TChangeLink* Value);
+    void UnRegisterChanges(TChangeLink* Value);
+    void BeginUpdate() { ++updateCount_; }
+    void EndUpdate();
+
+    TNotifyEvent OnChange;
+
+protected:
+    virtual void Change();
+
+private:
+    void FreeStrips();
+    using Image = std::vector<uint32_t>;   // 0xAARRGGBB, alpha 0 where transparent
+    std::vector<Image> Split(TBitmap* image, TBitmap* mask, bool byColor, TColor maskColor) const;
+    Image FromIcon(TIcon* icon) const;
+    void CheckIndex(Integer Index, bool allowEnd = false) const;
+    // The pixels drawn for an image in a style: blended, on the background colour.
+    Image Compose(const Image& img, TDrawingStyle style, TImageType type) const;
+    void LoadData(TResType ResType, const std::vector<Byte>& Data, TColor MaskColor);
+
+    Integer width_ = 16, height_ = 16;
+    Integer allocBy_ = 4;
+    TColor bkColor_ = clNone;
+    TColor blendColor_ = clNone;
+    TDrawingStyle drawingStyle_ = dsNormal;
+    TImageType imageType_ = itImage;
+    bool masked_ = true;
+    bool shareImages_ = false;
+    Integer updateCount_ = 0;
+    bool changedWhileUpdating_ = false;
+    std::vector<Image> images_;
+    std::vector<TChangeLink*> links_;
+    HBITMAP imageStrip_ = nullptr;
+    HBITMAP maskStrip_ = nullptr;
+};
+
+class TImageList : public TCustomImageList {
+    TALO_CLASS(TImageList, TCustomImageList)
+public:
+    using TCustomImageList::TCustomImageList;
+};

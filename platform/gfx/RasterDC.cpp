@@ -1,0 +1,801 @@
+// The raster back end: drawing on 32-bit pixels with Windows' pixel rules — integer
+// coordinates, right and bottom edges excluded, lines without their last pixel, no
+// anti-aliasing for shapes, pen mix modes and ternary raster operations.
+#include "platform/gfx/DeviceContext.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace plat {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+Integer FloorDiv(Int64 a, Int64 b)
+{
+    Int64 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return Integer(q);
+}
+
+// A shape as a coverage mask over its bounding box.
+struct Mask {
+    Integer x0 = 0, y0 = 0, w = 0, h = 0;
+    std::vector<uint8_t> m;
+    Mask() = default;
+    Mask(Integer x, Integer y, Integer width, Integer height)
+        : x0(x), y0(y), w(Max(width, 0)), h(Max(height, 0)), m(size_t(w) * size_t(h), 0) {}
+    bool At(Integer x, Integer y) const
+    {
+        x -= x0; y -= y0;
+        return x >= 0 && y >= 0 && x < w && y < h && m[size_t(y) * w + x];
+    }
+    void Set(Integer x, Integer y, bool v = true)
+    {
+        x -= x0; y -= y0;
+        if (x >= 0 && y >= 0 && x < w && y < h) m[size_t(y) * w + x] = v;
+    }
+    Mask Minus(const Mask& o) const
+    {
+        Mask r = *this;
+        for (Integer y = y0; y < y0 + h; ++y)
+            for (Integer x = x0; x < x0 + w; ++x)
+                if (o.At(x, y)) r.Set(x, y, false);
+        return r;
+    }
+    Region ToRegion() const
+    {
+        std::vector<Region::Span> spans;
+        for (Integer y = 0; y < h; ++y) {
+            Integer x = 0;
+            while (x < w) {
+                while (x < w && !m[size_t(y) * w + x]) ++x;
+                Integer s = x;
+                while (x < w && m[size_t(y) * w + x]) ++x;
+                if (x > s) spans.push_back({y0 + y, x0 + s, x0 + x});
+            }
+        }
+        return Region::FromSpans(std::move(spans));
+    }
+};
+
+// Rounded rectangle (ellipse when the radii cover it) in pixel-index space: the curve
+// through the centres of the pixels l..r and t..b (inclusive) with corner radii rx, ry,
+// sampled once per row and once per column so that it stays connected, and the pixels
+// inside it.
+struct Rounded {
+    Mask curve, inside;
+    Mask Filled() const
+    {
+        Mask f = curve;
+        for (size_t i = 0; i < f.m.size(); ++i) f.m[i] = f.m[i] | inside.m[i];
+        return f;
+    }
+};
+
+Rounded RoundedMask(double l, double t, double r, double b, double rx, double ry)
+{
+    Integer X0 = Integer(std::floor(l)), Y0 = Integer(std::floor(t));
+    Integer X1 = Integer(std::ceil(r)), Y1 = Integer(std::ceil(b));
+    Rounded out;
+    out.curve = Mask(X0, Y0, X1 - X0 + 1, Y1 - Y0 + 1);
+    out.inside = Mask(X0, Y0, X1 - X0 + 1, Y1 - Y0 + 1);
+    if (r < l || b < t) return out;
+    rx = Min(rx, (r - l) / 2);
+    ry = Min(ry, (b - t) / 2);
+    double cxl = l + rx, cxr = r - rx, cyt = t + ry, cyb = b - ry;
+    // Half-width of the corner ellipse at distance d from its centre along the other axis.
+    auto half = [](double radius, double otherRadius, double d) {
+        if (otherRadius <= 0) return radius;
+        double q = 1.0 - (d * d) / (otherRadius * otherRadius);
+        return q <= 0 ? 0.0 : radius * std::sqrt(q);
+    };
+    auto round = [](double v) { return Integer(std::floor(v + 0.5)); };
+    for (Integer y = Integer(std::ceil(t)); y <= Integer(std::floor(b)); ++y) {
+        double dy = y < cyt ? cyt - y : (y > cyb ? y - cyb : 0);
+        double dx = half(rx, ry, dy);
+        out.curve.Set(round(cxl - dx), y);
+        out.curve.Set(round(cxr + dx - 1e-9), y);
+    }
+    for (Integer x = Integer(std::ceil(l)); x <= Integer(std::floor(r)); ++x) {
+        double dx = x < cxl ? cxl - x : (x > cxr ? x - cxr : 0);
+        double dy = half(ry, rx, dx);
+        out.curve.Set(x, round(cyt - dy));
+        out.curve.Set(x, round(cyb + dy - 1e-9));
+    }
+    for (Integer y = Y0; y <= Y1; ++y) {
+        Integer lo = INT32_MAX, hi = INT32_MIN;
+        for (Integer x = X0; x <= X1; ++x)
+            if (out.curve.At(x, y)) { lo = Min(lo, x); hi = Max(hi, x); }
+        for (Integer x = lo + 1; x < hi; ++x)
+            if (!out.curve.At(x, y)) out.inside.Set(x, y);
+    }
+    return out;
+}
+
+struct DashState {
+    std::vector<Integer> pattern;   // on, off, on, off ... (pixels)
+    size_t index = 0;
+    Integer left = 0;
+    bool On() const { return pattern.empty() || (index % 2) == 0; }
+    void Step()
+    {
+        if (pattern.empty()) return;
+        if (--left <= 0) {
+            index = (index + 1) % pattern.size();
+            left = pattern[index];
+        }
+    }
+};
+
+DashState DashesFor(const PenObj& pen)
+{
+    DashState d;
+    switch (pen.Kind()) {
+    case PS_DASH: d.pattern = {18, 6}; break;
+    case PS_DOT: d.pattern = {3, 3}; break;
+    case PS_DASHDOT: d.pattern = {9, 6, 3, 6}; break;
+    case PS_DASHDOTDOT: d.pattern = {9, 3, 3, 3, 3, 3}; break;
+    case PS_ALTERNATE: d.pattern = {1, 1}; break;
+    case PS_USERSTYLE:
+        for (DWORD v : pen.dashes) d.pattern.push_back(Integer(Max<DWORD>(v, 1)));
+        if (d.pattern.size() % 2) d.pattern.push_back(d.pattern.back());
+        break;
+    default: break;
+    }
+    if (!d.pattern.empty()) d.left = d.pattern[0];
+    return d;
+}
+
+double Angle(double dx, double dy) { return std::atan2(-dy, dx); }
+
+// Whether angle a lies on the counter-clockwise sweep from s to e (full turn when equal).
+bool InSweep(double a, double s, double e)
+{
+    auto norm = [](double v) {
+        while (v < 0) v += 2 * kPi;
+        while (v >= 2 * kPi) v -= 2 * kPi;
+        return v;
+    };
+    double span = norm(e - s);
+    if (span < 1e-12) return true;
+    return norm(a - s) <= span + 1e-9;
+}
+
+class RasterDC : public DeviceContext {
+public:
+    explicit RasterDC(Type t) : DeviceContext(t) {}
+    ~RasterDC() override
+    {
+        if (bitmap_) bitmap_->selectedIn = nullptr;
+        if (bitmap_ && bitmap_ != defaultBitmap_) --bitmap_->useCount;
+        bitmap_ = nullptr;
+        if (ownedBitmap_) ::DeleteObject(ToHandle<HBITMAP>(ownedBitmap_));
+        if (ownDefault_) {
+            --defaultBitmap_->useCount;
+            ::DeleteObject(ToHandle<HBITMAP>(defaultBitmap_));
+        }
+    }
+
+    void InitMemory()
+    {
+        defaultBitmap_ = BitmapOf(NewBitmap(1, 1, 1, false));
+        ++defaultBitmap_->useCount;
+        ownDefault_ = true;
+        SelectBitmap(defaultBitmap_);
+    }
+
+    void InitSurface(uint32_t* px, Integer w, Integer h, Integer stride)
+    {
+        surface_.width = w;
+        surface_.height = h;
+        surface_.bpp = 32;
+        surface_.stride = stride;
+        surface_.bits = reinterpret_cast<uint8_t*>(px);
+        bitmap_ = &surface_;
+    }
+
+    Integer Width() const override { return bitmap_->width; }
+    Integer Height() const override { return bitmap_->height; }
+    Integer BitsPerPixel() const override { return bitmap_->bpp; }
+    BitmapObj* SelectedBitmap() const override { return type == Type::Memory ? bitmap_ : nullptr; }
+
+    bool SelectBitmap(BitmapObj* b) override
+    {
+        if (type != Type::Memory) return false;
+        if (bitmap_) bitmap_->selectedIn = nullptr;
+        if (bitmap_ && bitmap_ != defaultBitmap_) --bitmap_->useCount;
+        bitmap_ = b;
+        b->selectedIn = this;
+        if (b != defaultBitmap_) ++b->useCount;
+        return true;
+    }
+
+    // ---- pixel access with clipping ----
+    struct Target {
+        RasterDC& dc;
+        uint32_t* px = nullptr;
+        Integer stride = 0;    // in pixels
+        std::vector<uint32_t> shadow;
+        Region clip;
+        TPoint org;
+        bool mono = false;
+        bool dirty = false;
+        explicit Target(RasterDC& d) : dc(d), clip(d.Clip()), org(d.deviceOrigin)
+        {
+            BitmapObj* b = d.bitmap_;
+            mono = b->bpp == 1;
+            if (b->bpp == 32) {
+                px = reinterpret_cast<uint32_t*>(b->bits);
+                stride = b->stride / 4;
+            } else {
+                shadow = BitmapPixels(*b);
+                px = shadow.data();
+                stride = b->width;
+            }
+        }
+        ~Target()
+        {
+            if (dirty && !shadow.empty()) StoreBitmapPixels(*dc.bitmap_, shadow);
+        }
+        uint32_t& At(Integer x, Integer y) { return px[size_t(y + org.Y) * stride + size_t(x + org.X)]; }
+        template <class F>
+        void Span(Integer y, Integer x0, Integer x1, F&& f)
+        {
+            clip.ClipRow(y, x0, x1, [&](Integer a, Integer b) {
+                dirty = true;
+                uint32_t* row = px + size_t(y + org.Y) * stride;
+                for (Integer x = a; x < b; ++x) {
+                    uint32_t& p = row[x + org.X];
+                    p = f(x, y, p);
+                }
+            });
+        }
+        template <class F>
+        void Fill(const Region& rgn, F&& f)
+        {
+            for (const TRect& r : rgn.Rects())
+                for (Integer y = r.Top; y < r.Bottom; ++y) Span(y, r.Left, r.Right, f);
+        }
+        template <class F>
+        void Pixel(Integer x, Integer y, F&& f) { Span(y, x, x + 1, f); }
+        // Colours drawn on monochrome surfaces become black or white.
+        uint32_t Color(COLORREF c) const
+        {
+            uint32_t p = ToPixel(c & 0xFFFFFF);
+            if (!mono) return p;
+            int lum = (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100;
+            return lum >= 128 ? 0xFFFFFF : 0;
+        }
+    };
+
+    // The brush value at a device pixel; false where a hatch background is transparent.
+    struct BrushFetch {
+        const BrushObj* brush;
+        uint32_t solid = 0, fore = 0, back = 0;
+        bool backOpaque = true;
+        TPoint org;
+        BrushFetch(const RasterDC& dc, const BrushObj* b, const Target& t) : brush(b), org(dc.st.brushOrg)
+        {
+            if (!b) return;
+            COLORREF c = b->dcBrush ? dc.st.dcBrushColor : b->color;
+            solid = t.Color(c);
+            if (b->style == BS_HATCHED) {
+                fore = solid;
+                back = t.Color(dc.st.bkColor);
+                backOpaque = dc.st.bkMode == OPAQUE;
+            } else if (b->style == BS_PATTERN) {
+                fore = t.Color(dc.st.textColor);
+                back = t.Color(dc.st.bkColor);
+            }
+        }
+        bool Get(Integer x, Integer y, uint32_t& v) const
+        {
+            if (!brush) { v = 0; return true; }
+            switch (brush->style) {
+            case BS_HATCHED:
+                if (HatchBit(brush->hatch, x - org.X, y - org.Y)) { v = fore; return true; }
+                v = back;
+                return backOpaque;
+            case BS_PATTERN: {
+                const Pattern& p = *brush->pattern;
+                Integer px = ((x - org.X) % p.w + p.w) % p.w, py = ((y - org.Y) % p.h + p.h) % p.h;
+                uint32_t raw = p.px[size_t(py) * p.w + px];
+                v = p.mono ? (raw ? back : fore) : raw;
+                return true;
+            }
+            default:
+                v = solid;
+                return true;
+            }
+        }
+    };
+
+    bool NoBrush(const BrushObj* b) const { return !b || b->style == BS_NULL; }
+
+    // Shapes fill with the brush combined by the pen mix mode.
+    void PaintBrush(Target& t, const Region& rgn)
+    {
+        if (NoBrush(st.brush)) return;
+        BrushFetch bf(*this, st.brush, t);
+        Integer mode = st.rop2;
+        t.Fill(rgn, [&](Integer x, Integer y, uint32_t d) {
+            uint32_t v;
+            if (!bf.Get(x, y, v)) return d;
+            return Rop2(mode, v, d) & 0x00FFFFFFu;
+        });
+    }
+
+    void PaintPen(Target& t, const Region& rgn)
+    {
+        uint32_t c = t.Color(PenColor());
+        Integer mode = st.rop2;
+        t.Fill(rgn, [&](Integer, Integer, uint32_t d) { return Rop2(mode, c, d) & 0x00FFFFFFu; });
+    }
+
+    bool PenNull() const { return st.pen->Kind() == PS_NULL; }
+    bool PenWide() const { return st.pen->width > 1; }
+
+    // One thin segment, Bresenham from a to b without b, dashes continuing in ds.
+    void ThinSegment(Target& t, TPoint a, TPoint b, DashState& ds, bool includeLast)
+    {
+        uint32_t c = t.Color(PenColor());
+        uint32_t bk = t.Color(st.bkColor);
+        bool gaps = st.bkMode == OPAQUE;
+        Integer mode = st.rop2;
+        auto plot = [&](Integer x, Integer y) {
+            bool on = ds.On();
+            ds.Step();
+            if (!on && !gaps) return;
+            uint32_t v = on ? c : bk;
+            t.Pixel(x, y, [&](Integer, Integer, uint32_t d) { return Rop2(mode, v, d) & 0x00FFFFFFu; });
+        };
+        Integer dx = b.X - a.X, dy = b.Y - a.Y;
+        Integer n = Max(std::abs(dx), std::abs(dy));
+        Integer steps = includeLast ? n + 1 : n;
+        for (Integer i = 0; i < steps; ++i) {
+            Integer x, y;
+            if (std::abs(dx) >= std::abs(dy)) {
+                x = a.X + (dx > 0 ? i : -i);
+                y = a.Y + (n ? FloorDiv(Int64(2) * i * dy + n, Int64(2) * n) : 0);
+            } else {
+                y = a.Y + (dy > 0 ? i : -i);
+                x = a.X + FloorDiv(Int64(2) * i * dx + n, Int64(2) * n);
+            }
+            plot(x, y);
+        }
+    }
+
+    // The outline of a wide pen along a path as one shape (so mix modes apply once).
+    Region WidePath(const std::vector<TPoint>& pts, bool closed) const
+    {
+        double w = st.pen->width, hw = w / 2.0;
+        UINT cap = st.pen->ext ? (st.pen->style & PS_ENDCAP_MASK) : PS_ENDCAP_ROUND;
+        UINT join = st.pen->ext ? (st.pen->style & PS_JOIN_MASK) : PS_JOIN_ROUND;
+        std::vector<std::vector<Region::PointF>> polys;
+        auto circle = [&](double cx, double cy) {
+            std::vector<Region::PointF> c;
+            int n = Max(12, int(w * 2));
+            for (int i = 0; i < n; ++i) {
+                double a = 2 * kPi * i / n;
+                c.push_back({cx + hw * std::cos(a), cy + hw * std::sin(a)});
+            }
+            polys.push_back(std::move(c));
+        };
+        size_t n = pts.size();
+        size_t segs = closed ? n : n - 1;
+        for (size_t i = 0; i < segs; ++i) {
+            TPoint a = pts[i], b = pts[(i + 1) % n];
+            double ax = a.X + 0.5, ay = a.Y + 0.5, bx = b.X + 0.5, by = b.Y + 0.5;
+            double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
+            if (len < 1e-9) { circle(ax, ay); continue; }
+            double ux = dx / len, uy = dy / len, nx = -uy * hw, ny = ux * hw;
+            bool first = !closed && i == 0, last = !closed && i == segs - 1;
+            double ex0 = 0, ex1 = 0;
+            if (cap == PS_ENDCAP_SQUARE) {
+                if (first) ex0 = hw;
+                if (last) ex1 = hw;
+            }
+            polys.push_back({{ax - ux * ex0 + nx, ay - uy * ex0 + ny},
+                             {bx + ux * ex1 + nx, by + uy * ex1 + ny},
+                             {bx + ux * ex1 - nx, by + uy * ex1 - ny},
+                             {ax - ux * ex0 - nx, ay - uy * ex0 - ny}});
+            bool joinAtB = closed || i + 1 < segs;
+            if (joinAtB) {
+                if (join == PS_JOIN_ROUND) circle(bx, by);
+                else {
+                    TPoint c = pts[(i + 2) % n];
+                    double cx = c.X + 0.5 - bx, cy = c.Y + 0.5 - by, cl = std::hypot(cx, cy);
+                    if (cl > 1e-9) {
+                        double mx = -cy / cl * hw, my = cx / cl * hw;
+                        polys.push_back({{bx, by}, {bx + nx, by + ny}, {bx + mx, by + my}});
+                        polys.push_back({{bx, by}, {bx - nx, by - ny}, {bx - mx, by - my}});
+                    }
+                }
+            }
+            if (cap == PS_ENDCAP_ROUND) {
+                if (first) circle(ax, ay);
+                if (last) circle(bx, by);
+            }
+        }
+        // Every piece turned the same way round, so that winding filling is their union.
+        for (auto& poly : polys) {
+            double area = 0;
+            for (size_t i = 0; i < poly.size(); ++i) {
+                const auto& p = poly[i];
+                const auto& q = poly[(i + 1) % poly.size()];
+                area += p.x * q.y - q.x * p.y;
+            }
+            if (area < 0) std::reverse(poly.begin(), poly.end());
+        }
+        return Region::FromPolygonsF(polys, WINDING);
+    }
+
+    void StrokeLines(const std::vector<TPoint>& pts, bool closed) override
+    {
+        if (pts.size() < 2 || PenNull()) return;
+        Target t(*this);
+        if (PenWide()) {
+            PaintPen(t, WidePath(pts, closed));
+            return;
+        }
+        DashState ds = DashesFor(*st.pen);
+        size_t n = pts.size();
+        size_t segs = closed ? n : n - 1;
+        for (size_t i = 0; i < segs; ++i) ThinSegment(t, pts[i], pts[(i + 1) % n], ds, false);
+    }
+
+    void FillPolygons(const std::vector<std::vector<TPoint>>& polys, Integer mode) override
+    {
+        if (NoBrush(st.brush)) return;
+        Target t(*this);
+        PaintBrush(t, Region::FromPolygons(polys, mode));
+    }
+
+    // The pen band of a closed rounded shape and its inside, for thin and wide pens.
+    void RoundedShape(const TRect& r, double rx, double ry)
+    {
+        double l = r.Left, tp = r.Top, rt = r.Right - 1, b = r.Bottom - 1;
+        Target t(*this);
+        if (PenNull()) {
+            // Without a pen the filled area loses the right and bottom pixel rows.
+            PaintBrush(t, RoundedMask(l, tp, rt - 1, b - 1, rx, ry).Filled().ToRegion());
+            return;
+        }
+        Integer w = st.pen->width;
+        if (w <= 1) {
+            Rounded shape = RoundedMask(l, tp, rt, b, rx, ry);
+            PaintBrush(t, shape.inside.ToRegion());
+            PaintPen(t, shape.curve.ToRegion());
+            return;
+        }
+        // The band w pixels wide around the outline (inside the box for PS_INSIDEFRAME).
+        double out = st.pen->Kind() == PS_INSIDEFRAME ? 0 : w / 2;
+        double in = w - 1 - out;
+        Mask outer = RoundedMask(l - out, tp - out, rt + out, b + out, rx + out, ry + out).Filled();
+        Rounded inner = RoundedMask(l + in + 1, tp + in + 1, rt - in - 1, b - in - 1, Max(rx - in - 1, 0.0),
+                                    Max(ry - in - 1, 0.0));
+        Mask innerFill = inner.Filled();
+        if (st.pen->Kind() == PS_INSIDEFRAME) {
+            outer = RoundedMask(l, tp, rt, b, rx, ry).Filled();
+            inner = RoundedMask(l + w, tp + w, rt - w, b - w, Max(rx - w, 0.0), Max(ry - w, 0.0));
+            innerFill = inner.Filled();
+        }
+        PaintBrush(t, innerFill.ToRegion());
+        PaintPen(t, outer.Minus(innerFill).ToRegion());
+    }
+
+    void DrawRectangle(const TRect& r) override
+    {
+        if (r.Right - r.Left < 1 || r.Bottom - r.Top < 1) return;
+        Target t(*this);
+        Integer w = st.pen->width;
+        if (PenNull()) {
+            PaintBrush(t, Region(TRect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}));
+            return;
+        }
+        if (w <= 1) {
+            PaintBrush(t, Region(TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}));
+            if (st.pen->Kind() == PS_SOLID || st.pen->Kind() == PS_INSIDEFRAME) {
+                Region frame = Region::Combine(Region(r), Region(TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1}),
+                                               Region::Diff);
+                PaintPen(t, frame);
+            } else {
+                DashState ds = DashesFor(*st.pen);
+                TPoint p[4] = {{r.Left, r.Top}, {r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Bottom - 1}};
+                for (int i = 0; i < 4; ++i) ThinSegment(t, p[i], p[(i + 1) % 4], ds, false);
+            }
+            return;
+        }
+        TRect outer;
+        if (st.pen->Kind() == PS_INSIDEFRAME) outer = r;
+        else outer = {r.Left - w / 2, r.Top - w / 2, r.Right - 1 - w / 2 + w, r.Bottom - 1 - w / 2 + w};
+        TRect inner{outer.Left + w, outer.Top + w, outer.Right - w, outer.Bottom - w};
+        Region in = inner.Left < inner.Right && inner.Top < inner.Bottom ? Region(inner) : Region();
+        PaintBrush(t, in);
+        PaintPen(t, Region::Combine(Region(outer), in, Region::Diff));
+    }
+
+    void DrawRoundRect(const TRect& r, Integer w, Integer h) override
+    {
+        RoundedShape(r, (std::abs(w) - 1) / 2.0, (std::abs(h) - 1) / 2.0);
+    }
+
+    void DrawEllipseShape(ArcKind kind, const TRect& r, TPoint start, TPoint end) override
+    {
+        if (kind == ArcKind::Ellipse) {
+            RoundedShape(r, 1e9, 1e9);
+            return;
+        }
+        double l = r.Left, tp = r.Top, rt = r.Right - 1, b = r.Bottom - 1;
+        double cx = (l + rt) / 2, cy = (tp + b) / 2, a = (rt - l) / 2, bb = (b - tp) / 2;
+        double s = Angle(start.X - cx, start.Y - cy);
+        double e = Angle(end.X - cx, end.Y - cy);
+        if (st.arcDirection == AD_CLOCKWISE) std::swap(s, e);
+        auto onEllipse = [&](double ang) {
+            // The point where the radial at ang meets the ellipse.
+            double dx = std::cos(ang), dy = -std::sin(ang);
+            double k = 1.0 / std::sqrt((a > 0 ? dx * dx / (a * a) : 1e18) + (bb > 0 ? dy * dy / (bb * bb) : 1e18));
+            return TPoint{Integer(std::lround(cx + dx * k)), Integer(std::lround(cy + dy * k))};
+        };
+        Integer pw = st.pen->width;
+        Rounded ring = RoundedMask(l, tp, rt, b, 1e9, 1e9);
+        Mask shape = ring.Filled();
+        Mask border = ring.curve;
+        if (pw > 1) {
+            double out = pw / 2, in = pw - 1 - out;
+            Mask outer = RoundedMask(l - out, tp - out, rt + out, b + out, 1e9, 1e9).Filled();
+            Mask inner = RoundedMask(l + in + 1, tp + in + 1, rt - in - 1, b - in - 1, 1e9, 1e9).Filled();
+            border = outer.Minus(inner);
+        }
+        auto inSweep = [&](Integer x, Integer y) { return InSweep(Angle(x - cx, y - cy), s, e); };
+        Target t(*this);
+        if (kind != ArcKind::Arc && !NoBrush(st.brush)) {
+            Mask fill(shape.x0, shape.y0, shape.w, shape.h);
+            TPoint ps = onEllipse(s), pe = onEllipse(e);
+            for (Integer y = shape.y0; y < shape.y0 + shape.h; ++y)
+                for (Integer x = shape.x0; x < shape.x0 + shape.w; ++x) {
+                    if (!shape.At(x, y) || border.At(x, y)) continue;
+                    bool in;
+                    if (kind == ArcKind::Pie) in = inSweep(x, y);
+                    else {
+                        // Chord: the side of the chord line the arc runs on.
+                        auto side = [&](double px, double py) {
+                            return double(pe.X - ps.X) * (py - ps.Y) - double(pe.Y - ps.Y) * (px - ps.X);
+                        };
+                        double span = std::fmod(e - s + 4 * kPi, 2 * kPi);
+                        if (span < 1e-12) span = 2 * kPi;
+                        double m = s + span / 2;
+                        double arcSide = side(cx + a * std::cos(m), cy - bb * std::sin(m));
+                        double here = side(x, y);
+                        in = span >= 2 * kPi - 1e-9 || (arcSide >= 0 ? here >= 0 : here <= 0);
+                    }
+                    if (in) fill.Set(x, y);
+                }
+            PaintBrush(t, fill.ToRegion());
+        }
+        if (PenNull()) return;
+        Mask arc(border.x0, border.y0, border.w, border.h);
+        for (Integer y = border.y0; y < border.y0 + border.h; ++y)
+            for (Integer x = border.x0; x < border.x0 + border.w; ++x)
+                if (border.At(x, y) && inSweep(x, y)) arc.Set(x, y);
+        Region pen = arc.ToRegion();
+        if (kind != ArcKind::Arc) {
+            TPoint c{Integer(std::lround(cx)), Integer(std::lround(cy))};
+            std::vector<TPoint> lines = kind == ArcKind::Pie
+                                            ? std::vector<TPoint>{onEllipse(s), c, onEllipse(e)}
+                                            : std::vector<TPoint>{onEllipse(s), onEllipse(e)};
+            if (pw > 1) pen = Region::Combine(pen, WidePath(lines, false), Region::Or);
+            else {
+                Mask lm(Min(border.x0, c.X) - 1, Min(border.y0, c.Y) - 1, border.w + 2, border.h + 2);
+                for (size_t i = 0; i + 1 < lines.size(); ++i) {
+                    TPoint p0 = lines[i], p1 = lines[i + 1];
+                    Integer dx = p1.X - p0.X, dy = p1.Y - p0.Y, n = Max(std::abs(dx), std::abs(dy));
+                    for (Integer k = 0; k <= n; ++k)
+                        lm.Set(p0.X + (n ? FloorDiv(Int64(2) * k * dx + n, Int64(2) * n) : 0),
+                               p0.Y + (n ? FloorDiv(Int64(2) * k * dy + n, Int64(2) * n) : 0));
+                }
+                pen = Region::Combine(pen, lm.ToRegion(), Region::Or);
+            }
+        }
+        PaintPen(t, pen);
+    }
+
+    void FillRegion(const Region& rgn, const BrushObj* brush, DWORD rop) override
+    {
+        Target t(*this);
+        Byte code = Byte(rop >> 16);
+        BrushFetch bf(*this, NoBrush(brush) ? nullptr : brush, t);
+        bool usesPattern = (code >> 4) != (code & 0xF);
+        if (usesPattern && NoBrush(brush)) return;
+        t.Fill(rgn, [&](Integer x, Integer y, uint32_t d) {
+            uint32_t p = 0;
+            if (usesPattern && !bf.Get(x, y, p)) return d;
+            return Rop3(code, p, 0, d) & 0x00FFFFFFu;
+        });
+    }
+
+    COLORREF PixelAt(Integer x, Integer y) override
+    {
+        Region c = Clip();
+        if (!c.Contains(x, y)) return CLR_INVALID;
+        return FromPixel(bitmap_->Get(x + deviceOrigin.X, y + deviceOrigin.Y) & 0xFFFFFF);
+    }
+
+    void SetPixelAt(Integer x, Integer y, COLORREF c) override
+    {
+        Target t(*this);
+        uint32_t v = t.Color(c);
+        t.Pixel(x, y, [&](Integer, Integer, uint32_t) { return v; });
+    }
+
+    bool ReadPixels(const TRect& r, std::vector<uint32_t>& out) override
+    {
+        Integer w = r.Width(), h = r.Height();
+        out.assign(size_t(Max(w, 0)) * size_t(Max(h, 0)), 0);
+        for (Integer y = 0; y < h; ++y)
+            for (Integer x = 0; x < w; ++x) {
+                Integer sx = r.Left + x + deviceOrigin.X, sy = r.Top + y + deviceOrigin.Y;
+                if (sx < 0 || sy < 0 || sx >= bitmap_->width || sy >= bitmap_->height) continue;
+                out[size_t(y) * w + x] = bitmap_->Get(sx, sy);
+            }
+        return true;
+    }
+
+    bool Blt(const BltArgs& a) override
+    {
+        Integer dw = a.dst.Width(), dh = a.dst.Height();
+        if (dw <= 0 || dh <= 0) return true;
+        Byte code = Byte(a.rop >> 16);
+        bool usesSource = ((code >> 2) & 0x33) != (code & 0x33);
+        bool usesPattern = (code >> 4) != (code & 0xF);
+        Byte backCode = Byte(a.rop4Back >> 24);
+        if (a.mask) {
+            usesSource = usesSource || (((backCode >> 2) & 0x33) != (backCode & 0x33));
+            usesPattern = usesPattern || ((backCode >> 4) != (backCode & 0xF));
+        }
+        Integer sw = a.srcRect.Width(), sh = a.srcRect.Height();
+        std::vector<uint32_t> src;
+        bool srcMono = false;
+        COLORREF srcBk = 0;
+        if (usesSource || a.transparent || a.blend) {
+            if (!a.src || sw <= 0 || sh <= 0) return false;
+            a.src->ReadPixels(a.srcRect, src);
+            srcMono = a.src->BitsPerPixel() == 1;
+            srcBk = a.src->st.bkColor;
+        }
+        Target t(*this);
+        BrushFetch bf(*this, NoBrush(st.brush) ? nullptr : st.brush, t);
+        uint32_t monoFore = ToPixel(st.textColor & 0xFFFFFF), monoBack = ToPixel(st.bkColor & 0xFFFFFF);
+        uint32_t srcBkPx = ToPixel(srcBk & 0xFFFFFF);
+        uint32_t transparentPx = ToPixel(a.transparentColor & 0xFFFFFF);
+        bool halftone = st.stretchMode == HALFTONE && (sw != dw || sh != dh);
+        auto sample = [&](Integer dx, Integer dy) -> uint32_t {
+            Integer ix = a.mirrorX ? dw - 1 - dx : dx, iy = a.mirrorY ? dh - 1 - dy : dy;
+            if (halftone) {
+                Integer x0 = Integer(Int64(ix) * sw / dw), x1 = Max(x0 + 1, Integer(Int64(ix + 1) * sw / dw));
+                Integer y0 = Integer(Int64(iy) * sh / dh), y1 = Max(y0 + 1, Integer(Int64(iy + 1) * sh / dh));
+                uint32_t r = 0, g = 0, b = 0, n = 0;
+                for (Integer y = y0; y < y1 && y < sh; ++y)
+                    for (Integer x = x0; x < x1 && x < sw; ++x) {
+                        uint32_t p = src[size_t(y) * sw + x];
+                        r += (p >> 16) & 0xFF; g += (p >> 8) & 0xFF; b += p & 0xFF; ++n;
+                    }
+                if (!n) return 0;
+                return ((r / n) << 16) | ((g / n) << 8) | (b / n);
+            }
+            Integer sx = Integer((Int64(2) * ix + 1) * sw / (Int64(2) * dw));
+            Integer sy = Integer((Int64(2) * iy + 1) * sh / (Int64(2) * dh));
+            return src[size_t(sy) * sw + sx];
+        };
+        t.Fill(Region(a.dst), [&](Integer x, Integer y, uint32_t d) {
+            Integer dx = x - a.dst.Left, dy = y - a.dst.Top;
+            uint32_t s = 0;
+            if (!src.empty()) {
+                uint32_t raw = sample(dx, dy);
+                if (a.transparent && (raw & 0xFFFFFF) == transparentPx) return d;
+                if (a.blend) {
+                    const BLENDFUNCTION& bfn = *a.blend;
+                    uint32_t ca = bfn.SourceConstantAlpha;
+                    uint32_t sa = (bfn.AlphaFormat & AC_SRC_ALPHA) ? (raw >> 24) : 255;
+                    uint32_t out = 0;
+                    for (int sh8 = 0; sh8 < 24; sh8 += 8) {
+                        uint32_t sc = (raw >> sh8) & 0xFF, dc = (d >> sh8) & 0xFF;
+                        uint32_t v;
+                        if (bfn.AlphaFormat & AC_SRC_ALPHA) {
+                            // Premultiplied source: dst = src*ca + dst*(1 - sa*ca).
+                            uint32_t scaled = sc * ca / 255;
+                            uint32_t a2 = sa * ca / 255;
+                            v = scaled + dc * (255 - a2) / 255;
+                        } else {
+                            v = (sc * ca + dc * (255 - ca)) / 255;
+                        }
+                        out |= Min<uint32_t>(v, 255) << sh8;
+                    }
+                    return out;
+                }
+                raw &= 0xFFFFFF;
+                if (srcMono && !t.mono) s = raw ? monoBack : monoFore;
+                else if (!srcMono && t.mono) s = raw == srcBkPx ? 0xFFFFFF : 0;
+                else s = raw;
+            }
+            uint32_t p = 0;
+            if (usesPattern && bf.brush && !bf.Get(x, y, p)) p = d;
+            Byte c = code;
+            if (a.mask) {
+                Integer mx = a.maskOrg.X + dx, my = a.maskOrg.Y + dy;
+                bool bit = mx >= 0 && my >= 0 && mx < a.mask->width && my < a.mask->height &&
+                           (a.mask->Get(mx, my) & 0xFFFFFF) != 0;
+                if (!bit) c = backCode;
+            }
+            return Rop3(c, p, s, d) & 0x00FFFFFFu;
+        });
+        return true;
+    }
+
+    void DrawTextRun(const TextRun& run) override
+    {
+        Target t(*this);
+        t.dirty = true;
+        cairo_surface_t* surf = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(t.px), CAIRO_FORMAT_RGB24, bitmap_->width, bitmap_->height,
+            t.stride * 4);
+        cairo_t* cr = cairo_create(surf);
+        for (const TRect& r : t.clip.Rects())
+            cairo_rectangle(cr, r.Left + t.org.X, r.Top + t.org.Y, r.Width(), r.Height());
+        cairo_clip(cr);
+        cairo_translate(cr, t.org.X, t.org.Y);
+        TextRun adjusted = run;
+        if (t.mono) {
+            adjusted.color = FromPixel(t.Color(run.color));
+            adjusted.fillColor = FromPixel(t.Color(run.fillColor));
+        }
+        PaintTextRun(cr, adjusted, !t.mono);
+        cairo_destroy(cr);
+        cairo_surface_flush(surf);
+        cairo_surface_destroy(surf);
+    }
+
+private:
+    friend HDC plat::CreateRecordingDC(Integer, Integer);
+    BitmapObj* bitmap_ = nullptr;
+    BitmapObj* ownedBitmap_ = nullptr;   // deleted with the DC
+    BitmapObj* defaultBitmap_ = nullptr;
+    bool ownDefault_ = false;
+    BitmapObj surface_;
+};
+
+} // namespace
+
+HDC CreateSurfaceDC(uint32_t* pixels, Integer width, Integer height, Integer stride)
+{
+    if (!pixels || width <= 0 || height <= 0 || stride < width * 4) return nullptr;
+    auto* dc = new RasterDC(DeviceContext::Type::Surface);
+    dc->InitSurface(pixels, width, height, stride);
+    return ToHDC(dc);
+}
+
+HDC CreateRecordingDC(Integer width, Integer height)
+{
+    auto* dc = new RasterDC(DeviceContext::Type::Memory);
+    dc->InitMemory();
+    BitmapObj* b = BitmapOf(NewBitmap(Max(width, 1), Max(height, 1), 32, true));
+    for (Integer y = 0; y < b->height; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(b->Row(y)), b->width, 0xFFFFFFu);
+    dc->SelectBitmap(b);
+    dc->ownedBitmap_ = b;
+    dc->log = std::make_unique<std::vector<DrawCall>>();
+    return ToHDC(dc);
+}
+
+} // namespace plat
+
+HDC CreateCompatibleDC(HDC)
+{
+    auto* dc = new plat::RasterDC(plat::DeviceContext::Type::Memory);
+    dc->InitMemory();
+    return plat::ToHDC(dc);
+}

@@ -1,0 +1,218 @@
+// Block transfers: raster operations, stretching and mirroring, monochrome conversions,
+// masks, transparency and device-independent bitmaps.
+#include "platform/gfx/Gdi.h"
+#include "platform/gfx/testing/PictureTest.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using plat::test::FromAscii;
+using plat::test::Legend;
+using plat::test::Snapshot;
+using plat::test::ToAscii;
+
+const Legend kLegend = {{'.', RGB(255, 255, 255)}, {'#', RGB(0, 0, 0)}, {'r', RGB(255, 0, 0)},
+                        {'g', RGB(0, 255, 0)}, {'b', RGB(0, 0, 255)}, {'y', RGB(255, 255, 0)},
+                        {'c', RGB(0, 255, 255)}};
+
+// A memory DC over a 32-bit bitmap painted from a pixel table.
+class Image {
+public:
+    explicit Image(const std::string& rows, Integer bpp = 32)
+    {
+        plat::test::Picture pic = FromAscii(rows, kLegend);
+        dc = CreateCompatibleDC(nullptr);
+        BITMAPINFO bmi{};
+        bmi.bmiHeader.biWidth = pic.width;
+        bmi.bmiHeader.biHeight = -pic.height;
+        bmi.bmiHeader.biBitCount = WORD(bpp);
+        bm = bpp == 1 ? CreateBitmap(pic.width, pic.height, 1, 1, nullptr)
+                      : CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, nullptr, nullptr, 0);
+        old = SelectObject(dc, bm);
+        for (Integer y = 0; y < pic.height; ++y)
+            for (Integer x = 0; x < pic.width; ++x) SetPixel(dc, x, y, pic.ColorAt(x, y));
+    }
+    ~Image()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bm);
+        DeleteDC(dc);
+    }
+    std::string Ascii() const { return ToAscii(Snapshot(dc), kLegend); }
+    HDC dc;
+    HBITMAP bm;
+    HGDIOBJ old;
+};
+
+TEST(GfxBlit, TernaryOperationsFollowTheirTruthTables)
+{
+    using Fn = std::function<bool(bool p, bool s, bool d)>;
+    struct Case { DWORD rop; const char* name; Fn f; };
+    const Case cases[] = {
+        {SRCCOPY, "SRCCOPY", [](bool, bool s, bool) { return s; }},
+        {SRCAND, "SRCAND", [](bool, bool s, bool d) { return s && d; }},
+        {SRCPAINT, "SRCPAINT", [](bool, bool s, bool d) { return s || d; }},
+        {SRCINVERT, "SRCINVERT", [](bool, bool s, bool d) { return s != d; }},
+        {SRCERASE, "SRCERASE", [](bool, bool s, bool d) { return s && !d; }},
+        {NOTSRCCOPY, "NOTSRCCOPY", [](bool, bool s, bool) { return !s; }},
+        {MERGECOPY, "MERGECOPY", [](bool p, bool s, bool) { return p && s; }},
+        {MERGEPAINT, "MERGEPAINT", [](bool, bool s, bool d) { return !s || d; }},
+        {PATCOPY, "PATCOPY", [](bool p, bool, bool) { return p; }},
+        {PATINVERT, "PATINVERT", [](bool p, bool, bool d) { return p != d; }},
+        {DSTINVERT, "DSTINVERT", [](bool, bool, bool d) { return !d; }},
+        {0x00A000C9, "DPa", [](bool p, bool, bool d) { return p && d; }},
+        {BLACKNESS, "BLACKNESS", [](bool, bool, bool) { return false; }},
+        {WHITENESS, "WHITENESS", [](bool, bool, bool) { return true; }},
+    };
+    // Destination white in the right column, source white in the bottom row; the
+    // pattern is a solid brush, black then white: together all eight combinations.
+    for (const Case& c : cases) {
+        for (bool p : {false, true}) {
+            Image dst("#.\n#.\n");
+            Image src("##\n..\n");
+            HBRUSH brush = CreateSolidBrush(p ? RGB(255, 255, 255) : 0);
+            HGDIOBJ oldBrush = SelectObject(dst.dc, brush);
+            EXPECT_TRUE(BitBlt(dst.dc, 0, 0, 2, 2, src.dc, 0, 0, c.rop));
+            SelectObject(dst.dc, oldBrush);
+            DeleteObject(brush);
+            std::string expected;
+            for (bool s : {false, true}) {
+                for (bool d : {false, true}) expected += c.f(p, s, d) ? '.' : '#';
+                expected += '\n';
+            }
+            EXPECT_EQ(dst.Ascii(), expected) << c.name << " pattern " << (p ? "white" : "black");
+        }
+    }
+}
+
+TEST(GfxBlit, StretchAndMirror)
+{
+    Image src("rgb\ny#c\n");
+    struct Case { Integer x, y, w, h; const char* expected; };
+    const Case cases[] = {
+        {0, 0, 3, 2, "rgb\ny#c\n"},
+        {3, 0, -3, 2, "bgr\nc#y\n"},      // mirrored left-right
+        {0, 2, 3, -2, "y#c\nrgb\n"},      // upside down
+        {3, 2, -3, -2, "c#y\nbgr\n"},
+    };
+    for (const Case& c : cases) {
+        Image dst("...\n...\n");
+        EXPECT_TRUE(StretchBlt(dst.dc, c.x, c.y, c.w, c.h, src.dc, 0, 0, 3, 2, SRCCOPY));
+        EXPECT_EQ(dst.Ascii(), c.expected) << c.w << "x" << c.h;
+    }
+    Image big("......\n......\n......\n......\n");
+    SetStretchBltMode(big.dc, COLORONCOLOR);
+    StretchBlt(big.dc, 0, 0, 6, 4, src.dc, 0, 0, 3, 2, SRCCOPY);
+    EXPECT_EQ(big.Ascii(), "rrggbb\nrrggbb\nyy##cc\nyy##cc\n");
+    // Halftone shrinking averages the source pixels.
+    Image two("r.\nr.\n");
+    Image one(".\n");
+    SetStretchBltMode(one.dc, HALFTONE);
+    StretchBlt(one.dc, 0, 0, 1, 1, two.dc, 0, 0, 2, 2, SRCCOPY);
+    EXPECT_EQ(GetPixel(one.dc, 0, 0), RGB(255, 127, 127));
+}
+
+TEST(GfxBlit, MonochromeConversionsUseTheDCColours)
+{
+    // Colour to monochrome: pixels of the source's background colour become white.
+    Image colour("rgr\nbrg\n");
+    Image mask("###\n###\n", 1);
+    SetBkColor(colour.dc, RGB(255, 0, 0));
+    BitBlt(mask.dc, 0, 0, 3, 2, colour.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(mask.Ascii(), ".#.\n#.#\n");
+
+    // Monochrome to colour: 0 bits take the text colour, 1 bits the background colour.
+    Image out("...\n...\n");
+    SetTextColor(out.dc, RGB(0, 0, 255));
+    SetBkColor(out.dc, RGB(255, 255, 0));
+    BitBlt(out.dc, 0, 0, 3, 2, mask.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(out.Ascii(), "yby\nbyb\n");
+
+    // The classic transparent draw: AND the mask, then OR in the image with the key
+    // colour blackened.
+    Image scene("ccc\nccc\n");
+    SetTextColor(scene.dc, 0);
+    SetBkColor(scene.dc, RGB(255, 255, 255));
+    BitBlt(scene.dc, 0, 0, 3, 2, mask.dc, 0, 0, SRCAND);
+    Image sprite("#g#\nb#g\n");
+    BitBlt(scene.dc, 0, 0, 3, 2, sprite.dc, 0, 0, SRCPAINT);
+    EXPECT_EQ(scene.Ascii(), "cgc\nbcg\n");
+}
+
+TEST(GfxBlit, MaskTransparentAndAlpha)
+{
+    Image src("rrr\nrrr\n");
+    Image dst("bbb\nbbb\n");
+    Image mask(".#.\n#.#\n", 1);
+    // Source where the mask is 1, destination kept where it is 0.
+    EXPECT_TRUE(MaskBlt(dst.dc, 0, 0, 3, 2, src.dc, 0, 0, mask.bm, 0, 0, MAKEROP4(SRCCOPY, 0x00AA0029)));
+    EXPECT_EQ(dst.Ascii(), "rbr\nbrb\n");
+    EXPECT_FALSE(MaskBlt(dst.dc, 0, 0, 3, 2, src.dc, 0, 0, src.bm, 0, 0, SRCCOPY));   // mask not monochrome
+
+    Image sprite("g#g\n#g#\n");
+    Image back("...\n...\n");
+    EXPECT_TRUE(TransparentBlt(back.dc, 0, 0, 3, 2, sprite.dc, 0, 0, 3, 2, RGB(0, 0, 0)));
+    EXPECT_EQ(back.Ascii(), "g.g\n.g.\n");
+
+    Image half("#\n");
+    Image white(".\n");
+    BLENDFUNCTION bf{AC_SRC_OVER, 0, 128, 0};
+    EXPECT_TRUE(AlphaBlend(white.dc, 0, 0, 1, 1, half.dc, 0, 0, 1, 1, bf));
+    EXPECT_EQ(GetPixel(white.dc, 0, 0), RGB(127, 127, 127));
+
+    // Per-pixel alpha of a premultiplied 32-bit source: half-transparent half-red.
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biWidth = 1;
+    bmi.bmiHeader.biHeight = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP argb = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bits, nullptr);
+    *static_cast<uint32_t*>(bits) = 0x80800000u;
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, argb);
+    Image paper(".\n");
+    BLENDFUNCTION perPixel{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    EXPECT_TRUE(AlphaBlend(paper.dc, 0, 0, 1, 1, mem, 0, 0, 1, 1, perPixel));
+    EXPECT_EQ(GetPixel(paper.dc, 0, 0), RGB(255, 127, 127));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(argb);
+}
+
+TEST(GfxBlit, DibRoundTripsThroughEveryDepth)
+{
+    Image src("rg.#\nbyc.\n");
+    for (WORD bpp : {1, 4, 8, 16, 24, 32}) {
+        std::vector<uint8_t> buf(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+        auto* bmi = reinterpret_cast<BITMAPINFO*>(buf.data());
+        bmi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bmi->bmiHeader.biWidth = 4;
+        bmi->bmiHeader.biHeight = 2;   // bottom-up
+        bmi->bmiHeader.biBitCount = bpp;
+        std::vector<uint8_t> bits(64, 0);
+        EXPECT_EQ(GetDIBits(src.dc, src.bm, 0, 2, bits.data(), bmi, DIB_RGB_COLORS), 2) << bpp;
+        Image copy("....\n....\n");
+        SelectObject(copy.dc, copy.old);   // SetDIBits works on a bitmap outside DCs as well
+        EXPECT_EQ(SetDIBits(nullptr, copy.bm, 0, 2, bits.data(), bmi, DIB_RGB_COLORS), 2);
+        SelectObject(copy.dc, copy.bm);
+        if (bpp == 1)
+            EXPECT_EQ(copy.Ascii(), "##.#\n#...\n");   // nearest of black and white
+        else
+            EXPECT_EQ(copy.Ascii(), src.Ascii()) << bpp;
+    }
+    // Bottom-up 24-bit rows: the first stored row is the bottom one.
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biWidth = 1;
+    bmi.bmiHeader.biHeight = 2;
+    bmi.bmiHeader.biBitCount = 24;
+    const uint8_t rows[8] = {0xFF, 0, 0, 0, 0, 0, 0xFF, 0};   // blue, then red
+    Image target(".\n.\n");
+    StretchDIBits(target.dc, 0, 0, 1, 2, 0, 0, 1, 2, rows, &bmi, DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(target.Ascii(), "r\nb\n");
+}
+
+} // namespace

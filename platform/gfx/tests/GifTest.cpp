@@ -1,0 +1,139 @@
+#include "platform/gfx/Gif.h"
+
+#include "GraphicsFixtures.h"
+
+#include <gtest/gtest.h>
+
+using gfxtest::FillBitmap;
+using gfxtest::Table;
+
+namespace {
+
+TGIFFrame Frame(Integer left, Integer top, Integer w, Integer h, Byte index, TDisposalMethod disposal)
+{
+    TGIFFrame f;
+    f.Left = left;
+    f.Top = top;
+    f.Width = w;
+    f.Height = h;
+    f.Delay = 10 + left;
+    f.Disposal = disposal;
+    f.Pixels.assign(size_t(w) * size_t(h), index);
+    return f;
+}
+
+std::string Screen(const TGIFImage& gif, Integer frame)
+{
+    std::vector<uint32_t> px = gif.ComposeFrame(frame);
+    std::string out;
+    for (Integer y = 0; y < gif.GetHeight(); ++y) {
+        for (Integer x = 0; x < gif.GetWidth(); ++x) {
+            uint32_t p = px[size_t(y) * gif.GetWidth() + x];
+            out += (p >> 24) == 0 ? ' ' : (p & 0xFFFFFF) == 0xFF0000 ? 'r' : (p & 0xFFFFFF) == 0xFF ? 'b' : '?';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+TEST(GfxGif, FramesRoundTripWithTheirExtensions)
+{
+    TGIFImage gif;
+    gif.SetGlobalColorMap({clRed, clBlue, clWhite});
+    gif.AddFrame(Frame(0, 0, 4, 2, 0, dmNoDisposal));
+    TGIFFrame second = Frame(1, 0, 2, 2, 1, dmBackground);
+    second.Pixels[0] = 2;
+    second.TransparentIndex = 2;
+    gif.AddFrame(second);
+    gif.SetLoopCount(0);
+    gif.AddComment("made by the till");
+
+    TGIFImage back;
+    back.LoadFromBytes(gif.SaveToBytes());
+    ASSERT_EQ(back.GetFrameCount(), 2);
+    EXPECT_EQ(back.GetWidth(), 4);
+    EXPECT_EQ(back.GetHeight(), 2);
+    EXPECT_EQ(back.GetLoopCount(), 0);
+    EXPECT_EQ(back.GetComments(), std::vector<String>{"made by the till"});
+    EXPECT_TRUE(back.GetTransparent());
+    for (Integer i = 0; i < 2; ++i) {
+        const TGIFFrame& a = gif.GetFrame(i);
+        const TGIFFrame& b = back.GetFrame(i);
+        EXPECT_EQ(b.Left, a.Left);
+        EXPECT_EQ(b.Width, a.Width);
+        EXPECT_EQ(b.Delay, a.Delay);
+        EXPECT_EQ(b.Disposal, a.Disposal);
+        EXPECT_EQ(b.TransparentIndex, a.TransparentIndex);
+        EXPECT_EQ(b.Pixels, a.Pixels);
+    }
+    // The second frame's transparent pixel shows the first frame.
+    EXPECT_EQ(Screen(back, 1), "rrbr\nrbbr\n");
+}
+
+TEST(GfxGif, DisposalDecidesWhatTheNextFrameSees)
+{
+    struct Case { TDisposalMethod first; const char* screen; };
+    const Case cases[] = {
+        {dmNoDisposal, "rbb\nrrr\n"},
+        {dmBackground, " bb\n   \n"},
+        {dmPrevious, " bb\n   \n"},
+    };
+    for (const Case& c : cases) {
+        TGIFImage gif;
+        gif.SetGlobalColorMap({clRed, clBlue});
+        gif.SetWidth(3);
+        gif.SetHeight(2);
+        gif.AddFrame(Frame(0, 0, 3, 2, 0, c.first));
+        gif.AddFrame(Frame(1, 0, 2, 1, 1, dmNone));
+        EXPECT_EQ(Screen(gif, 1), c.screen) << int(c.first);
+    }
+}
+
+TEST(GfxGif, BitmapsBecomeFramesAndFramesAreDrawn)
+{
+    TBitmap bmp;
+    FillBitmap(bmp, "rgb\ny#r\n");
+    bmp.SetTransparentColor(clYellow);
+    bmp.SetTransparent(true);
+    TGIFImage gif;
+    gif.AddFrame(&bmp, 25);
+    const TGIFFrame& f = gif.GetFrame(0);
+    EXPECT_EQ(f.Delay, 25);
+    EXPECT_GE(f.TransparentIndex, 0);
+    EXPECT_EQ(f.Pixels[3], f.TransparentIndex);
+
+    TBitmap dst;
+    FillBitmap(dst, "...\n...\n");
+    dst.GetCanvas()->Draw(0, 0, &gif);
+    EXPECT_EQ(Table(dst), "rgb\n.#r\n");
+
+    // More than 256 colours fall back to the colour cube.
+    TBitmap many;
+    many.SetPixelFormat(pf24bit);
+    many.SetSize(300, 1);
+    for (Integer x = 0; x < 300; ++x) many.GetCanvas()->SetPixels(x, 0, TColor(RGB(Byte(x), Byte(x / 2), 0)));
+    TGIFImage cube;
+    cube.AddFrame(&many);
+    EXPECT_EQ(cube.GetFrame(0).ColorMap.size(), 216u);
+}
+
+TEST(GfxGif, DamagedFilesRaise)
+{
+    TGIFImage gif;
+    gif.SetGlobalColorMap({clRed, clBlue});
+    gif.AddFrame(Frame(0, 0, 8, 8, 1, dmNone));
+    std::vector<Byte> valid = gif.SaveToBytes();
+    const std::vector<std::pair<const char*, std::vector<Byte>>> cases = {
+        {"empty", {}},
+        {"signature only", {'G', 'I', 'F', '8', '9', 'a'}},
+        {"screen cut", std::vector<Byte>(valid.begin(), valid.begin() + 9)},
+        {"image cut", std::vector<Byte>(valid.begin(), valid.end() - 8)},
+        {"not gif", {'B', 'M', 0, 0, 0, 0, 0}},
+    };
+    TGIFImage g;
+    for (const auto& [what, data] : cases) EXPECT_THROW(g.LoadFromBytes(data), EInvalidGraphic) << what;
+    EXPECT_TRUE(g.GetEmpty());
+    EXPECT_THROW(g.GetFrame(0), EInvalidGraphicOperation);
+}
+
+} // namespace

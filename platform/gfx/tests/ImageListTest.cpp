@@ -1,0 +1,172 @@
+#include "platform/gfx/ImageList.h"
+
+#include "GraphicsFixtures.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Icon.h"
+
+#include <gtest/gtest.h>
+
+using gfxtest::FillBitmap;
+using gfxtest::Table;
+
+namespace {
+
+// Three 3 x 3 images in a strip; yellow is the mask colour.
+void Strip(TBitmap& bmp)
+{
+    FillBitmap(bmp, "yry#y#bbb\n"
+                    "rrr###byb\n"
+                    "yry#y#bbb\n");
+}
+
+std::string DrawOn(TCustomImageList& list, Integer index, bool enabled = true, const char* background = "...\n...\n...\n")
+{
+    TBitmap dst;
+    FillBitmap(dst, background);
+    list.Draw(dst.GetCanvas(), 0, 0, index, enabled);
+    return Table(dst);
+}
+
+TEST(GfxImageList, SplitsStripsAndDrawsTransparent)
+{
+    TImageList list(3, 3);
+    TBitmap strip;
+    Strip(strip);
+    EXPECT_EQ(list.AddMasked(&strip, clYellow), 0);
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(DrawOn(list, 0), ".r.\nrrr\n.r.\n");
+    EXPECT_EQ(DrawOn(list, 1), "#.#\n###\n#.#\n");
+    EXPECT_EQ(DrawOn(list, 2, true, "ggg\nggg\nggg\n"), "bbb\nbgb\nbbb\n");
+
+    // A background colour fills the transparent pixels; without masks nothing is.
+    list.SetBkColor(clLime);
+    EXPECT_EQ(DrawOn(list, 0), "grg\nrrr\ngrg\n");
+    list.SetBkColor(clNone);
+    list.SetMasked(false);
+    EXPECT_EQ(DrawOn(list, 0), "yry\nrrr\nyry\n");
+}
+
+TEST(GfxImageList, EditsKeepTheOrder)
+{
+    TImageList list(3, 3);
+    TBitmap strip;
+    Strip(strip);
+    list.AddMasked(&strip, clDefault);   // the bottom-left pixel: yellow
+    list.Move(0, 2);
+    EXPECT_EQ(DrawOn(list, 2), ".r.\nrrr\n.r.\n");
+    list.Delete(0);
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(DrawOn(list, 0), "bbb\nb.b\nbbb\n");
+    TBitmap one;
+    FillBitmap(one, "ggg\nggg\nggg\n");
+    list.Insert(0, &one, nullptr);
+    EXPECT_EQ(DrawOn(list, 0), "ggg\nggg\nggg\n");
+    list.Replace(1, &one, nullptr);
+    EXPECT_EQ(DrawOn(list, 1), "ggg\nggg\nggg\n");
+    EXPECT_THROW(list.Delete(7), EInvalidOperation);
+    EXPECT_THROW(list.Insert(9, &one, nullptr), EInvalidOperation);
+    list.Delete(-1);
+    EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST(GfxImageList, MasksIconsAndBitmapsOut)
+{
+    TImageList list(3, 3);
+    TBitmap image, mask;
+    FillBitmap(image, "rrr\nrrr\nrrr\n");
+    FillBitmap(mask, "#.#\n...\n#.#\n");
+    list.Add(&image, &mask);
+    EXPECT_EQ(DrawOn(list, 0), "r.r\n...\nr.r\n");
+
+    TBitmap out, outMask;
+    list.GetBitmap(0, &out);
+    EXPECT_EQ(Table(out), "r.r\n...\nr.r\n");
+    list.GetMaskBitmap(0, &outMask);
+    EXPECT_EQ(Table(outMask), "#.#\n...\n#.#\n");
+
+    BITMAP strip;
+    ASSERT_GT(::GetObject(list.GetImageBitmap(), sizeof(strip), &strip), 0);
+    EXPECT_EQ(strip.bmWidth, 3);
+    TBitmap maskStrip;
+    maskStrip.SetHandle(plat::CopyBitmap(list.GetMaskBitmap()));
+    EXPECT_EQ(Table(maskStrip), "#.#\n...\n#.#\n");
+
+    TIcon icon;
+    list.GetIcon(0, &icon);
+    TImageList other(3, 3);
+    other.AddIcon(&icon);
+    EXPECT_EQ(DrawOn(other, 0, true, "bbb\nbbb\nbbb\n"), "rbr\nbbb\nrbr\n");
+}
+
+TEST(GfxImageList, DisabledImagesAreEtched)
+{
+    TImageList list(3, 3);
+    TBitmap strip;
+    Strip(strip);
+    list.AddMasked(&strip, clYellow);
+    const plat::test::Legend legend = {{'s', ColorToRGB(clBtnShadow)},
+                                       {'h', ColorToRGB(clBtnHighlight)},
+                                       {'f', ColorToRGB(clBtnFace)}};
+    TBitmap dst;
+    dst.SetSize(4, 4);
+    dst.GetCanvas()->GetBrush()->SetColor(clBtnFace);
+    dst.GetCanvas()->FillRect(Rect(0, 0, 4, 4));
+    list.Draw(dst.GetCanvas(), 0, 0, 0, false);
+    // The shadow shape, and its highlight copy one pixel down and right where the
+    // shadow does not cover it.
+    EXPECT_EQ(Table(dst, legend), "fsff\n"
+                                  "sssf\n"
+                                  "fshh\n"
+                                  "ffhf\n");
+    EXPECT_EQ(dst.GetCanvas()->GetBrush()->GetColor(), clBtnFace);
+}
+
+TEST(GfxImageList, SelectedImagesBlendTheBlendColour)
+{
+    TImageList list(1, 1);
+    TBitmap black;
+    FillBitmap(black, "#\n");
+    list.Add(&black, nullptr);
+    list.SetBlendColor(clWhite);
+    TBitmap dst;
+    FillBitmap(dst, ".\n");
+    list.Draw(dst.GetCanvas(), 0, 0, 0, dsSelected, itImage);
+    EXPECT_NEAR(GetRValue(COLORREF(dst.GetCanvas()->GetPixels(0, 0))), 128, 1);
+    list.Draw(dst.GetCanvas(), 0, 0, 0, dsFocus, itImage);
+    EXPECT_NEAR(GetRValue(COLORREF(dst.GetCanvas()->GetPixels(0, 0))), 64, 1);
+}
+
+TEST(GfxImageList, ChangeLinksHearEveryChange)
+{
+    auto list = std::make_unique<TImageList>(nullptr);
+    TChangeLink link;
+    int heard = 0;
+    link.OnChange = [&](TObject* sender) {
+        EXPECT_EQ(sender, list.get());
+        ++heard;
+    };
+    list->RegisterChanges(&link);
+    EXPECT_EQ(link.GetSender(), list.get());
+    TBitmap one;
+    FillBitmap(one, std::string(16, 'r') + "\n");
+    list->AddMasked(&one, clNone);
+    list->SetBkColor(clRed);
+    list->BeginUpdate();
+    list->Clear();
+    list->SetWidth(8);
+    list->EndUpdate();
+    EXPECT_EQ(heard, 3);
+    list.reset();
+    EXPECT_EQ(link.GetSender(), nullptr);
+}
+
+TEST(GfxImageList, LoadsEmbeddedStrips)
+{
+    TImageList list(7, 4);
+    EXPECT_TRUE(list.ResourceLoad(rtBitmap, "GDSORTUP", clWhite));
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_FALSE(list.ResourceLoad(rtBitmap, "NO_SUCH_PICTURE", clWhite));
+    EXPECT_FALSE(list.FileLoad(rtBitmap, "/nonexistent/strip.bmp", clWhite));
+}
+
+} // namespace

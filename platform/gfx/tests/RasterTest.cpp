@@ -1,0 +1,437 @@
+// Pixel tables of the primitives: which pixels each call sets, as Windows sets them.
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Gdi.h"
+#include "platform/gfx/testing/PictureTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using plat::test::Legend;
+using plat::test::Snapshot;
+using plat::test::ToAscii;
+
+const Legend kBW = {{'.', RGB(255, 255, 255)}, {'#', RGB(0, 0, 0)}, {'r', RGB(255, 0, 0)},
+                    {'g', RGB(0, 255, 0)}, {'b', RGB(0, 0, 255)}, {'x', RGB(0, 255, 255)}};
+
+// A white 32-bit memory DC of the given size.
+class Surface {
+public:
+    Surface(Integer w, Integer h)
+    {
+        dc = CreateCompatibleDC(nullptr);
+        bm = CreateCompatibleBitmap(nullptr, w, h);
+        old = SelectObject(dc, bm);
+        RECT all{0, 0, w, h};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    ~Surface()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bm);
+        DeleteDC(dc);
+    }
+    std::string Ascii(TRect area = {}) const { return ToAscii(Snapshot(dc), kBW, area); }
+    HDC dc;
+    HBITMAP bm;
+    HGDIOBJ old;
+};
+
+// Selects a pen/brush for a scope and deletes it afterwards.
+struct Use {
+    Use(HDC d, HGDIOBJ o) : dc(d), obj(o), old(SelectObject(d, o)) {}
+    ~Use()
+    {
+        SelectObject(dc, old);
+        DeleteObject(obj);
+    }
+    HDC dc;
+    HGDIOBJ obj, old;
+};
+
+TEST(GfxRaster, LinesLeaveOutTheirEndPoint)
+{
+    struct Case { TPoint from, to; const char* expected; };
+    const Case cases[] = {
+        {{0, 0}, {5, 0}, "#####.\n......\n......\n"},
+        {{5, 2}, {0, 2}, "......\n......\n.#####\n"},
+        {{0, 0}, {0, 3}, "#.....\n#.....\n#.....\n"},
+        {{0, 0}, {3, 3}, "#.....\n.#....\n..#...\n"},
+        {{0, 0}, {6, 2}, "##....\n..###.\n.....#\n"},
+    };
+    for (const Case& c : cases) {
+        Surface s(6, 3);
+        MoveToEx(s.dc, c.from.X, c.from.Y, nullptr);
+        LineTo(s.dc, c.to.X, c.to.Y);
+        EXPECT_EQ(s.Ascii(), c.expected) << c.from.X << "," << c.from.Y << " -> " << c.to.X << "," << c.to.Y;
+        POINT pos;
+        GetCurrentPositionEx(s.dc, &pos);
+        EXPECT_EQ(pos, c.to);
+    }
+}
+
+TEST(GfxRaster, RectangleExcludesRightAndBottomEdges)
+{
+    Surface s(6, 5);
+    {
+        Use brush(s.dc, CreateSolidBrush(RGB(255, 0, 0)));
+        Rectangle(s.dc, 0, 0, 4, 3);
+    }
+    EXPECT_EQ(s.Ascii(), "####..\n#rr#..\n####..\n......\n......\n");
+
+    Surface n(6, 5);
+    {
+        Use brush(n.dc, CreateSolidBrush(RGB(255, 0, 0)));
+        SelectObject(n.dc, GetStockObject(NULL_PEN));
+        Rectangle(n.dc, 1, 1, 5, 4);   // no pen: one pixel less each way
+    }
+    EXPECT_EQ(n.Ascii(), "......\n.rrr..\n.rrr..\n......\n......\n");
+
+    Surface f(6, 4);
+    RECT r{1, 0, 5, 3};
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    FrameRect(f.dc, &r, black);
+    EXPECT_EQ(f.Ascii(), ".####.\n.#..#.\n.####.\n......\n");
+    FillRect(f.dc, &r, black);
+    InvertRect(f.dc, &r);
+    EXPECT_EQ(f.Ascii(), "......\n......\n......\n......\n");
+}
+
+TEST(GfxRaster, WidePensAndInsideFrame)
+{
+    Surface s(9, 9);
+    {
+        Use pen(s.dc, CreatePen(PS_INSIDEFRAME, 2, 0));
+        SelectObject(s.dc, GetStockObject(NULL_BRUSH));
+        Rectangle(s.dc, 1, 1, 7, 7);
+    }
+    EXPECT_EQ(s.Ascii(), ".........\n"
+                         ".######..\n"
+                         ".######..\n"
+                         ".##..##..\n"
+                         ".##..##..\n"
+                         ".######..\n"
+                         ".######..\n"
+                         ".........\n"
+                         ".........\n");
+
+    Surface l(9, 5);
+    {
+        Use pen(l.dc, CreatePen(PS_SOLID, 3, 0));
+        MoveToEx(l.dc, 2, 2, nullptr);
+        LineTo(l.dc, 6, 2);
+    }
+    // The band is three rows high and the round caps reach past both ends.
+    EXPECT_EQ(l.Ascii(), ".........\n"
+                         ".#######.\n"
+                         ".#######.\n"
+                         ".#######.\n"
+                         ".........\n");
+}
+
+TEST(GfxRaster, PenStylesAndMixModes)
+{
+    Surface s(30, 3);
+    {
+        Use pen(s.dc, CreatePen(PS_DOT, 1, 0));
+        SetBkMode(s.dc, TRANSPARENT);
+        MoveToEx(s.dc, 0, 0, nullptr);
+        LineTo(s.dc, 12, 0);
+        SetBkMode(s.dc, OPAQUE);
+        SetBkColor(s.dc, RGB(255, 0, 0));
+        MoveToEx(s.dc, 0, 1, nullptr);
+        LineTo(s.dc, 12, 1);
+    }
+    {
+        Use pen(s.dc, CreatePen(PS_DASH, 1, 0));
+        SetBkMode(s.dc, TRANSPARENT);
+        MoveToEx(s.dc, 0, 2, nullptr);
+        LineTo(s.dc, 30, 2);
+    }
+    EXPECT_EQ(s.Ascii({0, 0, 12, 1}), "###...###...\n");
+    EXPECT_EQ(s.Ascii({0, 1, 12, 2}), "###rrr###rrr\n");
+    EXPECT_EQ(s.Ascii({0, 2, 30, 3}), "##################......######\n");
+
+    // Each mix mode on a white and a black pixel with a red pen.
+    struct Case { Integer mode; COLORREF onWhite, onBlack; };
+    const Case cases[] = {
+        {R2_COPYPEN, RGB(255, 0, 0), RGB(255, 0, 0)},
+        {R2_XORPEN, RGB(0, 255, 255), RGB(255, 0, 0)},
+        {R2_NOT, RGB(0, 0, 0), RGB(255, 255, 255)},
+        {R2_NOTXORPEN, RGB(255, 0, 0), RGB(0, 255, 255)},
+        {R2_MASKPEN, RGB(255, 0, 0), RGB(0, 0, 0)},
+        {R2_MERGEPEN, RGB(255, 255, 255), RGB(255, 0, 0)},
+        {R2_NOP, RGB(255, 255, 255), RGB(0, 0, 0)},
+        {R2_BLACK, RGB(0, 0, 0), RGB(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        Surface m(2, 1);
+        SetPixel(m.dc, 1, 0, 0);
+        Use pen(m.dc, CreatePen(PS_SOLID, 1, RGB(255, 0, 0)));
+        SetROP2(m.dc, c.mode);
+        MoveToEx(m.dc, 0, 0, nullptr);
+        LineTo(m.dc, 2, 0);
+        EXPECT_EQ(GetPixel(m.dc, 0, 0), c.onWhite) << "mode " << c.mode;
+        EXPECT_EQ(GetPixel(m.dc, 1, 0), c.onBlack) << "mode " << c.mode;
+    }
+}
+
+TEST(GfxRaster, PolygonFillModes)
+{
+    // A square path around a hole drawn the same way round: the hole is empty under
+    // ALTERNATE and filled under WINDING.
+    const POINT pts[] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}, {0, 0}, {2, 2}, {6, 2}, {6, 6}, {2, 6}, {2, 2}};
+    for (Integer mode : {ALTERNATE, WINDING}) {
+        Surface s(9, 9);
+        Use brush(s.dc, CreateSolidBrush(RGB(255, 0, 0)));
+        SelectObject(s.dc, GetStockObject(NULL_PEN));
+        SetPolyFillMode(s.dc, mode);
+        Polygon(s.dc, pts, 10);
+        plat::test::Picture pic = Snapshot(s.dc);
+        EXPECT_EQ(pic.ColorAt(1, 1), RGB(255, 0, 0));
+        EXPECT_EQ(pic.ColorAt(4, 4), mode == WINDING ? RGB(255, 0, 0) : RGB(255, 255, 255)) << mode;
+        EXPECT_EQ(pic.ColorAt(7, 7), RGB(255, 0, 0));
+        EXPECT_EQ(pic.ColorAt(8, 4), RGB(255, 255, 255));   // right edge left out
+    }
+    // With a pen the outline closes and covers its vertices.
+    Surface t(5, 4);
+    const POINT tri[] = {{0, 0}, {4, 0}, {4, 3}};
+    Polygon(t.dc, tri, 3);
+    EXPECT_EQ(t.Ascii(), "#####\n.#..#\n..###\n....#\n");
+}
+
+TEST(GfxRaster, EllipsesAndArcsStayInsideTheirBox)
+{
+    Surface s(8, 6);
+    {
+        Use brush(s.dc, CreateSolidBrush(RGB(255, 0, 0)));
+        Ellipse(s.dc, 0, 0, 7, 5);
+    }
+    EXPECT_EQ(s.Ascii(), "..###...\n"
+                         "##rrr##.\n"
+                         "#rrrrr#.\n"
+                         "##rrr##.\n"
+                         "..###...\n"
+                         "........\n");
+    // Pie from 3 o'clock counter-clockwise to 12 o'clock: the upper right quarter.
+    Surface p(9, 9);
+    {
+        Use brush(p.dc, CreateSolidBrush(RGB(255, 0, 0)));
+        Pie(p.dc, 0, 0, 9, 9, 9, 4, 4, 0);
+    }
+    plat::test::Picture pic = Snapshot(p.dc);
+    EXPECT_EQ(pic.ColorAt(6, 2), RGB(255, 0, 0));
+    EXPECT_EQ(pic.ColorAt(2, 2), RGB(255, 255, 255));
+    EXPECT_EQ(pic.ColorAt(2, 6), RGB(255, 255, 255));
+    EXPECT_EQ(pic.ColorAt(8, 4), RGB(0, 0, 0));
+    EXPECT_EQ(pic.ColorAt(4, 0), RGB(0, 0, 0));
+    EXPECT_EQ(pic.ColorAt(0, 4), RGB(255, 255, 255));
+}
+
+TEST(GfxRaster, HatchAndPatternBrushesFollowTheBrushOrigin)
+{
+    Surface s(8, 8);
+    {
+        Use brush(s.dc, CreateHatchBrush(HS_CROSS, 0));
+        RECT r{0, 0, 8, 8};
+        SetBkMode(s.dc, TRANSPARENT);
+        SetBrushOrgEx(s.dc, 1, 2, nullptr);
+        FillRect(s.dc, &r, static_cast<HBRUSH>(GetCurrentObject(s.dc, OBJ_BRUSH)));
+    }
+    EXPECT_EQ(s.Ascii(), ".....#..\n.....#..\n.....#..\n.....#..\n.....#..\n.....#..\n########\n.....#..\n");
+
+    // The halftone checker: monochrome pattern drawn in the text and background colours.
+    static const BYTE checker[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
+    HBITMAP bm = CreateBitmap(8, 8, 1, 1, checker);
+    Surface c(4, 2);
+    SetTextColor(c.dc, RGB(255, 0, 0));
+    SetBkColor(c.dc, RGB(0, 0, 255));
+    {
+        Use brush(c.dc, CreatePatternBrush(bm));
+        PatBlt(c.dc, 0, 0, 4, 2, PATCOPY);
+    }
+    DeleteObject(bm);
+    EXPECT_EQ(c.Ascii(), "brbr\nrbrb\n");
+}
+
+TEST(GfxRaster, FocusRectIsDottedAndUndoesItself)
+{
+    Surface s(6, 4);
+    RECT r{0, 0, 6, 4};
+    DrawFocusRect(s.dc, &r);
+    EXPECT_EQ(s.Ascii(), "#.#.#.\n.....#\n#.....\n.#.#.#\n");
+    DrawFocusRect(s.dc, &r);
+    EXPECT_EQ(s.Ascii(), "......\n......\n......\n......\n");
+    Surface t(3, 1);
+    {
+        Use brush(t.dc, CreateSolidBrush(RGB(255, 0, 0)));
+        PatBlt(t.dc, 0, 0, 2, 1, PATINVERT);
+        EXPECT_EQ(t.Ascii(), "xx.\n");
+        PatBlt(t.dc, 0, 0, 2, 1, PATINVERT);
+    }
+    EXPECT_EQ(t.Ascii(), "...\n");
+}
+
+TEST(GfxRaster, OriginsSaveAndRestore)
+{
+    Surface s(6, 4);
+    SetViewportOrgEx(s.dc, 2, 1, nullptr);
+    Integer level = SaveDC(s.dc);
+    EXPECT_EQ(level, 1);
+    SetWindowOrgEx(s.dc, 1, 0, nullptr);
+    SetPixel(s.dc, 1, 0, 0);   // lands at 2,1
+    SetTextColor(s.dc, RGB(1, 2, 3));
+    EXPECT_TRUE(RestoreDC(s.dc, -1));
+    EXPECT_EQ(GetTextColor(s.dc), RGB(0, 0, 0));
+    POINT wo;
+    GetWindowOrgEx(s.dc, &wo);
+    EXPECT_EQ(wo, TPoint(0, 0));
+    SetPixel(s.dc, 0, 0, 0);   // lands at 2,1 again
+    SetPixel(s.dc, 1, 1, 0);
+    EXPECT_EQ(s.Ascii(), "......\n..#...\n...#..\n......\n");
+    EXPECT_FALSE(RestoreDC(s.dc, 1));   // nothing saved any more
+    EXPECT_FALSE(RestoreDC(s.dc, 0));
+    EXPECT_EQ(GetPixel(s.dc, 10, 10), CLR_INVALID);
+}
+
+TEST(GfxRaster, ObjectsAndStockObjects)
+{
+    HPEN pen = CreatePen(PS_DASH, 1, RGB(1, 2, 3));
+    LOGPEN lp;
+    EXPECT_EQ(GetObject(pen, sizeof lp, &lp), Integer(sizeof lp));
+    EXPECT_EQ(lp.lopnStyle, UINT(PS_DASH));
+    EXPECT_EQ(lp.lopnColor, RGB(1, 2, 3));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, pen);
+    EXPECT_EQ(old, GetStockObject(BLACK_PEN));
+    EXPECT_FALSE(DeleteObject(pen));   // still selected
+    SelectObject(dc, old);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_FALSE(DeleteObject(pen));   // already gone
+    EXPECT_EQ(SelectObject(dc, pen), nullptr);
+    EXPECT_TRUE(DeleteObject(GetStockObject(WHITE_BRUSH)));   // stock objects stay
+    LOGBRUSH lb;
+    GetObject(GetStockObject(WHITE_BRUSH), sizeof lb, &lb);
+    EXPECT_EQ(lb.lbColor, RGB(255, 255, 255));
+
+    // A fresh memory DC holds a 1x1 monochrome bitmap, so compatible bitmaps are
+    // monochrome; a screen-compatible one has 32 bits.
+    HBITMAP mono = CreateCompatibleBitmap(dc, 4, 4);
+    HBITMAP colour = CreateCompatibleBitmap(nullptr, 4, 4);
+    BITMAP info;
+    GetObject(mono, sizeof info, &info);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    GetObject(colour, sizeof info, &info);
+    EXPECT_EQ(info.bmBitsPixel, 32);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
+    EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 32);   // the screen's, not the 1x1 bitmap's
+    EXPECT_EQ(GetDeviceCaps(nullptr, NUMCOLORS), -1);
+    SelectObject(dc, colour);
+    HDC other = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(SelectObject(other, colour), nullptr);   // one DC at a time
+    DeleteDC(other);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 4);
+    DeleteDC(dc);
+    EXPECT_TRUE(DeleteObject(colour));
+    EXPECT_TRUE(DeleteObject(mono));
+}
+
+} // namespace
+
+namespace {
+
+TEST(GfxRaster, MonochromeSurfacesAndFloodFill)
+{
+    // On a monochrome bitmap colours become black or white by their brightness.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP mono = CreateCompatibleBitmap(dc, 4, 1);
+    HGDIOBJ old = SelectObject(dc, mono);
+    SetPixel(dc, 0, 0, RGB(255, 0, 0));
+    SetPixel(dc, 1, 0, RGB(255, 255, 0));
+    SetPixel(dc, 2, 0, RGB(40, 40, 40));
+    SetPixel(dc, 3, 0, RGB(200, 200, 200));
+    EXPECT_EQ(ToAscii(Snapshot(dc), kBW), "#.#.\n");
+    SelectObject(dc, old);
+    DeleteObject(mono);
+    DeleteDC(dc);
+
+    Surface s(7, 5);
+    {
+        Use pen(s.dc, CreatePen(PS_SOLID, 1, 0));
+        SelectObject(s.dc, GetStockObject(NULL_BRUSH));
+        Rectangle(s.dc, 1, 0, 6, 5);
+    }
+    {
+        Use brush(s.dc, CreateSolidBrush(RGB(255, 0, 0)));
+        EXPECT_TRUE(FloodFill(s.dc, 3, 2, RGB(0, 0, 0)));
+        EXPECT_FALSE(FloodFill(s.dc, 1, 1, RGB(0, 0, 0)));   // starts on the border
+        EXPECT_TRUE(ExtFloodFill(s.dc, 0, 0, RGB(255, 255, 255), FLOODFILLSURFACE));
+    }
+    // The right column is cut off from the start by the frame.
+    EXPECT_EQ(s.Ascii(), "r#####.\nr#rrr#.\nr#rrr#.\nr#rrr#.\nr#####.\n");
+}
+
+TEST(GfxRaster, CurvesAndRoundedShapes)
+{
+    Surface s(8, 6);
+    {
+        Use brush(s.dc, CreateSolidBrush(RGB(255, 0, 0)));
+        RoundRect(s.dc, 0, 0, 8, 6, 4, 4);
+    }
+    EXPECT_EQ(s.Ascii(), ".######.\n#rrrrrr#\n#rrrrrr#\n#rrrrrr#\n#rrrrrr#\n.######.\n");
+
+    // A chord from 3 o'clock counter-clockwise to 9 o'clock: the upper half.
+    Surface c(9, 9);
+    {
+        Use brush(c.dc, CreateSolidBrush(RGB(255, 0, 0)));
+        Chord(c.dc, 0, 0, 9, 9, 9, 4, 0, 4);
+    }
+    plat::test::Picture pic = Snapshot(c.dc);
+    EXPECT_EQ(pic.ColorAt(4, 2), RGB(255, 0, 0));
+    EXPECT_EQ(pic.ColorAt(4, 7), RGB(255, 255, 255));
+    EXPECT_EQ(pic.ColorAt(4, 0), RGB(0, 0, 0));
+
+    // An arc draws only the pen, on the sweep between the radials.
+    Surface a(9, 9);
+    Arc(a.dc, 0, 0, 9, 9, 9, 4, 0, 4);   // upper half
+    pic = Snapshot(a.dc);
+    EXPECT_EQ(pic.ColorAt(4, 0), RGB(0, 0, 0));
+    EXPECT_EQ(pic.ColorAt(4, 8), RGB(255, 255, 255));
+    EXPECT_EQ(pic.ColorAt(4, 4), RGB(255, 255, 255));
+    SetArcDirection(a.dc, AD_CLOCKWISE);
+    Arc(a.dc, 0, 0, 9, 9, 9, 4, 0, 4);   // now the lower half as well
+    EXPECT_EQ(GetPixel(a.dc, 4, 8), RGB(0, 0, 0));
+
+    // A Bézier runs from its first to its last point through the curve.
+    Surface b(12, 6);
+    const POINT bez[] = {{0, 5}, {3, 0}, {8, 0}, {11, 5}};
+    EXPECT_TRUE(PolyBezier(b.dc, bez, 4));
+    EXPECT_FALSE(PolyBezier(b.dc, bez, 3));
+    pic = Snapshot(b.dc);
+    EXPECT_EQ(pic.ColorAt(0, 5), RGB(0, 0, 0));
+    EXPECT_EQ(pic.ColorAt(5, 1), RGB(0, 0, 0));
+    EXPECT_EQ(pic.ColorAt(5, 4), RGB(255, 255, 255));
+}
+
+TEST(GfxRaster, SurfaceDCWithDeviceArea)
+{
+    // A window's part of a shared surface: origin at (2,1), visible only in its area.
+    std::vector<uint32_t> pixels(8 * 4, 0xFFFFFF);
+    HDC dc = plat::CreateSurfaceDC(pixels.data(), 8, 4, 8 * 4);
+    ASSERT_NE(dc, nullptr);
+    plat::Region visible(TRect{2, 1, 6, 3});
+    plat::SetDeviceArea(dc, {2, 1}, &visible);
+    RECT all{-10, -10, 20, 20};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RECT box;
+    GetClipBox(dc, &box);
+    EXPECT_EQ(box, Rect(0, 0, 4, 2));
+    EXPECT_EQ(ToAscii(Snapshot(dc), kBW), "........\n..####..\n..####..\n........\n");
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 4, 0), CLR_INVALID);
+    EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 32);
+    DeleteDC(dc);
+    EXPECT_EQ(plat::CreateSurfaceDC(pixels.data(), 8, 4, 16), nullptr);   // stride too small
+}
+
+} // namespace

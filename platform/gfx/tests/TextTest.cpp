@@ -1,0 +1,322 @@
+// Text: metrics, measuring, DrawText layout, rotation and Chinese text.
+#include "platform/gfx/Gdi.h"
+#include "platform/gfx/testing/PictureTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using plat::test::Picture;
+using plat::test::Snapshot;
+
+class TextSurface {
+public:
+    TextSurface(Integer w, Integer h, const char* face = "Arial", Integer height = -16, Integer escapement = 0,
+                BYTE charset = ANSI_CHARSET)
+    {
+        dc = CreateCompatibleDC(nullptr);
+        bm = CreateCompatibleBitmap(nullptr, w, h);
+        oldBm = SelectObject(dc, bm);
+        RECT all{0, 0, w, h};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        font = CreateFont(height, 0, escapement, escapement, FW_NORMAL, 0, 0, 0, charset, 0, 0, 0, 0, face);
+        oldFont = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+    }
+    ~TextSurface()
+    {
+        SelectObject(dc, oldFont);
+        SelectObject(dc, oldBm);
+        DeleteObject(font);
+        DeleteObject(bm);
+        DeleteDC(dc);
+    }
+    Integer Width(const char* s)
+    {
+        SIZE sz;
+        GetTextExtentPoint32(dc, s, Integer(std::strlen(s)), &sz);
+        return sz.cx;
+    }
+    // The bounding box of everything not white.
+    TRect Ink() const
+    {
+        Picture p = Snapshot(dc);
+        TRect box{p.width, p.height, -1, -1};
+        for (Integer y = 0; y < p.height; ++y)
+            for (Integer x = 0; x < p.width; ++x)
+                if (p.At(x, y) != 0xFFFFFF) {
+                    box.Left = Min(box.Left, x);
+                    box.Top = Min(box.Top, y);
+                    box.Right = Max(box.Right, x + 1);
+                    box.Bottom = Max(box.Bottom, y + 1);
+                }
+        return box;
+    }
+    HDC dc;
+    HBITMAP bm;
+    HFONT font;
+    HGDIOBJ oldBm, oldFont;
+};
+
+TEST(GfxText, MetricsAndExtents)
+{
+    TextSurface s(10, 10);
+    TEXTMETRIC tm;
+    ASSERT_TRUE(GetTextMetrics(s.dc, &tm));
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 16);   // negative height: the em size
+    EXPECT_GT(tm.tmAscent, tm.tmDescent);
+    EXPECT_GT(tm.tmAveCharWidth, 4);
+    EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+    EXPECT_TRUE(tm.tmPitchAndFamily & TMPF_TRUETYPE);
+    EXPECT_TRUE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH);   // set: variable pitch
+
+    // Cumulative extents per character; the last equals the whole extent.
+    const char* text = "Wide ill";
+    Integer dx[8];
+    Integer fit = 0;
+    SIZE size;
+    ASSERT_TRUE(GetTextExtentExPoint(s.dc, text, 8, s.Width("Wide"), &fit, dx, &size));
+    EXPECT_EQ(fit, 4);
+    EXPECT_EQ(dx[7], size.cx);
+    EXPECT_EQ(size.cx, s.Width(text));
+    EXPECT_EQ(size.cy, tm.tmHeight);
+    for (int i = 1; i < 8; ++i) EXPECT_GE(dx[i], dx[i - 1]);
+    EXPECT_GT(s.Width("W"), s.Width("i"));
+    Integer widths[2];
+    GetCharWidth32(s.dc, 'W', 'X', widths);
+    EXPECT_EQ(widths[0], s.Width("W"));
+
+    // A positive height asks for the cell height.
+    TextSurface cell(10, 10, "Arial", 20);
+    GetTextMetrics(cell.dc, &tm);
+    EXPECT_EQ(tm.tmHeight, 20);
+
+    // A width in the logical font stretches the characters to that average width.
+    GetTextMetrics(s.dc, &tm);
+    TextSurface wide(10, 10);
+    HFONT stretched = CreateFont(-16, 2 * tm.tmAveCharWidth, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    HGDIOBJ plainFont = SelectObject(wide.dc, stretched);
+    EXPECT_NEAR(wide.Width("abcdefgh"), 2 * s.Width("abcdefgh"), 3);
+    TEXTMETRIC wtm;
+    GetTextMetrics(wide.dc, &wtm);
+    EXPECT_EQ(wtm.tmAveCharWidth, 2 * tm.tmAveCharWidth);
+    SelectObject(wide.dc, plainFont);
+    DeleteObject(stretched);
+
+    char face[LF_FACESIZE];
+    GetTextFace(s.dc, LF_FACESIZE, face);
+    EXPECT_STREQ(face, "Arial");
+}
+
+TEST(GfxText, DrawTextCalcRect)
+{
+    TextSurface s(10, 10);
+    TEXTMETRIC tm;
+    GetTextMetrics(s.dc, &tm);
+    Integer w = s.Width("aaa bbb");
+    struct Case { const char* text; UINT format; Integer width; Integer expectW, expectH; };
+    const Case cases[] = {
+        {"Hello", DT_SINGLELINE, 500, s.Width("Hello"), tm.tmHeight},
+        {"a\nbb\r\nccc", 0, 500, s.Width("ccc"), 3 * tm.tmHeight},
+        {"aaa bbb ccc", DT_WORDBREAK, w, w, 2 * tm.tmHeight},
+        {"mmm mmm mmm", DT_WORDBREAK, s.Width("mmm mmm") - 1, s.Width("mmm"), 3 * tm.tmHeight},
+        {"abcdefghij", DT_WORDBREAK, 20, s.Width("abcdefghij"), tm.tmHeight},   // a long word stays whole
+        {"&File", DT_SINGLELINE, 500, s.Width("File"), tm.tmHeight},
+        {"A&&B", DT_SINGLELINE, 500, s.Width("A&B"), tm.tmHeight},
+        {"&File", DT_SINGLELINE | DT_NOPREFIX, 500, s.Width("&File"), tm.tmHeight},
+        {"Tab\tEnd", DT_SINGLELINE | DT_EXPANDTABS, 500, 8 * tm.tmAveCharWidth + s.Width("End"), tm.tmHeight},
+        {"", 0, 500, 0, 0},
+    };
+    for (const Case& c : cases) {
+        RECT r{10, 20, 10 + c.width, 30};
+        Integer h = DrawText(s.dc, c.text, -1, &r, c.format | DT_CALCRECT);
+        EXPECT_EQ(h, c.expectH) << c.text;
+        EXPECT_EQ(r.Right - r.Left, c.expectW) << c.text;
+        EXPECT_EQ(r.Bottom - r.Top, c.expectH) << c.text;
+        EXPECT_EQ(r.Left, 10);
+        EXPECT_EQ(r.Top, 20);
+    }
+    // External leading adds to each line when asked for.
+    RECT r{0, 0, 500, 0};
+    EXPECT_EQ(DrawText(s.dc, "a\nb", -1, &r, DT_CALCRECT | DT_EXTERNALLEADING),
+              2 * (tm.tmHeight + tm.tmExternalLeading));
+}
+
+TEST(GfxText, EllipsesShortenToFit)
+{
+    TextSurface s(300, 40);
+    char end[64] = "An end ellipsis example text";
+    RECT r{0, 0, 100, 20};
+    DrawText(s.dc, end, -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    EXPECT_EQ(std::string(end).substr(std::strlen(end) - 3), "...");
+    EXPECT_EQ(std::string(end).substr(0, 6), "An end");
+    EXPECT_LE(s.Width(end), 100);
+
+    char path[64] = "C:\\Program Files\\Shop\\report.txt";
+    RECT p{0, 20, 140, 40};
+    DrawText(s.dc, path, -1, &p, DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_MODIFYSTRING);
+    std::string shown = path;
+    EXPECT_NE(shown.find("...\\report.txt"), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(0, 3), "C:\\");
+    EXPECT_LE(s.Width(path), 140);
+
+    char words[64] = "alpha beta gamma";
+    RECT w{0, 0, s.Width("alpha beta gam"), 20};
+    DrawText(s.dc, words, -1, &w, DT_SINGLELINE | DT_WORD_ELLIPSIS | DT_MODIFYSTRING);
+    EXPECT_STREQ(words, "alpha beta...");
+
+    char fits[16] = "short";
+    DrawText(s.dc, fits, -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    EXPECT_STREQ(fits, "short");
+}
+
+TEST(GfxText, AlignmentAndPrefixUnderline)
+{
+    TextSurface left(120, 20), right(120, 20), plain(120, 20), prefixed(120, 20);
+    RECT r{0, 0, 120, 20};
+    DrawText(left.dc, "Abc", -1, &r, DT_SINGLELINE | DT_LEFT);
+    DrawText(right.dc, "Abc", -1, &r, DT_SINGLELINE | DT_RIGHT);
+    TRect a = left.Ink(), b = right.Ink();
+    EXPECT_LT(a.Left, 3);
+    EXPECT_GT(b.Left, 80);
+    EXPECT_EQ(a.Width(), b.Width());
+    // The prefixed letter is underlined: ink appears below the baseline.
+    DrawText(plain.dc, "Abc", -1, &r, DT_SINGLELINE);
+    DrawText(prefixed.dc, "&Abc", -1, &r, DT_SINGLELINE);
+    EXPECT_GT(prefixed.Ink().Bottom, plain.Ink().Bottom);
+    EXPECT_EQ(prefixed.Ink().Left, plain.Ink().Left);
+
+    // TA_RIGHT | TA_BASELINE: the text ends at x and sits on y.
+    TextSurface t(200, 60);
+    SetTextAlign(t.dc, TA_RIGHT | TA_BASELINE);
+    TextOut(t.dc, 150, 40, "Hx", 2);
+    TRect ink = t.Ink();
+    EXPECT_LE(ink.Right, 150);
+    EXPECT_GE(ink.Right, 147);
+    EXPECT_LE(ink.Bottom, 41);
+    EXPECT_GE(ink.Bottom, 39);
+    // TA_UPDATECP moves the current position by the text width.
+    SetTextAlign(t.dc, TA_UPDATECP);
+    MoveToEx(t.dc, 10, 0, nullptr);
+    TextOut(t.dc, 0, 0, "Hx", 2);
+    POINT pos;
+    GetCurrentPositionEx(t.dc, &pos);
+    EXPECT_EQ(pos.X, 10 + t.Width("Hx"));
+}
+
+TEST(GfxText, RotatedStringBox)
+{
+    TextSurface flat(200, 200), turned(200, 200, "Arial", -16, 900);
+    TextOut(flat.dc, 20, 100, "Rotated", 7);
+    TextOut(turned.dc, 100, 150, "Rotated", 7);
+    TRect f = flat.Ink(), t = turned.Ink();
+    // A quarter turn swaps the box's sides, and the text runs upwards from y.
+    EXPECT_NEAR(t.Height(), f.Width(), 2);
+    EXPECT_NEAR(t.Width(), f.Height(), 2);
+    EXPECT_LE(t.Bottom, 151);
+    EXPECT_GE(t.Left, 100);
+    EXPECT_LE(t.Right, 100 + 20);
+}
+
+TEST(GfxText, ChineseTextDrawsChineseGlyphsReproducibly)
+{
+    const char* text = "中文收银";   // code page 936 bytes
+    ASSERT_EQ(std::strlen(text), 8u);
+    auto render = [&](const char* s) {
+        TextSurface t(120, 30, "宋体", -16, 0, GB2312_CHARSET);
+        TextOut(t.dc, 2, 2, s, Integer(std::strlen(s)));
+        return Snapshot(t.dc);
+    };
+    TextSurface m(10, 10, "宋体", -16, 0, GB2312_CHARSET);
+    SIZE size;
+    GetTextExtentPoint32(m.dc, text, 8, &size);
+    EXPECT_EQ(size.cx, 4 * 16);   // full-width characters are one em wide
+    Integer dx[8];
+    GetTextExtentExPoint(m.dc, text, 8, 1000, nullptr, dx, nullptr);
+    EXPECT_EQ(dx[0], dx[1]);   // both bytes of a character share its end
+    EXPECT_EQ(dx[1], 16);
+    EXPECT_EQ(dx[7], 64);
+
+    Picture one = render(text), two = render(text);
+    EXPECT_EQ(one.px, two.px);
+    // Different characters give different glyphs (missing glyphs would all be boxes).
+    Picture zhong = render("中"), wen = render("文");
+    EXPECT_NE(zhong.px, wen.px);
+    Integer inked = 0;
+    for (uint32_t p : zhong.px) inked += p != 0xFFFFFF;
+    EXPECT_GT(inked, 20);
+
+    // Chinese text in a Latin font still gets Chinese glyphs.
+    TextSurface latin(120, 30, "Arial");
+    TextOut(latin.dc, 2, 2, "中", 2);
+    Integer latinInk = 0;
+    for (uint32_t p : Snapshot(latin.dc).px) latinInk += p != 0xFFFFFF;
+    EXPECT_GT(latinInk, 20);
+
+    // Word breaking never splits a double-byte character.
+    RECT r{0, 0, 40, 0};
+    DrawText(m.dc, text, -1, &r, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_EQ(r.Bottom, 2 * 19);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GfxText, ExtTextOutTabsAndFontList)
+{
+    // ETO_OPAQUE fills the rectangle with the background colour even without text;
+    // ETO_CLIPPED keeps the text inside it.
+    TextSurface s(100, 30);
+    SetBkColor(s.dc, RGB(255, 0, 0));
+    RECT r{10, 5, 30, 25};
+    EXPECT_TRUE(ExtTextOut(s.dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr));
+    EXPECT_EQ(GetPixel(s.dc, 10, 5), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(s.dc, 29, 24), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(s.dc, 30, 24), RGB(255, 255, 255));
+    TextSurface c(100, 30);
+    RECT clip{0, 0, 12, 30};
+    ExtTextOut(c.dc, 2, 2, ETO_CLIPPED, &clip, "WWWWWW", 6, nullptr);
+    EXPECT_LE(c.Ink().Right, 12);
+
+    // Advance arrays place each character; a double-byte character takes both entries.
+    TextSurface a(200, 30), b(200, 30);
+    const Integer dx[4] = {30, 30, 30, 30};
+    ExtTextOut(a.dc, 0, 0, 0, nullptr, "iiii", 4, dx);
+    ExtTextOut(b.dc, 0, 0, 0, nullptr, "i", 1, nullptr);
+    EXPECT_GE(a.Ink().Right, 90);
+    EXPECT_EQ(a.Ink().Left, b.Ink().Left);
+
+    // Tabs go to the given stops.
+    TextSurface t(300, 30);
+    const Integer stops[] = {100};
+    LONG extent = TabbedTextOut(t.dc, 0, 0, "a\tb", 3, 1, stops, 0);
+    EXPECT_EQ(extent & 0xFFFF, 100 + t.Width("b"));
+    EXPECT_GE(t.Ink().Right, 100);
+    EXPECT_EQ(GetTabbedTextExtent(t.dc, "a\tb", 3, 1, stops), DWORD(extent));
+
+    // The font list offers the usual Windows names and the installed families.
+    struct Seen { bool arial = false, song = false, dejavu = false; } seen;
+    EnumFontFamilies(nullptr, nullptr, [](const LOGFONT* lf, const TEXTMETRIC*, DWORD type, LPARAM data) {
+        auto* seen = reinterpret_cast<Seen*>(data);
+        EXPECT_EQ(type, DWORD(TRUETYPE_FONTTYPE));
+        if (std::strcmp(lf->lfFaceName, "Arial") == 0) seen->arial = true;
+        if (std::strcmp(lf->lfFaceName, "宋体") == 0) seen->song = true;
+        if (std::strcmp(lf->lfFaceName, "DejaVu Sans") == 0) seen->dejavu = true;
+        return Integer(1);
+    }, reinterpret_cast<LPARAM>(&seen));
+    EXPECT_TRUE(seen.arial && seen.song && seen.dejavu);
+    Integer calls = 0;
+    EXPECT_EQ(EnumFontFamilies(nullptr, "Courier New", [](const LOGFONT* lf, const TEXTMETRIC* tm, DWORD, LPARAM data) {
+        ++*reinterpret_cast<Integer*>(data);
+        EXPECT_FALSE(tm->tmPitchAndFamily & TMPF_FIXED_PITCH);   // clear: fixed pitch
+        EXPECT_EQ(lf->lfPitchAndFamily & 3, FIXED_PITCH);
+        return Integer(0);
+    }, reinterpret_cast<LPARAM>(&calls)), 0);
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace

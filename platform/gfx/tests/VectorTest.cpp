@@ -1,0 +1,74 @@
+// PDF device contexts: pages, printer capabilities, text kept as text.
+#include "platform/gfx/DeviceContext.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+size_t Count(const std::string& s, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(GfxVector, PdfPagesCapabilitiesAndText)
+{
+    std::string path = (std::filesystem::temp_directory_path() / "talo-gfx-vector-test.pdf").string();
+    std::filesystem::remove(path);
+    // A4 at 300 dpi with a quarter-inch unprintable margin.
+    HDC dc = plat::CreatePdfDC(path, 595.28, 841.89, 300, 75, 75);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 300);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 2480);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), 3508);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETX), 75);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 2480 - 150);
+    EXPECT_EQ(GetPixel(dc, 10, 10), CLR_INVALID);   // paper cannot be read back
+
+    DOCINFO info;
+    info.lpszDocName = "小票";
+    EXPECT_GT(StartDoc(dc, &info), 0);
+    StartPage(dc);
+    HFONT font = CreateFont(-50, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+    HGDIOBJ old = SelectObject(dc, font);
+    TextOut(dc, 100, 100, "合计 Total", 10);
+    MoveToEx(dc, 100, 200, nullptr);
+    LineTo(dc, 1000, 200);
+    Rectangle(dc, 100, 300, 600, 500);
+    Ellipse(dc, 700, 300, 900, 500);
+    EndPage(dc);
+    plat::SetPdfPageSize(dc, 841.89, 595.28);
+    StartPage(dc);
+    TextOut(dc, 100, 100, "Page 2", 6);
+    EndPage(dc);
+    EXPECT_GT(EndDoc(dc), 0);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    EXPECT_TRUE(DeleteDC(dc));
+
+    std::string pdf = ReadAll(path);
+    ASSERT_GT(pdf.size(), 100u);
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_EQ(Count(pdf, "/Type /Page\n") + Count(pdf, "/Type /Page "), 2u);
+    EXPECT_NE(pdf.find("/FontFile"), std::string::npos);   // glyphs embedded as a font
+    EXPECT_NE(pdf.find("841.89 595.28"), std::string::npos);   // the second page is landscape
+    std::filesystem::remove(path);
+
+    EXPECT_EQ(plat::CreatePdfDC("/nonexistent-dir/x.pdf", 100, 100), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,316 @@
+#!/usr/bin/env python3
+"""Draws the program's small bitmaps and cursors from the pictures below and writes them
+as BMP and CUR files into bitmaps/ and cursors/ (run from this folder after changing a
+picture; the build embeds the files, not this script).
+
+Bitmaps: '#' black, '.' white, other letters name colours of the 16-colour table.
+Cursors: 'X' black, 'o' white, ' ' transparent, '@' black hot spot."""
+import os
+import struct
+
+VGA = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
+       (0, 128, 128), (128, 128, 128), (192, 192, 192), (255, 0, 0), (0, 255, 0),
+       (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255)]
+LETTERS = {'#': 0, '.': 15, 'r': 9, 'g': 10, 'b': 12, 's': 8, 'd': 7, 'y': 11, 'n': 4}
+
+
+def rows(art):
+    lines = [l for l in art.strip('\n').split('\n')]
+    width = max(len(l) for l in lines)
+    return [l.ljust(width) for l in lines]
+
+
+def bmp4(art):
+    lines = rows(art)
+    w, h = len(lines[0]), len(lines)
+    stride = ((w * 4 + 31) // 32) * 4
+    pixels = b''
+    for line in reversed(lines):
+        idx = [LETTERS.get(c, 15) for c in line]
+        if len(idx) % 2:
+            idx.append(0)
+        row = bytes((idx[i] << 4) | idx[i + 1] for i in range(0, len(idx), 2))
+        pixels += row.ljust(stride, b'\0')
+    table = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in VGA)
+    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 4, 0, len(pixels), 3780, 3780, 16, 0)
+    off = 14 + len(info) + len(table)
+    return struct.pack('<2sIHHI', b'BM', off + len(pixels), 0, 0, off) + info + table + pixels
+
+
+def cur(art):
+    lines = rows(art)
+    lines = [l.ljust(32)[:32] for l in lines] + [' ' * 32] * (32 - len(lines))
+    hot = (0, 0)
+    for y, line in enumerate(lines):
+        if '@' in line:
+            hot = (line.index('@'), y)
+    xor = b''
+    mask = b''
+    for line in reversed(lines):
+        xbits = mbits = 0
+        for c in line:
+            xbits = (xbits << 1) | (1 if c == 'o' else 0)
+            mbits = (mbits << 1) | (1 if c == ' ' else 0)
+        xor += struct.pack('>I', xbits)
+        mask += struct.pack('>I', mbits)
+    info = struct.pack('<IiiHHIIiiII', 40, 32, 64, 1, 1, 0, len(xor) + len(mask), 0, 0, 2, 0)
+    table = struct.pack('<BBBBBBBB', 0, 0, 0, 0, 255, 255, 255, 0)
+    image = info + table + xor + mask
+    head = struct.pack('<HHH', 0, 2, 1)
+    entry = struct.pack('<BBBBHHII', 32, 32, 2, 0, hot[0], hot[1], len(image), 22)
+    return head + entry + image
+
+
+BITMAPS = {
+    # Row bar: current row, insert row, changed row.
+    'GDDOTARROWRIGHT': '''
+.........
+..#......
+..##.....
+..###....
+..####...
+..###....
+..##.....
+..#......
+.........''',
+    'GDINSERTROW': '''
+.........
+....#....
+.#..#..#.
+..#.#.#..
+...###...
+..#.#.#..
+.#..#..#.
+....#....
+.........''',
+    'GDCHANGEDROW': '''
+.........
+..##.##..
+....#....
+....#....
+....#....
+....#....
+....#....
+..##.##..
+.........''',
+    'GDARROWCOMBO': '''
+#######
+.#####.
+..###..
+...#...''',
+    'GDBUTDETAIL': '''
+##.##.##
+##.##.##''',
+    'GDSORTUP': '''
+...#...
+..###..
+.#####.
+#######''',
+    'GDSORTDOWN': '''
+#######
+.#####.
+..###..
+...#...''',
+    'GDSORTBULLET': '''
+.###.
+#####
+#####
+#####
+.###.''',
+    'GDSPINUP': '''
+..#..
+.###.
+#####''',
+    'GDSPINDOWN': '''
+#####
+.###.
+..#..''',
+    'GDSPINLEFT': '''
+..#
+.##
+###
+.##
+..#''',
+    'GDSPINRIGHT': '''
+#..
+##.
+###
+##.
+#..''',
+    # The barcode object of the report designer's tool bar: 24 x 24, 16 colours.
+    'TRPTBKBARCODEOBJECT': '''
+........................
+........................
+..####################..
+..#..................#..
+..#.#.##.#.###.#.##.##..
+..#.#.##.#.###.#.##.##..
+..#.#.##.#.###.#.##.##..
+..#.#.##.#.###.#.##.##..
+..#.#.##.#.###.#.##.##..
+..#.#.##.#.###.#.##.##..
+..#.#.##.#.###.#.##.##..
+..#.#.##.#.###.#.##.##..
+..#.#.##.#.###.#.##.##..
+..#.#.##.#.###.#.##.##..
+..#.#.##.#.###.#.##.##..
+..#.#.##.#.###.#.##.##..
+..#..................#..
+..#.bb.bb.bb.bb.bb.b.#..
+..#.bb.bb.bb.bb.bb.b.#..
+..#..................#..
+..####################..
+........................
+........................
+........................''',
+}
+
+HAND = '''
+      XX
+     XooX
+     XooX
+     XooX
+     XooXXX
+     XooXooXXX
+     XooXooXooXX
+  XX XooXooXooXoX
+ XooXXooooooooXoX
+ XoooXoooooooooooX
+  XooXoooooooooooX
+   XoXoooooooooooX
+   XooooooooooooX
+    XoooooooooooX
+    XooooooooooX
+     XoooooooooX
+     XooooooooX
+      XooooooX
+      XXXXXXXX'''
+
+CURSORS = {
+    'RPTHAND': HAND.replace('\n      XX\n', '\n      X@\n', 1),
+    'RX_HANDCUR': HAND.replace('\n      XX\n', '\n      X@\n', 1),
+    'RPTZOOM': '''
+     XXXX
+   XXooooXX
+  XooooooooX
+  XoooXXoooX
+ XooooXXooooX
+ XooXXXXXXooX
+ XooXXXXXXooX
+ XooooXXooooX
+  XoooXXoooX
+  XooooooooX
+   XXooooXXX
+     XXXXoXXX
+          XoXX
+           XoXX
+            XoXX
+             XoX
+              X''',
+    'RPTFORMAT': '''
+@XXXXXXXXX
+XoooooooooX
+XoooooooooXX
+XoooooooooXoX
+ XXXXXXXXXXoX
+          XoX
+     XXXXXXoX
+     XoXXXXX
+     XoX
+    XXXXX
+    XoooX
+    XoooX
+    XoooX
+    XoooX
+    XXXXX''',
+    'RPTPENCIL': '''
+@X
+XoX
+XooX
+ XooX
+  XooX
+   XooX
+    XooX
+     XooX
+      XooX
+       XooX
+        XooX
+         XooX
+          XXX''',
+    'RX_DRAGCUR': '''
+@
+XX
+XoX
+XooX
+XoooX
+XooooX
+XoooooX
+XooooooX
+XoooooooX
+XooooXXXXX
+XooXooX
+XoX XooX
+XX  XooX
+X    XooX
+     XooX
+      XX   XXXXXXXX
+           XooooooX
+           XooooooX
+           XooooooX
+           XXXXXXXX''',
+    'GDARROWREV': '''
+         @
+        XX
+       XoX
+      XooX
+     XoooX
+    XooooX
+   XoooooX
+  XooooooX
+ XoooooooX
+XXXXXooooX
+   XooXooX
+  XooX XoX
+  XooX  XX
+ XooX    X
+ XooX
+  XX''',
+    'GDHORARROWRIGHT': '''
+          X
+          XX
+          XoX
+ XXXXXXXXXXooX
+ Xoooooooooooo@
+ XXXXXXXXXXooX
+          XoX
+          XX
+          X''',
+    'GDVERTARROWDOWN': '''
+    XXX
+    XoX
+    XoX
+    XoX
+    XoX
+    XoX
+    XoX
+    XoX
+ XXXXoXXXX
+  XoooooX
+   XoooX
+    XoX
+     @''',
+}
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    for name, art in BITMAPS.items():
+        with open(os.path.join(here, 'bitmaps', name + '.bmp'), 'wb') as f:
+            f.write(bmp4(art))
+    for name, art in CURSORS.items():
+        with open(os.path.join(here, 'cursors', name + '.cur'), 'wb') as f:
+            f.write(cur(art))
+
+
+if __name__ == '__main__':
+    main()
