@@ -37,8 +37,7 @@ function(talo_test name)
     TALO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TALO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "TALO_BACKEND=headless")
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
 # A library takes part in plat::StartModules by defining Initialize<Library>() and

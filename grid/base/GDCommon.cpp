@@ -541,24 +541,24 @@ void DecodePictureRef(const String& text, String& name, Integer& listIndex,
 
 // ---- alignments and defaults -------------------------------------------------------
 
-TgdHorzAlignment AlignmentToHorzAlignment(Byte alignment, bool alignSet)
+TgdHorzAlignment AlignmentToHorzAlignment(TAlignment alignment, bool alignSet)
 {
     if (!alignSet)
         return htaDefault;
     switch (alignment) {
-    case gdAlignLeftJustify: return htaLeft;
-    case gdAlignRightJustify: return htaRight;
-    case gdAlignCenter: return htaCenter;
+    case taLeftJustify: return htaLeft;
+    case taRightJustify: return htaRight;
+    case taCenter: return htaCenter;
     default: return htaDefault;
     }
 }
 
-Byte HorzAlignmentToAlignment(TgdHorzAlignment value)
+TAlignment HorzAlignmentToAlignment(TgdHorzAlignment value)
 {
     switch (value) {
-    case htaRight: return gdAlignRightJustify;
-    case htaCenter: return gdAlignCenter;
-    default: return gdAlignLeftJustify;
+    case htaRight: return taRightJustify;
+    case htaCenter: return taCenter;
+    default: return taLeftJustify;
     }
 }
 
@@ -990,12 +990,12 @@ Variant ReadVariantValue(TReader& reader)
     }
 }
 
-Byte ReadAlignmentIdent(TReader& reader)
+TAlignment ReadAlignmentIdent(TReader& reader)
 {
     String ident = LowerCase(reader.ReadIdent());
     if (ident == "tarightjustify")
-        return gdAlignRightJustify;
+        return taRightJustify;
     if (ident == "tacenter")
-        return gdAlignCenter;
-    return gdAlignLeftJustify;
+        return taCenter;
+    return taLeftJustify;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/core/Types.h"
+#include "platform/rtti/Classes.h"
 
 #include <vector>
 
@@ -19,11 +20,6 @@ struct TPropInfo;
 
 enum TgdHorzAlignment : uint8_t { htaLeft, htaRight, htaCenter, htaDefault };
 enum TgdVertAlignment : uint8_t { vtaTop, vtaBottom, vtaCenter, vtaDefault };
-
-// The framework's TAlignment values, as the alignment helpers take and give them.
-constexpr Byte gdAlignLeftJustify = 0;
-constexpr Byte gdAlignRightJustify = 1;
-constexpr Byte gdAlignCenter = 2;
 
 // A rectangle of cell indexes: Left/Right are columns, Top/Bottom rows, all inclusive.
 using TGridRect = TRect;
@@ -133,8 +129,8 @@ void DecodePictureRef(const String& text, String& name, Integer& listIndex,
 
 // ---- alignments and property defaults ----
 
-TgdHorzAlignment AlignmentToHorzAlignment(Byte alignment, bool alignSet);
-Byte HorzAlignmentToAlignment(TgdHorzAlignment value);
+TgdHorzAlignment AlignmentToHorzAlignment(TAlignment alignment, bool alignSet);
+TAlignment HorzAlignmentToAlignment(TgdHorzAlignment value);
 bool IsHorzAlignmentSet(TgdHorzAlignment value);
 // The value a cell, row or column property has when it is not set, by property id.
 Variant DefaultPropValue(Integer id);
@@ -206,4 +202,4 @@ void WriteVariantValue(TWriter& writer, const Variant& value);
 // Unassigned; other value kinds are left unread (Unassigned).
 Variant ReadVariantValue(TReader& reader);
 // A legacy alignment identifier: taleftjustify 0, tarightjustify 1, tacenter 2, else 0.
-Byte ReadAlignmentIdent(TReader& reader);
+TAlignment ReadAlignmentIdent(TReader& reader);

@@ -2,6 +2,7 @@
 
 #include "platform/core/CodePage.h"
 
+#include <mutex>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -274,3 +275,32 @@ Cardinal GetTempFileName(const String& path, const String& prefix, Cardinal uniq
     }
     return 0;
 }
+
+namespace {
+std::mutex gAppDirLock;
+String gAppDir;
+} // namespace
+
+namespace plat {
+
+String ApplicationDir()
+{
+    {
+        std::lock_guard lock(gAppDirLock);
+        if (!gAppDir.empty())
+            return gAppDir;
+    }
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return IncludeTrailingPathDelimiter(GetCurrentDir());
+    return ExtractFilePath(FromNativePath(std::string(buf, size_t(n))));
+}
+
+void SetApplicationDir(const String& dir)
+{
+    std::lock_guard lock(gAppDirLock);
+    gAppDir = dir.empty() ? dir : IncludeTrailingPathDelimiter(dir);
+}
+
+} // namespace plat

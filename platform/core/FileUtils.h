@@ -48,4 +48,9 @@ namespace plat {
 std::string NativePath(const String& fileName);
 // A name the operating system gave (UTF-8) as code page 936 text.
 String FromNativePath(const std::string& nativeName);
+// The application directory, with a trailing separator: the executable's folder unless
+// set otherwise (tests point it at a temporary folder). Relative data sources, the print
+// spool and the device journals live below it.
+String ApplicationDir();
+void SetApplicationDir(const String& dir);
 } // namespace plat

@@ -326,8 +326,8 @@ void StopTextEngine()
     for (auto& [key, fi] : FontCache()) pango_font_description_free(fi.desc);
     FontCache().clear();
     EngineSlot().reset();
-    cairo_debug_reset_static_data();
-    FcFini();
+    // fontconfig and cairo's static data stay up: pango may still be using them from its
+    // own thread, and tearing them down under that thread aborts the process.
 }
 
 void PaintTextRun(cairo_t* cr, const TextRun& run, bool antialias)

@@ -199,11 +199,11 @@ TEST(GDCommonText, AcceleratorsAndXml)
 
 TEST(GDCommonText, Alignments)
 {
-    EXPECT_EQ(AlignmentToHorzAlignment(gdAlignRightJustify, true), htaRight);
-    EXPECT_EQ(AlignmentToHorzAlignment(gdAlignRightJustify, false), htaDefault);
-    EXPECT_EQ(AlignmentToHorzAlignment(9, true), htaDefault);
-    EXPECT_EQ(HorzAlignmentToAlignment(htaDefault), gdAlignLeftJustify);
-    EXPECT_EQ(HorzAlignmentToAlignment(htaCenter), gdAlignCenter);
+    EXPECT_EQ(AlignmentToHorzAlignment(taRightJustify, true), htaRight);
+    EXPECT_EQ(AlignmentToHorzAlignment(taRightJustify, false), htaDefault);
+    EXPECT_EQ(AlignmentToHorzAlignment(TAlignment(9), true), htaDefault);
+    EXPECT_EQ(HorzAlignmentToAlignment(htaDefault), taLeftJustify);
+    EXPECT_EQ(HorzAlignmentToAlignment(htaCenter), taCenter);
     EXPECT_FALSE(IsHorzAlignmentSet(htaDefault));
     EXPECT_TRUE(IsHorzAlignmentSet(htaLeft));
 }
@@ -547,10 +547,10 @@ TEST(GDCommonStreams, LegacyAlignmentIdentifiers)
     }
     stream.SetPosition(0);
     TReader reader(&stream);
-    EXPECT_EQ(ReadAlignmentIdent(reader), gdAlignRightJustify);
-    EXPECT_EQ(ReadAlignmentIdent(reader), gdAlignCenter);
-    EXPECT_EQ(ReadAlignmentIdent(reader), gdAlignLeftJustify);
-    EXPECT_EQ(ReadAlignmentIdent(reader), gdAlignLeftJustify);
+    EXPECT_EQ(ReadAlignmentIdent(reader), taRightJustify);
+    EXPECT_EQ(ReadAlignmentIdent(reader), taCenter);
+    EXPECT_EQ(ReadAlignmentIdent(reader), taLeftJustify);
+    EXPECT_EQ(ReadAlignmentIdent(reader), taLeftJustify);
 }
 
 TEST(GDCommonVariants, ResourceTexts)

@@ -1,0 +1,381 @@
+#include "platform/data/Provider.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
+#include "platform/core/Strings.h"
+
+#include <cctype>
+
+namespace plat {
+
+namespace {
+
+bool IsWordChar(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || c == '@' || c == '#' || c == '$' || u >= 0x80;
+}
+
+String Upper(const String& s)
+{
+    String r = s;
+    for (char& c : r) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return r;
+}
+
+}  // namespace
+
+// ---- connection strings ----------------------------------------------------------------
+
+ConnectionString::ConnectionString(const String& text)
+{
+    size_t p = 0;
+    const size_t n = text.size();
+    while (p < n) {
+        while (p < n && (text[p] == ';' || std::isspace(static_cast<unsigned char>(text[p])))) ++p;
+        if (p >= n) break;
+        const size_t eq = text.find('=', p);
+        if (eq == String::npos)
+            throw EDatabaseError(Format("Invalid connection string: no value for '%s'",
+                                        {Trim(text.substr(p))}));
+        const String key = Trim(text.substr(p, eq - p));
+        p = eq + 1;
+        while (p < n && text[p] == ' ') ++p;
+        String value;
+        if (p < n && (text[p] == '"' || text[p] == '\'')) {
+            // Quoted value; a doubled quote stands for one.
+            const char q = text[p++];
+            for (;;) {
+                if (p >= n)
+                    throw EDatabaseError(Format("Invalid connection string: unterminated value of '%s'", {key}));
+                if (text[p] == q) {
+                    if (p + 1 < n && text[p + 1] == q) { value += q; p += 2; continue; }
+                    ++p;
+                    break;
+                }
+                value += text[p++];
+            }
+            while (p < n && text[p] != ';') ++p;
+        } else if (p < n && text[p] == '{') {
+            // ODBC braces keep semicolons inside.
+            const size_t close = text.find('}', p);
+            if (close == String::npos)
+                throw EDatabaseError(Format("Invalid connection string: unterminated value of '%s'", {key}));
+            value = text.substr(p, close - p + 1);
+            p = close + 1;
+            while (p < n && text[p] != ';') ++p;
+        } else {
+            const size_t semi = text.find(';', p);
+            const size_t end = semi == String::npos ? n : semi;
+            value = Trim(text.substr(p, end - p));
+            p = end;
+        }
+        if (!key.empty()) Set(key, value);
+    }
+}
+
+bool ConnectionString::Has(const String& key) const
+{
+    for (const auto& kv : items_)
+        if (SameText(kv.first, key)) return true;
+    return false;
+}
+
+String ConnectionString::Get(const String& key, const String& def) const
+{
+    for (const auto& kv : items_)
+        if (SameText(kv.first, key)) return kv.second;
+    return def;
+}
+
+void ConnectionString::Set(const String& key, const String& value)
+{
+    for (auto& kv : items_)
+        if (SameText(kv.first, key)) { kv.second = value; return; }
+    items_.emplace_back(key, value);
+}
+
+void ConnectionString::Remove(const String& key)
+{
+    for (auto it = items_.begin(); it != items_.end(); ++it)
+        if (SameText(it->first, key)) { items_.erase(it); return; }
+}
+
+String ConnectionString::Text() const
+{
+    String r;
+    for (const auto& [k, v] : items_) {
+        if (!r.empty()) r += ';';
+        r += k + '=';
+        const bool braces = !v.empty() && v.front() == '{' && v.back() == '}';
+        if (!braces && (v.find_first_of(";\"'") != String::npos ||
+                        (!v.empty() && (v.front() == ' ' || v.back() == ' ')))) {
+            const char q = v.find('"') == String::npos ? '"' : '\'';
+            r += q;
+            for (char c : v) {
+                if (c == q) r += q;
+                r += c;
+            }
+            r += q;
+        } else {
+            r += v;
+        }
+    }
+    return r;
+}
+
+// ---- SQL scanning ----------------------------------------------------------------------
+
+namespace {
+
+enum class Tok : uint8_t { Word, Quoted, Space, Punct };
+
+struct Token {
+    Tok type;
+    String text;
+};
+
+// Splits SQL into words, quoted pieces ('..', "..", [..]), white space and comments
+// (as Space) and single punctuation characters.
+std::vector<Token> Tokenize(const String& sql)
+{
+    std::vector<Token> out;
+    size_t p = 0;
+    const size_t n = sql.size();
+    while (p < n) {
+        const char c = sql[p];
+        const size_t start = p;
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            while (p < n && std::isspace(static_cast<unsigned char>(sql[p]))) ++p;
+            out.push_back({Tok::Space, sql.substr(start, p - start)});
+        } else if (c == '-' && p + 1 < n && sql[p + 1] == '-') {
+            while (p < n && sql[p] != '\n') ++p;
+            out.push_back({Tok::Space, sql.substr(start, p - start)});
+        } else if (c == '/' && p + 1 < n && sql[p + 1] == '*') {
+            const size_t close = sql.find("*/", p + 2);
+            p = close == String::npos ? n : close + 2;
+            out.push_back({Tok::Space, sql.substr(start, p - start)});
+        } else if (c == '\'' || c == '"' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            ++p;
+            while (p < n) {
+                if (sql[p] == close) {
+                    if (p + 1 < n && sql[p + 1] == close) { p += 2; continue; }
+                    ++p;
+                    break;
+                }
+                // A double-byte character may carry a quote as its trail byte.
+                if (static_cast<unsigned char>(sql[p]) >= 0x81 && p + 1 < n) ++p;
+                ++p;
+            }
+            out.push_back({Tok::Quoted, sql.substr(start, p - start)});
+        } else if (IsWordChar(c)) {
+            while (p < n && IsWordChar(sql[p])) {
+                if (static_cast<unsigned char>(sql[p]) >= 0x81 && p + 1 < n) ++p;
+                ++p;
+            }
+            out.push_back({Tok::Word, sql.substr(start, p - start)});
+        } else {
+            out.push_back({Tok::Punct, String(1, c)});
+            ++p;
+        }
+    }
+    return out;
+}
+
+bool IsWord(const Token& t, const char* w)
+{
+    return t.type == Tok::Word && SameText(t.text, w);
+}
+
+bool IsIdent(const Token& t, const char* w)
+{
+    if (IsWord(t, w)) return true;
+    return t.type == Tok::Quoted && t.text.size() > 2 && t.text.front() == '[' &&
+           SameText(t.text.substr(1, t.text.size() - 2), w);
+}
+
+// The index of the next token that is not white space, from i on.
+size_t NextSolid(const std::vector<Token>& toks, size_t i)
+{
+    while (i < toks.size() && toks[i].type == Tok::Space) ++i;
+    return i;
+}
+
+}  // namespace
+
+String RewriteTransactSql(const String& sql, bool* usesCatalogue)
+{
+    std::vector<Token> toks = Tokenize(sql);
+    bool catalogue = false;
+
+    // master..sysdatabases and master.dbo.sysdatabases name the catalogue table.
+    for (size_t i = 0; i < toks.size(); ++i) {
+        if (!IsIdent(toks[i], "master")) continue;
+        size_t j = i + 1;
+        if (j < toks.size() && toks[j].text == ".") ++j; else continue;
+        if (j < toks.size() && (IsIdent(toks[j], "dbo"))) ++j;
+        if (j < toks.size() && toks[j].text == ".") ++j; else continue;
+        if (j < toks.size() && IsIdent(toks[j], "sysdatabases")) {
+            toks[i] = {Tok::Word, "temp.sysdatabases"};
+            toks.erase(toks.begin() + i + 1, toks.begin() + j + 1);
+            catalogue = true;
+        }
+    }
+
+    // SELECT [ALL|DISTINCT] TOP n | TOP (n): the count moves to a LIMIT at the end of that
+    // SELECT (the closing parenthesis of a subquery, a ';' or the end of the text).
+    struct Pending { int depth; String count; };
+    std::vector<Pending> pending;
+    std::vector<Token> out;
+    int depth = 0;
+    auto closePending = [&](int atDepth) {
+        while (!pending.empty() && pending.back().depth == atDepth) {
+            // Keep trailing white space after the inserted clause.
+            size_t k = out.size();
+            while (k > 0 && out[k - 1].type == Tok::Space) --k;
+            out.insert(out.begin() + k, Token{Tok::Word, " LIMIT " + pending.back().count});
+            pending.pop_back();
+        }
+    };
+    for (size_t i = 0; i < toks.size(); ++i) {
+        const Token& t = toks[i];
+        if (t.type == Tok::Punct && t.text == "(") {
+            ++depth;
+        } else if (t.type == Tok::Punct && t.text == ")") {
+            closePending(depth);
+            --depth;
+        } else if (t.type == Tok::Punct && t.text == ";") {
+            closePending(depth);
+        } else if (IsWord(t, "select")) {
+            out.push_back(t);
+            size_t j = NextSolid(toks, i + 1);
+            if (j < toks.size() && (IsWord(toks[j], "distinct") || IsWord(toks[j], "all"))) {
+                for (size_t k = i + 1; k <= j; ++k) out.push_back(toks[k]);
+                i = j;
+                j = NextSolid(toks, j + 1);
+            }
+            if (j < toks.size() && IsWord(toks[j], "top")) {
+                size_t k = NextSolid(toks, j + 1);
+                bool paren = false;
+                if (k < toks.size() && toks[k].text == "(") { paren = true; k = NextSolid(toks, k + 1); }
+                if (k >= toks.size() || toks[k].type != Tok::Word ||
+                    !std::isdigit(static_cast<unsigned char>(toks[k].text[0])))
+                    throw EDatabaseError(Format("Incorrect syntax near 'TOP' in: %s", {sql}));
+                const String count = toks[k].text;
+                if (paren) {
+                    k = NextSolid(toks, k + 1);
+                    if (k >= toks.size() || toks[k].text != ")")
+                        throw EDatabaseError(Format("Incorrect syntax near 'TOP' in: %s", {sql}));
+                }
+                const size_t after = NextSolid(toks, k + 1);
+                if (after < toks.size() && (IsWord(toks[after], "percent") || IsWord(toks[after], "with")))
+                    throw EDatabaseError(Format("TOP ... %s is not supported: %s",
+                                                {Upper(toks[after].text), sql}));
+                pending.push_back({depth, count});
+                out.push_back({Tok::Space, " "});
+                i = after - 1;
+            }
+            continue;
+        }
+        out.push_back(t);
+    }
+    closePending(0);
+    if (usesCatalogue) *usesCatalogue = catalogue;
+    String r;
+    for (const Token& t : out) r += t.text;
+    return r;
+}
+
+String ParseSqlParameters(const String& sql, std::vector<String>* names)
+{
+    // Markers are ':' followed by a word, not preceded by ':'.
+    String r;
+    std::vector<Token> toks = Tokenize(sql);
+    for (size_t i = 0; i < toks.size(); ++i) {
+        const Token& t = toks[i];
+        if (t.type == Tok::Punct && t.text == ":") {
+            if (i + 1 < toks.size() && toks[i + 1].text == ":") {
+                r += "::";
+                ++i;
+                continue;
+            }
+            if (i + 1 < toks.size() && (toks[i + 1].type == Tok::Word ||
+                                        (toks[i + 1].type == Tok::Quoted && toks[i + 1].text[0] == '"'))) {
+                String name = toks[i + 1].text;
+                if (name[0] == '"') name = name.substr(1, name.size() - 2);
+                if (names) names->push_back(name);
+                r += '?';
+                ++i;
+                continue;
+            }
+        }
+        r += t.text;
+    }
+    return r;
+}
+
+DbColumn ColumnFromDeclaredType(const String& name, const String& declared)
+{
+    DbColumn c;
+    c.name = name;
+    String base;
+    std::vector<Integer> args;
+    size_t p = 0;
+    const String d = Upper(Trim(declared));
+    while (p < d.size() && d[p] != '(') base += d[p++];
+    base = Trim(base);
+    if (p < d.size()) {
+        ++p;
+        String num;
+        for (; p < d.size() && d[p] != ')'; ++p) {
+            if (d[p] == ',') { args.push_back(StrToIntDef(Trim(num), 0)); num.clear(); }
+            else num += d[p];
+        }
+        if (Trim(num) == "MAX") args.push_back(-1);
+        else args.push_back(StrToIntDef(Trim(num), 0));
+    }
+    auto has = [&](const char* w) { return base.find(w) != String::npos; };
+    const Integer a0 = args.empty() ? 0 : args[0];
+    if (base == "BIGINT") c.type = ftLargeint;
+    else if (base == "SMALLINT") c.type = ftSmallint;
+    else if (base == "TINYINT") c.type = ftWord;
+    else if (base == "BIT" || base == "BOOLEAN" || base == "BOOL") c.type = ftBoolean;
+    else if (has("INT")) c.type = ftInteger;
+    else if (has("MONEY")) { c.type = ftCurrency; c.precision = 19; c.scale = 4; }
+    else if (base == "DECIMAL" || base == "NUMERIC") {
+        c.precision = a0 ? a0 : 18;
+        c.scale = args.size() > 1 ? args[1] : 0;
+        c.type = c.scale <= 4 && c.precision <= 18 ? ftBCD : ftFMTBcd;
+    }
+    else if (has("REAL") || has("FLOA") || has("DOUB")) c.type = ftFloat;
+    else if (base == "DATE") c.type = ftDate;
+    else if (base == "TIME") c.type = ftTime;
+    else if (has("DATE") || base == "TIMESTAMP") c.type = ftDateTime;
+    else if (base == "NVARCHAR" || base == "NCHAR" || base == "NATIONAL CHARACTER VARYING") {
+        c.type = a0 < 0 ? ftMemo : ftWideString;
+        c.size = a0 > 0 ? a0 : (a0 < 0 ? 0 : 255);
+        c.fixed = base == "NCHAR";
+    }
+    else if (base == "TEXT" || base == "NTEXT" || base == "CLOB") c.type = ftMemo;
+    else if (has("CHAR") || has("CLOB")) {
+        c.type = a0 < 0 ? ftMemo : ftString;
+        c.size = a0 > 0 ? a0 : (a0 < 0 ? 0 : 255);
+        c.fixed = base == "CHAR" || base == "CHARACTER";
+    }
+    else if (base == "BINARY") { c.type = ftBytes; c.size = a0 > 0 ? a0 : 1; c.fixed = true; }
+    else if (base == "VARBINARY") { c.type = a0 > 0 ? ftVarBytes : ftBlob; c.size = a0 > 0 ? a0 : 0; }
+    else if (base == "IMAGE" || has("BLOB")) c.type = ftBlob;
+    else if (base == "UNIQUEIDENTIFIER" || base == "GUID") { c.type = ftGuid; c.size = 38; }
+    else c.type = ftUnknown;   // decided from the values
+    return c;
+}
+
+std::unique_ptr<DbConnection> OpenDbConnection(const ConnectionSettings& settings)
+{
+    const String source = settings.text.Get("Data Source");
+    if (SameText(source.substr(0, 7), "sqlite:")) return OpenSqliteConnection(settings);
+    return OpenOdbcConnection(settings);
+}
+
+}  // namespace plat

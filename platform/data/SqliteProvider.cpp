@@ -1,0 +1,545 @@
+// The embedded provider: one SQLite file per database in a data folder. Text is stored as
+// UTF-8 and converted to and from code page 936 here; dates are stored as
+// "yyyy-mm-dd hh:nn:ss" text.
+#include "platform/data/Provider.h"
+
+#include "platform/core/CodePage.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Format.h"
+#include "platform/core/Strings.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <time.h>
+
+namespace plat {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Seconds on the monotonic clock, for statement deadlines.
+double MonotonicSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+constexpr Integer kDefaultBusySeconds = 30;
+constexpr Integer kUnlimitedSeconds = 24 * 3600;
+
+class SqliteConnection;
+
+[[noreturn]] void RaiseSqlite(sqlite3* db, const String& context = String())
+{
+    String msg = Utf8ToAnsi(db ? sqlite3_errmsg(db) : "out of memory");
+    if (!context.empty()) msg = context + ": " + msg;
+    throw EDatabaseError(msg);
+}
+
+class SqliteResult final : public DbResult {
+public:
+    SqliteResult(SqliteConnection* conn, sqlite3_stmt* stmt, bool hasRow);
+    ~SqliteResult() override;
+
+    const std::vector<DbColumn>& Columns() const override { return columns_; }
+    bool Fetch(std::vector<DbRow>& out, size_t maxRows) override;
+    void Detach() override;
+
+private:
+    void Finish();
+    DbRow ReadRow() const;
+    DbValue ReadValue(int col, const DbColumn& c) const;
+    void Step();
+
+    SqliteConnection* conn_;
+    sqlite3_stmt* stmt_;
+    bool hasRow_;                 // the statement stands on a row not yet handed out
+    std::vector<DbColumn> columns_;
+    std::vector<DbRow> detached_; // rows read ahead when the connection was needed
+    size_t detachedPos_ = 0;
+};
+
+class SqliteConnection final : public DbConnection {
+public:
+    SqliteConnection(const ConnectionSettings& settings);
+    ~SqliteConnection() override;
+
+    std::unique_ptr<DbResult> Query(const String& sql, const std::vector<DbValue>& params,
+                                    Integer timeoutSeconds) override;
+    Int64 Execute(const String& sql, const std::vector<DbValue>& params,
+                  Integer timeoutSeconds) override;
+    void BeginTrans() override;
+    void CommitTrans() override;
+    void RollbackTrans() override;
+    bool InTransaction() const override { return inTrans_; }
+    std::vector<String> TableNames() override;
+    String ProviderName() const override { return "SQLite"; }
+    Int64 LastInsertId() override { return sqlite3_last_insert_rowid(db_); }
+
+    sqlite3* Db() const { return db_; }
+    void ResultGone(SqliteResult* r) { if (active_ == r) active_ = nullptr; }
+    void SetActive(SqliteResult* r) { active_ = r; }
+    void FreeConnection() { if (active_) active_->Detach(); }
+    void StartDeadline(Integer seconds);
+    bool PastDeadline() const { return MonotonicSeconds() > deadline_; }
+
+private:
+    // Runs every statement of the text; the first that returns rows is handed back (when
+    // wanted) with the statements after it run once its rows are read.
+    std::unique_ptr<DbResult> Run(const String& sql, const std::vector<DbValue>& params,
+                                  Integer timeoutSeconds, bool wantRows, Int64* changed);
+    void Bind(sqlite3_stmt* stmt, const std::vector<DbValue>& params, size_t& next);
+    bool CreateDatabase(const String& sql);
+    void FillCatalogue();
+    void Simple(const char* sql);
+
+    sqlite3* db_ = nullptr;
+    fs::path folder_;
+    bool inTrans_ = false;
+    SqliteResult* active_ = nullptr;
+    double deadline_ = 1e300;
+};
+
+int ProgressHandler(void* arg)
+{
+    return static_cast<SqliteConnection*>(arg)->PastDeadline() ? 1 : 0;
+}
+
+SqliteConnection::SqliteConnection(const ConnectionSettings& settings)
+{
+    folder_ = fs::path(NativePath(settings.text.Get("Data Source").substr(7)));
+    if (folder_.is_relative())
+        folder_ = fs::path(settings.appDir.empty() ? std::string(".") : NativePath(settings.appDir)) / folder_;
+    String catalog = settings.text.Get("Initial Catalog", settings.text.Get("Database"));
+    if (catalog.empty()) catalog = settings.defaultDatabase;
+    std::error_code ec;
+    if (!fs::is_directory(folder_, ec))
+        throw EDatabaseError(Format("Database folder '%s' does not exist", {FromNativePath(folder_.string())}));
+
+    std::string path = ":memory:";
+    int flags = SQLITE_OPEN_READWRITE;
+    if (!catalog.empty() && !SameText(catalog, "master")) {
+        const fs::path file = folder_ / (AnsiToUtf8(catalog) + ".db");
+        if (!fs::is_regular_file(file, ec))
+            throw EDatabaseError(Format("Cannot open database \"%s\" requested by the login. "
+                                        "The login failed.", {catalog}));
+        path = file.string();
+    } else {
+        flags |= SQLITE_OPEN_CREATE;
+    }
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        const String msg = Utf8ToAnsi(db_ ? sqlite3_errmsg(db_) : "out of memory");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw EDatabaseError(Format("Cannot open database \"%s\": %s", {catalog, msg}));
+    }
+    sqlite3_extended_result_codes(db_, 0);
+    sqlite3_busy_timeout(db_, kDefaultBusySeconds * 1000);
+    sqlite3_progress_handler(db_, 1000, ProgressHandler, this);
+    // WAL lets readers in other processes go on while one process writes.
+    if (path != ":memory:") sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    if (active_) active_->Detach();
+    if (inTrans_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+}
+
+void SqliteConnection::StartDeadline(Integer seconds)
+{
+    const Integer s = seconds <= 0 ? kUnlimitedSeconds : seconds;
+    sqlite3_busy_timeout(db_, s * 1000);
+    deadline_ = MonotonicSeconds() + s;
+}
+
+void SqliteConnection::Simple(const char* sql)
+{
+    FreeConnection();
+    StartDeadline(kDefaultBusySeconds);
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqlite(db_);
+}
+
+void SqliteConnection::BeginTrans()
+{
+    if (inTrans_) throw EDatabaseError("A transaction is already active on this connection");
+    // IMMEDIATE takes the write lock now, waiting for other writers, so a later write in
+    // the transaction cannot fail on a lock another process holds.
+    Simple("BEGIN IMMEDIATE");
+    inTrans_ = true;
+}
+
+void SqliteConnection::CommitTrans()
+{
+    if (!inTrans_) throw EDatabaseError("No transaction is active");
+    Simple("COMMIT");
+    inTrans_ = false;
+}
+
+void SqliteConnection::RollbackTrans()
+{
+    if (!inTrans_) throw EDatabaseError("No transaction is active");
+    inTrans_ = false;
+    if (sqlite3_get_autocommit(db_)) return;   // a failed statement already ended it
+    Simple("ROLLBACK");
+}
+
+std::vector<String> SqliteConnection::TableNames()
+{
+    std::vector<String> names;
+    auto r = Query("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND "
+                   "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE",
+                   {}, kDefaultBusySeconds);
+    std::vector<DbRow> rows;
+    while (r->Fetch(rows, 256)) {}
+    for (const DbRow& row : rows) names.push_back(DbToStr(row[0]));
+    return names;
+}
+
+void SqliteConnection::FillCatalogue()
+{
+    std::vector<String> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".db")
+            names.push_back(Utf8ToAnsi(entry.path().stem().string()));
+    }
+    std::sort(names.begin(), names.end(), [](const String& a, const String& b) {
+        return CompareText(a, b) < 0;
+    });
+    Simple("CREATE TEMP TABLE IF NOT EXISTS sysdatabases "
+           "(name TEXT COLLATE NOCASE, dbid INTEGER, filename TEXT)");
+    Simple("DELETE FROM temp.sysdatabases");
+    for (size_t k = 0; k < names.size(); ++k) {
+        const String file = FromNativePath((folder_ / (AnsiToUtf8(names[k]) + ".db")).string());
+        Execute("INSERT INTO temp.sysdatabases VALUES (?, ?, ?)",
+                {DbValue::Str(names[k]), DbValue::Int(Int64(k + 1)), DbValue::Str(file)},
+                kDefaultBusySeconds);
+    }
+}
+
+// "CREATE DATABASE name" makes a new, empty database file in the data folder.
+bool SqliteConnection::CreateDatabase(const String& sql)
+{
+    std::vector<String> words;
+    String w;
+    for (char c : sql + " ") {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ';') {
+            if (!w.empty()) words.push_back(w);
+            w.clear();
+        } else {
+            w += c;
+        }
+    }
+    if (words.size() != 3 || !SameText(words[0], "create") || !SameText(words[1], "database"))
+        return false;
+    String name = words[2];
+    if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+    if (name.find_first_of("/\\:") != String::npos || name == "." || name == "..")
+        throw EDatabaseError(Format("Invalid database name '%s'", {name}));
+    const fs::path file = folder_ / (AnsiToUtf8(name) + ".db");
+    std::error_code ec;
+    if (fs::exists(file, ec))
+        throw EDatabaseError(Format("Database '%s' already exists. Choose a different database name.", {name}));
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // An empty file is a valid empty database; writing the header makes it visible to
+    // other tools too.
+    if (rc == SQLITE_OK) sqlite3_exec(db, "PRAGMA user_version=0; VACUUM", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) throw EDatabaseError(Format("Cannot create database '%s'", {name}));
+    return true;
+}
+
+void SqliteConnection::Bind(sqlite3_stmt* stmt, const std::vector<DbValue>& params, size_t& next)
+{
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int k = 1; k <= count; ++k) {
+        if (next >= params.size())
+            throw EDatabaseError(Format("No value given for parameter %d", {k}));
+        const DbValue& v = params[next++];
+        int rc = SQLITE_OK;
+        switch (v.kind) {
+        case DbKind::Null: rc = sqlite3_bind_null(stmt, k); break;
+        case DbKind::Bool: rc = sqlite3_bind_int(stmt, k, v.i ? 1 : 0); break;
+        case DbKind::Int: rc = sqlite3_bind_int64(stmt, k, v.i); break;
+        case DbKind::Float: rc = sqlite3_bind_double(stmt, k, v.f); break;
+        case DbKind::Curr: rc = sqlite3_bind_double(stmt, k, Currency::FromScaled(v.i).ToDouble()); break;
+        case DbKind::Date: {
+            const String t = IsoDateTimeText(v.f, false);
+            const String withMs = IsoDateTimeText(v.f, true);
+            const String& use = withMs.substr(withMs.size() - 4) == ".000" ? t : withMs;
+            rc = sqlite3_bind_text(stmt, k, use.c_str(), int(use.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case DbKind::Str: {
+            const std::string u = AnsiToUtf8(v.s);
+            rc = sqlite3_bind_text(stmt, k, u.c_str(), int(u.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case DbKind::WStr: {
+            const std::string u = WideToUtf8(v.w);
+            rc = sqlite3_bind_text(stmt, k, u.c_str(), int(u.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case DbKind::Bytes:
+            rc = sqlite3_bind_blob(stmt, k, v.s.data(), int(v.s.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        if (rc != SQLITE_OK) RaiseSqlite(db_);
+    }
+}
+
+std::unique_ptr<DbResult> SqliteConnection::Run(const String& sql, const std::vector<DbValue>& params,
+                                                Integer timeoutSeconds, bool wantRows, Int64* changed)
+{
+    FreeConnection();
+    if (!wantRows && CreateDatabase(sql)) {
+        if (changed) *changed = 0;
+        return nullptr;
+    }
+    bool catalogue = false;
+    const std::string text = AnsiToUtf8(RewriteTransactSql(sql, &catalogue));
+    if (catalogue) FillCatalogue();
+    StartDeadline(timeoutSeconds);
+    const char* tail = text.c_str();
+    const char* end = tail + text.size();
+    size_t nextParam = 0;
+    Int64 total = -1;
+    std::unique_ptr<SqliteResult> result;
+    while (tail < end) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, tail, int(end - tail), &stmt, &tail) != SQLITE_OK) RaiseSqlite(db_);
+        if (!stmt) continue;   // white space or a comment
+        try {
+            Bind(stmt, params, nextParam);
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
+        if (result) {
+            // Statements after the one that returns rows run once its rows are in memory.
+            result->Detach();
+        }
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            const String msg = rc == SQLITE_INTERRUPT ? String("Query timeout expired")
+                                                      : Utf8ToAnsi(sqlite3_errmsg(db_));
+            sqlite3_finalize(stmt);
+            throw EDatabaseError(msg);
+        }
+        if (wantRows && !result && sqlite3_column_count(stmt) > 0) {
+            result = std::make_unique<SqliteResult>(this, stmt, rc == SQLITE_ROW);
+            active_ = result.get();
+            continue;
+        }
+        if (sqlite3_column_count(stmt) == 0 && sqlite3_stmt_readonly(stmt) == 0) {
+            // Only data changes count; schema statements leave the count alone.
+            const char* verb = sqlite3_sql(stmt);
+            while (*verb == ' ' || *verb == '\t' || *verb == '\r' || *verb == '\n') ++verb;
+            const String v = UpperCase(String(verb, std::min<size_t>(6, std::strlen(verb))));
+            if (v == "INSERT" || v == "UPDATE" || v == "DELETE" || v == "REPLAC") {
+                total = (total < 0 ? 0 : total) + sqlite3_changes(db_);
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    if (changed) *changed = total;
+    if (wantRows && !result) throw EDatabaseError("CommandText does not return a result set");
+    return result;
+}
+
+std::unique_ptr<DbResult> SqliteConnection::Query(const String& sql, const std::vector<DbValue>& params,
+                                                  Integer timeoutSeconds)
+{
+    return Run(sql, params, timeoutSeconds, true, nullptr);
+}
+
+Int64 SqliteConnection::Execute(const String& sql, const std::vector<DbValue>& params,
+                                Integer timeoutSeconds)
+{
+    Int64 changed = -1;
+    Run(sql, params, timeoutSeconds, false, &changed);
+    return changed;
+}
+
+// ---- results ---------------------------------------------------------------------------
+
+DbColumn ColumnOf(sqlite3* db, sqlite3_stmt* stmt, int col, bool hasRow)
+{
+    const char* name = sqlite3_column_name(stmt, col);
+    const char* decl = sqlite3_column_decltype(stmt, col);
+    DbColumn c = ColumnFromDeclaredType(Utf8ToAnsi(name ? name : ""), decl ? decl : "");
+    if (c.type == ftUnknown) {
+        // An expression: the type follows the value of the first row.
+        switch (hasRow ? sqlite3_column_type(stmt, col) : SQLITE_TEXT) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_column_int64(stmt, col);
+            c.type = v >= INT32_MIN && v <= INT32_MAX ? ftInteger : ftLargeint;
+            break;
+        }
+        case SQLITE_FLOAT: c.type = ftFloat; break;
+        case SQLITE_BLOB: c.type = ftBlob; break;
+        default: c.type = ftString; c.size = 255; break;
+        }
+    }
+    const char* table = sqlite3_column_table_name(stmt, col);
+    const char* origin = sqlite3_column_origin_name(stmt, col);
+    const char* dbName = sqlite3_column_database_name(stmt, col);
+    if (!table || !origin) {
+        c.readOnly = true;
+    } else {
+        const char* declType = nullptr;
+        const char* collation = nullptr;
+        int notNull = 0, primary = 0, autoinc = 0;
+        if (sqlite3_table_column_metadata(db, dbName, table, origin, &declType, &collation,
+                                          &notNull, &primary, &autoinc) == SQLITE_OK) {
+            c.required = notNull != 0;
+            c.key = primary != 0;
+            c.baseTable = Utf8ToAnsi(table);
+            c.baseColumn = Utf8ToAnsi(origin);
+            // INTEGER PRIMARY KEY is the row id: the database numbers it like an identity.
+            const bool rowId = primary && declType && SameText(declType, "INTEGER");
+            if (autoinc || rowId) {
+                c.autoInc = true;
+                c.type = ftAutoInc;
+                c.readOnly = true;
+                c.required = false;
+            }
+        }
+    }
+    return c;
+}
+
+SqliteResult::SqliteResult(SqliteConnection* conn, sqlite3_stmt* stmt, bool hasRow)
+    : conn_(conn), stmt_(stmt), hasRow_(hasRow)
+{
+    const int n = sqlite3_column_count(stmt);
+    for (int k = 0; k < n; ++k) columns_.push_back(ColumnOf(conn->Db(), stmt, k, hasRow));
+}
+
+SqliteResult::~SqliteResult()
+{
+    Finish();
+}
+
+void SqliteResult::Finish()
+{
+    if (stmt_) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        if (conn_) conn_->ResultGone(this);
+    }
+    hasRow_ = false;
+}
+
+void SqliteResult::Step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        hasRow_ = true;
+        return;
+    }
+    hasRow_ = false;
+    if (rc != SQLITE_DONE) {
+        const String msg = rc == SQLITE_INTERRUPT ? String("Query timeout expired")
+                                                  : Utf8ToAnsi(sqlite3_errmsg(conn_->Db()));
+        Finish();
+        throw EDatabaseError(msg);
+    }
+    Finish();
+}
+
+DbValue SqliteResult::ReadValue(int col, const DbColumn& c) const
+{
+    const int t = sqlite3_column_type(stmt_, col);
+    if (t == SQLITE_NULL) return DbValue::Null();
+    auto text = [&]() {
+        const unsigned char* p = sqlite3_column_text(stmt_, col);
+        return std::string(reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(stmt_, col)));
+    };
+    switch (KindOfFieldType(c.type)) {
+    case DbKind::Bool:
+        if (t == SQLITE_TEXT) return DbCoerce(DbValue::Str(Utf8ToAnsi(text())), ftBoolean);
+        return DbValue::Bool(sqlite3_column_int64(stmt_, col) != 0);
+    case DbKind::Int:
+        if (t == SQLITE_FLOAT) return DbValue::Int(Round(sqlite3_column_double(stmt_, col)));
+        if (t == SQLITE_TEXT) return DbCoerce(DbValue::Str(Utf8ToAnsi(text())), c.type);
+        return DbValue::Int(sqlite3_column_int64(stmt_, col));
+    case DbKind::Float:
+        if (t == SQLITE_TEXT) return DbCoerce(DbValue::Str(Utf8ToAnsi(text())), c.type);
+        return DbValue::Float(sqlite3_column_double(stmt_, col));
+    case DbKind::Curr:
+        if (t == SQLITE_INTEGER) return DbValue::Curr(Currency::FromScaled(sqlite3_column_int64(stmt_, col) * Currency::Scale));
+        if (t == SQLITE_TEXT) return DbCoerce(DbValue::Str(Utf8ToAnsi(text())), c.type);
+        return DbValue::Curr(Currency::FromDouble(sqlite3_column_double(stmt_, col)));
+    case DbKind::Date:
+        if (t == SQLITE_TEXT) {
+            TDateTime d = 0;
+            const String s = Utf8ToAnsi(text());
+            if (ParseIsoDateTime(Trim(s), d)) return DbValue::Date(d);
+            return DbValue::Str(s);   // not a date: shown as stored
+        }
+        return DbValue::Date(sqlite3_column_double(stmt_, col));
+    case DbKind::WStr: return DbValue::WStr(Utf8ToWide(text()));
+    case DbKind::Bytes: {
+        const void* p = sqlite3_column_blob(stmt_, col);
+        return DbValue::Bytes(String(static_cast<const char*>(p), size_t(sqlite3_column_bytes(stmt_, col))));
+    }
+    case DbKind::Str:
+    case DbKind::Null: break;
+    }
+    return DbValue::Str(Utf8ToAnsi(text()));
+}
+
+DbRow SqliteResult::ReadRow() const
+{
+    DbRow row;
+    row.reserve(columns_.size());
+    for (size_t k = 0; k < columns_.size(); ++k) row.push_back(ReadValue(int(k), columns_[k]));
+    return row;
+}
+
+bool SqliteResult::Fetch(std::vector<DbRow>& out, size_t maxRows)
+{
+    size_t taken = 0;
+    while (taken < maxRows && detachedPos_ < detached_.size()) {
+        out.push_back(std::move(detached_[detachedPos_++]));
+        ++taken;
+    }
+    if (detachedPos_ >= detached_.size() && !detached_.empty()) {
+        detached_.clear();
+        detachedPos_ = 0;
+    }
+    while (taken < maxRows && hasRow_) {
+        out.push_back(ReadRow());
+        ++taken;
+        Step();
+    }
+    return hasRow_ || !detached_.empty();
+}
+
+void SqliteResult::Detach()
+{
+    while (hasRow_) {
+        detached_.push_back(ReadRow());
+        Step();
+    }
+    Finish();
+}
+
+}  // namespace
+
+std::unique_ptr<DbConnection> OpenSqliteConnection(const ConnectionSettings& settings)
+{
+    return std::make_unique<SqliteConnection>(settings);
+}
+
+}  // namespace plat

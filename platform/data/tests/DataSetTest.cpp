@@ -1,0 +1,355 @@
+// Navigation, editing, searching, filtering, bookmarks and computed fields of datasets,
+// on the in-memory dataset.
+#include "platform/data/ADODB.h"
+#include "platform/data/MemoryDataSet.h"
+#include "platform/rtti/TypInfo.h"
+
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/core/Variant.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Articles: Code, Name, Price, with five records.
+std::unique_ptr<TMemoryDataSet> Articles()
+{
+    auto ds = std::make_unique<TMemoryDataSet>(nullptr);
+    ds->GetFieldDefs()->Add("Code", ftString, 10);
+    ds->GetFieldDefs()->Add("Name", ftString, 20);
+    ds->GetFieldDefs()->Add("Price", ftCurrency);
+    ds->CreateDataSet();
+    ds->AppendRecord({"A1", "苹果", Currency(3)});
+    ds->AppendRecord({"b2", "Banana", Currency(2)});
+    ds->AppendRecord({"C3", "Cherry", Currency(9)});
+    ds->AppendRecord({"d4", "苹果汁", Currency(5)});
+    ds->AppendRecord({"E5", Null(), Currency(1)});
+    ds->First();
+    return ds;
+}
+
+String Codes(TDataSet& ds)
+{
+    String out;
+    const TBookmark saved = ds.GetBookmark();
+    ds.DisableControls();
+    ds.First();
+    while (!ds.Eof()) {
+        out += ds.FieldByName("Code")->GetAsString() + " ";
+        ds.Next();
+    }
+    if (!saved.empty() && ds.BookmarkValid(saved)) ds.GotoBookmark(saved);
+    ds.EnableControls();
+    return Trim(out);
+}
+
+}  // namespace
+
+TEST(DataSetNavigation, BofEofRecNoAndMoveBy)
+{
+    auto ds = Articles();
+    EXPECT_TRUE(ds->Bof());
+    EXPECT_FALSE(ds->Eof());
+    EXPECT_EQ(ds->GetRecNo(), 1);
+    EXPECT_EQ(ds->RecordCount(), 5);
+    ds->Prior();
+    EXPECT_TRUE(ds->Bof());
+    EXPECT_EQ(ds->GetRecNo(), 1);
+    ds->Next();
+    EXPECT_FALSE(ds->Bof());
+    EXPECT_EQ(ds->MoveBy(10), 3);
+    EXPECT_TRUE(ds->Eof());
+    EXPECT_EQ(ds->FieldByName("Code")->GetAsString(), "E5");
+    EXPECT_EQ(ds->MoveBy(1), 0);
+    EXPECT_EQ(ds->MoveBy(-2), -2);
+    EXPECT_FALSE(ds->Eof());
+    EXPECT_EQ(ds->GetRecNo(), 3);
+    ds->SetRecNo(5);
+    EXPECT_EQ(ds->FieldByName("Code")->GetAsString(), "E5");
+    EXPECT_TRUE(ds->IsSequenced());
+
+    TMemoryDataSet empty(nullptr);
+    empty.GetFieldDefs()->Add("X", ftInteger);
+    empty.CreateDataSet();
+    EXPECT_TRUE(empty.IsEmpty());
+    EXPECT_TRUE(empty.Bof() && empty.Eof());
+    EXPECT_EQ(empty.GetRecNo(), 0);
+    EXPECT_THROW(empty.Delete(), EDatabaseError);
+}
+
+TEST(DataSetNavigation, EventsAroundEditingInOrder)
+{
+    auto ds = Articles();
+    std::vector<String> seen;
+    auto log = [&](const char* name) { return TDataSetNotifyEvent([&seen, name](TDataSet*) { seen.push_back(name); }); };
+    ds->BeforeScroll = log("BeforeScroll");
+    ds->AfterScroll = log("AfterScroll");
+    ds->BeforeEdit = log("BeforeEdit");
+    ds->AfterEdit = log("AfterEdit");
+    ds->BeforePost = log("BeforePost");
+    ds->AfterPost = log("AfterPost");
+    ds->BeforeInsert = log("BeforeInsert");
+    ds->AfterInsert = log("AfterInsert");
+    ds->OnNewRecord = [&](TDataSet* d) {
+        seen.push_back("OnNewRecord");
+        d->FieldByName("Price")->SetAsInteger(0);
+    };
+    ds->BeforeCancel = log("BeforeCancel");
+    ds->AfterCancel = log("AfterCancel");
+    ds->BeforeDelete = log("BeforeDelete");
+    ds->AfterDelete = log("AfterDelete");
+
+    ds->Next();
+    ds->Edit();
+    ds->FieldByName("Name")->SetAsString("Banana2");
+    EXPECT_TRUE(ds->GetModified());
+    ds->Next();   // posts the pending edit first
+    ds->Insert();
+    EXPECT_FALSE(ds->GetModified()) << "values from OnNewRecord do not count as changes";
+    ds->Next();   // nothing typed: the new record is dropped
+    ds->Delete();
+    EXPECT_EQ(seen, (std::vector<String>{
+                        "BeforeScroll", "AfterScroll",                                    // Next
+                        "BeforeEdit", "AfterEdit",                                        // Edit
+                        "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll",         // Next
+                        "BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
+                        "BeforeCancel", "AfterCancel", "AfterScroll", "BeforeScroll", "AfterScroll",
+                        "BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}));
+    EXPECT_EQ(Codes(*ds), "A1 b2 C3 E5");
+    ds->First();
+    ds->Next();
+    EXPECT_EQ(ds->FieldByName("Name")->GetAsString(), "Banana2");
+}
+
+TEST(DataSetNavigation, PostErrorsCanRetryOrAbort)
+{
+    auto ds = Articles();
+    int failures = 1;
+    ds->BeforePost = [&](TDataSet*) {
+        if (failures-- > 0) throw EDatabaseError("busy");
+    };
+    ds->Edit();
+    ds->FieldByName("Price")->SetAsInteger(4);
+    EXPECT_THROW(ds->Post(), EDatabaseError);
+    EXPECT_EQ(ds->GetState(), dsEdit) << "a failed post keeps the edit";
+    ds->Post();
+    EXPECT_EQ(ds->FieldByName("Price")->GetAsInteger(), 4);
+}
+
+TEST(DataSetSearch, LocateAndLookupWithOptions)
+{
+    auto ds = Articles();
+    struct Case { const char* fields; Variant values; TLocateOptions options; const char* found; };
+    const Case cases[] = {
+        {"Code", Variant("C3"), {}, "C3"},
+        {"code", Variant("c3"), {}, ""},
+        {"Code", Variant("c3"), {loCaseInsensitive}, "C3"},
+        {"Name", Variant("苹果"), {}, "A1"},
+        {"Name", Variant("苹果汁"), {}, "d4"},
+        {"Name", Variant("苹"), {loPartialKey}, "A1"},
+        {"Name", Variant("ban"), {loPartialKey, loCaseInsensitive}, "b2"},
+        {"Name", Null(), {}, "E5"},
+        {"Price", Variant(9), {}, "C3"},
+        {"Price", Variant("5"), {}, "d4"},
+        {"Code;Price", VarArrayOf({Variant("d4"), Variant(5)}), {}, "d4"},
+        {"Code;Price", VarArrayOf({Variant("d4"), Variant(6)}), {}, ""},
+    };
+    for (const Case& c : cases) {
+        ds->First();
+        const bool found = ds->Locate(c.fields, c.values, c.options);
+        EXPECT_EQ(found, String(c.found) != "") << c.fields;
+        if (found) {
+            EXPECT_EQ(ds->FieldByName("Code")->GetAsString(), c.found) << c.fields;
+        } else {
+            EXPECT_EQ(ds->GetRecNo(), 1) << "a failed Locate stays";
+        }
+    }
+    ds->First();
+    EXPECT_EQ(ds->Lookup("Code", "C3", "Name").AsString(), "Cherry");
+    EXPECT_TRUE(VarIsNull(ds->Lookup("Code", "ZZ", "Name")));
+    const Variant both = ds->Lookup("Code", "b2", "Name;Price");
+    EXPECT_EQ(both.GetElement({0}).AsString(), "Banana");
+    EXPECT_EQ(both.GetElement({1}).AsInteger(), 2);
+    EXPECT_EQ(ds->GetRecNo(), 1) << "Lookup does not move";
+    EXPECT_EQ(ds->GetFieldValues("Code;Price").GetElement({0}).AsString(), "A1");
+    EXPECT_THROW(ds->Locate("Nope", "x", {}), EDatabaseError);
+}
+
+TEST(DataSetSearch, FilterExpressionsAndOptions)
+{
+    auto ds = Articles();
+    struct Case { const char* filter; TFilterOptions options; const char* codes; };
+    const Case cases[] = {
+        {"Price > 2", {}, "A1 C3 d4"},
+        {"Price >= 2 and Price < 9", {}, "A1 b2 d4"},
+        {"Code = 'c3' or Price = 1", {}, "E5"},
+        {"Code = 'c3' or Price = 1", {foCaseInsensitive}, "C3 E5"},
+        {"Name = '苹果*'", {}, "A1 d4"},
+        {"Name = '苹果*'", {foNoPartialCompare}, ""},
+        {"Name is null", {}, "E5"},
+        {"not (Name is null) and Price < 3", {}, "b2"},
+        {"Name like '%an%'", {}, "b2"},
+        {"Code in ('A1', 'E5')", {}, "A1 E5"},
+        {"[Price] * 2 = 18", {}, "C3"},
+        {"Name <> 'Banana'", {}, "A1 C3 d4"},
+    };
+    for (const Case& c : cases) {
+        ds->SetFiltered(false);
+        ds->SetFilterOptions(c.options);
+        ds->SetFilter(c.filter);
+        ds->SetFiltered(true);
+        EXPECT_EQ(Codes(*ds), c.codes) << c.filter;
+        EXPECT_EQ(ds->RecordCount(), c.codes[0] ? Integer(1 + std::count(c.codes, c.codes + std::strlen(c.codes), ' ')) : 0) << c.filter;
+    }
+    ds->SetFiltered(false);
+    for (const char* bad : {"Price >", "Nope = 1", "Name = 'x", "(Price = 1", "Price ? 2"}) {
+        ds->SetFilter(bad);
+        EXPECT_THROW(ds->SetFiltered(true), EDatabaseError) << bad;
+        EXPECT_FALSE(ds->GetFiltered());
+    }
+    ds->SetFilter("");
+    ds->OnFilterRecord = [](TDataSet* d, bool& accept) { accept = d->FieldByName("Price")->GetAsInteger() % 2 == 1; };
+    ds->SetFiltered(true);
+    EXPECT_EQ(Codes(*ds), "A1 C3 d4 E5");
+}
+
+TEST(DataSetBookmarks, SurviveEditsAndReportUnreachableRecords)
+{
+    auto ds = Articles();
+    ds->SetRecNo(3);
+    TBookmark c3 = ds->GetBookmark();
+    ds->SetRecNo(2);
+    const TBookmark b2 = ds->GetBookmark();
+    ds->Insert();
+    ds->FieldByName("Code")->SetAsString("X0");
+    ds->Post();
+    ds->Last();
+    ds->GotoBookmark(c3);
+    EXPECT_EQ(ds->FieldByName("Code")->GetAsString(), "C3");
+    EXPECT_EQ(ds->CompareBookmarks(b2, c3), -1);
+    EXPECT_EQ(ds->CompareBookmarks(c3, b2), 1);
+    EXPECT_EQ(ds->CompareBookmarks(c3, c3), 0);
+    ds->SetFilter("Price > 5");
+    ds->SetFiltered(true);
+    EXPECT_FALSE(ds->BookmarkValid(b2)) << "filtered out";
+    EXPECT_THROW(ds->GotoBookmark(b2), EDatabaseError);
+    ds->SetFiltered(false);
+    ds->GotoBookmark(c3);
+    ds->Delete();
+    EXPECT_FALSE(ds->BookmarkValid(c3));
+    EXPECT_THROW(ds->SetBookmark(c3), EDatabaseError);
+    EXPECT_THROW(ds->GotoBookmark("junk"), EDatabaseError);
+    ds->FreeBookmark(c3);
+    EXPECT_TRUE(c3.empty());
+}
+
+TEST(DataSetComputedFields, CalculatedAndLookupFields)
+{
+    TMemoryDataSet units(nullptr);
+    units.GetFieldDefs()->Add("UnitId", ftInteger);
+    units.GetFieldDefs()->Add("UnitName", ftString, 10);
+    units.CreateDataSet();
+    units.AppendRecord({Variant(1), "个"});
+    units.AppendRecord({Variant(2), "箱"});
+
+    TMemoryDataSet lines(nullptr);
+    auto* qty = new TIntegerField(&lines);
+    qty->SetFieldName("Qty");
+    qty->SetDataSet(&lines);
+    auto* price = new TCurrencyField(&lines);
+    price->SetFieldName("Price");
+    price->SetDataSet(&lines);
+    auto* unit = new TIntegerField(&lines);
+    unit->SetFieldName("UnitId");
+    unit->SetDataSet(&lines);
+    auto* total = new TCurrencyField(&lines);
+    total->SetFieldName("Total");
+    total->SetFieldKind(fkCalculated);
+    total->SetDataSet(&lines);
+    auto* unitName = new TStringField(&lines);
+    unitName->SetFieldName("Unit");
+    unitName->SetFieldKind(fkLookup);
+    unitName->SetLookupDataSet(&units);
+    unitName->SetKeyFields("UnitId");
+    unitName->SetLookupKeyFields("UnitId");
+    unitName->SetLookupResultField("UnitName");
+    unitName->SetDataSet(&lines);
+    int calcs = 0;
+    lines.OnCalcFields = [&](TDataSet* d) {
+        ++calcs;
+        EXPECT_EQ(d->GetState(), dsCalcFields);
+        d->FieldByName("Total")->SetAsCurrency(d->FieldByName("Price")->GetAsCurrency() *
+                                                Currency(d->FieldByName("Qty")->GetAsInteger()));
+    };
+    lines.CreateDataSet();
+    EXPECT_EQ(lines.GetFieldDefs()->GetCount(), 3) << "only data fields are defined";
+    lines.AppendRecord({Variant(3), Variant(Currency::FromScaled(25000)), Variant(2)});
+    EXPECT_EQ(total->GetAsString(), "7.5");
+    EXPECT_EQ(unitName->GetAsString(), "箱");
+    lines.Edit();
+    qty->SetAsInteger(4);
+    EXPECT_EQ(total->GetAsString(), "10") << "recalculated while editing";
+    unit->SetAsInteger(1);
+    EXPECT_EQ(unitName->GetAsString(), "个");
+    EXPECT_THROW(total->SetAsInteger(1), EDatabaseError) << "calculated fields are read-only";
+    lines.Post();
+    EXPECT_GT(calcs, 0);
+    // Persistent fields stay when the dataset closes; default fields would not.
+    lines.Close();
+    EXPECT_EQ(lines.GetFieldCount(), 5);
+    EXPECT_FALSE(lines.GetDefaultFields());
+}
+
+TEST(DataSetMemory, SortingByFieldsAndXmlRoundTrip)
+{
+    auto ds = Articles();
+    ds->SetIndexFieldNames("Price DESC");
+    EXPECT_EQ(Codes(*ds), "C3 d4 A1 b2 E5");
+    ds->AppendRecord({"F6", "Fig", Currency(4)});
+    EXPECT_EQ(Codes(*ds), "C3 d4 F6 A1 b2 E5") << "kept in order after posting";
+    ds->SetIndexFieldNames("Name");
+    EXPECT_EQ(Codes(*ds), "E5 b2 C3 F6 A1 d4") << "Null first, then text";
+    ds->SetIndexFieldNames("");
+    ds->SortOn("Code");
+    EXPECT_EQ(Codes(*ds), "A1 b2 C3 d4 E5 F6") << "text sorts without case";
+    EXPECT_THROW(ds->SortOn("Nope"), EDatabaseError);
+
+    TStringStream xml;
+    ds->SaveToStream(&xml);
+    xml.SetPosition(0);
+    TMemoryDataSet copy(nullptr);
+    copy.LoadFromStream(&xml);
+    EXPECT_EQ(Codes(copy), "A1 b2 C3 d4 E5 F6");
+    copy.Locate("Code", "A1", {});
+    EXPECT_EQ(copy.FieldByName("Name")->GetAsString(), "苹果");
+    EXPECT_EQ(copy.FieldByName("Price")->GetDataType(), ftCurrency);
+    copy.Last();
+    copy.Prior();
+    EXPECT_TRUE(copy.FieldByName("Name")->GetIsNull());
+
+    TStringList names;
+    copy.GetFieldNames(&names);
+    EXPECT_EQ(names.GetCommaText(), "Code,Name,Price");
+}
+
+TEST(DataMetadata, ComponentsAndFieldsAreReachableByName)
+{
+    std::unique_ptr<TObject> query(CreateObject(FindClass("TADOQuery")));
+    SetPropValue(query.get(), "CommandTimeout", Variant(5));
+    SetEnumProp(query.get(), "LockType", "ltReadOnly");
+    auto* q = dynamic_cast<TADOQuery*>(query.get());
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->GetCommandTimeout(), 5);
+    EXPECT_EQ(q->GetLockType(), ltReadOnly);
+    EXPECT_TRUE(IsPublishedProp(query.get(), "SQL"));
+    std::unique_ptr<TObject> field(CreateObject(FindClass("TCurrencyField")));
+    EXPECT_TRUE(GetPropValue(field.get(), "Currency").AsBoolean());
+    SetPropValue(field.get(), "DisplayFormat", Variant("0.00"));
+    EXPECT_EQ(static_cast<TCurrencyField*>(field.get())->GetDisplayFormat(), "0.00");
+}

@@ -1,0 +1,138 @@
+// The ODBC provider, run for real against the SQLite ODBC driver (the same statements
+// and results as the embedded provider), and a SQL Server login that cannot succeed.
+#include "SqlFixture.h"
+
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/data/ADODB.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+double Seconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// A loopback port nobody listens on: bound once to learn a free number, then released.
+int UnusedPort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+class OdbcData : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kSqliteDriver)) GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+        odbc.SetConnectionString(String("Provider=MSDASQL;Driver=") + kSqliteDriver + ";Database=" + dir.Path() +
+                                 "odbc.db");
+        sqltest::CreateArticles(odbc);
+    }
+
+    sqltest::TempDir dir;
+    TADOConnection odbc{nullptr};
+};
+
+}  // namespace
+
+TEST_F(OdbcData, SameStatementsSameResultsAsTheEmbeddedProvider)
+{
+    for (const sqltest::QueryCase& c : sqltest::ArticleQueries())
+        EXPECT_EQ(sqltest::QueryRows(odbc, c.sql), c.rows) << c.sql;
+    EXPECT_EQ(odbc.GetProvider(), "MSDASQL");
+    // The file the driver wrote reads the same through the embedded provider.
+    odbc.Close();
+    std::filesystem::create_directory(dir.Path() + "Data");
+    std::filesystem::rename(dir.Path() + "odbc.db", dir.Path() + "Data/odbc.db");
+    TADOConnection native(nullptr);
+    native.SetConnectionString("Data Source=sqlite:" + dir.Path() + "Data;Initial Catalog=odbc");
+    for (const sqltest::QueryCase& c : sqltest::ArticleQueries())
+        EXPECT_EQ(sqltest::QueryRows(native, c.sql), c.rows) << c.sql;
+}
+
+TEST_F(OdbcData, TransactionsErrorsAndTables)
+{
+    odbc.BeginTrans();
+    odbc.Execute("INSERT INTO Article (Code) VALUES ('D4')");
+    odbc.RollbackTrans();
+    EXPECT_EQ(sqltest::QueryRows(odbc, "SELECT COUNT(*) FROM Article"), (std::vector<String>{"3"}));
+    try {
+        odbc.Execute("SELECT * FROM NoSuchTable");
+        FAIL() << "no exception";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(e.Message().find("no such table"), String::npos) << e.Message();
+    }
+    TStringList tables;
+    odbc.GetTableNames(&tables);
+    EXPECT_EQ(tables.GetCommaText(), "Article");
+    // Rows edited in a query are written back through the same path.
+    TADOQuery q(nullptr);
+    q.SetConnection(&odbc);
+    q.GetSQL()->SetText("SELECT Id, Code, Qty FROM Article WHERE Code = 'B2'");
+    q.Open();
+    q.Edit();
+    q.FieldByName("Qty")->SetAsInteger(42);
+    q.Post();
+    EXPECT_EQ(sqltest::QueryRows(odbc, "SELECT Qty FROM Article WHERE Code = 'B2'"), (std::vector<String>{"42"}));
+}
+
+TEST(OdbcSqlServer, ClosedPortFailsWithinTheConnectionTimeout)
+{
+    const int port = UnusedPort();
+    TADOConnection c(nullptr);
+    c.SetConnectionString("Provider=SQLOLEDB.1;Persist Security Info=True;User ID=sa;Password=x;"
+                          "Initial Catalog=Shop;Data Source=127.0.0.1," + IntToStr(port));
+    c.SetConnectionTimeout(3);
+    const double start = Seconds();
+    try {
+        c.Open();
+        FAIL() << "no exception";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(e.Message().find("Cannot connect to '127.0.0.1,"), String::npos) << e.Message();
+    }
+    EXPECT_LT(Seconds() - start, 3 + 2.0);
+    EXPECT_FALSE(c.GetConnected());
+}
+
+TEST(OdbcSqlServer, SilentServerFailsWhenTheLoginTimeoutExpires)
+{
+    // A socket that listens but never answers: the connection opens, the login waits.
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(s, 4), 0);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    TADOConnection c(nullptr);
+    c.SetConnectionString("Provider=SQLOLEDB.1;User ID=sa;Password=x;Initial Catalog=Shop;Connect Timeout=2;"
+                          "Data Source=127.0.0.1," + IntToStr(ntohs(a.sin_port)));
+    const double start = Seconds();
+    EXPECT_THROW(c.Open(), EDatabaseError);
+    const double took = Seconds() - start;
+    close(s);
+    EXPECT_GE(took, 1.0);
+    EXPECT_LT(took, 2 + 3.0);
+}

@@ -1,0 +1,119 @@
+// Connection strings, the Transact-SQL rewrites, parameter markers and declared types.
+#include "platform/data/Params.h"
+#include "platform/data/Provider.h"
+
+#include "platform/core/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+using plat::ConnectionString;
+
+TEST(DataConnectionString, ParsesKeysWithoutCaseAndQuotedValues)
+{
+    ConnectionString cs("Provider=SQLOLEDB.1;Password=\"a;b\"\"c\";Persist Security Info=True;"
+                        "User ID = sa ;Initial Catalog=Shop;Data Source=srv,1433;Driver={My Driver;x}");
+    EXPECT_EQ(cs.Get("provider"), "SQLOLEDB.1");
+    EXPECT_EQ(cs.Get("PASSWORD"), "a;b\"c");
+    EXPECT_EQ(cs.Get("user id"), "sa");
+    EXPECT_EQ(cs.Get("Data Source"), "srv,1433");
+    EXPECT_EQ(cs.Get("driver"), "{My Driver;x}");
+    EXPECT_FALSE(cs.Has("Database"));
+    EXPECT_EQ(cs.Get("Database", "dflt"), "dflt");
+    // The text form reads back to the same values.
+    ConnectionString again(cs.Text());
+    EXPECT_EQ(again.Items(), cs.Items());
+}
+
+TEST(DataConnectionString, MalformedTextRaises)
+{
+    for (const char* bad : {"Provider", "Password=\"abc", "Driver={x"})
+        EXPECT_THROW(ConnectionString{bad}, EDatabaseError) << bad;
+}
+
+TEST(DataSqlRewrite, TopBecomesLimitAtTheEndOfItsSelect)
+{
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"Select top 1 * FROM KV_SYSTEMUSER ", "Select * FROM KV_SYSTEMUSER LIMIT 1 "},
+        {"SELECT DISTINCT TOP (5) a FROM t ORDER BY a;", "SELECT DISTINCT a FROM t ORDER BY a LIMIT 5;"},
+        {"select a from t where b = (select top 1 b from u order by c) and d='top 3'",
+         "select a from t where b = (select b from u order by c LIMIT 1) and d='top 3'"},
+        {"SELECT [top] FROM t", "SELECT [top] FROM t"},
+        {"SELECT a FROM t -- top 1", "SELECT a FROM t -- top 1"},
+        {"select name from master..sysdatabases", "select name from temp.sysdatabases"},
+        {"SELECT * FROM master.dbo.sysdatabases WHERE name='x'",
+         "SELECT * FROM temp.sysdatabases WHERE name='x'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::RewriteTransactSql(c.in), c.out) << c.in;
+    bool cat = false;
+    plat::RewriteTransactSql("SELECT 1", &cat);
+    EXPECT_FALSE(cat);
+    plat::RewriteTransactSql("select * from MASTER..SYSDATABASES", &cat);
+    EXPECT_TRUE(cat);
+}
+
+TEST(DataSqlRewrite, UnsupportedTopFormsRaise)
+{
+    for (const char* bad : {"SELECT TOP 10 PERCENT a FROM t", "SELECT TOP x a FROM t", "SELECT TOP (3 a FROM t"})
+        EXPECT_THROW(plat::RewriteTransactSql(bad), EDatabaseError) << bad;
+}
+
+TEST(DataSqlParameters, MarkersBecomeQuestionMarks)
+{
+    std::vector<String> names;
+    const String sql = plat::ParseSqlParameters(
+        "SELECT * FROM t WHERE a=:A and b = ':not' and c=:c_2 and d::int = 1 -- :x\n and [e:f]=:A", &names);
+    EXPECT_EQ(sql, "SELECT * FROM t WHERE a=? and b = ':not' and c=? and d::int = 1 -- :x\n and [e:f]=?");
+    EXPECT_EQ(names, (std::vector<String>{"A", "c_2", "A"}));
+}
+
+TEST(DataDeclaredTypes, MapToFieldTypes)
+{
+    struct Case { const char* decl; TFieldType type; Integer size; };
+    const Case cases[] = {
+        {"INTEGER", ftInteger, 0},     {"int", ftInteger, 0},        {"BIGINT", ftLargeint, 0},
+        {"smallint", ftSmallint, 0},   {"BIT", ftBoolean, 0},        {"REAL", ftFloat, 0},
+        {"FLOAT", ftFloat, 0},         {"MONEY", ftCurrency, 0},     {"DECIMAL(12,2)", ftBCD, 0},
+        {"TEXT", ftMemo, 0},           {"VARCHAR(20)", ftString, 20}, {"CHAR(4)", ftString, 4},
+        {"NVARCHAR(30)", ftWideString, 30}, {"VARCHAR(MAX)", ftMemo, 0}, {"DATETIME", ftDateTime, 0},
+        {"BLOB", ftBlob, 0},           {"IMAGE", ftBlob, 0},         {"", ftUnknown, 0},
+    };
+    for (const Case& c : cases) {
+        const plat::DbColumn col = plat::ColumnFromDeclaredType("x", c.decl);
+        EXPECT_EQ(col.type, c.type) << c.decl;
+        EXPECT_EQ(col.size, c.size) << c.decl;
+    }
+    const plat::DbColumn dec = plat::ColumnFromDeclaredType("x", "numeric(10, 3)");
+    EXPECT_EQ(dec.precision, 10);
+    EXPECT_EQ(dec.scale, 3);
+}
+
+TEST(DataParams, MarkersMakeOneParameterPerNameAndKeepValues)
+{
+    TParams params;
+    EXPECT_EQ(params.ParseSQL("update t set a=:A, b=':B' where c=:c and d=:a", true), "update t set a=?, b=':B' where c=? and d=?");
+    ASSERT_EQ(params.Count(), 2);
+    EXPECT_EQ(params[0]->GetName(), "A");
+    EXPECT_EQ(params[1]->GetName(), "c");
+    params.ParamByName("a")->SetAsInteger(7);
+    params.ParseSQL("select :c, :new, :A", true);
+    ASSERT_EQ(params.Count(), 3);
+    EXPECT_EQ(params.ParamByName("A")->GetAsInteger(), 7) << "values of names still used stay";
+    EXPECT_TRUE(params.ParamByName("new")->GetIsNull());
+    try {
+        params.ParamByName("gone");
+        FAIL() << "no exception";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Parameter 'gone' not found");
+    }
+    params.SetParamValues("c;new", VarArrayOf({Variant("x"), Variant(2.5)}));
+    EXPECT_EQ(params.ParamByName("c")->GetDataType(), ftString);
+    EXPECT_EQ(params.ParamByName("new")->GetDataType(), ftFloat);
+    EXPECT_EQ(params.GetParamValues("c").AsString(), "x");
+    // A value that does not fit the declared type is refused when it is bound.
+    params.ParamByName("A")->SetDataType(ftInteger);
+    params.ParamByName("A")->SetValue(Variant("seven"));
+    EXPECT_THROW(params.ParamByName("A")->BindValue(), EDatabaseError);
+    params.ParamByName("A")->SetValue(Variant("8"));
+    EXPECT_EQ(params.ParamByName("A")->BindValue(), plat::DbValue::Int(8));
+}

@@ -1,0 +1,305 @@
+// The embedded provider through the ADO components: the data folder as the catalogue,
+// text stored as UTF-8, the Transact-SQL rewrites, transactions, editing query results,
+// and two processes sharing a database.
+#include "SqlFixture.h"
+
+#include "platform/core/FileUtils.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Variant.h"
+#include "platform/data/ADODB.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+class SqliteData : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directory(dir.Path() + "Data");
+        plat::SetApplicationDir(dir.Path());
+        TADOConnection master(nullptr);
+        master.SetConnectionString("Data Source=sqlite:Data");
+        master.Execute("CREATE DATABASE Shop");
+        conn.SetConnectionString("Provider=SQLOLEDB.1;Data Source=sqlite:Data;Initial Catalog=Shop");
+        sqltest::CreateArticles(conn);
+    }
+    void TearDown() override { plat::SetApplicationDir(""); }
+
+    sqltest::TempDir dir;
+    TADOConnection conn{nullptr};
+};
+
+double Seconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+String ReadNameAsStored(const String& file, const char* code)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT Name FROM Article WHERE Code = ?", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, code, -1, SQLITE_STATIC);
+    String out;
+    if (sqlite3_step(st) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(SqliteData, StatementsGiveTheExpectedRows)
+{
+    for (const sqltest::QueryCase& c : sqltest::ArticleQueries())
+        EXPECT_EQ(sqltest::QueryRows(conn, c.sql), c.rows) << c.sql;
+}
+
+TEST_F(SqliteData, TextIsStoredAsUtf8AndFieldsFollowDeclaredTypes)
+{
+    EXPECT_EQ(ReadNameAsStored(dir.Path() + "Data/Shop.db", "A1"), "\xe8\x8b\xb9\xe6\x9e\x9c") << "UTF-8 of the name";
+    TADOQuery q(nullptr);
+    q.SetConnection(&conn);
+    q.GetSQL()->SetText("SELECT * FROM Article WHERE Code = 'B2'");
+    q.Open();
+    struct Case { const char* name; TFieldType type; Integer size; };
+    const Case cases[] = {
+        {"Id", ftAutoInc, 0}, {"Code", ftString, 10}, {"Name", ftWideString, 40}, {"Price", ftCurrency, 0},
+        {"Qty", ftInteger, 0}, {"Weight", ftFloat, 0}, {"Sold", ftDateTime, 0}, {"Active", ftBoolean, 0},
+        {"Photo", ftBlob, 0}, {"Note", ftMemo, 0},
+    };
+    for (const Case& c : cases) {
+        TField* f = q.FieldByName(c.name);
+        EXPECT_EQ(f->GetDataType(), c.type) << c.name;
+        if (c.size) {
+            EXPECT_EQ(f->GetSize(), c.size) << c.name;
+        }
+    }
+    EXPECT_TRUE(q.FieldByName("Code")->GetRequired());
+    EXPECT_TRUE(q.FieldByName("Id")->GetReadOnly());
+    EXPECT_EQ(q.FieldByName("Photo")->GetAsString(), String("\x89PNG\x00\xff", 6));
+    EXPECT_EQ(q.FieldByName("Price")->GetAsCurrency(), Currency::FromScaled(12345));
+}
+
+TEST_F(SqliteData, DataFolderIsTheCatalogueOfDatabases)
+{
+    TADOConnection master(nullptr);
+    master.SetConnectionString("Data Source=sqlite:Data");
+    master.Execute("CREATE DATABASE [商店2]");
+    EXPECT_THROW(master.Execute("CREATE DATABASE Shop"), EDatabaseError);
+    EXPECT_EQ(sqltest::QueryRows(master, "SELECT name FROM master..sysdatabases ORDER BY name"),
+              (std::vector<String>{"Shop", "商店2"}));
+    EXPECT_EQ(sqltest::QueryRows(master, "select count(*) from master.dbo.sysdatabases where name = 'SHOP'"),
+              (std::vector<String>{"1"}));
+    TADOConnection missing(nullptr);
+    missing.SetConnectionString("Data Source=sqlite:Data;Initial Catalog=Nope");
+    try {
+        missing.Open();
+        FAIL() << "no exception";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(e.Message().find("Cannot open database \"Nope\""), String::npos) << e.Message();
+    }
+    EXPECT_FALSE(missing.GetConnected());
+    TStringList tables;
+    conn.GetTableNames(&tables);
+    EXPECT_EQ(tables.GetCommaText(), "Article");
+}
+
+TEST_F(SqliteData, FailingStatementInATransactionRollsBackAllOfIt)
+{
+    conn.BeginTrans();
+    EXPECT_TRUE(conn.InTransaction());
+    conn.Execute("UPDATE Article SET Qty = Qty + 100");
+    conn.Execute("INSERT INTO Article (Code) VALUES ('D4')");
+    EXPECT_THROW(conn.Execute("INSERT INTO Article (Code) VALUES (NULL)"), EDatabaseError);
+    conn.RollbackTrans();
+    EXPECT_FALSE(conn.InTransaction());
+    EXPECT_EQ(sqltest::QueryRows(conn, "SELECT COUNT(*), SUM(Qty) FROM Article"), (std::vector<String>{"3|7"}));
+    conn.BeginTrans();
+    conn.Execute("DELETE FROM Article WHERE Code = 'C3'");
+    conn.CommitTrans();
+    EXPECT_EQ(sqltest::QueryRows(conn, "SELECT COUNT(*) FROM Article"), (std::vector<String>{"2"}));
+    EXPECT_THROW(conn.CommitTrans(), EDatabaseError);
+}
+
+TEST_F(SqliteData, EditedQueryRowsAreWrittenBack)
+{
+    TADOQuery q(nullptr);
+    q.SetConnection(&conn);
+    q.GetSQL()->SetText("SELECT Id, Code, Name, Price FROM Article ORDER BY Code");
+    q.Open();
+    q.Append();
+    q.FieldByName("Code")->SetAsString("D4");
+    q.FieldByName("Name")->SetAsString("梨");
+    q.FieldByName("Price")->SetAsFloat(2.25);
+    q.Post();
+    EXPECT_EQ(q.FieldByName("Id")->GetAsInteger(), 4) << "the new identity is read back";
+    q.First();
+    q.Edit();
+    q.FieldByName("Price")->SetAsInteger(4);
+    q.Post();
+    q.Locate("Code", "C3", {});
+    q.Delete();
+    EXPECT_EQ(sqltest::QueryRows(conn, "SELECT Id, Code, Name, Price FROM Article ORDER BY Code"),
+              (std::vector<String>{"1|A1|苹果|4", "2|B2|香蕉 Banana|1.2345", "4|D4|梨|2.25"}));
+    // A row changed behind the query's back cannot be found again.
+    conn.Execute("DELETE FROM Article WHERE Code = 'B2'");
+    q.Locate("Code", "B2", {});
+    q.Edit();
+    q.FieldByName("Price")->SetAsInteger(1);
+    EXPECT_THROW(q.Post(), EDatabaseError);
+    q.Cancel();
+    // A read-only lock refuses edits; expressions cannot be written back.
+    TADOQuery ro(nullptr);
+    ro.SetConnection(&conn);
+    ro.SetLockType(ltReadOnly);
+    ro.GetSQL()->SetText("SELECT Code FROM Article");
+    ro.Open();
+    EXPECT_THROW(ro.Edit(), EDatabaseError);
+}
+
+TEST_F(SqliteData, ParametersMasterSourceAndOwnConnectionString)
+{
+    TADOQuery q(nullptr);
+    q.SetConnectionString("Data Source=sqlite:Data;Initial Catalog=Shop");
+    q.GetSQL()->SetText("SELECT Code FROM Article WHERE Price > :p AND Code <> :c ORDER BY Code");
+    ASSERT_EQ(q.GetParameters()->Count(), 2);
+    q.GetParameters()->ParamByName("P")->SetValue(Variant(1));
+    q.GetParameters()->ParamByName("c")->SetValue(Variant("A1"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("Code")->GetAsString(), "B2");
+    EXPECT_THROW(q.GetParameters()->ParamByName("x"), EDatabaseError);
+    // Changing the text closes the query and keeps values of parameters still named.
+    q.GetSQL()->SetText("SELECT COUNT(*) AS N FROM Article WHERE Code <> :c");
+    EXPECT_FALSE(q.GetActive());
+    EXPECT_EQ(q.GetParameters()->Count(), 1);
+    EXPECT_EQ(q.GetParameters()->ParamByName("c")->GetAsString(), "A1");
+
+    // A detail query takes unset parameters from its master's fields.
+    TADOQuery master(nullptr);
+    master.SetConnection(&conn);
+    master.GetSQL()->SetText("SELECT Code FROM Article ORDER BY Code");
+    master.Open();
+    master.Next();
+    TDataSource src(nullptr);
+    src.SetDataSet(&master);
+    TADOQuery detail(nullptr);
+    detail.SetConnection(&conn);
+    detail.SetDataSource(&src);
+    detail.GetSQL()->SetText("SELECT Name FROM Article WHERE Code = :Code");
+    detail.Open();
+    EXPECT_EQ(detail.FieldByName("Name")->GetAsString(), "香蕉 Banana");
+    // Circular links are refused both ways.
+    TDataSource own(nullptr);
+    own.SetDataSet(&detail);
+    EXPECT_THROW(detail.SetDataSource(&own), EDatabaseError);
+    TDataSource back(nullptr);
+    master.SetDataSource(&back);
+    EXPECT_THROW(back.SetDataSet(&master), EDatabaseError);
+}
+
+TEST_F(SqliteData, ClosingTheConnectionClosesItsQueriesAndQueriesOpenItOnDemand)
+{
+    TADOConnection lazy(nullptr);
+    lazy.SetConnectionString("Data Source=sqlite:Data;Initial Catalog=Shop");
+    std::vector<String> seen;
+    lazy.OnConnectComplete = [&](TADOConnection*, Exception* e, TEventStatus&) { seen.push_back(e ? "failed" : "connected"); };
+    lazy.OnDisconnect = [&](TADOConnection*, TEventStatus&) { seen.push_back("disconnected"); };
+    TADOQuery q(nullptr);
+    q.SetConnection(&lazy);
+    q.GetSQL()->SetText("SELECT * FROM Article");
+    q.Open();
+    EXPECT_TRUE(lazy.GetConnected());
+    lazy.Close();
+    EXPECT_FALSE(q.GetActive());
+    EXPECT_EQ(seen, (std::vector<String>{"connected", "disconnected"}));
+    q.GetSQL()->SetText("SELECT * FROM NoSuchTable");
+    try {
+        q.Open();
+        FAIL() << "no exception";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(e.Message().find("no such table"), String::npos) << e.Message();
+    }
+    EXPECT_FALSE(q.GetActive());
+}
+
+TEST_F(SqliteData, TwoProcessesShareTheDatabaseWithoutDamage)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child holds the write lock a while, then both write many rows.
+        int code = 0;
+        try {
+            TADOConnection c(nullptr);
+            c.SetConnectionString("Data Source=sqlite:Data;Initial Catalog=Shop");
+            c.BeginTrans();
+            c.Execute("INSERT INTO Article (Code) VALUES ('child')");
+            (void)!write(ready[1], "x", 1);
+            usleep(300 * 1000);
+            c.CommitTrans();
+            for (int k = 0; k < 100; ++k) {
+                c.BeginTrans();
+                c.Execute("INSERT INTO Article (Code, Qty) VALUES ('c', 1)");
+                c.CommitTrans();
+            }
+        } catch (...) {
+            code = 1;
+        }
+        _exit(code);
+    }
+    char buf = 0;
+    ASSERT_EQ(read(ready[0], &buf, 1), 1);
+    const double start = Seconds();
+    conn.Execute("INSERT INTO Article (Code) VALUES ('parent')");   // waits for the child's lock
+    EXPECT_GE(Seconds() - start, 0.15);
+    for (int k = 0; k < 100; ++k) conn.Execute("INSERT INTO Article (Code, Qty) VALUES ('p', 2)");
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(sqltest::QueryRows(conn, "SELECT COUNT(*), SUM(Qty) FROM Article"), (std::vector<String>{"205|307"}));
+    EXPECT_EQ(sqltest::QueryRows(conn, "PRAGMA integrity_check"), (std::vector<String>{"ok"}));
+}
+
+TEST_F(SqliteData, CommandsAndTimeouts)
+{
+    TADOCommand cmd(nullptr);
+    cmd.SetConnection(&conn);
+    cmd.SetCommandText("UPDATE Article SET Qty = :q WHERE Code <> :c");
+    cmd.GetParameters()->ParamByName("q")->SetAsInteger(5);
+    cmd.GetParameters()->ParamByName("c")->SetAsString("A1");
+    EXPECT_EQ(cmd.Execute(), 2);
+    EXPECT_EQ(sqltest::QueryRows(conn, "SELECT SUM(Qty) FROM Article"), (std::vector<String>{"20"}));
+    // A statement that runs past its command timeout is stopped.
+    TADOQuery slow(nullptr);
+    slow.SetConnection(&conn);
+    slow.SetCommandTimeout(1);
+    slow.GetSQL()->SetText("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                           "SELECT COUNT(*) FROM n");
+    const double start = Seconds();
+    try {
+        slow.Open();
+        FAIL() << "no exception";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Query timeout expired");
+    }
+    EXPECT_LT(Seconds() - start, 3.0);
+    // The connection is usable afterwards.
+    EXPECT_EQ(sqltest::QueryRows(conn, "SELECT COUNT(*) FROM Article"), (std::vector<String>{"3"}));
+}

@@ -1,0 +1,16 @@
+// Start-up and shut-down of the devices library.
+#include "platform/devices/Instance.h"
+#include "platform/devices/Printers.h"
+#include "platform/devices/Sound.h"
+
+void InitializeDevices()
+{
+    // Printers, sockets and sounds are set up on first use.
+}
+
+void FinalizeDevices()
+{
+    plat::FreePrinter();
+    plat::StopSound();
+    plat::StopWindowPublishing();
+}

@@ -1,0 +1,406 @@
+#include "platform/devices/FiscalPrinter.h"
+
+#include "platform/core/CodePage.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Format.h"
+#include "platform/core/Strings.h"
+#include "platform/devices/Handles.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+enum class Kind : uint8_t { Int, Bool, Real, Text, Date };
+
+struct PropInfo {
+    const char* name;
+    Integer dispId;
+    Kind kind;
+};
+
+const PropInfo kProps[] = {
+    {"Puerto", DISPID_FISCAL_PUERTO, Kind::Int},
+    {"DescripcionesLargas", DISPID_FISCAL_DESCRIPCIONESLARGAS, Kind::Bool},
+    {"Modelo", DISPID_FISCAL_MODELO, Kind::Int},
+    {"UsarASCII", DISPID_FISCAL_USARASCII, Kind::Bool},
+    {"kIVA", DISPID_FISCAL_KIVA, Kind::Bool},
+    {"UsarDisplay", DISPID_FISCAL_USARDISPLAY, Kind::Bool},
+    {"EventosIndividuales", DISPID_FISCAL_EVENTOSINDIVIDUALES, Kind::Bool},
+    {"PrecioBase", DISPID_FISCAL_PRECIOBASE, Kind::Bool},
+    {"ImpuestoInternoFijo", DISPID_FISCAL_IMPUESTOINTERNOFIJO, Kind::Real},
+    {"FechaHoraFiscal", DISPID_FISCAL_FECHAHORAFISCAL, Kind::Date},
+    {"Baudios", DISPID_FISCAL_BAUDIOS, Kind::Int},
+    {"ImpuestoInternoPorMonto", DISPID_FISCAL_IMPUESTOINTERNOPORMONTO, Kind::Real},
+    {"ReintentoConstante", DISPID_FISCAL_REINTENTOCONSTANTE, Kind::Bool},
+    {"ModoStatPrn", DISPID_FISCAL_MODOSTATPRN, Kind::Int},
+    {"Transporte", DISPID_FISCAL_TRANSPORTE, Kind::Int},
+    {"DireccionIP", DISPID_FISCAL_DIRECCIONIP, Kind::Text},
+    {"VerificacionCompletaDeErrores", DISPID_FISCAL_VERIFICACIONCOMPLETADEERRORES, Kind::Bool},
+    {"Reintentos", DISPID_FISCAL_REINTENTOS, Kind::Int},
+    {"TiempoDeEspera", DISPID_FISCAL_TIEMPODEESPERA, Kind::Int},
+    {"ResumenIVA", DISPID_FISCAL_RESUMENIVA, Kind::Bool},
+    {"Interlineado", DISPID_FISCAL_INTERLINEADO, Kind::Int},
+};
+
+const PropInfo* Find(Integer dispId)
+{
+    for (const PropInfo& p : kProps)
+        if (p.dispId == dispId)
+            return &p;
+    return nullptr;
+}
+
+String Money(Double v) { return FormatFloat("0.00", v); }
+
+String Quote(const WideString& s) { return "\"" + WideToAnsi(s) + "\""; }
+
+Double Cents(Double v) { return std::round(v * 100.0) / 100.0; }
+
+}  // namespace
+
+TFiscalPrinter::TFiscalPrinter(TComponent* AOwner) : TComponent(AOwner)
+{
+    props_[DISPID_FISCAL_PUERTO] = Integer(1);
+    props_[DISPID_FISCAL_DESCRIPCIONESLARGAS] = false;
+    props_[DISPID_FISCAL_MODELO] = Integer(0);
+    props_[DISPID_FISCAL_USARASCII] = false;
+    props_[DISPID_FISCAL_KIVA] = false;
+    props_[DISPID_FISCAL_USARDISPLAY] = false;
+    props_[DISPID_FISCAL_EVENTOSINDIVIDUALES] = false;
+    props_[DISPID_FISCAL_PRECIOBASE] = false;
+    props_[DISPID_FISCAL_IMPUESTOINTERNOFIJO] = 0.0;
+    props_[DISPID_FISCAL_FECHAHORAFISCAL] = Variant(0.0);
+    props_[DISPID_FISCAL_BAUDIOS] = Integer(9600);
+    props_[DISPID_FISCAL_IMPUESTOINTERNOPORMONTO] = 0.0;
+    props_[DISPID_FISCAL_REINTENTOCONSTANTE] = false;
+    props_[DISPID_FISCAL_MODOSTATPRN] = Integer(0);
+    props_[DISPID_FISCAL_TRANSPORTE] = Integer(0);
+    props_[DISPID_FISCAL_DIRECCIONIP] = String();
+    props_[DISPID_FISCAL_VERIFICACIONCOMPLETADEERRORES] = false;
+    props_[DISPID_FISCAL_REINTENTOS] = Integer(3);
+    props_[DISPID_FISCAL_TIEMPODEESPERA] = Integer(10000);
+    props_[DISPID_FISCAL_RESUMENIVA] = false;
+    props_[DISPID_FISCAL_INTERLINEADO] = Integer(0);
+
+    if (const char* env = std::getenv("TALO_FISCAL_FAIL")) {
+        String rest = env;
+        while (!rest.empty()) {
+            const size_t comma = rest.find(',');
+            const String part = Trim(rest.substr(0, comma));
+            rest = comma == String::npos ? String() : rest.substr(comma + 1);
+            if (part.empty())
+                continue;
+            const size_t colon = part.find(':');
+            FailCall(part.substr(0, colon), colon == String::npos ? 0 : StrToIntDef(part.substr(colon + 1), 1));
+        }
+    }
+}
+
+// ---- properties --------------------------------------------------------------------
+
+Integer TFiscalPrinter::GetIDsOfNames(const String& Name)
+{
+    for (const PropInfo& p : kProps)
+        if (SameText(p.name, Name))
+            return p.dispId;
+    return DISPID_UNKNOWN;
+}
+
+Variant TFiscalPrinter::GetProperty(Integer DispId) const
+{
+    if (!Find(DispId))
+        throw EOleException("Fiscal printer: no property has the dispatch id %d", {DispId});
+    return props_.at(DispId);
+}
+
+void TFiscalPrinter::SetProperty(Integer DispId, const Variant& Value)
+{
+    const PropInfo* p = Find(DispId);
+    if (!p)
+        throw EOleException("Fiscal printer: no property has the dispatch id %d", {DispId});
+    Variant v;
+    try {
+        switch (p->kind) {
+        case Kind::Int: v = Value.AsInteger(); break;
+        case Kind::Bool: v = Value.AsBoolean(); break;
+        case Kind::Real: v = Value.AsDouble(); break;
+        case Kind::Text: v = Value.AsString(); break;
+        case Kind::Date: v = Value.AsDouble(); break;
+        }
+    } catch (const Exception& e) {
+        throw EOleException("Fiscal printer: property %s cannot take the value '%s' (%s)",
+                            {p->name, VarToStr(Value), e.Message()});
+    }
+    props_[DispId] = v;
+}
+
+Integer TFiscalPrinter::GetPuerto() const { return props_.at(DISPID_FISCAL_PUERTO).AsInteger(); }
+void TFiscalPrinter::SetPuerto(Integer Value) { props_[DISPID_FISCAL_PUERTO] = Value; }
+bool TFiscalPrinter::GetkIVA() const { return props_.at(DISPID_FISCAL_KIVA).AsBoolean(); }
+void TFiscalPrinter::SetkIVA(bool Value) { props_[DISPID_FISCAL_KIVA] = Value; }
+Integer TFiscalPrinter::GetTransporte() const { return props_.at(DISPID_FISCAL_TRANSPORTE).AsInteger(); }
+void TFiscalPrinter::SetTransporte(Integer Value) { props_[DISPID_FISCAL_TRANSPORTE] = Value; }
+bool TFiscalPrinter::GetPrecioBase() const { return props_.at(DISPID_FISCAL_PRECIOBASE).AsBoolean(); }
+void TFiscalPrinter::SetPrecioBase(bool Value) { props_[DISPID_FISCAL_PRECIOBASE] = Value; }
+Integer TFiscalPrinter::GetModelo() const { return props_.at(DISPID_FISCAL_MODELO).AsInteger(); }
+void TFiscalPrinter::SetModelo(Integer Value) { props_[DISPID_FISCAL_MODELO] = Value; }
+bool TFiscalPrinter::GetDescripcionesLargas() const
+{
+    return props_.at(DISPID_FISCAL_DESCRIPCIONESLARGAS).AsBoolean();
+}
+void TFiscalPrinter::SetDescripcionesLargas(bool Value) { props_[DISPID_FISCAL_DESCRIPCIONESLARGAS] = Value; }
+Integer TFiscalPrinter::GetReintentos() const { return props_.at(DISPID_FISCAL_REINTENTOS).AsInteger(); }
+void TFiscalPrinter::SetReintentos(Integer Value) { props_[DISPID_FISCAL_REINTENTOS] = Value; }
+Integer TFiscalPrinter::GetTiempoDeEspera() const { return props_.at(DISPID_FISCAL_TIEMPODEESPERA).AsInteger(); }
+void TFiscalPrinter::SetTiempoDeEspera(Integer Value) { props_[DISPID_FISCAL_TIEMPODEESPERA] = Value; }
+
+// ---- the simulation ----------------------------------------------------------------
+
+String TFiscalPrinter::GetJournalFile() const
+{
+    return journalFile_.empty() ? plat::ApplicationDir() + "FiscalPrinter.log" : journalFile_;
+}
+
+void TFiscalPrinter::FailCall(const String& Operation, Integer Occurrence, const String& Message)
+{
+    // Occurrences count from the calls made so far.
+    const Integer base = Occurrence > 0 ? callCounts_[Operation] : 0;
+    failures_.push_back({Operation, Occurrence > 0 ? base + Occurrence : 0, Message});
+}
+
+void TFiscalPrinter::ClearFailures() { failures_.clear(); }
+
+Double TFiscalPrinter::GetTicketTotal() const
+{
+    Double total = 0;
+    for (const Item& i : items_) {
+        Double amount = i.quantity * i.price;
+        if (GetPrecioBase())
+            amount *= 1.0 + i.vat / 100.0;
+        total += amount + i.quantity * i.internalTax;
+    }
+    return Cents(total);
+}
+
+Double TFiscalPrinter::Vat() const
+{
+    Double vat = 0;
+    for (const Item& i : items_) {
+        const Double amount = i.quantity * i.price;
+        vat += GetPrecioBase() ? amount * i.vat / 100.0 : amount * i.vat / (100.0 + i.vat);
+    }
+    return Cents(vat);
+}
+
+void TFiscalPrinter::Fire(const TNotifyEvent& e)
+{
+    if (e)
+        e(this);
+}
+
+void TFiscalPrinter::Journal(const String& op, const String& args, const String& outcome)
+{
+    const String line = FormatDateTime("yyyy-mm-dd hh:nn:ss", Now()) + " " + op + "(" + args + ") " + outcome +
+                        " items=" + IntToStr(Int64(items_.size())) + " total=" + Money(GetTicketTotal()) +
+                        " paid=" + Money(paid_) + "\n";
+    const String file = GetJournalFile();
+    FILE* f = std::fopen(plat::NativePath(file).c_str(), "ab");
+    const bool written = f && std::fwrite(line.data(), 1, line.size(), f) == line.size();
+    if (f)
+        std::fclose(f);
+    if (!written)
+        throw EOleException("Fiscal printer: cannot write the journal file %s", {file});
+}
+
+void TFiscalPrinter::Enter(const String& op, const String& args)
+{
+    const Integer n = ++callCounts_[op];
+    for (auto it = failures_.begin(); it != failures_.end(); ++it) {
+        if (!SameText(it->operation, op) || (it->occurrence != 0 && it->occurrence != n))
+            continue;
+        const String message = "Fiscal printer: " + op + " failed: " +
+                               (it->message.empty() ? String("the printer does not answer (simulated failure)")
+                                                    : it->message);
+        if (it->occurrence != 0)
+            failures_.erase(it);
+        Journal(op, args, "FAILED " + message);
+        Fire(OnImpresoraNoResponde);
+        throw EOleException(message);
+    }
+}
+
+void TFiscalPrinter::Require(bool condition, const String& op, const String& args, const String& reason)
+{
+    if (condition)
+        return;
+    const String message = "Fiscal printer: " + op + " refused: " + reason;
+    Journal(op, args, "REFUSED " + reason);
+    Fire(OnErrorFiscal);
+    throw EOleException(message);
+}
+
+void TFiscalPrinter::Done(const String& op, const String& args) { Journal(op, args, "OK"); }
+
+// ---- operations ----------------------------------------------------------------------
+
+void TFiscalPrinter::BeginSession()
+{
+    const String op = "BeginSession", args;
+    Enter(op, args);
+    const Integer port = GetPuerto();
+    Require(port >= 1 && port <= 255, op, args, "COM" + IntToStr(port) + " is not a serial port");
+    Require(!ticket_, op, args, "a ticket is still open");
+    session_ = true;
+    Done(op, args);
+    Fire(OnImpresoraOK);
+}
+
+void TFiscalPrinter::PrepareForTicket()
+{
+    const String op = "PrepareForTicket", args;
+    Enter(op, args);
+    Require(session_, op, args, "no session is open (BeginSession first)");
+    Require(!ticket_, op, args, "a ticket is already open");
+    Done(op, args);
+}
+
+void TFiscalPrinter::OpenTicket(Integer DocumentType)
+{
+    const String op = "OpenTicket", args = IntToStr(DocumentType);
+    Enter(op, args);
+    Require(session_, op, args, "no session is open (BeginSession first)");
+    Require(!ticket_, op, args, "a ticket is already open");
+    Require(DocumentType == 'T', op, args,
+            "document type " + IntToStr(DocumentType) + " is not supported (84, 'T', is a ticket)");
+    ticket_ = true;
+    subtotalTaken_ = cancelled_ = false;
+    items_.clear();
+    paid_ = 0;
+    Done(op, args);
+}
+
+void TFiscalPrinter::PrintItem(const WideString& Description, Double Quantity, Double UnitPrice, Double VatRate,
+                               Double InternalTax)
+{
+    const String op = "PrintItem";
+    const String args = Quote(Description) + ", " + FormatFloat("0.###", Quantity) + ", " + Money(UnitPrice) + ", " +
+                        Money(VatRate) + ", " + Money(InternalTax);
+    Enter(op, args);
+    Require(ticket_, op, args, "no ticket is open");
+    Require(paid_ == 0, op, args, "payments have begun on this ticket");
+    Require(!Description.empty(), op, args, "the description is empty");
+    Require(Quantity > 0, op, args, "the quantity must be above 0");
+    Require(UnitPrice >= 0, op, args, "the unit price must not be negative");
+    Require(VatRate >= 0 && VatRate < 100, op, args, "the VAT rate must be from 0 to below 100");
+    items_.push_back({Description, Quantity, UnitPrice, VatRate, InternalTax});
+    subtotalTaken_ = false;   // a new item needs a new subtotal
+    Done(op, args);
+}
+
+void TFiscalPrinter::Subtotal(bool Print, Variant& ItemCount, Variant& Total, Variant& VatOut,
+                              Variant& InternalTaxes, Variant& Paid, Variant& Due)
+{
+    const String op = "Subtotal", args = Print ? "true" : "false";
+    Enter(op, args);
+    Require(ticket_, op, args, "no ticket is open");
+    Require(!items_.empty(), op, args, "the ticket has no items");
+    subtotalTaken_ = true;
+    Double internal = 0;
+    for (const Item& i : items_)
+        internal += i.quantity * i.internalTax;
+    ItemCount = Integer(items_.size());
+    Total = GetTicketTotal();
+    VatOut = Vat();
+    InternalTaxes = Cents(internal);
+    Paid = paid_;
+    Due = Cents(std::max(0.0, GetTicketTotal() - paid_));
+    Done(op, args);
+}
+
+void TFiscalPrinter::Subtotal(bool Print)
+{
+    Variant a, b, c, d, e, f;
+    Subtotal(Print, a, b, c, d, e, f);
+}
+
+void TFiscalPrinter::Payment(const WideString& Text, Double Amount, const Variant&, Variant& Change)
+{
+    const String op = "Payment", args = Quote(Text) + ", " + Money(Amount);
+    Enter(op, args);
+    Require(ticket_, op, args, "no ticket is open");
+    Require(subtotalTaken_, op, args, "the subtotal has not been taken");
+    Require(Amount > 0, op, args, "the amount must be above 0");
+    Require(paid_ < GetTicketTotal(), op, args, "the ticket is paid already");
+    paid_ = Cents(paid_ + Amount);
+    Change = Cents(std::max(0.0, paid_ - GetTicketTotal()));
+    Done(op, args);
+    Fire(OnEventoCajon);
+}
+
+void TFiscalPrinter::Payment(const WideString& Text, Double Amount)
+{
+    Variant change;
+    Payment(Text, Amount, Variant(), change);
+}
+
+void TFiscalPrinter::CloseTicket(const Variant& Copies, Variant& TicketNumber)
+{
+    const String op = "CloseTicket", args = VarToStr(Copies);
+    Enter(op, args);
+    if (!ticket_ && cancelled_) {
+        // The cancelled ticket was closed by the cancel already: nothing more to close.
+        cancelled_ = false;
+        Journal(op, args, "OK (the cancelled ticket is closed)");
+        return;
+    }
+    Require(ticket_, op, args, "no ticket is open");
+    Require(paid_ + 0.005 >= GetTicketTotal() && !items_.empty(), op, args,
+            "the payments (" + Money(paid_) + ") do not cover the total (" + Money(GetTicketTotal()) + ")");
+    Integer copies = 1;
+    try {
+        copies = VarIsEmpty(Copies) ? 1 : Copies.AsInteger();
+    } catch (const Exception&) {
+        copies = 0;
+    }
+    Require(copies >= 1 && copies <= 9, op, args, "the number of copies must be from 1 to 9");
+    ticket_ = false;
+    TicketNumber = ++ticketNumber_;
+    Done(op, args);
+    Fire(OnEventoFiscal);
+}
+
+void TFiscalPrinter::CloseTicket(const Variant& Copies)
+{
+    Variant number;
+    CloseTicket(Copies, number);
+}
+
+void TFiscalPrinter::CancelTicket()
+{
+    const String op = "CancelTicket", args;
+    Enter(op, args);
+    if (!ticket_) {
+        Journal(op, args, "OK (no ticket was open)");
+        return;
+    }
+    Done(op, args);
+    ticket_ = false;
+    cancelled_ = true;
+    subtotalTaken_ = false;
+    items_.clear();
+    paid_ = 0;
+}
+
+void TFiscalPrinter::EndSession()
+{
+    const String op = "EndSession", args;
+    Enter(op, args);
+    Require(!ticket_, op, args, "a ticket is still open");
+    session_ = false;
+    cancelled_ = false;
+    Done(op, args);
+}

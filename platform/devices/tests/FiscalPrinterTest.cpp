@@ -1,0 +1,220 @@
+#include "platform/devices/FiscalPrinter.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+class DevicesFiscalPrinter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        journal_ = (std::filesystem::temp_directory_path() /
+                    ("talo-fiscal-" + std::to_string(::getpid()) + ".log")).string();
+        std::filesystem::remove(journal_);
+        fp_.SetJournalFile(journal_);
+    }
+    void TearDown() override { std::filesystem::remove(journal_); }
+
+    String Journal()
+    {
+        std::ifstream in(journal_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // The till's set-up: the eight properties by dispatch id, in its order.
+    void SetUpLikeTheTill()
+    {
+        fp_.SetProperty(1, Integer(3));
+        fp_.SetProperty(11, false);
+        fp_.SetProperty(101, Integer(0));
+        fp_.SetProperty(26, false);
+        fp_.SetProperty(3, Integer(9));
+        fp_.SetProperty(2, true);
+        fp_.SetProperty(126, Integer(3));
+        fp_.SetProperty(127, Integer(10000));
+    }
+    void OpenWithItem()
+    {
+        fp_.BeginSession();
+        fp_.PrepareForTicket();
+        fp_.OpenTicket(84);
+        fp_.PrintItem(u"Agua", 2.0, 1.25, 21.0, 0.0);
+    }
+
+    plat::VirtualClockScope clock_{EncodeDate(2024, 3, 5) + EncodeTime(10, 30, 0, 0)};
+    TFiscalPrinter fp_{nullptr};
+    String journal_;
+};
+
+TEST_F(DevicesFiscalPrinter, TheTillsTicketSequenceIsJournaled)
+{
+    SetUpLikeTheTill();
+    EXPECT_EQ(fp_.GetPuerto(), 3);
+    EXPECT_EQ(fp_.GetModelo(), 9);
+    EXPECT_TRUE(fp_.GetDescripcionesLargas());
+    EXPECT_EQ(fp_.GetTiempoDeEspera(), 10000);
+
+    fp_.BeginSession();
+    fp_.PrepareForTicket();
+    fp_.OpenTicket(84);
+    fp_.PrintItem(AnsiToWide("矿泉水 Agua"), 2.0, 1.25, 21.0, 0.0);
+    fp_.PrintItem(u"Pan", 1.0, 0.99, 10.0, 0.0);
+    Variant count, total, vat, internal, paid, due;
+    fp_.Subtotal(true, count, total, vat, internal, paid, due);
+    EXPECT_EQ(count.AsInteger(), 2);
+    EXPECT_DOUBLE_EQ(total.AsDouble(), 3.49);
+    EXPECT_DOUBLE_EQ(vat.AsDouble(), 0.52);   // 2.50*21/121 + 0.99*10/110
+    Variant change;
+    fp_.Payment(u"Efectivo", 5.0, Variant(), change);
+    EXPECT_DOUBLE_EQ(change.AsDouble(), 1.51);
+    Variant number;
+    fp_.CloseTicket(Integer(1), number);
+    EXPECT_EQ(number.AsInteger(), 1);
+    fp_.EndSession();
+
+    EXPECT_EQ(Journal(),
+              "2024-03-05 10:30:00 BeginSession() OK items=0 total=0.00 paid=0.00\n"
+              "2024-03-05 10:30:00 PrepareForTicket() OK items=0 total=0.00 paid=0.00\n"
+              "2024-03-05 10:30:00 OpenTicket(84) OK items=0 total=0.00 paid=0.00\n"
+              "2024-03-05 10:30:00 PrintItem(\"矿泉水 Agua\", 2, 1.25, 21.00, 0.00) OK items=1 total=2.50 paid=0.00\n"
+              "2024-03-05 10:30:00 PrintItem(\"Pan\", 1, 0.99, 10.00, 0.00) OK items=2 total=3.49 paid=0.00\n"
+              "2024-03-05 10:30:00 Subtotal(true) OK items=2 total=3.49 paid=0.00\n"
+              "2024-03-05 10:30:00 Payment(\"Efectivo\", 5.00) OK items=2 total=3.49 paid=5.00\n"
+              "2024-03-05 10:30:00 CloseTicket(1) OK items=2 total=3.49 paid=5.00\n"
+              "2024-03-05 10:30:00 EndSession() OK items=2 total=3.49 paid=5.00\n");
+}
+
+TEST_F(DevicesFiscalPrinter, MisusesAreRefusedWithAClearMessage)
+{
+    using Steps = std::function<void(TFiscalPrinter&)>;
+    const Steps none = [](TFiscalPrinter&) {};
+    const Steps session = [](TFiscalPrinter& f) { f.BeginSession(); };
+    const Steps open = [](TFiscalPrinter& f) {
+        f.BeginSession();
+        f.OpenTicket(84);
+    };
+    const Steps withItem = [](TFiscalPrinter& f) {
+        f.BeginSession();
+        f.OpenTicket(84);
+        f.PrintItem(u"Agua", 1, 2.0, 21, 0);
+    };
+    const Steps subtotal = [=](TFiscalPrinter& f) {
+        withItem(f);
+        f.Subtotal(true);
+    };
+    const struct {
+        const char* what;
+        Steps before;
+        Steps misuse;
+        const char* message;
+    } cases[] = {
+        {"item before a ticket", session, [](TFiscalPrinter& f) { f.PrintItem(u"Agua", 1, 1, 21, 0); },
+         "Fiscal printer: PrintItem refused: no ticket is open"},
+        {"ticket before a session", none, [](TFiscalPrinter& f) { f.OpenTicket(84); },
+         "Fiscal printer: OpenTicket refused: no session is open (BeginSession first)"},
+        {"second open ticket", open, [](TFiscalPrinter& f) { f.OpenTicket(84); },
+         "Fiscal printer: OpenTicket refused: a ticket is already open"},
+        {"unknown document type", session, [](TFiscalPrinter& f) { f.OpenTicket('X'); },
+         "Fiscal printer: OpenTicket refused: document type 88 is not supported (84, 'T', is a ticket)"},
+        {"payment before subtotal", withItem, [](TFiscalPrinter& f) { f.Payment(u"Efectivo", 2.0); },
+         "Fiscal printer: Payment refused: the subtotal has not been taken"},
+        {"subtotal of an empty ticket", open, [](TFiscalPrinter& f) { f.Subtotal(true); },
+         "Fiscal printer: Subtotal refused: the ticket has no items"},
+        {"close without enough payment", subtotal, [](TFiscalPrinter& f) {
+             f.Payment(u"Efectivo", 1.0);
+             f.CloseTicket(Integer(1));
+         },
+         "Fiscal printer: CloseTicket refused: the payments (1.00) do not cover the total (2.00)"},
+        {"zero quantity", open, [](TFiscalPrinter& f) { f.PrintItem(u"Agua", 0, 1, 21, 0); },
+         "Fiscal printer: PrintItem refused: the quantity must be above 0"},
+        {"end with an open ticket", open, [](TFiscalPrinter& f) { f.EndSession(); },
+         "Fiscal printer: EndSession refused: a ticket is still open"},
+        {"port out of range", [](TFiscalPrinter& f) { f.SetPuerto(0); }, [](TFiscalPrinter& f) { f.BeginSession(); },
+         "Fiscal printer: BeginSession refused: COM0 is not a serial port"},
+    };
+    for (const auto& c : cases) {
+        TFiscalPrinter f(nullptr);
+        f.SetJournalFile(journal_);
+        int errors = 0;
+        f.OnErrorFiscal = [&](TObject*) { ++errors; };
+        c.before(f);
+        try {
+            c.misuse(f);
+            ADD_FAILURE() << c.what << ": not refused";
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.Message(), c.message) << c.what;
+        }
+        EXPECT_EQ(errors, 1) << c.what;
+    }
+    EXPECT_NE(Journal().find("REFUSED no ticket is open"), String::npos);
+}
+
+TEST_F(DevicesFiscalPrinter, InjectedFailureRaisesOnTheNamedCallAndTheTillCanRecover)
+{
+    fp_.FailCall("PrintItem", 2);
+    int noAnswer = 0;
+    fp_.OnImpresoraNoResponde = [&](TObject*) { ++noAnswer; };
+    OpenWithItem();
+    try {
+        fp_.PrintItem(u"Pan", 1, 1, 21, 0);
+        FAIL() << "the second PrintItem should fail";
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.Message(), "Fiscal printer: PrintItem failed: the printer does not answer (simulated failure)");
+    }
+    EXPECT_EQ(noAnswer, 1);
+    // The till's failure path.
+    fp_.CancelTicket();
+    fp_.CloseTicket(Integer(1));
+    fp_.EndSession();
+    EXPECT_FALSE(fp_.GetTicketOpen());
+    EXPECT_FALSE(fp_.GetSessionOpen());
+    EXPECT_NE(Journal().find("CloseTicket(1) OK (the cancelled ticket is closed)"), String::npos);
+    // Only the second call was to fail.
+    OpenWithItem();
+    fp_.PrintItem(u"Pan", 1, 1, 21, 0);
+}
+
+TEST_F(DevicesFiscalPrinter, FailuresFromTheEnvironment)
+{
+    ::setenv("TALO_FISCAL_FAIL", "Payment, BeginSession:2", 1);
+    TFiscalPrinter f(nullptr);
+    ::unsetenv("TALO_FISCAL_FAIL");
+    f.SetJournalFile(journal_);
+    f.BeginSession();
+    f.EndSession();
+    EXPECT_THROW(f.BeginSession(), EOleException);
+    f.BeginSession();
+    f.OpenTicket(84);
+    f.PrintItem(u"Agua", 1, 1, 21, 0);
+    f.Subtotal(true);
+    EXPECT_THROW(f.Payment(u"Efectivo", 1), EOleException);
+    EXPECT_THROW(f.Payment(u"Efectivo", 1), EOleException);   // every Payment fails
+}
+
+TEST_F(DevicesFiscalPrinter, PropertiesByDispatchIdAndName)
+{
+    EXPECT_EQ(TFiscalPrinter::GetIDsOfNames("tiempodeespera"), 127);
+    EXPECT_EQ(TFiscalPrinter::GetIDsOfNames("Interlineado"), 136);
+    EXPECT_EQ(TFiscalPrinter::GetIDsOfNames("Velocidad"), DISPID_UNKNOWN);
+    fp_.SetProperty(DISPID_FISCAL_DIRECCIONIP, "10.0.0.7");
+    EXPECT_EQ(fp_.GetProperty(102).AsString(), "10.0.0.7");
+    fp_.SetProperty(DISPID_FISCAL_PUERTO, "4");   // converted to the property's type
+    EXPECT_EQ(fp_.GetPuerto(), 4);
+    EXPECT_THROW(fp_.SetProperty(DISPID_FISCAL_PUERTO, "COM4"), EOleException);
+    EXPECT_THROW(fp_.SetProperty(4, Integer(1)), EOleException);
+    EXPECT_THROW(fp_.GetProperty(999), EOleException);
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+#include "platform/devices/Printers.h"
+
+#include "platform/core/CodePage.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/StringList.h"
+#include "platform/devices/Handles.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DevicesPrinters : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("TALO_PRINTERS", "pdf", 1);   // no print server is asked
+        char tmpl[] = "/tmp/talo-printers-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        plat::SetApplicationDir(dir_);
+        plat::InstallRecordingPrinter("Recorder");
+        plat::ClearRecordedPrintJobs();
+        printer_ = std::make_unique<TPrinter>();
+        printer_->Refresh();
+    }
+    void TearDown() override
+    {
+        printer_.reset();
+        plat::RemoveRecordingPrinters();
+        plat::SetApplicationDir("");
+        fs::remove_all(dir_);
+        ::unsetenv("TALO_PRINTERS");
+    }
+
+    void Select(const String& name)
+    {
+        const Integer i = printer_->IndexOfPrinter(name);
+        ASSERT_GE(i, 0) << name;
+        printer_->SetPrinterIndex(i);
+    }
+    std::vector<String> SpoolFiles()
+    {
+        std::vector<String> files;
+        if (fs::exists(dir_ + "/Spool"))
+            for (auto& e : fs::directory_iterator(dir_ + "/Spool"))
+                files.push_back(e.path().filename().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    TDeviceMode Mode()
+    {
+        String device, driver, port;
+        TDeviceMode m;
+        printer_->GetPrinter(device, driver, port, m);
+        return m;
+    }
+    void Apply(SmallInt paper, SmallInt orientation)
+    {
+        TDeviceMode m = Mode();
+        m.dmPaperSize = paper;
+        m.dmOrientation = orientation;
+        String device, driver, port;
+        TDeviceMode ignored;
+        printer_->GetPrinter(device, driver, port, ignored);
+        printer_->SetPrinter(device, driver, port, &m);
+    }
+
+    String dir_;
+    std::unique_ptr<TPrinter> printer_;
+};
+
+// Every stream of a PDF file, inflated where it is compressed, in one text.
+String PdfText(const String& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string pdf = ss.str();
+    std::string out = pdf;
+    for (size_t at = 0; (at = pdf.find("stream", at)) != std::string::npos; at += 6) {
+        size_t start = at + 6;
+        if (pdf.compare(start, 2, "\r\n") == 0)
+            start += 2;
+        else if (pdf[start] == '\n')
+            start += 1;
+        else
+            continue;
+        const size_t end = pdf.find("endstream", start);
+        if (end == std::string::npos)
+            break;
+        std::vector<unsigned char> buf(1 << 20);
+        z_stream z{};
+        inflateInit(&z);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pdf.data() + start));
+        z.avail_in = uInt(end - start);
+        z.next_out = buf.data();
+        z.avail_out = uInt(buf.size());
+        const int rc = inflate(&z, Z_FINISH);
+        if (rc == Z_STREAM_END || rc == Z_OK || rc == Z_BUF_ERROR)
+            out.append(reinterpret_cast<char*>(buf.data()), buf.size() - z.avail_out);
+        inflateEnd(&z);
+    }
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+}
+
+TEST_F(DevicesPrinters, PdfPrinterIsTheDefaultAndSelectionIgnoresCase)
+{
+    TStrings* names = printer_->GetPrinters();
+    ASSERT_EQ(names->GetCount(), 2);
+    EXPECT_EQ(names->Get(0), "PDF");
+    EXPECT_EQ(names->Get(1), "Recorder");
+    printer_->SetPrinterIndex(-1);
+    EXPECT_EQ(printer_->GetPrinterIndex(), 0);
+    EXPECT_EQ(printer_->IndexOfPrinter("recorder"), 1);
+    EXPECT_EQ(printer_->IndexOfPrinter("Nobody"), -1);
+    EXPECT_THROW(printer_->SetPrinterIndex(7), EPrinter);
+
+    const auto entries = plat::EnumPrinterEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].port, "FILE:");
+    EXPECT_TRUE(entries[0].isDefault);
+    EXPECT_EQ(printer_->GetCapabilities(), (TPrinterCapabilities{pcCopies, pcOrientation, pcCollation}));
+}
+
+TEST_F(DevicesPrinters, PaperAndOrientationChangeTheDeviceMetrics)
+{
+    Select("PDF");
+    const struct {
+        SmallInt paper, orientation;
+        Integer physicalWidth, physicalHeight;
+    } cases[] = {
+        {DMPAPER_A4, DMORIENT_PORTRAIT, 4961, 7016},
+        {DMPAPER_A4, DMORIENT_LANDSCAPE, 7016, 4961},
+        {DMPAPER_A5, DMORIENT_PORTRAIT, 3496, 4961},
+        {DMPAPER_LETTER, DMORIENT_PORTRAIT, 5100, 6600},
+    };
+    for (const auto& c : cases) {
+        Apply(c.paper, c.orientation);
+        HDC h = printer_->GetHandle();
+        EXPECT_EQ(GetDeviceCaps(h, LOGPIXELSX), 600);
+        EXPECT_EQ(GetDeviceCaps(h, PHYSICALWIDTH), c.physicalWidth) << c.paper << "/" << c.orientation;
+        EXPECT_EQ(GetDeviceCaps(h, PHYSICALHEIGHT), c.physicalHeight) << c.paper << "/" << c.orientation;
+        EXPECT_EQ(printer_->GetPageWidth(), c.physicalWidth);   // no unprintable margins
+        EXPECT_EQ(printer_->GetOrientation(), c.orientation == DMORIENT_LANDSCAPE ? poLandscape : poPortrait);
+    }
+
+    // A custom size in tenths of a millimetre, and the recording printer's margins.
+    TDeviceMode custom = Mode();
+    custom.dmPaperSize = DMPAPER_USER;
+    custom.dmPaperWidth = 800;
+    custom.dmPaperLength = 2000;
+    custom.dmOrientation = DMORIENT_PORTRAIT;
+    printer_->SetPrinter("PDF", "", "", &custom);
+    EXPECT_EQ(GetDeviceCaps(printer_->GetHandle(), PHYSICALWIDTH), 1890);
+    Select("Recorder");
+    HDC h = printer_->GetHandle();
+    EXPECT_EQ(GetDeviceCaps(h, PHYSICALOFFSETX), 94);
+    EXPECT_EQ(GetDeviceCaps(h, HORZRES), 4961 - 2 * 94);
+}
+
+TEST_F(DevicesPrinters, RecordingPrinterKeepsSheetsSettingsAndDrawing)
+{
+    Select("RECORDER");
+    printer_->SetTitle("Presupuesto");
+    printer_->SetCopies(2);
+    printer_->BeginDoc();
+    EXPECT_TRUE(printer_->GetPrinting());
+    TCanvas* c = printer_->GetCanvas();
+    c->TextOut(100, 200, "Total 12.34");
+    c->Rectangle(10, 10, 500, 300);
+    EXPECT_THROW(printer_->SetPrinterIndex(0), EPrinter);
+    printer_->SetOrientation(poLandscape);   // for the next sheet
+    printer_->NewPage();
+    EXPECT_EQ(printer_->GetPageNumber(), 2);
+    c->MoveTo(0, 0);
+    c->LineTo(300, 300);
+    printer_->EndDoc();
+    EXPECT_FALSE(printer_->GetPrinting());
+
+    const auto jobs = plat::RecordedPrintJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    const auto& job = jobs[0];
+    EXPECT_EQ(job.printer, "Recorder");
+    EXPECT_EQ(job.title, "Presupuesto");
+    EXPECT_EQ(job.copies, 2);
+    ASSERT_EQ(job.sheets.size(), 2u);
+    EXPECT_EQ(job.sheets[0].paperWidth, 2100);
+    EXPECT_EQ(job.sheets[0].paperHeight, 2970);
+    EXPECT_EQ(job.sheets[1].paperWidth, 2970);
+    EXPECT_EQ(job.sheets[1].mode.dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(job.sheets[1].pageWidth, 7016 - 2 * 94);
+    auto has = [](const std::vector<String>& calls, const String& what) {
+        return std::any_of(calls.begin(), calls.end(), [&](const String& s) { return s.find(what) != String::npos; });
+    };
+    EXPECT_TRUE(has(job.sheets[0].calls, "Total 12.34"));
+    EXPECT_TRUE(has(job.sheets[0].calls, "Rectangle(10,10,500,300)"));
+    EXPECT_FALSE(has(job.sheets[0].calls, "LineTo"));
+    EXPECT_TRUE(has(job.sheets[1].calls, "LineTo(300,300)"));
+}
+
+TEST_F(DevicesPrinters, PdfJobsBecomeFilesAndAnAbortedJobLeavesNone)
+{
+    Select("PDF");
+    printer_->SetTitle("Ticket 1/2");
+    printer_->BeginDoc();
+    TCanvas* c = printer_->GetCanvas();
+    c->GetFont()->SetName("SimSun");
+    c->GetFont()->SetSize(12);
+    c->TextOut(600, 600, "矿泉水 Agua");
+    c->MoveTo(600, 900);
+    c->LineTo(3000, 900);
+    c->Rectangle(600, 1000, 3000, 2000);
+    TBitmap picture;
+    picture.SetSize(16, 16);
+    picture.GetCanvas()->GetBrush()->SetColor(clRed);
+    picture.GetCanvas()->FillRect(Rect(0, 0, 16, 16));
+    c->StretchDraw(Rect(600, 2200, 1400, 3000), &picture);
+    printer_->EndDoc();
+
+    printer_->SetTitle("Second");
+    printer_->BeginDoc();
+    printer_->GetCanvas()->TextOut(100, 100, "two");
+    printer_->EndDoc();
+
+    printer_->SetTitle("Dropped");
+    printer_->BeginDoc();
+    printer_->GetCanvas()->TextOut(100, 100, "never");
+    printer_->Abort();
+    EXPECT_TRUE(printer_->GetAborted());
+
+    const auto files = SpoolFiles();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_NE(files[0].find("Ticket 1_2.pdf"), String::npos);
+    EXPECT_NE(files[1].find("Second.pdf"), String::npos);
+    EXPECT_EQ(printer_->GetLastOutputFile(), dir_ + "/Spool/" + files[1]);
+
+    const String pdf = PdfText(dir_ + "/Spool/" + files[0]);
+    EXPECT_EQ(pdf.rfind("%pdf-", 0), 0u);
+    EXPECT_NE(pdf.find("/mediabox [ 0 0 595.27"), String::npos);   // A4 in points
+    // The text stays text: the fonts map their glyphs back to the characters.
+    EXPECT_NE(pdf.find("<77ff>"), String::npos);   // 矿
+    EXPECT_NE(pdf.find("/image"), String::npos);   // the picture
+}
+
+TEST_F(DevicesPrinters, RawJobsPassTheBytesThrough)
+{
+    const String bytes = String("\x1B@Hola\r\n\x0C", 9);
+    for (const char* name : {"Recorder", "pdf"}) {
+        HANDLE h = nullptr;
+        ASSERT_TRUE(OpenPrinter(name, &h, nullptr));
+        DOC_INFO_1 info{"Ticket", nullptr, "RAW"};
+        EXPECT_NE(StartDocPrinter(h, 1, &info), 0u);
+        EXPECT_TRUE(StartPagePrinter(h));
+        Cardinal written = 0;
+        EXPECT_TRUE(WritePrinter(h, bytes.data(), Cardinal(bytes.size()), &written));
+        EXPECT_EQ(written, bytes.size());
+        EXPECT_TRUE(EndPagePrinter(h));
+        EXPECT_TRUE(EndDocPrinter(h));
+        EXPECT_TRUE(ClosePrinter(h));
+    }
+    const auto jobs = plat::RecordedPrintJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0].raw);
+    EXPECT_EQ(jobs[0].rawData, bytes);
+    const auto files = SpoolFiles();
+    ASSERT_EQ(files.size(), 1u);
+    std::ifstream in(dir_ + "/Spool/" + files[0], std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), bytes);
+
+    HANDLE h = nullptr;
+    EXPECT_FALSE(OpenPrinter("Nobody", &h, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+}
+
+TEST_F(DevicesPrinters, PaperAndBinListsAsDeviceCapabilitiesGivesThem)
+{
+    const Integer n = DeviceCapabilities("PDF", "FILE:", DC_PAPERS, nullptr, nullptr);
+    ASSERT_EQ(n, 66);
+    std::vector<Word> numbers(static_cast<size_t>(n));
+    std::vector<TPoint> sizes(static_cast<size_t>(n));
+    std::vector<char> names(size_t(n) * 64);
+    EXPECT_EQ(DeviceCapabilities("PDF", "", DC_PAPERS, numbers.data(), nullptr), n);
+    EXPECT_EQ(DeviceCapabilities("PDF", "", DC_PAPERSIZE, sizes.data(), nullptr), n);
+    EXPECT_EQ(DeviceCapabilities("PDF", "", DC_PAPERNAMES, names.data(), nullptr), n);
+    const auto a4 = std::find(numbers.begin(), numbers.end(), Word(DMPAPER_A4)) - numbers.begin();
+    EXPECT_EQ(sizes[size_t(a4)], (TPoint{2100, 2970}));
+    EXPECT_STREQ(&names[size_t(a4) * 64], "A4 210 x 297 mm");
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), Word(48)), 0);
+
+    EXPECT_EQ(DeviceCapabilities("Recorder", "", DC_BINS, nullptr, nullptr), 3);
+    std::vector<char> bins(3 * 24);
+    DeviceCapabilities("Recorder", "", DC_BINNAMES, bins.data(), nullptr);
+    EXPECT_STREQ(&bins[24], "Upper Tray");
+    EXPECT_EQ(DeviceCapabilities("Recorder", "", DC_DUPLEX, nullptr, nullptr), 1);
+    EXPECT_EQ(DeviceCapabilities("Nobody", "", DC_PAPERS, nullptr, nullptr), -1);
+}
+
+TEST_F(DevicesPrinters, JobCallsOutOfOrderAreRefused)
+{
+    EXPECT_THROW(printer_->NewPage(), EPrinter);
+    EXPECT_THROW(printer_->EndDoc(), EPrinter);
+    EXPECT_THROW(printer_->Abort(), EPrinter);
+    printer_->BeginDoc();
+    EXPECT_THROW(printer_->BeginDoc(), EPrinter);
+    EXPECT_THROW(printer_->SetPrinter("Recorder", "", "", nullptr), EPrinter);
+    printer_->Abort();
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "platform/devices/Process.h"
+
+#include "platform/core/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr Integer kHide = 0;   // SW_HIDE
+
+class DevicesProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/talo-process-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        plat::ClearLaunchedProcesses();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // An executable script under the given name that writes its working directory and
+    // its arguments, one per line, to out.txt after a pause.
+    String Script(const String& name)
+    {
+        const String path = dir_ + "/" + name;
+        std::ofstream(path) << "#!/bin/sh\nsleep 0.3\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > out.txt\n";
+        chmod(path.c_str(), 0755);
+        return path;
+    }
+    String Read(const String& name)
+    {
+        std::ifstream in(dir_ + "/" + name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    String dir_;
+};
+
+TEST_F(DevicesProcess, ScriptRunsDetachedWithItsParametersInItsDirectory)
+{
+    const String tool = Script("ixbatchw.exe");
+    HINSTANCE r = ShellExecute(nullptr, "open", tool.c_str(), "-p Com2 -i Ticket.txt -o \"sal ida.txt\" -t",
+                               dir_.c_str(), kHide);
+    EXPECT_GT(reinterpret_cast<intptr_t>(r), 32);
+    EXPECT_FALSE(FileExists(dir_ + "/out.txt"));   // the call did not wait for the program
+
+    ASSERT_TRUE(plat::WaitForLaunchedProcess(0, 10000));
+    EXPECT_EQ(Read("out.txt"), dir_ + "\n[-p]\n[Com2]\n[-i]\n[Ticket.txt]\n[-o]\n[sal ida.txt]\n[-t]\n");
+    const auto rec = plat::LaunchedProcesses().at(0);
+    EXPECT_EQ(rec.exitCode, 0);
+    EXPECT_EQ(rec.parameters, "-p Com2 -i Ticket.txt -o \"sal ida.txt\" -t");
+}
+
+TEST_F(DevicesProcess, FailuresAnswerTheShellErrorCodesAtOnce)
+{
+    const String tool = Script("tool.exe");
+    const struct {
+        const char* verb;
+        String file;
+        const char* directory;
+        intptr_t result;
+    } cases[] = {
+        {"open", dir_ + "/missing.exe", nullptr, SE_ERR_FNF},
+        {"open", "no-such-program-anywhere.exe", nullptr, SE_ERR_FNF},
+        {"open", dir_ + "/nofolder/tool.exe", nullptr, SE_ERR_PNF},
+        {"open", tool, "/no/such/folder", SE_ERR_PNF},
+        {"frobnicate", tool, nullptr, SE_ERR_NOASSOC},
+    };
+    for (const auto& c : cases) {
+        HINSTANCE r = ShellExecute(nullptr, c.verb, c.file.c_str(), "", c.directory, kHide);
+        EXPECT_EQ(reinterpret_cast<intptr_t>(r), c.result) << c.verb << " " << c.file;
+    }
+    for (const auto& rec : plat::LaunchedProcesses())
+        EXPECT_EQ(rec.pid, 0) << rec.file;
+}
+
+TEST_F(DevicesProcess, WinExecSplitsTheCommandLine)
+{
+    const String tool = Script("run me.sh");
+    const String cmd = "\"" + tool + "\" one \"two words\"";
+    const String previous = GetCurrentDir();
+    ASSERT_TRUE(SetCurrentDir(dir_));   // WinExec starts the program in the current folder
+    const Cardinal r = WinExec(cmd.c_str(), kHide);
+    SetCurrentDir(previous);
+    EXPECT_GT(r, 31u);
+    ASSERT_TRUE(plat::WaitForLaunchedProcess(0, 10000));
+    EXPECT_EQ(Read("out.txt"), dir_ + "\n[one]\n[two words]\n");
+    EXPECT_EQ(WinExec("definitely-not-installed-here", kHide), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(DevicesProcessCommandLine, SplitsAsWindowsDoes)
+{
+    const struct {
+        const char* line;
+        std::vector<String> words;
+    } cases[] = {
+        {"", {}},
+        {"  a  b\tc ", {"a", "b", "c"}},
+        {"\"a b\" c", {"a b", "c"}},
+        {"x\"y z\"w", {"xy zw"}},
+        {R"(a\"b)", {"a\"b"}},
+        {R"(c:\dir\file.txt)", {R"(c:\dir\file.txt)"}},
+        {R"("c:\dir with space\\" next)", {R"(c:\dir with space\)", "next"}},
+        {"\"\"", {""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::SplitCommandLine(c.line), c.words) << c.line;
+}
+
+}  // namespace
