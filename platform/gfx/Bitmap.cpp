@@ -82,6 +82,14 @@ HBITMAP MakeBitmap32(const std::vector<uint32_t>& px, Integer width, Integer hei
     return h;
 }
 
+void StretchColourBlt(HDC dst, const TRect& rect, HDC src, Integer w, Integer h, DWORD rop)
+{
+    bool resized = rect.Width() != w || rect.Height() != h;
+    Integer old = resized ? ::SetStretchBltMode(dst, COLORONCOLOR) : 0;
+    ::StretchBlt(dst, rect.Left, rect.Top, rect.Width(), rect.Height(), src, 0, 0, w, h, rop);
+    if (resized && old) ::SetStretchBltMode(dst, old);
+}
+
 void DrawPixels32(TCanvas* canvas, const TRect& rect, const std::vector<uint32_t>& px,
                   Integer width, Integer height)
 {
@@ -107,8 +115,7 @@ void DrawPixels32(TCanvas* canvas, const TRect& rect, const std::vector<uint32_t
     HGDIOBJ old = ::SelectObject(src, bm);
     HDC dst = canvas->GetHandle();
     if (opaque) {
-        ::StretchBlt(dst, rect.Left, rect.Top, rect.Width(), rect.Height(), src, 0, 0, width, height,
-                     DWORD(canvas->GetCopyMode()));
+        StretchColourBlt(dst, rect, src, width, height, DWORD(canvas->GetCopyMode()));
     } else {
         BLENDFUNCTION bf;
         bf.BlendOp = AC_SRC_OVER;
@@ -599,9 +606,11 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect)
     if (GetTransparent()) {
         ::TransparentBlt(dst, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), src, 0, 0, width_,
                          height_, ColorToRGB(GetTransparentColor()));
-    } else {
+    } else if (GetMonochrome()) {
         ::StretchBlt(dst, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), src, 0, 0, width_,
                      height_, DWORD(ACanvas->GetCopyMode()));
+    } else {
+        plat::StretchColourBlt(dst, Rect, src, width_, height_, DWORD(ACanvas->GetCopyMode()));
     }
 }
 

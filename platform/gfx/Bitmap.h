@@ -131,6 +131,10 @@ std::vector<uint32_t> ReadBitmapPixels(HBITMAP bitmap, Integer& width, Integer& 
 HBITMAP MakeBitmap32(const std::vector<uint32_t>& px, Integer width, Integer height);
 // Draws 0xAARRGGBB pixels (straight alpha) into rect of the canvas, blended with what
 // is there; fully opaque pictures are copied with the canvas's CopyMode.
+// Stretches a colour picture from src (w x h at 0,0) onto rect of dst the way the
+// framework draws colour pictures: rows and columns dropped or repeated, never ANDed or
+// ORed together (the DC's stretch mode is restored afterwards).
+void StretchColourBlt(HDC dst, const TRect& rect, HDC src, Integer w, Integer h, DWORD rop);
 void DrawPixels32(TCanvas* canvas, const TRect& rect, const std::vector<uint32_t>& px,
                   Integer width, Integer height);
 

@@ -269,11 +269,16 @@ void DeviceContext::DrawImage(const TRect& dst, const std::vector<uint32_t>& px,
     DeleteDC(mem);
 }
 
-void DeviceContext::Note(const char* name, std::initializer_list<Int64> args, const String& text,
-                         const std::vector<TPoint>& points)
+DrawCall* DeviceContext::Note(const char* name, std::initializer_list<Int64> args, const String& text,
+                              const std::vector<TPoint>& points)
 {
-    if (!log) return;
-    log->push_back({name, std::vector<Int64>(args), points, text});
+    if (!log || quiet_ > 0) return nullptr;
+    DrawCall& c = log->emplace_back();
+    c.name = name;
+    c.args = args;
+    c.points = points;
+    c.text = text;
+    return &c;
 }
 
 HBITMAP CopyBitmap(HBITMAP h)
@@ -366,6 +371,7 @@ UINT GetObjectType(HGDIOBJ obj)
     case ObjKind::Region: return OBJ_REGION;
     case ObjKind::Palette: return OBJ_PAL;
     case ObjKind::Icon: return 0;
+    case ObjKind::Metafile: return OBJ_ENHMETAFILE;
     }
     return 0;
 }
@@ -492,7 +498,11 @@ Integer SetArcDirection(HDC dc, Integer dir)
 Integer GetArcDirection(HDC dc) { return ReadState(dc, &DeviceContext::State::arcDirection, 0); }
 UINT SetTextAlign(HDC dc, UINT align) { return SwapState(dc, &DeviceContext::State::textAlign, align, UINT(GDI_ERROR), "SetTextAlign"); }
 UINT GetTextAlign(HDC dc) { return ReadState(dc, &DeviceContext::State::textAlign, UINT(GDI_ERROR)); }
-BOOL SetBrushOrgEx(HDC dc, Integer x, Integer y, POINT* old) { return SetPointState(dc, &DeviceContext::State::brushOrg, {x, y}, old); }
+BOOL SetBrushOrgEx(HDC dc, Integer x, Integer y, POINT* old)
+{
+    if (DeviceContext* d = DCOf(dc)) d->Note("SetBrushOrgEx", {x, y});
+    return SetPointState(dc, &DeviceContext::State::brushOrg, {x, y}, old);
+}
 BOOL GetBrushOrgEx(HDC dc, POINT* p) { return GetPointState(dc, &DeviceContext::State::brushOrg, p); }
 COLORREF SetDCBrushColor(HDC dc, COLORREF c) { return SwapState(dc, &DeviceContext::State::dcBrushColor, c, CLR_INVALID, "SetDCBrushColor"); }
 COLORREF SetDCPenColor(HDC dc, COLORREF c) { return SwapState(dc, &DeviceContext::State::dcPenColor, c, CLR_INVALID, "SetDCPenColor"); }
@@ -676,17 +686,20 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj)
     switch (o->kind) {
     case ObjKind::Pen: {
         auto* p = static_cast<PenObj*>(o);
-        d->Note("SelectPen", {Int64(p->style), p->width, Int64(p->color)});
+        if (DrawCall* c = d->Note("SelectPen", {Int64(p->style), p->width, Int64(p->color)}))
+            c->objects.push_back(CopyForRecord(*p));
         return swap(d->st.pen);
     }
     case ObjKind::Brush: {
         auto* b = static_cast<BrushObj*>(o);
-        d->Note("SelectBrush", {Int64(b->style), Int64(b->color), b->hatch});
+        if (DrawCall* c = d->Note("SelectBrush", {Int64(b->style), Int64(b->color), b->hatch}))
+            c->objects.push_back(CopyForRecord(*b));
         return swap(d->st.brush);
     }
     case ObjKind::Font: {
         auto* f = static_cast<FontObj*>(o);
-        d->Note("SelectFont", {f->lf.lfHeight, f->lf.lfWeight, f->lf.lfEscapement}, f->lf.lfFaceName);
+        if (DrawCall* c = d->Note("SelectFont", {f->lf.lfHeight, f->lf.lfWeight, f->lf.lfEscapement}, f->lf.lfFaceName))
+            c->objects.push_back(CopyForRecord(*f));
         return swap(d->st.font);
     }
     case ObjKind::Bitmap: {
@@ -956,7 +969,8 @@ Integer StretchDIBits(HDC dc, Integer xDest, Integer yDest, Integer wDest, Integ
     DibView view(bmi, bits);
     // Source coordinates of a bottom-up DIB count from its bottom-left corner.
     Integer sw = std::abs(wSrc), sh = std::abs(hSrc);
-    Integer sx = wSrc < 0 ? xSrc + wSrc : xSrc, sy = hSrc < 0 ? ySrc + hSrc : ySrc;
+    const TRect span = BltSpan(xSrc, ySrc, wSrc, hSrc);
+    Integer sx = span.Left, sy = span.Top;
     if (view.bottomUp) sy = view.bm.height - sy - sh;
     std::vector<uint32_t> px(size_t(sw) * size_t(sh), 0);
     for (Integer y = 0; y < sh; ++y)
@@ -965,8 +979,18 @@ Integer StretchDIBits(HDC dc, Integer xDest, Integer yDest, Integer wDest, Integ
             if (bx < 0 || by < 0 || bx >= view.bm.width || by >= view.bm.height) continue;
             px[size_t(y) * sw + x] = view.bm.Get(bx, view.bottomUp ? view.bm.height - 1 - by : by) & 0xFFFFFF;
         }
-    d->Note("StretchDIBits", {xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc, Int64(rop)});
-    TRect dst = d->ToDevice(TRect{xDest, yDest, xDest + wDest, yDest + hDest});
+    if (DrawCall* c = d->Note("StretchDIBits", {xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc, Int64(rop)})) {
+        // The source rectangle's pixels, replayed as a 32-bit top-down image.
+        auto image = std::make_shared<BitmapObj>();
+        image->width = sw;
+        image->height = sh;
+        image->stride = sw * 4;
+        image->storage.resize(px.size() * 4);
+        image->bits = image->storage.data();
+        std::memcpy(image->bits, px.data(), image->storage.size());
+        c->objects.push_back(std::move(image));
+    }
+    TRect dst = d->ToDevice(BltSpan(xDest, yDest, wDest, hDest));
     bool mx = (wDest < 0) != (wSrc < 0), my = (hDest < 0) != (hSrc < 0);
     if (dst.Left > dst.Right) std::swap(dst.Left, dst.Right);
     if (dst.Top > dst.Bottom) std::swap(dst.Top, dst.Bottom);
@@ -978,11 +1002,35 @@ Integer SetDIBitsToDevice(HDC dc, Integer xDest, Integer yDest, DWORD w, DWORD h
                           Integer xSrc, Integer ySrc, UINT startScan, UINT lines,
                           const void* bits, const BITMAPINFO* bmi, UINT usage)
 {
-    // Banded transfers (startScan/lines covering part of the image) are not used by this
-    // system: the whole image is always passed.
-    if (!ValidHeader(bmi) || startScan != 0 || lines < UINT(std::abs(bmi->bmiHeader.biHeight))) return 0;
-    return StretchDIBits(dc, xDest, yDest, Integer(w), Integer(h), xSrc, ySrc, Integer(w),
-                         Integer(h), bits, bmi, usage, SRCCOPY);
+    // bits holds the band of scan lines startScan .. startScan + lines - 1 of the whole
+    // image described by bmi. Scan lines count from the bottom of bottom-up images and
+    // from the top of top-down ones, like the source rectangle's ySrc. Only the part of
+    // the source rectangle inside the band is drawn.
+    if (!DCOf(dc) || !bits || !ValidHeader(bmi) || lines == 0) return 0;
+    const BITMAPINFOHEADER& whole = bmi->bmiHeader;
+    Integer height = std::abs(whole.biHeight);
+    if (startScan >= UINT(height)) return 0;
+    Integer bandRows = Integer(Min<UINT>(lines, UINT(height) - startScan));
+    bool bottomUp = whole.biHeight > 0;
+    // The source rows (in scan-line numbering) the rectangle and the band share.
+    Integer first = Max(ySrc, Integer(startScan));
+    Integer last = Min(ySrc + Integer(h), Integer(startScan) + bandRows);   // exclusive
+    if (first >= last || w == 0) return bandRows;
+    // The band seen as an image of its own, drawn through StretchDIBits.
+    std::vector<Byte> header(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+    size_t tableBytes = whole.biBitCount <= 8 ? (whole.biClrUsed ? whole.biClrUsed : (1u << whole.biBitCount)) * sizeof(RGBQUAD)
+                        : whole.biCompression == BI_BITFIELDS ? 3 * sizeof(DWORD) : 0;
+    std::memcpy(header.data(), bmi, sizeof(BITMAPINFOHEADER) + Min(tableBytes, 256 * sizeof(RGBQUAD)));
+    auto* band = reinterpret_cast<BITMAPINFO*>(header.data());
+    band->bmiHeader.biHeight = bottomUp ? bandRows : -bandRows;
+    band->bmiHeader.biSizeImage = 0;
+    // Destination rows: scan line ySrc is the bottom row of the rectangle in bottom-up
+    // images and its top row in top-down ones.
+    Integer rows = last - first;
+    Integer yTop = bottomUp ? yDest + (ySrc + Integer(h) - last) : yDest + (first - ySrc);
+    Integer bandY = first - Integer(startScan);   // scan-line offset within the band
+    StretchDIBits(dc, xDest, yTop, Integer(w), rows, xSrc, bandY, Integer(w), rows, bits, band, usage, SRCCOPY);
+    return bandRows;
 }
 
 Integer GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors)
@@ -1192,6 +1240,7 @@ Integer OffsetClipRgn(HDC dc, Integer dx, Integer dy)
     DeviceContext* d = DCOf(dc);
     if (!d) return ERROR;
     if (!d->st.clip) return SIMPLEREGION;
+    d->Note("OffsetClipRgn", {dx, dy});
     d->st.clip->Offset(dx, dy);
     return d->st.clip->Complexity();
 }

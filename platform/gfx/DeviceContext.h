@@ -41,7 +41,7 @@ void StopTextEngine();
 // Draws a run with pango on a cairo context whose user space is device pixels.
 void PaintTextRun(_cairo* cr, const TextRun& run, bool antialias);
 
-enum class ObjKind : Byte { Pen, Brush, Font, Bitmap, Region, Palette, Icon };
+enum class ObjKind : Byte { Pen, Brush, Font, Bitmap, Region, Palette, Icon, Metafile };
 
 struct GdiObject {
     explicit GdiObject(ObjKind k) : kind(k) {}
@@ -154,14 +154,43 @@ uint32_t Rop2(Integer mode, uint32_t p, uint32_t d);
 // The 8x8 hatch pattern bits (row-major, 1 = line).
 bool HatchBit(Integer hatch, Integer x, Integer y);
 
-// One call seen by a recording DC.
+// One call seen by a recording DC: the printed form (name, arguments, points, text)
+// and what replaying it needs beyond that.
 struct DrawCall {
     String name;
     std::vector<Int64> args;
     std::vector<TPoint> points;
     String text;
+    // Not printed: vertex counts of polygon groups, text advances, tab stops, gradient
+    // vertices and meshes, and the extra operands of blits.
+    std::vector<Integer> values;
+    // Not printed: copies of the objects the call used (pen, brush, font, region, the
+    // source pixels and mask of blits, icon bitmaps), unregistered and shared.
+    std::vector<std::shared_ptr<const GdiObject>> objects;
     // "LineTo(5,0)", "Polygon([0,0 4,0 4,3])", "TextOut(1,2,'abc')".
     String ToString() const;
+};
+
+// A copy of a drawing object kept by a recorded call (bitmaps get their own pixels).
+std::shared_ptr<const GdiObject> CopyForRecord(const GdiObject& o);
+// The pixels of a device rectangle of a DC as an unregistered bitmap: one bit per pixel
+// when the DC is monochrome, 32 bits (alpha kept) otherwise.
+std::shared_ptr<const BitmapObj> CaptureForRecord(DeviceContext& dc, const TRect& deviceRect);
+// A registered object (a handle the caller deletes) made from a recorded copy.
+GdiObject* RegisterCopy(const GdiObject& o);
+
+// Replays recorded calls onto dc: the recording's device area of width x height maps
+// onto the logical rectangle r of dc (scaled when the sizes differ). The clipping the
+// calls set up is combined with dc's own, and dc's state is restored afterwards.
+void PlayCalls(HDC dc, const std::vector<DrawCall>& calls, Integer width, Integer height, const TRect& r);
+
+// What an HENHMETAFILE points to: recorded calls and the size they were made on, or a
+// Windows metafile kept as bytes (nothing to replay).
+struct MetafileObj : GdiObject {
+    MetafileObj() : GdiObject(ObjKind::Metafile) {}
+    std::shared_ptr<const std::vector<DrawCall>> calls;
+    Integer width = 0, height = 0;
+    std::vector<Byte> foreign;
 };
 
 class DeviceContext {
@@ -218,8 +247,21 @@ public:
     COLORREF PenColor() const;
     COLORREF BrushColor() const;
     void Select(GdiObject*& slot, GdiObject* obj);
-    void Note(const char* name, std::initializer_list<Int64> args, const String& text = {},
-              const std::vector<TPoint>& points = {});
+    // Records the call on recording DCs (null elsewhere, and inside calls that are
+    // recorded as a whole) and returns the record so the caller can complete it.
+    DrawCall* Note(const char* name, std::initializer_list<Int64> args, const String& text = {},
+                   const std::vector<TPoint>& points = {});
+    // While alive, the calls a composite call (DrawEdge, DrawIconEx ...) makes on the same
+    // DC are not recorded: replaying the composite call makes them again.
+    class QuietScope {
+    public:
+        explicit QuietScope(DeviceContext& d) : d_(d) { ++d_.quiet_; }
+        ~QuietScope() { --d_.quiet_; }
+        QuietScope(const QuietScope&) = delete;
+        QuietScope& operator=(const QuietScope&) = delete;
+    private:
+        DeviceContext& d_;
+    };
 
     // The surface's size in device pixels, bits per pixel and capabilities.
     virtual Integer Width() const = 0;
@@ -269,10 +311,30 @@ public:
     virtual Integer StartPage() { return 0; }
     virtual Integer EndPage() { return 0; }
     virtual Integer EndDocument() { return 0; }
+
+private:
+    Integer quiet_ = 0;
 };
 
 DeviceContext* DCOf(HDC dc);
 inline HDC ToHDC(DeviceContext* dc) { return reinterpret_cast<HDC>(dc); }
+
+// The pixels a blit covers, left to right and top to bottom. A negative extent runs back
+// from the start pixel, which it includes (x + w + 1 .. x): `StretchBlt(dc, x + w - 1, y,
+// -w, h, ...)` mirrors into exactly the columns x .. x + w - 1, as Windows does.
+inline TRect BltSpan(Integer x, Integer y, Integer w, Integer h)
+{
+    TRect r{x, y, x + w, y + h};
+    if (w < 0) {
+        r.Left = x + w + 1;
+        r.Right = x + 1;
+    }
+    if (h < 0) {
+        r.Top = y + h + 1;
+        r.Bottom = y + 1;
+    }
+    return r;
+}
 
 // A raster DC drawing on 32-bit pixels owned by the caller (a window's surface):
 // stride in bytes, pixels 0x00RRGGBB top-down.

@@ -142,6 +142,8 @@ BOOL PolyBezierTo(HDC dc, const POINT* pts, DWORD count)
 {
     DeviceContext* d = DCOf(dc);
     if (!d || !pts || count < 3 || count % 3 != 0) return false;
+    d->Note("PolyBezierTo", {Int64(count)}, {}, std::vector<TPoint>(pts, pts + count));
+    DeviceContext::QuietScope quiet(*d);
     std::vector<POINT> all{d->st.pos};
     all.insert(all.end(), pts, pts + count);
     BOOL ok = PolyBezier(dc, all.data(), DWORD(all.size()));
@@ -162,7 +164,8 @@ BOOL PolyPolygon(HDC dc, const POINT* pts, const Integer* counts, Integer polys)
         all.insert(all.end(), p, p + counts[i]);
         p += counts[i];
     }
-    d->Note(polys == 1 ? "Polygon" : "PolyPolygon", {polys}, {}, all);
+    if (DrawCall* c = d->Note(polys == 1 ? "Polygon" : "PolyPolygon", {polys}, {}, all))
+        c->values.assign(counts, counts + polys);
     d->FillPolygons(list, d->st.polyFill);
     for (const auto& poly : list) d->StrokeLines(poly, true);
     return true;
@@ -216,7 +219,8 @@ Integer FillRect(HDC dc, const RECT* r, HBRUSH brush)
     BrushObj temp;
     const BrushObj* b = ResolveBrush(brush, temp);
     if (!d || !r || !b) return 0;
-    d->Note("FillRect", {r->Left, r->Top, r->Right, r->Bottom, Int64(b->color)});
+    if (DrawCall* c = d->Note("FillRect", {r->Left, r->Top, r->Right, r->Bottom, Int64(b->color)}))
+        c->objects.push_back(CopyForRecord(*b));
     d->FillRegion(Region(NormRect(d->ToDevice(*r))), b, PATCOPY);
     return 1;
 }
@@ -227,7 +231,8 @@ Integer FrameRect(HDC dc, const RECT* r, HBRUSH brush)
     BrushObj temp;
     const BrushObj* b = ResolveBrush(brush, temp);
     if (!d || !r || !b) return 0;
-    d->Note("FrameRect", {r->Left, r->Top, r->Right, r->Bottom, Int64(b->color)});
+    if (DrawCall* c = d->Note("FrameRect", {r->Left, r->Top, r->Right, r->Bottom, Int64(b->color)}))
+        c->objects.push_back(CopyForRecord(*b));
     TRect q = NormRect(d->ToDevice(*r));
     Region frame = Region::Combine(Region(q), Region(TRect{q.Left + 1, q.Top + 1, q.Right - 1, q.Bottom - 1}),
                                    Region::Diff);
@@ -263,7 +268,8 @@ BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush)
     BrushObj temp;
     const BrushObj* b = ResolveBrush(brush, temp);
     if (!d || !r || !b) return false;
-    d->Note("FillRgn", {Int64(r->rgn.Rects().size()), Int64(b->color)});
+    if (DrawCall* c = d->Note("FillRgn", {Int64(r->rgn.Rects().size()), Int64(b->color)}))
+        c->objects = {CopyForRecord(*r), CopyForRecord(*b)};
     d->FillRegion(DeviceRegion(*d, *r), b, PATCOPY);
     return true;
 }
@@ -279,7 +285,8 @@ BOOL InvertRgn(HDC dc, HRGN rgn)
     DeviceContext* d = DCOf(dc);
     RegionObj* r = RegionOf(rgn);
     if (!d || !r) return false;
-    d->Note("InvertRgn", {Int64(r->rgn.Rects().size())});
+    if (DrawCall* c = d->Note("InvertRgn", {Int64(r->rgn.Rects().size())}))
+        c->objects.push_back(CopyForRecord(*r));
     d->FillRegion(DeviceRegion(*d, *r), nullptr, DSTINVERT);
     return true;
 }
@@ -291,7 +298,8 @@ BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, Integer w, Integer h)
     BrushObj temp;
     const BrushObj* b = ResolveBrush(brush, temp);
     if (!d || !r || !b || w < 0 || h < 0) return false;
-    d->Note("FrameRgn", {Int64(r->rgn.Rects().size()), w, h});
+    if (DrawCall* c = d->Note("FrameRgn", {Int64(r->rgn.Rects().size()), w, h}))
+        c->objects = {CopyForRecord(*r), CopyForRecord(*b)};
     // The frame is what the region loses when shrunk by w horizontally and h vertically.
     Region g = DeviceRegion(*d, *r), inner = g;
     for (auto [dx, dy] : {std::pair{w, 0}, {-w, 0}, {0, h}, {0, -h}}) {
@@ -389,18 +397,42 @@ BOOL DoBlt(const char* name, HDC dst, Integer x, Integer y, Integer w, Integer h
     DeviceContext* d = DCOf(dst);
     if (!d) return false;
     DeviceContext* s = DCOf(src);
-    d->Note(name, {x, y, w, h, xs, ys, ws, hs, Int64(rop)});
+    DrawCall* call = d->Note(name, {x, y, w, h, xs, ys, ws, hs, Int64(rop)});
     DeviceContext::BltArgs a;
-    a.dst = d->ToDevice(TRect{x, y, x + w, y + h});
+    a.dst = d->ToDevice(BltSpan(x, y, w, h));
     a.mirrorX = (w < 0) != (ws < 0);
     a.mirrorY = (h < 0) != (hs < 0);
     a.dst = NormRect(a.dst);
     a.rop = rop;
-    if (s) a.srcRect = NormRect(s->ToDevice(TRect{xs, ys, xs + ws, ys + hs}));
+    if (s) a.srcRect = NormRect(s->ToDevice(BltSpan(xs, ys, ws, hs)));
     a.src = s;
     if (extra) extra(a);
     Byte code = Byte(rop >> 16);
     bool usesSource = ((code >> 2) & 0x33) != (code & 0x33);
+    if (a.mask) {
+        Byte back = Byte(a.rop4Back >> 24);
+        usesSource = usesSource || ((back >> 2) & 0x33) != (back & 0x33);
+    }
+    if (call) {
+        // The blit replays from a copy of what it read: the source rectangle's pixels
+        // (with the source's background colour, which colour-to-monochrome copies use)
+        // and the mask; values: source background, then the operation's extras.
+        if (s && (usesSource || a.transparent || a.blend)) {
+            call->objects.push_back(CaptureForRecord(*s, a.srcRect));
+            call->values.push_back(Integer(s->st.bkColor));
+        } else {
+            call->objects.push_back(nullptr);
+            call->values.push_back(0);
+        }
+        if (a.mask) {
+            call->objects.push_back(CopyForRecord(*a.mask));
+            call->values.insert(call->values.end(), {Integer(a.rop4Back), a.maskOrg.X, a.maskOrg.Y});
+        }
+        if (a.transparent) call->values.push_back(Integer(a.transparentColor));
+        if (a.blend)
+            call->values.insert(call->values.end(), {a.blend->BlendOp, a.blend->BlendFlags, a.blend->SourceConstantAlpha,
+                                                     a.blend->AlphaFormat});
+    }
     if (!s && (usesSource || a.transparent || a.blend)) return false;
     if (!usesSource && !a.mask && !a.transparent && !a.blend) {
         d->FillRegion(Region(a.dst), d->st.brush, rop);
@@ -460,7 +492,14 @@ BOOL GradientFill(HDC dc, const TRIVERTEX* v, ULONG count, const void* mesh, ULO
     DeviceContext* d = DCOf(dc);
     if (!d || !v || !mesh) return false;
     if (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V) return false;
-    d->Note("GradientFill", {Int64(count), Int64(meshCount), Int64(mode)});
+    if (DrawCall* c = d->Note("GradientFill", {Int64(count), Int64(meshCount), Int64(mode)})) {
+        // Each vertex as x, y, red, green, blue, alpha; then the mesh's corner indexes.
+        for (ULONG i = 0; i < count; ++i)
+            c->values.insert(c->values.end(), {v[i].x, v[i].y, v[i].Red, v[i].Green, v[i].Blue, v[i].Alpha});
+        const auto* m = static_cast<const GRADIENT_RECT*>(mesh);
+        for (ULONG i = 0; i < meshCount; ++i)
+            c->values.insert(c->values.end(), {Integer(m[i].UpperLeft), Integer(m[i].LowerRight)});
+    }
     const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
     for (ULONG i = 0; i < meshCount; ++i) {
         if (rects[i].UpperLeft >= count || rects[i].LowerRight >= count) return false;

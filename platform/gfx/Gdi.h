@@ -18,6 +18,7 @@ struct HBITMAP__;
 struct HRGN__;
 struct HPALETTE__;
 struct HICON__;
+struct HENHMETAFILE__;
 using HDC = HDC__*;
 using HPEN = HPEN__*;
 using HBRUSH = HBRUSH__*;
@@ -27,6 +28,7 @@ using HRGN = HRGN__*;
 using HPALETTE = HPALETTE__*;
 using HICON = HICON__*;
 using HCURSOR = HICON;
+using HENHMETAFILE = HENHMETAFILE__*;
 using HGDIOBJ = void*;
 
 using BOOL = bool;
@@ -299,7 +301,7 @@ enum : Integer {
 };
 enum : UINT {
     OBJ_PEN = 1, OBJ_BRUSH = 2, OBJ_DC = 3, OBJ_PAL = 5, OBJ_FONT = 6, OBJ_BITMAP = 7,
-    OBJ_REGION = 8, OBJ_MEMDC = 10, OBJ_EXTPEN = 11,
+    OBJ_REGION = 8, OBJ_MEMDC = 10, OBJ_EXTPEN = 11, OBJ_ENHMETAFILE = 13,
 };
 
 enum : Integer {
@@ -335,7 +337,11 @@ enum : UINT {
     EDGE_ETCHED = BDR_SUNKENOUTER | BDR_RAISEDINNER, EDGE_BUMP = BDR_RAISEDOUTER | BDR_SUNKENINNER,
     BF_LEFT = 0x1, BF_TOP = 0x2, BF_RIGHT = 0x4, BF_BOTTOM = 0x8,
     BF_TOPLEFT = 0x3, BF_TOPRIGHT = 0x6, BF_BOTTOMLEFT = 0x9, BF_BOTTOMRIGHT = 0xC,
-    BF_RECT = 0xF, BF_DIAGONAL = 0x10, BF_MIDDLE = 0x800, BF_SOFT = 0x1000,
+    BF_RECT = 0xF, BF_DIAGONAL = 0x10,
+    // A diagonal edge named after the corner it ends at (it starts at the opposite one).
+    BF_DIAGONAL_ENDTOPRIGHT = 0x16, BF_DIAGONAL_ENDTOPLEFT = 0x13,
+    BF_DIAGONAL_ENDBOTTOMLEFT = 0x19, BF_DIAGONAL_ENDBOTTOMRIGHT = 0x1C,
+    BF_MIDDLE = 0x800, BF_SOFT = 0x1000,
     BF_ADJUST = 0x2000, BF_FLAT = 0x4000, BF_MONO = 0x8000,
 };
 
@@ -450,7 +456,9 @@ Integer SetDIBits(HDC dc, HBITMAP bm, UINT startScan, UINT scanLines, const void
 Integer StretchDIBits(HDC dc, Integer xDest, Integer yDest, Integer wDest, Integer hDest,
                       Integer xSrc, Integer ySrc, Integer wSrc, Integer hSrc,
                       const void* bits, const BITMAPINFO* bmi, UINT usage, DWORD rop);
-// Whole images only (startScan 0, lines = the height); 0 otherwise.
+// bits holds scan lines startScan .. startScan + lines - 1 of the image bmi describes
+// (counted from the bottom of bottom-up images); the part of the source rectangle in
+// that band is drawn. Returns the number of scan lines in the band, 0 on failure.
 Integer SetDIBitsToDevice(HDC dc, Integer xDest, Integer yDest, DWORD w, DWORD h,
                           Integer xSrc, Integer ySrc, UINT startScan, UINT lines,
                           const void* bits, const BITMAPINFO* bmi, UINT usage);
@@ -582,6 +590,12 @@ BOOL DestroyIcon(HICON icon);
 BOOL DrawIcon(HDC dc, Integer x, Integer y, HICON icon);
 BOOL DrawIconEx(HDC dc, Integer x, Integer y, HICON icon, Integer w, Integer h,
                 UINT step, HBRUSH flickerFree, UINT flags);
+
+// ---- enhanced metafiles (recorded drawing; TMetafile hands out the handles) ----------
+
+// Replays the metafile onto dc, its frame mapped onto r (logical coordinates of dc).
+BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE mf, const RECT* r);
+BOOL DeleteEnhMetaFile(HENHMETAFILE mf);
 
 // ---- printing (vector device contexts) ----------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "platform/gfx/Resources.h"
 
 #include <algorithm>
+#include <cstring>
 
 // ---- TChangeLink --------------------------------------------------------------------
 
@@ -107,6 +108,7 @@ void TCustomImageList::Assign(TPersistent* Source)
         masked_ = src->masked_;
         shareImages_ = src->shareImages_;
         images_ = src->images_;
+        overlays_ = src->overlays_;
         Change();
         return;
     }
@@ -311,6 +313,7 @@ void TCustomImageList::Insert(Integer Index, TBitmap* Image, TBitmap* Mask)
     CheckIndex(Index, true);
     auto parts = Split(Image, Mask, false, clNone);
     images_.insert(images_.begin() + Index, parts.begin(), parts.end());
+    MoveOverlays(Index, Integer(parts.size()));
     Change();
 }
 
@@ -318,6 +321,7 @@ void TCustomImageList::InsertIcon(Integer Index, TIcon* Image)
 {
     CheckIndex(Index, true);
     images_.insert(images_.begin() + Index, FromIcon(Image));
+    MoveOverlays(Index, 1);
     Change();
 }
 
@@ -326,6 +330,7 @@ void TCustomImageList::InsertMasked(Integer Index, TBitmap* Image, TColor MaskCo
     CheckIndex(Index, true);
     auto parts = Split(Image, nullptr, true, MaskColor);
     images_.insert(images_.begin() + Index, parts.begin(), parts.end());
+    MoveOverlays(Index, Integer(parts.size()));
     Change();
 }
 
@@ -358,6 +363,7 @@ void TCustomImageList::Delete(Integer Index)
     }
     CheckIndex(Index);
     images_.erase(images_.begin() + Index);
+    MoveOverlays(Index, -1);
     Change();
 }
 
@@ -369,12 +375,19 @@ void TCustomImageList::Move(Integer CurIndex, Integer NewIndex)
     Image img = std::move(images_[size_t(CurIndex)]);
     images_.erase(images_.begin() + CurIndex);
     images_.insert(images_.begin() + NewIndex, std::move(img));
+    // Overlays follow their images to the new places.
+    for (Integer& index : overlays_) {
+        if (index == CurIndex) index = NewIndex;
+        else if (CurIndex < NewIndex && index > CurIndex && index <= NewIndex) --index;
+        else if (NewIndex < CurIndex && index >= NewIndex && index < CurIndex) ++index;
+    }
     Change();
 }
 
 void TCustomImageList::Clear()
 {
     images_.clear();
+    std::fill(overlays_.begin(), overlays_.end(), -1);
     Change();
 }
 
@@ -455,6 +468,41 @@ void TCustomImageList::Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index
     ::SelectObject(src, old);
     ::DeleteDC(src);
     ::DeleteObject(mono);
+}
+
+void TCustomImageList::MoveOverlays(Integer From, Integer Delta)
+{
+    for (Integer& index : overlays_) {
+        if (index < From) continue;
+        if (Delta < 0 && index < From - Delta) index = -1;   // its image was deleted
+        else index += Delta;
+    }
+}
+
+bool TCustomImageList::Overlay(Integer ImageIndex, TOverlay AOverlay)
+{
+    if (ImageIndex < 0 || ImageIndex >= GetCount() || AOverlay > MaxOverlay)
+        return false;
+    overlays_[AOverlay] = ImageIndex;
+    return true;
+}
+
+void TCustomImageList::DrawOverlay(TCanvas* Canvas, Integer X, Integer Y, Integer ImageIndex, TOverlay AOverlay,
+                                   bool Enabled)
+{
+    DrawOverlay(Canvas, X, Y, ImageIndex, AOverlay, drawingStyle_, imageType_, Enabled);
+}
+
+void TCustomImageList::DrawOverlay(TCanvas* Canvas, Integer X, Integer Y, Integer ImageIndex, TOverlay AOverlay,
+                                   TDrawingStyle ADrawingStyle, TImageType AImageType, bool Enabled)
+{
+    Draw(Canvas, X, Y, ImageIndex, ADrawingStyle, AImageType, Enabled);
+    if (ImageIndex < 0 || ImageIndex >= GetCount() || AOverlay > MaxOverlay)
+        return;
+    // The overlay shows through its own mask whatever the background colour says.
+    Integer over = overlays_[AOverlay];
+    if (over >= 0 && over < GetCount())
+        Draw(Canvas, X, Y, over, dsTransparent, AImageType, Enabled);
 }
 
 void TCustomImageList::GetBitmap(Integer Index, TBitmap* Image)
@@ -560,4 +608,133 @@ bool TCustomImageList::FileLoad(TResType ResType, const String& FileName, TColor
     }
     LoadData(ResType, data, MaskColor);
     return true;
+}
+
+// ---- streaming ----------------------------------------------------------------------
+
+namespace {
+
+constexpr char kImagesSignature[4] = {'T', 'I', 'L', '1'};
+
+void Put32(std::vector<Byte>& o, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) o.push_back(Byte(v >> (8 * i)));
+}
+
+[[noreturn]] void Damaged(const char* what)
+{
+    throw EReadError("Image list data is damaged: %s", {String(what)});
+}
+
+struct ImageReader {
+    const std::vector<Byte>& d;
+    size_t pos = 0;
+    uint32_t U32()
+    {
+        if (d.size() - pos < 4) Damaged("data cut off");
+        uint32_t v = uint32_t(d[pos]) | (uint32_t(d[pos + 1]) << 8) | (uint32_t(d[pos + 2]) << 16) |
+                     (uint32_t(d[pos + 3]) << 24);
+        pos += 4;
+        return v;
+    }
+    // A length-prefixed block.
+    std::vector<Byte> Block()
+    {
+        uint32_t n = U32();
+        if (n > d.size() - pos) Damaged("data cut off");
+        std::vector<Byte> out(d.begin() + ptrdiff_t(pos), d.begin() + ptrdiff_t(pos + n));
+        pos += n;
+        return out;
+    }
+};
+
+// The pixels of a BMP strip of the expected size.
+std::vector<uint32_t> StripPixels(const std::vector<Byte>& bmp, Integer w, Integer h, const char* which)
+{
+    TPixelFormat format;
+    HBITMAP bm;
+    try {
+        bm = plat::DecodeBmp(bmp.data(), bmp.size(), true, format);
+    } catch (const EInvalidGraphic&) {
+        Damaged(which);
+    }
+    Integer bw = 0, bh = 0;
+    std::vector<uint32_t> px = plat::ReadBitmapPixels(bm, bw, bh);
+    ::DeleteObject(bm);
+    if (bw != w || bh != h) Damaged(which);
+    return px;
+}
+
+} // namespace
+
+void TCustomImageList::DefineProperties(TFiler* Filer)
+{
+    TComponent::DefineProperties(Filer);
+    plat::DefineBinaryData(
+        Filer, "Bitmap", [this](const std::vector<Byte>& d) { ReadImages(d); }, [this] { return WriteImages(); },
+        GetCount() > 0);
+}
+
+std::vector<Byte> TCustomImageList::WriteImages()
+{
+    std::vector<Byte> o(kImagesSignature, kImagesSignature + 4);
+    Put32(o, uint32_t(GetCount()));
+    Put32(o, uint32_t(width_));
+    Put32(o, uint32_t(height_));
+    for (Integer index : overlays_) Put32(o, uint32_t(index));
+    // The strip keeps each pixel's alpha; the mask strip says the same in one bit.
+    Integer n = GetCount();
+    std::vector<uint32_t> px(size_t(width_) * size_t(n) * size_t(height_));
+    for (Integer i = 0; i < n; ++i)
+        for (Integer y = 0; y < height_; ++y)
+            std::memcpy(&px[size_t(y) * width_ * n + size_t(i) * width_], &images_[size_t(i)][size_t(y) * width_],
+                        size_t(width_) * 4);
+    HBITMAP strip = plat::MakeBitmap32(px, width_ * n, height_);
+    std::vector<Byte> image = plat::EncodeBmp(strip, true);
+    ::DeleteObject(strip);
+    std::vector<Byte> mask = plat::EncodeBmp(GetMaskBitmap(), true);
+    Put32(o, uint32_t(image.size()));
+    o.insert(o.end(), image.begin(), image.end());
+    Put32(o, uint32_t(mask.size()));
+    o.insert(o.end(), mask.begin(), mask.end());
+    return o;
+}
+
+void TCustomImageList::ReadImages(const std::vector<Byte>& Data)
+{
+    if (Data.size() < 4 || std::memcmp(Data.data(), kImagesSignature, 4) != 0)
+        Damaged("unknown format");
+    ImageReader r{Data, 4};
+    uint32_t count = r.U32(), w = r.U32(), h = r.U32();
+    if (w == 0 || h == 0 || w > 4096 || h > 4096 || Int64(count) * w * h > (Int64(1) << 26))
+        Damaged("impossible image size");
+    std::vector<Integer> overlays(MaxOverlay + 1);
+    for (Integer& index : overlays) {
+        index = Integer(r.U32());
+        if (index < -1 || index >= Integer(count)) Damaged("overlay out of range");
+    }
+    Integer n = Integer(count), iw = Integer(w), ih = Integer(h);
+    std::vector<Image> images;
+    if (n > 0) {
+        std::vector<uint32_t> px = StripPixels(r.Block(), iw * n, ih, "image strip");
+        std::vector<uint32_t> mask = StripPixels(r.Block(), iw * n, ih, "mask strip");
+        // A strip without any alpha takes its transparency from the mask.
+        bool alpha = std::any_of(px.begin(), px.end(), [](uint32_t p) { return (p >> 24) != 0; });
+        for (Integer i = 0; i < n; ++i) {
+            Image img(size_t(iw) * size_t(ih));
+            for (Integer y = 0; y < ih; ++y)
+                for (Integer x = 0; x < iw; ++x) {
+                    size_t at = size_t(y) * iw * n + size_t(i) * iw + x;
+                    uint32_t p = px[at];
+                    if (!alpha) p = (mask[at] & 0xFFFFFF) ? (p & 0xFFFFFF) : (p | 0xFF000000u);
+                    img[size_t(y) * iw + x] = p;
+                }
+            images.push_back(std::move(img));
+        }
+    }
+    width_ = iw;
+    height_ = ih;
+    images_ = std::move(images);
+    overlays_ = std::move(overlays);
+    Change();
 }

@@ -11,6 +11,11 @@ TALO_ENUM(TImageType, itImage, itMask);
 TALO_ENUM(TResType, rtBitmap, rtCursor, rtIcon);
 
 class TCustomImageList;
+class TFiler;
+
+// The number an image is registered under as an overlay (0 .. 14).
+using TOverlay = Byte;
+constexpr TOverlay MaxOverlay = 14;
 
 // Tells a control that the image list it shows has changed.
 class TChangeLink : public TObject {
@@ -87,6 +92,15 @@ public:
     void Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index, bool Enabled = true);
     void Draw(TCanvas* Canvas, Integer X, Integer Y, Integer Index, TDrawingStyle ADrawingStyle,
               TImageType AImageType, bool Enabled = true);
+    // Registers image ImageIndex as overlay number AOverlay; false for an index outside
+    // the list or a number above MaxOverlay.
+    bool Overlay(Integer ImageIndex, TOverlay AOverlay);
+    // Draws the image, then the image registered as overlay AOverlay on top of it (only
+    // the image when none is, or when that image has since left the list).
+    void DrawOverlay(TCanvas* Canvas, Integer X, Integer Y, Integer ImageIndex, TOverlay AOverlay,
+                     bool Enabled = true);
+    void DrawOverlay(TCanvas* Canvas, Integer X, Integer Y, Integer ImageIndex, TOverlay AOverlay,
+                     TDrawingStyle ADrawingStyle, TImageType AImageType, bool Enabled = true);
     // The image on a bitmap of the list's size (transparent pixels in BkColor, or in
     // white when BkColor is clNone); the mask bitmap: white where transparent.
     void GetBitmap(Integer Index, TBitmap* Image);
@@ -107,6 +121,8 @@ public:
 
 protected:
     virtual void Change();
+    // The images travel in component streams as the binary property "Bitmap".
+    void DefineProperties(TFiler* Filer) override;
 
 private:
     void FreeStrips();
@@ -117,6 +133,13 @@ private:
     // The pixels drawn for an image in a style: blended, on the background colour.
     Image Compose(const Image& img, TDrawingStyle style, TImageType type) const;
     void LoadData(TResType ResType, const std::vector<Byte>& Data, TColor MaskColor);
+    // Keeps overlays on their images when Delta images are inserted (positive) or
+    // deleted (negative) at From.
+    void MoveOverlays(Integer From, Integer Delta);
+    // The streamed form: a header (signature, count, size, overlays) and the images as
+    // one 32-bit BMP strip (alpha 0 where transparent) followed by the 1-bit mask strip.
+    std::vector<Byte> WriteImages();
+    void ReadImages(const std::vector<Byte>& Data);
 
     Integer width_ = 16, height_ = 16;
     Integer allocBy_ = 4;
@@ -129,6 +152,7 @@ private:
     Integer updateCount_ = 0;
     bool changedWhileUpdating_ = false;
     std::vector<Image> images_;
+    std::vector<Integer> overlays_ = std::vector<Integer>(MaxOverlay + 1, -1);   // image index per overlay
     std::vector<TChangeLink*> links_;
     HBITMAP imageStrip_ = nullptr;
     HBITMAP maskStrip_ = nullptr;

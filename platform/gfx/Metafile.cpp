@@ -2,17 +2,18 @@
 
 #include "platform/gfx/DeviceContext.h"
 
-#include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 using plat::BitmapObj;
-using plat::MetaRecord;
+using plat::DrawCall;
+using plat::GdiObject;
+using plat::ObjKind;
 
 namespace {
 
-// The program's own metafile files: signature, size, texts and the records.
-constexpr char kSignature[8] = {'T', 'A', 'L', 'O', 'M', 'F', '0', '1'};
+// The program's own metafile files: signature, size, texts and the recorded calls
+// with copies of the objects they used.
+constexpr char kSignature[8] = {'T', 'A', 'L', 'O', 'M', 'F', '0', '2'};
 
 void Put32(std::vector<Byte>& o, uint32_t v)
 {
@@ -27,6 +28,12 @@ void PutText(std::vector<Byte>& o, const String& s)
 {
     Put32(o, uint32_t(s.size()));
     o.insert(o.end(), s.begin(), s.end());
+}
+void PutBytes(std::vector<Byte>& o, const void* p, size_t n)
+{
+    Put32(o, uint32_t(n));
+    const Byte* b = static_cast<const Byte*>(p);
+    o.insert(o.end(), b, b + n);
 }
 
 struct Reader {
@@ -63,6 +70,8 @@ struct Reader {
         const Byte* p = Take(n);
         return String(reinterpret_cast<const char*>(p), n);
     }
+    Integer I32() { return Integer(U32()); }
+    Byte U8() { return *Take(1); }
 };
 
 bool IsEmf(const Byte* d, size_t n)
@@ -85,22 +94,152 @@ bool IsPlainWmf(const Byte* d, size_t n)
 int32_t Le32s(const Byte* p) { return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24)); }
 int16_t Le16s(const Byte* p) { return int16_t(p[0] | (p[1] << 8)); }
 
-// Calls whose effect is a block of pixels: replayed from a picture of their result.
-bool IsImageCall(const String& name)
+
+// ---- recorded objects in the file -----------------------------------------------------
+
+void PutObject(std::vector<Byte>& o, const GdiObject* obj)
 {
-    return name == "BitBlt" || name == "StretchBlt" || name == "MaskBlt" || name == "TransparentBlt" ||
-           name == "AlphaBlend" || name == "StretchDIBits" || name == "DrawIconEx";
+    if (!obj) {
+        o.push_back(0);
+        return;
+    }
+    o.push_back(Byte(Byte(obj->kind) + 1));
+    switch (obj->kind) {
+    case ObjKind::Pen: {
+        const auto& p = static_cast<const plat::PenObj&>(*obj);
+        Put32(o, p.style);
+        Put32(o, uint32_t(p.width));
+        Put32(o, p.color);
+        o.push_back(p.ext);
+        o.push_back(p.dcPen);
+        Put32(o, uint32_t(p.dashes.size()));
+        for (DWORD d : p.dashes) Put32(o, d);
+        break;
+    }
+    case ObjKind::Brush: {
+        const auto& b = static_cast<const plat::BrushObj&>(*obj);
+        Put32(o, b.style);
+        Put32(o, b.color);
+        Put32(o, uint32_t(b.hatch));
+        o.push_back(b.dcBrush);
+        o.push_back(b.pattern != nullptr);
+        if (b.pattern) {
+            Put32(o, uint32_t(b.pattern->w));
+            Put32(o, uint32_t(b.pattern->h));
+            o.push_back(b.pattern->mono);
+            Put32(o, uint32_t(b.pattern->px.size()));
+            for (uint32_t v : b.pattern->px) Put32(o, v);
+        }
+        break;
+    }
+    case ObjKind::Font:
+        PutBytes(o, &static_cast<const plat::FontObj&>(*obj).lf, sizeof(LOGFONT));
+        break;
+    case ObjKind::Region: {
+        const auto& rects = static_cast<const plat::RegionObj&>(*obj).rgn.Rects();
+        Put32(o, uint32_t(rects.size()));
+        for (const TRect& r : rects)
+            for (Integer v : {r.Left, r.Top, r.Right, r.Bottom}) Put32(o, uint32_t(v));
+        break;
+    }
+    case ObjKind::Bitmap: {
+        const auto& b = static_cast<const BitmapObj&>(*obj);
+        Put32(o, uint32_t(b.width));
+        Put32(o, uint32_t(b.height));
+        Put32(o, uint32_t(b.bpp));
+        o.push_back(b.dib);
+        PutBytes(o, b.colors.data(), b.colors.size() * sizeof(RGBQUAD));
+        for (DWORD m : b.masks) Put32(o, m);
+        PutBytes(o, b.bits, size_t(b.stride) * size_t(b.height));
+        break;
+    }
+    default:
+        break;
+    }
 }
 
-// The destination rectangle (logical) of an image call.
-TRect ImageRect(const MetaRecord& r)
+std::shared_ptr<const GdiObject> ReadObject(Reader& r)
 {
-    if (r.args.size() < 4) return {};
-    Integer x = Integer(r.args[0]), y = Integer(r.args[1]), w = Integer(r.args[2]), h = Integer(r.args[3]);
-    TRect q{x, y, x + w, y + h};
-    if (q.Left > q.Right) std::swap(q.Left, q.Right);
-    if (q.Top > q.Bottom) std::swap(q.Top, q.Bottom);
-    return q;
+    Byte tag = r.U8();
+    if (tag == 0) return nullptr;
+    switch (ObjKind(tag - 1)) {
+    case ObjKind::Pen: {
+        auto p = std::make_shared<plat::PenObj>();
+        p->style = r.U32();
+        p->width = r.I32();
+        p->color = r.U32();
+        p->ext = r.U8() != 0;
+        p->dcPen = r.U8() != 0;
+        p->dashes.resize(r.Count(4));
+        for (DWORD& d : p->dashes) d = r.U32();
+        if (p->width < 1 || p->dashes.size() > 16) Reader::Damaged();
+        return p;
+    }
+    case ObjKind::Brush: {
+        auto b = std::make_shared<plat::BrushObj>();
+        b->style = r.U32();
+        b->color = r.U32();
+        b->hatch = r.I32();
+        b->dcBrush = r.U8() != 0;
+        if (r.U8()) {
+            auto pat = std::make_shared<plat::Pattern>();
+            pat->w = r.I32();
+            pat->h = r.I32();
+            pat->mono = r.U8() != 0;
+            pat->px.resize(r.Count(4));
+            for (uint32_t& v : pat->px) v = r.U32();
+            if (pat->w <= 0 || pat->h <= 0 || pat->px.size() != size_t(pat->w) * size_t(pat->h)) Reader::Damaged();
+            b->pattern = std::move(pat);
+        }
+        return b;
+    }
+    case ObjKind::Font: {
+        auto f = std::make_shared<plat::FontObj>();
+        if (r.Count(1) != sizeof(LOGFONT)) Reader::Damaged();
+        std::memcpy(&f->lf, r.Take(sizeof(LOGFONT)), sizeof(LOGFONT));
+        f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
+        return f;
+    }
+    case ObjKind::Region: {
+        auto g = std::make_shared<plat::RegionObj>();
+        size_t n = r.Count(16);
+        for (size_t i = 0; i < n; ++i) {
+            TRect q;
+            q.Left = r.I32();
+            q.Top = r.I32();
+            q.Right = r.I32();
+            q.Bottom = r.I32();
+            if (q.Right > q.Left && q.Bottom > q.Top) g->rgn = plat::Region::Combine(g->rgn, plat::Region(q), plat::Region::Or);
+        }
+        return g;
+    }
+    case ObjKind::Bitmap: {
+        auto b = std::make_shared<BitmapObj>();
+        b->width = r.I32();
+        b->height = r.I32();
+        b->bpp = r.I32();
+        b->dib = r.U8() != 0;
+        bool knownDepth = b->bpp == 1 || b->bpp == 4 || b->bpp == 8 || b->bpp == 16 || b->bpp == 24 || b->bpp == 32;
+        if (!knownDepth || b->width < 0 || b->height < 0 || Int64(b->width) * b->height > (Int64(1) << 28))
+            Reader::Damaged();
+        size_t colorBytes = r.Count(1);
+        if (colorBytes % sizeof(RGBQUAD) || colorBytes > 256 * sizeof(RGBQUAD)) Reader::Damaged();
+        b->colors.resize(colorBytes / sizeof(RGBQUAD));
+        const Byte* table = r.Take(colorBytes);
+        if (colorBytes) std::memcpy(b->colors.data(), table, colorBytes);
+        for (DWORD& m : b->masks) m = r.U32();
+        b->stride = ((b->width * b->bpp + 31) / 32) * 4;
+        size_t bytes = size_t(b->stride) * size_t(b->height);
+        if (r.Count(1) != bytes) Reader::Damaged();
+        b->storage.assign(bytes + 4, 0);
+        const Byte* pixels = r.Take(bytes);
+        if (bytes) std::memcpy(b->storage.data(), pixels, bytes);
+        b->bits = b->storage.data();
+        return b;
+    }
+    default:
+        Reader::Damaged();
+    }
 }
 
 } // namespace
@@ -108,11 +247,28 @@ TRect ImageRect(const MetaRecord& r)
 // ---- TMetafile ----------------------------------------------------------------------
 
 TMetafile::TMetafile() = default;
-TMetafile::~TMetafile() = default;
+
+TMetafile::~TMetafile()
+{
+    FreeHandle();
+}
+
+const std::vector<DrawCall>& TMetafile::Records() const
+{
+    static const std::vector<DrawCall> none;
+    return records_ ? *records_ : none;
+}
+
+void TMetafile::FreeHandle()
+{
+    if (handle_) ::DeleteEnhMetaFile(handle_);
+    handle_ = nullptr;
+}
 
 void TMetafile::Clear()
 {
-    records_.clear();
+    FreeHandle();
+    records_.reset();
     foreign_.clear();
     createdBy_.clear();
     description_.clear();
@@ -121,12 +277,13 @@ void TMetafile::Clear()
 
 bool TMetafile::GetEmpty() const
 {
-    return records_.empty() && foreign_.empty();
+    return Records().empty() && foreign_.empty();
 }
 
 void TMetafile::SetWidth(Integer Value)
 {
     if (Value == width_) return;
+    FreeHandle();
     width_ = Max(Value, 0);
     Changed(this);
 }
@@ -134,6 +291,7 @@ void TMetafile::SetWidth(Integer Value)
 void TMetafile::SetHeight(Integer Value)
 {
     if (Value == height_) return;
+    FreeHandle();
     height_ = Max(Value, 0);
     Changed(this);
 }
@@ -143,9 +301,10 @@ Integer TMetafile::GetMMHeight() const { return MulDiv(height_, 2540, inch_ ? in
 void TMetafile::SetMMWidth(Integer Value) { SetWidth(MulDiv(Value, inch_ ? inch_ : ScreenLogPixels, 2540)); }
 void TMetafile::SetMMHeight(Integer Value) { SetHeight(MulDiv(Value, inch_ ? inch_ : ScreenLogPixels, 2540)); }
 
-void TMetafile::SetRecords(std::vector<MetaRecord> records, Integer width, Integer height,
-                           const String& createdBy, const String& description)
+void TMetafile::SetRecords(Calls records, Integer width, Integer height, const String& createdBy,
+                           const String& description)
 {
+    FreeHandle();
     records_ = std::move(records);
     foreign_.clear();
     width_ = width;
@@ -164,7 +323,8 @@ void TMetafile::Assign(TPersistent* Source)
     }
     if (auto* m = dynamic_cast<TMetafile*>(Source)) {
         if (m == this) return;
-        records_ = m->records_;
+        FreeHandle();
+        records_ = m->records_;   // recorded calls never change: shared
         foreign_ = m->foreign_;
         width_ = m->width_;
         height_ = m->height_;
@@ -176,6 +336,51 @@ void TMetafile::Assign(TPersistent* Source)
         return;
     }
     TGraphic::Assign(Source);
+}
+
+HENHMETAFILE TMetafile::GetHandle()
+{
+    if (!handle_ && !GetEmpty()) {
+        auto* m = new plat::MetafileObj;
+        m->calls = records_;
+        m->width = width_;
+        m->height = height_;
+        m->foreign = foreign_;
+        plat::RegisterObject(m);
+        handle_ = plat::ToHandle<HENHMETAFILE>(m);
+    }
+    return handle_;
+}
+
+void TMetafile::SetHandle(HENHMETAFILE Value)
+{
+    if (Value == handle_) return;
+    auto* m = plat::Lookup<plat::MetafileObj>(Value, ObjKind::Metafile);
+    if (Value && !m)
+        throw EInvalidGraphic("Invalid metafile handle");
+    FreeHandle();
+    records_.reset();
+    foreign_.clear();
+    createdBy_.clear();
+    description_.clear();
+    width_ = height_ = 0;
+    if (m) {
+        records_ = m->calls;
+        foreign_ = m->foreign;
+        width_ = m->width;
+        height_ = m->height;
+        enhanced_ = true;
+        handle_ = Value;
+    }
+    Changed(this);
+}
+
+HENHMETAFILE TMetafile::ReleaseHandle()
+{
+    HENHMETAFILE h = GetHandle();
+    handle_ = nullptr;
+    Clear();
+    return h;
 }
 
 bool TMetafile::IsMetafileData(const Byte* Data, size_t Size)
@@ -202,7 +407,8 @@ void TMetafile::LoadFromBytes(const std::vector<Byte>& Data)
             w = MulDiv(Le16s(d + 10) - Le16s(d + 6), ScreenLogPixels, units);
             h = MulDiv(Le16s(d + 12) - Le16s(d + 8), ScreenLogPixels, units);
         }
-        records_.clear();
+        FreeHandle();
+        records_.reset();
         foreign_ = Data;
         width_ = Max(w, 0);
         height_ = Max(h, 0);
@@ -216,32 +422,25 @@ void TMetafile::LoadFromBytes(const std::vector<Byte>& Data)
     if (n < 8 || std::memcmp(d, kSignature, 8) != 0)
         throw EInvalidGraphic("Metafile is not valid: unknown format");
     Reader r{Data, 8};
-    Integer w = Integer(r.U32()), h = Integer(r.U32());
+    Integer w = r.I32(), h = r.I32();
     String createdBy = r.Text(), description = r.Text();
-    std::vector<MetaRecord> records(r.Count(16));
-    for (MetaRecord& m : records) {
-        m.name = r.Text();
-        m.args.resize(r.Count(8));
-        for (Int64& a : m.args) a = Int64(r.U64());
-        m.points.resize(r.Count(8));
-        for (TPoint& p : m.points) {
-            p.X = Integer(r.U32());
-            p.Y = Integer(r.U32());
+    auto calls = std::make_shared<std::vector<DrawCall>>(r.Count(16));
+    for (DrawCall& c : *calls) {
+        c.name = r.Text();
+        c.args.resize(r.Count(8));
+        for (Int64& a : c.args) a = Int64(r.U64());
+        c.points.resize(r.Count(8));
+        for (TPoint& p : c.points) {
+            p.X = r.I32();
+            p.Y = r.I32();
         }
-        m.text = r.Text();
-        m.imageWidth = Integer(r.U32());
-        m.imageHeight = Integer(r.U32());
-        if (m.imageWidth < 0 || m.imageHeight < 0) Reader::Damaged();
-        m.image.resize(r.Count(4));
-        if (m.image.size() != size_t(m.imageWidth) * size_t(m.imageHeight)) Reader::Damaged();
-        for (uint32_t& p : m.image) p = r.U32();
-        if (r.U32()) {
-            const Byte* f = r.Take(sizeof(LOGFONT));
-            std::memcpy(&m.font, f, sizeof(LOGFONT));
-            m.font.lfFaceName[LF_FACESIZE - 1] = 0;
-        }
+        c.text = r.Text();
+        c.values.resize(r.Count(4));
+        for (Integer& v : c.values) v = r.I32();
+        c.objects.resize(r.Count(1));
+        for (auto& o : c.objects) o = ReadObject(r);
     }
-    SetRecords(std::move(records), Max(w, 0), Max(h, 0), createdBy, description);
+    SetRecords(std::move(calls), Max(w, 0), Max(h, 0), createdBy, description);
 }
 
 std::vector<Byte> TMetafile::SaveToBytes()
@@ -253,34 +452,29 @@ std::vector<Byte> TMetafile::SaveToBytes()
     Put32(o, uint32_t(height_));
     PutText(o, createdBy_);
     PutText(o, description_);
-    Put32(o, uint32_t(records_.size()));
-    for (const MetaRecord& m : records_) {
-        PutText(o, m.name);
-        Put32(o, uint32_t(m.args.size()));
-        for (Int64 a : m.args) Put64(o, uint64_t(a));
-        Put32(o, uint32_t(m.points.size()));
-        for (const TPoint& p : m.points) {
+    const std::vector<DrawCall>& calls = Records();
+    Put32(o, uint32_t(calls.size()));
+    for (const DrawCall& c : calls) {
+        PutText(o, c.name);
+        Put32(o, uint32_t(c.args.size()));
+        for (Int64 a : c.args) Put64(o, uint64_t(a));
+        Put32(o, uint32_t(c.points.size()));
+        for (const TPoint& p : c.points) {
             Put32(o, uint32_t(p.X));
             Put32(o, uint32_t(p.Y));
         }
-        PutText(o, m.text);
-        Put32(o, uint32_t(m.imageWidth));
-        Put32(o, uint32_t(m.imageHeight));
-        Put32(o, uint32_t(m.image.size()));
-        for (uint32_t p : m.image) Put32(o, p);
-        bool font = m.name == "SelectFont";
-        Put32(o, font);
-        if (font) {
-            const Byte* f = reinterpret_cast<const Byte*>(&m.font);
-            o.insert(o.end(), f, f + sizeof(LOGFONT));
-        }
+        PutText(o, c.text);
+        Put32(o, uint32_t(c.values.size()));
+        for (Integer v : c.values) Put32(o, uint32_t(v));
+        Put32(o, uint32_t(c.objects.size()));
+        for (const auto& obj : c.objects) PutObject(o, obj.get());
     }
     return o;
 }
 
 void TMetafile::Draw(TCanvas* ACanvas, const TRect& Rect)
 {
-    if (!ACanvas || records_.empty())
+    if (!ACanvas || Records().empty())
         return;
     PlayOn(ACanvas->GetHandle(), Rect);
     // The replay changed the DC's objects behind the canvas's back.
@@ -289,170 +483,8 @@ void TMetafile::Draw(TCanvas* ACanvas, const TRect& Rect)
 
 void TMetafile::PlayOn(HDC dc, const TRect& rect) const
 {
-    if (!dc || records_.empty())
-        return;
-    double sx = width_ > 0 ? double(rect.Width()) / width_ : 1.0;
-    double sy = height_ > 0 ? double(rect.Height()) / height_ : 1.0;
-    auto X = [&](Int64 x) { return rect.Left + Integer(std::lround(double(x) * sx)); };
-    auto Y = [&](Int64 y) { return rect.Top + Integer(std::lround(double(y) * sy)); };
-    auto Pts = [&](const std::vector<TPoint>& pts) {
-        std::vector<TPoint> out;
-        out.reserve(pts.size());
-        for (const TPoint& p : pts) out.push_back({X(p.X), Y(p.Y)});
-        return out;
-    };
-    auto R = [&](const MetaRecord& m, size_t at) {
-        return TRect{X(m.args[at]), Y(m.args[at + 1]), X(m.args[at + 2]), Y(m.args[at + 3])};
-    };
-    Integer saved = ::SaveDC(dc);
-    std::vector<HGDIOBJ> made;
-    auto use = [&](HGDIOBJ obj) {
-        if (obj) {
-            ::SelectObject(dc, obj);
-            made.push_back(obj);
-        }
-    };
-    for (const MetaRecord& m : records_) {
-        const String& n = m.name;
-        const auto& a = m.args;
-        auto need = [&](size_t count) { return a.size() >= count; };
-        if (n == "MoveToEx" && need(2)) {
-            ::MoveToEx(dc, X(a[0]), Y(a[1]), nullptr);
-        } else if (n == "LineTo" && need(2)) {
-            ::LineTo(dc, X(a[0]), Y(a[1]));
-        } else if (n == "Polyline" || n == "Polygon" || n == "PolyBezier" || n == "PolylineTo") {
-            std::vector<TPoint> p = Pts(m.points);
-            if (p.empty()) continue;
-            if (n == "Polyline") ::Polyline(dc, p.data(), Integer(p.size()));
-            else if (n == "Polygon") ::Polygon(dc, p.data(), Integer(p.size()));
-            else if (n == "PolyBezier") ::PolyBezier(dc, p.data(), DWORD(p.size()));
-            else ::PolylineTo(dc, p.data(), DWORD(p.size()));
-        } else if (n == "Rectangle" && need(4)) {
-            TRect q = R(m, 0);
-            ::Rectangle(dc, q.Left, q.Top, q.Right, q.Bottom);
-        } else if (n == "RoundRect" && need(6)) {
-            TRect q = R(m, 0);
-            ::RoundRect(dc, q.Left, q.Top, q.Right, q.Bottom, Integer(std::lround(double(a[4]) * sx)),
-                        Integer(std::lround(double(a[5]) * sy)));
-        } else if ((n == "Ellipse" || n == "Arc" || n == "Pie" || n == "Chord") && need(8)) {
-            TRect q = R(m, 0);
-            Integer xs = X(a[4]), ys = Y(a[5]), xe = X(a[6]), ye = Y(a[7]);
-            if (n == "Ellipse") ::Ellipse(dc, q.Left, q.Top, q.Right, q.Bottom);
-            else if (n == "Arc") ::Arc(dc, q.Left, q.Top, q.Right, q.Bottom, xs, ys, xe, ye);
-            else if (n == "Pie") ::Pie(dc, q.Left, q.Top, q.Right, q.Bottom, xs, ys, xe, ye);
-            else ::Chord(dc, q.Left, q.Top, q.Right, q.Bottom, xs, ys, xe, ye);
-        } else if ((n == "FillRect" || n == "FrameRect") && need(5)) {
-            // The brush's colour was recorded; patterns come back solid.
-            TRect q = R(m, 0);
-            HBRUSH b = ::CreateSolidBrush(COLORREF(a[4]));
-            if (n == "FillRect") ::FillRect(dc, &q, b);
-            else ::FrameRect(dc, &q, b);
-            ::DeleteObject(b);
-        } else if (n == "InvertRect" && need(4)) {
-            TRect q = R(m, 0);
-            ::InvertRect(dc, &q);
-        } else if (n == "SetPixel" && need(3)) {
-            ::SetPixel(dc, X(a[0]), Y(a[1]), COLORREF(a[2]));
-        } else if (n == "ExtFloodFill" && need(4)) {
-            ::ExtFloodFill(dc, X(a[0]), Y(a[1]), COLORREF(a[2]), UINT(a[3]));
-        } else if (n == "PatBlt" && need(5)) {
-            ::PatBlt(dc, X(a[0]), Y(a[1]), Integer(std::lround(double(a[2]) * sx)),
-                     Integer(std::lround(double(a[3]) * sy)), DWORD(a[4]));
-        } else if (IsImageCall(n) && !m.image.empty()) {
-            TRect q = ImageRect(m);
-            TRect d{X(q.Left), Y(q.Top), X(q.Right), Y(q.Bottom)};
-            BITMAPINFO bmi;
-            bmi.bmiHeader.biWidth = m.imageWidth;
-            bmi.bmiHeader.biHeight = -m.imageHeight;
-            bmi.bmiHeader.biBitCount = 32;
-            ::StretchDIBits(dc, d.Left, d.Top, d.Width(), d.Height(), 0, 0, m.imageWidth, m.imageHeight,
-                            m.image.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
-        } else if (n == "TextOut" && need(2)) {
-            ::TextOut(dc, X(a[0]), Y(a[1]), m.text.data(), Integer(m.text.size()));
-        } else if (n == "ExtTextOut" && need(7)) {
-            UINT options = UINT(a[2]);
-            TRect q = R(m, 3);
-            bool withRect = options & (ETO_CLIPPED | ETO_OPAQUE);
-            ::ExtTextOut(dc, X(a[0]), Y(a[1]), options, withRect ? &q : nullptr, m.text.data(),
-                         UINT(m.text.size()), nullptr);
-        } else if (n == "TabbedTextOut" && need(2)) {
-            ::TabbedTextOut(dc, X(a[0]), Y(a[1]), m.text.data(), Integer(m.text.size()), 0, nullptr, X(0));
-        } else if (n == "DrawText" && need(5)) {
-            TRect q = R(m, 0);
-            ::DrawText(dc, m.text.c_str(), Integer(m.text.size()), &q, UINT(a[4]) & ~UINT(DT_MODIFYSTRING));
-        } else if (n == "DrawEdge" && need(6)) {
-            TRect q = R(m, 0);
-            ::DrawEdge(dc, &q, UINT(a[4]), UINT(a[5]) & ~UINT(BF_ADJUST));
-        } else if (n == "DrawFrameControl" && need(6)) {
-            TRect q = R(m, 0);
-            ::DrawFrameControl(dc, &q, UINT(a[4]), UINT(a[5]) & ~UINT(DFCS_ADJUSTRECT));
-        } else if (n == "DrawFocusRect" && need(4)) {
-            TRect q = R(m, 0);
-            ::DrawFocusRect(dc, &q);
-        } else if (n == "SelectPen" && need(3)) {
-            UINT style = UINT(a[0]);
-            Integer width = Integer(std::lround(double(a[1]) * sx));
-            if ((style & PS_TYPE_MASK) == PS_GEOMETRIC) {
-                // User dash patterns are not recorded: such pens come back solid.
-                if ((style & PS_STYLE_MASK) == PS_USERSTYLE) style &= ~UINT(PS_STYLE_MASK);
-                LOGBRUSH lb;
-                lb.lbColor = COLORREF(a[2]);
-                use(::ExtCreatePen(style, DWORD(Max(width, 1)), &lb, 0, nullptr));
-            } else {
-                use(::CreatePen(Integer(style & PS_STYLE_MASK), a[1] <= 1 ? Integer(a[1]) : width, COLORREF(a[2])));
-            }
-        } else if (n == "SelectBrush" && need(3)) {
-            LOGBRUSH lb;
-            lb.lbStyle = UINT(a[0]) == BS_PATTERN || UINT(a[0]) == BS_DIBPATTERN ? BS_SOLID : UINT(a[0]);
-            lb.lbColor = COLORREF(a[1]);
-            lb.lbHatch = uintptr_t(a[2]);
-            use(::CreateBrushIndirect(&lb));
-        } else if (n == "SelectFont") {
-            LOGFONT lf = m.font;
-            if (!lf.lfFaceName[0] && need(3)) {
-                lf.lfHeight = Integer(a[0]);
-                lf.lfWeight = Integer(a[1]);
-                lf.lfEscapement = lf.lfOrientation = Integer(a[2]);
-                std::strncpy(lf.lfFaceName, m.text.c_str(), LF_FACESIZE - 1);
-            }
-            lf.lfHeight = Integer(std::lround(double(lf.lfHeight) * sy));
-            lf.lfWidth = Integer(std::lround(double(lf.lfWidth) * sx));
-            use(::CreateFontIndirect(&lf));
-        } else if (n == "SetTextColor" && need(1)) {
-            ::SetTextColor(dc, COLORREF(a[0]));
-        } else if (n == "SetBkColor" && need(1)) {
-            ::SetBkColor(dc, COLORREF(a[0]));
-        } else if (n == "SetBkMode" && need(1)) {
-            ::SetBkMode(dc, Integer(a[0]));
-        } else if (n == "SetROP2" && need(1)) {
-            ::SetROP2(dc, Integer(a[0]));
-        } else if (n == "SetPolyFillMode" && need(1)) {
-            ::SetPolyFillMode(dc, Integer(a[0]));
-        } else if (n == "SetStretchBltMode" && need(1)) {
-            ::SetStretchBltMode(dc, Integer(a[0]));
-        } else if (n == "SetArcDirection" && need(1)) {
-            ::SetArcDirection(dc, Integer(a[0]));
-        } else if (n == "SetTextAlign" && need(1)) {
-            ::SetTextAlign(dc, UINT(a[0]));
-        } else if (n == "SetTextCharacterExtra" && need(1)) {
-            ::SetTextCharacterExtra(dc, Integer(a[0]));
-        } else if (n == "IntersectClipRect" && need(4)) {
-            TRect q = R(m, 0);
-            ::IntersectClipRect(dc, q.Left, q.Top, q.Right, q.Bottom);
-        } else if (n == "ExcludeClipRect" && need(4)) {
-            TRect q = R(m, 0);
-            ::ExcludeClipRect(dc, q.Left, q.Top, q.Right, q.Bottom);
-        } else if (n == "SaveDC") {
-            ::SaveDC(dc);
-        } else if (n == "RestoreDC" && need(1)) {
-            // Levels counted in the recording sit above the replay's own saved state.
-            if (a[0] < 0) ::RestoreDC(dc, Integer(a[0]));
-            else if (a[0] > 0) ::RestoreDC(dc, saved + Integer(a[0]));
-        }
-        // Other calls (regions, gradients, selections of bitmaps) leave no replayable trace.
-    }
-    ::RestoreDC(dc, saved);
-    for (HGDIOBJ obj : made) ::DeleteObject(obj);
+    if (records_)
+        plat::PlayCalls(dc, *records_, width_, height_, rect);
 }
 
 // ---- TMetafileCanvas ----------------------------------------------------------------
@@ -472,71 +504,23 @@ TMetafileCanvas::TMetafileCanvas(TMetafile* AMetafile, HDC, const String& Create
         throw EInvalidGraphicOperation("A metafile canvas needs a metafile");
     width_ = metafile_->GetWidth();
     height_ = metafile_->GetHeight();
-    // Without a size the drawing surface gets a modest default; calls are recorded with
-    // their coordinates wherever they draw, only image calls need the surface.
+    // Without a size the drawing surface gets a modest default. The calls are kept
+    // wherever they draw; the surface only serves calls that read it back (blits from
+    // this canvas, flood fills).
     dc_ = plat::CreateRecordingDC(width_ > 0 ? width_ : 1024, height_ > 0 ? height_ : 1024);
     SetHandle(dc_);
 }
 
 TMetafileCanvas::~TMetafileCanvas()
 {
-    Capture();
     SetHandle(nullptr);
-    std::vector<MetaRecord> records = std::move(records_);
+    auto calls = std::make_shared<std::vector<DrawCall>>();
+    for (const DrawCall& c : plat::RecordedCalls(dc_))
+        if (c.name != "SelectBitmap") calls->push_back(c);
     ::DeleteDC(dc_);
     try {
-        metafile_->SetRecords(std::move(records), width_, height_, createdBy_, description_);
+        metafile_->SetRecords(std::move(calls), width_, height_, createdBy_, description_);
     } catch (...) {
         // A destructor must not throw; the metafile keeps the new records regardless.
-    }
-}
-
-void TMetafileCanvas::Changed()
-{
-    Capture();
-    TCanvas::Changed();
-}
-
-void TMetafileCanvas::Capture()
-{
-    const std::vector<plat::DrawCall>& calls = plat::RecordedCalls(dc_);
-    BitmapObj* surface = plat::BitmapOf(static_cast<HBITMAP>(::GetCurrentObject(dc_, OBJ_BITMAP)));
-    for (; captured_ < calls.size(); ++captured_) {
-        const plat::DrawCall& c = calls[captured_];
-        if (c.name == "SelectBitmap")
-            continue;
-        MetaRecord m;
-        m.name = c.name;
-        m.args = c.args;
-        m.points = c.points;
-        m.text = c.text;
-        if (c.name == "SelectFont") {
-            // The font selected now: the full description (the call kept only a summary).
-            LOGFONT lf;
-            HGDIOBJ font = ::GetCurrentObject(dc_, OBJ_FONT);
-            if (::GetObject(font, sizeof(lf), &lf) == Integer(sizeof(lf)) && lf.lfHeight == Integer(c.args[0]) &&
-                std::strncmp(lf.lfFaceName, c.text.c_str(), LF_FACESIZE) == 0)
-                m.font = lf;
-        } else if (IsImageCall(c.name) && surface) {
-            // The pixels the call left, read back from the recording surface.
-            TRect q = ImageRect(m);
-            POINT corners[2] = {q.TopLeft(), q.BottomRight()};
-            ::LPtoDP(dc_, corners, 2);
-            Integer x0 = Max(corners[0].X, 0), y0 = Max(corners[0].Y, 0);
-            Integer x1 = Min(corners[1].X, surface->width), y1 = Min(corners[1].Y, surface->height);
-            if (x1 > x0 && y1 > y0 && x0 == corners[0].X && y0 == corners[0].Y) {
-                m.imageWidth = x1 - x0;
-                m.imageHeight = y1 - y0;
-                m.image.reserve(size_t(m.imageWidth) * size_t(m.imageHeight));
-                for (Integer y = y0; y < y1; ++y)
-                    for (Integer x = x0; x < x1; ++x) m.image.push_back(surface->Get(x, y) & 0xFFFFFF);
-                // Only the part on the surface was kept: the call covers that part.
-                m.args[0] = q.Left;
-                m.args[1] = q.Top;
-                m.args[2] = m.imageWidth;
-                m.args[3] = m.imageHeight;
-            }
-        }
-        records_.push_back(std::move(m));
     }
 }

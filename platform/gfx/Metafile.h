@@ -1,26 +1,16 @@
-// TMetafile: a picture made of recorded drawing calls, replayed onto any device context
-// (scaled to the rectangle it is drawn into). TMetafileCanvas records them. Windows
-// metafile files are kept as opaque bytes so they can be saved again unchanged; they
-// have no drawing calls to replay.
+// TMetafile: a picture made of the calls a recording DC saw, replayed onto any device
+// context (scaled to the rectangle it is drawn into). TMetafileCanvas records them.
+// Windows metafile files are kept as opaque bytes so they can be saved again unchanged;
+// they have no drawing calls to replay.
 #pragma once
 
 #include "platform/gfx/Graphics.h"
 
+#include <memory>
+#include <vector>
+
 namespace plat {
-
-// One recorded call with what is needed to replay it: the call as the recording DC saw
-// it plus the full font of font selections and the resulting pixels of image calls
-// (blits, DIB transfers, icons), which are replayed as pictures.
-struct MetaRecord {
-    String name;
-    std::vector<Int64> args;
-    std::vector<TPoint> points;
-    String text;
-    std::vector<uint32_t> image;   // 0x00RRGGBB pixels of blits and DIB transfers
-    Integer imageWidth = 0, imageHeight = 0;
-    LOGFONT font;                  // SelectFont
-};
-
+struct DrawCall;
 } // namespace plat
 
 class TMetafile : public TGraphic {
@@ -54,8 +44,17 @@ public:
     // Replays the recorded calls onto dc, mapping the metafile's size onto rect.
     void PlayOn(HDC dc, const TRect& rect) const;
 
+    // The metafile as a handle PlayEnhMetaFile plays. The metafile owns it (it goes
+    // when the picture changes) until ReleaseHandle hands it over to the caller, who
+    // deletes it with DeleteEnhMetaFile; the metafile is empty afterwards.
+    HENHMETAFILE GetHandle();
+    // Takes over a handle (its calls and size become the picture's).
+    void SetHandle(HENHMETAFILE Value);
+    HENHMETAFILE ReleaseHandle();
+    bool HandleAllocated() const { return handle_ != nullptr; }
+
     // The recorded calls, in order.
-    const std::vector<plat::MetaRecord>& Records() const { return records_; }
+    const std::vector<plat::DrawCall>& Records() const;
     // True when the data came from a Windows metafile (kept, not replayable).
     bool HasForeignData() const { return !foreign_.empty(); }
     void Clear();
@@ -65,15 +64,18 @@ public:
 
 private:
     friend class TMetafileCanvas;
-    void SetRecords(std::vector<plat::MetaRecord> records, Integer width, Integer height,
-                    const String& createdBy, const String& description);
+    using Calls = std::shared_ptr<const std::vector<plat::DrawCall>>;
+    void SetRecords(Calls records, Integer width, Integer height, const String& createdBy,
+                    const String& description);
+    void FreeHandle();
 
-    std::vector<plat::MetaRecord> records_;
+    Calls records_;
     std::vector<Byte> foreign_;
     Integer width_ = 0, height_ = 0;
     Word inch_ = 0;
     bool enhanced_ = true;
     String createdBy_, description_;
+    HENHMETAFILE handle_ = nullptr;
 };
 
 // A canvas whose drawing is recorded into a metafile; the metafile receives the calls
@@ -86,19 +88,9 @@ public:
                     const String& Description);
     ~TMetafileCanvas() override;
 
-protected:
-    void Changed() override;
-
 private:
-    // Takes the calls recorded since the last time, completing them with what the
-    // recording DC does not keep (full fonts, the pixels of image calls).
-    void Capture();
-
     TMetafile* metafile_;
     HDC dc_ = nullptr;
     Integer width_ = 0, height_ = 0;
     String createdBy_, description_;
-    std::vector<plat::MetaRecord> records_;
-    size_t captured_ = 0;
 };
-

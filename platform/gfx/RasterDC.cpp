@@ -673,8 +673,34 @@ public:
         uint32_t srcBkPx = ToPixel(srcBk & 0xFFFFFF);
         uint32_t transparentPx = ToPixel(a.transparentColor & 0xFFFFFF);
         bool halftone = st.stretchMode == HALFTONE && (sw != dw || sh != dh);
+        // Shrinking in BLACKONWHITE/WHITEONBLACK mode combines the dropped rows and
+        // columns with the kept ones by AND (black wins) or OR (white wins);
+        // COLORONCOLOR simply leaves them out. Transparent and alpha blits pick pixels.
+        bool combine = (st.stretchMode == BLACKONWHITE || st.stretchMode == WHITEONBLACK) && (sw > dw || sh > dh) &&
+                       !a.transparent && !a.blend;
+        bool orScans = st.stretchMode == WHITEONBLACK;
         auto sample = [&](Integer dx, Integer dy) -> uint32_t {
             Integer ix = a.mirrorX ? dw - 1 - dx : dx, iy = a.mirrorY ? dh - 1 - dy : dy;
+            if (combine) {
+                // Each shrunk axis covers the source span of the destination pixel; an
+                // axis that keeps or grows its size takes the nearest source pixel.
+                auto span = [](Integer i, Integer s, Integer d) {
+                    if (s <= d) {
+                        Integer n = Integer((Int64(2) * i + 1) * s / (Int64(2) * d));
+                        return std::pair{n, n + 1};
+                    }
+                    return std::pair{Integer(Int64(i) * s / d), Integer(Int64(i + 1) * s / d)};
+                };
+                auto [x0, x1] = span(ix, sw, dw);
+                auto [y0, y1] = span(iy, sh, dh);
+                uint32_t r = orScans ? 0 : 0xFFFFFFFFu;
+                for (Integer y = y0; y < y1; ++y)
+                    for (Integer x = x0; x < x1; ++x) {
+                        uint32_t p = src[size_t(y) * sw + x];
+                        r = orScans ? (r | p) : (r & p);
+                    }
+                return r;
+            }
             if (halftone) {
                 Integer x0 = Integer(Int64(ix) * sw / dw), x1 = Max(x0 + 1, Integer(Int64(ix + 1) * sw / dw));
                 Integer y0 = Integer(Int64(iy) * sh / dh), y1 = Max(y0 + 1, Integer(Int64(iy + 1) * sh / dh));

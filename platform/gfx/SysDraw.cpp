@@ -4,6 +4,7 @@
 #include "platform/gfx/DeviceContext.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace plat;
 
@@ -158,43 +159,125 @@ void RadioButton(HDC dc, const RECT& outer, UINT state)
 
 } // namespace
 
+namespace {
+
+// The colours of an edge: the outer and inner borders (top/left and bottom/right
+// colours each) and the face.
+struct EdgeColours {
+    struct Pair { COLORREF tl = 0, br = 0; bool on = false; };
+    Pair outer, inner;
+    COLORREF face = 0;
+};
+
+EdgeColours ColoursOf(UINT edge, UINT flags)
+{
+    EdgeColours c;
+    COLORREF light = GetSysColor(COLOR_3DLIGHT), hilite = GetSysColor(COLOR_BTNHIGHLIGHT);
+    COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
+    c.face = GetSysColor(COLOR_BTNFACE);
+    if (flags & BF_MONO) {
+        COLORREF frame = GetSysColor(COLOR_WINDOWFRAME), window = GetSysColor(COLOR_WINDOW);
+        c.outer = {frame, frame, (edge & BDR_OUTER) != 0};
+        c.inner = {window, window, (edge & BDR_INNER) != 0};
+        c.face = window;
+    } else if (flags & BF_FLAT) {
+        c.outer = {shadow, shadow, (edge & BDR_OUTER) != 0};
+        c.inner = {c.face, c.face, (edge & BDR_INNER) != 0};
+    } else {
+        bool soft = flags & BF_SOFT;
+        if (edge & BDR_RAISEDOUTER) c.outer = {soft ? hilite : light, dark, true};
+        else if (edge & BDR_SUNKENOUTER) c.outer = {soft ? dark : shadow, hilite, true};
+        if (edge & BDR_RAISEDINNER) c.inner = {soft ? light : hilite, shadow, true};
+        else if (edge & BDR_SUNKENINNER) c.inner = {soft ? shadow : dark, light, true};
+    }
+    return c;
+}
+
+// A diagonal edge. The side flags name the corner the line ends at (BF_TOP: a top
+// corner, else a bottom one; BF_RIGHT: a right corner, else a left one); it starts at
+// the opposite corner. As on the sides of a rectangle traced clockwise, the middle lies
+// to the right of the line's direction, and a line going up takes the top/left colours
+// (like a left side), a line going down the bottom/right ones (like a right side). The
+// inner border runs one pixel towards the middle; BF_MIDDLE fills the triangle beyond
+// it; BF_ADJUST moves in the two sides that meet at the corner cut off by the line.
+void DiagonalEdge(HDC dc, RECT* rect, const EdgeColours& c, UINT flags)
+{
+    RECT r = *rect;
+    Integer w = r.Right - r.Left, h = r.Bottom - r.Top;
+    if (w <= 0 || h <= 0) return;
+    bool endTop = flags & BF_TOP, endRight = flags & BF_RIGHT;
+    // Right of the direction of travel: right of the line when it goes up, left of it
+    // when it goes down.
+    bool up = endTop, middleRight = up;
+    Integer x0 = endRight ? r.Left : r.Right - 1, y0 = endTop ? r.Bottom - 1 : r.Top;
+    Integer x1 = endRight ? r.Right - 1 : r.Left, y1 = endTop ? r.Top : r.Bottom - 1;
+    // The line's pixels, from corner to corner inclusive, one per row and per column.
+    Integer steps = Max(w, h) - 1;
+    std::vector<TPoint> line;
+    for (Integer i = 0; i <= steps; ++i) {
+        Integer x = steps ? x0 + Integer(std::lround(double(i) * (x1 - x0) / steps)) : x0;
+        Integer y = steps ? y0 + Integer(std::lround(double(i) * (y1 - y0) / steps)) : y0;
+        line.push_back({x, y});
+    }
+    Integer shift = middleRight ? 1 : -1;
+    Integer drawn = 0;
+    for (const EdgeColours::Pair* p : {&c.outer, &c.inner}) {
+        if (!p->on) continue;
+        COLORREF colour = up ? p->tl : p->br;
+        for (const TPoint& q : line) {
+            Integer x = q.X + shift * drawn;
+            if (x >= r.Left && x < r.Right) Fill(dc, x, q.Y, x + 1, q.Y + 1, colour);
+        }
+        ++drawn;
+    }
+    if (flags & BF_MIDDLE) {
+        // Per row, everything beyond the last border towards the middle.
+        for (Integer y = r.Top; y < r.Bottom; ++y) {
+            Integer lo = r.Right, hi = r.Left - 1;
+            for (const TPoint& q : line)
+                if (q.Y == y) {
+                    lo = Min(lo, q.X + shift * Max(drawn - 1, 0));
+                    hi = Max(hi, q.X + shift * Max(drawn - 1, 0));
+                }
+            if (hi < lo) continue;
+            // Without borders the line's own pixels belong to the middle.
+            if (middleRight) Fill(dc, drawn ? hi + 1 : lo, y, r.Right, y + 1, c.face);
+            else Fill(dc, r.Left, y, drawn ? lo : hi + 1, y + 1, c.face);
+        }
+    }
+    if (flags & BF_ADJUST) {
+        // The cut-off corner is the one the middle faces away from.
+        if (middleRight) rect->Left += drawn;
+        else rect->Right -= drawn;
+        if (endRight) rect->Top += drawn;
+        else rect->Bottom -= drawn;
+    }
+}
+
+} // namespace
+
 BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags)
 {
     DeviceContext* d = DCOf(dc);
     if (!d || !rect) return false;
     d->Note("DrawEdge", {rect->Left, rect->Top, rect->Right, rect->Bottom, Int64(edge), Int64(flags)});
-    if (flags & BF_DIAGONAL) return false;   // diagonal edges are not drawn by this system
+    DeviceContext::QuietScope quiet(*d);
+    EdgeColours c = ColoursOf(edge, flags);
+    if (flags & BF_DIAGONAL) {
+        DiagonalEdge(dc, rect, c, flags);
+        return true;
+    }
     RECT r = *rect;
     UINT sides = flags & BF_RECT;
-    COLORREF light = GetSysColor(COLOR_3DLIGHT), hilite = GetSysColor(COLOR_BTNHIGHLIGHT);
-    COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
-    COLORREF face = GetSysColor(COLOR_BTNFACE);
-    struct Pair { COLORREF tl, br; bool on; };
-    Pair outer{0, 0, false}, inner{0, 0, false};
-    if (flags & BF_MONO) {
-        COLORREF frame = GetSysColor(COLOR_WINDOWFRAME), window = GetSysColor(COLOR_WINDOW);
-        outer = {frame, frame, (edge & BDR_OUTER) != 0};
-        inner = {window, window, (edge & BDR_INNER) != 0};
-        face = window;
-    } else if (flags & BF_FLAT) {
-        outer = {shadow, shadow, (edge & BDR_OUTER) != 0};
-        inner = {face, face, (edge & BDR_INNER) != 0};
-    } else {
-        bool soft = flags & BF_SOFT;
-        if (edge & BDR_RAISEDOUTER) outer = {soft ? hilite : light, dark, true};
-        else if (edge & BDR_SUNKENOUTER) outer = {soft ? dark : shadow, hilite, true};
-        if (edge & BDR_RAISEDINNER) inner = {soft ? light : hilite, shadow, true};
-        else if (edge & BDR_SUNKENINNER) inner = {soft ? shadow : dark, light, true};
-    }
-    if (outer.on) {
-        Ring(dc, r, sides, outer.tl, outer.br);
+    if (c.outer.on) {
+        Ring(dc, r, sides, c.outer.tl, c.outer.br);
         Shrink(r, sides);
     }
-    if (inner.on) {
-        Ring(dc, r, sides, inner.tl, inner.br);
+    if (c.inner.on) {
+        Ring(dc, r, sides, c.inner.tl, c.inner.br);
         Shrink(r, sides);
     }
-    if (flags & BF_MIDDLE) Fill(dc, r.Left, r.Top, r.Right, r.Bottom, face);
+    if (flags & BF_MIDDLE) Fill(dc, r.Left, r.Top, r.Right, r.Bottom, c.face);
     if (flags & BF_ADJUST) *rect = r;
     return true;
 }
@@ -204,6 +287,7 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state)
     DeviceContext* d = DCOf(dc);
     if (!d || !rect) return false;
     d->Note("DrawFrameControl", {rect->Left, rect->Top, rect->Right, rect->Bottom, Int64(type), Int64(state)});
+    DeviceContext::QuietScope quiet(*d);
     RECT r = *rect;
     Integer shift = (state & DFCS_PUSHED) ? 1 : 0;
     switch (type) {
@@ -281,7 +365,11 @@ BOOL DrawIconEx(HDC dc, Integer x, Integer y, HICON icon, Integer w, Integer h, 
     if (w == 0) w = (flags & DI_DEFAULTSIZE) ? 32 : iw;
     if (h == 0) h = (flags & DI_DEFAULTSIZE) ? 32 : ih;
     if ((flags & DI_NORMAL) == 0) flags |= DI_NORMAL;
-    d->Note("DrawIconEx", {x, y, w, h, Int64(flags)});
+    if (DrawCall* c = d->Note("DrawIconEx", {x, y, w, h, Int64(flags)})) {
+        c->objects = {CopyForRecord(*mask), color ? CopyForRecord(*color) : nullptr};
+        if (BrushObj* b = BrushOf(flickerFree)) c->objects.push_back(CopyForRecord(*b));
+    }
+    DeviceContext::QuietScope quiet(*d);
     HDC target = dc;
     HDC buffer = nullptr;
     HBITMAP bufferBm = nullptr;

@@ -487,9 +487,10 @@ BOOL ExtTextOut(HDC dc, Integer x, Integer y, UINT options, const RECT* r, const
 {
     DeviceContext* d = DCOf(dc);
     if (!d || (!text && count > 0)) return false;
-    d->Note("ExtTextOut", {x, y, Int64(options), r ? r->Left : 0, r ? r->Top : 0, r ? r->Right : 0,
-                           r ? r->Bottom : 0},
-            String(text ? text : "", count));
+    DrawCall* call = d->Note("ExtTextOut", {x, y, Int64(options), r ? r->Left : 0, r ? r->Top : 0,
+                                            r ? r->Right : 0, r ? r->Bottom : 0},
+                             String(text ? text : "", count));
+    if (call && dx) call->values.assign(dx, dx + count);
     std::optional<TRect> dr;
     if (r) {
         TRect q = d->ToDevice(*r);
@@ -558,7 +559,8 @@ LONG TabbedTextOut(HDC dc, Integer x, Integer y, const char* text, Integer count
     DeviceContext* d = DCOf(dc);
     if (!d || !text) return 0;
     size_t n = TextLength(text, count);
-    d->Note("TabbedTextOut", {x, y, tabCount, tabOrigin}, String(text, n));
+    DrawCall* call = d->Note("TabbedTextOut", {x, y, tabCount, tabOrigin}, String(text, n));
+    if (call && tabs && tabCount > 0) call->values.assign(tabs, tabs + tabCount);
     return TabbedText(*d, x, y, text, n, tabCount, tabs, tabOrigin, true);
 }
 
@@ -841,7 +843,8 @@ Integer DoDrawText(HDC dc, char* writable, const char* text, Integer count, RECT
     if (!d || !r || (!text && count != 0)) return 0;
     size_t n = TextLength(text, count);
     String all(text ? text : "", n);
-    d->Note("DrawText", {r->Left, r->Top, r->Right, r->Bottom, Int64(format)}, all);
+    DrawCall* call = d->Note("DrawText", {r->Left, r->Top, r->Right, r->Bottom, Int64(format)}, all);
+    if (call && params) call->values = {params->iTabLength, params->iLeftMargin, params->iRightMargin};
     Integer tabLength = 8;
     if (format & DT_TABSTOP) {
         tabLength = Integer((format >> 8) & 0xFF);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -93,10 +95,12 @@ TEST(GfxBlit, StretchAndMirror)
     Image src("rgb\ny#c\n");
     struct Case { Integer x, y, w, h; const char* expected; };
     const Case cases[] = {
+        // A negative extent runs back from the start pixel, which it includes.
         {0, 0, 3, 2, "rgb\ny#c\n"},
-        {3, 0, -3, 2, "bgr\nc#y\n"},      // mirrored left-right
-        {0, 2, 3, -2, "y#c\nrgb\n"},      // upside down
-        {3, 2, -3, -2, "c#y\nbgr\n"},
+        {2, 0, -3, 2, "bgr\nc#y\n"},      // mirrored left-right
+        {0, 1, 3, -2, "y#c\nrgb\n"},      // upside down
+        {2, 1, -3, -2, "c#y\nbgr\n"},
+        {3, 0, -3, 2, ".bg\n.c#\n"},      // the start column is the last one drawn
     };
     for (const Case& c : cases) {
         Image dst("...\n...\n");
@@ -213,6 +217,86 @@ TEST(GfxBlit, DibRoundTripsThroughEveryDepth)
     Image target(".\n.\n");
     StretchDIBits(target.dc, 0, 0, 1, 2, 0, 0, 1, 2, rows, &bmi, DIB_RGB_COLORS, SRCCOPY);
     EXPECT_EQ(target.Ascii(), "r\nb\n");
+}
+
+TEST(GfxBlit, ShrinkingFollowsTheStretchMode)
+{
+    // BLACKONWHITE ANDs the dropped pixels into the kept ones, WHITEONBLACK ORs them,
+    // COLORONCOLOR leaves them out; growing repeats pixels in every mode.
+    struct Case { const char* src; Integer w, h; Integer mode; const char* expected; };
+    const Case cases[] = {
+        {"r#g.\n", 2, 1, BLACKONWHITE, "#g\n"},
+        {"r#g.\n", 2, 1, WHITEONBLACK, "r.\n"},
+        {"r#g.\n", 2, 1, COLORONCOLOR, "#.\n"},
+        {"r\n#\ng\n.\n", 1, 2, BLACKONWHITE, "#\ng\n"},
+        {"r\n#\ng\n.\n", 1, 2, WHITEONBLACK, "r\n.\n"},
+        {"r.\n.b\n", 1, 1, BLACKONWHITE, "#\n"},     // red AND blue: black
+        {"r.\n.b\n", 1, 1, WHITEONBLACK, ".\n"},
+        {"rb\n", 4, 1, BLACKONWHITE, "rrbb\n"},
+        {"rb\n", 4, 1, WHITEONBLACK, "rrbb\n"},
+    };
+    for (const Case& c : cases) {
+        Image src(c.src);
+        std::string blank;
+        for (Integer y = 0; y < c.h; ++y) blank += std::string(size_t(c.w), 'y') + "\n";
+        Image dst(blank);
+        Integer sw = Integer(std::string(c.src).find('\n'));
+        Integer sh = Integer(std::count(c.src, c.src + std::strlen(c.src), '\n'));
+        SetStretchBltMode(dst.dc, c.mode);
+        EXPECT_TRUE(StretchBlt(dst.dc, 0, 0, c.w, c.h, src.dc, 0, 0, sw, sh, SRCCOPY));
+        EXPECT_EQ(dst.Ascii(), c.expected) << c.src << " mode " << c.mode;
+    }
+    // A monochrome source: black bits survive BLACKONWHITE (text colour), white ones
+    // WHITEONBLACK (background colour).
+    Image mono("#.#.\n", 1);
+    for (auto [mode, expected] : {std::pair{BLACKONWHITE, "bb\n"}, {WHITEONBLACK, "gg\n"}}) {
+        Image dst("..\n");
+        SetTextColor(dst.dc, RGB(0, 0, 255));
+        SetBkColor(dst.dc, RGB(0, 255, 0));
+        SetStretchBltMode(dst.dc, mode);
+        StretchBlt(dst.dc, 0, 0, 2, 1, mono.dc, 0, 0, 4, 1, SRCCOPY);
+        EXPECT_EQ(dst.Ascii(), expected) << mode;
+    }
+}
+
+TEST(GfxBlit, SetDIBitsToDeviceDrawsBandsOfScanLines)
+{
+    // Rows top to bottom: red, lime, blue, yellow; two pixels each, 32 bits.
+    const uint32_t colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+    for (bool bottomUp : {true, false}) {
+        // Scan lines count from the bottom of a bottom-up image, from the top otherwise.
+        std::vector<uint32_t> scans;
+        for (Integer s = 0; s < 4; ++s) {
+            uint32_t c = colours[bottomUp ? 3 - s : s];
+            scans.insert(scans.end(), {c, c});
+        }
+        BITMAPINFO bmi{};
+        bmi.bmiHeader.biWidth = 2;
+        bmi.bmiHeader.biHeight = bottomUp ? 4 : -4;
+        bmi.bmiHeader.biBitCount = 32;
+        const char* how = bottomUp ? "bottom-up" : "top-down";
+
+        // One scan line per call builds the whole picture.
+        Image whole("..\n..\n..\n..\n");
+        for (UINT s = 0; s < 4; ++s)
+            EXPECT_EQ(SetDIBitsToDevice(whole.dc, 0, 0, 2, 4, 0, 0, s, 1, &scans[s * 2], &bmi, DIB_RGB_COLORS), 1);
+        EXPECT_EQ(whole.Ascii(), "rr\ngg\nbb\nyy\n") << how;
+
+        // A band of two scan lines in the middle draws only its rows.
+        Image band("..\n..\n..\n..\n");
+        EXPECT_EQ(SetDIBitsToDevice(band.dc, 0, 0, 2, 4, 0, 0, 1, 2, &scans[2], &bmi, DIB_RGB_COLORS), 2);
+        EXPECT_EQ(band.Ascii(), "..\ngg\nbb\n..\n") << how;
+
+        // A source rectangle of one column and two scan lines, of which the band
+        // (scan lines 2 and 3) holds one.
+        Image part("...\n...\n");
+        SetDIBitsToDevice(part.dc, 1, 0, 1, 2, 1, 1, 2, 2, &scans[4], &bmi, DIB_RGB_COLORS);
+        EXPECT_EQ(part.Ascii(), bottomUp ? ".g.\n...\n" : "...\n.b.\n") << how;
+
+        // Bands beyond the image are refused.
+        EXPECT_EQ(SetDIBitsToDevice(part.dc, 0, 0, 2, 4, 0, 0, 4, 1, scans.data(), &bmi, DIB_RGB_COLORS), 0);
+        EXPECT_EQ(SetDIBitsToDevice(part.dc, 0, 0, 2, 4, 0, 0, 0, 0, scans.data(), &bmi, DIB_RGB_COLORS), 0);
+    }
 }
 
 } // namespace

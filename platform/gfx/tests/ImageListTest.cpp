@@ -170,3 +170,79 @@ TEST(GfxImageList, LoadsEmbeddedStrips)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GfxImageList, OverlaysDrawOnTopAndFollowTheirImage)
+{
+    TImageList list(3, 3);
+    TBitmap strip;
+    Strip(strip);
+    list.AddMasked(&strip, clYellow);   // a red plus, a black H, a blue ring
+    EXPECT_TRUE(list.Overlay(0, 1));
+    EXPECT_FALSE(list.Overlay(3, 0));
+    EXPECT_FALSE(list.Overlay(0, MaxOverlay + 1));
+    auto overlaid = [&](Integer index, TOverlay overlay) {
+        TBitmap dst;
+        FillBitmap(dst, "...\n...\n...\n");
+        list.DrawOverlay(dst.GetCanvas(), 0, 0, index, overlay);
+        return Table(dst);
+    };
+    EXPECT_EQ(overlaid(2, 1), "brb\nrrr\nbrb\n");
+    EXPECT_EQ(overlaid(2, 5), "bbb\nb.b\nbbb\n");   // nothing registered as overlay 5
+    // A background colour fills the image's holes, never the overlay's.
+    list.SetBkColor(clLime);
+    EXPECT_EQ(overlaid(1, 1), "#r#\nrrr\n#r#\n");
+    list.SetBkColor(clNone);
+
+    // The overlay stays with its image when others move, and goes with it.
+    list.Move(0, 2);   // the plus is now image 2
+    EXPECT_EQ(overlaid(1, 1), "brb\nrrr\nbrb\n");
+    TBitmap one;
+    FillBitmap(one, "ggg\nggg\nggg\n");
+    list.Insert(0, &one, nullptr);   // and now image 3
+    EXPECT_EQ(overlaid(0, 1), "grg\nrrr\ngrg\n");
+    list.Delete(3);
+    EXPECT_EQ(overlaid(0, 1), "ggg\nggg\nggg\n");
+}
+
+TEST(GfxImageList, ImagesTravelInComponentStreams)
+{
+    TImageList list(3, 3);
+    list.SetName("Glyphs");
+    TBitmap strip;
+    Strip(strip);
+    list.AddMasked(&strip, clYellow);
+    list.Overlay(0, 2);
+    String text = gfxtest::ComponentToText(&list);
+    EXPECT_NE(text.find("Bitmap = {"), String::npos) << text;
+
+    TImageList back(16, 16);
+    gfxtest::ComponentFromText(text, &back);
+    ASSERT_EQ(back.GetCount(), 3);
+    EXPECT_EQ(back.GetWidth(), 3);
+    for (Integer i = 0; i < 3; ++i) {
+        EXPECT_EQ(DrawOn(back, i), DrawOn(list, i)) << i;
+        EXPECT_EQ(DrawOn(back, i, true, "ggg\nggg\nggg\n"), DrawOn(list, i, true, "ggg\nggg\nggg\n")) << i;
+    }
+    TBitmap dst;
+    FillBitmap(dst, "...\n...\n...\n");
+    back.DrawOverlay(dst.GetCanvas(), 0, 0, 2, 2);
+    EXPECT_EQ(Table(dst), "brb\nrrr\nbrb\n");
+
+    // An empty list writes no images; damaged images are refused.
+    TImageList empty(3, 3);
+    empty.SetName("None");
+    EXPECT_EQ(gfxtest::ComponentToText(&empty).find("Bitmap"), String::npos);
+    size_t at = text.find("54494C31");   // the signature, in hex
+    ASSERT_NE(at, String::npos);
+    String damaged = text;
+    damaged.replace(at, 8, "58585858");
+    TImageList bad(3, 3);
+    EXPECT_THROW(gfxtest::ComponentFromText(damaged, &bad), EReadError);
+    String cut = text;
+    cut.replace(at + 8, 8, "FFFFFF7F");   // an impossible image count
+    EXPECT_THROW(gfxtest::ComponentFromText(cut, &bad), EReadError);
+}
+
+} // namespace

@@ -68,6 +68,42 @@ TEST(GfxSysDraw, EdgesByStyle)
     EXPECT_EQ(r, Rect(0, 1, 6, 6));
 }
 
+TEST(GfxSysDraw, DiagonalEdges)
+{
+    // The line runs corner to corner, ending at the corner the flags name. Going up it
+    // takes the top/left colours, going down the bottom/right ones; the inner border
+    // lies one pixel towards the middle, which is on the right of the line's direction.
+    struct Case { UINT edge, flags; Integer w, h; const char* expected; };
+    const Case cases[] = {
+        {EDGE_SUNKEN, BF_DIAGONAL_ENDTOPRIGHT | BF_MIDDLE, 5, 5, "wwwws\nwwwsd\nwwsdf\nwsdff\nsdfff\n"},
+        {EDGE_SUNKEN, BF_DIAGONAL_ENDBOTTOMLEFT, 5, 5, "wwwf.\nwwf.w\nwf.ww\nf.www\n.wwww\n"},
+        {EDGE_RAISED, BF_DIAGONAL_ENDBOTTOMRIGHT | BF_MIDDLE, 5, 5, "dwwww\nsdwww\nfsdww\nffsdw\nfffsd\n"},
+        {EDGE_RAISED, BF_DIAGONAL_ENDTOPLEFT | BF_MIDDLE, 5, 5, "f.fff\nwf.ff\nwwf.f\nwwwf.\nwwwwf\n"},
+        {BDR_RAISEDOUTER, BF_DIAGONAL_ENDTOPLEFT, 6, 3, "ffwwww\nwwffww\nwwwwff\n"},
+        {EDGE_SUNKEN, BF_DIAGONAL_ENDTOPRIGHT | BF_MONO, 3, 3, "ww#\nw#.\n#.w\n"},
+    };
+    for (const Case& c : cases) {
+        Canvas cv(c.w, c.h);
+        RECT r{0, 0, c.w, c.h};
+        EXPECT_TRUE(DrawEdge(cv.dc, &r, c.edge, c.flags));
+        EXPECT_EQ(ToAscii(Snapshot(cv.dc), kSys), c.expected) << c.edge << " " << c.flags;
+    }
+    // BF_ADJUST moves in the sides meeting at the corner the line cuts off.
+    struct Adjust { UINT flags; TRect expected; };
+    const Adjust adjust[] = {
+        {BF_DIAGONAL_ENDTOPRIGHT, Rect(2, 2, 6, 6)},
+        {BF_DIAGONAL_ENDBOTTOMLEFT, Rect(0, 0, 4, 4)},
+        {BF_DIAGONAL_ENDBOTTOMRIGHT, Rect(0, 2, 4, 6)},
+        {BF_DIAGONAL_ENDTOPLEFT, Rect(2, 0, 6, 4)},
+    };
+    for (const Adjust& a : adjust) {
+        Canvas cv(6, 6);
+        RECT r{0, 0, 6, 6};
+        DrawEdge(cv.dc, &r, EDGE_RAISED, a.flags | BF_ADJUST);
+        EXPECT_EQ(r, a.expected) << a.flags;
+    }
+}
+
 TEST(GfxSysDraw, GradientFillBothDirections)
 {
     Canvas cv(5, 5);
