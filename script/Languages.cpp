@@ -28,6 +28,7 @@ String STooManyParams = "Too many actual parameters";
 String SLeftCantAssigned = "Left side cannot be assigned to";
 String SForError = "For loop variable must be numeric variable";
 String SEventError = "Event handler must be a procedure";
+String SNestedTooDeeply = "Text nested too deeply";
 
 // ---------------------------------------------------------------------------------------
 // Language registry

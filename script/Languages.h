@@ -35,6 +35,7 @@ extern String STooManyParams;
 extern String SLeftCantAssigned;
 extern String SForError;
 extern String SEventError;
+extern String SNestedTooDeeply;    // "Text nested too deeply"
 
 // Registers a grammar document under a language name (ignoring case); registering a
 // name again replaces its document in place.

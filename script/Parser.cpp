@@ -42,6 +42,22 @@ NodeKind KindOf(const String& name)
 
 const char* const kXMLHeader = "<?xml version=\"1.0\"?>";
 
+// Grammar nodes that may be interpreted one inside the other. A bracket level of an
+// expression takes about ten, so hundreds of levels still parse.
+constexpr Integer kMaxNodeDepth = 5000;
+
+// Counts one level of node interpretation for the life of the object.
+class DepthGuard {
+public:
+    explicit DepthGuard(Integer& depth) : depth_(depth) { ++depth_; }
+    ~DepthGuard() { --depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    Integer& depth_;
+};
+
 // The unescaped value of the text attribute of one output line.
 String LineText(const String& line)
 {
@@ -154,6 +170,8 @@ bool TscILParser::Parse(const String& text)
     errorText_.clear();
     errorPosition_.clear();
     errorTerminal_ = false;
+    depth_ = 0;
+    tooDeep_ = false;
 
     // "#language Name" on the first line chooses the language.
     Integer start = 1;
@@ -185,6 +203,12 @@ bool TscILParser::Parse(const String& text)
     if (!program)
         throw Exception(SInvalidLanguage);
     bool ok = InterpretNode(program, true);
+    if (tooDeep_) {
+        // Whatever else was recorded on the way, this is why the text was not read.
+        errorText_ = SNestedTooDeeply;
+        errorPosition_ = tooDeepPosition_;
+        return false;
+    }
     if (!ok && errorText_.empty()) {
         // A text of nothing but blanks, comments and line ends is an empty program,
         // also in a language whose program needs at least one line.
@@ -392,6 +416,16 @@ bool TscILParser::InterpretLoop(TscXMLItem* node, const NodeInfo& info)
 
 bool TscILParser::InterpretNode(TscXMLItem* node, bool ruleDefinition)
 {
+    // Once the bound is reached every node fails at once, so that unwinding does not try
+    // the alternatives of every level again.
+    if (tooDeep_)
+        return false;
+    const DepthGuard guard(depth_);
+    if (depth_ > kMaxNodeDepth) {
+        tooDeep_ = true;
+        tooDeepPosition_ = PositionAfterBlanks(Scanner->Position);
+        return false;
+    }
     const NodeInfo& info = Info(node);
     const Integer startPosition = Scanner->Position;
     const size_t startIndex = output_.size();

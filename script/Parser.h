@@ -9,7 +9,8 @@
 // the script's ErrorText and ErrorPosition (ErrorUnitName names a failing unit). A
 // grammar that refers to a missing rule raises Exception(SInvalidLanguage); an unknown
 // language raises Exception(SLangNotFound); an include file that cannot be read raises
-// the platform's file error.
+// the platform's file error. A text nested deeper than the parser's bound fails with
+// SNestedTooDeeply.
 #pragma once
 
 #include "platform/core/Object.h"
@@ -81,5 +82,10 @@ private:
     String errorText_;
     String errorPosition_;
     bool errorTerminal_ = false;
+    // Grammar nodes being interpreted, one inside the other; beyond a bound the text is
+    // refused (SNestedTooDeeply) before the recursion exhausts the stack.
+    Integer depth_ = 0;
+    bool tooDeep_ = false;
+    String tooDeepPosition_;
     std::unordered_map<const TscXMLItem*, std::unique_ptr<NodeInfo>> nodes_;
 };

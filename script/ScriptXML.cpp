@@ -6,10 +6,14 @@
 #include "platform/core/Strings.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
 const char* const kInvalidFormat = "Invalid file format";
+// Elements nested deeper than this make a file invalid: the reader, the writer and the
+// destructor all recurse once per level, and a damaged file must not exhaust the stack.
+constexpr Integer kMaxDepth = 10000;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -59,8 +63,11 @@ String UnescapeScriptXMLText(const String& text)
                     ++j;
                 // Digits and a closing ';': an entity. Otherwise the text stays as it is.
                 if (j > i + 2 && j < text.size() && text[j] == ';') {
-                    const Integer code = StrToInt(text.substr(i + 2, j - i - 2));
-                    out += static_cast<char>(code & 0xFF);
+                    // Reduced digit by digit: any number of digits gives its code mod 256.
+                    unsigned code = 0;
+                    for (size_t k = i + 2; k < j; ++k)
+                        code = (code * 10 + unsigned(text[k] - '0')) & 0xFF;
+                    out += static_cast<char>(code);
                     i = j + 1;
                     continue;
                 }
@@ -197,14 +204,30 @@ void TscXMLItem::SetProp(const String& name, const String& value)
 
 void TscXMLItem::Assign(const TscXMLItem* source)
 {
-    Clear();
-    if (!source)
+    if (!source) {
+        Clear();
         return;
-    Name = source->Name;
-    Text = source->Text;
-    Data = source->Data;
-    for (const TscXMLItem* c : source->children_)
-        Add()->Assign(c);
+    }
+    // The source may be this item or lie in its subtree: copy it completely before the
+    // old children are destroyed.
+    std::vector<std::unique_ptr<TscXMLItem>> copies;
+    copies.reserve(source->children_.size());
+    for (const TscXMLItem* c : source->children_) {
+        copies.push_back(std::make_unique<TscXMLItem>());
+        copies.back()->Assign(c);
+    }
+    String name = source->Name;
+    String text = source->Text;
+    const Integer data = source->Data;
+    Clear();
+    Name = std::move(name);
+    Text = std::move(text);
+    Data = data;
+    children_.reserve(copies.size());
+    for (auto& c : copies) {
+        c->parent_ = this;
+        children_.push_back(c.release());
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -326,14 +349,19 @@ private:
     // Children until the element's closing tag, or until the stream ends.
     void ReadChildren(TscXMLItem* item)
     {
+        if (++depth_ > kMaxDepth)
+            throw EParserError(kInvalidFormat);
         for (;;) {
             String name, attrs;
             ReadTag(name, attrs);
-            if (name.empty())
+            if (name.empty()) {
+                --depth_;
                 return;
+            }
             if (name[0] == '/') {
                 if (!SameText(name.substr(1), item->Name))
                     throw EParserError(kInvalidFormat);
+                --depth_;
                 return;
             }
             auto* child = new TscXMLItem;
@@ -349,6 +377,7 @@ private:
     char buffer_[4096];
     Integer fill_ = 0;
     Integer index_ = 0;
+    Integer depth_ = 0;
 };
 
 class XMLWriter {

@@ -51,8 +51,8 @@ public:
     String GetProp(const String& name) const;
     // Replaces the attribute in place or appends it; the value is stored escaped.
     void SetProp(const String& name, const String& value);
-    // Deep copy of source's name, attribute text, data and children; with no source the
-    // children are cleared only.
+    // Deep copy of source's name, attribute text, data and children (source may be this
+    // item or one of its descendants); with no source the children are cleared only.
     void Assign(const TscXMLItem* source);
 
     const String& GetName() const { return Name; }
@@ -84,8 +84,9 @@ public:
     bool GetIndentLines() const { return IndentLines; }
     void SetIndentLines(bool v) { IndentLines = v; }
 
-    // Reads the header and the root element. Errors raise EParserError
-    // "Invalid file format"; what was read so far stays in the tree. The stream is left
+    // Reads the header and the root element. Errors (also elements nested more than
+    // 10000 deep) raise EParserError "Invalid file format"; what was read so far stays
+    // in the tree. The stream is left
     // just after the last byte consumed.
     void LoadFromStream(TStream& stream);
     void SaveToStream(TStream& stream) const;

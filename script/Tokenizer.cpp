@@ -143,12 +143,22 @@ void TscParser::SkipLineEnd()
 void TscParser::SkipSpaces()
 {
     const Integer size = GetSize();
+    // After a continuation character the next line end (past blanks and comments) is
+    // skipped as well. Tracked here rather than by a nested call, so that any number of
+    // continuation characters costs no stack.
+    bool continuation = false;
     for (;;) {
         while (Position <= size && IsBlank(At(Position)))
             ++Position;
+        if (continuation && IsLineEnd(At(Position))) {
+            while (IsLineEnd(At(Position)))
+                ++Position;
+            continuation = false;
+            continue;
+        }
         if (!SkipChar.empty() && Position <= size && At(Position) == SkipChar[0]) {
             ++Position;
-            GetEOL();
+            continuation = true;
             continue;
         }
         // A mark may also start at the last character (a lone "'" ending the text).

@@ -181,6 +181,10 @@ TgdSetNode* TgdCustomSet::CopyTree(TgdSetNode* node)
 
 void TgdCustomSet::Assign(const TgdCustomSet& other)
 {
+    if (&other == this)
+        return;
+    // Nodes already here would be lost (and counted twice) under the copied root.
+    Clear();
     ++assignDepth_;
     try {
         root_ = CopyTree(other.root_);

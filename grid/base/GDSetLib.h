@@ -137,8 +137,8 @@ public:
 
     Integer GetCount() const { return count_; }
     TgdSetNode* GetRoot() const { return root_; }
-    // Replaces the tree by a node-by-node copy of the other's (same shape and balances).
-    // Applied to an empty set: callers clear it first.
+    // Replaces the tree by a node-by-node copy of the other's (same shape and balances);
+    // the set's own nodes are disposed first. Assigning a set to itself does nothing.
     virtual void Assign(const TgdCustomSet& other);
     // Disposes every node.
     virtual void Clear();

@@ -470,7 +470,8 @@ void Tgd2DStorage::SaveToStream(TStream* stream) const
 {
     TgdBitmapSet numbers;   // stream numbers of the pictures, by bitmap
     std::vector<TObject*> pictures;
-    for (Integer r = 1; r <= LastUsedRow(); ++r) {
+    const Integer lastRow = LastUsedRow();
+    for (Integer r = 1; r <= lastRow; ++r) {
         Integer k = LastUsedCol(r);
         if (k <= 0)
             continue;
@@ -526,13 +527,32 @@ void Tgd2DStorage::LoadFromStream(TStream* stream, const TgdIntegerList* columnM
     }
     fresh.ReadData(stream, columnMap);
     std::swap(rows_, fresh.rows_);
+    // A column map replaces columns of the data rows only: the saved row of a row edit
+    // (row 0, which Assign does not copy) stays with the store.
+    if (columnMap && !fresh.rows_.empty()) {
+        if (rows_.empty())
+            rows_.resize(1);
+        std::swap(rows_[0], fresh.rows_[0]);
+    }
 }
 
 void Tgd2DStorage::ReadData(TStream* stream, const TgdIntegerList* columnMap)
 {
     Int64 size = stream->GetSize();
     auto remaining = [&] { return size - stream->GetPosition(); };
-    std::vector<TObject*> slots;   // the bitmaps of the picture numbers, made when used
+    // The bitmaps of the picture numbers, made when a kept cell first uses them. The
+    // loader counts one use of each until it is done: a stream may name a cell twice,
+    // and the picture that loses its only cell must stay alive for the cells that use
+    // it later and for its pixel data. A picture no cell keeps goes with that use.
+    struct Slots {
+        std::vector<TObject*> bitmaps;
+        ~Slots()
+        {
+            for (TObject* b : bitmaps)
+                UpdateBitmapRef(b, true);
+        }
+    } held;
+    std::vector<TObject*>& slots = held.bitmaps;
     Integer highest = 0;
     for (Integer row = ReadInt32(stream); row != 0; row = ReadInt32(stream)) {
         if (row > RowLimit)
@@ -581,8 +601,10 @@ void Tgd2DStorage::ReadData(TStream* stream, const TgdIntegerList* columnMap)
                 if (keep) {
                     if (Integer(slots.size()) < n)
                         slots.resize(size_t(n), nullptr);
-                    if (!slots[size_t(n - 1)])
+                    if (!slots[size_t(n - 1)]) {
                         slots[size_t(n - 1)] = NewSharedBitmap()->Bitmap;
+                        UpdateBitmapRef(slots[size_t(n - 1)], false);
+                    }
                     SetValue(col, row, type, VarFromObject(slots[size_t(n - 1)]));
                 }
                 break;

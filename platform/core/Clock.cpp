@@ -75,20 +75,19 @@ VirtualClock::VirtualClock(TDateTime start, UInt64 ticks) : msecs_(0), ticks_(ti
 
 TDateTime VirtualClock::Now() const
 {
-    return TimeStampToDateTime(MSecsToTimeStamp(Double(msecs_)));
+    return TimeStampToDateTime(MSecsToTimeStamp(Double(msecs_.load(std::memory_order_acquire))));
 }
 
 void VirtualClock::SetNow(TDateTime value)
 {
-    msecs_ = Int64(TimeStampToMSecs(DateTimeToTimeStamp(value)));
+    msecs_.store(Int64(TimeStampToMSecs(DateTimeToTimeStamp(value))), std::memory_order_release);
 }
 
 void VirtualClock::Advance(UInt64 ms)
 {
-    const UInt64 from = ticks_;
-    ticks_ += ms;
-    msecs_ += Int64(ms);
-    const UInt64 to = ticks_;
+    msecs_.fetch_add(Int64(ms), std::memory_order_acq_rel);
+    const UInt64 from = ticks_.fetch_add(ms, std::memory_order_acq_rel);
+    const UInt64 to = from + ms;
     // A listener removed by an earlier one during this round is not called any more.
     for (const Listener& l : ListenersSnapshot())
         if (IsRegistered(l.id))

@@ -5,6 +5,7 @@
 
 #include "platform/core/Types.h"
 
+#include <atomic>
 #include <functional>
 
 // Milliseconds since the system started; wraps to 0 after 2^32 ms (about 49.7 days).
@@ -31,19 +32,20 @@ public:
     explicit VirtualClock(TDateTime start, UInt64 ticks = 0);
 
     TDateTime Now() const override;
-    UInt64 Ticks() const override { return ticks_; }
+    UInt64 Ticks() const override { return ticks_.load(std::memory_order_acquire); }
 
     // Jumps to another date and time; the tick count is unchanged (like a user setting
     // the wall clock) and no listener is told.
     void SetNow(TDateTime value);
-    void SetTicks(UInt64 ticks) { ticks_ = ticks; }
+    void SetTicks(UInt64 ticks) { ticks_.store(ticks, std::memory_order_release); }
     // Moves both the date-time and the tick count forward by exactly ms milliseconds,
     // then tells the clock listeners.
     void Advance(UInt64 ms);
 
 private:
-    Int64 msecs_;   // the date-time as milliseconds on a linear scale (see TimeStampToMSecs)
-    UInt64 ticks_;
+    // Other threads read the clock while the test thread moves it.
+    std::atomic<Int64> msecs_;   // the date-time as milliseconds on a linear scale (see TimeStampToMSecs)
+    std::atomic<UInt64> ticks_;
 };
 
 // Installs a virtual clock for its lifetime and restores the previous clock after.

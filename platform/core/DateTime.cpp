@@ -465,6 +465,9 @@ TTimeStamp MSecsToTimeStamp(Double msecs)
 {
     TTimeStamp stamp;
     const Double days = std::trunc(msecs / MSecsPerDay);
+    // Day numbers are 32-bit: a count of days beyond them (or NaN) names no time stamp.
+    if (!(days >= Double(INT32_MIN) && days <= Double(INT32_MAX)))
+        throw EConvertError("Date and time value out of range");
     stamp.Date = Integer(days);
     stamp.Time = Integer(msecs - days * MSecsPerDay);
     return stamp;

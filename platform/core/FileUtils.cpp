@@ -2,8 +2,9 @@
 
 #include "platform/core/CodePage.h"
 
-#include <mutex>
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -259,7 +260,7 @@ Cardinal GetTempFileName(const String& path, const String& prefix, Cardinal uniq
         return unique & 0xFFFF;
     }
     // Start somewhere different for each process and call, then walk the 16-bit numbers.
-    static Cardinal counter = static_cast<Cardinal>(::getpid()) * 7919u;
+    static std::atomic<Cardinal> counter{static_cast<Cardinal>(::getpid()) * 7919u};
     Cardinal start = ++counter;
     for (Cardinal k = 0; k < 0xFFFF; ++k) {
         Cardinal n = (start + k) % 0xFFFF + 1;

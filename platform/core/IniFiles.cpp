@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace plat {
@@ -152,10 +153,12 @@ public:
     void ReadSection(const String& section, TStrings& strings) const
     {
         strings.Clear();
-        if (const Section* s = Find(section))
+        if (const Section* s = Find(section)) {
+            std::unordered_set<String> seen;
             for (const Line& l : s->lines)
-                if (l.isKey && FirstKey(*s, l))
+                if (l.isKey && FirstKey(seen, l))
                     strings.Add(l.name);
+        }
     }
 
     void ReadSections(TStrings& strings) const
@@ -169,10 +172,12 @@ public:
     void ReadSectionValues(const String& section, TStrings& strings) const
     {
         strings.Clear();
-        if (const Section* s = Find(section))
+        if (const Section* s = Find(section)) {
+            std::unordered_set<String> seen;
             for (const Line& l : s->lines)
-                if (l.isKey && FirstKey(*s, l))
+                if (l.isKey && FirstKey(seen, l))
                     strings.Add(l.name + "=" + Unquote(l.value));
+        }
     }
 
 private:
@@ -204,13 +209,12 @@ private:
         return line;
     }
 
-    // Only the first of keys with the same name counts.
-    static bool FirstKey(const Section& s, const Line& line)
+    // Only the first of keys with the same name counts: true when no key of the name
+    // was seen before in the walk over a section (seen holds the names in upper case,
+    // which makes equal what SameText makes equal).
+    static bool FirstKey(std::unordered_set<String>& seen, const Line& line)
     {
-        for (const Line& l : s.lines)
-            if (l.isKey && SameText(l.name, line.name))
-                return &l == &line;
-        return false;
+        return seen.insert(UpperCase(line.name)).second;
     }
 
     String Unquote(const String& v) const
@@ -269,6 +273,18 @@ plat::IniDocument LoadProfile(const String& fileName)
     if (plat::ReadWholeFile(fileName, text))
         doc.Parse(text);
     return doc;
+}
+
+// The file's entries for a change that is written back. False when the file exists but
+// cannot be read: rewriting it from nothing would lose every entry it holds.
+bool LoadProfileForUpdate(const String& fileName, plat::IniDocument& doc)
+{
+    String text;
+    if (plat::ReadWholeFile(fileName, text)) {
+        doc.Parse(text);
+        return true;
+    }
+    return errno == ENOENT;
 }
 
 }  // namespace
@@ -398,7 +414,9 @@ String TIniFile::ReadString(const String& section, const String& ident, const St
 
 void TIniFile::WriteString(const String& section, const String& ident, const String& value)
 {
-    plat::IniDocument doc = LoadProfile(fileName_);
+    plat::IniDocument doc(true);
+    if (!LoadProfileForUpdate(fileName_, doc))
+        return;
     doc.Write(section, ident, value);
     plat::ReplaceFile(fileName_, doc.Text());
 }
@@ -425,8 +443,8 @@ void TIniFile::ReadSectionValues(const String& section, TStrings& strings)
 
 void TIniFile::EraseSection(const String& section)
 {
-    plat::IniDocument doc = LoadProfile(fileName_);
-    if (!doc.HasSection(section))
+    plat::IniDocument doc(true);
+    if (!LoadProfileForUpdate(fileName_, doc) || !doc.HasSection(section))
         return;
     doc.EraseSection(section);
     plat::ReplaceFile(fileName_, doc.Text());
@@ -434,8 +452,8 @@ void TIniFile::EraseSection(const String& section)
 
 void TIniFile::DeleteKey(const String& section, const String& ident)
 {
-    plat::IniDocument doc = LoadProfile(fileName_);
-    if (!doc.Value(section, ident))
+    plat::IniDocument doc(true);
+    if (!LoadProfileForUpdate(fileName_, doc) || !doc.Value(section, ident))
         return;
     doc.DeleteKey(section, ident);
     plat::ReplaceFile(fileName_, doc.Text());
@@ -449,6 +467,8 @@ TMemIniFile::TMemIniFile(const String& fileName)
     String text;
     if (plat::ReadWholeFile(fileName, text))
         doc_->Parse(text);
+    else if (errno != ENOENT)
+        loadError_ = errno;
 }
 
 TMemIniFile::~TMemIniFile() = default;
@@ -495,6 +515,8 @@ void TMemIniFile::DeleteKey(const String& section, const String& ident)
 
 void TMemIniFile::UpdateFile()
 {
+    if (loadError_ != 0)
+        throw EFOpenError("Cannot open file \"" + fileName_ + "\". " + std::strerror(loadError_));
     if (!plat::ReplaceFile(fileName_, doc_->Text()))
         throw EFCreateError("Cannot create file \"" + fileName_ + "\". " + std::strerror(errno));
 }
@@ -502,6 +524,7 @@ void TMemIniFile::UpdateFile()
 void TMemIniFile::Clear()
 {
     doc_->Clear();
+    loadError_ = 0;
 }
 
 void TMemIniFile::GetStrings(TStrings& list)
@@ -516,4 +539,5 @@ void TMemIniFile::SetStrings(const TStrings& list)
     doc_->Clear();
     for (Integer i = 0; i < list.Count(); ++i)
         doc_->AddLine(list[i]);
+    loadError_ = 0;
 }

@@ -82,7 +82,9 @@ public:
 
 // Loads the file once and works on the image in memory; UpdateFile writes it back
 // (raising EFCreateError when the file cannot be written; the old file stays intact).
-// Values are returned as stored, quotes included.
+// A file that is there but could not be read is never written over from the partial
+// image: UpdateFile raises EFOpenError instead, until Clear or SetStrings replace the
+// whole image. Values are returned as stored, quotes included.
 class TMemIniFile : public TCustomIniFile {
 public:
     explicit TMemIniFile(const String& fileName);
@@ -106,4 +108,5 @@ public:
 
 private:
     std::unique_ptr<plat::IniDocument> doc_;
+    int loadError_ = 0;   // errno of a failed load of an existing file, else 0
 };

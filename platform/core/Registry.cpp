@@ -1,5 +1,6 @@
 #include "platform/core/Registry.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
@@ -58,15 +59,18 @@ struct RegKey {
 
 std::vector<String> SplitPath(const String& path)
 {
+    // The second byte of a double-byte character may be 0x5C: only a '\\' that starts a
+    // character separates.
     std::vector<String> parts;
-    size_t at = 0;
-    while (at <= path.size()) {
-        size_t end = path.find('\\', at);
-        if (end == String::npos)
-            end = path.size();
-        if (end > at)
-            parts.push_back(path.substr(at, end - at));
-        at = end + 1;
+    size_t start = 0;
+    for (size_t i = 0; i <= path.size();) {
+        if (i == path.size() || path[i] == '\\') {
+            if (i > start)
+                parts.push_back(path.substr(start, i - start));
+            start = ++i;
+        } else {
+            i += IsDBCSLeadByte(static_cast<Byte>(path[i])) && i + 1 < path.size() ? 2 : 1;
+        }
     }
     return parts;
 }
@@ -287,12 +291,16 @@ public:
         return true;
     }
 
-    void Load()
+    // Reads the store; a missing file is an empty store. False when the file is there
+    // but cannot be read (saving over it would lose every key it holds).
+    bool Load()
     {
         top_ = RegKey{};
         String text;
-        if (!Valid() || !plat::ReadWholeFile(fileName_, text))
-            return;
+        if (!Valid())
+            return true;
+        if (!plat::ReadWholeFile(fileName_, text))
+            return errno == ENOENT;
         RegKey* key = nullptr;
         size_t at = 0;
         while (at < text.size()) {
@@ -318,6 +326,7 @@ public:
                     key->values.push_back(v);
             }
         }
+        return true;
     }
 
     bool Save() const
@@ -397,9 +406,8 @@ template <class Change>
 bool Modify(HKEY root, Change change)
 {
     RegStore store(root);
-    if (!store.Valid() || !store.Lock())
+    if (!store.Valid() || !store.Lock() || !store.Load())
         return false;
-    store.Load();
     if (!change(store))
         return false;
     return store.Save();

@@ -32,19 +32,20 @@ bool plat::ReadWholeFile(const String& fileName, String& data)
         return false;
     data.clear();
     char buf[16384];
-    bool ok = true;
+    int err = 0;
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            ok = false;
+            err = errno;
         if (n <= 0)
             break;
         data.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
-    return ok;
+    errno = err;   // the caller may need to tell a missing file from an unreadable one
+    return err == 0;
 }
 
 bool plat::ReplaceFile(const String& fileName, const String& data)

@@ -134,7 +134,8 @@ private:
 };
 
 namespace plat {
-// The whole content of a file; false when it cannot be read.
+// The whole content of a file; false (errno tells why: ENOENT for a missing file) when
+// it cannot be read.
 bool ReadWholeFile(const String& fileName, String& data);
 // Replaces a file's content at once: the data goes to a temporary file in the same
 // folder that is then renamed over the file, so readers see the old or the new content

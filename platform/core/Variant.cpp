@@ -934,6 +934,13 @@ TObject* VarToObject(const Variant& v)
 
 // ---- arrays ---------------------------------------------------------------------------------
 
+namespace {
+
+// 256 M elements: a programming error, not an array.
+constexpr size_t kMaxArrayElements = size_t(1) << 28;
+
+} // namespace
+
 Variant VarArrayCreate(std::initializer_list<Integer> bounds, TVarType elementType)
 {
     return VarArrayCreate(std::vector<Integer>(bounds), elementType);
@@ -956,7 +963,7 @@ Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType elementType)
         data->counts.push_back(Integer(count));
         total *= size_t(count);
     }
-    if (total > (size_t(1) << 28))   // 256 M elements: a programming error, not an array
+    if (total > kMaxArrayElements)
         throw EVariantArrayCreateError();
     data->items.assign(total, ElementZero(elementType));
     return VA::MakeArray(std::move(data));
@@ -1010,12 +1017,14 @@ void VarArrayRedim(Variant& v, Integer highBound)
     VA::Array(v);   // raises for a value that is no array
     VarArrayData& data = VA::MutableArray(v);
     Int64 count = Int64(highBound) - data.lows.back() + 1;
-    if (count < 0)
+    if (count < 0 || count > std::numeric_limits<Integer>::max())
         throw EVariantArrayCreateError();
     // The elements of one index of the last dimension lie together, at the end.
     size_t slice = 1;
     for (size_t i = 0; i + 1 < data.counts.size(); ++i)
         slice *= size_t(data.counts[i]);
+    if (slice != 0 && size_t(count) > kMaxArrayElements / slice)
+        throw EVariantArrayCreateError();
     data.counts.back() = Integer(count);
     data.items.resize(slice * size_t(count), ElementZero(data.elemType));
 }

@@ -973,7 +973,17 @@ TComponent* TReader::ReadComponent(TComponent* Component)
     }
     if (topLevel) {
         loaded_ = nullptr;
-        CallLoaded(localLoaded);
+        const Cardinal handle = HandleOf(result);
+        try {
+            CallLoaded(localLoaded);
+        } catch (...) {
+            // A component nobody owns would be lost with the exception (unless a Loaded
+            // has freed it already).
+            auto* alive = dynamic_cast<TComponent*>(ObjectOf(handle));
+            if (created && alive && !alive->GetOwner())
+                delete alive;
+            throw;
+        }
     }
     return result;
 }
@@ -1020,7 +1030,15 @@ TComponent* TReader::ReadRootComponent(TComponent* Root)
             result->FComponentState -= TComponentState{csLoading, csReading};
         throw;
     }
-    CallLoaded(loaded);
+    const Cardinal handle = HandleOf(result);
+    try {
+        CallLoaded(loaded);
+    } catch (...) {
+        // The root made here goes with the exception (unless a Loaded has freed it).
+        if (!Root)
+            delete ObjectOf(handle);
+        throw;
+    }
     return result;
 }
 

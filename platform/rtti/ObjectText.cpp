@@ -163,8 +163,11 @@ private:
                         lineBreak = true;
                         break;
                     }
-                    // A double-byte character is never split across lines.
-                    i += IsDBCSLeadByte(d) && i + 1 < len ? 2 : 1;
+                    // A double-byte character is never split across lines. A lead byte
+                    // without a trail byte after it (a quote, a control character) is a
+                    // character of its own, so the byte after it is still looked at.
+                    unsigned char next = i + 1 < len ? static_cast<unsigned char>(s[size_t(i) + 1]) : 0;
+                    i += IsDBCSLeadByte(d) && next >= ' ' && next != '\'' ? 2 : 1;
                 }
                 out_ += "'" + s.substr(size_t(j), size_t(i - j)) + "'";
             } else {

@@ -196,6 +196,34 @@ TEST(ScriptParserErrors, MessagesAndPositions)
     }
 }
 
+TEST(ScriptParserErrors, DeepNestingIsRefusedNotOverflowed)
+{
+    auto repeat = [](const char* piece, int n) {
+        String s;
+        for (int i = 0; i < n; ++i)
+            s += piece;
+        return s;
+    };
+    const struct {
+        const char* language;
+        String text;
+        bool ok;
+    } cases[] = {
+        {"PascalScript", "begin x := " + repeat("(", 200) + "1" + repeat(")", 200) + " end.", true},
+        {"PascalScript", "begin x := " + repeat("(", 20000) + "1" + repeat(")", 20000) + " end.", false},
+        {"PascalScript", repeat("begin ", 20000) + repeat("end ", 20000) + ".", false},
+        {"JScript", "x = " + repeat("f(", 20000) + ";", false},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = ParseText(c.language, c.text);
+        EXPECT_EQ(r.ok, c.ok) << c.text.substr(0, 40);
+        if (!c.ok) {
+            EXPECT_EQ(r.error, "Text nested too deeply") << c.text.substr(0, 40);
+            EXPECT_EQ(r.position.rfind("1:", 0), 0u) << r.position;
+        }
+    }
+}
+
 TEST(ScriptParserErrors, TerminalErrorIsDroppedAtTheEndOfALoop)
 {
     // Looking for another variable name at "begin" records "Identifier expected"; the

@@ -22,19 +22,23 @@ TEST(ScriptXMLReader, MixedElementKeepsOnlyElements)
 
 TEST(ScriptXMLReader, MalformedInputsFail)
 {
-    const char* cases[] = {
+    String deep = "<?xml version=\"1.0\"?>";
+    for (int i = 0; i < 300000; ++i)
+        deep += "<a>";
+    const String cases[] = {
         "<?xml version=\"1.0\"?><a><b></c></a>",   // closing tag of another element
         "<?xml version=\"1.0\"?><a <b/></a>",      // '<' inside a tag
         "<?xml version=\"1.0\"?><a><b",            // stream ends inside a tag
         "<a/>",                                    // no header
+        deep,                                      // nesting that would exhaust the stack
     };
-    for (const char* text : cases) {
+    for (const String& text : cases) {
         TscXMLDocument doc;
         try {
             doc.LoadFromString(text);
-            ADD_FAILURE() << "accepted: " << text;
+            ADD_FAILURE() << "accepted: " << text.substr(0, 60);
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), "Invalid file format") << text;
+            EXPECT_EQ(e.Message(), "Invalid file format") << text.substr(0, 60);
         }
     }
 }
@@ -82,6 +86,8 @@ TEST(ScriptXMLText, UnescapeReadsNumericEntitiesAndQuot)
     EXPECT_EQ(UnescapeScriptXMLText("&#60;a&#62;"), "<a>");
     EXPECT_EQ(UnescapeScriptXMLText("&quot;b"), "\"b");
     EXPECT_EQ(UnescapeScriptXMLText("&#321;"), "A");      // code mod 256
+    // A damaged file's entity with more digits than any integer holds.
+    EXPECT_EQ(UnescapeScriptXMLText("&#100000000000000000065;"), "A");
     EXPECT_EQ(UnescapeScriptXMLText("&amp; &#12"), "&amp; &#12");   // left alone
 }
 
@@ -125,6 +131,16 @@ TEST(ScriptXMLItem, AssignCopiesDeep)
     ASSERT_EQ(copy.Count(), 1);
     EXPECT_EQ(copy.GetItems(0)->GetItems(0)->Name, "grandchild");
     EXPECT_NE(copy.GetItems(0), source.GetItems(0));
+
+    // Scripts may assign an item from its own subtree or from itself: the source is
+    // read before the old children go.
+    copy.Assign(copy.GetItems(0));
+    EXPECT_EQ(copy.Name, "child");
+    ASSERT_EQ(copy.Count(), 1);
+    EXPECT_EQ(copy.GetItems(0)->Name, "grandchild");
+    copy.Assign(&copy);
+    ASSERT_EQ(copy.Count(), 1);
+    EXPECT_EQ(copy.GetItems(0)->Name, "grandchild");
 }
 
 TEST(ScriptXMLWriter, OneLineAndIndentedForms)

@@ -144,10 +144,22 @@ TEST(ScriptTokenizer, ContinuationJoinsLines)
         TscParser p;
         p.SkipEOL = false;
         p.SkipChar = "_";
-        p.SetText(String("a _") + eol + "b");
+        p.CommentLine1 = "'";
+        p.SetText(String("a _") + eol + "b _ ' note" + eol + "' comment line" + eol + "c");
         EXPECT_EQ(p.GetIdent(), "a");
         EXPECT_EQ(p.GetIdent(), "b");
+        EXPECT_EQ(p.GetIdent(), "c");
     }
+    // A long run of continuation characters in a damaged text.
+    TscParser p;
+    p.SkipEOL = false;
+    p.SkipChar = "_";
+    String text = "a";
+    for (int i = 0; i < 200000; ++i)
+        text += " _";
+    p.SetText(text + " b");
+    EXPECT_EQ(p.GetIdent(), "a");
+    EXPECT_EQ(p.GetIdent(), "b");
 }
 
 TEST(ScriptTokenizer, PositionsCountLinesAndBytes)

@@ -190,6 +190,18 @@ TEST(GDSetLibStringSet, AssignCopiesShapeAndBalances)
     // The copy is independent of the source.
     source.Clear();
     EXPECT_NE(copy.Find("m"), nullptr);
+
+    // Assigned over its own content, a set holds the source's elements only; assigned
+    // from itself it stays as it is.
+    TgdStringSet small;
+    small.Add("q");
+    copy.Assign(small);
+    EXPECT_EQ(copy.GetCount(), 1);
+    EXPECT_EQ(copy.Find("m"), nullptr);
+    EXPECT_NE(copy.Find("q"), nullptr);
+    copy.Assign(copy);
+    EXPECT_EQ(copy.GetCount(), 1);
+    EXPECT_NE(copy.Find("q"), nullptr);
 }
 
 TEST(GDSetLibStringSet, CreateListOfEmptySet)

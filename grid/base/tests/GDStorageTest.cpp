@@ -272,12 +272,33 @@ TEST(GDStorageData, ReadsTheFixtures)
     EXPECT_TRUE(VarIsNull(null.GetValue(1, 2)));
 }
 
+TEST(GDStorageData, PictureCellsOverwrittenWhileLoading)
+{
+    // A stream may name a cell twice. The picture that lost its first cell still loads
+    // into the cell that uses it later; the picture no cell keeps is freed.
+    Tgd2DStorage other;   // keeps the registry alive
+    other.SetValue(1, 1, gdvtPicture, VarFromObject(NewSharedBitmap()->Bitmap));
+    Tgd2DStorage store;
+    const Integer before = SharedBitmaps()->GetCount();
+    Load(store, HexFixture("data-overwritten-pic.hex"));
+    EXPECT_EQ(store.GetValue(1, 1).AsString(), "A");
+    EXPECT_EQ(store.GetValue(2, 1).AsString(), "B");
+    ASSERT_EQ(store.GetValueType(1, 2), gdvtPicture);
+    TObject* picture = VarToObject(store.GetValue(1, 2));
+    EXPECT_EQ(gdtest::BitmapPixel(picture, 0, 0), 0x00FF00u);
+    EXPECT_EQ(ElementOf(store, 1, 2)->RefCount, 1);
+    EXPECT_EQ(SharedBitmaps()->GetCount(), before + 1);
+    store.ClearCell(1, 2);
+    EXPECT_EQ(SharedBitmaps()->GetCount(), before);
+}
+
 TEST(GDStorageData, ColumnMaps)
 {
     Tgd2DStorage store;
     store.SetValue(1, 1, gdvtText, Text("kept"));
     store.SetValue(3, 2, gdvtText, Text("cleared"));
     store.SetValue(2, 2, gdvtText, Text("other column"));
+    store.SaveRow(2);   // a row edit is under way
     TgdIntegerList map;
     map.Add(3);
     map.Add(1);
@@ -287,6 +308,10 @@ TEST(GDStorageData, ColumnMaps)
     EXPECT_EQ(store.GetValue(3, 1).AsString(), "c");
     EXPECT_EQ(store.GetValueType(3, 2), gdvtEmpty);
     EXPECT_EQ(store.GetValue(2, 2).AsString(), "other column");
+    // The saved row of the edit survives; RestoreRow brings it back.
+    EXPECT_EQ(store.GetValue(3, 0).AsString(), "cleared");
+    store.RestoreRow(2);
+    EXPECT_EQ(store.GetValue(3, 2).AsString(), "cleared");
 
     TgdIntegerList dropping;
     dropping.Add(0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -277,6 +278,8 @@ TEST_F(DateTimeTest, TimeStampsAreLinearMilliseconds)
         EXPECT_EQ(e.Message(), "'0.5' is not a valid timestamp");
     }
     EXPECT_THROW(TimeStampToDateTime(TTimeStamp{MSecsPerDay, 1}), EConvertError);
+    for (Double msecs : {1e300, -1e300, std::nan("")})
+        EXPECT_THROW(MSecsToTimeStamp(msecs), EConvertError) << msecs;
 }
 
 TEST_F(DateTimeTest, IncMonthClampsTheDayAndKeepsTheTime)

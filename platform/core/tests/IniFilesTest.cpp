@@ -2,6 +2,7 @@
 #include "platform/core/IniFiles.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <time.h>
 
 namespace {
 
@@ -215,6 +217,36 @@ TEST_F(IniFiles, FailedWriteRaisesNothingAndKeepsWhatWasThere)
     } catch (const EFCreateError& e) {
         EXPECT_EQ(e.Message(), "Cannot create file \"" + dir_ + "/no-such-folder/y.ini\". No such file or directory");
     }
+
+    // The file is there but cannot be read: a write must not replace it with a file that
+    // holds the new entry alone.
+    const String locked = dir_ + "/locked.ini";
+    const String content = "[Keep]\r\nA=1\r\n";
+    std::ofstream(locked, std::ios::binary) << content;
+    fs::permissions(dir_, fs::perms::all);
+    fs::permissions(locked, fs::perms::none);
+    {
+        Unprivileged asUser;
+        if (std::ifstream(locked).good())
+            GTEST_SKIP() << "this process reads files without permissions";
+        TIniFile unreadable(locked);
+        EXPECT_NO_THROW(unreadable.WriteString("New", "B", "2"));
+        EXPECT_NO_THROW(unreadable.DeleteKey("Keep", "A"));
+        EXPECT_NO_THROW(unreadable.EraseSection("Keep"));
+        TMemIniFile image(locked);
+        image.WriteString("New", "B", "2");
+        try {
+            image.UpdateFile();
+            ADD_FAILURE() << "an unread file was written over";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), "Cannot open file \"" + locked + "\". Permission denied");
+        }
+    }
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
+    std::ifstream in(locked, std::ios::binary);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), content);
 }
 
 TEST_F(IniFiles, TwoIniFilesOnOneFileSeeEachOthersWrites)
@@ -252,4 +284,31 @@ TEST_F(IniFiles, MemIniFileWorksInMemoryUntilUpdateFile)
     mem.Clear();
     mem.ReadSections(lines);
     EXPECT_EQ(lines.Count(), 0);
+}
+
+TEST_F(IniFiles, LargeSectionsAreListedInLinearTime)
+{
+    // Listing a section looks at each key once: 20000 keys take milliseconds, where a
+    // look back over the section for every key took about a minute.
+    constexpr int kKeys = 20000;
+    String text = "[S]\r\n";
+    for (int i = 0; i < kKeys; ++i)
+        text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    text += "key0=duplicate\r\n";
+    Put(text);
+    TMemIniFile mem(file_);
+    TStringList names, values;
+    auto seconds = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+    };
+    const double start = seconds();
+    mem.ReadSection("S", names);
+    mem.ReadSectionValues("S", values);
+    const double elapsed = seconds() - start;
+    EXPECT_EQ(names.Count(), kKeys);
+    EXPECT_EQ(values.Count(), kKeys);
+    EXPECT_EQ(values[0], "Key0=0");   // the first of keys with one name counts
+    EXPECT_LT(elapsed, 5.0);
 }

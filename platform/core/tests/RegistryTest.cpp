@@ -1,5 +1,6 @@
 #include "platform/core/Registry.h"
 #include "platform/core/StringList.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,18 @@ TEST_F(RegistryStore, KeysOpenRelativeOrAbsoluteAndEnumerateAndDelete)
     reg.GetKeyNames(names);                                   // of the root
     EXPECT_EQ(Joined(names), "Software");
 
+    // The second byte of a double-byte character may be 0x5C, the code of '\': it
+    // belongs to the character, it does not separate keys.
+    const String dbcs = "\x81\x5C";                        // one character
+    ASSERT_TRUE(reg.OpenKey("\\Software\\" + dbcs + "\\Sub", true));
+    reg.WriteString("v", "1");
+    ASSERT_TRUE(reg.OpenKey("\\Software\\" + dbcs, false));
+    reg.GetKeyNames(names);
+    EXPECT_EQ(Joined(names), "Sub");
+    ASSERT_TRUE(reg.OpenKey("\\Software", false));
+    reg.GetKeyNames(names);
+    EXPECT_EQ(Joined(names), "Other|" + dbcs);
+
     // Each root is a store of its own.
     TRegistry machine;
     machine.SetRootKey(HKEY_LOCAL_MACHINE);
@@ -252,6 +265,31 @@ TEST_F(RegistryStore, TwoWritersNeverLoseEachOthersKeys)
         reg.GetValueNames(names);
         EXPECT_EQ(names.Count(), kWrites) << "process " << p;
     }
+}
+
+TEST_F(RegistryStore, AStoreThatCannotBeReadIsNeverWrittenOver)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("Software\\Keep", true));
+        reg.WriteString("A", "1");
+    }
+    const String before = StoreText("HKEY_CURRENT_USER");
+    ASSERT_FALSE(before.empty());
+    fs::permissions(dir_, fs::perms::all);
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_))
+        fs::permissions(e.path(), e.path().extension() == ".reg" ? fs::perms::none : fs::perms::all);
+    {
+        Unprivileged asUser;
+        if (std::ifstream(dir_ + "/HKEY_CURRENT_USER.reg").good())
+            GTEST_SKIP() << "this process reads files without permissions";
+        TRegistry reg;
+        EXPECT_FALSE(reg.OpenKey("Software\\New", true));
+        EXPECT_EQ(RegistryErrorOf([&] { reg.WriteString("B", "2"); }), "Failed to set data for 'B'");
+        EXPECT_FALSE(reg.DeleteKey("\\Software\\Keep"));
+    }
+    fs::permissions(dir_ + "/HKEY_CURRENT_USER.reg", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(StoreText("HKEY_CURRENT_USER"), before);
 }
 
 TEST_F(RegistryStore, StoreFolderFallsBackToXdgConfigHome)

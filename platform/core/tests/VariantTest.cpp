@@ -549,6 +549,12 @@ TEST(VariantArray, RedimChangesTheLastDimensionAndKeepsElements)
     VarArrayRedim(a, 1);
     EXPECT_EQ(Show(a.GetElement({1, 1})), "Integer:0");
     EXPECT_THROW(VarArrayRedim(a, -1), EVariantArrayCreateError);
+
+    // A high bound past what an array may hold fails and leaves the array as it was.
+    Variant wide = VarArrayCreate({-10, 0}, varInteger);
+    EXPECT_THROW(VarArrayRedim(wide, std::numeric_limits<Integer>::max()), EVariantArrayCreateError);
+    EXPECT_THROW(VarArrayRedim(wide, 1 << 29), EVariantArrayCreateError);
+    EXPECT_EQ(VarArrayHighBound(wide, 1), 0);
 }
 
 // ---- objects --------------------------------------------------------------------------

@@ -106,6 +106,15 @@ TEST_F(RttiStreams, BinaryAndTextRoundTripsAreByteExact)
         String reference = ReadDataFile(name);
         EXPECT_EQ(TextToBinary(BinaryToText(reference)), reference) << name;
     }
+    // A lead byte followed by no trail byte (a quote, a control character, the end) is
+    // one character of its own: the text form must still read back to the same bytes.
+    for (const char* value : {"a\x81'b", "a\x81\rb", "\x81\x27\x27", "ab\x81", "\xd6\xd0\x81"}) {
+        TSample sample(nullptr);
+        sample.SetText(value);
+        String plain = WriteToBytes(&sample);
+        String asText = BinaryToText(plain);
+        EXPECT_EQ(TextToBinary(asText), plain) << asText;
+    }
 }
 
 TEST_F(RttiStreams, ValuesEqualToTheirDefaultsAreLeftOut)
@@ -336,6 +345,38 @@ TEST_F(RttiStreams, NamedIntegerTypesStreamTheirIdentifiers)
 String SampleStream(const char* properties)
 {
     return TextToBinary(String("object S: TSample\n") + properties + "\nend\n");
+}
+
+// Counts its live instances; its Loaded fails.
+class TFailingLoad : public TComponent {
+    TALO_CLASS(TFailingLoad, TComponent)
+public:
+    explicit TFailingLoad(TComponent* AOwner) : TComponent(AOwner) { ++live; }
+    ~TFailingLoad() override { --live; }
+    static inline Integer live = 0;
+
+protected:
+    void Loaded() override
+    {
+        TComponent::Loaded();
+        throw EReadError("Loaded failed");
+    }
+};
+
+TEST_F(RttiStreams, AFailingLoadedFreesTheComponentsReadSoFar)
+{
+    RegisterClass(TFailingLoad::StaticClass());
+    const String bytes = TextToBinary("object Root: TFailingLoad\n  object Child: TFailingLoad\n  end\nend");
+    EXPECT_THROW(ReadFromBytes(bytes), EReadError);
+    EXPECT_EQ(TFailingLoad::live, 0) << "root read from the stream";
+
+    TMemoryStream s;
+    s.WriteBuffer(bytes.data() + 4, Integer(bytes.size() - 4));   // no signature
+    s.SetPosition(0);
+    TReader reader(&s);
+    EXPECT_THROW(reader.ReadComponent(nullptr), EReadError);
+    EXPECT_EQ(TFailingLoad::live, 0) << "component read without an owner";
+    UnRegisterClass(TFailingLoad::StaticClass());
 }
 
 TEST_F(RttiStreams, BadValuesRaiseReadErrorsThatOnErrorCanSkip)

@@ -1,0 +1,48 @@
+#include "app/SingleInstance.h"
+
+#include "platform/devices/Instance.h"
+
+namespace {
+
+const char kMutexName[] = "<<TALO_FRONT>>";
+const char kWindowTitle[] = "TALO_FRONT";
+constexpr Integer kShowRestore = 9;   // SW_RESTORE
+
+HANDLE gLock = nullptr;   // held from the start to the end of the main routine
+
+} // namespace
+
+bool TakeSingleInstanceLock()
+{
+    HANDLE mutex = CreateMutex(nullptr, true, kMutexName);
+    if (!mutex || GetLastError() != ERROR_ALREADY_EXISTS) {
+        gLock = mutex;   // null when no lock file can be made: nothing to guard against
+        return true;
+    }
+    if (const Cardinal running = plat::FindRunningInstanceWindow(kWindowTitle)) {
+        if (plat::RunningInstanceWindowIsIconic(running))
+            plat::ShowRunningInstanceWindow(running, kShowRestore);
+        else
+            plat::SetForegroundRunningInstanceWindow(running);
+    }
+    CloseHandle(mutex);
+    return false;
+}
+
+void ReleaseSingleInstanceLock()
+{
+    if (gLock)
+        CloseHandle(gLock);
+    gLock = nullptr;
+}
+
+void PublishRunningCopy(std::function<bool()> isIconic, std::function<void(Integer showCmd)> show,
+                        std::function<void()> bringToFront)
+{
+    plat::PublishMainWindow({kWindowTitle, std::move(isIconic), std::move(show), std::move(bringToFront)});
+}
+
+void StopPublishingRunningCopy()
+{
+    plat::StopWindowPublishing();
+}

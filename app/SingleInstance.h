@@ -1,0 +1,22 @@
+// One running copy of the till per user: the named lock "<<TALO_FRONT>>" and the
+// cross-process half of bringing the running copy to the front. The running copy is
+// found by its window title "TALO_FRONT" whatever its windows are titled later.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <functional>
+
+// Takes the lock for the life of the process and answers true; when another copy holds
+// it, asks that copy to restore its window (when minimised) or bring it to the front,
+// and answers false.
+bool TakeSingleInstanceLock();
+// Gives the lock back (the end of the main routine).
+void ReleaseSingleInstanceLock();
+
+// Answers later copies on behalf of this one: whether its window is minimised (asked on
+// a background thread: read state only), and restoring / raising it (run on the main
+// thread by the message loop's synchronisation).
+void PublishRunningCopy(std::function<bool()> isIconic, std::function<void(Integer showCmd)> show,
+                        std::function<void()> bringToFront);
+void StopPublishingRunningCopy();

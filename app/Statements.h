@@ -1,0 +1,80 @@
+// Every SQL statement the till sends, built in one place: texts go in through SqlEscape
+// (quotes doubled) and numbers with '.' as the decimal point, whatever the caller typed
+// and whatever the locale. The texts keep the forms the server and the embedded provider
+// expect (including the Transact-SQL "Top 1" and master..sysdatabases).
+#pragma once
+
+#include "platform/core/Types.h"
+
+// ---- login and terminal
+String SqlFrontUsers();                                              // codes and names, TID order
+String SqlLoginTerminal(const String& ip);                           // FIP, FCODE, FName
+String SqlCashierLogin(const String& code, const String& passwordBase64);
+String SqlDatabaseCatalogue();                                       // DBID, Name, Name
+String SqlConnectionTest();                                          // Top 1 of KV_SYSTEMUSER
+
+// ---- customers
+struct TCustomerFields {
+    String NameJian, Name, Person, Handset, Phone, Fax, Url, Email, Address, Memo;
+};
+String SqlCustomerList();
+// Customers whose name is like the typed text (the text's own wildcards apply).
+String SqlCustomerSearch(const String& typed);
+String SqlDeleteCustomer(Integer tid);
+String SqlCustomerById(Integer tid);
+String SqlMaxCustomerOrder();
+String SqlUpdateCustomer(const TCustomerFields& f, Integer stopFlag, Integer tid);
+String SqlCustomerByCodeOrName(const String& code, const String& name);
+String SqlInsertCustomer(const String& code, const TCustomerFields& f, Integer stopFlag,
+                         Integer orderNum);
+
+// ---- sale screen opening
+String SqlPriceAgeRule();
+String SqlTerminalByIP(const String& ip);
+String SqlSaleGridLayout();
+String SqlHeadingStyle();
+String SqlSupervisorPassword();
+
+// ---- article entry and lookup
+String SqlArticleByCode(const String& digits);
+String SqlArticleByNameField(const String& text);
+// The name search with its two "%s" places, as the lookup dialog's search statement.
+extern const char* const SqlArticleNameSearchPattern;
+String SqlArticleNameSearch(const String& text);
+String SqlArticlePhoto(const String& barcode);
+extern const char* const SqlLookupFirst;
+// The lookup's search statement with its four "%s" places.
+extern const char* const SqlLookupSearchPattern;
+String SqlLookupSearch(const String& text);
+
+// ---- documents: numbering, saving, hold and recall, pickers, printing
+String SqlNextDocumentSequence(const String& prefix);
+String SqlDeleteSaleLines(const String& dan);
+String SqlDeleteSaleHead(const String& dan);
+String SqlInsertSaleLine(const String& dan, const String& barcode, const String& name,
+                         Double price, Double count, Double total, Double discount,
+                         Double discountMoney);
+String SqlInsertSaleHead(const String& pos, const String& dan, const String& date,
+                         Double count, Double money, Double discount, Double discountMoney,
+                         const String& customer, const String& cashier);
+String SqlInsertHeldSaleHead(const String& pos, const String& dan, const String& date,
+                             Double money, Double discount, Double discountMoney,
+                             const String& customer, Integer flag);
+String SqlRecallHead(const String& dan);
+String SqlRecallLines(const String& dan);
+// Documents of the terminal saved on day ("yyyy-mm-dd") with the flag; with search
+// text, only numbers containing it.
+String SqlDocumentPicker(const String& pos, const String& day, Integer flag);
+String SqlDocumentPickerSearch(const String& pos, const String& day, Integer flag,
+                               const String& text);
+String SqlDocumentLines(const String& dan);
+String SqlFiscalReprintLines(const String& dan);
+String SqlFiscalReprintHead(const String& dan);
+String SqlDocumentQuantity(const String& dan);
+String SqlEstimateLines(const String& dan);
+String SqlEstimateHead(const String& dan);
+String SqlDocumentHead(const String& dan);
+
+// ---- special items
+String SqlSpecialItems();
+String SqlInsertSpecialItem(const String& name, Double price, Integer offer, Integer visible);

@@ -1,0 +1,187 @@
+#include "app/UnitOfPubDB.h"
+
+#include "app/Base64.h"
+#include "app/UnitOfPubFunc.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/data/ADODB.h"
+// WinApi.h first: the control headers use its window types.
+#include "platform/ui/WinApi.h"
+#include "platform/ui/Forms.h"
+
+#include <memory>
+#include <vector>
+
+TADOConnection* DBConnection = nullptr;
+String CatalogName;
+TRecordBuffer RecordBuffer;
+
+namespace {
+
+const char kDbIni[] = "App_Ini\\DBINI.Conf";
+
+// A query on DBConnection holding one statement, released with its scope.
+std::unique_ptr<TADOQuery> NewQuery(const String& sql)
+{
+    auto query = std::make_unique<TADOQuery>(nullptr);
+    query->SetConnection(DBConnection);
+    query->SQL()->Add(sql);
+    return query;
+}
+
+// Opens a query of its own; null when the statement fails.
+std::unique_ptr<TADOQuery> OpenOwnQuery(const String& sql)
+{
+    if (!DBConnection)
+        return nullptr;
+    auto query = NewQuery(sql);
+    try {
+        query->Open();
+    } catch (const Exception&) {
+        query->Close();
+        return nullptr;
+    }
+    return query;
+}
+
+} // namespace
+
+bool ConnectDB()
+{
+    const String server = Base64Decode(ReadIniValue("DBINFO", "SysDBName", kDbIni));
+    const String user = Base64Decode(ReadIniValue("DBINFO", "SysUserName", kDbIni));
+    const String password = Base64Decode(ReadIniValue("DBINFO", "SysPasswd", kDbIni));
+    CatalogName = Base64Decode(ReadIniValue("DBINFO", "SysUseDB", kDbIni));
+    if (Trim(server).empty() || Trim(user).empty() || Trim(CatalogName).empty())
+        return false;
+
+    FreeDBConnection();
+    DBConnection = new TADOConnection(nullptr);
+    DBConnection->SetConnectionString("Provider=SQLOLEDB.1;Persist Security Info=False;User ID=" + user +
+                                      ";Password=" + password + ";Initial Catalog=" + CatalogName +
+                                      ";Data Source=" + server);
+    DBConnection->SetLoginPrompt(false);
+    DBConnection->SetConnectionTimeout(15);
+    try {
+        DBConnection->Open();
+        DBConnection->Close();
+    } catch (const Exception&) {
+        return false;
+    }
+    return true;
+}
+
+void FreeDBConnection()
+{
+    delete DBConnection;
+    DBConnection = nullptr;
+}
+
+Integer SelectRecordToBuffer(TRecordBuffer& buffer, Integer highIndex, const String& sql)
+{
+    for (Integer i = 0; i <= highIndex && i < RecordBufferSlots; ++i)
+        buffer[size_t(i)].clear();
+    std::unique_ptr<TADOQuery> query = OpenOwnQuery(sql);
+    if (!query)
+        return -1;
+    if (query->IsEmpty())
+        return 0;
+    for (String& slot : RecordBuffer)
+        slot.clear();
+    query->First();
+    const Integer n = Min(query->FieldCount(), RecordBufferSlots);
+    for (Integer i = 0; i < n; ++i)
+        buffer[size_t(i)] = query->Fields()->GetField(i)->GetAsString();
+    return 1;
+}
+
+void OpenQuerySQL(const String& sql, TADOQuery* query)
+{
+    try {
+        query->SetConnection(DBConnection);
+        query->Close();
+        query->SQL()->Clear();
+        query->SQL()->Add(sql);
+        query->Open();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+        MessageBox(Application ? Application->GetHandle() : nullptr, "获取数据错误，请联系管理员", "错误信息",
+                   MB_ICONERROR);
+        Abort();
+    }
+}
+
+Integer ExecuteSQL(const String& sql)
+{
+    if (!DBConnection)
+        throw EDatabaseError("无法继续执行，请联系管理员\r" + sql);
+    auto query = NewQuery(sql);
+    Integer rows = 0;
+    try {
+        rows = query->ExecSQL();
+    } catch (const Exception&) {
+        query->Close();
+        throw EDatabaseError("无法继续执行，请联系管理员\r" + sql);
+    }
+    query->Close();
+    return rows;
+}
+
+void FillStringLists(const String& sql, TStrings* list1, TStrings* list2, TStrings* list3,
+                     TStrings* list4, TStrings* list5)
+{
+    TStrings* lists[] = {list1, list2, list3, list4, list5};
+    for (TStrings* list : lists)
+        if (list)
+            list->Clear();
+    std::unique_ptr<TADOQuery> query = OpenOwnQuery(sql);
+    if (!query)
+        return;
+    const Integer n = Min(query->FieldCount(), 5);
+    for (query->First(); !query->Eof(); query->Next()) {
+        for (Integer c = 0; c < n; ++c)
+            if (lists[c])
+                lists[c]->Add(query->Fields()->GetField(c)->GetAsString());
+    }
+}
+
+String SqlEscape(const String& value)
+{
+    String result;
+    result.reserve(value.size());
+    for (char c : value) {
+        result += c;
+        if (c == '\'')
+            result += '\'';
+    }
+    return result;
+}
+
+String FormatSQL(const String& fmt, std::initializer_list<TVarRec> args)
+{
+    // Escaped copies of the texts; reserved up front so the pointers stay valid.
+    std::vector<String> texts;
+    texts.reserve(args.size());
+    std::vector<TVarRec> escaped;
+    escaped.reserve(args.size());
+    for (const TVarRec& a : args) {
+        if (a.kind == TVarRec::vtString) {
+            texts.push_back(SqlEscape(*a.str));
+            escaped.emplace_back(texts.back());
+        } else if (a.kind == TVarRec::vtPChar) {
+            texts.push_back(SqlEscape(a.pchar ? String(a.pchar) : String()));
+            escaped.emplace_back(texts.back());
+        } else {
+            escaped.push_back(a);
+        }
+    }
+    TFormatSettings plain = FormatSettings;
+    plain.DecimalSeparator = '.';
+    plain.ThousandSeparator = ',';
+    FormatSettingsScope scope(plain);
+    return Format(fmt, escaped.data(), Integer(escaped.size()));
+}

@@ -1,0 +1,52 @@
+// The one database connection of the process and the query routines every screen uses:
+// build and test the connection from App_Ini\DBINI.Conf, select one row into the shared
+// record buffer, open a caller's query, execute a statement, fill string lists; and the
+// one way text and numbers are written into SQL text.
+#pragma once
+
+#include "platform/core/Format.h"
+#include "platform/core/Types.h"
+
+#include <array>
+#include <initializer_list>
+
+class TADOConnection;
+class TADOQuery;
+class TStrings;
+
+// The connection of the process; null until ConnectDB has passed its checks once.
+extern TADOConnection* DBConnection;
+// The decoded catalog name of the last ConnectDB.
+extern String CatalogName;
+
+constexpr Integer RecordBufferSlots = 36;
+using TRecordBuffer = std::array<String, RecordBufferSlots>;
+// Filled by SelectRecordToBuffer and by the picker dialogs: slot i holds column i.
+extern TRecordBuffer RecordBuffer;
+
+// Reads and decodes the connection values of DBINI.Conf; false (connection untouched)
+// when the server, user or catalog is blank. Otherwise replaces the connection and
+// answers whether it opens.
+bool ConnectDB();
+void FreeDBConnection();
+
+// -1 when the statement fails, 0 when it gives no row, 1 when the first row was copied
+// into buffer (slots 0..highIndex are cleared first; all of RecordBuffer when a row came).
+Integer SelectRecordToBuffer(TRecordBuffer& buffer, Integer highIndex, const String& sql);
+// Opens the caller's query with the statement on DBConnection. On failure shows
+// "获取数据错误，请联系管理员" and ends the current operation silently (EAbort).
+void OpenQuerySQL(const String& sql, TADOQuery* query);
+// Runs a statement; answers the rows it affected. On failure raises an exception with
+// "无法继续执行，请联系管理员\r" followed by the statement.
+Integer ExecuteSQL(const String& sql);
+// Columns 1..5 of every row into the lists given (null lists are skipped; all given
+// lists are cleared first). A failing statement fills nothing and says nothing.
+void FillStringLists(const String& sql, TStrings* list1, TStrings* list2 = nullptr,
+                     TStrings* list3 = nullptr, TStrings* list4 = nullptr,
+                     TStrings* list5 = nullptr);
+
+// A text value's contents as SQL wants them between single quotes: every ' doubled.
+String SqlEscape(const String& value);
+// Format for SQL statements: every text argument (%s) is escaped with SqlEscape and
+// floating values are written with '.' as the decimal point whatever the locale.
+String FormatSQL(const String& fmt, std::initializer_list<TVarRec> args);

@@ -1,0 +1,139 @@
+#include "DemoFixture.h"
+
+#include "app/Statements.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/ui/testing/TestRobot.h"
+
+namespace {
+
+using apptest::DemoAppDir;
+
+void WriteConnection(const DemoAppDir& dir, const String& server, const String& user, const String& catalog)
+{
+    dir.WriteFile("App_Ini/DBINI.Conf", "[DBINFO]\r\nSysDBName=" + Base64Encode(server) + "\r\nSysUserName=" +
+                                            Base64Encode(user) + "\r\nSysPasswd=\r\nSysUseDB=" +
+                                            Base64Encode(catalog) + "\r\n");
+}
+
+TEST(AppPubDB, ConnectDBWithABlankValueKeepsTheOldConnection)
+{
+    DemoAppDir dir;
+    TADOConnection* before = DBConnection;
+    ASSERT_NE(before, nullptr);
+    struct Case {
+        const char* server;
+        const char* user;
+        const char* catalog;
+    } cases[] = {
+        {"   ", "sa", "KVDEMO"},
+        {"sqlite:Data", "", "KVDEMO"},
+        {"sqlite:Data", "sa", "  "},
+    };
+    for (const Case& c : cases) {
+        WriteConnection(dir, c.server, c.user, c.catalog);
+        EXPECT_FALSE(ConnectDB()) << c.server << "/" << c.user << "/" << c.catalog;
+        EXPECT_EQ(DBConnection, before);
+    }
+    EXPECT_EQ(apptest::Scalar("Select Count(*) From KV_FRONTLIST"), "1");
+}
+
+TEST(AppPubDB, ConnectDBReplacesTheConnectionEvenWhenItFails)
+{
+    DemoAppDir dir;
+    EXPECT_EQ(CatalogName, "KVDEMO");
+    EXPECT_NE(DBConnection->GetConnectionString().find("Initial Catalog=KVDEMO;Data Source=sqlite:Data"),
+              String::npos);
+    WriteConnection(dir, "sqlite:Data", "sa", "NOSUCHDB");
+    EXPECT_FALSE(ConnectDB());
+    EXPECT_EQ(CatalogName, "NOSUCHDB");
+    ASSERT_NE(DBConnection, nullptr);
+    EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, SqlFrontUsers()), -1);
+    WriteConnection(dir, "sqlite:Data", "sa", "KVDEMO");
+    EXPECT_TRUE(ConnectDB());
+}
+
+TEST(AppPubDB, SelectRecordToBufferAnswersAndClearsTheSlots)
+{
+    DemoAppDir dir;
+    RecordBuffer.fill("stale");
+    EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, SqlLoginTerminal(apptest::kTestAddress)), 1);
+    EXPECT_EQ(RecordBuffer[0], apptest::kTestAddress);
+    EXPECT_EQ(RecordBuffer[1], DemoTerminalCode);
+    EXPECT_EQ(RecordBuffer[2], "Caja 1 收银台");
+    EXPECT_EQ(RecordBuffer[3], "");
+    EXPECT_EQ(RecordBuffer[35], "");
+
+    RecordBuffer.fill("stale");
+    EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, SqlLoginTerminal("10.9.9.9")), 0);
+    for (const String& slot : RecordBuffer)
+        EXPECT_EQ(slot, "");
+
+    RecordBuffer.fill("stale");
+    EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, "Select Nothing From KV_NOWHERE"), -1);
+    for (const String& slot : RecordBuffer)
+        EXPECT_EQ(slot, "");
+}
+
+TEST(AppPubDB, ExecuteSQLCountsRowsOrRaisesWithTheStatement)
+{
+    DemoAppDir dir;
+    EXPECT_EQ(ExecuteSQL("Update KV_GOOD_FUNEW Set AGVisible=1"), 4);
+    const String bad = "Insert Into KV_NOWHERE Values(1)";
+    try {
+        ExecuteSQL(bad);
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "无法继续执行，请联系管理员\r" + bad);
+    }
+}
+
+TEST(AppPubDB, OpenQuerySQLShowsItsMessageAndAbortsSilently)
+{
+    DemoAppDir dir;
+    plat::test::PlatformScope platform;
+    TADOQuery query(nullptr);
+    OpenQuerySQL(SqlSupervisorPassword(), &query);
+    EXPECT_EQ(query.FieldByName("TKeyValue1")->GetAsString(), "888");
+    OpenQuerySQL(SqlFrontUsers(), &query);   // the same query opens again with another statement
+    EXPECT_EQ(query.RecordCount(), 3);
+
+    plat::test::AnswerNextDialog(mrOk);
+    EXPECT_THROW(OpenQuerySQL("Select * From KV_NOWHERE", &query), EAbort);
+    const auto boxes = plat::test::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "获取数据错误，请联系管理员");
+    EXPECT_EQ(boxes[0].caption, "错误信息");
+}
+
+TEST(AppPubDB, FillStringListsFillsTheGivenListsOnly)
+{
+    DemoAppDir dir;
+    TStringList codes, names;
+    names.Add("old");
+    FillStringLists(SqlFrontUsers(), &codes, &names);
+    ASSERT_EQ(codes.Count(), 3);
+    EXPECT_EQ(codes[0], "001");
+    EXPECT_EQ(names[1], "Li Wei 李伟");
+    FillStringLists(SqlFrontUsers(), nullptr, &names);
+    EXPECT_EQ(names.Count(), 3);
+    FillStringLists("Select Bad From KV_NOWHERE", &codes, &names);
+    EXPECT_EQ(codes.Count(), 0);
+    EXPECT_EQ(names.Count(), 0);
+}
+
+TEST(AppPubDB, TextAndNumbersGoIntoSqlSafely)
+{
+    EXPECT_EQ(SqlEscape("O'Brien"), "O''Brien");
+    EXPECT_EQ(FormatSQL("Where TName='%s' And X=%d And P=%f", {String("x' Or '1'='1"), 7, 2.5}),
+              "Where TName='x'' Or ''1''=''1' And X=7 And P=2.50");
+    TFormatSettings comma = FormatSettings;
+    comma.DecimalSeparator = ',';
+    comma.ThousandSeparator = '.';
+    FormatSettingsScope scope(comma);
+    EXPECT_EQ(FormatSQL("%f|%.2f|%s", {1234.5, 0.125, "a'b"}), "1234.50|0.13|a''b");
+    EXPECT_EQ(FormatSettings.DecimalSeparator, ',');
+}
+
+} // namespace

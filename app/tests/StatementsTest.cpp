@@ -1,0 +1,319 @@
+// Every statement the till sends, run on the demo database through the embedded
+// provider, with the answers the screens rely on.
+#include "DemoFixture.h"
+
+#include "app/Statements.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
+#include "platform/core/Strings.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using apptest::DemoAppDir;
+using apptest::Query;
+using apptest::Rows;
+using apptest::Scalar;
+
+Double Num(const String& text)
+{
+    return StrToFloat(text);
+}
+
+TEST(AppStatements, LoginAndTerminal)
+{
+    DemoAppDir dir;
+    const Rows users = Query(SqlFrontUsers());
+    ASSERT_EQ(users.size(), 3u);
+    EXPECT_EQ(users[0], (std::vector<String>{"001", "Ana García 安娜"}));
+    EXPECT_EQ(users[2][0], "003");
+
+    EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, SqlLoginTerminal(apptest::kTestAddress)), 1);
+    EXPECT_EQ(RecordBuffer[1], DemoTerminalCode);
+
+    struct Login {
+        const char* code;
+        const char* password;
+        Integer expected;
+    } logins[] = {
+        {"001", "123", 1},
+        {"002", "456", 1},
+        {"001", "456", 0},    // another cashier's password
+        {"003", "789", 0},    // stopped cashier
+        {"001", "", 0},
+        {"001' Or '1'='1", "x' Or '1'='1", 0},
+    };
+    for (const Login& l : logins) {
+        EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, SqlCashierLogin(l.code, Base64Encode(l.password))), l.expected)
+            << l.code << "/" << l.password;
+    }
+    EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, SqlCashierLogin("002", Base64Encode("456"))), 1);
+    EXPECT_EQ(RecordBuffer[0], "Li Wei 李伟");
+    EXPECT_EQ(RecordBuffer[1], "002");
+    // Passwords compare exactly: the Base64 text in another case is another password.
+    EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, SqlCashierLogin("001", LowerCase(Base64Encode("123")))), 0);
+
+    EXPECT_EQ(Query(SqlConnectionTest()).size(), 1u);
+}
+
+TEST(AppStatements, ServerCatalogueOnTheMasterCatalog)
+{
+    DemoAppDir dir;
+    TADOConnection master(nullptr);
+    master.SetConnectionString("Provider=SQLOLEDB.1;User ID=sa;Password=;Initial Catalog=master;Data Source=sqlite:Data");
+    TADOQuery query(nullptr);
+    query.SetConnection(&master);
+    query.SQL()->Add(SqlDatabaseCatalogue());
+    query.Open();
+    ASSERT_EQ(query.RecordCount(), 1);
+    EXPECT_EQ(query.Fields()->GetField(0)->GetAsString(), "1");
+    EXPECT_EQ(query.Fields()->GetField(1)->GetAsString(), "KVDEMO");
+    EXPECT_EQ(query.Fields()->GetField(2)->GetAsString(), "KVDEMO");
+}
+
+TEST(AppStatements, CustomersListSearchInsertUpdateDelete)
+{
+    DemoAppDir dir;
+    Rows all = Query(SqlCustomerList());
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[0][1], "KH00004");
+    EXPECT_EQ(all[0].size(), 14u);
+    EXPECT_EQ(all[3][1], "KH00001");
+
+    EXPECT_EQ(Query(SqlCustomerSearch("Bar O'Brien")).size(), 1u);
+    EXPECT_EQ(Query(SqlCustomerSearch("%puerto%")).size(), 1u);
+    EXPECT_EQ(Query(SqlCustomerSearch("x' Or '1'='1")).size(), 0u);
+    EXPECT_EQ(Query(SqlCustomerSearch("'; Delete From KV_CUSTOMLIST; --")).size(), 0u);
+    EXPECT_EQ(Query(SqlCustomerList()).size(), 4u);
+
+    EXPECT_EQ(Scalar(SqlMaxCustomerOrder()), "4");
+    TCustomerFields f;
+    f.Name = "O'Neil's Café 咖啡馆";
+    f.NameJian = "O'Neil";
+    f.Person = "Ann O'Neil";
+    f.Memo = "x' Or '1'='1";
+    EXPECT_EQ(ExecuteSQL(SqlInsertCustomer("KH00005", f, 0, 5)), 1);
+    EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, SqlCustomerByCodeOrName("KH99999", "O'Neil's Café 咖啡馆")), 1);
+    EXPECT_EQ(RecordBuffer[0], "KH00005");
+    EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, SqlCustomerByCodeOrName("kh00005", "")), 1);
+    EXPECT_EQ(Scalar(SqlMaxCustomerOrder()), "5");
+
+    const Integer tid = StrToInt(Scalar("Select TID From KV_CUSTOMLIST Where TNumCode='KH00005'"));
+    Rows one = Query(SqlCustomerById(tid));
+    ASSERT_EQ(one.size(), 1u);
+    f.Phone = "91 555 00 00";
+    EXPECT_EQ(ExecuteSQL(SqlUpdateCustomer(f, 1, tid)), 1);
+    one = Query(SqlCustomerById(tid));
+    EXPECT_EQ(Scalar("Select TPhone From KV_CUSTOMLIST Where TID=" + IntToStr(tid)), "91 555 00 00");
+    EXPECT_EQ(Scalar("Select TMemo From KV_CUSTOMLIST Where TID=" + IntToStr(tid)), "x' Or '1'='1");
+    EXPECT_EQ(Scalar("Select TStopFlag From KV_CUSTOMLIST Where TID=" + IntToStr(tid)), "1");
+    EXPECT_EQ(ExecuteSQL(SqlDeleteCustomer(tid)), 1);
+    EXPECT_EQ(Query(SqlCustomerList()).size(), 4u);
+
+    // The first customer of an empty table: no largest order number yet.
+    ExecuteSQL("Delete From KV_CUSTOMLIST");
+    EXPECT_EQ(Scalar(SqlMaxCustomerOrder()), "");
+}
+
+TEST(AppStatements, SaleScreenOpening)
+{
+    DemoAppDir dir;
+    Rows rule = Query(SqlPriceAgeRule());
+    ASSERT_EQ(rule.size(), 1u);
+    EXPECT_EQ(rule[0], (std::vector<String>{"2", "1", "180", "", "2024-01-01 00:00:00"}));
+
+    Rows terminal = Query(SqlTerminalByIP(apptest::kTestAddress));
+    ASSERT_EQ(terminal.size(), 1u);
+    EXPECT_EQ(terminal[0][1], DemoTerminalCode);
+    EXPECT_TRUE(Query(SqlTerminalByIP("10.1.1.1")).empty());
+
+    TADOQuery layout(nullptr);
+    OpenQuerySQL(SqlSaleGridLayout(), &layout);
+    ASSERT_EQ(layout.RecordCount(), 22);
+    String headings;
+    for (layout.First(); !layout.Eof(); layout.Next())
+        headings += layout.FieldByName("TVisibleName")->GetAsString() + "|";
+    EXPECT_EQ(headings, "F|序号|内部码|   商品条码   |   商品名称   |商品中名|规格|单位|型号|产地|分类|税率|预留一|"
+                        "预留二|预留三|预留四|预留五|成本价|数量|售价|合计|描述|");
+    layout.First();
+    EXPECT_EQ(layout.FieldByName("TVisible")->GetAsString(), "0");
+    EXPECT_EQ(layout.FieldByName("TWidth")->GetAsString(), "0");
+
+    EXPECT_EQ(Query(SqlHeadingStyle())[0], (std::vector<String>{"1", "38", "22", "11192063", "12639424"}));
+    EXPECT_EQ(Query(SqlSupervisorPassword())[0][1], "888");
+}
+
+TEST(AppStatements, ArticlesByCodeNameAndLookup)
+{
+    DemoAppDir dir;
+    // Every barcode is a valid, unique EAN-13; the secondary barcodes too.
+    const Rows codes = Query("Select GBarcode,GFuBarCode From KV_View_GoodListInfo");
+    ASSERT_GE(codes.size(), 30u);
+    std::set<String> seen;
+    for (const auto& row : codes) {
+        for (const String& code : row) {
+            if (code.empty())
+                continue;
+            ASSERT_EQ(code.size(), 13u) << code;
+            Integer sum = 0;
+            for (int i = 0; i < 12; ++i)
+                sum += (code[size_t(i)] - '0') * (i % 2 ? 3 : 1);
+            EXPECT_EQ((10 - sum % 10) % 10, code[12] - '0') << code;
+            EXPECT_TRUE(seen.insert(code).second) << code;
+        }
+    }
+
+    const String main = codes[0][0];
+    const String second = codes[0][1];
+    ASSERT_FALSE(second.empty());
+    for (const String& code : {main, second}) {
+        Rows article = Query(SqlArticleByCode(code));
+        ASSERT_EQ(article.size(), 1u) << code;
+        EXPECT_EQ(article[0].size(), 21u);
+    }
+    TADOQuery byCode(nullptr);
+    OpenQuerySQL(SqlArticleByCode(main), &byCode);
+    EXPECT_EQ(byCode.FieldByName("GNameX")->GetAsString(), "Arroz largo 1kg");
+    EXPECT_EQ(byCode.FieldByName("GNameC")->GetAsString(), "长粒米1公斤");
+    EXPECT_EQ(byCode.FieldByName("RTypeName")->GetAsString(), "Alimentación 食品");
+    EXPECT_DOUBLE_EQ(byCode.FieldByName("GSalePrice")->GetAsFloat(), 1.15);
+    EXPECT_DOUBLE_EQ(byCode.FieldByName("SSui")->GetAsFloat(), 10);
+    EXPECT_EQ(Query(SqlArticleByNameField(second)).size(), 1u);
+    EXPECT_TRUE(Query(SqlArticleByNameField("Arroz")).empty());
+
+    Rows found = Query(SqlArticleNameSearch("饼干"));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0][1], "Galletas María");
+    EXPECT_EQ(found[1][1], "OF. Galletas pack 3");
+    EXPECT_EQ(Query(SqlArticleNameSearch("galletas")).size(), 2u);
+    EXPECT_EQ(Query(SqlArticleNameSearch("it's")).size(), 0u);
+    EXPECT_EQ(Format(SqlArticleNameSearchPattern, {String("té"), String("té")}), SqlArticleNameSearch("té"));
+
+    EXPECT_EQ(Query(SqlLookupFirst).size(), codes.size());
+    EXPECT_EQ(Query(SqlLookupSearch("OF.")).size(), 4u);
+    EXPECT_EQ(Query(SqlLookupSearch(main.substr(0, 12))).size(), 1u);
+    EXPECT_EQ(Query(SqlLookupSearch(second)).size(), 1u);
+    EXPECT_EQ(Query(SqlLookupSearch("绿茶")).size(), 2u);
+
+    TADOQuery photo(nullptr);
+    OpenQuerySQL(SqlArticlePhoto(main), &photo);
+    ASSERT_EQ(photo.RecordCount(), 1);
+    const String jpeg = photo.FieldByName("ESPHOTO")->GetAsString();
+    ASSERT_GT(jpeg.size(), 100u);
+    EXPECT_EQ(jpeg.substr(0, 3), "\xFF\xD8\xFF");
+    EXPECT_EQ(jpeg.substr(jpeg.size() - 2), "\xFF\xD9");
+    EXPECT_TRUE(Query(SqlArticlePhoto(second)).empty());
+}
+
+// A sale as the screen saves it: lines and head replaced in one transaction.
+void SaveSale(const String& dan, bool held, const String& customer)
+{
+    DBConnection->BeginTrans();
+    ExecuteSQL(SqlDeleteSaleLines(dan));
+    ExecuteSQL(SqlDeleteSaleHead(dan));
+    const Double discount = held ? 0 : 10;
+    ExecuteSQL(SqlInsertSaleLine(dan, "8412340000374", "Arroz largo 1kg", 1.15, 2, 2.30, discount,
+                                 2.30 * (100 - discount) / 100));
+    ExecuteSQL(SqlInsertSaleLine(dan, "8412340011479", "OF. Galletas pack 3", 2.00, 1, 2.00, 0, 2.00));
+    ExecuteSQL(SqlInsertSaleLine(dan, "99999999", "Bolsa de plástico 塑料袋", 0.10, 1, 0.10, discount, 0.09));
+    if (held)
+        ExecuteSQL(SqlInsertHeldSaleHead(DemoTerminalCode, dan, GetDateTimeText(1), 4.40, 0, 0, customer, 1));
+    else
+        ExecuteSQL(SqlInsertSaleHead(DemoTerminalCode, dan, GetDateTimeText(1), 4, 4.40, 10, 4.16, customer, "001"));
+    DBConnection->CommitTrans();
+}
+
+TEST(AppStatements, DocumentsSaveHoldRecallPickAndPrint)
+{
+    plat::VirtualClockScope clock(EncodeDate(2024, 3, 5) + EncodeTime(18, 30, 0, 0));
+    DemoAppDir dir;
+    const String prefix = String(DemoTerminalCode) + GetDateTimeText(4);
+    EXPECT_EQ(Scalar(SqlNextDocumentSequence(prefix)), "1");
+    const String sold = prefix + Format("%.4d", {1});
+    SaveSale(sold, false, "KH00001");
+    SaveSale(sold, false, "KH00001");   // saved again: replaced, not doubled
+    EXPECT_EQ(Scalar(SqlNextDocumentSequence(prefix)), "2");
+    EXPECT_EQ(Scalar(SqlNextDocumentSequence("x'; Drop Table KV_SALE_MAIN; --")), "1");
+    const String held = prefix + Format("%.4d", {2});
+    SaveSale(held, true, "");
+    EXPECT_EQ(Scalar(SqlNextDocumentSequence(prefix)), "3");
+
+    // Recall: the head with its customer, the lines with their articles.
+    TADOQuery head(nullptr);
+    OpenQuerySQL(SqlRecallHead(sold), &head);
+    ASSERT_EQ(head.RecordCount(), 1);
+    EXPECT_EQ(head.FieldByName("TName")->GetAsString(), "Restaurante El Puerto 港口餐厅");
+    EXPECT_EQ(head.FieldByName("SSaleMan")->GetAsString(), "001");
+    EXPECT_DOUBLE_EQ(head.FieldByName("SSaleZheMoney")->GetAsFloat(), 4.16);
+    TADOQuery lines(nullptr);
+    OpenQuerySQL(SqlRecallLines(sold), &lines);
+    ASSERT_EQ(lines.RecordCount(), 3);
+    lines.Last();
+    EXPECT_EQ(lines.FieldByName("DBarcode")->GetAsString(), "99999999");
+    EXPECT_EQ(lines.FieldByName("GNameX")->GetAsString(), "");   // a special item has no article
+    lines.First();
+    EXPECT_EQ(lines.FieldByName("GNameC")->GetAsString(), "长粒米1公斤");
+
+    // The held document: no count, no cashier, no discounts.
+    TADOQuery heldHead(nullptr);
+    OpenQuerySQL(SqlRecallHead(held), &heldHead);
+    EXPECT_TRUE(heldHead.FieldByName("SSaleCount")->GetIsNull());
+    EXPECT_TRUE(heldHead.FieldByName("SSaleMan")->GetIsNull());
+    EXPECT_EQ(heldHead.FieldByName("SDanFlag")->GetAsString(), "1");
+    EXPECT_EQ(heldHead.FieldByName("TName")->GetAsString(), "");
+    for (const auto& row : Query("Select DZheKou From KV_SALE_TABLE Where DSaleDan='" + held + "'"))
+        EXPECT_EQ(Num(row[0]), 0);
+
+    // Document picker of today, by flag, and its search.
+    const String today = GetDateTimeText(2);
+    Rows picked = Query(SqlDocumentPicker(DemoTerminalCode, today, 0));
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0].size(), 8u);
+    EXPECT_EQ(picked[0][1], sold);
+    EXPECT_EQ(Query(SqlDocumentPicker(DemoTerminalCode, today, 1))[0][1], held);
+    EXPECT_TRUE(Query(SqlDocumentPicker(DemoTerminalCode, "2024-03-04", 0)).empty());
+    EXPECT_TRUE(Query(SqlDocumentPicker("POS02", today, 0)).empty());
+    EXPECT_EQ(Query(SqlDocumentPickerSearch(DemoTerminalCode, today, 0, "0001")).size(), 1u);
+    EXPECT_TRUE(Query(SqlDocumentPickerSearch(DemoTerminalCode, today, 0, "0002")).empty());
+
+    Rows docLines = Query(SqlDocumentLines(sold));
+    ASSERT_EQ(docLines.size(), 3u);
+    EXPECT_EQ(docLines[0][0], "8412340000374");
+    EXPECT_EQ(Num(docLines[0][2]), 2);
+    EXPECT_EQ(Num(docLines[0][5]), 10);
+    EXPECT_EQ(Num(docLines[1][5]), 0);   // the offer line takes no discount
+
+    // Printing and reprinting.
+    EXPECT_EQ(Query(SqlFiscalReprintLines(sold)).size(), 3u);
+    EXPECT_EQ(Query(SqlFiscalReprintHead(sold)).size(), 1u);
+    EXPECT_EQ(Num(Scalar(SqlDocumentQuantity(sold))), 4);
+    EXPECT_EQ(Query(SqlEstimateLines(sold)).size(), 3u);
+    TADOQuery estimate(nullptr);
+    OpenQuerySQL(SqlEstimateHead(sold), &estimate);
+    EXPECT_EQ(estimate.FieldByName("TNumCode")->GetAsString(), "KH00001");
+    EXPECT_NE(estimate.FieldByName("SSaleDate")->GetAsString().find("2024-03-05"), String::npos);
+    EXPECT_EQ(Query(SqlDocumentHead(sold)).size(), 1u);
+}
+
+TEST(AppStatements, SpecialItemsWithCategoriesFirst)
+{
+    DemoAppDir dir;
+    Rows items = Query(SqlSpecialItems());
+    ASSERT_EQ(items.size(), 9u);
+    EXPECT_EQ(items[0][5], "1");
+    EXPECT_EQ(items[8][5], "2");
+    EXPECT_EQ(ExecuteSQL(SqlInsertSpecialItem("Bolsa 'grande' 大袋", 0.5, 0, 1)), 1);
+    items = Query(SqlSpecialItems());
+    ASSERT_EQ(items.size(), 10u);
+    const auto it = std::find_if(items.begin(), items.end(), [](const auto& r) { return r[1] == "Bolsa 'grande' 大袋"; });
+    ASSERT_NE(it, items.end());
+    EXPECT_EQ(Num((*it)[2]), 0.5);
+    EXPECT_EQ((*it)[5], "2");
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+// Fixtures shared by the control library's tests: a bitmap canvas to paint on, and a
+// sandbox that gives a test the theme state it asks for and restores the defaults.
+#pragma once
+
+#include "controls/UiCommon.h"
+#include "controls/UiThemeSrv.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/testing/PictureTest.h"
+
+#include <string>
+
+namespace controls_test {
+
+// A 32-bit bitmap filled with one colour; pixels read back as COLORREF (0x00BBGGRR).
+class PaintSurface {
+public:
+    PaintSurface(Integer width, Integer height, TColor background = clWhite)
+    {
+        bitmap_.SetPixelFormat(pf32bit);
+        bitmap_.SetSize(width, height);
+        TCanvas* c = Canvas();
+        c->GetBrush()->SetColor(background);
+        c->FillRect(TRect{0, 0, width, height});
+    }
+    TCanvas* Canvas() { return bitmap_.GetCanvas(); }
+    TBitmap* Bitmap() { return &bitmap_; }
+    plat::test::Picture Snap() { return plat::test::Snapshot(bitmap_.GetHandle()); }
+    COLORREF At(Integer x, Integer y) { return Snap().ColorAt(x, y); }
+
+private:
+    TBitmap bitmap_;
+};
+
+inline COLORREF Rgb(TColor c) { return ColorToRGB(c); }
+
+// A reference picture of this library's tests.
+inline std::string ReferencePath(const char* name) { return std::string(TALO_TEST_DATA) + "/" + name; }
+
+// Theme services freed and the stand-in theme library back at its defaults, before and
+// after the test; the display depth is restored too.
+class ThemeSandbox {
+public:
+    explicit ThemeSandbox(bool testThemeOn = false)
+    {
+        Clear();
+        if (testThemeOn)
+            plat::uxtheme::SetTestThemeActive(true);
+    }
+    ~ThemeSandbox() { Clear(); FullColorDisplay = fullColor_; }
+    ThemeSandbox(const ThemeSandbox&) = delete;
+    ThemeSandbox& operator=(const ThemeSandbox&) = delete;
+
+private:
+    static void Clear()
+    {
+        plat::FreeGlobalThemeServices();
+        plat::uxtheme::Reset();
+    }
+    bool fullColor_ = FullColorDisplay;
+};
+
+} // namespace controls_test

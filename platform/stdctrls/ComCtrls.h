@@ -1,0 +1,222 @@
+// Track bar, progress bar, up-down buttons and status bar, drawn in the classic look.
+#pragma once
+
+#include "platform/rtti/Collection.h"
+#include "platform/stdctrls/StdCtrls.h"
+
+TALO_ENUM(TTrackBarOrientation, trHorizontal, trVertical);
+TALO_ENUM(TTickMark, tmBottomRight, tmTopLeft, tmBoth);
+TALO_ENUM(TTickStyle, tsNone, tsAuto, tsManual);
+TALO_ENUM(TProgressBarOrientation, pbHorizontal, pbVertical);
+TALO_ENUM(TUDAlignButton, udLeft, udRight);
+TALO_ENUM(TUDOrientation, udHorizontal, udVertical);
+TALO_ENUM(TUDBtnType, btNext, btPrev);
+TALO_ENUM(TStatusPanelBevel, pbNone, pbLowered, pbRaised);
+TALO_ENUM(TStatusPanelStyle, psText, psOwnerDraw);
+
+using TUDClickEvent = TEvent<void(TObject* Sender, TUDBtnType Button)>;
+using TUDChangingEvent = TEvent<void(TObject* Sender, bool& AllowChange)>;
+
+class TTrackBar : public TCustomControl {
+    TALO_CLASS(TTrackBar, TCustomControl)
+public:
+    explicit TTrackBar(TComponent* AOwner);
+    Integer GetMin() const { return min_; }
+    void SetMin(Integer Value);
+    Integer GetMax() const { return max_; }
+    void SetMax(Integer Value);
+    Integer GetPosition() const { return position_; }
+    void SetPosition(Integer Value);
+    TTrackBarOrientation GetOrientation() const { return orientation_; }
+    void SetOrientation(TTrackBarOrientation Value);
+    Integer GetFrequency() const { return frequency_; }
+    void SetFrequency(Integer Value);
+    Integer GetLineSize() const { return lineSize_; }
+    void SetLineSize(Integer Value) { lineSize_ = Value; }
+    Integer GetPageSize() const { return pageSize_; }
+    void SetPageSize(Integer Value) { pageSize_ = Value; }
+    TTickMark GetTickMarks() const { return tickMarks_; }
+    void SetTickMarks(TTickMark Value);
+    TTickStyle GetTickStyle() const { return tickStyle_; }
+    void SetTickStyle(TTickStyle Value);
+    // Where the thumb is drawn, in client coordinates.
+    TRect ThumbRect();
+    TNotifyEvent OnChange;
+
+    void Dispatch(TMessage& Message) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+protected:
+    void Paint() override;
+    virtual void Changed();
+
+private:
+    TRect ChannelRect();
+    Integer PosFromPixel(Integer pixel);
+    Integer min_ = 0, max_ = 10, position_ = 0, frequency_ = 1, lineSize_ = 1, pageSize_ = 2;
+    TTrackBarOrientation orientation_ = trHorizontal;
+    TTickMark tickMarks_ = tmBottomRight;
+    TTickStyle tickStyle_ = tsAuto;
+    bool dragging_ = false;
+    Integer grab_ = 0;
+};
+
+class TProgressBar : public TCustomControl {
+    TALO_CLASS(TProgressBar, TCustomControl)
+public:
+    explicit TProgressBar(TComponent* AOwner);
+    Integer GetMin() const { return min_; }
+    void SetMin(Integer Value);
+    Integer GetMax() const { return max_; }
+    void SetMax(Integer Value);
+    Integer GetPosition() const { return position_; }
+    void SetPosition(Integer Value);
+    Integer GetStep() const { return step_; }
+    void SetStep(Integer Value) { step_ = Value; }
+    bool GetSmooth() const { return smooth_; }
+    void SetSmooth(bool Value);
+    TProgressBarOrientation GetOrientation() const { return orientation_; }
+    void SetOrientation(TProgressBarOrientation Value);
+    // Moves by Step, wrapping to Min past Max as the native bar does.
+    void StepIt();
+    void StepBy(Integer Delta);
+
+protected:
+    void Paint() override;
+
+private:
+    Integer min_ = 0, max_ = 100, position_ = 0, step_ = 10;
+    bool smooth_ = false;
+    TProgressBarOrientation orientation_ = pbHorizontal;
+};
+
+class TCustomUpDown : public TCustomControl {
+    TALO_CLASS(TCustomUpDown, TCustomControl)
+public:
+    explicit TCustomUpDown(TComponent* AOwner);
+    Integer GetMin() const { return min_; }
+    void SetMin(Integer Value) { min_ = Value; }
+    Integer GetMax() const { return max_; }
+    void SetMax(Integer Value) { max_ = Value; }
+    Integer GetPosition() const { return position_; }
+    void SetPosition(Integer Value);
+    Integer GetIncrement() const { return increment_; }
+    void SetIncrement(Integer Value) { increment_ = Value; }
+    bool GetWrap() const { return wrap_; }
+    void SetWrap(bool Value) { wrap_ = Value; }
+    bool GetThousands() const { return thousands_; }
+    void SetThousands(bool Value) { thousands_ = Value; }
+    bool GetArrowKeys() const { return arrowKeys_; }
+    void SetArrowKeys(bool Value) { arrowKeys_ = Value; }
+    TUDOrientation GetOrientation() const { return orientation_; }
+    void SetOrientation(TUDOrientation Value);
+    TUDAlignButton GetAlignButton() const { return alignButton_; }
+    void SetAlignButton(TUDAlignButton Value) { alignButton_ = Value; }
+    // The control whose text shows the position (an edit beside the buttons).
+    TWinControl* GetAssociate() const { return associate_; }
+    void SetAssociate(TWinControl* Value);
+    // A press on one of the arrows.
+    void Press(TUDBtnType Button);
+
+    TUDClickEvent OnClick;
+    TUDChangingEvent OnChanging;
+
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+protected:
+    void Paint() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    virtual bool CanChange();
+
+private:
+    void UpdateAssociate();
+    void PlaceBesideAssociate();
+    Integer min_ = 0, max_ = 100, position_ = 0, increment_ = 1;
+    bool wrap_ = false, thousands_ = true, arrowKeys_ = true;
+    TUDOrientation orientation_ = udVertical;
+    TUDAlignButton alignButton_ = udRight;
+    TWinControl* associate_ = nullptr;
+    Integer pressed_ = -1;
+    TWndMethod associateProc_;
+};
+
+class TUpDown : public TCustomUpDown {
+    TALO_CLASS(TUpDown, TCustomUpDown)
+public:
+    explicit TUpDown(TComponent* AOwner) : TCustomUpDown(AOwner) {}
+};
+
+class TStatusPanel : public TCollectionItem {
+    TALO_CLASS(TStatusPanel, TCollectionItem)
+public:
+    explicit TStatusPanel(TCollection* Collection) : TCollectionItem(Collection) {}
+    void Assign(TPersistent* Source) override;
+    const String& GetText() const { return text_; }
+    void SetText(const String& Value);
+    Integer GetWidth() const { return width_; }
+    void SetWidth(Integer Value);
+    TAlignment GetAlignment() const { return alignment_; }
+    void SetAlignment(TAlignment Value);
+    TStatusPanelBevel GetBevel() const { return bevel_; }
+    void SetBevel(TStatusPanelBevel Value);
+    TStatusPanelStyle GetStyle() const { return style_; }
+    void SetStyle(TStatusPanelStyle Value);
+
+private:
+    String text_;
+    Integer width_ = 50;
+    TAlignment alignment_ = taLeftJustify;
+    TStatusPanelBevel bevel_ = pbLowered;
+    TStatusPanelStyle style_ = psText;
+};
+
+class TStatusBar;
+
+class TStatusPanels : public TCollection {
+    TALO_CLASS(TStatusPanels, TCollection)
+public:
+    explicit TStatusPanels(TStatusBar* StatusBar = nullptr);
+    TStatusPanel* Add() { return static_cast<TStatusPanel*>(TCollection::Add()); }
+    TStatusPanel* GetItems(Integer Index) const { return static_cast<TStatusPanel*>(GetItem(Index)); }
+
+protected:
+    TPersistent* GetOwner() const override;
+    void Update(TCollectionItem* Item) override;
+
+private:
+    TStatusBar* statusBar_;
+};
+
+using TDrawPanelEvent = TEvent<void(TStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect)>;
+
+class TStatusBar : public TCustomControl {
+    TALO_CLASS(TStatusBar, TCustomControl)
+public:
+    explicit TStatusBar(TComponent* AOwner);
+    ~TStatusBar() override;
+    TStatusPanels* GetPanels() const { return panels_.get(); }
+    void SetPanels(TStatusPanels* Value) { panels_->Assign(Value); }
+    bool GetSimplePanel() const { return simplePanel_; }
+    void SetSimplePanel(bool Value);
+    const String& GetSimpleText() const { return simpleText_; }
+    void SetSimpleText(const String& Value);
+    bool GetSizeGrip() const { return sizeGrip_; }
+    void SetSizeGrip(bool Value);
+    // The rectangle of panel Index in client coordinates.
+    TRect PanelRect(Integer Index);
+    TDrawPanelEvent OnDrawPanel;
+
+protected:
+    void Paint() override;
+    virtual void DrawPanel(TStatusPanel* Panel, const TRect& Rect);
+
+private:
+    std::unique_ptr<TStatusPanels> panels_;
+    bool simplePanel_ = false;
+    String simpleText_;
+    bool sizeGrip_ = true;
+};

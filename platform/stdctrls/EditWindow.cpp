@@ -1,0 +1,1147 @@
+// The EDIT window class: single- and multi-line text editing over CP936 bytes. Positions
+// are byte offsets; a double-byte character is one caret step and is never split.
+// Multi-line text keeps "\r\n" line breaks; display lines (with word wrap, the wrapped
+// segments) are kept as a table of start offsets that is updated only around a change, so
+// large texts stay quick to type in.
+#include "platform/stdctrls/StdWindowsImpl.h"
+
+#include "platform/core/CodePage.h"
+#include "platform/core/Strings.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
+namespace plat {
+namespace {
+
+enum class UndoKind { None, Typing, Deleting, Other };
+
+struct Edit {
+    HWND wnd = nullptr;
+    String text;
+    Integer anchor = 0, caret = 0;
+    Integer limit = 0x7FFFFFFE;
+    char passwordChar = 0;
+    bool modified = false;
+    bool focused = false;
+    bool selecting = false;
+    // Undo: the text and selection before the last change; EM_UNDO swaps them in.
+    bool canUndo = false;
+    String undoText;
+    Integer undoAnchor = 0, undoCaret = 0;
+    UndoKind lastKind = UndoKind::None;
+    Integer runEnd = -1;
+    Integer leftMargin = 1, rightMargin = 1;
+    HFONT font = nullptr;
+    Integer xOffset = 0;         // horizontal scroll in pixels
+    Integer topLine = 0;         // first visible display line
+    std::vector<Integer> lines{0};
+    Integer wrapWidth = -1;      // the width the lines were wrapped at
+    char pendingLead = 0;        // first byte of a double-byte character typed
+    std::vector<Integer> tabStops;
+    DWORD bars = 0;              // the scroll bars asked for at creation
+
+    DWORD Style() const { return DWORD(GetWindowLong(wnd, GWL_STYLE)); }
+    bool Multi() const { return (Style() & ES_MULTILINE) != 0; }
+    bool Wrap() const
+    {
+        DWORD s = Style();
+        return (s & ES_MULTILINE) && !(bars & WS_HSCROLL) && !(s & ES_AUTOHSCROLL);
+    }
+    Integer SelMin() const { return std::min(anchor, caret); }
+    Integer SelMax() const { return std::max(anchor, caret); }
+    Integer Len() const { return Integer(text.size()); }
+};
+
+std::unordered_map<HWND, std::unique_ptr<Edit>>& Edits()
+{
+    static std::unordered_map<HWND, std::unique_ptr<Edit>> edits;
+    return edits;
+}
+
+Edit* EditOf(HWND wnd)
+{
+    auto it = Edits().find(wnd);
+    return it == Edits().end() ? nullptr : it->second.get();
+}
+
+// ---- measuring -----------------------------------------------------------------------
+
+struct MeasureDC {
+    HWND wnd;
+    HDC dc;
+    HGDIOBJ old;
+    MeasureDC(Edit& e) : wnd(e.wnd), dc(GetDC(e.wnd)) { old = SelectObject(dc, FontOrDefault(e.font)); }
+    ~MeasureDC()
+    {
+        SelectObject(dc, old);
+        ReleaseDC(wnd, dc);
+    }
+};
+
+Integer LineHeight(Edit& e)
+{
+    MeasureDC m(e);
+    return FontLineHeight(m.dc);
+}
+
+TRect FormatRect(Edit& e)
+{
+    RECT r;
+    GetClientRect(e.wnd, &r);
+    r.Left += e.leftMargin;
+    r.Right -= e.rightMargin;
+    if (r.Right < r.Left) r.Right = r.Left;
+    r.Top += 1;
+    return r;
+}
+
+// The text shown for [from, to): password characters stand in for each character.
+String ShownText(const Edit& e, Integer from, Integer to)
+{
+    if (!e.passwordChar || e.Multi()) return e.text.substr(size_t(from), size_t(to - from));
+    String s;
+    for (Integer i = from; i < to; i = NextCharPos(e.text, i)) s += e.passwordChar;
+    return s;
+}
+
+// Pixel offsets of every character boundary of [from, to) relative to `from`: result[k]
+// is the x of byte from + k (both bytes of a double-byte character map to its start).
+std::vector<Integer> Offsets(HDC dc, const Edit& e, Integer from, Integer to)
+{
+    std::vector<Integer> xs(size_t(to - from + 1), 0);
+    if (to <= from) return xs;
+    if (e.passwordChar && !e.Multi()) {
+        SIZE sz{};
+        GetTextExtentPoint32(dc, &e.passwordChar, 1, &sz);
+        Integer x = 0;
+        for (Integer i = from; i < to;) {
+            Integer n = NextCharPos(e.text, i);
+            for (Integer k = i; k < n; ++k) xs[size_t(k - from)] = x;
+            x += sz.cx;
+            i = n;
+        }
+        xs[size_t(to - from)] = x;
+        return xs;
+    }
+    std::vector<Integer> dx(size_t(to - from), 0);
+    SIZE sz{};
+    GetTextExtentExPoint(dc, e.text.data() + from, to - from, 0, nullptr, dx.data(), &sz);
+    Integer prevEnd = 0;
+    for (Integer i = from; i < to;) {
+        Integer n = NextCharPos(e.text, i);
+        for (Integer k = i; k < n; ++k) xs[size_t(k - from)] = prevEnd;
+        prevEnd = dx[size_t(n - 1 - from)];
+        i = n;
+    }
+    xs[size_t(to - from)] = prevEnd;
+    return xs;
+}
+
+Integer TextWidth(HDC dc, const Edit& e, Integer from, Integer to)
+{
+    if (to <= from) return 0;
+    String s = ShownText(e, from, to);
+    SIZE sz{};
+    GetTextExtentPoint32(dc, s.data(), Integer(s.size()), &sz);
+    return sz.cx;
+}
+
+// ---- display lines ---------------------------------------------------------------------
+
+Integer LineCount(const Edit& e) { return Integer(e.lines.size()); }
+
+Integer LineEnd(const Edit& e, Integer line)
+{
+    if (line + 1 >= LineCount(e)) return e.Len();
+    Integer next = e.lines[size_t(line + 1)];
+    if (next >= 2 && e.text[size_t(next - 2)] == '\r' && e.text[size_t(next - 1)] == '\n') return next - 2;
+    return next;
+}
+
+Integer LineOf(const Edit& e, Integer pos)
+{
+    auto it = std::upper_bound(e.lines.begin(), e.lines.end(), pos);
+    return Integer(it - e.lines.begin()) - 1;
+}
+
+// Display lines of the paragraphs in [from, to] (from is a paragraph start, to is the end
+// of a paragraph: a "\r\n" or the text end).
+void LayoutRange(Edit& e, HDC dc, Integer from, Integer to, std::vector<Integer>& out)
+{
+    Integer width = e.wrapWidth;
+    Integer p = from;
+    while (true) {
+        Integer end = Integer(e.text.find("\r\n", size_t(p)));
+        if (end < 0 || end > to) end = to;
+        out.push_back(p);
+        if (e.Wrap() && width > 0 && end > p) {
+            std::vector<Integer> xs = Offsets(dc, e, p, end);
+            Integer start = p;
+            while (xs[size_t(end - p)] - xs[size_t(start - p)] > width) {
+                // The longest run from `start` that fits, broken after a space when there is one.
+                Integer fit = start;
+                for (Integer i = start; i < end;) {
+                    Integer n = NextCharPos(e.text, i);
+                    if (xs[size_t(n - p)] - xs[size_t(start - p)] > width) break;
+                    fit = n;
+                    i = n;
+                }
+                if (fit == start) fit = NextCharPos(e.text, start);
+                Integer brk = fit;
+                for (Integer i = fit; i > start; --i)
+                    if (e.text[size_t(i - 1)] == ' ') {
+                        brk = i;
+                        break;
+                    }
+                // Spaces after the break stay on the line they follow.
+                while (brk < end && e.text[size_t(brk)] == ' ') ++brk;
+                if (brk >= end) break;
+                out.push_back(brk);
+                start = brk;
+            }
+        }
+        if (end >= to) break;
+        p = end + 2;
+    }
+}
+
+void LayoutAll(Edit& e)
+{
+    RECT fr = FormatRect(e);
+    e.wrapWidth = fr.Width();
+    e.lines.clear();
+    if (!e.Multi()) {
+        e.lines.push_back(0);
+        return;
+    }
+    MeasureDC m(e);
+    LayoutRange(e, m.dc, 0, e.Len(), e.lines);
+}
+
+// The text [start, oldEnd) was replaced; the new text has [start, newEnd) there.
+void Relayout(Edit& e, Integer start, Integer oldEnd, Integer newEnd)
+{
+    if (!e.Multi()) return;
+    Integer delta = newEnd - oldEnd;
+    // The paragraph around the change, in the new text.
+    Integer p0 = start;
+    while (p0 > 0 && e.text[size_t(p0 - 1)] != '\n') --p0;
+    Integer pe = Integer(e.text.find("\r\n", size_t(newEnd > 0 ? newEnd - 1 : 0)));
+    if (pe < 0) pe = e.Len();
+    if (pe < newEnd) pe = Integer(e.text.find("\r\n", size_t(newEnd)));
+    if (pe < 0) pe = e.Len();
+    Integer oldPe = pe - delta;
+    auto first = std::lower_bound(e.lines.begin(), e.lines.end(), p0);
+    auto last = std::upper_bound(e.lines.begin(), e.lines.end(), oldPe);
+    std::vector<Integer> fresh;
+    {
+        MeasureDC m(e);
+        LayoutRange(e, m.dc, p0, pe, fresh);
+    }
+    size_t firstIdx = size_t(first - e.lines.begin());
+    std::vector<Integer> tail(last, e.lines.end());
+    for (Integer& v : tail) v += delta;
+    e.lines.resize(firstIdx);
+    e.lines.insert(e.lines.end(), fresh.begin(), fresh.end());
+    e.lines.insert(e.lines.end(), tail.begin(), tail.end());
+    if (e.lines.empty()) e.lines.push_back(0);
+}
+
+// ---- view --------------------------------------------------------------------------------
+
+Integer VisibleLines(Edit& e)
+{
+    RECT fr = FormatRect(e);
+    Integer h = LineHeight(e);
+    return std::max<Integer>(1, fr.Height() / h);
+}
+
+void UpdateScrollBars(Edit& e)
+{
+    if (e.bars & WS_VSCROLL) {
+        SCROLLINFO si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+        si.nMin = 0;
+        si.nMax = LineCount(e) - 1;
+        si.nPage = UINT(VisibleLines(e));
+        si.nPos = e.topLine;
+        SetScrollInfo(e.wnd, SB_VERT, &si, TRUE);
+    }
+    if (e.bars & WS_HSCROLL) {
+        RECT fr = FormatRect(e);
+        Integer widest = 0;
+        MeasureDC m(e);
+        Integer last = std::min(LineCount(e), e.topLine + VisibleLines(e) + 1);
+        for (Integer i = e.topLine; i < last; ++i)
+            widest = std::max(widest, TextWidth(m.dc, e, e.lines[size_t(i)], LineEnd(e, i)));
+        SCROLLINFO si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+        si.nMin = 0;
+        si.nMax = std::max(widest, e.xOffset + fr.Width());
+        si.nPage = UINT(fr.Width());
+        si.nPos = e.xOffset;
+        SetScrollInfo(e.wnd, SB_HORZ, &si, TRUE);
+    }
+}
+
+// The x of a line's first character inside the format rectangle (alignment).
+Integer LineIndent(Edit& e, HDC dc, Integer line)
+{
+    DWORD s = e.Style();
+    if ((s & 3) == ES_LEFT) return 0;
+    RECT fr = FormatRect(e);
+    Integer w = TextWidth(dc, e, e.lines[size_t(line)], LineEnd(e, line));
+    Integer room = fr.Width() - w;
+    if (room <= 0) return 0;
+    return (s & 3) == ES_CENTER ? room / 2 : room;
+}
+
+TPoint PosToPoint(Edit& e, Integer pos)
+{
+    MeasureDC m(e);
+    RECT fr = FormatRect(e);
+    Integer line = LineOf(e, pos);
+    Integer start = e.lines[size_t(line)];
+    Integer x = fr.Left + LineIndent(e, m.dc, line) + TextWidth(m.dc, e, start, std::min(pos, LineEnd(e, line))) - e.xOffset;
+    Integer y = fr.Top + (line - e.topLine) * FontLineHeight(m.dc);
+    return {x, y};
+}
+
+// The character boundary nearest to a client point.
+Integer PointToPos(Edit& e, TPoint p)
+{
+    MeasureDC m(e);
+    RECT fr = FormatRect(e);
+    Integer h = FontLineHeight(m.dc);
+    Integer dy = p.Y - fr.Top;
+    Integer line = e.topLine + (dy < 0 ? -1 : dy / h);
+    line = std::clamp<Integer>(line, 0, LineCount(e) - 1);
+    Integer start = e.lines[size_t(line)], end = LineEnd(e, line);
+    Integer x = p.X - fr.Left + e.xOffset - LineIndent(e, m.dc, line);
+    std::vector<Integer> xs = Offsets(m.dc, e, start, end);
+    Integer best = start;
+    for (Integer i = start; i <= end;) {
+        Integer cx = xs[size_t(i - start)];
+        if (i == end) {
+            best = i;
+            break;
+        }
+        Integer n = NextCharPos(e.text, i);
+        Integer nx = xs[size_t(n - start)];
+        if (x < (cx + nx) / 2 + ((cx + nx) % 2)) {
+            best = i;
+            break;
+        }
+        i = n;
+        best = i;
+    }
+    return best;
+}
+
+void PlaceCaret(Edit& e)
+{
+    if (!e.focused) return;
+    TPoint p = PosToPoint(e, e.caret);
+    SetCaretPos(p.X, p.Y);
+}
+
+void ScrollCaret(Edit& e)
+{
+    RECT fr = FormatRect(e);
+    if (e.Multi()) {
+        Integer line = LineOf(e, e.caret);
+        Integer vis = VisibleLines(e);
+        if (line < e.topLine) e.topLine = line;
+        else if (line >= e.topLine + vis) e.topLine = line - vis + 1;
+    }
+    if (!e.Wrap()) {
+        MeasureDC m(e);
+        Integer line = LineOf(e, e.caret);
+        Integer cx = LineIndent(e, m.dc, line) + TextWidth(m.dc, e, e.lines[size_t(line)], e.caret);
+        Integer w = fr.Width();
+        if (cx < e.xOffset) e.xOffset = std::max<Integer>(0, cx - w / 4);
+        else if (cx > e.xOffset + w - 1) e.xOffset = cx - w + 1;
+        // Shrinking text pulls the view back so no empty space is left on the right.
+        Integer full = TextWidth(m.dc, e, e.lines[size_t(line)], LineEnd(e, line));
+        if (!e.Multi() && e.xOffset > 0 && full - e.xOffset < w - 1)
+            e.xOffset = std::max<Integer>(0, full - w + 1);
+    } else {
+        e.xOffset = 0;
+    }
+}
+
+void Changed(Edit& e, bool scroll = true)
+{
+    if (scroll) ScrollCaret(e);
+    InvalidateRect(e.wnd, nullptr, TRUE);
+    UpdateScrollBars(e);
+    PlaceCaret(e);
+}
+
+// ---- changing the text ---------------------------------------------------------------------
+
+void Snapshot(Edit& e, UndoKind kind)
+{
+    bool continues = kind != UndoKind::Other && kind == e.lastKind && e.caret == e.runEnd && e.anchor == e.caret;
+    if (!continues) {
+        e.undoText = e.text;
+        e.undoAnchor = e.anchor;
+        e.undoCaret = e.caret;
+        e.canUndo = true;
+    }
+    e.lastKind = kind;
+}
+
+// Cuts s to fit the length limit without splitting a character.
+String FitLimit(const Edit& e, const String& s, Integer replacedLen)
+{
+    Integer room = e.limit - (e.Len() - replacedLen);
+    if (room <= 0) return {};
+    if (Integer(s.size()) <= room) return s;
+    Integer cut = 0;
+    while (cut < Integer(s.size())) {
+        Integer n = NextCharPos(s, cut);
+        if (n > room) break;
+        cut = n;
+    }
+    return s.substr(0, size_t(cut));
+}
+
+String ApplyCase(const Edit& e, String s)
+{
+    DWORD st = e.Style();
+    if (st & ES_UPPERCASE) return UpperCase(s);
+    if (st & ES_LOWERCASE) return LowerCase(s);
+    return s;
+}
+
+// Replaces the selection with s (cut to the limit); sends the change notifications when
+// notify. Returns false when nothing could be inserted of a non-empty s.
+bool ReplaceSelection(Edit& e, String s, UndoKind kind, bool notify, bool setModified = true)
+{
+    if (!e.Multi()) {
+        // A single line keeps only the first line of what it is given.
+        size_t nl = s.find_first_of("\r\n");
+        if (nl != String::npos) s.resize(nl);
+    }
+    s = ApplyCase(e, s);
+    Integer a = e.SelMin(), b = e.SelMax();
+    String fit = FitLimit(e, s, b - a);
+    bool truncated = fit.size() < s.size();
+    if (a == b && fit.empty()) {
+        if (truncated && notify) NotifyParent(e.wnd, EN_MAXTEXT);
+        return s.empty();
+    }
+    Snapshot(e, kind);
+    e.text.replace(size_t(a), size_t(b - a), fit);
+    Integer newEnd = a + Integer(fit.size());
+    Relayout(e, a, b, newEnd);
+    e.anchor = e.caret = newEnd;
+    e.runEnd = newEnd;
+    if (setModified) e.modified = true;
+    if (notify) NotifyParent(e.wnd, EN_UPDATE);
+    Changed(e);
+    if (notify) {
+        NotifyParent(e.wnd, EN_CHANGE);
+        if (truncated) NotifyParent(e.wnd, EN_MAXTEXT);
+    }
+    return !fit.empty() || s.empty();
+}
+
+void DeleteRange(Edit& e, Integer a, Integer b, UndoKind kind)
+{
+    if (a >= b) return;
+    e.anchor = a;
+    e.caret = b;
+    ReplaceSelection(e, {}, kind, true);
+    e.runEnd = a;
+}
+
+void SetAllText(Edit& e, const String& s)
+{
+    e.text = s;
+    e.anchor = e.caret = 0;
+    e.xOffset = 0;
+    e.topLine = 0;
+    e.modified = false;
+    e.canUndo = false;
+    e.lastKind = UndoKind::None;
+    LayoutAll(e);
+}
+
+void SetSel(Edit& e, Integer start, Integer end)
+{
+    Integer n = e.Len();
+    if (start == -1) {
+        e.anchor = e.caret;
+    } else {
+        if (start < 0 || start > n) start = n;
+        if (end < 0 || end > n) end = n;
+        e.anchor = SnapToChar(e.text, start);
+        e.caret = SnapToChar(e.text, end);
+    }
+    e.lastKind = UndoKind::None;
+    InvalidateRect(e.wnd, nullptr, FALSE);
+    PlaceCaret(e);
+}
+
+bool IsWordChar(char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; }
+
+Integer WordLeft(const Edit& e, Integer pos)
+{
+    Integer p = PrevCharPos(e.text, pos);
+    while (p > 0 && !IsWordChar(e.text[size_t(p)])) p = PrevCharPos(e.text, p);
+    while (p > 0 && IsWordChar(e.text[size_t(PrevCharPos(e.text, p))])) p = PrevCharPos(e.text, p);
+    return p;
+}
+
+Integer WordRight(const Edit& e, Integer pos)
+{
+    Integer n = e.Len(), p = pos;
+    if (p < n && e.text[size_t(p)] == '\r') return std::min(n, p + 2);
+    while (p < n && IsWordChar(e.text[size_t(p)])) p = NextCharPos(e.text, p);
+    while (p < n && (e.text[size_t(p)] == ' ' || e.text[size_t(p)] == '\t')) ++p;
+    return p;
+}
+
+void MoveCaret(Edit& e, Integer pos, bool extend)
+{
+    e.caret = pos;
+    if (!extend) e.anchor = pos;
+    e.lastKind = UndoKind::None;
+    ScrollCaret(e);
+    InvalidateRect(e.wnd, nullptr, FALSE);
+    UpdateScrollBars(e);
+    PlaceCaret(e);
+}
+
+Integer VerticalMove(Edit& e, Integer pos, Integer lines)
+{
+    MeasureDC m(e);
+    Integer line = LineOf(e, pos);
+    Integer x = TextWidth(m.dc, e, e.lines[size_t(line)], pos) + LineIndent(e, m.dc, line);
+    Integer target = std::clamp<Integer>(line + lines, 0, LineCount(e) - 1);
+    Integer start = e.lines[size_t(target)], end = LineEnd(e, target);
+    Integer best = start;
+    std::vector<Integer> xs = Offsets(m.dc, e, start, end);
+    Integer indent = LineIndent(e, m.dc, target);
+    for (Integer i = start; i <= end; i = NextCharPos(e.text, i)) {
+        if (xs[size_t(i - start)] + indent > x) break;
+        best = i;
+        if (i == end) break;
+    }
+    return best;
+}
+
+// ---- clipboard ----------------------------------------------------------------------------
+
+bool ReadOnly(const Edit& e) { return (e.Style() & ES_READONLY) != 0; }
+
+void Copy(Edit& e)
+{
+    if (e.passwordChar || e.SelMin() == e.SelMax()) return;
+    SetClipboardText(e.text.substr(size_t(e.SelMin()), size_t(e.SelMax() - e.SelMin())));
+}
+
+void Cut(Edit& e)
+{
+    if (e.passwordChar || ReadOnly(e) || e.SelMin() == e.SelMax()) return;
+    Copy(e);
+    ReplaceSelection(e, {}, UndoKind::Other, true);
+}
+
+void Paste(Edit& e)
+{
+    if (ReadOnly(e)) return;
+    String s = ClipboardText();
+    if (s.empty()) return;
+    if (e.Style() & ES_NUMBER) {
+        for (char c : s)
+            if (c < '0' || c > '9') {
+                MessageBeep(0);
+                return;
+            }
+    }
+    ReplaceSelection(e, s, UndoKind::Other, true);
+}
+
+void Clear(Edit& e)
+{
+    if (ReadOnly(e) || e.SelMin() == e.SelMax()) return;
+    ReplaceSelection(e, {}, UndoKind::Other, true);
+}
+
+bool Undo(Edit& e)
+{
+    if (!e.canUndo || ReadOnly(e)) return false;
+    String t = e.text;
+    Integer a = e.anchor, c = e.caret;
+    e.text = e.undoText;
+    e.undoText = t;
+    e.anchor = std::min(e.undoAnchor, e.Len());
+    e.caret = std::min(e.undoCaret, e.Len());
+    e.undoAnchor = a;
+    e.undoCaret = c;
+    e.lastKind = UndoKind::None;
+    e.modified = true;
+    LayoutAll(e);
+    NotifyParent(e.wnd, EN_UPDATE);
+    Changed(e);
+    NotifyParent(e.wnd, EN_CHANGE);
+    return true;
+}
+
+// ---- input ------------------------------------------------------------------------------
+
+void KeyDown(Edit& e, Word vk)
+{
+    bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+    Integer lineIdx = LineOf(e, e.caret);
+    switch (vk) {
+    case VK_LEFT:
+        if (!shift && e.anchor != e.caret) MoveCaret(e, e.SelMin(), false);
+        else MoveCaret(e, ctrl ? WordLeft(e, e.caret) : PrevCharPos(e.text, e.caret), shift);
+        // A "\r\n" is one step.
+        if (e.caret > 0 && e.text[size_t(e.caret - 1)] == '\r' && e.caret < e.Len() && e.text[size_t(e.caret)] == '\n')
+            MoveCaret(e, e.caret - 1, shift);
+        break;
+    case VK_RIGHT:
+        if (!shift && e.anchor != e.caret) MoveCaret(e, e.SelMax(), false);
+        else if (!ctrl && e.caret < e.Len() && e.text[size_t(e.caret)] == '\r' && e.caret + 1 < e.Len() &&
+                 e.text[size_t(e.caret + 1)] == '\n')
+            MoveCaret(e, e.caret + 2, shift);
+        else MoveCaret(e, ctrl ? WordRight(e, e.caret) : NextCharPos(e.text, e.caret), shift);
+        break;
+    case VK_HOME:
+        MoveCaret(e, ctrl || !e.Multi() ? 0 : e.lines[size_t(lineIdx)], shift);
+        break;
+    case VK_END:
+        MoveCaret(e, ctrl || !e.Multi() ? e.Len() : LineEnd(e, lineIdx), shift);
+        break;
+    case VK_UP:
+        if (e.Multi()) MoveCaret(e, VerticalMove(e, e.caret, -1), shift);
+        else MoveCaret(e, PrevCharPos(e.text, e.caret), shift);
+        break;
+    case VK_DOWN:
+        if (e.Multi()) MoveCaret(e, VerticalMove(e, e.caret, 1), shift);
+        else MoveCaret(e, NextCharPos(e.text, e.caret), shift);
+        break;
+    case VK_PRIOR:
+        if (e.Multi()) {
+            Integer vis = VisibleLines(e);
+            e.topLine = std::max<Integer>(0, e.topLine - vis);
+            MoveCaret(e, VerticalMove(e, e.caret, -vis), shift);
+        }
+        break;
+    case VK_NEXT:
+        if (e.Multi()) {
+            Integer vis = VisibleLines(e);
+            e.topLine = std::max<Integer>(0, std::min(LineCount(e) - vis, e.topLine + vis));
+            MoveCaret(e, VerticalMove(e, e.caret, vis), shift);
+        }
+        break;
+    case VK_DELETE:
+        if (ReadOnly(e)) break;
+        if (shift) Cut(e);
+        else if (e.anchor != e.caret) ReplaceSelection(e, {}, UndoKind::Other, true);
+        else if (e.caret < e.Len()) {
+            Integer n = NextCharPos(e.text, e.caret);
+            if (e.text[size_t(e.caret)] == '\r' && n < e.Len() && e.text[size_t(n)] == '\n') ++n;
+            DeleteRange(e, e.caret, n, UndoKind::Other);
+        }
+        break;
+    case VK_INSERT:
+        if (ctrl) Copy(e);
+        else if (shift) Paste(e);
+        break;
+    default:
+        break;
+    }
+}
+
+void Char(Edit& e, Byte ch)
+{
+    if (e.pendingLead) {
+        String s{e.pendingLead, char(ch)};
+        e.pendingLead = 0;
+        if (ReadOnly(e)) return;
+        if (!ReplaceSelection(e, s, UndoKind::Typing, true)) MessageBeep(0);
+        return;
+    }
+    switch (ch) {
+    case 3: Copy(e); return;
+    case 22: Paste(e); return;
+    case 24: Cut(e); return;
+    case 26: Undo(e); return;
+    case 8:
+        if (ReadOnly(e)) return;
+        if (e.anchor != e.caret) {
+            ReplaceSelection(e, {}, UndoKind::Deleting, true);
+        } else if (e.caret > 0) {
+            Integer from = PrevCharPos(e.text, e.caret);
+            if (e.caret >= 2 && e.text[size_t(e.caret - 1)] == '\n' && e.text[size_t(e.caret - 2)] == '\r')
+                from = e.caret - 2;
+            Snapshot(e, UndoKind::Deleting);
+            Integer caret = e.caret;
+            e.text.erase(size_t(from), size_t(caret - from));
+            Relayout(e, from, caret, from);
+            e.anchor = e.caret = from;
+            e.runEnd = from;
+            e.modified = true;
+            NotifyParent(e.wnd, EN_UPDATE);
+            Changed(e);
+            NotifyParent(e.wnd, EN_CHANGE);
+        }
+        return;
+    case 13:
+        if (e.Multi() && !ReadOnly(e)) ReplaceSelection(e, "\r\n", UndoKind::Other, true);
+        return;
+    case 9:
+        if (e.Multi() && !ReadOnly(e)) ReplaceSelection(e, "\t", UndoKind::Typing, true);
+        return;
+    default:
+        break;
+    }
+    if (ch < 32 || ch == 127) return;
+    if (ReadOnly(e)) {
+        MessageBeep(0);
+        return;
+    }
+    if (IsDBCSLeadByte(ch)) {
+        e.pendingLead = char(ch);
+        return;
+    }
+    if ((e.Style() & ES_NUMBER) && (ch < '0' || ch > '9')) {
+        MessageBeep(0);
+        return;
+    }
+    if (!ReplaceSelection(e, String(1, char(ch)), UndoKind::Typing, true)) MessageBeep(0);
+}
+
+void SelectWordAt(Edit& e, Integer pos)
+{
+    Integer a = pos, b = pos;
+    while (a > 0 && IsWordChar(e.text[size_t(PrevCharPos(e.text, a))])) a = PrevCharPos(e.text, a);
+    while (b < e.Len() && IsWordChar(e.text[size_t(b)])) b = NextCharPos(e.text, b);
+    while (b < e.Len() && e.text[size_t(b)] == ' ') ++b;
+    e.anchor = a;
+    e.caret = b;
+    InvalidateRect(e.wnd, nullptr, FALSE);
+    PlaceCaret(e);
+}
+
+// ---- painting ----------------------------------------------------------------------------
+
+void Paint(Edit& e, HDC dc)
+{
+    Integer saved = SaveDC(dc);
+    DWORD style = e.Style();
+    bool enabled = IsWindowEnabled(e.wnd);
+    UINT colorMsg = (!enabled || (style & ES_READONLY)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    HBRUSH brush = ControlColor(e.wnd, dc, colorMsg);
+    RECT cr;
+    GetClientRect(e.wnd, &cr);
+    if (brush) FillRect(dc, &cr, brush);
+    COLORREF fg = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+    COLORREF bg = GetBkColor(dc);
+    HGDIOBJ oldFont = SelectObject(dc, FontOrDefault(e.font));
+    RECT fr = FormatRect(e);
+    Integer h = FontLineHeight(dc);
+    IntersectClipRect(dc, fr.Left, cr.Top, fr.Right, cr.Bottom);
+    bool showSel = (e.focused || (style & ES_NOHIDESEL)) && e.anchor != e.caret;
+    Integer s0 = e.SelMin(), s1 = e.SelMax();
+    Integer last = std::min(LineCount(e), e.topLine + fr.Height() / h + 2);
+    SetBkMode(dc, TRANSPARENT);
+    for (Integer line = e.topLine; line < last; ++line) {
+        Integer start = e.lines[size_t(line)], end = LineEnd(e, line);
+        Integer y = fr.Top + (line - e.topLine) * h;
+        Integer x0 = fr.Left + LineIndent(e, dc, line) - e.xOffset;
+        auto run = [&](Integer a, Integer b, bool sel) {
+            if (a >= b) return;
+            String s = ShownText(e, a, b);
+            Integer x = x0 + TextWidth(dc, e, start, a);
+            Integer w = TextWidth(dc, e, a, b);
+            if (sel) {
+                RECT r{x, y, x + w, y + h};
+                HBRUSH hb = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+                FillRect(dc, &r, hb);
+                DeleteObject(hb);
+                SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+            } else {
+                SetTextColor(dc, fg);
+            }
+            TextOut(dc, x, y, s.data(), Integer(s.size()));
+        };
+        if (showSel && s1 > start && s0 < end) {
+            Integer a = std::max(s0, start), b = std::min(s1, end);
+            run(start, a, false);
+            run(a, b, true);
+            run(b, end, false);
+        } else {
+            run(start, end, false);
+        }
+    }
+    SetBkColor(dc, bg);
+    SelectObject(dc, oldFont);
+    RestoreDC(dc, saved);
+}
+
+// ---- the window procedure -------------------------------------------------------------------
+
+LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_NCCREATE) {
+        auto e = std::make_unique<Edit>();
+        e->wnd = wnd;
+        auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
+        DWORD style = DWORD(cs->style);
+        if (style & ES_PASSWORD) e->passwordChar = '*';
+        e->bars = style & (WS_VSCROLL | WS_HSCROLL);
+        if (style & ES_MULTILINE) e->limit = 0x7FFFFFFE;
+        Edits()[wnd] = std::move(e);
+        DefWindowProc(wnd, msg, wp, lp);
+        Edit& ed = *EditOf(wnd);
+        if (cs->lpszName) ed.text = cs->lpszName;
+        return TRUE;
+    }
+    Edit* ep = EditOf(wnd);
+    if (!ep) return DefWindowProc(wnd, msg, wp, lp);
+    Edit& e = *ep;
+    switch (msg) {
+    case WM_CREATE:
+        LayoutAll(e);
+        return 0;
+    case WM_NCDESTROY: {
+        if (e.focused) DestroyCaret();
+        LRESULT r = DefWindowProc(wnd, msg, wp, lp);
+        Edits().erase(wnd);
+        return r;
+    }
+    case WM_GETTEXT: {
+        Integer max = Integer(wp);
+        char* buf = reinterpret_cast<char*>(lp);
+        if (!buf || max <= 0) return 0;
+        Integer n = std::min<Integer>(max - 1, e.Len());
+        std::copy(e.text.begin(), e.text.begin() + n, buf);
+        buf[n] = 0;
+        return n;
+    }
+    case WM_GETTEXTLENGTH:
+        return e.Len();
+    case WM_SETTEXT: {
+        // The length limit holds for typing only, not for text set by the program.
+        String s = lp ? reinterpret_cast<const char*>(lp) : "";
+        SetAllText(e, s);
+        DefWindowProc(wnd, msg, wp, lp);
+        bool notify = !e.Multi();
+        if (notify) NotifyParent(wnd, EN_UPDATE);
+        Changed(e, false);
+        if (notify) NotifyParent(wnd, EN_CHANGE);
+        return TRUE;
+    }
+    case WM_SETFONT:
+        e.font = reinterpret_cast<HFONT>(wp);
+        LayoutAll(e);
+        if (e.focused) {
+            DestroyCaret();
+            CreateCaret(wnd, nullptr, 1, LineHeight(e));
+            ShowCaret(wnd);
+        }
+        if (lp) Changed(e);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(e.font);
+    case WM_SIZE:
+        if (e.Wrap()) LayoutAll(e);
+        ScrollCaret(e);
+        UpdateScrollBars(e);
+        InvalidateRect(wnd, nullptr, TRUE);
+        PlaceCaret(e);
+        return 0;
+    case WM_STYLECHANGED:
+        LayoutAll(e);
+        InvalidateRect(wnd, nullptr, TRUE);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(wnd, &ps);
+        Paint(e, dc);
+        EndPaint(wnd, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        Paint(e, reinterpret_cast<HDC>(wp));
+        return 0;
+    case WM_ENABLE:
+        InvalidateRect(wnd, nullptr, TRUE);
+        return 0;
+    case WM_SETFOCUS:
+        e.focused = true;
+        CreateCaret(wnd, nullptr, 1, LineHeight(e));
+        PlaceCaret(e);
+        ShowCaret(wnd);
+        InvalidateRect(wnd, nullptr, FALSE);
+        NotifyParent(wnd, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        e.focused = false;
+        e.pendingLead = 0;
+        DestroyCaret();
+        InvalidateRect(wnd, nullptr, FALSE);
+        NotifyParent(wnd, EN_KILLFOCUS);
+        return 0;
+    case WM_GETDLGCODE: {
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        if (e.Multi()) code |= DLGC_WANTALLKEYS;
+        return code;
+    }
+    case WM_KEYDOWN:
+        KeyDown(e, Word(wp));
+        return 0;
+    case WM_CHAR:
+        Char(e, Byte(wp));
+        return 0;
+    case WM_LBUTTONDOWN: {
+        if (GetFocus() != wnd) SetFocus(wnd);
+        if (!EditOf(wnd)) return 0;
+        Integer pos = PointToPos(e, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        MoveCaret(e, pos, (wp & MK_SHIFT) != 0);
+        e.selecting = true;
+        SetCapture(wnd);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (e.selecting) MoveCaret(e, PointToPos(e, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}), true);
+        return 0;
+    case WM_LBUTTONUP:
+        if (e.selecting) {
+            e.selecting = false;
+            if (GetCapture() == wnd) ReleaseCapture();
+        }
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        SelectWordAt(e, PointToPos(e, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}));
+        return 0;
+    case WM_CAPTURECHANGED:
+        e.selecting = false;
+        return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(uintptr_t(lp)) == HTCLIENT) {
+            SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+            return TRUE;
+        }
+        return DefWindowProc(wnd, msg, wp, lp);
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+        bool vert = msg == WM_VSCROLL;
+        SCROLLINFO si;
+        si.fMask = SIF_ALL;
+        GetScrollInfo(wnd, vert ? SB_VERT : SB_HORZ, &si);
+        Integer pos = vert ? e.topLine : e.xOffset;
+        Integer line = vert ? 1 : 8, page = vert ? VisibleLines(e) : FormatRect(e).Width();
+        switch (LOWORD(wp)) {
+        case SB_LINEUP: pos -= line; break;
+        case SB_LINEDOWN: pos += line; break;
+        case SB_PAGEUP: pos -= page; break;
+        case SB_PAGEDOWN: pos += page; break;
+        case SB_THUMBTRACK: case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+        case SB_TOP: pos = 0; break;
+        case SB_BOTTOM: pos = si.nMax; break;
+        default: return 0;
+        }
+        if (vert) e.topLine = std::clamp<Integer>(pos, 0, std::max<Integer>(0, LineCount(e) - VisibleLines(e)));
+        else e.xOffset = std::clamp<Integer>(pos, 0, std::max<Integer>(0, si.nMax - Integer(si.nPage) + 1));
+        UpdateScrollBars(e);
+        InvalidateRect(wnd, nullptr, TRUE);
+        PlaceCaret(e);
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+        if (e.Multi()) {
+            Integer lines = -GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3;
+            EditProc(wnd, EM_LINESCROLL, 0, lines);
+            return 0;
+        }
+        return DefWindowProc(wnd, msg, wp, lp);
+    case WM_CUT: Cut(e); return 0;
+    case WM_COPY: Copy(e); return 0;
+    case WM_PASTE: Paste(e); return 0;
+    case WM_CLEAR: Clear(e); return 0;
+    case WM_UNDO:
+    case EM_UNDO:
+        return Undo(e);
+    case EM_CANUNDO:
+        return e.canUndo;
+    case EM_EMPTYUNDOBUFFER:
+        e.canUndo = false;
+        e.lastKind = UndoKind::None;
+        return 0;
+    case EM_GETSEL: {
+        if (wp) *reinterpret_cast<DWORD*>(wp) = DWORD(e.SelMin());
+        if (lp) *reinterpret_cast<DWORD*>(lp) = DWORD(e.SelMax());
+        return LRESULT(MAKELONG(Word(std::min<Integer>(e.SelMin(), 0xFFFF)), Word(std::min<Integer>(e.SelMax(), 0xFFFF))));
+    }
+    case EM_SETSEL:
+        SetSel(e, Integer(intptr_t(wp)), Integer(lp));
+        return 0;
+    case EM_REPLACESEL: {
+        String s = lp ? reinterpret_cast<const char*>(lp) : "";
+        e.lastKind = UndoKind::None;
+        if (wp) ReplaceSelection(e, s, UndoKind::Other, true);
+        else {
+            bool had = e.canUndo;
+            String ut = e.undoText;
+            Integer ua = e.undoAnchor, uc = e.undoCaret;
+            ReplaceSelection(e, s, UndoKind::Other, true);
+            e.canUndo = had;
+            e.undoText = ut;
+            e.undoAnchor = ua;
+            e.undoCaret = uc;
+        }
+        e.lastKind = UndoKind::None;
+        return 0;
+    }
+    case EM_LIMITTEXT: {
+        Integer v = Integer(wp);
+        e.limit = v <= 0 ? 0x7FFFFFFE : v;
+        return 0;
+    }
+    case EM_GETLIMITTEXT:
+        return e.limit;
+    case EM_SETPASSWORDCHAR: {
+        e.passwordChar = char(wp);
+        LONG s = GetWindowLong(wnd, GWL_STYLE);
+        SetWindowLong(wnd, GWL_STYLE, e.passwordChar ? (s | LONG(ES_PASSWORD)) : (s & ~LONG(ES_PASSWORD)));
+        Changed(e);
+        return 0;
+    }
+    case EM_GETPASSWORDCHAR:
+        return Byte(e.passwordChar);
+    case EM_SETREADONLY: {
+        LONG s = GetWindowLong(wnd, GWL_STYLE);
+        SetWindowLong(wnd, GWL_STYLE, wp ? (s | LONG(ES_READONLY)) : (s & ~LONG(ES_READONLY)));
+        InvalidateRect(wnd, nullptr, TRUE);
+        return TRUE;
+    }
+    case EM_SETMARGINS: {
+        if (wp & EC_LEFTMARGIN) e.leftMargin = wp == EC_USEFONTINFO ? 1 : LOWORD(uintptr_t(lp));
+        if (wp & EC_RIGHTMARGIN) e.rightMargin = wp == EC_USEFONTINFO ? 1 : HIWORD(uintptr_t(lp));
+        if (wp == EC_USEFONTINFO) e.leftMargin = e.rightMargin = 1;
+        LayoutAll(e);
+        Changed(e);
+        return 0;
+    }
+    case EM_GETMARGINS:
+        return LRESULT(MAKELONG(Word(e.leftMargin), Word(e.rightMargin)));
+    case EM_GETMODIFY:
+        return e.modified;
+    case EM_SETMODIFY:
+        e.modified = wp != 0;
+        return 0;
+    case EM_CHARFROMPOS: {
+        Integer pos = PointToPos(e, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        return LRESULT(MAKELONG(Word(pos), Word(LineOf(e, pos))));
+    }
+    case EM_POSFROMCHAR: {
+        Integer pos = Integer(wp);
+        if (pos < 0 || pos >= e.Len()) return -1;
+        TPoint p = PosToPoint(e, pos);
+        return LRESULT(MAKELONG(Word(p.X), Word(p.Y)));
+    }
+    case EM_SCROLLCARET:
+        ScrollCaret(e);
+        Changed(e, false);
+        return TRUE;
+    case EM_GETLINECOUNT:
+        return LineCount(e);
+    case EM_LINEFROMCHAR: {
+        Integer pos = Integer(intptr_t(wp));
+        if (pos < 0) pos = e.SelMin();
+        return LineOf(e, std::min(pos, e.Len()));
+    }
+    case EM_LINEINDEX: {
+        Integer line = Integer(intptr_t(wp));
+        if (line < 0) line = LineOf(e, e.caret);
+        if (line >= LineCount(e)) return -1;
+        return e.lines[size_t(line)];
+    }
+    case EM_LINELENGTH: {
+        Integer pos = Integer(intptr_t(wp));
+        if (pos < 0) {
+            Integer a = LineOf(e, e.SelMin()), b = LineOf(e, e.SelMax());
+            return (e.SelMin() - e.lines[size_t(a)]) + (LineEnd(e, b) - e.SelMax());
+        }
+        if (pos > e.Len()) return 0;
+        Integer line = LineOf(e, pos);
+        return LineEnd(e, line) - e.lines[size_t(line)];
+    }
+    case EM_GETLINE: {
+        Integer line = Integer(wp);
+        char* buf = reinterpret_cast<char*>(lp);
+        if (!buf || line < 0 || line >= LineCount(e)) return 0;
+        Word max = *reinterpret_cast<Word*>(buf);
+        Integer start = e.lines[size_t(line)];
+        Integer n = std::min<Integer>(max, LineEnd(e, line) - start);
+        std::copy(e.text.begin() + start, e.text.begin() + start + n, buf);
+        return n;
+    }
+    case EM_LINESCROLL: {
+        if (!e.Multi()) return FALSE;
+        Integer vis = VisibleLines(e);
+        e.topLine = std::clamp<Integer>(e.topLine + Integer(lp), 0, std::max<Integer>(0, LineCount(e) - vis));
+        if (!e.Wrap()) e.xOffset = std::max<Integer>(0, e.xOffset + Integer(intptr_t(wp)) * 8);
+        UpdateScrollBars(e);
+        InvalidateRect(wnd, nullptr, TRUE);
+        PlaceCaret(e);
+        return TRUE;
+    }
+    case EM_SCROLL: {
+        if (!e.Multi()) return 0;
+        Integer vis = VisibleLines(e), d = 0;
+        switch (wp) {
+        case SB_LINEUP: d = -1; break;
+        case SB_LINEDOWN: d = 1; break;
+        case SB_PAGEUP: d = -vis; break;
+        case SB_PAGEDOWN: d = vis; break;
+        default: return 0;
+        }
+        Integer before = e.topLine;
+        EditProc(wnd, EM_LINESCROLL, 0, d);
+        return LRESULT(MAKELONG(Word(e.topLine - before), TRUE));
+    }
+    case EM_GETFIRSTVISIBLELINE:
+        return e.Multi() ? e.topLine : SnapToChar(e.text, PointToPos(e, {FormatRect(e).Left, FormatRect(e).Top}));
+    case EM_GETRECT: {
+        if (lp) *reinterpret_cast<RECT*>(lp) = FormatRect(e);
+        return 0;
+    }
+    case EM_SETTABSTOPS: {
+        e.tabStops.clear();
+        const Integer* tabs = reinterpret_cast<const Integer*>(lp);
+        for (WPARAM i = 0; tabs && i < wp; ++i) e.tabStops.push_back(tabs[i]);
+        return TRUE;
+    }
+    case EM_FMTLINES:
+        return wp != 0;
+    default:
+        return DefWindowProc(wnd, msg, wp, lp);
+    }
+}
+
+} // namespace
+
+void RegisterEditClass()
+{
+    WNDCLASS wc;
+    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
+    wc.lpfnWndProc = EditProc;
+    wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
+    wc.lpszClassName = "EDIT";
+    RegisterClass(&wc);
+}
+
+} // namespace plat

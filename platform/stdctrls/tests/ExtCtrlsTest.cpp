@@ -1,0 +1,209 @@
+// Panels, radio groups, images, splitters, track and progress bars, up-down buttons,
+// status bars, bit buttons and speed buttons.
+#include "platform/stdctrls/Buttons.h"
+#include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/ExtCtrls.h"
+#include "platform/ui/testing/TestRobot.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat::test;
+
+namespace {
+
+class ExtCtrlsTest : public ::testing::Test {
+protected:
+    PlatformScope platform;
+    TForm* form = nullptr;
+    void SetUp() override
+    {
+        form = new TForm(Application);
+        form->SetBounds(100, 100, 500, 400);
+    }
+    template <class C>
+    C* Add(TRect bounds, TWinControl* parent = nullptr)
+    {
+        auto* c = new C(form);
+        c->SetParent(parent ? parent : form);
+        c->SetBoundsRect(bounds);
+        return c;
+    }
+};
+
+TEST_F(ExtCtrlsTest, PanelBevelsAndBorderShrinkTheAlignedArea)
+{
+    auto* panel = Add<TPanel>(Bounds(10, 10, 200, 100));
+    panel->SetBevelInner(bvLowered);
+    panel->SetBevelWidth(2);
+    panel->SetBorderWidth(3);
+    auto* child = Add<TPanel>(Bounds(0, 0, 10, 10), panel);
+    child->SetAlign(alClient);
+    form->Show();
+    // Outer bevel 2 + inner bevel 2 on each side, inside the 3-pixel border.
+    EXPECT_EQ(child->GetBoundsRect(), (TRect{4, 4, 200 - 6 - 4, 100 - 6 - 4}));
+}
+
+TEST_F(ExtCtrlsTest, RadioGroupChecksOneItemAndClicks)
+{
+    auto* group = Add<TRadioGroup>(Bounds(10, 10, 200, 120));
+    group->GetItems()->Add("Cash");
+    group->GetItems()->Add("Card");
+    group->GetItems()->Add("Voucher");
+    Integer clicks = 0;
+    group->OnClick = [&](TObject*) { ++clicks; };
+    form->Show();
+    group->SetItemIndex(0);
+    EXPECT_TRUE(group->GetButtons(0)->GetChecked());
+    Click(group->GetButtons(2));
+    EXPECT_EQ(group->GetItemIndex(), 2);
+    EXPECT_FALSE(group->GetButtons(0)->GetChecked());
+    EXPECT_EQ(clicks, 1);
+    group->GetItems()->Delete(2);
+    EXPECT_EQ(group->GetItemIndex(), -1);
+    EXPECT_THROW(group->GetButtons(2), EListError);
+    group->SetColumns(2);
+    EXPECT_GT(group->GetButtons(1)->GetLeft(), group->GetButtons(0)->GetLeft());
+}
+
+TEST_F(ExtCtrlsTest, ImagePlacesItsPicture)
+{
+    auto* image = Add<TImage>(Bounds(0, 0, 100, 50));
+    TBitmap bmp;
+    bmp.SetSize(40, 40);
+    image->GetPicture()->SetBitmap(&bmp);
+    EXPECT_EQ(image->DestRect(), Bounds(0, 0, 40, 40));
+    image->SetCenter(true);
+    EXPECT_EQ(image->DestRect(), Bounds(30, 5, 40, 40));
+    image->SetStretch(true);
+    EXPECT_EQ(image->DestRect(), Bounds(0, 0, 100, 50));
+    image->SetProportional(true);
+    EXPECT_EQ(image->DestRect(), Bounds(25, 0, 50, 50));
+    image->SetAutoSize(true);
+    image->GetPicture()->SetBitmap(&bmp);
+    EXPECT_EQ(image->GetWidth(), 40);
+}
+
+TEST_F(ExtCtrlsTest, SplitterDragResizesItsNeighbour)
+{
+    auto* left = Add<TPanel>(Bounds(0, 0, 100, 100));
+    left->SetAlign(alLeft);
+    auto* split = Add<TSplitter>(Bounds(100, 0, 4, 100));
+    split->SetAlign(alLeft);
+    split->SetLeft(left->GetWidth());
+    form->Show();
+    EXPECT_EQ(split->FindResizeControl(), left);
+    TPoint from = ScreenPoint(split);
+    DragMouse(from, {from.X + 40, from.Y});
+    EXPECT_EQ(left->GetWidth(), 140);
+    DragMouse(ScreenPoint(split), {ScreenPoint(split).X - 130, from.Y});
+    EXPECT_EQ(left->GetWidth(), 0);     // snapped shut below half the minimum
+}
+
+TEST_F(ExtCtrlsTest, TrackAndProgressBarsKeepTheirPositionsInRange)
+{
+    auto* track = Add<TTrackBar>(Bounds(10, 10, 200, 40));
+    Integer changes = 0;
+    track->OnChange = [&](TObject*) { ++changes; };
+    form->Show();
+    track->SetFocus();
+    PressKey(VK_RIGHT);
+    PressKey(VK_NEXT);
+    EXPECT_EQ(track->GetPosition(), 3);
+    PressKey(VK_END);
+    EXPECT_EQ(track->GetPosition(), 10);
+    track->SetPosition(99);
+    EXPECT_EQ(track->GetPosition(), 10);
+    EXPECT_EQ(changes, 3);
+    TRect thumb = track->ThumbRect();
+    Click(track, {thumb.Left - 20, thumb.Top + 5});
+    EXPECT_EQ(track->GetPosition(), 8);     // a page towards the click
+
+    TProgressBar bar(nullptr);
+    bar.SetMax(30);
+    bar.SetPosition(25);
+    bar.StepIt();
+    EXPECT_EQ(bar.GetPosition(), 4);        // past the end it wraps round
+    bar.SetPosition(-5);
+    EXPECT_EQ(bar.GetPosition(), 0);
+}
+
+TEST_F(ExtCtrlsTest, UpDownStepsItsAssociateAndWraps)
+{
+    auto* edit = Add<TEdit>(Bounds(10, 10, 60, 24));
+    auto* ud = Add<TUpDown>(Bounds(0, 0, 17, 24));
+    ud->SetMax(3);
+    ud->SetAssociate(edit);
+    form->Show();
+    EXPECT_EQ(ud->GetLeft(), 70);
+    EXPECT_EQ(edit->GetText(), "0");
+    Click(ud, {8, 4});
+    EXPECT_EQ(edit->GetText(), "1");
+    edit->SetFocus();
+    PressKey(VK_UP);
+    PressKey(VK_UP);
+    PressKey(VK_UP);
+    EXPECT_EQ(ud->GetPosition(), 3);
+    ud->SetWrap(true);
+    PressKey(VK_UP);
+    EXPECT_EQ(edit->GetText(), "0");
+    bool allow = false;
+    ud->OnChanging = [&](TObject*, bool& a) { a = allow; };
+    Click(ud, {8, 4});
+    EXPECT_EQ(ud->GetPosition(), 0);
+}
+
+TEST_F(ExtCtrlsTest, StatusBarPanelsFillTheBar)
+{
+    auto* bar = Add<TStatusBar>(Bounds(0, 0, 300, 20));
+    bar->GetPanels()->Add()->SetWidth(100);
+    bar->GetPanels()->Add()->SetWidth(50);
+    bar->GetPanels()->GetItems(1)->SetText("ready");
+    form->Show();
+    EXPECT_EQ(bar->GetAlign(), alBottom);
+    EXPECT_EQ(bar->PanelRect(0).Left, 0);
+    EXPECT_EQ(bar->PanelRect(1).Left, 100);
+    EXPECT_EQ(bar->PanelRect(1).Right, form->GetClientWidth() - 2);   // the last takes the rest
+    EXPECT_EQ(bar->GetPanels()->GetItems(1)->GetText(), "ready");
+}
+
+TEST_F(ExtCtrlsTest, BitBtnKindsAndSpeedButtonGroups)
+{
+    struct KindCase {
+        TBitBtnKind kind;
+        const char* caption;
+        Integer result;
+    };
+    const KindCase kinds[] = {{bkOK, "OK", mrOk},         {bkCancel, "Cancel", mrCancel}, {bkHelp, "&Help", mrNone},
+                              {bkYes, "&Yes", mrYes},     {bkNo, "&No", mrNo},            {bkClose, "&Close", mrNone},
+                              {bkAbort, "Abort", mrAbort}, {bkRetry, "&Retry", mrRetry},   {bkIgnore, "&Ignore", mrIgnore},
+                              {bkAll, "&All", mrAll}};
+    for (const KindCase& k : kinds) {
+        auto* b = Add<TBitBtn>(Bounds(10, 10, 75, 25));
+        b->SetKind(k.kind);
+        EXPECT_EQ(b->GetCaption(), k.caption);
+        EXPECT_EQ(b->GetModalResult(), k.result);
+        EXPECT_FALSE(b->GetGlyph()->GetEmpty());
+    }
+    auto* ok = Add<TBitBtn>(Bounds(10, 50, 75, 25));
+    ok->SetKind(bkYes);
+    form->Show();
+    Click(ok);
+    EXPECT_EQ(form->GetModalResult(), mrYes);
+
+    auto* s1 = Add<TSpeedButton>(Bounds(10, 100, 23, 22));
+    auto* s2 = Add<TSpeedButton>(Bounds(40, 100, 23, 22));
+    s1->SetGroupIndex(1);
+    s2->SetGroupIndex(1);
+    Click(s1);
+    EXPECT_TRUE(s1->GetDown());
+    Click(s2);
+    EXPECT_TRUE(s2->GetDown());
+    EXPECT_FALSE(s1->GetDown());
+    Click(s2);
+    EXPECT_TRUE(s2->GetDown());     // one of the group stays down
+    s2->SetAllowAllUp(true);
+    Click(s2);
+    EXPECT_FALSE(s2->GetDown());
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// Menus: items and their properties, a popup menu at a point driven by keys and the
+// mouse, OnClick with the item's Tag, context menus of controls, shortcut text.
+#include "platform/stdctrls/Menus.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "platform/ui/testing/TestRobot.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat::test;
+
+namespace {
+
+class MenusTest : public ::testing::Test {
+protected:
+    PlatformScope platform;
+    TForm* form = nullptr;
+    TPopupMenu* menu = nullptr;
+    std::vector<Integer> clicked;
+
+    TMenuItem* Item(TMenuItem* parent, const char* caption, Integer tag)
+    {
+        auto* i = new TMenuItem(form);
+        i->SetCaption(caption);
+        i->SetTag(tag);
+        i->OnClick = [this](TObject* s) { clicked.push_back(static_cast<TMenuItem*>(s)->GetTag()); };
+        parent->Add(i);
+        return i;
+    }
+    void SetUp() override
+    {
+        form = new TForm(Application);
+        form->SetBounds(100, 100, 400, 300);
+        menu = new TPopupMenu(form);
+        Item(menu->GetItems(), "&Open", 1);
+        Item(menu->GetItems(), "-", 0);
+        Item(menu->GetItems(), "&Save", 2);
+        TMenuItem* more = Item(menu->GetItems(), "&More", 3);
+        Item(more, "&Alpha", 31);
+        Item(more, "&Beta", 32);
+        Item(menu->GetItems(), "&Disabled", 4)->SetEnabled(false);
+        form->Show();
+    }
+};
+
+TEST_F(MenusTest, KeyboardSelectionSkipsSeparatorsAndClicksWithTheTag)
+{
+    menu->Popup(200, 200);
+    ASSERT_EQ(plat::OpenMenuWindows().size(), 1u);
+    RECT r;
+    GetWindowRect(plat::OpenMenuWindows()[0], &r);
+    EXPECT_EQ(r.Left, 200);
+    EXPECT_EQ(r.Top, 200);
+    PressKey(VK_DOWN);
+    PressKey(VK_DOWN);          // over the separator
+    EXPECT_EQ(plat::HighlightedMenuItem()->GetTag(), 2);
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(plat::OpenMenuWindows().empty());
+    EXPECT_EQ(clicked, (std::vector<Integer>{2}));
+}
+
+TEST_F(MenusTest, SubmenusAcceleratorsAndEsc)
+{
+    menu->Popup(200, 200);
+    TypeText("m");                  // opens "More"
+    ASSERT_EQ(plat::OpenMenuWindows().size(), 2u);
+    EXPECT_EQ(plat::HighlightedMenuItem()->GetTag(), 31);
+    PressKey(VK_ESCAPE);            // closes the sub-menu only
+    EXPECT_EQ(plat::OpenMenuWindows().size(), 1u);
+    PressKey(VK_RIGHT);
+    PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    EXPECT_EQ(clicked, (std::vector<Integer>{32}));
+    menu->Popup(10, 10);
+    TypeText("d");                  // a disabled item does nothing
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(plat::OpenMenuWindows().empty());
+    EXPECT_EQ(clicked.size(), 1u);
+}
+
+TEST_F(MenusTest, MouseChoosesAndAPressOutsideCloses)
+{
+    menu->SetAlignment(paRight);
+    menu->Popup(300, 150);
+    HWND wnd = plat::OpenMenuWindows()[0];
+    RECT r;
+    GetWindowRect(wnd, &r);
+    EXPECT_EQ(r.Right, 300);
+    ClickAt({r.Left + 20, r.Top + 8});     // the first item
+    EXPECT_EQ(clicked, (std::vector<Integer>{1}));
+    menu->Popup(300, 150);
+    ClickAt({5, 5});
+    EXPECT_TRUE(plat::OpenMenuWindows().empty());
+    EXPECT_EQ(clicked.size(), 1u);
+}
+
+TEST_F(MenusTest, ControlsShowTheirPopupMenuOnRightClick)
+{
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 100, 24);
+    edit->SetPopupMenu(menu);
+    bool popped = false;
+    menu->OnPopup = [&](TObject*) { popped = true; };
+    Click(edit, Centre, mbRight);
+    EXPECT_TRUE(popped);
+    EXPECT_EQ(menu->GetPopupComponent(), edit);
+    EXPECT_TRUE(menu->IsOpen());
+    PressKey(VK_ESCAPE);
+    EXPECT_FALSE(menu->IsOpen());
+    menu->SetAutoPopup(false);
+    popped = false;
+    Click(edit, Centre, mbRight);
+    EXPECT_FALSE(popped);
+}
+
+TEST_F(MenusTest, ItemsChecksRadioGroupsAndShortcuts)
+{
+    TMenuItem* root = menu->GetItems();
+    TMenuItem* a = root->GetItems(0);
+    TMenuItem* b = root->GetItems(2);
+    a->SetRadioItem(true);
+    b->SetRadioItem(true);
+    a->SetChecked(true);
+    b->SetChecked(true);
+    EXPECT_FALSE(a->GetChecked());
+    b->SetAutoCheck(true);
+    b->SetRadioItem(false);
+    b->Click();
+    EXPECT_FALSE(b->GetChecked());
+    EXPECT_EQ(root->Find("save"), b);
+    EXPECT_EQ(root->IndexOf(b), 2);
+    EXPECT_THROW(root->GetItems(99), EMenuError);
+    b->SetShortCut(ShortCut('S', {ssCtrl}));
+    EXPECT_EQ(ShortCutToText(b->GetShortCut()), "Ctrl+S");
+    EXPECT_EQ(TextToShortCut("Shift+F12"), TShortCut(scShift | VK_F12));
+    EXPECT_EQ(menu->FindItemByShortCut(ShortCut('S', {ssCtrl})), b);
+    EXPECT_EQ(StripHotkey("&Save && exit"), "Save & exit");
+    delete b;
+    EXPECT_EQ(root->IndexOf(b), -1);
+    // Freeing an item shown in an open menu closes the menu first.
+    menu->Popup(10, 10);
+    delete root->GetItems(0);
+    EXPECT_TRUE(plat::OpenMenuWindows().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MainMenuTest, TheBarDropsItsItemsOnAClickAndOnAlt)
+{
+    PlatformScope platform;
+    auto* form = new TForm(Application);
+    form->SetBounds(100, 100, 400, 300);
+    auto* menu = new TMainMenu(form);
+    std::vector<Integer> clicked;
+    auto add = [&](TMenuItem* parent, const char* caption, Integer tag) {
+        auto* i = new TMenuItem(form);
+        i->SetCaption(caption);
+        i->SetTag(tag);
+        i->OnClick = [&clicked](TObject* s) { clicked.push_back(static_cast<TMenuItem*>(s)->GetTag()); };
+        parent->Add(i);
+        return i;
+    };
+    TMenuItem* file = add(menu->GetItems(), "&File", 1);
+    add(file, "&Open", 11);
+    add(file, "E&xit", 12);
+    add(menu->GetItems(), "&Help", 2);
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetAlign(alClient);
+    form->Show();
+    TMenuBar* bar = menu->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetAlign(), alTop);
+    EXPECT_EQ(edit->GetTop(), bar->GetHeight());      // the bar takes the top of the form
+    TRect r = bar->ItemRect(0);
+    Click(bar, {r.Left + 3, r.Top + 3});
+    ASSERT_EQ(plat::OpenMenuWindows().size(), 1u);
+    RECT wr;
+    GetWindowRect(plat::OpenMenuWindows()[0], &wr);
+    EXPECT_EQ(wr.Top, ScreenPoint(bar, {0, r.Bottom}).Y);
+    PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    EXPECT_EQ(clicked, (std::vector<Integer>{11}));
+    edit->SetFocus();
+    PressKeys("Alt+F");
+    ASSERT_EQ(plat::OpenMenuWindows().size(), 1u);
+    TypeText("x");
+    EXPECT_EQ(clicked, (std::vector<Integer>{11, 12}));
+    Click(bar, {bar->ItemRect(1).Left + 3, 3});     // an item without sub-items clicks at once
+    EXPECT_EQ(clicked.back(), 2);
+}
+
+} // namespace

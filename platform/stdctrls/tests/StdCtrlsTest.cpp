@@ -1,0 +1,460 @@
+// The framework's standard controls on a form: edit events, list and combo box
+// properties and events, default and cancel buttons, check boxes and radio groups,
+// labels.
+#include "platform/core/Strings.h"
+#include "platform/rtti/TypInfo.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "platform/ui/testing/TestRobot.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat::test;
+
+namespace {
+
+class StdCtrlsTest : public ::testing::Test {
+protected:
+    PlatformScope platform;
+    TForm* form = nullptr;
+    void SetUp() override
+    {
+        form = new TForm(Application);
+        form->SetBounds(100, 100, 400, 300);
+    }
+    template <class C>
+    C* Add(TRect bounds)
+    {
+        auto* c = new C(form);
+        c->SetParent(form);
+        c->SetBoundsRect(bounds);
+        return c;
+    }
+};
+
+TEST_F(StdCtrlsTest, EditChangeFiresAfterTheTextChangedOncePerChange)
+{
+    auto* edit = Add<TEdit>(Bounds(10, 10, 150, 24));
+    std::vector<String> seen;
+    edit->OnChange = [&](TObject*) { seen.push_back(edit->GetText()); };
+    form->Show();
+    edit->SetFocus();
+    TypeText("ab");
+    EXPECT_EQ(seen, (std::vector<String>{"a", "ab"}));
+    EXPECT_TRUE(edit->GetModified());
+    edit->SetText("xyz");
+    EXPECT_EQ(seen.back(), "xyz");
+    EXPECT_FALSE(edit->GetModified());
+    // Selection properties work on bytes of CP936 text.
+    edit->SetText("中文abc");
+    edit->SetSelStart(2);
+    edit->SetSelLength(3);
+    EXPECT_EQ(edit->GetSelText(), "文a");
+    edit->SetSelText("-");
+    EXPECT_EQ(edit->GetText(), "中-bc");
+}
+
+TEST_F(StdCtrlsTest, EditPropertiesReachTheWindowAndSurviveRecreation)
+{
+    auto* edit = Add<TEdit>(Bounds(10, 10, 150, 24));
+    edit->SetMaxLength(4);
+    edit->SetPasswordChar('#');
+    edit->SetText("abc");
+    form->Show();
+    edit->SetFocus();
+    EXPECT_EQ(edit->GetSelLength(), 3);      // AutoSelect on entry
+    TypeText("12345");
+    EXPECT_EQ(edit->GetText(), "1234");
+    EXPECT_EQ(SendMessage(edit->GetHandle(), EM_GETPASSWORDCHAR, 0, 0), '#');
+    edit->SetAlignment(taRightJustify);    // recreates the window
+    EXPECT_EQ(edit->GetText(), "1234");
+    EXPECT_TRUE(edit->GetModified());
+    EXPECT_TRUE(GetWindowLong(edit->GetHandle(), GWL_STYLE) & ES_RIGHT);
+    edit->SetReadOnly(true);
+    TypeText("x");
+    EXPECT_EQ(edit->GetText(), "1234");
+}
+
+TEST_F(StdCtrlsTest, MemoLinesAndKeys)
+{
+    auto* memo = Add<TMemo>(Bounds(10, 10, 200, 100));
+    memo->GetLines()->Add("first");
+    memo->GetLines()->Add("second");
+    EXPECT_EQ(memo->GetLines()->GetCount(), 2);
+    form->Show();
+    EXPECT_EQ(memo->GetLines()->GetCount(), 2);
+    EXPECT_EQ(memo->GetLines()->Get(1), "second");
+    memo->GetLines()->Insert(1, "middle");
+    memo->GetLines()->Delete(0);
+    EXPECT_EQ(memo->GetText(), "middle\r\nsecond\r\n");
+    memo->SetFocus();
+    memo->SetCaretPos({2, 1});
+    EXPECT_EQ(memo->GetCaretPos(), (TPoint{2, 1}));
+    PressKey(VK_RETURN);
+    EXPECT_EQ(memo->GetLines()->Get(1), "se");
+    memo->SetWantReturns(false);
+    PressKey(VK_RETURN);
+    EXPECT_EQ(memo->GetLines()->GetCount(), 3);   // Enter went to the form
+}
+
+TEST_F(StdCtrlsTest, ListBoxItemsSelectionAndOwnerDraw)
+{
+    auto* list = Add<TListBox>(Bounds(10, 10, 150, 120));
+    list->GetItems()->Add("one");
+    list->GetItems()->Add("two");
+    list->SetItemIndex(1);          // before the window exists
+    form->Show();
+    EXPECT_EQ(list->GetItemIndex(), 1);
+    list->GetItems()->Add("three");
+    EXPECT_EQ(list->GetCount(), 3);
+    EXPECT_TRUE(list->GetSelected(1));
+    EXPECT_THROW(list->GetSelected(9), EListError);
+    Integer clicks = 0;
+    list->OnClick = [&](TObject*) { ++clicks; };
+    TRect r = list->ItemRect(2);
+    Click(list, {r.Left + 5, r.Top + 2});
+    EXPECT_EQ(list->GetItemIndex(), 2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(list->ItemAtPos({r.Left + 5, r.Top + 2}, true), 2);
+    EXPECT_EQ(list->ItemAtPos({5, 110}, true), -1);
+    EXPECT_EQ(list->ItemAtPos({5, 110}, false), 3);
+
+    list->SetMultiSelect(true);      // recreated, items kept
+    EXPECT_EQ(list->GetCount(), 3);
+    list->SetSelected(0, true);
+    list->SetSelected(2, true);
+    EXPECT_EQ(list->GetSelCount(), 2);
+
+    std::vector<std::pair<Integer, TOwnerDrawState>> drawn;
+    list->SetMultiSelect(false);
+    list->SetStyle(lbOwnerDrawFixed);
+    list->SetItemHeight(20);
+    list->OnDrawItem = [&](TWinControl*, Integer i, TRect, TOwnerDrawState s) { drawn.push_back({i, s}); };
+    list->SetItemIndex(0);
+    list->SetFocus();
+    list->Repaint();
+    ASSERT_GE(drawn.size(), 3u);
+    EXPECT_EQ(list->ItemRect(1).Height(), 20);
+    bool sawSelectedFocused = false;
+    for (auto& [i, s] : drawn)
+        if (i == 0 && s.Contains(odSelected) && s.Contains(odFocused)) sawSelectedFocused = true;
+    EXPECT_TRUE(sawSelectedFocused);
+}
+
+TEST_F(StdCtrlsTest, VirtualListBoxDrawsTextFromOnData)
+{
+    auto* list = Add<TListBox>(Bounds(10, 10, 150, 120));
+    list->SetStyle(lbVirtual);
+    std::vector<Integer> asked;
+    list->OnData = [&](TWinControl*, Integer i, String& s) {
+        asked.push_back(i);
+        s = "row " + IntToStr(i);
+    };
+    list->SetCount(1000);
+    form->Show();
+    list->Repaint();
+    EXPECT_EQ(list->GetCount(), 1000);
+    EXPECT_FALSE(asked.empty());
+    EXPECT_LT(asked.size(), 50u);     // only the visible rows
+    EXPECT_THROW(TListBox(nullptr).SetCount(3), EListError);
+}
+
+TEST_F(StdCtrlsTest, ComboBoxEventsOnPickAndTyping)
+{
+    auto* combo = Add<TComboBox>(Bounds(10, 10, 150, 24));
+    combo->SetStyle(csDropDownList);
+    for (const char* s : {"Com1", "Com2", "Com3"}) combo->GetItems()->Add(s);
+    std::vector<String> events;
+    combo->OnChange = [&](TObject*) { events.push_back("change " + combo->GetText()); };
+    combo->OnClick = [&](TObject*) { events.push_back("click"); };
+    combo->OnDropDown = [&](TObject*) { events.push_back("dropdown"); };
+    combo->OnCloseUp = [&](TObject*) { events.push_back("closeup"); };
+    form->Show();
+    combo->SetFocus();
+    PressKeys("F4");
+    EXPECT_TRUE(combo->GetDroppedDown());
+    PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    EXPECT_FALSE(combo->GetDroppedDown());
+    EXPECT_EQ(combo->GetItemIndex(), 0);
+    EXPECT_EQ(combo->GetText(), "Com1");
+    EXPECT_EQ(events, (std::vector<String>{"dropdown", "click", "change Com1", "closeup"}));
+
+    // OnSelect takes the place of OnChange for a pick.
+    events.clear();
+    combo->OnSelect = [&](TObject*) { events.push_back("select"); };
+    PressKey(VK_DOWN);
+    EXPECT_EQ(events, (std::vector<String>{"click", "select"}));
+    combo->SetItemIndex(2);
+    EXPECT_EQ(combo->GetText(), "Com3");
+    EXPECT_EQ(events.size(), 2u);      // setting ItemIndex fires nothing
+}
+
+TEST_F(StdCtrlsTest, ComboBoxAutoCompleteAndComboWndProcHook)
+{
+    struct Filtered : TComboBox {
+        using TComboBox::TComboBox;
+        std::vector<UINT> seen;
+        void ComboWndProc(TMessage& m, HWND wnd, WNDPROC proc) override
+        {
+            if (m.Msg == WM_CHAR) seen.push_back(UINT(m.WParam));
+            if (m.Msg == WM_CHAR && m.WParam == 'q') return;   // filtered out
+            TComboBox::ComboWndProc(m, wnd, proc);
+        }
+    };
+    auto* combo = new Filtered(form);
+    combo->SetParent(form);
+    combo->SetBounds(10, 10, 150, 24);
+    for (const char* s : {"Apple", "Apricot", "Banana"}) combo->GetItems()->Add(s);
+    form->Show();
+    combo->SetFocus();
+    TypeText("apr");
+    EXPECT_EQ(combo->GetText(), "Apricot");
+    EXPECT_EQ(combo->GetSelStart(), 3);
+    EXPECT_EQ(combo->GetSelLength(), 4);
+    combo->SetText("");
+    TypeText("q");
+    EXPECT_EQ(combo->GetText(), "");
+    EXPECT_EQ(combo->seen.back(), UINT('q'));
+    combo->SetAutoComplete(false);
+    TypeText("ap");
+    EXPECT_EQ(combo->GetText(), "ap");
+    EXPECT_TRUE(combo->Focused());
+}
+
+class DialogForm : public TForm {
+public:
+    explicit DialogForm(TComponent* owner) : TForm(owner)
+    {
+        SetBounds(200, 200, 300, 150);
+        edit = new TEdit(this);
+        edit->SetParent(this);
+        edit->SetBounds(10, 10, 100, 24);
+        ok = new TButton(this);
+        ok->SetParent(this);
+        ok->SetBounds(10, 50, 75, 25);
+        ok->SetDefault(true);
+        ok->SetModalResult(mrOk);
+        cancel = new TButton(this);
+        cancel->SetParent(this);
+        cancel->SetBounds(100, 50, 75, 25);
+        cancel->SetCancel(true);
+        cancel->SetModalResult(mrCancel);
+        other = new TButton(this);
+        other->SetParent(this);
+        other->SetBounds(190, 50, 75, 25);
+        other->OnClick = [this](TObject*) { ++otherClicks; };
+    }
+    TEdit* edit;
+    TButton *ok, *cancel, *other;
+    Integer otherClicks = 0;
+};
+
+TEST_F(StdCtrlsTest, EnterClicksTheDefaultButtonUnlessAnotherButtonHasTheFocus)
+{
+    auto* dlg = new DialogForm(Application);
+    Integer result = -1;
+    AnswerNextDialog([&](TCustomForm*) {
+        dlg->edit->SetFocus();
+        PressKey(VK_RETURN);
+    });
+    result = dlg->ShowModal();
+    EXPECT_EQ(result, mrOk);
+
+    AnswerNextDialog([&](TCustomForm*) { PressKey(VK_ESCAPE); });
+    EXPECT_EQ(dlg->ShowModal(), mrCancel);
+
+    // Another button with the focus takes Enter itself (a click that writes 0).
+    AnswerNextDialog([&](TCustomForm* f) {
+        dlg->other->SetFocus();
+        PressKey(VK_RETURN);
+        EXPECT_EQ(dlg->otherClicks, 1);
+        EXPECT_EQ(f->GetModalResult(), mrNone);
+        f->SetModalResult(mrAbort);
+    });
+    EXPECT_EQ(dlg->ShowModal(), mrAbort);
+    delete dlg;
+}
+
+TEST_F(StdCtrlsTest, AButtonClickWritesItsModalResultEvenZero)
+{
+    auto* b = Add<TButton>(Bounds(10, 10, 75, 25));
+    form->Show();
+    form->SetModalResult(mrYes);
+    Click(b);
+    EXPECT_EQ(form->GetModalResult(), mrNone);
+    b->SetModalResult(mrRetry);
+    SendMessage(b->GetHandle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(form->GetModalResult(), mrRetry);
+}
+
+TEST_F(StdCtrlsTest, CheckBoxStatesAndRadioGroups)
+{
+    auto* check = Add<TCheckBox>(Bounds(10, 10, 120, 20));
+    Integer clicks = 0;
+    check->OnClick = [&](TObject*) { ++clicks; };
+    form->Show();
+    Click(check);
+    EXPECT_TRUE(check->GetChecked());
+    EXPECT_EQ(SendMessage(check->GetHandle(), BM_GETCHECK, 0, 0), BST_CHECKED);
+    check->SetAllowGrayed(true);
+    Click(check);
+    EXPECT_EQ(check->GetState(), cbUnchecked);
+    Click(check);
+    EXPECT_EQ(check->GetState(), cbGrayed);
+    EXPECT_EQ(SendMessage(check->GetHandle(), BM_GETCHECK, 0, 0), BST_INDETERMINATE);
+    check->SetChecked(false);          // a programmatic change clicks too
+    EXPECT_EQ(clicks, 4);
+
+    auto* r1 = Add<TRadioButton>(Bounds(10, 40, 120, 20));
+    auto* r2 = Add<TRadioButton>(Bounds(10, 60, 120, 20));
+    auto* panel = Add<TGroupBox>(Bounds(150, 40, 150, 80));
+    auto* r3 = new TRadioButton(form);
+    r3->SetParent(panel);
+    r3->SetBounds(10, 20, 100, 20);
+    r3->SetChecked(true);
+    Click(r1);
+    EXPECT_TRUE(r1->GetChecked());
+    Click(r2);
+    EXPECT_TRUE(r2->GetChecked());
+    EXPECT_FALSE(r1->GetChecked());
+    EXPECT_TRUE(r3->GetChecked());      // another parent, another group
+    EXPECT_EQ(SendMessage(r1->GetHandle(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
+TEST_F(StdCtrlsTest, LabelSizesToItsTextAndFocusesItsControlOnTheAccelerator)
+{
+    auto* label = Add<TLabel>(Bounds(10, 10, 10, 10));
+    auto* edit = Add<TEdit>(Bounds(10, 40, 100, 24));
+    auto* other = Add<TEdit>(Bounds(10, 80, 100, 24));
+    label->SetCaption("&Name:");
+    EXPECT_GT(label->GetWidth(), 20);
+    EXPECT_GT(label->GetHeight(), 8);
+    Integer w = label->GetWidth();
+    label->SetCaption("&Name: longer");
+    EXPECT_GT(label->GetWidth(), w);
+    label->SetFocusControl(edit);
+    form->Show();
+    other->SetFocus();
+    PressKeys("Alt+N");
+    EXPECT_TRUE(edit->Focused());
+    edit->SetParent(nullptr);
+    delete edit;
+    EXPECT_EQ(label->GetFocusControl(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StdCtrlsTest, PublishedPropertiesReachTheControls)
+{
+    TClass cls = GetClass("TComboBox");
+    ASSERT_NE(cls, nullptr);
+    auto* edit = Add<TEdit>(Bounds(10, 10, 100, 24));
+    SetOrdProp(edit, "MaxLength", 5);
+    SetEnumProp(edit, "CharCase", "ecUpperCase");
+    SetStrProp(edit, "Text", "abc");
+    EXPECT_EQ(edit->GetMaxLength(), 5);
+    EXPECT_EQ(edit->GetCharCase(), ecUpperCase);
+    EXPECT_EQ(GetStrProp(edit, "Text"), "abc");
+    auto* list = Add<TListBox>(Bounds(10, 40, 100, 60));
+    static_cast<TStrings*>(GetObjectProp(list, "Items"))->Add("x");
+    EXPECT_EQ(list->GetCount(), 1);
+    EXPECT_EQ(GetEnumProp(list, "Style"), "lbStandard");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StdCtrlsTest, OwnerDrawnComboDrawsItsFieldAndSizesItsList)
+{
+    auto* combo = Add<TComboBox>(Bounds(10, 10, 150, 24));
+    combo->SetStyle(csOwnerDrawFixed);
+    combo->SetItemHeight(20);
+    combo->SetDropDownCount(3);
+    for (const char* s : {"a", "b", "c", "d", "e"}) combo->GetItems()->Add(s);
+    std::vector<std::pair<Integer, TOwnerDrawState>> drawn;
+    combo->OnDrawItem = [&](TWinControl*, Integer i, TRect, TOwnerDrawState s) { drawn.push_back({i, s}); };
+    combo->SetItemIndex(1);
+    form->Show();
+    combo->SetFocus();
+    drawn.clear();
+    combo->Repaint();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back().first, 1);
+    EXPECT_TRUE(drawn.back().second.Contains(odComboBoxEdit));
+    EXPECT_TRUE(drawn.back().second.Contains(odFocused));
+    combo->SetDroppedDown(true);
+    RECT r;
+    GetWindowRect(combo->GetListHandle(), &r);
+    EXPECT_EQ(r.Bottom - r.Top, 3 * 20 + 2);      // DropDownCount rows
+    EXPECT_EQ(combo->GetItemHeight(), 20);
+    combo->SetDroppedDown(false);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StdCtrlsTest, SortedListsKeepTheirItemsInOrderBeforeAndAfterTheWindowExists)
+{
+    auto* list = Add<TListBox>(Bounds(10, 10, 100, 80));
+    list->SetSorted(true);
+    list->GetItems()->Add("pear");
+    list->GetItems()->Add("Apple");
+    auto* combo = Add<TComboBox>(Bounds(120, 10, 100, 24));
+    combo->SetSorted(true);
+    combo->GetItems()->Add("b");
+    combo->GetItems()->Add("A");
+    form->Show();
+    list->GetItems()->Add("mango");
+    combo->GetItems()->Add("c");
+    EXPECT_EQ(list->GetItems()->GetCommaText(), "Apple,mango,pear");
+    EXPECT_EQ(combo->GetItems()->GetCommaText(), "A,b,c");
+    EXPECT_EQ(list->GetItems()->IndexOf("MANGO"), 1);
+}
+
+TEST_F(StdCtrlsTest, ScrollBarReportsScrollsAndChanges)
+{
+    auto* bar = Add<TScrollBar>(Bounds(10, 10, 200, 17));
+    bar->SetParams(10, 0, 50);
+    bar->SetLargeChange(20);
+    std::vector<std::pair<TScrollCode, Integer>> scrolls;
+    Integer changes = 0;
+    bar->OnScroll = [&](TObject*, TScrollCode code, Integer& pos) { scrolls.push_back({code, pos}); };
+    bar->OnChange = [&](TObject*) { ++changes; };
+    form->Show();
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(bar->GetHandle(), SB_CTL, &si);
+    EXPECT_EQ(si.nPos, 10);
+    EXPECT_EQ(si.nMax, 50);
+    Click(bar, {bar->GetWidth() - 5, 8});       // the right arrow
+    EXPECT_EQ(bar->GetPosition(), 11);
+    Click(bar, {bar->GetWidth() - 30, 8});      // the track right of the thumb: a page
+    EXPECT_EQ(bar->GetPosition(), 31);
+    bar->SetFocus();
+    PressKey(VK_END);
+    EXPECT_EQ(bar->GetPosition(), 50);
+    ASSERT_GE(scrolls.size(), 3u);
+    EXPECT_EQ(scrolls[0], std::make_pair(scLineDown, 11));
+    EXPECT_EQ(scrolls[1].first, scEndScroll);
+    EXPECT_EQ(changes, 3);
+    EXPECT_THROW(bar->SetParams(0, 10, 5), EInvalidOperation);
+}
+
+TEST_F(StdCtrlsTest, StaticTextSizesToItsCaption)
+{
+    auto* text = Add<TStaticText>(Bounds(10, 10, 5, 5));
+    text->SetCaption("Total:");
+    Integer w = text->GetWidth();
+    EXPECT_GT(w, 20);
+    text->SetBorderStyle(sbsSunken);
+    EXPECT_EQ(text->GetWidth(), w + 2);
+    form->Show();
+    EXPECT_TRUE(GetWindowLong(text->GetHandle(), GWL_STYLE) & SS_SUNKEN);
+    EXPECT_EQ(text->GetText(), "Total:");
+}
+
+} // namespace

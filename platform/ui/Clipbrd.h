@@ -1,0 +1,49 @@
+// The clipboard object of the framework over the clipboard functions: text, handles of
+// any registered format, and the Open/Close bracket that groups several formats.
+#pragma once
+
+#include "platform/core/Exceptions.h"
+#include "platform/rtti/Persistent.h"
+#include "platform/ui/WinApi.h"
+
+TALO_EXCEPTION(EClipboardException, Exception, "");
+
+class TClipboard : public TPersistent {
+    TALO_CLASS(TClipboard, TPersistent)
+public:
+    TClipboard() = default;
+    ~TClipboard() override;
+
+    // Open/Close nest; the first Open takes the clipboard (EClipboardException "Cannot
+    // open clipboard" when another owner holds it open).
+    void Open();
+    void Close();
+    void Clear();
+    bool HasFormat(Word Format) const;
+    String GetAsText() const;
+    void SetAsText(const String& Value);
+    // The data of a format; the clipboard keeps owning it.
+    HANDLE GetAsHandle(Word Format) const;
+    // Hands the data to the clipboard, replacing what it held in any format.
+    void SetAsHandle(Word Format, HANDLE Value);
+    Integer GetTextBuf(char* Buffer, Integer BufSize) const;
+    void SetTextBuf(const char* Buffer);
+    Integer GetFormatCount() const;
+    Word GetFormats(Integer Index) const;
+
+protected:
+    void SetBuffer(Word Format, const void* Buffer, size_t Size);
+
+private:
+    Integer openRefCount_ = 0;
+    bool emptied_ = false;
+};
+
+// The one clipboard object of the program.
+TClipboard* Clipboard();
+// Replaces it (returns the old one, which the caller now owns).
+TClipboard* SetClipboard(TClipboard* NewClipboard);
+
+// Registered format names of the framework.
+extern UINT CF_PICTURE;
+extern UINT CF_COMPONENT;

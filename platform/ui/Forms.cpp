@@ -1,0 +1,1556 @@
+// Scrolling containers, forms, the hint window, the screen and the application.
+#include "platform/ui/Forms.h"
+
+#include "platform/core/CodePage.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/gfx/Icon.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowImpl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+
+Integer& FocusCount()
+{
+    static Integer n = 0;
+    return n;
+}
+
+// Sends a focus message; false when a handler moved the focus on in the meantime.
+bool SendFocusMessage(HWND wnd, Cardinal msg)
+{
+    Integer count = FocusCount();
+    SendMessage(wnd, msg, 0, 0);
+    return FocusCount() == count;
+}
+
+} // namespace
+
+bool IsAccel(Word VK, const String& Str)
+{
+    for (size_t i = 0; i + 1 < Str.size(); ++i) {
+        if (IsDBCSLeadByte(Byte(Str[i]))) {
+            ++i;
+            continue;
+        }
+        if (Str[i] != '&') continue;
+        if (Str[i + 1] == '&') {
+            ++i;   // "&&" is a plain ampersand
+            continue;
+        }
+        auto upper = [](Integer c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+        return upper(Byte(Str[i + 1])) == upper(VK & 0xFF);
+    }
+    return false;
+}
+
+String GetShortHint(const String& Hint)
+{
+    size_t bar = Hint.find('|');
+    return bar == String::npos ? Hint : Hint.substr(0, bar);
+}
+
+String GetLongHint(const String& Hint)
+{
+    size_t bar = Hint.find('|');
+    return bar == String::npos ? Hint : Hint.substr(bar + 1);
+}
+
+std::vector<HWND> DisableTaskWindows(HWND Active)
+{
+    std::vector<HWND> list;
+    for (plat::Window* w : plat::TopLevels()) {
+        HWND h = w->handle;
+        if (h == Active || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
+        if (Application && Application->GetHintWindow() && Application->GetHintWindow()->HandleAllocated() &&
+            Application->GetHintWindow()->GetHandle() == h)
+            continue;
+        list.push_back(h);
+    }
+    for (HWND h : list) EnableWindow(h, false);
+    return list;
+}
+
+void EnableTaskWindows(const std::vector<HWND>& Windows)
+{
+    for (HWND h : Windows)
+        if (IsWindow(h)) EnableWindow(h, true);
+}
+
+// ---- TControlScrollBar ---------------------------------------------------------------
+
+TControlScrollBar::TControlScrollBar(TScrollingWinControl* AControl, TScrollBarKind AKind)
+    : control_(AControl), kind_(AKind)
+{
+}
+
+void TControlScrollBar::Assign(TPersistent* Source)
+{
+    if (auto* s = dynamic_cast<TControlScrollBar*>(Source)) {
+        SetVisible(s->visible_);
+        SetRange(s->range_);
+        SetPosition(s->position_);
+        increment_ = s->increment_;
+        tracking_ = s->tracking_;
+        margin_ = s->margin_;
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+Integer TControlScrollBar::ControlSize(bool ControlSB, bool AssumeSB) const
+{
+    if (!control_) return 0;
+    TRect r = control_->GetClientRect();
+    Integer size = kind_ == sbVertical ? r.Height() : r.Width();
+    if (ControlSB) {
+        // The other bar takes room when shown (or assumed).
+        const TControlScrollBar* other = kind_ == sbVertical ? control_->GetHorzScrollBar() : control_->GetVertScrollBar();
+        bool shown = other && other->IsScrollBarVisible();
+        if (AssumeSB && !shown) size -= kind_ == sbVertical ? GetSystemMetrics(SM_CYHSCROLL) : GetSystemMetrics(SM_CXVSCROLL);
+    }
+    return size;
+}
+
+bool TControlScrollBar::IsScrollBarVisible() const
+{
+    if (!control_ || !control_->HandleAllocated()) return false;
+    DWORD style = DWORD(GetWindowLong(control_->GetHandle(), GWL_STYLE));
+    return (style & (kind_ == sbVertical ? WS_VSCROLL : WS_HSCROLL)) != 0;
+}
+
+Integer TControlScrollBar::GetScrollPos() const
+{
+    return visible_ ? Max(0, range_ - ControlSize(false, false)) : 0;
+}
+
+void TControlScrollBar::SetRange(Integer Value)
+{
+    if (Value < 0) Value = 0;
+    range_ = Value;
+    if (control_) {
+        // An explicit range replaces the automatic one.
+        control_->autoScroll_ = false;
+        control_->UpdateScrollBars();
+    }
+}
+
+void TControlScrollBar::SetPosition(Integer Value)
+{
+    if (!control_) {
+        position_ = Max(0, Value);
+        return;
+    }
+    Integer maxPos = Max(0, calcRange_ - ControlSize(false, false));
+    Value = Max(0, Min(Value, maxPos));
+    if (Value == position_) return;
+    Integer delta = position_ - Value;
+    position_ = Value;
+    if (kind_ == sbHorizontal) control_->ScrollBy(delta, 0);
+    else control_->ScrollBy(0, delta);
+    if (control_->HandleAllocated())
+        ::SetScrollPos(control_->GetHandle(), kind_ == sbHorizontal ? SB_HORZ : SB_VERT, position_, true);
+}
+
+void TControlScrollBar::SetVisible(bool Value)
+{
+    visible_ = Value;
+    if (control_) control_->UpdateScrollBars();
+}
+
+void TControlScrollBar::Update(bool ControlSB, bool AssumeSB)
+{
+    if (!control_ || !control_->HandleAllocated()) return;
+    HWND h = control_->GetHandle();
+    Integer bar = kind_ == sbHorizontal ? SB_HORZ : SB_VERT;
+    Integer size = ControlSize(ControlSB, AssumeSB);
+    if (!visible_ || calcRange_ <= size) {
+        // Nothing to scroll: back to the start and no bar.
+        if (position_ != 0) SetPosition(0);
+        SCROLLINFO si;
+        si.fMask = SIF_ALL;
+        si.nMin = 0;
+        si.nMax = 0;
+        si.nPage = 0;
+        si.nPos = 0;
+        SetScrollInfo(h, bar, &si, true);
+        return;
+    }
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    si.nMin = 0;
+    si.nMax = calcRange_ - 1;
+    si.nPage = UINT(Max(size, 0));
+    si.nPos = position_;
+    SetScrollInfo(h, bar, &si, true);
+    Integer maxPos = Max(0, calcRange_ - size);
+    if (position_ > maxPos) SetPosition(maxPos);
+}
+
+void TControlScrollBar::ScrollMessage(TWMScroll& Msg)
+{
+    Integer size = ControlSize(false, false);
+    Integer page = Max(1, size * 9 / 10);
+    Integer pos = position_;
+    auto thumb = [&]() -> Integer {
+        // Positions travel as 16 bits in the message; larger ranges read the full value.
+        if (calcRange_ > 0xFFFF && control_->HandleAllocated()) {
+            SCROLLINFO si;
+            si.fMask = SIF_TRACKPOS;
+            GetScrollInfo(control_->GetHandle(), kind_ == sbHorizontal ? SB_HORZ : SB_VERT, &si);
+            return si.nTrackPos;
+        }
+        return Word(Msg.Pos);
+    };
+    switch (Msg.ScrollCode) {
+    case SB_LINEUP: pos -= increment_; break;
+    case SB_LINEDOWN: pos += increment_; break;
+    case SB_PAGEUP: pos -= page; break;
+    case SB_PAGEDOWN: pos += page; break;
+    case SB_THUMBPOSITION: pos = thumb(); break;
+    case SB_THUMBTRACK:
+        if (tracking_) pos = thumb();
+        break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = calcRange_; break;
+    default: break;
+    }
+    SetPosition(pos);
+}
+
+// ---- TScrollingWinControl ---------------------------------------------------------
+
+TScrollingWinControl::TScrollingWinControl(TComponent* AOwner) : TWinControl(AOwner)
+{
+    horz_ = std::make_unique<TControlScrollBar>(this, sbHorizontal);
+    vert_ = std::make_unique<TControlScrollBar>(this, sbVertical);
+}
+
+TScrollingWinControl::~TScrollingWinControl() = default;
+
+void TScrollingWinControl::SetAutoScroll(bool Value)
+{
+    if (autoScroll_ == Value) return;
+    autoScroll_ = Value;
+    if (!Value) {
+        horz_->range_ = 0;
+        vert_->range_ = 0;
+    }
+    UpdateScrollBars();
+}
+
+void TScrollingWinControl::EnableAutoRange()
+{
+    if (autoRangeCount_ > 0 && --autoRangeCount_ == 0) UpdateScrollBars();
+}
+
+void TScrollingWinControl::CalcAutoRange()
+{
+    if (autoRangeCount_ > 0) return;
+    if (autoScroll_) {
+        // The range reaches the far edge of the furthest child, in unscrolled coordinates.
+        Integer right = 0, bottom = 0;
+        for (Integer i = 0; i < GetControlCount(); ++i) {
+            TControl* c = GetControls(i);
+            if (!c->GetVisible() || c->GetAlign() == alClient) continue;
+            if (c->GetAlign() != alTop && c->GetAlign() != alBottom)
+                right = Max(right, c->GetLeft() + c->GetWidth() + horz_->position_);
+            if (c->GetAlign() != alLeft && c->GetAlign() != alRight)
+                bottom = Max(bottom, c->GetTop() + c->GetHeight() + vert_->position_);
+        }
+        horz_->calcRange_ = right > 0 ? right + horz_->margin_ : 0;
+        vert_->calcRange_ = bottom > 0 ? bottom + vert_->margin_ : 0;
+    } else {
+        horz_->calcRange_ = horz_->range_;
+        vert_->calcRange_ = vert_->range_;
+    }
+}
+
+void TScrollingWinControl::UpdateScrollBars()
+{
+    if (updatingScrollBars_ || !HandleAllocated()) return;
+    updatingScrollBars_ = true;
+    try {
+        CalcAutoRange();
+        // A bar that appears narrows the room of the other one.
+        bool needH = horz_->visible_ && horz_->calcRange_ > horz_->ControlSize(false, false);
+        bool needV = vert_->visible_ && vert_->calcRange_ > vert_->ControlSize(false, false);
+        vert_->Update(true, needH);
+        horz_->Update(true, needV);
+    } catch (...) {
+        updatingScrollBars_ = false;
+        throw;
+    }
+    updatingScrollBars_ = false;
+}
+
+void TScrollingWinControl::ScrollBy(Integer DeltaX, Integer DeltaY)
+{
+    if (!DeltaX && !DeltaY) return;
+    bool visible = HandleAllocated() && IsWindowVisible(GetHandle());
+    if (visible) ScrollWindow(GetHandle(), DeltaX, DeltaY, nullptr, nullptr);
+    for (TControl* c : controls_) {
+        c->left_ += DeltaX;
+        c->top_ += DeltaY;
+    }
+    for (TWinControl* c : winControls_) {
+        if (!c->HandleAllocated()) {
+            c->left_ += DeltaX;
+            c->top_ += DeltaY;
+        } else if (!visible) {
+            SetWindowPos(c->GetHandle(), nullptr, c->GetLeft() + DeltaX, c->GetTop() + DeltaY, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        c->UpdateBounds();
+    }
+    for (TControl* c : controls_) c->UpdateAnchorRules();
+}
+
+void TScrollingWinControl::ScrollInView(TControl* AControl)
+{
+    if (!AControl || !ContainsControl(AControl)) return;
+    TRect r = AControl->GetBoundsRect();
+    TPoint o = AControl->ClientToParent({0, 0}, this);
+    r = Bounds(o.X, o.Y, r.Width(), r.Height());
+    TRect cr = GetClientRect();
+    if (r.Left < 0) horz_->SetPosition(horz_->position_ + r.Left);
+    else if (r.Right > cr.Right) horz_->SetPosition(horz_->position_ + Min(r.Right - cr.Right, r.Left));
+    if (r.Top < 0) vert_->SetPosition(vert_->position_ + r.Top);
+    else if (r.Bottom > cr.Bottom) vert_->SetPosition(vert_->position_ + Min(r.Bottom - cr.Bottom, r.Top));
+}
+
+void TScrollingWinControl::AutoScrollInView(TControl* AControl)
+{
+    if (autoScroll_ && AControl && !AControl->GetComponentState().Contains(csLoading)) ScrollInView(AControl);
+}
+
+void TScrollingWinControl::AdjustClientRect(TRect& Rect)
+{
+    TRect cr = GetClientRect();
+    Rect = Bounds(-horz_->position_, -vert_->position_, Max(horz_->range_, cr.Width()), Max(vert_->range_, cr.Height()));
+    TWinControl::AdjustClientRect(Rect);
+}
+
+void TScrollingWinControl::AlignControls(TControl* AControl, TRect& ARect)
+{
+    CalcAutoRange();
+    TWinControl::AlignControls(AControl, ARect);
+    UpdateScrollBars();
+}
+
+void TScrollingWinControl::CreateWnd()
+{
+    TWinControl::CreateWnd();
+    UpdateScrollBars();
+}
+
+void TScrollingWinControl::Dispatch(TMessage& Message)
+{
+    if ((Message.Msg == WM_HSCROLL || Message.Msg == WM_VSCROLL) && Message.LParam == 0) {
+        (Message.Msg == WM_HSCROLL ? horz_ : vert_)->ScrollMessage(MessageAs<TWMScroll>(Message));
+        return;
+    }
+    if (Message.Msg == WM_SIZE) {
+        TWinControl::Dispatch(Message);
+        UpdateScrollBars();
+        return;
+    }
+    TWinControl::Dispatch(Message);
+}
+
+// ---- TScrollBox --------------------------------------------------------------------------
+
+TScrollBox::TScrollBox(TComponent* AOwner) : TScrollingWinControl(AOwner)
+{
+    controlStyle_ = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    SetBounds(0, 0, 185, 41);
+}
+
+void TScrollBox::SetBorderStyle(TBorderStyle Value)
+{
+    if (borderStyle_ == Value) return;
+    borderStyle_ = Value;
+    RecreateWnd();
+}
+
+void TScrollBox::CreateParams(TCreateParams& Params)
+{
+    TScrollingWinControl::CreateParams(Params);
+    if (borderStyle_ == bsSingle) {
+        if (GetCtl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
+        else Params.Style |= WS_BORDER;
+    }
+}
+
+// ---- TCustomForm -------------------------------------------------------------------------
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner)
+{
+    controlStyle_ = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    visible_ = false;
+    left_ = 0;
+    top_ = 0;
+    width_ = 320;
+    height_ = 240;
+    color_ = clBtnFace;
+    GetBrush()->SetColor(color_);
+    SetParentColor(false);
+    SetParentFont(false);
+    canvas_ = std::make_unique<TControlCanvas>();
+    canvas_->SetControl(this);
+    formState_ += fsCreating;
+    if (Screen) Screen->AddForm(this);
+}
+
+TCustomForm::~TCustomForm()
+{
+    BeforeDestruction();
+    if (Application) {
+        auto& m = Application->modalForms_;
+        m.erase(std::remove(m.begin(), m.end(), this), m.end());
+    }
+    if (Screen) Screen->RemoveForm(this);
+    canvas_->FreeHandle();
+}
+
+void TCustomForm::AfterConstruction()
+{
+    if (created_) return;
+    created_ = true;
+    formState_ -= fsCreating;
+    DoCreate();
+}
+
+void TCustomForm::BeforeDestruction()
+{
+    if (destroyed_) return;
+    destroyed_ = true;
+    Destroying();
+    if (!created_) return;
+    try {
+        DoDestroy();
+    } catch (...) {
+        if (Application) Application->HandleException(this);
+    }
+}
+
+void TCustomForm::DoCreate()
+{
+    if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::DoDestroy()
+{
+    if (OnDestroy) OnDestroy(this);
+}
+
+void TCustomForm::DoShow()
+{
+    if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide()
+{
+    if (OnHide) OnHide(this);
+}
+
+void TCustomForm::Activate()
+{
+    if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Deactivate()
+{
+    if (OnDeactivate) OnDeactivate(this);
+}
+
+void TCustomForm::Paint()
+{
+    if (OnPaint) OnPaint(this);
+}
+
+void TCustomForm::PaintWindow(HDC DC)
+{
+    canvas_->Lock();
+    canvas_->SetHandle(DC);
+    try {
+        Paint();
+    } catch (...) {
+        canvas_->SetHandle(nullptr);
+        canvas_->Unlock();
+        throw;
+    }
+    canvas_->SetHandle(nullptr);
+    canvas_->Unlock();
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TScrollingWinControl::Notification(AComponent, Operation);
+    if (Operation == opRemove) {
+        if (AComponent == activeControl_) activeControl_ = nullptr;
+        if (AComponent == focusedControl_) focusedControl_ = nullptr;
+    }
+}
+
+void TCustomForm::CreateParams(TCreateParams& Params)
+{
+    TScrollingWinControl::CreateParams(Params);
+    if (GetParent() || GetParentWindow()) return;
+    Params.Style &= ~(WS_CHILD | WS_GROUP | WS_TABSTOP);
+    Params.Style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    Params.WndParent = nullptr;
+    switch (borderStyle_) {
+    case bsNone: Params.Style |= WS_POPUP; break;
+    case bsSingle: Params.Style |= WS_CAPTION; break;
+    case bsSizeable: Params.Style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog:
+        Params.Style |= WS_POPUP | WS_CAPTION;
+        Params.ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+        break;
+    case bsToolWindow:
+        Params.Style |= WS_CAPTION;
+        Params.ExStyle |= WS_EX_TOOLWINDOW;
+        break;
+    case bsSizeToolWin:
+        Params.Style |= WS_CAPTION | WS_THICKFRAME;
+        Params.ExStyle |= WS_EX_TOOLWINDOW;
+        break;
+    }
+    if (borderStyle_ != bsNone) {
+        if (borderIcons_.Contains(biSystemMenu)) Params.Style |= WS_SYSMENU;
+        if (borderStyle_ == bsSingle || borderStyle_ == bsSizeable) {
+            if (borderIcons_.Contains(biMinimize)) Params.Style |= WS_MINIMIZEBOX;
+            if (borderIcons_.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
+        }
+        if (borderStyle_ == bsDialog && borderIcons_.Contains(biHelp)) Params.ExStyle |= WS_EX_CONTEXTHELP;
+    }
+    if (formStyle_ == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+    if (alphaBlend_) Params.ExStyle |= WS_EX_LAYERED;
+    Params.WindowClass.style = CS_DBLCLKS;
+}
+
+void TCustomForm::CreateWnd()
+{
+    TScrollingWinControl::CreateWnd();
+    UpdateLayered();
+}
+
+void TCustomForm::UpdateLayered()
+{
+    if (!HandleAllocated()) return;
+    LONG ex = GetWindowLong(GetHandle(), GWL_EXSTYLE);
+    if (alphaBlend_) {
+        if (!(ex & WS_EX_LAYERED)) SetWindowLong(GetHandle(), GWL_EXSTYLE, ex | LONG(WS_EX_LAYERED));
+        SetLayeredWindowAttributes(GetHandle(), 0, alphaBlendValue_, LWA_ALPHA);
+    } else if (ex & WS_EX_LAYERED) {
+        SetWindowLong(GetHandle(), GWL_EXSTYLE, ex & ~LONG(WS_EX_LAYERED));
+    }
+}
+
+void TCustomForm::SetAlphaBlend(bool Value)
+{
+    if (alphaBlend_ == Value) return;
+    alphaBlend_ = Value;
+    UpdateLayered();
+}
+
+void TCustomForm::SetAlphaBlendValue(Byte Value)
+{
+    if (alphaBlendValue_ == Value) return;
+    alphaBlendValue_ = Value;
+    UpdateLayered();
+}
+
+TIcon* TCustomForm::GetIcon() const
+{
+    if (!icon_) const_cast<TCustomForm*>(this)->icon_ = std::make_unique<TIcon>();
+    return icon_.get();
+}
+
+void TCustomForm::SetIcon(TIcon* Value) { GetIcon()->Assign(Value); }
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
+{
+    if (borderStyle_ == Value) return;
+    borderStyle_ = Value;
+    RecreateWnd();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons Value)
+{
+    if (borderIcons_ == Value) return;
+    borderIcons_ = Value;
+    RecreateWnd();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value)
+{
+    if (formStyle_ == Value) return;
+    formStyle_ = Value;
+    if (HandleAllocated())
+        SetWindowPos(GetHandle(), Value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+TWindowState TCustomForm::GetWindowState() const
+{
+    if (const_cast<TCustomForm*>(this)->HandleAllocated() && IsWindowVisible(const_cast<TCustomForm*>(this)->GetHandle())) {
+        HWND h = const_cast<TCustomForm*>(this)->GetHandle();
+        if (IsIconic(h)) return wsMinimized;
+        if (IsZoomed(h)) return wsMaximized;
+        return wsNormal;
+    }
+    return windowState_;
+}
+
+void TCustomForm::SetWindowState(TWindowState Value)
+{
+    windowState_ = Value;
+    if (HandleAllocated() && GetShowing()) {
+        static const Integer cmds[] = {SW_RESTORE, SW_MINIMIZE, SW_MAXIMIZE};
+        ShowWindow(GetHandle(), cmds[Value]);
+    }
+}
+
+void TCustomForm::PlaceOnScreen()
+{
+    TRect area = Screen ? Screen->GetWorkAreaRect() : Rect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    Integer x = left_, y = top_;
+    auto center = [&](const TRect& r) {
+        x = r.Left + (r.Width() - width_) / 2;
+        y = r.Top + (r.Height() - height_) / 2;
+    };
+    switch (position_) {
+    case poScreenCenter:
+        center(Rect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+        break;
+    case poDesktopCenter:
+        center(Screen ? Screen->GetDesktopRect() : area);
+        break;
+    case poMainFormCenter:
+    case poOwnerFormCenter: {
+        TCustomForm* over = nullptr;
+        if (position_ == poOwnerFormCenter) over = dynamic_cast<TCustomForm*>(GetOwner());
+        if (!over && Application) over = Application->GetMainForm();
+        if (over && over != this) center(over->GetBoundsRect());
+        else center(Rect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+        break;
+    }
+    default:
+        return;
+    }
+    x = Max(area.Left, Min(x, area.Right - width_));
+    y = Max(area.Top, Min(y, area.Bottom - height_));
+    SetBounds(x, y, width_, height_);
+}
+
+void TCustomForm::CMShowingChanged(TMessage&)
+{
+    HWND h = GetHandle();
+    if (GetShowing()) {
+        formState_ += fsShowing;
+        try {
+            // A window made again for new styles is the same form still on screen.
+            if (!recreating_) DoShow();
+        } catch (...) {
+            formState_ -= fsShowing;
+            throw;
+        }
+        formState_ -= fsShowing;
+        PlaceOnScreen();
+        static const Integer cmds[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
+        ShowWindow(h, cmds[windowState_]);
+        formState_ += fsVisible;
+    } else {
+        formState_ -= fsVisible;
+        DoHide();
+        if (IsWindow(h)) ShowWindow(h, SW_HIDE);
+        if (active_) SetActive(false);
+    }
+}
+
+void TCustomForm::Show()
+{
+    AfterConstruction();
+    SetVisible(true);
+    BringToFront();
+}
+
+void TCustomForm::SetFocus()
+{
+    if (!active_) {
+        if (!(GetVisible() && GetEnabled())) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+        SetWindowFocus();
+    }
+}
+
+void TCustomForm::SetWindowFocus()
+{
+    HWND focus = activeControl_ ? activeControl_->GetHandle() : GetHandle();
+    if (!focus) return;
+    ::SetFocus(focus);
+    if (Screen && activeControl_ && Screen->GetActiveControl() == activeControl_ && activeControl_->GetControlCount() > 0)
+        activeControl_->SelectFirst();
+}
+
+void TCustomForm::SetActive(bool Value)
+{
+    active_ = Value;
+    if (Value) {
+        if (!activeControl_ && !GetComponentState().Contains(csDesigning))
+            activeControl_ = FindNextControl(nullptr, true, true, false);
+        SetWindowFocus();
+    }
+}
+
+void TCustomForm::WMActivate(TWMActivate& Message)
+{
+    if (formStyle_ != fsMDIForm) SetActive(Message.Active != WA_INACTIVE);
+    if (Message.Active != WA_INACTIVE) formState_ += fsActivated;
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Control)
+{
+    if (activeControl_ == Control) return;
+    if (Control && !(Control != static_cast<TWinControl*>(this) && GetParentForm(Control) == this &&
+                     (GetComponentState().Contains(csLoading) || Control->CanFocus())))
+        throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    activeControl_ = Control;
+    if (!GetComponentState().Contains(csLoading) && active_) SetWindowFocus();
+}
+
+void TCustomForm::FocusControl(TWinControl* Control)
+{
+    bool wasActive = active_;
+    SetActiveControl(Control);
+    if (!wasActive) SetFocus();
+}
+
+void TCustomForm::DefocusControl(TWinControl* Control, bool Removing)
+{
+    if (Removing && focusedControl_ && Control->ContainsControl(focusedControl_))
+        focusedControl_ = Control->GetParent();
+    if (activeControl_ && Control->ContainsControl(activeControl_)) SetActiveControl(nullptr);
+}
+
+bool TCustomForm::SetFocusedControl(TWinControl* Control)
+{
+    ++FocusCount();
+    activeControl_ = Control != static_cast<TWinControl*>(this) ? Control : nullptr;
+    if (Screen) {
+        Screen->SetActiveState(this, Control);
+        auto& v = Screen->customForms_;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        v.insert(v.begin(), this);
+    }
+    if (Control->GetControlState().Contains(csFocusing)) return false;
+    Control->controlState_ += csFocusing;
+    struct Clear {
+        TWinControl* c;
+        ~Clear() { c->controlState_ -= csFocusing; }
+    } clear{Control};
+    if (Screen && Screen->focusedForm_ != this) {
+        if (TCustomForm* old = Screen->focusedForm_) {
+            HWND h = old->HandleAllocated() ? old->GetHandle() : nullptr;
+            Screen->focusedForm_ = nullptr;
+            if (h && !SendFocusMessage(h, CM_DEACTIVATE)) return false;
+        }
+        Screen->focusedForm_ = this;
+        if (!SendFocusMessage(GetHandle(), CM_ACTIVATE)) return false;
+    }
+    if (!focusedControl_) focusedControl_ = this;
+    if (focusedControl_ != Control) {
+        // Leave every control up to the common parent, innermost first...
+        while (focusedControl_ && !focusedControl_->ContainsControl(Control)) {
+            HWND h = focusedControl_->GetHandle();
+            focusedControl_ = focusedControl_->GetParent();
+            if (!SendFocusMessage(h, CM_EXIT)) return false;
+        }
+        // ...then enter every control down to the new one, outermost first.
+        while (focusedControl_ != Control) {
+            TWinControl* t = Control;
+            while (t->GetParent() != focusedControl_) t = t->GetParent();
+            focusedControl_ = t;
+            if (!SendFocusMessage(t->GetHandle(), CM_ENTER)) return false;
+        }
+        for (TWinControl* p = Control->GetParent(); p; p = p->GetParent())
+            if (auto* s = dynamic_cast<TScrollingWinControl*>(p)) s->AutoScrollInView(Control);
+        Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
+    }
+    return true;
+}
+
+void TCustomForm::CMDialogKey(TCMDialogKey& Message)
+{
+    if (GetKeyState(VK_MENU) >= 0) {
+        switch (Message.CharCode) {
+        case VK_TAB:
+            if (GetKeyState(VK_CONTROL) >= 0) {
+                SelectNext(activeControl_, GetKeyState(VK_SHIFT) >= 0, true);
+                Message.Result = 1;
+                return;
+            }
+            break;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+            if (activeControl_ && activeControl_->GetParent()) {
+                activeControl_->GetParent()->SelectNext(activeControl_, Message.CharCode == VK_RIGHT || Message.CharCode == VK_DOWN,
+                                                        false);
+                Message.Result = 1;
+            }
+            return;
+        default:
+            break;
+        }
+    }
+    TScrollingWinControl::Dispatch(reinterpret_cast<TMessage&>(Message));
+}
+
+bool TCustomForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TCustomForm::DoClose(TCloseAction& Action)
+{
+    if (OnClose) OnClose(this, Action);
+}
+
+void TCustomForm::Close()
+{
+    if (formState_.Contains(fsModal)) {
+        modalResult_ = mrCancel;
+        return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction action = caHide;
+    DoClose(action);
+    if (action == caNone) return;
+    if (Application && Application->GetMainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    switch (action) {
+    case caHide: Hide(); break;
+    case caMinimize: SetWindowState(wsMinimized); break;
+    case caFree: Release(); break;
+    default: break;
+    }
+}
+
+void TCustomForm::Release()
+{
+    if (HandleAllocated()) PostMessage(GetHandle(), CM_RELEASE, 0, 0);
+    else {
+        BeforeDestruction();
+        delete this;
+    }
+}
+
+void TCustomForm::CloseModal()
+{
+    TCloseAction action = caNone;
+    if (CloseQuery()) {
+        action = caHide;
+        DoClose(action);
+    }
+    switch (action) {
+    case caNone: modalResult_ = mrNone; break;
+    case caFree: Release(); break;
+    default: break;
+    }
+}
+
+Integer TCustomForm::ShowModal()
+{
+    if (GetVisible() || !GetEnabled() || formState_.Contains(fsModal) || formStyle_ == fsMDIChild)
+        throw EInvalidOperation("Cannot make a visible window modal");
+    if (!Application) throw EInvalidOperation("The application is not started: no modal loop can run");
+    AfterConstruction();
+    if (HWND cap = GetCapture()) SendMessage(cap, WM_CANCELMODE, 0, 0);
+    ReleaseCapture();
+    formState_ += fsModal;
+    HWND activeWindow = GetActiveWindow();
+    if (Screen) Screen->saveFocusedList_.insert(Screen->saveFocusedList_.begin(), Screen->focusedForm_);
+    if (Screen) Screen->focusedForm_ = this;
+    std::vector<HWND> disabled = DisableTaskWindows(nullptr);
+    Application->modalForms_.push_back(this);
+    TModalResult result = mrNone;
+    auto restore = [&]() {
+        auto& m = Application->modalForms_;
+        m.erase(std::remove(m.begin(), m.end(), this), m.end());
+        EnableTaskWindows(disabled);
+        if (Screen && !Screen->saveFocusedList_.empty()) {
+            TCustomForm* saved = Screen->saveFocusedList_.front();
+            Screen->saveFocusedList_.erase(Screen->saveFocusedList_.begin());
+            auto& forms = Screen->customForms_;
+            Screen->focusedForm_ = std::find(forms.begin(), forms.end(), saved) != forms.end() ? saved : nullptr;
+        }
+        if (activeWindow && IsWindow(activeWindow)) SetActiveWindow(activeWindow);
+        formState_ -= fsModal;
+    };
+    try {
+        Show();
+        try {
+            SendMessage(GetHandle(), CM_ACTIVATE, 0, 0);
+            modalResult_ = mrNone;
+            do {
+                Application->HandleMessage();
+                if (Application->GetTerminated()) modalResult_ = mrCancel;
+                else if (modalResult_ != mrNone) CloseModal();
+            } while (modalResult_ == mrNone);
+            result = modalResult_;
+            SendMessage(GetHandle(), CM_DEACTIVATE, 0, 0);
+            if (GetActiveWindow() != GetHandle()) activeWindow = nullptr;
+        } catch (...) {
+            Hide();
+            throw;
+        }
+        Hide();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return result;
+}
+
+void TCustomForm::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_ACTIVATE:
+        WMActivate(MessageAs<TWMActivate>(Message));
+        return;
+    case WM_CLOSE:
+        Close();
+        return;
+    case WM_PAINT:
+        controlState_ += csCustomPaint;
+        try {
+            TScrollingWinControl::Dispatch(Message);
+        } catch (...) {
+            controlState_ -= csCustomPaint;
+            throw;
+        }
+        controlState_ -= csCustomPaint;
+        return;
+    case WM_SIZE:
+        if (Message.WParam == SIZE_MAXIMIZED) windowState_ = wsMaximized;
+        else if (Message.WParam == SIZE_MINIMIZED) windowState_ = wsMinimized;
+        else if (Message.WParam == SIZE_RESTORED) windowState_ = wsNormal;
+        TScrollingWinControl::Dispatch(Message);
+        return;
+    case WM_GETMINMAXINFO: {
+        DefaultHandler(Message);
+        auto* mm = reinterpret_cast<MINMAXINFO*>(Message.LParam);
+        TSizeConstraints* c = GetConstraints();
+        if (mm) {
+            if (c->GetMinWidth() > 0) mm->ptMinTrackSize.X = c->GetMinWidth();
+            if (c->GetMinHeight() > 0) mm->ptMinTrackSize.Y = c->GetMinHeight();
+            if (c->GetMaxWidth() > 0) mm->ptMaxTrackSize.X = c->GetMaxWidth();
+            if (c->GetMaxHeight() > 0) mm->ptMaxTrackSize.Y = c->GetMaxHeight();
+        }
+        return;
+    }
+    case CM_SHOWINGCHANGED:
+        CMShowingChanged(Message);
+        return;
+    case CM_DIALOGKEY:
+        CMDialogKey(MessageAs<TCMDialogKey>(Message));
+        return;
+    case CM_ACTIVATE:
+        Activate();
+        return;
+    case CM_DEACTIVATE:
+        Deactivate();
+        return;
+    case CM_RELEASE:
+        // Freed by the application's loop, outside any of the form's own handlers.
+        return;
+    case CM_TEXTCHANGED:
+        TScrollingWinControl::Dispatch(Message);
+        return;
+    default:
+        TScrollingWinControl::Dispatch(Message);
+        return;
+    }
+}
+
+// ---- THintWindow ----------------------------------------------------------------------
+
+THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    color_ = clInfoBk;
+    GetBrush()->SetColor(color_);
+    SetParentColor(false);
+    if (Screen) GetCanvas()->GetFont()->Assign(Screen->GetHintFont());
+    GetFont()->Assign(Screen ? Screen->GetHintFont() : GetFont());
+    visible_ = false;
+}
+
+void THintWindow::CreateParams(TCreateParams& Params)
+{
+    TCustomControl::CreateParams(Params);
+    Params.Style = WS_POPUP | WS_BORDER;
+    Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+    Params.WndParent = nullptr;
+    Params.WindowClass.style |= CS_SAVEBITS;
+}
+
+TRect THintWindow::CalcHintRect(Integer MaxWidth, const String& AHint)
+{
+    RECT r = Rect(0, 0, MaxWidth, 0);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetFont()->GetHandle());
+    DrawText(dc, AHint.c_str(), Integer(AHint.size()), &r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    r.Right += 6;
+    r.Bottom += 2;
+    return r;
+}
+
+void THintWindow::ActivateHint(TRect Rect, const String& AHint)
+{
+    SetText(AHint);
+    TSize screen = plat::CurrentBackend().ScreenSize();
+    if (Rect.Right > screen.cx) OffsetRect(Rect, screen.cx - Rect.Right, 0);
+    if (Rect.Bottom > screen.cy) OffsetRect(Rect, 0, screen.cy - Rect.Bottom);
+    if (Rect.Left < 0) OffsetRect(Rect, -Rect.Left, 0);
+    if (Rect.Top < 0) OffsetRect(Rect, 0, -Rect.Top);
+    HWND h = GetHandle();
+    SetWindowPos(h, HWND_TOPMOST, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    UpdateBounds();
+    Invalidate();
+}
+
+void THintWindow::ReleaseHandle() { DestroyHandle(); }
+
+void THintWindow::Paint()
+{
+    RECT r = GetClientRect();
+    InflateRect(r, -2, -1);
+    r.Left += 1;
+    TCanvas* c = GetCanvas();
+    c->GetFont()->Assign(GetFont());
+    c->GetFont()->SetColor(clInfoText);
+    c->GetBrush()->SetStyle(bsClear);
+    String text = text_;
+    HDC dc = c->GetHandle();
+    SetBkMode(dc, TRANSPARENT);
+    DrawText(dc, text.c_str(), Integer(text.size()), &r, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
+}
+
+// ---- TScreen ----------------------------------------------------------------------------
+
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner)
+{
+    NONCLIENTMETRICS m;
+    SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 0, &m, 0);
+    auto makeFont = [](const LOGFONT& lf) {
+        auto f = std::make_unique<TFont>();
+        f->SetName(lf.lfFaceName);
+        f->SetHeight(lf.lfHeight);
+        if (lf.lfWeight >= FW_BOLD) f->SetStyle(TFontStyles{fsBold});
+        return f;
+    };
+    hintFont_ = makeFont(m.lfStatusFont);
+    hintFont_->SetColor(clInfoText);
+    iconFont_ = makeFont(m.lfMessageFont);
+    menuFont_ = makeFont(m.lfMenuFont);
+    struct Stock {
+        TCursor cursor;
+        const char* id;
+    };
+    const Stock stock[] = {
+        {crDefault, IDC_ARROW}, {crArrow, IDC_ARROW}, {crCross, IDC_CROSS}, {crIBeam, IDC_IBEAM},
+        {crSizeNESW, IDC_SIZENESW}, {crSizeNS, IDC_SIZENS}, {crSizeNWSE, IDC_SIZENWSE},
+        {crSizeWE, IDC_SIZEWE}, {crUpArrow, IDC_UPARROW}, {crHourGlass, IDC_WAIT}, {crNo, IDC_NO},
+        {crAppStart, IDC_APPSTARTING}, {crHelp, IDC_HELP}, {crHandPoint, IDC_HAND}, {crSizeAll, IDC_SIZEALL},
+    };
+    for (const Stock& s : stock) cursors_[s.cursor] = LoadCursor(nullptr, s.id);
+    // The framework's own cursors: distinct shapes the back end may draw its own way.
+    for (TCursor c : {crDrag, crNoDrop, crHSplit, crVSplit, crMultiDrag, crSQLWait}) {
+        HBITMAP mask = CreateBitmap(32, 64, 1, 1, nullptr);
+        ICONINFO info;
+        info.fIcon = false;
+        info.hbmMask = mask;
+        cursors_[c] = CreateIconIndirect(&info);
+        DeleteObject(mask);
+    }
+}
+
+TScreen::~TScreen()
+{
+    for (TCursor c : {crDrag, crNoDrop, crHSplit, crVSplit, crMultiDrag, crSQLWait}) DestroyIcon(cursors_[c]);
+}
+
+void TScreen::AddForm(TCustomForm* Form)
+{
+    customForms_.push_back(Form);
+    if (auto* f = dynamic_cast<TForm*>(Form)) forms_.push_back(f);
+}
+
+void TScreen::RemoveForm(TCustomForm* Form)
+{
+    customForms_.erase(std::remove(customForms_.begin(), customForms_.end(), Form), customForms_.end());
+    forms_.erase(std::remove_if(forms_.begin(), forms_.end(),
+                                [Form](TForm* f) { return static_cast<TCustomForm*>(f) == Form; }),
+                 forms_.end());
+    saveFocusedList_.erase(std::remove(saveFocusedList_.begin(), saveFocusedList_.end(), Form), saveFocusedList_.end());
+    if (focusedForm_ == Form) focusedForm_ = nullptr;
+    if (activeCustomForm_ == Form) {
+        activeCustomForm_ = nullptr;
+        activeControl_ = nullptr;
+    }
+    if (activeControl_ && GetParentForm(activeControl_) == Form) activeControl_ = nullptr;
+}
+
+void TScreen::SetActiveState(TCustomForm* Form, TWinControl* Control)
+{
+    bool formChanged = activeCustomForm_ != Form;
+    bool controlChanged = activeControl_ != Control;
+    activeCustomForm_ = Form;
+    activeControl_ = Control;
+    if (formChanged && OnActiveFormChange) OnActiveFormChange(this);
+    if (controlChanged && OnActiveControlChange) OnActiveControlChange(this);
+}
+
+TForm* TScreen::GetForms(Integer Index) const
+{
+    if (Index < 0 || Index >= GetFormCount()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+    return forms_[size_t(Index)];
+}
+
+TCustomForm* TScreen::GetCustomForms(Integer Index) const
+{
+    if (Index < 0 || Index >= GetCustomFormCount())
+        throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+    return customForms_[size_t(Index)];
+}
+
+TForm* TScreen::GetActiveForm() const { return dynamic_cast<TForm*>(activeCustomForm_); }
+
+void TScreen::SetCursor(TCursor Value)
+{
+    cursor_ = Value;
+    ::SetCursor(GetCursors(Value == crDefault ? crArrow : Value));
+}
+
+HCURSOR TScreen::GetCursors(Integer Index) const
+{
+    auto it = cursors_.find(Index);
+    if (it != cursors_.end() && it->second) return it->second;
+    return cursors_.at(crDefault);
+}
+
+void TScreen::SetCursors(Integer Index, HCURSOR Handle)
+{
+    if (Index == crDefault && !Handle) return;
+    cursors_[Index] = Handle ? Handle : cursors_[crDefault];
+}
+
+Integer TScreen::GetWidth() const { return GetSystemMetrics(SM_CXSCREEN); }
+Integer TScreen::GetHeight() const { return GetSystemMetrics(SM_CYSCREEN); }
+
+TRect TScreen::GetWorkAreaRect() const
+{
+    RECT r;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0);
+    return r;
+}
+
+TRect TScreen::GetDesktopRect() const
+{
+    return Bounds(GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                  GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+}
+
+TStrings* TScreen::GetFonts()
+{
+    if (!fonts_) {
+        auto* list = new TStringList();
+        list->SetSorted(true);
+        list->SetDuplicates(dupIgnore);
+        HDC dc = GetDC(nullptr);
+        LOGFONT lf;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        EnumFontFamiliesEx(
+            dc, &lf,
+            [](const LOGFONT* f, const TEXTMETRIC*, DWORD, LPARAM data) -> Integer {
+                reinterpret_cast<TStringList*>(data)->Add(f->lfFaceName);
+                return 1;
+            },
+            reinterpret_cast<LPARAM>(list), 0);
+        ReleaseDC(nullptr, dc);
+        fonts_.reset(list);
+    }
+    return fonts_.get();
+}
+
+// ---- TApplication ------------------------------------------------------------------------
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)
+{
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n > 0) {
+        path[n] = '\0';
+        exeName_ = path;
+    }
+    String base = exeName_.substr(exeName_.find_last_of('/') == String::npos ? 0 : exeName_.find_last_of('/') + 1);
+    size_t dot = base.find_last_of('.');
+    title_ = dot == String::npos ? base : base.substr(0, dot);
+}
+
+TApplication::~TApplication()
+{
+    StopHintTimer();
+    // Forms learn of their end before the owner tree frees them.
+    for (Integer i = GetComponentCount() - 1; i >= 0; --i)
+        if (auto* f = dynamic_cast<TCustomForm*>(GetComponent(i))) f->BeforeDestruction();
+    DestroyComponents();
+    if (handle_ && IsWindow(handle_)) DestroyWindow(handle_);
+}
+
+HWND TApplication::GetHandle()
+{
+    if (!handle_ || !IsWindow(handle_)) {
+        handle_ = AllocateHWnd([](TMessage& m) { m.Result = 0; });
+        SetWindowText(handle_, title_.c_str());
+    }
+    return handle_;
+}
+
+void TApplication::SetTitle(const String& Value)
+{
+    title_ = Value;
+    if (handle_ && IsWindow(handle_)) SetWindowText(handle_, Value.c_str());
+}
+
+void TApplication::FormCreated(TCustomForm* Form)
+{
+    if (!mainForm_) mainForm_ = dynamic_cast<TForm*>(Form);
+    Form->AfterConstruction();
+}
+
+void TApplication::ControlDestroyed(TControl* Control)
+{
+    if (mainForm_ == Control) mainForm_ = nullptr;
+    if (hintControl_ == Control) {
+        hintControl_ = nullptr;
+        CancelHint();
+    }
+    if (hintWindow_ == Control) hintWindow_ = nullptr;
+}
+
+void TApplication::Run()
+{
+    if (mainForm_ && showMainForm_) mainForm_->Show();
+    while (!terminated_) {
+        try {
+            HandleMessage();
+        } catch (const plat::ELoopStalled&) {
+            throw;
+        } catch (...) {
+            HandleException(this);
+        }
+    }
+}
+
+void TApplication::Terminate()
+{
+    PostQuitMessage(0);
+}
+
+bool TApplication::IsKeyMsg(TMsg& Msg)
+{
+    if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
+    if (GetCapture()) return false;
+    HWND wnd = Msg.hwnd;
+    while (wnd && !IsVCLControl(wnd)) wnd = GetParent(wnd);
+    if (!wnd) return false;
+    return SendMessage(wnd, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0;
+}
+
+bool TApplication::IsHintMsg(TMsg& Msg)
+{
+    if (!hintActive_) return false;
+    switch (Msg.message) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_ACTIVATE: case WM_MOUSEWHEEL:
+        CancelHint();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool TApplication::ProcessMessage(TMsg& Msg)
+{
+    if (!PeekMessage(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (Msg.message == WM_QUIT) {
+        terminated_ = true;
+        return true;
+    }
+    bool handled = false;
+    if (OnMessage) OnMessage(Msg, handled);
+    if (handled || IsHintMsg(Msg) || IsKeyMsg(Msg) || plat::DragHandlesMessage(Msg)) return true;
+    if (Msg.message == CM_RELEASE) {
+        if (auto* form = dynamic_cast<TCustomForm*>(FindControl(Msg.hwnd))) {
+            form->BeforeDestruction();
+            delete form;
+            return true;
+        }
+    }
+    TranslateMessage(&Msg);
+    DispatchMessage(&Msg);
+    if (Msg.message == WM_MOUSEMOVE || Msg.message == WM_NCMOUSEMOVE) {
+        TControl* before = plat::MouseControl();
+        plat::UpdateMouseControl();
+        if (plat::MouseControl() != before) {
+            hintControl_ = nullptr;
+            if (hintActive_) {
+                CancelHint();
+                StartHintTimer(hintShortPause_, true);
+            } else {
+                StartHintTimer(hintPause_, true);
+            }
+            hintControl_ = plat::MouseControl();
+        }
+    }
+    return true;
+}
+
+void TApplication::ProcessMessages()
+{
+    TMsg msg;
+    while (ProcessMessage(msg)) {
+    }
+}
+
+void TApplication::HandleMessage()
+{
+    TMsg msg;
+    if (!ProcessMessage(msg)) Idle(true);
+}
+
+void TApplication::Idle(bool wait)
+{
+    plat::UpdateMouseControl();
+    if (showHint_ && !plat::MouseControl()) CancelHint();
+    TControl* c = plat::MouseControl();
+    String h;
+    for (; c; c = c->GetParent())
+        if (!c->GetHint().empty()) {
+            h = c->GetHint();
+            break;
+        }
+    SetHint(GetLongHint(h));
+    bool done = true;
+    try {
+        if (OnIdle) OnIdle(this, done);
+    } catch (const plat::ELoopStalled&) {
+        throw;
+    } catch (...) {
+        HandleException(this);
+    }
+    FreeDeviceContexts();
+    if (done && wait && !terminated_) WaitMessage();
+}
+
+void TApplication::SetHint(const String& Value)
+{
+    if (hint_ == Value) return;
+    hint_ = Value;
+    if (OnHint) OnHint(this);
+}
+
+void TApplication::HandleException(TObject* Sender)
+{
+    try {
+        throw;
+    } catch (const plat::ELoopStalled&) {
+        throw;
+    } catch (EAbort&) {
+        // The silent exception.
+    } catch (Exception& e) {
+        if (OnException) OnException(Sender, &e);
+        else ShowException(&e);
+    } catch (std::exception& e) {
+        Exception wrapped(e.what());
+        if (OnException) OnException(Sender, &wrapped);
+        else ShowException(&wrapped);
+    } catch (...) {
+        Exception wrapped("Unknown exception");
+        if (OnException) OnException(Sender, &wrapped);
+        else ShowException(&wrapped);
+    }
+}
+
+void TApplication::ShowException(Exception* E)
+{
+    String msg = E->Message();
+    if (!msg.empty() && Byte(msg.back()) > '.') msg += '.';
+    MessageBox(msg.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+Integer TApplication::MessageBox(const char* Text, const char* Caption, UINT Flags)
+{
+    HWND owner = GetActiveWindow();
+    return ::MessageBox(owner, Text, Caption ? Caption : title_.c_str(), Flags);
+}
+
+void TApplication::Minimize()
+{
+    if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->GetHandle(), SW_MINIMIZE);
+    if (OnMinimize) OnMinimize(this);
+}
+
+void TApplication::Restore()
+{
+    if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->GetHandle(), SW_RESTORE);
+    if (OnRestore) OnRestore(this);
+}
+
+void TApplication::BringToFront()
+{
+    TCustomForm* f = Screen ? Screen->GetActiveCustomForm() : nullptr;
+    if (!f) f = mainForm_;
+    if (f && f->HandleAllocated()) SetForegroundWindow(f->GetHandle());
+}
+
+bool TApplication::GetActive() const
+{
+    HWND a = GetActiveWindow();
+    return a && FindControl(a);
+}
+
+void TApplication::SetShowHint(bool Value)
+{
+    if (showHint_ == Value) return;
+    showHint_ = Value;
+    if (!Value) CancelHint();
+}
+
+void TApplication::StopHintTimer()
+{
+    if (hintTimer_) plat::KillInternalTimer(hintTimer_);
+    hintTimer_ = 0;
+}
+
+void TApplication::StartHintTimer(Integer delay, bool show)
+{
+    StopHintTimer();
+    hintTimerShows_ = show;
+    hintTimer_ = plat::SetInternalTimer(UINT(Max(delay, 1)), [this] { HintTimerExpired(); });
+}
+
+void TApplication::HintTimerExpired()
+{
+    StopHintTimer();
+    if (!hintTimerShows_) {
+        CancelHint();
+        return;
+    }
+    POINT p;
+    GetCursorPos(&p);
+    ActivateHint(p);
+}
+
+void TApplication::ActivateHint(const TPoint& CursorPos)
+{
+    TControl* control = plat::MouseControl();
+    if (!showHint_ || !control) return;
+    TControl* hinted = control;
+    while (hinted && hinted->GetHint().empty()) hinted = hinted->GetParent();
+    if (!hinted || !control->GetShowHint()) return;
+    THintInfo info;
+    info.HintControl = control;
+    info.CursorPos = control->ScreenToClient(CursorPos);
+    info.HintPos = {CursorPos.X, CursorPos.Y + 20};
+    info.HintMaxWidth = GetSystemMetrics(SM_CXSCREEN);
+    info.HintColor = hintColor_;
+    info.CursorRect = control->GetClientRect();
+    info.HideTimeout = hintHidePause_;
+    info.HintStr = GetShortHint(hinted->GetHint());
+    bool canShow = control->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
+    if (canShow && OnShowHint) OnShowHint(info.HintStr, canShow, info);
+    if (!canShow || info.HintStr.empty()) return;
+    if (!hintWindow_) hintWindow_ = new THintWindow(this);
+    hintWindow_->SetColor(info.HintColor);
+    TRect r = hintWindow_->CalcHintRect(info.HintMaxWidth, info.HintStr);
+    OffsetRect(r, info.HintPos.X, info.HintPos.Y);
+    hintWindow_->ActivateHint(r, info.HintStr);
+    hintActive_ = true;
+    if (info.HideTimeout > 0) StartHintTimer(info.HideTimeout, false);
+}
+
+void TApplication::CancelHint()
+{
+    StopHintTimer();
+    if (hintWindow_ && hintWindow_->HandleAllocated()) ShowWindow(hintWindow_->GetHandle(), SW_HIDE);
+    hintActive_ = false;
+}
+
+// ---- start-up -----------------------------------------------------------------------------
+
+namespace plat {
+
+void StartApplication()
+{
+    if (Application) return;
+    Mouse = new TMouse;
+    Screen = new TScreen(nullptr);
+    Application = new TApplication(nullptr);
+    SetStallDescriber([]() -> String {
+        TCustomForm* modal = Application ? Application->ModalForm() : nullptr;
+        if (!modal) {
+            HWND a = GetActiveWindow();
+            if (!a) return {};
+            char title[256];
+            GetWindowText(a, title, sizeof title);
+            return String("window '") + title + "'";
+        }
+        String what = "modal form " + modal->ClassName() + " '" + modal->GetText() + "'";
+        String text = DialogText(modal);
+        if (!text.empty()) what += ": " + text;
+        return what;
+    });
+}
+
+void StopApplication()
+{
+    if (!Application) return;
+    SetStallDescriber(nullptr);
+    TApplication* app = Application;
+    delete app;
+    Application = nullptr;
+    delete Screen;
+    Screen = nullptr;
+    delete Mouse;
+    Mouse = nullptr;
+}
+
+void RunIdleOnce()
+{
+    if (!Application) return;
+    Application->ProcessMessages();
+    Application->Idle(false);
+}
+
+} // namespace plat

@@ -1,0 +1,445 @@
+// Scrolling containers, forms, the screen and the application: TScrollingWinControl and
+// TScrollBox, TCustomForm/TForm (showing, modal loops, closing, focus and dialog keys),
+// THintWindow, TScreen and TApplication with its message loop and exception handling.
+#pragma once
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/WinApi.h"
+
+#include <map>
+
+class TScrollingWinControl;
+class TIcon;
+class TStrings;
+
+TALO_ENUM(TScrollBarKind, sbHorizontal, sbVertical);
+
+// One scroll bar of a scrolling container.
+class TControlScrollBar : public TPersistent {
+    TALO_CLASS(TControlScrollBar, TPersistent)
+public:
+    TControlScrollBar(TScrollingWinControl* AControl = nullptr, TScrollBarKind AKind = sbHorizontal);
+    void Assign(TPersistent* Source) override;
+    TScrollBarKind GetKind() const { return kind_; }
+    Integer GetRange() const { return range_; }
+    void SetRange(Integer Value);
+    Integer GetPosition() const { return position_; }
+    void SetPosition(Integer Value);
+    Integer GetIncrement() const { return increment_; }
+    void SetIncrement(Integer Value) { increment_ = Value; }
+    bool GetTracking() const { return tracking_; }
+    void SetTracking(bool Value) { tracking_ = Value; }
+    bool GetVisible() const { return visible_; }
+    void SetVisible(bool Value);
+    Integer GetMargin() const { return margin_; }
+    void SetMargin(Integer Value) { margin_ = Value; }
+    // The largest position (range minus the visible part).
+    Integer GetScrollPos() const;
+    bool IsScrollBarVisible() const;
+
+private:
+    friend class TScrollingWinControl;
+    Integer ControlSize(bool ControlSB, bool AssumeSB) const;
+    void ScrollMessage(TWMScroll& Msg);
+    void Update(bool ControlSB, bool AssumeSB);
+    TScrollingWinControl* control_;
+    TScrollBarKind kind_;
+    Integer range_ = 0;
+    Integer position_ = 0;
+    Integer increment_ = 8;
+    Integer margin_ = 0;
+    Integer calcRange_ = 0;
+    bool tracking_ = false;
+    bool visible_ = true;
+    bool updateNeeded_ = true;
+};
+
+class TScrollingWinControl : public TWinControl {
+    TALO_CLASS(TScrollingWinControl, TWinControl)
+public:
+    explicit TScrollingWinControl(TComponent* AOwner);
+    ~TScrollingWinControl() override;
+    TControlScrollBar* GetHorzScrollBar() const { return horz_.get(); }
+    void SetHorzScrollBar(TControlScrollBar* Value) { horz_->Assign(Value); }
+    TControlScrollBar* GetVertScrollBar() const { return vert_.get(); }
+    void SetVertScrollBar(TControlScrollBar* Value) { vert_->Assign(Value); }
+    bool GetAutoScroll() const { return autoScroll_; }
+    void SetAutoScroll(bool Value);
+    // Scrolls so the control is in view.
+    void ScrollInView(TControl* AControl);
+    void DisableAutoRange() { ++autoRangeCount_; }
+    void EnableAutoRange();
+    void Dispatch(TMessage& Message) override;
+
+protected:
+    friend class TControlScrollBar;
+    friend class TCustomForm;
+    void AlignControls(TControl* AControl, TRect& ARect) override;
+    void AdjustClientRect(TRect& Rect) override;
+    void CreateWnd() override;
+    virtual void AutoScrollInView(TControl* AControl);
+    void CalcAutoRange();
+    void ScrollBy(Integer DeltaX, Integer DeltaY);
+    void UpdateScrollBars();
+
+private:
+    std::unique_ptr<TControlScrollBar> horz_, vert_;
+    bool autoScroll_ = true;
+    Integer autoRangeCount_ = 0;
+    bool updatingScrollBars_ = false;
+};
+
+class TScrollBox : public TScrollingWinControl {
+    TALO_CLASS(TScrollBox, TScrollingWinControl)
+public:
+    explicit TScrollBox(TComponent* AOwner);
+    TBorderStyle GetBorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle Value);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+
+private:
+    TBorderStyle borderStyle_ = bsSingle;
+};
+
+TALO_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp);
+using TBorderIcons = Set<TBorderIcon>;
+TALO_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
+          poDesktopCenter, poMainFormCenter, poOwnerFormCenter);
+TALO_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized);
+TALO_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
+TALO_ENUM(TCloseAction, caNone, caHide, caFree, caMinimize);
+TALO_ENUM(TFormStateItem, fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated);
+using TFormState = Set<TFormStateItem>;
+
+using TModalResult = Integer;
+constexpr TModalResult mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrAbort = IDABORT,
+                       mrRetry = IDRETRY, mrIgnore = IDIGNORE, mrYes = IDYES, mrNo = IDNO,
+                       mrAll = mrNo + 1, mrNoToAll = mrAll + 1, mrYesToAll = mrNoToAll + 1;
+
+using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = TEvent<void(TObject* Sender, bool& CanClose)>;
+
+class TCustomForm : public TScrollingWinControl {
+    TALO_CLASS(TCustomForm, TScrollingWinControl)
+public:
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+    // Runs OnCreate once: Application->CreateForm and the first Show call it; code that
+    // creates a form with new and wires OnCreate afterwards may call it itself.
+    virtual void AfterConstruction();
+    // Runs OnDestroy once; Release, caFree and the application's shut-down call it
+    // before freeing the form, the destructor if nobody did.
+    virtual void BeforeDestruction();
+
+    void Show();
+    void Hide() { SetVisible(false); }
+    void Close();
+    bool CloseQuery();
+    // Frees the form once the messages it is handling are done.
+    void Release();
+    // Shows the form in a nested message loop with the other windows disabled; returns
+    // the modal result (EInvalidOperation "Cannot make a visible window modal").
+    virtual Integer ShowModal();
+    void FocusControl(TWinControl* Control);
+    // Keeps the active and focused control valid when Control goes away or is disabled.
+    void DefocusControl(TWinControl* Control, bool Removing);
+    // Makes Control the focused control: CM_EXIT up to the common parent, CM_ENTER down
+    // to Control, then CM_FOCUSCHANGED. False when a handler moved the focus elsewhere.
+    bool SetFocusedControl(TWinControl* Control);
+    void SetFocus() override;
+    void Dispatch(TMessage& Message) override;
+
+    TFormBorderStyle GetBorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    TBorderIcons GetBorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(TBorderIcons Value);
+    TPosition GetPosition() const { return position_; }
+    void SetPosition(TPosition Value) { position_ = Value; }
+    TWindowState GetWindowState() const;
+    void SetWindowState(TWindowState Value);
+    TFormStyle GetFormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle Value);
+    bool GetKeyPreview() const { return keyPreview_; }
+    void SetKeyPreview(bool Value) { keyPreview_ = Value; }
+    TWinControl* GetActiveControl() const { return activeControl_; }
+    void SetActiveControl(TWinControl* Control);
+    TModalResult GetModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult Value) { modalResult_ = Value; }
+    bool GetActive() const { return active_; }
+    TFormState GetFormState() const { return formState_; }
+    bool GetAlphaBlend() const { return alphaBlend_; }
+    void SetAlphaBlend(bool Value);
+    Byte GetAlphaBlendValue() const { return alphaBlendValue_; }
+    void SetAlphaBlendValue(Byte Value);
+    TIcon* GetIcon() const;
+    void SetIcon(TIcon* Value);
+    TCanvas* GetCanvas() const { return canvas_.get(); }
+    TWinControl* GetFocusedControl() const { return focusedControl_; }
+    void SetClientWidth(Integer Value) { TControl::SetClientWidth(Value); }
+    void SetClientHeight(Integer Value) { TControl::SetClientHeight(Value); }
+
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnPaint;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+
+protected:
+    friend class TApplication;
+    friend class TScreen;
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void PaintWindow(HDC DC) override;
+    virtual void Paint();
+    virtual void Activate();
+    virtual void Deactivate();
+    virtual void DoShow();
+    virtual void DoHide();
+    virtual void DoClose(TCloseAction& Action);
+    virtual void DoCreate();
+    virtual void DoDestroy();
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    void SetActive(bool Value);
+    void SetWindowFocus();
+    void CMShowingChanged(TMessage& Message);
+    void WMActivate(TWMActivate& Message);
+    void CMDialogKey(TCMDialogKey& Message);
+    void CloseModal();
+    void PlaceOnScreen();
+    void UpdateLayered();
+
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
+    TPosition position_ = poDesigned;
+    TWindowState windowState_ = wsNormal;
+    TFormStyle formStyle_ = fsNormal;
+    bool keyPreview_ = false;
+    TWinControl* activeControl_ = nullptr;
+    TWinControl* focusedControl_ = nullptr;
+    TModalResult modalResult_ = mrNone;
+    bool active_ = false;
+    TFormState formState_;
+    bool alphaBlend_ = false;
+    Byte alphaBlendValue_ = 255;
+    std::unique_ptr<TIcon> icon_;
+    std::unique_ptr<TControlCanvas> canvas_;
+    bool created_ = false;
+    bool destroyed_ = false;
+    bool placed_ = false;
+};
+
+class TForm : public TCustomForm {
+    TALO_CLASS(TForm, TCustomForm)
+public:
+    explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+};
+
+using TFormClass = TClass;
+
+// The hint window: a tool-tip style pop-up showing a text.
+class THintWindow : public TCustomControl {
+    TALO_CLASS(THintWindow, TCustomControl)
+public:
+    explicit THintWindow(TComponent* AOwner);
+    // Shows the hint at Rect (screen coordinates).
+    virtual void ActivateHint(TRect Rect, const String& AHint);
+    virtual TRect CalcHintRect(Integer MaxWidth, const String& AHint);
+    void ReleaseHandle();
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void Paint() override;
+};
+
+class TScreen : public TComponent {
+    TALO_CLASS(TScreen, TComponent)
+public:
+    explicit TScreen(TComponent* AOwner);
+    ~TScreen() override;
+
+    Integer GetFormCount() const { return Integer(forms_.size()); }
+    TForm* GetForms(Integer Index) const;
+    Integer GetCustomFormCount() const { return Integer(customForms_.size()); }
+    TCustomForm* GetCustomForms(Integer Index) const;
+    TForm* GetActiveForm() const;
+    TCustomForm* GetActiveCustomForm() const { return activeCustomForm_; }
+    TWinControl* GetActiveControl() const { return activeControl_; }
+    TCursor GetCursor() const { return cursor_; }
+    void SetCursor(TCursor Value);
+    HCURSOR GetCursors(Integer Index) const;
+    void SetCursors(Integer Index, HCURSOR Handle);
+    Integer GetWidth() const;
+    Integer GetHeight() const;
+    TRect GetWorkAreaRect() const;
+    Integer GetWorkAreaLeft() const { return GetWorkAreaRect().Left; }
+    Integer GetWorkAreaTop() const { return GetWorkAreaRect().Top; }
+    Integer GetWorkAreaWidth() const { return GetWorkAreaRect().Width(); }
+    Integer GetWorkAreaHeight() const { return GetWorkAreaRect().Height(); }
+    TRect GetDesktopRect() const;
+    Integer GetDesktopLeft() const { return 0; }
+    Integer GetDesktopTop() const { return 0; }
+    Integer GetDesktopWidth() const { return GetDesktopRect().Width(); }
+    Integer GetDesktopHeight() const { return GetDesktopRect().Height(); }
+    TStrings* GetFonts();
+    Integer GetPixelsPerInch() const { return 96; }
+    Integer GetMonitorCount() const { return 1; }
+    TFont* GetHintFont() const { return hintFont_.get(); }
+    TFont* GetIconFont() const { return iconFont_.get(); }
+    TFont* GetMenuFont() const { return menuFont_.get(); }
+
+    TNotifyEvent OnActiveControlChange;
+    TNotifyEvent OnActiveFormChange;
+
+private:
+    friend class TCustomForm;
+    friend class TApplication;
+    void AddForm(TCustomForm* Form);
+    void RemoveForm(TCustomForm* Form);
+    void SetActiveState(TCustomForm* Form, TWinControl* Control);
+
+    std::vector<TForm*> forms_;
+    std::vector<TCustomForm*> customForms_;   // the most recently focused first
+    TCustomForm* activeCustomForm_ = nullptr;
+    TCustomForm* focusedForm_ = nullptr;
+    std::vector<TCustomForm*> saveFocusedList_;
+    TWinControl* activeControl_ = nullptr;
+    TCursor cursor_ = crDefault;
+    std::map<Integer, HCURSOR> cursors_;
+    std::unique_ptr<TStrings> fonts_;
+    std::unique_ptr<TFont> hintFont_, iconFont_, menuFont_;
+};
+
+using TMessageEvent = TEvent<void(TMsg& Msg, bool& Handled)>;
+using TIdleEvent = TEvent<void(TObject* Sender, bool& Done)>;
+using TExceptionEvent = TEvent<void(TObject* Sender, Exception* E)>;
+using TShowHintEvent = TEvent<void(String& HintStr, bool& CanShow, THintInfo& HintInfo)>;
+
+class TApplication : public TComponent {
+    TALO_CLASS(TApplication, TComponent)
+public:
+    explicit TApplication(TComponent* AOwner);
+    ~TApplication() override;
+
+    void Initialize() {}
+    // Creates a form owned by the application; the first one becomes the main form.
+    template <class F>
+    void CreateForm(F*& Reference)
+    {
+        F* form = new F(this);
+        Reference = form;
+        FormCreated(form);
+    }
+    void Run();
+    void Terminate();
+    bool GetTerminated() const { return terminated_; }
+    TForm* GetMainForm() const { return mainForm_; }
+    const String& GetTitle() const { return title_; }
+    void SetTitle(const String& Value);
+    HWND GetHandle();
+    // Dispatches the waiting messages and returns (no idle processing, no waiting).
+    void ProcessMessages();
+    // Dispatches one message or, when there is none, does the idle work and waits.
+    void HandleMessage();
+    // Handles the exception being caught (call from a catch block): silent for EAbort,
+    // OnException when assigned, otherwise the error box.
+    void HandleException(TObject* Sender);
+    void ShowException(Exception* E);
+    Integer MessageBox(const char* Text, const char* Caption, UINT Flags = MB_OK);
+    void Minimize();
+    void Restore();
+    void BringToFront();
+    bool GetActive() const;
+    bool GetShowMainForm() const { return showMainForm_; }
+    void SetShowMainForm(bool Value) { showMainForm_ = Value; }
+    const String& GetExeName() const { return exeName_; }
+
+    // ---- hints ----
+    TColor GetHintColor() const { return hintColor_; }
+    void SetHintColor(TColor Value) { hintColor_ = Value; }
+    Integer GetHintPause() const { return hintPause_; }
+    void SetHintPause(Integer Value) { hintPause_ = Value; }
+    Integer GetHintShortPause() const { return hintShortPause_; }
+    void SetHintShortPause(Integer Value) { hintShortPause_ = Value; }
+    Integer GetHintHidePause() const { return hintHidePause_; }
+    void SetHintHidePause(Integer Value) { hintHidePause_ = Value; }
+    bool GetShowHint() const { return showHint_; }
+    void SetShowHint(bool Value);
+    const String& GetHint() const { return hint_; }
+    void SetHint(const String& Value);
+    void CancelHint();
+    void ActivateHint(const TPoint& CursorPos);
+    THintWindow* GetHintWindow() const { return hintWindow_; }
+
+    TMessageEvent OnMessage;
+    TIdleEvent OnIdle;
+    TExceptionEvent OnException;
+    TNotifyEvent OnHint;
+    TShowHintEvent OnShowHint;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TNotifyEvent OnMinimize;
+    TNotifyEvent OnRestore;
+
+    // ---- internals the platform uses ----
+    bool ProcessMessage(TMsg& Msg);
+    void Idle(bool wait);
+    void ControlDestroyed(TControl* Control);
+    void FormCreated(TCustomForm* Form);
+    // The innermost modal form, or nullptr.
+    TCustomForm* ModalForm() const { return modalForms_.empty() ? nullptr : modalForms_.back(); }
+
+private:
+    friend class TCustomForm;
+    bool IsKeyMsg(TMsg& Msg);
+    bool IsHintMsg(TMsg& Msg);
+    void HintTimerExpired();
+    void StartHintTimer(Integer delay, bool show);
+    void StopHintTimer();
+
+    bool terminated_ = false;
+    TForm* mainForm_ = nullptr;
+    String title_;
+    String exeName_;
+    HWND handle_ = nullptr;
+    bool showMainForm_ = true;
+    TColor hintColor_ = clInfoBk;
+    Integer hintPause_ = 500;
+    Integer hintShortPause_ = 50;
+    Integer hintHidePause_ = 2500;
+    bool showHint_ = true;
+    String hint_;
+    THintWindow* hintWindow_ = nullptr;
+    TControl* hintControl_ = nullptr;
+    bool hintActive_ = false;
+    Cardinal hintTimer_ = 0;
+    bool hintTimerShows_ = false;
+    std::vector<TCustomForm*> modalForms_;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// True when Str marks VK as its accelerator ("&Yes" for 'Y'; case does not matter).
+bool IsAccel(Word VK, const String& Str);
+// The first line of a hint ("short|long" hints split at '|'), and the second.
+String GetShortHint(const String& Hint);
+String GetLongHint(const String& Hint);
+// Disables every enabled visible top-level window except Active; returns them for
+// EnableTaskWindows.
+std::vector<HWND> DisableTaskWindows(HWND Active);
+void EnableTaskWindows(const std::vector<HWND>& Windows);
+
+namespace plat {
+void StartApplication();
+void StopApplication();
+// Processes waiting messages and then the idle work once, without waiting.
+void RunIdleOnce();
+} // namespace plat

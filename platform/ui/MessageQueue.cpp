@@ -1,0 +1,461 @@
+// The message queue of the user-interface thread, sending and dispatching, and the
+// timers. Messages come out in the order Windows gives them: posted and input messages
+// first-in first-out, then the quit request, then WM_PAINT for windows with something to
+// paint, then WM_TIMER for due timers (earliest due first).
+#include "platform/core/Clock.h"
+#include "platform/core/Exceptions.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/WindowImpl.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include <pthread.h>
+
+namespace plat {
+namespace {
+
+struct QueueState {
+    std::mutex lock;              // PostMessage may come from other threads
+    std::deque<MSG> posted;
+    bool quit = false;
+    Integer quitCode = 0;
+    DWORD lastTime = 0;
+    DWORD lastPos = 0;
+    Integer sendDepth = 0;
+};
+
+QueueState& Q()
+{
+    static QueueState q;
+    return q;
+}
+
+struct WindowTimer {
+    HWND wnd = nullptr;
+    UINT_PTR id = 0;
+    UINT interval = 0;
+    UInt64 due = 0;
+    UInt64 pendingDue = 0;        // due time of the WM_TIMER waiting to be retrieved
+    TIMERPROC proc = nullptr;
+    bool pending = false;
+};
+
+struct InternalTimer {
+    Cardinal id = 0;
+    UINT interval = 0;
+    UInt64 due = 0;
+    std::function<void()> fire;
+};
+
+struct TimerState {
+    std::vector<WindowTimer> timers;
+    std::vector<InternalTimer> internal;
+    UINT_PTR nextThreadTimerId = 0x7F00;
+    Cardinal nextInternalId = 1;
+    Cardinal clockListener = 0;
+};
+
+TimerState& T()
+{
+    static TimerState t;
+    return t;
+}
+
+UInt64 Ticks() { return CurrentClock().Ticks(); }
+
+// The thread that runs the windows: the one that first used the queue.
+pthread_t& UiThread()
+{
+    static pthread_t t = pthread_self();
+    return t;
+}
+
+bool OnUiThread() { return pthread_equal(UiThread(), pthread_self()) != 0; }
+
+bool InRange(UINT msg, UINT lo, UINT hi)
+{
+    if (lo == 0 && hi == 0) return true;
+    return msg >= lo && msg <= hi;
+}
+
+bool MatchesWindow(HWND msgWnd, HWND filter)
+{
+    if (!filter) return true;
+    if (filter == reinterpret_cast<HWND>(-1)) return msgWnd == nullptr;
+    return msgWnd == filter || IsChild(filter, msgWnd);
+}
+
+MSG MakeMsg(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    MSG m;
+    m.hwnd = wnd;
+    m.message = msg;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = GetTickCount();
+    // The cursor belongs to the window thread; messages from workers carry none.
+    if (OnUiThread()) GetCursorPos(&m.pt);
+    return m;
+}
+
+} // namespace
+
+Cardinal SetInternalTimer(UINT intervalMs, std::function<void()> fire)
+{
+    InternalTimer t;
+    t.id = T().nextInternalId++;
+    t.interval = Max<UINT>(intervalMs, 1);
+    t.due = Ticks() + t.interval;
+    t.fire = std::move(fire);
+    T().internal.push_back(std::move(t));
+    return T().internal.back().id;
+}
+
+void KillInternalTimer(Cardinal id)
+{
+    auto& v = T().internal;
+    v.erase(std::remove_if(v.begin(), v.end(), [id](const InternalTimer& t) { return t.id == id; }),
+            v.end());
+}
+
+Integer RunDueTimers()
+{
+    UInt64 now = Ticks();
+    // Internal timers fire right here, earliest due first, each once per check.
+    std::vector<std::pair<UInt64, Cardinal>> due;
+    for (const InternalTimer& t : T().internal)
+        if (t.due <= now) due.push_back({t.due, t.id});
+    std::sort(due.begin(), due.end());
+    for (auto [when, id] : due) {
+        auto& v = T().internal;
+        auto it = std::find_if(v.begin(), v.end(), [id](const InternalTimer& t) { return t.id == id; });
+        if (it == v.end()) continue;
+        it->due = now + it->interval;
+        std::function<void()> f = it->fire;
+        f();
+    }
+    for (WindowTimer& t : T().timers) {
+        if (!t.pending && t.due <= now) {
+            t.pending = true;
+            t.pendingDue = t.due;
+            t.due = now + t.interval;
+        }
+    }
+    UInt64 next = UINT64_MAX;
+    for (const InternalTimer& t : T().internal) next = Min(next, t.due);
+    for (const WindowTimer& t : T().timers)
+        if (!t.pending) next = Min(next, t.due);
+    if (next == UINT64_MAX) return -1;
+    now = Ticks();
+    return next <= now ? 0 : Integer(Min<UInt64>(next - now, 0x7FFFFFFF));
+}
+
+bool HasPendingTimerMessage()
+{
+    for (const WindowTimer& t : T().timers)
+        if (t.pending) return true;
+    return false;
+}
+
+void ForgetWindowTimers(Window* w)
+{
+    auto& v = T().timers;
+    v.erase(std::remove_if(v.begin(), v.end(), [w](const WindowTimer& t) { return t.wnd == w->handle; }),
+            v.end());
+}
+
+void ForgetWindowMessages(Window* w)
+{
+    std::lock_guard<std::mutex> g(Q().lock);
+    auto& v = Q().posted;
+    v.erase(std::remove_if(v.begin(), v.end(), [w](const MSG& m) { return m.hwnd == w->handle; }),
+            v.end());
+}
+
+// Takes the next message as Windows orders them; see the top of the file.
+bool NextMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove)
+{
+    RunDueTimers();
+    {
+        std::lock_guard<std::mutex> g(Q().lock);
+        auto& q = Q().posted;
+        for (auto it = q.begin(); it != q.end(); ++it) {
+            if (!MatchesWindow(it->hwnd, filter) || !InRange(it->message, lo, hi)) continue;
+            *out = *it;
+            if (remove) {
+                q.erase(it);
+                if (out->lPrivate & 1) UpdateSyncKeyState(*out);
+            }
+            return true;
+        }
+        if (Q().quit && (!filter) && InRange(WM_QUIT, lo, hi)) {
+            *out = MakeMsg(nullptr, WM_QUIT, WPARAM(Q().quitCode), 0);
+            if (remove) Q().quit = false;
+            return true;
+        }
+    }
+    if (InRange(WM_PAINT, lo, hi)) {
+        if (Window* w = NextWindowToPaint()) {
+            if (MatchesWindow(w->handle, filter)) {
+                *out = MakeMsg(w->handle, WM_PAINT, 0, 0);
+                return true;
+            }
+        }
+    }
+    if (InRange(WM_TIMER, lo, hi)) {
+        WindowTimer* best = nullptr;
+        for (WindowTimer& t : T().timers)
+            if (t.pending && MatchesWindow(t.wnd, filter) && (!best || t.pendingDue < best->pendingDue))
+                best = &t;
+        if (best) {
+            *out = MakeMsg(best->wnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc));
+            if (remove) best->pending = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PostInput(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    MSG m = MakeMsg(wnd, msg, wParam, lParam);
+    m.lPrivate = 1;
+    {
+        std::lock_guard<std::mutex> g(Q().lock);
+        Q().posted.push_back(m);
+    }
+    CurrentBackend().Wake();
+}
+
+bool QueueHasMessages()
+{
+    MSG m;
+    return NextMessage(&m, nullptr, 0, 0, false);
+}
+
+} // namespace plat
+
+using namespace plat;
+
+LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (wnd == HWND_BROADCAST) {
+        std::vector<HWND> list;
+        for (Window* w : TopLevels()) list.push_back(w->handle);
+        for (HWND h : list)
+            if (IsWindow(h)) SendMessage(h, msg, wParam, lParam);
+        return 0;
+    }
+    Window* w = WindowOf(wnd);
+    if (!w || !w->proc) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    struct Depth {
+        Depth() { ++Q().sendDepth; }
+        ~Depth() { --Q().sendDepth; }
+    } depth;
+    return w->proc(wnd, msg, wParam, lParam);
+}
+
+BOOL InSendMessage() { return false; }
+
+BOOL PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (wnd == HWND_BROADCAST) {
+        for (Window* w : TopLevels()) PostMessage(w->handle, msg, wParam, lParam);
+        return true;
+    }
+    // Other threads may post too; their messages to windows that are gone by the time
+    // they are taken from the queue are dropped there.
+    if (wnd && OnUiThread() && !WindowOf(wnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    MSG m = MakeMsg(wnd, msg, wParam, lParam);
+    {
+        std::lock_guard<std::mutex> g(Q().lock);
+        Q().posted.push_back(m);
+    }
+    CurrentBackend().Wake();
+    return true;
+}
+
+BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (threadId != GetCurrentThreadId()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return PostMessage(nullptr, msg, wParam, lParam);
+}
+
+namespace plat {
+void MarkUiThread() { UiThread() = pthread_self(); }
+} // namespace plat
+
+void PostQuitMessage(Integer exitCode)
+{
+    std::lock_guard<std::mutex> g(Q().lock);
+    Q().quit = true;
+    Q().quitCode = exitCode;
+}
+
+DWORD GetCurrentThreadId() { return 1; }
+
+BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT removeMsg)
+{
+    MSG m;
+    if (!NextMessage(&m, wnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0)) return false;
+    Q().lastTime = m.time;
+    Q().lastPos = MAKELONG(Word(m.pt.X), Word(m.pt.Y));
+    if (msg) *msg = m;
+    return true;
+}
+
+BOOL GetMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax)
+{
+    for (;;) {
+        if (PeekMessage(msg, wnd, filterMin, filterMax, PM_REMOVE)) return msg->message != WM_QUIT;
+        WaitMessage();
+    }
+}
+
+BOOL WaitMessage()
+{
+    for (;;) {
+        Integer timeout = RunDueTimers();
+        if (QueueHasMessages()) return true;
+        if (!CurrentBackend().Wait(timeout)) {
+            if (QueueHasMessages()) return true;
+            String what = DescribeStall();
+            throw ELoopStalled(
+                "The message loop waits for input that cannot arrive: the queue is empty, no "
+                "timer is due on the virtual clock and no answer is prepared for a dialog" +
+                (what.empty() ? String() : " (waiting in " + what + ")"));
+        }
+        if (QueueHasMessages()) return true;
+    }
+}
+
+BOOL TranslateMessage(const MSG* msg)
+{
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return false;
+    BYTE state[256];
+    GetKeyboardState(state);
+    char ch = CharForKey(Word(msg->wParam), state);
+    if (!ch) return true;
+    bool sys = msg->message == WM_SYSKEYDOWN;
+    // The character is read next, before any input that came after the key.
+    MSG c = *msg;
+    c.message = sys ? WM_SYSCHAR : WM_CHAR;
+    c.wParam = WPARAM(Byte(ch));
+    std::lock_guard<std::mutex> g(Q().lock);
+    Q().posted.push_front(c);
+    return true;
+}
+
+LRESULT DispatchMessage(const MSG* msg)
+{
+    if (!msg || !msg->hwnd) return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        return 0;
+    }
+    Window* w = WindowOf(msg->hwnd);
+    if (!w) return 0;
+    LRESULT r = SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    if (msg->message == WM_PAINT) {
+        // A window procedure that ignores WM_PAINT would otherwise be asked forever.
+        if (Window* again = WindowOf(msg->hwnd)) {
+            if (!again->update.Empty() || again->ncPaint) ValidateRect(msg->hwnd, nullptr);
+            again->ncPaint = false;
+        }
+    }
+    return r;
+}
+
+DWORD GetMessageTime() { return Q().lastTime; }
+DWORD GetMessagePos() { return Q().lastPos; }
+
+DWORD GetQueueStatus(UINT flags)
+{
+    DWORD status = 0;
+    {
+        std::lock_guard<std::mutex> g(Q().lock);
+        for (const MSG& m : Q().posted) {
+            if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) status |= QS_KEY;
+            else if (m.message == WM_MOUSEMOVE) status |= QS_MOUSEMOVE;
+            else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) status |= QS_MOUSEBUTTON;
+            else if (m.message == WM_HOTKEY) status |= QS_HOTKEY;
+            else status |= QS_POSTMESSAGE;
+        }
+    }
+    RunDueTimers();
+    if (NextWindowToPaint()) status |= QS_PAINT;
+    if (HasPendingTimerMessage()) status |= QS_TIMER;
+    status &= flags;
+    return (status << 16) | status;
+}
+
+UINT RegisterWindowMessage(const char* name)
+{
+    static std::map<String, UINT> names;
+    static UINT next = 0xC000;
+    if (!name || !*name) return 0;
+    auto it = names.find(name);
+    if (it != names.end()) return it->second;
+    names[name] = next;
+    return next++;
+}
+
+UINT_PTR SetTimer(HWND wnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
+{
+    if (wnd && !IsWindow(wnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    elapse = Max<UINT>(elapse, 10);   // USER_TIMER_MINIMUM
+    auto& v = T().timers;
+    if (!wnd) id = T().nextThreadTimerId++;
+    // Setting an existing timer again restarts it with the new interval.
+    auto it = std::find_if(v.begin(), v.end(), [&](const WindowTimer& t) { return t.wnd == wnd && t.id == id; });
+    if (it == v.end()) {
+        v.push_back({});
+        it = v.end() - 1;
+    }
+    it->wnd = wnd;
+    it->id = id;
+    it->interval = elapse;
+    it->due = Ticks() + elapse;
+    it->proc = proc;
+    it->pending = false;
+    return wnd ? (id ? id : 1) : id;
+}
+
+BOOL KillTimer(HWND wnd, UINT_PTR id)
+{
+    auto& v = T().timers;
+    auto it = std::find_if(v.begin(), v.end(), [&](const WindowTimer& t) { return t.wnd == wnd && t.id == id; });
+    if (it == v.end()) return false;
+    v.erase(it);
+    return true;
+}
+
+namespace plat {
+
+void ResetQueueAndTimers()
+{
+    {
+        std::lock_guard<std::mutex> g(Q().lock);
+        Q().posted.clear();
+        Q().quit = false;
+    }
+    T().timers.clear();
+    T().internal.clear();
+}
+
+} // namespace plat

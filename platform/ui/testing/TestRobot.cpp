@@ -1,0 +1,359 @@
+// The test robot over the headless back end.
+#include "platform/ui/testing/TestRobot.h"
+
+#include "platform/core/Strings.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowImpl.h"
+
+#include <climits>
+#include <variant>
+
+namespace plat::test {
+namespace {
+
+struct Answer {
+    std::variant<TModalResult, String, std::function<void(TCustomForm*)>> what;
+};
+
+std::deque<Answer>& Answers()
+{
+    static std::deque<Answer> a;
+    return a;
+}
+
+String WithoutAmpersands(const String& s) { return StringReplace(s, "&", "", {rfReplaceAll}); }
+
+bool HasWork()
+{
+    MSG m;
+    return PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE) != 0;
+}
+
+void ClickScreen(TPoint p, TMouseButton button)
+{
+    MouseButton b = button == mbLeft ? MouseButton::Left : button == mbRight ? MouseButton::Right : MouseButton::Middle;
+    InjectMouseMove(p);
+    InjectMouseButton(b, true, p);
+    InjectMouseButton(b, false, p);
+}
+
+// Answers the innermost modal form with the next prepared answer; false when there is
+// nothing to answer with.
+bool AnswerModal()
+{
+    if (Answers().empty() || !Application) return false;
+    TCustomForm* form = Application->ModalForm();
+    if (!form) return false;
+    Answer a = std::move(Answers().front());
+    Answers().pop_front();
+    HWND h = form->GetHandle();
+    if (auto* result = std::get_if<TModalResult>(&a.what)) {
+        for (const DialogButtonInfo& b : DialogButtons(form))
+            if (b.result == *result) {
+                ClickScreen(ScreenPoint(b.control), mbLeft);
+                return true;
+            }
+        form->SetModalResult(*result);
+    } else if (auto* caption = std::get_if<String>(&a.what)) {
+        bool found = false;
+        for (const DialogButtonInfo& b : DialogButtons(form))
+            if (WithoutAmpersands(b.caption) == WithoutAmpersands(*caption)) {
+                ClickScreen(ScreenPoint(b.control), mbLeft);
+                found = true;
+                break;
+            }
+        if (!found)
+            throw EInvalidOperation("The dialog '" + form->GetText() + "' has no button '" + *caption + "'");
+    } else {
+        std::get<std::function<void(TCustomForm*)>>(a.what)(form);
+    }
+    // Wakes the modal loop so it looks at the form's modal result.
+    if (IsWindow(h)) PostMessage(h, WM_NULL, 0, 0);
+    return true;
+}
+
+} // namespace
+
+PlatformScope::PlatformScope(TDateTime start, TSize screen) : clock_(start, 0)
+{
+    ResetWindowSystem();
+    previous_ = SetBackend(MakeHeadlessBackend(screen));
+    Answers().clear();
+    hook_ = AddWaitHook([] { return AnswerModal(); });
+}
+
+PlatformScope::~PlatformScope()
+{
+    RemoveWaitHook(hook_);
+    Answers().clear();
+    ResetWindowSystem();
+    SetBackend(std::move(previous_));
+}
+
+void RunUntilIdle()
+{
+    for (Integer round = 0; round < 100000; ++round) {
+        RunIdleOnce();
+        RunDueTimers();
+        if (!HasWork()) return;
+    }
+    throw EInvalidOperation("RunUntilIdle: the message loop never becomes idle (a message keeps posting itself)");
+}
+
+void Advance(UInt64 ms)
+{
+    auto* clock = dynamic_cast<const VirtualClock*>(&CurrentClock());
+    if (!clock) throw EInvalidOperation("Advance needs the virtual clock of a PlatformScope");
+    auto* vc = const_cast<VirtualClock*>(clock);
+    UInt64 target = vc->Ticks() + ms;
+    RunUntilIdle();
+    for (Integer guard = 0; guard < 1000000; ++guard) {
+        Integer wait = RunDueTimers();
+        UInt64 now = vc->Ticks();
+        if (wait < 0 || now + UInt64(Max(wait, 0)) > target) break;
+        vc->Advance(UInt64(Max(wait, 1)));
+        RunUntilIdle();
+    }
+    if (vc->Ticks() < target) vc->Advance(target - vc->Ticks());
+    RunUntilIdle();
+}
+
+void KeyDown(Word vk)
+{
+    InjectKey(vk, true);
+    RunUntilIdle();
+}
+
+void KeyUp(Word vk)
+{
+    InjectKey(vk, false);
+    RunUntilIdle();
+}
+
+void PressKey(Word vk, TShiftState Shift)
+{
+    if (Shift.Contains(ssCtrl)) InjectKey(VK_CONTROL, true);
+    if (Shift.Contains(ssAlt)) InjectKey(VK_MENU, true);
+    if (Shift.Contains(ssShift)) InjectKey(VK_SHIFT, true);
+    InjectKey(vk, true);
+    InjectKey(vk, false);
+    if (Shift.Contains(ssShift)) InjectKey(VK_SHIFT, false);
+    if (Shift.Contains(ssAlt)) InjectKey(VK_MENU, false);
+    if (Shift.Contains(ssCtrl)) InjectKey(VK_CONTROL, false);
+    RunUntilIdle();
+}
+
+void PressKeys(const String& combination)
+{
+    static const std::pair<const char*, Word> names[] = {
+        {"ENTER", VK_RETURN}, {"RETURN", VK_RETURN}, {"TAB", VK_TAB}, {"ESC", VK_ESCAPE},
+        {"ESCAPE", VK_ESCAPE}, {"SPACE", VK_SPACE}, {"BACKSPACE", VK_BACK}, {"BACK", VK_BACK},
+        {"DELETE", VK_DELETE}, {"DEL", VK_DELETE}, {"INSERT", VK_INSERT}, {"INS", VK_INSERT},
+        {"HOME", VK_HOME}, {"END", VK_END}, {"PAGEUP", VK_PRIOR}, {"PGUP", VK_PRIOR},
+        {"PAGEDOWN", VK_NEXT}, {"PGDN", VK_NEXT}, {"LEFT", VK_LEFT}, {"RIGHT", VK_RIGHT},
+        {"UP", VK_UP}, {"DOWN", VK_DOWN}, {"MULTIPLY", VK_MULTIPLY}, {"ADD", VK_ADD},
+        {"SUBTRACT", VK_SUBTRACT}, {"DECIMAL", VK_DECIMAL}, {"DIVIDE", VK_DIVIDE},
+    };
+    TShiftState shift;
+    Word key = 0;
+    String rest = combination;
+    while (!rest.empty()) {
+        size_t plus = rest.find('+', 1);
+        String part = UpperCase(Trim(rest.substr(0, plus)));
+        rest = plus == String::npos ? String() : rest.substr(plus + 1);
+        if (part == "CTRL" || part == "CONTROL") shift += ssCtrl;
+        else if (part == "ALT") shift += ssAlt;
+        else if (part == "SHIFT") shift += ssShift;
+        else if (part.size() == 1) key = Word(Byte(VkKeyScan(part[0]) & 0xFF));
+        else if (part.size() >= 2 && part[0] == 'F' && StrToIntDef(part.substr(1), 0) >= 1 && StrToIntDef(part.substr(1), 0) <= 24)
+            key = Word(VK_F1 + StrToInt(part.substr(1)) - 1);
+        else if (part.size() == 7 && part.substr(0, 6) == "NUMPAD" && part[6] >= '0' && part[6] <= '9')
+            key = Word(VK_NUMPAD0 + (part[6] - '0'));
+        else {
+            bool found = false;
+            for (auto& [name, vk] : names)
+                if (part == name) {
+                    key = vk;
+                    found = true;
+                }
+            if (!found) throw EConvertError("Unknown key name '" + part + "' in '" + combination + "'");
+        }
+    }
+    if (!key) throw EConvertError("No key in '" + combination + "'");
+    PressKey(key, shift);
+}
+
+void TypeText(const String& text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        Byte c = Byte(text[i]);
+        if (c >= 0x80) {
+            // A double-byte character arrives as lead byte then trail byte.
+            String bytes(1, char(c));
+            if (IsDBCSLeadByte(c) && i + 1 < text.size()) bytes.push_back(text[++i]);
+            InjectText(bytes);
+            RunUntilIdle();
+            continue;
+        }
+        if (c == '\n' && i > 0 && text[i - 1] == '\r') continue;   // "\r\n" is one Enter
+        SHORT scan = (c == '\r' || c == '\n') ? SHORT(VK_RETURN) : VkKeyScan(char(c));
+        if (scan == -1) {
+            InjectText(String(1, char(c)));
+            RunUntilIdle();
+            continue;
+        }
+        TShiftState shift;
+        if (scan & 0x100) shift += ssShift;
+        if (scan & 0x200) shift += ssCtrl;
+        PressKey(Word(scan & 0xFF), shift);
+    }
+}
+
+TPoint ScreenPoint(TControl* control, TPoint at)
+{
+    if (at.X == INT32_MIN && at.Y == INT32_MIN) {
+        TRect r = control->GetClientRect();
+        at = {r.Width() / 2, r.Height() / 2};
+    }
+    return control->ClientToScreen(at);
+}
+
+void MoveMouse(TPoint screen)
+{
+    InjectMouseMove(screen);
+    RunUntilIdle();
+}
+
+void MoveTo(TControl* control, TPoint at) { MoveMouse(ScreenPoint(control, at)); }
+
+void MouseDown(TPoint screen, TMouseButton button)
+{
+    InjectMouseMove(screen);
+    InjectMouseButton(button == mbLeft ? MouseButton::Left : button == mbRight ? MouseButton::Right : MouseButton::Middle, true,
+                      screen);
+    RunUntilIdle();
+}
+
+void MouseUp(TPoint screen, TMouseButton button)
+{
+    InjectMouseMove(screen);
+    InjectMouseButton(button == mbLeft ? MouseButton::Left : button == mbRight ? MouseButton::Right : MouseButton::Middle, false,
+                      screen);
+    RunUntilIdle();
+}
+
+void ClickAt(TPoint screen, TMouseButton button)
+{
+    ClickScreen(screen, button);
+    RunUntilIdle();
+}
+
+void Click(TControl* control, TPoint at, TMouseButton button, TShiftState shift)
+{
+    TPoint p = ScreenPoint(control, at);
+    if (shift.Contains(ssCtrl)) InjectKey(VK_CONTROL, true);
+    if (shift.Contains(ssShift)) InjectKey(VK_SHIFT, true);
+    ClickScreen(p, button);
+    if (shift.Contains(ssShift)) InjectKey(VK_SHIFT, false);
+    if (shift.Contains(ssCtrl)) InjectKey(VK_CONTROL, false);
+    RunUntilIdle();
+}
+
+void DoubleClick(TControl* control, TPoint at)
+{
+    TPoint p = ScreenPoint(control, at);
+    ClickScreen(p, mbLeft);
+    ClickScreen(p, mbLeft);
+    RunUntilIdle();
+}
+
+void DragMouse(TPoint from, TPoint to, Integer steps)
+{
+    MouseDown(from);
+    steps = Max(steps, 1);
+    for (Integer i = 1; i <= steps; ++i)
+        MoveMouse({from.X + (to.X - from.X) * i / steps, from.Y + (to.Y - from.Y) * i / steps});
+    MouseUp(to);
+}
+
+void Wheel(TControl* control, Integer delta, TPoint at)
+{
+    InjectMouseWheel(delta, ScreenPoint(control, at));
+    RunUntilIdle();
+}
+
+void AnswerNextDialog(TModalResult result) { Answers().push_back({result}); }
+void AnswerNextDialog(const String& buttonCaption) { Answers().push_back({buttonCaption}); }
+void AnswerNextDialog(std::function<void(TCustomForm* form)> work) { Answers().push_back({std::move(work)}); }
+Integer PendingAnswers() { return Integer(Answers().size()); }
+void ClearAnswers() { Answers().clear(); }
+
+Picture SnapshotWindow(HWND wnd)
+{
+    RunUntilIdle();
+    Picture pic;
+    Window* w = WindowOf(wnd);
+    if (!w) return pic;
+    Window* root = w->Root();
+    SurfaceView v = WindowSurface(root->handle);
+    TPoint o = OffsetInRoot(w);
+    pic.width = w->rect.Width();
+    pic.height = w->rect.Height();
+    pic.px.resize(size_t(pic.width) * size_t(pic.height));
+    for (Integer y = 0; y < pic.height; ++y)
+        for (Integer x = 0; x < pic.width; ++x) {
+            Integer sx = o.X + x, sy = o.Y + y;
+            uint32_t p = (sx >= 0 && sy >= 0 && sx < v.width && sy < v.height) ? v.pixels[size_t(sy) * size_t(v.stride) + size_t(sx)] : 0;
+            pic.px[size_t(y) * size_t(pic.width) + size_t(x)] = p & 0xFFFFFF;
+        }
+    return pic;
+}
+
+Picture Snapshot(TControl* control)
+{
+    if (control->IsWindowed()) return SnapshotWindow(static_cast<TWinControl*>(control)->GetHandle());
+    TWinControl* parent = control->GetParent();
+    if (!parent) return {};
+    Picture whole = SnapshotWindow(parent->GetHandle());
+    Window* w = WindowOf(parent->GetHandle());
+    Picture pic;
+    pic.width = control->GetWidth();
+    pic.height = control->GetHeight();
+    pic.px.resize(size_t(pic.width) * size_t(pic.height));
+    for (Integer y = 0; y < pic.height; ++y)
+        for (Integer x = 0; x < pic.width; ++x) {
+            Integer sx = w->client.Left + control->GetLeft() + x, sy = w->client.Top + control->GetTop() + y;
+            pic.px[size_t(y) * size_t(pic.width) + size_t(x)] =
+                (sx >= 0 && sy >= 0 && sx < whole.width && sy < whole.height) ? whole.At(sx, sy) : 0;
+        }
+    return pic;
+}
+
+bool SavePng(TControl* control, const std::string& path) { return WritePng(Snapshot(control), path); }
+
+std::vector<MessageBoxRecord> MessageBoxes()
+{
+    std::vector<MessageBoxRecord> out;
+    for (const RecordedEvent& e : plat::Recorded("messagebox")) {
+        MessageBoxRecord r;
+        r.text = e.text;
+        if (e.details.size() >= 3) {
+            r.caption = e.details[0];
+            String list = e.details[1];
+            while (!list.empty()) {
+                size_t comma = list.find(',');
+                r.buttons.push_back(list.substr(0, comma));
+                list = comma == String::npos ? String() : list.substr(comma + 1);
+            }
+            r.result = StrToIntDef(e.details[2], 0);
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+Integer BeepCount() { return Integer(plat::Recorded("beep").size()); }
+
+std::vector<RecordedEvent> Recorded(const String& kind) { return plat::Recorded(kind); }
+
+} // namespace plat::test

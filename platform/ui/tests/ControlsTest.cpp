@@ -1,0 +1,498 @@
+// The control classes on a form: focus and tab order, dialog keys and key preview, mouse
+// enter/leave and capture, painting into a given DC, alignment and anchors, parent
+// notifications, window re-creation and TTimer.
+#include "platform/gfx/testing/PictureTest.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/testing/TestRobot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace plat::test;
+
+namespace {
+
+std::vector<std::string>* gEvents = nullptr;
+
+void Note(const std::string& s)
+{
+    if (gEvents) gEvents->push_back(s);
+}
+
+// A focusable windowed control that fills itself with its colour.
+class TBox : public TCustomControl {
+    TALO_CLASS(TBox, TCustomControl)
+public:
+    explicit TBox(TComponent* owner) : TCustomControl(owner)
+    {
+        SetTabStop(true);
+        controlStyle_ += csAcceptsControls;
+    }
+    void Dispatch(TMessage& m) override
+    {
+        if (m.Msg == CM_MOUSEENTER || m.Msg == CM_MOUSELEAVE) {
+            if (m.LParam)
+                Note(GetName() + (m.Msg == CM_MOUSEENTER ? " hears enter of " : " hears leave of ") +
+                     reinterpret_cast<TControl*>(m.LParam)->GetName());
+        }
+        TCustomControl::Dispatch(m);
+    }
+
+protected:
+    void Paint() override
+    {
+        GetCanvas()->GetBrush()->SetColor(GetColor());
+        GetCanvas()->FillRect(GetClientRect());
+    }
+};
+
+// A windowless control drawing a frame and a filled middle.
+class TMark : public TGraphicControl {
+    TALO_CLASS(TMark, TGraphicControl)
+public:
+    explicit TMark(TComponent* owner) : TGraphicControl(owner) {}
+    TColor Fill = clRed;
+
+protected:
+    void Paint() override
+    {
+        GetCanvas()->GetBrush()->SetColor(Fill);
+        GetCanvas()->FillRect(GetClientRect());
+    }
+};
+
+template <class T>
+T* Add(TWinControl* parent, const String& name, TRect r)
+{
+    T* c = new T(GetParentForm(parent) ? static_cast<TComponent*>(GetParentForm(parent)) : parent);
+    c->SetName(name);
+    c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    c->SetParent(parent);
+    return c;
+}
+
+void LogFocus(TWinControl* c)
+{
+    c->OnEnter = TNotifyEvent([c](TObject*) { Note("enter " + c->GetName()); });
+    c->OnExit = TNotifyEvent([c](TObject*) { Note("exit " + c->GetName()); });
+}
+
+class ControlsOnAForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gEvents = &events;
+        form = new TForm(Application);
+        form->SetName("Form");
+        form->SetBounds(100, 100, 400, 300);
+        e1 = Add<TBox>(form, "E1", Bounds(10, 10, 80, 20));
+        panel = Add<TBox>(form, "P", Bounds(10, 40, 200, 100));
+        panel->SetTabStop(false);
+        p1 = Add<TBox>(panel, "P1", Bounds(10, 10, 80, 20));
+        p2 = Add<TBox>(panel, "P2", Bounds(10, 40, 80, 20));
+        e2 = Add<TBox>(form, "E2", Bounds(10, 160, 80, 20));
+        for (TWinControl* c : std::vector<TWinControl*>{e1, panel, p1, p2, e2}) LogFocus(c);
+    }
+    void TearDown() override { gEvents = nullptr; }
+    std::string FocusName() { return Screen->GetActiveControl() ? Screen->GetActiveControl()->GetName() : "-"; }
+
+    PlatformScope platform;
+    std::vector<std::string> events;
+    TForm* form = nullptr;
+    TBox *e1 = nullptr, *panel = nullptr, *p1 = nullptr, *p2 = nullptr, *e2 = nullptr;
+};
+
+TEST_F(ControlsOnAForm, TabWalksNestedContainersAndShiftTabWalksBack)
+{
+    form->Show();
+    RunUntilIdle();
+    EXPECT_EQ(FocusName(), "E1");   // the first tab stop gets the focus
+    std::vector<std::string> order;
+    for (int i = 0; i < 4; ++i) {
+        PressKey(VK_TAB);
+        order.push_back(FocusName());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"P1", "P2", "E2", "E1"}));
+    order.clear();
+    for (int i = 0; i < 2; ++i) {
+        PressKey(VK_TAB, {ssShift});
+        order.push_back(FocusName());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"E2", "P2"}));
+    // A posted Tab key moves the focus exactly like a typed one.
+    PostMessage(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    RunUntilIdle();
+    EXPECT_EQ(FocusName(), "E2");
+    EXPECT_TRUE(e2->Focused());
+    // Arrows move among the siblings of the focused control only.
+    p1->SetFocus();
+    PressKey(VK_DOWN);
+    EXPECT_EQ(FocusName(), "P2");
+    PressKey(VK_DOWN);
+    EXPECT_EQ(FocusName(), "P1");
+}
+
+TEST_F(ControlsOnAForm, TabOrderCanBeRearranged)
+{
+    e2->SetTabOrder(0);
+    std::vector<TWinControl*> list;
+    form->GetTabOrderList(list);
+    std::vector<std::string> names;
+    for (TWinControl* c : list) names.push_back(c->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"E2", "E1", "P", "P1", "P2"}));
+    form->Show();
+    EXPECT_EQ(FocusName(), "E2");
+}
+
+TEST_F(ControlsOnAForm, ExitRunsUpToTheCommonParentBeforeEnterRunsDown)
+{
+    form->Show();
+    p1->SetFocus();
+    events.clear();
+    int changes = 0;
+    Screen->OnActiveControlChange = TNotifyEvent([&](TObject*) { ++changes; });
+    e2->SetFocus();
+    EXPECT_EQ(events, (std::vector<std::string>{"exit P1", "exit P", "enter E2"}));
+    EXPECT_EQ(changes, 1);
+    events.clear();
+    p2->SetFocus();
+    EXPECT_EQ(events, (std::vector<std::string>{"exit E2", "enter P", "enter P2"}));
+}
+
+TEST_F(ControlsOnAForm, AControlCanTakeTheFocusBackWhileItIsLeft)
+{
+    form->Show();
+    e2->SetFocus();
+    e2->OnExit = TNotifyEvent([this](TObject*) {
+        Note("exit E2");
+        e2->SetFocus();
+    });
+    events.clear();
+    PressKey(VK_TAB);   // towards E1
+    EXPECT_EQ(FocusName(), "E2");
+    EXPECT_TRUE(e2->Focused());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "enter E1"), 0);
+    EXPECT_EQ(events.front(), "exit E2");
+}
+
+TEST_F(ControlsOnAForm, KeyPreviewLetsTheFormSeeKeysFirstAndSwallowThem)
+{
+    form->SetKeyPreview(true);
+    form->OnKeyDown = TKeyEvent([](TObject*, Word& key, TShiftState) {
+        Note("form " + std::to_string(key));
+        if (key == VK_F2) key = 0;   // swallowed
+    });
+    e1->OnKeyDown = TKeyEvent([](TObject*, Word& key, TShiftState) { Note("E1 " + std::to_string(key)); });
+    e1->OnKeyPress = TKeyPressEvent([](TObject*, char& key) { Note(std::string("E1 char ") + key); });
+    form->Show();
+    e1->SetFocus();
+    events.clear();
+    PressKey(VK_F2);
+    PressKey(VK_F3);
+    TypeText("x");
+    EXPECT_EQ(events, (std::vector<std::string>{"form 113", "form 114", "E1 114", "form 88", "E1 88", "E1 char x"}));
+}
+
+TEST_F(ControlsOnAForm, MouseEnterAndLeaveFollowTheMouseAcrossNestedControls)
+{
+    TMark* mark = Add<TMark>(panel, "M", Bounds(100, 10, 50, 50));
+    for (TControl* c : {static_cast<TControl*>(form), static_cast<TControl*>(panel), static_cast<TControl*>(mark)}) {
+        c->OnMouseEnter = TNotifyEvent([c](TObject*) { Note("enter " + c->GetName()); });
+        c->OnMouseLeave = TNotifyEvent([c](TObject*) { Note("leave " + c->GetName()); });
+    }
+    form->Show();
+    MoveTo(form, {300, 200});
+    events.clear();
+    MoveTo(panel, {50, 80});
+    MoveTo(mark, {5, 5});
+    MoveTo(panel, {50, 80});
+    std::vector<std::string> own;
+    for (const std::string& e : events)
+        if (e.find("hears") == std::string::npos) own.push_back(e);
+    EXPECT_EQ(own, (std::vector<std::string>{"leave Form", "enter P", "leave P", "enter M", "leave M", "enter P"}));
+    // The container hears about its windowless child coming and going.
+    EXPECT_NE(std::find(events.begin(), events.end(), "P hears enter of M"), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "P hears leave of M"), events.end());
+}
+
+TEST_F(ControlsOnAForm, APressedControlKeepsTheMouseUntilRelease)
+{
+    TMark* mark = Add<TMark>(form, "M", Bounds(250, 10, 40, 40));
+    int clicks = 0;
+    mark->OnClick = TNotifyEvent([&](TObject*) { ++clicks; });
+    mark->OnMouseMove = TMouseMoveEvent([](TObject*, TShiftState, Integer x, Integer y) {
+        Note("move " + std::to_string(x) + "," + std::to_string(y));
+    });
+    mark->OnMouseUp = TMouseEvent([](TObject*, TMouseButton, TShiftState, Integer x, Integer y) {
+        Note("up " + std::to_string(x) + "," + std::to_string(y));
+    });
+    form->Show();
+    TPoint inside = ScreenPoint(mark, {10, 10});
+    MouseDown(inside);
+    events.clear();
+    MoveMouse({inside.X + 200, inside.Y + 300});   // far outside the form
+    MouseUp({inside.X + 200, inside.Y + 300});
+    EXPECT_EQ(events, (std::vector<std::string>{"move 210,310", "up 210,310"}));
+    EXPECT_EQ(clicks, 0);   // released outside: no click
+    Click(mark);
+    EXPECT_EQ(clicks, 1);
+    // The control under the mouse chooses the cursor.
+    mark->SetCursor(crHandPoint);
+    MoveTo(mark, {3, 3});
+    EXPECT_EQ(GetCursor(), Screen->GetCursors(crHandPoint));
+    MoveTo(form, {5, 5});
+    EXPECT_EQ(GetCursor(), Screen->GetCursors(crArrow));
+}
+
+TEST_F(ControlsOnAForm, PaintingIntoAGivenDcDrawsWindowlessChildrenToo)
+{
+    panel->SetColor(clBlue);
+    TMark* mark = Add<TMark>(panel, "M", Bounds(20, 30, 10, 5));
+    form->Show();
+    RunUntilIdle();
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bm = CreateCompatibleBitmap(screen, 200, 100);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(mem, bm);
+    panel->Perform(WM_PAINT, reinterpret_cast<WPARAM>(mem), 0);
+    Picture pic = Snapshot(mem);
+    EXPECT_EQ(pic.At(5, 5), 0x0000FFu);     // the panel's own painting
+    EXPECT_EQ(pic.At(22, 32), 0xFF0000u);   // its windowless child
+    // WM_PRINTCLIENT draws the same into a given DC.
+    RECT area = Rect(0, 0, 200, 100);
+    FillRect(mem, &area, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendMessage(panel->GetHandle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), 4 /* PRF_CLIENT */);
+    EXPECT_EQ(Snapshot(mem).px, pic.px);
+    // PaintTo pictures the form with its windowed children at their places.
+    HBITMAP whole = CreateCompatibleBitmap(mem, 400, 300);
+    SelectObject(mem, whole);
+    form->PaintTo(mem, 0, 0);
+    Picture all = Snapshot(mem);
+    TPoint inForm = mark->ClientToScreen({1, 1});
+    POINT formOrigin = {form->GetLeft(), form->GetTop()};
+    EXPECT_EQ(all.At(inForm.X - formOrigin.X, inForm.Y - formOrigin.Y), 0xFF0000u);
+    SelectObject(mem, old);
+    DeleteObject(bm);
+    DeleteObject(whole);
+    DeleteDC(mem);
+}
+
+// A control that paints nothing of its own.
+class TClear : public TCustomControl {
+    TALO_CLASS(TClear, TCustomControl)
+public:
+    explicit TClear(TComponent* owner) : TCustomControl(owner) {}
+};
+
+TEST_F(ControlsOnAForm, ParentBackgroundShowsWhatTheParentPaintsBehindAControl)
+{
+    form->OnPaint = TNotifyEvent([this](TObject*) {
+        form->GetCanvas()->GetBrush()->SetColor(clRed);
+        form->GetCanvas()->FillRect(Rect(0, 200, 400, 210));
+    });
+    TClear* plain = Add<TClear>(form, "Plain", Bounds(100, 190, 20, 30));
+    TClear* seeThrough = Add<TClear>(form, "See", Bounds(200, 190, 20, 30));
+    seeThrough->SetParentBackground(true);
+    TClear* buffered = Add<TClear>(form, "Buf", Bounds(300, 190, 20, 30));
+    buffered->SetParentBackground(true);
+    buffered->SetDoubleBuffered(true);
+    form->Show();
+    EXPECT_NE(Snapshot(plain).At(5, 15), 0xFF0000u);
+    EXPECT_EQ(Snapshot(seeThrough).At(5, 15), 0xFF0000u);
+    EXPECT_NE(Snapshot(seeThrough).At(5, 5), 0xFF0000u);
+    EXPECT_EQ(Snapshot(buffered).px, Snapshot(seeThrough).px);
+}
+
+TEST_F(ControlsOnAForm, AlignedControlsShareTheClientAreaAndAnchorsFollowResizes)
+{
+    TForm* f = new TForm(Application);
+    f->SetClientWidth(300);
+    f->SetClientHeight(200);
+    auto* top = Add<TBox>(f, "Top", Bounds(0, 0, 10, 30));
+    auto* bottom = Add<TBox>(f, "Bottom", Bounds(0, 0, 10, 20));
+    auto* left = Add<TBox>(f, "Left", Bounds(0, 0, 50, 10));
+    auto* client = Add<TBox>(f, "Client", Bounds(0, 0, 10, 10));
+    auto* corner = Add<TBox>(f, "Corner", Bounds(260, 170, 30, 20));
+    corner->SetAnchors({akRight, akBottom});
+    top->SetAlign(alTop);
+    bottom->SetAlign(alBottom);
+    left->SetAlign(alLeft);
+    client->SetAlign(alClient);
+    f->Show();
+    EXPECT_EQ(f->GetClientWidth(), 300);
+    EXPECT_EQ(top->GetBoundsRect(), Rect(0, 0, 300, 30));
+    EXPECT_EQ(bottom->GetBoundsRect(), Rect(0, 180, 300, 200));
+    EXPECT_EQ(left->GetBoundsRect(), Rect(0, 30, 50, 180));
+    EXPECT_EQ(client->GetBoundsRect(), Rect(50, 30, 300, 180));
+    f->SetClientWidth(400);
+    f->SetClientHeight(250);
+    EXPECT_EQ(client->GetBoundsRect(), Rect(50, 30, 400, 230));
+    EXPECT_EQ(corner->GetBoundsRect(), Rect(360, 220, 390, 240));
+}
+
+TEST_F(ControlsOnAForm, ParentPropertiesFlowDownUntilAChildSetsItsOwn)
+{
+    form->GetFont()->SetSize(14);
+    EXPECT_EQ(p1->GetFont()->GetSize(), 14);
+    p1->GetFont()->SetSize(9);
+    EXPECT_FALSE(p1->GetParentFont());
+    form->GetFont()->SetSize(20);
+    EXPECT_EQ(p2->GetFont()->GetSize(), 20);
+    EXPECT_EQ(p1->GetFont()->GetSize(), 9);
+
+    panel->SetColor(clYellow);
+    EXPECT_EQ(p1->GetColor(), clYellow);
+    p2->SetColor(clLime);
+    panel->SetColor(clAqua);
+    EXPECT_EQ(p1->GetColor(), clAqua);
+    EXPECT_EQ(p2->GetColor(), clLime);
+}
+
+TEST_F(ControlsOnAForm, VisibilityEnablingAndRecreationReachTheWindow)
+{
+    form->Show();
+    HWND old = p1->GetHandle();
+    p1->SetText("Cash");
+    p1->SetVisible(false);
+    EXPECT_FALSE(IsWindowVisible(old));
+    panel->SetEnabled(false);
+    EXPECT_FALSE(IsWindowEnabled(panel->GetHandle()));
+    EXPECT_FALSE(p2->CanFocus());   // a disabled container's children cannot take the focus
+    panel->SetEnabled(true);
+    p1->SetVisible(true);
+    p1->SetFocus();
+    p1->RecreateWnd();
+    EXPECT_NE(p1->GetHandle(), old);
+    EXPECT_FALSE(IsWindow(old));
+    EXPECT_EQ(p1->GetText(), "Cash");
+    EXPECT_EQ(p1->GetBoundsRect(), Bounds(10, 10, 80, 20));
+    EXPECT_TRUE(p1->Focused());
+    EXPECT_TRUE(IsWindowVisible(p1->GetHandle()));
+}
+
+TEST_F(ControlsOnAForm, DraggingAControlAsksTargetsAndDropsOnTheOneThatAccepts)
+{
+    TMark* source = Add<TMark>(form, "Src", Bounds(250, 10, 30, 30));
+    source->SetDragMode(dmAutomatic);
+    e2->OnDragOver = TDragOverEvent([](TObject*, TObject* src, Integer x, Integer y, TDragState st, bool& accept) {
+        accept = src && static_cast<TControl*>(src)->GetName() == "Src";
+        Note("over " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(st));
+    });
+    e2->OnDragDrop = TDragDropEvent([](TObject*, TObject* src, Integer x, Integer y) {
+        Note("drop " + static_cast<TControl*>(src)->GetName() + " " + std::to_string(x) + "," + std::to_string(y));
+    });
+    source->OnEndDrag = TEndDragEvent([](TObject*, TObject* target, Integer, Integer) {
+        Note(std::string("end ") + (target ? static_cast<TControl*>(target)->GetName() : "nil"));
+    });
+    form->Show();
+    events.clear();
+    DragMouse(ScreenPoint(source), ScreenPoint(e2, {5, 6}), 3);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "over 5,6 0");   // entered at the final position
+    EXPECT_EQ(events[events.size() - 2], "drop Src 5,6");
+    EXPECT_EQ(events.back(), "end E2");
+    EXPECT_FALSE(source->Dragging());
+
+    // Dropped where nobody accepts: the drag ends without a target.
+    events.clear();
+    DragMouse(ScreenPoint(source), ScreenPoint(e1), 3);
+    EXPECT_EQ(events, (std::vector<std::string>{"end nil"}));
+    // Too small a move is a click, not a drag.
+    events.clear();
+    int clicks = 0;
+    source->SetDragMode(dmManual);
+    source->OnMouseDown = TMouseEvent([&](TObject*, TMouseButton, TShiftState, Integer, Integer) { source->BeginDrag(false); });
+    source->OnClick = TNotifyEvent([&](TObject*) { ++clicks; });
+    DragMouse(ScreenPoint(source), ScreenPoint(source, {17, 16}), 1);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ControlsOnAForm, TheWheelGoesToTheFocusedControlAndUpToItsParents)
+{
+    form->Show();
+    p1->SetFocus();
+    std::vector<Integer> deltas;
+    panel->OnMouseWheel = TMouseWheelEvent([&](TObject*, TShiftState, Integer delta, TPoint, bool& handled) {
+        deltas.push_back(delta);
+        handled = true;
+    });
+    Wheel(e1, -WHEEL_DELTA);   // over E1, but P1 has the focus: P1 passes it on to P
+    EXPECT_EQ(deltas, (std::vector<Integer>{-120}));
+}
+
+TEST_F(ControlsOnAForm, AWindowlessControlsCanvasDrawsAtItsPlaceInTheParent)
+{
+    TMark* mark = Add<TMark>(panel, "M", Bounds(120, 40, 10, 10));
+    mark->Fill = clWhite;
+    form->Show();
+    RunUntilIdle();
+    mark->GetCanvas()->GetBrush()->SetColor(clGreen);
+    mark->GetCanvas()->FillRect(Rect(0, 0, 4, 4));
+    mark->GetCanvas()->FillRect(Rect(8, 8, 20, 20));   // clipped to the control
+    FreeDeviceContexts();
+    Picture p = Snapshot(panel);
+    EXPECT_EQ(p.At(121, 41), 0x008000u);
+    EXPECT_EQ(p.At(125, 45), 0xFFFFFFu);
+    EXPECT_EQ(p.At(129, 49), 0x008000u);
+    EXPECT_NE(p.At(131, 51), 0x008000u);
+}
+
+TEST_F(ControlsOnAForm, SizeRulesLimitWhatSetBoundsGets)
+{
+    e1->GetConstraints()->SetMinWidth(50);
+    e1->GetConstraints()->SetMaxHeight(30);
+    e1->SetBounds(0, 0, 20, 100);
+    EXPECT_EQ(e1->GetBoundsRect(), Rect(0, 0, 50, 30));
+    e1->OnCanResize = TCanResizeEvent([](TObject*, Integer& w, Integer&, bool& resize) { resize = w < 200; });
+    e1->SetWidth(300);
+    EXPECT_EQ(e1->GetWidth(), 50);
+    // An auto-sized container wraps its children.
+    panel->SetAutoSize(true);
+    EXPECT_EQ(panel->GetWidth(), 90);
+    EXPECT_EQ(panel->GetHeight(), 60);
+    // Scaling scales positions and sizes of the children too.
+    e2->ScaleBy(3, 2);
+    EXPECT_EQ(e2->GetBoundsRect(), Rect(15, 240, 135, 270));
+    // Custom alignment asks the container where each control goes.
+    TBox* custom = Add<TBox>(form, "C", Bounds(0, 0, 10, 10));
+    form->OnAlignPosition = TAlignPositionEvent([](TWinControl*, TControl*, Integer& l, Integer& t, Integer& w, Integer& h, TRect&) {
+        l = 7;
+        t = 8;
+        w = 9;
+        h = 10;
+    });
+    custom->SetAlign(alCustom);
+    EXPECT_EQ(custom->GetBoundsRect(), Bounds(7, 8, 9, 10));
+}
+
+TEST(UiTimer, RestartsCountingOnlyWhenIntervalOrStateChanges)
+{
+    PlatformScope platform;
+    TTimer timer(nullptr);
+    std::vector<UInt64> fired;
+    timer.SetInterval(100);
+    timer.OnTimer = TNotifyEvent([&](TObject*) { fired.push_back(platform.Clock().Ticks()); });
+    Advance(250);
+    EXPECT_EQ(fired, (std::vector<UInt64>{100, 200}));
+    timer.SetInterval(100);   // same interval: the count goes on
+    timer.SetEnabled(true);   // same state: the count goes on
+    Advance(50);
+    EXPECT_EQ(fired.back(), 300u);
+    timer.SetInterval(40);    // t = 300: restarts from here
+    Advance(100);
+    EXPECT_EQ(fired, (std::vector<UInt64>{100, 200, 300, 340, 380}));
+    timer.SetEnabled(false);
+    Advance(100);
+    EXPECT_EQ(fired.size(), 5u);
+    timer.SetEnabled(true);   // t = 500
+    Advance(40);
+    EXPECT_EQ(fired.back(), 540u);
+}
+
+} // namespace

@@ -1,0 +1,442 @@
+// Forms and the application: modal loops and their results, closing, the error box for
+// exceptions in handlers, message boxes and dialogs answered by the robot, hints, the
+// scroll box, and the picture of a small form.
+#include "platform/gfx/testing/PictureTest.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/testing/TestRobot.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace plat;
+using namespace plat::test;
+
+namespace {
+
+// A button that sets its form's modal result when clicked.
+class TResultButton : public TCustomControl {
+    TALO_CLASS(TResultButton, TCustomControl)
+public:
+    explicit TResultButton(TComponent* owner) : TCustomControl(owner) { SetTabStop(true); }
+    TModalResult Result = mrNone;
+    void Click() override
+    {
+        if (Result != mrNone) GetParentForm(this)->SetModalResult(Result);
+        TCustomControl::Click();
+    }
+
+protected:
+    void Paint() override
+    {
+        RECT r = GetClientRect();
+        DrawFrameControl(GetCanvas()->GetHandle(), &r, DFC_BUTTON, DFCS_BUTTONPUSH);
+    }
+};
+
+TResultButton* AddButton(TForm* form, TModalResult result, TRect r)
+{
+    auto* b = new TResultButton(form);
+    b->Result = result;
+    b->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    b->SetParent(form);
+    return b;
+}
+
+TEST(UiModal, ShowModalReturnsTheResultOfTheButtonAndNestsDialogs)
+{
+    PlatformScope platform;
+    auto* outer = new TForm(Application);
+    outer->SetBounds(50, 50, 300, 200);
+    TResultButton* open = AddButton(outer, mrNone, Bounds(10, 10, 80, 25));
+    AddButton(outer, mrOk, Bounds(100, 10, 80, 25));
+    auto* inner = new TForm(Application);
+    inner->SetBounds(80, 80, 200, 100);
+    AddButton(inner, mrYes, Bounds(10, 10, 80, 25));
+    Integer innerResult = -1;
+    bool outerDisabledMeanwhile = false;
+    open->OnClick = TNotifyEvent([&](TObject*) {
+        innerResult = inner->ShowModal();
+    });
+    AnswerNextDialog([&](TCustomForm* f) { Click(static_cast<TForm*>(f)->GetControls(0)); });   // opens the inner
+    AnswerNextDialog([&](TCustomForm* f) {
+        outerDisabledMeanwhile = !IsWindowEnabled(outer->GetHandle());
+        Click(f->GetControls(0));   // Yes
+    });
+    AnswerNextDialog([&](TCustomForm* f) { Click(f->GetControls(1)); });   // OK
+    EXPECT_EQ(outer->ShowModal(), mrOk);
+    EXPECT_EQ(innerResult, mrYes);
+    EXPECT_TRUE(outerDisabledMeanwhile);
+    EXPECT_FALSE(outer->GetVisible());
+    EXPECT_EQ(PendingAnswers(), 0);
+}
+
+TEST(UiForms, ShowActivateDeactivateAndHideComeInOrder)
+{
+    PlatformScope platform;
+    std::vector<std::string> events;
+    auto make = [&](const std::string& name) {
+        auto* f = new TForm(Application);
+        f->SetBounds(name == "A" ? 0 : 300, 0, 200, 100);
+        f->OnShow = TNotifyEvent([&events, name](TObject*) { events.push_back("show " + name); });
+        f->OnHide = TNotifyEvent([&events, name](TObject*) { events.push_back("hide " + name); });
+        f->OnActivate = TNotifyEvent([&events, name](TObject*) { events.push_back("activate " + name); });
+        f->OnDeactivate = TNotifyEvent([&events, name](TObject*) { events.push_back("deactivate " + name); });
+        return f;
+    };
+    TForm* a = make("A");
+    TForm* b = make("B");
+    a->Show();
+    b->Show();
+    EXPECT_EQ(Screen->GetActiveForm(), b);
+    ClickAt({100, 50});   // into A
+    EXPECT_EQ(Screen->GetActiveForm(), a);
+    b->Hide();
+    EXPECT_EQ(events, (std::vector<std::string>{"show A", "activate A", "show B", "deactivate A", "activate B",
+                                                "deactivate B", "activate A", "hide B"}));
+}
+
+TEST(UiModal, AModalLoopWithoutAnAnswerStopsWithTheDialogNamed)
+{
+    PlatformScope platform;
+    try {
+        MessageDlg("找零 3.50", mtInformation, {mbOK}, 0);
+        FAIL() << "expected the loop to stall";
+    } catch (const ELoopStalled& e) {
+        EXPECT_NE(std::string(e.what()).find("找零 3.50"), std::string::npos) << e.what();
+    }
+}
+
+TEST(UiModal, ClosingAsksOnCloseQueryThenActsOnTheCloseAction)
+{
+    PlatformScope platform;
+    auto* form = new TForm(Application);
+    bool allow = false;
+    TCloseAction action = caHide;
+    bool destroyed = false;
+    form->OnCloseQuery = TCloseQueryEvent([&](TObject*, bool& canClose) { canClose = allow; });
+    form->OnClose = TCloseEvent([&](TObject*, TCloseAction& a) { a = action; });
+    form->OnDestroy = TNotifyEvent([&](TObject*) { destroyed = true; });
+    form->Show();
+    form->Close();
+    EXPECT_TRUE(form->GetVisible());
+    allow = true;
+    action = caNone;
+    form->Close();
+    EXPECT_TRUE(form->GetVisible());
+    action = caHide;
+    form->Close();
+    EXPECT_FALSE(form->GetVisible());
+    form->Show();
+    action = caFree;
+    PostMessage(form->GetHandle(), WM_CLOSE, 0, 0);
+    RunUntilIdle();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(Screen->GetFormCount(), 0);
+}
+
+TEST(UiApplication, RunEndsWhenTheMainFormClosesThroughItsCloseBox)
+{
+    PlatformScope platform;
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->SetPosition(poScreenCenter);
+    main->SetBounds(0, 0, 200, 100);
+    main->SetText("销售");
+    int idles = 0;
+    Application->OnIdle = TIdleEvent([&](TObject*, bool&) {
+        if (++idles == 1) {
+            // The close box sits at the right end of the caption.
+            RECT r;
+            GetWindowRect(main->GetHandle(), &r);
+            ClickAt({r.Right - 12, r.Top + 12});
+        }
+    });
+    Application->Run();
+    EXPECT_TRUE(Application->GetTerminated());
+    EXPECT_EQ(Application->GetMainForm(), main);
+    EXPECT_EQ(main->GetBoundsRect(), Bounds((1024 - 200) / 2, (768 - 100) / 2, 200, 100));
+    char title[16];
+    GetWindowText(main->GetHandle(), title, sizeof title);
+    EXPECT_STREQ(title, "销售");
+}
+
+TEST(UiForms, BorderStylePositionAndOpacityReachTheWindow)
+{
+    PlatformScope platform;
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->SetBounds(100, 50, 400, 300);
+    main->Show();
+    auto* dialog = new TForm(Application);
+    dialog->SetBorderStyle(bsDialog);
+    dialog->SetPosition(poMainFormCenter);
+    dialog->SetBounds(0, 0, 200, 100);
+    dialog->SetFormStyle(fsStayOnTop);
+    dialog->SetAlphaBlend(true);
+    dialog->SetAlphaBlendValue(200);
+    dialog->Show();
+    HWND h = dialog->GetHandle();
+    EXPECT_EQ(dialog->GetBoundsRect(), Bounds(200, 150, 200, 100));
+    DWORD style = DWORD(GetWindowLong(h, GWL_STYLE)), ex = DWORD(GetWindowLong(h, GWL_EXSTYLE));
+    EXPECT_EQ(style & (WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX), DWORD(WS_CAPTION));
+    EXPECT_TRUE(ex & WS_EX_DLGMODALFRAME);
+    EXPECT_TRUE(ex & WS_EX_TOPMOST);
+    EXPECT_EQ(WindowAlpha(h), 200);
+    main->BringToFront();
+    EXPECT_EQ(WindowFromPoint({300, 200}), h);   // stay-on-top wins over the activated main form
+    Application->Minimize();
+    EXPECT_TRUE(IsIconic(main->GetHandle()));
+    Application->Restore();
+    EXPECT_FALSE(IsIconic(main->GetHandle()));
+    dialog->SetWindowState(wsMaximized);
+    EXPECT_TRUE(IsZoomed(h));
+    EXPECT_EQ(dialog->GetWindowState(), wsMaximized);
+    EXPECT_EQ(dialog->GetWidth(), 1024);
+}
+
+TEST(UiForms, ANewBorderStyleRemakesTheWindowKeepingChildrenAndFocus)
+{
+    PlatformScope platform;
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 200, 200);
+    TResultButton* child = AddButton(form, mrNone, Bounds(10, 10, 50, 50));
+    int shows = 0;
+    form->OnShow = TNotifyEvent([&](TObject*) { ++shows; });
+    form->Show();
+    HWND old = child->GetHandle();
+    form->SetBorderStyle(bsDialog);
+    RunUntilIdle();
+    EXPECT_FALSE(IsWindow(old));
+    EXPECT_TRUE(IsWindowVisible(child->GetHandle()));
+    EXPECT_TRUE(child->Focused());
+    EXPECT_EQ(shows, 1);
+}
+
+TEST(UiErrors, AnExceptionInAHandlerShowsTheErrorBoxAndAbortIsSilent)
+{
+    PlatformScope platform;
+    Application->SetTitle("收银台");
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 200, 100);
+    TResultButton* b = AddButton(form, mrNone, Bounds(10, 10, 80, 25));
+    bool abort = false;
+    b->OnClick = TNotifyEvent([&](TObject*) {
+        if (abort) Abort();
+        throw EConvertError("'12,5x' is not a valid floating point value");
+    });
+    form->Show();
+    AnswerNextDialog(mrOk);
+    Click(b);
+    std::vector<MessageBoxRecord> boxes = MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "收银台");
+    EXPECT_EQ(boxes[0].text, "'12,5x' is not a valid floating point value.");
+    EXPECT_EQ(boxes[0].buttons, (std::vector<String>{"确定"}));
+    EXPECT_TRUE(form->GetVisible());   // back in the loop, the form still there
+
+    abort = true;
+    Click(b);
+    EXPECT_EQ(MessageBoxes().size(), 1u);
+}
+
+TEST(UiDialogs, MessageBoxesAnswerWithTheirButtonsKeysAndDefaults)
+{
+    PlatformScope platform;
+    struct Case {
+        UINT type;
+        std::function<void(TCustomForm*)> answer;
+        Integer expected;
+        std::vector<String> buttons;
+    };
+    auto key = [](Word vk) { return [vk](TCustomForm*) { PressKey(vk); }; };
+    std::vector<Case> cases = {
+        {MB_OK, key(VK_ESCAPE), IDOK, {"确定"}},
+        {MB_OKCANCEL, key(VK_ESCAPE), IDCANCEL, {"确定", "取消"}},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, key(VK_RETURN), IDNO, {"是(Y)", "否(N)", "取消"}},
+        {MB_YESNO, key(VK_RETURN), IDYES, {"是(Y)", "否(N)"}},
+        {MB_YESNO, [](TCustomForm*) { TypeText("n"); }, IDNO, {"是(Y)", "否(N)"}},
+        {MB_RETRYCANCEL | MB_ICONEXCLAMATION, key(VK_ESCAPE), IDCANCEL, {"重试(R)", "取消"}},
+        {MB_ABORTRETRYIGNORE, [](TCustomForm*) { PressKey(VK_TAB); PressKey(VK_TAB); PressKey(VK_RETURN); }, IDIGNORE,
+         {"中止(A)", "重试(R)", "忽略(I)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ClearRecorded();
+        AnswerNextDialog(c.answer);
+        EXPECT_EQ(MessageBox(nullptr, "打印小票?", "确认", c.type), c.expected);
+        std::vector<MessageBoxRecord> boxes = MessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].buttons, c.buttons);
+        EXPECT_EQ(boxes[0].text, "打印小票?");
+    }
+}
+
+TEST(UiDialogs, MessageDlgReturnsTheModalResultOfTheButtonChosen)
+{
+    PlatformScope platform;
+    AnswerNextDialog(String("否(&N)"));
+    EXPECT_EQ(MessageDlg("删除?", mtConfirmation, TMsgDlgButtons::FromMask(3), 0), mrNo);
+    AnswerNextDialog(mrYes);
+    EXPECT_EQ(MessageDlg("删除?", mtConfirmation, {mbYes, mbNo}, 0), mrYes);
+    AnswerNextDialog(mrCancel);
+    EXPECT_EQ(MessageDlg("删除?", mtWarning, mbOKCancel, 0), mrCancel);
+    std::vector<MessageBoxRecord> boxes = MessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].caption, "确认");
+    EXPECT_EQ(boxes[2].caption, "警告");
+    EXPECT_EQ(boxes[2].result, mrCancel);
+}
+
+TEST(UiDialogs, InputQueryGivesTheTypedTextOnlyWhenConfirmed)
+{
+    PlatformScope platform;
+    String value = "1";
+    AnswerNextDialog([](TCustomForm*) {
+        PressKey(VK_BACK);
+        TypeText("会员 88");
+        PressKey(VK_RETURN);
+    });
+    EXPECT_TRUE(InputQuery("会员", "会员号:", value));
+    EXPECT_EQ(value, "会员 88");
+    AnswerNextDialog([](TCustomForm*) {
+        TypeText("xyz");
+        PressKey(VK_ESCAPE);
+    });
+    EXPECT_FALSE(InputQuery("会员", "会员号:", value));
+    EXPECT_EQ(value, "会员 88");
+    AnswerNextDialog([](TCustomForm*) { PressKey(VK_BACK); PressKey(VK_BACK); TypeText("7"); PressKey(VK_RETURN); });
+    EXPECT_EQ(InputBox("数量", "数量:", "12"), "7");
+}
+
+TEST(UiHints, TheHintShowsAfterThePauseAndHidesAfterTheHidePause)
+{
+    PlatformScope platform;
+    auto* form = new TForm(Application);
+    form->SetBounds(100, 100, 300, 200);
+    TResultButton* b = AddButton(form, mrNone, Bounds(10, 10, 80, 25));
+    b->SetHint("付款|结束这笔交易");
+    b->SetShowHint(true);
+    form->Show();
+    MoveTo(form, {200, 150});
+    MoveTo(b);
+    EXPECT_EQ(Application->GetHint(), "结束这笔交易");
+    Advance(499);
+    THintWindow* hint = Application->GetHintWindow();
+    EXPECT_TRUE(!hint || !hint->HandleAllocated() || !IsWindowVisible(hint->GetHandle()));
+    Advance(1);
+    hint = Application->GetHintWindow();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(IsWindowVisible(hint->GetHandle()));
+    EXPECT_EQ(hint->GetText(), "付款");
+    Advance(2500);
+    EXPECT_FALSE(IsWindowVisible(hint->GetHandle()));
+}
+
+TEST(UiScrollBox, ChildrenBeyondTheBoxGiveARangeAndScrollingMovesThem)
+{
+    PlatformScope platform;
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 300, 300);
+    auto* first = new TResultButton(form);   // takes the focus when the form shows
+    first->SetParent(form);
+    first->SetBounds(220, 10, 50, 20);
+    auto* box = new TScrollBox(form);
+    box->SetParent(form);
+    box->SetBounds(10, 10, 200, 100);
+    auto* far = new TResultButton(form);
+    far->SetParent(box);
+    far->SetBounds(10, 250, 50, 20);
+    form->Show();
+    RunUntilIdle();
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(box->GetHandle(), SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 269);
+    EXPECT_EQ(Integer(si.nPage), box->GetClientHeight());
+    box->GetVertScrollBar()->SetPosition(100);
+    EXPECT_EQ(far->GetTop(), 150);
+    SendMessage(box->GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(box->GetVertScrollBar()->GetPosition(), 108);
+    EXPECT_EQ(far->GetTop(), 142);
+    // Focusing a child out of view scrolls it in.
+    box->GetVertScrollBar()->SetPosition(0);
+    far->SetFocus();
+    EXPECT_GE(far->GetTop(), 0);
+    EXPECT_LE(far->GetTop() + far->GetHeight(), box->GetClientHeight());
+}
+
+// A small till screen: a title bar strip, an amount panel and two keys.
+class TKey : public TCustomControl {
+    TALO_CLASS(TKey, TCustomControl)
+public:
+    explicit TKey(TComponent* owner) : TCustomControl(owner) {}
+    TColor Face = clBtnFace;
+
+protected:
+    void Paint() override
+    {
+        TCanvas* c = GetCanvas();
+        c->GetBrush()->SetColor(Face);
+        c->GetPen()->SetColor(clBlack);
+        c->Rectangle(GetClientRect());
+        c->GetPen()->SetColor(clWhite);
+        c->MoveTo(2, GetHeight() - 3);
+        c->LineTo(2, 2);
+        c->LineTo(GetWidth() - 2, 2);
+    }
+};
+
+class TStrip : public TGraphicControl {
+    TALO_CLASS(TStrip, TGraphicControl)
+public:
+    explicit TStrip(TComponent* owner) : TGraphicControl(owner) {}
+
+protected:
+    void Paint() override
+    {
+        TCanvas* c = GetCanvas();
+        for (Integer x = 0; x < GetWidth(); x += 8) {
+            c->GetBrush()->SetColor((x / 8) % 2 ? clNavy : clTeal);
+            c->FillRect(Rect(x, 0, x + 8, GetHeight()));
+        }
+    }
+};
+
+TEST(UiPicture, ASmallTillFormRendersTheSameEveryTime)
+{
+    PlatformScope platform;
+    auto build = [] {
+        auto* form = new TForm(Application);
+        form->SetBorderStyle(bsNone);
+        form->SetBounds(0, 0, 120, 80);
+        form->SetColor(clSilver);
+        auto* strip = new TStrip(form);
+        strip->SetParent(form);
+        strip->SetAlign(alTop);
+        strip->SetHeight(12);
+        auto* amount = new TKey(form);
+        amount->Face = clWhite;
+        amount->SetParent(form);
+        amount->SetBounds(8, 20, 104, 20);
+        for (Integer i = 0; i < 2; ++i) {
+            auto* key = new TKey(form);
+            key->Face = i ? clRed : clLime;
+            key->SetParent(form);
+            key->SetBounds(8 + i * 56, 48, 48, 24);
+        }
+        form->Show();
+        return form;
+    };
+    TForm* first = build();
+    Picture a = Snapshot(first);
+    delete first;
+    TForm* second = build();
+    Picture b = Snapshot(second);
+    EXPECT_EQ(a.px, b.px);
+    EXPECT_TRUE(MatchesReference(b, std::string(TALO_TEST_DATA) + "/till_form.png"));
+}
+
+} // namespace

@@ -1,0 +1,625 @@
+// The window layer under the controls: queue order, timers on the virtual clock,
+// invalidation and painting, scrolling window contents, focus and mouse routing.
+#include "platform/gfx/DeviceContext.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/WindowImpl.h"
+#include "platform/ui/Clipbrd.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/StringList.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace plat;
+using namespace plat::test;
+
+namespace {
+
+// A window class whose procedure writes every message it cares about into a log.
+std::vector<std::string>* gLog = nullptr;
+
+std::string Name(HWND h);
+
+LRESULT CALLBACK_LoggingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    auto note = [&](const std::string& s) {
+        if (gLog) gLog->push_back(Name(h) + ":" + s);
+    };
+    switch (msg) {
+    case WM_CREATE: note("create"); break;
+    case WM_DESTROY: note("destroy"); break;
+    case WM_NCDESTROY: note("ncdestroy"); break;
+    case WM_SETFOCUS: note("setfocus"); break;
+    case WM_KILLFOCUS: note("killfocus"); break;
+    case WM_TIMER: note("timer" + std::to_string(wp)); return 0;
+    case WM_USER: note("user" + std::to_string(wp)); return 0;
+    case WM_KEYDOWN: note("keydown" + std::to_string(wp)); break;
+    case WM_CHAR: note("char" + std::to_string(wp)); return 0;
+    case WM_LBUTTONDOWN: note("ldown " + std::to_string(GET_X_LPARAM(lp)) + "," + std::to_string(GET_Y_LPARAM(lp))); return 0;
+    case WM_LBUTTONUP: note("lup"); return 0;
+    case WM_LBUTTONDBLCLK: note("ldbl"); return 0;
+    case WM_MOUSEMOVE: note("move " + std::to_string(GET_X_LPARAM(lp)) + "," + std::to_string(GET_Y_LPARAM(lp))); return 0;
+    case WM_CAPTURECHANGED: note("capturechanged"); return 0;
+    case WM_ERASEBKGND: note("erase"); break;
+    case WM_PAINT: note("paint"); break;
+    default: break;
+    }
+    return DefWindowProc(h, msg, wp, lp);
+}
+
+std::map<HWND, std::string>& Names()
+{
+    static std::map<HWND, std::string> n;
+    return n;
+}
+
+std::string Name(HWND h)
+{
+    auto it = Names().find(h);
+    return it == Names().end() ? "?" : it->second;
+}
+
+class WindowLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gLog = &log;
+        WNDCLASS wc;
+        if (!GetClassInfo(HInstance, "UiTestLogger", &wc)) {
+            wc = WNDCLASS{};
+            wc.style = CS_DBLCLKS;
+            wc.lpfnWndProc = CALLBACK_LoggingProc;
+            wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1));
+            wc.lpszClassName = "UiTestLogger";
+            RegisterClass(&wc);
+        }
+    }
+    void TearDown() override
+    {
+        gLog = nullptr;
+        Names().clear();
+    }
+    HWND Make(const std::string& name, DWORD style, TRect r, HWND parent = nullptr)
+    {
+        HWND h = CreateWindowEx(0, "UiTestLogger", name.c_str(), style, r.Left, r.Top, r.Width(), r.Height(), parent,
+                                nullptr, HInstance, nullptr);
+        Names()[h] = name;
+        return h;
+    }
+    std::vector<std::string> log;
+    PlatformScope platform;
+};
+
+TEST_F(WindowLayer, PostedMessagesComeBeforePaintAndTimersAndKeepTheirOrder)
+{
+    HWND w = Make("w", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 50, 50));
+    SetTimer(w, 7, 10, nullptr);
+    Advance(0);
+    log.clear();
+    InvalidateRect(w, nullptr, true);
+    PostMessage(w, WM_USER, 1, 0);
+    PostMessage(w, WM_USER, 2, 0);
+    platform.Clock().Advance(10);
+    RunUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"w:user1", "w:user2", "w:paint", "w:erase", "w:timer7"}));
+
+    // A range picks the first message inside it; PM_NOREMOVE leaves it queued.
+    PostMessage(w, WM_USER, 3, 0);
+    PostMessage(w, WM_KEYDOWN, 'A', 0);
+    PostThreadMessage(GetCurrentThreadId(), WM_USER + 1, 4, 0);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+    EXPECT_EQ(m.message, UINT(WM_KEYDOWN));
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    ASSERT_TRUE(PeekMessage(&m, reinterpret_cast<HWND>(-1), 0, 0, PM_REMOVE));   // thread messages only
+    EXPECT_EQ(m.message, UINT(WM_USER + 1));
+    EXPECT_EQ(m.hwnd, nullptr);
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.wParam, 3u);
+    PostQuitMessage(2);
+    EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.wParam, 2u);
+}
+
+TEST_F(WindowLayer, OtherThreadsCanPostToTheQueue)
+{
+    HWND w = Make("w", WS_POPUP, Bounds(0, 0, 10, 10));
+    log.clear();
+    pthread_t worker;
+    auto post = [](void* arg) -> void* {
+        for (WPARAM i = 0; i < 50; ++i) PostMessage(static_cast<HWND>(arg), WM_USER, i, 0);
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&worker, nullptr, post, w), 0);
+    pthread_join(worker, nullptr);
+    RunUntilIdle();
+    ASSERT_EQ(log.size(), 50u);
+    EXPECT_EQ(log.front(), "w:user0");
+    EXPECT_EQ(log.back(), "w:user49");
+}
+
+TEST_F(WindowLayer, TimersFireInDueOrderAsTheVirtualClockAdvances)
+{
+    HWND w = Make("w", WS_POPUP, Bounds(0, 0, 10, 10));
+    SetTimer(w, 30, 30, nullptr);
+    SetTimer(w, 50, 50, nullptr);
+    log.clear();
+    Advance(100);
+    EXPECT_EQ(log, (std::vector<std::string>{"w:timer30", "w:timer50", "w:timer30", "w:timer30", "w:timer50"}));
+
+    // Setting a timer again restarts its count; a killed timer stays quiet.
+    Advance(15);                 // t = 115: the 30 ms timer is 5 ms from due
+    log.clear();
+    SetTimer(w, 30, 30, nullptr);
+    KillTimer(w, 50);
+    Advance(25);
+    EXPECT_TRUE(log.empty());
+    Advance(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"w:timer30"}));
+}
+
+TEST_F(WindowLayer, AnAdvanceWithoutTheRobotFiresEachDueTimerOnce)
+{
+    HWND w = Make("w", WS_POPUP, Bounds(0, 0, 10, 10));
+    SetTimer(w, 1, 10, nullptr);
+    log.clear();
+    platform.Clock().Advance(95);   // due nine times over: one WM_TIMER, as Windows coalesces
+    RunUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"w:timer1"}));
+}
+
+TEST_F(WindowLayer, InvalidAreasMergeAndPaintingStaysInsideThem)
+{
+    HWND w = Make("w", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 40, 30));
+    RunUntilIdle();
+    RECT a = Rect(2, 2, 6, 6), b = Rect(10, 3, 14, 8);
+    InvalidateRect(w, &a, false);
+    InvalidateRect(w, &b, false);
+    RECT box;
+    ASSERT_TRUE(GetUpdateRect(w, &box, false));
+    EXPECT_EQ(box, Rect(2, 2, 14, 8));
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w, &ps);
+    EXPECT_EQ(ps.rcPaint, Rect(2, 2, 14, 8));
+    RECT all = Rect(0, 0, 40, 30);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);   // lands only inside the two invalid rectangles
+    EndPaint(w, &ps);
+    DeleteObject(red);
+    EXPECT_FALSE(GetUpdateRect(w, &box, false));
+    Picture p = SnapshotWindow(w);
+    EXPECT_EQ(p.At(3, 3), 0xFF0000u);
+    EXPECT_EQ(p.At(12, 7), 0xFF0000u);
+    EXPECT_NE(p.At(8, 4), 0xFF0000u);   // between the two: the union box, but not invalid
+}
+
+TEST_F(WindowLayer, ScrollWindowExMovesPixelsAndInvalidatesTheUncoveredStrip)
+{
+    HWND w = Make("w", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 20, 40));
+    RunUntilIdle();
+    // Row y gets colour y, so moved rows can be told apart.
+    HDC dc = GetDC(w);
+    for (Integer y = 0; y < 40; ++y) {
+        RECT r = Rect(0, y, 20, y + 1);
+        HBRUSH b = CreateSolidBrush(RGB(y, 0, 0));
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+    }
+    ReleaseDC(w, dc);
+    RECT updated;
+    Integer kind = ScrollWindowEx(w, 0, -10, nullptr, nullptr, nullptr, &updated, SW_INVALIDATE);
+    EXPECT_EQ(kind, SIMPLEREGION);
+    EXPECT_EQ(updated, Rect(0, 30, 20, 40));
+    RECT pending;
+    ASSERT_TRUE(GetUpdateRect(w, &pending, false));
+    EXPECT_EQ(pending, Rect(0, 30, 20, 40));
+    Window* win = WindowOf(w);
+    auto px = [&](Integer x, Integer y) { return win->pixels[size_t(y) * size_t(win->stride) + size_t(x)]; };
+    EXPECT_EQ(px(5, 0), 0x0A0000u);    // row 10 moved to row 0
+    EXPECT_EQ(px(5, 29), 0x270000u);   // row 39 moved to row 29
+}
+
+TEST_F(WindowLayer, ChildWindowsAreClippedOutOfAParentThatAsksForIt)
+{
+    for (bool clip : {true, false}) {
+        SCOPED_TRACE(clip ? "WS_CLIPCHILDREN" : "no clipping");
+        HWND parent = Make("p", WS_POPUP | WS_VISIBLE | (clip ? DWORD(WS_CLIPCHILDREN) : 0u), Bounds(0, 0, 40, 40));
+        HWND child = Make("c", WS_CHILD | WS_VISIBLE, Bounds(10, 10, 10, 10), parent);
+        RunUntilIdle();
+        HDC dc = GetDC(parent);
+        RECT all = Rect(0, 0, 40, 40);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &all, red);
+        DeleteObject(red);
+        ReleaseDC(parent, dc);
+        Picture p = SnapshotWindow(parent);
+        EXPECT_EQ(p.At(15, 15) == 0xFF0000u, !clip);
+        EXPECT_EQ(p.At(5, 5), 0xFF0000u);
+        DestroyWindow(parent);
+        EXPECT_FALSE(IsWindow(child));
+    }
+}
+
+TEST_F(WindowLayer, DestroyingAParentTellsItFirstAndFreesItLast)
+{
+    HWND p = Make("p", WS_POPUP, Bounds(0, 0, 40, 40));
+    Make("c", WS_CHILD, Bounds(0, 0, 10, 10), p);
+    log.clear();
+    DestroyWindow(p);
+    EXPECT_EQ(log, (std::vector<std::string>{"p:destroy", "c:destroy", "c:ncdestroy", "p:ncdestroy"}));
+}
+
+TEST_F(WindowLayer, FocusMovesWithKillFocusBeforeSetFocus)
+{
+    HWND top = Make("top", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 100, 100));
+    HWND a = Make("a", WS_CHILD | WS_VISIBLE, Bounds(0, 0, 10, 10), top);
+    HWND b = Make("b", WS_CHILD | WS_VISIBLE, Bounds(20, 0, 10, 10), top);
+    SetFocus(a);
+    log.clear();
+    EXPECT_EQ(SetFocus(b), a);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:killfocus", "b:setfocus"}));
+    EXPECT_EQ(GetFocus(), b);
+    // Disabling the focused window takes the focus away from it.
+    EnableWindow(b, false);
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(WindowLayer, MouseInputGoesToTheWindowUnderItOrToTheCapture)
+{
+    HWND top = Make("top", WS_POPUP | WS_VISIBLE, Bounds(100, 100, 200, 100));
+    HWND child = Make("c", WS_CHILD | WS_VISIBLE, Bounds(50, 20, 40, 30), top);
+    RunUntilIdle();
+    log.clear();
+    ClickAt({160, 130});
+    EXPECT_EQ(log, (std::vector<std::string>{"c:move 10,10", "c:ldown 10,10", "c:lup"}));
+
+    // Captured, the child hears about moves far outside itself, in its own coordinates.
+    log.clear();
+    SetCapture(child);
+    MoveMouse({110, 105});
+    EXPECT_EQ(log, (std::vector<std::string>{"c:move -40,-15"}));
+    log.clear();
+    ReleaseCapture();
+    EXPECT_EQ(log, (std::vector<std::string>{"c:capturechanged"}));
+
+    // Two presses inside the double-click time make a double-click (CS_DBLCLKS).
+    platform.Clock().Advance(1000);
+    log.clear();
+    ClickAt({160, 130});
+    platform.Clock().Advance(100);
+    ClickAt({160, 130});
+    EXPECT_EQ(log, (std::vector<std::string>{"c:move 10,10", "c:ldown 10,10", "c:lup", "c:ldbl", "c:lup"}));
+}
+
+TEST_F(WindowLayer, KeysBecomeCharactersAndDoubleByteTextArrivesAsTwoChars)
+{
+    HWND w = Make("w", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 10, 10));
+    SetFocus(w);
+    log.clear();
+    TypeText("aA1!");
+    std::vector<std::string> chars;
+    for (const std::string& s : log)
+        if (s.rfind("w:char", 0) == 0) chars.push_back(s.substr(6));
+    EXPECT_EQ(chars, (std::vector<std::string>{"97", "65", "49", "33"}));
+
+    log.clear();
+    TypeText("中");   // CP936 D6 D0: lead byte, then trail byte
+    EXPECT_EQ(log, (std::vector<std::string>{"w:char214", "w:char208"}));
+
+    // Key messages carry the scan code, the extended-key flag and the transition bits.
+    std::vector<MSG> keys;
+    Application->OnMessage = TMessageEvent([&](TMsg& m, bool&) {
+        if (m.message == WM_KEYDOWN || m.message == WM_KEYUP) keys.push_back(m);
+    });
+    PressKey(VK_LEFT);
+    Application->OnMessage.Clear();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].lParam, LPARAM(0x014B0001));
+    EXPECT_EQ(keys[1].lParam, LPARAM(0xC14B0001));
+
+    // Ctrl+letter gives the control character; GetKeyState follows the messages.
+    log.clear();
+    PressKey('C', {ssCtrl});
+    EXPECT_NE(std::find(log.begin(), log.end(), "w:char3"), log.end());
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+}
+
+LRESULT ScrollLogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if ((msg == WM_VSCROLL) && gLog)
+        gLog->push_back(std::to_string(LOWORD(wp)) + (LOWORD(wp) == SB_THUMBTRACK || LOWORD(wp) == SB_THUMBPOSITION
+                                                          ? "@" + std::to_string(HIWORD(wp))
+                                                          : ""));
+    return DefWindowProc(h, msg, wp, lp);
+}
+
+TEST_F(WindowLayer, ScrollBarsAppearWithARangeAndAreDrivenByTheMouse)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = ScrollLogProc;
+    wc.lpszClassName = "UiTestScroller";
+    RegisterClass(&wc);
+    HWND w = CreateWindowEx(0, "UiTestScroller", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 116, nullptr, nullptr,
+                            HInstance, nullptr);
+    RECT client;
+    GetClientRect(w, &client);
+    EXPECT_EQ(client.Right, 100);
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = 99;
+    si.nPage = 20;
+    si.nPos = 200;   // clamped to nMax - nPage + 1
+    EXPECT_EQ(SetScrollInfo(w, SB_VERT, &si, true), 80);
+    GetClientRect(w, &client);
+    EXPECT_EQ(client.Right, 100 - GetSystemMetrics(SM_CXVSCROLL));
+    SetScrollPos(w, SB_VERT, 0, true);
+    RunUntilIdle();
+
+    // The down arrow: one step, then after the delay it repeats every 50 ms, and the
+    // release ends the scroll.
+    log.clear();
+    MouseDown({92, 108});
+    Advance(499);
+    MouseUp({92, 108});
+    EXPECT_EQ(log, (std::vector<std::string>{"1", "1", "1", "8"}));
+
+    // Dragging the thumb reports the track position, then the final position.
+    log.clear();
+    DragMouse({92, 20}, {92, 60}, 2);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log.back(), "8");
+    EXPECT_EQ(log[log.size() - 2].substr(0, 2), "4@");
+    EXPECT_EQ(log.front().substr(0, 2), "5@");
+    Integer finalPos = std::stoi(log[log.size() - 2].substr(2));
+    EXPECT_GT(finalPos, 30);
+    EXPECT_LE(finalPos, 80);
+
+    // The bar is drawn in the frame: face-coloured arrows, the thumb where the position says.
+    SetScrollPos(w, SB_VERT, 0, true);
+    Picture pic = SnapshotWindow(w);
+    EXPECT_EQ(pic.At(87, 103), ToPixel(GetSysColor(COLOR_BTNFACE)));   // inside the down arrow
+    EXPECT_EQ(pic.At(88, 24), ToPixel(GetSysColor(COLOR_BTNFACE)));    // the thumb at the top
+    EXPECT_NE(pic.At(88, 80), ToPixel(GetSysColor(COLOR_BTNFACE)));    // the track further down
+}
+
+TEST_F(WindowLayer, ClipboardKeepsTextAndMakesTheOtherTextFormat)
+{
+    Clipboard()->SetAsText("收银 12.50");
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE h = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(WideString(static_cast<const char16_t*>(GlobalLock(h))), AnsiToWide("收银 12.50"));
+    GlobalUnlock(h);
+    EXPECT_FALSE(OpenClipboard(nullptr));   // already open
+    CloseClipboard();
+    EXPECT_EQ(Clipboard()->GetAsText(), "收银 12.50");
+
+    UINT fmt = RegisterClipboardFormat("Till Basket");
+    EXPECT_EQ(RegisterClipboardFormat("till basket"), fmt);
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, 3);
+    std::memcpy(GlobalLock(data), "abc", 3);
+    GlobalUnlock(data);
+    Clipboard()->SetAsHandle(Word(fmt), data);
+    EXPECT_TRUE(Clipboard()->HasFormat(Word(fmt)));
+    EXPECT_FALSE(Clipboard()->HasFormat(CF_TEXT));   // a new owner's data replaced the text
+}
+
+TEST_F(WindowLayer, HotKeysArriveAsWmHotKeyAndCannotBeTakenTwice)
+{
+    HWND w = Make("w", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 10, 10));
+    ASSERT_TRUE(RegisterHotKey(w, 5, MOD_ALT, 'O'));
+    EXPECT_FALSE(RegisterHotKey(nullptr, 6, MOD_ALT, 'O'));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_HOTKEY_ALREADY_REGISTERED));
+    std::vector<MSG> seen;
+    Application->OnMessage = TMessageEvent([&](TMsg& m, bool&) {
+        if (m.message == WM_HOTKEY) seen.push_back(m);
+    });
+    PressKey('O', {ssAlt});
+    Application->OnMessage.Clear();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].wParam, 5u);
+    EXPECT_EQ(HIWORD(uintptr_t(seen[0].lParam)), 'O');
+}
+
+TEST_F(WindowLayer, TheFrameAnswersHitTestsAndLeavesTheClientInside)
+{
+    HWND w = Make("w", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, Bounds(100, 100, 200, 150));
+    RECT client;
+    GetClientRect(w, &client);
+    // 4-pixel sizing frame, 19-pixel caption, 16-pixel scroll bar.
+    EXPECT_EQ(client, Rect(0, 0, 200 - 8 - 16, 150 - 8 - 19));
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    EXPECT_EQ(origin, (POINT{104, 123}));
+    struct Case {
+        TPoint at;   // window-relative
+        Integer hit;
+    };
+    for (Case c : {Case{{50, 10}, HTCAPTION}, {{186, 12}, HTCLOSE}, {{168, 12}, HTMAXBUTTON}, {{152, 12}, HTMINBUTTON},
+                   {{1, 60}, HTLEFT}, {{198, 148}, HTBOTTOMRIGHT}, {{100, 1}, HTTOP}, {{50, 60}, HTCLIENT},
+                   {{188, 60}, HTVSCROLL}, {{300, 60}, HTNOWHERE}}) {
+        LRESULT hit = SendMessage(w, WM_NCHITTEST, 0, PointToLParam(100 + c.at.X, 100 + c.at.Y));
+        EXPECT_EQ(hit, c.hit) << c.at.X << "," << c.at.Y;
+    }
+    RECT outer = Rect(0, 0, 100, 50);
+    AdjustWindowRectEx(&outer, WS_CAPTION | WS_THICKFRAME, false, WS_EX_CLIENTEDGE);
+    EXPECT_EQ(outer, Rect(-6, -25, 106, 56));
+}
+
+TEST_F(WindowLayer, RedrawLockAndSetRedrawDecideWhatGetsPainted)
+{
+    HWND p = Make("p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, Bounds(0, 0, 60, 60));
+    HWND c = Make("c", WS_CHILD | WS_VISIBLE, Bounds(10, 10, 20, 20), p);
+    RunUntilIdle();
+    auto painted = [&] {
+        std::vector<std::string> out;
+        for (const std::string& s : log)
+            if (s.find(":paint") != std::string::npos) out.push_back(s);
+        return out;
+    };
+    struct Case {
+        UINT flags;
+        std::vector<std::string> expected;
+    };
+    for (const Case& k : {Case{RDW_INVALIDATE, {"p:paint"}},
+                          Case{RDW_INVALIDATE | RDW_ALLCHILDREN, {"p:paint", "c:paint"}},
+                          Case{RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_VALIDATE, {}}}) {
+        log.clear();
+        RedrawWindow(p, nullptr, nullptr, k.flags);
+        RunUntilIdle();
+        EXPECT_EQ(painted(), k.expected) << k.flags;
+    }
+    // RDW_UPDATENOW paints before returning, erasing first when asked.
+    log.clear();
+    RedrawWindow(p, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(log, (std::vector<std::string>{"p:paint", "p:erase"}));
+
+    // A locked window draws nothing until it is unlocked, then repaints whole.
+    ASSERT_TRUE(LockWindowUpdate(p));
+    HDC dc = GetDC(c);
+    RECT r = Rect(0, 0, 20, 20);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &r, red);
+    ReleaseDC(c, dc);
+    EXPECT_NE(SnapshotWindow(c).At(5, 5), 0xFF0000u);
+    dc = GetDCEx(c, nullptr, DCX_LOCKWINDOWUPDATE);   // the one who locked may still draw
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    RECT corner = Rect(0, 0, 2, 2);
+    FillRect(dc, &corner, blue);
+    ReleaseDC(c, dc);
+    EXPECT_EQ(SnapshotWindow(c).At(1, 1), 0x0000FFu);
+    log.clear();
+    LockWindowUpdate(nullptr);
+    RunUntilIdle();
+    EXPECT_EQ(painted(), (std::vector<std::string>{"p:paint", "c:paint"}));
+
+    // DCX_PARENTCLIP lets a child draw over its parent's whole client area.
+    dc = GetDCEx(c, nullptr, DCX_PARENTCLIP);
+    RECT beyond = Rect(-10, -10, 40, 40);
+    FillRect(dc, &beyond, blue);
+    ReleaseDC(c, dc);
+    EXPECT_EQ(SnapshotWindow(p).At(2, 2), 0x0000FFu);
+    DeleteObject(blue);
+
+    // With redrawing off, invalidating does nothing.
+    SendMessage(c, WM_SETREDRAW, FALSE, 0);
+    log.clear();
+    InvalidateRect(c, nullptr, true);
+    RunUntilIdle();
+    EXPECT_TRUE(painted().empty());
+    SendMessage(c, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(c, nullptr, true);
+    RunUntilIdle();
+    EXPECT_EQ(painted(), (std::vector<std::string>{"c:paint"}));
+    DeleteObject(red);
+}
+
+TEST_F(WindowLayer, WindowsAreFoundByPointClassAndTitle)
+{
+    HWND back = Make("back", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 300, 300));
+    HWND front = Make("front", WS_POPUP | WS_VISIBLE, Bounds(100, 100, 100, 100));
+    HWND child = Make("child", WS_CHILD | WS_VISIBLE, Bounds(10, 10, 30, 30), front);
+    HWND off = Make("off", WS_CHILD | WS_VISIBLE | WS_DISABLED, Bounds(50, 50, 30, 30), front);
+    struct Case {
+        TPoint p;
+        HWND expected;
+    };
+    for (Case c : {Case{{5, 5}, back}, {{150, 150}, front}, {{115, 115}, child}, {{160, 160}, front}, {{500, 500}, nullptr}})
+        EXPECT_EQ(WindowFromPoint(c.p), c.expected) << c.p.X << "," << c.p.Y;
+    EXPECT_EQ(ChildWindowFromPoint(front, {55, 55}), off);   // disabled windows count here
+    EXPECT_EQ(FindWindow("UiTestLogger", "front"), front);
+    EXPECT_EQ(FindWindow(nullptr, "back"), back);
+    EXPECT_EQ(FindWindow("NoSuchClass", nullptr), nullptr);
+    char name[32];
+    GetClassName(child, name, sizeof name);
+    EXPECT_STREQ(name, "UiTestLogger");
+    SetWindowText(child, "找零");
+    char text[4];
+    EXPECT_EQ(GetWindowText(child, text, sizeof text), 2);   // room for one double-byte character only
+    EXPECT_EQ(GetWindowTextLength(child), 4);
+    SetWindowLong(front, GWL_EXSTYLE, WS_EX_TOPMOST);
+    BringWindowToTop(back);
+    EXPECT_EQ(WindowFromPoint({150, 150}), front);   // topmost stays above
+}
+
+TEST_F(WindowLayer, TheCaretBlinksOnTheClockAndHidesForPainting)
+{
+    HWND w = Make("w", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 40, 20));
+    RunUntilIdle();
+    CreateCaret(w, nullptr, 2, 10);
+    SetCaretPos(5, 5);
+    ShowCaret(w);
+    auto at = [&] { return SnapshotWindow(w).At(5, 6); };
+    uint32_t on = at();
+    Advance(GetCaretBlinkTime());
+    uint32_t off = at();
+    EXPECT_NE(on, off);
+    Advance(GetCaretBlinkTime());
+    EXPECT_EQ(at(), on);
+    InvalidateRect(w, nullptr, true);   // a repaint must not leave a stale caret behind
+    RunUntilIdle();
+    EXPECT_EQ(at(), on);
+    HideCaret(w);
+    EXPECT_EQ(at(), off);
+    DestroyCaret();
+}
+
+TEST(WindowCursors, CursorsComeFromTheSystemAndFromTheProgramsResources)
+{
+    PlatformScope platform;
+    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), arrow);
+    EXPECT_NE(LoadCursor(nullptr, IDC_IBEAM), arrow);
+    HCURSOR hand = LoadCursor(HInstance, "rpthand");
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(LoadCursor(HInstance, "RPTHAND"), hand);
+    ICONINFO info;
+    ASSERT_TRUE(GetIconInfo(hand, &info));
+    EXPECT_FALSE(info.fIcon);
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+    EXPECT_EQ(LoadCursor(HInstance, "NOSUCHCURSOR"), nullptr);
+    const Byte junk[30] = {0, 0, 2, 0, 1, 0};
+    EXPECT_EQ(CreateCursorFromResource(junk, sizeof junk), nullptr);
+    Screen->SetCursor(crHourGlass);
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
+}
+
+TEST(WindowSystemInfo, ReportsAClassicNtLook)
+{
+    struct Case {
+        Integer index;
+        Integer value;
+    };
+    for (Case c : {Case{SM_CXSCREEN, 1024}, {SM_CYSCREEN, 768}, {SM_CXVSCROLL, 16}, {SM_CYHSCROLL, 16},
+                   {SM_CXBORDER, 1}, {SM_CXEDGE, 2}, {SM_CXFRAME, 4}, {SM_CYCAPTION, 19},
+                   {SM_CXDOUBLECLK, 4}, {SM_CXDRAG, 4}, {SM_CXICON, 32}, {SM_CYMENU, 19}}) {
+        EXPECT_EQ(GetSystemMetrics(c.index), c.value) << c.index;
+    }
+    PlatformScope platform;
+    MessageBeep(MB_ICONEXCLAMATION);
+    Beep(880, 100);
+    EXPECT_EQ(BeepCount(), 2);
+    EXPECT_GT(Screen->GetFonts()->GetCount(), 0);
+    UINT lines = 0;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+    EXPECT_EQ(lines, 3u);
+    OSVERSIONINFO v;
+    ASSERT_TRUE(GetVersionEx(&v));
+    EXPECT_EQ(v.dwPlatformId, DWORD(VER_PLATFORM_WIN32_NT));
+    EXPECT_EQ(v.dwMajorVersion * 10 + v.dwMinorVersion, 51u);
+}
+}  // namespace

@@ -1,0 +1,1111 @@
+// The X11 back end against a private Xvfb server: windows, properties and EWMH state,
+// pixels, keyboard and typed text, mouse, modal windows, pop-ups with capture, global hot
+// keys and the clipboard. Input comes from a second connection through XTest, as a user
+// at the display would give it. The tests without a display run everywhere.
+#include "platform/core/CodePage.h"
+#include "platform/core/Exceptions.h"
+#include "platform/gfx/testing/PictureTest.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/Clipbrd.h"
+#include "platform/ui/Recorder.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/X11Backend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using plat::X11Backend;
+
+// UTF-8 text written in the source (narrow literals are code page 936).
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+long long NowMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+// ---- without a display ---------------------------------------------------------------------
+
+TEST(X11KeysTest, KeySymbolsGiveWindowsVirtualKeys)
+{
+    struct Case {
+        unsigned long keysym;
+        Word vk;
+    } cases[] = {
+        {XK_a, 'A'}, {XK_Z, 'Z'}, {XK_0, '0'}, {XK_9, '9'}, {XK_F1, VK_F1}, {XK_F12, VK_F12},
+        {XK_F24, VK_F24}, {XK_KP_0, VK_NUMPAD0}, {XK_KP_9, VK_NUMPAD9}, {XK_KP_Home, VK_HOME},
+        {XK_KP_Enter, VK_RETURN}, {XK_KP_Decimal, VK_DECIMAL}, {XK_KP_Add, VK_ADD},
+        {XK_Left, VK_LEFT}, {XK_Next, VK_NEXT}, {XK_Insert, VK_INSERT}, {XK_Delete, VK_DELETE},
+        {XK_Escape, VK_ESCAPE}, {XK_Return, VK_RETURN}, {XK_ISO_Left_Tab, VK_TAB},
+        {XK_BackSpace, VK_BACK}, {XK_space, VK_SPACE}, {XK_Shift_R, VK_SHIFT},
+        {XK_Control_L, VK_CONTROL}, {XK_Alt_L, VK_MENU}, {XK_Super_L, VK_LWIN},
+        {XK_semicolon, VK_OEM_1}, {XK_plus, VK_OEM_PLUS}, {XK_less, VK_OEM_COMMA},
+        {XK_underscore, VK_OEM_MINUS}, {XK_period, VK_OEM_PERIOD}, {XK_question, VK_OEM_2},
+        {XK_grave, VK_OEM_3}, {XK_braceleft, VK_OEM_4}, {XK_bar, VK_OEM_5},
+        {XK_bracketright, VK_OEM_6}, {XK_apostrophe, VK_OEM_7}, {XK_udiaeresis, 0}, {0x1004E2D, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::VirtualKeyOfKeysym(c.keysym), c.vk) << std::hex << c.keysym;
+    // The way back types the key's plain symbol.
+    EXPECT_EQ(plat::KeysymOfVirtualKey('O'), static_cast<unsigned long>(XK_o));
+    EXPECT_EQ(plat::KeysymOfVirtualKey(VK_F24), static_cast<unsigned long>(XK_F24));
+    EXPECT_EQ(plat::KeysymOfVirtualKey(VK_RETURN), static_cast<unsigned long>(XK_Return));
+    EXPECT_EQ(plat::KeysymOfVirtualKey(VK_OEM_COMMA), static_cast<unsigned long>(XK_comma));
+    EXPECT_EQ(plat::KeysymOfVirtualKey(VK_LBUTTON), 0ul);
+}
+
+TEST(X11KeysTest, TypedTextBecomesCodePage936AndDropsWhatItLacks)
+{
+    struct Case {
+        std::string utf8;
+        String ansi;
+        Integer dropped;
+    } cases[] = {
+        {U8(u8"abc 12"), "abc 12", 0},
+        {U8(u8"中文"), "中文", 0},                 // two double-byte characters
+        {U8(u8"ü€"), "ü€", 0},                     // both exist in code page 936
+        {U8(u8"a😀b"), "ab", 1},                   // beyond the basic plane
+        {U8(u8"ก中"), "中", 1},                     // Thai is not in the code page
+        {U8(u8"x\r\t\x7f"), "x", 0},               // control characters are keys, not text
+        {U8(u8"?"), "?", 0},
+    };
+    for (const Case& c : cases) {
+        Integer dropped = -1;
+        EXPECT_EQ(plat::TypedTextToAnsi(c.utf8, dropped), c.ansi) << c.utf8;
+        EXPECT_EQ(dropped, c.dropped) << c.utf8;
+    }
+    Integer dropped = 0;
+    EXPECT_EQ(plat::TypedTextToAnsi(U8(u8"中"), dropped), String("\xD6\xD0"));
+}
+
+// Sets an environment variable for the scope and puts the old value back.
+class EnvScope {
+public:
+    EnvScope(const char* name, const char* value) : name_(name)
+    {
+        const char* old = getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvScope()
+    {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST(X11EnvironmentTest, BackEndChoiceWithoutADisplay)
+{
+    {
+        EnvScope b("TALO_BACKEND", "headless");
+        EnvScope d("DISPLAY", ":1234");
+        EXPECT_STREQ(plat::MakeBackendForEnvironment()->Name(), "headless");
+    }
+    {
+        EnvScope b("TALO_BACKEND", nullptr);
+        EnvScope d("DISPLAY", nullptr);
+        EXPECT_STREQ(plat::MakeBackendForEnvironment()->Name(), "headless");
+    }
+    {
+        // DISPLAY names a server that is not there: no display, so headless.
+        EnvScope b("TALO_BACKEND", nullptr);
+        EnvScope d("DISPLAY", ":1234");
+        EXPECT_STREQ(plat::MakeBackendForEnvironment()->Name(), "headless");
+    }
+    {
+        // Asked for by name, a missing display is an error that says which one.
+        EnvScope b("TALO_BACKEND", "x11");
+        EnvScope d("DISPLAY", ":1234");
+        try {
+            plat::MakeBackendForEnvironment();
+            ADD_FAILURE() << "no error for a display that does not open";
+        } catch (const EOSError& e) {
+            EXPECT_NE(std::string(e.what()).find(":1234"), std::string::npos) << e.what();
+        }
+    }
+    {
+        EnvScope b("TALO_BACKEND", "wayland");
+        EXPECT_THROW(plat::MakeBackendForEnvironment(), EOSError);
+    }
+}
+
+// ---- a private X server ----------------------------------------------------------------------
+
+// One Xvfb for the whole suite, on a display number it picks itself.
+class XServer {
+public:
+    bool Start()
+    {
+        if (pid_ > 0) return true;
+        std::string path = FindXvfb();
+        if (path.empty()) return false;
+        int fds[2];
+        if (pipe(fds) != 0) {
+            why_ = "no pipe for Xvfb";
+            return false;
+        }
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The server goes when the tests go, even when they crash.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(fds[0]);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string fd = std::to_string(fds[1]);
+            execl(path.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        long long deadline = NowMs() + 20000;
+        while (number.find('\n') == std::string::npos && NowMs() < deadline) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 200) <= 0) continue;
+            char buf[32];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, size_t(n));
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos) {
+            Stop();
+            why_ = "Xvfb did not start";
+            return false;
+        }
+        display_ = ":" + number.substr(0, number.find('\n'));
+        return true;
+    }
+    void Stop()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+        display_.clear();
+    }
+    bool Installed() const { return !FindXvfb().empty(); }
+    const std::string& Display() const { return display_; }
+    const std::string& Why() const { return why_; }
+
+private:
+    static std::string FindXvfb()
+    {
+        const char* path = getenv("PATH");
+        std::string dirs = path ? path : "/usr/bin:/bin";
+        size_t start = 0;
+        while (start <= dirs.size()) {
+            size_t end = dirs.find(':', start);
+            if (end == std::string::npos) end = dirs.size();
+            std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
+            if (access(candidate.c_str(), X_OK) == 0) return candidate;
+            start = end + 1;
+        }
+        return {};
+    }
+
+    pid_t pid_ = -1;
+    std::string display_;
+    std::string why_;
+};
+
+XServer& Server()
+{
+    static XServer s;
+    return s;
+}
+
+// What the probe windows received.
+struct ProbeLog {
+    std::vector<MSG> messages;
+    String typed;
+    std::vector<TPoint> clicks;
+};
+
+ProbeLog& Log()
+{
+    static ProbeLog l;
+    return l;
+}
+
+bool IsLogged(UINT msg)
+{
+    switch (msg) {
+    case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR: case WM_SYSCHAR:
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN: case WM_MOUSEWHEEL: case WM_HOTKEY: case WM_SYSCOMMAND: case WM_CLOSE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A small form: a coloured client area with a frame, the typed text and a mark at each
+// click.
+LRESULT ProbeProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (IsLogged(msg)) {
+        MSG m;
+        m.hwnd = wnd;
+        m.message = msg;
+        m.wParam = wp;
+        m.lParam = lp;
+        Log().messages.push_back(m);
+    }
+    switch (msg) {
+    case WM_CHAR:
+        Log().typed += char(Byte(wp));
+        InvalidateRect(wnd, nullptr, TRUE);
+        return 0;
+    case WM_LBUTTONDOWN:
+        Log().clicks.push_back({SmallInt(LOWORD(lp)), SmallInt(HIWORD(lp))});
+        InvalidateRect(wnd, nullptr, TRUE);
+        return 0;
+    case WM_CLOSE:
+        return 0;   // the test decides
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(wnd, &ps);
+        RECT r;
+        GetClientRect(wnd, &r);
+        HBRUSH back = CreateSolidBrush(RGB(236, 233, 216));
+        FillRect(dc, &r, back);
+        DeleteObject(back);
+        Rectangle(dc, 8, 8, r.Right - 8, 40);
+        TextOut(dc, 14, 16, Log().typed.c_str(), Integer(Log().typed.size()));
+        HBRUSH mark = CreateSolidBrush(RGB(200, 0, 0));
+        for (TPoint p : Log().clicks) {
+            RECT m = Rect(p.X - 3, p.Y - 3, p.X + 4, p.Y + 4);
+            FillRect(dc, &m, mark);
+        }
+        DeleteObject(mark);
+        EndPaint(wnd, &ps);
+        return 0;
+    }
+    default:
+        return DefWindowProc(wnd, msg, wp, lp);
+    }
+}
+
+// A drop-down list: it holds the capture and closes on a click outside itself.
+LRESULT DropDownProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_LBUTTONDOWN) {
+        RECT r;
+        GetClientRect(wnd, &r);
+        TPoint p{SmallInt(LOWORD(lp)), SmallInt(HIWORD(lp))};
+        if (!PtInRect(r, p)) {
+            ReleaseCapture();
+            ShowWindow(wnd, SW_HIDE);
+            MSG m;
+            m.hwnd = wnd;
+            m.message = WM_CLOSE;
+            Log().messages.push_back(m);
+        }
+        return 0;
+    }
+    return ProbeProc(wnd, msg, wp, lp);
+}
+
+void RegisterProbeClasses()
+{
+    WNDCLASS wc;
+    if (!GetClassInfo(nullptr, "TaloX11Probe", &wc)) {
+        wc = WNDCLASS{};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = ProbeProc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
+        wc.lpszClassName = "TaloX11Probe";
+        RegisterClass(&wc);
+    }
+    if (!GetClassInfo(nullptr, "TaloX11DropDown", &wc)) {
+        wc = WNDCLASS{};
+        wc.lpfnWndProc = DropDownProc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1));
+        wc.lpszClassName = "TaloX11DropDown";
+        RegisterClass(&wc);
+    }
+}
+
+HWND CreateForm(const char* title, TRect r, HWND owner = nullptr, DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU)
+{
+    return CreateWindowEx(0, "TaloX11Probe", title, style, r.Left, r.Top, r.Width(), r.Height(), owner, nullptr,
+                          nullptr, nullptr);
+}
+
+class X11BackendTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!Server().Start()) return;
+        const char* old = getenv("DISPLAY");
+        hadDisplay_ = old != nullptr;
+        if (old) oldDisplay_ = old;
+        setenv("DISPLAY", Server().Display().c_str(), 1);
+    }
+    static void TearDownTestSuite()
+    {
+        Server().Stop();
+        if (hadDisplay_) setenv("DISPLAY", oldDisplay_.c_str(), 1);
+        else unsetenv("DISPLAY");
+    }
+
+    void SetUp() override
+    {
+        if (!Server().Installed()) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_FALSE(Server().Display().empty()) << Server().Why();
+        plat::ResetWindowSystem();
+        RegisterProbeClasses();
+        Log() = ProbeLog{};
+        user_ = XOpenDisplay(Server().Display().c_str());
+        ASSERT_NE(user_, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (Server().Display().empty()) return;
+        plat::ResetWindowSystem();
+        if (x11_) plat::SetBackend(std::move(previous_));
+        x11_ = nullptr;
+        if (user_) XCloseDisplay(user_);
+        user_ = nullptr;
+    }
+
+    void UseX11(plat::X11Options options = {})
+    {
+        auto b = std::make_unique<X11Backend>(nullptr, options);
+        x11_ = b.get();
+        previous_ = plat::SetBackend(std::move(b));
+    }
+
+    // Runs the program's side (X events in, messages dispatched, pixels out) until the
+    // condition holds.
+    bool PumpUntil(const std::function<bool()>& done, int ms = 5000)
+    {
+        long long deadline = NowMs() + ms;
+        for (;;) {
+            DispatchAll();
+            if (done()) return true;
+            if (NowMs() > deadline) return false;
+            x11_->Wait(10);
+        }
+    }
+    void DispatchAll()
+    {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        x11_->Poll();
+    }
+    // Lets everything in flight settle: the server has seen the user's requests, and the
+    // program has handled what came of them.
+    void Settle(int ms = 150)
+    {
+        XSync(user_, False);
+        long long until = NowMs() + ms;
+        while (NowMs() < until) {
+            DispatchAll();
+            x11_->Wait(10);
+        }
+        DispatchAll();
+    }
+
+    ::Window XOf(HWND h) const { return ::Window(x11_->XWindowOf(h)); }
+    bool Viewable(HWND h)
+    {
+        XWindowAttributes at;
+        return XOf(h) && XGetWindowAttributes(user_, XOf(h), &at) && at.map_state == IsViewable;
+    }
+    ::Window FocusedXWindow()
+    {
+        ::Window f = 0;
+        int revert = 0;
+        XGetInputFocus(user_, &f, &revert);
+        return f;
+    }
+    std::vector<unsigned long> Property(::Window w, const char* name, Atom* typeOut = nullptr)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned long> out;
+        XGetWindowProperty(user_, w, XInternAtom(user_, name, False), 0, 1024, False, AnyPropertyType, &type, &format,
+                           &n, &after, &data);
+        if (data && format == 32)
+            for (unsigned long i = 0; i < n; ++i) out.push_back(reinterpret_cast<unsigned long*>(data)[i]);
+        if (data && format == 8) out.assign(data, data + n);
+        if (data) XFree(data);
+        if (typeOut) *typeOut = type;
+        return out;
+    }
+    std::string TextProperty(::Window w, const char* name)
+    {
+        std::vector<unsigned long> v = Property(w, name);
+        return std::string(v.begin(), v.end());
+    }
+    bool HasAtom(const std::vector<unsigned long>& v, const char* name)
+    {
+        Atom at = XInternAtom(user_, name, False);
+        return std::find(v.begin(), v.end(), at) != v.end();
+    }
+
+    // The user at the display.
+    void Key(KeySym ks, bool down)
+    {
+        KeyCode code = XKeysymToKeycode(user_, ks);
+        ASSERT_NE(code, 0) << "no key for symbol " << std::hex << ks;
+        XTestFakeKeyEvent(user_, code, down, CurrentTime);
+        XSync(user_, False);
+    }
+    void Tap(KeySym ks)
+    {
+        Key(ks, true);
+        Key(ks, false);
+    }
+    void MoveTo(TPoint p)
+    {
+        XTestFakeMotionEvent(user_, 0, p.X, p.Y, CurrentTime);
+        XSync(user_, False);
+    }
+    void Button(unsigned b, bool down)
+    {
+        XTestFakeButtonEvent(user_, b, down, CurrentTime);
+        XSync(user_, False);
+    }
+    void Click(TPoint p, unsigned b = 1)
+    {
+        MoveTo(p);
+        Button(b, true);
+        Button(b, false);
+    }
+
+    std::vector<MSG> Messages(UINT msg)
+    {
+        std::vector<MSG> out;
+        for (const MSG& m : Log().messages)
+            if (m.message == msg) out.push_back(m);
+        return out;
+    }
+
+    // The X window's pixels as the server shows them.
+    plat::test::Picture Screenshot(HWND h)
+    {
+        plat::test::Picture pic;
+        XWindowAttributes at;
+        if (!XGetWindowAttributes(user_, XOf(h), &at)) return pic;
+        XImage* img = XGetImage(user_, XOf(h), 0, 0, unsigned(at.width), unsigned(at.height), AllPlanes, ZPixmap);
+        if (!img) return pic;
+        pic.width = at.width;
+        pic.height = at.height;
+        for (int y = 0; y < at.height; ++y)
+            for (int x = 0; x < at.width; ++x) pic.px.push_back(uint32_t(XGetPixel(img, x, y)) & 0xFFFFFF);
+        XDestroyImage(img);
+        return pic;
+    }
+    static plat::test::Picture SurfaceOf(HWND h)
+    {
+        plat::test::Picture pic;
+        plat::SurfaceView v = plat::WindowSurface(h);
+        pic.width = v.width;
+        pic.height = v.height;
+        for (Integer y = 0; y < v.height; ++y)
+            for (Integer x = 0; x < v.width; ++x) pic.px.push_back(v.pixels[size_t(y) * size_t(v.stride) + size_t(x)] & 0xFFFFFF);
+        return pic;
+    }
+    static ::testing::AssertionResult SamePicture(const plat::test::Picture& actual,
+                                                  const plat::test::Picture& expected, const std::string& name)
+    {
+        if (actual.width != expected.width || actual.height != expected.height)
+            return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << ", expected "
+                                                 << expected.width << "x" << expected.height;
+        size_t differ = 0;
+        for (size_t i = 0; i < actual.px.size(); ++i) differ += actual.px[i] != expected.px[i];
+        if (differ == 0) return ::testing::AssertionSuccess();
+        std::string dir = plat::test::FailureOutputDir();
+        std::filesystem::create_directories(dir);
+        plat::test::WritePng(actual, dir + "/" + name + "-x11.png");
+        plat::test::WritePng(expected, dir + "/" + name + "-headless.png");
+        return ::testing::AssertionFailure() << differ << " pixels differ; pictures in " << dir;
+    }
+
+    X11Backend* x11_ = nullptr;
+    std::unique_ptr<plat::Backend> previous_;
+    Display* user_ = nullptr;
+    static inline bool hadDisplay_ = false;
+    static inline std::string oldDisplay_;
+};
+
+const TRect kFormRect = Bounds(100, 80, 320, 200);
+
+// The form after typing "ab1" and a click, drawn by the headless back end.
+plat::test::Picture HeadlessReference(TPoint click)
+{
+    plat::ResetWindowSystem();
+    Log() = ProbeLog{};
+    HWND form = CreateForm("Talo smoke", kFormRect);
+    ShowWindow(form, SW_SHOW);
+    UpdateWindow(form);
+    auto pump = [] {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    };
+    for (Word vk : {Word('A'), Word('B'), Word('1')}) {
+        plat::InjectKey(vk, true);
+        plat::InjectKey(vk, false);
+        pump();
+    }
+    plat::InjectMouseMove(click);
+    plat::InjectMouseButton(plat::MouseButton::Left, true, click);
+    plat::InjectMouseButton(plat::MouseButton::Left, false, click);
+    pump();
+    UpdateWindow(form);
+    plat::test::Picture pic;
+    plat::SurfaceView v = plat::WindowSurface(form);
+    pic.width = v.width;
+    pic.height = v.height;
+    for (Integer y = 0; y < v.height; ++y)
+        for (Integer x = 0; x < v.width; ++x) pic.px.push_back(v.pixels[size_t(y) * size_t(v.stride) + size_t(x)] & 0xFFFFFF);
+    plat::ResetWindowSystem();
+    Log() = ProbeLog{};
+    return pic;
+}
+
+TEST_F(X11BackendTest, SmokeTypedKeysAndAClickShowTheHeadlessPicture)
+{
+    const TPoint click{kFormRect.Left + 200, kFormRect.Top + 120};
+    plat::test::Picture expected = HeadlessReference(click);
+    ASSERT_GT(expected.width, 0);
+    for (bool shm : {true, false}) {
+        SCOPED_TRACE(shm ? "shared memory" : "XPutImage");
+        plat::ResetWindowSystem();
+        Log() = ProbeLog{};
+        if (x11_) {
+            plat::SetBackend(std::move(previous_));
+            x11_ = nullptr;
+        }
+        UseX11({shm});
+        HWND form = CreateForm("Talo smoke", kFormRect);
+        ShowWindow(form, SW_SHOW);
+        ASSERT_TRUE(PumpUntil([&] { return Viewable(form) && FocusedXWindow() == XOf(form); }));
+        Tap(XK_a);
+        Tap(XK_b);
+        Tap(XK_1);
+        ASSERT_TRUE(PumpUntil([] { return Log().typed == "ab1"; })) << Log().typed;
+        Click(click);
+        ASSERT_TRUE(PumpUntil([] { return Log().clicks.size() == 1; }));
+        POINT inClient = click;
+        ScreenToClient(form, &inClient);
+        EXPECT_EQ(Log().clicks[0], inClient);
+        Settle();
+        if (shm) {
+            EXPECT_TRUE(x11_->UsesSharedMemory());
+        }
+        EXPECT_TRUE(SamePicture(Screenshot(form), expected, shm ? "x11-smoke-shm" : "x11-smoke-putimage"));
+    }
+}
+
+TEST_F(X11BackendTest, WindowPropertiesFollowTheWindow)
+{
+    UseX11();
+    EXPECT_EQ(x11_->ScreenSize(), TSize(1024, 768));
+    HWND form = CreateForm("收银台 TALO_FRONT", kFormRect);
+    ShowWindow(form, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    ::Window xw = XOf(form);
+
+    // Titles: UTF-8 for EWMH, and WM_NAME for tools that search by title.
+    EXPECT_EQ(TextProperty(xw, "_NET_WM_NAME"), U8(u8"收银台 TALO_FRONT"));
+    XTextProperty tp{};
+    ASSERT_TRUE(XGetWMName(user_, xw, &tp));
+    char** list = nullptr;
+    int count = 0;
+    ASSERT_GE(Xutf8TextPropertyToTextList(user_, &tp, &list, &count), Success);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(std::string(list[0]), U8(u8"收银台 TALO_FRONT"));
+    XFreeStringList(list);
+    XFree(tp.value);
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(user_, xw, &hint));
+    EXPECT_STREQ(hint.res_name, "TaloX11Probe");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    // The window draws its own frame.
+    std::vector<unsigned long> motif = Property(xw, "_MOTIF_WM_HINTS");
+    ASSERT_EQ(motif.size(), 5u);
+    EXPECT_EQ(motif[0] & 2, 2u);
+    EXPECT_EQ(motif[2], 0u);
+    EXPECT_TRUE(HasAtom(Property(xw, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_NORMAL"));
+    EXPECT_TRUE(HasAtom(Property(xw, "WM_PROTOCOLS"), "WM_DELETE_WINDOW"));
+
+    auto geometry = [&] {
+        ::Window r, child;
+        int x, y, rx, ry;
+        unsigned w, h, bw, d;
+        XGetGeometry(user_, xw, &r, &x, &y, &w, &h, &bw, &d);
+        XTranslateCoordinates(user_, xw, r, 0, 0, &rx, &ry, &child);
+        return Bounds(rx, ry, Integer(w), Integer(h));
+    };
+    EXPECT_EQ(geometry(), kFormRect);
+    MoveWindow(form, 30, 40, 500, 300, TRUE);
+    SetWindowText(form, "Daily close");
+    SetWindowPos(form, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowLong(form, GWL_EXSTYLE, GetWindowLong(form, GWL_EXSTYLE) | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(form, 0, 128, LWA_ALPHA);
+    Settle();
+    EXPECT_EQ(geometry(), Bounds(30, 40, 500, 300));
+    EXPECT_EQ(TextProperty(xw, "_NET_WM_NAME"), "Daily close");
+    EXPECT_TRUE(HasAtom(Property(xw, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"));
+    std::vector<unsigned long> opacity = Property(xw, "_NET_WM_WINDOW_OPACITY");
+    ASSERT_EQ(opacity.size(), 1u);
+    EXPECT_EQ(opacity[0] & 0xFFFFFFFFul, 0xFFFFFFFFul * 128 / 255);
+
+    // A borderless form over the whole screen asks for full screen.
+    SetWindowLong(form, GWL_STYLE, LONG(WS_POPUP | WS_VISIBLE));
+    SetWindowPos(form, nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_FRAMECHANGED);
+    Settle();
+    EXPECT_TRUE(HasAtom(Property(xw, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"));
+
+    // Without a window manager a minimised window is off the screen until restored.
+    ShowWindow(form, SW_MINIMIZE);
+    Settle();
+    EXPECT_FALSE(Viewable(form));
+    ShowWindow(form, SW_RESTORE);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    ShowWindow(form, SW_HIDE);
+    Settle();
+    EXPECT_FALSE(Viewable(form));
+
+    // The close request of a window manager reaches the window's close handling.
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = xw;
+    ev.xclient.message_type = XInternAtom(user_, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = long(XInternAtom(user_, "WM_DELETE_WINDOW", False));
+    XSendEvent(user_, xw, False, 0, &ev);
+    XSync(user_, False);
+    ASSERT_TRUE(PumpUntil([&] { return !Messages(WM_CLOSE).empty(); }));
+    EXPECT_EQ(Messages(WM_SYSCOMMAND).at(0).wParam & 0xFFF0, WPARAM(SC_CLOSE));
+
+    DestroyWindow(form);
+    Settle();
+    XWindowAttributes at;
+    auto old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Status found = XGetWindowAttributes(user_, xw, &at);
+    XSync(user_, False);
+    XSetErrorHandler(old);
+    EXPECT_EQ(found, 0) << "the X window outlived its window";
+}
+
+TEST_F(X11BackendTest, WorkAreaComesFromTheRootWindow)
+{
+    UseX11();
+    EXPECT_EQ(x11_->WorkArea(), Bounds(0, 0, 1024, 768));
+    long area[4] = {0, 24, 1024, 744};
+    Atom wa = XInternAtom(user_, "_NET_WORKAREA", False);
+    XChangeProperty(user_, DefaultRootWindow(user_), wa, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(area), 4);
+    XSync(user_, False);
+    EXPECT_EQ(x11_->WorkArea(), Bounds(0, 24, 1024, 744));
+    XDeleteProperty(user_, DefaultRootWindow(user_), wa);
+    XSync(user_, False);
+}
+
+TEST_F(X11BackendTest, UncoveredPartsArePaintedAgain)
+{
+    UseX11({false});
+    HWND form = CreateForm("Cover", kFormRect);
+    ShowWindow(form, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    Settle();
+    // Another program's window covers half the form, then goes away.
+    ::Window cover = XCreateSimpleWindow(user_, DefaultRootWindow(user_), kFormRect.Left + 50, kFormRect.Top + 30, 200,
+                                         120, 0, 0, 0x00FF00);
+    XSetWindowAttributes attr{};
+    attr.override_redirect = True;
+    XChangeWindowAttributes(user_, cover, CWOverrideRedirect, &attr);
+    XMapRaised(user_, cover);
+    XSync(user_, False);
+    Settle();
+    XDestroyWindow(user_, cover);
+    Settle();
+    EXPECT_TRUE(SamePicture(Screenshot(form), SurfaceOf(form), "x11-expose"));
+}
+
+TEST_F(X11BackendTest, KeysCarryStateRepeatAndTypedText)
+{
+    UseX11();
+    HWND form = CreateForm("Keys", kFormRect);
+    ShowWindow(form, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedXWindow() == XOf(form); }));
+
+    // Virtual keys of the keys a till uses, down and up.
+    struct Case {
+        KeySym ks;
+        Word vk;
+    } keys[] = {{XK_F12, VK_F12}, {XK_Escape, VK_ESCAPE}, {XK_Return, VK_RETURN}, {XK_KP_Add, VK_ADD},
+                {XK_Next, VK_NEXT}, {XK_Delete, VK_DELETE}, {XK_comma, VK_OEM_COMMA}, {XK_z, 'Z'}};
+    for (const Case& c : keys) {
+        Log() = ProbeLog{};
+        Tap(c.ks);
+        ASSERT_TRUE(PumpUntil([&] { return !Messages(WM_KEYUP).empty(); })) << std::hex << c.ks;
+        EXPECT_EQ(Messages(WM_KEYDOWN).at(0).wParam, c.vk);
+        EXPECT_EQ(Messages(WM_KEYUP).at(0).wParam, c.vk);
+        EXPECT_TRUE(Messages(WM_KEYUP).at(0).lParam & (LPARAM(1) << 31));
+    }
+
+    // Shift held: GetKeyState sees it, the letter comes out in capitals.
+    Log() = ProbeLog{};
+    SHORT during = 0;
+    Key(XK_Shift_L, true);
+    ASSERT_TRUE(PumpUntil([&] { return !Messages(WM_KEYDOWN).empty(); }));
+    during = GetKeyState(VK_SHIFT);
+    Tap(XK_q);
+    Key(XK_Shift_L, false);
+    ASSERT_TRUE(PumpUntil([&] { return Messages(WM_KEYUP).size() == 2; }));
+    EXPECT_LT(during, 0);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    EXPECT_EQ(Log().typed, "Q");
+
+    // A key held down repeats (the server's auto-repeat, made quick here): the
+    // previous-state bit marks the repeats, and one WM_KEYUP ends them.
+    Log() = ProbeLog{};
+    XkbSetAutoRepeatRate(user_, XkbUseCoreKbd, 100, 30);
+    Key(XK_x, true);
+    Settle(400);
+    Key(XK_x, false);
+    ASSERT_TRUE(PumpUntil([&] { return !Messages(WM_KEYUP).empty(); }));
+    std::vector<MSG> downs = Messages(WM_KEYDOWN);
+    ASSERT_GE(downs.size(), 2u);
+    EXPECT_FALSE(downs[0].lParam & (LPARAM(1) << 30));
+    EXPECT_TRUE(downs[1].lParam & (LPARAM(1) << 30));
+    EXPECT_EQ(Messages(WM_KEYUP).size(), 1u);
+
+    // Text from a key whose symbol is a Chinese character (as an input method commits
+    // it): two WM_CHAR bytes in code page 936. A character the code page lacks beeps.
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(user_, &minCode, &maxCode);
+    int per = 0;
+    KeySym* map = XGetKeyboardMapping(user_, KeyCode(minCode), maxCode - minCode + 1, &per);
+    KeyCode spare = 0;
+    for (int k = maxCode; k >= minCode && !spare; --k) {
+        bool empty = true;
+        for (int i = 0; i < per; ++i) empty = empty && map[(k - minCode) * per + i] == NoSymbol;
+        if (empty) spare = KeyCode(k);
+    }
+    XFree(map);
+    ASSERT_NE(spare, 0);
+    auto typeSymbol = [&](KeySym ks) {
+        XChangeKeyboardMapping(user_, spare, 1, &ks, 1);
+        XSync(user_, False);
+        Settle(100);
+        XTestFakeKeyEvent(user_, spare, True, CurrentTime);
+        XTestFakeKeyEvent(user_, spare, False, CurrentTime);
+        XSync(user_, False);
+    };
+    Log() = ProbeLog{};
+    plat::ClearRecorded();
+    typeSymbol(0x1004E2D);   // 中
+    ASSERT_TRUE(PumpUntil([] { return Log().typed.size() == 2; }));
+    EXPECT_EQ(Log().typed, String("\xD6\xD0"));
+    typeSymbol(0x101F600);   // an emoji
+    Settle();
+    EXPECT_EQ(Log().typed, String("\xD6\xD0"));
+    EXPECT_FALSE(plat::Recorded("beep").empty());
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(user_, spare, 1, &none, 1);
+    XSync(user_, False);
+}
+
+TEST_F(X11BackendTest, MouseButtonsWheelAndDoubleClick)
+{
+    UseX11();
+    HWND form = CreateForm("Mouse", kFormRect);
+    ShowWindow(form, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    TPoint at{kFormRect.Left + 60, kFormRect.Top + 90};
+    Click(at, 3);
+    Click(at, 4);
+    Click(at, 5);
+    Click(at, 1);
+    Click(at, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !Messages(WM_LBUTTONDBLCLK).empty(); }));
+    EXPECT_EQ(Messages(WM_RBUTTONDOWN).size(), 1u);
+    EXPECT_EQ(Messages(WM_RBUTTONUP).size(), 1u);
+    std::vector<MSG> wheel = Messages(WM_MOUSEWHEEL);
+    ASSERT_EQ(wheel.size(), 2u);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[0].wParam), WHEEL_DELTA);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[1].wParam), -WHEEL_DELTA);
+    EXPECT_EQ(Messages(WM_LBUTTONDOWN).size(), 1u);
+    POINT p;
+    GetCursorPos(&p);
+    EXPECT_EQ(TPoint(p), at);
+}
+
+TEST_F(X11BackendTest, ModalDialogStaysOverItsDisabledOwner)
+{
+    UseX11();
+    HWND owner = CreateForm("Sale", Bounds(50, 50, 500, 400));
+    ShowWindow(owner, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedXWindow() == XOf(owner); }));
+    HWND dialog = CreateForm("Checkout", Bounds(150, 150, 240, 160), owner, WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    EnableWindow(owner, FALSE);
+    ShowWindow(dialog, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(dialog) && FocusedXWindow() == XOf(dialog); }));
+
+    ::Window transient = 0;
+    ASSERT_TRUE(XGetTransientForHint(user_, XOf(dialog), &transient));
+    EXPECT_EQ(transient, XOf(owner));
+    EXPECT_TRUE(HasAtom(Property(XOf(dialog), "_NET_WM_STATE"), "_NET_WM_STATE_MODAL"));
+    EXPECT_TRUE(HasAtom(Property(XOf(dialog), "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"));
+    ::Window rootRet, parent, *children = nullptr;
+    unsigned n = 0;
+    XQueryTree(user_, DefaultRootWindow(user_), &rootRet, &parent, &children, &n);
+    std::vector<::Window> stack(children, children + n);   // bottom to top
+    XFree(children);
+    auto pos = [&](::Window w) { return std::find(stack.begin(), stack.end(), w) - stack.begin(); };
+    EXPECT_GT(pos(XOf(dialog)), pos(XOf(owner)));
+
+    // A click on the owner is refused with a beep; keys go to the dialog.
+    plat::ClearRecorded();
+    Click({60, 420});
+    Tap(XK_k);
+    ASSERT_TRUE(PumpUntil([] { return !Log().typed.empty(); }));
+    EXPECT_TRUE(Messages(WM_LBUTTONDOWN).empty());
+    EXPECT_FALSE(plat::Recorded("beep").empty());
+    EXPECT_EQ(Messages(WM_CHAR).at(0).hwnd, dialog);
+
+    // Focusing the owner from outside hands the focus back to the dialog.
+    XSetInputFocus(user_, XOf(owner), RevertToParent, CurrentTime);
+    XSync(user_, False);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedXWindow() == XOf(dialog); }));
+    EXPECT_EQ(GetActiveWindow(), dialog);
+
+    // Closed, the dialog gives the activation and the focus back to its owner.
+    EnableWindow(owner, TRUE);
+    DestroyWindow(dialog);
+    SetActiveWindow(owner);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedXWindow() == XOf(owner); }));
+}
+
+TEST_F(X11BackendTest, DropDownClosesOnAClickElsewhere)
+{
+    UseX11();
+    HWND form = CreateForm("Lookup", kFormRect);
+    ShowWindow(form, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedXWindow() == XOf(form); }));
+    HWND list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "TaloX11DropDown", "", WS_POPUP | WS_BORDER,
+                               kFormRect.Left + 20, kFormRect.Top + 60, 150, 100, form, nullptr, nullptr, nullptr);
+    ShowWindow(list, SW_SHOWNOACTIVATE);
+    SetCapture(list);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(list); }));
+    Settle();
+    XWindowAttributes at;
+    XGetWindowAttributes(user_, XOf(list), &at);
+    EXPECT_TRUE(at.override_redirect);
+    EXPECT_TRUE(HasAtom(Property(XOf(list), "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"));
+    // Captured: the pointer belongs to the program.
+    ::Window root = DefaultRootWindow(user_);
+    EXPECT_EQ(XGrabPointer(user_, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime),
+              AlreadyGrabbed);
+    EXPECT_EQ(GetActiveWindow(), form);
+
+    // A click on the desktop, outside every window of the program, closes the list.
+    Click({900, 700});
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(list); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Viewable(list); }));
+    Settle();
+    EXPECT_EQ(XGrabPointer(user_, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime),
+              GrabSuccess);
+    XUngrabPointer(user_, CurrentTime);
+    XSync(user_, False);
+}
+
+TEST_F(X11BackendTest, AltOHotKeyReachesTheProgramFromAnyWindow)
+{
+    UseX11();
+    HWND form = CreateForm("Log", kFormRect);
+    ShowWindow(form, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedXWindow() == XOf(form); }));
+    ASSERT_TRUE(RegisterHotKey(form, 7, MOD_ALT, 'O'));
+    ASSERT_TRUE(x11_->HotKeyChanged(MOD_ALT, 'O', true));
+    auto altO = [&] {
+        Key(XK_Alt_L, true);
+        Tap(XK_o);
+        Key(XK_Alt_L, false);
+    };
+
+    altO();
+    ASSERT_TRUE(PumpUntil([&] { return Messages(WM_HOTKEY).size() == 1; }));
+    MSG hot = Messages(WM_HOTKEY)[0];
+    EXPECT_EQ(hot.hwnd, form);
+    EXPECT_EQ(hot.wParam, WPARAM(7));
+    EXPECT_EQ(hot.lParam, MAKELPARAM(MOD_ALT, 'O'));
+    for (const MSG& m : Messages(WM_SYSKEYDOWN)) EXPECT_NE(m.wParam, WPARAM('O'));
+
+    // Another program has the focus: Alt+O still comes, a plain O does not.
+    ::Window other = XCreateSimpleWindow(user_, DefaultRootWindow(user_), 600, 400, 200, 100, 0, 0, 0xFFFFFF);
+    XMapRaised(user_, other);
+    XSync(user_, False);
+    Settle();
+    XSetInputFocus(user_, other, RevertToParent, CurrentTime);
+    XSync(user_, False);
+    Settle();
+    Log() = ProbeLog{};
+    Tap(XK_o);
+    altO();
+    ASSERT_TRUE(PumpUntil([&] { return Messages(WM_HOTKEY).size() == 1; }));
+    Settle();
+    EXPECT_TRUE(Log().typed.empty());
+    // The Alt pressed in the other program does not stay down here.
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+
+    // Released, the key goes back to the other program.
+    ASSERT_TRUE(x11_->HotKeyChanged(MOD_ALT, 'O', false));
+    Log() = ProbeLog{};
+    altO();
+    Settle();
+    EXPECT_TRUE(Messages(WM_HOTKEY).empty());
+
+    // A combination another program holds cannot be had.
+    KeyCode p = XKeysymToKeycode(user_, XK_p);
+    XGrabKey(user_, p, Mod1Mask, DefaultRootWindow(user_), False, GrabModeAsync, GrabModeAsync);
+    XSync(user_, False);
+    EXPECT_FALSE(x11_->HotKeyChanged(MOD_ALT, 'P', true));
+    XUngrabKey(user_, p, Mod1Mask, DefaultRootWindow(user_));
+    XDestroyWindow(user_, other);
+    XSync(user_, False);
+}
+
+TEST_F(X11BackendTest, ClipboardTextTravelsBothWaysWithAnotherProgram)
+{
+    UseX11();
+    HWND form = CreateForm("Clipboard", kFormRect);
+    ShowWindow(form, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    Atom clipboard = XInternAtom(user_, "CLIPBOARD", False);
+    Atom utf8 = XInternAtom(user_, "UTF8_STRING", False);
+    Atom targets = XInternAtom(user_, "TARGETS", False);
+    Atom prop = XInternAtom(user_, "PASTE_HERE", False);
+    ::Window other = XCreateSimpleWindow(user_, DefaultRootWindow(user_), 0, 0, 10, 10, 0, 0, 0);
+
+    // The program copies; the other program pastes, in UTF-8.
+    Clipboard()->SetAsText("价格 12.50");
+    Settle();
+    EXPECT_NE(XGetSelectionOwner(user_, clipboard), ::Window(None));
+    auto paste = [&](Atom target) {
+        XConvertSelection(user_, clipboard, target, prop, other, CurrentTime);
+        XSync(user_, False);
+        XEvent ev;
+        bool got = PumpUntil([&] { return XCheckTypedWindowEvent(user_, other, SelectionNotify, &ev); });
+        std::vector<unsigned long> v;
+        if (got && ev.xselection.property != None) v = Property(other, "PASTE_HERE");
+        return v;
+    };
+    std::vector<unsigned long> pasted = paste(utf8);
+    EXPECT_EQ(std::string(pasted.begin(), pasted.end()), U8(u8"价格 12.50"));
+    std::vector<unsigned long> offered = paste(targets);
+    EXPECT_TRUE(HasAtom(offered, "UTF8_STRING"));
+    EXPECT_TRUE(HasAtom(offered, "STRING"));
+
+    // The other program copies; the program reads it in code page 936.
+    XSetSelectionOwner(user_, clipboard, other, CurrentTime);
+    XSync(user_, False);
+    const std::string copied = U8(u8"条码 6901234567892");
+    bool arrived = PumpUntil([&] {
+        XEvent ev;
+        while (XCheckTypedWindowEvent(user_, other, SelectionRequest, &ev)) {
+            XSelectionRequestEvent& r = ev.xselectionrequest;
+            XSelectionEvent n{};
+            n.type = SelectionNotify;
+            n.requestor = r.requestor;
+            n.selection = r.selection;
+            n.target = r.target;
+            n.time = r.time;
+            n.property = None;
+            if (r.target == utf8) {
+                XChangeProperty(user_, r.requestor, r.property, utf8, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(copied.data()), int(copied.size()));
+                n.property = r.property;
+            }
+            XSendEvent(user_, r.requestor, False, 0, reinterpret_cast<XEvent*>(&n));
+            XSync(user_, False);
+        }
+        return Clipboard()->GetAsText() == "条码 6901234567892";
+    });
+    EXPECT_TRUE(arrived) << Clipboard()->GetAsText();
+    // Taking the text over does not make the program claim the clipboard back.
+    Settle();
+    EXPECT_EQ(XGetSelectionOwner(user_, clipboard), other);
+    XDestroyWindow(user_, other);
+    XSync(user_, False);
+}
+
+TEST_F(X11BackendTest, MessagePostedFromAnotherThreadEndsTheWait)
+{
+    UseX11();
+    long long started = NowMs();
+    std::thread worker([] {
+        usleep(100 * 1000);
+        PostMessage(nullptr, WM_USER + 5, 0, 0);
+    });
+    x11_->Wait(5000);
+    long long waited = NowMs() - started;
+    worker.join();
+    EXPECT_LT(waited, 2000);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, UINT(WM_USER + 5));
+}
+
+TEST_F(X11BackendTest, EnvironmentPicksX11WhenTheDisplayOpens)
+{
+    EnvScope b("TALO_BACKEND", nullptr);
+    EXPECT_STREQ(plat::MakeBackendForEnvironment()->Name(), "x11");
+    EnvScope forced("TALO_BACKEND", "headless");
+    EXPECT_STREQ(plat::MakeBackendForEnvironment()->Name(), "headless");
+}
+
+} // namespace
