@@ -484,7 +484,7 @@ void TCustomADODataSet::SaveToStream(TStream* Stream, TPersistFormat Format)
     CheckBrowseMode();
     std::vector<DbRow> rows;
     const Integer data = GetFieldDefs()->GetCount();
-    for (const auto& r : Records()) rows.emplace_back(r->values.begin(), r->values.begin() + data);
+    for (const auto& r : StoredRecords()) rows.emplace_back(r->values.begin(), r->values.begin() + data);
     std::vector<DbColumn> cols = ColumnsFromFieldDefs();
     for (size_t k = 0; k < cols.size() && k < columns_.size(); ++k) {
         cols[k].autoInc = columns_[k].autoInc;

@@ -717,6 +717,7 @@ void TDataSet::BuildView()
 {
     view_.clear();
     viewIndexValid_ = false;
+    viewStale_ = false;
     for (auto& r : records_)
         if (RecordVisible(*r)) view_.push_back(r.get());
 }
@@ -940,6 +941,31 @@ void TDataSet::Refresh()
     if (AfterRefresh) AfterRefresh(this);
 }
 
+void TDataSet::MoveRecord(size_t From, size_t To)
+{
+    if (From >= records_.size() || To >= records_.size() || From == To) return;
+    const bool mirrored = !filtered_ && !viewStale_ && !pending_ && view_.size() == records_.size() &&
+                          view_[From] == records_[From].get();
+    auto rec = std::move(records_[From]);
+    records_.erase(records_.begin() + std::ptrdiff_t(From));
+    records_.insert(records_.begin() + std::ptrdiff_t(To), std::move(rec));
+    if (!mirrored) {
+        viewStale_ = true;
+        return;
+    }
+    DataRecord* moved = view_[From];
+    view_.erase(view_.begin() + std::ptrdiff_t(From));
+    view_.insert(view_.begin() + std::ptrdiff_t(To), moved);
+    viewIndexValid_ = false;
+    // Positions follow their records.
+    const Integer from = Integer(From), to = Integer(To);
+    for (Integer* i : {&cur_, &display_}) {
+        if (*i == from) *i = to;
+        else if (from < to && *i > from && *i <= to) --*i;
+        else if (to < from && *i >= to && *i < from) ++*i;
+    }
+}
+
 Integer TDataSet::IndexOfId(Cardinal Id) const
 {
     if (Id == 0) return -1;
@@ -1102,10 +1128,18 @@ void TDataSet::Post()
     InternalRecordPosted(*target);
     editBuffer_.clear();
     oldValues_.clear();
-    const Integer oldPos = cur_;
-    BuildView();
-    const Integer k = RecordIndexOf(target);
-    cur_ = k >= 0 ? k : std::min(oldPos, Integer(view_.size()) - 1);
+    // Without a filter the visible list is the records in their order, the posted one
+    // already in its place: it is rebuilt only when a filter may now hide the record or
+    // the records changed order in ways not followed. Rebuilding on every post made
+    // filling a dataset record by record quadratic.
+    const bool inPlace = !filtered_ && !viewStale_ && view_.size() == records_.size() && cur_ >= 0 &&
+                         cur_ < Integer(view_.size()) && view_[size_t(cur_)] == target;
+    if (!inPlace) {
+        const Integer oldPos = cur_;
+        BuildView();
+        const Integer k = RecordIndexOf(target);
+        cur_ = k >= 0 ? k : std::min(oldPos, Integer(view_.size()) - 1);
+    }
     display_ = cur_;
     if (view_.empty()) bof_ = eof_ = true;
     state_ = dsBrowse;

@@ -203,9 +203,17 @@ protected:
     virtual void InternalRefresh() {}
     virtual bool GetCanModifyData() const { return true; }
 
-    // For subclasses: the records in their order, and adding one while opening.
+    // For subclasses: the records in their order, and adding one while opening. Handing
+    // the records out for changes makes the next Post rebuild the visible list; MoveRecord
+    // moves one record and keeps the visible list in step where it can.
     plat::DataRecord& AddRecord(plat::DbRow Values);
-    std::vector<std::unique_ptr<plat::DataRecord>>& Records() { return records_; }
+    std::vector<std::unique_ptr<plat::DataRecord>>& Records()
+    {
+        viewStale_ = true;
+        return records_;
+    }
+    const std::vector<std::unique_ptr<plat::DataRecord>>& StoredRecords() const { return records_; }
+    void MoveRecord(size_t From, size_t To);
     void ClearRecords();
     // Rebuilds the visible list after the records changed order (sorting).
     void RecordsReordered();
@@ -254,6 +262,7 @@ private:
     std::vector<plat::DataRecord*> view_;      // visible records in order
     mutable std::unordered_map<Cardinal, Integer> viewIndex_;   // id -> position in view_
     mutable bool viewIndexValid_ = false;
+    bool viewStale_ = false;                   // records_ changed order since BuildView
     std::unique_ptr<plat::DataRecord> pending_; // the record being inserted
     plat::DbRow editBuffer_;                  // values while editing
     plat::DbRow oldValues_;

@@ -45,10 +45,8 @@ int CompareValues(const DbValue& a, const DbValue& b)
 
 }  // namespace
 
-void SortRecords(TDataSet* DataSet, std::vector<std::unique_ptr<DataRecord>>& Records, const String& FieldNames)
+RecordOrder::RecordOrder(TDataSet* DataSet, const String& FieldNames)
 {
-    struct Key { Integer slot; bool desc; };
-    std::vector<Key> keys;
     String cur;
     for (char c : FieldNames + ";") {
         if (c != ';') { cur += c; continue; }
@@ -65,17 +63,26 @@ void SortRecords(TDataSet* DataSet, std::vector<std::unique_ptr<DataRecord>>& Re
         }
         TField* f = DataSet->FieldByName(name);
         if (f->IsBlob()) DatabaseError(Format("Cannot sort on the blob field '%s'", {name}), DataSet);
-        keys.push_back({f->GetFieldKind() == fkData ? f->GetFieldNo() - 1 : -1, desc});
-        if (keys.back().slot < 0) DatabaseError(Format("Cannot sort on the calculated field '%s'", {name}), DataSet);
+        keys_.push_back({f->GetFieldKind() == fkData ? f->GetFieldNo() - 1 : -1, desc});
+        if (keys_.back().slot < 0) DatabaseError(Format("Cannot sort on the calculated field '%s'", {name}), DataSet);
     }
-    if (keys.empty()) return;
-    std::stable_sort(Records.begin(), Records.end(), [&](const auto& a, const auto& b) {
-        for (const Key& k : keys) {
-            const int c = CompareValues(a->values[size_t(k.slot)], b->values[size_t(k.slot)]);
-            if (c != 0) return k.desc ? c > 0 : c < 0;
-        }
-        return false;
-    });
+}
+
+int RecordOrder::Compare(const DataRecord& A, const DataRecord& B) const
+{
+    for (const Key& k : keys_) {
+        const int c = CompareValues(A.values[size_t(k.slot)], B.values[size_t(k.slot)]);
+        if (c != 0) return k.desc ? -c : c;
+    }
+    return 0;
+}
+
+void SortRecords(TDataSet* DataSet, std::vector<std::unique_ptr<DataRecord>>& Records, const String& FieldNames)
+{
+    const RecordOrder order(DataSet, FieldNames);
+    if (order.Empty()) return;
+    std::stable_sort(Records.begin(), Records.end(),
+                     [&](const auto& a, const auto& b) { return order.Compare(*a, *b) < 0; });
 }
 
 }  // namespace plat
@@ -143,9 +150,34 @@ void TMemoryDataSet::SortOn(const String& FieldNames)
     RecordsReordered();
 }
 
-void TMemoryDataSet::InternalRecordPosted(plat::DataRecord&)
+void TMemoryDataSet::InternalRecordPosted(plat::DataRecord& Record)
 {
-    Sort(indexFieldNames_);
+    if (Trim(indexFieldNames_).empty()) return;
+    // The other records are in order already: the posted one moves among them to where a
+    // stable sort would put it, found by binary search instead of sorting everything.
+    const plat::RecordOrder order(this, indexFieldNames_);
+    if (order.Empty()) return;
+    const auto& records = StoredRecords();
+    size_t at = 0;
+    while (at < records.size() && records[at].get() != &Record) ++at;
+    if (at == records.size()) return;
+    auto before = [&](size_t k) { return k < at ? k : k + 1; };   // index among the others
+    const size_t others = records.size() - 1;
+    // The first of the others not below the record, and the first above it.
+    size_t lo = 0, hi = others;
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (order.Compare(*records[before(mid)], Record) < 0) lo = mid + 1;
+        else hi = mid;
+    }
+    size_t up = lo, end = others;
+    while (up < end) {
+        const size_t mid = (up + end) / 2;
+        if (order.Compare(*records[before(mid)], Record) <= 0) up = mid + 1;
+        else end = mid;
+    }
+    // Among equal records it keeps its place relative to them.
+    MoveRecord(at, std::clamp(at, lo, up));
 }
 
 void TMemoryDataSet::LoadFromStream(TStream* Stream)
@@ -171,7 +203,7 @@ void TMemoryDataSet::SaveToStream(TStream* Stream)
     CheckBrowseMode();
     std::vector<plat::DbRow> rows;
     const Integer data = GetFieldDefs()->GetCount();
-    for (const auto& r : Records()) rows.emplace_back(r->values.begin(), r->values.begin() + data);
+    for (const auto& r : StoredRecords()) rows.emplace_back(r->values.begin(), r->values.begin() + data);
     const std::string xml = plat::WriteRowsetXml(ColumnsFromFieldDefs(), rows);
     Stream->WriteBuffer(xml.data(), Integer(xml.size()));
 }

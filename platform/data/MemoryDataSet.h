@@ -41,6 +41,23 @@ private:
 
 namespace plat {
 
+// The order of records by fields ("A;B DESC"): Null first, text without case, then
+// numbers. Raises for unknown, blob and calculated fields.
+class RecordOrder {
+public:
+    RecordOrder(TDataSet* DataSet, const String& FieldNames);
+    bool Empty() const { return keys_.empty(); }
+    // Below 0 when A comes before B, 0 when they rank alike.
+    int Compare(const DataRecord& A, const DataRecord& B) const;
+
+private:
+    struct Key {
+        Integer slot;
+        bool desc;
+    };
+    std::vector<Key> keys_;
+};
+
 // Orders records by fields ("A;B DESC"): Null first, text without case, then numbers.
 void SortRecords(TDataSet* DataSet, std::vector<std::unique_ptr<DataRecord>>& Records, const String& FieldNames);
 // Reads a whole stream into a byte string.

@@ -6,6 +6,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -68,17 +69,21 @@ public:
 private:
     [[noreturn]] void Fail(const std::string& what) const
     {
-        int line = 1;
-        for (size_t k = 0; k < p_ && k < s_.size(); ++k)
-            if (s_[k] == '\n') ++line;
-        throw EDatabaseError(Format("Invalid XML record set (line %d): %s", {line, String(what)}));
+        throw EDatabaseError(Format("Invalid XML record set (line %d): %s", {Line(), String(what)}));
     }
+    // The line of the read position. The position only moves forward, so the count goes
+    // on from where it was last taken: every element asks, and a large record set must
+    // not be scanned from its start each time.
     int Line() const
     {
-        int line = 1;
-        for (size_t k = 0; k < p_; ++k)
-            if (s_[k] == '\n') ++line;
-        return line;
+        const size_t to = std::min(p_, s_.size());
+        if (to < linePos_) {
+            linePos_ = 0;
+            line_ = 1;
+        }
+        for (; linePos_ < to; ++linePos_)
+            if (s_[linePos_] == '\n') ++line_;
+        return line_;
     }
     bool Starts(const char* t) const { return s_.compare(p_, std::strlen(t), t) == 0; }
     void SkipSpace()
@@ -267,6 +272,8 @@ private:
     const std::string& s_;
     size_t p_ = 0;
     bool cp936_ = false;
+    mutable size_t linePos_ = 0;   // Line(): newlines counted up to here
+    mutable int line_ = 1;
 };
 
 // ---- schema ----------------------------------------------------------------------------

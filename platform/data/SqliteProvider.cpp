@@ -320,13 +320,14 @@ std::unique_ptr<DbResult> SqliteConnection::Run(const String& sql, const std::ve
         if (!stmt) continue;   // white space or a comment
         try {
             Bind(stmt, params, nextParam);
+            if (result) {
+                // Statements after the one that returns rows run once its rows are in
+                // memory; a row that fails to read ends the whole text here.
+                result->Detach();
+            }
         } catch (...) {
             sqlite3_finalize(stmt);
             throw;
-        }
-        if (result) {
-            // Statements after the one that returns rows run once its rows are in memory.
-            result->Detach();
         }
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {

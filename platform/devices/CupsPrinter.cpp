@@ -3,6 +3,7 @@
 // application/vnd.cups-raw.
 #include "platform/devices/PrinterDevice.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileUtils.h"
 
@@ -75,7 +76,9 @@ public:
         PaperFor(portrait, w, h);
         if (pwg_media_t* media = pwgMediaForSize(w * 10, h * 10))
             count = cupsAddOption(CUPS_MEDIA, media->pwg, count, &options);
-        const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.c_str(), NativePath(file).c_str(), job.title.c_str(),
+        // IPP names are UTF-8: a title in code page 936 would have the job refused.
+        const std::string title = AnsiToUtf8(job.title);
+        const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.c_str(), NativePath(file).c_str(), title.c_str(),
                                       count, options);
         cupsFreeOptions(count, options);
         DeleteFile(file);
@@ -85,9 +88,10 @@ public:
 
     void RawJob(const String& title, const String& bytes) override
     {
-        const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), title.c_str(), 0, nullptr);
+        const std::string utf8Title = AnsiToUtf8(title);
+        const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), utf8Title.c_str(), 0, nullptr);
         bool ok = id != 0 &&
-                  cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), id, title.c_str(), CUPS_FORMAT_RAW, 1) ==
+                  cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), id, utf8Title.c_str(), CUPS_FORMAT_RAW, 1) ==
                       HTTP_STATUS_CONTINUE;
         if (ok)
             ok = cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;

@@ -1,4 +1,5 @@
 // Start-up and shut-down of the devices library.
+#include "platform/devices/FiscalPrinter.h"
 #include "platform/devices/Instance.h"
 #include "platform/devices/Printers.h"
 #include "platform/devices/Sound.h"
@@ -6,6 +7,7 @@
 void InitializeDevices()
 {
     // Printers, sockets and sounds are set up on first use.
+    plat::PublishFiscalPrinter();
 }
 
 void FinalizeDevices()

@@ -7,6 +7,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/devices/Handles.h"
+#include "platform/rtti/TypInfo.h"
 
 #include <cmath>
 #include <cstdio>
@@ -20,30 +21,31 @@ struct PropInfo {
     const char* name;
     Integer dispId;
     Kind kind;
+    Double initial;   // the value of a new control (0 / false / '' unless given)
 };
 
 const PropInfo kProps[] = {
-    {"Puerto", DISPID_FISCAL_PUERTO, Kind::Int},
-    {"DescripcionesLargas", DISPID_FISCAL_DESCRIPCIONESLARGAS, Kind::Bool},
-    {"Modelo", DISPID_FISCAL_MODELO, Kind::Int},
-    {"UsarASCII", DISPID_FISCAL_USARASCII, Kind::Bool},
-    {"kIVA", DISPID_FISCAL_KIVA, Kind::Bool},
-    {"UsarDisplay", DISPID_FISCAL_USARDISPLAY, Kind::Bool},
-    {"EventosIndividuales", DISPID_FISCAL_EVENTOSINDIVIDUALES, Kind::Bool},
-    {"PrecioBase", DISPID_FISCAL_PRECIOBASE, Kind::Bool},
-    {"ImpuestoInternoFijo", DISPID_FISCAL_IMPUESTOINTERNOFIJO, Kind::Real},
-    {"FechaHoraFiscal", DISPID_FISCAL_FECHAHORAFISCAL, Kind::Date},
-    {"Baudios", DISPID_FISCAL_BAUDIOS, Kind::Int},
-    {"ImpuestoInternoPorMonto", DISPID_FISCAL_IMPUESTOINTERNOPORMONTO, Kind::Real},
-    {"ReintentoConstante", DISPID_FISCAL_REINTENTOCONSTANTE, Kind::Bool},
-    {"ModoStatPrn", DISPID_FISCAL_MODOSTATPRN, Kind::Int},
-    {"Transporte", DISPID_FISCAL_TRANSPORTE, Kind::Int},
-    {"DireccionIP", DISPID_FISCAL_DIRECCIONIP, Kind::Text},
-    {"VerificacionCompletaDeErrores", DISPID_FISCAL_VERIFICACIONCOMPLETADEERRORES, Kind::Bool},
-    {"Reintentos", DISPID_FISCAL_REINTENTOS, Kind::Int},
-    {"TiempoDeEspera", DISPID_FISCAL_TIEMPODEESPERA, Kind::Int},
-    {"ResumenIVA", DISPID_FISCAL_RESUMENIVA, Kind::Bool},
-    {"Interlineado", DISPID_FISCAL_INTERLINEADO, Kind::Int},
+    {"Puerto", DISPID_FISCAL_PUERTO, Kind::Int, 1},
+    {"DescripcionesLargas", DISPID_FISCAL_DESCRIPCIONESLARGAS, Kind::Bool, 0},
+    {"Modelo", DISPID_FISCAL_MODELO, Kind::Int, 0},
+    {"UsarASCII", DISPID_FISCAL_USARASCII, Kind::Bool, 0},
+    {"kIVA", DISPID_FISCAL_KIVA, Kind::Bool, 0},
+    {"UsarDisplay", DISPID_FISCAL_USARDISPLAY, Kind::Bool, 0},
+    {"EventosIndividuales", DISPID_FISCAL_EVENTOSINDIVIDUALES, Kind::Bool, 0},
+    {"PrecioBase", DISPID_FISCAL_PRECIOBASE, Kind::Bool, 0},
+    {"ImpuestoInternoFijo", DISPID_FISCAL_IMPUESTOINTERNOFIJO, Kind::Real, 0},
+    {"FechaHoraFiscal", DISPID_FISCAL_FECHAHORAFISCAL, Kind::Date, 0},
+    {"Baudios", DISPID_FISCAL_BAUDIOS, Kind::Int, 9600},
+    {"ImpuestoInternoPorMonto", DISPID_FISCAL_IMPUESTOINTERNOPORMONTO, Kind::Real, 0},
+    {"ReintentoConstante", DISPID_FISCAL_REINTENTOCONSTANTE, Kind::Bool, 0},
+    {"ModoStatPrn", DISPID_FISCAL_MODOSTATPRN, Kind::Int, 0},
+    {"Transporte", DISPID_FISCAL_TRANSPORTE, Kind::Int, 0},
+    {"DireccionIP", DISPID_FISCAL_DIRECCIONIP, Kind::Text, 0},
+    {"VerificacionCompletaDeErrores", DISPID_FISCAL_VERIFICACIONCOMPLETADEERRORES, Kind::Bool, 0},
+    {"Reintentos", DISPID_FISCAL_REINTENTOS, Kind::Int, 3},
+    {"TiempoDeEspera", DISPID_FISCAL_TIEMPODEESPERA, Kind::Int, 10000},
+    {"ResumenIVA", DISPID_FISCAL_RESUMENIVA, Kind::Bool, 0},
+    {"Interlineado", DISPID_FISCAL_INTERLINEADO, Kind::Int, 0},
 };
 
 const PropInfo* Find(Integer dispId)
@@ -64,27 +66,15 @@ Double Cents(Double v) { return std::round(v * 100.0) / 100.0; }
 
 TFiscalPrinter::TFiscalPrinter(TComponent* AOwner) : TComponent(AOwner)
 {
-    props_[DISPID_FISCAL_PUERTO] = Integer(1);
-    props_[DISPID_FISCAL_DESCRIPCIONESLARGAS] = false;
-    props_[DISPID_FISCAL_MODELO] = Integer(0);
-    props_[DISPID_FISCAL_USARASCII] = false;
-    props_[DISPID_FISCAL_KIVA] = false;
-    props_[DISPID_FISCAL_USARDISPLAY] = false;
-    props_[DISPID_FISCAL_EVENTOSINDIVIDUALES] = false;
-    props_[DISPID_FISCAL_PRECIOBASE] = false;
-    props_[DISPID_FISCAL_IMPUESTOINTERNOFIJO] = 0.0;
-    props_[DISPID_FISCAL_FECHAHORAFISCAL] = Variant(0.0);
-    props_[DISPID_FISCAL_BAUDIOS] = Integer(9600);
-    props_[DISPID_FISCAL_IMPUESTOINTERNOPORMONTO] = 0.0;
-    props_[DISPID_FISCAL_REINTENTOCONSTANTE] = false;
-    props_[DISPID_FISCAL_MODOSTATPRN] = Integer(0);
-    props_[DISPID_FISCAL_TRANSPORTE] = Integer(0);
-    props_[DISPID_FISCAL_DIRECCIONIP] = String();
-    props_[DISPID_FISCAL_VERIFICACIONCOMPLETADEERRORES] = false;
-    props_[DISPID_FISCAL_REINTENTOS] = Integer(3);
-    props_[DISPID_FISCAL_TIEMPODEESPERA] = Integer(10000);
-    props_[DISPID_FISCAL_RESUMENIVA] = false;
-    props_[DISPID_FISCAL_INTERLINEADO] = Integer(0);
+    for (const PropInfo& p : kProps) {
+        switch (p.kind) {
+        case Kind::Int: props_[p.dispId] = Integer(p.initial); break;
+        case Kind::Bool: props_[p.dispId] = p.initial != 0; break;
+        case Kind::Real:
+        case Kind::Date: props_[p.dispId] = p.initial; break;
+        case Kind::Text: props_[p.dispId] = String(); break;
+        }
+    }
 
     if (const char* env = std::getenv("TALO_FISCAL_FAIL")) {
         String rest = env;
@@ -384,6 +374,9 @@ void TFiscalPrinter::CancelTicket()
     const String op = "CancelTicket", args;
     Enter(op, args);
     if (!ticket_) {
+        // The till cancels after any failed call, also one before the ticket opened, and
+        // closes the cancelled ticket next: that close has nothing to do either.
+        cancelled_ = true;
         Journal(op, args, "OK (no ticket was open)");
         return;
     }
@@ -403,4 +396,51 @@ void TFiscalPrinter::EndSession()
     session_ = false;
     cancelled_ = false;
     Done(op, args);
+}
+
+// ---- metadata --------------------------------------------------------------------------
+
+void plat::PublishFiscalPrinter()
+{
+    // Every property of the table, published under its name and reaching the same value
+    // as its dispatch id, so a form stream or a script sets it like the till does.
+    Published<TFiscalPrinter> p;
+    for (const PropInfo& info : kProps) {
+        const Integer id = info.dispId;
+        switch (info.kind) {
+        case Kind::Int:
+            p.Property(info.name, [id](TFiscalPrinter* f) { return f->GetProperty(id).AsInteger(); },
+                       [id](TFiscalPrinter* f, Integer v) { f->SetProperty(id, v); })
+                .Default(Integer(info.initial));
+            break;
+        case Kind::Bool:
+            p.Property(info.name, [id](TFiscalPrinter* f) { return f->GetProperty(id).AsBoolean(); },
+                       [id](TFiscalPrinter* f, bool v) { f->SetProperty(id, v); })
+                .Default(info.initial != 0);
+            break;
+        case Kind::Real:
+            p.Property(info.name, [id](TFiscalPrinter* f) { return f->GetProperty(id).AsDouble(); },
+                       [id](TFiscalPrinter* f, Double v) { f->SetProperty(id, v); });
+            break;
+        case Kind::Date:
+            p.DateProperty(info.name, [id](TFiscalPrinter* f) { return TDateTime(f->GetProperty(id).AsDouble()); },
+                           [id](TFiscalPrinter* f, TDateTime v) { f->SetProperty(id, v); });
+            break;
+        case Kind::Text:
+            p.Property(info.name, [id](TFiscalPrinter* f) { return f->GetProperty(id).AsString(); },
+                       [id](TFiscalPrinter* f, const String& v) { f->SetProperty(id, v); });
+            break;
+        }
+    }
+    p.Event("OnImpresoraNoResponde", &TFiscalPrinter::OnImpresoraNoResponde)
+        .Event("OnEventoImpresora", &TFiscalPrinter::OnEventoImpresora)
+        .Event("OnEventoFiscal", &TFiscalPrinter::OnEventoFiscal)
+        .Event("OnErrorImpresora", &TFiscalPrinter::OnErrorImpresora)
+        .Event("OnEventoCajon", &TFiscalPrinter::OnEventoCajon)
+        .Event("OnErrorFiscal", &TFiscalPrinter::OnErrorFiscal)
+        .Event("OnImpresoraOcupada", &TFiscalPrinter::OnImpresoraOcupada)
+        .Event("OnFaltaPapel", &TFiscalPrinter::OnFaltaPapel)
+        .Event("OnProgresoDeteccion", &TFiscalPrinter::OnProgresoDeteccion)
+        .Event("OnImpresoraOK", &TFiscalPrinter::OnImpresoraOK);
+    RegisterClass(TFiscalPrinter::StaticClass());
 }

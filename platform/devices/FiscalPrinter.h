@@ -146,3 +146,9 @@ private:
     std::vector<Failure> failures_;
     std::map<String, Integer> callCounts_;
 };
+
+namespace plat {
+// Publishes the control's properties (by name, the same values as by dispatch id) and
+// events, and registers the class for streams; called once at start-up.
+void PublishFiscalPrinter();
+}  // namespace plat

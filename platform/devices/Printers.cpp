@@ -132,19 +132,24 @@ Integer PrinterDevice::Pixels(Integer tenthsMm) const { return Integer(std::lrou
 
 String SafeFileTitle(const String& title)
 {
+    // At most 100 bytes, cut between characters: half a double-byte character would not
+    // convert to a file name.
+    constexpr size_t kMaxBytes = 100;
     String out;
     for (size_t i = 0; i < title.size(); ++i) {
         const unsigned char c = Byte(title[i]);
         if (IsDBCSLeadByte(c) && i + 1 < title.size()) {
+            if (out.size() + 2 > kMaxBytes)
+                break;
             out += title[i];
             out += title[++i];
-        } else if (c < 0x20 || std::strchr("\\/:*?\"<>|", c)) {
-            out += '_';
         } else {
-            out += char(c);
+            if (out.size() + 1 > kMaxBytes)
+                break;
+            out += c < 0x20 || std::strchr("\\/:*?\"<>|", c) ? '_' : char(c);
         }
     }
-    return out.empty() ? String("Document") : out.substr(0, 100);
+    return out.empty() ? String("Document") : out;
 }
 
 // ---- the list of printers --------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <time.h>
 
 namespace {
 
@@ -336,6 +337,72 @@ TEST(DataSetMemory, SortingByFieldsAndXmlRoundTrip)
     TStringList names;
     copy.GetFieldNames(&names);
     EXPECT_EQ(names.GetCommaText(), "Code,Name,Price");
+}
+
+TEST(DataSetMemory, APostedRecordMovesToItsSortedPlaceAndStaysCurrent)
+{
+    // Price DESC gives C3(9) d4(5) A1(3) b2(2) E5(1); each row edits one price.
+    struct Case {
+        const char* code;
+        int price;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"A1", 9, "C3 A1 d4 b2 E5"},   // joins an equal one that came before it: after it
+        {"E5", 9, "C3 A1 E5 d4 b2"},
+        {"C3", 9, "C3 A1 E5 d4 b2"},   // unchanged key: unchanged place
+        {"A1", 0, "C3 E5 d4 b2 A1"},
+        {"b2", 10, "b2 C3 E5 d4 A1"},
+    };
+    auto ds = Articles();
+    ds->SetIndexFieldNames("Price DESC");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ds->Locate("Code", c.code, {}));
+        ds->Edit();
+        ds->FieldByName("Price")->SetAsInteger(c.price);
+        ds->Post();
+        EXPECT_EQ(ds->FieldByName("Code")->GetAsString(), c.code) << "the posted record stays current";
+        EXPECT_EQ(Codes(*ds), c.order) << c.code << " = " << c.price;
+    }
+    // Inserted among equal ones, a record stays where it was put.
+    ASSERT_TRUE(ds->Locate("Code", "E5", {}));
+    ds->InsertRecord({"G7", "Grape", Currency(9)});
+    EXPECT_EQ(Codes(*ds), "b2 C3 G7 E5 d4 A1");
+    EXPECT_EQ(ds->FieldByName("Code")->GetAsString(), "G7");
+}
+
+// Filling a dataset record by record: a post neither rebuilds the visible list nor sorts
+// every record again (both made the fill quadratic in the records, with a large factor).
+TEST(DataSetMemory, FillingRecordByRecordDoesNotRedoTheWholeList)
+{
+    auto now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+    };
+    const struct {
+        const char* index;
+        int records;
+        int first, last;
+    } cases[] = {
+        {"", 40000, 0, 39999 * 7919 % 40000},
+        {"N DESC", 8000, 7999, 0},
+    };
+    for (const auto& c : cases) {
+        TMemoryDataSet ds(nullptr);
+        ds.GetFieldDefs()->Add("N", ftInteger);
+        ds.GetFieldDefs()->Add("S", ftString, 10);
+        ds.CreateDataSet();
+        ds.SetIndexFieldNames(c.index);
+        const double start = now();
+        for (int k = 0; k < c.records; ++k) ds.AppendRecord({Integer(k * 7919 % c.records), "x"});
+        EXPECT_LT(now() - start, 8.0) << "index '" << c.index << "'";
+        EXPECT_EQ(ds.RecordCount(), c.records);
+        ds.First();
+        EXPECT_EQ(ds.FieldByName("N")->GetAsInteger(), c.first) << "index '" << c.index << "'";
+        ds.Last();
+        EXPECT_EQ(ds.FieldByName("N")->GetAsInteger(), c.last) << "index '" << c.index << "'";
+    }
 }
 
 TEST(DataMetadata, ComponentsAndFieldsAreReachableByName)

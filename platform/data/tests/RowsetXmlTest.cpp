@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <time.h>
 
 namespace {
 
@@ -153,5 +154,43 @@ TEST(DataRowsetXml, DamagedFilesRaiseCleanly)
     } catch (const EDatabaseError& e) {
         EXPECT_NE(e.Message().find("line 35"), String::npos) << e.Message();
         EXPECT_NE(e.Message().find("'1,25'"), String::npos) << e.Message();
+    }
+}
+
+// A large record set (one row a line) loads in time proportional to its size, and an error
+// on its last row still names the right line.
+TEST(DataRowsetXml, LargeRecordSetsLoadWithoutRescanning)
+{
+    constexpr int kRows = 60000;
+    std::string xml =
+        "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'\n"
+        " xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'\n"
+        " xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>\n"
+        "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>\n"
+        "<s:AttributeType name='N' rs:number='1'><s:datatype dt:type='int'/></s:AttributeType>\n"
+        "</s:ElementType></s:Schema>\n<rs:data>\n";   // the rows start on line 8
+    for (int k = 0; k < kRows; ++k)
+        xml += "<z:row N='" + std::to_string(k) + "'/>\n";
+    xml += "</rs:data>\n</xml>\n";
+
+    auto now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+    };
+    const double start = now();
+    const plat::PersistedRowset read = plat::ReadRowsetXml(xml);
+    const double seconds = now() - start;
+    ASSERT_EQ(read.rows.size(), size_t(kRows));
+    EXPECT_EQ(read.rows.back()[0].i, kRows - 1);
+    EXPECT_LT(seconds, 10.0);   // rescanning the text for every row takes minutes
+
+    const std::string last = "<z:row N='" + std::to_string(kRows - 1) + "'/>";
+    xml.replace(xml.find(last), last.size(), "<z:row N='x'/>");
+    try {
+        plat::ReadRowsetXml(xml);
+        ADD_FAILURE() << "a damaged row was read";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(e.Message().find("line " + std::to_string(8 + kRows - 1) + ")"), String::npos) << e.Message();
     }
 }

@@ -303,3 +303,22 @@ TEST_F(SqliteData, CommandsAndTimeouts)
     // The connection is usable afterwards.
     EXPECT_EQ(sqltest::QueryRows(conn, "SELECT COUNT(*) FROM Article"), (std::vector<String>{"3"}));
 }
+
+// A result that fails on a later row while the statements after it are reached: the
+// error is reported, nothing is left unfinished (the sanitizer run reports leaks) and the
+// connection goes on.
+TEST_F(SqliteData, AResultFailingOnALaterRowLeavesNothingBehind)
+{
+    TADOQuery q(nullptr);
+    q.SetConnection(&conn);
+    q.GetSQL()->SetText("SELECT CASE WHEN Code = 'C3' THEN abs(-9223372036854775807 - 1) ELSE Qty END "
+                        "FROM Article; SELECT 1");
+    try {
+        q.Open();
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "integer overflow");
+    }
+    EXPECT_FALSE(q.GetActive());
+    EXPECT_EQ(sqltest::QueryRows(conn, "SELECT COUNT(*) FROM Article"), (std::vector<String>{"3"}));
+}

@@ -4,6 +4,11 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Stream.h"
+#include "platform/rtti/Filer.h"
+#include "platform/rtti/ObjectText.h"
+#include "platform/rtti/TypInfo.h"
+#include "platform/core/Variant.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -186,6 +192,42 @@ TEST_F(DevicesFiscalPrinter, InjectedFailureRaisesOnTheNamedCallAndTheTillCanRec
     fp_.PrintItem(u"Pan", 1, 1, 21, 0);
 }
 
+// Whichever call of the ticket sequence fails, the till's failure path (CancelTicket,
+// CloseTicket(1), EndSession) runs without a refusal and leaves nothing open.
+TEST_F(DevicesFiscalPrinter, TheFailurePathIsAcceptedAfterAnyFailedCall)
+{
+    for (const char* failing : {"BeginSession", "PrepareForTicket", "OpenTicket", "PrintItem", "Subtotal", "Payment",
+                                "CloseTicket", "EndSession"}) {
+        TFiscalPrinter f(nullptr);
+        f.SetJournalFile(journal_);
+        f.FailCall(failing);
+        try {
+            f.BeginSession();
+            f.PrepareForTicket();
+            f.OpenTicket(84);
+            f.PrintItem(u"Agua", 1, 1.25, 21, 0);
+            f.Subtotal(true);
+            f.Payment(u"Efectivo", 2);
+            f.CloseTicket(Integer(1));
+            f.EndSession();
+            ADD_FAILURE() << failing << " did not fail";
+        } catch (const EOleException&) {
+            EXPECT_NO_THROW({
+                f.CancelTicket();
+                f.CloseTicket(Integer(1));
+                f.EndSession();
+            }) << "after " << failing;
+        }
+        EXPECT_FALSE(f.GetTicketOpen()) << failing;
+        EXPECT_FALSE(f.GetSessionOpen()) << failing;
+    }
+    // Without a cancel, closing a ticket that is not open stays a misuse.
+    TFiscalPrinter f(nullptr);
+    f.SetJournalFile(journal_);
+    f.BeginSession();
+    EXPECT_THROW(f.CloseTicket(Integer(1)), EOleException);
+}
+
 TEST_F(DevicesFiscalPrinter, FailuresFromTheEnvironment)
 {
     ::setenv("TALO_FISCAL_FAIL", "Payment, BeginSession:2", 1);
@@ -215,6 +257,56 @@ TEST_F(DevicesFiscalPrinter, PropertiesByDispatchIdAndName)
     EXPECT_THROW(fp_.SetProperty(DISPID_FISCAL_PUERTO, "COM4"), EOleException);
     EXPECT_THROW(fp_.SetProperty(4, Integer(1)), EOleException);
     EXPECT_THROW(fp_.GetProperty(999), EOleException);
+}
+
+// The control sits on the sale screen as a streamed component: its properties and events
+// are published under their names and reach the values the dispatch ids reach.
+TEST_F(DevicesFiscalPrinter, PropertiesArePublishedForFormStreams)
+{
+    for (const char* name : {"Puerto", "kIVA", "Transporte", "PrecioBase", "Modelo", "DescripcionesLargas",
+                             "Reintentos", "TiempoDeEspera", "UsarASCII", "UsarDisplay", "EventosIndividuales",
+                             "ImpuestoInternoFijo", "FechaHoraFiscal", "Baudios", "ImpuestoInternoPorMonto",
+                             "ReintentoConstante", "ModoStatPrn", "DireccionIP", "VerificacionCompletaDeErrores",
+                             "ResumenIVA", "Interlineado", "OnImpresoraNoResponde", "OnEventoImpresora",
+                             "OnEventoFiscal", "OnErrorImpresora", "OnEventoCajon", "OnErrorFiscal",
+                             "OnImpresoraOcupada", "OnFaltaPapel", "OnProgresoDeteccion", "OnImpresoraOK"})
+        EXPECT_TRUE(IsPublishedProp(TFiscalPrinter::StaticClass(), name)) << name;
+
+    SetPropValue(&fp_, "puerto", Integer(5));
+    EXPECT_EQ(fp_.GetProperty(DISPID_FISCAL_PUERTO).AsInteger(), 5);
+    fp_.SetProperty(DISPID_FISCAL_BAUDIOS, Integer(19200));
+    EXPECT_EQ(GetOrdProp(&fp_, "Baudios"), 19200);
+
+    const String text = "object FiscalPrinter1: TFiscalPrinter\n"
+                        "  Puerto = 3\n"
+                        "  Modelo = 9\n"
+                        "  DescripcionesLargas = True\n"
+                        "  ImpuestoInternoFijo = 1.5\n"
+                        "  DireccionIP = '10.0.0.7'\n"
+                        "end\n";
+    TStringStream in(text);
+    TMemoryStream binary;
+    ObjectTextToBinary(&in, &binary);
+    binary.SetPosition(0);
+    std::unique_ptr<TComponent> read(ReadComponent(&binary, nullptr));
+    auto* f = dynamic_cast<TFiscalPrinter*>(read.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetPuerto(), 3);
+    EXPECT_EQ(f->GetModelo(), 9);
+    EXPECT_TRUE(f->GetDescripcionesLargas());
+    EXPECT_EQ(f->GetProperty(DISPID_FISCAL_IMPUESTOINTERNOFIJO).AsDouble(), 1.5);
+    EXPECT_EQ(f->GetProperty(DISPID_FISCAL_DIRECCIONIP).AsString(), "10.0.0.7");
+    EXPECT_EQ(f->GetReintentos(), 3);   // untouched: the control's own default
+
+    // Writing leaves out what still holds the control's defaults.
+    TMemoryStream written, back;
+    WriteComponent(&written, f);
+    written.SetPosition(0);
+    ObjectBinaryToText(&written, &back);
+    const String out(static_cast<const char*>(back.Memory()), size_t(back.GetSize()));
+    EXPECT_NE(out.find("Puerto = 3"), String::npos) << out;
+    EXPECT_EQ(out.find("Reintentos"), String::npos) << out;
+    EXPECT_EQ(out.find("TiempoDeEspera"), String::npos) << out;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
 #include "platform/devices/Handles.h"
+#include "platform/devices/PrinterDevice.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 
@@ -12,6 +13,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +118,39 @@ String PdfText(const String& file)
     return out;
 }
 
+// The standard output of a command (a PDF tool of poppler-utils).
+std::string ToolOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            out.append(buf, n);
+        EXPECT_EQ(::pclose(p), 0) << command << ": " << out;
+    } else {
+        ADD_FAILURE() << "cannot run " << command;
+    }
+    return out;
+}
+
+// The page count and the size of the first page of a PDF file, in points, as a PDF
+// reader sees them.
+struct PdfPages {
+    int count = 0;
+    double width = 0, height = 0;
+};
+PdfPages PdfPageSize(const String& file)
+{
+    const std::string info = ToolOutput("pdfinfo '" + file + "'");
+    PdfPages pages;
+    const size_t size = info.find("Page size:"), count = info.find("Pages:");
+    if (size == std::string::npos || count == std::string::npos ||
+        std::sscanf(info.c_str() + size, "Page size: %lf x %lf", &pages.width, &pages.height) != 2 ||
+        std::sscanf(info.c_str() + count, "Pages: %d", &pages.count) != 1)
+        ADD_FAILURE() << "no page size in: " << info;
+    return pages;
+}
+
 TEST_F(DevicesPrinters, PdfPrinterIsTheDefaultAndSelectionIgnoresCase)
 {
     TStrings* names = printer_->GetPrinters();
@@ -155,6 +190,13 @@ TEST_F(DevicesPrinters, PaperAndOrientationChangeTheDeviceMetrics)
         EXPECT_EQ(GetDeviceCaps(h, PHYSICALHEIGHT), c.physicalHeight) << c.paper << "/" << c.orientation;
         EXPECT_EQ(printer_->GetPageWidth(), c.physicalWidth);   // no unprintable margins
         EXPECT_EQ(printer_->GetOrientation(), c.orientation == DMORIENT_LANDSCAPE ? poLandscape : poPortrait);
+        // The sheet of a job has that size too.
+        printer_->BeginDoc();
+        printer_->GetCanvas()->TextOut(100, 100, "sheet");
+        printer_->EndDoc();
+        const PdfPages pages = PdfPageSize(printer_->GetLastOutputFile());
+        EXPECT_NEAR(pages.width, c.physicalWidth * 72.0 / 600, 0.2) << c.paper << "/" << c.orientation;
+        EXPECT_NEAR(pages.height, c.physicalHeight * 72.0 / 600, 0.2) << c.paper << "/" << c.orientation;
     }
 
     // A custom size in tenths of a millimetre, and the recording printer's margins.
@@ -247,12 +289,41 @@ TEST_F(DevicesPrinters, PdfJobsBecomeFilesAndAnAbortedJobLeavesNone)
     EXPECT_NE(files[1].find("Second.pdf"), String::npos);
     EXPECT_EQ(printer_->GetLastOutputFile(), dir_ + "/Spool/" + files[1]);
 
-    const String pdf = PdfText(dir_ + "/Spool/" + files[0]);
+    const String first = dir_ + "/Spool/" + files[0];
+    const String pdf = PdfText(first);
     EXPECT_EQ(pdf.rfind("%pdf-", 0), 0u);
-    EXPECT_NE(pdf.find("/mediabox [ 0 0 595.27"), String::npos);   // A4 in points
-    // The text stays text: the fonts map their glyphs back to the characters.
-    EXPECT_NE(pdf.find("<77ff>"), String::npos);   // 矿
     EXPECT_NE(pdf.find("/image"), String::npos);   // the picture
+    // The text stays text: a PDF reader gets the characters back (as UTF-8).
+    const std::string text = ToolOutput("pdftotext -enc UTF-8 '" + first + "' -");
+    EXPECT_NE(text.find(reinterpret_cast<const char*>(u8"矿泉水 Agua")), std::string::npos) << text;
+    EXPECT_NE(ToolOutput("pdftotext '" + dir_ + "/Spool/" + files[1] + "' -").find("two"), std::string::npos);
+    // One A4 page (210 x 297 mm in points).
+    const PdfPages pages = PdfPageSize(first);
+    EXPECT_EQ(pages.count, 1);
+    EXPECT_NEAR(pages.width, 595.28, 0.1);
+    EXPECT_NEAR(pages.height, 841.89, 0.1);
+}
+
+TEST(DevicesSpoolFiles, JobTitlesBecomeFileNamesCutBetweenCharacters)
+{
+    String chinese;
+    for (int k = 0; k < 60; ++k)
+        chinese += "票";
+    const struct {
+        String title, name;
+    } cases[] = {
+        {"Ticket 1/2", "Ticket 1_2"},
+        {"a:b*c?\"d\"<e>|f\\g\x01", "a_b_c__d__e__f_g_"},
+        {"", "Document"},
+        {String(150, 'x'), String(100, 'x')},
+        {chinese, chinese.substr(0, 100)},
+        {"a" + chinese, "a" + chinese.substr(0, 98)},   // not 99 bytes: half a character
+    };
+    for (const auto& c : cases) {
+        const String name = plat::SafeFileTitle(c.title);
+        EXPECT_EQ(name, c.name) << c.title;
+        EXPECT_EQ(plat::FromNativePath(plat::NativePath(name)), name) << "converts back unchanged";
+    }
 }
 
 TEST_F(DevicesPrinters, RawJobsPassTheBytesThrough)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -182,16 +183,30 @@ TEST_F(DevicesWinSock, SendTimeoutDoesNotLimitConnect)
     SOCKET c = Track(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
     const uint32_t timeoutMs = 100;
     ASSERT_EQ(setsockopt(c, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeoutMs), 4), 0);
-    SOCKET accepted = INVALID_SOCKET;
+    // The queue is full: the connect waits for the peer's retransmitted handshake. After a
+    // while the acceptor keeps taking every pending connection until the connect is
+    // through, whatever order the system completes them in.
+    std::atomic<bool> connected{false};
+    std::vector<SOCKET> accepted;
     std::thread acceptor([&] {
         Sleep(300);
-        accepted = accept(l, nullptr, nullptr);   // makes room in the queue
+        u_long nonBlocking = 1;
+        ioctlsocket(l, FIONBIO, &nonBlocking);
+        while (!connected) {
+            SOCKET s = accept(l, nullptr, nullptr);
+            if (s != INVALID_SOCKET)
+                accepted.push_back(s);
+            else
+                Sleep(20);
+        }
     });
     sockaddr_in a = Loopback(port);
     const int rc = connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
     const int err = WSAGetLastError();
+    connected = true;
     acceptor.join();
-    Track(accepted);
+    for (SOCKET s : accepted)
+        Track(s);
     EXPECT_EQ(rc, 0) << err;
 }
 
