@@ -277,6 +277,15 @@ HBITMAP DecodeBmp(const Byte* data, size_t size, bool fileHeader, TPixelFormat& 
     else if (compression != BI_BITFIELDS || (masks[0] == kMask555[0] && masks[1] == kMask555[1] && masks[2] == kMask555[2])) format = pf15bit;
     else format = pf24bit;
 
+    // Uncompressed rows must all be there (the last one may lack its padding); checked
+    // before the bitmap is made, so a damaged header never costs a huge allocation.
+    const Byte* bits = data + pos;
+    size_t avail = size - pos;
+    bool rle = compression == BI_RLE4 || compression == BI_RLE8;
+    size_t stride = ((size_t(width) * bpp + 31) / 32) * 4;
+    size_t rowBytes = (size_t(width) * bpp + 7) / 8;
+    if (!rle && avail < stride * size_t(height - 1) + rowBytes) Damaged("pixel data cut off");
+
     HBITMAP hb = CreateFormatBitmap(width, height, format);
     BitmapObj& b = *BitmapOf(hb);
     try {
@@ -284,14 +293,10 @@ HBITMAP DecodeBmp(const Byte* data, size_t size, bool fileHeader, TPixelFormat& 
             b.colors = table;
             b.colors.resize(size_t(1) << bpp);
         }
-        const Byte* bits = data + pos;
-        size_t avail = size - pos;
-        if (compression == BI_RLE4 || compression == BI_RLE8) {
+        if (rle) {
             DecodeRle(bits, avail, compression == BI_RLE4, b);
             return hb;
         }
-        size_t stride = ((size_t(width) * bpp + 31) / 32) * 4;
-        if (avail < stride * size_t(height - 1) + (size_t(width) * bpp + 7) / 8) Damaged("pixel data cut off");
         bool customMasks = compression == BI_BITFIELDS && FormatOf(b) != format;
         if (bpp == 32 && compression == BI_BITFIELDS &&
             !(masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF))
@@ -301,7 +306,7 @@ HBITMAP DecodeBmp(const Byte* data, size_t size, bool fileHeader, TPixelFormat& 
             const Byte* src = bits + size_t(topDown ? y : height - 1 - y) * stride;
             uint8_t* dst = b.Row(y);
             if (!customMasks) {
-                std::memcpy(dst, src, Min<size_t>(size_t(b.stride), stride));
+                std::memcpy(dst, src, Min<size_t>(size_t(b.stride), rowBytes));
                 continue;
             }
             for (Integer x = 0; x < width; ++x) {
@@ -355,8 +360,10 @@ std::vector<Byte> EncodeBmp(HBITMAP bitmap, bool fileHeader)
     } else if (bitfields) {
         for (DWORD m : b->masks) Put32(o, m);
     }
-    for (Integer y = b->height - 1; y >= 0; --y)
-        o.insert(o.end(), b->Row(y), b->Row(y) + stride);
+    size_t at = o.size();
+    o.resize(at + imageSize);
+    for (Integer y = b->height - 1; y >= 0; --y, at += stride)
+        std::memcpy(&o[at], b->Row(y), stride);
     return o;
 }
 

@@ -153,6 +153,8 @@ GdiObject* LookupObject(const void* handle)
 
 void RegisterObject(GdiObject* o) { Objects().insert(o); }
 
+size_t LiveGdiHandles() { return Objects().size() + DCs().size(); }
+
 HBITMAP NewBitmap(Integer w, Integer h, Integer bpp, bool dib)
 {
     if (w < 0 || h < 0 || Int64(w) * Int64(h) > (Int64(1) << 28)) return nullptr;

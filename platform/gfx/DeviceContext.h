@@ -134,6 +134,9 @@ inline FontObj* FontOf(HFONT h) { return Lookup<FontObj>(h, ObjKind::Font); }
 inline BitmapObj* BitmapOf(HBITMAP h) { return Lookup<BitmapObj>(h, ObjKind::Bitmap); }
 inline RegionObj* RegionOf(HRGN h) { return Lookup<RegionObj>(h, ObjKind::Region); }
 void RegisterObject(GdiObject* o);
+// The drawing objects and device contexts alive now (stock objects included): tests
+// compare it before and after work that must give back every handle it made.
+size_t LiveGdiHandles();
 HBITMAP NewBitmap(Integer w, Integer h, Integer bpp, bool dib);
 HBITMAP CopyBitmap(HBITMAP h);
 

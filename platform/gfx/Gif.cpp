@@ -14,6 +14,9 @@ using plat::BitmapOf;
 
 namespace {
 
+// The largest picture a file may describe (the limit of the other picture readers).
+constexpr Int64 kMaxPixels = Int64(1) << 28;
+
 struct MemoryReader {
     const Byte* data;
     size_t size;
@@ -172,6 +175,9 @@ void TGIFImage::LoadFromBytes(const std::vector<Byte>& Data)
         GifFileType* g;
         ~Closer() { int e; DGifCloseFile(g, &e); }
     } closer{gif};
+    // The logical screen is composed in memory: a damaged size must not ask for gigabytes.
+    if (Int64(gif->SWidth) * gif->SHeight > kMaxPixels)
+        throw EInvalidGraphic("GIF image is not valid: screen of %d x %d pixels", {gif->SWidth, gif->SHeight});
     if (DGifSlurp(gif) != GIF_OK)
         throw EInvalidGraphic("GIF image is not valid: %s", {GifErrorString(gif->Error)});
     if (gif->ImageCount <= 0)
@@ -191,6 +197,8 @@ void TGIFImage::LoadFromBytes(const std::vector<Byte>& Data)
         size_t n = size_t(Max(f.Width, 0)) * size_t(Max(f.Height, 0));
         if (!s.RasterBits || n == 0)
             throw EInvalidGraphic("GIF image is not valid: frame %d has no pixels", {i});
+        if (n > size_t(kMaxPixels))
+            throw EInvalidGraphic("GIF image is not valid: frame %d is %d x %d pixels", {i, f.Width, f.Height});
         f.Pixels.assign(s.RasterBits, s.RasterBits + n);
         GraphicsControlBlock gcb;
         if (DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_OK) {

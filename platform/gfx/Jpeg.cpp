@@ -197,6 +197,9 @@ void TJPEGImage::LoadFromBytes(const std::vector<Byte>& Data)
     Decoded d;
     if (!DecodeJpeg(Data.data(), Data.size(), 1, false, false, true, &d))
         throw EInvalidGraphic("JPEG image is not valid: %s", {String(d.message)});
+    // Decoding (when first drawn) holds the whole picture: a damaged size is refused here.
+    if (Int64(d.fullWidth) * d.fullHeight > (Int64(1) << 28))
+        throw EInvalidGraphic("JPEG image is not valid: %d x %d pixels", {d.fullWidth, d.fullHeight});
     data_ = Data;
     width_ = d.fullWidth;
     height_ = d.fullHeight;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 
 namespace plat {
 
@@ -217,13 +219,18 @@ public:
     // ---- pixel access with clipping ----
     struct Target {
         RasterDC& dc;
-        uint32_t* px = nullptr;
-        Integer stride = 0;    // in pixels
-        std::vector<uint32_t> shadow;
+        uint32_t* px = nullptr;   // 32-bit surfaces: the pixels themselves
+        Integer stride = 0;       // in pixels
         Region clip;
         TPoint org;
         bool mono = false;
-        bool dirty = false;
+        // Other depths work on 32-bit copies of the rows they touch, and write back
+        // only the pixels whose value changed: a call costs what it paints, and the
+        // untouched pixels of a palette picture keep their indexes.
+        struct Copy {
+            std::vector<uint32_t> work, original;
+        };
+        std::map<Integer, Copy> rows;
         explicit Target(RasterDC& d) : dc(d), clip(d.Clip()), org(d.deviceOrigin)
         {
             BitmapObj* b = d.bitmap_;
@@ -231,23 +238,33 @@ public:
             if (b->bpp == 32) {
                 px = reinterpret_cast<uint32_t*>(b->bits);
                 stride = b->stride / 4;
-            } else {
-                shadow = BitmapPixels(*b);
-                px = shadow.data();
-                stride = b->width;
             }
         }
         ~Target()
         {
-            if (dirty && !shadow.empty()) StoreBitmapPixels(*dc.bitmap_, shadow);
+            BitmapObj& b = *dc.bitmap_;
+            for (const auto& [y, c] : rows)
+                for (Integer x = 0; x < b.width; ++x)
+                    if (c.work[size_t(x)] != c.original[size_t(x)]) b.Put(x, y, c.work[size_t(x)]);
         }
-        uint32_t& At(Integer x, Integer y) { return px[size_t(y + org.Y) * stride + size_t(x + org.X)]; }
+        // The row of the bitmap (bitmap coordinates) as 32-bit pixels.
+        uint32_t* Row(Integer y)
+        {
+            if (px) return px + size_t(y) * stride;
+            Copy& c = rows[y];
+            if (c.work.empty()) {
+                const BitmapObj& b = *dc.bitmap_;
+                c.work.resize(size_t(b.width));
+                for (Integer x = 0; x < b.width; ++x) c.work[size_t(x)] = b.Get(x, y);
+                c.original = c.work;
+            }
+            return c.work.data();
+        }
         template <class F>
         void Span(Integer y, Integer x0, Integer x1, F&& f)
         {
             clip.ClipRow(y, x0, x1, [&](Integer a, Integer b) {
-                dirty = true;
-                uint32_t* row = px + size_t(y + org.Y) * stride;
+                uint32_t* row = Row(y + org.Y);
                 for (Integer x = a; x < b; ++x) {
                     uint32_t& p = row[x + org.X];
                     p = f(x, y, p);
@@ -658,12 +675,39 @@ public:
             usesPattern = usesPattern || ((backCode >> 4) != (backCode & 0xF));
         }
         Integer sw = a.srcRect.Width(), sh = a.srcRect.Height();
+        bool halftone = st.stretchMode == HALFTONE && (sw != dw || sh != dh);
+        // Shrinking in BLACKONWHITE/WHITEONBLACK mode combines the dropped rows and
+        // columns with the kept ones by AND (black wins) or OR (white wins);
+        // COLORONCOLOR simply leaves them out. Transparent and alpha blits pick pixels.
+        bool combine = (st.stretchMode == BLACKONWHITE || st.stretchMode == WHITEONBLACK) && (sw > dw || sh > dh) &&
+                       !a.transparent && !a.blend;
         std::vector<uint32_t> src;
         bool srcMono = false;
         COLORREF srcBk = 0;
         if (usesSource || a.transparent || a.blend) {
             if (!a.src || sw <= 0 || sh <= 0) return false;
-            a.src->ReadPixels(a.srcRect, src);
+            if (!combine && !halftone && Int64(sw) * sh > Int64(dw) * dh) {
+                // Picking pixels from a larger source reads only the pixels picked (a
+                // big picture drawn small costs its destination, not its whole area);
+                // they then stand as a source of the destination's size.
+                std::vector<uint32_t> one;
+                src.resize(size_t(dw) * size_t(dh));
+                for (Integer iy = 0; iy < dh && !src.empty(); ++iy) {
+                    Integer sy = a.srcRect.Top + Integer((Int64(2) * iy + 1) * sh / (Int64(2) * dh));
+                    for (Integer ix = 0; ix < dw; ++ix) {
+                        Integer sx = a.srcRect.Left + Integer((Int64(2) * ix + 1) * sw / (Int64(2) * dw));
+                        if (!a.src->ReadPixels(TRect{sx, sy, sx + 1, sy + 1}, one)) {
+                            src.clear();
+                            break;
+                        }
+                        src[size_t(iy) * dw + ix] = one[0];
+                    }
+                }
+                sw = dw;
+                sh = dh;
+            } else {
+                a.src->ReadPixels(a.srcRect, src);
+            }
             srcMono = a.src->BitsPerPixel() == 1;
             srcBk = a.src->st.bkColor;
         }
@@ -672,12 +716,6 @@ public:
         uint32_t monoFore = ToPixel(st.textColor & 0xFFFFFF), monoBack = ToPixel(st.bkColor & 0xFFFFFF);
         uint32_t srcBkPx = ToPixel(srcBk & 0xFFFFFF);
         uint32_t transparentPx = ToPixel(a.transparentColor & 0xFFFFFF);
-        bool halftone = st.stretchMode == HALFTONE && (sw != dw || sh != dh);
-        // Shrinking in BLACKONWHITE/WHITEONBLACK mode combines the dropped rows and
-        // columns with the kept ones by AND (black wins) or OR (white wins);
-        // COLORONCOLOR simply leaves them out. Transparent and alpha blits pick pixels.
-        bool combine = (st.stretchMode == BLACKONWHITE || st.stretchMode == WHITEONBLACK) && (sw > dw || sh > dh) &&
-                       !a.transparent && !a.blend;
         bool orScans = st.stretchMode == WHITEONBLACK;
         auto sample = [&](Integer dx, Integer dy) -> uint32_t {
             Integer ix = a.mirrorX ? dw - 1 - dx : dx, iy = a.mirrorY ? dh - 1 - dy : dy;
@@ -765,15 +803,28 @@ public:
     void DrawTextRun(const TextRun& run) override
     {
         Target t(*this);
-        t.dirty = true;
+        // Cairo paints the band of rows the clip reaches: the pixels themselves on a
+        // 32-bit surface, a 32-bit copy of the band on other depths.
+        TRect box = t.clip.Box();
+        Integer top = Max(box.Top + t.org.Y, 0), bottom = Min(box.Bottom + t.org.Y, bitmap_->height);
+        if (IsRectEmpty(box) || bottom <= top) return;
+        Integer w = bitmap_->width;
+        std::vector<uint32_t> band;
+        uint32_t* base = t.px ? t.px + size_t(top) * t.stride : nullptr;
+        Integer stride = t.px ? t.stride : w;
+        if (!t.px) {
+            band.resize(size_t(w) * size_t(bottom - top));
+            for (Integer y = top; y < bottom; ++y)
+                std::memcpy(&band[size_t(y - top) * w], t.Row(y), size_t(w) * 4);
+            base = band.data();
+        }
         cairo_surface_t* surf = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(t.px), CAIRO_FORMAT_RGB24, bitmap_->width, bitmap_->height,
-            t.stride * 4);
+            reinterpret_cast<unsigned char*>(base), CAIRO_FORMAT_RGB24, w, bottom - top, stride * 4);
         cairo_t* cr = cairo_create(surf);
         for (const TRect& r : t.clip.Rects())
-            cairo_rectangle(cr, r.Left + t.org.X, r.Top + t.org.Y, r.Width(), r.Height());
+            cairo_rectangle(cr, r.Left + t.org.X, r.Top + t.org.Y - top, r.Width(), r.Height());
         cairo_clip(cr);
-        cairo_translate(cr, t.org.X, t.org.Y);
+        cairo_translate(cr, t.org.X, t.org.Y - top);
         TextRun adjusted = run;
         if (t.mono) {
             adjusted.color = FromPixel(t.Color(run.color));
@@ -783,6 +834,9 @@ public:
         cairo_destroy(cr);
         cairo_surface_flush(surf);
         cairo_surface_destroy(surf);
+        if (!t.px)
+            for (Integer y = top; y < bottom; ++y)
+                std::memcpy(t.Row(y), &band[size_t(y - top) * w], size_t(w) * 4);
     }
 
 private:

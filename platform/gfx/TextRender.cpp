@@ -255,6 +255,9 @@ PangoLayout* MakeLayout(const FontInfo& fi, const LOGFONT& lf, const std::string
     pango_layout_set_text(layout, utf8.data(), Integer(utf8.size()));
     pango_layout_set_single_paragraph_mode(layout, TRUE);
     PangoAttrList* attrs = pango_attr_list_new();
+    // Characters keep their own advance widths, as GDI places them: no pair kerning and
+    // no ligatures, so a string measures the sum of its characters' widths.
+    pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
     if (lf.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (lf.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
     if (charExtra) pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(charExtra * PANGO_SCALE));

@@ -234,6 +234,8 @@ public:
         bool skipWhite = code == 0x88;   // SRCAND on paper: white leaves the paper alone
         uint32_t fore = ToPixel(st.textColor & 0xFFFFFF), back = ToPixel(st.bkColor & 0xFFFFFF);
         uint32_t key = ToPixel(a.transparentColor & 0xFFFFFF);
+        // AlphaBlend sources carry colours premultiplied by their alpha, as cairo's images do.
+        bool perPixelAlpha = a.blend && (a.blend->AlphaFormat & AC_SRC_ALPHA);
         cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
         auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(img));
         Integer stride = cairo_image_surface_get_stride(img) / 4;
@@ -249,7 +251,8 @@ public:
                                (a.mask->Get(mx, my) & 0xFFFFFF) != 0;
                     if (!bit) clear = true;
                 }
-                data[size_t(y) * stride + x] = clear ? 0 : (0xFF000000u | p);
+                uint32_t out = perPixelAlpha ? px[size_t(y) * sw + x] : 0xFF000000u | p;
+                data[size_t(y) * stride + x] = clear ? 0 : out;
             }
         cairo_surface_mark_dirty(img);
         Scope s(*this);

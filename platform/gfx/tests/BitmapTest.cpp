@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using gfxtest::FillBitmap;
 using gfxtest::Table;
@@ -196,6 +197,16 @@ TEST(GfxBitmap, DamagedFilesRaiseAndKeepThePicture)
         EXPECT_THROW(bmp.LoadFromBytes(data), EInvalidGraphic) << what;
         EXPECT_EQ(Table(bmp), "rg\n") << what;
     }
+
+    // A file whose last row stops without its padding still loads, and reading it stays
+    // inside the data (the sanitizer build checks).
+    BmpLayout unpadded;
+    unpadded.width = 1;
+    unpadded.height = 2;
+    unpadded.bits = {0, 0, 255, 0, 255, 0, 0};   // red row with padding, then blue without
+    std::vector<Byte> built = MakeBmp(unpadded);
+    bmp.LoadFromBytes(std::vector<Byte>(built.begin(), built.end()));   // no spare capacity
+    EXPECT_EQ(Table(bmp), "b\nr\n");
 }
 
 TEST(GfxBitmap, TransparentColourAndMasks)
@@ -273,6 +284,27 @@ TEST(GfxBitmap, PalettesFollowTheColourTable)
     bmp.SetPalette(::CreatePalette(lp));
     EXPECT_EQ(Table(bmp), "bg\n");
     EXPECT_EQ(TBitmap().GetPalette(), nullptr);
+}
+
+// Drawing on a palette bitmap writes the pixels it paints and no others: a picture
+// whose table holds one colour twice keeps the index each untouched pixel has.
+TEST(GfxBitmap, DrawingKeepsTheIndexesOfUntouchedPixels)
+{
+    BmpLayout layout;
+    layout.width = 4;
+    layout.height = 1;
+    layout.bpp = 8;
+    layout.palette = {RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 0, 255), RGB(255, 0, 0)};
+    layout.bits = {3, 3, 0, 1};
+    TBitmap bmp;
+    bmp.LoadFromBytes(MakeBmp(layout));
+    for (auto draw : std::vector<std::function<void(TCanvas*)>>{
+             [](TCanvas* c) { c->SetPixels(2, 0, clBlue); },
+             [](TCanvas* c) { c->GetBrush()->SetColor(clBlue); c->FillRect(Rect(2, 0, 3, 1)); }}) {
+        draw(bmp.GetCanvas());
+        const Byte* row = static_cast<const Byte*>(bmp.ScanLine(0));
+        EXPECT_EQ(std::vector<Byte>(row, row + 4), (std::vector<Byte>{3, 3, 2, 1}));
+    }
 }
 
 TEST(GfxBitmap, DrawsStretchedWithTheCopyMode)

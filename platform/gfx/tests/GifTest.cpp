@@ -123,12 +123,15 @@ TEST(GfxGif, DamagedFilesRaise)
     gif.SetGlobalColorMap({clRed, clBlue});
     gif.AddFrame(Frame(0, 0, 8, 8, 1, dmNone));
     std::vector<Byte> valid = gif.SaveToBytes();
+    std::vector<Byte> huge = valid;   // a logical screen of 65535 x 65535
+    std::fill(huge.begin() + 6, huge.begin() + 10, Byte(0xFF));
     const std::vector<std::pair<const char*, std::vector<Byte>>> cases = {
         {"empty", {}},
         {"signature only", {'G', 'I', 'F', '8', '9', 'a'}},
         {"screen cut", std::vector<Byte>(valid.begin(), valid.begin() + 9)},
         {"image cut", std::vector<Byte>(valid.begin(), valid.end() - 8)},
         {"not gif", {'B', 'M', 0, 0, 0, 0, 0}},
+        {"huge screen", huge},
     };
     TGIFImage g;
     for (const auto& [what, data] : cases) EXPECT_THROW(g.LoadFromBytes(data), EInvalidGraphic) << what;

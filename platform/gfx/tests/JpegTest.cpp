@@ -92,9 +92,18 @@ TEST(GfxJpeg, DamagedFilesRaise)
     std::vector<Byte> valid = jpg.SaveToBytes();
     std::vector<Byte> garbage = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x03, 0x01};
     std::vector<Byte> noFrame = {0xFF, 0xD8, 0xFF, 0xD9};
+    // The frame header claiming 65000 x 65000 pixels.
+    std::vector<Byte> huge = valid;
+    for (size_t i = 2; i + 8 < huge.size(); ++i)
+        if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+            huge[i + 5] = huge[i + 7] = 0xFD;
+            huge[i + 6] = huge[i + 8] = 0xE8;
+            break;
+        }
     const std::vector<std::pair<const char*, std::vector<Byte>>> cases = {
         {"empty", {}},
         {"not jpeg", {'G', 'I', 'F', '8'}},
+        {"huge size", huge},
         {"bad segment", garbage},
         {"no frame", noFrame},
         {"header cut", std::vector<Byte>(valid.begin(), valid.begin() + 30)},

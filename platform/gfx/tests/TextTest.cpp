@@ -111,6 +111,39 @@ TEST(GfxText, MetricsAndExtents)
     EXPECT_STREQ(face, "Arial");
 }
 
+// Every way of measuring a line agrees, and agrees with the characters' own widths: GDI
+// places characters by their advance widths, without pair kerning or ligatures, so
+// layouts built from GetCharWidth32 line up with what TextOut draws.
+TEST(GfxText, LineWidthIsTheSumOfCharacterWidths)
+{
+    struct Case { const char* face; Integer height; const char* text; };
+    const Case cases[] = {
+        {"Arial", -13, "Total: 12.50"}, {"Arial", -15, "WAVE Tea fi"}, {"Tahoma", -11, "AVAToWWy."},
+        {"Courier New", -13, "To fi AV"},
+    };
+    for (const Case& c : cases) {
+        TextSurface s(200, 30, c.face, c.height);
+        Integer n = Integer(std::strlen(c.text));
+        Integer sum = 0;
+        for (Integer i = 0; i < n; ++i) {
+            Integer w = 0;
+            GetCharWidth32(s.dc, Byte(c.text[i]), Byte(c.text[i]), &w);
+            sum += w;
+        }
+        EXPECT_EQ(s.Width(c.text), sum) << c.face << " " << c.text;
+        RECT r{0, 0, 0, 0};
+        DrawText(s.dc, c.text, n, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        EXPECT_EQ(r.Width(), sum) << c.text;
+        // TextOut moves the current position by the same width.
+        SetTextAlign(s.dc, TA_UPDATECP);
+        MoveToEx(s.dc, 0, 0, nullptr);
+        TextOut(s.dc, 0, 0, c.text, n);
+        POINT cp;
+        GetCurrentPositionEx(s.dc, &cp);
+        EXPECT_EQ(cp.X, sum) << c.text;
+    }
+}
+
 TEST(GfxText, DrawTextCalcRect)
 {
     TextSurface s(10, 10);

@@ -71,4 +71,29 @@ TEST(GfxVector, PdfPagesCapabilitiesAndText)
     EXPECT_EQ(plat::CreatePdfDC("/nonexistent-dir/x.pdf", 100, 100), nullptr);
 }
 
+// A picture with see-through pixels (a logo drawn with AlphaBlend) keeps them on paper:
+// the PDF image gets a soft mask instead of black where the picture is transparent.
+TEST(GfxVector, AlphaBlendedPicturesKeepTheirTransparency)
+{
+    std::string path = (std::filesystem::temp_directory_path() / "talo-gfx-vector-alpha.pdf").string();
+    HDC dc = plat::CreatePdfDC(path, 200, 200, 96, 0, 0);
+    ASSERT_NE(dc, nullptr);
+    HDC src = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateCompatibleBitmap(nullptr, 2, 2);
+    HGDIOBJ old = SelectObject(src, bm);
+    plat::BitmapOf(bm)->Put(0, 0, 0xFFFF0000u);   // opaque red; the other pixels stay 0: transparent
+    BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    StartDoc(dc, nullptr);
+    StartPage(dc);
+    EXPECT_TRUE(AlphaBlend(dc, 10, 10, 40, 40, src, 0, 0, 2, 2, bf));
+    EndPage(dc);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    SelectObject(src, old);
+    DeleteObject(bm);
+    DeleteDC(src);
+    EXPECT_NE(ReadAll(path).find("/SMask"), std::string::npos);
+    std::filesystem::remove(path);
+}
+
 } // namespace
