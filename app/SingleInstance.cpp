@@ -35,14 +35,3 @@ void ReleaseSingleInstanceLock()
         CloseHandle(gLock);
     gLock = nullptr;
 }
-
-void PublishRunningCopy(std::function<bool()> isIconic, std::function<void(Integer showCmd)> show,
-                        std::function<void()> bringToFront)
-{
-    plat::PublishMainWindow({kWindowTitle, std::move(isIconic), std::move(show), std::move(bringToFront)});
-}
-
-void StopPublishingRunningCopy()
-{
-    plat::StopWindowPublishing();
-}

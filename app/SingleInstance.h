@@ -5,7 +5,6 @@
 
 #include "platform/core/Types.h"
 
-#include <functional>
 
 // Takes the lock for the life of the process and answers true; when another copy holds
 // it, asks that copy to restore its window (when minimised) or bring it to the front,
@@ -13,10 +12,3 @@
 bool TakeSingleInstanceLock();
 // Gives the lock back (the end of the main routine).
 void ReleaseSingleInstanceLock();
-
-// Answers later copies on behalf of this one: whether its window is minimised (asked on
-// a background thread: read state only), and restoring / raising it (run on the main
-// thread by the message loop's synchronisation).
-void PublishRunningCopy(std::function<bool()> isIconic, std::function<void(Integer showCmd)> show,
-                        std::function<void()> bringToFront);
-void StopPublishingRunningCopy();

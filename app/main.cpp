@@ -59,10 +59,7 @@ int main()
     CheckSingleInstance();
     Application->Initialize();
     Application->SetTitle("TALO_FRONT");
-    PublishRunningCopy(
-        [] { return Application->GetMainForm() && Application->GetMainForm()->GetWindowState() == wsMinimized; },
-        [](Integer) { Application->Restore(); },
-        [] { Application->BringToFront(); });
+    Application->PublishWindow();
 
     ApplicationState.AppPath = GetAppPath();
     plat::SetApplicationDir(ApplicationState.AppPath);
@@ -75,7 +72,6 @@ int main()
         } catch (const std::exception&) {
             // No screen to show the box on (a headless start): the terminal line said it.
         }
-        StopPublishingRunningCopy();
         ReleaseSingleInstanceLock();
         plat::StopModules();
         return 1;
@@ -97,7 +93,6 @@ int main()
     Say("talo-front: the login dialog and the sale screen are not built yet; nothing more to do.");
     ShowShell(SW_SHOW);
 
-    StopPublishingRunningCopy();
     ReleaseSingleInstanceLock();
     plat::StopModules();
     return 0;

@@ -9,6 +9,7 @@
 #include "controls/UiGrafx.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/Component.h"
+#include "platform/stdctrls/StdCtrls.h"   // TCheckBoxState
 #include "platform/ui/Messages.h"
 
 #include <memory>
@@ -51,8 +52,6 @@ enum TUiGlyphState : uint8_t { glsNormal, glsDown, glsHot, glsDisabled };
 enum TWindowsVersionTest : uint8_t {
     wvtWin95OrNT4, wvtWinNT4, wvtWin98, wvtWinME, wvtWin2000, wvtWinXP, wvtWin2003, wvtWinVista,
 };
-// The framework's check-box states.
-TALO_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed);
 
 // The type description of TFrameStyle (fsNone .. fsFlatBold) for published properties.
 PTypeInfo FrameStyleTypeInfo();

@@ -113,18 +113,18 @@ TEST(AppDebugLog, WindowLogStartsWithThreeLinesAndClearsAtItsLimit)
     EXPECT_NE(lines[0].find(" 12.5"), String::npos);
 }
 
-TEST(AppDebugLog, TenThousandLinesAndTheNextClears)
+TEST(AppDebugLog, TheWindowsMemoTakesTenThousandLinesAndTheNextClears)
 {
-    TListBox list(nullptr);
-    TDebuglog log(&list, "");
-    log.MaxLines = 10000;
-    log.UseSeparator = false;
+    TBaseDebug debug;
+    TDebuglog& log = debug.DebugLog();
+    TStrings& lines = debug.Lines();
     log.TimeStamp = false;
-    for (Integer i = 0; i < 10000; ++i)
+    for (Integer i = lines.Count(); i < 10000; ++i)
         ASSERT_EQ(log.Add(IntToStr(i)), i);
-    EXPECT_EQ(list.GetItems()->Count(), 10000);
+    EXPECT_EQ(lines.Count(), 10000);
+    EXPECT_EQ(lines[9999], "9999");
     EXPECT_EQ(log.Add("the 10001st"), 10000);
-    EXPECT_EQ(list.GetItems()->Count(), 0);
+    EXPECT_EQ(lines.Count(), 0);
 }
 
 TEST(AppDebugLog, AltOTogglesTheWindowAltPTheAutoSave)

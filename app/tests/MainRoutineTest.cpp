@@ -70,7 +70,8 @@ TEST_F(AppMainRoutine, ASecondCopySaysSoAndBringsTheFirstToTheFront)
     TempAppDir dir;
     ASSERT_TRUE(TakeSingleInstanceLock());
     std::atomic<int> raised{0}, restored{0};
-    PublishRunningCopy([] { return false; }, [&](Integer) { ++restored; }, [&] { ++raised; });
+    // This process plays the running copy's window.
+    plat::PublishMainWindow({"TALO_FRONT", [] { return false; }, [&](Integer) { ++restored; }, [&] { ++raised; }});
 
     const RunResult second = RunTill(dir, Runtime());
     EXPECT_EQ(second.exitCode, 0) << second.output;
@@ -79,7 +80,7 @@ TEST_F(AppMainRoutine, ASecondCopySaysSoAndBringsTheFirstToTheFront)
     CheckSynchronize(2000);
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(restored, 0);
-    StopPublishingRunningCopy();
+    plat::StopWindowPublishing();
     ReleaseSingleInstanceLock();
 }
 

@@ -334,7 +334,4 @@ TEST(ControlsFrames, OnlyTransparentChildrenAreInvalidated)
     InvalidateTransparentChildren(&container);
     EXPECT_EQ(clear.invalidations, 1);
     EXPECT_EQ(solid.invalidations, 0);
-    clear.SetParent(nullptr);
-    solid.SetParent(nullptr);
-    plain.SetParent(nullptr);
 }

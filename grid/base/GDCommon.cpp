@@ -11,6 +11,7 @@
 #include "platform/core/Variant.h"
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/TypInfo.h"
+#include "platform/ui/Controls.h"
 
 #include <cctype>
 #include <cstring>
@@ -998,4 +999,16 @@ TAlignment ReadAlignmentIdent(TReader& reader)
     if (ident == "tacenter")
         return taCenter;
     return taLeftJustify;
+}
+
+// ---- windows ----
+
+bool IsHandleInControl(HWND handle, TWinControl* control)
+{
+    if (!control || !control->HandleAllocated()) return false;
+    if (control->GetHandle() == handle) return true;
+    for (Integer i = 0; i < control->GetControlCount(); ++i)
+        if (auto* child = dynamic_cast<TWinControl*>(control->GetControls(i)); child && IsHandleInControl(handle, child))
+            return true;
+    return false;
 }

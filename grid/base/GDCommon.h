@@ -16,7 +16,10 @@ class TReader;
 class TWriter;
 class TRegistry;
 class TStrings;
+class TWinControl;
 struct TPropInfo;
+struct HWND__;
+using HWND = HWND__*;
 
 enum TgdHorzAlignment : uint8_t { htaLeft, htaRight, htaCenter, htaDefault };
 enum TgdVertAlignment : uint8_t { vtaTop, vtaBottom, vtaCenter, vtaDefault };
@@ -191,6 +194,12 @@ TgdRegistryPath ParseRegistryPath(const String& path);
 // The open key (the caller owns the object), or nullptr when it cannot be opened.
 // Raises ERegistryException "Unknown registry key %s" for an unknown root.
 TRegistry* OpenRegistryPath(const String& path, bool create);
+
+// ---- windows ----
+
+// True when the handle is the control's window or, at any depth, the window of a
+// windowed control inside it; false when the control is nil or has no window yet.
+bool IsHandleInControl(HWND handle, TWinControl* control);
 
 // ---- component streams ----
 

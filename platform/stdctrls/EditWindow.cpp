@@ -41,6 +41,7 @@ struct Edit {
     char pendingLead = 0;        // first byte of a double-byte character typed
     std::vector<Integer> tabStops;
     DWORD bars = 0;              // the scroll bars asked for at creation
+    HDC measureDC = nullptr;     // a memory DC for text metrics, made on first use
 
     DWORD Style() const { return DWORD(GetWindowLong(wnd, GWL_STYLE)); }
     bool Multi() const { return (Style() & ES_MULTILINE) != 0; }
@@ -68,16 +69,18 @@ Edit* EditOf(HWND wnd)
 
 // ---- measuring -----------------------------------------------------------------------
 
+// Text is measured on a memory DC of the edit's own: measuring needs only the font, and a
+// window DC would work out the window's visible area at every change.
 struct MeasureDC {
-    HWND wnd;
     HDC dc;
     HGDIOBJ old;
-    MeasureDC(Edit& e) : wnd(e.wnd), dc(GetDC(e.wnd)) { old = SelectObject(dc, FontOrDefault(e.font)); }
-    ~MeasureDC()
+    MeasureDC(Edit& e)
     {
-        SelectObject(dc, old);
-        ReleaseDC(wnd, dc);
+        if (!e.measureDC) e.measureDC = CreateCompatibleDC(nullptr);
+        dc = e.measureDC;
+        old = SelectObject(dc, FontOrDefault(e.font));
     }
+    ~MeasureDC() { SelectObject(dc, old); }
 };
 
 Integer LineHeight(Edit& e)
@@ -419,7 +422,7 @@ String ApplyCase(const Edit& e, String s)
 
 // Replaces the selection with s (cut to the limit); sends the change notifications when
 // notify. Returns false when nothing could be inserted of a non-empty s.
-bool ReplaceSelection(Edit& e, String s, UndoKind kind, bool notify, bool setModified = true)
+bool ReplaceSelection(Edit& e, String s, UndoKind kind, bool notify, bool setModified = true, bool undoable = true)
 {
     if (!e.Multi()) {
         // A single line keeps only the first line of what it is given.
@@ -434,7 +437,7 @@ bool ReplaceSelection(Edit& e, String s, UndoKind kind, bool notify, bool setMod
         if (truncated && notify) NotifyParent(e.wnd, EN_MAXTEXT);
         return s.empty();
     }
-    Snapshot(e, kind);
+    if (undoable) Snapshot(e, kind);
     e.text.replace(size_t(a), size_t(b - a), fit);
     Integer newEnd = a + Integer(fit.size());
     Relayout(e, a, b, newEnd);
@@ -815,6 +818,7 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_NCDESTROY: {
         if (e.focused) DestroyCaret();
+        if (e.measureDC) DeleteDC(e.measureDC);
         LRESULT r = DefWindowProc(wnd, msg, wp, lp);
         Edits().erase(wnd);
         return r;
@@ -991,17 +995,9 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
     case EM_REPLACESEL: {
         String s = lp ? reinterpret_cast<const char*>(lp) : "";
         e.lastKind = UndoKind::None;
-        if (wp) ReplaceSelection(e, s, UndoKind::Other, true);
-        else {
-            bool had = e.canUndo;
-            String ut = e.undoText;
-            Integer ua = e.undoAnchor, uc = e.undoCaret;
-            ReplaceSelection(e, s, UndoKind::Other, true);
-            e.canUndo = had;
-            e.undoText = ut;
-            e.undoAnchor = ua;
-            e.undoCaret = uc;
-        }
+        // Without wParam the change cannot be undone: the undo state stays as it was, and
+        // the text is not copied for it (memos append their lines this way).
+        ReplaceSelection(e, s, UndoKind::Other, true, true, wp != 0);
         e.lastKind = UndoKind::None;
         return 0;
     }

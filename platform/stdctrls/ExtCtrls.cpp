@@ -487,7 +487,6 @@ void TCustomRadioGroup::UpdateButtons()
     while (Integer(buttons_.size()) > n) {
         TRadioButton* b = buttons_.back();
         buttons_.pop_back();
-        b->SetParent(nullptr);
         delete b;
     }
     while (Integer(buttons_.size()) < n) {

@@ -678,6 +678,10 @@ void InstallMenuHandlers()
         menu->SetPopupComponent(control);
         menu->Popup(at.X, at.Y);
     });
+    SetMenuShortCutHandler([](TComponent* component, TWMKey& message) {
+        auto* menu = dynamic_cast<TMenu*>(component);
+        return menu && menu->IsShortCut(message);
+    });
 }
 
 } // namespace plat
@@ -731,6 +735,8 @@ TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner)
         bar_ = new TMenuBar(form, this);
         bar_->FreeNotification(this);
         bar_->SetParent(form);
+        // The form's menu unless it has one: what the form designer would set.
+        if (!form->GetMenu()) form->SetMenu(this);
     }
 }
 
@@ -740,7 +746,6 @@ TMainMenu::~TMainMenu()
         TMenuBar* bar = bar_;
         bar_ = nullptr;
         bar->RemoveFreeNotification(this);
-        bar->SetParent(nullptr);
         delete bar;
     }
 }

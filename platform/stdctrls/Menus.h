@@ -177,7 +177,8 @@ private:
 };
 
 // The main menu of a form. A main menu owned by a form shows its bar at the top of the
-// form (an alTop TMenuBar).
+// form (an alTop TMenuBar) and becomes the form's Menu when the form has none, so its
+// shortcuts work while the form has the focus.
 class TMainMenu : public TMenu {
     TALO_CLASS(TMainMenu, TMenu)
 public:
@@ -201,7 +202,7 @@ namespace plat {
 std::vector<HWND> OpenMenuWindows();
 // The item highlighted in the innermost open menu, or nullptr.
 TMenuItem* HighlightedMenuItem();
-// Installs the context-menu handler of the controls (done at start-up).
+// Installs the context-menu and menu-shortcut handlers of the controls (at start-up).
 void InstallMenuHandlers();
 void CloseAllMenus();
 } // namespace plat

@@ -5,6 +5,7 @@
 #include "platform/core/Strings.h"
 
 #include <algorithm>
+#include <cstring>
 
 TOwnerDrawState OwnerDrawStateOf(UINT itemState)
 {
@@ -267,7 +268,7 @@ void TCustomEdit::Dispatch(TMessage& Message)
         if (HandleAllocated()) RecreateWnd();
         return;
     default:
-        mouse_.Run(this, Message, [&] { TWinControl::Dispatch(Message); });
+        TWinControl::Dispatch(Message);
     }
 }
 
@@ -275,36 +276,63 @@ void TCustomEdit::Dispatch(TMessage& Message)
 
 namespace {
 
-// Lines of a text as the memo shows them: split at "\r\n"; a final empty line after a
-// line break is not a line of its own.
-std::vector<String> SplitLines(const String& text)
+// A memo without a window keeps its lines in its text: each ends with "\r\n", except
+// perhaps the last; a final empty line after a line break is not a line of its own.
+// The routines below work on the text in place, so adding lines one by one stays linear
+// in the number of lines added.
+
+// The next "\r\n" at or after `from` (npos: none).
+size_t NextBreak(const String& text, size_t from)
 {
-    std::vector<String> lines;
-    size_t p = 0;
-    while (p < text.size()) {
-        size_t e = text.find("\r\n", p);
-        if (e == String::npos) {
-            lines.push_back(text.substr(p));
-            break;
-        }
-        lines.push_back(text.substr(p, e - p));
-        p = e + 2;
+    const char* base = text.data();
+    size_t size = text.size();
+    // The '\n' after the '\r' of the break is searched with memchr: large texts stay quick.
+    for (size_t p = from + 1; p < size;) {
+        const void* hit = std::memchr(base + p, '\n', size - p);
+        if (!hit) return String::npos;
+        size_t at = size_t(static_cast<const char*>(hit) - base);
+        if (base[at - 1] == '\r') return at - 1;
+        p = at + 1;
     }
-    return lines;
+    return String::npos;
 }
 
-String JoinLines(const std::vector<String>& lines)
+bool EndsWithBreak(const String& text)
 {
-    String s;
-    for (const String& l : lines) s += l + "\r\n";
-    return s;
+    return text.size() >= 2 && text[text.size() - 2] == '\r' && text.back() == '\n';
+}
+
+// The number of lines.
+Integer CountLines(const String& text)
+{
+    Integer n = 0;
+    for (size_t p = NextBreak(text, 0); p != String::npos; p = NextBreak(text, p + 2)) ++n;
+    if (!text.empty() && !EndsWithBreak(text)) ++n;
+    return n;
+}
+
+// Where line `index` starts and where its text ends (before its line break); false when
+// there is no such line.
+bool FindLine(const String& text, Integer index, size_t& start, size_t& end)
+{
+    if (index < 0) return false;
+    size_t p = 0;
+    for (Integer i = 0; i < index; ++i) {
+        size_t e = NextBreak(text, p);
+        if (e == String::npos) return false;
+        p = e + 2;
+    }
+    if (p >= text.size()) return false;
+    start = p;
+    end = std::min(NextBreak(text, p), text.size());
+    return true;
 }
 
 } // namespace
 
 Integer TMemoStrings::GetCount() const
 {
-    if (!memo_->HandleAllocated()) return Integer(SplitLines(memo_->GetText()).size());
+    if (!memo_->HandleAllocated()) return CountLines(memo_->text_);
     HWND h = memo_->GetHandle();
     Integer n = Integer(SendMessage(h, EM_GETLINECOUNT, 0, 0));
     if (n > 0 && SendMessage(h, EM_LINELENGTH, WPARAM(SendMessage(h, EM_LINEINDEX, WPARAM(n - 1), 0)), 0) == 0) --n;
@@ -314,9 +342,9 @@ Integer TMemoStrings::GetCount() const
 String TMemoStrings::Get(Integer Index) const
 {
     if (!memo_->HandleAllocated()) {
-        std::vector<String> lines = SplitLines(memo_->GetText());
-        if (Index < 0 || Index >= Integer(lines.size())) return {};
-        return lines[size_t(Index)];
+        size_t start = 0, end = 0;
+        if (!FindLine(memo_->text_, Index, start, end)) return {};
+        return memo_->text_.substr(start, end - start);
     }
     HWND h = memo_->GetHandle();
     LRESULT start = SendMessage(h, EM_LINEINDEX, WPARAM(Index), 0);
@@ -332,10 +360,10 @@ String TMemoStrings::Get(Integer Index) const
 void TMemoStrings::Put(Integer Index, const String& S)
 {
     if (!memo_->HandleAllocated()) {
-        std::vector<String> lines = SplitLines(memo_->GetText());
-        if (Index < 0 || Index >= Integer(lines.size())) Error("List index out of bounds (%d)", Index);
-        lines[size_t(Index)] = S;
-        memo_->SetText(JoinLines(lines));
+        size_t start = 0, end = 0;
+        if (!FindLine(memo_->text_, Index, start, end)) Error("List index out of bounds (%d)", Index);
+        memo_->text_.replace(start, end - start, S);
+        memo_->Perform(CM_TEXTCHANGED, 0, 0);
         return;
     }
     HWND h = memo_->GetHandle();
@@ -350,10 +378,17 @@ void TMemoStrings::Insert(Integer Index, const String& S)
 {
     if (Index < 0) return;
     if (!memo_->HandleAllocated()) {
-        std::vector<String> lines = SplitLines(memo_->GetText());
-        Index = std::min<Integer>(Index, Integer(lines.size()));
-        lines.insert(lines.begin() + Index, S);
-        memo_->SetText(JoinLines(lines));
+        String& text = memo_->text_;
+        size_t start = 0, end = 0;
+        if (FindLine(text, Index, start, end)) {
+            text.insert(start, S + "\r\n");
+        } else {
+            // At the end: the last line gets its line break first.
+            if (!text.empty() && !EndsWithBreak(text)) text += "\r\n";
+            text += S;
+            text += "\r\n";
+        }
+        memo_->Perform(CM_TEXTCHANGED, 0, 0);
         return;
     }
     HWND h = memo_->GetHandle();
@@ -376,10 +411,11 @@ void TMemoStrings::Insert(Integer Index, const String& S)
 void TMemoStrings::Delete(Integer Index)
 {
     if (!memo_->HandleAllocated()) {
-        std::vector<String> lines = SplitLines(memo_->GetText());
-        if (Index < 0 || Index >= Integer(lines.size())) return;
-        lines.erase(lines.begin() + Index);
-        memo_->SetText(JoinLines(lines));
+        String& text = memo_->text_;
+        size_t start = 0, end = 0;
+        if (!FindLine(text, Index, start, end)) return;
+        text.erase(start, std::min(end + 2, text.size()) - start);
+        memo_->Perform(CM_TEXTCHANGED, 0, 0);
         return;
     }
     HWND h = memo_->GetHandle();
@@ -697,7 +733,7 @@ void TCustomStaticText::Dispatch(TMessage& Message)
         }
         return;
     default:
-        mouse_.Run(this, Message, [&] { TWinControl::Dispatch(Message); });
+        TWinControl::Dispatch(Message);
     }
 }
 
@@ -897,24 +933,7 @@ void TScrollBar::Dispatch(TMessage& Message)
         DoScroll(MessageAs<TWMScroll>(Message));
         return;
     default:
-        mouse_.Run(this, Message, [&] { TWinControl::Dispatch(Message); });
+        TWinControl::Dispatch(Message);
     }
 }
 
-void TCustomEdit::DefaultHandler(TMessage& Message)
-{
-    mouse_.Reached(Message);
-    TWinControl::DefaultHandler(Message);
-}
-
-void TCustomStaticText::DefaultHandler(TMessage& Message)
-{
-    mouse_.Reached(Message);
-    TWinControl::DefaultHandler(Message);
-}
-
-void TScrollBar::DefaultHandler(TMessage& Message)
-{
-    mouse_.Reached(Message);
-    TWinControl::DefaultHandler(Message);
-}

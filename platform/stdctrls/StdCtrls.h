@@ -36,50 +36,10 @@ using TScrollEvent = TEvent<void(TObject* Sender, TScrollCode ScrollCode, Intege
 // The owner-draw state bits of DRAWITEMSTRUCT as a set.
 TOwnerDrawState OwnerDrawStateOf(UINT itemState);
 
-namespace plat {
-
-// Passes mouse messages on to the window class's own handling (DefaultHandler) where
-// the control's inherited dispatch handled them without doing so, so that clicks and
-// drags reach the EDIT, LISTBOX, BUTTON... behaviour exactly once.
-class MousePassThrough {
-public:
-    // Called from the control's DefaultHandler.
-    void Reached(const TMessage& Message)
-    {
-        if (&Message == watched_) reached_ = true;
-    }
-    template <class F>
-    void Run(TWinControl* Control, TMessage& Message, F Inherited)
-    {
-        const TMessage* outerWatched = watched_;
-        bool outerReached = reached_;
-        watched_ = &Message;
-        reached_ = false;
-        Inherited();
-        bool passed = reached_;
-        watched_ = outerWatched;
-        reached_ = outerReached;
-        if (!passed && Message.Msg >= WM_MOUSEMOVE && Message.Msg <= WM_MBUTTONDBLCLK && Control->HandleAllocated())
-            Control->DefaultHandler(Message);
-    }
-
-private:
-    const TMessage* watched_ = nullptr;
-    bool reached_ = false;
-};
-
-} // namespace plat
-
 // ---- edit ------------------------------------------------------------------------------
 
 class TCustomEdit : public TWinControl {
     TALO_CLASS(TCustomEdit, TWinControl)
-public:
-    void DefaultHandler(TMessage& Message) override;
-
-protected:
-    plat::MousePassThrough mouse_;
-
 public:
     explicit TCustomEdit(TComponent* AOwner);
 
@@ -204,6 +164,8 @@ protected:
     void CreateParams(TCreateParams& Params) override;
 
 private:
+    // Without a window the lines work on the control's text in place.
+    friend class TMemoStrings;
     std::unique_ptr<TMemoStrings> lines_;
     TScrollStyle scrollBars_ = ssNone;
     bool wordWrap_ = true;
@@ -262,12 +224,6 @@ private:
 
 class TCustomListBox : public TWinControl {
     TALO_CLASS(TCustomListBox, TWinControl)
-public:
-    void DefaultHandler(TMessage& Message) override;
-
-protected:
-    plat::MousePassThrough mouse_;
-
 public:
     explicit TCustomListBox(TComponent* AOwner);
     ~TCustomListBox() override;
@@ -367,12 +323,6 @@ public:
 class TCustomComboBox : public TWinControl {
     TALO_CLASS(TCustomComboBox, TWinControl)
 public:
-    void DefaultHandler(TMessage& Message) override;
-
-protected:
-    plat::MousePassThrough mouse_;
-
-public:
     explicit TCustomComboBox(TComponent* AOwner);
     ~TCustomComboBox() override;
 
@@ -471,18 +421,11 @@ public:
 class TButtonControl : public TWinControl {
     TALO_CLASS(TButtonControl, TWinControl)
 public:
-    void DefaultHandler(TMessage& Message) override;
-
-protected:
-    plat::MousePassThrough mouse_;
-
-public:
     explicit TButtonControl(TComponent* AOwner);
     virtual bool GetChecked() { return false; }
     virtual void SetChecked(bool) {}
     bool GetWordWrap() const { return wordWrap_; }
     void SetWordWrap(bool Value);
-    void Dispatch(TMessage& Message) override;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -621,12 +564,6 @@ public:
 class TCustomStaticText : public TWinControl {
     TALO_CLASS(TCustomStaticText, TWinControl)
 public:
-    void DefaultHandler(TMessage& Message) override;
-
-protected:
-    plat::MousePassThrough mouse_;
-
-public:
     explicit TCustomStaticText(TComponent* AOwner);
     TAlignment GetAlignment() const { return alignment_; }
     void SetAlignment(TAlignment Value);
@@ -676,12 +613,6 @@ public:
 
 class TScrollBar : public TWinControl {
     TALO_CLASS(TScrollBar, TWinControl)
-public:
-    void DefaultHandler(TMessage& Message) override;
-
-protected:
-    plat::MousePassThrough mouse_;
-
 public:
     explicit TScrollBar(TComponent* AOwner);
     TScrollBarKind GetKind() const { return kind_; }

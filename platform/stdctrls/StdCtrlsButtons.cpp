@@ -12,17 +12,6 @@ void TButtonControl::CreateParams(TCreateParams& Params)
     if (wordWrap_) Params.Style |= BS_MULTILINE;
 }
 
-void TButtonControl::Dispatch(TMessage& Message)
-{
-    mouse_.Run(this, Message, [&] { TWinControl::Dispatch(Message); });
-}
-
-void TButtonControl::DefaultHandler(TMessage& Message)
-{
-    mouse_.Reached(Message);
-    TWinControl::DefaultHandler(Message);
-}
-
 void TButtonControl::SetWordWrap(bool Value)
 {
     if (wordWrap_ == Value) return;

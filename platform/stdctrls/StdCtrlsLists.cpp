@@ -203,7 +203,6 @@ void TCustomListBox::CreateWnd()
 {
     TWinControl::CreateWnd();
     HWND h = GetHandle();
-    if (style_ != lbStandard) SendMessage(h, LB_SETITEMHEIGHT, 0, itemHeight_);
     if (tabWidth_ != 0) SendMessage(h, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabWidth_));
     if (columns_ > 0) SendMessage(h, LB_SETCOLUMNWIDTH, WPARAM(std::max<Integer>(1, GetWidth() / columns_)), 0);
     if (IsVirtual()) SendMessage(h, LB_SETCOUNT, WPARAM(count_), 0);
@@ -539,7 +538,7 @@ void TCustomListBox::Dispatch(TMessage& Message)
             SendMessage(GetHandle(), LB_SETCOLUMNWIDTH, WPARAM(std::max<Integer>(1, GetWidth() / columns_)), 0);
         return;
     default:
-        mouse_.Run(this, Message, [&] { TWinControl::Dispatch(Message); });
+        TWinControl::Dispatch(Message);
     }
 }
 
@@ -625,10 +624,6 @@ void TCustomComboBox::CreateWnd()
         listProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtr(listHandle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ComboPartProc)));
     }
     if (maxLength_) SendMessage(h, CB_LIMITTEXT, WPARAM(maxLength_), 0);
-    if (style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable) {
-        SendMessage(h, CB_SETITEMHEIGHT, WPARAM(-1), itemHeight_);
-        SendMessage(h, CB_SETITEMHEIGHT, 0, itemHeight_);
-    }
     if (droppedWidth_) SendMessage(h, CB_SETDROPPEDWIDTH, WPARAM(droppedWidth_), 0);
     String text = GetText();
     items_->WindowCreated();
@@ -963,18 +958,7 @@ void TCustomComboBox::Dispatch(TMessage& Message)
         TWinControl::Dispatch(Message);
         return;
     default:
-        mouse_.Run(this, Message, [&] { TWinControl::Dispatch(Message); });
+        TWinControl::Dispatch(Message);
     }
 }
 
-void TCustomListBox::DefaultHandler(TMessage& Message)
-{
-    mouse_.Reached(Message);
-    TWinControl::DefaultHandler(Message);
-}
-
-void TCustomComboBox::DefaultHandler(TMessage& Message)
-{
-    mouse_.Reached(Message);
-    TWinControl::DefaultHandler(Message);
-}

@@ -15,5 +15,6 @@ void FinalizeStdCtrls()
 {
     plat::CloseAllMenus();
     plat::SetPopupMenuHandler(nullptr);
+    plat::SetMenuShortCutHandler(nullptr);
     plat::UnregisterStdWindowClasses();
 }

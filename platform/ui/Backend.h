@@ -34,6 +34,19 @@ public:
     virtual bool Wait(Integer timeoutMs) = 0;
     // Wakes a Wait from another thread (PostMessage from a worker).
     virtual void Wake() {}
+    // Takes the input that has already arrived and shows what was painted, without
+    // waiting: PeekMessage calls it, so loops that only peek see input and repaints.
+    virtual void Poll() {}
+    // A hot key was registered (or given back) with MOD_* modifiers over a virtual key.
+    // A display back end grabs the combination for the whole desktop; false when it
+    // cannot have it (another program holds it), so RegisterHotKey fails.
+    virtual bool HotKeyChanged(Cardinal /*modifiers*/, Cardinal /*vk*/, bool /*registered*/) { return true; }
+    // The part of the screen windows may use (the screen less panels and task bars).
+    virtual TRect WorkArea() const
+    {
+        TSize s = ScreenSize();
+        return TRect{0, 0, s.cx, s.cy};
+    }
 };
 
 // The back end in use (headless until another one is installed).

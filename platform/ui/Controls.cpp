@@ -91,6 +91,21 @@ DragState& Drag()
 
 void SetPopupMenuHandler(PopupMenuHandler handler) { PopupHandler() = std::move(handler); }
 
+namespace {
+MenuShortCutHandler& ShortCutHandler()
+{
+    static MenuShortCutHandler h;
+    return h;
+}
+} // namespace
+
+void SetMenuShortCutHandler(MenuShortCutHandler handler) { ShortCutHandler() = std::move(handler); }
+
+bool MenuIsShortCut(TComponent* Menu, TWMKey& Message)
+{
+    return Menu && ShortCutHandler() && ShortCutHandler()(Menu, Message);
+}
+
 TControl* MouseControl() { return MouseControlRef(); }
 
 void SafeWindowProc(TControl* Control, TMessage& Message)
@@ -957,28 +972,35 @@ void TControl::ChangeScale(Integer M, Integer D)
 void TControl::Dispatch(TMessage& Message)
 {
     auto& mouse = MessageAs<TWMMouse>(Message);
+    // Mouse messages reach the window class's own handling (DefaultHandler) first, then
+    // the control's capture, click and mouse events.
     switch (Message.Msg) {
     case WM_LBUTTONDOWN:
         SendCancelMode(this);
+        DefaultHandler(Message);
         if (controlStyle_.Contains(csCaptureMouse)) SetMouseCapture(true);
         if (controlStyle_.Contains(csClickEvents)) controlState_ += csClicked;
         DoMouseDown(mouse, mbLeft, {});
         break;
     case WM_LBUTTONDBLCLK:
         SendCancelMode(this);
+        DefaultHandler(Message);
         if (controlStyle_.Contains(csCaptureMouse)) SetMouseCapture(true);
         if (controlStyle_.Contains(csClickEvents)) DblClick();
         DoMouseDown(mouse, mbLeft, {ssDouble});
         break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
+        DefaultHandler(Message);
         DoMouseDown(mouse, mbRight, Message.Msg == WM_RBUTTONDBLCLK ? TShiftState{ssDouble} : TShiftState{});
         break;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
+        DefaultHandler(Message);
         DoMouseDown(mouse, mbMiddle, Message.Msg == WM_MBUTTONDBLCLK ? TShiftState{ssDouble} : TShiftState{});
         break;
     case WM_LBUTTONUP:
+        DefaultHandler(Message);
         if (controlStyle_.Contains(csCaptureMouse)) SetMouseCapture(false);
         if (controlState_.Contains(csClicked)) {
             controlState_ -= csClicked;
@@ -998,9 +1020,11 @@ void TControl::Dispatch(TMessage& Message)
         }
         break;
     case WM_MBUTTONUP:
+        DefaultHandler(Message);
         DoMouseUp(mouse, mbMiddle);
         break;
     case WM_MOUSEMOVE:
+        DefaultHandler(Message);
         if (!controlStyle_.Contains(csNoStdEvents))
             MouseMove(KeysToShiftState(Word(mouse.Keys)), mouse.XPos, mouse.YPos);
         break;
@@ -1375,6 +1399,10 @@ LRESULT ControlWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (c) {
             c->handle_ = h;
             ControlMap()[h] = c;
+            // A child window without an id takes its handle value, so GetDlgItem and
+            // the WM_MEASUREITEM sent while the window is made find this control.
+            if ((GetWindowLong(h, GWL_STYLE) & WS_CHILD) && GetWindowLongPtr(h, GWLP_ID) == 0)
+                SetWindowLongPtr(h, GWLP_ID, reinterpret_cast<LONG_PTR>(h));
         }
     }
     if (!c) return DefWindowProc(h, msg, wp, lp);
@@ -1412,6 +1440,9 @@ TWinControl::~TWinControl()
         RemoveControl(c);
         delete c;
     }
+    // Leaves the parent now, while this is still a windowed control: the parent keeps
+    // windowed children in lists of their own.
+    SetParent(nullptr);
 }
 
 TWinControl* TWinControl::CreateParented(HWND ParentWindow)
@@ -2412,9 +2443,19 @@ void TWinControl::WMSetCursor(TWMSetCursor& Message)
     DefaultHandler(reinterpret_cast<TMessage&>(Message));
 }
 
+bool TWinControl::IsMenuKey(TWMKey& Message)
+{
+    if (GetComponentState().Contains(csDesigning)) return false;
+    for (TControl* c = this; c; c = c->GetParent())
+        if (plat::MenuIsShortCut(c->popupMenuComponent_, Message)) return true;
+    TCustomForm* form = GetParentForm(this);
+    return form && form->IsShortCut(Message);
+}
+
 void TWinControl::CNKeyDown(TWMKey& Message)
 {
     Message.Result = 1;
+    if (IsMenuKey(Message)) return;
     if (!GetComponentState().Contains(csDesigning)) {
         if (Perform(CM_CHILDKEY, Message.CharCode, reinterpret_cast<LPARAM>(this)) != 0) return;
         Integer mask = 0;

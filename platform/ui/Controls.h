@@ -536,6 +536,8 @@ protected:
     virtual void SetChildOrder(TComponent* Child, Integer Order) override;
     void RemoveFocus(bool Removing);
     virtual Integer GetDlgCode();
+    // A menu shortcut: the pop-up menus up the parent chain, then the form's main menu.
+    bool IsMenuKey(TWMKey& Message);
 
     WNDPROC defWndProc_ = nullptr;
     std::vector<TControl*> controls_;          // windowless children, paint order
@@ -699,6 +701,12 @@ namespace plat {
 // Shows a control's popup menu; installed by the menu classes.
 using PopupMenuHandler = std::function<void(TPopupMenu* Menu, TControl* Control, TPoint ScreenPos)>;
 void SetPopupMenuHandler(PopupMenuHandler handler);
+
+// Runs the enabled item of a menu (pop-up or main menu) whose shortcut is the key of
+// the message; true when one ran. Installed by the menu classes.
+using MenuShortCutHandler = std::function<bool(TComponent* Menu, TWMKey& Message)>;
+void SetMenuShortCutHandler(MenuShortCutHandler handler);
+bool MenuIsShortCut(TComponent* Menu, TWMKey& Message);
 
 // Runs a window message through the application's exception handler.
 void SafeWindowProc(TControl* Control, TMessage& Message);

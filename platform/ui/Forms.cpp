@@ -4,6 +4,8 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/devices/Instance.h"
+#include "platform/devices/Threads.h"
 #include "platform/gfx/Icon.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Dialogs.h"
@@ -498,7 +500,25 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
     if (Operation == opRemove) {
         if (AComponent == activeControl_) activeControl_ = nullptr;
         if (AComponent == focusedControl_) focusedControl_ = nullptr;
+        if (AComponent && AComponent == menuComponent_) {
+            menu_ = nullptr;
+            menuComponent_ = nullptr;
+        }
     }
+}
+
+void TCustomForm::SetMenuRef(TMainMenu* Menu, TComponent* AsComponent)
+{
+    if (menuComponent_ == AsComponent) return;
+    if (menuComponent_) menuComponent_->RemoveFreeNotification(this);
+    menu_ = Menu;
+    menuComponent_ = AsComponent;
+    if (AsComponent) AsComponent->FreeNotification(this);
+}
+
+bool TCustomForm::IsShortCut(TWMKey& Message)
+{
+    return menuComponent_ && plat::MenuIsShortCut(menuComponent_, Message);
 }
 
 void TCustomForm::CreateParams(TCreateParams& Params)
@@ -1218,6 +1238,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)
 
 TApplication::~TApplication()
 {
+    if (published_) plat::StopWindowPublishing();
     StopHintTimer();
     // Forms learn of their end before the owner tree frees them.
     for (Integer i = GetComponentCount() - 1; i >= 0; --i)
@@ -1239,6 +1260,36 @@ void TApplication::SetTitle(const String& Value)
 {
     title_ = Value;
     if (handle_ && IsWindow(handle_)) SetWindowText(handle_, Value.c_str());
+    if (published_) PublishWindow();
+}
+
+void TApplication::PublishWindow()
+{
+    std::shared_ptr<std::atomic<bool>> iconic = iconic_;
+    UpdateIconicState();
+    // show and setForeground run on this thread (the loop's CheckSynchronize), maybe
+    // after this object is gone: they reach the application through the global.
+    plat::PublishMainWindow({title_, [iconic] { return iconic->load(); },
+                             [](Integer cmd) {
+                                 if (Application) Application->ShowForAnotherCopy(cmd);
+                             },
+                             [] {
+                                 if (Application) Application->BringToFront();
+                             }});
+    published_ = true;
+}
+
+void TApplication::ShowForAnotherCopy(Integer ShowCmd)
+{
+    if (ShowCmd == SW_RESTORE) Restore();
+    else if (ShowCmd == SW_MINIMIZE) Minimize();
+    else if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->GetHandle(), ShowCmd);
+    UpdateIconicState();
+}
+
+void TApplication::UpdateIconicState()
+{
+    iconic_->store(mainForm_ && mainForm_->HandleAllocated() && IsIconic(mainForm_->GetHandle()));
 }
 
 void TApplication::FormCreated(TCustomForm* Form)
@@ -1259,6 +1310,7 @@ void TApplication::ControlDestroyed(TControl* Control)
 
 void TApplication::Run()
 {
+    PublishWindow();
     if (mainForm_ && showMainForm_) mainForm_->Show();
     while (!terminated_) {
         try {
@@ -1305,6 +1357,11 @@ bool TApplication::ProcessMessage(TMsg& Msg)
     if (!PeekMessage(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
     if (Msg.message == WM_QUIT) {
         terminated_ = true;
+        return true;
+    }
+    if (Msg.message == WM_NULL && !Msg.hwnd) {
+        // Woken because another thread queued a call for this one.
+        CheckSynchronize();
         return true;
     }
     bool handled = false;
@@ -1370,6 +1427,8 @@ void TApplication::Idle(bool wait)
         HandleException(this);
     }
     FreeDeviceContexts();
+    if (CheckSynchronize()) done = false;
+    UpdateIconicState();
     if (done && wait && !terminated_) WaitMessage();
 }
 
@@ -1418,12 +1477,14 @@ Integer TApplication::MessageBox(const char* Text, const char* Caption, UINT Fla
 void TApplication::Minimize()
 {
     if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->GetHandle(), SW_MINIMIZE);
+    UpdateIconicState();
     if (OnMinimize) OnMinimize(this);
 }
 
 void TApplication::Restore()
 {
     if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->GetHandle(), SW_RESTORE);
+    UpdateIconicState();
     if (OnRestore) OnRestore(this);
 }
 
@@ -1517,6 +1578,8 @@ void StartApplication()
     Mouse = new TMouse;
     Screen = new TScreen(nullptr);
     Application = new TApplication(nullptr);
+    // Calls queued for this thread (Synchronize) wake the loop with an empty message.
+    SetWakeMainThread([] { PostMessage(nullptr, WM_NULL, 0, 0); });
     SetStallDescriber([]() -> String {
         TCustomForm* modal = Application ? Application->ModalForm() : nullptr;
         if (!modal) {
@@ -1536,6 +1599,7 @@ void StartApplication()
 void StopApplication()
 {
     if (!Application) return;
+    SetWakeMainThread(nullptr);
     SetStallDescriber(nullptr);
     TApplication* app = Application;
     delete app;

@@ -6,9 +6,12 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/WinApi.h"
 
+#include <atomic>
 #include <map>
+#include <memory>
 
 class TScrollingWinControl;
+class TMainMenu;
 class TIcon;
 class TStrings;
 
@@ -177,6 +180,14 @@ public:
     void SetIcon(TIcon* Value);
     TCanvas* GetCanvas() const { return canvas_.get(); }
     TWinControl* GetFocusedControl() const { return focusedControl_; }
+    // The form's main menu: the shortcuts of its items work while the form is focused.
+    TMainMenu* GetMenu() const { return menu_; }
+    // Call with a complete TMainMenu type (the menu classes link it to the component).
+    template <class M = TMainMenu>
+    void SetMenu(M* Value) { SetMenuRef(Value, Value); }
+    void SetMenuRef(TMainMenu* Menu, TComponent* AsComponent);
+    // Runs the main-menu item whose shortcut the key is; true when one ran.
+    virtual bool IsShortCut(TWMKey& Message);
     void SetClientWidth(Integer Value) { TControl::SetClientWidth(Value); }
     void SetClientHeight(Integer Value) { TControl::SetClientHeight(Value); }
 
@@ -224,6 +235,8 @@ private:
     bool keyPreview_ = false;
     TWinControl* activeControl_ = nullptr;
     TWinControl* focusedControl_ = nullptr;
+    TMainMenu* menu_ = nullptr;
+    TComponent* menuComponent_ = nullptr;
     TModalResult modalResult_ = mrNone;
     bool active_ = false;
     TFormState formState_;
@@ -396,8 +409,15 @@ public:
     // The innermost modal form, or nullptr.
     TCustomForm* ModalForm() const { return modalForms_.empty() ? nullptr : modalForms_.back(); }
 
+    // Answers other running copies for the main window: its title, whether it is
+    // minimised, and showing or raising it (run by the message loop). Run does it; a
+    // program that answers before its loop starts calls it itself.
+    void PublishWindow();
+
 private:
     friend class TCustomForm;
+    void ShowForAnotherCopy(Integer ShowCmd);
+    void UpdateIconicState();
     bool IsKeyMsg(TMsg& Msg);
     bool IsHintMsg(TMsg& Msg);
     void HintTimerExpired();
@@ -422,6 +442,9 @@ private:
     Cardinal hintTimer_ = 0;
     bool hintTimerShows_ = false;
     std::vector<TCustomForm*> modalForms_;
+    bool published_ = false;
+    // Read by another thread when another copy asks whether the window is minimised.
+    std::shared_ptr<std::atomic<bool>> iconic_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 extern TApplication* Application;

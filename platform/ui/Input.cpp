@@ -3,6 +3,7 @@
 // caret, hot keys and atoms, and window scroll bars with their mouse tracking.
 #include "platform/core/Clock.h"
 #include "platform/core/Strings.h"
+#include "platform/devices/Instance.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Resources.h"
 #include "platform/ui/Backend.h"
@@ -322,9 +323,12 @@ void ForgetWindowInput(Window* w)
         if (s.track.timer) KillInternalTimer(s.track.timer);
         s.track = ScrollTrack{};
     }
-    s.hotKeys.erase(std::remove_if(s.hotKeys.begin(), s.hotKeys.end(),
-                                   [w](const HotKey& k) { return k.wnd == w->handle; }),
-                    s.hotKeys.end());
+    // The window's hot keys go with it, and the display gives their combinations back.
+    auto gone = std::stable_partition(s.hotKeys.begin(), s.hotKeys.end(),
+                                      [w](const HotKey& k) { return k.wnd != w->handle; });
+    std::vector<HotKey> dropped(gone, s.hotKeys.end());
+    s.hotKeys.erase(gone, s.hotKeys.end());
+    for (const HotKey& k : dropped) CurrentBackend().HotKeyChanged(k.modifiers, k.vk, false);
 }
 
 void ResetInputState()
@@ -339,7 +343,9 @@ void ResetInputState()
     s.showCount = 0;
     s.caret = CaretState{};
     s.track = ScrollTrack{};
-    s.hotKeys.clear();
+    std::vector<HotKey> dropped;
+    dropped.swap(s.hotKeys);
+    for (const HotKey& k : dropped) CurrentBackend().HotKeyChanged(k.modifiers, k.vk, false);
     s.doubleClickTime = 500;
 }
 
@@ -575,6 +581,7 @@ HWND GetActiveWindow() { return IsWindow(I().active) ? I().active : nullptr; }
 
 BOOL SetForegroundWindow(HWND wnd)
 {
+    if (Cardinal other = ForeignWindowId(wnd)) return SetForegroundRunningInstanceWindow(other);
     Window* w = WindowOf(wnd);
     if (!w) return false;
     ActivateWindow(w->Root(), WA_ACTIVE);
@@ -1119,7 +1126,12 @@ BOOL RegisterHotKey(HWND wnd, Integer id, UINT modifiers, UINT vk)
             SetLastError(ERROR_HOTKEY_ALREADY_REGISTERED);
             return false;
         }
-    v.push_back({wnd, id, modifiers, vk});
+    // Another program on the display may hold the combination.
+    if (!CurrentBackend().HotKeyChanged(modifiers, vk, true)) {
+        SetLastError(ERROR_HOTKEY_ALREADY_REGISTERED);
+        return false;
+    }
+    I().hotKeys.push_back({wnd, id, modifiers, vk});
     return true;
 }
 
@@ -1128,7 +1140,9 @@ BOOL UnregisterHotKey(HWND wnd, Integer id)
     auto& v = I().hotKeys;
     auto it = std::find_if(v.begin(), v.end(), [&](const HotKey& k) { return k.wnd == wnd && k.id == id; });
     if (it == v.end()) return false;
+    HotKey k = *it;
     v.erase(it);
+    CurrentBackend().HotKeyChanged(k.modifiers, k.vk, false);
     return true;
 }
 

@@ -307,6 +307,19 @@ DWORD GetCurrentThreadId() { return 1; }
 
 BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT removeMsg)
 {
+    // Input that has arrived joins the queue first. A handler that peeks while the back
+    // end delivers (a message sent from there) does not poll again.
+    static bool polling = false;
+    if (!polling && OnUiThread()) {
+        polling = true;
+        try {
+            CurrentBackend().Poll();
+        } catch (...) {
+            polling = false;
+            throw;
+        }
+        polling = false;
+    }
     MSG m;
     if (!NextMessage(&m, wnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0)) return false;
     Q().lastTime = m.time;

@@ -101,8 +101,7 @@ BOOL SystemParametersInfo(UINT action, UINT, void* data, UINT)
     switch (action) {
     case SPI_GETWORKAREA: {
         if (!data) return false;
-        TSize s = CurrentBackend().ScreenSize();
-        *static_cast<RECT*>(data) = Rect(0, 0, s.cx, s.cy);
+        *static_cast<RECT*>(data) = CurrentBackend().WorkArea();
         return true;
     }
     case SPI_GETWHEELSCROLLLINES:

@@ -8,6 +8,7 @@
 #include "platform/ui/Recorder.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/WindowImpl.h"
+#include "platform/ui/X11Backend.h"
 
 namespace plat {
 
@@ -237,6 +238,8 @@ void PublishClasses()
 void InitializeUi()
 {
     plat::MarkUiThread();
+    // The display or memory, as the environment asks (TALO_BACKEND, DISPLAY).
+    plat::SetBackend(plat::MakeBackendForEnvironment());
     PublishClasses();
     CF_PICTURE = RegisterClipboardFormat("Talo Picture");
     CF_COMPONENT = RegisterClipboardFormat("Talo Component");

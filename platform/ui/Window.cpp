@@ -1,6 +1,7 @@
 // Window objects: classes, creation and destruction, the window tree and z-order,
 // positions and sizes, styles, text, finding windows, and the default window procedure.
 #include "platform/core/Strings.h"
+#include "platform/devices/Instance.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/WindowImpl.h"
 
@@ -152,6 +153,18 @@ Window* WindowOf(HWND wnd)
     auto& t = Table().windows;
     auto it = t.find(reinterpret_cast<uintptr_t>(wnd));
     return it == t.end() ? nullptr : it->second.get();
+}
+
+namespace {
+constexpr uintptr_t kForeignWindowBase = 0x40000000;
+} // namespace
+
+HWND ForeignWindowHandle(Cardinal id) { return reinterpret_cast<HWND>(kForeignWindowBase | id); }
+
+Cardinal ForeignWindowId(HWND wnd)
+{
+    uintptr_t v = reinterpret_cast<uintptr_t>(wnd);
+    return v > kForeignWindowBase && v < 2 * kForeignWindowBase ? Cardinal(v - kForeignWindowBase) : 0;
 }
 
 std::vector<Window*>& TopLevels() { return Table().topLevels; }
@@ -543,6 +556,7 @@ BOOL EnableWindow(HWND wnd, BOOL enable)
 
 BOOL IsIconic(HWND wnd)
 {
+    if (Cardinal other = ForeignWindowId(wnd)) return RunningInstanceWindowIsIconic(other);
     Window* w = WindowOf(wnd);
     return w && (w->style & WS_MINIMIZE);
 }
@@ -565,6 +579,7 @@ BOOL IsChild(HWND parent, HWND wnd)
 
 BOOL ShowWindow(HWND wnd, Integer cmd)
 {
+    if (Cardinal other = ForeignWindowId(wnd)) return ShowRunningInstanceWindow(other, cmd);
     Window* w = WindowOf(wnd);
     if (!w) return false;
     bool wasVisible = (w->style & WS_VISIBLE) != 0;
@@ -896,7 +911,11 @@ HWND GetNextWindow(HWND wnd, UINT cmd) { return GetWindow(wnd, cmd); }
 
 HWND FindWindow(const char* className, const char* windowName)
 {
-    return FindWindowEx(nullptr, nullptr, className, windowName);
+    HWND own = FindWindowEx(nullptr, nullptr, className, windowName);
+    if (own || className || !windowName) return own;
+    // No window here has that title: the main window of another running copy may.
+    Cardinal other = FindRunningInstanceWindow(windowName);
+    return other ? ForeignWindowHandle(other) : nullptr;
 }
 
 HWND FindWindowEx(HWND parent, HWND childAfter, const char* className, const char* windowName)

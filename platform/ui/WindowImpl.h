@@ -60,6 +60,11 @@ struct Window {
 
 // The window behind a handle, null for unknown or destroyed handles.
 Window* WindowOf(HWND wnd);
+// Another process's main window (found by its title) stands as a handle far above this
+// process's own: the id the running-instance lookup gave. ForeignWindowId answers 0 for
+// every other handle.
+HWND ForeignWindowHandle(Cardinal id);
+Cardinal ForeignWindowId(HWND wnd);
 // Top-level windows, front first.
 std::vector<Window*>& TopLevels();
 std::vector<Window*> AllWindows();

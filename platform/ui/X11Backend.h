@@ -42,14 +42,14 @@ public:
 
     // Takes the input that has already arrived and shows what was painted, without
     // waiting. A message loop that only peeks (ProcessMessages) calls this.
-    void Poll();
+    void Poll() override;
     // The screen less what panels reserve (_NET_WORKAREA); the whole screen without one.
-    TRect WorkArea() const;
+    TRect WorkArea() const override;
     // A global hot key: grabs (or releases) the key combination on the root window so it
     // reaches the program while other programs have the focus. MOD_* modifiers and a
     // virtual-key code; false when the key has no key code here or another program
     // holds the grab.
-    bool HotKeyChanged(UINT modifiers, UINT vk, bool registered);
+    bool HotKeyChanged(UINT modifiers, UINT vk, bool registered) override;
 
     // For tests and diagnostics: whether images travel through shared memory, the X window
     // showing a top-level window (0: none), and the connection (a Display*).

@@ -10,6 +10,8 @@
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/Persistent.h"
 #include "platform/rtti/TypInfo.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
 
@@ -559,6 +561,42 @@ TEST(GDCommonVariants, ResourceTexts)
     EXPECT_EQ(VariantToResText(Variant("plain")), "plain");
     EXPECT_EQ(VariantToResText(Variant(2.5)), "2.5");
     EXPECT_THROW(VariantToResText(Variant(Integer(999))), EResNotFound);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GDCommonWindows, IsHandleInControlSearchesTheWindowedControlsInside)
+{
+    plat::test::PlatformScope platform;
+    auto* form = new TForm(Application);
+    auto make = [&](TWinControl* parent) {
+        auto* c = new TWinControl(form);
+        c->SetParent(parent);
+        return c;
+    };
+    TWinControl* outer = make(form);
+    TWinControl* inner = make(outer);
+    TWinControl* deepest = make(inner);
+    TWinControl* sibling = make(form);
+    EXPECT_FALSE(IsHandleInControl(nullptr, outer));   // no window yet
+    deepest->HandleNeeded();
+    sibling->HandleNeeded();
+    struct Case {
+        TWinControl* window;
+        TWinControl* control;
+        bool inside;
+    };
+    const Case cases[] = {
+        {outer, outer, true},      {deepest, outer, true},   {deepest, form, true},
+        {inner, deepest, false},   {sibling, outer, false},  {form, outer, false},
+        {deepest, nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsHandleInControl(c.window->GetHandle(), c.control), c.inside)
+            << c.window->GetHandle() << " in " << (c.control ? c.control->GetHandle() : nullptr);
+    EXPECT_FALSE(IsHandleInControl(nullptr, outer));
 }
 
 } // namespace

@@ -193,3 +193,65 @@ TEST(MainMenuTest, TheBarDropsItsItemsOnAClickAndOnAlt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MainMenuTest, ShortcutsOfTheFormsMenuAndOfPopupMenusRunWhileAControlHasTheFocus)
+{
+    PlatformScope platform;
+    auto* form = new TForm(Application);
+    form->SetBounds(100, 100, 400, 300);
+    auto* menu = new TMainMenu(form);
+    EXPECT_EQ(form->GetMenu(), menu);   // a form's first main menu becomes its Menu
+    std::vector<Integer> clicked;
+    auto add = [&](TMenu* owner, const char* caption, const char* shortCut, Integer tag) {
+        auto* i = new TMenuItem(form);
+        i->SetCaption(caption);
+        i->SetShortCut(TextToShortCut(shortCut));
+        i->SetTag(tag);
+        i->OnClick = [&clicked](TObject* s) { clicked.push_back(static_cast<TMenuItem*>(s)->GetTag()); };
+        owner->GetItems()->Add(i);
+        return i;
+    };
+    add(menu, "&Save", "Ctrl+S", 1);
+    add(menu, "&Print", "F9", 2)->SetEnabled(false);
+    auto* popup = new TPopupMenu(form);
+    add(popup, "&Copy", "Ctrl+D", 3);
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetPopupMenu(popup);
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetTop(60);
+    form->Show();
+    edit->SetFocus();
+
+    struct Case {
+        const char* keys;
+        std::vector<Integer> clicked;
+    };
+    const Case cases[] = {
+        {"Ctrl+S", {1}},     // the form's main menu
+        {"F9", {}},          // a disabled item does not run
+        {"Ctrl+D", {3}},     // the focused control's popup menu
+        {"Ctrl+Q", {}},      // no item has it
+    };
+    for (const Case& c : cases) {
+        clicked.clear();
+        PressKeys(c.keys);
+        EXPECT_EQ(clicked, c.clicked) << c.keys;
+    }
+    other->SetFocus();      // another control's popup menu does not answer
+    clicked.clear();
+    PressKeys("Ctrl+D");
+    PressKeys("Ctrl+S");
+    EXPECT_EQ(clicked, (std::vector<Integer>{1}));
+
+    delete menu;            // the form lets go of a freed menu
+    EXPECT_EQ(form->GetMenu(), nullptr);
+    clicked.clear();
+    PressKeys("Ctrl+S");
+    EXPECT_TRUE(clicked.empty());
+}
+
+} // namespace

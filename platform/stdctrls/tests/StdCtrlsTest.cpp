@@ -74,6 +74,40 @@ TEST_F(StdCtrlsTest, EditPropertiesReachTheWindowAndSurviveRecreation)
     EXPECT_EQ(edit->GetText(), "1234");
 }
 
+TEST_F(StdCtrlsTest, MemoLinesWithoutAWindowAgreeWithTheWindow)
+{
+    // A memo keeps its lines in its text until it has a window; both ways give the same
+    // lines for every edit of the list.
+    auto* windowed = Add<TMemo>(Bounds(10, 10, 200, 100));
+    form->Show();
+    ASSERT_TRUE(windowed->HandleAllocated());
+    TMemo plain(nullptr);   // no parent: never a window
+    using Op = void (*)(TStrings*);
+    const std::pair<const char*, Op> ops[] = {
+        {"Add", [](TStrings* l) { l->Add("x"); }},
+        {"Insert first", [](TStrings* l) { l->Insert(0, "x"); }},
+        {"Insert middle", [](TStrings* l) { l->Insert(l->Count() / 2, "x"); }},
+        {"Put first", [](TStrings* l) { if (l->Count()) l->Put(0, "y"); }},
+        {"Put last", [](TStrings* l) { if (l->Count()) l->Put(l->Count() - 1, "y"); }},
+        {"Delete first", [](TStrings* l) { l->Delete(0); }},
+        {"Delete last", [](TStrings* l) { l->Delete(l->Count() - 1); }},
+    };
+    auto lines = [](TStrings* l) {
+        std::vector<String> v;
+        for (Integer i = 0; i < l->Count(); ++i) v.push_back(l->Get(i));
+        return v;
+    };
+    for (const char* start : {"", "a", "a\r\n", "a\r\nb", "a\r\n\r\nb\r\n", "\r\n"})
+        for (auto& [name, op] : ops) {
+            windowed->SetText(start);
+            plain.SetText(start);
+            op(windowed->GetLines());
+            op(plain.GetLines());
+            EXPECT_EQ(lines(plain.GetLines()), lines(windowed->GetLines())) << name << " on \"" << start << "\"";
+        }
+    EXPECT_FALSE(plain.HandleAllocated());
+}
+
 TEST_F(StdCtrlsTest, MemoLinesAndKeys)
 {
     auto* memo = Add<TMemo>(Bounds(10, 10, 200, 100));
@@ -337,7 +371,6 @@ TEST_F(StdCtrlsTest, LabelSizesToItsTextAndFocusesItsControlOnTheAccelerator)
     other->SetFocus();
     PressKeys("Alt+N");
     EXPECT_TRUE(edit->Focused());
-    edit->SetParent(nullptr);
     delete edit;
     EXPECT_EQ(label->GetFocusControl(), nullptr);
 }
@@ -366,6 +399,30 @@ TEST_F(StdCtrlsTest, PublishedPropertiesReachTheControls)
 } // namespace
 
 namespace {
+
+TEST_F(StdCtrlsTest, OwnerDrawnListsOnOneFormEachGetTheirOwnItemHeight)
+{
+    // The windows ask their parent for item heights while they are made; each answer
+    // must come from the control that asks.
+    auto* list1 = Add<TListBox>(Bounds(10, 10, 100, 100));
+    auto* list2 = Add<TListBox>(Bounds(120, 10, 100, 100));
+    auto* combo1 = Add<TComboBox>(Bounds(10, 120, 100, 24));
+    auto* combo2 = Add<TComboBox>(Bounds(120, 120, 100, 24));
+    list1->SetStyle(lbOwnerDrawFixed);
+    list1->SetItemHeight(17);
+    list2->SetStyle(lbOwnerDrawFixed);
+    list2->SetItemHeight(31);
+    combo1->SetStyle(csOwnerDrawFixed);
+    combo1->SetItemHeight(19);
+    combo2->SetStyle(csOwnerDrawFixed);
+    combo2->SetItemHeight(27);
+    form->Show();
+    EXPECT_EQ(SendMessage(list1->GetHandle(), LB_GETITEMHEIGHT, 0, 0), 17);
+    EXPECT_EQ(SendMessage(list2->GetHandle(), LB_GETITEMHEIGHT, 0, 0), 31);
+    EXPECT_EQ(SendMessage(combo1->GetHandle(), CB_GETITEMHEIGHT, 0, 0), 19);
+    EXPECT_EQ(SendMessage(combo2->GetHandle(), CB_GETITEMHEIGHT, 0, 0), 27);
+    EXPECT_EQ(SendMessage(combo2->GetHandle(), CB_GETITEMHEIGHT, WPARAM(-1), 0), 27);   // the selection field
+}
 
 TEST_F(StdCtrlsTest, OwnerDrawnComboDrawsItsFieldAndSizesItsList)
 {

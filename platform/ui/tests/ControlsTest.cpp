@@ -496,3 +496,113 @@ TEST(UiTimer, RestartsCountingOnlyWhenIntervalOrStateChanges)
 }
 
 } // namespace
+
+namespace {
+
+// A window class with behaviour of its own for the mouse, and a control that subclasses
+// it the way the standard controls subclass theirs.
+std::vector<std::string>* gClassLog = nullptr;
+
+LRESULT ProbeClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    const char* name = nullptr;
+    switch (msg) {
+    case WM_LBUTTONDOWN: name = "ldown"; break;
+    case WM_LBUTTONUP: name = "lup"; break;
+    case WM_LBUTTONDBLCLK: name = "ldbl"; break;
+    case WM_RBUTTONDOWN: name = "rdown"; break;
+    case WM_MBUTTONDOWN: name = "mdown"; break;
+    case WM_MBUTTONUP: name = "mup"; break;
+    case WM_MOUSEMOVE: name = "move"; break;
+    default: break;
+    }
+    if (name && gClassLog) gClassLog->push_back(name);
+    return DefWindowProc(h, msg, wp, lp);
+}
+
+class TProbeClassControl : public TWinControl {
+    TALO_CLASS(TProbeClassControl, TWinControl)
+public:
+    explicit TProbeClassControl(TComponent* owner) : TWinControl(owner)
+    {
+        WNDCLASS wc;
+        if (!GetClassInfo(HInstance, "UiProbeClass", &wc)) {
+            wc = WNDCLASS{};
+            wc.style = CS_DBLCLKS;
+            wc.lpfnWndProc = ProbeClassProc;
+            wc.lpszClassName = "UiProbeClass";
+            RegisterClass(&wc);
+        }
+    }
+
+protected:
+    void CreateParams(TCreateParams& Params) override
+    {
+        TWinControl::CreateParams(Params);
+        CreateSubClass(Params, "UiProbeClass");
+    }
+};
+
+} // namespace
+
+TEST_F(ControlsOnAForm, MouseMessagesReachTheSubclassedWindowClassOnceAndThenTheEvents)
+{
+    auto* probe = Add<TProbeClassControl>(form, "Probe", Bounds(250, 10, 60, 40));
+    std::vector<std::string> classLog;
+    gClassLog = &classLog;
+    int clicks = 0;
+    probe->OnClick = TNotifyEvent([&](TObject*) { ++clicks; });
+    probe->OnMouseDown = TMouseEvent([&](TObject*, TMouseButton b, TShiftState, Integer, Integer) {
+        classLog.push_back("event down " + std::to_string(int(b)));
+    });
+    form->Show();
+    MoveTo(probe, {5, 5});
+    classLog.clear();
+    Click(probe, {10, 10});
+    Click(probe, {10, 10}, mbRight);
+    Click(probe, {10, 10}, mbMiddle);
+    gClassLog = nullptr;
+    classLog.erase(std::remove(classLog.begin(), classLog.end(), "move"), classLog.end());
+    EXPECT_EQ(classLog, (std::vector<std::string>{"ldown", "event down 0", "lup", "rdown", "event down 1", "mdown",
+                                                  "event down 2", "mup"}));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ControlsOnAForm, AFreedChildLeavesItsParentAndOwner)
+{
+    form->Show();
+    auto* child = Add<TBox>(panel, "Gone", Bounds(100, 10, 40, 20));
+    TMark* mark = Add<TMark>(panel, "Mark", Bounds(100, 40, 40, 20));
+    ASSERT_TRUE(child->HandleAllocated());
+    Integer controls = panel->GetControlCount(), components = form->GetComponentCount();
+    delete child;
+    delete mark;
+    EXPECT_EQ(panel->GetControlCount(), controls - 2);
+    EXPECT_EQ(form->GetComponentCount(), components - 2);
+    for (Integer i = 0; i < panel->GetControlCount(); ++i)
+        EXPECT_NE(panel->GetControls(i)->GetName(), "Gone");
+    {
+        // A control on the stack, owned and parented by the form, goes first.
+        TBox local(form);
+        local.SetParent(form);
+        local.HandleNeeded();
+    }
+    EXPECT_EQ(form->GetComponentCount(), components - 2);
+    delete form;   // frees the rest without touching the freed controls
+    form = nullptr;
+}
+
+TEST_F(ControlsOnAForm, ChildWindowsHaveIdsOfTheirOwnThatFindThem)
+{
+    form->Show();
+    std::vector<Integer> ids;
+    for (TWinControl* c : std::vector<TWinControl*>{e1, panel, e2}) {
+        Integer id = GetDlgCtrlID(c->GetHandle());
+        EXPECT_NE(id, 0);
+        EXPECT_EQ(GetDlgItem(form->GetHandle(), id), c->GetHandle());
+        ids.push_back(id);
+    }
+    EXPECT_EQ(GetDlgItem(panel->GetHandle(), GetDlgCtrlID(p2->GetHandle())), p2->GetHandle());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
+}

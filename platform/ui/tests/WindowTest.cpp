@@ -15,8 +15,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace plat;
@@ -623,3 +626,79 @@ TEST(WindowSystemInfo, ReportsAClassicNtLook)
     EXPECT_EQ(v.dwMajorVersion * 10 + v.dwMinorVersion, 51u);
 }
 }  // namespace
+
+namespace {
+
+// A back end that answers like the headless one and records what the window layer asks
+// of a display: polls, hot-key grabs (refusing Alt+P, as if another program held it)
+// and the work area (a panel across the top of the screen).
+class DisplayProbe : public plat::Backend {
+public:
+    explicit DisplayProbe(std::unique_ptr<plat::Backend> inner) : inner_(std::move(inner)) {}
+    const char* Name() const override { return "probe"; }
+    TSize ScreenSize() const override { return inner_->ScreenSize(); }
+    bool Wait(Integer timeoutMs) override { return inner_->Wait(timeoutMs); }
+    void Poll() override
+    {
+        ++polls;
+        if (onPoll) std::exchange(onPoll, nullptr)();
+    }
+    bool HotKeyChanged(Cardinal modifiers, Cardinal vk, bool registered) override
+    {
+        grabs.push_back(std::string(registered ? "grab " : "release ") + std::to_string(modifiers) + "+" +
+                        char(vk));
+        return !(registered && vk == 'P');
+    }
+    TRect WorkArea() const override { return Rect(0, 30, 1024, 768); }
+
+    Integer polls = 0;
+    std::function<void()> onPoll;
+    std::vector<std::string> grabs;
+
+private:
+    std::unique_ptr<plat::Backend> inner_;
+};
+
+} // namespace
+
+TEST_F(WindowLayer, TheDisplayIsPolledByPeeksAskedForHotKeysAndForTheWorkArea)
+{
+    auto owned = std::make_unique<DisplayProbe>(MakeHeadlessBackend());
+    DisplayProbe* probe = owned.get();
+    std::unique_ptr<Backend> headless = SetBackend(std::move(owned));
+    HWND w = Make("w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(100, 100, 200, 150));
+    SetFocus(w);
+
+    // A loop that only peeks sees the input the display has ready.
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    probe->onPoll = [] { InjectKey('A', true); };
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, UINT(WM_KEYDOWN));
+    EXPECT_EQ(m.wParam, WPARAM('A'));
+    InjectKey('A', false);
+
+    // Hot keys are grabbed on the display and given back; a refused grab fails.
+    EXPECT_TRUE(RegisterHotKey(w, 1, MOD_ALT, 'O'));
+    SetLastError(0);
+    EXPECT_FALSE(RegisterHotKey(w, 2, MOD_ALT, 'P'));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_HOTKEY_ALREADY_REGISTERED));
+    EXPECT_TRUE(UnregisterHotKey(w, 1));
+    EXPECT_FALSE(UnregisterHotKey(w, 2));   // never registered
+    EXPECT_TRUE(RegisterHotKey(w, 3, MOD_CONTROL, 'Q'));
+    DestroyWindow(w);                         // the window's hot keys go with it
+    EXPECT_EQ(probe->grabs, (std::vector<std::string>{"grab 1+O", "grab 1+P", "release 1+O", "grab 2+Q",
+                                                      "release 2+Q"}));
+
+    // The work area leaves the panel free, for maximised windows too.
+    RECT area;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0));
+    EXPECT_EQ(area, Rect(0, 30, 1024, 768));
+    HWND big = Make("big", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Bounds(100, 100, 200, 150));
+    ShowWindow(big, SW_MAXIMIZE);
+    RECT r;
+    GetWindowRect(big, &r);
+    EXPECT_EQ(r, Rect(0, 30, 1024, 768));
+    DestroyWindow(big);
+    SetBackend(std::move(headless));
+}

@@ -749,6 +749,15 @@ TEST_F(X11BackendTest, WorkAreaComesFromTheRootWindow)
                     reinterpret_cast<unsigned char*>(area), 4);
     XSync(user_, False);
     EXPECT_EQ(x11_->WorkArea(), Bounds(0, 24, 1024, 744));
+    RECT spi;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &spi, 0));
+    EXPECT_EQ(spi, Bounds(0, 24, 1024, 744));
+    // A maximised form takes the work area.
+    HWND form = CreateForm("Max", kFormRect, nullptr, WS_OVERLAPPEDWINDOW);
+    ShowWindow(form, SW_MAXIMIZE);
+    RECT r;
+    GetWindowRect(form, &r);
+    EXPECT_EQ(r, Bounds(0, 24, 1024, 744));
     XDeleteProperty(user_, DefaultRootWindow(user_), wa);
     XSync(user_, False);
 }
@@ -969,8 +978,7 @@ TEST_F(X11BackendTest, AltOHotKeyReachesTheProgramFromAnyWindow)
     HWND form = CreateForm("Log", kFormRect);
     ShowWindow(form, SW_SHOW);
     ASSERT_TRUE(PumpUntil([&] { return FocusedXWindow() == XOf(form); }));
-    ASSERT_TRUE(RegisterHotKey(form, 7, MOD_ALT, 'O'));
-    ASSERT_TRUE(x11_->HotKeyChanged(MOD_ALT, 'O', true));
+    ASSERT_TRUE(RegisterHotKey(form, 7, MOD_ALT, 'O'));   // grabs the key on the display
     auto altO = [&] {
         Key(XK_Alt_L, true);
         Tap(XK_o);
@@ -1002,8 +1010,8 @@ TEST_F(X11BackendTest, AltOHotKeyReachesTheProgramFromAnyWindow)
     // The Alt pressed in the other program does not stay down here.
     EXPECT_GE(GetKeyState(VK_MENU), 0);
 
-    // Released, the key goes back to the other program.
-    ASSERT_TRUE(x11_->HotKeyChanged(MOD_ALT, 'O', false));
+    // Given back, the key goes back to the other program.
+    ASSERT_TRUE(UnregisterHotKey(form, 7));
     Log() = ProbeLog{};
     altO();
     Settle();
@@ -1013,7 +1021,9 @@ TEST_F(X11BackendTest, AltOHotKeyReachesTheProgramFromAnyWindow)
     KeyCode p = XKeysymToKeycode(user_, XK_p);
     XGrabKey(user_, p, Mod1Mask, DefaultRootWindow(user_), False, GrabModeAsync, GrabModeAsync);
     XSync(user_, False);
-    EXPECT_FALSE(x11_->HotKeyChanged(MOD_ALT, 'P', true));
+    SetLastError(0);
+    EXPECT_FALSE(RegisterHotKey(form, 8, MOD_ALT, 'P'));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_HOTKEY_ALREADY_REGISTERED));
     XUngrabKey(user_, p, Mod1Mask, DefaultRootWindow(user_));
     XDestroyWindow(user_, other);
     XSync(user_, False);
@@ -1098,6 +1108,54 @@ TEST_F(X11BackendTest, MessagePostedFromAnotherThreadEndsTheWait)
     MSG m;
     ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(m.message, UINT(WM_USER + 5));
+}
+
+TEST_F(X11BackendTest, ALoopThatOnlyPeeksSeesTypedKeys)
+{
+    UseX11();
+    HWND form = CreateForm("Peek", kFormRect);
+    ShowWindow(form, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return FocusedXWindow() == XOf(form); }));
+    Settle();
+    Tap(XK_k);
+    bool seen = false;
+    for (long long deadline = NowMs() + 5000; !seen && NowMs() < deadline;) {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            if (m.message == WM_KEYDOWN && m.wParam == 'K') seen = true;
+        if (!seen) usleep(10 * 1000);
+    }
+    EXPECT_TRUE(seen);
+}
+
+// Started with TALO_BACKEND=x11 by the test below: tells which back end the program
+// start-up installed.
+TEST(X11StartUpHelper, ReportTheBackEnd)
+{
+    const char* report = getenv("TALO_UI_BACKEND_REPORT");
+    if (!report) GTEST_SKIP() << "only runs as the helper process";
+    FILE* f = fopen(report, "w");
+    ASSERT_NE(f, nullptr);
+    fputs(plat::CurrentBackend().Name(), f);
+    fclose(f);
+}
+
+TEST_F(X11BackendTest, StartUpInstallsTheBackEndTheEnvironmentAsksFor)
+{
+    std::string report = std::filesystem::temp_directory_path() / ("talo-backend-" + std::to_string(getpid()));
+    for (const char* choice : {"x11", "headless"}) {
+        std::string cmd = "TALO_BACKEND=" + std::string(choice) + " TALO_UI_BACKEND_REPORT=" + report + " DISPLAY=" +
+                          Server().Display() + " /proc/" + std::to_string(getpid()) +
+                          "/exe --gtest_filter=X11StartUpHelper.ReportTheBackEnd > /dev/null 2>&1";
+        ASSERT_EQ(system(cmd.c_str()), 0) << choice;
+        FILE* f = fopen(report.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        char name[32] = {};
+        ASSERT_NE(fgets(name, sizeof name, f), nullptr);
+        fclose(f);
+        EXPECT_STREQ(name, choice);
+        std::filesystem::remove(report);
+    }
 }
 
 TEST_F(X11BackendTest, EnvironmentPicksX11WhenTheDisplayOpens)
