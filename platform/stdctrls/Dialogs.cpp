@@ -3,12 +3,15 @@
 
 #include "platform/core/FileUtils.h"
 #include "platform/core/Strings.h"
+#include "platform/devices/Printers.h"
 #include "platform/stdctrls/ExtCtrls.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace plat {
 
@@ -374,50 +377,254 @@ bool TFontDialog::ShowOwnForm()
 
 // ---- TPrintDialog and TPrinterSetupDialog --------------------------------------------------------
 
+namespace {
+
+// A control of a printing dialog: owned by the form (so FindComponent reaches it by name)
+// and shown inside `parent`.
+template <class C>
+C* Put(TForm* form, TWinControl* parent, TRect bounds, const String& caption, const String& name)
+{
+    auto* c = new C(form);
+    c->SetName(name);
+    c->SetParent(parent);
+    c->SetBoundsRect(bounds);
+    if (!caption.empty()) c->SetCaption(caption);
+    return c;
+}
+
+void AddOkCancelRow(TForm* f, Integer right, Integer y)
+{
+    auto* ok = Put<TButton>(f, f, Bounds(right - 160, y, 75, 25), "OK", "OKButton");
+    ok->SetDefault(true);
+    ok->SetModalResult(mrOk);
+    auto* cancel = Put<TButton>(f, f, Bounds(right - 75, y, 75, 25), "Cancel", "CancelButton");
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+}
+
+// The printer choice shared by both dialogs: a list of Printer()'s printers with the
+// current one (the default until one is chosen) selected, and its driver and port.
+struct PrinterChoice {
+    TComboBox* names = nullptr;
+    TLabel* type = nullptr;
+    TLabel* where = nullptr;
+
+    PrinterChoice(TForm* f, TWinControl* box)
+    {
+        auto* label = Put<TLabel>(f, box, Bounds(12, 24, 50, 16), "&Name:", "NameLabel");
+        names = Put<TComboBox>(f, box, Bounds(70, 20, 250, 22), "", "PrinterName");
+        names->SetStyle(csDropDownList);
+        label->SetFocusControl(names);
+        Put<TLabel>(f, box, Bounds(12, 52, 50, 16), "Type:", "TypeLabel");
+        type = Put<TLabel>(f, box, Bounds(70, 52, 250, 16), "", "PrinterType");
+        Put<TLabel>(f, box, Bounds(12, 72, 50, 16), "Where:", "WhereLabel");
+        where = Put<TLabel>(f, box, Bounds(70, 72, 250, 16), "", "PrinterPort");
+        TPrinter* printer = Printer();
+        names->GetItems()->Assign(*printer->GetPrinters());
+        names->SetItemIndex(printer->GetPrinterIndex());
+        ShowDetails();
+    }
+    String Chosen() const { return names->GetItemIndex() >= 0 ? names->GetItems()->Get(names->GetItemIndex()) : String(); }
+    void ShowDetails()
+    {
+        String name = Chosen();
+        type->SetCaption("");
+        where->SetCaption("");
+        for (const plat::PrinterListEntry& p : plat::EnumPrinterEntries())
+            if (SameText(p.name, name)) {
+                type->SetCaption(p.driver);
+                where->SetCaption(p.port);
+            }
+    }
+    // Makes the chosen printer Printer()'s current one. Choosing the current printer
+    // again keeps its settings.
+    void Apply() const
+    {
+        TPrinter* printer = Printer();
+        Integer i = names->GetItemIndex();
+        if (i >= 0 && i != printer->GetPrinterIndex()) printer->SetPrinterIndex(i);
+    }
+};
+
+bool ReadNumber(TEdit* edit, Integer& value)
+{
+    try {
+        value = StrToInt(Trim(edit->GetText()));
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+// Shows a warning about a value; the form shows again with that box active and its text
+// selected for retyping.
+void Refuse(TForm* form, TEdit* edit, const String& text)
+{
+    MessageDlg(text, mtWarning, {mbOK}, 0);
+    form->SetActiveControl(edit);
+    edit->SelectAll();
+}
+
+constexpr Integer kMaxCopies = 9999;
+
+} // namespace
+
+bool TPrintDialog::Execute()
+{
+    if (!TCommonDialog::Execute()) return false;
+    TPrinter* printer = Printer();
+    printer->SetCopies(copies_);
+    String device, driver, port;
+    TDeviceMode mode;
+    printer->GetPrinter(device, driver, port, mode);
+    mode.dmCollate = collate_ ? 1 : 0;
+    mode.dmFields |= DM_COLLATE;
+    printer->SetPrinter(device, driver, port, &mode);
+    return true;
+}
+
 bool TPrintDialog::ShowOwnForm()
 {
-    TForm* f = MakeDialogForm(DefaultTitle(), 300, 150);
-    auto* all = Place<TRadioButton>(f, Bounds(8, 8, 120, 18), "&All");
-    auto* pages = Place<TRadioButton>(f, Bounds(8, 30, 60, 18), "Pa&ges");
-    pages->SetEnabled(options_.Contains(poPageNums));
-    auto* from = Place<TEdit>(f, Bounds(72, 28, 40, 22));
-    auto* to = Place<TEdit>(f, Bounds(120, 28, 40, 22));
-    from->SetText(IntToStr(fromPage_));
-    to->SetText(IntToStr(toPage_));
-    (printRange_ == prPageNums ? pages : all)->SetChecked(true);
-    Place<TLabel>(f, Bounds(8, 62, 60, 16), "&Copies:");
-    auto* copies = Place<TEdit>(f, Bounds(72, 58, 40, 22));
-    copies->SetText(IntToStr(copies_));
-    auto* collate = Place<TCheckBox>(f, Bounds(8, 88, 100, 18), "C&ollate");
-    collate->SetChecked(collate_);
-    auto* toFile = Place<TCheckBox>(f, Bounds(8, 110, 120, 18), "Print to &file");
+    TForm* f = MakeDialogForm(DefaultTitle(), 424, 268);
+    auto* printerBox = Put<TGroupBox>(f, f, Bounds(8, 8, 408, 100), "Printer", "PrinterBox");
+    PrinterChoice choice(f, printerBox);
+    choice.names->OnChange = [&](TObject*) { choice.ShowDetails(); };
+    auto* toFile = Put<TCheckBox>(f, printerBox, Bounds(300, 70, 100, 18), "Print to fi&le", "PrintToFile");
     toFile->SetChecked(printToFile_);
     toFile->SetVisible(options_.Contains(poPrintToFile));
     toFile->SetEnabled(!options_.Contains(poDisablePrintToFile));
-    AddOkCancel(f, 216, 8);
-    bool ok = f->ShowModal() == mrOk;
-    if (ok) {
-        printRange_ = pages->GetChecked() ? prPageNums : prAllPages;
-        fromPage_ = StrToIntDef(from->GetText(), fromPage_);
-        toPage_ = StrToIntDef(to->GetText(), toPage_);
-        if (minPage_ || maxPage_) {
-            fromPage_ = std::clamp(fromPage_, minPage_, std::max(minPage_, maxPage_));
-            toPage_ = std::clamp(toPage_, minPage_, std::max(minPage_, maxPage_));
+
+    auto* rangeBox = Put<TGroupBox>(f, f, Bounds(8, 116, 200, 106), "Print range", "RangeBox");
+    auto* all = Put<TRadioButton>(f, rangeBox, Bounds(12, 20, 120, 18), "&All", "AllPages");
+    auto* pages = Put<TRadioButton>(f, rangeBox, Bounds(12, 46, 60, 18), "Pa&ges", "PageNums");
+    auto* from = Put<TEdit>(f, rangeBox, Bounds(74, 44, 40, 22), "", "FromPage");
+    Put<TLabel>(f, rangeBox, Bounds(120, 48, 16, 16), "&to", "ToLabel");
+    auto* to = Put<TEdit>(f, rangeBox, Bounds(140, 44, 40, 22), "", "ToPage");
+    auto* selection = Put<TRadioButton>(f, rangeBox, Bounds(12, 74, 120, 18), "&Selection", "Selection");
+    bool pageNums = options_.Contains(poPageNums), selectionOk = options_.Contains(poSelection);
+    pages->SetEnabled(pageNums);
+    from->SetEnabled(pageNums);
+    to->SetEnabled(pageNums);
+    selection->SetEnabled(selectionOk);
+    from->SetText(IntToStr(fromPage_));
+    to->SetText(IntToStr(toPage_));
+    TRadioButton* range = all;
+    if (printRange_ == prPageNums && pageNums) range = pages;
+    if (printRange_ == prSelection && selectionOk) range = selection;
+    range->SetChecked(true);
+
+    auto* copiesBox = Put<TGroupBox>(f, f, Bounds(216, 116, 200, 106), "Copies", "CopiesBox");
+    Put<TLabel>(f, copiesBox, Bounds(12, 24, 110, 16), "Number of &copies:", "CopiesLabel");
+    auto* copies = Put<TEdit>(f, copiesBox, Bounds(130, 20, 56, 22), "", "Copies");
+    copies->SetText(IntToStr(copies_));
+    auto* collate = Put<TCheckBox>(f, copiesBox, Bounds(12, 56, 120, 18), "C&ollate", "Collate");
+    collate->SetChecked(collate_);
+    AddOkCancelRow(f, 416, 234);
+
+    bool accepted = false;
+    while (f->ShowModal() == mrOk) {
+        Integer count = 0, first = 0, last = 0;
+        if (!ReadNumber(copies, count) || count < 1 || count > kMaxCopies) {
+            Refuse(f, copies, Format("The number of copies must be from 1 to %d.", {kMaxCopies}));
+            continue;
         }
-        copies_ = std::max<Integer>(1, StrToIntDef(copies->GetText(), copies_));
+        if (pages->GetChecked()) {
+            // Without a page count the pages run from 1 upwards.
+            Integer lo = maxPage_ > 0 ? minPage_ : 1, hi = maxPage_ > 0 ? maxPage_ : INT32_MAX;
+            if (!ReadNumber(from, first) || !ReadNumber(to, last) || first < lo || last > hi || first > last) {
+                Refuse(f, from, maxPage_ > 0 ? Format("The pages must be from %d to %d, the first no greater than the last.",
+                                                   {minPage_, maxPage_})
+                                          : String("The pages must be numbers from 1, the first no greater than the last."));
+                continue;
+            }
+            fromPage_ = first;
+            toPage_ = last;
+        }
+        printRange_ = pages->GetChecked() ? prPageNums : selection->GetChecked() ? prSelection : prAllPages;
+        copies_ = count;
         collate_ = collate->GetChecked();
-        printToFile_ = toFile->GetChecked();
+        printToFile_ = toFile->GetVisible() && toFile->GetChecked();
+        choice.Apply();
+        accepted = true;
+        break;
     }
     delete f;
-    return ok;
+    return accepted;
 }
 
 bool TPrinterSetupDialog::ShowOwnForm()
 {
-    TForm* f = MakeDialogForm(DefaultTitle(), 300, 80);
-    Place<TLabel>(f, Bounds(8, 12, 200, 40), "The printer and paper are set in the till's print settings.");
-    AddOkCancel(f, 216, 8);
+    TForm* f = MakeDialogForm(DefaultTitle(), 424, 232);
+    auto* printerBox = Put<TGroupBox>(f, f, Bounds(8, 8, 408, 100), "Printer", "PrinterBox");
+    PrinterChoice choice(f, printerBox);
+    auto* paperBox = Put<TGroupBox>(f, f, Bounds(8, 116, 270, 76), "Paper", "PaperBox");
+    Put<TLabel>(f, paperBox, Bounds(12, 22, 50, 16), "Si&ze:", "SizeLabel");
+    auto* size = Put<TComboBox>(f, paperBox, Bounds(70, 18, 190, 22), "", "PaperSize");
+    size->SetStyle(csDropDownList);
+    Put<TLabel>(f, paperBox, Bounds(12, 48, 50, 16), "&Source:", "SourceLabel");
+    auto* source = Put<TComboBox>(f, paperBox, Bounds(70, 44, 190, 22), "", "PaperSource");
+    source->SetStyle(csDropDownList);
+    auto* orientBox = Put<TGroupBox>(f, f, Bounds(286, 116, 130, 76), "Orientation", "OrientationBox");
+    auto* portrait = Put<TRadioButton>(f, orientBox, Bounds(12, 22, 100, 18), "P&ortrait", "Portrait");
+    auto* landscape = Put<TRadioButton>(f, orientBox, Bounds(12, 46, 100, 18), "L&andscape", "Landscape");
+    AddOkCancelRow(f, 416, 200);
+
+    // The numbers behind the entries of the two lists.
+    std::vector<Integer> paperNumbers, binNumbers;
+    TDeviceMode mode;
+    {
+        String device, driver, port;
+        Printer()->GetPrinter(device, driver, port, mode);
+    }
+    // Fills the lists with the chosen printer's papers and bins, keeping the paper and
+    // source of `mode` where that printer has them.
+    auto fill = [&]() {
+        String name = choice.Chosen();
+        auto fillList = [&](TComboBox* combo, std::vector<Integer>& numbers, Integer numbersCap, Integer namesCap,
+                            size_t nameWidth, Integer selected) {
+            numbers.clear();
+            combo->GetItems()->Clear();
+            Integer n = DeviceCapabilities(name.c_str(), nullptr, numbersCap, nullptr, nullptr);
+            if (n <= 0) return;
+            std::vector<Word> words(static_cast<size_t>(n));
+            std::vector<char> names(static_cast<size_t>(n) * nameWidth);
+            DeviceCapabilities(name.c_str(), nullptr, numbersCap, words.data(), nullptr);
+            DeviceCapabilities(name.c_str(), nullptr, namesCap, names.data(), nullptr);
+            Integer pick = 0;
+            for (Integer i = 0; i < n; ++i) {
+                const char* entry = names.data() + size_t(i) * nameWidth;
+                combo->GetItems()->Add(String(entry, strnlen(entry, nameWidth)));
+                numbers.push_back(words[size_t(i)]);
+                if (words[size_t(i)] == selected) pick = i;
+            }
+            combo->SetItemIndex(pick);
+        };
+        fillList(size, paperNumbers, DC_PAPERS, DC_PAPERNAMES, 64, mode.dmPaperSize);
+        fillList(source, binNumbers, DC_BINS, DC_BINNAMES, 24, mode.dmDefaultSource);
+    };
+    fill();
+    (mode.dmOrientation == DMORIENT_LANDSCAPE ? landscape : portrait)->SetChecked(true);
+    choice.names->OnChange = [&](TObject*) {
+        // Another printer keeps the paper and source picked so far where it has them.
+        if (size->GetItemIndex() >= 0) mode.dmPaperSize = SmallInt(paperNumbers[size_t(size->GetItemIndex())]);
+        if (source->GetItemIndex() >= 0) mode.dmDefaultSource = SmallInt(binNumbers[size_t(source->GetItemIndex())]);
+        choice.ShowDetails();
+        fill();
+    };
+
     bool ok = f->ShowModal() == mrOk;
+    if (ok) {
+        TPrinter* printer = Printer();
+        choice.Apply();
+        String device, driver, port;
+        TDeviceMode chosen;
+        printer->GetPrinter(device, driver, port, chosen);
+        if (size->GetItemIndex() >= 0) chosen.dmPaperSize = SmallInt(paperNumbers[size_t(size->GetItemIndex())]);
+        if (source->GetItemIndex() >= 0) chosen.dmDefaultSource = SmallInt(binNumbers[size_t(source->GetItemIndex())]);
+        chosen.dmOrientation = landscape->GetChecked() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+        chosen.dmFields |= DM_PAPERSIZE | DM_DEFAULTSOURCE | DM_ORIENTATION;
+        printer->SetPrinter(device, driver, port, &chosen);
+    }
     delete f;
     return ok;
 }

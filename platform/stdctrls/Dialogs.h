@@ -161,10 +161,14 @@ private:
     Integer minFontSize_ = 0, maxFontSize_ = 0;
 };
 
+// The print dialog's own form chooses the printer (Printer()), the page range, copies,
+// collation and printing to a file. Whoever answers the dialog, OK hands Copies and
+// Collate on to Printer().
 class TPrintDialog : public TCommonDialog {
     TALO_CLASS(TPrintDialog, TCommonDialog)
 public:
     explicit TPrintDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+    bool Execute() override;
     Integer GetCopies() const { return copies_; }
     void SetCopies(Integer Value) { copies_ = Value; }
     bool GetCollate() const { return collate_; }
@@ -197,6 +201,8 @@ private:
     TPrintDialogOptions options_;
 };
 
+// The printer set-up dialog's own form chooses the printer, the paper size and source
+// from that printer's lists, and the orientation; OK writes them to Printer().
 class TPrinterSetupDialog : public TCommonDialog {
     TALO_CLASS(TPrinterSetupDialog, TCommonDialog)
 public:

@@ -9,6 +9,7 @@
 #include "platform/core/Strings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -39,7 +40,7 @@ struct Edit {
     std::vector<Integer> lines{0};
     Integer wrapWidth = -1;      // the width the lines were wrapped at
     char pendingLead = 0;        // first byte of a double-byte character typed
-    std::vector<Integer> tabStops;
+    std::vector<Integer> tabStops;   // dialog units, as EM_SETTABSTOPS gave them
     DWORD bars = 0;              // the scroll bars asked for at creation
     HDC measureDC = nullptr;     // a memory DC for text metrics, made on first use
 
@@ -109,10 +110,71 @@ String ShownText(const Edit& e, Integer from, Integer to)
     return s;
 }
 
+// Multi-line text expands tabs at the tab stops; a single line shows them as they are.
+bool ExpandsTabs(const Edit& e, Integer from, Integer to)
+{
+    return e.Multi() && to > from && std::memchr(e.text.data() + from, '\t', size_t(to - from)) != nullptr;
+}
+
+// The tab stops in pixels from the start of a display line. They are kept in dialog
+// units (a quarter of the font's average character width): none set means one every 32
+// units, one value an even step of that many, several values the stops themselves, and
+// past the last of those the tabs go on at the default step.
+struct TabRule {
+    std::vector<Integer> stops;
+    Integer step = 1;
+    Integer Next(Integer x) const
+    {
+        for (Integer stop : stops)
+            if (stop > x) return stop;
+        return (x / step + 1) * step;
+    }
+};
+
+TabRule TabsOf(const Edit& e, HDC dc)
+{
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    Integer average = std::max<Integer>(1, Integer(tm.tmAveCharWidth));
+    auto pixels = [&](Integer units) { return std::max<Integer>(1, MulDiv(units, average, 4)); };
+    TabRule rule;
+    rule.step = pixels(32);
+    if (e.tabStops.size() == 1) {
+        rule.step = pixels(e.tabStops[0]);
+    } else {
+        for (Integer units : e.tabStops)
+            if (rule.stops.empty() || pixels(units) > rule.stops.back()) rule.stops.push_back(pixels(units));
+    }
+    return rule;
+}
+
 // Pixel offsets of every character boundary of [from, to) relative to `from`: result[k]
 // is the x of byte from + k (both bytes of a double-byte character map to its start).
+// With tabs `from` is the start of a display line, where the tab stops count from.
+std::vector<Integer> Offsets(HDC dc, const Edit& e, Integer from, Integer to);
+
+std::vector<Integer> TabbedOffsets(HDC dc, const Edit& e, Integer from, Integer to)
+{
+    std::vector<Integer> xs(size_t(to - from + 1), 0);
+    TabRule rule = TabsOf(e, dc);
+    Integer x = 0;
+    for (Integer p = from; p < to;) {
+        Integer q = p;
+        while (q < to && e.text[size_t(q)] != '\t') q = NextCharPos(e.text, q);
+        std::vector<Integer> part = Offsets(dc, e, p, q);
+        for (Integer k = p; k <= q; ++k) xs[size_t(k - from)] = x + part[size_t(k - p)];
+        x += part[size_t(q - p)];
+        if (q < to) x = rule.Next(x);   // the tab at q
+        p = q < to ? q + 1 : q;
+    }
+    xs[size_t(to - from)] = x;
+    return xs;
+}
+
 std::vector<Integer> Offsets(HDC dc, const Edit& e, Integer from, Integer to)
 {
+    if (ExpandsTabs(e, from, to)) return TabbedOffsets(dc, e, from, to);
+
     std::vector<Integer> xs(size_t(to - from + 1), 0);
     if (to <= from) return xs;
     if (e.passwordChar && !e.Multi()) {
@@ -142,9 +204,11 @@ std::vector<Integer> Offsets(HDC dc, const Edit& e, Integer from, Integer to)
     return xs;
 }
 
+// The width of [from, to); with tabs `from` is the start of a display line.
 Integer TextWidth(HDC dc, const Edit& e, Integer from, Integer to)
 {
     if (to <= from) return 0;
+    if (ExpandsTabs(e, from, to)) return TabbedOffsets(dc, e, from, to).back();
     String s = ShownText(e, from, to);
     SIZE sz{};
     GetTextExtentPoint32(dc, s.data(), Integer(s.size()), &sz);
@@ -181,13 +245,23 @@ void LayoutRange(Edit& e, HDC dc, Integer from, Integer to, std::vector<Integer>
         out.push_back(p);
         if (e.Wrap() && width > 0 && end > p) {
             std::vector<Integer> xs = Offsets(dc, e, p, end);
+            Integer base = p;   // the byte xs[0] stands for
+            const bool tabs = ExpandsTabs(e, p, end);
             Integer start = p;
-            while (xs[size_t(end - p)] - xs[size_t(start - p)] > width) {
+            // x of byte i on the display line that starts at `start`.
+            auto X = [&](Integer i) { return xs[size_t(i - base)] - xs[size_t(start - base)]; };
+            while (true) {
+                if (tabs && base != start) {
+                    // Tab stops count from each display line's own start.
+                    xs = Offsets(dc, e, start, end);
+                    base = start;
+                }
+                if (X(end) <= width) break;
                 // The longest run from `start` that fits, broken after a space when there is one.
                 Integer fit = start;
                 for (Integer i = start; i < end;) {
                     Integer n = NextCharPos(e.text, i);
-                    if (xs[size_t(n - p)] - xs[size_t(start - p)] > width) break;
+                    if (X(n) > width) break;
                     fit = n;
                     i = n;
                 }
@@ -761,11 +835,14 @@ void Paint(Edit& e, HDC dc)
         Integer start = e.lines[size_t(line)], end = LineEnd(e, line);
         Integer y = fr.Top + (line - e.topLine) * h;
         Integer x0 = fr.Left + LineIndent(e, dc, line) - e.xOffset;
+        // A line with tabs is measured once: where each of its characters stands.
+        const bool tabs = ExpandsTabs(e, start, end);
+        const std::vector<Integer> xs = tabs ? Offsets(dc, e, start, end) : std::vector<Integer>();
+        auto xAt = [&](Integer i) { return x0 + (tabs ? xs[size_t(i - start)] : TextWidth(dc, e, start, i)); };
         auto run = [&](Integer a, Integer b, bool sel) {
             if (a >= b) return;
-            String s = ShownText(e, a, b);
-            Integer x = x0 + TextWidth(dc, e, start, a);
-            Integer w = TextWidth(dc, e, a, b);
+            Integer x = xAt(a);
+            Integer w = xAt(b) - x;
             if (sel) {
                 RECT r{x, y, x + w, y + h};
                 HBRUSH hb = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
@@ -775,7 +852,18 @@ void Paint(Edit& e, HDC dc)
             } else {
                 SetTextColor(dc, fg);
             }
-            TextOut(dc, x, y, s.data(), Integer(s.size()));
+            if (!tabs) {
+                String s = ShownText(e, a, b);
+                TextOut(dc, x, y, s.data(), Integer(s.size()));
+                return;
+            }
+            // Each stretch between tabs is drawn where the tab stops put it.
+            for (Integer p = a; p < b;) {
+                Integer q = p;
+                while (q < b && e.text[size_t(q)] != '\t') q = NextCharPos(e.text, q);
+                if (q > p) TextOut(dc, xAt(p), y, e.text.data() + p, q - p);
+                p = q < b ? q + 1 : q;
+            }
         };
         if (showSel && s1 > start && s0 < end) {
             Integer a = std::max(s0, start), b = std::min(s1, end);
@@ -1116,9 +1204,12 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case EM_SETTABSTOPS: {
+        if (!e.Multi()) return FALSE;
         e.tabStops.clear();
         const Integer* tabs = reinterpret_cast<const Integer*>(lp);
         for (WPARAM i = 0; tabs && i < wp; ++i) e.tabStops.push_back(tabs[i]);
+        LayoutAll(e);
+        Changed(e, false);
         return TRUE;
     }
     case EM_FMTLINES:

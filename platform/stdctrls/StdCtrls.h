@@ -264,6 +264,9 @@ public:
     TCanvas* GetCanvas() const { return canvas_.get(); }
     bool GetAutoComplete() const { return autoComplete_; }
     void SetAutoComplete(bool Value) { autoComplete_ = Value; }
+    // Milliseconds between typed characters within which they extend one search.
+    Cardinal GetAutoCompleteDelay() const { return autoCompleteDelay_; }
+    void SetAutoCompleteDelay(Cardinal Value) { autoCompleteDelay_ = Value; }
 
     void Clear();
     void ClearSelection();
@@ -281,6 +284,9 @@ public:
     TLBFindDataEvent OnDataFind;
 
     void Dispatch(TMessage& Message) override;
+    // Virtual styles search as the user types: the characters typed so far go to
+    // DoFindData (OnDataFind), and the item it answers becomes the selected one.
+    void KeyPress(char& Key) override;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -312,6 +318,9 @@ private:
     Integer savedIndex_ = -1;
     Integer savedTop_ = 0;
     bool autoComplete_ = true;
+    Cardinal autoCompleteDelay_ = 500;
+    String typed_;             // what the user typed for the search so far
+    Cardinal typedAt_ = 0;     // tick of the last character of it
 };
 
 class TListBox : public TCustomListBox {

@@ -2,6 +2,7 @@
 #include "platform/stdctrls/StdCtrls.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Clock.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Strings.h"
 
@@ -454,6 +455,44 @@ TObject* TCustomListBox::DoGetDataObject(Integer Index)
 Integer TCustomListBox::DoFindData(const String& Data)
 {
     return OnDataFind ? OnDataFind(this, Data) : -1;
+}
+
+void TCustomListBox::KeyPress(char& Key)
+{
+    TWinControl::KeyPress(Key);
+    // Lists with strings search natively (the window's own type-ahead).
+    if (!autoComplete_ || !IsVirtual() || Key == 0) return;
+    const Byte ch = Byte(Key);
+    if (ch == VK_RETURN || ch == VK_ESCAPE || (ch < 32 && ch != VK_BACK)) return;
+    Key = 0;
+    const Cardinal now = GetTickCount();
+    if (now - typedAt_ >= autoCompleteDelay_) typed_.clear();
+    typedAt_ = now;
+    if (ch == VK_BACK) {
+        if (typed_.empty()) return;
+        // Remove the last whole character (a double-byte one takes both bytes).
+        Integer last = 0;
+        for (Integer i = 0; i < Integer(typed_.size()); i = plat::NextCharPos(typed_, i)) last = i;
+        typed_.resize(size_t(last));
+        if (typed_.empty()) return;
+    } else {
+        typed_ += char(ch);
+    }
+    // The lead byte of a double-byte character waits for its second byte.
+    Integer end = 0;
+    while (end < Integer(typed_.size())) {
+        Integer next = plat::NextCharPos(typed_, end);
+        if (next == end + 1 && IsDBCSLeadByte(Byte(typed_[size_t(end)]))) return;
+        end = next;
+    }
+    Integer found = DoFindData(typed_);
+    if (found < 0 || found >= GetCount()) return;
+    if (multiSelect_) {
+        ClearSelection();
+        SendMessage(GetHandle(), LB_SETSEL, TRUE, found);
+    }
+    SetItemIndex(found);
+    Click();
 }
 
 void TCustomListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State)

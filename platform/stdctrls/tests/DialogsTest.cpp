@@ -1,12 +1,15 @@
 // Common dialogs answered by a provider and through their own forms by the robot, and
 // the message dialogs' buttons and results.
 #include "platform/core/FileUtils.h"
+#include "platform/devices/Printers.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 using namespace plat::test;
@@ -149,6 +152,244 @@ TEST_F(DialogsTest, FindDialogIsModelessAndFiresOnFind)
     EXPECT_EQ(found, (std::vector<String>{"xyz", "xyz/case"}));
     PressKey(VK_ESCAPE);
     EXPECT_EQ(find.GetForm(), nullptr);
+}
+
+// The printing dialogs work on the process's printer: each test gets a fresh one over
+// two recording printers ("Till A" the default) and the PDF printer.
+class PrintDialogsTest : public ::testing::Test {
+protected:
+    PlatformScope platform;
+    TPrinter* saved = nullptr;
+    void SetUp() override
+    {
+        ::setenv("TALO_PRINTERS", "pdf", 1);
+        plat::InstallRecordingPrinter("Till A", true);
+        plat::InstallRecordingPrinter("Till B");
+        saved = SetPrinter(new TPrinter);
+    }
+    void TearDown() override
+    {
+        delete SetPrinter(saved);
+        plat::RemoveRecordingPrinters();
+        plat::SetCommonDialogProvider(nullptr);
+    }
+    template <class C>
+    static C* Part(TCustomForm* form, const char* name)
+    {
+        auto* c = dynamic_cast<C*>(form->FindComponent(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    static String CurrentPrinter() { return Printer()->GetPrinters()->Get(Printer()->GetPrinterIndex()); }
+    static TDeviceMode CurrentMode()
+    {
+        String device, driver, port;
+        TDeviceMode mode;
+        Printer()->GetPrinter(device, driver, port, mode);
+        return mode;
+    }
+    static std::vector<String> Items(TComboBox* combo)
+    {
+        std::vector<String> v;
+        for (Integer i = 0; i < combo->GetItems()->GetCount(); ++i) v.push_back(combo->GetItems()->Get(i));
+        return v;
+    }
+    static String Selected(TComboBox* combo)
+    {
+        return combo->GetItemIndex() < 0 ? String() : combo->GetItems()->Get(combo->GetItemIndex());
+    }
+};
+
+TEST_F(PrintDialogsTest, PrintFormChoosesPrinterRangeAndCopiesAndOkWritesThePrinter)
+{
+    TPrintDialog print(nullptr);
+    print.SetOptions({poPageNums, poPrintToFile});
+    print.SetMinPage(1);
+    print.SetMaxPage(9);
+    print.SetFromPage(1);
+    print.SetToPage(9);
+    AnswerNextDialog([&](TCustomForm* form) {
+        auto* names = Part<TComboBox>(form, "PrinterName");
+        std::vector<String> all;
+        for (Integer i = 0; i < Printer()->GetPrinters()->GetCount(); ++i) all.push_back(Printer()->GetPrinters()->Get(i));
+        EXPECT_EQ(Items(names), all);
+        EXPECT_EQ(Selected(names), "Till A");   // the default printer
+        EXPECT_EQ(Part<TLabel>(form, "PrinterType")->GetCaption(), "Recording");
+        names->SetItemIndex(names->GetItems()->IndexOf("Till B"));
+        Part<TRadioButton>(form, "PageNums")->SetChecked(true);
+        Part<TEdit>(form, "FromPage")->SetText("2");
+        Part<TEdit>(form, "ToPage")->SetText("3");
+        Part<TEdit>(form, "Copies")->SetText("3");
+        Part<TCheckBox>(form, "Collate")->SetChecked(true);
+        Part<TCheckBox>(form, "PrintToFile")->SetChecked(true);
+        Click(Part<TButton>(form, "OKButton"));
+    });
+    ASSERT_TRUE(print.Execute());
+    EXPECT_EQ(print.GetPrintRange(), prPageNums);
+    EXPECT_EQ(print.GetFromPage(), 2);
+    EXPECT_EQ(print.GetToPage(), 3);
+    EXPECT_EQ(print.GetCopies(), 3);
+    EXPECT_TRUE(print.GetCollate());
+    EXPECT_TRUE(print.GetPrintToFile());
+    EXPECT_EQ(CurrentPrinter(), "Till B");
+    EXPECT_EQ(Printer()->GetCopies(), 3);
+    EXPECT_EQ(CurrentMode().dmCollate, 1);
+    EXPECT_TRUE(CurrentMode().dmFields & DM_COLLATE);
+}
+
+TEST_F(PrintDialogsTest, PrintFormOffersWhatTheOptionsAllowAndCancelChangesNothing)
+{
+    struct Case {
+        const char* name;
+        TPrintDialogOptions options;
+        TPrintRange range;
+        bool pages, selection, toFileShown, toFileEnabled;
+        const char* checked;
+    };
+    const Case cases[] = {
+        {"no options: all pages only", {}, prAllPages, false, false, false, true, "AllPages"},
+        {"page numbers", {poPageNums}, prPageNums, true, false, false, true, "PageNums"},
+        {"selection and a disabled print to file", {poSelection, poPrintToFile, poDisablePrintToFile}, prSelection,
+         false, true, true, false, "Selection"},
+        {"a range the options do not offer falls back to all", {poPageNums}, prSelection, true, false, false, true,
+         "AllPages"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPrintDialog print(nullptr);
+        print.SetOptions(c.options);
+        print.SetPrintRange(c.range);
+        AnswerNextDialog([&](TCustomForm* form) {
+            EXPECT_EQ(Part<TRadioButton>(form, "PageNums")->GetEnabled(), c.pages);
+            EXPECT_EQ(Part<TEdit>(form, "FromPage")->GetEnabled(), c.pages);
+            EXPECT_EQ(Part<TRadioButton>(form, "Selection")->GetEnabled(), c.selection);
+            EXPECT_EQ(Part<TCheckBox>(form, "PrintToFile")->GetVisible(), c.toFileShown);
+            EXPECT_EQ(Part<TCheckBox>(form, "PrintToFile")->GetEnabled(), c.toFileEnabled);
+            EXPECT_TRUE(Part<TRadioButton>(form, c.checked)->GetChecked());
+            Part<TComboBox>(form, "PrinterName")->SetItemIndex(0);
+            Part<TEdit>(form, "Copies")->SetText("5");
+            Click(Part<TButton>(form, "CancelButton"));
+        });
+        EXPECT_FALSE(print.Execute());
+        EXPECT_EQ(print.GetCopies(), 1);
+        EXPECT_EQ(CurrentPrinter(), "Till A");
+        EXPECT_EQ(Printer()->GetCopies(), 1);
+    }
+}
+
+TEST_F(PrintDialogsTest, PrintFormRefusesBadNumbersAndStaysOpen)
+{
+    TPrintDialog print(nullptr);
+    print.SetOptions({poPageNums});
+    print.SetMinPage(1);
+    print.SetMaxPage(5);
+    Integer shown = 0;
+    AnswerNextDialog([&](TCustomForm* form) {
+        ++shown;
+        Part<TRadioButton>(form, "PageNums")->SetChecked(true);
+        Part<TEdit>(form, "FromPage")->SetText("4");
+        Part<TEdit>(form, "ToPage")->SetText("7");   // past the last page
+        form->SetModalResult(mrOk);
+    });
+    AnswerNextDialog(mrOk);
+    AnswerNextDialog([&](TCustomForm* form) {
+        ++shown;
+        EXPECT_EQ(Part<TEdit>(form, "ToPage")->GetText(), "7");   // what the user typed stays
+        Part<TEdit>(form, "ToPage")->SetText("5");
+        Part<TEdit>(form, "Copies")->SetText("none");
+        form->SetModalResult(mrOk);
+    });
+    AnswerNextDialog(mrOk);
+    AnswerNextDialog([&](TCustomForm* form) {
+        ++shown;
+        Part<TEdit>(form, "Copies")->SetText("2");
+        form->SetModalResult(mrOk);
+    });
+    ASSERT_TRUE(print.Execute());
+    EXPECT_EQ(shown, 3);
+    ASSERT_EQ(MessageBoxes().size(), 2u);
+    EXPECT_NE(MessageBoxes()[0].text.find("from 1 to 5"), String::npos);
+    EXPECT_NE(MessageBoxes()[1].text.find("copies"), String::npos);
+    EXPECT_EQ(print.GetFromPage(), 4);
+    EXPECT_EQ(print.GetToPage(), 5);
+    EXPECT_EQ(print.GetCopies(), 2);
+    EXPECT_EQ(PendingAnswers(), 0);
+}
+
+TEST_F(PrintDialogsTest, SetupFormListsThePrintersPapersAndBinsAndOkWritesTheDeviceMode)
+{
+    TPrinterSetupDialog setup(nullptr);
+    auto namesOf = [](const char* device, Integer cap, size_t width) {
+        std::vector<String> v;
+        Integer n = DeviceCapabilities(device, nullptr, cap, nullptr, nullptr);
+        std::vector<char> buf(size_t(n) * width);
+        DeviceCapabilities(device, nullptr, cap, buf.data(), nullptr);
+        for (Integer i = 0; i < n; ++i) v.push_back(String(buf.data() + size_t(i) * width, strnlen(buf.data() + size_t(i) * width, width)));
+        return v;
+    };
+    const std::vector<String> papers = namesOf("Till A", DC_PAPERNAMES, 64);
+    String a4, a5;
+    for (const plat::PaperInfo& p : plat::StandardPapers()) {
+        if (p.number == DMPAPER_A4) a4 = p.name;
+        if (p.number == DMPAPER_A5) a5 = p.name;
+    }
+    AnswerNextDialog([&](TCustomForm* form) {
+        EXPECT_EQ(Selected(Part<TComboBox>(form, "PrinterName")), "Till A");
+        auto* size = Part<TComboBox>(form, "PaperSize");
+        auto* source = Part<TComboBox>(form, "PaperSource");
+        EXPECT_EQ(Items(size), papers);
+        EXPECT_EQ(Selected(size), a4);
+        EXPECT_EQ(Items(source), namesOf("Till A", DC_BINNAMES, 24));
+        EXPECT_TRUE(Part<TRadioButton>(form, "Portrait")->GetChecked());
+        size->SetItemIndex(size->GetItems()->IndexOf(a5));
+        source->SetItemIndex(source->GetItems()->IndexOf("Manual Feed"));
+        Part<TRadioButton>(form, "Landscape")->SetChecked(true);
+        Click(Part<TButton>(form, "OKButton"));
+    });
+    ASSERT_TRUE(setup.Execute());
+    EXPECT_EQ(CurrentPrinter(), "Till A");
+    EXPECT_EQ(Printer()->GetOrientation(), poLandscape);
+    EXPECT_EQ(CurrentMode().dmPaperSize, DMPAPER_A5);
+    EXPECT_EQ(CurrentMode().dmDefaultSource, DMBIN_MANUAL);
+
+    // Shown again it starts from the printer's settings; another printer brings its own
+    // bins and keeps the paper it also has. Cancel leaves the printer as it was.
+    AnswerNextDialog([&](TCustomForm* form) {
+        auto* names = Part<TComboBox>(form, "PrinterName");
+        auto* size = Part<TComboBox>(form, "PaperSize");
+        auto* source = Part<TComboBox>(form, "PaperSource");
+        EXPECT_EQ(Selected(size), a5);
+        EXPECT_EQ(Selected(source), "Manual Feed");
+        EXPECT_TRUE(Part<TRadioButton>(form, "Landscape")->GetChecked());
+        names->SetFocus();
+        PressKey(VK_HOME);   // the first printer: PDF, with one bin
+        EXPECT_EQ(Selected(names), "PDF");
+        EXPECT_EQ(Part<TLabel>(form, "PrinterType")->GetCaption(), "PDF");
+        EXPECT_EQ(Items(source), namesOf("PDF", DC_BINNAMES, 24));
+        EXPECT_EQ(Selected(size), a5);
+        form->SetModalResult(mrCancel);
+    });
+    EXPECT_FALSE(setup.Execute());
+    EXPECT_EQ(CurrentPrinter(), "Till A");
+    EXPECT_EQ(CurrentMode().dmDefaultSource, DMBIN_MANUAL);
+}
+
+TEST_F(PrintDialogsTest, AProviderAnswerReachesThePrinterToo)
+{
+    plat::SetCommonDialogProvider([](TCommonDialog* d) {
+        auto* print = dynamic_cast<TPrintDialog*>(d);
+        if (!print) return false;
+        print->SetCopies(4);
+        print->SetCollate(true);
+        return true;
+    });
+    TPrintDialog print(nullptr);
+    ASSERT_TRUE(print.Execute());
+    EXPECT_EQ(print.GetCopies(), 4);
+    EXPECT_EQ(Printer()->GetCopies(), 4);
+    EXPECT_EQ(CurrentMode().dmCollate, 1);
+    TPrinterSetupDialog setup(nullptr);
+    EXPECT_FALSE(setup.Execute());
 }
 
 TEST(FilePatternTest, PatternsMatchWithoutCase)

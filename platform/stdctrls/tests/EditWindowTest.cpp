@@ -5,6 +5,7 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/Clipbrd.h"
 
+#include <cstring>
 #include <ctime>
 
 using namespace stdtest;
@@ -249,6 +250,126 @@ TEST_F(EditWindowTest, WordWrapBreaksAfterSpacesAndKeepsIndexes)
         LRESULT at = SendMessage(edit, EM_LINEINDEX, WPARAM(i), 0);
         EXPECT_EQ(WindowText(edit)[size_t(at - 1)], ' ');
     }
+}
+
+// A memo lays tabs out at its tab stops, given in dialog units (a quarter of the average
+// character width); drawing, the caret and the position messages all agree.
+class MemoTabsTest : public EditWindowTest {
+protected:
+    Integer average = 0;
+    void SetUp() override
+    {
+        EditWindowTest::SetUp();
+        host = MakeHost();
+        edit = MakeChild(host, "EDIT", DWORD(ES_MULTILINE) | ES_AUTOHSCROLL, Bounds(0, 0, 300, 100), "");
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc, &tm);
+        average = Integer(tm.tmAveCharWidth);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        ASSERT_GT(average, 0);
+    }
+    Integer Px(Integer units) const { return MulDiv(units, average, 4); }
+    void SetStops(const std::vector<Integer>& stops)
+    {
+        EXPECT_EQ(SendMessage(edit, EM_SETTABSTOPS, WPARAM(stops.size()),
+                              reinterpret_cast<LPARAM>(stops.empty() ? nullptr : stops.data())),
+                  TRUE);
+    }
+    Integer XOf(Integer pos)
+    {
+        LRESULT p = SendMessage(edit, EM_POSFROMCHAR, WPARAM(pos), 0);
+        return SmallInt(LOWORD(uintptr_t(p)));
+    }
+    Integer Width(const char* text)
+    {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        SIZE sz{};
+        GetTextExtentPoint32(dc, text, Integer(std::strlen(text)), &sz);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        return sz.cx;
+    }
+};
+
+TEST_F(MemoTabsTest, TabsStopAtTheTabStops)
+{
+    struct Case {
+        const char* name;
+        std::vector<Integer> stops;   // dialog units as EM_SETTABSTOPS takes them
+        const char* text;
+        Integer pos;                  // the character after the tabs
+        Integer units;                // where it stands, in dialog units from the line start
+    };
+    const Case cases[] = {
+        {"default stops every 32 units", {}, "\tX", 1, 32},
+        {"the second default stop", {}, "ab\t\tX", 4, 64},
+        {"one value is an even step", {10}, "\t\t\tX", 3, 30},
+        {"several values are the stops", {12, 50}, "\t\tX", 2, 50},
+        {"past the last stop tabs go on at the default step", {12, 50}, "\t\t\tX", 3, 64},
+        {"text past a stop goes to the next one", {12, 50}, "abcd\tX", 5, 50},
+        {"a later line counts from its own start", {20}, "abc\r\n\tX", 6, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetStops(c.stops);
+        SetWindowText(edit, c.text);
+        Integer lineStart = Integer(SendMessage(edit, EM_LINEINDEX, SendMessage(edit, EM_LINEFROMCHAR, WPARAM(c.pos), 0), 0));
+        EXPECT_EQ(XOf(c.pos) - XOf(lineStart), Px(c.units));
+    }
+    ASSERT_LT(Width("abcd"), Px(50));   // the "past a stop" case needs "abcd" to pass 12 units only
+    ASSERT_GT(Width("abcd"), Px(12));
+}
+
+TEST_F(MemoTabsTest, CaretAndHitTestingFollowTheExpandedTabs)
+{
+    SetStops({40});
+    SetWindowText(edit, "\tX\r\nab");
+    Integer left = XOf(0), tab = Px(40);
+    LRESULT y = HIWORD(uintptr_t(SendMessage(edit, EM_POSFROMCHAR, 0, 0))) + 2;
+    // A point in the tab's first half is before the tab, in its second half after it.
+    EXPECT_EQ(LOWORD(uintptr_t(SendMessage(edit, EM_CHARFROMPOS, 0, PointToLParam(left + tab / 4, Integer(y))))), 0);
+    EXPECT_EQ(LOWORD(uintptr_t(SendMessage(edit, EM_CHARFROMPOS, 0, PointToLParam(left + tab * 3 / 4, Integer(y))))), 1);
+    // A click after the X puts the caret behind it.
+    Click(edit, {left + tab + Width("X") + 2, Integer(y)});
+    EXPECT_EQ(Sel(), std::make_pair(2, 2));
+    SendMessage(edit, EM_SETSEL, 1, 1);
+    POINT caret{};
+    GetCaretPos(&caret);
+    EXPECT_EQ(caret.X, left + tab);
+    // Up from the end of the short second line keeps its column: before the wide tab.
+    SendMessage(edit, EM_SETSEL, 7, 7);
+    Keys("{Up}");
+    EXPECT_EQ(Sel(), std::make_pair(0, 0));
+}
+
+TEST_F(MemoTabsTest, DrawingPutsTheTextAfterATabAtItsStop)
+{
+    SetStops({40});
+    SetWindowText(edit, "\tX");
+    RECT cr;
+    GetClientRect(edit, &cr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, cr.Right, cr.Bottom);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    SendMessage(edit, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
+    COLORREF background = GetPixel(dc, cr.Right - 1, cr.Bottom - 1);
+    Integer firstInk = -1;
+    for (Integer x = 0; x < cr.Right && firstInk < 0; ++x)
+        for (Integer y = 0; y < cr.Bottom; ++y)
+            if (GetPixel(dc, x, y) != background) {
+                firstInk = x;
+                break;
+            }
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    Integer stop = XOf(0) + Px(40);
+    EXPECT_GE(firstInk, stop);
+    EXPECT_LT(firstInk, stop + Width("X"));
 }
 
 TEST_F(EditWindowTest, TensOfThousandsOfLinesStayQuickToTypeIn)

@@ -192,6 +192,57 @@ TEST_F(StdCtrlsTest, VirtualListBoxDrawsTextFromOnData)
     EXPECT_THROW(TListBox(nullptr).SetCount(3), EListError);
 }
 
+TEST_F(StdCtrlsTest, VirtualListBoxTypeAheadAsksOnDataFind)
+{
+    static const char* const rows[] = {"apple", "apricot", "banana", "中文", "中国"};
+    auto* list = Add<TListBox>(Bounds(10, 10, 150, 120));
+    list->SetStyle(lbVirtual);
+    list->OnData = [&](TWinControl*, Integer i, String& s) { s = rows[i]; };
+    std::vector<String> asked;
+    list->OnDataFind = [&](TWinControl*, String find) {
+        asked.push_back(find);
+        for (Integer i = 0; i < 5; ++i)
+            if (String(rows[i]).compare(0, find.size(), find) == 0) return i;
+        return Integer(-1);
+    };
+    Integer clicks = 0;
+    list->OnClick = [&](TObject*) { ++clicks; };
+    list->SetCount(5);
+    form->Show();
+    list->SetFocus();
+
+    TypeText("apr");                       // quick typing extends one search
+    EXPECT_EQ(asked, (std::vector<String>{"a", "ap", "apr"}));
+    EXPECT_EQ(list->GetItemIndex(), 1);
+    EXPECT_EQ(clicks, 3);
+    PressKey(VK_BACK);                     // Backspace shortens the search
+    EXPECT_EQ(asked.back(), "ap");
+    EXPECT_EQ(list->GetItemIndex(), 0);
+
+    Advance(600);         // a pause starts a new search
+    TypeText("b");
+    EXPECT_EQ(asked.back(), "b");
+    EXPECT_EQ(list->GetItemIndex(), 2);
+
+    Advance(600);
+    TypeText("x");                         // no match leaves the selection alone
+    EXPECT_EQ(asked.back(), "x");
+    EXPECT_EQ(list->GetItemIndex(), 2);
+
+    Advance(600);         // a double-byte character is searched whole
+    asked.clear();
+    TypeText("中国");
+    EXPECT_EQ(asked, (std::vector<String>{"中", "中国"}));
+    EXPECT_EQ(list->GetItemIndex(), 4);
+
+    Advance(600);
+    list->SetAutoComplete(false);
+    asked.clear();
+    TypeText("a");
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(list->GetItemIndex(), 4);
+}
+
 TEST_F(StdCtrlsTest, ComboBoxEventsOnPickAndTyping)
 {
     auto* combo = Add<TComboBox>(Bounds(10, 10, 150, 24));
