@@ -45,7 +45,7 @@ public:
     void SetAsBoolean(bool v);
     void SetAsMemo(const String& v);
     void SetAsBlob(const String& v);
-    bool GetIsNull() const { return VarIsClear(value_); }
+    bool GetIsNull() const { return VarIsClear(value_) || VarIsNull(value_); }
     bool IsNull() const { return GetIsNull(); }
     void Clear();
     void Assign(TPersistent* Source) override;

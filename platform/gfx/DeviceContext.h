@@ -235,9 +235,14 @@ public:
     TPoint deviceOrigin;
 
     // Logical → device and device → surface.
+    // Saturated at the ends of the Integer range: an origin moved far off cannot wrap a
+    // coordinate round to the other side.
     TPoint ToDevice(Integer x, Integer y) const
     {
-        return {x - st.windowOrg.X + st.viewportOrg.X, y - st.windowOrg.Y + st.viewportOrg.Y};
+        auto map = [](Integer v, Integer from, Integer to) {
+            return Integer(Max<Int64>(INT32_MIN, Min<Int64>(INT32_MAX, Int64(v) - from + to)));
+        };
+        return {map(x, st.windowOrg.X, st.viewportOrg.X), map(y, st.windowOrg.Y, st.viewportOrg.Y)};
     }
     TRect ToDevice(const TRect& r) const
     {

@@ -59,7 +59,7 @@ BOOL EllipseShape(HDC dc, const char* name, DeviceContext::ArcKind kind, Integer
     if (!d) return false;
     d->Note(name, {l, t, r, b, xs, ys, xe, ye});
     TRect rc = NormRect(d->ToDevice(TRect{l, t, r, b}));
-    if (rc.Width() < 1 || rc.Height() < 1) return true;
+    if (Int64(rc.Right) - rc.Left < 1 || Int64(rc.Bottom) - rc.Top < 1) return true;
     d->DrawEllipseShape(kind, rc, d->ToDevice(xs, ys), d->ToDevice(xe, ye));
     return true;
 }
@@ -188,7 +188,7 @@ BOOL RoundRect(HDC dc, Integer left, Integer top, Integer right, Integer bottom,
     if (!d) return false;
     d->Note("RoundRect", {left, top, right, bottom, w, h});
     TRect r = NormRect(d->ToDevice(TRect{left, top, right, bottom}));
-    if (r.Width() < 1 || r.Height() < 1) return true;
+    if (Int64(r.Right) - r.Left < 1 || Int64(r.Bottom) - r.Top < 1) return true;
     d->DrawRoundRect(r, w, h);
     return true;
 }

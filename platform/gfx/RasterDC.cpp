@@ -16,11 +16,46 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-Integer FloorDiv(Int64 a, Int64 b)
+// 128-bit so that far-apart end points cannot overflow the products.
+Int64 FloorDiv(__int128 a, __int128 b)
 {
-    Int64 q = a / b;
+    __int128 q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return Integer(q);
+    return Int64(q);
+}
+
+// Step k of a thin line from p moving (dx, dy) in n steps (n the larger of |dx|, |dy|):
+// one pixel per step on the major axis, the nearest one on the minor axis.
+TPoint LineStep(TPoint p, Int64 dx, Int64 dy, Int64 n, Int64 k)
+{
+    if (n == 0) return p;
+    auto at = [&](Integer from, Int64 d) { return Integer(from + FloorDiv(__int128(2) * k * d + n, __int128(2) * n)); };
+    return {at(p.X, dx), at(p.Y, dy)};
+}
+
+// The steps 0..last of such a line whose major-axis coordinate (from + k * dir) lies
+// in [lo, hi]: a line far longer than the surface is walked only where it shows.
+std::pair<Int64, Int64> StepsWithin(Integer from, Int64 dir, Int64 last, Integer lo, Integer hi)
+{
+    Int64 k0 = 0, k1 = last;
+    if (dir > 0) {
+        k0 = Max<Int64>(k0, Int64(lo) - from);
+        k1 = Min<Int64>(k1, Int64(hi) - from);
+    } else if (dir < 0) {
+        k0 = Max<Int64>(k0, Int64(from) - hi);
+        k1 = Min<Int64>(k1, Int64(from) - lo);
+    } else if (from < lo || from > hi) {
+        k1 = -1;
+    }
+    return {k0, k1};
+}
+
+// The visible steps of the line from a by (dx, dy) with steps 0..last.
+std::pair<Int64, Int64> VisibleSteps(TPoint a, Int64 dx, Int64 dy, Int64 last, const TRect& vis)
+{
+    auto sign = [](Int64 v) { return Int64(v > 0) - Int64(v < 0); };
+    if (std::abs(dx) >= std::abs(dy)) return StepsWithin(a.X, sign(dx), last, vis.Left, vis.Right - 1);
+    return StepsWithin(a.Y, sign(dy), last, vis.Top, vis.Bottom - 1);
 }
 
 // A shape as a coverage mask over its bounding box.
@@ -78,14 +113,45 @@ struct Rounded {
     }
 };
 
-Rounded RoundedMask(double l, double t, double r, double b, double rx, double ry)
+// Whether the integer function f, monotone on [a, b], takes the value v there.
+template <class F>
+bool Takes(Integer a, Integer b, Integer v, F&& f)
 {
-    Integer X0 = Integer(std::floor(l)), Y0 = Integer(std::floor(t));
-    Integer X1 = Integer(std::ceil(r)), Y1 = Integer(std::ceil(b));
+    if (a > b) return false;
+    Integer fa = f(a), fb = f(b);
+    bool up = fa <= fb;
+    if (up ? (v < fa || v > fb) : (v > fa || v < fb)) return false;
+    Int64 lo = a, hi = b;
+    while (lo < hi) {
+        Int64 mid = lo + (hi - lo) / 2;
+        Integer fm = f(Integer(mid));
+        if (up ? fm >= v : fm <= v) hi = mid;
+        else lo = mid + 1;
+    }
+    return f(Integer(lo)) == v;
+}
+
+Integer ClampToInt(double v)
+{
+    if (!(v > -2147483648.0)) return INT32_MIN;
+    if (v > 2147483647.0) return INT32_MAX;
+    return Integer(v);
+}
+
+// The shape's masks hold only the pixels inside `visible` (the clip box): each visible
+// row learns from the curve's monotone pieces whether the curve also passes left or
+// right of the window, so the pixels inside come out as over the whole shape while the
+// work and memory follow the visible area, however large the shape.
+Rounded RoundedMask(double l, double t, double r, double b, double rx, double ry, const TRect& visible)
+{
+    Integer X0 = ClampToInt(std::floor(l)), Y0 = ClampToInt(std::floor(t));
+    Integer X1 = ClampToInt(std::ceil(r)), Y1 = ClampToInt(std::ceil(b));
+    Integer mx0 = Max(X0, visible.Left), mx1 = Min(X1, visible.Right - 1);
+    Integer my0 = Max(Y0, visible.Top), my1 = Min(Y1, visible.Bottom - 1);
     Rounded out;
-    out.curve = Mask(X0, Y0, X1 - X0 + 1, Y1 - Y0 + 1);
-    out.inside = Mask(X0, Y0, X1 - X0 + 1, Y1 - Y0 + 1);
-    if (r < l || b < t) return out;
+    out.curve = Mask(mx0, my0, Integer(Max<Int64>(Int64(mx1) - mx0 + 1, 0)), Integer(Max<Int64>(Int64(my1) - my0 + 1, 0)));
+    out.inside = Mask(out.curve.x0, out.curve.y0, out.curve.w, out.curve.h);
+    if (r < l || b < t || out.curve.m.empty()) return out;
     rx = Min(rx, (r - l) / 2);
     ry = Min(ry, (b - t) / 2);
     double cxl = l + rx, cxr = r - rx, cyt = t + ry, cyb = b - ry;
@@ -95,25 +161,59 @@ Rounded RoundedMask(double l, double t, double r, double b, double rx, double ry
         double q = 1.0 - (d * d) / (otherRadius * otherRadius);
         return q <= 0 ? 0.0 : radius * std::sqrt(q);
     };
-    auto round = [](double v) { return Integer(std::floor(v + 0.5)); };
-    for (Integer y = Integer(std::ceil(t)); y <= Integer(std::floor(b)); ++y) {
+    auto round = [](double v) { return ClampToInt(std::floor(v + 0.5)); };
+    // The row samples (x of the curve in row y) and the column samples (y in column x).
+    auto rowLeft = [&](Integer y) {
         double dy = y < cyt ? cyt - y : (y > cyb ? y - cyb : 0);
-        double dx = half(rx, ry, dy);
-        out.curve.Set(round(cxl - dx), y);
-        out.curve.Set(round(cxr + dx - 1e-9), y);
-    }
-    for (Integer x = Integer(std::ceil(l)); x <= Integer(std::floor(r)); ++x) {
+        return round(cxl - half(rx, ry, dy));
+    };
+    auto rowRight = [&](Integer y) {
+        double dy = y < cyt ? cyt - y : (y > cyb ? y - cyb : 0);
+        return round(cxr + half(rx, ry, dy) - 1e-9);
+    };
+    auto colDy = [&](Integer x) {
         double dx = x < cxl ? cxl - x : (x > cxr ? x - cxr : 0);
-        double dy = half(ry, rx, dx);
-        out.curve.Set(x, round(cyt - dy));
-        out.curve.Set(x, round(cyb + dy - 1e-9));
+        return half(ry, rx, dx);
+    };
+    auto colTop = [&](Integer x) { return round(cyt - colDy(x)); };
+    auto colBottom = [&](Integer x) { return round(cyb + colDy(x) - 1e-9); };
+    Integer rowA = ClampToInt(std::ceil(t)), rowB = ClampToInt(std::floor(b));
+    Integer colA = ClampToInt(std::ceil(l)), colB = ClampToInt(std::floor(r));
+    for (Integer y = Max(rowA, my0); y <= Min(rowB, my1); ++y) {
+        out.curve.Set(rowLeft(y), y);
+        out.curve.Set(rowRight(y), y);
     }
-    for (Integer y = Y0; y <= Y1; ++y) {
-        Integer lo = INT32_MAX, hi = INT32_MIN;
-        for (Integer x = X0; x <= X1; ++x)
-            if (out.curve.At(x, y)) { lo = Min(lo, x); hi = Max(hi, x); }
-        for (Integer x = lo + 1; x < hi; ++x)
-            if (!out.curve.At(x, y)) out.inside.Set(x, y);
+    for (Integer x = Max(colA, mx0); x <= Min(colB, mx1); ++x) {
+        out.curve.Set(x, colTop(x));
+        out.curve.Set(x, colBottom(x));
+    }
+    // Column samples grow away from the centre up to cxl, stay level to cxr, and come
+    // back after it: three monotone pieces.
+    Integer pieceL = ClampToInt(std::floor(cxl)), pieceR = ClampToInt(std::ceil(cxr));
+    auto columnsHit = [&](Integer a, Integer b2, Integer y) {
+        if (a > b2) return false;
+        auto hits = [&](auto&& f) {
+            return Takes(a, Min(b2, pieceL), y, f) || Takes(Max(a, pieceR), b2, y, f) ||
+                   (pieceL < pieceR - Int64(1) && Takes(Max(a, pieceL + 1), Min(b2, pieceR - 1), y, f));
+        };
+        return hits(colTop) || hits(colBottom);
+    };
+    for (Integer y = my0; y <= my1; ++y) {
+        Int64 lo = INT64_MAX, hi = INT64_MIN;
+        auto take = [&](Int64 x) { lo = Min(lo, x); hi = Max(hi, x); };
+        for (Integer x = mx0; x <= mx1; ++x)
+            if (out.curve.At(x, y)) take(x);
+        if (y >= rowA && y <= rowB) {
+            for (Integer x : {rowLeft(y), rowRight(y)})
+                if (x >= X0 && x <= X1) take(x);
+        }
+        // Curve pixels outside the window only bound the row: any x beyond it will do.
+        // (The window lies inside the bitmap, so mx0 - 1 and mx1 + 1 stay in range.)
+        if (columnsHit(colA, Min(colB, mx0 - 1), y)) take(mx0 - 1);
+        if (columnsHit(Max(colA, mx1 + 1), colB, y)) take(mx1 + 1);
+        if (lo > hi) continue;
+        for (Int64 x = Max<Int64>(lo + 1, mx0); x < Min<Int64>(hi, Int64(mx1) + 1); ++x)
+            if (!out.curve.At(Integer(x), y)) out.inside.Set(Integer(x), y);
     }
     return out;
 }
@@ -131,6 +231,23 @@ struct DashState {
             left = pattern[index];
         }
     }
+    // The same as m calls of Step.
+    void Advance(Int64 m)
+    {
+        if (pattern.empty() || m <= 0) return;
+        Int64 period = 0;
+        for (Integer v : pattern) period += v;
+        m %= period;
+        while (m > 0) {
+            if (m < left) {
+                left -= Integer(m);
+                return;
+            }
+            m -= left;
+            index = (index + 1) % pattern.size();
+            left = pattern[index];
+        }
+    }
 };
 
 DashState DashesFor(const PenObj& pen)
@@ -143,7 +260,7 @@ DashState DashesFor(const PenObj& pen)
     case PS_DASHDOTDOT: d.pattern = {9, 3, 3, 3, 3, 3}; break;
     case PS_ALTERNATE: d.pattern = {1, 1}; break;
     case PS_USERSTYLE:
-        for (DWORD v : pen.dashes) d.pattern.push_back(Integer(Max<DWORD>(v, 1)));
+        for (DWORD v : pen.dashes) d.pattern.push_back(Integer(Min<DWORD>(Max<DWORD>(v, 1), INT32_MAX)));
         if (d.pattern.size() % 2) d.pattern.push_back(d.pattern.back());
         break;
     default: break;
@@ -271,11 +388,14 @@ public:
                 }
             });
         }
+        // Only the rows the clip reaches are visited: a region far taller than the
+        // surface costs what shows.
         template <class F>
         void Fill(const Region& rgn, F&& f)
         {
+            TRect box = clip.Box();
             for (const TRect& r : rgn.Rects())
-                for (Integer y = r.Top; y < r.Bottom; ++y) Span(y, r.Left, r.Right, f);
+                for (Integer y = Max(r.Top, box.Top); y < Min(r.Bottom, box.Bottom); ++y) Span(y, r.Left, r.Right, f);
         }
         template <class F>
         void Pixel(Integer x, Integer y, F&& f) { Span(y, x, x + 1, f); }
@@ -370,24 +490,24 @@ public:
             uint32_t v = on ? c : bk;
             t.Pixel(x, y, [&](Integer, Integer, uint32_t d) { return Rop2(mode, v, d) & 0x00FFFFFFu; });
         };
-        Integer dx = b.X - a.X, dy = b.Y - a.Y;
-        Integer n = Max(std::abs(dx), std::abs(dy));
-        Integer steps = includeLast ? n + 1 : n;
-        for (Integer i = 0; i < steps; ++i) {
-            Integer x, y;
-            if (std::abs(dx) >= std::abs(dy)) {
-                x = a.X + (dx > 0 ? i : -i);
-                y = a.Y + (n ? FloorDiv(Int64(2) * i * dy + n, Int64(2) * n) : 0);
-            } else {
-                y = a.Y + (dy > 0 ? i : -i);
-                x = a.X + FloorDiv(Int64(2) * i * dx + n, Int64(2) * n);
-            }
-            plot(x, y);
+        Int64 dx = Int64(b.X) - a.X, dy = Int64(b.Y) - a.Y;
+        Int64 n = Max(std::abs(dx), std::abs(dy));
+        Int64 steps = includeLast ? n + 1 : n;
+        auto [k0, k1] = VisibleSteps(a, dx, dy, steps - 1, t.clip.Box());
+        if (k0 > k1) {
+            ds.Advance(steps);
+            return;
         }
+        ds.Advance(k0);
+        for (Int64 i = k0; i <= k1; ++i) {
+            TPoint p = LineStep(a, dx, dy, n, i);
+            plot(p.X, p.Y);
+        }
+        ds.Advance(steps - 1 - k1);
     }
 
     // The outline of a wide pen along a path as one shape (so mix modes apply once).
-    Region WidePath(const std::vector<TPoint>& pts, bool closed) const
+    Region WidePath(const std::vector<TPoint>& pts, bool closed, const TRect& vis) const
     {
         double w = st.pen->width, hw = w / 2.0;
         UINT cap = st.pen->ext ? (st.pen->style & PS_ENDCAP_MASK) : PS_ENDCAP_ROUND;
@@ -395,7 +515,8 @@ public:
         std::vector<std::vector<Region::PointF>> polys;
         auto circle = [&](double cx, double cy) {
             std::vector<Region::PointF> c;
-            int n = Max(12, int(w * 2));
+            // Two vertices per pixel of width, up to a limit that keeps vast pens cheap.
+            int n = int(Min(Max(12.0, w * 2), 4096.0));
             for (int i = 0; i < n; ++i) {
                 double a = 2 * kPi * i / n;
                 c.push_back({cx + hw * std::cos(a), cy + hw * std::sin(a)});
@@ -448,7 +569,7 @@ public:
             }
             if (area < 0) std::reverse(poly.begin(), poly.end());
         }
-        return Region::FromPolygonsF(polys, WINDING);
+        return Region::FromPolygonsF(polys, WINDING, &vis);
     }
 
     void StrokeLines(const std::vector<TPoint>& pts, bool closed) override
@@ -456,7 +577,7 @@ public:
         if (pts.size() < 2 || PenNull()) return;
         Target t(*this);
         if (PenWide()) {
-            PaintPen(t, WidePath(pts, closed));
+            PaintPen(t, WidePath(pts, closed, t.clip.Box()));
             return;
         }
         DashState ds = DashesFor(*st.pen);
@@ -469,7 +590,8 @@ public:
     {
         if (NoBrush(st.brush)) return;
         Target t(*this);
-        PaintBrush(t, Region::FromPolygons(polys, mode));
+        TRect vis = t.clip.Box();
+        PaintBrush(t, Region::FromPolygons(polys, mode, &vis));
     }
 
     // The pen band of a closed rounded shape and its inside, for thin and wide pens.
@@ -477,14 +599,15 @@ public:
     {
         double l = r.Left, tp = r.Top, rt = r.Right - 1, b = r.Bottom - 1;
         Target t(*this);
+        TRect vis = t.clip.Box();
         if (PenNull()) {
             // Without a pen the filled area loses the right and bottom pixel rows.
-            PaintBrush(t, RoundedMask(l, tp, rt - 1, b - 1, rx, ry).Filled().ToRegion());
+            PaintBrush(t, RoundedMask(l, tp, rt - 1, b - 1, rx, ry, vis).Filled().ToRegion());
             return;
         }
         Integer w = st.pen->width;
         if (w <= 1) {
-            Rounded shape = RoundedMask(l, tp, rt, b, rx, ry);
+            Rounded shape = RoundedMask(l, tp, rt, b, rx, ry, vis);
             PaintBrush(t, shape.inside.ToRegion());
             PaintPen(t, shape.curve.ToRegion());
             return;
@@ -492,13 +615,13 @@ public:
         // The band w pixels wide around the outline (inside the box for PS_INSIDEFRAME).
         double out = st.pen->Kind() == PS_INSIDEFRAME ? 0 : w / 2;
         double in = w - 1 - out;
-        Mask outer = RoundedMask(l - out, tp - out, rt + out, b + out, rx + out, ry + out).Filled();
+        Mask outer = RoundedMask(l - out, tp - out, rt + out, b + out, rx + out, ry + out, vis).Filled();
         Rounded inner = RoundedMask(l + in + 1, tp + in + 1, rt - in - 1, b - in - 1, Max(rx - in - 1, 0.0),
-                                    Max(ry - in - 1, 0.0));
+                                    Max(ry - in - 1, 0.0), vis);
         Mask innerFill = inner.Filled();
         if (st.pen->Kind() == PS_INSIDEFRAME) {
-            outer = RoundedMask(l, tp, rt, b, rx, ry).Filled();
-            inner = RoundedMask(l + w, tp + w, rt - w, b - w, Max(rx - w, 0.0), Max(ry - w, 0.0));
+            outer = RoundedMask(l, tp, rt, b, rx, ry, vis).Filled();
+            inner = RoundedMask(l + w, tp + w, rt - w, b - w, Max(rx - w, 0.0), Max(ry - w, 0.0), vis);
             innerFill = inner.Filled();
         }
         PaintBrush(t, innerFill.ToRegion());
@@ -559,17 +682,18 @@ public:
             return TPoint{Integer(std::lround(cx + dx * k)), Integer(std::lround(cy + dy * k))};
         };
         Integer pw = st.pen->width;
-        Rounded ring = RoundedMask(l, tp, rt, b, 1e9, 1e9);
+        Target t(*this);
+        TRect vis = t.clip.Box();
+        Rounded ring = RoundedMask(l, tp, rt, b, 1e9, 1e9, vis);
         Mask shape = ring.Filled();
         Mask border = ring.curve;
         if (pw > 1) {
             double out = pw / 2, in = pw - 1 - out;
-            Mask outer = RoundedMask(l - out, tp - out, rt + out, b + out, 1e9, 1e9).Filled();
-            Mask inner = RoundedMask(l + in + 1, tp + in + 1, rt - in - 1, b - in - 1, 1e9, 1e9).Filled();
+            Mask outer = RoundedMask(l - out, tp - out, rt + out, b + out, 1e9, 1e9, vis).Filled();
+            Mask inner = RoundedMask(l + in + 1, tp + in + 1, rt - in - 1, b - in - 1, 1e9, 1e9, vis).Filled();
             border = outer.Minus(inner);
         }
         auto inSweep = [&](Integer x, Integer y) { return InSweep(Angle(x - cx, y - cy), s, e); };
-        Target t(*this);
         if (kind != ArcKind::Arc && !NoBrush(st.brush)) {
             Mask fill(shape.x0, shape.y0, shape.w, shape.h);
             TPoint ps = onEllipse(s), pe = onEllipse(e);
@@ -605,15 +729,17 @@ public:
             std::vector<TPoint> lines = kind == ArcKind::Pie
                                             ? std::vector<TPoint>{onEllipse(s), c, onEllipse(e)}
                                             : std::vector<TPoint>{onEllipse(s), onEllipse(e)};
-            if (pw > 1) pen = Region::Combine(pen, WidePath(lines, false), Region::Or);
+            if (pw > 1) pen = Region::Combine(pen, WidePath(lines, false, vis), Region::Or);
             else {
-                Mask lm(Min(border.x0, c.X) - 1, Min(border.y0, c.Y) - 1, border.w + 2, border.h + 2);
+                Mask lm(vis.Left, vis.Top, vis.Width(), vis.Height());
                 for (size_t i = 0; i + 1 < lines.size(); ++i) {
                     TPoint p0 = lines[i], p1 = lines[i + 1];
-                    Integer dx = p1.X - p0.X, dy = p1.Y - p0.Y, n = Max(std::abs(dx), std::abs(dy));
-                    for (Integer k = 0; k <= n; ++k)
-                        lm.Set(p0.X + (n ? FloorDiv(Int64(2) * k * dx + n, Int64(2) * n) : 0),
-                               p0.Y + (n ? FloorDiv(Int64(2) * k * dy + n, Int64(2) * n) : 0));
+                    Int64 dx = Int64(p1.X) - p0.X, dy = Int64(p1.Y) - p0.Y, n = Max(std::abs(dx), std::abs(dy));
+                    auto [k0, k1] = VisibleSteps(p0, dx, dy, n, vis);
+                    for (Int64 k = k0; k <= k1; ++k) {
+                        TPoint p = LineStep(p0, dx, dy, n, k);
+                        lm.Set(p.X, p.Y);
+                    }
                 }
                 pen = Region::Combine(pen, lm.ToRegion(), Region::Or);
             }
@@ -681,30 +807,55 @@ public:
         // COLORONCOLOR simply leaves them out. Transparent and alpha blits pick pixels.
         bool combine = (st.stretchMode == BLACKONWHITE || st.stretchMode == WHITEONBLACK) && (sw > dw || sh > dh) &&
                        !a.transparent && !a.blend;
+        // The part of the destination that shows, as destination offsets and as the
+        // (mirrored) indexes the source is sampled at.
+        TRect shown;
+        if (!IntersectRect(shown, a.dst, Clip().Box())) return true;
+        Integer vx0 = shown.Left - a.dst.Left, vx1 = shown.Right - a.dst.Left;
+        Integer vy0 = shown.Top - a.dst.Top, vy1 = shown.Bottom - a.dst.Top;
+        Integer ix0 = a.mirrorX ? dw - vx1 : vx0, iy0 = a.mirrorY ? dh - vy1 : vy0;
+        Integer pickW = vx1 - vx0, pickH = vy1 - vy0;
+        bool picked = false;
+        TRect inner{0, 0, sw, sh};   // the part of the source rectangle read into src
         std::vector<uint32_t> src;
         bool srcMono = false;
         COLORREF srcBk = 0;
         if (usesSource || a.transparent || a.blend) {
             if (!a.src || sw <= 0 || sh <= 0) return false;
-            if (!combine && !halftone && Int64(sw) * sh > Int64(dw) * dh) {
-                // Picking pixels from a larger source reads only the pixels picked (a
-                // big picture drawn small costs its destination, not its whole area);
-                // they then stand as a source of the destination's size.
+            if (!combine && !halftone && Int64(sw) * sh > Int64(pickW) * pickH) {
+                // Picking pixels from a larger source reads only the pixels picked for
+                // the part that shows (a big picture drawn small, or drawn mostly off
+                // the surface, costs what shows, not its whole area).
                 std::vector<uint32_t> one;
-                src.resize(size_t(dw) * size_t(dh));
-                for (Integer iy = 0; iy < dh && !src.empty(); ++iy) {
+                src.resize(size_t(pickW) * size_t(pickH));
+                for (Integer iy = iy0; iy < iy0 + pickH && !src.empty(); ++iy) {
                     Integer sy = a.srcRect.Top + Integer((Int64(2) * iy + 1) * sh / (Int64(2) * dh));
-                    for (Integer ix = 0; ix < dw; ++ix) {
+                    for (Integer ix = ix0; ix < ix0 + pickW; ++ix) {
                         Integer sx = a.srcRect.Left + Integer((Int64(2) * ix + 1) * sw / (Int64(2) * dw));
                         if (!a.src->ReadPixels(TRect{sx, sy, sx + 1, sy + 1}, one)) {
                             src.clear();
                             break;
                         }
-                        src[size_t(iy) * dw + ix] = one[0];
+                        src[size_t(iy - iy0) * pickW + size_t(ix - ix0)] = one[0];
                     }
                 }
-                sw = dw;
-                sh = dh;
+                picked = true;
+            } else if (combine || halftone) {
+                // Shrinking reads every source pixel a destination pixel covers, but
+                // only those on the source surface: the rest reads as black, so a vast
+                // source rectangle costs the surface, not its own area.
+                DeviceContext& from = *a.src;
+                auto rel = [](Int64 v, Integer hi) { return Integer(Max<Int64>(0, Min<Int64>(hi, v))); };
+                inner = {rel(Int64(-from.deviceOrigin.X) - a.srcRect.Left, sw),
+                         rel(Int64(-from.deviceOrigin.Y) - a.srcRect.Top, sh),
+                         rel(Int64(from.Width()) - from.deviceOrigin.X - a.srcRect.Left, sw),
+                         rel(Int64(from.Height()) - from.deviceOrigin.Y - a.srcRect.Top, sh)};
+                // At least one pixel, so that a source wholly off its surface still
+                // reads (as black) rather than as no source at all.
+                if (inner.Right <= inner.Left || inner.Bottom <= inner.Top) inner = {0, 0, 1, 1};
+                from.ReadPixels(TRect{a.srcRect.Left + inner.Left, a.srcRect.Top + inner.Top,
+                                      a.srcRect.Left + inner.Right, a.srcRect.Top + inner.Bottom},
+                                src);
             } else {
                 a.src->ReadPixels(a.srcRect, src);
             }
@@ -717,8 +868,11 @@ public:
         uint32_t srcBkPx = ToPixel(srcBk & 0xFFFFFF);
         uint32_t transparentPx = ToPixel(a.transparentColor & 0xFFFFFF);
         bool orScans = st.stretchMode == WHITEONBLACK;
+        Integer innerW = inner.Right - inner.Left;
+        auto at = [&](Integer x, Integer y) { return src[size_t(y - inner.Top) * innerW + size_t(x - inner.Left)]; };
         auto sample = [&](Integer dx, Integer dy) -> uint32_t {
             Integer ix = a.mirrorX ? dw - 1 - dx : dx, iy = a.mirrorY ? dh - 1 - dy : dy;
+            if (picked) return src[size_t(iy - iy0) * pickW + size_t(ix - ix0)];
             if (combine) {
                 // Each shrunk axis covers the source span of the destination pixel; an
                 // axis that keeps or grows its size takes the nearest source pixel.
@@ -731,10 +885,14 @@ public:
                 };
                 auto [x0, x1] = span(ix, sw, dw);
                 auto [y0, y1] = span(iy, sh, dh);
+                Integer cx0 = Max(x0, inner.Left), cx1 = Min(x1, inner.Right);
+                Integer cy0 = Max(y0, inner.Top), cy1 = Min(y1, inner.Bottom);
+                bool offSurface = cx0 > x0 || cx1 < x1 || cy0 > y0 || cy1 < y1;
+                if (offSurface && !orScans) return 0;   // black wins
                 uint32_t r = orScans ? 0 : 0xFFFFFFFFu;
-                for (Integer y = y0; y < y1; ++y)
-                    for (Integer x = x0; x < x1; ++x) {
-                        uint32_t p = src[size_t(y) * sw + x];
+                for (Integer y = cy0; y < cy1; ++y)
+                    for (Integer x = cx0; x < cx1; ++x) {
+                        uint32_t p = at(x, y);
                         r = orScans ? (r | p) : (r & p);
                     }
                 return r;
@@ -742,14 +900,18 @@ public:
             if (halftone) {
                 Integer x0 = Integer(Int64(ix) * sw / dw), x1 = Max(x0 + 1, Integer(Int64(ix + 1) * sw / dw));
                 Integer y0 = Integer(Int64(iy) * sh / dh), y1 = Max(y0 + 1, Integer(Int64(iy + 1) * sh / dh));
-                uint32_t r = 0, g = 0, b = 0, n = 0;
-                for (Integer y = y0; y < y1 && y < sh; ++y)
-                    for (Integer x = x0; x < x1 && x < sw; ++x) {
-                        uint32_t p = src[size_t(y) * sw + x];
-                        r += (p >> 16) & 0xFF; g += (p >> 8) & 0xFF; b += p & 0xFF; ++n;
+                x1 = Min(x1, sw);
+                y1 = Min(y1, sh);
+                // Pixels off the source surface count as black in the average.
+                uint64_t n = x1 > x0 && y1 > y0 ? uint64_t(x1 - x0) * uint64_t(y1 - y0) : 0;
+                uint64_t r = 0, g = 0, b = 0;
+                for (Integer y = Max(y0, inner.Top); y < Min(y1, inner.Bottom); ++y)
+                    for (Integer x = Max(x0, inner.Left); x < Min(x1, inner.Right); ++x) {
+                        uint32_t p = at(x, y);
+                        r += (p >> 16) & 0xFF; g += (p >> 8) & 0xFF; b += p & 0xFF;
                     }
                 if (!n) return 0;
-                return ((r / n) << 16) | ((g / n) << 8) | (b / n);
+                return uint32_t(((r / n) << 16) | ((g / n) << 8) | (b / n));
             }
             Integer sx = Integer((Int64(2) * ix + 1) * sw / (Int64(2) * dw));
             Integer sy = Integer((Int64(2) * iy + 1) * sh / (Int64(2) * dh));

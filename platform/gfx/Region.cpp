@@ -100,35 +100,47 @@ Region Region::FromSpans(std::vector<Span> spans)
     return out;
 }
 
-Region Region::FromPolygons(const std::vector<std::vector<TPoint>>& polys, int fillMode)
+Region Region::FromPolygons(const std::vector<std::vector<TPoint>>& polys, int fillMode, const TRect* within)
 {
     std::vector<std::vector<PointF>> f;
     for (const auto& poly : polys) {
         f.emplace_back();
         for (const TPoint& p : poly) f.back().push_back({double(p.X), double(p.Y)});
     }
-    return FromPolygonsF(f, fillMode);
+    return FromPolygonsF(f, fillMode, within);
 }
 
-Region Region::FromPolygonsF(const std::vector<std::vector<PointF>>& polys, int fillMode)
+Region Region::FromPolygonsF(const std::vector<std::vector<PointF>>& polys, int fillMode, const TRect* within)
 {
     struct Edge { double x0, y0, x1, y1; int dir; };
     std::vector<Edge> edges;
-    Integer ymin = INT32_MAX, ymax = INT32_MIN;
+    double ymin = INFINITY, ymax = -INFINITY;
     for (const auto& poly : polys) {
         size_t n = poly.size();
         for (size_t i = 0; i < n; ++i) {
             PointF a = poly[i], b = poly[(i + 1) % n];
-            ymin = Min(ymin, Integer(std::floor(a.y)));
-            ymax = Max(ymax, Integer(std::ceil(a.y)));
+            ymin = Min(ymin, std::floor(a.y));
+            ymax = Max(ymax, std::ceil(a.y));
             if (a.y == b.y) continue;
             if (a.y < b.y) edges.push_back({a.x, a.y, b.x, b.y, 1});
             else edges.push_back({b.x, b.y, a.x, a.y, -1});
         }
     }
+    if (edges.empty()) return {};
+    // Rows and columns limited to what an Integer holds (and to `within`).
+    double left = INT32_MIN, right = INT32_MAX;
+    ymin = Max(ymin, double(INT32_MIN));
+    ymax = Min(ymax, double(INT32_MAX));
+    if (within) {
+        left = within->Left;
+        right = within->Right;
+        ymin = Max(ymin, double(within->Top));
+        ymax = Min(ymax, double(within->Bottom));
+    }
+    if (!(ymin < ymax)) return {};
     std::vector<Span> spans;
     std::vector<std::pair<double, int>> xs;
-    for (Integer y = ymin; y < ymax; ++y) {
+    for (Integer y = Integer(ymin); y < ymax; ++y) {
         double cy = y + 0.5;
         xs.clear();
         for (const Edge& e : edges) {
@@ -142,8 +154,8 @@ Region Region::FromPolygonsF(const std::vector<std::vector<PointF>>& polys, int 
             bool in = fillMode == 2 ? wind != 0 : (wind & 1) != 0;
             if (!in) continue;
             // Pixel x is inside when its centre x + 0.5 lies in [xa, xb).
-            Integer x0 = Integer(std::ceil(xs[k].first - 0.5));
-            Integer x1 = Integer(std::ceil(xs[k + 1].first - 0.5));
+            Integer x0 = Integer(Max(left, Min(right, std::ceil(xs[k].first - 0.5))));
+            Integer x1 = Integer(Max(left, Min(right, std::ceil(xs[k + 1].first - 0.5))));
             if (x0 < x1) spans.push_back({y, x0, x1});
         }
     }

@@ -13,11 +13,15 @@ class Region {
 public:
     Region() = default;
     explicit Region(const TRect& r);
-    // Pixel centres inside the polygons under ALTERNATE (1) or WINDING (2) filling.
-    static Region FromPolygons(const std::vector<std::vector<TPoint>>& polys, int fillMode);
+    // Pixel centres inside the polygons under ALTERNATE (1) or WINDING (2) filling;
+    // with `within`, only those inside that rectangle (the work then follows its size,
+    // not the polygons').
+    static Region FromPolygons(const std::vector<std::vector<TPoint>>& polys, int fillMode,
+                               const TRect* within = nullptr);
     // The same with fractional vertices (pixel centres at x + 0.5, y + 0.5).
     struct PointF { double x, y; };
-    static Region FromPolygonsF(const std::vector<std::vector<PointF>>& polys, int fillMode);
+    static Region FromPolygonsF(const std::vector<std::vector<PointF>>& polys, int fillMode,
+                                const TRect* within = nullptr);
     static Region FromEllipse(const TRect& bounds);
     static Region FromRoundRect(const TRect& bounds, Integer w, Integer h);
     // One pixel row per span: y, x0 (inclusive), x1 (exclusive).

@@ -116,4 +116,8 @@ TEST(DataParams, MarkersMakeOneParameterPerNameAndKeepValues)
     EXPECT_THROW(params.ParamByName("A")->BindValue(), EDatabaseError);
     params.ParamByName("A")->SetValue(Variant("8"));
     EXPECT_EQ(params.ParamByName("A")->BindValue(), plat::DbValue::Int(8));
+    // A cleared parameter holds Null, and Null is "no value" like an unset one.
+    params.ParamByName("A")->Clear();
+    EXPECT_TRUE(params.ParamByName("A")->GetIsNull());
+    EXPECT_EQ(params.ParamByName("A")->GetAsString(), "");
 }

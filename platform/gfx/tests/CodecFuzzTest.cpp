@@ -268,10 +268,18 @@ TEST(GfxCodecFuzz, MetafileFiles)
         TBitmap glyph;
         FillBitmap(glyph, "rg\nbr\n");
         c.Draw(20, 10, &glyph);
+        // Curved shapes and wide pens: mutated coordinates make them vast, and replaying
+        // them must still cost only what shows on the small target.
+        c.GetPen()->SetWidth(3);
+        c.Ellipse(1, 1, 25, 18);
+        c.RoundRect(4, 4, 36, 28, 9, 7);
+        c.Pie(0, 0, 30, 30, 30, 5, 5, 0);
+        c.Chord(5, 5, 38, 29, 38, 20, 5, 10);
+        c.GetPen()->SetWidth(1);
+        c.Arc(2, 2, 34, 26, 34, 10, 2, 10);
+        c.Polyline({Point(1, 28), Point(20, 15), Point(39, 28)});
     }
-    // Loaded and saved only: replaying calls whose coordinates were mutated to extreme
-    // values is a matter of the drawing functions, not of the file reader.
-    Fuzz("metafile", {mf.SaveToBytes()}, Maker<TMetafile>(), 2000, false);
+    Fuzz("metafile", {mf.SaveToBytes()}, Maker<TMetafile>(), 2000);
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <time.h>
+
 namespace {
 
 using plat::test::Legend;
@@ -411,6 +414,135 @@ TEST(GfxRaster, CurvesAndRoundedShapes)
     EXPECT_EQ(pic.ColorAt(0, 5), RGB(0, 0, 0));
     EXPECT_EQ(pic.ColorAt(5, 1), RGB(0, 0, 0));
     EXPECT_EQ(pic.ColorAt(5, 4), RGB(255, 255, 255));
+}
+
+// Shapes and lines far larger than the surface (report pages, scrolled views) cost what shows:
+// each one at huge coordinates on a small bitmap draws its visible part at once, and
+// the pixels of any window onto a shape are those of the whole shape drawn and cropped.
+TEST(GfxRaster, ShapesLargerThanTheSurfaceDrawOnlyWhatShows)
+{
+    using Draw = std::function<void(HDC, Integer l, Integer t, Integer r, Integer b)>;
+    // Radials toward the upper right and the upper left: the sweep runs over the top.
+    auto radials = [](Integer l, Integer t, Integer r, Integer b) {
+        Integer w = r - l, h = b - t;
+        return std::pair{TPoint{r, t + h / 7}, TPoint{l + w / 7, t}};
+    };
+    struct Shape { const char* name; Integer pen; int style; Draw draw; };
+    const Shape shapes[] = {
+        {"ellipse", 1, PS_SOLID, [](HDC dc, Integer l, Integer t, Integer r, Integer b) { Ellipse(dc, l, t, r, b); }},
+        {"wide ellipse", 7, PS_SOLID, [](HDC dc, Integer l, Integer t, Integer r, Integer b) { Ellipse(dc, l, t, r, b); }},
+        {"inside-frame ellipse", 6, PS_INSIDEFRAME,
+         [](HDC dc, Integer l, Integer t, Integer r, Integer b) { Ellipse(dc, l, t, r, b); }},
+        {"penless ellipse", 1, PS_NULL, [](HDC dc, Integer l, Integer t, Integer r, Integer b) { Ellipse(dc, l, t, r, b); }},
+        {"flat ellipse", 1, PS_SOLID,
+         [](HDC dc, Integer l, Integer t, Integer r, Integer b) { Ellipse(dc, l, (t + b) / 2 - 2, r, (t + b) / 2 + 3); }},
+        {"round rect", 1, PS_SOLID,
+         [](HDC dc, Integer l, Integer t, Integer r, Integer b) { RoundRect(dc, l, t, r, b, (r - l) / 3, (b - t) / 4); }},
+        {"wide round rect", 5, PS_SOLID,
+         [](HDC dc, Integer l, Integer t, Integer r, Integer b) { RoundRect(dc, l, t, r, b, (r - l) / 3, (b - t) / 4); }},
+        {"pie", 1, PS_SOLID,
+         [&](HDC dc, Integer l, Integer t, Integer r, Integer b) {
+             auto [s, e] = radials(l, t, r, b);
+             Pie(dc, l, t, r, b, s.X, s.Y, e.X, e.Y);
+         }},
+        {"wide pie", 6, PS_SOLID,
+         [&](HDC dc, Integer l, Integer t, Integer r, Integer b) {
+             auto [s, e] = radials(l, t, r, b);
+             Pie(dc, l, t, r, b, s.X, s.Y, e.X, e.Y);
+         }},
+        {"chord", 1, PS_SOLID,
+         [&](HDC dc, Integer l, Integer t, Integer r, Integer b) {
+             auto [s, e] = radials(l, t, r, b);
+             Chord(dc, l, t, r, b, s.X, s.Y, e.X, e.Y);
+         }},
+        {"dashed arc", 1, PS_DASH,
+         [&](HDC dc, Integer l, Integer t, Integer r, Integer b) {
+             auto [s, e] = radials(l, t, r, b);
+             Arc(dc, l, t, r, b, s.X, s.Y, e.X, e.Y);
+         }},
+        {"wide arc", 4, PS_SOLID,
+         [&](HDC dc, Integer l, Integer t, Integer r, Integer b) {
+             auto [s, e] = radials(l, t, r, b);
+             Arc(dc, l, t, r, b, s.X, s.Y, e.X, e.Y);
+         }},
+        {"dash-dot lines", 1, PS_DASHDOT,
+         [](HDC dc, Integer l, Integer t, Integer r, Integer b) {
+             const POINT pts[] = {{l, b}, {r, t}, {r, b}};
+             Polyline(dc, pts, 3);
+         }},
+        {"wide lines", 5, PS_SOLID,
+         [](HDC dc, Integer l, Integer t, Integer r, Integer b) {
+             const POINT pts[] = {{l, b}, {r, t}, {r, b}};
+             Polyline(dc, pts, 3);
+         }},
+    };
+    auto paint = [](HDC dc, const Shape& shape, Integer l, Integer t, Integer r, Integer b) {
+        Use brush(dc, CreateSolidBrush(RGB(255, 0, 0)));
+        Use pen(dc, CreatePen(shape.style, shape.pen, RGB(0, 0, 0)));
+        shape.draw(dc, l, t, r, b);
+    };
+
+    // Windows onto a shape 780 pixels wide: its corner, its left, top and right edges,
+    // a stretch of its curve, the pie's centre and the end of the sweep.
+    constexpr Integer kBig = 800, kWin = 50;
+    const TPoint windows[] = {{0, 0}, {0, 375}, {375, 0}, {750, 375}, {120, 100}, {375, 375}, {150, 50}};
+    for (const Shape& shape : shapes) {
+        Surface whole(kBig, kBig);
+        paint(whole.dc, shape, 10, 10, kBig - 10, kBig - 10);
+        plat::test::Picture reference = Snapshot(whole.dc);
+        for (TPoint w : windows) {
+            Surface part(kWin, kWin);
+            SetViewportOrgEx(part.dc, -w.X, -w.Y, nullptr);
+            paint(part.dc, shape, 10, 10, kBig - 10, kBig - 10);
+            EXPECT_EQ(part.Ascii(), ToAscii(reference, kBW, TRect{w.X, w.Y, w.X + kWin, w.Y + kWin}))
+                << shape.name << " seen at " << w.X << "," << w.Y;
+        }
+        // A clip region narrows the work the same way as a small surface.
+        Surface clipped(kBig, kBig);
+        IntersectClipRect(clipped.dc, 130, 110, 180, 160);
+        paint(clipped.dc, shape, 10, 10, kBig - 10, kBig - 10);
+        plat::test::Picture pic = Snapshot(clipped.dc);
+        EXPECT_EQ(ToAscii(pic, kBW, TRect{120, 100, 190, 170}), [&] {
+            std::string expected = ToAscii(reference, kBW, TRect{120, 100, 190, 170});
+            for (Integer y = 0; y < 70; ++y)
+                for (Integer x = 0; x < 70; ++x)
+                    if (x < 10 || x >= 60 || y < 10 || y >= 60) expected[size_t(y) * 71 + size_t(x)] = '.';
+            return expected;
+        }()) << shape.name << " clipped";
+    }
+
+    // Huge shapes on a 10x10 bitmap: the edges and insides that show, in no time.
+    struct Huge { TPoint origin; const char* expected; };
+    const Huge huge[] = {
+        {{5, 5}, "rrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\n"
+                 "rrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\n"},   // the middle
+        {{100000, 5}, "#rrrrrrrrr\n#rrrrrrrrr\n#rrrrrrrrr\n#rrrrrrrrr\n#rrrrrrrrr\n"
+                      "#rrrrrrrrr\n#rrrrrrrrr\n#rrrrrrrrr\n#rrrrrrrrr\n#rrrrrrrrr\n"},   // the left edge
+        {{5, 100000}, "##########\nrrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\n"
+                      "rrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\n"},   // the top edge
+    };
+    for (const Huge& h : huge) {
+        Surface s(10, 10);
+        SetViewportOrgEx(s.dc, h.origin.X, h.origin.Y, nullptr);
+        paint(s.dc, shapes[0], -100000, -100000, 100000, 100000);
+        EXPECT_EQ(s.Ascii(), h.expected) << "ellipse seen at " << h.origin.X << "," << h.origin.Y;
+    }
+    auto seconds = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return double(ts.tv_sec) + ts.tv_nsec / 1e9;
+    };
+    double started = seconds();
+    for (const Shape& shape : shapes)
+        for (Integer extent : {100000, 1000000000}) {
+            Surface s(10, 10);
+            SetViewportOrgEx(s.dc, 5, 5, nullptr);
+            paint(s.dc, shape, -extent, -extent, extent, extent);
+            SetViewportOrgEx(s.dc, extent, extent / 2, nullptr);
+            paint(s.dc, shape, -extent, -extent, extent, extent);
+        }
+    // Work that grew with the shape would take minutes (or tens of gigabytes) here.
+    EXPECT_LT(seconds() - started, 5.0);
 }
 
 TEST(GfxRaster, SurfaceDCWithDeviceArea)

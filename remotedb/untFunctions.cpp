@@ -1,0 +1,120 @@
+#include "remotedb/untFunctions.h"
+
+#include "platform/core/DateTime.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/WinApi.h"
+
+#include <algorithm>
+#include <vector>
+
+void CompressStream(TMemoryStream* Stream)
+{
+    const Int64 size = Stream->GetSize();
+    if (size == 0)
+        return;
+    TMemoryStream packed;
+    Stream->SetPosition(0);
+    {
+        TCompressionStream z(TCompressionLevel::clMax, &packed);
+        z.CopyFrom(Stream, size);
+        z.Finish();
+    }
+    Byte header[8];
+    for (int i = 0; i < 8; ++i)
+        header[i] = Byte(UInt64(size) >> (8 * i));
+    Stream->Clear();
+    Stream->WriteBuffer(header, 8);
+    packed.SetPosition(0);
+    Stream->CopyFrom(&packed, packed.GetSize());
+    Stream->SetPosition(0);
+}
+
+void DecompressStream(TMemoryStream* Stream)
+{
+    if (Stream->GetSize() == 0)
+        return;
+    Stream->SetPosition(0);
+    Byte header[8];
+    if (Stream->Read(header, 8) != 8)
+        throw EDecompressionError("Compressed data too short for its size header");
+    UInt64 size = 0;
+    for (int i = 0; i < 8; ++i)
+        size |= UInt64(header[i]) << (8 * i);
+    if (size > UInt64(MaxInflatedBytes))
+        throw EDecompressionError("Compressed data announces %d bytes, more than the %d allowed",
+                                  {Int64(std::min<UInt64>(size, UInt64(INT64_MAX))), MaxInflatedBytes});
+    // The output grows as the data comes, so a header that lies costs nothing.
+    std::vector<Byte> out;
+    {
+        TDecompressionStream z(Stream);
+        Byte chunk[65536];
+        while (out.size() < size) {
+            const Integer want = Integer(std::min<UInt64>(sizeof chunk, size - out.size()));
+            const Integer n = z.Read(chunk, want);
+            if (n <= 0)
+                throw EDecompressionError("Compressed data gives %d bytes of the %d announced",
+                                          {Int64(out.size()), Int64(size)});
+            out.insert(out.end(), chunk, chunk + n);
+        }
+        if (z.Read(chunk, 1) > 0)
+            throw EDecompressionError("Compressed data gives more than the %d bytes announced",
+                                      {Int64(size)});
+    }
+    Stream->Clear();
+    if (!out.empty())
+        Stream->WriteBuffer(out.data(), Integer(out.size()));
+    Stream->SetPosition(0);
+}
+
+String GetModulePath() { return IncludeTrailingPathDelimiter(plat::ApplicationDir()); }
+
+String GetTimeText() { return FormatDateTime("hhnnss", Now()); }
+
+String GetDateText() { return FormatDateTime("yyyymmdd", Now()); }
+
+bool IsDottedQuadIP(const String& Text)
+{
+    Integer parts = 0;
+    size_t i = 0;
+    while (true) {
+        Integer value = 0;
+        Integer digits = 0;
+        while (i < Text.size() && Text[i] >= '0' && Text[i] <= '9') {
+            value = value * 10 + (Text[i] - '0');
+            if (++digits > 3)
+                return false;
+            ++i;
+        }
+        if (digits == 0 || value > 255)
+            return false;
+        ++parts;
+        if (i == Text.size())
+            return parts == 4;
+        if (Text[i] != '.' || parts == 4)
+            return false;
+        ++i;
+    }
+}
+
+void ShowInfoAndAbort(const String& Text)
+{
+    MessageBox(nullptr, Text.c_str(), "提示信息", MB_OK | MB_ICONINFORMATION);
+    Abort();
+}
+
+void SplitToList(const String& Text, TStrings* List, const String& Separator)
+{
+    List->Clear();
+    String rest = Text;
+    if (!Separator.empty()) {
+        for (size_t p; (p = rest.find(Separator)) != String::npos;) {
+            List->Add(rest.substr(0, p));
+            rest.erase(0, p + Separator.size());
+        }
+    }
+    if (!Trim(rest).empty())
+        List->Add(rest);
+}

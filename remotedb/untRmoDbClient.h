@@ -1,0 +1,117 @@
+// TRmoClient: the client of the remote database service over one TCP connection. It
+// opens a session (hello and optional login), executes statements, opens queries whose
+// results come back as compressed persisted record sets, keeps the link alive with a
+// timer and re-opens it from a background thread when it drops, and turns edits and
+// deletions made in a dataset it opened into SQL statements it sends back.
+//
+// Every integer on the wire is 32-bit big-endian; text is sent as its CP936 bytes with
+// a byte count in front where the frame has one:
+//   hello     1, 8290                      -> int (1001: accepted)
+//   login     666, len, "user||password"   (no reply)
+//   execute   1, len, statement            -> int n; -1 is followed by len, error text
+//   open      2, len, statement            -> 9999 then len + compressed record set;
+//                                             anything else: len, error text
+//   keep-alive 4                           (no reply)
+//   blob      6, len, statement, len, compressed blob (no reply)
+//   kind      888                          -> len, text
+#pragma once
+
+#include "remotedb/UntsocketNxBaseClient.h"
+
+#include <atomic>
+#include <memory>
+
+class TADOQuery;
+class TDataSet;
+class TField;
+class TTimer;
+class TConnthread;
+
+// The longest error or kind text accepted from the service.
+constexpr Integer MaxReplyTextBytes = 1024 * 1024;
+
+// Every occurrence of Old, found without regard to ASCII case, replaced by New; the
+// inserted text is never searched again.
+String ReplaceTextNoCase(const String& Old, const String& New, const String& Text);
+
+class TRmoClient : public TSocketClient {
+    TALO_CLASS(TRmoClient, TSocketClient)
+public:
+    // Commands and replies of the protocol.
+    static constexpr Integer CmdHello = 1, HelloMagic = 8290, HelloAccepted = 1001;
+    static constexpr Integer CmdExecute = 1, CmdOpen = 2, CmdKeepAlive = 4, CmdBlob = 6;
+    static constexpr Integer CmdLogin = 666, CmdDatabaseKind = 888, OpenAccepted = 9999;
+    static constexpr Cardinal KeepAliveInterval = 3000;
+
+    TRmoClient();
+    ~TRmoClient() override;
+
+    using TNxSock::Connect;
+    // (Re)opens the session: connection, hello, login when UserName is set. True when the
+    // service accepted the hello. A refused or unanswered hello closes the connection.
+    bool Handshake(const String& Host, Word Port);
+    // Host must be a dotted quad; Port -1 keeps the stored port. Opens the session and
+    // asks for the database kind. False when any of that fails.
+    bool Connect(const String& Host, Integer Port);
+    // Closes the socket and marks the link as closed on purpose (no reconnect).
+    void CloseLink();
+    // Runs a statement; answers the service's result. A refused statement raises
+    // EDatabaseError with the service's text; a broken link raises ERemoteLinkError.
+    Integer ExecSQL(const String& SQL);
+    String ReadErrorText();
+    // Reads the open reply: true for 9999; otherwise raises EDatabaseError with the text.
+    bool ExpectOK();
+    // Opens Query with the service's result for SQL (Query's own statement with its
+    // parameters written in when SQL is empty).
+    bool OpenSQL(TADOQuery* Query, const String& SQL);
+    void HookDataSet(TDataSet* Query);
+    // The table of the dataset's select statement (shows a message and aborts silently
+    // when there is none).
+    String TableNameFromSQL(TDataSet* Query);
+    void DoBeforeDelete(TDataSet* DataSet);
+    void DoBeforePost(TDataSet* DataSet);
+    void SendKeepAlive();
+    void OnKeepAliveTimer(TObject* Timer);
+
+    const String& GetUserName() const { return userName_; }
+    void SetUserName(const String& Value) { userName_ = Value; }
+    const String& GetPassword() const { return password_; }
+    void SetPassword(const String& Value) { password_ = Value; }
+    const String& GetDatabaseKind() const { return databaseKind_; }
+    bool GetAutoHook() const { return autoHook_; }
+    void SetAutoHook(bool Value) { autoHook_ = Value; }
+    bool GetKeyFieldFound() const { return keyFieldFound_; }
+    void SetKeyFieldFound(bool Value) { keyFieldFound_ = Value; }
+    bool GetLinkUp() const { return linkUp_; }
+    bool GetClosing() const { return closing_; }
+    Integer GetRequestCount() const { return requestCount_; }
+    TTimer* GetKeepAliveTimer() const { return keepAliveTimer_; }
+    TADOQuery* GetHelperQuery() const { return helperQuery_; }
+    // True while a reconnect thread runs; the client must not be used meanwhile.
+    bool GetReconnecting() const;
+
+protected:
+    void InitClient() override;
+    void DoneClient() override;
+
+private:
+    friend class TConnthread;
+    void SendFrame(Integer Command, const String& Text);
+    // Raises when a reconnect runs on another thread.
+    void CheckNotReconnecting() const;
+    // The text of a field as an SQL literal of its type.
+    String FieldLiteral(TField* Field) const;
+    void ReconnectDone(TConnthread* Thread);
+
+    TADOQuery* helperQuery_ = nullptr;
+    TTimer* keepAliveTimer_ = nullptr;
+    std::unique_ptr<TConnthread> reconnect_;
+    std::atomic<bool> closing_{false};
+    std::atomic<bool> linkUp_{false};
+    Integer requestCount_ = 0;
+    bool keyFieldFound_ = false;
+    bool autoHook_ = false;
+    String userName_;
+    String password_;
+    String databaseKind_;
+};
