@@ -1059,13 +1059,8 @@ void TControl::Dispatch(TMessage& Message)
         break;
     }
     case WM_GETTEXT: {
-        Integer n = Min<Integer>(Integer(text_.size()), Integer(Message.WParam) - 1);
-        if (n < 0 || !Message.LParam) {
-            Message.Result = 0;
-            break;
-        }
-        std::memcpy(reinterpret_cast<char*>(Message.LParam), text_.data(), size_t(n));
-        reinterpret_cast<char*>(Message.LParam)[n] = '\0';
+        Integer n = 0;
+        CopyText(text_, reinterpret_cast<char*>(Message.LParam), Integer(Message.WParam), n);
         Message.Result = n;
         break;
     }

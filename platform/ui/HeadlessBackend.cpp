@@ -1,11 +1,13 @@
 // The headless back end: top-level windows live only as memory surfaces, input comes
 // from the Inject functions (the test robot), and waiting for input either lets the
-// wait hooks act or, with the real clock, sleeps until the next timer is due.
+// wait hooks act or, with the real clock, sleeps until the next timer is due or another
+// thread posts.
 #include "platform/core/Clock.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/WindowImpl.h"
 
-#include <time.h>
+#include <condition_variable>
+#include <mutex>
 
 namespace plat {
 namespace {
@@ -19,15 +21,37 @@ public:
     bool Wait(Integer timeoutMs) override
     {
         if (RunWaitHooks()) return true;
+        std::unique_lock<std::mutex> lock(wakeLock_);
+        auto woken = [this] { return woken_; };
+        // Nobody types here: without a timer to wait for (or on the virtual clock) only a
+        // post that has already come can end the wait; otherwise the loop stalls.
         bool virtualClock = dynamic_cast<const VirtualClock*>(&CurrentClock()) != nullptr;
-        if (virtualClock || timeoutMs < 0) return false;
-        timespec ts{timeoutMs / 1000, long(timeoutMs % 1000) * 1000000L};
-        nanosleep(&ts, nullptr);
+        if (virtualClock || timeoutMs < 0) {
+            bool posted = woken_;
+            woken_ = false;
+            return posted;
+        }
+        // Sleep until the next timer is due or another thread posts, whichever comes
+        // first (a post made before the wait began ends it at once).
+        wakeSignal_.wait_for(lock, std::chrono::milliseconds(timeoutMs), woken);
+        woken_ = false;
         return true;
+    }
+
+    void Wake() override
+    {
+        {
+            std::lock_guard<std::mutex> g(wakeLock_);
+            woken_ = true;
+        }
+        wakeSignal_.notify_all();
     }
 
 private:
     TSize screen_;
+    std::mutex wakeLock_;
+    std::condition_variable wakeSignal_;
+    bool woken_ = false;
 };
 
 struct BackendState {

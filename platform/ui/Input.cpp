@@ -522,9 +522,11 @@ void ScrollTrackMouse(TPoint screen, bool up)
             SendScroll(h, bar, SB_THUMBTRACK, Word(pos));
         }
         if (up) {
+            // The window reads the final place as the track position (SIF_TRACKPOS, for
+            // ranges beyond 16 bits) while it handles SB_THUMBPOSITION.
             Integer final = s.trackPos;
-            s.tracking = false;
             SendScroll(h, bar, SB_THUMBPOSITION, Word(final));
+            if (Window* again = WindowOf(h)) BarState(again, bar).tracking = false;
         }
     }
     if (up) {

@@ -54,7 +54,6 @@ struct TimerState {
     std::vector<InternalTimer> internal;
     UINT_PTR nextThreadTimerId = 0x7F00;
     Cardinal nextInternalId = 1;
-    Cardinal clockListener = 0;
 };
 
 TimerState& T()
@@ -190,7 +189,8 @@ bool NextMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove)
             }
             return true;
         }
-        if (Q().quit && (!filter) && InRange(WM_QUIT, lo, hi)) {
+        // The quit request is a thread message that every range lets through.
+        if (Q().quit && (!filter || filter == reinterpret_cast<HWND>(-1))) {
             *out = MakeMsg(nullptr, WM_QUIT, WPARAM(Q().quitCode), 0);
             if (remove) Q().quit = false;
             return true;
@@ -372,12 +372,14 @@ BOOL TranslateMessage(const MSG* msg)
 
 LRESULT DispatchMessage(const MSG* msg)
 {
-    if (!msg || !msg->hwnd) return 0;
+    if (!msg) return 0;
+    // A timer with a callback runs it, thread timers (no window) included.
     if (msg->message == WM_TIMER && msg->lParam) {
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
         proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
         return 0;
     }
+    if (!msg->hwnd) return 0;
     Window* w = WindowOf(msg->hwnd);
     if (!w) return 0;
     LRESULT r = SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
@@ -433,9 +435,10 @@ UINT_PTR SetTimer(HWND wnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
     }
     elapse = Max<UINT>(elapse, 10);   // USER_TIMER_MINIMUM
     auto& v = T().timers;
-    if (!wnd) id = T().nextThreadTimerId++;
-    // Setting an existing timer again restarts it with the new interval.
+    // Setting an existing timer again restarts it with the new interval; a thread timer
+    // is named by the id SetTimer gave it, any other id makes a new one.
     auto it = std::find_if(v.begin(), v.end(), [&](const WindowTimer& t) { return t.wnd == wnd && t.id == id; });
+    if (!wnd && it == v.end()) id = T().nextThreadTimerId++;
     if (it == v.end()) {
         v.push_back({});
         it = v.end() - 1;

@@ -65,6 +65,8 @@ void PlaceInZOrder(Window* w, HWND after)
     else v.insert(it + 1, w);
 }
 
+} // namespace
+
 void CopyText(const String& text, char* buffer, Integer maxCount, Integer& copied)
 {
     copied = 0;
@@ -84,6 +86,8 @@ void CopyText(const String& text, char* buffer, Integer maxCount, Integer& copie
     buffer[i] = '\0';
     copied = i;
 }
+
+namespace {
 
 void SendSizeAndMove(Window* w, bool moved, bool sized)
 {
@@ -850,6 +854,11 @@ HWND SetParent(HWND wnd, HWND newParent)
     if (!w) return nullptr;
     Window* p = newParent ? WindowOf(newParent) : nullptr;
     if (newParent && !p) return nullptr;
+    // A window cannot go inside itself or one of its own children: the tree would loop.
+    if (p && (p == w || IsChild(wnd, newParent))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     HWND old = w->IsChild() ? w->parent->handle : nullptr;
     bool visible = (w->style & WS_VISIBLE) != 0;
     if (visible && w->IsChild()) InvalidateInParent(w, w->rect);

@@ -65,6 +65,9 @@ Window* WindowOf(HWND wnd);
 // every other handle.
 HWND ForeignWindowHandle(Cardinal id);
 Cardinal ForeignWindowId(HWND wnd);
+// Copies text into a buffer of maxCount bytes (the terminating zero included); a copy
+// that must be shortened stops before a double-byte character rather than cut it.
+void CopyText(const String& text, char* buffer, Integer maxCount, Integer& copied);
 // Top-level windows, front first.
 std::vector<Window*>& TopLevels();
 std::vector<Window*> AllWindows();

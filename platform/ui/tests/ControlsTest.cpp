@@ -375,6 +375,21 @@ TEST_F(ControlsOnAForm, VisibilityEnablingAndRecreationReachTheWindow)
     EXPECT_TRUE(IsWindowVisible(p1->GetHandle()));
 }
 
+TEST_F(ControlsOnAForm, TextCopiedIntoASmallBufferKeepsWholeCharacters)
+{
+    form->Show();
+    TMark* mark = Add<TMark>(form, "M", Bounds(200, 10, 40, 40));
+    // A windowless control keeps its own text; a windowed one hands it to its window.
+    for (TControl* c : std::vector<TControl*>{mark, p1}) {
+        c->SetText("a找零");
+        char buf[5];
+        EXPECT_EQ(c->GetTextBuf(buf, 5), 3) << c->GetName();
+        EXPECT_STREQ(buf, "a找") << c->GetName();
+        EXPECT_EQ(c->GetTextBuf(buf, 3), 1) << c->GetName();   // room for "a" and half a character
+        EXPECT_STREQ(buf, "a") << c->GetName();
+    }
+}
+
 TEST_F(ControlsOnAForm, DraggingAControlAsksTargetsAndDropsOnTheOneThatAccepts)
 {
     TMark* source = Add<TMark>(form, "Src", Bounds(250, 10, 30, 30));

@@ -5,6 +5,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/devices/Instance.h"
 #include "platform/devices/Threads.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -115,6 +116,28 @@ TEST(UiRunningCopy, FoundByTitleAndRestoredThroughTheWindowFunctions)
     EXPECT_EQ(FindWindow(nullptr, kTitle), nullptr);
     plat::SetRuntimeDirectory("");
     std::filesystem::remove_all(dir);
+}
+
+// Without a display and on the real clock (a till started headless), a loop that waits
+// for its next timer wakes as soon as another thread posts, not when the timer is due.
+TEST(UiMessageLoop, OnTheRealClockAPostFromAnotherThreadEndsTheWaitForATimer)
+{
+    plat::ResetWindowSystem();
+    std::unique_ptr<plat::Backend> previous = plat::SetBackend(plat::MakeHeadlessBackend());
+    UINT_PTR timer = SetTimer(nullptr, 0, 60000, nullptr);
+    Cardinal started = GetTickCount();
+    std::thread worker([] {
+        Sleep(50);
+        PostThreadMessage(GetCurrentThreadId(), WM_USER + 1, 0, 0);
+    });
+    MSG m{};
+    EXPECT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    worker.join();
+    EXPECT_EQ(m.message, UINT(WM_USER + 1));
+    EXPECT_LT(GetTickCount() - started, 10000u) << "the post did not end the wait";
+    KillTimer(nullptr, timer);
+    plat::ResetWindowSystem();
+    plat::SetBackend(std::move(previous));
 }
 
 TEST(UiMessageLoop, ACallQueuedByAnotherThreadWakesTheLoopAndRunsInIt)

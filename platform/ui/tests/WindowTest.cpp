@@ -132,6 +132,15 @@ TEST_F(WindowLayer, PostedMessagesComeBeforePaintAndTimersAndKeepTheirOrder)
     PostQuitMessage(2);
     EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
     EXPECT_EQ(m.wParam, 2u);
+
+    // The quit request reaches loops that filter by message range or take thread
+    // messages only: a loop waiting for keys still ends.
+    PostQuitMessage(5);
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+    EXPECT_EQ(m.message, UINT(WM_QUIT));
+    EXPECT_FALSE(GetMessage(&m, reinterpret_cast<HWND>(-1), WM_KEYFIRST, WM_KEYLAST));
+    EXPECT_EQ(m.wParam, 5u);
+    EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
 }
 
 TEST_F(WindowLayer, OtherThreadsCanPostToTheQueue)
@@ -169,6 +178,38 @@ TEST_F(WindowLayer, TimersFireInDueOrderAsTheVirtualClockAdvances)
     EXPECT_TRUE(log.empty());
     Advance(5);
     EXPECT_EQ(log, (std::vector<std::string>{"w:timer30"}));
+}
+
+namespace {
+std::vector<HWND> gTimerCalls;
+void CALLBACK_NoteTimer(HWND wnd, UINT, UINT_PTR, DWORD) { gTimerCalls.push_back(wnd); }
+} // namespace
+
+TEST_F(WindowLayer, ATimerWithACallbackRunsItWithOrWithoutAWindow)
+{
+    HWND w = Make("w", WS_POPUP, Bounds(0, 0, 10, 10));
+    gTimerCalls.clear();
+    auto proc = reinterpret_cast<TIMERPROC>(&CALLBACK_NoteTimer);
+    UINT_PTR threadTimer = SetTimer(nullptr, 0, 40, proc);
+    ASSERT_NE(threadTimer, 0u);
+    SetTimer(w, 7, 40, proc);
+    log.clear();
+    Advance(45);
+    EXPECT_EQ(gTimerCalls, (std::vector<HWND>{nullptr, w}));
+    EXPECT_TRUE(log.empty());   // the callback, not the window procedure, hears them
+
+    // The thread timer set again under its id restarts: one timer, counting afresh.
+    gTimerCalls.clear();
+    Advance(30);
+    EXPECT_EQ(SetTimer(nullptr, threadTimer, 40, proc), threadTimer);
+    Advance(35);
+    EXPECT_EQ(gTimerCalls, (std::vector<HWND>{w}));
+    Advance(5);
+    EXPECT_EQ(gTimerCalls, (std::vector<HWND>{w, nullptr}));
+    KillTimer(nullptr, threadTimer);
+    KillTimer(w, 7);
+    Advance(80);
+    EXPECT_EQ(gTimerCalls.size(), 2u);
 }
 
 TEST_F(WindowLayer, AnAdvanceWithoutTheRobotFiresEachDueTimerOnce)
@@ -337,12 +378,22 @@ TEST_F(WindowLayer, KeysBecomeCharactersAndDoubleByteTextArrivesAsTwoChars)
     EXPECT_GE(GetKeyState(VK_CONTROL), 0);
 }
 
+// Logs each WM_VSCROLL code, with the thumb position for thumb codes; a track position
+// (what windows with ranges beyond 16 bits read) that differs from it is logged too.
 LRESULT ScrollLogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if ((msg == WM_VSCROLL) && gLog)
-        gLog->push_back(std::to_string(LOWORD(wp)) + (LOWORD(wp) == SB_THUMBTRACK || LOWORD(wp) == SB_THUMBPOSITION
-                                                          ? "@" + std::to_string(HIWORD(wp))
-                                                          : ""));
+    if ((msg == WM_VSCROLL) && gLog) {
+        bool thumb = LOWORD(wp) == SB_THUMBTRACK || LOWORD(wp) == SB_THUMBPOSITION;
+        std::string entry = std::to_string(LOWORD(wp));
+        if (thumb) {
+            entry += "@" + std::to_string(HIWORD(wp));
+            SCROLLINFO si;
+            si.fMask = SIF_TRACKPOS;
+            GetScrollInfo(h, SB_VERT, &si);
+            if (si.nTrackPos != Integer(HIWORD(wp))) entry += " track " + std::to_string(si.nTrackPos);
+        }
+        gLog->push_back(entry);
+    }
     return DefWindowProc(h, msg, wp, lp);
 }
 
@@ -384,6 +435,7 @@ TEST_F(WindowLayer, ScrollBarsAppearWithARangeAndAreDrivenByTheMouse)
     EXPECT_EQ(log.back(), "8");
     EXPECT_EQ(log[log.size() - 2].substr(0, 2), "4@");
     EXPECT_EQ(log.front().substr(0, 2), "5@");
+    for (const std::string& entry : log) EXPECT_EQ(entry.find("track"), std::string::npos) << entry;
     Integer finalPos = std::stoi(log[log.size() - 2].substr(2));
     EXPECT_GT(finalPos, 30);
     EXPECT_LE(finalPos, 80);
@@ -527,6 +579,24 @@ TEST_F(WindowLayer, RedrawLockAndSetRedrawDecideWhatGetsPainted)
     RunUntilIdle();
     EXPECT_EQ(painted(), (std::vector<std::string>{"c:paint"}));
     DeleteObject(red);
+}
+
+TEST_F(WindowLayer, AWindowCannotBecomeAChildOfItselfOrOfItsOwnChild)
+{
+    HWND top = Make("top", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 100, 100));
+    HWND kid = Make("kid", WS_CHILD | WS_VISIBLE, Bounds(0, 0, 50, 50), top);
+    HWND grandKid = Make("grandkid", WS_CHILD | WS_VISIBLE, Bounds(0, 0, 20, 20), kid);
+    struct Case {
+        HWND wnd, newParent;
+    };
+    for (Case c : {Case{top, grandKid}, {top, kid}, {kid, kid}, {kid, grandKid}}) {
+        SetLastError(0);
+        EXPECT_EQ(SetParent(c.wnd, c.newParent), nullptr) << Name(c.wnd) << " into " << Name(c.newParent);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    }
+    EXPECT_EQ(GetParent(kid), top);
+    EXPECT_EQ(GetParent(grandKid), kid);
+    EXPECT_EQ(WindowFromPoint({5, 5}), grandKid);
 }
 
 TEST_F(WindowLayer, WindowsAreFoundByPointClassAndTitle)
