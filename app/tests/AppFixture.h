@@ -7,6 +7,7 @@
 #include "app/UnitOfPubFunc.h"
 
 #include "platform/core/FileUtils.h"
+#include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,32 +21,28 @@ class TempAppDir {
 public:
     TempAppDir()
     {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/talo-app-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        native_ = pattern;
-        path_ = plat::FromNativePath(pattern) + "/";
         savedAppPath_ = ApplicationState.AppPath;
         savedDataDir_ = plat::ApplicationDir();
-        ApplicationState.AppPath = path_;
-        plat::SetApplicationDir(path_);
-        std::filesystem::create_directories(native_ + "/App_Ini");
-        std::filesystem::create_directories(native_ + "/OEM");
+        ApplicationState.AppPath = Path();
+        plat::SetApplicationDir(Path());
+        std::filesystem::create_directories(Native("App_Ini"));
+        std::filesystem::create_directories(Native("OEM"));
     }
     ~TempAppDir()
     {
         FreeDBConnection();
         ApplicationState.AppPath = savedAppPath_;
         plat::SetApplicationDir(savedDataDir_);
-        std::error_code ec;
-        std::filesystem::remove_all(native_, ec);
     }
     TempAppDir(const TempAppDir&) = delete;
     TempAppDir& operator=(const TempAppDir&) = delete;
 
     // The folder with a trailing '/'.
-    const String& Path() const { return path_; }
-    std::string Native(const std::string& rel = {}) const { return rel.empty() ? native_ : native_ + "/" + rel; }
+    const String& Path() const { return dir_.PathWithDelim(); }
+    std::string Native(const std::string& rel = {}) const
+    {
+        return rel.empty() ? dir_.Native() : dir_.Native() + "/" + rel;
+    }
 
     void WriteFile(const std::string& rel, const std::string& bytes) const
     {
@@ -59,8 +56,7 @@ public:
     }
 
 private:
-    std::string native_;
-    String path_;
+    plat::test::TempDir dir_{"talo-app"};   // removed once the destructor has put the state back
     String savedAppPath_;
     String savedDataDir_;
 };

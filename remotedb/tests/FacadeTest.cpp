@@ -20,8 +20,8 @@ class Facade : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directory(folder.Path() + "Data");
-        plat::SetApplicationDir(folder.Path());
+        std::filesystem::create_directory(folder.File("Data"));
+        plat::SetApplicationDir(folder.PathWithDelim());
         TADOConnection master(nullptr);
         master.SetConnectionString("Data Source=sqlite:Data");
         master.Execute("CREATE DATABASE Shop");

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -379,22 +378,10 @@ String GoodsRecordSet(const std::vector<String>& names)
     return plat::WriteRowsetXml(cols, rows);
 }
 
-TempFolder::TempFolder()
-{
-    char pattern[] = "/tmp/remotedb-XXXXXX";
-    path_ = String(::mkdtemp(pattern)) + "/";
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
 std::vector<String> TempFolder::Files() const
 {
     std::vector<String> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_))
+    for (const auto& e : std::filesystem::directory_iterator(Native()))
         names.push_back(e.path().filename().string());
     return names;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/core/Types.h"
+#include "platform/testmain/TempDir.h"
 
 #include <functional>
 #include <memory>
@@ -67,16 +68,11 @@ bool WaitUntil(const std::function<bool()>& cond, int ms = 5000);
 String GoodsRecordSet(const std::vector<String>& names);
 
 // A fresh folder under the temporary folder, removed with its content.
-class TempFolder {
+class TempFolder : public plat::test::TempDir {
 public:
-    TempFolder();
-    ~TempFolder();
-    const String& Path() const { return path_; }   // with a trailing '/'
+    TempFolder() : TempDir("remotedb") {}
     // The names of the files in it.
     std::vector<String> Files() const;
-
-private:
-    String path_;
 };
 
 }  // namespace rdbtest

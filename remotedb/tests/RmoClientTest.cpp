@@ -38,7 +38,7 @@ class RmoClient : public testing::Test {
 protected:
     void SetUp() override
     {
-        plat::SetApplicationDir(folder.Path());
+        plat::SetApplicationDir(folder.PathWithDelim());
         service.SetRecordSet(rdbtest::GoodsRecordSet({"苹果", "Pear"}));
     }
     void TearDown() override { plat::SetApplicationDir(""); }

@@ -2,13 +2,12 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
+#include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -18,18 +17,10 @@ class FileUtilsDir : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/talo-fileutils-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
         oldCwd_ = GetCurrentDir();
         ASSERT_TRUE(SetCurrentDir(root_));
     }
-    void TearDown() override
-    {
-        SetCurrentDir(oldCwd_);
-        std::string cmd = "rm -rf '" + root_ + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
+    void TearDown() override { SetCurrentDir(oldCwd_); }
 
     // Whether the operating system sees the file under its UTF-8 name.
     static bool NativeExists(const char8_t* utf8Name)
@@ -38,7 +29,8 @@ protected:
         return ::stat(reinterpret_cast<const char*>(utf8Name), &st) == 0;
     }
 
-    std::string root_;
+    plat::test::TempDir tmp_{"talo-fileutils"};
+    const String root_ = tmp_.Path();
     String oldCwd_;
 };
 

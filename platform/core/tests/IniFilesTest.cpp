@@ -2,12 +2,12 @@
 #include "platform/core/IniFiles.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
+#include "platform/testmain/TempDir.h"
 #include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,15 +19,6 @@ namespace fs = std::filesystem;
 
 class IniFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/talo-ini-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        file_ = dir_ + "/test.ini";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     void Put(const String& bytes) const { std::ofstream(file_, std::ios::binary) << bytes; }
     String Disk() const
     {
@@ -37,8 +28,9 @@ protected:
         return ss.str();
     }
 
-    String dir_;
-    String file_;
+    plat::test::TempDir tmp_{"talo-ini"};
+    const String dir_ = tmp_.Path();
+    const String file_ = tmp_.File("test.ini");
 };
 
 String Joined(const TStrings& list)

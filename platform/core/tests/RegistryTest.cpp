@@ -1,5 +1,6 @@
 #include "platform/core/Registry.h"
 #include "platform/core/StringList.h"
+#include "platform/testmain/TempDir.h"
 #include "Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,6 @@ class RegistryStore : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/talo-reg-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         Save("TALO_REGISTRY_DIR");
         Save("XDG_CONFIG_HOME");
         setenv("TALO_REGISTRY_DIR", dir_.c_str(), 1);
@@ -37,7 +35,6 @@ protected:
             else
                 unsetenv(name.c_str());
         }
-        fs::remove_all(dir_);
     }
     String StoreText(const String& root) const
     {
@@ -47,7 +44,8 @@ protected:
         return ss.str();
     }
 
-    String dir_;
+    plat::test::TempDir tmp_{"talo-reg"};
+    const String dir_ = tmp_.Path();
 
 private:
     void Save(const char* name)

@@ -1,9 +1,9 @@
 #include "platform/core/Crc32.h"
 #include "platform/core/Stream.h"
+#include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
@@ -16,16 +16,10 @@ namespace fs = std::filesystem;
 // A fresh folder for one test, removed afterwards.
 class StreamFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/talo-stream-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    String Path(const String& name) const { return dir_ + "/" + name; }
+    String Path(const String& name) const { return tmp_.File(name); }
 
-    String dir_;
+    plat::test::TempDir tmp_{"talo-stream"};
+    const String dir_ = tmp_.Path();
 };
 
 String Bytes(std::initializer_list<int> bytes)

@@ -5,6 +5,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/data/ADODB.h"
+#include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +46,12 @@ protected:
     void SetUp() override
     {
         if (!std::filesystem::exists(kSqliteDriver)) GTEST_SKIP() << "the SQLite ODBC driver is not installed";
-        odbc.SetConnectionString(String("Provider=MSDASQL;Driver=") + kSqliteDriver + ";Database=" + dir.Path() +
+        odbc.SetConnectionString(String("Provider=MSDASQL;Driver=") + kSqliteDriver + ";Database=" + dir.PathWithDelim() +
                                  "odbc.db");
         sqltest::CreateArticles(odbc);
     }
 
-    sqltest::TempDir dir;
+    plat::test::TempDir dir{"talo-data"};
     TADOConnection odbc{nullptr};
 };
 
@@ -63,10 +64,10 @@ TEST_F(OdbcData, SameStatementsSameResultsAsTheEmbeddedProvider)
     EXPECT_EQ(odbc.GetProvider(), "MSDASQL");
     // The file the driver wrote reads the same through the embedded provider.
     odbc.Close();
-    std::filesystem::create_directory(dir.Path() + "Data");
-    std::filesystem::rename(dir.Path() + "odbc.db", dir.Path() + "Data/odbc.db");
+    std::filesystem::create_directory(dir.File("Data"));
+    std::filesystem::rename(dir.File("odbc.db"), dir.File("Data/odbc.db"));
     TADOConnection native(nullptr);
-    native.SetConnectionString("Data Source=sqlite:" + dir.Path() + "Data;Initial Catalog=odbc");
+    native.SetConnectionString("Data Source=sqlite:" + dir.PathWithDelim() + "Data;Initial Catalog=odbc");
     for (const sqltest::QueryCase& c : sqltest::ArticleQueries())
         EXPECT_EQ(sqltest::QueryRows(native, c.sql), c.rows) << c.sql;
 }

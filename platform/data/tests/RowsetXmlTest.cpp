@@ -7,6 +7,7 @@
 #include "platform/core/Variant.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/RowsetXml.h"
+#include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -91,10 +92,10 @@ TEST(DataRowsetXml, SaveThenLoadGivesEqualData)
     q.FieldByName("Sold")->SetAsDateTime(EncodeDate(2020, 2, 29) + EncodeTime(1, 2, 3, 456));
     q.Post();
     const std::vector<String> before = Rows(q);
-    sqltest::TempDir dir;
-    q.SaveToFile(dir.Path() + "copy.xml");
+    plat::test::TempDir dir{"talo-data"};
+    q.SaveToFile(dir.File("copy.xml"));
     TADOQuery again(nullptr);
-    again.LoadFromFile(dir.Path() + "copy.xml");
+    again.LoadFromFile(dir.File("copy.xml"));
     EXPECT_EQ(Rows(again), before);
     for (Integer k = 0; k < q.GetFieldCount(); ++k) {
         TField* a = q.GetFields()->GetField(k);

@@ -1,31 +1,14 @@
 #include "SqlFixture.h"
 
 #include "platform/core/DateTime.h"
-#include "platform/core/Exceptions.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Variant.h"
 #include "platform/data/ADODB.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 namespace sqltest {
-
-TempDir::TempDir()
-{
-    char tmpl[] = "/tmp/talo-data-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    if (!dir) throw Exception("cannot create a temporary folder");
-    path_ = String(dir) + "/";
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
 
 void CreateArticles(TADOConnection& conn)
 {

@@ -1,5 +1,5 @@
-// Shared by the provider tests: a temporary data folder, the table of statements both
-// providers run, and the text form of query results used to compare them.
+// Shared by the provider tests: the table of statements both providers run and the text
+// form of query results used to compare them.
 #pragma once
 
 #include "platform/core/Types.h"
@@ -9,19 +9,6 @@
 class TADOConnection;
 
 namespace sqltest {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const String& Path() const { return path_; }   // with a trailing '/'
-
-private:
-    String path_;
-};
 
 // Creates the Article table and fills it (plain statements and parameters).
 void CreateArticles(TADOConnection& conn);

@@ -7,6 +7,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Variant.h"
 #include "platform/data/ADODB.h"
+#include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -22,8 +23,8 @@ class SqliteData : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directory(dir.Path() + "Data");
-        plat::SetApplicationDir(dir.Path());
+        std::filesystem::create_directory(dir.File("Data"));
+        plat::SetApplicationDir(dir.PathWithDelim());
         TADOConnection master(nullptr);
         master.SetConnectionString("Data Source=sqlite:Data");
         master.Execute("CREATE DATABASE Shop");
@@ -32,7 +33,7 @@ protected:
     }
     void TearDown() override { plat::SetApplicationDir(""); }
 
-    sqltest::TempDir dir;
+    plat::test::TempDir dir{"talo-data"};
     TADOConnection conn{nullptr};
 };
 
@@ -67,7 +68,7 @@ TEST_F(SqliteData, StatementsGiveTheExpectedRows)
 
 TEST_F(SqliteData, TextIsStoredAsUtf8AndFieldsFollowDeclaredTypes)
 {
-    EXPECT_EQ(ReadNameAsStored(dir.Path() + "Data/Shop.db", "A1"), "\xe8\x8b\xb9\xe6\x9e\x9c") << "UTF-8 of the name";
+    EXPECT_EQ(ReadNameAsStored(dir.File("Data/Shop.db"), "A1"), "\xe8\x8b\xb9\xe6\x9e\x9c") << "UTF-8 of the name";
     TADOQuery q(nullptr);
     q.SetConnection(&conn);
     q.GetSQL()->SetText("SELECT * FROM Article WHERE Code = 'B2'");

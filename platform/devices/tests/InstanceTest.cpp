@@ -2,6 +2,7 @@
 
 #include "platform/core/FileUtils.h"
 #include "platform/devices/Threads.h"
+#include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 extern char** environ;
@@ -20,12 +20,6 @@ extern char** environ;
 namespace {
 
 constexpr Integer kRestore = 9;   // SW_RESTORE
-
-String TempDir()
-{
-    char tmpl[] = "/tmp/talo-instance-XXXXXX";
-    return mkdtemp(tmpl) ? String(tmpl) : String();
-}
 
 // Runs as the first instance inside a child process started by the test below: holds
 // the mutex, publishes its window and waits to be raised. Skipped in a normal run.
@@ -54,7 +48,8 @@ TEST(DevicesInstanceHelper, RunAsFirstInstance)
 
 TEST(DevicesInstance, SecondInstanceSeesTheLockFindsAndRaisesTheFirst)
 {
-    const String dir = TempDir();
+    const plat::test::TempDir tmp("talo-instance");
+    const String dir = tmp.Path();
     ASSERT_FALSE(dir.empty());
     plat::SetRuntimeDirectory(dir);
 
@@ -106,12 +101,12 @@ TEST(DevicesInstance, SecondInstanceSeesTheLockFindsAndRaisesTheFirst)
     EXPECT_EQ(plat::FindRunningInstanceWindow("TALO_FRONT"), 0u);
     CloseHandle(again);
     plat::SetRuntimeDirectory("");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(DevicesInstance, LockIsHeldUntilClosedAndNamesStayApart)
 {
-    const String dir = TempDir();
+    const plat::test::TempDir tmp("talo-instance");
+    const String dir = tmp.Path();
     plat::SetRuntimeDirectory(dir);
     HANDLE a = CreateMutex(nullptr, true, "Global\\Till");
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
@@ -130,7 +125,6 @@ TEST(DevicesInstance, LockIsHeldUntilClosedAndNamesStayApart)
     EXPECT_EQ(CreateMutex(nullptr, true, "x"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
     plat::SetRuntimeDirectory("");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/devices/PrinterDevice.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -28,9 +29,6 @@ protected:
     void SetUp() override
     {
         ::setenv("TALO_PRINTERS", "pdf", 1);   // no print server is asked
-        char tmpl[] = "/tmp/talo-printers-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         plat::SetApplicationDir(dir_);
         plat::InstallRecordingPrinter("Recorder");
         plat::ClearRecordedPrintJobs();
@@ -42,7 +40,6 @@ protected:
         printer_.reset();
         plat::RemoveRecordingPrinters();
         plat::SetApplicationDir("");
-        fs::remove_all(dir_);
         ::unsetenv("TALO_PRINTERS");
     }
 
@@ -79,7 +76,8 @@ protected:
         printer_->SetPrinter(device, driver, port, &m);
     }
 
-    String dir_;
+    plat::test::TempDir tmp_{"talo-printers"};
+    const String dir_ = tmp_.Path();
     std::unique_ptr<TPrinter> printer_;
 };
 

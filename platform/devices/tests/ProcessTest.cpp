@@ -1,13 +1,12 @@
 #include "platform/devices/Process.h"
 
 #include "platform/core/FileUtils.h"
+#include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -17,14 +16,7 @@ constexpr Integer kHide = 0;   // SW_HIDE
 
 class DevicesProcess : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/talo-process-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        plat::ClearLaunchedProcesses();
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void SetUp() override { plat::ClearLaunchedProcesses(); }
 
     // An executable script under the given name that writes its working directory and
     // its arguments, one per line, to out.txt after a pause.
@@ -43,7 +35,8 @@ protected:
         return s.str();
     }
 
-    String dir_;
+    plat::test::TempDir tmp_{"talo-process"};
+    const String dir_ = tmp_.Path();
 };
 
 TEST_F(DevicesProcess, ScriptRunsDetachedWithItsParametersInItsDirectory)

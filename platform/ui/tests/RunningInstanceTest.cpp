@@ -5,6 +5,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/devices/Instance.h"
 #include "platform/devices/Threads.h"
+#include "platform/testmain/TempDir.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
@@ -18,7 +19,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -59,9 +59,8 @@ TEST(UiRunningCopyHelper, RunTheMessageLoop)
 
 TEST(UiRunningCopy, FoundByTitleAndRestoredThroughTheWindowFunctions)
 {
-    char tmpl[] = "/tmp/talo-ui-instance-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const String dir = tmpl;
+    const plat::test::TempDir tmp("talo-ui-instance");
+    const String dir = tmp.Path();
     plat::SetRuntimeDirectory(dir);
     plat::test::PlatformScope platform;
     TForm* own = new TForm(Application);
@@ -115,7 +114,6 @@ TEST(UiRunningCopy, FoundByTitleAndRestoredThroughTheWindowFunctions)
     EXPECT_FALSE(SetForegroundWindow(other));
     EXPECT_EQ(FindWindow(nullptr, kTitle), nullptr);
     plat::SetRuntimeDirectory("");
-    std::filesystem::remove_all(dir);
 }
 
 // Without a display and on the real clock (a till started headless), a loop that waits
