@@ -2,6 +2,8 @@
 
 #include "platform/core/Registry.h"
 
+#include "platform/testmain/TempRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -117,25 +119,6 @@ namespace {
 // The registry store in a folder of the test's own.
 class RegistryFolder {
 public:
-    RegistryFolder()
-    {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("controls-registry-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        const char* old = std::getenv("TALO_REGISTRY_DIR");
-        if (old)
-            old_ = old;
-        hadOld_ = old != nullptr;
-        ::setenv("TALO_REGISTRY_DIR", dir_.c_str(), 1);
-    }
-    ~RegistryFolder()
-    {
-        if (hadOld_)
-            ::setenv("TALO_REGISTRY_DIR", old_.c_str(), 1);
-        else
-            ::unsetenv("TALO_REGISTRY_DIR");
-        std::filesystem::remove_all(dir_);
-    }
     void SetColorName(const char* name)
     {
         TRegistry reg;
@@ -148,9 +131,7 @@ public:
     }
 
 private:
-    std::filesystem::path dir_;
-    std::string old_;
-    bool hadOld_ = false;
+    plat::test::TempRegistry registry_;
 };
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/testing/TestRobot.h"
 
+#include "platform/testmain/TempRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -391,9 +393,9 @@ TEST_F(ControlsFrameController, RegIniFileReferenceClearsWhenFreed)
 
 TEST(ControlsRegIniFile, IniFileAndRegistryBackEnds)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("controls-regini-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    ::setenv("TALO_REGISTRY_DIR", dir.c_str(), 1);
+    const plat::test::TempRegistry registry;
+    const plat::test::EnvScope configHome("XDG_CONFIG_HOME");
+    const std::filesystem::path dir = registry.Dir().Native();
 
     TUiRegIniFile settings(nullptr);
     settings.SetPath((dir / "till.ini").string());
@@ -420,8 +422,4 @@ TEST(ControlsRegIniFile, IniFileAndRegistryBackEnds)
     ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     settings.SetSpecialFolder(sfUserAppDataRoaming);
     EXPECT_EQ(settings.Location(), dir.string() + "/talo/till.ini");
-
-    ::unsetenv("XDG_CONFIG_HOME");
-    ::unsetenv("TALO_REGISTRY_DIR");
-    std::filesystem::remove_all(dir);
 }

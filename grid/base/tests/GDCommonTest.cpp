@@ -13,6 +13,8 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
 
+#include "platform/testmain/TempRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -355,31 +357,10 @@ TEST(GDCommonNumbers, NumberTexts)
     EXPECT_FALSE(IsNumberText("1-2"));
 }
 
-// A temporary registry for the process (the store reads $TALO_REGISTRY_DIR).
+// A temporary registry store for each test.
 class GDCommonRegistry : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("gd-registry-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        const char* old = std::getenv("TALO_REGISTRY_DIR");
-        hadOld_ = old != nullptr;
-        if (old)
-            old_ = old;
-        ::setenv("TALO_REGISTRY_DIR", dir_.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (hadOld_)
-            ::setenv("TALO_REGISTRY_DIR", old_.c_str(), 1);
-        else
-            ::unsetenv("TALO_REGISTRY_DIR");
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path dir_;
-    std::string old_;
-    bool hadOld_ = false;
+    plat::test::TempRegistry registry_;
 };
 
 TEST_F(GDCommonRegistry, PathsAndOpening)

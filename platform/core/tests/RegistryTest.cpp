@@ -1,6 +1,6 @@
 #include "platform/core/Registry.h"
 #include "platform/core/StringList.h"
-#include "platform/testmain/TempDir.h"
+#include "platform/testmain/TempRegistry.h"
 #include "Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +21,6 @@ namespace fs = std::filesystem;
 // Points the store at a fresh folder for each test and puts the environment back.
 class RegistryStore : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Save("TALO_REGISTRY_DIR");
-        Save("XDG_CONFIG_HOME");
-        setenv("TALO_REGISTRY_DIR", dir_.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        for (auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
     String StoreText(const String& root) const
     {
         std::ifstream in(dir_ + "/" + root + ".reg", std::ios::binary);
@@ -44,16 +29,10 @@ protected:
         return ss.str();
     }
 
-    plat::test::TempDir tmp_{"talo-reg"};
-    const String dir_ = tmp_.Path();
-
-private:
-    void Save(const char* name)
-    {
-        const char* v = std::getenv(name);
-        saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    plat::test::TempRegistry registry_;
+    const String dir_ = registry_.Dir().Path();
+    // Tests change it; it is put back afterwards.
+    plat::test::EnvScope configHome_{"XDG_CONFIG_HOME"};
 };
 
 String Joined(const TStrings& list)

@@ -1,6 +1,7 @@
 // The picture-test helper itself: comparisons must fail on real differences, leave the
 // actual and difference pictures behind, and honour tolerance and masks.
 #include "platform/gfx/testing/PictureTest.h"
+#include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ TEST(GfxPictureTest, ComparisonsReportAndLeaveTheirPictures)
 {
     namespace fs = std::filesystem;
     unsetenv("TALO_UPDATE_PICTURES");
-    fs::path dir = fs::temp_directory_path() / "talo-picture-helper-test";
-    fs::create_directories(dir);
+    const plat::test::TempDir tmp("talo-picture-helper");
+    const fs::path dir = tmp.Native();
     std::string ref = (dir / "sample.png").string();
     Picture pic = FromAscii("#..\n.#.\n", kLegend);
     ASSERT_TRUE(plat::test::WritePng(pic, ref));
@@ -58,7 +59,6 @@ TEST(GfxPictureTest, ComparisonsReportAndLeaveTheirPictures)
     EXPECT_TRUE(MatchesReference(other, ref));
     unsetenv("TALO_UPDATE_PICTURES");
     EXPECT_TRUE(MatchesReference(other, ref));
-    fs::remove_all(dir);
 }
 
 } // namespace
