@@ -160,6 +160,29 @@ const plat::ListItems::Messages ComboBoxMessages{CB_ADDSTRING, CB_INSERTSTRING, 
 {
     throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
 }
+
+// Paints one owner-drawn item of a list box or combo box: the canvas on the item's DC with
+// the control's font and brush (selection colours for a selected item), the control's
+// DrawItem for a real item, a plain fill for the empty slot, and the focus rectangle.
+template <class DrawFn>
+void PaintOwnerDrawnItem(TCanvas* canvas, TFont* font, TBrush* brush, TWMDrawItem& Message, DrawFn drawItem)
+{
+    DRAWITEMSTRUCT* dis = Message.DrawItemStruct;
+    TOwnerDrawState state = OwnerDrawStateOf(dis->itemState);
+    canvas->SetHandle(dis->hDC);
+    canvas->SetFont(font);
+    canvas->SetBrush(brush);
+    Integer index = Integer(dis->itemID);
+    if (index >= 0 && state.Contains(odSelected)) {
+        canvas->GetBrush()->SetColor(clHighlight);
+        canvas->GetFont()->SetColor(clHighlightText);
+    }
+    if (index >= 0) drawItem(index, dis->rcItem, state);
+    else canvas->FillRect(dis->rcItem);
+    if (state.Contains(odFocused)) DrawFocusRect(dis->hDC, &dis->rcItem);
+    canvas->SetHandle(nullptr);
+    Message.Result = 1;
+}
 } // namespace
 
 TCustomListBox::TCustomListBox(TComponent* AOwner) : TWinControl(AOwner)
@@ -522,21 +545,8 @@ void TCustomListBox::MeasureItem(Integer Index, Integer& Height)
 
 void TCustomListBox::CNDrawItem(TWMDrawItem& Message)
 {
-    DRAWITEMSTRUCT* dis = Message.DrawItemStruct;
-    TOwnerDrawState state = OwnerDrawStateOf(dis->itemState);
-    canvas_->SetHandle(dis->hDC);
-    canvas_->SetFont(GetFont());
-    canvas_->SetBrush(GetBrush());
-    Integer index = Integer(dis->itemID);
-    if (index >= 0 && state.Contains(odSelected)) {
-        canvas_->GetBrush()->SetColor(clHighlight);
-        canvas_->GetFont()->SetColor(clHighlightText);
-    }
-    if (index >= 0) DrawItem(index, dis->rcItem, state);
-    else canvas_->FillRect(dis->rcItem);
-    if (state.Contains(odFocused)) DrawFocusRect(dis->hDC, &dis->rcItem);
-    canvas_->SetHandle(nullptr);
-    Message.Result = 1;
+    PaintOwnerDrawnItem(canvas_.get(), GetFont(), GetBrush(), Message,
+                        [this](Integer Index, TRect Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
 }
 
 void TCustomListBox::CNMeasureItem(TWMMeasureItem& Message)
@@ -860,21 +870,8 @@ void TCustomComboBox::MeasureItem(Integer Index, Integer& Height)
 
 void TCustomComboBox::CNDrawItem(TWMDrawItem& Message)
 {
-    DRAWITEMSTRUCT* dis = Message.DrawItemStruct;
-    TOwnerDrawState state = OwnerDrawStateOf(dis->itemState);
-    canvas_->SetHandle(dis->hDC);
-    canvas_->SetFont(GetFont());
-    canvas_->SetBrush(GetBrush());
-    Integer index = Integer(dis->itemID);
-    if (index >= 0 && state.Contains(odSelected)) {
-        canvas_->GetBrush()->SetColor(clHighlight);
-        canvas_->GetFont()->SetColor(clHighlightText);
-    }
-    if (index >= 0) DrawItem(index, dis->rcItem, state);
-    else canvas_->FillRect(dis->rcItem);
-    if (state.Contains(odFocused)) DrawFocusRect(dis->hDC, &dis->rcItem);
-    canvas_->SetHandle(nullptr);
-    Message.Result = 1;
+    PaintOwnerDrawnItem(canvas_.get(), GetFont(), GetBrush(), Message,
+                        [this](Integer Index, TRect Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
 }
 
 void TCustomComboBox::CNMeasureItem(TWMMeasureItem& Message)
