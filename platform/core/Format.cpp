@@ -4,6 +4,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Strings.h"
+#include "platform/core/Variant.h"
 
 #include <cmath>
 #include <cstdio>
@@ -502,6 +503,31 @@ private:
         return args_[next_++];
     }
 
+    // The next argument for the conversion `type`; a Variant is cast to what the type
+    // reads (integers for d u x, floats or currency for e f g n m, texts for s).
+    TVarRec NextArg(char type)
+    {
+        const TVarRec& a = NextArg();
+        if (a.kind != TVarRec::vtVariant)
+            return a;
+        const Variant& v = *a.var;
+        switch (type) {
+        case 'D': case 'U': case 'X': {
+            const Int64 i = v.AsInt64();
+            if (i >= INT32_MIN && i <= INT32_MAX) return TVarRec(static_cast<Integer>(i));
+            return TVarRec(static_cast<long long>(i));
+        }
+        case 'E': case 'F': case 'G': case 'N': case 'M':
+            if (v.Type() == varCurrency) return TVarRec(v.AsCurrency());
+            return TVarRec(v.AsDouble());
+        case 'S':
+            variantText_ = v.AsString();
+            return TVarRec(variantText_);
+        default:
+            return a;
+        }
+    }
+
     // A number or '*' (taken from the arguments); -1 when there is none.
     int ReadNumber(size_t& i)
     {
@@ -564,28 +590,28 @@ private:
     {
         switch (type) {
         case 'D': {
-            const TVarRec& a = NextArg();
+            const TVarRec a = NextArg(type);
             if (a.kind == TVarRec::vtUInt64) return ZeroPad(std::to_string(a.u64), precision);
             if (a.kind != TVarRec::vtInteger && a.kind != TVarRec::vtInt64) Invalid();
             const UInt64 mag = a.i64 < 0 ? UInt64(0) - static_cast<UInt64>(a.i64) : static_cast<UInt64>(a.i64);
             return (a.i64 < 0 ? "-" : "") + ZeroPad(std::to_string(mag), precision);
         }
         case 'U': {
-            const TVarRec& a = NextArg();
+            const TVarRec a = NextArg(type);
             if (a.kind == TVarRec::vtInteger) return ZeroPad(std::to_string(static_cast<Cardinal>(a.i64)), precision);
             if (a.kind == TVarRec::vtUInt64) return ZeroPad(std::to_string(a.u64), precision);
             if (a.kind != TVarRec::vtInt64) Invalid();
             return ZeroPad(std::to_string(static_cast<UInt64>(a.i64)), precision);
         }
         case 'X': {
-            const TVarRec& a = NextArg();
+            const TVarRec a = NextArg(type);
             if (a.kind == TVarRec::vtInteger) return IntToHex(static_cast<Integer>(a.i64), Max(precision, 0));
             if (a.kind == TVarRec::vtUInt64) return IntToHex(a.u64, Max(precision, 0));
             if (a.kind != TVarRec::vtInt64) Invalid();
             return IntToHex(a.i64, Max(precision, 0));
         }
         case 'E': case 'F': case 'G': case 'N': case 'M': {
-            const TVarRec& a = NextArg();
+            const TVarRec a = NextArg(type);
             Decimal d;
             if (a.kind == TVarRec::vtExtended) d = FromDouble(a.ext);
             else if (a.kind == TVarRec::vtCurrency) d = FromCurrency(Currency::FromScaled(a.i64));
@@ -600,7 +626,7 @@ private:
             }
         }
         case 'S': {
-            const TVarRec& a = NextArg();
+            const TVarRec a = NextArg(type);
             String s;
             switch (a.kind) {
             case TVarRec::vtString: s = *a.str; break;
@@ -622,7 +648,7 @@ private:
             return s;
         }
         case 'P': {
-            const TVarRec& a = NextArg();
+            const TVarRec a = NextArg(type);
             const void* p = a.kind == TVarRec::vtPointer ? a.ptr : a.kind == TVarRec::vtPChar ? a.pchar : nullptr;
             if (a.kind != TVarRec::vtPointer && a.kind != TVarRec::vtPChar) Invalid();
             return IntToHex(static_cast<UInt64>(reinterpret_cast<uintptr_t>(p)), int(sizeof(void*) * 2));
@@ -636,6 +662,7 @@ private:
     const TVarRec* args_;
     Integer count_;
     Integer next_ = 0;
+    String variantText_;   // the text of a Variant argument of %s
 };
 
 // ---- parsing --------------------------------------------------------------------------

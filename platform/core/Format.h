@@ -13,11 +13,13 @@
 
 #include <initializer_list>
 
+class Variant;
+
 // One argument of Format: the value and its kind, built implicitly from the caller's
-// value. Texts are referenced, not copied: a TVarRec lives only for the call.
+// value. Texts and Variants are referenced, not copied: a TVarRec lives only for the call.
 struct TVarRec {
     enum Kind : uint8_t { vtInteger, vtInt64, vtUInt64, vtExtended, vtCurrency, vtBoolean,
-                          vtChar, vtPChar, vtString, vtWideString, vtPointer };
+                          vtChar, vtPChar, vtString, vtWideString, vtPointer, vtVariant };
 
     TVarRec(Integer v) : kind(vtInteger), i64(v) {}
     TVarRec(Cardinal v) : kind(vtInt64), i64(v) {}
@@ -38,6 +40,7 @@ struct TVarRec {
     TVarRec(const WideString& v) : kind(vtWideString), wstr(&v) {}
     TVarRec(Currency v) : kind(vtCurrency), i64(v.Scaled()) {}
     TVarRec(const void* v) : kind(vtPointer), ptr(v) {}
+    TVarRec(const Variant& v) : kind(vtVariant), var(&v) {}
 
     Kind kind;
     union {
@@ -48,12 +51,14 @@ struct TVarRec {
         const String* str;
         const WideString* wstr;
         const void* ptr;
+        const Variant* var;
     };
 };
 
 // The framework's Format: "%" [index ":"] ["-"] [width] ["." precision] type, with the
 // types d u x (integers), e f g n m (floats and currency), s (texts and characters),
-// p (pointers) and "%%" for a percent sign. Index, width and precision may be "*" to take
+// p (pointers) and "%%" for a percent sign. A Variant argument is cast to what the type
+// asks for: an integer for d u x, a float (or its currency) for e f g n m, a text for s. Index, width and precision may be "*" to take
 // them from the arguments. %s never cuts its text unless a precision is given; %d and %x
 // pad with zeros up to the precision; %f, %n default to 2 decimals, %m to the currency
 // decimals; %e and %g to 15 significant digits. A missing argument raises EConvertError

@@ -3,6 +3,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/Variant.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,24 @@ TEST_F(FormatRoutines, FormatRejectsMismatchedAndMissingArguments)
         {"%*d", [] { return Format("%*d", {5}); }, "No argument for format '%*d'"},
     };
     for (const Case& c : cases) EXPECT_EQ(Message([&] { c.call(); }), c.message) << c.fmt;
+}
+
+TEST_F(FormatRoutines, FormatCastsVariantArguments)
+{
+    const Variant i(42), big(Int64(5000000000)), d(2.5), text("7"), cur(Currency::FromScaled(12345)),
+        flag(true), word("abc"), null = Null();
+    struct Case { const char* fmt; const Variant* arg; const char* expected; };
+    const Case cases[] = {
+        {"%d", &i, "42"}, {"%.4d", &i, "0042"}, {"%x", &i, "2A"}, {"%d", &big, "5000000000"},
+        {"%d", &text, "7"}, {"%d", &d, "2"}, {"%d", &flag, "-1"}, {"%u", &flag, "4294967295"},
+        {"%f", &d, "2.50"}, {"%g", &i, "42"}, {"%m", &cur, "$1.23"}, {"%.4f", &cur, "1.2345"},
+        {"%s", &d, "2.5"}, {"%s", &flag, "True"}, {"%5s", &i, "   42"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Format(c.fmt, {*c.arg}), c.expected) << c.fmt;
+    // Values the cast cannot convert raise the Variant's own errors; %p takes no Variant.
+    EXPECT_THROW(Format("%d", {word}), EVariantTypeCastError);
+    EXPECT_THROW(Format("%s", {null}), EVariantTypeCastError);
+    EXPECT_EQ(Message([&] { Format("%p", {i}); }), "Format '%p' invalid or incompatible with argument");
 }
 
 TEST_F(FormatRoutines, FormatCutsTextOnlyAtCharacterBoundaries)
