@@ -1,0 +1,333 @@
+#include "interp/Values.h"
+
+#include "interp/Arrays.h"
+#include "interp/Records.h"
+#include "platform/core/Strings.h"
+
+#include <array>
+
+namespace {
+
+struct ObjectPayload : TCustomVarData {
+    explicit ObjectPayload(Cardinal h) : handle(h) {}
+    Cardinal handle;
+};
+struct ClassPayload : TCustomVarData {
+    explicit ClassPayload(TClass c) : cls(c) {}
+    TClass cls;
+};
+struct PointerPayload : TCustomVarData {
+    explicit PointerPayload(void* p) : ptr(p) {}
+    void* ptr;
+};
+struct SetPayload : TCustomVarData {
+    explicit SetPayload(Cardinal m) : mask(m) {}
+    Cardinal mask;
+};
+
+template <class P>
+const P* PayloadOf(const Variant& v)
+{
+    return static_cast<const P*>(v.CustomData());
+}
+
+[[noreturn]] void CastError(TVarType from, TVarType to)
+{
+    throw EVariantTypeCastError("Could not convert variant of type (" + VarTypeAsText(from) +
+                                ") into type (" + VarTypeAsText(to) + ")");
+}
+
+bool IsOrdinalKind(TVarType vt)
+{
+    switch (vt) {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varBoolean: return true;
+    default: return false;
+    }
+}
+
+bool IsClearKind(TVarType vt) { return vt == varEmpty || vt == varNull; }
+
+// The kinds. Copying shares the payload (the base's behaviour) and clearing frees
+// nothing of its own: records and arrays go with the last value that refers to them.
+// Only the conversions named at TypeCast are offered; the rest raise the Variant errors.
+class TPasSimpleVariantType : public TCustomVariantType {
+public:
+    explicit TPasSimpleVariantType(const char* name) : name_(name) {}
+    String Name() const override { return name_; }
+
+private:
+    const char* name_;
+};
+
+// Kinds whose payload is an ordinal (an object's handle, a pointer, a set's mask): they
+// are made from other values by their conversion routine and read as their ordinal by the
+// ordinal kinds (integers and Boolean).
+class TPasOrdinalVariantType final : public TPasSimpleVariantType {
+public:
+    using Convert = Variant (*)(const Variant& source);
+    using Ordinal = Int64 (*)(const Variant& value);
+    TPasOrdinalVariantType(const char* name, Convert convert, Ordinal ordinal)
+        : TPasSimpleVariantType(name), convert_(convert), ordinal_(ordinal)
+    {
+    }
+    void Cast(Variant& dest, const Variant& source) const override { dest = convert_(source); }
+    void CastTo(Variant& dest, const Variant& source, TVarType target) const override
+    {
+        if (!IsOrdinalKind(target))
+            CastError(source.Type(), target);
+        dest = Variant(ordinal_(source));
+    }
+
+private:
+    Convert convert_;
+    Ordinal ordinal_;
+};
+
+class TPasClassVariantType final : public TPasSimpleVariantType {
+public:
+    TPasClassVariantType() : TPasSimpleVariantType("Class") {}
+    void Cast(Variant& dest, const Variant& source) const override
+    {
+        dest = ClassToVariant(VariantToClass(source));
+    }
+};
+
+// The six kinds, in their start-up order.
+enum Kind { kRecord, kObject, kClass, kPointer, kSet, kArray, kKindCount };
+std::array<std::unique_ptr<TCustomVariantType>, kKindCount> gTypes;
+
+TVarType CodeOf(Kind k)
+{
+    return gTypes[k] ? gTypes[k]->VarType() : TVarType(0);
+}
+
+bool Is(const Variant& v, Kind k)
+{
+    return gTypes[k] && v.Type() == gTypes[k]->VarType();
+}
+
+// An integer-kind value cut to the width of an integer target.
+Variant CutToWidth(Int64 v, TVarType target)
+{
+    switch (target) {
+    case varSmallint: return Variant(SmallInt(v));
+    case varShortInt: return Variant(ShortInt(v));
+    case varByte: return Variant(Byte(v));
+    case varWord: return Variant(Word(v));
+    case varLongWord: return Variant(Cardinal(v));
+    case varInt64: return Variant(v);
+    default: return Variant(Integer(v));
+    }
+}
+
+} // namespace
+
+TVarType PasRecordVarType() { return CodeOf(kRecord); }
+TVarType PasObjectVarType() { return CodeOf(kObject); }
+TVarType PasClassVarType() { return CodeOf(kClass); }
+TVarType PasPointerVarType() { return CodeOf(kPointer); }
+TVarType PasSetVarType() { return CodeOf(kSet); }
+TVarType PasArrayVarType() { return CodeOf(kArray); }
+
+void CreatePasVariantTypes()
+{
+    if (gTypes[kRecord])
+        return;
+    gTypes[kRecord] = std::make_unique<TPasSimpleVariantType>("Record");
+    gTypes[kObject] = std::make_unique<TPasOrdinalVariantType>(
+        "Object", [](const Variant& v) { return ObjectToVariant(VariantToObject(v)); },
+        [](const Variant& v) { return Int64(PayloadOf<ObjectPayload>(v)->handle); });
+    gTypes[kClass] = std::make_unique<TPasClassVariantType>();
+    gTypes[kPointer] = std::make_unique<TPasOrdinalVariantType>(
+        "Pointer", [](const Variant& v) { return PointerToVariant(VariantToPointer(v)); },
+        [](const Variant& v) { return Int64(reinterpret_cast<intptr_t>(PayloadOf<PointerPayload>(v)->ptr)); });
+    gTypes[kSet] = std::make_unique<TPasOrdinalVariantType>(
+        "Set", [](const Variant& v) { return SetToVariant(VariantToSet(v)); },
+        [](const Variant& v) { return Int64(PayloadOf<SetPayload>(v)->mask); });
+    gTypes[kArray] = std::make_unique<TPasSimpleVariantType>("Array");
+}
+
+void FreePasVariantTypes()
+{
+    for (auto it = gTypes.rbegin(); it != gTypes.rend(); ++it)
+        it->reset();
+}
+
+// ---- conversions -----------------------------------------------------------------------
+
+Variant ObjectToVariant(const TObject* Obj)
+{
+    Variant v;
+    v.SetCustom(PasObjectVarType(), std::make_shared<ObjectPayload>(HandleOf(Obj)));
+    return v;
+}
+
+TObject* VariantToObject(const Variant& V)
+{
+    const TVarType vt = V.Type();
+    if (Is(V, kObject))
+        return ObjectOf(PayloadOf<ObjectPayload>(V)->handle);
+    if (IsClearKind(vt) || (Is(V, kPointer) && !PayloadOf<PointerPayload>(V)->ptr))
+        return nullptr;
+    if (vt != varBoolean && IsOrdinalKind(vt)) {
+        const Int64 handle = V.AsInt64();
+        if (handle == 0)
+            return nullptr;
+        if (handle > 0 && handle <= Int64(UINT32_MAX))
+            if (TObject* obj = ObjectOf(Cardinal(handle)))
+                return obj;
+        throw EVariantTypeCastError("Could not convert variant of type (" + VarTypeAsText(vt) +
+                                    ") into type (Object): " + IntToStr(handle) +
+                                    " is no live object");
+    }
+    CastError(vt, PasObjectVarType());
+}
+
+Variant ClassToVariant(TClass AClass)
+{
+    Variant v;
+    v.SetCustom(PasClassVarType(), std::make_shared<ClassPayload>(AClass));
+    return v;
+}
+
+TClass VariantToClass(const Variant& V)
+{
+    if (Is(V, kClass))
+        return PayloadOf<ClassPayload>(V)->cls;
+    if (IsClearKind(V.Type()))
+        return nullptr;
+    CastError(V.Type(), PasClassVarType());
+}
+
+Variant PointerToVariant(void* P)
+{
+    Variant v;
+    v.SetCustom(PasPointerVarType(), std::make_shared<PointerPayload>(P));
+    return v;
+}
+
+void* VariantToPointer(const Variant& V)
+{
+    if (Is(V, kPointer))
+        return PayloadOf<PointerPayload>(V)->ptr;
+    if (IsClearKind(V.Type()) || (IsOrdinalKind(V.Type()) && V.AsInt64() == 0))
+        return nullptr;
+    CastError(V.Type(), PasPointerVarType());
+}
+
+Variant SetToVariant(Cardinal Mask)
+{
+    Variant v;
+    v.SetCustom(PasSetVarType(), std::make_shared<SetPayload>(Mask));
+    return v;
+}
+
+Cardinal VariantToSet(const Variant& V)
+{
+    if (Is(V, kSet))
+        return PayloadOf<SetPayload>(V)->mask;
+    if (IsClearKind(V.Type()))
+        return 0;
+    if (VarIsArray(V)) {
+        Cardinal mask = 0;
+        for (Integer i = VarArrayLowBound(V, 1), high = VarArrayHighBound(V, 1); i <= high; ++i)
+            mask |= Cardinal(1) << (V.GetElement({i}).AsInteger() & 31);
+        return mask;
+    }
+    if (IsOrdinalKind(V.Type()))
+        return Cardinal(V.AsInt64());
+    CastError(V.Type(), PasSetVarType());
+}
+
+// ---- declared types ------------------------------------------------------------------------
+
+Integer VarTypeSize(TVarType VarType)
+{
+    switch (VarType) {
+    case varEmpty: return Integer(sizeof(Variant));
+    case varSmallint: return 2;
+    case varInteger: return 4;
+    case varDouble:
+    case varDate: return 8;
+    case varBoolean: return 4;
+    case varByte: return 1;
+    default:
+        if (VarType == PasObjectVarType())
+            return 4;
+        if (VarType == PasPointerVarType())
+            return Integer(sizeof(void*));
+        return 0;
+    }
+}
+
+TVarType TypeName2VarTyp(const String& TypeName)
+{
+    struct Entry {
+        const char* name;
+        TVarType code;
+    };
+    static const Entry kNames[] = {
+        {"integer", varInteger},  {"longint", varInteger},    {"dword", varInteger},
+        {"word", varSmallint},    {"smallint", varSmallint},  {"byte", varByte},
+        {"wordbool", varBoolean}, {"boolean", varBoolean},    {"bool", varBoolean},
+        {"string", varString},    {"PChar", varString},       {"ANSIString", varString},
+        {"ShortString", varString}, {"char", varString},      {"double", varDouble},
+        {"tdatetime", varDate},
+    };
+    for (const Entry& e : kNames)
+        if (SameText(TypeName, e.name))
+            return e.code;
+    if (SameText(TypeName, "tobject"))
+        return PasObjectVarType();
+    return varEmpty;
+}
+
+// ---- values in places ------------------------------------------------------------------------
+
+void FreeValue(Variant& V)
+{
+    V = Null();
+}
+
+void AssignValue(Variant& Dest, const Variant& Src)
+{
+    if (Is(Src, kRecord))
+        AssignRecordValue(Dest, Src);
+    else
+        Dest = Src;
+}
+
+void CopyValue(Variant& Dest, const Variant& Src)
+{
+    Dest = Src;
+}
+
+void TypedConvert(const Variant& Src, TVarType VarType, Variant& Dest)
+{
+    if (VarType == varEmpty) {
+        Dest = Src;
+    } else if (IsClearKind(Src.Type())) {
+        Dest = VarType == varVariant ? Null() : VarAsType(Variant(), VarType);
+    } else if (Src.Type() == varBoolean && VarType == varInteger) {
+        Dest = Variant(Integer(Src.AsBoolean() ? 1 : 0));
+    } else {
+        Dest = VarAsType(Src, VarType);
+    }
+}
+
+Variant TypeCast(const Variant& Src, TVarType VarType)
+{
+    const TVarType from = Src.Type();
+    const bool ordinalSource = IsOrdinalKind(from) || Is(Src, kObject) || Is(Src, kPointer) ||
+                               Is(Src, kSet);
+    if (ordinalSource && IsOrdinalKind(VarType) && VarType != varBoolean)
+        return CutToWidth(Src.AsInt64(), VarType);
+    return VarAsType(Src, VarType);
+}
