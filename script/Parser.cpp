@@ -10,6 +10,7 @@
 #include "script/ScriptXML.h"
 #include "script/Tokenizer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
@@ -79,7 +80,7 @@ struct TscILParser::NodeInfo {
     String add;
     String addText;
     bool hasAddText = false;
-    String err;
+    String message;    // of the error recorded when the node fails ('' for none)
     bool skip0 = false;   // char: no blanks before it
     bool skip1 = false;   // loops: drop the recorded error at the end
     bool term = false;
@@ -167,9 +168,10 @@ bool TscILParser::MakeILScript(const String& text)
 bool TscILParser::Parse(const String& text)
 {
     output_.clear();
+    errors_.clear();
     errorText_.clear();
     errorPosition_.clear();
-    errorTerminal_ = false;
+    unitFailed_ = false;
     depth_ = 0;
     tooDeep_ = false;
 
@@ -209,7 +211,7 @@ bool TscILParser::Parse(const String& text)
         errorPosition_ = tooDeepPosition_;
         return false;
     }
-    if (!ok && errorText_.empty()) {
+    if (!ok && errors_.empty()) {
         // A text of nothing but blanks, comments and line ends is an empty program,
         // also in a language whose program needs at least one line.
         Scanner->SetPosition(start);
@@ -225,17 +227,17 @@ bool TscILParser::Parse(const String& text)
     // grammar cannot read must not end the program silently.
     const Integer reached = Scanner->Position;
     if (!AtEnd() || !ok) {
-        // A failed parse always reports an error: at the first token nobody read.
-        String message = ErrorMessage("err3");
-        if (message.empty())
-            message = "Statement expected";
-        RecordErrorText(message, PositionAfterBlanks(ok ? Scanner->Position : reached), false);
+        // A failed parse always reports an error: at the first token nobody read, unless
+        // a branch tried on the way got further.
+        RecordError(StatementExpected(), ok ? Scanner->Position : reached, false);
         ok = false;
     }
-    if (!errorText_.empty())
+    if (unitFailed_)
         ok = false;
-    if (!ok)
+    if (!ok) {
+        ReportError();
         return false;
+    }
 
     String il = kXMLHeader;
     il += "<program>";
@@ -279,7 +281,12 @@ const TscILParser::NodeInfo& TscILParser::Info(TscXMLItem* node)
     info->add = node->GetProp("add");
     info->addText = node->GetProp("addtext");
     info->hasAddText = !info->addText.empty();
-    info->err = node->GetProp("err");
+    const String err = node->GetProp("err");
+    if (!err.empty()) {
+        info->message = ErrorMessage(err);
+        if (info->message.empty())
+            info->message = err;
+    }
     const String skip = node->GetProp("skip");
     info->skip0 = skip == "0";
     info->skip1 = skip == "1";
@@ -304,23 +311,54 @@ String TscILParser::PositionAfterBlanks(Integer p)
     return pos;
 }
 
-void TscILParser::RecordErrorText(const String& message, const String& position, bool terminal)
+Integer TscILParser::AfterBlanks(Integer p)
 {
-    if (!errorText_.empty() || message.empty())
-        return;
-    errorText_ = message;
-    errorPosition_ = position;
-    errorTerminal_ = terminal;
+    const Integer savedPosition = Scanner->Position;
+    const Integer savedPrevious = Scanner->PreviousPosition;
+    Scanner->SetPosition(p);
+    Scanner->SkipSpaces();
+    const Integer after = Scanner->Position;
+    Scanner->Position = savedPosition;
+    Scanner->PreviousPosition = savedPrevious;
+    return after;
 }
 
-void TscILParser::RecordError(const NodeInfo& info, Integer startPosition)
+void TscILParser::RecordError(const String& message, Integer startPosition, bool terminal)
 {
-    if (info.err.empty() || !errorText_.empty())
+    if (!message.empty())
+        errors_.push_back(ParseError{message, AfterBlanks(startPosition), terminal});
+}
+
+void TscILParser::DropErrors(size_t from, bool all)
+{
+    auto first = errors_.begin() + static_cast<std::ptrdiff_t>(from);
+    errors_.erase(std::remove_if(first, errors_.end(),
+                                 [all](const ParseError& e) { return all || e.terminal; }),
+                  errors_.end());
+}
+
+// The error of a failed parse: that of a failed unit, else the one furthest into the
+// text (the first of those recorded there). An error met in a branch that the parser
+// then left for another one does not stop the parse by itself, but it tells how far
+// the text could be read.
+void TscILParser::ReportError()
+{
+    if (unitFailed_)
+        return;   // errorText_ and errorPosition_ hold the unit's error
+    const ParseError* best = nullptr;
+    for (const ParseError& e : errors_)
+        if (!best || e.at > best->at)
+            best = &e;
+    if (!best)
         return;
-    String message = ErrorMessage(info.err);
-    if (message.empty())
-        message = info.err;
-    RecordErrorText(message, PositionAfterBlanks(startPosition), info.term);
+    errorText_ = best->message;
+    errorPosition_ = Scanner->GetXYPositionOf(best->at);
+}
+
+String TscILParser::StatementExpected() const
+{
+    const String message = ErrorMessage("err3");
+    return message.empty() ? String("Statement expected") : message;
 }
 
 String TscILParser::ErrorMessage(const String& key) const
@@ -371,13 +409,14 @@ bool TscILParser::InterpretSwitch(TscXMLItem* node, const NodeInfo& info)
     Scanner->SetPosition(start);
     if (info.kind == NodeKind::OptionalSwitch)
         return true;
-    RecordError(info, start);
+    RecordError(info.message, start, info.term);
     return false;
 }
 
 bool TscILParser::InterpretLoop(TscXMLItem* node, const NodeInfo& info)
 {
     const Integer start = Scanner->Position;
+    const size_t errorsBefore = errors_.size();
     Integer attempts = 0;
     Integer noted = start;
     bool allMatched = false;
@@ -398,11 +437,7 @@ bool TscILParser::InterpretLoop(TscXMLItem* node, const NodeInfo& info)
     }
     if (attempts >= 2) {
         Scanner->SetPosition(noted);
-        if (info.skip1 || errorTerminal_) {
-            errorText_.clear();
-            errorPosition_.clear();
-            errorTerminal_ = false;
-        }
+        DropErrors(errorsBefore, info.skip1);
         return true;
     }
     if (allMatched)
@@ -410,7 +445,7 @@ bool TscILParser::InterpretLoop(TscXMLItem* node, const NodeInfo& info)
     Scanner->SetPosition(start);
     if (info.kind == NodeKind::OptionalLoop)
         return true;
-    RecordError(info, start);
+    RecordError(info.message, start, info.term);
     return false;
 }
 
@@ -497,7 +532,7 @@ bool TscILParser::InterpretNode(TscXMLItem* node, bool ruleDefinition)
     }
     if (!ok) {
         if (!matched)
-            RecordError(info, startPosition);
+            RecordError(info.message, startPosition, info.term);
         Scanner->SetPosition(startPosition);
     }
     if (kind == NodeKind::Rule)
@@ -600,7 +635,11 @@ void TscILParser::LoadUnit(const String& fileName)
             IncludedUnits->Assign(*unit.IncludedUnits);
             unitIL = unit.ILDoc->SaveToString().substr(String(kXMLHeader).size());
         } else {
-            RecordErrorText(unit.errorText_, unit.errorPosition_, false);
+            if (!unitFailed_) {
+                unitFailed_ = true;
+                errorText_ = unit.errorText_;
+                errorPosition_ = unit.errorPosition_;
+            }
             if (CompiledScript && CompiledScript->ErrorUnitName.empty())
                 CompiledScript->ErrorUnitName = fileName;
         }

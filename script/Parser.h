@@ -5,8 +5,11 @@
 // units are parsed by nested parsers of the same language and spliced in, in the order
 // the include clause lists them.
 //
-// Parse errors are not exceptions: the first recorded message and its position reach
-// the script's ErrorText and ErrorPosition (ErrorUnitName names a failing unit). A
+// Parse errors are not exceptions: when the text does not read as a program, the error
+// met furthest into the text (the first one noted there) reaches the script's ErrorText
+// and ErrorPosition; ErrorUnitName names a failing unit, whose error wins. An error met
+// in a branch the parser then left for another one does not fail a text that reads
+// completely. A
 // grammar that refers to a missing rule raises Exception(SInvalidLanguage); an unknown
 // language raises Exception(SLangNotFound); an include file that cannot be read raises
 // the platform's file error. A text nested deeper than the parser's bound fails with
@@ -64,9 +67,15 @@ private:
     bool InterpretSwitch(TscXMLItem* node, const NodeInfo& info);
     bool InterpretLoop(TscXMLItem* node, const NodeInfo& info);
     void CloseNode(const String& nodeName, size_t startIndex, Integer startPosition, bool matched);
-    void RecordError(const NodeInfo& info, Integer startPosition);
+    // Notes an error met at startPosition (after blanks); '' notes nothing.
+    void RecordError(const String& message, Integer startPosition, bool terminal);
+    // Forgets the errors noted since index from: all of them, or the terminal ones.
+    void DropErrors(size_t from, bool all);
+    // Fills errorText_ and errorPosition_ for a parse that failed.
+    void ReportError();
     String ErrorMessage(const String& key) const;
-    void RecordErrorText(const String& message, const String& position, bool terminal);
+    String StatementExpected() const;
+    Integer AfterBlanks(Integer p);
     void EmitGetCall(const String& text);
     void Emit(const String& name, const String& text);
     // "line:column" of the first character at or after p that is no blank or comment.
@@ -78,10 +87,18 @@ private:
     // Skips blanks, comments and line ends; true when nothing else is left.
     bool AtEnd();
 
+    struct ParseError {
+        String message;
+        Integer at;        // text index, after blanks and comments
+        bool terminal;
+    };
     std::vector<String> output_;
+    // Errors met so far; the one reported is chosen when the parse has failed.
+    std::vector<ParseError> errors_;
     String errorText_;
     String errorPosition_;
-    bool errorTerminal_ = false;
+    // An included unit did not parse: errorText_ and errorPosition_ hold its error.
+    bool unitFailed_ = false;
     // Grammar nodes being interpreted, one inside the other; beyond a bound the text is
     // refused (SNestedTooDeeply) before the recursion exhausts the stack.
     Integer depth_ = 0;

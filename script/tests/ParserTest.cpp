@@ -187,12 +187,37 @@ TEST(ScriptParserErrors, MessagesAndPositions)
         {"BasicScript", "a = 1 b = 2\n", "1:7", "End of line expected"},
         {"BasicScript", "If a Then\nb = 1\n", "3:1", "'END' expected"},
         {"BasicScript", ")", "1:1", "End of line expected"},
+        // An error met inside a branch the parser left (the empty parameter list) does
+        // not hide the one where parsing stopped.
+        {"PascalScript", "function F(): Integer;\nbegin\n  Result := ;\nend;\nbegin end.", "3:13",
+         "Expression expected"},
+        {"BasicScript", "Sub P()\n  Exit Sub\nEnd Sub\n", "2:8", "End of line expected"},
+        {"PascalScript", "begin if a b := 1 end.", "1:12", "'THEN' expected"},
+        {"JScript", "x = ;", "1:5", "Expression expected"},
     };
     for (const auto& c : cases) {
         const Outcome r = ParseText(c.language, c.text);
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_EQ(r.error, c.message) << c.text;
         EXPECT_EQ(r.position, c.position) << c.text;
+    }
+}
+
+TEST(ScriptParserErrors, ErrorsOfLeftBranchesDoNotFailAProgram)
+{
+    // Each text reads completely, after branches that failed and were left.
+    const struct {
+        const char* language;
+        const char* text;
+    } cases[] = {
+        {"PascalScript", "function F(): Integer; begin Result := 1; end; begin end."},
+        {"PascalScript", "procedure P(); begin end; begin P(); end."},
+        {"BasicScript", "Sub P()\n  Exit\nEnd Sub\n"},
+        {"C++Script", "int F() { return 1; } { F(); }"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = ParseText(c.language, c.text);
+        EXPECT_TRUE(r.ok) << c.text << ": " << r.position << " " << r.error;
     }
 }
 
