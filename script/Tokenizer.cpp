@@ -1,5 +1,6 @@
 #include "script/Tokenizer.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 
@@ -132,6 +133,13 @@ bool TscParser::IsBlank(char c) const
     return SkipEOL || !IsLineEnd(c);
 }
 
+Integer TscParser::CharLength(Integer p) const
+{
+    if (!IsDBCSLeadByte(static_cast<Byte>(At(p))))
+        return 1;
+    return p < GetSize() ? 2 : 0;
+}
+
 void TscParser::SkipLineEnd()
 {
     if (At(Position) == '\r')
@@ -168,8 +176,8 @@ void TscParser::SkipSpaces()
             // A comment that starts a line vanishes with its line end; after code it
             // leaves the line end to be read as a token when line ends matter.
             const bool wholeLine = AtLineStart(Position);
-            while (Position <= size && !IsLineEnd(At(Position)))
-                ++Position;
+            while (Position <= size && !IsLineEnd(At(Position)) && CharLength(Position) > 0)
+                Position += CharLength(Position);
             if (!SkipEOL && wholeLine)
                 SkipLineEnd();
             continue;
@@ -186,8 +194,10 @@ void TscParser::SkipSpaces()
         if (!close)
             break;
         Position += openLength;
-        while (Position <= size && !Matches(Position, *close))
-            ++Position;
+        while (Position <= size && !Matches(Position, *close) && CharLength(Position) > 0)
+            Position += CharLength(Position);
+        if (Position <= size && !Matches(Position, *close))
+            break;   // a character cut short by the end of the text
         Position = std::min(Position + static_cast<Integer>(close->size()), size + 1);
     }
     PreviousPosition = Position;
@@ -209,10 +219,10 @@ String TscParser::GetIdent()
         SkipSpaces();
     const Integer start = Position;
     const char first = At(Position);
-    if (first == '\0' || !IsIdentChar(first) || IsDigit(first))
+    if (first == '\0' || !IsIdentChar(first) || IsDigit(first) || CharLength(Position) == 0)
         return String();
-    while (Position <= GetSize() && IsIdentChar(At(Position)))
-        ++Position;
+    while (Position <= GetSize() && IsIdentChar(At(Position)) && CharLength(Position) > 0)
+        Position += CharLength(Position);
     PreviousPosition = start;
     return text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(Position - start));
 }
@@ -312,9 +322,16 @@ bool TscParser::ReadStringPiece(String& value)
         }
         if (escapes && c == '\\') {
             const char e = At(Position + 1);
-            if (IsControl(e)) {
+            if (IsControl(e) || CharLength(Position + 1) == 0) {
                 Position = start;
                 return false;
+            }
+            if (CharLength(Position + 1) == 2) {
+                // An escaped double-byte character stands for itself.
+                piece += e;
+                piece += At(Position + 2);
+                Position += 3;
+                continue;
             }
             Position += 2;
             switch (e | 0x20) {
@@ -341,8 +358,13 @@ bool TscParser::ReadStringPiece(String& value)
             }
             continue;
         }
-        piece += c;
-        ++Position;
+        const Integer n = CharLength(Position);
+        if (n == 0) {
+            Position = start;
+            return false;
+        }
+        piece.append(text_, static_cast<size_t>(Position - 1), static_cast<size_t>(n));
+        Position += n;
     }
     value += piece;
     return true;
@@ -393,6 +415,12 @@ String TscParser::GetRptString()
     bool inSingle = false;
     while (Position <= GetSize()) {
         const char c = At(Position);
+        if (CharLength(Position) != 1) {
+            if (CharLength(Position) == 0)
+                break;   // a character cut short: the closing bracket is missing
+            Position += 2;
+            continue;
+        }
         if (c == '"' && !inSingle) {
             inDouble = !inDouble;
         } else if (c == '\'' && !inDouble) {

@@ -365,6 +365,115 @@ TEST(ScriptParserLanguages, ExtendedIdentifierCharacters)
     EXPECT_TRUE(extended.MakeILScript(text)) << script.ErrorText;
 }
 
+// The text attribute of the first element of that name, depth first; "(none)" when the
+// program has none.
+String FirstText(const TscXMLItem* item, const String& name)
+{
+    for (Integer i = 0; i < item->Count(); ++i) {
+        const TscXMLItem* child = item->GetItems(i);
+        if (child->Name == name)
+            return child->GetProp("text");
+        const String inner = FirstText(child, name);
+        if (inner != "(none)")
+            return inner;
+    }
+    return "(none)";
+}
+
+// Traditional and rare characters whose second byte is an ASCII character: 淺 and 禱 end
+// in a backslash, 聖 in '}' and 註 in ']'.
+const String kDoubleByteText = "淺禱聖註";
+
+TEST(ScriptParserLanguages, DoubleByteCharactersStayWhole)
+{
+    const String t = kDoubleByteText;
+    const struct {
+        const char* language;
+        String text;
+        const char* element;   // the element whose text is checked ...
+        String expected;       // ... and its text
+    } cases[] = {
+        // Strings.
+        {"PascalScript", "begin s := '" + t + "' end.", "string", "'" + t + "'"},
+        {"C++Script", "{ s = \"" + t + "\"; s = \"" + t + "\\" + t + "\"; }", "string", "'" + t + "'"},
+        {"BasicScript", "s = \"" + t + "\"\r\n", "string", "'" + t + "'"},
+        {"JScript", "s = \"" + t + "\";", "string", "'" + t + "'"},
+        // Report expressions.
+        {"PascalScript", "begin x := <" + t + "> end.", "string", "'" + t + "'"},
+        {"C++Script", "{ x = <" + t + ">; }", "string", "'" + t + "'"},
+        {"BasicScript", "x = <" + t + ">\r\n", "string", "'" + t + "'"},
+        {"JScript", "x = <" + t + ">;", "string", "'" + t + "'"},
+        // Every comment form, followed by a statement that must still be read.
+        {"PascalScript", "begin // " + t + "\r\n x := 1 end.", "number", "1"},
+        {"PascalScript", "begin { " + t + " } x := 1 end.", "number", "1"},
+        {"PascalScript", "begin (* " + t + " *) x := 1 end.", "number", "1"},
+        {"C++Script", "{ // " + t + "\r\n x = 1; }", "number", "1"},
+        {"C++Script", "{ /* " + t + " */ x = 1; }", "number", "1"},
+        {"BasicScript", "' " + t + "\r\nx = 1\r\n", "number", "1"},
+        {"BasicScript", "rem " + t + "\r\nx = 1\r\n", "number", "1"},
+        {"BasicScript", "/\\ " + t + " /\\ x = 1\r\n", "number", "1"},
+        {"JScript", "// " + t + "\r\nx = 1;", "number", "1"},
+        {"JScript", "/* " + t + " */ x = 1;", "number", "1"},
+    };
+    for (const auto& c : cases) {
+        TscScript script(nullptr);
+        TscILParser parser(&script);
+        parser.SelectLanguage(c.language);
+        ASSERT_TRUE(parser.MakeILScript(c.text)) << c.language << ": " << c.text << ": "
+                                                  << script.ErrorPosition << " " << script.ErrorText;
+        EXPECT_EQ(FirstText(parser.GetILDoc()->GetRoot(), c.element), c.expected) << c.language << ": " << c.text;
+    }
+}
+
+TEST(ScriptParserLanguages, DoubleByteIdentifiers)
+{
+    const String name = "註聖淺";
+    const struct {
+        const char* language;
+        String text;
+    } cases[] = {
+        {"PascalScript", "begin " + name + " := 1 end."},
+        {"C++Script", "{ " + name + " = 1; }"},
+        {"BasicScript", name + " = 1\r\n"},
+        {"JScript", name + " = 1;"},
+    };
+    for (const auto& c : cases) {
+        TscScript script(nullptr);
+        script.ExtendedIdentChars = true;
+        TscILParser parser(&script);
+        parser.SelectLanguage(c.language);
+        ASSERT_TRUE(parser.MakeILScript(c.text)) << c.language << ": " << script.ErrorText;
+        EXPECT_EQ(FirstText(parser.GetILDoc()->GetRoot(), "node"), name) << c.language;
+    }
+}
+
+TEST(ScriptParserLanguages, CharacterCutShortAtTheEndIsAnError)
+{
+    // A lead byte that ends the text, in each place that reads double-byte characters.
+    const struct {
+        const char* language;
+        const char* text;
+    } cases[] = {
+        {"PascalScript", "begin s := '\x81"},
+        {"PascalScript", "begin end. { \x81"},
+        {"PascalScript", "begin end. // \x81"},
+        {"PascalScript", "begin x := <a\x81"},
+        {"PascalScript", "begin x\x81"},
+        {"C++Script", "{ s = \"a\\\x81"},
+        {"C++Script", "{} /* \x81"},
+        {"BasicScript", "x = 1 ' \x81"},
+        {"JScript", "x = \"\x81"},
+    };
+    for (const auto& c : cases) {
+        TscScript script(nullptr);
+        script.ExtendedIdentChars = true;
+        TscILParser parser(&script);
+        parser.SelectLanguage(c.language);
+        EXPECT_FALSE(parser.MakeILScript(c.text)) << c.language << ": " << c.text;
+        EXPECT_NE(script.ErrorText, "") << c.text;
+    }
+}
+
 TEST(ScriptParserLanguages, SettingsDoNotLeakBetweenLanguages)
 {
     // After C++Script (case-sensitive keywords) PascalScript keywords ignore case again.
