@@ -29,6 +29,8 @@ String SLeftCantAssigned = "Left side cannot be assigned to";
 String SForError = "For loop variable must be numeric variable";
 String SEventError = "Event handler must be a procedure";
 String SNestedTooDeeply = "Text nested too deeply";
+String SBreakOutsideLoop = "BREAK or CONTINUE outside of a loop";
+String SNullDesignator = "'%s' cannot be reached: the value before it is Null";
 
 // ---------------------------------------------------------------------------------------
 // Language registry
@@ -86,6 +88,17 @@ TscVarType TypeCodeOfName(const String& typeName, const TscScript* script)
 {
     const TscCustomVariable* item = script ? script->Find(typeName) : nullptr;
     return item ? item->TypeCode : scClass;
+}
+
+bool ClassInheritsByName(const String& baseName, const String& name, const TscScript* script)
+{
+    if (!script)
+        return false;
+    const TscCustomVariable* base = script->Find(baseName);
+    const TscCustomVariable* cls = script->Find(name);
+    const TClass baseClass = base ? base->ScriptClass() : nullptr;
+    const TClass derived = cls ? cls->ScriptClass() : nullptr;
+    return baseClass && derived && derived->InheritsFrom(baseClass);
 }
 
 namespace {
@@ -324,7 +337,7 @@ TscVarRecs::TscVarRecs(const Variant& values)
             recs_.emplace_back(v.AsDouble());
             break;
         case varString: case varOleStr:
-            texts_.push_back(v.AsString().substr(0, 255));
+            texts_.push_back(v.AsString());
             recs_.emplace_back(texts_.back());
             break;
         case varBoolean:

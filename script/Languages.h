@@ -36,6 +36,8 @@ extern String SLeftCantAssigned;
 extern String SForError;
 extern String SEventError;
 extern String SNestedTooDeeply;    // "Text nested too deeply"
+extern String SBreakOutsideLoop;   // "BREAK or CONTINUE outside of a loop"
+extern String SNullDesignator;     // "'%s' cannot be reached: the value before it is Null"
 
 // Registers a grammar document under a language name (ignoring case); registering a
 // name again replaces its document in place.
@@ -53,6 +55,9 @@ void ClearScriptLanguages();
 
 // The type code of the item the script finds under the name; scClass when there is none.
 TscVarType TypeCodeOfName(const String& typeName, const TscScript* script);
+// True when both names are class records of the script and the host class of the second
+// one is that of the first one or derives from it.
+bool ClassInheritsByName(const String& baseName, const String& name, const TscScript* script);
 
 // Reads a declaration text such as "function Get(Name: String): Variant",
 // "macrofunction IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant" or
@@ -77,8 +82,7 @@ void ListScriptContents(const TscScript* script, TscXMLItem* item, bool function
 Variant VarRecToScriptValue(const TVarRec& rec);
 
 // Format argument records built from a Variant array (one per element); the object owns
-// the texts the records point to, so it must outlive their use. Texts are cut to 255
-// characters.
+// the texts the records point to, so it must outlive their use. Texts are passed whole.
 class TscVarRecs {
 public:
     explicit TscVarRecs(const Variant& values);

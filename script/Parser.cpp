@@ -90,7 +90,7 @@ struct TscILParser::NodeInfo {
 TscILParser::TscILParser(TscScript* script)
     : CompiledScript(script), GrammarDoc(std::make_unique<TscXMLDocument>()),
       ILDoc(std::make_unique<TscXMLDocument>()), Scanner(std::make_unique<TscParser>()),
-      IncludedUnits(std::make_unique<TStringList>())
+      IncludedUnits(std::make_unique<TStringList>()), unitTexts_(std::make_shared<std::map<String, String>>())
 {
     Root = GrammarDoc->GetRoot();
     IncludedUnits->SetSorted(true);
@@ -627,7 +627,9 @@ void TscILParser::LoadUnit(const String& fileName)
 
     String unitIL;
     if (!text.empty()) {
+        (*unitTexts_)[fileName] = text;
         TscILParser unit(CompiledScript);
+        unit.unitTexts_ = unitTexts_;
         unit.CurrentUnit = fileName;
         unit.SelectLanguage(LanguageName);
         unit.IncludedUnits->Assign(*IncludedUnits);

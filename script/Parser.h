@@ -19,6 +19,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Types.h"
 
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,12 @@ public:
     // Parses text into ILDoc; true on success. The error message and position (empty on
     // success) are stored into the script in every case.
     bool MakeILScript(const String& text);
+    // Builds the program of ILDoc into the script. A failure does not raise: the
+    // script's ErrorText, ErrorPosition and ErrorUnitName describe it; what was built
+    // before it stays in the script.
+    void MakeScript();
+    // The texts of the units included so far, by unit name.
+    const std::map<String, String>& UnitTexts() const { return *unitTexts_; }
 
     TscXMLDocument* GetILDoc() const { return ILDoc.get(); }
     TscXMLDocument* GetGrammarDoc() const { return GrammarDoc.get(); }
@@ -105,4 +112,6 @@ private:
     bool tooDeep_ = false;
     String tooDeepPosition_;
     std::unordered_map<const TscXMLItem*, std::unique_ptr<NodeInfo>> nodes_;
+    // Shared with the parsers of included units.
+    std::shared_ptr<std::map<String, String>> unitTexts_;
 };

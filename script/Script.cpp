@@ -5,12 +5,17 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "script/Languages.h"
+#include "script/Parser.h"
+#include "script/Statements.h"
+#include "script/SysFunctions.h"
 
 #include <algorithm>
+#include <cctype>
 
 TscScript::TscScript(TComponent* AOwner)
-    : TComponent(AOwner), lines_(std::make_unique<TStringList>()),
-      codeLines_(std::make_unique<TStringList>()), includeDirs_(std::make_unique<TStringList>())
+    : TComponent(AOwner), MainStatements(std::make_unique<TscStatement>(this, "", "")),
+      lines_(std::make_unique<TStringList>()), codeLines_(std::make_unique<TStringList>()),
+      includeDirs_(std::make_unique<TStringList>())
 {
     includeDirs_->Add("");
 }
@@ -80,6 +85,7 @@ void TscScript::RemoveItem(TObject* obj)
 
 void TscScript::Clear()
 {
+    MainStatements->Clear();
     for (size_t i = items_.size(); i-- > 0;) {
         TObject* obj = items_[i].object;
         auto* item = dynamic_cast<TscCustomVariable*>(obj);
@@ -96,6 +102,8 @@ void TscScript::Clear()
 
 void TscScript::ClearItems(TscOwnerTag tag)
 {
+    // Statements refer to items: they go first.
+    MainStatements->Clear();
     RemoveItems(tag);
     codeLines_->Clear();
 }
@@ -287,6 +295,182 @@ void TscScript::AddType(const String& typeName, TscVarType typeCode)
     AddItem(typeName, new TscTypeVariable(typeName, "", typeCode));
 }
 
+TscMethodHelper* TscScript::AddMethodItem(const String& declaration, const String& category,
+                                          const String& description)
+{
+    auto* method = new TscMethodHelper(declaration, this);
+    method->CategoryName = category;
+    method->DescriptionText = description.empty() ? method->ItemName : description;
+    AddItem(method->ItemName, method);
+    return method;
+}
+
+void TscScript::AddMethod(const String& declaration, const TscCallHandler& handler, const String& category,
+                          const String& description)
+{
+    AddMethodItem(declaration, category, description)->CallHandler = handler;
+}
+
+void TscScript::AddMethodEx(const String& declaration, const TscCallHandlerEx& handler, const String& category,
+                            const String& description)
+{
+    AddMethodItem(declaration, category, description)->CallHandlerEx = handler;
+}
+
+// ---------------------------------------------------------------------------------------
+// Compiling and running
+
+bool TscScript::Compile()
+{
+    ErrorText.clear();
+    TscILParser parser(this);
+    parser.SelectLanguage(SyntaxType);
+    if (parser.MakeILScript(lines_->GetText()))
+        parser.MakeScript();
+    const bool ok = ErrorText.empty();
+    if (ok)
+        ErrorPosition.clear();
+    return ok;
+}
+
+void TscScript::ResetRunFlags()
+{
+    BreakRequested = ContinueRequested = ExitRequested = Stopped = false;
+}
+
+void TscScript::Execute()
+{
+    ResetRunFlags();
+    Running = true;
+    IsMainProgram = true;
+    try {
+        MainStatements->Execute();
+    } catch (...) {
+        ResetRunFlags();
+        Running = false;
+        throw;
+    }
+    ResetRunFlags();
+    Running = false;
+}
+
+namespace {
+
+// The elements of a one-dimensional Variant array; no arguments for any other value.
+std::vector<Variant> ArgumentsOf(const Variant& args)
+{
+    std::vector<Variant> values;
+    if (!VarIsArray(args))
+        return values;
+    for (Integer i = VarArrayLowBound(args, 1); i <= VarArrayHighBound(args, 1); ++i)
+        values.push_back(args.GetElement({i}));
+    return values;
+}
+
+} // namespace
+
+Variant TscScript::CallFunction(const String& name, const Variant& args)
+{
+    auto* proc = dynamic_cast<TscProcVariable*>(FindLocal(name));
+    if (!proc)
+        return Null();
+    return proc->Call(ArgumentsOf(args));
+}
+
+Variant TscScript::CallFunctionVar(const String& name, Variant& args)
+{
+    auto* proc = dynamic_cast<TscProcVariable*>(FindLocal(name));
+    if (!proc)
+        return Null();
+    std::vector<Variant> finalValues;
+    Variant result = proc->Call(ArgumentsOf(args), &finalValues);
+    if (VarIsArray(args)) {
+        const Integer low = VarArrayLowBound(args, 1);
+        for (Integer i = low; i <= VarArrayHighBound(args, 1); ++i)
+            if (static_cast<size_t>(i - low) < finalValues.size())
+                args.PutElement({i}, finalValues[static_cast<size_t>(i - low)]);
+    }
+    return result;
+}
+
+namespace {
+
+// The language name as part of an identifier: "C++Script" gives "CppScript".
+String IdentifierPart(const String& name)
+{
+    String part;
+    for (char c : name) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_')
+            part += c;
+        else if (c == '+')
+            part += 'p';
+    }
+    return part;
+}
+
+// The text of a function that returns the expression, in the language; '' for a
+// language that has no such form.
+String EvaluationText(const String& language, const String& function, const String& expression)
+{
+    if (SameText(language, "PascalScript"))
+        return "function " + function + ": Variant; begin Result := " + expression + " end; begin end.";
+    if (SameText(language, "C++Script"))
+        return "Variant " + function + "() { return " + expression + "; } {}";
+    if (SameText(language, "BasicScript"))
+        return "function " + function + "\r\nreturn " + expression + "\r\nend function";
+    if (SameText(language, "JScript"))
+        return "function " + function + "() { return (" + expression + "); }";
+    return String();
+}
+
+} // namespace
+
+Variant TscScript::Evaluate(const String& expression)
+{
+    EvaluateFailed = false;
+    TscScript* context = ActiveProcScript ? ActiveProcScript : this;
+    TscScript evaluator(nullptr);
+    bool modules = false;
+    for (const TscScript* s = context; s && !modules; s = s->ParentScript)
+        modules = s->ModulesAdded;
+    if (!modules)
+        evaluator.AddRTTI();
+    evaluator.ParentScript = context;
+    evaluator.OnGetVarValue = context->OnGetVarValue;
+    evaluator.ExtendedIdentChars = ExtendedIdentChars;
+    evaluator.SyntaxType = SyntaxType;
+
+    // The host hears nothing of the evaluation's lines.
+    struct RunLineSilence {
+        TscScript* script;
+        TscRunLineEvent saved;
+        ~RunLineSilence() { script->OnRunLine = saved; }
+    } silence{this, OnRunLine};
+    OnRunLine = nullptr;
+
+    const String function = "scEvaluate" + IdentifierPart(SyntaxType);
+    evaluator.GetLines()->SetText(EvaluationText(SyntaxType, function, expression));
+    if (!evaluator.Compile()) {
+        EvaluateFailed = true;
+        return Variant(evaluator.ErrorText);
+    }
+    auto* proc = dynamic_cast<TscProcVariable*>(evaluator.FindLocal(function));
+    if (!proc) {
+        EvaluateFailed = true;
+        return Variant(SIdUndeclared + "'" + function + "'");
+    }
+    return proc->Call({});
+}
+
+void TscScript::Terminate()
+{
+    ExitRequested = true;
+    Stopped = true;
+    for (const Entry& e : items_)
+        if (auto* proc = dynamic_cast<TscProcVariable*>(e.object))
+            proc->LocalScript->Terminate();
+}
+
 TStrings* TscScript::GetLines() const
 {
     return lines_.get();
@@ -322,7 +506,7 @@ std::vector<TClass>* GetRTTIModuleClasses()
 {
     ModuleClassList& m = ModuleClasses();
     if (!m.list && !m.freed)
-        m.list = std::make_unique<std::vector<TClass>>();
+        m.list = std::make_unique<std::vector<TClass>>(1, TscSysFunctions::StaticClass());
     return m.list.get();
 }
 

@@ -18,6 +18,7 @@
 class TStrings;
 class TStringList;
 class TscScript;
+class TscStatement;
 
 using TscRunLineEvent =
     TEvent<void(TscScript* Sender, const String& UnitName, const String& SourcePos)>;
@@ -29,6 +30,33 @@ class TscScript : public TComponent {
 public:
     explicit TscScript(TComponent* AOwner);
     ~TscScript() override;
+
+    // Parses and builds the program from Lines (each line followed by CR LF) in the
+    // language SyntaxType; true on success. Compile errors do not raise: ErrorText,
+    // ErrorPosition and ErrorUnitName describe the first one. An unknown language, a
+    // broken grammar and an include file that cannot be read raise. A compile adds to
+    // what the script holds: clear the script's own declarations first.
+    bool Compile();
+    // Runs the main block. Run-time errors leave it as exceptions, after the run flags
+    // are reset.
+    void Execute();
+    // Calls a procedure or function of this script (not of its parents) with the
+    // elements of a Variant array as arguments; Null when there is no such procedure.
+    // Missing arguments take their parameter's default, else the initial value of its
+    // type; surplus ones raise "Too many actual parameters" before anything runs.
+    Variant CallFunction(const String& name, const Variant& args);
+    // As CallFunction, then every element of the array receives the final value of its
+    // parameter (var parameters come back this way).
+    Variant CallFunctionVar(const String& name, Variant& args);
+    // Evaluates an expression in the script's language against the running procedure's
+    // locals, else the script's names. A text that does not compile gives the error
+    // text and sets EvaluateFailed.
+    Variant Evaluate(const String& expression);
+    // Stops a run: this script, and every procedure's local script, stop at their next
+    // statement.
+    void Terminate();
+    // Clears the four control-flow requests and the stop request.
+    void ResetRunFlags();
 
     // Lookup ignoring case: here only, then up the parent scripts. Entries that are no
     // script items (module instances, event bridges) are never found.
@@ -44,10 +72,11 @@ public:
     // Takes the entry holding obj out of the list without freeing it.
     void RemoveItem(TObject* obj);
 
-    // Frees the script's own declarations (everything but the registration modules and
-    // what they declared), empties CodeLines and the error fields.
+    // Frees the compiled program and the script's own declarations (everything but the
+    // registration modules and what they declared), empties CodeLines and the error
+    // fields.
     virtual void Clear();
-    // RemoveItems with the tag, then CodeLines is emptied.
+    // RemoveItems with the tag, then the compiled statements and CodeLines are emptied.
     void ClearItems(TscOwnerTag tag);
     // Frees every script item added with that tag, last entry first.
     void RemoveItems(TscOwnerTag tag);
@@ -79,6 +108,13 @@ public:
     virtual void AddVariable(const String& name, const String& typeName, const Variant& value);
     // A name standing for a type code (existing name: nothing).
     virtual void AddType(const String& typeName, TscVarType typeCode);
+    // A global function or procedure from its declaration text ("function Get(Name:
+    // String): Variant"), called through handler. A later registration of a name hides
+    // an earlier one. An empty description becomes the function's name.
+    virtual void AddMethod(const String& declaration, const TscCallHandler& handler,
+                           const String& category = "", const String& description = "");
+    virtual void AddMethodEx(const String& declaration, const TscCallHandlerEx& handler,
+                             const String& category = "", const String& description = "");
 
     // The source text; setting copies the lines.
     TStrings* GetLines() const;
@@ -112,6 +148,8 @@ public:
     bool Stopped = false;
     bool ClassLateBinding = false;
     bool EvaluateFailed = false;
+    // The statements of the main block (owned).
+    std::unique_ptr<TscStatement> MainStatements;
 
 private:
     struct Entry {
@@ -119,6 +157,8 @@ private:
         TObject* object;
     };
     void AddEnumValues(const String& typeName, const String& names, bool asSet);
+    TscMethodHelper* AddMethodItem(const String& declaration, const String& category,
+                                   const String& description);
     static bool IsModule(const TObject* obj);
 
     // Sorted by name ignoring case; equal names keep the newest first.

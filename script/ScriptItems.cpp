@@ -3,8 +3,14 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
+#include "script/Languages.h"
+#include "script/Script.h"
+#include "script/Statements.h"
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <typeinfo>
 
 // ---------------------------------------------------------------------------------------
 // TscItemList
@@ -26,6 +32,12 @@ TObject* TscItemList::GetItem(Integer index) const
     if (index < 0 || index >= Count())
         throw EListError(Format("List index out of bounds (%d)", {index}));
     return items_[static_cast<size_t>(index)];
+}
+
+void TscItemList::TakeItems(TscItemList& other)
+{
+    items_.insert(items_.end(), other.items_.begin(), other.items_.end());
+    other.items_.clear();
 }
 
 void TscItemList::Clear()
@@ -101,13 +113,7 @@ void TscVariable::WriteValue(const Variant& value)
 {
     if (ReadOnly)
         return;
-    switch (TypeCode) {
-    case scInteger: StoredValue = value.AsInteger(); break;
-    case scBoolean: StoredValue = value.AsBoolean(); break;
-    case scExtended: StoredValue = value.AsDouble(); break;
-    case scString: StoredValue = value.AsString(); break;
-    default: StoredValue = value;
-    }
+    StoredValue = ScriptConvertValue(value, TypeCode);
 }
 
 Variant TscVariable::ReadValue()
@@ -133,4 +139,410 @@ Variant TscStringVariable::ReadValue()
             return v;
     }
     return Variant(Text);
+}
+
+// ---------------------------------------------------------------------------------------
+// Values
+
+Variant ScriptInitialValue(TscVarType code)
+{
+    switch (code) {
+    case scInteger: case scClass: return Variant(0);
+    case scExtended: return Variant(0.0);
+    case scBoolean: return Variant(false);
+    case scChar: case scString: return Variant(String());
+    default: return Null();
+    }
+}
+
+Variant ScriptConvertValue(const Variant& value, TscVarType code)
+{
+    switch (code) {
+    case scInteger: return Variant(value.AsInteger());
+    case scBoolean: return Variant(value.AsBoolean());
+    case scExtended: return Variant(value.AsDouble());
+    case scString: return Variant(value.AsString());
+    default: return value;
+    }
+}
+
+namespace {
+
+void CheckStringIndex(const String& text, Integer index)
+{
+    if (index < 1 || index > Length(text))
+        throw ERangeError(Format("String index %d is outside the text (length %d)", {index, Length(text)}));
+}
+
+} // namespace
+
+String ScriptCharAt(const String& text, Integer index)
+{
+    CheckStringIndex(text, index);
+    return String(1, text[static_cast<size_t>(index - 1)]);
+}
+
+void ScriptPutCharAt(String& text, Integer index, const Variant& value)
+{
+    CheckStringIndex(text, index);
+    const String c = VarToStr(value);
+    if (c.empty())
+        throw EConvertError("An empty text cannot be stored as a character");
+    text[static_cast<size_t>(index - 1)] = c[0];
+}
+
+// ---------------------------------------------------------------------------------------
+// TscProcVariable
+
+namespace {
+
+// The values of a running activation: every variable and parameter of a local script.
+struct SavedValue {
+    TscCustomVariable* item;
+    Variant value;
+    String text;
+};
+
+std::vector<SavedValue> SaveActivation(const TscScript* local)
+{
+    std::vector<SavedValue> saved;
+    for (Integer i = 0; i < local->ItemCount(); ++i) {
+        auto* item = dynamic_cast<TscCustomVariable*>(local->ItemAt(i));
+        if (!item || item->ReadOnly || !(dynamic_cast<TscVariable*>(item) || dynamic_cast<TscParamItem*>(item)))
+            continue;
+        auto* text = dynamic_cast<TscStringVariable*>(item);
+        saved.push_back(SavedValue{item, item->StoredValue, text ? text->Text : String()});
+    }
+    return saved;
+}
+
+void RestoreActivation(const std::vector<SavedValue>& saved)
+{
+    for (const SavedValue& s : saved) {
+        s.item->StoredValue = s.value;
+        if (auto* text = dynamic_cast<TscStringVariable*>(s.item))
+            text->Text = s.text;
+    }
+}
+
+// The script of the main program (the one Execute runs) above a local script.
+TscScript* MainProgramOf(TscScript* script)
+{
+    for (TscScript* s = script; s; s = s->ParentScript)
+        if (s->IsMainProgram)
+            return s;
+    return nullptr;
+}
+
+} // namespace
+
+TscProcVariable::TscProcVariable(const String& name, const String& typeName, TscVarType typeCode,
+                                 bool isFunction, TscScript* declaringScript)
+    : TscCustomVariable(name, typeName, typeCode), IsFunction(isFunction), LocalScript(new TscScript(nullptr))
+{
+    ReadOnly = true;
+    LocalScript->ParentScript = declaringScript;
+    LocalScript->SyntaxType = declaringScript ? declaringScript->SyntaxType : String("PascalScript");
+    LocalScript->ClassLateBinding = declaringScript && declaringScript->ClassLateBinding;
+    LocalScript->ExtendedIdentChars = declaringScript && declaringScript->ExtendedIdentChars;
+    if (IsFunction) {
+        auto* result = new TscVariable("Result", typeName, typeCode);
+        result->StoredValue = ScriptInitialValue(typeCode);
+        LinkedItem = result;
+        LocalScript->AddItem("Result", result);
+    }
+}
+
+TscProcVariable::~TscProcVariable()
+{
+    // The parameters belong to this item: the local script must not free them too.
+    for (Integer i = 0; i < ParamCount(); ++i)
+        LocalScript->RemoveItem(Param(i));
+    delete LocalScript;
+}
+
+Variant TscProcVariable::Run()
+{
+    const bool wasInCall = InCall;
+    InCall = true;
+    TscScript* local = LocalScript;
+    TscScript* main = MainProgramOf(local);
+    TscScript* active = main ? main->ActiveProcScript : nullptr;
+    const bool wasRunning = local->Running;
+    auto finish = [&]() {
+        // A stop request reaches the activations below this one too.
+        const bool stopped = local->Stopped;
+        local->ResetRunFlags();
+        if (wasInCall && stopped)
+            local->Stopped = local->ExitRequested = true;
+        local->Running = wasRunning;
+        if (main)
+            main->ActiveProcScript = active;
+        InCall = wasInCall;
+    };
+    try {
+        if (IsFunction && LinkedItem)
+            LinkedItem->WriteValue(Unassigned());
+        if (main)
+            main->ActiveProcScript = local;
+        local->ResetRunFlags();
+        local->Running = true;
+        local->MainStatements->Execute();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    Variant result = IsFunction && LinkedItem ? LinkedItem->ReadValue() : Null();
+    finish();
+    return result;
+}
+
+Variant TscProcVariable::ReadValue()
+{
+    return Run();
+}
+
+Variant TscProcVariable::Call(const std::vector<Variant>& args, std::vector<Variant>* finalValues)
+{
+    const Integer count = ParamCount();
+    if (static_cast<Integer>(args.size()) > count)
+        throw Exception(STooManyParams);
+    // A call of a running procedure: its running activation comes back afterwards,
+    // whatever happens in between.
+    struct Activation {
+        std::vector<SavedValue> saved;
+        bool active;
+        ~Activation()
+        {
+            if (active)
+                RestoreActivation(saved);
+        }
+    } activation{InCall ? SaveActivation(LocalScript) : std::vector<SavedValue>(), InCall};
+
+    for (Integer i = 0; i < count; ++i) {
+        TscParamItem* param = Param(i);
+        if (i < static_cast<Integer>(args.size()))
+            param->WriteValue(args[static_cast<size_t>(i)]);
+        else
+            param->WriteValue(param->Optional ? param->DefaultValue : ScriptInitialValue(param->TypeCode));
+    }
+    Variant result = Run();
+    if (finalValues) {
+        finalValues->resize(static_cast<size_t>(count));
+        for (Integer i = 0; i < count; ++i)
+            (*finalValues)[static_cast<size_t>(i)] = Param(i)->ReadValue();
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Calls into the host
+
+namespace {
+
+// Runs a host handler. Errors of the standard library become the platform's exceptions
+// (a script's try-except catches those); the platform's own pass unchanged, and so does
+// anything else (the test robot's stall signal).
+template <class F>
+Variant CallHost(F&& call)
+{
+    try {
+        return call();
+    } catch (const Exception&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    } catch (const std::out_of_range& e) {
+        throw ERangeError(String(e.what()));
+    } catch (const std::length_error& e) {
+        throw ERangeError(String(e.what()));
+    } catch (const std::range_error& e) {
+        throw ERangeError(String(e.what()));
+    } catch (const std::overflow_error& e) {
+        throw EOverflow(String(e.what()));
+    } catch (const std::underflow_error& e) {
+        throw EUnderflow(String(e.what()));
+    } catch (const std::invalid_argument& e) {
+        throw EConvertError(String(e.what()));
+    } catch (const std::bad_cast& e) {
+        throw EInvalidCast(String(e.what()));
+    } catch (const std::logic_error& e) {
+        throw Exception(String(e.what()));
+    } catch (const std::runtime_error& e) {
+        throw Exception(String(e.what()));
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// TscMethodHelper
+
+TscMethodHelper::TscMethodHelper(const String& declaration, const TscScript* script)
+    : TscCustomHelper("", "", scVariant), DeclarationText(declaration)
+{
+    std::unique_ptr<TscCustomVariable> decl(ParseDeclarationText(declaration, script));
+    ItemName = decl->ItemName;
+    UpperName = decl->UpperName;
+    TypeText = decl->TypeText;
+    TypeCode = decl->TypeCode;
+    IsMacroCall = decl->IsMacroCall;
+    TakeItems(*decl);
+    ReadOnly = true;
+    if (ParamCount() > 0)
+        ArgArray = VarArrayCreate({0, ParamCount() - 1}, varVariant);
+}
+
+TObject* TscMethodHelper::Instance() const
+{
+    return VarIsNull(BaseValue) || VarIsEmpty(BaseValue) ? nullptr : VarToObject(BaseValue);
+}
+
+Variant TscMethodHelper::ReadValue()
+{
+    TObject* instance = Instance();
+    const String& name = IsIndexProperty ? UpperName + ".GET" : UpperName;
+    if (CallHandler) {
+        const Integer count = ParamCount();
+        for (Integer i = 0; i < count; ++i)
+            ArgArray.PutElement({i}, Param(i)->ReadValue());
+        Variant result = CallHost([&] { return CallHandler(instance, HostClass, name, ArgArray); });
+        for (Integer i = 0; i < count; ++i)
+            if (Param(i)->ByRef)
+                Param(i)->WriteValue(ArgArray.GetElement({i}));
+        return result;
+    }
+    if (CallHandlerEx)
+        return CallHost([&] { return CallHandlerEx(instance, HostClass, name, this); });
+    return Variant(0);
+}
+
+void TscMethodHelper::WriteValue(const Variant& value)
+{
+    if (!IsIndexProperty)
+        return;
+    TObject* instance = Instance();
+    const String name = UpperName + ".SET";
+    if (CallHandler) {
+        const Integer count = ParamCount();
+        Variant params = VarArrayCreate({0, count}, varVariant);
+        for (Integer i = 0; i < count; ++i)
+            params.PutElement({i}, Param(i)->ReadValue());
+        params.PutElement({count}, value);
+        CallHost([&] { return CallHandler(instance, HostClass, name, params); });
+    } else if (CallHandlerEx) {
+        ValueToStore = value;
+        try {
+            CallHost([&] { return CallHandlerEx(instance, HostClass, name, this); });
+        } catch (...) {
+            ValueToStore = Null();
+            throw;
+        }
+        ValueToStore = Null();
+    }
+}
+
+Variant TscMethodHelper::ArgValue(Integer i) const
+{
+    if (i == ParamCount())
+        return ValueToStore;
+    return Param(i)->ReadValue();
+}
+
+void TscMethodHelper::SetArgValue(Integer i, const Variant& value)
+{
+    Param(i)->WriteValue(value);
+}
+
+// ---------------------------------------------------------------------------------------
+// Index objects
+
+TscArrayHelper::TscArrayHelper(const String& name, const String& typeName, TscVarType typeCode,
+                               Integer dimensions)
+    : TscCustomHelper(name, typeName, typeCode)
+{
+    const Integer count = dimensions < 0 ? 3 : dimensions;
+    for (Integer i = 0; i < count; ++i) {
+        auto* param = new TscParamItem("", "", scInteger);
+        param->Optional = dimensions < 0 && i > 0;
+        AddParam(param);
+    }
+}
+
+Variant& TscArrayHelper::Array()
+{
+    if (BaseItem && VarIsArray(BaseItem->StoredValue))
+        return BaseItem->StoredValue;
+    return BaseValue;
+}
+
+std::vector<Integer> TscArrayHelper::Indexes(const Variant& array) const
+{
+    const Integer dims = VarArrayDimCount(array);
+    std::vector<Integer> indexes;
+    for (Integer i = 0; i < dims && i < 3 && i < ParamCount(); ++i)
+        indexes.push_back(Param(i)->ReadValue().AsInteger());
+    return indexes;
+}
+
+namespace {
+
+Variant ElementAt(const Variant& array, const std::vector<Integer>& i)
+{
+    switch (i.size()) {
+    case 1: return array.GetElement({i[0]});
+    case 2: return array.GetElement({i[0], i[1]});
+    default: return array.GetElement({i[0], i[1], i[2]});
+    }
+}
+
+void PutElementAt(Variant& array, const std::vector<Integer>& i, const Variant& value)
+{
+    switch (i.size()) {
+    case 1: array.PutElement({i[0]}, value); break;
+    case 2: array.PutElement({i[0], i[1]}, value); break;
+    default: array.PutElement({i[0], i[1], i[2]}, value);
+    }
+}
+
+} // namespace
+
+Variant TscArrayHelper::ReadValue()
+{
+    const Variant& array = Array();
+    if (!VarIsArray(array))
+        throw EVariantNotAnArrayError();
+    const Integer dims = VarArrayDimCount(array);
+    if (dims > 3 || dims > ParamCount())
+        return Null();
+    return ElementAt(array, Indexes(array));
+}
+
+void TscArrayHelper::WriteValue(const Variant& value)
+{
+    if (!BaseItem || !VarIsArray(BaseItem->StoredValue))
+        throw EVariantNotAnArrayError();
+    Variant& array = BaseItem->StoredValue;
+    const Integer dims = VarArrayDimCount(array);
+    if (dims > 3 || dims > ParamCount())
+        return;
+    PutElementAt(array, Indexes(array), ScriptConvertValue(value, TypeCode));
+}
+
+TscStringHelper::TscStringHelper() : TscCustomHelper("__StringHelper", "", scChar)
+{
+    AddParam(new TscParamItem("", "", scInteger));
+}
+
+Variant TscStringHelper::ReadValue()
+{
+    return Variant(ScriptCharAt(VarToStr(BaseValue), Param(0)->ReadValue().AsInteger()));
+}
+
+void TscStringHelper::WriteValue(const Variant& value)
+{
+    String text = VarToStr(BaseValue);
+    ScriptPutCharAt(text, Param(0)->ReadValue().AsInteger(), value);
+    if (BaseItem)
+        BaseItem->WriteValue(Variant(text));
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TscScript;
+class TscMethodHelper;
 
 // The type codes of script items.
 enum TscVarType : uint8_t {
@@ -37,6 +38,17 @@ inline const TscOwnerTag scModuleTag = reinterpret_cast<const void*>(1);
 using TscGetVariableValueEvent =
     TEvent<Variant(const String& VarName, TscVarType VarTyp, const Variant& OldValue)>;
 
+// The handler forms through which the engine calls the host. Instance is the object the
+// member is used on (nullptr for global functions), ClassType the class under which the
+// member was registered (nullptr for global functions) and MethodName the member's name
+// in upper case. TscCallHandler gets the arguments as one Variant array whose elements it
+// may change (those of var parameters are copied back); TscCallHandlerEx reads and
+// writes them through Caller->ArgValue.
+using TscCallHandler = TEvent<Variant(TObject* Instance, TClass ClassType, const String& MethodName,
+                                      Variant& Params)>;
+using TscCallHandlerEx = TEvent<Variant(TObject* Instance, TClass ClassType, const String& MethodName,
+                                        TscMethodHelper* Caller)>;
+
 // An owned list of objects.
 class TscItemList : public TObject {
     TALO_CLASS(TscItemList, TObject)
@@ -52,6 +64,9 @@ public:
     TObject* GetItem(Integer index) const;
     // Frees and removes the objects, from the first on.
     virtual void Clear();
+    // Moves every object of other to the end of this list.
+    void TakeItems(TscItemList& other);
+    void SwapItems(TscItemList& other) { items_.swap(other.items_); }
 
 private:
     std::vector<TObject*> items_;
@@ -76,6 +91,11 @@ public:
     // "Integer", "Boolean", "Extended", "Char", "String", the type name for classes and
     // enumerations, "Array", "Variant".
     String DisplayTypeName() const;
+    // What a class record answers: the host class it stands for, a member by name (its
+    // ancestors' included) and the default property; nullptr for every other item.
+    virtual TClass ScriptClass() const { return nullptr; }
+    virtual TscCustomVariable* FindMember(const String&) const { return nullptr; }
+    virtual TscCustomVariable* DefaultMember() const { return nullptr; }
 
     TscOwnerTag AddedByTag = nullptr;
     bool IsMacroCall = false;
@@ -135,5 +155,119 @@ public:
     bool ByRef = false;
 };
 
+// A procedure or function of a script. Its parameters are its own items and also items
+// of its local script, whose parent is the declaring script; a function's Result
+// variable is its LinkedItem.
+class TscProcVariable : public TscCustomVariable {
+    TALO_CLASS(TscProcVariable, TscCustomVariable)
+public:
+    TscProcVariable(const String& name, const String& typeName, TscVarType typeCode, bool isFunction,
+                    TscScript* declaringScript);
+    ~TscProcVariable() override;
+
+    // Runs the procedure with the parameters as they stand; a function's result, Null
+    // for a procedure.
+    Variant ReadValue() override;
+    // The call protocol: the parameters receive args (missing ones their default, else
+    // the initial value of their type; more args than parameters raise
+    // "Too many actual parameters"), the body runs, and finalValues (when given) receives
+    // every parameter's value at the end of the run. A procedure that is running already
+    // keeps its running activation: the values of its locals and parameters are saved
+    // before the arguments are passed and put back after the run.
+    Variant Call(const std::vector<Variant>& args, std::vector<Variant>* finalValues = nullptr);
+
+    bool InCall = false;
+    bool IsFunction;
+    TscScript* LocalScript;   // owned
+
+private:
+    Variant Run();
+};
+
+// The base of class members and of the index objects: the designator hands them the item
+// before them (BaseItem), the value that item produced (BaseValue: for members the object
+// reference) and its script just before they are used.
+class TscCustomHelper : public TscCustomVariable {
+    TALO_CLASS(TscCustomHelper, TscCustomVariable)
+public:
+    using TscCustomVariable::TscCustomVariable;
+
+    TscCustomVariable* BaseItem = nullptr;
+    Variant BaseValue;
+    TscScript* OwnerScript = nullptr;
+};
+
+// A method, constructor, index property or global function, made from its declaration
+// text. Reading it calls the host's handler.
+class TscMethodHelper : public TscCustomHelper {
+    TALO_CLASS(TscMethodHelper, TscCustomHelper)
+public:
+    // Raises nothing: what the declaration parser cannot read is left out.
+    TscMethodHelper(const String& declaration, const TscScript* script);
+
+    // A call: the handler's result; the integer 0 without a handler.
+    Variant ReadValue() override;
+    // A store through an index property; other members ignore it.
+    void WriteValue(const Variant& value) override;
+
+    // Argument i for TscCallHandlerEx handlers; i = the parameter count is the value
+    // being stored through an index property.
+    Variant ArgValue(Integer i) const;
+    void SetArgValue(Integer i, const Variant& value);
+
+    String CategoryName;
+    TClass HostClass = nullptr;
+    String DescriptionText;
+    bool IsIndexProperty = false;
+    TscCallHandler CallHandler;
+    TscCallHandlerEx CallHandlerEx;
+    Variant ValueToStore;
+    String DeclarationText;
+    Variant ArgArray;
+
+private:
+    TObject* Instance() const;
+};
+
+// The index object of Variant arrays ("__ArrayHelper" with -1 dimensions: up to three
+// indexes; an array variable's own one: one index per dimension). It reads and writes
+// the array stored in BaseItem in place; arrays of more than three dimensions read as
+// Null.
+class TscArrayHelper : public TscCustomHelper {
+    TALO_CLASS(TscArrayHelper, TscCustomHelper)
+public:
+    TscArrayHelper(const String& name, const String& typeName, TscVarType typeCode, Integer dimensions);
+
+    Variant ReadValue() override;
+    void WriteValue(const Variant& value) override;
+
+private:
+    Variant& Array();
+    std::vector<Integer> Indexes(const Variant& array) const;
+};
+
+// The index object of strings ("__StringHelper"): one byte of BaseValue's text, 1-based.
+// An index outside the text raises ERangeError.
+class TscStringHelper : public TscCustomHelper {
+    TALO_CLASS(TscStringHelper, TscCustomHelper)
+public:
+    TscStringHelper();
+
+    Variant ReadValue() override;
+    void WriteValue(const Variant& value) override;
+};
+
 // The shown name of a type code ("Variant" for codes above 8).
 String ScriptTypeName(TscVarType code, const String& typeText);
+// The value a variable of the type code starts with: 0 for Integer, Extended and class
+// types, False, '' for Char and String, Null for the rest.
+Variant ScriptInitialValue(TscVarType code);
+// The value converted as a variable of the type code stores it: Integer, Boolean,
+// Extended and String convert (the platform's conversion errors pass on), the rest is
+// kept as it is.
+Variant ScriptConvertValue(const Variant& value, TscVarType code);
+// Byte index (1-based) of a text as a one-character text, and the byte replaced by the
+// first character of value's text. An index outside the text raises ERangeError, an
+// empty value EConvertError.
+String ScriptCharAt(const String& text, Integer index);
+void ScriptPutCharAt(String& text, Integer index, const Variant& value);

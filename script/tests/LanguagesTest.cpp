@@ -173,7 +173,7 @@ TEST(ScriptFormatArguments, ValuesToRecordsAndBack)
     EXPECT_EQ(Format("%d %.1f %s", recs->Data(), 3), "7 2.5 ab");
     EXPECT_EQ(recs->Data()[3].kind, TVarRec::vtBoolean);
     EXPECT_EQ(Format("%d", recs->Data() + 4, 1), "1099511627776");
-    EXPECT_EQ(recs->Data()[5].str->size(), 255u);
+    EXPECT_EQ(*recs->Data()[5].str, longText);   // whole, not cut to a short string
     EXPECT_EQ(VarRecToScriptValue(recs->Data()[6]).AsInteger(), 0);
 
     EXPECT_EQ(VarRecToScriptValue(TVarRec(Integer(5))).AsInteger(), 5);

@@ -1,0 +1,310 @@
+#include "script/Designators.h"
+
+#include "platform/core/Exceptions.h"
+#include "script/ProgramBuilder.h"
+#include "script/Script.h"
+#include "script/ScriptXML.h"
+
+// ---------------------------------------------------------------------------------------
+// Items
+
+TscDesignatorItem::TscDesignatorItem(TscCustomVariable* referent, const String& pos) : SourcePosText(pos)
+{
+    SetReferent(referent);
+}
+
+TscCustomExpression* TscDesignatorItem::Arg(Integer i) const
+{
+    return static_cast<TscCustomExpression*>(GetItem(i));
+}
+
+void TscDesignatorItem::AddArg(TscCustomExpression* arg)
+{
+    Add(arg);
+}
+
+void TscDesignatorItem::SetReferent(TscCustomVariable* referent)
+{
+    Referent = referent;
+    Proc = dynamic_cast<TscProcVariable*>(referent);
+    Helper = dynamic_cast<TscCustomHelper*>(referent);
+    IsDesignator = dynamic_cast<TscDesignator*>(referent) != nullptr;
+}
+
+String ScriptBindingKind(const Variant& value)
+{
+    if (VarIsNull(value) || VarIsEmpty(value))
+        return "null";
+    if (VarIsStr(value))
+        return "string";
+    if (VarIsArray(value))
+        return "array";
+    const TVarType vt = VarType(value) & varTypeMask;
+    if (vt == varDispatch || vt == varUnknown)
+        return "dispatch";
+    const TObject* obj = VarIsOrdinal(value) ? VarToObject(value) : nullptr;
+    return "object:" + (obj ? obj->ClassName() : String());
+}
+
+// ---------------------------------------------------------------------------------------
+// TscDesignator
+
+TscDesignator::TscDesignator(TscScript* script) : TscCustomVariable("", "", scInteger), OwnerScript(script)
+{
+    RootScript = script;
+    for (TscScript* s = script; s; s = s->ParentScript) {
+        if (s->IsMainProgram) {
+            RootScript = s;
+            break;
+        }
+    }
+    if (script)
+        script->ClassLateBinding = RootScript->ClassLateBinding;
+}
+
+TscDesignator::~TscDesignator() = default;
+
+TscDesignatorItem* TscDesignator::Item(Integer i) const
+{
+    return static_cast<TscDesignatorItem*>(GetItem(i));
+}
+
+TscDesignatorItem* TscDesignator::AddItem(TscCustomVariable* referent, const String& pos)
+{
+    auto* item = new TscDesignatorItem(referent, pos);
+    Add(item);
+    return item;
+}
+
+void TscDesignator::DropItems(Integer from)
+{
+    while (ItemCount() > from) {
+        TscDesignatorItem* last = Item(ItemCount() - 1);
+        Remove(last);
+        delete last;
+    }
+}
+
+void TscDesignator::FinishShape()
+{
+    Shape = dsChain;
+    LinkedItem = nullptr;
+    IndexRef = nullptr;
+    IndexItem = nullptr;
+    const Integer count = ItemCount();
+    if (count == 0)
+        return;
+    const TscCustomVariable* last = Item(count - 1)->Referent;
+    TypeCode = last->TypeCode;
+    TypeText = last->TypeText;
+    if (TypeCode == scConstructor) {
+        TypeCode = scClass;
+        TypeText = count >= 2 ? Item(count - 2)->Referent->TypeText : String();
+    }
+    ReadOnly = last->ReadOnly;
+
+    TscCustomVariable* first = Item(0)->Referent;
+    const bool variable = dynamic_cast<TscVariable*>(first) || dynamic_cast<TscParamItem*>(first);
+    if (count == 1 && variable) {
+        Shape = dsVariable;
+        LinkedItem = first;
+    } else if (count == 2 && dynamic_cast<TscStringVariable*>(first) && Item(1)->ArgCount() > 0) {
+        Shape = dsIndexedString;
+        LinkedItem = first;
+        IndexRef = Item(1)->Arg(0);
+    } else if (count == 2 && dynamic_cast<TscVariable*>(first) && first->TypeCode == scArray &&
+               dynamic_cast<TscArrayHelper*>(first->LinkedItem) && Item(1)->Referent == first->LinkedItem) {
+        Shape = dsIndexedArray;
+        LinkedItem = first;
+        IndexRef = first->LinkedItem;
+        IndexItem = Item(1);
+    }
+}
+
+void TscDesignator::TakeOver(TscDesignator& other)
+{
+    SwapItems(other);
+    Shape = other.Shape;
+    IndexRef = other.IndexRef;
+    IndexItem = other.IndexItem;
+    TypeCode = other.TypeCode;
+    TypeText = other.TypeText;
+    ReadOnly = other.ReadOnly;
+    LinkedItem = other.LinkedItem;
+}
+
+void TscDesignator::DeferTo(const TscXMLItem& source, const TscBindingContext& context)
+{
+    // Until it is bound the chain is read and stored as a whole, never through a shorter
+    // form of the items it has so far.
+    Shape = dsChain;
+    LinkedItem = nullptr;
+    IndexRef = nullptr;
+    IndexItem = nullptr;
+    DeferredSource = std::make_unique<TscXMLItem>();
+    DeferredSource->Assign(&source);
+    binding_ = context;
+    checks_.clear();
+    bound_ = false;
+}
+
+void TscDesignator::ResolveDeferred()
+{
+    if (!DeferredSource)
+        return;
+    if (bound_) {
+        bool same = true;
+        for (const TscBindingCheck& check : checks_)
+            same = same && ScriptBindingKind(check.Item->ReadValue()) == check.Kind;
+        if (same)
+            return;
+    }
+    // Bound afresh from the source; a failure leaves the chain unbound, so that it
+    // raises again at its next use.
+    bound_ = false;
+    TscProgramBuilder::Settings settings;
+    settings.Script = OwnerScript;
+    settings.Context = binding_;
+    settings.Runtime = true;
+    TscProgramBuilder builder(settings);
+    std::unique_ptr<TscDesignator> fresh =
+        builder.BuildDesignator(DeferredSource.get(), OwnerScript, TscProgramBuilder::DesignatorKind::Plain);
+    TakeOver(*fresh);
+    checks_ = std::move(builder.Checks);
+    bound_ = true;
+}
+
+Variant TscDesignator::ReadValue()
+{
+    ResolveDeferred();
+    return Walk(false, Variant(), ItemCount());
+}
+
+void TscDesignator::WriteValue(const Variant& value)
+{
+    ResolveDeferred();
+    Walk(true, value, ItemCount());
+}
+
+Variant TscDesignator::ReadPrefix(Integer count)
+{
+    return Walk(false, Variant(), count);
+}
+
+namespace {
+
+// The argument values of an item: a macro function gets the texts of its arguments.
+std::vector<Variant> ArgumentValues(const TscDesignatorItem* item)
+{
+    std::vector<Variant> args;
+    const Integer count = item->ArgCount();
+    args.reserve(static_cast<size_t>(count));
+    const bool macro = item->Referent->IsMacroCall;
+    for (Integer j = 0; j < count; ++j) {
+        TscCustomExpression* arg = item->Arg(j);
+        if (macro) {
+            auto* expr = dynamic_cast<TscExpression*>(arg);
+            args.emplace_back(expr ? expr->SourceText : String());
+        } else {
+            args.push_back(arg->ReadValue());
+        }
+    }
+    return args;
+}
+
+} // namespace
+
+Variant TscDesignator::Walk(bool store, const Variant& value, Integer count)
+{
+    Variant v = Null();
+    TscCustomVariable* prev = nullptr;
+    for (Integer i = 0; i < count; ++i) {
+        TscDesignatorItem* item = Item(i);
+        TscCustomVariable* r = item->Referent;
+        const bool last = i == count - 1;
+        if (item->IsDesignator) {
+            prev = r;
+            v = r->ReadValue();
+            continue;
+        }
+        if (item->Proc && !(store && last)) {
+            // The call protocol passes the arguments and keeps a running activation.
+            std::vector<Variant> finalValues;
+            v = item->Proc->Call(ArgumentValues(item), &finalValues);
+            prev = r;
+            for (Integer j = 0; j < item->ArgCount() && j < r->ParamCount(); ++j)
+                if (r->Param(j)->ByRef)
+                    item->Arg(j)->WriteValue(finalValues[static_cast<size_t>(j)]);
+            continue;
+        }
+        const Integer params = r->ParamCount();
+        if (params > 0) {
+            const std::vector<Variant> args = ArgumentValues(item);
+            for (Integer j = 0; j < params && j < static_cast<Integer>(args.size()); ++j)
+                r->Param(j)->WriteValue(args[static_cast<size_t>(j)]);
+        }
+        if (item->Helper) {
+            item->Helper->BaseItem = prev;
+            item->Helper->BaseValue = v;
+            item->Helper->OwnerScript = OwnerScript;
+        }
+        prev = r;
+        if (store && last) {
+            r->WriteValue(value);
+        } else {
+            r->WantsResult = last ? WantsResult : true;
+            v = r->ReadValue();
+        }
+        for (Integer j = 0; j < params && j < item->ArgCount(); ++j)
+            if (r->Param(j)->ByRef)
+                item->Arg(j)->WriteValue(r->Param(j)->ReadValue());
+    }
+    return v;
+}
+
+// ---------------------------------------------------------------------------------------
+// Specialised forms
+
+Variant TscVariableDesignator::ReadValue()
+{
+    return LinkedItem->ReadValue();
+}
+
+void TscVariableDesignator::WriteValue(const Variant& value)
+{
+    LinkedItem->WriteValue(value);
+}
+
+Variant TscStringDesignator::ReadValue()
+{
+    auto* text = static_cast<TscStringVariable*>(LinkedItem);
+    return Variant(ScriptCharAt(text->Text, IndexRef->ReadValue().AsInteger()));
+}
+
+void TscStringDesignator::WriteValue(const Variant& value)
+{
+    auto* text = static_cast<TscStringVariable*>(LinkedItem);
+    ScriptPutCharAt(text->Text, IndexRef->ReadValue().AsInteger(), value);
+}
+
+TscArrayHelper* TscArrayDesignator::Prepare()
+{
+    auto* helper = static_cast<TscArrayHelper*>(IndexRef);
+    helper->BaseItem = LinkedItem;
+    helper->BaseValue = Null();
+    helper->OwnerScript = OwnerScript;
+    const Integer count = IndexItem->ArgCount();
+    for (Integer j = 0; j < count && j < helper->ParamCount(); ++j)
+        helper->Param(j)->WriteValue(IndexItem->Arg(j)->ReadValue());
+    return helper;
+}
+
+Variant TscArrayDesignator::ReadValue()
+{
+    return Prepare()->ReadValue();
+}
+
+void TscArrayDesignator::WriteValue(const Variant& value)
+{
+    Prepare()->WriteValue(value);
+}

@@ -1,0 +1,134 @@
+// Designators: the engine's form of a name with its selectors (a variable, a call with
+// arguments, a chain a.b[c].d, an index into a string or a Variant array). The program
+// builder resolves every name of the chain to a script item and stores the chain as a
+// list of designator items, each with its argument or index expressions. Reading or
+// storing walks the chain: each member gets the value the part before produced,
+// arguments go to parameters, calls run, and a store happens at the last item. Plain
+// variables, indexed string variables and indexed array variables get shorter forms.
+//
+// A chain that cannot be resolved when the script is compiled (it follows a Variant
+// that is Null then) keeps its source and is bound when it is first used, from what the
+// script holds at that moment. It is bound again when a value it was bound for changes
+// kind (a text, an array, an object of another class), and a binding that fails raises
+// at every use.
+#pragma once
+
+#include "script/Expressions.h"
+
+#include <memory>
+
+class TscXMLItem;
+
+// One name of a chain, with the expressions of its arguments or indexes.
+class TscDesignatorItem : public TscItemList {
+    TALO_CLASS(TscDesignatorItem, TscItemList)
+public:
+    TscDesignatorItem(TscCustomVariable* referent, const String& pos);
+
+    Integer ArgCount() const { return Count(); }
+    TscCustomExpression* Arg(Integer i) const;
+    void AddArg(TscCustomExpression* arg);   // owned
+    void SetReferent(TscCustomVariable* referent);
+
+    TscCustomVariable* Referent = nullptr;
+    String SourcePosText;
+    // A default property or index method whose indexes follow in square brackets.
+    bool IndexMarked = false;
+    // Cached from the referent.
+    TscProcVariable* Proc = nullptr;
+    TscCustomHelper* Helper = nullptr;
+    bool IsDesignator = false;
+};
+
+// What binding at run time needs of the compile that left a chain unbound.
+struct TscBindingContext {
+    TscSyntaxFamily Family = TscSyntaxFamily::Pascal;
+    bool DeclarationsRequired = true;
+    String UnitName;
+};
+
+// A value the binding of a chain depended on: the item read and the kind it held.
+struct TscBindingCheck {
+    TscCustomVariable* Item;
+    String Kind;
+};
+
+// The kind of value a binding depends on: "null" (Null or Empty), "string", "array",
+// "dispatch" or "object:" and the class name of the object the value refers to.
+String ScriptBindingKind(const Variant& value);
+
+enum TscDesignatorShape : Byte { dsChain, dsVariable, dsIndexedString, dsIndexedArray };
+
+class TscDesignator : public TscCustomVariable {
+    TALO_CLASS(TscDesignator, TscCustomVariable)
+public:
+    explicit TscDesignator(TscScript* script);
+    ~TscDesignator() override;
+
+    Integer ItemCount() const { return Count(); }
+    TscDesignatorItem* Item(Integer i) const;
+    TscDesignatorItem* AddItem(TscCustomVariable* referent, const String& pos);
+    // Drops the items from index on.
+    void DropItems(Integer from);
+
+    // Type, read-only flag and shape from the items (called once all items are in).
+    void FinishShape();
+    // Swaps the items with other's and copies its shape, type and links.
+    void TakeOver(TscDesignator& other);
+
+    Variant ReadValue() override;
+    void WriteValue(const Variant& value) override;
+    // The value the first count items produce (run-time binding inspects it).
+    Variant ReadPrefix(Integer count);
+
+    // Leaves the chain to be bound at its first use, from a copy of source.
+    void DeferTo(const TscXMLItem& source, const TscBindingContext& context);
+    bool IsDeferred() const { return DeferredSource != nullptr; }
+
+    Byte Shape = dsChain;
+    TscScript* RootScript;
+    TscScript* OwnerScript;
+    TscCustomVariable* IndexRef = nullptr;
+    TscDesignatorItem* IndexItem = nullptr;
+    std::unique_ptr<TscXMLItem> DeferredSource;
+
+protected:
+    Variant Walk(bool store, const Variant& value, Integer count);
+
+private:
+    void ResolveDeferred();
+
+    TscBindingContext binding_;
+    std::vector<TscBindingCheck> checks_;
+    bool bound_ = false;
+};
+
+// A plain variable: reads and stores go straight to LinkedItem.
+class TscVariableDesignator : public TscDesignator {
+    TALO_CLASS(TscVariableDesignator, TscDesignator)
+public:
+    using TscDesignator::TscDesignator;
+    Variant ReadValue() override;
+    void WriteValue(const Variant& value) override;
+};
+
+// s[i] of a string variable: one byte of its text (1-based); ERangeError outside it.
+class TscStringDesignator : public TscDesignator {
+    TALO_CLASS(TscStringDesignator, TscDesignator)
+public:
+    using TscDesignator::TscDesignator;
+    Variant ReadValue() override;
+    void WriteValue(const Variant& value) override;
+};
+
+// a[i, j] of an array variable, through the variable's index object.
+class TscArrayDesignator : public TscDesignator {
+    TALO_CLASS(TscArrayDesignator, TscDesignator)
+public:
+    using TscDesignator::TscDesignator;
+    Variant ReadValue() override;
+    void WriteValue(const Variant& value) override;
+
+private:
+    TscArrayHelper* Prepare();
+};

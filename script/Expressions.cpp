@@ -1,0 +1,597 @@
+#include "script/Expressions.h"
+
+#include "platform/core/Strings.h"
+#include "script/Designators.h"
+#include "script/Languages.h"
+#include "script/Script.h"
+
+namespace {
+
+// Precedences of the placeholders: above every operator, so that an operator's climb
+// stops at an opening bracket and at the root, and a closing bracket's walk passes every
+// operator up to its opening bracket.
+constexpr Integer kRootPrecedence = 1000;
+constexpr Integer kLeftBracketPrecedence = 999;
+constexpr Integer kRightBracketPrecedence = 998;
+
+struct OperatorText {
+    const char* text;
+    Byte code;
+    bool strCat;
+};
+
+const OperatorText kOperators[] = {
+    {" ", ocNone, false},       {">", ocGreater, false},  {"<", ocLess, false},
+    {"<=", ocLessEq, false},    {">=", ocGreaterEq, false}, {"<>", ocNotEqual, false},
+    {"=", ocEqual, false},      {"+", ocPlus, false},     {"strcat", ocPlus, true},
+    {"-", ocMinus, false},      {"or", ocOr, false},      {"xor", ocXor, false},
+    {"*", ocMul, false},        {"/", ocDivFloat, false}, {"div", ocDivInt, false},
+    {"mod", ocMod, false},      {"and", ocAnd, false},    {"shl", ocShl, false},
+    {"shr", ocShr, false},      {"(", ocLeftBracket, false}, {")", ocRightBracket, false},
+    {"not", ocNot, false},      {"unminus", ocUnMinus, false}, {"in", ocIn, false},
+    {"is", ocIs, false},
+};
+
+bool IsComparison(Byte code)
+{
+    return code >= ocGreater && code <= ocEqual;
+}
+
+// Binary and unary operators by family; a smaller value binds tighter.
+Integer OperatorPrecedence(TscSyntaxFamily family, Byte code, bool strCat)
+{
+    switch (code) {
+    case ocNone: return kRootPrecedence;
+    case ocLeftBracket: return kLeftBracketPrecedence;
+    case ocRightBracket: return kRightBracketPrecedence;
+    default: break;
+    }
+    switch (family) {
+    case TscSyntaxFamily::Pascal:
+        switch (code) {
+        case ocNot: case ocUnMinus: return 1;
+        case ocMul: case ocDivFloat: case ocDivInt: case ocMod: case ocAnd: case ocShl: case ocShr: return 2;
+        case ocPlus: case ocMinus: case ocOr: case ocXor: return 3;
+        default: return 4;   // comparisons, in, is
+        }
+    case TscSyntaxFamily::CLike:
+        switch (code) {
+        case ocNot: case ocUnMinus: return 1;
+        case ocMul: case ocDivFloat: case ocDivInt: case ocMod: return 2;
+        case ocPlus: case ocMinus: return 3;
+        case ocShl: case ocShr: return 4;
+        case ocEqual: case ocNotEqual: return 6;
+        case ocXor: return 8;
+        case ocAnd: return 10;
+        case ocOr: return 11;
+        default: return 5;   // < <= > >= in is
+        }
+    case TscSyntaxFamily::Basic:
+        switch (code) {
+        case ocUnMinus: return 1;
+        case ocMul: case ocDivFloat: case ocDivInt: case ocMod: case ocShl: case ocShr: return 2;
+        case ocPlus: case ocMinus: return strCat ? 4 : 3;
+        case ocNot: return 6;
+        case ocAnd: return 7;
+        case ocOr: return 8;
+        case ocXor: return 9;
+        default: return 5;   // comparisons, in, is
+        }
+    }
+    return 4;
+}
+
+// The type code of a constant by the kind of its value.
+TscVarType ConstantTypeCode(const Variant& v)
+{
+    switch (VarType(v) & varTypeMask) {
+    case varBoolean: return scBoolean;
+    case varSingle: case varDouble: case varCurrency: return scExtended;
+    case varString: case varOleStr: return scString;
+    default: return scInteger;
+    }
+}
+
+bool IsStringValue(const Variant& v)
+{
+    const TVarType vt = VarType(v);
+    return vt == varString || vt == varOleStr;
+}
+
+// Whether the subtree may call anything when it is read: a designator that is more than
+// a plain variable might.
+bool MayCall(const TscExpressionNode* node)
+{
+    if (!node)
+        return false;
+    if (auto* d = dynamic_cast<const TscDesignatorNode*>(node))
+        return d->DesignatorObject->Shape != dsVariable;
+    if (dynamic_cast<const TscSetNode*>(node))
+        return true;
+    return MayCall(node->LeftNode) || MayCall(node->RightNode);
+}
+
+// The variable a designator node names when it is a plain variable designator.
+TscCustomVariable* PlainVariableOf(const TscExpressionNode* node)
+{
+    auto* d = dynamic_cast<const TscDesignatorNode*>(node);
+    if (!d || d->DesignatorObject->Shape != dsVariable)
+        return nullptr;
+    return d->DesignatorObject->LinkedItem;
+}
+
+// Replaces child in its parent (or as the expression's root) by replacement.
+void ReplaceChild(TscExpressionNode* child, TscExpressionNode* replacement, TscExpressionNode*& root)
+{
+    TscExpressionNode* parent = child->ParentNode;
+    if (replacement)
+        replacement->ParentNode = parent;
+    if (!parent)
+        root = replacement;
+    else if (parent->LeftNode == child)
+        parent->LeftNode = replacement;
+    else
+        parent->RightNode = replacement;
+    child->ParentNode = nullptr;
+}
+
+} // namespace
+
+TscSyntaxFamily SyntaxFamilyOf(const String& languageName)
+{
+    if (SameText(languageName, "C++Script") || SameText(languageName, "JScript"))
+        return TscSyntaxFamily::CLike;
+    if (SameText(languageName, "BasicScript"))
+        return TscSyntaxFamily::Basic;
+    return TscSyntaxFamily::Pascal;
+}
+
+// ---------------------------------------------------------------------------------------
+// Nodes
+
+TscExpressionNode::~TscExpressionNode()
+{
+    delete LeftNode;
+    delete RightNode;
+}
+
+TscOperandNode::TscOperandNode(const Variant& value) : TscExpressionNode("", "", ConstantTypeCode(value))
+{
+    StoredValue = value;
+}
+
+TscDesignatorNode::TscDesignatorNode(TscDesignator* designator)
+    : TscOperandNode(Null()), DesignatorObject(designator),
+      ValueItem(designator->Shape == dsVariable && designator->LinkedItem ? designator->LinkedItem
+                                                                           : designator)
+{
+    TypeCode = designator->TypeCode;
+    TypeText = designator->TypeText;
+}
+
+TscDesignatorNode::~TscDesignatorNode()
+{
+    delete DesignatorObject;
+}
+
+Variant TscDesignatorNode::ReadValue()
+{
+    return ValueItem->ReadValue();
+}
+
+TscSetNode::TscSetNode(TscSetExpression* set) : TscOperandNode(Null()), SetExpr(set)
+{
+    TypeCode = scVariant;
+}
+
+TscSetNode::~TscSetNode()
+{
+    delete SetExpr;
+}
+
+Variant TscSetNode::ReadValue()
+{
+    return SetExpr->ReadValue();
+}
+
+TscOperatorNode::TscOperatorNode(Byte opCode, bool strCat, Integer precedence)
+    : TscExpressionNode("", "", scVariant), OpCode(opCode), IsStrCat(strCat), precedence_(precedence)
+{
+}
+
+namespace {
+
+// IN with a Variant array on the right: an element equal to x, or a range written as a
+// lower bound, a Null element and an upper bound.
+bool InArray(const Variant& x, const Variant& array)
+{
+    const Integer low = VarArrayLowBound(array, 1);
+    const Integer high = VarArrayHighBound(array, 1);
+    for (Integer i = low; i <= high; ++i) {
+        const Variant element = array.GetElement({i});
+        if (x == element)
+            return true;
+        if (i < high - 1 && VarIsNull(array.GetElement({i + 1}))) {
+            if (element <= x && x <= array.GetElement({i + 2}))
+                return true;
+            i += 2;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Variant TscOperatorNode::ReadValue()
+{
+    switch (OpCode) {
+    case ocNone:
+        return LeftNode ? LeftNode->ReadValue() : Null();
+    case ocNot:
+        return VarNot(LeftNode->ReadValue());
+    case ocUnMinus:
+        return VarNeg(LeftNode->ReadValue());
+    case ocOr:
+    case ocAnd:
+        if (ShortCircuit) {
+            Variant left = LeftNode->ReadValue();
+            if (left.AsBoolean() == (OpCode == ocAnd))
+                return RightNode->ReadValue();
+            return left;
+        }
+        break;
+    case ocIn: {
+        if (auto* set = dynamic_cast<TscSetNode*>(RightNode))
+            return Variant(set->SetExpr->Contains(LeftNode->ReadValue()));
+        const Variant array = RightNode->ReadValue();
+        if (!VarIsArray(array))
+            throw EVariantNotAnArrayError();
+        return Variant(InArray(LeftNode->ReadValue(), array));
+    }
+    case ocIs: {
+        TObject* obj = VarToObject(Variant(LeftNode->ReadValue().AsInteger()));
+        TClass cls = nullptr;
+        if (auto* d = dynamic_cast<TscDesignatorNode*>(RightNode))
+            if (d->DesignatorObject->ItemCount() > 0)
+                cls = d->DesignatorObject->Item(0)->Referent->ScriptClass();
+        return Variant(obj && cls && obj->InheritsFrom(cls));
+    }
+    default:
+        break;
+    }
+    const Variant left = LeftNode ? LeftNode->ReadValue() : Null();
+    const Variant right = RightNode ? RightNode->ReadValue() : Null();
+    switch (OpCode) {
+    case ocGreater: return Variant(left > right);
+    case ocLess: return Variant(left < right);
+    case ocLessEq: return Variant(left <= right);
+    case ocGreaterEq: return Variant(left >= right);
+    case ocNotEqual: return Variant(!(left == right));
+    case ocEqual: return Variant(left == right);
+    case ocPlus:
+        if (IsStrCat && IsStringValue(left))
+            return Variant(VarToStr(left) + VarToStr(right));
+        return left + right;
+    case ocMinus: return left - right;
+    case ocOr: return VarOr(left, right);
+    case ocXor: return VarXor(left, right);
+    case ocMul: return left * right;
+    case ocDivFloat: return left / right;
+    case ocDivInt: return VarIntDiv(left, right);
+    case ocMod: return VarMod(left, right);
+    case ocAnd: return VarAnd(left, right);
+    case ocShl: return VarShl(left, right);
+    case ocShr: return VarShr(left, right);
+    default: return left;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// TscExpression
+
+TscExpression::TscExpression(TscScript* script, TscSyntaxFamily family)
+    : TscCustomExpression("", "", scVariant), OwnerScript(script), Family(family)
+{
+    RootNode = CurrentNode = new TscOperatorNode(ocNone, false, kRootPrecedence);
+}
+
+TscExpression::~TscExpression()
+{
+    delete RootNode;
+}
+
+void TscExpression::PushOperand(TscExpressionNode* node)
+{
+    if (!CurrentNode->LeftNode)
+        CurrentNode->LeftNode = node;
+    else
+        CurrentNode->RightNode = node;
+    node->ParentNode = CurrentNode;
+    CurrentNode = node;
+}
+
+void TscExpression::PushConstant(const Variant& value)
+{
+    auto* node = new TscOperandNode(value);
+    node->SourcePosText = SourcePosText;
+    PushOperand(node);
+}
+
+void TscExpression::PushDesignator(TscDesignator* designator)
+{
+    auto* node = new TscDesignatorNode(designator);
+    node->SourcePosText = SourcePosText;
+    PushOperand(node);
+}
+
+void TscExpression::PushSet(TscSetExpression* set)
+{
+    auto* node = new TscSetNode(set);
+    node->SourcePosText = SourcePosText;
+    PushOperand(node);
+}
+
+void TscExpression::PushOperator(const String& text)
+{
+    const String lower = LowerCase(text);
+    const OperatorText* op = nullptr;
+    for (const OperatorText& candidate : kOperators)
+        if (lower == candidate.text)
+            op = &candidate;
+    if (!op || op->code == ocNone)
+        return;
+    auto* node = new TscOperatorNode(op->code, op->strCat, OperatorPrecedence(Family, op->code, op->strCat));
+    node->SourcePosText = SourcePosText;
+
+    switch (op->code) {
+    case ocLeftBracket:
+    case ocNot:
+    case ocUnMinus:
+        // Prefix operators wait for their operand like an operand waits for nothing.
+        PushOperand(node);
+        return;
+    case ocRightBracket: {
+        delete node;
+        TscExpressionNode* open = CurrentNode;
+        while (open && kRightBracketPrecedence >= open->Precedence())
+            open = open->ParentNode;
+        auto* bracket = dynamic_cast<TscOperatorNode*>(open);
+        if (!bracket || bracket->OpCode != ocLeftBracket)
+            return;   // unbalanced: the grammar does not let this happen
+        TscExpressionNode* inner = bracket->LeftNode;
+        bracket->LeftNode = nullptr;
+        ReplaceChild(bracket, inner, RootNode);
+        delete bracket;
+        CurrentNode = inner ? inner : RootNode;
+        return;
+    }
+    default:
+        break;
+    }
+
+    if (CurrentNode == RootNode) {
+        PushOperand(node);
+        return;
+    }
+    TscExpressionNode* x = nullptr;
+    TscExpressionNode* p = CurrentNode;
+    auto* current = dynamic_cast<TscOperatorNode*>(CurrentNode);
+    if (!current || current->OpCode != ocLeftBracket) {
+        x = CurrentNode;
+        p = x->ParentNode;
+    }
+    while (p && node->Precedence() >= p->Precedence()) {
+        x = p;
+        p = p->ParentNode;
+    }
+    if (!x) {
+        PushOperand(node);
+        return;
+    }
+    ReplaceChild(x, node, RootNode);
+    node->LeftNode = x;
+    x->ParentNode = node;
+    CurrentNode = node;
+}
+
+String TscExpression::FinishTree()
+{
+    TscExpressionNode* placeholder = RootNode;
+    RootNode = placeholder->LeftNode;
+    placeholder->LeftNode = nullptr;
+    delete placeholder;
+    if (RootNode)
+        RootNode->ParentNode = nullptr;
+    CurrentNode = RootNode;
+
+    String conflict;
+    const TscTypeRecord type = DeduceType(RootNode, conflict);
+    TypeCode = type.Code;
+    TypeText = type.Name;
+    auto* root = dynamic_cast<TscDesignatorNode*>(RootNode);
+    ReadOnly = !root || root->DesignatorObject->ReadOnly;
+    return conflict;
+}
+
+TscTypeRecord TscExpression::DeduceType(TscExpressionNode* node, String& conflict)
+{
+    if (!node)
+        return TscTypeRecord(scVariant, "");
+    auto* op = dynamic_cast<TscOperatorNode*>(node);
+    if (!op)
+        return TscTypeRecord(node->TypeCode, node->TypeText);
+
+    const TscTypeRecord left = DeduceType(node->LeftNode, conflict);
+    const TscTypeRecord right = DeduceType(node->RightNode, conflict);
+    if (left.Code == scBoolean && right.Code == scBoolean)
+        op->ShortCircuit = true;
+
+    const Byte code = op->OpCode;
+    bool ok = true;
+    if (!(code == ocIs && left.Code == scClass && right.Code == scClass)) {
+        ok = TypeRecordsCompatible(left, right, OwnerScript);
+        if (ok) {
+            switch (left.Code) {
+            case scBoolean:
+                ok = code == ocNotEqual || code == ocEqual || code == ocOr || code == ocXor || code == ocAnd ||
+                     code == ocNot;
+                break;
+            case scChar:
+            case scString:
+                ok = IsComparison(code) || code == ocPlus || code == ocIn;
+                break;
+            case scClass:
+            case scArray:
+                ok = code == ocNotEqual || code == ocEqual;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    TscTypeRecord result = left;
+    if (ok) {
+        if ((left.Code == scInteger && right.Code == scExtended) ||
+            (left.Code == scExtended && right.Code == scInteger))
+            result = TscTypeRecord(scExtended, "");
+        if (left.Code == scInteger && right.Code == scInteger && code == ocDivFloat)
+            result = TscTypeRecord(scExtended, "");
+        if (IsComparison(code) || code == ocIn || code == ocIs)
+            result = TscTypeRecord(scBoolean, "");
+    } else if (conflict.empty()) {
+        conflict = node->SourcePosText.empty() ? String("0:0") : node->SourcePosText;
+    }
+    node->TypeCode = result.Code;
+    node->TypeText = result.Name;
+    return result;
+}
+
+String TscExpression::FoldSelfAssignment(TscDesignator* target)
+{
+    if (!target || target->Shape != dsVariable)
+        return " ";
+    auto* root = dynamic_cast<TscOperatorNode*>(RootNode);
+    if (!root || root->IsStrCat)
+        return " ";
+    const char* text = nullptr;
+    switch (root->OpCode) {
+    case ocPlus: text = "+"; break;
+    case ocMinus: text = "-"; break;
+    case ocMul: text = "*"; break;
+    case ocDivFloat: text = "/"; break;
+    default: return " ";
+    }
+    TscCustomVariable* variable = target->LinkedItem;
+    TscExpressionNode* keep = nullptr;
+    if (variable && PlainVariableOf(root->LeftNode) == variable) {
+        keep = root->RightNode;
+        root->RightNode = nullptr;
+    } else if ((root->OpCode == ocPlus || root->OpCode == ocMul) && variable &&
+               variable->TypeCode != scString && variable->TypeCode != scVariant &&
+               PlainVariableOf(root->RightNode) == variable && !MayCall(root->LeftNode)) {
+        keep = root->LeftNode;
+        root->LeftNode = nullptr;
+    }
+    if (!keep)
+        return " ";
+    delete root;
+    RootNode = CurrentNode = keep;
+    keep->ParentNode = nullptr;
+    auto* designatorRoot = dynamic_cast<TscDesignatorNode*>(keep);
+    ReadOnly = !designatorRoot || designatorRoot->DesignatorObject->ReadOnly;
+    return text;
+}
+
+TscCustomVariable* TscExpression::SoleOperand() const
+{
+    if (auto* d = dynamic_cast<TscDesignatorNode*>(RootNode))
+        return d->ValueItem;
+    if (dynamic_cast<TscOperandNode*>(RootNode))
+        return RootNode;
+    return nullptr;
+}
+
+Variant TscExpression::ReadValue()
+{
+    return RootNode ? RootNode->ReadValue() : Null();
+}
+
+void TscExpression::WriteValue(const Variant& value)
+{
+    if (ReadOnly)
+        return;
+    if (auto* d = dynamic_cast<TscDesignatorNode*>(RootNode))
+        d->DesignatorObject->WriteValue(value);
+}
+
+// ---------------------------------------------------------------------------------------
+// Sets
+
+TscSetExpression::TscSetExpression() : TscCustomVariable("", "", scVariant)
+{
+}
+
+void TscSetExpression::AddEntry(TscCustomExpression* entry)
+{
+    Add(entry);
+}
+
+TscCustomExpression* TscSetExpression::Entry(Integer i) const
+{
+    return static_cast<TscCustomExpression*>(GetItem(i));
+}
+
+bool TscSetExpression::Contains(const Variant& v)
+{
+    const Integer count = EntryCount();
+    for (Integer i = 0; i < count; ++i) {
+        if (i + 2 < count && !Entry(i + 1)) {
+            if (Entry(i)->ReadValue() <= v && v <= Entry(i + 2)->ReadValue())
+                return true;
+            i += 2;
+        } else if (Entry(i) && v == Entry(i)->ReadValue()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Variant TscSetExpression::ReadValue()
+{
+    const Integer count = EntryCount();
+    if (count == 0)
+        return VarArrayCreate({0, -1}, varVariant);
+    Variant result = VarArrayCreate({0, count - 1}, varVariant);
+    for (Integer i = 0; i < count; ++i)
+        result.PutElement({i}, Entry(i) ? Entry(i)->ReadValue() : Null());
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Type rules
+
+bool TypeRecordsCompatible(const TscTypeRecord& target, const TscTypeRecord& source, const TscScript* script)
+{
+    const TscVarType s = source.Code;
+    switch (target.Code) {
+    case scInteger: return s == scInteger || s == scExtended || s == scVariant || s == scEnum;
+    case scBoolean: return s == scBoolean || s == scVariant;
+    case scExtended: return s == scInteger || s == scExtended || s == scVariant;
+    case scChar: case scString: return s == scChar || s == scString || s == scVariant;
+    case scClass:
+        return s == scVariant || (s == scClass && ClassInheritsByName(target.Name, source.Name, script));
+    case scArray: return s == scArray || s == scVariant;
+    case scVariant: return true;
+    case scEnum: return s == scInteger || s == scVariant || (s == scEnum && SameText(target.Name, source.Name));
+    default: return false;
+    }
+}
+
+bool ExpressionAssignable(const TscCustomVariable* target, const TscCustomVariable* source, const TscScript* script)
+{
+    if (target->TypeCode == scInteger && source->TypeCode == scExtended)
+        return false;
+    return TypeRecordsCompatible(TscTypeRecord(target->TypeCode, target->TypeText),
+                                 TscTypeRecord(source->TypeCode, source->TypeText), script);
+}

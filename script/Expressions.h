@@ -1,0 +1,176 @@
+// Expression trees of compiled scripts. The program builder feeds an expression its
+// operands and operators one by one in source order; the expression arranges them into a
+// tree by the operator precedence of the script's language, deduces the result type and
+// checks the operand types, so that type conflicts are compile errors. Reading the
+// expression evaluates the tree with the platform's Variant operators; the engine adds
+// text concatenation, set membership (IN), class tests (IS) and the short-circuit
+// and/or of Boolean operands.
+//
+// Also here: the engine's type compatibility rule for assignments and arguments, the
+// rewriting of self-referencing assignments (x := x + 1) and set expressions.
+#pragma once
+
+#include "script/ScriptItems.h"
+
+class TscDesignator;
+class TscSetExpression;
+
+// The operator precedence a language follows. Pascal: not and unary minus; * / div mod
+// and shl shr; + - or xor; comparisons, in, is. C-like (C++Script, JScript): unary;
+// * / %; + -; shifts; < <= > >= in is; == !=; ^; &&; ||. Basic: unary minus;
+// * / \ mod; + -; &; comparisons, in, is; Not; And; Or; Xor.
+enum class TscSyntaxFamily : uint8_t { Pascal, CLike, Basic };
+// The family of a language name; languages other than the C-like ones and BasicScript
+// follow Pascal.
+TscSyntaxFamily SyntaxFamilyOf(const String& languageName);
+
+// The abstract base of expressions.
+class TscCustomExpression : public TscCustomVariable {
+    TALO_CLASS(TscCustomExpression, TscCustomVariable)
+public:
+    using TscCustomVariable::TscCustomVariable;
+};
+
+class TscExpressionNode : public TscCustomVariable {
+    TALO_CLASS(TscExpressionNode, TscCustomVariable)
+public:
+    using TscCustomVariable::TscCustomVariable;
+    ~TscExpressionNode() override;
+
+    // A smaller precedence binds tighter.
+    virtual Integer Precedence() const = 0;
+
+    TscExpressionNode* LeftNode = nullptr;    // owned
+    TscExpressionNode* RightNode = nullptr;   // owned
+    TscExpressionNode* ParentNode = nullptr;
+};
+
+// A constant; its type follows the Variant's kind (Boolean, floating, string, else
+// Integer).
+class TscOperandNode : public TscExpressionNode {
+    TALO_CLASS(TscOperandNode, TscExpressionNode)
+public:
+    explicit TscOperandNode(const Variant& value);
+    Integer Precedence() const override { return 0; }
+};
+
+// A designator as an operand; its value is that of ValueItem (the variable of a plain
+// variable designator, else the designator).
+class TscDesignatorNode : public TscOperandNode {
+    TALO_CLASS(TscDesignatorNode, TscOperandNode)
+public:
+    explicit TscDesignatorNode(TscDesignator* designator);
+    ~TscDesignatorNode() override;
+    Variant ReadValue() override;
+
+    TscDesignator* DesignatorObject;   // owned
+    TscCustomVariable* ValueItem;
+};
+
+// A set constructor as an operand ([1, 3..5]); its value is a Variant array.
+class TscSetNode : public TscOperandNode {
+    TALO_CLASS(TscSetNode, TscOperandNode)
+public:
+    explicit TscSetNode(TscSetExpression* set);
+    ~TscSetNode() override;
+    Variant ReadValue() override;
+
+    TscSetExpression* SetExpr;   // owned
+};
+
+// The operator codes; text concatenation (STRCAT) shares the code of "+".
+enum TscOpCode : uint8_t {
+    ocNone, ocGreater, ocLess, ocLessEq, ocGreaterEq, ocNotEqual, ocEqual, ocPlus, ocMinus,
+    ocOr, ocXor, ocMul, ocDivFloat, ocDivInt, ocMod, ocAnd, ocShl, ocShr, ocLeftBracket,
+    ocRightBracket, ocNot, ocUnMinus, ocIn, ocIs,
+};
+
+class TscOperatorNode : public TscExpressionNode {
+    TALO_CLASS(TscOperatorNode, TscExpressionNode)
+public:
+    TscOperatorNode(Byte opCode, bool strCat, Integer precedence);
+    Integer Precedence() const override { return precedence_; }
+    Variant ReadValue() override;
+
+    Byte OpCode;
+    bool ShortCircuit = false;
+    // "STRCAT" rather than "+" (both have the code 7).
+    bool IsStrCat = false;
+
+private:
+    Integer precedence_;
+};
+
+// A type as the type rules see it: a code and a name of at most 32 characters.
+struct TscTypeRecord {
+    TscVarType Code = scVariant;
+    String Name;
+    TscTypeRecord() = default;
+    TscTypeRecord(TscVarType code, const String& name) : Code(code), Name(name.substr(0, 32)) {}
+};
+
+class TscExpression : public TscCustomExpression {
+    TALO_CLASS(TscExpression, TscCustomExpression)
+public:
+    explicit TscExpression(TscScript* script, TscSyntaxFamily family = TscSyntaxFamily::Pascal);
+    ~TscExpression() override;
+
+    // Operands: the current node takes them as its first free child.
+    void PushOperand(TscExpressionNode* node);
+    void PushConstant(const Variant& value);
+    void PushDesignator(TscDesignator* designator);
+    void PushSet(TscSetExpression* set);
+    // An operator by its text ("+", "div", "(", "unminus", "strcat" ...; any case). A text
+    // outside the operator table adds nothing.
+    void PushOperator(const String& text);
+    // Builds the tree and deduces the types: the position of the first operator whose
+    // operand types conflict, or '' when they agree.
+    String FinishTree();
+    // For target := expression: when the expression is target + e, target - e,
+    // target * e or target / e (or e + target, e * target for a target that is neither a
+    // String nor a Variant, and e makes no call), the expression becomes e and the
+    // operator's text is returned; otherwise " ".
+    String FoldSelfAssignment(TscDesignator* target);
+    // What an assignment can read directly: a designator's variable (or the designator),
+    // a constant node, else nullptr.
+    TscCustomVariable* SoleOperand() const;
+
+    Variant ReadValue() override;
+    // Stores through the designator the expression consists of (a var argument written
+    // back); nothing when the expression is read-only.
+    void WriteValue(const Variant& value) override;
+
+    TscExpressionNode* CurrentNode;
+    TscExpressionNode* RootNode;   // owned
+    TscScript* OwnerScript;
+    // The expression's text in the source (macro functions receive it).
+    String SourceText;
+    TscSyntaxFamily Family;
+
+private:
+    TscTypeRecord DeduceType(TscExpressionNode* node, String& conflict);
+};
+
+// A set constructor: its entries are expressions; a range a..b is three entries: a, an
+// empty entry (nullptr) and b.
+class TscSetExpression : public TscCustomVariable {
+    TALO_CLASS(TscSetExpression, TscCustomVariable)
+public:
+    TscSetExpression();
+
+    void AddEntry(TscCustomExpression* entry);   // owned; nullptr marks a range
+    Integer EntryCount() const { return Count(); }
+    TscCustomExpression* Entry(Integer i) const;
+
+    // Whether v equals an entry or lies in a range; entries are read lazily, in order.
+    bool Contains(const Variant& v);
+    // A Variant array of the entries' values (Null for range marks).
+    Variant ReadValue() override;
+};
+
+// Whether a value of the source type may go where the target type is expected.
+bool TypeRecordsCompatible(const TscTypeRecord& target, const TscTypeRecord& source, const TscScript* script);
+// The rule for assignments: as above, and an Extended value is not assignable to an
+// Integer.
+bool ExpressionAssignable(const TscCustomVariable* target, const TscCustomVariable* source,
+                          const TscScript* script);

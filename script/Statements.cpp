@@ -1,0 +1,419 @@
+#include "script/Statements.h"
+
+#include "script/Designators.h"
+#include "script/Expressions.h"
+#include "script/Script.h"
+
+#include <exception>
+
+namespace {
+
+// A loop pass is over: the loop ends on break, exit or a stop request; a continue is
+// used up.
+bool PassEndsLoop(TscScript* s)
+{
+    if (s->BreakRequested || s->ExitRequested || s->Stopped)
+        return true;
+    s->ContinueRequested = false;
+    return false;
+}
+
+// The bounds and step of the Basic For as numbers: integers stay integers, everything
+// else becomes a floating value; Null raises the conversion error.
+Variant LoopNumber(const Variant& v)
+{
+    switch (VarType(v)) {
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
+    case varLongWord: case varInt64:
+        return v;
+    default:
+        return Variant(v.AsDouble());
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// TscStatement
+
+TscStatement::TscStatement(TscScript* script, const String& pos, const String& unitName)
+    : OwnerScript(script), SourcePosText(pos), SourceUnitName(unitName)
+{
+}
+
+void TscStatement::AddStatement(TscStatement* statement)
+{
+    Add(statement);
+}
+
+void TscStatement::Notify()
+{
+    OwnerScript->NotifyRunLine(SourceUnitName, SourcePosText);
+}
+
+void TscStatement::ExecuteList()
+{
+    TscScript* s = OwnerScript;
+    const Integer count = Count();
+    for (Integer i = 0; i < count; ++i) {
+        if (s->Stopped)
+            return;
+        Statement(i)->Execute();
+        if (s->BreakRequested || s->ContinueRequested || s->ExitRequested)
+            return;
+    }
+}
+
+void TscStatement::Execute()
+{
+    ExecuteList();
+}
+
+// ---------------------------------------------------------------------------------------
+// Assignments and calls
+
+TscAssignmentStmt::~TscAssignmentStmt()
+{
+    delete Target;
+    delete Source;
+}
+
+void TscAssignmentStmt::Prepare()
+{
+    TargetItem = Target->Shape == dsVariable && Target->LinkedItem ? Target->LinkedItem : Target;
+    TscCustomVariable* sole = Source->SoleOperand();
+    SourceItem = sole ? sole : Source;
+}
+
+Variant TscAssignmentStmt::Combine(const Variant&, const Variant& source) const
+{
+    return source;
+}
+
+void TscAssignmentStmt::Execute()
+{
+    Notify();
+    if (OwnerScript->Stopped)
+        return;
+    if (Compound()) {
+        const Variant target = TargetItem->ReadValue();
+        TargetItem->WriteValue(Combine(target, SourceItem->ReadValue()));
+    } else {
+        TargetItem->WriteValue(SourceItem->ReadValue());
+    }
+}
+
+Variant TscAssignPlusStmt::Combine(const Variant& target, const Variant& source) const
+{
+    return target + source;
+}
+
+Variant TscAssignMinusStmt::Combine(const Variant& target, const Variant& source) const
+{
+    return target - source;
+}
+
+Variant TscAssignMulStmt::Combine(const Variant& target, const Variant& source) const
+{
+    return target * source;
+}
+
+Variant TscAssignDivStmt::Combine(const Variant& target, const Variant& source) const
+{
+    return target / source;
+}
+
+TscCallStmt::~TscCallStmt()
+{
+    delete Target;
+}
+
+void TscCallStmt::Execute()
+{
+    Notify();
+    if (OwnerScript->Stopped)
+        return;
+    if (Modifier.empty()) {
+        Target->WantsResult = false;
+        Target->ReadValue();
+    } else if (Modifier == "+") {
+        Target->WriteValue(Target->ReadValue() + Variant(1));
+    } else if (Modifier == "-") {
+        Target->WriteValue(Target->ReadValue() - Variant(1));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// If and case
+
+TscIfStmt::TscIfStmt(TscScript* script, const String& pos, const String& unitName)
+    : TscStatement(script, pos, unitName), ElseBranch(new TscStatement(script, pos, unitName))
+{
+}
+
+TscIfStmt::~TscIfStmt()
+{
+    delete CondExpr;
+    delete ElseBranch;
+}
+
+void TscIfStmt::Execute()
+{
+    Notify();
+    if (OwnerScript->Stopped)
+        return;
+    if (CondExpr->ReadValue().AsBoolean())
+        ExecuteList();
+    else
+        ElseBranch->Execute();
+}
+
+TscCaseSelector::~TscCaseSelector()
+{
+    delete Values;
+}
+
+TscCaseStmt::TscCaseStmt(TscScript* script, const String& pos, const String& unitName)
+    : TscStatement(script, pos, unitName), ElseBranch(new TscStatement(script, pos, unitName))
+{
+}
+
+TscCaseStmt::~TscCaseStmt()
+{
+    delete CondExpr;
+    delete ElseBranch;
+}
+
+void TscCaseStmt::Execute()
+{
+    const Variant value = CondExpr->ReadValue();
+    Notify();
+    if (OwnerScript->Stopped)
+        return;
+    bool matched = false;
+    for (Integer i = 0; i < Count() && !matched; ++i) {
+        auto* selector = static_cast<TscCaseSelector*>(Statement(i));
+        if (selector->Values->Contains(value)) {
+            matched = true;
+            selector->Execute();
+        }
+    }
+    if (!matched)
+        ElseBranch->Execute();
+    if (ConsumesBreak)
+        OwnerScript->BreakRequested = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Loops
+
+TscRepeatStmt::~TscRepeatStmt()
+{
+    delete CondExpr;
+}
+
+void TscRepeatStmt::Execute()
+{
+    Notify();
+    TscScript* s = OwnerScript;
+    if (s->Stopped)
+        return;
+    for (;;) {
+        ExecuteList();
+        if (PassEndsLoop(s))
+            break;
+        if (CondExpr->ReadValue().AsBoolean() != Inverse)
+            break;
+    }
+    s->BreakRequested = false;
+}
+
+TscWhileStmt::~TscWhileStmt()
+{
+    delete CondExpr;
+}
+
+void TscWhileStmt::Execute()
+{
+    Notify();
+    TscScript* s = OwnerScript;
+    if (s->Stopped)
+        return;
+    while (CondExpr->ReadValue().AsBoolean()) {
+        ExecuteList();
+        if (PassEndsLoop(s))
+            break;
+    }
+    s->BreakRequested = false;
+}
+
+TscForStmt::~TscForStmt()
+{
+    delete StartValue;
+    delete FinalValue;
+}
+
+void TscForStmt::Execute()
+{
+    const Int64 first = StartValue->ReadValue().AsInteger();
+    const Int64 last = FinalValue->ReadValue().AsInteger();
+    Notify();
+    TscScript* s = OwnerScript;
+    if (s->Stopped)
+        return;
+    const Int64 step = Downward ? -1 : 1;
+    const Int64 passes = Downward ? first - last + 1 : last - first + 1;
+    Int64 counter = first;
+    for (Int64 pass = 0; pass < passes; ++pass, counter += step) {
+        LoopVariable->StoredValue = Variant(static_cast<Integer>(counter));
+        ExecuteList();
+        if (PassEndsLoop(s))
+            break;
+    }
+    s->BreakRequested = false;
+}
+
+TscVbForStmt::~TscVbForStmt()
+{
+    delete StartValue;
+    delete FinalValue;
+    delete StepValue;
+}
+
+void TscVbForStmt::Execute()
+{
+    Variant counter = LoopNumber(StartValue->ReadValue());
+    const Variant last = LoopNumber(FinalValue->ReadValue());
+    const Variant step = StepValue ? LoopNumber(StepValue->ReadValue()) : Variant(1);
+    Notify();
+    TscScript* s = OwnerScript;
+    if (s->Stopped)
+        return;
+    const bool down = step < Variant(0);
+    while (down ? counter >= last : counter <= last) {
+        LoopVariable->StoredValue = counter;
+        ExecuteList();
+        if (PassEndsLoop(s))
+            break;
+        counter = counter + step;
+    }
+    s->BreakRequested = false;
+}
+
+TscCppForStmt::TscCppForStmt(TscScript* script, const String& pos, const String& unitName)
+    : TscStatement(script, pos, unitName), InitPart(new TscStatement(script, pos, unitName)),
+      StepPart(new TscStatement(script, pos, unitName))
+{
+}
+
+TscCppForStmt::~TscCppForStmt()
+{
+    delete InitPart;
+    delete CondExpr;
+    delete StepPart;
+}
+
+void TscCppForStmt::Execute()
+{
+    Notify();
+    TscScript* s = OwnerScript;
+    if (s->Stopped)
+        return;
+    InitPart->Execute();
+    if (s->Stopped)
+        return;
+    while (CondExpr->ReadValue().AsBoolean()) {
+        ExecuteList();
+        if (PassEndsLoop(s))
+            break;
+        StepPart->Execute();
+    }
+    s->BreakRequested = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Try
+
+TscTryStmt::TscTryStmt(TscScript* script, const String& pos, const String& unitName)
+    : TscStatement(script, pos, unitName), HandlerPart(new TscStatement(script, pos, unitName))
+{
+}
+
+TscTryStmt::~TscTryStmt()
+{
+    delete HandlerPart;
+}
+
+void TscTryStmt::Execute()
+{
+    Notify();
+    TscScript* s = OwnerScript;
+    if (s->Stopped)
+        return;
+    if (CatchesErrors) {
+        bool caught = false;
+        String className;
+        String message;
+        try {
+            ExecuteList();
+        } catch (const Exception& e) {
+            caught = true;
+            className = e.ClassName();
+            message = e.Message();
+        }
+        if (caught) {
+            s->SetVariableValue("ExceptionClassName", Variant(className));
+            s->SetVariableValue("ExceptionMessage", Variant(message));
+            HandlerPart->Execute();
+        }
+        return;
+    }
+    std::exception_ptr error;
+    try {
+        ExecuteList();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // The finally part runs whole, whatever the body asked for; afterwards a request of
+    // the body or of the finally part holds.
+    const bool breakRequested = s->BreakRequested;
+    const bool continueRequested = s->ContinueRequested;
+    const bool exitRequested = s->ExitRequested;
+    s->BreakRequested = s->ContinueRequested = s->ExitRequested = false;
+    HandlerPart->Execute();
+    s->BreakRequested = s->BreakRequested || breakRequested;
+    s->ContinueRequested = s->ContinueRequested || continueRequested;
+    s->ExitRequested = s->ExitRequested || exitRequested;
+    if (error)
+        std::rethrow_exception(error);
+}
+
+// ---------------------------------------------------------------------------------------
+// Break, continue, exit, with
+
+void TscBreakStmt::Execute()
+{
+    OwnerScript->BreakRequested = true;
+}
+
+void TscContinueStmt::Execute()
+{
+    OwnerScript->ContinueRequested = true;
+}
+
+void TscExitStmt::Execute()
+{
+    Notify();
+    OwnerScript->ExitRequested = true;
+}
+
+TscWithStmt::~TscWithStmt()
+{
+    delete Target;
+}
+
+void TscWithStmt::Execute()
+{
+    ExecuteList();
+    WithVariable->WriteValue(Target->ReadValue());
+}

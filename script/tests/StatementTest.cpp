@@ -1,0 +1,226 @@
+#include "script/Statements.h"
+
+#include "platform/core/Variant.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "script/Script.h"
+#include "script/tests/ScriptHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using scripttest::Harness;
+
+struct RunCase {
+    const char* language;
+    const char* text;
+    const char* output;
+};
+
+void ExpectRuns(const RunCase& c)
+{
+    Harness h(c.language);
+    EXPECT_EQ(h.Run(c.text), c.output) << c.language << ":\n" << c.text;
+}
+
+TEST(ScriptStatements, LoopsAndJumps)
+{
+    const RunCase cases[] = {
+        // Basic For: floating steps, counting down, a bound taken once.
+        {"BasicScript", "For i = 1 To 2 Step 0.5\nPrint(i)\nNext\n", "1|1.5|2"},
+        {"BasicScript", "For i = 3 To 1 Step -1\nPrint(i)\nNext\n", "3|2|1"},
+        {"BasicScript", "n = 2\nFor i = 1 To n\nn = 5\nPrint(i)\nNext\n", "1|2"},
+        // break inside an if inside a while leaves the while only.
+        {"PascalScript",
+         "var i: Integer; begin i := 0; while i < 10 do begin i := i + 1; if i = 2 then break; end; Print(i); end.",
+         "2"},
+        // continue in repeat still tests the condition.
+        {"PascalScript",
+         "var i: Integer; begin i := 0; repeat i := i + 1; continue; Print('no'); until i = 3; Print(i); end.", "3"},
+        // C-like loops: do-while, for with its three parts, continue.
+        {"C++Script", "int i; { i = 0; do { i++; } while (i < 3); Print(i); }", "3"},
+        {"C++Script", "int i; { for (i = 0; i < 5; i++) { if (i == 1) continue; if (i == 3) break; Print(i); } }",
+         "0|2"},
+        {"JScript", "for (var i = 0; i < 3; i++) Print(i);", "0|1|2"},
+        // A case runs the first matching label only.
+        {"PascalScript", "begin case 4 of 1..5: Print('a'); 4: Print('b'); else Print('c'); end; end.", "a"},
+        {"BasicScript", "Select Case 7\nCase 1, 2: Print(1)\nCase Else: Print(2)\nEnd Select\n", "2"},
+        // exit ends the procedure, not its caller.
+        {"PascalScript",
+         "procedure P; begin Print(1); exit; Print(2); end; begin P; Print(3); end.", "1|3"},
+        // return leaves the function with its value.
+        {"C++Script", "int F() { return 5; Print(0); } { Print(F()); }", "5"},
+        {"JScript", "function F(x) { if (x > 1) return \"big\"; return \"small\"; } Print(F(2)); Print(F(0));",
+         "big|small"},
+        {"BasicScript", "Function F(x)\nIf x > 1 Then\nReturn 1\nEnd If\nReturn 2\nEnd Function\nPrint(F(5))\n", "1"},
+    };
+    for (const RunCase& c : cases)
+        ExpectRuns(c);
+}
+
+TEST(ScriptStatements, FinallyPartsRunWhole)
+{
+    const RunCase cases[] = {
+        // A break pending from the body does not cut the finally part short.
+        {"PascalScript",
+         "var i: Integer; begin for i := 1 to 3 do try break; finally Print('a'); Print('b'); end; Print('after'); end.",
+         "a|b|after"},
+        // An exit in the body: the finally part runs whole, then the procedure ends.
+        {"PascalScript",
+         "procedure P; begin try exit; finally Print('f1'); Print('f2'); end; Print('no'); end; begin P; end.",
+         "f1|f2"},
+        // An exit in the finally part is honoured.
+        {"PascalScript",
+         "procedure P; begin try Print(1); finally Print(2); exit; Print(3); end; Print(4); end; begin P; Print(5); end.",
+         "1|2|5"},
+        // A continue in the body survives the finally part.
+        {"PascalScript",
+         "var i: Integer; begin for i := 1 to 2 do begin try continue; finally Print(i); end; Print('no'); end; end.",
+         "1|2"},
+    };
+    for (const RunCase& c : cases)
+        ExpectRuns(c);
+}
+
+TEST(ScriptStatements, BreakAndContinueNeedALoop)
+{
+    const struct {
+        const char* language;
+        const char* text;
+    } rejected[] = {
+        {"PascalScript", "begin break; end."},
+        {"PascalScript", "begin if True then continue; end."},
+        {"PascalScript", "procedure P; begin break; end; var i: Integer; begin for i := 1 to 2 do P; end."},
+        {"C++Script", "int x; { switch (x) { case 1: continue; } }"},
+        {"JScript", "break;"},
+        {"BasicScript", "Sub P\nbreak\nEnd Sub\n"},
+    };
+    for (const auto& c : rejected) {
+        Harness h(c.language);
+        EXPECT_FALSE(h.Compile(c.text)) << c.text;
+        EXPECT_EQ(h.Script.ErrorText, "BREAK or CONTINUE outside of a loop") << c.text;
+    }
+}
+
+TEST(ScriptStatements, CLikeCaseTakesUpItsBreak)
+{
+    // The switch consumes the break of the branch it ran: nothing stays pending, so the
+    // statements after it run, on every run.
+    Harness h("C++Script");
+    ASSERT_TRUE(h.Compile("int x; { x = 1; switch (x) { case 1: { Print(\"one\"); break; } default: "
+                          "Print(\"other\"); } Print(\"after\"); }"))
+        << h.Error();
+    EXPECT_EQ(h.Execute(), "one|after");
+    EXPECT_EQ(h.Execute(), "one|after");
+
+    // Inside a loop a break in a case ends the case, not the loop.
+    Harness loop("JScript");
+    EXPECT_EQ(loop.Run("for (var i = 0; i < 3; i++) { switch (i) { case 1: { Print(\"one\"); break; } } Print(i); }"),
+              "0|one|1|2");
+}
+
+TEST(ScriptStatements, BasicForWithANullBoundRaises)
+{
+    Harness h("BasicScript");
+    ASSERT_TRUE(h.Compile("Dim n\nFor i = 1 To n\nPrint(i)\nNext\n")) << h.Error();
+    EXPECT_THROW(h.Script.Execute(), EVariantTypeCastError);
+    EXPECT_FALSE(h.Script.Running);
+}
+
+TEST(ScriptStatements, ZeroStepLoopEndsOnTerminate)
+{
+    Harness h("BasicScript");
+    int lines = 0;
+    h.Script.OnRunLine = [&](TscScript* sender, const String&, const String&) {
+        if (++lines == 10)
+            sender->Terminate();
+    };
+    ASSERT_TRUE(h.Compile("For i = 1 To 2 Step 0\nx = i\nNext\nPrint(1)\n")) << h.Error();
+    EXPECT_EQ(h.Execute(), "");
+    EXPECT_EQ(lines, 10);
+}
+
+TEST(ScriptStatements, TerminateFromTheLineNotification)
+{
+    Harness h;
+    std::vector<String> positions;
+    h.Script.OnRunLine = [&](TscScript* sender, const String&, const String& pos) {
+        positions.push_back(pos);
+        if (pos.rfind("3:", 0) == 0)
+            sender->Terminate();
+    };
+    ASSERT_TRUE(h.Compile("begin\n  Print(1);\n  Print(2);\n  Print(3);\nend.")) << h.Error();
+    EXPECT_EQ(h.Execute(), "1");
+    EXPECT_EQ(positions, (std::vector<String>{"2:3", "3:3"}));
+    // The next run starts afresh.
+    h.Script.OnRunLine = nullptr;
+    EXPECT_EQ(h.Execute(), "1|2|3");
+}
+
+TEST(ScriptStatements, LoopsNotifyOncePerLoop)
+{
+    Harness h;
+    std::map<String, int> notified;
+    h.Script.OnRunLine = [&](TscScript*, const String&, const String& pos) {
+        ++notified[pos.substr(0, pos.find(':'))];
+    };
+    ASSERT_TRUE(h.Compile("var i, n: Integer;\nbegin\n  for i := 1 to 3 do\n    n := n + i;\n"
+                          "  while n > 0 do\n    n := n - 2;\nend."))
+        << h.Error();
+    h.Execute();
+    EXPECT_EQ(notified["3"], 1);
+    EXPECT_EQ(notified["4"], 3);
+    EXPECT_EQ(notified["5"], 1);
+    EXPECT_EQ(notified["6"], 3);
+    // Every statement's line is registered for the designer's breakpoints.
+    EXPECT_TRUE(h.Script.IsExecutableLine(4, ""));
+    EXPECT_FALSE(h.Script.IsExecutableLine(1, ""));
+}
+
+TEST(ScriptStatements, TryExceptCatchesPlatformErrors)
+{
+    const RunCase cases[] = {
+        {"PascalScript",
+         "var y: Integer; begin y := 0; try Print(10 div y); except Print(ExceptionClassName); "
+         "Print(ExceptionMessage); end; Print('after'); end.",
+         "EDivByZero|Division by zero|after"},
+        {"PascalScript", "begin try RaiseException('custom'); except Print(ExceptionMessage); end; end.", "custom"},
+        {"PascalScript", "begin try StrToInt('x'); except Print(ExceptionClassName); end; end.", "EConvertError"},
+        // Errors of the standard library in a host function arrive as the platform's.
+        {"PascalScript", "begin try Fail; except Print(ExceptionClassName); Print(ExceptionMessage); end; end.",
+         "ERangeError|index 7"},
+        {"C++Script", "{ try { RaiseException(\"c\"); } except { Print(ExceptionMessage); } }", "c"},
+        {"BasicScript", "Try\nRaiseException(\"b\")\nCatch\nPrint(ExceptionMessage)\nEnd Try\n", "b"},
+    };
+    for (const RunCase& c : cases) {
+        Harness h(c.language);
+        h.Script.AddMethod("procedure Fail", [](TObject*, TClass, const String&, Variant&) -> Variant {
+            throw std::out_of_range("index 7");
+        });
+        EXPECT_EQ(h.Run(c.text), c.output) << c.text;
+    }
+}
+
+TEST(ScriptStatements, AStalledDialogPassesThroughTryExcept)
+{
+    plat::test::PlatformScope platform;
+    Harness h;
+    ASSERT_TRUE(h.Compile("begin try ShowMessage('hello'); except Print('caught'); end; end.")) << h.Error();
+    EXPECT_THROW(h.Script.Execute(), plat::ELoopStalled);
+    EXPECT_TRUE(h.Output.empty());
+}
+
+TEST(ScriptStatements, AnErrorLeavesTheRunWithItsFlagsReset)
+{
+    Harness h;
+    ASSERT_TRUE(h.Compile("begin try exit; finally StrToInt('x'); end; end.")) << h.Error();
+    EXPECT_THROW(h.Script.Execute(), EConvertError);
+    EXPECT_FALSE(h.Script.Running);
+    EXPECT_FALSE(h.Script.ExitRequested);
+    EXPECT_FALSE(h.Script.Stopped);
+}
+
+} // namespace
