@@ -196,22 +196,21 @@ void ScriptPutCharAt(String& text, Integer index, const Variant& value)
 
 namespace {
 
-// The values of a running activation: every variable and parameter of a local script.
+// The values of a running activation.
 struct SavedValue {
     TscCustomVariable* item;
     Variant value;
+    TscStringVariable* textItem;   // a string variable keeps its value as Text
     String text;
 };
 
-std::vector<SavedValue> SaveActivation(const TscScript* local)
+std::vector<SavedValue> SaveActivation(const std::vector<TscCustomVariable*>& items)
 {
     std::vector<SavedValue> saved;
-    for (Integer i = 0; i < local->ItemCount(); ++i) {
-        auto* item = dynamic_cast<TscCustomVariable*>(local->ItemAt(i));
-        if (!item || item->ReadOnly || !(dynamic_cast<TscVariable*>(item) || dynamic_cast<TscParamItem*>(item)))
-            continue;
+    saved.reserve(items.size());
+    for (TscCustomVariable* item : items) {
         auto* text = dynamic_cast<TscStringVariable*>(item);
-        saved.push_back(SavedValue{item, item->StoredValue, text ? text->Text : String()});
+        saved.push_back(SavedValue{item, item->StoredValue, text, text ? text->Text : String()});
     }
     return saved;
 }
@@ -220,8 +219,8 @@ void RestoreActivation(const std::vector<SavedValue>& saved)
 {
     for (const SavedValue& s : saved) {
         s.item->StoredValue = s.value;
-        if (auto* text = dynamic_cast<TscStringVariable*>(s.item))
-            text->Text = s.text;
+        if (s.textItem)
+            s.textItem->Text = s.text;
     }
 }
 
@@ -302,6 +301,22 @@ Variant TscProcVariable::ReadValue()
     return Run();
 }
 
+const std::vector<TscCustomVariable*>& TscProcVariable::ActivationItems()
+{
+    // Items join the local script only while the script is built or bound; the list is
+    // made again when their number changes.
+    if (activationCount_ != LocalScript->ItemCount()) {
+        activation_.clear();
+        for (Integer i = 0; i < LocalScript->ItemCount(); ++i) {
+            auto* item = dynamic_cast<TscCustomVariable*>(LocalScript->ItemAt(i));
+            if (item && !item->ReadOnly && (dynamic_cast<TscVariable*>(item) || dynamic_cast<TscParamItem*>(item)))
+                activation_.push_back(item);
+        }
+        activationCount_ = LocalScript->ItemCount();
+    }
+    return activation_;
+}
+
 Variant TscProcVariable::Call(const std::vector<Variant>& args, std::vector<Variant>* finalValues)
 {
     const Integer count = ParamCount();
@@ -317,7 +332,7 @@ Variant TscProcVariable::Call(const std::vector<Variant>& args, std::vector<Vari
             if (active)
                 RestoreActivation(saved);
         }
-    } activation{InCall ? SaveActivation(LocalScript) : std::vector<SavedValue>(), InCall};
+    } activation{InCall ? SaveActivation(ActivationItems()) : std::vector<SavedValue>(), InCall};
 
     for (Integer i = 0; i < count; ++i) {
         TscParamItem* param = Param(i);

@@ -182,6 +182,12 @@ public:
 
 private:
     Variant Run();
+    // The variables and parameters of the local script: what a call of a running
+    // procedure saves and puts back.
+    const std::vector<TscCustomVariable*>& ActivationItems();
+
+    std::vector<TscCustomVariable*> activation_;
+    Integer activationCount_ = -1;
 };
 
 // The base of class members and of the index objects: the designator hands them the item
