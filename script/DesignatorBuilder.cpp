@@ -28,6 +28,15 @@ TscCustomVariable* FindClassRecord(const TscScript* script, const String& name)
     return item && item->ScriptClass() ? item : nullptr;
 }
 
+// The index object the script's built-in module declares under that name.
+TscCustomVariable* IndexObject(const TscScript* script, const char* name)
+{
+    TscCustomVariable* helper = script->Find(name);
+    if (!helper)
+        throw Exception(SIdUndeclared + Quoted(name));
+    return helper;
+}
+
 // A variable whose value the builder may look at while it compiles.
 bool IsValueHolder(const TscCustomVariable* item)
 {
@@ -189,10 +198,7 @@ bool TscProgramBuilder::ResolveNext(TscDesignator& d, const TscXMLItem* element,
         } else if (kind == "array") {
             if (text != "[")
                 throw Exception(SIndexRequired);
-            TscCustomVariable* helper = script->Find("__ArrayHelper");
-            if (!helper)
-                throw Exception(SIdUndeclared + Quoted("__ArrayHelper"));
-            d.AddItem(helper, pos);
+            d.AddItem(IndexObject(script, "__ArrayHelper"), pos);
             return true;
         } else {
             TObject* obj = VarToObject(value);
@@ -205,10 +211,7 @@ bool TscProgramBuilder::ResolveNext(TscDesignator& d, const TscXMLItem* element,
     case scString: {
         if (text != "[")
             throw Exception(SStringError);
-        TscCustomVariable* helper = script->Find("__StringHelper");
-        if (!helper)
-            throw Exception(SIdUndeclared + Quoted("__StringHelper"));
-        d.AddItem(helper, pos);
+        d.AddItem(IndexObject(script, "__StringHelper"), pos);
         return true;
     }
     case scClass: {

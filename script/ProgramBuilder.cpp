@@ -9,6 +9,9 @@
 #include "script/Statements.h"
 #include "script/Tokenizer.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 bool Is(const TscXMLItem* e, const char* name)
@@ -373,59 +376,65 @@ void TscProgramBuilder::BuildStatement(const TscXMLItem* element, TscScript* scr
         return;
     }
     if (name == "procedure" || name == "function") {
-        const TscXMLItem* nameChild = ChildNamed(element, "name");
-        auto* proc = nameChild ? dynamic_cast<TscProcVariable*>(script->Find(TextOf(nameChild))) : nullptr;
-        if (!proc)
-            return;
-        // A body has loops and with targets of its own.
-        const Integer loops = loopDepth_;
-        const Integer cases = caseDepth_;
-        std::vector<WithTarget> targets;
-        targets.swap(withStack_);
-        loopDepth_ = caseDepth_ = 0;
-        BuildProgram(element, proc->LocalScript);
-        withStack_.swap(targets);
-        loopDepth_ = loops;
-        caseDepth_ = cases;
+        BuildBody(element, script);
         return;
     }
 
-    if (name == "assignstmt") {
-        if (element->Count() < 2)
-            return;
-        const bool modified = element->Count() > 2 && Is(element->GetItems(1), "modificator");
-        BuildAssignment(element->GetItems(0), modified ? TextOf(element->GetItems(1)) : String(),
-                        element->GetItems(modified ? 2 : 1), PosOf(element), script, list);
-    } else if (name == "callstmt") {
-        BuildCall(element, script, list, DesignatorKind::Plain);
-    } else if (name == "delete") {
-        BuildCall(element, script, list, DesignatorKind::Delete);
-    } else if (name == "ifstmt") {
-        BuildIf(element, script, list);
-    } else if (name == "casestmt") {
-        BuildCase(element, script, list);
-    } else if (name == "forstmt") {
-        BuildFor(element, script, list);
-    } else if (name == "vbforstmt") {
-        BuildVbFor(element, script, list);
-    } else if (name == "cppforstmt") {
-        BuildCppFor(element, script, list);
-    } else if (name == "whilestmt") {
-        BuildWhile(element, script, list);
-    } else if (name == "repeatstmt") {
-        BuildRepeat(element, script, list);
-    } else if (name == "trystmt") {
-        BuildTry(element, script, list);
-    } else if (name == "with") {
-        BuildWith(element, script, list);
-    } else if (name == "return") {
-        BuildReturn(element, script, list);
-    } else if (name == "break" || name == "continue" || name == "exit") {
-        BuildJump(element, script, list);
-    } else {
+    using Build = void (TscProgramBuilder::*)(const TscXMLItem*, TscScript*, TscStatement*);
+    static const struct {
+        const char* element;
+        Build build;
+    } statements[] = {
+        {"assignstmt", &TscProgramBuilder::BuildAssignStatement},
+        {"callstmt", &TscProgramBuilder::BuildCall},
+        {"delete", &TscProgramBuilder::BuildDelete},
+        {"ifstmt", &TscProgramBuilder::BuildIf},
+        {"casestmt", &TscProgramBuilder::BuildCase},
+        {"forstmt", &TscProgramBuilder::BuildFor},
+        {"vbforstmt", &TscProgramBuilder::BuildVbFor},
+        {"cppforstmt", &TscProgramBuilder::BuildCppFor},
+        {"whilestmt", &TscProgramBuilder::BuildWhile},
+        {"repeatstmt", &TscProgramBuilder::BuildRepeat},
+        {"trystmt", &TscProgramBuilder::BuildTry},
+        {"with", &TscProgramBuilder::BuildWith},
+        {"return", &TscProgramBuilder::BuildReturn},
+        {"break", &TscProgramBuilder::BuildJump},
+        {"continue", &TscProgramBuilder::BuildJump},
+        {"exit", &TscProgramBuilder::BuildJump},
+    };
+    const auto statement = std::find_if(std::begin(statements), std::end(statements),
+                                        [&name](const auto& s) { return name == s.element; });
+    if (statement == std::end(statements))
         return;   // names, types, markers: nothing to build
-    }
+    (this->*statement->build)(element, script, list);
     script->AddCodeLine(UnitName, PosOf(element));
+}
+
+void TscProgramBuilder::BuildBody(const TscXMLItem* element, TscScript* script)
+{
+    const TscXMLItem* nameChild = ChildNamed(element, "name");
+    auto* proc = nameChild ? dynamic_cast<TscProcVariable*>(script->Find(TextOf(nameChild))) : nullptr;
+    if (!proc)
+        return;
+    // A body has loops and with targets of its own.
+    const Integer loops = loopDepth_;
+    const Integer cases = caseDepth_;
+    std::vector<WithTarget> targets;
+    targets.swap(withStack_);
+    loopDepth_ = caseDepth_ = 0;
+    BuildProgram(element, proc->LocalScript);
+    withStack_.swap(targets);
+    loopDepth_ = loops;
+    caseDepth_ = cases;
+}
+
+void TscProgramBuilder::BuildAssignStatement(const TscXMLItem* element, TscScript* script, TscStatement* list)
+{
+    if (element->Count() < 2)
+        return;
+    const bool modified = element->Count() > 2 && Is(element->GetItems(1), "modificator");
+    BuildAssignment(element->GetItems(0), modified ? TextOf(element->GetItems(1)) : String(),
+                    element->GetItems(modified ? 2 : 1), PosOf(element), script, list);
 }
 
 void TscProgramBuilder::BuildAssignment(const TscXMLItem* targetElement, const String& modifier,
@@ -461,8 +470,18 @@ void TscProgramBuilder::BuildAssignment(const TscXMLItem* targetElement, const S
     list->AddStatement(stmt.release());
 }
 
-void TscProgramBuilder::BuildCall(const TscXMLItem* element, TscScript* script, TscStatement* list,
-                                  DesignatorKind kind)
+void TscProgramBuilder::BuildCall(const TscXMLItem* element, TscScript* script, TscStatement* list)
+{
+    BuildCallOf(element, script, list, DesignatorKind::Plain);
+}
+
+void TscProgramBuilder::BuildDelete(const TscXMLItem* element, TscScript* script, TscStatement* list)
+{
+    BuildCallOf(element, script, list, DesignatorKind::Delete);
+}
+
+void TscProgramBuilder::BuildCallOf(const TscXMLItem* element, TscScript* script, TscStatement* list,
+                                    DesignatorKind kind)
 {
     if (element->Count() < 1)
         return;
@@ -532,6 +551,14 @@ void TscProgramBuilder::BuildLoopBody(const TscXMLItem* element, TscScript* scri
     --loopDepth_;
 }
 
+std::unique_ptr<TscExpression> TscProgramBuilder::BuildBound(const TscXMLItem* element,
+                                                             const TscCustomVariable* variable, TscScript* script)
+{
+    std::unique_ptr<TscExpression> bound = BuildExpression(element, script);
+    CheckCompatible(variable, bound.get(), script);
+    return bound;
+}
+
 TscCustomVariable* TscProgramBuilder::LoopVariable(const TscXMLItem* ident, TscScript* script)
 {
     BuildPosition = PosOf(ident);
@@ -550,9 +577,7 @@ void TscProgramBuilder::BuildFor(const TscXMLItem* element, TscScript* script, T
         return;
     auto stmt = std::unique_ptr<TscForStmt>(NewStatement<TscForStmt>(element, script, UnitName));
     stmt->LoopVariable = LoopVariable(element->GetItems(0), script);
-    std::unique_ptr<TscExpression> start = BuildExpression(element->GetItems(1), script);
-    CheckCompatible(stmt->LoopVariable, start.get(), script);
-    stmt->StartValue = start.release();
+    stmt->StartValue = BuildBound(element->GetItems(1), stmt->LoopVariable, script).release();
     Integer next = 2;
     if (Is(element->GetItems(next), "downto")) {
         stmt->Downward = true;
@@ -560,9 +585,7 @@ void TscProgramBuilder::BuildFor(const TscXMLItem* element, TscScript* script, T
     }
     if (next >= element->Count())
         return;
-    std::unique_ptr<TscExpression> final = BuildExpression(element->GetItems(next), script);
-    CheckCompatible(stmt->LoopVariable, final.get(), script);
-    stmt->FinalValue = final.release();
+    stmt->FinalValue = BuildBound(element->GetItems(next), stmt->LoopVariable, script).release();
     if (next + 1 < element->Count())
         BuildLoopBody(element->GetItems(next + 1), script, stmt.get());
     list->AddStatement(stmt.release());
@@ -574,17 +597,11 @@ void TscProgramBuilder::BuildVbFor(const TscXMLItem* element, TscScript* script,
         return;
     auto stmt = std::unique_ptr<TscVbForStmt>(NewStatement<TscVbForStmt>(element, script, UnitName));
     stmt->LoopVariable = LoopVariable(element->GetItems(0), script);
-    std::unique_ptr<TscExpression> start = BuildExpression(element->GetItems(1), script);
-    CheckCompatible(stmt->LoopVariable, start.get(), script);
-    stmt->StartValue = start.release();
-    std::unique_ptr<TscExpression> final = BuildExpression(element->GetItems(2), script);
-    CheckCompatible(stmt->LoopVariable, final.get(), script);
-    stmt->FinalValue = final.release();
+    stmt->StartValue = BuildBound(element->GetItems(1), stmt->LoopVariable, script).release();
+    stmt->FinalValue = BuildBound(element->GetItems(2), stmt->LoopVariable, script).release();
     Integer next = 3;
     if (next < element->Count() && Is(element->GetItems(next), "expr")) {
-        std::unique_ptr<TscExpression> step = BuildExpression(element->GetItems(next), script);
-        CheckCompatible(stmt->LoopVariable, step.get(), script);
-        stmt->StepValue = step.release();
+        stmt->StepValue = BuildBound(element->GetItems(next), stmt->LoopVariable, script).release();
         ++next;
     }
     if (next < element->Count())

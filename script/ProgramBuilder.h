@@ -76,9 +76,14 @@ private:
     // Statements.
     void BuildStatement(const TscXMLItem* element, TscScript* script, TscStatement* list);
     void BuildChildren(const TscXMLItem* element, TscScript* script, TscStatement* list);
+    // A procedure's or function's body, into its local script.
+    void BuildBody(const TscXMLItem* element, TscScript* script);
+    void BuildAssignStatement(const TscXMLItem* element, TscScript* script, TscStatement* list);
     void BuildAssignment(const TscXMLItem* target, const String& modifier, const TscXMLItem* source,
                          const String& pos, TscScript* script, TscStatement* list);
-    void BuildCall(const TscXMLItem* element, TscScript* script, TscStatement* list, DesignatorKind kind);
+    void BuildCall(const TscXMLItem* element, TscScript* script, TscStatement* list);
+    void BuildDelete(const TscXMLItem* element, TscScript* script, TscStatement* list);
+    void BuildCallOf(const TscXMLItem* element, TscScript* script, TscStatement* list, DesignatorKind kind);
     void BuildIf(const TscXMLItem* element, TscScript* script, TscStatement* list);
     void BuildCase(const TscXMLItem* element, TscScript* script, TscStatement* list);
     void BuildFor(const TscXMLItem* element, TscScript* script, TscStatement* list);
@@ -93,6 +98,9 @@ private:
     void BuildUses(const TscXMLItem* element, TscScript* script);
     void BuildLoopBody(const TscXMLItem* element, TscScript* script, TscStatement* body);
     TscCustomVariable* LoopVariable(const TscXMLItem* ident, TscScript* script);
+    // A bound or step of a for loop, checked against the loop variable.
+    std::unique_ptr<TscExpression> BuildBound(const TscXMLItem* element, const TscCustomVariable* variable,
+                                              TscScript* script);
 
     // Expressions.
     std::unique_ptr<TscExpression> BuildExpression(const TscXMLItem* element, TscScript* script);

@@ -9,6 +9,7 @@
 
 namespace {
 
+using scripttest::ExpectRuns;
 using scripttest::Harness;
 
 TEST(ScriptBuilder, CompileErrors)
@@ -56,11 +57,7 @@ TEST(ScriptBuilder, CompileErrors)
 
 TEST(ScriptBuilder, DeclarationsAndTheirInitialValues)
 {
-    const struct {
-        const char* language;
-        const char* text;
-        const char* output;
-    } cases[] = {
+    ExpectRuns({
         {"PascalScript",
          "var i: Integer; e: Extended; b: Boolean; s: String; c: Char; v: Variant;\n"
          "begin Print(i); Print(e); Print(b); Print('[' + s + c + ']'); Print(VarType(v)); end.",
@@ -78,11 +75,7 @@ TEST(ScriptBuilder, DeclarationsAndTheirInitialValues)
         {"JScript", "function f() { g = 3; } f(); Print(g);", "3"},
         // @Name gives the name as a text.
         {"PascalScript", "procedure P; begin end; var s: String; begin s := @P; Print(s); end.", "P"},
-    };
-    for (const auto& c : cases) {
-        Harness h(c.language);
-        EXPECT_EQ(h.Run(c.text), c.output) << c.text;
-    }
+    });
 }
 
 TEST(ScriptBuilder, ParameterDefaultsAreComputedOnce)
@@ -98,11 +91,7 @@ TEST(ScriptBuilder, ParameterDefaultsAreComputedOnce)
 
 TEST(ScriptBuilder, Arrays)
 {
-    const struct {
-        const char* language;
-        const char* text;
-        const char* output;
-    } cases[] = {
+    ExpectRuns({
         {"PascalScript",
          "var a: array[1..3] of Integer; i: Integer;\n"
          "begin for i := 1 to 3 do a[i] := a[i] + i * 10; Print(a[1] + a[2] + a[3]); Print(Length(a)); end.",
@@ -115,11 +104,7 @@ TEST(ScriptBuilder, Arrays)
         // A Variant holding an array is indexed through the array index object.
         {"PascalScript", "var v: Variant; begin v := VarArrayCreate([0, 2], varVariant); v[1] := 'b'; Print(v[1]); end.",
          "b"},
-    };
-    for (const auto& c : cases) {
-        Harness h(c.language);
-        EXPECT_EQ(h.Run(c.text), c.output) << c.text;
-    }
+    });
 
     Harness outside;
     ASSERT_TRUE(outside.Compile("var a: array[1..3] of Integer; begin a[4] := 1; end.")) << outside.Error();

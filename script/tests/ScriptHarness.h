@@ -6,6 +6,9 @@
 #include "platform/core/Strings.h"
 #include "script/Script.h"
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -77,5 +80,21 @@ public:
     TscScript Script{nullptr};
     std::vector<String> Output;
 };
+
+// A text in a language and what it prints.
+struct RunCase {
+    const char* language;
+    const char* text;
+    const char* output;
+};
+
+// Compiles and runs each case in a harness of its own.
+inline void ExpectRuns(std::initializer_list<RunCase> cases)
+{
+    for (const RunCase& c : cases) {
+        Harness h(c.language);
+        EXPECT_EQ(h.Run(c.text), c.output) << c.language << ":\n" << c.text;
+    }
+}
 
 } // namespace scripttest

@@ -12,23 +12,13 @@
 
 namespace {
 
+using scripttest::ExpectRuns;
 using scripttest::Harness;
-
-struct RunCase {
-    const char* language;
-    const char* text;
-    const char* output;
-};
-
-void ExpectRuns(const RunCase& c)
-{
-    Harness h(c.language);
-    EXPECT_EQ(h.Run(c.text), c.output) << c.language << ":\n" << c.text;
-}
+using scripttest::RunCase;
 
 TEST(ScriptStatements, LoopsAndJumps)
 {
-    const RunCase cases[] = {
+    ExpectRuns({
         // Basic For: floating steps, counting down, a bound taken once.
         {"BasicScript", "For i = 1 To 2 Step 0.5\nPrint(i)\nNext\n", "1|1.5|2"},
         {"BasicScript", "For i = 3 To 1 Step -1\nPrint(i)\nNext\n", "3|2|1"},
@@ -56,14 +46,12 @@ TEST(ScriptStatements, LoopsAndJumps)
         {"JScript", "function F(x) { if (x > 1) return \"big\"; return \"small\"; } Print(F(2)); Print(F(0));",
          "big|small"},
         {"BasicScript", "Function F(x)\nIf x > 1 Then\nReturn 1\nEnd If\nReturn 2\nEnd Function\nPrint(F(5))\n", "1"},
-    };
-    for (const RunCase& c : cases)
-        ExpectRuns(c);
+    });
 }
 
 TEST(ScriptStatements, FinallyPartsRunWhole)
 {
-    const RunCase cases[] = {
+    ExpectRuns({
         // A break pending from the body does not cut the finally part short.
         {"PascalScript",
          "var i: Integer; begin for i := 1 to 3 do try break; finally Print('a'); Print('b'); end; Print('after'); end.",
@@ -80,9 +68,7 @@ TEST(ScriptStatements, FinallyPartsRunWhole)
         {"PascalScript",
          "var i: Integer; begin for i := 1 to 2 do begin try continue; finally Print(i); end; Print('no'); end; end.",
          "1|2"},
-    };
-    for (const RunCase& c : cases)
-        ExpectRuns(c);
+    });
 }
 
 TEST(ScriptStatements, BreakAndContinueNeedALoop)
