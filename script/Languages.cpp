@@ -262,30 +262,37 @@ TPoint ScriptPosToPoint(const String& pos)
 
 void ListScriptContents(const TscScript* script, TscXMLItem* item, bool functionsOnly)
 {
-    item->FindItem("Functions");
+    TscXMLItem* functions = item->FindItem("Functions");
     item->FindItem("Classes");
     TscXMLItem* types = item->FindItem("Types");
     TscXMLItem* variables = item->FindItem("Variables");
     TscXMLItem* constants = item->FindItem("Constants");
-    if (!functionsOnly) {
-        for (Integer i = 0; i < script->ItemCount(); ++i) {
-            auto* v = dynamic_cast<TscVariable*>(script->ItemAt(i));
-            if (!v)
-                continue;
-            if (v->TypeCode == scEnum) {
-                // The value names collect in the type's node until it is written out.
-                TscXMLItem* type = types->FindItem(v->TypeText);
-                if (!SameText(v->ItemName, v->TypeText))
-                    type->Text += (type->Text.empty() ? "" : ",") + v->ItemName;
-                continue;
-            }
-            String content = v->ItemName + ": " + v->DisplayTypeName();
-            if (v->ReadOnly)
-                content += " = " + VarToStr(v->ReadValue());
-            TscXMLItem* node = (v->ReadOnly ? constants : variables)->Add();
+    for (Integer i = 0; i < script->ItemCount(); ++i) {
+        if (auto* method = dynamic_cast<const TscMethodHelper*>(script->ItemAt(i))) {
+            TscXMLItem* category = functions->FindItem(method->CategoryName);
+            category->SetProp("text", method->CategoryName);
+            TscXMLItem* node = category->Add();
             node->Name = "item";
-            node->SetProp("text", content);
+            node->SetProp("text", method->DeclarationText);
+            node->SetProp("description", method->DescriptionText);
+            continue;
         }
+        auto* v = functionsOnly ? nullptr : dynamic_cast<TscVariable*>(script->ItemAt(i));
+        if (!v)
+            continue;
+        if (v->TypeCode == scEnum) {
+            // The value names collect in the type's node until it is written out.
+            TscXMLItem* type = types->FindItem(v->TypeText);
+            if (!SameText(v->ItemName, v->TypeText))
+                type->Text += (type->Text.empty() ? "" : ",") + v->ItemName;
+            continue;
+        }
+        String content = v->ItemName + ": " + v->DisplayTypeName();
+        if (v->ReadOnly)
+            content += " = " + VarToStr(v->ReadValue());
+        TscXMLItem* node = (v->ReadOnly ? constants : variables)->Add();
+        node->Name = "item";
+        node->SetProp("text", content);
     }
     for (Integer i = 0; i < types->Count(); ++i) {
         TscXMLItem* type = types->GetItems(i);

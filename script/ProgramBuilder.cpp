@@ -407,7 +407,8 @@ void TscProgramBuilder::BuildStatement(const TscXMLItem* element, TscScript* scr
     if (statement == std::end(statements))
         return;   // names, types, markers: nothing to build
     (this->*statement->build)(element, script, list);
-    script->AddCodeLine(UnitName, PosOf(element));
+    // The compiled script keeps the register, procedure bodies included.
+    settings_.Script->AddCodeLine(UnitName, PosOf(element));
 }
 
 void TscProgramBuilder::BuildBody(const TscXMLItem* element, TscScript* script)

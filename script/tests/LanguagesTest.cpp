@@ -153,6 +153,8 @@ TEST(ScriptContents, ListsTypesVariablesAndConstants)
     TscXMLItem* constant = root.FindItem("Constants")->GetItems(0);
     EXPECT_EQ(constant->GetProp("text"), "Quote: String = say \"<hi>\"\r\nbye");
 
+    EXPECT_EQ(root.FindItem("Functions")->Count(), 0);
+
     // The tree survives a write and a read.
     TscXMLDocument doc;
     doc.GetRoot()->Assign(&root);
@@ -161,6 +163,29 @@ TEST(ScriptContents, ListsTypesVariablesAndConstants)
     back.LoadFromString(doc.SaveToString());
     EXPECT_EQ(back.GetRoot()->FindItem("Constants")->GetItems(0)->GetProp("text"),
               "Quote: String = say \"<hi>\"\r\nbye");
+}
+
+TEST(ScriptContents, ListsFunctionsByCategory)
+{
+    TscScript script(nullptr);
+    script.AddRTTI();
+    script.AddMethod("function Get(Name: String): Variant", nullptr, "ctReport", "A report value");
+    TscXMLItem functionsOnly;
+    ListScriptContents(&script, &functionsOnly, true);
+    TscXMLItem* functions = functionsOnly.FindItem("Functions");
+    TscXMLItem* report = functions->FindItem("ctReport");
+    EXPECT_EQ(report->GetProp("text"), "ctReport");
+    ASSERT_EQ(report->Count(), 1);
+    EXPECT_EQ(report->GetItems(0)->GetProp("text"), "function Get(Name: String): Variant");
+    EXPECT_EQ(report->GetItems(0)->GetProp("description"), "A report value");
+    TscXMLItem* strings = functions->FindItem("ctString");
+    ASSERT_GT(strings->Count(), 0);
+    // The script lists its items by name; a function without a description shows its name.
+    EXPECT_EQ(strings->GetItems(0)->GetProp("text"), "function Chr(i: Integer): Char");
+    EXPECT_EQ(strings->GetItems(0)->GetProp("description"), "Chr");
+    // Only functions are listed: no constants, no variables.
+    EXPECT_EQ(functionsOnly.FindItem("Constants")->Count(), 0);
+    EXPECT_EQ(functionsOnly.FindItem("Variables")->Count(), 0);
 }
 
 TEST(ScriptFormatArguments, ValuesToRecordsAndBack)

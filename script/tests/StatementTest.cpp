@@ -153,17 +153,24 @@ TEST(ScriptStatements, LoopsNotifyOncePerLoop)
     h.Script.OnRunLine = [&](TscScript*, const String&, const String& pos) {
         ++notified[pos.substr(0, pos.find(':'))];
     };
-    ASSERT_TRUE(h.Compile("var i, n: Integer;\nbegin\n  for i := 1 to 3 do\n    n := n + i;\n"
-                          "  while n > 0 do\n    n := n - 2;\nend."))
+    ASSERT_TRUE(h.Compile("var i, n: Integer;\n"
+                          "procedure P;\nbegin\n  n := 0;\nend;\n"
+                          "begin\n"
+                          "  for i := 1 to 3 do\n    n := n + i;\n"
+                          "  while n > 0 do\n    n := n - 2;\n"
+                          "end."))
         << h.Error();
     h.Execute();
-    EXPECT_EQ(notified["3"], 1);
-    EXPECT_EQ(notified["4"], 3);
-    EXPECT_EQ(notified["5"], 1);
-    EXPECT_EQ(notified["6"], 3);
-    // Every statement's line is registered for the designer's breakpoints.
+    EXPECT_EQ(notified["7"], 1);
+    EXPECT_EQ(notified["8"], 3);
+    EXPECT_EQ(notified["9"], 1);
+    EXPECT_EQ(notified["10"], 3);
+    // Every statement's line is registered for the designer's breakpoints, those in
+    // procedure bodies too.
+    EXPECT_TRUE(h.Script.IsExecutableLine(8, ""));
     EXPECT_TRUE(h.Script.IsExecutableLine(4, ""));
     EXPECT_FALSE(h.Script.IsExecutableLine(1, ""));
+    EXPECT_FALSE(h.Script.IsExecutableLine(6, ""));
 }
 
 TEST(ScriptStatements, TryExceptCatchesPlatformErrors)
