@@ -321,6 +321,7 @@ Variant VarRecToScriptValue(const TVarRec& rec)
     case TVarRec::vtPChar: return Variant(String(rec.pchar ? rec.pchar : ""));
     case TVarRec::vtString: return Variant(*rec.str);
     case TVarRec::vtWideString: return Variant(WideToAnsi(*rec.wstr));
+    case TVarRec::vtVariant: return *rec.var;
     default: return Null();
     }
 }

@@ -206,6 +206,8 @@ TEST(ScriptFormatArguments, ValuesToRecordsAndBack)
     EXPECT_EQ(VarRecToScriptValue(TVarRec(true)).AsBoolean(), true);
     const String s = "txt";
     EXPECT_EQ(VarRecToScriptValue(TVarRec(s)).AsString(), "txt");
+    const Variant date = VarFromDateTime(45292.5);
+    EXPECT_EQ(VarType(VarRecToScriptValue(TVarRec(date))), varDate);   // a Variant is copied as it is
     EXPECT_TRUE(VarIsNull(VarRecToScriptValue(TVarRec(static_cast<const void*>(nullptr)))));
 }
 
