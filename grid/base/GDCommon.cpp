@@ -13,6 +13,7 @@
 #include "platform/rtti/TypInfo.h"
 #include "platform/ui/Controls.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -314,7 +315,8 @@ bool IsWordBoundary(const String& text, Integer i, Integer n)
 
 namespace {
 
-// Finds name case-insensitively at a word boundary; -1 when absent.
+// Finds name case-insensitively at a word boundary, starting on a whole character;
+// -1 when absent.
 Integer FindWord(const String& text, const String& name)
 {
     if (name.empty())
@@ -330,19 +332,33 @@ Integer FindWord(const String& text, const String& name)
     return -1;
 }
 
-// Replaces the first of the names found (long before short for each entry).
+// Replaces the first name found by the number of its entry (or removes it). Longer names
+// are tried first, so that a name holding a shorter one wins (十二月 before 二月,
+// September before Sep); at equal length long names come before short ones, then the
+// entries in order.
 template <size_t N>
 String ReplaceFirstName(const String& text, const std::array<String, N>& longNames,
                         const std::array<String, N>& shortNames, bool useNumber)
 {
-    for (size_t i = 0; i < N; ++i) {
-        for (const String* name : {&longNames[i], &shortNames[i]}) {
-            Integer p = FindWord(text, *name);
-            if (p >= 0) {
-                String result = text;
-                result.replace(size_t(p), name->size(), useNumber ? IntToStr(Int64(i + 1)) : "");
-                return result;
-            }
+    struct Candidate {
+        const String* name;
+        size_t entry;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto* names : {&longNames, &shortNames})
+        for (size_t i = 0; i < N; ++i)
+            candidates.push_back({&(*names)[i], i});
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) {
+                         return a.name->size() > b.name->size();
+                     });
+    for (const Candidate& c : candidates) {
+        Integer p = FindWord(text, *c.name);
+        if (p >= 0) {
+            String result = text;
+            result.replace(size_t(p), c.name->size(),
+                           useNumber ? IntToStr(Int64(c.entry + 1)) : "");
+            return result;
         }
     }
     return text;

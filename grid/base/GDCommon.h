@@ -95,9 +95,10 @@ bool LocaleHasAmPm();
 // names; a year typed with more than two digits is taken literally. Raises
 // EConvertError for text that is no date.
 TDateTime StrToDateTimeEx(const String& text);
-// The first month name (long, else short) found at a word boundary becomes its number.
+// The first month name found at a word boundary on whole characters becomes its number;
+// longer names are tried first (long before short at equal length).
 String MonthNamesToNumbers(const String& text);
-// The first day name (long, else short) found at a word boundary is removed.
+// The first day name found the same way is removed.
 String RemoveDayNames(const String& text);
 // The year as typed (0-based start and length in the text); false when there is none.
 bool YearDigitsOf(const String& text, Integer& start, Integer& length);

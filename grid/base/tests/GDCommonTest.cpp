@@ -6,6 +6,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Stream.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Variant.h"
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/Persistent.h"
@@ -289,6 +290,33 @@ TEST(GDCommonDates, ParsingUnderTwoLocales)
     EXPECT_EQ(RemoveAmPmFormat("hh:nn am/pm"), "hh:nn");
     EXPECT_EQ(RemoveAmPmFormat("hh:nn AMPM"), "hh:nn");
     EXPECT_EQ(RemoveAmPmFormat("hh:nn"), "hh:nn");
+}
+
+// Every month name, long and short, becomes its number in a date, whatever other names
+// it contains (十二月 holds 二月, September holds Sep) and whatever stands next to it.
+TEST(GDCommonDates, EveryMonthNameUnderChineseAndEnglishLocales)
+{
+    TFormatSettings chinese = TFormatSettings::Default();
+    chinese.ShortDateFormat = "yyyy-mm-dd";
+    chinese.DateSeparator = '-';
+    chinese.ShortMonthNames = {"1月", "2月", "3月", "4月", "5月", "6月",
+                               "7月", "8月", "9月", "10月", "11月", "12月"};
+    TFormatSettings english = Locale("yyyy-mm-dd", '-');
+    for (const TFormatSettings& fs : {chinese, english}) {
+        FormatSettingsScope scope(fs);
+        for (Word m = 1; m <= 12; ++m) {
+            for (const String& name : {fs.LongMonthNames[m - 1], fs.ShortMonthNames[m - 1]}) {
+                String text = "2024-" + name + "-05";
+                EXPECT_EQ(MonthNamesToNumbers(text), "2024-" + IntToStr(m) + "-05") << text;
+                EXPECT_DOUBLE_EQ(StrToDateTimeEx(text), EncodeDate(2024, m, 5)) << text;
+            }
+        }
+    }
+    FormatSettingsScope scope(chinese);
+    // Names match whole characters only: the bytes of 一月 (D2 BB D4 C2) stand inside
+    // 耙辉铝 (B0 D2 BB D4 C2 C1), starting at a trail byte.
+    EXPECT_EQ(MonthNamesToNumbers("耙辉铝"), "耙辉铝");
+    EXPECT_EQ(MonthNamesToNumbers("十二月五日"), "12五日");
 }
 
 TEST(GDCommonDates, CellValuesToDates)
