@@ -257,14 +257,19 @@ bool NextWrappedLine(TgdTextDevice& dev, const TEXTMETRIC& tm, const char* s, In
             if (blank >= 0)
                 len = blank + 1;
         }
-        if (horzAlign == htaRight) {
+        Integer blanksEnd = len;
+        while (TSGLib::IsBlankAt(s, blanksEnd))
+            ++blanksEnd;
+        if (horzAlign != htaRight || blanksEnd >= l || TSMbcs::IsLineBreakAt(s, blanksEnd)) {
+            // Blanks after the line stay on it; blanks that end the text or come before a
+            // line break also do so for right alignment, which then does not show them.
+            len = blanksEnd;
+        } else {
+            // Right alignment: blanks between words start the next line, which skips them.
             if (len > 0 && TSGLib::IsBlankAt(s, len - 1)) {
                 Integer p = TSGLib::FindPrevWordChar(s, len);
                 len = p >= 0 ? p + TSMbcs::CharLengthAt(s, p) : 0;
             }
-        } else {
-            while (TSGLib::IsBlankAt(s, len))
-                ++len;
         }
         TSMbcs::SkipLineBreak(s, len);
         if (len == 0 && k == 0)
@@ -408,6 +413,20 @@ Integer WithoutBreak(const char* s, Integer n)
             --n;
     }
     return n;
+}
+
+// The part of a wrapped line that is shown: without its line break and, right-aligned,
+// without the blanks before and after its words. Answers the bytes skipped at the start.
+Integer ShownPart(const char* s, Integer len, TgdHorzAlignment horz, Integer& shown)
+{
+    shown = WithoutBreak(s, len);
+    if (horz != htaRight)
+        return 0;
+    Integer skip = TSGLib::SkipBlanks(s, shown);
+    while (shown > skip && TSGLib::IsBlankAt(s, shown - 1))
+        --shown;
+    shown -= skip;
+    return skip;
 }
 
 // The x of a line of width w placed in rect.
@@ -612,17 +631,12 @@ void DrawCellText(TgdTextDevice& dev, const String& text, Integer cellHeight, In
             } else if (!NextWrappedLine(dev, tm, s + offset, len, horzAlign, avail - 1)) {
                 break;
             }
-            const char* p = s + offset;
-            Integer shown = WithoutBreak(p, len);
-            if (horzAlign == htaRight) {
-                // Leading blanks of a right-aligned line are not shown.
-                Integer skip = TSGLib::SkipBlanks(p, shown);
-                p += skip;
-                shown -= skip;
-                accelPos -= skip;
-                offset += skip;
-                len -= skip;
-            }
+            Integer shown;
+            Integer skip = ShownPart(s + offset, len, horzAlign, shown);
+            const char* p = s + offset + skip;
+            accelPos -= skip;
+            offset += skip;
+            len -= skip;
             Integer w = TextExtent(dev, tm, p, shown).cx;
             Integer x = LineX(tm, horzAlign, w, left, rect);
             DrawTextRun(dev, tm, x, accelPos, shown, p, rect, y);
@@ -674,7 +688,8 @@ void DrawEditText(TgdTextDevice& dev, const String& text, Integer cellHeight, bo
         for (Integer line = firstLine; line < count && clip.Top < rect.Bottom; ++line) {
             Integer offset = list->GetItem(line);
             Integer len = (line + 1 < count ? list->GetItem(line + 1) : n) - offset;
-            Integer shown = WithoutBreak(s + offset, len);
+            Integer shown;
+            offset += ShownPart(s + offset, len, horzAlign, shown);
             Integer w = TextExtent(dev, tm, s + offset, shown).cx;
             Integer x = LineX(tm, horzAlign, w, left, rect);
             clip.Bottom = Min(rect.Bottom, y + lineHeight);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -159,6 +160,52 @@ TEST(GDGLibWrap, WrappedLines)
         }
     } zero;
     EXPECT_EQ(Lines(zero, "abc", 8, htaLeft), (V{"a", "b", "c"}));
+}
+
+// Blanks before a line break or at the end of the text stay on the line they end, for
+// every alignment, so a cell is measured as tall whatever its alignment. Only between
+// words of a wrapped line do right-aligned lines leave their blanks to the next line.
+TEST(GDGLibWrap, BlanksEndingALineKeepTheLineCount)
+{
+    FakeDevice dev;
+    struct Case {
+        const char* text;
+        Integer width;
+        V leftAndCentre, right;
+    };
+    const Case cases[] = {
+        {"AB  \r\nCD", 80, {"AB  \r\n", "CD"}, {"AB  \r\n", "CD"}},
+        {"word  ", 16, {"wo", "rd  "}, {"wo", "rd  "}},
+        {"ab \r\n", 80, {"ab \r\n"}, {"ab \r\n"}},
+        {"ab\r\n  \r\ncd", 80, {"ab\r\n", "  \r\n", "cd"}, {"ab\r\n", "  \r\n", "cd"}},
+        {"中文  ", 32, {"中文  "}, {"中文  "}},
+        {"  ab", 80, {"  ab"}, {"  ab"}},
+        {"ab  cd", 24, {"ab  ", "cd"}, {"ab", "  cd"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Lines(dev, c.text, c.width, htaLeft), c.leftAndCentre) << c.text;
+        EXPECT_EQ(Lines(dev, c.text, c.width, htaCenter), c.leftAndCentre) << c.text;
+        EXPECT_EQ(Lines(dev, c.text, c.width, htaRight), c.right) << c.text;
+        Integer expected = Integer(c.leftAndCentre.size()) +
+                           (TSGLib::EndsWithLineBreak(c.text, Integer(std::strlen(c.text))) ? 1 : 0);
+        for (TgdHorzAlignment a : {htaLeft, htaCenter, htaRight}) {
+            Integer lines, height;
+            CalcTextHeight(dev, c.text, c.width + 1, true, a, lines, height);
+            EXPECT_EQ(lines, expected) << c.text << " alignment " << int(a);
+        }
+    }
+
+    // Drawn right-aligned, the blanks ending a line are not shown: "AB" ends 1 pixel
+    // before the edge and no empty line is drawn between the two lines.
+    FakeDevice drawn;
+    DrawCellText(drawn, "AB  \r\nCD", 48, 0, true, vtaTop, htaRight, 0, 0, Rect(0, 0, 100, 48));
+    EXPECT_EQ(drawn.Texts(), (V{"Text(83,0,'AB',clip 0 0 100 48)", "Text(83,16,'CD',clip 0 16 100 48)"}));
+    FakeDevice edit;
+    TgdIntegerList list;
+    BuildLineStarts(edit, "AB  \r\nCD", 48, 0, list, true, htaRight, 100);
+    DrawEditText(edit, "AB  \r\nCD", 48, true, vtaTop, htaRight, 7, 9, 0, 0, &list, 0, 0, 0, 0,
+                 Rect(0, 0, 100, 48));
+    EXPECT_EQ(edit.Texts(), (V{"Text(83,0,'AB',clip 0 0 100 16)", "Text(83,16,'CD',clip 0 16 100 32)"}));
 }
 
 TEST(GDGLibWrap, HeightsAndLineStarts)
