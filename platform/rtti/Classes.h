@@ -5,3 +5,4 @@
 #include "platform/rtti/TypInfo.h"
 
 TALO_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter);
+TALO_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth);

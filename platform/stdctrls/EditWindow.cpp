@@ -34,6 +34,10 @@ struct Edit {
     UndoKind lastKind = UndoKind::None;
     Integer runEnd = -1;
     Integer leftMargin = 1, rightMargin = 1;
+    // The formatting rectangle set by EM_SETRECT; until then (and again after a resize) it
+    // follows the client area and the margins.
+    bool ownRect = false;
+    TRect rect;
     HFONT font = nullptr;
     Integer xOffset = 0;         // horizontal scroll in pixels
     Integer topLine = 0;         // first visible display line
@@ -92,6 +96,7 @@ Integer LineHeight(Edit& e)
 
 TRect FormatRect(Edit& e)
 {
+    if (e.ownRect) return e.rect;
     RECT r;
     GetClientRect(e.wnd, &r);
     r.Left += e.leftMargin;
@@ -946,6 +951,7 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(e.font);
     case WM_SIZE:
+        e.ownRect = false;
         if (e.Wrap()) LayoutAll(e);
         ScrollCaret(e);
         UpdateScrollBars(e);
@@ -1201,6 +1207,19 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         return e.Multi() ? e.topLine : SnapToChar(e.text, PointToPos(e, {FormatRect(e).Left, FormatRect(e).Top}));
     case EM_GETRECT: {
         if (lp) *reinterpret_cast<RECT*>(lp) = FormatRect(e);
+        return 0;
+    }
+    case EM_SETRECT:
+    case EM_SETRECTNP: {
+        e.ownRect = lp != 0;
+        if (lp) {
+            e.rect = *reinterpret_cast<const RECT*>(lp);
+            if (e.rect.Right < e.rect.Left) e.rect.Right = e.rect.Left;
+            if (e.rect.Bottom < e.rect.Top) e.rect.Bottom = e.rect.Top;
+        }
+        LayoutAll(e);
+        if (msg == EM_SETRECT) Changed(e);
+        else PlaceCaret(e);
         return 0;
     }
     case EM_SETTABSTOPS: {

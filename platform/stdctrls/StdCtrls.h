@@ -15,7 +15,6 @@
 #include <memory>
 
 TALO_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase);
-TALO_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth);
 TALO_ENUM(TTextLayout, tlTop, tlCenter, tlBottom);
 TALO_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed);
 TALO_ENUM(TListBoxStyle, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw);

@@ -238,6 +238,28 @@ TEST_F(EditWindowTest, MultiLineMessagesCountLinesAndIndexes)
     EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);   // four lines all fit
 }
 
+// A formatting rectangle places the text and the caret; a resize gives the edit its
+// own again.
+TEST_F(EditWindowTest, FormattingRectanglePlacesTextUntilTheEditIsResized)
+{
+    host = MakeHost();
+    edit = MakeChild(host, "EDIT", DWORD(ES_MULTILINE) | ES_AUTOHSCROLL, Bounds(0, 0, 200, 40), "abc");
+    RECT own;
+    SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&own));
+    RECT r = Rect(20, 8, 150, 40);
+    SendMessage(edit, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+    RECT got;
+    SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+    EXPECT_EQ(got, r);
+    LRESULT p = SendMessage(edit, EM_POSFROMCHAR, 0, 0);
+    EXPECT_EQ(SmallInt(LOWORD(uintptr_t(p))), 20);
+    EXPECT_EQ(SmallInt(HIWORD(uintptr_t(p))), 8);
+    EXPECT_EQ(LOWORD(uintptr_t(SendMessage(edit, EM_CHARFROMPOS, 0, PointToLParam(19, 9)))), 0);
+    SetWindowPos(edit, nullptr, 0, 0, 180, 40, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+    EXPECT_EQ(got, Rect(own.Left, own.Top, 180 - (200 - own.Right), own.Bottom));
+}
+
 TEST_F(EditWindowTest, WordWrapBreaksAfterSpacesAndKeepsIndexes)
 {
     host = MakeHost();
