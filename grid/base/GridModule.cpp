@@ -1,11 +1,21 @@
 // Start-up and shut-down of the grid library.
 #include "grid/base/GDGLib.h"
 #include "grid/base/GDStorage.h"
+#include "grid/base/Grids_gd.h"
+
+#include "platform/rtti/TypInfo.h"
 
 void InitializeGrid()
 {
     // Whether measured text runs carry the italic overhang, probed once.
     ProbeItalicOverhang();
+    plat::Published<TCustomGrid_gd>()
+        .Property("BorderStyle", &TCustomGrid_gd::GetBorderStyle, &TCustomGrid_gd::SetBorderStyle)
+        .Default(bsSingle)
+        .Property("DefaultColWidth", &TCustomGrid_gd::GetDefaultColWidth, &TCustomGrid_gd::SetDefaultColWidth)
+        .Default(64)
+        .Property("DefaultRowHeight", &TCustomGrid_gd::GetDefaultRowHeight, &TCustomGrid_gd::SetDefaultRowHeight)
+        .Default(24);
 }
 
 void FinalizeGrid()

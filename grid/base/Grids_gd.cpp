@@ -40,9 +40,9 @@ void MoveAdjust(Integer& pos, Integer from, Integer to)
 
 void ModifyExtents(TGridExtents& extents, Integer Index, Integer Amount, Integer Default)
 {
-    if (Amount == 0)
+    if (Amount == 0 || !extents)
         return;
-    Integer oldCount = extents ? Integer(extents->size()) : 0;
+    Integer oldCount = Integer(extents->size());
     if (Index < 0 || Index > oldCount)
         InvalidOp(SIndexOutOfRange);
     Int64 newCount = Int64(oldCount) + Amount;
@@ -50,8 +50,6 @@ void ModifyExtents(TGridExtents& extents, Integer Index, Integer Amount, Integer
         InvalidOp(STooManyDeleted);
     if (newCount >= MaxExtentCount)
         InvalidOp(SGridTooLarge);
-    if (!extents)
-        extents.emplace();
     std::vector<Integer>& v = *extents;
     if (Amount > 0)
         v.insert(v.begin() + Index, size_t(Amount), Default);
@@ -62,7 +60,7 @@ void ModifyExtents(TGridExtents& extents, Integer Index, Integer Amount, Integer
 void UpdateExtents(TGridExtents& extents, Integer Count, Integer Default)
 {
     if (!extents)
-        return;
+        return;   // every line keeps the default size
     Integer oldCount = Integer(extents->size());
     if (Count == oldCount)
         return;
@@ -446,7 +444,7 @@ TRect TCustomGrid_gd::CellRangeToRect(const TGridRect& Range, const GridMetrics&
     if (!RangeOnAxis(Metrics.Horz, Range.Left, Range.Right, IncludeLine, out.Left, out.Right) ||
         !RangeOnAxis(Metrics.Vert, Range.Top, Range.Bottom, IncludeLine, out.Top, out.Bottom))
         return r;
-    if (IsRightToLeft() && !paintMirrored_) {
+    if (IsRightToLeft()) {
         Integer w = GetClientWidth();
         Integer left = out.Left;
         out.Left = w - out.Right;
@@ -688,6 +686,8 @@ void TCustomGrid_gd::AdjustLines(Integer Index, Integer Amount, bool Rows)
     Integer& fixed = Rows ? fixedRows_ : fixedCols_;
     TGridExtents& extents = Rows ? rowHeights_ : colWidths_;
     Integer defaultSize = Rows ? defaultRowHeight_ : defaultColWidth_;
+    if (Index < 0 || Index > count)
+        InvalidOp(SIndexOutOfRange);
     // A grid keeps at least one line.
     if (count + Amount < Index || count + Amount < 1)
         InvalidOp(STooManyDeleted);
@@ -731,7 +731,10 @@ void TCustomGrid_gd::AdjustLines(Integer Index, Integer Amount, bool Rows)
         GridMetrics now;
         ComputeMetrics(now);
         TRect area = CellRangeToRect(moved, now, true);
-        if (!IsRectEmpty(area)) {
+        if (Index < first) {
+            // The lines shown are others now: nothing on screen can be kept.
+            InvalidateGrid();
+        } else if (!IsRectEmpty(area)) {
             ScrollWindowEx(GetHandle(), Rows ? 0 : pixels, Rows ? pixels : 0, &area, &area, nullptr,
                            nullptr, SW_INVALIDATE);
             Update();
@@ -832,13 +835,6 @@ bool TCustomGrid_gd::EndRowDrag(Integer&, Integer&, const TPoint&) { return true
 
 // ---- streaming ----------------------------------------------------------------------------------
 
-bool TCustomGrid_gd::ExtentsDiffer(const TGridExtents& Ancestor, const TGridExtents& Own) const
-{
-    if (!Ancestor || !Own)
-        return Ancestor.has_value() != Own.has_value();
-    return *Ancestor != *Own;
-}
-
 void TCustomGrid_gd::WriteExtents(TWriter* Writer, bool Cols)
 {
     Writer->WriteListBegin();
@@ -873,8 +869,9 @@ void TCustomGrid_gd::DefineProperties(TFiler* Filer)
     auto* ancestor = dynamic_cast<TCustomGrid_gd*>(Filer->GetAncestor());
     auto hasData = [&](bool cols) {
         const TGridExtents& own = cols ? colWidths_ : rowHeights_;
+        // Absent arrays are equal; present ones when their sizes are.
         if (ancestor)
-            return ExtentsDiffer(cols ? ancestor->colWidths_ : ancestor->rowHeights_, own);
+            return (cols ? ancestor->colWidths_ : ancestor->rowHeights_) != own;
         return own.has_value();
     };
     for (bool cols : {true, false})

@@ -282,7 +282,7 @@ protected:
 
     // The mouse state machine's feedback.
     void XorSizingLine(const GridMetrics& Metrics);
-    void XorMoveMark(const GridMetrics& Metrics);
+    void XorMoveMark();
     void TrackMoveMark(Integer M, Integer Hit, const TPoint& Point, Integer Bar, bool Rows);
     // Reads a list of sizes into lines 0, 1, 2 ...; sizes beyond the last line are skipped.
     void ReadExtents(TReader* Reader, bool Cols);
@@ -299,10 +299,13 @@ private:
     void AxisTestSizing(const AxisMetrics& Axis, Integer P, TGridState Result, TGridState& State,
                         Integer& Index, Integer& SizingPos, Integer& SizingOfs);
     void WriteExtents(TWriter* Writer, bool Cols);
-    bool ExtentsDiffer(const TGridExtents& Ancestor, const TGridExtents& Own) const;
-    void ApplyAxisRange(bool Horz, Integer Width, Integer Height, const TGridCoord& OldTopLeft);
-    Integer ScrollPosition(Integer First, Integer Minimum, Integer Limit);
+    // One bar's range for a client of Width x Height; a top-left past the new limit is
+    // brought back (after one window update, which Updated records).
+    void ApplyAxisRange(bool Horz, Integer Width, Integer Height, const TGridCoord& OldTopLeft,
+                        bool& Updated);
     void TimerTick();
+    // Takes the mouse mode's feedback off the screen and stops its timer.
+    void EndFeedback();
     void StartTimer();
     void StopTimer();
     // False when the press started sizing (it is not reported further).
@@ -334,7 +337,5 @@ private:
     TInplaceEdit* inplaceEdit_ = nullptr;
     Integer editorCol_ = -1, editorRow_ = -1;
     bool timerOn_ = false;
-    bool paintMirrored_ = false;       // the canvas mirrors while painting right to left
     bool definedCellExtents_ = false;
-    bool scrollRangeUpdated_ = false;
 };

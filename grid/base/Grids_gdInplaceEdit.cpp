@@ -87,10 +87,11 @@ void TInplaceEdit::HideWindow()
 {
     if (!HandleAllocated() || !IsWindowVisible(GetHandle()))
         return;
+    bool hadFocus = Focused();
     InvalidateEditor();
     SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE);
-    if (Focused())
+    if (hadFocus)
         ::SetFocus(grid_->GetHandle());
 }
 

@@ -273,7 +273,7 @@ void TCustomGrid_gd::XorSizingLine(const GridMetrics& Metrics)
     }
 }
 
-void TCustomGrid_gd::XorMoveMark(const GridMetrics&)
+void TCustomGrid_gd::XorMoveMark()
 {
     TCanvas* c = GetCanvas();
     XorPen pen(c, 5);
@@ -301,7 +301,7 @@ void TCustomGrid_gd::TrackMoveMark(Integer M, Integer Hit, const TPoint& Point, 
     if (Hit == movePos_ || (movePos_ == a->FixedCount && M < a->FixedEnd) ||
         (movePos_ == a->CellCount - 1 && M > a->DataEnd))
         return;
-    XorMoveMark(m);
+    XorMoveMark();
     if (M < a->FixedEnd) {
         if (movePos_ > a->FixedCount) {
             ScrollCommand(Bar, SB_LINEUP, 0, false);
@@ -322,7 +322,7 @@ void TCustomGrid_gd::TrackMoveMark(Integer M, Integer Hit, const TPoint& Point, 
     bool agreed = Rows ? CheckRowDrag(moveIndex_, Hit, Point) : CheckColDrag(moveIndex_, Hit, Point);
     if (agreed)
         movePos_ = Hit;
-    XorMoveMark(m);
+    XorMoveMark();
 }
 
 // ---- the timer ----------------------------------------------------------------------------------
@@ -394,31 +394,33 @@ void TCustomGrid_gd::AutoScrollAnchor(Integer Directions)
         SetAnchor(a);
 }
 
+void TCustomGrid_gd::EndFeedback()
+{
+    switch (gridState_) {
+    case gstSelecting:
+        StopTimer();
+        break;
+    case gstRowSizing:
+    case gstColSizing: {
+        GridMetrics m;
+        ComputeMetrics(m);
+        XorSizingLine(m);
+        break;
+    }
+    case gstRowMoving:
+    case gstColMoving:
+        XorMoveMark();
+        StopTimer();
+        break;
+    default:
+        break;
+    }
+}
+
 void TCustomGrid_gd::CancelGridMode()
 {
     try {
-        switch (gridState_) {
-        case gstSelecting:
-            StopTimer();
-            break;
-        case gstRowSizing:
-        case gstColSizing: {
-            GridMetrics m;
-            ComputeMetrics(m);
-            XorSizingLine(m);
-            break;
-        }
-        case gstRowMoving:
-        case gstColMoving: {
-            GridMetrics m;
-            ComputeMetrics(m);
-            XorMoveMark(m);
-            StopTimer();
-            break;
-        }
-        default:
-            break;
-        }
+        EndFeedback();
     } catch (...) {
         gridState_ = gstNormal;
         throw;
@@ -489,7 +491,7 @@ bool TCustomGrid_gd::MouseDownBody(TMouseButton Button, TShiftState Shift, Integ
     if (agreed) {
         gridState_ = rowMove ? gstRowMoving : gstColMoving;
         Update();
-        XorMoveMark(m);
+        XorMoveMark();
         StartTimer();
     }
     return true;
@@ -556,10 +558,11 @@ void TCustomGrid_gd::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         TGridState& state;
         ~BackToNormal() { state = gstNormal; }
     } backToNormal{gridState_};
+    if (gridState_ == gstSelecting)
+        MouseMove(Shift, X, Y);
+    EndFeedback();
     switch (gridState_) {
     case gstSelecting:
-        MouseMove(Shift, X, Y);
-        StopTimer();
         UpdateEditorState();
         Click();
         break;
@@ -567,7 +570,6 @@ void TCustomGrid_gd::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     case gstColSizing: {
         GridMetrics m;
         ComputeMetrics(m);
-        XorSizingLine(m);
         bool cols = gridState_ == gstColSizing;
         if (cols && IsRightToLeft())
             sizingPos_ = GetClientWidth() - sizingPos_;
@@ -587,10 +589,6 @@ void TCustomGrid_gd::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     }
     case gstRowMoving:
     case gstColMoving: {
-        GridMetrics m;
-        ComputeMetrics(m);
-        XorMoveMark(m);
-        StopTimer();
         bool rows = gridState_ == gstRowMoving;
         TPoint at{X, Y};
         bool agreed = rows ? EndRowDrag(moveIndex_, movePos_, at) : EndColDrag(moveIndex_, movePos_, at);

@@ -10,7 +10,6 @@ namespace {
 struct AxisLines {
     HDC dc;
     Integer gridLineWidth;
-    bool rightToLeft;
 
     // Bounds: left, top, right, bottom of the area. Major 0 draws the vertical lines
     // (positions along the columns), 1 the horizontal ones.
@@ -29,8 +28,6 @@ struct AxisLines {
         }
         Integer minor = major ^ 1;
         Integer line = bounds[major] + a.LineWidth / 2 + a.Size(cell);
-        if (rightToLeft && major == 0)
-            ++line;
         Integer stopMajor = bounds[2 + major] + a.LineWidth;
         std::vector<POINT> points;
         while (true) {
@@ -65,7 +62,7 @@ void TCustomGrid_gd::PaintLines(const GridMetrics& Metrics)
 {
     const AxisMetrics& h = Metrics.Horz;
     const AxisMetrics& v = Metrics.Vert;
-    AxisLines lines{GetCanvas()->GetHandle(), gridLineWidth_, paintMirrored_};
+    AxisLines lines{GetCanvas()->GetHandle(), gridLineWidth_};
     COLORREF gridColor = ColorToRGB(GetColor());
     COLORREF dataLines = gridColor == 0xC0C0C0 ? 0x808080 : 0xC0C0C0;
     COLORREF fixedOff = ColorToRGB(fixedColor_);
@@ -152,10 +149,7 @@ void TCustomGrid_gd::PaintCells(const GridMetrics& Metrics, bool designing)
                             DrawEdge(dc, &edge, BDR_RAISEDINNER, edgeStart);
                         }
                         if (focusFrame && state.Contains(dsFocused)) {
-                            RECT focus = where;
-                            if (paintMirrored_)
-                                std::swap(focus.Left, focus.Right);
-                            DrawFocusRect(dc, &focus);
+                            DrawFocusRect(dc, &where);
                         }
                     }
                 }
@@ -182,8 +176,6 @@ void TCustomGrid_gd::Paint()
     PaintCells(m, designing);
     if (options_.Contains(optRowSelect) && defaultDrawing_ && !designing && Focused()) {
         RECT focus = CellRangeToRect(GetSelection(), m, false);
-        if (paintMirrored_)
-            std::swap(focus.Left, focus.Right);
         DrawFocusRect(canvas->GetHandle(), &focus);
     }
     // What the cells do not cover.

@@ -121,10 +121,19 @@ bool BarShown(HWND wnd, Integer bar)
 bool HasHorzBar(TScrollStyle s) { return s == ssHorizontal || s == ssBoth; }
 bool HasVertBar(TScrollStyle s) { return s == ssVertical || s == ssBoth; }
 
+// The scroll box for the first cell of an axis; at the start when there is nothing to
+// scroll (a limit at the minimum would otherwise divide by zero).
+Integer ScrollPosition(Integer first, Integer minimum, Integer limit)
+{
+    if (limit - minimum <= 0)
+        return 0;
+    return MulDiv(first - minimum, ThumbRange, limit - minimum);
+}
+
 } // namespace
 
 void TCustomGrid_gd::ApplyAxisRange(bool Horz, Integer Width, Integer Height,
-                                    const TGridCoord& OldTopLeft)
+                                    const TGridCoord& OldTopLeft, bool& Updated)
 {
     HWND wnd = GetHandle();
     if (Horz && colCount_ == 1) {
@@ -139,9 +148,9 @@ void TCustomGrid_gd::ApplyAxisRange(bool Horz, Integer Width, Integer Height,
     SetScrollRange(wnd, Horz ? SB_HORZ : SB_VERT, 0, fixed < max ? ThumbRange : 0, true);
     Integer old = Horz ? OldTopLeft.X : OldTopLeft.Y;
     if (old > max) {
-        if (!scrollRangeUpdated_) {
+        if (!Updated) {
             Update();
-            scrollRangeUpdated_ = true;
+            Updated = true;
         }
         (Horz ? topLeft_.X : topLeft_.Y) = Max(max, fixed);
     }
@@ -163,17 +172,17 @@ void TCustomGrid_gd::SyncScrollRanges()
     // No scroll bars meanwhile: a bar shown or hidden resizes the window, which would
     // come back here.
     scrollBars_ = ssNone;
-    scrollRangeUpdated_ = false;
+    bool updated = false;
     try {
         if (HasHorzBar(bars))
-            ApplyAxisRange(true, width, height, oldTopLeft);
+            ApplyAxisRange(true, width, height, oldTopLeft, updated);
         height = GetClientHeight();
         if (HasVertBar(bars))
-            ApplyAxisRange(false, width, height, oldTopLeft);
+            ApplyAxisRange(false, width, height, oldTopLeft, updated);
         if (width != GetClientWidth()) {
             width = GetClientWidth();
             if (HasHorzBar(bars))
-                ApplyAxisRange(true, width, height, oldTopLeft);
+                ApplyAxisRange(true, width, height, oldTopLeft, updated);
         }
     } catch (...) {
         scrollBars_ = bars;
@@ -183,14 +192,6 @@ void TCustomGrid_gd::SyncScrollRanges()
     SyncScrollPositions();
     if (topLeft_ != oldTopLeft)
         TopLeftMoved(oldTopLeft);
-}
-
-Integer TCustomGrid_gd::ScrollPosition(Integer First, Integer Minimum, Integer Limit)
-{
-    // Nothing to scroll: the box stays at the start.
-    if (Limit - Minimum <= 0)
-        return 0;
-    return MulDiv(First - Minimum, ThumbRange, Limit - Minimum);
 }
 
 void TCustomGrid_gd::SyncScrollPositions()

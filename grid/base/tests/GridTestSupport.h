@@ -30,6 +30,7 @@ public:
     Integer MaxLength = 0;
     std::vector<DrawnCell> Drawn;
     std::vector<std::pair<Integer, Integer>> RowsMoved;
+    std::map<WPARAM, Integer> TimerTicks;   // WM_TIMER messages by timer id
     // Answers of the hooks; each may also throw.
     std::function<void(Integer OldCols, Integer OldRows)> OnSizeChanged;
     std::function<bool(Integer& From, Integer& To)> OnBeginRowDrag;
@@ -64,9 +65,12 @@ public:
         return OnSelectCell ? OnSelectCell(ACol, ARow) : true;
     }
     void RowMoved(Integer From, Integer To) override { RowsMoved.push_back({From, To}); }
-
-    // What the protected parts of the grid answer, for the tests.
-    using TCustomGrid_gd::InvalidateSelectionChange;
+    void Dispatch(TMessage& Message) override
+    {
+        if (Message.Msg == WM_TIMER)
+            ++TimerTicks[Message.WParam];
+        TCustomGrid_gd::Dispatch(Message);
+    }
 };
 
 // A form showing a grid at (0, 0) of the given client size; without border and scroll

@@ -147,9 +147,10 @@ TEST(GridModel, ModifyingAndMovingExtents)
             EXPECT_EQ(*e, c.expected) << c.name;
         }
     }
+    // Without an array every line has the default size, whatever is inserted.
     TGridExtents none;
     ModifyExtents(none, 0, 2, 7);
-    EXPECT_EQ(*none, (Sizes{7, 7}));
+    EXPECT_FALSE(none.has_value());
 
     TGridExtents m = Sizes{1, 2, 3, 4};
     MoveExtent(m, 0, 2);
@@ -176,8 +177,17 @@ TEST(GridModel, InsertingAndDeletingLinesKeepsTheOtherSizes)
     g->AdjustLines(1, -2, false);
     EXPECT_EQ(WidthsOf(g), (Sizes{64, 40}));
     EXPECT_EQ(g->GetCol(), 1);
-    EXPECT_THROW(g->AdjustLines(1, -2, false), EInvalidGridOperation);
+    for (Integer index : {-1, 3})
+        EXPECT_THROW(g->AdjustLines(index, 1, false), EInvalidGridOperation) << index;
+    EXPECT_THROW(g->AdjustLines(0, -2, false), EInvalidGridOperation);   // a grid keeps a line
     EXPECT_EQ(g->GetColCount(), 2);
+    // Lines inserted above the top row change every row shown: all of it is repainted.
+    g->SetRowCount(10);
+    g->SetTopRow(4);
+    f.Painted();
+    g->AdjustLines(2, 1, true);
+    EXPECT_EQ(g->GetRowCount(), 11);
+    EXPECT_TRUE(PendingIs(g, {{0, 0, 320, 120}}));
 }
 
 // A grid of 6 columns, widths 20 30 0 40 25 35 (column 2 hidden), in a 150x100 client.
@@ -393,6 +403,17 @@ TEST(GridModel, SizeListsStreamAndReadBackWhateverTheirLength)
     // Without saving cell extents nothing is written.
     g->SetSaveCellExtents(false);
     EXPECT_EQ(ToText(g.get()).find("ColWidths"), String::npos);
+
+    // The default sizes are published; only a changed one is written.
+    std::unique_ptr<TTestGrid> d(new TTestGrid(nullptr));
+    d->SetName("Grid");
+    d->SetDefaultColWidth(40);
+    String defaults = ToText(d.get());
+    EXPECT_NE(defaults.find("DefaultColWidth = 40"), String::npos) << defaults;
+    EXPECT_EQ(defaults.find("DefaultRowHeight"), String::npos) << defaults;
+    std::unique_ptr<TTestGrid> e(new TTestGrid(nullptr));
+    FromText(defaults, e.get());
+    EXPECT_EQ(e->GetDefaultColWidth(), 40);
 }
 
 } // namespace
