@@ -5,11 +5,11 @@
 #include "platform/core/Exceptions.h"
 
 class EPasInterpreterError : public Exception {
+    TALO_EXCEPTION_CLASS(EPasInterpreterError, Exception)
 public:
     // Message and PlainMessage: the table text of Code formatted with Name1 and Name2.
     EPasInterpreterError(Integer Code, Integer Position, const String& Name1 = String(),
                          const String& Name2 = String());
-    const char* ClassName() const override { return "EPasInterpreterError"; }
 
     // Copies E's message; from another EPasInterpreterError also Code, Position, the names
     // and PlainMessage (not UnitName, Line or Located).

@@ -1,8 +1,12 @@
 // The exception classes of the runtime. Every failure is raised as an exception that
-// carries a message text; the classes and their default messages are the framework's.
+// carries a message text and a help context; the classes and their default messages are
+// the framework's. Each class has class metadata like the objects' (name and parent,
+// Exception's parent being TObject, no factory), so that code holding a caught exception
+// can ask its class and whether that class descends from another one by class reference.
 #pragma once
 
 #include "platform/core/Format.h"
+#include "platform/core/Object.h"
 #include "platform/core/Types.h"
 
 #include <exception>
@@ -16,23 +20,47 @@ public:
 
     const String& Message() const { return message_; }
     void SetMessage(const String& message) { message_ = message; }
-    // The class name, for the error box and for logs.
-    virtual const char* ClassName() const { return "Exception"; }
+    // The help topic of the failure; 0 when it has none.
+    Integer HelpContext() const { return helpContext_; }
+    void SetHelpContext(Integer helpContext) { helpContext_ = helpContext; }
     const char* what() const noexcept override { return message_.c_str(); }
+
+    static TClass StaticClass();
+    // The class of the exception as raised (the most derived class with metadata).
+    virtual TClass ClassType() const { return StaticClass(); }
+    // The class name, for the error box and for logs.
+    const char* ClassName() const { return ClassType()->Name; }
+    bool InheritsFrom(TClass cls) const { return ClassType()->InheritsFrom(cls); }
 
 private:
     String message_;
+    Integer helpContext_ = 0;
 };
+
+// Gives an exception class its metadata; put it first in the body of an exception class
+// written out by hand (TALO_EXCEPTION does it for the others). It leaves the class body
+// in the `private:` section.
+#define TALO_EXCEPTION_CLASS(Name, Base)                                        \
+public:                                                                         \
+    using inherited = Base;                                                     \
+    static TClass StaticClass()                                                 \
+    {                                                                           \
+        static TClassInfo info{#Name, Base::StaticClass(), nullptr};            \
+        return &info;                                                           \
+    }                                                                           \
+    TClass ClassType() const override { return StaticClass(); }                 \
+                                                                                \
+private:
 
 // Declares an exception class with the framework's default message (empty: none).
 #define TALO_EXCEPTION(Name, Base, DefaultMessage)                              \
     class Name : public Base {                                                  \
+        TALO_EXCEPTION_CLASS(Name, Base)                                        \
     public:                                                                     \
         Name() : Base(String(DefaultMessage)) {}                                \
         explicit Name(String message) : Base(std::move(message)) {}             \
         Name(const String& fmt, std::initializer_list<TVarRec> args)            \
             : Base(fmt, args) {}                                                \
-        const char* ClassName() const override { return #Name; }                \
     }
 
 TALO_EXCEPTION(EAbort, Exception, "Operation aborted");

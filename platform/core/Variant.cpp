@@ -18,7 +18,8 @@ struct plat::VarArrayData {
     std::vector<Integer> counts;
     std::vector<Variant> items;
 
-    size_t Offset(std::initializer_list<Integer> indices) const
+    template <class Indices>
+    size_t Offset(const Indices& indices) const
     {
         if (indices.size() != lows.size())
             throw EVariantBadIndexError();
@@ -733,19 +734,45 @@ WideString Variant::AsWideString() const
     return AnsiToWide(StringOf(*this, varOleStr));
 }
 
+namespace {
+
+template <class Indices>
+Variant GetArrayElement(const Variant& array, const Indices& indices)
+{
+    const VarArrayData& data = VA::Array(array);
+    return data.items[data.Offset(indices)];
+}
+
+template <class Indices>
+void PutArrayElement(Variant& array, const Indices& indices, const Variant& value)
+{
+    const VarArrayData& shared = VA::Array(array);
+    // Convert (and copy) first: value may be this very array or one of its elements.
+    Variant element = shared.elemType == varVariant ? value : VarAsType(value, shared.elemType);
+    VarArrayData& data = VA::MutableArray(array);
+    data.items[data.Offset(indices)] = std::move(element);
+}
+
+} // namespace
+
 Variant Variant::GetElement(std::initializer_list<Integer> indices) const
 {
-    const VarArrayData& data = VA::Array(*this);
-    return data.items[data.Offset(indices)];
+    return GetArrayElement(*this, indices);
 }
 
 void Variant::PutElement(std::initializer_list<Integer> indices, const Variant& value)
 {
-    const VarArrayData& shared = VA::Array(*this);
-    // Convert (and copy) first: value may be this very array or one of its elements.
-    Variant element = shared.elemType == varVariant ? value : VarAsType(value, shared.elemType);
-    VarArrayData& data = VA::MutableArray(*this);
-    data.items[data.Offset(indices)] = std::move(element);
+    PutArrayElement(*this, indices, value);
+}
+
+Variant Variant::GetElement(const std::vector<Integer>& indices) const
+{
+    return GetArrayElement(*this, indices);
+}
+
+void Variant::PutElement(const std::vector<Integer>& indices, const Variant& value)
+{
+    PutArrayElement(*this, indices, value);
 }
 
 TCustomVarData* Variant::CustomData() const

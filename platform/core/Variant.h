@@ -133,6 +133,9 @@ public:
     // EVariantNotAnArrayError. A written value is cast to the array's element kind.
     Variant GetElement(std::initializer_list<Integer> indices) const;
     void PutElement(std::initializer_list<Integer> indices, const Variant& value);
+    // The same with a number of indices known only at run time (interpreters).
+    Variant GetElement(const std::vector<Integer>& indices) const;
+    void PutElement(const std::vector<Integer>& indices, const Variant& value);
     Variant operator[](Integer index) const { return GetElement({index}); }
 
     // Access for custom kinds: the payload and the code of the kind.

@@ -141,3 +141,34 @@ TEST(Exceptions, DefaultMessagesAndClassNames)
     EXPECT_EQ(EListError("List index out of bounds (%d)", {7}).Message(), "List index out of bounds (7)");
     EXPECT_THROW(throw EDivByZero(), EIntError);
 }
+
+TEST(Exceptions, ClassesKnowTheirAncestryAndCarryAHelpContext)
+{
+    struct Case {
+        TClass cls;
+        TClass ancestor;
+        bool inherits;
+    };
+    const Case cases[] = {
+        {EZeroDivide::StaticClass(), EMathError::StaticClass(), true},
+        {EZeroDivide::StaticClass(), Exception::StaticClass(), true},
+        {EDivByZero::StaticClass(), EIntError::StaticClass(), true},
+        {EDivByZero::StaticClass(), EMathError::StaticClass(), false},
+        {Exception::StaticClass(), TObject::StaticClass(), true},
+        {Exception::StaticClass(), EAbort::StaticClass(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.cls->InheritsFrom(c.ancestor), c.inherits) << c.cls->Name << " / " << c.ancestor->Name;
+    EXPECT_EQ(EZeroDivide::StaticClass()->Factory, nullptr);
+
+    try {
+        EOverflow e;
+        e.SetHelpContext(42);
+        throw e;
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.ClassType(), EOverflow::StaticClass());
+        EXPECT_TRUE(e.InheritsFrom(EMathError::StaticClass()));
+        EXPECT_EQ(e.HelpContext(), 42);
+    }
+    EXPECT_EQ(Exception("x").HelpContext(), 0);
+}

@@ -471,6 +471,13 @@ TEST(VariantArray, TwoDimensionsWithLowBounds)
     EXPECT_EQ(VarArrayDimCount(cube), 3);
     EXPECT_EQ(VarToStr(cube.GetElement({1, 0, 1})), "v");
     EXPECT_TRUE(VarIsEmpty(cube.GetElement({0, 1, 1})));
+
+    // Indices counted at run time reach the same elements.
+    const std::vector<Integer> at{1, 0, 1};
+    EXPECT_EQ(VarToStr(cube.GetElement(at)), "v");
+    cube.PutElement(at, "w");
+    EXPECT_EQ(VarToStr(cube.GetElement({1, 0, 1})), "w");
+    EXPECT_THROW(cube.GetElement(std::vector<Integer>{1, 0}), EVariantBadIndexError);
 }
 
 TEST(VariantArray, CopiesOnAssignment)
