@@ -10,16 +10,11 @@ namespace {
 
 std::unique_ptr<TPasInterpreterAdapter> gGlobalAdapter;
 
-[[noreturn]] void TooManyParameters(const String& name)
-{
-    PasInterpreterErrorN(2, -1, "'" + name + "' declares more than " + IntToStr(PasMaxItems) + " parameters");
-}
-
 // A registration's parameter types in the item's fixed table; error 2 beyond it.
 TPasParamTypes ParamTable(const String& name, const std::vector<Word>& types)
 {
     if (types.size() > size_t(PasMaxItems))
-        TooManyParameters(name);
+        PasTooManyParameters(name, -1);
     TPasParamTypes table{};
     std::copy(types.begin(), types.end(), table.begin());
     return table;
@@ -347,7 +342,7 @@ void TPasInterpreterAdapter::AddSourceUnitEx(const String& Identifier, const Str
         if (piece.empty())
             break;
         if (i == PasMaxItems)
-            PasInterpreterErrorN(2, -1, "unit '" + Identifier + "' uses more than " + IntToStr(PasMaxItems) + " units");
+            PasTooManyUnits(Identifier, -1);
         uses.push_back(piece);
     }
     unit->Identifier = Identifier;
@@ -521,7 +516,7 @@ void TPasInterpreterAdapter::AddSourceFunctionEx(const String& UnitName, const S
     f->FunDesc = Descriptor(UnitName, Identifier, ParamCount, ParamTypes, ResultType);
     TPasInterpreterFunDesc& d = f->FunDesc;
     if (ParamNames.size() > size_t(PasMaxItems))
-        TooManyParameters(Identifier);
+        PasTooManyParameters(Identifier, -1);
     std::copy(ParamNames.begin(), ParamNames.end(), d.ParamNames.begin());
     d.ResultDataType = ResultDataType;
     d.PosBeg = PosBeg;

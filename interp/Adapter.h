@@ -17,6 +17,7 @@
 
 #include <vector>
 
+class TPasInterpreterEvent;
 class TPasInterpreterExpression;
 
 // Native routines: a getter reads its arguments (Args.Values) and target (Args.Obj) and
@@ -420,6 +421,15 @@ public:
     virtual bool UnitExists(const String& UnitName);
     // True when Identifier is a property of Obj's class registered with AddNamedEvent.
     virtual bool IsNamedEvent(TObject* Obj, const String& Identifier);
+    // A bridge through which an event of type EventType ("TNotifyEvent", letter case
+    // ignored) runs the script routine FunctionName of UnitName in AOwner on behalf of
+    // AInstance, made from the type's first registration; Code receives the name of its
+    // handler method. Nil when the type is not registered here.
+    virtual std::unique_ptr<TPasInterpreterEvent> CreateEventMethod(const String& UnitName,
+                                                                    const String& FunctionName,
+                                                                    const String& EventType,
+                                                                    TPasInterpreterExpression* AOwner,
+                                                                    TObject* AInstance, String& Code);
     // True for a record value. Record values carry their type from the moment they are
     // made (the type lays out and frees their memory), so none is looked up afterwards.
     virtual bool BindRecordType(Variant& Value);

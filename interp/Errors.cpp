@@ -150,3 +150,13 @@ void NotImplemented(const String& Name)
 {
     throw EPasInterpreterError(2, -1, Name + " not implemented");
 }
+
+void PasTooManyParameters(const String& Routine, Integer Position)
+{
+    throw EPasInterpreterError(2, Position, "'" + Routine + "' declares more than 33 parameters");
+}
+
+void PasTooManyUnits(const String& Unit, Integer Position)
+{
+    throw EPasInterpreterError(2, Position, "unit '" + Unit + "' uses more than 33 units");
+}

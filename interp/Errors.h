@@ -45,3 +45,7 @@ String ErrorText(Integer Code);
 // Error 2 "Internal interpreter error: <Name> not implemented", for registered members a
 // script unit does not support.
 [[noreturn]] void NotImplemented(const String& Name);
+// Error 2 for a routine with more parameters, or a unit using more units, than the
+// interpreter's tables hold (33).
+[[noreturn]] void PasTooManyParameters(const String& Routine, Integer Position);
+[[noreturn]] void PasTooManyUnits(const String& Unit, Integer Position);

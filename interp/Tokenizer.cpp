@@ -156,6 +156,7 @@ void TPasInterpreterParser::SetSource(const String& Source)
 void TPasInterpreterParser::SetPos(Integer Pos)
 {
     pos_ = Pos < 0 ? 0 : Min(size_t(Pos), end_);
+    tokenStart_ = pos_;
 }
 
 String TPasInterpreterParser::Token()
@@ -163,6 +164,7 @@ String TPasInterpreterParser::Token()
     Skip();
     const String& s = source_;
     const size_t start = pos_;
+    tokenStart_ = start;
     if (start >= end_)
         return String();
     auto at = [&](size_t i) { return i < end_ ? s[i] : '\0'; };

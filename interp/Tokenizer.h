@@ -100,7 +100,7 @@ public:
     // Stores the text and rewinds to its start.
     void SetSource(const String& Source);
     // Back to the first character of the source.
-    void Init() { pos_ = 0; }
+    void Init() { pos_ = tokenStart_ = 0; }
 
     // The next token's text, moving past it; "" at the end of text (the position then
     // stays at the end). Raises error 101 for a bad comment, at the offset of the
@@ -115,6 +115,9 @@ public:
     // before (rewinding to re-read a statement); it is kept within the text.
     Integer GetPos() const { return Integer(pos_); }
     void SetPos(Integer Pos);
+    // The offset of the first character of the token Token returned last (error
+    // positions point there).
+    Integer GetTokenStart() const { return Integer(tokenStart_); }
 
 private:
     void Skip();
@@ -123,6 +126,7 @@ private:
     String source_;
     size_t end_ = 0;   // the end of text: the first NUL, or the string's end
     size_t pos_ = 0;
+    size_t tokenStart_ = 0;
 };
 
 // The kind of a token text (PasToken).

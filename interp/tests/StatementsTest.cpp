@@ -1,0 +1,254 @@
+// Statements: loops, branches, exceptions and event assignments.
+#include "ScriptTesting.h"
+
+#include "platform/core/Strings.h"
+
+namespace {
+
+// Stands for a failure that is no Exception (a stalled test loop).
+struct Stalled : std::exception {};
+void Stall(Variant&, TPasInterpreterArgs&) { throw Stalled(); }
+
+using Lines = std::vector<String>;
+
+class PasStatements : public ScriptTest {
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        PasInterpreterGlobalAdapter()->AddFunction("Test", "Stall", &Stall, 0, {}, 0);
+    }
+    // What a program with these declarations and this main block logs.
+    Lines Logged(const String& text)
+    {
+        logged_.clear();
+        Run("program P;\r\n" + text);
+        return logged_;
+    }
+};
+
+struct Case {
+    const char* text;
+    Lines logged;
+};
+
+TEST_F(PasStatements, LoopsAndBranches)
+{
+    const Case cases[] = {
+        // for: the bounds are taken once; the variable keeps its last value and is not
+        // touched when the body never runs.
+        {"var i: Integer; begin i := 7; for i := 3 to 1 do Log(i); Log(i) end.", {"7"}},
+        {"var i: Integer; begin for i := 1 to 3 do Log(i); Log(i) end.", {"1", "2", "3", "3"}},
+        {"var i: Integer; begin for i := 3 downto 1 do Log(i) end.", {"3", "2", "1"}},
+        {"var i, n: Integer; begin n := 2; for i := 1 to n do begin n := 10; Log(i) end end.", {"1", "2"}},
+        // break and continue end or skip their own loop only
+        {"var i, j: Integer; begin for i := 1 to 2 do begin j := 0; while True do begin j := j + 1; "
+         "if j = 3 then break end; Log(i, j) end end.",
+         {"1", "3", "2", "3"}},
+        {"var i: Integer; begin for i := 1 to 4 do begin if i mod 2 = 0 then continue; Log(i) end end.",
+         {"1", "3"}},
+        {"var i: Integer; begin i := 0; while i < 4 do begin i := i + 1; if i = 2 then continue; Log(i) end end.",
+         {"1", "3", "4"}},
+        {"var i: Integer; begin i := 0; repeat i := i + 1; if i = 3 then break; Log(i) until False; Log('out') end.",
+         {"1", "2", "out"}},
+        // continue written directly in a repeat body goes on with the until test
+        {"var i: Integer; begin i := 0; repeat i := i + 1; continue; Log(i) until i = 3; Log(i) end.", {"3"}},
+        {"var i: Integer; begin i := 0; repeat begin i := i + 1; if i < 3 then continue; Log('end') end "
+         "until i = 3 end.",
+         {"end"}},
+        {"var i: Integer; begin i := 0; repeat repeat i := i + 1 until True; continue until i = 2; Log(i) end.",
+         {"2"}},
+        // if, nested ifs, case with lists, ranges, negative labels and else
+        {"begin if 1 < 2 then Log('a') else Log('b'); if False then Log('c') else if True then Log('d') else "
+         "Log('e') end.",
+         {"a", "d"}},
+        {"begin case 3 of 1: Log('one'); 2, 3: Log('two or three'); else Log('other') end end.",
+         {"two or three"}},
+        {"begin case 7 of 1..4: Log('low'); 5..9: begin Log('high'); Log('!') end end; Log('after') end.",
+         {"high", "!", "after"}},
+        {"begin case -1 of -1: Log('minus') end; case 5 of 1: Log('x') end; case c of 9: ; else Log('e'); "
+         "Log('f') end end.",
+         {"minus", "e", "f"}},
+        {"var i: Integer; begin i := 0; while i < 3 do begin i := i + 1; case i of 2: break end; Log(i) end end.",
+         {"1"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Logged(c.text), c.logged) << c.text;
+}
+
+TEST_F(PasStatements, StatementErrors)
+{
+    struct ErrorCase {
+        const char* text;
+        Integer code;
+        const char* name1;
+    };
+    const ErrorCase cases[] = {
+        {"program P; begin Log(1) then end.", 103, "';'"},
+        {"program P; begin Log(1) Log(2) end.", 103, "';'"},
+        {"program P; begin if True do Log(1) end.", 103, "'then'"},
+        {"program P; begin if True Log(1) end.", 110, ""},
+        {"program P; var i: Integer; begin for i := 1 in 2 do end.", 103, "'to' or 'downto'"},
+        {"program P; begin repeat Log(1); end.", 103, "'until'"},
+        {"program P; begin case 1 of 1; Log(1) end end.", 103, "':'"},
+        {"program P; begin try Log(1) end end.", 103, "'finally'"},
+        {"program P; begin Unknown := 1 end.", 104, "Unknown"},
+        {"program P; begin raise end.", 4, ""},
+        {"program P; begin raise 5 end.", 106, ""},
+        {"program P; begin raise Sample end.", 106, ""},
+    };
+    for (const ErrorCase& c : cases) {
+        const EPasInterpreterError e = ErrorOf(c.text);
+        EXPECT_EQ(e.Code, c.code) << c.text;
+        EXPECT_EQ(e.Name1, c.name1) << c.text;
+    }
+}
+
+// Loops, calls and unit loads nest at most 200 deep; blocks and expressions are bounded
+// too, so that no script exhausts the stack.
+TEST_F(PasStatements, NestingLimits)
+{
+    String loops;
+    for (Integer i = 0; i < 200; ++i)
+        loops += "while True do ";
+    EXPECT_EQ(Logged("begin " + loops + "begin Log('deep'); exit end end."), Lines{"deep"});
+    EXPECT_EQ(RunError("program P; begin while True do " + loops + "exit end."), 2);
+    EXPECT_EQ(RunError("program P; function F(n: Integer): Integer; begin Result := F(n + 1) end; "
+                       "begin F(0) end."),
+              2);
+    EXPECT_EQ(Logged("function F(n: Integer): Integer; begin if n = 0 then Result := 0 else Result := 1 + "
+                     "F(n - 1) end; begin Log(F(150)) end."),
+              Lines{"150"});
+    String blocks, calls;
+    for (Integer i = 0; i < 4000; ++i)
+        blocks += "begin ";
+    EXPECT_EQ(RunError("program P; begin " + blocks + "end."), 2);
+    for (Integer i = 0; i < 190; ++i)
+        calls += "Log(";
+    EXPECT_EQ(RunError("program P; function F(n: Integer): Integer; begin if n = 0 then Result := 0 else Result := " +
+                       calls + "F(n - 1)" + String(190, ')') + " end; begin F(199) end."),
+              2);
+}
+
+TEST_F(PasStatements, ExceptionHandlers)
+{
+    const Case cases[] = {
+        {"begin try RaiseConvert('bad') except on E: EConvertError do Log(E.Message) end end.", {"bad"}},
+        // by class and ancestry: 1 / 0 raises EZeroDivide, a math error; 1 div 0 raises
+        // EDivByZero, an integer error
+        {"begin try Log(1 / 0) except on E: EMathError do Log(E.Message) end end.",
+         {"Floating point division by zero"}},
+        {"begin try Log(1 div 0) except on EMathError do Log('math'); on E: EIntError do Log('int') end end.",
+         {"int"}},
+        {"begin try Unknown except on E: Exception do Log(E.Message) end end.",
+         {"Undeclared Identifier 'Unknown'"}},
+        {"begin try RaiseConvert('x') except Log('any') end; Log('after') end.", {"any", "after"}},
+        {"begin try RaiseConvert('x') except on E: EMathError do Log('no') else Log('else'); Log('too') end end.",
+         {"else", "too"}},
+        // a bare raise in a handler raises the handled exception again
+        {"begin try try RaiseConvert('x') except on E: Exception do begin Log('inner'); raise end end "
+         "except on E: EConvertError do Log('outer ' + E.Message) end end.",
+         {"inner", "outer x"}},
+        // the handler may change the exception before raising it again
+        {"begin try try RaiseConvert('x') except on E: Exception do begin E.Message := 'y'; E.HelpContext := 7; "
+         "raise E end end except on E: Exception do Log(E.Message, E.HelpContext) end end.",
+         {"y", "7"}},
+        {"begin try raise EConvertError.Create('made') except on E: EConvertError do Log(E.Message) end end.",
+         {"made"}},
+        {"begin try try RaiseConvert('x') finally Log('finally') end except Log('caught') end end.",
+         {"finally", "caught"}},
+        {"procedure Q; begin try Log('body') finally Log('cleanup') end end; begin Q; Log('done') end.",
+         {"body", "cleanup", "done"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Logged(c.text), c.logged) << c.text;
+}
+
+TEST_F(PasStatements, UnhandledExceptionsLeaveWithTheirClass)
+{
+    // A handler that does not match: the exception goes on after the except part.
+    EXPECT_THROW(Logged("begin try Log(1 div 0) except on E: EMathError do Log('no') end; Log('after') end."),
+                 EDivByZero);
+    EXPECT_TRUE(logged_.empty());
+    try {
+        Logged("begin raise Exception.Create('boom') end.");
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.ClassType(), Exception::StaticClass());
+        EXPECT_EQ(e.Message(), "boom");
+        EXPECT_EQ(program_.LastError().Code, 6);
+        EXPECT_EQ(program_.LastError().Message(), "Error in unit 'P' on line 2 : boom");
+    }
+    // Failures that are no Exception pass handlers and finally parts untouched.
+    EXPECT_THROW(Logged("begin try try Stall except Log('handled') end finally Log('finally') end end."), Stalled);
+    EXPECT_TRUE(logged_.empty());
+    EXPECT_EQ(Logged("begin Log('still usable') end."), Lines{"still usable"});
+}
+
+TEST_F(PasStatements, HandlerVariableIsLocalToItsHandler)
+{
+    EXPECT_EQ(RunError("program P; begin try RaiseConvert('x') except on E: Exception do Log(E.Message) end; "
+                       "Log(E) end."),
+              104);
+    EXPECT_EQ(logged_, Lines{"x"});
+    EXPECT_EQ(RunError("program P; procedure Q; var n: Integer; begin try RaiseConvert('x') except "
+                       "on E: Exception do n := 1 end; Log(n, E) end; begin Q end."),
+              104);
+    EXPECT_EQ(RunError("program P; begin try RaiseConvert('x') except on E: Unknown do end end."), 104);
+    EXPECT_EQ(RunError("program P; begin try RaiseConvert('x') except on E: c do end end."), 106);
+}
+
+// break, continue and exit inside a try block leave through its finally part, which runs
+// to its end.
+TEST_F(PasStatements, FinallyRunsWholeAfterBreakContinueAndExit)
+{
+    const Case cases[] = {
+        {"procedure Q; begin try exit; Log('not') finally Log('a'); Log('b') end; Log('not') end; "
+         "begin Q; Log('back') end.",
+         {"a", "b", "back"}},
+        {"var i: Integer; begin for i := 1 to 3 do try if i = 2 then break; Log(i) finally Log('f'); Log('g') end; "
+         "Log('out') end.",
+         {"1", "f", "g", "f", "g", "out"}},
+        {"var i: Integer; begin for i := 1 to 2 do try continue; Log('not') finally Log('f'); Log(i) end end.",
+         {"f", "1", "f", "2"}},
+        {"var i: Integer; begin for i := 1 to 2 do try try continue except Log('not') end finally Log(i) end end.",
+         {"1", "2"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Logged(c.text), c.logged) << c.text;
+}
+
+TEST_F(PasStatements, EventAssignment)
+{
+    Run("program P; procedure Changed(Sender: TObject); begin Log('changed', TKeySample(Sender).Caption) end;\r\n"
+        "begin Sample.Caption := 'first'; Sample.OnChange := Changed; Sample.OnChange := Changed; end.");
+    ASSERT_TRUE(sample_->OnChange);
+    sample_->OnChange(sample_.get());
+    EXPECT_EQ(logged_, (Lines{"changed", "first"}));
+
+    // A property that holds a routine's name gets the name.
+    PasInterpreterGlobalAdapter()->AddNamedEvent("Test", TSampleBase::StaticClass(), "Caption");
+    Run("program P; procedure Changed(Sender: TObject); begin end; begin Sample.Caption := Changed end.");
+    EXPECT_EQ(sample_->GetCaption(), "Changed");
+
+    // An event type no bridge serves.
+    const EPasInterpreterError e =
+        ErrorOf("program P; procedure Rated(Sender: TObject; R: Double); begin end; begin Sample.OnRate := Rated end.");
+    EXPECT_EQ(e.Code, 57);
+    EXPECT_EQ(e.Name1, "TTestRateEvent");
+}
+
+TEST_F(PasStatements, OnStatementSeesEveryStatement)
+{
+    Integer calls = 0;
+    program_.OnStatement = [&calls](TObject*) { ++calls; };
+    Run("program P; var i: Integer; begin i := 1; i := 2 end.");
+    EXPECT_EQ(calls, 3);   // the two statements and the ";" between them
+    // A run cannot start inside a run of the same program.
+    program_.OnStatement = [this](TObject*) { program_.Run(); };
+    EXPECT_EQ(RunError("program P; begin Log(1) end."), 2);
+    program_.OnStatement = nullptr;
+    EXPECT_EQ(Logged("begin Log('again') end."), Lines{"again"});
+}
+
+} // namespace
