@@ -623,7 +623,11 @@ void TPasInterpreterExpression::ResolveIdentifier(const Variant* Target, Variant
         Variant member = Null();
         args.Indexed = false;
         args.HasVarArgs = false;
-        ResolveIdentifier(&holder, member);
+        // A native unit's name only qualifies: its members are plain names.
+        const TObject* qualifier = holder.Type() == PasObjectVarType() ? VariantToObject(holder) : nullptr;
+        const bool nativeUnit = dynamic_cast<const TPasInterpreterIdentifier*>(qualifier) &&
+                                !dynamic_cast<const TPasInterpreterSrcUnit*>(qualifier);
+        ResolveIdentifier(nativeUnit ? nullptr : &holder, member);
         Value = std::move(member);
         ReadToken();
     }

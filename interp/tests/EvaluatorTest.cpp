@@ -177,6 +177,9 @@ TEST_F(PasEvaluator, QualifiedNamesReadAllButTheAssignedMember)
     sample_->SetPartner(nullptr);
     EXPECT_THROW(Run("program P; begin Log(Sample.Partner.Caption) end."), EAccessViolation);
     EXPECT_EQ(Eval("Sample.Partner.Free"), "Null:");   // freeing nil does nothing
+    // A native unit's name qualifies the names registered with it.
+    PasInterpreterGlobalAdapter()->AddNativeUnit("Test");
+    EXPECT_EQ(Eval("Test.c + 1"), "Integer:4");
 }
 
 TEST_F(PasEvaluator, ArgumentsAndVarWriteBack)
