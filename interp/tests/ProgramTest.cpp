@@ -232,9 +232,11 @@ TEST_F(PasProgram, CallsFromNativeCode)
     program_.GetPas()->SetText("unit U;\r\nfunction Add(a, b: Integer): Integer; begin Result := a + b end;\r\n"
                                "procedure Swap(var a, b: Variant); var t: Variant; begin t := a; a := b; b := t end;\r\n"
                                "end.");
+    EXPECT_FALSE(program_.GetCompiled());
     Variant result;
     program_.CallScriptFunction("Add", nullptr, {2, 3}, result);
     EXPECT_EQ(result.AsInteger(), 5);
+    EXPECT_TRUE(program_.GetCompiled());
     TPasInterpreterArgs args;
     args.Add("first");
     args.Add("second");
