@@ -194,16 +194,45 @@ DeviceContext::~DeviceContext()
     DCs().erase(this);
 }
 
-Region DeviceContext::Clip() const
+namespace {
+
+// Every clip value set gets a new serial, so a cached result can tell it is still current.
+Cardinal NextSerial()
 {
-    Region r(TRect{-deviceOrigin.X, -deviceOrigin.Y, Width() - deviceOrigin.X, Height() - deviceOrigin.Y});
+    static Cardinal serial = 0;
+    return ++serial;
+}
+
+} // namespace
+
+const Region& DeviceContext::Clip() const
+{
+    ClipCache& c = clipCache_;
+    if (c.valid && c.clipSerial == st.clipSerial && c.visibleSerial == visibleSerial_ && c.origin == deviceOrigin &&
+        c.width == Width() && c.height == Height())
+        return c.region;
+    TRect surface{-deviceOrigin.X, -deviceOrigin.Y, Width() - deviceOrigin.X, Height() - deviceOrigin.Y};
+    Region r(surface);
     if (visible) {
         Region v = *visible;
         v.Offset(-deviceOrigin.X, -deviceOrigin.Y);
-        r = Region::Combine(r, v, Region::And);
+        r = v.Intersected(surface);
     }
     if (st.clip) r = Region::Combine(r, *st.clip, Region::And);
-    return r;
+    c = {true, st.clipSerial, visibleSerial_, deviceOrigin, Width(), Height(), std::move(r)};
+    return c.region;
+}
+
+void DeviceContext::SetClip(std::optional<Region> clip)
+{
+    st.clip = std::move(clip);
+    st.clipSerial = NextSerial();
+}
+
+Region DeviceContext::ClipOrSurface() const
+{
+    return st.clip ? *st.clip
+                   : Region(TRect{-deviceOrigin.X, -deviceOrigin.Y, Width() - deviceOrigin.X, Height() - deviceOrigin.Y});
 }
 
 COLORREF DeviceContext::PenColor() const
@@ -302,6 +331,7 @@ void SetDeviceArea(HDC dc, TPoint origin, const Region* visible)
     d->deviceOrigin = origin;
     if (visible) d->visible = *visible;
     else d->visible.reset();
+    d->visibleSerial_ = NextSerial();
 }
 
 } // namespace plat
@@ -1186,7 +1216,7 @@ Integer ExtSelectClipRgn(HDC dc, HRGN rgn, Integer mode)
     if (!r) {
         if (mode != RGN_COPY) return ERROR;
         d->Note("SelectClipRgn", {0});
-        d->st.clip.reset();
+        d->SetClip(std::nullopt);
         return SIMPLEREGION;
     }
     d->Note("ExtSelectClipRgn", {mode}, {}, [&] {
@@ -1195,13 +1225,10 @@ Integer ExtSelectClipRgn(HDC dc, HRGN rgn, Integer mode)
         return pts;
     }());
     if (mode == RGN_COPY) {
-        d->st.clip = r->rgn;
+        d->SetClip(r->rgn);
     } else {
         if (mode < RGN_AND || mode > RGN_DIFF) return ERROR;
-        Region current = d->st.clip ? *d->st.clip
-                                    : Region(TRect{-d->deviceOrigin.X, -d->deviceOrigin.Y,
-                                                   d->Width() - d->deviceOrigin.X, d->Height() - d->deviceOrigin.Y});
-        d->st.clip = Region::Combine(current, r->rgn, Region::Op(mode));
+        d->SetClip(Region::Combine(d->ClipOrSurface(), r->rgn, Region::Op(mode)));
     }
     return d->st.clip->Complexity();
 }
@@ -1218,10 +1245,7 @@ Integer ClipWithRect(HDC dc, Integer left, Integer top, Integer right, Integer b
     if (r.Left > r.Right) std::swap(r.Left, r.Right);
     if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
     d->Note(op == Region::And ? "IntersectClipRect" : "ExcludeClipRect", {left, top, right, bottom});
-    Region current = d->st.clip ? *d->st.clip
-                                : Region(TRect{-d->deviceOrigin.X, -d->deviceOrigin.Y,
-                                               d->Width() - d->deviceOrigin.X, d->Height() - d->deviceOrigin.Y});
-    d->st.clip = Region::Combine(current, Region(r), op);
+    d->SetClip(Region::Combine(d->ClipOrSurface(), Region(r), op));
     return d->st.clip->Complexity();
 }
 
@@ -1243,7 +1267,9 @@ Integer OffsetClipRgn(HDC dc, Integer dx, Integer dy)
     if (!d) return ERROR;
     if (!d->st.clip) return SIMPLEREGION;
     d->Note("OffsetClipRgn", {dx, dy});
-    d->st.clip->Offset(dx, dy);
+    Region moved = *d->st.clip;
+    moved.Offset(dx, dy);
+    d->SetClip(std::move(moved));
     return d->st.clip->Complexity();
 }
 
@@ -1251,7 +1277,7 @@ Integer GetClipBox(HDC dc, RECT* r)
 {
     DeviceContext* d = DCOf(dc);
     if (!d || !r) return ERROR;
-    Region c = d->Clip();
+    const Region& c = d->Clip();
     TRect box = c.Box();
     box.Left += d->st.windowOrg.X - d->st.viewportOrg.X;
     box.Right += d->st.windowOrg.X - d->st.viewportOrg.X;

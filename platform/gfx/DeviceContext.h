@@ -217,7 +217,8 @@ public:
         Integer charExtra = 0;
         UINT textAlign = 0;
         TPoint brushOrg, viewportOrg, windowOrg, pos;
-        std::optional<Region> clip;   // device coordinates
+        std::optional<Region> clip;   // device coordinates; changed through SetClip
+        Cardinal clipSerial = 0;      // names the clip's value: equal serials, equal clips
     };
 
     explicit DeviceContext(Type t);
@@ -250,8 +251,12 @@ public:
         return {a.X, a.Y, b.X, b.Y};
     }
     // Where drawing may land, in device coordinates: the surface, the visible area and
-    // the clipping region.
-    Region Clip() const;
+    // the clipping region. Computed when one of them changed since the last call.
+    const Region& Clip() const;
+    // Replaces the clipping region (nullopt: none).
+    void SetClip(std::optional<Region> clip);
+    // The clipping region, or the whole surface when there is none (device coordinates).
+    Region ClipOrSurface() const;
     COLORREF PenColor() const;
     COLORREF BrushColor() const;
     void Select(GdiObject*& slot, GdiObject* obj);
@@ -322,6 +327,17 @@ public:
 
 private:
     Integer quiet_ = 0;
+    // The last Clip() and what it was computed from.
+    struct ClipCache {
+        bool valid = false;
+        Cardinal clipSerial = 0, visibleSerial = 0;
+        TPoint origin;
+        Integer width = 0, height = 0;
+        Region region;
+    };
+    mutable ClipCache clipCache_;
+    Cardinal visibleSerial_ = 0;
+    friend void SetDeviceArea(HDC, TPoint, const Region*);
 };
 
 DeviceContext* DCOf(HDC dc);

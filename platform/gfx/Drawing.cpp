@@ -337,7 +337,7 @@ BOOL ExtFloodFill(HDC dc, Integer x, Integer y, COLORREF c, UINT type)
     DeviceContext* d = DCOf(dc);
     if (!d) return false;
     d->Note("ExtFloodFill", {x, y, Int64(c), Int64(type)});
-    Region clip = d->Clip();
+    const Region& clip = d->Clip();
     TRect box = clip.Box();
     TPoint start = d->ToDevice(x, y);
     if (!clip.Contains(start.X, start.Y)) return false;

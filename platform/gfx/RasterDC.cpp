@@ -338,7 +338,7 @@ public:
         RasterDC& dc;
         uint32_t* px = nullptr;   // 32-bit surfaces: the pixels themselves
         Integer stride = 0;       // in pixels
-        Region clip;
+        const Region& clip;
         TPoint org;
         bool mono = false;
         // Other depths work on 32-bit copies of the rows they touch, and write back
@@ -754,6 +754,12 @@ public:
         BrushFetch bf(*this, NoBrush(brush) ? nullptr : brush, t);
         bool usesPattern = (code >> 4) != (code & 0xF);
         if (usesPattern && NoBrush(brush)) return;
+        if (code == Byte(PATCOPY >> 16) && brush->style == BS_SOLID) {
+            // The common case, a plain fill, without per-pixel work.
+            const uint32_t v = bf.solid;
+            t.Fill(rgn, [v](Integer, Integer, uint32_t) { return v; });
+            return;
+        }
         t.Fill(rgn, [&](Integer x, Integer y, uint32_t d) {
             uint32_t p = 0;
             if (usesPattern && !bf.Get(x, y, p)) return d;
@@ -763,7 +769,7 @@ public:
 
     COLORREF PixelAt(Integer x, Integer y) override
     {
-        Region c = Clip();
+        const Region& c = Clip();
         if (!c.Contains(x, y)) return CLR_INVALID;
         return FromPixel(bitmap_->Get(x + deviceOrigin.X, y + deviceOrigin.Y) & 0xFFFFFF);
     }

@@ -9,42 +9,58 @@ namespace {
 
 using Intervals = std::vector<std::pair<Integer, Integer>>;
 
-// The x intervals of the band of rects starting at index i (all with the same top).
-void BandIntervals(const std::vector<TRect>& rects, Integer y, Intervals& out)
+// The x intervals of the band of rects that holds row y, starting the search at `from`
+// (bands are sorted and never overlap, so a walk down the rows only moves forward).
+void BandIntervals(const std::vector<TRect>& rects, Integer y, size_t& from, Intervals& out)
 {
     out.clear();
-    for (const TRect& r : rects) {
-        if (r.Top > y) break;
-        if (r.Bottom > y) out.emplace_back(r.Left, r.Right);
+    while (from < rects.size() && rects[from].Bottom <= y) ++from;
+    for (size_t i = from; i < rects.size() && rects[i].Top <= y; ++i) out.emplace_back(rects[i].Left, rects[i].Right);
+}
+
+// Two sorted lists of disjoint intervals combined in one sweep over their ends.
+void CombineIntervals(const Intervals& a, const Intervals& b, Region::Op op, Intervals& out)
+{
+    out.clear();
+    auto in = [op](bool ia, bool ib) {
+        switch (op) {
+        case Region::And: return ia && ib;
+        case Region::Or: return ia || ib;
+        case Region::Xor: return ia != ib;
+        case Region::Diff: return ia && !ib;
+        }
+        return false;
+    };
+    size_t i = 0, j = 0;
+    bool ia = false, ib = false;
+    Integer start = 0;
+    bool inside = false;
+    while (i < 2 * a.size() || j < 2 * b.size()) {
+        // The next end of either list (each interval has two: left, then right).
+        Integer xa = i < 2 * a.size() ? (i % 2 ? a[i / 2].second : a[i / 2].first) : INT32_MAX;
+        Integer xb = j < 2 * b.size() ? (j % 2 ? b[j / 2].second : b[j / 2].first) : INT32_MAX;
+        Integer x = Min(xa, xb);
+        while (i < 2 * a.size() && (i % 2 ? a[i / 2].second : a[i / 2].first) == x) { ia = !ia; ++i; }
+        while (j < 2 * b.size() && (j % 2 ? b[j / 2].second : b[j / 2].first) == x) { ib = !ib; ++j; }
+        bool now = in(ia, ib);
+        if (now && !inside) start = x;
+        else if (!now && inside) {
+            if (!out.empty() && out.back().second == start) out.back().second = x;
+            else out.emplace_back(start, x);
+        }
+        inside = now;
     }
 }
 
-Intervals CombineIntervals(const Intervals& a, const Intervals& b, Region::Op op)
+// The tops and bottoms of a region's bands, in order and without repeats.
+std::vector<Integer> BandEdges(const std::vector<TRect>& rects)
 {
-    std::vector<Integer> xs;
-    for (auto& [l, r] : a) { xs.push_back(l); xs.push_back(r); }
-    for (auto& [l, r] : b) { xs.push_back(l); xs.push_back(r); }
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    auto inside = [](const Intervals& v, Integer x) {
-        for (auto& [l, r] : v) if (x >= l && x < r) return true;
-        return false;
-    };
-    Intervals out;
-    for (size_t i = 0; i + 1 < xs.size(); ++i) {
-        bool ia = inside(a, xs[i]), ib = inside(b, xs[i]);
-        bool in = false;
-        switch (op) {
-        case Region::And: in = ia && ib; break;
-        case Region::Or: in = ia || ib; break;
-        case Region::Xor: in = ia != ib; break;
-        case Region::Diff: in = ia && !ib; break;
-        }
-        if (!in) continue;
-        if (!out.empty() && out.back().second == xs[i]) out.back().second = xs[i + 1];
-        else out.emplace_back(xs[i], xs[i + 1]);
+    std::vector<Integer> ys;
+    for (const TRect& r : rects) {
+        if (ys.empty() || ys.back() < r.Top) ys.push_back(r.Top);
+        if (ys.back() < r.Bottom) ys.push_back(r.Bottom);
     }
-    return out;
+    return ys;
 }
 
 // Appends a band, merging it with the previous band when that one touches it and has
@@ -202,18 +218,61 @@ Region Region::FromRoundRect(const TRect& b, Integer w, Integer h)
 
 Region Region::Combine(const Region& a, const Region& b, Op op)
 {
+    // Quick answers where one side is empty or the boxes do not meet.
+    if (a.Empty() || b.Empty()) {
+        if (op == And) return {};
+        if (op == Diff) return a;
+        return a.Empty() ? b : a;
+    }
+    TRect ba = a.Box(), bb = b.Box();
+    bool apart = ba.Right <= bb.Left || bb.Right <= ba.Left || ba.Bottom <= bb.Top || bb.Bottom <= ba.Top;
+    if (apart && op == And) return {};
+    if (apart && op == Diff) return a;
+    if (op == And && a.rects_.size() == 1) return b.Intersected(a.rects_[0]);
+    if (op == And && b.rects_.size() == 1) return a.Intersected(b.rects_[0]);
+    // The band edges of both, merged in order (each region's are already sorted).
+    std::vector<Integer> ea = BandEdges(a.rects_), eb = BandEdges(b.rects_), ys(ea.size() + eb.size());
+    ys.erase(std::unique(ys.begin(), std::merge(ea.begin(), ea.end(), eb.begin(), eb.end(), ys.begin())), ys.end());
+    Region out;
+    size_t lastStart = 0, lastCount = 0, fromA = 0, fromB = 0;
+    Intervals ia, ib, iv;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        BandIntervals(a.rects_, ys[i], fromA, ia);
+        BandIntervals(b.rects_, ys[i], fromB, ib);
+        CombineIntervals(ia, ib, op, iv);
+        AppendBand(out.rects_, ys[i], ys[i + 1], iv, lastStart, lastCount);
+    }
+    return out;
+}
+
+Region Region::FromRects(std::vector<TRect> rects)
+{
+    // A sweep down the rows: the rectangles covering each band, merged left to right.
+    std::erase_if(rects, [](const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; });
+    if (rects.empty()) return {};
+    std::sort(rects.begin(), rects.end(), [](const TRect& p, const TRect& q) { return p.Top < q.Top; });
     std::vector<Integer> ys;
-    for (const TRect& r : a.rects_) { ys.push_back(r.Top); ys.push_back(r.Bottom); }
-    for (const TRect& r : b.rects_) { ys.push_back(r.Top); ys.push_back(r.Bottom); }
+    ys.reserve(2 * rects.size());
+    for (const TRect& r : rects) { ys.push_back(r.Top); ys.push_back(r.Bottom); }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     Region out;
-    size_t lastStart = 0, lastCount = 0;
-    Intervals ia, ib;
+    size_t lastStart = 0, lastCount = 0, next = 0;
+    std::vector<const TRect*> active;
+    Intervals spans, iv;
     for (size_t i = 0; i + 1 < ys.size(); ++i) {
-        BandIntervals(a.rects_, ys[i], ia);
-        BandIntervals(b.rects_, ys[i], ib);
-        AppendBand(out.rects_, ys[i], ys[i + 1], CombineIntervals(ia, ib, op), lastStart, lastCount);
+        Integer y = ys[i];
+        std::erase_if(active, [y](const TRect* r) { return r->Bottom <= y; });
+        for (; next < rects.size() && rects[next].Top <= y; ++next) active.push_back(&rects[next]);
+        spans.clear();
+        for (const TRect* r : active) spans.emplace_back(r->Left, r->Right);
+        std::sort(spans.begin(), spans.end());
+        iv.clear();
+        for (auto& [l, r] : spans) {
+            if (!iv.empty() && l <= iv.back().second) iv.back().second = Max(iv.back().second, r);
+            else iv.emplace_back(l, r);
+        }
+        AppendBand(out.rects_, y, ys[i + 1], iv, lastStart, lastCount);
     }
     return out;
 }
@@ -221,13 +280,14 @@ Region Region::Combine(const Region& a, const Region& b, Op op)
 TRect Region::Box() const
 {
     if (rects_.empty()) return {};
-    TRect box = rects_.front();
+    if (boxKnown_) return box_;
+    TRect box{rects_.front().Left, rects_.front().Top, rects_.front().Right, rects_.back().Bottom};
     for (const TRect& r : rects_) {
         box.Left = Min(box.Left, r.Left);
-        box.Top = Min(box.Top, r.Top);
         box.Right = Max(box.Right, r.Right);
-        box.Bottom = Max(box.Bottom, r.Bottom);
     }
+    box_ = box;
+    boxKnown_ = true;
     return box;
 }
 
@@ -238,6 +298,7 @@ Integer Region::Complexity() const
 
 void Region::Offset(Integer dx, Integer dy)
 {
+    boxKnown_ = false;
     for (TRect& r : rects_) {
         r.Left += dx; r.Right += dx;
         r.Top += dy; r.Bottom += dy;
@@ -246,22 +307,43 @@ void Region::Offset(Integer dx, Integer dy)
 
 bool Region::Contains(Integer x, Integer y) const
 {
-    for (const TRect& r : rects_)
-        if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return true;
+    for (size_t i = FirstBandBelow(y); i < rects_.size() && rects_[i].Top <= y; ++i)
+        if (x >= rects_[i].Left && x < rects_[i].Right) return true;
     return false;
 }
 
 bool Region::Intersects(const TRect& q) const
 {
-    for (const TRect& r : rects_)
-        if (Max(r.Left, q.Left) < Min(r.Right, q.Right) && Max(r.Top, q.Top) < Min(r.Bottom, q.Bottom))
-            return true;
+    if (q.Left >= q.Right || q.Top >= q.Bottom) return false;
+    for (size_t i = FirstBandBelow(q.Top); i < rects_.size() && rects_[i].Top < q.Bottom; ++i)
+        if (Max(rects_[i].Left, q.Left) < Min(rects_[i].Right, q.Right)) return true;
     return false;
 }
 
-Region Region::Intersected(const TRect& r) const
+Region Region::Intersected(const TRect& q) const
 {
-    return Combine(*this, Region(r), And);
+    // Each band cut to the rectangle's columns; bands that become alike join.
+    Region out;
+    if (q.Left >= q.Right || q.Top >= q.Bottom) return out;
+    size_t lastStart = 0, lastCount = 0;
+    Intervals iv;
+    for (size_t i = FirstBandBelow(q.Top); i < rects_.size() && rects_[i].Top < q.Bottom;) {
+        Integer top = rects_[i].Top, bottom = rects_[i].Bottom;
+        iv.clear();
+        for (; i < rects_.size() && rects_[i].Top == top; ++i) {
+            Integer l = Max(rects_[i].Left, q.Left), r = Min(rects_[i].Right, q.Right);
+            if (l < r) iv.emplace_back(l, r);
+        }
+        AppendBand(out.rects_, Max(top, q.Top), Min(bottom, q.Bottom), iv, lastStart, lastCount);
+    }
+    return out;
+}
+
+size_t Region::FirstBandBelow(Integer y) const
+{
+    // Bands are sorted and disjoint, so their bottoms rise with the index.
+    return size_t(std::partition_point(rects_.begin(), rects_.end(), [y](const TRect& r) { return r.Bottom <= y; }) -
+                  rects_.begin());
 }
 
 } // namespace plat

@@ -27,12 +27,15 @@ public:
     // One pixel row per span: y, x0 (inclusive), x1 (exclusive).
     struct Span { Integer y, x0, x1; };
     static Region FromSpans(std::vector<Span> spans);
+    // The union of rectangles, built in one sweep (the rectangles may overlap).
+    static Region FromRects(std::vector<TRect> rects);
 
     enum Op { And = 1, Or = 2, Xor = 3, Diff = 4 };
     static Region Combine(const Region& a, const Region& b, Op op);
 
     bool Empty() const { return rects_.empty(); }
     const std::vector<TRect>& Rects() const { return rects_; }
+    // The bounding box (kept once computed).
     TRect Box() const;
     // NULLREGION, SIMPLEREGION or COMPLEXREGION.
     Integer Complexity() const;
@@ -46,16 +49,18 @@ public:
     template <class F>
     void ClipRow(Integer y, Integer x0, Integer x1, F&& f) const
     {
-        for (const TRect& r : rects_) {
-            if (r.Top > y) break;
-            if (r.Bottom <= y) continue;
-            Integer a = Max(x0, r.Left), b = Min(x1, r.Right);
+        for (size_t i = FirstBandBelow(y); i < rects_.size() && rects_[i].Top <= y; ++i) {
+            Integer a = Max(x0, rects_[i].Left), b = Min(x1, rects_[i].Right);
             if (a < b) f(a, b);
         }
     }
 
 private:
     std::vector<TRect> rects_;
+    mutable TRect box_;
+    mutable bool boxKnown_ = false;
+    // The index of the first rectangle whose band reaches below row y.
+    size_t FirstBandBelow(Integer y) const;
 };
 
 } // namespace plat

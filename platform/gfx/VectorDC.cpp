@@ -288,7 +288,7 @@ private:
         explicit Scope(VectorDC& d) : dc(d)
         {
             cairo_save(dc.cr_);
-            Region clip = dc.Clip();
+            const Region& clip = dc.Clip();
             for (const TRect& r : clip.Rects()) cairo_rectangle(dc.cr_, r.Left, r.Top, r.Width(), r.Height());
             cairo_clip(dc.cr_);
         }

@@ -221,37 +221,39 @@ Region VisibleArea(const Window* w, bool wholeWindow, bool clipSiblings, bool cl
     TRect area = wholeWindow ? Bounds(o.X, o.Y, w->rect.Width(), w->rect.Height())
                              : Bounds(o.X + w->client.Left, o.Y + w->client.Top,
                                       w->client.Width(), w->client.Height());
-    Region vis(area);
+    const Window* root = w;
+    while (root->IsChild()) root = root->parent;
+    IntersectRect(area, area, Bounds(0, 0, root->surfaceWidth, root->surfaceHeight));
     // Each parent's client area limits what its children show.
     for (const Window* c = w; c->IsChild(); c = c->parent) {
         const Window* p = c->parent;
         TPoint po = OffsetInRoot(p);
-        vis = vis.Intersected(Bounds(po.X + p->client.Left, po.Y + p->client.Top,
-                                     p->client.Width(), p->client.Height()));
-        bool clip = (c == w) ? clipSiblings : (c->style & WS_CLIPSIBLINGS) != 0;
-        if (clip || c != w) {
-            // Siblings above cover the window (always for ancestors' siblings: what lies
-            // above an ancestor is above the window too).
-            for (const Window* s : p->children) {
-                if (s == c) break;
-                if (!(s->style & WS_VISIBLE)) continue;
-                TPoint so = OffsetInRoot(s);
-                vis = Region::Combine(vis, Region(Bounds(so.X, so.Y, s->rect.Width(), s->rect.Height())),
-                                      Region::Diff);
-            }
+        IntersectRect(area, area, Bounds(po.X + p->client.Left, po.Y + p->client.Top, p->client.Width(),
+                                         p->client.Height()));
+    }
+    if (IsRectEmpty(area)) return Region();
+    // What covers the area: siblings above the window and above each ancestor (what lies
+    // above an ancestor is above the window too) and, as asked, the children. Only those
+    // that reach into the area count, and they are taken away together.
+    std::vector<TRect> holes;
+    auto cover = [&](const Window* s) {
+        if (!(s->style & WS_VISIBLE)) return;
+        TPoint so = OffsetInRoot(s);
+        TRect r = Bounds(so.X, so.Y, s->rect.Width(), s->rect.Height());
+        if (IntersectRect(r, r, area)) holes.push_back(r);
+    };
+    for (const Window* c = w; c->IsChild(); c = c->parent) {
+        if (c == w && !clipSiblings) continue;
+        for (const Window* s : c->parent->children) {
+            if (s == c) break;
+            cover(s);
         }
     }
-    if (clipChildren) {
-        for (const Window* c : w->children) {
-            if (!(c->style & WS_VISIBLE)) continue;
-            TPoint co = OffsetInRoot(c);
-            vis = Region::Combine(vis, Region(Bounds(co.X, co.Y, c->rect.Width(), c->rect.Height())),
-                                  Region::Diff);
-        }
-    }
-    const Window* root = w;
-    while (root->IsChild()) root = root->parent;
-    return vis.Intersected(Bounds(0, 0, root->surfaceWidth, root->surfaceHeight));
+    if (clipChildren)
+        for (const Window* c : w->children) cover(c);
+    Region vis(area);
+    if (!holes.empty()) vis = Region::Combine(vis, Region::FromRects(std::move(holes)), Region::Diff);
+    return vis;
 }
 
 void RecalcClient(Window* w)

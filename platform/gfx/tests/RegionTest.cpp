@@ -1,8 +1,12 @@
 // Regions: construction, combination, queries and clipping of drawing.
 #include "platform/gfx/Gdi.h"
+#include "platform/gfx/Region.h"
 #include "platform/gfx/testing/PictureTest.h"
 
 #include <gtest/gtest.h>
+
+#include <bitset>
+#include <random>
 
 namespace {
 
@@ -21,6 +25,68 @@ std::string Membership(HRGN rgn, Integer w = 6, Integer h = 6)
         s += '\n';
     }
     return s;
+}
+
+// Regions on a 24x24 field against a plain pixel set: every operation gives the pixels
+// the set arithmetic gives, in one canonical form whatever way the region was built.
+using Pixels = std::bitset<24 * 24>;
+
+Pixels PixelsOf(const plat::Region& r)
+{
+    Pixels p;
+    for (const TRect& q : r.Rects())
+        for (Integer y = q.Top; y < q.Bottom; ++y)
+            for (Integer x = q.Left; x < q.Right; ++x) p.set(size_t(y * 24 + x));
+    return p;
+}
+
+TEST(GfxRegion, OperationsAgreeWithPixelSets)
+{
+    std::mt19937 rng(59);
+    auto coord = [&] { return Integer(rng() % 25); };
+    auto randomRects = [&](size_t n) {
+        std::vector<TRect> v;
+        for (size_t i = 0; i < n; ++i) {
+            Integer l = coord(), r = coord(), t = coord(), b = coord();
+            v.push_back({Min(l, r), Min(t, b), Max(l, r), Max(t, b)});
+        }
+        return v;
+    };
+    auto unionOneByOne = [](const std::vector<TRect>& v) {
+        plat::Region r;
+        for (const TRect& q : v) r = plat::Region::Combine(r, plat::Region(q), plat::Region::Or);
+        return r;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<TRect> ra = randomRects(1 + rng() % 8), rb = randomRects(1 + rng() % 8);
+        plat::Region a = plat::Region::FromRects(ra), b = unionOneByOne(rb);
+        ASSERT_EQ(a, unionOneByOne(ra)) << round;
+        ASSERT_EQ(b, plat::Region::FromRects(rb)) << round;
+        Pixels pa = PixelsOf(a), pb = PixelsOf(b);
+        EXPECT_EQ(PixelsOf(plat::Region::Combine(a, b, plat::Region::And)), pa & pb) << round;
+        EXPECT_EQ(PixelsOf(plat::Region::Combine(a, b, plat::Region::Or)), pa | pb) << round;
+        EXPECT_EQ(PixelsOf(plat::Region::Combine(a, b, plat::Region::Xor)), pa ^ pb) << round;
+        EXPECT_EQ(PixelsOf(plat::Region::Combine(a, b, plat::Region::Diff)), pa & ~pb) << round;
+        // Cutting to a rectangle is the same as combining with it.
+        const TRect q = randomRects(1)[0];
+        EXPECT_EQ(a.Intersected(q), plat::Region::Combine(a, plat::Region(q), plat::Region::And)) << round;
+        bool meets = (PixelsOf(plat::Region(q)) & pa).any();
+        EXPECT_EQ(a.Intersects(q), meets) << round;
+        for (Integer k = 0; k < 8; ++k) {
+            Integer x = Integer(rng() % 24), y = Integer(rng() % 24);
+            EXPECT_EQ(a.Contains(x, y), pa.test(size_t(y * 24 + x))) << round;
+        }
+        if (!a.Empty()) {
+            TRect box = a.Box();
+            Pixels inBox = PixelsOf(plat::Region(box));
+            EXPECT_EQ(pa & ~inBox, Pixels()) << round;
+            for (const TRect& edge : {TRect{box.Left, box.Top, box.Left + 1, box.Bottom},
+                                      TRect{box.Right - 1, box.Top, box.Right, box.Bottom},
+                                      TRect{box.Left, box.Top, box.Right, box.Top + 1},
+                                      TRect{box.Left, box.Bottom - 1, box.Right, box.Bottom}})
+                EXPECT_TRUE(a.Intersects(edge)) << round;
+        }
+    }
 }
 
 TEST(GfxRegion, CombineModes)
