@@ -171,6 +171,107 @@ HBITMAP NewBitmap(Integer w, Integer h, Integer bpp, bool dib)
     return ToHandle<HBITMAP>(b);
 }
 
+namespace {
+
+// n / d rounded to the nearest integer, halves away from zero, saturated to Integer.
+Integer RoundDiv(Int64 n, Int64 d)
+{
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    Int64 q = n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
+    return Integer(Max<Int64>(INT32_MIN, Min<Int64>(INT32_MAX, q)));
+}
+
+Integer Saturate(Int64 v) { return Integer(Max<Int64>(INT32_MIN, Min<Int64>(INT32_MAX, v))); }
+
+} // namespace
+
+TPoint Mapping::ToDevice(Integer x, Integer y) const
+{
+    if (Unscaled())
+        return {Saturate(Int64(x) - windowOrg.X + viewportOrg.X), Saturate(Int64(y) - windowOrg.Y + viewportOrg.Y)};
+    return {Saturate(Int64(viewportOrg.X) + RoundDiv((Int64(x) - windowOrg.X) * viewportExt.cx, windowExt.cx)),
+            Saturate(Int64(viewportOrg.Y) + RoundDiv((Int64(y) - windowOrg.Y) * viewportExt.cy, windowExt.cy))};
+}
+
+TPoint Mapping::ToLogical(Integer x, Integer y) const
+{
+    if (Unscaled())
+        return {Saturate(Int64(x) - viewportOrg.X + windowOrg.X), Saturate(Int64(y) - viewportOrg.Y + windowOrg.Y)};
+    return {Saturate(Int64(windowOrg.X) + RoundDiv((Int64(x) - viewportOrg.X) * windowExt.cx, viewportExt.cx)),
+            Saturate(Int64(windowOrg.Y) + RoundDiv((Int64(y) - viewportOrg.Y) * windowExt.cy, viewportExt.cy))};
+}
+
+Integer Mapping::LengthX(Integer v) const { return std::abs(RoundDiv(Int64(v) * viewportExt.cx, windowExt.cx)); }
+Integer Mapping::LengthY(Integer v) const { return std::abs(RoundDiv(Int64(v) * viewportExt.cy, windowExt.cy)); }
+Integer Mapping::LogicalLengthX(Integer v) const { return std::abs(RoundDiv(Int64(v) * windowExt.cx, viewportExt.cx)); }
+Integer Mapping::LogicalLengthY(Integer v) const { return std::abs(RoundDiv(Int64(v) * windowExt.cy, viewportExt.cy)); }
+
+bool Mapping::SetMode(Integer m, Integer dpiX, Integer dpiY)
+{
+    // Logical units per inch of the metric modes.
+    Integer perInch = 0;
+    switch (m) {
+    case MM_TEXT:
+        windowExt = viewportExt = {1, 1};
+        break;
+    case MM_LOMETRIC: case MM_ISOTROPIC: perInch = 254; break;
+    case MM_HIMETRIC: perInch = 2540; break;
+    case MM_LOENGLISH: perInch = 100; break;
+    case MM_HIENGLISH: perInch = 1000; break;
+    case MM_TWIPS: perInch = 1440; break;
+    case MM_ANISOTROPIC: break;   // keeps the extents it finds
+    default: return false;
+    }
+    if (perInch) {
+        // y grows upwards; an isotropic mapping starts out as the 0.1 mm one.
+        windowExt = {perInch, perInch};
+        viewportExt = {dpiX, -dpiY};
+    }
+    mode = m;
+    return true;
+}
+
+bool Mapping::SetWindowExt(Integer cx, Integer cy)
+{
+    if (mode != MM_ISOTROPIC && mode != MM_ANISOTROPIC) return true;
+    if (cx == 0 || cy == 0) return false;
+    windowExt = {cx, cy};
+    KeepAspect();
+    return true;
+}
+
+bool Mapping::SetViewportExt(Integer cx, Integer cy)
+{
+    if (mode != MM_ISOTROPIC && mode != MM_ANISOTROPIC) return true;
+    if (cx == 0 || cy == 0) return false;
+    viewportExt = {cx, cy};
+    KeepAspect();
+    return true;
+}
+
+void Mapping::KeepAspect()
+{
+    if (mode != MM_ISOTROPIC) return;
+    double sx = std::abs(ScaleX()), sy = std::abs(ScaleY());
+    if (sx < sy) {
+        Integer cy = Max(1, RoundDiv(Int64(std::abs(viewportExt.cx)) * std::abs(windowExt.cy), std::abs(windowExt.cx)));
+        viewportExt.cy = viewportExt.cy < 0 ? -cy : cy;
+    } else if (sy < sx) {
+        Integer cx = Max(1, RoundDiv(Int64(std::abs(viewportExt.cy)) * std::abs(windowExt.cx), std::abs(windowExt.cy)));
+        viewportExt.cx = viewportExt.cx < 0 ? -cx : cx;
+    }
+}
+
+Integer DeviceContext::PenWidth() const
+{
+    const PenObj& p = *st.pen;
+    if (!p.Geometric() || st.map.Unscaled()) return p.width;
+    return Max(1, st.map.LengthX(p.width));
+}
+
 DeviceContext* DCOf(HDC dc)
 {
     if (!dc || !DCs().count(dc)) return nullptr;
@@ -454,29 +555,80 @@ T ReadState(HDC dc, T DeviceContext::State::*field, T fail)
 
 BOOL SetViewportOrgEx(HDC dc, Integer x, Integer y, POINT* old)
 {
-    if (DeviceContext* d = DCOf(dc)) d->Note("SetViewportOrgEx", {x, y});
-    return SetPointState(dc, &DeviceContext::State::viewportOrg, {x, y}, old);
+    return WithDC(dc, [&](DeviceContext& d) {
+        d.Note("SetViewportOrgEx", {x, y});
+        if (old) *old = d.st.map.viewportOrg;
+        d.st.map.viewportOrg = {x, y};
+    });
 }
-BOOL GetViewportOrgEx(HDC dc, POINT* p) { return GetPointState(dc, &DeviceContext::State::viewportOrg, p); }
+BOOL GetViewportOrgEx(HDC dc, POINT* p)
+{
+    return WithDC(dc, [&](DeviceContext& d) { if (p) *p = d.st.map.viewportOrg; });
+}
 BOOL OffsetViewportOrgEx(HDC dc, Integer dx, Integer dy, POINT* old)
 {
     DeviceContext* d = DCOf(dc);
     if (!d) return false;
-    TPoint o = d->st.viewportOrg;
+    TPoint o = d->st.map.viewportOrg;
     return SetViewportOrgEx(dc, o.X + dx, o.Y + dy, old);
 }
 BOOL SetWindowOrgEx(HDC dc, Integer x, Integer y, POINT* old)
 {
-    if (DeviceContext* d = DCOf(dc)) d->Note("SetWindowOrgEx", {x, y});
-    return SetPointState(dc, &DeviceContext::State::windowOrg, {x, y}, old);
+    return WithDC(dc, [&](DeviceContext& d) {
+        d.Note("SetWindowOrgEx", {x, y});
+        if (old) *old = d.st.map.windowOrg;
+        d.st.map.windowOrg = {x, y};
+    });
 }
-BOOL GetWindowOrgEx(HDC dc, POINT* p) { return GetPointState(dc, &DeviceContext::State::windowOrg, p); }
+BOOL GetWindowOrgEx(HDC dc, POINT* p)
+{
+    return WithDC(dc, [&](DeviceContext& d) { if (p) *p = d.st.map.windowOrg; });
+}
 BOOL OffsetWindowOrgEx(HDC dc, Integer dx, Integer dy, POINT* old)
 {
     DeviceContext* d = DCOf(dc);
     if (!d) return false;
-    TPoint o = d->st.windowOrg;
+    TPoint o = d->st.map.windowOrg;
     return SetWindowOrgEx(dc, o.X + dx, o.Y + dy, old);
+}
+
+Integer SetMapMode(HDC dc, Integer mode)
+{
+    DeviceContext* d = DCOf(dc);
+    if (!d) return 0;
+    Integer old = d->st.map.mode;
+    if (!d->st.map.SetMode(mode, d->Caps(LOGPIXELSX), d->Caps(LOGPIXELSY))) return 0;
+    d->Note("SetMapMode", {mode});
+    return old;
+}
+Integer GetMapMode(HDC dc)
+{
+    DeviceContext* d = DCOf(dc);
+    return d ? d->st.map.mode : 0;
+}
+BOOL SetWindowExtEx(HDC dc, Integer x, Integer y, SIZE* old)
+{
+    DeviceContext* d = DCOf(dc);
+    if (!d) return false;
+    if (old) *old = d->st.map.windowExt;
+    d->Note("SetWindowExtEx", {x, y});
+    return d->st.map.SetWindowExt(x, y);
+}
+BOOL GetWindowExtEx(HDC dc, SIZE* size)
+{
+    return WithDC(dc, [&](DeviceContext& d) { if (size) *size = d.st.map.windowExt; });
+}
+BOOL SetViewportExtEx(HDC dc, Integer x, Integer y, SIZE* old)
+{
+    DeviceContext* d = DCOf(dc);
+    if (!d) return false;
+    if (old) *old = d->st.map.viewportExt;
+    d->Note("SetViewportExtEx", {x, y});
+    return d->st.map.SetViewportExt(x, y);
+}
+BOOL GetViewportExtEx(HDC dc, SIZE* size)
+{
+    return WithDC(dc, [&](DeviceContext& d) { if (size) *size = d.st.map.viewportExt; });
 }
 BOOL LPtoDP(HDC dc, POINT* pts, Integer count)
 {
@@ -487,10 +639,7 @@ BOOL LPtoDP(HDC dc, POINT* pts, Integer count)
 BOOL DPtoLP(HDC dc, POINT* pts, Integer count)
 {
     return WithDC(dc, [&](DeviceContext& d) {
-        for (Integer i = 0; i < count; ++i) {
-            pts[i].X += d.st.windowOrg.X - d.st.viewportOrg.X;
-            pts[i].Y += d.st.windowOrg.Y - d.st.viewportOrg.Y;
-        }
+        for (Integer i = 0; i < count; ++i) pts[i] = d.st.map.ToLogical(pts[i].X, pts[i].Y);
     });
 }
 
@@ -1023,7 +1172,9 @@ Integer StretchDIBits(HDC dc, Integer xDest, Integer yDest, Integer wDest, Integ
         c->objects.push_back(std::move(image));
     }
     TRect dst = d->ToDevice(BltSpan(xDest, yDest, wDest, hDest));
-    bool mx = (wDest < 0) != (wSrc < 0), my = (hDest < 0) != (hSrc < 0);
+    // A mapping that turns an axis round mirrors the picture too.
+    bool mx = ((wDest < 0) != (wSrc < 0)) != (dst.Left > dst.Right);
+    bool my = ((hDest < 0) != (hSrc < 0)) != (dst.Top > dst.Bottom);
     if (dst.Left > dst.Right) std::swap(dst.Left, dst.Right);
     if (dst.Top > dst.Bottom) std::swap(dst.Top, dst.Bottom);
     d->DrawImage(dst, px, sw, sh, mx, my, rop);
@@ -1279,11 +1430,8 @@ Integer GetClipBox(HDC dc, RECT* r)
     if (!d || !r) return ERROR;
     const Region& c = d->Clip();
     TRect box = c.Box();
-    box.Left += d->st.windowOrg.X - d->st.viewportOrg.X;
-    box.Right += d->st.windowOrg.X - d->st.viewportOrg.X;
-    box.Top += d->st.windowOrg.Y - d->st.viewportOrg.Y;
-    box.Bottom += d->st.windowOrg.Y - d->st.viewportOrg.Y;
-    *r = box;
+    TPoint a = d->st.map.ToLogical(box.Left, box.Top), b = d->st.map.ToLogical(box.Right, box.Bottom);
+    *r = Normalized(a.X, a.Y, b.X, b.Y);
     return c.Complexity();
 }
 

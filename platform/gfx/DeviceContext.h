@@ -18,17 +18,17 @@ namespace plat {
 class DeviceContext;
 struct FontObj;
 
-// A piece of text placed by the text module: UTF-8, the font, the baseline origin in
-// device coordinates, rotation, colour and optional per-character advances.
+// A piece of text placed by the text module: UTF-8, the font at device size, the
+// baseline origin in device coordinates, rotation, colour and optional per-character
+// advances (character spacing and advance arrays become advances).
 struct TextRun {
     std::string utf8;
-    const FontObj* font = nullptr;
+    LOGFONT font;
     double x = 0, y = 0;
     double angle = 0;               // degrees, counter-clockwise
     COLORREF color = 0;
-    std::vector<Integer> advances;  // one per character of utf8, empty: natural
+    std::vector<Integer> advances;  // device pixels, one per character of utf8; empty: natural
     bool rtl = false;
-    Integer charExtra = 0;
     Integer underlineFrom = -1, underlineTo = -1;   // byte range of utf8 to underline
     std::optional<TRect> clipRect;  // device; ETO_CLIPPED
     std::optional<TRect> fillRect;  // device; filled with fillColor first
@@ -196,6 +196,42 @@ struct MetafileObj : GdiObject {
     std::vector<Byte> foreign;
 };
 
+// How logical coordinates become device coordinates: the mapping mode, and the window
+// (logical) and viewport (device) origins and extents. Device = viewport origin +
+// (logical - window origin) * viewport extent / window extent, rounded to the nearest
+// pixel, so that a mapping of whole factors (a mirror: extent -w onto w) is exact.
+struct Mapping {
+    Integer mode = MM_TEXT;
+    TPoint windowOrg, viewportOrg;
+    TSize windowExt{1, 1}, viewportExt{1, 1};
+
+    // Logical units are device pixels, only moved by the origins.
+    bool Unscaled() const { return windowExt.cx == viewportExt.cx && windowExt.cy == viewportExt.cy; }
+    TPoint ToDevice(Integer x, Integer y) const;
+    TPoint ToLogical(Integer x, Integer y) const;
+    // Unrounded device coordinates.
+    double DeviceX(double x) const { return viewportOrg.X + (x - windowOrg.X) * ScaleX(); }
+    double DeviceY(double y) const { return viewportOrg.Y + (y - windowOrg.Y) * ScaleY(); }
+    // Device pixels per logical unit along each axis (negative where the axis turns).
+    double ScaleX() const { return double(viewportExt.cx) / windowExt.cx; }
+    double ScaleY() const { return double(viewportExt.cy) / windowExt.cy; }
+    // A logical length as device pixels and back, sizes without direction.
+    Integer LengthX(Integer v) const;
+    Integer LengthY(Integer v) const;
+    Integer LogicalLengthX(Integer v) const;
+    Integer LogicalLengthY(Integer v) const;
+    // The metric modes take their extents from the device resolution; false for an
+    // unknown mode.
+    bool SetMode(Integer m, Integer dpiX, Integer dpiY);
+    // Ignored (true) outside the two modes that take extents; false for a zero extent.
+    bool SetWindowExt(Integer cx, Integer cy);
+    bool SetViewportExt(Integer cx, Integer cy);
+
+private:
+    // Isotropic mapping: the viewport extent of the larger scale shrinks to the smaller.
+    void KeepAspect();
+};
+
 class DeviceContext {
 public:
     enum class Type { Memory, Surface, Vector };
@@ -216,7 +252,8 @@ public:
         Integer arcDirection = AD_COUNTERCLOCKWISE;
         Integer charExtra = 0;
         UINT textAlign = 0;
-        TPoint brushOrg, viewportOrg, windowOrg, pos;
+        TPoint brushOrg, pos;
+        Mapping map;
         std::optional<Region> clip;   // device coordinates; changed through SetClip
         Cardinal clipSerial = 0;      // names the clip's value: equal serials, equal clips
     };
@@ -235,21 +272,16 @@ public:
     std::optional<Region> visible;
     TPoint deviceOrigin;
 
-    // Logical → device and device → surface.
-    // Saturated at the ends of the Integer range: an origin moved far off cannot wrap a
-    // coordinate round to the other side.
-    TPoint ToDevice(Integer x, Integer y) const
-    {
-        auto map = [](Integer v, Integer from, Integer to) {
-            return Integer(Max<Int64>(INT32_MIN, Min<Int64>(INT32_MAX, Int64(v) - from + to)));
-        };
-        return {map(x, st.windowOrg.X, st.viewportOrg.X), map(y, st.windowOrg.Y, st.viewportOrg.Y)};
-    }
+    // Logical → device (saturated at the ends of the Integer range: an origin moved far
+    // off cannot wrap a coordinate round to the other side).
+    TPoint ToDevice(Integer x, Integer y) const { return st.map.ToDevice(x, y); }
     TRect ToDevice(const TRect& r) const
     {
         TPoint a = ToDevice(r.Left, r.Top), b = ToDevice(r.Right, r.Bottom);
         return {a.X, a.Y, b.X, b.Y};
     }
+    // The device width of the current pen: geometric pens are sized in logical units.
+    Integer PenWidth() const;
     // Where drawing may land, in device coordinates: the surface, the visible area and
     // the clipping region. Computed when one of them changed since the last call.
     const Region& Clip() const;

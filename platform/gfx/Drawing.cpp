@@ -189,7 +189,7 @@ BOOL RoundRect(HDC dc, Integer left, Integer top, Integer right, Integer bottom,
     d->Note("RoundRect", {left, top, right, bottom, w, h});
     TRect r = NormRect(d->ToDevice(TRect{left, top, right, bottom}));
     if (Int64(r.Right) - r.Left < 1 || Int64(r.Bottom) - r.Top < 1) return true;
-    d->DrawRoundRect(r, w, h);
+    d->DrawRoundRect(r, d->st.map.LengthX(w), d->st.map.LengthY(h));
     return true;
 }
 
@@ -253,10 +253,15 @@ namespace {
 
 Region DeviceRegion(const DeviceContext& d, const RegionObj& r)
 {
-    Region g = r.rgn;
-    TPoint o = d.ToDevice(0, 0);
-    g.Offset(o.X, o.Y);
-    return g;
+    if (d.st.map.Unscaled()) {
+        Region g = r.rgn;
+        TPoint o = d.ToDevice(0, 0);
+        g.Offset(o.X, o.Y);
+        return g;
+    }
+    std::vector<TRect> rects;
+    for (const TRect& q : r.rgn.Rects()) rects.push_back(NormRect(d.ToDevice(q)));
+    return Region::FromRects(std::move(rects));
 }
 
 } // namespace
@@ -399,12 +404,18 @@ BOOL DoBlt(const char* name, HDC dst, Integer x, Integer y, Integer w, Integer h
     DeviceContext* s = DCOf(src);
     DrawCall* call = d->Note(name, {x, y, w, h, xs, ys, ws, hs, Int64(rop)});
     DeviceContext::BltArgs a;
+    // A mapping that turns an axis round (on either side) mirrors the picture too.
     a.dst = d->ToDevice(BltSpan(x, y, w, h));
-    a.mirrorX = (w < 0) != (ws < 0);
-    a.mirrorY = (h < 0) != (hs < 0);
+    a.mirrorX = ((w < 0) != (ws < 0)) != (a.dst.Left > a.dst.Right);
+    a.mirrorY = ((h < 0) != (hs < 0)) != (a.dst.Top > a.dst.Bottom);
     a.dst = NormRect(a.dst);
     a.rop = rop;
-    if (s) a.srcRect = NormRect(s->ToDevice(BltSpan(xs, ys, ws, hs)));
+    if (s) {
+        a.srcRect = s->ToDevice(BltSpan(xs, ys, ws, hs));
+        a.mirrorX = a.mirrorX != (a.srcRect.Left > a.srcRect.Right);
+        a.mirrorY = a.mirrorY != (a.srcRect.Top > a.srcRect.Bottom);
+        a.srcRect = NormRect(a.srcRect);
+    }
     a.src = s;
     if (extra) extra(a);
     Byte code = Byte(rop >> 16);
@@ -505,9 +516,11 @@ BOOL GradientFill(HDC dc, const TRIVERTEX* v, ULONG count, const void* mesh, ULO
         if (rects[i].UpperLeft >= count || rects[i].LowerRight >= count) return false;
         const TRIVERTEX& a = v[rects[i].UpperLeft];
         const TRIVERTEX& b = v[rects[i].LowerRight];
-        TRect r = NormRect(d->ToDevice(TRect{a.x, a.y, b.x, b.y}));
-        // Colours follow the vertex order: the first vertex's colour at the left or top.
-        bool flip = mode == GRADIENT_FILL_RECT_H ? a.x > b.x : a.y > b.y;
+        TRect dev = d->ToDevice(TRect{a.x, a.y, b.x, b.y});
+        TRect r = NormRect(dev);
+        // Colours follow the vertex order: the first vertex's colour where it lands (left
+        // or top, unless the vertices or the mapping run the other way).
+        bool flip = mode == GRADIENT_FILL_RECT_H ? dev.Left > dev.Right : dev.Top > dev.Bottom;
         const TRIVERTEX& c0 = flip ? b : a;
         const TRIVERTEX& c1 = flip ? a : b;
         Integer w = r.Width(), h = r.Height();

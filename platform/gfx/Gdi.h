@@ -252,6 +252,10 @@ enum : Integer {
     STRETCH_HALFTONE = 4,
 };
 enum : Integer { AD_COUNTERCLOCKWISE = 1, AD_CLOCKWISE = 2 };
+enum : Integer {
+    MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5,
+    MM_TWIPS = 6, MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8,
+};
 enum : Integer { FLOODFILLBORDER = 0, FLOODFILLSURFACE = 1 };
 
 enum : UINT {
@@ -379,6 +383,16 @@ BOOL OffsetViewportOrgEx(HDC dc, Integer dx, Integer dy, POINT* old);
 BOOL SetWindowOrgEx(HDC dc, Integer x, Integer y, POINT* old);
 BOOL GetWindowOrgEx(HDC dc, POINT* p);
 BOOL OffsetWindowOrgEx(HDC dc, Integer dx, Integer dy, POINT* old);
+// Mapping modes: MM_TEXT (pixels), the metric modes (y grows upwards; units of 0.1 and
+// 0.01 mm, 0.01 and 0.001 inch, 1/1440 inch at the device's resolution) and the two
+// scaled by the window and viewport extents (MM_ISOTROPIC keeps both axes alike).
+// Returns the previous mode, 0 for an unknown one.
+Integer SetMapMode(HDC dc, Integer mode);
+Integer GetMapMode(HDC dc);
+BOOL SetWindowExtEx(HDC dc, Integer x, Integer y, SIZE* old);
+BOOL GetWindowExtEx(HDC dc, SIZE* size);
+BOOL SetViewportExtEx(HDC dc, Integer x, Integer y, SIZE* old);
+BOOL GetViewportExtEx(HDC dc, SIZE* size);
 BOOL LPtoDP(HDC dc, POINT* pts, Integer count);
 BOOL DPtoLP(HDC dc, POINT* pts, Integer count);
 
@@ -550,8 +564,13 @@ BOOL PtVisible(HDC dc, Integer x, Integer y);
 // ---- text ---------------------------------------------------------------------------
 
 BOOL TextOut(HDC dc, Integer x, Integer y, const char* text, Integer count);
+// dx (optional): the advance after each byte of text (a double-byte character moves by
+// the sum of its two). Character extra, underline and strike-out follow the advances.
 BOOL ExtTextOut(HDC dc, Integer x, Integer y, UINT options, const RECT* r,
                 const char* text, UINT count, const Integer* dx);
+// Wide text (UTF-16): dx holds one advance per code unit.
+BOOL ExtTextOutW(HDC dc, Integer x, Integer y, UINT options, const RECT* r,
+                 const WideChar* text, UINT count, const Integer* dx);
 // Returns the extent: width in the low word, height in the high word.
 LONG TabbedTextOut(HDC dc, Integer x, Integer y, const char* text, Integer count,
                    Integer tabCount, const Integer* tabs, Integer tabOrigin);
@@ -564,13 +583,19 @@ Integer DrawText(HDC dc, const char* text, Integer count, RECT* r, UINT format);
 Integer DrawText(HDC dc, char* text, Integer count, RECT* r, UINT format);
 Integer DrawTextEx(HDC dc, char* text, Integer count, RECT* r, UINT format,
                    DRAWTEXTPARAMS* params);
+// Wide text (UTF-16); count -1: zero-terminated. DT_MODIFYSTRING is ignored.
+Integer DrawTextW(HDC dc, const WideChar* text, Integer count, RECT* r, UINT format);
 BOOL GetTextExtentPoint32(HDC dc, const char* text, Integer count, SIZE* size);
 // fit (optional): characters fitting in maxExtent; dx (optional): cumulative extents per
 // byte of text (both bytes of a double-byte character get the character's end).
 BOOL GetTextExtentExPoint(HDC dc, const char* text, Integer count, Integer maxExtent,
                           Integer* fit, Integer* dx, SIZE* size);
+// Wide text (UTF-16): fit counts code units, dx has one end per code unit.
+BOOL GetTextExtentExPointW(HDC dc, const WideChar* text, Integer count, Integer maxExtent,
+                           Integer* fit, Integer* dx, SIZE* size);
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* tm);
 BOOL GetCharWidth32(HDC dc, UINT first, UINT last, Integer* widths);
+// The face drawing the selected font, as the substitution of faces chose it.
 Integer GetTextFace(HDC dc, Integer count, char* face);
 
 using FONTENUMPROC = Integer (*)(const LOGFONT* lf, const TEXTMETRIC* tm, DWORD type,

@@ -474,7 +474,7 @@ public:
     }
 
     bool PenNull() const { return st.pen->Kind() == PS_NULL; }
-    bool PenWide() const { return st.pen->width > 1; }
+    bool PenWide() const { return PenWidth() > 1; }
 
     // One thin segment, Bresenham from a to b without b, dashes continuing in ds.
     void ThinSegment(Target& t, TPoint a, TPoint b, DashState& ds, bool includeLast)
@@ -509,7 +509,7 @@ public:
     // The outline of a wide pen along a path as one shape (so mix modes apply once).
     Region WidePath(const std::vector<TPoint>& pts, bool closed, const TRect& vis) const
     {
-        double w = st.pen->width, hw = w / 2.0;
+        double w = PenWidth(), hw = w / 2.0;
         UINT cap = st.pen->ext ? (st.pen->style & PS_ENDCAP_MASK) : PS_ENDCAP_ROUND;
         UINT join = st.pen->ext ? (st.pen->style & PS_JOIN_MASK) : PS_JOIN_ROUND;
         std::vector<std::vector<Region::PointF>> polys;
@@ -605,7 +605,7 @@ public:
             PaintBrush(t, RoundedMask(l, tp, rt - 1, b - 1, rx, ry, vis).Filled().ToRegion());
             return;
         }
-        Integer w = st.pen->width;
+        Integer w = PenWidth();
         if (w <= 1) {
             Rounded shape = RoundedMask(l, tp, rt, b, rx, ry, vis);
             PaintBrush(t, shape.inside.ToRegion());
@@ -632,7 +632,7 @@ public:
     {
         if (r.Right - r.Left < 1 || r.Bottom - r.Top < 1) return;
         Target t(*this);
-        Integer w = st.pen->width;
+        Integer w = PenWidth();
         if (PenNull()) {
             PaintBrush(t, Region(TRect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}));
             return;
@@ -681,7 +681,7 @@ public:
             double k = 1.0 / std::sqrt((a > 0 ? dx * dx / (a * a) : 1e18) + (bb > 0 ? dy * dy / (bb * bb) : 1e18));
             return TPoint{Integer(std::lround(cx + dx * k)), Integer(std::lround(cy + dy * k))};
         };
-        Integer pw = st.pen->width;
+        Integer pw = PenWidth();
         Target t(*this);
         TRect vis = t.clip.Box();
         Rounded ring = RoundedMask(l, tp, rt, b, 1e9, 1e9, vis);

@@ -210,7 +210,7 @@ public:
 
 private:
     struct Frame {
-        TPoint windowOrg, viewportOrg;
+        Mapping map;                  // the recording's logical → device
         std::optional<Region> clip;   // target device coordinates
     };
 
@@ -218,10 +218,13 @@ private:
     Integer DevX(double x) const { return at_.X + Integer(std::lround(x * sx_)); }
     Integer DevY(double y) const { return at_.Y + Integer(std::lround(y * sy_)); }
     // Recording logical → target logical.
-    Integer X(Int64 x) const { return DevX(double(x - f_.windowOrg.X + f_.viewportOrg.X)); }
-    Integer Y(Int64 y) const { return DevY(double(y - f_.windowOrg.Y + f_.viewportOrg.Y)); }
-    Integer LenX(Int64 v) const { return Integer(std::lround(double(v) * sx_)); }
-    Integer LenY(Int64 v) const { return Integer(std::lround(double(v) * sy_)); }
+    Integer X(Int64 x) const { return DevX(f_.map.DeviceX(double(x))); }
+    Integer Y(Int64 y) const { return DevY(f_.map.DeviceY(double(y))); }
+    // Lengths in the recording's logical units, and in its device pixels.
+    Integer LenX(Int64 v) const { return DevLenX(double(v) * std::abs(f_.map.ScaleX())); }
+    Integer LenY(Int64 v) const { return DevLenY(double(v) * std::abs(f_.map.ScaleY())); }
+    Integer DevLenX(double v) const { return Integer(std::lround(v * sx_)); }
+    Integer DevLenY(double v) const { return Integer(std::lround(v * sy_)); }
     TRect Rect(const std::vector<Int64>& a, size_t at) const
     {
         return {X(a[at]), Y(a[at + 1]), X(a[at + 2]), Y(a[at + 3])};
@@ -423,7 +426,7 @@ void Player::Text(const DrawCall& c)
     const char* text = c.text.data();
     if (n == "TextOut" && a.size() >= 2) {
         ::TextOut(dc_, X(a[0]), Y(a[1]), text, Integer(c.text.size()));
-    } else if (n == "ExtTextOut" && a.size() >= 7) {
+    } else if ((n == "ExtTextOut" || n == "ExtTextOutW") && a.size() >= 7) {
         UINT options = UINT(a[2]);
         TRect q = Rect(a, 3);
         bool withRect = options & (ETO_CLIPPED | ETO_OPAQUE);
@@ -437,13 +440,24 @@ void Player::Text(const DrawCall& c)
             dx.push_back(end - placed);
             placed = end;
         }
-        ::ExtTextOut(dc_, X(a[0]), Y(a[1]), options, withRect ? &q : nullptr, text, UINT(c.text.size()),
-                     dx.empty() ? nullptr : dx.data());
+        const Integer* advances = dx.empty() ? nullptr : dx.data();
+        if (n == "ExtTextOut") {
+            ::ExtTextOut(dc_, X(a[0]), Y(a[1]), options, withRect ? &q : nullptr, text, UINT(c.text.size()), advances);
+        } else {
+            // Wide calls keep their text in UTF-8.
+            WideString wide = Utf8ToWide(c.text);
+            ::ExtTextOutW(dc_, X(a[0]), Y(a[1]), options, withRect ? &q : nullptr, wide.data(), UINT(wide.size()),
+                          advances);
+        }
     } else if (n == "TabbedTextOut" && a.size() >= 4) {
         std::vector<Integer> tabs;
         for (Integer v : c.values) tabs.push_back(LenX(v));
         ::TabbedTextOut(dc_, X(a[0]), Y(a[1]), text, Integer(c.text.size()), Integer(tabs.size()),
                         tabs.empty() ? nullptr : tabs.data(), X(a[3]));
+    } else if (n == "DrawTextW" && a.size() >= 5) {
+        TRect q = Rect(a, 0);
+        WideString wide = Utf8ToWide(c.text);
+        ::DrawTextW(dc_, wide.data(), Integer(wide.size()), &q, UINT(a[4]));
     } else if (n == "DrawText" && a.size() >= 5) {
         TRect q = Rect(a, 0);
         UINT format = UINT(a[4]) & ~UINT(DT_MODIFYSTRING);
@@ -557,7 +571,8 @@ void Player::Play(const DrawCall& c)
             mesh[i].LowerRight = ULONG(c.values[count * 6 + i * 2 + 1]);
         }
         ::GradientFill(dc_, v.data(), ULONG(count), mesh.data(), ULONG(meshCount), ULONG(a[2]));
-    } else if (n == "TextOut" || n == "ExtTextOut" || n == "TabbedTextOut" || n == "DrawText") {
+    } else if (n == "TextOut" || n == "ExtTextOut" || n == "ExtTextOutW" || n == "TabbedTextOut" || n == "DrawText" ||
+               n == "DrawTextW") {
         Text(c);
     } else if (n == "DrawEdge" && need(6)) {
         TRect q = Rect(a, 0);
@@ -605,9 +620,16 @@ void Player::Play(const DrawCall& c)
         // Brush origins are device coordinates.
         ::SetBrushOrgEx(dc_, devOffset_.X + DevX(double(a[0])), devOffset_.Y + DevY(double(a[1])), nullptr);
     } else if (n == "SetViewportOrgEx" && need(2)) {
-        f_.viewportOrg = {Integer(a[0]), Integer(a[1])};
+        f_.map.viewportOrg = {Integer(a[0]), Integer(a[1])};
     } else if (n == "SetWindowOrgEx" && need(2)) {
-        f_.windowOrg = {Integer(a[0]), Integer(a[1])};
+        f_.map.windowOrg = {Integer(a[0]), Integer(a[1])};
+    } else if (n == "SetMapMode" && need(1)) {
+        // Recordings are made at the screen's resolution.
+        f_.map.SetMode(Integer(a[0]), 96, 96);
+    } else if (n == "SetWindowExtEx" && need(2)) {
+        f_.map.SetWindowExt(Integer(a[0]), Integer(a[1]));
+    } else if (n == "SetViewportExtEx" && need(2)) {
+        f_.map.SetViewportExt(Integer(a[0]), Integer(a[1]));
     } else if (n == "SelectClipRgn") {
         f_.clip.reset();
         ApplyClip();
@@ -631,7 +653,7 @@ void Player::Play(const DrawCall& c)
         CombineClip(ToTargetDevice(Region(q)), n == "IntersectClipRect" ? Region::And : Region::Diff);
     } else if (n == "OffsetClipRgn" && need(2)) {
         if (f_.clip) {
-            f_.clip->Offset(LenX(a[0]), LenY(a[1]));
+            f_.clip->Offset(DevLenX(double(a[0])), DevLenY(double(a[1])));
             ApplyClip();
         }
     } else if (n == "SaveDC") {

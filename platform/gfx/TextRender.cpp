@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <memory>
 
 namespace plat {
@@ -38,30 +39,74 @@ struct Substitute {
     const char* family;
 };
 
+constexpr const char* kSans = "Liberation Sans";
+constexpr const char* kSerif = "Liberation Serif";
+constexpr const char* kMono = "Liberation Mono";
+constexpr const char* kDialog = "DejaVu Sans";
+constexpr const char* kDialogMono = "DejaVu Sans Mono";
+
+// Every face the system's forms and reports name, and their relatives, on the installed
+// families; any other name draws with kFallbackFamily, so a picture never depends on
+// what else a machine has installed.
 const Substitute kSubstitutes[] = {
-    {"Arial", "Liberation Sans"},
-    {"Helvetica", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"},
-    {"Times", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},
-    {"Courier", "Liberation Mono"},
-    {"Tahoma", "DejaVu Sans"},
-    {"Verdana", "DejaVu Sans"},
-    {"MS Sans Serif", "DejaVu Sans"},
-    {"MS Shell Dlg", "DejaVu Sans"},
-    {"MS Shell Dlg 2", "DejaVu Sans"},
-    {"System", "DejaVu Sans"},
+    // Latin sans-serif faces.
+    {"Arial", kSans},
+    {"Helvetica", kSans},
+    {"Arial Narrow", "Liberation Sans Narrow"},
+    {"Tahoma", kDialog},
+    {"Verdana", kDialog},
+    {"Microsoft Sans Serif", kDialog},
+    {"Segoe UI", kDialog},
+    {"MS Shell Dlg", kDialog},
+    {"MS Shell Dlg 2", kDialog},
+    // Serif faces.
+    {"Times New Roman", kSerif},
+    {"Times", kSerif},
+    {"Georgia", kSerif},
+    // Fixed-pitch faces.
+    {"Courier New", kMono},
+    {"Courier", kMono},
+    {"Lucida Console", kDialogMono},
+    {"Consolas", kDialogMono},
+    // The classic raster faces.
+    {"MS Sans Serif", kDialog},
+    {"MS Serif", kSerif},
+    {"System", kDialog},
+    {"Small Fonts", kDialog},
+    {"Terminal", kDialogMono},
+    {"Fixedsys", kDialogMono},
+    // Symbol faces: no free face has their glyphs; their letters draw in a plain face.
+    {"Marlett", kDialog},
+    {"Symbol", kSerif},
+    {"Wingdings", kDialog},
+    // Chinese faces.
     {"宋体", kChineseFamily},
     {"新宋体", kChineseFamily},
     {"SimSun", kChineseFamily},
     {"NSimSun", kChineseFamily},
     {"黑体", kChineseFamily},
     {"SimHei", kChineseFamily},
+    {"楷体", kChineseFamily},
     {"楷体_GB2312", kChineseFamily},
+    {"KaiTi", kChineseFamily},
+    {"仿宋", kChineseFamily},
     {"仿宋_GB2312", kChineseFamily},
+    {"FangSong", kChineseFamily},
+    {"隶书", kChineseFamily},
+    {"幼圆", kChineseFamily},
     {"微软雅黑", kChineseFamily},
     {"Microsoft YaHei", kChineseFamily},
+    {"细明体", kChineseFamily},
+    {"新细明体", kChineseFamily},
+    {"MingLiU", kChineseFamily},
+    {"PMingLiU", kChineseFamily},
 };
+
+// The face every name missing from the table draws with (it has Latin and Chinese).
+constexpr const char* kFallbackFamily = kChineseFamily;
+
+// How a text argument is coded: code page 936 bytes, or UTF-8 converted from wide text.
+enum class TextCoding { Ansi, Utf8 };
 
 // The installed family a logical font draws with; Chinese glyphs always come from the
 // Chinese face listed after it.
@@ -70,10 +115,9 @@ std::string FamilyFor(const LOGFONT& lf)
     if (lf.lfCharSet == GB2312_CHARSET) return kChineseFamily;
     for (const Substitute& s : kSubstitutes)
         if (SameFace(lf.lfFaceName, s.face)) return s.family;
-    if (lf.lfFaceName[0]) return AnsiToUtf8(lf.lfFaceName);
-    if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN)
-        return "Liberation Mono";
-    if ((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN) return "Liberation Serif";
+    if (lf.lfFaceName[0]) return kFallbackFamily;
+    if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN) return kMono;
+    if ((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN) return kSerif;
     return kChineseFamily;
 }
 
@@ -163,10 +207,15 @@ struct FontInfo {
     TEXTMETRIC tm;
     double scaleX = 1.0;       // lfWidth given: horizontal scaling
     bool aa = true;
+    // Underline and strike-out lines: offset above the baseline and thickness, pixels.
+    double underlinePos = 0, underlineThick = 1, strikePos = 0, strikeThick = 1;
+    // Advance widths of the characters met so far (UTF-8 → pango units): a line of text
+    // measures the sum of its characters' widths.
+    mutable std::unordered_map<std::string, Integer> advances;
 };
 
 void ReadMetrics(PangoFontDescription* desc, Integer& ascent, Integer& descent, Integer& lineHeight,
-                 Integer& avgWidth)
+                 Integer& avgWidth, FontInfo* lines = nullptr)
 {
     PangoContext* ctx = Fonts().smooth;
     PangoFont* font = pango_context_load_font(ctx, desc);
@@ -175,6 +224,13 @@ void ReadMetrics(PangoFontDescription* desc, Integer& ascent, Integer& descent, 
     descent = PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(m));
     lineHeight = PANGO_PIXELS(pango_font_metrics_get_height(m));
     avgWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
+    if (lines) {
+        auto px = [](int v) { return double(v) / PANGO_SCALE; };
+        lines->underlinePos = px(pango_font_metrics_get_underline_position(m));
+        lines->underlineThick = Max(1.0, std::round(px(pango_font_metrics_get_underline_thickness(m))));
+        lines->strikePos = px(pango_font_metrics_get_strikethrough_position(m));
+        lines->strikeThick = Max(1.0, std::round(px(pango_font_metrics_get_strikethrough_thickness(m))));
+    }
     pango_font_metrics_unref(m);
     g_object_unref(font);
 }
@@ -215,7 +271,7 @@ const FontInfo& Realize(const LOGFONT& lf)
         em = std::floor(em + 0.5);
     } else em = 12;
     pango_font_description_set_absolute_size(fi.desc, em * PANGO_SCALE);
-    ReadMetrics(fi.desc, asc, desc, line, avg);
+    ReadMetrics(fi.desc, asc, desc, line, avg, &fi);
     if (lf.lfHeight > 0 && asc + desc != lf.lfHeight) {
         // Keep the cell height exactly as asked: the difference goes to the descent.
         desc = Max(0, Integer(lf.lfHeight) - asc);
@@ -231,7 +287,7 @@ const FontInfo& Realize(const LOGFONT& lf)
     tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
     tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
     tm.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? GB2312_CHARSET : lf.lfCharSet;
-    bool fixed = family == "Liberation Mono" || family == "DejaVu Sans Mono";
+    bool fixed = family == kMono || family == kDialogMono;
     tm.tmPitchAndFamily = BYTE((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
                                (lf.lfPitchAndFamily & 0xF0));
     tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
@@ -248,7 +304,7 @@ const FontInfo& Realize(const LOGFONT& lf)
 }
 
 PangoLayout* MakeLayout(const FontInfo& fi, const LOGFONT& lf, const std::string& utf8, bool aa,
-                        Integer charExtra, Integer ulFrom = -1, Integer ulTo = -1, bool rtl = false)
+                        Integer ulFrom = -1, Integer ulTo = -1, bool rtl = false)
 {
     PangoLayout* layout = pango_layout_new(rtl ? Fonts().rtl : aa ? Fonts().smooth : Fonts().sharp);
     pango_layout_set_font_description(layout, fi.desc);
@@ -260,7 +316,6 @@ PangoLayout* MakeLayout(const FontInfo& fi, const LOGFONT& lf, const std::string
     pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
     if (lf.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (lf.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-    if (charExtra) pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(charExtra * PANGO_SCALE));
     if (ulFrom >= 0 && ulTo > ulFrom) {
         PangoAttribute* u = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
         u->start_index = guint(ulFrom);
@@ -276,49 +331,87 @@ Integer MeasureUtf8(const FontInfo& fi, const std::string& s)
 {
     if (s.empty()) return 0;
     static const LOGFONT plain;
-    PangoLayout* layout = MakeLayout(fi, plain, s, true, 0);
+    PangoLayout* layout = MakeLayout(fi, plain, s, true);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     g_object_unref(layout);
     return Integer(std::lround(PANGO_PIXELS(logical.width) * fi.scaleX));
 }
 
-// Code page 936 text split into characters (a double-byte character never split),
-// with the UTF-8 text and where each character starts in both.
+// Text split into characters (a double-byte character or a surrogate pair never split),
+// with the UTF-8 text and where each character starts in the source text (in its own
+// units: bytes, or UTF-16 code units) and in the UTF-8 text.
 struct Chars {
     std::string utf8;
-    std::vector<Integer> ansiStart, ansiLen, utf8Start;
+    std::vector<Integer> srcStart, srcLen, utf8Start;
+    void Add(Integer start, Integer len, const std::string& u)
+    {
+        srcStart.push_back(start);
+        srcLen.push_back(len);
+        utf8Start.push_back(Integer(utf8.size()));
+        utf8 += u;
+    }
 };
 
-Chars SplitChars(const char* text, size_t n)
+// Length of the UTF-8 sequence a lead byte starts.
+size_t Utf8Len(Byte b) { return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1; }
+
+Chars SplitChars(const char* text, size_t n, TextCoding coding)
 {
     Chars c;
-    size_t i = 0;
-    while (i < n) {
+    for (size_t i = 0; i < n;) {
+        if (coding == TextCoding::Utf8) {
+            size_t len = Min(Utf8Len(Byte(text[i])), n - i);
+            c.Add(Integer(i), Integer(len), std::string(text + i, len));
+            i += len;
+            continue;
+        }
         size_t len = (IsDBCSLeadByte(Byte(text[i])) && i + 1 < n) ? 2 : 1;
-        c.ansiStart.push_back(Integer(i));
-        c.ansiLen.push_back(Integer(len));
-        c.utf8Start.push_back(Integer(c.utf8.size()));
-        c.utf8 += AnsiToUtf8(String(text + i, len));
+        c.Add(Integer(i), Integer(len), AnsiToUtf8(String(text + i, len)));
         i += len;
     }
     return c;
 }
 
-// The end of each character along the line, in pixels.
-std::vector<Integer> CharEnds(const FontInfo& fi, const LOGFONT& lf, const Chars& c, Integer charExtra)
+Chars SplitWide(const WideChar* text, size_t n)
+{
+    Chars c;
+    for (size_t i = 0; i < n;) {
+        bool pair = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+        size_t len = pair ? 2 : 1;
+        c.Add(Integer(i), Integer(len), WideToUtf8(WideString(text + i, len)));
+        i += len;
+    }
+    return c;
+}
+
+// The advance width of one character, pango units (whole pixels: glyph positions are
+// rounded).
+Integer Advance(const FontInfo& fi, const std::string& ch)
+{
+    auto it = fi.advances.find(ch);
+    if (it != fi.advances.end()) return it->second;
+    static const LOGFONT plain;
+    PangoLayout* layout = MakeLayout(fi, plain, ch, true);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    return fi.advances[ch] = logical.width;
+}
+
+// The end of each character along the line, in device pixels: the sum of the widths so
+// far plus the character extra after every character, as GDI spaces text.
+std::vector<Integer> CharEnds(const FontInfo& fi, const Chars& c, Integer charExtra)
 {
     std::vector<Integer> ends;
-    if (c.utf8.empty()) return ends;
-    PangoLayout* layout = MakeLayout(fi, lf, c.utf8, true, charExtra);
+    ends.reserve(c.utf8Start.size());
+    Int64 sum = 0;
     for (size_t k = 0; k < c.utf8Start.size(); ++k) {
-        PangoRectangle pos;
-        pango_layout_index_to_pos(layout, c.utf8Start[k], &pos);
-        Integer x = PANGO_PIXELS(Max(pos.x, pos.x + pos.width));
-        ends.push_back(Integer(std::lround(x * fi.scaleX)));
+        size_t from = size_t(c.utf8Start[k]);
+        size_t to = k + 1 < c.utf8Start.size() ? size_t(c.utf8Start[k + 1]) : c.utf8.size();
+        sum += Advance(fi, c.utf8.substr(from, to - from));
+        ends.push_back(Integer(std::lround(PANGO_PIXELS(sum) * fi.scaleX)) + Integer(k + 1) * charExtra);
     }
-    g_object_unref(layout);
-    for (size_t k = 1; k < ends.size(); ++k) ends[k] = Max(ends[k], ends[k - 1]);
     return ends;
 }
 
@@ -335,7 +428,7 @@ void StopTextEngine()
 
 void PaintTextRun(cairo_t* cr, const TextRun& run, bool antialias)
 {
-    const LOGFONT& lf = run.font->lf;
+    const LOGFONT& lf = run.font;
     const FontInfo& fi = Realize(lf);
     cairo_save(cr);
     if (run.fillRect) {
@@ -363,31 +456,43 @@ void PaintTextRun(cairo_t* cr, const TextRun& run, bool antialias)
     }
     cairo_set_source_rgb(cr, GetRValue(run.color) / 255.0, GetGValue(run.color) / 255.0,
                          GetBValue(run.color) / 255.0);
-    auto show = [&](const std::string& s, double x, Integer ulFrom, Integer ulTo) {
-        PangoLayout* layout = MakeLayout(fi, lf, s, aa, run.charExtra, ulFrom, ulTo, run.rtl);
+    auto show = [&](const LOGFONT& face, const std::string& s, double x, Integer ulFrom, Integer ulTo) {
+        PangoLayout* layout = MakeLayout(fi, face, s, aa, ulFrom, ulTo, run.rtl);
         // The layout's first baseline goes on the run's baseline.
         double baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
         cairo_move_to(cr, x, -baseline);
         pango_cairo_show_layout(cr, layout);
         g_object_unref(layout);
     };
+    // A line along the run (x in device pixels), its top `above` the baseline.
+    auto line = [&](double x0, double x1, double above, double thick) {
+        cairo_rectangle(cr, x0 / fi.scaleX, std::round(-above), (x1 - x0) / fi.scaleX, thick);
+        cairo_fill(cr);
+    };
     if (run.advances.empty()) {
-        show(run.utf8, 0, run.underlineFrom, run.underlineTo);
+        show(lf, run.utf8, 0, run.underlineFrom, run.underlineTo);
     } else {
-        // Each character at its given advance.
-        double x = 0;
+        // Each character at its given advance; underline and strike-out run across the
+        // whole extent, the gaps between characters included.
+        LOGFONT glyphs = lf;
+        glyphs.lfUnderline = glyphs.lfStrikeOut = 0;
+        double x = 0, ulStart = -1, ulEnd = -1;
         size_t i = 0, k = 0;
         while (i < run.utf8.size()) {
-            size_t len = 1;
-            unsigned char b = static_cast<unsigned char>(run.utf8[i]);
-            if (b >= 0xF0) len = 4;
-            else if (b >= 0xE0) len = 3;
-            else if (b >= 0xC0) len = 2;
-            show(run.utf8.substr(i, len), x / fi.scaleX, -1, -1);
-            x += k < run.advances.size() ? run.advances[k] : 0;
+            size_t len = Min(Utf8Len(Byte(run.utf8[i])), run.utf8.size() - i);
+            show(glyphs, run.utf8.substr(i, len), x / fi.scaleX, -1, -1);
+            double next = x + (k < run.advances.size() ? run.advances[k] : 0);
+            if (Integer(i) >= run.underlineFrom && Integer(i) < run.underlineTo) {
+                if (ulStart < 0) ulStart = x;
+                ulEnd = next;
+            }
+            x = next;
             i += len;
             ++k;
         }
+        if (lf.lfUnderline) line(0, x, fi.underlinePos, fi.underlineThick);
+        if (lf.lfStrikeOut) line(0, x, fi.strikePos, fi.strikeThick);
+        if (ulStart >= 0 && !lf.lfUnderline) line(ulStart, ulEnd, fi.underlinePos, fi.underlineThick);
     }
     cairo_restore(cr);
 }
@@ -398,7 +503,46 @@ using namespace plat;
 
 namespace {
 
-const FontInfo& FontOfDC(const DeviceContext& d) { return Realize(d.st.font->lf); }
+// The DC's font at device size: heights and widths are logical units, which the mapping
+// mode may scale.
+LOGFONT DeviceFont(const DeviceContext& d)
+{
+    LOGFONT lf = d.st.font->lf;
+    const Mapping& m = d.st.map;
+    if (m.Unscaled()) return lf;
+    auto scale = [](LONG v, Integer device) { return v == 0 ? 0 : LONG(v < 0 ? -Max(device, 1) : Max(device, 1)); };
+    lf.lfHeight = scale(lf.lfHeight, m.LengthY(std::abs(lf.lfHeight)));
+    lf.lfWidth = scale(lf.lfWidth, m.LengthX(std::abs(lf.lfWidth)));
+    return lf;
+}
+
+const FontInfo& FontOfDC(const DeviceContext& d) { return Realize(DeviceFont(d)); }
+
+// Lengths along the text between logical units and device pixels (signed: character
+// extra may be negative).
+Integer DevLen(const DeviceContext& d, Integer v)
+{
+    return d.st.map.Unscaled() ? v : Integer(std::lround(v * std::abs(d.st.map.ScaleX())));
+}
+Integer LogLen(const DeviceContext& d, Integer v)
+{
+    return d.st.map.Unscaled() ? v : Integer(std::lround(v / std::abs(d.st.map.ScaleX())));
+}
+Integer LogHeight(const DeviceContext& d, Integer v)
+{
+    return d.st.map.Unscaled() ? v : Integer(std::lround(v / std::abs(d.st.map.ScaleY())));
+}
+
+// The font's metrics in logical units.
+TEXTMETRIC LogicalMetrics(const DeviceContext& d)
+{
+    TEXTMETRIC tm = FontOfDC(d).tm;
+    if (d.st.map.Unscaled()) return tm;
+    for (LONG* v : {&tm.tmHeight, &tm.tmAscent, &tm.tmDescent, &tm.tmInternalLeading, &tm.tmExternalLeading})
+        *v = LogHeight(d, *v);
+    for (LONG* v : {&tm.tmAveCharWidth, &tm.tmMaxCharWidth, &tm.tmOverhang}) *v = LogLen(d, *v);
+    return tm;
+}
 
 size_t TextLength(const char* text, Integer count)
 {
@@ -406,40 +550,73 @@ size_t TextLength(const char* text, Integer count)
     return count < 0 ? std::strlen(text) : size_t(count);
 }
 
-Integer Width(const DeviceContext& d, const char* text, size_t n)
+size_t TextLength(const WideChar* text, Integer count)
 {
-    Chars c = SplitChars(text, n);
-    const FontInfo& fi = FontOfDC(d);
-    std::vector<Integer> ends = CharEnds(fi, d.st.font->lf, c, d.st.charExtra);
+    if (!text) return 0;
+    if (count >= 0) return size_t(count);
+    size_t n = 0;
+    while (text[n]) ++n;
+    return n;
+}
+
+// The end of each character in logical units.
+std::vector<Integer> LogicalEnds(const DeviceContext& d, const Chars& c)
+{
+    std::vector<Integer> ends = CharEnds(FontOfDC(d), c, DevLen(d, d.st.charExtra));
+    if (!d.st.map.Unscaled())
+        for (Integer& e : ends) e = LogLen(d, e);
+    return ends;
+}
+
+Integer Width(const DeviceContext& d, const char* text, size_t n, TextCoding coding)
+{
+    std::vector<Integer> ends = LogicalEnds(d, SplitChars(text, n, coding));
     return ends.empty() ? 0 : ends.back();
 }
 
-// Places a line of text at logical (x, y) under the DC's text alignment.
-void OutputText(DeviceContext& d, Integer x, Integer y, const char* text, size_t n, const Integer* dx,
-                const TRect* clip, const TRect* opaqueRect, bool rtl)
+// How a line is drawn beyond the DC's state: clip and opaque rectangles (device), reading
+// order, a prefixed character to underline (byte range of the line's UTF-8 text) and
+// DrawText's prefix-only drawing (the text in the background colour).
+struct LineOptions {
+    const TRect* clip = nullptr;
+    const TRect* opaque = nullptr;
+    bool rtl = false;
+    Integer underlineFrom = -1, underlineTo = -1;
+    bool prefixOnly = false;
+};
+
+// Places a line of text at logical (x, y) under the DC's text alignment; dx holds the
+// logical advances per unit of the source text (both units of a character add up).
+void OutputText(DeviceContext& d, Integer x, Integer y, const Chars& c, const Integer* dx,
+                const LineOptions& o = {})
 {
-    const FontInfo& fi = FontOfDC(d);
-    const LOGFONT& lf = d.st.font->lf;
-    Chars c = SplitChars(text, n);
     TextRun run;
-    run.font = d.st.font;
+    run.font = DeviceFont(d);
+    const FontInfo& fi = Realize(run.font);
     run.utf8 = c.utf8;
     run.color = d.st.textColor & 0xFFFFFF;
-    run.charExtra = d.st.charExtra;
-    run.rtl = rtl;
-    run.angle = lf.lfEscapement / 10.0;
+    run.rtl = o.rtl;
+    run.underlineFrom = o.underlineFrom;
+    run.underlineTo = o.underlineTo;
+    run.angle = run.font.lfEscapement / 10.0;
     Integer width;
     if (dx) {
-        width = 0;
-        for (size_t k = 0; k < c.ansiStart.size(); ++k) {
-            Integer adv = 0;
-            for (Integer b = 0; b < c.ansiLen[k]; ++b) adv += dx[c.ansiStart[k] + b];
-            run.advances.push_back(adv);
-            width += adv;
+        // Running sums mapped to device pixels, so that rounding does not add up.
+        Int64 sum = 0;
+        Integer placed = 0;
+        for (size_t k = 0; k < c.srcStart.size(); ++k) {
+            for (Integer b = 0; b < c.srcLen[k]; ++b) sum += dx[c.srcStart[k] + b];
+            Integer end = DevLen(d, Integer(Max<Int64>(INT32_MIN, Min<Int64>(INT32_MAX, sum))));
+            run.advances.push_back(end - placed);
+            placed = end;
         }
+        width = placed;
     } else {
-        std::vector<Integer> ends = CharEnds(fi, lf, c, d.st.charExtra);
+        Integer extra = DevLen(d, d.st.charExtra);
+        std::vector<Integer> ends = CharEnds(fi, c, extra);
         width = ends.empty() ? 0 : ends.back();
+        if (extra != 0)
+            for (size_t k = 0; k < ends.size(); ++k) run.advances.push_back(ends[k] - (k ? ends[k - 1] : 0));
     }
     UINT align = d.st.textAlign;
     if (align & TA_UPDATECP) {
@@ -457,21 +634,60 @@ void OutputText(DeviceContext& d, Integer x, Integer y, const char* text, size_t
     TPoint origin = d.ToDevice(x, y);
     run.x = origin.X + along * std::cos(rad) + across * std::sin(rad);
     run.y = origin.Y - along * std::sin(rad) + across * std::cos(rad);
-    if (d.st.bkMode == OPAQUE && n > 0) {
+    if (d.st.bkMode == OPAQUE && !c.utf8.empty()) {
         run.boxWidth = width;
         run.boxColor = d.st.bkColor & 0xFFFFFF;
     }
-    if (opaqueRect) {
-        run.fillRect = *opaqueRect;
+    if (o.opaque) {
+        run.fillRect = *o.opaque;
         run.fillColor = d.st.bkColor & 0xFFFFFF;
     }
-    if (clip) run.clipRect = *clip;
+    if (o.clip) run.clipRect = *o.clip;
+    if (o.prefixOnly) run.color = run.boxColor = d.st.bkColor & 0xFFFFFF;
     // The current position moves past the text (centred text leaves it in place).
     if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER) {
-        if (align & TA_RIGHT) d.st.pos.X -= width;
-        else d.st.pos.X += width;
+        Integer logical = LogLen(d, width);
+        if (align & TA_RIGHT) d.st.pos.X -= logical;
+        else d.st.pos.X += logical;
     }
-    if (n > 0 || opaqueRect) d.DrawTextRun(run);
+    if (!c.utf8.empty() || o.opaque) d.DrawTextRun(run);
+}
+
+// ExtTextOut for either kind of text: the rectangle's options, then the line.
+void ExtOutput(DeviceContext& d, Integer x, Integer y, UINT options, const RECT* r, const Chars& c,
+               const Integer* dx)
+{
+    std::optional<TRect> dr;
+    if (r) {
+        TRect q = d.ToDevice(*r);
+        if (q.Left > q.Right) std::swap(q.Left, q.Right);
+        if (q.Top > q.Bottom) std::swap(q.Top, q.Bottom);
+        dr = q;
+    }
+    LineOptions o;
+    o.clip = (options & ETO_CLIPPED) && dr ? &*dr : nullptr;
+    o.opaque = (options & ETO_OPAQUE) && dr ? &*dr : nullptr;
+    o.rtl = (options & ETO_RTLREADING) != 0;
+    OutputText(d, x, y, c, dx, o);
+}
+
+// GetTextExtentExPoint for either kind of text: dx per unit of the source text.
+void ExtentEx(const DeviceContext& d, const Chars& c, Integer maxExtent, Integer* fit, Integer* dx, SIZE* size)
+{
+    std::vector<Integer> ends = LogicalEnds(d, c);
+    Integer fitted = 0;
+    for (size_t k = 0; k < ends.size(); ++k) {
+        if (ends[k] > maxExtent) break;
+        fitted += c.srcLen[k];
+    }
+    if (fit) *fit = fitted;
+    if (dx)
+        for (size_t k = 0; k < ends.size(); ++k)
+            for (Integer b = 0; b < c.srcLen[k]; ++b) dx[c.srcStart[k] + b] = ends[k];
+    if (size) {
+        size->cx = ends.empty() ? 0 : ends.back();
+        size->cy = LogicalMetrics(d).tmHeight;
+    }
 }
 
 } // namespace
@@ -481,7 +697,7 @@ BOOL TextOut(HDC dc, Integer x, Integer y, const char* text, Integer count)
     DeviceContext* d = DCOf(dc);
     if (!d || count < 0 || (!text && count > 0)) return false;
     d->Note("TextOut", {x, y}, String(text ? text : "", size_t(count)));
-    OutputText(*d, x, y, text, size_t(count), nullptr, nullptr, nullptr, false);
+    OutputText(*d, x, y, SplitChars(text, size_t(count), TextCoding::Ansi), nullptr);
     return true;
 }
 
@@ -494,16 +710,22 @@ BOOL ExtTextOut(HDC dc, Integer x, Integer y, UINT options, const RECT* r, const
                                             r ? r->Right : 0, r ? r->Bottom : 0},
                              String(text ? text : "", count));
     if (call && dx) call->values.assign(dx, dx + count);
-    std::optional<TRect> dr;
-    if (r) {
-        TRect q = d->ToDevice(*r);
-        if (q.Left > q.Right) std::swap(q.Left, q.Right);
-        if (q.Top > q.Bottom) std::swap(q.Top, q.Bottom);
-        dr = q;
-    }
-    const TRect* clip = (options & ETO_CLIPPED) && dr ? &*dr : nullptr;
-    const TRect* opaque = (options & ETO_OPAQUE) && dr ? &*dr : nullptr;
-    OutputText(*d, x, y, text, count, dx, clip, opaque, (options & ETO_RTLREADING) != 0);
+    ExtOutput(*d, x, y, options, r, SplitChars(text, count, TextCoding::Ansi), dx);
+    return true;
+}
+
+BOOL ExtTextOutW(HDC dc, Integer x, Integer y, UINT options, const RECT* r, const WideChar* text,
+                 UINT count, const Integer* dx)
+{
+    DeviceContext* d = DCOf(dc);
+    if (!d || (!text && count > 0)) return false;
+    Chars c = SplitWide(text, count);
+    // Recorded with the text in UTF-8, the advances per UTF-16 unit.
+    DrawCall* call = d->Note("ExtTextOutW", {x, y, Int64(options), r ? r->Left : 0, r ? r->Top : 0,
+                                             r ? r->Right : 0, r ? r->Bottom : 0},
+                             c.utf8);
+    if (call && dx) call->values.assign(dx, dx + count);
+    ExtOutput(*d, x, y, options, r, c, dx);
     return true;
 }
 
@@ -528,22 +750,22 @@ struct TabStops {
 };
 
 LONG TabbedText(DeviceContext& d, Integer x, Integer y, const char* text, size_t n, Integer tabCount,
-                const Integer* tabs, Integer tabOrigin, bool draw)
+                const Integer* tabs, Integer tabOrigin, bool draw, TextCoding coding = TextCoding::Ansi)
 {
-    const FontInfo& fi = FontOfDC(d);
-    TabStops stops{tabCount, tabs, Max(fi.tm.tmAveCharWidth * 8, 1)};
+    const TEXTMETRIC tm = LogicalMetrics(d);
+    TabStops stops{tabCount, tabs, Max(tm.tmAveCharWidth * 8, 1)};
     Integer pos = x - tabOrigin;
     size_t start = 0;
     for (size_t i = 0; i <= n; ++i) {
         if (i < n && text[i] != '\t') {
-            if (IsDBCSLeadByte(Byte(text[i])) && i + 1 < n) ++i;
+            if (coding == TextCoding::Ansi && IsDBCSLeadByte(Byte(text[i])) && i + 1 < n) ++i;
             continue;
         }
-        Integer w = Width(d, text + start, i - start);
+        Integer w = Width(d, text + start, i - start, coding);
         if (draw && i > start) {
             UINT old = d.st.textAlign;
             d.st.textAlign = old & ~(TA_RIGHT | TA_CENTER | TA_UPDATECP);
-            OutputText(d, tabOrigin + pos, y, text + start, i - start, nullptr, nullptr, nullptr, false);
+            OutputText(d, tabOrigin + pos, y, SplitChars(text + start, i - start, coding), nullptr);
             d.st.textAlign = old;
         }
         pos += w;
@@ -551,7 +773,7 @@ LONG TabbedText(DeviceContext& d, Integer x, Integer y, const char* text, size_t
         start = i + 1;
     }
     Integer width = pos - (x - tabOrigin);
-    return LONG((Cardinal(fi.tm.tmHeight) << 16) | (Cardinal(width) & 0xFFFF));
+    return LONG((Cardinal(tm.tmHeight) << 16) | (Cardinal(width) & 0xFFFF));
 }
 
 } // namespace
@@ -578,8 +800,8 @@ BOOL GetTextExtentPoint32(HDC dc, const char* text, Integer count, SIZE* size)
 {
     DeviceContext* d = DCOf(dc);
     if (!d || !size || count < 0 || (!text && count > 0)) return false;
-    size->cx = count ? Width(*d, text, size_t(count)) : 0;
-    size->cy = FontOfDC(*d).tm.tmHeight;
+    size->cx = count ? Width(*d, text, size_t(count), TextCoding::Ansi) : 0;
+    size->cy = LogicalMetrics(*d).tmHeight;
     return true;
 }
 
@@ -588,22 +810,16 @@ BOOL GetTextExtentExPoint(HDC dc, const char* text, Integer count, Integer maxEx
 {
     DeviceContext* d = DCOf(dc);
     if (!d || count < 0 || (!text && count > 0)) return false;
-    const FontInfo& fi = FontOfDC(*d);
-    Chars c = SplitChars(text ? text : "", size_t(count));
-    std::vector<Integer> ends = CharEnds(fi, d->st.font->lf, c, d->st.charExtra);
-    Integer fitted = 0;
-    for (size_t k = 0; k < ends.size(); ++k) {
-        if (ends[k] > maxExtent) break;
-        fitted += c.ansiLen[k];
-    }
-    if (fit) *fit = fitted;
-    if (dx)
-        for (size_t k = 0; k < ends.size(); ++k)
-            for (Integer b = 0; b < c.ansiLen[k]; ++b) dx[c.ansiStart[k] + b] = ends[k];
-    if (size) {
-        size->cx = ends.empty() ? 0 : ends.back();
-        size->cy = fi.tm.tmHeight;
-    }
+    ExtentEx(*d, SplitChars(text ? text : "", size_t(count), TextCoding::Ansi), maxExtent, fit, dx, size);
+    return true;
+}
+
+BOOL GetTextExtentExPointW(HDC dc, const WideChar* text, Integer count, Integer maxExtent, Integer* fit,
+                           Integer* dx, SIZE* size)
+{
+    DeviceContext* d = DCOf(dc);
+    if (!d || count < 0 || (!text && count > 0)) return false;
+    ExtentEx(*d, SplitWide(text, size_t(count)), maxExtent, fit, dx, size);
     return true;
 }
 
@@ -611,7 +827,7 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRIC* tm)
 {
     DeviceContext* d = DCOf(dc);
     if (!d || !tm) return false;
-    *tm = FontOfDC(*d).tm;
+    *tm = LogicalMetrics(*d);
     return true;
 }
 
@@ -624,7 +840,8 @@ BOOL GetCharWidth32(HDC dc, UINT first, UINT last, Integer* widths)
         size_t n = 0;
         if (ch > 0xFF) buf[n++] = char(ch >> 8);
         buf[n++] = char(ch & 0xFF);
-        widths[ch - first] = Width(*d, buf, n);
+        // The character's own width, without the character extra.
+        widths[ch - first] = Width(*d, buf, n, TextCoding::Ansi) - d->st.charExtra;
     }
     return true;
 }
@@ -633,8 +850,8 @@ Integer GetTextFace(HDC dc, Integer count, char* face)
 {
     DeviceContext* d = DCOf(dc);
     if (!d) return 0;
-    const LOGFONT& lf = d->st.font->lf;
-    String name = lf.lfFaceName[0] ? String(lf.lfFaceName) : Utf8ToAnsi(FamilyFor(lf));
+    // The face the substitution chose, which is the one drawing.
+    String name = Utf8ToAnsi(FamilyFor(d->st.font->lf));
     if (!face) return Integer(name.size() + 1);
     if (count <= 0) return 0;
     size_t n = Min(name.size(), size_t(count - 1));
@@ -711,20 +928,32 @@ TextLine StripPrefix(const String& s, UINT format)
     return out;
 }
 
-size_t CharLen(const String& s, size_t i) { return IsDBCSLeadByte(Byte(s[i])) && i + 1 < s.size() ? 2 : 1; }
+size_t CharLen(const String& s, size_t i, TextCoding coding)
+{
+    if (coding == TextCoding::Utf8) return Min(Utf8Len(Byte(s[i])), s.size() - i);
+    return IsDBCSLeadByte(Byte(s[i])) && i + 1 < s.size() ? 2 : 1;
+}
+
+// Characters that lines may break before and after, like words of their own: the
+// double-byte ones, and in wide text the East Asian scripts.
+bool StandsAlone(const String& s, size_t i, size_t len, TextCoding coding)
+{
+    if (coding == TextCoding::Ansi) return len == 2;
+    return len >= 3 && Byte(s[i]) >= 0xE2 && !(Byte(s[i]) == 0xE2 && Byte(s[i + 1]) < 0xBA);   // U+2E80 and up
+}
 
 class TextLayouter {
 public:
-    TextLayouter(DeviceContext& d, UINT format, Integer tabLength)
-        : d_(d), format_(format), fi_(FontOfDC(d)), tabLength_(tabLength) {}
+    TextLayouter(DeviceContext& d, UINT format, Integer tabLength, TextCoding coding)
+        : d_(d), format_(format), tm_(LogicalMetrics(d)), tabLength_(tabLength), coding_(coding) {}
 
     Integer Measure(const String& s) const
     {
         if (s.empty()) return 0;
-        if (!(format_ & DT_EXPANDTABS) || s.find('\t') == String::npos) return Width(d_, s.data(), s.size());
-        return LowWord(TabbedText(d_, 0, 0, s.data(), s.size(), 1, &tabStep_, 0, false));
+        if (!(format_ & DT_EXPANDTABS) || s.find('\t') == String::npos) return Width(d_, s.data(), s.size(), coding_);
+        return LowWord(TabbedText(d_, 0, 0, s.data(), s.size(), 1, &tabStep_, 0, false, coding_));
     }
-    void Prepare() { tabStep_ = Max(1, fi_.tm.tmAveCharWidth * tabLength_); }
+    void Prepare() { tabStep_ = Max(1, tm_.tmAveCharWidth * tabLength_); }
 
     // Splits a paragraph into lines no wider than width, breaking after spaces and
     // between double-byte characters; a word wider than the line stays whole unless
@@ -736,11 +965,13 @@ public:
         // characters, and runs of spaces.
         std::vector<String> units;
         for (size_t i = 0; i < para.size();) {
-            size_t len = CharLen(para, i);
-            if (len == 2) { units.push_back(para.substr(i, 2)); i += 2; continue; }
+            size_t len = CharLen(para, i, coding_);
+            if (StandsAlone(para, i, len, coding_)) { units.push_back(para.substr(i, len)); i += len; continue; }
             bool space = para[i] == ' ' || para[i] == '\t';
             size_t j = i;
-            while (j < para.size() && CharLen(para, j) == 1 && ((para[j] == ' ' || para[j] == '\t') == space)) ++j;
+            while (j < para.size() && !StandsAlone(para, j, CharLen(para, j, coding_), coding_) &&
+                   ((para[j] == ' ' || para[j] == '\t') == space))
+                j += CharLen(para, j, coding_);
             units.push_back(para.substr(i, j - i));
             i = j;
         }
@@ -755,7 +986,7 @@ public:
                     // Break the long word by characters.
                     String part;
                     for (size_t i = 0; i < unit.size();) {
-                        size_t len = CharLen(unit, i);
+                        size_t len = CharLen(unit, i, coding_);
                         String next = part + unit.substr(i, len);
                         if (!part.empty() && Measure(next) > width) {
                             lines.push_back(part);
@@ -794,7 +1025,7 @@ public:
             if (slash != String::npos) {
                 String tail = s.substr(slash);
                 std::vector<size_t> starts;
-                for (size_t i = 0; i < slash; i += CharLen(s, i)) starts.push_back(i);
+                for (size_t i = 0; i < slash; i += CharLen(s, i, coding_)) starts.push_back(i);
                 for (size_t k = starts.size(); k-- > 0;) {
                     String t = s.substr(0, starts[k]) + dots + tail;
                     if (Measure(t) <= width || k == 0) {
@@ -806,14 +1037,15 @@ public:
             }
         }
         std::vector<size_t> starts;
-        for (size_t i = 0; i < s.size(); i += CharLen(s, i)) starts.push_back(i);
+        for (size_t i = 0; i < s.size(); i += CharLen(s, i, coding_)) starts.push_back(i);
         starts.push_back(s.size());
         for (size_t k = starts.size(); k-- > 0;) {
             size_t cut = starts[k];
             if (format_ & DT_WORD_ELLIPSIS) {
                 // Only cut at the end of a word.
                 if (cut < s.size() && cut > 0 && s[cut] != ' ' && s[cut - 1] != ' ' &&
-                    CharLen(s, starts[k > 0 ? k - 1 : 0]) == 1 && k > 0)
+                    !StandsAlone(s, starts[k > 0 ? k - 1 : 0], CharLen(s, starts[k > 0 ? k - 1 : 0], coding_), coding_) &&
+                    k > 0)
                     continue;
             }
             String head = s.substr(0, cut);
@@ -828,25 +1060,30 @@ public:
         return s;
     }
 
-    const FontInfo& Font() const { return fi_; }
+    // The font's metrics in logical units.
+    const TEXTMETRIC& Metrics() const { return tm_; }
 
 private:
     static Integer LowWord(LONG v) { return Integer(Cardinal(v) & 0xFFFF); }
     DeviceContext& d_;
     UINT format_;
-    const FontInfo& fi_;
+    TEXTMETRIC tm_;
     Integer tabLength_;
+    TextCoding coding_;
     Integer tabStep_ = 8;
 };
 
+// DrawText over code page 936 text, or over UTF-8 converted from wide text (then the
+// recorded call and the lengths reported are the wide ones).
 Integer DoDrawText(HDC dc, char* writable, const char* text, Integer count, RECT* r, UINT format,
-                   DRAWTEXTPARAMS* params)
+                   DRAWTEXTPARAMS* params, TextCoding coding = TextCoding::Ansi)
 {
     DeviceContext* d = DCOf(dc);
     if (!d || !r || (!text && count != 0)) return 0;
     size_t n = TextLength(text, count);
     String all(text ? text : "", n);
-    DrawCall* call = d->Note("DrawText", {r->Left, r->Top, r->Right, r->Bottom, Int64(format)}, all);
+    DrawCall* call = d->Note(coding == TextCoding::Ansi ? "DrawText" : "DrawTextW",
+                             {r->Left, r->Top, r->Right, r->Bottom, Int64(format)}, all);
     if (call && params) call->values = {params->iTabLength, params->iLeftMargin, params->iRightMargin};
     Integer tabLength = 8;
     if (format & DT_TABSTOP) {
@@ -855,9 +1092,9 @@ Integer DoDrawText(HDC dc, char* writable, const char* text, Integer count, RECT
         format |= DT_TABSTOP;
     }
     if (params && params->iTabLength > 0) tabLength = params->iTabLength;
-    TextLayouter lay(*d, format, Max(tabLength, 1));
+    TextLayouter lay(*d, format, Max(tabLength, 1), coding);
     lay.Prepare();
-    const TEXTMETRIC& tm = lay.Font().tm;
+    const TEXTMETRIC& tm = lay.Metrics();
     Integer lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
     TRect box = *r;
     if (params) {
@@ -962,34 +1199,23 @@ Integer DoDrawText(HDC dc, char* writable, const char* text, Integer count, RECT
         if (l.text.empty()) continue;
         // Tabs: draw the pieces at their stops.
         if ((format & DT_EXPANDTABS) && l.text.find('\t') != String::npos) {
-            Integer step = Max(1, lay.Font().tm.tmAveCharWidth * Max(tabLength, 1));
-            TabbedText(*d, x, y, l.text.data(), l.text.size(), 1, &step, x, true);
+            Integer step = Max(1, tm.tmAveCharWidth * Max(tabLength, 1));
+            TabbedText(*d, x, y, l.text.data(), l.text.size(), 1, &step, x, true, coding);
             continue;
         }
-        Chars c = SplitChars(l.text.data(), l.text.size());
-        TextRun run;
-        run.font = d->st.font;
-        run.utf8 = c.utf8;
-        run.color = d->st.textColor & 0xFFFFFF;
-        run.charExtra = d->st.charExtra;
-        run.rtl = (format & DT_RTLREADING) != 0;
-        TPoint o = d->ToDevice(x, y);
-        run.x = o.X;
-        run.y = o.Y + lay.Font().tm.tmAscent;
-        if (d->st.bkMode == OPAQUE) {
-            run.boxWidth = widths[i];
-            run.boxColor = d->st.bkColor & 0xFFFFFF;
-        }
+        Chars c = SplitChars(l.text.data(), l.text.size(), coding);
+        LineOptions o;
+        o.clip = clip ? &*clip : nullptr;
+        o.rtl = (format & DT_RTLREADING) != 0;
+        o.prefixOnly = (format & DT_PREFIXONLY) != 0;
         if (l.underline >= 0 && !(format & DT_HIDEPREFIX)) {
-            for (size_t k = 0; k < c.ansiStart.size(); ++k)
-                if (c.ansiStart[k] == l.underline) {
-                    run.underlineFrom = c.utf8Start[k];
-                    run.underlineTo = k + 1 < c.utf8Start.size() ? c.utf8Start[k + 1] : Integer(c.utf8.size());
+            for (size_t k = 0; k < c.srcStart.size(); ++k)
+                if (c.srcStart[k] == l.underline) {
+                    o.underlineFrom = c.utf8Start[k];
+                    o.underlineTo = k + 1 < c.utf8Start.size() ? c.utf8Start[k + 1] : Integer(c.utf8.size());
                 }
         }
-        if (format & DT_PREFIXONLY) run.color = run.boxColor = d->st.bkColor & 0xFFFFFF;
-        run.clipRect = clip;
-        d->DrawTextRun(run);
+        OutputText(*d, x, y, c, nullptr, o);
     }
     d->st.textAlign = oldAlign;
     if (params) params->uiLengthDrawn = UINT(n);
@@ -1012,4 +1238,13 @@ Integer DrawText(HDC dc, char* text, Integer count, RECT* r, UINT format)
 Integer DrawTextEx(HDC dc, char* text, Integer count, RECT* r, UINT format, DRAWTEXTPARAMS* params)
 {
     return DoDrawText(dc, text, text, count, r, format, params);
+}
+
+Integer DrawTextW(HDC dc, const WideChar* text, Integer count, RECT* r, UINT format)
+{
+    if (!text && count != 0) return 0;
+    std::string utf8 = text ? WideToUtf8(WideString(text, TextLength(text, count))) : std::string();
+    // The text is read-only here: DT_MODIFYSTRING has nowhere to write.
+    return DoDrawText(dc, nullptr, utf8.data(), Integer(utf8.size()), r, format & ~UINT(DT_MODIFYSTRING), nullptr,
+                      TextCoding::Utf8);
 }

@@ -124,7 +124,7 @@ public:
     void DrawRectangle(const TRect& r) override
     {
         Scope s(*this);
-        double inset = st.pen->Kind() == PS_INSIDEFRAME ? st.pen->width / 2.0 : 0.5;
+        double inset = st.pen->Kind() == PS_INSIDEFRAME ? PenWidth() / 2.0 : 0.5;
         if (!NoBrush()) {
             cairo_rectangle(cr_, r.Left, r.Top, r.Width() - (st.pen->Kind() == PS_NULL ? 1 : 0),
                             r.Height() - (st.pen->Kind() == PS_NULL ? 1 : 0));
@@ -380,10 +380,11 @@ private:
     {
         const PenObj& p = *st.pen;
         SetColor(cr_, PenColor());
-        cairo_set_line_width(cr_, Max(p.width, 1));
+        const Integer width = PenWidth();
+        cairo_set_line_width(cr_, Max(width, 1));
         UINT cap = p.ext ? (p.style & PS_ENDCAP_MASK) : PS_ENDCAP_ROUND;
         UINT join = p.ext ? (p.style & PS_JOIN_MASK) : PS_JOIN_ROUND;
-        if (p.width <= 1 && !p.ext) cap = PS_ENDCAP_FLAT;
+        if (width <= 1 && !p.ext) cap = PS_ENDCAP_FLAT;
         cairo_set_line_cap(cr_, cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
                                 : cap == PS_ENDCAP_FLAT ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
         cairo_set_line_join(cr_, join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER

@@ -108,7 +108,7 @@ TEST(GfxText, MetricsAndExtents)
 
     char face[LF_FACESIZE];
     GetTextFace(s.dc, LF_FACESIZE, face);
-    EXPECT_STREQ(face, "Arial");
+    EXPECT_STREQ(face, "Liberation Sans");   // the face that draws it
 }
 
 // Every way of measuring a line agrees, and agrees with the characters' own widths: GDI
@@ -353,3 +353,188 @@ TEST(GfxText, ExtTextOutTabsAndFontList)
 }
 
 } // namespace
+
+namespace {
+
+// The columns of a row that are not white, as [from, to) runs.
+std::vector<std::pair<Integer, Integer>> InkRuns(const Picture& p, Integer y)
+{
+    std::vector<std::pair<Integer, Integer>> runs;
+    for (Integer x = 0; x < p.width; ++x) {
+        if ((p.At(x, y) & 0xFFFFFF) == 0xFFFFFF) continue;
+        if (!runs.empty() && runs.back().second == x) ++runs.back().second;
+        else runs.push_back({x, x + 1});
+    }
+    return runs;
+}
+
+// Rows whose ink at column x reaches below (or above) the baseline.
+std::vector<Integer> InkRowsAt(const Picture& p, Integer x)
+{
+    std::vector<Integer> rows;
+    for (Integer y = 0; y < p.height; ++y)
+        if ((p.At(x, y) & 0xFFFFFF) != 0xFFFFFF) rows.push_back(y);
+    return rows;
+}
+
+} // namespace
+
+// The character extra comes after every character, the last one included, in every
+// measurement and in drawing.
+TEST(GfxText, CharacterExtraFollowsEveryCharacter)
+{
+    struct Case { const char* face; Integer height; const char* text; Integer extra; BYTE charset; };
+    const Case cases[] = {
+        {"Courier New", -30, "lll", 20, ANSI_CHARSET}, {"Arial", -30, "abc", 10, ANSI_CHARSET},
+        {"Arial", -30, "abc", -2, ANSI_CHARSET}, {"宋体", -16, "合计a", 5, GB2312_CHARSET},
+    };
+    for (const Case& c : cases) {
+        TextSurface s(400, 60, c.face, c.height, 0, c.charset);
+        Integer n = Integer(std::strlen(c.text));
+        std::vector<Integer> natural(std::strlen(c.text)), spaced(std::strlen(c.text));
+        SIZE plain, size;
+        ASSERT_TRUE(GetTextExtentExPoint(s.dc, c.text, n, 1000, nullptr, natural.data(), &plain));
+        EXPECT_EQ(SetTextCharacterExtra(s.dc, c.extra), 0);
+        EXPECT_EQ(GetTextCharacterExtra(s.dc), c.extra);
+        Integer fit = 0;
+        ASSERT_TRUE(GetTextExtentExPoint(s.dc, c.text, n, natural[0] + c.extra, &fit, spaced.data(), &size));
+        Integer chars = 0;
+        for (Integer i = 0; i < n; ++i) {
+            if (i == 0 || natural[size_t(i)] != natural[size_t(i - 1)]) ++chars;   // both bytes share an end
+            EXPECT_EQ(spaced[size_t(i)], natural[size_t(i)] + chars * c.extra) << c.text << " " << i;
+        }
+        EXPECT_EQ(size.cx, plain.cx + chars * c.extra) << c.text;
+        EXPECT_EQ(fit, std::strlen(c.text) == 3 ? 1 : 2) << c.text;   // the first character
+        EXPECT_EQ(s.Width(c.text), size.cx) << c.text;
+        RECT r{0, 0, 0, 0};
+        DrawText(s.dc, c.text, n, &r, DT_CALCRECT | DT_SINGLELINE);
+        EXPECT_EQ(r.Right, size.cx) << c.text;
+        Integer w = 0;
+        GetCharWidth32(s.dc, Byte(c.text[0]), Byte(c.text[0]), &w);   // a character's own width
+        if (c.charset == ANSI_CHARSET) {
+            EXPECT_EQ(w, natural[0]) << c.text;
+        }
+    }
+    // As GDI measures it: three characters of 18 pixels, each followed by 20.
+    TextSurface mono(400, 60, "Courier New", -30);
+    SetTextCharacterExtra(mono.dc, 20);
+    EXPECT_EQ(mono.Width("lll"), 114);
+
+    // Drawn: each character starts at its cell, and right-aligned text ends with the
+    // extra after its last character at the reference point.
+    SetTextAlign(mono.dc, TA_LEFT | TA_TOP);
+    TextOut(mono.dc, 10, 10, "lll", 3);
+    Picture left = Snapshot(mono.dc);
+    for (Integer k = 0; k < 3; ++k) {
+        bool inked = false;
+        for (Integer y = 0; y < 60; ++y)
+            for (Integer x = 10 + k * 38 + 18; x < 10 + (k + 1) * 38; ++x) EXPECT_EQ(left.At(x, y) & 0xFFFFFF, 0xFFFFFFu) << x;
+        for (Integer y = 0; y < 60; ++y)
+            for (Integer x = 10 + k * 38; x < 10 + k * 38 + 18; ++x) inked = inked || (left.At(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_TRUE(inked) << k;
+    }
+    TextSurface right(400, 60, "Courier New", -30);
+    SetTextCharacterExtra(right.dc, 20);
+    SetTextAlign(right.dc, TA_RIGHT | TA_TOP);
+    TextOut(right.dc, 300, 10, "lll", 3);
+    TRect ink = right.Ink();
+    EXPECT_LE(ink.Right, 300 - 20);
+    EXPECT_GE(ink.Left, 300 - 114);
+}
+
+// Underline and strike-out run across the whole run drawn with advances (and with
+// character extra), the gaps between characters included, on paper as on screen.
+TEST(GfxText, LinesCoverTheWholeRunDrawnWithAdvances)
+{
+    const Integer dx[3] = {30, 60, 30};
+    struct Case { BYTE underline, strike; Integer extra; const Integer* dx; Integer width; };
+    const Case cases[] = {{1, 0, 0, dx, 120}, {0, 1, 0, dx, 120}, {1, 1, 0, dx, 120}, {1, 0, 15, nullptr, -1}};
+    for (const Case& c : cases) {
+        TextSurface s(200, 60);
+        HFONT lined = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, c.underline, c.strike, 0, 0, 0, 0, 0, "Arial");
+        HGDIOBJ old = SelectObject(s.dc, lined);
+        SetTextCharacterExtra(s.dc, c.extra);
+        Integer width = c.width >= 0 ? c.width : s.Width("a b");
+        TEXTMETRIC tm;
+        GetTextMetrics(s.dc, &tm);
+        ExtTextOut(s.dc, 10, 10, 0, nullptr, "a b", 3, c.dx);
+        Picture p = Snapshot(s.dc);
+        // Column 45 lies in the blank's gap: only the lines reach it.
+        std::vector<Integer> rows = InkRowsAt(p, 45);
+        ASSERT_FALSE(rows.empty());
+        bool below = false, above = false;
+        for (Integer y : rows) {
+            (y >= 10 + tm.tmAscent ? below : above) = true;
+            EXPECT_EQ(InkRuns(p, y), (std::vector<std::pair<Integer, Integer>>{{10, 10 + width}})) << y;
+        }
+        EXPECT_EQ(below, c.underline != 0);
+        EXPECT_EQ(above, c.strike != 0);
+        SelectObject(s.dc, old);
+        DeleteObject(lined);
+    }
+}
+
+// GetTextFace names the face that draws, as the substitution of faces chose it.
+TEST(GfxText, TextFaceIsTheFaceDrawing)
+{
+    struct Case { const char* face; BYTE charset; const char* drawing; bool fixedPitch; };
+    const Case cases[] = {
+        {"Arial", ANSI_CHARSET, "Liberation Sans", false},
+        {"Courier New", ANSI_CHARSET, "Liberation Mono", true},
+        {"Courier New", GB2312_CHARSET, "WenQuanYi Micro Hei", false},   // the Chinese face draws
+        {"宋体", GB2312_CHARSET, "WenQuanYi Micro Hei", false},
+    };
+    for (const Case& c : cases) {
+        TextSurface s(10, 10, c.face, -12, 0, c.charset);
+        char face[LF_FACESIZE];
+        EXPECT_EQ(GetTextFace(s.dc, LF_FACESIZE, face), Integer(std::strlen(c.drawing)));
+        EXPECT_STREQ(face, c.drawing);
+        TEXTMETRIC tm;
+        GetTextMetrics(s.dc, &tm);
+        EXPECT_EQ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0, c.fixedPitch) << c.face;
+    }
+}
+
+// Wide text measures and draws as the same text in code page 936 does, with the
+// advances and extents per UTF-16 unit; characters code page 936 lacks still draw.
+TEST(GfxText, WideTextSharesTheNarrowPath)
+{
+    TextSurface narrow(300, 40, "宋体", -16, 0, GB2312_CHARSET), wide(300, 40, "宋体", -16, 0, GB2312_CHARSET);
+    for (HDC dc : {narrow.dc, wide.dc}) SetTextCharacterExtra(dc, 3);
+    const char* ansi = "合计 Total";
+    const WideChar* utf16 = u"合计 Total";
+    Integer ansiDx[10], wideDx[8], ansiFit = 0, wideFit = 0;
+    SIZE a, w;
+    ASSERT_TRUE(GetTextExtentExPoint(narrow.dc, ansi, 10, 60, &ansiFit, ansiDx, &a));
+    ASSERT_TRUE(GetTextExtentExPointW(wide.dc, utf16, 8, 60, &wideFit, wideDx, &w));
+    EXPECT_EQ(a.cx, w.cx);
+    EXPECT_EQ(a.cy, w.cy);
+    EXPECT_EQ(wideDx[0], ansiDx[1]);
+    EXPECT_EQ(wideDx[7], ansiDx[9]);
+    EXPECT_EQ(wideFit + 2, ansiFit);   // two double-byte characters are one unit each
+    const Integer advances[10] = {10, 10, 10, 10, 5, 8, 8, 8, 8, 8};
+    const Integer wideAdvances[8] = {20, 20, 5, 8, 8, 8, 8, 8};
+    ExtTextOut(narrow.dc, 5, 5, 0, nullptr, ansi, 10, advances);
+    ExtTextOutW(wide.dc, 5, 5, 0, nullptr, utf16, 8, wideAdvances);
+    EXPECT_EQ(Snapshot(narrow.dc).px, Snapshot(wide.dc).px);
+    RECT rn{0, 20, 300, 40}, rw{0, 20, 300, 40};
+    EXPECT_EQ(DrawText(narrow.dc, ansi, -1, &rn, DT_CENTER | DT_SINGLELINE),
+              DrawTextW(wide.dc, utf16, -1, &rw, DT_CENTER | DT_SINGLELINE));
+    EXPECT_EQ(Snapshot(narrow.dc).px, Snapshot(wide.dc).px);
+
+    // A character outside code page 936 (the euro sign) has a width and ink.
+    TextSurface euro(60, 30, "Arial", -16);
+    SIZE e;
+    ASSERT_TRUE(GetTextExtentExPointW(euro.dc, u"\u20AC", 1, 100, nullptr, nullptr, &e));
+    EXPECT_GT(e.cx, 5);
+    ExtTextOutW(euro.dc, 2, 2, 0, nullptr, u"\u20AC", 1, nullptr);
+    EXPECT_FALSE(IsRectEmpty(euro.Ink()));
+    // Wide DrawText breaks lines between Chinese characters as the narrow one does.
+    RECT box{0, 0, 40, 200};
+    TextSurface lines(60, 200, "宋体", -16, 0, GB2312_CHARSET);
+    Integer h1 = DrawTextW(lines.dc, u"合计合计合计", -1, &box, DT_WORDBREAK | DT_CALCRECT);
+    RECT box2{0, 0, 40, 200};
+    Integer h2 = DrawText(lines.dc, "合计合计合计", -1, &box2, DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_EQ(h1, h2);
+    EXPECT_GT(h1, 16);
+}
