@@ -414,7 +414,86 @@ HDC CreateDeviceDC(const plat::PrinterDevice& d, const TDeviceMode& mode, const 
     return plat::CreatePdfDC(file, Points(w), Points(h), d.dpi, d.Pixels(d.marginLeft), d.Pixels(d.marginTop));
 }
 
+// A sheet of a job begins on the DC: its settings, and the drawing kept for printers
+// that keep it.
+void BeginSheet(const plat::PrinterDevice& d, const TDeviceMode& mode, HDC dc, plat::PrintJobInfo& job)
+{
+    plat::RecordedSheet sheet;
+    sheet.mode = mode;
+    d.PaperFor(mode, sheet.paperWidth, sheet.paperHeight);
+    sheet.pageWidth = ::GetDeviceCaps(dc, HORZRES);
+    sheet.pageHeight = ::GetDeviceCaps(dc, VERTRES);
+    job.sheets.push_back(std::move(sheet));
+    if (d.KeepsDrawing() && !plat::DCOf(dc)->log)
+        plat::DCOf(dc)->log = std::make_unique<std::vector<plat::DrawCall>>();
+}
+
+void EndSheet(const plat::PrinterDevice& d, HDC dc, plat::PrintJobInfo& job)
+{
+    if (!d.KeepsDrawing() || job.sheets.empty())
+        return;
+    for (const plat::DrawCall& c : plat::RecordedCalls(dc))
+        job.sheets.back().calls.push_back(c.ToString());
+    plat::ClearRecordedCalls(dc);
+}
+
+// The jobs of a printer DC made by CreateDC: each document StartDoc begins without an
+// output file of its own becomes a job of the printer.
+class PrinterJobs : public plat::DocumentSink {
+public:
+    PrinterJobs(std::shared_ptr<plat::PrinterDevice> device, const TDeviceMode& mode)
+        : device_(std::move(device)), mode_(mode) {}
+
+    String Begin(const String& title) override
+    {
+        try {
+            job_ = std::make_unique<plat::PrintJobInfo>();
+            job_->title = title;
+            job_->mode = mode_;
+            job_->file = device_->JobFile(title);
+            return job_->file;
+        } catch (const Exception&) {
+            job_.reset();
+            return {};
+        }
+    }
+    void PageStarted(HDC dc) override { BeginSheet(*device_, mode_, dc, *job_); }
+    void PageEnded(HDC dc) override { EndSheet(*device_, dc, *job_); }
+    bool End(const String&, bool aborted) override
+    {
+        std::unique_ptr<plat::PrintJobInfo> job = std::move(job_);
+        try {
+            device_->JobEnded(*job, aborted);
+            return true;
+        } catch (const Exception&) {
+            return false;
+        }
+    }
+
+private:
+    std::shared_ptr<plat::PrinterDevice> device_;
+    TDeviceMode mode_;
+    std::unique_ptr<plat::PrintJobInfo> job_;
+};
+
 }  // namespace
+
+HDC CreateDC(const char*, const char* Device, const char*, const TDeviceMode* Mode)
+{
+    std::shared_ptr<plat::PrinterDevice> d;
+    for (const auto& p : plat::PrinterDevices())
+        if ((Device && *Device) ? SameText(p->name, Device) : p->isDefault)
+            d = p;
+    if (!d) {
+        SetLastError(ERROR_INVALID_PRINTER_NAME);
+        return nullptr;
+    }
+    const TDeviceMode mode = Mode ? *Mode : d->defaults;
+    HDC dc = CreateDeviceDC(*d, mode, "");
+    if (dc)
+        plat::SetDocumentSink(dc, std::make_unique<PrinterJobs>(d, mode));
+    return dc;
+}
 
 TPrinter::TPrinter() : printers_(std::make_unique<TStringList>()), canvas_(std::make_unique<TCanvas>()) {}
 
@@ -632,8 +711,6 @@ void TPrinter::BeginDoc()
     dc_ = CreateDeviceDC(d, mode_, job->file);
     if (!dc_)
         throw EPrinter("Cannot create the print file %s", {job->file});
-    if (d.KeepsDrawing())
-        plat::DCOf(dc_)->log = std::make_unique<std::vector<plat::DrawCall>>();
     DOCINFO info;
     info.lpszDocName = title_.c_str();
     if (::StartDoc(dc_, &info) <= 0) {
@@ -653,24 +730,17 @@ void TPrinter::BeginDoc()
 void TPrinter::StartSheet()
 {
     plat::PrinterDevice& d = Device();
-    plat::RecordedSheet sheet;
-    sheet.mode = mode_;
-    d.PaperFor(mode_, sheet.paperWidth, sheet.paperHeight);
-    plat::SetPdfPageSize(dc_, Points(sheet.paperWidth), Points(sheet.paperHeight));
+    Integer w, h;
+    d.PaperFor(mode_, w, h);
+    plat::SetPdfPageSize(dc_, Points(w), Points(h));
     ::StartPage(dc_);
-    sheet.pageWidth = ::GetDeviceCaps(dc_, HORZRES);
-    sheet.pageHeight = ::GetDeviceCaps(dc_, VERTRES);
-    job_->sheets.push_back(std::move(sheet));
+    BeginSheet(d, mode_, dc_, *job_);
 }
 
 void TPrinter::FinishSheet()
 {
     ::EndPage(dc_);
-    if (Device().KeepsDrawing()) {
-        for (const plat::DrawCall& c : plat::RecordedCalls(dc_))
-            job_->sheets.back().calls.push_back(c.ToString());
-        plat::ClearRecordedCalls(dc_);
-    }
+    EndSheet(Device(), dc_, *job_);
 }
 
 void TPrinter::NewPage()

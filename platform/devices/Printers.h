@@ -85,6 +85,13 @@ constexpr Integer DC_COPIES = 18;
 Integer DeviceCapabilities(const char* Device, const char* Port, Integer Capability, void* Output,
                            const TDeviceMode* DevMode);
 
+// A device context on the named printer (the default printer for a null or empty name)
+// with the mode (null: the printer's defaults). Each document drawn on it, from StartDoc
+// to EndDoc, becomes a print job of the printer, or is written to DOCINFO.lpszOutput when
+// StartDoc names a file there (it then does not reach the printer). Null, with
+// ERROR_INVALID_PRINTER_NAME, for an unknown printer.
+HDC CreateDC(const char* Driver, const char* Device, const char* Output, const TDeviceMode* Mode);
+
 // Raw jobs: the bytes go to the printer as they are (dot-matrix control codes).
 struct DOC_INFO_1 {
     const char* pDocName = nullptr;

@@ -355,6 +355,7 @@ void DeviceContext::Select(GdiObject*& slot, GdiObject* obj)
 
 Integer DeviceContext::Caps(Integer index) const
 {
+    if (index >= 0 && index < Integer(deviceCaps.size())) return deviceCaps[size_t(index)];
     switch (index) {
     case DRIVERVERSION: return 0x400;
     case TECHNOLOGY: return DT_RASDISPLAY;

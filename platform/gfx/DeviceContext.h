@@ -271,6 +271,9 @@ public:
     // offset of the DC's device origin on the surface.
     std::optional<Region> visible;
     TPoint deviceOrigin;
+    // Memory DCs made compatible with a printer or PDF DC answer GetDeviceCaps for that
+    // device (indexed by capability); empty: the screen's.
+    std::vector<Integer> deviceCaps;
 
     // Logical → device (saturated at the ends of the Integer range: an origin moved far
     // off cannot wrap a coordinate round to the other side).
@@ -356,6 +359,7 @@ public:
     virtual Integer StartPage() { return 0; }
     virtual Integer EndPage() { return 0; }
     virtual Integer EndDocument() { return 0; }
+    virtual Integer AbortDocument() { return EndDocument(); }
 
 private:
     Integer quiet_ = 0;
@@ -403,9 +407,25 @@ HDC CreateRecordingDC(Integer width, Integer height);
 const std::vector<DrawCall>& RecordedCalls(HDC dc);
 void ClearRecordedCalls(HDC dc);
 // A vector DC writing a multi-page PDF file; coordinates are device pixels at `dpi`,
-// the page size is in points (1/72 inch); margins give the unprintable offsets.
+// the page size is in points (1/72 inch); margins give the unprintable offsets. The file
+// is written when the document ends (or the DC is deleted); StartDoc may send it to
+// DOCINFO.lpszOutput instead. An empty name: the file comes from StartDoc (the output
+// named there, or the sink's job).
 HDC CreatePdfDC(const String& fileName, double paperWidthPt, double paperHeightPt,
                 Integer dpi = 300, Integer offsetX = 0, Integer offsetY = 0);
+// What a printer does with the documents drawn on its DC when StartDoc names no output
+// file: the file of a new job, the pages as they end, and the finished (or aborted) job.
+class DocumentSink {
+public:
+    virtual ~DocumentSink() = default;
+    // The file for a job with this title; empty when the job cannot start.
+    virtual String Begin(const String& title) = 0;
+    virtual void PageStarted(HDC dc) = 0;
+    virtual void PageEnded(HDC dc) = 0;
+    // The job's file is complete (removed when aborted); false when it cannot be delivered.
+    virtual bool End(const String& file, bool aborted) = 0;
+};
+void SetDocumentSink(HDC dc, std::unique_ptr<DocumentSink> sink);
 // Changes the page size for the pages started after this call (orientation changes).
 void SetPdfPageSize(HDC dc, double paperWidthPt, double paperHeightPt);
 

@@ -566,4 +566,8 @@ Integer EndDoc(HDC dc)
     return d ? d->EndDocument() : 0;
 }
 
-Integer AbortDoc(HDC dc) { return EndDoc(dc); }
+Integer AbortDoc(HDC dc)
+{
+    DeviceContext* d = DCOf(dc);
+    return d ? d->AbortDocument() : 0;
+}

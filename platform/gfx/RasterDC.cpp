@@ -1041,9 +1041,14 @@ HDC CreateRecordingDC(Integer width, Integer height)
 
 } // namespace plat
 
-HDC CreateCompatibleDC(HDC)
+HDC CreateCompatibleDC(HDC compatible)
 {
     auto* dc = new plat::RasterDC(plat::DeviceContext::Type::Memory);
     dc->InitMemory();
+    // Compatible with a printer (or a DC that is): its capabilities, resolution included,
+    // so that drawing prepared in memory measures as on paper.
+    const plat::DeviceContext* of = plat::DCOf(compatible);
+    if (of && (of->type == plat::DeviceContext::Type::Vector || !of->deviceCaps.empty()))
+        for (Integer i = 0; i <= SCALINGFACTORY; ++i) dc->deviceCaps.push_back(of->Caps(i));
     return plat::ToHDC(dc);
 }

@@ -6,11 +6,16 @@
 #include "platform/gfx/DeviceContext.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/SysError.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace plat {
 
@@ -23,26 +28,55 @@ void SetColor(cairo_t* cr, COLORREF c)
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
+// A file the document goes to: opened (and so checked) when named, written when the
+// document is complete.
+struct OutputFile {
+    String path;
+    FILE* f = nullptr;
+    bool Open(const String& name)
+    {
+        Close(false);
+        f = std::fopen(NativePath(name).c_str(), "wb");
+        if (f) path = name;
+        return f != nullptr;
+    }
+    // Closes the file; `drop` removes it when it is a plain file (a job given up, or a
+    // place left for another), never a device such as /dev/null.
+    void Close(bool drop)
+    {
+        if (!f) return;
+        std::fclose(f);
+        f = nullptr;
+        struct stat info{};
+        if (drop && ::stat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            std::remove(NativePath(path).c_str());
+        path.clear();
+    }
+};
+
 class VectorDC : public DeviceContext {
 public:
     VectorDC(const String& fileName, double wPt, double hPt, Integer dpi, Integer offX, Integer offY)
-        : DeviceContext(Type::Vector), dpi_(Max(dpi, 1)), offX_(offX), offY_(offY)
+        : DeviceContext(Type::Vector), dpi_(Max(dpi, 1)), offX_(offX), offY_(offY), paperWPt_(wPt), paperHPt_(hPt)
     {
-        surface_ = cairo_pdf_surface_create(AnsiToUtf8(fileName).c_str(), wPt, hPt);
-        cr_ = cairo_create(surface_);
+        if (!fileName.empty() && !out_.Open(fileName)) failed_ = true;
+        NewSurface();
         SetPaper(wPt, hPt);
-        ApplyMatrix();
     }
     ~VectorDC() override
     {
-        cairo_destroy(cr_);
-        cairo_surface_finish(surface_);
-        cairo_surface_destroy(surface_);
+        // A document never ended is written as it stands.
+        Finish(false);
+        if (sink_ && jobStarted_) sink_->End(out_.path, false);
+        out_.Close(false);
     }
-    bool Ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+    bool Ok() const { return !failed_ && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+    void SetSink(std::unique_ptr<DocumentSink> sink) { sink_ = std::move(sink); }
 
     void SetPaper(double wPt, double hPt)
     {
+        paperWPt_ = wPt;
+        paperHPt_ = hPt;
         paperW_ = Integer(std::lround(wPt / 72.0 * dpi_));
         paperH_ = Integer(std::lround(hPt / 72.0 * dpi_));
         if (!pageStarted_) cairo_pdf_surface_set_size(surface_, wPt, hPt);
@@ -68,15 +102,40 @@ public:
         }
     }
 
+    // The document goes to DOCINFO.lpszOutput when it names a file, else to the file the
+    // DC was made for or, on a printer's DC, to the file of a new print job.
     Integer StartDocument(const DOCINFO* info) override
     {
-        if (info && info->lpszDocName)
-            cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, AnsiToUtf8(info->lpszDocName).c_str());
+        if (finished_) NewSurface();   // a second document on the same DC
+        String title = info && info->lpszDocName ? String(info->lpszDocName) : String();
+        if (!title.empty()) cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, AnsiToUtf8(title).c_str());
+        toFile_ = info && info->lpszOutput && *info->lpszOutput;
+        if (toFile_) {
+            if (String(info->lpszOutput) != out_.path) {
+                out_.Close(true);
+                if (!out_.Open(info->lpszOutput)) {
+                    SetLastError(ERROR_PATH_NOT_FOUND);
+                    return 0;
+                }
+            }
+        } else if (sink_) {
+            String file = sink_->Begin(title);
+            if (file.empty() || !out_.Open(file)) {
+                SetLastError(ERROR_ACCESS_DENIED);
+                return 0;
+            }
+            jobStarted_ = true;
+        }
+        if (!out_.f) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
         return 1;
     }
     Integer StartPage() override
     {
         pageStarted_ = true;
+        if (sink_ && jobStarted_) sink_->PageStarted(ToHDC(this));
         return 1;
     }
     Integer EndPage() override
@@ -87,13 +146,30 @@ public:
             cairo_pdf_surface_set_size(surface_, pendingW_, pendingH_);
             pendingW_ = pendingH_ = 0;
         }
+        if (sink_ && jobStarted_) sink_->PageEnded(ToHDC(this));
         return 1;
     }
     Integer EndDocument() override
     {
-        cairo_surface_flush(surface_);
-        cairo_surface_finish(surface_);
-        return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS ? 1 : 0;
+        bool ok = Finish(false);
+        String file = out_.path;
+        out_.Close(false);
+        if (sink_ && jobStarted_) {
+            jobStarted_ = false;
+            ok = sink_->End(file, false) && ok;
+        }
+        return ok ? 1 : 0;
+    }
+    Integer AbortDocument() override
+    {
+        Finish(true);
+        String file = out_.path;
+        out_.Close(true);
+        if (sink_ && jobStarted_) {
+            jobStarted_ = false;
+            sink_->End(file, true);
+        }
+        return 1;
     }
 
     // ---- drawing ----
@@ -415,13 +491,48 @@ private:
         else Stroke();
     }
 
+    // A fresh PDF document collected in memory, on the current paper.
+    void NewSurface()
+    {
+        if (cr_) cairo_destroy(cr_);
+        if (surface_) cairo_surface_destroy(surface_);
+        pdf_.clear();
+        finished_ = false;
+        surface_ = cairo_pdf_surface_create_for_stream(
+            [](void* self, const unsigned char* data, unsigned int length) {
+                static_cast<VectorDC*>(self)->pdf_.append(reinterpret_cast<const char*>(data), length);
+                return CAIRO_STATUS_SUCCESS;
+            },
+            this, paperWPt_, paperHPt_);
+        cr_ = cairo_create(surface_);
+        pageStarted_ = false;
+        pendingW_ = pendingH_ = 0;
+        ApplyMatrix();
+    }
+    // Completes the document and writes it out (unless given up); false when it could
+    // not be written.
+    bool Finish(bool discard)
+    {
+        if (finished_) return true;
+        finished_ = true;
+        cairo_surface_finish(surface_);
+        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return false;
+        if (discard || !out_.f) return discard;
+        return std::fwrite(pdf_.data(), 1, pdf_.size(), out_.f) == pdf_.size() && std::fflush(out_.f) == 0;
+    }
+
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     Integer dpi_;
     Integer offX_, offY_;
     Integer paperW_ = 0, paperH_ = 0;
+    double paperWPt_, paperHPt_;
     bool pageStarted_ = false;
     double pendingW_ = 0, pendingH_ = 0;
+    std::string pdf_;              // the document so far
+    OutputFile out_;
+    bool failed_ = false, finished_ = false, toFile_ = false, jobStarted_ = false;
+    std::unique_ptr<DocumentSink> sink_;
 };
 
 } // namespace
@@ -436,6 +547,12 @@ HDC CreatePdfDC(const String& fileName, double paperWidthPt, double paperHeightP
         return nullptr;
     }
     return ToHDC(dc);
+}
+
+void SetDocumentSink(HDC dc, std::unique_ptr<DocumentSink> sink)
+{
+    DeviceContext* d = DCOf(dc);
+    if (d && d->type == DeviceContext::Type::Vector) static_cast<VectorDC*>(d)->SetSink(std::move(sink));
 }
 
 void SetPdfPageSize(HDC dc, double paperWidthPt, double paperHeightPt)

@@ -4,6 +4,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
+#include "platform/core/SysError.h"
 #include "platform/devices/Handles.h"
 #include "platform/devices/PrinterDevice.h"
 #include "platform/gfx/Bitmap.h"
@@ -300,6 +301,75 @@ TEST_F(DevicesPrinters, PdfJobsBecomeFilesAndAnAbortedJobLeavesNone)
     EXPECT_EQ(pages.count, 1);
     EXPECT_NEAR(pages.width, 595.28, 0.1);
     EXPECT_NEAR(pages.height, 841.89, 0.1);
+}
+
+// A printer's device context: documents without an output file become jobs of the
+// printer; one that names a file in DOCINFO.lpszOutput is written there and reaches no
+// printer; an aborted one leaves nothing.
+TEST_F(DevicesPrinters, PrinterDocumentsGoToTheNamedOutputFile)
+{
+    const String named = dir_ + "/export/estimate.pdf";
+    ASSERT_TRUE(ForceDirectories(dir_ + "/export"));
+    struct Case { const char* printer; const char* output; const char* title; };
+    const Case cases[] = {
+        {"PDF", nullptr, "Spooled"}, {"PDF", named.c_str(), "To file"}, {"Recorder", named.c_str(), "Recorder to file"},
+        {"Recorder", nullptr, "Recorded"}, {"", nullptr, "Default printer"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(named);
+        plat::ClearRecordedPrintJobs();
+        const auto before = SpoolFiles();
+        HDC dc = CreateDC("", c.printer, nullptr, nullptr);
+        ASSERT_NE(dc, nullptr) << c.printer;
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
+        DOCINFO info;
+        info.lpszDocName = c.title;
+        info.lpszOutput = c.output;
+        ASSERT_GT(StartDoc(dc, &info), 0) << c.title;
+        StartPage(dc);
+        TextOut(dc, 600, 600, c.title, Integer(std::strlen(c.title)));
+        EndPage(dc);
+        EXPECT_GT(EndDoc(dc), 0) << c.title;
+        EXPECT_TRUE(DeleteDC(dc));
+        const bool toFile = c.output != nullptr;
+        EXPECT_EQ(fs::exists(named), toFile) << c.title;
+        if (toFile) {
+            EXPECT_NE(ToolOutput("pdftotext '" + named + "' -").find(c.title), std::string::npos) << c.title;
+        }
+        const bool spooled = !toFile && String(c.printer) != "Recorder";
+        EXPECT_EQ(SpoolFiles().size(), before.size() + (spooled ? 1 : 0)) << c.title;
+        const auto jobs = plat::RecordedPrintJobs();
+        const bool recorded = !toFile && String(c.printer) == "Recorder";
+        ASSERT_EQ(jobs.size(), recorded ? 1u : 0u) << c.title;
+        if (recorded) {
+            EXPECT_EQ(jobs[0].title, c.title);
+            ASSERT_EQ(jobs[0].sheets.size(), 1u);
+            EXPECT_EQ(jobs[0].sheets[0].calls.size(), 1u);
+        }
+    }
+    // An aborted document to a file leaves no file; a second document on the same DC
+    // starts afresh; an output nobody can write fails the document.
+    HDC dc = CreateDC("", "PDF", nullptr, nullptr);
+    DOCINFO info;
+    info.lpszDocName = "Dropped";
+    info.lpszOutput = named.c_str();
+    std::filesystem::remove(named);
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    StartPage(dc);
+    AbortDoc(dc);
+    EXPECT_FALSE(fs::exists(named));
+    info.lpszOutput = "/nonexistent-dir/x.pdf";
+    EXPECT_EQ(StartDoc(dc, &info), 0);
+    info.lpszOutput = named.c_str();
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    StartPage(dc);
+    TextOut(dc, 100, 100, "again", 5);
+    EndPage(dc);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    EXPECT_NE(ToolOutput("pdftotext '" + named + "' -").find("again"), std::string::npos);
+    EXPECT_EQ(CreateDC("", "No such printer", nullptr, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
 }
 
 TEST(DevicesSpoolFiles, JobTitlesBecomeFileNamesCutBetweenCharacters)

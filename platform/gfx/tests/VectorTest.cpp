@@ -1,8 +1,10 @@
 // PDF device contexts: pages, printer capabilities, text kept as text.
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/testing/PictureTest.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -97,3 +99,81 @@ TEST(GfxVector, AlphaBlendedPicturesKeepTheirTransparency)
 }
 
 } // namespace
+
+namespace {
+
+// The first page of a PDF file as pixels at the given resolution.
+plat::test::Picture Rendered(const std::string& pdf, Integer dpi)
+{
+    plat::test::Picture p;
+    const std::string png = pdf + "-page";
+    const std::string command = "pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" + pdf + "' '" + png + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(plat::test::ReadPng(png + ".png", p));
+    std::filesystem::remove(png + ".png");
+    return p;
+}
+
+bool Dark(const plat::test::Picture& p, Integer x, Integer y)
+{
+    COLORREF c = p.ColorAt(x, y);
+    return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+}
+
+} // namespace
+
+// On paper too, the underline of a run drawn with advances crosses the gaps.
+TEST(GfxVector, UnderlinesOfRunsWithAdvancesCrossTheGaps)
+{
+    std::string path = (std::filesystem::temp_directory_path() / "talo-gfx-underline.pdf").string();
+    HDC dc = plat::CreatePdfDC(path, 288, 144, 96);
+    ASSERT_NE(dc, nullptr);
+    DOCINFO info;
+    StartDoc(dc, &info);
+    StartPage(dc);
+    HFONT font = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 1, 0, 0, 0, 0, 0, 0, "Arial");
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    const Integer dx[3] = {30, 60, 30};
+    ExtTextOut(dc, 10, 10, 0, nullptr, "a b", 3, dx);
+    EndPage(dc);
+    EndDoc(dc);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    plat::test::Picture p = Rendered(path, 96);
+    Integer row = -1;
+    for (Integer y = 0; y < p.height && row < 0; ++y)
+        if (Dark(p, 70, y)) row = y;   // the middle of the gap: only the underline is there
+    ASSERT_GE(row, 0);
+    for (Integer x = 12; x < 128; ++x) EXPECT_TRUE(Dark(p, x, row)) << x;
+    EXPECT_FALSE(Dark(p, 134, row));
+    std::filesystem::remove(path);
+}
+
+// A memory DC made compatible with a printer's DC measures as the printer does.
+TEST(GfxVector, CompatibleMemoryDCsTakeThePrintersCapabilities)
+{
+    std::string path = (std::filesystem::temp_directory_path() / "talo-gfx-compatible.pdf").string();
+    HDC pdf = plat::CreatePdfDC(path, 595.28, 841.89, 300, 75, 75);
+    ASSERT_NE(pdf, nullptr);
+    HDC mem = CreateCompatibleDC(pdf);
+    HDC memOfMem = CreateCompatibleDC(mem);
+    for (Integer cap : {TECHNOLOGY, LOGPIXELSX, LOGPIXELSY, HORZRES, VERTRES, HORZSIZE, PHYSICALWIDTH, PHYSICALOFFSETX}) {
+        EXPECT_EQ(GetDeviceCaps(mem, cap), GetDeviceCaps(pdf, cap)) << cap;
+        EXPECT_EQ(GetDeviceCaps(memOfMem, cap), GetDeviceCaps(pdf, cap)) << cap;
+    }
+    // Metric mapping follows the printer's resolution: one inch is 300 pixels.
+    SetMapMode(mem, MM_LOMETRIC);
+    POINT inch{254, -254};
+    LPtoDP(mem, &inch, 1);
+    EXPECT_EQ(inch, (TPoint{300, 300}));
+    HDC screenMem = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screenMem, LOGPIXELSX), 96);
+    EXPECT_EQ(GetDeviceCaps(screenMem, TECHNOLOGY), DT_RASDISPLAY);
+    DeleteDC(screenMem);
+    DeleteDC(memOfMem);
+    DeleteDC(mem);
+    DeleteDC(pdf);
+    std::filesystem::remove(path);
+}
