@@ -40,6 +40,10 @@ struct TextRun {
 void StopTextEngine();
 // Draws a run with pango on a cairo context whose user space is device pixels.
 void PaintTextRun(_cairo* cr, const TextRun& run, bool antialias);
+// The font file that draws the first character of the text (UTF-8) in the logical
+// font, as the substitution of faces (and the Chinese face for glyphs a face lacks)
+// chose it.
+std::string FontFileFor(const LOGFONT& lf, const std::string& utf8);
 
 enum class ObjKind : Byte { Pen, Brush, Font, Bitmap, Region, Palette, Icon, Metafile };
 

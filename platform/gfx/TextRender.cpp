@@ -497,6 +497,23 @@ void PaintTextRun(cairo_t* cr, const TextRun& run, bool antialias)
     cairo_restore(cr);
 }
 
+std::string FontFileFor(const LOGFONT& lf, const std::string& utf8)
+{
+    const FontInfo& fi = Realize(lf);
+    PangoLayout* layout = MakeLayout(fi, lf, utf8, true);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    std::string file;
+    if (line && line->runs) {
+        PangoFont* font = static_cast<PangoGlyphItem*>(line->runs->data)->item->analysis.font;
+        FcChar8* name = nullptr;
+        if (PANGO_IS_FC_FONT(font) &&
+            FcPatternGetString(pango_fc_font_get_pattern(PANGO_FC_FONT(font)), FC_FILE, 0, &name) == FcResultMatch)
+            file = reinterpret_cast<const char*>(name);
+    }
+    g_object_unref(layout);
+    return file;
+}
+
 } // namespace plat
 
 using namespace plat;

@@ -1,5 +1,5 @@
 // Text: metrics, measuring, DrawText layout, rotation and Chinese text.
-#include "platform/gfx/Gdi.h"
+#include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/testing/PictureTest.h"
 
 #include <gtest/gtest.h>
@@ -537,4 +537,48 @@ TEST(GfxText, WideTextSharesTheNarrowPath)
     Integer h2 = DrawText(lines.dc, "合计合计合计", -1, &box2, DT_WORDBREAK | DT_CALCRECT);
     EXPECT_EQ(h1, h2);
     EXPECT_GT(h1, 16);
+}
+
+// Every face the system's forms and reports name draws with a fixed installed file;
+// any other name goes to the one fallback face, never to whatever a machine has.
+TEST(GfxText, EveryNamedFaceDrawsWithItsFixedFile)
+{
+    const char* sans = "LiberationSans-Regular.ttf";
+    const char* serif = "LiberationSerif-Regular.ttf";
+    const char* mono = "LiberationMono-Regular.ttf";
+    const char* dialog = "DejaVuSans.ttf";
+    const char* dialogMono = "DejaVuSansMono.ttf";
+    const char* chinese = "wqy-microhei.ttc";
+    struct Case { const char* face; const char* file; };
+    const Case cases[] = {
+        {"Arial", sans}, {"Helvetica", sans}, {"Arial Narrow", "LiberationSansNarrow-Regular.ttf"},
+        {"Tahoma", dialog}, {"Verdana", dialog}, {"Microsoft Sans Serif", dialog}, {"Segoe UI", dialog},
+        {"MS Shell Dlg", dialog}, {"MS Shell Dlg 2", dialog}, {"Times New Roman", serif}, {"Times", serif},
+        {"Georgia", serif}, {"Courier New", mono}, {"Courier", mono}, {"Lucida Console", dialogMono},
+        {"Consolas", dialogMono}, {"MS Sans Serif", dialog}, {"MS Serif", serif}, {"System", dialog},
+        {"Small Fonts", dialog}, {"Terminal", dialogMono}, {"Fixedsys", dialogMono}, {"Marlett", dialog},
+        {"Symbol", serif}, {"Wingdings", dialog}, {"宋体", chinese}, {"新宋体", chinese}, {"SimSun", chinese},
+        {"NSimSun", chinese}, {"黑体", chinese}, {"SimHei", chinese}, {"楷体", chinese}, {"楷体_GB2312", chinese},
+        {"KaiTi", chinese}, {"仿宋", chinese}, {"仿宋_GB2312", chinese}, {"FangSong", chinese}, {"隶书", chinese},
+        {"幼圆", chinese}, {"微软雅黑", chinese}, {"Microsoft YaHei", chinese}, {"细明体", chinese},
+        {"新细明体", chinese}, {"MingLiU", chinese}, {"PMingLiU", chinese},
+        // Names no table holds, in any letter case of a known one or not at all.
+        {"ARIAL", sans}, {"Comic Sans MS", chinese}, {"No Such Face", chinese}, {"Noto Sans", chinese},
+    };
+    auto fileOf = [](const char* face, BYTE charset, Integer weight, const std::string& text) {
+        LOGFONT lf;
+        lf.lfHeight = -16;
+        lf.lfWeight = weight;
+        lf.lfCharSet = charset;
+        std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+        std::string file = plat::FontFileFor(lf, text);
+        return file.substr(file.find_last_of('/') + 1);
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fileOf(c.face, ANSI_CHARSET, FW_NORMAL, "Ag"), c.file) << c.face;
+        // Chinese characters come from the Chinese face whatever the face named.
+        EXPECT_EQ(fileOf(c.face, ANSI_CHARSET, FW_NORMAL, "\xe5\x90\x88"), chinese) << c.face;
+    }
+    EXPECT_EQ(fileOf("Arial", ANSI_CHARSET, FW_BOLD, "Ag"), "LiberationSans-Bold.ttf");
+    EXPECT_EQ(fileOf("Courier New", GB2312_CHARSET, FW_NORMAL, "Ag"), chinese);
 }
