@@ -309,19 +309,24 @@ Cardinal NextSerial()
 const Region& DeviceContext::Clip() const
 {
     ClipCache& c = clipCache_;
-    if (c.valid && c.clipSerial == st.clipSerial && c.visibleSerial == visibleSerial_ && c.origin == deviceOrigin &&
-        c.width == Width() && c.height == Height())
-        return c.region;
-    TRect surface{-deviceOrigin.X, -deviceOrigin.Y, Width() - deviceOrigin.X, Height() - deviceOrigin.Y};
-    Region r(surface);
-    if (visible) {
-        Region v = *visible;
-        v.Offset(-deviceOrigin.X, -deviceOrigin.Y);
-        r = v.Intersected(surface);
+    if (!c.valid || c.visibleSerial != visibleSerial_ || c.origin != deviceOrigin || c.width != Width() ||
+        c.height != Height()) {
+        TRect surface{-deviceOrigin.X, -deviceOrigin.Y, Width() - deviceOrigin.X, Height() - deviceOrigin.Y};
+        Region base(surface);
+        if (visible) {
+            base = *visible;
+            base.Offset(-deviceOrigin.X, -deviceOrigin.Y);
+            base = base.Intersected(surface);
+        }
+        c = {true, visibleSerial_, deviceOrigin, Width(), Height(), std::move(base), false, 0, {}};
     }
-    if (st.clip) r = Region::Combine(r, *st.clip, Region::And);
-    c = {true, st.clipSerial, visibleSerial_, deviceOrigin, Width(), Height(), std::move(r)};
-    return c.region;
+    if (!st.clip) return c.base;
+    if (!c.clippedValid || c.clipSerial != st.clipSerial) {
+        c.clipped = Region::Combine(c.base, *st.clip, Region::And);
+        c.clipSerial = st.clipSerial;
+        c.clippedValid = true;
+    }
+    return c.clipped;
 }
 
 void DeviceContext::SetClip(std::optional<Region> clip)

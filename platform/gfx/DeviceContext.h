@@ -367,13 +367,17 @@ public:
 
 private:
     Integer quiet_ = 0;
-    // The last Clip() and what it was computed from.
+    // The last Clip() and what it was computed from: the visible part of the surface,
+    // and that part within the clipping region.
     struct ClipCache {
         bool valid = false;
-        Cardinal clipSerial = 0, visibleSerial = 0;
+        Cardinal visibleSerial = 0;
         TPoint origin;
         Integer width = 0, height = 0;
-        Region region;
+        Region base;
+        bool clippedValid = false;
+        Cardinal clipSerial = 0;
+        Region clipped;
     };
     mutable ClipCache clipCache_;
     Cardinal visibleSerial_ = 0;

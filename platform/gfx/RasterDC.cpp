@@ -971,9 +971,19 @@ public:
     void DrawTextRun(const TextRun& run) override
     {
         Target t(*this);
+        // A run with a clipping rectangle paints nothing outside it (and its opaque
+        // rectangle): only that part of the DC's clip is handed to cairo, however many
+        // pieces the whole clip has (a form's area around hundreds of controls).
+        std::optional<Region> near;
+        if (run.clipRect) {
+            TRect limit = *run.clipRect;
+            if (run.fillRect) UnionRect(limit, limit, *run.fillRect);
+            near = t.clip.Intersected(limit);
+        }
+        const Region& clip = near ? *near : t.clip;
         // Cairo paints the band of rows the clip reaches: the pixels themselves on a
         // 32-bit surface, a 32-bit copy of the band on other depths.
-        TRect box = t.clip.Box();
+        TRect box = clip.Box();
         Integer top = Max(box.Top + t.org.Y, 0), bottom = Min(box.Bottom + t.org.Y, bitmap_->height);
         if (IsRectEmpty(box) || bottom <= top) return;
         Integer w = bitmap_->width;
@@ -989,7 +999,7 @@ public:
         cairo_surface_t* surf = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(base), CAIRO_FORMAT_RGB24, w, bottom - top, stride * 4);
         cairo_t* cr = cairo_create(surf);
-        for (const TRect& r : t.clip.Rects())
+        for (const TRect& r : clip.Rects())
             cairo_rectangle(cr, r.Left + t.org.X, r.Top + t.org.Y - top, r.Width(), r.Height());
         cairo_clip(cr);
         cairo_translate(cr, t.org.X, t.org.Y - top);

@@ -236,21 +236,29 @@ Region VisibleArea(const Window* w, bool wholeWindow, bool clipSiblings, bool cl
     // above an ancestor is above the window too) and, as asked, the children. Only those
     // that reach into the area count, and they are taken away together.
     std::vector<TRect> holes;
-    auto cover = [&](const Window* s) {
+    // Windows of one parent: their rectangles are offsets from its client area's corner.
+    auto cover = [&](const Window* s, TPoint parentClient) {
         if (!(s->style & WS_VISIBLE)) return;
-        TPoint so = OffsetInRoot(s);
-        TRect r = Bounds(so.X, so.Y, s->rect.Width(), s->rect.Height());
-        if (IntersectRect(r, r, area)) holes.push_back(r);
+        TRect r{Max(s->rect.Left + parentClient.X, area.Left), Max(s->rect.Top + parentClient.Y, area.Top),
+                Min(s->rect.Right + parentClient.X, area.Right), Min(s->rect.Bottom + parentClient.Y, area.Bottom)};
+        if (r.Left < r.Right && r.Top < r.Bottom) holes.push_back(r);
+    };
+    auto clientCorner = [](const Window* p) {
+        TPoint o = OffsetInRoot(p);
+        return TPoint{o.X + p->client.Left, o.Y + p->client.Top};
     };
     for (const Window* c = w; c->IsChild(); c = c->parent) {
         if (c == w && !clipSiblings) continue;
+        TPoint corner = clientCorner(c->parent);
         for (const Window* s : c->parent->children) {
             if (s == c) break;
-            cover(s);
+            cover(s, corner);
         }
     }
-    if (clipChildren)
-        for (const Window* c : w->children) cover(c);
+    if (clipChildren) {
+        TPoint corner = clientCorner(w);
+        for (const Window* c : w->children) cover(c, corner);
+    }
     Region vis(area);
     if (!holes.empty()) vis = Region::Combine(vis, Region::FromRects(std::move(holes)), Region::Diff);
     return vis;

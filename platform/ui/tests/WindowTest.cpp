@@ -294,6 +294,58 @@ TEST_F(WindowLayer, ChildWindowsAreClippedOutOfAParentThatAsksForIt)
     }
 }
 
+// The area a window may draw on, against a pixel-by-pixel reading of the rules: inside
+// its client area and its parents', outside the visible windows above it and above its
+// parents, and (when asked) outside its visible children. Many overlapping, nested,
+// hidden and far-off windows.
+TEST_F(WindowLayer, VisibleAreaFollowsTheWindowsAboveAndBelow)
+{
+    HWND top = Make("top", WS_POPUP | WS_VISIBLE | WS_BORDER, Bounds(0, 0, 64, 56));
+    std::vector<HWND> all;
+    unsigned seed = 56;
+    auto next = [&](unsigned n) { seed = seed * 1103515245u + 12345u; return Integer((seed >> 16) % n); };
+    for (int i = 0; i < 24; ++i) {
+        DWORD style = WS_CHILD | (next(5) ? DWORD(WS_VISIBLE) : 0u) | (i % 7 == 3 ? DWORD(WS_BORDER) : 0u);
+        all.push_back(Make("c" + std::to_string(i), style, Bounds(next(70) - 6, next(62) - 6, 3 + next(20), 3 + next(20)), top));
+    }
+    for (int i = 0; i < 6; ++i)   // grandchildren of a bordered child, some reaching outside it
+        all.push_back(Make("g" + std::to_string(i), WS_CHILD | WS_VISIBLE, Bounds(next(20) - 4, next(20) - 4, 2 + next(12), 2 + next(12)), all[3]));
+    RunUntilIdle();
+    auto windowRect = [](const Window* w) {
+        TPoint o = OffsetInRoot(w);
+        return Bounds(o.X, o.Y, w->rect.Width(), w->rect.Height());
+    };
+    auto clientRect = [](const Window* w) {
+        TPoint o = OffsetInRoot(w);
+        return Bounds(o.X + w->client.Left, o.Y + w->client.Top, w->client.Width(), w->client.Height());
+    };
+    auto inside = [](const TRect& r, Integer x, Integer y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; };
+    all.push_back(top);
+    for (HWND h : all) {
+        const Window* w = WindowOf(h);
+        for (bool siblings : {false, true})
+            for (bool children : {false, true}) {
+                Region got = VisibleArea(w, false, siblings, children);
+                for (Integer y = -2; y < 60; ++y)
+                    for (Integer x = -2; x < 68; ++x) {
+                        bool expected = x >= 0 && y >= 0 && x < 64 && y < 56 && inside(clientRect(w), x, y);
+                        for (const Window* c = w; expected && c->IsChild(); c = c->parent) {
+                            expected = inside(clientRect(c->parent), x, y);
+                            if (c == w && !siblings) continue;
+                            for (const Window* s : c->parent->children) {
+                                if (s == c) break;
+                                if ((s->style & WS_VISIBLE) && inside(windowRect(s), x, y)) expected = false;
+                            }
+                        }
+                        if (children)
+                            for (const Window* k : w->children)
+                                if ((k->style & WS_VISIBLE) && inside(windowRect(k), x, y)) expected = false;
+                        ASSERT_EQ(got.Contains(x, y), expected) << Name(h) << " " << siblings << children << " at " << x << "," << y;
+                    }
+            }
+    }
+}
+
 TEST_F(WindowLayer, DestroyingAParentTellsItFirstAndFreesItLast)
 {
     HWND p = Make("p", WS_POPUP, Bounds(0, 0, 40, 40));
