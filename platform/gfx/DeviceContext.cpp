@@ -612,30 +612,37 @@ Integer GetMapMode(HDC dc)
     DeviceContext* d = DCOf(dc);
     return d ? d->st.map.mode : 0;
 }
+namespace {
+
+// The window or viewport extent: the old one handed back, the call noted, the new one
+// set as the mapping mode allows.
+BOOL SetExtent(HDC dc, const char* name, TSize Mapping::*field, bool (Mapping::*set)(Integer, Integer), Integer x,
+               Integer y, SIZE* old)
+{
+    DeviceContext* d = DCOf(dc);
+    if (!d) return false;
+    if (old) *old = d->st.map.*field;
+    d->Note(name, {x, y});
+    return (d->st.map.*set)(x, y);
+}
+
+BOOL GetExtent(HDC dc, TSize Mapping::*field, SIZE* size)
+{
+    return WithDC(dc, [&](DeviceContext& d) { if (size) *size = d.st.map.*field; });
+}
+
+} // namespace
+
 BOOL SetWindowExtEx(HDC dc, Integer x, Integer y, SIZE* old)
 {
-    DeviceContext* d = DCOf(dc);
-    if (!d) return false;
-    if (old) *old = d->st.map.windowExt;
-    d->Note("SetWindowExtEx", {x, y});
-    return d->st.map.SetWindowExt(x, y);
+    return SetExtent(dc, "SetWindowExtEx", &Mapping::windowExt, &Mapping::SetWindowExt, x, y, old);
 }
-BOOL GetWindowExtEx(HDC dc, SIZE* size)
-{
-    return WithDC(dc, [&](DeviceContext& d) { if (size) *size = d.st.map.windowExt; });
-}
+BOOL GetWindowExtEx(HDC dc, SIZE* size) { return GetExtent(dc, &Mapping::windowExt, size); }
 BOOL SetViewportExtEx(HDC dc, Integer x, Integer y, SIZE* old)
 {
-    DeviceContext* d = DCOf(dc);
-    if (!d) return false;
-    if (old) *old = d->st.map.viewportExt;
-    d->Note("SetViewportExtEx", {x, y});
-    return d->st.map.SetViewportExt(x, y);
+    return SetExtent(dc, "SetViewportExtEx", &Mapping::viewportExt, &Mapping::SetViewportExt, x, y, old);
 }
-BOOL GetViewportExtEx(HDC dc, SIZE* size)
-{
-    return WithDC(dc, [&](DeviceContext& d) { if (size) *size = d.st.map.viewportExt; });
-}
+BOOL GetViewportExtEx(HDC dc, SIZE* size) { return GetExtent(dc, &Mapping::viewportExt, size); }
 BOOL LPtoDP(HDC dc, POINT* pts, Integer count)
 {
     return WithDC(dc, [&](DeviceContext& d) {
@@ -1424,8 +1431,10 @@ Integer OffsetClipRgn(HDC dc, Integer dx, Integer dy)
     if (!d) return ERROR;
     if (!d->st.clip) return SIMPLEREGION;
     d->Note("OffsetClipRgn", {dx, dy});
+    // The offset is in logical units.
+    TPoint from = d->ToDevice(0, 0), to = d->ToDevice(dx, dy);
     Region moved = *d->st.clip;
-    moved.Offset(dx, dy);
+    moved.Offset(to.X - from.X, to.Y - from.Y);
     d->SetClip(std::move(moved));
     return d->st.clip->Complexity();
 }

@@ -220,11 +220,9 @@ private:
     // Recording logical → target logical.
     Integer X(Int64 x) const { return DevX(f_.map.DeviceX(double(x))); }
     Integer Y(Int64 y) const { return DevY(f_.map.DeviceY(double(y))); }
-    // Lengths in the recording's logical units, and in its device pixels.
-    Integer LenX(Int64 v) const { return DevLenX(double(v) * std::abs(f_.map.ScaleX())); }
-    Integer LenY(Int64 v) const { return DevLenY(double(v) * std::abs(f_.map.ScaleY())); }
-    Integer DevLenX(double v) const { return Integer(std::lround(v * sx_)); }
-    Integer DevLenY(double v) const { return Integer(std::lround(v * sy_)); }
+    // Lengths in the recording's logical units.
+    Integer LenX(Int64 v) const { return Integer(std::lround(double(v) * std::abs(f_.map.ScaleX()) * sx_)); }
+    Integer LenY(Int64 v) const { return Integer(std::lround(double(v) * std::abs(f_.map.ScaleY()) * sy_)); }
     TRect Rect(const std::vector<Int64>& a, size_t at) const
     {
         return {X(a[at]), Y(a[at + 1]), X(a[at + 2]), Y(a[at + 3])};
@@ -653,7 +651,8 @@ void Player::Play(const DrawCall& c)
         CombineClip(ToTargetDevice(Region(q)), n == "IntersectClipRect" ? Region::And : Region::Diff);
     } else if (n == "OffsetClipRgn" && need(2)) {
         if (f_.clip) {
-            f_.clip->Offset(DevLenX(double(a[0])), DevLenY(double(a[1])));
+            // Logical units of the recording, through its mapping.
+            f_.clip->Offset(X(a[0]) - X(0), Y(a[1]) - Y(0));
             ApplyClip();
         }
     } else if (n == "SaveDC") {
