@@ -3,7 +3,6 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
 
-#include <map>
 #include <memory>
 
 namespace {
@@ -14,13 +13,6 @@ const WideChar* const kClassNames[ThemedElementCount] = {
     u"status", u"tab", u"taskband", u"taskbar", u"toolbar", u"tooltip", u"trackbar",
     u"traynotify", u"treeview", u"window",
 };
-
-// The services objects that watch a window, by window.
-std::map<HWND, TThemeServices*>& Hosts()
-{
-    static std::map<HWND, TThemeServices*> hosts;
-    return hosts;
-}
 
 std::unique_ptr<TThemeServices>& Global()
 {
@@ -44,17 +36,6 @@ TThemeElementRef MapDetail(Integer themeClass, Integer detail, const DetailRange
 
 } // namespace
 
-// Routes the host window's messages to the services object watching it.
-struct ThemeHostRouting {
-    static LRESULT Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
-    {
-        auto it = Hosts().find(wnd);
-        if (it == Hosts().end())
-            return DefWindowProc(wnd, msg, wParam, lParam);
-        return it->second->HostWindowProc(wnd, msg, wParam, lParam);
-    }
-};
-
 const WideChar* ThemeClassName(TThemedElement element)
 {
     return kClassNames[element];
@@ -64,11 +45,8 @@ TThemeServices::TThemeServices(HWND HostWindow)
 {
     if (HostWindow) {
         FHostWindow = HostWindow;
-        FHostOldProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(HostWindow, GWLP_WNDPROC));
-        Hosts()[HostWindow] = this;
-        SetWindowLongPtr(HostWindow, GWLP_WNDPROC,
-                         reinterpret_cast<LONG_PTR>(&ThemeHostRouting::Proc));
-        FHooked = true;
+        FHooked = SetWindowSubclass(HostWindow, &HostSubclassProc, reinterpret_cast<UINT_PTR>(this),
+                                    reinterpret_cast<DWORD_PTR>(this));
     }
     FLibraryLoaded = LoadThemeLibrary();
     RefreshThemeState();
@@ -76,20 +54,15 @@ TThemeServices::TThemeServices(HWND HostWindow)
 
 TThemeServices::~TThemeServices()
 {
-    if (FHooked) {
-        if (IsWindow(FHostWindow))
-            SetWindowLongPtr(FHostWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FHostOldProc));
-        Unhook();
-    }
+    Unhook();
     CloseThemeHandles();
     UnloadThemeLibrary();
 }
 
 void TThemeServices::Unhook()
 {
-    auto it = Hosts().find(FHostWindow);
-    if (it != Hosts().end() && it->second == this)
-        Hosts().erase(it);
+    if (FHooked)
+        RemoveWindowSubclass(FHostWindow, &HostSubclassProc, reinterpret_cast<UINT_PTR>(this));
     FHooked = false;
 }
 
@@ -129,13 +102,17 @@ void TThemeServices::CloseThemeHandles()
     }
 }
 
+LRESULT TThemeServices::HostSubclassProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam,
+                                         UINT_PTR, DWORD_PTR Self)
+{
+    return reinterpret_cast<TThemeServices*>(Self)->HostWindowProc(Wnd, Msg, WParam, LParam);
+}
+
 LRESULT TThemeServices::HostWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    WNDPROC next = FHostOldProc;
     switch (Msg) {
     case WM_DESTROY:
-        // The window goes away: give it its procedure back and stop listening.
-        SetWindowLongPtr(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FHostOldProc));
+        // The window goes away: stop listening (drawing goes on without it).
         Unhook();
         break;
     case WM_THEMECHANGED:
@@ -145,7 +122,7 @@ LRESULT TThemeServices::HostWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM
     default:
         break;
     }
-    return CallWindowProc(next, Wnd, Msg, WParam, LParam);
+    return DefSubclassProc(Wnd, Msg, WParam, LParam);
 }
 
 TThemeElementRef TThemeServices::ButtonDetails(Integer Detail)

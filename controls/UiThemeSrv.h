@@ -64,13 +64,15 @@ protected:
     virtual void DoThemeChange();
 
 private:
-    friend struct ThemeHostRouting;
+    // Each services object is a subclass of its host window of its own, so any number of
+    // them may watch one window and go in any order.
+    static LRESULT HostSubclassProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam,
+                                    UINT_PTR Id, DWORD_PTR Self);
     LRESULT HostWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     void Unhook();
 
     HWND FHostWindow = nullptr;
     bool FHooked = false;
-    WNDPROC FHostOldProc = nullptr;
     HTHEME FThemeHandles[ThemedElementCount] = {};
     bool FThemesActive = false;
     bool FControlsThemed = false;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 using namespace controls_test;
@@ -233,6 +235,45 @@ TEST(ControlsThemeServices, SwitchingTheThemeOffIsNoticedOnTheHostWindow)
     // The services are gone: the window's own procedure answers again.
     SendMessage(host.Handle(), WM_THEMECHANGED, 0, 0);
     EXPECT_EQ(Count(WM_THEMECHANGED), 3);
+}
+
+TEST(ControlsThemeServices, SeveralServicesOnOneWindowGoInAnyOrder)
+{
+    ThemeSandbox sandbox(true);
+    HostWindow host;
+    const LONG_PTR ownProc = GetWindowLongPtr(host.Handle(), GWLP_WNDPROC);
+    for (size_t count : {size_t(2), size_t(3)}) {
+        std::vector<size_t> order(count);
+        for (size_t i = 0; i < count; ++i)
+            order[i] = i;
+        do {
+            SCOPED_TRACE(testing::Message() << count << " services, freed in order "
+                                            << testing::PrintToString(order));
+            std::vector<std::unique_ptr<TThemeServices>> services;
+            std::vector<Integer> switches(count, 0);
+            for (size_t i = 0; i < count; ++i) {
+                services.push_back(std::make_unique<TThemeServices>(host.Handle()));
+                services.back()->OnThemeSwitch = [&switches, i](TObject*) { ++switches[i]; };
+            }
+            gHostMessages.clear();
+            SendMessage(host.Handle(), WM_THEMECHANGED, 0, 0);
+            EXPECT_EQ(Count(WM_THEMECHANGED), 1);
+            EXPECT_EQ(switches, std::vector<Integer>(count, 1));
+
+            // Each one freed leaves the others hearing every change, and the window its
+            // message once.
+            for (size_t k = 0; k < count; ++k) {
+                services[order[k]].reset();
+                switches.assign(count, 0);
+                gHostMessages.clear();
+                SendMessage(host.Handle(), WM_THEMECHANGED, 0, 0);
+                EXPECT_EQ(Count(WM_THEMECHANGED), 1);
+                for (size_t i = 0; i < count; ++i)
+                    EXPECT_EQ(switches[i], services[i] ? 1 : 0) << "services " << i;
+            }
+            EXPECT_EQ(GetWindowLongPtr(host.Handle(), GWLP_WNDPROC), ownProc);
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
 }
 
 TEST(ControlsThemeServices, DestroyedHostStopsListeningButDrawingGoesOn)

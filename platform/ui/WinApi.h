@@ -385,6 +385,18 @@ BOOL GetLayeredWindowAttributes(HWND wnd, COLORREF* key, BYTE* alpha, DWORD* fla
 BOOL AdjustWindowRectEx(RECT* r, DWORD style, BOOL menu, DWORD exStyle);
 BOOL FlashWindow(HWND wnd, BOOL invert);
 
+// Window subclasses: a subclass procedure sees the window's messages before the window's
+// procedure and hands one on with DefSubclassProc (to the next subclass, finally to the
+// procedure the window had). The newest subclass sees a message first. Subclasses may be
+// removed in any order, also from within their own procedure; once the last one is gone
+// the window's procedure is put back, unless it was replaced in the meantime. A window
+// keeps one entry per (procedure, id) pair: setting it again changes its data.
+using DWORD_PTR = uintptr_t;
+using SUBCLASSPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM, UINT_PTR id, DWORD_PTR refData);
+BOOL SetWindowSubclass(HWND wnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR refData);
+BOOL RemoveWindowSubclass(HWND wnd, SUBCLASSPROC proc, UINT_PTR id);
+LRESULT DefSubclassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 // ---- messages ---------------------------------------------------------------------------
 
 LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);

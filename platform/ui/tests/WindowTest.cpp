@@ -824,3 +824,66 @@ TEST_F(WindowLayer, TheDisplayIsPolledByPeeksAskedForHotKeysAndForTheWorkArea)
     DestroyWindow(big);
     SetBackend(std::move(headless));
 }
+
+namespace {
+
+// A subclass that notes the messages it sees under its id; id 9 removes itself when it
+// sees WM_USER, and still hands the message on.
+LRESULT NotingSubclass(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR)
+{
+    if (msg == WM_USER) {
+        if (gLog) gLog->push_back("sub" + std::to_string(id));
+        if (id == 9) RemoveWindowSubclass(h, &NotingSubclass, id);
+    }
+    return DefSubclassProc(h, msg, wp, lp);
+}
+
+WNDPROC gForeignNext = nullptr;
+LRESULT ForeignProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_USER && gLog) gLog->push_back("foreign");
+    return CallWindowProc(gForeignNext, h, msg, wp, lp);
+}
+
+} // namespace
+
+TEST_F(WindowLayer, SubclassesChainNewestFirstAndGoInAnyOrder)
+{
+    HWND w = Make("w", WS_POPUP, Bounds(0, 0, 20, 20));
+    const LONG_PTR own = GetWindowLongPtr(w, GWLP_WNDPROC);
+    auto send = [&]() {
+        log.clear();
+        SendMessage(w, WM_USER, 0, 0);
+        return log;
+    };
+    using Log = std::vector<std::string>;
+    ASSERT_TRUE(SetWindowSubclass(w, &NotingSubclass, 1, 0));
+    ASSERT_TRUE(SetWindowSubclass(w, &NotingSubclass, 2, 0));
+    ASSERT_TRUE(SetWindowSubclass(w, &NotingSubclass, 9, 0));
+    ASSERT_TRUE(SetWindowSubclass(w, &NotingSubclass, 1, 5));   // the same entry again
+    // The one removing itself still passes the message on, and is gone for the next.
+    EXPECT_EQ(send(), (Log{"sub9", "sub2", "sub1", "w:user0"}));
+    EXPECT_EQ(send(), (Log{"sub2", "sub1", "w:user0"}));
+    EXPECT_FALSE(RemoveWindowSubclass(w, &NotingSubclass, 9));
+    // The older one goes first; the window's procedure is back with the last.
+    EXPECT_TRUE(RemoveWindowSubclass(w, &NotingSubclass, 1));
+    EXPECT_EQ(send(), (Log{"sub2", "w:user0"}));
+    EXPECT_TRUE(RemoveWindowSubclass(w, &NotingSubclass, 2));
+    EXPECT_EQ(GetWindowLongPtr(w, GWLP_WNDPROC), own);
+    EXPECT_EQ(send(), (Log{"w:user0"}));
+
+    // A procedure put in front of the chain keeps calling it after its last subclass went:
+    // the chain stays and hands everything to the window's procedure.
+    SetWindowSubclass(w, &NotingSubclass, 3, 0);
+    gForeignNext = reinterpret_cast<WNDPROC>(SetWindowLongPtr(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForeignProc)));
+    EXPECT_EQ(send(), (Log{"foreign", "sub3", "w:user0"}));
+    RemoveWindowSubclass(w, &NotingSubclass, 3);
+    EXPECT_EQ(send(), (Log{"foreign", "w:user0"}));
+    SetWindowSubclass(w, &NotingSubclass, 4, 0);
+    EXPECT_EQ(send(), (Log{"foreign", "sub4", "w:user0"}));
+
+    log.clear();
+    DestroyWindow(w);
+    EXPECT_EQ(log, (Log{"w:destroy", "w:ncdestroy"}));
+    EXPECT_FALSE(RemoveWindowSubclass(w, &NotingSubclass, 4));
+}
