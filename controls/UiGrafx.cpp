@@ -363,7 +363,9 @@ void ShadeRect(TCanvas* Canvas, const TRect& R, TGradientDirection Direction, In
         TileCopy(dc, 0, 0, SRCCOPY, 8, W, H, W);
         break;
     case gdVerticalCenter:
-        ShadeLinear(dc, W / 2, 0, ColorSteps, StopColor, StartColor, W);
+        // ShadeLinear reads X = 0 as "along y": a one-pixel-wide rectangle, whose middle
+        // is column 0, takes the end form instead, which paints that one column alike.
+        ShadeLinear(dc, W / 2 > 0 ? W / 2 : -1, 0, ColorSteps, StopColor, StartColor, W);
         TileCopy(dc, 0, 0, SRCCOPY, 8, W, H, W);
         break;
     case gdHorizontalBox:

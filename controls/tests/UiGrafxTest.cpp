@@ -89,6 +89,27 @@ TEST(ControlsGradients, EqualColoursFillSolidInEveryDirection)
     }
 }
 
+TEST(ControlsGradients, ThinRectanglesArePaintedEverywhere)
+{
+    // Both colours carry blue 0x80 and every colour between them does too, while the
+    // work bitmap starts black: any pixel the gradient leaves out shows as blue 0.
+    const TColor stop = 0x800000, start = 0x80E0FF;
+    const TPoint sizes[] = {{1, 5}, {5, 1}, {1, 1}, {2, 7}, {7, 2}};
+    for (TGradientDirection d : kAllDirections)
+        for (const TPoint& size : sizes) {
+            SCOPED_TRACE(testing::Message() << "direction " << int(d) << ", " << size.X << "x"
+                                            << size.Y);
+            PaintSurface s(size.X + 2, size.Y + 2, clWhite);
+            ShadeRect(s.Canvas(), TRect{1, 1, 1 + size.X, 1 + size.Y}, d, 1, stop, start);
+            const auto pic = s.Snap();
+            for (Integer y = 1; y <= size.Y; ++y)
+                for (Integer x = 1; x <= size.X; ++x)
+                    EXPECT_EQ(GetBValue(pic.ColorAt(x, y)), 0x80) << x - 1 << "," << y - 1;
+            EXPECT_EQ(pic.ColorAt(0, 0), Rgb(clWhite));
+            EXPECT_EQ(pic.ColorAt(size.X + 1, size.Y + 1), Rgb(clWhite));
+        }
+}
+
 TEST(ControlsGradients, SmallBoxFormsAreSolidStartColour)
 {
     for (TGradientDirection d : kAllDirections) {
