@@ -7,6 +7,8 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/core/Variant.h"
+#include "platform/core/CodePage.h"
 #include "platform/data/ADODB.h"
 // WinApi.h first: the control headers use its window types.
 #include "platform/ui/WinApi.h"
@@ -161,23 +163,67 @@ String SqlEscape(const String& value)
     return result;
 }
 
+namespace {
+
+// The text of a text-like argument; false for numbers, pointers and the like.
+bool ArgumentText(const TVarRec& a, String& text)
+{
+    switch (a.kind) {
+    case TVarRec::vtString: text = *a.str; return true;
+    case TVarRec::vtPChar: text = a.pchar ? a.pchar : ""; return true;
+    case TVarRec::vtChar: text = String(1, char(a.i64)); return true;
+    case TVarRec::vtWideString: text = WideToAnsi(*a.wstr); return true;
+    case TVarRec::vtWideChar: text = WideToAnsi(WideString(1, WideChar(a.i64))); return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 String FormatSQL(const String& fmt, std::initializer_list<TVarRec> args)
 {
-    // Escaped copies of the texts; reserved up front so the pointers stay valid.
+    // Escaped copies of the texts and the numbers taken out of variants; reserved up
+    // front so the pointers into them stay valid.
     std::vector<String> texts;
     texts.reserve(args.size());
     std::vector<TVarRec> escaped;
     escaped.reserve(args.size());
+    Integer index = 0;
     for (const TVarRec& a : args) {
-        if (a.kind == TVarRec::vtString) {
-            texts.push_back(SqlEscape(*a.str));
-            escaped.emplace_back(texts.back());
-        } else if (a.kind == TVarRec::vtPChar) {
-            texts.push_back(SqlEscape(a.pchar ? String(a.pchar) : String()));
+        String text;
+        if (a.kind == TVarRec::vtVariant) {
+            const Variant& v = *a.var;
+            switch (VarType(v)) {
+            case varString: case varOleStr: case varDate:
+                text = v.AsString();
+                texts.push_back(SqlEscape(text));
+                escaped.emplace_back(texts.back());
+                break;
+            case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
+            case varLongWord: case varInt64:
+                escaped.emplace_back(v.AsInt64());
+                break;
+            case varSingle: case varDouble:
+                escaped.emplace_back(v.AsDouble());
+                break;
+            case varCurrency:
+                escaped.emplace_back(v.AsCurrency());
+                break;
+            case varBoolean:
+                escaped.emplace_back(v.AsBoolean());
+                break;
+            default:
+                throw EConvertError(Format("SQL argument %d holds a variant of type %d, which has no "
+                                           "SQL text",
+                                           {index, Integer(VarType(v))}));
+            }
+        } else if (ArgumentText(a, text)) {
+            texts.push_back(SqlEscape(text));
             escaped.emplace_back(texts.back());
         } else {
             escaped.push_back(a);
         }
+        ++index;
     }
     TFormatSettings plain = FormatSettings;
     plain.DecimalSeparator = '.';

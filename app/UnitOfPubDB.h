@@ -47,6 +47,9 @@ void FillStringLists(const String& sql, TStrings* list1, TStrings* list2 = nullp
 
 // A text value's contents as SQL wants them between single quotes: every ' doubled.
 String SqlEscape(const String& value);
-// Format for SQL statements: every text argument (%s) is escaped with SqlEscape and
-// floating values are written with '.' as the decimal point whatever the locale.
+// Format for SQL statements: every text-like argument (String, char text, char, wide
+// text and character, a Variant holding text or a date) is converted to code page 936
+// and escaped with SqlEscape; a Variant holding a number passes as that number; a
+// Variant holding anything else (empty, null, arrays, objects) raises EConvertError.
+// Floating values are written with '.' as the decimal point whatever the locale.
 String FormatSQL(const String& fmt, std::initializer_list<TVarRec> args);

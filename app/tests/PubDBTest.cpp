@@ -4,6 +4,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/Variant.h"
 #include "platform/ui/testing/TestRobot.h"
 
 namespace {
@@ -134,6 +135,34 @@ TEST(AppPubDB, TextAndNumbersGoIntoSqlSafely)
     FormatSettingsScope scope(comma);
     EXPECT_EQ(FormatSQL("%f|%.2f|%s", {1234.5, 0.125, "a'b"}), "1234.50|0.13|a''b");
     EXPECT_EQ(FormatSettings.DecimalSeparator, ',');
+}
+
+TEST(AppPubDB, EveryKindOfTextArgumentIsEscaped)
+{
+    const String text = "李'伟";
+    const WideString wide = u"李'伟";
+    const Variant narrowVariant(text), wideVariant(wide), number(7), fraction(2.5);
+    struct Case {
+        const char* kind;
+        String sql;
+        const char* expected;
+    } cases[] = {
+        {"String", FormatSQL("X='%s'", {text}), "X='李''伟'"},
+        {"char text", FormatSQL("X='%s'", {"李'伟"}), "X='李''伟'"},
+        {"char", FormatSQL("X='%s'", {'\''}), "X=''''"},
+        {"WideString", FormatSQL("X='%s'", {wide}), "X='李''伟'"},
+        {"wide char", FormatSQL("X='%s'", {u'\''}), "X=''''"},
+        {"Variant text", FormatSQL("X='%s'", {narrowVariant}), "X='李''伟'"},
+        {"Variant wide text", FormatSQL("X='%s'", {wideVariant}), "X='李''伟'"},
+        {"Variant numbers", FormatSQL("X=%d And Y=%f", {number, fraction}), "X=7 And Y=2.50"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.sql, String(c.expected)) << c.kind;
+
+    // A variant without a value SQL can hold is refused, not written as some text.
+    const Variant empty, null = Null();
+    EXPECT_THROW(FormatSQL("X='%s'", {empty}), EConvertError);
+    EXPECT_THROW(FormatSQL("X='%s'", {null}), EConvertError);
 }
 
 } // namespace

@@ -633,6 +633,7 @@ private:
             case TVarRec::vtPChar: s = a.pchar ? a.pchar : ""; break;
             case TVarRec::vtChar: s = String(1, static_cast<char>(a.i64)); break;
             case TVarRec::vtWideString: s = WideToAnsi(*a.wstr); break;
+            case TVarRec::vtWideChar: s = WideToAnsi(WideString(1, static_cast<WideChar>(a.i64))); break;
             default: Invalid();
             }
             if (precision >= 0 && precision < static_cast<int>(s.size())) {

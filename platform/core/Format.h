@@ -19,7 +19,8 @@ class Variant;
 // value. Texts and Variants are referenced, not copied: a TVarRec lives only for the call.
 struct TVarRec {
     enum Kind : uint8_t { vtInteger, vtInt64, vtUInt64, vtExtended, vtCurrency, vtBoolean,
-                          vtChar, vtPChar, vtString, vtWideString, vtPointer, vtVariant };
+                          vtChar, vtPChar, vtString, vtWideString, vtPointer, vtVariant,
+                          vtWideChar };
 
     TVarRec(Integer v) : kind(vtInteger), i64(v) {}
     TVarRec(Cardinal v) : kind(vtInt64), i64(v) {}
@@ -35,6 +36,7 @@ struct TVarRec {
     TVarRec(Single v) : kind(vtExtended), ext(v) {}
     TVarRec(bool v) : kind(vtBoolean), i64(v) {}
     TVarRec(char v) : kind(vtChar), i64(static_cast<Byte>(v)) {}
+    TVarRec(WideChar v) : kind(vtWideChar), i64(v) {}
     TVarRec(const char* v) : kind(vtPChar), pchar(v) {}
     TVarRec(const String& v) : kind(vtString), str(&v) {}
     TVarRec(const WideString& v) : kind(vtWideString), wstr(&v) {}
@@ -44,7 +46,7 @@ struct TVarRec {
 
     Kind kind;
     union {
-        Int64 i64;      // vtInteger, vtInt64, vtBoolean, vtChar, vtCurrency (scaled)
+        Int64 i64;      // vtInteger, vtInt64, vtBoolean, vtChar, vtWideChar, vtCurrency (scaled)
         UInt64 u64;
         Double ext;
         const char* pchar;

@@ -163,6 +163,7 @@ TEST_F(FormatRoutines, FormatCutsTextOnlyAtCharacterBoundaries)
     EXPECT_EQ(Format("%.3s", {text}), "收");
     EXPECT_EQ(Format("%.4s", {text}), "收银");
     EXPECT_EQ(Format("%s", {WideString(u"收银")}), "收银");
+    EXPECT_EQ(Format("%s|%s", {u'银', u'x'}), "银|x");
 }
 
 TEST_F(FormatRoutines, FormatFloatPictures)
