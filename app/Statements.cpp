@@ -2,6 +2,43 @@
 
 #include "app/UnitOfPubDB.h"
 
+#include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
+
+// ---- text column widths
+
+namespace {
+
+const TTextColumn kTextColumns[tcTextColumnCount] = {
+    {"KV_CUSTOMLIST", "TNumCode", 20},     {"KV_CUSTOMLIST", "TNameJian", 60},
+    {"KV_CUSTOMLIST", "TName", 100},       {"KV_CUSTOMLIST", "TPerson", 60},
+    {"KV_CUSTOMLIST", "THANDSET", 40},     {"KV_CUSTOMLIST", "TPhone", 40},
+    {"KV_CUSTOMLIST", "TFAX", 40},         {"KV_CUSTOMLIST", "TURL", 100},
+    {"KV_CUSTOMLIST", "TEMAIL", 100},      {"KV_CUSTOMLIST", "TADDRESS", 200},
+    {"KV_CUSTOMLIST", "TMemo", 200},       {"KV_GOOD_FUNEW", "AGName", 100},
+    {"KV_SALE_MAIN", "SSalePOS", 20},      {"KV_SALE_MAIN", "SSaleDan", 40},
+    {"KV_SALE_MAIN", "SSaleCustom", 20},   {"KV_SALE_MAIN", "SSaleMan", 20},
+    {"KV_SALE_TABLE", "DSaleDan", 40},     {"KV_SALE_TABLE", "DBarcode", 40},
+    {"KV_SALE_TABLE", "DGoodName", 100},
+};
+
+// The text itself when it fits its column; otherwise the statement is refused.
+const String& Fit(TTextColumnId id, const String& text)
+{
+    const TTextColumn& c = kTextColumns[id];
+    if (Integer(text.size()) > c.Width)
+        throw EDatabaseError(Format("文本过长：%s.%s 最多 %d 字节，而输入的有 %d 字节",
+                                    {c.Table, c.Name, c.Width, Integer(text.size())}));
+    return text;
+}
+
+} // namespace
+
+const TTextColumn& TextColumn(TTextColumnId id)
+{
+    return kTextColumns[id];
+}
+
 // ---- login and terminal
 
 String SqlFrontUsers()
@@ -69,8 +106,11 @@ String SqlUpdateCustomer(const TCustomerFields& f, Integer stopFlag, Integer tid
     return FormatSQL("Update KV_CustomList Set TNameJian='%s',TName='%s',TPerson='%s',THANDSET='%s',"
                      "TPhone='%s',TFAX='%s',TURL='%s',TEMAIL='%s',TADDRESS='%s',TMemo='%s',"
                      "TStopFlag=%d Where TID=%d ",
-                     {f.NameJian, f.Name, f.Person, f.Handset, f.Phone, f.Fax, f.Url, f.Email,
-                      f.Address, f.Memo, stopFlag, tid});
+                     {Fit(tcCustomerNameJian, f.NameJian), Fit(tcCustomerName, f.Name),
+                      Fit(tcCustomerPerson, f.Person), Fit(tcCustomerHandset, f.Handset),
+                      Fit(tcCustomerPhone, f.Phone), Fit(tcCustomerFax, f.Fax),
+                      Fit(tcCustomerUrl, f.Url), Fit(tcCustomerEmail, f.Email),
+                      Fit(tcCustomerAddress, f.Address), Fit(tcCustomerMemo, f.Memo), stopFlag, tid});
 }
 
 String SqlCustomerByCodeOrName(const String& code, const String& name)
@@ -85,8 +125,12 @@ String SqlInsertCustomer(const String& code, const TCustomerFields& f, Integer s
     return FormatSQL("Insert Into KV_CustomList(TNumCode,TNameJian,TName,TPerson,THANDSET,TPhone,"
                      "TFAX,TURL,TEMAIL,TADDRESS,TMemo,TStopFlag,TCANDEL,TORderNum) Values('%s',"
                      "'%s','%s','%s','%s','%s','%s','%s','%s','%s','%s',%d,0,%d )",
-                     {code, f.NameJian, f.Name, f.Person, f.Handset, f.Phone, f.Fax, f.Url,
-                      f.Email, f.Address, f.Memo, stopFlag, orderNum});
+                     {Fit(tcCustomerCode, code), Fit(tcCustomerNameJian, f.NameJian),
+                      Fit(tcCustomerName, f.Name), Fit(tcCustomerPerson, f.Person),
+                      Fit(tcCustomerHandset, f.Handset), Fit(tcCustomerPhone, f.Phone),
+                      Fit(tcCustomerFax, f.Fax), Fit(tcCustomerUrl, f.Url),
+                      Fit(tcCustomerEmail, f.Email), Fit(tcCustomerAddress, f.Address),
+                      Fit(tcCustomerMemo, f.Memo), stopFlag, orderNum});
 }
 
 // ---- sale screen opening
@@ -181,7 +225,8 @@ String SqlInsertSaleLine(const String& dan, const String& barcode, const String&
 {
     return FormatSQL("Insert Into KV_SALE_TABLE(DSaleDan,DBarcode,DGoodName,DSalePrice,DSaleCount,"
                      "DTotal,DZheKou,DZheMoney)Values('%s','%s','%s',%.2f,%.2f,%.2f,%f,%f)",
-                     {dan, barcode, name, price, count, total, discount, discountMoney});
+                     {Fit(tcLineDocument, dan), Fit(tcLineBarcode, barcode), Fit(tcLineName, name),
+                      price, count, total, discount, discountMoney});
 }
 
 String SqlInsertSaleHead(const String& pos, const String& dan, const String& date,
@@ -191,7 +236,8 @@ String SqlInsertSaleHead(const String& pos, const String& dan, const String& dat
     return FormatSQL("Insert Into KV_SALE_MAIN(SSalePOS,SSaleDan,SSaleDate,SSaleCount,SSaleMoney,"
                      "SSaleZheKou,SSaleZheMoney,SSaleCustom,SSaleInfo1,SSaleInfo2,SSaleInfo3,"
                      "SSaleMan,SDanFlag)Values('%s','%s','%s',%.2f,%.2f,%f,%f,'%s','%s','%s','%s','%s',0)",
-                     {pos, dan, date, count, money, discount, discountMoney, customer, "", "", "", cashier});
+                     {Fit(tcSalePos, pos), Fit(tcSaleDocument, dan), date, count, money, discount,
+                      discountMoney, Fit(tcSaleCustomer, customer), "", "", "", Fit(tcSaleCashier, cashier)});
 }
 
 String SqlInsertHeldSaleHead(const String& pos, const String& dan, const String& date,
@@ -201,7 +247,8 @@ String SqlInsertHeldSaleHead(const String& pos, const String& dan, const String&
     return FormatSQL("Insert Into KV_SALE_MAIN(SSalePOS,SSaleDan,SSaleDate,SSaleMoney,SSaleZheKou,"
                      "SSaleZheMoney,SSaleCustom,SSaleInfo1,SSaleInfo2,SSaleInfo3,SDanFlag)Values('%s',"
                      "'%s','%s',%.2f,%f,%f,'%s','%s','%s','%s',%d)",
-                     {pos, dan, date, money, discount, discountMoney, customer, "", "", "", flag});
+                     {Fit(tcSalePos, pos), Fit(tcSaleDocument, dan), date, money, discount, discountMoney,
+                      Fit(tcSaleCustomer, customer), "", "", "", flag});
 }
 
 String SqlRecallHead(const String& dan)
@@ -288,5 +335,5 @@ String SqlSpecialItems()
 String SqlInsertSpecialItem(const String& name, Double price, Integer offer, Integer visible)
 {
     return FormatSQL("Insert Into KV_GOOD_FUNEW(AGName,AGPrice,AGOF,AGVisible)Values('%s',%f,%d,%d)",
-                     {name, price, offer, visible});
+                     {Fit(tcSpecialItemName, name), price, offer, visible});
 }

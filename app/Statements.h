@@ -6,6 +6,26 @@
 
 #include "platform/core/Types.h"
 
+// ---- widths of the text columns the statements write
+// A VARCHAR column with its width as the SQL Server schema (app/sql/schema-mssql.sql)
+// declares it: bytes of code page 936, so a Chinese character takes two. The statements
+// refuse a text wider than its column (EDatabaseError naming the column) rather than let
+// one server cut it and another keep it; the editors filling these columns take their
+// MaxLength from here.
+struct TTextColumn {
+    const char* Table;
+    const char* Name;
+    Integer Width;
+};
+enum TTextColumnId : uint8_t {
+    tcCustomerCode, tcCustomerNameJian, tcCustomerName, tcCustomerPerson, tcCustomerHandset,
+    tcCustomerPhone, tcCustomerFax, tcCustomerUrl, tcCustomerEmail, tcCustomerAddress,
+    tcCustomerMemo, tcSpecialItemName, tcSalePos, tcSaleDocument, tcSaleCustomer, tcSaleCashier,
+    tcLineDocument, tcLineBarcode, tcLineName,
+    tcTextColumnCount
+};
+const TTextColumn& TextColumn(TTextColumnId id);
+
 // ---- login and terminal
 String SqlFrontUsers();                                              // codes and names, TID order
 String SqlLoginTerminal(const String& ip);                           // FIP, FCODE, FName

@@ -11,7 +11,12 @@
 #include "platform/core/Strings.h"
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -314,6 +319,79 @@ TEST(AppStatements, SpecialItemsWithCategoriesFirst)
     ASSERT_NE(it, items.end());
     EXPECT_EQ(Num((*it)[2]), 0.5);
     EXPECT_EQ((*it)[5], "2");
+}
+
+// The widths of the VARCHAR columns declared in the SQL Server schema, by "TABLE.Column".
+std::map<std::string, Integer> SchemaTextWidths()
+{
+    std::ifstream file(std::string(TALO_SOURCE_DIR) + "/app/sql/schema-mssql.sql");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::map<std::string, Integer> widths;
+    const std::regex table(R"(CREATE TABLE (\w+) \(([^;]*)\);)", std::regex::icase);
+    const std::regex column(R"(^\s*(\w+)\s+VARCHAR\((\d+)\))", std::regex::icase | std::regex::multiline);
+    const std::string all = text.str();
+    for (std::sregex_iterator t(all.begin(), all.end(), table), end; t != end; ++t) {
+        const std::string body = (*t)[2];
+        for (std::sregex_iterator c(body.begin(), body.end(), column); c != end; ++c)
+            widths[(*t)[1].str() + "." + (*c)[1].str()] = std::stoi((*c)[2]);
+    }
+    return widths;
+}
+
+TEST(AppStatements, TextColumnWidthsAreTheServerSchemas)
+{
+    const auto widths = SchemaTextWidths();
+    ASSERT_GT(widths.size(), 40u);   // the schema was read
+    for (Integer i = 0; i < tcTextColumnCount; ++i) {
+        const TTextColumn& c = TextColumn(TTextColumnId(i));
+        const std::string key = std::string(c.Table) + "." + c.Name;
+        const auto it = widths.find(key);
+        ASSERT_NE(it, widths.end()) << key;
+        EXPECT_EQ(it->second, c.Width) << key;
+    }
+}
+
+TEST(AppStatements, TextWiderThanItsColumnIsRefusedNamingIt)
+{
+    DemoAppDir dir;
+    // n bytes of text: Chinese characters (two bytes each), an ASCII letter when n is odd.
+    auto bytes = [](Integer n) {
+        String text;
+        for (Integer i = 0; i < n / 2; ++i)
+            text += "汉";
+        if (n % 2)
+            text += "x";
+        return text;
+    };
+    struct Case {
+        TTextColumnId column;
+        std::function<String(const String&)> statement;
+    };
+    const Case cases[] = {
+        {tcCustomerCode, [](const String& t) { return SqlInsertCustomer(t, {}, 0, 9); }},
+        {tcCustomerName, [](const String& t) { TCustomerFields f; f.Name = t; return SqlInsertCustomer("KH9", f, 0, 9); }},
+        {tcCustomerMemo, [](const String& t) { TCustomerFields f; f.Memo = t; return SqlInsertCustomer("KH9", f, 0, 9); }},
+        {tcCustomerPerson, [](const String& t) { TCustomerFields f; f.Person = t; return SqlUpdateCustomer(f, 0, 1); }},
+        {tcCustomerEmail, [](const String& t) { TCustomerFields f; f.Email = t; return SqlUpdateCustomer(f, 0, 1); }},
+        {tcSpecialItemName, [](const String& t) { return SqlInsertSpecialItem(t, 1.5, 0, 1); }},
+        {tcLineName, [](const String& t) { return SqlInsertSaleLine("D1", "1", t, 1, 1, 1, 0, 0); }},
+        {tcSaleCustomer, [](const String& t) { return SqlInsertSaleHead("P", "D1", "2024-01-01", 1, 1, 0, 0, t, "C"); }},
+        {tcSaleCustomer, [](const String& t) { return SqlInsertHeldSaleHead("P", "D2", "2024-01-01", 1, 0, 0, t, 1); }},
+    };
+    for (const Case& c : cases) {
+        const TTextColumn& column = TextColumn(c.column);
+        SCOPED_TRACE(String(column.Table) + "." + column.Name);
+        // A full column goes in whole.
+        EXPECT_EQ(ExecuteSQL(c.statement(bytes(column.Width))), 1);
+        try {
+            c.statement(bytes(column.Width + 1));
+            ADD_FAILURE() << "a text one byte too wide was accepted";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(e.Message().find(String(column.Table) + "." + column.Name), String::npos) << e.Message();
+        }
+    }
+    EXPECT_EQ(Scalar("Select TName From KV_CUSTOMLIST Where TNumCode='KH9'"), bytes(100));
 }
 
 } // namespace
