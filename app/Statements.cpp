@@ -68,6 +68,13 @@ String SqlConnectionTest()
     return "Select top 1 * FROM KV_SYSTEMUSER ";
 }
 
+String SqlDatabaseCollation()
+{
+    return "Select CollationName,Convert(int,COLLATIONPROPERTY(CollationName,'CodePage')),"
+           "Convert(int,COLLATIONPROPERTY(CollationName,'ComparisonStyle')) From (Select "
+           "Convert(nvarchar(128),DATABASEPROPERTYEX(DB_NAME(),'Collation')) As CollationName) c";
+}
+
 // ---- customers
 
 namespace {

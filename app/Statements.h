@@ -32,6 +32,8 @@ String SqlLoginTerminal(const String& ip);                           // FIP, FCO
 String SqlCashierLogin(const String& code, const String& passwordBase64);
 String SqlDatabaseCatalogue();                                       // DBID, Name, Name
 String SqlConnectionTest();                                          // Top 1 of KV_SYSTEMUSER
+// SQL Server: the database's collation, its code page and comparison style.
+String SqlDatabaseCollation();
 
 // ---- customers
 struct TCustomerFields {

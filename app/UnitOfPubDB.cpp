@@ -1,6 +1,7 @@
 #include "app/UnitOfPubDB.h"
 
 #include "app/Base64.h"
+#include "app/Statements.h"
 #include "app/UnitOfPubFunc.h"
 
 #include "platform/core/Exceptions.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Variant.h"
 #include "platform/core/CodePage.h"
 #include "platform/data/ADODB.h"
+#include "platform/data/Provider.h"
 // WinApi.h first: the control headers use its window types.
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Forms.h"
@@ -19,6 +21,7 @@
 
 TADOConnection* DBConnection = nullptr;
 String CatalogName;
+String ConnectDBFailure;
 TRecordBuffer RecordBuffer;
 
 namespace {
@@ -49,10 +52,35 @@ std::unique_ptr<TADOQuery> OpenOwnQuery(const String& sql)
     return query;
 }
 
+// The refusal text for the open connection's database collation; empty when it is fine.
+String ServerCollationFault()
+{
+    auto query = NewQuery(SqlDatabaseCollation());
+    try {
+        query->Open();
+    } catch (const Exception& e) {
+        return "无法读取数据库的排序规则：" + e.Message();
+    }
+    const String name = query->Fields()->GetField(0)->GetAsString();
+    const Integer codePage = StrToIntDef(query->Fields()->GetField(1)->GetAsString(), 0);
+    const Integer style = StrToIntDef(query->Fields()->GetField(2)->GetAsString(), 0);
+    return DatabaseCollationFault(name, codePage, style);
+}
+
 } // namespace
+
+String DatabaseCollationFault(const String& name, Integer codePage, Integer comparisonStyle)
+{
+    if (codePage == 936 && (comparisonStyle & 1) != 0)
+        return String();
+    return Format("数据库的排序规则 %s 不能使用：需要代码页 936 且不区分大小写的排序规则（例如 "
+                  "Chinese_PRC_CI_AS），否则中文会存成问号",
+                  {name.empty() ? String("(无)") : name});
+}
 
 bool ConnectDB()
 {
+    ConnectDBFailure.clear();
     const String server = Base64Decode(ReadIniValue("DBINFO", "SysDBName", kDbIni));
     const String user = Base64Decode(ReadIniValue("DBINFO", "SysUserName", kDbIni));
     const String password = Base64Decode(ReadIniValue("DBINFO", "SysPasswd", kDbIni));
@@ -67,10 +95,19 @@ bool ConnectDB()
                                       ";Data Source=" + server);
     DBConnection->SetLoginPrompt(false);
     DBConnection->SetConnectionTimeout(15);
+    String collationFault;
     try {
         DBConnection->Open();
+        if (DBConnection->Provider().ProviderName() == "SQLOLEDB")
+            collationFault = ServerCollationFault();
         DBConnection->Close();
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        ConnectDBFailure = e.Message();
+        return false;
+    }
+    if (!collationFault.empty()) {
+        ConnectDBFailure = collationFault;
+        FreeDBConnection();
         return false;
     }
     return true;

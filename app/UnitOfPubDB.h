@@ -26,8 +26,16 @@ extern TRecordBuffer RecordBuffer;
 
 // Reads and decodes the connection values of DBINI.Conf; false (connection untouched)
 // when the server, user or catalog is blank. Otherwise replaces the connection and
-// answers whether it opens.
+// answers whether it opens. On SQL Server the database's collation is read as well: one
+// that is not case-insensitive with code page 936 (the statements' Chinese text would be
+// stored as question marks) is refused, and the connection freed.
 bool ConnectDB();
+// Why the last ConnectDB answered false (the provider's error, or the refused collation
+// named); empty when it answered true or a value was blank.
+extern String ConnectDBFailure;
+// The refusal text for a database collation, from its name, code page and comparison
+// style (bit 0: case is ignored); empty when the till can work with it.
+String DatabaseCollationFault(const String& name, Integer codePage, Integer comparisonStyle);
 void FreeDBConnection();
 
 // -1 when the statement fails, 0 when it gives no row, 1 when the first row was copied

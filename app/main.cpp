@@ -36,7 +36,8 @@ void ShowShell(Integer command)
 void ReportDatabase()
 {
     if (!ConnectDB()) {
-        Say("talo-front: the database named in App_Ini/DBINI.Conf does not open.");
+        Say("talo-front: the database named in App_Ini/DBINI.Conf does not open" +
+            (ConnectDBFailure.empty() ? String(".") : ": " + ConnectDBFailure));
         return;
     }
     Say("talo-front: database " + CatalogName + " is open.");

@@ -1,7 +1,15 @@
--- The till's tables and article view for Microsoft SQL Server (Transact-SQL). Text is
--- stored in the Chinese code page (collation Chinese_PRC_CI_AS: names and codes compare
--- without regard to case); the stored cashier passwords compare exactly.
--- Run it in the shop's database, for example: sqlcmd -S server -d KVSHOP -i schema-mssql.sql
+-- The till's database, tables and article view for Microsoft SQL Server (Transact-SQL).
+-- The database is created with the collation Chinese_PRC_CI_AS: text is stored in the
+-- Chinese code page 936, and names and codes compare without regard to case (the till's
+-- statements also write table and column names in other letter cases); the stored cashier
+-- passwords compare exactly. The till refuses a database whose collation is not
+-- case-insensitive with code page 936. Run it with the database's name, for example:
+--   sqlcmd -S server -v DatabaseName=KVSHOP -i schema-mssql.sql
+
+CREATE DATABASE [$(DatabaseName)] COLLATE Chinese_PRC_CI_AS;
+GO
+USE [$(DatabaseName)];
+GO
 
 CREATE TABLE KV_SALE_MAIN (
     SID           INT IDENTITY(1,1) NOT NULL PRIMARY KEY NONCLUSTERED,

@@ -49,10 +49,40 @@ TEST(AppPubDB, ConnectDBReplacesTheConnectionEvenWhenItFails)
     WriteConnection(dir, "sqlite:Data", "sa", "NOSUCHDB");
     EXPECT_FALSE(ConnectDB());
     EXPECT_EQ(CatalogName, "NOSUCHDB");
+    EXPECT_NE(ConnectDBFailure.find("NOSUCHDB"), String::npos) << ConnectDBFailure;
     ASSERT_NE(DBConnection, nullptr);
     EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, SqlFrontUsers()), -1);
     WriteConnection(dir, "sqlite:Data", "sa", "KVDEMO");
     EXPECT_TRUE(ConnectDB());
+    EXPECT_EQ(ConnectDBFailure, "");
+}
+
+TEST(AppPubDB, OnlyCaseInsensitiveChineseCollationsAreAccepted)
+{
+    // Code page and comparison style as the server reports them (style bit 0: case ignored).
+    struct Case {
+        const char* name;
+        Integer codePage;
+        Integer style;
+        bool accepted;
+    } cases[] = {
+        {"Chinese_PRC_CI_AS", 936, 196609, true},
+        {"Chinese_PRC_Stroke_CI_AI", 936, 196611, true},
+        {"Chinese_PRC_CS_AS", 936, 196608, false},
+        {"Chinese_PRC_BIN", 936, 0, false},
+        {"Latin1_General_CI_AS", 1252, 196609, false},
+        {"SQL_Latin1_General_CP1_CI_AS", 1252, 196609, false},
+        {"Chinese_Taiwan_Stroke_CI_AS", 950, 196609, false},
+        {"Chinese_PRC_100_CI_AS_SC_UTF8", 65001, 196609, false},
+        {"", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        const String fault = DatabaseCollationFault(c.name, c.codePage, c.style);
+        EXPECT_EQ(fault.empty(), c.accepted) << c.name;
+        if (!c.accepted && *c.name) {
+            EXPECT_NE(fault.find(c.name), String::npos) << fault;
+        }
+    }
 }
 
 TEST(AppPubDB, SelectRecordToBufferAnswersAndClearsTheSlots)
