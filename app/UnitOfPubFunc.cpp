@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 TApplicationState ApplicationState;
 String SoundOK, SoundError, SoundRepeat;
@@ -42,21 +41,9 @@ void LoadSaleSounds(const String& appPath)
     SoundRepeat = std::move(repeat);
 }
 
-String AppPathOfFile(const String& exeName)
-{
-    // The part up to and with the last separator already ends in one ("/" for a program
-    // in the root folder, "C:\\" for a drive root); only a bare name gets none.
-    const String dir = ExtractFilePath(exeName);
-    return dir.empty() ? dir : IncludeTrailingPathDelimiter(dir);
-}
-
 String GetAppPath()
 {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return IncludeTrailingPathDelimiter(GetCurrentDir());
-    return AppPathOfFile(plat::FromNativePath(std::string(buf, size_t(n))));
+    return plat::ApplicationDir();
 }
 
 void CheckSingleInstance()

@@ -34,11 +34,9 @@ extern String SoundOK, SoundError, SoundRepeat;
 // (EFOpenError) of the first that cannot be read.
 void LoadSaleSounds(const String& appPath);
 
-// The directory of the running program with a trailing separator.
+// The application directory with a trailing separator: plat::ApplicationDir(), the
+// running program's folder unless it was pointed elsewhere.
 String GetAppPath();
-// The directory part of a program file name with a trailing separator; a program in the
-// root folder gives the root with one separator.
-String AppPathOfFile(const String& exeName);
 
 // One running copy: when another copy holds the named lock "<<TALO_FRONT>>", brings its
 // window titled "TALO_FRONT" to the front, says "欢迎使用\r程序已经运行！" and ends this

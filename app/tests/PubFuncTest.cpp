@@ -46,16 +46,17 @@ TEST(AppPubFunc, DateTimeTextOfEachKind)
     EXPECT_EQ(GetDateTimeText(9), "2024-03-05 09:07:03");
 }
 
-TEST(AppPubFunc, AppPathKeepsOneTrailingSeparator)
+TEST(AppPubFunc, AppPathIsTheOneApplicationDirectory)
 {
-    EXPECT_EQ(AppPathOfFile("/opt/talo/talo-front"), "/opt/talo/");
-    EXPECT_EQ(AppPathOfFile("/talo-front"), "/");
-    EXPECT_EQ(AppPathOfFile("C:\\talo.exe"), "C:\\");
-    EXPECT_EQ(AppPathOfFile("D:\\Shop\\KV\\talo.exe"), "D:\\Shop\\KV\\");
+    // The program's folder, with one trailing separator, as the platform knows it.
     const String own = GetAppPath();
     ASSERT_FALSE(own.empty());
     EXPECT_EQ(own.back(), '/');
     EXPECT_TRUE(DirectoryExists(own));
+    EXPECT_EQ(own, plat::ApplicationDir());
+    // Pointed elsewhere (as the tests do), the till's path follows.
+    TempAppDir dir;
+    EXPECT_EQ(GetAppPath(), dir.Path());
 }
 
 TEST(AppPubFunc, SplitByCharKeepsInnerEmptyPiecesOnly)
