@@ -1127,8 +1127,8 @@ Integer GetDIBits(HDC, HBITMAP hbm, UINT startScan, UINT scanLines, void* bits,
         if (dibRow >= b->height) break;
         // Scan numbers count from the bottom of bottom-up DIBs.
         Integer y = view.bottomUp ? b->height - 1 - dibRow : dibRow;
+        // The buffer holds the scan lines asked for in order: its first row is startScan.
         Integer outRow = Integer(i);
-        if (view.bottomUp) outRow = Integer(scanLines) - 1 - Integer(i);
         if (outRow >= view.bm.height) continue;
         for (Integer x = 0; x < b->width; ++x) view.bm.Put(x, outRow, b->Get(x, y));
         ++lines;
@@ -1147,7 +1147,7 @@ Integer SetDIBits(HDC, HBITMAP hbm, UINT startScan, UINT scanLines, const void* 
         Integer dibRow = Integer(startScan + i);
         if (dibRow >= b->height || dibRow >= view.bm.height) break;
         Integer y = view.bottomUp ? b->height - 1 - dibRow : dibRow;
-        Integer inRow = view.bottomUp ? view.bm.height - 1 - dibRow : dibRow;
+        Integer inRow = view.bottomUp ? Integer(i) : dibRow;
         for (Integer x = 0; x < Min(b->width, view.bm.width); ++x) b->Put(x, y, view.bm.Get(x, inRow));
         ++lines;
     }

@@ -217,6 +217,15 @@ TEST(GfxBlit, DibRoundTripsThroughEveryDepth)
     Image target(".\n.\n");
     StretchDIBits(target.dc, 0, 0, 1, 2, 0, 0, 1, 2, rows, &bmi, DIB_RGB_COLORS, SRCCOPY);
     EXPECT_EQ(target.Ascii(), "r\nb\n");
+    // GetDIBits and SetDIBits keep that order too.
+    uint8_t read[8] = {};
+    EXPECT_EQ(GetDIBits(target.dc, target.bm, 0, 2, read, &bmi, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(std::vector<uint8_t>(read, read + 8), std::vector<uint8_t>(rows, rows + 8));
+    Image written(".\n.\n");
+    SelectObject(written.dc, written.old);
+    EXPECT_EQ(SetDIBits(nullptr, written.bm, 0, 2, rows, &bmi, DIB_RGB_COLORS), 2);
+    SelectObject(written.dc, written.bm);
+    EXPECT_EQ(written.Ascii(), "r\nb\n");
 }
 
 TEST(GfxBlit, ShrinkingFollowsTheStretchMode)
