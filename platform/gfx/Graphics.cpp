@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 // ---- TGraphicsObject ----------------------------------------------------------------
@@ -948,6 +949,12 @@ String NormalExtension(const String& ext)
     return e;
 }
 
+std::map<Word, TGraphicClass>& ClipboardFormats()
+{
+    static std::map<Word, TGraphicClass> formats;
+    return formats;
+}
+
 std::unique_ptr<TGraphic> NewGraphic(TGraphicClass cls)
 {
     TObject* obj = cls && cls->Factory ? cls->Factory(nullptr) : nullptr;
@@ -1133,11 +1140,22 @@ void TPicture::RegisterFileFormat(const String& Extension, const String& Descrip
     Formats().push_back({NormalExtension(Extension), Description, GraphicClass, Signature});
 }
 
+void TPicture::RegisterClipboardFormat(Word AFormat, TGraphicClass AGraphicClass)
+{
+    ClipboardFormats()[AFormat] = AGraphicClass;
+}
+
+bool TPicture::SupportsClipboardFormat(Word AFormat)
+{
+    return ClipboardFormats().count(AFormat) != 0;
+}
+
 void TPicture::UnregisterGraphicClass(TGraphicClass AClass)
 {
     auto& f = Formats();
     f.erase(std::remove_if(f.begin(), f.end(), [&](const FileFormat& x) { return x.cls == AClass; }),
             f.end());
+    std::erase_if(ClipboardFormats(), [&](const auto& entry) { return entry.second == AClass; });
 }
 
 TGraphicClass TPicture::FindGraphicClassByExtension(const String& Extension)

@@ -377,6 +377,10 @@ public:
     static void RegisterFileFormat(const String& Extension, const String& Description,
                                    TGraphicClass GraphicClass,
                                    TGraphicSignatureTest Signature = nullptr);
+    // Clipboard formats whose data are pictures of a class (a format registered again
+    // changes its class); unregistering a class drops its formats too.
+    static void RegisterClipboardFormat(Word AFormat, TGraphicClass AGraphicClass);
+    static bool SupportsClipboardFormat(Word AFormat);
     static void UnregisterGraphicClass(TGraphicClass AClass);
     // The class registered for an extension (with or without dot), or nullptr.
     static TGraphicClass FindGraphicClassByExtension(const String& Extension);

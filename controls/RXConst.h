@@ -1,0 +1,8 @@
+// The control library's screen cursors, loaded at start-up from the program's cursor
+// resources "RX_HANDCUR" and "RX_DRAGCUR".
+#pragma once
+
+#include "platform/ui/Controls.h"
+
+constexpr TCursor crHand = 14000;
+constexpr TCursor crDragHand = 14001;
