@@ -39,6 +39,9 @@ struct ScrollTrack {
 struct CaretState {
     HWND wnd = nullptr;
     Integer width = 1, height = 1;
+    // A caret made from a bitmap inverts where the bitmap is not black (row by row);
+    // empty: the whole rectangle.
+    std::vector<bool> shape;
     TPoint pos;
     Integer hideCount = 1;
     bool drawn = false;
@@ -211,7 +214,13 @@ void DrawCaret()
     if (!w) return;
     HDC dc = MakeWindowDC(w, false, (w->style & WS_CLIPSIBLINGS) != 0, (w->style & WS_CLIPCHILDREN) != 0,
                           nullptr, false);
-    PatBlt(dc, c.pos.X, c.pos.Y, c.width, c.height, DSTINVERT);
+    if (c.shape.empty()) {
+        PatBlt(dc, c.pos.X, c.pos.Y, c.width, c.height, DSTINVERT);
+    } else {
+        for (Integer y = 0; y < c.height; ++y)
+            for (Integer x = 0; x < c.width; ++x)
+                if (c.shape[size_t(y * c.width + x)]) PatBlt(dc, c.pos.X + x, c.pos.Y + y, 1, 1, DSTINVERT);
+    }
     ReleaseDC(c.wnd, dc);
     c.drawn = !c.drawn;
 }
@@ -995,6 +1004,10 @@ BOOL CreateCaret(HWND wnd, HBITMAP bitmap, Integer width, Integer height)
     if (BitmapObj* b = BitmapOf(bitmap)) {
         width = b->width;
         height = b->height;
+        // The shape is taken now: the program may free its bitmap with the caret.
+        std::vector<uint32_t> px = BitmapPixels(*b);
+        c.shape.resize(px.size());
+        for (size_t i = 0; i < px.size(); ++i) c.shape[i] = (px[i] & 0xFFFFFF) != 0;
     }
     c.width = width > 0 ? width : GetSystemMetrics(SM_CXBORDER);
     c.height = height > 0 ? height : GetSystemMetrics(SM_CYBORDER);

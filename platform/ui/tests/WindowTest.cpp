@@ -701,6 +701,33 @@ TEST_F(WindowLayer, TheCaretBlinksOnTheClockAndHidesForPainting)
     DestroyCaret();
 }
 
+TEST_F(WindowLayer, ABitmapCaretInvertsItsShape)
+{
+    HWND w = Make("w", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 40, 20));
+    RunUntilIdle();
+    // A slant: white from the bottom-left to the top-right of a 2 x 3 bitmap.
+    HBITMAP shape = CreateBitmap(2, 3, 1, 32, nullptr);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, shape);
+    SetPixel(mem, 0, 2, RGB(255, 255, 255));
+    SetPixel(mem, 0, 1, RGB(255, 255, 255));
+    SetPixel(mem, 1, 0, RGB(255, 255, 255));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    CreateCaret(w, shape, 0, 0);
+    DeleteObject(shape);   // the caret keeps its shape
+    SetCaretPos(5, 5);
+    uint32_t plain = SnapshotWindow(w).At(5, 5);
+    ShowCaret(w);
+    Picture p = SnapshotWindow(w);
+    EXPECT_EQ(p.At(5, 7), ~plain & 0xFFFFFF);
+    EXPECT_EQ(p.At(6, 5), ~plain & 0xFFFFFF);
+    EXPECT_EQ(p.At(5, 5), plain);
+    EXPECT_EQ(p.At(6, 7), plain);
+    DestroyCaret();
+    EXPECT_EQ(SnapshotWindow(w).At(6, 5), plain);
+}
+
 TEST(WindowCursors, CursorsComeFromTheSystemAndFromTheProgramsResources)
 {
     PlatformScope platform;
