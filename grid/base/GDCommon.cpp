@@ -12,6 +12,7 @@
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1027,4 +1028,10 @@ bool IsHandleInControl(HWND handle, TWinControl* control)
         if (auto* child = dynamic_cast<TWinControl*>(control->GetControls(i)); child && IsHandleInControl(handle, child))
             return true;
     return false;
+}
+
+bool ReportFocusAs(TWinControl* editor, TWinControl* shown)
+{
+    TCustomForm* form = GetParentForm(editor);
+    return !form || form->SetFocusedControl(shown);
 }

@@ -23,6 +23,10 @@ using HWND = HWND__*;
 
 enum TgdHorzAlignment : uint8_t { htaLeft, htaRight, htaCenter, htaDefault };
 enum TgdVertAlignment : uint8_t { vtaTop, vtaBottom, vtaCenter, vtaDefault };
+// Word wrap of a cell or an editor; wwDefault takes the next level's (an editor wraps).
+enum TgdWordWrap : uint8_t { wwOn, wwOff, wwDefault };
+// The looks of check boxes: a flat frame, a sunken box with a check mark, or with a cross.
+enum TgdCheckBoxStyle : uint8_t { stFlat, stCheck, stCross };
 
 // A rectangle of cell indexes: Left/Right are columns, Top/Bottom rows, all inclusive.
 using TGridRect = TRect;
@@ -201,6 +205,10 @@ TRegistry* OpenRegistryPath(const String& path, bool create);
 // True when the handle is the control's window or, at any depth, the window of a
 // windowed control inside it; false when the control is nil or has no window yet.
 bool IsHandleInControl(HWND handle, TWinControl* control);
+// An in-place editor that gets the focus tells its form that shown (its grid) has it:
+// true when there is no form or the form took it, false when a handler moved the focus
+// elsewhere (the focus message is then dropped).
+bool ReportFocusAs(TWinControl* editor, TWinControl* shown);
 
 // ---- component streams ----
 

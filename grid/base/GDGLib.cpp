@@ -415,9 +415,9 @@ Integer WithoutBreak(const char* s, Integer n)
     return n;
 }
 
-// The part of a wrapped line that is shown: without its line break and, right-aligned,
-// without the blanks before and after its words. Answers the bytes skipped at the start.
-Integer ShownPart(const char* s, Integer len, TgdHorzAlignment horz, Integer& shown)
+} // namespace
+
+Integer ShownLinePart(const char* s, Integer len, TgdHorzAlignment horz, Integer& shown)
 {
     shown = WithoutBreak(s, len);
     if (horz != htaRight)
@@ -429,9 +429,8 @@ Integer ShownPart(const char* s, Integer len, TgdHorzAlignment horz, Integer& sh
     return skip;
 }
 
-// The x of a line of width w placed in rect.
-Integer LineX(const TEXTMETRIC& tm, TgdHorzAlignment horz, Integer w, Integer left,
-              const TRect& rect)
+Integer WrappedLineX(const TEXTMETRIC& tm, TgdHorzAlignment horz, Integer w, Integer left,
+                     const TRect& rect)
 {
     if (horz == htaRight)
         return rect.Right - w - 1 - (w > 0 ? tm.tmOverhang : 0);
@@ -440,7 +439,38 @@ Integer LineX(const TEXTMETRIC& tm, TgdHorzAlignment horz, Integer w, Integer le
     return left;
 }
 
-} // namespace
+Integer SingleLineY(const TEXTMETRIC& tm, TgdVertAlignment vertAlign, Integer top,
+                    const TRect& rect)
+{
+    Integer fh = tm.tmHeight;
+    Integer avail = rect.Bottom - top;
+    if (vertAlign == vtaBottom)
+        return rect.Bottom - fh;
+    if (vertAlign == vtaCenter && fh + 1 < avail)
+        return top + (avail - fh) / 2;
+    return top;
+}
+
+void PlaceSingleLine(TgdTextDevice& dev, const TEXTMETRIC& tm, const char* s,
+                     TgdHorzAlignment horzAlign, Integer left, const TRect& rect,
+                     Integer scrollOffset, Integer n, Integer& start, Integer& x)
+{
+    Integer maxWidth = rect.Right - left;
+    Integer width, len;
+    start = 0;
+    x = left;
+    if (horzAlign == htaRight) {
+        FitSingleLine(dev, tm, s, 1, width, len, maxWidth, n);
+        start = n - len;
+        x = rect.Right - width - 1;
+    } else if (horzAlign == htaCenter) {
+        start = Max(0, Min(scrollOffset, n));
+        FitSingleLine(dev, tm, s + start, 2, width, len, maxWidth, n - start);
+        x = width < maxWidth ? left + (maxWidth - width) / 2 : left;
+    } else {
+        start = Max(0, Min(scrollOffset, n));
+    }
+}
 
 Integer DrawTextRun(TgdTextDevice& dev, const TEXTMETRIC& tm, Integer x, Integer accelPos,
                     Integer n, const char* s, TRect clip, Integer y)
@@ -544,31 +574,14 @@ void DrawSingleLineText(TgdTextDevice& dev, const TEXTMETRIC& tm, const char* s,
     if (left >= rect.Left && left < rect.Right)
         clip.Left = left;
     dev.FillRect(rect);
-    Integer fh = tm.tmHeight;
     Integer extra = LineExtra(tm);
-    Integer avail = rect.Bottom - top;
-    Integer y = top;
-    if (vertAlign == vtaBottom)
-        y = rect.Bottom - fh;
-    else if (vertAlign == vtaCenter && fh + 1 < avail)
-        y = top + (avail - fh) / 2;
+    Integer y = SingleLineY(tm, vertAlign, top, rect);
     if (selLength > 0) {
         clip.Top = Max(clip.Top, y);
-        clip.Bottom = Min(clip.Bottom, y + fh + extra);
+        clip.Bottom = Min(clip.Bottom, y + tm.tmHeight + extra);
     }
-    Integer maxWidth = rect.Right - left;
-    Integer start = 0, x = left, width, len;
-    if (horzAlign == htaRight) {
-        FitSingleLine(dev, tm, s, 1, width, len, maxWidth, n);
-        start = n - len;
-        x = rect.Right - width - 1;
-    } else if (horzAlign == htaCenter) {
-        start = Max(0, Min(scrollOffset, n));
-        FitSingleLine(dev, tm, s + start, 2, width, len, maxWidth, n - start);
-        x = width < maxWidth ? left + (maxWidth - width) / 2 : left;
-    } else {
-        start = Max(0, Min(scrollOffset, n));
-    }
+    Integer start, x;
+    PlaceSingleLine(dev, tm, s, horzAlign, left, rect, scrollOffset, n, start, x);
     // Piece by piece: a line break shows as one blank.
     Integer p = start;
     while (p < n && x < rect.Right) {
@@ -632,13 +645,13 @@ void DrawCellText(TgdTextDevice& dev, const String& text, Integer cellHeight, In
                 break;
             }
             Integer shown;
-            Integer skip = ShownPart(s + offset, len, horzAlign, shown);
+            Integer skip = ShownLinePart(s + offset, len, horzAlign, shown);
             const char* p = s + offset + skip;
             accelPos -= skip;
             offset += skip;
             len -= skip;
             Integer w = TextExtent(dev, tm, p, shown).cx;
-            Integer x = LineX(tm, horzAlign, w, left, rect);
+            Integer x = WrappedLineX(tm, horzAlign, w, left, rect);
             DrawTextRun(dev, tm, x, accelPos, shown, p, rect, y);
             y += lineHeight;
             rect.Top = y;
@@ -689,9 +702,9 @@ void DrawEditText(TgdTextDevice& dev, const String& text, Integer cellHeight, bo
             Integer offset = list->GetItem(line);
             Integer len = (line + 1 < count ? list->GetItem(line + 1) : n) - offset;
             Integer shown;
-            offset += ShownPart(s + offset, len, horzAlign, shown);
+            offset += ShownLinePart(s + offset, len, horzAlign, shown);
             Integer w = TextExtent(dev, tm, s + offset, shown).cx;
-            Integer x = LineX(tm, horzAlign, w, left, rect);
+            Integer x = WrappedLineX(tm, horzAlign, w, left, rect);
             clip.Bottom = Min(rect.Bottom, y + lineHeight);
             DrawTextPiece(dev, tm, s + offset, extra, 0, selTextColor, selBackColor, selLength,
                           selStart - offset, y, x, clip, shown);

@@ -128,6 +128,21 @@ void FitSingleLine(TgdTextDevice& dev, const TEXTMETRIC& tm, const char* s, Inte
 Integer FirstLineTop(Integer top, const TRect& rect, Integer lineCount, const TEXTMETRIC& tm,
                      TgdVertAlignment vertAlign, Integer extra);
 
+// The part of a wrapped line of len bytes that is shown: without its line break and,
+// right-aligned, without the blanks before and after its words. Answers the bytes
+// skipped at the start; shown gets the bytes shown.
+Integer ShownLinePart(const char* s, Integer len, TgdHorzAlignment horz, Integer& shown);
+// Where a wrapped line of width w starts in rect.
+Integer WrappedLineX(const TEXTMETRIC& tm, TgdHorzAlignment horz, Integer w, Integer left,
+                     const TRect& rect);
+// The top of a single line placed in rect from top down.
+Integer SingleLineY(const TEXTMETRIC& tm, TgdVertAlignment vertAlign, Integer top,
+                    const TRect& rect);
+// How DrawSingleLineText places n bytes: the first byte drawn (start) and its x.
+void PlaceSingleLine(TgdTextDevice& dev, const TEXTMETRIC& tm, const char* s,
+                     TgdHorzAlignment horzAlign, Integer left, const TRect& rect,
+                     Integer scrollOffset, Integer n, Integer& start, Integer& x);
+
 // Draws a cell's text into rect with a transparent background (see the implementation
 // for the placement rules). accelPos underlines that 1-based byte's character.
 void DrawCellText(TgdTextDevice& dev, const String& s, Integer cellHeight, Integer accelPos,

@@ -1,5 +1,8 @@
 // Start-up and shut-down of the grid library.
+#include "grid/base/GDButtons.h"
+#include "grid/base/GDCheckBox.h"
 #include "grid/base/GDGLib.h"
+#include "grid/base/GDMemCanvas.h"
 #include "grid/base/GDStorage.h"
 #include "grid/base/Grids_gd.h"
 
@@ -9,6 +12,8 @@ void InitializeGrid()
 {
     // Whether measured text runs carry the italic overhang, probed once.
     ProbeItalicOverhang();
+    // The combo arrow and the detail glyph all grids share.
+    LoadButtonBitmaps();
     plat::Published<TCustomGrid_gd>()
         .Property("BorderStyle", &TCustomGrid_gd::GetBorderStyle, &TCustomGrid_gd::SetBorderStyle)
         .Default(bsSingle)
@@ -22,4 +27,7 @@ void FinalizeGrid()
 {
     // The shared picture registry and the bitmaps it still owns.
     FreeSharedBitmaps();
+    FreeButtonBitmaps();
+    FreeCheckBoxStrip();
+    FreeMemoryCanvases();
 }

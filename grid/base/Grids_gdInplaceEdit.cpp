@@ -1,8 +1,6 @@
 // The base grid's in-place editor.
 #include "grid/base/Grids_gdInplaceEdit.h"
 
-#include "platform/ui/Forms.h"
-
 TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner)
 {
     SetParentCtl3D(false);
@@ -254,13 +252,11 @@ bool TInplaceEdit::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint Mo
 void TInplaceEdit::WndProc(TMessage& Message)
 {
     switch (Message.Msg) {
-    case WM_SETFOCUS: {
+    case WM_SETFOCUS:
         // The grid stays its form's focused control while its editor has the focus.
-        TCustomForm* form = GetParentForm(this);
-        if (!form || form->SetFocusedControl(grid_))
+        if (ReportFocusAs(this, grid_))
             Dispatch(Message);
         return;
-    }
     case WM_LBUTTONDOWN:
         // A press right after the grid's own press (which opened the editor) is a
         // double click.

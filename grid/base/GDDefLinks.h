@@ -1,0 +1,162 @@
+// Shared definitions a grid takes from separate components on its form: named edit
+// masks, named pictures and date/time drop-down definitions. The components are
+// abstract: a program supplies its own, and until it does no mask, picture list or
+// date/time definition exists. Each user (a grid or an editor) refers to a component
+// through a link object that the component knows, so that it can tell its users when
+// its contents change or when it goes away.
+#pragma once
+
+#include "platform/core/Exceptions.h"
+#include "platform/rtti/Component.h"
+
+#include <vector>
+
+// The error a grid raises for a value its edit mask refuses.
+TALO_EXCEPTION(EgdMaskError, Exception, "");
+
+class TgdMaskDefsComponent;
+class TgdImageListComponent;
+class TgdDateTimeDefComponent;
+
+// ---- edit masks ----------------------------------------------------------------------------------
+
+// One named mask as a mask definitions component hands it out (the component keeps it).
+class TgdMaskDefinition {
+public:
+    virtual ~TgdMaskDefinition() = default;
+    // Bit 0: check each insertion while typing (the edit box); bit 1: check the whole
+    // value when a cell edit ends (the grid).
+    virtual Integer CheckModes() = 0;
+    // Bit 0 is passed to Validate for an insertion, bit 1 at the end of an edit.
+    virtual Integer Options() = 0;
+    // Whether text with addText inserted at the 1-based position is acceptable; the mask
+    // may rewrite addText. While typing final is false; at the end of an edit addText is
+    // empty, final true and position the text length + 1.
+    virtual bool Validate(const String& text, String& addText, Integer option, bool final,
+                          Integer position) = 0;
+};
+
+// A user's reference to a mask definitions component.
+class TgdMaskLink : public TPersistent {
+    TALO_CLASS(TgdMaskLink, TPersistent)
+    friend class TgdMaskDefsComponent;
+
+public:
+    TgdMaskLink() = default;
+    // Unlinks from the component.
+    ~TgdMaskLink() override;
+
+    TgdMaskDefsComponent* GetMaskDefs() const { return maskDefs_; }
+    // Nothing when it is the linked component; otherwise the old component's RemoveLink,
+    // then the new one's AddLink (which set the reference).
+    void SetMaskDefs(TgdMaskDefsComponent* defs);
+    // Nullptr for an empty name or without a component.
+    TgdMaskDefinition* FindMask(const String& name) const;
+
+    // The component is going away; its definitions changed.
+    virtual void MaskDefsReleased() {}
+    virtual void MaskDefsChanged() {}
+
+private:
+    TgdMaskDefsComponent* maskDefs_ = nullptr;
+};
+
+class TgdMaskDefsComponent : public TComponent {
+    TALO_CLASS(TgdMaskDefsComponent, TComponent)
+
+public:
+    using TComponent::TComponent;
+    // Implementations keep their links, set or clear each link's reference through
+    // BindLink and tell the links through MaskDefsReleased and MaskDefsChanged.
+    virtual void RemoveLink(TgdMaskLink* link) = 0;
+    virtual void AddLink(TgdMaskLink* link) = 0;
+    virtual TgdMaskDefinition* FindMask(const String& name) = 0;
+
+protected:
+    // Points the link at this component (bound) or at nothing.
+    void BindLink(TgdMaskLink* link, bool bound) { link->maskDefs_ = bound ? this : nullptr; }
+};
+
+// ---- picture lists -------------------------------------------------------------------------------
+
+// A user's reference to a picture list component.
+class TgdImageLink : public TPersistent {
+    TALO_CLASS(TgdImageLink, TPersistent)
+    friend class TgdImageListComponent;
+
+public:
+    TgdImageLink() = default;
+    ~TgdImageLink() override;
+
+    TgdImageListComponent* GetImageList() const { return imageList_; }
+    // The same protocol as TgdMaskLink::SetMaskDefs.
+    void SetImageList(TgdImageListComponent* list);
+
+    virtual void ImageListReleased() {}
+    virtual void ImageListChanged() {}
+
+private:
+    TgdImageListComponent* imageList_ = nullptr;
+};
+
+class TgdImageListComponent : public TComponent {
+    TALO_CLASS(TgdImageListComponent, TComponent)
+
+public:
+    using TComponent::TComponent;
+    // As for mask definitions: implementations keep their links and bind them.
+    virtual void AddLink(TgdImageLink* link) = 0;
+    virtual void RemoveLink(TgdImageLink* link) = 0;
+
+protected:
+    void BindLink(TgdImageLink* link, bool bound) { link->imageList_ = bound ? this : nullptr; }
+};
+
+// ---- date/time definitions -----------------------------------------------------------------------
+
+// A user's counted registration with date/time definition components.
+class TgdDateTimeLink : public TPersistent {
+    TALO_CLASS(TgdDateTimeLink, TPersistent)
+    friend class TgdDateTimeDefComponent;
+
+public:
+    TgdDateTimeLink() = default;
+    // Leaves every component it is still registered with.
+    ~TgdDateTimeLink() override;
+
+    // One more or one less use of the component (nullptr ignored).
+    void LinkTo(TgdDateTimeDefComponent* def);
+    void UnlinkFrom(TgdDateTimeDefComponent* def);
+
+    // The component is going away.
+    virtual void DateTimeDefReleased(TgdDateTimeDefComponent* /*def*/) {}
+
+private:
+    std::vector<TgdDateTimeDefComponent*> linkedTo_;
+};
+
+// The registry of the links using a date/time definition, with a use count per link.
+class TgdDateTimeDefComponent : public TComponent {
+    TALO_CLASS(TgdDateTimeDefComponent, TComponent)
+
+public:
+    using TComponent::TComponent;
+    // Tells every link, in the order they came, that the component goes away.
+    ~TgdDateTimeDefComponent() override;
+
+    // A listed link counts one more use; a new one is appended with one.
+    void AddLink(TgdDateTimeLink* link);
+    // One use less; the link leaves with its last use, or at once with all.
+    void RemoveLink(TgdDateTimeLink* link, bool all);
+    Integer LinkCount() const { return Integer(links_.size()); }
+    TgdDateTimeLink* GetLink(Integer index) const { return links_[size_t(index)].link; }
+    Integer GetLinkUses(Integer index) const { return links_[size_t(index)].uses; }
+
+private:
+    struct Entry {
+        TgdDateTimeLink* link;
+        Integer uses;
+    };
+    Integer IndexOf(const TgdDateTimeLink* link) const;
+    std::vector<Entry> links_;
+};
