@@ -1465,7 +1465,8 @@ BOOL RectVisible(HDC dc, const RECT* r)
     DeviceContext* d = DCOf(dc);
     if (!d || !r) return false;
     TRect q = d->ToDevice(Normalized(r->Left, r->Top, r->Right, r->Bottom));
-    return d->Clip().Intersects(q);
+    // A mirroring mapping turns the rectangle round.
+    return d->Clip().Intersects(Normalized(q.Left, q.Top, q.Right, q.Bottom));
 }
 
 BOOL PtVisible(HDC dc, Integer x, Integer y)

@@ -25,6 +25,24 @@ std::vector<TPoint> ToDevicePoints(const DeviceContext& d, const POINT* pts, siz
     return out;
 }
 
+// The device points a stroke follows. A pen of odd width covers the pixels right of and
+// below its points; where the mapping only turns an axis round (an extent of -w onto w)
+// those pixels lie before the mapped point, so the stroke moves back one pixel and
+// mirrors exactly.
+std::vector<TPoint> StrokePoints(const DeviceContext& d, std::vector<TPoint> dev)
+{
+    const Mapping& m = d.st.map;
+    bool scaled = m.mode == MM_ANISOTROPIC || m.mode == MM_ISOTROPIC;
+    bool mirrorX = scaled && m.windowExt.cx == -m.viewportExt.cx;
+    bool mirrorY = scaled && m.windowExt.cy == -m.viewportExt.cy;
+    if ((mirrorX || mirrorY) && d.PenWidth() % 2 == 1)
+        for (TPoint& p : dev) {
+            if (mirrorX) --p.X;
+            if (mirrorY) --p.Y;
+        }
+    return dev;
+}
+
 // FillRect accepts a system colour index + 1 in place of a brush, as Windows does.
 const BrushObj* ResolveBrush(HBRUSH h, BrushObj& temp)
 {
@@ -89,7 +107,7 @@ BOOL LineTo(HDC dc, Integer x, Integer y)
     DeviceContext* d = DCOf(dc);
     if (!d) return false;
     d->Note("LineTo", {x, y});
-    d->StrokeLines({d->ToDevice(d->st.pos.X, d->st.pos.Y), d->ToDevice(x, y)}, false);
+    d->StrokeLines(StrokePoints(*d, {d->ToDevice(d->st.pos.X, d->st.pos.Y), d->ToDevice(x, y)}), false);
     d->st.pos = {x, y};
     return true;
 }
@@ -99,7 +117,7 @@ BOOL Polyline(HDC dc, const POINT* pts, Integer count)
     DeviceContext* d = DCOf(dc);
     if (!d || !pts || count < 2) return false;
     d->Note("Polyline", {count}, {}, std::vector<TPoint>(pts, pts + count));
-    d->StrokeLines(ToDevicePoints(*d, pts, size_t(count)), false);
+    d->StrokeLines(StrokePoints(*d, ToDevicePoints(*d, pts, size_t(count))), false);
     return true;
 }
 
@@ -110,7 +128,7 @@ BOOL PolylineTo(HDC dc, const POINT* pts, DWORD count)
     d->Note("PolylineTo", {Int64(count)}, {}, std::vector<TPoint>(pts, pts + count));
     std::vector<TPoint> all{d->ToDevice(d->st.pos.X, d->st.pos.Y)};
     for (DWORD i = 0; i < count; ++i) all.push_back(d->ToDevice(pts[i].X, pts[i].Y));
-    d->StrokeLines(all, false);
+    d->StrokeLines(StrokePoints(*d, all), false);
     d->st.pos = pts[count - 1];
     return true;
 }
@@ -134,7 +152,7 @@ BOOL PolyBezier(HDC dc, const POINT* pts, DWORD count)
     std::vector<TPoint> flat{dev[0]};
     for (DWORD i = 0; i + 3 < count; i += 3) FlattenBezier(dev[i], dev[i + 1], dev[i + 2], dev[i + 3], flat);
     if (flat.size() == 1) flat.push_back(flat[0]);
-    d->StrokeLines(flat, false);
+    d->StrokeLines(StrokePoints(*d, flat), false);
     return true;
 }
 
@@ -167,7 +185,7 @@ BOOL PolyPolygon(HDC dc, const POINT* pts, const Integer* counts, Integer polys)
     if (DrawCall* c = d->Note(polys == 1 ? "Polygon" : "PolyPolygon", {polys}, {}, all))
         c->values.assign(counts, counts + polys);
     d->FillPolygons(list, d->st.polyFill);
-    for (const auto& poly : list) d->StrokeLines(poly, true);
+    for (const auto& poly : list) d->StrokeLines(StrokePoints(*d, poly), true);
     return true;
 }
 

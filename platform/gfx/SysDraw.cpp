@@ -342,10 +342,18 @@ BOOL DrawFocusRect(HDC dc, const RECT* r)
     d->Note("DrawFocusRect", {r->Left, r->Top, r->Right, r->Bottom});
     // A 50% checker (monochrome, so drawn in the text and background colours) XORed
     // onto the one-pixel frame.
+    // The dots sit where x + y is even in logical pixels, so that a mirroring mapping
+    // mirrors them too: turned round, logical pixel x lies at device o - 1 - x.
     static const BYTE checker[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
-    HBITMAP bm = CreateBitmap(8, 8, 1, 1, checker);
+    static const BYTE shifted[16] = {0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0};
+    TPoint o = d->ToDevice(0, 0), one = d->ToDevice(1, 1);
+    bool odd = ((one.X < o.X) && ((o.X - 1) & 1)) != ((one.Y < o.Y) && ((o.Y - 1) & 1));
+    HBITMAP bm = CreateBitmap(8, 8, 1, 1, odd ? shifted : checker);
     HBRUSH brush = CreatePatternBrush(bm);
     TRect q = d->ToDevice(*r);
+    // A mirroring mapping turns the rectangle round.
+    if (q.Left > q.Right) std::swap(q.Left, q.Right);
+    if (q.Top > q.Bottom) std::swap(q.Top, q.Bottom);
     Region frame = Region::Combine(Region(q), Region(TRect{q.Left + 1, q.Top + 1, q.Right - 1, q.Bottom - 1}),
                                    Region::Diff);
     d->FillRegion(frame, BrushOf(brush), PATINVERT);

@@ -89,7 +89,8 @@ TEST(GfxMapping, ModesExtentsAndPointConversion)
 
 // A picture painted right to left through a mirroring mapping (window origin at the
 // width, window extent minus the width) is the exact mirror image of the same calls
-// painted left to right: fills, frames, regions, clipping and pictures alike.
+// painted left to right: fills, frames, regions, clipping, pictures, lines and focus
+// rectangles alike.
 TEST(GfxMapping, MirroredPaintingIsExactToThePixel)
 {
     const Integer W = 37, H = 20;
@@ -119,6 +120,23 @@ TEST(GfxMapping, MirroredPaintingIsExactToThePixel)
         RECT box;
         GetClipBox(dc, &box);
         EXPECT_EQ(box, (TRect{0, 0, W, H}));
+        // Lines of odd and even width, a polygon's outline and a focus rectangle.
+        MoveToEx(dc, 2, 19, nullptr);
+        LineTo(dc, 12, 19);
+        MoveToEx(dc, 35, 2, nullptr);
+        LineTo(dc, 35, 15);
+        HPEN thick = CreatePen(PS_SOLID, 2, RGB(0, 255, 0));
+        HGDIOBJ oldPen = SelectObject(dc, thick);
+        MoveToEx(dc, 30, 10, nullptr);
+        LineTo(dc, 30, 18);
+        SelectObject(dc, oldPen);
+        DeleteObject(thick);
+        POINT tri[3] = {{14, 14}, {20, 14}, {14, 18}};
+        Polygon(dc, tri, 3);
+        RECT focus{24, 13, 33, 19};
+        DrawFocusRect(dc, &focus);
+        RECT cell{3, 3, 5, 5};
+        EXPECT_TRUE(RectVisible(dc, &cell));
         DeleteObject(red);
         DeleteObject(blue);
     };
