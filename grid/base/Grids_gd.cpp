@@ -444,7 +444,7 @@ TRect TCustomGrid_gd::CellRangeToRect(const TGridRect& Range, const GridMetrics&
     if (!RangeOnAxis(Metrics.Horz, Range.Left, Range.Right, IncludeLine, out.Left, out.Right) ||
         !RangeOnAxis(Metrics.Vert, Range.Top, Range.Bottom, IncludeLine, out.Top, out.Bottom))
         return r;
-    if (IsRightToLeft()) {
+    if (IsRightToLeft() && !paintMirrored_) {
         Integer w = GetClientWidth();
         Integer left = out.Left;
         out.Left = w - out.Right;

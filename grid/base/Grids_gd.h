@@ -310,6 +310,8 @@ private:
     void StopTimer();
     // False when the press started sizing (it is not reported further).
     bool MouseDownBody(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    // Paint's drawing in left-to-right coordinates (Paint mirrors them right to left).
+    void PaintMapped();
     void PaintLines(const GridMetrics& Metrics);
     void PaintCells(const GridMetrics& Metrics, bool Designing);
     bool IsRightToLeft() const { return UseRightToLeftAlignment(); }
@@ -338,4 +340,6 @@ private:
     Integer editorCol_ = -1, editorRow_ = -1;
     bool timerOn_ = false;
     bool definedCellExtents_ = false;
+    // Painting through the mirrored mapping: rectangles stay left to right.
+    bool paintMirrored_ = false;
 };

@@ -167,6 +167,38 @@ void TCustomGrid_gd::PaintCells(const GridMetrics& Metrics, bool designing)
 
 void TCustomGrid_gd::Paint()
 {
+    // Right to left the grid paints as it does left to right, through a mapping that
+    // mirrors the client area; cell rectangles are then asked for unmirrored.
+    TCanvas* canvas = GetCanvas();
+    HDC dc = canvas->GetHandle();
+    Integer width = GetClientWidth(), height = Max(GetClientHeight(), 1);
+    if (!IsRightToLeft() || width <= 0) {
+        PaintMapped();
+        return;
+    }
+    Integer oldMode = SetMapMode(dc, MM_ANISOTROPIC);
+    POINT oldOrigin;
+    SetWindowOrgEx(dc, width, 0, &oldOrigin);
+    SetWindowExtEx(dc, -width, height, nullptr);
+    SetViewportExtEx(dc, width, height, nullptr);
+    struct Restore {
+        TCustomGrid_gd* grid;
+        HDC dc;
+        Integer mode;
+        POINT origin;
+        ~Restore()
+        {
+            grid->paintMirrored_ = false;
+            SetMapMode(dc, mode);
+            SetWindowOrgEx(dc, origin.X, origin.Y, nullptr);
+        }
+    } restore{this, dc, oldMode, oldOrigin};
+    paintMirrored_ = true;
+    PaintMapped();
+}
+
+void TCustomGrid_gd::PaintMapped()
+{
     TCanvas* canvas = GetCanvas();
     GridMetrics m;
     ComputeMetrics(m);

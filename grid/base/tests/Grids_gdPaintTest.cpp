@@ -188,4 +188,60 @@ TEST(GridPaint, DefaultGridPicture)
                                              std::string(TALO_TEST_DATA) + "/grid-default.png"));
 }
 
+TEST(GridPaint, RightToLeftIsTheMirrorImage)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TTestGrid*)> setup;
+    };
+    const Case cases[] = {
+        {"lines, fixed edges, selection and focus",
+         [](TTestGrid* g) {
+             g->SetColWidths(2, 40);
+             g->SetRowHeights(2, 30);
+             g->SetAnchor({3, 2});
+         }},
+        {"row selection framed through the cell rectangles",
+         [](TTestGrid* g) {
+             g->SetOptions(g->GetOptions() + optRowSelect);
+             g->SetGridLineWidth(2);
+         }},
+        {"scrolled by pixels", [](TTestGrid* g) {
+             g->SetColCount(1);
+             g->SetFixedCols(0);
+             g->SetColWidths(0, 500);
+             g->PixelScroll(SB_LINEDOWN, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(320, 120);
+        TTestGrid* g = f.grid;
+        c.setup(g);
+        f.Painted();
+        g->Drawn.clear();
+        g->Invalidate();
+        f.Painted();
+        Picture ltr = plat::test::Snapshot(g);
+        std::vector<DrawnCell> drawn = g->Drawn;
+        g->Drawn.clear();
+        g->SetBiDiMode(bdRightToLeft);
+        g->Invalidate();
+        f.Painted();
+        Picture rtl = plat::test::Snapshot(g);
+        ASSERT_EQ(rtl.width, ltr.width);
+        Integer different = 0;
+        for (Integer y = 0; y < ltr.height; ++y)
+            for (Integer x = 0; x < ltr.width; ++x)
+                different += rtl.At(ltr.width - 1 - x, y) != ltr.At(x, y) ? 1 : 0;
+        EXPECT_EQ(different, 0);
+        // Cells are drawn with their left-to-right rectangles; asked outside painting,
+        // rectangles are mirrored.
+        ASSERT_EQ(g->Drawn.size(), drawn.size());
+        for (size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_EQ(g->Drawn[i].rect, drawn[i].rect);
+        EXPECT_EQ(g->CellRect(0, 0).Right, 320);
+    }
+}
+
 } // namespace
