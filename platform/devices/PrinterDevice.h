@@ -37,6 +37,9 @@ public:
     bool canDuplex = false;
     bool canCollate = true;
     Integer maxCopies = 999;
+    // The answers to the paper and bin queries when the driver lists them apart (a test
+    // printer's, whose lists may disagree); null: they come from papers and bins.
+    std::shared_ptr<const PrinterCapabilityLists> reported;
 
     // The file a job's PDF is written to; raises EPrinter when there can be none.
     virtual String JobFile(const String& title) = 0;

@@ -7,6 +7,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Graphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -158,8 +159,9 @@ namespace {
 
 struct Registry {
     std::mutex mutex;
-    bool loaded = false;
-    std::vector<std::shared_ptr<PrinterDevice>> system;   // PDF and CUPS
+    std::shared_ptr<PrinterDevice> pdf;
+    bool cupsLoaded = false;
+    std::vector<std::shared_ptr<PrinterDevice>> cups;
 };
 
 Registry& TheRegistry()
@@ -192,19 +194,27 @@ void MarkDefault(std::vector<std::shared_ptr<PrinterDevice>>& all)
 
 std::vector<std::shared_ptr<PrinterDevice>> PrinterDevices()
 {
+    // TALO_PRINTERS is read on every call: "pdf" leaves the print server out, "none"
+    // the PDF printer as well.
+    const char* only = std::getenv("TALO_PRINTERS");
+    const bool withPdf = !only || !SameText(only, "none");
+    const bool withCups = !only || (!SameText(only, "pdf") && !SameText(only, "none"));
     Registry& r = TheRegistry();
     std::vector<std::shared_ptr<PrinterDevice>> all;
     {
         std::lock_guard lock(r.mutex);
-        if (!r.loaded) {
-            r.system.push_back(MakePdfPrinter());
-            const char* only = std::getenv("TALO_PRINTERS");
-            if (!only || !SameText(only, "pdf"))
-                for (auto& d : CupsPrinters())
-                    r.system.push_back(d);
-            r.loaded = true;
+        if (withPdf) {
+            if (!r.pdf)
+                r.pdf = MakePdfPrinter();
+            all.push_back(r.pdf);
         }
-        all = r.system;
+        if (withCups) {
+            if (!r.cupsLoaded) {
+                r.cups = CupsPrinters();
+                r.cupsLoaded = true;
+            }
+            all.insert(all.end(), r.cups.begin(), r.cups.end());
+        }
     }
     for (auto& d : RecordingPrinters())
         all.push_back(d);
@@ -214,9 +224,11 @@ std::vector<std::shared_ptr<PrinterDevice>> PrinterDevices()
 
 void RefreshPrinterDevices()
 {
-    std::lock_guard lock(TheRegistry().mutex);
-    TheRegistry().system.clear();
-    TheRegistry().loaded = false;
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    r.pdf.reset();
+    r.cups.clear();
+    r.cupsLoaded = false;
 }
 
 std::shared_ptr<PrinterDevice> FindPrinterDevice(const String& name)
@@ -244,38 +256,56 @@ Integer DeviceCapabilities(const char* Device, const char*, Integer Capability, 
     auto dev = Device ? plat::FindPrinterDevice(Device) : nullptr;
     if (!dev)
         return -1;
-    const Integer papers = Integer(dev->papers.size()), bins = Integer(dev->bins.size());
-    auto names = [&](size_t width, auto&& nameOf, Integer count) {
+    // The driver's lists: those it reports apart, else the papers and bins it draws with.
+    std::vector<String> paperNames, binNames;
+    std::vector<Integer> paperNumbers, binNumbers;
+    std::vector<TPoint> paperSizes;
+    if (dev->reported) {
+        paperNames = dev->reported->paperNames;
+        paperNumbers = dev->reported->paperNumbers;
+        paperSizes = dev->reported->paperSizes;
+        binNames = dev->reported->binNames;
+        binNumbers = dev->reported->binNumbers;
+    } else {
+        for (const plat::PaperInfo& p : dev->papers) {
+            paperNames.push_back(p.name);
+            paperNumbers.push_back(p.number);
+            paperSizes.push_back({p.width, p.height});
+        }
+        for (const plat::BinInfo& b : dev->bins) {
+            binNames.push_back(b.name);
+            binNumbers.push_back(b.number);
+        }
+    }
+    auto names = [&](const std::vector<String>& list, size_t width) {
         if (Output) {
             char* out = static_cast<char*>(Output);
-            for (Integer i = 0; i < count; ++i) {
+            for (size_t i = 0; i < list.size(); ++i) {
                 std::memset(out + i * width, 0, width);
-                const String n = nameOf(i);
-                std::memcpy(out + i * width, n.data(), std::min(n.size(), width - 1));
+                std::memcpy(out + i * width, list[i].data(), std::min(list[i].size(), width - 1));
             }
         }
-        return count;
+        return Integer(list.size());
+    };
+    auto words = [&](const std::vector<Integer>& list) {
+        if (Output)
+            for (size_t i = 0; i < list.size(); ++i)
+                static_cast<Word*>(Output)[i] = Word(list[i]);
+        return Integer(list.size());
     };
     switch (Capability) {
     case DC_PAPERS:
-        if (Output)
-            for (Integer i = 0; i < papers; ++i)
-                static_cast<Word*>(Output)[i] = Word(dev->papers[size_t(i)].number);
-        return papers;
+        return words(paperNumbers);
     case DC_PAPERSIZE:
         if (Output)
-            for (Integer i = 0; i < papers; ++i)
-                static_cast<TPoint*>(Output)[i] = {dev->papers[size_t(i)].width, dev->papers[size_t(i)].height};
-        return papers;
+            std::copy(paperSizes.begin(), paperSizes.end(), static_cast<TPoint*>(Output));
+        return Integer(paperSizes.size());
     case DC_PAPERNAMES:
-        return names(64, [&](Integer i) { return dev->papers[size_t(i)].name; }, papers);
+        return names(paperNames, 64);
     case DC_BINS:
-        if (Output)
-            for (Integer i = 0; i < bins; ++i)
-                static_cast<Word*>(Output)[i] = Word(dev->bins[size_t(i)].number);
-        return bins;
+        return words(binNumbers);
     case DC_BINNAMES:
-        return names(24, [&](Integer i) { return dev->bins[size_t(i)].name; }, bins);
+        return names(binNames, 24);
     case DC_DUPLEX:
         return dev->canDuplex ? 1 : 0;
     case DC_ORIENTATION:

@@ -7,8 +7,9 @@
 // tests install (they keep every job, sheet, setting and drawing). Every printer draws
 // on a vector device context, so text and drawings stay vector in the output.
 //
-// The environment variable TALO_PRINTERS=pdf leaves CUPS out; TALO_DEFAULT_PRINTER names
-// the default printer (else the CUPS default, else "PDF").
+// The environment variable TALO_PRINTERS=pdf leaves CUPS out, TALO_PRINTERS=none leaves
+// out the PDF printer and CUPS (recording printers stay); TALO_DEFAULT_PRINTER names the
+// default printer (else the CUPS default, else "PDF").
 #pragma once
 
 #include "platform/core/Object.h"
@@ -224,6 +225,21 @@ struct RecordedJob {
 };
 // Adds a recording printer (600 dots per inch unless said otherwise; A4, 4 mm margins).
 void InstallRecordingPrinter(const String& name, bool makeDefault = false, Integer dpi = 600);
+// What the driver of a test printer answers to the paper and bin queries, list by list.
+// The counts may disagree, as some drivers' do; an empty list makes its query answer 0.
+struct PrinterCapabilityLists {
+    std::vector<String> paperNames;
+    std::vector<Integer> paperNumbers;
+    std::vector<TPoint> paperSizes;   // 0.1 mm, portrait
+    std::vector<String> binNames;
+    std::vector<Integer> binNumbers;
+    Integer dpi = 600;
+    // The physical offsets of the printable area (the margins on every side), 0.1 mm.
+    Integer offsetX = 40, offsetY = 40;
+};
+// Adds a recording printer whose driver answers with those lists.
+void InstallRecordingPrinter(const String& name, const PrinterCapabilityLists& capabilities,
+                             bool makeDefault = false);
 void RemoveRecordingPrinters();
 std::vector<RecordedJob> RecordedPrintJobs();
 void ClearRecordedPrintJobs();

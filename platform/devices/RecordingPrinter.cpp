@@ -67,6 +67,26 @@ void InstallRecordingPrinter(const String& name, bool makeDefault, Integer dpi)
     gPrinters.push_back(std::make_shared<RecordingPrinter>(name, makeDefault, dpi));
 }
 
+void InstallRecordingPrinter(const String& name, const PrinterCapabilityLists& capabilities, bool makeDefault)
+{
+    auto printer = std::make_shared<RecordingPrinter>(name, makeDefault, capabilities.dpi);
+    // What drawing on the printer needs: the papers whose number, size and name are all
+    // listed, and the bins whose number and name are.
+    printer->papers.clear();
+    for (size_t i = 0; i < capabilities.paperNumbers.size() && i < capabilities.paperSizes.size(); ++i)
+        printer->papers.push_back({capabilities.paperNumbers[i],
+                                   i < capabilities.paperNames.size() ? capabilities.paperNames[i] : String(),
+                                   capabilities.paperSizes[i].X, capabilities.paperSizes[i].Y});
+    printer->bins.clear();
+    for (size_t i = 0; i < capabilities.binNumbers.size() && i < capabilities.binNames.size(); ++i)
+        printer->bins.push_back({capabilities.binNumbers[i], capabilities.binNames[i]});
+    printer->marginLeft = printer->marginRight = capabilities.offsetX;
+    printer->marginTop = printer->marginBottom = capabilities.offsetY;
+    printer->reported = std::make_shared<const PrinterCapabilityLists>(capabilities);
+    std::lock_guard lock(gMutex);
+    gPrinters.push_back(std::move(printer));
+}
+
 void RemoveRecordingPrinters()
 {
     std::lock_guard lock(gMutex);

@@ -209,7 +209,7 @@ void DecodeRle(const Byte* p, size_t n, bool rle4, BitmapObj& b)
 
 } // namespace
 
-HBITMAP DecodeBmp(const Byte* data, size_t size, bool fileHeader, TPixelFormat& format)
+HBITMAP DecodeBmp(const Byte* data, size_t size, bool fileHeader, TPixelFormat& format, TPoint* pelsPerMeter)
 {
     size_t base = 0, offBits = 0;
     if (fileHeader) {
@@ -222,6 +222,7 @@ HBITMAP DecodeBmp(const Byte* data, size_t size, bool fileHeader, TPixelFormat& 
     uint32_t hsize = Le32(h);
     Integer width, height, bpp;
     uint32_t compression = BI_RGB, clrUsed = 0;
+    TPoint resolution;
     DWORD masks[4] = {0, 0, 0, 0};
     size_t tableEntry = 4;
     if (hsize == 12) {   // OS/2 core header
@@ -234,6 +235,7 @@ HBITMAP DecodeBmp(const Byte* data, size_t size, bool fileHeader, TPixelFormat& 
         height = Integer(Le32(h + 8));
         bpp = Le16(h + 14);
         compression = Le32(h + 16);
+        resolution = {Integer(Le32(h + 24)), Integer(Le32(h + 28))};
         clrUsed = Le32(h + 32);
         if (hsize >= 52)
             for (int i = 0; i < 3; ++i) masks[i] = Le32(h + 40 + 4 * i);
@@ -286,6 +288,8 @@ HBITMAP DecodeBmp(const Byte* data, size_t size, bool fileHeader, TPixelFormat& 
     size_t rowBytes = (size_t(width) * bpp + 7) / 8;
     if (!rle && avail < stride * size_t(height - 1) + rowBytes) Damaged("pixel data cut off");
 
+    if (pelsPerMeter)
+        *pelsPerMeter = resolution;
     HBITMAP hb = CreateFormatBitmap(width, height, format);
     BitmapObj& b = *BitmapOf(hb);
     try {
@@ -323,7 +327,7 @@ HBITMAP DecodeBmp(const Byte* data, size_t size, bool fileHeader, TPixelFormat& 
     return hb;
 }
 
-std::vector<Byte> EncodeBmp(HBITMAP bitmap, bool fileHeader)
+std::vector<Byte> EncodeBmp(HBITMAP bitmap, bool fileHeader, TPoint pelsPerMeter)
 {
     BitmapObj* b = BitmapOf(bitmap);
     if (!b) return {};
@@ -348,8 +352,8 @@ std::vector<Byte> EncodeBmp(HBITMAP bitmap, bool fileHeader)
     Put16(o, uint32_t(b->bpp));
     Put32(o, bitfields ? BI_BITFIELDS : BI_RGB);
     Put32(o, uint32_t(imageSize));
-    Put32(o, 3780);   // 96 pixels per inch
-    Put32(o, 3780);
+    Put32(o, uint32_t(pelsPerMeter.X));
+    Put32(o, uint32_t(pelsPerMeter.Y));
     Put32(o, 0);
     Put32(o, 0);
     if (b->bpp <= 8) {
@@ -470,6 +474,7 @@ void TBitmap::Assign(TPersistent* Source)
         ReplaceHandle(copy, src->pixelFormat_);
         width_ = src->width_;
         height_ = src->height_;
+        pelsPerMeter_ = src->pelsPerMeter_;
         transparentColor_ = src->transparentColor_;
         transparentMode_ = src->transparentMode_;
         handleType_ = src->handleType_;
@@ -480,6 +485,7 @@ void TBitmap::Assign(TPersistent* Source)
     if (auto* g = dynamic_cast<TGraphic*>(Source)) {
         // Any other picture: drawn onto a white bitmap of its size.
         ReplaceHandle(nullptr, pf24bit);
+        pelsPerMeter_ = {plat::ScreenPelsPerMeter, plat::ScreenPelsPerMeter};
         width_ = g->GetWidth();
         height_ = g->GetHeight();
         pixelFormat_ = pf24bit;
@@ -563,8 +569,10 @@ HPALETTE TBitmap::ReleasePalette()
 void TBitmap::LoadFromBytes(const std::vector<Byte>& Data)
 {
     TPixelFormat format = pfDevice;
-    HBITMAP h = plat::DecodeBmp(Data.data(), Data.size(), true, format);
+    TPoint resolution;
+    HBITMAP h = plat::DecodeBmp(Data.data(), Data.size(), true, format, &resolution);
     ReplaceHandle(h, format);
+    pelsPerMeter_ = resolution;
     Changed(this);
 }
 
@@ -573,7 +581,7 @@ std::vector<Byte> TBitmap::SaveToBytes()
     HandleNeeded();
     if (!handle_)
         throw EInvalidGraphicOperation("Cannot save an empty bitmap");
-    return plat::EncodeBmp(handle_, true);
+    return plat::EncodeBmp(handle_, true, pelsPerMeter_);
 }
 
 void TBitmap::ReadData(const std::vector<Byte>& Data)

@@ -12,6 +12,11 @@ TALO_ENUM(TBitmapHandleType, bmDIB, bmDDB);
 
 class TBitmapCanvas;
 
+namespace plat {
+// The resolution bitmaps made in memory are written with: 96 pixels per inch.
+constexpr Integer ScreenPelsPerMeter = 3780;
+} // namespace plat
+
 class TBitmap : public TGraphic {
     TALO_CLASS(TBitmap, TGraphic)
 public:
@@ -107,6 +112,8 @@ private:
     TBitmapHandleType handleType_ = bmDIB;
     HBITMAP handle_ = nullptr;
     HBITMAP maskHandle_ = nullptr;
+    // The resolution a loaded BMP stated, written back when the bitmap is saved.
+    TPoint pelsPerMeter_{plat::ScreenPelsPerMeter, plat::ScreenPelsPerMeter};
     HPALETTE palette_ = nullptr;
     bool ignorePalette_ = false;
     TColor transparentColor_ = clDefault;
@@ -121,10 +128,15 @@ Integer PixelFormatBits(TPixelFormat format);
 // A new DIB section of the format, black (index 0) pixels.
 HBITMAP CreateFormatBitmap(Integer width, Integer height, TPixelFormat format);
 // Decodes a BMP file image (with or without its 14-byte file header) into a DIB
-// section; EInvalidGraphic for damaged data.
-HBITMAP DecodeBmp(const Byte* data, size_t size, bool fileHeader, TPixelFormat& format);
-// Encodes a bitmap as a BMP file image (with the file header when asked).
-std::vector<Byte> EncodeBmp(HBITMAP bitmap, bool fileHeader);
+// section; EInvalidGraphic for damaged data. pelsPerMeter, when given, receives the
+// horizontal and vertical pixels per metre the header states (0, 0 for an OS/2 header,
+// which has none).
+HBITMAP DecodeBmp(const Byte* data, size_t size, bool fileHeader, TPixelFormat& format,
+                  TPoint* pelsPerMeter = nullptr);
+// Encodes a bitmap as a BMP file image (with the file header when asked), stating the
+// given resolution in pixels per metre.
+std::vector<Byte> EncodeBmp(HBITMAP bitmap, bool fileHeader,
+                            TPoint pelsPerMeter = {ScreenPelsPerMeter, ScreenPelsPerMeter});
 // Top-down 0x00RRGGBB pixels (alpha kept in the top byte for 32-bit bitmaps).
 std::vector<uint32_t> ReadBitmapPixels(HBITMAP bitmap, Integer& width, Integer& height);
 // A 32-bit DIB section holding the pixels (top byte kept as alpha).

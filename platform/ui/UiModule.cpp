@@ -1,6 +1,7 @@
 // Start-up and shut-down of the window library: the published members of its classes,
 // the application objects, and the reset between tests.
 #include "platform/core/Strings.h"
+#include "platform/rtti/Filer.h"
 #include "platform/gfx/Icon.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Clipbrd.h"
@@ -233,6 +234,18 @@ void PublishClasses()
                      TCustomForm::StaticClass(), TForm::StaticClass(), TTimer::StaticClass()});
 }
 
+// The application-wide look-up of components by name (FindGlobalComponent): the screen's
+// forms, by name without regard to case.
+TComponent* FindGlobalForm(const String& Name)
+{
+    if (!Screen)
+        return nullptr;
+    for (Integer i = 0; i < Screen->GetCustomFormCount(); ++i)
+        if (TCustomForm* form = Screen->GetCustomForms(i); SameText(form->GetName(), Name))
+            return form;
+    return nullptr;
+}
+
 } // namespace
 
 void InitializeUi()
@@ -244,10 +257,12 @@ void InitializeUi()
     CF_PICTURE = RegisterClipboardFormat("Talo Picture");
     CF_COMPONENT = RegisterClipboardFormat("Talo Component");
     plat::StartApplication();
+    RegisterFindGlobalComponentProc(&FindGlobalForm);
 }
 
 void FinalizeUi()
 {
+    UnregisterFindGlobalComponentProc(&FindGlobalForm);
     plat::ResetWindowSystem();
     plat::StopApplication();
     plat::ReleasePaintResources();

@@ -10,6 +10,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/testmain/TempDir.h"
+#include "platform/testmain/TempRegistry.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -447,6 +448,51 @@ TEST_F(DevicesPrinters, PaperAndBinListsAsDeviceCapabilitiesGivesThem)
     EXPECT_STREQ(&bins[24], "Upper Tray");
     EXPECT_EQ(DeviceCapabilities("Recorder", "", DC_DUPLEX, nullptr, nullptr), 1);
     EXPECT_EQ(DeviceCapabilities("Nobody", "", DC_PAPERS, nullptr, nullptr), -1);
+}
+
+TEST_F(DevicesPrinters, ATestDriverAnswersItsOwnListsEvenWhenTheyDisagree)
+{
+    plat::PrinterCapabilityLists lists;
+    lists.paperNames = {"A4", "Letter", "User defined"};
+    lists.paperNumbers = {9, 1};
+    lists.paperSizes = {{2100, 2970}, {2159, 2794}, {0, 0}};
+    lists.binNames = {"Tray"};
+    lists.dpi = 254;   // one pixel per tenth of a millimetre
+    lists.offsetX = 30;
+    lists.offsetY = 50;
+    plat::InstallRecordingPrinter("Odd", lists);
+
+    EXPECT_EQ(DeviceCapabilities("Odd", "", DC_PAPERNAMES, nullptr, nullptr), 3);
+    EXPECT_EQ(DeviceCapabilities("Odd", "", DC_PAPERS, nullptr, nullptr), 2);
+    EXPECT_EQ(DeviceCapabilities("Odd", "", DC_PAPERSIZE, nullptr, nullptr), 3);
+    EXPECT_EQ(DeviceCapabilities("Odd", "", DC_BINNAMES, nullptr, nullptr), 1);
+    EXPECT_EQ(DeviceCapabilities("Odd", "", DC_BINS, nullptr, nullptr), 0);
+    std::vector<char> names(3 * 64);
+    DeviceCapabilities("Odd", "", DC_PAPERNAMES, names.data(), nullptr);
+    EXPECT_STREQ(&names[128], "User defined");
+    std::vector<Word> numbers(2);
+    DeviceCapabilities("Odd", "", DC_PAPERS, numbers.data(), nullptr);
+    EXPECT_EQ(numbers, (std::vector<Word>{9, 1}));
+
+    Select("Odd");
+    HDC ic = printer_->GetHandle();
+    EXPECT_EQ(GetDeviceCaps(ic, LOGPIXELSX), 254);
+    EXPECT_EQ(GetDeviceCaps(ic, PHYSICALOFFSETX), 30);
+    EXPECT_EQ(GetDeviceCaps(ic, PHYSICALOFFSETY), 50);
+    EXPECT_EQ(GetDeviceCaps(ic, PHYSICALWIDTH), 2100);
+}
+
+TEST_F(DevicesPrinters, NoneLeavesOnlyTheRecordingPrinters)
+{
+    plat::test::EnvScope none("TALO_PRINTERS", "none");
+    printer_->Refresh();
+    TStrings* names = printer_->GetPrinters();
+    ASSERT_EQ(names->GetCount(), 1);
+    EXPECT_EQ(names->Get(0), "Recorder");
+    EXPECT_TRUE(plat::EnumPrinterEntries()[0].isDefault);
+
+    plat::RemoveRecordingPrinters();
+    EXPECT_TRUE(plat::EnumPrinterEntries().empty());
 }
 
 TEST_F(DevicesPrinters, JobCallsOutOfOrderAreRefused)

@@ -23,6 +23,7 @@ struct BmpLayout {
     std::vector<COLORREF> palette;
     std::vector<uint32_t> masks;   // written after a 40-byte header
     std::vector<Byte> bits;
+    uint32_t pelsPerMeterX = 0, pelsPerMeterY = 0;
 };
 
 // A BMP file as a writer other than ours would make it.
@@ -36,8 +37,8 @@ std::vector<Byte> MakeBmp(const BmpLayout& s)
     Put16(info, uint32_t(s.bpp));
     Put32(info, s.compression);
     Put32(info, uint32_t(s.bits.size()));
-    Put32(info, 0);
-    Put32(info, 0);
+    Put32(info, s.pelsPerMeterX);
+    Put32(info, s.pelsPerMeterY);
     Put32(info, uint32_t(s.palette.size()));
     Put32(info, 0);
     for (uint32_t m : s.masks) Put32(info, m);
@@ -78,6 +79,36 @@ TEST(GfxBitmap, RoundTripsEveryPixelFormat)
         EXPECT_EQ(Table(back), c.rows) << int(c.format);
         EXPECT_EQ(back.SaveToBytes(), data);
     }
+}
+
+// The resolution sits at offsets 38 and 42 of a BMP file (after the 14-byte file header).
+TPoint SavedResolution(TBitmap& bmp)
+{
+    std::vector<Byte> data = bmp.SaveToBytes();
+    auto at = [&](size_t i) { return Integer(data[i] | (data[i + 1] << 8) | (data[i + 2] << 16) | (data[i + 3] << 24)); };
+    return {at(38), at(42)};
+}
+
+TEST(GfxBitmap, KeepsTheResolutionOfTheFileItWasLoadedFrom)
+{
+    TBitmap made;
+    made.SetSize(2, 2);
+    EXPECT_EQ(SavedResolution(made), (TPoint{3780, 3780}));   // made in memory: 96 dpi
+
+    BmpLayout layout;
+    layout.bits = {0, 0, 0, 0};
+    layout.pelsPerMeterX = 11811;   // 300 dpi
+    layout.pelsPerMeterY = 5906;    // 150 dpi
+    TBitmap loaded;
+    loaded.LoadFromBytes(MakeBmp(layout));
+    EXPECT_EQ(SavedResolution(loaded), (TPoint{11811, 5906}));
+    TBitmap copy;
+    copy.Assign(&loaded);
+    EXPECT_EQ(SavedResolution(copy), (TPoint{11811, 5906}));
+
+    layout.pelsPerMeterX = layout.pelsPerMeterY = 0;   // a file that states none keeps none
+    loaded.LoadFromBytes(MakeBmp(layout));
+    EXPECT_EQ(SavedResolution(loaded), (TPoint{0, 0}));
 }
 
 TEST(GfxBitmap, ReadsRunLengthPictures)

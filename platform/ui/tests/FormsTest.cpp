@@ -2,6 +2,7 @@
 // exceptions in handlers, message boxes and dialogs answered by the robot, hints, the
 // scroll box, and the picture of a small form.
 #include "platform/gfx/testing/PictureTest.h"
+#include "platform/rtti/Filer.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -161,6 +162,21 @@ TEST(UiApplication, RunEndsWhenTheMainFormClosesThroughItsCloseBox)
     char title[16];
     GetWindowText(main->GetHandle(), title, sizeof title);
     EXPECT_STREQ(title, "销售");
+}
+
+TEST(UiForms, FormsAreFoundApplicationWideByNameWithoutRegardToCase)
+{
+    PlatformScope platform;
+    auto* form = new TForm(Application);
+    form->SetName("CustomerForm");
+    auto* other = new TForm(nullptr);
+    other->SetName("Other");
+
+    EXPECT_EQ(FindGlobalComponent("customerform"), form);
+    EXPECT_EQ(FindGlobalComponent("OTHER"), other);
+    EXPECT_EQ(FindGlobalComponent("Missing"), nullptr);
+    delete other;
+    EXPECT_EQ(FindGlobalComponent("Other"), nullptr);
 }
 
 TEST(UiForms, BorderStylePositionAndOpacityReachTheWindow)
