@@ -1,6 +1,13 @@
 // Start-up and shut-down of the second report engine.
 #include "report2/R2_utils.h"
+#include "report2/engine/R2_Dataset.h"
+#include "report2/objects/R2_Common.h"
 
-void InitializeReport2() {}
+void InitializeReport2() { RegisterDatasetClasses(); }
 
-void FinalizeReport2() { FreeR2ResourceManager(); }
+void FinalizeReport2()
+{
+    UnregisterDatasetClasses();
+    FreeCommonRegistries();
+    FreeR2ResourceManager();
+}
