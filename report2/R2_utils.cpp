@@ -1,6 +1,7 @@
 // The stream primitives, the look-ups, bracketed expressions, month names and rounding.
 #include "report2/R2_utils.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Stream.h"
@@ -153,6 +154,11 @@ String FindBracketedExpression(const String& Text, Integer& Start, Integer& Fini
     bool inDouble = false, inSingle = false;
     for (Integer at = Start; at <= length; ++at) {
         const char c = Text[size_t(at - 1)];
+        // A double-byte character is one character: its trail byte may look like "]".
+        if (IsDBCSLeadByte(Byte(c)) && at < length) {
+            ++at;
+            continue;
+        }
         if (!inDouble && !inSingle) {
             if (c == '[')
                 ++depth;

@@ -7,6 +7,7 @@
 #include "platform/core/StringList.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -69,14 +70,20 @@ public:
 
 private:
     // Wraps the pieces between separators as lines of their own; false when the text
-    // holds no separator.
+    // holds no separator. A trail byte that looks like the separator is not one.
     bool SplitAt(const String& text, char separator)
     {
-        if (text.find(separator) == String::npos)
+        std::vector<size_t> at;
+        for (size_t i = 0; i < text.size(); i += CharLength(text, i))
+            if (text[i] == separator)
+                at.push_back(i);
+        if (at.empty())
             return false;
         size_t from = 0;
-        for (size_t at; (at = text.find(separator, from)) != String::npos; from = at + 1)
-            WrapLine(text.substr(from, at - from));
+        for (size_t i : at) {
+            WrapLine(text.substr(from, i - from));
+            from = i + 1;
+        }
         WrapLine(text.substr(from));
         return true;
     }

@@ -115,6 +115,8 @@ TEST_F(Report2Wrap, WordsLinesAndBreaksInsideWords)
     for (const auto& c : cases)
         EXPECT_EQ(Wrap(c.source, c.maxWidth), c.lines) << c.what;
     EXPECT_EQ(Wrap({"ab`cd"}, 6 * w_, false, true), (std::vector<String>{"ab", "cd"}));
+    // A trail byte 0x60 is no grave accent.
+    EXPECT_EQ(Wrap({"癭`a"}, 60 * w_, false, true), (std::vector<String>{"癭", "a"}));
 }
 
 TEST_F(Report2Wrap, TheResultCountsTheLinesAddedAndTheTargetKeepsItsLines)

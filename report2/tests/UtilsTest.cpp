@@ -245,6 +245,7 @@ TEST(Report2Texts, BracketedExpressionsAndQuotes)
         {"[]", 1, "", 2},
         {"", 1, "", 1},
         {"[a]", 5, "", 5},
+        {"[癩]", 1, "癩", 4},                // a trail byte 0x5D is no "]"
     };
     for (const auto& c : cases) {
         Integer start = c.start, finish = -1;
