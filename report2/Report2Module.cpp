@@ -1,12 +1,21 @@
 // Start-up and shut-down of the second report engine.
 #include "report2/R2_utils.h"
 #include "report2/engine/R2_Dataset.h"
+#include "report2/engine/R2_Dictionary.h"
+#include "report2/engine/R2_StdFunctions.h"
 #include "report2/objects/R2_Common.h"
 
-void InitializeReport2() { RegisterDatasetClasses(); }
+void InitializeReport2()
+{
+    RegisterDatasetClasses();
+    RegisterDictionaryClasses();
+    AddFunctionLibrary(TR2StdFunctionLibrary::StaticClass());
+}
 
 void FinalizeReport2()
 {
+    FreeR2GlobalVariables();
+    UnregisterDictionaryClasses();
     UnregisterDatasetClasses();
     FreeCommonRegistries();
     FreeR2ResourceManager();

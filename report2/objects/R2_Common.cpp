@@ -265,6 +265,15 @@ TR2CustomFunctionLibrary* GetFunctionLibrary(Integer Index)
     return Index >= 0 && Index < FunctionLibraryCount() ? Libraries()[size_t(Index)].get() : nullptr;
 }
 
+bool CallLibraryFunction(TR2Parser* Parser, const String& FuncName, Variant& Result,
+                         const std::vector<Variant>& Params)
+{
+    for (const auto& library : Libraries())
+        if (library->OnFunction(Parser, FuncName, Result, Params))
+            return true;
+    return false;
+}
+
 void AddFunctionLibrary(TClass LibraryClass)
 {
     auto& libraries = Libraries();

@@ -134,6 +134,9 @@ private:
 Integer FunctionLibraryCount();
 // Nil outside 0 .. count - 1.
 TR2CustomFunctionLibrary* GetFunctionLibrary(Integer Index);
+// Offers a call to the registered libraries in turn; false when none has the function.
+bool CallLibraryFunction(TR2Parser* Parser, const String& FuncName, Variant& Result,
+                         const std::vector<Variant>& Params);
 // Makes one instance of the class (nothing when one of that class name is registered).
 void AddFunctionLibrary(TClass LibraryClass);
 // Frees the instance of that class name (nothing when none is registered).
