@@ -4,9 +4,12 @@
 #include "report2/engine/R2_Dictionary.h"
 #include "report2/engine/R2_StdFunctions.h"
 #include "report2/objects/R2_Common.h"
+#include "report2/printers/R2_Printer.h"
 
 void InitializeReport2()
 {
+    LoadPaperNames();
+    R2ResourceManager()->AddTextsChangedHandler(LoadPaperNames);
     RegisterDatasetClasses();
     RegisterDictionaryClasses();
     AddFunctionLibrary(TR2StdFunctionLibrary::StaticClass());
