@@ -17,6 +17,8 @@ void InitializeReport2()
 
 void FinalizeReport2()
 {
+    FreeDefaultReportPrinter();
+    FreePrinterList();
     FreeR2GlobalVariables();
     UnregisterDictionaryClasses();
     UnregisterDatasetClasses();

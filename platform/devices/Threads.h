@@ -103,6 +103,9 @@ public:
     void Enter() { Acquire(); }
     void Leave() { Release(); }
     bool TryEnter() { return mutex_.try_lock(); }
+    // So that std::lock_guard and std::unique_lock can hold it.
+    void lock() { Acquire(); }
+    void unlock() { Release(); }
 
 private:
     std::recursive_mutex mutex_;
