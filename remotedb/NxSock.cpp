@@ -87,7 +87,7 @@ bool TNxSock::Connect(const TNxConnectRequest& Request)
         NxSetBoolOption(socket_, SO_KEEPALIVE, true, err);
         keepAlive_ = err == 0;
     }
-    NxSetTimeoutsAndBuffers(socket_, IoTimeoutMs, 16384, err);
+    NxSetTimeoutsAndBuffers(socket_, ioTimeoutMs_, 16384, err);
     lastStatus_ = 0;
     for (Integer size : {65536, 49152, 32768, 16384}) {
         NxSetReceiveBuffer(socket_, size, err);
@@ -133,7 +133,7 @@ Integer TNxSock::Write(const void* Buffer, Integer Count)
         const Integer chunk = NxBlockSize(outputBufferSize_);
         auto lastProgress = MonotonicMs();
         while (sent < size && lastStatus_ == 0 && socket_ != -1) {
-            if (Expired(lastProgress, IoTimeoutMs)) {
+            if (Expired(lastProgress, ioTimeoutMs_)) {
                 lastStatus_ = WSAETIMEDOUT;
                 break;
             }
@@ -221,7 +221,7 @@ bool TNxSock::ReadFully(void* Buffer, Integer Count)
         }
         // A non-blocking socket answers "would block" until data comes: wait a little,
         // within the same time-out a blocking read has.
-        if (n < 0 && lastStatus_ == WSAEWOULDBLOCK && !Expired(lastProgress, IoTimeoutMs)) {
+        if (n < 0 && lastStatus_ == WSAEWOULDBLOCK && !Expired(lastProgress, ioTimeoutMs_)) {
             NxSleep(1);
             continue;
         }
@@ -262,7 +262,7 @@ String TNxSock::ReadStr(Integer Length)
         }
         // The peer closed (the socket is closed now) or the read failed: a time-out ends
         // the wait; "would block" waits on, within the same time-out.
-        if (n < 0 && (lastStatus_ != WSAEWOULDBLOCK || Expired(lastProgress, IoTimeoutMs)))
+        if (n < 0 && (lastStatus_ != WSAEWOULDBLOCK || Expired(lastProgress, ioTimeoutMs_)))
             break;
         NxSleep(1);
         NxProcessMessages();
@@ -273,12 +273,20 @@ String TNxSock::ReadStr(Integer Length)
     return buffer;
 }
 
+void TNxSock::SetIoTimeoutMs(Integer Value)
+{
+    ioTimeoutMs_ = std::max<Integer>(Value, 1);
+    if (socket_ == -1)
+        return;
+    Integer err = 0;
+    NxSetIoTimeouts(socket_, ioTimeoutMs_, err);
+}
+
 bool TNxSock::GetConnected()
 {
     if (socket_ == -1)
         return false;
-    if (lastStatus_ == 0 || lastStatus_ == WSAEWOULDBLOCK || lastStatus_ == WSAENOTSOCK ||
-        lastStatus_ == WSAETIMEDOUT)
+    if (lastStatus_ == 0 || lastStatus_ == WSAEWOULDBLOCK || lastStatus_ == WSAETIMEDOUT)
         return true;
     return GetCharactersToRead() > 0;
 }

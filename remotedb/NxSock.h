@@ -89,9 +89,12 @@ public:
 
     TNxFilterCallBack OnFilter;
 
-    // How long a read or a write may go without progress before it gives up (the
-    // socket's own time-outs, set at connect).
-    static constexpr Integer IoTimeoutMs = 50000;
+    // How long a read or a write may go without progress before it gives up; the
+    // socket's own send and receive time-outs follow it.
+    static constexpr Integer DefaultIoTimeoutMs = 50000;
+    Integer GetIoTimeoutMs() const { return ioTimeoutMs_; }
+    // Applies to an open socket at once; values below 1 ms count as 1 ms.
+    void SetIoTimeoutMs(Integer Value);
 
 protected:
     // Closes at once (no linger); the handle becomes -1.
@@ -111,6 +114,7 @@ private:
     String peerAddress_;
     bool lastReadTimeout_ = false;
     bool blocking_ = true;
+    Integer ioTimeoutMs_ = DefaultIoTimeoutMs;
     TNxSockAddr peer_;
     Int64 bytesSent_ = 0;
     Int64 bytesReceived_ = 0;

@@ -83,17 +83,24 @@ void NxSetBoolOption(Integer sock, Integer option, bool value, Integer& err)
     Check(setsockopt(Sock(sock), SOL_SOCKET, option, reinterpret_cast<const char*>(&v), 4), err);
 }
 
-void NxSetTimeoutsAndBuffers(Integer sock, Integer timeoutMs, Integer bufferBytes, Integer& err)
+void NxSetIoTimeouts(Integer sock, Integer timeoutMs, Integer& err)
 {
     const Cardinal t = Cardinal(timeoutMs);
     const char* tp = reinterpret_cast<const char*>(&t);
-    const char* bp = reinterpret_cast<const char*>(&bufferBytes);
-    Integer e1 = 0, e2 = 0, e3 = 0, e4 = 0;
+    Integer e1 = 0, e2 = 0;
     Check(setsockopt(Sock(sock), SOL_SOCKET, SO_SNDTIMEO, tp, 4), e1);
     Check(setsockopt(Sock(sock), SOL_SOCKET, SO_RCVTIMEO, tp, 4), e2);
-    Check(setsockopt(Sock(sock), SOL_SOCKET, SO_RCVBUF, bp, 4), e3);
-    Check(setsockopt(Sock(sock), SOL_SOCKET, SO_SNDBUF, bp, 4), e4);
-    err = e1 ? e1 : e2 ? e2 : e3 ? e3 : e4;
+    err = e1 ? e1 : e2;
+}
+
+void NxSetTimeoutsAndBuffers(Integer sock, Integer timeoutMs, Integer bufferBytes, Integer& err)
+{
+    const char* bp = reinterpret_cast<const char*>(&bufferBytes);
+    Integer e1 = 0, e2 = 0, e3 = 0;
+    NxSetIoTimeouts(sock, timeoutMs, e1);
+    Check(setsockopt(Sock(sock), SOL_SOCKET, SO_RCVBUF, bp, 4), e2);
+    Check(setsockopt(Sock(sock), SOL_SOCKET, SO_SNDBUF, bp, 4), e3);
+    err = e1 ? e1 : e2 ? e2 : e3;
 }
 
 void NxCloseSocket(Integer& sock, Integer& err)
@@ -227,14 +234,15 @@ Integer NxConnect(const String& host, Word port, bool udp, Integer& err, TNxSock
     err = 0;
     if (host.empty())
         return -1;
-    const String text = NxNormalizeAddress(host);
     addr = TNxSockAddr();
     addr.Family = AF_INET;
     addr.Port = htons(port);
-    if (NxIsDigitsAndDots(text)) {
-        addr.Address = Cardinal(inet_addr(text.c_str()));
+    // Only an address text loses its leading zeros: a host name goes to the resolver
+    // as written ("a.0b.com" is not "a.b.com").
+    if (NxIsDigitsAndDots(host)) {
+        addr.Address = Cardinal(inet_addr(NxNormalizeAddress(host).c_str()));
     } else {
-        hostent* h = gethostbyname(text.c_str());
+        hostent* h = gethostbyname(host.c_str());
         if (!h || !h->h_addr_list || !h->h_addr_list[0]) {
             err = WSAEFAULT;
             return -1;

@@ -32,6 +32,8 @@ void NxSetSendTimeout(Integer sock, Integer ms, Integer& err);
 void NxSetReceiveBuffer(Integer sock, Integer bytes, Integer& err);
 // A boolean option at socket level (the WinSock option number, e.g. SO_KEEPALIVE 8).
 void NxSetBoolOption(Integer sock, Integer option, bool value, Integer& err);
+// Both time-outs (SO_SNDTIMEO, SO_RCVTIMEO).
+void NxSetIoTimeouts(Integer sock, Integer timeoutMs, Integer& err);
 void NxSetTimeoutsAndBuffers(Integer sock, Integer timeoutMs, Integer bufferBytes, Integer& err);
 // Shuts both directions down and closes; sock becomes -1. Nothing when it is -1.
 void NxCloseSocket(Integer& sock, Integer& err);
@@ -60,7 +62,8 @@ String NxAddressText(Cardinal networkAddress);
 // part reads as octal ("010.001.000.002" -> "10.1.0.2").
 String NxNormalizeAddress(const String& host);
 
-// Opens a socket to host:port. UDP: a datagram socket (nothing is sent). TCP: a stream
+// Opens a socket to host:port; a host text of digits and dots is an address (its parts'
+// leading zeros dropped), any other text a name to resolve. UDP: a datagram socket (nothing is sent). TCP: a stream
 // socket, TCP_NODELAY when nagle is false, connected. Answers the handle, or -1 with err
 // set (10014 when the host does not resolve); an empty host answers -1 with err 0.
 Integer NxConnect(const String& host, Word port, bool udp, Integer& err, TNxSockAddr& addr,

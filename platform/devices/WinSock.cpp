@@ -18,6 +18,7 @@ namespace WinSock {
 namespace {
 
 std::atomic<int> gStartups{0};
+std::atomic<long> gSendCalls{0};
 thread_local int tLastError = 0;
 
 int Fail(int code)
@@ -227,6 +228,8 @@ int send(SOCKET s, const char* buf, int len, int flags)
     return sendto(s, buf, len, flags, nullptr, 0);
 }
 
+long SendCallCount() { return gSendCalls.load(); }
+
 int recv(SOCKET s, char* buf, int len, int flags)
 {
     return recvfrom(s, buf, len, flags, nullptr, nullptr);
@@ -234,6 +237,7 @@ int recv(SOCKET s, char* buf, int len, int flags)
 
 int sendto(SOCKET s, const char* buf, int len, int flags, const sockaddr* to, int toLen)
 {
+    ++gSendCalls;
     if (!Started())
         return SOCKET_ERROR;
     if (len < 0 || (len > 0 && !buf) || (to && toLen < int(sizeof(sockaddr_in))))

@@ -223,6 +223,9 @@ int send(SOCKET s, const char* buf, int len, int flags);
 int recv(SOCKET s, char* buf, int len, int flags);
 int sendto(SOCKET s, const char* buf, int len, int flags, const sockaddr* to, int toLen);
 int recvfrom(SOCKET s, char* buf, int len, int flags, sockaddr* from, int* fromLen);
+// How many send and sendto calls this process has made so far, failed ones included: a
+// test checks with it how a write was cut into sends.
+long SendCallCount();
 // nfds is ignored, as on Windows; a null timeout waits for ever. The sets are rewritten
 // to hold only the ready sockets; the answer is their total count.
 int select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds,

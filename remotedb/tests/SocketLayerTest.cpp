@@ -1,75 +1,21 @@
-// The socket component against a peer the test drives byte by byte: address texts,
-// error texts, chunk sizes, integers that arrive in fragments, a peer that closes early.
+// The socket component against a peer the test drives byte by byte: address texts and
+// names, error texts, chunk sizes, integers that arrive in fragments, a peer that closes,
+// resets, stalls or falls silent.
+#include "platform/devices/WinSock.h"
+
+#include "RawPeer.h"
+#include "platform/devices/Network.h"
 #include "remotedb/NxSock.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <thread>
 
 namespace {
 
-// A listening socket on 127.0.0.1 and the one connection it accepts.
-class RawPeer {
-public:
-    RawPeer()
-    {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listener_, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-    }
-    ~RawPeer()
-    {
-        if (conn_ >= 0) ::close(conn_);
-        ::close(listener_);
-    }
-    Word Port() const { return port_; }
-    bool Accept()
-    {
-        pollfd p{listener_, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0) return false;
-        conn_ = ::accept(listener_, nullptr, nullptr);
-        const int on = 1;
-        ::setsockopt(conn_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        return conn_ >= 0;
-    }
-    void Send(const String& bytes) { ::send(conn_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    void Close()
-    {
-        ::close(conn_);
-        conn_ = -1;
-    }
-    String Receive(size_t count)
-    {
-        String out;
-        char buf[65536];
-        while (out.size() < count) {
-            pollfd p{conn_, POLLIN, 0};
-            if (::poll(&p, 1, 5000) <= 0) break;
-            const ssize_t n = ::recv(conn_, buf, std::min(sizeof buf, count - out.size()), 0);
-            if (n <= 0) break;
-            out.append(buf, size_t(n));
-        }
-        return out;
-    }
-
-private:
-    int listener_ = -1;
-    int conn_ = -1;
-    Word port_ = 0;
-};
+using rdbtest::RawPeer;
 
 TNxConnectRequest Request(const String& host, Word port)
 {
@@ -94,12 +40,18 @@ TEST(SocketLayer, AddressTextsLoseLeadingZerosOfEveryPart)
 
 TEST(SocketLayer, ErrorTextsAndUnknownCodesWithThousandsSeparators)
 {
-    EXPECT_EQ(GetErrorText(10054), "Connection reset by peer");
-    EXPECT_EQ(GetErrorText(10061), "Connection refused");
-    EXPECT_EQ(GetErrorText(11004), "No Data");
-    EXPECT_EQ(GetErrorText(12345), "Unknown Socket Error (12,345)");
-    EXPECT_EQ(GetErrorText(1234567), "Unknown Socket Error (1,234,567)");
-    EXPECT_EQ(GetErrorText(0), "Unknown Socket Error (0)");
+    const std::pair<Integer, const char*> cases[] = {
+        {10004, "Interrupted system call"}, {10014, "Bad address"},
+        {10038, "Socket operation on non-socket"}, {10049, "Can't assign requested address"},
+        {10054, "Connection reset by peer"}, {10060, "Connection timed out"},
+        {10061, "Connection refused"}, {10071, "Too many levels of remote in path"},
+        {10092, "WSOCK32.DLL DLL cannot support this application"}, {11001, "Host not found"},
+        {11004, "No Data"}, {12345, "Unknown Socket Error (12,345)"},
+        {1234567, "Unknown Socket Error (1,234,567)"}, {10072, "Unknown Socket Error (10,072)"},
+        {0, "Unknown Socket Error (0)"},
+    };
+    for (auto [code, text] : cases)
+        EXPECT_EQ(GetErrorText(code), text) << code;
 }
 
 TEST(SocketLayer, ChunkSizesFollowTheFlagWithoutItsTopBit)
@@ -125,6 +77,37 @@ TEST(SocketLayer, AddressWithLeadingZerosReachesThePeer)
     EXPECT_EQ(sock.GetLocalIPAddress(), "127.0.0.1");
     EXPECT_GT(sock.GetLocalPort(), 0);
     EXPECT_TRUE(sock.GetIsKeepAliveMode());
+}
+
+// Answers the given host names from a fixed table while it lives; nothing is asked of
+// the system's resolver.
+class ResolverOverride {
+public:
+    ResolverOverride(const String& name, std::vector<String> addresses)
+    {
+        plat::SetLocalHostOverride(plat::LocalHostOverride{name, std::move(addresses)});
+    }
+    ~ResolverOverride() { plat::SetLocalHostOverride(std::nullopt); }
+};
+
+TEST(SocketLayer, HostNamesGoToTheResolverAsWritten)
+{
+    RawPeer peer;
+    {
+        // A label that starts with "0" is part of the name, not a number to shorten.
+        ResolverOverride names("a.0b.com", {"127.0.0.1"});
+        TNxSock sock(nullptr);
+        ASSERT_TRUE(sock.Connect(Request("a.0b.com", peer.Port())));
+        EXPECT_TRUE(peer.Accept());
+        EXPECT_EQ(sock.GetPeerIPAddress(), "127.0.0.1");
+    }
+    {
+        ResolverOverride names("nowhere.0test", {});
+        TNxSock sock(nullptr);
+        EXPECT_FALSE(sock.Connect(Request("nowhere.0test", peer.Port())));
+        EXPECT_EQ(sock.GetLastCommandStatus(), 10014);
+        EXPECT_FALSE(sock.GetValidSocket());
+    }
 }
 
 TEST(SocketLayer, ConnectFailuresAnswerFalseWithTheReason)
@@ -190,16 +173,104 @@ TEST(SocketLayer, LargeWritesGoOutWholeInChunks)
     sock.SetOutputBufferSize(bsfHUGE);
     ASSERT_TRUE(sock.Connect(Request("127.0.0.1", peer.Port())));
     ASSERT_TRUE(peer.Accept());
-    String data(32768 * 3 + 20000, '\0');
+    String data(32768 * 3 + 16384, '\0');   // three and a half chunks
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = char(i * 7 + i / 251);
     String got;
     std::thread reader([&] { got = peer.Receive(data.size()); });
+    const long sendsBefore = WinSock::SendCallCount();
     EXPECT_EQ(sock.Write(data.data(), Integer(data.size())), Integer(data.size()));
+    EXPECT_EQ(WinSock::SendCallCount() - sendsBefore, 4);
     reader.join();
     EXPECT_EQ(got, data);
     EXPECT_EQ(sock.GetBytesSent(), Int64(data.size()));
     EXPECT_EQ(sock.GetLastCommandStatus(), 0);
+}
+
+TEST(SocketLayer, ReadsEndWithinTheTimeOutWhenThePeerResetsOrFallsSilent)
+{
+    for (const bool reset : {true, false}) {
+        SCOPED_TRACE(reset ? "reset" : "silent");
+        RawPeer peer;
+        TNxSock sock(nullptr);
+        EXPECT_EQ(sock.GetIoTimeoutMs(), TNxSock::DefaultIoTimeoutMs);
+        ASSERT_TRUE(sock.Connect(Request("127.0.0.1", peer.Port())));
+        ASSERT_TRUE(peer.Accept());
+        sock.SetIoTimeoutMs(200);
+        peer.Send("abc");
+        ::usleep(20000);
+        if (reset)
+            peer.Reset();
+        const String got = sock.ReadStr(10);
+        if (reset) {
+            EXPECT_EQ(got, "");
+            EXPECT_EQ(sock.GetLastCommandStatus(), 10054);
+            EXPECT_FALSE(sock.GetConnected());
+            EXPECT_EQ(sock.ReadInteger(), -1);
+        } else {
+            // A short answer: only what came before the time-out.
+            EXPECT_EQ(got, "abc");
+            EXPECT_EQ(sock.GetLastCommandStatus(), 10060);
+            EXPECT_EQ(sock.ReadInteger(), -1);
+            EXPECT_TRUE(sock.GetLastReadTimeout());
+        }
+    }
+}
+
+TEST(SocketLayer, WriteToAStalledPeerGivesUpWithinTheTimeOut)
+{
+    RawPeer peer;
+    TNxSock sock(nullptr);
+    ASSERT_TRUE(sock.Connect(Request("127.0.0.1", peer.Port())));
+    ASSERT_TRUE(peer.Accept());
+    peer.ShrinkReceiveBuffer();   // and it never reads
+    sock.SetIoTimeoutMs(300);
+    sock.SetOutputBufferSize(bsfBiggest);
+    const String data(16 << 20, 'x');
+    const Integer sent = sock.Write(data.data(), Integer(data.size()));
+    EXPECT_LT(sent, Integer(data.size()));
+    EXPECT_EQ(sock.GetBytesSent(), sent);
+    EXPECT_EQ(sock.GetLastCommandStatus(), 10060);
+    EXPECT_TRUE(sock.GetValidSocket());
+}
+
+TEST(SocketLayer, WriteToAPeerThatHungUpFailsWithoutKillingTheProcess)
+{
+    for (const bool reset : {true, false}) {
+        SCOPED_TRACE(reset ? "reset" : "closed");
+        RawPeer peer;
+        TNxSock sock(nullptr);
+        ASSERT_TRUE(sock.Connect(Request("127.0.0.1", peer.Port())));
+        ASSERT_TRUE(peer.Accept());
+        reset ? peer.Reset() : peer.Close();
+        ::usleep(20000);
+        // The first write may still be taken by the system; the peer's reset answers it
+        // and the next write fails (a signal would have ended the test here).
+        const String data(4096, 'y');
+        Integer attempts = 0;
+        while (attempts < 20 && sock.Write(data.data(), Integer(data.size())) == Integer(data.size())) {
+            ++attempts;
+            ::usleep(10000);
+        }
+        EXPECT_LT(attempts, 20);
+        EXPECT_EQ(sock.GetLastCommandStatus(), 10054);
+        EXPECT_FALSE(sock.GetValidSocket());
+        EXPECT_FALSE(sock.GetConnected());
+    }
+}
+
+TEST(SocketLayer, AHandleThatIsNoSocketIsNotConnected)
+{
+    RawPeer peer;
+    TNxSock sock(nullptr);
+    ASSERT_TRUE(sock.Connect(Request("127.0.0.1", peer.Port())));
+    ASSERT_TRUE(peer.Accept());
+    ASSERT_TRUE(rdbtest::TurnIntoNonSocket(Word(sock.GetLocalPort())));
+    char b[4];
+    EXPECT_EQ(sock.Read(b, 4), -1);
+    EXPECT_EQ(sock.GetLastCommandStatus(), 10038);
+    EXPECT_TRUE(sock.GetValidSocket());
+    EXPECT_FALSE(sock.GetConnected());
 }
 
 TEST(SocketLayer, FilterCanReplaceOrRefuseOutgoingData)
