@@ -36,7 +36,7 @@ public:
     // Receives one length-prefixed block, decompresses it (DecompressStream) and saves it
     // as FileName; answers the size written. A block that cannot be read whole, or is
     // negative or larger than MaxBlockBytes, closes the socket and raises ERemoteLinkError;
-    // damaged compressed data raises EDecompressionError (the block was taken whole, so
+    // damaged compressed data raises EZDecompressionError (the block was taken whole, so
     // the link stays open). No file is left behind either way.
     Int64 ReceiveToFile(const String& FileName);
 

@@ -6,6 +6,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/WinApi.h"
+#include "remotedb/ZLibStreams.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,7 +19,7 @@ void CompressStream(TMemoryStream* Stream)
     TMemoryStream packed;
     Stream->SetPosition(0);
     {
-        TCompressionStream z(TCompressionLevel::clMax, &packed);
+        TZCompressionStream z(&packed, TCompressionLevel::clMax);
         z.CopyFrom(Stream, size);
         z.Finish();
     }
@@ -39,28 +40,28 @@ void DecompressStream(TMemoryStream* Stream)
     Stream->SetPosition(0);
     Byte header[8];
     if (Stream->Read(header, 8) != 8)
-        throw EDecompressionError("Compressed data too short for its size header");
+        throw EZDecompressionError("Compressed data too short for its size header");
     UInt64 size = 0;
     for (int i = 0; i < 8; ++i)
         size |= UInt64(header[i]) << (8 * i);
     if (size > UInt64(MaxInflatedBytes))
-        throw EDecompressionError("Compressed data announces %d bytes, more than the %d allowed",
+        throw EZDecompressionError("Compressed data announces %d bytes, more than the %d allowed",
                                   {Int64(std::min<UInt64>(size, UInt64(INT64_MAX))), MaxInflatedBytes});
     // The output grows as the data comes, so a header that lies costs nothing.
     std::vector<Byte> out;
     {
-        TDecompressionStream z(Stream);
+        TZDecompressionStream z(Stream);
         Byte chunk[65536];
         while (out.size() < size) {
             const Integer want = Integer(std::min<UInt64>(sizeof chunk, size - out.size()));
             const Integer n = z.Read(chunk, want);
             if (n <= 0)
-                throw EDecompressionError("Compressed data gives %d bytes of the %d announced",
+                throw EZDecompressionError("Compressed data gives %d bytes of the %d announced",
                                           {Int64(out.size()), Int64(size)});
             out.insert(out.end(), chunk, chunk + n);
         }
         if (z.Read(chunk, 1) > 0)
-            throw EDecompressionError("Compressed data gives more than the %d bytes announced",
+            throw EZDecompressionError("Compressed data gives more than the %d bytes announced",
                                       {Int64(size)});
     }
     Stream->Clear();

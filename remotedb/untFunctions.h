@@ -16,8 +16,8 @@ constexpr Int64 MaxInflatedBytes = Int64(1) << 30;
 // Position 0 afterwards.
 void CompressStream(TMemoryStream* Stream);
 // The inverse. A header announcing more than MaxInflatedBytes, or zlib data that gives
-// fewer or more bytes than announced, raises EDecompressionError; damaged zlib data raises
-// it too. The stream is unchanged then.
+// fewer or more bytes than announced, raises EZDecompressionError; damaged zlib data
+// raises it with zlib's text ("data error"). The stream is unchanged then.
 void DecompressStream(TMemoryStream* Stream);
 
 // The folder (with a trailing separator) the program runs from.

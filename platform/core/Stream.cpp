@@ -398,7 +398,7 @@ TCompressionStream::TCompressionStream(TCompressionLevel level, TStream* dest, b
     int rc = deflateInit2(&z_->s, ZLevel(level), Z_DEFLATED, gzip ? 15 + 16 : 15, 8,
                           Z_DEFAULT_STRATEGY);
     if (rc != Z_OK)
-        throw ECompressionError("Cannot start compression: " + ZMessage(z_->s, rc));
+        throw ECompressionError("Cannot start compression: " + ZMessage(z_->s, rc), rc);
 }
 
 TCompressionStream::~TCompressionStream()
@@ -419,7 +419,7 @@ void TCompressionStream::Deflate(int flush)
         z_->s.avail_out = static_cast<uInt>(buffer_.size());
         rc = deflate(&z_->s, flush);
         if (rc == Z_STREAM_ERROR)
-            throw ECompressionError("Compression failed: " + ZMessage(z_->s, rc));
+            throw ECompressionError("Compression failed: " + ZMessage(z_->s, rc), rc);
         Integer have = static_cast<Integer>(buffer_.size() - z_->s.avail_out);
         dest_->WriteBuffer(buffer_.data(), have);
         bytesOut_ += have;
@@ -475,7 +475,7 @@ TDecompressionStream::TDecompressionStream(TStream* source)
     // 15 + 32: accept both zlib and gzip headers.
     int rc = inflateInit2(&z_->s, 15 + 32);
     if (rc != Z_OK)
-        throw EDecompressionError("Cannot start decompression: " + ZMessage(z_->s, rc));
+        throw EDecompressionError("Cannot start decompression: " + ZMessage(z_->s, rc), rc);
 }
 
 TDecompressionStream::~TDecompressionStream()
@@ -500,7 +500,7 @@ Integer TDecompressionStream::Read(void* buffer, Integer count)
         int rc = inflate(&z_->s, Z_NO_FLUSH);
         // No progress with the source used up: the data stops before its end marker.
         if (rc == Z_BUF_ERROR && sourceDry)
-            throw EDecompressionError("Compressed data is cut short: it ends before its end marker");
+            throw EDecompressionError("Compressed data is cut short: it ends before its end marker", rc);
         if (rc == Z_STREAM_END) {
             ended_ = true;
             // Give back what was read past the end so the source sits right after it.
@@ -510,7 +510,7 @@ Integer TDecompressionStream::Read(void* buffer, Integer count)
             break;
         }
         if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR)
-            throw EDecompressionError("Compressed data is damaged: " + ZMessage(z_->s, rc));
+            throw EDecompressionError("Compressed data is damaged: " + ZMessage(z_->s, rc), rc);
     }
     Integer done = count - static_cast<Integer>(z_->s.avail_out);
     position_ += done;

@@ -148,9 +148,29 @@ bool ReplaceFile(const String& fileName, const String& data);
 // A scoped enumeration: the colour constants use the names clNone and clDefault too.
 enum class TCompressionLevel : uint8_t { clNone, clFastest, clDefault, clMax };
 
-TALO_EXCEPTION(EZlibError, EStreamError, "zlib error");
-TALO_EXCEPTION(ECompressionError, EZlibError, "Compression error");
-TALO_EXCEPTION(EDecompressionError, EZlibError, "Decompression error");
+// A zlib failure. ZCode is zlib's result code of the call that failed (negative, or
+// Z_NEED_DICT), 0 when the stream was misused and zlib never ran.
+class EZlibError : public EStreamError {
+    TALO_EXCEPTION_CLASS(EZlibError, EStreamError)
+public:
+    EZlibError() : EStreamError(String("zlib error")) {}
+    explicit EZlibError(String message, int zcode = 0) : EStreamError(std::move(message)), zcode_(zcode) {}
+    EZlibError(const String& fmt, std::initializer_list<TVarRec> args) : EStreamError(fmt, args) {}
+    int ZCode() const { return zcode_; }
+
+private:
+    int zcode_ = 0;
+};
+
+#define TALO_ZLIB_EXCEPTION(Name, DefaultMessage)                                \
+    class Name : public EZlibError {                                             \
+        TALO_EXCEPTION_CLASS(Name, EZlibError)                                   \
+    public:                                                                      \
+        using EZlibError::EZlibError;                                            \
+        Name() : EZlibError(String(DefaultMessage)) {}                           \
+    }
+TALO_ZLIB_EXCEPTION(ECompressionError, "Compression error");
+TALO_ZLIB_EXCEPTION(EDecompressionError, "Decompression error");
 
 namespace plat {
 struct ZState;

@@ -1,12 +1,22 @@
-// The size-prefixed zlib form of streams, and the small text helpers of the client.
+// The size-prefixed zlib form of streams, blocks received over a loop-back link, and the
+// small text helpers of the client.
+#include "FakeService.h"
+#include "RawPeer.h"
 #include "remotedb/UntRemSql.h"
+#include "remotedb/UntsocketNxBaseClient.h"
 #include "remotedb/untFunctions.h"
 #include "remotedb/untRmoDbClient.h"
+#include "remotedb/ZLibStreams.h"
 
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -32,10 +42,11 @@ String SizeHeader(UInt64 size)
 
 TEST(Framing, CompressedFormIsLittleEndianSizeThenZlibAndComesBackWhole)
 {
-    String mixed;
-    for (int i = 0; i < 150000; ++i)
-        mixed += char((i * 131) ^ (i >> 5));
-    const String cases[] = {"a", "销售单据 O'Brien", String(200000, '\0'), mixed};
+    String random(1 << 20, '\0');
+    std::mt19937 gen(11);
+    for (char& c : random)
+        c = char(gen());
+    const String cases[] = {"a", "销售单据 O'Brien", String(200000, '\0'), random};
     for (const String& data : cases) {
         TMemoryStream s;
         Fill(s, data);
@@ -44,6 +55,7 @@ TEST(Framing, CompressedFormIsLittleEndianSizeThenZlibAndComesBackWhole)
         const String packed = Content(s);
         ASSERT_GT(packed.size(), 8u);
         EXPECT_EQ(packed.substr(0, 8), SizeHeader(data.size()));
+        EXPECT_EQ(packed.substr(8, 2), "\x78\xDA");   // zlib at its highest level
         EXPECT_EQ(ZDecompressStr(packed.substr(8)), data);   // a plain zlib stream follows
         DecompressStream(&s);
         EXPECT_EQ(s.GetPosition(), 0);
@@ -62,19 +74,91 @@ TEST(Framing, DamagedCompressedDataIsRefusedAndTheStreamKept)
     const struct {
         const char* what;
         String bytes;
+        const char* text;   // zlib's own, where zlib found the fault
     } cases[] = {
-        {"header cut short", String("\x05\x00\x00", 3)},
-        {"announces a terabyte", SizeHeader(UInt64(1) << 40) + zlib5},
-        {"announces more than the data gives", SizeHeader(10) + zlib5},
-        {"announces less than the data gives", SizeHeader(3) + zlib5},
-        {"not zlib after the header", SizeHeader(5) + "garbage!"},
-        {"zlib cut in the middle", SizeHeader(5) + zlib5.substr(0, zlib5.size() - 5)},
+        {"header cut short", String("\x05\x00\x00", 3), nullptr},
+        {"announces a terabyte", SizeHeader(UInt64(1) << 40) + zlib5, nullptr},
+        {"announces more than the data gives", SizeHeader(10) + zlib5, nullptr},
+        {"announces less than the data gives", SizeHeader(3) + zlib5, nullptr},
+        {"not zlib after the header", SizeHeader(5) + "garbage!", "data error"},
+        {"zlib cut in the middle", SizeHeader(5) + zlib5.substr(0, zlib5.size() - 5), "buffer error"},
     };
     for (const auto& c : cases) {
         TMemoryStream s;
         Fill(s, c.bytes);
-        EXPECT_THROW(DecompressStream(&s), EZlibError) << c.what;
+        try {
+            DecompressStream(&s);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const EZDecompressionError& e) {
+            if (c.text) {
+                EXPECT_EQ(e.Message(), c.text) << c.what;
+            }
+        }
         EXPECT_EQ(Content(s), c.bytes) << c.what;
+    }
+}
+
+String BigEndian(Integer n)
+{
+    const Cardinal u = Cardinal(n);
+    return String{char(u >> 24), char(u >> 16), char(u >> 8), char(u)};
+}
+
+TEST(Framing, ReceiveToFileTakesABlockInPiecesOrFailsWithoutLeavingAFile)
+{
+    String content = "销售单据 ";
+    std::mt19937 gen(5);
+    while (content.size() < 200000)
+        content += char('a' + gen() % 26);   // compresses to about 120 KB
+    TMemoryStream packed;
+    Fill(packed, content);
+    CompressStream(&packed);
+    const String block = Content(packed);
+    const String blockFrame = BigEndian(Integer(block.size())) + block;
+    enum Ending { Whole, Close, Silent };
+    const struct {
+        const char* what;
+        String frame;
+        Ending ending;
+        String saved;   // the file's content when the block arrives whole
+    } cases[] = {
+        {"compressed block in many pieces", blockFrame, Whole, content},
+        {"empty block", BigEndian(0), Whole, ""},
+        {"peer closes in the middle", blockFrame.substr(0, blockFrame.size() / 2), Close, ""},
+        {"peer falls silent in the middle", blockFrame.substr(0, blockFrame.size() / 2), Silent, ""},
+        {"peer closes inside the length", BigEndian(0).substr(0, 3), Close, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rdbtest::RawPeer peer;
+        rdbtest::TempFolder folder;
+        TSocketClient client;
+        ASSERT_TRUE(client.ConnectTo("127.0.0.1", peer.Port()));
+        ASSERT_TRUE(peer.Accept());
+        client.SetIoTimeoutMs(300);
+        std::thread sender([&] {
+            // Odd-sized pieces with an occasional pause: the block arrives in many reads.
+            for (size_t at = 0, piece = 0; at < c.frame.size(); at += 997, ++piece) {
+                peer.Send(c.frame.substr(at, 997));
+                if (piece % 40 == 1)
+                    ::usleep(5000);
+            }
+            if (c.ending == Close)
+                peer.Close();
+        });
+        const String file = folder.File("block.xml");
+        if (c.ending == Whole) {
+            EXPECT_EQ(client.ReceiveToFile(file), Int64(c.saved.size()));
+            TMemoryStream saved;
+            saved.LoadFromFile(file);
+            EXPECT_EQ(Content(saved), c.saved);
+            EXPECT_TRUE(client.GetValidSocket());
+        } else {
+            EXPECT_THROW(client.ReceiveToFile(file), ERemoteLinkError);
+            EXPECT_FALSE(client.GetValidSocket());
+            EXPECT_TRUE(folder.Files().empty());
+        }
+        sender.join();
     }
 }
 

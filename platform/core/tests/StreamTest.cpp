@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -280,15 +281,17 @@ TEST(StreamZlib, DamagedDataRaisesDecompressionError)
         flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
     String badChecksum = good;
     badChecksum.back() = static_cast<char>(badChecksum.back() ^ 1);
-    struct Case { const char* what; String data; };
+    // zlib's result code travels with the error: data error, or buffer error for data
+    // that stops before its end.
+    struct Case { const char* what; String data; int zcode; };
     const Case cases[] = {
-        {"empty", String()},
-        {"garbage", String("this is not compressed at all")},
-        {"header only", good.substr(0, 2)},
-        {"cut in the middle", good.substr(0, good.size() / 2)},
-        {"cut before the checksum", good.substr(0, good.size() - 2)},
-        {"corrupted body", flipped},
-        {"wrong checksum", badChecksum},
+        {"empty", String(), Z_BUF_ERROR},
+        {"garbage", String("this is not compressed at all"), Z_DATA_ERROR},
+        {"header only", good.substr(0, 2), Z_BUF_ERROR},
+        {"cut in the middle", good.substr(0, good.size() / 2), Z_BUF_ERROR},
+        {"cut before the checksum", good.substr(0, good.size() - 2), Z_BUF_ERROR},
+        {"corrupted body", flipped, Z_DATA_ERROR},
+        {"wrong checksum", badChecksum, Z_DATA_ERROR},
     };
     for (const Case& c : cases) {
         try {
@@ -296,6 +299,7 @@ TEST(StreamZlib, DamagedDataRaisesDecompressionError)
             ADD_FAILURE() << c.what << ": no error";
         } catch (const EDecompressionError& e) {
             EXPECT_FALSE(e.Message().empty()) << c.what;
+            EXPECT_EQ(e.ZCode(), c.zcode) << c.what;
         }
     }
 }
