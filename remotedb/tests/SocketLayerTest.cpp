@@ -25,6 +25,12 @@ TNxConnectRequest Request(const String& host, Word port)
     return r;
 }
 
+// Connects the socket to the peer on 127.0.0.1 and lets the peer take the connection.
+bool Open(TNxSock& sock, RawPeer& peer)
+{
+    return sock.Connect(Request("127.0.0.1", peer.Port())) && peer.Accept();
+}
+
 TEST(SocketLayer, AddressTextsLoseLeadingZerosOfEveryPart)
 {
     const struct {
@@ -130,8 +136,7 @@ TEST(SocketLayer, IntegersArriveWholeAcrossSegmentsAndShortOnesFail)
 {
     RawPeer peer;
     TNxSock sock(nullptr);
-    ASSERT_TRUE(sock.Connect(Request("127.0.0.1", peer.Port())));
-    ASSERT_TRUE(peer.Accept());
+    ASSERT_TRUE(Open(sock, peer));
 
     std::thread sender([&] {
         peer.Send(String("\x00\x00", 2));
@@ -156,8 +161,7 @@ TEST(SocketLayer, ReadStrGivesOnlyBytesThatArrived)
 {
     RawPeer peer;
     TNxSock sock(nullptr);
-    ASSERT_TRUE(sock.Connect(Request("127.0.0.1", peer.Port())));
-    ASSERT_TRUE(peer.Accept());
+    ASSERT_TRUE(Open(sock, peer));
     peer.Send("abc");
     ::usleep(20000);
     EXPECT_EQ(sock.ReadStr(-1), "abc");
@@ -171,8 +175,7 @@ TEST(SocketLayer, LargeWritesGoOutWholeInChunks)
     RawPeer peer;
     TNxSock sock(nullptr);
     sock.SetOutputBufferSize(bsfHUGE);
-    ASSERT_TRUE(sock.Connect(Request("127.0.0.1", peer.Port())));
-    ASSERT_TRUE(peer.Accept());
+    ASSERT_TRUE(Open(sock, peer));
     String data(32768 * 3 + 16384, '\0');   // three and a half chunks
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = char(i * 7 + i / 251);
@@ -194,8 +197,7 @@ TEST(SocketLayer, ReadsEndWithinTheTimeOutWhenThePeerResetsOrFallsSilent)
         RawPeer peer;
         TNxSock sock(nullptr);
         EXPECT_EQ(sock.GetIoTimeoutMs(), TNxSock::DefaultIoTimeoutMs);
-        ASSERT_TRUE(sock.Connect(Request("127.0.0.1", peer.Port())));
-        ASSERT_TRUE(peer.Accept());
+        ASSERT_TRUE(Open(sock, peer));
         sock.SetIoTimeoutMs(200);
         peer.Send("abc");
         ::usleep(20000);
@@ -221,8 +223,7 @@ TEST(SocketLayer, WriteToAStalledPeerGivesUpWithinTheTimeOut)
 {
     RawPeer peer;
     TNxSock sock(nullptr);
-    ASSERT_TRUE(sock.Connect(Request("127.0.0.1", peer.Port())));
-    ASSERT_TRUE(peer.Accept());
+    ASSERT_TRUE(Open(sock, peer));
     peer.ShrinkReceiveBuffer();   // and it never reads
     sock.SetIoTimeoutMs(300);
     sock.SetOutputBufferSize(bsfBiggest);
@@ -240,8 +241,7 @@ TEST(SocketLayer, WriteToAPeerThatHungUpFailsWithoutKillingTheProcess)
         SCOPED_TRACE(reset ? "reset" : "closed");
         RawPeer peer;
         TNxSock sock(nullptr);
-        ASSERT_TRUE(sock.Connect(Request("127.0.0.1", peer.Port())));
-        ASSERT_TRUE(peer.Accept());
+        ASSERT_TRUE(Open(sock, peer));
         reset ? peer.Reset() : peer.Close();
         ::usleep(20000);
         // The first write may still be taken by the system; the peer's reset answers it
@@ -263,8 +263,7 @@ TEST(SocketLayer, AHandleThatIsNoSocketIsNotConnected)
 {
     RawPeer peer;
     TNxSock sock(nullptr);
-    ASSERT_TRUE(sock.Connect(Request("127.0.0.1", peer.Port())));
-    ASSERT_TRUE(peer.Accept());
+    ASSERT_TRUE(Open(sock, peer));
     ASSERT_TRUE(rdbtest::TurnIntoNonSocket(Word(sock.GetLocalPort())));
     char b[4];
     EXPECT_EQ(sock.Read(b, 4), -1);
@@ -277,8 +276,7 @@ TEST(SocketLayer, FilterCanReplaceOrRefuseOutgoingData)
 {
     RawPeer peer;
     TNxSock sock(nullptr);
-    ASSERT_TRUE(sock.Connect(Request("127.0.0.1", peer.Port())));
-    ASSERT_TRUE(peer.Accept());
+    ASSERT_TRUE(Open(sock, peer));
     String replacement = "XYZ!";
     std::vector<Integer> directions;
     sock.OnFilter = TNxFilterCallBack([&](Integer dir, const void*, void*& out, Integer, Integer& outSize,
