@@ -315,3 +315,8 @@ Cardinal CharsetToCodePage(Byte charset)
     default: return kSystemCodePage;
     }
 }
+
+Cardinal GetThreadLocale()
+{
+    return 2052;
+}

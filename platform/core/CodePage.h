@@ -52,3 +52,5 @@ bool IsDBCSLeadByte(Byte b);
 bool IsValidCodePage(Cardinal codePage);
 // The code page of a font character set; unknown character sets give the system's (936).
 Cardinal CharsetToCodePage(Byte charset);
+// The locale of the calling thread: the system's, Chinese (PRC), 2052.
+Cardinal GetThreadLocale();

@@ -85,6 +85,7 @@ TALO_EXCEPTION(EVariantError, Exception, "Invalid variant operation");
 TALO_EXCEPTION(EAssertionFailed, Exception, "Assertion failed");
 TALO_EXCEPTION(EOSError, Exception, "A call to an OS function failed");
 TALO_EXCEPTION(EIntfCastError, Exception, "Interface not supported");
+TALO_EXCEPTION(EAbstractError, Exception, "Abstract Error");
 
 TALO_EXCEPTION(EStreamError, Exception, "");
 TALO_EXCEPTION(EFCreateError, EStreamError, "");

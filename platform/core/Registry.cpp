@@ -851,3 +851,75 @@ void TRegIniFile::DeleteKey(const String& section, const String& ident)
 {
     DeleteValueAt(GetRootKey(), SectionPath(section), ident);
 }
+
+// --------------------------------------------------------------------- TRegistryIniFile
+
+TRegistryIniFile::TRegistryIniFile(const String& fileName, Cardinal access)
+    : TCustomIniFile(fileName), reg_(std::make_unique<TRegIniFile>(fileName, access))
+{
+}
+
+TRegistryIniFile::~TRegistryIniFile() = default;
+
+String TRegistryIniFile::ReadString(const String& section, const String& ident, const String& def)
+{
+    return reg_->ReadString(section, ident, def);
+}
+
+void TRegistryIniFile::WriteString(const String& section, const String& ident, const String& value)
+{
+    reg_->WriteString(section, ident, value);
+}
+
+Integer TRegistryIniFile::ReadInteger(const String& section, const String& ident, Integer def)
+{
+    return reg_->ReadInteger(section, ident, def);
+}
+
+void TRegistryIniFile::WriteInteger(const String& section, const String& ident, Integer value)
+{
+    reg_->WriteInteger(section, ident, value);
+}
+
+bool TRegistryIniFile::ReadBool(const String& section, const String& ident, bool def)
+{
+    return reg_->ReadBool(section, ident, def);
+}
+
+void TRegistryIniFile::WriteBool(const String& section, const String& ident, bool value)
+{
+    reg_->WriteBool(section, ident, value);
+}
+
+bool TRegistryIniFile::ValueExists(const String& section, const String& ident)
+{
+    TRegDataType type;
+    String data;
+    return ReadValueAt(reg_->GetRootKey(), JoinPath(SplitPath(reg_->GetCurrentPath() + "\\" + section)),
+                       ident, type, data);
+}
+
+void TRegistryIniFile::ReadSection(const String& section, TStrings& strings)
+{
+    reg_->ReadSection(section, strings);
+}
+
+void TRegistryIniFile::ReadSections(TStrings& strings)
+{
+    reg_->ReadSections(strings);
+}
+
+void TRegistryIniFile::ReadSectionValues(const String& section, TStrings& strings)
+{
+    reg_->ReadSectionValues(section, strings);
+}
+
+void TRegistryIniFile::EraseSection(const String& section)
+{
+    reg_->EraseSection(section);
+}
+
+void TRegistryIniFile::DeleteKey(const String& section, const String& ident)
+{
+    reg_->DeleteKey(section, ident);
+}

@@ -6,8 +6,11 @@
 #pragma once
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/IniFiles.h"
 #include "platform/core/Object.h"
 #include "platform/core/Types.h"
+
+#include <memory>
 
 class TStrings;
 
@@ -148,4 +151,32 @@ private:
     String SectionPath(const String& section) const;
 
     String fileName_;
+};
+
+// The INI-file interface over a registry key (TRegIniFile), for code that takes any
+// settings store: a section is a subkey, an ident a value.
+class TRegistryIniFile : public TCustomIniFile {
+public:
+    explicit TRegistryIniFile(const String& fileName, Cardinal access = KEY_ALL_ACCESS);
+    ~TRegistryIniFile() override;
+
+    String ReadString(const String& section, const String& ident, const String& def) override;
+    void WriteString(const String& section, const String& ident, const String& value) override;
+    Integer ReadInteger(const String& section, const String& ident, Integer def) override;
+    void WriteInteger(const String& section, const String& ident, Integer value) override;
+    bool ReadBool(const String& section, const String& ident, bool def) override;
+    void WriteBool(const String& section, const String& ident, bool value) override;
+    bool ValueExists(const String& section, const String& ident) override;
+    void ReadSection(const String& section, TStrings& strings) override;
+    void ReadSections(TStrings& strings) override;
+    void ReadSectionValues(const String& section, TStrings& strings) override;
+    void EraseSection(const String& section) override;
+    void DeleteKey(const String& section, const String& ident) override;
+    // Every change is stored at once: nothing to do.
+    void UpdateFile() override {}
+
+    TRegIniFile& RegIniFile() { return *reg_; }
+
+private:
+    std::unique_ptr<TRegIniFile> reg_;
 };

@@ -1498,6 +1498,11 @@ void TWriter::WriteProperties(TPersistent* Instance)
     Instance->DefineProperties(this);
 }
 
+void TWriter::WriteDefinedProperties(TPersistent* Instance)
+{
+    Instance->DefineProperties(this);
+}
+
 void TWriter::WriteCollection(TCollection* Value)
 {
     WriteValue(vaCollection);

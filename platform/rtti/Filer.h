@@ -230,6 +230,9 @@ public:
     void WriteCollection(TCollection* Value);
     // The published properties (and DefineProperties values) of Instance.
     void WriteProperties(TPersistent* Instance);
+    // Only the values Instance defines for itself (DefineProperties), each as its name and
+    // value: the form data of an object whose published properties are kept elsewhere.
+    void WriteDefinedProperties(TPersistent* Instance);
     void WriteProperty(TPersistent* Instance, PPropInfo prop);
     // The header, properties and children of Instance.
     void WriteData(TComponent* Instance);
