@@ -566,6 +566,8 @@ void TReader::DefineProperty(const String& Name, TReaderProc ReadData, TWriterPr
     if (!propName_.empty() && ReadData && SameText(Name, propName_)) {
         propName_.clear();
         ReadData(this);
+        // Values read inside (the items of a collection) leave their names behind.
+        propName_.clear();
     }
 }
 

@@ -590,3 +590,54 @@ TEST_F(RttiStreams, MutatedStreamsAndTextNeverCrash)
 }
 
 } // namespace
+
+namespace {
+
+// Two defined values, the first a collection whose items are read property by property.
+class TCellHolder : public TComponent {
+    TALO_CLASS(TCellHolder, TComponent)
+public:
+    explicit TCellHolder(TComponent* AOwner)
+        : TComponent(AOwner), cells_(TSampleItem::StaticClass())
+    {
+    }
+    TCollection cells_;
+    Integer tail_ = 0;
+
+protected:
+    void DefineProperties(TFiler* Filer) override
+    {
+        Filer->DefineProperty(
+            "Cells",
+            [this](TReader* r) {
+                r->CheckValue(vaCollection);
+                r->ReadCollection(&cells_);
+            },
+            [this](TWriter* w) { w->WriteCollection(&cells_); }, cells_.GetCount() > 0);
+        Filer->DefineProperty(
+            "Tail", [this](TReader* r) { tail_ = r->ReadInteger(); },
+            [this](TWriter* w) { w->WriteInteger(tail_); }, tail_ != 0);
+    }
+};
+
+} // namespace
+
+TEST_F(RttiStreams, ADefinedCollectionIsFollowedByTheNextDefinedValue)
+{
+    TCellHolder holder(nullptr);
+    static_cast<TSampleItem*>(holder.cells_.Add())->SetCaption("a");
+    holder.tail_ = 7;
+    TMemoryStream data;
+    {
+        TWriter writer(&data);
+        writer.WriteDefinedProperties(&holder);
+    }
+    TCellHolder copy(nullptr);
+    data.SetPosition(0);
+    TReader reader(&data);
+    while (data.GetPosition() < data.GetSize())
+        reader.ReadProperty(&copy);
+    ASSERT_EQ(copy.cells_.GetCount(), 1);
+    EXPECT_EQ(static_cast<TSampleItem*>(copy.cells_.GetItem(0))->GetCaption(), "a");
+    EXPECT_EQ(copy.tail_, 7);
+}
