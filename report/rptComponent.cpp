@@ -1,0 +1,547 @@
+#include "report/rptComponent.h"
+
+#include "platform/core/Format.h"
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/core/Variant.h"
+#include "platform/devices/Threads.h"
+#include "platform/gfx/Graphics.h"
+#include "report/rptDataSet.h"
+#include "report/rptOptions.h"
+#include "report/rptPages.h"
+#include "report/rptReport.h"
+#include "report/rptResources.h"
+#include "report/rptXML.h"
+#include "report/rptXMLSerializer.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool rptDiffers(Extended A, Extended B)
+{
+    return std::fabs(A - B) > 0.0001;
+}
+
+Extended rptRound8(Extended Value)
+{
+    return Extended(Round(Value * 100000000.0)) / 100000000.0;
+}
+
+namespace {
+
+// The platform owner of a new object: the report that contains a report-object owner.
+TComponent* PlatformOwner(TComponent* owner)
+{
+    if (auto* obj = dynamic_cast<TrptComponent*>(owner))
+        return obj->GetReport();
+    return owner;
+}
+
+String RemoveFirst(String text, const char* part)
+{
+    const size_t at = text.find(part);
+    if (at != String::npos)
+        text.erase(at, std::char_traits<char>::length(part));
+    return text;
+}
+
+String Attribute(const char* name, const String& value)
+{
+    return String(" ") + name + "=\"" + value + "\"";
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// TrptComponent
+
+TrptComponent::TrptComponent(TComponent* AOwner)
+    : TComponent(PlatformOwner(AOwner))
+    , objects_(std::make_unique<TList>())
+    , allObjects_(std::make_unique<TList>())
+    , font_(std::make_unique<TFont>())
+{
+    font_->SetPixelsPerInch(96);
+    font_->SetName("Arial");
+    font_->SetSize(10);
+    font_->SetColor(0);
+    font_->SetCharset(DEFAULT_CHARSET);
+    font_->OnChange = TNotifyEvent(this, &TrptComponent::FontChanged);
+    SetParentFont(true);
+    if (auto* parent = dynamic_cast<TrptComponent*>(AOwner))
+        SetParent(parent);
+}
+
+TrptComponent::~TrptComponent()
+{
+    SetParent(nullptr);
+    TrptComponent::Clear();
+    font_->OnChange.Clear();
+}
+
+TrptComponent* TrptComponent::Child(Integer Index) const
+{
+    return static_cast<TrptComponent*>(objects_->Get(Index));
+}
+
+void TrptComponent::SetParent(TrptComponent* AParent)
+{
+    if (AParent != parent_) {
+        if (parent_)
+            parent_->objects_->Remove(this);
+        if (AParent)
+            AParent->objects_->Add(this);
+    }
+    parent_ = AParent;
+    if (parent_)
+        SetParentFont(parentFont_);
+}
+
+void TrptComponent::SetParentComponent(TComponent* Value)
+{
+    if (auto* parent = dynamic_cast<TrptComponent*>(Value))
+        SetParent(parent);
+}
+
+void TrptComponent::CollectAll(TList* list) const
+{
+    for (Integer i = 0; i < ChildCount(); ++i) {
+        TrptComponent* child = Child(i);
+        list->Add(child);
+        child->CollectAll(list);
+    }
+}
+
+TList* TrptComponent::GetAllObjects()
+{
+    allObjects_->Clear();
+    CollectAll(allObjects_.get());
+    return allObjects_.get();
+}
+
+TrptPage* TrptComponent::GetPage()
+{
+    for (TrptComponent* c = this; c; c = c->parent_)
+        if (auto* page = dynamic_cast<TrptPage*>(c))
+            return page;
+    return nullptr;
+}
+
+TrptReport* TrptComponent::GetReport()
+{
+    for (TrptComponent* c = this; c; c = c->parent_)
+        if (auto* report = dynamic_cast<TrptReport*>(c))
+            return report;
+    return nullptr;
+}
+
+void TrptComponent::SetLeft(Extended Value)
+{
+    if (!(Designing && restrictions_.Contains(rfDontMove)))
+        left_ = Value;
+}
+
+void TrptComponent::SetTop(Extended Value)
+{
+    if (!(Designing && restrictions_.Contains(rfDontMove)))
+        top_ = Value;
+}
+
+void TrptComponent::SetWidth(Extended Value)
+{
+    if (!(Designing && restrictions_.Contains(rfDontSize)))
+        width_ = Value;
+}
+
+void TrptComponent::SetHeight(Extended Value)
+{
+    if (!(Designing && restrictions_.Contains(rfDontSize)))
+        height_ = Value;
+}
+
+void TrptComponent::SetBounds(Extended ALeft, Extended ATop, Extended AWidth, Extended AHeight)
+{
+    SetLeft(ALeft);
+    SetTop(ATop);
+    SetWidth(AWidth);
+    SetHeight(AHeight);
+}
+
+Extended TrptComponent::GetAbsLeft() const
+{
+    return left_ + (parent_ ? parent_->GetAbsLeft() : 0);
+}
+
+Extended TrptComponent::GetAbsTop() const
+{
+    return top_ + (parent_ ? parent_->GetAbsTop() : 0);
+}
+
+void TrptComponent::SetFont(TFont* Value)
+{
+    font_->Assign(Value);
+    parentFont_ = false;
+}
+
+void TrptComponent::SetParentFont(bool Value)
+{
+    if (Value && parent_)
+        SetFont(parent_->font_.get());
+    parentFont_ = Value;
+}
+
+void TrptComponent::FontChanged(TObject*)
+{
+    parentFont_ = false;
+    for (Integer i = 0; i < ChildCount(); ++i) {
+        TrptComponent* child = Child(i);
+        if (child->parentFont_)
+            child->SetParentFont(true);
+    }
+}
+
+String TrptComponent::GetNameStem() const
+{
+    if (!NameStem.empty())
+        return NameStem;
+    return RemoveFirst(RemoveFirst(ClassName(), "Trpt"), "View");
+}
+
+void TrptComponent::SetName(const String& NewName)
+{
+    if (SameText(NewName, GetName()))
+        return;
+    if (!NewName.empty()) {
+        if (TrptReport* report = GetReport()) {
+            TrptComponent* other = report->FindObject(NewName);
+            if (other && other != this)
+                throw EComponentError(GetResources()->Get("prDupl"));
+            if (IsAncestor())
+                throw EComponentError("Could not rename " + GetName() +
+                                      ", it was introduced in the ancestor report");
+        }
+    }
+    TComponent::SetName(NewName);
+}
+
+TrptComponent* TrptComponent::FindObject(const String& AName)
+{
+    TList* all = GetAllObjects();
+    for (Integer i = 0; i < all->Count(); ++i) {
+        auto* obj = static_cast<TrptComponent*>(all->Get(i));
+        if (SameText(obj->GetName(), AName))
+            return obj;
+    }
+    return nullptr;
+}
+
+void TrptComponent::CreateUniqueName()
+{
+    TrptComponent* scope = GetReport();
+    if (!scope)
+        scope = parent_;
+    if (!scope)
+        throw EComponentError("Cannot name an object that belongs to no report");
+    TStringList names;
+    names.SetSorted(true);
+    names.SetDuplicates(dupIgnore);
+    TList* all = scope->GetAllObjects();
+    for (Integer i = 0; i < all->Count(); ++i)
+        names.Add(static_cast<TrptComponent*>(all->Get(i))->GetName());
+    names.Add(GetName());
+    const String stem = GetNameStem();
+    Integer index = 0;
+    for (Integer n = 1;; ++n) {
+        if (!names.Find(stem + IntToStr(n), index)) {
+            SetName(stem + IntToStr(n));
+            return;
+        }
+    }
+}
+
+TrptDataSet* TrptComponent::FindDataSet(TrptDataSet* DataSet, const String& Name)
+{
+    TrptReport* report = GetReport();
+    if (report && !report->GetEngineOptions()->GetGlobalDataSets()) {
+        TrptDataSetItem* item = report->GetAllowedDataSets()->FindByName(Name);
+        return item ? item->GetDataSet() : nullptr;
+    }
+    if (Name.empty())
+        return nullptr;
+    if (!report || !rptGlobalDataSetList)
+        return DataSet;
+    TrptDataSet* found = DataSet;
+    rptGlobalDataSetList->Lock();
+    for (Integer i = 0; i < rptGlobalDataSetList->Count(); ++i) {
+        auto* d = static_cast<TrptDataSet*>(rptGlobalDataSetList->Get(i));
+        auto* owner = dynamic_cast<TrptReport*>(d->GetOwner());
+        if (AnsiSameText(d->GetUserName(), Name) && (!owner || owner == report)) {
+            found = d;
+            break;
+        }
+    }
+    rptGlobalDataSetList->Unlock();
+    return found;
+}
+
+bool TrptComponent::IsAncestor() const
+{
+    return FromAncestor || GetComponentState().Contains(csAncestor);
+}
+
+bool TrptComponent::IsReading() const
+{
+    return LoadingAttributes || GetComponentState().Contains(csLoading);
+}
+
+void TrptComponent::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TrptComponent*>(Source);
+    if (!source)
+        return;
+    TMemoryStream stream;
+    source->SaveToStream(&stream, false, true, false);
+    stream.SetPosition(0);
+    LoadFromStream(&stream);
+}
+
+void TrptComponent::AssignAll(TrptComponent* Source, bool Copying)
+{
+    TMemoryStream stream;
+    Source->SaveToStream(&stream, true, true, Copying);
+    stream.SetPosition(0);
+    LoadFromStream(&stream);
+}
+
+String TrptComponent::TypeCaption()
+{
+    return ClassName();
+}
+
+void TrptComponent::Clear()
+{
+    Integer i = 0;
+    while (i < ChildCount()) {
+        TrptComponent* child = Child(i);
+        if (child->GetComponentState().Contains(csAncestor)) {
+            child->Clear();
+            ++i;
+        } else {
+            delete child;   // leaves Objects itself
+        }
+    }
+}
+
+void TrptComponent::GetChildren(TGetChildProc Proc, TComponent*)
+{
+    for (Integer i = 0; i < ChildCount(); ++i)
+        Proc(Child(i));
+}
+
+void TrptComponent::LoadFromStream(TStream* Stream)
+{
+    Clear();
+    TrptReport* report = GetReport();
+    TrptXMLSerializer serializer(Stream);
+    serializer.SetOwner(report);
+    TrptXMLSerializer* previous = report ? report->GetCurrentSerializer() : nullptr;
+    if (report)
+        report->SetCurrentSerializer(&serializer);
+    const bool locked = report && report->GetEngineOptions()->GetThreadSafe() && rptLoadLock;
+    if (locked)
+        rptLoadLock->Enter();
+    try {
+        serializer.ReadRootComponent(this);
+    } catch (...) {
+        if (locked)
+            rptLoadLock->Leave();
+        if (report)
+            report->SetCurrentSerializer(previous);
+        throw;
+    }
+    if (locked)
+        rptLoadLock->Leave();
+    if (report) {
+        report->SetCurrentSerializer(previous);
+        report->GetErrorLog()->AddStrings(*serializer.GetErrors());
+    }
+}
+
+void TrptComponent::SaveToStream(TStream* Stream, bool SaveChildren, bool WithDefaults, bool Copying)
+{
+    TrptXMLSerializer serializer(Stream);
+    serializer.SetOwner(GetReport());
+    serializer.WriteDefaults = WithDefaults;
+    serializer.WriteRootComponent(this, SaveChildren, nullptr, Copying);
+}
+
+String TrptComponent::WriteChangedAttributes(TrptComponent* Ref)
+{
+    return WriteGeometryDiff(Ref);
+}
+
+String TrptComponent::WriteGeometryDiff(TrptComponent* Ref)
+{
+    String out;
+    if (rptDiffers(left_, Ref->left_))
+        out += Attribute("l", FloatToXMLText(left_));
+    if (rptDiffers(top_, Ref->top_))
+        out += Attribute("t", FloatToXMLText(top_));
+    if (rptDiffers(width_, Ref->width_))
+        out += Attribute("w", FloatToXMLText(width_));
+    if (rptDiffers(height_, Ref->height_))
+        out += Attribute("h", FloatToXMLText(height_));
+    if (visible_ != Ref->visible_)
+        out += Attribute("Visible", ValueToXMLText(Variant(visible_)));
+    if (!parentFont_)
+        out += WriteFontDiff(font_.get(), Ref->font_.get());
+    if (parentFont_ != Ref->parentFont_)
+        out += Attribute("ParentFont", ValueToXMLText(Variant(parentFont_)));
+    if (GetTag() != Ref->GetTag())
+        out += Attribute("Tag", IntToStr(GetTag()));
+    return out;
+}
+
+String WriteFontDiff(TFont* Font, TFont* RefFont)
+{
+    String out;
+    if (Font->GetName() != RefFont->GetName())
+        out += Attribute("Font.Name", EscapeReportXMLText(Font->GetName()));
+    if (Font->GetSize() != RefFont->GetSize())
+        out += Attribute("Font.Size", IntToStr(Font->GetSize()));
+    if (Font->GetColor() != RefFont->GetColor())
+        out += Attribute("Font.Color", IntToStr(Font->GetColor()));
+    if (Font->GetStyle() != RefFont->GetStyle())
+        out += Attribute("Font.Style", IntToStr(Int64(Font->GetStyle().Mask())));
+    if (Font->GetCharset() != RefFont->GetCharset())
+        out += Attribute("Font.Charset", IntToStr(Font->GetCharset()));
+    return out;
+}
+
+String TrptComponent::WriteFullText(TrptComponent* Ref)
+{
+    TrptXMLSerializer serializer(nullptr);
+    serializer.SetOwner(GetReport());
+    const String properties = serializer.PropertiesToXML(this);
+    String text = properties.empty() ? String() : properties.substr(1);
+    if (Ref)
+        text += " " + WriteGeometryDiff(Ref);
+    return text;
+}
+
+void TrptComponent::AlignChildren()
+{
+    struct Entry {
+        String key;
+        TrptComponent* view;
+        TrptAlign align;
+    };
+    // Sorted by the text key of Left; a later view goes before an earlier equal one.
+    std::vector<Entry> sorted;
+    for (Integer i = 0; i < ChildCount(); ++i) {
+        TrptComponent* child = Child(i);
+        TrptAlign align = baNone;
+        if (!child->GetAlignment(align))
+            continue;
+        const Extended left = child->GetLeft();
+        Entry e{(left >= 0 ? "1" : "0") + Format("%9.2f", {std::fabs(left)}), child, align};
+        auto at = std::find_if(sorted.begin(), sorted.end(), [&](const Entry& x) {
+            return CompareText(x.key, e.key) >= 0;
+        });
+        sorted.insert(at, e);
+    }
+
+    const Integer count = Integer(sorted.size());
+    // The first view from `from` in direction `step` (the view itself skipped) that
+    // overlaps it vertically; for a width-aligned view also on the proper side.
+    auto neighbour = [&](Integer from, Integer step, bool leftPass) -> TrptComponent* {
+        TrptComponent* view = sorted[size_t(from)].view;
+        const Extended top = view->GetAbsTop();
+        for (Integer j = from + step; j >= 0 && j < count; j += step) {
+            TrptComponent* n = sorted[size_t(j)].view;
+            const Extended nTop = n->GetAbsTop();
+            if (nTop >= top + view->GetHeight() - 0.0001 || top >= nTop + n->GetHeight() - 0.0001)
+                continue;
+            if (sorted[size_t(from)].align == baWidth) {
+                if (leftPass && n->GetLeft() > view->GetLeft())
+                    continue;
+                if (!leftPass && view->GetLeft() + view->GetWidth() > n->GetLeft() + n->GetWidth())
+                    continue;
+            }
+            return n;
+        }
+        return nullptr;
+    };
+
+    for (Integer i = 0; i < count; ++i) {
+        const TrptAlign align = sorted[size_t(i)].align;
+        if (align != baLeft && align != baWidth)
+            continue;
+        TrptComponent* n = neighbour(i, -1, true);
+        sorted[size_t(i)].view->SetLeft(n ? n->GetLeft() + n->GetWidth() : 0);
+    }
+    for (Integer i = count - 1; i >= 0; --i) {
+        const TrptAlign align = sorted[size_t(i)].align;
+        if (align != baRight && align != baWidth)
+            continue;
+        TrptComponent* view = sorted[size_t(i)].view;
+        TrptComponent* n = neighbour(i, 1, false);
+        if (align == baRight)
+            view->SetLeft(n ? n->GetLeft() - view->GetWidth() : width_ - view->GetWidth());
+        else
+            view->SetWidth(n ? n->GetLeft() - view->GetLeft() : width_ - view->GetLeft());
+    }
+    for (Integer i = 0; i < ChildCount(); ++i) {
+        TrptComponent* view = Child(i);
+        TrptAlign align = baNone;
+        if (!view->GetAlignment(align))
+            continue;
+        switch (align) {
+        case baCenter:
+            view->SetLeft((width_ - view->GetWidth()) / 2);
+            break;
+        case baBottom:
+            view->SetTop(height_ - view->GetHeight());
+            break;
+        case baClient:
+            view->SetLeft(0);
+            view->SetTop(0);
+            view->SetWidth(width_);
+            view->SetHeight(height_);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// TrptReportComponent
+
+void TrptReportComponent::Draw(TCanvas*, Extended, Extended, Extended, Extended)
+{
+    throw EAbstractError();
+}
+
+void TrptReportComponent::SaveBounds()
+{
+    DesignBounds = MakeFloatRect(GetLeft(), GetTop(), GetWidth(), GetHeight());
+}
+
+void TrptReportComponent::RestoreBounds()
+{
+    SetBounds(DesignBounds.Left, DesignBounds.Top, DesignBounds.Right, DesignBounds.Bottom);
+}
+
+TrptFloatRect TrptReportComponent::GetAbsBounds()
+{
+    return MakeFloatRect(GetAbsLeft(), GetAbsTop(), GetAbsLeft() + GetWidth(), GetAbsTop() + GetHeight());
+}
+
+void PublishComponentTree()
+{
+    plat::Published<TrptReportComponent>()
+        .Property("Description", &TrptReportComponent::GetDescription,
+                  &TrptReportComponent::SetDescription);
+}

@@ -1,0 +1,191 @@
+// The report object tree. Every object of a report is a TrptComponent: it has a parent
+// and an ordered list of children (the tree), bounds in report units (pixels at 96 per
+// inch) with design-time restrictions, a font that can follow its parent's, names unique
+// within the report, and copying and streaming through the report XML serializer. The
+// platform owner of every object is the report that contains it; the tree is kept apart
+// in Parent and Objects. TrptReportComponent is the base of everything that takes part in
+// output.
+#pragma once
+
+#include "platform/core/Lists.h"
+#include "platform/rtti/Component.h"
+#include "report/rptUtils.h"
+
+class TCanvas;
+class TFont;
+class TStream;
+class TWideStrings;
+class TrptDataSet;
+class TrptPage;
+class TrptReport;
+class TrptXMLSerializer;
+
+TALO_ENUM(TrptRestriction, rfDontModify, rfDontSize, rfDontMove, rfDontDelete, rfDontEdit);
+using TrptRestrictions = Set<TrptRestriction>;
+TALO_ENUM(TrptObjectStyleItem, osContainer, osOutput, osFullText);
+using TrptObjectStyle = Set<TrptObjectStyleItem>;
+// Placement of a view inside its container (AlignChildren).
+TALO_ENUM(TrptAlign, baNone, baLeft, baRight, baCenter, baWidth, baBottom, baClient);
+
+// Two report coordinates are equal when they differ by at most 0.0001.
+bool rptDiffers(Extended A, Extended B);
+// Rounded to 8 decimals (ties to even), as page sizes are stored.
+Extended rptRound8(Extended Value);
+
+class TrptComponent : public TComponent {
+    TALO_CLASS(TrptComponent, TComponent)
+public:
+    // An owner that is a report object makes this object its child and the platform
+    // owner the report containing it; any other owner owns the object directly.
+    explicit TrptComponent(TComponent* AOwner);
+    ~TrptComponent() override;
+
+    // From another report object: its properties (not its name, not its children); this
+    // object loses its own children. Anything else is ignored.
+    void Assign(TPersistent* Source) override;
+    // Names are unique in the report, ignoring case; a change of case alone is ignored.
+    void SetName(const String& NewName) override;
+
+    TrptComponent* GetParent() const { return parent_; }
+    // Moves the object to the end of AParent's children (nullptr: out of the tree) and
+    // takes the parent's font when ParentFont is set.
+    virtual void SetParent(TrptComponent* AParent);
+    TList* GetObjects() const { return objects_.get(); }
+    Integer ChildCount() const { return objects_->Count(); }
+    TrptComponent* Child(Integer Index) const;
+    // Every descendant in pre-order (each child followed by its descendants); the list is
+    // this object's cache and changes with the next call.
+    TList* GetAllObjects();
+    // The nearest page / report among this object and its ancestors.
+    TrptPage* GetPage();
+    TrptReport* GetReport();
+
+    Extended GetLeft() const { return left_; }
+    Extended GetTop() const { return top_; }
+    Extended GetWidth() const { return width_; }
+    Extended GetHeight() const { return height_; }
+    // In the designer rfDontMove keeps Left and Top, rfDontSize Width and Height.
+    virtual void SetLeft(Extended Value);
+    virtual void SetTop(Extended Value);
+    virtual void SetWidth(Extended Value);
+    virtual void SetHeight(Extended Value);
+    void SetBounds(Extended ALeft, Extended ATop, Extended AWidth, Extended AHeight);
+    Extended GetAbsLeft() const;
+    Extended GetAbsTop() const;
+
+    TFont* GetFont() const { return font_.get(); }
+    // Copies the font; the object no longer follows its parent's.
+    virtual void SetFont(TFont* Value);
+    bool GetParentFont() const { return parentFont_; }
+    virtual void SetParentFont(bool Value);
+    bool GetVisible() const { return visible_; }
+    virtual void SetVisible(bool Value) { visible_ = Value; }
+    TrptRestrictions GetRestrictions() const { return restrictions_; }
+    void SetRestrictions(TrptRestrictions Value) { restrictions_ = Value; }
+    Integer GetGroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(Integer Value) { groupIndex_ = Value; }
+    // The stem of generated names: NameStem when set, else the class name without its
+    // first "Trpt" and its first "View".
+    String GetNameStem() const;
+
+    // The first descendant named AName (ignoring case); never this object itself.
+    TrptComponent* FindObject(const String& AName);
+    // Names the object NameStem + the smallest number no object of its report has.
+    void CreateUniqueName();
+    bool IsAncestor() const;
+    bool IsReading() const;
+    // The dataset a DataSetName writer binds to: by name among the report's allowed
+    // datasets, or (the default) in the global dataset list, skipping datasets of other
+    // reports; DataSet unchanged when none matches (nil for an empty name).
+    TrptDataSet* FindDataSet(TrptDataSet* DataSet, const String& Name);
+    // Makes this object a copy of Source with its descendants.
+    void AssignAll(TrptComponent* Source, bool Copying = false);
+
+    virtual String TypeCaption();
+    // Aligns the child views by their Align values (views answer GetAlignment).
+    virtual void AlignChildren();
+    // Frees the children, except those of an inherited form (csAncestor), which are
+    // kept and cleared.
+    virtual void Clear();
+    // Reads report XML into this object (cleared first); the report collects the
+    // messages of the read in its ErrorLog.
+    virtual void LoadFromStream(TStream* Stream);
+    virtual void SaveToStream(TStream* Stream, bool SaveChildren = true, bool WithDefaults = false,
+                              bool Copying = false);
+
+    // What differs from Ref (an object of the same class) as attribute text; prepared
+    // pages store output objects this way.
+    virtual String WriteChangedAttributes(TrptComponent* Ref);
+    String WriteGeometryDiff(TrptComponent* Ref);
+    // The complete attribute text, followed by the geometry difference to Ref when given.
+    String WriteFullText(TrptComponent* Ref);
+
+    // Text objects answer their lines, which report files carry as the Text attribute;
+    // other objects answer nullptr.
+    virtual TWideStrings* TextLines() { return nullptr; }
+    // Views answer true and their Align value; other objects take no part in alignment.
+    virtual bool GetAlignment(TrptAlign& /*Align*/) const { return false; }
+
+    bool Designing = false;
+    bool LoadingAttributes = false;
+    bool Writing = false;
+    bool FromAncestor = false;
+    TrptObjectStyle ObjectStyle{osOutput};
+    String NameStem;
+    TrptFloatRect DesignBounds;
+
+protected:
+    friend class TrptXMLSerializer;
+    // The font changed: the object no longer follows its parent, and the children that
+    // follow this one take the new font.
+    virtual void FontChanged(TObject* Sender);
+    void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+    TComponent* GetChildOwner() override { return this; }
+    bool HasParent() const override { return true; }
+    TComponent* GetParentComponent() const override { return parent_; }
+    void SetParentComponent(TComponent* Value) override;
+
+private:
+    void CollectAll(TList* list) const;
+
+    TrptComponent* parent_ = nullptr;
+    std::unique_ptr<TList> objects_;
+    std::unique_ptr<TList> allObjects_;
+    std::unique_ptr<TFont> font_;
+    Extended left_ = 0;
+    Extended top_ = 0;
+    Extended width_ = 0;
+    Extended height_ = 0;
+    bool parentFont_ = true;
+    bool visible_ = true;
+    TrptRestrictions restrictions_;
+    Integer groupIndex_ = 0;
+};
+
+// The font attributes in which Font differs from RefFont (Font.Name, Font.Size,
+// Font.Color, Font.Style as a bit sum, Font.Charset).
+String WriteFontDiff(TFont* Font, TFont* RefFont);
+
+class TrptReportComponent : public TrptComponent {
+    TALO_CLASS(TrptReportComponent, TrptComponent)
+public:
+    explicit TrptReportComponent(TComponent* AOwner) : TrptComponent(AOwner) {}
+
+    // Draws the object; classes that draw nothing raise the abstract-method error.
+    virtual void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
+                      Extended OffsetY);
+    // DesignBounds := the bounds, and back (through the bounds writers).
+    virtual void SaveBounds();
+    virtual void RestoreBounds();
+    // (AbsLeft, AbsTop, AbsLeft + Width, AbsTop + Height).
+    virtual TrptFloatRect GetAbsBounds();
+
+    const String& GetDescription() const { return description_; }
+    void SetDescription(const String& Value) { description_ = Value; }
+
+private:
+    String description_;
+};
+
+// Publishes the members of the tree's classes (start-up of the library).
+void PublishComponentTree();

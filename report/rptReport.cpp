@@ -1,0 +1,588 @@
+#include "report/rptReport.h"
+
+#include "platform/core/FileUtils.h"
+#include "platform/core/IniFiles.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/devices/Threads.h"
+#include "platform/rtti/Filer.h"
+#include "report/rptDataSet.h"
+#include "report/rptOptions.h"
+#include "report/rptPages.h"
+#include "report/rptRegistry.h"
+#include "report/rptResources.h"
+#include "report/rptStyles.h"
+#include "report/rptUtils.h"
+#include "report/rptVariables.h"
+#include "report/rptXML.h"
+#include "script/Script.h"
+
+TrptVariables* rptGlobalVariables = nullptr;
+TCriticalSection* rptLoadLock = nullptr;
+TClass rptCompressorClassRef = nullptr;
+TClass rptCrypterClassRef = nullptr;
+
+namespace {
+
+// A work stream in memory, or in a new temporary file of folder when one is given.
+std::unique_ptr<TStream> MakeWorkStream(const String& folder, String& tempFile)
+{
+    if (folder.empty())
+        return std::make_unique<TMemoryStream>();
+    tempFile = MakeTempFileName(folder);
+    return std::make_unique<TFileStream>(tempFile, fmOpenReadWrite);
+}
+
+template <class T>
+std::unique_ptr<T> CreatePlugin(TClass cls)
+{
+    if (!cls)
+        return nullptr;
+    TObject* obj = CreateObject(cls, nullptr);
+    auto* plugin = dynamic_cast<T*>(obj);
+    if (!plugin) {
+        delete obj;
+        throw EInvalidCast();
+    }
+    return std::unique_ptr<T>(plugin);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Compressor and crypter protocol
+
+TrptCustomCompressor::TrptCustomCompressor(TComponent* AOwner) : TComponent(AOwner)
+{
+}
+
+TrptCustomCompressor::~TrptCustomCompressor()
+{
+    stream_.reset();
+    if (!tempFile_.empty())
+        DeleteFile(tempFile_);
+}
+
+void TrptCustomCompressor::CreateStream()
+{
+    String folder;
+    if (Report && !IsReportFile && Report->GetEngineOptions()->GetUseFileCache()) {
+        folder = Report->GetEngineOptions()->GetTempDir();
+        if (folder.empty())
+            folder = GetTempPath();
+    }
+    stream_ = MakeWorkStream(folder, tempFile_);
+}
+
+TrptCustomCrypter::TrptCustomCrypter(TComponent* AOwner) : TComponent(AOwner)
+{
+}
+
+TrptCustomCrypter::~TrptCustomCrypter() = default;
+
+void TrptCustomCrypter::CreateStream()
+{
+    stream_ = std::make_unique<TMemoryStream>();
+}
+
+// ---------------------------------------------------------------------------------------
+// TrptReport
+
+TrptReport::TrptReport(TComponent* AOwner)
+    : TrptComponent(AOwner)
+    , dataSets_(std::make_unique<TrptReportDataSets>(this))
+    , variables_(std::make_unique<TrptVariables>())
+    , script_(std::make_unique<TscScript>(nullptr))
+    , engineOptions_(std::make_unique<TrptEngineOptions>())
+    , previewOptions_(std::make_unique<TrptPreviewOptions>())
+    , printOptions_(std::make_unique<TrptPrintOptions>())
+    , reportOptions_(std::make_unique<TrptReportOptions>(this))
+    , scriptText_(std::make_unique<TStringList>())
+    , errorLog_(std::make_unique<TStringList>())
+    , styles_(std::make_unique<TrptStyles>(this))
+    , sysVariables_(std::make_unique<TStringList>())
+    , allowedDataSets_(std::make_unique<TrptReportDataSets>(this))
+{
+    script_->ExtendedIdentChars = true;
+    script_->AddRTTI();
+    errorLog_->SetSorted(true);
+    errorLog_->SetDuplicates(dupIgnore);
+    Clear();
+}
+
+TrptReport::~TrptReport()
+{
+    // The tree goes first: its objects may still look at the report's collections.
+    SetParent(nullptr);
+    TrptComponent::Clear();
+}
+
+void TrptReport::Clear()
+{
+    TrptComponent::Clear();
+    dataSets_->Clear();
+    variables_->Clear();
+    styles_->Clear();
+    engineOptions_->Clear();
+    previewOptions_->Clear();
+    printOptions_->Clear();
+    reportOptions_->Clear();
+    dataSet_ = nullptr;
+    dataSetName_.clear();
+    dotMatrixReport_ = false;
+    parentReport_.clear();
+    scriptLanguage_ = "PascalScript";
+    scriptText_->Clear();
+    scriptText_->Add("begin");
+    scriptText_->Add("");
+    scriptText_->Add("end.");
+    sysVariables_->Clear();
+    for (const char* name : {"Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line",
+                             "Line#", "CopyName#"})
+        sysVariables_->Add(name);
+    OnRunDialogs.clear();
+    OnStartReport.clear();
+    OnStopReport.clear();
+}
+
+String TrptReport::TypeCaption()
+{
+    return GetResources()->Get("obReport");
+}
+
+TrptPage* TrptReport::GetPages(Integer Index) const
+{
+    return dynamic_cast<TrptPage*>(Child(Index));
+}
+
+void TrptReport::ShowErrors()
+{
+    ReportError(this, GetResources()->Get("clErrors") + "\r\n" + errorLog_->GetText());
+}
+
+void TrptReport::LoadFromStream(TStream* Stream)
+{
+    errorLog_->Clear();
+    loadFailed_ = false;
+    TStream* source = Stream;
+
+    std::unique_ptr<TrptCustomCompressor> compressor;
+    try {
+        compressor = CreatePlugin<TrptCustomCompressor>(rptCompressorClassRef);
+        if (compressor) {
+            compressor->Report = this;
+            compressor->IsReportFile = true;
+            compressor->CreateStream();
+            if (compressor->Decompress(source)) {
+                source = compressor->GetStream();
+                source->SetPosition(0);
+            }
+        }
+    } catch (const Exception&) {
+        loadFailed_ = true;
+        errorLog_->Add(GetResources()->Get("clDecompressError"));
+        ShowErrors();
+        return;
+    }
+
+    reportOptions_->SetPassword(String());
+    bool decrypted = false;
+    std::unique_ptr<TrptCustomCrypter> crypter;
+    try {
+        crypter = CreatePlugin<TrptCustomCrypter>(rptCrypterClassRef);
+        if (crypter) {
+            crypter->CreateStream();
+            decrypted = crypter->Decrypt(source, reportOptions_->GetPassword());
+            if (decrypted) {
+                source = crypter->GetStream();
+                source->SetPosition(0);
+            }
+        }
+    } catch (const Exception&) {
+        loadFailed_ = true;
+        errorLog_->Add(GetResources()->Get("clDecryptError"));
+        ShowErrors();
+        return;
+    }
+
+    // What a file cannot change.
+    TrptEngineOptions engine;
+    engine.Assign(engineOptions_.get());
+    TrptPreviewOptions preview;
+    preview.Assign(previewOptions_.get());
+    const String iniFile = iniFile_;
+    const bool oldStyleProgress = oldStyleProgress_;
+    const bool showProgress = showProgress_;
+    const bool storeInDFM = storeInDFM_;
+    auto restore = [&] {
+        CheckDataPage();
+        const bool convertNulls = engineOptions_->GetConvertNulls();
+        const bool doublePass = engineOptions_->GetDoublePass();
+        engineOptions_->Assign(&engine);
+        engineOptions_->SetConvertNulls(convertNulls);
+        engineOptions_->SetDoublePass(doublePass);
+        TrptPreviewOptions loaded;
+        loaded.Assign(previewOptions_.get());
+        previewOptions_->Assign(&preview);
+        previewOptions_->SetOutlineVisible(loaded.GetOutlineVisible());
+        previewOptions_->SetOutlineWidth(loaded.GetOutlineWidth());
+        previewOptions_->SetOutlineExpand(loaded.GetOutlineExpand());
+        previewOptions_->SetPagesInCache(loaded.GetPagesInCache());
+        previewOptions_->SetThumbnailVisible(loaded.GetThumbnailVisible());
+        iniFile_ = iniFile;
+        oldStyleProgress_ = oldStyleProgress;
+        showProgress_ = showProgress;
+        storeInDFM_ = storeInDFM;
+    };
+
+    const LongInt designInfo = GetDesignInfo();
+    try {
+        TrptComponent::LoadFromStream(source);
+    } catch (const TrptInvalidXMLException& e) {
+        loadFailed_ = true;
+        errorLog_->Add(decrypted ? GetResources()->Get("Invalid password") : e.Message());
+    } catch (const Exception& e) {
+        loadFailed_ = true;
+        errorLog_->Add(e.Message());
+    } catch (...) {
+        restore();
+        throw;
+    }
+    SetDesignInfo(designInfo);
+    restore();
+
+    if (loadFailed_) {
+        // All or nothing: a report that did not read completely is not half used.
+        Clear();
+        ShowErrors();
+        return;
+    }
+    if (!decrypted)
+        reportOptions_->RestoreStoredPassword();
+    if (!Reloading && !engineOptions_->GetThreadSafe() && !decrypted &&
+        !reportOptions_->CheckPassword()) {
+        loadFailed_ = true;
+        Clear();
+        return;
+    }
+    if (errorLog_->Count() > 0)
+        ShowErrors();
+}
+
+void TrptReport::SaveToStream(TStream* Stream, bool SaveChildren, bool WithDefaults, bool)
+{
+    TStream* target = Stream;
+    std::unique_ptr<TrptCustomCompressor> compressor;
+    if (reportOptions_->GetCompressed())
+        compressor = CreatePlugin<TrptCustomCompressor>(rptCompressorClassRef);
+    if (compressor) {
+        compressor->Report = this;
+        compressor->IsReportFile = true;
+        compressor->CreateStream();
+        target = compressor->GetStream();
+    }
+    std::unique_ptr<TrptCustomCrypter> crypter;
+    if (reportOptions_->HasPassword())
+        crypter = CreatePlugin<TrptCustomCrypter>(rptCrypterClassRef);
+    if (crypter) {
+        crypter->CreateStream();
+        target = crypter->GetStream();
+    }
+
+    const String password = reportOptions_->password_;
+    reportOptions_->SetEnteredPassword(password);
+    if (!crypter)
+        reportOptions_->password_ = reportOptions_->StoredPassword();
+    try {
+        TrptComponent::SaveToStream(target, SaveChildren, WithDefaults, false);
+    } catch (...) {
+        reportOptions_->password_ = password;
+        throw;
+    }
+    reportOptions_->password_ = password;
+
+    if (crypter)
+        crypter->Crypt(compressor ? compressor->GetStream() : Stream, password);
+    if (compressor)
+        compressor->Compress(Stream);
+}
+
+bool TrptReport::LoadFromFile(const String& FileName, bool MustExist)
+{
+    Clear();
+    fileName_.clear();
+    const bool exists = FileExists(FileName);
+    if (!exists && !MustExist)
+        return false;
+    TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    fileName_ = FileName;
+    LoadFromStream(&stream);
+    return !loadFailed_;
+}
+
+void TrptReport::SaveToFile(const String& FileName)
+{
+    TFileStream stream(FileName, fmCreate);
+    SaveToStream(&stream);
+}
+
+void TrptReport::CheckDataPage()
+{
+    TList* all = GetAllObjects();
+    std::vector<TrptComponent*> dialogComponents;
+    for (Integer i = 0; i < all->Count(); ++i) {
+        auto* obj = static_cast<TrptComponent*>(all->Get(i));
+        if (dynamic_cast<TrptDataPage*>(obj))
+            return;
+        if (dynamic_cast<TrptDialogComponent*>(obj))
+            dialogComponents.push_back(obj);
+    }
+    auto* page = new TrptDataPage(this);
+    GetObjects()->Move(GetObjects()->IndexOf(page), 0);
+    if (FindObject("Data"))
+        page->CreateUniqueName();
+    else
+        page->SetName("Data");
+    Integer left = 60;
+    for (TrptComponent* obj : dialogComponents) {
+        obj->SetParent(page);
+        obj->SetTop(20);
+        obj->SetLeft(left);
+        left += 64;
+    }
+}
+
+TrptDataSet* TrptReport::GetDataset(const String& Alias)
+{
+    TrptDataSetItem* item = dataSets_->FindByName(Alias);
+    return item ? item->GetDataSet() : nullptr;
+}
+
+void TrptReport::GetDataSetAndField(const String& Reference, TrptDataSet*& DataSet, String& Field)
+{
+    DataSet = nullptr;
+    Field.clear();
+    const size_t at = Reference.find(".\"");
+    if (at == String::npos)
+        return;
+    DataSet = GetDataset(Reference.substr(0, at));
+    Field = Reference.substr(at + 2);
+    if (!Field.empty())
+        Field.pop_back();
+}
+
+String TrptReport::GetDataSetAlias(TrptDataSet* DataSet)
+{
+    if (!DataSet)
+        return String();
+    if (dataSets_->Find(DataSet))
+        return DataSet->GetUserName();
+    return GetResources()->Get("clDSNotIncl");
+}
+
+void TrptReport::GetDataSetList(TStrings* List)
+{
+    List->Clear();
+    for (Integer i = 0; i < dataSets_->GetCount(); ++i)
+        if (TrptDataSet* d = dataSets_->GetItem(i)->GetDataSet())
+            List->AddObject(d->GetUserName(), d);
+}
+
+void TrptReport::GetActiveDataSetList(TStrings* List)
+{
+    if (!engineOptions_->GetGlobalDataSets()) {
+        List->Clear();
+        for (Integer i = 0; i < allowedDataSets_->GetCount(); ++i)
+            if (TrptDataSet* d = allowedDataSets_->GetItem(i)->GetDataSet())
+                List->AddObject(d->GetUserName(), d);
+        return;
+    }
+    if (!rptGlobalDataSetList) {
+        List->Clear();
+        return;
+    }
+    rptGlobalDataSetList->Lock();
+    List->Clear();
+    for (Integer i = 0; i < rptGlobalDataSetList->Count(); ++i) {
+        auto* d = static_cast<TrptDataSet*>(rptGlobalDataSetList->Get(i));
+        if (!d->GetUserName().empty() && d->GetEnabled())
+            List->AddObject(d->GetUserName(), d);
+    }
+    rptGlobalDataSetList->Unlock();
+}
+
+std::unique_ptr<TCustomIniFile> TrptReport::GetIniFile()
+{
+    if (iniFile_.compare(0, 10, "\\Software\\") == 0)
+        return std::make_unique<TRegistryIniFile>(iniFile_);
+    return std::make_unique<TIniFile>(iniFile_);
+}
+
+String TrptReport::GetApplicationFolder()
+{
+    if (GetComponentState().Contains(csDesigning))
+        return IncludeTrailingPathDelimiter(GetCurrentDir());
+    return GetModuleFolder();
+}
+
+void TrptReport::DoProgressStart(TrptProgressType Kind)
+{
+    if (engineOptions_->GetThreadSafe())
+        return;
+    if (OnProgressStart)
+        OnProgressStart(this, Kind, 0);
+}
+
+void TrptReport::DoProgress(TrptProgressType Kind, Integer Progress)
+{
+    if (engineOptions_->GetThreadSafe())
+        return;
+    if (OnProgress)
+        OnProgress(this, Kind, Progress);
+}
+
+void TrptReport::DoProgressStop(TrptProgressType Kind)
+{
+    if (engineOptions_->GetThreadSafe())
+        return;
+    if (OnProgressStop)
+        OnProgressStop(this, Kind, 0);
+}
+
+void TrptReport::DesignReport(bool, bool)
+{
+    // The designer library fills rptDesignerClassRef and opens its window; this system's
+    // till links none.
+    if (!rptDesignerClassRef)
+        return;
+}
+
+bool TrptReport::DesignReportInPreview()
+{
+    return false;
+}
+
+void TrptReport::SetTerminated(bool Value)
+{
+    terminated_ = Value;
+    if (Value)
+        script_->Terminate();
+}
+
+void TrptReport::SetDataSet(TrptDataSet* Value)
+{
+    dataSet_ = Value;
+    dataSetName_ = Value ? Value->GetUserName() : String();
+    if (Value)
+        FreeNotification(Value);
+}
+
+String TrptReport::GetDataSetName() const
+{
+    return dataSet_ ? dataSet_->GetUserName() : dataSetName_;
+}
+
+void TrptReport::SetDataSetName(const String& Value)
+{
+    dataSetName_ = Value;
+    dataSet_ = FindDataSet(dataSet_, Value);
+    if (dataSet_)
+        FreeNotification(dataSet_);
+}
+
+void TrptReport::SetEngineOptions(TrptEngineOptions* Value)
+{
+    engineOptions_->Assign(Value);
+}
+
+void TrptReport::SetPreviewOptions(TrptPreviewOptions* Value)
+{
+    previewOptions_->Assign(Value);
+}
+
+void TrptReport::SetPrintOptions(TrptPrintOptions* Value)
+{
+    printOptions_->Assign(Value);
+}
+
+void TrptReport::SetReportOptions(TrptReportOptions* Value)
+{
+    reportOptions_->Assign(Value);
+}
+
+TStrings* TrptReport::GetScriptText() const
+{
+    return scriptText_.get();
+}
+
+void TrptReport::SetScriptText(TStrings* Value)
+{
+    scriptText_->Assign(*Value);
+}
+
+void TrptReport::DefineProperties(TFiler* Filer)
+{
+    TrptComponent::DefineProperties(Filer);
+    if (dynamic_cast<TWriter*>(Filer) && !Writing && !storeInDFM_)
+        return;
+    Filer->DefineProperty(
+        "Datasets", [this](TReader* r) { ReadCollection(dataSets_.get(), r, this); },
+        [this](TWriter* w) { WriteCollection(dataSets_.get(), w, this); }, true);
+    Filer->DefineProperty(
+        "Variables", [this](TReader* r) { ReadCollection(variables_.get(), r, this); },
+        [this](TWriter* w) { WriteCollection(variables_.get(), w, this); }, true);
+    Filer->DefineProperty(
+        "Style", [this](TReader* r) { ReadCollection(styles_.get(), r, this); },
+        [this](TWriter* w) { WriteCollection(styles_.get(), w, this); }, true);
+}
+
+void TrptReport::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TrptComponent::Notification(AComponent, Operation);
+    if (Operation != opRemove)
+        return;
+    // By address: a component being destroyed is no longer of its own class.
+    for (TrptReportDataSets* list : {dataSets_.get(), allowedDataSets_.get()})
+        for (Integer i = list->GetCount() - 1; i >= 0; --i)
+            if (TrptDataSet* d = list->GetItem(i)->GetDataSet(); d && static_cast<TComponent*>(d) == AComponent)
+                delete list->GetItem(i);
+    if (dataSet_ && static_cast<TComponent*>(dataSet_) == AComponent)
+        dataSet_ = nullptr;
+}
+
+void TrptReport::GetChildren(TGetChildProc Proc, TComponent* Root)
+{
+    if (storeInDFM_)
+        TrptComponent::GetChildren(Proc, Root);
+}
+
+void PublishReport()
+{
+    using R = TrptReport;
+    plat::Published<R>()
+        .Property("Version", &R::GetVersion, &R::SetVersion)
+        .Property("ParentReport", &R::GetParentReport, &R::SetParentReport)
+        .Property("DataSet", &R::GetDataSet, &R::SetDataSet)
+        .Property("DataSetName", &R::GetDataSetName, &R::SetDataSetName)
+        .Property("DotMatrixReport", &R::GetDotMatrixReport, &R::SetDotMatrixReport).Default(false)
+        .Property("EngineOptions", &R::GetEngineOptions, &R::SetEngineOptions)
+        .Property("IniFile", &R::GetIniFileName, &R::SetIniFileName)
+        .Property("OldStyleProgress", &R::GetOldStyleProgress, &R::SetOldStyleProgress).Default(false)
+        .Property("PreviewOptions", &R::GetPreviewOptions, &R::SetPreviewOptions)
+        .Property("PrintOptions", &R::GetPrintOptions, &R::SetPrintOptions)
+        .Property("ReportOptions", &R::GetReportOptions, &R::SetReportOptions)
+        .Property("ScriptLanguage", &R::GetScriptLanguage, &R::SetScriptLanguage)
+        .Property("ScriptText", &R::GetScriptText, &R::SetScriptText)
+        .Property("ShowProgress", &R::GetShowProgress, &R::SetShowProgress).Default(true)
+        .Property("StoreInDFM", &R::GetStoreInDFM, &R::SetStoreInDFM).Default(true)
+        .Property("OnRunDialogs", [](R* r) { return r->OnRunDialogs; },
+                  [](R* r, const String& v) { r->OnRunDialogs = v; })
+        .Property("OnStartReport", [](R* r) { return r->OnStartReport; },
+                  [](R* r, const String& v) { r->OnStartReport = v; })
+        .Property("OnStopReport", [](R* r) { return r->OnStopReport; },
+                  [](R* r, const String& v) { r->OnStopReport = v; })
+        .Property("OnReportPrint", [](R* r) { return r->OnReportPrint; },
+                  [](R* r, const String& v) { r->OnReportPrint = v; });
+}

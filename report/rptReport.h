@@ -1,0 +1,230 @@
+// TrptReport: the report document. It owns its pages (its children), its datasets
+// collection, variables and styles, its script and its option sets; it loads and saves
+// the report XML format and collects the errors of a load in ErrorLog.
+#pragma once
+
+#include "report/rptComponent.h"
+
+#include <memory>
+
+class TCriticalSection;
+class TCustomIniFile;
+class TStringList;
+class TStrings;
+class TscScript;
+class TrptDataSet;
+class TrptEngineOptions;
+class TrptPreviewOptions;
+class TrptPrintOptions;
+class TrptReportOptions;
+class TrptReportDataSets;
+class TrptStyles;
+class TrptVariables;
+class TrptXMLSerializer;
+
+TALO_ENUM(TrptProgressType, ptRunning, ptExporting, ptPrinting);
+
+using TrptProgressEvent = TEvent<void(TrptReport* Sender, TrptProgressType ProgressType, Integer Progress)>;
+using TrptConnectionFoundEvent =
+    TEvent<void(TrptReport* Sender, const String& ConnectionName, const String& ConnectionString)>;
+
+// The protocol of an optional stream compressor for report files (none is part of this
+// system; register a class in rptCompressorClassRef to have files compressed).
+class TrptCustomCompressor : public TComponent {
+    TALO_CLASS(TrptCustomCompressor, TComponent)
+public:
+    explicit TrptCustomCompressor(TComponent* AOwner);
+    ~TrptCustomCompressor() override;
+
+    // The work stream: in memory, or a temporary file in the report's TempDir when its
+    // file cache is on and the data is no report file.
+    void CreateStream();
+    TStream* GetStream() const { return stream_.get(); }
+    // Decompresses Source into the work stream; false when Source is not compressed.
+    virtual bool Decompress(TStream* Source) = 0;
+    // Compresses the work stream into Dest.
+    virtual void Compress(TStream* Dest) = 0;
+
+    TrptReport* Report = nullptr;
+    bool IsReportFile = true;
+
+private:
+    std::unique_ptr<TStream> stream_;
+    String tempFile_;
+};
+
+// The protocol of an optional stream crypter for password-protected report files.
+class TrptCustomCrypter : public TComponent {
+    TALO_CLASS(TrptCustomCrypter, TComponent)
+public:
+    explicit TrptCustomCrypter(TComponent* AOwner);
+    ~TrptCustomCrypter() override;
+
+    void CreateStream();
+    TStream* GetStream() const { return stream_.get(); }
+    // Decrypts Source into the work stream; false when Source is not encrypted.
+    virtual bool Decrypt(TStream* Source, const String& Key) = 0;
+    // Encrypts the work stream into Dest.
+    virtual void Crypt(TStream* Dest, const String& Key) = 0;
+
+private:
+    std::unique_ptr<TStream> stream_;
+};
+
+class TrptReport : public TrptComponent {
+    TALO_CLASS(TrptReport, TrptComponent)
+public:
+    explicit TrptReport(TComponent* AOwner);
+    ~TrptReport() override;
+
+    // The pages, datasets, variables and styles go; options and script are reset.
+    void Clear() override;
+    String TypeCaption() override;
+    // Reads a report; failures are collected in ErrorLog and reported (by the engine
+    // options' NewSilentMode), never raised otherwise. A report that does not read
+    // completely is left empty.
+    void LoadFromStream(TStream* Stream) override;
+    void SaveToStream(TStream* Stream, bool SaveChildren = true, bool WithDefaults = false,
+                      bool Copying = false) override;
+    // False for a missing file (unless MustExist, which raises the file error) and for a
+    // file that did not load.
+    bool LoadFromFile(const String& FileName, bool MustExist = false);
+    void SaveToFile(const String& FileName);
+    // Adds the data page when the report has none.
+    void CheckDataPage();
+
+    // Datasets: the report's by alias, and the one named by "Alias."Field"".
+    TrptDataSet* GetDataset(const String& Alias);
+    void GetDataSetAndField(const String& Reference, TrptDataSet*& DataSet, String& Field);
+    String GetDataSetAlias(TrptDataSet* DataSet);
+    void GetDataSetList(TStrings* List);
+    // The datasets a report may use: every enabled named dataset of the process (or the
+    // allowed datasets when the global list is off).
+    void GetActiveDataSetList(TStrings* List);
+
+    // The settings store: the registry for paths beginning with "\Software\", else an INI
+    // file.
+    std::unique_ptr<TCustomIniFile> GetIniFile();
+    String GetApplicationFolder();
+    TrptPage* GetPages(Integer Index) const;
+    Integer GetPagesCount() const { return ChildCount(); }
+
+    // Progress notifications: OnProgressStart / OnProgress / OnProgressStop (nothing
+    // with the thread-safe engine option).
+    void DoProgressStart(TrptProgressType Kind);
+    void DoProgress(TrptProgressType Kind, Integer Progress);
+    void DoProgressStop(TrptProgressType Kind);
+    // Open the designer; nothing while no designer class is registered.
+    void DesignReport(bool Modal = true, bool MDIChild = false);
+    bool DesignReportInPreview();
+
+    // Published.
+    const String& GetVersion() const { return version_; }
+    // The format's version is fixed: the value given is ignored.
+    void SetVersion(const String&) { version_ = "4.7.45"; }
+    const String& GetParentReport() const { return parentReport_; }
+    void SetParentReport(const String& Value) { parentReport_ = Value; }
+    TrptDataSet* GetDataSet() const { return dataSet_; }
+    void SetDataSet(TrptDataSet* Value);
+    String GetDataSetName() const;
+    void SetDataSetName(const String& Value);
+    bool GetDotMatrixReport() const { return dotMatrixReport_; }
+    void SetDotMatrixReport(bool Value) { dotMatrixReport_ = Value; }
+    TrptEngineOptions* GetEngineOptions() const { return engineOptions_.get(); }
+    void SetEngineOptions(TrptEngineOptions* Value);
+    const String& GetIniFileName() const { return iniFile_; }
+    void SetIniFileName(const String& Value) { iniFile_ = Value; }
+    bool GetOldStyleProgress() const { return oldStyleProgress_; }
+    void SetOldStyleProgress(bool Value) { oldStyleProgress_ = Value; }
+    TrptPreviewOptions* GetPreviewOptions() const { return previewOptions_.get(); }
+    void SetPreviewOptions(TrptPreviewOptions* Value);
+    TrptPrintOptions* GetPrintOptions() const { return printOptions_.get(); }
+    void SetPrintOptions(TrptPrintOptions* Value);
+    TrptReportOptions* GetReportOptions() const { return reportOptions_.get(); }
+    void SetReportOptions(TrptReportOptions* Value);
+    const String& GetScriptLanguage() const { return scriptLanguage_; }
+    void SetScriptLanguage(const String& Value) { scriptLanguage_ = Value; }
+    TStrings* GetScriptText() const;
+    void SetScriptText(TStrings* Value);
+    bool GetShowProgress() const { return showProgress_; }
+    void SetShowProgress(bool Value) { showProgress_ = Value; }
+    bool GetStoreInDFM() const { return storeInDFM_; }
+    void SetStoreInDFM(bool Value) { storeInDFM_ = Value; }
+    // Script procedures run by the report.
+    String OnRunDialogs;
+    String OnStartReport;
+    String OnStopReport;
+    String OnReportPrint;
+
+    // Host events.
+    TrptProgressEvent OnProgressStart;
+    TrptProgressEvent OnProgress;
+    TrptProgressEvent OnProgressStop;
+    TrptConnectionFoundEvent OnConnectionFound;
+
+    TrptReportDataSets* GetDataSets() const { return dataSets_.get(); }
+    TrptReportDataSets* GetAllowedDataSets() const { return allowedDataSets_.get(); }
+    TrptVariables* GetVariables() const { return variables_.get(); }
+    TrptStyles* GetStyles() const { return styles_.get(); }
+    TscScript* GetScript() const { return script_.get(); }
+    // The messages of the last load, sorted, each once.
+    TStringList* GetErrorLog() const { return errorLog_.get(); }
+    // The names the script sees as system variables.
+    TStringList* GetSysVariables() const { return sysVariables_.get(); }
+    const String& GetFileName() const { return fileName_; }
+    bool GetTerminated() const { return terminated_; }
+    // True also stops the running script.
+    void SetTerminated(bool Value);
+    TrptXMLSerializer* GetCurrentSerializer() const { return currentSerializer_; }
+    void SetCurrentSerializer(TrptXMLSerializer* Value) { currentSerializer_ = Value; }
+    bool Modified = false;
+    // Set while the report reads itself back during preparation (no password prompt).
+    bool Reloading = false;
+
+protected:
+    // "Datasets", "Variables" and "Style" in the report's form data.
+    void DefineProperties(TFiler* Filer) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+
+private:
+    void ShowErrors();
+
+    String version_ = "4.7.45";
+    String parentReport_;
+    TrptDataSet* dataSet_ = nullptr;
+    String dataSetName_;
+    bool dotMatrixReport_ = false;
+    String iniFile_ = "\\Software\\Vellumor";
+    bool oldStyleProgress_ = false;
+    String scriptLanguage_ = "PascalScript";
+    bool showProgress_ = true;
+    bool storeInDFM_ = true;
+    std::unique_ptr<TrptReportDataSets> dataSets_;
+    std::unique_ptr<TrptVariables> variables_;
+    std::unique_ptr<TscScript> script_;
+    std::unique_ptr<TrptEngineOptions> engineOptions_;
+    std::unique_ptr<TrptPreviewOptions> previewOptions_;
+    std::unique_ptr<TrptPrintOptions> printOptions_;
+    std::unique_ptr<TrptReportOptions> reportOptions_;
+    std::unique_ptr<TStringList> scriptText_;
+    std::unique_ptr<TStringList> errorLog_;
+    std::unique_ptr<TrptStyles> styles_;
+    std::unique_ptr<TStringList> sysVariables_;
+    std::unique_ptr<TrptReportDataSets> allowedDataSets_;
+    String fileName_;
+    bool terminated_ = false;
+    bool loadFailed_ = false;
+    TrptXMLSerializer* currentSerializer_ = nullptr;
+};
+
+// Process-wide objects of the library, created by its start-up (nil outside it): the
+// variables all reports share and the lock around thread-safe loading.
+extern TrptVariables* rptGlobalVariables;
+extern TCriticalSection* rptLoadLock;
+// Optional compressor and crypter classes for report files (nil: none).
+extern TClass rptCompressorClassRef;
+extern TClass rptCrypterClassRef;
+
+// Publishes the report class (start-up of the library).
+void PublishReport();

@@ -1,0 +1,64 @@
+// The report library's named texts: one process-wide table filled from resource
+// documents (the library's own Chinese table at start-up, other modules' tables, language
+// files "*.rrc"). A name that is not loaded comes back as itself, so a missing
+// translation shows its key instead of failing.
+//
+// Resource document: <Resources CodePage="936"><StrRes Name="..." Text="..."/></Resources>
+// with Text in UTF-8, unescaped twice.
+#pragma once
+
+#include "platform/core/Object.h"
+
+#include <memory>
+
+class TStream;
+class TStringList;
+class TWideStrings;
+
+class TrptResources : public TObject {
+    TALO_CLASS(TrptResources, TObject)
+public:
+    TrptResources();
+    ~TrptResources() override;
+
+    // The text (in ResourceCodePage) of a name, ignoring case; the name itself when it is
+    // not loaded. A leading "!" (an entry kept untranslated) is removed.
+    String Get(const String& Name) const;
+    // Adds or replaces an entry; Add converts Text from ResourceCodePage.
+    void Add(const String& Name, const String& Text);
+    void AddWide(const String& Name, const WideString& Text);
+    // Loads a resource document held in a text.
+    void AddXML(const String& Text);
+    // Loads a resource document and copies the script engine's messages from the table.
+    void LoadFromStream(TStream* Stream);
+    // Nothing happens when the file does not exist.
+    void LoadFromFile(const String& FileName);
+
+    // Language files found beside the program ("Chinese" for chinese.rrc), sorted.
+    TStringList* GetLanguageList() const { return languages_.get(); }
+    const String& GetHelpFileName() const { return helpFileName_; }
+    void SetHelpFileName(const String& Value) { helpFileName_ = Value; }
+    Cardinal GetResourceCodePage() const { return codePage_; }
+
+private:
+    void ScanLanguages();
+    void CopyScriptMessages();
+
+    std::unique_ptr<TStringList> names_;    // sorted; object = index into values_
+    std::unique_ptr<TWideStrings> values_;
+    std::unique_ptr<TStringList> languages_;
+    String helpFileName_ = "RptUser.chm";
+    Cardinal codePage_ = 0;
+};
+
+// The process-wide table, created on first use.
+TrptResources* GetResources();
+// Get of the decimal text of Id.
+String GetResourceString(Integer Id);
+
+namespace plat {
+// The library's built-in table as a resource document (UTF-8).
+String ReportResourceDocument();
+// Frees the table (shut-down).
+void FreeReportResources();
+} // namespace plat

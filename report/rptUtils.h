@@ -1,0 +1,113 @@
+// Small shared services of the report library: float rectangles and overlap tests,
+// components named by a dotted path, text services (tokens, page ranges, bracketed
+// expressions, numbers with either decimal separator), stream services (CRC-32,
+// hexadecimal text, temporary files), the message boxes and the error report, and the
+// report's collections in form data.
+#pragma once
+
+#include "platform/core/Object.h"
+
+#include <memory>
+
+class TStream;
+class TStrings;
+class TComponent;
+class TCollection;
+class TReader;
+class TWriter;
+class TrptComponent;
+class TrptReport;
+
+struct TrptFloatRect {
+    Extended Left = 0;
+    Extended Top = 0;
+    Extended Right = 0;
+    Extended Bottom = 0;
+};
+
+struct TrptFloatPoint {
+    Extended X = 0;
+    Extended Y = 0;
+};
+
+TrptFloatRect MakeFloatRect(Extended Left, Extended Top, Extended Right, Extended Bottom);
+TrptFloatPoint MakeFloatPoint(Extended X, Extended Y);
+
+// A rectangle in report units for overlap tests of report objects.
+class TrptRectArea : public TObject {
+    TALO_CLASS(TrptRectArea, TObject)
+public:
+    TrptRectArea(Extended ALeft, Extended ATop, Extended ARight, Extended ABottom);
+    // The object's absolute bounds.
+    static std::unique_ptr<TrptRectArea> CreateFromObject(const TrptComponent* Obj);
+
+    // Overlap by more than 0.0001 report units.
+    bool OverlapsX(const TrptRectArea& Other) const;
+    bool OverlapsY(const TrptRectArea& Other) const;
+    // The horizontal overlap (top and bottom 0), or nullptr without one.
+    std::unique_ptr<TrptRectArea> IntersectX(const TrptRectArea& Other) const;
+
+    Extended Left;
+    Extended Top;
+    Extended Right;
+    Extended Bottom;
+};
+
+Extended MaxExtended(Extended A, Extended B);
+Extended MinExtended(Extended A, Extended B);
+
+// A component by its reference path: "Form.Component" and "Form.Frame.Component" go
+// through the global component lookup; a bare name is Owner's component, or, for a
+// report, the component of the report's owner. nullptr when not found; a failing lookup
+// raises EClassNotFound "Missing <Path>".
+TComponent* FindComponentByPath(TComponent* Owner, const String& Path);
+// The path that names Component as seen from Owner (empty for nil and for components
+// whose owner is neither Owner, the report's owner, nor a form).
+String ComponentReferencePath(TComponent* Owner, TComponent* Component);
+
+// The text from Pos (1-based) up to the next Separator or the end; Pos moves past it.
+String NextToken(const String& Text, Integer& Pos, Char Separator);
+// Clears List and adds the tokens of Text (a trailing separator adds no empty token).
+void SplitStringToList(const String& Text, TStrings* List, Char Separator);
+// "1,5" and "1.5" alike, whatever the locale; blanks removed. EConvertError on bad text.
+Extended StrToFloatAnySeparator(const String& Text);
+// Whole values as FloatToStr gives them, others with two decimals.
+String FloatToStr2Decimals(Extended Value);
+// Page ranges "1,3,5-12" (an open range "2-" ends at PageCount) as the list of page
+// numbers in decimal text. EConvertError on a bad number.
+void ParsePageNumbers(const String& Text, TStrings* List, Integer PageCount);
+// Finds the text between Open at Start (1-based) and its matching Close, respecting
+// nesting and quoted texts; Pos becomes the position of the closing bracket's last
+// character. Nothing found: Result empty and Pos = Start.
+void FindBracketedText(const String& Text, const String& Open, const String& Close,
+                       String& Result, Integer& Pos, Integer& Start);
+void FindBracketedTextW(const WideString& Text, const WideString& Open, const WideString& Close,
+                        WideString& Result, Integer& Pos, Integer& Start);
+
+// CRC-32 of the whole stream; its position is kept.
+Cardinal StreamCRC32(TStream* Stream);
+// The whole stream as upper-case hexadecimal text, two digits per byte.
+String StreamToHexText(TStream* Stream);
+// The bytes of hexadecimal text written at position 0 of Stream (EConvertError on a
+// character that is no hexadecimal digit).
+void HexTextToStream(const String& Text, TStream* Stream);
+// Creates a new empty file with the prefix "rp" in Folder (the system's temporary
+// folder when empty) and returns its name; EFCreateError when that fails.
+String MakeTempFileName(const String& Folder);
+// The running program's file and its folder (with a trailing separator).
+String GetModuleFileNameText();
+String GetModuleFolder();
+
+// Message boxes captioned from the string resources.
+void ShowErrorMessage(const String& Text);
+void ShowInfoMessage(const String& Text);
+Integer ShowConfirmMessage(const String& Text, Cardinal Buttons);
+// The report's way of telling errors, by its engine options: a message box, nothing,
+// or an Exception raised to the caller.
+void ReportError(TrptReport* Report, const String& Text);
+
+// The report's collections in its form data: while the report is written as report XML,
+// a list of items each holding its attribute text as one long string; otherwise the
+// platform's collection form. Reading accepts both.
+void WriteCollection(TCollection* Collection, TWriter* Writer, TrptReport* Report);
+void ReadCollection(TCollection* Collection, TReader* Reader, TrptReport* Report);

@@ -1,0 +1,239 @@
+#include "report/rptVariables.h"
+
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "report/rptXML.h"
+#include "report/rptXMLSerializer.h"
+
+namespace {
+
+bool IsHeaderName(const String& name)
+{
+    return !name.empty() && name[0] == ' ';
+}
+
+} // namespace
+
+TrptVariable::TrptVariable(TCollection* Collection) : TCollectionItem(Collection), value_(Null())
+{
+}
+
+void TrptVariable::Assign(TPersistent* Source)
+{
+    if (auto* s = dynamic_cast<TrptVariable*>(Source)) {
+        name_ = s->name_;
+        value_ = s->value_;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// TrptVariables
+
+TrptVariables::TrptVariables() : TCollection(TrptVariable::StaticClass())
+{
+}
+
+TrptVariable* TrptVariables::Add()
+{
+    return static_cast<TrptVariable*>(TCollection::Add());
+}
+
+TrptVariable* TrptVariables::Insert(Integer Index)
+{
+    return static_cast<TrptVariable*>(TCollection::Insert(Index));
+}
+
+TrptVariable* TrptVariables::GetItem(Integer Index) const
+{
+    return static_cast<TrptVariable*>(TCollection::GetItem(Index));
+}
+
+Integer TrptVariables::IndexOf(const String& Name) const
+{
+    for (Integer i = 0; i < GetCount(); ++i)
+        if (AnsiSameText(GetItem(i)->GetName(), Name))
+            return i;
+    return -1;
+}
+
+Variant TrptVariables::GetVariables(const String& Name) const
+{
+    const Integer i = IndexOf(Name);
+    return i < 0 ? Null() : GetItem(i)->GetValue();
+}
+
+void TrptVariables::SetVariables(const String& Name, const Variant& Value)
+{
+    const Integer i = IndexOf(Name);
+    TrptVariable* item = i < 0 ? Add() : GetItem(i);
+    if (i < 0)
+        item->SetName(Name);
+    item->SetValue(Value);
+}
+
+Integer TrptVariables::HeaderOf(const String& Category) const
+{
+    return IndexOf(" " + Category);
+}
+
+bool TrptVariables::IsMember(Integer Index) const
+{
+    const String& name = GetItem(Index)->GetName();
+    return !name.empty() && name[0] != ' ';
+}
+
+void TrptVariables::GetCategoriesList(TStrings* List, bool ClearList) const
+{
+    if (ClearList)
+        List->Clear();
+    for (Integer i = 0; i < GetCount(); ++i) {
+        const String& name = GetItem(i)->GetName();
+        if (IsHeaderName(name))
+            List->Add(name.substr(1, 255));
+    }
+}
+
+void TrptVariables::GetVariablesList(const String& Category, TStrings* List) const
+{
+    List->Clear();
+    Integer start = 0;
+    if (!Category.empty()) {
+        const Integer header = HeaderOf(Category);
+        if (header < 0)
+            return;
+        start = header + 1;
+    }
+    for (Integer i = start; i < GetCount() && IsMember(i); ++i)
+        List->Add(GetItem(i)->GetName());
+}
+
+void TrptVariables::DeleteCategory(const String& Name)
+{
+    const Integer header = HeaderOf(Name);
+    if (header < 0)
+        return;
+    Delete(header);
+    while (header < GetCount() && IsMember(header))
+        Delete(header);
+}
+
+void TrptVariables::DeleteVariable(const String& Name)
+{
+    const Integer i = IndexOf(Name);
+    if (i >= 0)
+        Delete(i);
+}
+
+void TrptVariables::AddVariable(const String& Category, const String& Name, const Variant& Value)
+{
+    const Integer header = HeaderOf(Category);
+    if (header < 0)
+        return;
+    Integer end = header + 1;
+    while (end < GetCount() && IsMember(end))
+        ++end;
+    const Integer existing = IndexOf(Name);
+    if (existing >= 0) {
+        GetItem(existing)->SetValue(Value);
+        return;
+    }
+    TrptVariable* item = end == GetCount() ? Add() : Insert(end);
+    item->SetName(Name);
+    item->SetValue(Value);
+}
+
+void TrptVariables::SaveToXMLItem(TrptXMLItem* Item)
+{
+    TrptXMLSerializer serializer(nullptr);
+    for (Integer i = 0; i < GetCount(); ++i) {
+        TrptXMLItem* child = Item->Add();
+        child->SetName("item");
+        child->SetText(serializer.PropertiesToXML(GetItem(i)));
+    }
+}
+
+void TrptVariables::SaveToStream(TStream* Stream)
+{
+    TrptXMLDocument document;
+    document.SetIndented(true);
+    document.GetRoot()->SetName("variables");
+    SaveToXMLItem(document.GetRoot());
+    document.SaveToStream(Stream);
+}
+
+void TrptVariables::SaveToFile(const String& FileName)
+{
+    TFileStream stream(FileName, fmCreate);
+    SaveToStream(&stream);
+}
+
+void TrptVariables::LoadFromXMLItem(TrptXMLItem* Item, bool LegacyFormat)
+{
+    Clear();
+    TrptXMLSerializer serializer(nullptr);
+    serializer.LegacyFormat = LegacyFormat;
+    for (Integer i = 0; i < Item->Count(); ++i) {
+        TrptXMLItem* child = Item->GetItem(i);
+        if (SameText(child->GetName(), "item"))
+            serializer.ReadProperties(child->GetText(), Add());
+    }
+}
+
+void TrptVariables::LoadFromStream(TStream* Stream)
+{
+    Clear();
+    TrptXMLDocument document;
+    document.LoadFromStream(Stream);
+    if (SameText(document.GetRoot()->GetName(), "variables"))
+        LoadFromXMLItem(document.GetRoot(), document.GetLegacyHeader());
+}
+
+void TrptVariables::LoadFromFile(const String& FileName)
+{
+    TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(&stream);
+}
+
+// ---------------------------------------------------------------------------------------
+// TrptArray
+
+TrptArray::TrptArray() : TCollection(TrptVariable::StaticClass())
+{
+}
+
+TrptVariable* TrptArray::GetItem(Integer Index) const
+{
+    return static_cast<TrptVariable*>(TCollection::GetItem(Index));
+}
+
+Integer TrptArray::IndexOf(const Variant& Key) const
+{
+    const String name = VarToStr(Key);
+    for (Integer i = 0; i < GetCount(); ++i)
+        if (AnsiSameText(GetItem(i)->GetName(), name))
+            return i;
+    return -1;
+}
+
+Variant TrptArray::GetVariables(const Variant& Key) const
+{
+    const Integer i = IndexOf(Key);
+    return i < 0 ? Null() : GetItem(i)->GetValue();
+}
+
+void TrptArray::SetVariables(const Variant& Key, const Variant& Value)
+{
+    const Integer i = IndexOf(Key);
+    TrptVariable* item = i < 0 ? static_cast<TrptVariable*>(Add()) : GetItem(i);
+    if (i < 0)
+        item->SetName(VarToStr(Key));
+    item->SetValue(Value);
+}
+
+void PublishVariables()
+{
+    plat::Published<TrptVariable>()
+        .Property("Name", &TrptVariable::GetName, &TrptVariable::SetName)
+        .Property("Value", &TrptVariable::GetValue, &TrptVariable::SetValue);
+}

@@ -1,0 +1,586 @@
+#include "report/rptXML.h"
+
+#include "platform/core/DateTime.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Format.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Stream.h"
+#include "platform/core/Strings.h"
+#include "platform/core/Variant.h"
+#include "report/rptUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t kBufferSize = 4096;
+// Elements nested deeper than this count as a damaged document (keeps hostile input
+// from exhausting the stack; report trees are a few levels deep).
+constexpr Integer kMaxDepth = 200;
+// The marker of an item left unloaded by a partial load or written while unloaded.
+const char* const kUnloadedMark = " ld=\"0\"";
+
+[[noreturn]] void InvalidFormat()
+{
+    throw TrptInvalidXMLException();
+}
+
+bool StartsWithAt(const String& s, size_t pos, const char* word)
+{
+    return s.compare(pos, std::char_traits<char>::length(word), word) == 0;
+}
+
+// Where the attribute Name starts in Text (the blank before it or the start of Text
+// counts as its boundary), or npos. Both are compared in upper case.
+size_t FindAttribute(const String& text, const String& name, size_t& valueStart)
+{
+    const String hay = " " + AnsiUpperCase(text);
+    const String needle = " " + AnsiUpperCase(name) + "=\"";
+    size_t pos = hay.find(needle);
+    if (pos == String::npos)
+        return String::npos;
+    valueStart = pos + needle.size() - 1;   // index in text
+    return pos;                             // the name's index in text
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Escaping
+
+String EscapeReportXMLText(const String& Text)
+{
+    String out;
+    out.reserve(Text.size() + 16);
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (c == '&' && StartsWithAt(Text, i, "&quot;")) {
+            out += "&#34;";
+            i += 5;
+            continue;
+        }
+        switch (c) {
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        case '"': out += "&#34;"; break;
+        case '&': out += "&#38;"; break;
+        case '<': out += "&#60;"; break;
+        case '>': out += "&#62;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+String UnescapeXMLText(const String& Text)
+{
+    String out;
+    out.reserve(Text.size());
+    const size_t n = Text.size();
+    size_t i = 0;
+    while (i < n) {
+        const char c = Text[i];
+        if (c == '&' && i + 1 < n) {
+            if (Text[i + 1] == '#') {
+                // Decimal digits up to ';' within the text; anything else stays literal.
+                size_t j = i + 2;
+                unsigned code = 0;
+                while (j < n && Text[j] >= '0' && Text[j] <= '9') {
+                    code = (code * 10 + unsigned(Text[j] - '0')) % 256;
+                    ++j;
+                }
+                if (j > i + 2 && j < n && Text[j] == ';') {
+                    out += char(code);
+                    i = j + 1;
+                    continue;
+                }
+            } else {
+                static const struct {
+                    const char* name;
+                    char ch;
+                } kNamed[] = {{"quot;", '"'}, {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}};
+                bool named = false;
+                for (const auto& e : kNamed) {
+                    if (StartsWithAt(Text, i + 1, e.name)) {
+                        out += e.ch;
+                        i += 1 + std::char_traits<char>::length(e.name);
+                        named = true;
+                        break;
+                    }
+                }
+                if (named)
+                    continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+String FloatToXMLText(Extended Value)
+{
+    String s = FloatToStr(Value);
+    const char sep = FormatSettings.DecimalSeparator;
+    if (sep != '.')
+        std::replace(s.begin(), s.end(), sep, '.');
+    return s;
+}
+
+String ValueToXMLText(const Variant& Value)
+{
+    switch (VarType(Value)) {
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
+    case varLongWord: case varInt64:
+        return IntToStr(Value.AsInt64());
+    case varSingle: case varDouble: case varCurrency:
+        return FloatToXMLText(Value.AsDouble());
+    case varDate:
+        return FormatDateTime("yyyy\"-\"mm\"-\"dd", Value.AsDate());
+    case varString: case varOleStr:
+        return EscapeReportXMLText(Value.AsString());
+    case varBoolean:
+        return Value.AsBoolean() ? "1" : "0";
+    default:
+        return String();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// TrptXMLItem
+
+TrptXMLItem::~TrptXMLItem()
+{
+    Clear();
+    if (parent_)
+        parent_->Detach(this);
+}
+
+void TrptXMLItem::Detach(TrptXMLItem* Item)
+{
+    auto it = std::find(items_.begin(), items_.end(), Item);
+    if (it != items_.end())
+        items_.erase(it);
+    Item->parent_ = nullptr;
+}
+
+void TrptXMLItem::Clear()
+{
+    while (!items_.empty())
+        delete items_.back();   // the child detaches itself
+    if (unloadable_)
+        loaded_ = false;
+}
+
+TrptXMLItem* TrptXMLItem::GetItem(Integer Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError("List index out of bounds (%d)", {Index});
+    return items_[size_t(Index)];
+}
+
+TrptXMLItem* TrptXMLItem::Add()
+{
+    auto* item = new TrptXMLItem;
+    AddItem(item);
+    return item;
+}
+
+void TrptXMLItem::AddItem(TrptXMLItem* Item)
+{
+    InsertItem(Count(), Item);
+}
+
+void TrptXMLItem::InsertItem(Integer Index, TrptXMLItem* Item)
+{
+    if (Item->parent_)
+        Item->parent_->Detach(Item);
+    Index = std::clamp(Index, 0, Count());
+    items_.insert(items_.begin() + Index, Item);
+    Item->parent_ = this;
+}
+
+Integer TrptXMLItem::Find(const String& AName) const
+{
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (AnsiSameText(items_[i]->name_, AName))
+            return Integer(i);
+    return -1;
+}
+
+TrptXMLItem* TrptXMLItem::FindOrAddItem(const String& AName)
+{
+    Integer i = Find(AName);
+    if (i >= 0)
+        return items_[size_t(i)];
+    TrptXMLItem* item = Add();
+    item->name_ = AName;
+    return item;
+}
+
+Integer TrptXMLItem::IndexOf(const TrptXMLItem* Item) const
+{
+    auto it = std::find(items_.begin(), items_.end(), Item);
+    return it == items_.end() ? -1 : Integer(it - items_.begin());
+}
+
+String TrptXMLItem::GetProp(const String& AName) const
+{
+    size_t start = 0;
+    if (FindAttribute(text_, AName, start) == String::npos)
+        return String();
+    size_t end = text_.find('"', start);
+    if (end == String::npos)
+        end = text_.size();
+    return UnescapeXMLText(text_.substr(start, end - start));
+}
+
+void TrptXMLItem::SetProp(const String& AName, const String& AValue)
+{
+    const String attribute = AName + "=\"" + EscapeReportXMLText(AValue) + "\"";
+    size_t start = 0;
+    size_t at = FindAttribute(text_, AName, start);
+    if (at != String::npos) {
+        size_t end = text_.find('"', start);
+        end = end == String::npos ? text_.size() : end + 1;
+        text_.erase(at, end - at);
+    } else {
+        at = text_.size();
+    }
+    const bool blank = at > 0 && text_[at - 1] != ' ';
+    text_.insert(at, blank ? " " + attribute : attribute);
+}
+
+// ---------------------------------------------------------------------------------------
+// TrptXMLReader
+
+TrptXMLReader::TrptXMLReader(TStream* Stream)
+    : stream_(Stream)
+    , size_(Stream->GetSize())
+    , position_(Stream->GetPosition())
+    , buffer_(kBufferSize)
+{
+}
+
+TrptXMLReader::~TrptXMLReader()
+{
+    stream_->SetPosition(position_);
+}
+
+Integer TrptXMLReader::NextChar()
+{
+    if (next_ == fill_) {
+        if (position_ >= size_)
+            return -1;
+        fill_ = size_t(stream_->Read(buffer_.data(), Integer(kBufferSize)));
+        next_ = 0;
+        if (fill_ == 0)
+            return -1;
+    }
+    ++position_;
+    return Byte(buffer_[next_++]);
+}
+
+void TrptXMLReader::SkipComment()
+{
+    // Up to two dashes directly followed by '>'; a third dash starts the count again.
+    Integer dashes = 0;
+    for (;;) {
+        Integer c = NextChar();
+        if (c < 0)
+            return;
+        if (c == '-') {
+            dashes = dashes == 2 ? 0 : dashes + 1;
+        } else {
+            if (c == '>' && dashes == 2)
+                return;
+            dashes = 0;
+        }
+    }
+}
+
+bool TrptXMLReader::ReadTag(String& Tag, Int64& Start)
+{
+    for (;;) {
+        Integer c;
+        do {
+            c = NextChar();
+            if (c < 0)
+                return false;
+        } while (c != '<');
+        Start = position_ - 1;
+        Tag.clear();
+        bool comment = false;
+        for (;;) {
+            c = NextChar();
+            if (c < 0 || c == '<')
+                InvalidFormat();
+            if (c == '>')
+                break;
+            Tag += char(c);
+            if (Tag.size() == 3 && Tag == "!--") {
+                SkipComment();
+                comment = true;
+                break;
+            }
+        }
+        if (!comment)
+            return true;
+    }
+}
+
+void TrptXMLReader::ReadHeader()
+{
+    String tag;
+    Int64 start = 0;
+    if (!ReadTag(tag, start) || tag.compare(0, 4, "?xml") != 0)
+        InvalidFormat();
+    String version;
+    size_t at = tag.find("version=");
+    if (at != String::npos)
+        version = tag.substr(at + 9, 3);
+    LegacyFormat = version == "1.0" && tag.find("standalone=") == String::npos;
+}
+
+TrptXMLReader::Outcome TrptXMLReader::ReadItem(TrptXMLItem* Item, bool Partial, Integer Depth,
+                                               String& Closing)
+{
+    if (Depth > kMaxDepth)
+        InvalidFormat();
+    String tag;
+    Int64 start = 0;
+    if (!ReadTag(tag, start))
+        return Outcome::End;
+    if (!tag.empty() && tag.back() == ' ')
+        tag.pop_back();
+    size_t blank = tag.find(' ');
+    String name = tag.substr(0, blank);
+    String text = blank == String::npos ? String() : tag.substr(blank + 1);
+    if (name.empty())
+        return Outcome::End;
+    if (name[0] == '/') {
+        Closing = name;
+        return Outcome::Closing;
+    }
+    bool childless = false;
+    if (name.back() == '/') {
+        name.pop_back();
+        childless = true;
+    }
+    if (!text.empty() && text.back() == '/') {
+        text.pop_back();
+        childless = true;
+    }
+    Item->SetName(name);
+    Item->SetText(text);
+    Item->SetOffset(start);
+    if (!childless) {
+        for (;;) {
+            auto* child = new TrptXMLItem;
+            Item->AddItem(child);
+            String closing;
+            Outcome outcome;
+            try {
+                outcome = ReadItem(child, Partial, Depth + 1, closing);
+            } catch (...) {
+                delete child;
+                throw;
+            }
+            if (outcome == Outcome::Element)
+                continue;
+            delete child;
+            if (outcome == Outcome::End)
+                break;   // the end of the stream closes every open element
+            if (!AnsiSameText(closing, "/" + name))
+                InvalidFormat();
+            break;
+        }
+    }
+    // The unloaded marker, also when it is the only attribute (no blank before it).
+    String padded = " " + LowerCase(Item->GetText());
+    size_t mark = padded.find(kUnloadedMark);
+    if (mark != String::npos) {
+        String t = " " + Item->GetText();
+        t.erase(mark, std::char_traits<char>::length(kUnloadedMark));
+        Item->SetText(t.empty() ? t : t.substr(1));
+        if (Partial) {
+            Item->Clear();
+            Item->SetOffset(start);
+            Item->SetUnloadable(true);
+            Item->SetLoaded(false);
+        }
+    }
+    return Outcome::Element;
+}
+
+void TrptXMLReader::ReadRootItem(TrptXMLItem* Item, bool Partial)
+{
+    String closing;
+    ReadItem(Item, Partial, 0, closing);
+}
+
+namespace {
+
+// Reads the element at Offset of Stream into Item completely, keeping Item's attribute
+// text (the item was unloaded; what it holds now is what counts).
+void ReadItemAt(TStream* stream, Int64 offset, TrptXMLItem* item)
+{
+    const String text = item->GetText();
+    const Int64 saved = stream->GetPosition();
+    stream->SetPosition(offset);
+    try {
+        TrptXMLReader reader(stream);
+        item->Clear();
+        reader.ReadRootItem(item, false);
+    } catch (...) {
+        stream->SetPosition(saved);
+        item->SetText(text);
+        throw;
+    }
+    stream->SetPosition(saved);
+    item->SetText(text);
+    item->SetOffset(offset);
+    item->SetLoaded(true);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// TrptXMLWriter
+
+TrptXMLWriter::TrptXMLWriter(TStream* Stream, bool Indented, TStream* TempStream)
+    : stream_(Stream), indented_(Indented), temp_(TempStream)
+{
+}
+
+TrptXMLWriter::~TrptXMLWriter() = default;
+
+void TrptXMLWriter::Put(const String& Text)
+{
+    buffer_ += Text;
+    if (buffer_.size() > kBufferSize)
+        Flush();
+}
+
+void TrptXMLWriter::Flush()
+{
+    if (!buffer_.empty())
+        stream_->WriteBuffer(buffer_.data(), Integer(buffer_.size()));
+    buffer_.clear();
+}
+
+void TrptXMLWriter::WriteHeader()
+{
+    Put("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+    Put(indented_ ? "\r\n" : "");
+}
+
+void TrptXMLWriter::WriteItem(TrptXMLItem* Item, Integer Level)
+{
+    const bool readBack = temp_ && Item->GetUnloadable() && !Item->GetLoaded();
+    if (readBack)
+        ReadItemAt(temp_, Item->GetOffset(), Item);
+    const String indent = indented_ ? String(size_t(Level) * 2, ' ') : String();
+    const String lineEnd = indented_ ? "\r\n" : "";
+    String line = indent + "<" + Item->GetName();
+    const String& text = Item->GetText();
+    if (!text.empty())
+        line += text[0] == ' ' ? text : " " + text;
+    if (Item->GetUnloadable())
+        line += kUnloadedMark;
+    if (Item->Count() > 0)
+        line += ">";
+    else if (!Item->GetValue().empty())
+        line += ">" + Item->GetValue() + "</" + Item->GetName() + ">";
+    else
+        line += "/>";
+    Put(line + lineEnd);
+    for (Integer i = 0; i < Item->Count(); ++i)
+        WriteItem(Item->GetItem(i), Level + 1);
+    if (Item->Count() > 0)
+        Put(indent + "</" + Item->GetName() + ">" + lineEnd);
+    if (readBack)
+        Item->Clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// TrptXMLDocument
+
+TrptXMLDocument::TrptXMLDocument() : root_(std::make_unique<TrptXMLItem>())
+{
+}
+
+TrptXMLDocument::~TrptXMLDocument()
+{
+    DeleteTempFile();
+}
+
+void TrptXMLDocument::Clear()
+{
+    root_->Clear();
+    DeleteTempFile();
+}
+
+void TrptXMLDocument::LoadFromStream(TStream* Stream, bool Partial)
+{
+    DeleteTempFile();
+    root_->Clear();
+    root_->SetOffset(0);
+    {
+        TrptXMLReader reader(Stream);
+        reader.ReadHeader();
+        legacyHeader_ = reader.LegacyFormat;
+        reader.ReadRootItem(root_.get(), Partial);
+    }
+    if (Partial)
+        tempStream_.reset(Stream);
+}
+
+void TrptXMLDocument::SaveToStream(TStream* Stream)
+{
+    TrptXMLWriter writer(Stream, indented_, tempStream_.get());
+    writer.WriteHeader();
+    writer.WriteItem(root_.get());
+    writer.Flush();
+}
+
+void TrptXMLDocument::CreateTempFile()
+{
+    if (tempFileCreated_)
+        return;
+    // The folder is used as given: a long TempDir must not send files elsewhere.
+    const String folder = !tempDir_.empty() && DirectoryExists(tempDir_) ? tempDir_ : GetTempPath();
+    tempFileName_ = MakeTempFileName(folder);
+    tempStream_ = std::make_unique<TFileStream>(tempFileName_, fmOpenReadWrite);
+    tempFileCreated_ = true;
+}
+
+void TrptXMLDocument::DeleteTempFile()
+{
+    tempStream_.reset();
+    if (tempFileCreated_) {
+        ::DeleteFile(tempFileName_);
+        tempFileName_.clear();
+        tempFileCreated_ = false;
+    }
+}
+
+void TrptXMLDocument::UnloadItem(TrptXMLItem* Item)
+{
+    if (!Item->GetLoaded() || !Item->GetUnloadable())
+        return;
+    CreateTempFile();
+    const Int64 offset = tempStream_->Seek(0, soEnd);
+    TrptXMLWriter writer(tempStream_.get(), indented_);
+    writer.WriteItem(Item, 0);
+    writer.Flush();
+    Item->SetOffset(offset);
+    Item->Clear();
+}
+
+void TrptXMLDocument::LoadItem(TrptXMLItem* Item)
+{
+    if (!tempStream_ || !Item->GetUnloadable() || Item->GetLoaded())
+        return;
+    ReadItemAt(tempStream_.get(), Item->GetOffset(), Item);
+}

@@ -1,0 +1,553 @@
+#include "report/rptXMLSerializer.h"
+
+#include "platform/core/CodePage.h"
+#include "platform/core/Crc32.h"
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/core/Variant.h"
+#include "platform/rtti/Collection.h"
+#include "platform/rtti/Filer.h"
+#include "report/rptComponent.h"
+#include "report/rptReport.h"
+#include "report/rptResources.h"
+#include "report/rptUtils.h"
+#include "report/rptWideStrings.h"
+#include "report/rptXML.h"
+
+#include <cmath>
+
+namespace {
+
+// Sets the writing flag of the report objects among obj and its ancestor while the
+// object's properties are written (form-data writers look at it).
+class WritingScope {
+public:
+    WritingScope(TPersistent* obj, TPersistent* ancestor)
+        : a_(dynamic_cast<TrptComponent*>(obj)), b_(dynamic_cast<TrptComponent*>(ancestor))
+    {
+        if (a_) {
+            oldA_ = a_->Writing;
+            a_->Writing = true;
+        }
+        if (b_) {
+            oldB_ = b_->Writing;
+            b_->Writing = true;
+        }
+    }
+    ~WritingScope()
+    {
+        if (a_)
+            a_->Writing = oldA_;
+        if (b_)
+            b_->Writing = oldB_;
+    }
+    WritingScope(const WritingScope&) = delete;
+    WritingScope& operator=(const WritingScope&) = delete;
+
+private:
+    TrptComponent* a_;
+    TrptComponent* b_;
+    bool oldA_ = false;
+    bool oldB_ = false;
+};
+
+// The lines of a list joined by CR LF, without the final one.
+template <class Text>
+Text JoinedLines(Text text)
+{
+    if (text.size() >= 2 && text[text.size() - 2] == '\r' && text.back() == '\n')
+        text.resize(text.size() - 2);
+    return text;
+}
+
+bool IsComponentType(PPropInfo prop)
+{
+    TClass cls = prop->PropType->ClassType;
+    return cls && cls->InheritsFrom(TComponent::StaticClass());
+}
+
+String VariantText(const Variant& v)
+{
+    if (VarIsFloat(v) || VarType(v) == varCurrency)
+        return FloatToXMLText(v.AsDouble());
+    if (VarType(v) == varDate)
+        return ValueToXMLText(v);
+    return VarIsNull(v) || VarIsEmpty(v) ? String() : VarToStr(v);
+}
+
+bool IsOrdinalKind(TTypeKind kind)
+{
+    return kind == tkInteger || kind == tkChar || kind == tkWChar || kind == tkEnumeration ||
+           kind == tkSet;
+}
+
+} // namespace
+
+TrptXMLSerializer::TrptXMLSerializer(TStream* Stream)
+    : stream_(Stream)
+    , errors_(std::make_unique<TStringList>())
+    , propData_(std::make_unique<TMemoryStream>())
+    , reader_(std::make_unique<TReader>(propData_.get()))
+{
+    errors_->SetSorted(true);
+    errors_->SetDuplicates(dupIgnore);
+}
+
+TrptXMLSerializer::~TrptXMLSerializer()
+{
+    reader_->EndReferences();
+}
+
+void TrptXMLSerializer::AddError(const String& Message)
+{
+    errors_->Add(Message);
+}
+
+String TrptXMLSerializer::DecodeString(const String& Raw) const
+{
+    const String text = UnescapeXMLText(Raw);
+    return LegacyFormat ? text : Utf8ToAnsi(text);
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing
+
+String TrptXMLSerializer::PropDataOf(TPersistent* Obj)
+{
+    TMemoryStream data;
+    {
+        TWriter writer(&data);
+        writer.SetRoot(owner_);
+        writer.WriteDefinedProperties(Obj);
+    }
+    return String(static_cast<const char*>(data.Memory()), size_t(data.GetSize()));
+}
+
+String TrptXMLSerializer::PropertiesToXML(TPersistent* Obj, const String& Prefix,
+                                          TPersistent* Ancestor)
+{
+    auto* component = dynamic_cast<TrptComponent*>(Obj);
+    if (!Ancestor && component && AncestorLookup)
+        Ancestor = AncestorLookup(component->GetName());
+    if (Ancestor && Ancestor->ClassType() != Obj->ClassType())
+        Ancestor = nullptr;   // only an object of the same class can be compared with
+    WritingScope writing(Obj, Ancestor);
+
+    String out;
+    auto put = [&](const String& name, const String& text) {
+        if (!text.empty())
+            out += " " + Prefix + name + "=\"" + text + "\"";
+    };
+    for (PPropInfo prop : GetPropList(Obj)) {
+        if (!IsStoredProp(Obj, prop))
+            continue;
+        const TTypeKind kind = prop->PropType->Kind;
+        if (IsOrdinalKind(kind)) {
+            const Int64 value = prop->Access->GetOrd(Obj);
+            bool write;
+            if (WriteDefaults)
+                write = true;
+            else if (Ancestor)
+                write = value != prop->Access->GetOrd(Ancestor);
+            else
+                write = !prop->HasDefault || value != prop->Default;
+            if (write)
+                put(prop->Name, kind == tkEnumeration ? GetEnumName(prop->PropType, Integer(value))
+                                                      : IntToStr(value));
+        } else if (kind == tkFloat) {
+            const Extended value = GetFloatProp(Obj, prop);
+            if (!Ancestor || std::fabs(value - GetFloatProp(Ancestor, prop)) >= 0.000001)
+                put(prop->Name, FloatToXMLText(value));
+        } else if (kind == tkString || kind == tkLString || kind == tkWString) {
+            const String value = GetStrProp(Obj, prop);
+            if (WriteDefaults || (Ancestor ? value != GetStrProp(Ancestor, prop) : !value.empty()))
+                put(prop->Name, EscapeReportXMLText(value));
+        } else if (kind == tkVariant) {
+            const String value = VariantText(prop->Access->GetVar(Obj));
+            if (!Ancestor || value != VariantText(prop->Access->GetVar(Ancestor)))
+                put(prop->Name, EscapeReportXMLText(value));
+        } else if (kind == tkClass) {
+            TObject* value = GetObjectProp(Obj, prop);
+            TObject* before = Ancestor ? GetObjectProp(Ancestor, prop) : nullptr;
+            if (IsComponentType(prop)) {
+                auto* comp = dynamic_cast<TComponent*>(value);
+                auto* old = dynamic_cast<TComponent*>(before);
+                if (!Ancestor) {
+                    if (comp)
+                        put(prop->Name, ComponentReferencePath(owner_, comp));
+                } else if ((comp == nullptr) != (old == nullptr) ||
+                           (comp && !SameText(comp->GetName(), old->GetName()))) {
+                    put(prop->Name, comp ? ComponentReferencePath(owner_, comp) : String("nil"));
+                }
+            } else if (auto* strings = dynamic_cast<TStrings*>(value)) {
+                const String text = JoinedLines(strings->GetText());
+                auto* old = dynamic_cast<TStrings*>(before);
+                if (!old || text != JoinedLines(old->GetText()))
+                    put(prop->Name + ".Text", EscapeReportXMLText(text));
+            } else if (dynamic_cast<TWideStrings*>(value)) {
+                // Wide lists are not attributes (text objects carry theirs as Text).
+            } else if (auto* sub = dynamic_cast<TPersistent*>(value)) {
+                out += PropertiesToXML(sub, Prefix + prop->Name + ".",
+                                       dynamic_cast<TPersistent*>(before));
+            }
+        }
+        // Methods, 64-bit integers and other kinds are not written.
+    }
+
+    if (component) {
+        if (TWideStrings* lines = component->TextLines()) {
+            const WideString text = JoinedLines(lines->GetText());
+            auto* ancestor = dynamic_cast<TrptComponent*>(Ancestor);
+            TWideStrings* before = ancestor ? ancestor->TextLines() : nullptr;
+            if (!before || text != JoinedLines(before->GetText()))
+                put("Text", EscapeReportXMLText(WideToUtf8(text)));
+        }
+    }
+
+    const String data = PropDataOf(Obj);
+    if (!data.empty()) {
+        bool write = true;
+        if (Ancestor) {
+            const String before = PropDataOf(Ancestor);
+            write = Crc32(data) != Crc32(before);
+        }
+        if (write) {
+            TMemoryStream bytes;
+            bytes.WriteBuffer(data.data(), Integer(data.size()));
+            put("PropData", StreamToHexText(&bytes));
+        }
+    }
+    return out;
+}
+
+void TrptXMLSerializer::WriteObject(TrptComponent* Obj, TrptXMLItem* Item, bool SaveChildren,
+                                    bool Copying, bool IsRoot)
+{
+    Item->SetName(Obj->IsAncestor() && !Copying ? String("inherited") : Obj->ClassName());
+    const String properties = PropertiesToXML(Obj);
+    Item->SetText(IsRoot ? properties : "Name=\"" + Obj->GetName() + "\"" + properties);
+    if (!SaveChildren)
+        return;
+    for (Integer i = 0; i < Obj->ChildCount(); ++i)
+        WriteObject(Obj->Child(i), Item->Add(), true, Copying, false);
+}
+
+void TrptXMLSerializer::WriteRootComponent(TrptComponent* Root, bool SaveChildren,
+                                           TrptXMLItem* Item, bool Copying)
+{
+    if (!owner_)
+        owner_ = Root;
+    if (Item) {
+        WriteObject(Root, Item, SaveChildren, Copying, true);
+        return;
+    }
+    TrptXMLDocument document;
+    document.SetIndented(true);
+    WriteObject(Root, document.GetRoot(), SaveChildren, Copying, true);
+    document.SaveToStream(stream_);
+}
+
+String TrptXMLSerializer::ObjectToText(TrptComponent* Component)
+{
+    if (!owner_)
+        owner_ = Component->GetReport();
+    return Component->ClassName() + PropertiesToXML(Component);
+}
+
+void TrptXMLSerializer::WriteComponentText(TrptComponent* Component)
+{
+    const String text = "<" + ObjectToText(Component) + "/>";
+    stream_->WriteBuffer(text.data(), Integer(text.size()));
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+void TrptXMLSerializer::ReadPropData(TPersistent* Obj, const String& Hex)
+{
+    try {
+        propData_->Clear();
+        HexTextToStream(Hex, propData_.get());
+        propData_->SetPosition(0);
+        while (propData_->GetPosition() < propData_->GetSize())
+            reader_->ReadProperty(Obj);
+    } catch (const Exception&) {
+        // Form data that does not read stops there; the attributes go on.
+    }
+}
+
+void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, const String& Name,
+                                          const String& Value)
+{
+    // Dotted names lead through persistent sub-objects (never into other components).
+    TObject* current = Obj;
+    String name = Name;
+    for (;;) {
+        const size_t dot = name.find('.');
+        if (dot == String::npos)
+            break;
+        PPropInfo prop = GetPropInfo(current, name.substr(0, dot));
+        TObject* sub = prop && prop->PropType->Kind == tkClass ? GetObjectProp(current, prop) : nullptr;
+        if (!sub || dynamic_cast<TComponent*>(sub))
+            break;
+        current = sub;
+        name = name.substr(dot + 1);
+    }
+
+    auto* component = dynamic_cast<TrptComponent*>(current);
+    if (component && name.size() == 1) {
+        switch (name[0]) {
+        case 'l': component->SetLeft(StrToFloatAnySeparator(Value)); return;
+        case 't': component->SetTop(StrToFloatAnySeparator(Value)); return;
+        case 'w': component->SetWidth(StrToFloatAnySeparator(Value)); return;
+        case 'h': component->SetHeight(StrToFloatAnySeparator(Value)); return;
+        case 'u':
+            if (TWideStrings* lines = component->TextLines()) {
+                lines->SetText(Utf8ToWide(UnescapeXMLText(Value)));
+                return;
+            }
+            break;
+        case 'x':
+            if (TWideStrings* lines = component->TextLines()) {
+                lines->SetText(AnsiToWide(UnescapeXMLText(Value), CP_ACP));
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (name == "Text") {
+        if (auto* strings = dynamic_cast<TStrings*>(current)) {
+            strings->SetText(DecodeString(Value));
+            return;
+        }
+        if (auto* wide = dynamic_cast<TWideStrings*>(current)) {
+            wide->SetText(AnsiToWide(UnescapeXMLText(Value), CP_ACP));
+            return;
+        }
+        if (component)
+            if (TWideStrings* lines = component->TextLines()) {
+                lines->SetText(Utf8ToWide(UnescapeXMLText(Value)));
+                return;
+            }
+    }
+    if (name == "PropData") {
+        if (auto* persistent = dynamic_cast<TPersistent*>(current))
+            ReadPropData(persistent, Value);
+        return;
+    }
+    if (name == "Name" && dynamic_cast<TrptReport*>(current))
+        return;
+
+    PPropInfo prop = GetPropInfo(current, name);
+    if (!prop || !prop->IsWritable())
+        return;
+    switch (prop->PropType->Kind) {
+    case tkInteger: case tkChar: case tkWChar: case tkSet:
+        SetOrdProp(current, prop, StrToInt64(Value));
+        break;
+    case tkEnumeration: {
+        Int64 number = 0;
+        if (TryStrToInt64(Value, number)) {
+            SetOrdProp(current, prop, number);
+            break;
+        }
+        const Integer ordinal = GetEnumValue(prop->PropType, Value);
+        if (ordinal < 0)
+            throw EPropertyConvertError("'%s' is not a value of %s", {Value, prop->Name});
+        SetOrdProp(current, prop, ordinal);
+        break;
+    }
+    case tkFloat:
+        SetFloatProp(current, prop, StrToFloatAnySeparator(Value));
+        break;
+    case tkString: case tkLString: case tkWString:
+        SetStrProp(current, prop, DecodeString(Value));
+        break;
+    case tkClass:
+        fixups_.push_back({HandleOf(current), prop, Value});
+        break;
+    case tkVariant:
+        prop->Access->SetVar(current, Variant(DecodeString(Value)));
+        break;
+    default:
+        break;   // methods and 64-bit integers are not read
+    }
+}
+
+void TrptXMLSerializer::ReadProperties(const String& Text, TPersistent* Obj)
+{
+    const size_t n = Text.size();
+    size_t i = 0;
+    for (;;) {
+        while (i < n && Byte(Text[i]) <= ' ')
+            ++i;
+        const size_t equals = Text.find('=', i);
+        if (equals == String::npos)
+            return;
+        const String name = TrimRight(Text.substr(i, equals - i));
+        if (name.empty())
+            return;
+        const size_t open = Text.find('"', equals);
+        if (open == String::npos)
+            return;
+        size_t close = Text.find('"', open + 1);
+        if (close == String::npos)
+            close = n;
+        const String value = Text.substr(open + 1, close - open - 1);
+        i = close + 1;
+        try {
+            ReadPropertyValue(Obj, name, value);
+        } catch (const Exception& e) {
+            AddError(e.Message());
+        }
+        if (i >= n)
+            return;
+    }
+}
+
+void TrptXMLSerializer::ReadObject(TrptXMLItem* Item, TrptComponent* Parent, TrptComponent* Root,
+                                   std::vector<Cardinal>& Read)
+{
+    const String& element = Item->GetName();
+    const bool inherited = SameText(element, "inherited");
+    TClass cls = nullptr;
+    if (!inherited) {
+        cls = GetClass(element);
+        if (!cls || !cls->InheritsFrom(TrptComponent::StaticClass())) {
+            AddError(GetResources()->Get("xrCantFindClass") + " " + element);
+            return;
+        }
+    }
+    TrptComponent* obj = Root;
+    if (Parent) {
+        const String name = Item->GetProp("Name");
+        obj = name.empty() || !owner_ ? nullptr : dynamic_cast<TrptComponent*>(owner_->FindComponent(name));
+        if (!obj) {
+            if (inherited)
+                return;
+            obj = dynamic_cast<TrptComponent*>(CreateObject(cls, Parent));
+        }
+    }
+    obj->LoadingAttributes = true;
+    Read.push_back(HandleOf(obj));
+    ReadProperties(Item->GetText(), obj);
+    for (Integer i = 0; i < Item->Count(); ++i)
+        ReadObject(Item->GetItem(i), obj, Root, Read);
+}
+
+void TrptXMLSerializer::FinishRead(const std::vector<Cardinal>& Read)
+{
+    for (Cardinal handle : Read) {
+        auto* obj = dynamic_cast<TrptComponent*>(ObjectOf(handle));
+        if (!obj)
+            continue;
+        obj->LoadingAttributes = false;
+        if (!dynamic_cast<TrptReport*>(obj))
+            obj->Loaded();
+    }
+}
+
+void TrptXMLSerializer::ReadRootComponent(TrptComponent* Root, TrptXMLItem* Item)
+{
+    std::unique_ptr<TrptXMLDocument> document;
+    if (!Item) {
+        document = std::make_unique<TrptXMLDocument>();
+        document->LoadFromStream(stream_);
+        LegacyFormat = document->GetLegacyHeader();
+        Item = document->GetRoot();
+    }
+    if (!owner_)
+        owner_ = Root;
+    reader_->SetRoot(owner_);
+    reader_->BeginReferences();
+    std::vector<Cardinal> read;
+    try {
+        ReadObject(Item, nullptr, Root, read);
+        FixupReferences();
+    } catch (...) {
+        fixups_.clear();
+        reader_->EndReferences();
+        for (Cardinal handle : read)
+            if (auto* obj = dynamic_cast<TrptComponent*>(ObjectOf(handle)))
+                obj->LoadingAttributes = false;
+        throw;
+    }
+    FinishRead(read);
+}
+
+void TrptXMLSerializer::FixupReferences()
+{
+    std::vector<Fixup> pending;
+    pending.swap(fixups_);
+    for (const Fixup& f : pending) {
+        TObject* obj = ObjectOf(f.object);
+        if (!obj)
+            continue;
+        TComponent* target = nullptr;
+        if (!SameText(f.value, "nil")) {
+            if (auto* root = dynamic_cast<TrptComponent*>(owner_))
+                target = root->FindObject(f.value);
+            if (!target)
+                target = FindComponentByPath(owner_, f.value);
+            if (!target)
+                continue;   // unresolved references stay as they are
+        }
+        try {
+            SetObjectProp(obj, f.prop, target);
+        } catch (const Exception& e) {
+            AddError(e.Message());
+        }
+    }
+    reader_->FixupReferences();
+    reader_->EndReferences();
+}
+
+TrptComponent* TrptXMLSerializer::CreateObjectFromText(TComponent* Owner, const String& Text,
+                                                       bool KeepReferences)
+{
+    const String text = Trim(Text);
+    if (text.empty())
+        return nullptr;
+    const size_t blank = text.find(' ');
+    const String className = text.substr(0, blank);
+    TClass cls = FindClass(className);
+    if (!cls->InheritsFrom(TrptComponent::StaticClass()))
+        throw EClassNotFound("Class %s not found", {className});
+    auto* obj = static_cast<TrptComponent*>(CreateObject(cls, Owner));
+    owner_ = Owner;
+    reader_->SetRoot(Owner);
+    reader_->BeginReferences();
+    obj->LoadingAttributes = true;
+    auto finish = [&] {
+        if (KeepReferences) {
+            fixups_.clear();
+            reader_->EndReferences();
+        } else {
+            FixupReferences();
+        }
+        obj->LoadingAttributes = false;
+        if (!dynamic_cast<TrptReport*>(obj))
+            obj->Loaded();
+    };
+    try {
+        ReadProperties(blank == String::npos ? String() : text.substr(blank + 1), obj);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return obj;
+}
+
+void TrptXMLSerializer::ReadCollectionItem(TComponent* Owner, TCollectionItem* Item,
+                                           const String& Text)
+{
+    owner_ = Owner;
+    reader_->SetRoot(Owner);
+    reader_->BeginReferences();
+    ReadProperties(Text, Item);
+    FixupReferences();
+}

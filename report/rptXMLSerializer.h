@@ -1,0 +1,89 @@
+// Report objects to and from the report XML model: one element per object, its stored
+// published properties as attributes (left out when they equal the default or the
+// ancestor object), objects created by class name on reading and their references
+// resolved once everything is read.
+#pragma once
+
+#include "platform/core/Object.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TComponent;
+class TMemoryStream;
+class TPersistent;
+class TReader;
+class TStream;
+class TStringList;
+class TCollectionItem;
+class TrptComponent;
+class TrptXMLItem;
+struct TPropInfo;
+
+class TrptXMLSerializer : public TObject {
+    TALO_CLASS(TrptXMLSerializer, TObject)
+public:
+    // Stream may be nil when only texts are converted.
+    explicit TrptXMLSerializer(TStream* Stream);
+    ~TrptXMLSerializer() override;
+
+    // Writes Root (with its descendants when SaveChildren): as a whole document with
+    // indentation into the stream, or into Item.
+    void WriteRootComponent(TrptComponent* Root, bool SaveChildren, TrptXMLItem* Item = nullptr,
+                            bool Copying = false);
+    // Reads into Root: the whole document from the stream, or Item. A document that does
+    // not parse raises; messages of the read go to Errors.
+    void ReadRootComponent(TrptComponent* Root, TrptXMLItem* Item = nullptr);
+    // The attribute text of an object's stored properties (each attribute after a blank).
+    String PropertiesToXML(TPersistent* Obj, const String& Prefix = String(),
+                           TPersistent* Ancestor = nullptr);
+    // Applies an attribute text to an object through its property writers.
+    void ReadProperties(const String& Text, TPersistent* Obj);
+    // The class name immediately followed by the attribute text.
+    String ObjectToText(TrptComponent* Component);
+    // Writes "<", ObjectToText and "/>" to the stream.
+    void WriteComponentText(TrptComponent* Component);
+    // A new object from "ClassName attributes", owned by Owner; nullptr for empty text.
+    // With KeepReferences its references are left unresolved.
+    TrptComponent* CreateObjectFromText(TComponent* Owner, const String& Text, bool KeepReferences);
+    // Applies an attribute text to a collection item and resolves its references.
+    void ReadCollectionItem(TComponent* Owner, TCollectionItem* Item, const String& Text);
+    // Resolves the recorded references, then the component reader's own.
+    void FixupReferences();
+
+    // Messages of a read, sorted, each once.
+    TStringList* GetErrors() const { return errors_.get(); }
+    TComponent* GetOwner() const { return owner_; }
+    void SetOwner(TComponent* Value) { owner_ = Value; }
+
+    // String attributes are 8-bit text as they are (true) or UTF-8 (false).
+    bool LegacyFormat = true;
+    bool WriteDefaults = false;
+    // The ancestor object of the given name while a report is saved (inheritance).
+    std::function<TrptComponent*(const String& Name)> AncestorLookup;
+
+private:
+    struct Fixup {
+        Cardinal object;   // by handle: the object may go before the references resolve
+        const TPropInfo* prop;
+        String value;
+    };
+    void WriteObject(TrptComponent* Obj, TrptXMLItem* Item, bool SaveChildren, bool Copying,
+                     bool IsRoot);
+    void ReadObject(TrptXMLItem* Item, TrptComponent* Parent, TrptComponent* Root,
+                    std::vector<Cardinal>& Read);
+    void ReadPropertyValue(TPersistent* Obj, const String& Name, const String& Value);
+    void ReadPropData(TPersistent* Obj, const String& Hex);
+    String PropDataOf(TPersistent* Obj);
+    String DecodeString(const String& Raw) const;
+    void AddError(const String& Message);
+    void FinishRead(const std::vector<Cardinal>& Read);
+
+    TStream* stream_;
+    std::unique_ptr<TStringList> errors_;
+    std::vector<Fixup> fixups_;
+    TComponent* owner_ = nullptr;
+    std::unique_ptr<TMemoryStream> propData_;
+    std::unique_ptr<TReader> reader_;
+};

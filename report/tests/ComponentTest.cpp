@@ -1,0 +1,314 @@
+#include "report/rptComponent.h"
+
+#include "TestObjects.h"
+#include "platform/gfx/Graphics.h"
+#include "report/rptDataSet.h"
+#include "report/rptOptions.h"
+#include "report/rptRegistry.h"
+#include "report/rptReport.h"
+#include "report/rptResources.h"
+#include "report/rptXMLSerializer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TrptViewHolderView : public TrptReportComponent {
+    TALO_CLASS(TrptViewHolderView, TrptReportComponent)
+public:
+    using TrptReportComponent::TrptReportComponent;
+};
+
+class TPlainThing : public TrptComponent {
+    TALO_CLASS(TPlainThing, TrptComponent)
+public:
+    using TrptComponent::TrptComponent;
+};
+
+// A report with one page holding two bands: Band1 (Memo1, Memo2) and Band2 (Memo3).
+class ComponentTree : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterTestObjects();
+        report = std::make_unique<TrptReport>(nullptr);
+        page = new TrptTestPage(report.get());
+        page->SetName("Page1");
+        band1 = Make<TrptTestBand>(page, "Band1");
+        memo1 = Make<TrptTestMemo>(band1, "Memo1");
+        memo2 = Make<TrptTestMemo>(band1, "Memo2");
+        band2 = Make<TrptTestBand>(page, "Band2");
+        memo3 = Make<TrptTestMemo>(band2, "Memo3");
+    }
+
+    template <class C>
+    C* Make(TrptComponent* parent, const String& name)
+    {
+        C* obj = new C(parent);
+        obj->SetName(name);
+        return obj;
+    }
+
+    std::unique_ptr<TrptReport> report;
+    TrptTestPage* page = nullptr;
+    TrptTestBand* band1 = nullptr;
+    TrptTestBand* band2 = nullptr;
+    TrptTestMemo* memo1 = nullptr;
+    TrptTestMemo* memo2 = nullptr;
+    TrptTestMemo* memo3 = nullptr;
+};
+
+String Names(TList* list)
+{
+    String s;
+    for (Integer i = 0; i < list->Count(); ++i)
+        s += (i ? "," : "") + static_cast<TrptComponent*>(list->Get(i))->GetName();
+    return s;
+}
+
+} // namespace
+
+TEST(ReportComponentNames, StemsFromTheClassName)
+{
+    RegisterTestObjects();
+    TrptReport report(nullptr);
+    const struct {
+        TrptComponent* obj;
+        const char* stem;
+    } cases[] = {
+        {&report, "Report"},
+        {new TrptDataPage(&report), "DataPage"},
+        {new TrptTestView(&report), "Test"},
+        {new TrptViewHolderView(&report), "HolderView"},   // the first "View" only
+        {new TPlainThing(&report), "TPlainThing"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.obj->GetNameStem(), c.stem);
+}
+
+TEST_F(ComponentTree, ObjectsArePartOfTheReportAndFoundInPreOrder)
+{
+    EXPECT_EQ(memo1->GetOwner(), report.get());
+    EXPECT_EQ(memo1->GetParent(), band1);
+    EXPECT_EQ(memo1->GetReport(), report.get());
+    EXPECT_EQ(memo1->GetPage(), page);
+    EXPECT_EQ(Names(report->GetAllObjects()), "Page1,Band1,Memo1,Memo2,Band2,Memo3");
+    EXPECT_EQ(page->FindObject("MEMO3"), memo3);
+    EXPECT_EQ(page->FindObject("Page1"), nullptr);
+    EXPECT_EQ(band1->FindObject("Memo3"), nullptr);
+
+    delete band1;   // leaves the tree with its children
+    EXPECT_EQ(Names(report->GetAllObjects()), "Page1,Band2,Memo3");
+    EXPECT_EQ(report->GetComponentCount(), 3);
+}
+
+TEST_F(ComponentTree, UniqueNamesAndRenameRules)
+{
+    memo2->SetName("MEMO2");
+    memo3->SetName("Other");
+    auto* fresh = new TrptTestMemo(band2);
+    fresh->NameStem = "Memo";
+    fresh->CreateUniqueName();
+    EXPECT_EQ(fresh->GetName(), "Memo3");
+
+    memo1->SetName("MEMO1");   // a change of case alone is not applied
+    EXPECT_EQ(memo1->GetName(), "Memo1");
+    try {
+        memo1->SetName("other");
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), GetResources()->Get("prDupl"));
+    }
+    EXPECT_EQ(memo1->GetName(), "Memo1");
+    EXPECT_THROW(memo1->SetName("1st"), EComponentError);
+
+    memo1->FromAncestor = true;
+    try {
+        memo1->SetName("Renamed");
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Could not rename Memo1, it was introduced in the ancestor report");
+    }
+}
+
+TEST_F(ComponentTree, FontFollowsTheParentUntilSetOwnFont)
+{
+    band1->GetFont()->SetName("Tahoma");
+    EXPECT_EQ(memo1->GetFont()->GetName(), "Tahoma");   // children follow
+    auto* view = new TrptTestView(band1);
+    EXPECT_EQ(view->GetFont()->GetName(), "Tahoma");
+    EXPECT_TRUE(view->GetParentFont());
+
+    TFont own;
+    own.SetName("Courier New");
+    view->SetFont(&own);
+    EXPECT_FALSE(view->GetParentFont());
+    band1->GetFont()->SetName("Arial");
+    EXPECT_EQ(view->GetFont()->GetName(), "Courier New");
+    EXPECT_EQ(memo1->GetFont()->GetName(), "Arial");
+
+    TrptXMLSerializer serializer(nullptr);
+    EXPECT_NE(serializer.PropertiesToXML(view).find(" Font.Name=\"Courier New\""), String::npos);
+    EXPECT_EQ(serializer.PropertiesToXML(memo1).find("Font."), String::npos);
+
+    view->SetParentFont(true);
+    EXPECT_EQ(view->GetFont()->GetName(), "Arial");
+}
+
+TEST_F(ComponentTree, RestrictionsHoldOnlyInTheDesigner)
+{
+    memo1->SetBounds(1, 2, 3, 4);
+    memo1->SetRestrictions({rfDontMove});
+    memo1->SetBounds(10, 10, 50, 20);
+    EXPECT_EQ(memo1->GetLeft(), 10);
+    memo1->SetBounds(1, 2, 3, 4);
+    memo1->Designing = true;
+    memo1->SetBounds(10, 10, 50, 20);
+    EXPECT_EQ(memo1->GetLeft(), 1);
+    EXPECT_EQ(memo1->GetTop(), 2);
+    EXPECT_EQ(memo1->GetWidth(), 50);
+    EXPECT_EQ(memo1->GetHeight(), 20);
+    memo1->SetRestrictions({rfDontSize});
+    memo1->SetBounds(5, 6, 7, 8);
+    EXPECT_EQ(memo1->GetLeft(), 5);
+    EXPECT_EQ(memo1->GetWidth(), 50);
+}
+
+TEST_F(ComponentTree, AssignCopiesPropertiesButNotChildrenOrName)
+{
+    band1->SetBounds(0, 20, 700, 40);
+    band2->Assign(band1);
+    EXPECT_EQ(band2->GetName(), "Band2");
+    EXPECT_EQ(band2->GetTop(), 20);
+    EXPECT_EQ(band2->GetWidth(), 700);
+    EXPECT_EQ(band2->ChildCount(), 0);
+    EXPECT_EQ(report->FindObject("Memo3"), nullptr);
+    EXPECT_EQ(band1->ChildCount(), 2);
+    band2->Assign(nullptr);   // anything but a report object is ignored
+}
+
+TEST_F(ComponentTree, GeometryAndFontDifferences)
+{
+    auto* ref = new TrptTestMemo(band2);
+    memo1->SetBounds(10, 20, 30, 40);
+    ref->SetBounds(10.00005, 20, 30, 40);
+    EXPECT_EQ(memo1->WriteGeometryDiff(ref), "");
+    memo1->SetBounds(11.5, 20, 31, 40);
+    memo1->SetVisible(false);
+    memo1->SetTag(7);
+    EXPECT_EQ(memo1->WriteGeometryDiff(ref), " l=\"11.5\" w=\"31\" Visible=\"0\" Tag=\"7\"");
+
+    TFont bold;
+    bold.Assign(memo1->GetFont());
+    bold.SetStyle({fsBold, fsUnderline});
+    EXPECT_EQ(WriteFontDiff(&bold, memo1->GetFont()), " Font.Style=\"5\"");
+    memo1->SetFont(&bold);
+    EXPECT_EQ(memo1->WriteGeometryDiff(ref),
+              " l=\"11.5\" w=\"31\" Visible=\"0\" Font.Style=\"5\" ParentFont=\"0\" Tag=\"7\"");
+    EXPECT_EQ(memo1->WriteChangedAttributes(ref), memo1->WriteGeometryDiff(ref));
+    EXPECT_EQ(memo1->WriteFullText(nullptr).substr(0, 19), "Tag=\"7\" Left=\"11.5\"");
+    const String full = memo1->WriteFullText(ref);
+    EXPECT_EQ(full.substr(full.size() - memo1->WriteGeometryDiff(ref).size() - 1), " " + memo1->WriteGeometryDiff(ref));
+}
+
+TEST(ReportComponentAlign, ViewsAlignAgainstTheirNeighbours)
+{
+    RegisterTestObjects();
+    TrptTestBand band(nullptr);
+    band.SetBounds(0, 0, 700, 50);
+    auto view = [&](TrptAlign align, Extended left, Extended width, Extended top = 0) {
+        auto* v = new TrptTestView(&band);
+        v->Align = align;
+        v->SetBounds(left, top, width, 20);
+        return v;
+    };
+    TrptTestView* a = view(baLeft, 100, 50);
+    TrptTestView* b = view(baLeft, 300, 60);
+    TrptTestView* w = view(baWidth, 400, 100);
+    TrptTestView* r = view(baRight, 600, 80, 25);
+    TrptTestView* c = view(baCenter, 0, 100, 100);
+    TrptTestView* below = view(baLeft, 200, 10, 19.99995);   // touches a by 0.00005 only
+    band.AlignChildren();
+    EXPECT_EQ(a->GetLeft(), 0);
+    EXPECT_EQ(b->GetLeft(), 50);
+    EXPECT_EQ(w->GetLeft(), 110);
+    EXPECT_EQ(w->GetWidth(), 590);
+    EXPECT_EQ(r->GetLeft(), 620);
+    EXPECT_EQ(c->GetLeft(), 300);
+    EXPECT_EQ(below->GetLeft(), 0);
+
+    TrptTestView* client = view(baClient, 5, 5);
+    band.AlignChildren();
+    EXPECT_EQ(client->GetLeft(), 0);
+    EXPECT_EQ(client->GetWidth(), 700);
+    EXPECT_EQ(client->GetHeight(), 50);
+}
+
+TEST(ReportComponentDataSets, FoundByNameInTheGlobalList)
+{
+    TComponent form(nullptr);
+    TrptReport* report = new TrptReport(&form);
+    TrptReport* other = new TrptReport(&form);
+    auto* mine = new TrptDataSet(&form);
+    mine->SetName("Customers");
+    auto* foreign = new TrptDataSet(other);
+    foreign->SetUserName("Orders");
+    auto* disabled = new TrptDataSet(&form);
+    disabled->SetUserName("Off");
+    disabled->SetEnabled(false);
+
+    EXPECT_EQ(mine->GetUserName(), "Customers");   // follows the name while equal
+    EXPECT_EQ(report->FindDataSet(mine, ""), nullptr);
+    EXPECT_EQ(report->FindDataSet(nullptr, "CUSTOMERS"), mine);
+    EXPECT_EQ(report->FindDataSet(mine, "Unknown"), mine);
+    EXPECT_EQ(report->FindDataSet(nullptr, "Orders"), nullptr);   // another report's
+    EXPECT_THROW(mine->SetUserName("  "), EPropertyError);
+    EXPECT_EQ(mine->GetUserName(), "Customers");
+
+    TStringList active;
+    report->GetActiveDataSetList(&active);
+    EXPECT_GE(active.IndexOf("Customers"), 0);
+    EXPECT_LT(active.IndexOf("Off"), 0);
+
+    report->GetDataSets()->AddDataSet(mine);
+    report->SetDataSet(mine);
+    TrptDataSet* dataSet = nullptr;
+    String field;
+    report->GetDataSetAndField("Customers.\"Barcode\"", dataSet, field);
+    EXPECT_EQ(dataSet, mine);
+    EXPECT_EQ(field, "Barcode");
+    EXPECT_EQ(report->GetDataSetAlias(foreign), GetResources()->Get("clDSNotIncl"));
+    delete mine;   // the report forgets it
+    EXPECT_EQ(report->GetDataSets()->GetCount(), 0);
+    EXPECT_EQ(report->GetDataSet(), nullptr);
+}
+
+TEST(ReportRegistries, ObjectKindsAndRegistration)
+{
+    RegisterTestObjects();
+    TrptObjectCollection* registry = GetObjectRegistry();
+    const Integer before = registry->GetCount();
+    registry->RegisterObjectEx(TrptDataSet::StaticClass(), nullptr, "", "", 0, -1, 0);
+    registry->RegisterObjectEx(TrptDialogComponent::StaticClass(), nullptr, "", "", 0, -1, 0);
+    registry->RegisterObjectEx(TrptTestView::StaticClass(), nullptr, "hint", "cat", 0, 3, 0);
+    registry->RegisterObjectEx(TrptTestView::StaticClass(), nullptr, "again", "", 0, 4, 0);
+    registry->RegisterObjectEx(TrptTestView::StaticClass(), nullptr, "", "", 1, 5, 8);
+    ASSERT_EQ(registry->GetCount(), before + 4);
+    EXPECT_EQ(registry->GetItem(before)->Kind, 1);
+    EXPECT_EQ(registry->GetItem(before + 1)->Kind, 4);
+    EXPECT_EQ(registry->GetItem(before + 2)->Kind, 2);
+    EXPECT_EQ(registry->GetItem(before + 2)->ButtonHint, "hint");
+    EXPECT_EQ(registry->GetItem(before + 3)->Kind, 8);
+    EXPECT_EQ(GetClass("TrptDataSet"), TrptDataSet::StaticClass());
+
+    registry->UnregisterObject(TrptTestView::StaticClass());
+    EXPECT_EQ(registry->GetCount(), before + 2);
+    registry->UnregisterObject(TrptTestView::StaticClass());
+    registry->UnregisterObject(TrptDataSet::StaticClass());
+    registry->UnregisterObject(TrptDialogComponent::StaticClass());
+    EXPECT_EQ(registry->GetCount(), before);
+
+    EXPECT_EQ(GetExportFilterRegistry()->GetCount(), 0);
+    EXPECT_EQ(GetExportFilterRegistry(), GetExportFilterRegistry());
+    EXPECT_EQ(rptDesignerClassRef, nullptr);
+}

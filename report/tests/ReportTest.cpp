@@ -1,0 +1,423 @@
+#include "report/rptReport.h"
+
+#include "TestObjects.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/IniFiles.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Stream.h"
+#include "platform/rtti/Filer.h"
+#include "platform/testmain/TempDir.h"
+#include "platform/testmain/TempRegistry.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "report/rptDataSet.h"
+#include "report/rptOptions.h"
+#include "report/rptStyles.h"
+#include "report/rptVariables.h"
+#include "report/rptXML.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string U8(const char8_t* s)
+{
+    return std::string(reinterpret_cast<const char*>(s));
+}
+
+String ReadFile(const String& name)
+{
+    String data;
+    EXPECT_TRUE(plat::ReadWholeFile(name, data));
+    return data;
+}
+
+void WriteFile(const String& name, const String& data)
+{
+    ASSERT_TRUE(plat::ReplaceFile(name, data));
+}
+
+// Answers the password prompt for as long as it lives.
+class PasswordAnswer {
+public:
+    explicit PasswordAnswer(std::optional<String> answer)
+    {
+        rptPasswordPrompt = [this, answer](String& typed) {
+            ++asked;
+            if (!answer)
+                return false;
+            typed = *answer;
+            return true;
+        };
+    }
+    ~PasswordAnswer() { rptPasswordPrompt = nullptr; }
+    Integer asked = 0;
+};
+
+// A report that uses every part a file holds: pages of the test classes with nested
+// children, every property kind, Chinese text, references, datasets, variables, styles,
+// a password and a script.
+void BuildSample(TrptReport& report)
+{
+    RegisterTestObjects();
+    report.GetReportOptions()->SetName("Sample");
+    report.GetReportOptions()->SetAuthor("王");
+    report.GetReportOptions()->GetDescription()->Add("第一行");
+    report.GetReportOptions()->GetDescription()->Add("second");
+    report.GetReportOptions()->SetPassword("s3cret");
+    report.GetPrintOptions()->SetShowDialog(false);
+    report.GetPrintOptions()->SetPrinter("PDF");
+    report.GetScriptText()->SetText("procedure Memo1OnBeforePrint;\r\nbegin\r\nend;\r\n\r\nbegin\r\n\r\nend.");
+    report.OnStartReport = "Start";
+    for (const char* name : {"rptDBDataset1", "rptDBDataset2"})
+        static_cast<TrptDataSetItem*>(report.GetDataSets()->Add())->SetDataSetName(name);
+    report.GetVariables()->SetVariables(" 合计", Null());
+    report.GetVariables()->SetVariables("Total", String("[rptDBDataset1.\"DTotal\"]"));
+    TrptStyleItem* style = report.GetStyles()->Add();
+    style->SetName("Title");
+    style->SetColor(255);
+    style->GetFrame()->SetTyp({ftBottom});
+
+    auto* page = new TrptTestPage(&report);
+    page->SetName("Page1");
+    page->PaperWidth = 297;
+    auto* header = new TrptTestBand(page);
+    header->SetName("Header1");
+    header->SetBounds(0, 20, 718.11, 40);
+    auto* title = new TrptTestMemo(header);
+    title->SetName("Memo1");
+    title->SetBounds(0, 0, 400, 20);
+    title->TextLines()->SetText(u"估价单 [rptDBDataset2.\"SSaleDan\"]\r\n第 [Page#] 页");
+    title->SetStyle("Title");
+    auto* view = new TrptTestView(header);
+    view->SetName("View1");
+    view->SetBounds(500.5, 0, 200, 20.25);
+    view->Count = 7;
+    view->Shape = tsRound;
+    view->Options = {toThird};
+    view->Caption = "客户 \"A\" & <B>";
+    view->Data = Variant(String("值"));
+    view->SetLink(title);
+    view->GetHighlight()->Condition = "[x] > 0";
+    view->GetFrame()->SetTyp({ftLeft, ftRight, ftTop, ftBottom});
+    view->GetFrame()->SetWidth(2);
+    view->GetFrame()->GetBottomLine()->SetWidth(3);
+    view->GetLines()->Add("一");
+    view->GetLines()->Add("two");
+    auto* data = new TrptTestBand(page);
+    data->SetName("MasterData1");
+    data->SetBounds(0, 100, 718.11, 20);
+    auto* nested = new TrptTestBand(data);
+    nested->SetName("Inner");
+    auto* deep = new TrptTestMemo(nested);
+    deep->SetName("Memo2");
+    TFont font;
+    font.SetName("宋体");
+    font.SetColor(0);
+    font.SetStyle({fsBold});
+    deep->SetFont(&font);
+    auto* second = new TrptTestPage(&report);
+    second->SetName("Page2");
+    report.CheckDataPage();
+}
+
+// Loads and saves files with the password answered.
+class ReportFiles : public testing::Test {
+protected:
+    void SetUp() override { RegisterTestObjects(); }
+    plat::test::TempDir temp{"rpt-files"};
+};
+
+} // namespace
+
+TEST_F(ReportFiles, AMissingFileGivesFalseAndAnEmptyReportSilently)
+{
+    plat::test::PlatformScope platform;
+    TrptReport report(nullptr);
+    new TrptTestPage(&report);
+    report.GetScriptText()->SetText("x");
+    EXPECT_FALSE(report.LoadFromFile(temp.File("none.ru3")));
+    EXPECT_EQ(report.GetFileName(), "");
+    EXPECT_EQ(report.ChildCount(), 0);
+    EXPECT_EQ(report.GetScriptText()->GetText(), "begin\r\n\r\nend.\r\n");
+    EXPECT_TRUE(plat::test::MessageBoxes().empty());
+    EXPECT_THROW(report.LoadFromFile(temp.File("none.ru3"), true), EFOpenError);
+}
+
+TEST_F(ReportFiles, AFileThatIsNotReportXmlGivesOneMessage)
+{
+    plat::test::PlatformScope platform;
+    WriteFile(temp.File("bad.ru3"), "PK\3\4 not a report");
+    TrptReport report(nullptr);
+    plat::test::AnswerNextDialog(mrOk);
+    EXPECT_FALSE(report.LoadFromFile(temp.File("bad.ru3")));
+    EXPECT_EQ(report.GetErrorLog()->GetText(), "Invalid file format\r\n");
+    EXPECT_EQ(report.GetFileName(), temp.File("bad.ru3"));
+    const auto boxes = plat::test::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "错误");
+    EXPECT_EQ(boxes[0].text, "发生下列的错误:\r\nInvalid file format\r\n");
+}
+
+TEST_F(ReportFiles, AReadErrorLeavesNothingHalfBuilt)
+{
+    WriteFile(temp.File("cut.ru3"), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                                    "<TrptReport ScriptText.Text=\"begin x end.\">"
+                                    "<TrptTestPage Name=\"Page1\"><TrptTestBand Name=\"B\"></TrptTestPage>"
+                                    "</TrptReport>");
+    TrptReport report(nullptr);
+    report.GetEngineOptions()->SetNewSilentMode(simSilent);
+    EXPECT_FALSE(report.LoadFromFile(temp.File("cut.ru3")));
+    EXPECT_EQ(report.ChildCount(), 0);
+    EXPECT_EQ(report.GetScriptText()->GetText(), "begin\r\n\r\nend.\r\n");
+    EXPECT_EQ(report.GetErrorLog()->GetText(), "Invalid file format\r\n");
+
+    report.GetEngineOptions()->SetNewSilentMode(simReThrow);
+    TStringStream cut("<?xml version=\"1.0\"?><TrptReport><a></b></TrptReport>");
+    EXPECT_THROW(report.LoadFromStream(&cut), Exception);
+}
+
+TEST_F(ReportFiles, SaveOpenSaveGivesIdenticalBytes)
+{
+    PasswordAnswer answer(String("s3cret"));
+    TrptReport report(nullptr);
+    BuildSample(report);
+    report.SaveToFile(temp.File("a.ru3"));
+    const String first = ReadFile(temp.File("a.ru3"));
+    EXPECT_EQ(first.substr(0, 40), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n");
+
+    TrptReport loaded(nullptr);
+    ASSERT_TRUE(loaded.LoadFromFile(temp.File("a.ru3")));
+    EXPECT_EQ(answer.asked, 1);
+    EXPECT_EQ(loaded.GetErrorLog()->Count(), 0) << loaded.GetErrorLog()->GetText();
+    loaded.SaveToFile(temp.File("b.ru3"));
+    EXPECT_EQ(ReadFile(temp.File("b.ru3")), first);
+
+    // The same through streams, and what the file brought back.
+    TStringStream stream;
+    loaded.SaveToStream(&stream);
+    EXPECT_EQ(stream.DataString(), first);
+    TrptReport again(nullptr);
+    stream.SetPosition(0);
+    again.LoadFromStream(&stream);
+    TStringStream third;
+    again.SaveToStream(&third);
+    EXPECT_EQ(third.DataString(), first);
+
+    EXPECT_EQ(again.GetPagesCount(), 3);
+    EXPECT_EQ(again.GetPages(0)->GetName(), "Data");
+    auto* view = dynamic_cast<TrptTestView*>(again.FindObject("View1"));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Caption, "客户 \"A\" & <B>");
+    EXPECT_EQ(view->Link, again.FindObject("Memo1"));
+    EXPECT_EQ(again.FindObject("Memo1")->TextLines()->GetStrings(0), u"估价单 [rptDBDataset2.\"SSaleDan\"]");
+    EXPECT_EQ(again.FindObject("Memo2")->GetParent()->GetName(), "Inner");
+    EXPECT_EQ(again.GetDataSets()->GetItem(1)->GetDataSetName(), "rptDBDataset2");
+    EXPECT_EQ(again.GetVariables()->GetVariables("Total").AsString(), "[rptDBDataset1.\"DTotal\"]");
+    EXPECT_EQ(again.GetVariables()->GetItem(0)->GetName(), " 合计");
+    EXPECT_EQ(again.GetStyles()->Find("Title")->GetColor(), 255);
+    EXPECT_EQ(again.GetReportOptions()->GetDescription()->GetText(), "第一行\r\nsecond\r\n");
+    EXPECT_EQ(again.GetScriptText()->GetText(), report.GetScriptText()->GetText());
+    EXPECT_EQ(again.OnStartReport, "Start");
+    EXPECT_EQ(again.GetPrintOptions()->GetPrinter(), "PDF");
+}
+
+TEST_F(ReportFiles, AHandWrittenNewFormatTemplateIsStableAfterOneSave)
+{
+    const String file =
+        U8(u8"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
+           u8"<TrptReport Version=\"4.7.45\" PrintOptions.ShowDialog=\"False\" ReportOptions.Name=\"估价\" "
+           u8"ScriptLanguage=\"PascalScript\" ScriptText.Text=\"begin&#13;&#10;&#13;&#10;end.\" "
+           u8"PropData=\"08446174617365747301010C1C00000020446174615365744E616D653D2272707444424461746173"
+           u8"657431220000095661726961626C65730100055374796C650100\">\n"
+           u8"  <TrptDataPage Name=\"Data\" Left=\"0\" Top=\"0\" Width=\"1000\" Height=\"1000\"/>\n"
+           u8"  <TrptTestPage Name=\"Page1\" PaperWidth=\"210\">\n"
+           u8"    <TrptTestBand Name=\"PageHeader1\" Left=\"0\" Top=\"20\" Width=\"718,11\" Height=\"40\">\n"
+           u8"      <TrptTestMemo Name=\"Memo1\" Left=\"0\" Top=\"0\" Width=\"400\" Height=\"20\" "
+           u8"Text=\"估价 [rptDBDataset1.&#34;SSaleDan&#34;]\"/>\n"
+           u8"      <TrptTestView Name=\"Memo2\" Left=\"500\" Caption=\"页 &lt;1&gt;\" Link=\"Memo1\"/>\n"
+           u8"    </TrptTestBand>\n"
+           u8"  </TrptTestPage>\n"
+           u8"</TrptReport>\n");
+    WriteFile(temp.File("hand.ru3"), file);
+    TrptReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(temp.File("hand.ru3")));
+    EXPECT_EQ(report.GetReportOptions()->GetName(), "估价");
+    auto* view = dynamic_cast<TrptTestView*>(report.FindObject("Memo2"));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Caption, "页 <1>");
+    EXPECT_EQ(report.FindObject("PageHeader1")->GetWidth(), 718.11);
+    EXPECT_EQ(report.GetDataSets()->GetItem(0)->GetDataSetName(), "rptDBDataset1");
+
+    report.SaveToFile(temp.File("once.ru3"));
+    const String once = ReadFile(temp.File("once.ru3"));
+    TrptReport reopened(nullptr);
+    ASSERT_TRUE(reopened.LoadFromFile(temp.File("once.ru3")));
+    EXPECT_EQ(reopened.GetReportOptions()->GetName(), "估价");
+    reopened.SaveToFile(temp.File("twice.ru3"));
+    EXPECT_EQ(ReadFile(temp.File("twice.ru3")), once);
+}
+
+TEST_F(ReportFiles, PasswordsAreStoredAsASaltedHash)
+{
+    plat::test::PlatformScope platform;
+    TrptReport report(nullptr);
+    report.GetReportOptions()->SetPassword("a");
+    report.SaveToFile(temp.File("p.ru3"));
+    TrptXMLDocument document;
+    {
+        TFileStream stream(temp.File("p.ru3"), fmOpenRead);
+        document.LoadFromStream(&stream);
+    }
+    const String stored = document.GetRoot()->GetProp("ReportOptions.Password");
+    EXPECT_TRUE(IsPasswordHash(stored)) << stored;
+    EXPECT_EQ(stored.find(rptEncodePassword("a")), String::npos);
+    EXPECT_TRUE(VerifyPasswordHash("a", stored));
+    EXPECT_FALSE(VerifyPasswordHash("b", stored));
+    EXPECT_EQ(report.GetReportOptions()->GetEnteredPassword(), "a");
+
+    {
+        PasswordAnswer answer(String("b"));
+        plat::test::AnswerNextDialog(mrOk);
+        TrptReport wrong(nullptr);
+        new TrptTestPage(&wrong);
+        EXPECT_FALSE(wrong.LoadFromFile(temp.File("p.ru3")));
+        EXPECT_EQ(wrong.ChildCount(), 0);
+        EXPECT_EQ(wrong.GetErrorLog()->GetText(), "Invalid password\r\n");
+        ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
+        EXPECT_EQ(plat::test::MessageBoxes()[0].text, "发生下列的错误:\r\nInvalid password\r\n");
+    }
+    {
+        PasswordAnswer cancelled(std::nullopt);
+        plat::test::AnswerNextDialog(mrOk);
+        TrptReport report2(nullptr);
+        EXPECT_FALSE(report2.LoadFromFile(temp.File("p.ru3")));
+        EXPECT_EQ(cancelled.asked, 1);
+    }
+    PasswordAnswer right(String("a"));
+    TrptReport opened(nullptr);
+    EXPECT_TRUE(opened.LoadFromFile(temp.File("p.ru3")));
+    EXPECT_EQ(opened.GetReportOptions()->GetPassword(), "a");
+    EXPECT_TRUE(opened.GetReportOptions()->CheckPassword());   // entered already
+    EXPECT_EQ(right.asked, 1);
+
+    // A report without a password asks nothing.
+    TrptReport open(nullptr);
+    open.SaveToFile(temp.File("open.ru3"));
+    EXPECT_TRUE(open.LoadFromFile(temp.File("open.ru3")));
+    EXPECT_EQ(right.asked, 1);
+}
+
+TEST_F(ReportFiles, OlderFilesStoreThePasswordShiftedByTen)
+{
+    EXPECT_EQ(rptEncodePassword("a"), "W");
+    EXPECT_EQ(rptEncodePassword("\x05"), "\xFB");
+    EXPECT_EQ(rptDecodePassword("\xFB"), "\x05");
+    const String password = String("\x05") + "pw";
+    WriteFile(temp.File("old.ru3"), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TrptReport ReportOptions.Password=\"" +
+                                        EscapeReportXMLText(rptEncodePassword(password)) + "\"/>");
+    PasswordAnswer answer(password);
+    TrptReport report(nullptr);
+    EXPECT_TRUE(report.LoadFromFile(temp.File("old.ru3")));
+    EXPECT_EQ(answer.asked, 1);
+    EXPECT_EQ(report.GetReportOptions()->GetPassword(), password);
+    report.SaveToFile(temp.File("new.ru3"));
+    EXPECT_EQ(ReadFile(temp.File("new.ru3")).find(EscapeReportXMLText(rptEncodePassword(password))), String::npos);
+}
+
+TEST_F(ReportFiles, WhatAFileCannotChange)
+{
+    WriteFile(temp.File("opts.ru3"),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+              "<TrptReport Version=\"9.9\" IniFile=\"other.ini\" OldStyleProgress=\"True\" ShowProgress=\"False\" "
+              "StoreInDFM=\"False\" EngineOptions.ConvertNulls=\"False\" EngineOptions.DoublePass=\"True\" "
+              "EngineOptions.MaxMemSize=\"99\" EngineOptions.NewSilentMode=\"simReThrow\" "
+              "PreviewOptions.Zoom=\"3\" PreviewOptions.OutlineVisible=\"True\" PreviewOptions.OutlineWidth=\"200\" "
+              "PreviewOptions.PagesInCache=\"9\" PrintOptions.Copies=\"3\"/>");
+    TrptReport report(nullptr);
+    EXPECT_TRUE(report.LoadFromFile(temp.File("opts.ru3")));
+    EXPECT_EQ(report.GetVersion(), "4.7.45");
+    EXPECT_EQ(report.GetIniFileName(), "\\Software\\Vellumor");
+    EXPECT_FALSE(report.GetOldStyleProgress());
+    EXPECT_TRUE(report.GetShowProgress());
+    EXPECT_TRUE(report.GetStoreInDFM());
+    EXPECT_FALSE(report.GetEngineOptions()->GetConvertNulls());
+    EXPECT_TRUE(report.GetEngineOptions()->GetDoublePass());
+    EXPECT_EQ(report.GetEngineOptions()->GetMaxMemSize(), 10);
+    EXPECT_EQ(report.GetEngineOptions()->GetNewSilentMode(), simMessageBoxes);
+    EXPECT_EQ(report.GetPreviewOptions()->GetZoom(), 1);
+    EXPECT_TRUE(report.GetPreviewOptions()->GetOutlineVisible());
+    EXPECT_EQ(report.GetPreviewOptions()->GetOutlineWidth(), 200);
+    EXPECT_EQ(report.GetPreviewOptions()->GetPagesInCache(), 9);
+    EXPECT_EQ(report.GetPrintOptions()->GetCopies(), 3);
+}
+
+TEST_F(ReportFiles, TheDataPageComesFirstAndTakesTheDialogComponents)
+{
+    TComponent form(nullptr);
+    TrptReport report(&form);
+    auto* page = new TrptTestPage(&report);
+    page->SetName("Data");
+    auto* first = new TrptDataSet(page);
+    auto* second = new TrptDataSet(&report);
+    report.CheckDataPage();
+    auto* data = report.GetPages(0);
+    ASSERT_TRUE(dynamic_cast<TrptDataPage*>(data));
+    EXPECT_EQ(data->GetName(), "DataPage1");
+    EXPECT_EQ(first->GetParent(), data);
+    EXPECT_EQ(first->GetLeft(), 60);
+    EXPECT_EQ(first->GetTop(), 20);
+    EXPECT_EQ(second->GetParent(), data);
+    EXPECT_EQ(second->GetLeft(), 124);
+    EXPECT_FALSE(first->ObjectStyle.Contains(osOutput));
+    EXPECT_EQ(data->GetWidth(), 1000);
+    report.CheckDataPage();   // there is one now
+    EXPECT_EQ(report.ChildCount(), 2);
+}
+
+TEST_F(ReportFiles, SettingsStoreAndProgress)
+{
+    plat::test::TempRegistry registry;
+    TrptReport report(nullptr);
+    report.GetIniFile()->WriteString("Preview", "Zoom", "2");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Vellumor\\Preview", false));
+    EXPECT_EQ(reg.ReadString("Zoom"), "2");
+    report.SetIniFileName(temp.File("report.ini"));
+    report.GetIniFile()->WriteString("Preview", "Zoom", "3");
+    EXPECT_EQ(TIniFile(temp.File("report.ini")).ReadString("Preview", "Zoom", ""), "3");
+
+    std::vector<Integer> seen;
+    report.OnProgress = [&](TrptReport*, TrptProgressType kind, Integer progress) {
+        seen.push_back(Integer(kind) * 100 + progress);
+    };
+    report.DoProgress(ptPrinting, 4);
+    report.GetEngineOptions()->SetThreadSafe(true);
+    report.DoProgress(ptPrinting, 5);
+    EXPECT_EQ(seen, std::vector<Integer>{204});
+}
+
+TEST_F(ReportFiles, TheReportInAFormStream)
+{
+    TrptReport report(nullptr);
+    report.SetName("Report1");
+    BuildSample(report);
+    TMemoryStream stream;
+    WriteComponent(&stream, &report);
+    TrptReport copy(nullptr);
+    stream.SetPosition(0);
+    ReadComponent(&stream, &copy);
+    EXPECT_EQ(copy.GetPagesCount(), 3);
+    EXPECT_NE(copy.FindObject("Memo2"), nullptr);
+    EXPECT_EQ(copy.FindObject("Memo2")->GetParent(), copy.FindObject("Inner"));
+    EXPECT_EQ(copy.GetDataSets()->GetCount(), 2);
+    EXPECT_EQ(copy.GetStyles()->Find("Title")->GetColor(), 255);
+
+    report.SetStoreInDFM(false);
+    TMemoryStream bare;
+    WriteComponent(&bare, &report);
+    TrptReport empty(nullptr);
+    bare.SetPosition(0);
+    ReadComponent(&bare, &empty);
+    EXPECT_EQ(empty.GetPagesCount(), 0);
+    EXPECT_EQ(empty.GetDataSets()->GetCount(), 0);
+}

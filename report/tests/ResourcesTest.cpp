@@ -1,0 +1,82 @@
+#include "report/rptResources.h"
+
+#include "platform/core/Stream.h"
+#include "report/rptXML.h"
+#include "script/Languages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string U8(const char8_t* s)
+{
+    return std::string(reinterpret_cast<const char*>(s));
+}
+
+// Gives the script engine its messages from the library's table again after a test
+// loaded other tables (a document of another root copies them without adding any).
+class MessageScope {
+public:
+    ~MessageScope() { GetResources()->AddXML("<?xml version=\"1.0\"?><none/>"); }
+};
+
+} // namespace
+
+TEST(ReportResources, LookupRules)
+{
+    TrptResources* r = GetResources();
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"MBERROR", "错误"},                 // names ignore case
+        {"clErrors", "发生下列的错误:"},
+        {"poDirect", "直接 (1-9)"},          // the untranslated mark is removed
+        {"clDSNotExist", "数据库 \"%s\" 不存在"},
+        {"clClose", "关闭(&X)"},
+        {"enUnconnGFooter", "群组表尾未连接至群组表首:"},
+        {"Invalid password", "Invalid password"},   // not loaded: the name itself
+        {"!Unknown", "Unknown"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(r->Get(c.name), c.text) << c.name;
+    EXPECT_EQ(GetResourceString(2), "取消");
+    EXPECT_EQ(GetResourceString(5000), "5000");
+    // The engine's messages come from the table.
+    EXPECT_EQ(SLangNotFound, "找不到 '%s' 语言");
+    EXPECT_EQ(SClassError, "类(Class) %s 没有预设的属性");
+}
+
+TEST(ReportResources, DocumentsAddAndReplaceEntries)
+{
+    MessageScope scope;
+    TrptResources r;
+    r.AddXML(U8(u8"<?xml version=\"1.0\"?><Resources CodePage=\"936\">"
+                u8"<StrRes Name=\"clNoPrinters\" Text=\"没有打印机\"/>"
+                u8"<StrRes Name=\"quote\" Text=\"say &#38;#34;hi&#38;#34;\"/>"
+                u8"<Other Name=\"x\" Text=\"y\"/>"
+                u8"<StrRes Name=\"SIdUndeclared\" Text=\"未知: \"/>"
+                u8"<StrRes Name=\"clNoPrinters\" Text=\"无打印机\"/></Resources>"));
+    EXPECT_EQ(r.Get("clNoPrinters"), "无打印机");   // later entries replace earlier ones
+    EXPECT_EQ(r.Get("quote"), "say \"hi\"");           // unescaped twice
+    EXPECT_EQ(r.Get("x"), "x");
+    EXPECT_EQ(r.GetResourceCodePage(), 936u);
+    EXPECT_EQ(SIdUndeclared, "未知: ");
+    // Messages a document does not name fall back to their names.
+    EXPECT_EQ(SClassError, "SClassError");
+
+    r.Add("plain", "文字");
+    EXPECT_EQ(r.Get("PLAIN"), "文字");
+}
+
+TEST(ReportResources, AnotherRootAddsNothingButCopiesTheMessages)
+{
+    MessageScope scope;
+    TrptResources r;
+    r.AddXML("<?xml version=\"1.0\"?><resources CodePage=\"936\">"
+             "<StrRes Name=\"SIdUndeclared\" Text=\"x\"/></resources>");
+    EXPECT_EQ(r.Get("SIdUndeclared"), "SIdUndeclared");
+    EXPECT_EQ(SIdUndeclared, "SIdUndeclared");
+    EXPECT_THROW(r.AddXML("<?xml version=\"1.0\"?><Resources/>"), EConvertError);
+    r.LoadFromFile("/no/such/file.rrc");   // nothing happens
+}

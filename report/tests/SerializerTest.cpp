@@ -1,0 +1,354 @@
+#include "report/rptXMLSerializer.h"
+
+#include "TestObjects.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Stream.h"
+#include "platform/rtti/Filer.h"
+#include "report/rptOptions.h"
+#include "report/rptReport.h"
+#include "report/rptStyles.h"
+#include "platform/core/Strings.h"
+#include "report/rptUtils.h"
+#include "report/rptVariables.h"
+#include "report/rptXML.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string U8(const char8_t* s)
+{
+    return std::string(reinterpret_cast<const char*>(s));
+}
+
+const char* const kLegacy = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+const char* const kNew = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>";
+
+// A report that reports nothing on screen: the tests read ErrorLog.
+class Serializer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterTestObjects();
+        report = std::make_unique<TrptReport>(nullptr);
+        report->GetEngineOptions()->SetNewSilentMode(simSilent);
+    }
+
+    void Load(const String& text)
+    {
+        TStringStream stream(text);
+        report->LoadFromStream(&stream);
+    }
+
+    String Save()
+    {
+        TStringStream stream;
+        report->SaveToStream(&stream);
+        return stream.DataString();
+    }
+
+    // The attribute text of the file's element of the named object.
+    static String ElementText(const String& file, const String& name)
+    {
+        TrptXMLDocument document;
+        TStringStream stream(file);
+        document.LoadFromStream(&stream);
+        std::vector<TrptXMLItem*> pending{document.GetRoot()};
+        while (!pending.empty()) {
+            TrptXMLItem* item = pending.back();
+            pending.pop_back();
+            if (item->GetProp("Name") == name)
+                return item->GetText();
+            for (Integer i = 0; i < item->Count(); ++i)
+                pending.push_back(item->GetItem(i));
+        }
+        return "(missing)";
+    }
+
+    std::unique_ptr<TrptReport> report;
+};
+
+} // namespace
+
+TEST_F(Serializer, DefaultsAreLeftOutAndFloatsAlwaysWritten)
+{
+    auto* view = new TrptTestView(report.get());
+    view->SetName("View1");
+    TrptXMLItem item;
+    TrptXMLSerializer serializer(nullptr);
+    serializer.WriteRootComponent(report.get(), true, &item);
+    ASSERT_EQ(item.Count(), 1);
+    EXPECT_EQ(item.GetItem(0)->GetName(), "TrptTestView");
+    EXPECT_EQ(item.GetItem(0)->GetText(),
+              "Name=\"View1\" Left=\"0\" Top=\"0\" Width=\"0\" Height=\"0\" Ratio=\"0\""
+              " Highlight.Font.Height=\"-12\" Highlight.Font.Name=\"Arial\"");
+}
+
+TEST_F(Serializer, EveryPropertyKindSurvivesAWriteAndARead)
+{
+    auto* page = new TrptTestPage(report.get());
+    page->SetName("Page1");
+    auto* band = new TrptTestBand(page);
+    band->SetName("Band1");
+    auto* view = new TrptTestView(band);
+    view->SetName("View1");
+    auto* memo = new TrptTestMemo(band);
+    memo->SetName("Memo1");
+    memo->TextLines()->SetText(u"第一行\r\n\"two\" & <three>");
+
+    view->SetBounds(1.25, 2, 718.11, 0.1 + 0.2);
+    view->SetTag(3);
+    view->Count = -5;
+    view->Letter = 'z';
+    view->Shape = tsStar;
+    view->Options = {toSecond, toFourth};
+    view->Ratio = 1e-7;
+    view->Caption = "中文 \"q\" <x>\r\nline";
+    view->Data = Variant(String("v1"));
+    view->SetLink(memo);
+    view->Align = baWidth;
+    view->Big = 99;
+    view->GetHighlight()->Condition = "a>b";
+    view->GetHighlight()->GetFont()->SetStyle({fsBold});
+    view->GetFrame()->SetTyp({ftLeft, ftBottom});
+    view->GetFrame()->SetColor(255);
+    view->GetFrame()->GetLeftLine()->SetColor(65280);
+    view->GetLines()->Add("l1");
+    view->GetLines()->Add("l2");
+    view->GetWide()->Add(u"not stored");
+    TFont font;
+    font.SetName("宋体");
+    font.SetHeight(-16);
+    font.SetColor(0);
+    view->SetFont(&font);
+
+    const String file = Save();
+    const String viewText = ElementText(file, "View1");
+    for (const char* attribute :
+         {" Left=\"1.25\"", " Height=\"0.3\"", " Font.Color=\"0\" Font.Height=\"-16\"", " ParentFont=\"False\"",
+          " Count=\"-5\"", " Letter=\"122\"", " Shape=\"tsStar\"", " Options=\"10\"", " Ratio=\"1E-7\"",
+          " Link=\"Memo1\"", " Align=\"baWidth\"", " Frame.Typ=\"9\"", " Frame.Color=\"255\"",
+          " Frame.LeftLine.Color=\"65280\"", " Lines.Text=\"l1&#13;&#10;l2\"", " Highlight.Condition=\"a&#62;b\""})
+        EXPECT_NE(viewText.find(attribute), String::npos) << attribute << " in " << viewText;
+    for (const char* absent : {"Big", "Wide", "OnPing", "Size", "Frame.TopLine"})
+        EXPECT_EQ(viewText.find(absent), String::npos) << absent;
+    EXPECT_NE(ElementText(file, "Memo1").find(" Text=\"" + EscapeReportXMLText(U8(u8"第一行\r\n\"two\" & <three>")) + "\""),
+              String::npos);
+
+    TrptReport copy(nullptr);
+    copy.GetEngineOptions()->SetNewSilentMode(simSilent);
+    TStringStream stream(file);
+    copy.LoadFromStream(&stream);
+    EXPECT_EQ(copy.GetErrorLog()->Count(), 0) << copy.GetErrorLog()->GetText();
+    auto* read = dynamic_cast<TrptTestView*>(copy.FindObject("View1"));
+    auto* readMemo = dynamic_cast<TrptTestMemo*>(copy.FindObject("Memo1"));
+    ASSERT_TRUE(read && readMemo);
+    EXPECT_EQ(read->GetParent()->GetName(), "Band1");
+    EXPECT_EQ(read->GetLeft(), 1.25);
+    EXPECT_EQ(read->GetTag(), 3);
+    EXPECT_EQ(read->Count, -5);
+    EXPECT_EQ(read->Letter, 'z');
+    EXPECT_EQ(read->Shape, tsStar);
+    EXPECT_EQ(read->Options, (TtestOptions{toSecond, toFourth}));
+    EXPECT_EQ(read->Ratio, 1e-7);
+    EXPECT_EQ(read->Caption, view->Caption);
+    EXPECT_EQ(read->Data.AsString(), "v1");
+    EXPECT_EQ(read->Link, readMemo);
+    EXPECT_EQ(read->Align, baWidth);
+    EXPECT_EQ(read->Big, 0);
+    EXPECT_EQ(read->GetWide()->Count(), 0);
+    EXPECT_EQ(read->GetHighlight()->Condition, "a>b");
+    EXPECT_EQ(read->GetHighlight()->GetFont()->GetStyle(), TFontStyles{fsBold});
+    EXPECT_EQ(read->GetFrame()->GetColor(), 255);
+    EXPECT_EQ(read->GetFrame()->GetTopLine()->GetColor(), 255);
+    EXPECT_EQ(read->GetFrame()->GetLeftLine()->GetColor(), 65280);
+    EXPECT_EQ(read->GetLines()->GetText(), "l1\r\nl2\r\n");
+    EXPECT_EQ(read->GetFont()->GetName(), "宋体");
+    EXPECT_FALSE(read->GetParentFont());
+    EXPECT_EQ(readMemo->TextLines()->GetText(), u"第一行\r\n\"two\" & <three>\r\n");
+
+    TrptXMLSerializer serializer(nullptr);
+    EXPECT_EQ(serializer.PropertiesToXML(read), serializer.PropertiesToXML(view));
+}
+
+TEST_F(Serializer, FloatsReadWithEitherSeparatorAndAreWrittenWithAPoint)
+{
+    TFormatSettings comma = TFormatSettings::Default();
+    comma.DecimalSeparator = ',';
+    FormatSettingsScope scope(comma);
+    auto* view = new TrptTestView(report.get());
+    TrptXMLSerializer serializer(nullptr);
+    serializer.ReadProperties(" Left=\"1,5\" Top=\"2.25\" Width=\" 3 \"", view);
+    EXPECT_EQ(view->GetLeft(), 1.5);
+    EXPECT_EQ(view->GetTop(), 2.25);
+    EXPECT_EQ(view->GetWidth(), 3);
+    EXPECT_NE(serializer.PropertiesToXML(view).find(" Left=\"1.5\" Top=\"2.25\""), String::npos);
+}
+
+TEST_F(Serializer, ValuesAndTheirErrors)
+{
+    auto* view = new TrptTestView(report.get());
+    view->Shape = tsRound;
+    TrptXMLSerializer serializer(nullptr);
+    serializer.ReadProperties(" Visible=\"0\" Shape=\"tsHexagon\" Count=\"abc\" Letter=\"66\" "
+                              "NoSuchProperty=\"1\" Big=\"5\" Options=\"3\"",
+                              view);
+    EXPECT_FALSE(view->GetVisible());
+    EXPECT_EQ(view->Shape, tsRound);   // an unknown name leaves the value
+    EXPECT_EQ(view->Count, 0);
+    EXPECT_EQ(view->Letter, 'B');
+    EXPECT_EQ(view->Big, 0);
+    EXPECT_EQ(view->Options, (TtestOptions{toFirst, toSecond}));
+    EXPECT_EQ(serializer.GetErrors()->Count(), 2);
+
+    for (const char* text : {" Visible=\"True\"", " Visible=\"1\""}) {
+        view->SetVisible(false);
+        serializer.ReadProperties(text, view);
+        EXPECT_TRUE(view->GetVisible()) << text;
+    }
+    serializer.ReadProperties(" Visible=\"False\" Shape=\"2\" Font.Size=\"12\"", view);
+    EXPECT_FALSE(view->GetVisible());
+    EXPECT_EQ(view->Shape, tsStar);
+    EXPECT_EQ(view->GetFont()->GetSize(), 12);
+    EXPECT_FALSE(view->GetParentFont());   // a font attribute gives the object its own font
+}
+
+TEST_F(Serializer, UnknownClassesAreSkippedWithTheirChildren)
+{
+    Load(String(kLegacy) +
+         "<TrptReport>"
+         "<TNoSuchPage Name=\"P\"><TrptTestView Name=\"A\"/><TrptTestView Name=\"B\"/>"
+         "<TrptTestView Name=\"C\"/></TNoSuchPage>"
+         "<TComponent Name=\"D\"/>"
+         "<TrptTestPage Name=\"Page1\"/></TrptReport>");
+    EXPECT_EQ(report->GetErrorLog()->GetText(), "不明的类别 TComponent\r\n不明的类别 TNoSuchPage\r\n");
+    EXPECT_EQ(report->FindObject("A"), nullptr);
+    EXPECT_NE(report->FindObject("Page1"), nullptr);
+}
+
+TEST_F(Serializer, ReferencesByNameByPathAndNil)
+{
+    static TComponent* form = nullptr;
+    TComponent globalForm(nullptr);
+    globalForm.SetName("Form2");
+    auto* outside = new TrptTestMemo(&globalForm);
+    outside->SetName("Outside");
+    form = &globalForm;
+    auto finder = [](const String& name) -> TComponent* {
+        return form && SameText(name, form->GetName()) ? form : nullptr;
+    };
+    RegisterFindGlobalComponentProc(finder);
+
+    Load(String(kLegacy) +
+         "<TrptReport><TrptTestPage Name=\"Page1\">"
+         "<TrptTestView Name=\"V1\" Link=\"memo1\"/>"
+         "<TrptTestView Name=\"V2\" Link=\"Form2.Outside\"/>"
+         "<TrptTestView Name=\"V3\" Link=\"Nowhere\"/>"
+         "<TrptTestMemo Name=\"Memo1\"/>"
+         "</TrptTestPage></TrptReport>");
+    UnregisterFindGlobalComponentProc(finder);
+    form = nullptr;
+    auto view = [&](const char* name) { return dynamic_cast<TrptTestView*>(report->FindObject(name)); };
+    EXPECT_EQ(view("V1")->Link, report->FindObject("Memo1"));
+    EXPECT_EQ(view("V2")->Link, outside);
+    EXPECT_EQ(view("V3")->Link, nullptr);
+    EXPECT_EQ(report->GetErrorLog()->Count(), 0);
+
+    TrptXMLSerializer serializer(nullptr);
+    serializer.SetOwner(report.get());
+    serializer.ReadProperties(" Link=\"nil\"", view("V1"));
+    serializer.FixupReferences();
+    EXPECT_EQ(view("V1")->Link, nullptr);
+    delete outside;
+    EXPECT_EQ(view("V2")->Link, nullptr);
+}
+
+TEST_F(Serializer, LegacyFilesKeepStringBytesNewFilesAreUtf8)
+{
+    const String chinese = "中文";   // code page 936 bytes
+    const String utf8 = U8(u8"中文");
+    const struct {
+        const char* header;
+        String caption;
+        String expected;
+    } cases[] = {
+        {kLegacy, chinese, chinese},
+        {kLegacy, utf8, utf8},   // stored unchanged, byte for byte
+        {kNew, utf8, chinese},
+    };
+    for (const auto& c : cases) {
+        Load(String(c.header) + "<TrptReport><TrptTestView Name=\"V\" Caption=\"" + c.caption +
+             "\"/><TrptTestMemo Name=\"M\" Text=\"" + utf8 + "\"/></TrptReport>");
+        auto* view = dynamic_cast<TrptTestView*>(report->FindObject("V"));
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->Caption, c.expected);
+        // Memo text is UTF-8 in both formats.
+        EXPECT_EQ(report->FindObject("M")->TextLines()->GetStrings(0), u"中文");
+    }
+}
+
+TEST_F(Serializer, ReportListsInPropDataByteForByte)
+{
+    for (const char* name : {"rptDBDataset1", "rptDBDataset2"})
+        static_cast<TrptDataSetItem*>(report->GetDataSets()->Add())->SetDataSetName(name);
+    const String hex =
+        "08446174617365747301010C1C00000020446174615365744E616D653D22727074444244617461736574312200"
+        "010C1C00000020446174615365744E616D653D2272707444424461746173657432220000095661726961626C65"
+        "730100055374796C650100";
+    TrptXMLItem item;
+    TrptXMLSerializer serializer(nullptr);
+    serializer.WriteRootComponent(report.get(), false, &item);
+    EXPECT_EQ(item.GetProp("PropData"), hex);
+
+    report->Clear();
+    Load(String(kLegacy) + "<TrptReport PropData=\"" + hex + "\"/>");
+    ASSERT_EQ(report->GetDataSets()->GetCount(), 2);
+    EXPECT_EQ(report->GetDataSets()->GetItem(1)->GetDataSetName(), "rptDBDataset2");
+}
+
+TEST_F(Serializer, ListsWrittenByOtherWritersAreReadToo)
+{
+    // Short-string items, and the platform's collection form with #1-escaped high
+    // characters.
+    TMemoryStream data;
+    {
+        TWriter writer(&data);
+        writer.WriteStr("Variables");
+        writer.WriteListBegin();
+        writer.WriteListBegin();
+        writer.WriteString(" Name=\"a\" Value=\"1\"");
+        writer.WriteListEnd();
+        writer.WriteListEnd();
+        writer.WriteStr("Style");
+        writer.WriteValue(vaCollection);
+        writer.WriteListBegin();
+        writer.WriteStr("Name");
+        writer.WriteString(String("S") + '\1' + char(0xD6 - 128) + '\1' + char(0xD0 - 128));
+        writer.WriteListEnd();
+        writer.WriteListEnd();
+    }
+    Load(String(kLegacy) + "<TrptReport PropData=\"" + StreamToHexText(&data) + "\"/>");
+    ASSERT_EQ(report->GetVariables()->GetCount(), 1);
+    EXPECT_EQ(report->GetVariables()->GetVariables("a").AsString(), "1");
+    ASSERT_EQ(report->GetStyles()->GetCount(), 1);
+    EXPECT_EQ(report->GetStyles()->GetItems(0)->GetName(), "S中");
+}
+
+TEST_F(Serializer, ObjectsFromText)
+{
+    auto* page = new TrptTestPage(report.get());
+    page->SetName("Page1");
+    auto* memo = new TrptTestMemo(page);
+    memo->SetName("Memo1");
+    TrptXMLSerializer serializer(nullptr);
+    serializer.SetOwner(report.get());
+    TrptComponent* obj = serializer.CreateObjectFromText(report.get(), " TrptTestView Left=\"5\" Link=\"Memo1\" ", false);
+    auto* view = dynamic_cast<TrptTestView*>(obj);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetLeft(), 5);
+    EXPECT_EQ(view->Link, memo);
+    EXPECT_EQ(serializer.ObjectToText(view).substr(0, 24), "TrptTestView Left=\"5\" To");
+    EXPECT_EQ(serializer.CreateObjectFromText(report.get(), "  ", false), nullptr);
+    EXPECT_THROW(serializer.CreateObjectFromText(report.get(), "TNoSuchClass a=\"1\"", false), EClassNotFound);
+}

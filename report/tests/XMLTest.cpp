@@ -1,0 +1,248 @@
+#include "report/rptXML.h"
+
+#include "platform/core/FileUtils.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Stream.h"
+#include "platform/core/Variant.h"
+#include "platform/testmain/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TrptXMLDocument> Parse(const String& text, bool partial = false)
+{
+    auto document = std::make_unique<TrptXMLDocument>();
+    if (partial) {
+        document->LoadFromStream(new TStringStream(text), true);
+    } else {
+        TStringStream stream(text);
+        document->LoadFromStream(&stream);
+    }
+    return document;
+}
+
+String Save(TrptXMLDocument& document)
+{
+    TStringStream out;
+    document.SaveToStream(&out);
+    return out.DataString();
+}
+
+const char* const kHeader = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+
+} // namespace
+
+TEST(ReportXML, EscapesTheSixCharactersAndReadsThemBack)
+{
+    const struct {
+        String text;
+        String escaped;
+        String readBack;
+    } cases[] = {
+        {"a\"b&c<d>e\rf\ng", "a&#34;b&#38;c&#60;d&#62;e&#13;f&#10;g", "a\"b&c<d>e\rf\ng"},
+        {"say &quot;hi&quot;", "say &#34;hi&#34;", "say \"hi\""},
+        {"打印 & 预览", "打印 &#38; 预览", "打印 & 预览"},
+        {"plain", "plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EscapeReportXMLText(c.text), c.escaped);
+        EXPECT_EQ(UnescapeXMLText(EscapeReportXMLText(c.text)), c.readBack);
+    }
+}
+
+TEST(ReportXML, UnescapingKnowsDecimalAndFourNamedReferencesOnly)
+{
+    const struct {
+        String text;
+        String expected;
+    } cases[] = {
+        {"&#65;&#321;", "AA"},              // codes are taken modulo 256
+        {"&quot;&amp;&lt;&gt;", "\"&<>"},
+        {"&#38;lt;", "&lt;"},               // a produced '&' is not examined again
+        {"&apos;&#x41;", "&apos;&#x41;"},   // neither hexadecimal nor other names
+        {"&#12a;", "&#12a;"},               // not digits up to ';': stays as it is
+        {"&#", "&#"},
+        {"&#123", "&#123"},                 // no ';' before the end of the text
+        {"a&", "a&"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnescapeXMLText(c.text), c.expected) << c.text;
+}
+
+TEST(ReportXML, NumbersAndDatesAreWrittenTheSameInEveryLocale)
+{
+    TFormatSettings comma = TFormatSettings::Default();
+    comma.DecimalSeparator = ',';
+    comma.ShortDateFormat = "dd/mm/yyyy";
+    FormatSettingsScope scope(comma);
+    EXPECT_EQ(FloatToXMLText(718.11), "718.11");
+    EXPECT_EQ(ValueToXMLText(Variant(2.5)), "2.5");
+    EXPECT_EQ(ValueToXMLText(VarFromDateTime(45292.75)), "2024-01-01");
+    EXPECT_EQ(ValueToXMLText(Variant(true)), "1");
+    EXPECT_EQ(ValueToXMLText(Variant(42)), "42");
+    EXPECT_EQ(ValueToXMLText(Variant(String("a<b"))), "a&#60;b");
+    EXPECT_EQ(ValueToXMLText(Null()), "");
+}
+
+TEST(ReportXML, AttributesAreFoundIgnoringCaseAndOnlyAfterABlank)
+{
+    TrptXMLItem item;
+    item.SetText("Name=\"Memo1\" Left=\"10\"\r\nTop=\"20\" xWidth=\"5\"");
+    EXPECT_EQ(item.GetProp("NAME"), "Memo1");
+    EXPECT_EQ(item.GetProp("left"), "10");
+    EXPECT_EQ(item.GetProp("Top"), "");     // after a line break, not a blank
+    EXPECT_EQ(item.GetProp("Width"), "");   // part of another name
+
+    item.SetProp("left", "a\"b");
+    item.SetProp("Height", "7");
+    EXPECT_EQ(item.GetText(), "Name=\"Memo1\" left=\"a&#34;b\"\r\nTop=\"20\" xWidth=\"5\" Height=\"7\"");
+    EXPECT_EQ(item.GetProp("Left"), "a\"b");
+}
+
+TEST(ReportXML, ElementForms)
+{
+    const struct {
+        const char* body;
+        const char* name;
+        const char* text;
+        Integer children;
+    } cases[] = {
+        {"<a/>", "a", "", 0},
+        {"<a />", "a", "", 0},
+        {"<a x=\"1\"/>", "a", "x=\"1\"", 0},
+        {"<a x=\"1\"></a>", "a", "x=\"1\"", 0},
+        {"<a><b/><c y=\"2\"><d/></c></a>", "a", "", 2},
+        {"<!-- a comment --><a>text is skipped<b/></A>", "a", "", 1},
+        {"<a><b>", "a", "", 1},   // the end of the stream closes open elements
+    };
+    for (const auto& c : cases) {
+        auto document = Parse(String(kHeader) + c.body);
+        TrptXMLItem* root = document->GetRoot();
+        EXPECT_EQ(root->GetName(), c.name) << c.body;
+        EXPECT_EQ(root->GetText(), c.text) << c.body;
+        EXPECT_EQ(root->Count(), c.children) << c.body;
+    }
+}
+
+TEST(ReportXML, SyntaxErrorsAreInvalidFileFormat)
+{
+    const char* const cases[] = {
+        "<a/>",                                     // no declaration first
+        "",                                          // nothing at all
+        "<?xml version=\"1.0\"?><a><b></a>",        // mismatched end tag
+        "<?xml version=\"1.0\"?><a x=\"<\"/>",     // '<' inside a tag
+        "<?xml version=\"1.0\"?><a x=\"1\"",        // tag left open at the end
+    };
+    for (const char* text : cases) {
+        try {
+            Parse(text);
+            ADD_FAILURE() << text;
+        } catch (const TrptInvalidXMLException& e) {
+            EXPECT_EQ(e.Message(), "Invalid file format");
+        }
+    }
+}
+
+TEST(ReportXML, ACommentEndingInThreeDashesSwallowsTheRest)
+{
+    auto document = Parse(String(kHeader) + "<!-- no end ---><a/>");
+    EXPECT_EQ(document->GetRoot()->GetName(), "");
+}
+
+TEST(ReportXML, NestingBeyondTheLimitIsAnError)
+{
+    String text = kHeader;
+    for (int i = 0; i < 5000; ++i)
+        text += "<a>";
+    EXPECT_THROW(Parse(text), TrptInvalidXMLException);
+}
+
+TEST(ReportXML, TheDeclarationSelectsTheLegacyFormat)
+{
+    EXPECT_TRUE(Parse("<?xml version=\"1.0\" encoding=\"utf-8\"?><a/>")->GetLegacyHeader());
+    EXPECT_FALSE(Parse("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><a/>")->GetLegacyHeader());
+    EXPECT_FALSE(Parse("<?xml version=\"1.0\" standalone=\"yes\"?><a/>")->GetLegacyHeader());
+    EXPECT_FALSE(Parse("<?xml version=\"1.1\"?><a/>")->GetLegacyHeader());
+}
+
+TEST(ReportXML, WritesIndentedWithCrLfAndReadsItBack)
+{
+    TrptXMLDocument document;
+    document.SetIndented(true);
+    TrptXMLItem* root = document.GetRoot();
+    root->SetName("TrptReport");
+    root->SetText(" Version=\"4.7.45\"");
+    TrptXMLItem* page = root->Add();
+    page->SetName("TrptDataPage");
+    page->SetProp("Name", "Data");
+    root->Add()->SetName("Empty");
+    const String expected = String(kHeader) + "\r\n" +
+                            "<TrptReport Version=\"4.7.45\">\r\n"
+                            "  <TrptDataPage Name=\"Data\"/>\r\n"
+                            "  <Empty/>\r\n"
+                            "</TrptReport>\r\n";
+    EXPECT_EQ(Save(document), expected);
+    auto again = Parse(expected);
+    again->SetIndented(true);
+    EXPECT_EQ(Save(*again), expected);
+}
+
+TEST(ReportXML, PartialLoadLeavesMarkedItemsInTheStreamAndWritesThemBack)
+{
+    const String text = String(kHeader) +
+                        "<root><page0 ld=\"0\"><m1 l=\"1\"/><m2/></page0>"
+                        "<page1 n=\"2\" ld=\"0\"><m3/></page1><page2><m4/></page2></root>";
+    auto document = Parse(text, true);
+    TrptXMLItem* root = document->GetRoot();
+    ASSERT_EQ(root->Count(), 3);
+    for (Integer i : {0, 1}) {
+        EXPECT_FALSE(root->GetItem(i)->GetLoaded());
+        EXPECT_TRUE(root->GetItem(i)->GetUnloadable());
+        EXPECT_EQ(root->GetItem(i)->Count(), 0);
+    }
+    EXPECT_EQ(root->GetItem(1)->GetText(), "n=\"2\"");
+    EXPECT_EQ(root->GetItem(2)->Count(), 1);
+
+    document->LoadItem(root->GetItem(0));
+    EXPECT_TRUE(root->GetItem(0)->GetLoaded());
+    ASSERT_EQ(root->GetItem(0)->Count(), 2);
+    EXPECT_EQ(root->GetItem(0)->GetItem(0)->GetProp("l"), "1");
+
+    EXPECT_EQ(Save(*document), String(kHeader) +
+                                   "<root><page0 ld=\"0\"><m1 l=\"1\"/><m2/></page0>"
+                                   "<page1 n=\"2\" ld=\"0\"><m3/></page1><page2><m4/></page2></root>");
+    EXPECT_FALSE(root->GetItem(1)->GetLoaded());   // written, then dropped again
+}
+
+TEST(ReportXML, UnloadedItemsGoToATemporaryFileInTheGivenFolder)
+{
+    plat::test::TempDir temp("rpt-xml");
+    // A folder name longer than 64 characters is used as given.
+    const String folder = temp.File(String(80, 'd'));
+    ASSERT_TRUE(ForceDirectories(folder));
+    TrptXMLDocument document;
+    document.SetTempDir(folder);
+    TrptXMLItem* page = document.GetRoot()->Add();
+    document.GetRoot()->SetName("pages");
+    page->SetName("page");
+    page->SetUnloadable(true);
+    page->Add()->SetName("m1");
+    TrptXMLItem* second = page->Add();
+    second->SetName("m2");
+    second->SetProp("x", "1");
+
+    document.UnloadItem(page);
+    EXPECT_FALSE(page->GetLoaded());
+    EXPECT_EQ(page->Count(), 0);
+    EXPECT_EQ(ExtractFilePath(document.GetTempFileName()), IncludeTrailingPathDelimiter(folder));
+    EXPECT_EQ(ExtractFileName(document.GetTempFileName()).substr(0, 2), "rp");
+    EXPECT_TRUE(FileExists(document.GetTempFileName()));
+
+    document.LoadItem(page);
+    ASSERT_EQ(page->Count(), 2);
+    EXPECT_EQ(page->GetItem(1)->GetProp("x"), "1");
+    const String file = document.GetTempFileName();
+    document.Clear();
+    EXPECT_FALSE(FileExists(file));
+}
