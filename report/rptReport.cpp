@@ -11,7 +11,6 @@
 #include "report/rptDataSet.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
-#include "report/rptRegistry.h"
 #include "report/rptResources.h"
 #include "report/rptStyles.h"
 #include "report/rptUtils.h"
@@ -453,10 +452,8 @@ void TrptReport::DoProgressStop(TrptProgressType Kind)
 
 void TrptReport::DesignReport(bool, bool)
 {
-    // The designer library fills rptDesignerClassRef and opens its window; this system's
-    // till links none.
-    if (!rptDesignerClassRef)
-        return;
+    // Opening the designer window belongs to the designer library, which fills
+    // rptDesignerClassRef; this system's till links none, so there is nothing to open.
 }
 
 bool TrptReport::DesignReportInPreview()

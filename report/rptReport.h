@@ -114,7 +114,8 @@ public:
     void DoProgressStart(TrptProgressType Kind);
     void DoProgress(TrptProgressType Kind, Integer Progress);
     void DoProgressStop(TrptProgressType Kind);
-    // Open the designer; nothing while no designer class is registered.
+    // Open the designer; nothing while no designer class is registered in
+    // rptDesignerClassRef (the case of this system).
     void DesignReport(bool Modal = true, bool MDIChild = false);
     bool DesignReportInPreview();
 

@@ -280,7 +280,6 @@ Cardinal StreamCRC32(TStream* Stream)
 
 String StreamToHexText(TStream* Stream)
 {
-    static const char kDigits[] = "0123456789ABCDEF";
     const Int64 saved = Stream->GetPosition();
     const Int64 size = Stream->GetSize();
     String bytes(size_t(size), '\0');
@@ -288,29 +287,14 @@ String StreamToHexText(TStream* Stream)
     if (size > 0)
         Stream->ReadBuffer(bytes.data(), Integer(size));
     Stream->SetPosition(saved);
-    String hex;
-    hex.reserve(bytes.size() * 2);
-    for (char b : bytes) {
-        hex += kDigits[Byte(b) >> 4];
-        hex += kDigits[Byte(b) & 15];
-    }
-    return hex;
+    return BinToHex(bytes.data(), bytes.size());
 }
 
 void HexTextToStream(const String& Text, TStream* Stream)
 {
-    auto digit = [&](char c) -> Integer {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
+    String bytes;
+    if (size_t(HexToBin(Text, bytes)) != Text.size() / 2)
         throw EConvertError("'%s' is not a valid hexadecimal text", {Text.substr(0, 32)});
-    };
-    String bytes(Text.size() / 2, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(digit(Text[2 * i]) * 16 + digit(Text[2 * i + 1]));
     Stream->SetPosition(0);
     if (!bytes.empty())
         Stream->WriteBuffer(bytes.data(), Integer(bytes.size()));

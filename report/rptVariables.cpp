@@ -13,6 +13,37 @@ bool IsHeaderName(const String& name)
     return !name.empty() && name[0] == ' ';
 }
 
+TrptVariable* VariableAt(const TCollection& items, Integer index)
+{
+    return static_cast<TrptVariable*>(items.GetItem(index));
+}
+
+// The first item of that name, ignoring case; -1 when none.
+Integer IndexOfName(const TCollection& items, const String& name)
+{
+    for (Integer i = 0; i < items.GetCount(); ++i)
+        if (AnsiSameText(VariableAt(items, i)->GetName(), name))
+            return i;
+    return -1;
+}
+
+// The value of the item of that name; Null when there is none.
+Variant ValueOfName(const TCollection& items, const String& name)
+{
+    const Integer i = IndexOfName(items, name);
+    return i < 0 ? Null() : VariableAt(items, i)->GetValue();
+}
+
+// Replaces the value of the item of that name, or appends one.
+void PutValueOfName(TCollection& items, const String& name, const Variant& value)
+{
+    const Integer i = IndexOfName(items, name);
+    TrptVariable* item = i < 0 ? static_cast<TrptVariable*>(items.Add()) : VariableAt(items, i);
+    if (i < 0)
+        item->SetName(name);
+    item->SetValue(value);
+}
+
 } // namespace
 
 TrptVariable::TrptVariable(TCollection* Collection) : TCollectionItem(Collection), value_(Null())
@@ -51,25 +82,17 @@ TrptVariable* TrptVariables::GetItem(Integer Index) const
 
 Integer TrptVariables::IndexOf(const String& Name) const
 {
-    for (Integer i = 0; i < GetCount(); ++i)
-        if (AnsiSameText(GetItem(i)->GetName(), Name))
-            return i;
-    return -1;
+    return IndexOfName(*this, Name);
 }
 
 Variant TrptVariables::GetVariables(const String& Name) const
 {
-    const Integer i = IndexOf(Name);
-    return i < 0 ? Null() : GetItem(i)->GetValue();
+    return ValueOfName(*this, Name);
 }
 
 void TrptVariables::SetVariables(const String& Name, const Variant& Value)
 {
-    const Integer i = IndexOf(Name);
-    TrptVariable* item = i < 0 ? Add() : GetItem(i);
-    if (i < 0)
-        item->SetName(Name);
-    item->SetValue(Value);
+    PutValueOfName(*this, Name, Value);
 }
 
 Integer TrptVariables::HeaderOf(const String& Category) const
@@ -209,26 +232,17 @@ TrptVariable* TrptArray::GetItem(Integer Index) const
 
 Integer TrptArray::IndexOf(const Variant& Key) const
 {
-    const String name = VarToStr(Key);
-    for (Integer i = 0; i < GetCount(); ++i)
-        if (AnsiSameText(GetItem(i)->GetName(), name))
-            return i;
-    return -1;
+    return IndexOfName(*this, VarToStr(Key));
 }
 
 Variant TrptArray::GetVariables(const Variant& Key) const
 {
-    const Integer i = IndexOf(Key);
-    return i < 0 ? Null() : GetItem(i)->GetValue();
+    return ValueOfName(*this, VarToStr(Key));
 }
 
 void TrptArray::SetVariables(const Variant& Key, const Variant& Value)
 {
-    const Integer i = IndexOf(Key);
-    TrptVariable* item = i < 0 ? static_cast<TrptVariable*>(Add()) : GetItem(i);
-    if (i < 0)
-        item->SetName(VarToStr(Key));
-    item->SetValue(Value);
+    PutValueOfName(*this, VarToStr(Key), Value);
 }
 
 void PublishVariables()

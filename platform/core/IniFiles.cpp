@@ -253,19 +253,6 @@ bool ParseIniInteger(const String& text, Integer& value)
     return TryStrToInt(s, value);
 }
 
-const char kHexDigits[] = "0123456789ABCDEF";
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 plat::IniDocument LoadProfile(const String& fileName)
 {
     plat::IniDocument doc(true);
@@ -358,15 +345,8 @@ void TCustomIniFile::WriteTime(const String& section, const String& ident, TDate
 
 Integer TCustomIniFile::ReadBinaryStream(const String& section, const String& ident, TStream& value)
 {
-    String text = ReadString(section, ident, String());
     String bytes;
-    for (size_t i = 0; i + 1 < text.size(); i += 2) {
-        int hi = HexValue(text[i]);
-        int lo = HexValue(text[i + 1]);
-        if (hi < 0 || lo < 0)
-            break;
-        bytes.push_back(static_cast<char>(hi * 16 + lo));
-    }
+    HexToBin(ReadString(section, ident, String()), bytes);
     value.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
     return static_cast<Integer>(bytes.size());
 }
@@ -379,10 +359,7 @@ void TCustomIniFile::WriteBinaryStream(const String& section, const String& iden
         Integer n = value.Read(buf, sizeof buf);
         if (n == 0)
             break;
-        for (Integer i = 0; i < n; ++i) {
-            text.push_back(kHexDigits[buf[i] >> 4]);
-            text.push_back(kHexDigits[buf[i] & 15]);
-        }
+        text += BinToHex(buf, size_t(n));
     }
     WriteString(section, ident, text);
 }

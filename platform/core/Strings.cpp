@@ -479,3 +479,44 @@ bool StrToBoolDef(const String& s, bool def)
     bool v;
     return TryStrToBool(s, v) ? v : def;
 }
+
+namespace {
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+String BinToHex(const void* data, size_t size)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    const auto* bytes = static_cast<const Byte*>(data);
+    String text;
+    text.reserve(size * 2);
+    for (size_t i = 0; i < size; ++i) {
+        text.push_back(kDigits[bytes[i] >> 4]);
+        text.push_back(kDigits[bytes[i] & 15]);
+    }
+    return text;
+}
+
+Integer HexToBin(const String& text, String& bytes)
+{
+    bytes.clear();
+    for (size_t i = 0; i + 1 < text.size(); i += 2) {
+        const int hi = HexDigitValue(text[i]);
+        const int lo = HexDigitValue(text[i + 1]);
+        if (hi < 0 || lo < 0)
+            break;
+        bytes.push_back(static_cast<char>(hi * 16 + lo));
+    }
+    return static_cast<Integer>(bytes.size());
+}

@@ -115,6 +115,12 @@ String IntToHex(Integer v, Integer digits);
 String IntToHex(Cardinal v, Integer digits);
 String IntToHex(UInt64 v, Integer digits);
 
+// Bytes as upper-case hexadecimal text, two digits per byte.
+String BinToHex(const void* data, size_t size);
+// The bytes of hexadecimal text (digits in either case), pair by pair up to the first pair
+// that is not two digits (an odd last digit is left). Returns the number of bytes made.
+Integer HexToBin(const String& text, String& bytes);
+
 // Decimal, or hexadecimal with '$' or "0x" after an optional sign; leading blanks are
 // skipped. A decimal value out of range is an error; a hexadecimal one may use all bits
 // ("$FFFFFFFF" is -1). Failures raise EConvertError "'s' is not a valid integer value".

@@ -16,14 +16,6 @@
 
 namespace {
 
-String Joined(const TStrings& list)
-{
-    String s;
-    for (Integer i = 0; i < list.Count(); ++i)
-        s += (i ? "," : "") + list[i];
-    return s;
-}
-
 String Names(const TrptVariables& variables)
 {
     String s;

@@ -421,3 +421,56 @@ TEST_F(ReportFiles, TheReportInAFormStream)
     EXPECT_EQ(empty.GetPagesCount(), 0);
     EXPECT_EQ(empty.GetDataSets()->GetCount(), 0);
 }
+
+namespace {
+
+// A compressor of the protocol report files go through when one is registered.
+class TtestZip : public TrptCustomCompressor {
+    TALO_CLASS(TtestZip, TrptCustomCompressor)
+public:
+    using TrptCustomCompressor::TrptCustomCompressor;
+    bool Decompress(TStream* Source) override
+    {
+        Byte first = 0;
+        Source->ReadBuffer(&first, 1);
+        Source->Seek(-1, soCurrent);
+        if (first != 0x78)
+            return false;
+        ZDecompressStream(Source, GetStream());
+        return true;
+    }
+    void Compress(TStream* Dest) override
+    {
+        GetStream()->SetPosition(0);
+        ZCompressStream(GetStream(), Dest);
+    }
+};
+
+} // namespace
+
+TEST_F(ReportFiles, ARegisteredCompressorPacksCompressedReports)
+{
+    rptCompressorClassRef = TtestZip::StaticClass();
+    TrptReport report(nullptr);
+    report.GetReportOptions()->SetCompressed(true);
+    report.GetReportOptions()->SetName("zipped");
+    TStringStream packed;
+    report.SaveToStream(&packed);
+    TrptReport plain(nullptr);
+    plain.GetReportOptions()->SetName("plain");
+    TStringStream unpacked;
+    plain.SaveToStream(&unpacked);
+
+    TrptReport loaded(nullptr);
+    packed.SetPosition(0);
+    loaded.LoadFromStream(&packed);
+    unpacked.SetPosition(0);
+    TrptReport loadedPlain(nullptr);
+    loadedPlain.LoadFromStream(&unpacked);
+    rptCompressorClassRef = nullptr;
+    EXPECT_EQ(Byte(packed.DataString()[0]), 0x78);
+    EXPECT_EQ(unpacked.DataString().substr(0, 5), "<?xml");
+    EXPECT_EQ(loaded.GetReportOptions()->GetName(), "zipped");
+    EXPECT_TRUE(loaded.GetReportOptions()->GetCompressed());
+    EXPECT_EQ(loadedPlain.GetReportOptions()->GetName(), "plain");
+}

@@ -118,3 +118,11 @@ void RegisterTestObjects()
     RegisterClasses({TrptTestView::StaticClass(), TrptTestMemo::StaticClass(),
                      TrptTestBand::StaticClass(), TrptTestPage::StaticClass()});
 }
+
+String Joined(const TStrings& List)
+{
+    String s;
+    for (Integer i = 0; i < List.Count(); ++i)
+        s += (i ? "," : "") + List[i];
+    return s;
+}

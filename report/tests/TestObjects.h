@@ -96,3 +96,6 @@ public:
 
 // Publishes and registers the test classes once.
 void RegisterTestObjects();
+
+// The lines of a list joined by commas.
+String Joined(const TStrings& List);

@@ -1,23 +1,13 @@
 #include "report/rptUtils.h"
 
+#include "TestObjects.h"
+
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "report/rptReport.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-String Joined(const TStringList& list)
-{
-    String s;
-    for (Integer i = 0; i < list.Count(); ++i)
-        s += (i ? "," : "") + list[i];
-    return s;
-}
-
-} // namespace
 
 TEST(ReportUtils, PageNumbers)
 {

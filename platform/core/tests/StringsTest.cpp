@@ -263,3 +263,15 @@ TEST(StringRoutines, BooleanText)
         EXPECT_EQ(e.Message(), "'yes' is not a valid boolean value");
     }
 }
+
+TEST(StringRoutines, HexadecimalBytes)
+{
+    const String bytes("\x00\xFF\x7F\xA0", 4);
+    EXPECT_EQ(BinToHex(bytes.data(), bytes.size()), "00FF7FA0");
+    String back;
+    EXPECT_EQ(HexToBin("00ff7FA0", back), 4);
+    EXPECT_EQ(back, bytes);
+    EXPECT_EQ(HexToBin("41G2", back), 1);   // stops at the first pair that is no number
+    EXPECT_EQ(back, "A");
+    EXPECT_EQ(HexToBin("414", back), 1);    // an odd last digit is left
+}
