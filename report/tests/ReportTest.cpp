@@ -398,14 +398,18 @@ TEST_F(ReportFiles, SettingsStoreAndProgress)
 
 TEST_F(ReportFiles, TheReportInAFormStream)
 {
+    // The report written as a component of a form stream and read into another one.
+    auto copyThroughFormStream = [](TrptReport& source, TrptReport& target) {
+        TMemoryStream stream;
+        WriteComponent(&stream, &source);
+        stream.SetPosition(0);
+        ReadComponent(&stream, &target);
+    };
     TrptReport report(nullptr);
     report.SetName("Report1");
     BuildSample(report);
-    TMemoryStream stream;
-    WriteComponent(&stream, &report);
     TrptReport copy(nullptr);
-    stream.SetPosition(0);
-    ReadComponent(&stream, &copy);
+    copyThroughFormStream(report, copy);
     EXPECT_EQ(copy.GetPagesCount(), 3);
     EXPECT_NE(copy.FindObject("Memo2"), nullptr);
     EXPECT_EQ(copy.FindObject("Memo2")->GetParent(), copy.FindObject("Inner"));
@@ -413,11 +417,8 @@ TEST_F(ReportFiles, TheReportInAFormStream)
     EXPECT_EQ(copy.GetStyles()->Find("Title")->GetColor(), 255);
 
     report.SetStoreInDFM(false);
-    TMemoryStream bare;
-    WriteComponent(&bare, &report);
     TrptReport empty(nullptr);
-    bare.SetPosition(0);
-    ReadComponent(&bare, &empty);
+    copyThroughFormStream(report, empty);
     EXPECT_EQ(empty.GetPagesCount(), 0);
     EXPECT_EQ(empty.GetDataSets()->GetCount(), 0);
 }
