@@ -323,6 +323,13 @@ bool TrptReport::LoadFromFile(const String& FileName, bool MustExist)
 
 void TrptReport::SaveToFile(const String& FileName)
 {
+    // An ancestor given by an absolute name is stored relative to the file, so that the
+    // two can move together. A drive-letter name is compared with the file name as given;
+    // a name from the root with the file's full name.
+    if (parentReport_.size() > 1 && parentReport_[1] == ':')
+        parentReport_ = ExtractRelativePath(FileName, parentReport_);
+    else if (!parentReport_.empty() && (parentReport_[0] == '/' || parentReport_[0] == '\\'))
+        parentReport_ = ExtractRelativePath(ExpandFileName(FileName), parentReport_);
     TFileStream stream(FileName, fmCreate);
     SaveToStream(&stream);
 }

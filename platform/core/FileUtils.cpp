@@ -1,6 +1,7 @@
 #include "platform/core/FileUtils.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/Strings.h"
 
 #include <atomic>
 #include <cerrno>
@@ -32,6 +33,30 @@ size_t LastSeparator(const String& s)
         ++i;
     }
     return last;
+}
+
+// The folders of a path ending in a separator: the root first ("" for "/x/", "C:" for
+// "C:\x\"), empty parts from doubled separators left out.
+std::vector<String> FolderParts(const String& path)
+{
+    std::vector<String> parts;
+    String part;
+    for (size_t i = 0; i < path.size();) {
+        if (IsDBCSLeadByte(static_cast<Byte>(path[i])) && i + 1 < path.size()) {
+            part.append(path, i, 2);
+            i += 2;
+            continue;
+        }
+        if (IsSeparator(path[i])) {
+            if (!part.empty() || parts.empty())
+                parts.push_back(part);
+            part.clear();
+        } else {
+            part += path[i];
+        }
+        ++i;
+    }
+    return parts;
 }
 
 // The index of the '.' that starts the extension of the name part; npos when none.
@@ -118,6 +143,29 @@ String ChangeFileExt(const String& fileName, const String& ext)
 {
     size_t dot = ExtensionDot(fileName);
     return (dot == String::npos ? fileName : fileName.substr(0, dot)) + ext;
+}
+
+String ExtractRelativePath(const String& baseName, const String& destName)
+{
+    const std::vector<String> base = FolderParts(ExtractFilePath(baseName));
+    const std::vector<String> dest = FolderParts(ExtractFilePath(destName));
+    // Both must be absolute names on the same root: "/..." or the same drive "C:\...".
+    const auto absolute = [](const std::vector<String>& parts) {
+        return !parts.empty() && (parts[0].empty() || (parts[0].size() == 2 && parts[0][1] == ':'));
+    };
+    if (!absolute(base) || !absolute(dest) || !SameText(base[0], dest[0]))
+        return destName;
+    size_t common = 1;
+    while (common < base.size() && common < dest.size() && base[common] == dest[common])
+        ++common;
+    const size_t sepAt = destName.find_first_of("\\/");
+    const Char sep = destName[sepAt];
+    String result;
+    for (size_t i = common; i < base.size(); ++i)
+        result += String("..") + sep;
+    for (size_t i = common; i < dest.size(); ++i)
+        result += dest[i] + sep;
+    return result + ExtractFileName(destName);
 }
 
 String IncludeTrailingPathDelimiter(const String& path)

@@ -20,6 +20,10 @@ String ChangeFileExt(const String& fileName, const String& ext);
 String IncludeTrailingPathDelimiter(const String& path);
 // Removes one trailing separator (a lone "/" stays).
 String ExcludeTrailingPathDelimiter(const String& path);
+// destName relative to the folder of baseName: ".." for every folder to go up, then the
+// rest of destName, with the separator destName uses. destName stays as it is when the
+// two names share no root (another drive, or a relative name on either side).
+String ExtractRelativePath(const String& baseName, const String& destName);
 // The absolute name with '/' separators and "." and ".." parts resolved ('' stays '').
 String ExpandFileName(const String& fileName);
 

@@ -351,6 +351,29 @@ TEST_F(ReportFiles, WhatAFileCannotChange)
     EXPECT_EQ(report.GetPrintOptions()->GetCopies(), 3);
 }
 
+TEST_F(ReportFiles, AnAncestorGivenByAnAbsoluteNameIsStoredRelativeToTheFile)
+{
+    ASSERT_TRUE(ForceDirectories(temp.File("sub")));
+    struct Case {
+        String parent;
+        String stored;
+    };
+    const Case cases[] = {
+        {temp.File("Parent.ru3"), "../Parent.ru3"},
+        {temp.File("sub/Parent.ru3"), "Parent.ru3"},
+        {"D:\\Rep\\Parent.ru3", "D:\\Rep\\Parent.ru3"},
+        {"Parent.ru3", "Parent.ru3"},
+    };
+    for (const Case& c : cases) {
+        TrptReport report(nullptr);
+        report.SetParentReport(c.parent);
+        report.SaveToFile(temp.File("sub/Child.ru3"));
+        EXPECT_EQ(report.GetParentReport(), c.stored);
+        const String file = ReadFile(temp.File("sub/Child.ru3"));
+        EXPECT_NE(file.find("ParentReport=\"" + c.stored + "\""), String::npos) << file;
+    }
+}
+
 TEST_F(ReportFiles, TheDataPageComesFirstAndTakesTheDialogComponents)
 {
     TComponent form(nullptr);

@@ -92,6 +92,31 @@ TEST(FileUtilsNames, PartsOfFileNames)
     EXPECT_EQ(plat::NativePath("\x81\\"), AnsiToUtf8("\x81\\"));
 }
 
+TEST(FileUtilsNames, RelativePaths)
+{
+    struct Case {
+        const char* base;
+        const char* dest;
+        const char* relative;
+    };
+    const Case cases[] = {
+        {"C:\\Rep\\Sub\\Child.ru3", "C:\\Rep\\Parent.ru3", "..\\Parent.ru3"},
+        {"C:\\Rep\\Child.ru3", "c:\\Rep\\Sub\\Parent.ru3", "Sub\\Parent.ru3"},
+        {"/a/b/c/Child.ru3", "/a/x/Parent.ru3", "../../x/Parent.ru3"},
+        {"/a/b/Child.ru3", "/a/b/Parent.ru3", "Parent.ru3"},
+        {"/a//b/Child.ru3", "/a/Parent.ru3", "../Parent.ru3"},
+        // A folder whose name's second byte is a backslash is one folder.
+        {"/\x95\\/Child.ru3", "/Parent.ru3", "../Parent.ru3"},
+        // No common root: the name stays absolute.
+        {"C:\\Rep\\Child.ru3", "D:\\Rep\\Parent.ru3", "D:\\Rep\\Parent.ru3"},
+        {"/a/Child.ru3", "C:\\a\\Parent.ru3", "C:\\a\\Parent.ru3"},
+        {"Child.ru3", "/a/Parent.ru3", "/a/Parent.ru3"},
+        {"/a/Child.ru3", "Parent.ru3", "Parent.ru3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExtractRelativePath(c.base, c.dest), c.relative) << c.base << " " << c.dest;
+}
+
 TEST_F(FileUtilsDir, ExpandFileNameResolvesRelativeNames)
 {
     const String cwd = GetCurrentDir();
