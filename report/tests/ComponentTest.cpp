@@ -117,7 +117,7 @@ TEST_F(ComponentTree, UniqueNamesAndRenameRules)
         memo1->SetName("other");
         ADD_FAILURE();
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), GetResources()->Get("prDupl"));
+        EXPECT_EQ(e.Message(), "重复的名称");
     }
     EXPECT_EQ(memo1->GetName(), "Memo1");
     EXPECT_THROW(memo1->SetName("1st"), EComponentError);

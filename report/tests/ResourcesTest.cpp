@@ -35,6 +35,8 @@ TEST(ReportResources, LookupRules)
         {"clDSNotExist", "数据库 \"%s\" 不存在"},
         {"clClose", "关闭(&X)"},
         {"enUnconnGFooter", "群组表尾未连接至群组表首:"},
+        {"prDupl", "重复的名称"},
+        {"obReport", "报表对象"},
         {"Invalid password", "Invalid password"},   // not loaded: the name itself
         {"!Unknown", "Unknown"},
     };
