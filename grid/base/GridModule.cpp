@@ -1,6 +1,7 @@
 // Start-up and shut-down of the grid library.
 #include "grid/base/GDButtons.h"
 #include "grid/base/GDCheckBox.h"
+#include "grid/base/GDColumns.h"
 #include "grid/base/GDGLib.h"
 #include "grid/base/GDMemCanvas.h"
 #include "grid/base/GDStorage.h"
@@ -14,6 +15,7 @@ void InitializeGrid()
     ProbeItalicOverhang();
     // The combo arrow and the detail glyph all grids share.
     LoadButtonBitmaps();
+    RegisterColumnProperties();
     plat::Published<TCustomGrid_gd>()
         .Property("BorderStyle", &TCustomGrid_gd::GetBorderStyle, &TCustomGrid_gd::SetBorderStyle)
         .Default(bsSingle)

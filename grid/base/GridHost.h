@@ -1,0 +1,117 @@
+// What the column, row and cell property objects, the current cell, the combos and the
+// layout stream ask of the grid control that owns them. The grid control implements it;
+// the property model is built and tested against it alone, so that this library does not
+// depend on the grid control.
+#pragma once
+
+#include "grid/base/GDButtons.h"
+
+class TFont;
+class TgdVisibleItems;
+class TgdSelection;
+class TgdIntegerList;
+class TgdGridCols;
+
+// Kinds of CheckIndexRange.
+enum TgdIndexKind : uint8_t { ikRow = 0, ikCol = 1 };
+
+class GridHost : public TgdLinkedGrid {
+public:
+    // ---- counts, positions and sizes (display positions count from 0: row bar, heading)
+    virtual Integer GetCols() const = 0;
+    virtual Integer GetRows() const = 0;
+    virtual Integer GetColCount() const = 0;
+    // The base fixed-column count (row bar included).
+    virtual Integer GetFixedCols() const = 0;
+    virtual Integer GetColWidths(Integer displayCol) const = 0;
+    virtual Integer GetDefaultColWidth() const = 0;
+    virtual Integer GetLeftCol() const = 0;
+    // The last display column in view (0 without a window).
+    virtual Integer GetLastVisibleCol() = 0;
+    // The current cell's display column (0 or less: none) and data row.
+    virtual Integer GetCurrentDisplayCol() const = 0;
+    virtual Integer GetCurrentDataRow() const = 0;
+    // The DataCol shown at a display column; -1 outside 0..ColCount-1.
+    virtual Integer DataColAt(Integer displayCol) const = 0;
+    // The row bar width the grid keeps and whether the grid fixed it itself.
+    virtual bool IsRowBarWidthFixed() const = 0;
+    virtual void SetRowBarWidth(Integer width) = 0;
+
+    // ---- state the property objects share with the grid
+    virtual TgdGridCols& GetGridCols() = 0;
+    virtual TgdVisibleItems& GetVisibleCols() = 0;
+    virtual TgdSelection& GetColSelection() = 0;
+    // Data columns that keep their own copy of the grid font.
+    virtual TgdIntegerList& GetFontKeepingCols() = 0;
+    virtual TFont* GetFont() = 0;
+    virtual TFont* GetHeadingFont() = 0;
+    // Whether index errors raise (on by default) or answer nothing.
+    virtual bool GetRangeErrors() const = 0;
+    // A combo's drop-down grid: columns, rows and cells make no combos of their own.
+    virtual bool IsComboGrid() const = 0;
+    // Being read from or written to a form or layout stream (or the owner grid is).
+    virtual bool IsLoadingLayout() const = 0;
+    virtual bool IsSavingLayout() const = 0;
+
+    // ---- repainting and the editor
+    // Invalidate unless repainting is held off; false when held off.
+    virtual bool ColPropChanged(Integer displayCol) = 0;
+    virtual bool CellPropChanged(Integer displayCol, Integer displayRow) = 0;
+    virtual void InvalidateCol(Integer displayCol) = 0;
+    virtual void InvalidateCell(Integer displayCol, Integer displayRow) = 0;
+    virtual void InvalidateGrid() = 0;
+    virtual void ResetEditor(bool forced) = 0;
+    virtual void HideFocus(bool updateNow) = 0;
+    virtual void ShowFocus(bool updateNow) = 0;
+    virtual void ColMaxLengthChanged(Integer displayCol, Integer maxLength) = 0;
+    virtual void UpdateEditorMask() = 0;
+    virtual bool UpdateCheckBoxValues() = 0;
+    // Drops stored values that no longer fit; below 1 means every column or row.
+    virtual void CheckStoredData(Integer dataCol, Integer dataRow) = 0;
+
+    // ---- widths, visibility and moving of columns
+    virtual bool ChangeColWidth(Integer displayCol, Integer width) = 0;
+    virtual void DoColResizedNotify(Integer dataCol) = 0;
+    // Whether the current cell may be left for that position (ending an edit); false refuses.
+    virtual bool CheckEndEdit(Integer dataCol, Integer dataRow, bool flag) = 0;
+    virtual void ValidateCurrentCol(Integer displayCol, bool forward, bool skipReadOnly) = 0;
+    virtual bool SkipsReadOnlyCells() const = 0;
+    virtual void CheckTopLeft(bool holdsLock) = 0;
+    // False increments, true decrements the draw lock.
+    virtual void SetDrawLock(bool value) = 0;
+    virtual void DeselectCols(Integer from, Integer to) = 0;
+    virtual void SetColsSelected(Integer start, Integer end, bool selected) = 0;
+    virtual void RangeColHidden(Integer displayCol) = 0;
+    virtual void UpdateScrollBars() = 0;
+    virtual void FireSelectionChanged(bool flag) = 0;
+    virtual void UpdateGridStatus() = 0;
+    virtual void MoveColDisplay(Integer from, Integer to) = 0;
+    virtual void MoveVisibleCol(Integer from, Integer to) = 0;
+    virtual void MoveColWidth(Integer from, Integer to) = 0;
+    virtual void MoveColSelection(Integer from, Integer to) = 0;
+    virtual void FollowColMove(Integer from, Integer to) = 0;
+    virtual void DoColMoved(Integer toDisplayCol, Integer count, bool byUser) = 0;
+
+    // ---- cell texts, rows and fonts
+    virtual Integer GetCellTextWidth(Integer dataCol, Integer dataRow) = 0;
+    virtual bool GetRowVisible(Integer dataRow) = 0;
+    virtual void CellFontsChanged() = 0;
+
+    // ---- combos and date/time definitions
+    virtual void PrepareComboGrid() = 0;
+    virtual void ResetCombo(bool reload) = 0;
+    virtual void ClearDateTimeDropDown() = 0;
+    virtual void DateTimeDefReplaced(TgdDateTimeDefComponent* def) = 0;
+    virtual void LinkDateTimeDef(TgdDateTimeDefComponent* def) = 0;
+    virtual void UnlinkDateTimeDef(TgdDateTimeDefComponent* def) = 0;
+
+    // ---- errors
+    // Raises EInvalidGridOperation "<grid name>: <message>"; does not return.
+    [[noreturn]] virtual void GridError(const String& message) = 0;
+    // True when minimum <= index <= maximum. Otherwise raises "Row index %d out of range"
+    // or "Column index %d out of range" while range errors are on, else answers false.
+    bool CheckIndexRange(TgdIndexKind kind, Integer index, Integer maximum, Integer minimum);
+
+protected:
+    ~GridHost() = default;
+};

@@ -1,0 +1,164 @@
+// A grid host that records the grid operations the property objects call, with answers
+// and state the tests set. Display and data positions are the same (no columns moved).
+#pragma once
+
+#include "grid/base/GDColumns.h"
+#include "grid/base/GDSelection.h"
+#include "grid/base/GDVisibleItems.h"
+#include "grid/base/Grids_gd.h"
+
+#include "platform/core/Format.h"
+#include "platform/gfx/Graphics.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gridtest {
+
+class FakeGridHost : public GridHost {
+public:
+    explicit FakeGridHost(Integer cols = 4, Integer rows = 3) : Cols(cols), Rows(rows)
+    {
+        VisibleCols.SetCount(cols, 1);
+        ColSelection.SetSize(cols + 1);
+        Font.SetName("Fake Sans");
+        HeadingFont.SetName("Fake Heading");
+        GridColsList = std::make_unique<TgdGridCols>(cols + 1, this);
+    }
+    ~FakeGridHost() { GridColsList.reset(); }
+
+    TgdCol* Col(Integer dataCol) { return GridColsList->GetCol(dataCol); }
+
+    // The recorded calls, "Name(arg,arg)".
+    std::vector<std::string> Log;
+    void Clear() { Log.clear(); }
+    bool Logged(const std::string& call) const
+    {
+        return std::find(Log.begin(), Log.end(), call) != Log.end();
+    }
+    Integer Count(const std::string& prefix) const
+    {
+        return Integer(std::count_if(Log.begin(), Log.end(), [&](const std::string& s) {
+            return s.compare(0, prefix.size(), prefix) == 0;
+        }));
+    }
+
+    // State and answers.
+    Integer Cols, Rows;
+    Integer DefaultColWidth = 64;
+    Integer LeftCol = 1, LastVisibleCol = 0, FixedCols = 1;
+    Integer CurrentDisplayCol = 0, CurrentDataRow = 0;
+    bool RangeErrors = true, ComboGrid = false, Loading = false, Saving = false;
+    bool RowBarWidthFixed = true, CheckEndEditAnswer = true, PropChangedAnswer = true;
+    bool SkipReadOnly = false;
+    std::vector<Integer> HiddenRows;
+    TFont Font, HeadingFont;
+    TgdVisibleItems VisibleCols;
+    TgdSelection ColSelection;
+    TgdIntegerList FontKeepingCols;
+    std::unique_ptr<TgdGridCols> GridColsList;
+
+    // ---- GridHost
+    Integer GetButtonEdgeWidth() const override { return 2; }
+    void ImageLinkChanged() override { Add("ImageLinkChanged"); }
+    void ImageLinkReleased() override { Add("ImageLinkReleased"); }
+    void DateTimeDefRemoved(TgdDateTimeDefComponent*) override { Add("DateTimeDefRemoved"); }
+
+    Integer GetCols() const override { return Cols; }
+    Integer GetRows() const override { return Rows; }
+    Integer GetColCount() const override { return Cols + 1; }
+    Integer GetFixedCols() const override { return FixedCols; }
+    Integer GetColWidths(Integer displayCol) const override
+    {
+        TgdCol* col = GridColsList ? GridColsList->GetCol(displayCol) : nullptr;
+        return !col ? DefaultColWidth : col->GetVisible() ? col->GetWidth() : 0;
+    }
+    Integer GetDefaultColWidth() const override { return DefaultColWidth; }
+    Integer GetLeftCol() const override { return LeftCol; }
+    Integer GetLastVisibleCol() override { return LastVisibleCol; }
+    Integer GetCurrentDisplayCol() const override { return CurrentDisplayCol; }
+    Integer GetCurrentDataRow() const override { return CurrentDataRow; }
+    Integer DataColAt(Integer displayCol) const override
+    {
+        return displayCol >= 0 && displayCol <= Cols ? displayCol : -1;
+    }
+    bool IsRowBarWidthFixed() const override { return RowBarWidthFixed; }
+    void SetRowBarWidth(Integer width) override { Add("SetRowBarWidth", width); }
+
+    TgdGridCols& GetGridCols() override { return *GridColsList; }
+    TgdVisibleItems& GetVisibleCols() override { return VisibleCols; }
+    TgdSelection& GetColSelection() override { return ColSelection; }
+    TgdIntegerList& GetFontKeepingCols() override { return FontKeepingCols; }
+    TFont* GetFont() override { return &Font; }
+    TFont* GetHeadingFont() override { return &HeadingFont; }
+    bool GetRangeErrors() const override { return RangeErrors; }
+    bool IsComboGrid() const override { return ComboGrid; }
+    bool IsLoadingLayout() const override { return Loading; }
+    bool IsSavingLayout() const override { return Saving; }
+
+    bool ColPropChanged(Integer c) override { Add("ColPropChanged", c); return PropChangedAnswer; }
+    bool CellPropChanged(Integer c, Integer r) override { Add("CellPropChanged", c, r); return PropChangedAnswer; }
+    void InvalidateCol(Integer c) override { Add("InvalidateCol", c); }
+    void InvalidateCell(Integer c, Integer r) override { Add("InvalidateCell", c, r); }
+    void InvalidateGrid() override { Add("InvalidateGrid"); }
+    void ResetEditor(bool) override { Add("ResetEditor"); }
+    void HideFocus(bool) override { Add("HideFocus"); }
+    void ShowFocus(bool) override { Add("ShowFocus"); }
+    void ColMaxLengthChanged(Integer c, Integer n) override { Add("ColMaxLengthChanged", c, n); }
+    void UpdateEditorMask() override { Add("UpdateEditorMask"); }
+    bool UpdateCheckBoxValues() override { Add("UpdateCheckBoxValues"); return true; }
+    void CheckStoredData(Integer c, Integer r) override { Add("CheckStoredData", c, r); }
+
+    bool ChangeColWidth(Integer c, Integer w) override { Add("ChangeColWidth", c, w); return true; }
+    void DoColResizedNotify(Integer c) override { Add("DoColResizedNotify", c); }
+    bool CheckEndEdit(Integer c, Integer r, bool) override { Add("CheckEndEdit", c, r); return CheckEndEditAnswer; }
+    void ValidateCurrentCol(Integer c, bool, bool skip) override { Add("ValidateCurrentCol", c, skip); }
+    bool SkipsReadOnlyCells() const override { return SkipReadOnly; }
+    void CheckTopLeft(bool) override { Add("CheckTopLeft"); }
+    void SetDrawLock(bool v) override { Add("SetDrawLock", v); }
+    void DeselectCols(Integer a, Integer b) override { Add("DeselectCols", a, b); }
+    void SetColsSelected(Integer a, Integer b, bool s) override { Add("SetColsSelected", a, b, s); }
+    void RangeColHidden(Integer c) override { Add("RangeColHidden", c); }
+    void UpdateScrollBars() override { Add("UpdateScrollBars"); }
+    void FireSelectionChanged(bool) override { Add("FireSelectionChanged"); }
+    void UpdateGridStatus() override { Add("UpdateGridStatus"); }
+    void MoveColDisplay(Integer a, Integer b) override { Add("MoveColDisplay", a, b); }
+    void MoveVisibleCol(Integer a, Integer b) override { Add("MoveVisibleCol", a, b); }
+    void MoveColWidth(Integer a, Integer b) override { Add("MoveColWidth", a, b); }
+    void MoveColSelection(Integer a, Integer b) override { Add("MoveColSelection", a, b); }
+    void FollowColMove(Integer a, Integer b) override { Add("FollowColMove", a, b); }
+    void DoColMoved(Integer to, Integer n, bool user) override { Add("DoColMoved", to, n, user); }
+
+    Integer GetCellTextWidth(Integer c, Integer r) override { return c * 100 + r; }
+    bool GetRowVisible(Integer r) override
+    {
+        return std::find(HiddenRows.begin(), HiddenRows.end(), r) == HiddenRows.end();
+    }
+    void CellFontsChanged() override { Add("CellFontsChanged"); }
+
+    void PrepareComboGrid() override { Add("PrepareComboGrid"); }
+    void ResetCombo(bool) override { Add("ResetCombo"); }
+    void ClearDateTimeDropDown() override { Add("ClearDateTimeDropDown"); }
+    void DateTimeDefReplaced(TgdDateTimeDefComponent*) override { Add("DateTimeDefReplaced"); }
+    void LinkDateTimeDef(TgdDateTimeDefComponent*) override { Add("LinkDateTimeDef"); }
+    void UnlinkDateTimeDef(TgdDateTimeDefComponent*) override { Add("UnlinkDateTimeDef"); }
+
+    [[noreturn]] void GridError(const String& message) override
+    {
+        throw EInvalidGridOperation("FakeGrid: " + message);
+    }
+
+private:
+    template <class... A>
+    void Add(const char* name, A... args)
+    {
+        std::string s = std::string(name) + "(";
+        bool first = true;
+        ((s += (first ? "" : ",") + std::to_string(Integer(args)), first = false), ...);
+        Log.push_back(s + ")");
+    }
+};
+
+} // namespace gridtest
