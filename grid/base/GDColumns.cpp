@@ -6,6 +6,7 @@
 #include "platform/core/Strings.h"
 #include "platform/core/Variant.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/rtti/Filer.h"
 
 #include <cstring>
 
@@ -260,6 +261,36 @@ void TgdCol::SetDateTimeDef(TgdDateTimeDefComponent* value)
     dateTimeDef_ = value;
     if (value)
         grid_->LinkDateTimeDef(value);
+}
+
+// ---- old streams ----
+
+void TgdCol::ReadLegacyAlignment(TReader* reader, bool heading, bool flag)
+{
+    TAlignment& alignment = heading ? headingAlignment_ : alignment_;
+    bool& align = heading ? headingAlign_ : align_;
+    if (flag)
+        align = reader->ReadBoolean();
+    else
+        alignment = ReadAlignmentIdent(*reader);
+    TgdHorzAlignment derived = AlignmentToHorzAlignment(alignment, align);
+    if (heading) {
+        headingHorzAlignment_ = derived;
+        grid_->InvalidateCell(displayCol_, 0);
+    } else if (horzAlignment_ != derived) {
+        horzAlignment_ = derived;
+        PropChanged();
+    }
+}
+
+void TgdCol::DefineProperties(TFiler* filer)
+{
+    TPersistent::DefineProperties(filer);
+    struct Legacy { const char* name; bool heading, flag; };
+    for (const Legacy& l : {Legacy{"Alignment", false, false}, Legacy{"Align", false, true},
+                            Legacy{"HeadingAlignment", true, false}, Legacy{"HeadingAlign", true, true}})
+        filer->DefineProperty(
+            l.name, [this, l](TReader* r) { ReadLegacyAlignment(r, l.heading, l.flag); }, nullptr, false);
 }
 
 // ---- width, visibility, position ----

@@ -160,8 +160,14 @@ public:
     bool IsHeadingStored() const { return !heading_text_.empty(); }
     bool IsDisplayColStored() const { return GetDataCol() != displayCol_; }
 
+protected:
+    // Reads the legacy "Alignment"/"Align" and "HeadingAlignment"/"HeadingAlign" values
+    // of old streams (never written).
+    void DefineProperties(TFiler* filer) override;
+
 private:
     friend class TgdGridCols;
+    void ReadLegacyAlignment(TReader* reader, bool heading, bool flag);
     // An own font and whether the level follows the grid's font.
     struct FontSlot {
         std::unique_ptr<TFont> own;

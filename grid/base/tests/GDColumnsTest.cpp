@@ -4,6 +4,8 @@
 
 #include "platform/core/Variant.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/core/Stream.h"
+#include "platform/rtti/Filer.h"
 #include "platform/rtti/TypInfo.h"
 
 #include <gtest/gtest.h>
@@ -358,4 +360,86 @@ TEST(GDColumns, GridColsLookUp)
     EXPECT_EQ(cols.GetCol(2), third);
     EXPECT_EQ(cols.GetCol(3), nullptr);
     delete second;   // overwritten: the caller frees what it replaces
+}
+
+namespace {
+// The names of the properties a column writes, in order.
+std::vector<String> WrittenNames(TgdCol* col)
+{
+    TMemoryStream stream;
+    {
+        TWriter writer(&stream);
+        writer.WriteProperties(col);
+        writer.WriteListEnd();
+    }
+    stream.SetPosition(0);
+    TReader reader(&stream);
+    std::vector<String> names;
+    while (!reader.EndOfList()) {
+        names.push_back(reader.ReadStr());
+        reader.SkipValue();
+    }
+    return names;
+}
+} // namespace
+
+TEST(GDColumnStreams, OldAlignmentValuesSetTheHorizontalAlignment)
+{
+    FakeGridHost grid;
+    TgdCol* col = grid.Col(1);
+    TMemoryStream stream;
+    {
+        TWriter writer(&stream);
+        writer.WriteStr("Alignment");
+        writer.WriteIdent("taRightJustify");
+        writer.WriteStr("Align");
+        writer.WriteBoolean(true);
+        writer.WriteStr("HeadingAlignment");
+        writer.WriteIdent("taCenter");
+        writer.WriteStr("HeadingAlign");
+        writer.WriteBoolean(true);
+        writer.WriteListEnd();
+    }
+    stream.SetPosition(0);
+    TReader reader(&stream);
+    while (!reader.EndOfList())
+        reader.ReadProperty(col);
+    EXPECT_EQ(col->GetHorzAlignment(), htaRight);
+    EXPECT_EQ(col->GetHeadingHorzAlignment(), htaCenter);
+    EXPECT_TRUE(grid.Logged("ColPropChanged(1)"));
+    EXPECT_TRUE(grid.Logged("InvalidateCell(1,0)"));
+    // They are never written back in the old form.
+    EXPECT_EQ(WrittenNames(col), (std::vector<String>{"HeadingHorzAlignment", "HorzAlignment"}));
+}
+
+TEST(GDColumnStreams, OnlyValuesOtherThanTheDefaultsAreWrittenInOrder)
+{
+    FakeGridHost grid;
+    TgdCol* col = grid.Col(2);
+    EXPECT_TRUE(WrittenNames(col).empty());
+    col->SetWidth(80);
+    col->SetColor(clRed);
+    col->SetSpinIncrement(0.5);
+    col->SetHeading("Qty");
+    col->SetAllowGrayed(true);
+    EXPECT_EQ(WrittenNames(col), (std::vector<String>{"AllowGrayed", "Color", "Heading",
+                                                     "SpinIncrement", "Width"}));
+
+    FakeGridHost other;
+    TMemoryStream stream;
+    {
+        TWriter writer(&stream);
+        writer.WriteProperties(col);
+        writer.WriteListEnd();
+    }
+    stream.SetPosition(0);
+    TReader reader(&stream);
+    TgdCol* copy = other.Col(1);
+    while (!reader.EndOfList())
+        reader.ReadProperty(copy);
+    EXPECT_EQ(copy->GetWidth(), 80);
+    EXPECT_EQ(copy->GetColor(), clRed);
+    EXPECT_EQ(copy->GetSpinIncrement(), 0.5);
+    EXPECT_EQ(copy->GetHeading(), "Qty");
+    EXPECT_TRUE(copy->GetAllowGrayed());
 }
