@@ -9,6 +9,7 @@
 #include "platform/rtti/Filer.h"
 
 #include <cstring>
+#include <limits>
 
 // ---- property-id sets and the grid's range check ---------------------------------------
 
@@ -764,6 +765,56 @@ void TgdGridCols::MoveEntries(Integer from, Integer to, Integer n)
         cols_[size_t(to + i)] = moved[size_t(i)];
 }
 
+// ---- column collections ---------------------------------------------------------------
+
+TgdColCollection::TgdColCollection(GridHost* grid) : TgdPropCollection(grid, TgdColItem::StaticClass()) {}
+
+TgdColCollection::~TgdColCollection() { Clear(); }
+
+TgdCol* TgdColCollection::ScratchCol()
+{
+    if (!scratch_)
+        scratch_.reset(GetGrid()->CreateScratchGrid());
+    return scratch_->GetGridCols().GetCol(1);
+}
+
+TgdColCollection* TgdColItem::Owner() const { return static_cast<TgdColCollection*>(GetCollection()); }
+
+void TgdColItem::SetDataCol(Integer value)
+{
+    dataCol_ = value;
+    if (Owner()->GetMatchByDataCol())
+        col_ = Owner()->GetGrid()->GetGridCols().GetCol(value);
+}
+
+void TgdColItem::SetFieldName(String value)
+{
+    fieldName_ = value;
+    TgdColCollection* owner = Owner();
+    if (owner->GetMatchByDataCol())
+        return;
+    GridHost* grid = owner->GetGrid();
+    // The map entry of a data column below 1 would lie before the list.
+    if (!grid->CheckIndexRange(ikCol, dataCol_, std::numeric_limits<Integer>::max(), 1))
+        return;
+    TgdCol* found = grid->GetGridCols().FindFieldName(value);
+    TgdIntegerList& map = grid->NeedColumnMap();
+    if (map.GetCount() < dataCol_)
+        map.SetCount(dataCol_);
+    if (found) {
+        found->ResetProps(grid->GetLoadPropIds());
+        map.SetItem(dataCol_ - 1, found->GetDataCol());
+        col_ = found;
+    } else {
+        map.SetItem(dataCol_ - 1, 0);
+        col_ = owner->ScratchCol();
+    }
+}
+
+TgdCol* TgdColItem::GetCol() { return col_ ? col_ : Owner()->ScratchCol(); }
+
+void TgdColItem::SetCol(TgdCol* value) { GetCol()->Assign(value); }
+
 void RegisterColumnProperties()
 {
     RegisterPropertyEnumTypes();
@@ -812,4 +863,8 @@ void RegisterColumnProperties()
         .Property("Width", &TgdCol::GetWidth, &TgdCol::SetWidth).Default(64)
         .Property("WordWrap", &TgdCol::GetWordWrap, &TgdCol::SetWordWrap).Default(wwDefault)
         .Property("PrintTotals", &TgdCol::GetPrintTotals, &TgdCol::SetPrintTotals).Default(false);
+    plat::Published<TgdColItem>()
+        .Property("DataCol", &TgdColItem::GetDataCol, &TgdColItem::SetDataCol)
+        .Property("FieldName", &TgdColItem::GetFieldName, &TgdColItem::SetFieldName)
+        .Property("Col", &TgdColItem::GetCol, &TgdColItem::SetCol);
 }

@@ -7,7 +7,7 @@
 
 #include "grid/base/GDPropIds.h"
 #include "grid/base/GridHost.h"
-#include "platform/rtti/Persistent.h"
+#include "platform/rtti/Collection.h"
 
 #include <memory>
 #include <vector>
@@ -264,6 +264,62 @@ private:
     GridHost* grid_;
     std::vector<TgdCol*> cols_;
     Integer created_ = 0;
+};
+
+// A collection of one item class bound to a grid: the column, row and cell property
+// collections of the layout streams.
+class TgdPropCollection : public TCollection {
+    TALO_CLASS(TgdPropCollection, TCollection)
+
+public:
+    TgdPropCollection(GridHost* grid, TClass itemClass) : TCollection(itemClass), grid_(grid) {}
+    GridHost* GetGrid() const { return grid_; }
+
+private:
+    GridHost* grid_;
+};
+
+// The "ColProperties" of a layout: one item per column. Items address columns by DataCol
+// (the match mode, true at creation) or by FieldName.
+class TgdColCollection : public TgdPropCollection {
+    TALO_CLASS(TgdColCollection, TgdPropCollection)
+
+public:
+    explicit TgdColCollection(GridHost* grid);
+    ~TgdColCollection() override;
+    bool GetMatchByDataCol() const { return matchByDataCol_; }
+    void SetMatchByDataCol(bool value) { matchByDataCol_ = value; }
+    // Column 1 of a hidden grid that takes the values of unknown columns.
+    TgdCol* ScratchCol();
+
+private:
+    bool matchByDataCol_ = true;
+    std::unique_ptr<GridHost> scratch_;
+};
+
+class TgdColItem : public TCollectionItem {
+    TALO_CLASS(TgdColItem, TCollectionItem)
+
+public:
+    explicit TgdColItem(TCollection* collection) : TCollectionItem(collection) {}
+
+    Integer GetDataCol() const { return dataCol_; }
+    // Matching by DataCol, the item's column becomes the grid's column DataCol.
+    void SetDataCol(Integer value);
+    String GetFieldName() const { return fieldName_; }
+    // Matching by FieldName, a found column is reset by the load-time ids and mapped from
+    // DataCol; an unknown name reads into the scratch column and maps DataCol to 0.
+    void SetFieldName(String value);
+    // The item's column (the scratch column when none was set).
+    TgdCol* GetCol();
+    void SetCol(TgdCol* value);
+    void SetColumn(TgdCol* col) { col_ = col; }
+
+private:
+    TgdColCollection* Owner() const;
+    TgdCol* col_ = nullptr;
+    Integer dataCol_ = 0;
+    String fieldName_;
 };
 
 // Publishes the column's properties for the streams and property copying.

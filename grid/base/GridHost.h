@@ -5,12 +5,14 @@
 #pragma once
 
 #include "grid/base/GDButtons.h"
+#include "grid/base/GDPropIds.h"
 
 class TFont;
 class TgdVisibleItems;
 class TgdSelection;
 class TgdIntegerList;
 class TgdGridCols;
+class TgdColCollection;
 
 // Kinds of CheckIndexRange.
 enum TgdIndexKind : uint8_t { ikRow = 0, ikCol = 1 };
@@ -105,6 +107,15 @@ public:
     virtual void LinkDateTimeDef(TgdDateTimeDefComponent* def) = 0;
     virtual void UnlinkDateTimeDef(TgdDateTimeDefComponent* def) = 0;
 
+    // ---- reading layouts
+    // The property ids a matched column is reset by while a layout is read.
+    virtual TgdPropIdSet GetLoadPropIds() const = 0;
+    // The map from streamed data columns to the grid's (0: dropped), created on first use.
+    virtual TgdIntegerList& NeedColumnMap() = 0;
+    // A hidden grid of the grid's own class, for values that match no column; the
+    // caller owns it.
+    virtual GridHost* CreateScratchGrid() = 0;
+
     // ---- errors
     // Raises EInvalidGridOperation "<grid name>: <message>"; does not return.
     [[noreturn]] virtual void GridError(const String& message) = 0;
@@ -112,6 +123,5 @@ public:
     // or "Column index %d out of range" while range errors are on, else answers false.
     bool CheckIndexRange(TgdIndexKind kind, Integer index, Integer maximum, Integer minimum);
 
-protected:
-    ~GridHost() = default;
+    virtual ~GridHost() = default;
 };

@@ -27,7 +27,7 @@ public:
         HeadingFont.SetName("Fake Heading");
         GridColsList = std::make_unique<TgdGridCols>(cols + 1, this);
     }
-    ~FakeGridHost() { GridColsList.reset(); }
+    ~FakeGridHost() override { GridColsList.reset(); }
 
     TgdCol* Col(Integer dataCol) { return GridColsList->GetCol(dataCol); }
 
@@ -59,6 +59,8 @@ public:
     TgdSelection ColSelection;
     TgdIntegerList FontKeepingCols;
     std::unique_ptr<TgdGridCols> GridColsList;
+    TgdPropIdSet LoadPropIds;
+    std::unique_ptr<TgdIntegerList> ColumnMap;
 
     // ---- GridHost
     Integer GetButtonEdgeWidth() const override { return 2; }
@@ -144,6 +146,19 @@ public:
     void DateTimeDefReplaced(TgdDateTimeDefComponent*) override { Add("DateTimeDefReplaced"); }
     void LinkDateTimeDef(TgdDateTimeDefComponent*) override { Add("LinkDateTimeDef"); }
     void UnlinkDateTimeDef(TgdDateTimeDefComponent*) override { Add("UnlinkDateTimeDef"); }
+
+    TgdPropIdSet GetLoadPropIds() const override { return LoadPropIds; }
+    TgdIntegerList& NeedColumnMap() override
+    {
+        if (!ColumnMap)
+            ColumnMap = std::make_unique<TgdIntegerList>();
+        return *ColumnMap;
+    }
+    GridHost* CreateScratchGrid() override
+    {
+        Add("CreateScratchGrid");
+        return new FakeGridHost(1, 0);
+    }
 
     [[noreturn]] void GridError(const String& message) override
     {

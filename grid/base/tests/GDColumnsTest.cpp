@@ -443,3 +443,89 @@ TEST(GDColumnStreams, OnlyValuesOtherThanTheDefaultsAreWrittenInOrder)
     EXPECT_EQ(copy->GetHeading(), "Qty");
     EXPECT_TRUE(copy->GetAllowGrayed());
 }
+
+namespace {
+// Writes a collection as a layout does and reads it back into another one.
+void CopyThroughStream(TCollection& from, TCollection& to)
+{
+    TMemoryStream stream;
+    {
+        TWriter writer(&stream);
+        writer.WriteCollection(&from);
+    }
+    stream.SetPosition(0);
+    TReader reader(&stream);
+    reader.ReadValue();   // the collection marker
+    reader.ReadCollection(&to);
+}
+} // namespace
+
+TEST(GDColumnStreams, ItemsMatchColumnsByDataColOrByFieldName)
+{
+    FakeGridHost source(3);
+    source.Col(2)->SetFieldName("Price");
+    source.Col(2)->SetCurrentWidth(120);
+    source.Col(3)->SetFieldName("Gone");
+    source.Col(3)->SetColor(clRed);
+    TgdColCollection saved(&source);
+    for (Integer c : {2, 3}) {
+        auto* item = static_cast<TgdColItem*>(saved.Add());
+        item->SetDataCol(c);
+        item->SetFieldName(source.Col(c)->GetFieldName());
+    }
+
+    // By DataCol: the values land on the same data columns.
+    {
+        FakeGridHost target(3);
+        TgdColCollection loaded(&target);
+        CopyThroughStream(saved, loaded);
+        EXPECT_EQ(target.Col(2)->GetWidth(), 120);
+        EXPECT_EQ(target.Col(3)->GetColor(), clRed);
+        EXPECT_EQ(target.ColumnMap, nullptr);
+    }
+    // By FieldName: a found column is reset by the load-time ids first and mapped; an
+    // unknown name reads into the scratch column and maps to 0.
+    {
+        FakeGridHost target(4);
+        target.Col(4)->SetFieldName("price");
+        target.Col(4)->SetColor(clBlue);
+        target.Col(4)->SetHorzAlignment(htaCenter);
+        target.LoadPropIds = {piColor};
+        TgdColCollection loaded(&target);
+        loaded.SetMatchByDataCol(false);
+        CopyThroughStream(saved, loaded);
+        TgdCol* price = target.Col(4);
+        EXPECT_EQ(price->GetWidth(), 120);
+        EXPECT_EQ(price->GetColor(), gdNoColor);
+        EXPECT_EQ(price->GetHorzAlignment(), htaCenter);
+        EXPECT_EQ(price->GetFieldName(), "Price");
+        ASSERT_NE(target.ColumnMap, nullptr);
+        ASSERT_EQ(target.ColumnMap->GetCount(), 3);
+        EXPECT_EQ(target.ColumnMap->GetItem(1), 4);
+        EXPECT_EQ(target.ColumnMap->GetItem(2), 0);
+        EXPECT_EQ(target.Count("CreateScratchGrid"), 1);
+        EXPECT_EQ(static_cast<TgdColItem*>(loaded.GetItem(1))->GetCol()->GetColor(), clRed);
+        for (Integer c = 1; c <= 3; ++c)
+            EXPECT_EQ(target.Col(c)->GetColor(), gdNoColor) << c;
+    }
+}
+
+TEST(GDColumnStreams, StreamedDataColBelowOneIsRejected)
+{
+    for (bool rangeErrors : {true, false}) {
+        FakeGridHost grid(3);
+        grid.RangeErrors = rangeErrors;
+        grid.Col(1)->SetFieldName("A");
+        TgdColCollection loaded(&grid);
+        loaded.SetMatchByDataCol(false);
+        for (Integer bad : {0, -3}) {
+            auto* item = static_cast<TgdColItem*>(loaded.Add());
+            item->SetDataCol(bad);
+            if (rangeErrors)
+                EXPECT_THROW(item->SetFieldName("A"), EInvalidGridOperation) << bad;
+            else
+                item->SetFieldName("A");
+        }
+        EXPECT_TRUE(!grid.ColumnMap || grid.ColumnMap->GetCount() == 0);
+    }
+}
