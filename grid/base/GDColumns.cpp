@@ -399,117 +399,49 @@ void TgdCol::SetSelected(bool value)
 }
 
 // ---- fonts ----
-//
-// The own font object exists only when needed: while the column follows the grid's font
-// (ParentFont) it is nil, unless KeepFont asks for a copy or the grid is being read (the
-// streamed font is read into the copy, whose change then clears ParentFont).
 
-TFont* TgdCol::ParentSource(bool heading) { return heading ? grid_->GetHeadingFont() : grid_->GetFont(); }
-
-void TgdCol::CopyParentFont(FontSlot& slot, bool heading)
+TFont* TgdCol::GetFont()
 {
-    ++fontChangeLock_;
-    try {
-        if (!slot.own) {
-            slot.own = std::make_unique<TFont>();
-            slot.own->OnChange = TNotifyEvent(this, &TgdCol::OwnFontChanged);
-        }
-        if (TFont* source = ParentSource(heading))
-            slot.own->Assign(source);
-    } catch (...) {
-        --fontChangeLock_;
-        throw;
-    }
-    --fontChangeLock_;
+    return font_.Read(grid_->GetFont(), keepFont_, grid_->IsSavingLayout(), grid_->IsLoadingLayout());
 }
 
-void TgdCol::DropFont(FontSlot& slot) { slot.own.reset(); }
-
-TFont* TgdCol::ReadFont(FontSlot& slot, bool heading)
+TFont* TgdCol::GetHeadingFont()
 {
-    if (slot.parent && grid_->IsSavingLayout())
-        return nullptr;
-    if (!slot.own && (grid_->IsLoadingLayout() || keepFont_)) {
-        CopyParentFont(slot, heading);
-        return slot.own.get();
-    }
-    if (!slot.own || !slot.parent || keepFont_ || grid_->IsLoadingLayout())
-        return slot.own.get();
-    DropFont(slot);
-    return nullptr;
+    return heading_.Read(grid_->GetHeadingFont(), keepFont_, grid_->IsSavingLayout(),
+                         grid_->IsLoadingLayout());
 }
 
-TFont* TgdCol::GetFont() { return ReadFont(font_, false); }
-TFont* TgdCol::GetHeadingFont() { return ReadFont(heading_, true); }
-
-void TgdCol::FontsRepaint(bool heading)
+void TgdCol::SetFont(TFont* value)
 {
-    if (heading)
-        grid_->CellPropChanged(displayCol_, 0);
-    else
+    if (font_.Set(value))
         PropChanged();
 }
 
-void TgdCol::WriteFont(FontSlot& slot, bool heading, TFont* value)
+void TgdCol::SetHeadingFont(TFont* value)
 {
-    if (value && value == slot.own.get())
-        return;
-    if (value) {
-        ++fontChangeLock_;
-        try {
-            if (!slot.own) {
-                slot.own = std::make_unique<TFont>();
-                slot.own->OnChange = TNotifyEvent(this, &TgdCol::OwnFontChanged);
-            }
-            slot.own->Assign(value);
-        } catch (...) {
-            --fontChangeLock_;
-            throw;
-        }
-        --fontChangeLock_;
-    } else {
-        DropFont(slot);
-    }
-    slot.parent = !slot.own;
-    FontsRepaint(heading);
-}
-
-void TgdCol::SetFont(TFont* value) { WriteFont(font_, false, value); }
-void TgdCol::SetHeadingFont(TFont* value) { WriteFont(heading_, true, value); }
-
-void TgdCol::WriteParentFont(FontSlot& slot, bool heading, bool value)
-{
-    if (slot.parent == value)
-        return;
-    slot.parent = value;
-    if (value) {
-        if (!keepFont_)
-            DropFont(slot);
-        else if (slot.own)
-            CopyParentFont(slot, heading);
-        FontsRepaint(heading);
-    } else {
-        CopyParentFont(slot, heading);
-    }
-}
-
-void TgdCol::SetParentFont(bool value) { WriteParentFont(font_, false, value); }
-void TgdCol::SetHeadingParentFont(bool value) { WriteParentFont(heading_, true, value); }
-
-void TgdCol::OwnFontChanged(TObject* sender)
-{
-    if (fontChangeLock_ > 0)
-        return;
-    bool heading = heading_.own && sender == heading_.own.get();
-    FontSlot& slot = heading ? heading_ : font_;
-    slot.parent = false;
-    if (heading) {
+    if (heading_.Set(value))
         grid_->CellPropChanged(displayCol_, 0);
-        return;
-    }
+}
+
+void TgdCol::SetParentFont(bool value)
+{
+    if (font_.SetParent(value, grid_->GetFont(), keepFont_) && value)
+        PropChanged();
+}
+
+void TgdCol::SetHeadingParentFont(bool value)
+{
+    if (heading_.SetParent(value, grid_->GetHeadingFont(), keepFont_) && value)
+        grid_->CellPropChanged(displayCol_, 0);
+}
+
+void TgdCol::FontChanged()
+{
     PropChanged();
     grid_->CellFontsChanged();
 }
+
+void TgdCol::HeadingFontChanged() { grid_->CellPropChanged(displayCol_, 0); }
 
 void TgdCol::SetKeepFont(bool value)
 {
@@ -524,23 +456,15 @@ void TgdCol::SetKeepFont(bool value)
         return;
     }
     keeping.Remove(dataCol);
-    if (font_.parent)
-        DropFont(font_);
-    if (heading_.parent)
-        DropFont(heading_);
+    if (font_.GetParent())
+        font_.Drop();
+    if (heading_.GetParent())
+        heading_.Drop();
 }
 
-void TgdCol::UpdateParentFont()
-{
-    if (font_.parent && font_.own)
-        CopyParentFont(font_, false);
-}
+void TgdCol::UpdateParentFont() { font_.UpdateParent(grid_->GetFont()); }
 
-void TgdCol::UpdateHeadingParentFont()
-{
-    if (heading_.parent && heading_.own)
-        CopyParentFont(heading_, true);
-}
+void TgdCol::UpdateHeadingParentFont() { heading_.UpdateParent(grid_->GetHeadingFont()); }
 
 // ---- texts, defaults, reset and copy ----
 
@@ -565,17 +489,17 @@ String TgdCol::GetAttrName() const
 
 bool TgdCol::IsDefault()
 {
-    return GetDataCol() == displayCol_ && color_ == gdNoColor && !font_.own && font_.parent &&
+    return GetDataCol() == displayCol_ && color_ == gdNoColor && !font_.Own() && font_.GetParent() &&
            heading_text_.empty() && controlType_ == ctDefault && !readOnly_ && visible_ && !is3D_ &&
            alignment_ == taLeftJustify && !align_ && horzAlignment_ == htaDefault &&
            vertAlignment_ == vtaDefault && wordWrap_ == wwDefault && buttonType_ == btDefault &&
            dropDownStyle_ == ddDropDown && headingButton_ == cbGrid &&
            headingAlignment_ == taLeftJustify && !headingAlign_ &&
            headingHorzAlignment_ == htaDefault && headingVertAlignment_ == vtaDefault &&
-           headingWordWrap_ == wwDefault && headingColor_ == gdNoColor && !heading_.own &&
-           heading_.parent && sortPicture_ == spNone && spinOptions_ == AllSpinOptions() &&
+           headingWordWrap_ == wwDefault && headingColor_ == gdNoColor && !heading_.Own() &&
+           heading_.GetParent() && sortPicture_ == spNone && spinOptions_ == AllSpinOptions() &&
            spinIncrement_ == 1.0 && !allowGrayed_ && maxLength_ == 0 && maskName_.empty() &&
-           fieldName_.empty() && !keepFont_ && fontChangeLock_ == 0 &&
+           fieldName_.empty() && !keepFont_ && !font_.IsLocked() && !heading_.IsLocked() &&
            width_ == grid_->GetDefaultColWidth() && parentCombo_ &&
            stretchPicture_ == dopDefault && shrinkPicture_ == dopDefault &&
            centerPicture_ == dopDefault && keepAspectRatio_ == dopDefault && !dateTimeDef_ &&
@@ -665,23 +589,8 @@ void TgdCol::CopyProperties(TgdCol* other)
                   button->GetWidth());
     else
         ownButton_.reset();
-    auto copyFont = [this](FontSlot& mine, const FontSlot& theirs, bool heading) {
-        mine.parent = theirs.parent;
-        if (theirs.parent) {
-            if (mine.own)
-                CopyParentFont(mine, heading);
-        } else if (theirs.own) {
-            ++fontChangeLock_;
-            if (!mine.own) {
-                mine.own = std::make_unique<TFont>();
-                mine.own->OnChange = TNotifyEvent(this, &TgdCol::OwnFontChanged);
-            }
-            mine.own->Assign(theirs.own.get());
-            --fontChangeLock_;
-        }
-    };
-    copyFont(font_, other->font_, false);
-    copyFont(heading_, other->heading_, true);
+    font_.CopyFrom(other->font_, grid_->GetFont());
+    heading_.CopyFrom(other->heading_, grid_->GetHeadingFont());
 }
 
 void TgdCol::CopyFrom(TgdCol* other)

@@ -5,6 +5,7 @@
 // own level. TgdGridCols is the grid's array of columns.
 #pragma once
 
+#include "grid/base/GDLevelFont.h"
 #include "grid/base/GDPropIds.h"
 #include "grid/base/GridHost.h"
 #include "platform/rtti/Collection.h"
@@ -63,7 +64,7 @@ public:
     void SetHeadingFont(TFont* value);
     TgdHorzAlignment GetHeadingHorzAlignment() const { return headingHorzAlignment_; }
     void SetHeadingHorzAlignment(TgdHorzAlignment value);
-    bool GetHeadingParentFont() const { return heading_.parent; }
+    bool GetHeadingParentFont() const { return heading_.GetParent(); }
     void SetHeadingParentFont(bool value);
     TgdVertAlignment GetHeadingVertAlignment() const { return headingVertAlignment_; }
     void SetHeadingVertAlignment(TgdVertAlignment value);
@@ -82,7 +83,7 @@ public:
     virtual void SetMaxLength(Integer value);
     bool GetParentCombo() const { return parentCombo_; }
     void SetParentCombo(bool value);
-    bool GetParentFont() const { return font_.parent; }
+    bool GetParentFont() const { return font_.GetParent(); }
     void SetParentFont(bool value);
     virtual bool GetReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value);
@@ -168,19 +169,8 @@ protected:
 private:
     friend class TgdGridCols;
     void ReadLegacyAlignment(TReader* reader, bool heading, bool flag);
-    // An own font and whether the level follows the grid's font.
-    struct FontSlot {
-        std::unique_ptr<TFont> own;
-        bool parent = true;
-    };
-    TFont* ParentSource(bool heading);
-    TFont* ReadFont(FontSlot& slot, bool heading);
-    void CopyParentFont(FontSlot& slot, bool heading);
-    void DropFont(FontSlot& slot);
-    void WriteFont(FontSlot& slot, bool heading, TFont* value);
-    void WriteParentFont(FontSlot& slot, bool heading, bool value);
-    void OwnFontChanged(TObject* sender);
-    void FontsRepaint(bool heading);
+    void FontChanged();
+    void HeadingFontChanged();
     bool IsCurrent() const;
     // Repaints the column and moves the editor when the column is current.
     void PropChanged();
@@ -188,7 +178,7 @@ private:
     GridHost* grid_;
     Integer displayCol_ = 0;
     TColor color_ = gdNoColor;
-    FontSlot font_;
+    TgdLevelFont font_{[this] { FontChanged(); }};
     TAlignment alignment_ = taLeftJustify;
     bool align_ = false;
     TgdHorzAlignment horzAlignment_ = htaDefault;
@@ -211,7 +201,7 @@ private:
     TgdHorzAlignment headingHorzAlignment_ = htaDefault;
     TgdVertAlignment headingVertAlignment_ = vtaDefault;
     TgdWordWrap headingWordWrap_ = wwDefault;
-    FontSlot heading_;
+    TgdLevelFont heading_{[this] { HeadingFontChanged(); }};
     TColor headingColor_ = gdNoColor;
     TgdSortPicture sortPicture_ = spNone;
     Integer maxLength_ = 0;
@@ -220,7 +210,6 @@ private:
     String maskName_;
     Integer creationNumber_ = 0;
     bool keepFont_ = false;
-    Integer fontChangeLock_ = 0;
     bool parentCombo_ = true;
     TgdDrawOption stretchPicture_ = dopDefault;
     TgdDrawOption shrinkPicture_ = dopDefault;
