@@ -248,50 +248,54 @@ void TgdCol::SetCheckBoxValues(String value)
     }
 }
 
+void ReplaceDateTimeDef(GridHost* grid, TgdDateTimeDefComponent*& field,
+                        TgdDateTimeDefComponent* value, bool current)
+{
+    if (field == value)
+        return;
+    TgdDateTimeDefComponent* old = field;
+    if (current)
+        grid->ClearDateTimeDropDown();
+    else
+        grid->DateTimeDefReplaced(old);
+    if (old)
+        grid->UnlinkDateTimeDef(old);
+    field = value;
+    if (value)
+        grid->LinkDateTimeDef(value);
+}
+
 void TgdCol::SetDateTimeDef(TgdDateTimeDefComponent* value)
 {
-    if (dateTimeDef_ == value)
-        return;
-    TgdDateTimeDefComponent* old = dateTimeDef_;
-    if (IsCurrent())
-        grid_->ClearDateTimeDropDown();
-    else
-        grid_->DateTimeDefReplaced(old);
-    if (old)
-        grid_->UnlinkDateTimeDef(old);
-    dateTimeDef_ = value;
-    if (value)
-        grid_->LinkDateTimeDef(value);
+    ReplaceDateTimeDef(grid_, dateTimeDef_, value, IsCurrent());
 }
 
 // ---- old streams ----
 
-void TgdCol::ReadLegacyAlignment(TReader* reader, bool heading, bool flag)
+void DefineLegacyAlignment(TFiler* filer, const String& prefix, TAlignment& alignment, bool& align,
+                           std::function<void()> derived)
 {
-    TAlignment& alignment = heading ? headingAlignment_ : alignment_;
-    bool& align = heading ? headingAlign_ : align_;
-    if (flag)
-        align = reader->ReadBoolean();
-    else
-        alignment = ReadAlignmentIdent(*reader);
-    TgdHorzAlignment derived = AlignmentToHorzAlignment(alignment, align);
-    if (heading) {
-        headingHorzAlignment_ = derived;
-        grid_->InvalidateCell(displayCol_, 0);
-    } else if (horzAlignment_ != derived) {
-        horzAlignment_ = derived;
-        PropChanged();
-    }
+    filer->DefineProperty(
+        prefix + "Alignment", [&alignment, derived](TReader* r) { alignment = ReadAlignmentIdent(*r); derived(); },
+        nullptr, false);
+    filer->DefineProperty(
+        prefix + "Align", [&align, derived](TReader* r) { align = r->ReadBoolean(); derived(); }, nullptr, false);
 }
 
 void TgdCol::DefineProperties(TFiler* filer)
 {
     TPersistent::DefineProperties(filer);
-    struct Legacy { const char* name; bool heading, flag; };
-    for (const Legacy& l : {Legacy{"Alignment", false, false}, Legacy{"Align", false, true},
-                            Legacy{"HeadingAlignment", true, false}, Legacy{"HeadingAlign", true, true}})
-        filer->DefineProperty(
-            l.name, [this, l](TReader* r) { ReadLegacyAlignment(r, l.heading, l.flag); }, nullptr, false);
+    DefineLegacyAlignment(filer, "", alignment_, align_, [this] {
+        TgdHorzAlignment derived = AlignmentToHorzAlignment(alignment_, align_);
+        if (horzAlignment_ == derived)
+            return;
+        horzAlignment_ = derived;
+        PropChanged();
+    });
+    DefineLegacyAlignment(filer, "Heading", headingAlignment_, headingAlign_, [this] {
+        headingHorzAlignment_ = AlignmentToHorzAlignment(headingAlignment_, headingAlign_);
+        grid_->InvalidateCell(displayCol_, 0);
+    });
 }
 
 // ---- width, visibility, position ----
@@ -528,6 +532,9 @@ void TgdCol::ResetProps(TgdPropIdSet ids)
     if (ids.Contains(piWordWrap)) SetWordWrap(wwDefault);
     if (ids.Contains(piMaskName)) SetMaskName(String());
     if (ids.Contains(piButtonType)) SetButtonType(btDefault);
+    // The control type and drop-down style have ids of their own and are reset by them.
+    if (ids.Contains(piControlType)) SetControlType(ctDefault);
+    if (ids.Contains(piDropDownStyle)) SetDropDownStyle(ddDropDown);
     if (ids.Contains(piParentCombo)) SetParentCombo(true);
     if (ids.Contains(piPictureOptions)) {
         SetStretchPicture(dopDefault);

@@ -17,6 +17,15 @@ class TFont;
 class TBitmap;
 class TgdNormalButton;
 
+// A level's date/time definition is replaced: the grid forgets its drop-down for it, and
+// the grid's link moves from the old definition to the new one.
+void ReplaceDateTimeDef(GridHost* grid, TgdDateTimeDefComponent*& field,
+                        TgdDateTimeDefComponent* value, bool current);
+// Reads the legacy "<prefix>Alignment" identifier and "<prefix>Align" flag of old
+// streams into the pair; derived runs after each.
+void DefineLegacyAlignment(TFiler* filer, const String& prefix, TAlignment& alignment, bool& align,
+                           std::function<void()> derived);
+
 class TgdCol : public TPersistent {
     TALO_CLASS(TgdCol, TPersistent)
 
@@ -168,7 +177,6 @@ protected:
 
 private:
     friend class TgdGridCols;
-    void ReadLegacyAlignment(TReader* reader, bool heading, bool flag);
     void FontChanged();
     void HeadingFontChanged();
     bool IsCurrent() const;

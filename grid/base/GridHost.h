@@ -13,6 +13,7 @@ class TgdSelection;
 class TgdIntegerList;
 class TgdGridCols;
 class TgdColCollection;
+class TgdGridRows;
 
 // Kinds of CheckIndexRange.
 enum TgdIndexKind : uint8_t { ikRow = 0, ikCol = 1 };
@@ -39,12 +40,32 @@ public:
     virtual bool IsRowBarWidthFixed() const = 0;
     virtual void SetRowBarWidth(Integer width) = 0;
 
+    // ---- the same for rows
+    virtual Integer GetRowCount() const = 0;
+    virtual Integer GetRowHeights(Integer displayRow) const = 0;
+    virtual Integer GetDefaultRowHeight() const = 0;
+    // The default row height as designed (before the grid fitted it to its font).
+    virtual Integer GetDesignDefaultRowHeight() const = 0;
+    virtual Integer GetTopRow() const = 0;
+    // The current cell's display row (0 or less: none) and data column.
+    virtual Integer GetCurrentDisplayRow() const = 0;
+    virtual Integer GetCurrentDataCol() const = 0;
+    virtual bool IsHeadingHeightFixed() const = 0;
+    virtual void SetHeadingHeight(Integer height) = 0;
+    // The last row of a grid in gmEditInsert mode.
+    virtual bool IsInsertModeLastRow(Integer displayRow) = 0;
+    virtual bool IsListBoxSingleSelect() const = 0;
+
     // ---- state the property objects share with the grid
     virtual TgdGridCols& GetGridCols() = 0;
     virtual TgdVisibleItems& GetVisibleCols() = 0;
     virtual TgdSelection& GetColSelection() = 0;
-    // Data columns that keep their own copy of the grid font.
+    virtual TgdGridRows& GetGridRows() = 0;
+    virtual TgdVisibleItems& GetVisibleRows() = 0;
+    virtual TgdSelection& GetRowSelection() = 0;
+    // Data columns and rows that keep their own copy of the grid font.
     virtual TgdIntegerList& GetFontKeepingCols() = 0;
+    virtual TgdIntegerList& GetFontKeepingRows() = 0;
     virtual TFont* GetFont() = 0;
     virtual TFont* GetHeadingFont() = 0;
     // Whether index errors raise (on by default) or answer nothing.
@@ -58,8 +79,10 @@ public:
     // ---- repainting and the editor
     // Invalidate unless repainting is held off; false when held off.
     virtual bool ColPropChanged(Integer displayCol) = 0;
+    virtual bool RowPropChanged(Integer displayRow) = 0;
     virtual bool CellPropChanged(Integer displayCol, Integer displayRow) = 0;
     virtual void InvalidateCol(Integer displayCol) = 0;
+    virtual void InvalidateRow(Integer displayRow) = 0;
     virtual void InvalidateCell(Integer displayCol, Integer displayRow) = 0;
     virtual void InvalidateGrid() = 0;
     virtual void ResetEditor(bool forced) = 0;
@@ -93,6 +116,22 @@ public:
     virtual void MoveColSelection(Integer from, Integer to) = 0;
     virtual void FollowColMove(Integer from, Integer to) = 0;
     virtual void DoColMoved(Integer toDisplayCol, Integer count, bool byUser) = 0;
+
+    // ---- heights, visibility, position and marks of rows
+    virtual bool ChangeRowHeight(Integer displayRow, Integer height) = 0;
+    virtual void DoRowResizedNotify(Integer dataRow) = 0;
+    virtual void ValidateCurrentRow(Integer displayRow, bool forward, bool singleSelect,
+                                    bool skipReadOnly) = 0;
+    virtual void DeselectRows(Integer from, Integer to) = 0;
+    virtual void RangeRowHidden(Integer displayRow) = 0;
+    // With row selection on, selects the current row when it is not.
+    virtual void SelectCurrentRow(bool flag) = 0;
+    // Moves the row to another display position (firing OnRowMoved).
+    virtual void SetRowDisplayRow(Integer dataRow, Integer displayRow) = 0;
+    virtual void SetRowChanged(Integer dataRow, bool changed) = 0;
+    virtual bool GetRowSelected(Integer dataRow) = 0;
+    // Raises "Row index %d out of range" outside 1..Rows.
+    virtual void SetRowSelected(Integer dataRow, bool selected) = 0;
 
     // ---- cell texts, rows and fonts
     virtual Integer GetCellTextWidth(Integer dataCol, Integer dataRow) = 0;

@@ -2,6 +2,7 @@
 #include "grid/base/GDButtons.h"
 #include "grid/base/GDCheckBox.h"
 #include "grid/base/GDColumns.h"
+#include "grid/base/GDRows.h"
 #include "grid/base/GDGLib.h"
 #include "grid/base/GDMemCanvas.h"
 #include "grid/base/GDStorage.h"
@@ -16,6 +17,7 @@ void InitializeGrid()
     // The combo arrow and the detail glyph all grids share.
     LoadButtonBitmaps();
     RegisterColumnProperties();
+    RegisterRowProperties();
     plat::Published<TCustomGrid_gd>()
         .Property("BorderStyle", &TCustomGrid_gd::GetBorderStyle, &TCustomGrid_gd::SetBorderStyle)
         .Default(bsSingle)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "grid/base/GDColumns.h"
+#include "grid/base/GDRows.h"
 #include "grid/base/GDSelection.h"
 #include "grid/base/GDVisibleItems.h"
 #include "grid/base/Grids_gd.h"
@@ -25,9 +26,16 @@ public:
         ColSelection.SetSize(cols + 1);
         Font.SetName("Fake Sans");
         HeadingFont.SetName("Fake Heading");
+        VisibleRows.SetCount(rows, 1);
+        RowSelection.SetSize(rows + 1);
         GridColsList = std::make_unique<TgdGridCols>(cols + 1, this);
+        GridRowsList = std::make_unique<TgdGridRows>(rows + 1, this);
     }
-    ~FakeGridHost() override { GridColsList.reset(); }
+    ~FakeGridHost() override
+    {
+        GridRowsList.reset();
+        GridColsList.reset();
+    }
 
     TgdCol* Col(Integer dataCol) { return GridColsList->GetCol(dataCol); }
 
@@ -50,6 +58,8 @@ public:
     Integer DefaultColWidth = 64;
     Integer LeftCol = 1, LastVisibleCol = 0, FixedCols = 1;
     Integer CurrentDisplayCol = 0, CurrentDataRow = 0;
+    Integer DefaultRowHeight = 24, DesignDefaultRowHeight = 24, TopRow = 1, CurrentDisplayRow = 0;
+    bool HeadingHeightFixed = true, InsertMode = false, ListBoxSingleSelect = false;
     bool RangeErrors = true, ComboGrid = false, Loading = false, Saving = false;
     bool RowBarWidthFixed = true, CheckEndEditAnswer = true, PropChangedAnswer = true;
     bool SkipReadOnly = false;
@@ -58,7 +68,12 @@ public:
     TgdVisibleItems VisibleCols;
     TgdSelection ColSelection;
     TgdIntegerList FontKeepingCols;
+    TgdVisibleItems VisibleRows;
+    TgdSelection RowSelection;
+    TgdIntegerList FontKeepingRows;
+    std::vector<Integer> SelectedRows;
     std::unique_ptr<TgdGridCols> GridColsList;
+    std::unique_ptr<TgdGridRows> GridRowsList;
     TgdPropIdSet LoadPropIds;
     std::unique_ptr<TgdIntegerList> ColumnMap;
 
@@ -89,6 +104,51 @@ public:
     bool IsRowBarWidthFixed() const override { return RowBarWidthFixed; }
     void SetRowBarWidth(Integer width) override { Add("SetRowBarWidth", width); }
 
+    Integer GetRowCount() const override { return Rows + 1; }
+    Integer GetRowHeights(Integer displayRow) const override
+    {
+        return GridRowsList && displayRow >= 0 && displayRow <= Rows ? GridRowsList->GetRowHeight(displayRow)
+                                                                     : DefaultRowHeight;
+    }
+    Integer GetDefaultRowHeight() const override { return DefaultRowHeight; }
+    Integer GetDesignDefaultRowHeight() const override { return DesignDefaultRowHeight; }
+    Integer GetTopRow() const override { return TopRow; }
+    Integer GetCurrentDisplayRow() const override { return CurrentDisplayRow; }
+    Integer GetCurrentDataCol() const override { return CurrentDisplayCol; }
+    bool IsHeadingHeightFixed() const override { return HeadingHeightFixed; }
+    void SetHeadingHeight(Integer h) override { Add("SetHeadingHeight", h); }
+    bool IsInsertModeLastRow(Integer displayRow) override { return InsertMode && displayRow == Rows; }
+    bool IsListBoxSingleSelect() const override { return ListBoxSingleSelect; }
+    TgdGridRows& GetGridRows() override { return *GridRowsList; }
+    TgdVisibleItems& GetVisibleRows() override { return VisibleRows; }
+    TgdSelection& GetRowSelection() override { return RowSelection; }
+    TgdIntegerList& GetFontKeepingRows() override { return FontKeepingRows; }
+    bool RowPropChanged(Integer r) override { Add("RowPropChanged", r); return PropChangedAnswer; }
+    void InvalidateRow(Integer r) override { Add("InvalidateRow", r); }
+    bool ChangeRowHeight(Integer r, Integer h) override { Add("ChangeRowHeight", r, h); return true; }
+    void DoRowResizedNotify(Integer r) override { Add("DoRowResizedNotify", r); }
+    void ValidateCurrentRow(Integer r, bool, bool, bool) override { Add("ValidateCurrentRow", r); }
+    void DeselectRows(Integer a, Integer b) override { Add("DeselectRows", a, b); }
+    void RangeRowHidden(Integer r) override { Add("RangeRowHidden", r); }
+    void SelectCurrentRow(bool) override { Add("SelectCurrentRow"); }
+    void SetRowDisplayRow(Integer r, Integer d) override
+    {
+        Add("SetRowDisplayRow", r, d);
+        GridRowsList->CreateRowMap();
+        GridRowsList->SetDisplayRow(r, d);
+    }
+    void SetRowChanged(Integer r, bool c) override { Add("SetRowChanged", r, c); }
+    bool GetRowSelected(Integer r) override
+    {
+        return std::find(SelectedRows.begin(), SelectedRows.end(), r) != SelectedRows.end();
+    }
+    void SetRowSelected(Integer r, bool s) override
+    {
+        CheckIndexRange(ikRow, r, Rows, 1);
+        Add("SetRowSelected", r, s);
+        if (s)
+            SelectedRows.push_back(r);
+    }
     TgdGridCols& GetGridCols() override { return *GridColsList; }
     TgdVisibleItems& GetVisibleCols() override { return VisibleCols; }
     TgdSelection& GetColSelection() override { return ColSelection; }

@@ -281,6 +281,8 @@ TEST(GDColumns, ResetProps)
         col->SetReadOnly(true);
         col->SetMaskName("m");
         col->SetButtonType(btNormal);
+        col->SetControlType(ctCheck);
+        col->SetDropDownStyle(ddDropDownList);
         col->SetShrinkPicture(dopOn);
         col->SetSpinIncrement(2.5);
         col->SetSpinOptions({spoKeyEdit});

@@ -1,0 +1,605 @@
+#include "grid/base/GDRows.h"
+
+#include "grid/base/GDSelection.h"
+#include "grid/base/GDVisibleItems.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/rtti/Filer.h"
+
+// ---- TgdRow ------------------------------------------------------------------------------
+
+TgdRow::TgdRow(GridHost* grid)
+    : grid_(grid), height_(grid->GetDefaultRowHeight()), designHeight_(grid->GetDefaultRowHeight())
+{
+}
+
+TgdRow::~TgdRow()
+{
+    if (dateTimeDef_)
+        grid_->UnlinkDateTimeDef(dateTimeDef_);
+    grid_->ResetCombo(false);
+    grid_->ClearDateTimeDropDown();
+}
+
+Integer TgdRow::GetDisplayRow() const { return grid_->GetGridRows().GetDisplayRow(dataRow_); }
+
+void TgdRow::SetDisplayRow(Integer value) { grid_->SetRowDisplayRow(dataRow_, value); }
+
+bool TgdRow::IsCurrent() const { return GetDisplayRow() == grid_->GetCurrentDisplayRow(); }
+
+void TgdRow::PropChanged()
+{
+    if (grid_->RowPropChanged(GetDisplayRow()) && IsCurrent())
+        grid_->ResetEditor(false);
+}
+
+#define TALO_ROW_WRITER(Setter, Type, field, ...)                                          \
+    void TgdRow::Setter(Type value)                                                        \
+    {                                                                                      \
+        if (field == value)                                                                \
+            return;                                                                        \
+        field = value;                                                                     \
+        __VA_ARGS__;                                                                       \
+    }
+
+TALO_ROW_WRITER(SetColor, TColor, color_, PropChanged())
+TALO_ROW_WRITER(SetVertAlignment, TgdVertAlignment, vertAlignment_, PropChanged())
+TALO_ROW_WRITER(SetWordWrap, TgdWordWrap, wordWrap_, PropChanged())
+TALO_ROW_WRITER(SetCenterPicture, TgdDrawOption, centerPicture_, grid_->RowPropChanged(GetDisplayRow()))
+TALO_ROW_WRITER(SetShrinkPicture, TgdDrawOption, shrinkPicture_, grid_->RowPropChanged(GetDisplayRow()))
+TALO_ROW_WRITER(SetStretchPicture, TgdDrawOption, stretchPicture_, grid_->RowPropChanged(GetDisplayRow()))
+TALO_ROW_WRITER(SetKeepAspectRatio, TgdDrawOption, keepAspectRatio_, grid_->RowPropChanged(GetDisplayRow()))
+TALO_ROW_WRITER(SetParentCombo, bool, parentCombo_, (void)0)
+
+#undef TALO_ROW_WRITER
+
+void TgdRow::SetHorzAlignment(TgdHorzAlignment value)
+{
+    if (horzAlignment_ == value)
+        return;
+    horzAlignment_ = value;
+    alignment_ = HorzAlignmentToAlignment(value);
+    align_ = IsHorzAlignmentSet(value);
+    PropChanged();
+}
+
+void TgdRow::SetAlignment(TAlignment value)
+{
+    if (alignment_ == value)
+        return;
+    alignment_ = value;
+    horzAlignment_ = AlignmentToHorzAlignment(alignment_, align_);
+    PropChanged();
+}
+
+void TgdRow::SetAlign(bool value)
+{
+    if (align_ == value)
+        return;
+    align_ = value;
+    horzAlignment_ = AlignmentToHorzAlignment(alignment_, align_);
+    PropChanged();
+}
+
+void TgdRow::SetIs3D(bool value)
+{
+    if (is3D_ == value)
+        return;
+    is3D_ = value;
+    grid_->InvalidateRow(GetDisplayRow());
+    if (IsCurrent())
+        grid_->ResetEditor(false);
+}
+
+void TgdRow::SetReadOnly(bool value)
+{
+    if (readOnly_ == value)
+        return;
+    readOnly_ = value;
+    grid_->InvalidateRow(GetDisplayRow());
+    Integer current = grid_->GetCurrentDisplayRow();
+    if (current == GetDisplayRow() || current <= 0)
+        grid_->ValidateCurrentRow(current, true, !grid_->IsListBoxSingleSelect(),
+                                  grid_->SkipsReadOnlyCells());
+}
+
+void TgdRow::SetMaskName(String value)
+{
+    if (maskName_ == value)
+        return;
+    maskName_ = value;
+    if (dataRow_ == grid_->GetCurrentDataRow())
+        grid_->UpdateEditorMask();
+}
+
+void TgdRow::SetControlType(TgdControlType value)
+{
+    if (controlType_ == value)
+        return;
+    bool current = IsCurrent();
+    if (current)
+        grid_->HideFocus(false);
+    controlType_ = value;
+    grid_->InvalidateRow(GetDisplayRow());
+    if (current) {
+        grid_->ResetEditor(false);
+        grid_->ShowFocus(false);
+    }
+    grid_->CheckStoredData(0, dataRow_);
+}
+
+void TgdRow::SetButtonType(TgdButtonType value)
+{
+    if (grid_->IsComboGrid() || buttonType_ == value)
+        return;
+    buttonType_ = value;
+    if (value == btCombo)
+        grid_->PrepareComboGrid();
+    grid_->InvalidateRow(GetDisplayRow());
+    if (IsCurrent()) {
+        grid_->ResetEditor(false);
+        if (value == btDateTimeDropDown || value == btDateTimePopup)
+            grid_->ClearDateTimeDropDown();
+    }
+}
+
+void TgdRow::SetDropDownStyle(TgdDropDownStyle value)
+{
+    if (dropDownStyle_ == value)
+        return;
+    dropDownStyle_ = value;
+    if (IsCurrent())
+        grid_->ResetEditor(false);
+}
+
+void TgdRow::SetDateTimeDef(TgdDateTimeDefComponent* value)
+{
+    ReplaceDateTimeDef(grid_, dateTimeDef_, value, IsCurrent());
+}
+
+void TgdRow::DefineProperties(TFiler* filer)
+{
+    TPersistent::DefineProperties(filer);
+    DefineLegacyAlignment(filer, "", alignment_, align_, [this] {
+        TgdHorzAlignment derived = AlignmentToHorzAlignment(alignment_, align_);
+        if (horzAlignment_ == derived)
+            return;
+        horzAlignment_ = derived;
+        PropChanged();
+    });
+}
+
+// ---- height and visibility ----
+
+void TgdRow::SetHeight(Integer value)
+{
+    designHeight_ = value;
+    SetCurrentHeight(value);
+}
+
+void TgdRow::SetCurrentHeight(Integer value)
+{
+    if (height_ == value)
+        return;
+    Integer old = height_;
+    height_ = value;
+    HeightChanged(old);
+    grid_->ResetEditor(false);
+}
+
+void TgdRow::HeightChanged(Integer oldHeight)
+{
+    if (height_ == oldHeight)
+        return;
+    Integer displayRow = GetDisplayRow();
+    if (visible_)
+        grid_->ChangeRowHeight(displayRow, height_);
+    else if (grid_->GetRowHeights(displayRow) != 0)
+        grid_->ChangeRowHeight(displayRow, 0);
+    grid_->DoRowResizedNotify(dataRow_);
+    if (dataRow_ == 0 && !grid_->IsHeadingHeightFixed())
+        grid_->SetHeadingHeight(height_);
+}
+
+void TgdRow::SetVisible(bool value)
+{
+    if (visible_ == value)
+        return;
+    Integer displayRow = GetDisplayRow();
+    if (grid_->IsInsertModeLastRow(displayRow))
+        return;
+    if (IsCurrent() && !grid_->CheckEndEdit(grid_->GetCurrentDataCol(), 0, false))
+        return;
+    visible_ = value;
+    if (displayRow > 0) {
+        if (value)
+            grid_->GetVisibleRows().Add(displayRow);
+        else
+            grid_->GetVisibleRows().Remove(displayRow);
+    }
+    bool singleSelect = !grid_->IsListBoxSingleSelect();
+    if (value) {
+        grid_->ChangeRowHeight(displayRow, height_);
+        grid_->CheckTopLeft(false);
+        if (grid_->GetCurrentDisplayRow() <= 0)
+            grid_->ValidateCurrentRow(0, true, singleSelect, grid_->SkipsReadOnlyCells());
+    } else {
+        grid_->ChangeRowHeight(displayRow, 0);
+        if (displayRow > 0) {
+            if (grid_->GetRowSelection().IsSelected(displayRow))
+                grid_->DeselectRows(displayRow, displayRow);
+            grid_->SetDrawLock(false);
+            try {
+                if (IsCurrent())
+                    grid_->ValidateCurrentRow(displayRow, true, singleSelect, grid_->SkipsReadOnlyCells());
+                if (displayRow >= grid_->GetTopRow())
+                    grid_->CheckTopLeft(true);
+            } catch (...) {
+                grid_->SetDrawLock(true);
+                throw;
+            }
+            grid_->SetDrawLock(true);
+            grid_->RangeRowHidden(displayRow);
+        }
+    }
+    grid_->UpdateScrollBars();
+    grid_->ResetEditor(false);
+    grid_->SelectCurrentRow(false);
+    grid_->FireSelectionChanged(false);
+    grid_->UpdateGridStatus();
+}
+
+// ---- fonts ----
+
+TFont* TgdRow::GetFont()
+{
+    return font_.Read(grid_->GetFont(), keepFont_, grid_->IsSavingLayout(), grid_->IsLoadingLayout());
+}
+
+void TgdRow::SetFont(TFont* value)
+{
+    if (font_.Set(value))
+        PropChanged();
+}
+
+void TgdRow::SetParentFont(bool value)
+{
+    if (font_.SetParent(value, grid_->GetFont(), keepFont_) && value)
+        PropChanged();
+}
+
+void TgdRow::FontChanged()
+{
+    PropChanged();
+    grid_->CellFontsChanged();
+}
+
+void TgdRow::SetKeepFont(bool value)
+{
+    if (keepFont_ == value)
+        return;
+    keepFont_ = value;
+    TgdIntegerList& keeping = grid_->GetFontKeepingRows();
+    if (value) {
+        if (keeping.IndexOf(dataRow_) < 0)
+            keeping.Add(dataRow_);
+        return;
+    }
+    keeping.Remove(dataRow_);
+    if (font_.GetParent())
+        font_.Drop();
+}
+
+void TgdRow::UpdateParentFont() { font_.UpdateParent(grid_->GetFont()); }
+
+// ---- defaults, reset and copy ----
+
+bool TgdRow::IsDefault()
+{
+    return color_ == gdNoColor && !font_.Own() && font_.GetParent() && visible_ &&
+           alignment_ == taLeftJustify && !align_ && horzAlignment_ == htaDefault &&
+           vertAlignment_ == vtaDefault && wordWrap_ == wwDefault && !readOnly_ && !is3D_ &&
+           maskName_.empty() && !keepFont_ && !font_.IsLocked() &&
+           height_ == grid_->GetDefaultRowHeight() && designHeight_ == height_ &&
+           buttonType_ == btDefault && dropDownStyle_ == ddDropDown && parentCombo_ &&
+           stretchPicture_ == dopDefault && shrinkPicture_ == dopDefault &&
+           centerPicture_ == dopDefault && keepAspectRatio_ == dopDefault &&
+           controlType_ == ctDefault && spinOptions_ == AllSpinOptions() && spinIncrement_ == 1.0 &&
+           !dateTimeDef_;
+}
+
+void TgdRow::ResetProps(TgdPropIdSet ids)
+{
+    if (ids.Contains(piColor)) SetColor(gdNoColor);
+    if (ids.Contains(piFont)) SetFont(nullptr);
+    if (ids.Contains(piIs3D)) SetIs3D(false);
+    if (ids.Contains(piVisible)) SetVisible(true);
+    if (ids.Contains(piRowChanged)) grid_->SetRowChanged(dataRow_, false);
+    if (ids.Contains(piHeight)) SetCurrentHeight(designHeight_);
+    if (ids.Contains(piPosition)) SetDisplayRow(dataRow_);
+    if (ids.Contains(piAlign)) SetAlign(false);
+    if (ids.Contains(piAlignment)) SetAlignment(taLeftJustify);
+    if (ids.Contains(piHorzAlignment)) SetHorzAlignment(htaDefault);
+    if (ids.Contains(piVertAlignment)) SetVertAlignment(vtaDefault);
+    if (ids.Contains(piReadOnly)) SetReadOnly(false);
+    if (ids.Contains(piWordWrap)) SetWordWrap(wwDefault);
+    if (ids.Contains(piMaskName)) SetMaskName(String());
+    if (ids.Contains(piButtonType)) SetButtonType(btDefault);
+    // The control type has an id of its own and is reset by it too.
+    if (ids.Contains(piControlType)) SetControlType(ctDefault);
+    if (ids.Contains(piParentCombo)) SetParentCombo(true);
+    if (ids.Contains(piPictureOptions)) {
+        SetStretchPicture(dopDefault);
+        SetShrinkPicture(dopDefault);
+        SetCenterPicture(dopDefault);
+        SetKeepAspectRatio(dopDefault);
+    }
+    if (ids.Contains(piSpinOptions)) spinOptions_ = AllSpinOptions();
+    if (ids.Contains(piSpinIncrement)) spinIncrement_ = 1.0;
+    if (ids.Contains(piDateTimeDef)) SetDateTimeDef(nullptr);
+    if (ids.Contains(piDropDownStyle)) SetDropDownStyle(ddDropDown);
+}
+
+void TgdRow::CopyProperties(TgdRow* other)
+{
+    color_ = other->color_;
+    alignment_ = other->alignment_;
+    align_ = other->align_;
+    horzAlignment_ = other->horzAlignment_;
+    vertAlignment_ = other->vertAlignment_;
+    wordWrap_ = other->wordWrap_;
+    height_ = designHeight_ = other->height_;
+    visible_ = other->visible_;
+    readOnly_ = other->readOnly_;
+    is3D_ = other->is3D_;
+    maskName_ = other->maskName_;
+    keepFont_ = other->keepFont_;
+    dropDownStyle_ = other->dropDownStyle_;
+    parentCombo_ = other->parentCombo_;
+    stretchPicture_ = other->stretchPicture_;
+    shrinkPicture_ = other->shrinkPicture_;
+    centerPicture_ = other->centerPicture_;
+    keepAspectRatio_ = other->keepAspectRatio_;
+    controlType_ = other->controlType_;
+    spinOptions_ = other->spinOptions_;
+    spinIncrement_ = other->spinIncrement_;
+    SetButtonType(other->buttonType_);
+    SetDateTimeDef(other->dateTimeDef_);
+    font_.CopyFrom(other->font_, grid_->GetFont());
+}
+
+void TgdRow::CopyFrom(TgdRow* other)
+{
+    grid_ = other->grid_;
+    CopyProperties(other);
+}
+
+void TgdRow::Assign(TPersistent* source)
+{
+    auto* other = dynamic_cast<TgdRow*>(source);
+    if (!other) {
+        TPersistent::Assign(source);
+        return;
+    }
+    Integer old = height_;
+    SetDisplayRow(other->GetDisplayRow());
+    CopyProperties(other);
+    HeightChanged(old);
+    PropChanged();
+}
+
+// ---- TgdGridRows ---------------------------------------------------------------------------
+
+TgdGridRows::TgdGridRows(Integer count, GridHost* grid) : grid_(grid) { Resize(0, count); }
+
+TgdGridRows::~TgdGridRows()
+{
+    for (TgdRow* row : rows_)
+        delete row;
+}
+
+TgdRow* TgdGridRows::CreateRow() { return new TgdRow(grid_); }
+
+void TgdGridRows::Resize(Integer oldCount, Integer newCount)
+{
+    newCount = IntMax(newCount, 0);
+    for (Integer i = newCount; i < oldCount && i < GetCount(); ++i) {
+        delete rows_[size_t(i)];
+        rows_[size_t(i)] = nullptr;
+    }
+    rows_.resize(size_t(newCount), nullptr);
+    ids_.resize(size_t(newCount), 0);
+    if (map_)
+        map_->resize(size_t(newCount), 0);
+    for (Integer i = oldCount; i < newCount; ++i) {
+        if (map_)
+            (*map_)[size_t(i)] = i;
+        ids_[size_t(i)] = nextId_++;
+    }
+    if (oldCount <= 0 && newCount > 0 && !rows_[0])
+        NeedRow(0);
+}
+
+void TgdGridRows::UpdateCount() { Resize(GetCount(), grid_->GetRowCount()); }
+
+void TgdGridRows::CreateRowMap()
+{
+    if (map_)
+        return;
+    map_.emplace(rows_.size());
+    for (size_t i = 0; i < map_->size(); ++i)
+        (*map_)[i] = Integer(i);
+}
+
+void TgdGridRows::MoveEntries(Integer from, Integer to, Integer n)
+{
+    if (n <= 0 || from == to)
+        return;
+    auto move = [&](auto& v, bool clear) {
+        using T = typename std::remove_reference_t<decltype(v)>::value_type;
+        std::vector<T> moved(v.begin() + from, v.begin() + from + n);
+        if (clear)
+            for (Integer i = 0; i < n; ++i)
+                v[size_t(from + i)] = T{};
+        for (Integer i = 0; i < n; ++i)
+            v[size_t(to + i)] = moved[size_t(i)];
+    };
+    move(rows_, true);
+    move(ids_, false);
+    if (map_)
+        move(*map_, false);
+}
+
+TgdRow* TgdGridRows::GetRow(Integer dataRow)
+{
+    if (!grid_->CheckIndexRange(ikRow, dataRow, GetCount() - 1, 0))
+        return nullptr;
+    return rows_[size_t(dataRow)];
+}
+
+Integer TgdGridRows::GetDisplayRow(Integer dataRow) const
+{
+    if (!map_ || dataRow < 0 || dataRow >= GetCount())
+        return dataRow;
+    return (*map_)[size_t(dataRow)];
+}
+
+void TgdGridRows::SetDisplayRow(Integer dataRow, Integer displayRow)
+{
+    if (map_ && dataRow >= 0 && dataRow < GetCount())
+        (*map_)[size_t(dataRow)] = displayRow;
+}
+
+TgdRow* TgdGridRows::NeedRow(Integer dataRow)
+{
+    TgdRow*& row = rows_[size_t(dataRow)];
+    if (!row) {
+        row = CreateRow();
+        row->dataRow_ = dataRow;
+        row->height_ = row->designHeight_ = grid_->GetRowHeights(GetDisplayRow(dataRow));
+    }
+    return row;
+}
+
+void TgdGridRows::FreeRow(Integer dataRow)
+{
+    TgdRow* row = rows_[size_t(dataRow)];
+    rows_[size_t(dataRow)] = nullptr;
+    delete row;
+}
+
+void TgdGridRows::FreeIfDefault(Integer dataRow)
+{
+    TgdRow* row = rows_[size_t(dataRow)];
+    if (dataRow != 0 && row && row->IsFullyDefault())
+        FreeRow(dataRow);
+}
+
+Integer TgdGridRows::GetRowHeight(Integer dataRow) const
+{
+    TgdRow* row = rows_[size_t(dataRow)];
+    return row ? row->height_ : grid_->GetDefaultRowHeight();
+}
+
+void TgdGridRows::SetRowHeight(Integer dataRow, Integer height)
+{
+    if (height == grid_->GetDefaultRowHeight() && !rows_[size_t(dataRow)])
+        return;
+    NeedRow(dataRow)->height_ = height;
+    FreeIfDefault(dataRow);
+}
+
+Integer TgdGridRows::GetDesignHeight(Integer dataRow) const
+{
+    TgdRow* row = rows_[size_t(dataRow)];
+    return row ? row->designHeight_ : grid_->GetDesignDefaultRowHeight();
+}
+
+void TgdGridRows::SetDesignHeight(Integer dataRow, Integer height)
+{
+    if (height == grid_->GetDesignDefaultRowHeight() && !rows_[size_t(dataRow)])
+        return;
+    NeedRow(dataRow)->designHeight_ = height;
+    FreeIfDefault(dataRow);
+}
+
+void TgdGridRows::ApplyRowHeight(Integer dataRow, Integer height)
+{
+    NeedRow(dataRow)->SetCurrentHeight(height);
+    FreeIfDefault(dataRow);
+}
+
+// ---- TgdRowItem -----------------------------------------------------------------------------
+
+TgdRowItem::~TgdRowItem() = default;
+
+GridHost* TgdRowItem::Grid() const { return static_cast<TgdPropCollection*>(GetCollection())->GetGrid(); }
+
+void TgdRowItem::SetDataRow(Integer value)
+{
+    dataRow_ = value;
+    TgdGridRows& rows = Grid()->GetGridRows();
+    valid_ = Grid()->CheckIndexRange(ikRow, value, rows.GetCount() - 1, 0);
+    row_ = valid_ ? rows.NeedRow(value) : nullptr;
+}
+
+void TgdRowItem::SetDisplayRow(Integer value)
+{
+    displayRow_ = value;
+    if (valid_)
+        Grid()->SetRowDisplayRow(dataRow_, value);
+}
+
+bool TgdRowItem::GetSelected() const { return valid_ && Grid()->GetRowSelected(dataRow_); }
+
+void TgdRowItem::SetSelected(bool value)
+{
+    if (valid_)
+        Grid()->SetRowSelected(dataRow_, value);
+}
+
+TgdRow* TgdRowItem::GetRow()
+{
+    if (row_)
+        return row_;
+    if (!detached_)
+        detached_ = std::make_unique<TgdRow>(Grid());
+    return detached_.get();
+}
+
+void TgdRowItem::SetRow(TgdRow* value) { GetRow()->Assign(value); }
+
+void RegisterRowProperties()
+{
+    PTypeInfo color = plat::ColorTypeInfo();
+    plat::Published<TgdRow>()
+        .Property("ButtonType", &TgdRow::GetButtonType, &TgdRow::SetButtonType).Default(btDefault)
+        .Property("DateTimeDef", &TgdRow::GetDateTimeDef, &TgdRow::SetDateTimeDef)
+        .Property("CenterPicture", &TgdRow::GetCenterPicture, &TgdRow::SetCenterPicture).Default(dopDefault)
+        .Property("Color", &TgdRow::GetColor, &TgdRow::SetColor).OfType(color).Default(gdNoColor)
+        .Property("ControlType", &TgdRow::GetControlType, &TgdRow::SetControlType).Default(ctDefault)
+        .Property("DisplayRow", &TgdRow::GetDisplayRow, &TgdRow::SetDisplayRow)
+            .Stored([](TgdRow* r) { return r->IsDisplayRowStored(); })
+        .Property("DropDownStyle", &TgdRow::GetDropDownStyle, &TgdRow::SetDropDownStyle).Default(ddDropDown)
+        .Property("Font", &TgdRow::GetFont, &TgdRow::SetFont)
+        .Property("Height", &TgdRow::GetHeight, &TgdRow::SetHeight).Default(14)
+        .Property("HorzAlignment", &TgdRow::GetHorzAlignment, &TgdRow::SetHorzAlignment).Default(htaDefault)
+        .Property("Is3D", &TgdRow::GetIs3D, &TgdRow::SetIs3D).Default(false)
+        .Property("KeepAspectRatio", &TgdRow::GetKeepAspectRatio, &TgdRow::SetKeepAspectRatio).Default(dopDefault)
+        .Property("MaskName", &TgdRow::GetMaskName, &TgdRow::SetMaskName)
+        .Property("ParentCombo", &TgdRow::GetParentCombo, &TgdRow::SetParentCombo).Default(true)
+        .Property("ParentFont", &TgdRow::GetParentFont, &TgdRow::SetParentFont).Default(true)
+        .Property("ReadOnly", &TgdRow::GetReadOnly, &TgdRow::SetReadOnly).Default(false)
+        .Property("ShrinkPicture", &TgdRow::GetShrinkPicture, &TgdRow::SetShrinkPicture).Default(dopDefault)
+        .Property("SpinIncrement", &TgdRow::GetSpinIncrement, &TgdRow::SetSpinIncrement)
+            .Stored([](TgdRow* r) { return r->GetSpinIncrement() != 1.0; })
+        .Property("SpinOptions", &TgdRow::GetSpinOptions, &TgdRow::SetSpinOptions).Default(AllSpinOptions())
+        .Property("StretchPicture", &TgdRow::GetStretchPicture, &TgdRow::SetStretchPicture).Default(dopDefault)
+        .Property("VertAlignment", &TgdRow::GetVertAlignment, &TgdRow::SetVertAlignment).Default(vtaDefault)
+        .Property("Visible", &TgdRow::GetVisible, &TgdRow::SetVisible).Default(true)
+        .Property("WordWrap", &TgdRow::GetWordWrap, &TgdRow::SetWordWrap).Default(wwDefault);
+    plat::Published<TgdRowItem>()
+        .Property("DataRow", &TgdRowItem::GetDataRow, &TgdRowItem::SetDataRow)
+        .Property("DisplayRow", &TgdRowItem::GetDisplayRow, &TgdRowItem::SetDisplayRow)
+        .Property("Selected", &TgdRowItem::GetSelected, &TgdRowItem::SetSelected).Default(false)
+        .Property("Row", &TgdRowItem::GetRow, &TgdRowItem::SetRow);
+}

@@ -1,0 +1,202 @@
+#include "grid/base/GDRows.h"
+
+#include "grid/base/tests/FakeGridHost.h"
+
+#include "platform/core/Stream.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/rtti/Filer.h"
+
+#include <gtest/gtest.h>
+
+using gridtest::FakeGridHost;
+
+TEST(GDRows, RowObjectsExistOnlyWhileNeeded)
+{
+    FakeGridHost grid(2, 5);
+    TgdGridRows& rows = grid.GetGridRows();
+    EXPECT_NE(rows.GetRow(0), nullptr);
+    EXPECT_EQ(rows.GetRow(3), nullptr);
+    rows.SetRowHeight(3, 24);
+    EXPECT_EQ(rows.GetRow(3), nullptr);
+    rows.SetRowHeight(3, 40);
+    ASSERT_NE(rows.GetRow(3), nullptr);
+    EXPECT_EQ(rows.GetRowHeight(3), 40);
+    rows.SetRowHeight(3, 24);
+    EXPECT_EQ(rows.GetRow(3), nullptr);
+    // Row 0 stays whatever it holds.
+    rows.SetRowHeight(0, 24);
+    rows.FreeIfDefault(0);
+    EXPECT_NE(rows.GetRow(0), nullptr);
+    // The designed height the same way, against the designed default.
+    rows.SetDesignHeight(2, 24);
+    EXPECT_EQ(rows.GetRow(2), nullptr);
+    EXPECT_EQ(rows.GetDesignHeight(2), 24);
+    rows.SetDesignHeight(2, 30);
+    EXPECT_EQ(rows.GetDesignHeight(2), 30);
+    // A row that only differs in the current height is not default.
+    rows.NeedRow(4)->SetColor(clRed);
+    rows.FreeIfDefault(4);
+    EXPECT_NE(rows.GetRow(4), nullptr);
+    rows.GetRow(4)->SetColor(gdNoColor);
+    rows.FreeIfDefault(4);
+    EXPECT_EQ(rows.GetRow(4), nullptr);
+
+    EXPECT_THROW(rows.GetRow(6), EInvalidGridOperation);
+    grid.RangeErrors = false;
+    EXPECT_EQ(rows.GetRow(-1), nullptr);
+}
+
+TEST(GDRows, ApplyRowHeightKeepsTheGridInStep)
+{
+    FakeGridHost grid(2, 5);
+    grid.HeadingHeightFixed = false;
+    TgdGridRows& rows = grid.GetGridRows();
+    rows.ApplyRowHeight(2, 30);
+    EXPECT_EQ(grid.Log, (std::vector<std::string>{"ChangeRowHeight(2,30)", "DoRowResizedNotify(2)",
+                                                  "ResetEditor()"}));
+    ASSERT_NE(rows.GetRow(2), nullptr);
+    grid.Clear();
+    rows.GetRow(0)->SetHeight(18);
+    EXPECT_TRUE(grid.Logged("SetHeadingHeight(18)"));
+}
+
+TEST(GDRows, VisibilityIsRefusedForTheInsertRowAndWhileAnEditCannotEnd)
+{
+    FakeGridHost grid(2, 5);
+    TgdRow* last = grid.GetGridRows().NeedRow(5);
+    grid.InsertMode = true;
+    last->SetVisible(false);
+    EXPECT_TRUE(last->GetVisible());
+    EXPECT_TRUE(grid.Log.empty());
+
+    TgdRow* row = grid.GetGridRows().NeedRow(3);
+    grid.CurrentDisplayRow = 3;
+    grid.CheckEndEditAnswer = false;
+    row->SetVisible(false);
+    EXPECT_TRUE(row->GetVisible());
+
+    grid.CheckEndEditAnswer = true;
+    grid.Clear();
+    row->SetVisible(false);
+    EXPECT_FALSE(row->GetVisible());
+    const std::vector<std::string> hidden = {
+        "CheckEndEdit(0,0)", "ChangeRowHeight(3,0)", "SetDrawLock(0)", "ValidateCurrentRow(3)",
+        "CheckTopLeft()", "SetDrawLock(1)", "RangeRowHidden(3)", "UpdateScrollBars()", "ResetEditor()",
+        "SelectCurrentRow()", "FireSelectionChanged()", "UpdateGridStatus()"};
+    EXPECT_EQ(grid.Log, hidden);
+    EXPECT_EQ(grid.VisibleRows.GetVisibleCount(), 4);
+}
+
+TEST(GDRows, IdsAscendAndTheMapMovesOnlyWhenPresent)
+{
+    FakeGridHost grid(2, 3);
+    TgdGridRows& rows = grid.GetGridRows();
+    EXPECT_FALSE(rows.HasRowMap());
+    rows.Resize(4, 6);
+    for (Integer r = 1; r < 6; ++r)
+        EXPECT_LT(rows.GetRowKey(r - 1), rows.GetRowKey(r)) << r;
+    EXPECT_EQ(rows.GetDisplayRow(5), 5);
+    rows.SetDisplayRow(5, 2);   // no map: ignored
+    EXPECT_EQ(rows.GetDisplayRow(5), 5);
+
+    Integer key4 = rows.GetRowKey(4);
+    rows.MoveEntries(4, 2, 1);
+    EXPECT_FALSE(rows.HasRowMap());
+    EXPECT_EQ(rows.GetRowKey(2), key4);
+
+    rows.CreateRowMap();
+    rows.SetDisplayRow(5, 1);
+    rows.MoveEntries(5, 3, 1);
+    EXPECT_EQ(rows.GetDisplayRow(3), 1);
+
+    // Moved row objects leave cleared entries.
+    TgdRow* moved = rows.NeedRow(1);
+    rows.MoveEntries(1, 4, 1);
+    EXPECT_EQ(rows.GetRow(4), moved);
+    EXPECT_EQ(rows.GetRow(1), nullptr);
+}
+
+TEST(GDRows, WritersUseTheRowRulesAndResetAndAssign)
+{
+    FakeGridHost grid(2, 5);
+    TgdRow* row = grid.GetGridRows().NeedRow(2);
+    grid.CurrentDisplayRow = 2;
+    row->SetColor(clRed);
+    EXPECT_EQ(grid.Log, (std::vector<std::string>{"RowPropChanged(2)", "ResetEditor()"}));
+    grid.Clear();
+    row->SetColor(clRed);
+    row->SetStretchPicture(dopOn);
+    EXPECT_EQ(grid.Log, (std::vector<std::string>{"RowPropChanged(2)"}));
+    row->SetHorzAlignment(htaCenter);
+    EXPECT_EQ(row->GetAlignment(), taCenter);
+    EXPECT_TRUE(row->GetAlign());
+    row->SetControlType(ctCheck);
+    EXPECT_TRUE(grid.Logged("CheckStoredData(0,2)"));
+    EXPECT_FALSE(row->IsDefault());
+
+    grid.Clear();
+    row->ResetProps({});
+    EXPECT_TRUE(grid.Log.empty());
+    row->ResetProps(AllPropIds() - piControlType);
+    EXPECT_FALSE(row->IsDefault());
+    row->ResetProps({piControlType});
+    EXPECT_TRUE(row->IsDefault());
+    EXPECT_TRUE(grid.Logged("SetRowChanged(2,0)"));
+
+    FakeGridHost other(2, 5);
+    TgdRow* source = other.GetGridRows().NeedRow(1);
+    TFont font;
+    font.SetName("Own");
+    source->SetFont(&font);
+    source->SetCurrentHeight(33);
+    grid.Clear();
+    row->Assign(source);
+    EXPECT_EQ(row->GetHeight(), 33);
+    EXPECT_EQ(row->GetDesignHeight(), 33);
+    ASSERT_NE(row->GetFont(), nullptr);
+    EXPECT_EQ(row->GetFont()->GetName(), "Own");
+    EXPECT_TRUE(grid.Logged("SetRowDisplayRow(2,1)"));
+    EXPECT_TRUE(grid.Logged("ChangeRowHeight(1,33)"));
+}
+
+TEST(GDRowStreams, ItemsCarryRowSettingsAndRejectRowsOutOfRange)
+{
+    for (bool rangeErrors : {false, true}) {
+        FakeGridHost target(2, 5);
+        target.RangeErrors = rangeErrors;
+        TgdPropCollection loaded(&target, TgdRowItem::StaticClass());
+        TMemoryStream stream;
+        {
+            TWriter writer(&stream);
+            writer.WriteValue(vaCollection);
+            writer.WriteListBegin();   // item 1: row 2
+            writer.WriteStr("DataRow");
+            writer.WriteInteger(2);
+            writer.WriteStr("Selected");
+            writer.WriteBoolean(true);
+            writer.WriteStr("Row.Color");
+            writer.WriteInteger(clBlue);
+            writer.WriteListEnd();
+            writer.WriteListBegin();   // item 2: row 9 of a grid of 5
+            writer.WriteStr("DataRow");
+            writer.WriteInteger(9);
+            writer.WriteStr("Row.Color");
+            writer.WriteInteger(clRed);
+            writer.WriteListEnd();
+            writer.WriteListEnd();
+        }
+        stream.SetPosition(0);
+        TReader reader(&stream);
+        reader.ReadValue();
+        if (rangeErrors) {
+            EXPECT_THROW(reader.ReadCollection(&loaded), EInvalidGridOperation);
+            continue;
+        }
+        reader.ReadCollection(&loaded);
+        ASSERT_NE(target.GetGridRows().GetRow(2), nullptr);
+        EXPECT_EQ(target.GetGridRows().GetRow(2)->GetColor(), clBlue);
+        EXPECT_TRUE(target.GetRowSelected(2));
+        for (Integer r = 3; r <= 5; ++r)
+            EXPECT_EQ(target.GetGridRows().GetRow(r), nullptr) << r;
+    }
+}
