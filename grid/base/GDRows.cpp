@@ -2,8 +2,33 @@
 
 #include "grid/base/GDSelection.h"
 #include "grid/base/GDVisibleItems.h"
+#include "platform/core/Variant.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/Filer.h"
+
+#include <type_traits>
+
+namespace {
+
+TgdRow* RowObjectOf(GridHost& grid, Integer dataRow)
+{
+    TgdGridRows& rows = grid.GetGridRows();
+    return dataRow >= 0 && dataRow < rows.GetCount() ? rows.GetRow(dataRow) : nullptr;
+}
+
+template <class T, class V>
+void SetRowValue(GridHost& grid, Integer dataRow, void (TgdRow::*set)(T), V value, std::type_identity_t<V> def)
+{
+    TgdGridRows& rows = grid.GetGridRows();
+    if (!grid.CheckIndexRange(ikRow, dataRow, rows.GetCount() - 1, 0))
+        return;
+    if (!rows.GetRow(dataRow) && value == def)
+        return;
+    (rows.NeedRow(dataRow)->*set)(value);
+    rows.FreeIfDefault(dataRow);
+}
+
+} // namespace
 
 // ---- TgdRow ------------------------------------------------------------------------------
 
@@ -528,6 +553,38 @@ void TgdGridRows::ApplyRowHeight(Integer dataRow, Integer height)
     FreeIfDefault(dataRow);
 }
 
+// ---- TgdDesignRow -----------------------------------------------------------------------------
+
+TgdDesignRow::TgdDesignRow(GridHost* grid, const Variant& dataRow)
+    : grid_(grid), dataRow_(std::make_unique<Variant>(dataRow))
+{
+}
+
+TgdDesignRow::~TgdDesignRow() = default;
+
+Integer TgdDesignRow::Row() const { return dataRow_->AsInteger(); }
+
+void TgdDesignRow::Assign(TPersistent* source)
+{
+    auto* other = dynamic_cast<TgdDesignRow*>(source);
+    if (!other || other->ClassType() != ClassType()) {
+        TPersistent::Assign(source);
+        return;
+    }
+    TgdGridRows& mine = grid_->GetGridRows();
+    Integer row = Row(), sourceRow = other->Row();
+    TgdRow* from = RowObjectOf(*other->grid_, sourceRow);
+    TgdRow* to = RowObjectOf(*grid_, row);
+    if (!from && !to)
+        return;
+    if (from) {
+        mine.NeedRow(row)->Assign(from);
+    } else {
+        to->ResetProps(AllPropIds());
+        mine.FreeIfDefault(row);
+    }
+}
+
 // ---- TgdRowItem -----------------------------------------------------------------------------
 
 TgdRowItem::~TgdRowItem() = default;
@@ -568,6 +625,301 @@ TgdRow* TgdRowItem::GetRow()
 
 void TgdRowItem::SetRow(TgdRow* value) { GetRow()->Assign(value); }
 
+// ---- the grid's per-row settings -----------------------------------------------------------
+
+
+#define RowObject(dataRow) RowObjectOf(*this, dataRow)
+
+TColor GridHost::GetRowColor(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetColor() : gdNoColor;
+}
+
+void GridHost::SetRowColor(Integer dataRow, TColor value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetColor, value, gdNoColor);
+}
+
+TFont* GridHost::GetRowFont(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetFont() : nullptr;
+}
+
+void GridHost::SetRowFont(Integer dataRow, TFont* value)
+{
+    if (!RowObject(dataRow) && !value)
+        return;
+    if (!CheckIndexRange(ikRow, dataRow, GetGridRows().GetCount() - 1, 0))
+        return;
+    GetGridRows().NeedRow(dataRow)->SetFont(value);
+    GetGridRows().FreeIfDefault(dataRow);
+}
+
+bool GridHost::GetRowParentFont(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetParentFont() : true;
+}
+
+void GridHost::SetRowParentFont(Integer dataRow, bool value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetParentFont, value, true);
+}
+
+bool GridHost::GetRowKeepFont(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetKeepFont() : false;
+}
+
+void GridHost::SetRowKeepFont(Integer dataRow, bool value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetKeepFont, value, false);
+}
+
+Integer GridHost::GetRowHeight(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetHeight() : GetDefaultRowHeight();
+}
+
+void GridHost::SetRowHeight(Integer dataRow, Integer value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetHeight, value, GetDefaultRowHeight());
+}
+
+bool GridHost::GetRowVisible(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetVisible() : true;
+}
+
+void GridHost::SetRowVisible(Integer dataRow, bool value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetVisible, value, true);
+}
+
+TAlignment GridHost::GetRowAlignment(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetAlignment() : taLeftJustify;
+}
+
+void GridHost::SetRowAlignment(Integer dataRow, TAlignment value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetAlignment, value, taLeftJustify);
+}
+
+bool GridHost::GetRowAlign(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetAlign() : false;
+}
+
+void GridHost::SetRowAlign(Integer dataRow, bool value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetAlign, value, false);
+}
+
+TgdHorzAlignment GridHost::GetRowHorzAlignment(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetHorzAlignment() : htaDefault;
+}
+
+void GridHost::SetRowHorzAlignment(Integer dataRow, TgdHorzAlignment value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetHorzAlignment, value, htaDefault);
+}
+
+TgdVertAlignment GridHost::GetRowVertAlignment(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetVertAlignment() : vtaDefault;
+}
+
+void GridHost::SetRowVertAlignment(Integer dataRow, TgdVertAlignment value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetVertAlignment, value, vtaDefault);
+}
+
+TgdButtonType GridHost::GetRowButtonType(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetButtonType() : btDefault;
+}
+
+void GridHost::SetRowButtonType(Integer dataRow, TgdButtonType value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetButtonType, value, btDefault);
+}
+
+TgdWordWrap GridHost::GetRowWordWrap(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetWordWrap() : wwDefault;
+}
+
+void GridHost::SetRowWordWrap(Integer dataRow, TgdWordWrap value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetWordWrap, value, wwDefault);
+}
+
+bool GridHost::GetRowReadOnly(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetReadOnly() : false;
+}
+
+void GridHost::SetRowReadOnly(Integer dataRow, bool value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetReadOnly, value, false);
+}
+
+bool GridHost::GetRowIs3D(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetIs3D() : false;
+}
+
+void GridHost::SetRowIs3D(Integer dataRow, bool value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetIs3D, value, false);
+}
+
+String GridHost::GetRowMaskName(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetMaskName() : String();
+}
+
+void GridHost::SetRowMaskName(Integer dataRow, String value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetMaskName, value, String());
+}
+
+bool GridHost::GetRowParentCombo(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetParentCombo() : true;
+}
+
+void GridHost::SetRowParentCombo(Integer dataRow, bool value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetParentCombo, value, true);
+}
+
+TgdDrawOption GridHost::GetRowStretchPicture(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetStretchPicture() : dopDefault;
+}
+
+void GridHost::SetRowStretchPicture(Integer dataRow, TgdDrawOption value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetStretchPicture, value, dopDefault);
+}
+
+TgdDrawOption GridHost::GetRowShrinkPicture(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetShrinkPicture() : dopDefault;
+}
+
+void GridHost::SetRowShrinkPicture(Integer dataRow, TgdDrawOption value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetShrinkPicture, value, dopDefault);
+}
+
+TgdDrawOption GridHost::GetRowCenterPicture(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetCenterPicture() : dopDefault;
+}
+
+void GridHost::SetRowCenterPicture(Integer dataRow, TgdDrawOption value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetCenterPicture, value, dopDefault);
+}
+
+TgdDrawOption GridHost::GetRowKeepAspectRatio(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetKeepAspectRatio() : dopDefault;
+}
+
+void GridHost::SetRowKeepAspectRatio(Integer dataRow, TgdDrawOption value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetKeepAspectRatio, value, dopDefault);
+}
+
+TgdControlType GridHost::GetRowControlType(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetControlType() : ctDefault;
+}
+
+void GridHost::SetRowControlType(Integer dataRow, TgdControlType value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetControlType, value, ctDefault);
+}
+
+TgdSpinOptions GridHost::GetRowSpinOptions(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetSpinOptions() : AllSpinOptions();
+}
+
+void GridHost::SetRowSpinOptions(Integer dataRow, TgdSpinOptions value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetSpinOptions, value, AllSpinOptions());
+}
+
+Double GridHost::GetRowSpinIncrement(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetSpinIncrement() : 1.0;
+}
+
+void GridHost::SetRowSpinIncrement(Integer dataRow, Double value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetSpinIncrement, value, 1.0);
+}
+
+TgdDateTimeDefComponent* GridHost::GetRowDateTimeDef(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetDateTimeDef() : nullptr;
+}
+
+void GridHost::SetRowDateTimeDef(Integer dataRow, TgdDateTimeDefComponent* value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetDateTimeDef, value, nullptr);
+}
+
+TgdDropDownStyle GridHost::GetRowDropDownStyle(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetDropDownStyle() : ddDropDown;
+}
+
+void GridHost::SetRowDropDownStyle(Integer dataRow, TgdDropDownStyle value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetDropDownStyle, value, ddDropDown);
+}
+
+#undef RowObject
+
+Integer GridHost::GetRowDisplayRow(Integer dataRow) { return GetGridRows().GetDisplayRow(dataRow); }
+
+Integer GridHost::GetRowId(Integer dataRow)
+{
+    TgdGridRows& rows = GetGridRows();
+    return dataRow >= 0 && dataRow < rows.GetCount() ? rows.GetRowKey(dataRow) : -1;
+}
+
 void RegisterRowProperties()
 {
     PTypeInfo color = plat::ColorTypeInfo();
@@ -597,6 +949,39 @@ void RegisterRowProperties()
         .Property("VertAlignment", &TgdRow::GetVertAlignment, &TgdRow::SetVertAlignment).Default(vtaDefault)
         .Property("Visible", &TgdRow::GetVisible, &TgdRow::SetVisible).Default(true)
         .Property("WordWrap", &TgdRow::GetWordWrap, &TgdRow::SetWordWrap).Default(wwDefault);
+    plat::Published<TgdDesignRow>()
+        .Property("ButtonType", &TgdDesignRow::GetButtonType, &TgdDesignRow::SetButtonType).Default(btDefault)
+        .Property("CenterPicture", &TgdDesignRow::GetCenterPicture, &TgdDesignRow::SetCenterPicture)
+            .Default(dopDefault)
+        .Property("Color", &TgdDesignRow::GetColor, &TgdDesignRow::SetColor).OfType(color).Default(gdNoColor)
+        .Property("ControlType", &TgdDesignRow::GetControlType, &TgdDesignRow::SetControlType).Default(ctDefault)
+        .Property("DateTimeDef", &TgdDesignRow::GetDateTimeDef, &TgdDesignRow::SetDateTimeDef)
+        .Property("DisplayRow", &TgdDesignRow::GetDisplayRow, &TgdDesignRow::SetDisplayRow).Stored(true)
+        .Property("DropDownStyle", &TgdDesignRow::GetDropDownStyle, &TgdDesignRow::SetDropDownStyle)
+            .Default(ddDropDown)
+        .Property("Font", &TgdDesignRow::GetFont, &TgdDesignRow::SetFont)
+        .Property("Height", &TgdDesignRow::GetHeight, &TgdDesignRow::SetHeight).Default(14).Stored(true)
+        .Property("HorzAlignment", &TgdDesignRow::GetHorzAlignment, &TgdDesignRow::SetHorzAlignment)
+            .Default(htaDefault)
+        .Property("Is3D", &TgdDesignRow::GetIs3D, &TgdDesignRow::SetIs3D).Default(false)
+        .Property("KeepAspectRatio", &TgdDesignRow::GetKeepAspectRatio, &TgdDesignRow::SetKeepAspectRatio)
+            .Default(dopDefault)
+        .Property("MaskName", &TgdDesignRow::GetMaskName, &TgdDesignRow::SetMaskName)
+        .Property("ParentCombo", &TgdDesignRow::GetParentCombo, &TgdDesignRow::SetParentCombo).Default(true)
+        .Property("ParentFont", &TgdDesignRow::GetParentFont, &TgdDesignRow::SetParentFont).Default(true)
+        .Property("ReadOnly", &TgdDesignRow::GetReadOnly, &TgdDesignRow::SetReadOnly).Default(false)
+        .Property("ShrinkPicture", &TgdDesignRow::GetShrinkPicture, &TgdDesignRow::SetShrinkPicture)
+            .Default(dopDefault)
+        .Property("SpinOptions", &TgdDesignRow::GetSpinOptions, &TgdDesignRow::SetSpinOptions)
+            .Default(AllSpinOptions())
+        .Property("SpinIncrement", &TgdDesignRow::GetSpinIncrement, &TgdDesignRow::SetSpinIncrement)
+            .Stored([](TgdDesignRow* r) { return r->GetSpinIncrement() != 1.0; })
+        .Property("StretchPicture", &TgdDesignRow::GetStretchPicture, &TgdDesignRow::SetStretchPicture)
+            .Default(dopDefault)
+        .Property("VertAlignment", &TgdDesignRow::GetVertAlignment, &TgdDesignRow::SetVertAlignment)
+            .Default(vtaDefault)
+        .Property("Visible", &TgdDesignRow::GetVisible, &TgdDesignRow::SetVisible).Default(true)
+        .Property("WordWrap", &TgdDesignRow::GetWordWrap, &TgdDesignRow::SetWordWrap).Default(wwDefault);
     plat::Published<TgdRowItem>()
         .Property("DataRow", &TgdRowItem::GetDataRow, &TgdRowItem::SetDataRow)
         .Property("DisplayRow", &TgdRowItem::GetDisplayRow, &TgdRowItem::SetDisplayRow)

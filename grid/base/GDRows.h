@@ -181,6 +181,67 @@ private:
     Integer nextId_ = 0;
 };
 
+// The published settings of one row as the grid hands them out: no storage of its own,
+// every property reads and writes the grid's per-row settings of DataRow (an integer in
+// the plain grid; the data-aware grid's row object keys rows its own way).
+class TgdDesignRow : public TPersistent {
+    TALO_CLASS(TgdDesignRow, TPersistent)
+
+public:
+    TgdDesignRow(GridHost* grid, const Variant& dataRow);
+    ~TgdDesignRow() override;
+
+    GridHost* GetGrid() const { return grid_; }
+    const Variant& GetDataRow() const { return *dataRow_; }
+
+#define TALO_DESIGN_ROW_PROPERTY(Name, Type)                                                 \
+    virtual Type Get##Name() const { return grid_->GetRow##Name(Row()); }                 \
+    virtual void Set##Name(Type value) { grid_->SetRow##Name(Row(), value); }
+    TALO_DESIGN_ROW_PROPERTY(Align, bool)
+    TALO_DESIGN_ROW_PROPERTY(Alignment, TAlignment)
+    TALO_DESIGN_ROW_PROPERTY(HorzAlignment, TgdHorzAlignment)
+    TALO_DESIGN_ROW_PROPERTY(VertAlignment, TgdVertAlignment)
+    TALO_DESIGN_ROW_PROPERTY(Color, TColor)
+    TALO_DESIGN_ROW_PROPERTY(Font, TFont*)
+    TALO_DESIGN_ROW_PROPERTY(ParentCombo, bool)
+    TALO_DESIGN_ROW_PROPERTY(Height, Integer)
+    TALO_DESIGN_ROW_PROPERTY(Is3D, bool)
+    TALO_DESIGN_ROW_PROPERTY(MaskName, String)
+    TALO_DESIGN_ROW_PROPERTY(ParentFont, bool)
+    TALO_DESIGN_ROW_PROPERTY(ReadOnly, bool)
+    TALO_DESIGN_ROW_PROPERTY(Selected, bool)
+    TALO_DESIGN_ROW_PROPERTY(Visible, bool)
+    TALO_DESIGN_ROW_PROPERTY(WordWrap, TgdWordWrap)
+    TALO_DESIGN_ROW_PROPERTY(ButtonType, TgdButtonType)
+    TALO_DESIGN_ROW_PROPERTY(KeepFont, bool)
+    TALO_DESIGN_ROW_PROPERTY(StretchPicture, TgdDrawOption)
+    TALO_DESIGN_ROW_PROPERTY(ShrinkPicture, TgdDrawOption)
+    TALO_DESIGN_ROW_PROPERTY(CenterPicture, TgdDrawOption)
+    TALO_DESIGN_ROW_PROPERTY(KeepAspectRatio, TgdDrawOption)
+    TALO_DESIGN_ROW_PROPERTY(ControlType, TgdControlType)
+    TALO_DESIGN_ROW_PROPERTY(SpinOptions, TgdSpinOptions)
+    TALO_DESIGN_ROW_PROPERTY(SpinIncrement, Double)
+    TALO_DESIGN_ROW_PROPERTY(DateTimeDef, TgdDateTimeDefComponent*)
+    TALO_DESIGN_ROW_PROPERTY(DropDownStyle, TgdDropDownStyle)
+#undef TALO_DESIGN_ROW_PROPERTY
+    virtual bool GetRowChanged() const { return grid_->GetRowChanged(Row()); }
+    virtual void SetRowChanged(bool value) { grid_->SetRowChanged(Row(), value); }
+    virtual Integer GetDisplayRow() const { return grid_->GetRowDisplayRow(Row()); }
+    virtual void SetDisplayRow(Integer value) { grid_->SetRowDisplayRow(Row(), value); }
+    virtual Integer GetRowId() const { return grid_->GetRowId(Row()); }
+
+    // Only from a row object of the same class: this grid's row object takes the
+    // source's; without one there, it is reset and freed when default.
+    void Assign(TPersistent* source) override;
+
+protected:
+    virtual Integer Row() const;
+
+private:
+    GridHost* grid_;
+    std::unique_ptr<Variant> dataRow_;
+};
+
 // An item of a layout's "RowProperties": the settings and position of one data row.
 class TgdRowItem : public TCollectionItem {
     TALO_CLASS(TgdRowItem, TCollectionItem)

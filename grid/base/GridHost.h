@@ -133,9 +133,67 @@ public:
     // Raises "Row index %d out of range" outside 1..Rows.
     virtual void SetRowSelected(Integer dataRow, bool selected) = 0;
 
+    // ---- per-row settings: getters answer the row object's value, or the default when
+    // the row has none; setters create the object for a value other than the default and
+    // free it when everything in it is default again.
+    virtual TColor GetRowColor(Integer dataRow);
+    virtual void SetRowColor(Integer dataRow, TColor value);
+    virtual TFont* GetRowFont(Integer dataRow);
+    virtual void SetRowFont(Integer dataRow, TFont* value);
+    virtual bool GetRowParentFont(Integer dataRow);
+    virtual void SetRowParentFont(Integer dataRow, bool value);
+    virtual bool GetRowKeepFont(Integer dataRow);
+    virtual void SetRowKeepFont(Integer dataRow, bool value);
+    virtual Integer GetRowHeight(Integer dataRow);
+    virtual void SetRowHeight(Integer dataRow, Integer value);
+    virtual bool GetRowVisible(Integer dataRow);
+    virtual void SetRowVisible(Integer dataRow, bool value);
+    virtual TAlignment GetRowAlignment(Integer dataRow);
+    virtual void SetRowAlignment(Integer dataRow, TAlignment value);
+    virtual bool GetRowAlign(Integer dataRow);
+    virtual void SetRowAlign(Integer dataRow, bool value);
+    virtual TgdHorzAlignment GetRowHorzAlignment(Integer dataRow);
+    virtual void SetRowHorzAlignment(Integer dataRow, TgdHorzAlignment value);
+    virtual TgdVertAlignment GetRowVertAlignment(Integer dataRow);
+    virtual void SetRowVertAlignment(Integer dataRow, TgdVertAlignment value);
+    virtual TgdButtonType GetRowButtonType(Integer dataRow);
+    virtual void SetRowButtonType(Integer dataRow, TgdButtonType value);
+    virtual TgdWordWrap GetRowWordWrap(Integer dataRow);
+    virtual void SetRowWordWrap(Integer dataRow, TgdWordWrap value);
+    virtual bool GetRowReadOnly(Integer dataRow);
+    virtual void SetRowReadOnly(Integer dataRow, bool value);
+    virtual bool GetRowIs3D(Integer dataRow);
+    virtual void SetRowIs3D(Integer dataRow, bool value);
+    virtual String GetRowMaskName(Integer dataRow);
+    virtual void SetRowMaskName(Integer dataRow, String value);
+    virtual bool GetRowParentCombo(Integer dataRow);
+    virtual void SetRowParentCombo(Integer dataRow, bool value);
+    virtual TgdDrawOption GetRowStretchPicture(Integer dataRow);
+    virtual void SetRowStretchPicture(Integer dataRow, TgdDrawOption value);
+    virtual TgdDrawOption GetRowShrinkPicture(Integer dataRow);
+    virtual void SetRowShrinkPicture(Integer dataRow, TgdDrawOption value);
+    virtual TgdDrawOption GetRowCenterPicture(Integer dataRow);
+    virtual void SetRowCenterPicture(Integer dataRow, TgdDrawOption value);
+    virtual TgdDrawOption GetRowKeepAspectRatio(Integer dataRow);
+    virtual void SetRowKeepAspectRatio(Integer dataRow, TgdDrawOption value);
+    virtual TgdControlType GetRowControlType(Integer dataRow);
+    virtual void SetRowControlType(Integer dataRow, TgdControlType value);
+    virtual TgdSpinOptions GetRowSpinOptions(Integer dataRow);
+    virtual void SetRowSpinOptions(Integer dataRow, TgdSpinOptions value);
+    virtual Double GetRowSpinIncrement(Integer dataRow);
+    virtual void SetRowSpinIncrement(Integer dataRow, Double value);
+    virtual TgdDateTimeDefComponent* GetRowDateTimeDef(Integer dataRow);
+    virtual void SetRowDateTimeDef(Integer dataRow, TgdDateTimeDefComponent* value);
+    virtual TgdDropDownStyle GetRowDropDownStyle(Integer dataRow);
+    virtual void SetRowDropDownStyle(Integer dataRow, TgdDropDownStyle value);
+
+    Integer GetRowDisplayRow(Integer dataRow);
+    virtual bool GetRowChanged(Integer dataRow) = 0;
+    // The number the row got when it was added; -1 outside the rows.
+    Integer GetRowId(Integer dataRow);
+
     // ---- cell texts, rows and fonts
     virtual Integer GetCellTextWidth(Integer dataCol, Integer dataRow) = 0;
-    virtual bool GetRowVisible(Integer dataRow) = 0;
     virtual void CellFontsChanged() = 0;
 
     // ---- combos and date/time definitions

@@ -63,7 +63,7 @@ public:
     bool RangeErrors = true, ComboGrid = false, Loading = false, Saving = false;
     bool RowBarWidthFixed = true, CheckEndEditAnswer = true, PropChangedAnswer = true;
     bool SkipReadOnly = false;
-    std::vector<Integer> HiddenRows;
+    Integer ChangedRow = -1;
     TFont Font, HeadingFont;
     TgdVisibleItems VisibleCols;
     TgdSelection ColSelection;
@@ -194,10 +194,7 @@ public:
     void DoColMoved(Integer to, Integer n, bool user) override { Add("DoColMoved", to, n, user); }
 
     Integer GetCellTextWidth(Integer c, Integer r) override { return c * 100 + r; }
-    bool GetRowVisible(Integer r) override
-    {
-        return std::find(HiddenRows.begin(), HiddenRows.end(), r) == HiddenRows.end();
-    }
+    bool GetRowChanged(Integer r) override { return r == ChangedRow; }
     void CellFontsChanged() override { Add("CellFontsChanged"); }
 
     void PrepareComboGrid() override { Add("PrepareComboGrid"); }

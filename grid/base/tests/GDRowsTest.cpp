@@ -3,6 +3,7 @@
 #include "grid/base/tests/FakeGridHost.h"
 
 #include "platform/core/Stream.h"
+#include "platform/core/Variant.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/Filer.h"
 
@@ -199,4 +200,52 @@ TEST(GDRowStreams, ItemsCarryRowSettingsAndRejectRowsOutOfRange)
         for (Integer r = 3; r <= 5; ++r)
             EXPECT_EQ(target.GetGridRows().GetRow(r), nullptr) << r;
     }
+}
+
+TEST(GDDesignRow, ForwardsToTheGridsRowSettings)
+{
+    FakeGridHost grid(2, 5);
+    TgdDesignRow row(&grid, Variant(Integer(3)));
+    EXPECT_EQ(row.GetColor(), gdNoColor);
+    EXPECT_EQ(row.GetHeight(), 24);
+    EXPECT_EQ(row.GetRowId(), grid.GetGridRows().GetRowKey(3));
+    row.SetColor(gdNoColor);
+    EXPECT_EQ(grid.GetGridRows().GetRow(3), nullptr);
+    row.SetColor(clRed);
+    ASSERT_NE(grid.GetGridRows().GetRow(3), nullptr);
+    EXPECT_EQ(grid.GetRowColor(3), clRed);
+    row.SetColor(gdNoColor);
+    EXPECT_EQ(grid.GetGridRows().GetRow(3), nullptr);
+    EXPECT_THROW(grid.SetRowColor(6, clRed), EInvalidGridOperation);
+    EXPECT_EQ(grid.GetRowId(6), -1);
+
+    // A hidden row does not count for the widest text of a column.
+    EXPECT_EQ(grid.Col(1)->GetMaxTextWidth(), 105);
+    row.SetVisible(false);
+    EXPECT_FALSE(grid.GetRowVisible(3));
+    grid.Rows = 3;
+    EXPECT_EQ(grid.Col(1)->GetMaxTextWidth(), 102);
+}
+
+TEST(GDDesignRow, AssignTakesTheSourceRowObjectOrResetsItsOwn)
+{
+    FakeGridHost source(2, 5), target(2, 5);
+    TgdDesignRow from(&source, Variant(Integer(2)));
+    TgdDesignRow to(&target, Variant(Integer(4)));
+    to.Assign(&from);
+    EXPECT_EQ(target.GetGridRows().GetRow(4), nullptr);
+    EXPECT_TRUE(target.Log.empty());
+
+    from.SetIs3D(true);
+    to.Assign(&from);
+    ASSERT_NE(target.GetGridRows().GetRow(4), nullptr);
+    EXPECT_TRUE(to.GetIs3D());
+
+    from.SetIs3D(false);
+    ASSERT_EQ(source.GetGridRows().GetRow(2), nullptr);
+    to.Assign(&from);
+    EXPECT_EQ(target.GetGridRows().GetRow(4), nullptr);
+
+    TgdRow plain(&source);
+    EXPECT_THROW(to.Assign(&plain), EConvertError);
 }
