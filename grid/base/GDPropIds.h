@@ -37,6 +37,8 @@ TALO_ENUM(TgdDropDownStyle, ddDropDown, ddDropDownList);
 TALO_ENUM(TgdColHeadingButton, cbCell, cbButton, cbGrid, cbNone);
 TALO_ENUM(TgdSortPicture, spUp, spDown, spBullet, spNone);
 TALO_ENUM(TgdDrawOption, dopOn, dopOff, dopDefault);
+// The read-only setting of a cell; roDefault takes the row's or column's.
+TALO_ENUM(TgdReadOnly, roOn, roOff, roDefault);
 TALO_ENUM(TgdSpinOption, spoAutoRepeat, spoAutoIncrement, spoKeyEdit);
 using TgdSpinOptions = Set<TgdSpinOption>;
 constexpr TgdSpinOptions AllSpinOptions() { return {spoAutoRepeat, spoAutoIncrement, spoKeyEdit}; }

@@ -14,6 +14,10 @@ class TgdIntegerList;
 class TgdGridCols;
 class TgdColCollection;
 class TgdGridRows;
+class TgdCellPropSet;
+class TgdCellElement;
+class TgdCoordList;
+class Variant;
 
 // Kinds of CheckIndexRange.
 enum TgdIndexKind : uint8_t { ikRow = 0, ikCol = 1 };
@@ -191,6 +195,77 @@ public:
     virtual bool GetRowChanged(Integer dataRow) = 0;
     // The number the row got when it was added; -1 outside the rows.
     Integer GetRowId(Integer dataRow);
+
+    // ---- per-cell settings, stored in the grid's cell property set by property id
+    // The element's value, or the id's default when the cell has no element.
+    Variant GetCellPropValue(Integer dataCol, Integer dataRow, Integer id, Integer sub = 0);
+    // Through the cell property set: an element on the first value other than the default,
+    // none again when everything is default.
+    bool SetCellPropValue(Integer dataCol, Integer dataRow, Integer id, const Variant& value,
+                          Integer sub = 0);
+    virtual TColor GetCellColor(Integer dataCol, Integer dataRow);
+    virtual void SetCellColor(Integer dataCol, Integer dataRow, TColor value);
+    virtual bool GetCellParentFont(Integer dataCol, Integer dataRow);
+    virtual void SetCellParentFont(Integer dataCol, Integer dataRow, bool value);
+    virtual TAlignment GetCellAlignment(Integer dataCol, Integer dataRow);
+    virtual void SetCellAlignment(Integer dataCol, Integer dataRow, TAlignment value);
+    virtual bool GetCellAlign(Integer dataCol, Integer dataRow);
+    virtual void SetCellAlign(Integer dataCol, Integer dataRow, bool value);
+    virtual TgdHorzAlignment GetCellHorzAlignment(Integer dataCol, Integer dataRow);
+    virtual void SetCellHorzAlignment(Integer dataCol, Integer dataRow, TgdHorzAlignment value);
+    virtual TgdVertAlignment GetCellVertAlignment(Integer dataCol, Integer dataRow);
+    virtual void SetCellVertAlignment(Integer dataCol, Integer dataRow, TgdVertAlignment value);
+    virtual bool GetCellIs3D(Integer dataCol, Integer dataRow);
+    virtual void SetCellIs3D(Integer dataCol, Integer dataRow, bool value);
+    virtual TgdReadOnly GetCellReadOnly(Integer dataCol, Integer dataRow);
+    virtual void SetCellReadOnly(Integer dataCol, Integer dataRow, TgdReadOnly value);
+    virtual TgdWordWrap GetCellWordWrap(Integer dataCol, Integer dataRow);
+    virtual void SetCellWordWrap(Integer dataCol, Integer dataRow, TgdWordWrap value);
+    virtual TgdButtonType GetCellButtonType(Integer dataCol, Integer dataRow);
+    virtual void SetCellButtonType(Integer dataCol, Integer dataRow, TgdButtonType value);
+    virtual TgdDropDownStyle GetCellDropDownStyle(Integer dataCol, Integer dataRow);
+    virtual void SetCellDropDownStyle(Integer dataCol, Integer dataRow, TgdDropDownStyle value);
+    virtual String GetCellMaskName(Integer dataCol, Integer dataRow);
+    virtual void SetCellMaskName(Integer dataCol, Integer dataRow, String value);
+    virtual bool GetCellParentCombo(Integer dataCol, Integer dataRow);
+    virtual void SetCellParentCombo(Integer dataCol, Integer dataRow, bool value);
+    virtual TgdDrawOption GetCellStretchPicture(Integer dataCol, Integer dataRow);
+    virtual void SetCellStretchPicture(Integer dataCol, Integer dataRow, TgdDrawOption value);
+    virtual TgdDrawOption GetCellShrinkPicture(Integer dataCol, Integer dataRow);
+    virtual void SetCellShrinkPicture(Integer dataCol, Integer dataRow, TgdDrawOption value);
+    virtual TgdDrawOption GetCellCenterPicture(Integer dataCol, Integer dataRow);
+    virtual void SetCellCenterPicture(Integer dataCol, Integer dataRow, TgdDrawOption value);
+    virtual TgdDrawOption GetCellKeepAspectRatio(Integer dataCol, Integer dataRow);
+    virtual void SetCellKeepAspectRatio(Integer dataCol, Integer dataRow, TgdDrawOption value);
+    virtual TgdControlType GetCellOwnControlType(Integer dataCol, Integer dataRow);
+    virtual void SetCellControlType(Integer dataCol, Integer dataRow, TgdControlType value);
+    virtual TgdSpinOptions GetCellSpinOptions(Integer dataCol, Integer dataRow);
+    virtual void SetCellSpinOptions(Integer dataCol, Integer dataRow, TgdSpinOptions value);
+    virtual Double GetCellSpinIncrement(Integer dataCol, Integer dataRow);
+    virtual void SetCellSpinIncrement(Integer dataCol, Integer dataRow, Double value);
+    virtual TgdDateTimeDefComponent* GetCellDateTimeDef(Integer dataCol, Integer dataRow);
+    virtual void SetCellDateTimeDef(Integer dataCol, Integer dataRow, TgdDateTimeDefComponent* value);
+    virtual TFont* GetCellFont(Integer dataCol, Integer dataRow);
+    virtual void SetCellFont(Integer dataCol, Integer dataRow, TFont* value);
+
+    virtual TgdCellPropSet& GetCellPropSet() = 0;
+    // Cells whose element keeps a font copy, as (DataCol, DataRow) pairs.
+    virtual TgdCoordList& GetFontKeepingCells() = 0;
+    // Enter or remove a cell element in the grid's per-column and per-row cell indexes.
+    virtual void AddCellIndex(TgdCellElement* element) = 0;
+    virtual void RemoveCellIndex(TgdCellElement* element) = 0;
+    virtual void ClearCellElementCache() = 0;
+    // When the cell is the current cell, the editor shows its value again.
+    virtual void RefreshCellValue(Integer dataCol, Integer dataRow) = 0;
+    // The display position of a data column (0 outside 1..Cols) and of a data row.
+    virtual Integer GetDisplayCol(Integer dataCol) const = 0;
+    virtual Integer DisplayRowOf(Integer dataRow) const = 0;
+    // True while updates are suspended or the grid is being read or destroyed.
+    virtual bool IsUpdating() const = 0;
+    virtual void InvalidateFocusRect(Integer displayCol, Integer displayRow, bool forced) = 0;
+    // The font the grid draws the cell with.
+    virtual TFont* FontAt(Integer dataCol, Integer dataRow) = 0;
+    virtual void DateTimeDefFreed(TgdDateTimeDefComponent* def) = 0;
 
     // ---- cell texts, rows and fonts
     virtual Integer GetCellTextWidth(Integer dataCol, Integer dataRow) = 0;

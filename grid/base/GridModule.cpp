@@ -2,6 +2,7 @@
 #include "grid/base/GDButtons.h"
 #include "grid/base/GDCheckBox.h"
 #include "grid/base/GDColumns.h"
+#include "grid/base/GDPropElements.h"
 #include "grid/base/GDRows.h"
 #include "grid/base/GDGLib.h"
 #include "grid/base/GDMemCanvas.h"
@@ -18,6 +19,7 @@ void InitializeGrid()
     LoadButtonBitmaps();
     RegisterColumnProperties();
     RegisterRowProperties();
+    RegisterCellProperties();
     plat::Published<TCustomGrid_gd>()
         .Property("BorderStyle", &TCustomGrid_gd::GetBorderStyle, &TCustomGrid_gd::SetBorderStyle)
         .Default(bsSingle)

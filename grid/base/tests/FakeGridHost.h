@@ -3,6 +3,7 @@
 #pragma once
 
 #include "grid/base/GDColumns.h"
+#include "grid/base/GDPropElements.h"
 #include "grid/base/GDRows.h"
 #include "grid/base/GDSelection.h"
 #include "grid/base/GDVisibleItems.h"
@@ -30,9 +31,11 @@ public:
         RowSelection.SetSize(rows + 1);
         GridColsList = std::make_unique<TgdGridCols>(cols + 1, this);
         GridRowsList = std::make_unique<TgdGridRows>(rows + 1, this);
+        CellProps = std::make_unique<TgdCellPropSet>(this);
     }
     ~FakeGridHost() override
     {
+        CellProps.reset();
         GridRowsList.reset();
         GridColsList.reset();
     }
@@ -74,6 +77,9 @@ public:
     std::vector<Integer> SelectedRows;
     std::unique_ptr<TgdGridCols> GridColsList;
     std::unique_ptr<TgdGridRows> GridRowsList;
+    std::unique_ptr<TgdCellPropSet> CellProps;
+    TgdCoordList FontKeepingCells;
+    bool Updating = false;
     TgdPropIdSet LoadPropIds;
     std::unique_ptr<TgdIntegerList> ColumnMap;
 
@@ -149,6 +155,21 @@ public:
         if (s)
             SelectedRows.push_back(r);
     }
+    TgdCellPropSet& GetCellPropSet() override { return *CellProps; }
+    TgdCoordList& GetFontKeepingCells() override { return FontKeepingCells; }
+    void AddCellIndex(TgdCellElement* e) override { Add("AddCellIndex", e->GetDataCol(), e->GetDataRow()); }
+    void RemoveCellIndex(TgdCellElement* e) override { Add("RemoveCellIndex", e->GetDataCol(), e->GetDataRow()); }
+    void ClearCellElementCache() override {}
+    void RefreshCellValue(Integer c, Integer r) override { Add("RefreshCellValue", c, r); }
+    Integer GetDisplayCol(Integer c) const override { return c >= 1 && c <= Cols ? c : 0; }
+    Integer DisplayRowOf(Integer r) const override
+    {
+        return r >= 0 && r <= Rows ? GridRowsList->GetDisplayRow(r) : 0;
+    }
+    bool IsUpdating() const override { return Updating; }
+    void InvalidateFocusRect(Integer c, Integer r, bool) override { Add("InvalidateFocusRect", c, r); }
+    TFont* FontAt(Integer, Integer) override { return &Font; }
+    void DateTimeDefFreed(TgdDateTimeDefComponent*) override { Add("DateTimeDefFreed"); }
     TgdGridCols& GetGridCols() override { return *GridColsList; }
     TgdVisibleItems& GetVisibleCols() override { return VisibleCols; }
     TgdSelection& GetColSelection() override { return ColSelection; }
