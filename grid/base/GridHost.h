@@ -18,6 +18,7 @@ class TgdCellPropSet;
 class TgdCellElement;
 class TgdCoordList;
 class Variant;
+class TgdCustomGridControl;
 
 // Kinds of CheckIndexRange.
 enum TgdIndexKind : uint8_t { ikRow = 0, ikCol = 1 };
@@ -266,6 +267,57 @@ public:
     // The font the grid draws the cell with.
     virtual TFont* FontAt(Integer dataCol, Integer dataRow) = 0;
     virtual void DateTimeDefFreed(TgdDateTimeDefComponent* def) = 0;
+
+    // ---- the current cell and its editor
+    virtual bool HandleAllocated() const = 0;
+    // Outside design time, in an editing or browsing mode, nothing selected, with rows
+    // and columns.
+    virtual bool HasCurrentCell() const = 0;
+    virtual bool CanEditCells() const = 0;
+    virtual Integer DataRowAt(Integer displayRow) const = 0;
+    virtual TgdControlType GetCurrentControlType() = 0;
+    // The editor strategy of the current cell.
+    virtual TgdCustomGridControl* GetCurrentEditor() = 0;
+    // The cell's stored value.
+    virtual Variant ReadCellValue(Integer dataCol, Integer dataRow) = 0;
+    virtual void SetEditorValue(const Variant& value, bool flag, bool startEdit) = 0;
+    // False increments, true decrements the lock of the editor's may-modify check.
+    virtual void SetModifyCheckLock(bool value) = 0;
+    virtual bool CheckCellValueType(TgdControlType type, const Variant& value) = 0;
+    virtual bool BeginEdit() = 0;
+    virtual bool CanEditCell(Integer dataCol, bool flag) = 0;
+    virtual bool StartCellEdit(bool flag1, bool flag2) = 0;
+    // 0 select all, 1 keep the selection, 2 caret only.
+    virtual void SetEditorSelectMode(Integer mode) = 0;
+    // A copy of the value as the control type stores it.
+    virtual Variant ConvertCellValue(TgdControlType type, const Variant& value) = 0;
+    virtual bool EnsureCellEditing(bool flag) = 0;
+    virtual void CalcCellTextSize(Integer dataCol, Integer dataRow, Integer& height, Integer& lines) = 0;
+    virtual TgdDrawOption StretchPictureAt(Integer dataCol, Integer dataRow) = 0;
+    virtual TgdDrawOption ShrinkPictureAt(Integer dataCol, Integer dataRow) = 0;
+    virtual TgdDrawOption CenterPictureAt(Integer dataCol, Integer dataRow) = 0;
+    virtual TgdDrawOption KeepAspectRatioAt(Integer dataCol, Integer dataRow) = 0;
+    // Makes the cell current and shows it (repainting it).
+    virtual void GotoCell(Integer displayCol, Integer displayRow) = 0;
+    virtual void UpdateWindow() = 0;
+    // GridMode gmEditInsert.
+    virtual bool IsEditInsertMode() const = 0;
+    // Any row, column or cell-range selection.
+    virtual bool HasSelection() const = 0;
+    virtual void RefreshRowBar(Integer displayRow) = 0;
+    virtual bool HideEditorIfShown(bool forced) = 0;
+    // Clears every kind of selection.
+    virtual void ClearSelection(bool update) = 0;
+    virtual void SetCurrentPosition(Integer displayCol, Integer displayRow) = 0;
+    // The LeftCol that brings the column into view.
+    virtual Integer LeftColForCol(Integer leftCol, Integer displayCol, Integer kind) = 0;
+    // The largest TopRow that still fills the client area.
+    virtual Integer GetMaxTopRow() = 0;
+    virtual void MoveTopLeft(Integer leftCol, Integer topRow) = 0;
+    virtual void UpdateEditor() = 0;
+    virtual void DrawRowIndicator(Integer displayRow) = 0;
+    // Fires OnRowChanged and OnCellChanged when the current cell moved.
+    virtual void ReportCellChanged() = 0;
 
     // ---- cell texts, rows and fonts
     virtual Integer GetCellTextWidth(Integer dataCol, Integer dataRow) = 0;

@@ -10,6 +10,7 @@
 #include "grid/base/Grids_gd.h"
 
 #include "platform/core/Format.h"
+#include "platform/core/Variant.h"
 #include "platform/gfx/Graphics.h"
 
 #include <algorithm>
@@ -80,6 +81,12 @@ public:
     std::unique_ptr<TgdCellPropSet> CellProps;
     TgdCoordList FontKeepingCells;
     bool Updating = false;
+    // The current cell.
+    bool Handle = true, CurrentCell = true, CanEdit = true, TypeFits = true, EditInsert = false;
+    bool Selection = false, ReadThrows = false;
+    TgdControlType ControlType = ctText;
+    Variant StoredValue;
+    Integer ModifyCheckLock = 0;
     TgdPropIdSet LoadPropIds;
     std::unique_ptr<TgdIntegerList> ColumnMap;
 
@@ -170,6 +177,52 @@ public:
     void InvalidateFocusRect(Integer c, Integer r, bool) override { Add("InvalidateFocusRect", c, r); }
     TFont* FontAt(Integer, Integer) override { return &Font; }
     void DateTimeDefFreed(TgdDateTimeDefComponent*) override { Add("DateTimeDefFreed"); }
+    bool HandleAllocated() const override { return Handle; }
+    bool HasCurrentCell() const override { return CurrentCell; }
+    bool CanEditCells() const override { return CanEdit; }
+    Integer DataRowAt(Integer r) const override { return r >= 0 && r <= Rows ? r : -1; }
+    TgdControlType GetCurrentControlType() override { return ControlType; }
+    TgdCustomGridControl* GetCurrentEditor() override { return nullptr; }
+    Variant ReadCellValue(Integer c, Integer r) override
+    {
+        Add("ReadCellValue", c, r);
+        if (ReadThrows)
+            throw EInvalidGridOperation("read failed");
+        return StoredValue;
+    }
+    void SetEditorValue(const Variant&, bool flag, bool start) override { Add("SetEditorValue", flag, start); }
+    void SetModifyCheckLock(bool v) override { ModifyCheckLock += v ? -1 : 1; }
+    bool CheckCellValueType(TgdControlType, const Variant&) override { return TypeFits; }
+    bool BeginEdit() override { Add("BeginEdit"); return true; }
+    bool CanEditCell(Integer, bool) override { return true; }
+    bool StartCellEdit(bool, bool) override { Add("StartCellEdit"); return true; }
+    void SetEditorSelectMode(Integer m) override { Add("SetEditorSelectMode", m); }
+    Variant ConvertCellValue(TgdControlType, const Variant& v) override { return v; }
+    bool EnsureCellEditing(bool) override { return true; }
+    void CalcCellTextSize(Integer, Integer, Integer& h, Integer& l) override { h = 30; l = 2; }
+    TgdDrawOption StretchPictureAt(Integer, Integer) override { return dopDefault; }
+    TgdDrawOption ShrinkPictureAt(Integer, Integer) override { return dopOff; }
+    TgdDrawOption CenterPictureAt(Integer, Integer) override { return dopOn; }
+    TgdDrawOption KeepAspectRatioAt(Integer, Integer) override { return dopDefault; }
+    void GotoCell(Integer c, Integer r) override { Add("GotoCell", c, r); }
+    void UpdateWindow() override { Add("UpdateWindow"); }
+    bool IsEditInsertMode() const override { return EditInsert; }
+    bool HasSelection() const override { return Selection; }
+    void RefreshRowBar(Integer r) override { Add("RefreshRowBar", r); }
+    bool HideEditorIfShown(bool) override { Add("HideEditorIfShown"); return true; }
+    void ClearSelection(bool) override { Add("ClearSelection"); }
+    void SetCurrentPosition(Integer c, Integer r) override
+    {
+        Add("SetCurrentPosition", c, r);
+        CurrentDisplayCol = c;
+        CurrentDisplayRow = r;
+    }
+    Integer LeftColForCol(Integer, Integer c, Integer) override { return c; }
+    Integer GetMaxTopRow() override { return 2; }
+    void MoveTopLeft(Integer l, Integer t) override { Add("MoveTopLeft", l, t); }
+    void UpdateEditor() override { Add("UpdateEditor"); }
+    void DrawRowIndicator(Integer r) override { Add("DrawRowIndicator", r); }
+    void ReportCellChanged() override { Add("ReportCellChanged"); }
     TgdGridCols& GetGridCols() override { return *GridColsList; }
     TgdVisibleItems& GetVisibleCols() override { return VisibleCols; }
     TgdSelection& GetColSelection() override { return ColSelection; }
