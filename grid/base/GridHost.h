@@ -19,6 +19,11 @@ class TgdCellElement;
 class TgdCoordList;
 class Variant;
 class TgdCustomGridControl;
+class TgdCombo;
+class TgdComboDropDown;
+class TgdDropDownForm;
+struct HWND__;
+using HWND = HWND__*;
 
 // Kinds of CheckIndexRange.
 enum TgdIndexKind : uint8_t { ikRow = 0, ikCol = 1 };
@@ -318,6 +323,26 @@ public:
     virtual void DrawRowIndicator(Integer displayRow) = 0;
     // Fires OnRowChanged and OnCellChanged when the current cell moved.
     virtual void ReportCellChanged() = 0;
+
+    // ---- drop-downs
+    virtual HWND GetWindowHandle() = 0;
+    // The window of the grid's prepared combo drop-down grid (nullptr when none).
+    virtual HWND GetComboGridWindow() = 0;
+    virtual bool IsDateTimeDropDownWindow(HWND window) = 0;
+    virtual bool IsDateTimeDroppedDown() = 0;
+    virtual bool IsComboDroppedDown() = 0;
+    // Being designed (for a drop-down grid: its owner grid).
+    virtual bool InDesignMode() = 0;
+    // Closes whichever drop-down is open.
+    virtual void CloseDropDowns(bool reactivate) = 0;
+    // A new drop-down grid for a combo of this grid; the combo owns it.
+    virtual TgdComboDropDown* CreateComboGrid() = 0;
+    // The grid's drop-down form, created on first use.
+    virtual TgdDropDownForm* GetDropDownForm() = 0;
+    virtual void SetupComboGrid(TgdComboDropDown* dropDown) = 0;
+    virtual void InitComboGrid(TgdCombo* combo) = 0;
+    // When the drop-down was prepared for that combo, the prepared state goes.
+    virtual void ComboChanged(TgdCombo* combo, bool forget) = 0;
 
     // ---- cell texts, rows and fonts
     virtual Integer GetCellTextWidth(Integer dataCol, Integer dataRow) = 0;

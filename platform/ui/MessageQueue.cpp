@@ -5,6 +5,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/MessageObservers.h"
 #include "platform/ui/WindowImpl.h"
 
 #include <algorithm>
@@ -235,6 +236,65 @@ bool QueueHasMessages()
     return NextMessage(&m, nullptr, 0, 0, false);
 }
 
+namespace {
+
+struct ObserverList {
+    std::vector<std::pair<Integer, TMessageObserver>> entries;
+    Integer nextId = 1;
+};
+
+ObserverList& Observers()
+{
+    static ObserverList list;
+    return list;
+}
+
+// Tells the observers present now; one removed meanwhile is not told.
+void NotifyObservers(HWND target, Cardinal msg)
+{
+    ObserverList& list = Observers();
+    if (list.entries.empty())
+        return;
+    std::vector<Integer> ids;
+    for (auto& e : list.entries) ids.push_back(e.first);
+    for (Integer id : ids) {
+        auto it = std::find_if(list.entries.begin(), list.entries.end(),
+                               [id](const auto& e) { return e.first == id; });
+        if (it == list.entries.end()) continue;
+        TMessageObserver observer = it->second;
+        observer(target, msg);
+    }
+}
+
+bool IsButtonPress(UINT msg)
+{
+    switch (msg) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_NCMBUTTONDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Integer AddMessageObserver(TMessageObserver observer)
+{
+    ObserverList& list = Observers();
+    list.entries.emplace_back(list.nextId, std::move(observer));
+    return list.nextId++;
+}
+
+void RemoveMessageObserver(Integer id)
+{
+    auto& entries = Observers().entries;
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [id](const auto& e) { return e.first == id; }),
+                  entries.end());
+}
+
+Integer MessageObserverCount() { return Integer(Observers().entries.size()); }
+
 } // namespace plat
 
 using namespace plat;
@@ -253,10 +313,14 @@ LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
+    if (msg == WM_NCACTIVATE)
+        NotifyObservers(wnd, msg);
     struct Depth {
         Depth() { ++Q().sendDepth; }
         ~Depth() { --Q().sendDepth; }
     } depth;
+    if (!IsWindow(wnd))
+        return 0;
     return w->proc(wnd, msg, wParam, lParam);
 }
 
@@ -380,6 +444,8 @@ LRESULT DispatchMessage(const MSG* msg)
         return 0;
     }
     if (!msg->hwnd) return 0;
+    if (IsButtonPress(msg->message))
+        NotifyObservers(msg->hwnd, msg->message);
     Window* w = WindowOf(msg->hwnd);
     if (!w) return 0;
     LRESULT r = SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);

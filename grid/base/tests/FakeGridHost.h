@@ -3,6 +3,7 @@
 #pragma once
 
 #include "grid/base/GDColumns.h"
+#include "grid/base/GDDropDown.h"
 #include "grid/base/GDPropElements.h"
 #include "grid/base/GDRows.h"
 #include "grid/base/GDSelection.h"
@@ -87,6 +88,12 @@ public:
     TgdControlType ControlType = ctText;
     Variant StoredValue;
     Integer ModifyCheckLock = 0;
+    // Drop-downs.
+    HWND Window = nullptr, ComboWindow = nullptr;
+    TgdCustomGridControl* Editor = nullptr;
+    bool Designing = false, DateTimeDroppedDown = false, ComboDroppedDown = false;
+    // Closing the drop-downs leaves the open drop-down list, as the grid does.
+    bool ListedOpen = false;
     TgdPropIdSet LoadPropIds;
     std::unique_ptr<TgdIntegerList> ColumnMap;
 
@@ -182,7 +189,31 @@ public:
     bool CanEditCells() const override { return CanEdit; }
     Integer DataRowAt(Integer r) const override { return r >= 0 && r <= Rows ? r : -1; }
     TgdControlType GetCurrentControlType() override { return ControlType; }
-    TgdCustomGridControl* GetCurrentEditor() override { return nullptr; }
+    TgdCustomGridControl* GetCurrentEditor() override { return Editor; }
+    HWND GetWindowHandle() override { return Window; }
+    HWND GetComboGridWindow() override { return ComboWindow; }
+    bool IsDateTimeDropDownWindow(HWND) override { return false; }
+    bool IsDateTimeDroppedDown() override { return DateTimeDroppedDown; }
+    bool IsComboDroppedDown() override { return ComboDroppedDown; }
+    bool InDesignMode() override { return Designing; }
+    void CloseDropDowns(bool) override
+    {
+        Add("CloseDropDowns");
+        if (ListedOpen) {
+            ListedOpen = false;
+            RemoveDropDownHook(this);
+        }
+    }
+    void OpenDropDown()
+    {
+        ListedOpen = true;
+        AddDropDownHook(this);
+    }
+    TgdComboDropDown* CreateComboGrid() override;
+    TgdDropDownForm* GetDropDownForm() override { return nullptr; }
+    void SetupComboGrid(TgdComboDropDown*) override { Add("SetupComboGrid"); }
+    void InitComboGrid(TgdCombo*) override { Add("InitComboGrid"); }
+    void ComboChanged(TgdCombo*, bool forget) override { Add("ComboChanged", forget); }
     Variant ReadCellValue(Integer c, Integer r) override
     {
         Add("ReadCellValue", c, r);
@@ -306,5 +337,58 @@ private:
         Log.push_back(s + ")");
     }
 };
+
+// A drop-down grid holding the combo settings, recording the setters called on it.
+class FakeComboGrid : public TgdComboDropDown {
+public:
+    explicit FakeComboGrid(FakeGridHost* owner) : Owner(owner) {}
+    FakeGridHost* Owner;
+    TgdComboGridSettings Settings{this};
+    std::vector<std::string> Calls;
+    bool Loading = false;
+
+#define FAKE_COMBO_PROPERTY(Name, Type)                                                      \
+    Type Get##Name() const override { return Settings.Get##Name(); }                        \
+    void Set##Name(Type value) override                                                      \
+    {                                                                                        \
+        Calls.push_back("Set" #Name);                                                       \
+        Settings.Set##Name(value);                                                           \
+    }
+    FAKE_COMBO_PROPERTY(DropDownRows, Integer)
+    FAKE_COMBO_PROPERTY(DropDownCols, Integer)
+    FAKE_COMBO_PROPERTY(ValueCol, Integer)
+    FAKE_COMBO_PROPERTY(ComboDisplayCol, Integer)
+    FAKE_COMBO_PROPERTY(ValueColSorted, bool)
+    FAKE_COMBO_PROPERTY(CompareType, TgdComboCompareType)
+    FAKE_COMBO_PROPERTY(AutoSearch, TgdComboAutoSearchType)
+    FAKE_COMBO_PROPERTY(AutoFill, bool)
+    FAKE_COMBO_PROPERTY(AutoFillConvertCase, TgdConvertCase)
+    FAKE_COMBO_PROPERTY(DropDownStyle, TgdDropDownStyle)
+#undef FAKE_COMBO_PROPERTY
+    bool GetAutoLookup() const override { return Settings.GetAutoLookup(); }
+    void SetAutoLookup(bool) override { Calls.push_back("SetAutoLookup"); }
+
+    GridHost* GetOwnerGrid() const override { return Owner; }
+    void SetOwnerCombo(TgdCombo*) override {}
+    void PlaceOn(TgdDropDownForm*) override {}
+    bool IsLoadingLayout() const override { return Loading; }
+    void RestoreDefaults() override
+    {
+        Calls.push_back("RestoreDefaults");
+        Settings = TgdComboGridSettings(this);
+    }
+    void SetDrawLock(bool v) override { Calls.push_back(v ? "DrawUnlock" : "DrawLock"); }
+    void SetDropDownFitLock(bool v) override { Calls.push_back(v ? "FitUnlock" : "FitLock"); }
+    void UpdateDropDownSize(Integer cols, Integer rows) override
+    {
+        Calls.push_back("UpdateDropDownSize(" + std::to_string(cols) + "," + std::to_string(rows) + ")");
+    }
+    void AssignFrom(TgdComboDropDown* source) override
+    {
+        Settings = static_cast<FakeComboGrid*>(source)->Settings;
+    }
+};
+
+inline TgdComboDropDown* FakeGridHost::CreateComboGrid() { return new FakeComboGrid(this); }
 
 } // namespace gridtest

@@ -6,6 +6,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowImpl.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/MessageObservers.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/StringList.h"
 
@@ -913,4 +914,29 @@ TEST_F(WindowLayer, SubclassesChainNewestFirstAndGoInAnyOrder)
     DestroyWindow(w);
     EXPECT_EQ(log, (Log{"w:destroy", "w:ncdestroy"}));
     EXPECT_FALSE(RemoveWindowSubclass(w, &NotingSubclass, 4));
+}
+
+TEST_F(WindowLayer, MessageObserversSeePressesBeforeDispatchAndEveryActivation)
+{
+    HWND w = Make("w", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 50, 50));
+    std::vector<std::string> seen;
+    Integer second = 0;
+    Integer first = AddMessageObserver([&](HWND target, Cardinal msg) {
+        seen.push_back(Name(target) + ":" + std::to_string(msg) + (log.empty() ? "" : " after " + log.back()));
+        RemoveMessageObserver(second);   // one removed meanwhile is not told
+    });
+    second = AddMessageObserver([&](HWND, Cardinal) { seen.push_back("second"); });
+    log.clear();
+    ClickAt(TPoint{10, 10});
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "w:" + std::to_string(WM_LBUTTONDOWN) + " after w:move 10,10");
+    EXPECT_NE(std::find(log.begin(), log.end(), "w:ldown 10,10"), log.end());
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "second"), 0);
+    seen.clear();
+    SendMessage(w, WM_NCACTIVATE, FALSE, 0);
+    SendMessage(w, WM_USER, 0, 0);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.front().substr(0, 5), "w:" + std::to_string(WM_NCACTIVATE));
+    RemoveMessageObserver(first);
+    EXPECT_EQ(MessageObserverCount(), 0);
 }
