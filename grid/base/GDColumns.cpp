@@ -1,5 +1,6 @@
 #include "grid/base/GDColumns.h"
 
+#include "grid/base/GDDropDown.h"
 #include "grid/base/GDSelection.h"
 #include "grid/base/GDVisibleItems.h"
 #include "platform/core/Format.h"
@@ -54,6 +55,7 @@ TgdCol::TgdCol(GridHost* grid) : grid_(grid) {}
 
 TgdCol::~TgdCol()
 {
+    combo_.reset();
     if (dateTimeDef_)
         grid_->UnlinkDateTimeDef(dateTimeDef_);
     grid_->ResetCombo(false);
@@ -92,8 +94,6 @@ TALO_COL_WRITER(SetHeadingVertAlignment, TgdVertAlignment, headingVertAlignment_
 TALO_COL_WRITER(SetHeadingWordWrap, TgdWordWrap, headingWordWrap_, grid_->InvalidateCell(displayCol_, 0))
 TALO_COL_WRITER(SetHeadingColor, TColor, headingColor_, grid_->InvalidateCell(displayCol_, 0))
 TALO_COL_WRITER(SetSortPicture, TgdSortPicture, sortPicture_, grid_->InvalidateCell(displayCol_, 0))
-TALO_COL_WRITER(SetDropDownStyle, TgdDropDownStyle, dropDownStyle_, (void)0)
-TALO_COL_WRITER(SetParentCombo, bool, parentCombo_, (void)0)
 
 #undef TALO_COL_WRITER
 
@@ -270,6 +270,83 @@ void TgdCol::SetDateTimeDef(TgdDateTimeDefComponent* value)
     ReplaceDateTimeDef(grid_, dateTimeDef_, value, IsCurrent());
 }
 
+// ---- combo ----
+
+TgdDropDownStyle TgdCol::GetDropDownStyle() const
+{
+    return combo_ ? combo_->GetDropDownStyle() : dropDownStyle_;
+}
+
+void TgdCol::SetDropDownStyle(TgdDropDownStyle value)
+{
+    if (GetDropDownStyle() == value)
+        return;
+    dropDownStyle_ = value;
+    if (combo_)
+        combo_->SetDropDownStyle(value);
+    if (IsCurrent())
+        grid_->ResetEditor(false);
+}
+
+void TgdCol::SetParentCombo(bool value)
+{
+    if (parentCombo_ == value)
+        return;
+    parentCombo_ = value;
+    if (value)
+        FreeCombo();
+}
+
+TgdCombo* TgdCol::CreateCombo()
+{
+    if (combo_)
+        return combo_.get();
+    combo_.reset(grid_->CreateCombo());
+    parentCombo_ = false;
+    combo_->SetDropDownStyle(dropDownStyle_);
+    combo_->GetGrid()->FitDropDownColWidth(width_);
+    if (IsCurrent())
+        grid_->ResetCombo(false);
+    return combo_.get();
+}
+
+void TgdCol::FreeCombo()
+{
+    if (!combo_)
+        return;
+    if (IsCurrent())
+        grid_->ResetEditor(false);
+    grid_->ComboChanged(combo_.get(), true);
+    combo_.reset();
+}
+
+void TgdCol::SetCombo(TgdCombo* value)
+{
+    if (grid_->IsComboGrid() || (value && value == combo_.get()))
+        return;
+    if (!value) {
+        FreeCombo();
+        return;
+    }
+    CreateCombo()->Assign(value);
+    if (IsCurrent())
+        grid_->ComboChanged(combo_.get(), false);
+    else
+        grid_->ComboRemoved(combo_.get());
+}
+
+void TgdCol::WriteCombo(TStream* stream) { combo_->GetGrid()->WriteTo(stream); }
+
+void TgdCol::ReadCombo(TStream* stream)
+{
+    if (combo_)
+        combo_->GetGrid()->RestoreDefaults();
+    else
+        CreateCombo();
+    combo_->GetGrid()->ReadFrom(stream);
+    combo_->GetGrid()->ClearName();
+}
+
 // ---- old streams ----
 
 void DefineLegacyAlignment(TFiler* filer, const String& prefix, TAlignment& alignment, bool& align,
@@ -296,6 +373,9 @@ void TgdCol::DefineProperties(TFiler* filer)
         headingHorzAlignment_ = AlignmentToHorzAlignment(headingAlignment_, headingAlign_);
         grid_->InvalidateCell(displayCol_, 0);
     });
+    filer->DefineBinaryProperty(
+        "Combo", [this](TStream* s) { ReadCombo(s); }, [this](TStream* s) { WriteCombo(s); },
+        combo_ && buttonType_ == btCombo);
 }
 
 // ---- width, visibility, position ----
@@ -504,7 +584,7 @@ bool TgdCol::IsDefault()
            heading_.GetParent() && sortPicture_ == spNone && spinOptions_ == AllSpinOptions() &&
            spinIncrement_ == 1.0 && !allowGrayed_ && maxLength_ == 0 && maskName_.empty() &&
            fieldName_.empty() && !keepFont_ && !font_.IsLocked() && !heading_.IsLocked() &&
-           width_ == grid_->GetDefaultColWidth() && parentCombo_ &&
+           width_ == grid_->GetDefaultColWidth() && !combo_ && parentCombo_ &&
            stretchPicture_ == dopDefault && shrinkPicture_ == dopDefault &&
            centerPicture_ == dopDefault && keepAspectRatio_ == dopDefault && !dateTimeDef_ &&
            checkBoxValues_.empty();
@@ -535,6 +615,7 @@ void TgdCol::ResetProps(TgdPropIdSet ids)
     // The control type and drop-down style have ids of their own and are reset by them.
     if (ids.Contains(piControlType)) SetControlType(ctDefault);
     if (ids.Contains(piDropDownStyle)) SetDropDownStyle(ddDropDown);
+    if (ids.Contains(piCombo)) FreeCombo();
     if (ids.Contains(piParentCombo)) SetParentCombo(true);
     if (ids.Contains(piPictureOptions)) {
         SetStretchPicture(dopDefault);
@@ -591,6 +672,7 @@ void TgdCol::CopyProperties(TgdCol* other)
     printTotals_ = other->printTotals_;
     SetButtonType(other->buttonType_);
     SetDateTimeDef(other->dateTimeDef_);
+    SetCombo(other->combo_.get());
     if (TgdNormalButton* button = other->ownButton_.get())
         SetButton(button->GetOwnBitmap(), button->GetTransparentColor(), button->GetHeight(),
                   button->GetWidth());

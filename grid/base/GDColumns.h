@@ -16,6 +16,8 @@
 class TFont;
 class TBitmap;
 class TgdNormalButton;
+class TgdCombo;
+class TStream;
 
 // A level's date/time definition is replaced: the grid forgets its drop-down for it, and
 // the grid's link moves from the old definition to the new one.
@@ -56,8 +58,15 @@ public:
     virtual void SetControlType(TgdControlType value);
     // Nothing when unchanged, at or below 0 or beyond the grid's Cols.
     void SetDisplayCol(Integer value);
-    TgdDropDownStyle GetDropDownStyle() const { return dropDownStyle_; }
+    // The combo's style while the column has one.
+    TgdDropDownStyle GetDropDownStyle() const;
     void SetDropDownStyle(TgdDropDownStyle value);
+    // The column's own combo (nil while it uses the grid's).
+    TgdCombo* GetCombo() const { return combo_.get(); }
+    // Makes the own combo when missing; the column no longer uses the grid's.
+    TgdCombo* CreateCombo();
+    // Takes a copy of the combo's settings (nil frees the own combo).
+    void SetCombo(TgdCombo* value);
     String GetFieldName() const { return fieldName_; }
     virtual void SetFieldName(String value) { fieldName_ = value; }
     // Nil while the grid's font applies (see the .cpp for when a copy is kept).
@@ -177,6 +186,9 @@ protected:
 
 private:
     friend class TgdGridCols;
+    void FreeCombo();
+    void WriteCombo(TStream* stream);
+    void ReadCombo(TStream* stream);
     void FontChanged();
     void HeadingFontChanged();
     bool IsCurrent() const;
@@ -218,6 +230,7 @@ private:
     String maskName_;
     Integer creationNumber_ = 0;
     bool keepFont_ = false;
+    std::unique_ptr<TgdCombo> combo_;
     bool parentCombo_ = true;
     TgdDrawOption stretchPicture_ = dopDefault;
     TgdDrawOption shrinkPicture_ = dopDefault;

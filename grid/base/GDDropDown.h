@@ -10,6 +10,7 @@
 #include "platform/ui/Forms.h"
 
 class TgdCombo;
+class TStream;
 
 TALO_ENUM(TgdConvertCase, afcOnEdit, afcOnExit, afcNone);
 TALO_ENUM(TgdComboAutoSearchType, asNone, asTop, asBottom, asCenter);
@@ -87,6 +88,13 @@ public:
     virtual void UpdateDropDownSize(Integer cols, Integer rows) = 0;
     // Takes the other drop-down grid's settings and contents.
     virtual void AssignFrom(TgdComboDropDown* source) = 0;
+    // The default column width fitted to a cell of that width.
+    virtual void FitDropDownColWidth(Integer width) = 0;
+    // The grid as a component stream, and back.
+    virtual void WriteTo(TStream* stream) = 0;
+    virtual void ReadFrom(TStream* stream) = 0;
+    // A grid read from a stream takes no name from it.
+    virtual void ClearName() = 0;
 };
 
 // The combo settings a drop-down grid holds, with their rules.

@@ -335,6 +335,10 @@ public:
     virtual bool InDesignMode() = 0;
     // Closes whichever drop-down is open.
     virtual void CloseDropDowns(bool reactivate) = 0;
+    // A new combo for a column, row or cell of this grid.
+    virtual TgdCombo* CreateCombo() = 0;
+    // Forgets the combo when the drop-down was prepared for it.
+    virtual void ComboRemoved(TgdCombo* combo) = 0;
     // A new drop-down grid for a combo of this grid; the combo owns it.
     virtual TgdComboDropDown* CreateComboGrid() = 0;
     // The grid's drop-down form, created on first use.

@@ -11,6 +11,7 @@
 #include "grid/base/Grids_gd.h"
 
 #include "platform/core/Format.h"
+#include "platform/core/Stream.h"
 #include "platform/core/Variant.h"
 #include "platform/gfx/Graphics.h"
 
@@ -210,6 +211,8 @@ public:
         AddDropDownHook(this);
     }
     TgdComboDropDown* CreateComboGrid() override;
+    TgdCombo* CreateCombo() override { return new TgdCombo(this); }
+    void ComboRemoved(TgdCombo*) override { Add("ComboRemoved"); }
     TgdDropDownForm* GetDropDownForm() override { return nullptr; }
     void SetupComboGrid(TgdComboDropDown*) override { Add("SetupComboGrid"); }
     void InitComboGrid(TgdCombo*) override { Add("InitComboGrid"); }
@@ -383,6 +386,23 @@ public:
     {
         Calls.push_back("UpdateDropDownSize(" + std::to_string(cols) + "," + std::to_string(rows) + ")");
     }
+    void FitDropDownColWidth(Integer width) override
+    {
+        Calls.push_back("FitDropDownColWidth(" + std::to_string(width) + ")");
+    }
+    // The stream holds the rows shown.
+    void WriteTo(TStream* stream) override
+    {
+        Integer rows = Settings.GetDropDownRows();
+        stream->WriteBuffer(&rows, sizeof rows);
+    }
+    void ReadFrom(TStream* stream) override
+    {
+        Integer rows = 0;
+        stream->ReadBuffer(&rows, sizeof rows);
+        Settings.SetDropDownRows(rows);
+    }
+    void ClearName() override { Calls.push_back("ClearName"); }
     void AssignFrom(TgdComboDropDown* source) override
     {
         Settings = static_cast<FakeComboGrid*>(source)->Settings;

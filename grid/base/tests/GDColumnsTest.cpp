@@ -531,3 +531,50 @@ TEST(GDColumnStreams, StreamedDataColBelowOneIsRejected)
         EXPECT_TRUE(!grid.ColumnMap || grid.ColumnMap->GetCount() == 0);
     }
 }
+
+TEST(GDColumnStreams, TheOwnComboIsWrittenOnlyForComboButtons)
+{
+    using gridtest::FakeComboGrid;
+    FakeGridHost grid;
+    TgdCol* col = grid.Col(2);
+    col->SetDropDownStyle(ddDropDownList);
+    TgdCombo* combo = col->CreateCombo();
+    EXPECT_FALSE(col->GetParentCombo());
+    EXPECT_EQ(combo->GetDropDownStyle(), ddDropDownList);
+    EXPECT_EQ(static_cast<FakeComboGrid*>(combo->GetGrid())->Calls.back(), "FitDropDownColWidth(64)");
+    combo->SetDropDownRows(9);
+
+    col->SetButtonType(btNormal);
+    std::vector<String> names = WrittenNames(col);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Combo"), 0);
+    col->SetButtonType(btCombo);
+    names = WrittenNames(col);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Combo"), 1);
+
+    TMemoryStream stream;
+    {
+        TWriter writer(&stream);
+        writer.WriteProperties(col);
+        writer.WriteListEnd();
+    }
+    stream.SetPosition(0);
+    FakeGridHost other;
+    TgdCol* copy = other.Col(1);
+    TReader reader(&stream);
+    while (!reader.EndOfList())
+        reader.ReadProperty(copy);
+    ASSERT_NE(copy->GetCombo(), nullptr);
+    EXPECT_EQ(copy->GetCombo()->GetDropDownRows(), 9);
+    EXPECT_EQ(static_cast<FakeComboGrid*>(copy->GetCombo()->GetGrid())->Calls.back(), "ClearName");
+
+    // Following the grid's combo again frees the own one.
+    col->SetParentCombo(true);
+    EXPECT_EQ(col->GetCombo(), nullptr);
+    EXPECT_TRUE(grid.Logged("ComboChanged(1)"));
+    col->SetCombo(copy->GetCombo());
+    ASSERT_NE(col->GetCombo(), nullptr);
+    EXPECT_EQ(col->GetCombo()->GetDropDownRows(), 9);
+    EXPECT_TRUE(grid.Logged("ComboRemoved()"));
+    col->ResetProps({piCombo});
+    EXPECT_EQ(col->GetCombo(), nullptr);
+}
