@@ -359,7 +359,7 @@ TEST(GDEditBoxPaint, TextInTheControlsFont)
     EXPECT_EQ(first, c->TextWidth("Grid "));
     EXPECT_EQ(count, c->TextWidth("\xB1\xE0\xBC\xAD"));
     EXPECT_TRUE(pt::MatchesReference(p, std::string(TALO_TEST_DATA) + "/edit-box-selection.png",
-                                     {.tolerance = 48, .maxDifferentPixels = 12}));
+                                     {.tolerance = 48, .masks = {}, .maxDifferentPixels = 12}));
 }
 
 } // namespace

@@ -168,12 +168,14 @@ TEST(GDEditors, ValueChangesPassTheGuards)
             else
                 e->SetValue(value);
             EXPECT_EQ(VariantsEqual(e->GetValue(), value), c.changes) << e->ClassName();
-            if (!c.changes)
+            if (!c.changes) {
                 EXPECT_TRUE(VariantsEqual(e->GetValue(), before));
+            }
         }
         // A change by the user keeps the way back.
-        if (c.byUser && c.changes)
+        if (c.byUser && c.changes) {
             EXPECT_TRUE(s.edit->GetEditBox()->GetHasUndo());
+        }
     }
 }
 
