@@ -359,7 +359,7 @@ Integer LineOfPosition(const String& Text, Integer Pos)
     const size_t n = Pos < 0 ? 0 : Min(size_t(Pos), Text.size());
     Integer lines = 0;
     for (size_t i = 0; i < n; ++i)
-        if (Text[i] == 13)
+        if (Text[i] == '\n' ? i == 0 || Text[i - 1] != '\r' : Text[i] == '\r')
             ++lines;
     return lines;
 }

@@ -137,9 +137,9 @@ Integer ReservedWordToken(const String& Word);
 // The priority of an operator kind (larger binds tighter); 0 for every other kind.
 Integer TypeTokenPriority(Integer Kind);
 
-// The number of CR characters among the first Pos characters of Text: the zero-based
-// line of offset Pos. A position beyond the text counts the whole text (its last line);
-// a negative one gives 0.
+// The number of line breaks among the first Pos characters of Text (CR, LF and CR LF
+// each count once): the zero-based line of offset Pos. A position beyond the text counts
+// the whole text (its last line); a negative one gives 0.
 Integer LineOfPosition(const String& Text, Integer Pos);
 // The piece number Index (from 0) of S split at Separator, untrimmed; "" when there is no
 // such piece or the piece is empty.

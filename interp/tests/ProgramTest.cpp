@@ -176,6 +176,10 @@ TEST_F(PasProgram, UsedUnits)
     const EPasInterpreterError bad = ErrorOf("program P; uses Bad; begin Log(F) end.");
     EXPECT_EQ(bad.Message(), "Error in unit 'Bad' on line 3 : Undeclared Identifier 'Nothing'");
     EXPECT_EQ(program_.LastError().Line, 3);
+    // A unit written with bare LF line ends (as every text edited here is) names its
+    // line the same way.
+    units_["Unix"] = "unit Unix;\nfunction F: Integer;\nbegin\n  Result := Nothing\nend;\nend.";
+    EXPECT_EQ(ErrorOf("program P; uses Unix; begin Log(F) end.").Line, 4);
 }
 
 // The tables are 33 entries long: a 34th raises an error.

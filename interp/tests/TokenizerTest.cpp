@@ -188,19 +188,23 @@ TEST(PasTokenizer, PositionRewindsForReReading)
     EXPECT_EQ(parser.Token(), "");
 }
 
-TEST(PasTokenizer, LineOfPositionClampsToTheText)
+TEST(PasTokenizer, LineOfPositionCountsEveryKindOfLineBreakOnce)
 {
-    const String text = "a\r\nb\r\nc";
     struct Case {
+        const char* text;
         Integer pos;
         Integer line;
     };
-    // Beyond the text the last line is meant; both error paths use this one rule.
-    const Case cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {6, 2}, {7, 2}, {100, 2}, {-5, 0}};
+    // CR LF, a lone LF (scripts written here) and a lone CR each end one line; beyond
+    // the text the last line is meant (both error paths use this one rule).
+    const Case cases[] = {
+        {"a\r\nb\r\nc", 0, 0}, {"a\r\nb\r\nc", 1, 0}, {"a\r\nb\r\nc", 2, 1}, {"a\r\nb\r\nc", 3, 1},
+        {"a\r\nb\r\nc", 6, 2}, {"a\r\nb\r\nc", 100, 2}, {"a\r\nb\r\nc", -5, 0},
+        {"a\nb\nc", 2, 1},       {"a\nb\nc", 4, 2},       {"a\rb\rc", 4, 2},       {"a\n\nb", 3, 2},
+        {"a\n\r\nb", 4, 2},     {"\n\nx", 2, 2},         {"", 4, 0},
+    };
     for (const Case& c : cases)
-        EXPECT_EQ(LineOfPosition(text, c.pos), c.line) << c.pos;
-    EXPECT_EQ(LineOfPosition("a\r\nb", 3), 1);
-    EXPECT_EQ(LineOfPosition("", 4), 0);
+        EXPECT_EQ(LineOfPosition(c.text, c.pos), c.line) << c.text << " @" << c.pos;
 }
 
 TEST(PasTokenizer, NthSubStringSplitsUsesLists)
