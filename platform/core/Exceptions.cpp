@@ -2,8 +2,10 @@
 
 TClass Exception::StaticClass()
 {
-    static TClassInfo info{"Exception", TObject::StaticClass(), nullptr};
+    static TClassInfo info{"Exception", TObject::StaticClass(), nullptr, nullptr, Integer(sizeof(Exception))};
     return &info;
 }
 
 void Abort() { throw EAbort(); }
+
+void OutOfMemoryError() { throw EOutOfMemory(); }

@@ -45,7 +45,8 @@ public:                                                                         
     using inherited = Base;                                                     \
     static TClass StaticClass()                                                 \
     {                                                                           \
-        static TClassInfo info{#Name, Base::StaticClass(), nullptr};            \
+        static TClassInfo info{#Name, Base::StaticClass(), nullptr, nullptr,    \
+                               Integer(sizeof(Name))};                          \
         return &info;                                                           \
     }                                                                           \
     TClass ClassType() const override { return StaticClass(); }                 \
@@ -86,6 +87,14 @@ TALO_EXCEPTION(EAssertionFailed, Exception, "Assertion failed");
 TALO_EXCEPTION(EOSError, Exception, "A call to an OS function failed");
 TALO_EXCEPTION(EIntfCastError, Exception, "Interface not supported");
 TALO_EXCEPTION(EAbstractError, Exception, "Abstract Error");
+TALO_EXCEPTION(EPrivilege, EExternal, "Privileged instruction");
+TALO_EXCEPTION(EControlC, EExternal, "Control-C hit");
+TALO_EXCEPTION(EExternalException, EExternal, "External exception");
+TALO_EXCEPTION(EPropReadOnly, Exception, "Property is read-only");
+TALO_EXCEPTION(EPropWriteOnly, Exception, "Property is write-only");
+TALO_EXCEPTION(EInvalidContainer, Exception, "Invalid container");
+TALO_EXCEPTION(EInvalidInsert, Exception, "Cannot insert here");
+TALO_EXCEPTION(EPackageError, Exception, "");
 
 TALO_EXCEPTION(EStreamError, Exception, "");
 TALO_EXCEPTION(EFCreateError, EStreamError, "");
@@ -118,3 +127,5 @@ TALO_EXCEPTION(EMenuError, Exception, "");
 
 // Raises EAbort: the "silent" exception the message loop swallows.
 [[noreturn]] void Abort();
+// Raises EOutOfMemory with its default message.
+[[noreturn]] void OutOfMemoryError();

@@ -4,6 +4,7 @@
 #include "platform/core/Strings.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <mutex>
 #include <cstdio>
@@ -139,6 +140,24 @@ String ExtractFileExt(const String& fileName)
     return dot == String::npos ? String() : fileName.substr(dot);
 }
 
+String ExtractFileDrive(const String& fileName)
+{
+    if (fileName.size() >= 2 && fileName[1] == ':' && std::isalpha(static_cast<unsigned char>(fileName[0])))
+        return fileName.substr(0, 2);
+    if (fileName.size() < 2 || !IsSeparator(fileName[0]) || !IsSeparator(fileName[1]))
+        return String();
+    // "\\server\share": up to the separator after the share's name.
+    Integer separators = 0;
+    size_t i = 2;
+    for (; i < fileName.size(); ++i) {
+        if (IsDBCSLeadByte(static_cast<Byte>(fileName[i])) && i + 1 < fileName.size())
+            ++i;
+        else if (IsSeparator(fileName[i]) && ++separators == 2)
+            break;
+    }
+    return fileName.substr(0, i);
+}
+
 String ChangeFileExt(const String& fileName, const String& ext)
 {
     size_t dot = ExtensionDot(fileName);
@@ -149,17 +168,22 @@ String ExtractRelativePath(const String& baseName, const String& destName)
 {
     const std::vector<String> base = FolderParts(ExtractFilePath(baseName));
     const std::vector<String> dest = FolderParts(ExtractFilePath(destName));
-    // Both must be absolute names on the same root: "/..." or the same drive "C:\...".
-    const auto absolute = [](const std::vector<String>& parts) {
+    // Both absolute names on the same root ("/..." or the same drive "C:\..."), or both
+    // relative to the same folder.
+    const auto root = [](const std::vector<String>& parts) {
         return !parts.empty() && (parts[0].empty() || (parts[0].size() == 2 && parts[0][1] == ':'));
     };
-    if (!absolute(base) || !absolute(dest) || !SameText(base[0], dest[0]))
+    const bool baseRooted = root(base), destRooted = root(dest);
+    if (baseRooted != destRooted || (baseRooted && !SameText(base[0], dest[0])))
         return destName;
-    size_t common = 1;
+    size_t common = baseRooted ? 1 : 0;
     while (common < base.size() && common < dest.size() && base[common] == dest[common])
         ++common;
-    const size_t sepAt = destName.find_first_of("\\/");
-    const Char sep = destName[sepAt];
+    // The separator destName uses, else baseName's, else the platform's.
+    size_t sepAt = destName.find_first_of("\\/");
+    const Char sep = sepAt != String::npos ? destName[sepAt]
+                     : (sepAt = baseName.find_first_of("\\/")) != String::npos ? baseName[sepAt]
+                                                                                : PathDelim;
     String result;
     for (size_t i = common; i < base.size(); ++i)
         result += String("..") + sep;
@@ -212,6 +236,31 @@ String ExpandFileName(const String& fileName)
     if (result.empty() || (native.back() == '/' && !parts.empty()))
         result += "/";
     return plat::FromNativePath(result);
+}
+
+String ExpandUNCFileName(const String& fileName)
+{
+    return ExpandFileName(fileName);
+}
+
+String FileSearch(const String& name, const String& dirList)
+{
+    if (FileExists(name))
+        return name;
+    size_t start = 0;
+    while (start <= dirList.size()) {
+        size_t end = dirList.find(';', start);
+        if (end == String::npos)
+            end = dirList.size();
+        const String dir = Trim(dirList.substr(start, end - start));
+        if (!dir.empty()) {
+            const String candidate = IncludeTrailingPathDelimiter(dir) + name;
+            if (FileExists(candidate))
+                return candidate;
+        }
+        start = end + 1;
+    }
+    return String();
 }
 
 bool FileExists(const String& fileName)

@@ -27,7 +27,7 @@ bool TClassInfo::ClassNameIs(const String& name) const
 
 TClass TObject::StaticClass()
 {
-    static TClassInfo info{"TObject", nullptr, plat::FactoryOf<TObject>()};
+    static TClassInfo info{"TObject", nullptr, plat::FactoryOf<TObject>(), nullptr, Integer(sizeof(TObject))};
     return &info;
 }
 

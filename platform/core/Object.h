@@ -20,6 +20,8 @@ struct TClassInfo {
     // a collection item and is ignored by other classes. Null for abstract classes.
     TObject* (*Factory)(TObject* arg);
     plat::ClassRtti* Rtti = nullptr;
+    // Bytes an instance takes (sizeof the class).
+    Integer InstanceSize = 0;
 
     // True when this class is cls or derives from it.
     bool InheritsFrom(const TClassInfo* cls) const;
@@ -83,8 +85,8 @@ public:                                                                         
     using TaloSelf = Cls;                                                             \
     static TClass StaticClass()                                                       \
     {                                                                                 \
-        static TClassInfo info{#Cls, ParentCls::StaticClass(),                        \
-                               plat::FactoryOf<Cls>()};                               \
+        static TClassInfo info{#Cls, ParentCls::StaticClass(), plat::FactoryOf<Cls>(), \
+                               nullptr, Integer(sizeof(Cls))};                        \
         return &info;                                                                 \
     }                                                                                 \
     TClass ClassType() const override { return StaticClass(); }                       \

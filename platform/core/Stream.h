@@ -18,6 +18,8 @@ constexpr TSeekOrigin soFromCurrent = soCurrent;
 constexpr TSeekOrigin soFromEnd = soEnd;
 
 class TStream : public TObject {
+    TALO_CLASS(TStream, TObject)
+
 public:
     // Read and Write move up to count bytes and return how many moved (0 at the end).
     virtual Integer Read(void* buffer, Integer count) = 0;
@@ -42,6 +44,8 @@ public:
 
 // A stream over one block of memory that it may or may not own.
 class TCustomMemoryStream : public TStream {
+    TALO_CLASS(TCustomMemoryStream, TStream)
+
 public:
     Integer Read(void* buffer, Integer count) override;
     Int64 Seek(Int64 offset, TSeekOrigin origin) override;
@@ -63,6 +67,8 @@ protected:
 // A growable stream in memory. Writing past the end extends it; the position may be
 // set past the end (a later write fills the gap with zeros).
 class TMemoryStream : public TCustomMemoryStream {
+    TALO_CLASS(TMemoryStream, TCustomMemoryStream)
+
 public:
     TMemoryStream() = default;
     ~TMemoryStream() override;
@@ -83,6 +89,8 @@ private:
 
 // A stream in memory whose contents are also readable as a String.
 class TStringStream : public TMemoryStream {
+    TALO_CLASS(TStringStream, TMemoryStream)
+
 public:
     explicit TStringStream(const String& data = String());
 
@@ -106,6 +114,8 @@ constexpr Word fmCreate = 0xFF00;
 
 // A stream over an open POSIX file descriptor, which it does not close.
 class THandleStream : public TStream {
+    TALO_CLASS(THandleStream, TStream)
+
 public:
     explicit THandleStream(int handle) : handle_(handle) {}
 
@@ -123,6 +133,8 @@ protected:
 // A stream over a named file. The name is CP936 text; '\' separators are accepted.
 // Failures raise EFOpenError / EFCreateError with the system's reason.
 class TFileStream : public THandleStream {
+    TALO_CLASS(TFileStream, THandleStream)
+
 public:
     TFileStream(const String& fileName, Word mode);
     ~TFileStream() override;
@@ -180,6 +192,8 @@ struct ZState;
 // destination stream. The compressed data is complete once the stream is destroyed or
 // Finish was called.
 class TCompressionStream : public TStream {
+    TALO_CLASS(TCompressionStream, TStream)
+
 public:
     TCompressionStream(TCompressionLevel level, TStream* dest, bool gzip = false);
     ~TCompressionStream() override;
@@ -207,6 +221,8 @@ private:
 // Reads decompressed data from a source stream that holds zlib or gzip data (the kind
 // is recognised from the header). Damaged or cut data raises EDecompressionError.
 class TDecompressionStream : public TStream {
+    TALO_CLASS(TDecompressionStream, TStream)
+
 public:
     explicit TDecompressionStream(TStream* source);
     ~TDecompressionStream() override;

@@ -11,13 +11,22 @@ enum : Cardinal {
     ERROR_SUCCESS = 0,
     ERROR_FILE_NOT_FOUND = 2,
     ERROR_PATH_NOT_FOUND = 3,
+    ERROR_TOO_MANY_OPEN_FILES = 4,
     ERROR_ACCESS_DENIED = 5,
     ERROR_INVALID_HANDLE = 6,
     ERROR_NOT_ENOUGH_MEMORY = 8,
     ERROR_BAD_FORMAT = 11,
+    ERROR_INVALID_DRIVE = 15,
+    ERROR_NO_MORE_FILES = 18,
+    ERROR_WRITE_PROTECT = 19,
+    ERROR_SHARING_VIOLATION = 32,
+    ERROR_FILE_EXISTS = 80,
     ERROR_INVALID_PARAMETER = 87,
+    ERROR_DISK_FULL = 112,
     ERROR_INVALID_NAME = 123,
+    ERROR_DIR_NOT_EMPTY = 145,
     ERROR_ALREADY_EXISTS = 183,
+    ERROR_FILENAME_EXCED_RANGE = 206,
     ERROR_INVALID_WINDOW_HANDLE = 1400,
     ERROR_HOTKEY_ALREADY_REGISTERED = 1409,
     ERROR_CLASS_ALREADY_EXISTS = 1410,
@@ -25,3 +34,20 @@ enum : Cardinal {
     ERROR_CLIPBOARD_NOT_OPEN = 1418,
     ERROR_INVALID_PRINTER_NAME = 1801,
 };
+
+// The text of an error code of the list above: the system's own wording of the failure
+// (the strerror text of the matching errno value); "Unknown error <code>" for others.
+String SysErrorMessage(Cardinal code);
+// Raises EOSError for the last error: "System Error.  Code: <code>.\r\n<text>", or
+// the class's default message when the last error is 0.
+[[noreturn]] void RaiseLastOSError();
+// RaiseLastOSError unless retVal holds; answers retVal.
+bool Win32Check(bool retVal);
+
+namespace plat {
+// The code of the list above for an errno value (ERROR_ACCESS_DENIED for EACCES ...);
+// ERROR_INVALID_PARAMETER for values the list has no counterpart of.
+Cardinal ErrorCodeFromErrno(int err);
+// Sets the last error from errno (for calls that failed).
+void SetLastErrorFromErrno();
+} // namespace plat

@@ -58,6 +58,10 @@ public:
     void SetTag(LongInt Value) { tag_ = Value; }
     LongInt GetDesignInfo() const { return designInfo_; }
     void SetDesignInfo(LongInt Value) { designInfo_ = Value; }
+    // The component's automation object, kept for whoever set it (no automation
+    // server runs on this platform).
+    void* GetVCLComObject() const { return vclComObject_; }
+    void SetVCLComObject(void* Value) { vclComObject_ = Value; }
     TComponentState GetComponentState() const { return FComponentState; }
     TComponentStyle GetComponentStyle() const { return FComponentStyle; }
     void SetSubComponent(bool IsSubComponent);
@@ -113,6 +117,7 @@ private:
     String name_;
     LongInt tag_ = 0;
     LongInt designInfo_ = 0;
+    void* vclComObject_ = nullptr;
     std::vector<TComponent*> components_;
     std::vector<TComponent*> freeNotifies_;
 };

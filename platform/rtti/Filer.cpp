@@ -1647,20 +1647,41 @@ void ReadResourceHeader(TStream* stream)
 
 } // namespace
 
+void ReadResHeader(TStream* Stream)
+{
+    ReadResourceHeader(Stream);
+}
+
 TComponent* ReadComponentRes(TStream* Stream, TComponent* Instance)
 {
     ReadResourceHeader(Stream);
     return ReadComponent(Stream, Instance);
 }
 
-void WriteComponentRes(TStream* Stream, const String& ResName, TComponent* Instance)
+namespace {
+
+// Writes a resource header, the data `write` writes, and then the header again with the
+// data's size.
+void WriteResource(TStream* Stream, const String& ResName, const std::function<void()>& write)
 {
     Int64 headerPos = Stream->GetPosition();
     WriteResourceHeader(Stream, ResName, 0);
     Int64 dataPos = Stream->GetPosition();
-    WriteComponent(Stream, Instance);
+    write();
     Int64 endPos = Stream->GetPosition();
     Stream->SetPosition(headerPos);
     WriteResourceHeader(Stream, ResName, Cardinal(endPos - dataPos));
     Stream->SetPosition(endPos);
+}
+
+} // namespace
+
+void WriteComponentRes(TStream* Stream, const String& ResName, TComponent* Instance)
+{
+    WriteResource(Stream, ResName, [&] { WriteComponent(Stream, Instance); });
+}
+
+void WriteDescendentRes(TStream* Stream, const String& ResName, TComponent* Instance, TComponent* Ancestor)
+{
+    WriteResource(Stream, ResName, [&] { WriteDescendent(Stream, Instance, Ancestor); });
 }

@@ -270,3 +270,7 @@ void WriteDescendent(TStream* Stream, TComponent* Instance, TComponent* Ancestor
 // The same wrapped in a resource header (type RCDATA, the given name).
 TComponent* ReadComponentRes(TStream* Stream, TComponent* Instance);
 void WriteComponentRes(TStream* Stream, const String& ResName, TComponent* Instance);
+void WriteDescendentRes(TStream* Stream, const String& ResName, TComponent* Instance, TComponent* Ancestor);
+// Reads and checks the resource header in front of a component; EInvalidImage when the
+// stream holds none.
+void ReadResHeader(TStream* Stream);

@@ -1,5 +1,6 @@
 #include "platform/rtti/Modules.h"
 
+#include "platform/rtti/Classes.h"
 #include "platform/rtti/Collection.h"
 #include "platform/rtti/Component.h"
 #include "platform/rtti/Persistent.h"
@@ -106,6 +107,7 @@ bool ModulesStarted()
 void InitializeRtti()
 {
     RegisterEventType<TNotifyEvent>("TNotifyEvent");
+    RegisterEventType<THelpEvent>("THelpEvent");
     plat::Published<TComponent>()
         .Property("Name", &TComponent::GetName, &TComponent::SetName).Stored(false)
         .Property("Tag", &TComponent::GetTag, &TComponent::SetTag).Default(0);
