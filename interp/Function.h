@@ -130,7 +130,7 @@ private:
     // Runs the except part at the current token for the exception E; false when no "on"
     // clause matched (E is to be raised again).
     bool HandleException(const std::exception_ptr& E);
-    bool OnClause(const std::exception_ptr& E, TClass ExceptClass);
+    bool OnClause(TClass ExceptClass);
     void SkipToUntil();
     void SkipToHandler();
     void DeclareParameters(const TPasInterpreterFunDesc& FunDesc, TPasInterpreterArgs& Caller,

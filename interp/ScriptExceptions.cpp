@@ -21,3 +21,37 @@ std::exception_ptr TPasInterpreterException::ToRaise() const
     }
     return exception_;
 }
+
+namespace {
+thread_local TPasHandledException* tHandled = nullptr;
+}
+
+TPasHandledException::TPasHandledException(std::exception_ptr E) : exception_(std::move(E)), outer_(tHandled)
+{
+    try {
+        std::rethrow_exception(exception_);
+    } catch (const Exception& e) {
+        native_ = &e;   // the exception object lives as long as exception_ refers to it
+    }
+    tHandled = this;
+}
+
+TPasHandledException::~TPasHandledException()
+{
+    tHandled = outer_;
+    delete ObjectOf(handle_);
+}
+
+TPasInterpreterException* TPasHandledException::Object()
+{
+    if (auto* held = dynamic_cast<TPasInterpreterException*>(ObjectOf(handle_)))
+        return held;
+    auto* held = new TPasInterpreterException(exception_);
+    handle_ = HandleOf(held);
+    return held;
+}
+
+TPasHandledException* TPasHandledException::Current()
+{
+    return tHandled;
+}

@@ -28,3 +28,29 @@ private:
     std::exception_ptr exception_;
     TClass class_ = nullptr;
 };
+
+// Marks an exception as handled by a script handler ("except" part) while it lives;
+// handlers nest, and the innermost one is the exception the script unit's ExceptObject
+// answers. The script's object of the exception is made on first use and freed when the
+// handler ends (unless the handler raised it, which freed it already).
+class TPasHandledException {
+public:
+    explicit TPasHandledException(std::exception_ptr E);
+    ~TPasHandledException();
+    TPasHandledException(const TPasHandledException&) = delete;
+    TPasHandledException& operator=(const TPasHandledException&) = delete;
+
+    // The script's object of the exception: the same one for every ask during the handler.
+    TPasInterpreterException* Object();
+    // The exception itself.
+    const Exception& Native() const { return *native_; }
+
+    // The innermost handled exception of this thread; nil outside every handler.
+    static TPasHandledException* Current();
+
+private:
+    std::exception_ptr exception_;
+    const Exception* native_ = nullptr;
+    Cardinal handle_ = 0;
+    TPasHandledException* outer_;
+};

@@ -453,12 +453,8 @@ void TPasInterpreterFunction::TryStatement()
 
 bool TPasInterpreterFunction::HandleException(const std::exception_ptr& E)
 {
-    TClass exceptClass = nullptr;
-    try {
-        std::rethrow_exception(E);
-    } catch (const Exception& e) {
-        exceptClass = e.ClassType();
-    }
+    TPasHandledException handled(E);
+    const TClass exceptClass = handled.Native().ClassType();
     try {
         ReadToken();
         if (TokenKind != On) {
@@ -466,7 +462,7 @@ bool TPasInterpreterFunction::HandleException(const std::exception_ptr& E)
             return true;
         }
         for (;;) {
-            if (OnClause(E, exceptClass))
+            if (OnClause(exceptClass))
                 return true;
             if (TokenKind == Semicolon)
                 ReadToken();
@@ -493,7 +489,7 @@ bool TPasInterpreterFunction::HandleException(const std::exception_ptr& E)
 // "on [Name:] Class do Statement" at the current "on": true when the exception's class
 // is Class or descends from it, and the statement then ran with Name holding the
 // exception (in a frame of its own in a program's main block, which has none).
-bool TPasInterpreterFunction::OnClause(const std::exception_ptr& E, TClass ExceptClass)
+bool TPasInterpreterFunction::OnClause(TClass ExceptClass)
 {
     String varName;
     String className = ReadName();
@@ -524,13 +520,9 @@ bool TPasInterpreterFunction::OnClause(const std::exception_ptr& E, TClass Excep
         SkipToEnd();
         return true;
     }
-    // The handler's variable holds an object of the exception; it goes when the handler
-    // ends, unless the handler raised it (which frees it).
-    const Cardinal handle = HandleOf(new TPasInterpreterException(E));
-    struct FreeHolder {
-        Cardinal handle;
-        ~FreeHolder() { delete ObjectOf(handle); }
-    } freeHolder{handle};
+    // The handler's variable holds the script's object of the exception (what
+    // ExceptObject answers too); it goes when the handler ends.
+    TPasInterpreterException* held = TPasHandledException::Current()->Object();
     const bool ownFrame = !CurFrame();
     if (ownFrame)
         frames_.push_back(std::make_unique<TPasInterpreterFrame>());
@@ -549,7 +541,7 @@ bool TPasInterpreterFunction::OnClause(const std::exception_ptr& E, TClass Excep
         }
     };
     TPasInterpreterFrame* frame = CurFrame();
-    frame->Vars.AddVar(CurUnitName, varName, className, PasObjectVarType(), ObjectToVariant(ObjectOf(handle)));
+    frame->Vars.AddVar(CurUnitName, varName, className, PasObjectVarType(), ObjectToVariant(held));
     const DropVariable dropVariable{frames_, frame, ownFrame, CurUnitName, varName};
     Statement();
     SkipToEnd();

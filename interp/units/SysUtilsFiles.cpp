@@ -1,0 +1,146 @@
+// SysUtils: files by handle, file names, folders, searches and disks.
+#include "interp/units/SysUtilsRoutines.h"
+
+#include "platform/core/FileUtils.h"
+#include "platform/core/Strings.h"
+
+#include <cstddef>
+
+namespace pasunit {
+
+namespace {
+
+using TextToText = String (*)(const String&);
+using TextToBool = bool (*)(const String&);
+using TextToInt = Integer (*)(const String&);
+
+template <TextToText F>
+void Text1(Variant& v, TPasInterpreterArgs& a) { v = F(TextArg(a, 0)); }
+template <String (*F)(const String&, const String&)>
+void Text2(Variant& v, TPasInterpreterArgs& a) { v = F(TextArg(a, 0), TextArg(a, 1)); }
+template <TextToBool F>
+void Bool1(Variant& v, TPasInterpreterArgs& a) { v = F(TextArg(a, 0)); }
+template <TextToInt F>
+void Int1(Variant& v, TPasInterpreterArgs& a) { v = F(TextArg(a, 0)); }
+
+void FileOpen(Variant& v, TPasInterpreterArgs& a) { v = ::FileOpen(TextArg(a, 0), Cardinal(IntArg(a, 1))); }
+
+// Buffers are texts whose characters are the bytes: FileRead leaves the bytes it read in
+// its Buffer argument, FileWrite writes at most the bytes its text has.
+void FileRead(Variant& v, TPasInterpreterArgs& a)
+{
+    String buffer(size_t(Max(IntArg(a, 2), 0)), '\0');
+    const Integer n = ::FileRead(IntArg(a, 0), buffer.data(), Integer(buffer.size()));
+    buffer.resize(size_t(Max(n, 0)));
+    a.Values[1] = buffer;
+    v = n;
+}
+
+void FileWrite(Variant& v, TPasInterpreterArgs& a)
+{
+    const String buffer = TextArg(a, 1);
+    v = ::FileWrite(IntArg(a, 0), buffer.data(), Min(IntArg(a, 2), ::Length(buffer)));
+}
+
+void FileSeek(Variant& v, TPasInterpreterArgs& a) { v = IntegerValue(::FileSeek(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2))); }
+void FileClose(Variant&, TPasInterpreterArgs& a) { ::FileClose(IntArg(a, 0)); }
+
+// ---- searches ----
+
+void* NewSearchRec() { return new TSearchRec; }
+void DisposeSearchRec(void* memory)
+{
+    auto* f = static_cast<TSearchRec*>(memory);
+    ::FindClose(*f);
+    delete f;
+}
+
+// The search record a var argument holds: error 109 for a value that is no record, 183
+// for a record of another type.
+TSearchRec& SearchRecArg(const TPasInterpreterArgs& a, Integer i)
+{
+    void* memory = VariantToRecord(Arg(a, i));
+    const TPasInterpreterRecHolder* holder = VariantToRecHolder(Arg(a, i));
+    if (holder->RecordDesc->CreateFunc != &NewSearchRec)
+        PasInterpreterErrorN2(183, -1, holder->RecordType, "TSearchRec");
+    return *static_cast<TSearchRec*>(memory);
+}
+
+void FindFirst(Variant& v, TPasInterpreterArgs& a)
+{
+    TSearchRec& f = SearchRecArg(a, 2);
+    v = ::FindFirst(TextArg(a, 0), IntArg(a, 1), f);
+}
+void FindNext(Variant& v, TPasInterpreterArgs& a) { v = ::FindNext(SearchRecArg(a, 0)); }
+void FindClose(Variant&, TPasInterpreterArgs& a) { ::FindClose(SearchRecArg(a, 0)); }
+
+void FileGetDate(Variant& v, TPasInterpreterArgs& a) { v = ::FileGetDate(IntArg(a, 0)); }
+void FileSetDate(Variant& v, TPasInterpreterArgs& a) { v = ::FileSetDate(IntArg(a, 0), IntArg(a, 1)); }
+void FileSetAttr(Variant& v, TPasInterpreterArgs& a) { v = ::FileSetAttr(TextArg(a, 0), IntArg(a, 1)); }
+void RenameFile(Variant& v, TPasInterpreterArgs& a) { v = ::RenameFile(TextArg(a, 0), TextArg(a, 1)); }
+
+// Byte counts of a disk whole, as 64-bit integers (-1 when it cannot be asked).
+void DiskFree(Variant& v, TPasInterpreterArgs& a) { v = ::DiskFree(Byte(IntArg(a, 0))); }
+void DiskSize(Variant& v, TPasInterpreterArgs& a) { v = ::DiskSize(Byte(IntArg(a, 0))); }
+
+void FileDateToDateTime(Variant& v, TPasInterpreterArgs& a) { v = VarFromDateTime(::FileDateToDateTime(IntArg(a, 0))); }
+void DateTimeToFileDate(Variant& v, TPasInterpreterArgs& a) { v = ::DateTimeToFileDate(FloatArg(a, 0)); }
+void GetCurrentDir(Variant& v, TPasInterpreterArgs&) { v = ::GetCurrentDir(); }
+
+} // namespace
+
+void RegisterSysUtilsFiles(TUnitRegistrar& r)
+{
+    r.Function("FileOpen", &FileOpen, 2);
+    r.Function("FileCreate", &Int1<::FileCreate>, 1);
+    r.Function("FileRead", &FileRead, 3, {1});
+    r.Function("FileWrite", &FileWrite, 3);
+    r.Function("FileSeek", &FileSeek, 3);
+    r.Function("FileClose", &FileClose, 1);
+    r.Function("FileAge", &Int1<::FileAge>, 1);
+    r.Function("FileExists", &Bool1<::FileExists>, 1);
+    r.Function("FindFirst", &FindFirst, 3, {2});
+    r.Function("FindNext", &FindNext, 1, {0});
+    r.Function("FindClose", &FindClose, 1, {0});
+    r.Function("FileGetDate", &FileGetDate, 1);
+    r.Function("FileSetDate", &FileSetDate, 2);
+    r.Function("FileGetAttr", &Int1<::FileGetAttr>, 1);
+    r.Function("FileSetAttr", &FileSetAttr, 2);
+    r.Function("DeleteFile", &Bool1<::DeleteFile>, 1);
+    r.Function("RenameFile", &RenameFile, 2);
+    r.Function("ChangeFileExt", &Text2<::ChangeFileExt>, 2);
+    r.Function("ExtractFilePath", &Text1<::ExtractFilePath>, 1);
+    r.Function("ExtractFileDir", &Text1<::ExtractFileDir>, 1);
+    r.Function("ExtractFileDrive", &Text1<::ExtractFileDrive>, 1);
+    r.Function("ExtractFileName", &Text1<::ExtractFileName>, 1);
+    r.Function("ExtractFileExt", &Text1<::ExtractFileExt>, 1);
+    r.Function("ExpandFileName", &Text1<::ExpandFileName>, 1);
+    r.Function("ExpandUNCFileName", &Text1<::ExpandUNCFileName>, 1);
+    r.Function("ExtractRelativePath", &Text2<::ExtractRelativePath>, 2);
+    r.Function("FileSearch", &Text2<::FileSearch>, 2);
+    r.Function("DiskFree", &DiskFree, 1);
+    r.Function("DiskSize", &DiskSize, 1);
+    r.Function("FileDateToDateTime", &FileDateToDateTime, 1);
+    r.Function("DateTimeToFileDate", &DateTimeToFileDate, 1);
+    r.Function("GetCurrentDir", &GetCurrentDir);
+    r.Function("SetCurrentDir", &Bool1<::SetCurrentDir>, 1);
+    r.Function("CreateDir", &Bool1<::CreateDir>, 1);
+    r.Function("RemoveDir", &Bool1<::RemoveDir>, 1);
+}
+
+void RegisterSearchRec(TPasInterpreterAdapter& Adapter)
+{
+    auto field = [](const char* name, size_t offset, Word type) {
+        return TPasInterpreterRecField{name, Integer(offset), type, nullptr};
+    };
+    Adapter.AddRecord("SysUtils", "TSearchRec", Integer(sizeof(TSearchRec)),
+                      {field("Time", offsetof(TSearchRec, Time), varInteger),
+                       field("Size", offsetof(TSearchRec, Size), varInteger),
+                       field("Attr", offsetof(TSearchRec, Attr), varInteger),
+                       field("Name", offsetof(TSearchRec, Name), varString),
+                       field("ExcludeAttr", offsetof(TSearchRec, ExcludeAttr), varInteger),
+                       field("FindHandle", offsetof(TSearchRec, FindHandle), varInteger)},
+                      &NewSearchRec, &DisposeSearchRec, nullptr);
+}
+
+} // namespace pasunit

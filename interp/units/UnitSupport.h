@@ -1,0 +1,104 @@
+// What the script units share (this folder's own header): reading the arguments of a
+// call by kind, the object a call is made on, and registering members with the type
+// words every unit passes (0 for each parameter, PasVarByRef for var parameters, the
+// list [0] for members without parameters, result type 0).
+#pragma once
+
+#include "interp/Adapter.h"
+#include "interp/Errors.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace pasunit {
+
+// ---- arguments by kind (the framework's Variant conversions) ----
+inline const Variant& Arg(const TPasInterpreterArgs& a, Integer i) { return a.Values[size_t(i)]; }
+inline Integer IntArg(const TPasInterpreterArgs& a, Integer i) { return Arg(a, i).AsInteger(); }
+inline Int64 Int64Arg(const TPasInterpreterArgs& a, Integer i) { return Arg(a, i).AsInt64(); }
+inline Double FloatArg(const TPasInterpreterArgs& a, Integer i) { return Arg(a, i).AsDouble(); }
+inline bool BoolArg(const TPasInterpreterArgs& a, Integer i) { return Arg(a, i).AsBoolean(); }
+inline String TextArg(const TPasInterpreterArgs& a, Integer i) { return Arg(a, i).AsString(); }
+inline Currency CurrArg(const TPasInterpreterArgs& a, Integer i) { return Arg(a, i).AsCurrency(); }
+// The first character of the text; #0 for the empty text.
+Char CharArg(const TPasInterpreterArgs& a, Integer i);
+// A character pointer: the text up to its first #0 (what a routine reading a
+// zero-terminated buffer sees).
+String PCharArg(const TPasInterpreterArgs& a, Integer i);
+inline void* PointerArg(const TPasInterpreterArgs& a, Integer i) { return VariantToPointer(Arg(a, i)); }
+inline TObject* ObjectArg(const TPasInterpreterArgs& a, Integer i) { return VariantToObject(Arg(a, i)); }
+
+// The object of a value put through the class cast to T: nil passes, an object of
+// another class raises EInvalidCast.
+template <class T>
+T* ObjectAs(const Variant& V)
+{
+    TObject* obj = VariantToObject(V);
+    if (!obj)
+        return nullptr;
+    T* typed = dynamic_cast<T*>(obj);
+    if (!typed)
+        throw EInvalidCast();
+    return typed;
+}
+template <class T>
+T* ObjectArgAs(const TPasInterpreterArgs& a, Integer i)
+{
+    return ObjectAs<T>(Arg(a, i));
+}
+
+// The object the member is called on. A member of instances called on a class (or on
+// nil) has no object: the access violation the call would be.
+[[noreturn]] void NoTarget(const TPasInterpreterArgs& a);
+template <class T>
+T& Self(const TPasInterpreterArgs& a)
+{
+    T* obj = dynamic_cast<T*>(a.Obj);
+    if (!obj)
+        NoTarget(a);
+    return *obj;
+}
+
+// The elements of the open array at argument i (an array constructor or a script array
+// of one dimension, at most 33 elements).
+std::vector<Variant> OpenArrayValues(TPasInterpreterArgs& a, Integer i);
+// Format with the open array at argument i as its arguments.
+String FormatOpenArray(const String& Fmt, TPasInterpreterArgs& a, Integer i);
+
+// A 64-bit count as a script value: a 32-bit integer while it fits, else a 64-bit one.
+Variant IntegerValue(Int64 v);
+
+// ---- registration ----
+// The type words of Count parameters (one 0 when there are none), by reference at the
+// positions listed.
+std::vector<Word> Params(Integer Count, std::initializer_list<Integer> ByRef = {});
+
+// Registers members of one unit on an adapter.
+class TUnitRegistrar {
+public:
+    TUnitRegistrar(TPasInterpreterAdapter& Adapter, const String& UnitName) : a_(Adapter), unit_(UnitName) {}
+
+    TPasInterpreterAdapter& Adapter() const { return a_; }
+    void Class(TClass Cls, const String& Name) { a_.AddClass(unit_, Cls, Name); }
+    void Function(const String& Name, TPasInterpreterGetter Get, Integer Count = 0,
+                  std::initializer_list<Integer> ByRef = {})
+    {
+        a_.AddFunction(unit_, Name, Get, Count, Params(Count, ByRef), 0);
+    }
+    void Get(TClass Cls, const String& Name, TPasInterpreterGetter Get, Integer Count = 0,
+             std::initializer_list<Integer> ByRef = {})
+    {
+        a_.AddGet(Cls, Name, Get, Count, Params(Count, ByRef), 0);
+    }
+    void Set(TClass Cls, const String& Name, TPasInterpreterSetter Set) { a_.AddSet(Cls, Name, Set, 0, Params(0)); }
+    // An indexed property read and write (one index), and optionally the default one.
+    void Indexed(TClass Cls, const String& Name, TPasInterpreterGetter Get, TPasInterpreterSetter Set,
+                 bool IsDefault = false);
+    void Const(const String& Name, const Variant& Value) { a_.AddConst(unit_, Name, Value); }
+
+private:
+    TPasInterpreterAdapter& a_;
+    String unit_;
+};
+
+} // namespace pasunit

@@ -1,0 +1,295 @@
+// The script unit SysUtils: exception classes, texts, character buffers, formatting,
+// dates, the locale, files, searches and disks.
+#include "UnitTesting.h"
+
+#include "platform/core/FileUtils.h"
+#include "platform/core/Stream.h"
+#include "platform/core/SysError.h"
+#include "platform/testmain/TempDir.h"
+#include "platform/ui/testing/TestRobot.h"
+
+#include <functional>
+#include <sys/statvfs.h>
+
+namespace {
+
+struct Case {
+    const char* expression;
+    const char* shown;
+};
+
+// Raises a native exception of the class named by its argument, as the routines of the
+// runtime raise them.
+std::vector<std::pair<const char*, std::function<void()>>>& Throwers()
+{
+    static std::vector<std::pair<const char*, std::function<void()>>> throwers;
+    if (!throwers.empty())
+        return throwers;
+#define THROWER(E) throwers.emplace_back(#E, [] { throw E(String("raised")); })
+    THROWER(Exception); THROWER(EAbort); THROWER(EOutOfMemory); THROWER(EInOutError); THROWER(EIntError);
+    THROWER(EDivByZero); THROWER(ERangeError); THROWER(EIntOverflow); THROWER(EMathError); THROWER(EInvalidOp);
+    THROWER(EZeroDivide); THROWER(EOverflow); THROWER(EUnderflow); THROWER(EInvalidPointer); THROWER(EInvalidCast);
+    THROWER(EConvertError); THROWER(EAccessViolation); THROWER(EPrivilege); THROWER(EControlC);
+    THROWER(EVariantError); THROWER(EPropReadOnly); THROWER(EPropWriteOnly); THROWER(EExternalException);
+    THROWER(EAssertionFailed); THROWER(EAbstractError); THROWER(EIntfCastError); THROWER(EInvalidContainer);
+    THROWER(EInvalidInsert); THROWER(EPackageError); THROWER(EOSError);
+#undef THROWER
+    return throwers;
+}
+
+void RaiseNamed(Variant&, TPasInterpreterArgs& a)
+{
+    for (const auto& [name, thrower] : Throwers())
+        if (a.Values[0].AsString() == name)
+            thrower();
+}
+
+class SysUtilsUnit : public ScriptUnitTest {
+protected:
+    void SetUp() override
+    {
+        ScriptUnitTest::SetUp();
+        PasInterpreterGlobalAdapter()->AddFunction("Test", "RaiseNamed", &RaiseNamed, 1, {0}, 0);
+    }
+    void Check(const std::vector<Case>& cases)
+    {
+        for (const Case& c : cases)
+            EXPECT_EQ(Shown(c.expression), c.shown) << c.expression;
+    }
+};
+
+TEST_F(SysUtilsUnit, ExceptionObjects)
+{
+    EXPECT_EQ(Logged("var E: Exception; begin E := Exception.Create('boom'); E.HelpContext := 7;\n"
+                     "Log(E.Message, E.HelpContext, E.ClassName); E.Message := 'bang'; Log(E.Message);\n"
+                     "E.Free; E := Exception.CreateHelp('help', 12); Log(E.HelpContext);\n"
+                     "E.Free; E := Exception.CreateRes(65000); Log(E.Message); E.Free end."),
+              (Lines{"String:boom", "Integer:7", "String:Exception", "String:bang", "Integer:12", "String:"}));
+    // Raised, the object is the platform's exception with the message it has then.
+    EXPECT_EQ(Raised("program P; var E: Exception; begin E := Exception.CreateHelp('x', 3); E.Message := 'late'; "
+                     "raise E end."),
+              "Exception: late");
+    // The formatting constructors are not offered.
+    const Case notImplemented[] = {
+        {"Exception.CreateFmt('x', [1])", "2: Internal interpreter error: Exception.CreateFmt not implemented"},
+        {"Exception.CreateResFmt(1, [1])", "2: Internal interpreter error: Exception.CreateResFmt not implemented"},
+        {"Exception.CreateFmtHelp('x', [1], 2)",
+         "2: Internal interpreter error: Exception.CreateFmtHelp not implemented"},
+        {"Exception.CreateResFmtHelp(1, [1], 2)",
+         "2: Internal interpreter error: Exception.CreateResFmtHelp not implemented"},
+        // the other classes have no constructors of their own
+        {"EConvertError.Create('x')", "104: Undeclared Identifier 'Create'"},
+    };
+    for (const Case& c : notImplemented)
+        EXPECT_EQ(Raised(c.expression), c.shown) << c.expression;
+}
+
+TEST_F(SysUtilsUnit, OnClausesMatchEveryExceptionClassByName)
+{
+    for (const auto& [name, thrower] : Throwers()) {
+        const String n = name;
+        EXPECT_EQ(Logged("begin try RaiseNamed('" + n + "') except on E: " + n + " do Log(E.ClassName) end end."),
+                  Lines{"String:" + n})
+            << n;
+    }
+    // Ancestors catch their descendants; ExceptObject is the exception being handled,
+    // the same object as the clause's variable, and nil outside every handler.
+    EXPECT_EQ(Logged("begin try StrToInt('x') except on E: EConvertError do begin E.Message := 'seen';\n"
+                     "Log(ExceptObject.Message) end end;\n"
+                     "try RaiseNamed('EZeroDivide') except on EMathError do Log(ExceptObject.ClassName) end;\n"
+                     "try Abort except Log(ExceptObject.ClassName, ExceptAddr <> nil) end;\n"
+                     "Log(ExceptObject, ExceptAddr) end."),
+              (Lines{"String:seen", "String:EZeroDivide", "String:EAbort", "Boolean:True", "Object:nil",
+                     "Pointer:nil"}));
+}
+
+TEST_F(SysUtilsUnit, TextsAndNumbers)
+{
+    Check({
+        {"DayOfWeek(EncodeDate(2000, 1, 2))", "Word:1"},
+        {"IntToHex(255, 4)", "String:00FF"},
+        {"StrToIntDef('x', 5)", "Integer:5"},
+        {"IntToStr(-12)", "String:-12"},
+        {"Trim('  a b ')", "String:a b"},
+        {"QuotedStr('it''s')", "String:'it''s'"},
+        {"AnsiQuotedStr('a#b', '#')", "String:#a##b#"},
+        {"ExtractQuotedString('abc', '#')", "String:abc"},
+        {"ExtractQuotedString('#a##b#c', '#')", "String:a#b"},
+        {"AdjustLineBreaks('a'#10'b')", "String:a\r\nb"},
+        {"AnsiLastChar('')", "String:"},
+        {"AnsiLastChar('ab中')", "String:中"},
+        {"CompareText('abc', 'ABD') < 0", "Boolean:True"},
+        {"IsValidIdent('_a1')", "Boolean:True"},
+        {"LoadStr(1)", "String:"},
+        {"Format('%d-%s-%.2f', [3, 'x', 2.5])", "String:3-x-2.50"},
+        {"FormatFloat('0.00', 2.675)", "String:2.68"},
+        {"FloatToStrF(1234.5, 2, 15, 1)", "String:1234.5"},
+        {"CurrToStrF(3, 2, 2)", "String:3.00"},
+        {"FormatCurr('#,##0.00', 1234.5)", "String:1,234.50"},
+        {"StrToFloat('2.5')", "Double:2.5"},
+        {"StrToCurr('2.5')", "Currency:2.5"},
+        {"FormatDateTime('yyyy-mm-dd hh:nn', EncodeDate(2024, 2, 29) + EncodeTime(13, 5, 0, 0))",
+         "String:2024-02-29 13:05"},
+        {"DateToStr(IncMonth(EncodeDate(2024, 1, 31), 1))", "String:2024-02-29"},
+        {"IsLeapYear(1900)", "Boolean:False"},
+        {"GetLocaleStr(1024, 14, '?')", "String:."},
+        {"GetLocaleChar(1024, 29, '/')", "String:-"},
+        {"SysErrorMessage(18)", "String:There are no more files"},
+        {"ByteType('a中', 3)", "Byte:2"},
+        {"ByteToCharLen('a中b', 4)", "Integer:3"},
+        {"IsPathDelimiter('a/b', 2)", "Boolean:True"},
+        {"LastDelimiter('/\\', 'a\\b/c')", "Integer:4"},
+        {"AnsiPos('b', '中b')", "Integer:3"},
+        {"AnsiStrScan('a中b', 'b')", "String:b"},
+        {"AnsiStrRScan('abab', 'a')", "String:ab"},
+        {"AnsiStrPos('xx中yy', '中')", "String:中yy"},
+    });
+}
+
+TEST_F(SysUtilsUnit, VarArgumentsReceiveWholeValues)
+{
+    EXPECT_EQ(Logged("var S: String; Y, M, D: Variant; begin S := '''ab''cd'; Log(AnsiExtractQuotedStr(S, ''''), S);\n"
+                     "Y := 'text'; M := 1.5; D := Null; DecodeDate(EncodeDate(2024, 2, 29), Y, M, D); Log(Y, M, D);\n"
+                     "DecodeTime(EncodeTime(1, 2, 3, 4), Y, M, D, S); Log(Y, M, D, S);\n"
+                     "FmtStr(S, '%d%%', [50]); Log(S); DateTimeToString(S, 'yyyy', EncodeDate(1999, 5, 5)); Log(S);\n"
+                     "Log(FormatBuf(S, 3, '%s!%s', 3, ['abcd']), S) end."),
+              (Lines{"String:ab", "String:cd", "Integer:2024", "Integer:2", "Integer:29", "Integer:1", "Integer:2",
+                     "Integer:3", "String:4", "String:50%", "String:1999", "Integer:3", "String:abc"}));
+}
+
+// Character buffers are script texts: every routine works on a copy with room for what
+// it writes, so none reads or writes beyond a text.
+TEST_F(SysUtilsUnit, CharacterBuffers)
+{
+    Check({
+        {"StrLen('')", "Integer:0"},
+        {"StrLen('ab'#0'cd')", "Integer:2"},
+        {"StrPas('')", "String:"},
+        {"StrEnd('abc')", "String:"},
+        {"StrECopy('xx', 'abc')", "String:"},
+        {"StrCopy('x', 'abc')", "String:abc"},
+        {"StrLCopy('x', 'abcdef', 2)", "String:ab"},
+        {"StrPLCopy('x', 'abcdef', 4)", "String:abcd"},
+        {"StrCat('ab', 'cd')", "String:abcd"},
+        {"StrLCat('ab', 'cdef', 3)", "String:abc"},
+        {"StrLCat('abcd', 'ef', 3)", "String:abcd"},
+        {"StrScan('abc', 'x')", "String:"},
+        {"StrScan('abcabc', 'b')", "String:bcabc"},
+        {"StrRScan('abcabc', 'b')", "String:bc"},
+        {"StrPos('hello world', 'o w')", "String:o world"},
+        {"StrPos('hello', '')", "String:"},
+        {"StrComp('abc', 'abd') < 0", "Boolean:True"},
+        {"StrIComp('ABC', 'abc')", "Integer:0"},
+        {"StrLComp('abcX', 'abcY', 3)", "Integer:0"},
+        {"StrUpper('ab中c')", "String:AB中C"},
+        {"StrMove('abcdef', 'XY', 2)", "String:XYcdef"},
+        {"StrMove('abcdef', 'XY', 10)", "String:XY"},   // the source's end comes along, nothing beyond it
+        {"StrMove('a', 'XYZ', 3)", "String:XYZ"},
+        {"StrAlloc(10)", "String:"},                      // a new buffer is all #0
+        {"StrBufSize('abc')", "Integer:4"},
+        {"StrNew('abc')", "String:abc"},
+        {"StrFmt('', '%d/%d', [1, 2])", "String:1/2"},
+        {"StrLFmt('', 3, '%s', ['abcdef'])", "String:abc"},
+        {"CompareMem('abcX', 'abcY', 3)", "Boolean:True"},
+        {"CompareMem('abc', 'abd', 3)", "Boolean:False"},
+        {"CompareMem('ab', 'abc', 3)", "Boolean:False"},    // no third byte to compare
+    });
+    EXPECT_EQ(Logged("var S: String; begin S := 'keep'; StrDispose(S); Log(S, AllocMem(0), AllocMem(8) <> nil) end."),
+              (Lines{"String:keep", "Pointer:nil", "Boolean:True"}));
+    EXPECT_EQ(Raised("program P; begin CompareMem(AllocMem(4), AllocMem(4), 4) end."),
+              "EInvalidPointer: CompareMem compares texts only");
+}
+
+TEST_F(SysUtilsUnit, FilesAndSearchesInAFolder)
+{
+    plat::test::TempDir tmp("talo-script-files");
+    const String oldDir = GetCurrentDir();
+    ASSERT_TRUE(SetCurrentDir(tmp.Path()));
+    EXPECT_EQ(Logged("var H, N: Integer; B: String; begin\n"
+                     "H := FileCreate('data.bin'); Log(FileWrite(H, 'hello', 3), FileWrite(H, 'xy', 10));\n"
+                     "Log(FileSeek(H, 1, 0)); B := 123; N := FileRead(H, B, 10); Log(N, B); FileClose(H);\n"
+                     "Log(FileRead(H, B, 1), FileOpen('none.bin', fmOpenRead), FileExists('data.bin'));\n"
+                     "Log(CreateDir('sub'), FileGetAttr('sub') = faDirectory, RenameFile('data.bin', 'sub/d.bin'));\n"
+                     "Log(FileSearch('d.bin', 'x;sub'), ExtractRelativePath(GetCurrentDir + '/a/', GetCurrentDir + "
+                     "'/sub/d.bin'));\n"
+                     "Log(FileDateToDateTime(DateTimeToFileDate(EncodeDate(2020, 1, 2))) = EncodeDate(2020, 1, 2));\n"
+                     "Log(DeleteFile('sub/d.bin'), RemoveDir('sub'), ExtractFileDrive('C:\\x')) end."),
+              (Lines{"Integer:3", "Integer:2", "Integer:1", "Integer:4", "String:elxy", "Integer:-1", "Integer:-1",
+                     "Boolean:True", "Boolean:True", "Boolean:True", "Boolean:True", "String:sub/d.bin",
+                     "String:../sub/d.bin", "Boolean:True", "Boolean:True", "Boolean:True", "String:C:"}));
+
+    ASSERT_TRUE(plat::ReplaceFile(tmp.File("b.txt"), "12345"));
+    ASSERT_TRUE(plat::ReplaceFile(tmp.File("a.txt"), "1"));
+    ASSERT_TRUE(plat::ReplaceFile(tmp.File("c.dat"), ""));
+    EXPECT_EQ(Logged("var F: TSearchRec; R: Integer; begin R := FindFirst('*.txt', faAnyFile, F);\n"
+                     "while R = 0 do begin Log(F.Name, F.Size, F.Attr); R := FindNext(F) end;\n"
+                     "Log(R, F.FindHandle <> 0); FindClose(F); Log(F.FindHandle, FindFirst('*.none', 0, F)) end."),
+              (Lines{"String:a.txt", "Integer:1", "Integer:0", "String:b.txt", "Integer:5", "Integer:0",
+                     "Integer:18", "Boolean:True", "Integer:0", "Integer:2"}));
+    // A search left open is ended with its record.
+    EXPECT_EQ(Logged("var F: TSearchRec; begin Log(FindFirst('*.*', faAnyFile, F)) end."), Lines{"Integer:0"});
+    ASSERT_TRUE(SetCurrentDir(oldDir));
+
+    const Case wrongRecords[] = {
+        {"program P; var X: Integer; begin FindFirst('*.*', faAnyFile, X) end.",
+         "109: Record, object or class type required"},
+        {"program P; var R: TRect; begin FindNext(R) end.", "183: Incompatible types: 'TRect' and 'TSearchRec'"},
+        {"program P; type TSearchRec = record Name: String; end; var F: TSearchRec; begin FindClose(F) end.",
+         "183: Incompatible types: 'TSearchRec' and 'TSearchRec'"},
+    };
+    for (const Case& c : wrongRecords)
+        EXPECT_EQ(Raised(c.expression), c.shown) << c.expression;
+}
+
+// Disk sizes come whole as 64-bit integers, where the low 32 bits alone would be wrong
+// for any disk of 2 GiB or more.
+TEST_F(SysUtilsUnit, DiskSizesAreSixtyFourBitIntegers)
+{
+    struct statvfs vfs;
+    ASSERT_EQ(::statvfs(".", &vfs), 0);
+    const Variant size = Eval("DiskSize(0)");
+    EXPECT_EQ(size.Type(), varInt64);
+    EXPECT_EQ(size.AsInt64(), Int64(vfs.f_blocks) * Int64(vfs.f_frsize));
+    const Variant free = Eval("DiskFree(3)");
+    EXPECT_EQ(free.Type(), varInt64);
+    EXPECT_GT(free.AsInt64(), 0);
+    EXPECT_EQ(Shown("DiskFree(30)"), "Int64:-1");
+}
+
+TEST_F(SysUtilsUnit, ErrorsBoxesAndBeeps)
+{
+    plat::test::PlatformScope platform;
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(Raised("Abort"), "EAbort: Operation aborted");
+    EXPECT_EQ(Raised("OutOfMemoryError"), "EOutOfMemory: Out of memory");
+    EXPECT_EQ(Raised("Win32Check(False)"), "EOSError: A call to an OS function failed");
+    EXPECT_EQ(Raised("StrToInt('x')"), "EConvertError: 'x' is not a valid integer value");
+    EXPECT_EQ(Raised("FloatToStrF(1, 7, 15, 2)"), "ERangeError: Float format 7 is none of ffGeneral (0) .. ffCurrency (4)");
+    EXPECT_EQ(Raised("LoadPackage('vcl50.bpl')"), "EPackageError: Can't load package vcl50.bpl: packages are not supported");
+    EXPECT_EQ(Shown("Win32Check(True)"), "Boolean:True");
+
+    const Integer beeps = plat::test::BeepCount();
+    Logged("begin Beep end.");
+    EXPECT_EQ(plat::test::BeepCount(), beeps + 1);
+
+    plat::test::AnswerNextDialog(mrOk);
+    EXPECT_EQ(Logged("var N: Integer; begin try StrToInt('x') except N := ExceptionErrorMessage(ExceptObject, "
+                     "ExceptAddr, '', 1000); ShowException(ExceptObject, ExceptAddr) end; Log(N > 0) end."),
+              Lines{"Boolean:True"});
+    const auto boxes = plat::test::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Application Error");
+    EXPECT_EQ(boxes[0].text, "Exception EConvertError in module interp_units_tests.\n'x' is not a valid integer value.");
+}
+
+TEST_F(SysUtilsUnit, ConstantsOfFileModesAndAttributes)
+{
+    Check({
+        {"fmShareDenyNone", "Integer:64"},
+        {"fmOpenReadWrite", "Integer:2"},
+        {"faAnyFile", "Integer:63"},
+        {"faDirectory", "Integer:16"},
+    });
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+#include "UnitTesting.h"
+
+#include "interp/Records.h"
+#include "interp/units/SysUtils.h"
+#include "interp/units/System.h"
+#include "interp/units/Windows.h"
+#include "platform/core/Strings.h"
+
+Lines ScriptUnitTest::logged_;
+
+namespace {
+
+Lines* gLog = nullptr;
+
+void Log(Variant&, TPasInterpreterArgs& a)
+{
+    for (Integer i = 0; i < a.Count; ++i)
+        gLog->push_back(Show(a.Values[size_t(i)]));
+}
+
+} // namespace
+
+String Show(const Variant& v)
+{
+    const TVarType vt = v.Type();
+    if (vt == PasObjectVarType()) {
+        const TObject* obj = VariantToObject(v);
+        return "Object:" + (obj ? obj->ClassName() : String("nil"));
+    }
+    if (vt == PasClassVarType()) {
+        const TClass cls = VariantToClass(v);
+        return "Class:" + (cls ? String(cls->Name) : String("nil"));
+    }
+    if (vt == PasPointerVarType()) {
+        const void* p = VariantToPointer(v);
+        return p ? String("Pointer:set") : String("Pointer:nil");
+    }
+    if (const TPasInterpreterRecHolder* holder = VariantToRecHolder(v)) {
+        String fields;
+        for (const TPasInterpreterRecField& f : holder->RecordDesc->Fields) {
+            Variant value;
+            ReadRecordField(*holder, f.Identifier, value);
+            fields += (fields.empty() ? "" : ",") + VarToStr(value);
+        }
+        return "Record:" + holder->RecordType + "(" + fields + ")";
+    }
+    return VarTypeAsText(vt) + ":" + VarToStr(v);
+}
+
+void ScriptUnitTest::SetUp()
+{
+    gLog = &logged_;
+    logged_.clear();
+    TPasInterpreterAdapter& g = *PasInterpreterGlobalAdapter();
+    RegisterSystemAdapter(g);
+    RegisterSysUtilsAdapter(g);
+    RegisterWindowsAdapter(g);
+    g.AddFunction("Test", "Log", &Log, -1, {}, 0);
+}
+
+void ScriptUnitTest::TearDown()
+{
+    PasInterpreterGlobalAdapter()->Clear();
+    gLog = nullptr;
+}
+
+Variant ScriptUnitTest::Eval(const String& Expression)
+{
+    program_.GetPas()->SetText(Expression);
+    program_.Run();
+    return program_.ResultValue;
+}
+
+Lines ScriptUnitTest::Logged(const String& Program)
+{
+    logged_.clear();
+    program_.GetPas()->SetText("program P;\n" + Program);
+    program_.Run();
+    return logged_;
+}
+
+String ScriptUnitTest::Raised(const String& Text)
+{
+    try {
+        program_.GetPas()->SetText(Text);
+        program_.Run();
+    } catch (const EPasInterpreterError& e) {
+        return IntToStr(e.Code) + ": " + e.PlainMessage;
+    } catch (const Exception& e) {
+        return String(e.ClassName()) + ": " + e.Message();
+    }
+    return String();
+}

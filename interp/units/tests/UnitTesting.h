@@ -1,0 +1,34 @@
+// A program with the script units registered in the global adapter for the duration of
+// a test, plus Log, which records the values a script hands it as "Kind:text".
+#pragma once
+
+#include "interp/Program.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using Lines = std::vector<String>;
+
+// A value with its kind: "Integer:7", "String:ab", "Object:TList", "Object:nil",
+// "Pointer:nil", "Record:TPoint(1,2)".
+String Show(const Variant& v);
+
+class ScriptUnitTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The value of an expression.
+    Variant Eval(const String& Expression);
+    // Eval shown as Show shows it.
+    String Shown(const String& Expression) { return Show(Eval(Expression)); }
+    // What a program's Log calls recorded ("program P;" is put in front).
+    Lines Logged(const String& Program);
+    // The exception a text raises as "<class>: <message>" (interpreter errors as
+    // "<code>: <plain message>"); "" when it raises none.
+    String Raised(const String& Text);
+
+    TPasInterpreterProgram program_;
+    static Lines logged_;
+};
