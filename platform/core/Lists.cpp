@@ -140,6 +140,13 @@ void TList::SetCount(Integer count)
         Delete(i);
 }
 
+TList* TList::Expand()
+{
+    if (GetCount() == capacity_)
+        SetCapacity(capacity_ + (capacity_ > 64 ? capacity_ / 4 : capacity_ > 8 ? 16 : 4));
+    return this;
+}
+
 void TList::SetCapacity(Integer capacity)
 {
     if (capacity < GetCount())

@@ -47,6 +47,11 @@ public:
     void SetCount(Integer count);
     Integer GetCapacity() const { return capacity_; }
     void SetCapacity(Integer capacity);
+    // Grows the capacity when the list is full (by 4 up to 8 items, by 16 up to 64, by
+    // a quarter beyond); answers the list.
+    TList* Expand();
+    // The items in one block (nullptr while there are none).
+    Pointer* GetList() { return items_.empty() ? nullptr : items_.data(); }
 
     Pointer Get(Integer index) const;
     // Replaces an item: the old one is notified as deleted, the new one as added.

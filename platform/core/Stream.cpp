@@ -107,6 +107,8 @@ void TStream::SetSize(Int64)
 
 Int64 TStream::CopyFrom(TStream* source, Int64 count)
 {
+    if (count < 0)
+        return 0;
     if (count == 0) {
         source->SetPosition(0);
         count = source->GetSize();

@@ -37,7 +37,8 @@ public:
     virtual void SetSize(Int64 newSize);
 
     // Copies count bytes from source's position; count 0 copies the whole source from
-    // its start. Returns the number of bytes copied; a short source raises EReadError.
+    // its start, a negative count nothing. Returns the number of bytes copied; a short
+    // source raises EReadError.
     Int64 CopyFrom(TStream* source, Int64 count);
     Int64 CopyFrom(TStream& source, Int64 count) { return CopyFrom(&source, count); }
 };

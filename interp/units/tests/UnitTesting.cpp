@@ -1,6 +1,7 @@
 #include "UnitTesting.h"
 
 #include "interp/Records.h"
+#include "interp/units/Classes.h"
 #include "interp/units/SysUtils.h"
 #include "interp/units/System.h"
 #include "interp/units/Windows.h"
@@ -54,6 +55,7 @@ void ScriptUnitTest::SetUp()
     TPasInterpreterAdapter& g = *PasInterpreterGlobalAdapter();
     RegisterSystemAdapter(g);
     RegisterSysUtilsAdapter(g);
+    RegisterClassesAdapter(g);
     RegisterWindowsAdapter(g);
     g.AddFunction("Test", "Log", &Log, -1, {}, 0);
 }

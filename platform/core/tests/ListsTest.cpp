@@ -104,6 +104,26 @@ TEST(ListsTList, SortIsStableAndTakesAFunction)
     EXPECT_EQ(Items(l), (std::vector<intptr_t>{12, 11, 22, 31, 33, 34}));
 }
 
+TEST(ListsTList, ExpandGrowsAFullListOnly)
+{
+    TList list;
+    struct Step {
+        Integer count;
+        Integer capacityAfter;
+    };
+    // full lists grow by 4, 16 or a quarter; a list with room keeps its capacity
+    const Step steps[] = {{0, 4}, {4, 8}, {8, 12}, {12, 28}, {70, 87}};
+    for (const Step& s : steps) {
+        list.SetCount(s.count);
+        list.SetCapacity(s.count);
+        EXPECT_EQ(list.Expand(), &list);
+        EXPECT_EQ(list.GetCapacity(), s.capacityAfter) << s.count;
+        EXPECT_EQ(list.Expand()->GetCapacity(), s.capacityAfter) << s.count;
+    }
+    EXPECT_EQ(TList().GetList(), nullptr);
+    EXPECT_EQ(list.GetList()[0], nullptr);
+}
+
 TEST(ListsTObjectList, FreesWhatItOwnsAndOnlyThat)
 {
     std::vector<int> freed;

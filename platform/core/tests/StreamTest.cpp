@@ -122,6 +122,10 @@ TEST(StreamMemory, CopyFromWholeSourceOrCountFromPosition)
     src.SetPosition(9);
     TStringStream tooMuch;
     EXPECT_THROW(tooMuch.CopyFrom(&src, 5), EReadError);
+    // A negative count copies nothing (and allocates nothing for it).
+    src.SetPosition(9);
+    EXPECT_EQ(tooMuch.CopyFrom(&src, -5), 0);
+    EXPECT_EQ(src.GetPosition(), 9);
 }
 
 TEST(StreamMemory, StringStreamReadsAndOverwritesInPlace)

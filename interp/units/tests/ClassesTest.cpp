@@ -1,0 +1,256 @@
+// The script unit Classes: lists, persistent objects, collections, string lists,
+// streams, components, the event bridges and the class registry.
+#include "UnitTesting.h"
+
+#include "interp/units/Classes.h"
+#include "platform/core/Lists.h"
+#include "platform/core/StringList.h"
+#include "platform/rtti/Classes.h"
+#include "platform/rtti/Component.h"
+#include "platform/testmain/TempDir.h"
+
+namespace {
+
+// A component with the two kinds of event the unit bridges.
+class THelpSample : public TComponent {
+    TALO_CLASS(THelpSample, TComponent)
+public:
+    explicit THelpSample(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+    THelpEvent OnHelp;
+    TNotifyEvent OnChange;
+};
+
+class ClassesUnit : public ScriptUnitTest {
+protected:
+    void SetUp() override
+    {
+        ScriptUnitTest::SetUp();
+        static bool published = false;
+        if (!published) {
+            published = true;
+            plat::Published<THelpSample>()
+                .Event("OnHelp", &THelpSample::OnHelp)
+                .Event("OnChange", &THelpSample::OnChange);
+        }
+        sample_.SetName("Sample1");
+        program_.OnGetValue = [this](TObject*, const String& name, Variant& value, TPasInterpreterArgs& args,
+                                     bool& done) {
+            if (!args.HasTarget() && name == "Sample") {
+                value = ObjectToVariant(&sample_);
+                done = true;
+            }
+        };
+    }
+
+    THelpSample sample_;
+};
+
+struct Case {
+    const char* text;
+    const char* shown;
+};
+
+TEST_F(ClassesUnit, PointerLists)
+{
+    EXPECT_EQ(Logged("var L: TList; begin L := TList.Create; L.Count := 3; Log(L.Count, L[1], L.Items[2], L.First);\n"
+                     "L.Capacity := 10; Log(L.Capacity); L.Pack; Log(L.Count, L.List);\n"
+                     "L.Add(nil); L.Insert(0, AllocMem(4)); Log(L.Count, L.IndexOf(nil), L.Remove(nil), L.Count);\n"
+                     "L.Count := 4; L.Capacity := 4; Log(L.Expand.Capacity, L.ClassName, L.InheritsFrom(TObject));\n"
+                     "L.Clear; Log(L.Count); L.Free end."),
+              (Lines{"Integer:3", "Pointer:nil", "Pointer:nil", "Pointer:nil", "Integer:10", "Integer:0",
+                     "Pointer:nil", "Integer:2", "Integer:1", "Integer:1", "Integer:1", "Integer:8",
+                     "String:TList", "Boolean:True", "Integer:0"}));
+    EXPECT_EQ(Logged("var L: TList; begin L := TList.Create; Log(L.InstanceSize); L.Free end."),
+              Lines{"Integer:" + std::to_string(sizeof(TList))});
+    const Case failures[] = {
+        {"program P; var L: TList; begin L := TList.Create; try L.Sort(nil) finally L.Free end end.",
+         "2: Internal interpreter error: TList.Sort not implemented"},
+        {"program P; var L: TList; begin L := TList.Create; try L.Delete(0) finally L.Free end end.",
+         "EListError: List index out of bounds (0)"},
+        {"TList.Count", "EAccessViolation: Access violation: 'Count' of a nil object"},
+    };
+    for (const Case& c : failures)
+        EXPECT_EQ(Raised(c.text), c.shown) << c.text;
+}
+
+TEST_F(ClassesUnit, StringLists)
+{
+    EXPECT_EQ(Logged("var S: TStringList; I: Integer; begin S := TStringList.Create; S.Add('b'); S.Add('a');\n"
+                     "S.Sorted := True; Log(S[0], S.Find('b', I), I, S.Find('aa', I), I);\n"
+                     "S.Sorted := False; S.Values['k'] := 'v'; Log(S.Strings[2], S.Names[2], S.Values['k'], "
+                     "S.IndexOfName('k'));\n"
+                     "S.CommaText := 'x,\"y z\"'; Log(S.Count, S[1], S.Text);\n"
+                     "S.Duplicates := dupError; Log(S.Duplicates); S.Free end."),
+              (Lines{"String:a", "Boolean:True", "Integer:1", "Boolean:False", "Integer:1", "String:k=v",
+                     "String:k", "String:v", "Integer:2", "Integer:2", "String:y z", "String:x\r\ny z\r\n",
+                     "Byte:2"}));
+    EXPECT_EQ(Logged("var S, T: TStringList; L: TList; begin S := TStringList.Create; T := TStringList.Create;\n"
+                     "L := TList.Create; S.AddObject('x', L); Log(S.Objects[0], S.IndexOfObject(L));\n"
+                     "T.Assign(S); Log(T.Equals(S), T.Objects[0]); T.AddStrings(S); Log(T.Count, "
+                     "S.StringsAdapter = nil);\n"
+                     "S.Free; T.Free; L.Free end."),
+              (Lines{"Object:TList", "Integer:0", "Boolean:True", "Object:TList", "Integer:2", "Boolean:True"}));
+    const Case failures[] = {
+        // a list of pointers is no list of strings
+        {"program P; var S: TStringList; L: TList; begin S := TStringList.Create; L := TList.Create;\n"
+         "try S.AddStrings(L) finally S.Free; L.Free end end.",
+         "EInvalidCast: Invalid class typecast"},
+        {"program P; var S: TStringList; L: TList; begin S := TStringList.Create; L := TList.Create;\n"
+         "try S.Assign(L) finally S.Free; L.Free end end.",
+         "EConvertError: Cannot assign a TList to a TStringList"},
+        // Duplicates takes the three kinds only
+        {"program P; var S: TStringList; begin S := TStringList.Create; try S.Duplicates := 3 finally S.Free end end.",
+         "ERangeError: Duplicates is dupIgnore (0), dupAccept (1) or dupError (2), not 3"},
+        {"program P; var S: TStringList; begin S := TStringList.Create; S.Sorted := True; S.Duplicates := dupError;\n"
+         "S.Add('a'); try S.Add('a') finally S.Free end end.",
+         "EStringListError: String list does not allow duplicates"},
+        {"program P; var S: TStringList; begin S := TStringList.Create; try S.StringsAdapter := nil finally S.Free end "
+         "end.",
+         "2: Internal interpreter error: TStrings.StringsAdapter not implemented"},
+    };
+    for (const Case& c : failures)
+        EXPECT_EQ(Raised(c.text), c.shown) << c.text;
+}
+
+TEST_F(ClassesUnit, Collections)
+{
+    EXPECT_EQ(Logged("var C: TCollection; I: TCollectionItem; begin C := TCollection.Create(TCollectionItem);\n"
+                     "C.Add; I := C.Add; TCollectionItem.Create(C); Log(C.Count, I.ID, I.Index, C.ItemClass);\n"
+                     "I.Index := 0; Log(C[0].ID, C.Items[1].ID, C.FindItemID(2).Index, C.FindItemID(9));\n"
+                     "Log(I.DisplayName, I.Collection.Count); I.Free; Log(C.Count); C.Clear; Log(C.Count); "
+                     "C.Free end."),
+              (Lines{"Integer:3", "Integer:1", "Integer:1", "Class:TCollectionItem", "Integer:1", "Integer:0",
+                     "Integer:2", "Object:nil", "String:TCollectionItem", "Integer:3", "Integer:2", "Integer:0"}));
+    EXPECT_EQ(Raised("TCollection.Create(TList)"),
+              "EInvalidCast: A collection holds TCollectionItem or its descendants, not TList");
+    EXPECT_EQ(Raised("program P; var C: TCollection; S: TStringList; begin C := TCollection.Create(TCollectionItem);\n"
+                     "S := TStringList.Create; try C.Assign(S) finally C.Free; S.Free end end."),
+              "EInvalidCast: Invalid class typecast");
+}
+
+TEST_F(ClassesUnit, Streams)
+{
+    EXPECT_EQ(Logged("var S: TStringStream; begin S := TStringStream.Create('abcdef');\n"
+                     "Log(S.ReadString(4), S.ReadString(4), S.DataString, S.Position, S.Size);\n"
+                     "S.Position := 1; S.WriteString('XY'); Log(S.DataString, S.Seek(-1, 2)); S.Free end."),
+              (Lines{"String:abcd", "String:ef", "String:abcdef", "Int64:6", "Int64:6", "String:aXYdef",
+                     "Integer:5"}));
+    EXPECT_EQ(Logged("var M, N: TMemoryStream; B: String; begin M := TMemoryStream.Create;\n"
+                     "Log(M.Write('hello', 3), M.Size); M.Position := 0; M.ReadBuffer(B, 3); Log(B);\n"
+                     "M.Position := 1; Log(M.Read(B, 10), B);\n"
+                     "N := TMemoryStream.Create; Log(N.CopyFrom(M, 0), N.Size); M.Free; N.Free end."),
+              (Lines{"Integer:3", "Int64:3", "String:hel", "Integer:2", "String:el", "Int64:3", "Int64:3"}));
+    logged_.clear();
+    const Case failures[] = {
+        {"program P; var M: TMemoryStream; B: String; begin M := TMemoryStream.Create; M.Write('hello', 3);\n"
+         "M.Position := 0; try M.ReadBuffer(B, 5) finally M.Free end end.",
+         "EReadError: Stream read error"},
+        // a text gives only the bytes it has
+        {"program P; var M: TMemoryStream; begin M := TMemoryStream.Create; try Log(M.Write('ab', 5), M.Size);\n"
+         "M.WriteBuffer('ab', 5) finally M.Free end end.",
+         "EWriteError: Stream write error: 5 bytes asked of a text of 2"},
+        {"program P; var M: TMemoryStream; begin M := TMemoryStream.Create; try M.Seek(0, 3) finally M.Free end end.",
+         "ERangeError: Seek origin 3 is none of soFromBeginning (0) .. soFromEnd (2)"},
+    };
+    for (const Case& c : failures)
+        EXPECT_EQ(Raised(c.text), c.shown) << c.text;
+    EXPECT_EQ(logged_, (Lines{"Integer:2", "Int64:2"}));
+}
+
+// Positions and sizes are 64-bit: a file of 5 GiB (sparse) is measured and read whole.
+TEST_F(ClassesUnit, StreamPositionsAndSizesAreSixtyFourBit)
+{
+    plat::test::TempDir tmp("talo-script-streams");
+    const String name = tmp.File("big.bin");
+    EXPECT_EQ(Logged("var F: TFileStream; B: String; begin F := TFileStream.Create('" + name + "', $FF00);\n"
+                     "F.Size := 5368709120; F.Position := F.Size - 1; F.Write('z', 1);\n"
+                     "Log(F.Size, F.Position, F.Seek(0, 2)); F.Free;\n"
+                     "F := TFileStream.Create('" + name + "', fmOpenRead); F.Position := 5368709119; F.ReadBuffer(B, 1);\n"
+                     "Log(B, F.Position); F.Free end."),
+              (Lines{"Int64:5368709120", "Int64:5368709120", "Int64:5368709120", "String:z", "Int64:5368709120"}));
+    EXPECT_EQ(Raised("program P; var F: TFileStream; begin F := TFileStream.Create('" + tmp.File("none/x") +
+                     "', fmOpenRead) end."),
+              "EFOpenError: Cannot open file \"" + tmp.File("none/x") + "\". No such file or directory");
+}
+
+TEST_F(ClassesUnit, Components)
+{
+    EXPECT_EQ(Logged("var O, C, D: TComponent; begin O := TComponent.Create(nil); C := TComponent.Create(O);\n"
+                     "C.Name := 'Child'; C.Tag := 7; C.DesignInfo := 9; Log(O.ComponentCount, O.Components[0].Name,\n"
+                     "O.FindComponent('child').Tag, O.FindComponent('none'), C.Owner.ComponentCount, C.DesignInfo);\n"
+                     "D := TComponent.Create(nil); O.InsertComponent(D); Log(D.ComponentIndex, D.HasParent,\n"
+                     "D.GetParentComponent, C.GetNamePath, C.SafeCallException(nil, nil), C.VCLComObject);\n"
+                     "O.RemoveComponent(D); D.Free; O.DestroyComponents; Log(O.ComponentCount); O.Free end."),
+              (Lines{"Integer:1", "String:Child", "Integer:7", "Object:nil", "Integer:1", "Integer:9", "Integer:1",
+                     "Boolean:False", "Object:nil", "String:Child", "Integer:-2147418113", "Pointer:nil",
+                     "Integer:0"}));
+    const Case failures[] = {
+        {"program P; var C: TComponent; begin C := TComponent.Create(nil); try C.ComponentState finally C.Free end "
+         "end.",
+         "2: Internal interpreter error: TComponent.ComponentState not implemented"},
+        {"program P; var C: TComponent; begin C := TComponent.Create(nil); try C.ComponentStyle finally C.Free end "
+         "end.",
+         "2: Internal interpreter error: TComponent.ComponentStyle not implemented"},
+        {"program P; var C: TComponent; begin C := TComponent.Create(nil); try C.Name := '1x' finally C.Free end end.",
+         "EComponentError: '1x' is not a valid component name"},
+        {"program P; var C: TComponent; begin C := TComponent.Create(nil); try C.ComObject finally C.Free end end.",
+         "EComponentError: \"TComponent\" has not been registered as a COM class"},
+        {"program P; var C: TComponent; begin C := TComponent.Create(nil); try C.FreeNotification(nil) finally "
+         "C.Free end end.",
+         "EAccessViolation: Access violation: 'FreeNotification' needs a TComponent, not nil"},
+    };
+    for (const Case& c : failures)
+        EXPECT_EQ(Raised(c.text), c.shown) << c.text;
+}
+
+// Components go through streams by the platform's streaming, found by class name.
+TEST_F(ClassesUnit, ComponentStreams)
+{
+    EXPECT_EQ(GetClass("TStringList"), TStringList::StaticClass());
+    EXPECT_EQ(GetClass("TStrings"), TStrings::StaticClass());
+    EXPECT_EQ(Logged("var M: TMemoryStream; C, D: TComponent; begin M := TMemoryStream.Create;\n"
+                     "C := TComponent.Create(nil); C.Name := 'Saved'; C.Tag := 42; M.WriteComponent(C);\n"
+                     "M.Position := 0; D := M.ReadComponent(nil); Log(D.ClassName, D.Name, D.Tag); D.Free;\n"
+                     "M.Size := 0; M.WriteComponentRes('FORM1', C); M.Position := 0; M.ReadResHeader;\n"
+                     "D := M.ReadComponent(nil); Log(D.Name); D.Free;\n"
+                     "M.Size := 0; M.WriteDescendentRes('FORM1', C, nil); M.Position := 0; D := M.ReadComponentRes(nil);\n"
+                     "Log(D.Tag); D.Free; C.Free; M.Free end."),
+              (Lines{"String:TComponent", "String:Saved", "Integer:42", "String:Saved", "Integer:42"}));
+    EXPECT_EQ(Raised("program P; var M: TMemoryStream; begin M := TMemoryStream.Create; M.Write('TPF0', 4);\n"
+                     "M.Position := 0; try M.ReadResHeader finally M.Free end end."),
+              "EInvalidImage: Invalid stream format");
+}
+
+TEST_F(ClassesUnit, HelpAndNotifyEventsRunScriptRoutines)
+{
+    Logged("function Help(Command: Word; Data: Integer; var CallHelp: Boolean): Boolean;\n"
+           "begin Log(Command, Data, CallHelp); CallHelp := False; Result := True end;\n"
+           "procedure Changed(Sender: TObject); begin Log(Sender.Name) end;\n"
+           "begin Sample.OnHelp := Help; Sample.OnChange := Changed end.");
+    bool callHelp = true;
+    EXPECT_TRUE(sample_.OnHelp(7, 9, callHelp));
+    EXPECT_FALSE(callHelp);
+    sample_.OnChange(&sample_);
+    EXPECT_EQ(logged_, (Lines{"Word:7", "Integer:9", "Boolean:True", "String:Sample1"}));
+
+    // Without var the routine cannot change CallHelp; its result is the answer.
+    Logged("function Help(Command: Word; Data: Integer; CallHelp: Boolean): Boolean;\n"
+           "begin CallHelp := False; Result := Data > 5 end;\n"
+           "begin Sample.OnHelp := Help end.");
+    callHelp = true;
+    EXPECT_FALSE(sample_.OnHelp(1, 2, callHelp));
+    EXPECT_TRUE(callHelp);
+    EXPECT_TRUE(sample_.OnHelp(1, 6, callHelp));
+}
+
+TEST_F(ClassesUnit, Constants)
+{
+    const Case cases[] = {
+        {"taCenter", "Integer:2"}, {"ssDouble", "Integer:6"},         {"dupAccept", "Integer:1"},
+        {"csFixups", "Integer:7"}, {"csCheckPropAvail", "Integer:1"}, {"csDesigning", "Integer:4"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Shown(c.text), c.shown) << c.text;
+}
+
+} // namespace
