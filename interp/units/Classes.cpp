@@ -67,7 +67,10 @@ void ListList(Variant& v, TPasInterpreterArgs& a) { v = PointerToVariant(List(a)
 
 // ---- TPersistent ----
 
-void PersistentAssign(Variant&, TPasInterpreterArgs& a) { Self<TPersistent>(a).Assign(ObjectArgAs<TPersistent>(a, 0)); }
+void PersistentAssign(Variant&, TPasInterpreterArgs& a)
+{
+    Self<TPersistent>(a).Assign(ObjectArgAs<TPersistent>(a, 0));
+}
 void PersistentGetNamePath(Variant& v, TPasInterpreterArgs& a) { v = Self<TPersistent>(a).GetNamePath(); }
 
 // ---- TCollectionItem and TCollection ----
@@ -75,9 +78,15 @@ void PersistentGetNamePath(Variant& v, TPasInterpreterArgs& a) { v = Self<TPersi
 TCollectionItem& Item(const TPasInterpreterArgs& a) { return Self<TCollectionItem>(a); }
 TCollection& Collection(const TPasInterpreterArgs& a) { return Self<TCollection>(a); }
 
-void ItemCreate(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(new TCollectionItem(ObjectArgAs<TCollection>(a, 0))); }
+void ItemCreate(Variant& v, TPasInterpreterArgs& a)
+{
+    v = ObjectToVariant(new TCollectionItem(ObjectArgAs<TCollection>(a, 0)));
+}
 void ItemGetCollection(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Item(a).GetCollection()); }
-void ItemSetCollection(const Variant& v, TPasInterpreterArgs& a) { Item(a).SetCollection(ObjectAs<TCollection>(v)); }
+void ItemSetCollection(const Variant& v, TPasInterpreterArgs& a)
+{
+    Item(a).SetCollection(ObjectAs<TCollection>(v));
+}
 void ItemGetID(Variant& v, TPasInterpreterArgs& a) { v = Item(a).GetID(); }
 void ItemGetIndex(Variant& v, TPasInterpreterArgs& a) { v = Item(a).GetIndex(); }
 void ItemSetIndex(const Variant& v, TPasInterpreterArgs& a) { Item(a).SetIndex(v.AsInteger()); }
@@ -97,11 +106,17 @@ void CollectionAdd(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Col
 void CollectionBeginUpdate(Variant&, TPasInterpreterArgs& a) { Collection(a).BeginUpdate(); }
 void CollectionEndUpdate(Variant&, TPasInterpreterArgs& a) { Collection(a).EndUpdate(); }
 void CollectionClear(Variant&, TPasInterpreterArgs& a) { Collection(a).Clear(); }
-void CollectionFindItemID(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Collection(a).FindItemID(IntArg(a, 0))); }
+void CollectionFindItemID(Variant& v, TPasInterpreterArgs& a)
+{
+    v = ObjectToVariant(Collection(a).FindItemID(IntArg(a, 0)));
+}
 void CollectionCount(Variant& v, TPasInterpreterArgs& a) { v = Collection(a).GetCount(); }
 // The item class travels as a class value, which scripts may hand to TCollection.Create.
 void CollectionItemClass(Variant& v, TPasInterpreterArgs& a) { v = ClassToVariant(Collection(a).GetItemClass()); }
-void CollectionGetItem(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Collection(a).GetItem(IntArg(a, 0))); }
+void CollectionGetItem(Variant& v, TPasInterpreterArgs& a)
+{
+    v = ObjectToVariant(Collection(a).GetItem(IntArg(a, 0)));
+}
 void CollectionSetItem(const Variant& v, TPasInterpreterArgs& a)
 {
     Collection(a).SetItem(IntArg(a, 0), ObjectAs<TCollectionItem>(v));
@@ -112,7 +127,10 @@ void CollectionSetItem(const Variant& v, TPasInterpreterArgs& a)
 TStrings& Strings(const TPasInterpreterArgs& a) { return Self<TStrings>(a); }
 
 void StringsAdd(Variant& v, TPasInterpreterArgs& a) { v = Strings(a).Add(TextArg(a, 0)); }
-void StringsAddObject(Variant& v, TPasInterpreterArgs& a) { v = Strings(a).AddObject(TextArg(a, 0), ObjectArg(a, 1)); }
+void StringsAddObject(Variant& v, TPasInterpreterArgs& a)
+{
+    v = Strings(a).AddObject(TextArg(a, 0), ObjectArg(a, 1));
+}
 void StringsAppend(Variant&, TPasInterpreterArgs& a) { Strings(a).Append(TextArg(a, 0)); }
 void StringsAddStrings(Variant&, TPasInterpreterArgs& a) { Strings(a).AddStrings(Required<TStrings>(a, 0)); }
 
@@ -144,7 +162,10 @@ void StringsInsertObject(Variant&, TPasInterpreterArgs& a)
 }
 void StringsLoadFromFile(Variant&, TPasInterpreterArgs& a) { Strings(a).LoadFromFile(TextArg(a, 0)); }
 void StringsSaveToFile(Variant&, TPasInterpreterArgs& a) { Strings(a).SaveToFile(TextArg(a, 0)); }
-void StringsLoadFromStream(Variant&, TPasInterpreterArgs& a) { Strings(a).LoadFromStream(Required<TStream>(a, 0)); }
+void StringsLoadFromStream(Variant&, TPasInterpreterArgs& a)
+{
+    Strings(a).LoadFromStream(Required<TStream>(a, 0));
+}
 void StringsSaveToStream(Variant&, TPasInterpreterArgs& a) { Strings(a).SaveToStream(Required<TStream>(a, 0)); }
 void StringsMove(Variant&, TPasInterpreterArgs& a) { Strings(a).Move(IntArg(a, 0), IntArg(a, 1)); }
 void StringsGetCapacity(Variant& v, TPasInterpreterArgs& a) { v = Strings(a).GetCapacity(); }
@@ -154,11 +175,23 @@ void StringsSetCommaText(const Variant& v, TPasInterpreterArgs& a) { Strings(a).
 void StringsCount(Variant& v, TPasInterpreterArgs& a) { v = Strings(a).GetCount(); }
 void StringsNames(Variant& v, TPasInterpreterArgs& a) { v = Strings(a).GetNames(IntArg(a, 0)); }
 void StringsGetValues(Variant& v, TPasInterpreterArgs& a) { v = Strings(a).GetValues(TextArg(a, 0)); }
-void StringsSetValues(const Variant& v, TPasInterpreterArgs& a) { Strings(a).SetValues(TextArg(a, 0), v.AsString()); }
-void StringsGetObjects(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Strings(a).GetObjects(IntArg(a, 0))); }
-void StringsSetObjects(const Variant& v, TPasInterpreterArgs& a) { Strings(a).SetObjects(IntArg(a, 0), VariantToObject(v)); }
+void StringsSetValues(const Variant& v, TPasInterpreterArgs& a)
+{
+    Strings(a).SetValues(TextArg(a, 0), v.AsString());
+}
+void StringsGetObjects(Variant& v, TPasInterpreterArgs& a)
+{
+    v = ObjectToVariant(Strings(a).GetObjects(IntArg(a, 0)));
+}
+void StringsSetObjects(const Variant& v, TPasInterpreterArgs& a)
+{
+    Strings(a).SetObjects(IntArg(a, 0), VariantToObject(v));
+}
 void StringsGetStrings(Variant& v, TPasInterpreterArgs& a) { v = Strings(a).GetStrings(IntArg(a, 0)); }
-void StringsSetStrings(const Variant& v, TPasInterpreterArgs& a) { Strings(a).SetStrings(IntArg(a, 0), v.AsString()); }
+void StringsSetStrings(const Variant& v, TPasInterpreterArgs& a)
+{
+    Strings(a).SetStrings(IntArg(a, 0), v.AsString());
+}
 void StringsGetText(Variant& v, TPasInterpreterArgs& a) { v = Strings(a).GetText(); }
 void StringsSetText(const Variant& v, TPasInterpreterArgs& a) { Strings(a).SetText(v.AsString()); }
 // String lists here have no adapter interface.
@@ -200,18 +233,36 @@ TComponent& Component(const TPasInterpreterArgs& a) { return Self<TComponent>(a)
 // E_UNEXPECTED: no automation object handles a safe-call exception here.
 constexpr Integer kUnexpected = Integer(0x8000FFFFu);
 
-void ComponentCreate(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(new TComponent(ObjectArgAs<TComponent>(a, 0))); }
+void ComponentCreate(Variant& v, TPasInterpreterArgs& a)
+{
+    v = ObjectToVariant(new TComponent(ObjectArgAs<TComponent>(a, 0)));
+}
 void ComponentDestroyComponents(Variant&, TPasInterpreterArgs& a) { Component(a).DestroyComponents(); }
 void ComponentDestroying(Variant&, TPasInterpreterArgs& a) { Component(a).Destroying(); }
-void ComponentFindComponent(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Component(a).FindComponent(TextArg(a, 0))); }
-void ComponentFreeNotification(Variant&, TPasInterpreterArgs& a) { Component(a).FreeNotification(&Required<TComponent>(a, 0)); }
+void ComponentFindComponent(Variant& v, TPasInterpreterArgs& a)
+{
+    v = ObjectToVariant(Component(a).FindComponent(TextArg(a, 0)));
+}
+void ComponentFreeNotification(Variant&, TPasInterpreterArgs& a)
+{
+    Component(a).FreeNotification(&Required<TComponent>(a, 0));
+}
 // Only an automation object is told to free the component on its release, and no
 // automation object runs on this platform.
 void ComponentFreeOnRelease(Variant&, TPasInterpreterArgs& a) { Component(a); }
-void ComponentGetParentComponent(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Component(a).GetParentComponent()); }
+void ComponentGetParentComponent(Variant& v, TPasInterpreterArgs& a)
+{
+    v = ObjectToVariant(Component(a).GetParentComponent());
+}
 void ComponentHasParent(Variant& v, TPasInterpreterArgs& a) { v = Component(a).HasParent(); }
-void ComponentInsertComponent(Variant&, TPasInterpreterArgs& a) { Component(a).InsertComponent(&Required<TComponent>(a, 0)); }
-void ComponentRemoveComponent(Variant&, TPasInterpreterArgs& a) { Component(a).RemoveComponent(&Required<TComponent>(a, 0)); }
+void ComponentInsertComponent(Variant&, TPasInterpreterArgs& a)
+{
+    Component(a).InsertComponent(&Required<TComponent>(a, 0));
+}
+void ComponentRemoveComponent(Variant&, TPasInterpreterArgs& a)
+{
+    Component(a).RemoveComponent(&Required<TComponent>(a, 0));
+}
 void ComponentSafeCallException(Variant& v, TPasInterpreterArgs& a)
 {
     Component(a);
@@ -221,17 +272,29 @@ void ComponentComObject(Variant&, TPasInterpreterArgs& a)
 {
     throw EComponentError("\"%s\" has not been registered as a COM class", {Component(a).ClassName()});
 }
-void ComponentComponents(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Component(a).GetComponent(IntArg(a, 0))); }
+void ComponentComponents(Variant& v, TPasInterpreterArgs& a)
+{
+    v = ObjectToVariant(Component(a).GetComponent(IntArg(a, 0)));
+}
 void ComponentCount(Variant& v, TPasInterpreterArgs& a) { v = Component(a).GetComponentCount(); }
 void ComponentGetIndex(Variant& v, TPasInterpreterArgs& a) { v = Component(a).GetComponentIndex(); }
 void ComponentSetIndex(const Variant& v, TPasInterpreterArgs& a) { Component(a).SetComponentIndex(v.AsInteger()); }
 void ComponentState(Variant&, TPasInterpreterArgs&) { NotImplemented("TComponent.ComponentState"); }
 void ComponentStyle(Variant&, TPasInterpreterArgs&) { NotImplemented("TComponent.ComponentStyle"); }
 void ComponentGetDesignInfo(Variant& v, TPasInterpreterArgs& a) { v = Component(a).GetDesignInfo(); }
-void ComponentSetDesignInfo(const Variant& v, TPasInterpreterArgs& a) { Component(a).SetDesignInfo(v.AsInteger()); }
+void ComponentSetDesignInfo(const Variant& v, TPasInterpreterArgs& a)
+{
+    Component(a).SetDesignInfo(v.AsInteger());
+}
 void ComponentOwner(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Component(a).GetOwner()); }
-void ComponentGetVCLComObject(Variant& v, TPasInterpreterArgs& a) { v = PointerToVariant(Component(a).GetVCLComObject()); }
-void ComponentSetVCLComObject(const Variant& v, TPasInterpreterArgs& a) { Component(a).SetVCLComObject(VariantToPointer(v)); }
+void ComponentGetVCLComObject(Variant& v, TPasInterpreterArgs& a)
+{
+    v = PointerToVariant(Component(a).GetVCLComObject());
+}
+void ComponentSetVCLComObject(const Variant& v, TPasInterpreterArgs& a)
+{
+    Component(a).SetVCLComObject(VariantToPointer(v));
+}
 void ComponentGetName(Variant& v, TPasInterpreterArgs& a) { v = Component(a).GetName(); }
 void ComponentSetName(const Variant& v, TPasInterpreterArgs& a) { Component(a).SetName(v.AsString()); }
 void ComponentGetTag(Variant& v, TPasInterpreterArgs& a) { v = Integer(Component(a).GetTag()); }

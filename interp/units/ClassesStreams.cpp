@@ -110,7 +110,10 @@ void CreateFileStream(Variant& v, TPasInterpreterArgs& a)
     v = ObjectToVariant(new TFileStream(TextArg(a, 0), Word(IntArg(a, 1))));
 }
 void CreateMemoryStream(Variant& v, TPasInterpreterArgs&) { v = ObjectToVariant(new TMemoryStream); }
-void CreateStringStream(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(new TStringStream(TextArg(a, 0))); }
+void CreateStringStream(Variant& v, TPasInterpreterArgs& a)
+{
+    v = ObjectToVariant(new TStringStream(TextArg(a, 0)));
+}
 void ReadString(Variant& v, TPasInterpreterArgs& a) { v = Self<TStringStream>(a).ReadString(CountArg(a, 0)); }
 void WriteString(Variant&, TPasInterpreterArgs& a) { Self<TStringStream>(a).WriteString(TextArg(a, 0)); }
 void DataString(Variant& v, TPasInterpreterArgs& a) { v = Self<TStringStream>(a).DataString(); }

@@ -45,7 +45,10 @@ void SetHelpContext(const Variant& v, TPasInterpreterArgs& a)
     Self<TPasInterpreterException>(a).HelpContext = v.AsInteger();
 }
 void GetMessage(Variant& v, TPasInterpreterArgs& a) { v = Self<TPasInterpreterException>(a).Message; }
-void SetMessage(const Variant& v, TPasInterpreterArgs& a) { Self<TPasInterpreterException>(a).Message = v.AsString(); }
+void SetMessage(const Variant& v, TPasInterpreterArgs& a)
+{
+    Self<TPasInterpreterException>(a).Message = v.AsString();
+}
 
 // ---- the exception being handled ----
 

@@ -10,19 +10,6 @@ namespace pasunit {
 
 namespace {
 
-using TextToText = String (*)(const String&);
-using TextToBool = bool (*)(const String&);
-using TextToInt = Integer (*)(const String&);
-
-template <TextToText F>
-void Text1(Variant& v, TPasInterpreterArgs& a) { v = F(TextArg(a, 0)); }
-template <String (*F)(const String&, const String&)>
-void Text2(Variant& v, TPasInterpreterArgs& a) { v = F(TextArg(a, 0), TextArg(a, 1)); }
-template <TextToBool F>
-void Bool1(Variant& v, TPasInterpreterArgs& a) { v = F(TextArg(a, 0)); }
-template <TextToInt F>
-void Int1(Variant& v, TPasInterpreterArgs& a) { v = F(TextArg(a, 0)); }
-
 void FileOpen(Variant& v, TPasInterpreterArgs& a) { v = ::FileOpen(TextArg(a, 0), Cardinal(IntArg(a, 1))); }
 
 // Buffers are texts whose characters are the bytes: FileRead leaves the bytes it read in
@@ -42,7 +29,10 @@ void FileWrite(Variant& v, TPasInterpreterArgs& a)
     v = ::FileWrite(IntArg(a, 0), buffer.data(), Min(IntArg(a, 2), ::Length(buffer)));
 }
 
-void FileSeek(Variant& v, TPasInterpreterArgs& a) { v = IntegerValue(::FileSeek(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2))); }
+void FileSeek(Variant& v, TPasInterpreterArgs& a)
+{
+    v = IntegerValue(::FileSeek(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2)));
+}
 void FileClose(Variant&, TPasInterpreterArgs& a) { ::FileClose(IntArg(a, 0)); }
 
 // ---- searches ----
@@ -83,7 +73,10 @@ void RenameFile(Variant& v, TPasInterpreterArgs& a) { v = ::RenameFile(TextArg(a
 void DiskFree(Variant& v, TPasInterpreterArgs& a) { v = ::DiskFree(Byte(IntArg(a, 0))); }
 void DiskSize(Variant& v, TPasInterpreterArgs& a) { v = ::DiskSize(Byte(IntArg(a, 0))); }
 
-void FileDateToDateTime(Variant& v, TPasInterpreterArgs& a) { v = VarFromDateTime(::FileDateToDateTime(IntArg(a, 0))); }
+void FileDateToDateTime(Variant& v, TPasInterpreterArgs& a)
+{
+    v = VarFromDateTime(::FileDateToDateTime(IntArg(a, 0)));
+}
 void DateTimeToFileDate(Variant& v, TPasInterpreterArgs& a) { v = ::DateTimeToFileDate(FloatArg(a, 0)); }
 void GetCurrentDir(Variant& v, TPasInterpreterArgs&) { v = ::GetCurrentDir(); }
 
@@ -92,40 +85,40 @@ void GetCurrentDir(Variant& v, TPasInterpreterArgs&) { v = ::GetCurrentDir(); }
 void RegisterSysUtilsFiles(TUnitRegistrar& r)
 {
     r.Function("FileOpen", &FileOpen, 2);
-    r.Function("FileCreate", &Int1<::FileCreate>, 1);
+    r.Function("FileCreate", &TextRoutine<::FileCreate>, 1);
     r.Function("FileRead", &FileRead, 3, {1});
     r.Function("FileWrite", &FileWrite, 3);
     r.Function("FileSeek", &FileSeek, 3);
     r.Function("FileClose", &FileClose, 1);
-    r.Function("FileAge", &Int1<::FileAge>, 1);
-    r.Function("FileExists", &Bool1<::FileExists>, 1);
+    r.Function("FileAge", &TextRoutine<::FileAge>, 1);
+    r.Function("FileExists", &TextRoutine<::FileExists>, 1);
     r.Function("FindFirst", &FindFirst, 3, {2});
     r.Function("FindNext", &FindNext, 1, {0});
     r.Function("FindClose", &FindClose, 1, {0});
     r.Function("FileGetDate", &FileGetDate, 1);
     r.Function("FileSetDate", &FileSetDate, 2);
-    r.Function("FileGetAttr", &Int1<::FileGetAttr>, 1);
+    r.Function("FileGetAttr", &TextRoutine<::FileGetAttr>, 1);
     r.Function("FileSetAttr", &FileSetAttr, 2);
-    r.Function("DeleteFile", &Bool1<::DeleteFile>, 1);
+    r.Function("DeleteFile", &TextRoutine<::DeleteFile>, 1);
     r.Function("RenameFile", &RenameFile, 2);
-    r.Function("ChangeFileExt", &Text2<::ChangeFileExt>, 2);
-    r.Function("ExtractFilePath", &Text1<::ExtractFilePath>, 1);
-    r.Function("ExtractFileDir", &Text1<::ExtractFileDir>, 1);
-    r.Function("ExtractFileDrive", &Text1<::ExtractFileDrive>, 1);
-    r.Function("ExtractFileName", &Text1<::ExtractFileName>, 1);
-    r.Function("ExtractFileExt", &Text1<::ExtractFileExt>, 1);
-    r.Function("ExpandFileName", &Text1<::ExpandFileName>, 1);
-    r.Function("ExpandUNCFileName", &Text1<::ExpandUNCFileName>, 1);
-    r.Function("ExtractRelativePath", &Text2<::ExtractRelativePath>, 2);
-    r.Function("FileSearch", &Text2<::FileSearch>, 2);
+    r.Function("ChangeFileExt", &TextRoutine<::ChangeFileExt>, 2);
+    r.Function("ExtractFilePath", &TextRoutine<::ExtractFilePath>, 1);
+    r.Function("ExtractFileDir", &TextRoutine<::ExtractFileDir>, 1);
+    r.Function("ExtractFileDrive", &TextRoutine<::ExtractFileDrive>, 1);
+    r.Function("ExtractFileName", &TextRoutine<::ExtractFileName>, 1);
+    r.Function("ExtractFileExt", &TextRoutine<::ExtractFileExt>, 1);
+    r.Function("ExpandFileName", &TextRoutine<::ExpandFileName>, 1);
+    r.Function("ExpandUNCFileName", &TextRoutine<::ExpandUNCFileName>, 1);
+    r.Function("ExtractRelativePath", &TextRoutine<::ExtractRelativePath>, 2);
+    r.Function("FileSearch", &TextRoutine<::FileSearch>, 2);
     r.Function("DiskFree", &DiskFree, 1);
     r.Function("DiskSize", &DiskSize, 1);
     r.Function("FileDateToDateTime", &FileDateToDateTime, 1);
     r.Function("DateTimeToFileDate", &DateTimeToFileDate, 1);
     r.Function("GetCurrentDir", &GetCurrentDir);
-    r.Function("SetCurrentDir", &Bool1<::SetCurrentDir>, 1);
-    r.Function("CreateDir", &Bool1<::CreateDir>, 1);
-    r.Function("RemoveDir", &Bool1<::RemoveDir>, 1);
+    r.Function("SetCurrentDir", &TextRoutine<::SetCurrentDir>, 1);
+    r.Function("CreateDir", &TextRoutine<::CreateDir>, 1);
+    r.Function("RemoveDir", &TextRoutine<::RemoveDir>, 1);
 }
 
 void RegisterSearchRec(TPasInterpreterAdapter& Adapter)

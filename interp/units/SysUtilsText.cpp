@@ -61,11 +61,7 @@ using TextToText = String (*)(const String&);
 using TextsToInt = Integer (*)(const String&, const String&);
 
 template <TextToText F>
-void Text1(Variant& v, TPasInterpreterArgs& a) { v = F(TextArg(a, 0)); }
-template <TextToText F>
 void PChar1(Variant& v, TPasInterpreterArgs& a) { v = F(PCharArg(a, 0)); }
-template <TextsToInt F>
-void Compare2(Variant& v, TPasInterpreterArgs& a) { v = F(TextArg(a, 0), TextArg(a, 1)); }
 template <TextsToInt F>
 void PCharCompare2(Variant& v, TPasInterpreterArgs& a) { v = F(PCharArg(a, 0), PCharArg(a, 1)); }
 template <Integer (*F)(const char*, const char*, Cardinal)>
@@ -161,8 +157,14 @@ void StrLCat(Variant& v, TPasInterpreterArgs& a)
     v = room <= 0 ? dest : dest + PCharArg(a, 1).substr(0, size_t(room));
 }
 
-void StrComp(Variant& v, TPasInterpreterArgs& a) { v = CompareBuffers(PCharArg(a, 0), PCharArg(a, 1), SIZE_MAX, false); }
-void StrIComp(Variant& v, TPasInterpreterArgs& a) { v = CompareBuffers(PCharArg(a, 0), PCharArg(a, 1), SIZE_MAX, true); }
+void StrComp(Variant& v, TPasInterpreterArgs& a)
+{
+    v = CompareBuffers(PCharArg(a, 0), PCharArg(a, 1), SIZE_MAX, false);
+}
+void StrIComp(Variant& v, TPasInterpreterArgs& a)
+{
+    v = CompareBuffers(PCharArg(a, 0), PCharArg(a, 1), SIZE_MAX, true);
+}
 void StrLComp(Variant& v, TPasInterpreterArgs& a)
 {
     v = CompareBuffers(PCharArg(a, 0), PCharArg(a, 1), size_t(Max(IntArg(a, 2), 0)), false);
@@ -232,7 +234,10 @@ void FloatToStrF(Variant& v, TPasInterpreterArgs& a)
 {
     v = ::FloatToStrF(FloatArg(a, 0), FloatFormatArg(a, 1), IntArg(a, 2), IntArg(a, 3));
 }
-void CurrToStrF(Variant& v, TPasInterpreterArgs& a) { v = ::CurrToStrF(CurrArg(a, 0), FloatFormatArg(a, 1), IntArg(a, 2)); }
+void CurrToStrF(Variant& v, TPasInterpreterArgs& a)
+{
+    v = ::CurrToStrF(CurrArg(a, 0), FloatFormatArg(a, 1), IntArg(a, 2));
+}
 void FormatFloat(Variant& v, TPasInterpreterArgs& a) { v = ::FormatFloat(TextArg(a, 0), FloatArg(a, 1)); }
 void FormatCurr(Variant& v, TPasInterpreterArgs& a) { v = ::FormatCurr(TextArg(a, 0), CurrArg(a, 1)); }
 void StrToFloat(Variant& v, TPasInterpreterArgs& a) { v = Double(::StrToFloat(TextArg(a, 0))); }
@@ -243,7 +248,10 @@ void StrToCurr(Variant& v, TPasInterpreterArgs& a) { v = ::StrToCurr(TextArg(a, 
 Word WordArg(const TPasInterpreterArgs& a, Integer i) { return Word(IntArg(a, i)); }
 Variant DateValue(TDateTime d) { return VarFromDateTime(d); }
 
-void EncodeDate(Variant& v, TPasInterpreterArgs& a) { v = DateValue(::EncodeDate(WordArg(a, 0), WordArg(a, 1), WordArg(a, 2))); }
+void EncodeDate(Variant& v, TPasInterpreterArgs& a)
+{
+    v = DateValue(::EncodeDate(WordArg(a, 0), WordArg(a, 1), WordArg(a, 2)));
+}
 void EncodeTime(Variant& v, TPasInterpreterArgs& a)
 {
     v = DateValue(::EncodeTime(WordArg(a, 0), WordArg(a, 1), WordArg(a, 2), WordArg(a, 3)));
@@ -278,12 +286,18 @@ void StrToDate(Variant& v, TPasInterpreterArgs& a) { v = DateValue(::StrToDate(T
 void StrToTime(Variant& v, TPasInterpreterArgs& a) { v = DateValue(::StrToTime(TextArg(a, 0))); }
 void StrToDateTime(Variant& v, TPasInterpreterArgs& a) { v = DateValue(::StrToDateTime(TextArg(a, 0))); }
 void FormatDateTime(Variant& v, TPasInterpreterArgs& a) { v = ::FormatDateTime(TextArg(a, 0), FloatArg(a, 1)); }
-void DateTimeToString(Variant&, TPasInterpreterArgs& a) { a.Values[0] = ::FormatDateTime(TextArg(a, 1), FloatArg(a, 2)); }
+void DateTimeToString(Variant&, TPasInterpreterArgs& a)
+{
+    a.Values[0] = ::FormatDateTime(TextArg(a, 1), FloatArg(a, 2));
+}
 
 // ---- the locale ----
 
 void SysErrorMessage(Variant& v, TPasInterpreterArgs& a) { v = ::SysErrorMessage(Cardinal(IntArg(a, 0))); }
-void GetLocaleStr(Variant& v, TPasInterpreterArgs& a) { v = ::GetLocaleStr(IntArg(a, 0), IntArg(a, 1), TextArg(a, 2)); }
+void GetLocaleStr(Variant& v, TPasInterpreterArgs& a)
+{
+    v = ::GetLocaleStr(IntArg(a, 0), IntArg(a, 1), TextArg(a, 2));
+}
 void GetLocaleChar(Variant& v, TPasInterpreterArgs& a)
 {
     v = String(1, ::GetLocaleChar(IntArg(a, 0), IntArg(a, 1), CharArg(a, 2)));
@@ -301,7 +315,10 @@ void StrByteType(Variant& v, TPasInterpreterArgs& a)
 template <Integer (*F)(const String&, Integer)>
 void TextAndInt(Variant& v, TPasInterpreterArgs& a) { v = F(TextArg(a, 0), IntArg(a, 1)); }
 void IsPathDelimiter(Variant& v, TPasInterpreterArgs& a) { v = ::IsDelimiter("\\/", TextArg(a, 0), IntArg(a, 1)); }
-void IsDelimiter(Variant& v, TPasInterpreterArgs& a) { v = ::IsDelimiter(TextArg(a, 0), TextArg(a, 1), IntArg(a, 2)); }
+void IsDelimiter(Variant& v, TPasInterpreterArgs& a)
+{
+    v = ::IsDelimiter(TextArg(a, 0), TextArg(a, 1), IntArg(a, 2));
+}
 // File names here differ by the case of their letters: they compare and fold as texts.
 Integer CompareFileNames(const String& s1, const String& s2) { return AnsiCompareStr(s1, s2); }
 
@@ -342,31 +359,31 @@ void AnsiStrScan(Variant& v, TPasInterpreterArgs& a)
 void RegisterSysUtilsStrings(TUnitRegistrar& r)
 {
     r.Function("AllocMem", &AllocMem, 1);
-    r.Function("UpperCase", &Text1<::UpperCase>, 1);
-    r.Function("LowerCase", &Text1<::LowerCase>, 1);
-    r.Function("CompareStr", &Compare2<::CompareStr>, 2);
+    r.Function("UpperCase", &TextRoutine<::UpperCase>, 1);
+    r.Function("LowerCase", &TextRoutine<::LowerCase>, 1);
+    r.Function("CompareStr", &TextRoutine<::CompareStr>, 2);
     r.Function("CompareMem", &CompareMem, 3);
-    r.Function("CompareText", &Compare2<::CompareText>, 2);
-    r.Function("AnsiUpperCase", &Text1<::AnsiUpperCase>, 1);
-    r.Function("AnsiLowerCase", &Text1<::AnsiLowerCase>, 1);
-    r.Function("AnsiCompareStr", &Compare2<::AnsiCompareStr>, 2);
-    r.Function("AnsiCompareText", &Compare2<::AnsiCompareText>, 2);
+    r.Function("CompareText", &TextRoutine<::CompareText>, 2);
+    r.Function("AnsiUpperCase", &TextRoutine<::AnsiUpperCase>, 1);
+    r.Function("AnsiLowerCase", &TextRoutine<::AnsiLowerCase>, 1);
+    r.Function("AnsiCompareStr", &TextRoutine<::AnsiCompareStr>, 2);
+    r.Function("AnsiCompareText", &TextRoutine<::AnsiCompareText>, 2);
     r.Function("AnsiStrComp", &PCharCompare2<::AnsiCompareStr>, 2);
     r.Function("AnsiStrIComp", &PCharCompare2<::AnsiCompareText>, 2);
     r.Function("AnsiStrLComp", &PCharCompare3<::AnsiStrLComp>, 3);
     r.Function("AnsiStrLIComp", &PCharCompare3<::AnsiStrLIComp>, 3);
     r.Function("AnsiStrLower", &PChar1<::AnsiLowerCase>, 1);
     r.Function("AnsiStrUpper", &PChar1<::AnsiUpperCase>, 1);
-    r.Function("AnsiLastChar", &Text1<::AnsiLastChar>, 1);
+    r.Function("AnsiLastChar", &TextRoutine<::AnsiLastChar>, 1);
     r.Function("AnsiStrLastChar", &PChar1<::AnsiLastChar>, 1);
-    r.Function("Trim", &Text1<::Trim>, 1);
-    r.Function("TrimLeft", &Text1<::TrimLeft>, 1);
-    r.Function("TrimRight", &Text1<::TrimRight>, 1);
-    r.Function("QuotedStr", &Text1<::QuotedStr>, 1);
+    r.Function("Trim", &TextRoutine<::Trim>, 1);
+    r.Function("TrimLeft", &TextRoutine<::TrimLeft>, 1);
+    r.Function("TrimRight", &TextRoutine<::TrimRight>, 1);
+    r.Function("QuotedStr", &TextRoutine<::QuotedStr>, 1);
     r.Function("AnsiQuotedStr", &AnsiQuotedStr, 2);
     r.Function("AnsiExtractQuotedStr", &AnsiExtractQuotedStr, 2, {0});
     r.Function("ExtractQuotedString", &ExtractQuotedString, 2);
-    r.Function("AdjustLineBreaks", &Text1<::AdjustLineBreaks>, 1);
+    r.Function("AdjustLineBreaks", &TextRoutine<::AdjustLineBreaks>, 1);
     r.Function("IsValidIdent", &IsValidIdent, 1);
     r.Function("IntToStr", &IntToStr, 1);
     r.Function("IntToHex", &IntToHex, 2);
@@ -452,11 +469,11 @@ void RegisterSysUtilsMultiByte(TUnitRegistrar& r)
     r.Function("CharToByteIndex", &TextAndInt<::CharToByteIndex>, 2);
     r.Function("IsPathDelimiter", &IsPathDelimiter, 2);
     r.Function("IsDelimiter", &IsDelimiter, 3);
-    r.Function("LastDelimiter", &Compare2<::LastDelimiter>, 2);
-    r.Function("AnsiCompareFileName", &Compare2<CompareFileNames>, 2);
-    r.Function("AnsiLowerCaseFileName", &Text1<::AnsiLowerCase>, 1);
-    r.Function("AnsiUpperCaseFileName", &Text1<::AnsiUpperCase>, 1);
-    r.Function("AnsiPos", &Compare2<::AnsiPos>, 2);
+    r.Function("LastDelimiter", &TextRoutine<::LastDelimiter>, 2);
+    r.Function("AnsiCompareFileName", &TextRoutine<CompareFileNames>, 2);
+    r.Function("AnsiLowerCaseFileName", &TextRoutine<::AnsiLowerCase>, 1);
+    r.Function("AnsiUpperCaseFileName", &TextRoutine<::AnsiUpperCase>, 1);
+    r.Function("AnsiPos", &TextRoutine<::AnsiPos>, 2);
     r.Function("AnsiStrPos", &AnsiStrPos, 2);
     r.Function("AnsiStrRScan", &AnsiStrRScan, 2);
     r.Function("AnsiStrScan", &AnsiStrScan, 2);

@@ -215,27 +215,17 @@ void Length(Variant& v, TPasInterpreterArgs& a)
     }
 }
 
-void High(Variant& v, TPasInterpreterArgs& a)
+// High (or Low) of a Variant array's one dimension or of a script array.
+template <bool High>
+void Bound(Variant& v, TPasInterpreterArgs& a)
 {
     const Variant& x = Arg(a, 0);
     Integer low, high;
     if (::VarIsArray(x)) {
         VarArrayBounds(x, low, high);
-        v = high;
+        v = High ? high : low;
     } else {
-        v = ArrayHigh(x);   // error 176 for a value that is no array
-    }
-}
-
-void Low(Variant& v, TPasInterpreterArgs& a)
-{
-    const Variant& x = Arg(a, 0);
-    Integer low, high;
-    if (::VarIsArray(x)) {
-        VarArrayBounds(x, low, high);
-        v = low;
-    } else {
-        v = ArrayLow(x);
+        v = High ? ArrayHigh(x) : ArrayLow(x);   // error 176 for a value that is no array
     }
 }
 
@@ -361,8 +351,8 @@ void RegisterSystemAdapter(TPasInterpreterAdapter& Adapter)
     r.Function("Tan", &Tan, 1);
     r.Function("ArcTan", &ArcTan, 1);
     Adapter.AddFunction("System", "SetLength", &SetLength, 2, {PasVarByRef, varInteger}, 0);
-    r.Function("High", &High, 1);
-    r.Function("Low", &Low, 1);
+    r.Function("High", &Bound<true>, 1);
+    r.Function("Low", &Bound<false>, 1);
     r.Function("DeleteFromArray", &DeleteFromArray, 2);
     r.Function("InsertIntoArray", &InsertIntoArray, 3);
 

@@ -8,6 +8,7 @@
 #include "interp/Errors.h"
 
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace pasunit {
@@ -64,6 +65,23 @@ T& Self(const TPasInterpreterArgs& a)
 std::vector<Variant> OpenArrayValues(TPasInterpreterArgs& a, Integer i);
 // Format with the open array at argument i as its arguments.
 String FormatOpenArray(const String& Fmt, TPasInterpreterArgs& a, Integer i);
+
+// A routine of texts as a script routine: F gets the call's first arguments as texts,
+// and its result is the call's result.
+template <class F>
+struct TTextRoutineArity;
+template <class R, class... A>
+struct TTextRoutineArity<R (*)(A...)> {
+    static constexpr size_t value = sizeof...(A);
+};
+template <auto F>
+void TextRoutine(Variant& v, TPasInterpreterArgs& a)
+{
+    constexpr size_t arity = TTextRoutineArity<decltype(F)>::value;
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        v = F(TextArg(a, Integer(I))...);
+    }(std::make_index_sequence<arity>{});
+}
 
 // A 64-bit count as a script value: a 32-bit integer while it fits, else a 64-bit one.
 Variant IntegerValue(Int64 v);

@@ -38,29 +38,20 @@ TPoint AssignedPoint(const Variant& v)
     return *static_cast<const TPoint*>(memory);
 }
 
-void GetTopLeft(Variant& v, TPasInterpreterArgs& a)
+// A corner of the rectangle (TopLeft, BottomRight) as a point, read and written.
+template <Integer TRect::*X, Integer TRect::*Y>
+void GetCorner(Variant& v, TPasInterpreterArgs& a)
 {
     const TRect& r = TargetRect(a);
-    v = PointValue(r.Left, r.Top);
+    v = PointValue(r.*X, r.*Y);
 }
-void SetTopLeft(const Variant& v, TPasInterpreterArgs& a)
+template <Integer TRect::*X, Integer TRect::*Y>
+void SetCorner(const Variant& v, TPasInterpreterArgs& a)
 {
     const TPoint p = AssignedPoint(v);
     TRect& r = TargetRect(a);
-    r.Left = p.X;
-    r.Top = p.Y;
-}
-void GetBottomRight(Variant& v, TPasInterpreterArgs& a)
-{
-    const TRect& r = TargetRect(a);
-    v = PointValue(r.Right, r.Bottom);
-}
-void SetBottomRight(const Variant& v, TPasInterpreterArgs& a)
-{
-    const TPoint p = AssignedPoint(v);
-    TRect& r = TargetRect(a);
-    r.Right = p.X;
-    r.Bottom = p.Y;
+    r.*X = p.X;
+    r.*Y = p.Y;
 }
 
 // user32's MessageBoxA: window, text, caption and type as the library call passes them.
@@ -141,10 +132,11 @@ void RegisterWindowsAdapter(TPasInterpreterAdapter& Adapter)
     const std::vector<Word> four(4, varInteger);
     Adapter.AddFunction("Windows", "Rect", &Rect, 4, four, record);
     Adapter.AddFunction("Windows", "Bounds", &Bounds, 4, four, record);
-    Adapter.AddRecordGet("Windows", "TRect", "TopLeft", &GetTopLeft, 0, {0}, record);
-    Adapter.AddRecordSet("Windows", "TRect", "TopLeft", &SetTopLeft, 0, {0});
-    Adapter.AddRecordGet("Windows", "TRect", "BottomRight", &GetBottomRight, 0, {0}, record);
-    Adapter.AddRecordSet("Windows", "TRect", "BottomRight", &SetBottomRight, 0, {0});
+    Adapter.AddRecordGet("Windows", "TRect", "TopLeft", &GetCorner<&TRect::Left, &TRect::Top>, 0, {0}, record);
+    Adapter.AddRecordSet("Windows", "TRect", "TopLeft", &SetCorner<&TRect::Left, &TRect::Top>, 0, {0});
+    Adapter.AddRecordGet("Windows", "TRect", "BottomRight", &GetCorner<&TRect::Right, &TRect::Bottom>, 0, {0},
+                         record);
+    Adapter.AddRecordSet("Windows", "TRect", "BottomRight", &SetCorner<&TRect::Right, &TRect::Bottom>, 0, {0});
     RegisterDllRoutine("user32.dll", "MessageBoxA", &MessageBoxA);
     Adapter.AddDllFunction("Windows", "MessageBox", 0, "user32.dll", "MessageBoxA", -1, 4,
                            {varInteger, varString, varString, varInteger}, varInteger);

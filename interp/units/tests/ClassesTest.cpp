@@ -45,11 +45,6 @@ protected:
     THelpSample sample_;
 };
 
-struct Case {
-    const char* text;
-    const char* shown;
-};
-
 TEST_F(ClassesUnit, PointerLists)
 {
     EXPECT_EQ(Logged("var L: TList; begin L := TList.Create; L.Count := 3; Log(L.Count, L[1], L.Items[2], L.First);\n"
@@ -62,15 +57,13 @@ TEST_F(ClassesUnit, PointerLists)
                      "String:TList", "Boolean:True", "Integer:0"}));
     EXPECT_EQ(Logged("var L: TList; begin L := TList.Create; Log(L.InstanceSize); L.Free end."),
               Lines{"Integer:" + std::to_string(sizeof(TList))});
-    const Case failures[] = {
+    ExpectRaised({
         {"program P; var L: TList; begin L := TList.Create; try L.Sort(nil) finally L.Free end end.",
          "2: Internal interpreter error: TList.Sort not implemented"},
         {"program P; var L: TList; begin L := TList.Create; try L.Delete(0) finally L.Free end end.",
          "EListError: List index out of bounds (0)"},
         {"TList.Count", "EAccessViolation: Access violation: 'Count' of a nil object"},
-    };
-    for (const Case& c : failures)
-        EXPECT_EQ(Raised(c.text), c.shown) << c.text;
+    });
 }
 
 TEST_F(ClassesUnit, StringLists)
@@ -90,7 +83,7 @@ TEST_F(ClassesUnit, StringLists)
                      "S.StringsAdapter = nil);\n"
                      "S.Free; T.Free; L.Free end."),
               (Lines{"Object:TList", "Integer:0", "Boolean:True", "Object:TList", "Integer:2", "Boolean:True"}));
-    const Case failures[] = {
+    ExpectRaised({
         // a list of pointers is no list of strings
         {"program P; var S: TStringList; L: TList; begin S := TStringList.Create; L := TList.Create;\n"
          "try S.AddStrings(L) finally S.Free; L.Free end end.",
@@ -104,12 +97,10 @@ TEST_F(ClassesUnit, StringLists)
         {"program P; var S: TStringList; begin S := TStringList.Create; S.Sorted := True; S.Duplicates := dupError;\n"
          "S.Add('a'); try S.Add('a') finally S.Free end end.",
          "EStringListError: String list does not allow duplicates"},
-        {"program P; var S: TStringList; begin S := TStringList.Create; try S.StringsAdapter := nil finally S.Free end "
-         "end.",
+        {"program P; var S: TStringList; begin S := TStringList.Create;\n"
+         "try S.StringsAdapter := nil finally S.Free end end.",
          "2: Internal interpreter error: TStrings.StringsAdapter not implemented"},
-    };
-    for (const Case& c : failures)
-        EXPECT_EQ(Raised(c.text), c.shown) << c.text;
+    });
 }
 
 TEST_F(ClassesUnit, Collections)
@@ -141,7 +132,7 @@ TEST_F(ClassesUnit, Streams)
                      "N := TMemoryStream.Create; Log(N.CopyFrom(M, 0), N.Size); M.Free; N.Free end."),
               (Lines{"Integer:3", "Int64:3", "String:hel", "Integer:2", "String:el", "Int64:3", "Int64:3"}));
     logged_.clear();
-    const Case failures[] = {
+    ExpectRaised({
         {"program P; var M: TMemoryStream; B: String; begin M := TMemoryStream.Create; M.Write('hello', 3);\n"
          "M.Position := 0; try M.ReadBuffer(B, 5) finally M.Free end end.",
          "EReadError: Stream read error"},
@@ -151,9 +142,7 @@ TEST_F(ClassesUnit, Streams)
          "EWriteError: Stream write error: 5 bytes asked of a text of 2"},
         {"program P; var M: TMemoryStream; begin M := TMemoryStream.Create; try M.Seek(0, 3) finally M.Free end end.",
          "ERangeError: Seek origin 3 is none of soFromBeginning (0) .. soFromEnd (2)"},
-    };
-    for (const Case& c : failures)
-        EXPECT_EQ(Raised(c.text), c.shown) << c.text;
+    });
     EXPECT_EQ(logged_, (Lines{"Integer:2", "Int64:2"}));
 }
 
@@ -165,7 +154,8 @@ TEST_F(ClassesUnit, StreamPositionsAndSizesAreSixtyFourBit)
     EXPECT_EQ(Logged("var F: TFileStream; B: String; begin F := TFileStream.Create('" + name + "', $FF00);\n"
                      "F.Size := 5368709120; F.Position := F.Size - 1; F.Write('z', 1);\n"
                      "Log(F.Size, F.Position, F.Seek(0, 2)); F.Free;\n"
-                     "F := TFileStream.Create('" + name + "', fmOpenRead); F.Position := 5368709119; F.ReadBuffer(B, 1);\n"
+                     "F := TFileStream.Create('" + name + "', fmOpenRead); F.Position := 5368709119;\n"
+                     "F.ReadBuffer(B, 1);\n"
                      "Log(B, F.Position); F.Free end."),
               (Lines{"Int64:5368709120", "Int64:5368709120", "Int64:5368709120", "String:z", "Int64:5368709120"}));
     EXPECT_EQ(Raised("program P; var F: TFileStream; begin F := TFileStream.Create('" + tmp.File("none/x") +
@@ -184,7 +174,7 @@ TEST_F(ClassesUnit, Components)
               (Lines{"Integer:1", "String:Child", "Integer:7", "Object:nil", "Integer:1", "Integer:9", "Integer:1",
                      "Boolean:False", "Object:nil", "String:Child", "Integer:-2147418113", "Pointer:nil",
                      "Integer:0"}));
-    const Case failures[] = {
+    ExpectRaised({
         {"program P; var C: TComponent; begin C := TComponent.Create(nil); try C.ComponentState finally C.Free end "
          "end.",
          "2: Internal interpreter error: TComponent.ComponentState not implemented"},
@@ -198,9 +188,7 @@ TEST_F(ClassesUnit, Components)
         {"program P; var C: TComponent; begin C := TComponent.Create(nil); try C.FreeNotification(nil) finally "
          "C.Free end end.",
          "EAccessViolation: Access violation: 'FreeNotification' needs a TComponent, not nil"},
-    };
-    for (const Case& c : failures)
-        EXPECT_EQ(Raised(c.text), c.shown) << c.text;
+    });
 }
 
 // Components go through streams by the platform's streaming, found by class name.
@@ -213,7 +201,8 @@ TEST_F(ClassesUnit, ComponentStreams)
                      "M.Position := 0; D := M.ReadComponent(nil); Log(D.ClassName, D.Name, D.Tag); D.Free;\n"
                      "M.Size := 0; M.WriteComponentRes('FORM1', C); M.Position := 0; M.ReadResHeader;\n"
                      "D := M.ReadComponent(nil); Log(D.Name); D.Free;\n"
-                     "M.Size := 0; M.WriteDescendentRes('FORM1', C, nil); M.Position := 0; D := M.ReadComponentRes(nil);\n"
+                     "M.Size := 0; M.WriteDescendentRes('FORM1', C, nil); M.Position := 0;\n"
+                     "D := M.ReadComponentRes(nil);\n"
                      "Log(D.Tag); D.Free; C.Free; M.Free end."),
               (Lines{"String:TComponent", "String:Saved", "Integer:42", "String:Saved", "Integer:42"}));
     EXPECT_EQ(Raised("program P; var M: TMemoryStream; begin M := TMemoryStream.Create; M.Write('TPF0', 4);\n"
@@ -245,12 +234,10 @@ TEST_F(ClassesUnit, HelpAndNotifyEventsRunScriptRoutines)
 
 TEST_F(ClassesUnit, Constants)
 {
-    const Case cases[] = {
+    ExpectShown({
         {"taCenter", "Integer:2"}, {"ssDouble", "Integer:6"},         {"dupAccept", "Integer:1"},
         {"csFixups", "Integer:7"}, {"csCheckPropAvail", "Integer:1"}, {"csDesigning", "Integer:4"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Shown(c.text), c.shown) << c.text;
+    });
 }
 
 } // namespace

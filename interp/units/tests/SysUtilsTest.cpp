@@ -13,11 +13,6 @@
 
 namespace {
 
-struct Case {
-    const char* expression;
-    const char* shown;
-};
-
 // Raises a native exception of the class named by its argument, as the routines of the
 // runtime raise them.
 std::vector<std::pair<const char*, std::function<void()>>>& Throwers()
@@ -51,11 +46,6 @@ protected:
         ScriptUnitTest::SetUp();
         PasInterpreterGlobalAdapter()->AddFunction("Test", "RaiseNamed", &RaiseNamed, 1, {0}, 0);
     }
-    void Check(const std::vector<Case>& cases)
-    {
-        for (const Case& c : cases)
-            EXPECT_EQ(Shown(c.expression), c.shown) << c.expression;
-    }
 };
 
 TEST_F(SysUtilsUnit, ExceptionObjects)
@@ -70,7 +60,7 @@ TEST_F(SysUtilsUnit, ExceptionObjects)
                      "raise E end."),
               "Exception: late");
     // The formatting constructors are not offered.
-    const Case notImplemented[] = {
+    ExpectRaised({
         {"Exception.CreateFmt('x', [1])", "2: Internal interpreter error: Exception.CreateFmt not implemented"},
         {"Exception.CreateResFmt(1, [1])", "2: Internal interpreter error: Exception.CreateResFmt not implemented"},
         {"Exception.CreateFmtHelp('x', [1], 2)",
@@ -79,9 +69,7 @@ TEST_F(SysUtilsUnit, ExceptionObjects)
          "2: Internal interpreter error: Exception.CreateResFmtHelp not implemented"},
         // the other classes have no constructors of their own
         {"EConvertError.Create('x')", "104: Undeclared Identifier 'Create'"},
-    };
-    for (const Case& c : notImplemented)
-        EXPECT_EQ(Raised(c.expression), c.shown) << c.expression;
+    });
 }
 
 TEST_F(SysUtilsUnit, OnClausesMatchEveryExceptionClassByName)
@@ -105,7 +93,7 @@ TEST_F(SysUtilsUnit, OnClausesMatchEveryExceptionClassByName)
 
 TEST_F(SysUtilsUnit, TextsAndNumbers)
 {
-    Check({
+    ExpectShown({
         {"DayOfWeek(EncodeDate(2000, 1, 2))", "Word:1"},
         {"IntToHex(255, 4)", "String:00FF"},
         {"StrToIntDef('x', 5)", "Integer:5"},
@@ -161,7 +149,7 @@ TEST_F(SysUtilsUnit, VarArgumentsReceiveWholeValues)
 // it writes, so none reads or writes beyond a text.
 TEST_F(SysUtilsUnit, CharacterBuffers)
 {
-    Check({
+    ExpectShown({
         {"StrLen('')", "Integer:0"},
         {"StrLen('ab'#0'cd')", "Integer:2"},
         {"StrPas('')", "String:"},
@@ -230,15 +218,13 @@ TEST_F(SysUtilsUnit, FilesAndSearchesInAFolder)
     EXPECT_EQ(Logged("var F: TSearchRec; begin Log(FindFirst('*.*', faAnyFile, F)) end."), Lines{"Integer:0"});
     ASSERT_TRUE(SetCurrentDir(oldDir));
 
-    const Case wrongRecords[] = {
+    ExpectRaised({
         {"program P; var X: Integer; begin FindFirst('*.*', faAnyFile, X) end.",
          "109: Record, object or class type required"},
         {"program P; var R: TRect; begin FindNext(R) end.", "183: Incompatible types: 'TRect' and 'TSearchRec'"},
         {"program P; type TSearchRec = record Name: String; end; var F: TSearchRec; begin FindClose(F) end.",
          "183: Incompatible types: 'TSearchRec' and 'TSearchRec'"},
-    };
-    for (const Case& c : wrongRecords)
-        EXPECT_EQ(Raised(c.expression), c.shown) << c.expression;
+    });
 }
 
 // Disk sizes come whole as 64-bit integers, where the low 32 bits alone would be wrong
@@ -264,8 +250,10 @@ TEST_F(SysUtilsUnit, ErrorsBoxesAndBeeps)
     EXPECT_EQ(Raised("OutOfMemoryError"), "EOutOfMemory: Out of memory");
     EXPECT_EQ(Raised("Win32Check(False)"), "EOSError: A call to an OS function failed");
     EXPECT_EQ(Raised("StrToInt('x')"), "EConvertError: 'x' is not a valid integer value");
-    EXPECT_EQ(Raised("FloatToStrF(1, 7, 15, 2)"), "ERangeError: Float format 7 is none of ffGeneral (0) .. ffCurrency (4)");
-    EXPECT_EQ(Raised("LoadPackage('vcl50.bpl')"), "EPackageError: Can't load package vcl50.bpl: packages are not supported");
+    EXPECT_EQ(Raised("FloatToStrF(1, 7, 15, 2)"),
+              "ERangeError: Float format 7 is none of ffGeneral (0) .. ffCurrency (4)");
+    EXPECT_EQ(Raised("LoadPackage('vcl50.bpl')"),
+              "EPackageError: Can't load package vcl50.bpl: packages are not supported");
     EXPECT_EQ(Shown("Win32Check(True)"), "Boolean:True");
 
     const Integer beeps = plat::test::BeepCount();
@@ -279,12 +267,13 @@ TEST_F(SysUtilsUnit, ErrorsBoxesAndBeeps)
     const auto boxes = plat::test::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Application Error");
-    EXPECT_EQ(boxes[0].text, "Exception EConvertError in module interp_units_tests.\n'x' is not a valid integer value.");
+    EXPECT_EQ(boxes[0].text,
+              "Exception EConvertError in module interp_units_tests.\n'x' is not a valid integer value.");
 }
 
 TEST_F(SysUtilsUnit, ConstantsOfFileModesAndAttributes)
 {
-    Check({
+    ExpectShown({
         {"fmShareDenyNone", "Integer:64"},
         {"fmOpenReadWrite", "Integer:2"},
         {"faAnyFile", "Integer:63"},

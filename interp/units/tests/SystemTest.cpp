@@ -7,14 +7,9 @@ namespace {
 
 using SystemUnit = ScriptUnitTest;
 
-struct Case {
-    const char* expression;
-    const char* shown;
-};
-
 TEST_F(SystemUnit, RoutinesAnswerByTheKindOfTheirArgument)
 {
-    const Case cases[] = {
+    ExpectShown({
         // Variant arrays: bounds of the first dimension
         {"Length(VarArrayCreate([0, 4], varInteger))", "Integer:5"},
         {"High(VarArrayCreate([0, 4], varInteger))", "Integer:4"},
@@ -54,9 +49,7 @@ TEST_F(SystemUnit, RoutinesAnswerByTheKindOfTheirArgument)
         {"varSrting", "Integer:256"},
         {"varArray = 8192", "Boolean:False"},
         {"varByRef", "Integer:16384"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Shown(c.expression), c.shown) << c.expression;
+    });
 }
 
 TEST_F(SystemUnit, VarParametersComeBackToTheirVariables)
@@ -85,7 +78,7 @@ TEST_F(SystemUnit, ScriptArrays)
 
 TEST_F(SystemUnit, Failures)
 {
-    const Case cases[] = {
+    ExpectRaised({
         {"VarArrayCreate([0, 1, 2], varInteger)", "Exception: The size of bounds array must be even!"},
         {"Length(VarArrayCreate([0, 1, 0, 1], varInteger))", "Exception: Sorry. For one-dimensional arrays only."},
         {"High(3)", "176: Array type required"},
@@ -96,9 +89,7 @@ TEST_F(SystemUnit, Failures)
         {"Sqrt('x')", "53: Type mistmatch"},
         {"Copy('abc')", "182: Not enough parameters"},
         {"Chr(1, 2)", "181: Too many actual parameters"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Raised(c.expression), c.shown) << c.expression;
+    });
 }
 
 // Move copies the leading bytes of one scalar value's record over another's: the type

@@ -93,3 +93,15 @@ String ScriptUnitTest::Raised(const String& Text)
     }
     return String();
 }
+
+void ScriptUnitTest::ExpectShown(const std::vector<ScriptCase>& Cases)
+{
+    for (const ScriptCase& c : Cases)
+        EXPECT_EQ(Shown(c.text), c.expected) << c.text;
+}
+
+void ScriptUnitTest::ExpectRaised(const std::vector<ScriptCase>& Cases)
+{
+    for (const ScriptCase& c : Cases)
+        EXPECT_EQ(Raised(c.text), c.expected) << c.text;
+}

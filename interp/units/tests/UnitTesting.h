@@ -10,6 +10,12 @@
 
 using Lines = std::vector<String>;
 
+// A text (an expression or a program) and what it is expected to show or raise.
+struct ScriptCase {
+    String text;
+    String expected;
+};
+
 // A value with its kind: "Integer:7", "String:ab", "Object:TList", "Object:nil",
 // "Pointer:nil", "Record:TPoint(1,2)".
 String Show(const Variant& v);
@@ -28,6 +34,9 @@ protected:
     // The exception a text raises as "<class>: <message>" (interpreter errors as
     // "<code>: <plain message>"); "" when it raises none.
     String Raised(const String& Text);
+    // Each case's expression shows (Shown), or its text raises (Raised), what it expects.
+    void ExpectShown(const std::vector<ScriptCase>& Cases);
+    void ExpectRaised(const std::vector<ScriptCase>& Cases);
 
     TPasInterpreterProgram program_;
     static Lines logged_;

@@ -12,20 +12,14 @@ using WindowsUnit = ScriptUnitTest;
 
 TEST_F(WindowsUnit, PointsAndRectangles)
 {
-    struct Case {
-        const char* expression;
-        const char* shown;
-    };
-    const Case cases[] = {
+    ExpectShown({
         {"Point(3, 4)", "Record:TPoint(3,4)"},
         {"Bounds(10, 20, 30, 40)", "Record:TRect(10,20,40,60)"},
         {"Rect(5, 6, 1, 2)", "Record:TRect(5,6,1,2)"},   // not normalised
         {"Rect(1, 2, 3, 4).TopLeft", "Record:TPoint(1,2)"},
         {"Rect(1, 2, 3, 4).BottomRight.Y", "Integer:4"},
         {"Windows.Point(1, 2).X", "Integer:1"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Shown(c.expression), c.shown) << c.expression;
+    });
 
     // Setting a corner changes the rectangle the variable holds.
     EXPECT_EQ(Logged("var R: TRect; begin R := Rect(1, 2, 3, 4); R.BottomRight := Point(7, 8); "
