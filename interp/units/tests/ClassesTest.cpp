@@ -55,6 +55,11 @@ TEST_F(ClassesUnit, PointerLists)
               (Lines{"Integer:3", "Pointer:nil", "Pointer:nil", "Pointer:nil", "Integer:10", "Integer:0",
                      "Pointer:nil", "Integer:2", "Integer:1", "Integer:1", "Integer:1", "Integer:8",
                      "String:TList", "Boolean:True", "Integer:0"}));
+    // Reordering and writing items keep the pointers themselves.
+    EXPECT_EQ(Logged("var L: TList; A, B: Pointer; begin L := TList.Create; A := AllocMem(1); B := AllocMem(1);\n"
+                     "L.Add(A); L.Add(B); L.Add(nil); L.Exchange(0, 1); L.Move(2, 0); Log(L.IndexOf(B), L.Last = A);\n"
+                     "L[1] := A; Log(L.IndexOf(A), L.IndexOf(B), L.First); L.Free end."),
+              (Lines{"Integer:1", "Boolean:True", "Integer:1", "Integer:-1", "Pointer:nil"}));
     EXPECT_EQ(Logged("var L: TList; begin L := TList.Create; Log(L.InstanceSize); L.Free end."),
               Lines{"Integer:" + std::to_string(sizeof(TList))});
     ExpectRaised({
@@ -103,6 +108,26 @@ TEST_F(ClassesUnit, StringLists)
     });
 }
 
+// Lines are edited in place and travel whole through files and streams.
+TEST_F(ClassesUnit, StringListsEditAndTravelThroughFilesAndStreams)
+{
+    plat::test::TempDir tmp("talo-script-lines");
+    const String name = tmp.File("lines.txt");
+    EXPECT_EQ(Logged("var S, T: TStringList; M: TStringStream; begin S := TStringList.Create; T := TStringList.Create;\n"
+                     "S.Text := 'c'#13#10'a'; S.Append('b'); S.Insert(0, 'z'); S.InsertObject(1, 'y', S);\n"
+                     "S.Move(0, 4); S.Exchange(0, 1); S.Delete(2); S[0] := 'Y';\n"
+                     "Log(S.CommaText, S.IndexOf('b'), S.IndexOf('q'), S.Objects[1] = S);\n"
+                     "S.SaveToFile('" + name + "'); T.LoadFromFile('" + name + "'); Log(T.Text);\n"
+                     "M := TStringStream.Create(''); T.SaveToStream(M); Log(M.DataString);\n"
+                     "M.Position := 0; S.Clear; S.LoadFromStream(M); Log(S.Count, S.Equals(T));\n"
+                     "S.Free; T.Free; M.Free end."),
+              (Lines{"String:Y,y,b,z", "Integer:2", "Integer:-1", "Boolean:True", "String:Y\r\ny\r\nb\r\nz\r\n",
+                     "String:Y\r\ny\r\nb\r\nz\r\n", "Integer:4", "Boolean:True"}));
+    EXPECT_EQ(Raised("program P; var S: TStringList; begin S := TStringList.Create;\n"
+                     "try S.LoadFromFile('" + tmp.File("none.txt") + "') finally S.Free end end."),
+              "EFOpenError: Cannot open file \"" + tmp.File("none.txt") + "\". No such file or directory");
+}
+
 TEST_F(ClassesUnit, Collections)
 {
     EXPECT_EQ(Logged("var C: TCollection; I: TCollectionItem; begin C := TCollection.Create(TCollectionItem);\n"
@@ -112,6 +137,14 @@ TEST_F(ClassesUnit, Collections)
                      "C.Free end."),
               (Lines{"Integer:3", "Integer:1", "Integer:1", "Class:TCollectionItem", "Integer:1", "Integer:0",
                      "Integer:2", "Object:nil", "String:TCollectionItem", "Integer:3", "Integer:2", "Integer:0"}));
+    // An item moves to another collection; Items[I] := X assigns X to the item there.
+    EXPECT_EQ(Logged("var C, D: TCollection; I: TCollectionItem; begin C := TCollection.Create(TCollectionItem);\n"
+                     "D := TCollection.Create(C.ItemClass); C.Add; I := C.Add; I.Collection := D;\n"
+                     "Log(C.Count, D.Count, I.Index, I.Collection = D); C.Free; D.Free end."),
+              (Lines{"Integer:1", "Integer:1", "Integer:0", "Boolean:True"}));
+    EXPECT_EQ(Raised("program P; var C: TCollection; begin C := TCollection.Create(TCollectionItem); C.Add;\n"
+                     "try C[0] := C.Add finally C.Free end end."),
+              "EConvertError: Cannot assign a TCollectionItem to a TCollectionItem");
     EXPECT_EQ(Raised("TCollection.Create(TList)"),
               "EInvalidCast: A collection holds TCollectionItem or its descendants, not TList");
     EXPECT_EQ(Raised("program P; var C: TCollection; S: TStringList; begin C := TCollection.Create(TCollectionItem);\n"
