@@ -33,31 +33,38 @@ TALO_MODULE(App)
 namespace {
 
 struct Module {
+    const char* name;
     void (*initialize)();
     void (*finalize)();
 };
 
-// The system's start-up order: the platform bottom-up, then the libraries in the order
-// their registrations depend on each other, the application last.
+#define TALO_MODULE_ENTRY(Library) {#Library, &Initialize##Library, &Finalize##Library}
+
+// The system's start-up order: every library after the libraries it links (the
+// platform bottom-up), then the libraries in the order their registrations depend on
+// each other, the application last. Shut-down runs the other way, so a library is still
+// up while the libraries above it finish.
 const Module kModules[] = {
-    {&InitializeRtti, &FinalizeRtti},
-    {&InitializeGfx, &FinalizeGfx},
-    {&InitializeUi, &FinalizeUi},
-    {&InitializeStdCtrls, &FinalizeStdCtrls},
-    {&InitializeData, &FinalizeData},
-    {&InitializeDevices, &FinalizeDevices},
-    {&InitializeScript, &FinalizeScript},
-    {&InitializeReport, &FinalizeReport},
-    {&InitializeBarcode, &FinalizeBarcode},
-    {&InitializeDesigner, &FinalizeDesigner},
-    {&InitializeInterp, &FinalizeInterp},
-    {&InitializeReport2, &FinalizeReport2},
-    {&InitializeGrid, &FinalizeGrid},
-    {&InitializeDbGrid, &FinalizeDbGrid},
-    {&InitializeControls, &FinalizeControls},
-    {&InitializeRemoteDb, &FinalizeRemoteDb},
-    {&InitializeApp, &FinalizeApp},
+    TALO_MODULE_ENTRY(Rtti),
+    TALO_MODULE_ENTRY(Gfx),
+    TALO_MODULE_ENTRY(Devices),
+    TALO_MODULE_ENTRY(Ui),
+    TALO_MODULE_ENTRY(StdCtrls),
+    TALO_MODULE_ENTRY(Data),
+    TALO_MODULE_ENTRY(Script),
+    TALO_MODULE_ENTRY(Report),
+    TALO_MODULE_ENTRY(Barcode),
+    TALO_MODULE_ENTRY(Designer),
+    TALO_MODULE_ENTRY(Interp),
+    TALO_MODULE_ENTRY(Report2),
+    TALO_MODULE_ENTRY(Grid),
+    TALO_MODULE_ENTRY(DbGrid),
+    TALO_MODULE_ENTRY(Controls),
+    TALO_MODULE_ENTRY(RemoteDb),
+    TALO_MODULE_ENTRY(App),
 };
+
+#undef TALO_MODULE_ENTRY
 
 std::vector<const Module*>& Started()
 {
@@ -100,6 +107,14 @@ void StopModules()
 bool ModulesStarted()
 {
     return gStarted;
+}
+
+std::vector<const char*> StartedModules()
+{
+    std::vector<const char*> names;
+    for (const Module* m : Started())
+        names.push_back(m->name);
+    return names;
 }
 
 } // namespace plat

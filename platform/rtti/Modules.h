@@ -4,11 +4,14 @@
 // the Initialize functions of the libraries linked into the program in the system's
 // start-up order; StopModules runs their Finalize functions in reverse order.
 //
-// The order: Rtti, Gfx, Ui, StdCtrls, Data, Devices (the platform), then Script,
-// Report, Barcode, Designer, Interp, Report2, Grid, DbGrid, Controls, RemoteDb, App.
+// The order: Rtti, Gfx, Devices, Ui, StdCtrls, Data (the platform, each library after the
+// ones it links), then Script, Report, Barcode, Designer, Interp, Report2, Grid, DbGrid,
+// Controls, RemoteDb, App.
 // No work happens in static constructors: registration of classes, cursors, sounds and
 // the like is done by these functions.
 #pragma once
+
+#include <vector>
 
 namespace plat {
 
@@ -18,6 +21,8 @@ void StartModules();
 void StopModules();
 // True between StartModules and StopModules.
 bool ModulesStarted();
+// The libraries started, in the order they started ("Rtti", "Gfx" ...).
+std::vector<const char*> StartedModules();
 
 } // namespace plat
 

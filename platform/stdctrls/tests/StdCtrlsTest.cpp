@@ -2,6 +2,7 @@
 // properties and events, default and cancel buttons, check boxes and radio groups,
 // labels.
 #include "platform/core/Strings.h"
+#include "platform/rtti/Modules.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -563,6 +564,15 @@ TEST_F(StdCtrlsTest, StaticTextSizesToItsCaption)
     form->Show();
     EXPECT_TRUE(GetWindowLong(text->GetHandle(), GWL_STYLE) & SS_SUNKEN);
     EXPECT_EQ(text->GetText(), "Total:");
+}
+
+// The libraries this program links start after the ones they link themselves (the
+// window layer and the standard controls use the devices), and stop in reverse.
+TEST(StdCtrlsModules, EveryLibraryStartsAfterTheLibrariesItLinks)
+{
+    std::vector<std::string> started;
+    for (const char* name : plat::StartedModules()) started.push_back(name);
+    EXPECT_EQ(started, (std::vector<std::string>{"Rtti", "Gfx", "Devices", "Ui", "StdCtrls"}));
 }
 
 } // namespace
