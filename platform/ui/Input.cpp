@@ -708,15 +708,14 @@ void InjectKey(Word vk, bool down)
     if (wasDown) lp |= LPARAM(1) << 30;
     if (!down) lp |= (LPARAM(1) << 31) | (LPARAM(1) << 30);
     lp &= 0xFFFFFFFF;
-    HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
-    if (target) PostInput(target, msg, vk, lp);
+    // The window is the one with the focus when the key is read, not now: keys typed
+    // ahead go where the earlier ones moved the focus.
+    PostInput(nullptr, msg, vk, lp);
 }
 
 void InjectText(const String& text)
 {
-    HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
-    if (!target) return;
-    for (char c : text) PostInput(target, WM_CHAR, WPARAM(Byte(c)), 1);
+    for (char c : text) PostInput(nullptr, WM_CHAR, WPARAM(Byte(c)), 1);
 }
 
 void InjectMouseMove(TPoint screen)
@@ -808,10 +807,9 @@ void InjectMouseButton(MouseButton button, bool down, TPoint screen)
 void InjectMouseWheel(Integer delta, TPoint screen)
 {
     I().cursorPos = screen;
-    HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
-    if (!target) return;
-    PostInput(target, WM_MOUSEWHEEL, MAKEWPARAM(Word(MouseKeys()), Word(SmallInt(delta))),
-                PointToLParam(screen.X, screen.Y));
+    // Like keys, the wheel turns the window with the focus when the message is read.
+    PostInput(nullptr, WM_MOUSEWHEEL, MAKEWPARAM(Word(MouseKeys()), Word(SmallInt(delta))),
+              PointToLParam(screen.X, screen.Y));
 }
 
 } // namespace plat

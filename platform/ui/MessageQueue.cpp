@@ -174,6 +174,22 @@ void ForgetWindowMessages(Window* w)
             v.end());
 }
 
+namespace {
+
+constexpr DWORD kUserInput = 1, kToFocus = 2;
+
+// The window keyboard input goes to now: the focus, else the active window; null when
+// that window (or a parent) is disabled, as the windows under a modal form are.
+HWND KeyboardTarget()
+{
+    HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
+    for (Window* w = WindowOf(target); w; w = w->IsChild() ? w->parent : nullptr)
+        if (w->style & WS_DISABLED) return nullptr;
+    return target;
+}
+
+} // namespace
+
 // Takes the next message as Windows orders them; see the top of the file.
 bool NextMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove)
 {
@@ -181,12 +197,34 @@ bool NextMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove)
     {
         std::lock_guard<std::mutex> g(Q().lock);
         auto& q = Q().posted;
-        for (auto it = q.begin(); it != q.end(); ++it) {
-            if (!MatchesWindow(it->hwnd, filter) || !InRange(it->message, lo, hi)) continue;
-            *out = *it;
+        HWND keyTarget = nullptr;
+        bool keyTargetKnown = false;
+        for (auto it = q.begin(); it != q.end();) {
+            MSG m = *it;
+            if (m.lPrivate & kToFocus) {
+                if (!keyTargetKnown) {
+                    keyTarget = KeyboardTarget();
+                    keyTargetKnown = true;
+                }
+                if (!keyTarget) {
+                    // Nobody may take the key now: it is lost, as a key typed with no
+                    // window to take it; the key state still follows it (a released
+                    // Shift must not stay down).
+                    it = q.erase(it);
+                    UpdateSyncKeyState(m);
+                    continue;
+                }
+                m.hwnd = keyTarget;
+            }
+            if (!MatchesWindow(m.hwnd, filter) || !InRange(m.message, lo, hi)) {
+                ++it;
+                continue;
+            }
+            *out = m;
             if (remove) {
                 q.erase(it);
-                if (out->lPrivate & 1) UpdateSyncKeyState(*out);
+                out->lPrivate &= ~kToFocus;
+                if (out->lPrivate & kUserInput) UpdateSyncKeyState(*out);
             }
             return true;
         }
@@ -222,7 +260,7 @@ bool NextMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove)
 void PostInput(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     MSG m = MakeMsg(wnd, msg, wParam, lParam);
-    m.lPrivate = 1;
+    m.lPrivate = kUserInput | (wnd ? 0 : kToFocus);
     {
         std::lock_guard<std::mutex> g(Q().lock);
         Q().posted.push_back(m);

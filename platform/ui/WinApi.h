@@ -38,7 +38,10 @@ struct tagMSG {
     LPARAM lParam = 0;
     DWORD time = 0;
     POINT pt;
-    DWORD lPrivate = 0;   // bit 0: the message is user input (keyboard, mouse)
+    // Bit 0: the message is user input (keyboard, mouse). Bit 1: keyboard input that goes
+    // to the window with the focus when it is taken from the queue (hwnd is null until
+    // then).
+    DWORD lPrivate = 0;
 };
 using MSG = tagMSG;
 using TMsg = tagMSG;

@@ -158,7 +158,9 @@ HBRUSH SysColorBrush(Integer index);
 // the queue (the state when that input happened); GetAsyncKeyState follows the input.
 void UpdateSyncKeyState(const MSG& msg);
 // Posts a message that stands for user input (it updates the synchronous key state when
-// it is taken from the queue; PostMessage'd copies do not).
+// it is taken from the queue; PostMessage'd copies do not). Keyboard and wheel input
+// passes no window: it goes to the focus (else the active window) as it is read, and is
+// lost when that window is disabled.
 void PostInput(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Keys: the character a key gives with the current keyboard state (0: none).

@@ -72,6 +72,48 @@ bool AnswerModal()
     return true;
 }
 
+// Presses and releases a key with the modifier keys of Shift held around it, without
+// running the loop.
+void InjectPress(Word vk, TShiftState Shift)
+{
+    if (Shift.Contains(ssCtrl)) InjectKey(VK_CONTROL, true);
+    if (Shift.Contains(ssAlt)) InjectKey(VK_MENU, true);
+    if (Shift.Contains(ssShift)) InjectKey(VK_SHIFT, true);
+    InjectKey(vk, true);
+    InjectKey(vk, false);
+    if (Shift.Contains(ssShift)) InjectKey(VK_SHIFT, false);
+    if (Shift.Contains(ssAlt)) InjectKey(VK_MENU, false);
+    if (Shift.Contains(ssCtrl)) InjectKey(VK_CONTROL, false);
+}
+
+// Types text key by key (see TypeText), calling `between` after each key.
+void InjectTyping(const String& text, const std::function<void()>& between)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        Byte c = Byte(text[i]);
+        if (c >= 0x80) {
+            // A double-byte character arrives as lead byte then trail byte.
+            String bytes(1, char(c));
+            if (IsDBCSLeadByte(c) && i + 1 < text.size()) bytes.push_back(text[++i]);
+            InjectText(bytes);
+            between();
+            continue;
+        }
+        if (c == '\n' && i > 0 && text[i - 1] == '\r') continue;   // "\r\n" is one Enter
+        SHORT scan = (c == '\r' || c == '\n') ? SHORT(VK_RETURN) : VkKeyScan(char(c));
+        if (scan == -1) {
+            InjectText(String(1, char(c)));
+            between();
+            continue;
+        }
+        TShiftState shift;
+        if (scan & 0x100) shift += ssShift;
+        if (scan & 0x200) shift += ssCtrl;
+        InjectPress(Word(scan & 0xFF), shift);
+        between();
+    }
+}
+
 } // namespace
 
 PlatformScope::PlatformScope(TDateTime start, TSize screen) : clock_(start, 0)
@@ -132,14 +174,7 @@ void KeyUp(Word vk)
 
 void PressKey(Word vk, TShiftState Shift)
 {
-    if (Shift.Contains(ssCtrl)) InjectKey(VK_CONTROL, true);
-    if (Shift.Contains(ssAlt)) InjectKey(VK_MENU, true);
-    if (Shift.Contains(ssShift)) InjectKey(VK_SHIFT, true);
-    InjectKey(vk, true);
-    InjectKey(vk, false);
-    if (Shift.Contains(ssShift)) InjectKey(VK_SHIFT, false);
-    if (Shift.Contains(ssAlt)) InjectKey(VK_MENU, false);
-    if (Shift.Contains(ssCtrl)) InjectKey(VK_CONTROL, false);
+    InjectPress(vk, Shift);
     RunUntilIdle();
 }
 
@@ -183,30 +218,12 @@ void PressKeys(const String& combination)
     PressKey(key, shift);
 }
 
-void TypeText(const String& text)
+void TypeText(const String& text) { InjectTyping(text, RunUntilIdle); }
+
+void TypeBurst(const String& text)
 {
-    for (size_t i = 0; i < text.size(); ++i) {
-        Byte c = Byte(text[i]);
-        if (c >= 0x80) {
-            // A double-byte character arrives as lead byte then trail byte.
-            String bytes(1, char(c));
-            if (IsDBCSLeadByte(c) && i + 1 < text.size()) bytes.push_back(text[++i]);
-            InjectText(bytes);
-            RunUntilIdle();
-            continue;
-        }
-        if (c == '\n' && i > 0 && text[i - 1] == '\r') continue;   // "\r\n" is one Enter
-        SHORT scan = (c == '\r' || c == '\n') ? SHORT(VK_RETURN) : VkKeyScan(char(c));
-        if (scan == -1) {
-            InjectText(String(1, char(c)));
-            RunUntilIdle();
-            continue;
-        }
-        TShiftState shift;
-        if (scan & 0x100) shift += ssShift;
-        if (scan & 0x200) shift += ssCtrl;
-        PressKey(Word(scan & 0xFF), shift);
-    }
+    InjectTyping(text, [] {});
+    RunUntilIdle();
 }
 
 TPoint ScreenPoint(TControl* control, TPoint at)

@@ -57,9 +57,14 @@ void KeyUp(Word vk);
 void PressKey(Word vk, TShiftState Shift = {});
 // A key combination by name: "Enter", "Ctrl+S", "Shift+Tab", "Alt+F4", "F12", "A".
 void PressKeys(const String& combination);
-// Types text (code page 936): ASCII characters as their keys (Shift where needed),
-// other characters as the WM_CHAR bytes an input method delivers.
+// Types text (code page 936): ASCII characters as their keys (Shift where needed;
+// "\r" is Enter, "\t" Tab), other characters as the WM_CHAR bytes an input method
+// delivers. The loop runs after every key.
 void TypeText(const String& text);
+// Types text as a barcode scanner or a fast cashier delivers it: every key is queued
+// before the program reads the first, so each key goes where the keys before it moved
+// the focus (a Tab, an Enter that opens a dialog).
+void TypeBurst(const String& text);
 
 // ---- mouse ----
 // `at` is in the control's client coordinates; the default is the middle of it.

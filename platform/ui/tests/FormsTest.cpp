@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
+#include "platform/ui/tests/TypeAheadForm.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,26 @@ TEST(UiForms, ANewBorderStyleRemakesTheWindowKeepingChildrenAndFocus)
     EXPECT_TRUE(IsWindowVisible(child->GetHandle()));
     EXPECT_TRUE(child->Focused());
     EXPECT_EQ(shows, 1);
+}
+
+// Keys typed ahead of the program (a scanner, a fast cashier) go to the window that has
+// the focus when each key is read: after a Tab to the next field, and after an Enter
+// that opened a box, never to the field of the form disabled behind the box.
+TEST(UiTypeAhead, KeysGoWhereTheKeysBeforeThemMovedTheFocus)
+{
+    PlatformScope platform;
+    uitest::TypeAheadForm form;
+    TypeBurst("12\tx");
+    EXPECT_EQ(form.Code(), "12");
+    EXPECT_EQ(form.Qty(), "x");
+
+    AnswerNextDialog(mrOk);
+    TypeBurst("\r7");
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0].text, "ERROR SIN BARCODE");
+    EXPECT_EQ(form.Qty(), "x");
+    TypeText("8");   // the box is gone: the field has the keys again
+    EXPECT_EQ(form.Qty(), "x8");
 }
 
 TEST(UiErrors, AnExceptionInAHandlerShowsTheErrorBoxAndAbortIsSilent)

@@ -10,6 +10,7 @@
 #include "platform/ui/Recorder.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/X11Backend.h"
+#include "platform/ui/tests/TypeAheadForm.h"
 
 #include <gtest/gtest.h>
 
@@ -423,6 +424,17 @@ protected:
         long long deadline = NowMs() + ms;
         for (;;) {
             DispatchAll();
+            if (done()) return true;
+            if (NowMs() > deadline) return false;
+            x11_->Wait(10);
+        }
+    }
+    // The same through the application's loop (dialog keys, modal forms).
+    bool PumpApplicationUntil(const std::function<bool()>& done, int ms = 5000)
+    {
+        long long deadline = NowMs() + ms;
+        for (;;) {
+            uitest::ProcessApplicationMessages();
             if (done()) return true;
             if (NowMs() > deadline) return false;
             x11_->Wait(10);
@@ -939,6 +951,33 @@ TEST_F(X11BackendTest, ModalDialogStaysOverItsDisabledOwner)
     DestroyWindow(dialog);
     SetActiveWindow(owner);
     ASSERT_TRUE(PumpUntil([&] { return FocusedXWindow() == XOf(owner); }));
+}
+
+// Keys the user typed before the program read any of them (all drained from the
+// connection at once) still go where the keys before them moved the focus.
+TEST_F(X11BackendTest, KeysTypedAheadGoWhereTheKeysBeforeThemMovedTheFocus)
+{
+    UseX11();
+    uitest::TypeAheadForm form;
+    HWND h = form.Handle();
+    ASSERT_TRUE(PumpApplicationUntil([&] { return Viewable(h) && FocusedXWindow() == XOf(h); }));
+    Tap(XK_1);
+    Tap(XK_Tab);
+    Tap(XK_x);
+    ASSERT_TRUE(PumpApplicationUntil([&] { return form.Code().size() + form.Qty().size() == 2; }));
+    EXPECT_EQ(form.Code(), "1");
+    EXPECT_EQ(form.Qty(), "x");
+
+    // Enter opens the error box; the 7 right after it reaches the box, and the second
+    // Enter answers it. A box left waiting is cancelled so the test ends either way.
+    UINT_PTR guard = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { uitest::CancelModal(); });
+    Tap(XK_Return);
+    Tap(XK_7);
+    Tap(XK_Return);
+    ASSERT_TRUE(PumpApplicationUntil([&] { return !plat::Recorded("messagebox").empty() && !uitest::ModalWindow(); }));
+    KillTimer(nullptr, guard);
+    EXPECT_EQ(plat::Recorded("messagebox").size(), 1u);
+    EXPECT_EQ(form.Qty(), "x");
 }
 
 TEST_F(X11BackendTest, DropDownClosesOnAClickElsewhere)
