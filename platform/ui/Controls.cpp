@@ -1072,7 +1072,12 @@ void TControl::Dispatch(TMessage& Message)
         Message.Result = 1;
         break;
     case WM_CANCELMODE:
-        if (GetCaptureControl() == this) SetCaptureControl(nullptr);
+        // The press ends: the capture goes and the button comes up where nothing is, so
+        // its later release clicks nothing.
+        if (GetCaptureControl() == this) {
+            SetCaptureControl(nullptr);
+            Perform(WM_LBUTTONUP, 0, PointToLParam(-1, -1));
+        }
         break;
     case CM_VISIBLECHANGED:
         InvalidateControl(true, visible_ && controlStyle_.Contains(csOpaque));

@@ -248,6 +248,37 @@ TEST_F(ControlsOnAForm, APressedControlKeepsTheMouseUntilRelease)
     EXPECT_EQ(GetCursor(), Screen->GetCursors(crArrow));
 }
 
+// A press that opens a modal dialog is over once the dialog takes the mouse: the
+// later release of that press clicks nothing, on a windowless control as on a window.
+TEST_F(ControlsOnAForm, APressThatOpensADialogEndsWithoutAClick)
+{
+    TMark* mark = Add<TMark>(form, "M", Bounds(250, 10, 40, 40));
+    form->Show();
+    for (TControl* pressed : std::vector<TControl*>{mark, e1}) {
+        SCOPED_TRACE(pressed->GetName());
+        int clicks = 0;
+        std::vector<TPoint> ups;
+        pressed->OnClick = TNotifyEvent([&](TObject*) { ++clicks; });
+        pressed->OnMouseDown = TMouseEvent([](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+            Application->MessageBox("Cerrar la venta?", "提示信息", MB_OKCANCEL);
+        });
+        pressed->OnMouseUp = TMouseEvent([&](TObject*, TMouseButton, TShiftState, Integer x, Integer y) {
+            ups.push_back({x, y});
+        });
+        AnswerNextDialog(mrOk);
+        TPoint at = ScreenPoint(pressed);
+        MouseDown(at);
+        MouseUp(at);
+        EXPECT_EQ(clicks, 0);
+        ASSERT_FALSE(ups.empty());
+        EXPECT_EQ(ups.front(), TPoint(-1, -1));   // the press ended where nothing is
+        EXPECT_EQ(GetCaptureControl(), nullptr);
+        pressed->OnMouseDown = TMouseEvent();
+        Click(pressed);
+        EXPECT_EQ(clicks, 1);
+    }
+}
+
 TEST_F(ControlsOnAForm, PaintingIntoAGivenDcDrawsWindowlessChildrenToo)
 {
     panel->SetColor(clBlue);
