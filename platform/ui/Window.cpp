@@ -1274,8 +1274,9 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (w->IsChild()) return SendMessage(w->parent->handle, msg, wParam, lParam);
         return 0;
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29)) && !w->IsChild())
-            PostMessage(wnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // Alt+F4 closes the top-level window, whichever of its children has the focus.
+        if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29)))
+            PostMessage(w->Root()->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
