@@ -778,7 +778,10 @@ void Char(Edit& e, Byte ch)
         }
         return;
     case 13:
-        if (e.Multi() && !ReadOnly(e)) ReplaceSelection(e, "\r\n", UndoKind::Other, true);
+        // A one-line edit has no use for Enter (a dialog's default button takes it
+        // before it becomes a character): it beeps.
+        if (!e.Multi()) MessageBeep(0);
+        else if (!ReadOnly(e)) ReplaceSelection(e, "\r\n", UndoKind::Other, true);
         return;
     case 9:
         if (e.Multi() && !ReadOnly(e)) ReplaceSelection(e, "\t", UndoKind::Typing, true);

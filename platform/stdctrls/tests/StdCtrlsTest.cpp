@@ -361,6 +361,59 @@ TEST_F(StdCtrlsTest, EnterClicksTheDefaultButtonUnlessAnotherButtonHasTheFocus)
     delete dlg;
 }
 
+// Enter in a one-line edit beeps unless something takes the key first: a default button,
+// or an OnKeyPress handler that clears it. A memo takes it as a new line.
+TEST_F(StdCtrlsTest, EnterInAOneLineEditBeepsWhenNothingTakesIt)
+{
+    auto* edit = Add<TEdit>(Bounds(10, 10, 150, 24));
+    auto* memo = Add<TMemo>(Bounds(10, 40, 150, 60));
+    auto* ok = Add<TButton>(Bounds(10, 110, 75, 25));
+    form->Show();
+    struct Case {
+        const char* what;
+        TWinControl* focused;
+        bool defaultButton;
+        bool keyCleared;
+        Integer beeps;
+    };
+    const Case cases[] = {
+        {"edit alone", edit, false, false, 1},
+        {"edit whose OnKeyPress clears the key", edit, false, true, 0},
+        {"edit on a form with a default button", edit, true, false, 0},
+        {"memo", memo, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::ClearRecorded();
+        ok->SetDefault(c.defaultButton);
+        edit->OnKeyPress = c.keyCleared ? TKeyPressEvent([](TObject*, char& key) {
+            if (key == '\r') key = 0;
+        })
+                                        : TKeyPressEvent();
+        c.focused->SetFocus();
+        PressKey(VK_RETURN);
+        EXPECT_EQ(BeepCount(), c.beeps);
+    }
+    EXPECT_EQ(memo->GetText(), "\r\n");
+}
+
+// Alt+F4 closes a modal form (as Cancel) from any of its controls, edits included.
+TEST_F(StdCtrlsTest, AltF4CancelsAModalFormWhicheverControlHasTheFocus)
+{
+    auto* edit = Add<TEdit>(Bounds(10, 10, 150, 24));
+    auto* combo = Add<TComboBox>(Bounds(10, 40, 150, 24));
+    auto* list = Add<TListBox>(Bounds(10, 70, 150, 80));
+    auto* button = Add<TButton>(Bounds(10, 160, 75, 25));
+    for (TWinControl* focused : std::vector<TWinControl*>{edit, combo, list, button}) {
+        SCOPED_TRACE(focused->ClassName());
+        AnswerNextDialog([&](TCustomForm*) {
+            focused->SetFocus();
+            PressKeys("Alt+F4");
+        });
+        EXPECT_EQ(form->ShowModal(), mrCancel);
+    }
+}
+
 TEST_F(StdCtrlsTest, AButtonClickWritesItsModalResultEvenZero)
 {
     auto* b = Add<TButton>(Bounds(10, 10, 75, 25));
