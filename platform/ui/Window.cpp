@@ -738,10 +738,13 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, Integer x, Integer y, Integer cx, 
                              !wasVisible || clientSized || moved);
         }
     }
-    SendMessage(wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
-    if (WindowOf(wnd) && !(flags & SWP_NOACTIVATE) && !w->IsChild() && nowVisible &&
-        !(w->style & WS_DISABLED))
+    // As on Windows, the window is activated (and gives the focus inside) before it
+    // hears of its new place.
+    if (!(flags & SWP_NOACTIVATE) && !w->IsChild() && nowVisible && !(w->style & WS_DISABLED)) {
         ActivateWindow(w, WA_ACTIVE);
+        if (!WindowOf(wnd)) return true;
+    }
+    SendMessage(wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
     return true;
 }
 

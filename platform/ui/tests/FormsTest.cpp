@@ -100,6 +100,45 @@ TEST(UiForms, ShowActivateDeactivateAndHideComeInOrder)
                                                 "deactivate B", "activate A", "hide B"}));
 }
 
+// A form that notes the messages of showing and activation as they arrive.
+class TShowLogForm : public TForm {
+    TALO_CLASS(TShowLogForm, TForm)
+public:
+    explicit TShowLogForm(TComponent* owner) : TForm(owner) {}
+    std::vector<std::string> Log;
+    void WndProc(TMessage& m) override
+    {
+        static const std::pair<UINT, const char*> names[] = {
+            {WM_SHOWWINDOW, "WM_SHOWWINDOW"}, {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
+            {WM_NCACTIVATE, "WM_NCACTIVATE"}, {WM_ACTIVATE, "WM_ACTIVATE"}, {WM_SETFOCUS, "WM_SETFOCUS"},
+            {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"}, {WM_SIZE, "WM_SIZE"}, {WM_MOVE, "WM_MOVE"},
+        };
+        for (auto [msg, name] : names)
+            if (m.Msg == msg) Log.push_back(name);
+        TForm::WndProc(m);
+    }
+};
+
+// The first show of a form comes in the order Windows gives: the form is shown, then
+// activated with the focus in its first control, and only then told of its new place.
+TEST(UiForms, TheFirstShowActivatesAndFocusesBeforeThePlaceChangeArrives)
+{
+    PlatformScope platform;
+    auto* form = new TShowLogForm(Application);
+    form->SetBounds(40, 40, 300, 200);
+    TResultButton* button = AddButton(form, mrNone, Bounds(10, 10, 80, 25));
+    form->OnShow = TNotifyEvent([form](TObject*) { form->Log.push_back("OnShow"); });
+    form->OnActivate = TNotifyEvent([form](TObject*) { form->Log.push_back("OnActivate"); });
+    button->OnEnter = TNotifyEvent([form](TObject*) { form->Log.push_back("OnEnter"); });
+    form->HandleNeeded();
+    form->Log.clear();
+    form->Show();
+    // (Show then brings the form to the front: one more change of place, in z-order.)
+    EXPECT_EQ(form->Log, (std::vector<std::string>{"OnShow", "WM_SHOWWINDOW", "WM_WINDOWPOSCHANGING", "WM_NCACTIVATE",
+                                                   "WM_ACTIVATE", "OnActivate", "OnEnter", "WM_WINDOWPOSCHANGED",
+                                                   "WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED"}));
+}
+
 TEST(UiModal, AModalLoopWithoutAnAnswerStopsWithTheDialogNamed)
 {
     PlatformScope platform;
