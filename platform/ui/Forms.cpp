@@ -968,9 +968,13 @@ void TCustomForm::Dispatch(TMessage& Message)
         controlState_ -= csCustomPaint;
         return;
     case WM_SIZE:
-        if (Message.WParam == SIZE_MAXIMIZED) windowState_ = wsMaximized;
-        else if (Message.WParam == SIZE_MINIMIZED) windowState_ = wsMinimized;
-        else if (Message.WParam == SIZE_RESTORED) windowState_ = wsNormal;
+        // Only a window on screen tells the state: the sizes a hidden window hears (when
+        // it is made, when it is placed) must not undo a state set before showing.
+        if (IsWindowVisible(GetHandle())) {
+            if (Message.WParam == SIZE_MAXIMIZED) windowState_ = wsMaximized;
+            else if (Message.WParam == SIZE_MINIMIZED) windowState_ = wsMinimized;
+            else if (Message.WParam == SIZE_RESTORED) windowState_ = wsNormal;
+        }
         TScrollingWinControl::Dispatch(Message);
         return;
     case WM_GETMINMAXINFO: {

@@ -6,7 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
-#include "platform/ui/tests/TypeAheadForm.h"
+#include "platform/ui/tests/FormProbes.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +251,25 @@ TEST(UiForms, BorderStylePositionAndOpacityReachTheWindow)
     EXPECT_TRUE(IsZoomed(h));
     EXPECT_EQ(dialog->GetWindowState(), wsMaximized);
     EXPECT_EQ(dialog->GetWidth(), 1024);
+}
+
+// A form maximized by its WindowState before its window exists (as the sale screen is)
+// shows over the work area and OnShow sees it maximized; restoring gives the designed
+// bounds back. The same when the state is set after showing.
+TEST(UiForms, AFormMaximizedBeforeOrAfterShowingCoversTheWorkAreaAndRestoresItsDesign)
+{
+    for (bool before : {true, false}) {
+        SCOPED_TRACE(before ? "maximized before showing" : "maximized after showing");
+        PlatformScope platform;
+        uitest::MaximizedForm form(before);
+        EXPECT_EQ(form.StateAtShow(), before ? wsMaximized : wsNormal);
+        EXPECT_EQ(form.State(), wsMaximized);
+        EXPECT_TRUE(IsZoomed(form.Handle()));
+        EXPECT_EQ(form.Bounds(), Bounds(0, 0, 1024, 768));
+        form.Restore();
+        EXPECT_EQ(form.State(), wsNormal);
+        EXPECT_EQ(form.Bounds(), uitest::MaximizedForm::Designed);
+    }
 }
 
 TEST(UiForms, ANewBorderStyleRemakesTheWindowKeepingChildrenAndFocus)

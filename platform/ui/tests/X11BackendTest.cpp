@@ -10,7 +10,7 @@
 #include "platform/ui/Recorder.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/X11Backend.h"
-#include "platform/ui/tests/TypeAheadForm.h"
+#include "platform/ui/tests/FormProbes.h"
 
 #include <gtest/gtest.h>
 
@@ -772,6 +772,43 @@ TEST_F(X11BackendTest, WorkAreaComesFromTheRootWindow)
     RECT r;
     GetWindowRect(form, &r);
     EXPECT_EQ(r, Bounds(0, 24, 1024, 744));
+    XDeleteProperty(user_, DefaultRootWindow(user_), wa);
+    XSync(user_, False);
+}
+
+// The sale screen's form is maximized before its window exists: it shows over the work
+// area the root window announces, and restoring gives the designed bounds back.
+TEST_F(X11BackendTest, AFormMaximizedBeforeOrAfterShowingCoversTheWorkArea)
+{
+    UseX11();
+    long area[4] = {0, 24, 1024, 744};
+    Atom wa = XInternAtom(user_, "_NET_WORKAREA", False);
+    XChangeProperty(user_, DefaultRootWindow(user_), wa, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(area), 4);
+    XSync(user_, False);
+    auto geometry = [&](HWND h) {
+        XWindowAttributes at{};
+        ::Window child = 0;
+        int x = 0, y = 0;
+        XGetWindowAttributes(user_, XOf(h), &at);
+        XTranslateCoordinates(user_, XOf(h), DefaultRootWindow(user_), 0, 0, &x, &y, &child);
+        return Bounds(x, y, at.width, at.height);
+    };
+    for (bool before : {true, false}) {
+        SCOPED_TRACE(before ? "maximized before showing" : "maximized after showing");
+        plat::ResetWindowSystem();
+        uitest::MaximizedForm form(before);
+        HWND h = form.Handle();
+        ASSERT_TRUE(PumpApplicationUntil([&] { return Viewable(h) && geometry(h) == Bounds(0, 24, 1024, 744); }))
+            << "the X window is not over the work area";
+        EXPECT_EQ(form.StateAtShow(), before ? 2 : 0);   // wsMaximized, wsNormal
+        EXPECT_EQ(form.Bounds(), Bounds(0, 24, 1024, 744));
+        EXPECT_TRUE(HasAtom(Property(XOf(h), "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
+        form.Restore();
+        ASSERT_TRUE(PumpApplicationUntil([&] { return geometry(h) == uitest::MaximizedForm::Designed; }))
+            << "the X window did not go back to the designed bounds";
+        EXPECT_EQ(form.Bounds(), uitest::MaximizedForm::Designed);
+    }
     XDeleteProperty(user_, DefaultRootWindow(user_), wa);
     XSync(user_, False);
 }

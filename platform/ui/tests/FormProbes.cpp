@@ -1,4 +1,4 @@
-#include "platform/ui/tests/TypeAheadForm.h"
+#include "platform/ui/tests/FormProbes.h"
 
 #include "platform/ui/Forms.h"
 
@@ -30,6 +30,17 @@ Fields& Current()
     return f;
 }
 
+struct Maximized {
+    TForm* form = nullptr;
+    TWindowState atShow = wsNormal;
+};
+
+Maximized& CurrentMaximized()
+{
+    static Maximized m;
+    return m;
+}
+
 TEntry* AddEntry(TForm* form, Integer top)
 {
     auto* e = new TEntry(form);
@@ -58,6 +69,24 @@ TypeAheadForm::TypeAheadForm()
 HWND TypeAheadForm::Handle() const { return Current().form->GetHandle(); }
 const String& TypeAheadForm::Code() const { return Current().code->Typed; }
 const String& TypeAheadForm::Qty() const { return Current().qty->Typed; }
+
+MaximizedForm::MaximizedForm(bool maximizeBeforeShow)
+{
+    Maximized& m = CurrentMaximized();
+    m.form = new TForm(Application);
+    m.form->SetCaption("VENTAS");
+    m.form->SetBoundsRect(Designed);
+    m.form->OnShow = TNotifyEvent([&m](TObject*) { m.atShow = m.form->GetWindowState(); });
+    if (maximizeBeforeShow) m.form->SetWindowState(wsMaximized);
+    m.form->Show();
+    if (!maximizeBeforeShow) m.form->SetWindowState(wsMaximized);
+}
+
+HWND MaximizedForm::Handle() const { return CurrentMaximized().form->GetHandle(); }
+Integer MaximizedForm::StateAtShow() const { return CurrentMaximized().atShow; }
+Integer MaximizedForm::State() const { return CurrentMaximized().form->GetWindowState(); }
+TRect MaximizedForm::Bounds() const { return CurrentMaximized().form->GetBoundsRect(); }
+void MaximizedForm::Restore() { CurrentMaximized().form->SetWindowState(wsNormal); }
 
 void ProcessApplicationMessages() { Application->ProcessMessages(); }
 
