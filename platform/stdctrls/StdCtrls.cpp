@@ -815,6 +815,12 @@ void TCustomGroupBox::Dispatch(TMessage& Message)
         TCustomControl::Dispatch(Message);
         Realign();
         return;
+    case WM_SIZE:
+        // The frame follows the edges: a new size draws it all again (the class leaves
+        // out CS_HREDRAW and CS_VREDRAW so the children are not repainted with it).
+        TCustomControl::Dispatch(Message);
+        Invalidate();
+        return;
     default:
         TCustomControl::Dispatch(Message);
     }

@@ -380,6 +380,24 @@ HDC MakeWindowDC(Window* w, bool wholeWindow, bool clipSiblings, bool clipChildr
     return dc;
 }
 
+void MoveSurfacePixels(Window* root, const Region& dst, Integer dx, Integer dy)
+{
+    Region to = dst.Intersected(Bounds(0, 0, root->surfaceWidth, root->surfaceHeight))
+                    .Intersected(Bounds(dx, dy, root->surfaceWidth, root->surfaceHeight));
+    if (to.Empty()) return;
+    // The source pixels go aside first: source and destination may overlap.
+    TRect box = to.Box();
+    OffsetRect(box, -dx, -dy);
+    std::vector<uint32_t> copy(size_t(box.Width()) * size_t(box.Height()));
+    for (Integer y = box.Top; y < box.Bottom; ++y)
+        std::copy_n(root->pixels.begin() + ptrdiff_t(y) * root->stride + box.Left, box.Width(),
+                    copy.begin() + ptrdiff_t(y - box.Top) * box.Width());
+    for (const TRect& r : to.Rects())
+        for (Integer y = r.Top; y < r.Bottom; ++y)
+            std::copy_n(copy.begin() + ptrdiff_t(y - dy - box.Top) * box.Width() + (r.Left - dx - box.Left), r.Width(),
+                        root->pixels.begin() + ptrdiff_t(y) * root->stride + r.Left);
+}
+
 void SurfaceChanged(Window* root, const TRect& area)
 {
     CurrentBackend().SurfaceUpdated(root->handle, area);
@@ -682,20 +700,9 @@ Integer ScrollWindowEx(HWND wnd, Integer dx, Integer dy, const RECT* scroll, con
         Region moved = source;
         moved.Offset(dx, dy);
         moved = Region::Combine(moved.Intersected(clipR), vis, Region::And);
-        if (!moved.Empty()) {
-            // Copy the source pixels aside first: source and destination overlap.
-            TRect box = moved.Box();
-            OffsetRect(box, -dx, -dy);
-            std::vector<uint32_t> copy(size_t(box.Width()) * size_t(box.Height()));
-            for (Integer y = box.Top; y < box.Bottom; ++y)
-                std::copy_n(root->pixels.begin() + ptrdiff_t(y + origin.Y) * root->stride + (box.Left + origin.X),
-                            box.Width(), copy.begin() + ptrdiff_t(y - box.Top) * box.Width());
-            for (const TRect& r : moved.Rects())
-                for (Integer y = r.Top; y < r.Bottom; ++y)
-                    for (Integer x = r.Left; x < r.Right; ++x)
-                        root->pixels[size_t(y + origin.Y) * size_t(root->stride) + size_t(x + origin.X)] =
-                            copy[size_t(y - dy - box.Top) * size_t(box.Width()) + size_t(x - dx - box.Left)];
-        }
+        Region onSurface = moved;
+        onSurface.Offset(origin.X, origin.Y);
+        MoveSurfacePixels(root, onSurface, dx, dy);
         // What the scroll uncovered, and what moved into view from hidden parts.
         invalid = Region::Combine(Region(src).Intersected(clipR), moved, Region::Diff);
         // The pending update region moves with the contents.

@@ -110,6 +110,63 @@ void InvalidateInParent(Window* w, const TRect& rectInParent)
     InvalidateClient(w->parent, Region(rectInParent), true, true);
 }
 
+// The window's place among its siblings (0: the top).
+size_t StackPlace(Window* w)
+{
+    auto& v = SiblingsOf(w);
+    return size_t(std::find(v.begin(), v.end(), w) - v.begin());
+}
+
+// Invalidates part of a window given in surface coordinates: its frame when the part
+// reaches it, and the client (children included) where it covers that.
+void InvalidateSurfacePart(Window* w, Region part)
+{
+    TPoint o = OffsetInRoot(w);
+    part.Offset(-o.X, -o.Y);
+    if (part.Empty()) return;
+    if (!Region::Combine(part, Region(w->client), Region::Diff).Empty()) InvalidateFrame(w);
+    part = part.Intersected(w->client);
+    part.Offset(-w->client.Left, -w->client.Top);
+    InvalidateClient(w, part, true, true);
+}
+
+// What a window that stayed on screen but moved or changed size must paint again. The
+// parent paints what the window no longer covers. A moved child window keeps the pixels
+// that were on screen (they are copied along); what was hidden before is painted. A
+// window whose class asks for it (CS_HREDRAW, CS_VREDRAW) is painted whole when its
+// width or height changes; any other gets only the newly exposed strip.
+void RedrawMovedWindow(Window* w, const TRect& oldRect, const TRect& oldClient, const Region& oldPixels,
+                       TPoint oldOrigin)
+{
+    bool sized = oldRect.Width() != w->rect.Width() || oldRect.Height() != w->rect.Height();
+    if (w->IsChild() && IsShowing(w->parent))
+        InvalidateClient(w->parent, Region::Combine(Region(oldRect), Region(w->rect), Region::Diff), true, true);
+    if (w->IsChild() && (oldRect.Left != w->rect.Left || oldRect.Top != w->rect.Top)) {
+        Region now = VisibleArea(w, true, true, false);
+        TPoint o = OffsetInRoot(w);
+        Integer dx = o.X - oldOrigin.X, dy = o.Y - oldOrigin.Y;
+        Region kept = oldPixels;
+        kept.Offset(dx, dy);
+        kept = Region::Combine(kept, now, Region::And)
+                   .Intersected(Bounds(o.X, o.Y, Min(oldRect.Width(), w->rect.Width()),
+                                       Min(oldRect.Height(), w->rect.Height())));
+        Window* root = w->Root();
+        MoveSurfacePixels(root, kept, dx, dy);
+        SurfaceChanged(root, Bounds(0, 0, root->surfaceWidth, root->surfaceHeight));
+        InvalidateSurfacePart(w, Region::Combine(now, kept, Region::Diff));
+    }
+    if (!sized) return;
+    InvalidateFrame(w);
+    UINT cs = w->cls->wc.style;
+    bool whole = w->client.TopLeft() != oldClient.TopLeft() ||
+                 ((cs & CS_HREDRAW) && w->client.Width() != oldClient.Width()) ||
+                 ((cs & CS_VREDRAW) && w->client.Height() != oldClient.Height());
+    Region all(Bounds(0, 0, w->client.Width(), w->client.Height()));
+    if (whole) InvalidateClient(w, all, true, true);
+    else InvalidateClient(w, Region::Combine(all, Region(Bounds(0, 0, oldClient.Width(), oldClient.Height())),
+                                             Region::Diff), true, true);
+}
+
 void DestroyTree(Window* w);
 
 void FreeWindow(Window* w)
@@ -687,6 +744,15 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, Integer x, Integer y, Integer cx, 
     TRect oldRect = w->rect;
     TRect oldClient = w->client;
     bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    size_t oldStackPlace = StackPlace(w);
+    // A child window on screen that moves takes its pixels along: where they were.
+    Region oldPixels;
+    TPoint oldOrigin;
+    if (w->IsChild() && IsShowing(w) && !(flags & (SWP_NOMOVE | SWP_NOREDRAW)) &&
+        (wp.x != w->rect.Left || wp.y != w->rect.Top)) {
+        oldPixels = VisibleArea(w, true, true, false);
+        oldOrigin = OffsetInRoot(w);
+    }
     bool moved = false, sized = false;
     if (!(flags & SWP_NOMOVE) && (wp.x != w->rect.Left || wp.y != w->rect.Top)) {
         OffsetRect(w->rect, wp.x - w->rect.Left, wp.y - w->rect.Top);
@@ -728,14 +794,18 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, Integer x, Integer y, Integer cx, 
         if (!WindowOf(wnd)) return true;
     }
     if (!(flags & SWP_NOREDRAW)) {
-        if (w->IsChild() && (moved || sized || nowVisible != wasVisible || (!(flags & SWP_NOZORDER)))) {
-            if (wasVisible) InvalidateInParent(w, oldRect);
-            if (nowVisible) InvalidateInParent(w, w->rect);
-        }
-        if (nowVisible && (sized || !wasVisible || (flags & SWP_FRAMECHANGED) || moved)) {
-            InvalidateFrame(w);
-            InvalidateClient(w, Region(Bounds(0, 0, w->client.Width(), w->client.Height())), true,
-                             !wasVisible || clientSized || moved);
+        bool restacked = StackPlace(w) != oldStackPlace;
+        if (nowVisible != wasVisible || restacked || (flags & SWP_FRAMECHANGED)) {
+            // Shown, hidden, restacked or a new frame: all of it again.
+            if (w->IsChild() && wasVisible) InvalidateInParent(w, oldRect);
+            if (w->IsChild() && nowVisible) InvalidateInParent(w, w->rect);
+            if (nowVisible) {
+                InvalidateFrame(w);
+                InvalidateClient(w, Region(Bounds(0, 0, w->client.Width(), w->client.Height())), true,
+                                 !wasVisible || clientSized || moved);
+            }
+        } else if (nowVisible && (moved || sized)) {
+            RedrawMovedWindow(w, oldRect, oldClient, oldPixels, oldOrigin);
         }
     }
     // As on Windows, the window is activated (and gives the focus inside) before it

@@ -101,6 +101,9 @@ HDC MakeWindowDC(Window* w, bool wholeWindow, bool clipSiblings, bool clipChildr
 void SurfaceMoved(Window* root);
 // Tells the back end which part of a top-level surface changed.
 void SurfaceChanged(Window* root, const TRect& area);
+// Copies pixels within a top-level surface: each pixel of dst (surface coordinates)
+// takes the pixel dx, dy before it (scrolled contents, moved child windows).
+void MoveSurfacePixels(Window* root, const Region& dst, Integer dx, Integer dy);
 void DefaultNcPaint(Window* w, HDC dc);
 LRESULT DefaultHitTest(Window* w, TPoint screen);
 void DefaultNcCalcSize(Window* w, TRect& r);

@@ -4,6 +4,7 @@
 #include "platform/core/Strings.h"
 #include "platform/rtti/Modules.h"
 #include "platform/rtti/TypInfo.h"
+#include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/testing/TestRobot.h"
 
@@ -412,6 +413,23 @@ TEST_F(StdCtrlsTest, AltF4CancelsAModalFormWhicheverControlHasTheFocus)
         });
         EXPECT_EQ(form->ShowModal(), mrCancel);
     }
+}
+
+// Containers that draw frames along their edges draw them again when they grow, though
+// their windows leave whole repaints to them: a grown one looks like one made that size.
+TEST_F(StdCtrlsTest, AGrownGroupBoxOrPanelLooksLikeOneMadeAtThatSize)
+{
+    auto* grown = Add<TGroupBox>(Bounds(10, 10, 100, 60));
+    auto* made = Add<TGroupBox>(Bounds(10, 100, 140, 80));
+    auto* grownPanel = Add<TPanel>(Bounds(200, 10, 100, 60));
+    auto* madePanel = Add<TPanel>(Bounds(200, 100, 140, 80));
+    for (TCustomControl* c : std::vector<TCustomControl*>{grown, made, grownPanel, madePanel}) c->SetCaption("Pago");
+    form->Show();
+    RunUntilIdle();
+    grown->SetBounds(10, 10, 140, 80);
+    grownPanel->SetBounds(200, 10, 140, 80);
+    EXPECT_TRUE(Snapshot(grown).px == Snapshot(made).px);
+    EXPECT_TRUE(Snapshot(grownPanel).px == Snapshot(madePanel).px);
 }
 
 TEST_F(StdCtrlsTest, AButtonClickWritesItsModalResultEvenZero)

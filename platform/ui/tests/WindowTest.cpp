@@ -274,6 +274,68 @@ TEST_F(WindowLayer, ScrollWindowExMovesPixelsAndInvalidatesTheUncoveredStrip)
     EXPECT_EQ(px(5, 29), 0x270000u);   // row 39 moved to row 29
 }
 
+// A resized window repaints what its class asks for: without CS_HREDRAW and CS_VREDRAW
+// only the strips the growth uncovered, with them the whole client area. A moved child
+// keeps its pixels, and its parent paints the place it left.
+TEST_F(WindowLayer, MovingAndSizingRepaintOnlyWhatTheClassAndTheUncoveredPartsNeed)
+{
+    WNDCLASS wc;
+    if (!GetClassInfo(HInstance, "UiTestRedraw", &wc)) {
+        wc = WNDCLASS{};
+        wc.style = CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = CALLBACK_LoggingProc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1));
+        wc.lpszClassName = "UiTestRedraw";
+        RegisterClass(&wc);
+    }
+    HWND parent = Make("p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, Bounds(0, 0, 300, 200));
+    auto updateRects = [](HWND h) {
+        HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+        GetUpdateRgn(h, rgn, false);
+        std::vector<TRect> rects = RegionOf(rgn)->rgn.Rects();
+        DeleteObject(rgn);
+        return rects;
+    };
+    struct Case {
+        const char* cls;
+        TSize to;
+        std::vector<TRect> update;
+    };
+    const Case cases[] = {
+        {"UiTestLogger", {110, 50}, {Rect(100, 0, 110, 50)}},
+        {"UiTestLogger", {100, 60}, {Rect(0, 50, 100, 60)}},
+        {"UiTestLogger", {110, 60}, {Rect(100, 0, 110, 50), Rect(0, 50, 110, 60)}},
+        {"UiTestLogger", {90, 40}, {}},
+        {"UiTestRedraw", {110, 50}, {Rect(0, 0, 110, 50)}},
+        {"UiTestRedraw", {100, 60}, {Rect(0, 0, 100, 60)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " to " + std::to_string(c.to.cx) + "x" + std::to_string(c.to.cy));
+        HWND child = CreateWindowEx(0, c.cls, "c", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50, parent, nullptr,
+                                    HInstance, nullptr);
+        RunUntilIdle();
+        SetWindowPos(child, nullptr, 0, 0, c.to.cx, c.to.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(updateRects(child), c.update);
+        DestroyWindow(child);
+    }
+
+    HWND child = Make("c", WS_CHILD | WS_VISIBLE, Bounds(10, 10, 100, 50), parent);
+    RunUntilIdle();
+    HDC dc = GetDC(child);
+    RECT all = Rect(0, 0, 100, 50);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    ReleaseDC(child, dc);
+    MoveWindow(child, 40, 30, 100, 50, true);
+    EXPECT_TRUE(updateRects(child).empty());
+    EXPECT_EQ(updateRects(parent), (std::vector<TRect>{Rect(10, 10, 110, 30), Rect(10, 30, 40, 60)}));
+    Window* root = WindowOf(parent);
+    auto px = [&](Integer x, Integer y) { return root->pixels[size_t(y) * size_t(root->stride) + size_t(x)] & 0xFFFFFF; };
+    EXPECT_EQ(px(40, 30), 0xFF0000u);
+    EXPECT_EQ(px(139, 79), 0xFF0000u);
+}
+
 TEST_F(WindowLayer, ChildWindowsAreClippedOutOfAParentThatAsksForIt)
 {
     for (bool clip : {true, false}) {
