@@ -68,6 +68,12 @@ const Clock& CurrentClock()
     return c ? *c : realClock;
 }
 
+VirtualClock* ActiveVirtualClock()
+{
+    // Only VirtualClockScope installs a clock other than the real one, and it owns it.
+    return const_cast<VirtualClock*>(dynamic_cast<const VirtualClock*>(&CurrentClock()));
+}
+
 VirtualClock::VirtualClock(TDateTime start, UInt64 ticks) : msecs_(0), ticks_(ticks)
 {
     SetNow(start);

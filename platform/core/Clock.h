@@ -24,6 +24,9 @@ public:
 
 // The clock in use: the real clock unless a VirtualClockScope is alive.
 const Clock& CurrentClock();
+class VirtualClock;
+// The virtual clock in use, or null on the real clock.
+VirtualClock* ActiveVirtualClock();
 
 // A clock that stands still until it is told to move.
 class VirtualClock : public Clock {

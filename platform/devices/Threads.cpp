@@ -1,5 +1,6 @@
 #include "platform/devices/Threads.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
 
 #include <deque>
@@ -27,10 +28,19 @@ SyncQueue& Queue()
 
 void Sleep(Cardinal ms)
 {
-    if (ms == 0)
+    if (ms == 0) {
         std::this_thread::yield();
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    // On a virtual clock the main thread's time passes as asked (its timers fall due,
+    // loops that sleep and read the clock move on) and the other threads, which run in
+    // real time, get a moment.
+    if (plat::VirtualClock* vc = plat::ActiveVirtualClock(); vc && std::this_thread::get_id() == gMainThread) {
+        vc->Advance(ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 std::thread::id MainThreadID() { return gMainThread; }

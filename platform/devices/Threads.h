@@ -17,7 +17,8 @@
 #include <shared_mutex>
 #include <thread>
 
-// Suspends the calling thread for ms milliseconds (0: gives up the time slice).
+// Suspends the calling thread for ms milliseconds (0: gives up the time slice). On a
+// virtual clock (tests) the main thread moves the clock on by ms instead of waiting.
 void Sleep(Cardinal ms);
 
 // The main thread: the thread that loaded the program.

@@ -1407,7 +1407,14 @@ void TApplication::ProcessMessages()
 void TApplication::HandleMessage()
 {
     TMsg msg;
-    if (!ProcessMessage(msg)) Idle(true);
+    bool handled;
+    {
+        // This loop waits when the queue is empty (Idle below), so its own peek is not
+        // a handler waiting for time to pass.
+        plat::WaitingLoopScope waits;
+        handled = ProcessMessage(msg);
+    }
+    if (!handled) Idle(true);
 }
 
 void TApplication::Idle(bool wait)

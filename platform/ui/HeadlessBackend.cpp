@@ -25,8 +25,7 @@ public:
         auto woken = [this] { return woken_; };
         // Nobody types here: without a timer to wait for (or on the virtual clock) only a
         // post that has already come can end the wait; otherwise the loop stalls.
-        bool virtualClock = dynamic_cast<const VirtualClock*>(&CurrentClock()) != nullptr;
-        if (virtualClock || timeoutMs < 0) {
+        if (ActiveVirtualClock() || timeoutMs < 0) {
             bool posted = woken_;
             woken_ = false;
             return posted;

@@ -25,6 +25,9 @@ struct QueueState {
     DWORD lastTime = 0;
     DWORD lastPos = 0;
     Integer sendDepth = 0;
+    // The send depth of the innermost loop that waits when the queue is empty; its own
+    // peeks leave the virtual clock alone.
+    Integer loopDepth = 0;
 };
 
 QueueState& Q()
@@ -317,6 +320,22 @@ bool IsButtonPress(UINT msg)
 
 } // namespace
 
+WaitingLoopScope::WaitingLoopScope() : saved_(Q().loopDepth) { Q().loopDepth = Q().sendDepth; }
+WaitingLoopScope::~WaitingLoopScope() { Q().loopDepth = saved_; }
+
+namespace {
+
+// A handler that peeks and finds nothing is waiting for time to pass (a drag that
+// scrolls every 200 ms while the pointer stays, a blink): on the virtual clock it moves
+// on by a millisecond, so such loops run as they would on the real clock.
+void PeekFoundNothing()
+{
+    if (Q().sendDepth <= Q().loopDepth || !OnUiThread()) return;
+    if (VirtualClock* vc = ActiveVirtualClock()) vc->Advance(1);
+}
+
+} // namespace
+
 Integer AddMessageObserver(TMessageObserver observer)
 {
     ObserverList& list = Observers();
@@ -423,7 +442,10 @@ BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove
         polling = false;
     }
     MSG m;
-    if (!NextMessage(&m, wnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0)) return false;
+    if (!NextMessage(&m, wnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0)) {
+        PeekFoundNothing();
+        return false;
+    }
     Q().lastTime = m.time;
     Q().lastPos = MAKELONG(Word(m.pt.X), Word(m.pt.Y));
     if (msg) *msg = m;
@@ -432,6 +454,7 @@ BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove
 
 BOOL GetMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax)
 {
+    WaitingLoopScope waits;
     for (;;) {
         if (PeekMessage(msg, wnd, filterMin, filterMax, PM_REMOVE)) return msg->message != WM_QUIT;
         WaitMessage();
@@ -452,6 +475,36 @@ BOOL WaitMessage()
                 (what.empty() ? String() : " (waiting in " + what + ")"));
         }
         if (QueueHasMessages()) return true;
+    }
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD timeoutMs, DWORD wakeMask)
+{
+    if (count > 0) {
+        // The window layer has no kernel objects that could be waited for.
+        SetLastError(ERROR_INVALID_HANDLE);
+        return WAIT_FAILED;
+    }
+    auto arrived = [wakeMask] {
+        if (OnUiThread()) CurrentBackend().Poll();
+        return (GetQueueStatus(wakeMask) & 0xFFFF) != 0;
+    };
+    if (arrived()) return WAIT_OBJECT_0;
+    if (timeoutMs == 0) return WAIT_TIMEOUT;
+    VirtualClock* vc = OnUiThread() ? ActiveVirtualClock() : nullptr;
+    const UInt64 start = CurrentClock().Ticks();
+    for (;;) {
+        UInt64 elapsed = CurrentClock().Ticks() - start;
+        if (timeoutMs != INFINITE && elapsed >= timeoutMs) return WAIT_TIMEOUT;
+        Integer left = timeoutMs == INFINITE ? -1 : Integer(Min<UInt64>(timeoutMs - elapsed, 0x7FFFFFFF));
+        Integer timer = RunDueTimers();
+        Integer wait = timer < 0 ? left : left < 0 ? timer : Min(timer, left);
+        if (wait < 0) WaitMessage();   // nothing timed: input has to come (or the loop stalls)
+        // On the virtual clock the time passes at once, up to the next timer or the end
+        // of the wait.
+        else if (vc) vc->Advance(UInt64(Max(wait, 1)));
+        else CurrentBackend().Wait(wait);
+        if (arrived()) return WAIT_OBJECT_0;
     }
 }
 

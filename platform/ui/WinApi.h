@@ -412,6 +412,12 @@ BOOL GetMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 BOOL WaitMessage();
+enum : DWORD { WAIT_OBJECT_0 = 0, WAIT_TIMEOUT = 258, WAIT_FAILED = 0xFFFFFFFF, INFINITE = 0xFFFFFFFF };
+// Waits up to timeoutMs (INFINITE: no limit) until input of the QS_* kinds in wakeMask is
+// in the queue: WAIT_OBJECT_0 + count then, WAIT_TIMEOUT when the time ran out. There are
+// no kernel objects here: a count above 0 fails with ERROR_INVALID_HANDLE.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
+                                DWORD wakeMask);
 DWORD GetCurrentThreadId();
 DWORD GetMessageTime();
 DWORD GetMessagePos();

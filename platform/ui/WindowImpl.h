@@ -140,6 +140,20 @@ void ScrollTrackMouse(TPoint screen, bool up);
 // Marks the calling thread as the one running the windows (start-up does it).
 void MarkUiThread();
 
+// While alive, the peeks made at the current message depth belong to a loop that waits
+// when the queue is empty (the application's loop, GetMessage, the test robot): they
+// leave the virtual clock alone. A handler's peek that finds nothing moves it on.
+class WaitingLoopScope {
+public:
+    WaitingLoopScope();
+    ~WaitingLoopScope();
+    WaitingLoopScope(const WaitingLoopScope&) = delete;
+    WaitingLoopScope& operator=(const WaitingLoopScope&) = delete;
+
+private:
+    Integer saved_;
+};
+
 // Internal timers: callbacks on the clock for blinking, auto-repeat and hint delays.
 // Returns an id for KillInternalTimer.
 Cardinal SetInternalTimer(UINT intervalMs, std::function<void()> fire);

@@ -5,7 +5,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowImpl.h"
 
+#include <algorithm>
 #include <climits>
+#include <memory>
 #include <variant>
 
 namespace plat::test {
@@ -19,6 +21,19 @@ std::deque<Answer>& Answers()
 {
     static std::deque<Answer> a;
     return a;
+}
+
+// Clock listeners of AfterTime that have not run yet.
+std::vector<Cardinal>& TimedActions()
+{
+    static std::vector<Cardinal> ids;
+    return ids;
+}
+
+void DropTimedActions()
+{
+    for (Cardinal id : TimedActions()) RemoveClockListener(id);
+    TimedActions().clear();
 }
 
 String WithoutAmpersands(const String& s) { return StringReplace(s, "&", "", {rfReplaceAll}); }
@@ -126,6 +141,7 @@ PlatformScope::PlatformScope(TDateTime start, TSize screen) : clock_(start, 0)
 
 PlatformScope::~PlatformScope()
 {
+    DropTimedActions();
     RemoveWaitHook(hook_);
     Answers().clear();
     ResetWindowSystem();
@@ -134,6 +150,7 @@ PlatformScope::~PlatformScope()
 
 void RunUntilIdle()
 {
+    WaitingLoopScope waits;
     for (Integer round = 0; round < 100000; ++round) {
         RunIdleOnce();
         RunDueTimers();
@@ -144,9 +161,8 @@ void RunUntilIdle()
 
 void Advance(UInt64 ms)
 {
-    auto* clock = dynamic_cast<const VirtualClock*>(&CurrentClock());
-    if (!clock) throw EInvalidOperation("Advance needs the virtual clock of a PlatformScope");
-    auto* vc = const_cast<VirtualClock*>(clock);
+    VirtualClock* vc = ActiveVirtualClock();
+    if (!vc) throw EInvalidOperation("Advance needs the virtual clock of a PlatformScope");
     UInt64 target = vc->Ticks() + ms;
     RunUntilIdle();
     for (Integer guard = 0; guard < 1000000; ++guard) {
@@ -158,6 +174,23 @@ void Advance(UInt64 ms)
     }
     if (vc->Ticks() < target) vc->Advance(target - vc->Ticks());
     RunUntilIdle();
+}
+
+void AfterTime(UInt64 ms, std::function<void()> action)
+{
+    VirtualClock* vc = ActiveVirtualClock();
+    if (!vc) throw EInvalidOperation("AfterTime needs the virtual clock of a PlatformScope");
+    UInt64 at = vc->Ticks() + ms;
+    auto id = std::make_shared<Cardinal>(0);
+    *id = AddClockListener([at, id, action = std::move(action)](UInt64, UInt64 to) {
+        if (to < at || !*id) return;
+        RemoveClockListener(*id);
+        auto& pending = TimedActions();
+        pending.erase(std::remove(pending.begin(), pending.end(), *id), pending.end());
+        *id = 0;
+        action();
+    });
+    TimedActions().push_back(*id);
 }
 
 void KeyDown(Word vk)

@@ -49,6 +49,12 @@ void RunUntilIdle();
 // Moves the virtual clock forward by ms, stopping at every timer due on the way and
 // running the loop there, so timers fire in due order as often as they fall due.
 void Advance(UInt64 ms);
+// Runs action once the virtual clock has moved ms on from now, from inside whatever
+// moves it: a handler's loop waiting on the clock (peeks, Sleep, timed waits) or
+// Advance. For a user acting while such a loop runs (releasing the button while a drag
+// scrolls): the action injects input (plat::InjectKey, plat::InjectMouseButton ...) and
+// leaves the running of the loop to the loop.
+void AfterTime(UInt64 ms, std::function<void()> action);
 
 // ---- keyboard ----
 void KeyDown(Word vk);

@@ -86,7 +86,10 @@ TEST(UiRunningCopy, FoundByTitleAndRestoredThroughTheWindowFunctions)
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, exe.c_str(), &quiet, nullptr, argv, envp.data()), 0);
     posix_spawn_file_actions_destroy(&quiet);
-    for (int i = 0; i < 2000 && !FileExists(dir + "/ready"); ++i) Sleep(10);
+    // The other process runs in real time: wait for it on the real clock (Sleep would
+    // only move this test's virtual clock).
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
+    for (int i = 0; i < 2000 && !FileExists(dir + "/ready"); ++i) pause();
     ASSERT_TRUE(FileExists(dir + "/ready"));
 
     HWND other = FindWindow(nullptr, kTitle);
@@ -98,7 +101,7 @@ TEST(UiRunningCopy, FoundByTitleAndRestoredThroughTheWindowFunctions)
     bool restored = false;
     for (int i = 0; i < 500 && !restored; ++i) {
         restored = !IsIconic(other);
-        if (!restored) Sleep(10);
+        if (!restored) pause();
     }
     EXPECT_TRUE(restored);
 

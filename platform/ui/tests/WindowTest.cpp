@@ -1,5 +1,6 @@
 // The window layer under the controls: queue order, timers on the virtual clock,
 // invalidation and painting, scrolling window contents, focus and mouse routing.
+#include "platform/devices/Threads.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -179,6 +180,89 @@ TEST_F(WindowLayer, TimersFireInDueOrderAsTheVirtualClockAdvances)
     EXPECT_TRUE(log.empty());
     Advance(5);
     EXPECT_EQ(log, (std::vector<std::string>{"w:timer30"}));
+}
+
+namespace {
+// The work a "busy" window does when it gets WM_USER: a handler that waits on time.
+std::function<void()> gBusyWork;
+LRESULT CALLBACK_BusyProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_USER && gBusyWork) {
+        gBusyWork();
+        return 0;
+    }
+    return DefWindowProc(h, msg, wp, lp);
+}
+} // namespace
+
+// Loops that wait on time inside a handler run on the virtual clock as on the real one:
+// a peek that finds nothing, Sleep and a timed wait for messages move the clock on, so
+// timers fall due meanwhile and the loop ends when the user acts.
+TEST_F(WindowLayer, LoopsWaitingOnTimeInsideAHandlerMoveTheVirtualClock)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = CALLBACK_BusyProc;
+    wc.lpszClassName = "UiTestBusy";
+    RegisterClass(&wc);
+    HWND w = CreateWindowEx(0, "UiTestBusy", "busy", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                            HInstance, nullptr);
+    RunUntilIdle();
+    auto run = [&](std::function<void()> work) {
+        gBusyWork = std::move(work);
+        PostMessage(w, WM_USER, 0, 0);
+        RunUntilIdle();
+        gBusyWork = nullptr;
+    };
+
+    // An auto-scroll: a step every 200 ms while no mouse message waits for the window;
+    // the user releases the button after a second.
+    std::vector<DWORD> steps;
+    DWORD start = GetTickCount();
+    AfterTime(1000, [] { InjectMouseButton(MouseButton::Left, false, {50, 50}); });
+    run([&] {
+        DWORD last = GetTickCount();
+        MSG m;
+        for (Integer guard = 0; guard < 100000 && !PeekMessage(&m, w, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE); ++guard)
+            if (GetTickCount() - last >= 200) {
+                last = GetTickCount();
+                steps.push_back(last - start);
+            }
+    });
+    EXPECT_EQ(steps, (std::vector<DWORD>{200, 400, 600, 800, 1000}));
+
+    // Sleeping lets the timers fall due: the loop that sleeps and dispatches sees them.
+    Integer fired = 0;
+    SetTimer(w, 1, 250, [](HWND, UINT, UINT_PTR, DWORD) {});
+    start = GetTickCount();
+    run([&] {
+        for (Integer i = 0; i < 5; ++i) {
+            Sleep(100);
+            MSG m;
+            while (PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) ++fired;
+        }
+    });
+    KillTimer(w, 1);
+    EXPECT_GE(GetTickCount() - start, 500u);
+    EXPECT_EQ(fired, 1);   // due at 250, seen at 300; next due at 550
+
+    // A timed wait ends at its time, or at the first timer when it waits for timers.
+    std::vector<std::pair<DWORD, DWORD>> waits;   // result, milliseconds waited
+    run([&] {
+        auto wait = [&](DWORD timeout, DWORD mask) {
+            DWORD before = GetTickCount();
+            DWORD r = MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout, mask);
+            waits.push_back({r, GetTickCount() - before});
+        };
+        wait(300, QS_ALLINPUT);
+        SetTimer(w, 2, 100, nullptr);
+        wait(300, QS_TIMER);
+        KillTimer(w, 2);
+        PostMessage(w, WM_USER + 1, 0, 0);
+        wait(300, QS_POSTMESSAGE);
+    });
+    EXPECT_EQ(waits, (std::vector<std::pair<DWORD, DWORD>>{{WAIT_TIMEOUT, 300}, {WAIT_OBJECT_0, 100}, {WAIT_OBJECT_0, 0}}));
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, nullptr, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);
+    DestroyWindow(w);
 }
 
 namespace {
