@@ -63,6 +63,7 @@ struct InputState {
     HWND lastDownWnd = nullptr;
     DWORD lastDownTime = 0;
     TPoint lastDownPt;
+    Integer lastDownHit = HTNOWHERE;
     UINT doubleClickTime = 500;
     CaretState caret;
     std::vector<HotKey> hotKeys;
@@ -381,6 +382,14 @@ void UpdateSyncKeyState(const MSG& msg)
         SetSyncKey(VK_RBUTTON, (msg.wParam & MK_RBUTTON) != 0);
         SetSyncKey(VK_MBUTTON, (msg.wParam & MK_MBUTTON) != 0);
         break;
+    // The frame's messages carry the hit-test code, not the buttons: each says which
+    // button went down or up.
+    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK: SetSyncKey(VK_LBUTTON, true); break;
+    case WM_NCLBUTTONUP: SetSyncKey(VK_LBUTTON, false); break;
+    case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK: SetSyncKey(VK_RBUTTON, true); break;
+    case WM_NCRBUTTONUP: SetSyncKey(VK_RBUTTON, false); break;
+    case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK: SetSyncKey(VK_MBUTTON, true); break;
+    case WM_NCMBUTTONUP: SetSyncKey(VK_MBUTTON, false); break;
     default:
         break;
     }
@@ -778,13 +787,15 @@ void InjectMouseButton(MouseButton button, bool down, TPoint screen)
             if (!IsWindow(target)) return;
         }
         DWORD now = GetTickCount();
-        bool dbl = (w->cls->wc.style & CS_DBLCLKS) && s.lastDownMsg == base && s.lastDownWnd == target &&
-                   now - s.lastDownTime <= s.doubleClickTime &&
-                   std::abs(screen.X - s.lastDownPt.X) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-                   std::abs(screen.Y - s.lastDownPt.Y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-        if (hit != HTCLIENT && s.lastDownMsg == base && s.lastDownWnd == target &&
-            now - s.lastDownTime <= s.doubleClickTime)
-            dbl = true;   // the frame always knows double-clicks (caption: maximize)
+        // A second press soon after and near the first, on the same window (and, on the
+        // frame, the same part of it), is a double-click.
+        bool again = s.lastDownMsg == base && s.lastDownWnd == target && s.lastDownHit == hit &&
+                     now - s.lastDownTime <= s.doubleClickTime &&
+                     std::abs(screen.X - s.lastDownPt.X) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                     std::abs(screen.Y - s.lastDownPt.Y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+        // The frame always knows double-clicks (caption: maximize); the client area only
+        // when its class asks for them.
+        bool dbl = again && (hit != HTCLIENT || (w->cls->wc.style & CS_DBLCLKS));
         if (dbl) {
             msg = base + 2;
             s.lastDownMsg = 0;
@@ -793,6 +804,7 @@ void InjectMouseButton(MouseButton button, bool down, TPoint screen)
             s.lastDownWnd = target;
             s.lastDownTime = now;
             s.lastDownPt = screen;
+            s.lastDownHit = hit;
         }
     }
     if (hit == HTCLIENT) {

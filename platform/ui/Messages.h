@@ -200,6 +200,12 @@ enum : Cardinal {
     SC_MONITORPOWER = 0xF170, SC_CONTEXTHELP = 0xF180,
 };
 
+// The edge (wParam of WM_SIZING, low bits of SC_SIZE) a window is being sized by.
+enum : Integer {
+    WMSZ_LEFT = 1, WMSZ_RIGHT = 2, WMSZ_TOP = 3, WMSZ_TOPLEFT = 4, WMSZ_TOPRIGHT = 5,
+    WMSZ_BOTTOM = 6, WMSZ_BOTTOMLEFT = 7, WMSZ_BOTTOMRIGHT = 8,
+};
+
 // Key-state bits in the lParam of key messages.
 enum : Cardinal {
     KF_EXTENDED = 0x0100, KF_DLGMODE = 0x0800, KF_MENUMODE = 0x1000, KF_ALTDOWN = 0x2000,

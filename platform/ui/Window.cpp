@@ -1357,6 +1357,8 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case SC_MINIMIZE: ShowWindow(wnd, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(wnd, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(wnd, SW_RESTORE); break;
+        case SC_MOVE:
+        case SC_SIZE: MoveSizeLoop(wnd, wParam); break;
         default: break;
         }
         return 0;
@@ -1367,6 +1369,11 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         if (!w->IsChild()) ActivateWindow(w->Root(), WA_CLICKACTIVE);
+        if (!IsWindow(wnd)) return 0;
+        // The caption moves the window, the borders size it.
+        if (hit == HTCAPTION) SendMessage(wnd, WM_SYSCOMMAND, WPARAM(SC_MOVE) | HTCAPTION, lParam);
+        else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT)
+            SendMessage(wnd, WM_SYSCOMMAND, SC_SIZE + WPARAM(hit - HTLEFT + WMSZ_LEFT), lParam);
         return 0;
     }
     case WM_NCLBUTTONUP: {

@@ -132,6 +132,10 @@ void ForgetWindowTimers(Window* w);
 void ForgetWindowMessages(Window* w);
 void ForgetWindowPaint(Window* w);
 
+// The move or size loop of WM_SYSCOMMAND SC_MOVE / SC_SIZE (+ WMSZ_* edge): returns when
+// the drag is over (MoveSize.cpp).
+void MoveSizeLoop(HWND wnd, WPARAM command);
+
 // Scroll bars driven by the mouse (Input.cpp).
 bool ScrollBarMouseDown(Window* w, Integer hit, TPoint screen);
 bool ScrollTracking();

@@ -23,6 +23,25 @@ std::deque<Answer>& Answers()
     return a;
 }
 
+// The rest of a gesture the user is making (the moves and the release of a drag): a
+// loop of the program's own that waits for input (moving a window, a control's drag)
+// takes them one by one; what no loop took runs after the press.
+std::deque<std::function<void()>>& GestureSteps()
+{
+    static std::deque<std::function<void()>> steps;
+    return steps;
+}
+
+bool NextGestureStep()
+{
+    auto& steps = GestureSteps();
+    if (steps.empty()) return false;
+    std::function<void()> step = std::move(steps.front());
+    steps.pop_front();
+    step();
+    return true;
+}
+
 // Clock listeners of AfterTime that have not run yet.
 std::vector<Cardinal>& TimedActions()
 {
@@ -136,7 +155,8 @@ PlatformScope::PlatformScope(TDateTime start, TSize screen) : clock_(start, 0)
     ResetWindowSystem();
     previous_ = SetBackend(MakeHeadlessBackend(screen));
     Answers().clear();
-    hook_ = AddWaitHook([] { return AnswerModal(); });
+    GestureSteps().clear();
+    hook_ = AddWaitHook([] { return NextGestureStep() || AnswerModal(); });
 }
 
 PlatformScope::~PlatformScope()
@@ -144,6 +164,7 @@ PlatformScope::~PlatformScope()
     DropTimedActions();
     RemoveWaitHook(hook_);
     Answers().clear();
+    GestureSteps().clear();
     ResetWindowSystem();
     SetBackend(std::move(previous_));
 }
@@ -319,11 +340,19 @@ void DoubleClick(TControl* control, TPoint at)
 
 void DragMouse(TPoint from, TPoint to, Integer steps)
 {
-    MouseDown(from);
     steps = Max(steps, 1);
-    for (Integer i = 1; i <= steps; ++i)
-        MoveMouse({from.X + (to.X - from.X) * i / steps, from.Y + (to.Y - from.Y) * i / steps});
-    MouseUp(to);
+    auto& rest = GestureSteps();
+    rest.clear();
+    for (Integer i = 1; i <= steps; ++i) {
+        TPoint p{from.X + (to.X - from.X) * i / steps, from.Y + (to.Y - from.Y) * i / steps};
+        rest.push_back([p] { InjectMouseMove(p); });
+    }
+    rest.push_back([to] {
+        InjectMouseMove(to);
+        InjectMouseButton(MouseButton::Left, false, to);
+    });
+    MouseDown(from);
+    while (NextGestureStep()) RunUntilIdle();
 }
 
 void Wheel(TControl* control, Integer delta, TPoint at)

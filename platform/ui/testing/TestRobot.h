@@ -83,7 +83,9 @@ void DoubleClick(TControl* control, TPoint at = Centre);
 void ClickAt(TPoint screen, TMouseButton button = mbLeft);
 void MouseDown(TPoint screen, TMouseButton button = mbLeft);
 void MouseUp(TPoint screen, TMouseButton button = mbLeft);
-// Presses at `from`, moves in `steps` even steps to `to`, releases there.
+// Presses at `from`, moves in `steps` even steps to `to`, releases there. When the press
+// starts a loop of the program's own (moving or sizing a window, a control's drag loop),
+// that loop gets the moves and the release as it waits for them.
 void DragMouse(TPoint from, TPoint to, Integer steps = 4);
 void Wheel(TControl* control, Integer delta, TPoint at = Centre);
 

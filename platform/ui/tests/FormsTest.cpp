@@ -534,4 +534,76 @@ TEST(UiPicture, ASmallTillFormRendersTheSameEveryTime)
     EXPECT_TRUE(MatchesReference(b, std::string(TALO_TEST_DATA) + "/till_form.png"));
 }
 
+// Windows move and size by the pointer: the caption moves a form, a border or a corner
+// sizes it within its size limits, and Esc during the drag puts it back.
+TEST(UiMoveSize, TheCaptionMovesAFormAndItsBordersSizeIt)
+{
+    PlatformScope platform;
+    auto* form = new TForm(Application);
+    form->SetBounds(100, 100, 300, 200);
+    form->GetConstraints()->SetMinWidth(200);
+    std::vector<std::string> log;
+    form->OnResize = TNotifyEvent([&](TObject*) { log.push_back("resize " + std::to_string(form->GetWidth())); });
+    form->Show();
+    log.clear();
+    const Integer frame = GetSystemMetrics(SM_CYFRAME);
+    DragMouse({150, 100 + frame + 5}, {210, 140 + frame + 5});
+    EXPECT_EQ(form->GetBoundsRect(), Bounds(160, 140, 300, 200));
+    EXPECT_TRUE(log.empty());   // moved, not sized
+    DragMouse({160 + 300 - 2, 140 + 200 - 2}, {160 + 350 - 2, 140 + 230 - 2});
+    EXPECT_EQ(form->GetBoundsRect(), Bounds(160, 140, 350, 230));
+    EXPECT_EQ(log.back(), "resize 350");
+    // The left border dragged past the minimum width stops there; the right one stays.
+    DragMouse({161, 250}, {450, 250});
+    EXPECT_EQ(form->GetBoundsRect(), Bounds(310, 140, 200, 230));
+
+    // Esc in the middle of a drag puts the form back where it was.
+    TPoint caption{400, 140 + frame + 5};
+    InjectMouseMove(caption);
+    InjectMouseButton(MouseButton::Left, true, caption);
+    InjectMouseMove({caption.X + 40, caption.Y + 40});
+    InjectKey(VK_ESCAPE, true);
+    InjectKey(VK_ESCAPE, false);
+    RunUntilIdle();
+    EXPECT_EQ(form->GetBoundsRect(), Bounds(310, 140, 200, 230));
+    MouseUp({caption.X + 40, caption.Y + 40});
+    EXPECT_EQ(form->GetBoundsRect(), Bounds(310, 140, 200, 230));
+}
+
+// A control starts the loops itself with SC_MOVE or SC_SIZE: a caption-less dialog moved
+// by its title strip, a form sized by a grip in its corner.
+TEST(UiMoveSize, AControlCanMoveOrSizeItsFormThroughTheSystemCommands)
+{
+    PlatformScope platform;
+    auto* dialog = new TForm(Application);
+    dialog->SetBorderStyle(bsNone);
+    dialog->SetBounds(200, 200, 240, 120);
+    auto* strip = new TStrip(dialog);
+    strip->SetParent(dialog);
+    strip->SetAlign(alTop);
+    strip->SetHeight(16);
+    auto* grip = new TStrip(dialog);
+    grip->SetParent(dialog);
+    grip->SetBounds(240 - 13, 120 - 13, 13, 13);
+    auto startLoop = [dialog](WPARAM command) {
+        return TMouseEvent([dialog, command](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+            ReleaseCapture();
+            SendMessage(dialog->GetHandle(), WM_SYSCOMMAND, command, 0);
+        });
+    };
+    strip->OnMouseDown = startLoop(WPARAM(SC_MOVE) | HTCAPTION);
+    grip->OnMouseDown = startLoop(WPARAM(SC_SIZE) + WMSZ_BOTTOMRIGHT);
+    dialog->Show();
+    DragMouse(ScreenPoint(strip, {50, 8}), {250 - 30, 208 + 20});
+    EXPECT_EQ(dialog->GetBoundsRect(), Bounds(170, 220, 240, 120));
+    // Without a sizing border there is nothing to size by.
+    DragMouse(ScreenPoint(grip), {600, 600});
+    EXPECT_EQ(dialog->GetBoundsRect(), Bounds(170, 220, 240, 120));
+    dialog->SetBorderStyle(bsSizeable);
+    grip->SetBounds(dialog->GetClientWidth() - 13, dialog->GetClientHeight() - 13, 13, 13);
+    DragMouse(ScreenPoint(grip), ScreenPoint(grip, {6 + 60, 6 + 40}));
+    EXPECT_EQ(dialog->GetWidth(), 300);
+    EXPECT_EQ(dialog->GetHeight(), 160);
+}
+
 } // namespace

@@ -813,6 +813,43 @@ TEST_F(X11BackendTest, AFormMaximizedBeforeOrAfterShowingCoversTheWorkArea)
     XSync(user_, False);
 }
 
+// The window's own move and size loops follow the pointer on the display too: the
+// caption moves the X window, the bottom-right corner sizes it.
+TEST_F(X11BackendTest, CaptionAndCornerDragsMoveAndSizeTheWindow)
+{
+    UseX11();
+    HWND form = CreateForm("Mover", kFormRect, nullptr, WS_OVERLAPPEDWINDOW);
+    ShowWindow(form, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form) && FocusedXWindow() == XOf(form); }));
+    auto placedAt = [&](TRect expected) {
+        RECT r;
+        GetWindowRect(form, &r);
+        XWindowAttributes at{};
+        ::Window child = 0;
+        int x = 0, y = 0;
+        XGetWindowAttributes(user_, XOf(form), &at);
+        XTranslateCoordinates(user_, XOf(form), DefaultRootWindow(user_), 0, 0, &x, &y, &child);
+        return TRect(r) == expected && Bounds(x, y, at.width, at.height) == expected;
+    };
+    // The whole drag is at the server before the program reads its first event.
+    TPoint caption{kFormRect.Left + 60, kFormRect.Top + 10};
+    MoveTo(caption);
+    Button(1, true);
+    MoveTo({caption.X + 40, caption.Y + 20});
+    MoveTo({caption.X + 80, caption.Y + 30});
+    Button(1, false);
+    TRect moved = Bounds(kFormRect.Left + 80, kFormRect.Top + 30, kFormRect.Width(), kFormRect.Height());
+    ASSERT_TRUE(PumpUntil([&] { return placedAt(moved); })) << "the caption did not move the window";
+
+    TPoint corner{moved.Right - 2, moved.Bottom - 2};
+    MoveTo(corner);
+    Button(1, true);
+    MoveTo({corner.X + 50, corner.Y + 40});
+    Button(1, false);
+    TRect sized = Bounds(moved.Left, moved.Top, moved.Width() + 50, moved.Height() + 40);
+    ASSERT_TRUE(PumpUntil([&] { return placedAt(sized); })) << "the corner did not size the window";
+}
+
 TEST_F(X11BackendTest, UncoveredPartsArePaintedAgain)
 {
     UseX11({false});
