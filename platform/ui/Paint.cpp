@@ -13,10 +13,13 @@ namespace plat {
 namespace {
 
 struct PaintState {
-    std::map<HDC, HWND> windowDCs;   // DCs handed out on windows (null HWND: the screen)
+    std::map<HDC, HWND> windowDCs;   // DCs handed out on windows
     HWND locked = nullptr;
-    std::vector<uint32_t> screenPixels;
+    // The screen DC: a DC the size of the screen that records what is drawn on it, so
+    // the drawing is played again on the windows under it when the DC is released.
     HDC screenDC = nullptr;
+    Integer screenUses = 0;          // GetDC(0) not released yet
+    Integer screenSaved = 0;         // the SaveDC level the screen DC goes back to
     std::map<Integer, HBRUSH> sysBrushes;
     HFONT captionFont = nullptr;
     HBRUSH trackBrush = nullptr;
@@ -403,6 +406,55 @@ void SurfaceChanged(Window* root, const TRect& area)
     CurrentBackend().SurfaceUpdated(root->handle, area);
 }
 
+namespace {
+
+// The windows that show on the screen, front first.
+std::vector<Window*> ShownTopLevels()
+{
+    std::vector<Window*> shown;
+    for (Window* w : TopLevels())
+        if ((w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE)) shown.push_back(w);
+    return shown;
+}
+
+// Calls that only change the state of a DC, not its pixels (a screen DC used only to
+// measure text draws nothing on the windows).
+bool OnlyChangesState(const DrawCall& call)
+{
+    static const char* const names[] = {
+        "SaveDC", "RestoreDC", "SelectPen", "SelectBrush", "SelectFont", "SelectBitmap", "SelectClipRgn",
+        "ExtSelectClipRgn", "OffsetClipRgn", "MoveToEx", "SetViewportOrgEx", "SetWindowOrgEx", "SetBrushOrgEx",
+        "SetArcDirection", "SetBkColor", "SetBkMode", "SetDCBrushColor", "SetDCPenColor", "SetPolyFillMode",
+        "SetROP2", "SetStretchBltMode", "SetTextAlign", "SetTextCharacterExtra", "SetTextColor",
+    };
+    for (const char* n : names)
+        if (call.name == n) return true;
+    return false;
+}
+
+// Plays what was drawn on the screen DC on the windows, each where no window in front
+// of it covers the screen.
+void PlayScreenDrawing(HDC dc)
+{
+    const std::vector<DrawCall>& calls = RecordedCalls(dc);
+    if (std::all_of(calls.begin(), calls.end(), OnlyChangesState)) return;
+    BitmapObj* screen = DCOf(dc)->SelectedBitmap();
+    Region covered;
+    for (Window* w : ShownTopLevels()) {
+        Region mine = Region::Combine(Region(w->rect), covered, Region::Diff);
+        covered = Region::Combine(covered, Region(w->rect), Region::Or);
+        if (mine.Empty()) continue;
+        mine.Offset(-w->rect.Left, -w->rect.Top);
+        HWND h = w->handle;
+        HDC wdc = MakeWindowDC(w, true, false, false, &mine, false);
+        PlayCalls(wdc, calls, screen->width, screen->height,
+                  Bounds(-w->rect.Left, -w->rect.Top, screen->width, screen->height));
+        ReleaseDC(h, wdc);
+    }
+}
+
+} // namespace
+
 void SurfaceMoved(Window* root)
 {
     Region none;
@@ -434,7 +486,7 @@ void ReleasePaintResources()
     P().captionFont = nullptr;
     if (P().screenDC) DeleteDC(P().screenDC);
     P().screenDC = nullptr;
-    P().screenPixels.clear();
+    P().screenUses = 0;
 }
 
 void ResetPaintState()
@@ -442,6 +494,9 @@ void ResetPaintState()
     for (auto& [dc, wnd] : P().windowDCs) DeleteDC(dc);
     P().windowDCs.clear();
     P().locked = nullptr;
+    if (P().screenDC) DeleteDC(P().screenDC);
+    P().screenDC = nullptr;
+    P().screenUses = 0;
 }
 
 } // namespace plat
@@ -642,22 +697,39 @@ HDC GetDCEx(HWND wnd, HRGN clip, DWORD flags)
 
 HDC GetDC(HWND wnd)
 {
-    if (!wnd || wnd == GetDesktopWindow()) {
-        if (!P().screenDC) {
-            TSize s = CurrentBackend().ScreenSize();
-            P().screenPixels.assign(size_t(s.cx) * size_t(s.cy), ToPixel(GetSysColor(COLOR_BACKGROUND)));
-            P().screenDC = CreateSurfaceDC(P().screenPixels.data(), s.cx, s.cy, s.cx * 4);
-        }
-        return P().screenDC;
+    if (wnd && wnd != GetDesktopWindow()) return GetDCEx(wnd, nullptr, 0);
+    // The screen: what is drawn on it reaches the windows under it (drop markers, drag
+    // bars) once it is released. Its own pixels are the desktop's: making them up from
+    // the windows at every use (text is measured here, bitmaps are made to match it)
+    // would cost a screen's worth of copying each time.
+    TSize size = CurrentBackend().ScreenSize();
+    BitmapObj* now = P().screenDC ? DCOf(P().screenDC)->SelectedBitmap() : nullptr;
+    if (P().screenUses == 0 && (!now || now->width != size.cx || now->height != size.cy)) {
+        if (P().screenDC) DeleteDC(P().screenDC);
+        P().screenDC = CreateRecordingDC(size.cx, size.cy);
+        RECT all = Rect(0, 0, size.cx, size.cy);
+        FillRect(P().screenDC, &all, SysColorBrush(COLOR_BACKGROUND));
     }
-    return GetDCEx(wnd, nullptr, 0);
+    HDC dc = P().screenDC;
+    if (P().screenUses++ == 0) {
+        // Each use starts from a fresh DC's state, so the drawing replays the same.
+        P().screenSaved = SaveDC(dc);
+        ClearRecordedCalls(dc);
+    }
+    return dc;
 }
 
 HDC GetWindowDC(HWND wnd) { return GetDCEx(wnd, nullptr, DCX_WINDOW); }
 
 Integer ReleaseDC(HWND, HDC dc)
 {
-    if (dc && dc == P().screenDC) return 1;
+    if (dc && dc == P().screenDC) {
+        if (P().screenUses == 0 || --P().screenUses > 0) return 1;
+        PlayScreenDrawing(dc);
+        RestoreDC(dc, P().screenSaved);
+        ClearRecordedCalls(dc);
+        return 1;
+    }
     auto it = P().windowDCs.find(dc);
     if (it == P().windowDCs.end()) return 0;
     HWND owner = it->second;

@@ -420,6 +420,53 @@ TEST_F(WindowLayer, MovingAndSizingRepaintOnlyWhatTheClassAndTheUncoveredPartsNe
     EXPECT_EQ(px(139, 79), 0xFF0000u);
 }
 
+// What is drawn on the screen DC reaches each window where no window in front covers
+// the screen (drop markers, drag bars drawn by exclusive-or: drawn twice, they are gone).
+TEST_F(WindowLayer, DrawingOnTheScreenReachesTheWindowsUnderIt)
+{
+    HWND back = Make("back", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 100, 100));
+    HWND front = Make("front", WS_POPUP | WS_VISIBLE, Bounds(50, 50, 100, 100));
+    RunUntilIdle();
+    auto fill = [](HWND h, COLORREF c) {
+        HDC dc = GetDC(h);
+        RECT all = Rect(0, 0, 100, 100);
+        HBRUSH b = CreateSolidBrush(c);
+        FillRect(dc, &all, b);
+        DeleteObject(b);
+        ReleaseDC(h, dc);
+    };
+    fill(back, RGB(200, 0, 0));
+    fill(front, RGB(0, 0, 200));
+    auto px = [](HWND h, Integer x, Integer y) {
+        Window* w = WindowOf(h);
+        return w->pixels[size_t(y) * size_t(w->stride) + size_t(x)] & 0xFFFFFF;
+    };
+    HDC screen = GetDC(nullptr);
+    // A marker across both windows, combined with the screen by exclusive-or.
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP marker = CreateCompatibleBitmap(screen, 20, 20);
+    HGDIOBJ old = SelectObject(mem, marker);
+    RECT m = Rect(0, 0, 20, 20);
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(mem, &m, white);
+    BitBlt(screen, 40, 40, 20, 20, mem, 0, 0, SRCINVERT);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(px(back, 45, 45), 0x37FFFFu);    // red inverted
+    EXPECT_EQ(px(back, 55, 55), 0xC80000u);    // under the front window: untouched
+    EXPECT_EQ(px(front, 5, 5), 0xFFFF37u);     // blue inverted
+    EXPECT_EQ(px(front, 15, 15), 0x0000C8u);   // beyond the marker
+
+    screen = GetDC(nullptr);
+    BitBlt(screen, 40, 40, 20, 20, mem, 0, 0, SRCINVERT);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(px(back, 45, 45), 0xC80000u);
+    EXPECT_EQ(px(front, 5, 5), 0x0000C8u);
+    SelectObject(mem, old);
+    DeleteObject(marker);
+    DeleteObject(white);
+    DeleteDC(mem);
+}
+
 TEST_F(WindowLayer, ChildWindowsAreClippedOutOfAParentThatAsksForIt)
 {
     for (bool clip : {true, false}) {
