@@ -108,6 +108,15 @@ constexpr const char* kFallbackFamily = kChineseFamily;
 // How a text argument is coded: code page 936 bytes, or UTF-8 converted from wide text.
 enum class TextCoding { Ansi, Utf8 };
 
+// The system's classic bitmap faces: drawn here through their substitutes, but reported
+// as what they are, not TrueType (code that rotates text switches to a TrueType face).
+bool IsRasterFace(const char* face)
+{
+    for (const char* raster : {"MS Sans Serif", "System", "Courier", "Small Fonts"})
+        if (SameFace(face, raster)) return true;
+    return false;
+}
+
 // The installed family a logical font draws with; Chinese glyphs always come from the
 // Chinese face listed after it.
 std::string FamilyFor(const LOGFONT& lf)
@@ -288,7 +297,7 @@ const FontInfo& Realize(const LOGFONT& lf)
     tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
     tm.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? GB2312_CHARSET : lf.lfCharSet;
     bool fixed = family == kMono || family == kDialogMono;
-    tm.tmPitchAndFamily = BYTE((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
+    tm.tmPitchAndFamily = BYTE((fixed ? 0 : TMPF_FIXED_PITCH) | (IsRasterFace(lf.lfFaceName) ? 0 : TMPF_VECTOR | TMPF_TRUETYPE) |
                                (lf.lfPitchAndFamily & 0xF0));
     tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
     if (lf.lfWidth > 0 && avg > 0) fi.scaleX = double(lf.lfWidth) / avg;
@@ -898,10 +907,11 @@ Integer EnumFontFamiliesEx(HDC, const LOGFONT* filter, FONTENUMPROC proc, LPARAM
         lf.lfHeight = -12;
         lf.lfWeight = FW_NORMAL;
         lf.lfCharSet = filter ? filter->lfCharSet : DEFAULT_CHARSET;
-        lf.lfOutPrecision = OUT_TT_PRECIS;
+        bool raster = IsRasterFace(lf.lfFaceName);
+        lf.lfOutPrecision = raster ? OUT_RASTER_PRECIS : OUT_TT_PRECIS;
         TEXTMETRIC tm = Realize(lf).tm;
         lf.lfPitchAndFamily = BYTE(((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) ? VARIABLE_PITCH : FIXED_PITCH));
-        result = proc(&lf, &tm, TRUETYPE_FONTTYPE, data);
+        result = proc(&lf, &tm, raster ? RASTER_FONTTYPE : TRUETYPE_FONTTYPE, data);
         if (result == 0) break;
     }
     return result;

@@ -333,9 +333,9 @@ TEST(GfxText, ExtTextOutTabsAndFontList)
 
     // The font list offers the usual Windows names and the installed families.
     struct Seen { bool arial = false, song = false, dejavu = false; } seen;
-    EnumFontFamilies(nullptr, nullptr, [](const LOGFONT* lf, const TEXTMETRIC*, DWORD type, LPARAM data) {
+    EnumFontFamilies(nullptr, nullptr, [](const LOGFONT* lf, const TEXTMETRIC* tm, DWORD type, LPARAM data) {
         auto* seen = reinterpret_cast<Seen*>(data);
-        EXPECT_EQ(type, DWORD(TRUETYPE_FONTTYPE));
+        EXPECT_EQ(type, (tm->tmPitchAndFamily & TMPF_TRUETYPE) ? DWORD(TRUETYPE_FONTTYPE) : DWORD(RASTER_FONTTYPE));
         if (std::strcmp(lf->lfFaceName, "Arial") == 0) seen->arial = true;
         if (std::strcmp(lf->lfFaceName, "宋体") == 0) seen->song = true;
         if (std::strcmp(lf->lfFaceName, "DejaVu Sans") == 0) seen->dejavu = true;
@@ -350,6 +350,25 @@ TEST(GfxText, ExtTextOutTabsAndFontList)
         return Integer(0);
     }, reinterpret_cast<LPARAM>(&calls)), 0);
     EXPECT_EQ(calls, 1);
+}
+
+// The system's classic bitmap faces say they are not TrueType (code that rotates text
+// switches faces on that); every other face, the Chinese ones and an empty name
+// included, is TrueType. The font list reports the same kinds (above).
+TEST(GfxText, OnlyTheClassicBitmapFacesAreNotTrueType)
+{
+    const std::pair<const char*, bool> faces[] = {
+        {"MS Sans Serif", false}, {"System", false}, {"Courier", false}, {"Small Fonts", false},
+        {"ms sans serif", false}, {"Arial", true}, {"Courier New", true}, {"Verdana", true},
+        {"Tahoma", true}, {"宋体", true}, {"", true},
+    };
+    for (auto [face, trueType] : faces) {
+        SCOPED_TRACE(face);
+        TextSurface s(10, 10, face);
+        TEXTMETRIC tm;
+        ASSERT_TRUE(GetTextMetrics(s.dc, &tm));
+        EXPECT_EQ((tm.tmPitchAndFamily & TMPF_TRUETYPE) != 0, trueType);
+    }
 }
 
 } // namespace
