@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/stdctrls/StdWindowClasses.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 
@@ -436,11 +437,29 @@ public:
     void SetWordWrap(bool Value);
 
 protected:
+    friend class TButtonActionLink;
     void CreateParams(TCreateParams& Params) override;
+    TClass GetActionLinkClass() const override;
+    // Also takes the action's Checked (with CheckDefaults only when not checked yet).
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
+    // Sets Checked without the click that a change of Checked otherwise fires.
+    void SetCheckedQuietly(bool Value);
     bool clicksDisabled_ = false;
 
 private:
     bool wordWrap_ = false;
+};
+
+// The link of a button control: Checked follows the action too, without a click.
+class TButtonActionLink : public TWinControlActionLink {
+    TALO_CLASS(TButtonActionLink, TWinControlActionLink)
+public:
+    explicit TButtonActionLink(TObject* AClient);
+    bool IsCheckedLinked() override;
+    void SetChecked(bool Value) override;
+
+private:
+    TButtonControl* client_;
 };
 
 class TCustomButton : public TButtonControl {

@@ -19,6 +19,44 @@ void TButtonControl::SetWordWrap(bool Value)
     RecreateWnd();
 }
 
+TClass TButtonControl::GetActionLinkClass() const { return TButtonActionLink::StaticClass(); }
+
+void TButtonControl::ActionChange(TObject* Sender, bool CheckDefaults)
+{
+    TWinControl::ActionChange(Sender, CheckDefaults);
+    if (auto* action = dynamic_cast<TCustomAction*>(Sender))
+        if (!CheckDefaults || !GetChecked()) SetCheckedQuietly(action->GetChecked());
+}
+
+void TButtonControl::SetCheckedQuietly(bool Value)
+{
+    bool was = clicksDisabled_;
+    clicksDisabled_ = true;
+    try {
+        SetChecked(Value);
+    } catch (...) {
+        clicksDisabled_ = was;
+        throw;
+    }
+    clicksDisabled_ = was;
+}
+
+TButtonActionLink::TButtonActionLink(TObject* AClient)
+    : TWinControlActionLink(AClient), client_(dynamic_cast<TButtonControl*>(AClient))
+{
+    if (!client_) throw EInvalidOperation("A button action link needs a button control as its client");
+}
+
+bool TButtonActionLink::IsCheckedLinked()
+{
+    return TWinControlActionLink::IsCheckedLinked() && client_->GetChecked() == CustomAction()->GetChecked();
+}
+
+void TButtonActionLink::SetChecked(bool Value)
+{
+    if (IsCheckedLinked()) client_->SetCheckedQuietly(Value);
+}
+
 // ---- TCustomButton ---------------------------------------------------------------------------
 
 TCustomButton::TCustomButton(TComponent* AOwner) : TButtonControl(AOwner)

@@ -5,6 +5,7 @@
 
 #include "platform/core/Strings.h"
 #include "platform/gfx/Icon.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
@@ -472,6 +473,63 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation)
         popupMenu_ = nullptr;
         popupMenuComponent_ = nullptr;
     }
+    if (Operation == opRemove && AComponent && AComponent == GetAction()) SetAction(nullptr);
+}
+
+TBasicAction* TControl::GetAction() const { return actionLink_ ? actionLink_->GetAction() : nullptr; }
+
+void TControl::SetAction(TBasicAction* Value)
+{
+    if (Value == GetAction()) return;
+    if (TBasicAction* old = GetAction()) old->RemoveFreeNotification(this);
+    if (!Value) {
+        actionLink_.reset();
+        return;
+    }
+    if (!actionLink_) {
+        TClass cls = GetActionLinkClass();
+        auto* link = cls && cls->Factory ? dynamic_cast<TControlActionLink*>(cls->Factory(this)) : nullptr;
+        if (!link) throw EInvalidOperation("The action link class of " + ClassName() + " makes no control action link");
+        actionLink_.reset(link);
+    }
+    actionLink_->SetAction(Value);
+    ActionChange(Value, Value->GetComponentState().Contains(csLoading));
+    Value->FreeNotification(this);
+}
+
+TClass TControl::GetActionLinkClass() const { return TControlActionLink::StaticClass(); }
+TClass TWinControl::GetActionLinkClass() const { return TWinControlActionLink::StaticClass(); }
+
+void TControl::ActionChange(TObject* Sender, bool CheckDefaults)
+{
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (action) {
+        if (!CheckDefaults || GetCaption().empty() || GetCaption() == GetName()) SetCaption(action->GetCaption());
+        if (!CheckDefaults || GetEnabled()) SetEnabled(action->GetEnabled());
+        if (!CheckDefaults || GetHint().empty()) SetHint(action->GetHint());
+        if (!CheckDefaults || GetVisible()) SetVisible(action->GetVisible());
+    }
+    // The action runs on a click unless the control keeps a handler of its own.
+    if (!CheckDefaults) OnClick = TNotifyEvent();
+}
+
+void TControl::InitiateAction()
+{
+    if (actionLink_) actionLink_->Update();
+}
+
+bool TControl::ExecuteAction(TBasicAction* Action)
+{
+    if (!Action->HandlesTarget(this)) return false;
+    Action->ExecuteTarget(this);
+    return true;
+}
+
+bool TControl::UpdateAction(TBasicAction* Action)
+{
+    if (!Action->HandlesTarget(this)) return false;
+    Action->UpdateTarget(this);
+    return true;
 }
 
 void TControl::SetPopupMenuRef(TPopupMenu* Menu, TComponent* AsComponent)
@@ -886,6 +944,7 @@ void TControl::DoMouseUp(TWMMouse& Message, TMouseButton Button)
 void TControl::Click()
 {
     if (OnClick) OnClick(this);
+    else if (actionLink_ && !GetComponentState().Contains(csDesigning)) actionLink_->Execute(this);
 }
 
 void TControl::DblClick()

@@ -20,6 +20,8 @@
 class TControl;
 class TWinControl;
 class TCustomForm;
+class TBasicAction;
+class TControlActionLink;
 class TPopupMenu;
 class TDragObject;
 class TSizeConstraints;
@@ -272,8 +274,22 @@ public:
     void SetParentComponent(TComponent* Value) override;
     // True for controls with a window of their own (TWinControl).
     virtual bool IsWindowed() const { return false; }
-    // The user-level mouse click (OnClick).
+    // The user-level mouse click: OnClick when assigned, else the control's action.
     virtual void Click();
+
+    // ---- actions ----
+    // The action the control shows and runs: its caption, enabled state, hint and
+    // visibility follow the action while the control still shows the action's values,
+    // and a click executes it (unless OnClick is assigned).
+    TBasicAction* GetAction() const;
+    void SetAction(TBasicAction* Value);
+    // Brings the action up to date (its OnUpdate); the application does it when idle.
+    virtual void InitiateAction();
+    // An action sent to the control from its form (an action no handler ran, the
+    // application's hint): true when the control ran it (or brought it up to date). By
+    // default the control takes the actions that handle it as their target.
+    virtual bool ExecuteAction(TBasicAction* Action);
+    virtual bool UpdateAction(TBasicAction* Action);
     // The first handle up the parent chain.
     HWND GetParentHandle() const;
 
@@ -337,6 +353,14 @@ protected:
     virtual void ReadState(TReader* Reader) override;
     TWinControl* GetTopParent();
 
+    TControlActionLink* GetActionLink() const { return actionLink_.get(); }
+    // The class of the link made when an action is assigned (a TControlActionLink).
+    virtual TClass GetActionLinkClass() const;
+    // Takes the properties of the action (Sender). With CheckDefaults (an action read from
+    // a stream) only those the control still has at their defaults; otherwise all, and
+    // OnClick gives way to the action.
+    virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+
     void DoMouseDown(TWMMouse& Message, TMouseButton Button, TShiftState Shift);
     void DoMouseUp(TWMMouse& Message, TMouseButton Button);
     void FontChanged(TObject* Sender);
@@ -378,6 +402,7 @@ private:
     TRect anchorBounds_;
     bool anchorRulesValid_ = false;
     Integer scalingFlags_ = 0;
+    std::unique_ptr<TControlActionLink> actionLink_;
     void SetPopupMenuInternal(TPopupMenu* Menu, TComponent* AsComponent);
 };
 
@@ -507,6 +532,7 @@ public:
     static TWinControl* FromHandle(HWND Wnd);
 
 protected:
+    TClass GetActionLinkClass() const override;
     friend class TControl;
     friend class TCustomForm;
     friend class TApplication;

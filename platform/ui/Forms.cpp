@@ -7,6 +7,7 @@
 #include "platform/devices/Instance.h"
 #include "platform/devices/Threads.h"
 #include "platform/gfx/Icon.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowImpl.h"
@@ -521,6 +522,39 @@ bool TCustomForm::IsShortCut(TWMKey& Message)
     return menuComponent_ && plat::MenuIsShortCut(menuComponent_, Message);
 }
 
+namespace {
+
+// Calls f on every control inside parent, depth first, until f answers true.
+template <class F>
+bool AnyControl(TWinControl* parent, F&& f)
+{
+    for (Integer i = 0; i < parent->GetControlCount(); ++i) {
+        TControl* c = parent->GetControls(i);
+        if (f(c)) return true;
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && AnyControl(w, f)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TCustomForm::UpdateActions()
+{
+    InitiateAction();
+    AnyControl(this, [](TControl* c) {
+        if (c->GetVisible()) c->InitiateAction();
+        return false;
+    });
+}
+
+bool TCustomForm::OfferAction(TBasicAction* Action, bool Update)
+{
+    auto takes = [Action, Update](TControl* c) { return Update ? c->UpdateAction(Action) : c->ExecuteAction(Action); };
+    if (activeControl_ && takes(activeControl_)) return true;
+    if (takes(this)) return true;
+    return AnyControl(this, [&](TControl* c) { return c != activeControl_ && c->GetVisible() && takes(c); });
+}
+
 void TCustomForm::CreateParams(TCreateParams& Params)
 {
     TScrollingWinControl::CreateParams(Params);
@@ -1004,6 +1038,10 @@ void TCustomForm::Dispatch(TMessage& Message)
     case CM_RELEASE:
         // Freed by the application's loop, outside any of the form's own handlers.
         return;
+    case CM_ACTIONEXECUTE:
+    case CM_ACTIONUPDATE:
+        Message.Result = OfferAction(reinterpret_cast<TBasicAction*>(Message.LParam), Message.Msg == CM_ACTIONUPDATE);
+        return;
     case CM_TEXTCHANGED:
         TScrollingWinControl::Dispatch(Message);
         return;
@@ -1429,6 +1467,10 @@ void TApplication::Idle(bool wait)
             break;
         }
     SetHint(GetLongHint(h));
+    // The actions of the controls on screen come up to date.
+    if (Screen)
+        for (TCustomForm* f : std::vector<TCustomForm*>(Screen->customForms_))
+            if (f->HandleAllocated() && IsWindowVisible(f->GetHandle()) && f->GetEnabled()) f->UpdateActions();
     bool done = true;
     try {
         if (OnIdle) OnIdle(this, done);
@@ -1447,7 +1489,28 @@ void TApplication::SetHint(const String& Value)
 {
     if (hint_ == Value) return;
     hint_ = Value;
-    if (OnHint) OnHint(this);
+    if (OnHint) {
+        OnHint(this);
+        return;
+    }
+    // Without a handler the hint goes to the controls that show hints (a status bar).
+    THintAction action(nullptr);
+    action.SetHint(Value);
+    action.Execute();
+}
+
+bool TApplication::ExecuteAction(TBasicAction* Action)
+{
+    bool handled = false;
+    if (OnActionExecute) OnActionExecute(Action, handled);
+    return handled;
+}
+
+bool TApplication::UpdateAction(TBasicAction* Action)
+{
+    bool handled = false;
+    if (OnActionUpdate) OnActionUpdate(Action, handled);
+    return handled;
 }
 
 void TApplication::HandleException(TObject* Sender)

@@ -188,6 +188,9 @@ public:
     void SetMenuRef(TMainMenu* Menu, TComponent* AsComponent);
     // Runs the main-menu item whose shortcut the key is; true when one ran.
     virtual bool IsShortCut(TWMKey& Message);
+    // Brings the actions of the form's controls up to date (the application does it for
+    // the forms on screen when idle).
+    void UpdateActions();
     void SetClientWidth(Integer Value) { TControl::SetClientWidth(Value); }
     void SetClientHeight(Integer Value) { TControl::SetClientHeight(Value); }
 
@@ -223,6 +226,9 @@ private:
     void CMShowingChanged(TMessage& Message);
     void WMActivate(TWMActivate& Message);
     void CMDialogKey(TCMDialogKey& Message);
+    // Offers an action to the active control, the form and then its other controls; true
+    // when one of them ran it (or brought it up to date).
+    bool OfferAction(TBasicAction* Action, bool Update);
     void CloseModal();
     void PlaceOnScreen();
     void UpdateLayered();
@@ -366,6 +372,10 @@ public:
     void HandleException(TObject* Sender);
     void ShowException(Exception* E);
     Integer MessageBox(const char* Text, const char* Caption, UINT Flags = MB_OK);
+    // The application's turn at an action its list did not run: OnActionExecute
+    // (OnActionUpdate); true when the handler says it handled the action.
+    bool ExecuteAction(TBasicAction* Action);
+    bool UpdateAction(TBasicAction* Action);
     void Minimize();
     void Restore();
     void BringToFront();
@@ -393,6 +403,8 @@ public:
 
     TMessageEvent OnMessage;
     TIdleEvent OnIdle;
+    TEvent<void(TBasicAction* Action, bool& Handled)> OnActionExecute;
+    TEvent<void(TBasicAction* Action, bool& Handled)> OnActionUpdate;
     TExceptionEvent OnException;
     TNotifyEvent OnHint;
     TShowHintEvent OnShowHint;

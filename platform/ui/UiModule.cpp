@@ -3,6 +3,7 @@
 #include "platform/core/Strings.h"
 #include "platform/rtti/Filer.h"
 #include "platform/gfx/Icon.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
@@ -90,6 +91,8 @@ Integer GetClientWidthProp(TCustomForm* f) { return f->GetClientWidth(); }
 void SetClientWidthProp(TCustomForm* f, Integer v) { f->SetClientWidth(v); }
 Integer GetClientHeightProp(TCustomForm* f) { return f->GetClientHeight(); }
 void SetClientHeightProp(TCustomForm* f, Integer v) { f->SetClientHeight(v); }
+Integer GetShortCutProp(TCustomAction* a) { return a->GetShortCut(); }
+void SetShortCutProp(TCustomAction* a, Integer v) { a->SetShortCut(TShortCut(v)); }
 Integer GetAlphaProp(TCustomForm* f) { return f->GetAlphaBlendValue(); }
 void SetAlphaProp(TCustomForm* f, Integer v) { f->SetAlphaBlendValue(Byte(v)); }
 
@@ -224,6 +227,21 @@ void PublishClasses()
         .Event("OnPaint", &TCustomForm::OnPaint)
         .Event("OnShow", &TCustomForm::OnShow);
 
+    Published<TContainedAction>()
+        .Property("Category", &TContainedAction::GetCategory, &TContainedAction::SetCategory);
+    Published<TCustomAction>()
+        .Property("AutoCheck", &TCustomAction::GetAutoCheck, &TCustomAction::SetAutoCheck).Default(false)
+        .Property("Caption", &TCustomAction::GetCaption, &TCustomAction::SetCaption)
+        .Property("Checked", &TCustomAction::GetChecked, &TCustomAction::SetChecked).Default(false)
+        .Property("Enabled", &TCustomAction::GetEnabled, &TCustomAction::SetEnabled).Default(true)
+        .Property("GroupIndex", &TCustomAction::GetGroupIndex, &TCustomAction::SetGroupIndex).Default(0)
+        .Property("Hint", &TCustomAction::GetHint, &TCustomAction::SetHint)
+        .Property("ImageIndex", &TCustomAction::GetImageIndex, &TCustomAction::SetImageIndex).Default(-1)
+        .Property("ShortCut", &GetShortCutProp, &SetShortCutProp).Default(0)
+        .Property("Visible", &TCustomAction::GetVisible, &TCustomAction::SetVisible).Default(true)
+        .Event("OnExecute", &TCustomAction::OnExecute)
+        .Event("OnUpdate", &TCustomAction::OnUpdate);
+
     Published<TTimer>()
         .Property("Enabled", &TTimer::GetEnabled, &TTimer::SetEnabled).Default(true)
         .Property("Interval", &TTimer::GetInterval, &TTimer::SetInterval).Default(1000)
@@ -231,7 +249,8 @@ void PublishClasses()
 
     RegisterClasses({TControl::StaticClass(), TWinControl::StaticClass(), TGraphicControl::StaticClass(),
                      TCustomControl::StaticClass(), TScrollingWinControl::StaticClass(), TScrollBox::StaticClass(),
-                     TCustomForm::StaticClass(), TForm::StaticClass(), TTimer::StaticClass()});
+                     TCustomForm::StaticClass(), TForm::StaticClass(), TTimer::StaticClass(),
+                     TActionList::StaticClass(), TAction::StaticClass()});
 }
 
 // The application-wide look-up of components by name (FindGlobalComponent): the screen's
@@ -268,7 +287,7 @@ void FinalizeUi()
     plat::ReleasePaintResources();
     plat::ReleaseInputResources();
     plat::ResetClipboard();
-    for (TClass c : {TTimer::StaticClass(), TForm::StaticClass(), TCustomForm::StaticClass(), TScrollBox::StaticClass(),
+    for (TClass c : {TAction::StaticClass(), TActionList::StaticClass(), TTimer::StaticClass(), TForm::StaticClass(), TCustomForm::StaticClass(), TScrollBox::StaticClass(),
                      TScrollingWinControl::StaticClass(), TCustomControl::StaticClass(), TGraphicControl::StaticClass(),
                      TWinControl::StaticClass(), TControl::StaticClass()})
         UnRegisterClass(c);

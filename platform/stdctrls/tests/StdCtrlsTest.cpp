@@ -478,6 +478,35 @@ TEST_F(StdCtrlsTest, CheckBoxStatesAndRadioGroups)
     EXPECT_EQ(SendMessage(r1->GetHandle(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
 }
 
+// A check box linked to an action that checks itself: a click turns both over, and the
+// action's Checked reaches the box without a click of its own.
+TEST_F(StdCtrlsTest, ACheckBoxAndItsActionKeepTheSameCheck)
+{
+    auto* action = new TAction(form);
+    action->SetCaption("Imprimir ticket");
+    action->SetAutoCheck(true);
+    action->SetChecked(true);
+    Integer executed = 0, clicks = 0;
+    action->OnExecute = TNotifyEvent([&](TObject*) { ++executed; });
+    auto* box = Add<TCheckBox>(Bounds(10, 10, 150, 20));
+    box->SetAction(action);
+    form->Show();
+    EXPECT_EQ(box->GetCaption(), "Imprimir ticket");
+    EXPECT_TRUE(box->GetChecked());
+    EXPECT_EQ(executed, 0);   // taking the action's state is no click
+    Click(box);
+    EXPECT_FALSE(box->GetChecked());
+    EXPECT_FALSE(action->GetChecked());
+    EXPECT_EQ(executed, 1);
+    action->SetChecked(true);
+    EXPECT_TRUE(box->GetChecked());
+    EXPECT_EQ(executed, 1);
+    box->OnClick = TNotifyEvent([&](TObject*) { ++clicks; });
+    action->SetChecked(false);
+    EXPECT_FALSE(box->GetChecked());
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(StdCtrlsTest, LabelSizesToItsTextAndFocusesItsControlOnTheAccelerator)
 {
     auto* label = Add<TLabel>(Bounds(10, 10, 10, 10));

@@ -2,6 +2,7 @@
 // enter/leave and capture, painting into a given DC, alignment and anchors, parent
 // notifications, window re-creation and TTimer.
 #include "platform/gfx/testing/PictureTest.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -277,6 +278,110 @@ TEST_F(ControlsOnAForm, APressThatOpensADialogEndsWithoutAClick)
         Click(pressed);
         EXPECT_EQ(clicks, 1);
     }
+}
+
+// A control linked to an action shows the action's caption, enabled state and hint for
+// as long as it still shows the action's values, runs the action when clicked (unless it
+// keeps a handler of its own), and follows the action's OnUpdate when the program idles.
+TEST_F(ControlsOnAForm, AControlFollowsItsActionAndRunsItWhenClicked)
+{
+    auto* list = new TActionList(form);
+    auto* pay = new TAction(form);
+    pay->SetActionList(list);
+    pay->SetCaption("Cobrar");
+    pay->SetHint("Cobrar la venta|F12");
+    std::vector<std::string> ran;
+    pay->OnExecute = TNotifyEvent([&](TObject* sender) {
+        ran.push_back(static_cast<TBasicAction*>(sender)->GetActionComponent()->GetName());
+    });
+    TMark* mark = Add<TMark>(form, "M", Bounds(250, 10, 40, 40));
+    e1->SetAction(pay);
+    mark->SetAction(pay);
+    form->Show();
+    EXPECT_EQ(e1->GetCaption(), "Cobrar");
+    EXPECT_EQ(mark->GetHint(), "Cobrar la venta|F12");
+    Click(e1);
+    Click(mark);
+    EXPECT_EQ(ran, (std::vector<std::string>{"E1", "M"}));
+    EXPECT_EQ(pay->GetActionComponent(), nullptr);
+
+    mark->SetCaption("Pagar");   // no longer the action's caption: it stays
+    pay->SetCaption("Cobrar (F12)");
+    EXPECT_EQ(e1->GetCaption(), "Cobrar (F12)");
+    EXPECT_EQ(mark->GetCaption(), "Pagar");
+
+    bool open = false;
+    pay->OnUpdate = TNotifyEvent([&](TObject*) { pay->SetEnabled(open); });
+    RunUntilIdle();
+    EXPECT_FALSE(e1->GetEnabled());
+    EXPECT_FALSE(mark->GetEnabled());
+    EXPECT_FALSE(pay->Execute());   // a disabled action runs nothing
+    open = true;
+    RunUntilIdle();
+    EXPECT_TRUE(e1->GetEnabled());
+    EXPECT_TRUE(mark->GetEnabled());
+
+    int own = 0;
+    mark->OnClick = TNotifyEvent([&](TObject*) { ++own; });
+    Click(mark, {5, 5});   // away from the last click: not a double-click
+    EXPECT_EQ(own, 1);
+    // The action list sees its actions before the action's own handler.
+    list->OnExecute = TActionEvent([&](TBasicAction* a, bool& handled) { handled = a == pay; });
+    Click(e1);
+    EXPECT_EQ(ran.size(), 2u);
+
+    delete pay;   // the controls let go of it
+    EXPECT_EQ(e1->GetAction(), nullptr);
+    Click(e1);
+    EXPECT_EQ(list->GetActionCount(), 0);
+}
+
+// A control that shows the application's hints takes the hint action.
+class THintBar : public TCustomControl {
+    TALO_CLASS(THintBar, TCustomControl)
+public:
+    explicit THintBar(TComponent* owner) : TCustomControl(owner) {}
+    String Shown;
+    bool ExecuteAction(TBasicAction* Action) override
+    {
+        if (auto* hint = dynamic_cast<THintAction*>(Action)) {
+            Shown = hint->GetHint();
+            return true;
+        }
+        return TCustomControl::ExecuteAction(Action);
+    }
+};
+
+// Actions of a group are checked one at a time; an action that no handler runs goes to
+// the controls of the active form, as the application's hint does.
+TEST_F(ControlsOnAForm, GroupedActionsCheckOneAtATimeAndUnhandledOnesReachTheFormsControls)
+{
+    auto* list = new TActionList(form);
+    auto* cash = new TAction(form);
+    auto* card = new TAction(form);
+    for (TAction* a : {cash, card}) {
+        a->SetActionList(list);
+        a->SetGroupIndex(1);
+        a->SetAutoCheck(true);
+        a->OnExecute = TNotifyEvent([](TObject*) {});
+    }
+    cash->SetChecked(true);
+    EXPECT_TRUE(card->Execute());
+    EXPECT_TRUE(card->GetChecked());
+    EXPECT_FALSE(cash->GetChecked());
+    card->Execute();   // checked in its group it stays so
+    EXPECT_TRUE(card->GetChecked());
+
+    auto* bar = Add<THintBar>(form, "Bar", Bounds(10, 200, 200, 20));
+    form->Show();
+    e1->SetFocus();
+    Application->SetHint("Cobrar la venta");
+    EXPECT_EQ(bar->Shown, "Cobrar la venta");
+    // The application's handler comes before the form's controls.
+    Application->OnActionExecute = TEvent<void(TBasicAction*, bool&)>([](TBasicAction*, bool& handled) { handled = true; });
+    Application->SetHint("F12");
+    EXPECT_EQ(bar->Shown, "Cobrar la venta");
+    Application->OnActionExecute = nullptr;
 }
 
 TEST_F(ControlsOnAForm, PaintingIntoAGivenDcDrawsWindowlessChildrenToo)

@@ -1,0 +1,239 @@
+// Action lists, contained and custom actions, and the action links of controls.
+#include "platform/ui/ActnList.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/Forms.h"
+
+#include <algorithm>
+
+// ---- TCustomActionList ------------------------------------------------------------------------
+
+TCustomActionList::TCustomActionList(TComponent* AOwner) : TComponent(AOwner) {}
+
+TCustomActionList::~TCustomActionList()
+{
+    // Actions owned elsewhere outlive the list: they leave it.
+    while (!actions_.empty()) actions_.back()->SetActionList(nullptr);
+}
+
+TContainedAction* TCustomActionList::GetActions(Integer Index) const
+{
+    if (Index < 0 || Index >= GetActionCount())
+        throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+    return actions_[size_t(Index)];
+}
+
+bool TCustomActionList::ExecuteAction(TBasicAction* Action)
+{
+    bool handled = false;
+    if (OnExecute) OnExecute(Action, handled);
+    return handled;
+}
+
+bool TCustomActionList::UpdateAction(TBasicAction* Action)
+{
+    bool handled = false;
+    if (OnUpdate) OnUpdate(Action, handled);
+    return handled;
+}
+
+// ---- TContainedAction -------------------------------------------------------------------------
+
+TContainedAction::TContainedAction(TComponent* AOwner) : TBasicAction(AOwner) {}
+
+TContainedAction::~TContainedAction() { SetActionList(nullptr); }
+
+void TContainedAction::SetActionList(TCustomActionList* Value)
+{
+    if (actionList_ == Value) return;
+    if (actionList_) {
+        auto& v = actionList_->actions_;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+    actionList_ = Value;
+    if (actionList_) actionList_->actions_.push_back(this);
+}
+
+Integer TContainedAction::GetIndex() const
+{
+    if (!actionList_) return -1;
+    auto& v = actionList_->actions_;
+    return Integer(std::find(v.begin(), v.end(), this) - v.begin());
+}
+
+namespace {
+
+// Sends the action to the active form, which offers it to its controls.
+bool SendToActiveForm(UINT msg, TBasicAction* action)
+{
+    TCustomForm* form = Screen ? Screen->GetActiveCustomForm() : nullptr;
+    return form && form->HandleAllocated() && form->Perform(msg, 0, reinterpret_cast<LPARAM>(action)) == 1;
+}
+
+} // namespace
+
+bool TContainedAction::Execute()
+{
+    return (actionList_ && actionList_->ExecuteAction(this)) || (Application && Application->ExecuteAction(this)) ||
+           TBasicAction::Execute() || SendToActiveForm(CM_ACTIONEXECUTE, this);
+}
+
+bool TContainedAction::Update()
+{
+    return (actionList_ && actionList_->UpdateAction(this)) || (Application && Application->UpdateAction(this)) ||
+           TBasicAction::Update() || SendToActiveForm(CM_ACTIONUPDATE, this);
+}
+
+// ---- TCustomAction ----------------------------------------------------------------------------
+
+template <class F>
+void TCustomAction::TellLinks(F f)
+{
+    // Copied: a client may drop its link while it follows the change.
+    std::vector<TBasicActionLink*> links = Clients();
+    for (TBasicActionLink* l : links)
+        if (auto* link = dynamic_cast<TActionLink*>(l)) f(link);
+}
+
+void TCustomAction::SetCaption(const String& Value)
+{
+    if (caption_ == Value) return;
+    // The clients compare what they show with the old value: they follow it first.
+    TellLinks([&](TActionLink* l) { l->SetCaption(Value); });
+    caption_ = Value;
+    Change();
+}
+
+void TCustomAction::SetChecked(bool Value)
+{
+    if (checked_ == Value) return;
+    TellLinks([&](TActionLink* l) { l->SetChecked(Value); });
+    checked_ = Value;
+    if (Value) UncheckGroup();
+    Change();
+}
+
+void TCustomAction::UncheckGroup()
+{
+    TCustomActionList* list = GetActionList();
+    if (groupIndex_ <= 0 || !list) return;
+    for (Integer i = 0; i < list->GetActionCount(); ++i) {
+        auto* other = dynamic_cast<TCustomAction*>(list->GetActions(i));
+        if (other && other != this && other->groupIndex_ == groupIndex_) other->SetChecked(false);
+    }
+}
+
+void TCustomAction::SetEnabled(bool Value)
+{
+    if (enabled_ == Value) return;
+    TellLinks([&](TActionLink* l) { l->SetEnabled(Value); });
+    enabled_ = Value;
+    Change();
+}
+
+void TCustomAction::SetHint(const String& Value)
+{
+    if (hint_ == Value) return;
+    TellLinks([&](TActionLink* l) { l->SetHint(Value); });
+    hint_ = Value;
+    Change();
+}
+
+void TCustomAction::SetImageIndex(Integer Value)
+{
+    if (imageIndex_ == Value) return;
+    TellLinks([&](TActionLink* l) { l->SetImageIndex(Value); });
+    imageIndex_ = Value;
+    Change();
+}
+
+void TCustomAction::SetShortCut(TShortCut Value)
+{
+    if (shortCut_ == Value) return;
+    TellLinks([&](TActionLink* l) { l->SetShortCut(Value); });
+    shortCut_ = Value;
+    Change();
+}
+
+void TCustomAction::SetVisible(bool Value)
+{
+    if (visible_ == Value) return;
+    TellLinks([&](TActionLink* l) { l->SetVisible(Value); });
+    visible_ = Value;
+    Change();
+}
+
+void TCustomAction::SetGroupIndex(Integer Value)
+{
+    if (groupIndex_ == Value) return;
+    groupIndex_ = Value;
+    // A checked action joining a group takes the check from the others.
+    if (checked_) UncheckGroup();
+}
+
+bool TCustomAction::Execute()
+{
+    Update();
+    if (!enabled_) return false;
+    if (autoCheck_ && (!checked_ || groupIndex_ == 0)) SetChecked(!checked_);
+    return TContainedAction::Execute();
+}
+
+// ---- links --------------------------------------------------------------------------------------
+
+TCustomAction* TActionLink::CustomAction() const { return dynamic_cast<TCustomAction*>(GetAction()); }
+
+bool TActionLink::IsCaptionLinked() { return CustomAction() != nullptr; }
+bool TActionLink::IsCheckedLinked() { return CustomAction() != nullptr; }
+bool TActionLink::IsEnabledLinked() { return CustomAction() != nullptr; }
+bool TActionLink::IsHintLinked() { return CustomAction() != nullptr; }
+bool TActionLink::IsImageIndexLinked() { return CustomAction() != nullptr; }
+bool TActionLink::IsShortCutLinked() { return CustomAction() != nullptr; }
+bool TActionLink::IsVisibleLinked() { return CustomAction() != nullptr; }
+
+TControlActionLink::TControlActionLink(TObject* AClient)
+    : TActionLink(AClient), client_(dynamic_cast<TControl*>(AClient))
+{
+    if (!client_) throw EInvalidOperation("A control action link needs a control as its client");
+}
+
+bool TControlActionLink::IsCaptionLinked()
+{
+    return TActionLink::IsCaptionLinked() && client_->GetCaption() == CustomAction()->GetCaption();
+}
+
+bool TControlActionLink::IsEnabledLinked()
+{
+    return TActionLink::IsEnabledLinked() && client_->GetEnabled() == CustomAction()->GetEnabled();
+}
+
+bool TControlActionLink::IsHintLinked()
+{
+    return TActionLink::IsHintLinked() && client_->GetHint() == CustomAction()->GetHint();
+}
+
+bool TControlActionLink::IsVisibleLinked()
+{
+    return TActionLink::IsVisibleLinked() && client_->GetVisible() == CustomAction()->GetVisible();
+}
+
+void TControlActionLink::SetCaption(const String& Value)
+{
+    if (IsCaptionLinked()) client_->SetCaption(Value);
+}
+
+void TControlActionLink::SetEnabled(bool Value)
+{
+    if (IsEnabledLinked()) client_->SetEnabled(Value);
+}
+
+void TControlActionLink::SetHint(const String& Value)
+{
+    if (IsHintLinked()) client_->SetHint(Value);
+}
+
+void TControlActionLink::SetVisible(bool Value)
+{
+    if (IsVisibleLinked()) client_->SetVisible(Value);
+}
