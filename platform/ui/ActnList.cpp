@@ -87,29 +87,27 @@ bool TContainedAction::Update()
 
 // ---- TCustomAction ----------------------------------------------------------------------------
 
-template <class F>
-void TCustomAction::TellLinks(F f)
+template <class T, class Follow>
+bool TCustomAction::ChangeProperty(T& field, const T& value, Follow follow)
 {
-    // Copied: a client may drop its link while it follows the change.
+    if (field == value) return false;
+    // The clients compare what they show with the old value: they follow it first.
+    // Copied: a client may drop its link while it follows.
     std::vector<TBasicActionLink*> links = Clients();
     for (TBasicActionLink* l : links)
-        if (auto* link = dynamic_cast<TActionLink*>(l)) f(link);
+        if (auto* link = dynamic_cast<TActionLink*>(l)) (link->*follow)(value);
+    field = value;
+    return true;
 }
 
 void TCustomAction::SetCaption(const String& Value)
 {
-    if (caption_ == Value) return;
-    // The clients compare what they show with the old value: they follow it first.
-    TellLinks([&](TActionLink* l) { l->SetCaption(Value); });
-    caption_ = Value;
-    Change();
+    if (ChangeProperty(caption_, Value, &TActionLink::SetCaption)) Change();
 }
 
 void TCustomAction::SetChecked(bool Value)
 {
-    if (checked_ == Value) return;
-    TellLinks([&](TActionLink* l) { l->SetChecked(Value); });
-    checked_ = Value;
+    if (!ChangeProperty(checked_, Value, &TActionLink::SetChecked)) return;
     if (Value) UncheckGroup();
     Change();
 }
@@ -126,42 +124,27 @@ void TCustomAction::UncheckGroup()
 
 void TCustomAction::SetEnabled(bool Value)
 {
-    if (enabled_ == Value) return;
-    TellLinks([&](TActionLink* l) { l->SetEnabled(Value); });
-    enabled_ = Value;
-    Change();
+    if (ChangeProperty(enabled_, Value, &TActionLink::SetEnabled)) Change();
 }
 
 void TCustomAction::SetHint(const String& Value)
 {
-    if (hint_ == Value) return;
-    TellLinks([&](TActionLink* l) { l->SetHint(Value); });
-    hint_ = Value;
-    Change();
+    if (ChangeProperty(hint_, Value, &TActionLink::SetHint)) Change();
 }
 
 void TCustomAction::SetImageIndex(Integer Value)
 {
-    if (imageIndex_ == Value) return;
-    TellLinks([&](TActionLink* l) { l->SetImageIndex(Value); });
-    imageIndex_ = Value;
-    Change();
+    if (ChangeProperty(imageIndex_, Value, &TActionLink::SetImageIndex)) Change();
 }
 
 void TCustomAction::SetShortCut(TShortCut Value)
 {
-    if (shortCut_ == Value) return;
-    TellLinks([&](TActionLink* l) { l->SetShortCut(Value); });
-    shortCut_ = Value;
-    Change();
+    if (ChangeProperty(shortCut_, Value, &TActionLink::SetShortCut)) Change();
 }
 
 void TCustomAction::SetVisible(bool Value)
 {
-    if (visible_ == Value) return;
-    TellLinks([&](TActionLink* l) { l->SetVisible(Value); });
-    visible_ = Value;
-    Change();
+    if (ChangeProperty(visible_, Value, &TActionLink::SetVisible)) Change();
 }
 
 void TCustomAction::SetGroupIndex(Integer Value)

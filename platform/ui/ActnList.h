@@ -96,8 +96,10 @@ public:
     bool Execute() override;
 
 private:
-    template <class F>
-    void TellLinks(F f);
+    // Stores a new value of a property, the linked clients following it (through the
+    // link's setter, follow); false when the value is the same.
+    template <class T, class Follow>
+    bool ChangeProperty(T& field, const T& value, Follow follow);
     // Unchecks the other actions of this one's group in its action list.
     void UncheckGroup();
 

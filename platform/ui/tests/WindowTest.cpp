@@ -61,6 +61,18 @@ LRESULT CALLBACK_LoggingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProc(h, msg, wp, lp);
 }
 
+// Paints a window's whole client area in one colour.
+void FillClient(HWND h, COLORREF color)
+{
+    HDC dc = GetDC(h);
+    RECT all;
+    GetClientRect(h, &all);
+    HBRUSH b = CreateSolidBrush(color);
+    FillRect(dc, &all, b);
+    DeleteObject(b);
+    ReleaseDC(h, dc);
+}
+
 std::map<HWND, std::string>& Names()
 {
     static std::map<HWND, std::string> n;
@@ -405,12 +417,7 @@ TEST_F(WindowLayer, MovingAndSizingRepaintOnlyWhatTheClassAndTheUncoveredPartsNe
 
     HWND child = Make("c", WS_CHILD | WS_VISIBLE, Bounds(10, 10, 100, 50), parent);
     RunUntilIdle();
-    HDC dc = GetDC(child);
-    RECT all = Rect(0, 0, 100, 50);
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    FillRect(dc, &all, red);
-    DeleteObject(red);
-    ReleaseDC(child, dc);
+    FillClient(child, RGB(255, 0, 0));
     MoveWindow(child, 40, 30, 100, 50, true);
     EXPECT_TRUE(updateRects(child).empty());
     EXPECT_EQ(updateRects(parent), (std::vector<TRect>{Rect(10, 10, 110, 30), Rect(10, 30, 40, 60)}));
@@ -427,16 +434,8 @@ TEST_F(WindowLayer, DrawingOnTheScreenReachesTheWindowsUnderIt)
     HWND back = Make("back", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 100, 100));
     HWND front = Make("front", WS_POPUP | WS_VISIBLE, Bounds(50, 50, 100, 100));
     RunUntilIdle();
-    auto fill = [](HWND h, COLORREF c) {
-        HDC dc = GetDC(h);
-        RECT all = Rect(0, 0, 100, 100);
-        HBRUSH b = CreateSolidBrush(c);
-        FillRect(dc, &all, b);
-        DeleteObject(b);
-        ReleaseDC(h, dc);
-    };
-    fill(back, RGB(200, 0, 0));
-    fill(front, RGB(0, 0, 200));
+    FillClient(back, RGB(200, 0, 0));
+    FillClient(front, RGB(0, 0, 200));
     auto px = [](HWND h, Integer x, Integer y) {
         Window* w = WindowOf(h);
         return w->pixels[size_t(y) * size_t(w->stride) + size_t(x)] & 0xFFFFFF;
