@@ -38,6 +38,16 @@ bool TCustomActionList::UpdateAction(TBasicAction* Action)
     return handled;
 }
 
+bool TCustomActionList::IsShortCut(TWMKey& Message)
+{
+    TShortCut sc = ShortCut(Message.CharCode, KeyDataToShiftState(Message.KeyData));
+    if (sc == scNone) return false;
+    for (TContainedAction* a : actions_)
+        if (auto* action = dynamic_cast<TCustomAction*>(a); action && action->GetShortCut() == sc)
+            return action->Execute();
+    return false;
+}
+
 // ---- TContainedAction -------------------------------------------------------------------------
 
 TContainedAction::TContainedAction(TComponent* AOwner) : TBasicAction(AOwner) {}
@@ -53,6 +63,13 @@ void TContainedAction::SetActionList(TCustomActionList* Value)
     }
     actionList_ = Value;
     if (actionList_) actionList_->actions_.push_back(this);
+}
+
+void TContainedAction::SetParentComponent(TComponent* Value)
+{
+    auto* list = dynamic_cast<TCustomActionList*>(Value);
+    if (Value && !list) throw EInvalidOperation("An action can only be a child of an action list, not of " + Value->ClassName());
+    SetActionList(list);
 }
 
 Integer TContainedAction::GetIndex() const

@@ -27,6 +27,9 @@ public:
     // The list's own handlers see its actions first; true when they handled the action.
     virtual bool ExecuteAction(TBasicAction* Action);
     virtual bool UpdateAction(TBasicAction* Action);
+    // Runs the action whose shortcut the key is; true when it ran (a disabled action lets
+    // the key go on).
+    virtual bool IsShortCut(TWMKey& Message);
 
     TActionEvent OnExecute;
     TActionEvent OnUpdate;
@@ -53,12 +56,19 @@ public:
     void SetCategory(const String& Value) { category_ = Value; }
     // The place in the action list (-1 without one).
     Integer GetIndex() const;
+    // In a stream an action is a child of its action list.
+    bool HasParent() const override { return actionList_ != nullptr; }
+    TComponent* GetParentComponent() const override { return actionList_; }
     // Asks, in turn, the action list's OnExecute, the application's OnActionExecute,
     // OnExecute, and the controls of the active form (the active control first) whether
     // one of them runs the action.
     bool Execute() override;
     // The same with OnUpdate, OnActionUpdate and the controls' UpdateAction.
     bool Update() override;
+
+protected:
+    // Read as a child of an action list, the action joins it.
+    void SetParentComponent(TComponent* Value) override;
 
 private:
     TCustomActionList* actionList_ = nullptr;

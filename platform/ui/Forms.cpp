@@ -519,7 +519,12 @@ void TCustomForm::SetMenuRef(TMainMenu* Menu, TComponent* AsComponent)
 
 bool TCustomForm::IsShortCut(TWMKey& Message)
 {
-    return menuComponent_ && plat::MenuIsShortCut(menuComponent_, Message);
+    if (menuComponent_ && plat::MenuIsShortCut(menuComponent_, Message)) return true;
+    // Then the shortcuts of the form's actions.
+    for (Integer i = 0; i < GetComponentCount(); ++i)
+        if (auto* list = dynamic_cast<TCustomActionList*>(GetComponent(i)); list && list->IsShortCut(Message))
+            return true;
+    return false;
 }
 
 namespace {

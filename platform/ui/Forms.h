@@ -186,7 +186,8 @@ public:
     template <class M = TMainMenu>
     void SetMenu(M* Value) { SetMenuRef(Value, Value); }
     void SetMenuRef(TMainMenu* Menu, TComponent* AsComponent);
-    // Runs the main-menu item whose shortcut the key is; true when one ran.
+    // Runs the main-menu item, or else the action of one of the form's action lists,
+    // whose shortcut the key is; true when one ran.
     virtual bool IsShortCut(TWMKey& Message);
     // Brings the actions of the form's controls up to date (the application does it for
     // the forms on screen when idle).

@@ -1,8 +1,11 @@
 // The framework's standard controls on a form: edit events, list and combo box
 // properties and events, default and cancel buttons, check boxes and radio groups,
 // labels.
+#include "platform/core/Stream.h"
 #include "platform/core/Strings.h"
+#include "platform/rtti/Filer.h"
 #include "platform/rtti/Modules.h"
+#include "platform/rtti/ObjectText.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -505,6 +508,80 @@ TEST_F(StdCtrlsTest, ACheckBoxAndItsActionKeepTheSameCheck)
     action->SetChecked(false);
     EXPECT_FALSE(box->GetChecked());
     EXPECT_EQ(clicks, 0);
+}
+
+// Actions read with a form join their action list and the controls that name them take
+// what they still show by default; an action's shortcut runs it from any control of the
+// form while it is enabled, and otherwise the key reaches the control.
+TEST_F(StdCtrlsTest, ActionsReadWithAFormLinkTheirControlsAndAnswerTheirShortCuts)
+{
+    TStringStream text("object DlgPay: TForm\n"
+                       "  object Actions: TActionList\n"
+                       "    object PayAction: TAction\n"
+                       "      Caption = 'Cobrar'\n"
+                       "      Hint = 'Cobrar la venta'\n"
+                       "      ShortCut = 123\n"
+                       "    end\n"
+                       "    object PrintAction: TAction\n"
+                       "      AutoCheck = True\n"
+                       "      Caption = 'Imprimir ticket'\n"
+                       "      Checked = True\n"
+                       "    end\n"
+                       "  end\n"
+                       "  object PayButton: TButton\n"
+                       "    Action = PayAction\n"
+                       "  end\n"
+                       "  object OtherButton: TButton\n"
+                       "    Action = PayAction\n"
+                       "    Caption = 'Pagar'\n"
+                       "  end\n"
+                       "  object PrintBox: TCheckBox\n"
+                       "    Action = PrintAction\n"
+                       "  end\n"
+                       "  object Code: TEdit\n"
+                       "  end\n"
+                       "end\n");
+    TMemoryStream binary;
+    ObjectTextToBinary(&text, &binary);
+    binary.SetPosition(0);
+    ReadComponent(&binary, form);
+    auto* list = dynamic_cast<TActionList*>(form->FindComponent("Actions"));
+    auto* pay = dynamic_cast<TAction*>(form->FindComponent("PayAction"));
+    auto* payButton = dynamic_cast<TButton*>(form->FindComponent("PayButton"));
+    auto* other = dynamic_cast<TButton*>(form->FindComponent("OtherButton"));
+    auto* box = dynamic_cast<TCheckBox*>(form->FindComponent("PrintBox"));
+    auto* code = dynamic_cast<TEdit*>(form->FindComponent("Code"));
+    ASSERT_TRUE(list && pay && payButton && other && box && code);
+    ASSERT_EQ(list->GetActionCount(), 2);
+    EXPECT_EQ(list->GetActions(0), pay);
+    EXPECT_EQ(pay->GetParentComponent(), list);
+    EXPECT_EQ(payButton->GetAction(), pay);
+    EXPECT_EQ(payButton->GetCaption(), "Cobrar");
+    EXPECT_EQ(payButton->GetHint(), "Cobrar la venta");
+    EXPECT_EQ(other->GetCaption(), "Pagar");   // a caption of its own stays
+    EXPECT_EQ(box->GetCaption(), "Imprimir ticket");
+    EXPECT_TRUE(box->GetChecked());
+
+    Integer paid = 0, keysAtTheEdit = 0;
+    bool open = true;
+    pay->OnExecute = TNotifyEvent([&](TObject*) { ++paid; });
+    pay->OnUpdate = TNotifyEvent([&](TObject*) { pay->SetEnabled(open); });
+    code->OnKeyDown = TKeyEvent([&](TObject*, Word& key, TShiftState) {
+        if (key == VK_F12) ++keysAtTheEdit;
+    });
+    form->Show();
+    code->SetFocus();
+    PressKey(VK_F12);
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(keysAtTheEdit, 0);
+    PressKeys("Ctrl+F12");   // another shortcut: the edit has it
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(keysAtTheEdit, 1);
+    open = false;
+    PressKey(VK_F12);
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(keysAtTheEdit, 2);
+    EXPECT_FALSE(payButton->GetEnabled());
 }
 
 TEST_F(StdCtrlsTest, LabelSizesToItsTextAndFocusesItsControlOnTheAccelerator)
