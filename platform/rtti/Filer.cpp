@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -28,6 +29,36 @@ std::vector<TFindGlobalComponent>& GlobalFinders()
 {
     static std::vector<TFindGlobalComponent> finders;
     return finders;
+}
+
+// A reference read before the root it names existed; the object is kept by handle.
+struct GlobalFixup {
+    Cardinal instance;
+    PPropInfo prop;
+    String name;
+};
+
+std::vector<GlobalFixup>& GlobalFixups()
+{
+    static std::vector<GlobalFixup> fixups;
+    return fixups;
+}
+
+// The component a dotted reference names: the first part is found by `first`, each
+// further part among the components the previous one owns ("Owner" stays put).
+template <class FindFirst>
+TComponent* FollowReference(const String& name, FindFirst first)
+{
+    size_t dot = name.find('.');
+    TComponent* c = first(name.substr(0, dot));
+    while (c && dot != String::npos) {
+        size_t next = name.find('.', dot + 1);
+        String part = name.substr(dot + 1, next == String::npos ? String::npos : next - dot - 1);
+        if (!SameText(part, "Owner"))
+            c = c->FindComponent(part);
+        dot = next;
+    }
+    return c;
 }
 
 // 80-bit extended <-> long double, exactly (long double has at least 64 mantissa bits
@@ -92,6 +123,7 @@ void RegisterFindGlobalComponentProc(TFindGlobalComponent Proc)
     auto& finders = GlobalFinders();
     if (std::find(finders.begin(), finders.end(), Proc) == finders.end())
         finders.push_back(Proc);
+    GlobalFixupReferences();
 }
 
 void UnregisterFindGlobalComponentProc(TFindGlobalComponent Proc)
@@ -106,6 +138,42 @@ TComponent* FindGlobalComponent(const String& Name)
         if (TComponent* c = (*it)(Name))
             return c;
     return nullptr;
+}
+
+void GlobalFixupReferences()
+{
+    auto& fixups = GlobalFixups();
+    if (fixups.empty())
+        return;
+    // Taken out while it is worked on: a setter may read another stream meanwhile, which
+    // adds references of its own.
+    std::vector<GlobalFixup> pending;
+    pending.swap(fixups);
+    std::vector<GlobalFixup> waiting;
+    size_t next = 0;
+    auto putBack = [&] {
+        waiting.insert(waiting.end(), std::make_move_iterator(pending.begin() + std::ptrdiff_t(next)),
+                       std::make_move_iterator(pending.end()));
+        fixups.insert(fixups.begin(), std::make_move_iterator(waiting.begin()),
+                      std::make_move_iterator(waiting.end()));
+    };
+    try {
+        while (next < pending.size()) {
+            GlobalFixup f = std::move(pending[next++]);
+            TObject* instance = ObjectOf(f.instance);
+            if (!instance)
+                continue;
+            TComponent* target = FollowReference(f.name, [](const String& n) { return FindGlobalComponent(n); });
+            if (target)
+                SetObjectProp(instance, f.prop, target);
+            else
+                waiting.push_back(std::move(f));
+        }
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    putBack();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -675,6 +743,10 @@ void TReader::ReadIntegerProp(TObject* instance, PPropInfo prop)
         return;
     }
     Int64 value = ReadInt64();
+    // Ordinals are 32-bit signed on the stream: an unsigned 32-bit value in the upper
+    // half arrives negative.
+    if (prop->PropType->OrdType == otULong && value < 0 && value >= INT32_MIN)
+        value += Int64(1) << 32;
     if (value < prop->PropType->MinValue || value > prop->PropType->MaxValue)
         PropValueError();
     SetOrdProp(instance, prop, value);
@@ -816,26 +888,27 @@ void TReader::ReadCollection(TCollection* Collection)
     Collection->EndUpdate();
 }
 
+namespace {
+
+// The root itself or one of its components, by the first part of a reference.
+TComponent* FindInRoot(TComponent* root, const String& first)
+{
+    if (!root)
+        return nullptr;
+    if (SameText(first, "Owner") || SameText(first, root->GetName()))
+        return root;
+    return root->FindComponent(first);
+}
+
+} // namespace
+
 TComponent* TReader::ResolveReference(const String& name, TComponent* root)
 {
-    size_t dot = name.find('.');
-    String first = name.substr(0, dot);
     // The first part names the root itself, one of its components or another root.
-    TComponent* c = nullptr;
-    if (root && (SameText(first, "Owner") || SameText(first, root->GetName())))
-        c = root;
-    else if (root)
-        c = root->FindComponent(first);
-    if (!c)
-        c = FindGlobalComponent(first);
-    while (c && dot != String::npos) {
-        size_t next = name.find('.', dot + 1);
-        String part = name.substr(dot + 1, next == String::npos ? String::npos : next - dot - 1);
-        if (!SameText(part, "Owner"))
-            c = c->FindComponent(part);
-        dot = next;
-    }
-    return c;
+    return FollowReference(name, [&](const String& first) {
+        TComponent* c = FindInRoot(root, first);
+        return c ? c : FindGlobalComponent(first);
+    });
 }
 
 void TReader::BeginReferences()
@@ -850,12 +923,27 @@ void TReader::FixupReferences()
         return;
     std::vector<Fixup> pending;
     pending.swap(*fixups_);
-    for (const Fixup& f : pending) {
-        // References that name nothing (yet) stay nil.
+    for (Fixup& f : pending) {
         TObject* instance = ObjectOf(f.instance);
-        TComponent* c = instance ? ResolveReference(f.name, f.root) : nullptr;
-        if (c)
+        if (!instance)
+            continue;
+        if (renames_) {
+            // A component read under a new name is referred to by its stream name.
+            size_t dot = f.name.find('.');
+            String first = f.name.substr(0, dot);
+            auto renamed = std::find_if(renames_->begin(), renames_->end(),
+                                        [&](const auto& r) { return SameText(r.first, first); });
+            if (renamed != renames_->end())
+                f.name = renamed->second + (dot == String::npos ? String() : f.name.substr(dot));
+        }
+        if (TComponent* c = ResolveReference(f.name, f.root)) {
             SetObjectProp(instance, f.prop, c);
+            continue;
+        }
+        // A reference to another root waits for that root; one into this root that
+        // names nothing stays nil.
+        if (!FindInRoot(f.root, f.name.substr(0, f.name.find('.'))))
+            GlobalFixups().push_back({f.instance, f.prop, std::move(f.name)});
     }
 }
 
@@ -907,12 +995,54 @@ void TReader::ReadDataInner(TComponent* instance)
     owner_ = oldOwner;
 }
 
-void TReader::CallLoaded(const std::vector<Cardinal>& loaded)
+struct TReader::LoadedList {
+    std::vector<Cardinal> order;
+    std::unordered_set<Cardinal> seen;
+
+    void Add(Cardinal handle)
+    {
+        if (seen.insert(handle).second)
+            order.push_back(handle);
+    }
+};
+
+void TReader::CallLoaded(const LoadedList& loaded)
 {
     // By handle: a component read may have been freed by another one's setter meanwhile.
-    for (Cardinal h : loaded)
+    for (Cardinal h : loaded.order)
         if (auto* c = dynamic_cast<TComponent*>(ObjectOf(h)))
             c->Loaded();
+}
+
+String TReader::ReadComponentName(TComponent* component, const String& name)
+{
+    String newName = name;
+    if (OnSetName)
+        OnSetName(this, component, newName);
+    if (!renames_ || newName.empty() || !component->GetOwner())
+        return newName;
+    TComponent* other = component->GetOwner()->FindComponent(newName);
+    if (!other || other == component)
+        return newName;
+    String unique = FindUniqueName(newName);
+    renames_->push_back({newName, unique});
+    return unique;
+}
+
+String TReader::FindUniqueName(const String& Name) const
+{
+    TComponent* owner = owner_ ? owner_ : root_;
+    if (!owner || Name.empty() || !owner->FindComponent(Name))
+        return Name;
+    size_t stem = Name.size();
+    while (stem > 0 && Name[stem - 1] >= '0' && Name[stem - 1] <= '9')
+        --stem;
+    const String base = Name.substr(0, stem);
+    for (Integer n = 1;; ++n) {
+        String candidate = base + IntToStr(n);
+        if (!owner->FindComponent(candidate))
+            return candidate;
+    }
 }
 
 TComponent* TReader::ReadComponent(TComponent* Component)
@@ -924,8 +1054,15 @@ TComponent* TReader::ReadComponent(TComponent* Component)
     String name = ReadStr();
     TComponent* result = Component;
     bool created = false;
-    if (!result && flags.Contains(ffInherited) && root_)
-        result = root_->FindComponent(name);
+    if (!result && flags.Contains(ffInherited)) {
+        // An inherited component is read into the one its ancestor made.
+        if (owner_)
+            result = owner_->FindComponent(name);
+        if (!result && root_)
+            result = root_->FindComponent(name);
+        if (!result)
+            throw EReadError(Format("Ancestor for '%s' not found", {name}));
+    }
     if (!result) {
         TClass cls = FindComponentClass(className);
         TObject* obj = CreateObject(cls, owner_);
@@ -936,18 +1073,14 @@ TComponent* TReader::ReadComponent(TComponent* Component)
         }
         created = true;
     }
-    std::vector<Cardinal> localLoaded;
+    LoadedList localLoaded;
     bool topLevel = loaded_ == nullptr;
     if (topLevel)
         loaded_ = &localLoaded;
     try {
         result->FComponentState.Include(csLoading);
-        if (!flags.Contains(ffInherited)) {
-            String newName = name;
-            if (OnSetName)
-                OnSetName(this, result, newName);
-            result->SetName(newName);
-        }
+        if (!flags.Contains(ffInherited))
+            result->SetName(ReadComponentName(result, name));
         if (!root_)
             root_ = result;
         if (created && parent_ && parent_ != result)
@@ -959,9 +1092,7 @@ TComponent* TReader::ReadComponent(TComponent* Component)
         result->FComponentState.Exclude(csReading);
         if (flags.Contains(ffChildPos) && parent_)
             parent_->SetChildOrder(result, position);
-        Cardinal handle = HandleOf(result);
-        if (std::find(loaded_->begin(), loaded_->end(), handle) == loaded_->end())
-            loaded_->push_back(handle);
+        loaded_->Add(HandleOf(result));
     } catch (...) {
         if (topLevel)
             loaded_ = nullptr;
@@ -986,6 +1117,7 @@ TComponent* TReader::ReadComponent(TComponent* Component)
                 delete alive;
             throw;
         }
+        GlobalFixupReferences();
     }
     return result;
 }
@@ -1007,7 +1139,7 @@ TComponent* TReader::ReadRootComponent(TComponent* Root)
             InvalidStream();
         }
     }
-    std::vector<Cardinal> loaded;
+    LoadedList loaded;
     try {
         if (!Root || !Root->FComponentState.Contains(csDesigning)) {
             result->FComponentState.Include(csLoading);
@@ -1017,7 +1149,7 @@ TComponent* TReader::ReadRootComponent(TComponent* Root)
         root_ = result;
         lookupRoot_ = result;
         loaded_ = &loaded;
-        loaded.push_back(HandleOf(result));
+        loaded.Add(HandleOf(result));
         owner_ = result;
         result->FComponentState.Include(csLoading);
         result->FComponentState.Include(csReading);
@@ -1041,7 +1173,54 @@ TComponent* TReader::ReadRootComponent(TComponent* Root)
             delete ObjectOf(handle);
         throw;
     }
+    GlobalFixupReferences();
     return result;
+}
+
+void TReader::ReadComponents(TComponent* AOwner, TComponent* AParent, TReadComponentsProc Proc)
+{
+    root_ = AOwner;
+    lookupRoot_ = AOwner;
+    owner_ = AOwner;
+    parent_ = AParent;
+    LoadedList loaded;
+    std::vector<std::pair<String, String>> renames;
+    std::vector<Cardinal> read;   // the components at the top of the list
+    auto freeRead = [&] {
+        for (auto it = read.rbegin(); it != read.rend(); ++it)
+            delete ObjectOf(*it);
+    };
+    loaded_ = &loaded;
+    renames_ = &renames;
+    BeginReferences();
+    try {
+        while (!EndOfList()) {
+            ReadSignature();
+            read.push_back(HandleOf(ReadComponent(nullptr)));
+        }
+        ReadListEnd();
+        FixupReferences();
+    } catch (...) {
+        EndReferences();
+        loaded_ = nullptr;
+        renames_ = nullptr;
+        freeRead();
+        throw;
+    }
+    EndReferences();
+    loaded_ = nullptr;
+    renames_ = nullptr;
+    try {
+        CallLoaded(loaded);
+    } catch (...) {
+        freeRead();
+        throw;
+    }
+    if (Proc)
+        for (Cardinal h : read)
+            if (auto* c = dynamic_cast<TComponent*>(ObjectOf(h)))
+                Proc(c);
+    GlobalFixupReferences();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1052,6 +1231,12 @@ TWriter::TWriter(TStream* Stream) : TFiler(Stream)
 }
 
 TWriter::~TWriter() = default;
+
+void TWriter::SetRoot(TComponent* Value)
+{
+    TFiler::SetRoot(Value);
+    lookupRoot_ = Value;
+}
 
 void TWriter::Write(const void* Buf, Integer Count)
 {
@@ -1428,6 +1613,9 @@ void TWriter::WriteProperty(TPersistent* Instance, PPropInfo prop)
     switch (t->Kind) {
     case tkInteger: {
         Int64 v = GetOrdProp(Instance, prop);
+        // 32-bit signed on the stream, whatever the property's range.
+        if (t->OrdType == otULong)
+            v = int32_t(uint32_t(v));
         String ident;
         TIntToIdent toIdent = FindIntToIdent(t);
         WritePropPath(prop->Name);
@@ -1530,6 +1718,31 @@ void TWriter::WriteCollection(TCollection* Value)
     WriteListEnd();
 }
 
+namespace {
+
+// The ancestor's child of that name; `position` is where it usually is.
+TComponent* FindAncestorChild(const std::vector<TComponent*>& children, Integer position,
+                              const String& name)
+{
+    if (name.empty())
+        return nullptr;
+    if (position < Integer(children.size()) && SameText(children[size_t(position)]->GetName(), name))
+        return children[size_t(position)];
+    auto it = std::find_if(children.begin(), children.end(),
+                           [&](TComponent* c) { return SameText(c->GetName(), name); });
+    return it == children.end() ? nullptr : *it;
+}
+
+// Where ancestor is among the ancestor's children; `position` is where it usually is.
+Integer AncestorIndex(const std::vector<TComponent*>& children, Integer position, TComponent* ancestor)
+{
+    if (position < Integer(children.size()) && children[size_t(position)] == ancestor)
+        return position;
+    return Integer(std::find(children.begin(), children.end(), ancestor) - children.begin());
+}
+
+} // namespace
+
 void TWriter::WriteData(TComponent* Instance)
 {
     TFilerFlags flags;
@@ -1538,7 +1751,12 @@ void TWriter::WriteData(TComponent* Instance)
         flags.Include(ffInherited);
     if (Instance->GetComponentState().Contains(csInline))
         flags.Include(ffInline);
-    WritePrefix(flags, 0);
+    // Among the children of a descendant, a component the ancestor lacks, or an
+    // inherited one that moved, says where it belongs: the reader makes the new ones
+    // after the inherited ones and finds these in the ancestor's order.
+    if (ancestorList_ && (!ancestor || AncestorIndex(*ancestorList_, childPos_, ancestor) != childPos_))
+        flags.Include(ffChildPos);
+    WritePrefix(flags, childPos_);
     WriteStr(Instance->ClassName());
     WriteStr(Instance->GetName());
     String savedPath = propPath_;
@@ -1546,23 +1764,41 @@ void TWriter::WriteData(TComponent* Instance)
     WriteProperties(Instance);
     propPath_ = savedPath;
     WriteListEnd();
-    if (!ignoreChildren_) {
+    ++childPos_;
+    if (!ignoreChildren_)
+        WriteChildren(Instance, ancestor);
+    WriteListEnd();
+}
+
+void TWriter::WriteChildren(TComponent* Instance, TComponent* ancestor)
+{
+    std::vector<TComponent*> ancestorChildren;
+    if (ancestor)
+        ancestor->GetChildren([&](TComponent* c) { ancestorChildren.push_back(c); }, rootAncestor_);
+    const auto* savedList = ancestorList_;
+    const Integer savedChildPos = childPos_;
+    TPersistent* savedAncestor = ancestor_;
+    ancestorList_ = ancestor ? &ancestorChildren : nullptr;
+    childPos_ = 0;
+    auto restore = [&] {
+        ancestorList_ = savedList;
+        childPos_ = savedChildPos;
+        ancestor_ = savedAncestor;
+    };
+    try {
         Instance->GetChildren(
             [&](TComponent* child) {
-                // A child of a descendant is written against the ancestor's namesake.
-                TPersistent* saved = ancestor_;
-                ancestor_ = ancestor ? ancestor->FindComponent(child->GetName()) : nullptr;
-                try {
-                    WriteComponent(child);
-                } catch (...) {
-                    ancestor_ = saved;
-                    throw;
-                }
-                ancestor_ = saved;
+                // A child of a descendant is written against its namesake among the
+                // ancestor's children (usually at the same position).
+                ancestor_ = ancestor ? FindAncestorChild(ancestorChildren, childPos_, child->GetName()) : nullptr;
+                WriteComponent(child);
             },
             root_);
+    } catch (...) {
+        restore();
+        throw;
     }
-    WriteListEnd();
+    restore();
 }
 
 void TWriter::WriteComponent(TComponent* Component)

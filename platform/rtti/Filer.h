@@ -10,6 +10,7 @@
 #include "platform/rtti/TypInfo.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class TStream;
@@ -32,6 +33,7 @@ enum TFilerFlag : uint8_t { ffInherited, ffChildPos, ffInline };
 using TFilerFlags = Set<TFilerFlag>;
 
 using TReaderProc = std::function<void(TReader* Reader)>;
+using TReadComponentsProc = std::function<void(TComponent* Component)>;
 using TWriterProc = std::function<void(TWriter* Writer)>;
 using TStreamProc = std::function<void(TStream* Stream)>;
 
@@ -121,12 +123,23 @@ public:
     TComponent* ReadComponent(TComponent* Component);
     // Reads the top component; Root == nullptr creates it (its class must be registered).
     TComponent* ReadRootComponent(TComponent* Root);
+    // Reads components stored one after another, each with its signature, up to the end
+    // of the list (the form in which the designer copies components): each is owned by
+    // AOwner, parented to AParent and handed to Proc. A name AOwner already uses is
+    // replaced by FindUniqueName, and references among the components read follow the
+    // new names. Either every component is read or, on an error, none is kept.
+    void ReadComponents(TComponent* AOwner, TComponent* AParent, TReadComponentsProc Proc);
+    // Name when the owner of the components being read has none of that name, else the
+    // name's letters followed by the smallest number from 1 that the owner does not use.
+    String FindUniqueName(const String& Name) const;
     void ReadCollection(TCollection* Collection);
     void ReadProperty(TPersistent* AInstance);
     // The properties and children of Instance (after its header).
     void ReadData(TComponent* Instance);
 
-    // Component references read so far are resolved by name once reading ends.
+    // Component references read so far are resolved by name once reading ends; those
+    // naming another root that does not exist yet wait in the global fix-up list
+    // (GlobalFixupReferences).
     void BeginReferences();
     void FixupReferences();
     void EndReferences();
@@ -156,6 +169,8 @@ private:
         String name;
         TComponent* root;
     };
+    // The components read since the top-level read began, in order, each once.
+    struct LoadedList;
     void Need(Int64 count);
     uint8_t ReadByte();
     Int64 ReadIntegerBody(TValueType type);
@@ -166,7 +181,8 @@ private:
     void ReadMethodProp(TObject* instance, PPropInfo prop);
     void ReadStringsValue(TObject* strings);
     void ReadDataInner(TComponent* instance);
-    static void CallLoaded(const std::vector<Cardinal>& loaded);
+    String ReadComponentName(TComponent* component, const String& name);
+    static void CallLoaded(const LoadedList& loaded);
     bool Error(const String& message);
     [[noreturn]] void PropertyError(const String& name);
     [[noreturn]] void PropValueError();
@@ -176,8 +192,10 @@ private:
 
     TComponent* owner_ = nullptr;
     TComponent* parent_ = nullptr;
-    std::vector<Cardinal>* loaded_ = nullptr;   // handles of the components read, in order
+    LoadedList* loaded_ = nullptr;
     std::vector<Fixup>* fixups_ = nullptr;
+    // While ReadComponents runs: names changed to unique ones (stream name, new name).
+    std::vector<std::pair<String, String>>* renames_ = nullptr;
     bool truncated_ = false;
     String propName_;
     Integer depth_ = 0;
@@ -189,6 +207,9 @@ public:
     // Writes at the current position of Stream.
     explicit TWriter(TStream* Stream);
     ~TWriter() override;
+
+    // The root also names the references written (as the reader's lookup root).
+    void SetRoot(TComponent* Value) override;
 
     void DefineProperty(const String& Name, TReaderProc ReadData, TWriterProc WriteData,
                         bool HasData) override;
@@ -246,6 +267,7 @@ public:
 
 private:
     void WritePropPath(const String& name);
+    void WriteChildren(TComponent* Instance, TComponent* ancestor);
     void WriteObjectProp(TPersistent* instance, PPropInfo prop);
     void WriteStringsValue(TObject* strings, TObject* ancestor);
     void WriteExtendedBody(long double value);
@@ -253,14 +275,25 @@ private:
 
     TComponent* rootAncestor_ = nullptr;
     String propPath_;
+    // The ancestor's children of the component whose children are being written
+    // (nullptr: it has no ancestor) and the position of the next child written.
+    const std::vector<TComponent*>* ancestorList_ = nullptr;
+    Integer childPos_ = 0;
 };
 
 // Components outside the root being read ("Form2.Button1" references) are found
-// through the registered lookup functions (forms and data modules register one).
+// through the registered lookup functions (the window library registers one for the forms),
+// the last registered asked first.
 using TFindGlobalComponent = TComponent* (*)(const String& Name);
+// Also resolves the waiting references the new function can find.
 void RegisterFindGlobalComponentProc(TFindGlobalComponent Proc);
 void UnregisterFindGlobalComponentProc(TFindGlobalComponent Proc);
 TComponent* FindGlobalComponent(const String& Name);
+// Sets the references that name another root and were read before it existed, where
+// FindGlobalComponent now finds their target; the rest keep waiting (a reference whose
+// object is freed is dropped). Called after each stream read, when a finder registers
+// and when a form is complete.
+void GlobalFixupReferences();
 
 // Reads a component written by WriteComponent (signature first), into Instance or as a
 // new object of the class named in the stream.

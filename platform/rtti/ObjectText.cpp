@@ -27,6 +27,11 @@ String Indent(Integer level)
     return String(size_t(level) * 2, ' ');
 }
 
+// The words for the values that have no digits, as the framework's float text spells
+// them; the reader takes them in any letter case, with a sign and the kind suffixes.
+constexpr const char* kNaN = "NAN";
+constexpr const char* kInfinity = "INF";
+
 // The shortest decimal text that reads back as exactly v (in T's precision), as plain
 // decimals for moderate magnitudes; always shows it is a float.
 template <class T>
@@ -39,9 +44,9 @@ String ShortestText(T v)
     };
     long double x = v;
     if (std::isnan(x))
-        return "0.0";
+        return kNaN;
     if (std::isinf(x))
-        return x < 0 ? "-1E+9999" : "1E+9999";
+        return x < 0 ? String("-") + kInfinity : String(kInfinity);
     char buf[80];
     long double magnitude = std::fabs(x);
     if (magnitude >= 1e-4L && magnitude < 1e15L) {
@@ -187,6 +192,17 @@ private:
     {
         if (s.empty()) {
             out_ += "''";
+            return;
+        }
+        // Character codes up to 255 read back as bytes of 8-bit text; only a code above
+        // 255 makes the value wide again. Text whose highest character lies between 128
+        // and 255 is written as 8-bit text when that holds it, else it cannot be written.
+        char16_t highest = *std::max_element(s.begin(), s.end());
+        if (highest >= 128 && highest <= 255) {
+            String narrow = WideToAnsi(s);
+            if (AnsiToWide(narrow) != s)
+                throw EWriteError("Wide text has characters that the text form cannot hold");
+            ConvertString(narrow, level);
             return;
         }
         Integer len = Integer(s.size());
@@ -509,7 +525,9 @@ private:
                 }
                 if (code > 0xFFFF)
                     Error("Invalid character code");
-                if (code >= 128)
+                // Up to 255 a code is one byte of 8-bit text (CP936 text is written
+                // as its bytes); a larger one makes the value wide.
+                if (code > 255)
                     needWide = true;
                 bytes += char(code);
                 wide += char16_t(code);
@@ -609,7 +627,8 @@ private:
         --depth_;
     }
 
-    void ConvertProperty()
+    // Ident{.Ident}, at most 255 characters (tooLong says what else).
+    String ExpectDottedName(const char* tooLong)
     {
         String name = ExpectSymbol();
         while (IsChar('.')) {
@@ -617,8 +636,13 @@ private:
             name += "." + ExpectSymbol();
         }
         if (name.size() > 255)
-            Error("Property name too long");
-        writer_.WriteStr(name);
+            Error(tooLong);
+        return name;
+    }
+
+    void ConvertProperty()
+    {
+        writer_.WriteStr(ExpectDottedName("Property name too long"));
         ExpectChar('=');
         ConvertValue();
     }
@@ -660,9 +684,17 @@ private:
             WriteFloatToken();
             Next();
         } else if (tok_ == Tok::Symbol) {
-            if (token_.size() > 255)
-                Error("Identifier too long");
-            writer_.WriteIdent(token_);
+            if (WriteSpecialFloat(false)) {
+                Next();
+            } else {
+                // Dotted: a reference to a component of another root (Other.Target).
+                writer_.WriteIdent(ExpectDottedName("Identifier too long"));
+            }
+        } else if (IsChar('-') || IsChar('+')) {
+            bool negative = IsChar('-');
+            Next();
+            if (tok_ != Tok::Symbol || !WriteSpecialFloat(negative))
+                Error("Invalid property value");
             Next();
         } else if (IsChar('[')) {
             Next();
@@ -722,6 +754,34 @@ private:
             Error("Invalid property value");
         }
         --depth_;
+    }
+
+    // The float values without digits: NAN and INF in any letter case, with the kind
+    // suffixes of the other floats (NANs, INFd); false for any other identifier.
+    bool WriteSpecialFloat(bool negative)
+    {
+        String word = UpperCase(token_);
+        char suffix = 0;
+        if (word.size() == 4 && (word.back() == 'S' || word.back() == 'D')) {
+            suffix = word.back();
+            word.pop_back();
+        }
+        long double v;
+        if (word == kNaN)
+            v = NAN;
+        else if (word == kInfinity)
+            v = HUGE_VALL;
+        else
+            return false;
+        if (negative)
+            v = -v;
+        if (suffix == 'S')
+            writer_.WriteSingle(float(v));
+        else if (suffix == 'D')
+            writer_.WriteDate(double(v));
+        else
+            writer_.WriteExtended(v);
+        return true;
     }
 
     void WriteFloatToken()

@@ -7,6 +7,7 @@
 #include "platform/devices/Instance.h"
 #include "platform/devices/Threads.h"
 #include "platform/gfx/Icon.h"
+#include "platform/rtti/Filer.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Dialogs.h"
@@ -430,6 +431,8 @@ void TCustomForm::AfterConstruction()
     created_ = true;
     formState_ -= fsCreating;
     DoCreate();
+    // Complete now: references read before the form existed can find it.
+    GlobalFixupReferences();
 }
 
 void TCustomForm::BeforeDestruction()

@@ -129,8 +129,9 @@ class TCustomForm : public TScrollingWinControl {
 public:
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
-    // Runs OnCreate once: Application->CreateForm and the first Show call it; code that
-    // creates a form with new and wires OnCreate afterwards may call it itself.
+    // Runs OnCreate once, then sets the references read from streams that waited for
+    // this form (GlobalFixupReferences): Application->CreateForm and the first Show call
+    // it; code that creates a form with new and wires OnCreate afterwards may call it.
     virtual void AfterConstruction();
     // Runs OnDestroy once; Release, caFree and the application's shut-down call it
     // before freeing the form, the destructor if nobody did.

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -15,11 +17,23 @@ protected:
     static void SetUpTestSuite() { RegisterSampleClasses(); }
 };
 
+String Bytes(TMemoryStream& s)
+{
+    return String(static_cast<const char*>(s.Memory()), size_t(s.GetSize()));
+}
+
 String WriteToBytes(TComponent* c)
 {
     TMemoryStream s;
     WriteComponent(&s, c);
-    return String(static_cast<const char*>(s.Memory()), size_t(s.GetSize()));
+    return Bytes(s);
+}
+
+String WriteDescendantToBytes(TComponent* c, TComponent* ancestor)
+{
+    TMemoryStream s;
+    WriteDescendent(&s, c, ancestor);
+    return Bytes(s);
 }
 
 TComponent* ReadFromBytes(const String& bytes, TComponent* into = nullptr)
@@ -55,6 +69,33 @@ TSample* Child(TComponent* root, const char* name)
     return dynamic_cast<TSample*>(root->FindComponent(name));
 }
 
+// A sample with the values both runtimes write (make-reference.pas, MakeSample).
+TSample* AddSample(TComponent* owner, const String& name)
+{
+    auto* sample = new TSample(owner);
+    sample->SetName(name);
+    sample->SetPrice(Currency(1));
+    sample->SetBig(1);
+    return sample;
+}
+
+std::unique_ptr<TSampleRoot> MakeRoot(std::initializer_list<const char*> children)
+{
+    auto root = std::make_unique<TSampleRoot>(nullptr);
+    root->SetName("Root");
+    for (const char* name : children)
+        AddSample(root.get(), name);
+    return root;
+}
+
+std::vector<String> ChildNames(TComponent* root)
+{
+    std::vector<String> names;
+    for (Integer i = 0; i < root->GetComponentCount(); ++i)
+        names.push_back(root->GetComponent(i)->GetName());
+    return names;
+}
+
 TEST_F(RttiStreams, ReferenceStreamsReadBackToEqualObjects)
 {
     for (bool wide : {true, false}) {
@@ -78,6 +119,46 @@ TEST_F(RttiStreams, WriterProducesTheReferenceBytes)
 {
     std::unique_ptr<TSampleRoot> root(MakeReferenceRoot(false));
     EXPECT_EQ(WriteToBytes(root.get()), ReadDataFile("reference-written.bin"));
+}
+
+TEST_F(RttiStreams, WriterProducesTheOtherRuntimesBytesForUnsignedValuesAndChildPositions)
+{
+    // Unsigned 32-bit values go as 32-bit signed ones in their smallest form.
+    auto cardinal = MakeRoot({"Full", "High"});
+    Child(cardinal.get(), "Full")->SetCode(0xFFFFFFFFu);
+    Child(cardinal.get(), "High")->SetCode(0x80000000u);
+    EXPECT_EQ(WriteToBytes(cardinal.get()), ReadDataFile("fpc-cardinal.bin"));
+    // A component added between inherited ones carries its position, and so does the
+    // inherited one it pushed along.
+    auto ancestor = MakeRoot({"First", "Second"});
+    auto descendant = MakeRoot({"First", "Second"});
+    Child(descendant.get(), "First")->SetNumber(5);
+    AddSample(descendant.get(), "Third")->SetComponentIndex(1);
+    EXPECT_EQ(WriteDescendantToBytes(descendant.get(), ancestor.get()), ReadDataFile("fpc-descendant.bin"));
+}
+
+TEST_F(RttiStreams, ReadsWhatTheOtherRuntimeWrites)
+{
+    // CP936 text as the #nnn codes of its bytes.
+    std::unique_ptr<TComponent> cp936(ReadFromBytes(TextToBinary(ReadDataFile("fpc-cp936.txt"))));
+    EXPECT_EQ(static_cast<TSample*>(cp936.get())->GetText(), "a'b中文\"\tend");
+    // Unsigned values arrive as 32-bit signed ones: -1 and -2147483648.
+    std::unique_ptr<TComponent> cardinal(ReadFromBytes(ReadDataFile("fpc-cardinal.bin")));
+    EXPECT_EQ(Child(cardinal.get(), "Full")->GetCode(), 0xFFFFFFFFu);
+    EXPECT_EQ(Child(cardinal.get(), "High")->GetCode(), 0x80000000u);
+    // NaN and the infinities, in binary and as its text writes them ("Nan", "+Inf").
+    for (const String& bytes : {ReadDataFile("fpc-nan.bin"), TextToBinary(ReadDataFile("fpc-nan.txt"))}) {
+        std::unique_ptr<TComponent> read(ReadFromBytes(bytes));
+        auto* sample = static_cast<TSample*>(read.get());
+        EXPECT_TRUE(std::isnan(sample->GetRatio()));
+        EXPECT_EQ(sample->GetScale(), INFINITY);
+        EXPECT_EQ(sample->GetStamp(), -INFINITY);
+    }
+    // Read over the ancestor, the added component takes its place again.
+    auto root = MakeRoot({"First", "Second"});
+    ReadFromBytes(ReadDataFile("fpc-descendant.bin"), root.get());
+    EXPECT_EQ(ChildNames(root.get()), (std::vector<String>{"First", "Third", "Second"}));
+    EXPECT_EQ(Child(root.get(), "First")->GetNumber(), 5);
 }
 
 TEST_F(RttiStreams, ReferenceTextFormReadsToTheReferenceBytes)
@@ -185,15 +266,22 @@ TEST_F(RttiStreams, ReadsIntoAnExistingRootAndResolvesReferencesToOtherRoots)
     TSample first(&root);
     first.SetName("First");
     first.SetBuddy(&target);
+    TSample second(&root);
+    second.SetName("Second");
+    second.SetBuddy(&other);
     String bytes = WriteToBytes(&root);
-    EXPECT_NE(BinaryToText(bytes).find("Buddy = Other.Target"), String::npos);
+    String text = BinaryToText(bytes);
+    EXPECT_NE(text.find("Buddy = Other.Target"), String::npos);
+    EXPECT_NE(text.find("Buddy = Other.Owner"), String::npos);
+    EXPECT_EQ(TextToBinary(text), bytes);
 
     TSampleRoot into(nullptr);
     ReadFromBytes(bytes, &into);
     UnregisterFindGlobalComponentProc(finder);
     EXPECT_EQ(into.GetName(), "Root");
-    ASSERT_EQ(into.GetComponentCount(), 1);
+    ASSERT_EQ(into.GetComponentCount(), 2);
     EXPECT_EQ(Child(&into, "First")->GetBuddy(), &target);
+    EXPECT_EQ(Child(&into, "Second")->GetBuddy(), &other);
     EXPECT_EQ(into.loadedCalls, 1);
 }
 
@@ -218,7 +306,7 @@ TEST_F(RttiStreams, DescendantsStreamOnlyWhatDiffersFromTheirAncestor)
               "  end\r\n"
               "  inherited Second: TSample\r\n"
               "  end\r\n"
-              "  object Third: TSample\r\n"
+              "  object Third: TSample [2]\r\n"
               "    Letter = #0\r\n"
               "    Styles = []\r\n"
               "    Items = <>\r\n"
@@ -587,6 +675,275 @@ TEST_F(RttiStreams, MutatedStreamsAndTextNeverCrash)
             },
             "text mutation " + std::to_string(i));
     }
+}
+
+TEST_F(RttiStreams, TextFormKeepsEightBitTextWideTextAndFloatsWithoutDigits)
+{
+    // 8-bit text written as its bytes inside quotes or as #nnn codes up to 255 reads
+    // back to the same bytes, as 8-bit text.
+    for (const char* value : {"'中文'", "#214#208#206#196", "#$D6#$D0#$CE#$C4", "#214'\xD0\xCE'#196"}) {
+        String bytes = TextToBinary(String("object S: TSample\n  Text = ") + value + "\nend");
+        std::unique_ptr<TComponent> read(ReadFromBytes(bytes));
+        EXPECT_EQ(static_cast<TSample*>(read.get())->GetText(), "中文") << value;
+        EXPECT_EQ(BinaryToText(bytes), "object S: TSample\r\n  Text = '中文'\r\nend\r\n") << value;
+    }
+    // Wide text with no character above 255 cannot be told from 8-bit text: it goes as
+    // CP936 text when that holds it, else the conversion says so.
+    TSample sample(nullptr);
+    sample.SetName("S");
+    sample.SetWideText(u"caf\u00E9");
+    String text = BinaryToText(WriteToBytes(&sample));
+    EXPECT_NE(text.find("WideText = 'caf\xA8\xA6'"), String::npos) << text;
+    std::unique_ptr<TComponent> read(ReadFromBytes(TextToBinary(text)));
+    EXPECT_EQ(static_cast<TSample*>(read.get())->GetWideText(), u"caf\u00E9");
+    sample.SetWideText(u"\u00FF");
+    EXPECT_THROW(BinaryToText(WriteToBytes(&sample)), EWriteError);
+
+    // NaN and the infinities: read back into an extended (Ratio) and a single (in the
+    // variant Value), and in the text form of every float kind (single s, date d).
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {{NAN, "NAN"}, {INFINITY, "INF"}, {-INFINITY, "-INF"}};
+    for (const Case& c : cases) {
+        TSample floats(nullptr);
+        floats.SetName("S");
+        floats.SetRatio(c.value);
+        floats.SetValue(Variant(Single(c.value)));
+        text = BinaryToText(WriteToBytes(&floats));
+        for (String line : {"Ratio = " + String(c.text), "Value = " + String(c.text) + "s"})
+            EXPECT_NE(text.find("  " + line + "\r\n"), String::npos) << text;
+        std::unique_ptr<TComponent> back(ReadFromBytes(TextToBinary(text)));
+        auto* sample = static_cast<TSample*>(back.get());
+        EXPECT_EQ(VarType(sample->GetValue()), varSingle);
+        for (double v : {sample->GetRatio(), sample->GetValue().AsDouble()}) {
+            if (std::isnan(c.value))
+                EXPECT_TRUE(std::isnan(v)) << c.text;
+            else
+                EXPECT_EQ(v, c.value) << c.text;
+        }
+        for (const char* suffix : {"", "s", "d"}) {
+            String form = "object S: TSample\r\n  Value = " + String(c.text) + suffix + "\r\nend\r\n";
+            EXPECT_EQ(BinaryToText(TextToBinary(form)), form);
+        }
+    }
+    // In any letter case, with a sign.
+    std::unique_ptr<TComponent> spelled(ReadFromBytes(TextToBinary("object S: TSample\n  Ratio = -inf\n  Scale = +Inf\nend")));
+    EXPECT_EQ(static_cast<TSample*>(spelled.get())->GetRatio(), -INFINITY);
+    EXPECT_EQ(static_cast<TSample*>(spelled.get())->GetScale(), INFINITY);
+}
+
+TEST_F(RttiStreams, UnsignedValuesReadBackModuloTwoToThe32)
+{
+    struct Case {
+        const char* text;   // as written by this or another writer
+        Cardinal expected;
+    };
+    const Case cases[] = {
+        {"-1", 0xFFFFFFFFu}, {"-2147483648", 0x80000000u}, {"2147483647", 0x7FFFFFFFu},
+        {"4294967295", 0xFFFFFFFFu},   // 64-bit, as earlier streams of this system hold it
+        {"$FFFFFFFF", 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TComponent> read(ReadFromBytes(SampleStream((String("Code = ") + c.text).c_str())));
+        auto* sample = static_cast<TSample*>(read.get());
+        EXPECT_EQ(sample->GetCode(), c.expected) << c.text;
+        // Written back in the smallest 32-bit form.
+        EXPECT_NE(BinaryToText(WriteToBytes(sample)).find("Code = " + IntToStr(Integer(c.expected)) + "\r\n"),
+                  String::npos) << c.text;
+    }
+    for (const char* bad : {"4294967296", "-2147483649"})
+        EXPECT_THROW(ReadFromBytes(SampleStream((String("Code = ") + bad).c_str())), EReadError) << bad;
+}
+
+TEST_F(RttiStreams, AnInheritedComponentMissingFromTheRootIsAnError)
+{
+    auto root = MakeRoot({"First"});
+    const String bytes = TextToBinary("inherited Root: TSampleRoot\n"
+                                      "  inherited First: TSample\n  end\n"
+                                      "  inherited Gone: TSample\n    Number = 3\n  end\n"
+                                      "end");
+    try {
+        ReadFromBytes(bytes, root.get());
+        ADD_FAILURE() << "no error";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), "Ancestor for 'Gone' not found");
+    }
+    EXPECT_EQ(ChildNames(root.get()), std::vector<String>{"First"});
+}
+
+// The children of a descendant as written: "Name" or "Name[position]".
+String ChildPositions(const String& bytes)
+{
+    TMemoryStream s;
+    s.WriteBuffer(bytes.data(), Integer(bytes.size()));
+    s.SetPosition(0);
+    TReader reader(&s);
+    reader.ReadSignature();
+    TFilerFlags flags;
+    Integer position = 0;
+    reader.ReadPrefix(flags, position);
+    reader.ReadStr();
+    reader.ReadStr();
+    auto skipProperties = [&] {
+        while (!reader.EndOfList()) {
+            reader.ReadStr();
+            reader.SkipValue();
+        }
+        reader.ReadListEnd();
+    };
+    skipProperties();
+    String result;
+    while (!reader.EndOfList()) {
+        reader.ReadPrefix(flags, position);
+        reader.ReadStr();
+        result += (result.empty() ? "" : " ") + reader.ReadStr();
+        if (flags.Contains(ffChildPos))
+            result += "[" + IntToStr(position) + "]";
+        skipProperties();
+        reader.ReadListEnd();   // no children of their own
+    }
+    return result;
+}
+
+TEST_F(RttiStreams, DescendantsKeepTheOrderOfTheirChildren)
+{
+    // Positions as the other runtime writes them: on every added component and on
+    // every inherited one that is not where its ancestor has it.
+    struct Case {
+        std::vector<const char*> order;
+        const char* written;
+    };
+    const Case cases[] = {
+        {{"A", "B", "C", "X"}, "A B C X[3]"},
+        {{"X", "A", "B", "C"}, "X[0] A[1] B[2] C[3]"},
+        {{"A", "X", "B", "C", "Y"}, "A X[1] B[2] C[3] Y[4]"},
+        {{"B", "A", "C"}, "B[0] A[1] C"},
+        {{"B", "C", "A"}, "B[0] C[1] A[2]"},
+        {{"C", "A", "B"}, "C[0] A[1] B[2]"},
+    };
+    auto ancestor = MakeRoot({"A", "B", "C"});
+    for (const Case& c : cases) {
+        auto descendant = MakeRoot({"A", "B", "C"});
+        for (const char* name : c.order)
+            if (!descendant->FindComponent(name))
+                AddSample(descendant.get(), name);
+        for (size_t i = 0; i < c.order.size(); ++i)
+            descendant->FindComponent(c.order[i])->SetComponentIndex(Integer(i));
+        String bytes = WriteDescendantToBytes(descendant.get(), ancestor.get());
+        EXPECT_EQ(ChildPositions(bytes), c.written);
+        auto reread = MakeRoot({"A", "B", "C"});
+        ReadFromBytes(bytes, reread.get());
+        EXPECT_EQ(ChildNames(reread.get()), std::vector<String>(c.order.begin(), c.order.end())) << c.written;
+    }
+}
+
+TComponent* gLaterRoot = nullptr;
+
+TComponent* FindLaterRoot(const String& name)
+{
+    return gLaterRoot && SameText(name, gLaterRoot->GetName()) ? gLaterRoot : nullptr;
+}
+
+TEST_F(RttiStreams, ReferencesToARootMadeLaterAreSetOnceItCanBeFound)
+{
+    const String referring = TextToBinary("object Root: TSampleRoot\n"
+                                          "  object First: TSample\n    Buddy = Later.Target\n  end\n"
+                                          "  object Second: TSample\n    Buddy = Later.Owner\n  end\n"
+                                          "  object Third: TSample\n    Buddy = Later.Nobody\n  end\n"
+                                          "end");
+    const String later = TextToBinary("object Later: TSampleRoot\n  object Target: TSample\n  end\nend");
+    std::unique_ptr<TComponent> gone(ReadFromBytes(referring));   // freed before it could be set
+    std::unique_ptr<TComponent> root(ReadFromBytes(referring));
+    EXPECT_EQ(Child(root.get(), "First")->GetBuddy(), nullptr);
+    gone.reset();
+
+    // Found once a finder knows the root: at the end of reading it...
+    TSampleRoot laterRoot(nullptr);
+    gLaterRoot = &laterRoot;
+    RegisterFindGlobalComponentProc(&FindLaterRoot);
+    ReadFromBytes(later, &laterRoot);
+    EXPECT_EQ(Child(root.get(), "First")->GetBuddy(), laterRoot.FindComponent("Target"));
+    EXPECT_EQ(Child(root.get(), "Second")->GetBuddy(), &laterRoot);
+    EXPECT_EQ(Child(root.get(), "Third")->GetBuddy(), nullptr);
+    delete laterRoot.FindComponent("Target");
+    EXPECT_EQ(Child(root.get(), "First")->GetBuddy(), nullptr);
+    UnregisterFindGlobalComponentProc(&FindLaterRoot);
+
+    // ...or when the finder that knows it registers.
+    std::unique_ptr<TComponent> again(ReadFromBytes(referring));
+    AddSample(&laterRoot, "Nobody");
+    RegisterFindGlobalComponentProc(&FindLaterRoot);
+    EXPECT_EQ(Child(again.get(), "Third")->GetBuddy(), laterRoot.FindComponent("Nobody"));
+    EXPECT_EQ(Child(root.get(), "Third")->GetBuddy(), laterRoot.FindComponent("Nobody"));
+    UnregisterFindGlobalComponentProc(&FindLaterRoot);
+    gLaterRoot = nullptr;
+}
+
+// Components as the designer copies them: each with its signature, then the list end.
+String CopyComponents(TComponent* root, std::initializer_list<TComponent*> components)
+{
+    TMemoryStream s;
+    TWriter writer(&s);
+    writer.SetRoot(root);
+    for (TComponent* c : components) {
+        writer.WriteSignature();
+        writer.WriteComponent(c);
+    }
+    writer.WriteListEnd();
+    return Bytes(s);
+}
+
+void PasteComponents(const String& bytes, TComponent* owner, std::vector<TComponent*>* pasted)
+{
+    TMemoryStream s;
+    s.WriteBuffer(bytes.data(), Integer(bytes.size()));
+    s.SetPosition(0);
+    TReader reader(&s);
+    reader.ReadComponents(owner, nullptr, [&](TComponent* c) { pasted->push_back(c); });
+}
+
+TEST_F(RttiStreams, ReadComponentsPastesUnderUniqueNames)
+{
+    auto root = MakeRoot({"Memo1", "Memo2", "Edit"});
+    Child(root.get(), "Memo1")->SetBuddy(root->FindComponent("Memo2"));
+    Child(root.get(), "Memo2")->SetBuddy(root->FindComponent("Edit"));
+    Child(root.get(), "Memo2")->SetNumber(7);
+    const String copied = CopyComponents(root.get(), {root->FindComponent("Memo1"), root->FindComponent("Memo2")});
+
+    // Into the same root: new names, references among the copies follow them, others
+    // keep naming the root's components.
+    std::vector<TComponent*> pasted;
+    PasteComponents(copied, root.get(), &pasted);
+    EXPECT_EQ(ChildNames(root.get()), (std::vector<String>{"Memo1", "Memo2", "Edit", "Memo3", "Memo4"}));
+    ASSERT_EQ(pasted.size(), 2u);
+    EXPECT_EQ(pasted[0], root->FindComponent("Memo3"));
+    EXPECT_EQ(Child(root.get(), "Memo3")->GetBuddy(), root->FindComponent("Memo4"));
+    EXPECT_EQ(Child(root.get(), "Memo4")->GetBuddy(), root->FindComponent("Edit"));
+    EXPECT_EQ(Child(root.get(), "Memo4")->GetNumber(), 7);
+    EXPECT_FALSE(Child(root.get(), "Memo4")->GetComponentState().Contains(csLoading));
+
+    // Into another root the names stay.
+    auto other = MakeRoot({});
+    pasted.clear();
+    PasteComponents(copied, other.get(), &pasted);
+    EXPECT_EQ(ChildNames(other.get()), (std::vector<String>{"Memo1", "Memo2"}));
+    EXPECT_EQ(Child(other.get(), "Memo1")->GetBuddy(), other->FindComponent("Memo2"));
+
+    // A damaged copy leaves nothing behind.
+    String damaged = copied;
+    damaged.replace(damaged.rfind("TSample"), 7, "TBroken");
+    EXPECT_THROW(PasteComponents(damaged, other.get(), &pasted), EClassNotFound);
+    EXPECT_EQ(ChildNames(other.get()), (std::vector<String>{"Memo1", "Memo2"}));
+
+    // The names the reader offers.
+    TMemoryStream empty;
+    TReader reader(&empty);
+    reader.SetOwner(root.get());
+    EXPECT_EQ(reader.FindUniqueName("Free"), "Free");
+    EXPECT_EQ(reader.FindUniqueName("MEMO1"), "MEMO5");
+    EXPECT_EQ(reader.FindUniqueName("Edit"), "Edit1");
 }
 
 } // namespace

@@ -101,6 +101,11 @@ void TSampleRoot::Loaded()
     ++loadedCalls;
 }
 
+void TSampleRoot::SetChildOrder(TComponent* Child, Integer Order)
+{
+    Child->SetComponentIndex(Order);
+}
+
 void RegisterSampleClasses()
 {
     plat::Published<TSampleFont>()
@@ -123,6 +128,7 @@ void RegisterSampleClasses()
         .Property("Text", &TSample::GetText, &TSample::SetText)
         .Property("WideText", &TSample::GetWideText, &TSample::SetWideText)
         .Property("Big", &TSample::GetBig, &TSample::SetBig)
+        .Property("Code", &TSample::GetCode, &TSample::SetCode).Default(0)
         .Property("Value", &TSample::GetValue, &TSample::SetValue)
         .Property("Font", &TSample::GetFont, &TSample::SetFont)
         .Property("Items", &TSample::GetItems, &TSample::SetItems)

@@ -79,6 +79,8 @@ public:
     void SetWideText(const WideString& v) { wide_ = v; }
     Int64 GetBig() const { return big_; }
     void SetBig(Int64 v) { big_ = v; }
+    Cardinal GetCode() const { return code_; }
+    void SetCode(Cardinal v) { code_ = v; }
     Variant GetValue() const { return value_; }
     void SetValue(const Variant& v) { value_ = v; }
     TSampleFont* GetFont() const { return font_.get(); }
@@ -115,6 +117,7 @@ private:
     String text_;
     WideString wide_;
     Int64 big_ = 0;
+    Cardinal code_ = 0;
     Variant value_;
     std::unique_ptr<TSampleFont> font_;
     std::unique_ptr<TCollection> items_;
@@ -125,7 +128,8 @@ private:
     std::vector<Integer> extra_;
 };
 
-// A root that streams the components it owns as its children and publishes a handler.
+// A root that streams the components it owns as its children, in their order, and
+// publishes a handler.
 class TSampleRoot : public TComponent {
     TALO_CLASS(TSampleRoot, TComponent)
 public:
@@ -139,6 +143,7 @@ public:
 
 protected:
     void Loaded() override;
+    void SetChildOrder(TComponent* Child, Integer Order) override;
 };
 
 // Publishes the sample classes once (the tests' stand-in for a library's start-up).

@@ -165,10 +165,10 @@ TEST_F(RttiProperties, ListsKeepDeclarationOrderWithAncestorsFirst)
     };
     EXPECT_EQ(names(GetPropList(TSample::StaticClass())),
               "Name,Tag,Number,Letter,Kind,Flag,Styles,Ratio,Scale,Price,Stamp,Text,WideText,Big,"
-              "Value,Font,Items,Buddy,Lines,Hidden,OnClick");
+              "Code,Value,Font,Items,Buddy,Lines,Hidden,OnClick");
     EXPECT_EQ(names(GetPropList(TSample::StaticClass(), true)),
-              "Big,Buddy,Flag,Font,Hidden,Items,Kind,Letter,Lines,Name,Number,OnClick,Price,Ratio,"
-              "Scale,Stamp,Styles,Tag,Text,Value,WideText");
+              "Big,Buddy,Code,Flag,Font,Hidden,Items,Kind,Letter,Lines,Name,Number,OnClick,Price,"
+              "Ratio,Scale,Stamp,Styles,Tag,Text,Value,WideText");
     TSample s(nullptr);
     EXPECT_TRUE(IsPublishedProp(&s, "number"));
     EXPECT_FALSE(IsPublishedProp(&s, "Data"));

@@ -1,8 +1,10 @@
 // Forms and the application: modal loops and their results, closing, the error box for
 // exceptions in handlers, message boxes and dialogs answered by the robot, hints, the
 // scroll box, and the picture of a small form.
+#include "platform/core/Stream.h"
 #include "platform/gfx/testing/PictureTest.h"
 #include "platform/rtti/Filer.h"
+#include "platform/rtti/ObjectText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -217,6 +219,56 @@ TEST(UiForms, FormsAreFoundApplicationWideByNameWithoutRegardToCase)
     EXPECT_EQ(FindGlobalComponent("Missing"), nullptr);
     delete other;
     EXPECT_EQ(FindGlobalComponent("Other"), nullptr);
+}
+
+// Holds a reference to a component, as a published property.
+class TFormLink : public TComponent {
+    TALO_CLASS(TFormLink, TComponent)
+public:
+    using TComponent::TComponent;
+    TComponent* GetTarget() const { return target_; }
+    void SetTarget(TComponent* v)
+    {
+        if (target_) target_->RemoveFreeNotification(this);
+        target_ = v;
+        if (target_) target_->FreeNotification(this);
+    }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override
+    {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == opRemove && AComponent == target_) target_ = nullptr;
+    }
+
+private:
+    TComponent* target_ = nullptr;
+};
+
+TEST(UiForms, StreamsFindFormsByNameOnceTheFormIsComplete)
+{
+    PlatformScope platform;
+    plat::Published<TFormLink>().Property("Target", &TFormLink::GetTarget, &TFormLink::SetTarget);
+    // Read before the form exists, the reference waits for it.
+    const String text = "object Link: TFormLink\n  Target = Orders.Total\nend";
+    TMemoryStream in, bytes;
+    in.WriteBuffer(text.data(), Integer(text.size()));
+    in.SetPosition(0);
+    ObjectTextToBinary(&in, &bytes);
+    bytes.SetPosition(0);
+    TFormLink link(nullptr);
+    ReadComponent(&bytes, &link);
+    EXPECT_EQ(link.GetTarget(), nullptr);
+
+    auto* form = new TForm(Application);
+    form->SetName("Orders");
+    auto* total = new TComponent(form);
+    total->SetName("Total");
+    EXPECT_EQ(link.GetTarget(), nullptr);
+    form->AfterConstruction();
+    EXPECT_EQ(link.GetTarget(), total);
+    delete form;
+    EXPECT_EQ(link.GetTarget(), nullptr);
 }
 
 TEST(UiForms, BorderStylePositionAndOpacityReachTheWindow)

@@ -1,10 +1,13 @@
 { Writes the reference component streams of the rtti tests with the Free Pascal
   Classes unit: fpc -Mdelphi make-reference.pas && ./make-reference
   writes plain/root/written .bin and .txt; they are kept here as reference-*.
+  It also writes streams of CP936 text (cp936), unsigned 32-bit values (cardinal),
+  NaN and the infinities (nan) and a descendant with a component added between
+  inherited ones (descendant); the ones the tests use are kept as fpc-*.
   The classes mirror the sample classes of tests/SampleComponents.h. }
 {$mode delphi}
 program gen;
-uses Classes, SysUtils, Variants;
+uses Classes, SysUtils, Variants, Math;
 type
   TSampleKind = (skRed, skGreen, skBlue);
   TSampleStyle = (ssBold, ssItalic, ssUnderline, ssStrikeOut);
@@ -31,7 +34,7 @@ type
   private
     FInt: Integer; FChar: Char; FKind: TSampleKind; FFlag: Boolean; FStyles: TSampleStyles;
     FDbl: Double; FSgl: Single; FCur: Currency; FStamp: TDateTime; FText: string; FWide: WideString;
-    FBig: Int64; FVar: Variant; FFont: TSampleFont; FItems: TCollection; FBuddy: TComponent;
+    FBig: Int64; FCode: Cardinal; FVar: Variant; FFont: TSampleFont; FItems: TCollection; FBuddy: TComponent;
     FOnClick: TNotifyEvent; FLines: TStrings; FData: string; FHidden: Integer;
     procedure ReadData(Stream: TStream); procedure WriteData(Stream: TStream);
     procedure ReadExtra(Reader: TReader); procedure WriteExtra(Writer: TWriter);
@@ -53,6 +56,7 @@ type
     property Text: string read FText write FText;
     property WideText: WideString read FWide write FWide;
     property Big: Int64 read FBig write FBig;
+    property Code: Cardinal read FCode write FCode default 0;
     property Value: Variant read FVar write FVar;
     property Font: TSampleFont read FFont write FFont;
     property Items: TCollection read FItems write FItems;
@@ -111,11 +115,12 @@ procedure TSampleRoot.ButtonClick(Sender: TObject);
 begin
 end;
 
-procedure Save(C: TComponent; const FileName: string);
-var S: TFileStream; T: TFileStream; M: TMemoryStream;
+{ Writes C (against Ancestor when there is one) as FileName.bin and FileName.txt. }
+procedure SaveAgainst(C, Ancestor: TComponent; const FileName: string);
+var T: TFileStream; M: TMemoryStream;
 begin
   M := TMemoryStream.Create;
-  M.WriteComponent(C);
+  if Ancestor = nil then M.WriteComponent(C) else M.WriteDescendent(C, Ancestor);
   M.SaveToFile(FileName + '.bin');
   M.Position := 0;
   T := TFileStream.Create(FileName + '.txt', fmCreate);
@@ -123,9 +128,31 @@ begin
   T.Free; M.Free;
 end;
 
+procedure Save(C: TComponent; const FileName: string);
+begin
+  SaveAgainst(C, nil, FileName);
+end;
+
+{ A sample with values both runtimes write (Price and Big 0 are left out by one only). }
+function MakeSample(Owner: TComponent; const Name: string): TSample;
+begin
+  Result := TSample.Create(Owner);
+  Result.Name := Name; Result.Price := 1; Result.Big := 1;
+end;
+
+function MakePair(const First, Second: string): TSampleRoot;
+begin
+  Result := TSampleRoot.Create(nil);
+  Result.Name := 'Root';
+  MakeSample(Result, First);
+  MakeSample(Result, Second);
+end;
+
 var
   Root: TSampleRoot; A, B: TSample; It: TSampleItem; Plain: TSample;
+  Ancestor, Descendant: TSampleRoot; Third: TSample;
 begin
+  SetExceptionMask([exInvalidOp, exDenormalized, exZeroDivide, exOverflow, exUnderflow, exPrecision]);
   RegisterClasses([TSample, TSampleRoot]);
   Plain := TSample.Create(nil);
   Plain.Name := 'Plain';
@@ -149,4 +176,25 @@ begin
   Save(Root, 'root');
   A.WideText := ''; A.Value := 7;
   Save(Root, 'written');
+
+  { The bytes of 中文 in CP936 among quotes and control characters. }
+  Plain.Text := 'a''b'#$D6#$D0#$CE#$C4'"'#9'end';
+  Save(Plain, 'cp936');
+  Plain.Text := '';
+
+  Root := MakePair('Full', 'High');
+  TSample(Root.Components[0]).Code := $FFFFFFFF;
+  TSample(Root.Components[1]).Code := $80000000;
+  Save(Root, 'cardinal');
+  Root.Free;
+
+  Plain.Ratio := NaN; Plain.Scale := Infinity; Plain.Stamp := NegInfinity;
+  Save(Plain, 'nan');
+
+  Ancestor := MakePair('First', 'Second');
+  Descendant := MakePair('First', 'Second');
+  TSample(Descendant.Components[0]).Number := 5;
+  Third := MakeSample(Descendant, 'Third');
+  Third.ComponentIndex := 1;
+  SaveAgainst(Descendant, Ancestor, 'descendant');
 end.
