@@ -170,7 +170,22 @@ String AnsiUpperCase(const String& s) { return UpperCase(s); }
 String AnsiLowerCase(const String& s) { return LowerCase(s); }
 
 Integer CompareStr(const String& a, const String& b) { return CompareBytes(a, b); }
-Integer CompareText(const String& a, const String& b) { return CompareBytes(Folded(a), Folded(b)); }
+Integer CompareText(const String& a, const String& b)
+{
+    // CompareBytes(Folded(a), Folded(b)) without the copies: each side folds the bytes
+    // that are not the trail byte of a double-byte character.
+    size_t n = Min(a.size(), b.size());
+    bool trailA = false;
+    bool trailB = false;
+    for (size_t i = 0; i < n; ++i) {
+        char ca = trailA ? a[i] : AsciiUpper(a[i]);
+        char cb = trailB ? b[i] : AsciiUpper(b[i]);
+        if (ca != cb) return Integer(Byte(ca)) - Integer(Byte(cb));
+        trailA = !trailA && IsDBCSLeadByte(Byte(a[i])) && i + 1 < a.size();
+        trailB = !trailB && IsDBCSLeadByte(Byte(b[i])) && i + 1 < b.size();
+    }
+    return static_cast<Integer>(a.size()) - static_cast<Integer>(b.size());
+}
 bool SameText(const String& a, const String& b) { return a.size() == b.size() && CompareText(a, b) == 0; }
 Integer AnsiCompareStr(const String& a, const String& b) { return Sign(CompareBytes(a, b)); }
 Integer AnsiCompareText(const String& a, const String& b) { return Sign(CompareText(a, b)); }

@@ -5,6 +5,8 @@
 #include "platform/rtti/Filer.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -13,7 +15,48 @@ namespace {
     throw EListError(Format("List index out of bounds (%d)", {index}));
 }
 
+[[noreturn]] void DuplicateName(const String& name)
+{
+    throw EComponentError(Format("A component named %s already exists", {name}));
+}
+
+char FoldAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 32) : c;
+}
+
+// Component names are identifiers (ASCII), so folding ASCII letters is all that
+// case-insensitivity needs; a name with other bytes never equals an indexed one.
+struct FoldedHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const
+    {
+        size_t h = 14695981039346656037ull;
+        for (char c : s)
+            h = (h ^ Byte(FoldAscii(c))) * 1099511628211ull;
+        return h;
+    }
+};
+
+struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (FoldAscii(a[i]) != FoldAscii(b[i]))
+                return false;
+        return true;
+    }
+};
+
 } // namespace
+
+// The keys view the components' own names: a name leaves the index before it changes.
+struct TComponent::NameIndex {
+    std::unordered_map<std::string_view, TComponent*, FoldedHash, FoldedEqual> byName;
+};
 
 TComponent::TComponent(TComponent* AOwner)
 {
@@ -69,16 +112,40 @@ void TComponent::SetComponentIndex(Integer Value)
     list.insert(list.begin() + Value, this);
 }
 
+void TComponent::IndexName(TComponent* AComponent)
+{
+    if (AComponent->name_.empty())
+        return;
+    if (!names_)
+        names_ = std::make_unique<NameIndex>();
+    auto [it, added] = names_->byName.emplace(AComponent->name_, AComponent);
+    if (!added && it->second != AComponent)
+        DuplicateName(AComponent->name_);
+}
+
+void TComponent::UnindexName(TComponent* AComponent)
+{
+    if (!names_ || AComponent->name_.empty())
+        return;
+    auto it = names_->byName.find(std::string_view(AComponent->name_));
+    if (it != names_->byName.end() && it->second == AComponent)
+        names_->byName.erase(it);
+}
+
 void TComponent::Insert(TComponent* AComponent)
 {
+    IndexName(AComponent);
     components_.push_back(AComponent);
     AComponent->owner_ = this;
 }
 
 void TComponent::Remove(TComponent* AComponent)
 {
-    components_.erase(std::remove(components_.begin(), components_.end(), AComponent),
-                      components_.end());
+    UnindexName(AComponent);
+    // Owners free their components last first: look from the end.
+    auto it = std::find(components_.rbegin(), components_.rend(), AComponent);
+    if (it != components_.rend())
+        components_.erase(std::next(it).base());
     AComponent->owner_ = nullptr;
 }
 
@@ -107,12 +174,10 @@ void TComponent::RemoveComponent(TComponent* AComponent)
 
 TComponent* TComponent::FindComponent(const String& AName) const
 {
-    if (AName.empty())
+    if (AName.empty() || !names_)
         return nullptr;
-    for (TComponent* c : components_)
-        if (SameText(c->name_, AName))
-            return c;
-    return nullptr;
+    auto it = names_->byName.find(std::string_view(AName));
+    return it == names_->byName.end() ? nullptr : it->second;
 }
 
 void TComponent::DestroyComponents()
@@ -148,7 +213,17 @@ void TComponent::SetName(const String& NewName)
         owner_->ValidateRename(this, name_, NewName);
     else
         ValidateRename(nullptr, name_, NewName);
+    if (!owner_) {
+        name_ = NewName;
+        return;
+    }
+    // Unique among the owner's components even where ValidateRename lets it pass.
+    TComponent* other = owner_->FindComponent(NewName);
+    if (other && other != this)
+        DuplicateName(NewName);
+    owner_->UnindexName(this);
     name_ = NewName;
+    owner_->IndexName(this);
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const String& CurName,
@@ -208,6 +283,8 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation)
 {
     if (Operation == opRemove && AComponent)
         RemoveFreeNotification(AComponent);
+    if (Operation == opInsert && FComponentState.Contains(csLoading))
+        return;
     // Handlers may free owned components: walk down and re-check the bounds each step.
     Integer i = Integer(components_.size()) - 1;
     while (i >= 0) {

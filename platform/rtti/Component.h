@@ -8,6 +8,7 @@
 #include "platform/rtti/TypInfo.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TReader;
@@ -43,7 +44,8 @@ public:
     void InsertComponent(TComponent* AComponent);
     // Gives ownership up; the component is not freed.
     void RemoveComponent(TComponent* AComponent);
-    // The owned component with that name (case-insensitive), or nullptr.
+    // The owned component with that name (case-insensitive), or nullptr. Found through
+    // the owner's name index: owned names are unique.
     TComponent* FindComponent(const String& AName) const;
     // Frees every owned component, last first.
     void DestroyComponents();
@@ -89,7 +91,9 @@ protected:
     // After the whole stream was read: clears csLoading.
     virtual void Loaded();
     // Another component is inserted or removed: by default passed on to every owned
-    // component; opRemove also forgets a free-notification link.
+    // component; opRemove also forgets a free-notification link. While this component
+    // is loading, the inserts of the components read into it stop here (the others
+    // meet them in Loaded), which keeps reading linear in the components read.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
     virtual void ReadState(TReader* Reader);
     virtual void WriteState(TWriter* Writer);
@@ -110,11 +114,15 @@ protected:
     TComponentStyle FComponentStyle{csInheritable};
 
 private:
+    struct NameIndex;
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
+    void IndexName(TComponent* AComponent);
+    void UnindexName(TComponent* AComponent);
 
     TComponent* owner_ = nullptr;
     String name_;
+    std::unique_ptr<NameIndex> names_;   // owned components by name, made on first use
     LongInt tag_ = 0;
     LongInt designInfo_ = 0;
     void* vclComObject_ = nullptr;

@@ -1,7 +1,11 @@
 #include "SampleComponents.h"
 
+#include "platform/core/Stream.h"
+#include "platform/rtti/ObjectText.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -86,6 +90,27 @@ TEST(RttiComponent, OwnerHearsInsertAndRemove)
     EXPECT_EQ(a->GetOwner(), &third);
 }
 
+TEST(RttiComponent, ComponentsReadIntoALoadingOwnerAreAnnouncedToTheOwnerOnly)
+{
+    TWatcher root(nullptr);
+    auto* sibling = new TWatcher(&root);
+    sibling->SetName("Sibling");
+    const String text = "object Root: TWatcher\n  object A: TComponent\n  end\n  object B: TComponent\n  end\nend";
+    TMemoryStream in, bytes;
+    in.WriteBuffer(text.data(), Integer(text.size()));
+    in.SetPosition(0);
+    ObjectTextToBinary(&in, &bytes);
+    bytes.SetPosition(0);
+    root.seen.clear();
+    ReadComponent(&bytes, &root);
+    EXPECT_EQ(std::count_if(root.seen.begin(), root.seen.end(), [](auto& n) { return n.second == opInsert; }), 2);
+    EXPECT_TRUE(sibling->seen.empty());
+    // Once loaded, every owned component hears of an insert again.
+    new TComponent(&root);
+    ASSERT_EQ(sibling->seen.size(), 1u);
+    EXPECT_EQ(sibling->seen[0].second, opInsert);
+}
+
 TEST(RttiComponent, NamesAreValidatedAndUniqueWithinTheOwner)
 {
     TComponent owner(nullptr);
@@ -121,6 +146,14 @@ TEST(RttiComponent, NamesAreValidatedAndUniqueWithinTheOwner)
     EXPECT_THROW(owner.InsertComponent(stranger), EComponentError);
     EXPECT_EQ(stranger->GetOwner(), nullptr);
     delete stranger;
+    // Only by its current name, and only while it owns the component.
+    EXPECT_EQ(owner.FindComponent("_Other2"), nullptr);
+    TComponent other(nullptr);
+    other.InsertComponent(b);
+    EXPECT_EQ(owner.FindComponent("Edit"), nullptr);
+    EXPECT_EQ(other.FindComponent("edit"), b);
+    delete b;
+    EXPECT_EQ(other.FindComponent("Edit"), nullptr);
 }
 
 TEST(RttiComponent, StateDesigningAndIndexes)
