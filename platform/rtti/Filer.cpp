@@ -1183,11 +1183,12 @@ void TReader::ReadComponents(TComponent* AOwner, TComponent* AParent, TReadCompo
     lookupRoot_ = AOwner;
     owner_ = AOwner;
     parent_ = AParent;
-    LoadedList loaded;
+    LoadedList loaded;   // every component read, the ones inside others included
     std::vector<std::pair<String, String>> renames;
     std::vector<Cardinal> read;   // the components at the top of the list
     auto freeRead = [&] {
-        for (auto it = read.rbegin(); it != read.rend(); ++it)
+        // Inner ones first; by handle, as freeing one may free others with it.
+        for (auto it = loaded.order.rbegin(); it != loaded.order.rend(); ++it)
             delete ObjectOf(*it);
     };
     loaded_ = &loaded;

@@ -931,9 +931,9 @@ TEST_F(RttiStreams, ReadComponentsPastesUnderUniqueNames)
     EXPECT_EQ(ChildNames(other.get()), (std::vector<String>{"Memo1", "Memo2"}));
     EXPECT_EQ(Child(other.get(), "Memo1")->GetBuddy(), other->FindComponent("Memo2"));
 
-    // A damaged copy leaves nothing behind.
-    String damaged = copied;
-    damaged.replace(damaged.rfind("TSample"), 7, "TBroken");
+    // A damaged copy leaves nothing behind, not even the components read inside others.
+    const String damaged = TextToBinary("object Panel: TSample\n  object Inner: TSample\n  end\nend") +
+                           TextToBinary("object Broken: TBroken\nend") + String(1, '\0');
     EXPECT_THROW(PasteComponents(damaged, other.get(), &pasted), EClassNotFound);
     EXPECT_EQ(ChildNames(other.get()), (std::vector<String>{"Memo1", "Memo2"}));
 
