@@ -307,18 +307,18 @@ PublishedBase::PublishedBase(TClass cls) : cls_(cls)
     rtti_ = info->Rtti;
 }
 
-void PublishedBase::AddProperty(const String& name, PTypeInfo type,
-                                std::shared_ptr<const PropAccessor> access)
+void PublishedBase::AddProperty(std::string_view name, PTypeInfo type, PropAccessor* access)
 {
+    std::shared_ptr<const PropAccessor> owned(access);
     auto p = std::make_unique<TPropInfo>();
-    p->Name = name;
+    p->Name = String(name);
     p->PropType = type;
     p->Owner = cls_;
-    p->Access = std::move(access);
+    p->Access = std::move(owned);
     // Publishing again (a second start-up) replaces the entry.
     last_ = p.get();
     for (auto& existing : rtti_->props) {
-        if (SameText(existing->Name, name)) {
+        if (SameText(existing->Name, p->Name)) {
             existing = std::move(p);
             return;
         }
@@ -356,10 +356,11 @@ void PublishedBase::SetNoDefault()
     Last().Default = 0;
 }
 
-void PublishedBase::SetStored(TStoredRule rule, std::shared_ptr<const PropAccessor> predicate)
+void PublishedBase::SetStored(TStoredRule rule, PropAccessor* predicate)
 {
+    std::shared_ptr<const PropAccessor> owned(predicate);
     Last().Stored = rule;
-    Last().StoredFunc = std::move(predicate);
+    Last().StoredFunc = std::move(owned);
 }
 
 void PublishedBase::SetType(PTypeInfo type)

@@ -26,7 +26,10 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string_view>
+#include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 class Variant;
@@ -301,156 +304,190 @@ namespace plat {
 
 struct ClassRtti;
 
-// Opens the metadata of a class for publishing; see the top of this file.
-class PublishedBase {
+// Member pointers are used as pointers to members of TObject: the objects they are
+// used on are of the publishing class, which holds the member, so the call is exact,
+// and the properties of every class with the same signatures share one accessor type.
+template <class F>
+struct ObjectMember { using Class = void; using type = F; };   // not a member pointer
+template <class M, class D>
+struct ObjectMember<M D::*> { using Class = D; using type = M TObject::*; };
+
+// True when F is not a member pointer or points into C or one of its ancestors.
+template <class F, class C>
+constexpr bool kMemberOf = std::is_void_v<typename ObjectMember<F>::Class> ||
+                           std::is_base_of_v<typename ObjectMember<F>::Class, C>;
+
+// The class objects are cast to for a property's calls: TObject when both are member
+// pointers (S may be nullptr), else the publishing class C, which callables take.
+template <class C, class G, class S>
+using CallClass = std::conditional_t<std::is_member_pointer_v<G> &&
+                                         (std::is_member_pointer_v<S> || std::is_null_pointer_v<S>),
+                                     TObject, C>;
+
+// The getter and setter of one property, called on objects of class X.
+template <class X, class T, class G, class S>
+class PropCalls {
 public:
-    explicit PublishedBase(TClass cls);
+    PropCalls(G get, S set) : get_(get), set_(set) {}
 
 protected:
-    void AddProperty(const String& name, PTypeInfo type,
-                     std::shared_ptr<const PropAccessor> access);
-    void AddMethod(TMethodInfo method);
-    void SetDefault(Int64 value);
-    void SetNoDefault();
-    void SetStored(TStoredRule rule, std::shared_ptr<const PropAccessor> predicate);
-    void SetType(PTypeInfo type);
-    TPropInfo& Last();
-
-    TClass cls_;
-    ClassRtti* rtti_;
-    TPropInfo* last_ = nullptr;   // the property the modifiers apply to
-};
-
-template <class C, class T, class G, class S>
-class TypedAccessor final : public PropAccessor {
-public:
-    TypedAccessor(G get, S set) : get_(std::move(get)), set_(std::move(set)) {}
-    bool CanWrite() const override { return !std::is_same_v<S, std::nullptr_t>; }
-
-    Int64 GetOrd(const TObject* obj) const override
+    static constexpr bool kWritable = !std::is_null_pointer_v<S>;
+    [[gnu::always_inline]] static X* Self(const TObject* obj)
     {
-        if constexpr (TaloIsSet<T>::value) return Int64(Get(obj).Mask());
-        else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) return Int64(Get(obj));
-        else return PropAccessor::GetOrd(obj);
+        return static_cast<X*>(const_cast<TObject*>(obj));
     }
-    void SetOrd(TObject* obj, Int64 v) const override
+    [[gnu::always_inline]] T Get(const TObject* obj) const
     {
-        if constexpr (TaloIsSet<T>::value) Put(obj, T::FromMask(uint64_t(v)));
-        else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) Put(obj, static_cast<T>(v));
-        else PropAccessor::SetOrd(obj, v);
+        if constexpr (std::is_member_function_pointer_v<G>) return (const_cast<TObject*>(obj)->*get_)();
+        else return get_(Self(obj));
     }
-    Extended GetFloat(const TObject* obj) const override
+    template <class V>
+    [[gnu::always_inline]] void Put(TObject* obj, V&& v) const
     {
-        if constexpr (std::is_floating_point_v<T>) return Extended(Get(obj));
-        else return PropAccessor::GetFloat(obj);
-    }
-    void SetFloat(TObject* obj, Extended v) const override
-    {
-        if constexpr (std::is_floating_point_v<T>) Put(obj, static_cast<T>(v));
-        else PropAccessor::SetFloat(obj, v);
-    }
-    Currency GetCurr(const TObject* obj) const override
-    {
-        if constexpr (std::is_same_v<T, Currency>) return Get(obj);
-        else return PropAccessor::GetCurr(obj);
-    }
-    void SetCurr(TObject* obj, Currency v) const override
-    {
-        if constexpr (std::is_same_v<T, Currency>) Put(obj, v);
-        else PropAccessor::SetCurr(obj, v);
-    }
-    String GetStr(const TObject* obj) const override
-    {
-        if constexpr (std::is_same_v<T, String>) return Get(obj);
-        else return PropAccessor::GetStr(obj);
-    }
-    void SetStr(TObject* obj, const String& v) const override
-    {
-        if constexpr (std::is_same_v<T, String>) Put(obj, v);
-        else PropAccessor::SetStr(obj, v);
-    }
-    WideString GetWStr(const TObject* obj) const override
-    {
-        if constexpr (std::is_same_v<T, WideString>) return Get(obj);
-        else return PropAccessor::GetWStr(obj);
-    }
-    void SetWStr(TObject* obj, const WideString& v) const override
-    {
-        if constexpr (std::is_same_v<T, WideString>) Put(obj, v);
-        else PropAccessor::SetWStr(obj, v);
-    }
-    TObject* GetObj(const TObject* obj) const override
-    {
-        if constexpr (std::is_pointer_v<T>) return const_cast<TObject*>(static_cast<const TObject*>(Get(obj)));
-        else return PropAccessor::GetObj(obj);
-    }
-    void SetObj(TObject* obj, TObject* v) const override
-    {
-        if constexpr (std::is_pointer_v<T>) {
-            auto* typed = dynamic_cast<T>(v);
-            if (v && !typed)
-                throw EInvalidCast();
-            Put(obj, typed);
-        } else {
-            PropAccessor::SetObj(obj, v);
-        }
+        if constexpr (!kWritable)
+            throw EPropertyError("Property is read-only");
+        else if constexpr (std::is_member_function_pointer_v<S>)
+            (obj->*set_)(std::forward<V>(v));
+        else
+            set_(Self(obj), std::forward<V>(v));
     }
 
 private:
-    static C* Self(const TObject* obj) { return static_cast<C*>(const_cast<TObject*>(obj)); }
-    T Get(const TObject* obj) const { return std::invoke(get_, Self(obj)); }
-    template <class V>
-    void Put(TObject* obj, V&& v) const
-    {
-        if constexpr (std::is_same_v<S, std::nullptr_t>)
-            throw EPropertyError("Property is read-only");
-        else
-            std::invoke(set_, Self(obj), std::forward<V>(v));
-    }
     G get_;
     S set_;
 };
+
+// One accessor per value representation, each overriding its own pair of calls.
+template <class X, class T, class G, class S>
+class OrdAccessor final : public PropAccessor, PropCalls<X, T, G, S> {
+    using Calls = PropCalls<X, T, G, S>;
+
+public:
+    using Calls::Calls;
+    bool CanWrite() const override { return Calls::kWritable; }
+    Int64 GetOrd(const TObject* obj) const override
+    {
+        if constexpr (TaloIsSet<T>::value) return Int64(this->Get(obj).Mask());
+        else return Int64(this->Get(obj));
+    }
+    void SetOrd(TObject* obj, Int64 v) const override
+    {
+        if constexpr (TaloIsSet<T>::value) this->Put(obj, T::FromMask(uint64_t(v)));
+        else this->Put(obj, static_cast<T>(v));
+    }
+};
+
+template <class X, class T, class G, class S>
+class FloatAccessor final : public PropAccessor, PropCalls<X, T, G, S> {
+    using Calls = PropCalls<X, T, G, S>;
+
+public:
+    using Calls::Calls;
+    bool CanWrite() const override { return Calls::kWritable; }
+    Extended GetFloat(const TObject* obj) const override { return Extended(this->Get(obj)); }
+    void SetFloat(TObject* obj, Extended v) const override { this->Put(obj, static_cast<T>(v)); }
+};
+
+template <class X, class T, class G, class S>
+class CurrAccessor final : public PropAccessor, PropCalls<X, T, G, S> {
+    using Calls = PropCalls<X, T, G, S>;
+
+public:
+    using Calls::Calls;
+    bool CanWrite() const override { return Calls::kWritable; }
+    Currency GetCurr(const TObject* obj) const override { return this->Get(obj); }
+    void SetCurr(TObject* obj, Currency v) const override { this->Put(obj, v); }
+};
+
+template <class X, class T, class G, class S>
+class StrAccessor final : public PropAccessor, PropCalls<X, T, G, S> {
+    using Calls = PropCalls<X, T, G, S>;
+
+public:
+    using Calls::Calls;
+    bool CanWrite() const override { return Calls::kWritable; }
+    String GetStr(const TObject* obj) const override { return this->Get(obj); }
+    void SetStr(TObject* obj, const String& v) const override { this->Put(obj, v); }
+};
+
+template <class X, class T, class G, class S>
+class WStrAccessor final : public PropAccessor, PropCalls<X, T, G, S> {
+    using Calls = PropCalls<X, T, G, S>;
+
+public:
+    using Calls::Calls;
+    bool CanWrite() const override { return Calls::kWritable; }
+    WideString GetWStr(const TObject* obj) const override { return this->Get(obj); }
+    void SetWStr(TObject* obj, const WideString& v) const override { this->Put(obj, v); }
+};
+
+template <class X, class T, class G, class S>
+class ObjAccessor final : public PropAccessor, PropCalls<X, T, G, S> {
+    using Calls = PropCalls<X, T, G, S>;
+
+public:
+    using Calls::Calls;
+    bool CanWrite() const override { return Calls::kWritable; }
+    TObject* GetObj(const TObject* obj) const override
+    {
+        return const_cast<TObject*>(static_cast<const TObject*>(this->Get(obj)));
+    }
+    void SetObj(TObject* obj, TObject* v) const override
+    {
+        auto* typed = dynamic_cast<T>(v);
+        if (v && !typed)
+            throw EInvalidCast();
+        this->Put(obj, typed);
+    }
+};
+
+// T is Variant: a template parameter, so that only code publishing one needs the
+// complete Variant type.
+template <class X, class T, class G, class S>
+class VarAccessor final : public PropAccessor, PropCalls<X, T, G, S> {
+    using Calls = PropCalls<X, T, G, S>;
+
+public:
+    using Calls::Calls;
+    bool CanWrite() const override { return Calls::kWritable; }
+    T GetVar(const TObject* obj) const override { return this->Get(obj); }
+    void SetVar(TObject* obj, const T& v) const override { this->Put(obj, v); }
+};
+
+// The accessor of a property of type T read by get and written by set (nullptr:
+// read-only) on objects of class X.
+template <class X, class T, class G, class S>
+PropAccessor* NewAccessor(G get, S set)
+{
+    if constexpr (TaloIsSet<T>::value || std::is_enum_v<T> || std::is_integral_v<T>)
+        return new OrdAccessor<X, T, G, S>(get, set);
+    else if constexpr (std::is_floating_point_v<T>)
+        return new FloatAccessor<X, T, G, S>(get, set);
+    else if constexpr (std::is_same_v<T, Currency>)
+        return new CurrAccessor<X, T, G, S>(get, set);
+    else if constexpr (std::is_same_v<T, String>)
+        return new StrAccessor<X, T, G, S>(get, set);
+    else if constexpr (std::is_same_v<T, WideString>)
+        return new WStrAccessor<X, T, G, S>(get, set);
+    else if constexpr (std::is_pointer_v<T>)
+        return new ObjAccessor<X, T, G, S>(get, set);
+    else
+        return new VarAccessor<X, T, G, S>(get, set);
+}
 
 // Fills handler with the method value.Name published by value.Data's class; raises
 // EPropertyError when there is none or its signature is not `signature`.
 void BindPublishedMethod(const TMethod& value, const std::type_info& signature, void* handler);
 
-// Variant properties (T is Variant; a template so that only code publishing one needs
-// the complete Variant type).
-template <class C, class T, class G, class S>
-class VariantAccessor final : public PropAccessor {
-public:
-    VariantAccessor(G get, S set) : get_(std::move(get)), set_(std::move(set)) {}
-    bool CanWrite() const override { return !std::is_same_v<S, std::nullptr_t>; }
-    T GetVar(const TObject* obj) const override
-    {
-        return std::invoke(get_, static_cast<C*>(const_cast<TObject*>(obj)));
-    }
-    void SetVar(TObject* obj, const T& v) const override
-    {
-        if constexpr (std::is_same_v<S, std::nullptr_t>)
-            throw EPropertyError("Property is read-only");
-        else
-            std::invoke(set_, static_cast<C*>(obj), v);
-    }
-
-private:
-    G get_;
-    S set_;
-};
-
-template <class C, class Sig>
+template <class Sig>
 class EventAccessor final : public PropAccessor {
 public:
-    explicit EventAccessor(TEvent<Sig> C::*field) : field_(field) {}
+    explicit EventAccessor(TEvent<Sig> TObject::*field) : field_(field) {}
     bool CanWrite() const override { return true; }
-    TMethod GetMethod(const TObject* obj) const override
-    {
-        return (static_cast<const C*>(obj)->*field_).Method();
-    }
+    TMethod GetMethod(const TObject* obj) const override { return (obj->*field_).Method(); }
     void SetMethod(TObject* obj, const TMethod& value) const override
     {
-        TEvent<Sig>& ev = static_cast<C*>(obj)->*field_;
+        TEvent<Sig>& ev = obj->*field_;
         if (value.Name.empty()) {
             ev.Clear();
             return;
@@ -461,111 +498,163 @@ public:
     }
 
 private:
-    TEvent<Sig> C::*field_;
+    TEvent<Sig> TObject::*field_;
 };
 
-template <class C, class F>
+template <class X, class F>
 class StoredAccessor final : public PropAccessor {
 public:
-    explicit StoredAccessor(F f) : f_(std::move(f)) {}
+    explicit StoredAccessor(F f) : f_(f) {}
     bool CanWrite() const override { return false; }
     bool IsStored(const TObject* obj) const override
     {
-        return std::invoke(f_, static_cast<C*>(const_cast<TObject*>(obj)));
+        auto* self = const_cast<TObject*>(obj);
+        if constexpr (std::is_member_function_pointer_v<F>) return (self->*f_)();
+        else return f_(static_cast<X*>(self));
     }
 
 private:
     F f_;
 };
 
+// Opens the metadata of a class for publishing; see the top of this file. Its member
+// templates depend on the signatures of the accessors only, so each is compiled once
+// for all the classes and properties that share them.
+class PublishedBase {
+public:
+    explicit PublishedBase(TClass cls);
+
+protected:
+    // Takes ownership of access (also when it raises).
+    void AddProperty(std::string_view name, PTypeInfo type, PropAccessor* access);
+    void AddMethod(TMethodInfo method);
+    void SetDefault(Int64 value);
+    void SetNoDefault();
+    void SetStored(TStoredRule rule, PropAccessor* predicate);
+    void SetType(PTypeInfo type);
+    TPropInfo& Last();
+
+    // Out of line: one copy per accessor type, whatever the number of calls.
+    template <class X, class G, class S>
+    [[gnu::noinline]] void AddAccessors(std::string_view name, G get, S set)
+    {
+        using T = std::remove_cvref_t<std::invoke_result_t<G, X*>>;
+        PTypeInfo type = TypeInfoOf<T>();
+        AddProperty(name, type, NewAccessor<X, T>(get, set));
+    }
+    template <class X, class G, class S>
+    [[gnu::noinline]] void AddDateAccessors(std::string_view name, G get, S set)
+    {
+        using T = std::remove_cvref_t<std::invoke_result_t<G, X*>>;
+        static_assert(std::is_same_v<T, TDateTime>);
+        AddProperty(name, TypeOf(BuiltinType::DateTime), NewAccessor<X, T>(get, set));
+    }
+    template <class Sig>
+    [[gnu::noinline]] void AddEvent(std::string_view name, TEvent<Sig> TObject::*field)
+    {
+        PTypeInfo type = TypeInfoOf<TEvent<Sig>>();
+        AddProperty(name, type, new EventAccessor<Sig>(field));
+    }
+    template <class R, class... A>
+    [[gnu::noinline]] void AddMethodOf(std::string_view name, R (TObject::*method)(A...))
+    {
+        using M = R (TObject::*)(A...);
+        TMethodInfo info;
+        info.Name = name;
+        info.Signature = &typeid(R(A...));
+        info.Member = std::make_shared<M>(method);
+        info.Bind = [](const TMethodInfo& self, TObject* obj, void* handler) {
+            M m = *static_cast<const M*>(self.Member.get());
+            *static_cast<std::function<R(A...)>*>(handler) =
+                [obj, m](A... a) -> R { return (obj->*m)(std::forward<A>(a)...); };
+        };
+        AddMethod(std::move(info));
+    }
+    template <class X, class F>
+    void SetStoredBy(F predicate)
+    {
+        SetStored(TStoredRule::Predicate, new StoredAccessor<X, F>(predicate));
+    }
+
+    TClass cls_;
+    ClassRtti* rtti_;
+    TPropInfo* last_ = nullptr;   // the property the modifiers apply to
+};
+
+// The members only check the classes and pass the call on to PublishedBase; inlined
+// even in unoptimised builds, they leave no code of their own per publishing class.
 template <class C>
 class Published : public PublishedBase {
     static_assert(std::is_same_v<typename C::TaloSelf, C>,
                   "the class needs TALO_CLASS to have metadata of its own");
+    template <class F>
+    using AsObject = typename ObjectMember<F>::type;
 
 public:
     Published() : PublishedBase(C::StaticClass()) {}
 
     // A read-write property.
     template <class G, class S>
-    Published& Property(const String& name, G get, S set)
+    [[gnu::always_inline]] Published& Property(std::string_view name, G get, S set)
     {
-        using T = std::remove_cvref_t<std::invoke_result_t<G, C*>>;
-        if constexpr (std::is_same_v<T, Variant>)
-            AddProperty(name, TypeInfoOf<T>(),
-                        std::make_shared<VariantAccessor<C, T, G, S>>(std::move(get), std::move(set)));
-        else
-            AddProperty(name, TypeInfoOf<T>(),
-                        std::make_shared<TypedAccessor<C, T, G, S>>(std::move(get), std::move(set)));
+        static_assert(kMemberOf<G, C> && kMemberOf<S, C>, "accessors of another class");
+        AddAccessors<CallClass<C, G, S>>(name, static_cast<AsObject<G>>(get), static_cast<AsObject<S>>(set));
         return *this;
     }
     // A read-only property.
     template <class G>
-    Published& Property(const String& name, G get)
+    [[gnu::always_inline]] Published& Property(std::string_view name, G get)
     {
-        return Property(name, std::move(get), nullptr);
+        return Property(name, get, nullptr);
     }
     // A TDateTime (double) property: streamed and shown as a date.
     template <class G, class S>
-    Published& DateProperty(const String& name, G get, S set)
+    [[gnu::always_inline]] Published& DateProperty(std::string_view name, G get, S set)
     {
-        using T = std::remove_cvref_t<std::invoke_result_t<G, C*>>;
-        static_assert(std::is_same_v<T, TDateTime>);
-        AddProperty(name, TypeOf(BuiltinType::DateTime),
-                    std::make_shared<TypedAccessor<C, T, G, S>>(std::move(get), std::move(set)));
+        static_assert(kMemberOf<G, C> && kMemberOf<S, C>, "accessors of another class");
+        AddDateAccessors<CallClass<C, G, S>>(name, static_cast<AsObject<G>>(get),
+                                             static_cast<AsObject<S>>(set));
         return *this;
     }
     // An event: a TEvent member of the class.
     template <class Sig, class D>
-    Published& Event(const String& name, TEvent<Sig> D::*field)
+    [[gnu::always_inline]] Published& Event(std::string_view name, TEvent<Sig> D::*field)
     {
-        static_assert(std::is_base_of_v<D, C>);
-        AddProperty(name, TypeInfoOf<TEvent<Sig>>(),
-                    std::make_shared<EventAccessor<C, Sig>>(static_cast<TEvent<Sig> C::*>(field)));
+        static_assert(std::is_base_of_v<D, C>, "an event of another class");
+        AddEvent(name, static_cast<TEvent<Sig> TObject::*>(field));
         return *this;
     }
     // A published method, the target of events bound by name.
     template <class R, class D, class... A>
-    Published& Method(const String& name, R (D::*method)(A...))
+    [[gnu::always_inline]] Published& Method(std::string_view name, R (D::*method)(A...))
     {
-        static_assert(std::is_base_of_v<D, C>);
-        using M = R (C::*)(A...);
-        TMethodInfo info;
-        info.Name = name;
-        info.Signature = &typeid(R(A...));
-        info.Member = std::make_shared<M>(static_cast<M>(method));
-        info.Bind = [](const TMethodInfo& self, TObject* obj, void* handler) {
-            M m = *static_cast<const M*>(self.Member.get());
-            C* target = static_cast<C*>(obj);
-            *static_cast<std::function<R(A...)>*>(handler) =
-                [target, m](A... a) -> R { return (target->*m)(std::forward<A>(a)...); };
-        };
-        AddMethod(std::move(info));
+        static_assert(std::is_base_of_v<D, C>, "a method of another class");
+        AddMethodOf(name, static_cast<R (TObject::*)(A...)>(method));
         return *this;
     }
 
     // Modifiers of the property published last.
     template <class V>
-    Published& Default(V value)
+    [[gnu::always_inline]] Published& Default(V value)
     {
         if constexpr (TaloIsSet<V>::value) SetDefault(Int64(value.Mask()));
         else SetDefault(Int64(value));
         return *this;
     }
-    Published& NoDefault() { SetNoDefault(); return *this; }
+    [[gnu::always_inline]] Published& NoDefault() { SetNoDefault(); return *this; }
     // Gives the property a named type of the same kind (e.g. TColor for an Integer).
-    Published& OfType(PTypeInfo type) { SetType(type); return *this; }
-    Published& Stored(bool stored)
+    [[gnu::always_inline]] Published& OfType(PTypeInfo type) { SetType(type); return *this; }
+    [[gnu::always_inline]] Published& Stored(bool stored)
     {
         SetStored(stored ? TStoredRule::Always : TStoredRule::Never, nullptr);
         return *this;
     }
     template <class F>
         requires std::is_invocable_r_v<bool, F, C*>
-    Published& Stored(F predicate)
+    [[gnu::always_inline]] Published& Stored(F predicate)
     {
-        SetStored(TStoredRule::Predicate,
-                  std::make_shared<StoredAccessor<C, F>>(std::move(predicate)));
+        static_assert(kMemberOf<F, C>, "a predicate of another class");
+        SetStoredBy<CallClass<C, F, std::nullptr_t>>(static_cast<AsObject<F>>(predicate));
         return *this;
     }
 };

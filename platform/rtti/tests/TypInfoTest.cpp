@@ -194,14 +194,24 @@ class TSampleDerived : public TSample {
 public:
     explicit TSampleDerived(TComponent* AOwner) : TSample(AOwner) { SetNumber(5); }
     bool KeepText() const { return GetText() != "skip"; }
+    void SetScaleTwice(Single v) { SetScale(v * 2); }
 };
 
 TEST_F(RttiProperties, SubclassesRepublishWithNewDefaultsAndStoredRules)
 {
     plat::Published<TSampleDerived>()
         .Property("Number", &TSample::GetNumber, &TSample::SetNumber).Default(5)
-        .Property("Text", &TSample::GetText, &TSample::SetText).Stored(&TSampleDerived::KeepText);
+        .Property("Text", &TSample::GetText, &TSample::SetText).Stored(&TSampleDerived::KeepText)
+        // A getter and a setter of different classes, and a callable with a member.
+        .Property("Scale", &TSample::GetScale, &TSampleDerived::SetScaleTwice)
+        .Property("Letter", [](TSampleDerived* s) { return Char(s->GetLetter() + 1); }, &TSample::SetLetter);
     TSampleDerived d(nullptr);
+    SetFloatProp(&d, "Scale", 1.5);
+    EXPECT_EQ(d.GetScale(), 3.0f);
+    EXPECT_EQ(GetFloatProp(&d, "Scale"), 3.0);
+    SetOrdProp(&d, "Letter", 'a');
+    EXPECT_EQ(d.GetLetter(), 'a');
+    EXPECT_EQ(GetOrdProp(&d, "Letter"), 'b');
     TPropList list = GetPropList(&d);
     EXPECT_EQ(list[2]->Name, "Number");     // the ancestor's place
     EXPECT_EQ(list.size(), GetPropList(TSample::StaticClass()).size());
