@@ -125,12 +125,14 @@ public:
     TComponent* ReadRootComponent(TComponent* Root);
     // Reads components stored one after another, each with its signature, up to the end
     // of the list (the form in which the designer copies components): each is owned by
-    // AOwner, parented to AParent and handed to Proc. A name AOwner already uses is
-    // replaced by FindUniqueName, and references among the components read follow the
-    // new names. Either every component is read or, on an error, none is kept.
+    // AOwner, parented to AParent and, once all are read and loaded, handed to Proc in
+    // their order. A name AOwner already uses is replaced by FindUniqueName, and
+    // references among the components read follow the new names. Either every
+    // component is read or, on an error, none is kept.
     void ReadComponents(TComponent* AOwner, TComponent* AParent, TReadComponentsProc Proc);
     // Name when the owner of the components being read has none of that name, else the
-    // name's letters followed by the smallest number from 1 that the owner does not use.
+    // name without its closing digits followed by the smallest number from 1 that the
+    // owner does not use (Memo1 taken: Memo2, or Memo3 when Memo2 is taken too).
     String FindUniqueName(const String& Name) const;
     void ReadCollection(TCollection* Collection);
     void ReadProperty(TPersistent* AInstance);
