@@ -617,8 +617,12 @@ void TReader::ReadPrefix(TFilerFlags& Flags, Integer& AChildPos)
         return;
     }
     Flags = TFilerFlags::FromMask(b & 0x07);
-    if (Flags.Contains(ffChildPos))
+    if (Flags.Contains(ffChildPos)) {
         AChildPos = ReadInteger();
+        // Positions count the children from the first: no writer makes a negative one.
+        if (AChildPos < 0)
+            InvalidStream();
+    }
 }
 
 bool TReader::Error(const String& message)

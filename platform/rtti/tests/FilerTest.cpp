@@ -543,6 +543,12 @@ TEST_F(RttiStreams, DamagedStreamsFailCleanly)
             EXPECT_THROW(BinaryToText(truncated), EFilerError) << name << " cut at " << cut;
         }
     }
+    // A descendant read over its ancestor's components, with child positions.
+    const String descendant = ReadDataFile("fpc-descendant.bin");
+    for (size_t cut = 0; cut < descendant.size(); ++cut) {
+        auto root = MakeRoot({"First", "Second"});
+        EXPECT_THROW(ReadFromBytes(descendant.substr(0, cut), root.get()), EFilerError) << "cut at " << cut;
+    }
     struct Case {
         String bytes;
         const char* message;
@@ -562,6 +568,8 @@ TEST_F(RttiStreams, DamagedStreamsFailCleanly)
         {head + "\x04Text" + bytes({0x30}), "Invalid stream format"},                       // unknown tag
         {head + "\x04Text" + bytes({0x06, 0x09}) + "abc", "Stream read error"},
         {head + String(5000, '\x01'), "Invalid stream format"},                              // nesting
+        {String("TPF0\x0BTSampleRoot\x04Root\x00\xF2\x02\xFF\x07TSample\x01" "A\x00\x00\x00\x00", 39),
+         "Invalid stream format"},                                                          // child at -1
     };
     for (const Case& c : cases) {
         try {
@@ -936,6 +944,12 @@ TEST_F(RttiStreams, ReadComponentsPastesUnderUniqueNames)
                            TextToBinary("object Broken: TBroken\nend") + String(1, '\0');
     EXPECT_THROW(PasteComponents(damaged, other.get(), &pasted), EClassNotFound);
     EXPECT_EQ(ChildNames(other.get()), (std::vector<String>{"Memo1", "Memo2"}));
+    pasted.clear();
+    for (size_t cut = 0; cut < copied.size(); ++cut) {
+        EXPECT_THROW(PasteComponents(copied.substr(0, cut), other.get(), &pasted), EFilerError) << "cut at " << cut;
+        EXPECT_EQ(ChildNames(other.get()), (std::vector<String>{"Memo1", "Memo2"})) << "cut at " << cut;
+    }
+    EXPECT_TRUE(pasted.empty());
 
     // The names the reader offers.
     TMemoryStream empty;
