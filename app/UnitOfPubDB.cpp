@@ -5,7 +5,6 @@
 #include "app/UnitOfPubFunc.h"
 
 #include "platform/core/Exceptions.h"
-#include "platform/core/FormatSettings.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Variant.h"
@@ -188,18 +187,6 @@ void FillStringLists(const String& sql, TStrings* list1, TStrings* list2, TStrin
     }
 }
 
-String SqlEscape(const String& value)
-{
-    String result;
-    result.reserve(value.size());
-    for (char c : value) {
-        result += c;
-        if (c == '\'')
-            result += '\'';
-    }
-    return result;
-}
-
 namespace {
 
 // The text of a text-like argument; false for numbers, pointers and the like.
@@ -262,9 +249,5 @@ String FormatSQL(const String& fmt, std::initializer_list<TVarRec> args)
         }
         ++index;
     }
-    TFormatSettings plain = FormatSettings;
-    plain.DecimalSeparator = '.';
-    plain.ThousandSeparator = ',';
-    FormatSettingsScope scope(plain);
-    return Format(fmt, escaped.data(), Integer(escaped.size()));
+    return plat::SqlFormat(fmt, escaped.data(), Integer(escaped.size()));
 }

@@ -6,6 +6,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Types.h"
+#include "platform/data/SqlText.h"
 
 #include <array>
 #include <initializer_list>
@@ -54,7 +55,7 @@ void FillStringLists(const String& sql, TStrings* list1, TStrings* list2 = nullp
                      TStrings* list5 = nullptr);
 
 // A text value's contents as SQL wants them between single quotes: every ' doubled.
-String SqlEscape(const String& value);
+using plat::SqlEscape;
 // Format for SQL statements: every text-like argument (String, char text, char, wide
 // text and character, a Variant holding text or a date) is converted to code page 936
 // and escaped with SqlEscape; a Variant holding a number passes as that number; a
