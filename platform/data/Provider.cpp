@@ -289,6 +289,14 @@ String RewriteTransactSql(const String& sql, bool* usesCatalogue)
 
 String ParseSqlParameters(const String& sql, std::vector<String>* names)
 {
+    return ReplaceSqlParameters(sql, [names](const String& name) {
+        if (names) names->push_back(name);
+        return String("?");
+    });
+}
+
+String ReplaceSqlParameters(const String& sql, const std::function<String(const String& name)>& marker)
+{
     // Markers are ':' followed by a word, not preceded by ':'.
     String r;
     std::vector<Token> toks = Tokenize(sql);
@@ -304,8 +312,7 @@ String ParseSqlParameters(const String& sql, std::vector<String>* names)
                                         (toks[i + 1].type == Tok::Quoted && toks[i + 1].text[0] == '"'))) {
                 String name = toks[i + 1].text;
                 if (name[0] == '"') name = name.substr(1, name.size() - 2);
-                if (names) names->push_back(name);
-                r += '?';
+                r += marker(name);
                 ++i;
                 continue;
             }

@@ -5,6 +5,7 @@
 
 #include "platform/data/DataTypes.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,8 @@ String RewriteTransactSql(const String& sql, bool* usesCatalogue = nullptr);
 // Replaces ":name" parameter markers by '?' and answers the names in order. Quoted text,
 // bracketed names, comments and "::" are left alone.
 String ParseSqlParameters(const String& sql, std::vector<String>* names);
+// The scan of ParseSqlParameters, each marker replaced by what marker answers for its name.
+String ReplaceSqlParameters(const String& sql, const std::function<String(const String& name)>& marker);
 
 // The field type of a declared SQL column type ("VARCHAR(20)", "MONEY", ...), with its
 // size or precision and scale.

@@ -65,6 +65,10 @@ TEST(DataSqlParameters, MarkersBecomeQuestionMarks)
         "SELECT * FROM t WHERE a=:A and b = ':not' and c=:c_2 and d::int = 1 -- :x\n and [e:f]=:A", &names);
     EXPECT_EQ(sql, "SELECT * FROM t WHERE a=? and b = ':not' and c=? and d::int = 1 -- :x\n and [e:f]=?");
     EXPECT_EQ(names, (std::vector<String>{"A", "c_2", "A"}));
+    // The same markers, each replaced by a text of the caller's.
+    EXPECT_EQ(plat::ReplaceSqlParameters("SELECT ':a' FROM t WHERE a=:A and b=:\"b c\" and c::int=1",
+                                         [](const String& name) { return "<" + name + ">"; }),
+              "SELECT ':a' FROM t WHERE a=<A> and b=<b c> and c::int=1");
 }
 
 TEST(DataDeclaredTypes, MapToFieldTypes)
