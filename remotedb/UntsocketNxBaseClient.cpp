@@ -32,6 +32,7 @@ void TSocketClient::LinkFailed(const String& What)
 {
     const Integer status = GetLastCommandStatus();
     CloseSocket();
+    LinkLost();
     String reason = What;
     if (status != 0)
         reason += ": " + GetErrorText(status);
@@ -81,24 +82,30 @@ void TSocketClient::SendStream(TStream* Stream)
         SendExact(data.data(), Integer(size));
 }
 
-Int64 TSocketClient::ReceiveToFile(const String& FileName)
+void TSocketClient::ReceiveBlock(TMemoryStream* Stream)
 {
     const Integer length = ReceiveInteger();
     if (length < 0 || length > MaxBlockBytes)
         LinkFailed(Format("The remote service announced a block of %d bytes (0 to %d allowed)",
                           {length, MaxBlockBytes}));
-    TMemoryStream block;
+    Stream->Clear();
     // Memory is taken as the data arrives, not as announced.
     Byte chunk[65536];
     Integer got = 0;
     while (got < length) {
         const Integer want = std::min<Integer>(sizeof chunk, length - got);
         ReceiveExact(chunk, want);
-        block.WriteBuffer(chunk, want);
+        Stream->WriteBuffer(chunk, want);
         got += want;
     }
     // The whole block was taken, so the link stays in step even when it does not inflate.
-    DecompressStream(&block);
+    DecompressStream(Stream);
+}
+
+Int64 TSocketClient::ReceiveToFile(const String& FileName)
+{
+    TMemoryStream block;
+    ReceiveBlock(&block);
     try {
         block.SaveToFile(FileName);
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "platform/core/Exceptions.h"
 #include "remotedb/NxSock.h"
 
+class TMemoryStream;
 class TStream;
 
 // The link failed in the middle of an exchange (the peer closed or reset, a time-out,
@@ -12,7 +13,7 @@ class TStream;
 // the socket is closed before this is raised.
 TALO_EXCEPTION(ERemoteLinkError, EInOutError, "The connection to the remote service failed");
 
-// The largest block ReceiveToFile accepts from the wire.
+// The largest block ReceiveBlock accepts from the wire.
 constexpr Integer MaxBlockBytes = 256 * 1024 * 1024;
 
 class TSocketClient : public TNxSock {
@@ -33,11 +34,14 @@ public:
     bool ConnectTo(const String& Host, Word Port);
     // The stream's size as an integer, then its bytes.
     void SendStream(TStream* Stream);
-    // Receives one length-prefixed block, decompresses it (DecompressStream) and saves it
-    // as FileName; answers the size written. A block that cannot be read whole, or is
-    // negative or larger than MaxBlockBytes, closes the socket and raises ERemoteLinkError;
-    // damaged compressed data raises EZDecompressionError (the block was taken whole, so
-    // the link stays open). No file is left behind either way.
+    // Receives one length-prefixed block into Stream (replacing its content) and
+    // decompresses it (DecompressStream); position 0 afterwards. A block that cannot be
+    // read whole, or is negative or larger than MaxBlockBytes, closes the socket and
+    // raises ERemoteLinkError; damaged compressed data raises EZDecompressionError (the
+    // block was taken whole, so the link stays open).
+    void ReceiveBlock(TMemoryStream* Stream);
+    // ReceiveBlock, then the content saved as FileName; answers the size written. No file
+    // is left behind when anything fails.
     Int64 ReceiveToFile(const String& FileName);
 
     // Exactly Count bytes, or the socket is closed and ERemoteLinkError raised.
@@ -51,8 +55,10 @@ public:
 protected:
     virtual void InitClient() {}
     virtual void DoneClient() {}
-    // Closes the socket and raises ERemoteLinkError with the reason.
+    // Closes the socket, tells LinkLost and raises ERemoteLinkError with the reason.
     [[noreturn]] void LinkFailed(const String& What);
+    // Called by LinkFailed once the socket is closed (on the thread that used it).
+    virtual void LinkLost() {}
 
 private:
     String host_;

@@ -1,12 +1,13 @@
 #include "remotedb/untRmoDbClient.h"
 
-#include "platform/core/FileUtils.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/data/ADODB.h"
+#include "platform/data/SqlText.h"
 #include "platform/devices/Threads.h"
 #include "platform/ui/Timer.h"
+#include "remotedb/SqlScan.h"
 #include "remotedb/UntRemSql.h"
 #include "remotedb/untFunctions.h"
 
@@ -38,7 +39,39 @@ void AppendInteger(String& frame, Integer n)
     frame += char(v);
 }
 
-String Quoted(const String& text) { return "'" + ReplaceTextNoCase("'", "''", text) + "'"; }
+// A word of a statement and the depth of parentheses it starts at.
+struct SqlWord {
+    String text;
+    Integer depth;
+};
+
+// The words of a statement: what stands between white space, quoted text keeping its
+// blanks.
+std::vector<SqlWord> StatementWords(const String& sql)
+{
+    std::vector<SqlWord> words;
+    SqlWord word{String(), 0};
+    Integer depth = 0;
+    for (TSqlScanner sc(sql); !sc.AtEnd(); sc.Next()) {
+        const char c = sc.Char();
+        if (!sc.Quoted() && Byte(c) <= ' ') {
+            if (!word.text.empty())
+                words.push_back(std::move(word));
+            word = {String(), 0};
+            continue;
+        }
+        if (word.text.empty())
+            word.depth = depth;
+        if (!sc.Quoted() && c == '(')
+            ++depth;
+        else if (!sc.Quoted() && c == ')')
+            --depth;
+        word.text.append(sql, sc.Pos(), sc.Size());
+    }
+    if (!word.text.empty())
+        words.push_back(std::move(word));
+    return words;
+}
 
 // The field named ID, else the last read-only field; nullptr when there is neither.
 TField* KeyField(TDataSet* DataSet)
@@ -64,19 +97,7 @@ bool HasBlobField(TDataSet* DataSet)
 
 String ReplaceTextNoCase(const String& Old, const String& New, const String& Text)
 {
-    String result = Text;
-    if (Old.empty())
-        return result;
-    const String old = LowerCase(Old);
-    size_t from = 0;
-    while (from <= result.size()) {
-        const size_t p = LowerCase(result.substr(from)).find(old);
-        if (p == String::npos)
-            break;
-        result.replace(from + p, Old.size(), New);
-        from += p + New.size();
-    }
-    return result;
+    return StringReplace(Text, Old, New, TReplaceFlags{rfReplaceAll, rfIgnoreCase});
 }
 
 TRmoClient::TRmoClient() { InitClient(); }
@@ -161,16 +182,19 @@ bool TRmoClient::Connect(const String& Host, Integer Port)
     if (Port < -1 || Port > 65535)
         return false;
     const Word port = Port == -1 ? GetPort() : Word(Port);
-    if (!Handshake(Host, port))
-        return false;
-    try {
-        SendInteger(CmdDatabaseKind);
-        databaseKind_ = ReadErrorText();
-    } catch (const ERemoteLinkError&) {
-        linkUp_ = false;
-        return false;
+    bool connected = Handshake(Host, port);
+    if (connected) {
+        try {
+            SendInteger(CmdDatabaseKind);
+            databaseKind_ = ReadErrorText();
+        } catch (const ERemoteLinkError&) {
+            connected = false;
+        }
     }
-    return true;
+    // The caller is told there is no link: none is opened behind its back either.
+    if (!connected)
+        CloseLink();
+    return connected;
 }
 
 void TRmoClient::CloseLink()
@@ -213,14 +237,28 @@ Integer TRmoClient::ExecSQL(const String& SQL)
     const Integer n = ReceiveInteger();
     if (n != -1)
         return n;
-    throw EDatabaseError(ReadErrorText());
+    RaiseRefusal();
 }
 
 bool TRmoClient::ExpectOK()
 {
     if (ReceiveInteger() == OpenAccepted)
         return true;
-    throw EDatabaseError(ReadErrorText());
+    RaiseRefusal();
+}
+
+void TRmoClient::RaiseRefusal()
+{
+    const String text = ReadErrorText();
+    if (text.empty())
+        throw EDatabaseError("The remote service refused the request without giving a reason");
+    throw EDatabaseError(text);
+}
+
+void TRmoClient::LinkLost()
+{
+    if (!closing_)
+        linkUp_ = false;
 }
 
 bool TRmoClient::OpenSQL(TADOQuery* Query, const String& SQL)
@@ -236,16 +274,12 @@ bool TRmoClient::OpenSQL(TADOQuery* Query, const String& SQL)
     }
     SendFrame(CmdOpen, statement);
     ExpectOK();
-    const String fileName = GetModulePath() + GetDateText() + GetTimeText() + IntToStr(requestCount_);
-    // The file is a hand-over to the dataset: it goes whatever happens.
-    try {
-        ReceiveToFile(fileName);
-        Query->LoadFromFile(fileName);
-    } catch (...) {
-        DeleteFile(fileName);
-        throw;
-    }
-    DeleteFile(fileName);
+    // The result goes from memory into the query: no file to name, share or leave behind.
+    TMemoryStream result;
+    ReceiveBlock(&result);
+    if (result.GetSize() == 0)
+        throw EDatabaseError("The remote service answered with an empty result instead of a record set");
+    Query->LoadFromStream(&result);
     if (autoHook_)
         HookDataSet(Query);
     return true;
@@ -260,32 +294,22 @@ void TRmoClient::HookDataSet(TDataSet* Query)
 String TRmoClient::TableNameFromSQL(TDataSet* Query)
 {
     auto* query = dynamic_cast<TADOQuery*>(Query);
-    const String text = LowerCase(query ? query->SQL()->GetText() : String());
-    if (text.find("select") == String::npos)
+    const String text = query ? query->SQL()->GetText() : String();
+    if (AnsiPos("select", LowerCase(text)) == 0)
         ShowInfoAndAbort("无法自动提交，请先执行select");
-    // Line breaks and tabs separate words like blanks: a statement over several lines
-    // (and the line break that ends every statement text) must not glue the table name
-    // to the next word.
-    String words = text;
-    for (char& c : words)
-        if (c == '\r' || c == '\n' || c == '\t')
-            c = ' ';
-    TStringList tokens;
-    SplitToList(words, &tokens, " ");
-    Integer from = -1;
-    for (Integer i = 0; i < tokens.GetCount() && from < 0; ++i)
-        if (tokens[i] == "from")
-            from = i;
-    if (from < 2)
+    const std::vector<SqlWord> words = StatementWords(text);
+    size_t from = 0;
+    while (from < words.size() && !SameText(words[from].text, "from"))
+        ++from;
+    // The table is the one of the outer select: a sub-query's "from" coming first, or a
+    // derived table, leaves it unknown.
+    if (from < 2 || from + 1 >= words.size() || words[from].depth != 0)
         ShowInfoAndAbort("SQL语句错误！");
-    for (Integer i = from + 1; i < tokens.GetCount(); ++i) {
-        if (tokens[i].empty())
-            continue;
-        const String& table = tokens[i];
-        const size_t comma = table.find(',');
-        return comma == String::npos ? table : table.substr(0, comma);
-    }
-    ShowInfoAndAbort("SQL语句错误！");
+    const String& word = words[from + 1].text;
+    const String table = word.substr(0, word.find_first_of(",;"));
+    if (table.empty() || table[0] == '(')
+        ShowInfoAndAbort("SQL语句错误！");
+    return table;
 }
 
 String TRmoClient::FieldLiteral(TField* Field) const
@@ -293,20 +317,30 @@ String TRmoClient::FieldLiteral(TField* Field) const
     if (Field->GetIsNull())
         return "NULL";
     switch (Field->GetDataType()) {
-    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD:
-    case ftBytes:
-        return Field->GetAsString();
-    case ftDate: case ftDateTime:
-        if (SameText(databaseKind_, "ACCESS"))
-            return "#" + Field->GetAsString() + "#";
-        return Quoted(Field->GetAsString());
+    case ftSmallint: case ftInteger: case ftWord:
+        return IntToStr(Field->GetAsLargeInt());
+    case ftFloat:
+        return plat::SqlFloatText(Field->GetAsFloat());
+    case ftCurrency: case ftBCD:
+        return plat::SqlCurrencyText(Field->GetAsCurrency());
+    case ftBytes: {
+        const String bytes = Field->GetAsString();
+        return "0x" + BinToHex(bytes.data(), bytes.size());
+    }
+    case ftDate: case ftDateTime: {
+        const String text = plat::IsoDateTimeText(Field->GetAsDateTime());
+        return SameText(databaseKind_, "ACCESS") ? "#" + text + "#" : QuotedStr(text);
+    }
+    case ftTime:
+        return QuotedStr(plat::IsoDateTimeText(Field->GetAsDateTime()).substr(11));
     default:
-        return Quoted(Field->GetAsString());
+        return QuotedStr(Field->GetAsString());
     }
 }
 
 void TRmoClient::DoBeforeDelete(TDataSet* DataSet)
 {
+    CheckNotReconnecting();
     const String table = TableNameFromSQL(DataSet);
     TField* key = KeyField(DataSet);
     if (!key)
@@ -317,6 +351,7 @@ void TRmoClient::DoBeforeDelete(TDataSet* DataSet)
 
 void TRmoClient::DoBeforePost(TDataSet* DataSet)
 {
+    CheckNotReconnecting();
     if (DataSet->GetTag() == 999) {
         DataSet->SetTag(0);
         return;
@@ -360,10 +395,18 @@ void TRmoClient::DoBeforePost(TDataSet* DataSet)
     if (inserting) {
         keyFieldFound_ = HasBlobField(DataSet);
         if (keyFieldFound_) {
+            // The protocol has no way to hand back the key an insert made, so the new
+            // record is taken to be the one with the highest key. That holds only while
+            // nobody else inserts into the table between the two statements: the client
+            // is meant for one user at a time, and another client's insert in between
+            // would send the blobs below to that client's record.
             if (!helperQuery_)
                 helperQuery_ = new TADOQuery(nullptr);
             OpenSQL(helperQuery_, Format("select max(%s) as myid from %s", {key->GetFieldName(), table}));
-            const String id = helperQuery_->FieldByName("myid")->GetAsString();
+            TField* myid = helperQuery_->FieldByName("myid");
+            if (myid->GetIsNull())
+                throw EDatabaseError("The remote service gave no key for the record inserted into %s", {table});
+            const String id = myid->GetAsString();
             // The mark keeps the key write below from being sent as a post of its own;
             // it is taken off at once, so the next real post of the record is sent.
             DataSet->SetTag(999);
@@ -398,7 +441,9 @@ void TRmoClient::SendKeepAlive()
 {
     bool alive = false;
     try {
-        alive = GetConnected() && WriteInteger(CmdKeepAlive) == 4;
+        // The service never speaks unasked: anything to read now is its hang-up (or bytes
+        // out of step), so the link is taken as lost before the ping goes.
+        alive = GetConnected() && !GetReadable() && WriteInteger(CmdKeepAlive) == 4;
     } catch (const Exception&) {
         alive = false;
     }

@@ -31,7 +31,8 @@ class TConnthread;
 constexpr Integer MaxReplyTextBytes = 1024 * 1024;
 
 // Every occurrence of Old, found without regard to ASCII case, replaced by New; the
-// inserted text is never searched again.
+// inserted text is never searched again, and no match starts inside a double-byte
+// character.
 String ReplaceTextNoCase(const String& Old, const String& New, const String& Text);
 
 class TRmoClient : public TSocketClient {
@@ -51,23 +52,36 @@ public:
     // service accepted the hello. A refused or unanswered hello closes the connection.
     bool Handshake(const String& Host, Word Port);
     // Host must be a dotted quad; Port -1 keeps the stored port. Opens the session and
-    // asks for the database kind. False when any of that fails.
+    // asks for the database kind. False when any of that fails; once the network was
+    // tried, the link is then closed on purpose (CloseLink), so the keep-alive does not
+    // open it later on its own.
     bool Connect(const String& Host, Integer Port);
     // Closes the socket and marks the link as closed on purpose (no reconnect).
     void CloseLink();
     // Runs a statement; answers the service's result. A refused statement raises
-    // EDatabaseError with the service's text; a broken link raises ERemoteLinkError.
+    // EDatabaseError with the service's text; a broken link (closed, reset, silent past
+    // the time-out, or a reply that cannot be taken) raises ERemoteLinkError, with the
+    // socket closed and the link down.
     Integer ExecSQL(const String& SQL);
     String ReadErrorText();
     // Reads the open reply: true for 9999; otherwise raises EDatabaseError with the text.
     bool ExpectOK();
     // Opens Query with the service's result for SQL (Query's own statement with its
-    // parameters written in when SQL is empty).
+    // parameters written in when SQL is empty), loaded from memory. A refusal raises
+    // EDatabaseError with the service's text, and so does an empty result; content that
+    // is no record set raises EDatabaseError, damaged compressed data EZDecompressionError
+    // (the link stays open for these); a broken link raises ERemoteLinkError.
     bool OpenSQL(TADOQuery* Query, const String& SQL);
     void HookDataSet(TDataSet* Query);
-    // The table of the dataset's select statement (shows a message and aborts silently
-    // when there is none).
+    // The table of the dataset's select statement, spelled as written: the word after
+    // the outer select's "from" (words split at any white space, up to a comma). Shows a
+    // message and aborts silently when there is no select, or no such word, or a
+    // sub-query's "from" comes first, or the word is a derived table.
     String TableNameFromSQL(TDataSet* Query);
+    // Dataset events of an opened query: a delete, an edit or an insert sent as a
+    // statement on the key field (the field ID, else the last read-only field), and blob
+    // fields as blob updates. Without a key field nothing is sent and EDatabaseError is
+    // raised.
     void DoBeforeDelete(TDataSet* DataSet);
     void DoBeforePost(TDataSet* DataSet);
     void SendKeepAlive();
@@ -93,13 +107,21 @@ public:
 protected:
     void InitClient() override;
     void DoneClient() override;
+    // A broken link is down (unless it was closed on purpose): the next keep-alive tick
+    // re-opens it.
+    void LinkLost() override;
 
 private:
     friend class TConnthread;
     void SendFrame(Integer Command, const String& Text);
+    // Reads the error text that follows a refusal and raises EDatabaseError with it.
+    [[noreturn]] void RaiseRefusal();
     // Raises when a reconnect runs on another thread.
     void CheckNotReconnecting() const;
-    // The text of a field as an SQL literal of its type.
+    // A field's value as an SQL literal of its type, the same whatever the locale: NULL;
+    // integers, floats, currency and BCD unquoted with "." as the decimal point; fixed
+    // bytes as 0x and hex digits; dates and date-times 'yyyy-mm-dd hh:nn:ss' (between "#"
+    // for an ACCESS database); times 'hh:nn:ss'; every other type its text quoted.
     String FieldLiteral(TField* Field) const;
     void ReconnectDone(TConnthread* Thread);
 

@@ -1,6 +1,7 @@
 #include "FakeService.h"
 
 #include "platform/core/Stream.h"
+#include "platform/core/Strings.h"
 #include "platform/data/RowsetXml.h"
 #include "platform/devices/Threads.h"
 
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <time.h>
@@ -28,38 +30,51 @@ Int64 RealMs()
     return Int64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void PutInt(String& out, Integer n)
+}  // namespace
+
+String BeInt(Integer n)
 {
     const Cardinal v = Cardinal(n);
-    out += char(v >> 24);
-    out += char(v >> 16);
-    out += char(v >> 8);
-    out += char(v);
+    return String{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
 }
 
-String Text(const String& t)
+String LenText(const String& text) { return BeInt(Integer(text.size())) + text; }
+
+String SizeHeader(UInt64 size)
 {
-    String out;
-    PutInt(out, Integer(t.size()));
-    return out + t;
+    String h;
+    for (int i = 0; i < 8; ++i)
+        h += char(size >> (8 * i));
+    return h;
 }
 
-}  // namespace
+String Compressed(const String& content)
+{
+    return SizeHeader(content.size()) + ZCompressStr(content, TCompressionLevel::clMax);
+}
+
+String Hex(const String& bytes) { return BinToHex(bytes.data(), bytes.size()); }
 
 struct FakeService::State {
     mutable std::mutex mutex;
     Word port = 0;
     Integer helloReply = 1001;
+    bool helloUnanswered = false;
     String kind = "MSSQL";
     Integer execResult = 1;
     String refuse;
     bool refuseSet = false;
     String recordSet;
-    String rawOpen;
-    bool rawOpenSet = false;
+    std::map<Integer, String> rawReplies;
     bool resetOpen = false;
+    size_t cutAt = 0;
+    bool cut = false;
+    int delayMs = 0;
+    int closeAfter = 0;
     bool split = false;
     std::vector<Frame> frames;
+    std::vector<String> received;
+    Integer connections = 0;
     Integer sessions = 0;
     Integer keepAlives = 0;
 
@@ -88,35 +103,37 @@ struct FakeService::State {
         return fd;
     }
 
-    bool ReadAll(int fd, void* buf, size_t n)
+    // Reads n bytes, keeping them in raw as well.
+    bool ReadAll(int fd, void* buf, size_t n, String& raw)
     {
         char* p = static_cast<char*>(buf);
         while (n > 0) {
             const ssize_t r = ::recv(fd, p, n, 0);
             if (r <= 0)
                 return false;
+            raw.append(p, size_t(r));
             p += r;
             n -= size_t(r);
         }
         return true;
     }
 
-    bool ReadInt(int fd, Integer& v)
+    bool ReadInt(int fd, Integer& v, String& raw)
     {
         unsigned char b[4];
-        if (!ReadAll(fd, b, 4))
+        if (!ReadAll(fd, b, 4, raw))
             return false;
         v = Integer((Cardinal(b[0]) << 24) | (Cardinal(b[1]) << 16) | (Cardinal(b[2]) << 8) | b[3]);
         return true;
     }
 
-    bool ReadText(int fd, String& t)
+    bool ReadText(int fd, String& t, String& raw)
     {
         Integer len = 0;
-        if (!ReadInt(fd, len) || len < 0 || len > (1 << 24))
+        if (!ReadInt(fd, len, raw) || len < 0 || len > (1 << 24))
             return false;
         t.assign(size_t(len), '\0');
-        return len == 0 || ReadAll(fd, t.data(), size_t(len));
+        return len == 0 || ReadAll(fd, t.data(), size_t(len), raw);
     }
 
     void Send(int fd, const String& bytes)
@@ -137,10 +154,16 @@ struct FakeService::State {
         }
     }
 
-    void Record(Frame f)
+    // Notes a frame that came in whole; false when the session is to close now.
+    bool Took(const Frame* f, const String& raw)
     {
         std::lock_guard lock(mutex);
-        frames.push_back(std::move(f));
+        received.push_back(raw);
+        if (f && f->command == 4)
+            ++keepAlives;
+        else if (f)
+            frames.push_back(*f);
+        return closeAfter <= 0 || --closeAfter > 0;
     }
 
     // A refusal queued for the next execute or open, taken off.
@@ -154,106 +177,133 @@ struct FakeService::State {
         return true;
     }
 
+    // Sends the answer to a frame of command, as the switches say; false when the
+    // session is to close.
+    bool Reply(int fd, Integer command, String answer)
+    {
+        bool cutNow = false;
+        size_t cutBytes = 0;
+        int delay = 0;
+        {
+            std::lock_guard lock(mutex);
+            const auto raw = rawReplies.find(command);
+            if (raw != rawReplies.end()) {
+                answer = raw->second;
+                rawReplies.erase(raw);
+            }
+            if (answer.empty())
+                return true;
+            std::swap(delay, delayMs);
+            std::swap(cutNow, cut);
+            cutBytes = cutAt;
+        }
+        for (const Int64 end = RealMs() + delay; !stop && RealMs() < end;)
+            ::usleep(2000);
+        if (cutNow) {
+            Send(fd, answer.substr(0, cutBytes));
+            return false;
+        }
+        Send(fd, answer);
+        return true;
+    }
+
+    // The bytes that answer an open, or false after answering with a reset.
+    bool OpenAnswer(int fd, String& answer)
+    {
+        bool reset;
+        String xml;
+        {
+            std::lock_guard lock(mutex);
+            reset = resetOpen;
+            resetOpen = false;
+            xml = recordSet;
+        }
+        if (reset) {
+            // Half of an answer, then a reset instead of the rest.
+            Send(fd, BeInt(9999) + BeInt(500) + "abc");
+            linger l{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+            return false;
+        }
+        String refusal;
+        if (TakeRefusal(refusal))
+            answer = BeInt(0) + LenText(refusal);
+        else
+            answer = BeInt(9999) + LenText(Compressed(xml));
+        return true;
+    }
+
     void Serve(int fd)
     {
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        String raw;
         Integer a = 0, b = 0;
-        if (!ReadInt(fd, a) || !ReadInt(fd, b) || a != 1 || b != 8290)
+        if (!ReadInt(fd, a, raw) || !ReadInt(fd, b, raw) || a != 1 || b != 8290)
             return;
         Integer reply;
+        bool unanswered;
         {
             std::lock_guard lock(mutex);
             ++sessions;
             reply = helloReply;
+            unanswered = helloUnanswered;
         }
-        String out;
-        PutInt(out, reply);
-        Send(fd, out);
-        for (Integer cmd = 0; ReadInt(fd, cmd);) {
+        if (!Took(nullptr, raw))
+            return;
+        if (unanswered) {
+            // Wait, silent, until the client or the test hangs up.
+            for (char c; ::recv(fd, &c, 1, 0) > 0;) {
+            }
+            return;
+        }
+        if (!Reply(fd, HelloFrame, BeInt(reply)))
+            return;
+        for (;;) {
+            raw.clear();
             Frame f;
-            f.command = cmd;
-            String answer;
-            String refusal;
-            switch (cmd) {
-            case 666:
-                if (!ReadText(fd, f.text)) return;
-                Record(f);
+            if (!ReadInt(fd, f.command, raw))
+                return;
+            bool whole = true;
+            switch (f.command) {
+            case 666: case 1: case 2:
+                whole = ReadText(fd, f.text, raw);
                 break;
-            case 1:
-                if (!ReadText(fd, f.text)) return;
-                Record(f);
-                if (TakeRefusal(refusal)) {
-                    PutInt(answer, -1);
-                    answer += Text(refusal);
-                } else {
-                    std::lock_guard lock(mutex);
-                    PutInt(answer, execResult);
-                }
-                Send(fd, answer);
-                break;
-            case 2: {
-                if (!ReadText(fd, f.text)) return;
-                Record(f);
-                bool reset, raw;
-                String rawBytes, xml;
-                {
-                    std::lock_guard lock(mutex);
-                    reset = resetOpen;
-                    resetOpen = false;
-                    raw = rawOpenSet;
-                    rawOpenSet = false;
-                    rawBytes = rawOpen;
-                    xml = recordSet;
-                }
-                if (reset) {
-                    // Half of an answer, then a reset instead of the rest.
-                    String part;
-                    PutInt(part, 9999);
-                    PutInt(part, 500);
-                    Send(fd, part + "abc");
-                    linger l{1, 0};
-                    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-                    return;
-                }
-                if (raw) {
-                    Send(fd, rawBytes);
-                } else if (TakeRefusal(refusal)) {
-                    PutInt(answer, 0);
-                    Send(fd, answer + Text(refusal));
-                } else {
-                    String block;
-                    const UInt64 size = xml.size();
-                    for (int i = 0; i < 8; ++i)
-                        block += char(size >> (8 * i));
-                    block += ZCompressStr(xml, TCompressionLevel::clMax);
-                    PutInt(answer, 9999);
-                    Send(fd, answer + Text(block));
-                }
-                break;
-            }
-            case 4: {
-                std::lock_guard lock(mutex);
-                ++keepAlives;
-                break;
-            }
             case 6:
-                if (!ReadText(fd, f.text) || !ReadText(fd, f.blob)) return;
-                Record(f);
+                whole = ReadText(fd, f.text, raw) && ReadText(fd, f.blob, raw);
+                break;
+            case 4: case 888:
+                break;
+            default:
+                whole = false;   // an unknown command ends the session
+                break;
+            }
+            if (!whole || !Took(&f, raw))
+                return;
+            String answer, refusal;
+            switch (f.command) {
+            case 1:
+                if (TakeRefusal(refusal)) {
+                    answer = BeInt(-1) + LenText(refusal);
+                } else {
+                    std::lock_guard lock(mutex);
+                    answer = BeInt(execResult);
+                }
+                break;
+            case 2:
+                if (!OpenAnswer(fd, answer))
+                    return;
                 break;
             case 888: {
-                String kindNow;
-                {
-                    std::lock_guard lock(mutex);
-                    kindNow = kind;
-                }
-                Record(f);
-                Send(fd, Text(kindNow));
+                std::lock_guard lock(mutex);
+                answer = LenText(kind);
                 break;
             }
             default:
-                return;
+                break;
             }
+            if (!Reply(fd, f.command, answer))
+                return;
         }
     }
 
@@ -277,6 +327,10 @@ struct FakeService::State {
             const int fd = ::accept(listener, nullptr, nullptr);
             if (fd < 0)
                 continue;
+            {
+                std::lock_guard lock(mutex);
+                ++connections;
+            }
             session = fd;
             Serve(fd);
             session = -1;
@@ -306,6 +360,7 @@ FakeService::~FakeService()
 Word FakeService::Port() const { return s_->port; }
 
 void FakeService::SetHelloReply(Integer reply) { std::lock_guard l(s_->mutex); s_->helloReply = reply; }
+void FakeService::SetHelloUnanswered(bool on) { std::lock_guard l(s_->mutex); s_->helloUnanswered = on; }
 void FakeService::SetDatabaseKind(const String& kind) { std::lock_guard l(s_->mutex); s_->kind = kind; }
 void FakeService::SetExecResult(Integer n) { std::lock_guard l(s_->mutex); s_->execResult = n; }
 void FakeService::RefuseNext(const String& errorText)
@@ -315,13 +370,20 @@ void FakeService::RefuseNext(const String& errorText)
     s_->refuseSet = true;
 }
 void FakeService::SetRecordSet(const String& xml) { std::lock_guard l(s_->mutex); s_->recordSet = xml; }
-void FakeService::SetRawOpenReply(const String& bytes)
+void FakeService::SetRawReply(Integer command, const String& bytes)
 {
     std::lock_guard l(s_->mutex);
-    s_->rawOpen = bytes;
-    s_->rawOpenSet = true;
+    s_->rawReplies[command] = bytes;
 }
 void FakeService::ResetOnNextOpen() { std::lock_guard l(s_->mutex); s_->resetOpen = true; }
+void FakeService::CutNextReply(size_t bytes)
+{
+    std::lock_guard l(s_->mutex);
+    s_->cut = true;
+    s_->cutAt = bytes;
+}
+void FakeService::DelayNextReply(int ms) { std::lock_guard l(s_->mutex); s_->delayMs = ms; }
+void FakeService::CloseAfterFrames(int n) { std::lock_guard l(s_->mutex); s_->closeAfter = n; }
 void FakeService::SetSplitReplies(bool on) { std::lock_guard l(s_->mutex); s_->split = on; }
 
 void FakeService::DropSession()
@@ -339,9 +401,16 @@ void FakeService::SetListening(bool on)
 }
 
 std::vector<Frame> FakeService::Frames() const { std::lock_guard l(s_->mutex); return s_->frames; }
+std::vector<String> FakeService::Received() const { std::lock_guard l(s_->mutex); return s_->received; }
+Integer FakeService::Connections() const { std::lock_guard l(s_->mutex); return s_->connections; }
 Integer FakeService::Sessions() const { std::lock_guard l(s_->mutex); return s_->sessions; }
 Integer FakeService::KeepAlives() const { std::lock_guard l(s_->mutex); return s_->keepAlives; }
-void FakeService::ClearFrames() { std::lock_guard l(s_->mutex); s_->frames.clear(); }
+void FakeService::ClearFrames()
+{
+    std::lock_guard l(s_->mutex);
+    s_->frames.clear();
+    s_->received.clear();
+}
 
 bool WaitUntil(const std::function<bool()>& cond, int ms)
 {

@@ -2,7 +2,11 @@
 // speaking the client's wire protocol from its own reading of the frames: hello, login,
 // execute, open (answered with a zlib-compressed persisted record set), keep-alive, blob
 // updates and the database kind. Sessions are served one after the other on a thread of
-// its own; every wait is bounded.
+// its own; every wait is bounded. Switches make it answer badly: raw bytes, replies cut
+// short or late, sessions closed after some frames, a hello never answered.
+//
+// Texts travel as their bytes both ways: the tests' narrow literals are already code
+// page 936, so Chinese statements and error texts are compared byte for byte.
 #pragma once
 
 #include "platform/core/Types.h"
@@ -13,6 +17,9 @@
 #include <vector>
 
 namespace rdbtest {
+
+// Stands for the hello where a command is asked for (SetRawReply).
+constexpr Integer HelloFrame = 0;
 
 struct Frame {
     Integer command = 0;
@@ -31,16 +38,26 @@ public:
 
     // ---- what the service answers
     void SetHelloReply(Integer reply);
+    // Hellos are read and never answered; the session stays open until it is dropped.
+    void SetHelloUnanswered(bool on);
     void SetDatabaseKind(const String& kind);
     void SetExecResult(Integer n);
     // The next execute or open is refused with this text.
     void RefuseNext(const String& errorText);
     // The persisted record set (XML) that opens answer, compressed by the service.
     void SetRecordSet(const String& xml);
-    // The exact bytes that follow the next open frame instead of a proper answer.
-    void SetRawOpenReply(const String& bytes);
+    // The next frame of this command (HelloFrame: the next hello) is answered with
+    // exactly these bytes instead; a command without a reply gets them all the same.
+    void SetRawReply(Integer command, const String& bytes);
     // The next open is answered by resetting the connection.
     void ResetOnNextOpen();
+    // Only the first `bytes` bytes of the next reply go out, then the session is closed.
+    void CutNextReply(size_t bytes);
+    // The next reply goes out ms milliseconds (real time) after its frame came in.
+    void DelayNextReply(int ms);
+    // The session is closed, without an answer, when n more frames have come in (the
+    // hello of a new session counts).
+    void CloseAfterFrames(int n);
     // Replies go out a few bytes at a time with pauses, so values arrive in fragments.
     void SetSplitReplies(bool on);
     // Closes the session in progress (the peer hangs up).
@@ -49,15 +66,29 @@ public:
     void SetListening(bool on);
 
     // ---- what the service saw
+    // Login, execute, open, blob and kind frames (no hellos, no keep-alives).
     std::vector<Frame> Frames() const;
+    // The bytes of every frame received, hellos and keep-alives included, in order.
+    std::vector<String> Received() const;
+    Integer Connections() const;   // connections taken
     Integer Sessions() const;      // hellos received
     Integer KeepAlives() const;
+    // Forgets the frames and bytes received.
     void ClearFrames();
 
 private:
     struct State;
     std::unique_ptr<State> s_;
 };
+
+// Bytes on the wire: a big-endian integer, a text with its length in front, the 8-byte
+// little-endian size header of compressed data, the compressed form of content, and
+// bytes as upper-case hex digits (for messages that show where bytes differ).
+String BeInt(Integer n);
+String LenText(const String& text);
+String SizeHeader(UInt64 size);
+String Compressed(const String& content);
+String Hex(const String& bytes);
 
 // Polls cond every few milliseconds for at most ms milliseconds of real time (running
 // the main thread's synchronized calls meanwhile); the last answer of cond.

@@ -32,13 +32,7 @@ void Fill(TMemoryStream& s, const String& data)
         s.WriteBuffer(data.data(), Integer(data.size()));
 }
 
-String SizeHeader(UInt64 size)
-{
-    String h;
-    for (int i = 0; i < 8; ++i)
-        h += char(size >> (8 * i));
-    return h;
-}
+using rdbtest::SizeHeader;
 
 TEST(Framing, CompressedFormIsLittleEndianSizeThenZlibAndComesBackWhole)
 {
@@ -214,6 +208,11 @@ TEST(Framing, ReplaceIgnoresCaseAndNeverSearchesWhatItInserted)
         {"abc", "", "xxabcABCyy", "xxyy"},
         {"", "z", "text", "text"},
         {"none", "z", "text", "text"},
+        // Trail bytes of double-byte characters are never matched: 皘 ends in a bar,
+        // 癮 in an "a".
+        {"||", "!", "皘|x||y", "皘|x!y"},
+        {"|", "!", "皘|", "皘!"},
+        {"A", "b", "癮a", "癮b"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReplaceTextNoCase(c.old, c.repl, c.text), c.result) << c.text;
