@@ -2,9 +2,31 @@
 
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
-#include "platform/core/Variant.h"
 #include "platform/data/ADODB.h"
+#include "platform/data/Provider.h"
+#include "platform/data/SqlText.h"
+#include "remotedb/SqlScan.h"
 #include "remotedb/untRmoDbClient.h"
+
+namespace {
+
+// The script with every "||" outside quoted text made a "GO" line of its own.
+String BreakBatchesAtBars(const String& Script)
+{
+    String out;
+    out.reserve(Script.size());
+    for (TSqlScanner sc(Script); !sc.AtEnd(); sc.Next()) {
+        if (!sc.Quoted() && sc.Char() == '|' && sc.Pos() + 1 < Script.size() && Script[sc.Pos() + 1] == '|') {
+            out += "\r\nGO\r\n";
+            sc.Next();
+            continue;
+        }
+        out.append(Script, sc.Pos(), sc.Size());
+    }
+    return out;
+}
+
+}  // namespace
 
 TRmoHelper::TRmoHelper(Integer Port) : query_(new TADOQuery(nullptr))
 {
@@ -44,7 +66,7 @@ void TRmoHelper::RunScript(TADOQuery* AQuery, const String& Script, const String
 {
     const bool openLast = SameText(Mode, "O");
     TStringList lines;
-    lines.SetText(ReplaceAllNoCase("||", "\r\nGO\r\n", Script));
+    lines.SetText(BreakBatchesAtBars(Script));
     for (Integer i = lines.GetCount() - 1; i >= 0; --i)
         if (Trim(lines[i]).empty())
             lines.Delete(i);
@@ -80,37 +102,12 @@ String ReplaceAllNoCase(const String& Old, const String& New, const String& Text
 
 String InlineParams(TADOQuery* AQuery)
 {
-    const String text = AQuery->SQL()->GetText();
-    if (text.empty())
-        return String();
-    const String parsed = AQuery->Parameters()->ParseSQL(text, false);
-    static const String kNameEnd = "\n\r %)*+,-/;";
-    String out;
-    size_t i = 0, j = 0;
-    while (i < text.size() && j < parsed.size()) {
-        const char c = text[i];
-        if (c == parsed[j]) {
-            out += c;
-            ++i;
-            ++j;
-        } else if (c == ':' && parsed[j] == '?') {
-            size_t end = i + 1;
-            while (end < text.size() && kNameEnd.find(text[end]) == String::npos)
-                ++end;
-            TParam* param = AQuery->Parameters()->ParamByName(text.substr(i + 1, end - i - 1));
-            if (param->GetIsNull())
-                out += " null ";
-            else
-                out += "'" + ReplaceTextNoCase("'", "''", param->GetAsString()) + "'";
-            i = end;
-            ++j;
-        } else {
-            // Any other rewrite of the parser: keep the statement's character and move
-            // both on, so the walk always ends.
-            out += c;
-            ++i;
-            ++j;
-        }
-    }
-    return out;
+    // The parameter parser's own scan finds the markers, so quoted text, comments and
+    // "::" stay as they are; a marker without a parameter raises EDatabaseError.
+    return plat::ReplaceSqlParameters(AQuery->SQL()->GetText(), [AQuery](const String& name) {
+        TParam* param = AQuery->Parameters()->ParamByName(name);
+        if (param->GetIsNull())
+            return String(" null ");
+        return QuotedStr(plat::SqlValueText(param->GetValue()));
+    });
 }

@@ -28,8 +28,10 @@ public:
     // Opens AQuery with SQL, locally (as a script, mode "O") or through the client. With
     // neither a connection nor a client it raises EDatabaseError.
     void OpenSQL(TADOQuery* AQuery, const String& SQL);
-    // Runs a script on AQuery's connection. Mode "O": every batch but the last is
-    // executed and the last one opened; any other mode executes every batch.
+    // Runs a script on AQuery's connection: batches end at "GO" lines and at "||" outside
+    // quoted text. Mode "O": every batch but the last is executed and the last one
+    // opened; any other mode executes every batch. A failing batch raises; the batches
+    // before it stay executed.
     void RunScript(TADOQuery* AQuery, const String& Script, const String& Mode);
 
 private:
@@ -38,8 +40,11 @@ private:
     TADOConnection* connection_ = nullptr;
 };
 
-// Every occurrence of Old (ignoring ASCII case) replaced by New.
+// Every occurrence of Old (ignoring ASCII case) replaced by New: ReplaceTextNoCase.
 String ReplaceAllNoCase(const String& Old, const String& New, const String& Text);
-// AQuery's statement with every parameter reference (":name") replaced by the
-// parameter's value as a quoted SQL literal (apostrophes doubled), or " null ".
+// AQuery's statement with every parameter reference (":name", found as the parameter
+// parser finds it: outside quoted text and comments, "::" left alone) replaced by the
+// parameter's value as a quoted SQL literal (apostrophes doubled; numbers and dates in
+// their locale-free text), or " null ". A reference to a parameter the query does not
+// have raises EDatabaseError.
 String InlineParams(TADOQuery* AQuery);

@@ -6,6 +6,7 @@
 #include "remotedb/untRmoDbClient.h"
 
 #include "platform/core/FileUtils.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/core/StringList.h"
 #include "platform/data/ADODB.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -73,6 +74,47 @@ TEST_F(Facade, LocalScriptsExecuteEveryBatchAndOpenTheLast)
     EXPECT_TRUE(service.Frames().empty());
 }
 
+TEST_F(Facade, ScriptsBreakIntoBatchesAtGoLinesAndBarsOutsideQuotedText)
+{
+    local.Execute("create table log (tag varchar(10))");
+    const struct {
+        const char* script;
+        const char* mode;
+        std::vector<String> executed;   // the tags the executed batches logged
+        const char* opened;             // the tag of the opened batch; nullptr: none
+    } cases[] = {
+        {"insert into log values ('a')||select 'b' as tag", "O", {"a"}, "b"},
+        {"insert into log values ('a')\r\nGO\r\nselect 'b' as tag\r\nGO", "O", {"a"}, "b"},
+        {"\r\n  \r\nGO\r\n go \r\n", "O", {}, nullptr},
+        {"insert into log values ('a')||insert into log values ('b')", "E", {"a", "b"}, nullptr},
+        {"insert into log values ('a')\r\ngo\r\nselect 'b' as tag", "X", {"a"}, nullptr},
+        {"select 'a||b' as tag", "O", {}, "a||b"},
+        {"select \"x||y\" from (select 'q' as \"x||y\")", "O", {}, "q"},
+        // The trail byte of 皘 is a bar: the batch ends after the character, not inside it.
+        {"insert into log select 'c' as 皘||select 'd' as tag", "O", {"c"}, "d"},
+    };
+    TRmoHelper helper(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        local.Execute("delete from log");
+        TADOQuery query(nullptr);
+        query.SetConnection(&local);
+        helper.RunScript(&query, c.script, c.mode);
+        EXPECT_EQ(query.GetActive(), c.opened != nullptr);
+        if (c.opened) {
+            EXPECT_EQ(query.Fields()->GetField(0)->GetAsString(), c.opened);
+        }
+        TADOQuery log(nullptr);
+        log.SetConnection(&local);
+        log.SQL()->SetText("select tag from log order by tag");
+        log.Open();
+        std::vector<String> tags;
+        for (; !log.GetEof(); log.Next())
+            tags.push_back(log.FieldByName("tag")->GetAsString());
+        EXPECT_EQ(tags, c.executed);
+    }
+}
+
 TEST_F(Facade, OtherModesExecuteEveryBatchAndAFailingBatchStopsTheScript)
 {
     TRmoHelper helper(0);
@@ -119,32 +161,85 @@ TEST_F(Facade, WithNeitherConnectionNorClientNothingIsOpened)
     EXPECT_THROW(helper.OpenSQL(&query, "select 1"), EDatabaseError);
 }
 
+TEST_F(Facade, ARemoteConnectionTestRunsThroughTheFacadeAndEndsWithIt)
+{
+    auto* helper = new TRmoHelper(service.Port());
+    helper->SetConnection(nullptr);
+    helper->GetClient()->SetKeyFieldFound(true);
+    helper->GetClient()->SetUserName("管理员");
+    helper->GetClient()->SetPassword("1234");
+    EXPECT_FALSE(helper->Connect("pos-server"));
+    EXPECT_EQ(service.Connections(), 0);
+    ASSERT_TRUE(helper->Connect("127.0.0.1", -1));
+
+    TADOQuery query(nullptr);
+    helper->OpenSQL(&query, "Select top 1 * FROM KV_SYSTEMUSER ");
+    EXPECT_TRUE(query.GetActive());
+    service.RefuseNext("对象名 'KV_SYSTEMUSER' 无效。");
+    EXPECT_THROW(helper->OpenSQL(&query, "Select top 1 * FROM KV_SYSTEMUSER "), EDatabaseError);
+    const std::vector<rdbtest::Frame> frames = service.Frames();
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0].text, "管理员||1234");
+    EXPECT_EQ(frames[2].text, "Select top 1 * FROM KV_SYSTEMUSER ");
+    EXPECT_EQ(frames[3].text, "Select top 1 * FROM KV_SYSTEMUSER ");
+
+    // Freed, the facade leaves no link and no keep-alive behind.
+    delete helper;
+    for (int i = 0; i < 3; ++i)
+        plat::test::Advance(TRmoClient::KeepAliveInterval);
+    service.DropSession();
+    EXPECT_EQ(service.KeepAlives(), 0);
+    EXPECT_EQ(service.Connections(), 1);
+}
+
 TEST_F(Facade, ParametersBecomeQuotedLiterals)
 {
+    TFormatSettings comma = FormatSettings;
+    comma.DecimalSeparator = ',';
+    comma.ShortDateFormat = "dd/mm/yyyy";
+    comma.DateSeparator = '/';
+    FormatSettingsScope scope(comma);
+    struct Value {
+        const char* name;
+        Variant value;   // Null: a cleared parameter
+    };
     const struct {
         const char* sql;
-        std::vector<std::pair<const char*, const char*>> values;   // nullptr value: Null
+        std::vector<Value> values;
         const char* result;
     } cases[] = {
         {"select * from t where a=:a", {{"a", "O'Brien"}}, "select * from t where a='O''Brien'\r\n"},
-        {"select * from t where a=:a and b=:b", {{"a", nullptr}, {"b", "x"}},
+        {"select * from t where a=:a and b=:b", {{"a", Null()}, {"b", "x"}},
          "select * from t where a= null  and b='x'\r\n"},
         {"select * from t where (a=:a)", {{"a", "1"}}, "select * from t where (a='1')\r\n"},
         {"select * from t where a=:a,:a", {{"a", "z"}}, "select * from t where a='z','z'\r\n"},
+        {"select * from t where :id=5", {{"id", "7"}}, "select * from t where '7'=5\r\n"},
+        {"select * from t where :a<>b", {{"a", "1"}}, "select * from t where '1'<>b\r\n"},
+        {"select * from t where a=:a\tand b=1", {{"a", "1"}}, "select * from t where a='1'\tand b=1\r\n"},
         {"select ':a', a::int from t where b=:b", {{"b", "q"}}, "select ':a', a::int from t where b='q'\r\n"},
+        {"select a::int from t", {}, "select a::int from t\r\n"},
+        {"select * from t where p=:p and d=:d", {{"p", 2.5}, {"d", VarFromDateTime(45292.5)}},
+         "select * from t where p='2.5' and d='2024-01-01 12:00:00'\r\n"},
         {"", {}, ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
         TADOQuery query(nullptr);
         query.SQL()->SetText(c.sql);
-        for (auto [name, value] : c.values) {
-            if (value)
-                query.Parameters()->ParamByName(name)->SetAsString(value);
+        for (const Value& v : c.values) {
+            if (VarIsNull(v.value))
+                query.Parameters()->ParamByName(v.name)->Clear();
             else
-                query.Parameters()->ParamByName(name)->Clear();
+                query.Parameters()->ParamByName(v.name)->SetValue(v.value);
         }
-        EXPECT_EQ(InlineParams(&query), c.result) << c.sql;
+        EXPECT_EQ(InlineParams(&query), c.result);
     }
+
+    // A reference the query has no parameter for is an error, not a guess.
+    TADOQuery query(nullptr);
+    query.SQL()->SetText("select * from t where a=:a");
+    query.Parameters()->Clear();
+    EXPECT_THROW(InlineParams(&query), EDatabaseError);
 }
 
 }  // namespace
