@@ -431,7 +431,6 @@ void TRmoClient::DoBeforePost(TDataSet* DataSet)
         CompressStream(&content);
         const String statement = "update " + table + " set " + f->GetFieldName() + "=:Pbob" +
                                  Format(" where %s=%s", {key->GetFieldName(), FieldLiteral(key)});
-        CheckNotReconnecting();
         SendFrame(CmdBlob, statement);
         SendStream(&content);
     }

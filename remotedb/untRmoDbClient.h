@@ -14,6 +14,13 @@
 //   keep-alive 4                           (no reply)
 //   blob      6, len, statement, len, compressed blob (no reply)
 //   kind      888                          -> len, text
+//
+// Threads: the client is used on the user-interface thread. Its socket reads never pump
+// messages, so no keep-alive tick writes in the middle of a request. Only the reconnect
+// runs elsewhere: its worker thread runs Handshake while the timer's Tag is 1; meanwhile
+// the ticks do nothing, every request on the user-interface thread raises
+// ERemoteLinkError, and CloseLink and destruction wait for the worker to end (at most the
+// socket's time-out when the service does not answer).
 #pragma once
 
 #include "remotedb/UntsocketNxBaseClient.h"
