@@ -1,6 +1,6 @@
 // The facade: scripts of batches on a local connection, or the remote service when there
 // is none; and parameters written into a statement as literals.
-#include "FakeService.h"
+#include "remotedb/testing/FakeService.h"
 
 #include "remotedb/UntRemSql.h"
 #include "remotedb/untRmoDbClient.h"

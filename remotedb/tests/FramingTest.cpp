@@ -1,6 +1,6 @@
 // The size-prefixed zlib form of streams, blocks received over a loop-back link, and the
 // small text helpers of the client.
-#include "FakeService.h"
+#include "remotedb/testing/FakeService.h"
 #include "RawPeer.h"
 #include "remotedb/UntRemSql.h"
 #include "remotedb/UntsocketNxBaseClient.h"

@@ -1,7 +1,7 @@
 // The remote database client against the stand-in service: session bytes, statements,
 // record sets, broken links, damaged and oversized replies, edits turned into statements,
 // keep-alive and reconnect.
-#include "FakeService.h"
+#include "remotedb/testing/FakeService.h"
 
 #include "remotedb/ZLibStreams.h"
 #include "remotedb/untRmoDbClient.h"

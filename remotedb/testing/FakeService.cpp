@@ -1,4 +1,4 @@
-#include "FakeService.h"
+#include "remotedb/testing/FakeService.h"
 
 #include "platform/core/Stream.h"
 #include "platform/core/Strings.h"
@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <time.h>
 
@@ -341,10 +343,13 @@ struct FakeService::State {
     }
 };
 
-FakeService::FakeService() : s_(std::make_unique<State>())
+FakeService::FakeService(Word port) : s_(std::make_unique<State>())
 {
     // Listening before the constructor returns, so a client may connect at once.
+    s_->port = port;
     const int listener = s_->OpenListener();
+    if (listener < 0)
+        throw std::runtime_error("the test service cannot listen on port " + std::to_string(port));
     s_->thread = std::thread([this, listener] { s_->Run(listener); });
 }
 

@@ -29,7 +29,9 @@ struct Frame {
 
 class FakeService {
 public:
-    FakeService();
+    // Listens on port, or on a port the system picks when it is 0; a port that cannot be
+    // taken raises std::runtime_error.
+    explicit FakeService(Word port = 0);
     ~FakeService();
     FakeService(const FakeService&) = delete;
     FakeService& operator=(const FakeService&) = delete;
