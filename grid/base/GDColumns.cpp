@@ -55,7 +55,7 @@ TgdCol::TgdCol(GridHost* grid) : grid_(grid) {}
 
 TgdCol::~TgdCol()
 {
-    combo_.reset();
+    combo_.Free();
     if (dateTimeDef_)
         grid_->UnlinkDateTimeDef(dateTimeDef_);
     grid_->ResetCombo(false);
@@ -119,40 +119,26 @@ void TgdCol::SetIs3D(bool value)
 
 void TgdCol::SetHorzAlignment(TgdHorzAlignment value)
 {
-    if (horzAlignment_ == value)
-        return;
-    horzAlignment_ = value;
-    alignment_ = HorzAlignmentToAlignment(value);
-    align_ = IsHorzAlignmentSet(value);
-    PropChanged();
+    if (alignment_.SetHorz(value))
+        PropChanged();
 }
 
 void TgdCol::SetAlignment(TAlignment value)
 {
-    if (alignment_ == value)
-        return;
-    alignment_ = value;
-    horzAlignment_ = AlignmentToHorzAlignment(alignment_, align_);
-    PropChanged();
+    if (alignment_.SetAlignment(value))
+        PropChanged();
 }
 
 void TgdCol::SetAlign(bool value)
 {
-    if (align_ == value)
-        return;
-    align_ = value;
-    horzAlignment_ = AlignmentToHorzAlignment(alignment_, align_);
-    PropChanged();
+    if (alignment_.SetAlign(value))
+        PropChanged();
 }
 
 void TgdCol::SetHeadingHorzAlignment(TgdHorzAlignment value)
 {
-    if (headingHorzAlignment_ == value)
-        return;
-    headingHorzAlignment_ = value;
-    headingAlignment_ = HorzAlignmentToAlignment(value);
-    headingAlign_ = IsHorzAlignmentSet(value);
-    grid_->InvalidateCell(displayCol_, 0);
+    if (headingAlignment_.SetHorz(value))
+        grid_->InvalidateCell(displayCol_, 0);
 }
 
 String TgdCol::GetHeading() const { return heading_text_.empty() ? fieldName_ : heading_text_; }
@@ -272,110 +258,79 @@ void TgdCol::SetDateTimeDef(TgdDateTimeDefComponent* value)
 
 // ---- combo ----
 
-TgdDropDownStyle TgdCol::GetDropDownStyle() const
-{
-    return combo_ ? combo_->GetDropDownStyle() : dropDownStyle_;
-}
+TgdDropDownStyle TgdCol::GetDropDownStyle() const { return combo_.GetStyle(); }
 
 void TgdCol::SetDropDownStyle(TgdDropDownStyle value)
 {
-    if (GetDropDownStyle() == value)
-        return;
-    dropDownStyle_ = value;
-    if (combo_)
-        combo_->SetDropDownStyle(value);
-    if (IsCurrent())
+    if (combo_.SetStyle(value) && IsCurrent())
         grid_->ResetEditor(false);
 }
 
 void TgdCol::SetParentCombo(bool value)
 {
-    if (parentCombo_ == value)
+    if (combo_.GetParent() == value)
         return;
-    parentCombo_ = value;
+    combo_.SetParent(value);
     if (value)
         FreeCombo();
 }
 
 TgdCombo* TgdCol::CreateCombo()
 {
-    if (combo_)
-        return combo_.get();
-    combo_.reset(grid_->CreateCombo());
-    parentCombo_ = false;
-    combo_->SetDropDownStyle(dropDownStyle_);
-    combo_->GetGrid()->FitDropDownColWidth(width_);
-    if (IsCurrent())
-        grid_->ResetCombo(false);
-    return combo_.get();
+    if (combo_.Create(grid_)) {
+        combo_.Own()->GetGrid()->FitDropDownColWidth(width_);
+        if (IsCurrent())
+            grid_->ResetCombo(false);
+    }
+    return combo_.Own();
 }
 
 void TgdCol::FreeCombo()
 {
-    if (!combo_)
+    if (!combo_.Own())
         return;
     if (IsCurrent())
         grid_->ResetEditor(false);
-    grid_->ComboChanged(combo_.get(), true);
-    combo_.reset();
+    grid_->ComboChanged(combo_.Own(), true);
+    combo_.Free();
 }
 
 void TgdCol::SetCombo(TgdCombo* value)
 {
-    if (grid_->IsComboGrid() || (value && value == combo_.get()))
-        return;
-    if (!value) {
-        FreeCombo();
-        return;
-    }
-    CreateCombo()->Assign(value);
-    if (IsCurrent())
-        grid_->ComboChanged(combo_.get(), false);
-    else
-        grid_->ComboRemoved(combo_.get());
-}
-
-void TgdCol::WriteCombo(TStream* stream) { combo_->GetGrid()->WriteTo(stream); }
-
-void TgdCol::ReadCombo(TStream* stream)
-{
-    if (combo_)
-        combo_->GetGrid()->RestoreDefaults();
-    else
-        CreateCombo();
-    combo_->GetGrid()->ReadFrom(stream);
-    combo_->GetGrid()->ClearName();
+    AssignLevelCombo(
+        grid_, combo_.Own(), value, IsCurrent(), [this] { return CreateCombo(); }, [this] { FreeCombo(); });
 }
 
 // ---- old streams ----
 
-void DefineLegacyAlignment(TFiler* filer, const String& prefix, TAlignment& alignment, bool& align,
-                           std::function<void()> derived)
+void DefineLegacyAlignment(TFiler* filer, const String& prefix, TgdLevelAlignment& alignment,
+                           std::function<void()> changed)
 {
     filer->DefineProperty(
-        prefix + "Alignment", [&alignment, derived](TReader* r) { alignment = ReadAlignmentIdent(*r); derived(); },
+        prefix + "Alignment",
+        [&alignment, changed](TReader* r) {
+            if (alignment.SetAlignment(ReadAlignmentIdent(*r)))
+                changed();
+        },
         nullptr, false);
     filer->DefineProperty(
-        prefix + "Align", [&align, derived](TReader* r) { align = r->ReadBoolean(); derived(); }, nullptr, false);
+        prefix + "Align",
+        [&alignment, changed](TReader* r) {
+            if (alignment.SetAlign(r->ReadBoolean()))
+                changed();
+        },
+        nullptr, false);
 }
 
 void TgdCol::DefineProperties(TFiler* filer)
 {
     TPersistent::DefineProperties(filer);
-    DefineLegacyAlignment(filer, "", alignment_, align_, [this] {
-        TgdHorzAlignment derived = AlignmentToHorzAlignment(alignment_, align_);
-        if (horzAlignment_ == derived)
-            return;
-        horzAlignment_ = derived;
-        PropChanged();
-    });
-    DefineLegacyAlignment(filer, "Heading", headingAlignment_, headingAlign_, [this] {
-        headingHorzAlignment_ = AlignmentToHorzAlignment(headingAlignment_, headingAlign_);
-        grid_->InvalidateCell(displayCol_, 0);
-    });
-    filer->DefineBinaryProperty(
-        "Combo", [this](TStream* s) { ReadCombo(s); }, [this](TStream* s) { WriteCombo(s); },
-        combo_ && buttonType_ == btCombo);
+    DefineLegacyAlignment(filer, "", alignment_, [this] { PropChanged(); });
+    DefineLegacyAlignment(filer, "Heading", headingAlignment_,
+                          [this] { grid_->InvalidateCell(displayCol_, 0); });
+    DefineComboProperty(
+        filer, combo_.Own() && buttonType_ == btCombo, [this] { return combo_.Own(); },
+        [this] { return CreateCombo(); });
 }
 
 // ---- width, visibility, position ----
@@ -575,16 +530,14 @@ bool TgdCol::IsDefault()
 {
     return GetDataCol() == displayCol_ && color_ == gdNoColor && !font_.Own() && font_.GetParent() &&
            heading_text_.empty() && controlType_ == ctDefault && !readOnly_ && visible_ && !is3D_ &&
-           alignment_ == taLeftJustify && !align_ && horzAlignment_ == htaDefault &&
-           vertAlignment_ == vtaDefault && wordWrap_ == wwDefault && buttonType_ == btDefault &&
-           dropDownStyle_ == ddDropDown && headingButton_ == cbGrid &&
-           headingAlignment_ == taLeftJustify && !headingAlign_ &&
-           headingHorzAlignment_ == htaDefault && headingVertAlignment_ == vtaDefault &&
+           alignment_.IsDefault() && vertAlignment_ == vtaDefault && wordWrap_ == wwDefault && buttonType_ == btDefault &&
+           combo_.IsDefault() && headingButton_ == cbGrid &&
+           headingAlignment_.IsDefault() && headingVertAlignment_ == vtaDefault &&
            headingWordWrap_ == wwDefault && headingColor_ == gdNoColor && !heading_.Own() &&
            heading_.GetParent() && sortPicture_ == spNone && spinOptions_ == AllSpinOptions() &&
            spinIncrement_ == 1.0 && !allowGrayed_ && maxLength_ == 0 && maskName_.empty() &&
            fieldName_.empty() && !keepFont_ && !font_.IsLocked() && !heading_.IsLocked() &&
-           width_ == grid_->GetDefaultColWidth() && !combo_ && parentCombo_ &&
+           width_ == grid_->GetDefaultColWidth() &&
            stretchPicture_ == dopDefault && shrinkPicture_ == dopDefault &&
            centerPicture_ == dopDefault && keepAspectRatio_ == dopDefault && !dateTimeDef_ &&
            checkBoxValues_.empty();
@@ -635,8 +588,6 @@ void TgdCol::CopyProperties(TgdCol* other)
 {
     color_ = other->color_;
     alignment_ = other->alignment_;
-    align_ = other->align_;
-    horzAlignment_ = other->horzAlignment_;
     vertAlignment_ = other->vertAlignment_;
     wordWrap_ = other->wordWrap_;
     heading_text_ = other->heading_text_;
@@ -647,12 +598,9 @@ void TgdCol::CopyProperties(TgdCol* other)
     visible_ = other->visible_;
     readOnly_ = other->readOnly_;
     is3D_ = other->is3D_;
-    dropDownStyle_ = other->dropDownStyle_;
     allowGrayed_ = other->allowGrayed_;
     headingButton_ = other->headingButton_;
     headingAlignment_ = other->headingAlignment_;
-    headingAlign_ = other->headingAlign_;
-    headingHorzAlignment_ = other->headingHorzAlignment_;
     headingVertAlignment_ = other->headingVertAlignment_;
     headingWordWrap_ = other->headingWordWrap_;
     headingColor_ = other->headingColor_;
@@ -661,7 +609,7 @@ void TgdCol::CopyProperties(TgdCol* other)
     fieldName_ = other->fieldName_;
     maskName_ = other->maskName_;
     keepFont_ = other->keepFont_;
-    parentCombo_ = other->parentCombo_;
+    combo_.CopySettings(other->combo_);
     stretchPicture_ = other->stretchPicture_;
     shrinkPicture_ = other->shrinkPicture_;
     centerPicture_ = other->centerPicture_;
@@ -672,7 +620,7 @@ void TgdCol::CopyProperties(TgdCol* other)
     printTotals_ = other->printTotals_;
     SetButtonType(other->buttonType_);
     SetDateTimeDef(other->dateTimeDef_);
-    SetCombo(other->combo_.get());
+    SetCombo(other->combo_.Own());
     if (TgdNormalButton* button = other->ownButton_.get())
         SetButton(button->GetOwnBitmap(), button->GetTransparentColor(), button->GetHeight(),
                   button->GetWidth());

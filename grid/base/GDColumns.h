@@ -5,6 +5,7 @@
 // own level. TgdGridCols is the grid's array of columns.
 #pragma once
 
+#include "grid/base/GDLevelCombo.h"
 #include "grid/base/GDLevelFont.h"
 #include "grid/base/GDPropIds.h"
 #include "grid/base/GridHost.h"
@@ -24,9 +25,9 @@ class TStream;
 void ReplaceDateTimeDef(GridHost* grid, TgdDateTimeDefComponent*& field,
                         TgdDateTimeDefComponent* value, bool current);
 // Reads the legacy "<prefix>Alignment" identifier and "<prefix>Align" flag of old
-// streams into the pair; derived runs after each.
-void DefineLegacyAlignment(TFiler* filer, const String& prefix, TAlignment& alignment, bool& align,
-                           std::function<void()> derived);
+// streams into the alignment; changed runs after each value that changed it.
+void DefineLegacyAlignment(TFiler* filer, const String& prefix, TgdLevelAlignment& alignment,
+                           std::function<void()> changed);
 
 class TgdCol : public TPersistent {
     TALO_CLASS(TgdCol, TPersistent)
@@ -62,7 +63,7 @@ public:
     TgdDropDownStyle GetDropDownStyle() const;
     void SetDropDownStyle(TgdDropDownStyle value);
     // The column's own combo (nil while it uses the grid's).
-    TgdCombo* GetCombo() const { return combo_.get(); }
+    TgdCombo* GetCombo() const { return combo_.Own(); }
     // Makes the own combo when missing; the column no longer uses the grid's.
     TgdCombo* CreateCombo();
     // Takes a copy of the combo's settings (nil frees the own combo).
@@ -80,7 +81,7 @@ public:
     void SetHeadingButton(TgdColHeadingButton value);
     TFont* GetHeadingFont();
     void SetHeadingFont(TFont* value);
-    TgdHorzAlignment GetHeadingHorzAlignment() const { return headingHorzAlignment_; }
+    TgdHorzAlignment GetHeadingHorzAlignment() const { return headingAlignment_.GetHorz(); }
     void SetHeadingHorzAlignment(TgdHorzAlignment value);
     bool GetHeadingParentFont() const { return heading_.GetParent(); }
     void SetHeadingParentFont(bool value);
@@ -99,7 +100,7 @@ public:
     Integer GetMaxLength() const { return maxLength_; }
     // Negative values become 0.
     virtual void SetMaxLength(Integer value);
-    bool GetParentCombo() const { return parentCombo_; }
+    bool GetParentCombo() const { return combo_.GetParent(); }
     void SetParentCombo(bool value);
     bool GetParentFont() const { return font_.GetParent(); }
     void SetParentFont(bool value);
@@ -115,7 +116,7 @@ public:
     void SetSpinOptions(TgdSpinOptions value) { spinOptions_ = value; }
     TgdDrawOption GetStretchPicture() const { return stretchPicture_; }
     void SetStretchPicture(TgdDrawOption value);
-    virtual TgdHorzAlignment GetHorzAlignment() const { return horzAlignment_; }
+    virtual TgdHorzAlignment GetHorzAlignment() const { return alignment_.GetHorz(); }
     void SetHorzAlignment(TgdHorzAlignment value);
     TgdVertAlignment GetVertAlignment() const { return vertAlignment_; }
     void SetVertAlignment(TgdVertAlignment value);
@@ -131,12 +132,12 @@ public:
     void SetPrintTotals(bool value) { printTotals_ = value; }
 
     // ---- legacy alignment pairs, kept in step with the horizontal alignments
-    virtual TAlignment GetAlignment() const { return alignment_; }
+    virtual TAlignment GetAlignment() const { return alignment_.GetAlignment(); }
     void SetAlignment(TAlignment value);
-    bool GetAlign() const { return align_; }
+    bool GetAlign() const { return alignment_.GetAlign(); }
     void SetAlign(bool value);
-    TAlignment GetHeadingAlignment() const { return headingAlignment_; }
-    bool GetHeadingAlign() const { return headingAlign_; }
+    TAlignment GetHeadingAlignment() const { return headingAlignment_.GetAlignment(); }
+    bool GetHeadingAlign() const { return headingAlignment_.GetAlign(); }
 
     // ---- further operations
     Integer GetDesignWidth() const { return designWidth_; }
@@ -187,8 +188,6 @@ protected:
 private:
     friend class TgdGridCols;
     void FreeCombo();
-    void WriteCombo(TStream* stream);
-    void ReadCombo(TStream* stream);
     void FontChanged();
     void HeadingFontChanged();
     bool IsCurrent() const;
@@ -199,9 +198,7 @@ private:
     Integer displayCol_ = 0;
     TColor color_ = gdNoColor;
     TgdLevelFont font_{[this] { FontChanged(); }};
-    TAlignment alignment_ = taLeftJustify;
-    bool align_ = false;
-    TgdHorzAlignment horzAlignment_ = htaDefault;
+    TgdLevelAlignment alignment_;
     TgdVertAlignment vertAlignment_ = vtaDefault;
     TgdWordWrap wordWrap_ = wwDefault;
     String heading_text_;
@@ -213,12 +210,9 @@ private:
     bool is3D_ = false;
     TgdButtonType buttonType_ = btDefault;
     std::unique_ptr<TgdNormalButton> ownButton_;
-    TgdDropDownStyle dropDownStyle_ = ddDropDown;
     bool allowGrayed_ = false;
     TgdColHeadingButton headingButton_ = cbGrid;
-    TAlignment headingAlignment_ = taLeftJustify;
-    bool headingAlign_ = false;
-    TgdHorzAlignment headingHorzAlignment_ = htaDefault;
+    TgdLevelAlignment headingAlignment_;
     TgdVertAlignment headingVertAlignment_ = vtaDefault;
     TgdWordWrap headingWordWrap_ = wwDefault;
     TgdLevelFont heading_{[this] { HeadingFontChanged(); }};
@@ -230,8 +224,7 @@ private:
     String maskName_;
     Integer creationNumber_ = 0;
     bool keepFont_ = false;
-    std::unique_ptr<TgdCombo> combo_;
-    bool parentCombo_ = true;
+    TgdLevelCombo combo_;
     TgdDrawOption stretchPicture_ = dopDefault;
     TgdDrawOption shrinkPicture_ = dopDefault;
     TgdDrawOption centerPicture_ = dopDefault;

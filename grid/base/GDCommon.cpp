@@ -585,6 +585,34 @@ bool IsHorzAlignmentSet(TgdHorzAlignment value)
     return value != htaDefault;
 }
 
+bool TgdLevelAlignment::SetHorz(TgdHorzAlignment value)
+{
+    if (horz_ == value)
+        return false;
+    horz_ = value;
+    alignment_ = HorzAlignmentToAlignment(value);
+    align_ = IsHorzAlignmentSet(value);
+    return true;
+}
+
+bool TgdLevelAlignment::SetAlignment(TAlignment value)
+{
+    if (alignment_ == value)
+        return false;
+    alignment_ = value;
+    horz_ = AlignmentToHorzAlignment(alignment_, align_);
+    return true;
+}
+
+bool TgdLevelAlignment::SetAlign(bool value)
+{
+    if (align_ == value)
+        return false;
+    align_ = value;
+    horz_ = AlignmentToHorzAlignment(alignment_, align_);
+    return true;
+}
+
 Variant DefaultPropValue(Integer id)
 {
     switch (id) {

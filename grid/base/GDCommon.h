@@ -140,6 +140,25 @@ void DecodePictureRef(const String& text, String& name, Integer& listIndex,
 TgdHorzAlignment AlignmentToHorzAlignment(TAlignment alignment, bool alignSet);
 TAlignment HorzAlignmentToAlignment(TgdHorzAlignment value);
 bool IsHorzAlignmentSet(TgdHorzAlignment value);
+
+// The horizontal alignment of a column, heading, row or cell, with the legacy pair old
+// streams carry (Alignment, and Align saying whether it is set) kept in step: writing
+// either side derives the other. The setters answer whether anything changed.
+class TgdLevelAlignment {
+public:
+    TgdHorzAlignment GetHorz() const { return horz_; }
+    TAlignment GetAlignment() const { return alignment_; }
+    bool GetAlign() const { return align_; }
+    bool SetHorz(TgdHorzAlignment value);
+    bool SetAlignment(TAlignment value);
+    bool SetAlign(bool value);
+    bool IsDefault() const { return horz_ == htaDefault && alignment_ == taLeftJustify && !align_; }
+
+private:
+    TgdHorzAlignment horz_ = htaDefault;
+    TAlignment alignment_ = taLeftJustify;
+    bool align_ = false;
+};
 // The value a cell, row or column property has when it is not set, by property id.
 Variant DefaultPropValue(Integer id);
 

@@ -1,5 +1,6 @@
 #include "grid/base/GDPropElements.h"
 
+#include "grid/base/GDDropDown.h"
 #include "grid/base/GDVisibleItems.h"
 #include "grid/base/GDCommon.h"
 #include "platform/core/Variant.h"
@@ -27,6 +28,7 @@ TgdCustomPropElement::TgdCustomPropElement(GridHost* grid) : TgdCustomElement(gr
 
 TgdCustomPropElement::~TgdCustomPropElement()
 {
+    FreeCombo();
     if (dateTimeDef_) {
         grid_->DateTimeDefFreed(dateTimeDef_);
         grid_->UnlinkDateTimeDef(dateTimeDef_);
@@ -39,9 +41,9 @@ Variant TgdCustomPropElement::GetValue(Integer id, Integer sub) const
     case piColor: return Variant(Integer(color_));
     case piFont: return ObjectVariant(font_.Own());
     case piParentFont: return Variant(font_.GetParent());
-    case piAlignment: return Variant(Byte(alignment_));
-    case piAlign: return Variant(align_);
-    case piHorzAlignment: return Variant(Byte(horzAlignment_));
+    case piAlignment: return Variant(Byte(alignment_.GetAlignment()));
+    case piAlign: return Variant(alignment_.GetAlign());
+    case piHorzAlignment: return Variant(Byte(alignment_.GetHorz()));
     case piVertAlignment: return Variant(Byte(vertAlignment_));
     case piIs3D: return Variant(is3D_);
     case piReadOnly: return Variant(readOnly_);
@@ -50,8 +52,8 @@ Variant TgdCustomPropElement::GetValue(Integer id, Integer sub) const
     case piDropDownStyle: return Variant(Byte(GetDropDownStyle()));
     case piCellReadOnly: return Variant(Byte(cellReadOnly_));
     case piMaskName: return Variant(maskName_);
-    case piCombo: return Variant(Integer(0));
-    case piParentCombo: return Variant(parentCombo_);
+    case piCombo: return ObjectVariant(combo_.Own());
+    case piParentCombo: return Variant(combo_.GetParent());
     case piPictureOptions:
         return sub >= 1 && sub <= 4 ? Variant(Byte(pictures_[sub - 1])) : Variant();
     case piControlType: return Variant(Byte(controlType_));
@@ -70,19 +72,9 @@ void TgdCustomPropElement::SetValue(const Variant& value, Integer id, Integer su
     case piColor: color_ = TColor(value.AsInteger()); break;
     case piFont: SetElementFont(VariantObject<TFont>(value)); break;
     case piParentFont: SetParentFont(value.AsBoolean()); break;
-    case piAlignment:
-        alignment_ = TAlignment(value.AsInteger());
-        horzAlignment_ = AlignmentToHorzAlignment(alignment_, align_);
-        break;
-    case piAlign:
-        align_ = value.AsBoolean();
-        horzAlignment_ = AlignmentToHorzAlignment(alignment_, align_);
-        break;
-    case piHorzAlignment:
-        horzAlignment_ = TgdHorzAlignment(value.AsInteger());
-        alignment_ = HorzAlignmentToAlignment(horzAlignment_);
-        align_ = IsHorzAlignmentSet(horzAlignment_);
-        break;
+    case piAlignment: alignment_.SetAlignment(TAlignment(value.AsInteger())); break;
+    case piAlign: alignment_.SetAlign(value.AsBoolean()); break;
+    case piHorzAlignment: alignment_.SetHorz(TgdHorzAlignment(value.AsInteger())); break;
     case piVertAlignment: vertAlignment_ = TgdVertAlignment(value.AsInteger()); break;
     case piIs3D: is3D_ = value.AsBoolean(); break;
     case piReadOnly: readOnly_ = value.AsBoolean(); break;
@@ -95,7 +87,19 @@ void TgdCustomPropElement::SetValue(const Variant& value, Integer id, Integer su
     case piDropDownStyle: SetDropDownStyle(TgdDropDownStyle(value.AsInteger())); break;
     case piCellReadOnly: cellReadOnly_ = TgdReadOnly(value.AsInteger()); break;
     case piMaskName: maskName_ = value.AsString(); break;
-    case piParentCombo: parentCombo_ = value.AsBoolean(); break;
+    case piCombo:
+        if (auto* combo = VariantObject<TgdCombo>(value); !combo) {
+            FreeCombo();
+        } else if (combo != combo_.Own()) {
+            CreateCombo()->Assign(combo);
+            grid_->ComboChanged(combo_.Own(), false);
+        }
+        break;
+    case piParentCombo:
+        combo_.SetParent(value.AsBoolean());
+        if (combo_.GetParent())
+            FreeCombo();
+        break;
     case piPictureOptions:
         if (sub >= 1 && sub <= 4)
             pictures_[sub - 1] = TgdDrawOption(value.AsInteger());
@@ -126,24 +130,22 @@ void TgdCustomPropElement::CopyFrom(const TgdCustomElement* source)
         return;
     color_ = other->color_;
     alignment_ = other->alignment_;
-    align_ = other->align_;
-    horzAlignment_ = other->horzAlignment_;
     vertAlignment_ = other->vertAlignment_;
     is3D_ = other->is3D_;
     readOnly_ = other->readOnly_;
     wordWrap_ = other->wordWrap_;
-    dropDownStyle_ = other->dropDownStyle_;
+    combo_.CopySettings(other->combo_);
     cellReadOnly_ = other->cellReadOnly_;
     maskName_ = other->maskName_;
     for (Integer i = 0; i < 4; ++i)
         pictures_[i] = other->pictures_[i];
     controlType_ = other->controlType_;
-    parentCombo_ = other->parentCombo_;
     spinOptions_ = other->spinOptions_;
     spinIncrement_ = other->spinIncrement_;
     SetValue(other->GetValue(piButtonType, 0), piButtonType, 0);
     if (other->dateTimeDef_ != dateTimeDef_)
         SetValue(other->GetValue(piDateTimeDef, 0), piDateTimeDef, 0);
+    SetValue(other->GetValue(piCombo, 0), piCombo, 0);
     if (other->font_.GetParent()) {
         SetParentFont(true);
         UpdateParentFont();
@@ -156,17 +158,31 @@ void TgdCustomPropElement::Assign(const TgdCustomElement* other) { CopyFrom(othe
 
 bool TgdCustomPropElement::IsDefault() const
 {
-    return color_ == gdNoColor && !font_.Own() && font_.GetParent() && alignment_ == taLeftJustify &&
-           !align_ && horzAlignment_ == htaDefault && vertAlignment_ == vtaDefault && !is3D_ &&
+    return color_ == gdNoColor && !font_.Own() && font_.GetParent() && alignment_.IsDefault() &&
+           vertAlignment_ == vtaDefault && !is3D_ &&
            !readOnly_ && wordWrap_ == wwDefault && buttonType_ == btDefault &&
-           dropDownStyle_ == ddDropDown && cellReadOnly_ == roDefault && maskName_.empty() &&
-           !font_.IsLocked() && !keepFont_ && parentCombo_ && pictures_[0] == dopDefault &&
+           combo_.IsDefault() && cellReadOnly_ == roDefault && maskName_.empty() &&
+           !font_.IsLocked() && !keepFont_ && pictures_[0] == dopDefault &&
            pictures_[1] == dopDefault && pictures_[2] == dopDefault && pictures_[3] == dopDefault &&
            controlType_ == ctDefault && spinOptions_ == AllSpinOptions() && spinIncrement_ == 1.0 &&
            !dateTimeDef_ && data_ == 0 && !object_;
 }
 
 void TgdCustomPropElement::SetElementFont(TFont* value) { font_.Set(value); }
+
+TgdCombo* TgdCustomPropElement::CreateCombo()
+{
+    combo_.Create(grid_);
+    return combo_.Own();
+}
+
+void TgdCustomPropElement::FreeCombo()
+{
+    if (!combo_.Own())
+        return;
+    grid_->ComboChanged(combo_.Own(), true);
+    combo_.Free();
+}
 
 void TgdCustomPropElement::SetParentFont(bool value) { font_.SetParent(value, grid_->GetFont(), keepFont_); }
 
@@ -245,6 +261,16 @@ void TgdCellElement::UpdateParentFont()
 {
     if (font_.GetParent() && font_.Own())
         font_.CopyQuietly(grid_->FontAt(dataCol_, dataRow_));
+}
+
+TgdCombo* TgdCellElement::CreateCombo()
+{
+    if (GetCombo())
+        return GetCombo();
+    TgdCombo* combo = TgdCustomPropElement::CreateCombo();
+    if (dataCol_ >= 1 && dataCol_ <= grid_->GetCols())
+        combo->GetGrid()->FitDropDownColWidth(grid_->GetGridCols().GetCol(dataCol_)->GetWidth());
+    return combo;
 }
 
 void TgdCellElement::Changed()
@@ -361,6 +387,15 @@ TgdCellElement* TgdCellPropSet::FindCell(Integer dataCol, Integer dataRow) const
     return static_cast<TgdCellElement*>(Find(CellKey(dataCol, dataRow)));
 }
 
+TgdCellElement* TgdCellPropSet::NeedCell(Integer dataCol, Integer dataRow)
+{
+    if (TgdCellElement* found = FindCell(dataCol, dataRow))
+        return found;
+    TgdCustomPropElement* element = CreateElement(CellKey(dataCol, dataRow));
+    AddElement(element);
+    return static_cast<TgdCellElement*>(element);
+}
+
 TgdCustomPropElement* TgdCellPropSet::CreateElementCopy(const TgdCustomPropElement* source)
 {
     auto* copy = new TgdCellElement(grid_, 0, 0);
@@ -467,6 +502,17 @@ void TgdCell::SetPosition(Integer dataCol, const Variant& dataRow)
 }
 
 Integer TgdCell::Row() const { return dataRow_->AsInteger(); }
+
+void TgdCell::DefineProperties(TFiler* filer)
+{
+    TPersistent::DefineProperties(filer);
+    DefineComboProperty(
+        filer, GetCombo() && GetButtonType() == btCombo, [this] { return GetCombo(); },
+        [this] {
+            CreateCombo();
+            return GetCombo();
+        });
+}
 
 bool TgdCell::GetKeepFont() const
 {
@@ -817,4 +863,29 @@ TFont* GridHost::GetCellFont(Integer dataCol, Integer dataRow)
 void GridHost::SetCellFont(Integer dataCol, Integer dataRow, TFont* value)
 {
     SetCellPropValue(dataCol, dataRow, 1, Variant(Integer(HandleOf(value))), 0);
+}
+
+TgdCombo* GridHost::GetCellOwnCombo(Integer dataCol, Integer dataRow)
+{
+    TgdCellElement* element = GetCellPropSet().FindCell(dataCol, dataRow);
+    return element ? element->GetCombo() : nullptr;
+}
+
+void GridHost::SetCellCombo(Integer dataCol, Integer dataRow, TgdCombo* value)
+{
+    if (IsComboGrid())
+        return;
+    // A cell's own combo changes its looks only in the designer.
+    TgdCellPropSet& set = GetCellPropSet();
+    TgdCustomPropElement* element = set.FindCell(dataCol, dataRow);
+    set.SetElementValue(CellKey(dataCol, dataRow), InDesignMode(), 0, piCombo, ObjectVariant(value), element);
+}
+
+void GridHost::AssignCellCombo(Integer dataCol, Integer dataRow)
+{
+    if (!CheckIndexRange(ikCol, dataCol, GetCols(), 1) || !CheckIndexRange(ikRow, dataRow, GetRows(), 1))
+        return;
+    GetCellPropSet().NeedCell(dataCol, dataRow)->CreateCombo();
+    if (GetDisplayCol(dataCol) == GetCurrentDisplayCol() && DisplayRowOf(dataRow) == GetCurrentDisplayRow())
+        ResetCombo(false);
 }

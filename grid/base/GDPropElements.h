@@ -7,6 +7,7 @@
 #pragma once
 
 #include "grid/base/GDColumns.h"
+#include "grid/base/GDLevelCombo.h"
 #include "grid/base/GDSetLib.h"
 
 class TgdCustomElement : public TgdSetElement {
@@ -55,8 +56,12 @@ public:
     bool GetParentFont() const { return font_.GetParent(); }
     bool GetKeepFont() const { return keepFont_; }
     void SetKeepFont(bool value) { keepFont_ = value; }
-    TgdDropDownStyle GetDropDownStyle() const { return dropDownStyle_; }
-    void SetDropDownStyle(TgdDropDownStyle value) { dropDownStyle_ = value; }
+    // The own combo's style while there is one; writing passes it on.
+    TgdDropDownStyle GetDropDownStyle() const { return combo_.GetStyle(); }
+    void SetDropDownStyle(TgdDropDownStyle value) { combo_.SetStyle(value); }
+    TgdCombo* GetCombo() const { return combo_.Own(); }
+    // Has the grid make the own combo when there is none (ParentCombo then goes off).
+    virtual TgdCombo* CreateCombo();
 
 protected:
     // The own font was changed from outside (the level no longer follows its parent).
@@ -64,20 +69,20 @@ protected:
     TgdLevelFont font_{[this] { Changed(); }};
 
 private:
+    // The grid forgets its drop-down for the own combo, which goes.
+    void FreeCombo();
+
     TColor color_ = gdNoColor;
-    TAlignment alignment_ = taLeftJustify;
-    bool align_ = false;
-    TgdHorzAlignment horzAlignment_ = htaDefault;
+    TgdLevelAlignment alignment_;
     TgdVertAlignment vertAlignment_ = vtaDefault;
     bool is3D_ = false;
     bool readOnly_ = false;
     TgdWordWrap wordWrap_ = wwDefault;
     TgdButtonType buttonType_ = btDefault;
-    TgdDropDownStyle dropDownStyle_ = ddDropDown;
     TgdReadOnly cellReadOnly_ = roDefault;
     String maskName_;
     bool keepFont_ = false;
-    bool parentCombo_ = true;
+    TgdLevelCombo combo_;
     TgdDrawOption pictures_[4] = {dopDefault, dopDefault, dopDefault, dopDefault};
     TgdControlType controlType_ = ctDefault;
     TgdSpinOptions spinOptions_ = AllSpinOptions();
@@ -107,6 +112,8 @@ public:
     void SetParentFont(bool value) override;
     // Takes the font the grid resolves for the cell.
     void UpdateParentFont() override;
+    // The drop-down's column width follows the cell's column.
+    TgdCombo* CreateCombo() override;
 
 protected:
     void Changed() override;
@@ -155,6 +162,8 @@ public:
     ~TgdCellPropSet() override;
 
     TgdCellElement* FindCell(Integer dataCol, Integer dataRow) const;
+    // The cell's element, created and added when missing.
+    TgdCellElement* NeedCell(Integer dataCol, Integer dataRow);
     bool SetElementValue(const TgdKeyList& key, bool repaint, Integer sub, Integer id,
                          const Variant& value, TgdCustomPropElement*& element) override;
     void SetElementFlag(const TgdKeyList& key, bool flag, TgdCustomPropElement*& element) override;
@@ -214,7 +223,9 @@ public:
     TALO_CELL_PROPERTY(CenterPicture, TgdDrawOption, GetCellCenterPicture)
     TALO_CELL_PROPERTY(KeepAspectRatio, TgdDrawOption, GetCellKeepAspectRatio)
     TALO_CELL_PROPERTY(DateTimeDef, TgdDateTimeDefComponent*, GetCellDateTimeDef)
+    TALO_CELL_PROPERTY(Combo, TgdCombo*, GetCellOwnCombo)
 #undef TALO_CELL_PROPERTY
+    virtual void CreateCombo() { grid_->AssignCellCombo(dataCol_, Row()); }
     // Kept on the cell property set: False without an element.
     virtual bool GetKeepFont() const;
     virtual void SetKeepFont(bool value);
@@ -225,6 +236,8 @@ public:
 
 protected:
     virtual Integer Row() const;
+    // The cell's own combo as the binary "Combo", written for a combo button.
+    void DefineProperties(TFiler* filer) override;
 
 private:
     GridHost* grid_;

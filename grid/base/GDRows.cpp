@@ -1,5 +1,6 @@
 #include "grid/base/GDRows.h"
 
+#include "grid/base/GDDropDown.h"
 #include "grid/base/GDSelection.h"
 #include "grid/base/GDVisibleItems.h"
 #include "platform/core/Variant.h"
@@ -39,6 +40,7 @@ TgdRow::TgdRow(GridHost* grid)
 
 TgdRow::~TgdRow()
 {
+    combo_.Free();
     if (dateTimeDef_)
         grid_->UnlinkDateTimeDef(dateTimeDef_);
     grid_->ResetCombo(false);
@@ -73,36 +75,25 @@ TALO_ROW_WRITER(SetCenterPicture, TgdDrawOption, centerPicture_, grid_->RowPropC
 TALO_ROW_WRITER(SetShrinkPicture, TgdDrawOption, shrinkPicture_, grid_->RowPropChanged(GetDisplayRow()))
 TALO_ROW_WRITER(SetStretchPicture, TgdDrawOption, stretchPicture_, grid_->RowPropChanged(GetDisplayRow()))
 TALO_ROW_WRITER(SetKeepAspectRatio, TgdDrawOption, keepAspectRatio_, grid_->RowPropChanged(GetDisplayRow()))
-TALO_ROW_WRITER(SetParentCombo, bool, parentCombo_, (void)0)
 
 #undef TALO_ROW_WRITER
 
 void TgdRow::SetHorzAlignment(TgdHorzAlignment value)
 {
-    if (horzAlignment_ == value)
-        return;
-    horzAlignment_ = value;
-    alignment_ = HorzAlignmentToAlignment(value);
-    align_ = IsHorzAlignmentSet(value);
-    PropChanged();
+    if (alignment_.SetHorz(value))
+        PropChanged();
 }
 
 void TgdRow::SetAlignment(TAlignment value)
 {
-    if (alignment_ == value)
-        return;
-    alignment_ = value;
-    horzAlignment_ = AlignmentToHorzAlignment(alignment_, align_);
-    PropChanged();
+    if (alignment_.SetAlignment(value))
+        PropChanged();
 }
 
 void TgdRow::SetAlign(bool value)
 {
-    if (align_ == value)
-        return;
-    align_ = value;
-    horzAlignment_ = AlignmentToHorzAlignment(alignment_, align_);
-    PropChanged();
+    if (alignment_.SetAlign(value))
+        PropChanged();
 }
 
 void TgdRow::SetIs3D(bool value)
@@ -169,11 +160,48 @@ void TgdRow::SetButtonType(TgdButtonType value)
 
 void TgdRow::SetDropDownStyle(TgdDropDownStyle value)
 {
-    if (dropDownStyle_ == value)
-        return;
-    dropDownStyle_ = value;
-    if (IsCurrent())
+    if (combo_.SetStyle(value) && IsCurrent())
         grid_->ResetEditor(false);
+}
+
+// ---- combo ----
+
+void TgdRow::SetParentCombo(bool value)
+{
+    if (combo_.GetParent() == value)
+        return;
+    combo_.SetParent(value);
+    if (value)
+        FreeCombo();
+}
+
+TgdCombo* TgdRow::CreateCombo()
+{
+    if (combo_.Create(grid_) && IsCurrent()) {
+        grid_->ResetEditor(false);
+        grid_->ResetCombo(false);
+    }
+    return combo_.Own();
+}
+
+void TgdRow::FreeCombo()
+{
+    TgdCombo* own = combo_.Own();
+    if (!own)
+        return;
+    if (IsCurrent()) {
+        grid_->ResetEditor(false);
+        grid_->ComboChanged(own, true);
+    } else {
+        grid_->ComboRemoved(own);
+    }
+    combo_.Free();
+}
+
+void TgdRow::SetCombo(TgdCombo* value)
+{
+    AssignLevelCombo(
+        grid_, combo_.Own(), value, IsCurrent(), [this] { return CreateCombo(); }, [this] { FreeCombo(); });
 }
 
 void TgdRow::SetDateTimeDef(TgdDateTimeDefComponent* value)
@@ -184,13 +212,10 @@ void TgdRow::SetDateTimeDef(TgdDateTimeDefComponent* value)
 void TgdRow::DefineProperties(TFiler* filer)
 {
     TPersistent::DefineProperties(filer);
-    DefineLegacyAlignment(filer, "", alignment_, align_, [this] {
-        TgdHorzAlignment derived = AlignmentToHorzAlignment(alignment_, align_);
-        if (horzAlignment_ == derived)
-            return;
-        horzAlignment_ = derived;
-        PropChanged();
-    });
+    DefineLegacyAlignment(filer, "", alignment_, [this] { PropChanged(); });
+    DefineComboProperty(
+        filer, combo_.Own() && buttonType_ == btCombo, [this] { return combo_.Own(); },
+        [this] { return CreateCombo(); });
 }
 
 // ---- height and visibility ----
@@ -321,11 +346,10 @@ void TgdRow::UpdateParentFont() { font_.UpdateParent(grid_->GetFont()); }
 bool TgdRow::IsDefault()
 {
     return color_ == gdNoColor && !font_.Own() && font_.GetParent() && visible_ &&
-           alignment_ == taLeftJustify && !align_ && horzAlignment_ == htaDefault &&
-           vertAlignment_ == vtaDefault && wordWrap_ == wwDefault && !readOnly_ && !is3D_ &&
+           alignment_.IsDefault() && vertAlignment_ == vtaDefault && wordWrap_ == wwDefault && !readOnly_ && !is3D_ &&
            maskName_.empty() && !keepFont_ && !font_.IsLocked() &&
            height_ == grid_->GetDefaultRowHeight() && designHeight_ == height_ &&
-           buttonType_ == btDefault && dropDownStyle_ == ddDropDown && parentCombo_ &&
+           buttonType_ == btDefault && combo_.IsDefault() &&
            stretchPicture_ == dopDefault && shrinkPicture_ == dopDefault &&
            centerPicture_ == dopDefault && keepAspectRatio_ == dopDefault &&
            controlType_ == ctDefault && spinOptions_ == AllSpinOptions() && spinIncrement_ == 1.0 &&
@@ -351,6 +375,7 @@ void TgdRow::ResetProps(TgdPropIdSet ids)
     if (ids.Contains(piButtonType)) SetButtonType(btDefault);
     // The control type has an id of its own and is reset by it too.
     if (ids.Contains(piControlType)) SetControlType(ctDefault);
+    if (ids.Contains(piCombo)) FreeCombo();
     if (ids.Contains(piParentCombo)) SetParentCombo(true);
     if (ids.Contains(piPictureOptions)) {
         SetStretchPicture(dopDefault);
@@ -368,8 +393,6 @@ void TgdRow::CopyProperties(TgdRow* other)
 {
     color_ = other->color_;
     alignment_ = other->alignment_;
-    align_ = other->align_;
-    horzAlignment_ = other->horzAlignment_;
     vertAlignment_ = other->vertAlignment_;
     wordWrap_ = other->wordWrap_;
     height_ = designHeight_ = other->height_;
@@ -378,8 +401,7 @@ void TgdRow::CopyProperties(TgdRow* other)
     is3D_ = other->is3D_;
     maskName_ = other->maskName_;
     keepFont_ = other->keepFont_;
-    dropDownStyle_ = other->dropDownStyle_;
-    parentCombo_ = other->parentCombo_;
+    combo_.CopySettings(other->combo_);
     stretchPicture_ = other->stretchPicture_;
     shrinkPicture_ = other->shrinkPicture_;
     centerPicture_ = other->centerPicture_;
@@ -389,6 +411,7 @@ void TgdRow::CopyProperties(TgdRow* other)
     spinIncrement_ = other->spinIncrement_;
     SetButtonType(other->buttonType_);
     SetDateTimeDef(other->dateTimeDef_);
+    SetCombo(other->combo_.Own());
     font_.CopyFrom(other->font_, grid_->GetFont());
 }
 
@@ -908,6 +931,23 @@ TgdDropDownStyle GridHost::GetRowDropDownStyle(Integer dataRow)
 void GridHost::SetRowDropDownStyle(Integer dataRow, TgdDropDownStyle value)
 {
     SetRowValue(*this, dataRow, &TgdRow::SetDropDownStyle, value, ddDropDown);
+}
+
+TgdCombo* GridHost::GetRowCombo(Integer dataRow)
+{
+    TgdRow* row = RowObject(dataRow);
+    return row ? row->GetCombo() : nullptr;
+}
+
+void GridHost::SetRowCombo(Integer dataRow, TgdCombo* value)
+{
+    SetRowValue(*this, dataRow, &TgdRow::SetCombo, value, nullptr);
+}
+
+void GridHost::AssignRowCombo(Integer dataRow)
+{
+    if (CheckIndexRange(ikRow, dataRow, GetGridRows().GetCount() - 1, 0))
+        GetGridRows().NeedRow(dataRow)->CreateCombo();
 }
 
 #undef RowObject

@@ -31,14 +31,21 @@ public:
     void SetColor(TColor value);
     TgdControlType GetControlType() const { return controlType_; }
     void SetControlType(TgdControlType value);
-    TgdDropDownStyle GetDropDownStyle() const { return dropDownStyle_; }
+    // The combo's style while the row has one.
+    TgdDropDownStyle GetDropDownStyle() const { return combo_.GetStyle(); }
     void SetDropDownStyle(TgdDropDownStyle value);
+    // The row's own combo (nil while it uses the grid's).
+    TgdCombo* GetCombo() const { return combo_.Own(); }
+    // Makes the own combo when missing; the row no longer uses the grid's.
+    TgdCombo* CreateCombo();
+    // Takes a copy of the combo's settings (nil frees the own combo).
+    void SetCombo(TgdCombo* value);
     TFont* GetFont();
     void SetFont(TFont* value);
     Integer GetHeight() const { return height_; }
     // Sets the designed height and the current one.
     void SetHeight(Integer value);
-    TgdHorzAlignment GetHorzAlignment() const { return horzAlignment_; }
+    TgdHorzAlignment GetHorzAlignment() const { return alignment_.GetHorz(); }
     void SetHorzAlignment(TgdHorzAlignment value);
     bool GetIs3D() const { return is3D_; }
     void SetIs3D(bool value);
@@ -46,7 +53,7 @@ public:
     void SetKeepAspectRatio(TgdDrawOption value);
     String GetMaskName() const { return maskName_; }
     void SetMaskName(String value);
-    bool GetParentCombo() const { return parentCombo_; }
+    bool GetParentCombo() const { return combo_.GetParent(); }
     void SetParentCombo(bool value);
     bool GetParentFont() const { return font_.GetParent(); }
     void SetParentFont(bool value);
@@ -67,9 +74,9 @@ public:
     TgdWordWrap GetWordWrap() const { return wordWrap_; }
     void SetWordWrap(TgdWordWrap value);
 
-    TAlignment GetAlignment() const { return alignment_; }
+    TAlignment GetAlignment() const { return alignment_.GetAlignment(); }
     void SetAlignment(TAlignment value);
-    bool GetAlign() const { return align_; }
+    bool GetAlign() const { return alignment_.GetAlign(); }
     void SetAlign(bool value);
     Integer GetDesignHeight() const { return designHeight_; }
     void SetCurrentHeight(Integer value);
@@ -98,14 +105,13 @@ private:
     // Repaints the row and moves the editor when the row is current.
     void PropChanged();
     void FontChanged();
+    void FreeCombo();
 
     GridHost* grid_;
     Integer dataRow_ = 0;
     TColor color_ = gdNoColor;
     TgdLevelFont font_{[this] { FontChanged(); }};
-    TAlignment alignment_ = taLeftJustify;
-    bool align_ = false;
-    TgdHorzAlignment horzAlignment_ = htaDefault;
+    TgdLevelAlignment alignment_;
     TgdVertAlignment vertAlignment_ = vtaDefault;
     TgdWordWrap wordWrap_ = wwDefault;
     Integer height_;
@@ -116,8 +122,7 @@ private:
     String maskName_;
     bool keepFont_ = false;
     TgdButtonType buttonType_ = btDefault;
-    TgdDropDownStyle dropDownStyle_ = ddDropDown;
-    bool parentCombo_ = true;
+    TgdLevelCombo combo_;
     TgdDrawOption stretchPicture_ = dopDefault;
     TgdDrawOption shrinkPicture_ = dopDefault;
     TgdDrawOption centerPicture_ = dopDefault;
@@ -223,7 +228,9 @@ public:
     TALO_DESIGN_ROW_PROPERTY(SpinIncrement, Double)
     TALO_DESIGN_ROW_PROPERTY(DateTimeDef, TgdDateTimeDefComponent*)
     TALO_DESIGN_ROW_PROPERTY(DropDownStyle, TgdDropDownStyle)
+    TALO_DESIGN_ROW_PROPERTY(Combo, TgdCombo*)
 #undef TALO_DESIGN_ROW_PROPERTY
+    virtual void CreateCombo() { grid_->AssignRowCombo(Row()); }
     virtual bool GetRowChanged() const { return grid_->GetRowChanged(Row()); }
     virtual void SetRowChanged(bool value) { grid_->SetRowChanged(Row(), value); }
     virtual Integer GetDisplayRow() const { return grid_->GetRowDisplayRow(Row()); }

@@ -20,6 +20,7 @@ class TgdCoordList;
 class Variant;
 class TgdCustomGridControl;
 class TgdCombo;
+class TgdCurrentCell;
 class TgdComboDropDown;
 class TgdDropDownForm;
 struct HWND__;
@@ -196,6 +197,11 @@ public:
     virtual void SetRowDateTimeDef(Integer dataRow, TgdDateTimeDefComponent* value);
     virtual TgdDropDownStyle GetRowDropDownStyle(Integer dataRow);
     virtual void SetRowDropDownStyle(Integer dataRow, TgdDropDownStyle value);
+    // The row's own combo; setting takes a copy of the combo's settings (nil frees it).
+    virtual TgdCombo* GetRowCombo(Integer dataRow);
+    virtual void SetRowCombo(Integer dataRow, TgdCombo* value);
+    // Gives the row a combo of its own.
+    virtual void AssignRowCombo(Integer dataRow);
 
     Integer GetRowDisplayRow(Integer dataRow);
     virtual bool GetRowChanged(Integer dataRow) = 0;
@@ -253,6 +259,11 @@ public:
     virtual void SetCellDateTimeDef(Integer dataCol, Integer dataRow, TgdDateTimeDefComponent* value);
     virtual TFont* GetCellFont(Integer dataCol, Integer dataRow);
     virtual void SetCellFont(Integer dataCol, Integer dataRow, TFont* value);
+    // The cell's own combo; setting takes a copy of the combo's settings (nil frees it).
+    virtual TgdCombo* GetCellOwnCombo(Integer dataCol, Integer dataRow);
+    virtual void SetCellCombo(Integer dataCol, Integer dataRow, TgdCombo* value);
+    // Gives the cell a combo of its own.
+    virtual void AssignCellCombo(Integer dataCol, Integer dataRow);
 
     virtual TgdCellPropSet& GetCellPropSet() = 0;
     // Cells whose element keeps a font copy, as (DataCol, DataRow) pairs.
@@ -274,6 +285,7 @@ public:
     virtual void DateTimeDefFreed(TgdDateTimeDefComponent* def) = 0;
 
     // ---- the current cell and its editor
+    virtual TgdCurrentCell* GetCurrentCell() = 0;
     virtual bool HandleAllocated() const = 0;
     // Outside design time, in an editing or browsing mode, nothing selected, with rows
     // and columns.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "grid/base/GDColumns.h"
+#include "grid/base/GDCurrentCell.h"
 #include "grid/base/GDDropDown.h"
 #include "grid/base/GDPropElements.h"
 #include "grid/base/GDRows.h"
@@ -35,9 +36,11 @@ public:
         GridColsList = std::make_unique<TgdGridCols>(cols + 1, this);
         GridRowsList = std::make_unique<TgdGridRows>(rows + 1, this);
         CellProps = std::make_unique<TgdCellPropSet>(this);
+        CurrentCellObject = std::make_unique<TgdCurrentCell>(this);
     }
     ~FakeGridHost() override
     {
+        CurrentCellObject.reset();
         CellProps.reset();
         GridRowsList.reset();
         GridColsList.reset();
@@ -81,6 +84,7 @@ public:
     std::unique_ptr<TgdGridCols> GridColsList;
     std::unique_ptr<TgdGridRows> GridRowsList;
     std::unique_ptr<TgdCellPropSet> CellProps;
+    std::unique_ptr<TgdCurrentCell> CurrentCellObject;
     TgdCoordList FontKeepingCells;
     bool Updating = false;
     // The current cell.
@@ -185,6 +189,7 @@ public:
     void InvalidateFocusRect(Integer c, Integer r, bool) override { Add("InvalidateFocusRect", c, r); }
     TFont* FontAt(Integer, Integer) override { return &Font; }
     void DateTimeDefFreed(TgdDateTimeDefComponent*) override { Add("DateTimeDefFreed"); }
+    TgdCurrentCell* GetCurrentCell() override { return CurrentCellObject.get(); }
     bool HandleAllocated() const override { return Handle; }
     bool HasCurrentCell() const override { return CurrentCell; }
     bool CanEditCells() const override { return CanEdit; }

@@ -1,6 +1,7 @@
 #include "grid/base/GDColumns.h"
 
 #include "grid/base/tests/FakeGridHost.h"
+#include "grid/base/tests/PropertyStreams.h"
 
 #include "platform/core/Variant.h"
 #include "platform/gfx/Graphics.h"
@@ -13,6 +14,7 @@
 #include <functional>
 
 using gridtest::FakeGridHost;
+using gridtest::WrittenNames;
 
 TEST(GDPropIds, FiveByteFormAndBack)
 {
@@ -364,27 +366,6 @@ TEST(GDColumns, GridColsLookUp)
     delete second;   // overwritten: the caller frees what it replaces
 }
 
-namespace {
-// The names of the properties a column writes, in order.
-std::vector<String> WrittenNames(TgdCol* col)
-{
-    TMemoryStream stream;
-    {
-        TWriter writer(&stream);
-        writer.WriteProperties(col);
-        writer.WriteListEnd();
-    }
-    stream.SetPosition(0);
-    TReader reader(&stream);
-    std::vector<String> names;
-    while (!reader.EndOfList()) {
-        names.push_back(reader.ReadStr());
-        reader.SkipValue();
-    }
-    return names;
-}
-} // namespace
-
 TEST(GDColumnStreams, OldAlignmentValuesSetTheHorizontalAlignment)
 {
     FakeGridHost grid;
@@ -428,17 +409,8 @@ TEST(GDColumnStreams, OnlyValuesOtherThanTheDefaultsAreWrittenInOrder)
                                                      "SpinIncrement", "Width"}));
 
     FakeGridHost other;
-    TMemoryStream stream;
-    {
-        TWriter writer(&stream);
-        writer.WriteProperties(col);
-        writer.WriteListEnd();
-    }
-    stream.SetPosition(0);
-    TReader reader(&stream);
     TgdCol* copy = other.Col(1);
-    while (!reader.EndOfList())
-        reader.ReadProperty(copy);
+    gridtest::CopyThroughStream(col, copy);
     EXPECT_EQ(copy->GetWidth(), 80);
     EXPECT_EQ(copy->GetColor(), clRed);
     EXPECT_EQ(copy->GetSpinIncrement(), 0.5);
@@ -551,18 +523,9 @@ TEST(GDColumnStreams, TheOwnComboIsWrittenOnlyForComboButtons)
     names = WrittenNames(col);
     EXPECT_EQ(std::count(names.begin(), names.end(), "Combo"), 1);
 
-    TMemoryStream stream;
-    {
-        TWriter writer(&stream);
-        writer.WriteProperties(col);
-        writer.WriteListEnd();
-    }
-    stream.SetPosition(0);
     FakeGridHost other;
     TgdCol* copy = other.Col(1);
-    TReader reader(&stream);
-    while (!reader.EndOfList())
-        reader.ReadProperty(copy);
+    gridtest::CopyThroughStream(col, copy);
     ASSERT_NE(copy->GetCombo(), nullptr);
     EXPECT_EQ(copy->GetCombo()->GetDropDownRows(), 9);
     EXPECT_EQ(static_cast<FakeComboGrid*>(copy->GetCombo()->GetGrid())->Calls.back(), "ClearName");

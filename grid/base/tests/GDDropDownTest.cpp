@@ -85,6 +85,33 @@ TEST_F(GDDropDownHooks, APressOnTheEditorOrInADesignedGridClosesNothing)
     EXPECT_TRUE(gridA.Logged("CloseDropDowns()"));
 }
 
+TEST_F(GDDropDownHooks, AListOnlyComboGivenToTheCurrentColumnInTheDesignerSelectsTheCellText)
+{
+    TgdDefaultGridControl editor(form);
+    editor.SetParent(form);
+    gridA.Editor = &editor;
+    gridA.CurrentDisplayCol = 2;
+    gridA.CurrentDisplayRow = 1;
+    const struct { bool designing; TgdDropDownStyle style; Integer current; bool selects; } cases[] = {
+        {true, ddDropDownList, 2, true},
+        {false, ddDropDownList, 2, false},
+        {true, ddDropDown, 2, false},
+        {true, ddDropDownList, 3, false},
+    };
+    for (const auto& c : cases) {
+        gridA.Designing = c.designing;
+        gridA.CurrentDisplayCol = c.current;
+        TgdCombo list(&gridA);
+        list.SetDropDownStyle(c.style);
+        TgdCol* col = gridA.Col(2);
+        col->SetCombo(nullptr);
+        gridA.Clear();
+        col->SetCombo(&list);
+        EXPECT_EQ(gridA.Logged("ReadCellValue(2,1)"), c.selects) << c.designing << c.style << c.current;
+        EXPECT_EQ(gridA.Logged("ResetEditor()"), c.selects) << c.designing << c.style << c.current;
+    }
+}
+
 TEST_F(GDDropDownHooks, ActivationClosesAllButDesignedGrids)
 {
     gridA.Designing = true;

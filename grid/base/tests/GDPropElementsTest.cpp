@@ -1,6 +1,7 @@
 #include "grid/base/GDPropElements.h"
 
 #include "grid/base/tests/FakeGridHost.h"
+#include "grid/base/tests/PropertyStreams.h"
 
 #include "platform/core/Variant.h"
 #include "platform/gfx/Graphics.h"
@@ -9,6 +10,7 @@
 
 #include <memory>
 
+using gridtest::FakeComboGrid;
 using gridtest::FakeGridHost;
 
 namespace {
@@ -217,4 +219,77 @@ TEST(GDCell, ItemsOwnTheirCellOnlyWhileTheGridIsRead)
     shared2->SetDataRow(5);
     shared2->GetCell()->SetColor(clRed);
     EXPECT_EQ(grid.GetCellColor(2, 5), clRed);
+}
+
+TEST(GDCellProps, OwnCombo)
+{
+    FakeGridHost grid(4, 6);
+    grid.Col(2)->SetCurrentWidth(90);
+    TgdCombo settings(&grid);
+    settings.SetDropDownRows(9);
+    grid.Clear();
+    // A copy of the settings, fitted to the cell's column; the cell repaints only while
+    // it is designed.
+    grid.SetCellCombo(2, 3, &settings);
+    TgdCombo* own = grid.GetCellOwnCombo(2, 3);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, &settings);
+    EXPECT_EQ(own->GetDropDownRows(), 9);
+    EXPECT_FALSE(grid.GetCellParentCombo(2, 3));
+    EXPECT_EQ(static_cast<FakeComboGrid*>(own->GetGrid())->Calls.front(), "FitDropDownColWidth(90)");
+    EXPECT_EQ(grid.Log, (std::vector<std::string>{"SetupComboGrid()", "InitComboGrid()", "ComboChanged(0)",
+                                                  "AddCellIndex(2,3)"}));
+    grid.Clear();
+    grid.SetCellCombo(2, 3, own);
+    EXPECT_TRUE(grid.Log.empty());
+    // Freed, the cell still does not follow the grid's combo until told so.
+    grid.Designing = true;
+    grid.SetCellCombo(2, 3, nullptr);
+    EXPECT_EQ(grid.Log, (std::vector<std::string>{"ComboChanged(1)", "InvalidateCell(2,3)"}));
+    EXPECT_EQ(grid.GetCellOwnCombo(2, 3), nullptr);
+    EXPECT_FALSE(grid.GetCellParentCombo(2, 3));
+    grid.SetCellParentCombo(2, 3, true);
+    EXPECT_EQ(ElementAt(grid, 2, 3), nullptr);
+
+    // Made for the current cell, the grid's prepared combo goes; following the grid's
+    // combo again frees the own one, and the element with it.
+    grid.CurrentDisplayCol = 1;
+    grid.CurrentDisplayRow = 1;
+    grid.Clear();
+    grid.AssignCellCombo(1, 1);
+    ASSERT_NE(grid.GetCellOwnCombo(1, 1), nullptr);
+    EXPECT_TRUE(grid.Logged("ResetCombo()"));
+    grid.SetCellParentCombo(1, 1, true);
+    EXPECT_EQ(ElementAt(grid, 1, 1), nullptr);
+    EXPECT_THROW(grid.AssignCellCombo(5, 1), EInvalidGridOperation);
+    EXPECT_THROW(grid.AssignCellCombo(1, 0), EInvalidGridOperation);
+
+    // Sets assigned from another copy the combos; a reset by the combo id frees them.
+    grid.AssignCellCombo(3, 3);
+    grid.SetCellColor(3, 3, clRed);
+    FakeGridHost other(4, 6);
+    other.GetCellPropSet().Assign(grid.GetCellPropSet());
+    ASSERT_NE(other.GetCellOwnCombo(3, 3), nullptr);
+    EXPECT_NE(other.GetCellOwnCombo(3, 3), grid.GetCellOwnCombo(3, 3));
+    grid.GetCellPropSet().ResetProps({piCombo}, false);
+    EXPECT_EQ(grid.GetCellOwnCombo(3, 3), nullptr);
+    EXPECT_EQ(grid.GetCellColor(3, 3), clRed);
+}
+
+TEST(GDCell, TheOwnComboIsWrittenOnlyForComboButtons)
+{
+    FakeGridHost grid(4, 6);
+    TgdCell cell(&grid, Variant(Integer(3)), 2);
+    cell.CreateCombo();
+    cell.GetCombo()->SetDropDownRows(7);
+    cell.SetButtonType(btNormal);
+    EXPECT_EQ(gridtest::WrittenNames(&cell), (std::vector<String>{"ButtonType", "ParentCombo"}));
+    cell.SetButtonType(btCombo);
+
+    FakeGridHost other(4, 6);
+    TgdCell copy(&other, Variant(Integer(5)), 4);
+    gridtest::CopyThroughStream(&cell, &copy);
+    ASSERT_NE(other.GetCellOwnCombo(4, 5), nullptr);
+    EXPECT_EQ(other.GetCellOwnCombo(4, 5)->GetDropDownRows(), 7);
+    EXPECT_EQ(static_cast<FakeComboGrid*>(copy.GetCombo()->GetGrid())->Calls.back(), "ClearName");
 }

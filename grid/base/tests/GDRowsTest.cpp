@@ -1,6 +1,7 @@
 #include "grid/base/GDRows.h"
 
 #include "grid/base/tests/FakeGridHost.h"
+#include "grid/base/tests/PropertyStreams.h"
 
 #include "platform/core/Stream.h"
 #include "platform/core/Variant.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+using gridtest::FakeComboGrid;
 using gridtest::FakeGridHost;
 
 TEST(GDRows, RowObjectsExistOnlyWhileNeeded)
@@ -248,4 +250,71 @@ TEST(GDDesignRow, AssignTakesTheSourceRowObjectOrResetsItsOwn)
 
     TgdRow plain(&source);
     EXPECT_THROW(to.Assign(&plain), EConvertError);
+}
+
+TEST(GDRows, OwnCombo)
+{
+    FakeGridHost grid(2, 5);
+    grid.CurrentDisplayRow = 2;
+    TgdDesignRow current(&grid, Variant(Integer(2)));
+    grid.SetRowCombo(2, nullptr);
+    EXPECT_EQ(grid.GetGridRows().GetRow(2), nullptr);
+
+    // Made for the current row: the editor and the grid's prepared combo follow; the
+    // combo takes the row's style, which then reads and writes the combo's.
+    current.SetDropDownStyle(ddDropDownList);
+    grid.Clear();
+    current.CreateCombo();
+    TgdCombo* combo = current.GetCombo();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(current.GetParentCombo());
+    EXPECT_EQ(combo->GetDropDownStyle(), ddDropDownList);
+    EXPECT_TRUE(grid.Logged("ResetCombo()"));
+    EXPECT_EQ(static_cast<FakeComboGrid*>(combo->GetGrid())->Calls,
+              (std::vector<std::string>{"SetDropDownStyle"}));   // no column width to fit
+    current.SetDropDownStyle(ddDropDown);
+    EXPECT_EQ(combo->GetDropDownStyle(), ddDropDown);
+
+    // Following the grid's combo again frees it, and the row object with it.
+    grid.Clear();
+    current.SetParentCombo(true);
+    EXPECT_EQ(grid.Log, (std::vector<std::string>{"ResetEditor()", "ComboChanged(1)", "ResetCombo()",
+                                                  "ClearDateTimeDropDown()"}));
+    EXPECT_EQ(grid.GetGridRows().GetRow(2), nullptr);
+
+    // Another row takes a copy of a combo's settings; the grid's drop-down forgets it.
+    TgdCombo settings(&grid);
+    settings.SetValueCol(3);
+    TgdDesignRow other(&grid, Variant(Integer(4)));
+    grid.Clear();
+    other.SetCombo(&settings);
+    ASSERT_NE(other.GetCombo(), nullptr);
+    EXPECT_NE(other.GetCombo(), &settings);
+    EXPECT_EQ(other.GetCombo()->GetValueCol(), 3);
+    EXPECT_TRUE(grid.Logged("ComboRemoved()"));
+    grid.GetGridRows().GetRow(4)->ResetProps({piCombo});
+    EXPECT_EQ(other.GetCombo(), nullptr);
+}
+
+TEST(GDRowStreams, TheOwnComboIsWrittenOnlyForComboButtons)
+{
+    FakeGridHost grid(2, 5);
+    TgdRow* row = grid.GetGridRows().NeedRow(3);
+    row->CreateCombo()->SetDropDownRows(7);
+    row->SetButtonType(btNormal);
+    EXPECT_EQ(gridtest::WrittenNames(row), (std::vector<String>{"ButtonType", "Height", "ParentCombo"}));
+    row->SetButtonType(btCombo);
+
+    FakeGridHost other(2, 5);
+    TgdRow* copy = other.GetGridRows().NeedRow(1);
+    gridtest::CopyThroughStream(row, copy);
+    ASSERT_NE(copy->GetCombo(), nullptr);
+    EXPECT_EQ(copy->GetCombo()->GetDropDownRows(), 7);
+    EXPECT_EQ(static_cast<FakeComboGrid*>(copy->GetCombo()->GetGrid())->Calls.back(), "ClearName");
+    // A copied row has a combo of its own.
+    TgdRow* assigned = other.GetGridRows().NeedRow(2);
+    assigned->Assign(row);
+    ASSERT_NE(assigned->GetCombo(), nullptr);
+    EXPECT_NE(assigned->GetCombo(), row->GetCombo());
+    EXPECT_EQ(assigned->GetCombo()->GetDropDownRows(), 7);
 }
