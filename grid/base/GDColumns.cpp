@@ -27,7 +27,7 @@ TgdPropIdSet PropIdSetFromBytes(const String& bytes)
     uint64_t mask = 0;
     for (size_t i = 0; i < bytes.size() && i < 5; ++i)
         mask |= uint64_t(Byte(bytes[i])) << (8 * i);
-    return TgdPropIdSet::FromMask(mask);
+    return TgdPropIdSet::FromMask(mask) * AllPropIds();
 }
 
 void RegisterPropertyEnumTypes()
@@ -760,6 +760,21 @@ void TgdColItem::SetFieldName(String value)
 TgdCol* TgdColItem::GetCol() { return col_ ? col_ : Owner()->ScratchCol(); }
 
 void TgdColItem::SetCol(TgdCol* value) { GetCol()->Assign(value); }
+
+TgdColCollection* GridHost::CreateColCollection(bool withItems)
+{
+    auto collection = std::make_unique<TgdColCollection>(this);
+    for (Integer display = 1; withItems && display <= GetCols(); ++display) {
+        Integer dataCol = DataColAt(display);
+        TgdCol* col = GetGridCols().GetCol(dataCol);
+        if (col->IsDefault())
+            continue;
+        auto* item = static_cast<TgdColItem*>(collection->Add());
+        item->SetDataCol(dataCol);
+        item->SetFieldName(col->GetFieldName());
+    }
+    return collection.release();
+}
 
 void RegisterColumnProperties()
 {

@@ -316,7 +316,6 @@ public:
     // The item's column (the scratch column when none was set).
     TgdCol* GetCol();
     void SetCol(TgdCol* value);
-    void SetColumn(TgdCol* col) { col_ = col; }
 
 private:
     TgdColCollection* Owner() const;

@@ -979,9 +979,7 @@ TRegistry* OpenRegistryPath(const String& path, bool create)
         if (p.RootKey != 0)
             reg->SetRootKey(p.RootKey);
         String key = p.KeyPath.empty() ? String("\\") : p.KeyPath;
-        if (create && !reg->KeyExists(key))
-            reg->CreateKey(key);
-        if (!reg->OpenKey(key, false)) {
+        if (!reg->OpenKey(key, create)) {
             delete reg;
             return nullptr;
         }

@@ -215,7 +215,8 @@ struct TgdRegistryPath {
     bool Valid = true;
 };
 TgdRegistryPath ParseRegistryPath(const String& path);
-// The open key (the caller owns the object), or nullptr when it cannot be opened.
+// The open key (the caller owns the object), or nullptr when it cannot be opened (or,
+// with create, created).
 // Raises ERegistryException "Unknown registry key %s" for an unknown root.
 TRegistry* OpenRegistryPath(const String& path, bool create);
 

@@ -557,6 +557,23 @@ TgdCell* TgdCellCollection::GetSharedCell()
     return shared_.get();
 }
 
+TgdCellCollection* GridHost::CreateCellCollection(bool withItems)
+{
+    auto collection = std::make_unique<TgdCellCollection>(this, TgdCellItem::StaticClass());
+    if (!withItems)
+        return collection.release();
+    std::unique_ptr<TgdSetList> elements(GetCellPropSet().CreateList());
+    for (Integer i = 1; i <= elements->GetCount(); ++i) {
+        auto* element = static_cast<TgdCellElement*>(elements->GetItem(i));
+        if (element->IsDefault())
+            continue;
+        auto* item = static_cast<TgdCellItem*>(collection->Add());
+        item->SetDataCol(element->GetDataCol());
+        item->SetDataRow(element->GetDataRow());
+    }
+    return collection.release();
+}
+
 TgdCellItem::TgdCellItem(TCollection* collection) : TCollectionItem(collection)
 {
     auto* cells = dynamic_cast<TgdCellCollection*>(collection);

@@ -27,8 +27,13 @@ using TgdPropIdSet = Set<TgdPropId>;
 constexpr TgdPropIdSet AllPropIds() { return TgdPropIdSet::FromMask((uint64_t(1) << gdPropIdCount) - 1); }
 // The stored form: 5 bytes, id n is bit (n mod 8) of byte (n div 8).
 String PropIdSetToBytes(TgdPropIdSet set);
-// Takes min(5, length) bytes; missing bytes are 0.
+// Takes min(5, length) bytes; missing bytes are 0, bits of no id are dropped.
 TgdPropIdSet PropIdSetFromBytes(const String& bytes);
+
+// The kinds of properties a layout holds: grid-level, column, row and cell properties.
+TALO_ENUM(TgdPropKind, pkGrid, pkCols, pkRows, pkCells);
+using TgdPropKinds = Set<TgdPropKind>;
+constexpr TgdPropKinds AllPropKinds() { return {pkGrid, pkCols, pkRows, pkCells}; }
 
 TALO_ENUM(TgdControlType, ctNone, ctText, ctCheck, ctPicture, ctDefault);
 TALO_ENUM(TgdButtonType, btCombo, btNormal, btNone, btDefault, btVertSpin, btHorzSpin,

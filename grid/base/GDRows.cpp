@@ -648,6 +648,27 @@ TgdRow* TgdRowItem::GetRow()
 
 void TgdRowItem::SetRow(TgdRow* value) { GetRow()->Assign(value); }
 
+void TgdRowItem::Describe(Integer dataRow, Integer displayRow, TgdRow* row)
+{
+    dataRow_ = dataRow;
+    displayRow_ = displayRow;
+    row_ = row;
+    valid_ = true;
+}
+
+TgdPropCollection* GridHost::CreateRowCollection(bool withItems)
+{
+    auto collection = std::make_unique<TgdPropCollection>(this, TgdRowItem::StaticClass());
+    for (Integer display = 1; withItems && display <= GetRows(); ++display) {
+        Integer dataRow = DataRowAt(display);
+        TgdRow* row = GetGridRows().GetRow(dataRow);
+        if (dataRow == display && (!row || row->IsFullyDefault()))
+            continue;
+        static_cast<TgdRowItem*>(collection->Add())->Describe(dataRow, display, row);
+    }
+    return collection.release();
+}
+
 // ---- the grid's per-row settings -----------------------------------------------------------
 
 

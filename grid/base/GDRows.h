@@ -267,7 +267,9 @@ public:
     void SetSelected(bool value);
     TgdRow* GetRow();
     void SetRow(TgdRow* value);
-    void SetRowObject(TgdRow* row) { row_ = row; }
+    // The item of a row being written: its data row, display row and row object (nil
+    // while all its settings are default).
+    void Describe(Integer dataRow, Integer displayRow, TgdRow* row);
 
 private:
     GridHost* Grid() const;

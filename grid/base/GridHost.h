@@ -13,6 +13,10 @@ class TgdSelection;
 class TgdIntegerList;
 class TgdGridCols;
 class TgdColCollection;
+class TgdPropCollection;
+class TgdCellCollection;
+class TgdGridStreamComponent;
+class TStream;
 class TgdGridRows;
 class TgdCellPropSet;
 class TgdCellElement;
@@ -372,14 +376,60 @@ public:
     virtual void LinkDateTimeDef(TgdDateTimeDefComponent* def) = 0;
     virtual void UnlinkDateTimeDef(TgdDateTimeDefComponent* def) = 0;
 
-    // ---- reading layouts
+    // ---- layouts
+    // A new layout stream component working on this grid; the caller owns it.
+    virtual TgdGridStreamComponent* CreateStreamComponent();
+    // Marks the grid as writing or reading a layout (IsSavingLayout, IsLoadingLayout).
+    virtual void SetLayoutWriting(bool value) = 0;
+    virtual void SetLayoutReading(bool value) = 0;
+    // The update lock: the grid does not paint while it is held.
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+    // How a layout being read applies: true (the default) by position, its columns
+    // matched by DataCol and its column count taken; false by field, its columns matched
+    // by FieldName and the grid's columns kept.
+    virtual bool GetLoadMode() const = 0;
+    virtual void SetLoadMode(bool value) = 0;
     // The property ids a matched column is reset by while a layout is read.
     virtual TgdPropIdSet GetLoadPropIds() const = 0;
+    virtual void SetLoadPropIds(TgdPropIdSet ids) = 0;
     // The map from streamed data columns to the grid's (0: dropped), created on first use.
     virtual TgdIntegerList& NeedColumnMap() = 0;
-    // A hidden grid of the grid's own class, for values that match no column; the
-    // caller owns it.
+    virtual void FreeColumnMap() = 0;
+    // A hidden grid of the grid's own class with the grid's owner and parent; the caller
+    // owns it.
     virtual GridHost* CreateScratchGrid() = 0;
+    // False increments, true decrements the lock that keeps the grid's own column, row
+    // and cell properties and its cell values out of its component stream.
+    virtual void LockPropStreaming(bool release) = 0;
+    // The grid as a component stream, and back.
+    virtual void WriteTo(TStream* stream) = 0;
+    virtual void ReadFrom(TStream* stream) = 0;
+    // The kinds back to the settings of a fresh grid of the grid's class.
+    virtual void ResetProperties(TgdPropKinds kinds) = 0;
+    // The named properties back to their defaults on every column, row or cell.
+    virtual void ResetColProps(TgdPropIdSet ids) = 0;
+    virtual void ResetRowProps(TgdPropIdSet ids) = 0;
+    virtual void ResetCellProps(TgdPropIdSet ids) = 0;
+    // Takes the kinds of properties (and the cell values when asked) of another grid.
+    virtual void AssignProperties(GridHost* source, TgdPropKinds kinds, bool withData) = 0;
+    // The collections a layout streams, empty or holding the non-default columns in
+    // display order, the moved or non-default rows, the cells with settings; the caller
+    // owns them.
+    virtual TgdColCollection* CreateColCollection(bool withItems);
+    virtual TgdPropCollection* CreateRowCollection(bool withItems);
+    virtual TgdCellCollection* CreateCellCollection(bool withItems);
+    virtual bool GetStoreData() const = 0;
+    // The stored cell values in their "Data" form; reading turns StoreData on and maps
+    // the columns through the column map.
+    virtual void WriteData(TStream* stream) = 0;
+    virtual void ReadData(TStream* stream) = 0;
+    // Whether the grid streams its Rows.
+    virtual bool IsRowsStored() const = 0;
+    virtual void SetCols(Integer value) = 0;
+    virtual void SetRows(Integer value) = 0;
+    virtual void SetDefaultColWidth(Integer value) = 0;
+    virtual void SetDefaultRowHeight(Integer value) = 0;
 
     // ---- errors
     // Raises EInvalidGridOperation "<grid name>: <message>"; does not return.

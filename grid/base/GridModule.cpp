@@ -5,6 +5,7 @@
 #include "grid/base/GDPropElements.h"
 #include "grid/base/GDRows.h"
 #include "grid/base/GDGLib.h"
+#include "grid/base/GDLayoutStream.h"
 #include "grid/base/GDMemCanvas.h"
 #include "grid/base/GDStorage.h"
 #include "grid/base/Grids_gd.h"
@@ -20,6 +21,7 @@ void InitializeGrid()
     RegisterColumnProperties();
     RegisterRowProperties();
     RegisterCellProperties();
+    RegisterLayoutStreamProperties();
     plat::Published<TCustomGrid_gd>()
         .Property("BorderStyle", &TCustomGrid_gd::GetBorderStyle, &TCustomGrid_gd::SetBorderStyle)
         .Default(bsSingle)

@@ -7,6 +7,7 @@
 #include "grid/base/GDDropDown.h"
 #include "grid/base/GDPropElements.h"
 #include "grid/base/GDRows.h"
+#include "grid/base/GDStorage.h"
 #include "grid/base/GDSelection.h"
 #include "grid/base/GDVisibleItems.h"
 #include "grid/base/Grids_gd.h"
@@ -101,6 +102,13 @@ public:
     bool ListedOpen = false;
     TgdPropIdSet LoadPropIds;
     std::unique_ptr<TgdIntegerList> ColumnMap;
+    // Layouts.
+    bool LoadMode = true, RowsStored = true;
+    Integer UpdateLock = 0, PropStreamingLock = 0;
+    std::unique_ptr<Tgd2DStorage> Store;   // the cell values while StoreData is on
+    // What the grid streams as a component: the property-streaming lock it was written
+    // under, read back into GridBlobRead.
+    Integer GridBlobRead = -1;
 
     // ---- GridHost
     Integer GetButtonEdgeWidth() const override { return 2; }
@@ -193,7 +201,13 @@ public:
     bool HandleAllocated() const override { return Handle; }
     bool HasCurrentCell() const override { return CurrentCell; }
     bool CanEditCells() const override { return CanEdit; }
-    Integer DataRowAt(Integer r) const override { return r >= 0 && r <= Rows ? r : -1; }
+    Integer DataRowAt(Integer r) const override
+    {
+        for (Integer dataRow = 0; dataRow <= Rows; ++dataRow)
+            if (GridRowsList->GetDisplayRow(dataRow) == r)
+                return dataRow;
+        return -1;
+    }
     TgdControlType GetCurrentControlType() override { return ControlType; }
     TgdCustomGridControl* GetCurrentEditor() override { return Editor; }
     HWND GetWindowHandle() override { return Window; }
@@ -318,6 +332,85 @@ public:
     void UnlinkDateTimeDef(TgdDateTimeDefComponent*) override { Add("UnlinkDateTimeDef"); }
 
     TgdPropIdSet GetLoadPropIds() const override { return LoadPropIds; }
+    void SetLoadPropIds(TgdPropIdSet ids) override { LoadPropIds = ids; }
+    void SetLayoutWriting(bool v) override { Add("SetLayoutWriting", v); Saving = v; }
+    void SetLayoutReading(bool v) override { Add("SetLayoutReading", v); Loading = v; }
+    void BeginUpdate() override { ++UpdateLock; }
+    void EndUpdate() override { --UpdateLock; }
+    bool GetLoadMode() const override { return LoadMode; }
+    void SetLoadMode(bool v) override { LoadMode = v; }
+    void FreeColumnMap() override { ColumnMap.reset(); }
+    void LockPropStreaming(bool release) override { PropStreamingLock += release ? -1 : 1; }
+    void WriteTo(TStream* stream) override { stream->WriteBuffer(&PropStreamingLock, sizeof(Integer)); }
+    void ReadFrom(TStream* stream) override { stream->ReadBuffer(&GridBlobRead, sizeof(Integer)); }
+    void ResetProperties(TgdPropKinds kinds) override { Add("ResetProperties", kinds.Mask()); }
+    void ResetColProps(TgdPropIdSet ids) override
+    {
+        Add("ResetColProps", ids.Mask());
+        for (Integer c = 1; c <= Cols; ++c)
+            Col(c)->ResetProps(ids);
+    }
+    void ResetRowProps(TgdPropIdSet ids) override
+    {
+        Add("ResetRowProps", ids.Mask());
+        for (Integer r = 1; r <= Rows; ++r)
+            if (TgdRow* row = GridRowsList->GetRow(r)) {
+                row->ResetProps(ids);
+                GridRowsList->FreeIfDefault(r);
+            }
+    }
+    void ResetCellProps(TgdPropIdSet ids) override
+    {
+        Add("ResetCellProps", ids.Mask());
+        CellProps->ResetProps(ids, true);
+    }
+    // Columns, rows and cells of a grid of the same shape, and its values.
+    void AssignProperties(GridHost* source, TgdPropKinds kinds, bool withData) override
+    {
+        auto* from = static_cast<FakeGridHost*>(source);
+        if (kinds.Contains(pkCols)) {
+            DefaultColWidth = from->DefaultColWidth;
+            for (Integer c = 1; c <= Cols; ++c)
+                Col(c)->Assign(from->Col(c));
+        }
+        if (kinds.Contains(pkRows))
+            for (Integer r = 1; r <= Rows; ++r)
+                if (TgdRow* row = from->GridRowsList->GetRow(r))
+                    GridRowsList->NeedRow(r)->Assign(row);
+        if (kinds.Contains(pkCells))
+            CellProps->Assign(*from->CellProps);
+        if (withData && from->Store) {
+            Store = std::make_unique<Tgd2DStorage>();
+            Store->Assign(from->Store.get());
+        }
+    }
+    bool GetStoreData() const override { return Store != nullptr; }
+    void WriteData(TStream* stream) override { Store->SaveToStream(stream); }
+    void ReadData(TStream* stream) override
+    {
+        if (!Store)
+            Store = std::make_unique<Tgd2DStorage>();
+        Store->LoadFromStream(stream, ColumnMap.get());
+    }
+    bool IsRowsStored() const override { return RowsStored; }
+    void SetCols(Integer n) override
+    {
+        Add("SetCols", n);
+        Cols = n;
+        GridColsList->UpdateCount();
+        VisibleCols.SetCount(n, 1);
+        ColSelection.SetSize(n + 1);
+    }
+    void SetRows(Integer n) override
+    {
+        Add("SetRows", n);
+        Rows = n;
+        GridRowsList->UpdateCount();
+        VisibleRows.SetCount(n, 1);
+        RowSelection.SetSize(n + 1);
+    }
+    void SetDefaultColWidth(Integer w) override { Add("SetDefaultColWidth", w); DefaultColWidth = w; }
+    void SetDefaultRowHeight(Integer h) override { Add("SetDefaultRowHeight", h); DefaultRowHeight = h; }
     TgdIntegerList& NeedColumnMap() override
     {
         if (!ColumnMap)
@@ -327,7 +420,7 @@ public:
     GridHost* CreateScratchGrid() override
     {
         Add("CreateScratchGrid");
-        return new FakeGridHost(1, 0);
+        return new FakeGridHost(Cols, Rows);
     }
 
     [[noreturn]] void GridError(const String& message) override
@@ -341,7 +434,7 @@ private:
     {
         std::string s = std::string(name) + "(";
         bool first = true;
-        ((s += (first ? "" : ",") + std::to_string(Integer(args)), first = false), ...);
+        ((s += (first ? "" : ",") + std::to_string(Int64(args)), first = false), ...);
         Log.push_back(s + ")");
     }
 };
