@@ -43,6 +43,8 @@ void Sleep(Cardinal ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+std::atomic<bool> IsMultiThread{false};
+
 std::thread::id MainThreadID() { return gMainThread; }
 
 bool CheckSynchronize(Integer timeoutMs)
@@ -125,6 +127,7 @@ void TThread::Resume()
     if (started_)
         return;
     started_ = true;
+    IsMultiThread = true;
     thread_ = std::thread([this] { Run(); });
     id_ = thread_.get_id();
 }

@@ -21,6 +21,9 @@
 // virtual clock (tests) the main thread moves the clock on by ms instead of waiting.
 void Sleep(Cardinal ms);
 
+// True from the moment the first TThread starts: the program runs several threads.
+extern std::atomic<bool> IsMultiThread;
+
 // The main thread: the thread that loaded the program.
 std::thread::id MainThreadID();
 // Runs the calls queued by Synchronize (and plat::QueueOnMainThread); on the main thread

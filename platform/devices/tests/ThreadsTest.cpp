@@ -31,6 +31,16 @@ private:
     std::atomic<bool>* destroyed_;
 };
 
+TEST(DevicesThreads, TheProgramIsMultiThreadedOnceAThreadStarts)
+{
+    IsMultiThread = false;
+    WorkerThread t([](WorkerThread&) {});
+    EXPECT_FALSE(IsMultiThread);   // made suspended: nothing runs yet
+    t.Start();
+    t.WaitFor();
+    EXPECT_TRUE(IsMultiThread);
+}
+
 TEST(DevicesThreads, SynchronizeAndOnTerminateRunOnTheMainThread)
 {
     std::thread::id syncedOn, terminatedOn, executedOn;
