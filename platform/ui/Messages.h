@@ -70,6 +70,12 @@ enum : Cardinal {
     WM_USER = 0x0400, WM_APP = 0x8000,
 };
 
+// What WM_PRINT draws (its lParam).
+enum : Cardinal {
+    PRF_CHECKVISIBLE = 0x01, PRF_NONCLIENT = 0x02, PRF_CLIENT = 0x04, PRF_ERASEBKGND = 0x08,
+    PRF_CHILDREN = 0x10, PRF_OWNED = 0x20,
+};
+
 // ---- the framework's control messages and notifications ---------------------------
 enum : Cardinal {
     CM_BASE = 0xB000,

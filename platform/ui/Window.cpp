@@ -1263,7 +1263,6 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_PRINT: {
         HDC dc = reinterpret_cast<HDC>(wParam);
-        enum { PRF_CHECKVISIBLE = 1, PRF_NONCLIENT = 2, PRF_CLIENT = 4, PRF_ERASEBKGND = 8, PRF_CHILDREN = 0x10 };
         if ((lParam & PRF_CHECKVISIBLE) && !IsShowing(w)) return 0;
         if (lParam & PRF_NONCLIENT) DefaultNcPaint(w, dc);
         POINT old;
