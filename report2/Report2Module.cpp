@@ -3,7 +3,12 @@
 #include "report2/engine/R2_Dataset.h"
 #include "report2/engine/R2_Dictionary.h"
 #include "report2/engine/R2_StdFunctions.h"
+#include "report2/objects/R2_CalcMemo.h"
 #include "report2/objects/R2_Common.h"
+#include "report2/objects/R2_Dialog.h"
+#include "report2/objects/R2_Picture.h"
+#include "report2/objects/R2_Report.h"
+#include "report2/objects/R2_Shape.h"
 #include "report2/printers/R2_Printer.h"
 
 void InitializeReport2()
@@ -13,10 +18,19 @@ void InitializeReport2()
     RegisterDatasetClasses();
     RegisterDictionaryClasses();
     AddFunctionLibrary(TR2StdFunctionLibrary::StaticClass());
+    PublishViewClasses();
+    PublishMemoClasses();
+    PublishCalcMemoClasses();
+    PublishPictureClasses();
+    PublishShapeClasses();
+    PublishDialogClasses();
+    PublishReportClass();
+    RegisterPictureBlobConverter();
 }
 
 void FinalizeReport2()
 {
+    UnregisterPictureBlobConverter();
     FreeDefaultReportPrinter();
     FreePrinterList();
     FreeR2GlobalVariables();

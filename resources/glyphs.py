@@ -11,7 +11,7 @@ import struct
 VGA = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
        (0, 128, 128), (128, 128, 128), (192, 192, 192), (255, 0, 0), (0, 255, 0),
        (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255)]
-LETTERS = {'#': 0, '.': 15, 'r': 9, 'g': 10, 'b': 12, 's': 8, 'd': 7, 'y': 11, 'n': 4}
+LETTERS = {'#': 0, '.': 15, 'r': 9, 'g': 10, 'b': 12, 's': 8, 'd': 7, 'y': 11, 'n': 4, 'o': 3, 'G': 2}
 
 
 def rows(art):
@@ -163,6 +163,49 @@ BITMAPS = {
 ........................
 ........................
 ........................''',
+    # The second report engine: the placeholder of a picture object without a picture.
+    'R2_EMPTY': '''
+................
+.##############.
+.#............#.
+.#..yy........#.
+.#.yyyy.......#.
+.#..yy........#.
+.#.........G..#.
+.#........GGG.#.
+.#...G...GGGGG#.
+.#..GGG.GGGGGG#.
+.#.GGGGGGGGGGG#.
+.#GGGGGGGGGGGG#.
+.##############.
+................''',
+    # The second report engine: a non-visual dialog component, 24 x 24 with olive as
+    # the transparent colour.
+    'R2_DialogComponent': '''
+oooooooooooooooooooooooo
+oooooooooooooooooooooooo
+oo###################ooo
+oo#nnnnnnnnnnnnnnnnn#ooo
+oo#nnnnnnnnnnnnn...n#ooo
+oo#nnnnnnnnnnnnnnnnn#ooo
+oo#ddddddddddddddddd#ooo
+oo#ddddddddddddddddd#ooo
+oo#dd#########ddddd.#ooo
+oo#dd#.......#ddddd.#ooo
+oo#dd#########ddddd.#ooo
+oo#ddddddddddddddddd#ooo
+oo#dd#########ddddd.#ooo
+oo#dd#.......#ddddd.#ooo
+oo#dd#########ddddd.#ooo
+oo#ddddddddddddddddd#ooo
+oo#ddddddd.......ddd#ooo
+oo#ddddddd.#####sddd#ooo
+oo#ddddddd.ssssssddd#ooo
+oo#ddddddddddddddddd#ooo
+oo###################ooo
+oooooooooooooooooooooooo
+oooooooooooooooooooooooo
+oooooooooooooooooooooooo''',
 }
 
 HAND = '''

@@ -61,6 +61,16 @@ void TR2Dictionary::AddCacheItem(const String& Name, TR2Dataset* DataSet, const 
     cache_.insert_or_assign(Name, CacheItem{DataSet, DataField});
 }
 
+bool TR2Dictionary::CachedField(const String& Name, TR2Dataset*& DataSet, String& DataField) const
+{
+    const auto cached = cache_.find(Name);
+    if (cached == cache_.end())
+        return false;
+    DataSet = cached->second.DataSet;
+    DataField = cached->second.DataField;
+    return true;
+}
+
 bool TR2Dictionary::LoadFromStream(TStream* Stream)
 {
     Clear();

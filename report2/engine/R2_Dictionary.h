@@ -41,6 +41,9 @@ public:
     // Whether Name is a dictionary variable or a field reference that resolves to a
     // dataset field (remembered in the cache from then on).
     bool IsVariable(const String& Name);
+    // The dataset and field a name resolved to (IsVariable remembers them); false for a
+    // name that resolved to none.
+    bool CachedField(const String& Name, TR2Dataset*& DataSet, String& DataField) const;
     // The value of a dictionary name: a cached field's value, a variable's value (an
     // expression evaluated with the report's parser), else what the process-wide and the
     // report's variables hold; Null when none has it.

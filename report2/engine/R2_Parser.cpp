@@ -412,6 +412,14 @@ void TR2Variables::SetVariable(const String& Name, const Variant& Value)
     entry.IsExpression = true;
 }
 
+void TR2Variables::SetStoredValue(Integer Index, const Variant& Value)
+{
+    if (Index < 0 || Index >= Count())
+        return;
+    entries_[size_t(Index)].Value = Value;
+    entries_[size_t(Index)].IsExpression = false;
+}
+
 Variant TR2Variables::GetVariable(const String& Name) const
 {
     const Integer index = IndexOf(Name);

@@ -68,6 +68,8 @@ public:
     // Adds the name or overwrites its value; either way the value counts as an
     // expression from now on.
     void SetVariable(const String& Name, const Variant& Value);
+    // Stores a value taken as it is from now on (nothing outside 0 .. Count - 1).
+    void SetStoredValue(Integer Index, const Variant& Value);
     // Null for an unknown name.
     Variant GetVariable(const String& Name) const;
     // The integer 0 and the empty text outside 0 .. Count - 1.

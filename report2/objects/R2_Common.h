@@ -74,6 +74,11 @@ public:
     virtual bool SetPropValue(TPersistent* Obj, const String& PropName, const Variant& Value);
 };
 
+// The preview settings of a report.
+TALO_ENUM(TR2PreviewZoom, pzDefault, pzPageWidth, pzOnePage, pzTwoPages);
+TALO_ENUM(TR2PreviewButton, pbZoom, pbLoad, pbSave, pbPrint, pbFind, pbPageSetup, pbExit, pbDesign, pbSaveToXLS);
+using TR2PreviewButtons = Set<TR2PreviewButton>;
+
 class TR2CustomView : public TR2CustomComponent {
     TALO_CLASS(TR2CustomView, TR2CustomComponent)
 };
@@ -93,6 +98,8 @@ public:
 
     // Set while the dictionary evaluates one of its expressions.
     bool InDictionaryExpression = false;
+    // The run is to stop.
+    bool Terminated = false;
 };
 
 // A description of a function for report authors.
