@@ -372,8 +372,8 @@ void TR2ReportView::WriteRecord(TStream* Stream)
 Integer TR2ReportView::FrameAllowance(bool Horizontal, const Integer Widths[4]) const
 {
     Integer allowance = 0;
-    for (Integer side : Horizontal ? std::initializer_list<Integer>{r2sLeft, r2sRight}
-                                   : std::initializer_list<Integer>{r2sTop, r2sBottom}) {
+    const Integer sides[2] = {Horizontal ? r2sLeft : r2sTop, Horizontal ? r2sRight : r2sBottom};
+    for (Integer side : sides) {
         if (!Frame(side)->Visible)
             continue;
         const Integer width = Integer(ToUnits(Widths[side], r2uPixels));
