@@ -6,6 +6,7 @@
 #include "report2/objects/R2_CalcMemo.h"
 #include "report2/objects/R2_Common.h"
 #include "report2/objects/R2_Dialog.h"
+#include "report2/objects/R2_Pages.h"
 #include "report2/objects/R2_Picture.h"
 #include "report2/objects/R2_Report.h"
 #include "report2/objects/R2_Shape.h"
@@ -24,6 +25,7 @@ void InitializeReport2()
     PublishPictureClasses();
     PublishShapeClasses();
     PublishDialogClasses();
+    PublishPageClasses();
     PublishReportClass();
     RegisterPictureBlobConverter();
 }

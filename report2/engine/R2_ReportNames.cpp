@@ -237,8 +237,8 @@ bool TR2Report::ScriptNameValue(const String& Identifier, Variant& Value, TPasIn
     }
     if (ScriptReportFunction(Identifier, Value, Args))
         return true;
-    for (Integer i = 0; Screen && i < Screen->GetFormCount(); ++i) {
-        TForm* form = Screen->GetForms(i);
+    for (Integer i = 0; Screen && i < Screen->GetCustomFormCount(); ++i) {
+        TCustomForm* form = Screen->GetCustomForms(i);
         if (AnsiSameText(form->GetName(), Identifier)) {
             Value = ObjectToVariant(form);
             return true;

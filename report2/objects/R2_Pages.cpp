@@ -108,3 +108,11 @@ void TR2Pages::Delete(Integer Index)
 }
 
 void TR2Pages::Clear() { pages_.clear(); }
+
+void PublishPageClasses()
+{
+    plat::Published<TR2CustomPage>()
+        .Property("Name", &TR2CustomPage::GetName, &TR2CustomPage::SetName)
+        .Property("Visible", &TR2CustomPage::GetVisible, &TR2CustomPage::SetVisible)
+        .Event("OnActivate", &TR2CustomPage::OnActivate);
+}

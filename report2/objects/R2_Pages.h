@@ -119,3 +119,6 @@ private:
     TR2Report* report_;
     std::vector<std::unique_ptr<TR2CustomPage>> pages_;
 };
+
+// Publishes the page classes (the engine's start-up).
+void PublishPageClasses();

@@ -1,0 +1,239 @@
+// How a report resolves names: the order of the sources of a value, built-in values,
+// formatted expressions, the guard against names that come back during their own
+// evaluation, and the names and functions a report script reaches.
+#include "ReportTesting.h"
+
+#include "interp/Errors.h"
+#include "interp/Program.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "report2/engine/R2_Dictionary.h"
+#include "report2/engine/R2_Parser.h"
+#include "report2/objects/R2_Memo.h"
+
+#include <gtest/gtest.h>
+
+using r2test::TestReport;
+
+namespace {
+
+String Expanded(TR2MemoView* Memo, const String& Text)
+{
+    Memo->GetMemo()->SetText(Text);
+    Memo->ExpandText();
+    return Memo->GetMemo1()->GetText();
+}
+
+TEST(Report2Names, BracketsShowBuiltInValuesAndExpressions)
+{
+    TestReport t;
+    auto* memo = t.Add<TR2MemoView>();
+    t.Report->CurView = memo;
+    plat::SetApplicationDir("/opt/till/");
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"[_RM_Page]", "1\r\n"},
+        {"Page [_rm_page] of [_RM_TotalPages]", "Page 1 of 3\r\n"},
+        {"[1+1]", "2\r\n"},
+        {"[0]", ""},                     // HideZeros: a zero prints nothing
+        {"['0']", ""},                   // and so does the text 0
+        {"[_RM_ApplicationPath]", "/opt/till\\\r\n"},
+        {"[Memo1.Name]", "Memo1\r\n"},
+        {"[2.5 #N0.00]", "2.50\r\n"},
+    };
+    t.Report->TotalPages = 3;
+    for (const auto& c : cases) {
+        EXPECT_EQ(Expanded(memo, c.text), c.shown) << c.text;
+    }
+    memo->SetFlag(r2fHideZeros, false);
+    EXPECT_EQ(Expanded(memo, "[0]"), "0\r\n");
+}
+
+TEST(Report2Names, EachSourceAnswersBeforeTheLaterOnes)
+{
+    TestReport t;
+    auto* memo = t.Add<TR2MemoView>(12, 0, 50, 20);
+    t.Report->CurView = memo;
+    const auto value = [&](const String& name) {
+        Variant v;
+        t.Report->DoGetValue(name, v);
+        return v;
+    };
+    // A built-in name also known to the dictionary and to the handler.
+    t.Report->OnGetValue = [](const String& Name, Variant& Value) {
+        if (Name == "_RM_PAGE")
+            Value = "handler";
+    };
+    TR2Variables* dictionary = t.Report->GetDictionary()->GetVariables();
+    dictionary->SetVariable("_RM_PAGE", "'dictionary'");
+    EXPECT_EQ(value("_RM_PAGE").AsString(), "handler");
+    t.Report->OnGetValue = nullptr;
+    EXPECT_EQ(value("_RM_PAGE").AsString(), "dictionary");
+    dictionary->Clear();
+    EXPECT_EQ(value("_RM_PAGE").AsInteger(), 1);
+
+    // A property of the current object also known as a process-wide and a report variable.
+    R2GlobalVariables()->SetVariable("LEFT", 7);
+    t.Report->GetVariables()->SetVariable("LEFT", 8);
+    EXPECT_EQ(value("LEFT").AsInteger(), 7);
+    R2GlobalVariables()->Clear();
+    EXPECT_EQ(value("LEFT").AsInteger(), 8);
+    t.Report->GetVariables()->Clear();
+    EXPECT_EQ(value("LEFT").AsInteger(), 12);   // the object's Left in pixels during... outside a run
+    t.Report->CurView = nullptr;
+    EXPECT_TRUE(VarIsNull(value("LEFT")));      // evaluated as itself: nothing knows it
+    EXPECT_EQ(value("2*3").AsInteger(), 6);
+}
+
+TEST(Report2Names, NamesThatComeBackDuringTheirOwnEvaluationHaveNoValue)
+{
+    TestReport t;
+    TR2Variables* dictionary = t.Report->GetDictionary()->GetVariables();
+    dictionary->SetVariable("A", "[B] + 1");
+    dictionary->SetVariable("B", "[A] + 1");
+    dictionary->SetVariable("Self", "[Self]");
+    dictionary->SetVariable("Label", "Unknown");
+    Variant v;
+    t.Report->DoGetValue("A", v);
+    EXPECT_TRUE(VarIsNull(v));
+    t.Report->DoGetValue("Self", v);
+    EXPECT_TRUE(VarIsNull(v));
+    // A name nothing knows is its own text inside a dictionary expression.
+    t.Report->DoGetValue("Label", v);
+    EXPECT_EQ(v.AsString(), "UNKNOWN");
+    t.Report->DoGetValue("Unknown", v);
+    EXPECT_TRUE(VarIsNull(v));
+    // A long chain ends at the depth limit instead of the end of the stack.
+    for (Integer i = 0; i < 200; ++i)
+        dictionary->SetVariable("N" + IntToStr(i), "[N" + IntToStr(i + 1) + "]");
+    t.Report->DoGetValue("N0", v);
+    EXPECT_TRUE(VarIsNull(v));
+}
+
+TEST(Report2Names, FunctionsGoToTheLibrariesThenToTheHandler)
+{
+    TestReport t;
+    EXPECT_EQ(t.Report->GetParser()->EvaluateExpression("UPPERCASE('abc')").AsString(), "ABC");
+    t.Report->OnUserFunction = [](const String& Name, std::vector<Variant>&, bool& Handled, Variant& Result) {
+        if (Name == "TWICE") {
+            Result = 42;
+            Handled = true;
+        }
+    };
+    EXPECT_EQ(t.Report->GetParser()->EvaluateExpression("TWICE(1)").AsInteger(), 42);
+}
+
+// A report script on the report's program.
+struct ScriptFixture {
+    ScriptFixture()
+    {
+        Memo = T.Add<TR2MemoView>(30, 0, 100, 20);
+        Memo->GetMemo1()->SetText("shown");
+        T.Report->SetCurPage(T.Page);
+    }
+    Variant Run(const String& Text)
+    {
+        TPasInterpreterProgram* script = T.Report->GetScript();
+        script->GetPas()->SetText(Text);
+        script->Run();
+        return script->ResultValue;
+    }
+    TestReport T;
+    TR2MemoView* Memo;
+};
+
+TEST(Report2Scripts, NamesAScriptReaches)
+{
+    ScriptFixture f;
+    f.T.Report->GetDictionary()->GetVariables()->SetVariable("Qty", "2+3");
+    const struct {
+        const char* script;
+        Variant result;
+    } cases[] = {
+        {"begin Result := Memo1.Left end", 30.0},                 // a published property
+        {"begin Result := Memo1.VALUE end", "shown"},             // a name of the object
+        {"begin Result := Page1.Name end", "Page1"},              // a page by its name
+        {"begin Result := CurReport.DefaultCopies end", 1},
+        {"begin Result := Self.ShowProgress end", true},
+        {"begin Result := _RM_Page end", 1},
+        {"begin Result := Qty end", "2+3"},                       // a variable's stored text
+        {"begin Result := GetFieldValue('Qty') end", 5},          // its value
+        {"begin Result := Int(2.7) + Frac(1.25) end", 2.25},
+        {"begin Result := Round(2.5) end", 2},
+        {"begin Result := Str(12) end", "12"},
+        {"begin Result := FINALPASS end", false},
+        {"begin Result := MaxNum(2, 5) end", 5},                   // a function library
+    };
+    for (const auto& c : cases) {
+        const Variant result = f.Run(c.script);
+        EXPECT_EQ(VarToStr(result), VarToStr(c.result)) << c.script;
+    }
+}
+
+TEST(Report2Scripts, AssignedNamesAndVariables)
+{
+    ScriptFixture f;
+    TR2Dictionary* dictionary = f.T.Report->GetDictionary();
+    dictionary->GetVariables()->SetVariable("Total", "0");
+    // A dictionary variable keeps what the script gives it, even text that looks like an
+    // expression.
+    f.Run("begin Total := '1+1' end");
+    EXPECT_EQ(dictionary->GetValue("Total").AsString(), "1+1");
+    EXPECT_EQ(VarToStr(f.Run("begin Result := GetFieldValue('Total') end")), "1+1");
+
+    f.Run("begin CurY := 10 end");
+    EXPECT_EQ(f.T.Page->CurY, FromUnits(10, r2uPixels));
+    EXPECT_EQ(f.Run("begin Result := CurY end").AsInteger(), 10);
+    f.T.Page->CurBottomY = FromUnits(100, r2uPixels);
+    EXPECT_EQ(f.Run("begin Result := FreeSpace end").AsInteger(), 90);
+    f.Run("begin PROGRESS := 'half way' end");
+    f.Run("begin STOPREPORT end");
+    EXPECT_TRUE(f.T.Report->Terminated);
+
+    plat::test::PlatformScope platform;
+    TForm form(nullptr);
+    TR2DialogPage dialog(f.T.Report.get());
+    dialog.Form = &form;
+    f.T.Report->SetCurPage(&dialog);
+    f.Run("begin ModalResult := 2 end");
+    EXPECT_EQ(form.GetModalResult(), 2);
+    f.T.Report->SetCurPage(f.T.Page);
+}
+
+TEST(Report2Scripts, FormsAndTheLastResortHandlers)
+{
+    ScriptFixture f;
+    plat::test::PlatformScope platform;
+    TForm* form = new TForm(Application);
+    form->SetName("Form1");
+    EXPECT_EQ(VarToStr(f.Run("begin Result := Form1.Name end")), "Form1");
+
+    String asked;
+    f.T.Report->OnScriptGetValue = [&](TObject*, const String& Identifier, Variant& Value, TPasInterpreterArgs&,
+                                        bool& Done) {
+        asked = Identifier;
+        Value = 99;
+        Done = true;
+    };
+    EXPECT_EQ(f.Run("begin Result := Mystery end").AsInteger(), 99);
+    EXPECT_EQ(asked, "Mystery");
+    f.T.Report->OnScriptGetValue = nullptr;
+    try {
+        f.Run("begin Result := Mystery end");
+        FAIL() << "an unknown name ran";
+    } catch (const EPasInterpreterError&) {
+    }
+    // The report's own value handler answers scripts too.
+    f.T.Report->OnGetValue = [](const String& Name, Variant& Value) {
+        if (Name == "Mystery")
+            Value = "known";
+    };
+    EXPECT_EQ(VarToStr(f.Run("begin Result := Mystery end")), "known");
+}
+
+}  // namespace
