@@ -246,13 +246,8 @@ LRESULT ButtonProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(wnd, &ps);
-        PaintButton(b, dc);
-        EndPaint(wnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintMessage(wnd, wp, [&](HDC dc) { PaintButton(b, dc); });
     case WM_PRINTCLIENT:
         PaintButton(b, reinterpret_cast<HDC>(wp));
         return 0;
@@ -420,13 +415,8 @@ LRESULT StaticProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(wnd, &ps);
-        PaintStatic(wnd, dc);
-        EndPaint(wnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintMessage(wnd, wp, [&](HDC dc) { PaintStatic(wnd, dc); });
     case WM_PRINTCLIENT:
         PaintStatic(wnd, reinterpret_cast<HDC>(wp));
         return 0;
@@ -559,13 +549,8 @@ LRESULT ScrollBarProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(wnd, &ps);
-        PaintBar(b, dc);
-        EndPaint(wnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintMessage(wnd, wp, [&](HDC dc) { PaintBar(b, dc); });
     case WM_PRINTCLIENT:
         PaintBar(b, reinterpret_cast<HDC>(wp));
         return 0;

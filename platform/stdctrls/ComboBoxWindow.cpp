@@ -398,13 +398,8 @@ LRESULT ComboProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         return reinterpret_cast<LRESULT>(c.font);
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(wnd, &ps);
-        Paint(c, dc);
-        EndPaint(wnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintMessage(wnd, wp, [&](HDC dc) { Paint(c, dc); });
     case WM_PRINTCLIENT:
         Paint(c, reinterpret_cast<HDC>(wp));
         return 0;

@@ -967,13 +967,8 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(wnd, &ps);
-        Paint(e, dc);
-        EndPaint(wnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintMessage(wnd, wp, [&](HDC dc) { Paint(e, dc); });
     case WM_PRINTCLIENT:
         Paint(e, reinterpret_cast<HDC>(wp));
         return 0;

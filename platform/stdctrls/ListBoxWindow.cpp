@@ -683,13 +683,8 @@ LRESULT ListProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(wnd, &ps);
-        Paint(lb, dc);
-        EndPaint(wnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintMessage(wnd, wp, [&](HDC dc) { Paint(lb, dc); });
     case WM_PRINTCLIENT:
         Paint(lb, reinterpret_cast<HDC>(wp));
         return 0;

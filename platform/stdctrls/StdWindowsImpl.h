@@ -22,6 +22,23 @@ Integer FontLineHeight(HDC dc);
 String ClipboardText();
 void SetClipboardText(const String& text);
 
+// WM_PAINT of a standard window class: into the DC the message carries (a control asked
+// to paint into another DC, as WM_PRINT does through its window), else between
+// BeginPaint and EndPaint.
+template <class F>
+LRESULT PaintMessage(HWND wnd, WPARAM wp, F paint)
+{
+    if (HDC dc = reinterpret_cast<HDC>(wp)) {
+        paint(dc);
+        return 0;
+    }
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(wnd, &ps);
+    paint(dc);
+    EndPaint(wnd, &ps);
+    return 0;
+}
+
 // The list part of a combo box ("ComboLBox"): the combo it belongs to.
 void SetComboListOwner(HWND list, HWND combo);
 

@@ -172,3 +172,33 @@ TEST_F(ControlPicturesTest, PicturesAreStableAcrossRepaints)
 }
 
 } // namespace
+
+namespace {
+
+// WM_PRINT draws a standard control into any device context as it shows on the screen.
+TEST_F(ControlPicturesTest, PrintDrawsTheControlAsShown)
+{
+    auto* button = Add<TButton>(Bounds(10, 10, 75, 25));
+    button->SetCaption("OK");
+    auto* edit = Add<TEdit>(Bounds(10, 50, 80, 22));
+    edit->SetText("text");
+    other->SetFocus();
+    RunUntilIdle();
+    for (TWinControl* c : std::vector<TWinControl*>{button, edit}) {
+        const Picture shown = Snapshot(c);
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, c->GetWidth(), c->GetHeight());
+        ReleaseDC(nullptr, screen);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        SendMessage(c->GetHandle(), WM_PRINT, reinterpret_cast<WPARAM>(dc),
+                    PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        const Picture printed = Snapshot(bitmap);
+        DeleteObject(bitmap);
+        EXPECT_EQ(printed.px, shown.px) << c->ClassName();
+    }
+}
+
+}  // namespace
