@@ -3,10 +3,12 @@
 #include "platform/devices/Instance.h"
 #include "platform/devices/Printers.h"
 #include "platform/devices/Sound.h"
+#include "platform/rtti/TypInfo.h"
 
 void InitializeDevices()
 {
     // Printers, sockets and sounds are set up on first use.
+    RegisterEnumType<TPrinterOrientation>("TPrinterOrientation", {"poPortrait", "poLandscape"});
     plat::PublishFiscalPrinter();
 }
 
