@@ -4,6 +4,7 @@
 #include "platform/devices/Threads.h"
 #include "report/rptComponent.h"
 #include "report/rptDataSet.h"
+#include "report/rptDBDataSet.h"
 #include "report/rptFrame.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
@@ -23,6 +24,8 @@ TClass RegisteredClasses(size_t i)
         TrptReport::StaticClass(),
         TrptStyleItem::StaticClass(),
         TrptDataPage::StaticClass(),
+        TrptUserDataSet::StaticClass(),
+        TrptDBDataset::StaticClass(),
     };
     return i < std::size(kClasses) ? kClasses[i] : nullptr;
 }
@@ -41,6 +44,7 @@ void InitializeReport()
     PublishFrame();
     PublishPages();
     PublishDataSets();
+    PublishDBDataSet();
     PublishVariables();
     PublishStyles();
     PublishReportOptions();

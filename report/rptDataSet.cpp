@@ -1,7 +1,9 @@
 #include "report/rptDataSet.h"
 
+#include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/devices/Threads.h"
+#include "platform/rtti/TypInfo.h"
 #include "report/rptResources.h"
 
 TrptGlobalDataSetList* rptGlobalDataSetList = nullptr;
@@ -12,6 +14,9 @@ TrptDialogComponent::TrptDialogComponent(TComponent* AOwner) : TrptReportCompone
     SetWidth(28);
     SetHeight(28);
 }
+
+// ---------------------------------------------------------------------------------------
+// TrptDataSet
 
 TrptDataSet::TrptDataSet(TComponent* AOwner) : TrptDialogComponent(AOwner)
 {
@@ -47,6 +52,210 @@ void TrptDataSet::SetUserName(const String& Value)
     userName_ = Value;
 }
 
+WideString TrptDataSet::DisplayTextOf(const String&)
+{
+    return WideString();
+}
+
+Integer TrptDataSet::DisplayWidthOf(const String&)
+{
+    return 10;
+}
+
+TrptFieldType TrptDataSet::GetFieldType(const String&)
+{
+    return fftNumeric;
+}
+
+Variant TrptDataSet::GetValue(const String&)
+{
+    return Null();
+}
+
+void TrptDataSet::Open()
+{
+    if (OnOpen)
+        OnOpen(this);
+}
+
+void TrptDataSet::Close()
+{
+    if (OnClose)
+        OnClose(this);
+}
+
+void TrptDataSet::First()
+{
+    recNo_ = 0;
+    pastCount_ = false;
+    if (OnFirst)
+        OnFirst(this);
+}
+
+void TrptDataSet::Next()
+{
+    pastCount_ = false;
+    ++recNo_;
+    if (rangeEnd_ == reCount && recNo_ >= rangeEndCount_) {
+        recNo_ = rangeEndCount_ - 1;
+        pastCount_ = true;
+        return;
+    }
+    if (OnNext)
+        OnNext(this);
+}
+
+void TrptDataSet::Prior()
+{
+    --recNo_;
+    if (OnPrior)
+        OnPrior(this);
+}
+
+bool TrptDataSet::Eof()
+{
+    bool result = rangeEnd_ == reCount && (recNo_ >= rangeEndCount_ || pastCount_);
+    if (OnCheckEOF)
+        OnCheckEOF(this, result);
+    return result;
+}
+
+Integer TrptDataSet::RecordCount()
+{
+    return rangeBegin_ == rbFirst && rangeEnd_ == reCount ? rangeEndCount_ : 0;
+}
+
+void TrptDataSet::GetFieldList(TStrings* List)
+{
+    List->Clear();
+}
+
+bool TrptDataSet::HasField(const String& FieldName)
+{
+    TStringList names;
+    GetFieldList(&names);
+    for (Integer i = 0; i < names.Count(); ++i)
+        if (AnsiSameText(names[i], FieldName))
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// TrptUserDataSet
+
+TrptUserDataSet::TrptUserDataSet(TComponent* AOwner)
+    : TrptDataSet(AOwner), fields_(std::make_unique<TStringList>())
+{
+}
+
+TrptUserDataSet::~TrptUserDataSet() = default;
+
+TStrings* TrptUserDataSet::GetFields() const
+{
+    return fields_.get();
+}
+
+void TrptUserDataSet::SetFields(TStrings* Value)
+{
+    fields_->Assign(*Value);
+}
+
+Variant TrptUserDataSet::GetValue(const String& FieldName)
+{
+    Variant value = Null();
+    if (OnGetValue)
+        OnGetValue(FieldName, value);
+    if (OnNewGetValue)
+        OnNewGetValue(this, FieldName, value);
+    return value;
+}
+
+WideString TrptUserDataSet::DisplayTextOf(const String& FieldName)
+{
+    WideString text;
+    if (OnGetValue) {
+        Variant value = Null();
+        OnGetValue(FieldName, value);
+        text = VarToWideStr(value);
+    }
+    if (OnNewGetValue) {
+        Variant value = Null();
+        OnNewGetValue(this, FieldName, value);
+        text = VarToWideStr(value);
+    }
+    return text;
+}
+
+bool TrptUserDataSet::Eof()
+{
+    if (!OnCheckEOF && GetRangeEnd() != reCount)
+        return true;
+    return TrptDataSet::Eof();
+}
+
+Integer TrptUserDataSet::FieldsCount()
+{
+    return fields_->Count();
+}
+
+void TrptUserDataSet::GetFieldList(TStrings* List)
+{
+    List->Assign(*fields_);
+}
+
+// ---------------------------------------------------------------------------------------
+// TrptCustomDBDataSet
+
+TrptCustomDBDataSet::TrptCustomDBDataSet(TComponent* AOwner)
+    : TrptDataSet(AOwner)
+    , fieldAliases_(std::make_unique<TStringList>())
+    , fieldList_(std::make_unique<TStringList>())
+{
+    fieldList_->SetCaseSensitive(false);
+    fieldList_->SetSorted(true);
+    fieldList_->SetDuplicates(dupIgnore);
+}
+
+TrptCustomDBDataSet::~TrptCustomDBDataSet() = default;
+
+TStrings* TrptCustomDBDataSet::GetFieldAliases() const
+{
+    return fieldAliases_.get();
+}
+
+void TrptCustomDBDataSet::SetFieldAliases(TStrings* Value)
+{
+    fieldAliases_->Assign(*Value);
+}
+
+void TrptCustomDBDataSet::SplitAliasLine(const String& Line, String& Name, String& Alias)
+{
+    const size_t eq = Line.find('=');
+    Name = eq == String::npos ? Line : Line.substr(0, eq);
+    Alias = eq == String::npos ? Line : Line.substr(eq + 1);
+}
+
+String TrptCustomDBDataSet::AliasToFieldName(const String& Alias) const
+{
+    for (Integer i = 0; i < fieldAliases_->Count(); ++i) {
+        String name, alias;
+        SplitAliasLine((*fieldAliases_)[i], name, alias);
+        if (AnsiSameText(alias, Alias))
+            return name;
+    }
+    return Alias;
+}
+
+Integer TrptCustomDBDataSet::FieldsCount()
+{
+    TStringList names;
+    GetFieldList(&names);
+    return names.Count();
+}
+
+// ---------------------------------------------------------------------------------------
+// The global list
+
 TrptGlobalDataSetList::TrptGlobalDataSetList() : section_(std::make_unique<TCriticalSection>())
 {
 }
@@ -67,8 +276,33 @@ void TrptGlobalDataSetList::Unlock()
 
 void PublishDataSets()
 {
-    plat::Published<TrptDataSet>()
-        .Property("Enabled", &TrptDataSet::GetEnabled, &TrptDataSet::SetEnabled).Default(true)
-        .Property("UserName", &TrptDataSet::GetUserName,
-                  [](TrptDataSet* d, const String& v) { d->SetUserName(v); });
+    RegisterEventType<TrptCheckEOFEvent>("TrptCheckEOFEvent");
+    RegisterEventType<TrptGetValueEvent>("TrptGetValueEvent");
+    RegisterEventType<TrptNewGetValueEvent>("TrptNewGetValueEvent");
+
+    using D = TrptDataSet;
+    plat::Published<D>()
+        .Property("Enabled", &D::GetEnabled, &D::SetEnabled).Default(true)
+        .Property("RangeBegin", &D::GetRangeBegin, &D::SetRangeBegin).Default(rbFirst)
+        .Property("RangeEnd", &D::GetRangeEnd, &D::SetRangeEnd).Default(reLast)
+        .Property("RangeEndCount", &D::GetRangeEndCount, &D::SetRangeEndCount).Default(0)
+        .Property("UserName", &D::GetUserName, [](D* d, const String& v) { d->SetUserName(v); })
+        .Event("OnCheckEOF", &D::OnCheckEOF)
+        .Event("OnFirst", &D::OnFirst)
+        .Event("OnNext", &D::OnNext)
+        .Event("OnPrior", &D::OnPrior);
+
+    using U = TrptUserDataSet;
+    plat::Published<U>()
+        .Property("Fields", &U::GetFields, &U::SetFields)
+        .Event("OnGetValue", &U::OnGetValue)
+        .Event("OnNewGetValue", &U::OnNewGetValue);
+
+    using C = TrptCustomDBDataSet;
+    plat::Published<C>()
+        .Property("CloseDataSource", &C::GetCloseDataSource, &C::SetCloseDataSource).NoDefault()
+        .Property("FieldAliases", &C::GetFieldAliases, &C::SetFieldAliases)
+        .Property("OpenDataSource", &C::GetOpenDataSource, &C::SetOpenDataSource).Default(true)
+        .Event("OnClose", &D::OnClose)
+        .Event("OnOpen", &D::OnOpen);
 }

@@ -179,6 +179,9 @@ public:
     TrptXMLSerializer* GetCurrentSerializer() const { return currentSerializer_; }
     void SetCurrentSerializer(TrptXMLSerializer* Value) { currentSerializer_ = Value; }
     bool Modified = false;
+    // The name of the object whose expressions are being calculated (set by the
+    // engine); errors of a calculation begin with it.
+    String CurrentObjectName;
     // Set while the report reads itself back during preparation (no password prompt).
     bool Reloading = false;
 
