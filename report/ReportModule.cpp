@@ -2,6 +2,7 @@
 // report classes and their registration by name, and the built-in string table (which
 // also gives the script engine its messages).
 #include "platform/devices/Threads.h"
+#include "report/rptBands.h"
 #include "report/rptComponent.h"
 #include "report/rptDataSet.h"
 #include "report/rptDBDataSet.h"
@@ -13,21 +14,26 @@
 #include "report/rptResources.h"
 #include "report/rptStyles.h"
 #include "report/rptVariables.h"
+#include "report/rptView.h"
 
 namespace {
 
 // The report classes files and form streams create by name.
-TClass RegisteredClasses(size_t i)
+std::vector<TClass> RegisteredClasses()
 {
-    static const TClass kClasses[] = {
+    std::vector<TClass> classes = {
         TrptFrame::StaticClass(),
         TrptReport::StaticClass(),
         TrptStyleItem::StaticClass(),
         TrptDataPage::StaticClass(),
+        TrptReportPage::StaticClass(),
+        TrptSubreport::StaticClass(),
         TrptUserDataSet::StaticClass(),
         TrptDBDataset::StaticClass(),
     };
-    return i < std::size(kClasses) ? kClasses[i] : nullptr;
+    const std::vector<TClass>& bands = BandClasses();
+    classes.insert(classes.end(), bands.begin(), bands.end());
+    return classes;
 }
 
 } // namespace
@@ -42,6 +48,8 @@ void InitializeReport()
     RegisterEventType<TrptConnectionFoundEvent>("TrptConnectionFoundEvent");
     PublishComponentTree();
     PublishFrame();
+    PublishViews();
+    PublishBands();
     PublishPages();
     PublishDataSets();
     PublishDBDataSet();
@@ -49,7 +57,7 @@ void InitializeReport()
     PublishStyles();
     PublishReportOptions();
     PublishReport();
-    for (size_t i = 0; TClass cls = RegisteredClasses(i); ++i)
+    for (TClass cls : RegisteredClasses())
         RegisterClass(cls);
 
     GetResources()->AddXML(plat::ReportResourceDocument());
@@ -57,7 +65,7 @@ void InitializeReport()
 
 void FinalizeReport()
 {
-    for (size_t i = 0; TClass cls = RegisteredClasses(i); ++i)
+    for (TClass cls : RegisteredClasses())
         UnRegisterClass(cls);
     plat::FreeReportRegistries();
     plat::FreeReportResources();

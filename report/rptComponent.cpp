@@ -7,6 +7,7 @@
 #include "platform/core/Variant.h"
 #include "platform/devices/Threads.h"
 #include "platform/gfx/Graphics.h"
+#include "report/rptBands.h"
 #include "report/rptDataSet.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
@@ -263,26 +264,64 @@ void TrptComponent::CreateUniqueName()
 TrptDataSet* TrptComponent::FindDataSet(TrptDataSet* DataSet, const String& Name)
 {
     TrptReport* report = GetReport();
+    TrptDataSet* found = nullptr;
     if (report && !report->GetEngineOptions()->GetGlobalDataSets()) {
         TrptDataSetItem* item = report->GetAllowedDataSets()->FindByName(Name);
-        return item ? item->GetDataSet() : nullptr;
-    }
-    if (Name.empty())
-        return nullptr;
-    if (!report || !rptGlobalDataSetList)
-        return DataSet;
-    TrptDataSet* found = DataSet;
-    rptGlobalDataSetList->Lock();
-    for (Integer i = 0; i < rptGlobalDataSetList->Count(); ++i) {
-        auto* d = static_cast<TrptDataSet*>(rptGlobalDataSetList->Get(i));
-        auto* owner = dynamic_cast<TrptReport*>(d->GetOwner());
-        if (AnsiSameText(d->GetUserName(), Name) && (!owner || owner == report)) {
-            found = d;
-            break;
+        found = item ? item->GetDataSet() : nullptr;
+    } else {
+        if (Name.empty())
+            return nullptr;
+        if (!report || !rptGlobalDataSetList)
+            return DataSet;
+        rptGlobalDataSetList->Lock();
+        for (Integer i = 0; i < rptGlobalDataSetList->Count(); ++i) {
+            auto* d = static_cast<TrptDataSet*>(rptGlobalDataSetList->Get(i));
+            auto* owner = dynamic_cast<TrptReport*>(d->GetOwner());
+            if (AnsiSameText(d->GetUserName(), Name) && (!owner || owner == report)) {
+                found = d;
+                break;
+            }
         }
+        rptGlobalDataSetList->Unlock();
     }
-    rptGlobalDataSetList->Unlock();
+    // A name no dataset has unbinds: keeping the old dataset would print its records
+    // under another name. Outside a read (whose datasets the host may bind later, and
+    // whose missing datasets the run reports) the report is told.
+    if (!found && !Name.empty() && !IsReading() && !report->IsReading() &&
+        !report->GetCurrentSerializer())
+        report->GetErrorLog()->Add(Format(GetResources()->Get("clDSNotExist"), {Name}));
     return found;
+}
+
+// ---------------------------------------------------------------------------------------
+// TrptDataSetLink
+
+void TrptDataSetLink::Set(TrptDataSet* Value)
+{
+    dataSet_ = Value;
+    name_ = Value ? Value->GetUserName() : String();
+    if (Value)
+        Value->FreeNotification(owner_);
+}
+
+String TrptDataSetLink::GetName() const
+{
+    return dataSet_ ? dataSet_->GetUserName() : name_;
+}
+
+void TrptDataSetLink::SetName(const String& Value)
+{
+    name_ = Value;
+    dataSet_ = owner_->FindDataSet(dataSet_, Value);
+    if (dataSet_)
+        dataSet_->FreeNotification(owner_);
+}
+
+void TrptDataSetLink::Removed(TComponent* Component)
+{
+    // By address: a component being destroyed is no longer of its own class.
+    if (dataSet_ && static_cast<TComponent*>(dataSet_) == Component)
+        dataSet_ = nullptr;
 }
 
 bool TrptComponent::IsAncestor() const
@@ -386,7 +425,8 @@ String TrptComponent::WriteGeometryDiff(TrptComponent* Ref)
     String out;
     if (rptDiffers(left_, Ref->left_))
         out += Attribute("l", FloatToXMLText(left_));
-    if (rptDiffers(top_, Ref->top_))
+    // Bands always carry their place: prepared pages rebuild the page from it.
+    if (InheritsFrom(TrptBand::StaticClass()) || rptDiffers(top_, Ref->top_))
         out += Attribute("t", FloatToXMLText(top_));
     if (rptDiffers(width_, Ref->width_))
         out += Attribute("w", FloatToXMLText(width_));

@@ -96,7 +96,8 @@ public:
     bool IsReading() const;
     // The dataset a DataSetName writer binds to: by name among the report's allowed
     // datasets, or (the default) in the global dataset list, skipping datasets of other
-    // reports; DataSet unchanged when none matches (nil for an empty name).
+    // reports; nil for an empty name and for a name no dataset has (the report's
+    // ErrorLog then says so, unless a read is going on). Outside a report DataSet stays.
     TrptDataSet* FindDataSet(TrptDataSet* DataSet, const String& Name);
     // Makes this object a copy of Source with its descendants.
     void AssignAll(TrptComponent* Source, bool Copying = false);
@@ -176,6 +177,8 @@ public:
                       Extended OffsetY);
     // DesignBounds := the bounds, and back (through the bounds writers).
     virtual void SaveBounds();
+    // Fetches what the object shows for the record being output (the base: nothing).
+    virtual void GetData() {}
     virtual void RestoreBounds();
     // (AbsLeft, AbsTop, AbsLeft + Width, AbsTop + Height).
     virtual TrptFloatRect GetAbsBounds();
@@ -183,8 +186,37 @@ public:
     const String& GetDescription() const { return description_; }
     void SetDescription(const String& Value) { description_ = Value; }
 
+    // Names of the script procedures the report runs for the object (empty: none).
+    String OnAfterData;
+    String OnAfterPrint;
+    String OnBeforePrint;
+    String OnPreviewClick;
+    String OnPreviewDblClick;
+
 private:
     String description_;
+};
+
+// The link of an object to a report dataset, by the dataset itself (DataSet) or by its
+// UserName (DataSetName). The owner is told when the dataset goes and forwards the
+// notice to Removed.
+class TrptDataSetLink {
+public:
+    explicit TrptDataSetLink(TrptComponent* Owner) : owner_(Owner) {}
+
+    TrptDataSet* Get() const { return dataSet_; }
+    // Also takes the dataset's UserName as the name.
+    void Set(TrptDataSet* Value);
+    // The dataset's UserName while one is bound, else the name given.
+    String GetName() const;
+    // Binds the dataset of that name as the owner's FindDataSet finds it.
+    void SetName(const String& Value);
+    void Removed(TComponent* Component);
+
+private:
+    TrptComponent* owner_;
+    TrptDataSet* dataSet_ = nullptr;
+    String name_;
 };
 
 // Publishes the members of the tree's classes (start-up of the library).

@@ -1,6 +1,18 @@
 #include "report/rptFrame.h"
 
+#include "platform/core/Strings.h"
 #include "platform/gfx/Graphics.h"
+#include "report/rptComponent.h"
+#include "report/rptXML.h"
+
+namespace {
+
+void PutAttribute(String& out, const String& name, const String& value)
+{
+    out += " " + name + "=\"" + value + "\"";
+}
+
+} // namespace
 
 void TrptFrameLine::Assign(TPersistent* Source)
 {
@@ -58,6 +70,42 @@ void TrptFrame::SetWidth(Extended Value)
     width_ = Value;
     for (auto& line : lines_)
         line->SetWidth(Value);
+}
+
+String TrptFrame::WriteChangedAttributes(const TrptFrame* Ref) const
+{
+    String out;
+    const bool colorWritten = color_ != Ref->color_;
+    const bool styleWritten = style_ != Ref->style_;
+    const bool widthWritten = rptDiffers(width_, Ref->width_);
+    if (colorWritten)
+        PutAttribute(out, "Frame.Color", IntToStr(color_));
+    if (dropShadow_ != Ref->dropShadow_)
+        PutAttribute(out, "Frame.DropShadow", dropShadow_ ? "1" : "0");
+    if (shadowColor_ != Ref->shadowColor_)
+        PutAttribute(out, "Frame.ShadowColor", IntToStr(shadowColor_));
+    if (rptDiffers(shadowWidth_, Ref->shadowWidth_))
+        PutAttribute(out, "Frame.ShadowWidth", FloatToXMLText(shadowWidth_));
+    if (styleWritten)
+        PutAttribute(out, "Frame.Style", IntToStr(style_));
+    if (typ_ != Ref->typ_)
+        PutAttribute(out, "Frame.Typ", IntToStr(Int64(typ_.Mask())));
+    if (widthWritten)
+        PutAttribute(out, "Frame.Width", FloatToXMLText(width_));
+    static const char* const kLines[4] = {"Frame.LeftLine", "Frame.TopLine", "Frame.RightLine",
+                                          "Frame.BottomLine"};
+    for (size_t i = 0; i < 4; ++i) {
+        const TrptFrameLine& line = *lines_[i];
+        const TrptFrameLine& ref = *Ref->lines_[i];
+        const String prefix = kLines[i];
+        if (colorWritten ? line.GetColor() != color_ : line.GetColor() != ref.GetColor())
+            PutAttribute(out, prefix + ".Color", IntToStr(line.GetColor()));
+        if (styleWritten ? line.GetStyle() != style_ : line.GetStyle() != ref.GetStyle())
+            PutAttribute(out, prefix + ".Style", IntToStr(line.GetStyle()));
+        if (widthWritten ? rptDiffers(line.GetWidth(), width_) : rptDiffers(line.GetWidth(), ref.GetWidth()))
+            PutAttribute(out, prefix + ".Width", FloatToXMLText(line.GetWidth()));
+    }
+    return out;
 }
 
 void PublishFrame()

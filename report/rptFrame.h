@@ -69,6 +69,11 @@ public:
     void SetRightLine(TrptFrameLine* Value) { lines_[2]->Assign(Value); }
     void SetBottomLine(TrptFrameLine* Value) { lines_[3]->Assign(Value); }
 
+    // The attributes ("Frame.Color", ..., "Frame.LeftLine.Width" ...) in which this frame
+    // differs from Ref. A line is compared with its own frame where the frame's value of
+    // that kind is written, else with Ref's line.
+    String WriteChangedAttributes(const TrptFrame* Ref) const;
+
 private:
     TrptFrameTypes typ_;
     Integer color_ = 0;

@@ -9,6 +9,8 @@
 #include "platform/devices/Threads.h"
 #include "platform/rtti/Filer.h"
 #include "report/rptDataSet.h"
+#include "report/rptEngine.h"
+#include "report/rptExpressionCache.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptResources.h"
@@ -103,6 +105,8 @@ TrptReport::TrptReport(TComponent* AOwner)
     , styles_(std::make_unique<TrptStyles>(this))
     , sysVariables_(std::make_unique<TStringList>())
     , allowedDataSets_(std::make_unique<TrptReportDataSets>(this))
+    , expressionCache_(std::make_unique<TrptExpressionCache>(script_.get()))
+    , calculating_(std::make_unique<TStringList>())
 {
     script_->ExtendedIdentChars = true;
     script_->AddRTTI();
@@ -128,8 +132,7 @@ void TrptReport::Clear()
     previewOptions_->Clear();
     printOptions_->Clear();
     reportOptions_->Clear();
-    dataSet_ = nullptr;
-    dataSetName_.clear();
+    dataSet_.Set(nullptr);
     dotMatrixReport_ = false;
     parentReport_.clear();
     scriptLanguage_ = "PascalScript";
@@ -475,27 +478,6 @@ void TrptReport::SetTerminated(bool Value)
         script_->Terminate();
 }
 
-void TrptReport::SetDataSet(TrptDataSet* Value)
-{
-    dataSet_ = Value;
-    dataSetName_ = Value ? Value->GetUserName() : String();
-    if (Value)
-        FreeNotification(Value);
-}
-
-String TrptReport::GetDataSetName() const
-{
-    return dataSet_ ? dataSet_->GetUserName() : dataSetName_;
-}
-
-void TrptReport::SetDataSetName(const String& Value)
-{
-    dataSetName_ = Value;
-    dataSet_ = FindDataSet(dataSet_, Value);
-    if (dataSet_)
-        FreeNotification(dataSet_);
-}
-
 void TrptReport::SetEngineOptions(TrptEngineOptions* Value)
 {
     engineOptions_->Assign(Value);
@@ -552,8 +534,7 @@ void TrptReport::Notification(TComponent* AComponent, TOperation Operation)
         for (Integer i = list->GetCount() - 1; i >= 0; --i)
             if (TrptDataSet* d = list->GetItem(i)->GetDataSet(); d && static_cast<TComponent*>(d) == AComponent)
                 delete list->GetItem(i);
-    if (dataSet_ && static_cast<TComponent*>(dataSet_) == AComponent)
-        dataSet_ = nullptr;
+    dataSet_.Removed(AComponent);
 }
 
 void TrptReport::GetChildren(TGetChildProc Proc, TComponent* Root)

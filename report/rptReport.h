@@ -3,7 +3,7 @@
 // the report XML format and collects the errors of a load in ErrorLog.
 #pragma once
 
-#include "report/rptComponent.h"
+#include "report/rptDataSet.h"
 
 #include <memory>
 
@@ -12,7 +12,13 @@ class TCustomIniFile;
 class TStringList;
 class TStrings;
 class TscScript;
-class TrptDataSet;
+class TscCustomVariable;
+class TrptCustomEngine;
+class TrptCustomPreviewPages;
+class TrptExpressionCache;
+class TrptView;
+enum TMouseButton : uint8_t;
+enum TShiftStateItem : uint8_t;
 class TrptEngineOptions;
 class TrptPreviewOptions;
 class TrptPrintOptions;
@@ -27,6 +33,9 @@ TALO_ENUM(TrptProgressType, ptRunning, ptExporting, ptPrinting);
 using TrptProgressEvent = TEvent<void(TrptReport* Sender, TrptProgressType ProgressType, Integer Progress)>;
 using TrptConnectionFoundEvent =
     TEvent<void(TrptReport* Sender, const String& ConnectionName, const String& ConnectionString)>;
+using TrptBeforePrintEvent = TEvent<void(TrptReportComponent* Sender)>;
+using TrptClickObjectEvent =
+    TEvent<void(TrptView* View, TMouseButton Button, Set<TShiftStateItem> Shift, bool& Modified)>;
 
 // The protocol of an optional stream compressor for report files (none is part of this
 // system; register a class in rptCompressorClassRef to have files compressed).
@@ -109,6 +118,50 @@ public:
     TrptPage* GetPages(Integer Index) const;
     Integer GetPagesCount() const { return ChildCount(); }
 
+    // ---- The script binding
+    // Gets the script ready for a run: the expression cache emptied, every object of
+    // the report, "Report", "Engine", "Outline", the variables Value and Self and the
+    // functions Get, Set, IIF, SUM, AVG, MIN, MAX and COUNT registered, ScriptText
+    // compiled in ScriptLanguage. A compile error goes to ErrorLog ("clScrError");
+    // the result says whether the script compiled.
+    bool PrepareScript();
+    // The value of a name or an expression: what DoGetValue knows, else the expression
+    // evaluated through the expression cache for AScript (nil: the report's script).
+    // An expression that does not compile or raises is added to ErrorLog (after the
+    // name in CurrentObjectName) and raised.
+    Variant Calc(const String& Expr, TscScript* AScript = nullptr);
+    // Calc as scripts call it: an error raises "Error in Calc expression: " and the
+    // message, without an ErrorLog line.
+    Variant CalcFromScript(const String& Expr);
+    // The value of a name, tried in order: a dataset field (Dataset."Field", Null made 0,
+    // empty or False by field type under ConvertNulls), a system variable, OnGetValue,
+    // a report variable (an expression variable is calculated), a global variable, an
+    // item of the script. False when none knows the name.
+    bool DoGetValue(const String& Name, Variant& Value);
+    // Runs the script procedure ProcName with Obj (when it takes a parameter), when the
+    // engine runs or RunAlways is set; nothing for an empty name or one the script lacks.
+    void DoNotifyEvent(TObject* Obj, const String& ProcName, bool RunAlways = false);
+    // The same with the elements of Params as arguments; var parameters come back.
+    void DoParamEvent(const String& ProcName, Variant& Params, bool RunAlways = false);
+    // The host's OnBeforePrint / OnAfterPrint, then the object's script procedure.
+    void DoBeforePrint(TrptReportComponent* Obj);
+    void DoAfterPrint(TrptReportComponent* Obj);
+    // A click on a view in the preview: its OnPreviewClick (or OnPreviewDblClick)
+    // procedure with (view, button, shift, Modified), then the host's OnClickObject (or
+    // OnDblClickObject).
+    void DoPreviewClick(TrptView* View, TMouseButton Button, Set<TShiftStateItem> Shift, bool& Modified,
+                        bool DblClick);
+    // The script variables Value and Self (nothing before PrepareScript).
+    void SetValueVariable(const Variant& Value);
+    void SetSelfVariable(TrptView* View);
+    TrptExpressionCache* GetExpressionCache() const { return expressionCache_.get(); }
+    // The engine and the prepared pages of the report's runs (nil until set); the
+    // report owns them and links them to each other.
+    TrptCustomEngine* GetEngine() const { return engine_.get(); }
+    void SetEngine(std::unique_ptr<TrptCustomEngine> Value);
+    TrptCustomPreviewPages* GetPreviewPages() const { return previewPages_.get(); }
+    void SetPreviewPages(std::unique_ptr<TrptCustomPreviewPages> Value);
+
     // Progress notifications: OnProgressStart / OnProgress / OnProgressStop (nothing
     // with the thread-safe engine option).
     void DoProgressStart(TrptProgressType Kind);
@@ -125,10 +178,10 @@ public:
     void SetVersion(const String&) { version_ = "4.7.45"; }
     const String& GetParentReport() const { return parentReport_; }
     void SetParentReport(const String& Value) { parentReport_ = Value; }
-    TrptDataSet* GetDataSet() const { return dataSet_; }
-    void SetDataSet(TrptDataSet* Value);
-    String GetDataSetName() const;
-    void SetDataSetName(const String& Value);
+    TrptDataSet* GetDataSet() const { return dataSet_.Get(); }
+    void SetDataSet(TrptDataSet* Value) { dataSet_.Set(Value); }
+    String GetDataSetName() const { return dataSet_.GetName(); }
+    void SetDataSetName(const String& Value) { dataSet_.SetName(Value); }
     bool GetDotMatrixReport() const { return dotMatrixReport_; }
     void SetDotMatrixReport(bool Value) { dotMatrixReport_ = Value; }
     TrptEngineOptions* GetEngineOptions() const { return engineOptions_.get(); }
@@ -162,6 +215,11 @@ public:
     TrptProgressEvent OnProgress;
     TrptProgressEvent OnProgressStop;
     TrptConnectionFoundEvent OnConnectionFound;
+    TrptGetValueEvent OnGetValue;
+    TrptBeforePrintEvent OnBeforePrint;
+    TrptBeforePrintEvent OnAfterPrint;
+    TrptClickObjectEvent OnClickObject;
+    TrptClickObjectEvent OnDblClickObject;
 
     TrptReportDataSets* GetDataSets() const { return dataSets_.get(); }
     TrptReportDataSets* GetAllowedDataSets() const { return allowedDataSets_.get(); }
@@ -193,11 +251,19 @@ protected:
 
 private:
     void ShowErrors();
+    Variant Calculate(const String& Expr, TscScript* AScript, bool FromScript);
+    Variant SystemVariable(Integer Index) const;
+    // The script whose names an expression calculated now may use: the local script of
+    // the report procedure that runs, else the report's script.
+    TscScript* RunningScript() const;
+    // The functions the report gives its script.
+    Variant ScriptGet(TObject* Instance, TClass ClassType, const String& MethodName, Variant& Params);
+    Variant ScriptSet(TObject* Instance, TClass ClassType, const String& MethodName, Variant& Params);
+    Variant ScriptMacro(TObject* Instance, TClass ClassType, const String& MethodName, Variant& Params);
 
     String version_ = "4.7.45";
     String parentReport_;
-    TrptDataSet* dataSet_ = nullptr;
-    String dataSetName_;
+    TrptDataSetLink dataSet_{this};
     bool dotMatrixReport_ = false;
     String iniFile_ = "\\Software\\Vellumor";
     bool oldStyleProgress_ = false;
@@ -220,6 +286,13 @@ private:
     bool terminated_ = false;
     bool loadFailed_ = false;
     TrptXMLSerializer* currentSerializer_ = nullptr;
+    std::unique_ptr<TrptExpressionCache> expressionCache_;
+    std::unique_ptr<TrptCustomEngine> engine_;
+    std::unique_ptr<TrptCustomPreviewPages> previewPages_;
+    TscCustomVariable* valueVariable_ = nullptr;
+    TscCustomVariable* selfVariable_ = nullptr;
+    // Report variables being calculated (a variable refers to itself through others).
+    std::unique_ptr<TStringList> calculating_;
 };
 
 // Process-wide objects of the library, created by its start-up (nil outside it): the

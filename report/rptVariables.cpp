@@ -35,13 +35,14 @@ Variant ValueOfName(const TCollection& items, const String& name)
 }
 
 // Replaces the value of the item of that name, or appends one.
-void PutValueOfName(TCollection& items, const String& name, const Variant& value)
+void PutValueOfName(TCollection& items, const String& name, const Variant& value, TrptVariableKind kind)
 {
     const Integer i = IndexOfName(items, name);
     TrptVariable* item = i < 0 ? static_cast<TrptVariable*>(items.Add()) : VariableAt(items, i);
     if (i < 0)
         item->SetName(name);
     item->SetValue(value);
+    item->SetKind(kind);
 }
 
 } // namespace
@@ -55,7 +56,13 @@ void TrptVariable::Assign(TPersistent* Source)
     if (auto* s = dynamic_cast<TrptVariable*>(Source)) {
         name_ = s->name_;
         value_ = s->value_;
+        kind_ = s->kind_;
     }
+}
+
+bool TrptVariable::HoldsExpression() const
+{
+    return kind_ == vkExpression && VarIsStr(value_);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -92,7 +99,12 @@ Variant TrptVariables::GetVariables(const String& Name) const
 
 void TrptVariables::SetVariables(const String& Name, const Variant& Value)
 {
-    PutValueOfName(*this, Name, Value);
+    PutValueOfName(*this, Name, Value, vkValue);
+}
+
+void TrptVariables::SetExpression(const String& Name, const String& Expression)
+{
+    PutValueOfName(*this, Name, Expression, vkExpression);
 }
 
 Integer TrptVariables::HeaderOf(const String& Category) const
@@ -157,13 +169,11 @@ void TrptVariables::AddVariable(const String& Category, const String& Name, cons
     while (end < GetCount() && IsMember(end))
         ++end;
     const Integer existing = IndexOf(Name);
-    if (existing >= 0) {
-        GetItem(existing)->SetValue(Value);
-        return;
-    }
-    TrptVariable* item = end == GetCount() ? Add() : Insert(end);
-    item->SetName(Name);
+    TrptVariable* item = existing >= 0 ? GetItem(existing) : end == GetCount() ? Add() : Insert(end);
+    if (existing < 0)
+        item->SetName(Name);
     item->SetValue(Value);
+    item->SetKind(vkValue);
 }
 
 void TrptVariables::SaveToXMLItem(TrptXMLItem* Item)
@@ -198,8 +208,11 @@ void TrptVariables::LoadFromXMLItem(TrptXMLItem* Item, bool LegacyFormat)
     serializer.LegacyFormat = LegacyFormat;
     for (Integer i = 0; i < Item->Count(); ++i) {
         TrptXMLItem* child = Item->GetItem(i);
-        if (SameText(child->GetName(), "item"))
-            serializer.ReadProperties(child->GetText(), Add());
+        if (SameText(child->GetName(), "item")) {
+            TrptVariable* item = Add();
+            serializer.ReadProperties(child->GetText(), item);
+            item->SetKind(vkValue);
+        }
     }
 }
 
@@ -242,12 +255,16 @@ Variant TrptArray::GetVariables(const Variant& Key) const
 
 void TrptArray::SetVariables(const Variant& Key, const Variant& Value)
 {
-    PutValueOfName(*this, VarToStr(Key), Value);
+    PutValueOfName(*this, VarToStr(Key), Value, vkValue);
 }
 
 void PublishVariables()
 {
     plat::Published<TrptVariable>()
         .Property("Name", &TrptVariable::GetName, &TrptVariable::SetName)
-        .Property("Value", &TrptVariable::GetValue, &TrptVariable::SetValue);
+        .Property("Value", &TrptVariable::GetValue, &TrptVariable::SetValue)
+        // Only a text needs telling apart from an expression.
+        .Property("Kind", &TrptVariable::GetKind, &TrptVariable::SetKind)
+        .Default(vkExpression)
+        .Stored([](TrptVariable* v) { return v->GetKind() == vkValue && VarIsStr(v->GetValue()); });
 }

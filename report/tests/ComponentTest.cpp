@@ -260,7 +260,8 @@ TEST(ReportComponentDataSets, FoundByNameInTheGlobalList)
     EXPECT_EQ(mine->GetUserName(), "Customers");   // follows the name while equal
     EXPECT_EQ(report->FindDataSet(mine, ""), nullptr);
     EXPECT_EQ(report->FindDataSet(nullptr, "CUSTOMERS"), mine);
-    EXPECT_EQ(report->FindDataSet(mine, "Unknown"), mine);
+    EXPECT_EQ(report->FindDataSet(mine, "Unknown"), nullptr);   // unbinds, and says so
+    EXPECT_EQ(report->GetErrorLog()->GetText(), "数据库 \"Unknown\" 不存在\r\n");
     EXPECT_EQ(report->FindDataSet(nullptr, "Orders"), nullptr);   // another report's
     EXPECT_THROW(mine->SetUserName("  "), EPropertyError);
     EXPECT_EQ(mine->GetUserName(), "Customers");
