@@ -270,8 +270,8 @@ bool TrptDBDataset::FindListedField(const String& FieldName, TField*& Field)
 void TrptDBDataset::FieldNotFound(const String& FieldName, String* Message)
 {
     const String message = GetResources()->Get("dbFldNotFound") + " " + ReferenceText(FieldName);
-    if (ActiveReport)
-        ActiveReport->GetErrorLog()->Add(ActiveReport->CurrentObjectName + ": " + message);
+    if (TrptReport* report = GetActiveReport())
+        report->GetErrorLog()->Add(report->CurrentObjectName + ": " + message);
     if (Message)
         *Message = message;
 }

@@ -4,6 +4,7 @@
 #include "platform/core/Strings.h"
 #include "platform/devices/Threads.h"
 #include "platform/rtti/TypInfo.h"
+#include "report/rptReport.h"
 #include "report/rptResources.h"
 
 TrptGlobalDataSetList* rptGlobalDataSetList = nullptr;
@@ -50,6 +51,20 @@ void TrptDataSet::SetUserName(const String& Value)
     if (Trim(Value).empty())
         throw EPropertyError(GetResources()->Get("prInvProp"));
     userName_ = Value;
+}
+
+void TrptDataSet::SetActiveReport(TrptReport* Value)
+{
+    activeReport_ = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TrptDataSet::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TrptDialogComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && static_cast<TComponent*>(activeReport_) == AComponent)
+        activeReport_ = nullptr;
 }
 
 WideString TrptDataSet::DisplayTextOf(const String&)

@@ -86,7 +86,11 @@ public:
     virtual void GetFieldList(TStrings* List);
     bool HasField(const String& FieldName);
 
-    TrptReport* ActiveReport = nullptr;
+    // The report that runs the dataset (set before BeginReport; kept after the run
+    // until that report goes). Field errors go to its ErrorLog.
+    TrptReport* GetActiveReport() const { return activeReport_; }
+    void SetActiveReport(TrptReport* Value);
+
     TrptCheckEOFEvent OnCheckEOF;
     TNotifyEvent OnFirst;
     TNotifyEvent OnNext;
@@ -95,7 +99,11 @@ public:
     TNotifyEvent OnOpen;
     TNotifyEvent OnClose;
 
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
+    TrptReport* activeReport_ = nullptr;
     bool enabled_ = true;
     String userName_;
     TrptRangeBegin rangeBegin_ = rbFirst;
@@ -167,14 +175,6 @@ private:
     std::unique_ptr<TStringList> fieldList_;
     bool closeDataSource_ = false;
     bool openDataSource_ = true;
-};
-
-// The base of database connection components; the sender of the report's connection
-// events. No connection class is part of this system.
-class TrptCustomDatabase : public TrptDialogComponent {
-    TALO_CLASS(TrptCustomDatabase, TrptDialogComponent)
-public:
-    explicit TrptCustomDatabase(TComponent* AOwner) : TrptDialogComponent(AOwner) {}
 };
 
 // The list of every dataset of the process, with the lock held around changes and

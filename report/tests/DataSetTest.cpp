@@ -173,7 +173,7 @@ protected:
         ds = new TrptDBDataset(&owner);
         ds->SetName("rptDBDataset1");
         ds->SetDataSet(&data);
-        ds->ActiveReport = &report;
+        ds->SetActiveReport(&report);
         report.CurrentObjectName = "Memo1";
     }
 
@@ -344,6 +344,12 @@ TEST_F(DBDataSet, BindingAndUnbinding)
     ds->SetDataSet(query);
     delete query;
     EXPECT_EQ(ds->GetDataSet(), nullptr);
+    {
+        TrptReport gone(nullptr);
+        ds->SetActiveReport(&gone);
+    }
+    EXPECT_EQ(ds->GetActiveReport(), nullptr);
+    ds->GetValue("Code");   // files no error line in a report that is gone
     try {
         ds->BeginReport();
         FAIL() << "a run without a dataset starts";
@@ -389,6 +395,13 @@ protected:
 
 TEST_F(DBDataSetOverADO, ServesRecordsFieldKindsAndTexts)
 {
+    // Before anything opened the query: widths from its field definitions, names from
+    // the query, texts that refer to the field.
+    EXPECT_EQ(ds.DisplayWidthOf("DBarcode"), 13);
+    EXPECT_FALSE(query.GetActive());
+    TStringList names;
+    ds.GetFieldList(&names);
+    EXPECT_EQ(names.GetCommaText(), "Line,DBarcode,Remark,Qty,Paid");
     EXPECT_EQ(ds.DisplayTextOf("DBarcode"), u"rptDBDataset1.\"DBarcode\"");
     ds.BeginReport();
     ds.First();

@@ -63,7 +63,7 @@ protected:
         dataSet = new TrptDBDataset(&form);
         dataSet->SetName("rptDBDataset1");
         dataSet->SetDataSet(&data);
-        dataSet->ActiveReport = &report;
+        dataSet->SetActiveReport(&report);
         report.GetDataSets()->AddDataSet(dataSet);
 
         page = new TrptReportPage(&report);
