@@ -29,7 +29,7 @@ void TrptDBDataset::SetDataSet(TDataSet* Value)
         dataSource_ = nullptr;
         Value->FreeNotification(this);
     }
-    effective_ = GetEffectiveDataSet();
+    Rebind();
 }
 
 void TrptDBDataset::SetDataSource(TDataSource* Value)
@@ -39,9 +39,26 @@ void TrptDBDataset::SetDataSource(TDataSource* Value)
         dataSet_ = nullptr;
         Value->FreeNotification(this);
     }
-    effective_ = GetEffectiveDataSet();
-    if (effective_)
-        effective_->FreeNotification(this);
+    Rebind();
+}
+
+void TrptDBDataset::Rebind()
+{
+    TDataSet* effective = GetEffectiveDataSet();
+    if (effective == effective_)
+        return;
+    ForgetData();
+    effective_ = effective;
+    if (effective)
+        effective->FreeNotification(this);
+}
+
+void TrptDBDataset::ForgetData()
+{
+    opened_ = false;
+    holdsRangeBookmark_ = false;
+    rangeBookmark_.clear();
+    FieldList()->Clear();
 }
 
 TDataSet* TrptDBDataset::GetEffectiveDataSet() const
@@ -56,6 +73,11 @@ void TrptDBDataset::Notification(TComponent* AComponent, TOperation Operation)
     TrptCustomDBDataSet::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
+    if (AComponent == effective_) {
+        // The fields of the list go with it.
+        ForgetData();
+        effective_ = nullptr;
+    }
     if (AComponent == watched_) {
         // Its handlers go with it.
         watched_ = nullptr;
@@ -67,11 +89,6 @@ void TrptDBDataset::Notification(TComponent* AComponent, TOperation Operation)
         SetDataSet(nullptr);
     if (AComponent == dataSource_)
         SetDataSource(nullptr);
-    if (AComponent == effective_) {
-        effective_ = nullptr;
-        opened_ = false;
-        FieldList()->Clear();
-    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -80,10 +97,9 @@ void TrptDBDataset::Notification(TComponent* AComponent, TOperation Operation)
 void TrptDBDataset::BeginReport()
 {
     RestoreHandlers();
-    effective_ = GetEffectiveDataSet();
+    Rebind();
     if (!effective_)
         throw Exception(Format(GetResources()->Get("dbNotConn"), {GetName()}));
-    effective_->FreeNotification(this);
     watched_ = effective_;
     savedAfterOpen_ = watched_->AfterOpen;
     savedBeforeClose_ = watched_->BeforeClose;
@@ -147,15 +163,8 @@ void TrptDBDataset::DataSetBeforeClose(TDataSet* Sender)
 {
     if (Sender && savedBeforeClose_)
         savedBeforeClose_(Sender);
-    if (holdsRangeBookmark_) {
-        if (effective_)
-            effective_->FreeBookmark(rangeBookmark_);
-        rangeBookmark_.clear();
-        holdsRangeBookmark_ = false;
-    }
-    opened_ = false;
-    // The fields may go with the close; the next use builds the list again.
-    FieldList()->Clear();
+    // The fields may go with the close; the next use opens and builds the list again.
+    ForgetData();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -163,13 +172,9 @@ void TrptDBDataset::DataSetBeforeClose(TDataSet* Sender)
 
 void TrptDBDataset::OpenOnDemand()
 {
-    if (opened_ && !(effective_ && effective_->GetActive())) {
-        // Closed outside a run, where no handler told us.
-        opened_ = false;
-        holdsRangeBookmark_ = false;
-        rangeBookmark_.clear();
-        FieldList()->Clear();
-    }
+    // Closed outside a run, where no handler told us.
+    if (opened_ && !(effective_ && effective_->GetActive()))
+        ForgetData();
     if (!opened_ && (handlersInstalled_ || (effective_ && effective_->GetActive())))
         Open();
 }

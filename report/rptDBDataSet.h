@@ -73,6 +73,10 @@ private:
     void DataSetAfterOpen(TDataSet* Sender);
     void DataSetBeforeClose(TDataSet* Sender);
     void RestoreHandlers();
+    // Takes the effective dataset afresh; a new one starts unopened.
+    void Rebind();
+    // Forgets the field list, the range bookmark and the opened state.
+    void ForgetData();
 
     TDataSet* dataSet_ = nullptr;
     TDataSource* dataSource_ = nullptr;
