@@ -403,7 +403,7 @@ void TR2CustomMemoView::DrawText()
     if (FontScaleWidth > 0)
         base.lfWidth = FontScaleWidth;
     TextPen pen{dc, &font, base, font_->GetSize(), ScaleY, printerFont, canvasFont->GetPixelsPerInch(),
-                UINT(ETO_CLIPPED | (GetFlag(r2fRightToLeft) ? ETO_RTLREADING : 0)), DrawRect};
+                UINT(ETO_CLIPPED) | (GetFlag(r2fRightToLeft) ? UINT(ETO_RTLREADING) : 0u), DrawRect};
     textPen_ = &pen;
     tagSize_ = tagOffset_ = tagAdvance_ = 0;
     pen.UseSize(pen.NormalSize);
