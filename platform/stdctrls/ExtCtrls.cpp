@@ -31,6 +31,7 @@ TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner)
                                   csDoubleClicks, csReplicatable};
     SetBounds(0, 0, 185, 41);
     SetColor(clBtnFace);
+    SetUseDockManager(true);
 }
 
 void TCustomPanel::CreateParams(TCreateParams& Params)

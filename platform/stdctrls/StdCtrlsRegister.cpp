@@ -138,6 +138,7 @@ void RegisterStdCtrlsClasses()
         .Property("BorderStyle", &TPanel::GetBorderStyle, &TPanel::SetBorderStyle).Default(bsNone)
         .Property("FullRepaint", &TPanel::GetFullRepaint, &TPanel::SetFullRepaint).Default(true)
         .Property("Locked", &TPanel::GetLocked, &TPanel::SetLocked).Default(false)
+        .Property("UseDockManager", &TPanel::GetUseDockManager, &TPanel::SetUseDockManager).Default(true)
         .Property("Color", &TControl::GetColor, &TControl::SetColor).OfType(color).Default(clBtnFace);
     Published<TBevel>()
         .Property("Shape", &TBevel::GetShape, &TBevel::SetShape).Default(bsBox)

@@ -2190,6 +2190,26 @@ void TWinControl::SetParentBackground(bool Value)
     Invalidate();
 }
 
+void TWinControl::SetDockSite(bool Value)
+{
+    dockSite_ = Value;
+    UpdateDockManager();
+}
+
+void TWinControl::SetUseDockManager(bool Value)
+{
+    useDockManager_ = Value;
+    UpdateDockManager();
+}
+
+void TWinControl::UpdateDockManager()
+{
+    if (!dockSite_ || !useDockManager_)
+        dockManager_.reset();
+    else if (!dockManager_)
+        dockManager_.reset(CreateDockManager());
+}
+
 void TWinControl::SetBorderWidth(Integer Value)
 {
     if (borderWidth_ == Value) return;

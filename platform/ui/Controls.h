@@ -494,7 +494,12 @@ public:
     Integer GetBorderWidth() const { return borderWidth_; }
     void SetBorderWidth(Integer Value);
     bool GetDockSite() const { return dockSite_; }
-    void SetDockSite(bool Value) { dockSite_ = Value; }
+    void SetDockSite(bool Value);
+    // Docking itself is not built: a dock site that uses a dock manager keeps the one its
+    // CreateDockManager makes (through which it paints its docked clients' frames).
+    bool GetUseDockManager() const { return useDockManager_; }
+    void SetUseDockManager(bool Value);
+    TObject* GetDockManager() const { return dockManager_.get(); }
     bool GetShowing() const override { return showing_; }
     TRect GetClientRect() override;
     TPoint GetClientOrigin() override;
@@ -539,6 +544,8 @@ protected:
     friend class TScrollingWinControl;
 
     virtual void CreateParams(TCreateParams& Params);
+    // The dock manager of a dock site that uses one, made when it has none (none here).
+    virtual TObject* CreateDockManager() { return nullptr; }
     // Takes an existing window class as the base (its procedure becomes the default).
     void CreateSubClass(TCreateParams& Params, const char* ControlClassName);
     virtual void CreateHandle();
@@ -584,6 +591,7 @@ private:
     void DoAlign(TAlign AAlign, TControl* AControl, TRect& Rect);
     void ListAdd(TControl* AControl);
     void ListRemove(TControl* AControl);
+    void UpdateDockManager();
 
     HWND handle_ = nullptr;
     HWND parentWindow_ = nullptr;
@@ -593,6 +601,8 @@ private:
     bool doubleBuffered_ = false;
     Integer borderWidth_ = 0;
     bool dockSite_ = false;
+    bool useDockManager_ = false;
+    std::unique_ptr<TObject> dockManager_;
     Integer alignLevel_ = 0;
     bool recreating_ = false;
     bool creatingWindow_ = false;

@@ -757,3 +757,47 @@ TEST_F(ControlsOnAForm, ChildWindowsHaveIdsOfTheirOwnThatFindThem)
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
 }
+
+namespace {
+
+// A control whose dock manager reports when it is made and freed.
+class TDockSiteProbe : public TCustomControl {
+public:
+    explicit TDockSiteProbe(std::vector<std::string>& log) : TCustomControl(nullptr), log_(log) {}
+
+protected:
+    TObject* CreateDockManager() override
+    {
+        struct Manager : TObject {
+            explicit Manager(std::vector<std::string>& log) : log(log) { log.push_back("made"); }
+            ~Manager() override { log.push_back("freed"); }
+            std::vector<std::string>& log;
+        };
+        return new Manager(log_);
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+} // namespace
+
+TEST(UiDocking, ADockSiteKeepsTheManagerItMadeWhileItUsesOne)
+{
+    std::vector<std::string> log;
+    {
+        TDockSiteProbe site(log);
+        site.SetDockSite(true);
+        EXPECT_EQ(site.GetDockManager(), nullptr);   // uses none yet
+        site.SetUseDockManager(true);
+        TObject* manager = site.GetDockManager();
+        EXPECT_NE(manager, nullptr);
+        site.SetDockSite(true);
+        EXPECT_EQ(site.GetDockManager(), manager);   // one is enough
+        site.SetDockSite(false);
+        EXPECT_EQ(site.GetDockManager(), nullptr);
+        site.SetDockSite(true);
+        EXPECT_EQ(log, (std::vector<std::string>{"made", "freed", "made"}));
+    }
+    EXPECT_EQ(log.back(), "freed");   // goes with the control
+}
