@@ -531,6 +531,18 @@ void PaintRoundedFlatFrame(TCanvas* Canvas, const TRect& Bounds, TColor Color, T
     Inner = TRect{x0, y0, x1, y1};
 }
 
+void PaintCutCornerFrame(TCanvas* Canvas, const TRect& Bounds, TColor Color)
+{
+    const Integer l = Bounds.Left, t = Bounds.Top, r = Bounds.Right, b = Bounds.Bottom;
+    Canvas->GetPen()->SetStyle(psSolid);
+    Canvas->GetPen()->SetWidth(1);
+    Canvas->GetPen()->SetColor(Color);
+    Line(Canvas, l, t + 1, l, b - 1);
+    Line(Canvas, l + 1, t, r - 1, t);
+    Line(Canvas, r - 1, t + 1, r - 1, b - 1);
+    Line(Canvas, l + 1, b - 1, r - 1, b - 1);
+}
+
 void PaintInnerOuterFrames(TCanvas* Canvas, const TRect& Bounds, TFrameStyleEx OuterStyle,
                            TRect& Inner, bool Transparent, TColor ParentColor, TColor FaceColor,
                            Integer FlatColorAdjustment, TColor FlatColor, TColor ShadowColor,
@@ -987,6 +999,17 @@ TEXTMETRIC ScreenMetrics(TFont* font)
 }
 
 } // namespace
+
+TSize TextExtentOnScreen(TFont* Font, const String& Text)
+{
+    TSize size;
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, Font->GetHandle());
+    GetTextExtentPoint32(dc, Text.data(), Integer(Text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return size;
+}
 
 bool FontIsTrueType(TFont* Font)
 {
@@ -1578,6 +1601,73 @@ void TUiFrameController::DefineProperties(TFiler* Filer)
         },
         {}, false);
     Filer->DefineProperty("FrameFlatStyle", &TUiOldPropReader::SkipIdentValue, {}, false);
+}
+
+// ---- controls with frames ----------------------------------------------------------------------
+
+Integer FrameStyleWidth(TFrameStyleEx Style, Integer BevelWidth)
+{
+    switch (Style) {
+    case fsNone: return 0;
+    case fsFlat: return 1;
+    case fsStatus:
+    case fsPopup: return BevelWidth;
+    default: return 2;
+    }
+}
+
+void RemoveFrameWidths(TRect& R, TSides Sides, TFrameStyleEx OuterStyle, TFrameStyleEx InnerStyle,
+                       Integer BevelWidth)
+{
+    const Integer w = FrameStyleWidth(OuterStyle, BevelWidth) + FrameStyleWidth(InnerStyle, BevelWidth);
+    if (Sides.Contains(sdLeft))
+        R.Left += w;
+    if (Sides.Contains(sdTop))
+        R.Top += w;
+    if (Sides.Contains(sdRight))
+        R.Right -= w;
+    if (Sides.Contains(sdBottom))
+        R.Bottom -= w;
+}
+
+void LinkFrameController(TControl* Control, TUiFrameController*& Link, TUiFrameController* Value)
+{
+    if (Link == Value)
+        return;
+    if (Link) {
+        Link->UnlinkControl(Control);
+        Link->RemoveFreeNotification(Control);
+    }
+    Link = Value;
+    if (Link) {
+        Link->FreeNotification(Control);
+        Link->LinkControl(Control);
+    }
+}
+
+bool TakeFrameControllerSettings(TControl* Control, TUiFrameController* Controller,
+                                 TUiFrameControllerNotifications Notifications,
+                                 const TFramedControlFields& Fields)
+{
+    if (!Controller || !Controller->GetFrameVisible())
+        return false;
+    if (Notifications.Contains(fcpFrameStyle))
+        Fields.BorderOuter = Controller->GetFrameStyle();
+    if (Notifications.Contains(fcpFrameSides))
+        Fields.BorderSides = Controller->GetFrameSides();
+    if (Notifications.Contains(fcpFrameColor)) {
+        Fields.FlatColor = Controller->GetFrameColor();
+        Fields.FlatColorAdjustment = 0;
+    }
+    if (Notifications.Contains(fcpColor))
+        Control->SetColor(Controller->GetColor());
+    if (Notifications.Contains(fcpParentColor))
+        Control->SetParentColor(Controller->GetParentColor());
+    if (Notifications.Contains(fcpColor)) {
+        Fields.BorderHighlight = LighterColor(Controller->GetColor(), 100);
+        Fields.BorderShadow = DarkerColor(Controller->GetColor(), 50);
+    }
+    return true;
 }
 
 // ---- retired properties --------------------------------------------------------------------

@@ -117,6 +117,8 @@ void PaintBoxOutline(TCanvas* Canvas, const TRect& Bounds, TColor LineColor, TRe
 void PaintDottedFocusFrame(TCanvas* Canvas, const TRect& Bounds, TRect& Inner);
 void PaintRoundedFlatFrame(TCanvas* Canvas, const TRect& Bounds, TColor Color, TRect& Inner,
                            TSides Sides);
+// A one-pixel rectangle in Color whose four corner pixels are left out.
+void PaintCutCornerFrame(TCanvas* Canvas, const TRect& Bounds, TColor Color);
 void PaintInnerOuterFrames(TCanvas* Canvas, const TRect& Bounds, TFrameStyleEx OuterStyle,
                            TRect& Inner, bool Transparent, TColor ParentColor, TColor FaceColor,
                            Integer FlatColorAdjustment, TColor FlatColor, TColor ShadowColor,
@@ -157,6 +159,9 @@ void PaintRadioGlyph(TCanvas* Canvas, const TRect& R, bool Checked, TColor ReadO
 // A new font like Font, turned by Angle degrees; the caller deletes it.
 HFONT CreateRotatedFont(TFont* Font, Integer Angle);
 bool FontIsTrueType(TFont* Font);
+// The size of Text in Font, measured on a screen device context (no tab or prefix
+// handling); for controls that need it before they have anything to draw on.
+TSize TextExtentOnScreen(TFont* Font, const String& Text);
 Integer MinimumFontHeight(TFont* Font);
 // Drops single '&'; "&&" gives one '&'; the last character is always kept.
 String StripAccelerators(const String& Text);
@@ -365,6 +370,38 @@ private:
     Integer FUpdateCount = 0;
     std::unique_ptr<std::vector<TControl*>> FLinked;
 };
+
+// ---- controls with frames ----------------------------------------------------------------------
+
+// The lines a frame style draws on each side it is drawn on: fsFlat 1, fsStatus and
+// fsPopup BevelWidth, the other styles 2, fsNone none.
+Integer FrameStyleWidth(TFrameStyleEx Style, Integer BevelWidth);
+// Narrows R on each side in Sides by the outer and then the inner frame.
+void RemoveFrameWidths(TRect& R, TSides Sides, TFrameStyleEx OuterStyle, TFrameStyleEx InnerStyle,
+                       Integer BevelWidth);
+
+// Moves Control's link from the controller in Link to Value: it leaves the old one, joins
+// the new one and asks to hear when that one is freed (its Notification clears Link then).
+void LinkFrameController(TControl* Control, TUiFrameController*& Link, TUiFrameController* Value);
+
+// The fields of a control with an outer and an inner frame (a panel, a label, a border)
+// that its frame controller sets.
+struct TFramedControlFields {
+    TFrameStyleEx& BorderOuter;
+    TSides& BorderSides;
+    TColor& FlatColor;
+    Integer& FlatColorAdjustment;
+    TColor& BorderHighlight;
+    TColor& BorderShadow;
+};
+// What such a control takes from its controller while the controller shows frames, each
+// under its notification: the frame style, the sides and the frame colour (with no
+// adjustment) straight into the fields; the colour and ParentColor through the control's
+// setters, the highlight and shadow derived from the colour. True when the controller
+// shows frames (the caller repaints then).
+bool TakeFrameControllerSettings(TControl* Control, TUiFrameController* Controller,
+                                 TUiFrameControllerNotifications Notifications,
+                                 const TFramedControlFields& Fields);
 
 // Readers that consume retired streamed properties of old form files and drop them.
 class TUiOldPropReader : public TObject {
