@@ -1,5 +1,6 @@
 // Start-up and shut-down of the control library.
 #include "controls/ClipIcon.h"
+#include "controls/ControlsRegister.h"
 #include "controls/RXConst.h"
 #include "controls/UiCommon.h"
 #include "controls/UiThemeSrv.h"
@@ -39,6 +40,7 @@ void InitializeControls()
 {
     plat::InitializeUiCommon();
     plat::InitializeClipIcon();
+    plat::RegisterControlClasses();
     LoadCursors();
 }
 
@@ -46,6 +48,7 @@ void FinalizeControls()
 {
     FreeCursor(crHand, gHandCursor);
     FreeCursor(crDragHand, gDragHandCursor);
+    plat::UnregisterControlClasses();
     plat::FreeGlobalThemeServices();
     plat::FinalizeUiCommon();
     // Whatever references are still held on the theme library are given back.

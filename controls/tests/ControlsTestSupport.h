@@ -6,6 +6,7 @@
 #include "controls/UiThemeSrv.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/testing/PictureTest.h"
+#include "platform/ui/Forms.h"
 
 #include <string>
 
@@ -58,5 +59,26 @@ private:
     }
     bool fullColor_ = FullColorDisplay;
 };
+
+// A form without border of the given client size and colour, shown at the screen's
+// top-left corner once the test has put its controls on it (the application owns it).
+inline TForm* NewForm(Integer width, Integer height, TColor color = clBtnFace)
+{
+    auto* form = new TForm(Application);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, width, height);
+    form->SetColor(color);
+    return form;
+}
+
+// Places a new control of class C on parent at r.
+template <class C>
+C* Place(TWinControl* parent, TRect r)
+{
+    C* c = new C(parent);
+    c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    c->SetParent(parent);
+    return c;
+}
 
 } // namespace controls_test

@@ -1,0 +1,277 @@
+// The published properties and events of the library's controls, and their entries in
+// the class registry (streams create them by class name).
+#include "controls/ControlsRegister.h"
+
+#include "controls/FarLine.h"
+#include "controls/TFlatPanelUnit.h"
+#include "controls/UiBckgnd.h"
+#include "controls/UiBorder.h"
+#include "controls/UiLabel.h"
+#include "controls/UiPanel.h"
+#include "controls/UiStatus.h"
+#include "platform/gfx/ImageList.h"
+
+#include <vector>
+
+namespace {
+
+using plat::Published;
+
+const TUiFrameControllerNotifications kAllNotifications =
+    TUiFrameControllerNotifications::FromMask(AllFrameControllerNotifications);
+
+// The frame properties of labels, borders and panels.
+template <class C>
+void PublishFrames(Published<C>& p, TFrameStyleEx outerDefault)
+{
+    const PTypeInfo color = plat::ColorTypeInfo();
+    p.Property("BevelWidth", &C::GetBevelWidth, &C::SetBevelWidth).Default(1)
+        .Property("BorderWidth", &C::GetBorderWidth, &C::SetBorderWidth).Default(0)
+        .Property("BorderColor", &C::GetBorderColor, &C::SetBorderColor).OfType(color).Default(clBtnFace)
+        .Property("BorderHighlight", &C::GetBorderHighlight, &C::SetBorderHighlight).OfType(color)
+        .Default(clBtnHighlight)
+        .Property("BorderShadow", &C::GetBorderShadow, &C::SetBorderShadow).OfType(color).Default(clBtnShadow)
+        .Property("BorderInner", &C::GetBorderInner, &C::SetBorderInner).Default(fsNone)
+        .Property("BorderOuter", &C::GetBorderOuter, &C::SetBorderOuter).Default(outerDefault)
+        .Property("BorderSides", &C::GetBorderSides, &C::SetBorderSides).Default(AllSides)
+        .Property("FlatColor", &C::GetFlatColor, &C::SetFlatColor).OfType(color).Default(clBtnShadow)
+        .Property("FlatColorAdjustment", &C::GetFlatColorAdjustment, &C::SetFlatColorAdjustment).Default(30)
+        .Property("FrameController", &C::GetFrameController, &C::SetFrameController)
+        .Property("FrameControllerNotifications", &C::GetFrameControllerNotifications,
+                  &C::SetFrameControllerNotifications)
+        .Default(kAllNotifications);
+}
+
+// The colour and gradient properties of the panels.
+template <class C>
+void PublishPanelLooks(Published<C>& p, TAlignment alignmentDefault, TAlignmentVertical verticalDefault)
+{
+    const PTypeInfo color = plat::ColorTypeInfo();
+    p.Property("Alignment", &C::GetAlignment, &C::SetAlignment).Default(alignmentDefault)
+        .Property("AlignmentVertical", &C::GetAlignmentVertical, &C::SetAlignmentVertical).Default(verticalDefault)
+        .Property("FullRepaint", &C::GetFullRepaint, &C::SetFullRepaint).Default(true)
+        .Property("Locked", &C::GetLocked, &C::SetLocked).Default(false)
+        .Property("UseDockManager", &C::GetUseDockManager, &C::SetUseDockManager).Default(true)
+        .Property("Color", &TControl::GetColor, &TControl::SetColor).OfType(color).Default(clBtnFace)
+        .Stored([](TControl* c) { return !c->GetParentColor(); })
+        .Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false)
+        .Property("GradientColorStyle", &C::GetGradientColorStyle, &C::SetGradientColorStyle).Default(gcsSystem)
+        .Property("GradientColorStart", &C::GetGradientColorStart, &C::SetGradientColorStart).OfType(color)
+        .Default(clWhite)
+        .Property("GradientColorStop", &C::GetGradientColorStop, &C::SetGradientColorStop).OfType(color)
+        .Default(clBtnFace)
+        .Property("GradientDirection", &C::GetGradientDirection, &C::SetGradientDirection).Default(gdHorizontalEnd)
+        .Property("ShowDockClientCaptions", &C::GetShowDockClientCaptions, &C::SetShowDockClientCaptions)
+        .Default(true)
+        .Property("Transparent", &C::GetTransparent, &C::SetTransparent).Default(false)
+        .Property("VisualStyle", &C::GetVisualStyle, &C::SetVisualStyle).Default(vsWinXP);
+}
+
+void PublishLabel()
+{
+    using L = TUiLabel;
+    const PTypeInfo color = plat::ColorTypeInfo();
+    Published<L> p;
+    p.Property("Alignment", &L::GetAlignment, &L::SetAlignment).Default(taLeftJustify)
+        .Property("AutoSize", [](L* c) { return c->GetAutoSize(); }, [](L* c, bool v) { c->SetAutoSize(v); })
+        .Default(true)
+        .Property("FocusControl", &L::GetFocusControl, &L::SetFocusControl)
+        .Property("Layout", &L::GetLayout, &L::SetLayout).Default(tlTop)
+        .Property("ShowAccelChar", &L::GetShowAccelChar, &L::SetShowAccelChar).Default(true)
+        .Property("Transparent", &L::GetTransparent, &L::SetTransparent).Default(false)
+        .Property("WordWrap", &L::GetWordWrap, &L::SetWordWrap).Default(false)
+        .Property("Color", &TControl::GetColor, &TControl::SetColor).OfType(color).Default(clBtnFace)
+        .Stored([](TControl* c) { return !c->GetParentColor(); })
+        .Property("Angle", &L::GetAngle, &L::SetAngle).Default(0)
+        .Property("Blinking", &L::GetBlinking, &L::SetBlinking).Default(false)
+        .Property("BlinkColor", &L::GetBlinkColor, &L::SetBlinkColor).OfType(color).Default(clHighlight)
+        .Property("BlinkIntervalOff", &L::GetBlinkIntervalOff, &L::SetBlinkIntervalOff).Default(500)
+        .Property("BlinkIntervalOn", &L::GetBlinkIntervalOn, &L::SetBlinkIntervalOn).Default(500);
+    PublishFrames(p, fsNone);
+    p.Property("CondenseCaption", &L::GetCondenseCaption, &L::SetCondenseCaption).Default(ccNone)
+        .Property("CenterPoint", &L::GetCenterPoint, &L::SetCenterPoint).Default(cpCenter)
+        .Property("FlyByColor", &L::GetFlyByColor, &L::SetFlyByColor).OfType(color).Default(clHighlight)
+        .Property("FlyByEnabled", &L::GetFlyByEnabled, &L::SetFlyByEnabled).Default(false)
+        .Property("LightTextStyle", &L::GetLightTextStyle, &L::SetLightTextStyle).Default(false)
+        .Property("Rotation", &L::GetRotation, &L::SetRotation).Default(roNone)
+        .Property("HighlightColor", &L::GetHighlightColor, &L::SetHighlightColor).OfType(color)
+        .Default(clBtnHighlight)
+        .Property("ShadowColor", &L::GetShadowColor, &L::SetShadowColor).OfType(color).Default(clBtnShadow)
+        .Property("ShadowDepth", &L::GetShadowDepth, &L::SetShadowDepth).Default(2)
+        .Property("TextMargin", &L::GetTextMargin, &L::SetTextMargin).Default(0)
+        .Property("TextStyle", &L::GetTextStyle, &L::SetTextStyle).Default(tsNormal);
+}
+
+void PublishBorderAndSeparator()
+{
+    {
+        Published<TUiBorder> p;
+        PublishFrames(p, fsGroove);
+    }
+    using S = TUiSeparator;
+    Published<S>()
+        .Property("HighlightColor", &S::GetHighlightColor, &S::SetHighlightColor).OfType(plat::ColorTypeInfo())
+        .Default(clHighlight)
+        .Property("HighlightLocation", &S::GetHighlightLocation, &S::SetHighlightLocation).Default(hlCenter)
+        .Property("Orientation", &S::GetOrientation, &S::SetOrientation).Default(orHorizontal)
+        .Property("ShowGradient", &S::GetShowGradient, &S::SetShowGradient).NoDefault()
+        .Property("Color", &TControl::GetColor, &TControl::SetColor).OfType(plat::ColorTypeInfo()).Default(clWindow)
+        .Stored([](TControl* c) { return !c->GetParentColor(); });
+}
+
+void PublishPanels()
+{
+    {
+        using P = TUiPanel;
+        Published<P> p;
+        PublishFrames(p, fsRaised);
+        PublishPanelLooks(p, taCenter, avCenter);
+        p.Property("GridColor", &P::GetGridColor, &P::SetGridColor).OfType(plat::ColorTypeInfo()).Default(clBtnShadow)
+            .Property("GridStyle", &P::GetGridStyle, &P::SetGridStyle).Default(gsDots)
+            .Property("GridXSize", &P::GetGridXSize, &P::SetGridXSize).Default(8)
+            .Property("GridYSize", &P::GetGridYSize, &P::SetGridYSize).Default(8)
+            .Property("PaintClientArea", &P::GetPaintClientArea, &P::SetPaintClientArea).Default(true)
+            .Property("ShowGrid", &P::GetShowGrid, &P::SetShowGrid).Default(false)
+            .Property("TextMargin", &P::GetTextMargin, &P::SetTextMargin).Default(0)
+            .Property("TextMarginVertical", &P::GetTextMarginVertical, &P::SetTextMarginVertical).Default(0)
+            .Property("WordWrap", &P::GetWordWrap, &P::SetWordWrap).Default(true)
+            .Event("OnPaint", &P::OnPaint);
+    }
+    {
+        using G = TUiGroupBox;
+        Published<G> p;
+        PublishFrames(p, fsNone);
+        PublishPanelLooks(p, taLeftJustify, avTop);
+        p.Property("GroupStyle", &G::GetGroupStyle, &G::SetGroupStyle).Default(gsFlat);
+    }
+    {
+        using B = TUiStatusBar;
+        Published<B> p;
+        PublishFrames(p, fsNone);
+        PublishPanelLooks(p, taCenter, avCenter);
+        p.Property("Align", &TControl::GetAlign, &TControl::SetAlign).Default(alBottom)
+            .Property("AutoScalePanes", &B::GetAutoScalePanes, &B::SetAutoScalePanes).Default(false)
+            .Property("AutoStyle", &B::GetAutoStyle, &B::SetAutoStyle).Default(true)
+            .Property("ShowSizeGrip", &B::GetShowSizeGrip, &B::SetShowSizeGrip).Default(true)
+            .Property("SimpleCaption", &B::GetSimpleCaption, &B::SetSimpleCaption)
+            .Property("SimpleFrameStyle", &B::GetSimpleFrameStyle, &B::SetSimpleFrameStyle)
+            .OfType(FrameStyleTypeInfo())
+            .Default(fsFlat)
+            .Property("SimpleStatus", &B::GetSimpleStatus, &B::SetSimpleStatus).Default(false);
+    }
+}
+
+void PublishFlatPanelAndLine()
+{
+    using F = TFlatPanel;
+    const PTypeInfo color = plat::ColorTypeInfo();
+    Published<F>()
+        .Property("Transparent", &F::GetTransparent, &F::SetTransparent).Default(false)
+        .Property("Color", &TControl::GetColor, &TControl::SetColor).OfType(color).Default(clBtnFace)
+        .Stored([](TControl* c) { return !c->GetParentColor(); })
+        .Property("ColorHighLight", &F::GetColorHighLight, &F::SetColorHighLight).OfType(color).Default(0x8396A0)
+        .Property("ColorShadow", &F::GetColorShadow, &F::SetColorShadow).OfType(color).Default(0x8396A0)
+        .Property("Alignment", &F::GetAlignment, &F::SetAlignment).Default(taCenter);
+    using L = TFarLine;
+    Published<L>()
+        .Property("PenWidth", &L::GetPenWidth, &L::SetPenWidth).Default(1)
+        .Property("PenStyle", &L::GetPenStyle, &L::SetPenStyle).Default(psSolid)
+        .Property("Angle", &L::GetAngle, &L::SetAngle).Default(0)
+        .Property("Lock", &L::GetLock, &L::SetLock).Default(false)
+        .Property("NeedPrint", &L::GetNeedPrint, &L::SetNeedPrint).Default(true);
+}
+
+void PublishStatusPanes()
+{
+    RegisterEventType<TUiGetDateTimeEvent>("TUiGetDateTimeEvent");
+    const PTypeInfo color = plat::ColorTypeInfo();
+    using S = TUiCustomStatusPane;
+    Published<S>()
+        .Property("Alignment", &S::GetAlignment, &S::SetAlignment).Default(taLeftJustify)
+        .Property("AutoHint", &S::GetAutoHint, &S::SetAutoHint).Default(false)
+        .Property("AutoSize", [](S* c) { return c->GetAutoSize(); }, [](S* c, bool v) { c->SetAutoSize(v); })
+        .Default(false)
+        .Property("Blinking", &S::GetBlinking, &S::SetBlinking).Default(false)
+        .Property("BlinkColor", &S::GetBlinkColor, &S::SetBlinkColor).OfType(color).Default(clHighlight)
+        .Property("BlinkIntervalOff", &S::GetBlinkIntervalOff, &S::SetBlinkIntervalOff).Default(500)
+        .Property("BlinkIntervalOn", &S::GetBlinkIntervalOn, &S::SetBlinkIntervalOn).Default(500)
+        .Property("BorderWidth", &S::GetBorderWidth, &S::SetBorderWidth).Default(1)
+        .Property("CaptionOffset", &S::GetCaptionOffset, &S::SetCaptionOffset).Default(2)
+        .Property("DefaultWidth", &S::GetDefaultWidth, &S::SetDefaultWidth).Default(40)
+        .Property("FillColor", &S::GetFillColor, &S::SetFillColor).OfType(color)
+        .Stored([](S* c) { return !c->GetParentFillColor(); })
+        .Property("ParentFillColor", &S::GetParentFillColor, &S::SetParentFillColor).Default(true)
+        .Property("FlatColor", &S::GetFlatColor, &S::SetFlatColor).OfType(color).Default(clBtnShadow)
+        .Property("FlatColorAdjustment", &S::GetFlatColorAdjustment, &S::SetFlatColorAdjustment).Default(30)
+        .Property("FrameStyle", &S::GetFrameStyle, &S::SetFrameStyle).OfType(FrameStyleTypeInfo()).Default(fsFlat)
+        .Property("FrameController", &S::GetFrameController, &S::SetFrameController)
+        .Property("FrameControllerNotifications", &S::GetFrameControllerNotifications,
+                  &S::SetFrameControllerNotifications)
+        .Default(kAllNotifications)
+        .Property("Transparent", &S::GetTransparent, &S::SetTransparent).Default(true);
+    using G = TUiCustomGlyphStatus;
+    Published<G>()
+        .Property("Glyph", &G::GetGlyph, &G::SetGlyph)
+        .Property("NumGlyphs", &G::GetNumGlyphs, &G::SetNumGlyphs).Default(1)
+        .Property("GlyphAlignment", &G::GetGlyphAlignment, &G::SetGlyphAlignment).Default(gaLeft)
+        .Property("GlyphOffset", &G::GetGlyphOffset, &G::SetGlyphOffset).Default(2)
+        .Property("ShowGlyph", &G::GetShowGlyph, &G::SetShowGlyph).Default(true)
+        .Property("Images", &G::GetImages, &G::SetImages)
+        .Property("ImageIndex", &G::GetImageIndex, &G::SetImageIndex).Default(-1)
+        .Property("DisabledIndex", &G::GetDisabledIndex, &G::SetDisabledIndex).Default(-1);
+    using P = TUiPollingStatus;
+    Published<P>()
+        .Property("Active", &P::GetActive, &P::SetActive).Default(true)
+        .Property("Interval", &P::GetInterval, &P::SetInterval).Default(500)
+        .Event("OnTimerExpired", &P::OnTimerExpired);
+    using C = TUiClockStatus;
+    Published<C>()
+        .Property("Format", &C::GetFormat, &C::SetFormat)
+        .Event("OnGetDateTime", &C::OnGetDateTime);
+    using M = TUiMarqueeStatus;
+    Published<M>()
+        .Property("ScrollType", &M::GetScrollType, &M::SetScrollType).Default(stRightToLeft)
+        .Property("Scrolling", &M::GetScrolling, &M::SetScrolling).Default(true)
+        .Property("ScrollSize", &M::GetScrollSize, &M::SetScrollSize).Default(1)
+        .Property("ScrollDelay", &M::GetScrollDelay, &M::SetScrollDelay).Default(100);
+}
+
+const std::vector<TClass>& ControlClasses()
+{
+    static const std::vector<TClass> classes = {
+        TUiLabel::StaticClass(),          TUiBorder::StaticClass(),         TUiSeparator::StaticClass(),
+        TUiCustomPanel::StaticClass(),    TUiPanel::StaticClass(),          TUiCustomGroupBox::StaticClass(),
+        TUiGroupBox::StaticClass(),       TUiStatusBar::StaticClass(),      TFlatPanel::StaticClass(),
+        TFarLine::StaticClass(),          TUiCustomStatusPane::StaticClass(), TUiStatusPane::StaticClass(),
+        TUiCustomGlyphStatus::StaticClass(), TUiGlyphStatus::StaticClass(), TUiPollingStatus::StaticClass(),
+        TUiClockStatus::StaticClass(),    TUiMarqueeStatus::StaticClass(),
+    };
+    return classes;
+}
+
+} // namespace
+
+namespace plat {
+
+void RegisterControlClasses()
+{
+    static bool published = false;
+    if (!published) {
+        PublishLabel();
+        PublishBorderAndSeparator();
+        PublishPanels();
+        PublishFlatPanelAndLine();
+        PublishStatusPanes();
+        published = true;
+    }
+    for (TClass cls : ControlClasses())
+        RegisterClass(cls);
+}
+
+void UnregisterControlClasses()
+{
+    for (TClass cls : ControlClasses())
+        UnRegisterClass(cls);
+}
+
+} // namespace plat
