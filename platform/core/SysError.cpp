@@ -29,6 +29,22 @@ constexpr ErrnoCode kErrnoCodes[] = {
     {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
 };
 
+// The texts of the automation codes.
+constexpr struct {
+    HRESULT code;
+    const char* text;
+} kResultTexts[] = {
+    {DISP_E_MEMBERNOTFOUND, "Member not found."},
+    {DISP_E_TYPEMISMATCH, "Type mismatch."},
+    {DISP_E_UNKNOWNNAME, "Unknown name."},
+    {DISP_E_EXCEPTION, "Exception occurred."},
+    {DISP_E_BADPARAMCOUNT, "Invalid number of parameters."},
+    {CO_E_CLASSSTRING, "Invalid class string"},
+    {E_FAIL, "Unspecified error"},
+    {E_NOTIMPL, "Not implemented"},
+    {E_INVALIDARG, "The parameter is incorrect."},
+};
+
 } // namespace
 
 Cardinal GetLastError() { return tLastError; }
@@ -44,6 +60,9 @@ String SysErrorMessage(Cardinal code)
     for (const ErrnoCode& e : kErrnoCodes)
         if (e.code == code)
             return std::strerror(e.err);
+    for (const auto& r : kResultTexts)
+        if (Cardinal(r.code) == code)
+            return r.text;
     return Format("Unknown error %d", {code});
 }
 

@@ -35,8 +35,23 @@ enum : Cardinal {
     ERROR_INVALID_PRINTER_NAME = 1801,
 };
 
+// Result codes of COM-style calls (visual styles, automation), with Windows' numbers.
+using HRESULT = Integer;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_FAIL = HRESULT(0x80004005);
+constexpr HRESULT E_NOTIMPL = HRESULT(0x80004001);
+constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057);
+constexpr HRESULT DISP_E_MEMBERNOTFOUND = HRESULT(0x80020003);
+constexpr HRESULT DISP_E_TYPEMISMATCH = HRESULT(0x80020005);
+constexpr HRESULT DISP_E_UNKNOWNNAME = HRESULT(0x80020006);
+constexpr HRESULT DISP_E_EXCEPTION = HRESULT(0x80020009);
+constexpr HRESULT DISP_E_BADPARAMCOUNT = HRESULT(0x8002000E);
+constexpr HRESULT CO_E_CLASSSTRING = HRESULT(0x800401F3);
+
 // The text of an error code of the list above: the system's own wording of the failure
-// (the strerror text of the matching errno value); "Unknown error <code>" for others.
+// (the strerror text of the matching errno value); the automation codes above give
+// Windows' texts ("Unknown name."); "Unknown error <code>" for others.
 String SysErrorMessage(Cardinal code);
 // Raises EOSError for the last error: "System Error.  Code: <code>.\r\n<text>", or
 // the class's default message when the last error is 0.

@@ -791,6 +791,15 @@ void Variant::SetCustom(TVarType type, std::shared_ptr<TCustomVarData> data)
     ref_ = std::move(data);
 }
 
+void Variant::SetInterface(TVarType type, std::shared_ptr<TCustomVarData> object)
+{
+    if (type != varDispatch && type != varUnknown)
+        throw EVariantBadVarTypeError();
+    Clear();
+    vt_ = type;
+    ref_ = std::move(object);
+}
+
 // ---- factories and tests ----------------------------------------------------------------
 
 Variant Null()

@@ -141,6 +141,9 @@ public:
     // Access for custom kinds: the payload and the code of the kind.
     TCustomVarData* CustomData() const;
     void SetCustom(TVarType type, std::shared_ptr<TCustomVarData> data);
+    // The interface kinds (varDispatch, varUnknown): the object is shared by the copies
+    // of the Variant and freed with the last one; CustomData gives it back.
+    void SetInterface(TVarType type, std::shared_ptr<TCustomVarData> object);
 
     // The raw payload of the simple kinds, for custom kinds and serializers that have
     // checked Type() first.

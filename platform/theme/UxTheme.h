@@ -8,17 +8,12 @@
 // state) is a flat fill with a one-pixel border, and whose colours TestThemeColor gives.
 #pragma once
 
+#include "platform/core/SysError.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/ui/Messages.h"
 
 using HTHEME = void*;
-using HRESULT = Integer;
 
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_FAIL = HRESULT(0x80004005);
-constexpr HRESULT E_NOTIMPL = HRESULT(0x80004001);
-constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057);
 // A property the current style does not define ("element not found").
 constexpr HRESULT E_PROP_ID_UNSUPPORTED = HRESULT(0x80070490);
 
