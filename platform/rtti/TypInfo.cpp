@@ -284,6 +284,15 @@ TObject* PropAccessor::GetObj(const TObject*) const { WrongKind("class"); }
 void PropAccessor::SetObj(TObject*, TObject*) const { WrongKind("class"); }
 TMethod PropAccessor::GetMethod(const TObject*) const { WrongKind("method"); }
 void PropAccessor::SetMethod(TObject*, const TMethod&) const { WrongKind("method"); }
+void PropAccessor::SetHandler(TObject*, TObject*, const std::type_info&, const void*) const
+{
+    WrongKind("method");
+}
+
+void WrongHandler()
+{
+    throw EPropertyError("The handler's signature differs from the event's");
+}
 bool PropAccessor::IsStored(const TObject*) const { return true; }
 
 void BindPublishedMethod(const TMethod& value, const std::type_info& signature, void* handler)
@@ -722,6 +731,14 @@ void SetMethodProp(TObject* obj, PPropInfo prop, const TMethod& value) { prop->A
 void SetMethodProp(TObject* obj, const String& name, const TMethod& value)
 {
     SetMethodProp(obj, NeedProp(obj, name), value);
+}
+
+bool EventPropHolds(const TObject* obj, PPropInfo prop, const TObject* data)
+{
+    if (prop->PropType->Kind != tkMethod)
+        return false;
+    const TMethod m = prop->Access->GetMethod(obj);
+    return data && m.Data == data && m.Name.empty();
 }
 
 Variant GetPropValue(const TObject* obj, const String& name, bool preferStrings)

@@ -195,6 +195,9 @@ public:
     virtual void SetObj(TObject* obj, TObject* value) const;
     virtual TMethod GetMethod(const TObject* obj) const;
     virtual void SetMethod(TObject* obj, const TMethod& value) const;
+    // Events: a plain handler (a std::function of the signature) with data as its object.
+    virtual void SetHandler(TObject* obj, TObject* data, const std::type_info& signature,
+                            const void* handler) const;
     // Stored predicate; only called for properties with a predicate rule.
     virtual bool IsStored(const TObject* obj) const;
 };
@@ -279,6 +282,18 @@ TMethod GetMethodProp(const TObject* obj, PPropInfo prop);
 // the event); EPropertyError when the method is not published or its signature differs.
 void SetMethodProp(TObject* obj, const String& name, const TMethod& value);
 void SetMethodProp(TObject* obj, PPropInfo prop, const TMethod& value);
+// Sets the event property to a plain handler of its signature that belongs to data (a
+// bridge object, say): GetMethodProp then gives data with an empty name, and nothing is
+// streamed. EPropertyError when the signature differs, EPropertyConvertError when the
+// property is no event.
+// SetMethodProp with an empty TMethod clears the event.
+template <class Sig>
+void SetEventProp(TObject* obj, PPropInfo prop, TObject* data, const std::function<Sig>& handler)
+{
+    prop->Access->SetHandler(obj, data, typeid(Sig), &handler);
+}
+// True when the event property still holds a plain handler that belongs to data.
+bool EventPropHolds(const TObject* obj, PPropInfo prop, const TObject* data);
 
 // Published methods.
 const TMethodInfo* FindPublishedMethod(TClass cls, const String& name);
@@ -478,6 +493,7 @@ PropAccessor* NewAccessor(G get, S set)
 // Fills handler with the method value.Name published by value.Data's class; raises
 // EPropertyError when there is none or its signature is not `signature`.
 void BindPublishedMethod(const TMethod& value, const std::type_info& signature, void* handler);
+[[noreturn]] void WrongHandler();
 
 template <class Sig>
 class EventAccessor final : public PropAccessor {
@@ -495,6 +511,13 @@ public:
         typename TEvent<Sig>::Handler handler;
         BindPublishedMethod(value, typeid(Sig), &handler);
         ev = TEvent<Sig>(value.Data, value.Name, std::move(handler));
+    }
+    void SetHandler(TObject* obj, TObject* data, const std::type_info& signature,
+                    const void* handler) const override
+    {
+        if (signature != typeid(Sig))
+            WrongHandler();
+        obj->*field_ = TEvent<Sig>(data, String(), *static_cast<const typename TEvent<Sig>::Handler*>(handler));
     }
 
 private:

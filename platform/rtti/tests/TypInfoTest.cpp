@@ -155,6 +155,34 @@ TEST_F(RttiProperties, EventsBindToPublishedMethodsByName)
     EXPECT_EQ(GetMethodProp(&s, "OnClick").Name, "");
 }
 
+TEST_F(RttiProperties, EventsSetByNameToPlainHandlers)
+{
+    TSampleRoot root(nullptr);
+    TSample s(&root);
+    PPropInfo onClick = GetPropInfo(&s, "OnClick");
+    int calls = 0;
+    SetEventProp<void(TObject*)>(&s, onClick, &root, [&](TObject*) { ++calls; });
+    ASSERT_TRUE(s.OnClick);
+    s.OnClick(&s);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(EventPropHolds(&s, onClick, &root));
+    EXPECT_FALSE(EventPropHolds(&s, onClick, &s));
+    EXPECT_TRUE(IsDefaultPropValue(&s, onClick));   // nothing to stream
+
+    // A published method bound by name is no plain handler of its object.
+    SetMethodProp(&s, onClick, TMethod{&root, "ButtonClick"});
+    EXPECT_FALSE(EventPropHolds(&s, onClick, &root));
+    SetMethodProp(&s, onClick, TMethod{});
+    EXPECT_FALSE(s.OnClick);
+
+    // Another signature, or a property that is no event, is refused.
+    EXPECT_THROW(SetEventProp<void(TObject*, Word&)>(&s, onClick, &root, [](TObject*, Word&) {}),
+                 EPropertyError);
+    EXPECT_FALSE(s.OnClick);
+    EXPECT_THROW(SetEventProp<void(TObject*)>(&s, GetPropInfo(&s, "Text"), &root, [](TObject*) {}),
+                 EPropertyConvertError);
+}
+
 TEST_F(RttiProperties, ListsKeepDeclarationOrderWithAncestorsFirst)
 {
     auto names = [](const TPropList& list) {
