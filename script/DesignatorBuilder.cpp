@@ -4,6 +4,8 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
 #include "platform/rtti/Component.h"
+#include "script/Automation.h"
+#include "script/HostClasses.h"
 #include "script/Languages.h"
 #include "script/ProgramBuilder.h"
 #include "script/Script.h"
@@ -79,7 +81,13 @@ std::unique_ptr<TscDesignator> TscProgramBuilder::BuildDesignator(const TscXMLIt
         if (d->ItemCount() == 0) {
             if (!ResolveFirst(*d, element, child, script, kind))
                 return d;
-        } else if (!ResolveNext(*d, element, child, script)) {
+            continue;
+        }
+        switch (ResolveNext(*d, element, child, script)) {
+        case Resolution::Resolved: break;
+        case Resolution::Deferred: return d;
+        case Resolution::Automation:
+            BuildAutomationCalls(*d, element, i, script);
             return d;
         }
     }
@@ -164,7 +172,7 @@ Variant TscProgramBuilder::InspectValue(TscDesignator& d, TscCustomVariable* ite
     return d.ReadPrefix(d.ItemCount());
 }
 
-bool TscProgramBuilder::ResolveNext(TscDesignator& d, const TscXMLItem* element, const TscXMLItem* node,
+TscProgramBuilder::Resolution TscProgramBuilder::ResolveNext(TscDesignator& d, const TscXMLItem* element, const TscXMLItem* node,
                                     TscScript* script)
 {
     const String text = node->GetProp("text");
@@ -178,7 +186,7 @@ bool TscProgramBuilder::ResolveNext(TscDesignator& d, const TscXMLItem* element,
         BuildPosition = prev->SourcePosText;
         if (text != "[")
             throw Exception(SIndexRequired);
-        return true;
+        return Resolution::Resolved;
     }
 
     TscVarType code = object->TypeCode;
@@ -187,22 +195,24 @@ bool TscProgramBuilder::ResolveNext(TscDesignator& d, const TscXMLItem* element,
     if (code == scVariant) {
         value = InspectValue(d, object, script);
         const String kind = ScriptBindingKind(value);
-        if (kind == "null") {
+        if (kind == "null" || kind == "nil") {
+            // No object yet: bound when the script runs and one is there.
             if (settings_.Runtime)
-                throw Exception(Format(SNullDesignator, {text}));
+                throw Exception(Format(kind == "null" ? SNullDesignator : SNilObject, {text}));
             Defer(d, *element);
-            return false;
+            return Resolution::Deferred;
         }
+        if (kind == "dispatch")
+            return Resolution::Automation;
         if (kind == "string") {
             code = scString;
         } else if (kind == "array") {
             if (text != "[")
                 throw Exception(SIndexRequired);
             d.AddItem(IndexObject(script, "__ArrayHelper"), pos);
-            return true;
+            return Resolution::Resolved;
         } else {
-            TObject* obj = VarToObject(value);
-            typeName = obj ? obj->ClassName() : String();
+            typeName = kind.substr(kind.find(':') + 1);
             code = scClass;
         }
     }
@@ -212,7 +222,7 @@ bool TscProgramBuilder::ResolveNext(TscDesignator& d, const TscXMLItem* element,
         if (text != "[")
             throw Exception(SStringError);
         d.AddItem(IndexObject(script, "__StringHelper"), pos);
-        return true;
+        return Resolution::Resolved;
     }
     case scClass: {
         const TscCustomVariable* cls = FindClassRecord(script, typeName);
@@ -223,11 +233,11 @@ bool TscProgramBuilder::ResolveNext(TscDesignator& d, const TscXMLItem* element,
             if (!property)
                 throw Exception(Format(SClassError, {typeName}));
             d.AddItem(property, pos)->IndexMarked = true;
-            return true;
+            return Resolution::Resolved;
         }
         if (TscCustomVariable* member = cls->FindMember(text)) {
             d.AddItem(member, pos);
-            return true;
+            return Resolution::Resolved;
         }
         if (code == object->TypeCode)
             value = InspectValue(d, object, script);
@@ -238,17 +248,18 @@ bool TscProgramBuilder::ResolveNext(TscDesignator& d, const TscXMLItem* element,
             Defer(d, *element);
             d.TypeCode = scVariant;
             d.TypeText.clear();
-            return false;
+            return Resolution::Deferred;
         }
         // A component's own component, found by its name.
-        if (auto* owner = dynamic_cast<TComponent*>(VarToObject(value))) {
+        if (auto* owner = dynamic_cast<TComponent*>(ScriptObjectOf(value))) {
             if (TComponent* owned = owner->FindComponent(text)) {
                 auto* holder = new TscVariable("", owned->ClassName(), scClass);
                 holder->StoredValue = VarFromObject(owned);
                 holder->ReadOnly = true;
                 script->AddItem("", holder);
+                script->AddHostObject(owned);
                 d.AddItem(holder, pos);
-                return true;
+                return Resolution::Resolved;
             }
         }
         throw Exception(SIdUndeclared + Quoted(text));
@@ -257,10 +268,33 @@ bool TscProgramBuilder::ResolveNext(TscDesignator& d, const TscXMLItem* element,
         if (!object->LinkedItem)
             throw Exception(SArrayRequired);
         d.AddItem(object->LinkedItem, pos);
-        return true;
+        return Resolution::Resolved;
     default:
         throw Exception(SArrayRequired);
     }
+}
+
+void TscProgramBuilder::BuildAutomationCalls(TscDesignator& d, const TscXMLItem* element, Integer from,
+                                             TscScript* script)
+{
+    // Every name from here on is called on the automation object by name when the chain
+    // runs; every argument adds a Variant parameter to the call before it.
+    for (Integer i = from; i < element->Count(); ++i) {
+        const TscXMLItem* child = element->GetItems(i);
+        BuildPosition = child->GetProp("pos");
+        if (Is(child, "expr")) {
+            TscDesignatorItem* last = d.Item(d.ItemCount() - 1);
+            last->AddArg(BuildExpression(child, script).release());
+            last->Referent->AddParam(new TscParamItem("", "", scVariant));
+            continue;
+        }
+        if (!Is(child, "node") || child->GetProp("text") == "[")
+            continue;
+        auto* call = new TscOLEHelper(child->GetProp("text"));
+        script->AddItem("", call);
+        d.AddItem(call, BuildPosition);
+    }
+    d.FinishShape();
 }
 
 void TscProgramBuilder::Defer(TscDesignator& d, const TscXMLItem& source)

@@ -1,6 +1,7 @@
 #include "script/Designators.h"
 
 #include "platform/core/Exceptions.h"
+#include "script/HostClasses.h"
 #include "script/ProgramBuilder.h"
 #include "script/Script.h"
 #include "script/ScriptXML.h"
@@ -42,8 +43,10 @@ String ScriptBindingKind(const Variant& value)
     const TVarType vt = VarType(value) & varTypeMask;
     if (vt == varDispatch || vt == varUnknown)
         return "dispatch";
-    const TObject* obj = VarIsOrdinal(value) ? VarToObject(value) : nullptr;
-    return "object:" + (obj ? obj->ClassName() : String());
+    if (const TscClassVariable* token = ScriptClassToken(value))
+        return "class:" + token->ItemName;
+    const TObject* obj = ScriptObjectOf(value);
+    return obj ? "object:" + obj->ClassName() : String("nil");
 }
 
 // ---------------------------------------------------------------------------------------

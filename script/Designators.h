@@ -54,7 +54,8 @@ struct TscBindingCheck {
 };
 
 // The kind of value a binding depends on: "null" (Null or Empty), "string", "array",
-// "dispatch" or "object:" and the class name of the object the value refers to.
+// "dispatch", "class:" and the class name of a class token, "object:" and the class name
+// of the object the value refers to, or "nil" for any other value (no live object).
 String ScriptBindingKind(const Variant& value);
 
 enum TscDesignatorShape : Byte { dsChain, dsVariable, dsIndexedString, dsIndexedArray };

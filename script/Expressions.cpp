@@ -2,6 +2,7 @@
 
 #include "platform/core/Strings.h"
 #include "script/Designators.h"
+#include "script/HostClasses.h"
 #include "script/Languages.h"
 #include "script/Script.h"
 
@@ -249,7 +250,7 @@ Variant TscOperatorNode::ReadValue()
         return Variant(InArray(LeftNode->ReadValue(), array));
     }
     case ocIs: {
-        TObject* obj = VarToObject(Variant(LeftNode->ReadValue().AsInteger()));
+        TObject* obj = ScriptObjectOf(LeftNode->ReadValue());
         TClass cls = nullptr;
         if (auto* d = dynamic_cast<TscDesignatorNode*>(RightNode))
             if (d->DesignatorObject->ItemCount() > 0)

@@ -31,6 +31,8 @@ String SEventError = "Event handler must be a procedure";
 String SNestedTooDeeply = "Text nested too deeply";
 String SBreakOutsideLoop = "BREAK or CONTINUE outside of a loop";
 String SNullDesignator = "'%s' cannot be reached: the value before it is Null";
+String SNilObject = "'%s' cannot be reached: the object before it is nil";
+String SHostObject = "%s belongs to the host and cannot be freed by the script";
 
 // ---------------------------------------------------------------------------------------
 // Language registry

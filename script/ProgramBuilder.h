@@ -114,8 +114,11 @@ private:
     // Designators.
     bool ResolveFirst(TscDesignator& d, const TscXMLItem* element, const TscXMLItem* node, TscScript* script,
                       DesignatorKind kind);
-    // False when the chain is left to be bound at run time.
-    bool ResolveNext(TscDesignator& d, const TscXMLItem* element, const TscXMLItem* node, TscScript* script);
+    // How a name after the first one resolved: to an item, to nothing yet (the chain is
+    // bound at run time), or to an automation object (the rest are calls by name).
+    enum class Resolution { Resolved, Deferred, Automation };
+    Resolution ResolveNext(TscDesignator& d, const TscXMLItem* element, const TscXMLItem* node, TscScript* script);
+    void BuildAutomationCalls(TscDesignator& d, const TscXMLItem* element, Integer from, TscScript* script);
     Variant InspectValue(TscDesignator& d, TscCustomVariable* item, TscScript* script);
     void Defer(TscDesignator& d, const TscXMLItem& source);
     std::unique_ptr<TscDesignator> Specialize(std::unique_ptr<TscDesignator> d, TscScript* script);

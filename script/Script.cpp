@@ -4,6 +4,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "script/HostClasses.h"
 #include "script/Languages.h"
 #include "script/Parser.h"
 #include "script/Statements.h"
@@ -94,6 +95,7 @@ void TscScript::Clear()
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
         delete obj;
     }
+    hostObjects_.clear();
     codeLines_->Clear();
     ErrorText.clear();
     ErrorPosition.clear();
@@ -271,6 +273,70 @@ void TscScript::AddEnumSet(const String& typeName, const String& names)
 void TscScript::AddObject(const String& name, TObject* obj)
 {
     AddVariable(name, obj ? obj->ClassName() : String("TObject"), VarFromObject(obj));
+    AddHostObject(obj);
+}
+
+void TscScript::AddHostObject(const TObject* obj)
+{
+    if (obj)
+        hostObjects_.push_back(HandleOf(obj));
+}
+
+bool TscScript::IsHostObject(const TObject* obj) const
+{
+    if (!obj)
+        return false;
+    const Cardinal handle = HandleOf(obj);
+    for (const TscScript* s = this; s; s = s->ParentScript)
+        if (std::find(s->hostObjects_.begin(), s->hostObjects_.end(), handle) != s->hostObjects_.end())
+            return true;
+    return false;
+}
+
+TscClassVariable* TscScript::FindClass(const String& name) const
+{
+    return dynamic_cast<TscClassVariable*>(Find(name));
+}
+
+TscClassVariable* TscScript::AddClass(TClass hostClass, const String& ancestorName)
+{
+    if (!hostClass || Find(hostClass->Name))
+        return nullptr;
+    auto* record = new TscClassVariable(hostClass, ancestorName, this);
+    if (const TscClassVariable* ancestor = FindClass(ancestorName))
+        record->DefaultProperty = ancestor->DefaultProperty;
+    AddItem(record->ItemName, record);
+    return record;
+}
+
+void TscScript::AddFormObject(TComponent* component)
+{
+    if (!component)
+        return;
+    TscClassVariable* record = FindClass(component->ClassName());
+    if (!record) {
+        // The framework class it descends from, by name: TForm, TDataModule or TFrame.
+        String ancestor;
+        for (const char* name : {"TForm", "TDataModule", "TFrame"}) {
+            for (TClass c = component->ClassType(); c && ancestor.empty(); c = c->Parent)
+                if (c->ClassNameIs(name))
+                    ancestor = name;
+            if (!ancestor.empty())
+                break;
+        }
+        if (ancestor.empty())
+            return;
+        AddClass(component->ClassType(), ancestor);
+        record = FindClass(component->ClassName());
+        if (!record)
+            return;
+    }
+    for (Integer i = 0; i < component->GetComponentCount(); ++i) {
+        TComponent* owned = component->GetComponent(i);
+        record->AddComponentMember(owned);
+        AddHostObject(owned);
+    }
+    AddObject(component->GetName(), component);
 }
 
 void TscScript::AddVariable(const String& name, const String& typeName, const Variant& value)

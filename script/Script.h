@@ -17,6 +17,7 @@
 
 class TStrings;
 class TStringList;
+class TscClassVariable;
 class TscScript;
 class TscStatement;
 
@@ -115,6 +116,23 @@ public:
                            const String& category = "", const String& description = "");
     virtual void AddMethodEx(const String& declaration, const TscCallHandlerEx& handler,
                              const String& category = "", const String& description = "");
+    // The class record of a host class, named by the class's own name, with the ancestor
+    // given by name (it need not be declared yet); nullptr when the name is known
+    // already. A record whose ancestor is declared takes over its default property.
+    virtual TscClassVariable* AddClass(TClass hostClass, const String& ancestorName);
+    // A form, data module or frame with its owned components: its class is declared
+    // (with TForm, TDataModule or TFrame as ancestor) when it is not, every owned
+    // component becomes a member of the class, and the object a variable of its name.
+    // Components of other classes are ignored.
+    virtual void AddFormObject(TComponent* component);
+    void RegisterFormObject(TComponent* component) { AddFormObject(component); }
+    // The class record of that name (here or in a parent script); nullptr when none.
+    TscClassVariable* FindClass(const String& name) const;
+    // True when the host gave the object to the script by name (AddObject, the
+    // components of AddFormObject, a component reached through its owner), here or in a
+    // parent script: the script must not free it.
+    bool IsHostObject(const TObject* obj) const;
+    void AddHostObject(const TObject* obj);
 
     // The source text; setting copies the lines.
     TStrings* GetLines() const;
@@ -163,6 +181,8 @@ private:
 
     // Sorted by name ignoring case; equal names keep the newest first.
     std::vector<Entry> items_;
+    // Handles of the objects the host registered.
+    std::vector<Cardinal> hostObjects_;
     std::unique_ptr<TStringList> lines_;
     std::unique_ptr<TStringList> codeLines_;
     std::unique_ptr<TStringList> includeDirs_;

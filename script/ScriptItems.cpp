@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
+#include "script/HostClasses.h"
 #include "script/Languages.h"
 #include "script/Script.h"
 #include "script/Statements.h"
@@ -408,9 +409,21 @@ TscMethodHelper::TscMethodHelper(const String& declaration, const TscScript* scr
         ArgArray = VarArrayCreate({0, ParamCount() - 1}, varVariant);
 }
 
-TObject* TscMethodHelper::Instance() const
+TObject* TscMethodHelper::Instance()
 {
-    return VarIsNull(BaseValue) || VarIsEmpty(BaseValue) ? nullptr : VarToObject(BaseValue);
+    const TscClassVariable* token = ScriptClassToken(BaseValue);
+    if (TypeCode == scConstructor) {
+        if (!token)
+            throw Exception(SClassRequired);
+        ConstructedClass = token->HostClass;
+        return nullptr;
+    }
+    if (token)
+        throw Exception(SClassRequired);
+    TObject* instance = ScriptObjectOf(BaseValue);
+    if (!instance && HostClass)
+        throw Exception(Format(SNilObject, {ItemName}));
+    return instance;
 }
 
 Variant TscMethodHelper::ReadValue()

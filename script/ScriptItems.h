@@ -211,7 +211,9 @@ public:
     // Raises nothing: what the declaration parser cannot read is left out.
     TscMethodHelper(const String& declaration, const TscScript* script);
 
-    // A call: the handler's result; the integer 0 without a handler.
+    // A call: the handler's result; the integer 0 without a handler. A constructor is
+    // called on a class token (Instance nullptr, ConstructedClass the class the script
+    // named); a member of a class needs an object; a global function gets none.
     Variant ReadValue() override;
     // A store through an index property; other members ignore it.
     void WriteValue(const Variant& value) override;
@@ -230,9 +232,11 @@ public:
     Variant ValueToStore;
     String DeclarationText;
     Variant ArgArray;
+    // During a constructor call: the class to create.
+    TClass ConstructedClass = nullptr;
 
 private:
-    TObject* Instance() const;
+    TObject* Instance();
 };
 
 // The index object of Variant arrays ("__ArrayHelper" with -1 dimensions: up to three

@@ -1,6 +1,7 @@
 #include "script/SysFunctions.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/ComObj.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -334,6 +335,8 @@ const BuiltIn kFunctions[] = {
              return TryStrToDate(text, d);
          });
      }},
+    {"function CreateOleObject(ClassName: String): Variant", "ctOther",
+     [](TArgs& a) { return VarFromDispatch(CreateOleObject(a.ArgValue(0).AsString())); }},
     {"function VarArrayCreate(Bounds: Array; Typ: Integer): Variant", "ctOther",
      [](TArgs& a) { return CreateArray(a.ArgValue(0), a.ArgValue(1)); }},
     {"function VarType(V: Variant): Integer", "ctOther",
