@@ -39,10 +39,12 @@ TscCustomVariable* IndexObject(const TscScript* script, const char* name)
     return helper;
 }
 
-// A variable whose value the builder may look at while it compiles.
+// A variable (or a form's component) whose value the builder may look at while it
+// compiles.
 bool IsValueHolder(const TscCustomVariable* item)
 {
-    return dynamic_cast<const TscVariable*>(item) || dynamic_cast<const TscParamItem*>(item);
+    return dynamic_cast<const TscVariable*>(item) || dynamic_cast<const TscParamItem*>(item) ||
+           dynamic_cast<const TscComponentHelper*>(item);
 }
 
 } // namespace

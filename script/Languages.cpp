@@ -5,6 +5,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "script/HostClasses.h"
 #include "script/Script.h"
 #include "script/ScriptXML.h"
 #include "script/Tokenizer.h"
@@ -262,10 +263,38 @@ TPoint ScriptPosToPoint(const String& pos)
 // ---------------------------------------------------------------------------------------
 // Code tree
 
+namespace {
+
+// The code-tree text of a class member.
+String MemberText(const TscCustomVariable* member)
+{
+    if (auto* method = dynamic_cast<const TscMethodHelper*>(member)) {
+        if (!method->IsIndexProperty)
+            return method->DeclarationText;
+        const size_t blank = method->DeclarationText.find(' ');
+        return "index property" + (blank == String::npos ? String() : method->DeclarationText.substr(blank));
+    }
+    if (dynamic_cast<const TscEventHelper*>(member))
+        return "event " + member->ItemName;
+    // Properties, and the components of a form, which read like properties.
+    return "property " + member->ItemName + ": " + member->DisplayTypeName();
+}
+
+void AddMembers(const TscClassVariable* record, TscXMLItem* item)
+{
+    for (Integer i = 0; i < record->MemberCount(); ++i) {
+        TscXMLItem* node = item->Add();
+        node->Name = "item";
+        node->SetProp("text", MemberText(record->MemberAt(i)));
+    }
+}
+
+} // namespace
+
 void ListScriptContents(const TscScript* script, TscXMLItem* item, bool functionsOnly)
 {
     TscXMLItem* functions = item->FindItem("Functions");
-    item->FindItem("Classes");
+    TscXMLItem* classes = item->FindItem("Classes");
     TscXMLItem* types = item->FindItem("Types");
     TscXMLItem* variables = item->FindItem("Variables");
     TscXMLItem* constants = item->FindItem("Constants");
@@ -279,7 +308,16 @@ void ListScriptContents(const TscScript* script, TscXMLItem* item, bool function
             node->SetProp("description", method->DescriptionText);
             continue;
         }
-        auto* v = functionsOnly ? nullptr : dynamic_cast<TscVariable*>(script->ItemAt(i));
+        if (functionsOnly)
+            continue;
+        if (auto* record = dynamic_cast<const TscClassVariable*>(script->ItemAt(i))) {
+            TscXMLItem* node = classes->Add();
+            node->Name = "item";
+            node->SetProp("text", record->ItemName + " = class(" + record->AncestorName + ")");
+            AddMembers(record, node);
+            continue;
+        }
+        auto* v = dynamic_cast<TscVariable*>(script->ItemAt(i));
         if (!v)
             continue;
         if (v->TypeCode == scEnum) {
@@ -304,6 +342,15 @@ void ListScriptContents(const TscScript* script, TscXMLItem* item, bool function
         type->Name = "item";
         type->Text.clear();
         type->SetProp("text", content);
+    }
+}
+
+void ListClassMembers(const TscScript* script, TClass hostClass, TscXMLItem* item)
+{
+    for (Integer i = 0; i < script->ItemCount(); ++i) {
+        auto* record = dynamic_cast<const TscClassVariable*>(script->ItemAt(i));
+        if (record && hostClass && hostClass->InheritsFrom(record->HostClass))
+            AddMembers(record, item);
     }
 }
 

@@ -76,9 +76,13 @@ Variant ParseConstValue(const String& text);
 TPoint ScriptPosToPoint(const String& pos);
 
 // Lists the script's items under the children Functions, Classes, Types, Variables and
-// Constants of item (created when missing). Every listed node carries text="..." (and
-// description="..." for functions), escaped as attribute values.
+// Constants of item (created when missing); a class lists its members ("property Name:
+// Type", a method's declaration, "index property ...", "event Name"). Every listed node
+// carries text="..." (and description="..." for functions), escaped as attribute values.
 void ListScriptContents(const TscScript* script, TscXMLItem* item, bool functionsOnly);
+// Appends to item one child "item" per member of every class record of the script whose
+// host class is hostClass or one of its ancestors, in the script's order.
+void ListClassMembers(const TscScript* script, TClass hostClass, TscXMLItem* item);
 
 // A script value from one Format argument record.
 Variant VarRecToScriptValue(const TVarRec& rec);
