@@ -18,6 +18,7 @@ class IniDocument;
 }
 
 class TCustomIniFile : public TObject {
+    TALO_CLASS(TCustomIniFile, TObject)
 public:
     explicit TCustomIniFile(const String& fileName) : fileName_(fileName) {}
 
@@ -65,6 +66,7 @@ protected:
 // fails (missing folder, no permission) raises nothing and leaves the old file intact.
 // A value in matching quotes ("x" or 'x') reads without them.
 class TIniFile : public TCustomIniFile {
+    TALO_CLASS(TIniFile, TCustomIniFile)
 public:
     using TCustomIniFile::TCustomIniFile;
 
@@ -86,6 +88,7 @@ public:
 // image: UpdateFile raises EFOpenError instead, until Clear or SetStrings replace the
 // whole image. Values are returned as stored, quotes included.
 class TMemIniFile : public TCustomIniFile {
+    TALO_CLASS(TMemIniFile, TCustomIniFile)
 public:
     explicit TMemIniFile(const String& fileName);
     ~TMemIniFile() override;

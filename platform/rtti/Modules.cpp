@@ -18,6 +18,7 @@ TALO_MODULE(StdCtrls)
 TALO_MODULE(Data)
 TALO_MODULE(Devices)
 TALO_MODULE(Script)
+TALO_MODULE(ScriptModules)
 TALO_MODULE(Report)
 TALO_MODULE(Barcode)
 TALO_MODULE(Designer)
@@ -52,6 +53,7 @@ const Module kModules[] = {
     TALO_MODULE_ENTRY(StdCtrls),
     TALO_MODULE_ENTRY(Data),
     TALO_MODULE_ENTRY(Script),
+    TALO_MODULE_ENTRY(ScriptModules),
     TALO_MODULE_ENTRY(Report),
     TALO_MODULE_ENTRY(Barcode),
     TALO_MODULE_ENTRY(Designer),
