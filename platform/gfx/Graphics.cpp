@@ -1232,6 +1232,11 @@ void RegisterGraphicsClasses()
     Published<TBrush>()
         .Property("Color", &TBrush::GetColor, &TBrush::SetColor).OfType(ColorTypeInfo()).Default(clWhite)
         .Property("Style", &TBrush::GetStyle, &TBrush::SetStyle).Default(bsSolid);
+    Published<TCanvas>()
+        .Property("Brush", &TCanvas::GetBrush, &TCanvas::SetBrush)
+        .Property("CopyMode", &TCanvas::GetCopyMode, &TCanvas::SetCopyMode).Default(SRCCOPY)
+        .Property("Font", &TCanvas::GetFont, &TCanvas::SetFont)
+        .Property("Pen", &TCanvas::GetPen, &TCanvas::SetPen);
     Published<TImageList>()
         .Property("AllocBy", &TImageList::GetAllocBy, &TImageList::SetAllocBy).Default(4)
         .Property("BlendColor", &TImageList::GetBlendColor, &TImageList::SetBlendColor).OfType(ColorTypeInfo()).Default(clNone)
