@@ -1,0 +1,151 @@
+// The classes and INI file modules as scripts use them.
+#include "platform/core/IniFiles.h"
+#include "platform/core/StringList.h"
+#include "platform/testmain/TempDir.h"
+#include "script/modules/ScriptModules.h"
+#include "script/tests/ScriptHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using scripttest::ExpectRuns;
+using scripttest::Harness;
+
+TEST(ScriptClassesModule, StringListScript)
+{
+    Harness h;
+    EXPECT_EQ(h.Run("var L: TStringList;\n"
+                    "begin\n"
+                    "  L := TStringList.Create; L.Add('b'); L.Add('a'); L.Sorted := True;\n"
+                    "  Print(L.Count); Print(L[0]); Print(L.ClassName);\n"
+                    "  with L do Print(IndexOf('b'));\n"
+                    "  L.Free;\n"
+                    "end."),
+              "2|a|TStringList|1");
+}
+
+TEST(ScriptClassesModule, MembersOfTheBaseClasses)
+{
+    ExpectRuns({
+        // Find on a sorted list: the position found, or where the text would go.
+        {"PascalScript",
+         "var L: TStringList; i: Integer; begin L := TStringList.Create; L.CommaText := 'b,d'; L.Sorted := True;\n"
+         "Print(L.Find('d', i)); Print(i); Print(L.Find('c', i)); Print(i); L.Free; end.",
+         "True|1|False|1"},
+        // Values of a missing name, Names, Objects, Text.
+        {"PascalScript",
+         "var L: TStringList; begin L := TStringList.Create; L.Text := 'a=1'#13#10'b=2';\n"
+         "Print(L.Values['b']); Print(L.Values['x'] = ''); Print(L.Names[0]); L.Values['c'] := '3'; Print(L.Count);\n"
+         "L.Objects[0] := L; Print(L.Objects[0] = L); Print(L.IndexOfObject(L)); L.Free; end.",
+         "2|True|a|3|True|0"},
+        // Lists of objects: Add gives the index, Remove the former index or -1.
+        {"PascalScript",
+         "var T: TList; A, B: TStringList; begin T := TList.Create; A := TStringList.Create; B := TStringList.Create;\n"
+         "Print(T.Add(A)); Print(T.Add(B)); Print(T.Remove(A)); Print(T.Remove(A)); Print(T[0] = B); Print(T.Count);\n"
+         "T.Free; A.Free; B.Free; end.",
+         "0|1|0|-1|True|1"},
+        // Streams: a read of 10 with 4 left gives 4 bytes; at the end nothing.
+        {"PascalScript",
+         "var S: TMemoryStream; b: String; begin S := TMemoryStream.Create; Print(S.Write('abcdef', 6));\n"
+         "S.Position := 2; Print(S.Read(b, 10)); Print(b); Print(S.Read(b, 10)); Print(b = '');\n"
+         "Print(S.Seek(-1, soFromEnd)); Print(S.Size); S.Free; end.",
+         "6|4|cdef|0|True|5|6"},
+        // Components with an owner, XML items.
+        {"PascalScript",
+         "var C, D: TComponent; X: TscXMLItem; begin C := TComponent.Create(nil); D := TComponent.Create(C);\n"
+         "Print(D.Owner = C); Print(C.Owner = nil); C.Free;\n"
+         "X := TscXMLItem.Create; X.Name := 'root'; X.Add.Name := 'child'; X.Prop['k'] := 'v';\n"
+         "Print(X.Count); Print(X[0].Name); Print(X[0].Parent = X); Print(X.Prop['k']); Print(X.Find('child'));\n"
+         "X.Free; end.",
+         "True|True|1|child|True|v|0"},
+        {"C++Script", "TStringList L; { L = new TStringList; L.Add(\"x\"); Print(L.Strings[0]); delete L; }", "x"},
+    });
+
+    Harness h;
+    EXPECT_FALSE(h.Compile("var L: TStringList; begin L.Names[0] := 'x'; end."));
+    EXPECT_EQ(h.Script.ErrorText, "Left side cannot be assigned to");
+    // The modules register once per script.
+    const Integer items = h.Script.ItemCount();
+    h.Script.AddRTTI();
+    EXPECT_EQ(h.Script.ItemCount(), items);
+}
+
+TEST(ScriptClassesModule, FileModesOpenFilesAsNamed)
+{
+    plat::test::TempDir dir("script-modules");
+    const String path = dir.Path() + "/data.bin";
+    Harness h;
+    h.Script.AddVariable("Path", "String", path);
+    EXPECT_EQ(h.Run("var F: TFileStream; b: String;\n"
+                    "begin\n"
+                    "  F := TFileStream.Create(Path, fmCreate); F.Write('hello', 5); F.Free;\n"
+                    "  F := TFileStream.Create(Path, fmOpenRead); F.Read(b, 5); Print(b);\n"
+                    "  Print(F.Write('x', 1)); F.Free;\n"
+                    "  F := TFileStream.Create(Path, fmOpenReadWrite or fmShareDenyNone); F.Position := 5;\n"
+                    "  F.Write('!', 1); Print(F.Size); F.Free;\n"
+                    "end."),
+              "hello|0|6");
+}
+
+TEST(ScriptIniModule, StringListsInSections)
+{
+    plat::test::TempDir dir("script-modules");
+    Harness h;
+    h.Script.AddVariable("Path", "String", dir.Path() + "/a.ini");
+    EXPECT_EQ(h.Run("var I: TMemIniFile; L, R: TStringList;\n"
+                    "begin\n"
+                    "  I := TMemIniFile.Create(Path); L := TStringList.Create; R := TStringList.Create;\n"
+                    "  L.CommaText := 'a,b,c,d'; I.WriteTStrings('S', L);\n"
+                    "  L.CommaText := 'x,y,z'; I.WriteTStrings('S', L, False);\n"
+                    "  Print(I.ReadString('S', 'Items3', '')); Print(I.ReadInteger('S', 'Count', 0));\n"
+                    "  R.Add('old'); Print(I.ReadTStrings('S', R, False) = R.Text); Print(R.CommaText);\n"
+                    "  Print(I.ReadTStrings('None', R)); Print(R.Count);\n"
+                    "  R.Add('kept'); I.ReadTStrings('None', R, False); Print(R.Count);\n"
+                    "  I.Free; L.Free; R.Free;\n"
+                    "end."),
+              "d|3|True|old,x,y,z||0|1");
+
+    // Written keys in order: the lines first, then Count.
+    Harness order;
+    order.Script.AddVariable("Path", "String", dir.Path() + "/b.ini");
+    ASSERT_TRUE(order.Compile("var I: TMemIniFile; L: TStringList; begin I := TMemIniFile.Create(Path);\n"
+                              "L := TStringList.Create; L.CommaText := 'p,q,r'; I.WriteTStrings('S', L);\n"
+                              "I.GetStrings(L); Print(L.CommaText); I.Free; L.Free; end."))
+        << order.Error();
+    EXPECT_EQ(order.Execute(), "[S],Items0=p,Items1=q,Items2=r,Count=3");
+}
+
+TEST(ScriptIniModule, SectionValuesAndStreams)
+{
+    plat::test::TempDir dir("script-modules");
+    const String path = dir.Path() + "/c.ini";
+    {
+        TStringList text;
+        text.SetText("[S]\r\na=1\r\nb=2\r\na=3\r\n");
+        text.SaveToFile(path);
+    }
+    // The values of a section, each line's own (a repeated key reads as its first line,
+    // as ReadString reads it); what the list held before is gone.
+    Harness h;
+    h.Script.AddVariable("Path", "String", path);
+    EXPECT_EQ(h.Run("var I: TIniFile; M: TMemIniFile; L: TStringList; S: TMemoryStream;\n"
+                    "begin\n"
+                    "  I := TIniFile.Create(Path); L := TStringList.Create; L.Add('gone');\n"
+                    "  I.ReadSectionValuesEx('S', L); Print(L.CommaText); M := TMemIniFile.Create(Path);\n"
+                    "  S := TMemoryStream.Create; M.SaveIniFileToStream(S); M.SaveIniFileToStream(nil);\n"
+                    "  M.Clear; Print(M.SectionExists('S'));\n"
+                    "  S.Position := 0; M.LoadIniFileFromStream(S); Print(M.ReadString('S', 'b', ''));\n"
+                    "  I.WriteString('T', 'k', 'v'); Print(I.FileName = Path);\n"
+                    "  S.Clear; I.SaveIniFileToStream(S); S.Position := 0; M.LoadIniFileFromStream(S);\n"
+                    "  Print(M.ReadString('T', 'k', ''));\n"
+                    "  S.Clear; S.Write('[U]'#13#10'n=1'#13#10, 10); S.Position := 0;\n"
+                    "  I.LoadIniFileFromStream(S); Print(I.ReadString('U', 'n', '')); Print(I.SectionExists('S'));\n"
+                    "  I.Free; M.Free; L.Free; S.Free;\n"
+                    "end."),
+              "1,2|False|2|True|v|1|False");
+    Harness readOnly;
+    EXPECT_FALSE(readOnly.Compile("var I: TIniFile; begin I.FileName := 'x'; end."));
+}
+
+} // namespace
