@@ -300,8 +300,13 @@ void ListScriptContents(const TscScript* script, TscXMLItem* item, bool function
     TscXMLItem* constants = item->FindItem("Constants");
     for (Integer i = 0; i < script->ItemCount(); ++i) {
         if (auto* method = dynamic_cast<const TscMethodHelper*>(script->ItemAt(i))) {
-            TscXMLItem* category = functions->FindItem(method->CategoryName);
-            category->SetProp("text", method->CategoryName);
+            // A function without a category sits right under Functions: a node without
+            // a name would make the tree unreadable once written.
+            TscXMLItem* category = functions;
+            if (!method->CategoryName.empty()) {
+                category = functions->FindItem(method->CategoryName);
+                category->SetProp("text", method->CategoryName);
+            }
             TscXMLItem* node = category->Add();
             node->Name = "item";
             node->SetProp("text", method->DeclarationText);

@@ -395,8 +395,30 @@ TEST_F(ScriptHostClasses, ClassMembersAndContentsListing)
     for (Integer i = 0; i < classes->Count(); ++i)
         foundBar = foundBar || classes->GetItems(i)->GetProp("text") == "TBar = class(TFoo)";
     EXPECT_TRUE(foundBar);
-    TscXMLItem* functions = root.FindItem("Functions");
-    EXPECT_GT(functions->Count(), 0);
+
+    // Member texts with quotes and brackets survive the code tree's file; a function
+    // without a category (Print) sits right under Functions.
+    h.Script.FindClass("TBar")->AddMethod("procedure Say(Text: String = '<\"a\" & b>')", nullptr);
+    TscXMLItem tree;
+    ListScriptContents(&h.Script, &tree, false);
+    TscXMLDocument doc;
+    doc.GetRoot()->Assign(&tree);
+    doc.GetRoot()->Name = "contents";
+    TscXMLDocument back;
+    back.LoadFromString(doc.SaveToString());
+    TscXMLItem* backClasses = back.GetRoot()->FindItem("Classes");
+    String said;
+    for (Integer i = 0; i < backClasses->Count(); ++i) {
+        TscXMLItem* cls = backClasses->GetItems(i);
+        if (cls->GetProp("text") == "TBar = class(TFoo)")
+            said = cls->GetItems(cls->Count() - 1)->GetProp("text");
+    }
+    EXPECT_EQ(said, "procedure Say(Text: String = '<\"a\" & b>')");
+    TscXMLItem* backFunctions = back.GetRoot()->FindItem("Functions");
+    bool print = false;
+    for (Integer i = 0; i < backFunctions->Count(); ++i)
+        print = print || backFunctions->GetItems(i)->GetProp("text") == "procedure Print(V: Variant)";
+    EXPECT_TRUE(print);
 }
 
 // The bridges the script owns.
