@@ -173,110 +173,100 @@ T& As(TObject* instance)
     return dynamic_cast<T&>(*instance);
 }
 
-class Handlers : public TObject {
-public:
-    Variant CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
-    {
-        // The constructors without arguments create the class the script named.
-        if (name == "CREATE" && (cls == TObject::StaticClass() || cls == TscXMLItem::StaticClass() ||
-                                 cls == TscXMLDocument::StaticClass()))
-            return VarFromObject(CreateObject(caller->ConstructedClass));
-        if (cls == TObject::StaticClass()) return CallObject(instance, name, caller);
-        if (cls == TPersistent::StaticClass()) return CallPersistent(instance, name, caller);
-        if (cls == TCollection::StaticClass()) {
-            auto& c = As<TCollection>(instance);
-            if (name == "CLEAR") c.Clear();
-            if (name == "ITEMS.GET") return VarFromObject(c.GetItem(IntArg(caller, 0)));
-            return Variant(0);
-        }
-        if (cls == TList::StaticClass()) return CallList(As<TList>(instance), name, caller);
-        if (cls == TStrings::StaticClass()) return CallStrings(As<TStrings>(instance), name, caller);
-        if (cls == TStringList::StaticClass()) return CallStringList(As<TStringList>(instance), name, caller);
-        if (cls == TStream::StaticClass()) return CallStream(As<TStream>(instance), name, caller);
-        if (cls == TFileStream::StaticClass() && name == "CREATE")
-            return VarFromObject(new TFileStream(StrArg(caller, 0), FileMode(IntArg(caller, 1))));
-        if (cls == TMemoryStream::StaticClass()) return CallMemoryStream(As<TMemoryStream>(instance), name, caller);
-        if (cls == TComponent::StaticClass() && name == "CREATE")
-            return VarFromObject(CreateObject(caller->ConstructedClass, ObjectArg<TComponent>(caller, 0)));
-        if (cls == TscXMLItem::StaticClass()) return CallXMLItem(dynamic_cast<TscXMLItem*>(instance), name, caller);
-        if (cls == TscXMLDocument::StaticClass())
-            return CallXMLDocument(dynamic_cast<TscXMLDocument*>(instance), name, caller);
-        return Variant(0);
-    }
+} // namespace
 
-    Variant GetProp(TObject* instance, TClass cls, const String& name)
-    {
-        if (cls == TCollection::StaticClass() && name == "COUNT") return Variant(As<TCollection>(instance).GetCount());
-        if (cls == TList::StaticClass() && name == "COUNT") return Variant(As<TList>(instance).GetCount());
-        if (cls == TStrings::StaticClass()) {
-            auto& s = As<TStrings>(instance);
-            if (name == "COMMATEXT") return Variant(s.GetCommaText());
-            if (name == "COUNT") return Variant(s.GetCount());
-            if (name == "TEXT") return Variant(s.GetText());
-        }
-        if (cls == TStringList::StaticClass()) {
-            auto& s = As<TStringList>(instance);
-            if (name == "DUPLICATES") return Variant(Integer(s.GetDuplicates()));
-            if (name == "SORTED") return Variant(s.GetSorted());
-        }
-        if (cls == TStream::StaticClass()) {
-            if (name == "POSITION") return Variant(As<TStream>(instance).GetPosition());
-            if (name == "SIZE") return Variant(As<TStream>(instance).GetSize());
-        }
-        if (cls == TComponent::StaticClass() && name == "OWNER") return VarFromObject(As<TComponent>(instance).GetOwner());
-        if (cls == TscXMLItem::StaticClass()) {
-            auto& item = As<TscXMLItem>(instance);
-            if (name == "DATA") return Variant(item.Data);
-            if (name == "COUNT") return Variant(item.GetCount());
-            if (name == "NAME") return Variant(item.Name);
-            if (name == "PARENT") return VarFromObject(item.GetParent());
-            if (name == "TEXT") return Variant(item.Text);
-        }
-        if (cls == TscXMLDocument::StaticClass() && name == "ROOT")
-            return VarFromObject(As<TscXMLDocument>(instance).GetRoot());
-        return Variant(0);
-    }
-
-    void SetProp(TObject* instance, TClass cls, const String& name, const Variant& value)
-    {
-        if (cls == TStrings::StaticClass()) {
-            auto& s = As<TStrings>(instance);
-            if (name == "COMMATEXT") s.SetCommaText(value.AsString());
-            if (name == "TEXT") s.SetText(value.AsString());
-        } else if (cls == TStringList::StaticClass()) {
-            auto& s = As<TStringList>(instance);
-            if (name == "DUPLICATES") {
-                const Integer mode = value.AsInteger();
-                if (mode < dupIgnore || mode > dupError)
-                    throw ERangeError(Format("%d is no TDuplicates value", {mode}));
-                s.SetDuplicates(TDuplicates(mode));
-            }
-            if (name == "SORTED") s.SetSorted(value.AsBoolean());
-        } else if (cls == TStream::StaticClass() && name == "POSITION") {
-            As<TStream>(instance).SetPosition(value.AsInt64());
-        } else if (cls == TscXMLItem::StaticClass()) {
-            auto& item = As<TscXMLItem>(instance);
-            if (name == "DATA") item.Data = value.AsInteger();
-            if (name == "NAME") item.Name = value.AsString();
-            if (name == "TEXT") item.Text = value.AsString();
-        }
-    }
-};
-
-Handlers& TheHandlers()
+Variant TscClassesModule::CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
 {
-    static Handlers handlers;
-    return handlers;
+    // The constructors without arguments create the class the script named.
+    if (name == "CREATE" && (cls == TObject::StaticClass() || cls == TscXMLItem::StaticClass() ||
+                             cls == TscXMLDocument::StaticClass()))
+        return VarFromObject(CreateObject(caller->ConstructedClass));
+    if (cls == TObject::StaticClass()) return CallObject(instance, name, caller);
+    if (cls == TPersistent::StaticClass()) return CallPersistent(instance, name, caller);
+    if (cls == TCollection::StaticClass()) {
+        auto& c = As<TCollection>(instance);
+        if (name == "CLEAR") c.Clear();
+        if (name == "ITEMS.GET") return VarFromObject(c.GetItem(IntArg(caller, 0)));
+        return Variant(0);
+    }
+    if (cls == TList::StaticClass()) return CallList(As<TList>(instance), name, caller);
+    if (cls == TStrings::StaticClass()) return CallStrings(As<TStrings>(instance), name, caller);
+    if (cls == TStringList::StaticClass()) return CallStringList(As<TStringList>(instance), name, caller);
+    if (cls == TStream::StaticClass()) return CallStream(As<TStream>(instance), name, caller);
+    if (cls == TFileStream::StaticClass() && name == "CREATE")
+        return VarFromObject(new TFileStream(StrArg(caller, 0), FileMode(IntArg(caller, 1))));
+    if (cls == TMemoryStream::StaticClass()) return CallMemoryStream(As<TMemoryStream>(instance), name, caller);
+    if (cls == TComponent::StaticClass() && name == "CREATE")
+        return VarFromObject(CreateObject(caller->ConstructedClass, ObjectArg<TComponent>(caller, 0)));
+    if (cls == TscXMLItem::StaticClass()) return CallXMLItem(dynamic_cast<TscXMLItem*>(instance), name, caller);
+    if (cls == TscXMLDocument::StaticClass())
+        return CallXMLDocument(dynamic_cast<TscXMLDocument*>(instance), name, caller);
+    return Variant(0);
 }
 
-} // namespace
+Variant TscClassesModule::GetProp(TObject* instance, TClass cls, const String& name)
+{
+    if (cls == TCollection::StaticClass() && name == "COUNT") return Variant(As<TCollection>(instance).GetCount());
+    if (cls == TList::StaticClass() && name == "COUNT") return Variant(As<TList>(instance).GetCount());
+    if (cls == TStrings::StaticClass()) {
+        auto& s = As<TStrings>(instance);
+        if (name == "COMMATEXT") return Variant(s.GetCommaText());
+        if (name == "COUNT") return Variant(s.GetCount());
+        if (name == "TEXT") return Variant(s.GetText());
+    }
+    if (cls == TStringList::StaticClass()) {
+        auto& s = As<TStringList>(instance);
+        if (name == "DUPLICATES") return Variant(Integer(s.GetDuplicates()));
+        if (name == "SORTED") return Variant(s.GetSorted());
+    }
+    if (cls == TStream::StaticClass()) {
+        if (name == "POSITION") return Variant(As<TStream>(instance).GetPosition());
+        if (name == "SIZE") return Variant(As<TStream>(instance).GetSize());
+    }
+    if (cls == TComponent::StaticClass() && name == "OWNER") return VarFromObject(As<TComponent>(instance).GetOwner());
+    if (cls == TscXMLItem::StaticClass()) {
+        auto& item = As<TscXMLItem>(instance);
+        if (name == "DATA") return Variant(item.Data);
+        if (name == "COUNT") return Variant(item.GetCount());
+        if (name == "NAME") return Variant(item.Name);
+        if (name == "PARENT") return VarFromObject(item.GetParent());
+        if (name == "TEXT") return Variant(item.Text);
+    }
+    if (cls == TscXMLDocument::StaticClass() && name == "ROOT")
+        return VarFromObject(As<TscXMLDocument>(instance).GetRoot());
+    return Variant(0);
+}
+
+void TscClassesModule::SetProp(TObject* instance, TClass cls, const String& name, const Variant& value)
+{
+    if (cls == TStrings::StaticClass()) {
+        auto& s = As<TStrings>(instance);
+        if (name == "COMMATEXT") s.SetCommaText(value.AsString());
+        if (name == "TEXT") s.SetText(value.AsString());
+    } else if (cls == TStringList::StaticClass()) {
+        auto& s = As<TStringList>(instance);
+        if (name == "DUPLICATES") {
+            const Integer mode = value.AsInteger();
+            if (mode < dupIgnore || mode > dupError)
+                throw ERangeError(Format("%d is no TDuplicates value", {mode}));
+            s.SetDuplicates(TDuplicates(mode));
+        }
+        if (name == "SORTED") s.SetSorted(value.AsBoolean());
+    } else if (cls == TStream::StaticClass() && name == "POSITION") {
+        As<TStream>(instance).SetPosition(value.AsInt64());
+    } else if (cls == TscXMLItem::StaticClass()) {
+        auto& item = As<TscXMLItem>(instance);
+        if (name == "DATA") item.Data = value.AsInteger();
+        if (name == "NAME") item.Name = value.AsString();
+        if (name == "TEXT") item.Text = value.AsString();
+    }
+}
 
 TscClassesModule::TscClassesModule(TscScript* script) : TscRTTIModule(script)
 {
-    Handlers& h = TheHandlers();
-    const TscCallHandlerEx call(&h, &Handlers::CallMethod);
-    const TscReadHandler get(&h, &Handlers::GetProp);
-    const TscWriteHandler set(&h, &Handlers::SetProp);
+    const TscCallHandlerEx call(this, &TscClassesModule::CallMethod);
+    const TscReadHandler get(this, &TscClassesModule::GetProp);
+    const TscWriteHandler set(this, &TscClassesModule::SetProp);
 
     const struct {
         const char* name;

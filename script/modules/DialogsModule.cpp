@@ -17,39 +17,30 @@ E EnumArg(const TscMethodHelper* caller, Integer i, E last)
     return E(value);
 }
 
-class Handlers : public TObject {
-public:
-    Variant CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
-    {
-        if (cls == TCommonDialog::StaticClass())
-            return name == "EXECUTE" ? Variant(static_cast<TCommonDialog*>(instance)->Execute()) : Variant(0);
-        if (name == "INPUTBOX")
-            return Variant(InputBox(StrArg(caller, 0), StrArg(caller, 1), StrArg(caller, 2)));
-        if (name == "INPUTQUERY") {
-            String value = StrArg(caller, 2);
-            const bool confirmed = InputQuery(StrArg(caller, 0), StrArg(caller, 1), value);
-            caller->SetArgValue(2, Variant(value));
-            return Variant(confirmed);
-        }
-        if (name == "MESSAGEDLG") {
-            const auto buttons = TMsgDlgButtons::FromMask(UInt64(Cardinal(IntArg(caller, 2))) & 0x7FF);
-            return Variant(MessageDlg(StrArg(caller, 0), EnumArg(caller, 1, mtCustom), buttons, IntArg(caller, 3)));
-        }
-        return Variant(0);
-    }
-};
-
-Handlers& TheHandlers()
-{
-    static Handlers handlers;
-    return handlers;
-}
-
 } // namespace
+
+Variant TscDialogsModule::CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
+{
+    if (cls == TCommonDialog::StaticClass())
+        return name == "EXECUTE" ? Variant(static_cast<TCommonDialog*>(instance)->Execute()) : Variant(0);
+    if (name == "INPUTBOX")
+        return Variant(InputBox(StrArg(caller, 0), StrArg(caller, 1), StrArg(caller, 2)));
+    if (name == "INPUTQUERY") {
+        String value = StrArg(caller, 2);
+        const bool confirmed = InputQuery(StrArg(caller, 0), StrArg(caller, 1), value);
+        caller->SetArgValue(2, Variant(value));
+        return Variant(confirmed);
+    }
+    if (name == "MESSAGEDLG") {
+        const auto buttons = TMsgDlgButtons::FromMask(UInt64(Cardinal(IntArg(caller, 2))) & 0x7FF);
+        return Variant(MessageDlg(StrArg(caller, 0), EnumArg(caller, 1, mtCustom), buttons, IntArg(caller, 3)));
+    }
+    return Variant(0);
+}
 
 TscDialogsModule::TscDialogsModule(TscScript* script) : TscRTTIModule(script)
 {
-    const TscCallHandlerEx call(&TheHandlers(), &Handlers::CallMethod);
+    const TscCallHandlerEx call(this, &TscDialogsModule::CallMethod);
 
     script->AddEnumSet("TOpenOptions",
                        "ofReadOnly, ofOverwritePrompt, ofHideReadOnly,ofNoChangeDir, ofShowHelp, ofNoValidate, "

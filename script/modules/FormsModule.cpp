@@ -84,95 +84,85 @@ void AddConstants(TscScript* script, const NamedValue (&values)[N])
         script->AddConst(v.name, "Integer", v.value);
 }
 
-class Handlers : public TObject {
-public:
-    Variant CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
-    {
-        if (cls == TControl::StaticClass()) {
-            auto* control = static_cast<TControl*>(instance);
-            if (name == "HIDE") control->Hide();
-            else if (name == "SHOW") control->Show();
-            else if (name == "SETBOUNDS")
-                control->SetBounds(IntArg(caller, 0), IntArg(caller, 1), IntArg(caller, 2), IntArg(caller, 3));
-        } else if (cls == TWinControl::StaticClass()) {
-            if (name == "SETFOCUS") static_cast<TWinControl*>(instance)->SetFocus();
-        } else if (cls == TCustomListBox::StaticClass()) {
-            auto* list = static_cast<TCustomListBox*>(instance);
-            if (name == "SELECTED.GET") return Variant(list->GetSelected(IntArg(caller, 0)));
-            if (name == "SELECTED.SET") list->SetSelected(IntArg(caller, 0), caller->ArgValue(1).AsBoolean());
-        } else if (cls == TCustomForm::StaticClass()) {
-            auto* form = static_cast<TCustomForm*>(instance);
-            if (name == "CLOSE") form->Close();
-            else if (name == "HIDE") form->Hide();
-            else if (name == "SHOW") form->Show();
-            else if (name == "SHOWMODAL") return Variant(form->ShowModal());
-        } else if (cls == TApplication::StaticClass()) {
-            auto* app = static_cast<TApplication*>(instance);
-            if (name == "MINIMIZE") app->Minimize();
-            else if (name == "PROCESSMESSAGES") app->ProcessMessages();
-            else if (name == "RESTORE") app->Restore();
-        }
-        return Variant(0);
-    }
+} // namespace
 
-    Variant GetProp(TObject* instance, TClass cls, const String& name)
-    {
-        if (cls == TControl::StaticClass() && name == "PARENT")
-            return VarFromObject(static_cast<TControl*>(instance)->GetParent());
-        if (cls == TCustomComboBox::StaticClass()) {
-            auto* combo = static_cast<TCustomComboBox*>(instance);
-            if (name == "DROPPEDDOWN") return Variant(combo->GetDroppedDown());
-            if (name == "ITEMINDEX") return Variant(combo->GetItemIndex());
-        }
-        if (cls == TCustomListBox::StaticClass()) {
-            auto* list = static_cast<TCustomListBox*>(instance);
-            if (name == "SELCOUNT") return Variant(list->GetSelCount());
-            if (name == "ITEMINDEX") return Variant(list->GetItemIndex());
-        }
-        if (cls == TCustomForm::StaticClass()) {
-            auto* form = static_cast<TCustomForm*>(instance);
-            if (name == "MODALRESULT") return Variant(form->GetModalResult());
-            if (name == "CANVAS") return VarFromObject(form->GetCanvas());
-        }
-        if (cls == TApplication::StaticClass() && name == "EXENAME")
-            return Variant(static_cast<TApplication*>(instance)->GetExeName());
-        return Variant(0);
-    }
-
-    void SetProp(TObject* instance, TClass cls, const String& name, const Variant& value)
-    {
-        if (cls == TControl::StaticClass() && name == "PARENT") {
-            TObject* parent = ScriptObjectOf(value);
-            auto* winParent = dynamic_cast<TWinControl*>(parent);
-            if (parent && !winParent)
-                throw EInvalidCast(Format("A %s cannot be a parent", {parent->ClassName()}));
-            static_cast<TControl*>(instance)->SetParent(winParent);
-        } else if (cls == TCustomComboBox::StaticClass()) {
-            auto* combo = static_cast<TCustomComboBox*>(instance);
-            if (name == "DROPPEDDOWN") combo->SetDroppedDown(value.AsBoolean());
-            if (name == "ITEMINDEX") combo->SetItemIndex(value.AsInteger());
-        } else if (cls == TCustomListBox::StaticClass() && name == "ITEMINDEX") {
-            static_cast<TCustomListBox*>(instance)->SetItemIndex(value.AsInteger());
-        } else if (cls == TCustomForm::StaticClass() && name == "MODALRESULT") {
-            static_cast<TCustomForm*>(instance)->SetModalResult(value.AsInteger());
-        }
-    }
-};
-
-Handlers& TheHandlers()
+Variant TscFormsModule::CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
 {
-    static Handlers handlers;
-    return handlers;
+    if (cls == TControl::StaticClass()) {
+        auto* control = static_cast<TControl*>(instance);
+        if (name == "HIDE") control->Hide();
+        else if (name == "SHOW") control->Show();
+        else if (name == "SETBOUNDS")
+            control->SetBounds(IntArg(caller, 0), IntArg(caller, 1), IntArg(caller, 2), IntArg(caller, 3));
+    } else if (cls == TWinControl::StaticClass()) {
+        if (name == "SETFOCUS") static_cast<TWinControl*>(instance)->SetFocus();
+    } else if (cls == TCustomListBox::StaticClass()) {
+        auto* list = static_cast<TCustomListBox*>(instance);
+        if (name == "SELECTED.GET") return Variant(list->GetSelected(IntArg(caller, 0)));
+        if (name == "SELECTED.SET") list->SetSelected(IntArg(caller, 0), caller->ArgValue(1).AsBoolean());
+    } else if (cls == TCustomForm::StaticClass()) {
+        auto* form = static_cast<TCustomForm*>(instance);
+        if (name == "CLOSE") form->Close();
+        else if (name == "HIDE") form->Hide();
+        else if (name == "SHOW") form->Show();
+        else if (name == "SHOWMODAL") return Variant(form->ShowModal());
+    } else if (cls == TApplication::StaticClass()) {
+        auto* app = static_cast<TApplication*>(instance);
+        if (name == "MINIMIZE") app->Minimize();
+        else if (name == "PROCESSMESSAGES") app->ProcessMessages();
+        else if (name == "RESTORE") app->Restore();
+    }
+    return Variant(0);
 }
 
-} // namespace
+Variant TscFormsModule::GetProp(TObject* instance, TClass cls, const String& name)
+{
+    if (cls == TControl::StaticClass() && name == "PARENT")
+        return VarFromObject(static_cast<TControl*>(instance)->GetParent());
+    if (cls == TCustomComboBox::StaticClass()) {
+        auto* combo = static_cast<TCustomComboBox*>(instance);
+        if (name == "DROPPEDDOWN") return Variant(combo->GetDroppedDown());
+        if (name == "ITEMINDEX") return Variant(combo->GetItemIndex());
+    }
+    if (cls == TCustomListBox::StaticClass()) {
+        auto* list = static_cast<TCustomListBox*>(instance);
+        if (name == "SELCOUNT") return Variant(list->GetSelCount());
+        if (name == "ITEMINDEX") return Variant(list->GetItemIndex());
+    }
+    if (cls == TCustomForm::StaticClass()) {
+        auto* form = static_cast<TCustomForm*>(instance);
+        if (name == "MODALRESULT") return Variant(form->GetModalResult());
+        if (name == "CANVAS") return VarFromObject(form->GetCanvas());
+    }
+    if (cls == TApplication::StaticClass() && name == "EXENAME")
+        return Variant(static_cast<TApplication*>(instance)->GetExeName());
+    return Variant(0);
+}
+
+void TscFormsModule::SetProp(TObject* instance, TClass cls, const String& name, const Variant& value)
+{
+    if (cls == TControl::StaticClass() && name == "PARENT") {
+        TObject* parent = ScriptObjectOf(value);
+        auto* winParent = dynamic_cast<TWinControl*>(parent);
+        if (parent && !winParent)
+            throw EInvalidCast(Format("A %s cannot be a parent", {parent->ClassName()}));
+        static_cast<TControl*>(instance)->SetParent(winParent);
+    } else if (cls == TCustomComboBox::StaticClass()) {
+        auto* combo = static_cast<TCustomComboBox*>(instance);
+        if (name == "DROPPEDDOWN") combo->SetDroppedDown(value.AsBoolean());
+        if (name == "ITEMINDEX") combo->SetItemIndex(value.AsInteger());
+    } else if (cls == TCustomListBox::StaticClass() && name == "ITEMINDEX") {
+        static_cast<TCustomListBox*>(instance)->SetItemIndex(value.AsInteger());
+    } else if (cls == TCustomForm::StaticClass() && name == "MODALRESULT") {
+        static_cast<TCustomForm*>(instance)->SetModalResult(value.AsInteger());
+    }
+}
 
 TscFormsModule::TscFormsModule(TscScript* script) : TscRTTIModule(script)
 {
-    Handlers& h = TheHandlers();
-    const TscCallHandlerEx call(&h, &Handlers::CallMethod);
-    const TscReadHandler get(&h, &Handlers::GetProp);
-    const TscWriteHandler set(&h, &Handlers::SetProp);
+    const TscCallHandlerEx call(this, &TscFormsModule::CallMethod);
+    const TscReadHandler get(this, &TscFormsModule::GetProp);
+    const TscWriteHandler set(this, &TscFormsModule::SetProp);
     const TClass notify = TscNotifyEvent::StaticClass();
 
     AddConstants(script, kModalResults);

@@ -40,74 +40,64 @@ Variant CallCanvas(TCanvas& canvas, const String& name, TscMethodHelper* c)
     return Variant(0);
 }
 
-class Handlers : public TObject {
-public:
-    Variant CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
-    {
-        if (name == "CREATE") {
-            if (cls == TMetafileCanvas::StaticClass()) {
-                // The reference device is the screen (0): the script has no other.
-                if (IntArg(caller, 1) != 0)
-                    throw EInvalidOperation("A metafile canvas takes the screen (0) as its reference device");
-                return VarFromObject(new TMetafileCanvas(&RequiredArg<TMetafile>(caller, 0), nullptr));
-            }
-            // The class the script named: Create on TBitmap makes a bitmap.
-            return VarFromObject(CreateObject(caller->ConstructedClass));
-        }
-        if (cls == TCanvas::StaticClass())
-            return CallCanvas(*static_cast<TCanvas*>(instance), name, caller);
-        if (cls == TGraphic::StaticClass() || cls == TPicture::StaticClass()) {
-            auto* graphic = dynamic_cast<TGraphic*>(instance);
-            auto* picture = dynamic_cast<TPicture*>(instance);
-            if (name == "LOADFROMFILE")
-                graphic ? graphic->LoadFromFile(StrArg(caller, 0)) : picture->LoadFromFile(StrArg(caller, 0));
-            else if (name == "SAVETOFILE")
-                graphic ? graphic->SaveToFile(StrArg(caller, 0)) : picture->SaveToFile(StrArg(caller, 0));
-        }
-        return Variant(0);
-    }
+} // namespace
 
-    Variant GetProp(TObject* instance, TClass cls, const String& name)
-    {
-        if (cls == TGraphic::StaticClass()) {
-            auto* graphic = static_cast<TGraphic*>(instance);
-            if (name == "HEIGHT") return Variant(graphic->GetHeight());
-            if (name == "WIDTH") return Variant(graphic->GetWidth());
-        }
-        if (cls == TPicture::StaticClass()) {
-            auto* picture = static_cast<TPicture*>(instance);
-            if (name == "HEIGHT") return Variant(picture->GetHeight());
-            if (name == "WIDTH") return Variant(picture->GetWidth());
-        }
-        if (cls == TBitmap::StaticClass() && name == "CANVAS")
-            return VarFromObject(static_cast<TBitmap*>(instance)->GetCanvas());
-        return Variant(0);
-    }
-
-    void SetProp(TObject* instance, TClass cls, const String& name, const Variant& value)
-    {
-        if (cls != TGraphic::StaticClass())
-            return;
-        auto* graphic = static_cast<TGraphic*>(instance);
-        if (name == "HEIGHT") graphic->SetHeight(value.AsInteger());
-        if (name == "WIDTH") graphic->SetWidth(value.AsInteger());
-    }
-};
-
-Handlers& TheHandlers()
+Variant TscGraphicsModule::CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
 {
-    static Handlers handlers;
-    return handlers;
+    if (name == "CREATE") {
+        if (cls == TMetafileCanvas::StaticClass()) {
+            // The reference device is the screen (0): the script has no other.
+            if (IntArg(caller, 1) != 0)
+                throw EInvalidOperation("A metafile canvas takes the screen (0) as its reference device");
+            return VarFromObject(new TMetafileCanvas(&RequiredArg<TMetafile>(caller, 0), nullptr));
+        }
+        // The class the script named: Create on TBitmap makes a bitmap.
+        return VarFromObject(CreateObject(caller->ConstructedClass));
+    }
+    if (cls == TCanvas::StaticClass())
+        return CallCanvas(*static_cast<TCanvas*>(instance), name, caller);
+    if (cls == TGraphic::StaticClass() || cls == TPicture::StaticClass()) {
+        auto* graphic = dynamic_cast<TGraphic*>(instance);
+        auto* picture = dynamic_cast<TPicture*>(instance);
+        if (name == "LOADFROMFILE")
+            graphic ? graphic->LoadFromFile(StrArg(caller, 0)) : picture->LoadFromFile(StrArg(caller, 0));
+        else if (name == "SAVETOFILE")
+            graphic ? graphic->SaveToFile(StrArg(caller, 0)) : picture->SaveToFile(StrArg(caller, 0));
+    }
+    return Variant(0);
 }
 
-} // namespace
+Variant TscGraphicsModule::GetProp(TObject* instance, TClass cls, const String& name)
+{
+    if (cls == TGraphic::StaticClass()) {
+        auto* graphic = static_cast<TGraphic*>(instance);
+        if (name == "HEIGHT") return Variant(graphic->GetHeight());
+        if (name == "WIDTH") return Variant(graphic->GetWidth());
+    }
+    if (cls == TPicture::StaticClass()) {
+        auto* picture = static_cast<TPicture*>(instance);
+        if (name == "HEIGHT") return Variant(picture->GetHeight());
+        if (name == "WIDTH") return Variant(picture->GetWidth());
+    }
+    if (cls == TBitmap::StaticClass() && name == "CANVAS")
+        return VarFromObject(static_cast<TBitmap*>(instance)->GetCanvas());
+    return Variant(0);
+}
+
+void TscGraphicsModule::SetProp(TObject* instance, TClass cls, const String& name, const Variant& value)
+{
+    if (cls != TGraphic::StaticClass())
+        return;
+    auto* graphic = static_cast<TGraphic*>(instance);
+    if (name == "HEIGHT") graphic->SetHeight(value.AsInteger());
+    if (name == "WIDTH") graphic->SetWidth(value.AsInteger());
+}
 
 TscGraphicsModule::TscGraphicsModule(TscScript* script) : TscRTTIModule(script)
 {
-    Handlers& h = TheHandlers();
-    const TscCallHandlerEx call(&h, &Handlers::CallMethod);
-    const TscReadHandler get(&h, &Handlers::GetProp);
-    const TscWriteHandler set(&h, &Handlers::SetProp);
+    const TscCallHandlerEx call(this, &TscGraphicsModule::CallMethod);
+    const TscReadHandler get(this, &TscGraphicsModule::GetProp);
+    const TscWriteHandler set(this, &TscGraphicsModule::SetProp);
 
     for (const char* name : kColorNames) {
         Integer color = 0;

@@ -124,36 +124,6 @@ Variant CallIniFile(TCustomIniFile& ini, const String& name, TscMethodHelper* c)
     return Variant(0);
 }
 
-class Handlers : public TObject {
-public:
-    Variant CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
-    {
-        if (name == "CREATE" && (cls == TCustomIniFile::StaticClass() || cls == TMemIniFile::StaticClass()))
-            return VarFromObject(CreateIniFile(caller->ConstructedClass, StrArg(caller, 0)));
-        auto* ini = dynamic_cast<TCustomIniFile*>(instance);
-        if (!ini)
-            return Variant(0);
-        if (cls == TCustomIniFile::StaticClass())
-            return CallCustomIniFile(*ini, name, caller);
-        if (cls == TMemIniFile::StaticClass() || cls == TIniFile::StaticClass())
-            return CallIniFile(*ini, name, caller);
-        return Variant(0);
-    }
-
-    Variant GetProp(TObject* instance, TClass cls, const String& name)
-    {
-        if (cls == TCustomIniFile::StaticClass() && name == "FILENAME")
-            return Variant(static_cast<TCustomIniFile*>(instance)->GetFileName());
-        return Variant(0);
-    }
-};
-
-Handlers& TheHandlers()
-{
-    static Handlers handlers;
-    return handlers;
-}
-
 // The members TIniFile and TMemIniFile both declare, in order; the memory file's own
 // come after ReadString.
 const char* const kCommonMembers[] = {
@@ -178,10 +148,30 @@ const char* const kStreamMembers[] = {
 
 } // namespace
 
+Variant TscIniModule::CallMethod(TObject* instance, TClass cls, const String& name, TscMethodHelper* caller)
+{
+    if (name == "CREATE" && (cls == TCustomIniFile::StaticClass() || cls == TMemIniFile::StaticClass()))
+        return VarFromObject(CreateIniFile(caller->ConstructedClass, StrArg(caller, 0)));
+    auto* ini = dynamic_cast<TCustomIniFile*>(instance);
+    if (!ini)
+        return Variant(0);
+    if (cls == TCustomIniFile::StaticClass())
+        return CallCustomIniFile(*ini, name, caller);
+    if (cls == TMemIniFile::StaticClass() || cls == TIniFile::StaticClass())
+        return CallIniFile(*ini, name, caller);
+    return Variant(0);
+}
+
+Variant TscIniModule::GetProp(TObject* instance, TClass cls, const String& name)
+{
+    if (cls == TCustomIniFile::StaticClass() && name == "FILENAME")
+        return Variant(static_cast<TCustomIniFile*>(instance)->GetFileName());
+    return Variant(0);
+}
+
 TscIniModule::TscIniModule(TscScript* script) : TscRTTIModule(script)
 {
-    Handlers& h = TheHandlers();
-    const TscCallHandlerEx call(&h, &Handlers::CallMethod);
+    const TscCallHandlerEx call(this, &TscIniModule::CallMethod);
 
     if (TscClassVariable* c = script->AddClass(TCustomIniFile::StaticClass(), "TObject")) {
         c->AddConstructor("constructor Create(const FileName: String)", call);
@@ -206,7 +196,7 @@ TscIniModule::TscIniModule(TscScript* script) : TscRTTIModule(script)
                  "function ReadTStrings(const Section :String; Value :TStrings; IsClear :Boolean = True): String;",
              })
             c->AddMethod(declaration, call);
-        c->AddProperty("FileName", "String", TscReadHandler(&h, &Handlers::GetProp));
+        c->AddProperty("FileName", "String", TscReadHandler(this, &TscIniModule::GetProp));
     }
     if (TscClassVariable* c = script->AddClass(TMemIniFile::StaticClass(), "TCustomIniFile")) {
         c->AddConstructor("constructor Create(const FileName: String)", call);

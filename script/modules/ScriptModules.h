@@ -14,6 +14,11 @@ class TscIniModule : public TscRTTIModule {
     TALO_CLASS(TscIniModule, TscRTTIModule)
 public:
     explicit TscIniModule(TscScript* script);
+
+private:
+    // The handlers of the members it declares.
+    Variant CallMethod(TObject* Instance, TClass ClassType, const String& MethodName, TscMethodHelper* Caller);
+    Variant GetProp(TObject* Instance, TClass ClassType, const String& PropName);
 };
 
 // TObject, TPersistent, collections, lists, string lists, streams, TComponent and the
@@ -22,6 +27,12 @@ class TscClassesModule : public TscRTTIModule {
     TALO_CLASS(TscClassesModule, TscRTTIModule)
 public:
     explicit TscClassesModule(TscScript* script);
+
+private:
+    // The handlers of the members it declares.
+    Variant CallMethod(TObject* Instance, TClass ClassType, const String& MethodName, TscMethodHelper* Caller);
+    Variant GetProp(TObject* Instance, TClass ClassType, const String& PropName);
+    void SetProp(TObject* Instance, TClass ClassType, const String& PropName, const Variant& Value);
 };
 
 // The common dialogs and MessageDlg, InputBox, InputQuery.
@@ -29,6 +40,10 @@ class TscDialogsModule : public TscRTTIModule {
     TALO_CLASS(TscDialogsModule, TscRTTIModule)
 public:
     explicit TscDialogsModule(TscScript* script);
+
+private:
+    // The handlers of the members it declares.
+    Variant CallMethod(TObject* Instance, TClass ClassType, const String& MethodName, TscMethodHelper* Caller);
 };
 
 // Fonts, pens, brushes, canvases, graphics, pictures, bitmaps and metafiles, the colour
@@ -37,6 +52,12 @@ class TscGraphicsModule : public TscRTTIModule {
     TALO_CLASS(TscGraphicsModule, TscRTTIModule)
 public:
     explicit TscGraphicsModule(TscScript* script);
+
+private:
+    // The handlers of the members it declares.
+    Variant CallMethod(TObject* Instance, TClass ClassType, const String& MethodName, TscMethodHelper* Caller);
+    Variant GetProp(TObject* Instance, TClass ClassType, const String& PropName);
+    void SetProp(TObject* Instance, TClass ClassType, const String& PropName, const Variant& Value);
 };
 
 // Controls, forms and the application object, their events, the modal-result, cursor,
@@ -45,6 +66,12 @@ class TscFormsModule : public TscRTTIModule {
     TALO_CLASS(TscFormsModule, TscRTTIModule)
 public:
     explicit TscFormsModule(TscScript* script);
+
+private:
+    // The handlers of the members it declares.
+    Variant CallMethod(TObject* Instance, TClass ClassType, const String& MethodName, TscMethodHelper* Caller);
+    Variant GetProp(TObject* Instance, TClass ClassType, const String& PropName);
+    void SetProp(TObject* Instance, TClass ClassType, const String& PropName, const Variant& Value);
 };
 
 // This library's start-up: the modules join the script engine's module list.
