@@ -8,22 +8,134 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace plat {
 
+// ---- DbValue ---------------------------------------------------------------------------
+
+namespace {
+
+// A text block: its length in units, then the units.
+constexpr size_t kBlockHeader = sizeof(size_t);
+
+void* NewBlock(const void* data, size_t units, size_t unitSize)
+{
+    void* p = ::operator new(kBlockHeader + units * unitSize);
+    std::memcpy(p, &units, sizeof units);
+    if (units) std::memcpy(static_cast<char*>(p) + kBlockHeader, data, units * unitSize);
+    return p;
+}
+
+size_t BlockUnits(const void* p)
+{
+    size_t n;
+    std::memcpy(&n, p, sizeof n);
+    return n;
+}
+
+}  // namespace
+
+DbValue DbValue::Text(DbKind kind, const char* data, size_t size)
+{
+    DbValue r;
+    r.kind_ = kind;
+    if (size <= kInline) {
+        if (size) std::memcpy(r.bytes_, data, size);
+        r.len_ = uint8_t(size);
+    } else {
+        void* p = NewBlock(data, size, 1);
+        std::memcpy(r.bytes_, &p, sizeof p);
+        r.len_ = kBlock;
+    }
+    return r;
+}
+
+DbValue DbValue::WStr(std::u16string_view t)
+{
+    DbValue r;
+    r.kind_ = DbKind::WStr;
+    void* p = NewBlock(t.data(), t.size(), sizeof(char16_t));
+    std::memcpy(r.bytes_, &p, sizeof p);
+    r.len_ = kBlock;
+    return r;
+}
+
+DbValue::DbValue(const DbValue& o) : len_(o.len_), kind_(o.kind_)
+{
+    if (len_ == kBlock) {
+        const void* src = o.Block();
+        const size_t unit = kind_ == DbKind::WStr ? sizeof(char16_t) : 1;
+        void* p = NewBlock(static_cast<const char*>(src) + kBlockHeader, BlockUnits(src), unit);
+        std::memcpy(bytes_, &p, sizeof p);
+    } else {
+        std::memcpy(bytes_, o.bytes_, sizeof bytes_);
+    }
+}
+
+DbValue::DbValue(DbValue&& o) noexcept : len_(o.len_), kind_(o.kind_)
+{
+    std::memcpy(bytes_, o.bytes_, sizeof bytes_);
+    o.len_ = 0;
+    o.kind_ = DbKind::Null;
+}
+
+DbValue& DbValue::operator=(const DbValue& o)
+{
+    if (this != &o) {
+        DbValue copy(o);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+DbValue& DbValue::operator=(DbValue&& o) noexcept
+{
+    if (this != &o) {
+        Release();
+        std::memcpy(bytes_, o.bytes_, sizeof bytes_);
+        len_ = o.len_;
+        kind_ = o.kind_;
+        o.len_ = 0;
+        o.kind_ = DbKind::Null;
+    }
+    return *this;
+}
+
+void DbValue::Release() noexcept
+{
+    if (len_ == kBlock) ::operator delete(Block());
+    len_ = 0;
+}
+
+std::string_view DbValue::TextValue() const
+{
+    if (kind_ != DbKind::Str && kind_ != DbKind::Bytes) return {};
+    if (len_ != kBlock) return {bytes_, len_};
+    const char* p = static_cast<const char*>(Block());
+    return {p + kBlockHeader, BlockUnits(p)};
+}
+
+std::u16string_view DbValue::WideValue() const
+{
+    if (kind_ != DbKind::WStr) return {};
+    const char* p = static_cast<const char*>(Block());
+    return {reinterpret_cast<const char16_t*>(p + kBlockHeader), BlockUnits(p)};
+}
+
 bool operator==(const DbValue& a, const DbValue& b)
 {
-    if (a.kind != b.kind) return false;
-    switch (a.kind) {
+    if (a.kind_ != b.kind_) return false;
+    switch (a.kind_) {
     case DbKind::Null: return true;
     case DbKind::Bool:
     case DbKind::Int:
-    case DbKind::Curr: return a.i == b.i;
+    case DbKind::Curr: return a.IntValue() == b.IntValue();
     case DbKind::Float:
-    case DbKind::Date: return a.f == b.f;
+    case DbKind::Date: return a.FloatValue() == b.FloatValue();
     case DbKind::Str:
-    case DbKind::Bytes: return a.s == b.s;
-    case DbKind::WStr: return a.w == b.w;
+    case DbKind::Bytes: return a.TextValue() == b.TextValue();
+    case DbKind::WStr: return a.WideValue() == b.WideValue();
     }
     return false;
 }
@@ -65,20 +177,20 @@ namespace {
 
 String TrimmedText(const DbValue& v)
 {
-    return Trim(v.kind == DbKind::WStr ? WideToAnsi(v.w) : v.s);
+    return Trim(v.Kind() == DbKind::WStr ? WideToAnsi(WideString(v.WideValue())) : String(v.TextValue()));
 }
 
 }  // namespace
 
 bool DbToBool(const DbValue& v)
 {
-    switch (v.kind) {
+    switch (v.Kind()) {
     case DbKind::Null: return false;
     case DbKind::Bool:
     case DbKind::Int:
-    case DbKind::Curr: return v.i != 0;
+    case DbKind::Curr: return v.IntValue() != 0;
     case DbKind::Float:
-    case DbKind::Date: return v.f != 0;
+    case DbKind::Date: return v.FloatValue() != 0;
     case DbKind::Str:
     case DbKind::WStr: {
         const String t = TrimmedText(v);
@@ -95,13 +207,13 @@ bool DbToBool(const DbValue& v)
 
 Int64 DbToInt(const DbValue& v)
 {
-    switch (v.kind) {
+    switch (v.Kind()) {
     case DbKind::Null: return 0;
-    case DbKind::Bool: return v.i ? 1 : 0;
-    case DbKind::Int: return v.i;
-    case DbKind::Curr: return Round(Currency::FromScaled(v.i).ToDouble());
+    case DbKind::Bool: return v.IntValue() ? 1 : 0;
+    case DbKind::Int: return v.IntValue();
+    case DbKind::Curr: return Round(Currency::FromScaled(v.IntValue()).ToDouble());
     case DbKind::Float:
-    case DbKind::Date: return Round(v.f);
+    case DbKind::Date: return Round(v.FloatValue());
     case DbKind::Str:
     case DbKind::WStr: {
         Int64 n = 0;
@@ -115,13 +227,13 @@ Int64 DbToInt(const DbValue& v)
 
 Double DbToFloat(const DbValue& v)
 {
-    switch (v.kind) {
+    switch (v.Kind()) {
     case DbKind::Null: return 0;
-    case DbKind::Bool: return v.i ? 1 : 0;
-    case DbKind::Int: return Double(v.i);
-    case DbKind::Curr: return Currency::FromScaled(v.i).ToDouble();
+    case DbKind::Bool: return v.IntValue() ? 1 : 0;
+    case DbKind::Int: return Double(v.IntValue());
+    case DbKind::Curr: return Currency::FromScaled(v.IntValue()).ToDouble();
     case DbKind::Float:
-    case DbKind::Date: return v.f;
+    case DbKind::Date: return v.FloatValue();
     case DbKind::Str:
     case DbKind::WStr: {
         Extended d = 0;
@@ -135,9 +247,9 @@ Double DbToFloat(const DbValue& v)
 
 Currency DbToCurr(const DbValue& v)
 {
-    switch (v.kind) {
-    case DbKind::Curr: return Currency::FromScaled(v.i);
-    case DbKind::Int: return Currency::FromScaled(v.i * Currency::Scale);
+    switch (v.Kind()) {
+    case DbKind::Curr: return Currency::FromScaled(v.IntValue());
+    case DbKind::Int: return Currency::FromScaled(v.IntValue() * Currency::Scale);
     case DbKind::Str:
     case DbKind::WStr: {
         Currency c;
@@ -150,7 +262,7 @@ Currency DbToCurr(const DbValue& v)
 
 TDateTime DbToDate(const DbValue& v)
 {
-    switch (v.kind) {
+    switch (v.Kind()) {
     case DbKind::Str:
     case DbKind::WStr: {
         const String t = TrimmedText(v);
@@ -165,16 +277,16 @@ TDateTime DbToDate(const DbValue& v)
 
 String DbToStr(const DbValue& v)
 {
-    switch (v.kind) {
+    switch (v.Kind()) {
     case DbKind::Null: return String();
-    case DbKind::Bool: return v.i ? "True" : "False";
-    case DbKind::Int: return IntToStr(v.i);
-    case DbKind::Curr: return CurrToStr(Currency::FromScaled(v.i));
-    case DbKind::Float: return FloatToStr(v.f);
-    case DbKind::Date: return DateTimeToStr(v.f);
+    case DbKind::Bool: return v.IntValue() ? "True" : "False";
+    case DbKind::Int: return IntToStr(v.IntValue());
+    case DbKind::Curr: return CurrToStr(Currency::FromScaled(v.IntValue()));
+    case DbKind::Float: return FloatToStr(v.FloatValue());
+    case DbKind::Date: return DateTimeToStr(v.FloatValue());
     case DbKind::Str:
-    case DbKind::Bytes: return v.s;
-    case DbKind::WStr: return WideToAnsi(v.w);
+    case DbKind::Bytes: return String(v.TextValue());
+    case DbKind::WStr: return WideToAnsi(WideString(v.WideValue()));
     }
     return String();
 }
@@ -189,13 +301,15 @@ DbValue DbCoerce(const DbValue& v, TFieldType t)
     case DbKind::Curr: return DbValue::Curr(DbToCurr(v));
     case DbKind::Date: return DbValue::Date(DbToDate(v));
     case DbKind::WStr:
-        return v.kind == DbKind::WStr ? v : DbValue::WStr(AnsiToWide(DbToStr(v)));
+        return v.Kind() == DbKind::WStr ? v : DbValue::WStr(AnsiToWide(DbToStr(v)));
     case DbKind::Bytes:
-        return DbValue::Bytes(v.kind == DbKind::Bytes || v.kind == DbKind::Str ? v.s : DbToStr(v));
+        if (v.Kind() == DbKind::Bytes) return v;
+        if (v.Kind() == DbKind::Str) return DbValue::Bytes(v.TextValue());
+        return DbValue::Bytes(DbToStr(v));
     case DbKind::Str:
     case DbKind::Null: break;
     }
-    return v.kind == DbKind::Str ? v : DbValue::Str(DbToStr(v));
+    return v.Kind() == DbKind::Str ? v : DbValue::Str(DbToStr(v));
 }
 
 String IsoDateTimeText(TDateTime d, bool withMilliseconds)

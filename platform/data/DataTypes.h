@@ -5,6 +5,8 @@
 #include "platform/core/Currency.h"
 #include "platform/core/Types.h"
 
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 // The framework's field data types, in its numbering.
@@ -18,29 +20,62 @@ enum TFieldType : uint8_t {
 
 namespace plat {
 
-// What a stored value holds. Bytes keep raw binary data in the text member.
+// What a stored value holds. Bytes keep raw binary data as a text of bytes.
 enum class DbKind : uint8_t { Null, Bool, Int, Float, Curr, Date, Str, WStr, Bytes };
 
-// One value of a record: Null or a typed scalar, text (CP936 bytes), wide text or bytes.
-struct DbValue {
-    DbKind kind = DbKind::Null;
-    Int64 i = 0;          // Bool (0/1), Int, Curr (scaled by 10000)
-    Double f = 0;         // Float, Date
-    String s;             // Str, Bytes
-    WideString w;         // WStr
+// One value of a record: Null, a typed scalar, text (CP936 bytes), wide text or bytes.
+// It holds only the representation of its kind, in 16 bytes: scalars and texts of up to
+// 14 bytes in place, longer texts (and wide texts) in one block of their own.
+class DbValue {
+public:
+    DbValue() noexcept : len_(0), kind_(DbKind::Null) {}
+    DbValue(const DbValue& o);
+    DbValue(DbValue&& o) noexcept;
+    DbValue& operator=(const DbValue& o);
+    DbValue& operator=(DbValue&& o) noexcept;
+    ~DbValue() { Release(); }
 
     static DbValue Null() { return {}; }
-    static DbValue Bool(bool b) { DbValue v; v.kind = DbKind::Bool; v.i = b; return v; }
-    static DbValue Int(Int64 n) { DbValue v; v.kind = DbKind::Int; v.i = n; return v; }
-    static DbValue Float(Double d) { DbValue v; v.kind = DbKind::Float; v.f = d; return v; }
-    static DbValue Curr(Currency c) { DbValue v; v.kind = DbKind::Curr; v.i = c.Scaled(); return v; }
-    static DbValue Date(TDateTime d) { DbValue v; v.kind = DbKind::Date; v.f = d; return v; }
-    static DbValue Str(String t) { DbValue v; v.kind = DbKind::Str; v.s = std::move(t); return v; }
-    static DbValue WStr(WideString t) { DbValue v; v.kind = DbKind::WStr; v.w = std::move(t); return v; }
-    static DbValue Bytes(String b) { DbValue v; v.kind = DbKind::Bytes; v.s = std::move(b); return v; }
+    static DbValue Bool(bool b) { return Scalar(DbKind::Bool, Int64(b ? 1 : 0)); }
+    static DbValue Int(Int64 n) { return Scalar(DbKind::Int, n); }
+    static DbValue Float(Double d) { return Scalar(DbKind::Float, d); }
+    static DbValue Curr(Currency c) { return Scalar(DbKind::Curr, c.Scaled()); }
+    static DbValue Date(TDateTime d) { return Scalar(DbKind::Date, d); }
+    static DbValue Str(std::string_view t) { return Text(DbKind::Str, t.data(), t.size()); }
+    static DbValue WStr(std::u16string_view t);
+    static DbValue Bytes(std::string_view b) { return Text(DbKind::Bytes, b.data(), b.size()); }
 
-    bool IsNull() const { return kind == DbKind::Null; }
+    DbKind Kind() const { return kind_; }
+    bool IsNull() const { return kind_ == DbKind::Null; }
+    // Bool (0/1), Int and Curr (scaled by 10000).
+    Int64 IntValue() const { Int64 v; std::memcpy(&v, bytes_, sizeof v); return v; }
+    // Float and Date.
+    Double FloatValue() const { Double v; std::memcpy(&v, bytes_, sizeof v); return v; }
+    // The bytes of Str and Bytes.
+    std::string_view TextValue() const;
+    // The characters of WStr.
+    std::u16string_view WideValue() const;
+
     friend bool operator==(const DbValue& a, const DbValue& b);
+
+private:
+    static constexpr uint8_t kInline = 14;   // text bytes held in place
+    static constexpr uint8_t kBlock = 0xFF;  // len_ of a text kept in a block
+    template <class T>
+    static DbValue Scalar(DbKind kind, T v)
+    {
+        DbValue r;
+        r.kind_ = kind;
+        std::memcpy(r.bytes_, &v, sizeof v);
+        return r;
+    }
+    static DbValue Text(DbKind kind, const char* data, size_t size);
+    void* Block() const { void* p; std::memcpy(&p, bytes_, sizeof p); return p; }
+    void Release() noexcept;
+
+    alignas(8) char bytes_[kInline];   // the scalar, the text in place, or the block
+    uint8_t len_;                      // length of a text in place, or kBlock
+    DbKind kind_;
 };
 
 using DbRow = std::vector<DbValue>;

@@ -20,21 +20,22 @@ namespace plat {
 
 Variant DbToVariant(const DbValue& v, TFieldType type)
 {
-    switch (v.kind) {
+    switch (v.Kind()) {
     case DbKind::Null: return Null();
-    case DbKind::Bool: return Variant(v.i != 0);
+    case DbKind::Bool: return Variant(v.IntValue() != 0);
     case DbKind::Int:
-        if (type == ftLargeint || v.i < INT32_MIN || v.i > INT32_MAX) return Variant(Int64(v.i));
-        return Variant(Integer(v.i));
-    case DbKind::Float: return Variant(v.f);
-    case DbKind::Curr: return Variant(Currency::FromScaled(v.i));
-    case DbKind::Date: return VarFromDateTime(v.f);
-    case DbKind::Str: return Variant(v.s);
-    case DbKind::WStr: return Variant(v.w);
+        if (type == ftLargeint || v.IntValue() < INT32_MIN || v.IntValue() > INT32_MAX) return Variant(Int64(v.IntValue()));
+        return Variant(Integer(v.IntValue()));
+    case DbKind::Float: return Variant(v.FloatValue());
+    case DbKind::Curr: return Variant(Currency::FromScaled(v.IntValue()));
+    case DbKind::Date: return VarFromDateTime(v.FloatValue());
+    case DbKind::Str: return Variant(String(v.TextValue()));
+    case DbKind::WStr: return Variant(WideString(v.WideValue()));
     case DbKind::Bytes: {
-        if (v.s.empty()) return VarArrayCreate({0, -1}, varByte);
-        Variant a = VarArrayCreate({0, Integer(v.s.size()) - 1}, varByte);
-        for (size_t k = 0; k < v.s.size(); ++k) a.PutElement({Integer(k)}, Variant(Byte(v.s[k])));
+        const std::string_view bytes = v.TextValue();
+        if (bytes.empty()) return VarArrayCreate({0, -1}, varByte);
+        Variant a = VarArrayCreate({0, Integer(bytes.size()) - 1}, varByte);
+        for (size_t k = 0; k < bytes.size(); ++k) a.PutElement({Integer(k)}, Variant(Byte(bytes[k])));
         return a;
     }
     }
@@ -435,7 +436,7 @@ void TField::SetAsString(const String& Value)
 WideString TField::GetAsWideString() const
 {
     const DbValue v = Read();
-    if (v.kind == DbKind::WStr) return v.w;
+    if (v.Kind() == DbKind::WStr) return WideString(v.WideValue());
     return AnsiToWide(GetAsString());
 }
 
@@ -513,7 +514,7 @@ bool TField::GetAsBoolean() const
 {
     if (!CanGet(DbKind::Bool)) AccessError("Boolean");
     const DbValue v = Read();
-    if (v.kind == DbKind::Str || v.kind == DbKind::WStr) {
+    if (v.Kind() == DbKind::Str || v.Kind() == DbKind::WStr) {
         // Text is true when it starts like "True", "Yes" or "1".
         const String s = plat::DbToStr(v);
         return !s.empty() && String("TtYy1").find(s[0]) != String::npos;
@@ -595,8 +596,8 @@ void TField::SetData(const DbValue& Value)
 {
     CheckCanModify();
     DbValue v = Value.IsNull() ? Value : plat::DbCoerce(Value, dataType_);
-    if (v.kind == DbKind::Str && size_ > 0 && (dataType_ == ftString || dataType_ == ftFixedChar))
-        v.s = CutToSize(v.s, size_);
+    if (v.Kind() == DbKind::Str && size_ > 0 && (dataType_ == ftString || dataType_ == ftFixedChar))
+        v = DbValue::Str(CutToSize(String(v.TextValue()), size_));
     Validate(v);
     if (validating_) {
         dataSet_->SetFieldData(this, v);
@@ -731,9 +732,9 @@ void TIntegerField::Validate(const DbValue& Value)
         lo = std::max(lo, minValue_);
         hi = std::min(hi, maxValue_);
     }
-    if (Value.i < lo || Value.i > hi)
+    if (Value.IntValue() < lo || Value.IntValue() > hi)
         DatabaseError(Format("%d is not a valid value for field '%s'. The allowed range is %d to %d",
-                             {Value.i, GetDisplayName(), lo, hi}));
+                             {Value.IntValue(), GetDisplayName(), lo, hi}));
 }
 
 TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner)
@@ -819,8 +820,8 @@ void TBCDField::SetCurrency(bool v)
 
 String TBCDField::FormatText(const DbValue& v, TextForm Form) const
 {
-    if (v.kind == DbKind::Float) {
-        const Double d = v.f;
+    if (v.Kind() == DbKind::Float) {
+        const Double d = v.FloatValue();
         if (Form == TextForm::Plain) return FloatToStr(d);
         const String& fmt = Form == TextForm::Display ? GetDisplayFormat() : GetEditFormat();
         if (!fmt.empty()) return FormatFloat(fmt, d);
@@ -913,7 +914,7 @@ void TDateTimeField::SetDisplayFormat(const String& v)
 
 String TDateTimeField::FormatText(const DbValue& v, TextForm Form) const
 {
-    if (v.kind == DbKind::Str) return v.s;   // stored text that is no date
+    if (v.Kind() == DbKind::Str) return String(v.TextValue());   // stored text that is no date
     const TDateTime d = plat::DbToDate(v);
     if (Form == TextForm::Display && !displayFormat_.empty()) return FormatDateTime(displayFormat_, d);
     switch (GetDataType()) {
@@ -981,7 +982,7 @@ bool TBinaryField::CanSet(DbKind what) const
 String TBinaryField::FormatText(const DbValue& v, TextForm Form) const
 {
     if (Form == TextForm::Display) return "(" + UpperCase(String(plat::FieldTypeName(GetDataType()))) + ")";
-    return v.s;
+    return String(v.TextValue());
 }
 
 TBytesField::TBytesField(TComponent* AOwner) : TBinaryField(AOwner)
@@ -1029,7 +1030,7 @@ String TBlobField::FormatText(const DbValue& v, TextForm Form) const
 Integer TBlobField::GetBlobSize() const
 {
     const DbValue v = Read();
-    return v.IsNull() ? 0 : Integer(v.kind == DbKind::WStr ? WideToAnsi(v.w).size() : v.s.size());
+    return v.IsNull() ? 0 : Integer(v.Kind() == DbKind::WStr ? WideToAnsi(WideString(v.WideValue())).size() : v.TextValue().size());
 }
 
 void TBlobField::LoadFromStream(TStream* Stream)
@@ -1049,7 +1050,7 @@ void TBlobField::LoadFromStream(TStream* Stream)
 void TBlobField::SaveToStream(TStream* Stream) const
 {
     const DbValue v = Read();
-    const String data = v.kind == DbKind::WStr ? WideToAnsi(v.w) : v.s;
+    const String data = v.Kind() == DbKind::WStr ? WideToAnsi(WideString(v.WideValue())) : String(v.TextValue());
     if (!data.empty()) Stream->WriteBuffer(data.data(), Integer(data.size()));
 }
 

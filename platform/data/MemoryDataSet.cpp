@@ -26,16 +26,16 @@ namespace {
 int CompareValues(const DbValue& a, const DbValue& b)
 {
     if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull() ? 0 : (a.IsNull() ? -1 : 1);
-    switch (a.kind) {
+    switch (a.Kind()) {
     case DbKind::Str:
     case DbKind::WStr:
         return AnsiCompareText(DbToStr(a), DbToStr(b));
     case DbKind::Bytes:
-        return a.s < b.s ? -1 : (a.s > b.s ? 1 : 0);
+        return a.TextValue().compare(b.TextValue()) < 0 ? -1 : (a.TextValue() == b.TextValue() ? 0 : 1);
     case DbKind::Int:
     case DbKind::Bool:
     case DbKind::Curr:
-        if (b.kind == a.kind) return a.i < b.i ? -1 : (a.i > b.i ? 1 : 0);
+        if (b.Kind() == a.Kind()) return a.IntValue() < b.IntValue() ? -1 : (a.IntValue() > b.IntValue() ? 1 : 0);
         break;
     default: break;
     }

@@ -292,28 +292,28 @@ SQLHSTMT OdbcConnection::Run(const String& sql, const std::vector<DbValue>& para
             BoundParam& b = bound[k];
             const SQLUSMALLINT no = SQLUSMALLINT(k + 1);
             SQLRETURN rc = SQL_SUCCESS;
-            switch (v.kind) {
+            switch (v.Kind()) {
             case DbKind::Null:
                 b.ind = SQL_NULL_DATA;
                 rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr, 0, &b.ind);
                 break;
             case DbKind::Bool:
-                b.bit = v.i ? 1 : 0;
+                b.bit = v.IntValue() ? 1 : 0;
                 rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &b.bit, 0, &b.ind);
                 break;
             case DbKind::Int:
-                b.i = v.i;
+                b.i = v.IntValue();
                 rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &b.i, 0, &b.ind);
                 break;
             case DbKind::Float:
             case DbKind::Curr:
-                b.f = v.kind == DbKind::Float ? v.f : Currency::FromScaled(v.i).ToDouble();
+                b.f = v.Kind() == DbKind::Float ? v.FloatValue() : Currency::FromScaled(v.IntValue()).ToDouble();
                 rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &b.f, 0, &b.ind);
                 break;
             case DbKind::Date: {
                 Word y, m, d, h, n, s, ms;
-                DecodeDate(v.f, y, m, d);
-                DecodeTime(v.f, h, n, s, ms);
+                DecodeDate(v.FloatValue(), y, m, d);
+                DecodeTime(v.FloatValue(), h, n, s, ms);
                 b.ts = {SQLSMALLINT(y), m, d, h, n, s, SQLUINTEGER(ms) * 1000000u};
                 rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP,
                                       23, 3, &b.ts, 0, &b.ind);
@@ -321,7 +321,7 @@ SQLHSTMT OdbcConnection::Run(const String& sql, const std::vector<DbValue>& para
             }
             case DbKind::Str:
             case DbKind::WStr: {
-                b.text = v.kind == DbKind::Str ? Wide(v.s) : v.w;
+                b.text = v.Kind() == DbKind::Str ? Wide(String(v.TextValue())) : WideString(v.WideValue());
                 b.ind = SQLLEN(b.text.size() * sizeof(char16_t));
                 const SQLULEN chars = std::max<SQLULEN>(1, b.text.size());
                 rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_WCHAR,
@@ -330,7 +330,7 @@ SQLHSTMT OdbcConnection::Run(const String& sql, const std::vector<DbValue>& para
                 break;
             }
             case DbKind::Bytes:
-                b.bytes = v.s;
+                b.bytes = String(v.TextValue());
                 b.ind = SQLLEN(b.bytes.size());
                 rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_BINARY,
                                       b.bytes.size() > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY,

@@ -569,14 +569,14 @@ std::string CurrencyText(Int64 scaled)
 std::string ValueText(const DbValue& v, const DbColumn& c)
 {
     const DbValue x = DbCoerce(v, c.type);
-    switch (x.kind) {
+    switch (x.Kind()) {
     case DbKind::Null: return std::string();
-    case DbKind::Bool: return x.i ? "True" : "False";
-    case DbKind::Int: return std::to_string(x.i);
-    case DbKind::Float: return FloatText(x.f);
-    case DbKind::Curr: return CurrencyText(x.i);
+    case DbKind::Bool: return x.IntValue() ? "True" : "False";
+    case DbKind::Int: return std::to_string(x.IntValue());
+    case DbKind::Float: return FloatText(x.FloatValue());
+    case DbKind::Curr: return CurrencyText(x.IntValue());
     case DbKind::Date: {
-        const std::string t = IsoDateTimeText(x.f, true);
+        const std::string t = IsoDateTimeText(x.FloatValue(), true);
         std::string date = t.substr(0, 10);
         std::string time = t.substr(11);
         if (time.size() > 8 && time.compare(8, 4, ".000") == 0) time = time.substr(0, 8);
@@ -584,16 +584,16 @@ std::string ValueText(const DbValue& v, const DbColumn& c)
         if (c.type == ftTime) return time;
         return date + "T" + time;
     }
-    case DbKind::WStr: return WideToUtf8(x.w);
+    case DbKind::WStr: return WideToUtf8(WideString(x.WideValue()));
     case DbKind::Bytes: {
         static const char* hex = "0123456789ABCDEF";
         std::string out;
-        for (unsigned char b : x.s) { out += hex[b >> 4]; out += hex[b & 15]; }
+        for (unsigned char b : x.TextValue()) { out += hex[b >> 4]; out += hex[b & 15]; }
         return out;
     }
     case DbKind::Str: break;
     }
-    return AnsiToUtf8(x.s);
+    return AnsiToUtf8(String(x.TextValue()));
 }
 
 // XML attribute names: letters, digits, '_', '-', '.'; others get a generated name.

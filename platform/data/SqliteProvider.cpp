@@ -266,31 +266,31 @@ void SqliteConnection::Bind(sqlite3_stmt* stmt, const std::vector<DbValue>& para
             throw EDatabaseError(Format("No value given for parameter %d", {k}));
         const DbValue& v = params[next++];
         int rc = SQLITE_OK;
-        switch (v.kind) {
+        switch (v.Kind()) {
         case DbKind::Null: rc = sqlite3_bind_null(stmt, k); break;
-        case DbKind::Bool: rc = sqlite3_bind_int(stmt, k, v.i ? 1 : 0); break;
-        case DbKind::Int: rc = sqlite3_bind_int64(stmt, k, v.i); break;
-        case DbKind::Float: rc = sqlite3_bind_double(stmt, k, v.f); break;
-        case DbKind::Curr: rc = sqlite3_bind_double(stmt, k, Currency::FromScaled(v.i).ToDouble()); break;
+        case DbKind::Bool: rc = sqlite3_bind_int(stmt, k, v.IntValue() ? 1 : 0); break;
+        case DbKind::Int: rc = sqlite3_bind_int64(stmt, k, v.IntValue()); break;
+        case DbKind::Float: rc = sqlite3_bind_double(stmt, k, v.FloatValue()); break;
+        case DbKind::Curr: rc = sqlite3_bind_double(stmt, k, Currency::FromScaled(v.IntValue()).ToDouble()); break;
         case DbKind::Date: {
-            const String t = IsoDateTimeText(v.f, false);
-            const String withMs = IsoDateTimeText(v.f, true);
+            const String t = IsoDateTimeText(v.FloatValue(), false);
+            const String withMs = IsoDateTimeText(v.FloatValue(), true);
             const String& use = withMs.substr(withMs.size() - 4) == ".000" ? t : withMs;
             rc = sqlite3_bind_text(stmt, k, use.c_str(), int(use.size()), SQLITE_TRANSIENT);
             break;
         }
         case DbKind::Str: {
-            const std::string u = AnsiToUtf8(v.s);
+            const std::string u = AnsiToUtf8(String(v.TextValue()));
             rc = sqlite3_bind_text(stmt, k, u.c_str(), int(u.size()), SQLITE_TRANSIENT);
             break;
         }
         case DbKind::WStr: {
-            const std::string u = WideToUtf8(v.w);
+            const std::string u = WideToUtf8(WideString(v.WideValue()));
             rc = sqlite3_bind_text(stmt, k, u.c_str(), int(u.size()), SQLITE_TRANSIENT);
             break;
         }
         case DbKind::Bytes:
-            rc = sqlite3_bind_blob(stmt, k, v.s.data(), int(v.s.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob(stmt, k, v.TextValue().data(), int(v.TextValue().size()), SQLITE_TRANSIENT);
             break;
         }
         if (rc != SQLITE_OK) RaiseSqlite(db_);

@@ -183,7 +183,7 @@ TEST(DataRowsetXml, LargeRecordSetsLoadWithoutRescanning)
     const plat::PersistedRowset read = plat::ReadRowsetXml(xml);
     const double seconds = now() - start;
     ASSERT_EQ(read.rows.size(), size_t(kRows));
-    EXPECT_EQ(read.rows.back()[0].i, kRows - 1);
+    EXPECT_EQ(read.rows.back()[0].IntValue(), kRows - 1);
     EXPECT_LT(seconds, 10.0);   // rescanning the text for every row takes minutes
 
     const std::string last = "<z:row N='" + std::to_string(kRows - 1) + "'/>";
