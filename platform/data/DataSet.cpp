@@ -461,6 +461,24 @@ std::vector<String> SplitNames(const String& names)
     return out;
 }
 
+// Runs a step of Post, Delete or Edit; on EDatabaseError the dataset's error event may
+// ask for a retry or a silent abort.
+template <class Step>
+void RunChecked(TDataSet* ds, TDataSetErrorEvent& onError, Step step)
+{
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (EDatabaseError& e) {
+            TDataAction action = daFail;
+            if (onError) onError(ds, &e, action);
+            if (action == daFail) throw;
+            if (action == daAbort) Abort();
+        }
+    }
+}
+
 }  // namespace
 
 TDataSet::TDataSet(TComponent* AOwner)
@@ -544,6 +562,7 @@ void TDataSet::BindFields()
 {
     if (fields_->list_.empty()) CreateDefaultFields();
     Integer extra = fieldDefs_->GetCount();
+    hasComputedFields_ = false;
     for (TField* f : fields_->list_) {
         if (f->GetFieldKind() == fkData) {
             const Integer k = fieldDefs_->IndexOf(f->GetFieldName());
@@ -562,6 +581,7 @@ void TDataSet::BindFields()
         } else {
             f->slot_ = extra++;
             f->fieldNo_ = 0;
+            hasComputedFields_ = true;
         }
     }
 }
@@ -636,7 +656,7 @@ void TDataSet::Open()
         const Integer slots = SlotCount();
         for (auto& r : records_) r->values.resize(size_t(slots));
         state_ = dsBrowse;   // calculations and filters see an open dataset
-        for (auto& r : records_) CalculateFields(*r);
+        for (auto& r : records_) CalculateFields(r->values);
         if (filtered_ && !Trim(filterText_).empty())
             filter_ = std::make_unique<plat::FilterExpression>(filterText_, this);
         BuildView();
@@ -648,6 +668,7 @@ void TDataSet::Open()
         DestroyDefaultFields();
         throw;
     }
+    fieldDefs_->SetUpdated(true);
     cur_ = display_ = view_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = view_.empty();
@@ -722,21 +743,18 @@ void TDataSet::BuildView()
         if (RecordVisible(*r)) view_.push_back(r.get());
 }
 
-void TDataSet::CalculateFields(DataRecord& Rec)
+void TDataSet::CalculateFields(DbRow& Values)
 {
-    bool any = false;
-    for (TField* f : fields_->list_)
-        if (f->GetFieldKind() != fkData) any = true;
-    if (!any || calculating_) return;
+    if (!hasComputedFields_ || calculating_) return;
     calculating_ = true;
     const TDataSetState saved = state_;
     DbRow* savedOverride = override_;
     state_ = dsCalcFields;
-    override_ = &Rec.values;
+    override_ = &Values;
     try {
         for (TField* f : fields_->list_) {
             if (f->GetFieldKind() == fkCalculated || f->GetFieldKind() == fkInternalCalc) {
-                Rec.values[size_t(f->slot_)] = DbValue::Null();
+                Values[size_t(f->slot_)] = DbValue::Null();
             } else if (f->GetFieldKind() == fkLookup) {
                 DbValue v;
                 TDataSet* lookup = f->GetLookupDataSet();
@@ -748,7 +766,7 @@ void TDataSet::CalculateFields(DataRecord& Rec)
                     v = plat::VariantToDb(lookup->Lookup(f->GetLookupKeyFields(), key, f->GetLookupResultField()));
                     if (!v.IsNull()) v = plat::DbCoerce(v, f->GetDataType());
                 }
-                Rec.values[size_t(f->slot_)] = v;
+                Values[size_t(f->slot_)] = v;
             }
         }
         if (OnCalcFields) OnCalcFields(this);
@@ -763,30 +781,43 @@ void TDataSet::CalculateFields(DataRecord& Rec)
     calculating_ = false;
 }
 
+void TDataSet::CalculateRecords(Integer From, Integer Count)
+{
+    if (!hasComputedFields_) return;
+    const bool editing = state_ == dsEdit || state_ == dsInsert;
+    const Integer end = std::min(From + Count, Integer(view_.size()));
+    for (Integer k = std::max(From, 0); k < end; ++k) {
+        if (editing && k == cur_) continue;
+        if (view_[size_t(k)] == pending_.get()) continue;
+        CalculateFields(view_[size_t(k)]->values);
+    }
+}
 const DbRow* TDataSet::ActiveValues() const
 {
     if (override_) return override_;
     if (state_ == dsInactive) return nullptr;
-    if (display_ >= 0 && display_ != cur_ && display_ < Integer(view_.size())) return &view_[size_t(display_)]->values;
+    if (state_ == dsSetKey) return &keyBuffer_;
+    if (display_ != cur_)
+        return display_ >= 0 && display_ < Integer(view_.size()) ? &view_[size_t(display_)]->values : nullptr;
     if ((state_ == dsEdit || state_ == dsInsert) && !editBuffer_.empty()) return &editBuffer_;
     if (cur_ < 0 || cur_ >= Integer(view_.size())) return nullptr;
     return &view_[size_t(cur_)]->values;
 }
-
 void TDataSet::SetFieldData(TField* Field, const DbValue& Value)
 {
     if (state_ == dsCalcFields && override_) {
         (*override_)[size_t(Field->slot_)] = Value;
         return;
     }
+    if (state_ == dsSetKey) {
+        keyBuffer_[size_t(Field->slot_)] = Value;
+        modified_ = true;
+        return;
+    }
     if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", this);
     editBuffer_[size_t(Field->slot_)] = Value;
     modified_ = true;
-    if (autoCalcFields_ && Field->GetFieldKind() == fkData) {
-        DataRecord tmp{0, editBuffer_};
-        CalculateFields(tmp);
-        editBuffer_ = std::move(tmp.values);
-    }
+    if (autoCalcFields_ && Field->GetFieldKind() == fkData) CalculateFields(editBuffer_);
 }
 
 DbValue TDataSet::OldFieldData(const TField* Field) const
@@ -813,10 +844,15 @@ Integer TDataSet::GetRecordCount() const
 
 Integer TDataSet::GetRecNo() const
 {
-    if (state_ == dsInactive || state_ == dsInsert || cur_ < 0) return 0;
-    return cur_ + 1;
+    if (state_ == dsInactive) return 0;
+    const Integer k = display_;
+    if (k < 0 || k >= Integer(view_.size())) return 0;
+    if (!pending_) return k + 1;
+    if (view_[size_t(k)] == pending_.get()) return -1;
+    // The record being inserted is not counted.
+    const Integer at = IndexOfId(pending_->id);
+    return at >= 0 && at < k ? k : k + 1;
 }
-
 void TDataSet::MoveTo(Integer Index)
 {
     const Integer old = cur_;
@@ -890,10 +926,8 @@ void TDataSet::SetRecNo(Integer Value)
 
 void TDataSet::SetDisplayIndex(Integer Index)
 {
-    if (Index >= 0 && Index < Integer(view_.size())) display_ = Index;
-    else display_ = cur_;
+    display_ = Index;
 }
-
 void TDataSet::UpdateCursorPos()
 {
     display_ = cur_;
@@ -929,7 +963,7 @@ void TDataSet::Refresh()
     const Integer slots = SlotCount();
     for (auto& r : records_) {
         r->values.resize(size_t(slots));
-        CalculateFields(*r);
+        CalculateFields(r->values);
     }
     BuildView();
     const Integer k = IndexOfId(id);
@@ -1010,21 +1044,32 @@ void TDataSet::Edit()
 {
     if (state_ == dsEdit || state_ == dsInsert) return;
     CheckActive();
-    if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
     if (view_.empty()) {
         Insert();
         return;
     }
+    CheckBrowseMode();
+    if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
     if (BeforeEdit) BeforeEdit(this);
+    RunChecked(this, OnEditError, [this] { InternalEdit(); });
     editBuffer_ = view_[size_t(cur_)]->values;
+    CalculateFields(editBuffer_);
     oldValues_ = editBuffer_;
     display_ = cur_;
     SetState(dsEdit);
     DataEvent(deRecordChange);
     if (AfterEdit) AfterEdit(this);
 }
-
 void TDataSet::Insert()
+{
+    StartInsert(false);
+}
+void TDataSet::Append()
+{
+    StartInsert(true);
+}
+
+void TDataSet::StartInsert(bool AtEnd)
 {
     CheckBrowseMode();
     if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
@@ -1033,47 +1078,28 @@ void TDataSet::Insert()
     pending_ = std::make_unique<DataRecord>();
     pending_->id = nextId_++;
     pending_->values.assign(size_t(SlotCount()), DbValue::Null());
-    const Integer at = cur_ < 0 ? 0 : cur_;
+    const Integer at = AtEnd || cur_ < 0 ? Integer(view_.size()) : cur_;
     view_.insert(view_.begin() + at, pending_.get());
     viewIndexValid_ = false;
     cur_ = display_ = at;
     editBuffer_ = pending_->values;
     oldValues_ = editBuffer_;
-    bof_ = eof_ = false;
-    state_ = dsInsert;
-    DataEvent(deUpdateState);
-    if (OnNewRecord) OnNewRecord(this);
-    modified_ = false;
-    DataEvent(deDataSetChange);
-    if (AfterInsert) AfterInsert(this);
-    if (AfterScroll) AfterScroll(this);
-}
-
-void TDataSet::Append()
-{
-    CheckBrowseMode();
-    if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
-    if (BeforeInsert) BeforeInsert(this);
-    if (BeforeScroll) BeforeScroll(this);
-    pending_ = std::make_unique<DataRecord>();
-    pending_->id = nextId_++;
-    pending_->values.assign(size_t(SlotCount()), DbValue::Null());
-    view_.push_back(pending_.get());
-    viewIndexValid_ = false;
-    cur_ = display_ = Integer(view_.size()) - 1;
-    editBuffer_ = pending_->values;
-    oldValues_ = editBuffer_;
     bof_ = false;
-    eof_ = true;
+    eof_ = AtEnd;
     state_ = dsInsert;
     DataEvent(deUpdateState);
-    if (OnNewRecord) OnNewRecord(this);
+    try {
+        if (OnNewRecord) OnNewRecord(this);
+    } catch (...) {
+        // A failing new record leaves nothing behind: back to browsing, then the error.
+        DropEdit();
+        throw;
+    }
     modified_ = false;
     DataEvent(deDataSetChange);
     if (AfterInsert) AfterInsert(this);
     if (AfterScroll) AfterScroll(this);
 }
-
 void TDataSet::UpdateRecord()
 {
     if (state_ != dsEdit && state_ != dsInsert && state_ != dsSetKey)
@@ -1095,22 +1121,18 @@ void TDataSet::CheckRequiredFields()
 void TDataSet::Post()
 {
     UpdateRecord();
+    if (state_ == dsSetKey) {
+        DataEvent(deCheckBrowseMode);
+        LeaveKeyState();
+        return;
+    }
     if (state_ != dsEdit && state_ != dsInsert) return;
+    DataEvent(deCheckBrowseMode);
     if (BeforePost) BeforePost(this);
     CheckRequiredFields();
     const bool inserting = state_ == dsInsert;
     DataRecord work{inserting ? pending_->id : view_[size_t(cur_)]->id, editBuffer_};
-    for (;;) {
-        try {
-            InternalPost(work, inserting, oldValues_);
-            break;
-        } catch (EDatabaseError& e) {
-            TDataAction action = daFail;
-            if (OnPostError) OnPostError(this, &e, action);
-            if (action == daFail) throw;
-            if (action == daAbort) Abort();
-        }
-    }
+    RunChecked(this, OnPostError, [&] { InternalPost(work, inserting, oldValues_); });
     DataRecord* target = nullptr;
     if (inserting) {
         // The new record joins the records before the visible one that follows it.
@@ -1124,7 +1146,7 @@ void TDataSet::Post()
         target = view_[size_t(cur_)];
     }
     target->values = std::move(work.values);
-    CalculateFields(*target);
+    CalculateFields(target->values);
     InternalRecordPosted(*target);
     editBuffer_.clear();
     oldValues_.clear();
@@ -1151,10 +1173,25 @@ void TDataSet::Post()
 
 void TDataSet::Cancel()
 {
+    if (state_ == dsSetKey) {
+        DataEvent(deCheckBrowseMode);
+        LeaveKeyState();
+        return;
+    }
     if (state_ != dsEdit && state_ != dsInsert) return;
+    DataEvent(deCheckBrowseMode);
     if (BeforeCancel) BeforeCancel(this);
+    // Dropping a new record moves to another one: that is a scroll.
     const bool inserting = state_ == dsInsert;
-    if (inserting) {
+    if (inserting && BeforeScroll) BeforeScroll(this);
+    DropEdit();
+    if (AfterCancel) AfterCancel(this);
+    if (inserting && AfterScroll) AfterScroll(this);
+}
+
+void TDataSet::DropEdit()
+{
+    if (state_ == dsInsert) {
         view_.erase(std::remove(view_.begin(), view_.end(), pending_.get()), view_.end());
         viewIndexValid_ = false;
         pending_.reset();
@@ -1168,37 +1205,27 @@ void TDataSet::Cancel()
     modified_ = false;
     DataEvent(deUpdateState);
     DataEvent(deDataSetChange);
-    if (AfterCancel) AfterCancel(this);
-    if (inserting && AfterScroll) AfterScroll(this);
 }
-
 void TDataSet::Delete()
 {
     CheckActive();
-    if (state_ == dsInsert) {
+    if (state_ == dsInsert || state_ == dsSetKey) {
         Cancel();
         return;
     }
     if (view_.empty()) DatabaseError("Cannot perform this operation on an empty dataset", this);
     if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
-    if (state_ == dsEdit) {
-        editBuffer_.clear();
-        state_ = dsBrowse;
-        DataEvent(deUpdateState);
-    }
+    DataEvent(deCheckBrowseMode);
     if (BeforeDelete) BeforeDelete(this);
     if (BeforeScroll) BeforeScroll(this);
     DataRecord* rec = view_[size_t(cur_)];
-    for (;;) {
-        try {
-            InternalDelete(*rec);
-            break;
-        } catch (EDatabaseError& e) {
-            TDataAction action = daFail;
-            if (OnDeleteError) OnDeleteError(this, &e, action);
-            if (action == daFail) throw;
-            if (action == daAbort) Abort();
-        }
+    RunChecked(this, OnDeleteError, [&] { InternalDelete(*rec); });
+    if (state_ == dsEdit) {
+        editBuffer_.clear();
+        oldValues_.clear();
+        state_ = dsBrowse;
+        modified_ = false;
+        DataEvent(deUpdateState);
     }
     view_.erase(view_.begin() + cur_);
     viewIndexValid_ = false;
@@ -1213,7 +1240,6 @@ void TDataSet::Delete()
     if (AfterDelete) AfterDelete(this);
     if (AfterScroll) AfterScroll(this);
 }
-
 void TDataSet::InternalPost(DataRecord&, bool, const DbRow&)
 {
 }
@@ -1230,9 +1256,25 @@ void TDataSet::CheckBrowseMode()
         UpdateRecord();
         if (modified_) Post();
         else Cancel();
+    } else if (state_ == dsSetKey) {
+        Post();
     }
 }
 
+void TDataSet::StartKeyState()
+{
+    CheckBrowseMode();
+    keyBuffer_.assign(size_t(SlotCount()), DbValue::Null());
+    SetState(dsSetKey);
+    DataEvent(deDataSetChange);
+}
+
+void TDataSet::LeaveKeyState()
+{
+    if (state_ != dsSetKey) return;
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange);
+}
 void TDataSet::ClearFields()
 {
     if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", this);
@@ -1306,18 +1348,18 @@ void TDataSet::SetFieldValues(const String& FieldNames, const Variant& Value)
     for (size_t k = 0; k < list.size(); ++k) list[k]->SetValue(Value.GetElement({VarArrayLowBound(Value, 1) + Integer(k)}));
 }
 
-void TDataSet::GetFieldNames(TStrings* List) const
+void TDataSet::GetFieldNames(TStrings* List)
 {
     if (fields_->GetCount() > 0) {
         fields_->GetFieldNames(List);
         return;
     }
+    if (!GetActive() && !fieldDefs_->GetUpdated()) fieldDefs_->Update();
     List->BeginUpdate();
     List->Clear();
     for (Integer k = 0; k < fieldDefs_->GetCount(); ++k) List->Add(fieldDefs_->GetItem(k)->GetName());
     List->EndUpdate();
 }
-
 // ---- searching -------------------------------------------------------------------------
 
 bool TDataSet::MatchesKeys(const DbRow& Row, const std::vector<TField*>& Keys, const std::vector<Variant>& Values,
@@ -1444,11 +1486,10 @@ void TDataSet::Refilter()
 TBookmarkStr TDataSet::GetBookmark() const
 {
     if (state_ == dsInactive) return TBookmarkStr();
-    const Integer k = display_ >= 0 ? display_ : cur_;
+    const Integer k = display_;
     if (k < 0 || k >= Integer(view_.size()) || view_[size_t(k)] == pending_.get()) return TBookmarkStr();
     return BookmarkOf(view_[size_t(k)]->id);
 }
-
 void TDataSet::SetBookmark(const TBookmarkStr& Value)
 {
     GotoBookmark(Value);
@@ -1551,38 +1592,51 @@ void TDataSet::DisableControls()
 {
     if (disableCount_++ == 0) {
         disabledState_ = state_;
+        enableEvent_ = deDataSetChange;
     }
 }
-
 void TDataSet::EnableControls()
 {
     if (disableCount_ == 0) return;
     if (--disableCount_ > 0) return;
     display_ = cur_;
     if (disabledState_ != state_) NotifyLinks(deUpdateState, nullptr);
-    if (disabledState_ != dsInactive && state_ != dsInactive) NotifyLinks(deDataSetChange, nullptr);
+    if (disabledState_ != dsInactive && state_ != dsInactive) NotifyLinks(enableEvent_, nullptr);
 }
-
 void TDataSet::DataEvent(TDataEvent Event, const void* Info)
 {
     if (Event != deFieldChange && Event != deRecordChange && Event != deFocusControl &&
         Event != deCheckBrowseMode && Event != deUpdateRecord)
         display_ = cur_;
+    const bool moves = Event == deDataSetChange || Event == deDataSetScroll || Event == deLayoutChange;
+    if (moves) CalculateRecords(cur_, 1);
     if (disableCount_ > 0) {
         // Opening and closing still reach the links so they never read a closed dataset.
         if (Event == deUpdateState && (state_ == dsInactive || disabledState_ == dsInactive)) {
             disabledState_ = state_;
             NotifyLinks(Event, Info);
+        } else if (moves) {
+            if (Event == deLayoutChange) enableEvent_ = deLayoutChange;
+            TrackLinks(Event);
         }
         return;
     }
     NotifyLinks(Event, Info);
 }
-
 void TDataSet::NotifyLinks(TDataEvent Event, const void* Info)
 {
+    if (sources_.empty()) return;
     const std::vector<TDataSource*> sources = sources_;
     for (TDataSource* s : sources) s->DataEvent(Event, Info);
+}
+
+void TDataSet::TrackLinks(TDataEvent Event)
+{
+    for (TDataSource* s : sources_) {
+        if (s->state_ == dsInactive) continue;
+        for (TDataLink* l : s->links_)
+            if (l->active_) l->Follow(Event != deDataSetScroll);
+    }
 }
 
 void TDataSet::Notification(TComponent* AComponent, TOperation Operation)
@@ -1743,7 +1797,7 @@ void TDataLink::SetActive(bool Value)
     active_ = Value;
     top_ = 0;
     row_ = 0;
-    if (active_) PlaceWindow(false);
+    if (active_) Follow(false);
     ActiveChanged();
 }
 
@@ -1770,6 +1824,13 @@ Integer TDataLink::PlaceWindow(bool KeepRow)
     return top_ - old;
 }
 
+Integer TDataLink::Follow(bool KeepRow)
+{
+    const Integer distance = PlaceWindow(KeepRow);
+    if (TDataSet* ds = GetDataSet()) ds->CalculateRecords(top_, GetRecordCount());
+    return distance;
+}
+
 void TDataLink::DataEvent(TDataEvent Event, const void* Info)
 {
     if (!active_) return;
@@ -1779,15 +1840,15 @@ void TDataLink::DataEvent(TDataEvent Event, const void* Info)
         if (!updating_) RecordChanged(const_cast<TField*>(static_cast<const TField*>(Info)));
         break;
     case deDataSetChange:
-        PlaceWindow(true);
+        Follow(true);
         DataSetChanged();
         break;
     case deLayoutChange:
-        PlaceWindow(true);
+        Follow(true);
         LayoutChanged();
         break;
     case deDataSetScroll:
-        DataSetScrolled(PlaceWindow(false));
+        DataSetScrolled(Follow(false));
         break;
     case deUpdateRecord:
         UpdateRecord();
@@ -1805,27 +1866,21 @@ void TDataLink::DataEvent(TDataEvent Event, const void* Info)
 Integer TDataLink::GetActiveRecord() const
 {
     TDataSet* ds = GetDataSet();
-    if (!active_ || !ds) return 0;
-    const Integer d = ds->DisplayIndex();
-    if (d >= top_ && d < top_ + GetRecordCount()) return d - top_;
-    return std::max(0, ds->CurrentIndex() - top_);
+    if (!active_ || !ds || ds->ViewCount() == 0) return 0;
+    return ds->DisplayIndex() - top_;
 }
-
 void TDataLink::SetActiveRecord(Integer Value)
 {
     TDataSet* ds = GetDataSet();
     if (!active_ || !ds) return;
-    if (Value < 0 || Value >= std::max(1, GetRecordCount()))
-        DatabaseError(Format("Record %d is outside the %d records of the link", {Value, GetRecordCount()}));
     ds->SetDisplayIndex(top_ + Value);
 }
-
 void TDataLink::SetBufferCount(Integer Value)
 {
     if (Value < 1) Value = 1;
     if (Value == bufferCount_) return;
     bufferCount_ = Value;
-    PlaceWindow(true);
+    Follow(true);
 }
 
 Integer TDataLink::GetRecordCount() const

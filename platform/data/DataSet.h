@@ -79,12 +79,15 @@ public:
     bool Bof() const { return bof_; }
     bool Eof() const { return eof_; }
     bool IsEmpty() const;
-    // 1-based position of the active record; 0 when there is none (or while inserting).
+    // 1-based position of the active record (the one a link's ActiveRecord selected, else
+    // the current one); -1 for the record being inserted, 0 when there is none.
     Integer GetRecNo() const;
     void SetRecNo(Integer Value);
     Integer GetRecordCount() const;
     Integer RecordCount() const { return GetRecordCount(); }
-    bool IsSequenced() const { return true; }
+    // Whether RecNo and RecordCount number the records in order (a dataset that cannot
+    // tell its records' positions answers false).
+    virtual bool IsSequenced() const { return true; }
 
     // ---- editing
     void Edit();
@@ -117,7 +120,9 @@ public:
     // "A;B" gives a Variant array of the values.
     Variant GetFieldValues(const String& FieldNames) const;
     void SetFieldValues(const String& FieldNames, const Variant& Value);
-    void GetFieldNames(TStrings* List) const;
+    // The fields' names; without fields, those of the definitions (read from the
+    // provider first when the dataset is closed).
+    void GetFieldNames(TStrings* List);
     // Default fields are made from FieldDefs when the dataset has no persistent fields.
     bool GetDefaultFields() const { return defaultFields_; }
 
@@ -183,7 +188,8 @@ public:
     Integer CurrentIndex() const { return cur_; }
     // The number of visible records, counting a record being inserted.
     Integer ViewCount() const { return Integer(view_.size()); }
-    // Lets a link's window show the record at a visible position without moving.
+    // Lets a link's window show the record at a visible position without moving; a
+    // position with no record reads as an empty record.
     void SetDisplayIndex(Integer Index);
     Integer DisplayIndex() const { return display_; }
 
@@ -193,6 +199,8 @@ protected:
     virtual void InternalClose() {}
     // Called for FieldDefs.Update on a closed dataset.
     virtual void InternalInitFieldDefs() {}
+    // Prepares the current record for editing; raising refuses the edit (OnEditError).
+    virtual void InternalEdit() {}
     // Writes a posted record where it belongs; raising keeps the dataset in its state.
     virtual void InternalPost(plat::DataRecord& Record, bool Inserting, const plat::DbRow& OldValues);
     virtual void InternalDelete(plat::DataRecord& Record);
@@ -220,6 +228,11 @@ protected:
     // Field definitions from provider or file columns, and columns from the fields.
     void FieldDefsFromColumns(const std::vector<plat::DbColumn>& Columns);
     std::vector<plat::DbColumn> ColumnsFromFieldDefs() const;
+    // The key state of table datasets: the fields then read and take the values of a key
+    // record (searched for when the state is left by the table's own call).
+    void StartKeyState();
+    void LeaveKeyState();
+    const plat::DbRow& KeyBuffer() const { return keyBuffer_; }
     // Closes without running the event handlers: for destructors, whose handlers' objects
     // may already be gone.
     void CloseForDestruction();
@@ -243,14 +256,23 @@ private:
     Integer SlotCount() const;
     void BuildView();
     bool RecordVisible(plat::DataRecord& Rec);
-    void CalculateFields(plat::DataRecord& Rec);
+    void CalculateFields(plat::DbRow& Values);
     void MoveTo(Integer Index);   // scroll events around a move
+    // Calculated and lookup fields of the visible records from..from+count-1, as they
+    // are read into a link's window (the record being edited keeps its own values).
+    void CalculateRecords(Integer From, Integer Count);
+    // Insert and Append: a new record at the current one or after the last.
+    void StartInsert(bool AtEnd);
+    // Leaves insert or edit state without storing, for Cancel and a failing OnNewRecord.
+    void DropEdit();
     void CheckRequiredFields();
     Integer IndexOfId(Cardinal Id) const;
     Integer RecordIndexOf(const plat::DataRecord* Rec) const;
     bool MatchesKeys(const plat::DbRow& Row, const std::vector<TField*>& Keys,
                      const std::vector<Variant>& Values, TLocateOptions Options);
     void NotifyLinks(TDataEvent Event, const void* Info);
+    // While controls are disabled the links' windows follow moves and changes silently.
+    void TrackLinks(TDataEvent Event);
     void SetFilterState(bool Filtered, const String& Text, TFilterOptions Options);
     std::vector<TField*> FieldList(const String& Names) const;
 
@@ -266,6 +288,7 @@ private:
     std::unique_ptr<plat::DataRecord> pending_; // the record being inserted
     plat::DbRow editBuffer_;                  // values while editing
     plat::DbRow oldValues_;
+    plat::DbRow keyBuffer_;                   // values of the key state
     plat::DbRow* override_ = nullptr;   // record of a calculation or filter pass
     Integer cur_ = -1;
     Integer display_ = -1;
@@ -281,6 +304,8 @@ private:
     std::unique_ptr<plat::FilterExpression> filter_;
     Integer disableCount_ = 0;
     TDataSetState disabledState_ = dsInactive;
+    TDataEvent enableEvent_ = deDataSetChange;   // what EnableControls sends
+    bool hasComputedFields_ = false;   // calculated or lookup fields are bound
     Cardinal nextId_ = 1;
     bool calculating_ = false;
     bool destroying_ = false;
@@ -352,8 +377,11 @@ class TBasicAction;
 // records the window moved to keep the current record in it (positive: towards the end,
 // 0 for a move inside the window). Every other change of the records (insert, delete,
 // post, cancel, filter, refresh, EnableControls) is DataSetChanged, after which the window
-// keeps the current record on the same row where it can while staying full. All of these
-// arrive synchronously, inside the call that caused them.
+// keeps the current record on the same row where it can while staying full; a layout
+// change (labels, visibility, order of fields) is LayoutChanged. While the dataset's
+// controls are disabled nothing is sent, but the window follows the moves as it would
+// have, so EnableControls finds it where the moves left it. All of these arrive
+// synchronously, inside the call that caused them.
 class TDataLink : public TPersistent {
     TALO_CLASS(TDataLink, TPersistent)
 public:
@@ -367,6 +395,8 @@ public:
     bool GetEditing() const { return editing_; }
     bool GetReadOnly() const { return readOnly_; }
     void SetReadOnly(bool Value);
+    // The window row whose record the fields answer for. Any row 0..BufferCount-1 may be
+    // made active; rows past the window's records read as an empty record.
     Integer GetActiveRecord() const;
     void SetActiveRecord(Integer Value);
     Integer GetBufferCount() const { return bufferCount_; }
@@ -398,7 +428,11 @@ private:
     void SetActive(bool Value);
     void UpdateState();
     // Places the window so it holds the current record; answers how far it moved.
+    // KeepRow keeps the current record on its row, else the window keeps its first
+    // record while the current one is inside it.
     Integer PlaceWindow(bool KeepRow);
+    // Places the window and calculates the computed fields of its records.
+    Integer Follow(bool KeepRow);
 
     TDataSource* dataSource_ = nullptr;
     bool active_ = false;

@@ -149,11 +149,9 @@ TEST(DataLinkWindow, ActiveRecordSelectsWithoutMoving)
     link.SetActiveRecord(2);
     EXPECT_EQ(ds.FieldByName("N")->GetAsInteger(), 3);
     EXPECT_NE(ds.GetBookmark(), current);
-    EXPECT_EQ(ds.GetRecNo(), 2);
     link.SetActiveRecord(1);
     EXPECT_EQ(ds.GetBookmark(), current);
     EXPECT_TRUE(link.events.empty());
-    EXPECT_THROW(link.SetActiveRecord(3), EDatabaseError);
     // A window larger than the dataset shows every record.
     link.SetBufferCount(10);
     EXPECT_EQ(link.GetRecordCount(), 6);
@@ -213,4 +211,155 @@ TEST(DataSourceLinks, StateEnabledAndCircularLinks)
     ds.Cancel();
     src.SetAutoEdit(false);
     EXPECT_FALSE(link.Edit());
+}
+
+namespace {
+
+// Twenty records N = 1..20 on a source with one link of five rows, window 1..5, current 1.
+struct TwentyRecords {
+    TMemoryDataSet ds{nullptr};
+    TDataSource src{nullptr};
+    RecordingLink link;
+
+    TwentyRecords()
+    {
+        ds.GetFieldDefs()->Add("N", ftInteger);
+        ds.CreateDataSet();
+        for (int k = 1; k <= 20; ++k) ds.AppendRecord({Variant(k)});
+        ds.First();
+        src.SetDataSet(&ds);
+        link.SetBufferCount(5);
+        link.SetDataSource(&src);
+        link.events.clear();
+    }
+    // "first..last @row" of the window.
+    String Shape()
+    {
+        const String w = Window(link, ds);
+        const size_t comma = w.rfind(',');
+        return w.substr(0, w.find(',')) + ".." + w.substr(comma + 1) + " @" + IntToStr(link.GetActiveRecord());
+    }
+};
+
+}  // namespace
+
+TEST(DataLinkWindow, MovesWhileControlsAreDisabledKeepTheWindowWhereTheyLeaveIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TwentyRecords&)> act;
+        const char* shape;
+    };
+    const Case cases[] = {
+        {"two records down inside the window",
+         [](TwentyRecords& t) {
+             t.ds.Next();
+             t.ds.Next();
+         },
+         "1..5 @2"},
+        {"a grid putting record 10 on top, then moving to its third row",
+         [](TwentyRecords& t) {
+             t.ds.MoveBy(9);
+             const TBookmark tenth = t.ds.GetBookmark();
+             t.ds.First();
+             t.link.SetActiveRecord(0);
+             t.link.SetBufferCount(1);
+             t.ds.GotoBookmark(tenth);
+             t.link.SetBufferCount(5);
+             t.ds.MoveBy(2);
+         },
+         "10..14 @2"},
+        {"past the end of the window: it moves as far as needed",
+         [](TwentyRecords& t) { t.ds.MoveBy(7); }, "4..8 @4"},
+        {"back before its start", [](TwentyRecords& t) {
+             t.ds.MoveBy(12);
+             t.ds.MoveBy(-2);
+             t.ds.MoveBy(-8);
+         }, "3..7 @0"},
+    };
+    for (const Case& c : cases) {
+        TwentyRecords t;
+        t.ds.DisableControls();
+        c.act(t);
+        EXPECT_TRUE(t.link.events.empty()) << c.what;
+        t.ds.EnableControls();
+        EXPECT_EQ(t.link.events, (std::vector<String>{"changed"})) << c.what;
+        EXPECT_EQ(t.Shape(), c.shape) << c.what;
+    }
+}
+
+TEST(DataLinkWindow, AnyRowOfTheWindowCanBeActive)
+{
+    TMemoryDataSet ds(nullptr);
+    ds.GetFieldDefs()->Add("N", ftInteger);
+    TDataSource src(nullptr);
+    src.SetDataSet(&ds);
+    RecordingLink link;
+    link.SetBufferCount(5);
+    link.SetDataSource(&src);
+    ds.CreateDataSet();
+    // An empty window: row -1 and rows past the end are harmless and read as nothing.
+    for (Integer row : {-1, 0, 4}) {
+        EXPECT_NO_THROW(link.SetActiveRecord(row)) << row;
+        EXPECT_TRUE(ds.FieldByName("N")->GetIsNull()) << row;
+    }
+    for (int k = 1; k <= 3; ++k) ds.AppendRecord({Variant(k)});
+    ds.First();
+    const char* const expected[] = {"1", "2", "3", "", ""};
+    for (Integer row = 0; row < link.GetBufferCount(); ++row) {
+        link.SetActiveRecord(row);
+        EXPECT_EQ(link.GetActiveRecord(), row);
+        EXPECT_EQ(ds.FieldByName("N")->GetAsString(), expected[row]) << row;
+        EXPECT_EQ(ds.GetBookmark().empty(), row >= 3) << row;
+    }
+    EXPECT_EQ(ds.GetRecNo(), 0) << "no record on a row past the end";
+    link.SetActiveRecord(0);
+    EXPECT_EQ(ds.FieldByName("N")->GetAsInteger(), 1);
+}
+
+TEST(DataLinkWindow, RecNoIsThatOfTheActiveRecord)
+{
+    TwentyRecords t;
+    t.ds.MoveBy(9);
+    ASSERT_EQ(t.Shape(), "6..10 @4");
+    struct Case {
+        Integer row;
+        Integer recNo;
+    };
+    for (const Case& c : {Case{0, 6}, Case{2, 8}, Case{4, 10}}) {
+        t.link.SetActiveRecord(c.row);
+        EXPECT_EQ(t.ds.GetRecNo(), c.recNo) << c.row;
+    }
+    t.ds.Insert();
+    EXPECT_EQ(t.ds.GetRecNo(), -1) << "the record being inserted";
+    t.link.SetActiveRecord(t.link.GetActiveRecord() + 1);
+    EXPECT_EQ(t.ds.GetRecNo(), 10) << "the record after it keeps its number";
+    t.ds.Cancel();
+    EXPECT_EQ(t.ds.GetRecNo(), 10);
+}
+
+TEST(DataLinkWindow, LayoutChangesWhileDisabledArriveAsLayoutChanges)
+{
+    TwentyRecords t;
+    struct Case {
+        const char* what;
+        std::function<void(TMemoryDataSet&)> act;
+        std::vector<String> events;
+    };
+    const Case cases[] = {
+        {"a label", [](TMemoryDataSet& d) { d.FieldByName("N")->SetDisplayLabel("Number"); }, {"layout"}},
+        {"visibility", [](TMemoryDataSet& d) { d.FieldByName("N")->SetVisible(false); }, {"layout"}},
+        {"a move and a label", [](TMemoryDataSet& d) {
+             d.Next();
+             d.FieldByName("N")->SetDisplayLabel("No.");
+         }, {"layout"}},
+        {"a move only", [](TMemoryDataSet& d) { d.Next(); }, {"changed"}},
+    };
+    for (const Case& c : cases) {
+        t.link.events.clear();
+        t.ds.DisableControls();
+        c.act(t.ds);
+        t.ds.EnableControls();
+        EXPECT_EQ(t.link.events, c.events) << c.what;
+    }
 }

@@ -119,7 +119,7 @@ TEST(DataSetNavigation, EventsAroundEditingInOrder)
                         "BeforeEdit", "AfterEdit",                                        // Edit
                         "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll",         // Next
                         "BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
-                        "BeforeCancel", "AfterCancel", "AfterScroll", "BeforeScroll", "AfterScroll",
+                        "BeforeCancel", "BeforeScroll", "AfterCancel", "AfterScroll", "BeforeScroll", "AfterScroll",
                         "BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}));
     EXPECT_EQ(Codes(*ds), "A1 b2 C3 E5");
     ds->First();
@@ -411,4 +411,227 @@ TEST(DataMetadata, ComponentsAndFieldsAreReachableByName)
     EXPECT_TRUE(GetPropValue(field.get(), "Currency").AsBoolean());
     SetPropValue(field.get(), "DisplayFormat", Variant("0.00"));
     EXPECT_EQ(static_cast<TCurrencyField*>(field.get())->GetDisplayFormat(), "0.00");
+}
+
+namespace {
+
+// A link that writes the events it sees, and the dataset's own, into one list.
+class OrderLink : public TDataLink {
+public:
+    explicit OrderLink(std::vector<String>& seen) : seen_(seen) {}
+
+protected:
+    void CheckBrowseMode() override { seen_.push_back("link:CheckBrowseMode"); }
+    void UpdateData() override { seen_.push_back("link:UpdateData"); }
+    void EditingChanged() override { seen_.push_back(GetEditing() ? "link:editing" : "link:browsing"); }
+    void DataSetChanged() override { seen_.push_back("link:changed"); }
+    void DataSetScrolled(Integer) override { seen_.push_back("link:scrolled"); }
+    void RecordChanged(TField*) override {}
+
+private:
+    std::vector<String>& seen_;
+};
+
+void LogEvents(TDataSet& ds, std::vector<String>& seen)
+{
+    auto log = [&seen](const char* name) { return TDataSetNotifyEvent([&seen, name](TDataSet*) { seen.push_back(name); }); };
+    ds.BeforeScroll = log("BeforeScroll");
+    ds.AfterScroll = log("AfterScroll");
+    ds.BeforeEdit = log("BeforeEdit");
+    ds.AfterEdit = log("AfterEdit");
+    ds.BeforePost = log("BeforePost");
+    ds.AfterPost = log("AfterPost");
+    ds.BeforeInsert = log("BeforeInsert");
+    ds.AfterInsert = log("AfterInsert");
+    ds.BeforeCancel = log("BeforeCancel");
+    ds.AfterCancel = log("AfterCancel");
+    ds.BeforeDelete = log("BeforeDelete");
+    ds.AfterDelete = log("AfterDelete");
+    ds.OnNewRecord = log("OnNewRecord");
+}
+
+}  // namespace
+
+TEST(DataSetEvents, EditingOperationsRunInTheFrameworksOrder)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TDataSet&)> prepare;
+        std::function<void(TDataSet&)> act;
+        std::vector<String> order;
+    };
+    auto editName = [](TDataSet& d) {
+        d.Edit();
+        d.FieldByName("Name")->SetAsString("x");
+    };
+    auto nothing = [](TDataSet&) {};
+    const Case cases[] = {
+        {"post an edit", editName, [](TDataSet& d) { d.Post(); },
+         {"link:UpdateData", "link:CheckBrowseMode", "BeforePost", "link:browsing", "link:changed", "AfterPost"}},
+        {"cancel an edit", editName, [](TDataSet& d) { d.Cancel(); },
+         {"link:CheckBrowseMode", "BeforeCancel", "link:browsing", "link:changed", "AfterCancel"}},
+        {"cancel an insert", [](TDataSet& d) { d.Insert(); }, [](TDataSet& d) { d.Cancel(); },
+         {"link:CheckBrowseMode", "BeforeCancel", "BeforeScroll", "link:browsing", "link:changed", "AfterCancel",
+          "AfterScroll"}},
+        {"delete", nothing, [](TDataSet& d) { d.Delete(); },
+         {"link:CheckBrowseMode", "BeforeDelete", "BeforeScroll", "link:changed", "AfterDelete", "AfterScroll"}},
+        {"delete while editing", editName, [](TDataSet& d) { d.Delete(); },
+         {"link:CheckBrowseMode", "BeforeDelete", "BeforeScroll", "link:browsing", "link:changed", "AfterDelete",
+          "AfterScroll"}},
+        {"edit", nothing, [](TDataSet& d) { d.Edit(); },
+         {"link:CheckBrowseMode", "BeforeEdit", "link:editing", "AfterEdit"}},
+        {"insert", nothing, [](TDataSet& d) { d.Insert(); },
+         {"link:CheckBrowseMode", "BeforeInsert", "BeforeScroll", "link:editing", "OnNewRecord", "link:changed",
+          "AfterInsert", "AfterScroll"}},
+        {"next posts a pending edit", editName, [](TDataSet& d) { d.Next(); },
+         {"link:CheckBrowseMode", "link:UpdateData", "link:UpdateData", "link:CheckBrowseMode", "BeforePost",
+          "link:browsing", "link:changed", "AfterPost", "BeforeScroll", "link:scrolled", "AfterScroll"}},
+    };
+    for (const Case& c : cases) {
+        auto ds = Articles();
+        TDataSource src(nullptr);
+        src.SetDataSet(ds.get());
+        std::vector<String> seen;
+        OrderLink link(seen);
+        link.SetDataSource(&src);
+        c.prepare(*ds);
+        LogEvents(*ds, seen);
+        seen.clear();
+        c.act(*ds);
+        EXPECT_EQ(seen, c.order) << c.what;
+    }
+}
+
+TEST(DataSetEvents, AFailingNewRecordLeavesNothingBehind)
+{
+    auto ds = Articles();
+    ds->Next();
+    ds->OnNewRecord = [](TDataSet* d) {
+        d->FieldByName("Code")->SetAsString("Z9");
+        throw EDatabaseError("no new records today");
+    };
+    EXPECT_THROW(ds->Insert(), EDatabaseError);
+    EXPECT_EQ(ds->GetState(), dsBrowse);
+    EXPECT_EQ(ds->RecordCount(), 5);
+    EXPECT_EQ(ds->FieldByName("Code")->GetAsString(), "b2") << "back on the record it left";
+    EXPECT_THROW(ds->Post(), EDatabaseError) << "nothing is left to post";
+    EXPECT_EQ(Codes(*ds), "A1 b2 C3 d4 E5");
+    EXPECT_THROW(ds->Append(), EDatabaseError);
+    EXPECT_EQ(Codes(*ds), "A1 b2 C3 d4 E5");
+}
+
+namespace {
+
+// A dataset whose records can be refused for editing, as a locked row would be.
+class LockingDataSet : public TMemoryDataSet {
+public:
+    using TMemoryDataSet::TMemoryDataSet;
+    int refusals = 0;
+
+protected:
+    void InternalEdit() override
+    {
+        if (refusals > 0) {
+            --refusals;
+            throw EDatabaseError("Record locked by another user");
+        }
+    }
+};
+
+}  // namespace
+
+TEST(DataSetEvents, AFailingEditGoesThroughOnEditError)
+{
+    struct Case {
+        TDataAction action;
+        int refusals;
+        bool raises;
+        TDataSetState state;
+    };
+    const Case cases[] = {
+        {daFail, 1, true, dsBrowse},
+        {daAbort, 1, true, dsBrowse},
+        {daRetry, 2, false, dsEdit},
+    };
+    for (const Case& c : cases) {
+        LockingDataSet ds(nullptr);
+        ds.GetFieldDefs()->Add("N", ftInteger);
+        ds.CreateDataSet();
+        ds.AppendRecord({Variant(1)});
+        ds.refusals = c.refusals;
+        std::vector<String> messages;
+        ds.OnEditError = [&](TDataSet*, EDatabaseError* e, TDataAction& action) {
+            messages.push_back(e->Message());
+            action = c.action;
+        };
+        bool raised = false;
+        try {
+            ds.Edit();
+        } catch (const EAbort&) {
+            raised = c.action == daAbort;
+        } catch (const EDatabaseError&) {
+            raised = c.action == daFail;
+        }
+        EXPECT_EQ(raised, c.raises) << int(c.action);
+        EXPECT_EQ(ds.GetState(), c.state) << int(c.action);
+        EXPECT_EQ(messages.size(), size_t(c.refusals)) << int(c.action);
+        EXPECT_EQ(messages.front(), "Record locked by another user");
+    }
+}
+
+TEST(DataSetComputedFields, RecalculatedAsRecordsAreRead)
+{
+    TMemoryDataSet units(nullptr);
+    units.GetFieldDefs()->Add("UnitId", ftInteger);
+    units.GetFieldDefs()->Add("UnitName", ftString, 10);
+
+    TMemoryDataSet lines(nullptr);
+    auto* unit = new TIntegerField(&lines);
+    unit->SetFieldName("UnitId");
+    unit->SetDataSet(&lines);
+    auto* unitName = new TStringField(&lines);
+    unitName->SetFieldName("Unit");
+    unitName->SetFieldKind(fkLookup);
+    unitName->SetLookupDataSet(&units);
+    unitName->SetKeyFields("UnitId");
+    unitName->SetLookupKeyFields("UnitId");
+    unitName->SetLookupResultField("UnitName");
+    unitName->SetDataSet(&lines);
+    auto* rate = new TIntegerField(&lines);
+    rate->SetFieldName("Rate");
+    rate->SetFieldKind(fkCalculated);
+    rate->SetDataSet(&lines);
+    int factor = 10;   // an input from outside the record
+    lines.OnCalcFields = [&](TDataSet* d) { d->FieldByName("Rate")->SetAsInteger(factor * d->FieldByName("UnitId")->GetAsInteger()); };
+    lines.CreateDataSet();
+    for (int k : {1, 2, 1, 2}) lines.AppendRecord({Variant(k)});
+    lines.First();
+    EXPECT_EQ(unitName->GetAsString(), "") << "the lookup dataset is closed";
+
+    // The lookup opens later: the next record read has its value.
+    units.CreateDataSet();
+    units.AppendRecord({Variant(1), "个"});
+    units.AppendRecord({Variant(2), "箱"});
+    lines.Next();
+    EXPECT_EQ(unitName->GetAsString(), "箱");
+    // A changed lookup value and a changed outside input show when the record is read again.
+    units.Locate("UnitId", Variant(1), {});
+    units.Edit();
+    units.FieldByName("UnitName")->SetAsString("件");
+    units.Post();
+    factor = 100;
+    lines.Next();
+    EXPECT_EQ(unitName->GetAsString(), "件");
+    EXPECT_EQ(rate->GetAsInteger(), 100);
+    // Records read into a link's window are calculated too.
+    TDataSource src(nullptr);
+    src.SetDataSet(&lines);
+    TDataLink link;
+    link.SetBufferCount(4);
+    link.SetDataSource(&src);
+    factor = 1000;
+    lines.First();
+    link.SetActiveRecord(3);
+    EXPECT_EQ(rate->GetAsInteger(), 2000);
+    EXPECT_EQ(unitName->GetAsString(), "箱");
 }
