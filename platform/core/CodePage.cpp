@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <iconv.h>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -128,6 +129,188 @@ std::string RunIconv(iconv_t cd, const char* in, size_t inLeft, const std::strin
     return out;
 }
 
+// Code page 936 by table. Each block of 256 characters (and each lead byte) is converted
+// once through iconv, the first time a text needs it, so the tables give exactly what
+// iconv gives; later conversions are lookups. Every thread keeps its own tables.
+class Cp936Tables {
+public:
+    static constexpr char16_t kNone = 0xFFFF;
+
+    // The bytes of a character outside ASCII: one byte (< 0x100), two bytes (lead byte
+    // high), or 0 when code page 936 has no such character.
+    uint16_t Bytes(char16_t c)
+    {
+        std::unique_ptr<uint16_t[]>& block = toBytes_[c >> 8];
+        if (!block) FillBlock(block, c & 0xFF00);
+        return block[c & 0xFF];
+    }
+
+    // The character of a byte outside ASCII standing alone, kNone when it is not one
+    // (a lead byte or an invalid byte).
+    char16_t Single(Byte b)
+    {
+        if (!singlesRead_) ReadSingles();
+        return singles_[b & 0x7F];
+    }
+
+    // The character of a lead byte and the byte after it, kNone when the pair is invalid.
+    char16_t Pair(Byte lead, Byte trail)
+    {
+        std::unique_ptr<char16_t[]>& row = pairs_[lead & 0x7F];
+        if (!row) FillRow(row, lead);
+        return row[trail];
+    }
+
+private:
+    static iconv_t ToBytes() { return Descriptor(936, false); }
+    static iconv_t ToWide() { return Descriptor(936, true); }
+
+    // Converts one piece of input; false when iconv refuses it whole.
+    static bool Convert(iconv_t cd, const char* in, size_t inLen, char* out, size_t& outLen)
+    {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* inPtr = const_cast<char*>(in);
+        size_t inLeft = inLen, outLeft = outLen;
+        char* outPtr = out;
+        const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        if (r == static_cast<size_t>(-1) || inLeft != 0) return false;
+        outLen -= outLeft;
+        return true;
+    }
+
+    void FillBlock(std::unique_ptr<uint16_t[]>& block, unsigned first)
+    {
+        block.reset(new uint16_t[256]);
+        for (unsigned k = 0; k < 256; ++k) {
+            const char16_t c = char16_t(first + k);
+            const char in[2] = {char(c & 0xFF), char(c >> 8)};
+            char out[8];
+            size_t n = sizeof out;
+            uint16_t v = 0;
+            if (Convert(ToBytes(), in, 2, out, n)) {
+                if (n == 1) v = Byte(out[0]);
+                else if (n == 2) v = uint16_t(Byte(out[0]) << 8 | Byte(out[1]));
+            }
+            block[k] = v;
+        }
+    }
+
+    void ReadSingles()
+    {
+        for (unsigned b = 0x80; b < 0x100; ++b) {
+            const char in[1] = {char(b)};
+            char out[4];
+            size_t n = sizeof out;
+            singles_[b & 0x7F] = Convert(ToWide(), in, 1, out, n) && n == 2
+                                     ? char16_t(Byte(out[0]) | Byte(out[1]) << 8)
+                                     : kNone;
+        }
+        singlesRead_ = true;
+    }
+
+    void FillRow(std::unique_ptr<char16_t[]>& row, Byte lead)
+    {
+        row.reset(new char16_t[256]);
+        for (unsigned t = 0; t < 256; ++t) {
+            const char in[2] = {char(lead), char(t)};
+            char out[8];
+            size_t n = sizeof out;
+            row[t] = Convert(ToWide(), in, 2, out, n) && n == 2 ? char16_t(Byte(out[0]) | Byte(out[1]) << 8)
+                                                                 : kNone;
+        }
+    }
+
+    std::unique_ptr<uint16_t[]> toBytes_[256];
+    std::unique_ptr<char16_t[]> pairs_[128];
+    char16_t singles_[128] = {};
+    bool singlesRead_ = false;
+};
+
+Cp936Tables& Cp936()
+{
+    thread_local Cp936Tables tables;
+    return tables;
+}
+
+// Appends the code page 936 form of one UTF-16 character (not a surrogate).
+void AppendCp936(String& out, char16_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+        return;
+    }
+    const uint16_t b = Cp936().Bytes(c);
+    if (b == 0) out += '?';
+    else if (b < 0x100) out += char(b);
+    else {
+        out += char(b >> 8);
+        out += char(b & 0xFF);
+    }
+}
+
+// Code page 936 text to UTF-16, one '?' per byte that does not start a character.
+template <class Emit>
+void DecodeCp936(std::string_view s, Emit emit)
+{
+    Cp936Tables& t = Cp936();
+    for (size_t i = 0; i < s.size(); ++i) {
+        const Byte b = Byte(s[i]);
+        if (b < 0x80) {
+            emit(char16_t(b));
+            continue;
+        }
+        char16_t c = t.Single(b);
+        if (c == Cp936Tables::kNone && i + 1 < s.size()) {
+            c = t.Pair(b, Byte(s[i + 1]));
+            if (c != Cp936Tables::kNone) ++i;
+        }
+        emit(c == Cp936Tables::kNone ? u'?' : c);
+    }
+}
+
+// Appends the UTF-8 form of a character (a code point below 0x110000, no surrogate).
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Reads one UTF-8 character at s[i]: its code point and length, or length 0 for a byte
+// that does not start a valid character (overlong forms, surrogates and values past
+// U+10FFFF included).
+char32_t ReadUtf8(std::string_view s, size_t i, size_t& len)
+{
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    char32_t c = 0, min = 0;
+    len = 0;
+    if (b < 0x80) { len = 1; return b; }
+    if (b >= 0xC2 && b <= 0xDF) { len = 2; c = b & 0x1F; min = 0x80; }
+    else if (b >= 0xE0 && b <= 0xEF) { len = 3; c = b & 0x0F; min = 0x800; }
+    else if (b >= 0xF0 && b <= 0xF4) { len = 4; c = b & 0x07; min = 0x10000; }
+    bool ok = len != 0 && i + len <= s.size();
+    for (size_t k = 1; ok && k < len; ++k) {
+        const unsigned char t = static_cast<unsigned char>(s[i + k]);
+        ok = (t & 0xC0) == 0x80;
+        c = (c << 6) | (t & 0x3F);
+    }
+    ok = ok && c >= min && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+    if (!ok) len = 0;
+    return c;
+}
+
 } // namespace
 
 WideString AnsiToWide(const String& s, Cardinal codePage)
@@ -139,6 +322,12 @@ WideString AnsiToWide(const String& s, Cardinal codePage)
         return WideString();
     if (IsAscii(s.data(), s.size()))
         return WideString(s.begin(), s.end());
+    if (cp == kSystemCodePage) {
+        WideString w;
+        w.reserve(s.size());
+        DecodeCp936(s, [&w](char16_t c) { w += c; });
+        return w;
+    }
     iconv_t cd = Descriptor(cp, true);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return WideString();
@@ -168,6 +357,20 @@ String WideToAnsi(const WideString& s, Cardinal codePage)
             r[i] = static_cast<char>(s[i]);
         return r;
     }
+    if (cp == kSystemCodePage) {
+        // One '?' per character that does not convert: a whole surrogate pair, or one unit.
+        String r;
+        r.reserve(s.size() * 2);
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (IsHighSurrogate(s[i]) || IsLowSurrogate(s[i])) {
+                if (IsHighSurrogate(s[i]) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) ++i;
+                r += '?';
+                continue;
+            }
+            AppendCp936(r, s[i]);
+        }
+        return r;
+    }
     iconv_t cd = Descriptor(cp, false);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return String();
@@ -190,18 +393,36 @@ String WideToAnsi(const WideString& s, Cardinal codePage)
     });
 }
 
-std::string AnsiToUtf8(const String& s)
+std::string AnsiToUtf8(std::string_view s)
 {
     if (IsAscii(s.data(), s.size()))
-        return s;
-    return WideToUtf8(AnsiToWide(s));
+        return std::string(s);
+    std::string out;
+    out.reserve(s.size() * 3 / 2 + 8);
+    DecodeCp936(s, [&out](char16_t c) { AppendUtf8(out, c); });
+    return out;
 }
 
-String Utf8ToAnsi(const std::string& s)
+String Utf8ToAnsi(std::string_view s)
 {
     if (IsAscii(s.data(), s.size()))
-        return s;
-    return WideToAnsi(Utf8ToWide(s));
+        return String(s);
+    String out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        size_t len = 0;
+        const char32_t c = ReadUtf8(s, i, len);
+        if (len == 0) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        // Code page 936 has nothing outside the basic plane.
+        if (c >= 0x10000) out += '?';
+        else AppendCp936(out, char16_t(c));
+        i += len;
+    }
+    return out;
 }
 
 std::string WideToUtf8(const WideString& s)
@@ -217,21 +438,7 @@ std::string WideToUtf8(const WideString& s)
             out += '?';
             continue;
         }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        AppendUtf8(out, c);
     }
     return out;
 }
@@ -240,30 +447,10 @@ WideString Utf8ToWide(const std::string& s)
 {
     WideString out;
     out.reserve(s.size());
-    const size_t n = s.size();
-    size_t i = 0;
-    while (i < n) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            out += static_cast<char16_t>(b);
-            ++i;
-            continue;
-        }
+    for (size_t i = 0; i < s.size();) {
         size_t len = 0;
-        char32_t c = 0;
-        char32_t min = 0;
-        if (b >= 0xC2 && b <= 0xDF) { len = 2; c = b & 0x1F; min = 0x80; }
-        else if (b >= 0xE0 && b <= 0xEF) { len = 3; c = b & 0x0F; min = 0x800; }
-        else if (b >= 0xF0 && b <= 0xF4) { len = 4; c = b & 0x07; min = 0x10000; }
-        bool ok = len != 0 && i + len <= n;
-        for (size_t k = 1; ok && k < len; ++k) {
-            unsigned char t = static_cast<unsigned char>(s[i + k]);
-            ok = (t & 0xC0) == 0x80;
-            c = (c << 6) | (t & 0x3F);
-        }
-        // Overlong forms, encoded surrogates and values past U+10FFFF are invalid too.
-        ok = ok && c >= min && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-        if (!ok) {
+        char32_t c = ReadUtf8(s, i, len);
+        if (len == 0) {
             out += u'?';
             ++i;
             continue;

@@ -5,6 +5,8 @@
 
 #include "platform/core/Types.h"
 
+#include <string_view>
+
 // Code page numbers with a special meaning.
 constexpr Cardinal CP_ACP = 0;          // the system code page: 936
 constexpr Cardinal CP_OEMCP = 1;        // the OEM code page: 936 on this system
@@ -39,8 +41,8 @@ WideString AnsiToWide(const String& s, Cardinal codePage = CP_ACP);
 String WideToAnsi(const WideString& s, Cardinal codePage = CP_ACP);
 
 // Code page 936 text to UTF-8 and back.
-std::string AnsiToUtf8(const String& s);
-String Utf8ToAnsi(const std::string& s);
+std::string AnsiToUtf8(std::string_view s);
+String Utf8ToAnsi(std::string_view s);
 
 // UTF-16 to UTF-8 and back; lone surrogates and invalid UTF-8 bytes become '?'.
 std::string WideToUtf8(const WideString& s);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
 #include <thread>
 #include <vector>
 
@@ -146,4 +147,50 @@ TEST(CodePage, ThreadsConvertAtTheSameTime)
         th.join();
     for (int f : failures)
         EXPECT_EQ(f, 0);
+}
+
+// The system code page is converted by tables filled from iconv: every character and
+// every byte pair must come out as iconv itself converts it.
+TEST(CodePage, Cp936TablesAgreeWithIconvForEveryCharacter)
+{
+    auto run = [](iconv_t cd, const char* in, size_t n, std::string& out) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char buf[16];
+        char* inPtr = const_cast<char*>(in);
+        char* outPtr = buf;
+        size_t inLeft = n, outLeft = sizeof buf;
+        const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1) && inLeft == 0;
+        out.assign(buf, sizeof buf - outLeft);
+        return ok;
+    };
+    iconv_t toBytes = iconv_open("CP936", "UTF-16LE");
+    iconv_t toWide = iconv_open("UTF-16LE", "CP936");
+    ASSERT_NE(toBytes, iconv_t(-1));
+    int mismatches = 0;
+    std::string out;
+    for (unsigned c = 0x80; c < 0x10000 && mismatches < 5; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const char in[2] = {char(c & 0xFF), char(c >> 8)};
+        const String expected = run(toBytes, in, 2, out) ? out : String("?");
+        const String got = WideToAnsi(WideString(1, char16_t(c)));
+        if (got != expected) {
+            ADD_FAILURE() << "U+" << std::hex << c;
+            ++mismatches;
+        }
+        EXPECT_EQ(Utf8ToAnsi(WideToUtf8(WideString(1, char16_t(c)))), got);
+    }
+    for (unsigned lead = 0x80; lead < 0x100 && mismatches < 5; ++lead) {
+        for (unsigned trail = 0x40; trail < 0x100; ++trail) {
+            const char in[2] = {char(lead), char(trail)};
+            if (!run(toWide, in, 2, out) || out.size() != 2) continue;
+            const WideString got = AnsiToWide(String(in, 2));
+            const char16_t expected = char16_t(Byte(out[0]) | Byte(out[1]) << 8);
+            if (got != WideString(1, expected)) {
+                ADD_FAILURE() << std::hex << lead << " " << trail;
+                ++mismatches;
+            }
+        }
+    }
+    iconv_close(toBytes);
+    iconv_close(toWide);
 }
