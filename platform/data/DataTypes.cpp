@@ -328,7 +328,7 @@ String IsoDateTimeText(TDateTime d, bool withMilliseconds)
     return buf;
 }
 
-bool ParseIsoDateTime(const String& s, TDateTime& d)
+bool ParseIsoDateTime(std::string_view s, TDateTime& d)
 {
     size_t p = 0;
     auto number = [&](size_t digits, int& out) {

@@ -118,6 +118,6 @@ DbValue DbCoerce(const DbValue& v, TFieldType t);
 String IsoDateTimeText(TDateTime d, bool withMilliseconds = false);
 // Reads "yyyy-mm-dd", "yyyy-mm-dd hh:nn[:ss[.fff]]" or with a 'T' separator; false when
 // the text is not such a date.
-bool ParseIsoDateTime(const String& s, TDateTime& d);
+bool ParseIsoDateTime(std::string_view s, TDateTime& d);
 
 }  // namespace plat

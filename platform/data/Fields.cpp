@@ -4,6 +4,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Format.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/MaskUtils.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
@@ -348,11 +349,12 @@ bool TField::GetCanModify() const
     return !readOnly_ && fieldKind_ == fkData && dataSet_ && dataSet_->GetCanModify();
 }
 
-DbValue TField::Read() const
+const DbValue& TField::Read() const
 {
-    if (!dataSet_ || slot_ < 0) return DbValue::Null();
+    static const DbValue null;
+    if (!dataSet_ || slot_ < 0) return null;
     const plat::DbRow* row = dataSet_->ActiveValues();
-    if (!row || size_t(slot_) >= row->size()) return DbValue::Null();
+    if (!row || size_t(slot_) >= row->size()) return null;
     return (*row)[size_t(slot_)];
 }
 
@@ -399,7 +401,7 @@ String TField::GetDisplayText() const
         OnGetText(const_cast<TField*>(this), text, true);
         return text;
     }
-    const DbValue v = Read();
+    const DbValue& v = Read();
     return v.IsNull() && !IsBlob() ? String() : FormatText(v, TextForm::Display);
 }
 
@@ -410,7 +412,7 @@ String TField::GetText() const
         OnGetText(const_cast<TField*>(this), text, false);
         return text;
     }
-    const DbValue v = Read();
+    const DbValue& v = Read();
     return v.IsNull() && !IsBlob() ? String() : FormatText(v, TextForm::Edit);
 }
 
@@ -422,7 +424,7 @@ void TField::SetText(const String& Value)
 
 String TField::GetAsString() const
 {
-    const DbValue v = Read();
+    const DbValue& v = Read();
     if (v.IsNull()) return String();
     return FormatText(v, TextForm::Plain);
 }
@@ -435,7 +437,7 @@ void TField::SetAsString(const String& Value)
 
 WideString TField::GetAsWideString() const
 {
-    const DbValue v = Read();
+    const DbValue& v = Read();
     if (v.Kind() == DbKind::WStr) return WideString(v.WideValue());
     return AnsiToWide(GetAsString());
 }
@@ -488,7 +490,7 @@ void TField::SetAsFloat(Double Value)
 Currency TField::GetAsCurrency() const
 {
     if (!CanGet(DbKind::Curr)) AccessError("Currency");
-    const DbValue v = Read();
+    const DbValue& v = Read();
     return v.IsNull() ? Currency() : plat::DbToCurr(v);
 }
 
@@ -513,7 +515,7 @@ void TField::SetAsDateTime(TDateTime Value)
 bool TField::GetAsBoolean() const
 {
     if (!CanGet(DbKind::Bool)) AccessError("Boolean");
-    const DbValue v = Read();
+    const DbValue& v = Read();
     if (v.Kind() == DbKind::Str || v.Kind() == DbKind::WStr) {
         // Text is true when it starts like "True", "Yes" or "1".
         const String s = plat::DbToStr(v);
@@ -657,6 +659,12 @@ void TStringField::Validate(const DbValue&)
 {
 }
 
+String TStringField::FormatText(const DbValue& v, TextForm Form) const
+{
+    const String text = TField::FormatText(v, Form);
+    return Form == TextForm::Display && !GetEditMask().empty() ? FormatMaskText(GetEditMask(), text) : text;
+}
+
 TWideStringField::TWideStringField(TComponent* AOwner) : TStringField(AOwner)
 {
     SetDataType(ftWideString);
@@ -691,9 +699,23 @@ bool TNumericField::CanSet(DbKind what) const
     return CanGet(what);
 }
 
+const String& TNumericField::TextFormat(TextForm Form) const
+{
+    static const String none;
+    switch (Form) {
+    case TextForm::Display: return displayFormat_;
+    case TextForm::Edit: return editFormat_.empty() ? displayFormat_ : editFormat_;
+    case TextForm::Plain: break;
+    }
+    return none;
+}
+
 DbValue TNumericField::ParseText(const String& Text) const
 {
-    const String t = Trim(Text);
+    String t = Trim(Text);
+    const char thousands = FormatSettings.ThousandSeparator;
+    if (thousands != FormatSettings.DecimalSeparator && t.find(thousands) != String::npos)
+        t.erase(std::remove(t.begin(), t.end(), thousands), t.end());
     if (t.empty()) return DbValue::Null();
     if (plat::KindOfFieldType(GetDataType()) == DbKind::Int) {
         Int64 n = 0;
@@ -717,9 +739,7 @@ TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner)
 String TIntegerField::FormatText(const DbValue& v, TextForm Form) const
 {
     const Int64 n = plat::DbToInt(v);
-    const String& fmt = Form == TextForm::Display ? GetDisplayFormat()
-                        : Form == TextForm::Edit   ? GetEditFormat()
-                                                   : String();
+    const String& fmt = TextFormat(Form);
     if (!fmt.empty()) return FormatFloat(fmt, Extended(n));
     return IntToStr(n);
 }
@@ -783,7 +803,7 @@ String TFloatField::FormatText(const DbValue& v, TextForm Form) const
 {
     const Double d = plat::DbToFloat(v);
     if (Form == TextForm::Plain) return FloatToStr(d);
-    const String& fmt = Form == TextForm::Display ? GetDisplayFormat() : GetEditFormat();
+    const String& fmt = TextFormat(Form);
     if (!fmt.empty()) return FormatFloat(fmt, d);
     if (currency_)
         return FloatToStrF(d, Form == TextForm::Display ? ffCurrency : ffFixed, precision_,
@@ -823,13 +843,13 @@ String TBCDField::FormatText(const DbValue& v, TextForm Form) const
     if (v.Kind() == DbKind::Float) {
         const Double d = v.FloatValue();
         if (Form == TextForm::Plain) return FloatToStr(d);
-        const String& fmt = Form == TextForm::Display ? GetDisplayFormat() : GetEditFormat();
+        const String& fmt = TextFormat(Form);
         if (!fmt.empty()) return FormatFloat(fmt, d);
         return FloatToStrF(d, ffGeneral, 15, 0);
     }
     const Currency c = plat::DbToCurr(v);
     if (Form == TextForm::Plain) return CurrToStr(c);
-    const String& fmt = Form == TextForm::Display ? GetDisplayFormat() : GetEditFormat();
+    const String& fmt = TextFormat(Form);
     if (!fmt.empty()) return FormatCurr(fmt, c);
     if (currency_)
         return CurrToStrF(c, Form == TextForm::Display ? ffCurrency : ffFixed, FormatSettings.CurrencyDecimals);
@@ -1029,7 +1049,7 @@ String TBlobField::FormatText(const DbValue& v, TextForm Form) const
 
 Integer TBlobField::GetBlobSize() const
 {
-    const DbValue v = Read();
+    const DbValue& v = Read();
     return v.IsNull() ? 0 : Integer(v.Kind() == DbKind::WStr ? WideToAnsi(WideString(v.WideValue())).size() : v.TextValue().size());
 }
 
@@ -1049,7 +1069,7 @@ void TBlobField::LoadFromStream(TStream* Stream)
 
 void TBlobField::SaveToStream(TStream* Stream) const
 {
-    const DbValue v = Read();
+    const DbValue& v = Read();
     const String data = v.Kind() == DbKind::WStr ? WideToAnsi(WideString(v.WideValue())) : String(v.TextValue());
     if (!data.empty()) Stream->WriteBuffer(data.data(), Integer(data.size()));
 }

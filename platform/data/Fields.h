@@ -237,8 +237,8 @@ protected:
     virtual bool CanSet(plat::DbKind what) const;
     [[noreturn]] void AccessError(const char* typeName) const;
     void Notification(TComponent* AComponent, TOperation Operation) override;
-    // The value of the active record (Null without one).
-    plat::DbValue Read() const;
+    // The value of the active record (Null without one), valid until the record changes.
+    const plat::DbValue& Read() const;
     // The value slot in the dataset's records, or -1 when the field is not bound.
     Integer slot_ = -1;
 
@@ -279,6 +279,8 @@ protected:
     bool CanGet(plat::DbKind) const override { return true; }
     bool CanSet(plat::DbKind) const override { return true; }
     plat::DbValue ParseText(const String& Text) const override;
+    // DisplayText shows the value through EditMask when one is set.
+    String FormatText(const plat::DbValue& v, plat::TextForm Form) const override;
 
 private:
     bool fixedChar_ = false;
@@ -310,7 +312,11 @@ public:
 protected:
     bool CanGet(plat::DbKind what) const override;
     bool CanSet(plat::DbKind what) const override;
+    // Reads typed numbers; thousands separators (as a DisplayFormat shows them) are left out.
     plat::DbValue ParseText(const String& Text) const override;
+    // The FormatFloat mask of a text: DisplayFormat for showing, EditFormat for editing
+    // (DisplayFormat while it is empty), none for AsString.
+    const String& TextFormat(plat::TextForm Form) const;
 
 private:
     String displayFormat_;

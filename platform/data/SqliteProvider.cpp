@@ -458,38 +458,48 @@ void SqliteResult::Step()
     Finish();
 }
 
+// Text as the database stores it (UTF-8) in code page 936; ASCII is taken as it is.
+DbValue TextFromUtf8(std::string_view utf8)
+{
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80) return DbValue::Str(Utf8ToAnsi(utf8));
+    return DbValue::Str(utf8);
+}
+
 DbValue SqliteResult::ReadValue(int col, const DbColumn& c) const
 {
     const int t = sqlite3_column_type(stmt_, col);
     if (t == SQLITE_NULL) return DbValue::Null();
     auto text = [&]() {
         const unsigned char* p = sqlite3_column_text(stmt_, col);
-        return std::string(reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(stmt_, col)));
+        return std::string_view(reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(stmt_, col)));
     };
     switch (KindOfFieldType(c.type)) {
     case DbKind::Bool:
-        if (t == SQLITE_TEXT) return DbCoerce(DbValue::Str(Utf8ToAnsi(text())), ftBoolean);
+        if (t == SQLITE_TEXT) return DbCoerce(TextFromUtf8(text()), ftBoolean);
         return DbValue::Bool(sqlite3_column_int64(stmt_, col) != 0);
     case DbKind::Int:
         if (t == SQLITE_FLOAT) return DbValue::Int(Round(sqlite3_column_double(stmt_, col)));
-        if (t == SQLITE_TEXT) return DbCoerce(DbValue::Str(Utf8ToAnsi(text())), c.type);
+        if (t == SQLITE_TEXT) return DbCoerce(TextFromUtf8(text()), c.type);
         return DbValue::Int(sqlite3_column_int64(stmt_, col));
     case DbKind::Float:
-        if (t == SQLITE_TEXT) return DbCoerce(DbValue::Str(Utf8ToAnsi(text())), c.type);
+        if (t == SQLITE_TEXT) return DbCoerce(TextFromUtf8(text()), c.type);
         return DbValue::Float(sqlite3_column_double(stmt_, col));
     case DbKind::Curr:
         if (t == SQLITE_INTEGER) return DbValue::Curr(Currency::FromScaled(sqlite3_column_int64(stmt_, col) * Currency::Scale));
-        if (t == SQLITE_TEXT) return DbCoerce(DbValue::Str(Utf8ToAnsi(text())), c.type);
+        if (t == SQLITE_TEXT) return DbCoerce(TextFromUtf8(text()), c.type);
         return DbValue::Curr(Currency::FromDouble(sqlite3_column_double(stmt_, col)));
     case DbKind::Date:
         if (t == SQLITE_TEXT) {
             TDateTime d = 0;
-            const String s = Utf8ToAnsi(text());
-            if (ParseIsoDateTime(Trim(s), d)) return DbValue::Date(d);
-            return DbValue::Str(s);   // not a date: shown as stored
+            std::string_view t = text();
+            while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+            while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+            if (ParseIsoDateTime(t, d)) return DbValue::Date(d);
+            return TextFromUtf8(text());   // not a date: shown as stored
         }
         return DbValue::Date(sqlite3_column_double(stmt_, col));
-    case DbKind::WStr: return DbValue::WStr(Utf8ToWide(text()));
+    case DbKind::WStr: return DbValue::WStr(Utf8ToWide(std::string(text())));
     case DbKind::Bytes: {
         const void* p = sqlite3_column_blob(stmt_, col);
         return DbValue::Bytes(String(static_cast<const char*>(p), size_t(sqlite3_column_bytes(stmt_, col))));
@@ -497,7 +507,7 @@ DbValue SqliteResult::ReadValue(int col, const DbColumn& c) const
     case DbKind::Str:
     case DbKind::Null: break;
     }
-    return DbValue::Str(Utf8ToAnsi(text()));
+    return TextFromUtf8(text());
 }
 
 DbRow SqliteResult::ReadRow() const

@@ -378,3 +378,43 @@ TEST(DataFields, BlobStreamsReadAndWriteTheActiveRecord)
     EXPECT_THROW(fx.ds->CreateBlobStream(blob, bmWrite), EDatabaseError) << "browse state";
     EXPECT_THROW(fx.ds->CreateBlobStream(fx.F("I"), bmRead), EDatabaseError);
 }
+
+TEST(DataFields, EditTextFollowsTheFormatsAndDisplayTextTheMask)
+{
+    FormatSettingsScope scope(TFormatSettings::Default());
+    struct Case {
+        const char* field;
+        const char* displayFormat;
+        const char* editFormat;
+        const char* editMask;
+        Variant value;
+        const char* text;
+        const char* displayText;
+    };
+    const Case cases[] = {
+        {"F", "0.00", "", "", Variant(2), "2.00", "2.00"},
+        {"I", "#,##0", "", "", Variant(12345), "12,345", "12,345"},
+        {"I", "#,##0", "0", "", Variant(12345), "12345", "12,345"},
+        {"C", "0.0", "", "", Variant(Currency(3)), "3.0", "3.0"},
+        {"BCD", "#,##0.00", "", "", Variant(Currency(1234)), "1,234.00", "1,234.00"},
+        {"F", "", "", "", Variant(2.5), "2.5", "2.5"},
+        {"W", "", "", "!999-999;0;_", Variant("123456"), "123456", "123-456"},
+        {"S", "", "", "00-00;0; ", Variant("1234"), "1234", "12-34"},
+        {"S", "", "", "", Variant("12"), "12", "12"},
+    };
+    for (const Case& c : cases) {
+        FieldFixture fx;
+        TField* f = fx.F(c.field);
+        if (auto* n = dynamic_cast<TNumericField*>(f)) {
+            n->SetDisplayFormat(c.displayFormat);
+            n->SetEditFormat(c.editFormat);
+        }
+        f->SetEditMask(c.editMask);
+        f->SetValue(c.value);
+        EXPECT_EQ(f->GetText(), c.text) << c.field << " " << c.displayFormat << c.editMask;
+        EXPECT_EQ(f->GetDisplayText(), c.displayText) << c.field << " " << c.displayFormat << c.editMask;
+        // What the edit text shows can be typed back.
+        f->SetText(f->GetText());
+        EXPECT_EQ(f->GetText(), c.text) << c.field;
+    }
+}
