@@ -405,9 +405,18 @@ std::string AnsiToUtf8(std::string_view s)
 
 String Utf8ToAnsi(std::string_view s)
 {
-    if (IsAscii(s.data(), s.size()))
-        return String(s);
     String out;
+    Utf8ToAnsi(s, out);
+    return out;
+}
+
+void Utf8ToAnsi(std::string_view s, String& out)
+{
+    out.clear();
+    if (IsAscii(s.data(), s.size())) {
+        out.assign(s);
+        return;
+    }
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
         size_t len = 0;
@@ -422,7 +431,6 @@ String Utf8ToAnsi(std::string_view s)
         else AppendCp936(out, char16_t(c));
         i += len;
     }
-    return out;
 }
 
 std::string WideToUtf8(const WideString& s)

@@ -43,6 +43,8 @@ String WideToAnsi(const WideString& s, Cardinal codePage = CP_ACP);
 // Code page 936 text to UTF-8 and back.
 std::string AnsiToUtf8(std::string_view s);
 String Utf8ToAnsi(std::string_view s);
+// The same into out, whose storage is reused (for converting many texts in a row).
+void Utf8ToAnsi(std::string_view s, String& out);
 
 // UTF-16 to UTF-8 and back; lone surrogates and invalid UTF-8 bytes become '?'.
 std::string WideToUtf8(const WideString& s);

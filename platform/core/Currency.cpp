@@ -41,8 +41,16 @@ Currency Currency::FromDouble(Double d)
     if (std::isnan(d))
         throw EInvalidOp();
     // The scaling is done in extended precision so that decimal inputs like 0.00005
-    // land on the tie the way the user typed them.
-    long double scaled = std::nearbyintl((long double)d * 10000.0L);
+    // land on the tie the way the user typed them. Below 2^62 adding and taking away
+    // 1.5 * 2^63 rounds to an integer (half to even) as nearbyintl does, much faster.
+    const long double x = (long double)d * 10000.0L;
+    long double scaled;
+    if (x > -0x1p62L && x < 0x1p62L) {
+        volatile long double shifted = x + 0x1.8p63L;
+        scaled = shifted - 0x1.8p63L;
+    } else {
+        scaled = std::nearbyintl(x);
+    }
     if (!(scaled >= -9223372036854775808.0L && scaled <= 9223372036854775807.0L))
         throw EOverflow();
     return FromScaled(Int64(scaled));
