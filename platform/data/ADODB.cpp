@@ -10,6 +10,7 @@
 #include "platform/data/RowsetXml.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unistd.h>
 
 using plat::DbColumn;
@@ -292,6 +293,7 @@ void TCustomADODataSet::ReadResult()
     plat::DbConnection& conn = Connection();
     std::unique_ptr<plat::DbResult> result = conn.Query(sql, args, commandTimeout_);
     columns_ = result->Columns();
+    keysKnown_ = false;
     FieldDefsFromColumns(columns_);
     // Rows come in pages; the result lets the connection go once every row is read.
     std::vector<DbRow> page;
@@ -326,21 +328,77 @@ void TCustomADODataSet::InternalClose()
     loaded_.clear();
 }
 
+namespace {
+
+// The bytes that tell one record's values in the given columns from another's.
+std::string IdentityOf(const DbRow& values, const std::vector<size_t>& columns)
+{
+    std::string key;
+    auto raw = [&key](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
+    for (size_t k : columns) {
+        const DbValue& v = values[k];
+        key += char(v.Kind());
+        switch (v.Kind()) {
+        case plat::DbKind::Null: break;
+        case plat::DbKind::Bool:
+        case plat::DbKind::Int:
+        case plat::DbKind::Curr: {
+            const Int64 i = v.IntValue();
+            raw(&i, sizeof i);
+            break;
+        }
+        case plat::DbKind::Float:
+        case plat::DbKind::Date: {
+            const Double d = v.FloatValue();
+            raw(&d, sizeof d);
+            break;
+        }
+        case plat::DbKind::Str:
+        case plat::DbKind::Bytes: {
+            const size_t n = v.TextValue().size();
+            raw(&n, sizeof n);
+            raw(v.TextValue().data(), n);
+            break;
+        }
+        case plat::DbKind::WStr: {
+            const size_t n = v.WideValue().size();
+            raw(&n, sizeof n);
+            raw(v.WideValue().data(), n * sizeof(char16_t));
+            break;
+        }
+        }
+    }
+    return key;
+}
+
+}  // namespace
+
 void TCustomADODataSet::InternalRefresh()
 {
     if (fromFile_) return;
+    // A row read again keeps its record's bookmark: rows are matched by key, or by all
+    // their values without one.
+    std::unordered_multimap<std::string, Cardinal> before;
+    const std::vector<size_t> identity = IdentityColumns();
+    for (const auto& r : StoredRecords()) before.emplace(IdentityOf(r->values, identity), r->id);
     ClearRecords();
     ReadResult();
+    const std::vector<size_t> identityNow = IdentityColumns();
+    for (auto& r : Records()) {
+        const auto it = before.find(IdentityOf(r->values, identityNow));
+        if (it == before.end()) continue;
+        r->id = it->second;
+        before.erase(it);
+    }
 }
 
 void TCustomADODataSet::InternalInitFieldDefs()
 {
-    // The statement runs for its columns only; no row is kept.
+    // The statement is prepared for its columns only; it does not run.
     String sql = GetCommandText();
     if (Trim(sql).empty()) DatabaseError("Command text was not set for the command object.", this);
-    const std::vector<DbValue> args = BindParameters(sql);
-    std::unique_ptr<plat::DbResult> result = Connection().Query(sql, args, commandTimeout_);
-    FieldDefsFromColumns(result->Columns());
+    sql = plat::ParseSqlParameters(sql, nullptr);
+    FieldDefsFromColumns(Connection().Describe(sql));
 }
 
 bool TCustomADODataSet::GetCanModifyData() const
@@ -358,36 +416,70 @@ Integer TCustomADODataSet::ExecuteCommand()
     return rowsAffected_;
 }
 
-// The row's identity for UPDATE and DELETE: the key columns of its table when known,
-// else every column of the table that is not a blob.
-String TCustomADODataSet::WhereKey(const DbRow& Values, std::vector<DbValue>& Args) const
+String TCustomADODataSet::BaseTable() const
 {
-    const String& table = [&]() -> const String& {
-        for (const DbColumn& c : columns_)
-            if (!c.baseTable.empty()) return c.baseTable;
-        static const String none;
-        return none;
-    }();
-    bool anyKey = false;
     for (const DbColumn& c : columns_)
-        if (c.key && c.baseTable == table) anyKey = true;
-    String where;
-    for (size_t k = 0; k < columns_.size(); ++k) {
-        const DbColumn& c = columns_[k];
-        if (c.baseTable != table || (anyKey && !c.key)) continue;
-        if (!anyKey && (plat::KindOfFieldType(c.type) == plat::DbKind::Bytes || c.type == ftMemo ||
-                        c.type == ftFloat))
-            continue;
-        where += where.empty() ? " WHERE " : " AND ";
-        if (Values[k].IsNull()) {
-            where += "[" + c.baseColumn + "] IS NULL";
-        } else {
-            where += "[" + c.baseColumn + "]=?";
-            Args.push_back(Values[k]);
+        if (!c.baseTable.empty()) return c.baseTable;
+    return String();
+}
+
+const std::vector<size_t>& TCustomADODataSet::KeyColumns()
+{
+    if (keysKnown_) return keys_;
+    keysKnown_ = true;
+    keys_.clear();
+    const String table = BaseTable();
+    if (table.empty()) return keys_;
+    for (const String& name : Connection().IndexColumns(table, String())) {
+        size_t k = 0;
+        while (k < columns_.size() && !(SameText(columns_[k].baseTable, table) && SameText(columns_[k].baseColumn, name))) ++k;
+        if (k == columns_.size()) {
+            keys_.clear();   // a key column is missing: the key cannot name a row
+            return keys_;
         }
+        keys_.push_back(k);
     }
-    if (where.empty()) DatabaseError("Insufficient key column information for updating or refreshing.", const_cast<TCustomADODataSet*>(this));
+    return keys_;
+}
+
+std::vector<size_t> TCustomADODataSet::IdentityColumns()
+{
+    std::vector<size_t> columns = KeyColumns();
+    if (columns.empty())
+        for (size_t k = 0; k < columns_.size(); ++k) columns.push_back(k);
+    return columns;
+}
+
+String TCustomADODataSet::RowCriteria(const DbRow& Original, const std::vector<bool>* Changed, std::vector<DbValue>& Args)
+{
+    const String table = BaseTable();
+    const std::vector<size_t>& keys = KeyColumns();
+    plat::DbConnection& conn = Connection();
+    String where;
+    auto add = [&](size_t k) {
+        const String criterion = conn.ValueCriterion(columns_[k], Original[k], Args);
+        if (criterion.empty()) return;
+        where += where.empty() ? " WHERE " : " AND ";
+        where += criterion;
+    };
+    for (size_t k : keys) add(k);
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        if (!SameText(columns_[k].baseTable, table)) continue;
+        if (keys.empty() || (Changed && (*Changed)[k] && std::find(keys.begin(), keys.end(), k) == keys.end()))
+            add(k);
+    }
+    if (where.empty()) DatabaseError("Insufficient key column information for updating or refreshing.", this);
     return where;
+}
+
+void TCustomADODataSet::CheckOneRow(Int64 Rows, bool Deleting)
+{
+    if (Rows == 0)
+        DatabaseError(Deleting ? "Row cannot be located for deletion. Some values may have been changed since it was last read."
+                               : "Row cannot be located for updating. Some values may have been changed since it was last read.",
+                      this);
+    if (Rows > 1)
+        DatabaseError("Key column information is insufficient or incorrect. Too many rows were affected by update.", this);
 }
 
 void TCustomADODataSet::InternalPost(plat::DataRecord& Record, bool Inserting, const DbRow& OldValues)
@@ -404,8 +496,7 @@ void TCustomADODataSet::InternalPost(plat::DataRecord& Record, bool Inserting, c
     }
     if (table.empty()) {
         if (!Inserting) return;   // nothing changed
-        for (const DbColumn& c : columns_)
-            if (!c.baseTable.empty()) table = c.baseTable;
+        table = BaseTable();
         if (table.empty()) DatabaseError("Insufficient base table information for updating or refreshing.", this);
     }
     plat::DbConnection& conn = Connection();
@@ -431,27 +522,25 @@ void TCustomADODataSet::InternalPost(plat::DataRecord& Record, bool Inserting, c
         return;
     }
     String set;
+    std::vector<bool> changed(columns_.size());
     for (size_t k = 0; k < columns_.size(); ++k) {
         if (Record.values[k] == OldValues[k]) continue;
+        changed[k] = true;
         set += (set.empty() ? "[" : ",[") + columns_[k].baseColumn + "]=?";
         args.push_back(Record.values[k]);
     }
-    const String sql = "UPDATE [" + table + "] SET " + set + WhereKey(OldValues, args);
-    if (conn.Execute(sql, args, commandTimeout_) == 0)
-        DatabaseError("Row cannot be located for updating. Some values may have been changed since it was last read.", this);
+    const String sql = "UPDATE [" + table + "] SET " + set + RowCriteria(OldValues, &changed, args);
+    CheckOneRow(conn.ExecuteOneRow(sql, args, commandTimeout_), false);
 }
 
 void TCustomADODataSet::InternalDelete(plat::DataRecord& Record)
 {
     if (fromFile_ || columns_.empty()) return;
-    String table;
-    for (const DbColumn& c : columns_)
-        if (!c.baseTable.empty()) table = c.baseTable;
+    const String table = BaseTable();
     if (table.empty()) DatabaseError("Insufficient base table information for updating or refreshing.", this);
     std::vector<DbValue> args;
-    const String sql = "DELETE FROM [" + table + "]" + WhereKey(Record.values, args);
-    if (Connection().Execute(sql, args, commandTimeout_) == 0)
-        DatabaseError("Row cannot be located for deletion. Some values may have been changed since it was last read.", this);
+    const String sql = "DELETE FROM [" + table + "]" + RowCriteria(Record.values, nullptr, args);
+    CheckOneRow(Connection().ExecuteOneRow(sql, args, commandTimeout_), true);
 }
 
 void TCustomADODataSet::LoadFromStream(TStream* Stream)
@@ -525,6 +614,7 @@ void TADOQuery::SetSQL(TStrings* Value)
 void TADOQuery::SQLChanged()
 {
     Close();
+    GetFieldDefs()->SetUpdated(false);
     GetParameters()->ParseSQL(sql_->GetText(), true);
 }
 
@@ -544,6 +634,7 @@ void TADODataSet::SetCommandText(const String& Value)
 {
     Close();
     commandText_ = Value;
+    GetFieldDefs()->SetUpdated(false);
     GetParameters()->ParseSQL(Value, true);
 }
 

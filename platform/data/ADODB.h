@@ -163,7 +163,20 @@ protected:
 private:
     friend class TADOConnection;
     void ReadResult();
-    String WhereKey(const plat::DbRow& Values, std::vector<plat::DbValue>& Args) const;
+    // The table edits are written to: that of the first column with a base table.
+    String BaseTable() const;
+    // The result columns holding the base table's key, when every key column is in the
+    // result (empty otherwise); asked of the provider once per reading.
+    const std::vector<size_t>& KeyColumns();
+    // The columns that tell records apart across readings: the key, else all of them.
+    std::vector<size_t> IdentityColumns();
+    // The WHERE clause that finds the row of the original values: the key and, for an
+    // update, the original values of the changed columns, so a row changed meanwhile is
+    // not found; without a key every column that can be compared.
+    String RowCriteria(const plat::DbRow& Original, const std::vector<bool>* Changed,
+                       std::vector<plat::DbValue>& Args);
+    // Raises unless a write changed exactly one row.
+    void CheckOneRow(Int64 Rows, bool Deleting);
 
     TADOConnection* connection_ = nullptr;
     std::unique_ptr<TADOConnection> ownConnection_;
@@ -177,6 +190,8 @@ private:
     Integer maxRecords_ = 0;
     Integer rowsAffected_ = -1;
     std::vector<plat::DbColumn> columns_;
+    std::vector<size_t> keys_;          // KeyColumns, once keysKnown_
+    bool keysKnown_ = false;
     std::vector<plat::DbRow> loaded_;   // a persisted record set waiting to be opened
     bool fromFile_ = false;
 };

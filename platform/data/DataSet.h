@@ -45,6 +45,9 @@ namespace plat {
 struct DataRecord {
     Cardinal id = 0;
     DbRow values;
+
+    static void* operator new(size_t bytes) { return TakeRecordMemory(bytes); }
+    static void operator delete(void* p, size_t bytes) noexcept { GiveRecordMemory(p, bytes); }
 };
 
 class FilterExpression;

@@ -9,8 +9,80 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace plat {
+
+// ---- record memory ---------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kGrain = 16;               // block sizes kept: multiples of this
+constexpr size_t kClasses = 64;             // up to 1 KiB
+constexpr size_t kKeptBytes = size_t(64) << 20;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+thread_local bool t_cacheGone = false;
+
+struct BlockCache {
+    FreeBlock* lists[kClasses] = {};
+    size_t kept = 0;
+    ~BlockCache()
+    {
+        for (FreeBlock*& list : lists) {
+            while (list) {
+                FreeBlock* next = list->next;
+                ::operator delete(list);
+                list = next;
+            }
+        }
+        t_cacheGone = true;
+    }
+};
+
+BlockCache& Cache()
+{
+    thread_local BlockCache cache;
+    return cache;
+}
+
+size_t SizeClass(size_t bytes)
+{
+    return (bytes ? bytes - 1 : 0) / kGrain;
+}
+
+}  // namespace
+
+void* TakeRecordMemory(size_t bytes)
+{
+    const size_t c = SizeClass(bytes);
+    if (c >= kClasses || t_cacheGone) return ::operator new(bytes ? bytes : 1);
+    BlockCache& cache = Cache();
+    if (FreeBlock* b = cache.lists[c]) {
+        cache.lists[c] = b->next;
+        cache.kept -= (c + 1) * kGrain;
+        return b;
+    }
+    return ::operator new((c + 1) * kGrain);
+}
+
+void GiveRecordMemory(void* p, size_t bytes) noexcept
+{
+    if (!p) return;
+    const size_t c = SizeClass(bytes);
+    if (c < kClasses && !t_cacheGone) {
+        BlockCache& cache = Cache();
+        if (cache.kept + (c + 1) * kGrain <= kKeptBytes) {
+            cache.lists[c] = new (p) FreeBlock{cache.lists[c]};
+            cache.kept += (c + 1) * kGrain;
+            return;
+        }
+    }
+    ::operator delete(p);
+}
 
 // ---- DbValue ---------------------------------------------------------------------------
 
@@ -21,7 +93,7 @@ constexpr size_t kBlockHeader = sizeof(size_t);
 
 void* NewBlock(const void* data, size_t units, size_t unitSize)
 {
-    void* p = ::operator new(kBlockHeader + units * unitSize);
+    void* p = TakeRecordMemory(kBlockHeader + units * unitSize);
     std::memcpy(p, &units, sizeof units);
     if (units) std::memcpy(static_cast<char*>(p) + kBlockHeader, data, units * unitSize);
     return p;
@@ -104,7 +176,11 @@ DbValue& DbValue::operator=(DbValue&& o) noexcept
 
 void DbValue::Release() noexcept
 {
-    if (len_ == kBlock) ::operator delete(Block());
+    if (len_ == kBlock) {
+        void* p = Block();
+        const size_t unit = kind_ == DbKind::WStr ? sizeof(char16_t) : 1;
+        GiveRecordMemory(p, kBlockHeader + BlockUnits(p) * unit);
+    }
     len_ = 0;
 }
 

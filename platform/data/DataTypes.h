@@ -20,6 +20,24 @@ enum TFieldType : uint8_t {
 
 namespace plat {
 
+// The memory of records and of their long texts. Freed blocks are kept (up to a limit,
+// per thread) for the next blocks of their size: a result read again reuses memory
+// already in use instead of asking the system for fresh pages, and freeing a result
+// costs little per block.
+void* TakeRecordMemory(size_t bytes);
+void GiveRecordMemory(void* p, size_t bytes) noexcept;
+
+template <class T>
+struct RecordAllocator {
+    using value_type = T;
+    RecordAllocator() = default;
+    template <class U>
+    RecordAllocator(const RecordAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(TakeRecordMemory(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { GiveRecordMemory(p, n * sizeof(T)); }
+    friend bool operator==(const RecordAllocator&, const RecordAllocator&) { return true; }
+};
+
 // What a stored value holds. Bytes keep raw binary data as a text of bytes.
 enum class DbKind : uint8_t { Null, Bool, Int, Float, Curr, Date, Str, WStr, Bytes };
 
@@ -78,7 +96,7 @@ private:
     DbKind kind_;
 };
 
-using DbRow = std::vector<DbValue>;
+using DbRow = std::vector<DbValue, RecordAllocator<DbValue>>;
 
 // A column of a result or of a persisted record set.
 struct DbColumn {

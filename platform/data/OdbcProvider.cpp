@@ -107,6 +107,8 @@ String FindFreeTdsDriver()
 
 class OdbcConnection;
 
+DbColumn DescribeColumn(SQLHSTMT stmt, SQLUSMALLINT col);
+
 class OdbcResult final : public DbResult {
 public:
     OdbcResult(OdbcConnection* conn, SQLHSTMT stmt);
@@ -147,12 +149,23 @@ public:
     std::vector<String> TableNames() override;
     String ProviderName() const override { return provider_; }
     Int64 LastInsertId() override;
+    std::vector<DbColumn> Describe(const String& sql) override;
+    std::vector<String> IndexColumns(const String& table, const String& index) override;
 
     void ResultGone(OdbcResult* r) { if (active_ == r) active_ = nullptr; }
+
+protected:
+    String SavepointSql(SavepointStep step) const override;
 
 private:
     SQLHSTMT Run(const String& sql, const std::vector<DbValue>& params, Integer timeoutSeconds);
     void EndTrans(SQLSMALLINT completion);
+    // A new statement handle, the connection freed of any result first.
+    SQLHSTMT NewStatement();
+    // The rows of a catalogue call (SQLTables, SQLPrimaryKeys, ...) made on stmt.
+    std::vector<DbRow> CatalogRows(SQLHSTMT stmt, SQLRETURN rc);
+    // The SQL text as the database reads it (UTF-8; Transact-SQL rewritten for SQLite).
+    std::string Native(const String& sql) const;
 
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
@@ -280,9 +293,7 @@ struct BoundParam {
 
 SQLHSTMT OdbcConnection::Run(const String& sql, const std::vector<DbValue>& params, Integer timeoutSeconds)
 {
-    if (active_) active_->Detach();
-    SQLHSTMT stmt = SQL_NULL_HSTMT;
-    Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt), SQL_HANDLE_DBC, dbc_);
+    SQLHSTMT stmt = NewStatement();
     try {
         SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT,
                        reinterpret_cast<SQLPOINTER>(SQLULEN(timeoutSeconds > 0 ? timeoutSeconds : 0)), 0);
@@ -339,7 +350,7 @@ SQLHSTMT OdbcConnection::Run(const String& sql, const std::vector<DbValue>& para
             }
             Check(rc, SQL_HANDLE_STMT, stmt);
         }
-        std::string u = AnsiToUtf8(sqliteDbms_ ? RewriteTransactSql(sql) : sql);
+        std::string u = Native(sql);
         const SQLRETURN rc = SQLExecDirect(stmt, U(u), SQLINTEGER(u.size()));
         if (rc != SQL_NO_DATA) Check(rc, SQL_HANDLE_STMT, stmt);
     } catch (...) {
@@ -426,13 +437,21 @@ void OdbcConnection::EndTrans(SQLSMALLINT completion)
 void OdbcConnection::CommitTrans() { EndTrans(SQL_COMMIT); }
 void OdbcConnection::RollbackTrans() { EndTrans(SQL_ROLLBACK); }
 
-std::vector<String> OdbcConnection::TableNames()
+std::string OdbcConnection::Native(const String& sql) const
+{
+    return AnsiToUtf8(sqliteDbms_ ? RewriteTransactSql(sql) : sql);
+}
+
+SQLHSTMT OdbcConnection::NewStatement()
 {
     if (active_) active_->Detach();
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt), SQL_HANDLE_DBC, dbc_);
-    std::string pattern = "%", types = "TABLE,VIEW";
-    const SQLRETURN rc = SQLTables(stmt, nullptr, 0, nullptr, 0, U(pattern), SQL_NTS, U(types), SQL_NTS);
+    return stmt;
+}
+
+std::vector<DbRow> OdbcConnection::CatalogRows(SQLHSTMT stmt, SQLRETURN rc)
+{
     if (!SQL_SUCCEEDED(rc)) {
         try { RaiseOdbc(SQL_HANDLE_STMT, stmt, String()); }
         catch (...) { SQLFreeHandle(SQL_HANDLE_STMT, stmt); throw; }
@@ -440,8 +459,15 @@ std::vector<String> OdbcConnection::TableNames()
     OdbcResult result(this, stmt);
     std::vector<DbRow> rows;
     while (result.Fetch(rows, 256)) {}
+    return rows;
+}
+
+std::vector<String> OdbcConnection::TableNames()
+{
+    SQLHSTMT stmt = NewStatement();
+    std::string pattern = "%", types = "TABLE,VIEW";
     std::vector<String> names;
-    for (const DbRow& r : rows) {
+    for (const DbRow& r : CatalogRows(stmt, SQLTables(stmt, nullptr, 0, nullptr, 0, U(pattern), SQL_NTS, U(types), SQL_NTS))) {
         if (r.size() <= 2) continue;
         const String name = DbToStr(r[2]);
         // SQLite's own bookkeeping tables are listed as tables by its driver.
@@ -450,6 +476,70 @@ std::vector<String> OdbcConnection::TableNames()
     }
     std::sort(names.begin(), names.end(), [](const String& a, const String& b) { return CompareText(a, b) < 0; });
     return names;
+}
+
+std::vector<DbColumn> OdbcConnection::Describe(const String& sql)
+{
+    SQLHSTMT stmt = NewStatement();
+    std::vector<DbColumn> columns;
+    try {
+        std::string u = Native(sql);
+        Check(SQLPrepare(stmt, U(u), SQLINTEGER(u.size())), SQL_HANDLE_STMT, stmt);
+        SQLSMALLINT n = 0;
+        Check(SQLNumResultCols(stmt, &n), SQL_HANDLE_STMT, stmt);
+        if (n <= 0) throw EDatabaseError("CommandText does not return a result set");
+        for (SQLUSMALLINT k = 1; k <= SQLUSMALLINT(n); ++k) columns.push_back(DescribeColumn(stmt, k));
+    } catch (...) {
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        throw;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return columns;
+}
+
+std::vector<String> OdbcConnection::IndexColumns(const String& table, const String& index)
+{
+    std::string name = AnsiToUtf8(table);
+    if (index.empty()) {
+        // SQLPrimaryKeys: catalogue, schema, table, COLUMN_NAME, KEY_SEQ, ...
+        SQLHSTMT stmt = NewStatement();
+        std::vector<std::pair<Int64, String>> key;
+        for (const DbRow& r : CatalogRows(stmt, SQLPrimaryKeys(stmt, nullptr, 0, nullptr, 0, U(name), SQL_NTS)))
+            if (r.size() > 4) key.emplace_back(DbToInt(r[4]), DbToStr(r[3]));
+        std::sort(key.begin(), key.end());
+        std::vector<String> columns;
+        for (auto& [pos, column] : key) columns.push_back(column);
+        if (!columns.empty()) return columns;
+    }
+    // SQLStatistics: ..., NON_UNIQUE (3), ..., INDEX_NAME (5), TYPE (6), ORDINAL_POSITION
+    // (7), COLUMN_NAME (8); the first unique index stands in for a missing primary key.
+    SQLHSTMT stmt = NewStatement();
+    const std::vector<DbRow> rows = CatalogRows(
+        stmt, SQLStatistics(stmt, nullptr, 0, nullptr, 0, U(name), SQL_NTS, index.empty() ? SQL_INDEX_UNIQUE : SQL_INDEX_ALL,
+                            SQL_QUICK));
+    String wanted = index;
+    std::vector<std::pair<Int64, String>> parts;
+    for (const DbRow& r : rows) {
+        if (r.size() <= 8 || DbToInt(r[6]) == SQL_TABLE_STAT) continue;
+        const String indexName = DbToStr(r[5]);
+        if (wanted.empty() && DbToInt(r[3]) == 0) wanted = indexName;
+        if (!wanted.empty() && SameText(indexName, wanted)) parts.emplace_back(DbToInt(r[7]), DbToStr(r[8]));
+    }
+    std::sort(parts.begin(), parts.end());
+    std::vector<String> columns;
+    for (auto& [pos, column] : parts) columns.push_back(column);
+    return columns;
+}
+
+String OdbcConnection::SavepointSql(SavepointStep step) const
+{
+    if (!sqlServer_) return DbConnection::SavepointSql(step);
+    switch (step) {
+    case SavepointStep::Set: return "SAVE TRANSACTION talo_one_row";
+    case SavepointStep::Rollback: return "ROLLBACK TRANSACTION talo_one_row";
+    case SavepointStep::Release: break;   // SQL Server lets savepoints go with the transaction
+    }
+    return String();
 }
 
 // ---- results ---------------------------------------------------------------------------

@@ -378,6 +378,63 @@ DbColumn ColumnFromDeclaredType(const String& name, const String& declared)
     return c;
 }
 
+// ---- connections -----------------------------------------------------------------------
+
+String DbConnection::SavepointSql(SavepointStep step) const
+{
+    switch (step) {
+    case SavepointStep::Set: return "SAVEPOINT talo_one_row";
+    case SavepointStep::Rollback: return "ROLLBACK TO SAVEPOINT talo_one_row";
+    case SavepointStep::Release: return "RELEASE SAVEPOINT talo_one_row";
+    }
+    return String();
+}
+
+Int64 DbConnection::ExecuteOneRow(const String& sql, const std::vector<DbValue>& params, Integer timeoutSeconds)
+{
+    // The statement runs in a transaction of its own, or under a savepoint of the
+    // caller's transaction, so that a change of several rows can be taken back.
+    const bool own = !InTransaction();
+    auto step = [&](SavepointStep which) {
+        const String text = SavepointSql(which);
+        if (!text.empty()) Execute(text, {}, timeoutSeconds);
+    };
+    auto finish = [&](bool keep) {
+        if (own) {
+            if (keep) CommitTrans();
+            else RollbackTrans();
+            return;
+        }
+        if (!keep) step(SavepointStep::Rollback);
+        step(SavepointStep::Release);
+    };
+    if (own) BeginTrans();
+    else step(SavepointStep::Set);
+    Int64 rows = 0;
+    try {
+        rows = Execute(sql, params, timeoutSeconds);
+    } catch (...) {
+        try {
+            finish(false);
+        } catch (const Exception&) {
+            // The statement's own error is the one to report.
+        }
+        throw;
+    }
+    finish(rows <= 1);
+    return rows;
+}
+
+String DbConnection::ValueCriterion(const DbColumn& column, const DbValue& value, std::vector<DbValue>& args) const
+{
+    const String name = "[" + column.baseColumn + "]";
+    if (value.IsNull()) return name + " IS NULL";
+    if (column.type == ftMemo || column.type == ftFmtMemo || KindOfFieldType(column.type) == DbKind::Bytes)
+        return String();
+    args.push_back(value);
+    return name + "=?";
+}
+
 std::unique_ptr<DbConnection> OpenDbConnection(const ConnectionSettings& settings)
 {
     const String source = settings.text.Get("Data Source");

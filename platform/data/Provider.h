@@ -57,6 +57,19 @@ public:
     // Runs a statement and answers the rows it changed (-1 when the database does not say).
     virtual Int64 Execute(const String& sql, const std::vector<DbValue>& params,
                           Integer timeoutSeconds) = 0;
+    // Runs an UPDATE or DELETE meant for one row and answers the rows it matched; when it
+    // changed several, their change is undone before the answer.
+    Int64 ExecuteOneRow(const String& sql, const std::vector<DbValue>& params, Integer timeoutSeconds);
+    // The columns of the first statement of the text that returns rows, prepared but not
+    // run (a column whose type only its values tell is text).
+    virtual std::vector<DbColumn> Describe(const String& sql) = 0;
+    // The columns of a table's index in order; the empty name asks for the primary key
+    // (or, without one, the first unique index). Empty when there is no such index.
+    virtual std::vector<String> IndexColumns(const String& table, const String& index) = 0;
+    // The condition under which a column holds a value read from it: "[column]=?" with
+    // the value appended to args, "[column] IS NULL", or empty when the column cannot be
+    // compared (long text and binary data on servers that cannot compare them).
+    virtual String ValueCriterion(const DbColumn& column, const DbValue& value, std::vector<DbValue>& args) const;
     virtual void BeginTrans() = 0;
     virtual void CommitTrans() = 0;
     virtual void RollbackTrans() = 0;
@@ -66,6 +79,11 @@ public:
     virtual Int64 LastInsertId() = 0;
     // The provider's name as the connection reports it ("SQLite", "MSDASQL", ...).
     virtual String ProviderName() const = 0;
+
+protected:
+    // The statements that set a savepoint, go back to it and let it go ("" for none).
+    enum class SavepointStep : uint8_t { Set, Rollback, Release };
+    virtual String SavepointSql(SavepointStep step) const;
 };
 
 // Opens the provider the connection string chooses; raises EDatabaseError when it fails.

@@ -54,13 +54,14 @@ public:
 private:
     void Finish();
     DbRow ReadRow() const;
-    DbValue ReadValue(int col, const DbColumn& c) const;
+    DbValue ReadValue(int col, const DbColumn& c, DbKind kind) const;
     void Step();
 
     SqliteConnection* conn_;
     sqlite3_stmt* stmt_;
     bool hasRow_;                 // the statement stands on a row not yet handed out
     std::vector<DbColumn> columns_;
+    std::vector<DbKind> kinds_;   // what each column stores
     std::vector<DbRow> detached_; // rows read ahead when the connection was needed
     size_t detachedPos_ = 0;
 };
@@ -80,6 +81,9 @@ public:
     bool InTransaction() const override { return inTrans_; }
     std::vector<String> TableNames() override;
     String ProviderName() const override { return "SQLite"; }
+    std::vector<DbColumn> Describe(const String& sql) override;
+    std::vector<String> IndexColumns(const String& table, const String& index) override;
+    String ValueCriterion(const DbColumn& column, const DbValue& value, std::vector<DbValue>& args) const override;
     Int64 LastInsertId() override { return sqlite3_last_insert_rowid(db_); }
 
     sqlite3* Db() const { return db_; }
@@ -95,6 +99,9 @@ private:
     std::unique_ptr<DbResult> Run(const String& sql, const std::vector<DbValue>& params,
                                   Integer timeoutSeconds, bool wantRows, Int64* changed);
     void Bind(sqlite3_stmt* stmt, const std::vector<DbValue>& params, size_t& next);
+    // The statement text as SQLite reads it, with the catalogue filled when it is named.
+    std::string Prepared(const String& sql);
+    std::vector<DbRow> Rows(const String& sql);
     bool CreateDatabase(const String& sql);
     void FillCatalogue();
     void Simple(const char* sql);
@@ -105,6 +112,8 @@ private:
     SqliteResult* active_ = nullptr;
     double deadline_ = 1e300;
 };
+
+DbColumn ColumnOf(sqlite3* db, sqlite3_stmt* stmt, int col, bool hasRow);
 
 int ProgressHandler(void* arg)
 {
@@ -123,7 +132,8 @@ SqliteConnection::SqliteConnection(const ConnectionSettings& settings)
         throw EDatabaseError(Format("Database folder '%s' does not exist", {FromNativePath(folder_.string())}));
 
     std::string path = ":memory:";
-    int flags = SQLITE_OPEN_READWRITE;
+    // A connection is used by one thread at a time: SQLite need not lock it per call.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (!catalog.empty() && !SameText(catalog, "master")) {
         const fs::path file = folder_ / (AnsiToUtf8(catalog) + ".db");
         if (!fs::is_regular_file(file, ec))
@@ -141,7 +151,9 @@ SqliteConnection::SqliteConnection(const ConnectionSettings& settings)
     }
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_timeout(db_, kDefaultBusySeconds * 1000);
-    sqlite3_progress_handler(db_, 1000, ProgressHandler, this);
+    // The deadline is checked every so many virtual machine steps (about a millisecond's
+    // work): reading the clock more often costs more than the statements themselves.
+    sqlite3_progress_handler(db_, 100000, ProgressHandler, this);
     // WAL lets readers in other processes go on while one process writes.
     if (path != ":memory:") sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
 }
@@ -194,12 +206,9 @@ void SqliteConnection::RollbackTrans()
 std::vector<String> SqliteConnection::TableNames()
 {
     std::vector<String> names;
-    auto r = Query("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND "
-                   "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE",
-                   {}, kDefaultBusySeconds);
-    std::vector<DbRow> rows;
-    while (r->Fetch(rows, 256)) {}
-    for (const DbRow& row : rows) names.push_back(DbToStr(row[0]));
+    for (const DbRow& row : Rows("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND "
+                                 "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"))
+        names.push_back(DbToStr(row[0]));
     return names;
 }
 
@@ -305,9 +314,7 @@ std::unique_ptr<DbResult> SqliteConnection::Run(const String& sql, const std::ve
         if (changed) *changed = 0;
         return nullptr;
     }
-    bool catalogue = false;
-    const std::string text = AnsiToUtf8(RewriteTransactSql(sql, &catalogue));
-    if (catalogue) FillCatalogue();
+    const std::string text = Prepared(sql);
     StartDeadline(timeoutSeconds);
     const char* tail = text.c_str();
     const char* end = tail + text.size();
@@ -355,6 +362,94 @@ std::unique_ptr<DbResult> SqliteConnection::Run(const String& sql, const std::ve
     if (changed) *changed = total;
     if (wantRows && !result) throw EDatabaseError("CommandText does not return a result set");
     return result;
+}
+
+std::string SqliteConnection::Prepared(const String& sql)
+{
+    bool catalogue = false;
+    std::string text = AnsiToUtf8(RewriteTransactSql(sql, &catalogue));
+    if (catalogue) FillCatalogue();
+    return text;
+}
+
+std::vector<DbColumn> SqliteConnection::Describe(const String& sql)
+{
+    FreeConnection();
+    const std::string text = Prepared(sql);
+    const char* tail = text.c_str();
+    const char* end = tail + text.size();
+    while (tail < end) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, tail, int(end - tail), &stmt, &tail) != SQLITE_OK) RaiseSqlite(db_);
+        if (!stmt) continue;
+        std::vector<DbColumn> columns;
+        const int n = sqlite3_column_count(stmt);
+        for (int k = 0; k < n; ++k) columns.push_back(ColumnOf(db_, stmt, k, false));
+        sqlite3_finalize(stmt);
+        if (n > 0) return columns;
+    }
+    throw EDatabaseError("CommandText does not return a result set");
+}
+
+std::vector<DbRow> SqliteConnection::Rows(const String& sql)
+{
+    std::vector<DbRow> rows;
+    auto r = Query(sql, {}, kDefaultBusySeconds);
+    while (r->Fetch(rows, 256)) {}
+    return rows;
+}
+
+std::vector<String> SqliteConnection::IndexColumns(const String& table, const String& index)
+{
+    auto quoted = [](const String& name) {
+        String q = "'";
+        for (char c : name) q += c == '\'' ? String("''") : String(1, c);
+        return q + "'";
+    };
+    String name = index;
+    if (name.empty()) {
+        // The primary key in its own order (table_info: cid, name, type, notnull, default, pk).
+        std::vector<std::pair<Int64, String>> key;
+        for (const DbRow& r : Rows("PRAGMA table_info(" + quoted(table) + ")"))
+            if (r.size() > 5 && DbToInt(r[5]) > 0) key.emplace_back(DbToInt(r[5]), DbToStr(r[1]));
+        std::sort(key.begin(), key.end());
+        std::vector<String> columns;
+        for (auto& [pos, column] : key) columns.push_back(column);
+        if (!columns.empty()) return columns;
+        // Else the first unique index (index_list: seq, name, unique, ...).
+        for (const DbRow& r : Rows("PRAGMA index_list(" + quoted(table) + ")"))
+            if (r.size() > 2 && DbToInt(r[2]) != 0) name = DbToStr(r[1]);
+        if (name.empty()) return columns;
+    }
+    std::vector<String> columns;   // index_info: seqno, cid, name
+    for (const DbRow& r : Rows("PRAGMA index_info(" + quoted(name) + ")"))
+        if (r.size() > 2) columns.push_back(DbToStr(r[2]));
+    return columns;
+}
+
+String SqliteConnection::ValueCriterion(const DbColumn& column, const DbValue& value, std::vector<DbValue>& args) const
+{
+    const String name = "[" + column.baseColumn + "]";
+    switch (value.Kind()) {
+    case DbKind::Null: return name + " IS NULL";
+    case DbKind::Date:
+        // Whatever date text (or day number) holds the date, to the millisecond.
+        args.push_back(DbValue::Float(value.FloatValue()));
+        return "abs((CASE typeof(" + name + ") WHEN 'text' THEN julianday(" + name + ") - 2415018.5 ELSE " +
+               name + " END) - ?) < 5e-9";
+    case DbKind::Curr:
+        args.push_back(value);
+        return "round(" + name + ", 4)=?";
+    case DbKind::Str:
+    case DbKind::WStr:
+        // Text as stored, whatever its storage class or the column's collation; a key
+        // column is compared plainly so its index finds the row.
+        args.push_back(value);
+        return column.key ? name + "=?" : "CAST(" + name + " AS TEXT)=?";
+    default:
+        args.push_back(value);
+        return name + "=?";
+    }
 }
 
 std::unique_ptr<DbResult> SqliteConnection::Query(const String& sql, const std::vector<DbValue>& params,
@@ -423,7 +518,10 @@ SqliteResult::SqliteResult(SqliteConnection* conn, sqlite3_stmt* stmt, bool hasR
     : conn_(conn), stmt_(stmt), hasRow_(hasRow)
 {
     const int n = sqlite3_column_count(stmt);
-    for (int k = 0; k < n; ++k) columns_.push_back(ColumnOf(conn->Db(), stmt, k, hasRow));
+    for (int k = 0; k < n; ++k) {
+        columns_.push_back(ColumnOf(conn->Db(), stmt, k, hasRow));
+        kinds_.push_back(KindOfFieldType(columns_.back().type));
+    }
 }
 
 SqliteResult::~SqliteResult()
@@ -461,20 +559,31 @@ void SqliteResult::Step()
 // Text as the database stores it (UTF-8) in code page 936; ASCII is taken as it is.
 DbValue TextFromUtf8(std::string_view utf8)
 {
-    for (const char c : utf8)
-        if (static_cast<unsigned char>(c) >= 0x80) return DbValue::Str(Utf8ToAnsi(utf8));
+    for (const char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            thread_local String converted;
+            Utf8ToAnsi(utf8, converted);
+            return DbValue::Str(converted);
+        }
+    }
     return DbValue::Str(utf8);
 }
 
-DbValue SqliteResult::ReadValue(int col, const DbColumn& c) const
+DbValue SqliteResult::ReadValue(int col, const DbColumn& c, DbKind kind) const
 {
-    const int t = sqlite3_column_type(stmt_, col);
-    if (t == SQLITE_NULL) return DbValue::Null();
     auto text = [&]() {
         const unsigned char* p = sqlite3_column_text(stmt_, col);
         return std::string_view(reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(stmt_, col)));
     };
-    switch (KindOfFieldType(c.type)) {
+    if (kind == DbKind::Str) {
+        // Text columns need no type test: a Null has no text.
+        const unsigned char* p = sqlite3_column_text(stmt_, col);
+        if (!p) return DbValue::Null();
+        return TextFromUtf8(std::string_view(reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(stmt_, col))));
+    }
+    const int t = sqlite3_column_type(stmt_, col);
+    if (t == SQLITE_NULL) return DbValue::Null();
+    switch (kind) {
     case DbKind::Bool:
         if (t == SQLITE_TEXT) return DbCoerce(TextFromUtf8(text()), ftBoolean);
         return DbValue::Bool(sqlite3_column_int64(stmt_, col) != 0);
@@ -514,7 +623,7 @@ DbRow SqliteResult::ReadRow() const
 {
     DbRow row;
     row.reserve(columns_.size());
-    for (size_t k = 0; k < columns_.size(); ++k) row.push_back(ReadValue(int(k), columns_[k]));
+    for (size_t k = 0; k < columns_.size(); ++k) row.push_back(ReadValue(int(k), columns_[k], kinds_[k]));
     return row;
 }
 
