@@ -137,3 +137,28 @@ TEST(OdbcSqlServer, SilentServerFailsWhenTheLoginTimeoutExpires)
     EXPECT_GE(took, 1.0);
     EXPECT_LT(took, 2 + 3.0);
 }
+
+TEST_F(OdbcData, EditsFindTheirRowByTheTablesKey)
+{
+    odbc.Execute("CREATE TABLE C (Id INTEGER PRIMARY KEY, Code VARCHAR(10), D DATETIME, Qty INTEGER)");
+    odbc.Execute("INSERT INTO C (Code, D, Qty) VALUES ('x', '2024-01-05 10:00:00', 1)");
+    odbc.Execute("INSERT INTO C (Code, D, Qty) VALUES ('x', '2024-01-05 10:00:00', 1)");
+    TADOQuery q(nullptr);
+    q.SetConnection(&odbc);
+    q.GetSQL()->SetText("SELECT * FROM C ORDER BY Id");
+    q.Open();
+    q.Last();
+    q.Edit();
+    q.FieldByName("Qty")->SetAsInteger(2);
+    q.Post();
+    q.First();
+    q.Delete();
+    EXPECT_EQ(sqltest::QueryRows(odbc, "SELECT Id, Qty FROM C"), (std::vector<String>{"2|2"}));
+    // The closed query's fields are described through the driver as well.
+    TADOQuery closed(nullptr);
+    closed.SetConnection(&odbc);
+    closed.GetSQL()->SetText("SELECT Code, Qty FROM C");
+    TStringList names;
+    closed.GetFieldNames(&names);
+    EXPECT_EQ(names.GetCommaText(), "Code,Qty");
+}

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -322,4 +323,160 @@ TEST_F(SqliteData, AResultFailingOnALaterRowLeavesNothingBehind)
     }
     EXPECT_FALSE(q.GetActive());
     EXPECT_EQ(sqltest::QueryRows(conn, "SELECT COUNT(*) FROM Article"), (std::vector<String>{"3"}));
+}
+
+namespace {
+
+// The message of what raises, or "" when nothing does.
+String ErrorOf(const std::function<void()>& act)
+{
+    try {
+        act();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return String();
+}
+
+const char* const kTooMany = "Key column information is insufficient or incorrect. Too many rows were affected by update.";
+const char* const kChanged = "Row cannot be located for updating. Some values may have been changed since it was last read.";
+
+}  // namespace
+
+TEST_F(SqliteData, AWriteBackChangesExactlyOneRow)
+{
+    conn.Execute("CREATE TABLE Bag (Name VARCHAR(10), N INTEGER)");
+    conn.Execute("INSERT INTO Bag VALUES ('d', 1); INSERT INTO Bag VALUES ('d', 1); INSERT INTO Bag VALUES ('e', 2)");
+    conn.Execute("INSERT INTO Article (Code, Qty) VALUES ('A1', 10)");
+    // Rows stored in forms the provider does not write: an ISO date with a 'T', a date
+    // without a time, text kept as bytes.
+    conn.Execute("CREATE TABLE Odd (D DATETIME, T VARCHAR(10), N INTEGER)");
+    conn.Execute("INSERT INTO Odd VALUES ('2024-01-05T10:00', X'6162', 1); INSERT INTO Odd VALUES ('2024-01-06', 'cd', 2)");
+    struct Case {
+        const char* what;
+        const char* sql;
+        const char* locate;   // Name=value of the record to change
+        std::function<void(TADOQuery&)> act;
+        const char* error;
+        const char* check;
+        std::vector<String> rows;
+    };
+    auto setN = [](int n) {
+        return [n](TADOQuery& q) {
+            q.Edit();
+            q.FieldByName(q.FindField("N") ? "N" : "Qty")->SetAsInteger(n);
+            q.Post();
+        };
+    };
+    const Case cases[] = {
+        {"delete one of two equal rows of a table without a key", "SELECT Name, N FROM Bag", "Name=d",
+         [](TADOQuery& q) { q.Delete(); }, kTooMany, "SELECT Name, N FROM Bag ORDER BY Name", {"d|1", "d|1", "e|2"}},
+        {"edit one of two equal rows", "SELECT Name, N FROM Bag", "Name=d", setN(5), kTooMany,
+         "SELECT Name, N FROM Bag ORDER BY Name", {"d|1", "d|1", "e|2"}},
+        {"edit the one row of its kind", "SELECT Name, N FROM Bag", "Name=e", setN(5), "",
+         "SELECT Name, N FROM Bag ORDER BY Name", {"d|1", "d|1", "e|5"}},
+        {"a query that leaves out the key", "SELECT Code, Qty FROM Article WHERE Code = 'A1'", "Code=A1", setN(3),
+         kTooMany, "SELECT Qty FROM Article WHERE Code = 'A1'", {"10", "10"}},
+        {"a date stored with a T and text stored as bytes", "SELECT D, T, N FROM Odd", "T=ab", setN(7), "",
+         "SELECT N FROM Odd ORDER BY N", {"2", "7"}},
+        {"a date stored without its time", "SELECT D, T, N FROM Odd", "T=cd",
+         [](TADOQuery& q) { q.Delete(); }, "", "SELECT N FROM Odd ORDER BY N", {"1"}},
+    };
+    for (const Case& c : cases) {
+        // Each case starts from the same rows.
+        conn.BeginTrans();
+        TADOQuery q(nullptr);
+        q.SetConnection(&conn);
+        q.GetSQL()->SetText(c.sql);
+        q.Open();
+        const String locate = c.locate;
+        const size_t eq = locate.find('=');
+        ASSERT_TRUE(q.Locate(locate.substr(0, eq), Variant(locate.substr(eq + 1)), {})) << c.what;
+        EXPECT_EQ(ErrorOf([&] { c.act(q); }), c.error) << c.what;
+        q.Cancel();
+        EXPECT_EQ(sqltest::QueryRows(conn, c.check), c.rows) << c.what;
+        q.Close();
+        conn.RollbackTrans();
+    }
+}
+
+TEST_F(SqliteData, ARowChangedElsewhereIsNotOverwritten)
+{
+    struct Case {
+        const char* what;
+        const char* field;
+        const char* error;
+        std::vector<String> rows;
+    };
+    const Case cases[] = {
+        {"the same column changed meanwhile", "Qty", kChanged, {"7|1.2345"}},
+        {"another column changed meanwhile", "Price", "", {"7|9"}},
+    };
+    for (const Case& c : cases) {
+        TADOQuery q(nullptr);
+        q.SetConnection(&conn);
+        q.GetSQL()->SetText("SELECT Id, Code, Qty, Price FROM Article WHERE Code = 'B2'");
+        q.Open();
+        TADOConnection other(nullptr);
+        other.SetConnectionString("Data Source=sqlite:Data;Initial Catalog=Shop");
+        other.Execute("UPDATE Article SET Qty = 7, Price = 1.2345 WHERE Code = 'B2'");
+        q.Edit();
+        q.FieldByName(c.field)->SetAsInteger(9);
+        EXPECT_EQ(ErrorOf([&] { q.Post(); }), c.error) << c.what;
+        q.Cancel();
+        EXPECT_EQ(sqltest::QueryRows(conn, "SELECT Qty, Price FROM Article WHERE Code = 'B2'"), c.rows) << c.what;
+    }
+}
+
+TEST_F(SqliteData, RefreshKeepsTheCurrentRecordAndBookmarks)
+{
+    conn.Execute("CREATE TABLE Letters (Id INTEGER PRIMARY KEY, L VARCHAR(1))");
+    for (const char* l : {"a", "c", "e", "g"}) conn.Execute(String("INSERT INTO Letters (L) VALUES ('") + l + "')");
+    struct Case {
+        const char* what;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"rows found again by key", "SELECT Id, L FROM Letters ORDER BY L"},
+        {"rows without a key found again by their values", "SELECT L FROM Letters ORDER BY L"},
+    };
+    for (const Case& c : cases) {
+        conn.Execute("DELETE FROM Letters WHERE L = 'b'");
+        TADOQuery q(nullptr);
+        q.SetConnection(&conn);
+        q.GetSQL()->SetText(c.sql);
+        q.Open();
+        q.Last();
+        const TBookmark g = q.GetBookmark();
+        q.Prior();
+        const TBookmark e = q.GetBookmark();
+        conn.Execute("INSERT INTO Letters (L) VALUES ('b')");
+        q.Refresh();
+        EXPECT_EQ(q.FieldByName("L")->GetAsString(), "e") << c.what;
+        EXPECT_EQ(q.GetBookmark(), e) << c.what;
+        EXPECT_EQ(q.RecordCount(), 5) << c.what;
+        ASSERT_TRUE(q.BookmarkValid(g)) << c.what;
+        q.GotoBookmark(g);
+        EXPECT_EQ(q.FieldByName("L")->GetAsString(), "g") << c.what;
+    }
+}
+
+TEST_F(SqliteData, ClosedQueriesDescribeTheirFieldsWithoutRunning)
+{
+    TADOQuery q(nullptr);
+    q.SetConnection(&conn);
+    // Were the text run, the second statement would empty the table.
+    q.GetSQL()->SetText("SELECT Code, Price AS Amount FROM Article; DELETE FROM Article");
+    TStringList names;
+    q.GetFieldNames(&names);
+    EXPECT_EQ(names.GetCommaText(), "Code,Amount");
+    EXPECT_TRUE(q.GetFieldDefs()->GetUpdated());
+    EXPECT_EQ(q.GetFieldDefs()->Find("Amount")->GetDataType(), ftCurrency);
+    EXPECT_FALSE(q.GetActive());
+    EXPECT_EQ(sqltest::QueryRows(conn, "SELECT COUNT(*) FROM Article"), (std::vector<String>{"3"}));
+    // A new text makes the definitions stale.
+    q.GetSQL()->SetText("SELECT Name FROM Article");
+    EXPECT_FALSE(q.GetFieldDefs()->GetUpdated());
+    q.GetFieldNames(&names);
+    EXPECT_EQ(names.GetCommaText(), "Name");
 }
