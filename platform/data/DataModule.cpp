@@ -2,6 +2,7 @@
 // properties and events, so streams, scripts and the designer can reach them by name.
 #include "platform/core/StringList.h"
 #include "platform/data/ADODB.h"
+#include "platform/data/DBTables.h"
 #include "platform/data/MemoryDataSet.h"
 #include "platform/rtti/TypInfo.h"
 
@@ -67,7 +68,8 @@ void PublishDataSet(plat::Published<D>& p)
         .Event("OnNewRecord", &TDataSet::OnNewRecord)
         .Event("OnFilterRecord", &TDataSet::OnFilterRecord)
         .Event("OnPostError", &TDataSet::OnPostError)
-        .Event("OnDeleteError", &TDataSet::OnDeleteError);
+        .Event("OnDeleteError", &TDataSet::OnDeleteError)
+        .Event("OnEditError", &TDataSet::OnEditError);
 }
 
 template <class D>
@@ -202,6 +204,13 @@ void InitializeData()
         p.Property("CommandText", &TADODataSet::GetCommandText, &TADODataSet::SetCommandText);
     }
     {
+        plat::Published<TTable> p;
+        PublishADODataSet(p);
+        p.Property("TableName", &TTable::GetTableName, &TTable::SetTableName)
+            .Property("IndexName", &TTable::GetIndexName, &TTable::SetIndexName)
+            .Property("IndexFieldNames", &TTable::GetIndexFieldNames, &TTable::SetIndexFieldNames);
+    }
+    {
         plat::Published<TMemoryDataSet> p;
         PublishDataSet(p);
         p.Property("IndexFieldNames", &TMemoryDataSet::GetIndexFieldNames, &TMemoryDataSet::SetIndexFieldNames);
@@ -223,7 +232,7 @@ void InitializeData()
                      TVarBytesField::StaticClass(), TBlobField::StaticClass(), TMemoField::StaticClass(),
                      TGraphicField::StaticClass(), TDataSource::StaticClass(), TADOConnection::StaticClass(),
                      TADOQuery::StaticClass(), TADODataSet::StaticClass(), TADOCommand::StaticClass(),
-                     TMemoryDataSet::StaticClass()});
+                     TTable::StaticClass(), TMemoryDataSet::StaticClass()});
 }
 
 void FinalizeData()

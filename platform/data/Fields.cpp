@@ -585,7 +585,9 @@ void TField::CheckCanModify() const
         if (fieldKind_ == fkData) DatabaseError(Format("Field '%s' cannot be modified", {GetDisplayName()}));
         return;
     }
-    if (readOnly_ || fieldKind_ != fkData) DatabaseError(Format("Field '%s' cannot be modified", {GetDisplayName()}));
+    // The values searched for in the key state may go to read-only fields too.
+    if ((readOnly_ && st != dsSetKey) || fieldKind_ != fkData)
+        DatabaseError(Format("Field '%s' cannot be modified", {GetDisplayName()}));
     if (st != dsEdit && st != dsInsert && st != dsSetKey)
         DatabaseError(Format("Dataset not in edit or insert mode", {}));
 }

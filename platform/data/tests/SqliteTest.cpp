@@ -7,6 +7,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Variant.h"
 #include "platform/data/ADODB.h"
+#include "platform/data/DBTables.h"
 #include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -479,4 +480,53 @@ TEST_F(SqliteData, ClosedQueriesDescribeTheirFieldsWithoutRunning)
     EXPECT_FALSE(q.GetFieldDefs()->GetUpdated());
     q.GetFieldNames(&names);
     EXPECT_EQ(names.GetCommaText(), "Name");
+}
+
+TEST_F(SqliteData, TablesFindRecordsByTheirIndex)
+{
+    conn.Execute("CREATE INDEX ByQty ON Article (Qty)");
+    TTable t(nullptr);
+    t.SetConnection(&conn);
+    t.SetTableName("Article");
+    t.Open();
+    auto code = [&] { return t.FieldByName("Code")->GetAsString(); };
+    EXPECT_EQ(code(), "A1") << "in the order of the primary key";
+    EXPECT_TRUE(t.FindKey({Variant(2)})) << "a read-only key field takes the value searched for";
+    EXPECT_EQ(code(), "B2");
+
+    t.SetIndexFieldNames("Code");
+    EXPECT_EQ(code(), "B2") << "the current record stays";
+    struct Case {
+        Variant key;
+        bool found;
+        const char* current;
+    };
+    for (const Case& c : {Case{Variant("C3"), true, "C3"}, Case{Variant("Z9"), false, "C3"}, Case{Variant("A1"), true, "A1"}}) {
+        EXPECT_EQ(t.FindKey({c.key}), c.found) << VarToStr(c.key);
+        EXPECT_EQ(code(), c.current) << VarToStr(c.key);
+        EXPECT_EQ(t.GetState(), dsBrowse);
+    }
+    // The key state step by step: fields take the key, Cancel leaves without moving.
+    t.SetKey();
+    EXPECT_EQ(t.GetState(), dsSetKey);
+    t.FieldByName("Code")->SetAsString("B2");
+    EXPECT_EQ(code(), "B2") << "the fields show the key";
+    t.Cancel();
+    EXPECT_EQ(code(), "A1");
+    t.SetKey();
+    t.FieldByName("Code")->SetAsString("B2");
+    EXPECT_TRUE(t.GotoKey());
+    EXPECT_EQ(code(), "B2");
+
+    t.SetIndexName("ByQty");
+    EXPECT_EQ(t.GetIndexFieldNames(), "");
+    t.First();
+    EXPECT_EQ(code(), "B2") << "Qty -3 comes first";
+    EXPECT_TRUE(t.FindKey({Variant(10)}));
+    EXPECT_EQ(code(), "A1");
+    EXPECT_THROW(t.FindKey({Variant(1), Variant(2)}), EDatabaseError);
+    EXPECT_EQ(t.GetState(), dsBrowse);
+    t.Close();
+    t.SetIndexName("NoSuchIndex");
+    EXPECT_THROW(t.Open(), EDatabaseError);
 }
