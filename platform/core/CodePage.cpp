@@ -1,6 +1,8 @@
 #include "platform/core/CodePage.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <map>
 #include <memory>
@@ -76,7 +78,14 @@ iconv_t Descriptor(Cardinal cp, bool toWide)
 
 bool IsAscii(const char* p, size_t n)
 {
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < n; ++i)
         if (static_cast<unsigned char>(p[i]) >= 0x80)
             return false;
     return true;
@@ -412,25 +421,41 @@ String Utf8ToAnsi(std::string_view s)
 
 void Utf8ToAnsi(std::string_view s, String& out)
 {
-    out.clear();
     if (IsAscii(s.data(), s.size())) {
         out.assign(s);
         return;
     }
-    out.reserve(s.size());
+    // A code page 936 text is never longer than its UTF-8 form: written in place.
+    out.resize(s.size());
+    char* w = out.data();
+    Cp936Tables& tables = Cp936();
     for (size_t i = 0; i < s.size();) {
-        size_t len = 0;
-        const char32_t c = ReadUtf8(s, i, len);
-        if (len == 0) {
-            out += '?';
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            *w++ = char(b);
             ++i;
             continue;
         }
-        // Code page 936 has nothing outside the basic plane.
-        if (c >= 0x10000) out += '?';
-        else AppendCp936(out, char16_t(c));
+        size_t len = 0;
+        const char32_t c = ReadUtf8(s, i, len);
+        if (len == 0) {
+            *w++ = '?';
+            ++i;
+            continue;
+        }
         i += len;
+        // Code page 936 has nothing outside the basic plane.
+        const uint16_t bytes = c >= 0x10000 ? 0 : tables.Bytes(char16_t(c));
+        if (bytes == 0) {
+            *w++ = '?';
+        } else if (bytes < 0x100) {
+            *w++ = char(bytes);
+        } else {
+            *w++ = char(bytes >> 8);
+            *w++ = char(bytes & 0xFF);
+        }
     }
+    out.resize(size_t(w - out.data()));
 }
 
 std::string WideToUtf8(const WideString& s)

@@ -653,10 +653,16 @@ void TDataSet::Open()
         ClearRecords();
         InternalOpen();
         BindFields();
-        const Integer slots = SlotCount();
-        for (auto& r : records_) r->values.resize(size_t(slots));
+        // Calculated and lookup fields take slots after the data; a pass over the records
+        // only when there are some.
+        const size_t slots = size_t(SlotCount());
         state_ = dsBrowse;   // calculations and filters see an open dataset
-        for (auto& r : records_) CalculateFields(r->values);
+        if (hasComputedFields_ || (!records_.empty() && records_.front()->values.size() != slots)) {
+            for (auto& r : records_) {
+                r->values.resize(slots);
+                CalculateFields(r->values);
+            }
+        }
         if (filtered_ && !Trim(filterText_).empty())
             filter_ = std::make_unique<plat::FilterExpression>(filterText_, this);
         BuildView();
@@ -739,8 +745,9 @@ void TDataSet::BuildView()
     view_.clear();
     viewIndexValid_ = false;
     viewStale_ = false;
+    view_.reserve(records_.size());
     for (auto& r : records_)
-        if (RecordVisible(*r)) view_.push_back(r.get());
+        if (!filtered_ || RecordVisible(*r)) view_.push_back(r.get());
 }
 
 void TDataSet::CalculateFields(DbRow& Values)
@@ -794,6 +801,9 @@ void TDataSet::CalculateRecords(Integer From, Integer Count)
 }
 const DbRow* TDataSet::ActiveValues() const
 {
+    // Browsing the current record: what nearly every field read asks.
+    if (state_ == dsBrowse && display_ == cur_ && !override_)
+        return cur_ >= 0 && cur_ < Integer(view_.size()) ? &view_[size_t(cur_)]->values : nullptr;
     if (override_) return override_;
     if (state_ == dsInactive) return nullptr;
     if (state_ == dsSetKey) return &keyBuffer_;

@@ -663,8 +663,9 @@ void TStringField::Validate(const DbValue&)
 
 String TStringField::FormatText(const DbValue& v, TextForm Form) const
 {
-    const String text = TField::FormatText(v, Form);
-    return Form == TextForm::Display && !GetEditMask().empty() ? FormatMaskText(GetEditMask(), text) : text;
+    String text = TField::FormatText(v, Form);
+    if (Form == TextForm::Display && !GetEditMask().empty()) return FormatMaskText(GetEditMask(), text);
+    return text;
 }
 
 TWideStringField::TWideStringField(TComponent* AOwner) : TStringField(AOwner)

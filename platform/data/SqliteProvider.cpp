@@ -556,17 +556,12 @@ void SqliteResult::Step()
     Finish();
 }
 
-// Text as the database stores it (UTF-8) in code page 936; ASCII is taken as it is.
+// Text as the database stores it (UTF-8), in code page 936.
 DbValue TextFromUtf8(std::string_view utf8)
 {
-    for (const char c : utf8) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            thread_local String converted;
-            Utf8ToAnsi(utf8, converted);
-            return DbValue::Str(converted);
-        }
-    }
-    return DbValue::Str(utf8);
+    thread_local String converted;
+    Utf8ToAnsi(utf8, converted);
+    return DbValue::Str(converted);
 }
 
 DbValue SqliteResult::ReadValue(int col, const DbColumn& c, DbKind kind) const
