@@ -105,16 +105,17 @@ void FillArticles(const std::string& file)
     sqlite3_close(db);
 }
 
-// Resident memory of the process in bytes.
+// The process's own resident memory in bytes (RssAnon: the database file's pages, read
+// through a memory map, belong to the system's cache and are not counted).
 long ResidentBytes()
 {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
+    FILE* f = std::fopen("/proc/self/status", "r");
+    long kib = 0;
+    char line[256];
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "RssAnon: %ld kB", &kib) == 1) break;
+    if (f) std::fclose(f);
+    return kib * 1024;
 }
 
 // Reads every field of the current record in its own type; answers a checksum so the

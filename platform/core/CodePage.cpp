@@ -437,7 +437,16 @@ void Utf8ToAnsi(std::string_view s, String& out)
             continue;
         }
         size_t len = 0;
-        const char32_t c = ReadUtf8(s, i, len);
+        char32_t c;
+        // Three bytes (the Chinese characters) are read here; the rest by ReadUtf8.
+        const unsigned char b1 = i + 2 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+        const unsigned char b2 = i + 2 < s.size() ? static_cast<unsigned char>(s[i + 2]) : 0;
+        if (b >= 0xE1 && b <= 0xEC && (b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
+            c = char32_t(b & 0x0F) << 12 | char32_t(b1 & 0x3F) << 6 | char32_t(b2 & 0x3F);
+            len = 3;
+        } else {
+            c = ReadUtf8(s, i, len);
+        }
         if (len == 0) {
             *w++ = '?';
             ++i;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace plat {
 
@@ -21,24 +22,17 @@ constexpr size_t kGrain = 16;               // block sizes kept: multiples of th
 constexpr size_t kClasses = 64;             // up to 1 KiB
 constexpr size_t kKeptBytes = size_t(64) << 20;
 
-struct FreeBlock {
-    FreeBlock* next;
-};
-
 thread_local bool t_cacheGone = false;
 
+// The kept blocks of each size, in arrays rather than linked through the blocks: taking
+// one then reads no cold memory to find the next.
 struct BlockCache {
-    FreeBlock* lists[kClasses] = {};
+    std::vector<void*> lists[kClasses];
     size_t kept = 0;
     ~BlockCache()
     {
-        for (FreeBlock*& list : lists) {
-            while (list) {
-                FreeBlock* next = list->next;
-                ::operator delete(list);
-                list = next;
-            }
-        }
+        for (std::vector<void*>& list : lists)
+            for (void* p : list) ::operator delete(p);
         t_cacheGone = true;
     }
 };
@@ -61,10 +55,12 @@ void* TakeRecordMemory(size_t bytes)
     const size_t c = SizeClass(bytes);
     if (c >= kClasses || t_cacheGone) return ::operator new(bytes ? bytes : 1);
     BlockCache& cache = Cache();
-    if (FreeBlock* b = cache.lists[c]) {
-        cache.lists[c] = b->next;
+    std::vector<void*>& list = cache.lists[c];
+    if (!list.empty()) {
+        void* p = list.back();
+        list.pop_back();
         cache.kept -= (c + 1) * kGrain;
-        return b;
+        return p;
     }
     return ::operator new((c + 1) * kGrain);
 }
@@ -76,9 +72,13 @@ void GiveRecordMemory(void* p, size_t bytes) noexcept
     if (c < kClasses && !t_cacheGone) {
         BlockCache& cache = Cache();
         if (cache.kept + (c + 1) * kGrain <= kKeptBytes) {
-            cache.lists[c] = new (p) FreeBlock{cache.lists[c]};
-            cache.kept += (c + 1) * kGrain;
-            return;
+            try {
+                cache.lists[c].push_back(p);
+                cache.kept += (c + 1) * kGrain;
+                return;
+            } catch (const std::bad_alloc&) {
+                // Not kept then.
+            }
         }
     }
     ::operator delete(p);

@@ -46,7 +46,7 @@ enum class DbKind : uint8_t { Null, Bool, Int, Float, Curr, Date, Str, WStr, Byt
 // 14 bytes in place, longer texts (and wide texts) in one block of their own.
 class DbValue {
 public:
-    DbValue() noexcept : len_(0), kind_(DbKind::Null) {}
+    constexpr DbValue() noexcept : bytes_{}, len_(0), kind_(DbKind::Null) {}
     DbValue(const DbValue& o);
     DbValue(DbValue&& o) noexcept;
     DbValue& operator=(const DbValue& o);

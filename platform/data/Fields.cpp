@@ -351,7 +351,7 @@ bool TField::GetCanModify() const
 
 const DbValue& TField::Read() const
 {
-    static const DbValue null;
+    static constinit const DbValue null;
     if (!dataSet_ || slot_ < 0) return null;
     const plat::DbRow* row = dataSet_->ActiveValues();
     if (!row || size_t(slot_) >= row->size()) return null;

@@ -154,8 +154,12 @@ SqliteConnection::SqliteConnection(const ConnectionSettings& settings)
     // The deadline is checked every so many virtual machine steps (about a millisecond's
     // work): reading the clock more often costs more than the statements themselves.
     sqlite3_progress_handler(db_, 100000, ProgressHandler, this);
-    // WAL lets readers in other processes go on while one process writes.
-    if (path != ":memory:") sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // WAL lets readers in other processes go on while one process writes; the file is
+    // read through a memory map (up to 256 MiB) rather than a system call per page.
+    if (path != ":memory:") {
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    }
 }
 
 SqliteConnection::~SqliteConnection()
