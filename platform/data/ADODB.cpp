@@ -430,7 +430,14 @@ const std::vector<size_t>& TCustomADODataSet::KeyColumns()
     keys_.clear();
     const String table = BaseTable();
     if (table.empty()) return keys_;
-    for (const String& name : Connection().IndexColumns(table, String())) {
+    std::vector<String> key;
+    try {
+        key = Connection().IndexColumns(table, String());
+    } catch (const EDatabaseError&) {
+        // A source that cannot list its keys: rows are found by all their values.
+        return keys_;
+    }
+    for (const String& name : key) {
         size_t k = 0;
         while (k < columns_.size() && !(SameText(columns_[k].baseTable, table) && SameText(columns_[k].baseColumn, name))) ++k;
         if (k == columns_.size()) {

@@ -249,6 +249,35 @@ TEST(DataSetBookmarks, SurviveEditsAndReportUnreachableRecords)
     EXPECT_TRUE(c3.empty());
 }
 
+namespace {
+
+// A persistent field of the given class, name and kind in ds.
+template <class F>
+F* AddField(TDataSet& ds, const char* name, TFieldKind kind = fkData)
+{
+    auto* f = new F(&ds);
+    f->SetFieldName(name);
+    f->SetFieldKind(kind);
+    f->SetDataSet(&ds);
+    return f;
+}
+
+// The lookup field "Unit": the UnitName of the record of units with the line's UnitId.
+TField* AddUnitLookup(TDataSet& lines, TDataSet& units)
+{
+    auto* f = new TStringField(&lines);
+    f->SetFieldName("Unit");
+    f->SetFieldKind(fkLookup);
+    f->SetLookupDataSet(&units);
+    f->SetKeyFields("UnitId");
+    f->SetLookupKeyFields("UnitId");
+    f->SetLookupResultField("UnitName");
+    f->SetDataSet(&lines);
+    return f;
+}
+
+}  // namespace
+
 TEST(DataSetComputedFields, CalculatedAndLookupFields)
 {
     TMemoryDataSet units(nullptr);
@@ -259,27 +288,11 @@ TEST(DataSetComputedFields, CalculatedAndLookupFields)
     units.AppendRecord({Variant(2), "箱"});
 
     TMemoryDataSet lines(nullptr);
-    auto* qty = new TIntegerField(&lines);
-    qty->SetFieldName("Qty");
-    qty->SetDataSet(&lines);
-    auto* price = new TCurrencyField(&lines);
-    price->SetFieldName("Price");
-    price->SetDataSet(&lines);
-    auto* unit = new TIntegerField(&lines);
-    unit->SetFieldName("UnitId");
-    unit->SetDataSet(&lines);
-    auto* total = new TCurrencyField(&lines);
-    total->SetFieldName("Total");
-    total->SetFieldKind(fkCalculated);
-    total->SetDataSet(&lines);
-    auto* unitName = new TStringField(&lines);
-    unitName->SetFieldName("Unit");
-    unitName->SetFieldKind(fkLookup);
-    unitName->SetLookupDataSet(&units);
-    unitName->SetKeyFields("UnitId");
-    unitName->SetLookupKeyFields("UnitId");
-    unitName->SetLookupResultField("UnitName");
-    unitName->SetDataSet(&lines);
+    auto* qty = AddField<TIntegerField>(lines, "Qty");
+    AddField<TCurrencyField>(lines, "Price");
+    auto* unit = AddField<TIntegerField>(lines, "UnitId");
+    auto* total = AddField<TCurrencyField>(lines, "Total", fkCalculated);
+    TField* unitName = AddUnitLookup(lines, units);
     int calcs = 0;
     lines.OnCalcFields = [&](TDataSet* d) {
         ++calcs;
@@ -586,21 +599,9 @@ TEST(DataSetComputedFields, RecalculatedAsRecordsAreRead)
     units.GetFieldDefs()->Add("UnitName", ftString, 10);
 
     TMemoryDataSet lines(nullptr);
-    auto* unit = new TIntegerField(&lines);
-    unit->SetFieldName("UnitId");
-    unit->SetDataSet(&lines);
-    auto* unitName = new TStringField(&lines);
-    unitName->SetFieldName("Unit");
-    unitName->SetFieldKind(fkLookup);
-    unitName->SetLookupDataSet(&units);
-    unitName->SetKeyFields("UnitId");
-    unitName->SetLookupKeyFields("UnitId");
-    unitName->SetLookupResultField("UnitName");
-    unitName->SetDataSet(&lines);
-    auto* rate = new TIntegerField(&lines);
-    rate->SetFieldName("Rate");
-    rate->SetFieldKind(fkCalculated);
-    rate->SetDataSet(&lines);
+    AddField<TIntegerField>(lines, "UnitId");
+    TField* unitName = AddUnitLookup(lines, units);
+    auto* rate = AddField<TIntegerField>(lines, "Rate", fkCalculated);
     int factor = 10;   // an input from outside the record
     lines.OnCalcFields = [&](TDataSet* d) { d->FieldByName("Rate")->SetAsInteger(factor * d->FieldByName("UnitId")->GetAsInteger()); };
     lines.CreateDataSet();
