@@ -51,25 +51,6 @@ std::vector<TControlCanvas*>& Canvases()
     return v;
 }
 
-TShiftState KeysToShiftState(Word keys)
-{
-    TShiftState s;
-    if (keys & MK_SHIFT) s += ssShift;
-    if (keys & MK_CONTROL) s += ssCtrl;
-    if (keys & MK_LBUTTON) s += ssLeft;
-    if (keys & MK_RBUTTON) s += ssRight;
-    if (keys & MK_MBUTTON) s += ssMiddle;
-    if (GetKeyState(VK_MENU) < 0) s += ssAlt;
-    return s;
-}
-
-void MoveWindowOrg(HDC dc, Integer dx, Integer dy)
-{
-    POINT org;
-    GetWindowOrgEx(dc, &org);
-    SetWindowOrgEx(dc, org.X - dx, org.Y - dy, nullptr);
-}
-
 // ---- drag state ----
 struct DragState {
     TDragObject* object = nullptr;
@@ -143,6 +124,18 @@ using namespace plat;
 
 // ---- helpers ---------------------------------------------------------------------------
 
+TShiftState KeysToShiftState(Word Keys)
+{
+    TShiftState s;
+    if (Keys & MK_SHIFT) s += ssShift;
+    if (Keys & MK_CONTROL) s += ssCtrl;
+    if (Keys & MK_LBUTTON) s += ssLeft;
+    if (Keys & MK_RBUTTON) s += ssRight;
+    if (Keys & MK_MBUTTON) s += ssMiddle;
+    if (GetKeyState(VK_MENU) < 0) s += ssAlt;
+    return s;
+}
+
 TShiftState KeyDataToShiftState(Integer KeyData)
 {
     TShiftState s;
@@ -181,6 +174,58 @@ void ShortCutToKey(TShortCut ShortCut, Word& Key, TShiftState& Shift)
     if (ShortCut & scShift) Shift += ssShift;
     if (ShortCut & scCtrl) Shift += ssCtrl;
     if (ShortCut & scAlt) Shift += ssAlt;
+}
+
+namespace {
+
+const std::pair<TCursor, const char*> kCursorNames[] = {
+    {crDefault, "crDefault"}, {crNone, "crNone"}, {crArrow, "crArrow"}, {crCross, "crCross"},
+    {crIBeam, "crIBeam"}, {crSizeNESW, "crSizeNESW"}, {crSizeNS, "crSizeNS"}, {crSizeNWSE, "crSizeNWSE"},
+    {crSizeWE, "crSizeWE"}, {crUpArrow, "crUpArrow"}, {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
+    {crNoDrop, "crNoDrop"}, {crHSplit, "crHSplit"}, {crVSplit, "crVSplit"}, {crMultiDrag, "crMultiDrag"},
+    {crSQLWait, "crSQLWait"}, {crNo, "crNo"}, {crAppStart, "crAppStart"}, {crHelp, "crHelp"},
+    {crHandPoint, "crHandPoint"}, {crSizeAll, "crSizeAll"},
+};
+
+} // namespace
+
+bool CursorToIdent(LongInt Cursor, String& Ident)
+{
+    for (const auto& [c, name] : kCursorNames)
+        if (c == Cursor) {
+            Ident = name;
+            return true;
+        }
+    return false;
+}
+
+bool IdentToCursor(const String& Ident, LongInt& Cursor)
+{
+    for (const auto& [c, name] : kCursorNames)
+        if (SameText(Ident, name)) {
+            Cursor = c;
+            return true;
+        }
+    return false;
+}
+
+String CursorToString(TCursor Cursor)
+{
+    String ident;
+    return CursorToIdent(Cursor, ident) ? ident : IntToStr(Cursor);
+}
+
+TCursor StringToCursor(const String& S)
+{
+    LongInt cursor = 0;
+    return TCursor(IdentToCursor(S, cursor) ? cursor : StrToInt(S));
+}
+
+void MoveWindowOrg(HDC DC, Integer DX, Integer DY)
+{
+    POINT origin;
+    GetWindowOrgEx(DC, &origin);
+    SetWindowOrgEx(DC, origin.X - DX, origin.Y - DY, nullptr);
 }
 
 TWinControl* FindControl(HWND Handle)

@@ -61,6 +61,13 @@ constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBea
                   crNo = -18, crAppStart = -19, crHelp = -20, crHandPoint = -21,
                   crSizeAll = -22, crSize = -22;
 
+// The names of the standard cursors ("crHourGlass") and back; CursorToString gives the
+// number as text for a cursor without a name, StringToCursor takes either form.
+bool CursorToIdent(LongInt Cursor, String& Ident);
+bool IdentToCursor(const String& Ident, LongInt& Cursor);
+String CursorToString(TCursor Cursor);
+TCursor StringToCursor(const String& S);
+
 using TCaption = String;
 using TWndMethod = std::function<void(TMessage& Message)>;
 using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y)>;
@@ -80,7 +87,9 @@ using TAlignInsertBeforeEvent = TEvent<void(TWinControl* Sender, TControl* C1, T
 using TAlignPositionEvent = TEvent<void(TWinControl* Sender, TControl* Control, Integer& NewLeft, Integer& NewTop,
                                         Integer& NewWidth, Integer& NewHeight, TRect& AlignRect)>;
 
-// Shift state from key-message flags and from the current keyboard and mouse state.
+// Shift state from the key flags of mouse messages (MK_*, Alt read from the keyboard),
+// from key-message flags and from the current keyboard and mouse state.
+TShiftState KeysToShiftState(Word Keys);
 TShiftState KeyDataToShiftState(Integer KeyData);
 TShiftState KeyboardStateToShiftState();
 // The key and shift state of a shortcut (scShift, scCtrl, scAlt bits over a virtual key).
@@ -727,6 +736,10 @@ bool IsVCLControl(HWND Handle);
 TCustomForm* GetParentForm(TControl* Control);
 // EInvalidOperation "Control 'X' has no parent form" when it is not on a form.
 TCustomForm* ValidParentForm(TControl* Control);
+
+// Moves the logical origin of a device context by (DX, DY): what was drawn at (DX, DY)
+// is drawn at (0, 0) afterwards.
+void MoveWindowOrg(HDC DC, Integer DX, Integer DY);
 
 // A hidden window whose messages go to the method (for non-visual components).
 HWND AllocateHWnd(TWndMethod Method);

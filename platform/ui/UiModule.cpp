@@ -43,35 +43,6 @@ void ResetWindowSystem()
 
 namespace {
 
-const std::pair<TCursor, const char*> kCursorNames[] = {
-    {crDefault, "crDefault"}, {crNone, "crNone"}, {crArrow, "crArrow"}, {crCross, "crCross"},
-    {crIBeam, "crIBeam"}, {crSizeNESW, "crSizeNESW"}, {crSizeNS, "crSizeNS"}, {crSizeNWSE, "crSizeNWSE"},
-    {crSizeWE, "crSizeWE"}, {crUpArrow, "crUpArrow"}, {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
-    {crNoDrop, "crNoDrop"}, {crHSplit, "crHSplit"}, {crVSplit, "crVSplit"}, {crMultiDrag, "crMultiDrag"},
-    {crSQLWait, "crSQLWait"}, {crNo, "crNo"}, {crAppStart, "crAppStart"}, {crHelp, "crHelp"},
-    {crHandPoint, "crHandPoint"}, {crSizeAll, "crSizeAll"},
-};
-
-bool CursorToIdent(LongInt value, String& ident)
-{
-    for (auto& [c, name] : kCursorNames)
-        if (c == value) {
-            ident = name;
-            return true;
-        }
-    return false;
-}
-
-bool IdentToCursor(const String& ident, LongInt& value)
-{
-    for (auto& [c, name] : kCursorNames)
-        if (SameText(ident, name)) {
-            value = c;
-            return true;
-        }
-    return false;
-}
-
 PTypeInfo CursorTypeInfo()
 {
     static PTypeInfo info = plat::MakeIntegerType("TCursor", -32768, 32767);

@@ -801,3 +801,36 @@ TEST(UiDocking, ADockSiteKeepsTheManagerItMadeWhileItUsesOne)
     }
     EXPECT_EQ(log.back(), "freed");   // goes with the control
 }
+
+TEST(UiCursors, NamesAndNumbersConvertBothWays)
+{
+    struct Case {
+        TCursor cursor;
+        const char* text;
+    };
+    for (const Case& c : {Case{crHourGlass, "crHourGlass"}, Case{crDefault, "crDefault"},
+                          Case{crSizeAll, "crSizeAll"}, Case{5, "5"}, Case{-40, "-40"}}) {
+        EXPECT_EQ(CursorToString(c.cursor), c.text);
+        EXPECT_EQ(StringToCursor(c.text), c.cursor) << c.text;
+    }
+    LongInt cursor = 7;
+    EXPECT_TRUE(IdentToCursor("CRHOURGLASS", cursor));
+    EXPECT_EQ(cursor, crHourGlass);
+    EXPECT_FALSE(IdentToCursor("crNothing", cursor));
+    EXPECT_EQ(cursor, crHourGlass);
+    String ident = "kept";
+    EXPECT_FALSE(CursorToIdent(5, ident));
+    EXPECT_EQ(ident, "kept");
+    EXPECT_THROW(StringToCursor("crNothing"), EConvertError);
+}
+
+TEST(UiCursors, MovingTheWindowOriginShiftsWhatIsDrawn)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetWindowOrgEx(dc, 3, 4, nullptr);
+    MoveWindowOrg(dc, 10, 20);
+    POINT origin;
+    GetWindowOrgEx(dc, &origin);
+    EXPECT_EQ(origin, (TPoint{-7, -16}));
+    DeleteDC(dc);
+}
