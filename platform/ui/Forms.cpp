@@ -1212,6 +1212,13 @@ TCustomForm* TScreen::GetCustomForms(Integer Index) const
     return customForms_[size_t(Index)];
 }
 
+TDataModule* TScreen::GetDataModules(Integer Index) const
+{
+    if (Index < 0 || Index >= GetDataModuleCount())
+        throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+    return dataModules_[size_t(Index)];
+}
+
 TForm* TScreen::GetActiveForm() const { return dynamic_cast<TForm*>(activeCustomForm_); }
 
 void TScreen::SetCursor(TCursor Value)
@@ -1342,10 +1349,60 @@ void TApplication::UpdateIconicState()
     iconic_->store(mainForm_ && mainForm_->HandleAllocated() && IsIconic(mainForm_->GetHandle()));
 }
 
-void TApplication::FormCreated(TCustomForm* Form)
+void TApplication::CreateForm(TClass InstanceClass, TComponent*& Reference)
 {
-    if (!mainForm_) mainForm_ = dynamic_cast<TForm*>(Form);
-    Form->AfterConstruction();
+    if (!InstanceClass || !InstanceClass->InheritsFrom(TComponent::StaticClass()))
+        throw EInvalidCast("Application.CreateForm makes components, not %s",
+                           {String(InstanceClass ? InstanceClass->Name : "nil")});
+    auto* instance = static_cast<TComponent*>(CreateObject(InstanceClass, this));
+    Reference = instance;
+    FormCreated(instance);
+}
+
+void TApplication::FormCreated(TComponent* Instance)
+{
+    if (auto* form = dynamic_cast<TCustomForm*>(Instance)) {
+        if (!mainForm_) mainForm_ = dynamic_cast<TForm*>(form);
+        form->AfterConstruction();
+    } else if (auto* module = dynamic_cast<TDataModule*>(Instance)) {
+        module->AfterConstruction();
+    }
+}
+
+// ---- data modules ----------------------------------------------------------------------
+
+TDataModule::TDataModule(TComponent* AOwner) : TComponent(AOwner)
+{
+    if (Screen) Screen->dataModules_.push_back(this);
+}
+
+TDataModule::~TDataModule()
+{
+    BeforeDestruction();
+    if (Screen) {
+        auto& m = Screen->dataModules_;
+        m.erase(std::remove(m.begin(), m.end(), this), m.end());
+    }
+}
+
+void TDataModule::AfterConstruction()
+{
+    if (created_) return;
+    created_ = true;
+    if (OnCreate) OnCreate(this);
+}
+
+void TDataModule::BeforeDestruction()
+{
+    if (destroyed_) return;
+    destroyed_ = true;
+    Destroying();
+    if (!created_) return;
+    try {
+        if (OnDestroy) OnDestroy(this);
+    } catch (...) {
+        if (Application) Application->HandleException(this);
+    }
 }
 
 void TApplication::ControlDestroyed(TControl* Control)

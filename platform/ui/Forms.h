@@ -265,6 +265,27 @@ public:
 
 using TFormClass = TClass;
 
+// A non-visual container for components that belong together (data sets, connections),
+// built in code like the forms. The screen lists the modules while they live. OnCreate
+// runs once in AfterConstruction (Application->CreateForm calls it; code that makes a
+// module with new and wires OnCreate afterwards may call it), OnDestroy once before the
+// module goes.
+class TDataModule : public TComponent {
+    TALO_CLASS(TDataModule, TComponent)
+public:
+    explicit TDataModule(TComponent* AOwner);
+    ~TDataModule() override;
+    virtual void AfterConstruction();
+    virtual void BeforeDestruction();
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+
+private:
+    bool created_ = false;
+    bool destroyed_ = false;
+};
+
 // The hint window: a tool-tip style pop-up showing a text.
 class THintWindow : public TCustomControl {
     TALO_CLASS(THintWindow, TCustomControl)
@@ -309,6 +330,8 @@ public:
     Integer GetDesktopTop() const { return 0; }
     Integer GetDesktopWidth() const { return GetDesktopRect().Width(); }
     Integer GetDesktopHeight() const { return GetDesktopRect().Height(); }
+    Integer GetDataModuleCount() const { return Integer(dataModules_.size()); }
+    TDataModule* GetDataModules(Integer Index) const;
     TStrings* GetFonts();
     Integer GetPixelsPerInch() const { return 96; }
     Integer GetMonitorCount() const { return 1; }
@@ -322,12 +345,14 @@ public:
 private:
     friend class TCustomForm;
     friend class TApplication;
+    friend class TDataModule;
     void AddForm(TCustomForm* Form);
     void RemoveForm(TCustomForm* Form);
     void SetActiveState(TCustomForm* Form, TWinControl* Control);
 
     std::vector<TForm*> forms_;
     std::vector<TCustomForm*> customForms_;   // the most recently focused first
+    std::vector<TDataModule*> dataModules_;
     TCustomForm* activeCustomForm_ = nullptr;
     TCustomForm* focusedForm_ = nullptr;
     std::vector<TCustomForm*> saveFocusedList_;
@@ -350,7 +375,8 @@ public:
     ~TApplication() override;
 
     void Initialize() {}
-    // Creates a form owned by the application; the first one becomes the main form.
+    // Creates a form (or data module) owned by the application; the first form becomes
+    // the main form.
     template <class F>
     void CreateForm(F*& Reference)
     {
@@ -358,6 +384,10 @@ public:
         Reference = form;
         FormCreated(form);
     }
+    // The same for a class known at run time (a class reference): EInvalidCast when the
+    // class is no component, EInvalidOperation when it cannot be created. Reference is
+    // set only once the component is made.
+    void CreateForm(TClass InstanceClass, TComponent*& Reference);
     void Run();
     void Terminate();
     bool GetTerminated() const { return terminated_; }
@@ -419,7 +449,9 @@ public:
     bool ProcessMessage(TMsg& Msg);
     void Idle(bool wait);
     void ControlDestroyed(TControl* Control);
-    void FormCreated(TCustomForm* Form);
+    // Completes a form or data module the application created (OnCreate); the first
+    // form becomes the main form.
+    void FormCreated(TComponent* Instance);
     // The innermost modal form, or nullptr.
     TCustomForm* ModalForm() const { return modalForms_.empty() ? nullptr : modalForms_.back(); }
 

@@ -85,6 +85,9 @@ void PublishClasses()
     RegisterEventType<TEndDragEvent>("TEndDragEvent");
     RegisterEventType<TCloseEvent>("TCloseEvent");
     RegisterEventType<TCloseQueryEvent>("TCloseQueryEvent");
+    RegisterEventType<TIdleEvent>("TIdleEvent");
+    RegisterEventType<TExceptionEvent>("TExceptionEvent");
+    RegisterEventType<TShowHintEvent>("TShowHintEvent");
     RegisterIntegerConsts(CursorTypeInfo(), &IdentToCursor, &CursorToIdent);
     PTypeInfo color = plat::ColorTypeInfo();
 
@@ -200,6 +203,22 @@ void PublishClasses()
         .Event("OnPaint", &TCustomForm::OnPaint)
         .Event("OnShow", &TCustomForm::OnShow);
 
+    Published<TDataModule>()
+        .Event("OnCreate", &TDataModule::OnCreate)
+        .Event("OnDestroy", &TDataModule::OnDestroy);
+
+    // The application is never streamed; its events are published so that handlers can
+    // be bound by name (scripts, the inspector).
+    Published<TApplication>()
+        .Event("OnActivate", &TApplication::OnActivate)
+        .Event("OnDeactivate", &TApplication::OnDeactivate)
+        .Event("OnException", &TApplication::OnException)
+        .Event("OnHint", &TApplication::OnHint)
+        .Event("OnIdle", &TApplication::OnIdle)
+        .Event("OnMinimize", &TApplication::OnMinimize)
+        .Event("OnRestore", &TApplication::OnRestore)
+        .Event("OnShowHint", &TApplication::OnShowHint);
+
     Published<TContainedAction>()
         .Property("Category", &TContainedAction::GetCategory, &TContainedAction::SetCategory);
     Published<TCustomAction>()
@@ -222,7 +241,8 @@ void PublishClasses()
 
     RegisterClasses({TControl::StaticClass(), TWinControl::StaticClass(), TGraphicControl::StaticClass(),
                      TCustomControl::StaticClass(), TScrollingWinControl::StaticClass(), TScrollBox::StaticClass(),
-                     TCustomForm::StaticClass(), TForm::StaticClass(), TTimer::StaticClass(),
+                     TCustomForm::StaticClass(), TForm::StaticClass(), TDataModule::StaticClass(),
+                     TTimer::StaticClass(),
                      TActionList::StaticClass(), TAction::StaticClass()});
 }
 
@@ -260,7 +280,9 @@ void FinalizeUi()
     plat::ReleasePaintResources();
     plat::ReleaseInputResources();
     plat::ResetClipboard();
-    for (TClass c : {TAction::StaticClass(), TActionList::StaticClass(), TTimer::StaticClass(), TForm::StaticClass(), TCustomForm::StaticClass(), TScrollBox::StaticClass(),
+    for (TClass c : {TAction::StaticClass(), TActionList::StaticClass(), TTimer::StaticClass(),
+                     TDataModule::StaticClass(), TForm::StaticClass(), TCustomForm::StaticClass(),
+                     TScrollBox::StaticClass(),
                      TScrollingWinControl::StaticClass(), TCustomControl::StaticClass(), TGraphicControl::StaticClass(),
                      TWinControl::StaticClass(), TControl::StaticClass()})
         UnRegisterClass(c);

@@ -2,6 +2,7 @@
 // exceptions in handlers, message boxes and dialogs answered by the robot, hints, the
 // scroll box, and the picture of a small form.
 #include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
 #include "platform/gfx/testing/PictureTest.h"
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/ObjectText.h"
@@ -204,6 +205,46 @@ TEST(UiApplication, RunEndsWhenTheMainFormClosesThroughItsCloseBox)
     char title[16];
     GetWindowText(main->GetHandle(), title, sizeof title);
     EXPECT_STREQ(title, "销售");
+}
+
+// Forms and data modules made from a class reference: the first form becomes the main
+// form, a data module runs OnCreate and the screen lists it while it lives.
+TEST(UiApplication, CreateFormByClassMakesFormsAndDataModules)
+{
+    PlatformScope platform;
+    TComponent* made = nullptr;
+    Application->CreateForm(TDataModule::StaticClass(), made);
+    auto* module = dynamic_cast<TDataModule*>(made);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->GetOwner(), Application);
+    EXPECT_EQ(Application->GetMainForm(), nullptr);
+    ASSERT_EQ(Screen->GetDataModuleCount(), 1);
+    EXPECT_EQ(Screen->GetDataModules(0), module);
+
+    Application->CreateForm(TForm::StaticClass(), made);
+    EXPECT_EQ(Application->GetMainForm(), made);
+    TComponent* second = nullptr;
+    Application->CreateForm(TForm::StaticClass(), second);
+    EXPECT_NE(second, made);
+    EXPECT_EQ(Application->GetMainForm(), made);
+
+    TComponent* kept = module;
+    EXPECT_THROW(Application->CreateForm(TStringList::StaticClass(), kept), EInvalidCast);
+    EXPECT_THROW(Application->CreateForm(nullptr, kept), EInvalidCast);
+    EXPECT_EQ(kept, module);
+
+    std::vector<std::string> seen;
+    auto* other = new TDataModule(nullptr);
+    other->OnCreate = TNotifyEvent([&](TObject*) { seen.push_back("create"); });
+    other->OnDestroy = TNotifyEvent([&](TObject*) { seen.push_back("destroy"); });
+    other->AfterConstruction();
+    other->AfterConstruction();
+    EXPECT_EQ(Screen->GetDataModuleCount(), 2);
+    delete other;
+    EXPECT_EQ(seen, (std::vector<std::string>{"create", "destroy"}));
+    delete module;
+    EXPECT_EQ(Screen->GetDataModuleCount(), 0);
+    EXPECT_THROW(Screen->GetDataModules(0), EListError);
 }
 
 TEST(UiForms, FormsAreFoundApplicationWideByNameWithoutRegardToCase)
