@@ -738,3 +738,58 @@ void TCustomImageList::ReadImages(const std::vector<Byte>& Data)
     overlays_ = std::move(overlays);
     Change();
 }
+
+// ---- drag images -----------------------------------------------------------------------
+
+bool TDragImageList::SetDragImage(Integer Index, Integer HotSpotX, Integer HotSpotY)
+{
+    if (Index < 0 || Index >= GetCount()) return false;
+    dragIndex_ = Index;
+    hotSpot_ = {HotSpotX, HotSpotY};
+    return true;
+}
+
+bool TDragImageList::BeginDrag(HWND Window, Integer X, Integer Y)
+{
+    if (dragging_ || dragIndex_ >= GetCount()) return false;
+    dragging_ = true;
+    dragWindow_ = nullptr;
+    return DragLock(Window, X, Y);
+}
+
+bool TDragImageList::DragLock(HWND Window, Integer XPos, Integer YPos)
+{
+    if (!dragging_ || Window == dragWindow_) return false;
+    dragWindow_ = Window;
+    dragPos_ = {XPos, YPos};
+    shown_ = true;
+    return true;
+}
+
+void TDragImageList::DragUnlock()
+{
+    dragWindow_ = nullptr;
+    shown_ = false;
+}
+
+bool TDragImageList::DragMove(Integer X, Integer Y)
+{
+    if (!dragging_) return false;
+    dragPos_ = {X, Y};
+    return true;
+}
+
+bool TDragImageList::EndDrag()
+{
+    if (!dragging_) return false;
+    DragUnlock();
+    dragging_ = false;
+    return true;
+}
+
+void TDragImageList::ShowDragImage()
+{
+    if (dragging_ && dragWindow_) shown_ = true;
+}
+
+void TDragImageList::HideDragImage() { shown_ = false; }

@@ -12,6 +12,8 @@ TALO_ENUM(TResType, rtBitmap, rtCursor, rtIcon);
 
 class TCustomImageList;
 class TFiler;
+struct HWND__;
+using HWND = HWND__*;
 
 // The number an image is registered under as an overlay (0 .. 14).
 using TOverlay = Byte;
@@ -112,6 +114,10 @@ public:
     bool ResourceLoad(TResType ResType, const String& Name, TColor MaskColor);
     bool FileLoad(TResType ResType, const String& FileName, TColor MaskColor);
 
+    // The point of an image that sits under the mouse while it is dragged: (0, 0) here;
+    // drag image lists answer the hot spot of their drag image.
+    virtual TPoint GetHotSpot() const { return {}; }
+
     void RegisterChanges(TChangeLink* Value);
     void UnRegisterChanges(TChangeLink* Value);
     void BeginUpdate() { ++updateCount_; }
@@ -158,8 +164,53 @@ private:
     HBITMAP maskStrip_ = nullptr;
 };
 
-class TImageList : public TCustomImageList {
-    TALO_CLASS(TImageList, TCustomImageList)
+// An image list whose image can follow the mouse in a drag. The drag image is kept as
+// state only (the image and hot spot chosen, the window it is locked to, where it is
+// and whether it shows); it is not drawn on screen. Capturing the mouse for the drag is
+// the caller's part.
+class TDragImageList : public TCustomImageList {
+    TALO_CLASS(TDragImageList, TCustomImageList)
 public:
     using TCustomImageList::TCustomImageList;
+
+    // Chooses the dragged image and its hot spot; false for an index outside the list.
+    bool SetDragImage(Integer Index, Integer HotSpotX, Integer HotSpotY);
+    TPoint GetHotSpot() const override { return hotSpot_; }
+    // Starts a drag over Window at (X, Y) in its coordinates: the image is locked to the
+    // window and shows. False while a drag is on, or when the list has no drag image.
+    bool BeginDrag(HWND Window, Integer X, Integer Y);
+    // Locks the image of a drag that is on to another window (at XPos, YPos); false when
+    // no drag is on or the image is locked to that window already.
+    bool DragLock(HWND Window, Integer XPos, Integer YPos);
+    // Lets go of the window: the image no longer shows until it is locked again.
+    void DragUnlock();
+    // Moves the image; false when no drag is on.
+    bool DragMove(Integer X, Integer Y);
+    // Ends the drag; false when none was on.
+    bool EndDrag();
+    // Shows or hides the image of a locked drag.
+    void ShowDragImage();
+    void HideDragImage();
+    bool GetDragging() const { return dragging_; }
+    // The cursor number shown while dragging (crNone, -1, by default).
+    SmallInt GetDragCursor() const { return dragCursor_; }
+    void SetDragCursor(SmallInt Value) { dragCursor_ = Value; }
+    HWND GetDragWindow() const { return dragWindow_; }
+    TPoint GetDragPosition() const { return dragPos_; }
+    bool GetDragImageVisible() const { return dragging_ && dragWindow_ && shown_; }
+
+private:
+    Integer dragIndex_ = 0;
+    TPoint hotSpot_;
+    bool dragging_ = false;
+    bool shown_ = false;
+    HWND dragWindow_ = nullptr;
+    TPoint dragPos_;
+    SmallInt dragCursor_ = -1;
+};
+
+class TImageList : public TDragImageList {
+    TALO_CLASS(TImageList, TDragImageList)
+public:
+    using TDragImageList::TDragImageList;
 };

@@ -246,3 +246,43 @@ TEST(GfxImageList, ImagesTravelInComponentStreams)
 }
 
 } // namespace
+
+// Dragging an image: the chosen image and hot spot, the window it is locked to, where it
+// is and whether it shows; every step refuses when no drag is on.
+TEST(GfxImageList, DragImagesKeepTheirStateThroughADrag)
+{
+    TImageList list(3, 3);
+    const HWND window = reinterpret_cast<HWND>(uintptr_t(0x10010));
+    const HWND other = reinterpret_cast<HWND>(uintptr_t(0x10020));
+    EXPECT_FALSE(list.BeginDrag(window, 1, 1));   // no images
+    TBitmap strip;
+    Strip(strip);
+    list.AddMasked(&strip, clYellow);
+    EXPECT_FALSE(list.SetDragImage(3, 0, 0));
+    EXPECT_TRUE(list.SetDragImage(2, 1, 2));
+    EXPECT_EQ(list.GetHotSpot(), (TPoint{1, 2}));
+    EXPECT_EQ(static_cast<TCustomImageList&>(list).GetHotSpot(), (TPoint{1, 2}));
+    EXPECT_FALSE(list.DragMove(5, 5));
+    EXPECT_FALSE(list.DragLock(window, 0, 0));
+
+    EXPECT_TRUE(list.BeginDrag(window, 4, 5));
+    EXPECT_TRUE(list.GetDragging());
+    EXPECT_FALSE(list.BeginDrag(window, 4, 5));
+    EXPECT_TRUE(list.GetDragImageVisible());
+    EXPECT_TRUE(list.DragMove(7, 8));
+    EXPECT_EQ(list.GetDragPosition(), (TPoint{7, 8}));
+    list.HideDragImage();
+    EXPECT_FALSE(list.GetDragImageVisible());
+    list.ShowDragImage();
+    EXPECT_FALSE(list.DragLock(window, 0, 0));    // locked there already
+    EXPECT_TRUE(list.DragLock(other, 1, 1));
+    EXPECT_EQ(list.GetDragWindow(), other);
+    list.DragUnlock();
+    EXPECT_FALSE(list.GetDragImageVisible());
+    list.ShowDragImage();                          // nothing to show on
+    EXPECT_FALSE(list.GetDragImageVisible());
+    EXPECT_TRUE(list.EndDrag());
+    EXPECT_FALSE(list.GetDragging());
+    EXPECT_FALSE(list.EndDrag());
+    EXPECT_EQ(TCustomImageList(nullptr).GetHotSpot(), TPoint{});
+}
