@@ -653,54 +653,77 @@ bool TFindDialog::Execute()
 {
     if (plat::Provider()) {
         bool ok = plat::Provider()(this);
-        if (ok) {
-            options_.Include(frFindNext);
-            Find();
-        }
+        if (ok) Answered();
         return ok;
     }
     if (OnShow) OnShow(this);
     return ShowOwnForm();
 }
 
-void TFindDialog::BuildForm()
+void TFindDialog::Answered()
 {
-    form_ = MakeDialogForm(DefaultTitle(), 350, 100);
+    options_.Include(frFindNext);
+    Find();
+}
+
+TEdit* TFindDialog::PlaceTextRow(Integer Row, const String& Caption)
+{
+    auto* label = Place<TLabel>(form_, Bounds(8, 12 + Row * 30, 66, 16), Caption);
+    auto* edit = Place<TEdit>(form_, Bounds(76, 8 + Row * 30, 180, 22));
+    label->SetFocusControl(edit);
+    return edit;
+}
+
+TButton* TFindDialog::PlaceButton(Integer Row, const String& Caption)
+{
+    return Place<TButton>(form_, Bounds(266, 8 + Row * 31, 75, 25), Caption);
+}
+
+void TFindDialog::BuildForm(Integer ButtonRows)
+{
+    // A second text row (the replace dialog's replacement) comes with the extra buttons.
+    const Integer textRows = ButtonRows > 0 ? 2 : 1;
+    const Integer optionsTop = 14 + textRows * 30;
+    form_ = MakeDialogForm(DefaultTitle(), 350, Max(optionsTop + 56, 8 + (ButtonRows + 2) * 31 + 6));
     if (position_.X >= 0) {
         form_->SetPosition(poDesigned);
         form_->SetLeft(position_.X);
         form_->SetTop(position_.Y);
     }
-    Place<TLabel>(form_, Bounds(8, 12, 60, 16), "Fi&nd what:");
-    findEdit_ = Place<TEdit>(form_, Bounds(76, 8, 180, 22));
+    findEdit_ = PlaceTextRow(0, "Fi&nd what:");
     findEdit_->SetText(findText_);
-    wholeWord_ = Place<TCheckBox>(form_, Bounds(8, 44, 130, 18), "Match &whole word only");
+    wholeWord_ = Place<TCheckBox>(form_, Bounds(8, optionsTop, 130, 18), "Match &whole word only");
     wholeWord_->SetChecked(options_.Contains(frWholeWord));
     wholeWord_->SetVisible(!options_.Contains(frHideWholeWord));
     wholeWord_->SetEnabled(!options_.Contains(frDisableWholeWord));
-    matchCase_ = Place<TCheckBox>(form_, Bounds(8, 68, 130, 18), "Match &case");
+    matchCase_ = Place<TCheckBox>(form_, Bounds(8, optionsTop + 24, 130, 18), "Match &case");
     matchCase_->SetChecked(options_.Contains(frMatchCase));
     matchCase_->SetVisible(!options_.Contains(frHideMatchCase));
     matchCase_->SetEnabled(!options_.Contains(frDisableMatchCase));
-    auto* dirBox = Place<TGroupBox>(form_, Bounds(150, 40, 106, 52), "Direction");
+    auto* dirBox = Place<TGroupBox>(form_, Bounds(150, optionsTop - 4, 106, 52), "Direction");
     dirBox->SetVisible(!options_.Contains(frHideUpDown));
     up_ = Place<TRadioButton>(dirBox, Bounds(8, 20, 40, 18), "&Up");
     down_ = Place<TRadioButton>(dirBox, Bounds(52, 20, 50, 18), "&Down");
     (options_.Contains(frDown) ? down_ : up_)->SetChecked(true);
-    auto* next = Place<TButton>(form_, Bounds(266, 8, 75, 25), "&Find Next");
+    auto* next = PlaceButton(0, "&Find Next");
     next->SetDefault(true);
     next->OnClick = [this](TObject*) {
-        findText_ = findEdit_->GetText();
-        auto set = [this](TFindOption o, bool on) { on ? options_.Include(o) : options_.Exclude(o); };
-        set(frMatchCase, matchCase_->GetChecked());
-        set(frWholeWord, wholeWord_->GetChecked());
-        set(frDown, down_->GetChecked());
+        ReadForm();
         options_.Include(frFindNext);
         Find();
     };
-    auto* cancel = Place<TButton>(form_, Bounds(266, 39, 75, 25), "Cancel");
+    auto* cancel = PlaceButton(1 + ButtonRows, "Cancel");
     cancel->SetCancel(true);
     cancel->OnClick = [this](TObject*) { CloseDialog(); };
+}
+
+void TFindDialog::ReadForm()
+{
+    findText_ = findEdit_->GetText();
+    auto set = [this](TFindOption o, bool on) { on ? options_.Include(o) : options_.Exclude(o); };
+    set(frMatchCase, matchCase_->GetChecked());
+    set(frWholeWord, wholeWord_->GetChecked());
+    set(frDown, down_->GetChecked());
 }
 
 bool TFindDialog::ShowOwnForm()
@@ -720,4 +743,46 @@ void TFindDialog::CloseDialog()
     f->Hide();
     f->Release();
     if (OnClose) OnClose(this);
+}
+
+// ---- TReplaceDialog ----------------------------------------------------------------------------
+
+void TReplaceDialog::SetReplaceText(const String& Value)
+{
+    replaceText_ = Value;
+    if (GetForm() && replaceEdit_) replaceEdit_->SetText(Value);
+}
+
+void TReplaceDialog::Replace()
+{
+    if (OnReplace) OnReplace(this);
+}
+
+void TReplaceDialog::Answered()
+{
+    if (GetOptions().Contains(frReplace) || GetOptions().Contains(frReplaceAll))
+        Replace();
+    else
+        TFindDialog::Answered();
+}
+
+void TReplaceDialog::BuildForm(Integer ButtonRows)
+{
+    TFindDialog::BuildForm(ButtonRows + 2);
+    replaceEdit_ = PlaceTextRow(1, "Re&place with:");
+    replaceEdit_->SetText(replaceText_);
+    PlaceButton(1, "&Replace")->OnClick = [this](TObject*) { ReplaceFromForm(frReplace); };
+    PlaceButton(2, "Replace &All")->OnClick = [this](TObject*) { ReplaceFromForm(frReplaceAll); };
+}
+
+void TReplaceDialog::ReplaceFromForm(TFindOption Option)
+{
+    ReadForm();
+    replaceText_ = replaceEdit_->GetText();
+    TFindOptions options = GetOptions();
+    options.Exclude(frFindNext);
+    options.Exclude(frReplace);
+    options.Exclude(frReplaceAll);
+    SetOptions(options + Option);
+    Replace();
 }

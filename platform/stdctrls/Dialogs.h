@@ -236,9 +236,19 @@ protected:
     bool ShowOwnForm() override;
     String DefaultTitle() const override { return "Find"; }
     virtual void Find();
+    // A provider confirmed the dialog: a search for the next match.
+    virtual void Answered();
+    // Makes the form: the search text, the options and the buttons down its right side
+    // (Find Next, then Cancel). With ButtonRows extra buttons, their rows are left free
+    // between the two and a second text row below the search text.
+    virtual void BuildForm(Integer ButtonRows = 0);
+    // Takes the search text and the options from the form.
+    void ReadForm();
+    // Places a button in the column of buttons, in row Row (0 is Find Next).
+    TButton* PlaceButton(Integer Row, const String& Caption);
+    TEdit* PlaceTextRow(Integer Row, const String& Caption);
 
 private:
-    void BuildForm();
     String findText_;
     TFindOptions options_{frDown};
     TPoint position_{-1, -1};
@@ -248,6 +258,29 @@ private:
     TCheckBox* wholeWord_ = nullptr;
     TRadioButton* up_ = nullptr;
     TRadioButton* down_ = nullptr;
+};
+
+// The replace dialog: the find dialog with a replacement text. "Replace" and "Replace
+// All" fire OnReplace with frReplace or frReplaceAll in Options (and ReplaceText set);
+// a provider's answer with either option is a replacement, otherwise a search.
+class TReplaceDialog : public TFindDialog {
+    TALO_CLASS(TReplaceDialog, TFindDialog)
+public:
+    explicit TReplaceDialog(TComponent* AOwner) : TFindDialog(AOwner) {}
+    const String& GetReplaceText() const { return replaceText_; }
+    void SetReplaceText(const String& Value);
+    TNotifyEvent OnReplace;
+
+protected:
+    String DefaultTitle() const override { return "Replace"; }
+    void Answered() override;
+    void BuildForm(Integer ButtonRows = 0) override;
+    virtual void Replace();
+
+private:
+    void ReplaceFromForm(TFindOption Option);
+    String replaceText_;
+    TEdit* replaceEdit_ = nullptr;
 };
 
 namespace plat {

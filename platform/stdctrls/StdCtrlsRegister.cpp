@@ -232,6 +232,9 @@ void RegisterStdCtrlsClasses()
         .Property("FindText", &TFindDialog::GetFindText, &TFindDialog::SetFindText)
         .Property("Options", &TFindDialog::GetOptions, &TFindDialog::SetOptions).Default(TFindOptions{frDown})
         .Event("OnFind", &TFindDialog::OnFind);
+    Published<TReplaceDialog>()
+        .Property("ReplaceText", &TReplaceDialog::GetReplaceText, &TReplaceDialog::SetReplaceText)
+        .Event("OnReplace", &TReplaceDialog::OnReplace);
 
     RegisterClasses({TCustomEdit::StaticClass(), TEdit::StaticClass(), TCustomMemo::StaticClass(),
                      TMemo::StaticClass(), TCustomMaskEdit::StaticClass(), TMaskEdit::StaticClass(),
@@ -248,7 +251,8 @@ void RegisterStdCtrlsClasses()
                      TSpeedButton::StaticClass(), TMenuItem::StaticClass(), TMenu::StaticClass(),
                      TPopupMenu::StaticClass(), TMainMenu::StaticClass(), TOpenDialog::StaticClass(),
                      TSaveDialog::StaticClass(), TColorDialog::StaticClass(), TFontDialog::StaticClass(),
-                     TPrintDialog::StaticClass(), TPrinterSetupDialog::StaticClass(), TFindDialog::StaticClass()});
+                     TPrintDialog::StaticClass(), TPrinterSetupDialog::StaticClass(), TFindDialog::StaticClass(),
+                     TReplaceDialog::StaticClass()});
 }
 
 } // namespace plat

@@ -154,6 +154,51 @@ TEST_F(DialogsTest, FindDialogIsModelessAndFiresOnFind)
     EXPECT_EQ(find.GetForm(), nullptr);
 }
 
+// The replace dialog is the find dialog with a replacement: its buttons fire OnReplace
+// with frReplace or frReplaceAll, Find Next still fires OnFind; a provider's answer is
+// a replacement when it sets either option.
+TEST_F(DialogsTest, ReplaceDialogFiresOnReplaceWithTheButtonsOption)
+{
+    TReplaceDialog replace(nullptr);
+    replace.SetFindText("old");
+    replace.SetReplaceText("new");
+    std::vector<String> heard;
+    auto note = [&](const char* what) {
+        String options;
+        for (TFindOption o : {frFindNext, frReplace, frReplaceAll})
+            if (replace.GetOptions().Contains(o)) options += "+" + GetEnumName(TaloEnumInfo(o), o);
+        heard.push_back(String(what) + " " + replace.GetFindText() + "->" + replace.GetReplaceText() + options);
+    };
+    replace.OnFind = [&](TObject*) { note("find"); };
+    replace.OnReplace = [&](TObject*) { note("replace"); };
+    EXPECT_TRUE(replace.Execute());
+    ASSERT_NE(replace.GetForm(), nullptr);
+    EXPECT_EQ(replace.GetForm()->GetText(), "Replace");
+    PressKeys("Alt+P");                   // to the replacement
+    TypeText("NEW");
+    PressKeys("Alt+R");
+    PressKeys("Alt+A");
+    PressKey(VK_RETURN);                  // Find Next stays the default button
+    EXPECT_EQ(heard, (std::vector<String>{"replace old->NEW+frReplace", "replace old->NEW+frReplaceAll",
+                                          "find old->NEW+frFindNext+frReplaceAll"}));
+    replace.SetReplaceText("set");
+    PressKeys("Alt+R");
+    EXPECT_EQ(heard.back(), "replace old->set+frReplace");
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(replace.GetForm(), nullptr);
+
+    heard.clear();
+    plat::SetCommonDialogProvider([](TCommonDialog* d) {
+        auto* r = dynamic_cast<TReplaceDialog*>(d);
+        r->SetReplaceText("p");
+        r->SetOptions(r->GetOptions().Contains(frReplaceAll) ? TFindOptions{frDown} : TFindOptions{frReplaceAll});
+        return true;
+    });
+    EXPECT_TRUE(replace.Execute());
+    EXPECT_TRUE(replace.Execute());
+    EXPECT_EQ(heard, (std::vector<String>{"replace old->p+frReplaceAll", "find old->p+frFindNext"}));
+}
+
 // The printing dialogs work on the process's printer: each test gets a fresh one over
 // two recording printers ("Till A" the default) and the PDF printer.
 class PrintDialogsTest : public ::testing::Test {
