@@ -812,6 +812,12 @@ void TControl::FontChanged(TObject*)
     Perform(CM_FONTCHANGED, 0, 0);
 }
 
+void TControl::SetDesktopFont(bool Value)
+{
+    if (Value && Screen) font_->Assign(Screen->GetIconFont());   // ends a desktop font first
+    desktopFont_ = Value;
+}
+
 void TControl::SetParentFont(bool Value)
 {
     if (parentFont_ == Value) return;
@@ -1842,6 +1848,28 @@ void TWinControl::NotifyControls(Cardinal Msg)
 
 // Paints the control and its windowed children into DC with the control's top-left at
 // X, Y: the way to picture a control without its window being on screen.
+void TWinControl::ScrollBy(Integer DeltaX, Integer DeltaY)
+{
+    if (!DeltaX && !DeltaY) return;
+    bool visible = HandleAllocated() && IsWindowVisible(GetHandle());
+    if (visible) ScrollWindow(GetHandle(), DeltaX, DeltaY, nullptr, nullptr);
+    for (TControl* c : controls_) {
+        c->left_ += DeltaX;
+        c->top_ += DeltaY;
+    }
+    for (TWinControl* c : winControls_) {
+        if (!c->HandleAllocated()) {
+            c->left_ += DeltaX;
+            c->top_ += DeltaY;
+        } else if (!visible) {
+            SetWindowPos(c->GetHandle(), nullptr, c->GetLeft() + DeltaX, c->GetTop() + DeltaY, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        c->UpdateBounds();
+    }
+    for (TControl* c : controls_) c->UpdateAnchorRules();
+}
+
 void TWinControl::PaintTo(HDC DC, Integer X, Integer Y)
 {
     controlState_ += csPaintCopy;

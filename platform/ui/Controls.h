@@ -204,6 +204,9 @@ public:
     void SetFont(TFont* Value) { font_->Assign(Value); }
     bool GetParentFont() const { return parentFont_; }
     void SetParentFont(bool Value);
+    // True while the font follows the screen's icon font (setting the font ends it).
+    bool GetDesktopFont() const { return desktopFont_; }
+    void SetDesktopFont(bool Value);
     bool GetCtl3D() const { return ctl3D_; }
     void SetCtl3D(bool Value);
     bool GetParentCtl3D() const { return parentCtl3D_; }
@@ -223,10 +226,19 @@ public:
     // Copies at most BufSize - 1 bytes and a terminating zero; returns the bytes copied.
     Integer GetTextBuf(char* Buffer, Integer BufSize);
     void SetTextBuf(const char* Buffer);
+    // The framework's WindowText: the control's own copy of its text, read and replaced
+    // without messages or notification (a windowed control's text lives in its window
+    // while it has one). Named apart from the window function GetWindowText, which
+    // members of controls call.
+    const String& GetTextBuffer() const { return text_; }
+    void SetTextBuffer(const String& Value) { text_ = Value; }
 
     // ---- hints, cursors, menus ----
     const String& GetHint() const { return hint_; }
     void SetHint(const String& Value) { hint_ = Value; }
+    // The help topic of the control (for the application's help; 0: none).
+    Integer GetHelpContext() const { return helpContext_; }
+    void SetHelpContext(Integer Value) { helpContext_ = Value; }
     bool GetShowHint() const { return showHint_; }
     void SetShowHint(bool Value);
     bool GetParentShowHint() const { return parentShowHint_; }
@@ -399,6 +411,7 @@ private:
     TBiDiMode biDiMode_ = bdLeftToRight;
     bool parentBiDiMode_ = true;
     String hint_;
+    Integer helpContext_ = 0;
     bool showHint_ = false;
     bool parentShowHint_ = true;
     TPopupMenu* popupMenu_ = nullptr;
@@ -469,6 +482,8 @@ public:
     void Broadcast(TMessage& Message);
     void NotifyControls(Cardinal Msg);
     void PaintTo(HDC DC, Integer X, Integer Y);
+    // Moves the contents (the children and what the window shows) by the deltas.
+    void ScrollBy(Integer DeltaX, Integer DeltaY);
 
     // ---- focus and tab order ----
     TTabOrder GetTabOrder() const;

@@ -5,7 +5,9 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/devices/Instance.h"
+#include "platform/devices/Printers.h"
 #include "platform/devices/Threads.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Icon.h"
 #include "platform/rtti/Filer.h"
 #include "platform/ui/ActnList.h"
@@ -296,28 +298,6 @@ void TScrollingWinControl::UpdateScrollBars()
     updatingScrollBars_ = false;
 }
 
-void TScrollingWinControl::ScrollBy(Integer DeltaX, Integer DeltaY)
-{
-    if (!DeltaX && !DeltaY) return;
-    bool visible = HandleAllocated() && IsWindowVisible(GetHandle());
-    if (visible) ScrollWindow(GetHandle(), DeltaX, DeltaY, nullptr, nullptr);
-    for (TControl* c : controls_) {
-        c->left_ += DeltaX;
-        c->top_ += DeltaY;
-    }
-    for (TWinControl* c : winControls_) {
-        if (!c->HandleAllocated()) {
-            c->left_ += DeltaX;
-            c->top_ += DeltaY;
-        } else if (!visible) {
-            SetWindowPos(c->GetHandle(), nullptr, c->GetLeft() + DeltaX, c->GetTop() + DeltaY, 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        c->UpdateBounds();
-    }
-    for (TControl* c : controls_) c->UpdateAnchorRules();
-}
-
 void TScrollingWinControl::ScrollInView(TControl* AControl)
 {
     if (!AControl || !ContainsControl(AControl)) return;
@@ -446,6 +426,39 @@ void TCustomForm::BeforeDestruction()
     } catch (...) {
         if (Application) Application->HandleException(this);
     }
+}
+
+TBitmap* TCustomForm::GetFormImage()
+{
+    auto image = std::make_unique<TBitmap>();
+    image->SetSize(GetClientWidth(), GetClientHeight());
+    image->GetCanvas()->GetBrush()->SetColor(GetColor());
+    image->GetCanvas()->FillRect(Rect(0, 0, image->GetWidth(), image->GetHeight()));
+    // PaintTo draws the frame too: the client area is placed at the bitmap's origin.
+    const TPoint client = GetClientOrigin();
+    RECT frame;
+    GetWindowRect(GetHandle(), &frame);
+    PaintTo(image->GetCanvas()->GetHandle(), frame.Left - client.X, frame.Top - client.Y);
+    return image.release();
+}
+
+void TCustomForm::Print()
+{
+    std::unique_ptr<TBitmap> image(GetFormImage());
+    TPrinter* printer = Printer();
+    printer->BeginDoc();
+    try {
+        TCanvas* canvas = printer->GetCanvas();
+        const Integer dpiX = GetDeviceCaps(canvas->GetHandle(), LOGPIXELSX);
+        const Integer dpiY = GetDeviceCaps(canvas->GetHandle(), LOGPIXELSY);
+        canvas->StretchDraw(Rect(0, 0, MulDiv(image->GetWidth(), dpiX, ScreenLogPixels),
+                                 MulDiv(image->GetHeight(), dpiY, ScreenLogPixels)),
+                            image.get());
+    } catch (...) {
+        printer->Abort();
+        throw;
+    }
+    printer->EndDoc();
 }
 
 void TCustomForm::DoCreate()
@@ -1700,11 +1713,16 @@ void TApplication::ActivateHint(const TPoint& CursorPos)
     if (info.HideTimeout > 0) StartHintTimer(info.HideTimeout, false);
 }
 
+void TApplication::HideHint()
+{
+    if (hintWindow_ && hintWindow_->HandleAllocated()) ShowWindow(hintWindow_->GetHandle(), SW_HIDE);
+    hintActive_ = false;
+}
+
 void TApplication::CancelHint()
 {
     StopHintTimer();
-    if (hintWindow_ && hintWindow_->HandleAllocated()) ShowWindow(hintWindow_->GetHandle(), SW_HIDE);
-    hintActive_ = false;
+    HideHint();
 }
 
 // ---- start-up -----------------------------------------------------------------------------

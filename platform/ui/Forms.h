@@ -82,7 +82,6 @@ protected:
     void CreateWnd() override;
     virtual void AutoScrollInView(TControl* AControl);
     void CalcAutoRange();
-    void ScrollBy(Integer DeltaX, Integer DeltaY);
     void UpdateScrollBars();
 
 private:
@@ -147,6 +146,11 @@ public:
     // the modal result (EInvalidOperation "Cannot make a visible window modal").
     virtual Integer ShowModal();
     void FocusControl(TWinControl* Control);
+    // A new bitmap (the caller's) holding what the client area shows.
+    TBitmap* GetFormImage();
+    // Prints the form's image on one page of the printer, keeping its size on paper
+    // (screen pixels scaled to the printer's resolution).
+    void Print();
     // Keeps the active and focused control valid when Control goes away or is disabled.
     void DefocusControl(TWinControl* Control, bool Removing);
     // Makes Control the focused control: CM_EXIT up to the common parent, CM_ENTER down
@@ -429,6 +433,8 @@ public:
     void SetShowHint(bool Value);
     const String& GetHint() const { return hint_; }
     void SetHint(const String& Value);
+    // Hides the hint showing now; CancelHint also stops a hint that is on its way.
+    void HideHint();
     void CancelHint();
     void ActivateHint(const TPoint& CursorPos);
     THintWindow* GetHintWindow() const { return hintWindow_; }

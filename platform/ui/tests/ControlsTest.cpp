@@ -834,3 +834,34 @@ TEST(UiCursors, MovingTheWindowOriginShiftsWhatIsDrawn)
     EXPECT_EQ(origin, (TPoint{-7, -16}));
     DeleteDC(dc);
 }
+
+namespace {
+
+// A control's own text, help topic, desktop font and scrolling of its contents.
+TEST_F(ControlsOnAForm, WindowTextHelpContextDesktopFontAndScrolling)
+{
+    TMark* mark = Add<TMark>(form, "M", Bounds(20, 200, 30, 10));
+    mark->SetText("shown");
+    String text = "copied";
+    mark->SetTextBuffer(text);
+    text[0] = 'X';
+    EXPECT_EQ(mark->GetTextBuffer(), "copied");
+    EXPECT_EQ(mark->GetText(), "copied");
+
+    e1->SetHelpContext(42);
+    EXPECT_EQ(e1->GetHelpContext(), 42);
+
+    e1->GetFont()->SetSize(20);
+    e1->SetDesktopFont(true);
+    EXPECT_TRUE(e1->GetDesktopFont());
+    EXPECT_EQ(e1->GetFont()->GetHeight(), Screen->GetIconFont()->GetHeight());
+    e1->GetFont()->SetSize(20);   // a font of its own ends it
+    EXPECT_FALSE(e1->GetDesktopFont());
+
+    form->Show();
+    panel->ScrollBy(5, -3);
+    EXPECT_EQ(p1->GetBoundsRect(), Bounds(15, 7, 80, 20));
+    EXPECT_EQ(p2->GetBoundsRect(), Bounds(15, 37, 80, 20));
+}
+
+} // namespace

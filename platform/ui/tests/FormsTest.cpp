@@ -3,6 +3,9 @@
 // scroll box, and the picture of a small form.
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/devices/Printers.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/testing/PictureTest.h"
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/ObjectText.h"
@@ -13,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -245,6 +250,43 @@ TEST(UiApplication, CreateFormByClassMakesFormsAndDataModules)
     delete module;
     EXPECT_EQ(Screen->GetDataModuleCount(), 0);
     EXPECT_THROW(Screen->GetDataModules(0), EListError);
+}
+
+// The form's image is what its client area shows; printing draws it at its size on
+// paper.
+TEST(UiForms, TheFormsImageIsItsClientAreaAndPrintsAtItsSizeOnPaper)
+{
+    PlatformScope platform;
+    ::setenv("TALO_PRINTERS", "pdf", 1);
+    plat::InstallRecordingPrinter("Till A", true, 192);
+    TPrinter* saved = SetPrinter(new TPrinter);
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 200, 120);
+    form->SetColor(clRed);
+    auto* box = new TForm(form);   // a child window drawn into the image too
+    box->SetBorderStyle(bsNone);
+    box->SetColor(clBlue);
+    box->SetBounds(10, 10, 20, 20);
+    box->SetParent(form);
+    box->SetVisible(true);
+    form->Show();
+    std::unique_ptr<TBitmap> image(form->GetFormImage());
+    EXPECT_EQ(image->GetWidth(), form->GetClientWidth());
+    EXPECT_EQ(image->GetHeight(), form->GetClientHeight());
+    EXPECT_EQ(image->GetCanvas()->GetPixels(5, 5), clRed);
+    EXPECT_EQ(image->GetCanvas()->GetPixels(15, 15), clBlue);
+
+    plat::ClearRecordedPrintJobs();
+    form->Print();
+    const auto jobs = plat::RecordedPrintJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(jobs[0].sheets.size(), 1u);
+    const std::vector<String>& calls = jobs[0].sheets[0].calls;
+    const String size = "," + IntToStr(form->GetClientWidth() * 2) + "," + IntToStr(form->GetClientHeight() * 2);
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const String& c) { return c.find(size) != String::npos; }))
+        << "no drawing of " << size;
+    delete SetPrinter(saved);
+    plat::RemoveRecordingPrinters();
 }
 
 TEST(UiForms, FormsAreFoundApplicationWideByNameWithoutRegardToCase)
@@ -520,6 +562,13 @@ TEST(UiHints, TheHintShowsAfterThePauseAndHidesAfterTheHidePause)
     EXPECT_TRUE(IsWindowVisible(hint->GetHandle()));
     EXPECT_EQ(hint->GetText(), "付款");
     Advance(2500);
+    EXPECT_FALSE(IsWindowVisible(hint->GetHandle()));
+    // Shown again, HideHint takes it away at once.
+    MoveTo(form, {200, 150});
+    MoveTo(b);
+    Advance(500);
+    ASSERT_TRUE(IsWindowVisible(hint->GetHandle()));
+    Application->HideHint();
     EXPECT_FALSE(IsWindowVisible(hint->GetHandle()));
 }
 
