@@ -644,6 +644,17 @@ void TFindDialog::SetFindText(const String& Value)
     if (findEdit_) findEdit_->SetText(Value);
 }
 
+TPoint TFindDialog::GetPosition() const
+{
+    return form_ ? TPoint{form_->GetLeft(), form_->GetTop()} : position_;
+}
+
+void TFindDialog::SetPosition(TPoint Value)
+{
+    position_ = Value;
+    if (form_) form_->SetBounds(Value.X, Value.Y, form_->GetWidth(), form_->GetHeight());
+}
+
 void TFindDialog::Find()
 {
     if (OnFind) OnFind(this);

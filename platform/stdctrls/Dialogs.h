@@ -224,8 +224,14 @@ public:
     void SetFindText(const String& Value);
     TFindOptions GetOptions() const { return options_; }
     void SetOptions(TFindOptions Value) { options_ = Value; }
-    TPoint GetPosition() const { return position_; }
-    void SetPosition(TPoint Value) { position_ = Value; }
+    // The screen position of the dialog: where the shown form is, else where it will be
+    // shown ((-1, -1): centred). Setting it moves a shown form.
+    TPoint GetPosition() const;
+    void SetPosition(TPoint Value);
+    Integer GetLeft() const { return GetPosition().X; }
+    void SetLeft(Integer Value) { SetPosition({Value, GetPosition().Y}); }
+    Integer GetTop() const { return GetPosition().Y; }
+    void SetTop(Integer Value) { SetPosition({GetPosition().X, Value}); }
     bool Execute() override;
     void CloseDialog();
     // The dialog's form while it is shown, else nullptr.

@@ -150,8 +150,15 @@ TEST_F(DialogsTest, FindDialogIsModelessAndFiresOnFind)
     PressKeys("Alt+C");                   // Match case
     PressKey(VK_RETURN);
     EXPECT_EQ(found, (std::vector<String>{"xyz", "xyz/case"}));
+    // The position is the shown form's; setting it moves the form.
+    find.SetLeft(30);
+    find.SetTop(40);
+    EXPECT_EQ(find.GetForm()->GetBoundsRect().TopLeft(), (TPoint{30, 40}));
+    find.GetForm()->SetLeft(50);
+    EXPECT_EQ(find.GetPosition(), (TPoint{50, 40}));
     PressKey(VK_ESCAPE);
     EXPECT_EQ(find.GetForm(), nullptr);
+    EXPECT_EQ(find.GetPosition(), (TPoint{30, 40}));
 }
 
 // The replace dialog is the find dialog with a replacement: its buttons fire OnReplace
