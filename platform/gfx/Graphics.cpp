@@ -308,8 +308,8 @@ void TBrush::Assign(TPersistent* Source)
 HBRUSH TBrush::GetHandle()
 {
     if (!handle_) {
-        if (bitmap_ && !bitmap_->GetEmpty()) {
-            handle_ = ::CreatePatternBrush(bitmap_->GetHandle());
+        if (TBitmap* pattern = GetBitmap(); pattern && !pattern->GetEmpty()) {
+            handle_ = ::CreatePatternBrush(pattern->GetHandle());
         } else {
             LOGBRUSH lb;
             lb.lbColor = ColorToRGB(color_);
@@ -340,7 +340,7 @@ void TBrush::SetHandle(HBRUSH Value)
     case BS_HATCHED: style_ = TBrushStyle(bsHorizontal + Min<uintptr_t>(lb.lbHatch, HS_DIAGCROSS)); break;
     default: style_ = bsSolid; break;
     }
-    bitmap_ = nullptr;
+    bitmap_ = 0;
     HGDIOBJ old = TakeHandle();
     handle_ = Value;
     if (OnChange)
@@ -367,11 +367,14 @@ void TBrush::SetStyle(TBrushStyle Value)
     Changed();
 }
 
+TBitmap* TBrush::GetBitmap() const { return dynamic_cast<TBitmap*>(ObjectOf(bitmap_)); }
+
 void TBrush::SetBitmap(TBitmap* Value)
 {
-    if (Value == bitmap_)
+    const Cardinal handle = HandleOf(Value);
+    if (handle == bitmap_)
         return;
-    bitmap_ = Value;
+    bitmap_ = handle;
     Changed();
 }
 

@@ -166,8 +166,9 @@ public:
     void SetColor(TColor Value);
     TBrushStyle GetStyle() const { return style_; }
     void SetStyle(TBrushStyle Value);
-    // A pattern bitmap (not owned) takes the place of colour and style while set.
-    TBitmap* GetBitmap() const { return bitmap_; }
+    // A pattern bitmap (not owned) takes the place of colour and style while set. The
+    // brush holds it by handle, so a bitmap freed meanwhile reads as none.
+    TBitmap* GetBitmap() const;
     void SetBitmap(TBitmap* Value);
 
 protected:
@@ -176,7 +177,7 @@ protected:
 private:
     TColor color_ = clWhite;
     TBrushStyle style_ = bsSolid;
-    TBitmap* bitmap_ = nullptr;
+    Cardinal bitmap_ = 0;   // the pattern's object handle
     HBRUSH handle_ = nullptr;
 };
 

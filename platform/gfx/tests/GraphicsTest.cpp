@@ -256,6 +256,19 @@ TEST_F(GraphicsClasses, BrushBitmapsTileAsPatterns)
     bmp.GetCanvas()->GetBrush()->SetColor(clLime);
     bmp.GetCanvas()->FillRect(Rect(0, 0, 1, 1));
     EXPECT_EQ(Table(bmp), "gbrb\nbrbr\nrbrb\n");
+
+    // A pattern freed while the brush has it is forgotten, not drawn from freed memory.
+    auto* gone = new TBitmap;
+    FillBitmap(*gone, "rr\nrr\n");
+    TBrush brush;
+    brush.SetColor(clLime);
+    brush.SetBitmap(gone);
+    EXPECT_EQ(brush.GetBitmap(), gone);
+    delete gone;
+    EXPECT_EQ(brush.GetBitmap(), nullptr);
+    bmp.GetCanvas()->SetBrush(&brush);
+    bmp.GetCanvas()->FillRect(Rect(0, 0, 4, 3));
+    EXPECT_EQ(Table(bmp), "gggg\ngggg\ngggg\n");
 }
 
 TEST_F(GraphicsClasses, CanvasPixelsFloodFillAndClipRect)
