@@ -29,16 +29,6 @@ bool TPasInterpreterClassesEvent::HelpEvent(Word Command, LongInt Data, bool& Ca
 
 namespace {
 
-// An object argument that must be there: nil is the access violation using it would be.
-template <class T>
-T& Required(const TPasInterpreterArgs& a, Integer i)
-{
-    T* obj = ObjectArgAs<T>(a, i);
-    if (!obj)
-        throw EAccessViolation("Access violation: '%s' needs a %s, not nil", {a.Identifier, T::StaticClass()->Name});
-    return *obj;
-}
-
 // ---- TList ----
 
 TList& List(const TPasInterpreterArgs& a) { return Self<TList>(a); }
@@ -67,10 +57,6 @@ void ListList(Variant& v, TPasInterpreterArgs& a) { v = PointerToVariant(List(a)
 
 // ---- TPersistent ----
 
-void PersistentAssign(Variant&, TPasInterpreterArgs& a)
-{
-    Self<TPersistent>(a).Assign(ObjectArgAs<TPersistent>(a, 0));
-}
 void PersistentGetNamePath(Variant& v, TPasInterpreterArgs& a) { v = Self<TPersistent>(a).GetNamePath(); }
 
 // ---- TCollectionItem and TCollection ----

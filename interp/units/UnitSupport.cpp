@@ -1,5 +1,11 @@
 #include "interp/units/UnitSupport.h"
 
+#include "interp/Records.h"
+#include "platform/core/Strings.h"
+#include "platform/rtti/Persistent.h"
+
+#include <unordered_map>
+
 namespace pasunit {
 
 Char CharArg(const TPasInterpreterArgs& a, Integer i)
@@ -17,9 +23,79 @@ String PCharArg(const TPasInterpreterArgs& a, Integer i)
     return text;
 }
 
+void NilArgument(const TPasInterpreterArgs& a, TClass Required)
+{
+    throw EAccessViolation("Access violation: '%s' needs a %s, not nil", {a.Identifier, Required->Name});
+}
+
+namespace {
+
+// The memory of a record value of the record type Type.
+const void* RecordOfType(const Variant& V, const char* Type)
+{
+    const void* memory = VariantToRecord(V);
+    const TPasInterpreterRecHolder* holder = VariantToRecHolder(V);
+    if (!SameText(holder->RecordType, Type))
+        PasInterpreterErrorN2(183, -1, holder->RecordType, Type);
+    return memory;
+}
+
+// The drawing handles scripts were given, both ways.
+struct HandleTable {
+    std::unordered_map<const void*, Integer> numbers;
+    std::vector<void*> handles;   // number n is handles[n - 1]
+};
+
+HandleTable& Handles()
+{
+    static HandleTable table;
+    return table;
+}
+
+} // namespace
+
+Byte EnumOrdinal(const Variant& V, PTypeInfo Type)
+{
+    const Byte ordinal = Byte(V.AsInteger());
+    if (ordinal >= Type->EnumNames.size())
+        throw ERangeError("%s has the values 0 to %d, not %d",
+                          {Type->Name, Integer(Type->EnumNames.size()) - 1, Integer(ordinal)});
+    return ordinal;
+}
+
+TPoint PointOf(const Variant& V) { return *static_cast<const TPoint*>(RecordOfType(V, "TPoint")); }
+TRect RectOf(const Variant& V) { return *static_cast<const TRect*>(RecordOfType(V, "TRect")); }
+Variant PointValue(const TPoint& P) { return RecordValueOf("TPoint", P); }
+Variant RectValue(const TRect& R) { return RecordValueOf("TRect", R); }
+
+Integer WindowToScript(HWND Wnd) { return Integer(Cardinal(reinterpret_cast<uintptr_t>(Wnd))); }
+HWND ScriptToWindow(Integer Value) { return reinterpret_cast<HWND>(uintptr_t(Cardinal(Value))); }
+
+Integer HandleToScript(const void* Handle)
+{
+    if (!Handle)
+        return 0;
+    HandleTable& t = Handles();
+    auto [it, added] = t.numbers.emplace(Handle, Integer(t.handles.size() + 1));
+    if (added)
+        t.handles.push_back(const_cast<void*>(Handle));
+    return it->second;
+}
+
+void* ScriptToHandle(Integer Value)
+{
+    const HandleTable& t = Handles();
+    return Value > 0 && size_t(Value) <= t.handles.size() ? t.handles[size_t(Value) - 1] : nullptr;
+}
+
 void NoTarget(const TPasInterpreterArgs& a)
 {
     throw EAccessViolation("Access violation: '%s' of a nil object", {a.Identifier});
+}
+
+void PersistentAssign(Variant&, TPasInterpreterArgs& a)
+{
+    Self<TPersistent>(a).Assign(ObjectArgAs<TPersistent>(a, 0));
 }
 
 std::vector<Variant> OpenArrayValues(TPasInterpreterArgs& a, Integer i)

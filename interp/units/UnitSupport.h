@@ -6,6 +6,10 @@
 
 #include "interp/Adapter.h"
 #include "interp/Errors.h"
+#include "platform/rtti/TypInfo.h"
+
+struct HWND__;
+using HWND = HWND__*;
 
 #include <initializer_list>
 #include <utility>
@@ -48,6 +52,73 @@ T* ObjectArgAs(const TPasInterpreterArgs& a, Integer i)
     return ObjectAs<T>(Arg(a, i));
 }
 
+// An object argument that must be there: nil is the access violation using it would be.
+[[noreturn]] void NilArgument(const TPasInterpreterArgs& a, TClass Required);
+template <class T>
+T& Required(const TPasInterpreterArgs& a, Integer i)
+{
+    T* obj = ObjectArgAs<T>(a, i);
+    if (!obj)
+        NilArgument(a, T::StaticClass());
+    return *obj;
+}
+
+// A value of an enumeration passed as a Byte (its low 8 bits): ERangeError for a value
+// the enumeration does not have, which would put the property out of its range.
+Byte EnumOrdinal(const Variant& V, PTypeInfo Type);
+template <class E>
+E EnumOf(const Variant& V)
+{
+    return E(EnumOrdinal(V, TaloEnumInfo(E{})));
+}
+template <class E>
+E EnumArg(const TPasInterpreterArgs& a, Integer i)
+{
+    return EnumOf<E>(Arg(a, i));
+}
+// A set of up to 32 elements as a script value, and the low Bits bits of a set value.
+template <class E>
+Variant SetValue(Set<E> S)
+{
+    return SetToVariant(Cardinal(S.Mask()));
+}
+template <class E>
+Set<E> SetOf(const Variant& V, Integer Bits)
+{
+    return Set<E>::FromMask(VariantToSet(V) & (Bits >= 32 ? 0xFFFFFFFFu : (1u << Bits) - 1));
+}
+
+// Points and rectangles: record values of the Windows unit's TPoint and TRect (error
+// 109 for a value that is no record, 183 for a record of another type), and new record
+// values holding copies.
+TPoint PointOf(const Variant& V);
+TRect RectOf(const Variant& V);
+inline TPoint PointArg(const TPasInterpreterArgs& a, Integer i) { return PointOf(Arg(a, i)); }
+inline TRect RectArg(const TPasInterpreterArgs& a, Integer i) { return RectOf(Arg(a, i)); }
+Variant PointValue(const TPoint& P);
+Variant RectValue(const TRect& R);
+
+// Native handles as script integers. Window handles are 32-bit numbers already and
+// travel as they are. Drawing handles (device contexts, fonts, bitmaps, cursors...) are
+// addresses: each gets a number of its own the first time a script sees it, and a
+// number no handle was given reads back as none (null), so a script can only hand the
+// platform handles it was given, which the platform checks before it uses them.
+Integer WindowToScript(HWND Wnd);
+HWND ScriptToWindow(Integer Value);
+inline HWND WindowArg(const TPasInterpreterArgs& a, Integer i) { return ScriptToWindow(IntArg(a, i)); }
+Integer HandleToScript(const void* Handle);
+void* ScriptToHandle(Integer Value);
+template <class H>
+H HandleArg(const TPasInterpreterArgs& a, Integer i)
+{
+    return static_cast<H>(ScriptToHandle(IntArg(a, i)));
+}
+template <class H>
+H HandleOfValue(const Variant& V)
+{
+    return static_cast<H>(ScriptToHandle(V.AsInteger()));
+}
+
 // The object the member is called on. A member of instances called on a class (or on
 // nil) has no object: the access violation the call would be.
 [[noreturn]] void NoTarget(const TPasInterpreterArgs& a);
@@ -59,6 +130,9 @@ T& Self(const TPasInterpreterArgs& a)
         NoTarget(a);
     return *obj;
 }
+
+// Assign (Source: TPersistent) of every persistent class: the class's own Assign.
+void PersistentAssign(Variant& Value, TPasInterpreterArgs& Args);
 
 // The elements of the open array at argument i (an array constructor or a script array
 // of one dimension, at most 33 elements).

@@ -11,10 +11,7 @@ using namespace pasunit;
 
 namespace {
 
-Variant PointValue(Integer x, Integer y) { return RecordValueOf("TPoint", TPoint{x, y}); }
-Variant RectValue(const TRect& r) { return RecordValueOf("TRect", r); }
-
-void Point(Variant& v, TPasInterpreterArgs& a) { v = PointValue(IntArg(a, 0), IntArg(a, 1)); }
+void Point(Variant& v, TPasInterpreterArgs& a) { v = PointValue(TPoint{IntArg(a, 0), IntArg(a, 1)}); }
 void Rect(Variant& v, TPasInterpreterArgs& a)
 {
     v = RectValue(::Rect(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2), IntArg(a, 3)));
@@ -27,28 +24,17 @@ void Bounds(Variant& v, TPasInterpreterArgs& a)
 // The rectangle the member is applied to, shared with the script's value.
 TRect& TargetRect(const TPasInterpreterArgs& a) { return *static_cast<TRect*>(ObjectToRecord(a.Obj)); }
 
-// The point of an assigned value: error 109 for anything but a record, 183 for a record
-// of another type.
-TPoint AssignedPoint(const Variant& v)
-{
-    void* memory = VariantToRecord(v);
-    const TPasInterpreterRecHolder* holder = VariantToRecHolder(v);
-    if (!SameText(holder->RecordType, "TPoint"))
-        PasInterpreterErrorN2(183, -1, holder->RecordType, "TPoint");
-    return *static_cast<const TPoint*>(memory);
-}
-
 // A corner of the rectangle (TopLeft, BottomRight) as a point, read and written.
 template <Integer TRect::*X, Integer TRect::*Y>
 void GetCorner(Variant& v, TPasInterpreterArgs& a)
 {
     const TRect& r = TargetRect(a);
-    v = PointValue(r.*X, r.*Y);
+    v = PointValue(TPoint{r.*X, r.*Y});
 }
 template <Integer TRect::*X, Integer TRect::*Y>
 void SetCorner(const Variant& v, TPasInterpreterArgs& a)
 {
-    const TPoint p = AssignedPoint(v);
+    const TPoint p = PointOf(v);
     TRect& r = TargetRect(a);
     r.*X = p.X;
     r.*Y = p.Y;

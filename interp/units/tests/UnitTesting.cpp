@@ -2,6 +2,7 @@
 
 #include "interp/Records.h"
 #include "interp/units/Classes.h"
+#include "interp/units/Graphics.h"
 #include "interp/units/SysUtils.h"
 #include "interp/units/System.h"
 #include "interp/units/Windows.h"
@@ -32,6 +33,14 @@ String Show(const Variant& v)
         const TClass cls = VariantToClass(v);
         return "Class:" + (cls ? String(cls->Name) : String("nil"));
     }
+    if (vt == PasSetVarType()) {
+        String bits;
+        const Cardinal mask = VariantToSet(v);
+        for (Integer b = 0; b < 32; ++b)
+            if (mask & (1u << b))
+                bits += (bits.empty() ? "" : ",") + IntToStr(b);
+        return "Set:[" + bits + "]";
+    }
     if (vt == PasPointerVarType()) {
         const void* p = VariantToPointer(v);
         return p ? String("Pointer:set") : String("Pointer:nil");
@@ -57,6 +66,7 @@ void ScriptUnitTest::SetUp()
     RegisterSysUtilsAdapter(g);
     RegisterClassesAdapter(g);
     RegisterWindowsAdapter(g);
+    RegisterGraphicsAdapter(g);
     g.AddFunction("Test", "Log", &Log, -1, {}, 0);
 }
 

@@ -17,7 +17,7 @@ struct ScriptCase {
 };
 
 // A value with its kind: "Integer:7", "String:ab", "Object:TList", "Object:nil",
-// "Pointer:nil", "Record:TPoint(1,2)".
+// "Pointer:nil", "Record:TPoint(1,2)", "Set:[0,2]".
 String Show(const Variant& v);
 
 class ScriptUnitTest : public ::testing::Test {

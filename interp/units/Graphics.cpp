@@ -1,0 +1,566 @@
+#include "interp/units/Graphics.h"
+
+#include "interp/units/UnitSupport.h"
+#include "platform/core/Stream.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Icon.h"
+#include "platform/gfx/Metafile.h"
+
+using namespace pasunit;
+
+namespace {
+
+// The picture classes take no clipboard data here: the platform's pictures know no
+// clipboard formats of their own (the clipboard carries them as its picture format).
+void GraphicLoadFromClipboardFormat(Variant&, TPasInterpreterArgs&)
+{
+    NotImplemented("TGraphic.LoadFromClipboardFormat");
+}
+void GraphicSaveToClipboardFormat(Variant&, TPasInterpreterArgs&)
+{
+    NotImplemented("TGraphic.SaveToClipboardFormat");
+}
+
+// ---- TFont ----
+
+TFont& Font(const TPasInterpreterArgs& a) { return Self<TFont>(a); }
+
+void FontCreate(Variant& v, TPasInterpreterArgs&) { v = ObjectToVariant(new TFont); }
+void FontGetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Font(a).GetHandle()); }
+void FontSetHandle(const Variant& v, TPasInterpreterArgs& a) { Font(a).SetHandle(HandleOfValue<HFONT>(v)); }
+void FontGetPixelsPerInch(Variant& v, TPasInterpreterArgs& a) { v = Font(a).GetPixelsPerInch(); }
+void FontSetPixelsPerInch(const Variant& v, TPasInterpreterArgs& a) { Font(a).SetPixelsPerInch(v.AsInteger()); }
+void FontGetCharset(Variant& v, TPasInterpreterArgs& a) { v = Byte(Font(a).GetCharset()); }
+void FontSetCharset(const Variant& v, TPasInterpreterArgs& a) { Font(a).SetCharset(Byte(v.AsInteger())); }
+void FontGetColor(Variant& v, TPasInterpreterArgs& a) { v = Integer(Font(a).GetColor()); }
+void FontSetColor(const Variant& v, TPasInterpreterArgs& a) { Font(a).SetColor(TColor(v.AsInteger())); }
+void FontGetHeight(Variant& v, TPasInterpreterArgs& a) { v = Font(a).GetHeight(); }
+void FontSetHeight(const Variant& v, TPasInterpreterArgs& a) { Font(a).SetHeight(v.AsInteger()); }
+void FontGetName(Variant& v, TPasInterpreterArgs& a) { v = Font(a).GetName(); }
+void FontSetName(const Variant& v, TPasInterpreterArgs& a) { Font(a).SetName(v.AsString()); }
+void FontGetPitch(Variant& v, TPasInterpreterArgs& a) { v = Byte(Font(a).GetPitch()); }
+void FontSetPitch(const Variant& v, TPasInterpreterArgs& a) { Font(a).SetPitch(EnumOf<TFontPitch>(v)); }
+void FontGetSize(Variant& v, TPasInterpreterArgs& a) { v = Font(a).GetSize(); }
+void FontSetSize(const Variant& v, TPasInterpreterArgs& a) { Font(a).SetSize(v.AsInteger()); }
+void FontGetStyle(Variant& v, TPasInterpreterArgs& a) { v = SetValue(Font(a).GetStyle()); }
+void FontSetStyle(const Variant& v, TPasInterpreterArgs& a) { Font(a).SetStyle(SetOf<TFontStyle>(v, 8)); }
+
+// ---- TPen ----
+
+TPen& Pen(const TPasInterpreterArgs& a) { return Self<TPen>(a); }
+
+void PenCreate(Variant& v, TPasInterpreterArgs&) { v = ObjectToVariant(new TPen); }
+void PenGetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Pen(a).GetHandle()); }
+void PenSetHandle(const Variant& v, TPasInterpreterArgs& a) { Pen(a).SetHandle(HandleOfValue<HPEN>(v)); }
+void PenGetColor(Variant& v, TPasInterpreterArgs& a) { v = Integer(Pen(a).GetColor()); }
+void PenSetColor(const Variant& v, TPasInterpreterArgs& a) { Pen(a).SetColor(TColor(v.AsInteger())); }
+void PenGetMode(Variant& v, TPasInterpreterArgs& a) { v = Byte(Pen(a).GetMode()); }
+void PenSetMode(const Variant& v, TPasInterpreterArgs& a) { Pen(a).SetMode(EnumOf<TPenMode>(v)); }
+void PenGetStyle(Variant& v, TPasInterpreterArgs& a) { v = Byte(Pen(a).GetStyle()); }
+void PenSetStyle(const Variant& v, TPasInterpreterArgs& a) { Pen(a).SetStyle(EnumOf<TPenStyle>(v)); }
+void PenGetWidth(Variant& v, TPasInterpreterArgs& a) { v = Pen(a).GetWidth(); }
+void PenSetWidth(const Variant& v, TPasInterpreterArgs& a) { Pen(a).SetWidth(v.AsInteger()); }
+
+// ---- TBrush ----
+
+TBrush& Brush(const TPasInterpreterArgs& a) { return Self<TBrush>(a); }
+
+void BrushCreate(Variant& v, TPasInterpreterArgs&) { v = ObjectToVariant(new TBrush); }
+void BrushGetBitmap(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Brush(a).GetBitmap()); }
+void BrushSetBitmap(const Variant& v, TPasInterpreterArgs& a) { Brush(a).SetBitmap(ObjectAs<TBitmap>(v)); }
+void BrushGetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Brush(a).GetHandle()); }
+void BrushSetHandle(const Variant& v, TPasInterpreterArgs& a) { Brush(a).SetHandle(HandleOfValue<HBRUSH>(v)); }
+void BrushGetColor(Variant& v, TPasInterpreterArgs& a) { v = Integer(Brush(a).GetColor()); }
+void BrushSetColor(const Variant& v, TPasInterpreterArgs& a) { Brush(a).SetColor(TColor(v.AsInteger())); }
+void BrushGetStyle(Variant& v, TPasInterpreterArgs& a) { v = Byte(Brush(a).GetStyle()); }
+void BrushSetStyle(const Variant& v, TPasInterpreterArgs& a) { Brush(a).SetStyle(EnumOf<TBrushStyle>(v)); }
+
+// ---- TCanvas ----
+
+TCanvas& Canvas(const TPasInterpreterArgs& a) { return Self<TCanvas>(a); }
+
+void CanvasCreate(Variant& v, TPasInterpreterArgs&) { v = ObjectToVariant(new TCanvas); }
+void CanvasArc(Variant&, TPasInterpreterArgs& a)
+{
+    Canvas(a).Arc(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2), IntArg(a, 3), IntArg(a, 4), IntArg(a, 5), IntArg(a, 6),
+                  IntArg(a, 7));
+}
+void CanvasChord(Variant&, TPasInterpreterArgs& a)
+{
+    Canvas(a).Chord(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2), IntArg(a, 3), IntArg(a, 4), IntArg(a, 5),
+                    IntArg(a, 6), IntArg(a, 7));
+}
+void CanvasPie(Variant&, TPasInterpreterArgs& a)
+{
+    Canvas(a).Pie(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2), IntArg(a, 3), IntArg(a, 4), IntArg(a, 5), IntArg(a, 6),
+                  IntArg(a, 7));
+}
+void CanvasBrushCopy(Variant&, TPasInterpreterArgs& a)
+{
+    const TRect dest = RectArg(a, 0);
+    TBitmap* bitmap = ObjectArgAs<TBitmap>(a, 1);
+    const TRect source = RectArg(a, 2);
+    Canvas(a).BrushCopy(dest, bitmap, source, TColor(IntArg(a, 3)));
+}
+void CanvasCopyRect(Variant&, TPasInterpreterArgs& a)
+{
+    const TRect dest = RectArg(a, 0);
+    TCanvas* canvas = ObjectArgAs<TCanvas>(a, 1);
+    Canvas(a).CopyRect(dest, canvas, RectArg(a, 2));
+}
+void CanvasDraw(Variant&, TPasInterpreterArgs& a)
+{
+    Canvas(a).Draw(IntArg(a, 0), IntArg(a, 1), ObjectArgAs<TGraphic>(a, 2));
+}
+void CanvasDrawFocusRect(Variant&, TPasInterpreterArgs& a) { Canvas(a).DrawFocusRect(RectArg(a, 0)); }
+void CanvasFillRect(Variant&, TPasInterpreterArgs& a) { Canvas(a).FillRect(RectArg(a, 0)); }
+void CanvasFrameRect(Variant&, TPasInterpreterArgs& a) { Canvas(a).FrameRect(RectArg(a, 0)); }
+void CanvasEllipse(Variant&, TPasInterpreterArgs& a)
+{
+    Canvas(a).Ellipse(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2), IntArg(a, 3));
+}
+void CanvasRectangle(Variant&, TPasInterpreterArgs& a)
+{
+    Canvas(a).Rectangle(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2), IntArg(a, 3));
+}
+void CanvasFloodFill(Variant&, TPasInterpreterArgs& a)
+{
+    const TFillStyle style = EnumArg<TFillStyle>(a, 3);
+    Canvas(a).FloodFill(IntArg(a, 0), IntArg(a, 1), TColor(IntArg(a, 2)), style);
+}
+void CanvasLineTo(Variant&, TPasInterpreterArgs& a) { Canvas(a).LineTo(IntArg(a, 0), IntArg(a, 1)); }
+void CanvasMoveTo(Variant&, TPasInterpreterArgs& a) { Canvas(a).MoveTo(IntArg(a, 0), IntArg(a, 1)); }
+void CanvasLock(Variant&, TPasInterpreterArgs& a) { Canvas(a).Lock(); }
+void CanvasUnlock(Variant&, TPasInterpreterArgs& a) { Canvas(a).Unlock(); }
+void CanvasRefresh(Variant&, TPasInterpreterArgs& a) { Canvas(a).Refresh(); }
+void CanvasPolygon(Variant&, TPasInterpreterArgs&) { NotImplemented("TCanvas.Polygon"); }
+void CanvasPolyline(Variant&, TPasInterpreterArgs&) { NotImplemented("TCanvas.Polyline"); }
+void CanvasTextExtent(Variant&, TPasInterpreterArgs&) { NotImplemented("TCanvas.TextExtent"); }
+void CanvasRoundRect(Variant&, TPasInterpreterArgs& a)
+{
+    Canvas(a).RoundRect(IntArg(a, 0), IntArg(a, 1), IntArg(a, 2), IntArg(a, 3), IntArg(a, 4), IntArg(a, 5));
+}
+void CanvasStretchDraw(Variant&, TPasInterpreterArgs& a)
+{
+    const TRect rect = RectArg(a, 0);
+    Canvas(a).StretchDraw(rect, ObjectArgAs<TGraphic>(a, 1));
+}
+void CanvasTextHeight(Variant& v, TPasInterpreterArgs& a) { v = Canvas(a).TextHeight(TextArg(a, 0)); }
+void CanvasTextWidth(Variant& v, TPasInterpreterArgs& a) { v = Canvas(a).TextWidth(TextArg(a, 0)); }
+void CanvasTextOut(Variant&, TPasInterpreterArgs& a) { Canvas(a).TextOut(IntArg(a, 0), IntArg(a, 1), TextArg(a, 2)); }
+void CanvasTextRect(Variant&, TPasInterpreterArgs& a)
+{
+    const TRect rect = RectArg(a, 0);
+    Canvas(a).TextRect(rect, IntArg(a, 1), IntArg(a, 2), TextArg(a, 3));
+}
+void CanvasTryLock(Variant& v, TPasInterpreterArgs& a) { v = Canvas(a).TryLock(); }
+void CanvasClipRect(Variant& v, TPasInterpreterArgs& a) { v = RectValue(Canvas(a).GetClipRect()); }
+void CanvasGetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Canvas(a).GetHandle()); }
+void CanvasSetHandle(const Variant& v, TPasInterpreterArgs& a) { Canvas(a).SetHandle(HandleOfValue<HDC>(v)); }
+void CanvasLockCount(Variant& v, TPasInterpreterArgs& a) { v = Canvas(a).GetLockCount(); }
+void CanvasGetPenPos(Variant& v, TPasInterpreterArgs& a) { v = PointValue(Canvas(a).GetPenPos()); }
+void CanvasSetPenPos(const Variant& v, TPasInterpreterArgs& a) { Canvas(a).SetPenPos(PointOf(v)); }
+void CanvasGetBrush(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Canvas(a).GetBrush()); }
+void CanvasSetBrush(const Variant& v, TPasInterpreterArgs& a) { Canvas(a).SetBrush(ObjectAs<TBrush>(v)); }
+void CanvasGetCopyMode(Variant& v, TPasInterpreterArgs& a) { v = Integer(Canvas(a).GetCopyMode()); }
+void CanvasSetCopyMode(const Variant& v, TPasInterpreterArgs& a) { Canvas(a).SetCopyMode(v.AsInteger()); }
+void CanvasGetFont(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Canvas(a).GetFont()); }
+void CanvasSetFont(const Variant& v, TPasInterpreterArgs& a) { Canvas(a).SetFont(ObjectAs<TFont>(v)); }
+void CanvasGetPen(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Canvas(a).GetPen()); }
+void CanvasSetPen(const Variant& v, TPasInterpreterArgs& a) { Canvas(a).SetPen(ObjectAs<TPen>(v)); }
+
+// ---- TGraphic ----
+
+TGraphic& Graphic(const TPasInterpreterArgs& a) { return Self<TGraphic>(a); }
+
+void GraphicLoadFromFile(Variant&, TPasInterpreterArgs& a) { Graphic(a).LoadFromFile(TextArg(a, 0)); }
+void GraphicSaveToFile(Variant&, TPasInterpreterArgs& a) { Graphic(a).SaveToFile(TextArg(a, 0)); }
+void GraphicLoadFromStream(Variant&, TPasInterpreterArgs& a) { Graphic(a).LoadFromStream(&Required<TStream>(a, 0)); }
+void GraphicSaveToStream(Variant&, TPasInterpreterArgs& a) { Graphic(a).SaveToStream(&Required<TStream>(a, 0)); }
+void GraphicEmpty(Variant& v, TPasInterpreterArgs& a) { v = Graphic(a).GetEmpty(); }
+void GraphicGetHeight(Variant& v, TPasInterpreterArgs& a) { v = Graphic(a).GetHeight(); }
+void GraphicSetHeight(const Variant& v, TPasInterpreterArgs& a) { Graphic(a).SetHeight(v.AsInteger()); }
+void GraphicGetWidth(Variant& v, TPasInterpreterArgs& a) { v = Graphic(a).GetWidth(); }
+void GraphicSetWidth(const Variant& v, TPasInterpreterArgs& a) { Graphic(a).SetWidth(v.AsInteger()); }
+void GraphicGetModified(Variant& v, TPasInterpreterArgs& a) { v = Graphic(a).GetModified(); }
+void GraphicSetModified(const Variant& v, TPasInterpreterArgs& a) { Graphic(a).SetModified(v.AsBoolean()); }
+void GraphicGetPalette(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Graphic(a).GetPalette()); }
+void GraphicSetPalette(const Variant& v, TPasInterpreterArgs& a)
+{
+    Graphic(a).SetPalette(HandleOfValue<HPALETTE>(v));
+}
+// No palette is realised on this platform, so nothing marks one as changed.
+void GraphicGetPaletteModified(Variant&, TPasInterpreterArgs&) { NotImplemented("TGraphic.PaletteModified"); }
+void GraphicSetPaletteModified(const Variant&, TPasInterpreterArgs&) { NotImplemented("TGraphic.PaletteModified"); }
+void GraphicGetTransparent(Variant& v, TPasInterpreterArgs& a) { v = Graphic(a).GetTransparent(); }
+void GraphicSetTransparent(const Variant& v, TPasInterpreterArgs& a) { Graphic(a).SetTransparent(v.AsBoolean()); }
+
+// ---- TPicture ----
+
+TPicture& Picture(const TPasInterpreterArgs& a) { return Self<TPicture>(a); }
+
+void PictureCreate(Variant& v, TPasInterpreterArgs&) { v = ObjectToVariant(new TPicture); }
+void PictureLoadFromFile(Variant&, TPasInterpreterArgs& a) { Picture(a).LoadFromFile(TextArg(a, 0)); }
+void PictureSaveToFile(Variant&, TPasInterpreterArgs& a) { Picture(a).SaveToFile(TextArg(a, 0)); }
+// A question to the class: asked of a picture or of the class itself.
+void PictureSupportsClipboardFormat(Variant& v, TPasInterpreterArgs& a)
+{
+    v = TPicture::SupportsClipboardFormat(Word(IntArg(a, 0)));
+}
+void PictureGetBitmap(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Picture(a).GetBitmap()); }
+void PictureSetBitmap(const Variant& v, TPasInterpreterArgs& a) { Picture(a).SetBitmap(ObjectAs<TBitmap>(v)); }
+void PictureGetGraphic(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Picture(a).GetGraphic()); }
+void PictureSetGraphic(const Variant& v, TPasInterpreterArgs& a) { Picture(a).SetGraphic(ObjectAs<TGraphic>(v)); }
+void PictureGetIcon(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Picture(a).GetIcon()); }
+void PictureSetIcon(const Variant& v, TPasInterpreterArgs& a) { Picture(a).SetIcon(ObjectAs<TIcon>(v)); }
+void PictureGetMetafile(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Picture(a).GetMetafile()); }
+void PictureSetMetafile(const Variant& v, TPasInterpreterArgs& a)
+{
+    Picture(a).SetMetafile(ObjectAs<TMetafile>(v));
+}
+// Pictures here have no change-notification interface of their own to hand out.
+void PictureGetPictureAdapter(Variant& v, TPasInterpreterArgs& a)
+{
+    Picture(a);
+    v = PointerToVariant(nullptr);
+}
+void PictureSetPictureAdapter(const Variant&, TPasInterpreterArgs&) { NotImplemented("TPicture.PictureAdapter"); }
+void PictureHeight(Variant& v, TPasInterpreterArgs& a) { v = Picture(a).GetHeight(); }
+void PictureWidth(Variant& v, TPasInterpreterArgs& a) { v = Picture(a).GetWidth(); }
+
+// ---- TMetafile ----
+
+TMetafile& Metafile(const TPasInterpreterArgs& a) { return Self<TMetafile>(a); }
+
+void MetafileCreate(Variant& v, TPasInterpreterArgs&) { v = ObjectToVariant(new TMetafile); }
+void MetafileClear(Variant&, TPasInterpreterArgs& a) { Metafile(a).Clear(); }
+void MetafileReleaseHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Metafile(a).ReleaseHandle()); }
+void MetafileCreatedBy(Variant& v, TPasInterpreterArgs& a) { v = Metafile(a).GetCreatedBy(); }
+void MetafileDescription(Variant& v, TPasInterpreterArgs& a) { v = Metafile(a).GetDescription(); }
+void MetafileGetEnhanced(Variant& v, TPasInterpreterArgs& a) { v = Metafile(a).GetEnhanced(); }
+void MetafileSetEnhanced(const Variant& v, TPasInterpreterArgs& a) { Metafile(a).SetEnhanced(v.AsBoolean()); }
+void MetafileGetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Metafile(a).GetHandle()); }
+void MetafileSetHandle(const Variant& v, TPasInterpreterArgs& a)
+{
+    Metafile(a).SetHandle(HandleOfValue<HENHMETAFILE>(v));
+}
+void MetafileGetMMWidth(Variant& v, TPasInterpreterArgs& a) { v = Metafile(a).GetMMWidth(); }
+void MetafileSetMMWidth(const Variant& v, TPasInterpreterArgs& a) { Metafile(a).SetMMWidth(v.AsInteger()); }
+void MetafileGetMMHeight(Variant& v, TPasInterpreterArgs& a) { v = Metafile(a).GetMMHeight(); }
+void MetafileSetMMHeight(const Variant& v, TPasInterpreterArgs& a) { Metafile(a).SetMMHeight(v.AsInteger()); }
+void MetafileGetInch(Variant& v, TPasInterpreterArgs& a) { v = Metafile(a).GetInch(); }
+void MetafileSetInch(const Variant& v, TPasInterpreterArgs& a) { Metafile(a).SetInch(Word(v.AsInteger())); }
+
+// ---- TBitmap ----
+
+TBitmap& Bitmap(const TPasInterpreterArgs& a) { return Self<TBitmap>(a); }
+
+void BitmapCreate(Variant& v, TPasInterpreterArgs&) { v = ObjectToVariant(new TBitmap); }
+void BitmapDormant(Variant&, TPasInterpreterArgs& a) { Bitmap(a).Dormant(); }
+void BitmapFreeImage(Variant&, TPasInterpreterArgs& a) { Bitmap(a).FreeImage(); }
+// The instance handle names a module; the program's own embedded bitmaps are the only
+// module here.
+void BitmapLoadFromResourceName(Variant&, TPasInterpreterArgs& a)
+{
+    Bitmap(a).LoadFromResourceName(uintptr_t(Cardinal(IntArg(a, 0))), TextArg(a, 1));
+}
+void BitmapLoadFromResourceID(Variant&, TPasInterpreterArgs& a)
+{
+    Bitmap(a).LoadFromResourceID(uintptr_t(Cardinal(IntArg(a, 0))), IntArg(a, 1));
+}
+void BitmapMask(Variant&, TPasInterpreterArgs& a) { Bitmap(a).Mask(TColor(IntArg(a, 0))); }
+void BitmapReleaseHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Bitmap(a).ReleaseHandle()); }
+void BitmapReleaseMaskHandle(Variant& v, TPasInterpreterArgs& a)
+{
+    v = HandleToScript(Bitmap(a).ReleaseMaskHandle());
+}
+void BitmapReleasePalette(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Bitmap(a).ReleasePalette()); }
+void BitmapScanLine(Variant& v, TPasInterpreterArgs& a) { v = PointerToVariant(Bitmap(a).ScanLine(IntArg(a, 0))); }
+void BitmapCanvas(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Bitmap(a).GetCanvas()); }
+void BitmapGetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Bitmap(a).GetHandle()); }
+void BitmapSetHandle(const Variant& v, TPasInterpreterArgs& a) { Bitmap(a).SetHandle(HandleOfValue<HBITMAP>(v)); }
+void BitmapGetHandleType(Variant& v, TPasInterpreterArgs& a) { v = Byte(Bitmap(a).GetHandleType()); }
+void BitmapSetHandleType(const Variant& v, TPasInterpreterArgs& a)
+{
+    Bitmap(a).SetHandleType(EnumOf<TBitmapHandleType>(v));
+}
+void BitmapGetIgnorePalette(Variant& v, TPasInterpreterArgs& a) { v = Bitmap(a).GetIgnorePalette(); }
+void BitmapSetIgnorePalette(const Variant& v, TPasInterpreterArgs& a) { Bitmap(a).SetIgnorePalette(v.AsBoolean()); }
+void BitmapMaskHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Bitmap(a).GetMaskHandle()); }
+void BitmapGetMonochrome(Variant& v, TPasInterpreterArgs& a) { v = Bitmap(a).GetMonochrome(); }
+void BitmapSetMonochrome(const Variant& v, TPasInterpreterArgs& a) { Bitmap(a).SetMonochrome(v.AsBoolean()); }
+void BitmapGetPixelFormat(Variant& v, TPasInterpreterArgs& a) { v = Byte(Bitmap(a).GetPixelFormat()); }
+void BitmapSetPixelFormat(const Variant& v, TPasInterpreterArgs& a)
+{
+    Bitmap(a).SetPixelFormat(EnumOf<TPixelFormat>(v));
+}
+void BitmapGetTransparentColor(Variant& v, TPasInterpreterArgs& a) { v = Integer(Bitmap(a).GetTransparentColor()); }
+void BitmapSetTransparentColor(const Variant& v, TPasInterpreterArgs& a)
+{
+    Bitmap(a).SetTransparentColor(TColor(v.AsInteger()));
+}
+void BitmapGetTransparentMode(Variant& v, TPasInterpreterArgs& a) { v = Byte(Bitmap(a).GetTransparentMode()); }
+void BitmapSetTransparentMode(const Variant& v, TPasInterpreterArgs& a)
+{
+    Bitmap(a).SetTransparentMode(EnumOf<TTransparentMode>(v));
+}
+
+// ---- TIcon ----
+
+TIcon& Icon(const TPasInterpreterArgs& a) { return Self<TIcon>(a); }
+
+void IconCreate(Variant& v, TPasInterpreterArgs&) { v = ObjectToVariant(new TIcon); }
+void IconReleaseHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Icon(a).ReleaseHandle()); }
+void IconGetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Icon(a).GetHandle()); }
+void IconSetHandle(const Variant& v, TPasInterpreterArgs& a) { Icon(a).SetHandle(HandleOfValue<HICON>(v)); }
+
+struct NamedValue {
+    const char* name;
+    Integer value;
+};
+
+void Constants(TUnitRegistrar& r, std::initializer_list<NamedValue> values)
+{
+    for (const NamedValue& c : values)
+        r.Const(c.name, c.value);
+}
+
+// The members every picture class has for the clipboard and for streams.
+void ClipboardMembers(TUnitRegistrar& r, TClass cls)
+{
+    r.Get(cls, "LoadFromClipboardFormat", &GraphicLoadFromClipboardFormat, 3);
+    r.Get(cls, "SaveToClipboardFormat", &GraphicSaveToClipboardFormat, 3, {0, 1, 2});
+}
+
+} // namespace
+
+void RegisterGraphicsAdapter(TPasInterpreterAdapter& Adapter)
+{
+    TUnitRegistrar r(Adapter, "Graphics");
+    Constants(r, {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline},
+                  {"fsStrikeOut", fsStrikeOut}, {"fpDefault", fpDefault}, {"fpVariable", fpVariable},
+                  {"fpFixed", fpFixed}, {"psSolid", psSolid}, {"psDash", psDash}, {"psDot", psDot},
+                  {"psDashDot", psDashDot}, {"psDashDotDot", psDashDotDot}, {"psClear", psClear},
+                  {"psInsideFrame", psInsideFrame}, {"pmBlack", pmBlack}, {"pmWhite", pmWhite}, {"pmNop", pmNop},
+                  {"pmNot", pmNot}, {"pmCopy", pmCopy}, {"pmNotCopy", pmNotCopy}, {"pmMergePenNot", pmMergePenNot},
+                  {"pmMaskPenNot", pmMaskPenNot}, {"pmMergeNotPen", pmMergeNotPen}, {"pmMaskNotPen", pmMaskNotPen},
+                  {"pmMerge", pmMerge}, {"pmNotMerge", pmNotMerge}, {"pmMask", pmMask}, {"pmNotMask", pmNotMask},
+                  {"pmXor", pmXor}, {"pmNotXor", pmNotXor}, {"bsSolid", bsSolid}, {"bsClear", bsClear},
+                  {"bsHorizontal", bsHorizontal}, {"bsVertical", bsVertical}, {"bsFDiagonal", bsFDiagonal},
+                  {"bsBDiagonal", bsBDiagonal}, {"bsCross", bsCross}, {"bsDiagCross", bsDiagCross}});
+
+    const TClass font = TFont::StaticClass();
+    r.Class(font, "TFont");
+    r.Get(font, "Create", &FontCreate);
+    r.Get(font, "Assign", &PersistentAssign, 1);
+    r.Get(font, "Handle", &FontGetHandle);
+    r.Set(font, "Handle", &FontSetHandle);
+    r.Get(font, "PixelsPerInch", &FontGetPixelsPerInch);
+    r.Set(font, "PixelsPerInch", &FontSetPixelsPerInch);
+    r.Get(font, "Charset", &FontGetCharset);
+    r.Set(font, "Charset", &FontSetCharset);
+    r.Get(font, "Color", &FontGetColor);
+    r.Set(font, "Color", &FontSetColor);
+    r.Get(font, "Height", &FontGetHeight);
+    r.Set(font, "Height", &FontSetHeight);
+    r.Get(font, "Name", &FontGetName);
+    r.Set(font, "Name", &FontSetName);
+    r.Get(font, "Pitch", &FontGetPitch);
+    r.Set(font, "Pitch", &FontSetPitch);
+    r.Get(font, "Size", &FontGetSize);
+    r.Set(font, "Size", &FontSetSize);
+    r.Get(font, "Style", &FontGetStyle);
+    r.Set(font, "Style", &FontSetStyle);
+
+    const TClass pen = TPen::StaticClass();
+    r.Class(pen, "TPen");
+    r.Get(pen, "Create", &PenCreate);
+    r.Get(pen, "Assign", &PersistentAssign, 1);
+    r.Get(pen, "Handle", &PenGetHandle);
+    r.Set(pen, "Handle", &PenSetHandle);
+    r.Get(pen, "Color", &PenGetColor);
+    r.Set(pen, "Color", &PenSetColor);
+    r.Get(pen, "Mode", &PenGetMode);
+    r.Set(pen, "Mode", &PenSetMode);
+    r.Get(pen, "Style", &PenGetStyle);
+    r.Set(pen, "Style", &PenSetStyle);
+    r.Get(pen, "Width", &PenGetWidth);
+    r.Set(pen, "Width", &PenSetWidth);
+
+    const TClass brush = TBrush::StaticClass();
+    r.Class(brush, "TBrush");
+    r.Get(brush, "Create", &BrushCreate);
+    r.Get(brush, "Assign", &PersistentAssign, 1);
+    r.Get(brush, "Bitmap", &BrushGetBitmap);
+    r.Set(brush, "Bitmap", &BrushSetBitmap);
+    r.Get(brush, "Handle", &BrushGetHandle);
+    r.Set(brush, "Handle", &BrushSetHandle);
+    r.Get(brush, "Color", &BrushGetColor);
+    r.Set(brush, "Color", &BrushSetColor);
+    r.Get(brush, "Style", &BrushGetStyle);
+    r.Set(brush, "Style", &BrushSetStyle);
+
+    Constants(r, {{"fsSurface", fsSurface}, {"fsBorder", fsBorder}, {"fmAlternate", 0}, {"fmWinding", 1},
+                  {"csHandleValid", csHandleValid}, {"csFontValid", csFontValid}, {"csPenValid", csPenValid},
+                  {"csBrushValid", csBrushValid}});
+
+    const TClass canvas = TCanvas::StaticClass();
+    r.Class(canvas, "TCanvas");
+    r.Get(canvas, "Create", &CanvasCreate);
+    r.Get(canvas, "Arc", &CanvasArc, 8);
+    r.Get(canvas, "BrushCopy", &CanvasBrushCopy, 4);
+    r.Get(canvas, "Chord", &CanvasChord, 8);
+    r.Get(canvas, "CopyRect", &CanvasCopyRect, 3);
+    r.Get(canvas, "Draw", &CanvasDraw, 3);
+    r.Get(canvas, "DrawFocusRect", &CanvasDrawFocusRect, 1);
+    r.Get(canvas, "Ellipse", &CanvasEllipse, 4);
+    r.Get(canvas, "FillRect", &CanvasFillRect, 1);
+    r.Get(canvas, "FloodFill", &CanvasFloodFill, 4);
+    r.Get(canvas, "FrameRect", &CanvasFrameRect, 1);
+    r.Get(canvas, "LineTo", &CanvasLineTo, 2);
+    r.Get(canvas, "Lock", &CanvasLock);
+    r.Get(canvas, "MoveTo", &CanvasMoveTo, 2);
+    r.Get(canvas, "Pie", &CanvasPie, 8);
+    r.Get(canvas, "Polygon", &CanvasPolygon, 1);
+    r.Get(canvas, "Polyline", &CanvasPolyline, 1);
+    r.Get(canvas, "Rectangle", &CanvasRectangle, 4);
+    r.Get(canvas, "Refresh", &CanvasRefresh);
+    r.Get(canvas, "RoundRect", &CanvasRoundRect, 6);
+    r.Get(canvas, "StretchDraw", &CanvasStretchDraw, 2);
+    r.Get(canvas, "TextExtent", &CanvasTextExtent, 1);
+    r.Get(canvas, "TextHeight", &CanvasTextHeight, 1);
+    r.Get(canvas, "TextOut", &CanvasTextOut, 3);
+    r.Get(canvas, "TextRect", &CanvasTextRect, 4);
+    r.Get(canvas, "TextWidth", &CanvasTextWidth, 1);
+    r.Get(canvas, "TryLock", &CanvasTryLock);
+    r.Get(canvas, "Unlock", &CanvasUnlock);
+    r.Get(canvas, "ClipRect", &CanvasClipRect);
+    r.Get(canvas, "Handle", &CanvasGetHandle);
+    r.Set(canvas, "Handle", &CanvasSetHandle);
+    r.Get(canvas, "LockCount", &CanvasLockCount);
+    r.Get(canvas, "PenPos", &CanvasGetPenPos);
+    r.Set(canvas, "PenPos", &CanvasSetPenPos);
+    r.Get(canvas, "Brush", &CanvasGetBrush);
+    r.Set(canvas, "Brush", &CanvasSetBrush);
+    r.Get(canvas, "CopyMode", &CanvasGetCopyMode);
+    r.Set(canvas, "CopyMode", &CanvasSetCopyMode);
+    r.Get(canvas, "Font", &CanvasGetFont);
+    r.Set(canvas, "Font", &CanvasSetFont);
+    r.Get(canvas, "Pen", &CanvasGetPen);
+    r.Set(canvas, "Pen", &CanvasSetPen);
+
+    Constants(r, {{"psStarting", 0}, {"psRunning", 1}, {"psEnding", 2}});
+
+    const TClass graphic = TGraphic::StaticClass();
+    r.Class(graphic, "TGraphic");
+    r.Get(graphic, "LoadFromFile", &GraphicLoadFromFile, 1);
+    r.Get(graphic, "SaveToFile", &GraphicSaveToFile, 1);
+    r.Get(graphic, "LoadFromStream", &GraphicLoadFromStream, 1);
+    r.Get(graphic, "SaveToStream", &GraphicSaveToStream, 1);
+    ClipboardMembers(r, graphic);
+    r.Get(graphic, "Empty", &GraphicEmpty);
+    r.Get(graphic, "Height", &GraphicGetHeight);
+    r.Set(graphic, "Height", &GraphicSetHeight);
+    r.Get(graphic, "Modified", &GraphicGetModified);
+    r.Set(graphic, "Modified", &GraphicSetModified);
+    r.Get(graphic, "Palette", &GraphicGetPalette);
+    r.Set(graphic, "Palette", &GraphicSetPalette);
+    r.Get(graphic, "PaletteModified", &GraphicGetPaletteModified);
+    r.Set(graphic, "PaletteModified", &GraphicSetPaletteModified);
+    r.Get(graphic, "Transparent", &GraphicGetTransparent);
+    r.Set(graphic, "Transparent", &GraphicSetTransparent);
+    r.Get(graphic, "Width", &GraphicGetWidth);
+    r.Set(graphic, "Width", &GraphicSetWidth);
+
+    const TClass picture = TPicture::StaticClass();
+    r.Class(picture, "TPicture");
+    r.Get(picture, "Create", &PictureCreate);
+    r.Get(picture, "LoadFromFile", &PictureLoadFromFile, 1);
+    r.Get(picture, "SaveToFile", &PictureSaveToFile, 1);
+    ClipboardMembers(r, picture);
+    r.Get(picture, "SupportsClipboardFormat", &PictureSupportsClipboardFormat, 1);
+    r.Get(picture, "Assign", &PersistentAssign, 1);
+    r.Get(picture, "Bitmap", &PictureGetBitmap);
+    r.Set(picture, "Bitmap", &PictureSetBitmap);
+    r.Get(picture, "Graphic", &PictureGetGraphic);
+    r.Set(picture, "Graphic", &PictureSetGraphic);
+    r.Get(picture, "PictureAdapter", &PictureGetPictureAdapter);
+    r.Set(picture, "PictureAdapter", &PictureSetPictureAdapter);
+    r.Get(picture, "Height", &PictureHeight);
+    r.Get(picture, "Icon", &PictureGetIcon);
+    r.Set(picture, "Icon", &PictureSetIcon);
+    r.Get(picture, "Metafile", &PictureGetMetafile);
+    r.Set(picture, "Metafile", &PictureSetMetafile);
+    r.Get(picture, "Width", &PictureWidth);
+
+    const TClass metafile = TMetafile::StaticClass();
+    r.Class(metafile, "TMetafile");
+    r.Get(metafile, "Create", &MetafileCreate);
+    r.Get(metafile, "Clear", &MetafileClear);
+    r.Get(metafile, "LoadFromStream", &GraphicLoadFromStream, 1);
+    r.Get(metafile, "SaveToFile", &GraphicSaveToFile, 1);
+    r.Get(metafile, "SaveToStream", &GraphicSaveToStream, 1);
+    ClipboardMembers(r, metafile);
+    r.Get(metafile, "Assign", &PersistentAssign, 1);
+    r.Get(metafile, "ReleaseHandle", &MetafileReleaseHandle);
+    r.Get(metafile, "CreatedBy", &MetafileCreatedBy);
+    r.Get(metafile, "Description", &MetafileDescription);
+    r.Get(metafile, "Enhanced", &MetafileGetEnhanced);
+    r.Set(metafile, "Enhanced", &MetafileSetEnhanced);
+    r.Get(metafile, "Handle", &MetafileGetHandle);
+    r.Set(metafile, "Handle", &MetafileSetHandle);
+    r.Get(metafile, "MMWidth", &MetafileGetMMWidth);
+    r.Set(metafile, "MMWidth", &MetafileSetMMWidth);
+    r.Get(metafile, "MMHeight", &MetafileGetMMHeight);
+    r.Set(metafile, "MMHeight", &MetafileSetMMHeight);
+    r.Get(metafile, "Inch", &MetafileGetInch);
+    r.Set(metafile, "Inch", &MetafileSetInch);
+
+    Constants(r, {{"bmDIB", bmDIB}, {"bmDDB", bmDDB}, {"pfDevice", pfDevice}, {"pf1bit", pf1bit},
+                  {"pf4bit", pf4bit}, {"pf8bit", pf8bit}, {"pf15bit", pf15bit}, {"pf16bit", pf16bit},
+                  {"pf24bit", pf24bit}, {"pf32bit", pf32bit}, {"pfCustom", pfCustom}, {"tmAuto", tmAuto},
+                  {"tmFixed", tmFixed}});
+
+    const TClass bitmap = TBitmap::StaticClass();
+    r.Class(bitmap, "TBitmap");
+    r.Get(bitmap, "Create", &BitmapCreate);
+    r.Get(bitmap, "Assign", &PersistentAssign, 1);
+    r.Get(bitmap, "Dormant", &BitmapDormant);
+    r.Get(bitmap, "FreeImage", &BitmapFreeImage);
+    ClipboardMembers(r, bitmap);
+    r.Get(bitmap, "LoadFromStream", &GraphicLoadFromStream, 1);
+    r.Get(bitmap, "LoadFromResourceName", &BitmapLoadFromResourceName, 2);
+    r.Get(bitmap, "LoadFromResourceID", &BitmapLoadFromResourceID, 2);
+    r.Get(bitmap, "Mask", &BitmapMask, 1);
+    r.Get(bitmap, "ReleaseHandle", &BitmapReleaseHandle);
+    r.Get(bitmap, "ReleaseMaskHandle", &BitmapReleaseMaskHandle);
+    r.Get(bitmap, "ReleasePalette", &BitmapReleasePalette);
+    r.Get(bitmap, "SaveToStream", &GraphicSaveToStream, 1);
+    r.Get(bitmap, "ScanLine", &BitmapScanLine, 1);
+    r.Get(bitmap, "Canvas", &BitmapCanvas);
+    r.Get(bitmap, "Handle", &BitmapGetHandle);
+    r.Set(bitmap, "Handle", &BitmapSetHandle);
+    r.Get(bitmap, "HandleType", &BitmapGetHandleType);
+    r.Set(bitmap, "HandleType", &BitmapSetHandleType);
+    r.Get(bitmap, "IgnorePalette", &BitmapGetIgnorePalette);
+    r.Set(bitmap, "IgnorePalette", &BitmapSetIgnorePalette);
+    r.Get(bitmap, "MaskHandle", &BitmapMaskHandle);
+    r.Get(bitmap, "Monochrome", &BitmapGetMonochrome);
+    r.Set(bitmap, "Monochrome", &BitmapSetMonochrome);
+    r.Get(bitmap, "PixelFormat", &BitmapGetPixelFormat);
+    r.Set(bitmap, "PixelFormat", &BitmapSetPixelFormat);
+    r.Get(bitmap, "TransparentColor", &BitmapGetTransparentColor);
+    r.Set(bitmap, "TransparentColor", &BitmapSetTransparentColor);
+    r.Get(bitmap, "TransparentMode", &BitmapGetTransparentMode);
+    r.Set(bitmap, "TransparentMode", &BitmapSetTransparentMode);
+
+    const TClass icon = TIcon::StaticClass();
+    r.Class(icon, "TIcon");
+    r.Get(icon, "Create", &IconCreate);
+    r.Get(icon, "Assign", &PersistentAssign, 1);
+    r.Get(icon, "LoadFromStream", &GraphicLoadFromStream, 1);
+    r.Get(icon, "ReleaseHandle", &IconReleaseHandle);
+    r.Get(icon, "SaveToStream", &GraphicSaveToStream, 1);
+    r.Get(icon, "Handle", &IconGetHandle);
+    r.Set(icon, "Handle", &IconSetHandle);
+}

@@ -1,0 +1,178 @@
+// The script unit Graphics: fonts, pens and brushes, drawing on a canvas, pictures and
+// their members, the constants.
+#include "UnitTesting.h"
+
+#include "interp/units/UnitSupport.h"
+#include "platform/core/Strings.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+
+namespace {
+
+// A canvas on a recording device context, named Canvas in the scripts.
+class GraphicsUnit : public ScriptUnitTest {
+protected:
+    void SetUp() override
+    {
+        ScriptUnitTest::SetUp();
+        dc_ = plat::CreateRecordingDC(40, 30);
+        canvas_.SetHandle(dc_);
+        program_.OnGetValue = [this](TObject*, const String& name, Variant& value, TPasInterpreterArgs& args,
+                                     bool& done) {
+            if (!args.HasTarget() && name == "Canvas") {
+                value = ObjectToVariant(&canvas_);
+                done = true;
+            }
+        };
+    }
+    void TearDown() override
+    {
+        canvas_.SetHandle(nullptr);
+        DeleteDC(dc_);
+        ScriptUnitTest::TearDown();
+    }
+    // The calls the canvas made since the last look, but its selections and settings.
+    Lines Drawn()
+    {
+        Lines calls;
+        for (const plat::DrawCall& c : plat::RecordedCalls(dc_))
+            if (c.name.rfind("Select", 0) != 0 && c.name.rfind("Set", 0) != 0)
+                calls.push_back(c.ToString());
+        plat::ClearRecordedCalls(dc_);
+        return calls;
+    }
+
+    HDC dc_ = nullptr;
+    TCanvas canvas_;
+};
+
+TEST_F(GraphicsUnit, ConstantsAreTheOrdinalsOfTheEnumerations)
+{
+    ExpectShown({
+        {"fsUnderline", "Integer:2"}, {"fpFixed", "Integer:2"},   {"psInsideFrame", "Integer:6"},
+        {"pmNotXor", "Integer:15"},   {"bsDiagCross", "Integer:7"}, {"fsBorder", "Integer:1"},
+        {"fmWinding", "Integer:1"},   {"csBrushValid", "Integer:3"}, {"psEnding", "Integer:2"},
+        {"bmDDB", "Integer:1"},       {"pf24bit", "Integer:6"},    {"pfCustom", "Integer:8"},
+        {"tmFixed", "Integer:1"},
+    });
+}
+
+// Published properties read as 32-bit integers; the members only the unit serves keep
+// their narrow kinds.
+TEST_F(GraphicsUnit, FontsPensAndBrushes)
+{
+    EXPECT_EQ(Logged("var F: TFont; P: TPen; B: TBrush; begin F := TFont.Create; P := TPen.Create;\n"
+                     "B := TBrush.Create; F.Style := [fsBold, fsUnderline]; F.Pitch := fpFixed; F.Name := 'Arial';\n"
+                     "F.Size := 12; Log(F.Style, F.Pitch, F.Charset, F.Name, F.Height);\n"
+                     "F.Style := [fsItalic]; Log(F.Style); P.Mode := pmXor; P.Width := 3; Log(P.Mode, P.Style, P.Width);\n"
+                     "B.Style := bsCross; B.Color := 255; Log(B.Style, B.Color, B.Bitmap);\n"
+                     "P.Color := B.Color; Log(P.Color); F.Free; P.Free; B.Free end."),
+              (Lines{"Set:[0,2]", "Integer:2", "Integer:1", "String:Arial", "Integer:-16", "Set:[1]", "Integer:14", "Integer:0", "Integer:3", "Integer:6", "Integer:255", "Object:nil",
+                     "Integer:255"}));
+    // A font copies another, a brush takes a bitmap and forgets it once it is freed.
+    EXPECT_EQ(Logged("var F, G: TFont; B: TBrush; M: TBitmap; begin F := TFont.Create; G := TFont.Create;\n"
+                     "F.Color := 7; G.Assign(F); Log(G.Color, G.Handle <> 0, G.PixelsPerInch);\n"
+                     "B := TBrush.Create; M := TBitmap.Create; B.Bitmap := M; Log(B.Bitmap = M); M.Free;\n"
+                     "Log(B.Bitmap); F.Free; G.Free; B.Free end."),
+              (Lines{"Integer:7", "Boolean:True", "Integer:96", "Boolean:True", "Object:nil"}));
+    ExpectRaised({
+        {"program P; var F: TFont; P: TPen; begin F := TFont.Create; P := TPen.Create;\n"
+         "try F.Assign(P) finally F.Free; P.Free end end.",
+         "EConvertError: Cannot assign a TPen to a TFont"},
+        {"program P; var F: TFont; L: TList; begin F := TFont.Create; L := TList.Create;\n"
+         "try F.Assign(L) finally F.Free; L.Free end end.",
+         "EInvalidCast: Invalid class typecast"},
+        {"program P; var B: TBrush; F: TFont; begin B := TBrush.Create; F := TFont.Create;\n"
+         "try B.Bitmap := F finally B.Free; F.Free end end.",
+         "EInvalidCast: Invalid class typecast"},
+        {"program P; var F: TFont; begin F := TFont.Create; try F.Handle := 12345 finally F.Free end end.",
+         "EInvalidGraphicOperation: Invalid font handle"},
+    });
+}
+
+TEST_F(GraphicsUnit, ScriptsDrawOnACanvas)
+{
+    Drawn();
+    Logged("begin Canvas.Pen.Color := 255; Canvas.MoveTo(1, 2); Canvas.LineTo(10, 2);\n"
+           "Canvas.Rectangle(0, 0, 5, 5); Canvas.FillRect(Rect(1, 1, 3, 3)); Canvas.TextOut(2, 3, 'ab');\n"
+           "Canvas.Ellipse(0, 0, 4, 4); Canvas.RoundRect(0, 0, 8, 8, 2, 2); Canvas.FrameRect(Bounds(1, 1, 2, 2)) end.");
+    // (TextOut moves the pen to the end of the text.)
+    EXPECT_EQ(Drawn(), (Lines{"MoveToEx(1,2)", "LineTo(10,2)", "Rectangle(0,0,5,5)", "FillRect(1,1,3,3,16777215)",
+                              "ExtTextOut(2,3,0,0,0,0,0,'ab')", "MoveToEx(15,3)", "Ellipse(0,0,4,4,0,0,0,0)",
+                              "RoundRect(0,0,8,8,2,2)", "FrameRect(1,1,3,3,16777215)"}));
+    // The pen position is a copy: changing it moves nothing until it is assigned back.
+    EXPECT_EQ(Logged("var P: TPoint; begin Canvas.MoveTo(4, 5); P := Canvas.PenPos; P.X := 9; Log(Canvas.PenPos);\n"
+                     "Canvas.PenPos := P; Log(Canvas.PenPos, Canvas.TextWidth('') = 0, Canvas.LockCount) end."),
+              (Lines{"Record:TPoint(4,5)", "Record:TPoint(9,5)", "Boolean:True", "Integer:0"}));
+    EXPECT_EQ(Shown("Canvas.Handle"), "Integer:" + IntToStr(pasunit::HandleToScript(dc_)));
+    Drawn();
+    // Members the unit does not serve, and arguments of the wrong kind, draw nothing.
+    ExpectRaised({
+        {"Canvas.Polygon(nil)", "2: Internal interpreter error: TCanvas.Polygon not implemented"},
+        {"Canvas.Polyline(0)", "2: Internal interpreter error: TCanvas.Polyline not implemented"},
+        {"Canvas.TextExtent('x')", "2: Internal interpreter error: TCanvas.TextExtent not implemented"},
+        {"program P; var F: TFont; begin F := TFont.Create;\n"
+         "try Canvas.BrushCopy(Rect(0, 0, 1, 1), F, Rect(0, 0, 1, 1), 0) finally F.Free end end.",
+         "EInvalidCast: Invalid class typecast"},
+        {"Canvas.Draw(0, 0, 'picture')", "53: Type mistmatch"},
+        {"Canvas.Draw(0, 0, 12345)", "53: Type mistmatch"},
+        {"Canvas.FillRect(5)", "109: Record, object or class type required"},
+        {"Canvas.FillRect(Point(1, 2))", "183: Incompatible types: 'TPoint' and 'TRect'"},
+        {"Canvas.FloodFill(1, 1, 0, 2)", "ERangeError: TFillStyle has the values 0 to 1, not 2"},
+        {"program P; var F: TFont; begin F := TFont.Create; try Canvas.Brush := F finally F.Free end end.",
+         "EInvalidCast: Invalid class typecast"},
+        {"program P; begin Canvas.ClipRect := Rect(0, 0, 1, 1) end.", "104: Undeclared Identifier 'ClipRect'"},
+        {"program P; begin Canvas.LockCount := 1 end.", "104: Undeclared Identifier 'LockCount'"},
+        {"Canvas.Arc(1, 2, 3)", "182: Not enough parameters"},
+    });
+    EXPECT_EQ(Drawn(), Lines{});
+}
+
+// Bitmaps, pictures, metafiles and icons: the members served by the unit, which answer
+// in their narrow kinds, and the ones it leaves out.
+TEST_F(GraphicsUnit, Pictures)
+{
+    EXPECT_EQ(Logged("var B: TBitmap; P: TPicture; S: TMemoryStream; begin B := TBitmap.Create; Log(B.Empty);\n"
+                     "B.Width := 4; B.Height := 3; B.PixelFormat := pf24bit; Log(B.PixelFormat, B.HandleType, B.Monochrome);\n"
+                     "B.Canvas.Brush.Color := 255; B.Canvas.FillRect(Rect(0, 0, 4, 3)); B.TransparentMode := tmFixed;\n"
+                     "B.TransparentColor := 255;\n"
+                     "Log(B.TransparentMode, B.TransparentColor, B.ScanLine(2) <> nil, B.Handle <> 0);\n"
+                     "P := TPicture.Create; P.Bitmap := B; Log(P.Width, P.Height, P.Graphic.ClassName, P.PictureAdapter);\n"
+                     "S := TMemoryStream.Create; B.SaveToStream(S); S.Position := 0; P.Bitmap.Width := 1;\n"
+                     "P.Bitmap.LoadFromStream(S); Log(P.Width, P.Bitmap.PixelFormat, TPicture.SupportsClipboardFormat(12345));\n"
+                     "B.Free; P.Free; S.Free end."),
+              (Lines{"Boolean:True", "Byte:6", "Byte:0", "Boolean:False", "Byte:1", "Integer:255", "Boolean:True",
+                     "Boolean:True", "Integer:4", "Integer:3", "String:TBitmap", "Pointer:nil", "Integer:4", "Byte:6",
+                     "Boolean:False"}));
+    EXPECT_EQ(Logged("var M: TMetafile; I: TIcon; begin M := TMetafile.Create; M.Width := 10; M.Height := 5;\n"
+                     "M.Inch := 96; Log(M.Empty, M.Inch, M.Enhanced, M.MMWidth > 0, M.Transparent);\n"
+                     "I := TIcon.Create; Log(I.Empty, I.Transparent, I.ClassParent = TGraphic);\n"
+                     "M.Free; I.Free end."),
+              (Lines{"Boolean:True", "Word:96", "Boolean:True", "Boolean:True", "Boolean:False", "Boolean:True",
+                     "Boolean:True", "Boolean:True"}));
+    ExpectRaised({
+        {"program P; var B: TBitmap; begin B := TBitmap.Create; try B.PixelFormat := 9 finally B.Free end end.",
+         "ERangeError: TPixelFormat has the values 0 to 8, not 9"},
+        {"program P; var B: TBitmap; begin B := TBitmap.Create; try B.ScanLine(0) finally B.Free end end.",
+         "EInvalidGraphicOperation: Scan line index out of range"},
+        {"program P; var B: TBitmap; begin B := TBitmap.Create; try B.LoadFromStream(nil) finally B.Free end end.",
+         "EAccessViolation: Access violation: 'LoadFromStream' needs a TStream, not nil"},
+        {"program P; var B: TBitmap; begin B := TBitmap.Create; try B.MaskHandle := 0 finally B.Free end end.",
+         "104: Undeclared Identifier 'MaskHandle'"},
+        {"program P; var P: TPicture; begin P := TPicture.Create; try P.Width := 3 finally P.Free end end.",
+         "104: Undeclared Identifier 'Width'"},
+        {"program P; var P: TPicture; begin P := TPicture.Create; try P.PictureAdapter := nil finally P.Free end end.",
+         "2: Internal interpreter error: TPicture.PictureAdapter not implemented"},
+        {"program P; var B: TBitmap; begin B := TBitmap.Create; try B.PaletteModified := True finally B.Free end end.",
+         "2: Internal interpreter error: TGraphic.PaletteModified not implemented"},
+        {"program P; var B: TBitmap; F, D, Q: Integer; begin B := TBitmap.Create;\n"
+         "try B.SaveToClipboardFormat(F, D, Q) finally B.Free end end.",
+         "2: Internal interpreter error: TGraphic.SaveToClipboardFormat not implemented"},
+        {"program P; var M: TMetafile; begin M := TMetafile.Create; try M.LoadFromClipboardFormat(14, 0, 0) "
+         "finally M.Free end end.",
+         "2: Internal interpreter error: TGraphic.LoadFromClipboardFormat not implemented"},
+        {"TGraphic.Create", "104: Undeclared Identifier 'Create'"},   // the class is abstract
+    });
+}
+
+} // namespace
