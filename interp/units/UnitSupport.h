@@ -131,6 +131,28 @@ T& Self(const TPasInterpreterArgs& a)
     return *obj;
 }
 
+// Copies text into the string argument i the way a routine filling a character buffer
+// of BufSize characters does: Copy(Buffer, Size) writes at most Size - 1 characters and
+// a #0 and answers how many it wrote. The buffer is a fresh one, no longer than the
+// string and its terminating #0, and what was written is laid over the start of the
+// string, which keeps its length and goes back to the script's variable by reference.
+// Answers the count.
+template <class F>
+Integer CopyIntoTextArg(TPasInterpreterArgs& a, Integer i, Integer BufSize, F Copy)
+{
+    String text = TextArg(a, i);
+    const Integer room = BufSize < Integer(text.size()) + 1 ? BufSize : Integer(text.size()) + 1;
+    if (room <= 0)
+        return 0;
+    std::vector<char> buffer(size_t(room), '\0');
+    const Integer count = Copy(buffer.data(), room);
+    // The characters and their #0, as far as the string reaches.
+    const size_t written = size_t(count) + 1 < text.size() ? size_t(count) + 1 : text.size();
+    text.replace(0, written, buffer.data(), written);
+    a.Values[size_t(i)] = text;
+    return count;
+}
+
 // Assign (Source: TPersistent) of every persistent class: the class's own Assign.
 void PersistentAssign(Variant& Value, TPasInterpreterArgs& Args);
 

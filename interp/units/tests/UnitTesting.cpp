@@ -2,6 +2,7 @@
 
 #include "interp/Records.h"
 #include "interp/units/Classes.h"
+#include "interp/units/Controls.h"
 #include "interp/units/Graphics.h"
 #include "interp/units/SysUtils.h"
 #include "interp/units/System.h"
@@ -67,6 +68,7 @@ void ScriptUnitTest::SetUp()
     RegisterClassesAdapter(g);
     RegisterWindowsAdapter(g);
     RegisterGraphicsAdapter(g);
+    RegisterControlsAdapter(g);
     g.AddFunction("Test", "Log", &Log, -1, {}, 0);
 }
 
