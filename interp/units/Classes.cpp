@@ -219,10 +219,6 @@ TComponent& Component(const TPasInterpreterArgs& a) { return Self<TComponent>(a)
 // E_UNEXPECTED: no automation object handles a safe-call exception here.
 constexpr Integer kUnexpected = Integer(0x8000FFFFu);
 
-void ComponentCreate(Variant& v, TPasInterpreterArgs& a)
-{
-    v = ObjectToVariant(new TComponent(ObjectArgAs<TComponent>(a, 0)));
-}
 void ComponentDestroyComponents(Variant&, TPasInterpreterArgs& a) { Component(a).DestroyComponents(); }
 void ComponentDestroying(Variant&, TPasInterpreterArgs& a) { Component(a).Destroying(); }
 void ComponentFindComponent(Variant& v, TPasInterpreterArgs& a)
@@ -431,7 +427,7 @@ void RegisterClassesAdapter(TPasInterpreterAdapter& Adapter)
 
     const TClass component = TComponent::StaticClass();
     r.Class(component, "TComponent");
-    r.Get(component, "Create", &ComponentCreate, 1);
+    r.Get(component, "Create", &CreateOwned<TComponent>, 1);
     r.Get(component, "DestroyComponents", &ComponentDestroyComponents);
     r.Get(component, "Destroying", &ComponentDestroying);
     r.Get(component, "FindComponent", &ComponentFindComponent, 1);

@@ -117,7 +117,6 @@ namespace {
 
 TControl& Control(const TPasInterpreterArgs& a) { return Self<TControl>(a); }
 
-void ControlCreate(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(new TControl(ObjectArgAs<TComponent>(a, 0))); }
 void ControlBeginDrag(Variant&, TPasInterpreterArgs& a) { Control(a).BeginDrag(BoolArg(a, 0), -1); }
 void ControlBringToFront(Variant&, TPasInterpreterArgs& a) { Control(a).BringToFront(); }
 void ControlSendToBack(Variant&, TPasInterpreterArgs& a) { Control(a).SendToBack(); }
@@ -235,10 +234,6 @@ void ControlSetWindowText(const Variant& v, TPasInterpreterArgs& a) { Control(a)
 
 TWinControl& WinControl(const TPasInterpreterArgs& a) { return Self<TWinControl>(a); }
 
-void WinControlCreate(Variant& v, TPasInterpreterArgs& a)
-{
-    v = ObjectToVariant(new TWinControl(ObjectArgAs<TComponent>(a, 0)));
-}
 void WinControlCreateParented(Variant& v, TPasInterpreterArgs& a)
 {
     v = ObjectToVariant(TWinControl::CreateParented(WindowArg(a, 0)));
@@ -365,16 +360,8 @@ void WinControlGetWindowHandle(Variant& v, TPasInterpreterArgs& a)
 // The control owns its window: a script cannot give it another one.
 void WinControlSetWindowHandle(const Variant&, TPasInterpreterArgs&) { NotImplemented("TWinControl.WindowHandle"); }
 
-// ---- TGraphicControl and TCustomControl ----
+// ---- TCustomControl ----
 
-void GraphicControlCreate(Variant& v, TPasInterpreterArgs& a)
-{
-    v = ObjectToVariant(new TGraphicControl(ObjectArgAs<TComponent>(a, 0)));
-}
-void CustomControlCreate(Variant& v, TPasInterpreterArgs& a)
-{
-    v = ObjectToVariant(new TCustomControl(ObjectArgAs<TComponent>(a, 0)));
-}
 void CustomControlPaint(Variant&, TPasInterpreterArgs& a) { THackCustomControl::CallPaint(Self<TCustomControl>(a)); }
 void CustomControlPaintWindow(Variant&, TPasInterpreterArgs& a)
 {
@@ -484,7 +471,7 @@ void RegisterControlsAdapter(TPasInterpreterAdapter& Adapter)
 
     const TClass control = TControl::StaticClass();
     r.Class(control, "TControl");
-    r.Get(control, "Create", &ControlCreate, 1);
+    r.Get(control, "Create", &CreateOwned<TControl>, 1);
     r.Get(control, "BeginDrag", &ControlBeginDrag, 1);
     r.Get(control, "BringToFront", &ControlBringToFront);
     r.Get(control, "ClientToScreen", &ControlClientToScreen, 1);
@@ -539,7 +526,7 @@ void RegisterControlsAdapter(TPasInterpreterAdapter& Adapter)
 
     const TClass winControl = TWinControl::StaticClass();
     r.Class(winControl, "TWinControl");
-    r.Get(winControl, "Create", &WinControlCreate, 1);
+    r.Get(winControl, "Create", &CreateOwned<TWinControl>, 1);
     r.Get(winControl, "CreateParented", &WinControlCreateParented, 1);
     r.Get(winControl, "Broadcast", &WinControlBroadcast, 1, {0});
     r.Get(winControl, "CanFocus", &WinControlCanFocus);
@@ -575,10 +562,10 @@ void RegisterControlsAdapter(TPasInterpreterAdapter& Adapter)
     Property(r, winControl, "HelpContext", &WinControlGetHelpContext, &WinControlSetHelpContext);
 
     r.Class(TGraphicControl::StaticClass(), "TGraphicControl");
-    r.Get(TGraphicControl::StaticClass(), "Create", &GraphicControlCreate, 1);
+    r.Get(TGraphicControl::StaticClass(), "Create", &CreateOwned<TGraphicControl>, 1);
     const TClass customControl = TCustomControl::StaticClass();
     r.Class(customControl, "TCustomControl");
-    r.Get(customControl, "Create", &CustomControlCreate, 1);
+    r.Get(customControl, "Create", &CreateOwned<TCustomControl>, 1);
 
     // The members the framework keeps protected.
     Property(r, control, "Caption", &ControlGetText, &ControlSetText);

@@ -11,10 +11,6 @@ namespace {
 
 TCustomImageList& List(const TPasInterpreterArgs& a) { return Self<TCustomImageList>(a); }
 
-void Create(Variant& v, TPasInterpreterArgs& a)
-{
-    v = ObjectToVariant(new TCustomImageList(ObjectArgAs<TComponent>(a, 0)));
-}
 void CreateSize(Variant& v, TPasInterpreterArgs& a)
 {
     v = ObjectToVariant(new TCustomImageList(IntArg(a, 0), IntArg(a, 1)));
@@ -157,7 +153,7 @@ void RegisterControlsImageLists(TUnitRegistrar& R)
 
     const TClass list = TCustomImageList::StaticClass();
     R.Class(list, "TCustomImageList");
-    R.Get(list, "Create", &Create, 1);
+    R.Get(list, "Create", &CreateOwned<TCustomImageList>, 1);
     R.Get(list, "CreateSize", &CreateSize, 2);
     R.Get(list, "Assign", &PersistentAssign, 1);
     R.Get(list, "Add", &Add, 2);

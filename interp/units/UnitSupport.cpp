@@ -2,7 +2,7 @@
 
 #include "interp/Records.h"
 #include "platform/core/Strings.h"
-#include "platform/rtti/Persistent.h"
+#include "platform/rtti/Component.h"
 
 #include <unordered_map>
 
@@ -92,6 +92,8 @@ void NoTarget(const TPasInterpreterArgs& a)
 {
     throw EAccessViolation("Access violation: '%s' of a nil object", {a.Identifier});
 }
+
+TComponent* OwnerArg(const TPasInterpreterArgs& a, Integer i) { return ObjectArgAs<TComponent>(a, i); }
 
 void PersistentAssign(Variant&, TPasInterpreterArgs& a)
 {

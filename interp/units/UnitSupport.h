@@ -10,6 +10,7 @@
 
 struct HWND__;
 using HWND = HWND__*;
+class TComponent;
 
 #include <initializer_list>
 #include <utility>
@@ -151,6 +152,15 @@ Integer CopyIntoTextArg(TPasInterpreterArgs& a, Integer i, Integer BufSize, F Co
     text.replace(0, written, buffer.data(), written);
     a.Values[size_t(i)] = text;
     return count;
+}
+
+// The owner argument of a constructor: a component or nil (EInvalidCast otherwise).
+TComponent* OwnerArg(const TPasInterpreterArgs& a, Integer i);
+// Create(AOwner) of a component class: an instance of exactly C with that owner.
+template <class C>
+void CreateOwned(Variant& Value, TPasInterpreterArgs& Args)
+{
+    Value = ObjectToVariant(new C(OwnerArg(Args, 0)));
 }
 
 // Assign (Source: TPersistent) of every persistent class: the class's own Assign.

@@ -4,6 +4,7 @@
 #include "interp/units/Classes.h"
 #include "interp/units/Controls.h"
 #include "interp/units/Graphics.h"
+#include "interp/units/StdCtrls.h"
 #include "interp/units/SysUtils.h"
 #include "interp/units/System.h"
 #include "interp/units/Windows.h"
@@ -69,6 +70,7 @@ void ScriptUnitTest::SetUp()
     RegisterWindowsAdapter(g);
     RegisterGraphicsAdapter(g);
     RegisterControlsAdapter(g);
+    RegisterStdCtrlsAdapter(g);
     g.AddFunction("Test", "Log", &Log, -1, {}, 0);
 }
 
