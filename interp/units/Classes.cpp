@@ -321,10 +321,8 @@ void RegisterClassesAdapter(TPasInterpreterAdapter& Adapter)
     r.Get(list, "Remove", &ListRemove, 1);
     r.Get(list, "Pack", &ListPack);
     r.Get(list, "Sort", &ListSort, 1);
-    r.Get(list, "Capacity", &ListGetCapacity);
-    r.Set(list, "Capacity", &ListSetCapacity);
-    r.Get(list, "Count", &ListGetCount);
-    r.Set(list, "Count", &ListSetCount);
+    r.Property(list, "Capacity", &ListGetCapacity, &ListSetCapacity);
+    r.Property(list, "Count", &ListGetCount, &ListSetCount);
     r.Indexed(list, "Items", &ListGetItem, &ListSetItem, true);
     r.Get(list, "List", &ListList);
 
@@ -336,13 +334,10 @@ void RegisterClassesAdapter(TPasInterpreterAdapter& Adapter)
     const TClass item = TCollectionItem::StaticClass();
     r.Class(item, "TCollectionItem");
     r.Get(item, "Create", &ItemCreate, 1);
-    r.Get(item, "Collection", &ItemGetCollection);
-    r.Set(item, "Collection", &ItemSetCollection);
+    r.Property(item, "Collection", &ItemGetCollection, &ItemSetCollection);
     r.Get(item, "ID", &ItemGetID);
-    r.Get(item, "Index", &ItemGetIndex);
-    r.Set(item, "Index", &ItemSetIndex);
-    r.Get(item, "DisplayName", &ItemGetDisplayName);
-    r.Set(item, "DisplayName", &ItemSetDisplayName);
+    r.Property(item, "Index", &ItemGetIndex, &ItemSetIndex);
+    r.Property(item, "DisplayName", &ItemGetDisplayName, &ItemSetDisplayName);
 
     const TClass collection = TCollection::StaticClass();
     r.Class(collection, "TCollection");
@@ -380,19 +375,15 @@ void RegisterClassesAdapter(TPasInterpreterAdapter& Adapter)
     r.Get(strings, "Move", &StringsMove, 2);
     r.Get(strings, "SaveToFile", &StringsSaveToFile, 1);
     r.Get(strings, "SaveToStream", &StringsSaveToStream, 1);
-    r.Get(strings, "Capacity", &StringsGetCapacity);
-    r.Set(strings, "Capacity", &StringsSetCapacity);
-    r.Get(strings, "CommaText", &StringsGetCommaText);
-    r.Set(strings, "CommaText", &StringsSetCommaText);
+    r.Property(strings, "Capacity", &StringsGetCapacity, &StringsSetCapacity);
+    r.Property(strings, "CommaText", &StringsGetCommaText, &StringsSetCommaText);
     r.Get(strings, "Count", &StringsCount);
     r.Indexed(strings, "Names", &StringsNames, nullptr);
     r.Indexed(strings, "Values", &StringsGetValues, &StringsSetValues);
     r.Indexed(strings, "Objects", &StringsGetObjects, &StringsSetObjects);
     r.Indexed(strings, "Strings", &StringsGetStrings, &StringsSetStrings, true);
-    r.Get(strings, "Text", &StringsGetText);
-    r.Set(strings, "Text", &StringsSetText);
-    r.Get(strings, "StringsAdapter", &StringsGetAdapter);
-    r.Set(strings, "StringsAdapter", &StringsSetAdapter);
+    r.Property(strings, "Text", &StringsGetText, &StringsSetText);
+    r.Property(strings, "StringsAdapter", &StringsGetAdapter, &StringsSetAdapter);
 
     r.Const("dupIgnore", Integer(dupIgnore));
     r.Const("dupAccept", Integer(dupAccept));
@@ -409,10 +400,8 @@ void RegisterClassesAdapter(TPasInterpreterAdapter& Adapter)
     r.Get(stringList, "IndexOf", &StringsIndexOf, 1);
     r.Get(stringList, "Insert", &StringsInsert, 2);
     r.Get(stringList, "Sort", &StringListSort);
-    r.Get(stringList, "Duplicates", &StringListGetDuplicates);
-    r.Set(stringList, "Duplicates", &StringListSetDuplicates);
-    r.Get(stringList, "Sorted", &StringListGetSorted);
-    r.Set(stringList, "Sorted", &StringListSetSorted);
+    r.Property(stringList, "Duplicates", &StringListGetDuplicates, &StringListSetDuplicates);
+    r.Property(stringList, "Sorted", &StringListGetSorted, &StringListSetSorted);
 
     RegisterClassesStreams(r);
 
@@ -441,19 +430,14 @@ void RegisterClassesAdapter(TPasInterpreterAdapter& Adapter)
     r.Get(component, "ComObject", &ComponentComObject);
     r.Indexed(component, "Components", &ComponentComponents, nullptr);
     r.Get(component, "ComponentCount", &ComponentCount);
-    r.Get(component, "ComponentIndex", &ComponentGetIndex);
-    r.Set(component, "ComponentIndex", &ComponentSetIndex);
+    r.Property(component, "ComponentIndex", &ComponentGetIndex, &ComponentSetIndex);
     r.Get(component, "ComponentState", &ComponentState);
     r.Get(component, "ComponentStyle", &ComponentStyle);
-    r.Get(component, "DesignInfo", &ComponentGetDesignInfo);
-    r.Set(component, "DesignInfo", &ComponentSetDesignInfo);
+    r.Property(component, "DesignInfo", &ComponentGetDesignInfo, &ComponentSetDesignInfo);
     r.Get(component, "Owner", &ComponentOwner);
-    r.Get(component, "VCLComObject", &ComponentGetVCLComObject);
-    r.Set(component, "VCLComObject", &ComponentSetVCLComObject);
-    r.Get(component, "Name", &ComponentGetName);
-    r.Set(component, "Name", &ComponentSetName);
-    r.Get(component, "Tag", &ComponentGetTag);
-    r.Set(component, "Tag", &ComponentSetTag);
+    r.Property(component, "VCLComObject", &ComponentGetVCLComObject, &ComponentSetVCLComObject);
+    r.Property(component, "Name", &ComponentGetName, &ComponentSetName);
+    r.Property(component, "Tag", &ComponentGetTag, &ComponentSetTag);
 
     PublishBridge();
     Adapter.AddEventHandler("Classes", "TNotifyEvent", TPasInterpreterClassesEvent::StaticClass(), "NotifyEvent");

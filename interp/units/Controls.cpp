@@ -437,13 +437,6 @@ struct NamedValue {
     Integer value;
 };
 
-// A property read and written through two callbacks.
-void Property(TUnitRegistrar& r, TClass cls, const char* name, TPasInterpreterGetter get, TPasInterpreterSetter set)
-{
-    r.Get(cls, name, get);
-    r.Set(cls, name, set);
-}
-
 } // namespace
 
 void RegisterControlsAdapter(TPasInterpreterAdapter& Adapter)
@@ -491,25 +484,25 @@ void RegisterControlsAdapter(TPasInterpreterAdapter& Adapter)
     r.Get(control, "SetTextBuf", &ControlSetTextBuf, 1);
     r.Get(control, "Show", &ControlShow);
     r.Get(control, "Update", &ControlUpdate);
-    Property(r, control, "Align", &ControlGetAlign, &ControlSetAlign);
-    Property(r, control, "BoundsRect", &ControlGetBoundsRect, &ControlSetBoundsRect);
-    Property(r, control, "ClientHeight", &ControlGetClientHeight, &ControlSetClientHeight);
+    r.Property(control, "Align", &ControlGetAlign, &ControlSetAlign);
+    r.Property(control, "BoundsRect", &ControlGetBoundsRect, &ControlSetBoundsRect);
+    r.Property(control, "ClientHeight", &ControlGetClientHeight, &ControlSetClientHeight);
     r.Get(control, "ClientOrigin", &ControlClientOrigin);
     r.Get(control, "ClientRect", &ControlClientRect);
-    Property(r, control, "ClientWidth", &ControlGetClientWidth, &ControlSetClientWidth);
-    Property(r, control, "ControlState", &ControlGetControlState, &ControlSetControlState);
-    Property(r, control, "ControlStyle", &ControlGetControlStyle, &ControlSetControlStyle);
-    Property(r, control, "Parent", &ControlGetParent, &ControlSetParent);
-    Property(r, control, "ShowHint", &ControlGetShowHint, &ControlSetShowHint);
-    Property(r, control, "Visible", &ControlGetVisible, &ControlSetVisible);
-    Property(r, control, "Enabled", &ControlGetEnabled, &ControlSetEnabled);
-    Property(r, control, "WindowProc", &ControlGetWindowProc, &ControlSetWindowProc);
-    Property(r, control, "Left", &ControlGetLeft, &ControlSetLeft);
-    Property(r, control, "Top", &ControlGetTop, &ControlSetTop);
-    Property(r, control, "Width", &ControlGetWidth, &ControlSetWidth);
-    Property(r, control, "Height", &ControlGetHeight, &ControlSetHeight);
-    Property(r, control, "Cursor", &ControlGetCursor, &ControlSetCursor);
-    Property(r, control, "Hint", &ControlGetHint, &ControlSetHint);
+    r.Property(control, "ClientWidth", &ControlGetClientWidth, &ControlSetClientWidth);
+    r.Property(control, "ControlState", &ControlGetControlState, &ControlSetControlState);
+    r.Property(control, "ControlStyle", &ControlGetControlStyle, &ControlSetControlStyle);
+    r.Property(control, "Parent", &ControlGetParent, &ControlSetParent);
+    r.Property(control, "ShowHint", &ControlGetShowHint, &ControlSetShowHint);
+    r.Property(control, "Visible", &ControlGetVisible, &ControlSetVisible);
+    r.Property(control, "Enabled", &ControlGetEnabled, &ControlSetEnabled);
+    r.Property(control, "WindowProc", &ControlGetWindowProc, &ControlSetWindowProc);
+    r.Property(control, "Left", &ControlGetLeft, &ControlSetLeft);
+    r.Property(control, "Top", &ControlGetTop, &ControlSetTop);
+    r.Property(control, "Width", &ControlGetWidth, &ControlSetWidth);
+    r.Property(control, "Height", &ControlGetHeight, &ControlSetHeight);
+    r.Property(control, "Cursor", &ControlGetCursor, &ControlSetCursor);
+    r.Property(control, "Hint", &ControlGetHint, &ControlSetHint);
 
     r.Const("imDisable", 0);
     r.Const("imClose", 1);
@@ -554,12 +547,12 @@ void RegisterControlsAdapter(TPasInterpreterAdapter& Adapter)
     r.Indexed(winControl, "Controls", &WinControlControls, nullptr);
     r.Get(winControl, "ControlCount", &WinControlControlCount);
     r.Get(winControl, "Handle", &WinControlHandle);
-    Property(r, winControl, "ParentWindow", &WinControlGetParentWindow, &WinControlSetParentWindow);
-    Property(r, winControl, "ParentWidget", &WinControlGetParentWindow, &WinControlSetParentWindow);
+    r.Property(winControl, "ParentWindow", &WinControlGetParentWindow, &WinControlSetParentWindow);
+    r.Property(winControl, "ParentWidget", &WinControlGetParentWindow, &WinControlSetParentWindow);
     r.Get(winControl, "Showing", &WinControlShowing);
-    Property(r, winControl, "TabOrder", &WinControlGetTabOrder, &WinControlSetTabOrder);
-    Property(r, winControl, "TabStop", &WinControlGetTabStop, &WinControlSetTabStop);
-    Property(r, winControl, "HelpContext", &WinControlGetHelpContext, &WinControlSetHelpContext);
+    r.Property(winControl, "TabOrder", &WinControlGetTabOrder, &WinControlSetTabOrder);
+    r.Property(winControl, "TabStop", &WinControlGetTabStop, &WinControlSetTabStop);
+    r.Property(winControl, "HelpContext", &WinControlGetHelpContext, &WinControlSetHelpContext);
 
     r.Class(TGraphicControl::StaticClass(), "TGraphicControl");
     r.Get(TGraphicControl::StaticClass(), "Create", &CreateOwned<TGraphicControl>, 1);
@@ -568,26 +561,26 @@ void RegisterControlsAdapter(TPasInterpreterAdapter& Adapter)
     r.Get(customControl, "Create", &CreateOwned<TCustomControl>, 1);
 
     // The members the framework keeps protected.
-    Property(r, control, "Caption", &ControlGetText, &ControlSetText);
-    Property(r, control, "Text", &ControlGetText, &ControlSetText);
-    Property(r, control, "Color", &ControlGetColor, &ControlSetColor);
-    Property(r, control, "DesktopFont", &ControlGetDesktopFont, &ControlSetDesktopFont);
-    Property(r, control, "IsControl", &ControlGetIsControl, &ControlSetIsControl);
-    Property(r, control, "MouseCapture", &ControlGetMouseCapture, &ControlSetMouseCapture);
-    Property(r, control, "ParentColor", &ControlGetParentColor, &ControlSetParentColor);
-    Property(r, control, "ParentFont", &ControlGetParentFont, &ControlSetParentFont);
-    Property(r, control, "ParentShowHint", &ControlGetParentShowHint, &ControlSetParentShowHint);
-    Property(r, control, "DragCursor", &ControlGetDragCursor, &ControlSetDragCursor);
-    Property(r, control, "DragMode", &ControlGetDragMode, &ControlSetDragMode);
-    Property(r, control, "Font", &ControlGetFont, &ControlSetFont);
-    Property(r, control, "PopupMenu", &ControlGetPopupMenu, &ControlSetPopupMenu);
-    Property(r, control, "WindowText", &ControlGetWindowText, &ControlSetWindowText);
-    Property(r, winControl, "Ctl3D", &WinControlGetCtl3D, &WinControlSetCtl3D);
-    Property(r, winControl, "ParentCtl3D", &WinControlGetParentCtl3D, &WinControlSetParentCtl3D);
-    Property(r, winControl, "DefWndProc", &WinControlGetDefWndProc, &WinControlSetDefWndProc);
-    Property(r, winControl, "ImeMode", &WinControlGetImeMode, &WinControlSetImeMode);
-    Property(r, winControl, "ImeName", &WinControlGetImeName, &WinControlSetImeName);
-    Property(r, winControl, "WindowHandle", &WinControlGetWindowHandle, &WinControlSetWindowHandle);
+    r.Property(control, "Caption", &ControlGetText, &ControlSetText);
+    r.Property(control, "Text", &ControlGetText, &ControlSetText);
+    r.Property(control, "Color", &ControlGetColor, &ControlSetColor);
+    r.Property(control, "DesktopFont", &ControlGetDesktopFont, &ControlSetDesktopFont);
+    r.Property(control, "IsControl", &ControlGetIsControl, &ControlSetIsControl);
+    r.Property(control, "MouseCapture", &ControlGetMouseCapture, &ControlSetMouseCapture);
+    r.Property(control, "ParentColor", &ControlGetParentColor, &ControlSetParentColor);
+    r.Property(control, "ParentFont", &ControlGetParentFont, &ControlSetParentFont);
+    r.Property(control, "ParentShowHint", &ControlGetParentShowHint, &ControlSetParentShowHint);
+    r.Property(control, "DragCursor", &ControlGetDragCursor, &ControlSetDragCursor);
+    r.Property(control, "DragMode", &ControlGetDragMode, &ControlSetDragMode);
+    r.Property(control, "Font", &ControlGetFont, &ControlSetFont);
+    r.Property(control, "PopupMenu", &ControlGetPopupMenu, &ControlSetPopupMenu);
+    r.Property(control, "WindowText", &ControlGetWindowText, &ControlSetWindowText);
+    r.Property(winControl, "Ctl3D", &WinControlGetCtl3D, &WinControlSetCtl3D);
+    r.Property(winControl, "ParentCtl3D", &WinControlGetParentCtl3D, &WinControlSetParentCtl3D);
+    r.Property(winControl, "DefWndProc", &WinControlGetDefWndProc, &WinControlSetDefWndProc);
+    r.Property(winControl, "ImeMode", &WinControlGetImeMode, &WinControlSetImeMode);
+    r.Property(winControl, "ImeName", &WinControlGetImeName, &WinControlSetImeName);
+    r.Property(winControl, "WindowHandle", &WinControlGetWindowHandle, &WinControlSetWindowHandle);
 
     Adapter.AddClass("IH_Controls", THackCustomControl::StaticClass(), "THackCustomControl");
     r.Get(customControl, "Paint", &CustomControlPaint);

@@ -186,8 +186,7 @@ void RegisterControlsImageLists(TUnitRegistrar& R)
     R.Get(list, "ReplaceMasked", &ReplaceMasked, 3);
     R.Get(list, "UnRegisterChanges", &UnRegisterChanges, 1);
     R.Get(list, "Count", &Count);
-    R.Get(list, "Handle", &GetHandle);
-    R.Set(list, "Handle", &SetHandle);
+    R.Property(list, "Handle", &GetHandle, &SetHandle);
 
     // The drag members serve every drag image list; scripts do not name the class.
     const TClass drag = TDragImageList::StaticClass();
@@ -195,8 +194,7 @@ void RegisterControlsImageLists(TUnitRegistrar& R)
     R.Get(drag, "ShowDragImage", &ShowDragImage);
     R.Get(drag, "DragUnlock", &DragUnlock);
     R.Get(drag, "SetDragImage", &SetDragImage, 3);
-    R.Get(drag, "DragCursor", &GetDragCursor);
-    R.Set(drag, "DragCursor", &SetDragCursor);
+    R.Property(drag, "DragCursor", &GetDragCursor, &SetDragCursor);
     R.Get(drag, "Dragging", &Dragging);
     R.Get(drag, "BeginDrag", &BeginDrag, 3);
     R.Get(drag, "DragLock", &DragLock, 3);

@@ -353,52 +353,34 @@ void RegisterGraphicsAdapter(TPasInterpreterAdapter& Adapter)
     r.Class(font, "TFont");
     r.Get(font, "Create", &FontCreate);
     r.Get(font, "Assign", &PersistentAssign, 1);
-    r.Get(font, "Handle", &FontGetHandle);
-    r.Set(font, "Handle", &FontSetHandle);
-    r.Get(font, "PixelsPerInch", &FontGetPixelsPerInch);
-    r.Set(font, "PixelsPerInch", &FontSetPixelsPerInch);
-    r.Get(font, "Charset", &FontGetCharset);
-    r.Set(font, "Charset", &FontSetCharset);
-    r.Get(font, "Color", &FontGetColor);
-    r.Set(font, "Color", &FontSetColor);
-    r.Get(font, "Height", &FontGetHeight);
-    r.Set(font, "Height", &FontSetHeight);
-    r.Get(font, "Name", &FontGetName);
-    r.Set(font, "Name", &FontSetName);
-    r.Get(font, "Pitch", &FontGetPitch);
-    r.Set(font, "Pitch", &FontSetPitch);
-    r.Get(font, "Size", &FontGetSize);
-    r.Set(font, "Size", &FontSetSize);
-    r.Get(font, "Style", &FontGetStyle);
-    r.Set(font, "Style", &FontSetStyle);
+    r.Property(font, "Handle", &FontGetHandle, &FontSetHandle);
+    r.Property(font, "PixelsPerInch", &FontGetPixelsPerInch, &FontSetPixelsPerInch);
+    r.Property(font, "Charset", &FontGetCharset, &FontSetCharset);
+    r.Property(font, "Color", &FontGetColor, &FontSetColor);
+    r.Property(font, "Height", &FontGetHeight, &FontSetHeight);
+    r.Property(font, "Name", &FontGetName, &FontSetName);
+    r.Property(font, "Pitch", &FontGetPitch, &FontSetPitch);
+    r.Property(font, "Size", &FontGetSize, &FontSetSize);
+    r.Property(font, "Style", &FontGetStyle, &FontSetStyle);
 
     const TClass pen = TPen::StaticClass();
     r.Class(pen, "TPen");
     r.Get(pen, "Create", &PenCreate);
     r.Get(pen, "Assign", &PersistentAssign, 1);
-    r.Get(pen, "Handle", &PenGetHandle);
-    r.Set(pen, "Handle", &PenSetHandle);
-    r.Get(pen, "Color", &PenGetColor);
-    r.Set(pen, "Color", &PenSetColor);
-    r.Get(pen, "Mode", &PenGetMode);
-    r.Set(pen, "Mode", &PenSetMode);
-    r.Get(pen, "Style", &PenGetStyle);
-    r.Set(pen, "Style", &PenSetStyle);
-    r.Get(pen, "Width", &PenGetWidth);
-    r.Set(pen, "Width", &PenSetWidth);
+    r.Property(pen, "Handle", &PenGetHandle, &PenSetHandle);
+    r.Property(pen, "Color", &PenGetColor, &PenSetColor);
+    r.Property(pen, "Mode", &PenGetMode, &PenSetMode);
+    r.Property(pen, "Style", &PenGetStyle, &PenSetStyle);
+    r.Property(pen, "Width", &PenGetWidth, &PenSetWidth);
 
     const TClass brush = TBrush::StaticClass();
     r.Class(brush, "TBrush");
     r.Get(brush, "Create", &BrushCreate);
     r.Get(brush, "Assign", &PersistentAssign, 1);
-    r.Get(brush, "Bitmap", &BrushGetBitmap);
-    r.Set(brush, "Bitmap", &BrushSetBitmap);
-    r.Get(brush, "Handle", &BrushGetHandle);
-    r.Set(brush, "Handle", &BrushSetHandle);
-    r.Get(brush, "Color", &BrushGetColor);
-    r.Set(brush, "Color", &BrushSetColor);
-    r.Get(brush, "Style", &BrushGetStyle);
-    r.Set(brush, "Style", &BrushSetStyle);
+    r.Property(brush, "Bitmap", &BrushGetBitmap, &BrushSetBitmap);
+    r.Property(brush, "Handle", &BrushGetHandle, &BrushSetHandle);
+    r.Property(brush, "Color", &BrushGetColor, &BrushSetColor);
+    r.Property(brush, "Style", &BrushGetStyle, &BrushSetStyle);
 
     Constants(r, {{"fsSurface", fsSurface}, {"fsBorder", fsBorder}, {"fmAlternate", 0}, {"fmWinding", 1},
                   {"csHandleValid", csHandleValid}, {"csFontValid", csFontValid}, {"csPenValid", csPenValid},
@@ -435,19 +417,13 @@ void RegisterGraphicsAdapter(TPasInterpreterAdapter& Adapter)
     r.Get(canvas, "TryLock", &CanvasTryLock);
     r.Get(canvas, "Unlock", &CanvasUnlock);
     r.Get(canvas, "ClipRect", &CanvasClipRect);
-    r.Get(canvas, "Handle", &CanvasGetHandle);
-    r.Set(canvas, "Handle", &CanvasSetHandle);
+    r.Property(canvas, "Handle", &CanvasGetHandle, &CanvasSetHandle);
     r.Get(canvas, "LockCount", &CanvasLockCount);
-    r.Get(canvas, "PenPos", &CanvasGetPenPos);
-    r.Set(canvas, "PenPos", &CanvasSetPenPos);
-    r.Get(canvas, "Brush", &CanvasGetBrush);
-    r.Set(canvas, "Brush", &CanvasSetBrush);
-    r.Get(canvas, "CopyMode", &CanvasGetCopyMode);
-    r.Set(canvas, "CopyMode", &CanvasSetCopyMode);
-    r.Get(canvas, "Font", &CanvasGetFont);
-    r.Set(canvas, "Font", &CanvasSetFont);
-    r.Get(canvas, "Pen", &CanvasGetPen);
-    r.Set(canvas, "Pen", &CanvasSetPen);
+    r.Property(canvas, "PenPos", &CanvasGetPenPos, &CanvasSetPenPos);
+    r.Property(canvas, "Brush", &CanvasGetBrush, &CanvasSetBrush);
+    r.Property(canvas, "CopyMode", &CanvasGetCopyMode, &CanvasSetCopyMode);
+    r.Property(canvas, "Font", &CanvasGetFont, &CanvasSetFont);
+    r.Property(canvas, "Pen", &CanvasGetPen, &CanvasSetPen);
 
     Constants(r, {{"psStarting", 0}, {"psRunning", 1}, {"psEnding", 2}});
 
@@ -459,18 +435,12 @@ void RegisterGraphicsAdapter(TPasInterpreterAdapter& Adapter)
     r.Get(graphic, "SaveToStream", &GraphicSaveToStream, 1);
     ClipboardMembers(r, graphic);
     r.Get(graphic, "Empty", &GraphicEmpty);
-    r.Get(graphic, "Height", &GraphicGetHeight);
-    r.Set(graphic, "Height", &GraphicSetHeight);
-    r.Get(graphic, "Modified", &GraphicGetModified);
-    r.Set(graphic, "Modified", &GraphicSetModified);
-    r.Get(graphic, "Palette", &GraphicGetPalette);
-    r.Set(graphic, "Palette", &GraphicSetPalette);
-    r.Get(graphic, "PaletteModified", &GraphicGetPaletteModified);
-    r.Set(graphic, "PaletteModified", &GraphicSetPaletteModified);
-    r.Get(graphic, "Transparent", &GraphicGetTransparent);
-    r.Set(graphic, "Transparent", &GraphicSetTransparent);
-    r.Get(graphic, "Width", &GraphicGetWidth);
-    r.Set(graphic, "Width", &GraphicSetWidth);
+    r.Property(graphic, "Height", &GraphicGetHeight, &GraphicSetHeight);
+    r.Property(graphic, "Modified", &GraphicGetModified, &GraphicSetModified);
+    r.Property(graphic, "Palette", &GraphicGetPalette, &GraphicSetPalette);
+    r.Property(graphic, "PaletteModified", &GraphicGetPaletteModified, &GraphicSetPaletteModified);
+    r.Property(graphic, "Transparent", &GraphicGetTransparent, &GraphicSetTransparent);
+    r.Property(graphic, "Width", &GraphicGetWidth, &GraphicSetWidth);
 
     const TClass picture = TPicture::StaticClass();
     r.Class(picture, "TPicture");
@@ -480,17 +450,12 @@ void RegisterGraphicsAdapter(TPasInterpreterAdapter& Adapter)
     ClipboardMembers(r, picture);
     r.Get(picture, "SupportsClipboardFormat", &PictureSupportsClipboardFormat, 1);
     r.Get(picture, "Assign", &PersistentAssign, 1);
-    r.Get(picture, "Bitmap", &PictureGetBitmap);
-    r.Set(picture, "Bitmap", &PictureSetBitmap);
-    r.Get(picture, "Graphic", &PictureGetGraphic);
-    r.Set(picture, "Graphic", &PictureSetGraphic);
-    r.Get(picture, "PictureAdapter", &PictureGetPictureAdapter);
-    r.Set(picture, "PictureAdapter", &PictureSetPictureAdapter);
+    r.Property(picture, "Bitmap", &PictureGetBitmap, &PictureSetBitmap);
+    r.Property(picture, "Graphic", &PictureGetGraphic, &PictureSetGraphic);
+    r.Property(picture, "PictureAdapter", &PictureGetPictureAdapter, &PictureSetPictureAdapter);
     r.Get(picture, "Height", &PictureHeight);
-    r.Get(picture, "Icon", &PictureGetIcon);
-    r.Set(picture, "Icon", &PictureSetIcon);
-    r.Get(picture, "Metafile", &PictureGetMetafile);
-    r.Set(picture, "Metafile", &PictureSetMetafile);
+    r.Property(picture, "Icon", &PictureGetIcon, &PictureSetIcon);
+    r.Property(picture, "Metafile", &PictureGetMetafile, &PictureSetMetafile);
     r.Get(picture, "Width", &PictureWidth);
 
     const TClass metafile = TMetafile::StaticClass();
@@ -505,16 +470,11 @@ void RegisterGraphicsAdapter(TPasInterpreterAdapter& Adapter)
     r.Get(metafile, "ReleaseHandle", &MetafileReleaseHandle);
     r.Get(metafile, "CreatedBy", &MetafileCreatedBy);
     r.Get(metafile, "Description", &MetafileDescription);
-    r.Get(metafile, "Enhanced", &MetafileGetEnhanced);
-    r.Set(metafile, "Enhanced", &MetafileSetEnhanced);
-    r.Get(metafile, "Handle", &MetafileGetHandle);
-    r.Set(metafile, "Handle", &MetafileSetHandle);
-    r.Get(metafile, "MMWidth", &MetafileGetMMWidth);
-    r.Set(metafile, "MMWidth", &MetafileSetMMWidth);
-    r.Get(metafile, "MMHeight", &MetafileGetMMHeight);
-    r.Set(metafile, "MMHeight", &MetafileSetMMHeight);
-    r.Get(metafile, "Inch", &MetafileGetInch);
-    r.Set(metafile, "Inch", &MetafileSetInch);
+    r.Property(metafile, "Enhanced", &MetafileGetEnhanced, &MetafileSetEnhanced);
+    r.Property(metafile, "Handle", &MetafileGetHandle, &MetafileSetHandle);
+    r.Property(metafile, "MMWidth", &MetafileGetMMWidth, &MetafileSetMMWidth);
+    r.Property(metafile, "MMHeight", &MetafileGetMMHeight, &MetafileSetMMHeight);
+    r.Property(metafile, "Inch", &MetafileGetInch, &MetafileSetInch);
 
     Constants(r, {{"bmDIB", bmDIB}, {"bmDDB", bmDDB}, {"pfDevice", pfDevice}, {"pf1bit", pf1bit},
                   {"pf4bit", pf4bit}, {"pf8bit", pf8bit}, {"pf15bit", pf15bit}, {"pf16bit", pf16bit},
@@ -538,21 +498,14 @@ void RegisterGraphicsAdapter(TPasInterpreterAdapter& Adapter)
     r.Get(bitmap, "SaveToStream", &GraphicSaveToStream, 1);
     r.Get(bitmap, "ScanLine", &BitmapScanLine, 1);
     r.Get(bitmap, "Canvas", &BitmapCanvas);
-    r.Get(bitmap, "Handle", &BitmapGetHandle);
-    r.Set(bitmap, "Handle", &BitmapSetHandle);
-    r.Get(bitmap, "HandleType", &BitmapGetHandleType);
-    r.Set(bitmap, "HandleType", &BitmapSetHandleType);
-    r.Get(bitmap, "IgnorePalette", &BitmapGetIgnorePalette);
-    r.Set(bitmap, "IgnorePalette", &BitmapSetIgnorePalette);
+    r.Property(bitmap, "Handle", &BitmapGetHandle, &BitmapSetHandle);
+    r.Property(bitmap, "HandleType", &BitmapGetHandleType, &BitmapSetHandleType);
+    r.Property(bitmap, "IgnorePalette", &BitmapGetIgnorePalette, &BitmapSetIgnorePalette);
     r.Get(bitmap, "MaskHandle", &BitmapMaskHandle);
-    r.Get(bitmap, "Monochrome", &BitmapGetMonochrome);
-    r.Set(bitmap, "Monochrome", &BitmapSetMonochrome);
-    r.Get(bitmap, "PixelFormat", &BitmapGetPixelFormat);
-    r.Set(bitmap, "PixelFormat", &BitmapSetPixelFormat);
-    r.Get(bitmap, "TransparentColor", &BitmapGetTransparentColor);
-    r.Set(bitmap, "TransparentColor", &BitmapSetTransparentColor);
-    r.Get(bitmap, "TransparentMode", &BitmapGetTransparentMode);
-    r.Set(bitmap, "TransparentMode", &BitmapSetTransparentMode);
+    r.Property(bitmap, "Monochrome", &BitmapGetMonochrome, &BitmapSetMonochrome);
+    r.Property(bitmap, "PixelFormat", &BitmapGetPixelFormat, &BitmapSetPixelFormat);
+    r.Property(bitmap, "TransparentColor", &BitmapGetTransparentColor, &BitmapSetTransparentColor);
+    r.Property(bitmap, "TransparentMode", &BitmapGetTransparentMode, &BitmapSetTransparentMode);
 
     const TClass icon = TIcon::StaticClass();
     r.Class(icon, "TIcon");
@@ -561,6 +514,5 @@ void RegisterGraphicsAdapter(TPasInterpreterAdapter& Adapter)
     r.Get(icon, "LoadFromStream", &GraphicLoadFromStream, 1);
     r.Get(icon, "ReleaseHandle", &IconReleaseHandle);
     r.Get(icon, "SaveToStream", &GraphicSaveToStream, 1);
-    r.Get(icon, "Handle", &IconGetHandle);
-    r.Set(icon, "Handle", &IconSetHandle);
+    r.Property(icon, "Handle", &IconGetHandle, &IconSetHandle);
 }

@@ -168,12 +168,6 @@ void Constants(TUnitRegistrar& r, std::initializer_list<std::pair<const char*, B
         r.Const(name, value);
 }
 
-void Property(TUnitRegistrar& r, TClass cls, const char* name, TPasInterpreterGetter get, TPasInterpreterSetter set)
-{
-    r.Get(cls, name, get);
-    r.Set(cls, name, set);
-}
-
 // A class with a constructor of exactly its own class, taking the owner.
 template <class C>
 TClass Class(TUnitRegistrar& r)
@@ -204,14 +198,14 @@ void RegisterStdCtrlsAdapter(TPasInterpreterAdapter& Adapter)
     r.Get(edit, "PasteFromClipboard", &EditPasteFromClipboard);
     r.Get(edit, "SelectAll", &EditSelectAll);
     r.Get(edit, "SetSelTextBuf", &EditSetSelTextBuf, 1);
-    Property(r, edit, "Modified", &EditGetModified, &EditSetModified);
-    Property(r, edit, "SelLength", &EditGetSelLength, &EditSetSelLength);
-    Property(r, edit, "SelStart", &EditGetSelStart, &EditSetSelStart);
-    Property(r, edit, "SelText", &EditGetSelText, &EditSetSelText);
+    r.Property(edit, "Modified", &EditGetModified, &EditSetModified);
+    r.Property(edit, "SelLength", &EditGetSelLength, &EditSetSelLength);
+    r.Property(edit, "SelStart", &EditGetSelStart, &EditSetSelStart);
+    r.Property(edit, "SelText", &EditGetSelText, &EditSetSelText);
     Class<TEdit>(r);
 
     Constants(r, {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}});
-    Property(r, Class<TCustomMemo>(r), "Lines", &MemoGetLines, &MemoSetLines);
+    r.Property(Class<TCustomMemo>(r), "Lines", &MemoGetLines, &MemoSetLines);
     Class<TMemo>(r);
 
     Constants(r, {{"csDropDown", csDropDown}, {"csSimple", csSimple}, {"csDropDownList", csDropDownList},
@@ -225,12 +219,12 @@ void RegisterStdCtrlsAdapter(TPasInterpreterAdapter& Adapter)
     r.Get(combo, "Clear", &ComboClear);
     r.Get(combo, "SelectAll", &ComboSelectAll);
     r.Get(combo, "Canvas", &ComboCanvas);
-    Property(r, combo, "DroppedDown", &ComboGetDroppedDown, &ComboSetDroppedDown);
-    Property(r, combo, "Items", &ComboGetItems, &ComboSetItems);
-    Property(r, combo, "ItemIndex", &ComboGetItemIndex, &ComboSetItemIndex);
-    Property(r, combo, "SelLength", &ComboGetSelLength, &ComboSetSelLength);
-    Property(r, combo, "SelStart", &ComboGetSelStart, &ComboSetSelStart);
-    Property(r, combo, "SelText", &ComboGetSelText, &ComboSetSelText);
+    r.Property(combo, "DroppedDown", &ComboGetDroppedDown, &ComboSetDroppedDown);
+    r.Property(combo, "Items", &ComboGetItems, &ComboSetItems);
+    r.Property(combo, "ItemIndex", &ComboGetItemIndex, &ComboSetItemIndex);
+    r.Property(combo, "SelLength", &ComboGetSelLength, &ComboSetSelLength);
+    r.Property(combo, "SelStart", &ComboGetSelStart, &ComboSetSelStart);
+    r.Property(combo, "SelText", &ComboGetSelText, &ComboSetSelText);
     Class<TComboBox>(r);
     r.Get(Class<TButton>(r), "Click", &ButtonClick);
 
@@ -246,9 +240,9 @@ void RegisterStdCtrlsAdapter(TPasInterpreterAdapter& Adapter)
     r.Get(listBox, "ItemAtPos", &ListBoxItemAtPos, 2);
     r.Get(listBox, "ItemRect", &ListBoxItemRect, 1);
     r.Get(listBox, "Canvas", &ListBoxCanvas);
-    Property(r, listBox, "Items", &ListBoxGetItems, &ListBoxSetItems);
-    Property(r, listBox, "ItemIndex", &ListBoxGetItemIndex, &ListBoxSetItemIndex);
-    Property(r, listBox, "TopIndex", &ListBoxGetTopIndex, &ListBoxSetTopIndex);
+    r.Property(listBox, "Items", &ListBoxGetItems, &ListBoxSetItems);
+    r.Property(listBox, "ItemIndex", &ListBoxGetItemIndex, &ListBoxSetItemIndex);
+    r.Property(listBox, "TopIndex", &ListBoxGetTopIndex, &ListBoxSetTopIndex);
     r.Get(listBox, "SelCount", &ListBoxSelCount);
     r.Get(listBox, "Selected", &ListBoxGetSelected, 1);
     Adapter.AddSet(listBox, "Selected", &ListBoxSetSelected, 1, {1});

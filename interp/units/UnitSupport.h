@@ -215,6 +215,12 @@ public:
         a_.AddGet(Cls, Name, Get, Count, Params(Count, ByRef), 0);
     }
     void Set(TClass Cls, const String& Name, TPasInterpreterSetter Set) { a_.AddSet(Cls, Name, Set, 0, Params(0)); }
+    // A property read and written without arguments.
+    void Property(TClass Cls, const String& Name, TPasInterpreterGetter Get, TPasInterpreterSetter Set)
+    {
+        this->Get(Cls, Name, Get);
+        this->Set(Cls, Name, Set);
+    }
     // An indexed property read and write (one index), and optionally the default one.
     void Indexed(TClass Cls, const String& Name, TPasInterpreterGetter Get, TPasInterpreterSetter Set,
                  bool IsDefault = false);

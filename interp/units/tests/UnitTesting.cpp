@@ -3,6 +3,7 @@
 #include "interp/Records.h"
 #include "interp/units/Classes.h"
 #include "interp/units/Controls.h"
+#include "interp/units/Dialogs.h"
 #include "interp/units/Graphics.h"
 #include "interp/units/StdCtrls.h"
 #include "interp/units/SysUtils.h"
@@ -71,6 +72,7 @@ void ScriptUnitTest::SetUp()
     RegisterGraphicsAdapter(g);
     RegisterControlsAdapter(g);
     RegisterStdCtrlsAdapter(g);
+    RegisterDialogsAdapter(g);
     g.AddFunction("Test", "Log", &Log, -1, {}, 0);
 }
 
