@@ -1184,15 +1184,11 @@ TScreen::~TScreen()
 void TScreen::AddForm(TCustomForm* Form)
 {
     customForms_.push_back(Form);
-    if (auto* f = dynamic_cast<TForm*>(Form)) forms_.push_back(f);
 }
 
 void TScreen::RemoveForm(TCustomForm* Form)
 {
     customForms_.erase(std::remove(customForms_.begin(), customForms_.end(), Form), customForms_.end());
-    forms_.erase(std::remove_if(forms_.begin(), forms_.end(),
-                                [Form](TForm* f) { return static_cast<TCustomForm*>(f) == Form; }),
-                 forms_.end());
     saveFocusedList_.erase(std::remove(saveFocusedList_.begin(), saveFocusedList_.end(), Form), saveFocusedList_.end());
     if (focusedForm_ == Form) focusedForm_ = nullptr;
     if (activeCustomForm_ == Form) {
@@ -1212,10 +1208,20 @@ void TScreen::SetActiveState(TCustomForm* Form, TWinControl* Control)
     if (controlChanged && OnActiveControlChange) OnActiveControlChange(this);
 }
 
+// Forms are told apart when asked: while a form is being constructed (when it joins the
+// list) it is no TForm yet.
+Integer TScreen::GetFormCount() const
+{
+    return Integer(std::count_if(customForms_.begin(), customForms_.end(),
+                                 [](TCustomForm* f) { return dynamic_cast<TForm*>(f) != nullptr; }));
+}
+
 TForm* TScreen::GetForms(Integer Index) const
 {
-    if (Index < 0 || Index >= GetFormCount()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
-    return forms_[size_t(Index)];
+    Integer seen = 0;
+    for (TCustomForm* f : customForms_)
+        if (auto* form = dynamic_cast<TForm*>(f); form && seen++ == Index) return form;
+    throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
 }
 
 TCustomForm* TScreen::GetCustomForms(Integer Index) const

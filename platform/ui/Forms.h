@@ -311,7 +311,8 @@ public:
     explicit TScreen(TComponent* AOwner);
     ~TScreen() override;
 
-    Integer GetFormCount() const { return Integer(forms_.size()); }
+    // The forms of class TForm among the custom forms, in the same order.
+    Integer GetFormCount() const;
     TForm* GetForms(Integer Index) const;
     Integer GetCustomFormCount() const { return Integer(customForms_.size()); }
     TCustomForm* GetCustomForms(Integer Index) const;
@@ -354,7 +355,6 @@ private:
     void RemoveForm(TCustomForm* Form);
     void SetActiveState(TCustomForm* Form, TWinControl* Control);
 
-    std::vector<TForm*> forms_;
     std::vector<TCustomForm*> customForms_;   // the most recently focused first
     std::vector<TDataModule*> dataModules_;
     TCustomForm* activeCustomForm_ = nullptr;

@@ -228,6 +228,9 @@ TEST(UiApplication, CreateFormByClassMakesFormsAndDataModules)
 
     Application->CreateForm(TForm::StaticClass(), made);
     EXPECT_EQ(Application->GetMainForm(), made);
+    ASSERT_EQ(Screen->GetFormCount(), 1);   // a TForm once made, though not while it was made
+    EXPECT_EQ(Screen->GetForms(0), made);
+    EXPECT_THROW(Screen->GetForms(1), EListError);
     TComponent* second = nullptr;
     Application->CreateForm(TForm::StaticClass(), second);
     EXPECT_NE(second, made);
