@@ -42,8 +42,9 @@ public:
 
     // The script's object of the exception: the same one for every ask during the handler.
     TPasInterpreterException* Object();
-    // The exception itself.
+    // The exception itself, and as it can be raised again.
     const Exception& Native() const { return *native_; }
+    const std::exception_ptr& Held() const { return exception_; }
 
     // The innermost handled exception of this thread; nil outside every handler.
     static TPasHandledException* Current();

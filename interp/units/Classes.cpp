@@ -298,12 +298,10 @@ void PublishBridge()
 void RegisterClassesAdapter(TPasInterpreterAdapter& Adapter)
 {
     TUnitRegistrar r(Adapter, "Classes");
-    const std::pair<const char*, Integer> alignments[] = {
+    r.Constants({
         {"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter},
         {"ssShift", 0}, {"ssAlt", 1}, {"ssCtrl", 2}, {"ssLeft", 3}, {"ssRight", 4}, {"ssMiddle", 5}, {"ssDouble", 6},
-    };
-    for (const auto& [name, value] : alignments)
-        r.Const(name, value);
+    });
 
     const TClass list = TList::StaticClass();
     r.Class(list, "TList");
@@ -385,9 +383,7 @@ void RegisterClassesAdapter(TPasInterpreterAdapter& Adapter)
     r.Property(strings, "Text", &StringsGetText, &StringsSetText);
     r.Property(strings, "StringsAdapter", &StringsGetAdapter, &StringsSetAdapter);
 
-    r.Const("dupIgnore", Integer(dupIgnore));
-    r.Const("dupAccept", Integer(dupAccept));
-    r.Const("dupError", Integer(dupError));
+    r.Constants({{"dupIgnore", dupIgnore}, {"dupAccept", dupAccept}, {"dupError", dupError}});
 
     const TClass stringList = TStringList::StaticClass();
     r.Class(stringList, "TStringList");
@@ -405,14 +401,12 @@ void RegisterClassesAdapter(TPasInterpreterAdapter& Adapter)
 
     RegisterClassesStreams(r);
 
-    const std::pair<const char*, Integer> states[] = {
+    r.Constants({
         {"csLoading", csLoading},   {"csReading", csReading},     {"csWriting", csWriting},
         {"csDestroying", csDestroying}, {"csDesigning", csDesigning}, {"csAncestor", csAncestor},
         {"csUpdating", csUpdating}, {"csFixups", csFixups},       {"csInheritable", csInheritable},
         {"csCheckPropAvail", csCheckPropAvail},
-    };
-    for (const auto& [name, value] : states)
-        r.Const(name, value);
+    });
 
     const TClass component = TComponent::StaticClass();
     r.Class(component, "TComponent");

@@ -432,17 +432,12 @@ void PublishBridge()
         .Method("EndDragEvent", &TPasInterpreterControlsEvent::EndDragEvent);
 }
 
-struct NamedValue {
-    const char* name;
-    Integer value;
-};
-
 } // namespace
 
 void RegisterControlsAdapter(TPasInterpreterAdapter& Adapter)
 {
     TUnitRegistrar r(Adapter, "Controls");
-    const NamedValue constants[] = {
+    r.Constants({
         {"dmDragEnter", 0}, {"dmDragLeave", 1}, {"dmDragMove", 2}, {"dmDragDrop", 3}, {"dmDragCancel", 4},
         {"dmFindTarget", 5}, {"alNone", alNone}, {"alTop", alTop}, {"alBottom", alBottom}, {"alLeft", alLeft},
         {"alRight", alRight}, {"alClient", alClient}, {"csLButtonDown", csLButtonDown}, {"csClicked", csClicked},
@@ -458,9 +453,7 @@ void RegisterControlsAdapter(TPasInterpreterAdapter& Adapter)
         {"dmManual", dmManual}, {"dmAutomatic", dmAutomatic}, {"dsDragEnter", dsDragEnter},
         {"dsDragLeave", dsDragLeave}, {"dsDragMove", dsDragMove}, {"sfLeft", 0}, {"sfTop", 1}, {"sfWidth", 2},
         {"sfHeight", 3}, {"sfFont", 4},
-    };
-    for (const NamedValue& c : constants)
-        r.Const(c.name, c.value);
+    });
 
     const TClass control = TControl::StaticClass();
     r.Class(control, "TControl");
@@ -504,18 +497,9 @@ void RegisterControlsAdapter(TPasInterpreterAdapter& Adapter)
     r.Property(control, "Cursor", &ControlGetCursor, &ControlSetCursor);
     r.Property(control, "Hint", &ControlGetHint, &ControlSetHint);
 
-    r.Const("imDisable", 0);
-    r.Const("imClose", 1);
-    r.Const("imOpen", 2);
-    r.Const("imDontCare", 3);
-    r.Const("imSAlpha", 4);
-    r.Const("imAlpha", 5);
-    r.Const("imHira", 6);
-    r.Const("imSKata", 7);
-    r.Const("imKata", 8);
-    r.Const("imChinese", 9);
-    r.Const("imSHanguel", 10);
-    r.Const("imHanguel", 11);
+    r.Constants({{"imDisable", 0}, {"imClose", 1}, {"imOpen", 2}, {"imDontCare", 3}, {"imSAlpha", 4}, {"imAlpha", 5},
+                 {"imHira", 6}, {"imSKata", 7}, {"imKata", 8}, {"imChinese", 9}, {"imSHanguel", 10},
+                 {"imHanguel", 11}});
 
     const TClass winControl = TWinControl::StaticClass();
     r.Class(winControl, "TWinControl");

@@ -142,14 +142,12 @@ void EndDrag(Variant& v, TPasInterpreterArgs& a) { v = DragList(a).EndDrag(); }
 
 void RegisterControlsImageLists(TUnitRegistrar& R)
 {
-    const std::pair<const char*, Integer> constants[] = {
+    R.Constants({
         {"dsFocus", dsFocus}, {"dsSelected", dsSelected}, {"dsNormal", dsNormal}, {"dsTransparent", dsTransparent},
         {"itImage", itImage}, {"itMask", itMask}, {"rtBitmap", rtBitmap}, {"rtCursor", rtCursor},
         {"rtIcon", rtIcon}, {"lrDefaultColor", 0}, {"lrDefaultSize", 1}, {"lrFromFile", 2},
         {"lrMap3DColors", 3}, {"lrTransparent", 4}, {"lrMonoChrome", 5},
-    };
-    for (const auto& [name, value] : constants)
-        R.Const(name, value);
+    });
 
     const TClass list = TCustomImageList::StaticClass();
     R.Class(list, "TCustomImageList");

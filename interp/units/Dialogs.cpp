@@ -291,12 +291,9 @@ void RegisterDialogsAdapter(TPasInterpreterAdapter& Adapter)
 
     Constants(r, kDialogTypes);
     Constants(r, kButtons);
-    const std::pair<const char*, Integer> results[] = {
-        {"mrNone", mrNone}, {"mrOk", mrOk}, {"mrCancel", mrCancel}, {"mrAbort", mrAbort}, {"mrRetry", mrRetry},
-        {"mrIgnore", mrIgnore}, {"mrYes", mrYes}, {"mrNo", mrNo}, {"mrAll", mrAll}, {"mrNoToAll", mrNoToAll},
-        {"mrYesToAll", mrYesToAll}};
-    for (const auto& [name, value] : results)
-        r.Const(name, value);
+    r.Constants({{"mrNone", mrNone}, {"mrOk", mrOk}, {"mrCancel", mrCancel}, {"mrAbort", mrAbort}, {"mrRetry", mrRetry},
+                 {"mrIgnore", mrIgnore}, {"mrYes", mrYes}, {"mrNo", mrNo}, {"mrAll", mrAll}, {"mrNoToAll", mrNoToAll},
+                 {"mrYesToAll", mrYesToAll}});
 
     r.Function("CreateMessageDialog", &CreateDialog, 3);
     r.Function("MessageDlg", &MessageDialog, 4);

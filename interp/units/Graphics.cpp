@@ -314,17 +314,6 @@ void IconReleaseHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(
 void IconGetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Icon(a).GetHandle()); }
 void IconSetHandle(const Variant& v, TPasInterpreterArgs& a) { Icon(a).SetHandle(HandleOfValue<HICON>(v)); }
 
-struct NamedValue {
-    const char* name;
-    Integer value;
-};
-
-void Constants(TUnitRegistrar& r, std::initializer_list<NamedValue> values)
-{
-    for (const NamedValue& c : values)
-        r.Const(c.name, c.value);
-}
-
 // The members every picture class has for the clipboard and for streams.
 void ClipboardMembers(TUnitRegistrar& r, TClass cls)
 {
@@ -337,7 +326,7 @@ void ClipboardMembers(TUnitRegistrar& r, TClass cls)
 void RegisterGraphicsAdapter(TPasInterpreterAdapter& Adapter)
 {
     TUnitRegistrar r(Adapter, "Graphics");
-    Constants(r, {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline},
+    r.Constants({{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline},
                   {"fsStrikeOut", fsStrikeOut}, {"fpDefault", fpDefault}, {"fpVariable", fpVariable},
                   {"fpFixed", fpFixed}, {"psSolid", psSolid}, {"psDash", psDash}, {"psDot", psDot},
                   {"psDashDot", psDashDot}, {"psDashDotDot", psDashDotDot}, {"psClear", psClear},
@@ -382,7 +371,7 @@ void RegisterGraphicsAdapter(TPasInterpreterAdapter& Adapter)
     r.Property(brush, "Color", &BrushGetColor, &BrushSetColor);
     r.Property(brush, "Style", &BrushGetStyle, &BrushSetStyle);
 
-    Constants(r, {{"fsSurface", fsSurface}, {"fsBorder", fsBorder}, {"fmAlternate", 0}, {"fmWinding", 1},
+    r.Constants({{"fsSurface", fsSurface}, {"fsBorder", fsBorder}, {"fmAlternate", 0}, {"fmWinding", 1},
                   {"csHandleValid", csHandleValid}, {"csFontValid", csFontValid}, {"csPenValid", csPenValid},
                   {"csBrushValid", csBrushValid}});
 
@@ -425,7 +414,7 @@ void RegisterGraphicsAdapter(TPasInterpreterAdapter& Adapter)
     r.Property(canvas, "Font", &CanvasGetFont, &CanvasSetFont);
     r.Property(canvas, "Pen", &CanvasGetPen, &CanvasSetPen);
 
-    Constants(r, {{"psStarting", 0}, {"psRunning", 1}, {"psEnding", 2}});
+    r.Constants({{"psStarting", 0}, {"psRunning", 1}, {"psEnding", 2}});
 
     const TClass graphic = TGraphic::StaticClass();
     r.Class(graphic, "TGraphic");
@@ -476,7 +465,7 @@ void RegisterGraphicsAdapter(TPasInterpreterAdapter& Adapter)
     r.Property(metafile, "MMHeight", &MetafileGetMMHeight, &MetafileSetMMHeight);
     r.Property(metafile, "Inch", &MetafileGetInch, &MetafileSetInch);
 
-    Constants(r, {{"bmDIB", bmDIB}, {"bmDDB", bmDDB}, {"pfDevice", pfDevice}, {"pf1bit", pf1bit},
+    r.Constants({{"bmDIB", bmDIB}, {"bmDDB", bmDDB}, {"pfDevice", pfDevice}, {"pf1bit", pf1bit},
                   {"pf4bit", pf4bit}, {"pf8bit", pf8bit}, {"pf15bit", pf15bit}, {"pf16bit", pf16bit},
                   {"pf24bit", pf24bit}, {"pf32bit", pf32bit}, {"pfCustom", pfCustom}, {"tmAuto", tmAuto},
                   {"tmFixed", tmFixed}});

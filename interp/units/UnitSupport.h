@@ -225,6 +225,12 @@ public:
     void Indexed(TClass Cls, const String& Name, TPasInterpreterGetter Get, TPasInterpreterSetter Set,
                  bool IsDefault = false);
     void Const(const String& Name, const Variant& Value) { a_.AddConst(unit_, Name, Value); }
+    // Constants of 32-bit integer values.
+    void Constants(std::initializer_list<std::pair<const char*, Integer>> Values)
+    {
+        for (const auto& [name, value] : Values)
+            Const(name, value);
+    }
 
 private:
     TPasInterpreterAdapter& a_;

@@ -4,6 +4,7 @@
 #include "interp/units/Classes.h"
 #include "interp/units/Controls.h"
 #include "interp/units/Dialogs.h"
+#include "interp/units/Forms.h"
 #include "interp/units/Graphics.h"
 #include "interp/units/StdCtrls.h"
 #include "interp/units/SysUtils.h"
@@ -73,6 +74,7 @@ void ScriptUnitTest::SetUp()
     RegisterControlsAdapter(g);
     RegisterStdCtrlsAdapter(g);
     RegisterDialogsAdapter(g);
+    RegisterFormsAdapter(g);
     g.AddFunction("Test", "Log", &Log, -1, {}, 0);
 }
 
