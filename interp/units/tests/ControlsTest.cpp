@@ -48,7 +48,7 @@ protected:
             if (args.HasTarget())
                 return;
             const std::pair<const char*, TObject*> named[] = {
-                {"Form", form_}, {"Box", box_}, {"Other", other_}, {"Images", images_}};
+                {"Form", form_}, {"Box", box_}, {"Other", other_}, {"Images", images_}, {"Target", &target_}};
             for (const auto& [n, obj] : named)
                 if (name == n) {
                     value = ObjectToVariant(obj);
@@ -69,6 +69,7 @@ protected:
     TBox* box_ = nullptr;
     TBox* other_ = nullptr;
     TImageList* images_ = nullptr;
+    TBitmap target_;
 };
 
 TEST_F(ControlsUnit, Constants)
@@ -273,16 +274,18 @@ TEST_F(ControlsUnit, StartDragTakesOnlyDragObjects)
 // members, which every TImageList answers while no script can name their class.
 TEST_F(ControlsUnit, ImageLists)
 {
-    EXPECT_EQ(Logged("var L: TCustomImageList; B: TBitmap; C: TBitmap; begin L := TCustomImageList.CreateSize(16, 16);\n"
+    target_.SetSize(20, 20);
+    EXPECT_EQ(Logged("var L: TCustomImageList; B: TBitmap; begin L := TCustomImageList.CreateSize(16, 16);\n"
                      "B := TBitmap.Create; B.Width := 32; B.Height := 16; B.Canvas.Brush.Color := 255;\n"
                      "B.Canvas.FillRect(Rect(0, 0, 32, 16)); Log(L.Owner, L.Add(B, nil), L.Count);\n"
                      "Log(L.Overlay(1, 257), L.Overlay(1, 15), L.GetHotSpot, L.HandleAllocated);\n"
-                     "C := TBitmap.Create; C.Width := 20; C.Height := 20; L.Draw(C.Canvas, 2, 2, 0);\n"
-                     "Log(C.Canvas.Pen.Color, L.GetImageBitmap <> 0); L.Move(1, 0); L.Delete(0); Log(L.Count);\n"
-                     "L.Free; B.Free; C.Free end."),
-              (Lines{"Object:nil", "Integer:0", "Integer:2", "Boolean:True",
-                     "Boolean:False", "Record:TPoint(0,0)", "Boolean:True", "Integer:0", "Boolean:True",
-                     "Integer:1"}));
+                     "L.Draw(Target.Canvas, 2, 2, 0); Log(L.GetImageBitmap <> 0); L.Move(1, 0); L.Delete(0);\n"
+                     "Log(L.Count); L.Free; B.Free end."),
+              (Lines{"Object:nil", "Integer:0", "Integer:2", "Boolean:True", "Boolean:False", "Record:TPoint(0,0)",
+                     "Boolean:True", "Boolean:True", "Integer:1"}));
+    // Drawn enabled: in its own colour, not greyed.
+    EXPECT_EQ(target_.GetCanvas()->GetPixels(5, 5), clRed);
+    EXPECT_EQ(target_.GetCanvas()->GetPixels(1, 1), clBlack);
     EXPECT_EQ(Logged("var B: TBitmap; begin B := TBitmap.Create; B.Width := 16; B.Height := 8; Images.Add(B, nil);\n"
                      "Log(Images.Dragging, Images.SetDragImage(1, 2, 3), Images.GetHotSpot, Images.BeginDrag(Form.Handle, 4, 5));\n"
                      "Log(Images.Dragging, Images.DragMove(6, 7), Images.DragCursor, Images.EndDrag, Images.EndDrag);\n"
