@@ -679,8 +679,8 @@ void TFindDialog::Answered()
 
 TEdit* TFindDialog::PlaceTextRow(Integer Row, const String& Caption)
 {
-    auto* label = Place<TLabel>(form_, Bounds(8, 12 + Row * 30, 66, 16), Caption);
-    auto* edit = Place<TEdit>(form_, Bounds(76, 8 + Row * 30, 180, 22));
+    auto* label = Place<TLabel>(form_, Bounds(8, 12 + Row * 30, 80, 16), Caption);
+    auto* edit = Place<TEdit>(form_, Bounds(90, 8 + Row * 30, 166, 22));
     label->SetFocusControl(edit);
     return edit;
 }
