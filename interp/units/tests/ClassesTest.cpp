@@ -33,13 +33,7 @@ protected:
                 .Event("OnChange", &THelpSample::OnChange);
         }
         sample_.SetName("Sample1");
-        program_.OnGetValue = [this](TObject*, const String& name, Variant& value, TPasInterpreterArgs& args,
-                                     bool& done) {
-            if (!args.HasTarget() && name == "Sample") {
-                value = ObjectToVariant(&sample_);
-                done = true;
-            }
-        };
+        Expose("Sample", &sample_);
     }
 
     THelpSample sample_;

@@ -43,18 +43,11 @@ protected:
         box_ = AddBox(10, 10);
         other_ = AddBox(60, 10);
         images_ = new TImageList(8, 8, form_);
-        program_.OnGetValue = [this](TObject*, const String& name, Variant& value, TPasInterpreterArgs& args,
-                                     bool& done) {
-            if (args.HasTarget())
-                return;
-            const std::pair<const char*, TObject*> named[] = {
-                {"Form", form_}, {"Box", box_}, {"Other", other_}, {"Images", images_}, {"Target", &target_}};
-            for (const auto& [n, obj] : named)
-                if (name == n) {
-                    value = ObjectToVariant(obj);
-                    done = true;
-                }
-        };
+        Expose("Form", form_);
+        Expose("Box", box_);
+        Expose("Other", other_);
+        Expose("Images", images_);
+        Expose("Target", &target_);
     }
     TBox* AddBox(Integer left, Integer top)
     {

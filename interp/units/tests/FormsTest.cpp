@@ -204,12 +204,7 @@ TEST_F(FormsUnit, Routines)
     const Variant list = Eval("DisableTaskWindows(0)");
     EXPECT_EQ(Show(list), "Object:TTaskWindowList");
     EXPECT_FALSE(IsWindowEnabled(shop));
-    program_.OnGetValue = [&](TObject*, const String& name, Variant& value, TPasInterpreterArgs& args, bool& done) {
-        if (!args.HasTarget() && name == "List") {
-            value = list;
-            done = true;
-        }
-    };
+    Expose("List", list);
     EXPECT_EQ(Logged("begin EnableTaskWindows(List); Log(List) end."), Lines{"Object:nil"});
     EXPECT_TRUE(IsWindowEnabled(shop));
     ExpectRaised({

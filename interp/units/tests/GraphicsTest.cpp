@@ -17,13 +17,7 @@ protected:
         ScriptUnitTest::SetUp();
         dc_ = plat::CreateRecordingDC(40, 30);
         canvas_.SetHandle(dc_);
-        program_.OnGetValue = [this](TObject*, const String& name, Variant& value, TPasInterpreterArgs& args,
-                                     bool& done) {
-            if (!args.HasTarget() && name == "Canvas") {
-                value = ObjectToVariant(&canvas_);
-                done = true;
-            }
-        };
+        Expose("Canvas", &canvas_);
     }
     void TearDown() override
     {

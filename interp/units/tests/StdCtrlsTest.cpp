@@ -15,13 +15,7 @@ protected:
         ScriptUnitTest::SetUp();
         form_ = new TForm(Application);
         form_->SetBounds(100, 100, 300, 240);
-        program_.OnGetValue = [this](TObject*, const String& name, Variant& value, TPasInterpreterArgs& args,
-                                     bool& done) {
-            if (!args.HasTarget() && name == "Form") {
-                value = ObjectToVariant(form_);
-                done = true;
-            }
-        };
+        Expose("Form", form_);
     }
     template <class C>
     C* Find(const char* name)

@@ -78,6 +78,21 @@ void ScriptUnitTest::SetUp()
     g.AddFunction("Test", "Log", &Log, -1, {}, 0);
 }
 
+void ScriptUnitTest::Expose(const String& Name, const Variant& Value)
+{
+    exposed_.emplace_back(Name, Value);
+    program_.OnGetValue = [this](TObject*, const String& name, Variant& value, TPasInterpreterArgs& args,
+                                 bool& done) {
+        if (args.HasTarget())
+            return;
+        for (const auto& [n, v] : exposed_)
+            if (n == name) {
+                value = v;
+                done = true;
+            }
+    };
+}
+
 void ScriptUnitTest::TearDown()
 {
     PasInterpreterGlobalAdapter()->Clear();

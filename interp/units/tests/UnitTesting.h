@@ -37,7 +37,13 @@ protected:
     // Each case's expression shows (Shown), or its text raises (Raised), what it expects.
     void ExpectShown(const std::vector<ScriptCase>& Cases);
     void ExpectRaised(const std::vector<ScriptCase>& Cases);
+    // Makes a value (an object of the test's) known to the scripts by a name.
+    void Expose(const String& Name, const Variant& Value);
+    void Expose(const String& Name, TObject* Obj) { Expose(Name, ObjectToVariant(Obj)); }
 
     TPasInterpreterProgram program_;
     static Lines logged_;
+
+private:
+    std::vector<std::pair<String, Variant>> exposed_;
 };
