@@ -7,6 +7,8 @@
 #include "report/rptDataSet.h"
 #include "report/rptDBDataSet.h"
 #include "report/rptFrame.h"
+#include "report/rptGraphicUtils.h"
+#include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptRegistry.h"
@@ -28,6 +30,8 @@ std::vector<TClass> RegisteredClasses()
         TrptDataPage::StaticClass(),
         TrptReportPage::StaticClass(),
         TrptSubreport::StaticClass(),
+        TrptMemoView::StaticClass(),
+        TrptSysMemoView::StaticClass(),
         TrptUserDataSet::StaticClass(),
         TrptDBDataset::StaticClass(),
     };
@@ -43,12 +47,14 @@ void InitializeReport()
     rptLoadLock = new TCriticalSection;
     rptGlobalDataSetList = new TrptGlobalDataSetList;
     rptGlobalVariables = new TrptVariables;
+    CreateTextDrawers();
 
     RegisterEventType<TrptProgressEvent>("TrptProgressEvent");
     RegisterEventType<TrptConnectionFoundEvent>("TrptConnectionFoundEvent");
     PublishComponentTree();
     PublishFrame();
     PublishViews();
+    PublishMemoViews();
     PublishBands();
     PublishPages();
     PublishDataSets();
@@ -69,6 +75,7 @@ void FinalizeReport()
         UnRegisterClass(cls);
     plat::FreeReportRegistries();
     plat::FreeReportResources();
+    FreeTextDrawers();
     delete rptGlobalVariables;
     rptGlobalVariables = nullptr;
     delete rptGlobalDataSetList;

@@ -9,6 +9,7 @@
 #include "platform/gfx/Graphics.h"
 #include "report/rptBands.h"
 #include "report/rptDataSet.h"
+#include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptReport.h"
@@ -428,7 +429,9 @@ String TrptComponent::WriteGeometryDiff(TrptComponent* Ref)
     // Bands always carry their place: prepared pages rebuild the page from it.
     if (InheritsFrom(TrptBand::StaticClass()) || rptDiffers(top_, Ref->top_))
         out += Attribute("t", FloatToXMLText(top_));
-    if (rptDiffers(width_, Ref->width_))
+    // An object that takes the width of its text is rebuilt at the width it takes again.
+    auto* memo = dynamic_cast<TrptCustomMemoView*>(this);
+    if (rptDiffers(width_, Ref->width_) && !(memo && memo->GetAutoWidth()))
         out += Attribute("w", FloatToXMLText(width_));
     if (rptDiffers(height_, Ref->height_))
         out += Attribute("h", FloatToXMLText(height_));

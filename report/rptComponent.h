@@ -129,11 +129,17 @@ public:
 
     bool Designing = false;
     bool LoadingAttributes = false;
+    // Set while the object is drawn on a printer canvas.
+    bool Printing = false;
     bool Writing = false;
     bool FromAncestor = false;
     TrptObjectStyle ObjectStyle{osOutput};
     String NameStem;
     TrptFloatRect DesignBounds;
+    // The alias under which prepared pages know the object's source copy, and the link
+    // between an object of the report and that copy (both ways, during a run).
+    String OutputAlias;
+    TrptComponent* TwinObject = nullptr;
 
 protected:
     friend class TrptXMLSerializer;
@@ -180,6 +186,8 @@ public:
     // Fetches what the object shows for the record being output (the base: nothing).
     virtual void GetData() {}
     virtual void RestoreBounds();
+    // The text the object shows, for searching and exporting (the base: empty).
+    virtual String GetOutputText() { return String(); }
     // (AbsLeft, AbsTop, AbsLeft + Width, AbsTop + Height).
     virtual TrptFloatRect GetAbsBounds();
 

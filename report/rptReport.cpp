@@ -11,6 +11,7 @@
 #include "report/rptDataSet.h"
 #include "report/rptEngine.h"
 #include "report/rptExpressionCache.h"
+#include "report/rptGraphicUtils.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptResources.h"
@@ -106,6 +107,7 @@ TrptReport::TrptReport(TComponent* AOwner)
     , sysVariables_(std::make_unique<TStringList>())
     , allowedDataSets_(std::make_unique<TrptReportDataSets>(this))
     , expressionCache_(std::make_unique<TrptExpressionCache>(script_.get()))
+    , drawText_(std::make_unique<TrptDrawText>())
     , calculating_(std::make_unique<TStringList>())
 {
     script_->ExtendedIdentChars = true;

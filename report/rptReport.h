@@ -15,6 +15,7 @@ class TscScript;
 class TscCustomVariable;
 class TrptCustomEngine;
 class TrptCustomPreviewPages;
+class TrptDrawText;
 class TrptExpressionCache;
 class TrptView;
 enum TMouseButton : uint8_t;
@@ -161,6 +162,8 @@ public:
     void SetEngine(std::unique_ptr<TrptCustomEngine> Value);
     TrptCustomPreviewPages* GetPreviewPages() const { return previewPages_.get(); }
     void SetPreviewPages(std::unique_ptr<TrptCustomPreviewPages> Value);
+    // The drawer that lays out the report's text objects.
+    TrptDrawText* GetDrawText() const { return drawText_.get(); }
 
     // Progress notifications: OnProgressStart / OnProgress / OnProgressStop (nothing
     // with the thread-safe engine option).
@@ -289,6 +292,7 @@ private:
     std::unique_ptr<TrptExpressionCache> expressionCache_;
     std::unique_ptr<TrptCustomEngine> engine_;
     std::unique_ptr<TrptCustomPreviewPages> previewPages_;
+    std::unique_ptr<TrptDrawText> drawText_;
     TscCustomVariable* valueVariable_ = nullptr;
     TscCustomVariable* selfVariable_ = nullptr;
     // Report variables being calculated (a variable refers to itself through others).

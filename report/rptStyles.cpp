@@ -22,6 +22,9 @@ TrptStyleItem::TrptStyleItem(TCollection* Collection)
     font_->SetPixelsPerInch(96);
     font_->SetName("Arial");
     font_->SetSize(10);
+    // Black as the fonts of report objects, which take the style's font: a colour equal to
+    // the font's declared default (clWindowText) would not be stored with them.
+    font_->SetColor(clBlack);
     font_->SetCharset(DEFAULT_CHARSET);
 }
 

@@ -72,6 +72,26 @@ void TrptView::ExpandVariables(String& Text)
     }
 }
 
+void TrptView::BeginDraw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY)
+{
+    DrawCanvas = Canvas;
+    DrawScaleX = ScaleX;
+    DrawScaleY = ScaleY;
+    DrawOffsetX = OffsetX;
+    DrawOffsetY = OffsetY;
+    const Extended left = GetAbsLeft();
+    const Extended top = GetAbsTop();
+    DeviceRect.Left = Integer(Round(OffsetX + ScaleX * left));
+    DeviceRect.Top = Integer(Round(OffsetY + ScaleY * top));
+    DeviceRect.Right = Integer(Round(OffsetX + ScaleX * (left + GetWidth())));
+    DeviceRect.Bottom = Integer(Round(OffsetY + ScaleY * (top + GetHeight())));
+    if (frame_->GetDropShadow()) {
+        DeviceRect.Right -= Integer(Round(ScaleX * frame_->GetShadowWidth()));
+        DeviceRect.Bottom -= Integer(Round(ScaleY * frame_->GetShadowWidth()));
+    }
+    FrameWidth = Integer(Round(ScaleX * frame_->GetWidth()));
+}
+
 void TrptView::SaveBounds()
 {
     TrptReportComponent::SaveBounds();
@@ -120,8 +140,65 @@ String TrptView::WriteChangedAttributes(TrptComponent* Ref)
     return out;
 }
 
+// ---------------------------------------------------------------------------------------
+// TrptHighlight, TrptFormat
+
+TrptHighlight::TrptHighlight() : font_(std::make_unique<TFont>())
+{
+    font_->SetPixelsPerInch(96);
+    font_->SetName("Arial");
+    font_->SetSize(10);
+    font_->SetColor(clRed);
+    font_->SetCharset(DEFAULT_CHARSET);
+}
+
+TrptHighlight::~TrptHighlight() = default;
+
+void TrptHighlight::SetFont(TFont* Value)
+{
+    font_->Assign(Value);
+}
+
+void TrptHighlight::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TrptHighlight*>(Source);
+    if (!source) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    font_->Assign(source->font_.get());
+    color_ = source->color_;
+    condition_ = source->condition_;
+}
+
+void TrptFormat::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TrptFormat*>(Source);
+    if (!source) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    kind_ = source->kind_;
+    formatStr_ = source->formatStr_;
+    decimalSeparator_ = source->decimalSeparator_;
+    thousandSeparator_ = source->thousandSeparator_;
+}
+
 void PublishViews()
 {
+    using H = TrptHighlight;
+    plat::Published<H>()
+        .Property("Active", &H::GetActive, &H::SetActive).Default(false)
+        .Property("Color", &H::GetColor, &H::SetColor).OfType(plat::ColorTypeInfo()).Default(clTransparent)
+        .Property("Condition", &H::GetCondition, &H::SetCondition)
+        .Property("Font", &H::GetFont, &H::SetFont);
+    using F = TrptFormat;
+    plat::Published<F>()
+        .Property("DecimalSeparator", &F::GetDecimalSeparator, &F::SetDecimalSeparator)
+        .Property("FormatStr", &F::GetFormatStr, &F::SetFormatStr)
+        .Property("Kind", &F::GetKind, &F::SetKind).Default(fkText)
+        .Property("ThousandSeparator", &F::GetThousandSeparator, &F::SetThousandSeparator);
+
     RegisterEnumType<TrptShiftMode>("TrptShiftMode", {"smDontShift", "smAlways", "smWhenOverlapped"});
     using V = TrptView;
     plat::Published<V>()

@@ -3,8 +3,10 @@
 // frame, a binding to a dataset field, its place inside the band (Align) and how it
 // moves when objects above it grow (ShiftMode), and a tag and a URL that may hold
 // bracketed expressions, expanded while the object is output and restored afterwards.
+// The conditional highlight and the value format of text objects are here too.
 #pragma once
 
+#include "platform/core/Types.h"
 #include "report/rptComponent.h"
 
 #include <memory>
@@ -13,6 +15,7 @@ class TrptFrame;
 enum TBrushStyle : uint8_t;
 
 TALO_ENUM(TrptShiftMode, smDontShift, smAlways, smWhenOverlapped);
+TALO_ENUM(TrptFormatKind, fkText, fkNumeric, fkDateTime, fkBoolean);
 
 // The colour value meaning "no colour": a background in it is not filled.
 constexpr Integer clTransparent = 0x1FFFFFFF;
@@ -61,6 +64,9 @@ public:
     void ExpandVariables(String& Text);
 
     bool GetAlignment(TrptAlign& Align) const override;
+    // The device rectangle of the object for the scales and offsets of a drawing (the
+    // drop shadow taken off); remembers them.
+    virtual void BeginDraw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY);
     // The bounds and, during output, TagStr and URL; the object becomes the script's Self.
     void SaveBounds() override;
     void RestoreBounds() override;
@@ -72,6 +78,16 @@ public:
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    // The state of the last BeginDraw: the canvas, scales and offsets, the device
+    // rectangle and the frame width in device pixels.
+    TCanvas* DrawCanvas = nullptr;
+    Extended DrawScaleX = 1;
+    Extended DrawScaleY = 1;
+    Extended DrawOffsetX = 0;
+    Extended DrawOffsetY = 0;
+    TRect DeviceRect;
+    Integer FrameWidth = 0;
 
 private:
     TrptAlign align_ = baNone;
@@ -91,5 +107,54 @@ private:
     String savedURL_;
 };
 
-// Publishes the view (start-up of the library).
+// The font and background a text object takes while its Condition holds.
+class TrptHighlight : public TPersistent {
+    TALO_CLASS(TrptHighlight, TPersistent)
+public:
+    // Red Arial 10, no colour, no condition.
+    TrptHighlight();
+    ~TrptHighlight() override;
+    // Font, colour and condition of another highlight.
+    void Assign(TPersistent* Source) override;
+
+    bool GetActive() const { return active_; }
+    void SetActive(bool Value) { active_ = Value; }
+    const String& GetCondition() const { return condition_; }
+    void SetCondition(const String& Value) { condition_ = Value; }
+    Integer GetColor() const { return color_; }
+    void SetColor(Integer Value) { color_ = Value; }
+    TFont* GetFont() const { return font_.get(); }
+    void SetFont(TFont* Value);
+
+private:
+    bool active_ = false;
+    String condition_;
+    Integer color_ = clTransparent;
+    std::unique_ptr<TFont> font_;
+};
+
+// How a text object shows values: as text, numbers, dates and times, or Booleans.
+class TrptFormat : public TPersistent {
+    TALO_CLASS(TrptFormat, TPersistent)
+public:
+    TrptFormat() = default;
+    void Assign(TPersistent* Source) override;
+
+    TrptFormatKind GetKind() const { return kind_; }
+    void SetKind(TrptFormatKind Value) { kind_ = Value; }
+    const String& GetFormatStr() const { return formatStr_; }
+    void SetFormatStr(const String& Value) { formatStr_ = Value; }
+    const String& GetDecimalSeparator() const { return decimalSeparator_; }
+    void SetDecimalSeparator(const String& Value) { decimalSeparator_ = Value; }
+    const String& GetThousandSeparator() const { return thousandSeparator_; }
+    void SetThousandSeparator(const String& Value) { thousandSeparator_ = Value; }
+
+private:
+    TrptFormatKind kind_ = fkText;
+    String formatStr_;
+    String decimalSeparator_;
+    String thousandSeparator_;
+};
+
+// Publishes the view, the highlight and the format (start-up of the library).
 void PublishViews();
