@@ -14,3 +14,14 @@ bool TrptCustomEngine::GetDoublePass() const
 {
     return report_ && report_->GetEngineOptions()->GetDoublePass();
 }
+
+TrptCustomEngine* TrptCustomOutline::GetEngine() const
+{
+    return previewPages_ ? previewPages_->Engine : nullptr;
+}
+
+TrptCustomPreviewPages::TrptCustomPreviewPages(TrptReport* AReport) : report_(AReport)
+{
+}
+
+TrptCustomPreviewPages::~TrptCustomPreviewPages() = default;

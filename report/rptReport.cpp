@@ -14,6 +14,7 @@
 #include "report/rptGraphicUtils.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptPreviewPages.h"
 #include "report/rptResources.h"
 #include "report/rptStyles.h"
 #include "report/rptUtils.h"
@@ -114,6 +115,7 @@ TrptReport::TrptReport(TComponent* AOwner)
     script_->AddRTTI();
     errorLog_->SetSorted(true);
     errorLog_->SetDuplicates(dupIgnore);
+    SetPreviewPages(std::make_unique<TrptPreviewPages>(this));
     Clear();
 }
 

@@ -103,7 +103,7 @@ bool TrptReport::PrepareScript()
     }
     script_->AddObject("Report", this);
     script_->AddObject("Engine", engine_.get());
-    script_->AddObject("Outline", previewPages_ ? previewPages_->Outline : nullptr);
+    script_->AddObject("Outline", previewPages_ ? previewPages_->GetOutline() : nullptr);
     script_->AddVariable("Value", "Variant", Null());
     script_->AddVariable("Self", "TrptView", Null());
 

@@ -18,6 +18,7 @@
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptVariables.h"
+#include "report/rptPreviewPages.h"
 #include "report/rptView.h"
 #include "script/Script.h"
 
@@ -39,9 +40,9 @@ public:
     std::vector<String> calls;
 };
 
-class TestPages : public TrptCustomPreviewPages {
+class TestPages : public TrptPreviewPages {
 public:
-    using TrptCustomPreviewPages::TrptCustomPreviewPages;
+    using TrptPreviewPages::TrptPreviewPages;
     Integer LogicalPageNumber() override { return 7; }
     Integer LogicalPageTotal() override { return 9; }
 };

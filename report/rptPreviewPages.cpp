@@ -1,0 +1,589 @@
+#include "report/rptPreviewPages.h"
+
+#include "platform/core/Strings.h"
+#include "report/rptBands.h"
+#include "report/rptMemoView.h"
+#include "report/rptOptions.h"
+#include "report/rptPages.h"
+#include "report/rptReport.h"
+#include "report/rptUtils.h"
+#include "report/rptXML.h"
+#include "report/rptXMLSerializer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Every object of a tree, in pre-order.
+template <class Visit>
+void ForEachObject(TrptComponent* Root, Visit visit)
+{
+    for (Integer i = 0; i < Root->ChildCount(); ++i) {
+        TrptComponent* child = Root->Child(i);
+        visit(child);
+        ForEachObject(child, visit);
+    }
+}
+
+Integer IntProp(TrptXMLItem* Item, const char* Name)
+{
+    return StrToIntDef(Item->GetProp(Name), 0);
+}
+
+} // namespace
+
+TrptPreviewPages::TrptPreviewPages(TrptReport* AReport)
+    : TrptCustomPreviewPages(AReport), document_(std::make_unique<TrptXMLDocument>())
+{
+    outline_ = std::make_unique<TrptOutline>(this);
+    document_->GetRoot()->SetName("preparedreport");
+}
+
+TrptPreviewPages::~TrptPreviewPages()
+{
+    FlushPageCache();
+}
+
+TrptXMLItem* TrptPreviewPages::Section(const char* Name, bool Create)
+{
+    TrptXMLItem* root = document_->GetRoot();
+    if (Create)
+        return root->FindOrAddItem(Name);
+    const Integer index = root->Find(Name);
+    return index < 0 ? nullptr : root->GetItem(index);
+}
+
+Integer TrptPreviewPages::PageCount()
+{
+    TrptXMLItem* pages = Section("previewpages", false);
+    return pages ? pages->Count() : 0;
+}
+
+TrptXMLItem* TrptPreviewPages::CurrentPageNode()
+{
+    TrptXMLItem* pages = Section("previewpages", false);
+    if (!pages || CurrentPage < 0 || CurrentPage >= pages->Count())
+        return nullptr;
+    return pages->GetItem(CurrentPage);
+}
+
+bool TrptPreviewPages::CountedAlready() const
+{
+    return Engine && Engine->FinalPass && Engine->GetDoublePass();
+}
+
+void TrptPreviewPages::Clear()
+{
+    FlushPageCache();
+    sourcePages_.clear();
+    records_.clear();
+    document_->Clear();
+    document_->GetRoot()->SetName("preparedreport");
+    dictionary_.Clear();
+    outline_->CurrentItem = nullptr;
+    CurrentPage = -1;
+    passFirstPage_ = -1;
+    passFirstObject_ = 0;
+    logicalCounter_ = 0;
+}
+
+void TrptPreviewPages::StartRun()
+{
+    if (TrptReport* report = GetReport())
+        report->DoProgressStart(ptRunning);
+}
+
+void TrptPreviewPages::FinishRun()
+{
+    FlushPageCache();
+    for (auto& page : sourcePages_) {
+        page->TwinObject = nullptr;
+        ForEachObject(page.get(), [](TrptComponent* copy) {
+            if (copy->TwinObject && copy->TwinObject->TwinObject == copy)
+                copy->TwinObject->TwinObject = nullptr;
+            copy->TwinObject = nullptr;
+        });
+    }
+    if (TrptReport* report = GetReport())
+        report->DoProgressStop(ptRunning);
+}
+
+// ---------------------------------------------------------------------------------------
+// Output
+
+void TrptPreviewPages::OutputPage(TrptReportPage* Page)
+{
+    ++CurrentPage;
+    if (CurrentPage < PageCount() && AddPageMode == 0)
+        return;   // the page exists: it is written on again
+    Integer source = -1;
+    for (size_t i = 0; i < sourcePages_.size(); ++i)
+        if (sourcePages_[i]->TwinObject == Page) {
+            source = Integer(i);
+            break;
+        }
+    PagesNode()->Add()->SetName("page" + IntToStr(source));
+    if (TrptReport* report = GetReport())
+        report->DoProgress(ptRunning, CurrentPage + 1);
+    AddPageMode = 0;
+    CurrentPage = PageCount() - 1;
+    CountLogicalPage();
+}
+
+void TrptPreviewPages::WriteRecord(TrptComponent* Obj, TrptXMLItem* Parent)
+{
+    if (!Obj->GetVisible() || !Obj->ObjectStyle.Contains(osOutput))
+        return;
+    TrptXMLItem* record = Parent->Add();
+    String text;
+    if (TrptComponent* source = Obj->TwinObject) {
+        record->SetName(Obj->OutputAlias);
+        if (Engine && !Engine->FinalPass)
+            text = Obj->WriteGeometryDiff(source);
+        else if (Obj->ObjectStyle.Contains(osFullText))
+            text = Obj->WriteFullText(source);
+        else
+            text = Obj->WriteChangedAttributes(source);
+    } else {
+        record->SetName(Obj->ClassName());
+        text = Obj->WriteFullText(nullptr);
+    }
+    record->SetText(!text.empty() && text[0] == ' ' ? text.substr(1) : text);
+    for (Integer i = 0; i < Obj->ChildCount(); ++i)
+        WriteRecord(Obj->Child(i), record);
+}
+
+void TrptPreviewPages::OutputObject(TrptComponent* Obj)
+{
+    if (TrptXMLItem* page = CurrentPageNode())
+        WriteRecord(Obj, page);
+}
+
+String TrptPreviewPages::RecordText(TrptComponent* Obj) const
+{
+    if (Obj->ObjectStyle.Contains(osFullText))
+        return Obj->ClassName();
+    TrptXMLSerializer serializer(nullptr);
+    return serializer.ObjectToText(Obj);
+}
+
+void TrptPreviewPages::RegisterCopy(TrptComponent* Template, TrptComponent* Copy, const String& Stem)
+{
+    const String path = "Page" + IntToStr(Integer(sourcePages_.size()) - 1) + "." + Copy->GetName();
+    const String alias = dictionary_.AddUniqueEntry(Stem, path, Copy);
+    records_[Copy] = RecordText(Copy);
+    Template->OutputAlias = alias;
+    Copy->OutputAlias = alias;
+}
+
+void TrptPreviewPages::RegisterSourcePage(TrptReportPage* Page)
+{
+    std::unique_ptr<TrptReportPage> copy(static_cast<TrptReportPage*>(CreateObject(Page->ClassType(), nullptr)));
+    copy->Assign(Page);
+    copy->SetName(Page->GetName());
+    struct Pair {
+        TrptComponent* original;
+        TrptComponent* copy;
+    };
+    std::vector<Pair> pairs;
+    auto copyChildren = [&](auto& self, TrptComponent* from, TrptComponent* to) -> void {
+        for (Integer i = 0; i < from->ChildCount(); ++i) {
+            TrptComponent* child = from->Child(i);
+            if (!child->ObjectStyle.Contains(osOutput))
+                continue;
+            auto* c = static_cast<TrptComponent*>(CreateObject(child->ClassType(), to));
+            c->Assign(child);
+            c->SetName(child->GetName());
+            pairs.push_back({child, c});
+            self(self, child, c);
+        }
+    };
+    copyChildren(copyChildren, Page, copy.get());
+    copy->TwinObject = Page;
+    sourcePages_.push_back(std::move(copy));
+
+    for (const Pair& p : pairs) {
+        p.original->TwinObject = p.copy;
+        p.copy->TwinObject = p.original;
+        if (auto* memo = dynamic_cast<TrptCustomMemoView*>(p.copy)) {
+            // The copy only shows what was output; it reads no data.
+            memo->SetDataSet(nullptr);
+            memo->SetDataField(String());
+        }
+        const String stem = dynamic_cast<TrptBand*>(p.original) ? String("b")
+                                                                  : LowerCase(p.original->GetNameStem().substr(0, 1));
+        RegisterCopy(p.original, p.copy, stem);
+    }
+}
+
+void TrptPreviewPages::RegisterSourceObject(TrptComponent* Obj)
+{
+    if (sourcePages_.empty())
+        return;
+    auto* copy = static_cast<TrptComponent*>(CreateObject(Obj->ClassType(), sourcePages_.back().get()));
+    copy->Assign(Obj);
+    copy->CreateUniqueName();
+    RegisterCopy(Obj, copy, LowerCase(Obj->GetNameStem().substr(0, 1)));
+    Obj->TwinObject = copy;
+}
+
+void TrptPreviewPages::OverridePageSize(TrptReportPage* Page, Extended Width, Extended Height)
+{
+    for (auto& source : sourcePages_)
+        if (source->TwinObject == Page) {
+            source->SetPaperSize(256);
+            source->SetPaperWidth(Width / rpt01cm);
+            source->SetPaperHeight(Height / rpt01cm);
+            return;
+        }
+}
+
+TrptComponent* TrptPreviewPages::FindSourceObject(const String& Alias) const
+{
+    return dictionary_.GetSourceObject(Alias);
+}
+
+// ---------------------------------------------------------------------------------------
+// Building pages
+
+void TrptPreviewPages::FlushPageCache()
+{
+    cache_.clear();
+}
+
+void TrptPreviewPages::RestoreRecord(TrptXMLSerializer& serializer, TrptXMLItem* Record, TrptComponent* Parent,
+                                     TrptReportPage* Page)
+{
+    TrptComponent* obj;
+    if (TrptComponent* source = dictionary_.GetSourceObject(Record->GetName())) {
+        // The source's text first: the record's attributes, later, override it.
+        obj = serializer.CreateObjectFromText(Page, records_[source] + " " + Record->GetText(), true);
+        obj->SetName(source->GetName());
+    } else {
+        obj = serializer.CreateObjectFromText(Page, Record->GetName() + " " + Record->GetText(), true);
+    }
+    obj->SetParent(Parent);
+    for (Integer i = 0; i < Record->Count(); ++i)
+        RestoreRecord(serializer, Record->GetItem(i), obj, Page);
+}
+
+std::unique_ptr<TrptReportPage> TrptPreviewPages::RebuildPage(TrptXMLItem* Node)
+{
+    const String& name = Node->GetName();
+    if (SameText(name, "TrptReportPage")) {
+        auto page = std::make_unique<TrptReportPage>(nullptr);
+        TrptXMLSerializer serializer(nullptr);
+        serializer.ReadRootComponent(page.get(), Node);
+        return page;
+    }
+    const Integer index = StrToIntDef(name.substr(std::min<size_t>(4, name.size())), -1);
+    if (index < 0 || index >= SourcePageCount())
+        return std::make_unique<TrptReportPage>(nullptr);
+    TrptReportPage* source = GetSourcePage(index);
+    std::unique_ptr<TrptReportPage> page(static_cast<TrptReportPage*>(CreateObject(source->ClassType(), nullptr)));
+    page->Assign(source);
+    page->SetName(source->GetName());
+    TrptXMLSerializer serializer(nullptr);
+    for (Integer i = 0; i < Node->Count(); ++i)
+        RestoreRecord(serializer, Node->GetItem(i), page.get(), page.get());
+    return page;
+}
+
+TrptReportPage* TrptPreviewPages::BuildPage(Integer Index)
+{
+    if (Index < 0 || Index >= PageCount())
+        return nullptr;
+    if (!(Engine && Engine->Running)) {
+        auto hit = std::find_if(cache_.begin(), cache_.end(), [&](const CachedPage& c) { return c.index == Index; });
+        if (hit != cache_.end()) {
+            std::swap(*hit, cache_.front());
+            return cache_.front().page.get();
+        }
+    }
+    std::unique_ptr<TrptReportPage> page = RebuildPage(PagesNode()->GetItem(Index));
+    page->AlignChildren();
+    TrptReportPage* built = page.get();
+    cache_.insert(cache_.begin(), CachedPage{Index, std::move(page)});
+    const Integer limit = GetReport() ? GetReport()->GetPreviewOptions()->GetPagesInCache() : 50;
+    if (cache_.size() > 1 && Integer(cache_.size()) > limit)
+        cache_.pop_back();
+    return built;
+}
+
+TPoint TrptPreviewPages::PageSizeOf(Integer Index)
+{
+    if (Index < 0 || Index >= PageCount())
+        return TPoint{0, 0};
+    TrptXMLItem* node = PagesNode()->GetItem(Index);
+    TrptReportPage* page = nullptr;
+    const Integer source = SameText(node->GetName(), "TrptReportPage")
+                               ? -1
+                               : StrToIntDef(node->GetName().substr(std::min<size_t>(4, node->GetName().size())), -1);
+    if (source >= 0 && source < SourcePageCount())
+        page = GetSourcePage(source);
+    else
+        page = BuildPage(Index);
+    return TPoint{Integer(Round(page->GetWidth())), Integer(Round(page->GetHeight()))};
+}
+
+// ---------------------------------------------------------------------------------------
+// Logical page numbers
+
+void TrptPreviewPages::CountLogicalPage()
+{
+    if (CountedAlready())
+        return;
+    ++logicalCounter_;
+    TrptXMLItem* page = Section("logicalpagenumbers", true)->Add();
+    page->SetName("page");
+    page->SetProp("n", IntToStr(logicalCounter_));
+}
+
+void TrptPreviewPages::CloseLogicalRun()
+{
+    if (CountedAlready())
+        return;
+    TrptXMLItem* numbers = Section("logicalpagenumbers", true);
+    for (Integer i = CurrentPage; i >= passFirstPage_ + 1; --i) {
+        if (i >= numbers->Count())
+            continue;
+        TrptXMLItem* page = numbers->GetItem(i);
+        page->SetProp("t", IntToStr(logicalCounter_));
+        if (page->GetProp("n") == "1")
+            break;
+    }
+    logicalCounter_ = 0;
+}
+
+Integer TrptPreviewPages::LogicalPageNumberOf(Integer Index)
+{
+    TrptXMLItem* numbers = Section("logicalpagenumbers", false);
+    if (numbers && Index >= 0 && Index < numbers->Count())
+        return IntProp(numbers->GetItem(Index), "n");
+    return Index - PageNumberOffset + 1;
+}
+
+Integer TrptPreviewPages::LogicalPageTotalOf(Integer Index)
+{
+    TrptXMLItem* numbers = Section("logicalpagenumbers", false);
+    if (numbers && Index >= 0 && Index < numbers->Count())
+        return IntProp(numbers->GetItem(Index), "t");
+    return (Engine ? Engine->TotalPages : 0) - PageNumberOffset;
+}
+
+// ---------------------------------------------------------------------------------------
+// Anchors
+
+void TrptPreviewPages::AddAnchor(const String& Text)
+{
+    TrptXMLItem* anchor = Section("anchors", true)->Add();
+    anchor->SetName("item");
+    anchor->SetProp("text", Text);
+    anchor->SetProp("page", IntToStr(CurrentPage));
+    anchor->SetProp("top", IntToStr(Engine ? Round(Engine->CurY) : 0));
+}
+
+TrptXMLItem* TrptPreviewPages::FindAnchor(const String& Text)
+{
+    TrptXMLItem* anchors = Section("anchors", false);
+    for (Integer i = anchors ? anchors->Count() - 1 : -1; i >= 0; --i)
+        if (AnsiSameText(anchors->GetItem(i)->GetProp("text"), Text))
+            return anchors->GetItem(i);
+    return nullptr;
+}
+
+Integer TrptPreviewPages::GetAnchorPage(const String& Text)
+{
+    TrptXMLItem* anchor = FindAnchor(Text);
+    return anchor ? IntProp(anchor, "page") + 1 : 1;
+}
+
+Integer TrptPreviewPages::LastAnchorIndex()
+{
+    TrptXMLItem* anchors = Section("anchors", false);
+    return (anchors ? anchors->Count() : 0) - 1;
+}
+
+void TrptPreviewPages::MoveAnchorsToPage(Integer From, Integer NewTop)
+{
+    TrptXMLItem* anchors = Section("anchors", false);
+    if (!anchors || From + 1 < 0 || From + 1 >= anchors->Count())
+        return;
+    const Integer delta = NewTop - IntProp(anchors->GetItem(From + 1), "top");
+    for (Integer i = From + 1; i < anchors->Count(); ++i) {
+        TrptXMLItem* anchor = anchors->GetItem(i);
+        anchor->SetProp("page", IntToStr(IntProp(anchor, "page") + 1));
+        anchor->SetProp("top", IntToStr(IntProp(anchor, "top") + delta));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Keeping output together, passes
+
+Integer TrptPreviewPages::CurrentObjectCount()
+{
+    TrptXMLItem* page = CurrentPageNode();
+    return page ? page->Count() : 0;
+}
+
+void TrptPreviewPages::CutObjectsFrom(Integer Position)
+{
+    TrptXMLItem* page = CurrentPageNode();
+    if (!page)
+        return;
+    TrptXMLItem* cutted = Section("cutted", true);
+    const Integer from = std::max(Position, 0);
+    while (page->Count() > from)
+        cutted->AddItem(page->GetItem(from));
+}
+
+Extended TrptPreviewPages::RecordValue(TrptXMLItem* Record, const char* Name)
+{
+    const String text = Record->GetProp(Name);
+    if (!text.empty())
+        return StrToFloatAnySeparator(text);
+    TrptComponent* source = dictionary_.GetSourceObject(Record->GetName());
+    if (!source)
+        return 0;
+    switch (Name[0]) {
+    case 'l': return source->GetLeft();
+    case 't': return source->GetTop();
+    case 'w': return source->GetWidth();
+    default: return source->GetHeight();
+    }
+}
+
+void TrptPreviewPages::PasteCutObjects(Extended X, Extended Y)
+{
+    TrptXMLItem* cutted = Section("cutted", false);
+    if (!cutted)
+        return;
+    TrptXMLItem* page = CurrentPageNode();
+    if (page && cutted->Count() > 0) {
+        TrptXMLItem* first = cutted->GetItem(0);
+        const Extended dx = X - RecordValue(first, "l");
+        const Extended dy = Y - RecordValue(first, "t");
+        while (cutted->Count() > 0) {
+            TrptXMLItem* record = cutted->GetItem(0);
+            record->SetProp("l", FloatToXMLText(RecordValue(record, "l") + dx));
+            record->SetProp("t", FloatToXMLText(RecordValue(record, "t") + dy));
+            page->AddItem(record);
+        }
+    }
+    delete cutted;
+}
+
+Extended TrptPreviewPages::BottomOfBands(Extended X)
+{
+    Extended bottom = 0;
+    TrptXMLItem* page = CurrentPageNode();
+    for (Integer i = 0; page && i < page->Count(); ++i) {
+        TrptXMLItem* record = page->GetItem(i);
+        auto* band = dynamic_cast<TrptBand*>(dictionary_.GetSourceObject(record->GetName()));
+        if (!band || dynamic_cast<TrptPageFooter*>(band) || dynamic_cast<TrptOverlay*>(band))
+            continue;
+        if (X == 0 || std::fabs(RecordValue(record, "l") - X) < 0.001 || dynamic_cast<TrptPageHeader*>(band) ||
+            dynamic_cast<TrptReportTitle*>(band))
+            bottom = std::max(bottom, RecordValue(record, "t") + RecordValue(record, "h"));
+    }
+    return bottom;
+}
+
+bool TrptPreviewPages::BandOnCurrentPage(TrptBand* Band)
+{
+    TrptXMLItem* page = CurrentPageNode();
+    for (Integer i = 0; page && i < page->Count(); ++i) {
+        TrptComponent* source = dictionary_.GetSourceObject(page->GetItem(i)->GetName());
+        if (!source)
+            continue;
+        if (source->TwinObject == Band ||
+            (dynamic_cast<TrptPageFooter*>(Band) && dynamic_cast<TrptPageFooter*>(source)) ||
+            (dynamic_cast<TrptColumnFooter*>(Band) && dynamic_cast<TrptColumnFooter*>(source)))
+            return true;
+    }
+    return false;
+}
+
+void TrptPreviewPages::StartPass()
+{
+    passFirstPage_ = PageCount() - 1;
+    if (PageCount() > 0)
+        passFirstObject_ = PagesNode()->GetItem(passFirstPage_)->Count();
+    CloseLogicalRun();
+}
+
+void TrptPreviewPages::DiscardPassOutput()
+{
+    FlushPageCache();
+    TrptXMLItem* root = document_->GetRoot();
+    if (passFirstPage_ == -1) {
+        for (Integer i = 0; i < root->Count(); ++i) {
+            TrptXMLItem* section = root->GetItem(i);
+            if (!SameText(section->GetName(), "anchors") && !SameText(section->GetName(), "logicalpagenumbers"))
+                section->Clear();
+        }
+        outline_->CurrentItem = nullptr;
+    } else {
+        TrptXMLItem* pages = PagesNode();
+        if (passFirstPage_ < pages->Count()) {
+            TrptXMLItem* page = pages->GetItem(passFirstPage_);
+            while (page->Count() > passFirstObject_)
+                delete page->GetItem(passFirstObject_);
+        }
+        while (pages->Count() > passFirstPage_ + 1)
+            delete pages->GetItem(pages->Count() - 1);
+    }
+    CloseLogicalRun();
+    CurrentPage = passFirstPage_;
+}
+
+// ---------------------------------------------------------------------------------------
+// Editing
+
+void TrptPreviewPages::WritePage(TrptReportPage* Page, TrptXMLItem* Node)
+{
+    Node->Clear();
+    TrptXMLSerializer serializer(nullptr);
+    serializer.WriteRootComponent(Page, true, Node);
+    Node->SetUnloadable(false);
+}
+
+void TrptPreviewPages::InsertBlankPage(Integer Index)
+{
+    if (Index < 0 || Index >= PageCount())
+        return;
+    TrptXMLItem* pages = PagesNode();
+    auto* blank = new TrptXMLItem;
+    blank->SetName(pages->GetItem(Index)->GetName());
+    pages->InsertItem(Index, blank);
+    FlushPageCache();
+}
+
+void TrptPreviewPages::RemovePage(Integer Index)
+{
+    if (PageCount() < 2 || Index < 0 || Index >= PageCount())
+        return;
+    delete PagesNode()->GetItem(Index);
+    FlushPageCache();
+}
+
+void TrptPreviewPages::ReplacePage(Integer Index, TrptReportPage* Page)
+{
+    if (!Page || Index < 0 || Index >= PageCount())
+        return;
+    WritePage(Page, PagesNode()->GetItem(Index));
+    FlushPageCache();
+}
+
+void TrptPreviewPages::AppendReportPages(TrptReport* Report)
+{
+    TrptCustomPreviewPages* other = Report ? Report->GetPreviewPages() : nullptr;
+    if (!other)
+        return;
+    const Integer count = other->PageCount();
+    for (Integer i = 0; i < count; ++i)
+        if (TrptReportPage* page = other->BuildPage(i))
+            WritePage(page, PagesNode()->Add());
+    FlushPageCache();
+}

@@ -1,0 +1,170 @@
+// The prepared report. Every page and every output object is a node of an XML document:
+// an object is recorded as what differs from a source copy of its template object, kept
+// once per template page, under a short alias ("m1", "b3"); BuildPage turns a page back
+// into page objects. Around that: the page numbers users see (logical runs that restart
+// per group), named positions (anchors), the outline, keeping output together (cutting
+// records from a page and pasting them onto the next), and page editing.
+//
+// The document's sections (children of the root "preparedreport", found by name):
+// "previewpages" (one node per page: "page<N>" of source page N holding object
+// records, or a whole serialized "TrptReportPage"), "logicalpagenumbers" (<page n= t=/>
+// per counted page), "anchors" (<item text= page= top=/>), "outline" (nested items) and,
+// while output is moved, "cutted".
+#pragma once
+
+#include "report/rptEngine.h"
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TrptXMLDocument;
+class TrptXMLSerializer;
+class TrptPreviewPages;
+
+// Aliases of prepared-page records and the source objects they stand for.
+class TrptDictionary {
+public:
+    void Clear();
+    void AddEntry(const String& Alias, const String& SourcePath, TrptComponent* Obj);
+    // Adds Obj under MakeUniqueName(Stem) and returns that alias.
+    String AddUniqueEntry(const String& Stem, const String& SourcePath, TrptComponent* Obj);
+    // Stem and a number no alias has: probing down from 10000 by halves for one in use,
+    // then counting up from there.
+    String MakeUniqueName(const String& Stem) const;
+    // Aliases are found without regard to case; nil or empty for an unknown one.
+    TrptComponent* GetSourceObject(const String& Alias) const;
+    String GetSourcePath(const String& Alias) const;
+
+private:
+    struct IgnoringCase {
+        bool operator()(const String& a, const String& b) const;
+    };
+    struct Source {
+        String path;
+        TrptComponent* object;
+    };
+    std::map<String, size_t, IgnoringCase> aliases_;
+    std::vector<Source> sources_;
+};
+
+// The outline in the "outline" section of the prepared pages' document.
+class TrptOutline : public TrptCustomOutline {
+    TALO_CLASS(TrptOutline, TrptCustomOutline)
+public:
+    explicit TrptOutline(TrptPreviewPages* APreviewPages);
+
+    Integer ItemCount() override;
+    // Without a current entry the new one goes under the root.
+    void AddItem(const String& Text, Integer Top) override;
+    void EnterItem(Integer Index) override;
+    void LevelRoot() override;
+    void LevelUp() override;
+    void ReadItem(Integer Index, String& Text, Integer& Page, Integer& Top) override;
+    void MoveItemsToPage(TrptXMLItem* From, Integer NewTop) override;
+    TrptXMLItem* LastItem() override;
+    // The "outline" section (made when missing).
+    TrptXMLItem* RootNode();
+
+private:
+    TrptPreviewPages* pages_;
+};
+
+class TrptPreviewPages : public TrptCustomPreviewPages {
+    TALO_CLASS(TrptPreviewPages, TrptCustomPreviewPages)
+public:
+    explicit TrptPreviewPages(TrptReport* AReport);
+    ~TrptPreviewPages() override;
+
+    Integer PageCount() override;
+    // Built pages are kept (the last PagesInCache of the report's preview options) and
+    // handed out again while no run goes on.
+    TrptReportPage* BuildPage(Integer Index) override;
+    TPoint PageSizeOf(Integer Index) override;
+    void Clear() override;
+    void StartRun() override;
+    void OutputObject(TrptComponent* Obj) override;
+    void OutputPage(TrptReportPage* Page) override;
+    // A copy of the page and its output objects; each object pair is linked (TwinObject)
+    // and gets an alias ("b" + number for bands, else the first letter of the name stem).
+    void RegisterSourcePage(TrptReportPage* Page) override;
+    void RegisterSourceObject(TrptComponent* Obj) override;
+    void StartPass() override;
+    void DiscardPassOutput() override;
+    void CutObjectsFrom(Integer Position) override;
+    // The records move so that the first one lands at (X, Y); a position a record does
+    // not carry is its source object's.
+    void PasteCutObjects(Extended X, Extended Y) override;
+    void FinishRun() override;
+    void CountLogicalPage() override;
+    void CloseLogicalRun() override;
+    void MoveAnchorsToPage(Integer From, Integer NewTop) override;
+    bool BandOnCurrentPage(TrptBand* Band) override;
+    Integer CurrentObjectCount() override;
+    Integer LastAnchorIndex() override;
+    Extended BottomOfBands(Extended X) override;
+    Integer LogicalPageNumber() override { return LogicalPageNumberOf(CurrentPage); }
+    Integer LogicalPageTotal() override { return LogicalPageTotalOf(CurrentPage); }
+    void InsertBlankPage(Integer Index) override;
+    void RemovePage(Integer Index) override;
+    void ReplacePage(Integer Index, TrptReportPage* Page) override;
+    void AppendReportPages(TrptReport* Report) override;
+
+    // The logical number of a page and the total of its logical run.
+    Integer LogicalPageNumberOf(Integer Index);
+    Integer LogicalPageTotalOf(Integer Index);
+    // An anchor at the engine's current position on the current page.
+    void AddAnchor(const String& Text);
+    // The last anchor of that text (without regard to case); nil when none.
+    TrptXMLItem* FindAnchor(const String& Text);
+    // The 1-based page of the anchor; 1 for an unknown text.
+    Integer GetAnchorPage(const String& Text);
+    // A template page of endless width or height: its pages take this size (report units).
+    void OverridePageSize(TrptReportPage* Page, Extended Width, Extended Height);
+    void FlushPageCache();
+    TrptComponent* FindSourceObject(const String& Alias) const;
+    // Nil when there is no current page.
+    TrptXMLItem* CurrentPageNode();
+
+    TrptXMLDocument* GetDocument() const { return document_.get(); }
+    TrptDictionary* GetDictionary() { return &dictionary_; }
+    Integer SourcePageCount() const { return Integer(sourcePages_.size()); }
+    TrptReportPage* GetSourcePage(Integer Index) const { return sourcePages_[size_t(Index)].get(); }
+
+    // The copy being printed (1-based; 0 outside printing), and the scale handed to text
+    // objects while they are drawn.
+    Integer CopyNumber = 0;
+    Extended PrintScaling = 1;
+
+private:
+    // The section of that name; nil when it is missing and Create is off.
+    TrptXMLItem* Section(const char* Name, bool Create);
+    TrptXMLItem* PagesNode() { return Section("previewpages", true); }
+    // The first pass of a two-pass run has counted the pages already.
+    bool CountedAlready() const;
+    void WriteRecord(TrptComponent* Obj, TrptXMLItem* Parent);
+    std::unique_ptr<TrptReportPage> RebuildPage(TrptXMLItem* Node);
+    void RestoreRecord(TrptXMLSerializer& Serializer, TrptXMLItem* Record, TrptComponent* Parent,
+                       TrptReportPage* Page);
+    // A record's position or size: its attribute, else its source object's value.
+    Extended RecordValue(TrptXMLItem* Record, const char* Name);
+    String RecordText(TrptComponent* Obj) const;
+    void RegisterCopy(TrptComponent* Template, TrptComponent* Copy, const String& Stem);
+    void WritePage(TrptReportPage* Page, TrptXMLItem* Node);
+
+    struct CachedPage {
+        Integer index;
+        std::unique_ptr<TrptReportPage> page;
+    };
+    std::unique_ptr<TrptXMLDocument> document_;
+    TrptDictionary dictionary_;
+    std::vector<std::unique_ptr<TrptReportPage>> sourcePages_;
+    // The record text of each source copy: class name and property text (only the class
+    // name for objects recorded whole).
+    std::unordered_map<const TrptComponent*, String> records_;
+    std::vector<CachedPage> cache_;
+    Integer passFirstPage_ = -1;
+    Integer passFirstObject_ = 0;
+    Integer logicalCounter_ = 0;
+};
