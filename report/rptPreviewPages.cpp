@@ -31,6 +31,15 @@ Integer IntProp(TrptXMLItem* Item, const char* Name)
     return StrToIntDef(Item->GetProp(Name), 0);
 }
 
+// The source page of a page node "page<N>"; -1 for a whole page and a node naming none.
+Integer SourceIndexOf(TrptXMLItem* Node)
+{
+    const String& name = Node->GetName();
+    if (SameText(name, "TrptReportPage"))
+        return -1;
+    return StrToIntDef(name.substr(std::min<size_t>(4, name.size())), -1);
+}
+
 } // namespace
 
 TrptPreviewPages::TrptPreviewPages(TrptReport* AReport)
@@ -270,14 +279,13 @@ void TrptPreviewPages::RestoreRecord(TrptXMLSerializer& serializer, TrptXMLItem*
 
 std::unique_ptr<TrptReportPage> TrptPreviewPages::RebuildPage(TrptXMLItem* Node)
 {
-    const String& name = Node->GetName();
-    if (SameText(name, "TrptReportPage")) {
+    if (SameText(Node->GetName(), "TrptReportPage")) {
         auto page = std::make_unique<TrptReportPage>(nullptr);
         TrptXMLSerializer serializer(nullptr);
         serializer.ReadRootComponent(page.get(), Node);
         return page;
     }
-    const Integer index = StrToIntDef(name.substr(std::min<size_t>(4, name.size())), -1);
+    const Integer index = SourceIndexOf(Node);
     if (index < 0 || index >= SourcePageCount())
         return std::make_unique<TrptReportPage>(nullptr);
     TrptReportPage* source = GetSourcePage(index);
@@ -315,15 +323,9 @@ TPoint TrptPreviewPages::PageSizeOf(Integer Index)
 {
     if (Index < 0 || Index >= PageCount())
         return TPoint{0, 0};
-    TrptXMLItem* node = PagesNode()->GetItem(Index);
-    TrptReportPage* page = nullptr;
-    const Integer source = SameText(node->GetName(), "TrptReportPage")
-                               ? -1
-                               : StrToIntDef(node->GetName().substr(std::min<size_t>(4, node->GetName().size())), -1);
-    if (source >= 0 && source < SourcePageCount())
-        page = GetSourcePage(source);
-    else
-        page = BuildPage(Index);
+    // A page of records has the size of its source page: no objects are built.
+    const Integer source = SourceIndexOf(PagesNode()->GetItem(Index));
+    TrptReportPage* page = source >= 0 && source < SourcePageCount() ? GetSourcePage(source) : BuildPage(Index);
     return TPoint{Integer(Round(page->GetWidth())), Integer(Round(page->GetHeight()))};
 }
 
