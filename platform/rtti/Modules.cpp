@@ -25,6 +25,7 @@ TALO_MODULE(Designer)
 TALO_MODULE(Interp)
 TALO_MODULE(Report2)
 TALO_MODULE(Grid)
+TALO_MODULE(GridControl)
 TALO_MODULE(DbGrid)
 TALO_MODULE(Controls)
 TALO_MODULE(RemoteDb)
@@ -60,6 +61,7 @@ const Module kModules[] = {
     TALO_MODULE_ENTRY(Interp),
     TALO_MODULE_ENTRY(Report2),
     TALO_MODULE_ENTRY(Grid),
+    TALO_MODULE_ENTRY(GridControl),
     TALO_MODULE_ENTRY(DbGrid),
     TALO_MODULE_ENTRY(Controls),
     TALO_MODULE_ENTRY(RemoteDb),

@@ -6,7 +6,7 @@
 //
 // The order: Rtti, Gfx, Devices, Ui, StdCtrls, Data (the platform, each library after the
 // ones it links), then Script, ScriptModules, Report, Barcode, Designer, Interp, Report2,
-// Grid, DbGrid, Controls, RemoteDb, App.
+// Grid, GridControl, DbGrid, Controls, RemoteDb, App.
 // No work happens in static constructors: registration of classes, cursors, sounds and
 // the like is done by these functions.
 #pragma once
