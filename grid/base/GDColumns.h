@@ -143,6 +143,16 @@ public:
     Integer GetDesignWidth() const { return designWidth_; }
     // The current width only; the grid follows.
     void SetCurrentWidth(Integer value);
+    // The grid moved the column to another display position.
+    void TakeDisplayCol(Integer value) { displayCol_ = value; }
+    // The grid's own width of the column's display position taken over quietly (and as
+    // the designed width when design).
+    void TakeWidth(Integer value, bool design)
+    {
+        width_ = value;
+        if (design)
+            designWidth_ = value;
+    }
     void WidthChanged(Integer oldWidth);
     bool GetKeepFont() const { return keepFont_; }
     void SetKeepFont(bool value);

@@ -16,6 +16,8 @@ TALO_EXCEPTION(EgdMaskError, Exception, "");
 
 class TgdMaskDefsComponent;
 class TgdImageListComponent;
+class TBitmap;
+class Variant;
 class TgdDateTimeDefComponent;
 
 // ---- edit masks ----------------------------------------------------------------------------------
@@ -99,6 +101,17 @@ private:
     TgdImageListComponent* imageList_ = nullptr;
 };
 
+// One picture of a picture list as the list hands it out (the list keeps it).
+struct TgdImageItem {
+    String Name;
+    // The qualifying name: a picture is shown as "Group.Name" when it is not empty.
+    String Group;
+    Integer Index = -1;
+    TBitmap* Bitmap = nullptr;
+    // The colour drawn transparently; the "no colour" value 0x1FFFFFFF when none.
+    Integer TransparentColor = 0x1FFFFFFF;
+};
+
 class TgdImageListComponent : public TComponent {
     TALO_CLASS(TgdImageListComponent, TComponent)
 
@@ -107,6 +120,19 @@ public:
     // As for mask definitions: implementations keep their links and bind them.
     virtual void AddLink(TgdImageLink* link) = 0;
     virtual void RemoveLink(TgdImageLink* link) = 0;
+    // The picture of a key number or of a name ("Group.Name" or the bare name); nullptr
+    // when the list has none.
+    virtual const TgdImageItem* GetImage(const Variant& key) = 0;
+    // The list's name, stored with picture references.
+    virtual String GetListName() = 0;
+    // The key of the picture at a 0-based index; negative when none.
+    virtual Integer KeyOfIndex(Integer index) = 0;
+    virtual bool Exists(const Variant& key) = 0;
+    // The index of a picture name; negative when none.
+    virtual Integer IndexOfName(const String& name) = 0;
+    // The key after (before) a key; negative when none.
+    virtual Integer NextKey(Integer key) = 0;
+    virtual Integer PriorKey(Integer key) = 0;
 
 protected:
     void BindLink(TgdImageLink* link, bool bound) { link->imageList_ = bound ? this : nullptr; }

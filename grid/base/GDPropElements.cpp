@@ -252,7 +252,8 @@ void TgdCellElement::SetParentFont(bool value)
     if (font_.GetParent() == value)
         return;
     bool refresh = value && GetKeepFont() && font_.Own();
-    font_.SetParent(value, grid_->GetFont(), GetKeepFont());
+    // Leaving the parent, the cell keeps the font it is shown with.
+    font_.SetParent(value, value ? grid_->GetFont() : grid_->FontAt(dataCol_, dataRow_), GetKeepFont());
     if (refresh)
         static_cast<TgdCellPropSet&>(grid_->GetCellPropSet()).RepaintCell(dataCol_, dataRow_, true);
 }

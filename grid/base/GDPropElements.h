@@ -53,6 +53,8 @@ public:
     // Copies the font quietly: no change notice and no ParentFont change.
     void SetFont(TFont* value);
     TFont* GetOwnFont() const { return font_.Own(); }
+    // The font to stream or draw with, by the rules of TgdLevelFont::Read.
+    TFont* ReadFont(bool saving, bool loading) { return font_.Read(grid_->GetFont(), keepFont_, saving, loading); }
     bool GetParentFont() const { return font_.GetParent(); }
     bool GetKeepFont() const { return keepFont_; }
     void SetKeepFont(bool value) { keepFont_ = value; }

@@ -13,15 +13,14 @@ namespace {
 
 TgdRow* RowObjectOf(GridHost& grid, Integer dataRow)
 {
-    TgdGridRows& rows = grid.GetGridRows();
-    return dataRow >= 0 && dataRow < rows.GetCount() ? rows.GetRow(dataRow) : nullptr;
+    return grid.RowAccessible(dataRow, false) ? grid.GetGridRows().GetRow(dataRow) : nullptr;
 }
 
 template <class T, class V>
 void SetRowValue(GridHost& grid, Integer dataRow, void (TgdRow::*set)(T), V value, std::type_identity_t<V> def)
 {
     TgdGridRows& rows = grid.GetGridRows();
-    if (!grid.CheckIndexRange(ikRow, dataRow, rows.GetCount() - 1, 0))
+    if (!grid.RowAccessible(dataRow, true))
         return;
     if (!rows.GetRow(dataRow) && value == def)
         return;
@@ -693,9 +692,7 @@ TFont* GridHost::GetRowFont(Integer dataRow)
 
 void GridHost::SetRowFont(Integer dataRow, TFont* value)
 {
-    if (!RowObject(dataRow) && !value)
-        return;
-    if (!CheckIndexRange(ikRow, dataRow, GetGridRows().GetCount() - 1, 0))
+    if (!RowAccessible(dataRow, true) || (!RowObject(dataRow) && !value))
         return;
     GetGridRows().NeedRow(dataRow)->SetFont(value);
     GetGridRows().FreeIfDefault(dataRow);
@@ -967,11 +964,17 @@ void GridHost::SetRowCombo(Integer dataRow, TgdCombo* value)
 
 void GridHost::AssignRowCombo(Integer dataRow)
 {
-    if (CheckIndexRange(ikRow, dataRow, GetGridRows().GetCount() - 1, 0))
+    if (RowAccessible(dataRow, true))
         GetGridRows().NeedRow(dataRow)->CreateCombo();
 }
 
 #undef RowObject
+
+bool GridHost::RowAccessible(Integer dataRow, bool forWrite)
+{
+    Integer last = GetGridRows().GetCount() - 1;
+    return forWrite ? CheckIndexRange(ikRow, dataRow, last, 0) : dataRow >= 0 && dataRow <= last;
+}
 
 Integer GridHost::GetRowDisplayRow(Integer dataRow) { return GetGridRows().GetDisplayRow(dataRow); }
 

@@ -207,18 +207,22 @@ public:
     // Gives the row a combo of its own.
     virtual void AssignRowCombo(Integer dataRow);
 
-    Integer GetRowDisplayRow(Integer dataRow);
+    // Whether a per-row accessor works on the row: the base takes rows 0..Count-1 of the
+    // row store (a setter raising through CheckIndexRange outside), the grid control its
+    // data rows.
+    virtual bool RowAccessible(Integer dataRow, bool forWrite);
+    virtual Integer GetRowDisplayRow(Integer dataRow);
     virtual bool GetRowChanged(Integer dataRow) = 0;
     // The number the row got when it was added; -1 outside the rows.
     Integer GetRowId(Integer dataRow);
 
     // ---- per-cell settings, stored in the grid's cell property set by property id
     // The element's value, or the id's default when the cell has no element.
-    Variant GetCellPropValue(Integer dataCol, Integer dataRow, Integer id, Integer sub = 0);
+    virtual Variant GetCellPropValue(Integer dataCol, Integer dataRow, Integer id, Integer sub = 0);
     // Through the cell property set: an element on the first value other than the default,
     // none again when everything is default.
-    bool SetCellPropValue(Integer dataCol, Integer dataRow, Integer id, const Variant& value,
-                          Integer sub = 0);
+    virtual bool SetCellPropValue(Integer dataCol, Integer dataRow, Integer id, const Variant& value,
+                                  Integer sub = 0);
     virtual TColor GetCellColor(Integer dataCol, Integer dataRow);
     virtual void SetCellColor(Integer dataCol, Integer dataRow, TColor value);
     virtual bool GetCellParentFont(Integer dataCol, Integer dataRow);

@@ -40,6 +40,13 @@ public:
         }
         links.clear();
     }
+    const TgdImageItem* GetImage(const Variant&) override { return nullptr; }
+    String GetListName() override { return "Pictures"; }
+    Integer KeyOfIndex(Integer) override { return -1; }
+    bool Exists(const Variant&) override { return false; }
+    Integer IndexOfName(const String&) override { return -1; }
+    Integer NextKey(Integer) override { return -1; }
+    Integer PriorKey(Integer) override { return -1; }
     std::vector<TgdImageLink*> links;
 };
 
