@@ -1,0 +1,1146 @@
+// The grid control: TgdBaseGrid keeps the grid's data model on top of the base grid's
+// display geometry: data columns and data rows with their display order, settings at
+// column, row and cell level, cell values, the current cell and the selections; it
+// paints every cell itself through the shared off-screen canvas. TgdCustomGrid is the
+// plain grid whose values the application fills, published as TgdGrid; TgdComboGrid is
+// the drop-down grid of a combo.
+//
+// Positions: display column 0 is the row bar and display row 0 the heading; ColCount is
+// Cols + 1 and RowCount Rows + 1. DataCol 1..Cols and DataRow 1..Rows name columns and
+// rows whatever their display position.
+//
+// The grid's sources are split by topic: GDGridObject (creation, errors, scaling,
+// messages), GDGridLevels (per-row and per-cell settings, positions), GDGridValues (cell
+// values, check states, modes, moving the current cell), GDGridPaint (the paint pipeline,
+// grid lines, row bar, locks), GDGridCells (effective attributes and cell painting),
+// GDGridHost (the rest of what the property model asks of the grid), GDCustomGrid (the
+// plain grid, its events and the combo grid) and GDGridPublish (the published properties).
+#pragma once
+
+#include "grid/base/GDButtons.h"
+#include "grid/base/GDDropDown.h"
+#include "grid/base/GDSelection.h"
+#include "grid/base/GDVisibleItems.h"
+#include "grid/base/Grids_gd.h"
+#include "grid/base/GridHost.h"
+#include "grid/control/GDGridTypes.h"
+
+#include "platform/core/Lists.h"
+
+#include <memory>
+#include <vector>
+
+class TBitmap;
+class TStringList;
+class TgdCol;
+class TgdRow;
+class TgdEditGridControl;
+class TgdCheckGridControl;
+class TgdDefaultGridControl;
+class Tgd2DStorage;
+class TgdMemoryCanvas;
+
+// ---- what the grid control loads at start-up ----
+// A glyph by resource name ("GDDOTARROWRIGHT", "GDSPINUP" ...); nullptr when not loaded.
+TBitmap* GridGlyph(const char* name);
+// The off-screen canvas all grids paint through.
+TgdMemoryCanvas& PaintMemoryCanvas();
+// The 8 x 8 checker pattern (white where x + y is odd) shading pictures in colour.
+TBitmap* CheckerBitmap();
+// The grid's cursors, registered with the screen under these ids.
+constexpr TCursor crGdArrowRev = 15000, crGdHorArrowRight = 15001, crGdVertArrowDown = 15002;
+// The glyphs and cursors the grid loads, by resource name.
+const std::vector<String>& GridBitmapNames();
+const std::vector<String>& GridCursorNames();
+// Loads the glyphs and cursors and makes the paint canvases and the checker pattern. A
+// missing resource raises EResNotFound naming it and leaves nothing loaded.
+void LoadGridResources(const std::vector<String>& bitmaps, const std::vector<String>& cursors);
+void FreeGridResources();
+// Publishes the grid's settings for the streams and property copying.
+void RegisterGridProperties();
+
+// The grid's own window timers: button tracking (50 ms) and spin repeat.
+enum : UINT_PTR { gdButtonTimer = 1, gdSpinTimer = 2 };
+
+class TgdBaseGrid : public TCustomGrid_gd, public GridHost {
+    TALO_CLASS(TgdBaseGrid, TCustomGrid_gd)
+
+public:
+    explicit TgdBaseGrid(TComponent* AOwner);
+    ~TgdBaseGrid() override;
+
+    // "2.20.24"; writing it changes nothing.
+    String GetVersion() const;
+    void SetVersion(const String&) {}
+    // The data columns and rows a new grid starts with.
+    virtual Integer GetDefaultCols() const { return 4; }
+    virtual Integer GetDefaultRows() const { return 4; }
+
+    // ==== errors and checks ====================================================================
+    // EInvalidGridOperation "<Name>: <message>" (in a combo drop-down grid "<owner's
+    // Name>.Combo: <message>").
+    [[noreturn]] void GridError(const String& message) override;
+    // The same as EgdMaskError.
+    [[noreturn]] void MaskError(const String& message);
+    // Whether index errors raise (on by default) or make the checks answer false.
+    bool GetRangeErrors() const override { return rangeErrors_; }
+    void SetRangeErrors(bool value) { rangeErrors_ = value; }
+    // Raises while the grid is inside its OnCellLoaded handling.
+    bool CanGetCellProperty();
+    // Whether the value suits the control type (always in design mode); raises otherwise.
+    bool CheckCellValueType(TgdControlType type, const Variant& value) override;
+    bool InDesignMode() override;
+    // Being designed, or assigned from a grid that was.
+    void SetAssignedFromDesign(bool value) { assignedFromDesign_ = value; }
+    bool IsComboGrid() const override { return GetOwnerBaseGrid() != nullptr; }
+    // The grid whose combo this drop-down grid is; nullptr for any other grid.
+    virtual TgdBaseGrid* GetOwnerBaseGrid() const { return nullptr; }
+    // False while the component is being loaded: the event dispatchers stay silent.
+    virtual bool EventsEnabled() const;
+
+    // ==== counts and the index model ===========================================================
+    Integer GetCols() const override { return GetColCount() - 1; }
+    Integer GetRows() const override { return GetRowCount() - 1; }
+    // Columns (rows) beyond the old count are appended with default settings; fewer
+    // drop the last ones with their settings and values.
+    void SetCols(Integer value) override;
+    void SetRows(Integer value) override;
+    Integer GetColCount() const override { return TCustomGrid_gd::GetColCount(); }
+    Integer GetRowCount() const override { return TCustomGrid_gd::GetRowCount(); }
+    Integer GetFixedCols() const override { return TCustomGrid_gd::GetFixedCols(); }
+    Integer GetColWidths(Integer displayCol) const override { return TCustomGrid_gd::GetColWidths(displayCol); }
+    Integer GetRowHeights(Integer displayRow) const override { return TCustomGrid_gd::GetRowHeights(displayRow); }
+    Integer GetDefaultColWidth() const override { return TCustomGrid_gd::GetDefaultColWidth(); }
+    Integer GetDefaultRowHeight() const override { return TCustomGrid_gd::GetDefaultRowHeight(); }
+    void SetDefaultColWidth(Integer value) override { TCustomGrid_gd::SetDefaultColWidth(value); }
+    void SetDefaultRowHeight(Integer value) override { TCustomGrid_gd::SetDefaultRowHeight(value); }
+    Integer GetDesignDefaultRowHeight() const override { return GetDefaultRowHeight(); }
+    Integer GetLeftCol() const override { return TCustomGrid_gd::GetLeftCol(); }
+    Integer GetTopRow() const override { return TCustomGrid_gd::GetTopRow(); }
+
+    // The column of a DataCol (1..Cols) or of a field name (any case); raises "Column
+    // index %d out of range" or "Unknown field name '%s'".
+    TgdCol* GetCol(const Variant& index);
+    // The display position of a data column (0 for the row bar's 0; 0 outside 0..Cols).
+    Integer GetDisplayCol(Integer dataCol) const override;
+    // Ignored outside 1..Cols.
+    void SetDisplayCol(Integer dataCol, Integer displayCol);
+    // -1 outside 1..Cols.
+    Integer DisplayColOf(Integer dataCol) const;
+    // The display row of a data row; 0 outside 0..Rows.
+    Integer DisplayRowOf(Integer dataRow) const override;
+    // -1 outside 1..Rows.
+    Integer GetRowDisplayRow(Integer dataRow) override;
+    // Moves the row to another display position; OnRowMoved fires.
+    void SetRowDisplayRow(Integer dataRow, Integer displayRow) override;
+    // The data position shown at a display position; -1 outside.
+    Integer DataColAt(Integer displayCol) const override;
+    Integer DataRowAt(Integer displayRow) const override;
+    // The same without the row bar (heading): display positions 1..Cols (Rows).
+    Integer DataColOfDisplayCol(Integer displayCol) const;
+    Integer DataRowOfDisplayRow(Integer displayRow) const;
+    // Write one entry of the display-to-data maps; ignored outside 1..Cols (Rows).
+    void SetDataColAt(Integer displayCol, Integer dataCol);
+    void SetDataRowAt(Integer displayRow, Integer dataRow);
+    // The data row with that key (binary search over the ascending keys); -1 when none.
+    Integer FindRowById(Integer id);
+    // The first data column with that id (its creation number); -1 when none.
+    Integer FindColById(Integer id);
+
+    // ==== per-row settings (the accessors of GridHost range-check 1..Rows) =====================
+    bool RowAccessible(Integer dataRow, bool forWrite) override;
+    // Range-tolerant readers for painting and navigation.
+    bool RowVisibleAt(Integer dataRow);
+    bool RowReadOnlyAt(Integer dataRow);
+    bool RowChangedAt(Integer dataRow) const;
+    bool RowSelectedAt(Integer dataRow) const;
+    // The row-bar changed mark; for the current row also its pending changes.
+    bool GetRowChanged(Integer dataRow) override;
+    void SetRowChanged(Integer dataRow, bool changed) override;
+    bool GetRowSelected(Integer dataRow) override;
+    void SetRowSelected(Integer dataRow, bool selected) override;
+    // Selects or deselects display rows first..last under RowSelectMode (rsSingle keeps
+    // one row), repainting them.
+    void SelectRowRange(Integer first, Integer last, bool select);
+
+    // ==== per-cell settings =========================================================================
+    // Getters look through the one-entry cache without range checks; setters check the
+    // cell and create or drop its element.
+    Variant GetCellPropValue(Integer dataCol, Integer dataRow, Integer id, Integer sub = 0) override;
+    bool SetCellPropValue(Integer dataCol, Integer dataRow, Integer id, const Variant& value,
+                          Integer sub = 0) override;
+    // The cell's element, nil when none. Range-checked: raises outside the grid and
+    // does not search when neither the column nor the row has cells with settings.
+    TgdCellElement* FindCellElement(Integer dataCol, Integer dataRow, bool rangeChecked);
+    // A new element for the cell, added to the cell property set.
+    virtual TgdCellElement* AddCellElement(Integer dataCol, Integer dataRow);
+    // While a layout or the grid is read, a cell gets a font of its own to read into.
+    TFont* GetCellFont(Integer dataCol, Integer dataRow) override;
+    // The cell's own read-only setting, no cache, no checks.
+    TgdReadOnly CellReadOnlyAt(Integer dataCol, Integer dataRow);
+    TgdCellPropSet& GetCellPropSet() override { return *cellProps_; }
+    TgdCoordList& GetFontKeepingCells() override { return fontKeepingCells_; }
+    void AddCellIndex(TgdCellElement* element) override;
+    void RemoveCellIndex(TgdCellElement* element) override;
+    // Rebuilds both cell indexes from the cell property set (after the set was assigned).
+    void RebuildCellIndexes();
+    // The rows (columns) of a column (row) that have cells with settings; nil when none.
+    TgdIntegerSet* ColCellIndex(Integer dataCol) const;
+    TgdIntegerSet* RowCellIndex(Integer dataRow) const;
+    void ClearCellElementCache() override;
+
+    // ==== cell texts =================================================================================
+    // Height (+1) and line count of a text laid out in width pixels with the font.
+    void CalcTextSize(const String& text, Integer width, TFont* font, TgdWordWrap wordWrap,
+                      Integer& height, Integer& lines);
+    // Both 0 unless the cell is a text cell of the grid.
+    void CalcCellTextSize(Integer dataCol, Integer dataRow, Integer& height, Integer& lines) override;
+    Integer GetCellTextWidth(Integer dataCol, Integer dataRow) override;
+    Integer GetCellTextHeight(Integer dataCol, Integer dataRow);
+    Integer GetCellTextLines(Integer dataCol, Integer dataRow);
+    // One line of the grid's Font on its canvas; 0 without a window.
+    Integer FontLineHeight();
+
+    // ==== values ===================================================================================
+    bool GetStoreData() const override { return store_ != nullptr; }
+    void SetStoreData(bool value);
+    Tgd2DStorage* GetStore() const { return store_.get(); }
+    // Unassigned outside the grid and for ctNone cells; otherwise the edited value, or
+    // the stored one as OnCellLoaded leaves it.
+    virtual void ReadCellValue(Integer dataCol, Integer dataRow, Variant& value);
+    Variant ReadCellValue(Integer dataCol, Integer dataRow) override;
+    // Stores (StoreData) and repaints the cell; nothing outside the grid.
+    virtual void WriteCellValue(Integer dataCol, Integer dataRow, const Variant& value);
+    // 0 unchecked, 1 checked, 2 grayed, through the cell's check-box values.
+    Integer GetCellCheckState(Integer dataCol, Integer dataRow);
+    void SetCellCheckState(Integer dataCol, Integer dataRow, Integer state);
+    // Drops stored values that no longer fit their cell's control type: one cell, a
+    // column (dataRow < 1), a row (dataCol < 1) or all (both < 1).
+    void CheckStoredData(Integer dataCol, Integer dataRow) override;
+    // The stored value (Unassigned without StoreData), picture references resolved.
+    Variant GetStoredValue(Integer dataCol, Integer dataRow, TgdControlType type);
+    void StoreValue(Integer dataCol, Integer dataRow, const Variant& value, TgdControlType type);
+    // The form in which a value is stored or edited: texts 8-bit; for ctText every other
+    // value but Empty and Null as text.
+    Variant ConvertCellValue(TgdControlType type, const Variant& value) override;
+    // The type byte a value is stored with.
+    static Byte StoredValueType(TgdControlType type, const Variant& value);
+    // Whether a stored type byte fits a control type.
+    static bool StoredTypeFits(Byte storedType, TgdControlType type);
+    // The editor of the current cell shows the cell's mask again.
+    void RefreshCellValue(Integer dataCol, Integer dataRow) override;
+    void SetEditorValue(const Variant& value, bool selectAll, bool byUser) override;
+    void UpdateEditorMask() override;
+    bool UpdateCheckBoxValues() override;
+    void CellFontsChanged() override;
+    // Names of the image lists stored picture references name.
+    TStringList* GetImageListIds() const { return imageListIds_.get(); }
+    // The picture of the ImageList a value names; nil when none.
+    TBitmap* FindPicture(const Variant& value);
+    // The name a picture of the image list is shown with ("group.name").
+    static String PictureName(TgdImageListComponent* list, const TgdImageItem& item);
+    void ImageLinkChanged() override { Invalidate(); }
+    void ImageLinkReleased() override { Invalidate(); }
+    void DateTimeDefRemoved(TgdDateTimeDefComponent* def) override;
+    // Points the canvas back at the memory canvas while a buffered paint runs.
+    void RestoreCanvasHandle();
+
+    // ==== spin buttons and the clipboard keys ==========================================================
+    // Fires OnSpinIncrement; the handler may change the value or refuse the step.
+    void SpinIncrementCell(Integer dataCol, Integer dataRow, bool& accept, Integer& length, Integer& start,
+                           Variant& value, bool up);
+    // Steps the value of a spin cell up or down.
+    void SpinCellValue(Integer dataCol, Integer dataRow, bool up);
+    void KeyCopy();
+    void KeyCut();
+    void KeyPaste();
+
+    // ==== modes =========================================================================================
+    bool EditModeActive() const;
+    bool CellModeActive() const;
+    bool CanEditCells() const override;
+    bool HasCurrentCell() const override;
+    bool SkipsReadOnlyCells() const override;
+    bool IsListBoxSingleSelect() const override;
+    bool ModifyCheckAllowed() const { return modifyCheckLock_ == 0; }
+    Integer GetModifyCheckLock() const { return modifyCheckLock_; }
+    void SetModifyCheckLock(bool release) override;
+    bool IsEditInsertMode() const override { return gridMode_ == gmEditInsert; }
+    bool IsInsertModeLastRow(Integer displayRow) override;
+    // 0 nothing, 1 columns, 2 rows, 3 a cell range.
+    Integer GetSelectionKind() const { return selectionKind_; }
+    bool HasSelection() const override { return selectionKind_ != 0; }
+    TgdSelection& GetRowSelection() override { return rowSelection_; }
+    TgdSelection& GetColSelection() override { return colSelection_; }
+
+    // ==== the current cell ==============================================================================
+    Integer GetCurrentDisplayCol() const override { return curCol_; }
+    Integer GetCurrentDisplayRow() const override { return curRow_; }
+    Integer GetCurrentDataCol() const override;
+    Integer GetCurrentDataRow() const override;
+    // Makes the row holding DataRow (0..RowCount-1) current, keeping the column.
+    void SetCurrentDataRow(Integer dataRow);
+    // The route of the current-cell setters: leaves the cell, moves, reports the change.
+    void MoveToCell(Integer displayCol, Integer displayRow);
+    void MoveCurrentToData(Integer dataCol, Integer dataRow);
+    TgdCurrentCell* GetCurrentCell() override { return currentCell_.get(); }
+    bool CurrentCellInView();
+    void StoreCurrentCell(Integer displayCol, Integer displayRow);
+    void SetCurrentPosition(Integer displayCol, Integer displayRow) override;
+    virtual void SetCurrentPosition(Integer displayCol, Integer displayRow, bool flag, bool insertFlag);
+    void MoveCurrentCell(Integer displayCol, Integer displayRow, bool flag, bool insertFlag);
+    void ResetEditorShown();
+    void GotoCell(Integer displayCol, Integer displayRow) override;
+    void ReportCellChanged() override;
+
+    // ==== the paint pipeline ============================================================================
+    void Invalidate() override;
+    void Update() override;
+    void InvalidateRow(Integer displayRow) override;
+    void InvalidateCol(Integer displayCol) override;
+    void InvalidateCell(Integer displayCol, Integer displayRow) override;
+    void InvalidateGrid() override { Invalidate(); }
+    bool IsCellInView(Integer displayCol, Integer displayRow);
+    bool ColPropChanged(Integer displayCol) override;
+    bool RowPropChanged(Integer displayRow) override;
+    bool CellPropChanged(Integer displayCol, Integer displayRow) override;
+    // The cell's visible rectangle with its lines (all zero when not in view).
+    TRect CellBounds(Integer displayCol, Integer displayRow);
+    // The last display column (row) at least partly in view; 0 without a window.
+    Integer GetLastVisibleCol() override;
+    Integer GetLastVisibleRow();
+    Integer FullVisibleColCount();
+    Integer FullVisibleRowCount();
+    double GetRowsInView();
+    Integer LastColInView(Integer fromCol);
+    Integer FullColsFrom(Integer fromCol);
+    bool ChangeColWidth(Integer displayCol, Integer width) override;
+    bool ChangeRowHeight(Integer displayRow, Integer height) override;
+
+    virtual void PaintRow(Integer displayRow, Integer top, Integer& right, Integer firstVisibleCol,
+                          const TRect& clip);
+    virtual void PaintRows(const TRect& clip, Integer firstVisibleCol, Integer& bottom, Integer& right,
+                           Integer firstVisibleRow);
+    virtual void PaintBackground(Integer right, Integer bottom);
+    virtual void PaintGrid();
+    virtual void PaintRowBarCell(Integer displayRow);
+    virtual void DrawRowBarGlyph(Integer displayRow, TBitmap* glyph, DWORD rop, bool checkInsert);
+    virtual bool CanShowData() { return true; }
+    virtual bool IsDropDownEmpty() { return false; }
+    // Paints a rectangle of cells (display positions) at once, or only invalidates it
+    // while drawing is not possible.
+    virtual void PaintGridArea(Integer left, Integer top, HDC dc, bool selected, const TRect& clip,
+                               Integer bottom, Integer right);
+    virtual void PaintRowArea(Integer displayRow, bool selected, HDC dc);
+    void DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState) override;
+    void PaintGridCell(Integer displayCol, Integer displayRow, bool selected, TRect rect);
+    void PaintCellArea(Integer displayCol, Integer displayRow, HDC dc, bool selected, const TRect& clip);
+    // part 1 the heading, 2 the body, 3 both.
+    void PaintColArea(Integer displayCol, Integer part, HDC dc, bool selected);
+    void PaintRowBarArea(bool selected);
+
+    void DrawRowIndicator(Integer displayRow) override;
+    void EraseRowIndicator(Integer displayRow);
+    void DrawInsertRowMark();
+    void RefreshRowBar(Integer displayRow) override;
+    bool ShowsChangedMark(Integer dataRow);
+
+    // The locks: draw, redraw and drop-down fit take with false and release with true;
+    // the focus draw lock and the update take with true.
+    void SetDrawLock(bool unlock) override;
+    void SetRedrawLock(bool unlock);
+    void SetFocusDrawLock(bool lock);
+    void SetDropDownFitLock(bool unlock);
+    void SetUpdating(bool updating);
+    bool CanDraw();
+    bool IsUpdating() const override;
+    bool IsDrawUnlocked() const { return drawLock_ == 0; }
+    bool IsRedrawUnlocked() const { return redrawLock_ == 0; }
+    bool IsFocusDrawLocked() const { return focusDrawLock_ > 0; }
+    bool IsDropDownFitUnlocked() const { return dropDownFitLock_ == 0; }
+    Integer GetDrawLockCount() const { return drawLock_; }
+    Integer GetRedrawLockCount() const { return redrawLock_; }
+    Integer GetFocusDrawLockCount() const { return focusDrawLock_; }
+    Integer GetDropDownFitLockCount() const { return dropDownFitLock_; }
+    Integer GetUpdateCount() const { return updateCount_; }
+    void BeginUpdate() override { SetUpdating(true); }
+    void EndUpdate() override { SetUpdating(false); }
+    bool IsPainting() const { return painting_; }
+    bool IsBufferedPaint() const { return bufferedPaint_; }
+    // Fixed widths and frozen counts in effect.
+    Integer GetFixedWidth() const { return fixedWidth_; }
+    Integer GetFixedHeight() const { return fixedHeight_; }
+    Integer GetFrozenColCount() const { return frozenColCount_; }
+    Integer GetFrozenRowCount() const { return frozenRowCount_; }
+    Integer GetHorzLineWidth() const { return horzLineWidth_; }
+    Integer GetVertLineWidth() const { return vertLineWidth_; }
+
+    // ==== effective attributes =========================================================================
+    TColor ColorAt(Integer dataCol, Integer dataRow, bool is3D);
+    TFont* FontAt(Integer dataCol, Integer dataRow) override;
+    TFont* HeadingFontAt(Integer dataCol);
+    TgdWordWrap WordWrapAt(Integer dataCol, Integer dataRow);
+    TgdWordWrap HeadingWordWrapAt(Integer dataCol);
+    TgdHorzAlignment HorzAlignmentAt(Integer dataCol, Integer dataRow);
+    TgdHorzAlignment HeadingHorzAlignmentAt(Integer dataCol);
+    TAlignment AlignmentAt(Integer dataCol, Integer dataRow);
+    TgdVertAlignment VertAlignmentAt(Integer dataCol, Integer dataRow);
+    TgdVertAlignment HeadingVertAlignmentAt(Integer dataCol);
+    bool Is3DAt(Integer dataCol, Integer dataRow);
+    TgdButtonType ButtonTypeAt(Integer dataCol, Integer dataRow, TgdDropDownStyle& style);
+    TgdButtonType ButtonTypeOnlyAt(Integer dataCol, Integer dataRow);
+    TgdDropDownStyle DropDownStyleAt(Integer dataCol, Integer dataRow);
+    virtual TgdControlType ControlTypeAt(Integer dataCol, Integer dataRow);
+    virtual TgdSpinOptions SpinOptionsAt(Integer dataCol, Integer dataRow);
+    virtual Double SpinIncrementAt(Integer dataCol, Integer dataRow);
+    virtual String CheckBoxValuesAt(Integer dataCol, Integer dataRow);
+    String MaskNameAt(Integer dataCol, Integer dataRow);
+    TgdDrawOption StretchPictureAt(Integer dataCol, Integer dataRow) override;
+    TgdDrawOption ShrinkPictureAt(Integer dataCol, Integer dataRow) override;
+    TgdDrawOption CenterPictureAt(Integer dataCol, Integer dataRow) override;
+    TgdDrawOption KeepAspectRatioAt(Integer dataCol, Integer dataRow) override;
+    // Whether the cell counts as read-only for buttons and editing.
+    bool IsCellReadOnly(Integer dataCol, Integer dataRow);
+    virtual TgdControlType GetCellControlType(Integer dataCol, Integer dataRow);
+    TgdControlType GetCurrentControlType() override;
+    String GetCurrentMaskName();
+    bool GetCurrentCellReadOnly();
+    String GetCurrentCheckBoxValues();
+
+    // ==== cell painting ================================================================================
+    void BuildDrawRecord(Integer displayCol, Integer displayRow, TgdCellDrawRecord& cell, bool withAttributes);
+    void PaintDataCell(TgdCellDrawRecord& cell, bool editorShown);
+    // The common end of painting a cell with a value.
+    void DrawCellValue(Integer dataCol, Integer dataRow, const Variant& value, TgdCellDrawRecord& cell,
+                       bool selected);
+    void PaintTextCell(TgdCellDrawRecord& cell, const Variant& value, bool selected);
+    void PaintCheckCell(TgdCellDrawRecord& cell, const Variant& value, bool selected);
+    void PaintPictureCell(TgdCellDrawRecord& cell, const Variant& value, bool selected);
+    void PaintBlankCell(TgdCellDrawRecord& cell, bool selected);
+    void PaintEmptyValue(TgdCellDrawRecord& cell, bool selected);
+    void PaintLoadedCell(TgdCellDrawRecord& cell, bool selected);
+    void PaintHeadingCell(Integer displayCol);
+    virtual void PaintHeadingButton(TgdCellDrawRecord& cell);
+    void PaintFixedCellBackground(const TRect& rect, Integer displayCol);
+    void PaintSelectedRowBarCell(const TRect& rect);
+    void PaintCellButton(TgdCellDrawRecord& cell, bool selected);
+    virtual TBitmap* GetSortPicture(TgdSortPicture picture);
+    Integer GetCellDrawState(Integer displayCol, Integer displayRow);
+    bool UsesSelectionColor();
+    // The shared button object of a button type (made on first use); nil for btNone.
+    TgdCustomButton* GetButtonObject(Integer displayCol, TgdButtonType type);
+    bool HeadingIsButton(Integer displayCol);
+    bool HeadingIsCell(Integer displayCol);
+    // The last cell a painter drew (-1, -1 when none).
+    TPoint GetLastPaintedCell() const { return lastPainted_; }
+
+    // ==== the focus mark ===============================================================================
+    bool HasFocusMark();
+    bool EditorAllowed();
+    bool ShowsFocusMark(Integer displayCol, Integer displayRow, bool checkFocus);
+    void DrawFocusBorder(const TgdCellDrawRecord& cell);
+    void InvalidateFocusRect(Integer displayCol, Integer displayRow, bool force) override;
+    void HideFocus(bool updateNow) override;
+    void ShowFocus(bool updateNow) override;
+    void RefreshFocusColors(bool force);
+    void UpdateWithoutFocus(bool suppress);
+
+    // ==== layout reactions ==============================================================================
+    void ColWidthsChanged() override;
+    void RowHeightsChanged() override;
+    void ColWidthChanged(Integer displayCol);
+    void RowHeightChanged(Integer displayRow);
+    void GridSizeChanged(Integer OldColCount, Integer OldRowCount) override;
+    void SetDataStoreSize(Integer cols, Integer rows);
+    void DoColResizedNotify(Integer dataCol) override;
+    void DoRowResizedNotify(Integer dataRow) override;
+
+    // ==== timers and scaling ==========================================================================
+    // Starts window timer id (restart: a running one is killed first; else a running
+    // one is left alone).
+    void StartTimer(UINT_PTR id, UINT interval, bool restart);
+    void StopTimer(UINT_PTR id);
+    bool TimerRunning(UINT_PTR id) const;
+    virtual void ScaleCols(Integer M, Integer D, bool widths, bool fonts);
+    virtual void ScaleRows(Integer M, Integer D, bool heights, bool fonts);
+    virtual void ScaleCells(Integer M, Integer D, bool fonts);
+    Integer GetDropDownRowHeight() const { return dropDownRowHeight_; }
+
+    // ==== the abstract slots (the plain grid fires its events; rows are DataRow Variants) =========
+    virtual void LoadCellValue(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type) = 0;
+    // Offers the cell to the owner-draw hook; true when it was drawn.
+    virtual bool PaintCell(TgdCellDrawRecord& cell, bool selected) = 0;
+    virtual bool HasGetDrawInfo() = 0;
+    virtual void DoTopLeftChanged(Integer oldCol, Integer oldRow, Integer newCol, Integer newRow, bool byUser) = 0;
+    virtual void DoInsertRow(const Variant& dataRow, bool byUser) = 0;
+    virtual void DoDeleteRow(const Variant& dataRow, bool byUser) = 0;
+    virtual void DoClickCell(Integer colDown, const Variant& rowDown, Integer colUp, const Variant& rowUp,
+                             const TPoint& downPos, const TPoint& upPos) = 0;
+    virtual void DoButtonClick(Integer dataCol, const Variant& dataRow) = 0;
+    virtual void DoButtonDown(Integer dataCol, const Variant& dataRow) = 0;
+    virtual void DoButtonUp(Integer dataCol, const Variant& dataRow) = 0;
+    virtual void DoSpinButtonClick(Integer dataCol, const Variant& dataRow, Integer spinButton) = 0;
+    virtual void DoSpinButtonDown(Integer dataCol, const Variant& dataRow, Integer spinButton) = 0;
+    virtual void DoSpinButtonUp(Integer dataCol, const Variant& dataRow, Integer spinButton) = 0;
+    virtual void DoSpinRepeat(Integer dataCol, const Variant& dataRow, Integer count, Integer spinButton) = 0;
+    virtual void DoSpinIncrement(Integer dataCol, const Variant& dataRow, Integer spinButton, Variant& value,
+                                 Integer& pos, Integer& len, bool& accept) = 0;
+    virtual void DoCellEdit(Integer dataCol, const Variant& dataRow, bool byUser) = 0;
+    virtual void DoComboDropDown(TgdBaseGrid* combo, Integer dataCol, const Variant& dataRow) = 0;
+    virtual void DoComboGetValue(TgdBaseGrid* combo, Integer gridDataCol, const Variant& gridDataRow,
+                                 const Variant& comboDataRow, Variant& value) = 0;
+    virtual void DoComboInit(TgdBaseGrid* combo, Integer dataCol, const Variant& dataRow) = 0;
+    virtual void DoComboRollUp(TgdBaseGrid* combo, Integer dataCol, const Variant& dataRow) = 0;
+    virtual void DoDateTimeInit(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow) = 0;
+    virtual void DoDateTimeDropDown(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow) = 0;
+    virtual void DoDateTimeRollUp(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow) = 0;
+    virtual void DoDateTimeGetValue(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow,
+                                    Variant& value) = 0;
+    virtual void DoDblClickCell(Integer dataCol, const Variant& dataRow, const TPoint& pos) = 0;
+    virtual void DoEndCellEdit(Integer dataCol, const Variant& dataRow, bool& cancel) = 0;
+    virtual void DoEndRowEdit(const Variant& dataRow, bool& cancel) = 0;
+    virtual void DoInvalidMaskValue(Integer dataCol, const Variant& dataRow, bool& accept) = 0;
+    virtual void DoInvalidMaskEdit(const String& keys, Integer dataCol, const Variant& dataRow, bool& accept) = 0;
+    virtual void DoCellChanged(Integer oldCol, Integer newCol, const Variant& oldRow, const Variant& newRow) = 0;
+    virtual void DoRowChanged(const Variant& oldRow, const Variant& newRow) = 0;
+    virtual void DoRowLoaded(const Variant& dataRow) = 0;
+    virtual void DoStartCellEdit(Integer dataCol, const Variant& dataRow, bool& cancel) = 0;
+    virtual void DoStartRowEdit(const Variant& dataRow, bool& cancel) = 0;
+    virtual void DoUndoCellEdit(Integer dataCol, const Variant& dataRow, bool byUser, bool& cancel) = 0;
+    virtual void DoUndoRowEdit(const Variant& dataRow, bool byUser, bool& cancel) = 0;
+    virtual void DoShowEditor(Integer dataCol, const Variant& dataRow, bool& cancel) = 0;
+    virtual void PrintGrid() = 0;
+    virtual void PreviewGrid() = 0;
+    virtual void ExportGrid() = 0;
+
+    // The grid's own event dispatchers.
+    virtual void DoGetDrawInfo(Integer dataCol, Integer dataRow, TgdDrawInfo& info);
+    virtual void DoHeadingClick(Integer dataCol);
+    virtual void DoRowMoved(Integer toDisplayRow, Integer count, bool byUser);
+    virtual void DoColResized(Integer dataCol);
+    virtual void DoRowResized(Integer dataRow);
+    virtual void DoColCountChanged(Integer oldCount, Integer newCount);
+    virtual void DoRowCountChanged(Integer oldCount, Integer newCount);
+    virtual void DoPaint();
+    void DoColMoved(Integer toDisplayCol, Integer count, bool byUser) override;
+
+    TgdHeadingClickEvent OnHeadingClick;
+    TgdRowMovedEvent OnColMoved;
+    TgdRowMovedEvent OnRowMoved;
+    TgdResizedEvent OnColResized;
+    TgdResizedEvent OnRowResized;
+    TgdCountChangedEvent OnColCountChanged;
+    TgdCountChangedEvent OnRowCountChanged;
+    TNotifyEvent OnPaint;
+
+    // ==== published properties ========================================================================
+    bool GetAlwaysDetectButton() const { return alwaysDetectButton_; }
+    void SetAlwaysDetectButton(bool value) { alwaysDetectButton_ = value; }
+    bool GetAlwaysShowEditor() const { return alwaysShowEditor_; }
+    void SetAlwaysShowEditor(bool value);
+    bool GetAlwaysShowFocus() const { return alwaysShowFocus_; }
+    void SetAlwaysShowFocus(bool value);
+    TScrollStyle GetAlwaysShowScrollBar() const { return alwaysShowScrollBar_; }
+    void SetAlwaysShowScrollBar(TScrollStyle value);
+    bool GetAutoScale() const;
+    void SetAutoScale(bool value);
+    Integer GetButtonEdgeWidth() const override { return buttonEdgeWidth_; }
+    void SetButtonEdgeWidth(Integer value);
+    TgdCellSelectMode GetCellSelectMode() const { return cellSelectMode_; }
+    virtual void SetCellSelectMode(TgdCellSelectMode value) { cellSelectMode_ = value; }
+    bool GetCenterPicture() const { return centerPicture_; }
+    void SetCenterPicture(bool value);
+    TgdCheckBoxStyle GetCheckBoxStyle() const { return checkBoxStyle_; }
+    void SetCheckBoxStyle(TgdCheckBoxStyle value);
+    String GetCheckBoxValues() const { return checkBoxValues_; }
+    void SetCheckBoxValues(const String& value);
+    bool GetCheckMouseFocus() const { return checkMouseFocus_; }
+    void SetCheckMouseFocus(bool value) { checkMouseFocus_ = value; }
+    bool GetColMoving() const { return colMoving_; }
+    void SetColMoving(bool value) { colMoving_ = value; }
+    TgdColSelectMode GetColSelectMode() const { return colSelectMode_; }
+    void SetColSelectMode(TgdColSelectMode value) { colSelectMode_ = value; }
+    TgdDateTimeDefComponent* GetDateTimeDef() const { return dateTimeDef_; }
+    void SetDateTimeDef(TgdDateTimeDefComponent* value);
+    Integer GetDefaultButtonHeight() const { return defaultButtonHeight_; }
+    void SetDefaultButtonHeight(Integer value);
+    Integer GetDefaultButtonWidth() const { return defaultButtonWidth_; }
+    void SetDefaultButtonWidth(Integer value);
+    TgdDrawOverlap GetDrawOverlap() const { return drawOverlap_; }
+    void SetDrawOverlap(TgdDrawOverlap value);
+    TColor GetEditColor() const { return editColor_; }
+    void SetEditColor(TColor value);
+    TColor GetEditFontColor() const { return editFontColor_; }
+    void SetEditFontColor(TColor value);
+    String GetExportDelimiter() const { return exportDelimiter_; }
+    void SetExportDelimiter(const String& value) { exportDelimiter_ = value; }
+    Integer GetFixedColCount() const { return fixedColCount_; }
+    void SetFixedColCount(Integer value);
+    TColor GetFixedLineColor() const { return fixedLineColor_; }
+    void SetFixedLineColor(TColor value);
+    Integer GetFixedRowCount() const { return fixedRowCount_; }
+    void SetFixedRowCount(Integer value);
+    bool GetFlatButtons() const { return flatButtons_; }
+    void SetFlatButtons(bool value);
+    TgdFocusBorder GetFocusBorder() const { return focusBorder_; }
+    void SetFocusBorder(TgdFocusBorder value);
+    TColor GetFocusBorderColor() const { return focusBorderColor_; }
+    void SetFocusBorderColor(TColor value);
+    TColor GetFocusColor() const { return focusColor_; }
+    void SetFocusColor(TColor value);
+    TColor GetFocusFontColor() const { return focusFontColor_; }
+    void SetFocusFontColor(TColor value);
+    TgdGridLines GetGridLines() const { return gridLines_; }
+    void SetGridLines(TgdGridLines value);
+    TgdGridMode GetGridMode() const { return gridMode_; }
+    virtual void SetGridMode(TgdGridMode value);
+    bool GetHeading3D() const { return heading3D_; }
+    void SetHeading3D(bool value);
+    TgdHeadingButton GetHeadingButton() const { return headingButton_; }
+    void SetHeadingButton(TgdHeadingButton value);
+    TColor GetHeadingColor() const { return headingColor_; }
+    void SetHeadingColor(TColor value);
+    TFont* GetHeadingFont() override { return headingFont_.get(); }
+    void SetHeadingFont(TFont* value);
+    // The heading is data row 0: HeadingHeight and HeadingOn are its Height and Visible.
+    Integer GetHeadingHeight() const { return headingHeight_; }
+    void SetHeadingHeight(Integer value) override;
+    TgdHorzAlignment GetHeadingHorzAlignment() const { return headingHorzAlignment_; }
+    void SetHeadingHorzAlignment(TgdHorzAlignment value);
+    bool GetHeadingOn();
+    void SetHeadingOn(bool value);
+    bool GetHeadingParentFont() const { return headingParentFont_; }
+    void SetHeadingParentFont(bool value);
+    TgdVertAlignment GetHeadingVertAlignment() const { return headingVertAlignment_; }
+    void SetHeadingVertAlignment(TgdVertAlignment value);
+    TgdWordWrap GetHeadingWordWrap() const { return headingWordWrap_; }
+    void SetHeadingWordWrap(TgdWordWrap value);
+    TgdHorzAlignment GetHorzAlignment() const { return horzAlignment_; }
+    void SetHorzAlignment(TgdHorzAlignment value);
+    TgdImageListComponent* GetImageList() const;
+    void SetImageList(TgdImageListComponent* value);
+    TgdInactiveButtonState GetInactiveButtonState() const { return inactiveButtonState_; }
+    void SetInactiveButtonState(TgdInactiveButtonState value);
+    bool GetIs3D() const { return is3D_; }
+    void SetIs3D(bool value);
+    bool GetKeepAspectRatio() const { return keepAspectRatio_; }
+    void SetKeepAspectRatio(bool value);
+    TColor GetLineColor() const { return lineColor_; }
+    void SetLineColor(TColor value);
+    TgdMaskDefsComponent* GetMaskDefs() const;
+    void SetMaskDefs(TgdMaskDefsComponent* value);
+    Integer GetPrintCols() const { return printCols_; }
+    void SetPrintCols(Integer value) { printCols_ = value; }
+    Integer GetPrintLinesPerPage() const { return printLinesPerPage_; }
+    void SetPrintLinesPerPage(Integer value) { printLinesPerPage_ = value; }
+    TgdPrintMode GetPrintOrientation() const { return printOrientation_; }
+    void SetPrintOrientation(TgdPrintMode value) { printOrientation_ = value; }
+    String GetPrintTitle() const { return printTitle_; }
+    void SetPrintTitle(const String& value) { printTitle_ = value; }
+    bool GetPrintTotals() const { return printTotals_; }
+    void SetPrintTotals(bool value) { printTotals_ = value; }
+    bool GetPrintWithGridFormats() const { return printWithGridFormats_; }
+    void SetPrintWithGridFormats(bool value) { printWithGridFormats_ = value; }
+    bool GetProvideGridMenu() const { return provideGridMenu_; }
+    void SetProvideGridMenu(bool value) { provideGridMenu_ = value; }
+    bool GetReadOnlyButton() const { return readOnlyButton_; }
+    void SetReadOnlyButton(bool value);
+    TgdResizeCols GetResizeCols() const { return resizeCols_; }
+    void SetResizeCols(TgdResizeCols value) { resizeCols_ = value; }
+    bool GetResizeColsInGrid() const { return resizeColsInGrid_; }
+    void SetResizeColsInGrid(bool value) { resizeColsInGrid_ = value; }
+    TgdResizeRows GetResizeRows() const { return resizeRows_; }
+    void SetResizeRows(TgdResizeRows value) { resizeRows_ = value; }
+    bool GetResizeRowsInGrid() const { return resizeRowsInGrid_; }
+    void SetResizeRowsInGrid(bool value) { resizeRowsInGrid_ = value; }
+    TgdVertAlignment GetRowBarAlignment() const { return rowBarAlignment_; }
+    void SetRowBarAlignment(TgdVertAlignment value);
+    bool GetRowBarIndicator() const { return rowBarIndicator_; }
+    void SetRowBarIndicator(bool value);
+    bool GetRowBarOn();
+    void SetRowBarOn(bool value);
+    // The row bar is data column 0: RowBarWidth and RowBarOn are its Width and Visible.
+    Integer GetRowBarWidth() const { return rowBarWidth_; }
+    void SetRowBarWidth(Integer value) override;
+    TgdRowChangedIndicator GetRowChangedIndicator() const { return rowChangedIndicator_; }
+    void SetRowChangedIndicator(TgdRowChangedIndicator value);
+    bool GetRowMoving() const { return rowMoving_; }
+    void SetRowMoving(bool value) { rowMoving_ = value; }
+    TgdRowSelectMode GetRowSelectMode() const { return rowSelectMode_; }
+    virtual void SetRowSelectMode(TgdRowSelectMode value);
+    TScrollStyle GetScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle value);
+    TgdScrollSpeed GetScrollSpeed() const { return scrollSpeed_; }
+    void SetScrollSpeed(TgdScrollSpeed value) { scrollSpeed_ = value; }
+    TCursor GetSelectedAreaCursor() const { return selectedAreaCursor_; }
+    void SetSelectedAreaCursor(TCursor value) { selectedAreaCursor_ = value; }
+    bool GetSelectFixed() const { return selectFixed_; }
+    void SetSelectFixed(bool value) { selectFixed_ = value; }
+    TColor GetSelectionColor() const { return selectionColor_; }
+    void SetSelectionColor(TColor value);
+    TColor GetSelectionFontColor() const { return selectionFontColor_; }
+    void SetSelectionFontColor(TColor value);
+    TgdSelectionType GetSelectionType() const { return selectionType_; }
+    void SetSelectionType(TgdSelectionType value);
+    bool GetShrinkPicture() const { return shrinkPicture_; }
+    void SetShrinkPicture(bool value);
+    bool GetSkipReadOnly() const { return skipReadOnly_; }
+    void SetSkipReadOnly(bool value) { skipReadOnly_ = value; }
+    Integer GetSpinButtonHeight() const { return spinButtonHeight_; }
+    void SetSpinButtonHeight(Integer value);
+    Integer GetSpinButtonWidth() const { return spinButtonWidth_; }
+    void SetSpinButtonWidth(Integer value);
+    Integer GetSpinRepeatDelay() const { return spinRepeatDelay_; }
+    void SetSpinRepeatDelay(Integer value) { spinRepeatDelay_ = value; }
+    Integer GetSpinStartDelay() const { return spinStartDelay_; }
+    void SetSpinStartDelay(Integer value) { spinStartDelay_ = value; }
+    bool GetStretchPicture() const { return stretchPicture_; }
+    void SetStretchPicture(bool value);
+    bool GetTabRowWrap() const { return tabRowWrap_; }
+    void SetTabRowWrap(bool value) { tabRowWrap_ = value; }
+    bool GetThumbTracking() const;
+    void SetThumbTracking(bool value);
+    TColor GetTransparentColor() const { return transparentColor_; }
+    void SetTransparentColor(TColor value);
+    TgdVertAlignment GetVertAlignment() const { return vertAlignment_; }
+    void SetVertAlignment(TgdVertAlignment value);
+    bool GetWantTabs() const { return wantTabs_; }
+    void SetWantTabs(bool value);
+    TgdWordWrap GetWordWrap() const { return wordWrap_; }
+    void SetWordWrap(TgdWordWrap value);
+
+    // ==== the rest of what the property model asks of the grid (GDGridHost) =========================
+    TgdGridCols& GetGridCols() override { return *gridCols_; }
+    TgdGridRows& GetGridRows() override { return *gridRows_; }
+    TgdVisibleItems& GetVisibleCols() override { return visibleCols_; }
+    TgdVisibleItems& GetVisibleRows() override { return visibleRows_; }
+    TgdIntegerList& GetFontKeepingCols() override { return fontKeepingCols_; }
+    TgdIntegerList& GetFontKeepingRows() override { return fontKeepingRows_; }
+    TFont* GetFont() override { return TCustomGrid_gd::GetFont(); }
+    bool IsRowBarWidthFixed() const override;
+    bool IsHeadingHeightFixed() const override;
+    bool IsLoadingLayout() const override;
+    bool IsSavingLayout() const override;
+    void SetLayoutWriting(bool value) override;
+    void SetLayoutReading(bool value) override;
+    void ResetEditor(bool forced) override;
+    bool HideEditorIfShown(bool forced) override;
+    void UpdateEditor() override;
+    void ColMaxLengthChanged(Integer displayCol, Integer maxLength) override;
+    bool CheckEndEdit(Integer dataCol, Integer dataRow, bool byUser) override;
+    void ValidateCurrentCol(Integer displayCol, bool forward, bool skipReadOnly) override;
+    void ValidateCurrentRow(Integer displayRow, bool forward, bool singleSelect, bool skipReadOnly) override;
+    void CheckTopLeft(bool holdsLock) override;
+    void MoveTopLeft(Integer ALeft, Integer ATop) override;
+    void DeselectCols(Integer from, Integer to) override;
+    void DeselectRows(Integer from, Integer to) override;
+    void SetColsSelected(Integer first, Integer last, bool select) override;
+    void RangeColHidden(Integer displayCol) override;
+    void RangeRowHidden(Integer displayRow) override;
+    void SelectCurrentRow(bool flag) override;
+    void ClearSelection(bool update) override;
+    void UpdateScrollBars() override;
+    void FireSelectionChanged(bool flag) override;
+    void UpdateGridStatus() override;
+    void MoveColDisplay(Integer from, Integer to) override;
+    void MoveVisibleCol(Integer from, Integer to) override;
+    void MoveColWidth(Integer from, Integer to) override;
+    void MoveColSelection(Integer from, Integer to) override;
+    // The row twins of the column moves: the display map (made on first use), the
+    // visible-row list, the heights and the selection bits.
+    void MoveRowDisplay(Integer from, Integer to);
+    void MoveVisibleRow(Integer from, Integer to);
+    void MoveRowHeight(Integer from, Integer to);
+    void MoveRowSelection(Integer from, Integer to);
+    void FollowColMove(Integer from, Integer to) override;
+    TgdCustomGridControl* GetCurrentEditor() override { return currentEditor_; }
+    TgdCustomGridControl* EditorForControlType(TgdControlType type) const;
+    bool HandleAllocated() const override { return TCustomGrid_gd::HandleAllocated(); }
+    bool BeginEdit() override;
+    bool CanEditCell(Integer dataCol, bool putInEditMode) override;
+    bool StartCellEdit(bool selectMode, bool updateNow) override;
+    void SetEditorSelectMode(Integer mode) override { editorSelectMode_ = Byte(mode); }
+    bool EnsureCellEditing(bool updateNow) override;
+    void UpdateWindow() override;
+    Integer LeftColForCol(Integer leftCol, Integer displayCol, Integer kind) override;
+    Integer GetMaxTopRow() override;
+    HWND GetWindowHandle() override { return TCustomGrid_gd::HandleAllocated() ? GetHandle() : nullptr; }
+    HWND GetComboGridWindow() override;
+    bool IsDateTimeDropDownWindow(HWND) override { return false; }
+    bool IsDateTimeDroppedDown() override { return false; }
+    bool IsComboDroppedDown() override;
+    void CloseDropDowns(bool reactivate) override;
+    // The plain base has no combo factory: both raise.
+    TgdCombo* CreateCombo() override;
+    TgdComboDropDown* CreateComboGrid() override;
+    void ComboRemoved(TgdCombo* combo) override;
+    TgdDropDownForm* GetDropDownForm() override;
+    void SetupComboGrid(TgdComboDropDown* dropDown) override;
+    void InitComboGrid(TgdCombo* combo) override;
+    void ComboChanged(TgdCombo* combo, bool forget) override;
+    void PrepareComboGrid() override;
+    // The grid's own combo (prepared on first use).
+    TgdCombo* GetGridCombo();
+    void ResetCombo(bool reload) override;
+    void ClearDateTimeDropDown() override {}
+    void DateTimeDefReplaced(TgdDateTimeDefComponent*) override {}
+    void DateTimeDefFreed(TgdDateTimeDefComponent*) override {}
+    void LinkDateTimeDef(TgdDateTimeDefComponent* def) override;
+    void UnlinkDateTimeDef(TgdDateTimeDefComponent* def) override;
+    bool GetLoadMode() const override { return loadMode_; }
+    void SetLoadMode(bool value) override { loadMode_ = value; }
+    TgdPropIdSet GetLoadPropIds() const override { return loadPropIds_; }
+    void SetLoadPropIds(TgdPropIdSet ids) override { loadPropIds_ = ids; }
+    TgdIntegerList& NeedColumnMap() override;
+    void FreeColumnMap() override { columnMap_.reset(); }
+    GridHost* CreateScratchGrid() override;
+    void LockPropStreaming(bool release) override;
+    void WriteTo(TStream* stream) override;
+    void ReadFrom(TStream* stream) override;
+    void ResetProperties(TgdPropKinds kinds) override;
+    void ResetColProps(TgdPropIdSet ids) override;
+    void ResetRowProps(TgdPropIdSet ids) override;
+    void ResetCellProps(TgdPropIdSet ids) override;
+    void AssignProperties(GridHost* source, TgdPropKinds kinds, bool withData) override;
+    // Takes the other grid's cell property set; both cell indexes are rebuilt.
+    virtual void AssignCellProperties(TgdBaseGrid* source);
+    void WriteData(TStream* stream) override;
+    void ReadData(TStream* stream) override;
+    bool IsRowsStored() const override { return true; }
+
+protected:
+    // Run by the constructor; a derived class whose factories make other classes runs
+    // them again from its own constructor.
+    void InitModelObjects();
+    virtual TgdGridCols* CreateGridCols();
+    virtual TgdGridRows* CreateGridRows();
+    virtual TgdCurrentCell* CreateCurrentCell();
+    virtual void CreateEditorControls();
+    virtual void AttachEditorControls();
+    void CreateWnd() override;
+    void Paint() override;
+    void Dispatch(TMessage& Message) override;
+    void ChangeScale(Integer M, Integer D) override;
+    void Loaded() override;
+    // Paints the cells of a rectangle one by one (selection in colour) or inverts it.
+    void PaintAreaCells(Integer left, Integer top, Integer right, Integer bottom, bool selected);
+    // Marks the grid as inside its OnCellLoaded handling (cell values cannot be read).
+    void SetInCellLoaded(bool value) { insideCellLoaded_ = value; }
+
+private:
+    friend class TgdComboGrid;
+    // ---- helpers of several topics
+    TgdCol* ColAt(Integer displayCol) const;
+    bool IsCurrentCell(Integer displayCol, Integer displayRow) const
+    {
+        return displayCol == curCol_ && displayRow == curRow_;
+    }
+    bool IsDesigning() const;
+    bool IsLoading() const;
+    bool IsDestroying() const;
+    void RecomputeFixedWidth();
+    void RecomputeFixedHeight();
+    void ApplyFixedCount(bool cols);
+    void ApplyLineWidths();
+    // A column (row) to another display position with its width (height) and selection.
+    void MoveColumnPosition(Integer from, Integer to);
+    void MoveRowPosition(Integer from, Integer to);
+    void UpdateSelectionKind();
+    void ResizeDisplayMaps(Integer oldColCount, Integer oldRowCount);
+    void SelectionSizesChanged();
+    // The display rectangle of a cell with its lines, from the metrics.
+    TRect CellBoundsIn(const GridMetrics& m, Integer displayCol, Integer displayRow);
+    bool RowInScrolledGap(Integer displayRow);
+    void PaintFramedFixedCell(Integer displayCol, Integer displayRow, const TRect& rect);
+    void DrawGridLines(const TRect& clip, Integer firstVisibleCol, Integer firstVisibleRow);
+    void DrawHorzLines(const TRect& clip, Integer firstVisibleCol, Integer firstVisibleRow);
+    void DrawVertLines(const TRect& clip, Integer firstVisibleCol, Integer firstVisibleRow);
+    bool SegmentIs3D(Integer displayCol, Integer displayRow);
+    void DrawBufferedPaint();
+    void ShrinkToLines(Integer displayCol, Integer displayRow, TRect& rect);
+    void ApplyDrawInfo(TgdCellDrawRecord& cell);
+    void LayoutDrawRecord(TgdCellDrawRecord& cell);
+    void ApplyCellBrush(TgdCellDrawRecord& cell, bool selected);
+    void PaintButtonArea(TgdCellDrawRecord& cell, bool selected);
+    void FinishDataCell(TgdCellDrawRecord& cell, bool selected, bool drawButton);
+    void ShadePicture(const TRect& rect, TColor color, Integer patternLeft);
+    void UpdatePatternBitmap();
+    TColor ButtonFaceColor(const TgdCellDrawRecord& cell);
+    void DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* button, TColor face);
+    void DrawButtonGlyph(TgdCellDrawRecord& cell, TgdCustomButton* button);
+    void DrawSpinButton(TgdCellDrawRecord& cell, TgdCustomButton* button);
+    void InvertRect(const TRect& rect);
+    bool FocusFrameRect(Integer displayCol, Integer displayRow, TRect& frame);
+    void BeginCellBuffer(HDC& windowDC);
+    void EndCellBuffer(HDC windowDC, const TRect& rect);
+    void FreeButtons(bool normal, bool spin);
+    void ScaleFont(TFont* font, Integer M, Integer D);
+    void ClearCellStoreForType(Integer dataCol, Integer dataRow);
+    void RemoveColCells(Integer dataCol);
+    void RemoveRowCells(Integer dataRow);
+    void HeadingFontChanged();
+    // Repaints the heading row while it is shown.
+    void RepaintHeading();
+    void PictureOptionChanged();
+    // The edited value of the current cell changed: the row shows its changed mark and
+    // the edit is reported.
+    void MarkCellEdited();
+
+    // ---- the model
+    std::unique_ptr<TgdGridCols> gridCols_;
+    std::unique_ptr<TgdGridRows> gridRows_;
+    std::unique_ptr<TgdCurrentCell> currentCell_;
+    std::vector<Integer> colMap_, rowMap_;
+    TgdIntegerSetList colCellIndex_, rowCellIndex_;
+    std::unique_ptr<TgdCellPropSet> cellProps_;
+    Integer cacheCol_ = -1, cacheRow_ = -1;
+    TgdCellElement* cacheElement_ = nullptr;
+    bool cacheValid_ = false;
+    std::unique_ptr<TgdGridMaskLink> maskLink_;
+    std::unique_ptr<TgdGridImageLink> imageLink_;
+    std::unique_ptr<TgdGridDateTimeLink> dateTimeLink_;
+    std::unique_ptr<TStringList> imageListIds_;
+    TgdIntegerList fontKeepingCols_, fontKeepingRows_;
+    TgdCoordList fontKeepingCells_;
+    TgdSelection rowSelection_, colSelection_;
+    TGridRect selectedRange_{0, 0, 0, 0};
+    Integer selectionKind_ = 0;
+    TgdEditGridControl* editControl_ = nullptr;
+    TgdCheckGridControl* checkControl_ = nullptr;
+    TgdDefaultGridControl* pictureControl_ = nullptr;
+    TgdDefaultGridControl* defaultControl_ = nullptr;
+    TgdCustomGridControl* currentEditor_ = nullptr;
+    Byte editorSelectMode_ = 0;
+    TBits changedRows_;
+    TgdVisibleItems visibleCols_, visibleRows_;
+    std::unique_ptr<TFont> headingFont_;
+    std::unique_ptr<TgdCustomButton> comboButton_, normalButton_, vertSpinButton_, horzSpinButton_,
+        dateTimeButton_, dateTimePopupButton_;
+    std::unique_ptr<TBitmap> patternBitmap_;
+    COLORREF patternRgb_ = 0;
+    std::unique_ptr<Tgd2DStorage> store_;
+    std::unique_ptr<TgdCombo> gridCombo_;
+    TgdDropDownForm* dropDownForm_ = nullptr;
+    std::unique_ptr<TgdIntegerList> columnMap_;
+    std::unique_ptr<TFont> workFont_;
+
+    // ---- state several topics read
+    Integer updateCount_ = 0, drawLock_ = 0, redrawLock_ = 0, focusDrawLock_ = 0, dropDownFitLock_ = 0;
+    bool dropDownFitPending_ = false;
+    Byte deferredActions_ = 0;
+    bool painting_ = false, bufferedPaint_ = false, memCanvasAllocated_ = false;
+    bool inWidthsChanged_ = false, inHeightsChanged_ = false, headingFontApplying_ = false;
+    Integer horzLineWidth_ = 1, vertLineWidth_ = 1;
+    Integer frozenColCount_ = 0, frozenRowCount_ = 0, fixedWidth_ = 0, fixedHeight_ = 0;
+    Integer curCol_ = 1, curRow_ = 1, curDataCol_ = 1, curDataRow_ = 1, prevCol_ = 1, prevRow_ = 1;
+    Integer reportedDataCol_ = 1, reportedDataRow_ = 1;
+    Integer repaintCol_ = -1, repaintRow_ = -1;
+    bool repaintSelected_ = false;
+    bool editorShown_ = true, editorActive_ = false;
+    bool rowEditPending_ = false, rowChangesPending_ = false;
+    TPoint lastPainted_{-1, -1};
+    // The cell whose value is being loaded: a write to it replaces the loaded value.
+    bool loadingArmed_ = false, insideCellLoaded_ = false;
+    Integer loadingCol_ = -1, loadingRow_ = -1;
+    std::unique_ptr<Variant> loadingValue_;
+    HDC memoryDC_ = nullptr;
+    bool assignedFromDesign_ = false, layoutReading_ = false, layoutWriting_ = false;
+    Integer propStreamingLock_ = 0;
+    Integer modifyCheckLock_ = 0;
+    Integer dropDownRowHeight_ = 14;
+    bool rangeErrors_ = true, loadMode_ = true;
+    TgdPropIdSet loadPropIds_;
+    bool timers_[3] = {false, false, false};
+    TPoint lastMousePos_{0, 0};
+
+    // ---- published values
+    bool alwaysDetectButton_ = false, alwaysShowEditor_ = true, alwaysShowFocus_ = false;
+    TScrollStyle alwaysShowScrollBar_ = ssNone, scrollBars_ = ssBoth;
+    bool autoScale_ = false;
+    Integer buttonEdgeWidth_ = 2;
+    TgdCellSelectMode cellSelectMode_ = cmRange;
+    bool centerPicture_ = true, keepAspectRatio_ = false, shrinkPicture_ = true, stretchPicture_ = true;
+    TgdCheckBoxStyle checkBoxStyle_ = stCheck;
+    String checkBoxValues_;
+    bool checkMouseFocus_ = true, colMoving_ = true, rowMoving_ = true;
+    TgdColSelectMode colSelectMode_ = csMulti;
+    TgdRowSelectMode rowSelectMode_ = rsMulti;
+    TgdDateTimeDefComponent* dateTimeDef_ = nullptr;
+    Integer defaultButtonHeight_ = 9, defaultButtonWidth_ = 11;
+    TgdDrawOverlap drawOverlap_ = doDrawColOnTop;
+    TColor editColor_ = gdNoColor, editFontColor_ = gdNoColor;
+    String exportDelimiter_ = ",";
+    Integer fixedColCount_ = 0, fixedRowCount_ = 0;
+    TColor fixedLineColor_ = clBlack;
+    bool flatButtons_ = true;
+    TgdFocusBorder focusBorder_ = fbDot;
+    TColor focusBorderColor_ = gdNoColor, focusColor_ = gdNoColor, focusFontColor_ = gdNoColor;
+    TgdGridLines gridLines_ = glBoth;
+    TgdGridMode gridMode_ = gmEdit;
+    bool heading3D_ = true;
+    TgdHeadingButton headingButton_ = hbNone;
+    TColor headingColor_ = clBtnFace;
+    TgdHorzAlignment headingHorzAlignment_ = htaDefault, horzAlignment_ = htaDefault;
+    bool headingParentFont_ = true;
+    TgdVertAlignment headingVertAlignment_ = vtaDefault, vertAlignment_ = vtaDefault, rowBarAlignment_ = vtaDefault;
+    TgdWordWrap headingWordWrap_ = wwDefault, wordWrap_ = wwDefault;
+    TgdInactiveButtonState inactiveButtonState_ = ibsBackGround;
+    bool is3D_ = false;
+    TColor lineColor_ = clSilver;
+    Integer printCols_ = 0, printLinesPerPage_ = 40;
+    TgdPrintMode printOrientation_ = pmLandscape;
+    String printTitle_;
+    bool printTotals_ = true, printWithGridFormats_ = true, provideGridMenu_ = false;
+    bool readOnlyButton_ = true;
+    TgdResizeCols resizeCols_ = rcSingle;
+    TgdResizeRows resizeRows_ = rrAll;
+    bool resizeColsInGrid_ = false, resizeRowsInGrid_ = false;
+    bool rowBarIndicator_ = true;
+    TgdRowChangedIndicator rowChangedIndicator_ = riOn;
+    TgdScrollSpeed scrollSpeed_ = spVariable;
+    TCursor selectedAreaCursor_ = 0;
+    bool selectFixed_ = true;
+    TColor selectionColor_ = clHighlight, selectionFontColor_ = clHighlightText;
+    TgdSelectionType selectionType_ = sltDefault;
+    bool skipReadOnly_ = true;
+    Integer spinButtonHeight_ = 9, spinButtonWidth_ = 11, spinRepeatDelay_ = 80, spinStartDelay_ = 500;
+    bool tabRowWrap_ = true;
+    TColor transparentColor_ = gdNoColor;
+    bool wantTabs_ = true;
+    Integer rowBarWidth_ = 14, headingHeight_ = 15;
+    // True while the grid applies them to column 0 (row 0) itself.
+    bool rowBarWidthFixed_ = false, headingHeightFixed_ = false;
+    // The default sizes at creation, which resetting widths and heights goes back to.
+    Integer resetColWidth_ = 64, resetRowHeight_ = 14;
+};
+
+// The plain grid: its values come from its value store and its handlers; it implements
+// the abstract slots by firing its events with rows as integer data rows.
+class TgdCustomGrid : public TgdBaseGrid {
+    TALO_CLASS(TgdCustomGrid, TgdBaseGrid)
+
+public:
+    using TCreateArg = TComponent;
+    explicit TgdCustomGrid(TComponent* AOwner) : TgdBaseGrid(AOwner) {}
+
+    void LoadCellValue(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type) override;
+    bool PaintCell(TgdCellDrawRecord& cell, bool selected) override;
+    bool HasGetDrawInfo() override { return bool(OnGetDrawInfo); }
+    void DoTopLeftChanged(Integer, Integer, Integer, Integer, bool) override {}
+    void DoInsertRow(const Variant&, bool) override {}
+    void DoDeleteRow(const Variant&, bool) override {}
+    void DoClickCell(Integer, const Variant&, Integer, const Variant&, const TPoint&, const TPoint&) override {}
+    void DoButtonClick(Integer, const Variant&) override {}
+    void DoButtonDown(Integer, const Variant&) override {}
+    void DoButtonUp(Integer, const Variant&) override {}
+    void DoSpinButtonClick(Integer, const Variant&, Integer) override {}
+    void DoSpinButtonDown(Integer, const Variant&, Integer) override {}
+    void DoSpinButtonUp(Integer, const Variant&, Integer) override {}
+    void DoSpinRepeat(Integer, const Variant&, Integer, Integer) override {}
+    void DoSpinIncrement(Integer dataCol, const Variant& dataRow, Integer spinButton, Variant& value,
+                         Integer& pos, Integer& len, bool& accept) override;
+    void DoCellEdit(Integer, const Variant&, bool) override {}
+    void DoComboDropDown(TgdBaseGrid*, Integer, const Variant&) override {}
+    void DoComboGetValue(TgdBaseGrid*, Integer, const Variant&, const Variant&, Variant&) override {}
+    void DoComboInit(TgdBaseGrid*, Integer, const Variant&) override {}
+    void DoComboRollUp(TgdBaseGrid*, Integer, const Variant&) override {}
+    void DoDateTimeInit(TgdDateTimeDefComponent*, Integer, const Variant&) override {}
+    void DoDateTimeDropDown(TgdDateTimeDefComponent*, Integer, const Variant&) override {}
+    void DoDateTimeRollUp(TgdDateTimeDefComponent*, Integer, const Variant&) override {}
+    void DoDateTimeGetValue(TgdDateTimeDefComponent*, Integer, const Variant&, Variant&) override {}
+    void DoDblClickCell(Integer, const Variant&, const TPoint&) override {}
+    void DoEndCellEdit(Integer, const Variant&, bool&) override {}
+    void DoEndRowEdit(const Variant&, bool&) override {}
+    void DoInvalidMaskValue(Integer, const Variant&, bool&) override {}
+    void DoInvalidMaskEdit(const String&, Integer, const Variant&, bool&) override {}
+    void DoCellChanged(Integer, Integer, const Variant&, const Variant&) override {}
+    void DoRowChanged(const Variant&, const Variant&) override {}
+    void DoRowLoaded(const Variant& dataRow) override;
+    void DoStartCellEdit(Integer, const Variant&, bool&) override {}
+    void DoStartRowEdit(const Variant&, bool&) override {}
+    void DoUndoCellEdit(Integer, const Variant&, bool, bool&) override {}
+    void DoUndoRowEdit(const Variant&, bool, bool&) override {}
+    void DoShowEditor(Integer, const Variant&, bool&) override {}
+    // Without a linked report component both raise.
+    void PrintGrid() override;
+    void PreviewGrid() override;
+    void ExportGrid() override {}
+    void DoGetDrawInfo(Integer dataCol, Integer dataRow, TgdDrawInfo& info) override;
+    // A TgdCombo of this grid, with a TgdComboGrid on the grid's drop-down form.
+    TgdCombo* CreateCombo() override;
+    TgdComboDropDown* CreateComboGrid() override;
+
+    TgdCellLoadedEvent OnCellLoaded;
+    TgdRowLoadedEvent OnRowLoaded;
+    TgdGetDrawInfoEvent OnGetDrawInfo;
+    TgdPaintCellEvent OnPaintCell;
+    TgdSpinIncrementEvent OnSpinIncrement;
+
+protected:
+    void Paint() override;
+
+private:
+    Integer lastLoadedRow_ = -1;
+};
+
+// The published grid.
+class TgdGrid : public TgdCustomGrid {
+    TALO_CLASS(TgdGrid, TgdCustomGrid)
+
+public:
+    using TCreateArg = TComponent;
+    explicit TgdGrid(TComponent* AOwner) : TgdCustomGrid(AOwner) {}
+};
+
+// The drop-down grid of a combo: it holds the combo's settings and reports its errors
+// and design state through the grid that owns the combo.
+class TgdComboGrid : public TgdCustomGrid, public TgdComboDropDown {
+    TALO_CLASS(TgdComboGrid, TgdCustomGrid)
+
+public:
+    using TCreateArg = TComponent;
+    // On the owner grid's drop-down form; without an owner grid it is a plain grid.
+    TgdComboGrid(TComponent* AOwner, TgdBaseGrid* ownerGrid);
+    explicit TgdComboGrid(TComponent* AOwner) : TgdComboGrid(AOwner, nullptr) {}
+
+    TgdBaseGrid* GetOwnerBaseGrid() const override { return ownerGrid_; }
+    void SetOwnerGrid(TgdBaseGrid* grid) { ownerGrid_ = grid; }
+    TgdCombo* GetOwnerCombo() const { return ownerCombo_; }
+
+#define TALO_COMBO_SETTING(Name, Type)                                                         \
+    Type Get##Name() const override { return settings_.Get##Name(); }                         \
+    void Set##Name(Type value) override { settings_.Set##Name(value); }
+    TALO_COMBO_SETTING(DropDownRows, Integer)
+    TALO_COMBO_SETTING(DropDownCols, Integer)
+    TALO_COMBO_SETTING(ValueCol, Integer)
+    TALO_COMBO_SETTING(ComboDisplayCol, Integer)
+    TALO_COMBO_SETTING(ValueColSorted, bool)
+    TALO_COMBO_SETTING(CompareType, TgdComboCompareType)
+    TALO_COMBO_SETTING(AutoSearch, TgdComboAutoSearchType)
+    TALO_COMBO_SETTING(AutoFill, bool)
+    TALO_COMBO_SETTING(AutoFillConvertCase, TgdConvertCase)
+    TALO_COMBO_SETTING(DropDownStyle, TgdDropDownStyle)
+#undef TALO_COMBO_SETTING
+    bool GetAutoLookup() const override { return settings_.GetAutoLookup(); }
+    void SetAutoLookup(bool) override {}
+
+    GridHost* GetOwnerGrid() const override { return ownerGrid_; }
+    void SetOwnerCombo(TgdCombo* combo) override { ownerCombo_ = combo; }
+    void PlaceOn(TgdDropDownForm* form) override;
+    bool IsLoadingLayout() const override { return TgdBaseGrid::IsLoadingLayout(); }
+    void RestoreDefaults() override;
+    void SetDrawLock(bool unlock) override { TgdBaseGrid::SetDrawLock(unlock); }
+    void SetDropDownFitLock(bool unlock) override { TgdBaseGrid::SetDropDownFitLock(unlock); }
+    // Client size for that many columns (from the first shown) and rows with the heading.
+    void UpdateDropDownSize(Integer cols, Integer rows) override;
+    void AssignFrom(TgdComboDropDown* source) override;
+    void FitDropDownColWidth(Integer width) override { TgdBaseGrid::SetDefaultColWidth(width + 10); }
+    void WriteTo(TStream* stream) override { TgdBaseGrid::WriteTo(stream); }
+    void ReadFrom(TStream* stream) override { TgdBaseGrid::ReadFrom(stream); }
+    void ClearName() override { SetName(""); }
+
+private:
+    TgdBaseGrid* ownerGrid_;
+    TgdCombo* ownerCombo_ = nullptr;
+    TgdComboGridSettings settings_{this};
+};

@@ -1,0 +1,93 @@
+// The in-place editor as far as the grid uses it so far: the editor strategy of each
+// control type, keeping the editor out of sight while it is not placed over a cell, the
+// start of a cell edit, and the report of a current-cell change.
+#include "grid/control/GDGrid.h"
+#include "grid/control/GDGridImpl.h"
+
+#include "grid/base/GDColumns.h"
+#include "grid/base/GDEditors.h"
+
+#include "platform/core/Variant.h"
+
+TgdCustomGridControl* TgdBaseGrid::EditorForControlType(TgdControlType type) const
+{
+    switch (type) {
+    case ctText: return editControl_;
+    case ctCheck: return checkControl_;
+    case ctPicture: return pictureControl_;
+    default: return defaultControl_;
+    }
+}
+
+void TgdBaseGrid::UpdateEditor()
+{
+    if (IsDesigning() || !HandleAllocated() || IsUpdating() || !editControl_)
+        return;
+    TgdCustomGridControl* editor = EditorForControlType(GetCurrentControlType());
+    if (editor != currentEditor_) {
+        HideEditorIfShown(false);
+        currentEditor_ = editor;
+    }
+    // The editor stands over a cell only while it edits it; until then it waits out of
+    // sight.
+    currentEditor_->SetLeft(-currentEditor_->GetWidth());
+    currentEditor_->SetTop(-currentEditor_->GetHeight());
+    UpdateEditorMask();
+}
+
+bool TgdBaseGrid::HideEditorIfShown(bool forced)
+{
+    if (!currentEditor_)
+        return false;
+    bool shown = currentEditor_->GetVisible() && currentEditor_->GetLeft() >= 0;
+    if (shown || forced)
+        currentEditor_->SetLeft(-currentEditor_->GetWidth());
+    return shown;
+}
+
+void TgdBaseGrid::ResetEditor(bool forced)
+{
+    HideEditorIfShown(forced);
+    UpdateEditor();
+}
+
+void TgdBaseGrid::ColMaxLengthChanged(Integer displayCol, Integer maxLength)
+{
+    if (displayCol == curCol_ && currentEditor_)
+        currentEditor_->SetMaxLength(maxLength);
+}
+
+bool TgdBaseGrid::CheckEndEdit(Integer, Integer, bool)
+{
+    // No cell or row edit is under way that leaving the cell would have to end.
+    return true;
+}
+
+bool TgdBaseGrid::BeginEdit() { return CanEditCells(); }
+
+bool TgdBaseGrid::CanEditCell(Integer, bool) { return true; }
+
+bool TgdBaseGrid::StartCellEdit(bool, bool)
+{
+    editorActive_ = CanEditCells() && !IsCellReadOnly(GetCurrentDataCol(), GetCurrentDataRow());
+    return editorActive_;
+}
+
+bool TgdBaseGrid::EnsureCellEditing(bool updateNow) { return editorActive_ || StartCellEdit(false, updateNow); }
+
+void TgdBaseGrid::ReportCellChanged()
+{
+    Integer oldCol = reportedDataCol_, oldRow = reportedDataRow_;
+    Integer newCol = GetCurrentDataCol(), newRow = GetCurrentDataRow();
+    reportedDataCol_ = newCol;
+    reportedDataRow_ = newRow;
+    if (!EventsEnabled() || (oldCol == newCol && oldRow == newRow))
+        return;
+    if (oldRow != newRow)
+        DoRowChanged(Variant(oldRow), Variant(newRow));
+    DoCellChanged(oldCol, newCol, Variant(oldRow), Variant(newRow));
+}
+
+void TgdBaseGrid::GotoCell(Integer displayCol, Integer displayRow) { MoveToCell(displayCol, displayRow); }
+
+void TgdBaseGrid::UpdateWindow() { Update(); }

@@ -1,0 +1,315 @@
+// The rest of what the column, row and cell property objects, the combos and the layout
+// stream ask of the grid: streaming and design state, the grid's combo and drop-down
+// form, date/time definition links, and resetting and taking over kinds of settings.
+#include "grid/control/GDGrid.h"
+#include "grid/control/GDGridImpl.h"
+
+#include "platform/core/Variant.h"
+
+#include "grid/base/GDColumns.h"
+#include "grid/base/GDPropElements.h"
+#include "grid/base/GDRows.h"
+#include "grid/base/GDStorage.h"
+
+#include "platform/rtti/Filer.h"
+
+// ---- design state and streaming ------------------------------------------------------------------
+
+bool TgdBaseGrid::IsRowBarWidthFixed() const { return rowBarWidthFixed_; }
+
+bool TgdBaseGrid::IsHeadingHeightFixed() const { return headingHeightFixed_; }
+
+bool TgdBaseGrid::IsLoadingLayout() const
+{
+    if (TgdBaseGrid* owner = GetOwnerBaseGrid(); owner && owner->IsLoadingLayout())
+        return true;
+    return layoutReading_ || GetComponentState().Contains(csLoading) || GetComponentState().Contains(csReading);
+}
+
+bool TgdBaseGrid::IsSavingLayout() const
+{
+    if (TgdBaseGrid* owner = GetOwnerBaseGrid(); owner && owner->IsSavingLayout())
+        return true;
+    return layoutWriting_ || GetComponentState().Contains(csWriting);
+}
+
+void TgdBaseGrid::SetLayoutWriting(bool value) { layoutWriting_ = value; }
+
+void TgdBaseGrid::SetLayoutReading(bool value) { layoutReading_ = value; }
+
+void TgdBaseGrid::LockPropStreaming(bool release)
+{
+    if (!release)
+        ++propStreamingLock_;
+    else if (propStreamingLock_ > 0)
+        --propStreamingLock_;
+}
+
+void TgdBaseGrid::WriteTo(TStream* stream) { WriteComponent(stream, this); }
+
+void TgdBaseGrid::ReadFrom(TStream* stream) { ReadComponent(stream, this); }
+
+TgdIntegerList& TgdBaseGrid::NeedColumnMap()
+{
+    if (!columnMap_)
+        columnMap_ = std::make_unique<TgdIntegerList>();
+    return *columnMap_;
+}
+
+GridHost* TgdBaseGrid::CreateScratchGrid()
+{
+    auto* grid = static_cast<TgdBaseGrid*>(ClassType()->Factory(GetOwner()));
+    grid->SetVisible(false);
+    grid->SetParent(GetParent());
+    return grid;
+}
+
+void TgdBaseGrid::WriteData(TStream* stream)
+{
+    if (store_)
+        store_->SaveToStream(stream);
+}
+
+void TgdBaseGrid::ReadData(TStream* stream)
+{
+    SetStoreData(true);
+    store_->LoadFromStream(stream, columnMap_.get());
+}
+
+// ---- resetting and taking over settings ----------------------------------------------------------
+
+void TgdBaseGrid::ResetColProps(TgdPropIdSet ids)
+{
+    TgdDrawLockScope lock(this);
+    for (Integer c = 1; c <= GetCols(); ++c)
+        gridCols_->GetCol(c)->ResetProps(ids);
+    Invalidate();
+}
+
+void TgdBaseGrid::ResetRowProps(TgdPropIdSet ids)
+{
+    TgdDrawLockScope lock(this);
+    for (Integer r = 1; r <= GetRows(); ++r) {
+        if (TgdRow* row = gridRows_->GetRow(r)) {
+            row->ResetProps(ids);
+            gridRows_->FreeIfDefault(r);
+        }
+    }
+    Invalidate();
+}
+
+void TgdBaseGrid::ResetCellProps(TgdPropIdSet ids)
+{
+    cellProps_->ResetProps(ids, true);
+    ClearCellElementCache();
+}
+
+void TgdBaseGrid::ResetProperties(TgdPropKinds kinds)
+{
+    std::unique_ptr<GridHost> fresh(CreateScratchGrid());
+    AssignProperties(fresh.get(), kinds, false);
+}
+
+void TgdBaseGrid::AssignProperties(GridHost* source, TgdPropKinds kinds, bool withData)
+{
+    auto* from = dynamic_cast<TgdBaseGrid*>(source);
+    if (!from || from == this)
+        return;
+    SetUpdating(true);
+    try {
+        if (kinds.Contains(pkGrid))
+            CopyPublishedProps(this, from,
+                               "Name;Tag;Left;Top;Width;Height;Align;Anchors;Visible;Enabled;TabOrder;TabStop;"
+                               "Cols;Rows;Version;PopupMenu;Action;Caption");
+        if (kinds.Contains(pkCols)) {
+            SetCols(from->GetCols());
+            SetDefaultColWidth(from->GetDefaultColWidth());
+            for (Integer c = 1; c <= GetCols(); ++c)
+                gridCols_->GetCol(c)->Assign(from->gridCols_->GetCol(c));
+        }
+        if (kinds.Contains(pkRows)) {
+            SetRows(from->GetRows());
+            for (Integer r = 1; r <= GetRows(); ++r) {
+                TgdRow* theirs = from->gridRows_->GetRow(r);
+                if (theirs) {
+                    gridRows_->NeedRow(r)->Assign(theirs);
+                } else if (TgdRow* mine = gridRows_->GetRow(r)) {
+                    mine->ResetProps(AllPropIds());
+                    gridRows_->FreeIfDefault(r);
+                }
+            }
+        }
+        if (kinds.Contains(pkCells))
+            AssignCellProperties(from);
+        if (withData) {
+            SetStoreData(from->GetStoreData());
+            if (store_)
+                store_->Assign(from->store_.get());
+        } else {
+            CheckStoredData(0, 0);
+        }
+    } catch (...) {
+        SetUpdating(false);
+        throw;
+    }
+    SetUpdating(false);
+}
+
+void TgdBaseGrid::AssignCellProperties(TgdBaseGrid* source)
+{
+    cellProps_->Assign(*source->cellProps_);
+    // The copied elements are this grid's now: both cell indexes follow them.
+    RebuildCellIndexes();
+    fontKeepingCells_.Assign(source->fontKeepingCells_);
+    Invalidate();
+}
+
+// ---- the grid's combo and drop-down form -----------------------------------------------------------
+
+TgdCombo* TgdBaseGrid::CreateCombo()
+{
+    TgdBaseGrid::GridError("Cannot create combo box. Method CreateCombo has not been implemented in derived class");
+}
+
+TgdComboDropDown* TgdBaseGrid::CreateComboGrid()
+{
+    TgdBaseGrid::GridError("Cannot create combo box. Method CreateComboGrid has not been implemented in derived class");
+}
+
+TgdDropDownForm* TgdBaseGrid::GetDropDownForm()
+{
+    if (!dropDownForm_) {
+        dropDownForm_ = new TgdDropDownForm(this);
+        dropDownForm_->SetVisible(false);
+        dropDownForm_->SetEnabled(false);
+        dropDownForm_->SetLeft(GetLeft());
+        dropDownForm_->SetCtl3D(false);
+        dropDownForm_->SetFont(GetFont());
+    }
+    return dropDownForm_;
+}
+
+void TgdBaseGrid::SetupComboGrid(TgdComboDropDown* dropDown)
+{
+    auto* grid = dynamic_cast<TgdBaseGrid*>(dropDown);
+    if (!grid)
+        return;
+    grid->SetColor(GetColor());
+    grid->SetCursor(GetCursor());
+    grid->SetDefaultButtonHeight(defaultButtonHeight_);
+    grid->SetDefaultButtonWidth(defaultButtonWidth_);
+    grid->SetDefaultRowHeight(dropDownRowHeight_);
+    grid->SetEditColor(editColor_);
+    grid->SetEditFontColor(editFontColor_);
+    grid->SetSelectionColor(selectionColor_);
+    grid->SetSelectionFontColor(selectionFontColor_);
+    grid->SetFont(GetFont());
+    bool designing = InDesignMode();
+    grid->gridMode_ = designing ? gmEdit : gmListBox;
+    grid->SetCols(designing ? 2 : 1);
+    grid->SetRowMoving(false);
+    if (designing)
+        grid->SetColSelectMode(csMulti);
+}
+
+void TgdBaseGrid::InitComboGrid(TgdCombo* combo)
+{
+    auto* grid = combo ? dynamic_cast<TgdBaseGrid*>(combo->GetGrid()) : nullptr;
+    if (!grid)
+        return;
+    grid->gridMode_ = InDesignMode() ? gmEdit : gmListBox;
+    grid->rowSelectMode_ = rsSingle;
+    grid->SetStoreData(false);
+}
+
+void TgdBaseGrid::PrepareComboGrid()
+{
+    if (gridCombo_)
+        return;
+    gridCombo_.reset(CreateCombo());
+    SetupComboGrid(gridCombo_->GetGrid());
+    if (auto* grid = dynamic_cast<TControl*>(gridCombo_->GetGrid()))
+        grid->SetVisible(true);
+}
+
+TgdCombo* TgdBaseGrid::GetGridCombo()
+{
+    PrepareComboGrid();
+    return gridCombo_.get();
+}
+
+HWND TgdBaseGrid::GetComboGridWindow()
+{
+    auto* grid = gridCombo_ ? dynamic_cast<TWinControl*>(gridCombo_->GetGrid()) : nullptr;
+    return grid && grid->HandleAllocated() ? grid->GetHandle() : nullptr;
+}
+
+// Until a combo drops down from a cell nothing is prepared for one, so there is
+// nothing to forget or close.
+bool TgdBaseGrid::IsComboDroppedDown() { return false; }
+
+void TgdBaseGrid::CloseDropDowns(bool) {}
+
+void TgdBaseGrid::ComboRemoved(TgdCombo*) {}
+
+void TgdBaseGrid::ComboChanged(TgdCombo*, bool) {}
+
+void TgdBaseGrid::ResetCombo(bool) {}
+
+// ---- date/time definitions ------------------------------------------------------------------------------
+
+void TgdBaseGrid::LinkDateTimeDef(TgdDateTimeDefComponent* def) { dateTimeLink_->LinkTo(def); }
+
+void TgdBaseGrid::UnlinkDateTimeDef(TgdDateTimeDefComponent* def) { dateTimeLink_->UnlinkFrom(def); }
+
+// ---- the grid's own event dispatchers ------------------------------------------------------------------
+
+void TgdBaseGrid::DoGetDrawInfo(Integer, Integer, TgdDrawInfo&) {}
+
+void TgdBaseGrid::DoHeadingClick(Integer dataCol)
+{
+    if (OnHeadingClick && EventsEnabled())
+        OnHeadingClick(this, dataCol);
+}
+
+void TgdBaseGrid::DoRowMoved(Integer toDisplayRow, Integer count, bool byUser)
+{
+    if (OnRowMoved && EventsEnabled())
+        OnRowMoved(this, toDisplayRow, count, byUser);
+}
+
+void TgdBaseGrid::DoColMoved(Integer toDisplayCol, Integer count, bool byUser)
+{
+    if (OnColMoved && EventsEnabled())
+        OnColMoved(this, toDisplayCol, count, byUser);
+}
+
+void TgdBaseGrid::DoColResized(Integer dataCol)
+{
+    if (OnColResized && EventsEnabled())
+        OnColResized(this, dataCol);
+}
+
+void TgdBaseGrid::DoRowResized(Integer dataRow)
+{
+    if (OnRowResized && EventsEnabled())
+        OnRowResized(this, dataRow);
+}
+
+void TgdBaseGrid::DoColCountChanged(Integer oldCount, Integer newCount)
+{
+    if (OnColCountChanged && EventsEnabled() && oldCount != newCount)
+        OnColCountChanged(this, oldCount, newCount);
+}
+
+void TgdBaseGrid::DoRowCountChanged(Integer oldCount, Integer newCount)
+{
+    if (OnRowCountChanged && EventsEnabled() && oldCount != newCount)
+        OnRowCountChanged(this, oldCount, newCount);
+}
+
+void TgdBaseGrid::DoPaint()
+{
+    if (OnPaint)
+        OnPaint(this);
+}

@@ -1,0 +1,125 @@
+// The grid's published settings with their stream defaults, and the names of its
+// enumerations.
+#include "grid/control/GDGrid.h"
+
+#include "platform/gfx/Graphics.h"
+#include "platform/rtti/TypInfo.h"
+
+void RegisterGridEnumTypes()
+{
+    RegisterEnumType<TgdCheckBoxStyle>("TgdCheckBoxStyle", {"stFlat", "stCheck", "stCross"});
+}
+
+namespace {
+
+// A TCursor is a small integer: published through Integer accessors.
+Integer GetSelectedAreaCursorProp(TgdBaseGrid* g) { return g->GetSelectedAreaCursor(); }
+void SetSelectedAreaCursorProp(TgdBaseGrid* g, Integer v) { g->SetSelectedAreaCursor(TCursor(v)); }
+
+} // namespace
+
+void RegisterGridProperties()
+{
+    PTypeInfo color = plat::ColorTypeInfo();
+    using G = TgdBaseGrid;
+    plat::Published<TgdBaseGrid>()
+        .Property("AlwaysShowEditor", &G::GetAlwaysShowEditor, &G::SetAlwaysShowEditor).Default(true)
+        .Property("AlwaysShowFocus", &G::GetAlwaysShowFocus, &G::SetAlwaysShowFocus).Default(false)
+        .Property("AlwaysShowScrollBar", &G::GetAlwaysShowScrollBar, &G::SetAlwaysShowScrollBar).Default(ssNone)
+        .Property("AutoScale", &G::GetAutoScale, &G::SetAutoScale).Default(false)
+        .Property("ButtonEdgeWidth", &G::GetButtonEdgeWidth, &G::SetButtonEdgeWidth).Default(2)
+        .Property("DateTimeDef", &G::GetDateTimeDef, &G::SetDateTimeDef)
+        .Property("CellSelectMode", &G::GetCellSelectMode, &G::SetCellSelectMode).Default(cmRange)
+        .Property("CenterPicture", &G::GetCenterPicture, &G::SetCenterPicture).Default(true)
+        .Property("CheckBoxStyle", &G::GetCheckBoxStyle, &G::SetCheckBoxStyle).Stored(true)
+        .Property("CheckBoxValues", &G::GetCheckBoxValues, &G::SetCheckBoxValues)
+        .Property("CheckMouseFocus", &G::GetCheckMouseFocus, &G::SetCheckMouseFocus).Default(true)
+        .Property("ColMoving", &G::GetColMoving, &G::SetColMoving).Default(true)
+        .Property("Cols", &G::GetCols, &G::SetCols).Stored(true)
+        .Property("ColSelectMode", &G::GetColSelectMode, &G::SetColSelectMode).Default(csMulti)
+        .Property("DefaultButtonHeight", &G::GetDefaultButtonHeight, &G::SetDefaultButtonHeight).Default(9)
+        .Property("DefaultButtonWidth", &G::GetDefaultButtonWidth, &G::SetDefaultButtonWidth).Default(11)
+        .Property("DefaultColWidth", &G::GetDefaultColWidth, &G::SetDefaultColWidth).Default(64)
+        .Property("DefaultRowHeight", &G::GetDefaultRowHeight, &G::SetDefaultRowHeight).Default(14)
+        .Property("DrawOverlap", &G::GetDrawOverlap, &G::SetDrawOverlap).Default(doDrawColOnTop)
+        .Property("EditColor", &G::GetEditColor, &G::SetEditColor).OfType(color).Default(gdNoColor)
+        .Property("EditFontColor", &G::GetEditFontColor, &G::SetEditFontColor).OfType(color).Default(gdNoColor)
+        .Property("ExportDelimiter", &G::GetExportDelimiter, &G::SetExportDelimiter)
+        .Property("FixedColCount", &G::GetFixedColCount, &G::SetFixedColCount).Default(0)
+        .Property("FixedLineColor", &G::GetFixedLineColor, &G::SetFixedLineColor).OfType(color).Default(clBlack)
+        .Property("FixedRowCount", &G::GetFixedRowCount, &G::SetFixedRowCount).Default(0)
+        .Property("FocusBorder", &G::GetFocusBorder, &G::SetFocusBorder).Default(fbDot)
+        .Property("FocusColor", &G::GetFocusColor, &G::SetFocusColor).OfType(color).Default(gdNoColor)
+        .Property("FocusBorderColor", &G::GetFocusBorderColor, &G::SetFocusBorderColor).OfType(color)
+            .Default(gdNoColor)
+        .Property("FocusFontColor", &G::GetFocusFontColor, &G::SetFocusFontColor).OfType(color).Default(gdNoColor)
+        .Property("FlatButtons", &G::GetFlatButtons, &G::SetFlatButtons).Default(true)
+        .Property("GridLines", &G::GetGridLines, &G::SetGridLines).Default(glBoth)
+        .Property("GridMode", &G::GetGridMode, &G::SetGridMode).Default(gmEdit)
+        .Property("Heading3D", &G::GetHeading3D, &G::SetHeading3D).Default(true)
+        .Property("HeadingHorzAlignment", &G::GetHeadingHorzAlignment, &G::SetHeadingHorzAlignment)
+            .Default(htaDefault)
+        .Property("HeadingButton", &G::GetHeadingButton, &G::SetHeadingButton).Default(hbNone)
+        .Property("HeadingColor", &G::GetHeadingColor, &G::SetHeadingColor).OfType(color).Default(clBtnFace)
+        .Property("HeadingFont", &G::GetHeadingFont, &G::SetHeadingFont)
+            .Stored([](G* g) { return !g->GetHeadingParentFont(); })
+        .Property("HeadingHeight", &G::GetHeadingHeight, &G::SetHeadingHeight).Default(15)
+        .Property("HeadingOn", &G::GetHeadingOn, &G::SetHeadingOn).Default(true)
+        .Property("HeadingParentFont", &G::GetHeadingParentFont, &G::SetHeadingParentFont).Default(true)
+        .Property("HeadingVertAlignment", &G::GetHeadingVertAlignment, &G::SetHeadingVertAlignment)
+            .Default(vtaDefault)
+        .Property("HeadingWordWrap", &G::GetHeadingWordWrap, &G::SetHeadingWordWrap).Default(wwDefault)
+        .Property("HorzAlignment", &G::GetHorzAlignment, &G::SetHorzAlignment).Default(htaDefault)
+        .Property("ImageList", &G::GetImageList, &G::SetImageList)
+        .Property("InactiveButtonState", &G::GetInactiveButtonState, &G::SetInactiveButtonState)
+            .Default(ibsBackGround)
+        .Property("Is3D", &G::GetIs3D, &G::SetIs3D).Default(false)
+        .Property("KeepAspectRatio", &G::GetKeepAspectRatio, &G::SetKeepAspectRatio).Default(false)
+        .Property("LineColor", &G::GetLineColor, &G::SetLineColor).OfType(color).Default(clSilver)
+        .Property("MaskDefs", &G::GetMaskDefs, &G::SetMaskDefs)
+        .Property("PrintTitle", &G::GetPrintTitle, &G::SetPrintTitle)
+        .Property("PrintTotals", &G::GetPrintTotals, &G::SetPrintTotals).Default(true)
+        .Property("PrintCols", &G::GetPrintCols, &G::SetPrintCols).Default(0)
+        .Property("PrintWithGridFormats", &G::GetPrintWithGridFormats, &G::SetPrintWithGridFormats).Default(true)
+        .Property("ProvideGridMenu", &G::GetProvideGridMenu, &G::SetProvideGridMenu).Default(false)
+        .Property("AlwaysDetectButton", &G::GetAlwaysDetectButton, &G::SetAlwaysDetectButton).Default(false)
+        .Property("PrintLinesPerPage", &G::GetPrintLinesPerPage, &G::SetPrintLinesPerPage).Default(40)
+        .Property("PrintOrientation", &G::GetPrintOrientation, &G::SetPrintOrientation).Default(pmLandscape)
+        .Property("ReadOnlyButton", &G::GetReadOnlyButton, &G::SetReadOnlyButton).Default(true)
+        .Property("ResizeCols", &G::GetResizeCols, &G::SetResizeCols).Default(rcSingle)
+        .Property("ResizeColsInGrid", &G::GetResizeColsInGrid, &G::SetResizeColsInGrid).Default(false)
+        .Property("ResizeRows", &G::GetResizeRows, &G::SetResizeRows).Default(rrAll)
+        .Property("ResizeRowsInGrid", &G::GetResizeRowsInGrid, &G::SetResizeRowsInGrid).Default(false)
+        .Property("RowBarAlignment", &G::GetRowBarAlignment, &G::SetRowBarAlignment).Default(vtaDefault)
+        .Property("RowBarIndicator", &G::GetRowBarIndicator, &G::SetRowBarIndicator).Default(true)
+        .Property("RowBarOn", &G::GetRowBarOn, &G::SetRowBarOn).Default(true)
+        .Property("RowBarWidth", &G::GetRowBarWidth, &G::SetRowBarWidth).Default(14)
+        .Property("RowChangedIndicator", &G::GetRowChangedIndicator, &G::SetRowChangedIndicator).Default(riOn)
+        .Property("RowMoving", &G::GetRowMoving, &G::SetRowMoving).Default(true)
+        .Property("Rows", &G::GetRows, &G::SetRows).Stored(true)
+        .Property("RowSelectMode", &G::GetRowSelectMode, &G::SetRowSelectMode).Default(rsMulti)
+        .Property("ScrollBars", &G::GetScrollBars, &G::SetScrollBars).Default(ssBoth)
+        .Property("ScrollSpeed", &G::GetScrollSpeed, &G::SetScrollSpeed).Default(spVariable)
+        .Property("SelectionColor", &G::GetSelectionColor, &G::SetSelectionColor).OfType(color).Default(clHighlight)
+        .Property("SelectionFontColor", &G::GetSelectionFontColor, &G::SetSelectionFontColor).OfType(color)
+            .Default(clHighlightText)
+        .Property("SelectionType", &G::GetSelectionType, &G::SetSelectionType).Default(sltDefault)
+        .Property("SelectedAreaCursor", &GetSelectedAreaCursorProp, &SetSelectedAreaCursorProp).Default(0)
+        .Property("SelectFixed", &G::GetSelectFixed, &G::SetSelectFixed).Default(true)
+        .Property("ShrinkPicture", &G::GetShrinkPicture, &G::SetShrinkPicture).Default(true)
+        .Property("SkipReadOnly", &G::GetSkipReadOnly, &G::SetSkipReadOnly).Default(true)
+        .Property("SpinButtonHeight", &G::GetSpinButtonHeight, &G::SetSpinButtonHeight).Default(9)
+        .Property("SpinButtonWidth", &G::GetSpinButtonWidth, &G::SetSpinButtonWidth).Default(11)
+        .Property("SpinRepeatDelay", &G::GetSpinRepeatDelay, &G::SetSpinRepeatDelay).Default(80)
+        .Property("SpinStartDelay", &G::GetSpinStartDelay, &G::SetSpinStartDelay).Default(500)
+        .Property("StoreData", &G::GetStoreData, &G::SetStoreData).Default(false)
+        .Property("StretchPicture", &G::GetStretchPicture, &G::SetStretchPicture).Default(true)
+        .Property("TabRowWrap", &G::GetTabRowWrap, &G::SetTabRowWrap).Default(true)
+        .Property("ThumbTracking", &G::GetThumbTracking, &G::SetThumbTracking).Default(false)
+        .Property("TransparentColor", &G::GetTransparentColor, &G::SetTransparentColor).OfType(color)
+            .Default(gdNoColor)
+        .Property("Version", &G::GetVersion, &G::SetVersion)
+        .Property("VertAlignment", &G::GetVertAlignment, &G::SetVertAlignment).Default(vtaDefault)
+        .Property("WantTabs", &G::GetWantTabs, &G::SetWantTabs).Default(true)
+        .Property("WordWrap", &G::GetWordWrap, &G::SetWordWrap).Default(wwDefault);
+}

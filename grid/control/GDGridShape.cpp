@@ -1,0 +1,480 @@
+// The grid's shape: the column and row counts and what follows them, the frozen columns
+// and rows, the reactions to width and height changes, the top-left cell and the cell the
+// current cell falls back to when its own goes away.
+#include "grid/control/GDGrid.h"
+#include "grid/control/GDGridImpl.h"
+
+#include "platform/core/Variant.h"
+
+#include "grid/base/GDColumns.h"
+#include "grid/base/GDCurrentCell.h"
+#include "grid/base/GDPropElements.h"
+#include "grid/base/GDRows.h"
+#include "grid/base/GDStorage.h"
+
+// ---- counts ------------------------------------------------------------------------------------------
+
+void TgdBaseGrid::RemoveColCells(Integer dataCol)
+{
+    if (TgdIntegerSet* rows = ColCellIndex(dataCol)) {
+        std::unique_ptr<TgdSetList> list(rows->CreateList());
+        for (Integer i = 1; i <= list->GetCount(); ++i) {
+            Integer row = *static_cast<Integer*>(list->GetItem(i));
+            if (TgdCellElement* element = cellProps_->FindCell(dataCol, row)) {
+                RemoveCellIndex(element);
+                RemoveIntPair(fontKeepingCells_, dataCol, row);
+                cellProps_->Remove(CellKey(dataCol, row));
+            }
+        }
+    }
+    fontKeepingCols_.Remove(dataCol);
+    ClearCellElementCache();
+}
+
+void TgdBaseGrid::RemoveRowCells(Integer dataRow)
+{
+    if (TgdIntegerSet* cols = RowCellIndex(dataRow)) {
+        std::unique_ptr<TgdSetList> list(cols->CreateList());
+        for (Integer i = 1; i <= list->GetCount(); ++i) {
+            Integer col = *static_cast<Integer*>(list->GetItem(i));
+            if (TgdCellElement* element = cellProps_->FindCell(col, dataRow)) {
+                RemoveCellIndex(element);
+                RemoveIntPair(fontKeepingCells_, col, dataRow);
+                cellProps_->Remove(CellKey(col, dataRow));
+            }
+        }
+    }
+    fontKeepingRows_.Remove(dataRow);
+    ClearCellElementCache();
+}
+
+void TgdBaseGrid::SetCols(Integer value)
+{
+    value = IntMax(value, 0);
+    Integer old = GetCols();
+    if (value == old)
+        return;
+    Integer oldDataCol = GetCurrentDataCol(), oldDataRow = GetCurrentDataRow();
+    if (value < oldDataCol && !CheckEndEdit(0, oldDataRow, false))
+        return;
+    HideEditorIfShown(false);
+    {
+        TgdDrawLockScope lock(this);
+        // The columns that go are moved behind the others first, so that the display
+        // positions cut off are theirs.
+        for (Integer dataCol = old; dataCol > value; --dataCol) {
+            RemoveColCells(dataCol);
+            if (GetDisplayCol(dataCol) != dataCol)
+                MoveColumnPosition(GetDisplayCol(dataCol), dataCol);
+        }
+        SetColCount(value + 1);
+        if (store_ && value < old)
+            store_->DeleteCols(value + 1, old);
+        CheckTopLeft(true);
+        if (value < oldDataCol)
+            ValidateCurrentCol(IntMin(curCol_, value), true, SkipsReadOnlyCells());
+        else if (value < old)
+            StoreCurrentCell(GetDisplayCol(oldDataCol), curRow_);
+        else if (curCol_ < 1)
+            ValidateCurrentCol(0, true, SkipsReadOnlyCells());
+    }
+    UpdateEditor();
+    SelectCurrentRow(true);
+    FireSelectionChanged(false);
+    UpdateGridStatus();
+}
+
+void TgdBaseGrid::SetRows(Integer value)
+{
+    value = IntMax(value, 0);
+    Integer old = GetRows();
+    if (value == old)
+        return;
+    Integer oldDataCol = GetCurrentDataCol(), oldDataRow = GetCurrentDataRow();
+    if (value < oldDataRow && !CheckEndEdit(oldDataCol, -1, false))
+        return;
+    HideEditorIfShown(false);
+    {
+        TgdDrawLockScope lock(this);
+        for (Integer dataRow = old; dataRow > value; --dataRow) {
+            RemoveRowCells(dataRow);
+            if (DisplayRowOf(dataRow) != dataRow)
+                MoveRowPosition(DisplayRowOf(dataRow), dataRow);
+        }
+        SetRowCount(value + 1);
+        if (store_ && value < old)
+            store_->DeleteRows(value + 1, old);
+        CheckTopLeft(true);
+        if (value < oldDataRow)
+            ValidateCurrentRow(IntMin(curRow_, value), true, IsListBoxSingleSelect(), SkipsReadOnlyCells());
+        else if (value < old)
+            StoreCurrentCell(curCol_, DisplayRowOf(oldDataRow));
+        else if (old == 0)
+            ValidateCurrentRow(0, true, IsListBoxSingleSelect(), SkipsReadOnlyCells());
+    }
+    UpdateEditor();
+    SelectCurrentRow(true);
+    FireSelectionChanged(false);
+    UpdateGridStatus();
+}
+
+void TgdBaseGrid::ResizeDisplayMaps(Integer oldColCount, Integer oldRowCount)
+{
+    colMap_.resize(size_t(GetColCount()));
+    for (Integer i = oldColCount; i < GetColCount(); ++i)
+        colMap_[size_t(i)] = i;
+    rowMap_.resize(size_t(GetRowCount()));
+    for (Integer i = oldRowCount; i < GetRowCount(); ++i)
+        rowMap_[size_t(i)] = i;
+}
+
+void TgdBaseGrid::GridSizeChanged(Integer OldColCount, Integer OldRowCount)
+{
+    // The base grid reports the counts the constructor sets before the model exists.
+    if (!gridCols_)
+        return;
+    SetDataStoreSize(GetCols(), GetRows());
+    ResizeDisplayMaps(OldColCount, OldRowCount);
+    if (GetColCount() != OldColCount) {
+        gridCols_->UpdateCount();
+        colSelection_.SetSize(GetColCount());
+        visibleCols_.SetCount(GetCols(), OldColCount);
+        colCellIndex_.SetCount(GetColCount());
+        ApplyFixedCount(true);
+        DoColCountChanged(OldColCount - 1, GetColCount() - 1);
+    }
+    if (GetRowCount() != OldRowCount) {
+        gridRows_->UpdateCount();
+        rowSelection_.SetSize(GetRowCount());
+        visibleRows_.SetCount(GetRows(), OldRowCount);
+        rowCellIndex_.SetCount(GetRowCount());
+        changedRows_.SetSize(GetRowCount());
+        ApplyFixedCount(false);
+        DoRowCountChanged(OldRowCount - 1, GetRowCount() - 1);
+    }
+    UpdateScrollBars();
+}
+
+// ---- frozen columns and rows ---------------------------------------------------------------------
+
+void TgdBaseGrid::ApplyFixedCount(bool cols)
+{
+    Integer count = cols ? GetColCount() : GetRowCount();
+    Integer wanted = count <= 1 ? 0 : IntMin(count - 1, (cols ? fixedColCount_ : fixedRowCount_) + 1);
+    if ((cols ? GetFixedCols() : GetFixedRows()) != wanted) {
+        if (cols)
+            SetFixedCols(wanted);
+        else
+            SetFixedRows(wanted);
+        CheckTopLeft(false);
+    }
+    if (cols) {
+        frozenColCount_ = IntMax(GetFixedCols() - 1, 0);
+        RecomputeFixedWidth();
+    } else {
+        frozenRowCount_ = IntMax(GetFixedRows() - 1, 0);
+        RecomputeFixedHeight();
+    }
+}
+
+void TgdBaseGrid::SetFixedColCount(Integer value)
+{
+    if (value < 0 || value == fixedColCount_)
+        return;
+    fixedColCount_ = value;
+    bool shown = HideEditorIfShown(false);
+    try {
+        ApplyFixedCount(true);
+    } catch (...) {
+        frozenColCount_ = IntMax(GetFixedCols() - 1, 0);
+        throw;
+    }
+    UpdateScrollBars();
+    if (shown)
+        UpdateEditor();
+}
+
+void TgdBaseGrid::SetFixedRowCount(Integer value)
+{
+    if (value < 0 || value == fixedRowCount_)
+        return;
+    fixedRowCount_ = value;
+    HideEditorIfShown(false);
+    try {
+        ApplyFixedCount(false);
+    } catch (...) {
+        frozenRowCount_ = IntMax(GetFixedRows() - 1, 0);
+        throw;
+    }
+    UpdateScrollBars();
+    UpdateEditor();
+}
+
+void TgdBaseGrid::RecomputeFixedWidth()
+{
+    fixedWidth_ = 0;
+    for (Integer c = 0; c < GetFixedCols(); ++c)
+        fixedWidth_ += GetColWidths(c);
+}
+
+void TgdBaseGrid::RecomputeFixedHeight()
+{
+    fixedHeight_ = 0;
+    for (Integer r = 0; r < GetFixedRows(); ++r)
+        fixedHeight_ += GetRowHeights(r);
+}
+
+void TgdBaseGrid::ApplyLineWidths()
+{
+    horzLineWidth_ = gridLines_ == glHorzLines || gridLines_ == glBoth ? 1 : 0;
+    vertLineWidth_ = gridLines_ == glVertLines || gridLines_ == glBoth ? 1 : 0;
+}
+
+// ---- widths and heights --------------------------------------------------------------------------
+
+bool TgdBaseGrid::ChangeColWidth(Integer displayCol, Integer width)
+{
+    if (displayCol < 0 || displayCol >= GetColCount() || GetColWidths(displayCol) == width)
+        return false;
+    SetColWidths(displayCol, width);
+    ColWidthChanged(displayCol);
+    return true;
+}
+
+bool TgdBaseGrid::ChangeRowHeight(Integer displayRow, Integer height)
+{
+    if (displayRow < 0 || displayRow >= GetRowCount() || GetRowHeights(displayRow) == height)
+        return false;
+    SetRowHeights(displayRow, height);
+    RowHeightChanged(displayRow);
+    return true;
+}
+
+void TgdBaseGrid::ColWidthsChanged()
+{
+    if (inWidthsChanged_ || !gridCols_)
+        return;
+    TgdFlagScope running(inWidthsChanged_);
+    if (GetDefaultColWidth() <= 0)
+        TCustomGrid_gd::SetDefaultColWidth(1);
+    bool design = IsLoadingLayout() || IsComboGrid();
+    for (Integer display = 1; display < GetColCount(); ++display) {
+        TgdCol* col = ColAt(display);
+        Integer width = GetColWidths(display);
+        if (width < 0) {
+            SetColWidths(display, 0);
+            width = 0;
+        }
+        if (!col)
+            continue;
+        if ((col->GetVisible() || width != 0) && width != col->GetWidth())
+            col->TakeWidth(width, design);
+        if (!col->GetVisible() && width != 0)
+            SetColWidths(display, 0);
+    }
+    TgdCol* rowBar = gridCols_->GetCol(0);
+    rowBar->TakeWidth(rowBarWidth_, design);
+    Integer barWidth = rowBar->GetVisible() ? rowBarWidth_ : 0;
+    if (GetColWidths(0) != barWidth)
+        SetColWidths(0, barWidth);
+    RecomputeFixedWidth();
+    UpdateEditor();
+    DoColResized(-1);
+    UpdateScrollBars();
+}
+
+void TgdBaseGrid::RowHeightsChanged()
+{
+    if (inHeightsChanged_ || !gridRows_)
+        return;
+    TgdFlagScope running(inHeightsChanged_);
+    if (GetDefaultRowHeight() <= 0)
+        TCustomGrid_gd::SetDefaultRowHeight(1);
+    for (Integer display = 1; display < GetRowCount(); ++display) {
+        Integer dataRow = DataRowAt(display);
+        Integer height = GetRowHeights(display);
+        if (height < 0) {
+            SetRowHeights(display, 0);
+            height = 0;
+        }
+        bool visible = RowVisibleAt(dataRow);
+        if ((visible || height != 0) && height != gridRows_->GetRowHeight(dataRow)) {
+            gridRows_->SetRowHeight(dataRow, height);
+            if (IsLoadingLayout() || IsComboGrid())
+                gridRows_->SetDesignHeight(dataRow, height);
+        }
+        if (!visible && height != 0)
+            SetRowHeights(display, 0);
+    }
+    TgdRow* heading = gridRows_->GetRow(0);
+    Integer headingHeight = heading->GetVisible() ? headingHeight_ : 0;
+    if (GetRowHeights(0) != headingHeight)
+        SetRowHeights(0, headingHeight);
+    RecomputeFixedHeight();
+    UpdateEditor();
+    DoRowResized(-1);
+    UpdateScrollBars();
+}
+
+void TgdBaseGrid::ColWidthChanged(Integer displayCol)
+{
+    TgdCol* col = ColAt(displayCol);
+    if (col && !col->GetVisible() && GetColWidths(displayCol) != 0)
+        SetColWidths(displayCol, 0);
+    if (displayCol < GetFixedCols())
+        RecomputeFixedWidth();
+    UpdateEditor();
+    UpdateScrollBars();
+}
+
+void TgdBaseGrid::RowHeightChanged(Integer displayRow)
+{
+    if (!RowVisibleAt(DataRowAt(displayRow)) && GetRowHeights(displayRow) != 0)
+        SetRowHeights(displayRow, 0);
+    if (displayRow < GetFixedRows())
+        RecomputeFixedHeight();
+    UpdateEditor();
+    UpdateScrollBars();
+}
+
+void TgdBaseGrid::DoColResizedNotify(Integer dataCol)
+{
+    ResetCombo(false);
+    DoColResized(dataCol);
+    UpdateScrollBars();
+}
+
+void TgdBaseGrid::DoRowResizedNotify(Integer dataRow)
+{
+    DoRowResized(dataRow);
+    UpdateScrollBars();
+}
+
+// ---- the top-left cell -------------------------------------------------------------------------------
+
+namespace {
+
+// The visible line at or after position (or, moving back, the nearest one before it
+// that is not frozen, else after it); the position itself when none is visible.
+Integer VisibleFrom(TgdVisibleItems& visible, Integer position, bool back, Integer firstScrollable)
+{
+    bool found = false;
+    Integer index = visible.Find(position, found);
+    if (found)
+        return position;
+    if (back && index - 1 >= 1 && visible.GetItem(index - 1) >= firstScrollable)
+        return visible.GetItem(index - 1);
+    if (index <= visible.GetVisibleCount())
+        return visible.GetItem(index);
+    return position;
+}
+
+} // namespace
+
+void TgdBaseGrid::MoveTopLeft(Integer ALeft, Integer ATop)
+{
+    if (IsUpdating() || !HandleAllocated()) {
+        TCustomGrid_gd::MoveTopLeft(ALeft, ATop);
+        return;
+    }
+    GridMetrics m;
+    ComputeMetrics(m);
+    TGridCoord limit = ScrollLimit(m);
+    ALeft = IntMax(IntMin(ALeft, limit.X), GetFixedCols());
+    ATop = IntMax(IntMin(ATop, limit.Y), GetFixedRows());
+    ALeft = VisibleFrom(visibleCols_, ALeft, ALeft < GetLeftCol(), GetFixedCols());
+    ATop = VisibleFrom(visibleRows_, ATop, ATop < GetTopRow(), GetFixedRows());
+    if (ALeft == GetLeftCol() && ATop == GetTopRow())
+        return;
+    bool shown = HideEditorIfShown(false);
+    TCustomGrid_gd::MoveTopLeft(ALeft, ATop);
+    if (shown)
+        UpdateEditor();
+}
+
+void TgdBaseGrid::CheckTopLeft(bool)
+{
+    if (IsUpdating()) {
+        deferredActions_ |= gdDeferCheckTopLeft;
+        return;
+    }
+    MoveTopLeft(GetLeftCol(), GetTopRow());
+}
+
+Integer TgdBaseGrid::LeftColForCol(Integer leftCol, Integer displayCol, Integer)
+{
+    if (!HandleAllocated() || displayCol < GetFixedCols())
+        return leftCol;
+    if (displayCol < leftCol)
+        return displayCol;
+    GridMetrics m;
+    ComputeMetrics(m);
+    m.Horz.FirstCell = leftCol;
+    if (displayCol < leftCol + FullLinesFrom(m.Horz, leftCol))
+        return leftCol;
+    return MaxTopLeft({displayCol, 0}, m).X;
+}
+
+Integer TgdBaseGrid::GetMaxTopRow()
+{
+    if (!HandleAllocated())
+        return GetFixedRows();
+    GridMetrics m;
+    ComputeMetrics(m);
+    return ScrollLimit(m).Y;
+}
+
+void TgdBaseGrid::UpdateScrollBars() {}
+
+// ---- where the current cell goes when its own goes away ------------------------------------------------
+
+void TgdBaseGrid::ValidateCurrentCol(Integer displayCol, bool forward, bool skipReadOnly)
+{
+    auto usable = [&](Integer display, bool skip) {
+        TgdCol* col = ColAt(display);
+        return col && col->GetVisible() && !(skip && col->GetReadOnly());
+    };
+    Integer cols = GetCols();
+    auto search = [&](bool skip) {
+        for (Integer d = IntMax(displayCol, 1); d <= cols; ++d)
+            if (usable(d, skip))
+                return d;
+        for (Integer d = IntMin(displayCol, cols); d >= 1; --d)
+            if (usable(d, skip))
+                return d;
+        return 0;
+    };
+    (void)forward;
+    Integer found = skipReadOnly ? search(true) : 0;
+    if (found == 0)
+        found = search(false);
+    if (found != curCol_)
+        SetCurrentPosition(found, curRow_, false, false);
+}
+
+void TgdBaseGrid::ValidateCurrentRow(Integer displayRow, bool forward, bool singleSelect, bool skipReadOnly)
+{
+    Integer rows = GetRows();
+    auto usable = [&](Integer display, bool skip) {
+        Integer dataRow = DataRowAt(display);
+        return RowVisibleAt(dataRow) && !(skip && RowReadOnlyAt(dataRow));
+    };
+    auto search = [&](bool skip) {
+        for (Integer d = IntMax(displayRow, 1); d <= rows; ++d)
+            if (usable(d, skip))
+                return d;
+        for (Integer d = IntMin(displayRow, rows); d >= 1; --d)
+            if (usable(d, skip))
+                return d;
+        return 0;
+    };
+    (void)forward;
+    Integer found = skipReadOnly ? search(true) : 0;
+    if (found == 0)
+        found = search(false);
+    if (found == curRow_)
+        return;
+    SetCurrentPosition(curCol_, found, false, false);
+    if (singleSelect)
+        SelectCurrentRow(true);
+}

@@ -1,0 +1,95 @@
+// The grid control's enumerations (their ordinals are stream values), the records a cell
+// is painted from, and the event types of the grid's handlers.
+#pragma once
+
+#include "grid/base/GDPropIds.h"
+#include "platform/rtti/Event.h"
+
+class TFont;
+class TCanvas;
+class TObject;
+class Variant;
+
+// What the grid lets the user do with its cells: pick rows (gmListBox), edit cells
+// (gmEdit), edit and append rows through an empty last row (gmEditInsert), or move
+// between cells without editing (gmBrowse).
+TALO_ENUM(TgdGridMode, gmListBox, gmEdit, gmEditInsert, gmBrowse);
+TALO_ENUM(TgdColSelectMode, csNone, csMulti);
+TALO_ENUM(TgdRowSelectMode, rsNone, rsSingle, rsMulti);
+TALO_ENUM(TgdCellSelectMode, cmNone, cmRange);
+TALO_ENUM(TgdResizeRows, rrNone, rrSingle, rrAll);
+TALO_ENUM(TgdResizeCols, rcNone, rcSingle, rcAll);
+TALO_ENUM(TgdGridLines, glNone, glVertLines, glHorzLines, glBoth);
+// Which of a cell's column and row settings wins when both have one.
+TALO_ENUM(TgdDrawOverlap, doDrawColOnTop, doDrawRowOnTop);
+TALO_ENUM(TgdScrollSpeed, spHigh, spLow, spVariable);
+TALO_ENUM(TgdHeadingButton, hbCell, hbButton, hbNone);
+// How the buttons of cells other than the one being edited look.
+TALO_ENUM(TgdInactiveButtonState, ibsBackGround, ibsPicture, ibsNone);
+TALO_ENUM(TgdFocusBorder, fbNone, fbDot, fbSingle, fbDouble, fbDash);
+TALO_ENUM(TgdSelectionType, sltDefault, sltInvert, sltColor);
+TALO_ENUM(TgdRowChangedIndicator, riOn, riOff, riAutoReset);
+TALO_ENUM(TgdPrintMode, pmPortrait, pmLandscape);
+
+// The "not given" transparent colour of a draw record.
+constexpr TColor gdTransparentNotGiven = TColor(0x20000000);
+
+// The attributes a cell is drawn with, as the OnGetDrawInfo handler sees and may change
+// them. A HorzAlignment of htaDefault coming back is taken as htaLeft.
+struct TgdDrawInfo {
+    TFont* Font = nullptr;
+    TColor Color = gdNoColor;
+    TgdWordWrap WordWrap = wwDefault;
+    TColor TransparentColor = gdTransparentNotGiven;
+    TgdVertAlignment VertAlignment = vtaDefault;
+    TgdHorzAlignment HorzAlignment = htaDefault;
+};
+
+// What the painters need of one cell: its positions, resolved attributes and rectangles.
+struct TgdCellDrawRecord {
+    Integer DisplayCol = 0, DisplayRow = 0;
+    Integer DataCol = 0, DataRow = 0;
+    TgdControlType ControlType = ctNone;
+    // The cell's visible rectangle less the grid lines.
+    TRect CellRect{0, 0, 0, 0};
+    // The visible rectangle with the lines (all zero when the cell is not in view).
+    TRect FullRect{0, 0, 0, 0};
+    // Where the value is drawn: CellRect less the button and the 3-D and heading margins.
+    TRect ContentRect{0, 0, 0, 0};
+    TRect ButtonRect{0, 0, 0, 0};
+    bool HasButton = false;
+    TFont* Font = nullptr;
+    bool Is3D = false;
+    TgdHorzAlignment HorzAlignment = htaDefault;
+    TgdVertAlignment VertAlignment = vtaDefault;
+    TColor Color = gdNoColor;
+    bool EditorShown = false;
+    TgdWordWrap WordWrap = wwDefault;
+    TgdButtonType ButtonType = btNone;
+    TgdDropDownStyle DropDownStyle = ddDropDown;
+    TColor TransparentColor = gdTransparentNotGiven;
+};
+
+// Bits of GetCellDrawState.
+enum : Integer { gdsCurrent = 1, gdsSelected = 2, gdsFixed = 4 };
+
+// The plain grid's events; rows are data rows.
+using TgdCellLoadedEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, Variant& Value)>;
+using TgdRowLoadedEvent = TEvent<void(TObject* Sender, Integer DataRow)>;
+using TgdGetDrawInfoEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, TgdDrawInfo& DrawInfo)>;
+// State: the bits of GetCellDrawState. Cancel true: the handler drew the cell's
+// background; the grid draws the value over it.
+using TgdPaintCellEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, const TRect& ARect,
+                                      Integer State, bool& Cancel)>;
+using TgdHeadingClickEvent = TEvent<void(TObject* Sender, Integer DataCol)>;
+using TgdRowMovedEvent = TEvent<void(TObject* Sender, Integer ToDisplayRow, Integer Count, bool ByUser)>;
+// SpinButton: 1 the up (left) half, 2 the down (right) half.
+using TgdSpinIncrementEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, Integer SpinButton,
+                                          Variant& Value, Integer& Pos, Integer& Len, bool& Accept)>;
+// RowColnr: the data column (row), 0 for the row bar (heading), -1 for all.
+using TgdResizedEvent = TEvent<void(TObject* Sender, Integer RowColnr)>;
+// Counts without the heading (row bar).
+using TgdCountChangedEvent = TEvent<void(TObject* Sender, Integer OldCount, Integer NewCount)>;
+
+// Names the enumerations of this header and of the check-box style for the streams.
+void RegisterGridEnumTypes();

@@ -1,0 +1,74 @@
+// Test helpers of the grid control: a shown form holding a TgdGrid on the headless back
+// end and the virtual clock, pixel and colour helpers, and the pending update region.
+#pragma once
+
+#include "grid/control/GDGrid.h"
+
+#include "platform/gfx/Colors.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/testing/TestRobot.h"
+
+#include <initializer_list>
+
+namespace gctest {
+
+// 0xRRGGBB of a colour (system colours resolved), as Picture::At answers pixels.
+inline uint32_t Rgb(TColor c)
+{
+    COLORREF v = ColorToRGB(c);
+    return (uint32_t(GetRValue(v)) << 16) | (uint32_t(GetGValue(v)) << 8) | GetBValue(v);
+}
+
+// A form showing a grid named Grid1 at (0, 0) of the given client size, without border,
+// so that the client area is the grid's size; painted once.
+struct GridOnForm {
+    plat::test::PlatformScope platform;
+    TForm* form = nullptr;
+    TgdGrid* grid = nullptr;
+
+    explicit GridOnForm(Integer width = 400, Integer height = 200, bool show = true)
+    {
+        form = new TForm(Application);
+        form->SetBounds(0, 0, 800, 600);
+        grid = new TgdGrid(form);
+        grid->SetName("Grid1");
+        grid->SetBorderStyle(bsNone);
+        grid->SetBounds(0, 0, width, height);
+        grid->SetParent(form);
+        if (show) {
+            form->Show();
+            plat::test::RunUntilIdle();
+        }
+    }
+    void Painted() { plat::test::RunUntilIdle(); }
+    plat::test::Picture Snap()
+    {
+        plat::test::RunUntilIdle();
+        return plat::test::Snapshot(grid);
+    }
+};
+
+// Whether the region waiting to be painted is exactly the given rectangles.
+inline bool PendingIs(TWinControl* control, std::initializer_list<TRect> rects)
+{
+    HRGN pending = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(control->GetHandle(), pending, false);
+    HRGN expected = CreateRectRgn(0, 0, 0, 0);
+    for (const TRect& r : rects) {
+        HRGN one = CreateRectRgnIndirect(&r);
+        CombineRgn(expected, expected, one, RGN_OR);
+        DeleteObject(one);
+    }
+    bool same = EqualRgn(pending, expected);
+    DeleteObject(pending);
+    DeleteObject(expected);
+    return same;
+}
+
+inline bool NothingPending(TWinControl* control)
+{
+    RECT r{0, 0, 0, 0};
+    return !GetUpdateRect(control->GetHandle(), &r, false);
+}
+
+} // namespace gctest
