@@ -174,6 +174,11 @@ public:
     TgdCellElement* FindCellElement(Integer dataCol, Integer dataRow, bool rangeChecked);
     // A new element for the cell, added to the cell property set.
     virtual TgdCellElement* AddCellElement(Integer dataCol, Integer dataRow);
+    // A number and an object reference (not owned) the application keeps with a cell.
+    Integer GetCellData(Integer dataCol, Integer dataRow);
+    void SetCellData(Integer dataCol, Integer dataRow, Integer value);
+    TObject* GetCellObject(Integer dataCol, Integer dataRow);
+    void SetCellObject(Integer dataCol, Integer dataRow, TObject* value);
     // While a layout or the grid is read, a cell gets a font of its own to read into.
     TFont* GetCellFont(Integer dataCol, Integer dataRow) override;
     // The cell's own read-only setting, no cache, no checks.
@@ -885,6 +890,9 @@ private:
     // The edited value of the current cell changed: the row shows its changed mark and
     // the edit is reported.
     void MarkCellEdited();
+    // The editor's text or selection changed: the current cell keeps both, and the value
+    // goes to the value store unless the editor is being loaded with it.
+    void EditorEditChange(TObject* sender, bool valueChanged);
 
     // ---- the model
     std::unique_ptr<TgdGridCols> gridCols_;

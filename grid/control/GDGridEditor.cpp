@@ -7,6 +7,8 @@
 #include "grid/base/GDColumns.h"
 #include "grid/base/GDEditors.h"
 
+#include "grid/base/GDCurrentCell.h"
+
 #include "platform/core/Variant.h"
 
 TgdCustomGridControl* TgdBaseGrid::EditorForControlType(TgdControlType type) const
@@ -49,6 +51,19 @@ void TgdBaseGrid::ResetEditor(bool forced)
 {
     HideEditorIfShown(forced);
     UpdateEditor();
+}
+
+void TgdBaseGrid::EditorEditChange(TObject*, bool valueChanged)
+{
+    if (!currentEditor_ || !HasCurrentCell())
+        return;
+    currentCell_->EditorSelectionChanged(currentEditor_->GetSelStart(), currentEditor_->GetSelLength());
+    if (!valueChanged)
+        return;
+    currentCell_->SetBufferedValue(currentEditor_->GetValue(), false);
+    // A value the editor was only loaded with is not stored again.
+    if (store_ && ModifyCheckAllowed())
+        StoreValue(GetCurrentDataCol(), GetCurrentDataRow(), currentEditor_->GetValue(), GetCurrentControlType());
 }
 
 void TgdBaseGrid::ColMaxLengthChanged(Integer displayCol, Integer maxLength)

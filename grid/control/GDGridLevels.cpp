@@ -290,6 +290,26 @@ bool TgdBaseGrid::SetCellPropValue(Integer dataCol, Integer dataRow, Integer id,
     return true;
 }
 
+Integer TgdBaseGrid::GetCellData(Integer dataCol, Integer dataRow)
+{
+    return GetCellPropValue(dataCol, dataRow, piData).AsInteger();
+}
+
+void TgdBaseGrid::SetCellData(Integer dataCol, Integer dataRow, Integer value)
+{
+    SetCellPropValue(dataCol, dataRow, piData, Variant(value));
+}
+
+TObject* TgdBaseGrid::GetCellObject(Integer dataCol, Integer dataRow)
+{
+    return ObjectOf(Cardinal(GetCellPropValue(dataCol, dataRow, piObject).AsInteger()));
+}
+
+void TgdBaseGrid::SetCellObject(Integer dataCol, Integer dataRow, TObject* value)
+{
+    SetCellPropValue(dataCol, dataRow, piObject, Variant(Integer(HandleOf(value))));
+}
+
 TFont* TgdBaseGrid::GetCellFont(Integer dataCol, Integer dataRow)
 {
     bool loading = IsLoadingLayout();

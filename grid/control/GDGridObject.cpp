@@ -124,6 +124,7 @@ void TgdBaseGrid::CreateEditorControls()
         editor->SetLeftMargin(3);
         editor->SetCursor(GetCursor());
         editor->SetFocusControl(this);
+        editor->SetOnEditChange(TgdEditChangeEvent(this, &TgdBaseGrid::EditorEditChange));
     };
     editControl_ = new TgdEditGridControl(this);
     setUp(editControl_);
