@@ -1,0 +1,360 @@
+// Cells as they are drawn: which level decides each attribute, the looks of check, 3-D and
+// picture cells, the draw-information hook, the focus frame, cell buttons of inactive
+// cells and heading buttons. Geometry as in the paint tests: row bar 14, heading 15,
+// columns 64 and rows 14 wide and high with their lines inside.
+#include "GridControlTestSupport.h"
+
+#include "grid/base/GDCheckBox.h"
+#include "grid/base/GDColumns.h"
+#include "grid/base/GDEditors.h"
+#include "grid/base/GDRows.h"
+
+#include "platform/core/Variant.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+
+#include <array>
+#include <gtest/gtest.h>
+
+using namespace gctest;
+using plat::test::Picture;
+
+namespace {
+
+enum Level { lvCell, lvRow, lvCol, lvGrid };
+
+// One attribute: how each level is given the value X or Y (nullptr: the level has no
+// such setting), how the effective value of cell (2, 3) is read, and what it is when no
+// level has one.
+struct Attribute {
+    const char* name;
+    std::array<std::function<void(TgdGrid*, bool x)>, 4> set;
+    std::function<std::string(TgdGrid*)> get;
+    std::string x, fallback;
+    // True: any level that has it turns it on (3-D looks).
+    bool anyLevel = false;
+};
+
+// The level that decides, among those that have a value.
+Integer Winner(unsigned mask, TgdDrawOverlap overlap)
+{
+    const Integer colFirst[] = {lvCell, lvCol, lvRow, lvGrid};
+    const Integer rowFirst[] = {lvCell, lvRow, lvCol, lvGrid};
+    for (Integer level : overlap == doDrawColOnTop ? colFirst : rowFirst)
+        if (mask & (1u << level))
+            return level;
+    return -1;
+}
+
+std::string Name(TFont* font) { return font ? font->GetName() : "(none)"; }
+
+} // namespace
+
+TEST(GDGridCells, EachAttributeComesFromTheFirstLevelThatHasIt)
+{
+    const Integer col = 2, row = 3;
+    auto font = [](const char* name) {
+        auto* f = new TFont();
+        f->SetName(name);
+        return std::unique_ptr<TFont>(f);
+    };
+    std::unique_ptr<TFont> courier = font("Courier New"), arial = font("Arial");
+    auto fontOf = [&](bool x) { return x ? courier.get() : arial.get(); };
+    auto c = [](TgdGrid* g) { return g->GetCol(Variant(Integer(2))); };
+#define PICTURE_ATTRIBUTE(Name)                                                                        \
+    Attribute                                                                                          \
+    {                                                                                                  \
+        #Name,                                                                                         \
+            {[](TgdGrid* g, bool x) { g->SetCell##Name(col, row, x ? dopOn : dopOff); },                \
+             [](TgdGrid* g, bool x) { g->SetRow##Name(row, x ? dopOn : dopOff); },                      \
+             [&](TgdGrid* g, bool x) { c(g)->Set##Name(x ? dopOn : dopOff); }, nullptr},                \
+            [](TgdGrid* g) { return GetEnumName(TypeInfoOf<TgdDrawOption>(), g->Name##At(col, row)); }, \
+            "dopOn", "dopDefault"                                                                      \
+    }
+    const std::vector<Attribute> attributes = {
+        {"Color",
+         {[](TgdGrid* g, bool x) { g->SetCellColor(col, row, x ? clRed : clGreen); },
+          [](TgdGrid* g, bool x) { g->SetRowColor(row, x ? clRed : clGreen); },
+          [&](TgdGrid* g, bool x) { c(g)->SetColor(x ? clRed : clGreen); },
+          [](TgdGrid* g, bool x) { g->SetColor(x ? clRed : clGreen); }},
+         [](TgdGrid* g) { return ColorToString(g->ColorAt(col, row, false)); }, "clRed", "clWindow"},
+        {"Font",
+         {[&](TgdGrid* g, bool x) { g->SetCellFont(col, row, fontOf(x)); },
+          [&](TgdGrid* g, bool x) { g->SetRowFont(row, fontOf(x)); },
+          [&](TgdGrid* g, bool x) { c(g)->SetFont(fontOf(x)); },
+          [&](TgdGrid* g, bool x) { g->GetFont()->SetName(fontOf(x)->GetName()); }},
+         [](TgdGrid* g) { return Name(g->FontAt(col, row)); }, "Courier New", ""},
+        {"WordWrap",
+         {[](TgdGrid* g, bool x) { g->SetCellWordWrap(col, row, x ? wwOn : wwOff); },
+          [](TgdGrid* g, bool x) { g->SetRowWordWrap(row, x ? wwOn : wwOff); },
+          [&](TgdGrid* g, bool x) { c(g)->SetWordWrap(x ? wwOn : wwOff); },
+          [](TgdGrid* g, bool x) { g->SetWordWrap(x ? wwOn : wwOff); }},
+         [](TgdGrid* g) { return GetEnumName(TypeInfoOf<TgdWordWrap>(), g->WordWrapAt(col, row)); }, "wwOn",
+         "wwDefault"},
+        {"HorzAlignment",
+         {[](TgdGrid* g, bool x) { g->SetCellHorzAlignment(col, row, x ? htaRight : htaCenter); },
+          [](TgdGrid* g, bool x) { g->SetRowHorzAlignment(row, x ? htaRight : htaCenter); },
+          [&](TgdGrid* g, bool x) { c(g)->SetHorzAlignment(x ? htaRight : htaCenter); },
+          [](TgdGrid* g, bool x) { g->SetHorzAlignment(x ? htaRight : htaCenter); }},
+         [](TgdGrid* g) { return GetEnumName(TypeInfoOf<TgdHorzAlignment>(), g->HorzAlignmentAt(col, row)); },
+         "htaRight", "htaLeft"},
+        {"VertAlignment",
+         {[](TgdGrid* g, bool x) { g->SetCellVertAlignment(col, row, x ? vtaBottom : vtaCenter); },
+          [](TgdGrid* g, bool x) { g->SetRowVertAlignment(row, x ? vtaBottom : vtaCenter); },
+          [&](TgdGrid* g, bool x) { c(g)->SetVertAlignment(x ? vtaBottom : vtaCenter); },
+          [](TgdGrid* g, bool x) { g->SetVertAlignment(x ? vtaBottom : vtaCenter); }},
+         [](TgdGrid* g) { return GetEnumName(TypeInfoOf<TgdVertAlignment>(), g->VertAlignmentAt(col, row)); },
+         "vtaBottom", "vtaTop"},
+        {"Is3D",
+         {[](TgdGrid* g, bool) { g->SetCellIs3D(col, row, true); }, [](TgdGrid* g, bool) { g->SetRowIs3D(row, true); },
+          [&](TgdGrid* g, bool) { c(g)->SetIs3D(true); }, [](TgdGrid* g, bool) { g->SetIs3D(true); }},
+         [](TgdGrid* g) { return std::string(g->Is3DAt(col, row) ? "3-D" : "flat"); }, "3-D", "flat", true},
+        {"ControlType",
+         {[](TgdGrid* g, bool x) { g->SetCellControlType(col, row, x ? ctCheck : ctPicture); },
+          [](TgdGrid* g, bool x) { g->SetRowControlType(row, x ? ctCheck : ctPicture); },
+          [&](TgdGrid* g, bool x) { c(g)->SetControlType(x ? ctCheck : ctPicture); }, nullptr},
+         [](TgdGrid* g) { return GetEnumName(TypeInfoOf<TgdControlType>(), g->ControlTypeAt(col, row)); }, "ctCheck",
+         "ctText"},
+        {"ButtonType",
+         {[](TgdGrid* g, bool x) { g->SetCellButtonType(col, row, x ? btNormal : btVertSpin); },
+          [](TgdGrid* g, bool x) { g->SetRowButtonType(row, x ? btNormal : btVertSpin); },
+          [&](TgdGrid* g, bool x) { c(g)->SetButtonType(x ? btNormal : btVertSpin); }, nullptr},
+         [](TgdGrid* g) { return GetEnumName(TypeInfoOf<TgdButtonType>(), g->ButtonTypeOnlyAt(col, row)); },
+         "btNormal", "btNone"},
+        {"MaskName",
+         {[](TgdGrid* g, bool x) { g->SetCellMaskName(col, row, x ? "X" : "Y"); },
+          [](TgdGrid* g, bool x) { g->SetRowMaskName(row, x ? "X" : "Y"); },
+          [&](TgdGrid* g, bool x) { c(g)->SetMaskName(x ? "X" : "Y"); }, nullptr},
+         [](TgdGrid* g) { return std::string(g->MaskNameAt(col, row)); }, "X", ""},
+        {"CheckBoxValues",
+         {nullptr, nullptr, [&](TgdGrid* g, bool x) { c(g)->SetCheckBoxValues(x ? "1|0" : "Y|N"); },
+          [](TgdGrid* g, bool x) { g->SetCheckBoxValues(x ? "1|0" : "Y|N"); }},
+         [](TgdGrid* g) { return std::string(g->CheckBoxValuesAt(col, row)); }, "1|0", ""},
+        PICTURE_ATTRIBUTE(StretchPicture),
+        PICTURE_ATTRIBUTE(ShrinkPicture),
+        PICTURE_ATTRIBUTE(CenterPicture),
+        PICTURE_ATTRIBUTE(KeepAspectRatio),
+    };
+#undef PICTURE_ATTRIBUTE
+    GridOnForm f(400, 200, false);
+    String gridFont = f.grid->GetFont()->GetName();
+    for (const Attribute& a : attributes) {
+        for (TgdDrawOverlap overlap : {doDrawColOnTop, doDrawRowOnTop}) {
+            for (unsigned mask = 0; mask < 16; ++mask) {
+                bool usable = true;
+                for (Integer level = 0; level < 4; ++level)
+                    usable = usable && (!(mask & (1u << level)) || a.set[size_t(level)]);
+                if (!usable)
+                    continue;
+                std::unique_ptr<TgdGrid> grid(new TgdGrid(f.form));
+                grid->SetDrawOverlap(overlap);
+                Integer winner = Winner(mask, overlap);
+                for (Integer level = 0; level < 4; ++level)
+                    if (mask & (1u << level))
+                        a.set[size_t(level)](grid.get(), a.anyLevel || level == winner);
+                std::string expected = mask == 0 ? a.fallback : a.x;
+                if (expected.empty() && std::string(a.name) == "Font")
+                    expected = gridFont;
+                EXPECT_EQ(a.get(grid.get()), expected) << a.name << " mask " << mask << " overlap " << int(overlap);
+            }
+        }
+    }
+
+    // The column's legacy alignment counts when nothing else aligns the cell.
+    std::unique_ptr<TgdGrid> grid(new TgdGrid(f.form));
+    TgdCol* legacy = grid->GetCol(Variant(Integer(2)));
+    legacy->SetAlignment(taRightJustify);
+    legacy->SetAlign(false);
+    EXPECT_EQ(legacy->GetHorzAlignment(), htaDefault);
+    grid->SetHorzAlignment(htaCenter);
+    EXPECT_EQ(grid->HorzAlignmentAt(col, row), htaRight);
+    // Without ReadOnlyButton a read-only cell has no button.
+    grid->GetCol(Variant(Integer(2)))->SetButtonType(btNormal);
+    grid->SetCellReadOnly(col, row, roOn);
+    EXPECT_EQ(grid->ButtonTypeOnlyAt(col, row), btNormal);
+    grid->SetReadOnlyButton(false);
+    EXPECT_EQ(grid->ButtonTypeOnlyAt(col, row), btNone);
+    EXPECT_EQ(grid->ButtonTypeOnlyAt(col, 2), btNormal);
+    // Outside the grid cells have nothing.
+    EXPECT_EQ(grid->ControlTypeAt(5, 1), ctNone);
+    EXPECT_EQ(grid->ButtonTypeOnlyAt(2, 5), btNone);
+    EXPECT_EQ(grid->MaskNameAt(0, 1), "");
+}
+
+TEST(GDGridCells, CheckAnd3DCells)
+{
+    GridOnForm f;
+    TgdGrid* grid = f.grid;
+    grid->SetStoreData(true);
+    grid->GetCol(Variant(Integer(2)))->SetControlType(ctCheck);
+    grid->GetCol(Variant(Integer(3)))->SetIs3D(true);
+    grid->SetRowColor(1, clYellow);
+    for (Integer row = 1; row <= 4; ++row)
+        grid->SetCellCheckState(2, row, 1);
+    Picture p = f.Snap();
+    // Column 2 spans 78..140 (line at 141); row 1 15..27, row 2 29..41.
+    EXPECT_EQ(p.At(82, 20), 0xE3E3E3u);
+    EXPECT_EQ(p.At(82, 34), 0xFFFFFFu);
+    EXPECT_EQ(p.At(20 + 14, 20), Rgb(clYellow));
+    // A 3-D cell on a window-coloured grid shows the button face.
+    EXPECT_EQ(p.At(170, 35), Rgb(clBtnFace));
+    // The check box is centred in the cell after its 3-pixel margin.
+    TgdCheckGridControl checkBox(grid);
+    TRect source;
+    DWORD rop = 0;
+    TBitmap* strip = checkBox.GetCheckBitmap(1, false, source, rop);
+    Integer left = 78 + 3 + (63 - 3 - source.Width()) / 2, top = 29 + (13 - source.Height()) / 2;
+    for (Integer y = 0; y < source.Height(); ++y)
+        for (Integer x = 0; x < source.Width(); ++x)
+            ASSERT_EQ(p.At(left + x, top + y),
+                      Rgb(TColor(ColorToRGB(strip->GetCanvas()->GetPixels(source.Left + x, source.Top + y)))))
+                << x << "," << y;
+    // Selected in colour, a check cell takes the selection colour.
+    grid->SetSelectionType(sltColor);
+    grid->SetRowSelected(1, true);
+    p = f.Snap();
+    EXPECT_EQ(p.At(82, 20), Rgb(clHighlight));
+    EXPECT_EQ(p.At(82, 34), 0xFFFFFFu);
+}
+
+TEST(GDGridCells, TheDrawInformationHook)
+{
+    GridOnForm f;
+    TgdGrid* grid = f.grid;
+    grid->SetStoreData(true);
+    grid->GetCol(Variant(Integer(2)))->SetHorzAlignment(htaRight);
+    grid->WriteCellValue(2, 1, Variant("WWW"));
+    auto firstDark = [](const Picture& p) {
+        for (Integer x = 78; x < 141; ++x)
+            for (Integer y = 15; y < 28; ++y)
+                if (p.At(x, y) < 0x808080)
+                    return x;
+        return -1;
+    };
+    Integer right = firstDark(f.Snap());
+    EXPECT_GT(right, 95);
+    std::vector<TColor> given;
+    grid->OnGetDrawInfo = [&](TObject*, Integer col, Integer row, TgdDrawInfo& info) {
+        if (col == 2 && row == 1) {
+            given.push_back(info.TransparentColor);
+            info.HorzAlignment = htaDefault;
+        }
+    };
+    grid->Invalidate();
+    Integer left = firstDark(f.Snap());
+    EXPECT_GE(left, 78 + 3);
+    EXPECT_LE(left, 78 + 4);
+    ASSERT_FALSE(given.empty());
+    EXPECT_EQ(given[0], gdTransparentNotGiven);
+}
+
+TEST(GDGridCells, TheTransparentColourOfAPicture)
+{
+    GridOnForm f;
+    TgdGrid* grid = f.grid;
+    grid->GetCol(Variant(Integer(2)))->SetControlType(ctPicture);
+    grid->SetColor(clWhite);
+    TBitmap picture;
+    picture.SetSize(2, 1);
+    picture.GetCanvas()->SetPixels(0, 0, clRed);
+    picture.GetCanvas()->SetPixels(1, 0, clBlue);
+    grid->OnCellLoaded = [&](TObject*, Integer col, Integer row, Variant& value) {
+        if (col == 2 && row == 1)
+            value = Variant(Integer(HandleOf(&picture)));
+    };
+    // Not given: the picture is copied as it is (stretched over the cell).
+    Picture p = f.Snap();
+    EXPECT_EQ(p.At(85, 20), Rgb(clRed));
+    EXPECT_EQ(p.At(135, 20), Rgb(clBlue));
+    grid->OnGetDrawInfo = [](TObject*, Integer col, Integer row, TgdDrawInfo& info) {
+        if (col == 2 && row == 1)
+            info.TransparentColor = clRed;
+    };
+    grid->Invalidate();
+    p = f.Snap();
+    EXPECT_EQ(p.At(85, 20), Rgb(clWhite));
+    EXPECT_EQ(p.At(135, 20), Rgb(clBlue));
+}
+
+TEST(GDGridCells, ASingleFocusFrameCoversTheLinesAroundTheCell)
+{
+    GridOnForm f;
+    TgdGrid* grid = f.grid;
+    grid->SetGridMode(gmBrowse);
+    grid->SetAlwaysShowFocus(true);
+    grid->SetFocusBorder(fbSingle);
+    grid->SetFocusBorderColor(clRed);
+    grid->MoveToCell(2, 2);
+    Picture p = f.Snap();
+    // Cell (2, 2) spans 78..141 x 29..42 with its lines; the frame one pixel further out
+    // to the left and top, over the neighbours' lines.
+    const uint32_t red = Rgb(clRed);
+    EXPECT_EQ(p.At(77, 35), red);
+    EXPECT_EQ(p.At(141, 35), red);
+    EXPECT_EQ(p.At(100, 28), red);
+    EXPECT_EQ(p.At(100, 42), red);
+    EXPECT_EQ(p.At(100, 35), Rgb(clWindow));
+    EXPECT_EQ(p.At(76, 35), Rgb(clWindow));
+    grid->MoveToCell(3, 3);
+    HRGN pending = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(grid->GetHandle(), pending, false);
+    EXPECT_TRUE(PtInRegion(pending, 77, 28));
+    EXPECT_TRUE(PtInRegion(pending, 141, 42));
+    DeleteObject(pending);
+    p = f.Snap();
+    EXPECT_EQ(p.At(77, 35), 0xC0C0C0u);
+}
+
+TEST(GDGridCells, ButtonsOfCellsNotBeingEdited)
+{
+    // Column 2 has a detail button: 15 pixels wide at the right of its cells (126..140);
+    // a flat face is inset by the edge width at the right and top.
+    struct Case {
+        TgdInactiveButtonState state;
+        bool face, glyph;
+    };
+    for (const Case& c : {Case{ibsBackGround, true, true}, Case{ibsPicture, false, true}, Case{ibsNone, false, false}}) {
+        GridOnForm f;
+        TgdGrid* grid = f.grid;
+        grid->GetCol(Variant(Integer(2)))->SetButtonType(btNormal);
+        grid->SetInactiveButtonState(c.state);
+        Picture p = f.Snap();
+        SCOPED_TRACE(int(c.state));
+        for (Integer row : {2, 3}) {
+            Integer top = 15 + 14 * (row - 1);
+            EXPECT_EQ(p.At(127, top + 3), c.face ? Rgb(clBtnFace) : Rgb(clWindow));
+            bool black = false;
+            for (Integer y = top; y < top + 13; ++y)
+                for (Integer x = 126; x < 141; ++x)
+                    black = black || p.At(x, y) == 0;
+            EXPECT_EQ(black, c.glyph);
+        }
+    }
+}
+
+TEST(GDGridCells, HeadingButtons)
+{
+    GridOnForm f;
+    TgdGrid* grid = f.grid;
+    grid->SetHeadingButton(hbButton);
+    TgdCellDrawRecord cell;
+    grid->BuildDrawRecord(2, 0, cell, true);
+    EXPECT_TRUE(cell.HasButton);
+    EXPECT_LE(cell.ButtonRect.Height(), 14);
+    EXPECT_EQ(cell.ButtonRect.Right, cell.CellRect.Right);
+    EXPECT_GT(cell.ButtonRect.Left, cell.CellRect.Left + 40);
+    EXPECT_EQ(cell.ContentRect.Left, cell.CellRect.Left);
+    grid->GetCol(Variant(Integer(2)))->SetHeadingHorzAlignment(htaRight);
+    grid->BuildDrawRecord(2, 0, cell, true);
+    EXPECT_EQ(cell.ButtonRect.Left, cell.CellRect.Left);
+    EXPECT_LE(cell.ButtonRect.Width(), 14);
+    EXPECT_EQ(cell.ContentRect.Left, cell.CellRect.Left + 12);
+    // A heading that is neither a button nor sorted has no button.
+    grid->SetHeadingButton(hbNone);
+    grid->BuildDrawRecord(2, 0, cell, true);
+    EXPECT_FALSE(cell.HasButton);
+    grid->GetCol(Variant(Integer(2)))->SetHeadingButton(cbCell);
+    grid->GetCol(Variant(Integer(2)))->SetSortPicture(spUp);
+    grid->BuildDrawRecord(2, 0, cell, true);
+    EXPECT_TRUE(cell.HasButton);
+}
