@@ -1,0 +1,15 @@
+// The property objects' host-independent behaviour on the recording fake.
+#include "grid/base/tests/FakeGridHost.h"
+#include "grid/base/tests/HostConformance.h"
+
+namespace {
+
+struct FakeHarness {
+    gridtest::FakeGridHost host{4, 6}, other{4, 6};
+    GridHost& Host() { return host; }
+    GridHost& Other() { return other; }
+};
+
+} // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Fake, HostConformance, FakeHarness);
