@@ -530,7 +530,7 @@ public:
     void DoColMoved(Integer toDisplayCol, Integer count, bool byUser) override;
 
     TgdHeadingClickEvent OnHeadingClick;
-    TgdRowMovedEvent OnColMoved;
+    TgdColMovedEvent OnColMoved;
     TgdRowMovedEvent OnRowMoved;
     TgdResizedEvent OnColResized;
     TgdResizedEvent OnRowResized;
@@ -852,16 +852,12 @@ private:
     void MoveRowPosition(Integer from, Integer to);
     void UpdateSelectionKind();
     void ResizeDisplayMaps(Integer oldColCount, Integer oldRowCount);
-    void SelectionSizesChanged();
-    // The display rectangle of a cell with its lines, from the metrics.
-    TRect CellBoundsIn(const GridMetrics& m, Integer displayCol, Integer displayRow);
     bool RowInScrolledGap(Integer displayRow);
     void PaintFramedFixedCell(Integer displayCol, Integer displayRow, const TRect& rect);
     void DrawGridLines(const TRect& clip, Integer firstVisibleCol, Integer firstVisibleRow);
     void DrawHorzLines(const TRect& clip, Integer firstVisibleCol, Integer firstVisibleRow);
     void DrawVertLines(const TRect& clip, Integer firstVisibleCol, Integer firstVisibleRow);
     bool SegmentIs3D(Integer displayCol, Integer displayRow);
-    void DrawBufferedPaint();
     void ShrinkToLines(Integer displayCol, Integer displayRow, TRect& rect);
     void ApplyDrawInfo(TgdCellDrawRecord& cell);
     void LayoutDrawRecord(TgdCellDrawRecord& cell);
@@ -880,7 +876,6 @@ private:
     void EndCellBuffer(HDC windowDC, const TRect& rect);
     void FreeButtons(bool normal, bool spin);
     void ScaleFont(TFont* font, Integer M, Integer D);
-    void ClearCellStoreForType(Integer dataCol, Integer dataRow);
     void RemoveColCells(Integer dataCol);
     void RemoveRowCells(Integer dataRow);
     void HeadingFontChanged();
@@ -940,7 +935,7 @@ private:
     bool inWidthsChanged_ = false, inHeightsChanged_ = false, headingFontApplying_ = false;
     Integer horzLineWidth_ = 1, vertLineWidth_ = 1;
     Integer frozenColCount_ = 0, frozenRowCount_ = 0, fixedWidth_ = 0, fixedHeight_ = 0;
-    Integer curCol_ = 1, curRow_ = 1, curDataCol_ = 1, curDataRow_ = 1, prevCol_ = 1, prevRow_ = 1;
+    Integer curCol_ = 1, curRow_ = 1, curDataCol_ = 1, curDataRow_ = 1;
     Integer reportedDataCol_ = 1, reportedDataRow_ = 1;
     Integer repaintCol_ = -1, repaintRow_ = -1;
     bool repaintSelected_ = false;
@@ -959,7 +954,6 @@ private:
     bool rangeErrors_ = true, loadMode_ = true;
     TgdPropIdSet loadPropIds_;
     bool timers_[3] = {false, false, false};
-    TPoint lastMousePos_{0, 0};
 
     // ---- published values
     bool alwaysDetectButton_ = false, alwaysShowEditor_ = true, alwaysShowFocus_ = false;
@@ -1018,8 +1012,6 @@ private:
     Integer rowBarWidth_ = 14, headingHeight_ = 15;
     // True while the grid applies them to column 0 (row 0) itself.
     bool rowBarWidthFixed_ = false, headingHeightFixed_ = false;
-    // The default sizes at creation, which resetting widths and heights goes back to.
-    Integer resetColWidth_ = 64, resetRowHeight_ = 14;
 };
 
 // The plain grid: its values come from its value store and its handlers; it implements

@@ -139,7 +139,6 @@ void TgdBaseGrid::SetRowDisplayRow(Integer dataRow, Integer displayRow)
         curRow_ = to;
     else if (curRow_ >= IntMin(from, to) && curRow_ <= IntMax(from, to))
         curRow_ += from > to ? 1 : -1;
-    prevRow_ = curRow_;
     DoRowMoved(to, 1, false);
     auto inView = [this](Integer r) {
         return r <= frozenRowCount_ || (r >= GetTopRow() && r <= GetLastVisibleRow());

@@ -26,8 +26,6 @@ TgdBaseGrid::TgdBaseGrid(TComponent* AOwner)
     // The layout defaults the model objects are made with.
     TCustomGrid_gd::SetDefaultRowHeight(14);
     TCustomGrid_gd::SetDefaultColWidth(64);
-    resetColWidth_ = GetDefaultColWidth();
-    resetRowHeight_ = GetDefaultRowHeight();
     SetOptions({});
     SetGridLineWidth(0);
     // The grid runs its own scroll bars.
@@ -422,10 +420,6 @@ void TgdBaseGrid::Dispatch(TMessage& Message)
             Message.Result |= DLGC_WANTTAB;
         return;
     }
-    case WM_NCHITTEST:
-        TCustomGrid_gd::Dispatch(Message);
-        lastMousePos_ = ScreenToClient({GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
-        return;
     case WM_PAINT:
         if (!CanDraw())
             return;

@@ -917,8 +917,6 @@ void TgdBaseGrid::SetUpdating(bool updating)
 
 void TgdBaseGrid::StoreCurrentCell(Integer displayCol, Integer displayRow)
 {
-    prevCol_ = curCol_;
-    prevRow_ = curRow_;
     Integer dataCol = DataColAt(displayCol), dataRow = DataRowAt(displayRow);
     if (displayCol != curCol_ || dataCol != curDataCol_) {
         curCol_ = displayCol;

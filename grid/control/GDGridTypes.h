@@ -77,12 +77,13 @@ enum : Integer { gdsCurrent = 1, gdsSelected = 2, gdsFixed = 4 };
 using TgdCellLoadedEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, Variant& Value)>;
 using TgdRowLoadedEvent = TEvent<void(TObject* Sender, Integer DataRow)>;
 using TgdGetDrawInfoEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, TgdDrawInfo& DrawInfo)>;
-// State: the bits of GetCellDrawState. Cancel true: the handler drew the cell's
-// background; the grid draws the value over it.
+// State: the bits of GetCellDrawState. Cancel true: the handler drew the cell itself and
+// the grid draws nothing more of it.
 using TgdPaintCellEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, const TRect& ARect,
                                       Integer State, bool& Cancel)>;
 using TgdHeadingClickEvent = TEvent<void(TObject* Sender, Integer DataCol)>;
 using TgdRowMovedEvent = TEvent<void(TObject* Sender, Integer ToDisplayRow, Integer Count, bool ByUser)>;
+using TgdColMovedEvent = TEvent<void(TObject* Sender, Integer ToDisplayCol, Integer Count, bool ByUser)>;
 // SpinButton: 1 the up (left) half, 2 the down (right) half.
 using TgdSpinIncrementEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, Integer SpinButton,
                                           Variant& Value, Integer& Pos, Integer& Len, bool& Accept)>;

@@ -358,3 +358,30 @@ TEST(GDGridCells, HeadingButtons)
     grid->BuildDrawRecord(2, 0, cell, true);
     EXPECT_TRUE(cell.HasButton);
 }
+
+TEST(GDGridCells, TheOwnerDrawHookAndTheRowsLoaded)
+{
+    GridOnForm f;
+    TgdGrid* grid = f.grid;
+    grid->SetStoreData(true);
+    grid->WriteCellValue(2, 2, Variant("WWW"));
+    std::vector<Integer> loaded;
+    grid->OnRowLoaded = [&](TObject*, Integer row) { loaded.push_back(row); };
+    grid->OnPaintCell = [&](TObject*, Integer col, Integer row, const TRect& rect, Integer state, bool& drawn) {
+        if (col != 2 || row != 2)
+            return;
+        EXPECT_EQ(state & gdsSelected, 0);
+        grid->GetCanvas()->GetBrush()->SetColor(clRed);
+        grid->GetCanvas()->FillRect(rect);
+        drawn = true;
+    };
+    grid->Invalidate();
+    Picture p = f.Snap();
+    // The handler drew cell (2, 2) whole; its value is not drawn over it.
+    for (Integer y = 29; y < 42; ++y)
+        for (Integer x = 78; x < 141; ++x)
+            ASSERT_EQ(p.At(x, y), Rgb(clRed)) << x << "," << y;
+    EXPECT_EQ(p.At(100, 42), 0xC0C0C0u);
+    // Each row is loaded once per paint, in the order it is painted.
+    EXPECT_EQ(loaded, (std::vector<Integer>{1, 2, 3, 4}));
+}

@@ -250,6 +250,11 @@ TEST(GDGridObject, StartUpLoadsTheGlyphsCursorsAndCanvases)
     EXPECT_EQ(GridGlyph("GDSPINUP"), nullptr);
     LoadGridResources(GridBitmapNames(), GridCursorNames());
     EXPECT_NE(GridGlyph("GDSPINRIGHT"), nullptr);
+    // The cursors by their ids, the two off-screen canvases.
+    for (TCursor id : {crGdArrowRev, crGdHorArrowRight, crGdVertArrowDown})
+        EXPECT_NE(Screen->GetCursors(id), Screen->GetCursors(crDefault)) << id;
+    EXPECT_EQ(PaintMemoryCanvas().GetUserCount(), 0);
+    EXPECT_NE(&PaintMemoryCanvas(), &EditorsMemoryCanvas());
 }
 
 TEST(GDGridObject, ScalingFollowsAutoScale)
