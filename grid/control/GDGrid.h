@@ -855,8 +855,7 @@ private:
     bool RowInScrolledGap(Integer displayRow);
     void PaintFramedFixedCell(Integer displayCol, Integer displayRow, const TRect& rect);
     void DrawGridLines(const TRect& clip, Integer firstVisibleCol, Integer firstVisibleRow);
-    void DrawHorzLines(const TRect& clip, Integer firstVisibleCol, Integer firstVisibleRow);
-    void DrawVertLines(const TRect& clip, Integer firstVisibleCol, Integer firstVisibleRow);
+    void DrawLines(bool horizontal, const TRect& clip, Integer firstVisibleCol, Integer firstVisibleRow);
     bool SegmentIs3D(Integer displayCol, Integer displayRow);
     void ShrinkToLines(Integer displayCol, Integer displayRow, TRect& rect);
     void ApplyDrawInfo(TgdCellDrawRecord& cell);
@@ -876,8 +875,8 @@ private:
     void EndCellBuffer(HDC windowDC, const TRect& rect);
     void FreeButtons(bool normal, bool spin);
     void ScaleFont(TFont* font, Integer M, Integer D);
-    void RemoveColCells(Integer dataCol);
-    void RemoveRowCells(Integer dataRow);
+    // Drops the cell settings of a whole column (row) and its font-keeping entry.
+    void RemoveLineCells(bool column, Integer line);
     void HeadingFontChanged();
     // Repaints the heading row while it is shown.
     void RepaintHeading();

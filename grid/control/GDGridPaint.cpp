@@ -618,91 +618,64 @@ void TgdBaseGrid::DrawGridLines(const TRect& clip, Integer firstVisibleCol, Inte
     canvas->GetPen()->SetStyle(psSolid);
     canvas->GetPen()->SetMode(pmCopy);
     canvas->GetPen()->SetWidth(1);
-    DrawHorzLines(clip, firstVisibleCol, firstVisibleRow);
-    DrawVertLines(clip, firstVisibleCol, firstVisibleRow);
+    DrawLines(true, clip, firstVisibleCol, firstVisibleRow);
+    DrawLines(false, clip, firstVisibleCol, firstVisibleRow);
 }
 
-void TgdBaseGrid::DrawHorzLines(const TRect& clip, Integer firstVisibleCol, Integer firstVisibleRow)
+void TgdBaseGrid::DrawLines(bool horizontal, const TRect& clip, Integer firstVisibleCol, Integer firstVisibleRow)
 {
-    bool shown = gridLines_ == glHorzLines || gridLines_ == glBoth;
-    Integer rowBar = GetColWidths(0), heading = GetRowHeights(0);
-    Integer clipRight = clip.Right, clipTop = IntMax(clip.Top, heading);
-    Integer lastFrozen = LastFrozen(visibleRows_, GetFixedRows());
-    auto line = [&](Integer displayRow, Integer y, TColor color) {
-        LineRuns runs(GetCanvas(), true, y);
-        Integer x = rowBar;
-        auto segment = [&](Integer displayCol) {
-            Integer w = GetColWidths(displayCol);
-            if (w <= 0 || x >= clipRight)
+    // Horizontal lines stand at the bottom of each row and run across the columns;
+    // vertical ones stand at the right of each column and run down the rows. Lines start
+    // after the heading (row bar), which draws its own edges.
+    bool shown = gridLines_ == glBoth || gridLines_ == (horizontal ? glHorzLines : glVertLines);
+    auto lineSize = [&](Integer i) { return horizontal ? GetRowHeights(i) : GetColWidths(i); };
+    auto runSize = [&](Integer i) { return horizontal ? GetColWidths(i) : GetRowHeights(i); };
+    Integer lineStart = lineSize(0), runStart = runSize(0);
+    Integer lineFixed = horizontal ? GetFixedRows() : GetFixedCols();
+    Integer runFixed = horizontal ? GetFixedCols() : GetFixedRows();
+    TgdVisibleItems& lines = horizontal ? visibleRows_ : visibleCols_;
+    TgdVisibleItems& runs = horizontal ? visibleCols_ : visibleRows_;
+    Integer firstLine = horizontal ? firstVisibleRow : firstVisibleCol;
+    Integer firstRun = horizontal ? firstVisibleCol : firstVisibleRow;
+    Integer lineLo = IntMax(horizontal ? clip.Top : clip.Left, lineStart);
+    Integer lineHi = horizontal ? clip.Bottom : clip.Right;
+    Integer runLo = IntMax(horizontal ? clip.Left : clip.Top, runStart);
+    Integer runHi = horizontal ? clip.Right : clip.Bottom;
+    Integer lastFrozen = LastFrozen(lines, lineFixed);
+    auto drawLine = [&](Integer line, Integer at, TColor color) {
+        LineRuns segments(GetCanvas(), horizontal, at);
+        Integer pos = runStart;
+        auto segment = [&](Integer run) {
+            Integer size = runSize(run);
+            if (size <= 0 || pos >= runHi)
                 return;
-            Integer end = IntMin(x + w, clipRight);
-            if (end > IntMax(clip.Left, rowBar))
-                runs.Add(x, end, SegmentIs3D(displayCol, displayRow) ? clGray : shown ? color : gdNoColor);
-            x += w;
+            Integer end = IntMin(pos + size, runHi);
+            bool is3D = horizontal ? SegmentIs3D(run, line) : SegmentIs3D(line, run);
+            if (end > runLo)
+                segments.Add(pos, end, is3D ? clGray : shown ? color : gdNoColor);
+            pos += size;
         };
-        for (Integer c = 1; c < GetFixedCols(); ++c)
-            segment(c);
-        for (Integer i = firstVisibleCol; i <= visibleCols_.GetVisibleCount() && x < clipRight; ++i)
-            segment(visibleCols_.GetItem(i));
-    };
-    Integer y = heading;
-    for (Integer r = 1; r < GetFixedRows(); ++r) {
-        Integer h = GetRowHeights(r);
-        if (h <= 0)
-            continue;
-        y += h;
-        if (y - 1 >= clipTop && y - 1 < clip.Bottom) {
-            bool fixedLine = r == lastFrozen && fixedLineColor_ != gdNoColor && shown;
-            line(r, y - 1, fixedLine ? fixedLineColor_ : lineColor_);
-        }
-    }
-    for (Integer i = firstVisibleRow; i <= visibleRows_.GetVisibleCount() && y <= clip.Bottom; ++i) {
-        Integer r = visibleRows_.GetItem(i);
-        y += GetRowHeights(r);
-        if (y - 1 >= clipTop)
-            line(r, y - 1, lineColor_);
-    }
-}
-
-void TgdBaseGrid::DrawVertLines(const TRect& clip, Integer firstVisibleCol, Integer firstVisibleRow)
-{
-    bool shown = gridLines_ == glVertLines || gridLines_ == glBoth;
-    Integer rowBar = GetColWidths(0), heading = GetRowHeights(0);
-    Integer clipBottom = clip.Bottom, clipLeft = IntMax(clip.Left, rowBar);
-    Integer lastFrozen = LastFrozen(visibleCols_, GetFixedCols());
-    auto line = [&](Integer displayCol, Integer x, TColor color) {
-        LineRuns runs(GetCanvas(), false, x);
-        Integer y = heading;
-        auto segment = [&](Integer displayRow) {
-            Integer h = GetRowHeights(displayRow);
-            if (h <= 0 || y >= clipBottom)
-                return;
-            Integer end = IntMin(y + h, clipBottom);
-            if (end > IntMax(clip.Top, heading))
-                runs.Add(y, end, SegmentIs3D(displayCol, displayRow) ? clGray : shown ? color : gdNoColor);
-            y += h;
-        };
-        for (Integer r = 1; r < GetFixedRows(); ++r)
+        for (Integer r = 1; r < runFixed; ++r)
             segment(r);
-        for (Integer i = firstVisibleRow; i <= visibleRows_.GetVisibleCount() && y < clipBottom; ++i)
-            segment(visibleRows_.GetItem(i));
+        for (Integer i = firstRun; i <= runs.GetVisibleCount() && pos < runHi; ++i)
+            segment(runs.GetItem(i));
     };
-    Integer x = rowBar;
-    for (Integer c = 1; c < GetFixedCols(); ++c) {
-        Integer w = GetColWidths(c);
-        if (w <= 0)
+    Integer pos = lineStart;
+    for (Integer l = 1; l < lineFixed; ++l) {
+        Integer size = lineSize(l);
+        if (size <= 0)
             continue;
-        x += w;
-        if (x - 1 >= clipLeft && x - 1 < clip.Right) {
-            bool fixedLine = c == lastFrozen && fixedLineColor_ != gdNoColor && shown;
-            line(c, x - 1, fixedLine ? fixedLineColor_ : lineColor_);
+        pos += size;
+        if (pos - 1 >= lineLo && pos - 1 < lineHi) {
+            bool fixedLine = l == lastFrozen && fixedLineColor_ != gdNoColor && shown;
+            drawLine(l, pos - 1, fixedLine ? fixedLineColor_ : lineColor_);
         }
     }
-    for (Integer i = firstVisibleCol; i <= visibleCols_.GetVisibleCount() && x <= clip.Right; ++i) {
-        Integer c = visibleCols_.GetItem(i);
-        x += GetColWidths(c);
-        if (x - 1 >= clipLeft)
-            line(c, x - 1, lineColor_);
+    for (Integer i = firstLine; i <= lines.GetVisibleCount() && pos <= lineHi; ++i) {
+        Integer l = lines.GetItem(i);
+        pos += lineSize(l);
+        if (pos - 1 >= lineLo)
+            drawLine(l, pos - 1, lineColor_);
     }
 }
 

@@ -220,16 +220,27 @@ void TgdBaseGrid::SetColsSelected(Integer first, Integer last, bool select)
     UpdateGridStatus();
 }
 
+namespace {
+
+// A hidden column (row) leaves the selected cell range: an edge on it moves inwards, a
+// range of that one line goes.
+void LeaveRange(TGridRect& range, Integer& lo, Integer& hi, Integer line)
+{
+    if (lo == line && hi == line)
+        range = {0, 0, 0, 0};
+    else if (lo == line)
+        ++lo;
+    else if (hi == line)
+        --hi;
+}
+
+} // namespace
+
 void TgdBaseGrid::RangeColHidden(Integer displayCol)
 {
     if (selectionKind_ != 3)
         return;
-    if (selectedRange_.Left == displayCol && selectedRange_.Right == displayCol)
-        selectedRange_ = {0, 0, 0, 0};
-    else if (selectedRange_.Left == displayCol)
-        ++selectedRange_.Left;
-    else if (selectedRange_.Right == displayCol)
-        --selectedRange_.Right;
+    LeaveRange(selectedRange_, selectedRange_.Left, selectedRange_.Right, displayCol);
     UpdateSelectionKind();
 }
 
@@ -237,12 +248,7 @@ void TgdBaseGrid::RangeRowHidden(Integer displayRow)
 {
     if (selectionKind_ != 3)
         return;
-    if (selectedRange_.Top == displayRow && selectedRange_.Bottom == displayRow)
-        selectedRange_ = {0, 0, 0, 0};
-    else if (selectedRange_.Top == displayRow)
-        ++selectedRange_.Top;
-    else if (selectedRange_.Bottom == displayRow)
-        --selectedRange_.Bottom;
+    LeaveRange(selectedRange_, selectedRange_.Top, selectedRange_.Bottom, displayRow);
     UpdateSelectionKind();
 }
 

@@ -14,37 +14,21 @@
 
 // ---- counts ------------------------------------------------------------------------------------------
 
-void TgdBaseGrid::RemoveColCells(Integer dataCol)
+void TgdBaseGrid::RemoveLineCells(bool column, Integer line)
 {
-    if (TgdIntegerSet* rows = ColCellIndex(dataCol)) {
-        std::unique_ptr<TgdSetList> list(rows->CreateList());
+    if (TgdIntegerSet* cells = column ? ColCellIndex(line) : RowCellIndex(line)) {
+        std::unique_ptr<TgdSetList> list(cells->CreateList());
         for (Integer i = 1; i <= list->GetCount(); ++i) {
-            Integer row = *static_cast<Integer*>(list->GetItem(i));
-            if (TgdCellElement* element = cellProps_->FindCell(dataCol, row)) {
+            Integer other = *static_cast<Integer*>(list->GetItem(i));
+            Integer col = column ? line : other, row = column ? other : line;
+            if (TgdCellElement* element = cellProps_->FindCell(col, row)) {
                 RemoveCellIndex(element);
-                RemoveIntPair(fontKeepingCells_, dataCol, row);
-                cellProps_->Remove(CellKey(dataCol, row));
+                RemoveIntPair(fontKeepingCells_, col, row);
+                cellProps_->Remove(CellKey(col, row));
             }
         }
     }
-    fontKeepingCols_.Remove(dataCol);
-    ClearCellElementCache();
-}
-
-void TgdBaseGrid::RemoveRowCells(Integer dataRow)
-{
-    if (TgdIntegerSet* cols = RowCellIndex(dataRow)) {
-        std::unique_ptr<TgdSetList> list(cols->CreateList());
-        for (Integer i = 1; i <= list->GetCount(); ++i) {
-            Integer col = *static_cast<Integer*>(list->GetItem(i));
-            if (TgdCellElement* element = cellProps_->FindCell(col, dataRow)) {
-                RemoveCellIndex(element);
-                RemoveIntPair(fontKeepingCells_, col, dataRow);
-                cellProps_->Remove(CellKey(col, dataRow));
-            }
-        }
-    }
-    fontKeepingRows_.Remove(dataRow);
+    (column ? fontKeepingCols_ : fontKeepingRows_).Remove(line);
     ClearCellElementCache();
 }
 
@@ -63,7 +47,7 @@ void TgdBaseGrid::SetCols(Integer value)
         // The columns that go are moved behind the others first, so that the display
         // positions cut off are theirs.
         for (Integer dataCol = old; dataCol > value; --dataCol) {
-            RemoveColCells(dataCol);
+            RemoveLineCells(true, dataCol);
             if (GetDisplayCol(dataCol) != dataCol)
                 MoveColumnPosition(GetDisplayCol(dataCol), dataCol);
         }
@@ -97,7 +81,7 @@ void TgdBaseGrid::SetRows(Integer value)
     {
         TgdDrawLockScope lock(this);
         for (Integer dataRow = old; dataRow > value; --dataRow) {
-            RemoveRowCells(dataRow);
+            RemoveLineCells(false, dataRow);
             if (DisplayRowOf(dataRow) != dataRow)
                 MoveRowPosition(DisplayRowOf(dataRow), dataRow);
         }

@@ -163,27 +163,19 @@ TEST(GDGridLevels, IndexesAreCheckedAndColumnsFoundByName)
     TgdGrid* grid = f.grid;
     grid->GetCol(Variant(Integer(3)))->SetFieldName("Code");
     EXPECT_EQ(grid->GetCol(Variant("code")), grid->GetCol(Variant(Integer(3))));
-    auto message = [](const std::function<void()>& action) -> std::string {
-        try {
-            action();
-        } catch (const EInvalidGridOperation& e) {
-            return e.Message();
-        }
-        return "(no error)";
-    };
-    EXPECT_EQ(message([&] { grid->GetCol(Variant("Foo")); }), "Grid1: Unknown field name 'Foo'");
-    EXPECT_EQ(message([&] { grid->GetCol(Variant(Integer(0))); }), "Grid1: Column index 0 out of range");
-    EXPECT_EQ(message([&] { grid->GetCol(Variant(Integer(5))); }), "Grid1: Column index 5 out of range");
+    EXPECT_EQ(ErrorOf([&] { grid->GetCol(Variant("Foo")); }), "Grid1: Unknown field name 'Foo'");
+    EXPECT_EQ(ErrorOf([&] { grid->GetCol(Variant(Integer(0))); }), "Grid1: Column index 0 out of range");
+    EXPECT_EQ(ErrorOf([&] { grid->GetCol(Variant(Integer(5))); }), "Grid1: Column index 5 out of range");
     for (Integer row : {0, 5}) {
         std::string expected = "Grid1: Row index " + std::to_string(row) + " out of range";
-        EXPECT_EQ(message([&] { grid->GetRowColor(row); }), expected);
-        EXPECT_EQ(message([&] { grid->SetRowColor(row, clRed); }), expected);
-        EXPECT_EQ(message([&] { grid->GetRowHeight(row); }), expected);
-        EXPECT_EQ(message([&] { grid->SetRowVisible(row, false); }), expected);
-        EXPECT_EQ(message([&] { grid->SetRowSelected(row, true); }), expected);
-        EXPECT_EQ(message([&] { grid->SetCellColor(1, row, clRed); }), expected);
+        EXPECT_EQ(ErrorOf([&] { grid->GetRowColor(row); }), expected);
+        EXPECT_EQ(ErrorOf([&] { grid->SetRowColor(row, clRed); }), expected);
+        EXPECT_EQ(ErrorOf([&] { grid->GetRowHeight(row); }), expected);
+        EXPECT_EQ(ErrorOf([&] { grid->SetRowVisible(row, false); }), expected);
+        EXPECT_EQ(ErrorOf([&] { grid->SetRowSelected(row, true); }), expected);
+        EXPECT_EQ(ErrorOf([&] { grid->SetCellColor(1, row, clRed); }), expected);
     }
-    EXPECT_EQ(message([&] { grid->SetCellColor(0, 1, clRed); }), "Grid1: Column index 0 out of range");
+    EXPECT_EQ(ErrorOf([&] { grid->SetCellColor(0, 1, clRed); }), "Grid1: Column index 0 out of range");
     // The tolerant readers and the position conversions answer without raising.
     EXPECT_EQ(grid->GetCellColor(9, 9), gdNoColor);
     EXPECT_FALSE(grid->RowVisibleAt(6));

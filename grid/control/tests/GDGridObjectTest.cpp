@@ -147,23 +147,15 @@ TEST(GDGridObject, ErrorsNameTheGrid)
 {
     GridOnForm f;
     TgdGrid* grid = f.grid;
-    auto message = [](const std::function<void()>& action) -> std::string {
-        try {
-            action();
-        } catch (const EInvalidGridOperation& e) {
-            return e.Message();
-        }
-        return "(no error)";
-    };
-    EXPECT_EQ(message([&] { grid->CheckIndexRange(ikRow, 0, grid->GetRows(), 1); }),
+    EXPECT_EQ(ErrorOf([&] { grid->CheckIndexRange(ikRow, 0, grid->GetRows(), 1); }),
               "Grid1: Row index 0 out of range");
-    EXPECT_EQ(message([&] { grid->CheckIndexRange(ikCol, 6, grid->GetCols(), 1); }),
+    EXPECT_EQ(ErrorOf([&] { grid->CheckIndexRange(ikCol, 6, grid->GetCols(), 1); }),
               "Grid1: Column index 6 out of range");
     TgdCombo* combo = grid->GetGridCombo();
     auto* dropDown = dynamic_cast<TgdBaseGrid*>(combo->GetGrid());
     ASSERT_NE(dropDown, nullptr);
     EXPECT_TRUE(dropDown->IsComboGrid());
-    EXPECT_EQ(message([&] { dropDown->CheckIndexRange(ikRow, 0, dropDown->GetRows(), 1); }),
+    EXPECT_EQ(ErrorOf([&] { dropDown->CheckIndexRange(ikRow, 0, dropDown->GetRows(), 1); }),
               "Grid1.Combo: Row index 0 out of range");
 
     grid->SetRangeErrors(false);
@@ -194,7 +186,7 @@ TEST(GDGridObject, ErrorsNameTheGrid)
         {ctNone, Variant(1.5), nullptr},
     };
     for (const Case& c : cases) {
-        std::string got = message([&] { EXPECT_TRUE(grid->CheckCellValueType(c.type, c.value)); });
+        std::string got = ErrorOf([&] { EXPECT_TRUE(grid->CheckCellValueType(c.type, c.value)); });
         EXPECT_EQ(got, c.error ? c.error : "(no error)") << VarToStr(c.value);
     }
     // A grid assigned from one being designed checks nothing.
@@ -213,9 +205,9 @@ TEST(GDGridObject, ErrorsNameTheGrid)
     };
     std::unique_ptr<TPlainBase> plain(new TPlainBase(f.form));
     plain->SetName("Plain");
-    EXPECT_EQ(message([&] { plain->CreateCombo(); }),
+    EXPECT_EQ(ErrorOf([&] { plain->CreateCombo(); }),
               "Plain: Cannot create combo box. Method CreateCombo has not been implemented in derived class");
-    EXPECT_EQ(message([&] { plain->CreateComboGrid(); }),
+    EXPECT_EQ(ErrorOf([&] { plain->CreateComboGrid(); }),
               "Plain: Cannot create combo box. Method CreateComboGrid has not been implemented in derived class");
 }
 

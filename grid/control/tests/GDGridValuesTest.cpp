@@ -24,16 +24,6 @@ std::string Show(const Variant& v)
     return VarTypeAsText(VarType(v)) + ":" + VarToStr(v);
 }
 
-std::string ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "(no error)";
-}
-
 } // namespace
 
 TEST(GDGridValues, ValuesCheckStatesAndCheckBoxValues)

@@ -2,13 +2,15 @@
 // end and the virtual clock, pixel and colour helpers, and the pending update region.
 #pragma once
 
+#include "grid/base/tests/GridTestSupport.h"
 #include "grid/control/GDGrid.h"
 
 #include "platform/gfx/Colors.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
 
-#include <initializer_list>
+#include <functional>
+#include <string>
 
 namespace gctest {
 
@@ -48,21 +50,17 @@ struct GridOnForm {
     }
 };
 
-// Whether the region waiting to be painted is exactly the given rectangles.
-inline bool PendingIs(TWinControl* control, std::initializer_list<TRect> rects)
+using gridtest::PendingIs;
+
+// The message of the exception the action raises; "(no error)" when it raises none.
+inline std::string ErrorOf(const std::function<void()>& action)
 {
-    HRGN pending = CreateRectRgn(0, 0, 0, 0);
-    GetUpdateRgn(control->GetHandle(), pending, false);
-    HRGN expected = CreateRectRgn(0, 0, 0, 0);
-    for (const TRect& r : rects) {
-        HRGN one = CreateRectRgnIndirect(&r);
-        CombineRgn(expected, expected, one, RGN_OR);
-        DeleteObject(one);
+    try {
+        action();
+    } catch (const Exception& e) {
+        return e.Message();
     }
-    bool same = EqualRgn(pending, expected);
-    DeleteObject(pending);
-    DeleteObject(expected);
-    return same;
+    return "(no error)";
 }
 
 inline bool NothingPending(TWinControl* control)
