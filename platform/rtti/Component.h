@@ -130,11 +130,3 @@ private:
     std::vector<TComponent*> freeNotifies_;
 };
 
-// A component that holds non-visual components (datasets, connections) for forms to
-// share; scripts and streams know it by its class.
-class TDataModule : public TComponent {
-    TALO_CLASS(TDataModule, TComponent)
-public:
-    using TCreateArg = TComponent;
-    explicit TDataModule(TComponent* AOwner) : TComponent(AOwner) {}
-};

@@ -4,6 +4,7 @@
 // report functions of scripts.
 #include "interp/Args.h"
 #include "interp/Values.h"
+#include "platform/core/ComObj.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Strings.h"
@@ -261,8 +262,12 @@ bool TR2Report::ScriptReportFunction(const String& Name, Variant& Value, TPasInt
     } else if (name == "ROUND") {
         Value = a1.AsInteger();
     } else if (name == "STR") {
-        // A value that is no automation object gives its own text.
-        Value = VarToStr(a1);
+        // An automation object is asked for its AsString; any other value gives its own text
+        // (a late-bound call on a number or a text would only raise).
+        if (VarToDispatch(a1))
+            Value = plat::DispatchInvoke(a1, "AsString", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, true);
+        else
+            Value = VarToStr(a1);
     } else if (name == "STOPREPORT") {
         Terminated = true;
     } else if (name == "CURY") {

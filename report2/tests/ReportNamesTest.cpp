@@ -5,6 +5,7 @@
 
 #include "interp/Errors.h"
 #include "interp/Program.h"
+#include "platform/core/ComObj.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
@@ -234,6 +235,27 @@ TEST(Report2Scripts, FormsAndTheLastResortHandlers)
             Value = "known";
     };
     EXPECT_EQ(VarToStr(f.Run("begin Result := Mystery end")), "known");
+}
+
+TEST(Report2Scripts, StrAsksAnAutomationObjectForItsText)
+{
+    ScriptFixture f;
+    auto price = std::make_shared<plat::SimpleDispatch>("Price");
+    price->AddMethod("AsString", [](std::span<const Variant>) { return Variant("12.50 元"); });
+    f.T.Report->OnGetValue = [&](const String& Name, Variant& Value) {
+        if (Name == "Price")
+            Value = VarFromDispatch(price);
+    };
+    EXPECT_EQ(VarToStr(f.Run("begin Result := Str(Price) end")), "12.50 元");
+
+    // An object without the member raises the late-bound call's error.
+    auto bare = std::make_shared<plat::SimpleDispatch>("Bare");
+    f.T.Report->OnGetValue = [&](const String& Name, Variant& Value) {
+        if (Name == "Price")
+            Value = VarFromDispatch(bare);
+    };
+    EXPECT_THROW(f.Run("begin Result := Str(Price) end"), Exception);
+    f.T.Report->OnGetValue = nullptr;
 }
 
 }  // namespace
