@@ -208,6 +208,201 @@ oooooooooooooooooooooooo
 oooooooooooooooooooooooo''',
 }
 
+# The ten standard button kinds: each picture is 16 x 16 on olive (the transparent colour);
+# kind_strip puts it beside its disabled form, 32 x 16.
+KINDS = {
+    'UICOMMON_OK': '''
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooGoo
+ooooooooooooGGoo
+oooooooooooGGGoo
+ooooooooooGGGooo
+oooGoooooGGGoooo
+ooGGGoooGGGooooo
+oooGGGoGGGoooooo
+ooooGGGGGooooooo
+oooooGGGoooooooo
+ooooooGooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo''',
+    'UICOMMON_CANCEL': '''
+oooooooooooooooo
+oooooooooooooooo
+ooorrooooooorroo
+oooorrooooorrooo
+ooooorrooorroooo
+oooooorrorrooooo
+ooooooorrrooooooo
+oooooooorrroooooo
+ooooooorrorrooooo
+oooooorroooorroooo
+ooooorroooooorrooo
+oooorroooooooorroo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo''',
+    'UICOMMON_HELP': '''
+oooooooooooooooo
+oooooobbbboooooo
+ooooobbooobboooo
+oooooboooobboooo
+oooooooooobboooo
+ooooooooobbooooo
+oooooooobbbooooo
+ooooooobbooooooo
+ooooooobbooooooo
+oooooooooooooooo
+ooooooobbooooooo
+ooooooobbooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo''',
+    'UICOMMON_YES': '''
+oooooooooooooooo
+oooooooooooooooo
+ooooooooooooogoo
+oooooooooooogGoo
+ooooooooooogGGoo
+oooooooooogGGooo
+ooogooooogGGoooo
+oogGGooogGGooooo
+ooogGGogGGoooooo
+oooogGGGGooooooo
+ooooogGGoooooooo
+oooooogooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo''',
+    'UICOMMON_NO': '''
+oooooooooooooooo
+oooooorrrroooooo
+oooorroooorroooo
+ooorroooooorrooo
+oorooooooorrrroo
+oorooooooorrooro
+orooooooorrooooro
+orooooorrrooooooro
+oroooorrrooooooro
+orooorroooooooooro
+orrrrooooooooooro
+oorroooooooooroo
+ooorroooooorrooo
+oooorroooorroooo
+oooooorrrroooooo
+oooooooooooooooo''',
+    'UICOMMON_CLOSE': '''
+oooooooooooooooo
+ooo########ooooo
+ooo#ssssss#ooooo
+ooo#ssssss#ooooo
+ooo#ssssss#oGooo
+ooo#ssssss#oGGoo
+ooo#ss#sss#GGGGo
+ooo#ssssss#oGGoo
+ooo#ssssss#oGooo
+ooo#ssssss#ooooo
+ooo#ssssss#ooooo
+ooo########ooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo''',
+    'UICOMMON_ABORT': '''
+oooooooooooooooo
+oooooorrrroooooo
+oooorrrrrrrroooo
+ooorrrrrrrrrrooo
+oorrrrrrrrrrrroo
+oorrr......rrroo
+orrrr......rrrro
+orrrrrrrrrrrrrro
+orrrrrrrrrrrrrro
+orrrr......rrrro
+oorrr......rrroo
+oorrrrrrrrrrrroo
+ooorrrrrrrrrrooo
+oooorrrrrrrroooo
+oooooorrrroooooo
+oooooooooooooooo''',
+    'UICOMMON_RETRY': '''
+oooooooooooooooo
+oooooooooooooooo
+ooooooGGGGGooooo
+ooooGGoooooGGooo
+oooGooooooooGooo
+oooGooooooGGGGGo
+ooGooooooooGGGoo
+ooGoooooooooGooo
+ooGooooooooooooo
+oooGoooooooooooo
+oooGoooooooGoooo
+ooooGGoooooGGooo
+ooooooGGGGGoGGoo
+ooooooooooooGooo
+oooooooooooooooo
+oooooooooooooooo''',
+    'UICOMMON_IGNORE': '''
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooobooooo
+oooooooooobboooo
+oobbbbbbbbbbbooo
+oobbbbbbbbbbbboo
+oobbbbbbbbbbbooo
+oooooooooobboooo
+oooooooooobooooo
+oooooooooooooooo
+oo#############o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo''',
+    'UICOMMON_ALL': '''
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooGoooooG
+ooooooooGGooooGG
+oooooooGGGoooGGG
+ooGoooGGGooooGGo
+oGGGoGGGoooGGGoo
+ooGGGGGoGoGGGooo
+oooGGGooGGGGoooo
+ooooGoooGGGooooo
+ooooooooGGoooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo''',
+}
+
+
+def kind_strip(art):
+    """The picture (cut or padded to 16 x 16) and, beside it, its disabled form: the shape
+    in grey over a white copy one pixel down and right."""
+    lines = [(l + 'o' * 16)[:16] for l in art.strip('\n').split('\n')][:16]
+    lines += ['o' * 16] * (16 - len(lines))
+    disabled = [['o'] * 16 for _ in range(16)]
+    for y, line in enumerate(lines):
+        for x, c in enumerate(line):
+            if c != 'o' and x + 1 < 16 and y + 1 < 16:
+                disabled[y + 1][x + 1] = '.'
+    for y, line in enumerate(lines):
+        for x, c in enumerate(line):
+            if c != 'o':
+                disabled[y][x] = 'd'
+    return '\n'.join(line + ''.join(d) for line, d in zip(lines, disabled))
+
+
+BITMAPS.update({name: kind_strip(art) for name, art in KINDS.items()})
+
 HAND = '''
       XX
      XooX
