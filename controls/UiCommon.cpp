@@ -7,6 +7,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Timer.h"
@@ -956,6 +957,33 @@ void PaintRadioGlyph(TCanvas* Canvas, const TRect& R, bool Checked, TColor ReadO
     }
 
     BitBlt(Canvas->GetHandle(), R.Left, R.Top, w, h, c->GetHandle(), 0, 0, SRCCOPY);
+}
+
+// ---- pictures in strips and image lists ------------------------------------------------------
+
+Integer SquarePictureCount(TBitmap* Strip, Integer Current, Integer Most)
+{
+    const Integer w = Strip->GetWidth(), h = Strip->GetHeight();
+    if (h == 0 || w % h != 0)
+        return Current;
+    const Integer n = w / h;
+    return n < 1 || n > Most ? 1 : n;
+}
+
+void DrawStripPicture(TCanvas* Canvas, TBitmap* Strip, Integer Index, const TRect& Rect)
+{
+    const Integer w = Rect.Width();
+    const TRect source{Index * w, 0, (Index + 1) * w, Rect.Height()};
+    StretchDrawTransparent(Canvas, Strip, Rect, Strip->GetTransparentColor(), source);
+}
+
+void DrawImageListPicture(TCanvas* Canvas, TCustomImageList* Images, Integer X, Integer Y,
+                          Integer ImageIndex, Integer DisabledIndex, bool Enabled)
+{
+    if (DisabledIndex == -1)
+        Images->Draw(Canvas, X, Y, ImageIndex, Enabled);
+    else
+        Images->Draw(Canvas, X, Y, Enabled ? ImageIndex : DisabledIndex, true);
 }
 
 // ---- fonts, text and miscellany ------------------------------------------------------------

@@ -21,6 +21,8 @@ class TReader;
 class TCustomIniFile;
 class TRegistry;
 class TTimer;
+class TBitmap;
+class TCustomImageList;
 
 // ---- shared enumerations --------------------------------------------------------------
 
@@ -153,6 +155,21 @@ void PaintRadioGlyph(TCanvas* Canvas, const TRect& R, bool Checked, TColor ReadO
                      TColor DisabledColor, TColor FocusColor, TColor FillColor, TColor DotColor,
                      TColor FrameColor, TUiButtonHotTrackStyle HotTrackStyle, bool Focused,
                      TUiGlyphState GlyphState);
+
+// ---- pictures in strips and image lists ------------------------------------------------------
+
+// The number of pictures in a strip of square pictures side by side: width div height
+// when the height is not 0 and the width is a multiple of it (1 when that is above
+// Most); Current otherwise.
+Integer SquarePictureCount(TBitmap* Strip, Integer Current, Integer Most);
+// Draws picture Index (counted from 0) of a strip of pictures Rect's size side by side
+// into Rect; the strip's transparent colour lets the canvas show through.
+void DrawStripPicture(TCanvas* Canvas, TBitmap* Strip, Integer Index, const TRect& Rect);
+// Draws picture ImageIndex of an image list at (X, Y) for a control that is Enabled or
+// not: without a DisabledIndex (-1) the list's own disabled drawing shows the state,
+// with one the disabled control shows that picture instead.
+void DrawImageListPicture(TCanvas* Canvas, TCustomImageList* Images, Integer X, Integer Y,
+                          Integer ImageIndex, Integer DisabledIndex, bool Enabled);
 
 // ---- fonts, text and miscellany ---------------------------------------------------------------
 

@@ -448,11 +448,7 @@ TSize TUiCustomGlyphStatus::GlyphCellSize() const
 
 void TUiCustomGlyphStatus::GlyphChanged(TObject*)
 {
-    const Integer w = FGlyph->GetWidth(), h = FGlyph->GetHeight();
-    if (h != 0 && w % h == 0) {
-        const Integer n = w / h;
-        FNumGlyphs = n > 4 ? 1 : n;
-    }
+    FNumGlyphs = SquarePictureCount(FGlyph.get(), FNumGlyphs, 4);
     Invalidate();
     AdjustWidth();
 }
@@ -539,18 +535,12 @@ void TUiCustomGlyphStatus::Paint()
 
 void TUiCustomGlyphStatus::DrawGlyph(const TRect& Rect)
 {
-    const Integer cellWidth = GlyphCellSize().cx;
-    const Integer cell = FNumGlyphs >= 2 && !GetEnabled() ? 1 : 0;
-    const TRect source{cell * cellWidth, 0, (cell + 1) * cellWidth, Rect.Height()};
-    StretchDrawTransparent(GetCanvas(), FGlyph.get(), Rect, FGlyph->GetTransparentColor(), source);
+    DrawStripPicture(GetCanvas(), FGlyph.get(), FNumGlyphs >= 2 && !GetEnabled() ? 1 : 0, Rect);
 }
 
 void TUiCustomGlyphStatus::DrawImage(const TRect& Rect)
 {
-    if (FDisabledIndex == -1)
-        FImages->Draw(GetCanvas(), Rect.Left, Rect.Top, FImageIndex, GetEnabled());
-    else
-        FImages->Draw(GetCanvas(), Rect.Left, Rect.Top, GetEnabled() ? FImageIndex : FDisabledIndex, true);
+    DrawImageListPicture(GetCanvas(), FImages, Rect.Left, Rect.Top, FImageIndex, FDisabledIndex, GetEnabled());
 }
 
 // ---- the polling list and panes -----------------------------------------------------------------

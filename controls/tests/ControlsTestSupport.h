@@ -6,8 +6,12 @@
 #include "controls/UiThemeSrv.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/testing/PictureTest.h"
+#include "platform/core/Stream.h"
+#include "platform/rtti/Filer.h"
+#include "platform/rtti/ObjectText.h"
 #include "platform/ui/Forms.h"
 
+#include <memory>
 #include <string>
 
 namespace controls_test {
@@ -79,6 +83,28 @@ C* Place(TWinControl* parent, TRect r)
     c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     c->SetParent(parent);
     return c;
+}
+
+// A component read from the text form of a component stream.
+template <class C>
+std::unique_ptr<C> LoadFromText(const String& text)
+{
+    TStringStream source(text);
+    TMemoryStream binary;
+    ObjectTextToBinary(&source, &binary);
+    binary.SetPosition(0);
+    return std::unique_ptr<C>(dynamic_cast<C*>(ReadComponent(&binary, nullptr)));
+}
+
+// The text form of a component's stream.
+inline String StreamText(TComponent* component)
+{
+    TMemoryStream binary;
+    WriteComponent(&binary, component);
+    binary.SetPosition(0);
+    TStringStream text("");
+    ObjectBinaryToText(&binary, &text);
+    return text.DataString();
 }
 
 } // namespace controls_test

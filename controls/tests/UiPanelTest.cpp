@@ -26,17 +26,6 @@ protected:
     ThemeSandbox sandbox;
 };
 
-// A panel read from the text form of a component stream.
-template <class C>
-std::unique_ptr<C> LoadFromText(const String& text)
-{
-    TStringStream source(text);
-    TMemoryStream binary;
-    ObjectTextToBinary(&source, &binary);
-    binary.SetPosition(0);
-    return std::unique_ptr<C>(dynamic_cast<C*>(ReadComponent(&binary, nullptr)));
-}
-
 } // namespace
 
 TEST_F(UiPanels, FramesNarrowTheAreaInside)
