@@ -2,6 +2,7 @@
 #include "controls/ClipIcon.h"
 #include "controls/ControlsRegister.h"
 #include "controls/RXConst.h"
+#include "controls/UiButton.h"
 #include "controls/UiCommon.h"
 #include "controls/UiThemeSrv.h"
 #include "controls/UiUxTheme.h"
@@ -49,6 +50,7 @@ void FinalizeControls()
     FreeCursor(crHand, gHandCursor);
     FreeCursor(crDragHand, gDragHandCursor);
     plat::UnregisterControlClasses();
+    plat::FreeButtonKindGlyphs();
     plat::FreeGlobalThemeServices();
     plat::FinalizeUiCommon();
     // Whatever references are still held on the theme library are given back.

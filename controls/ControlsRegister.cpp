@@ -4,6 +4,7 @@
 
 #include "controls/FarLine.h"
 #include "controls/TFlatPanelUnit.h"
+#include "controls/UiButton.h"
 #include "controls/UiBckgnd.h"
 #include "controls/UiBorder.h"
 #include "controls/UiLabel.h"
@@ -236,6 +237,67 @@ void PublishStatusPanes()
         .Property("ScrollDelay", &M::GetScrollDelay, &M::SetScrollDelay).Default(100);
 }
 
+// The caption style of every button and glyph button.
+template <class C>
+void PublishCaptionStyle(Published<C>& p, TAlignmentVertical verticalDefault)
+{
+    const PTypeInfo color = plat::ColorTypeInfo();
+    p.Property("AlignmentVertical", &C::GetAlignmentVertical, &C::SetAlignmentVertical).Default(verticalDefault)
+        .Property("HotTrack", &C::GetHotTrack, &C::SetHotTrack).Default(false)
+        .Property("HotTrackColor", &C::GetHotTrackColor, &C::SetHotTrackColor).OfType(color).Default(TColor(0x00149BF0))
+        .Property("HotTrackColorType", &C::GetHotTrackColorType, &C::SetHotTrackColorType).Default(htctActual)
+        .Property("HighlightColor", &C::GetHighlightColor, &C::SetHighlightColor).OfType(color).Default(clHighlight)
+        .Property("TextStyle", &C::GetTextStyle, &C::SetTextStyle).Default(tsNormal)
+        .Property("LightTextStyle", &C::GetLightTextStyle, &C::SetLightTextStyle).Default(false)
+        .Property("TextHighlightColor", &C::GetTextHighlightColor, &C::SetTextHighlightColor).OfType(color)
+        .Default(clBtnHighlight)
+        .Property("TextShadowColor", &C::GetTextShadowColor, &C::SetTextShadowColor).OfType(color).Default(clBtnShadow)
+        .Property("TextShadowDepth", &C::GetTextShadowDepth, &C::SetTextShadowDepth).Default(2);
+}
+
+void PublishButtons()
+{
+    const PTypeInfo color = plat::ColorTypeInfo();
+    {
+        using B = TUiButton;
+        Published<B> p;
+        p.Property("Color", &TControl::GetColor, &TControl::SetColor).OfType(color).Default(clBtnFace)
+            .Stored([](TControl* c) { return !c->GetParentColor(); })
+            .Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false)
+            .Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true)
+            .Property("Alignment", &B::GetAlignment, &B::SetAlignment).Default(taCenter)
+            .Property("Default", &B::GetDefault, &B::SetDefault).Default(false)
+            .Property("Cancel", &B::GetCancel, &B::SetCancel).Default(false)
+            .Property("ModalResult", &B::GetModalResult, &B::SetModalResult).Default(0)
+            .Property("GroupIndex", &B::GetGroupIndex, &B::SetGroupIndex).Default(0)
+            .Property("Down", &B::GetDown, &B::SetDown).Default(false)
+            .Property("AllowAllUp", &B::GetAllowAllUp, &B::SetAllowAllUp).Default(false)
+            .Property("FrameColor", &B::GetFrameColor, &B::SetFrameColor).OfType(color).Default(cl3DDkShadow);
+        PublishCaptionStyle(p, avCenter);
+        p.Property("ThemeAware", &B::GetThemeAware, &B::SetThemeAware).Default(true)
+            .Property("ShowDownPattern", &B::GetShowDownPattern, &B::SetShowDownPattern).Default(true)
+            .Property("ShowFocusRect", &B::GetShowFocusRect, &B::SetShowFocusRect).Default(true)
+            .Property("DropDownOnEnter", &B::GetDropDownOnEnter, &B::SetDropDownOnEnter).Default(true);
+    }
+    using G = TUiBitBtn;
+    auto custom = [](G* c) { return c->KindSettingsStored(); };
+    Published<G>()
+        .Property("Caption", [](G* c) { return c->GetCaption(); }, [](G* c, const String& v) { c->SetCaption(v); })
+        .Stored([](G* c) { return c->CaptionStored(); })
+        .Property("Default", &G::GetDefault, &G::SetDefault).Default(false).Stored(custom)
+        .Property("Cancel", &G::GetCancel, &G::SetCancel).Default(false).Stored(custom)
+        .Property("ModalResult", &G::GetModalResult, &G::SetModalResult).Default(0).Stored(custom)
+        .Property("Glyph", &G::GetGlyph, &G::SetGlyph).Stored(custom)
+        .Property("NumGlyphs", &G::GetNumGlyphs, &G::SetNumGlyphs).Default(1).Stored(custom)
+        .Property("Kind", &G::GetKind, &G::SetKind).Default(bkCustom)
+        .Property("Layout", &G::GetLayout, &G::SetLayout).Default(blGlyphLeft)
+        .Property("Margin", &G::GetMargin, &G::SetMargin).Default(2)
+        .Property("Spacing", &G::GetSpacing, &G::SetSpacing).Default(4)
+        .Property("Images", &G::GetImages, &G::SetImages)
+        .Property("ImageIndex", &G::GetImageIndex, &G::SetImageIndex).Default(-1)
+        .Property("DisabledIndex", &G::GetDisabledIndex, &G::SetDisabledIndex).Default(-1);
+}
+
 const std::vector<TClass>& ControlClasses()
 {
     static const std::vector<TClass> classes = {
@@ -245,6 +307,7 @@ const std::vector<TClass>& ControlClasses()
         TFarLine::StaticClass(),          TUiCustomStatusPane::StaticClass(), TUiStatusPane::StaticClass(),
         TUiCustomGlyphStatus::StaticClass(), TUiGlyphStatus::StaticClass(), TUiPollingStatus::StaticClass(),
         TUiClockStatus::StaticClass(),    TUiMarqueeStatus::StaticClass(),
+        TUiCustomButton::StaticClass(),   TUiButton::StaticClass(),         TUiBitBtn::StaticClass(),
     };
     return classes;
 }
@@ -262,6 +325,7 @@ void RegisterControlClasses()
         PublishPanels();
         PublishFlatPanelAndLine();
         PublishStatusPanes();
+        PublishButtons();
         published = true;
     }
     for (TClass cls : ControlClasses())
