@@ -5,6 +5,7 @@
 #include "controls/FarLine.h"
 #include "controls/TFlatPanelUnit.h"
 #include "controls/UiButton.h"
+#include "controls/UiGlyphButton.h"
 #include "controls/UiBckgnd.h"
 #include "controls/UiBorder.h"
 #include "controls/UiLabel.h"
@@ -298,6 +299,45 @@ void PublishButtons()
         .Property("DisabledIndex", &G::GetDisabledIndex, &G::SetDisabledIndex).Default(-1);
 }
 
+void PublishGlyphButtons()
+{
+    const PTypeInfo color = plat::ColorTypeInfo();
+    using G = TUiCustomGlyphButton;
+    Published<G> p;
+    p.Property("Color", &TControl::GetColor, &TControl::SetColor).OfType(color).Default(clWindow)
+        .Stored([](TControl* c) { return !c->GetParentColor(); })
+        .Property("Checked", [](G* c) { return c->GetChecked(); }, [](G* c, bool v) { c->SetChecked(v); })
+        .Default(false)
+        .Stored([](G* c) { return !c->CheckedFromAction(); })
+        .Property("Alignment", &G::GetAlignment, &G::SetAlignment).Default(taRightJustify);
+    PublishCaptionStyle(p, avTop);
+    p.Property("HotTrackStyle", &G::GetHotTrackStyle, &G::SetHotTrackStyle).Default(htsInterior)
+        .Property("FrameColor", &G::GetFrameColor, &G::SetFrameColor).OfType(color).Default(clBtnShadow)
+        .Property("FillColor", &G::GetFillColor, &G::SetFillColor).OfType(color).Default(clWindow)
+        .Property("FocusColor", &G::GetFocusColor, &G::SetFocusColor).OfType(color).Default(clWindow)
+        .Property("DisabledColor", &G::GetDisabledColor, &G::SetDisabledColor).OfType(color).Default(clBtnFace)
+        .Property("ReadOnly", &G::GetReadOnly, &G::SetReadOnly).Default(false)
+        .Property("ReadOnlyColor", &G::GetReadOnlyColor, &G::SetReadOnlyColor).OfType(color).Default(clInfoBk)
+        .Property("ReadOnlyColorOnFocus", &G::GetReadOnlyColorOnFocus, &G::SetReadOnlyColorOnFocus).Default(false)
+        .Property("CustomGlyphs", &G::GetCustomGlyphs, &G::SetCustomGlyphs)
+        .Property("UseCustomGlyphs", &G::GetUseCustomGlyphs, &G::SetUseCustomGlyphs).Default(false)
+        .Property("TransparentColor", &G::GetTransparentColor, &G::SetTransparentColor).OfType(color)
+        .Default(TColor(0x00008080))
+        .Property("WinMaskColor", &G::GetWinMaskColor, &G::SetWinMaskColor).OfType(color).Default(TColor(0x0000FF00))
+        .Property("Transparent", &G::GetTransparent, &G::SetTransparent).Default(false)
+        .Property("TabOnEnter", &G::GetTabOnEnter, &G::SetTabOnEnter).Default(false)
+        .Property("FrameController", &G::GetFrameController, &G::SetFrameController)
+        .Property("FrameControllerNotifications", &G::GetFrameControllerNotifications,
+                  &G::SetFrameControllerNotifications)
+        .Default(kAllNotifications);
+    Published<TUiRadioButton>().Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(false);
+    using C = TUiCheckBox;
+    Published<C>()
+        .Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true)
+        .Property("State", &C::GetState, &C::SetState).Default(cbUnchecked)
+        .Property("AllowGrayed", &C::GetAllowGrayed, &C::SetAllowGrayed).Default(false);
+}
+
 const std::vector<TClass>& ControlClasses()
 {
     static const std::vector<TClass> classes = {
@@ -308,6 +348,8 @@ const std::vector<TClass>& ControlClasses()
         TUiCustomGlyphStatus::StaticClass(), TUiGlyphStatus::StaticClass(), TUiPollingStatus::StaticClass(),
         TUiClockStatus::StaticClass(),    TUiMarqueeStatus::StaticClass(),
         TUiCustomButton::StaticClass(),   TUiButton::StaticClass(),         TUiBitBtn::StaticClass(),
+        TUiCustomGlyphButton::StaticClass(), TUiRadioButton::StaticClass(), TUiCustomCheckBox::StaticClass(),
+        TUiCheckBox::StaticClass(),
     };
     return classes;
 }
@@ -326,6 +368,7 @@ void RegisterControlClasses()
         PublishFlatPanelAndLine();
         PublishStatusPanes();
         PublishButtons();
+        PublishGlyphButtons();
         published = true;
     }
     for (TClass cls : ControlClasses())

@@ -35,16 +35,6 @@ TUiCustomButton::TUiCustomButton(TComponent* AOwner) : TCustomControl(AOwner)
     SetTabStop(true);
 }
 
-template <class T>
-bool TUiCustomButton::SetAndInvalidate(T& Field, T Value)
-{
-    if (Field == Value)
-        return false;
-    Field = Value;
-    Invalidate();
-    return true;
-}
-
 bool TUiCustomButton::Themed() const
 {
     return FThemeAware && GlobalThemeServices()->ThemingEnabled();

@@ -79,7 +79,14 @@ protected:
     bool Themed() const;
     // A changed value is stored and the button repainted.
     template <class T>
-    bool SetAndInvalidate(T& Field, T Value);
+    bool SetAndInvalidate(T& Field, T Value)
+    {
+        if (Field == Value)
+            return false;
+        Field = Value;
+        Invalidate();
+        return true;
+    }
     // The hover colour pair of the hot-track looks (ring colour first).
     void HotTrackColors(TColor& Frame, TColor& Light) const;
     bool RightToLeftReading() const { return GetBiDiMode() != bdLeftToRight; }
@@ -87,12 +94,12 @@ protected:
     bool FMouseOver = false;
     bool FTracking = false;
     bool FPressed = false;
+    bool FHotTrack = false;
+    TColor FHotTrackColor = TColor(0x00149BF0);
 
 private:
     TAlignmentVertical FAlignmentVertical = avCenter;
-    bool FHotTrack = false;
     TColor FHighlightColor = clHighlight;
-    TColor FHotTrackColor = TColor(0x00149BF0);
     TUiHotTrackColorType FHotTrackColorType = htctActual;
     bool FLightTextStyle = false;
     TTextStyle FTextStyle = tsNormal;

@@ -1078,6 +1078,15 @@ void RedrawWindowFrame(HWND WindowHandle, const TRect& R)
         RedrawWindow(WindowHandle, &R, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
+bool EnterAsTab(TWinControl* Control, char& Key)
+{
+    if (Key != '\r')
+        return false;
+    Key = 0;
+    PostMessage(Control->GetHandle(), WM_KEYDOWN, VK_TAB, 0);
+    return true;
+}
+
 void InvalidateTransparentChildren(TWinControl* Container)
 {
     for (Integer i = 0; i < Container->GetControlCount(); ++i) {

@@ -185,6 +185,9 @@ String StripAccelerators(const String& Text);
 inline Integer SmallerOf(Integer A, Integer B) { return A < B ? A : B; }
 inline Integer LargerOf(Integer A, Integer B) { return A > B ? A : B; }
 void RedrawWindowFrame(HWND WindowHandle, const TRect& R);
+// Enter as Tab: Enter (#13) becomes #0 and Control is posted the Tab key, which moves the
+// form's focus on; true when Key was Enter.
+bool EnterAsTab(TWinControl* Control, char& Key);
 // Invalidates the children of Container that publish "Transparent" set to true.
 void InvalidateTransparentChildren(TWinControl* Container);
 bool RunningOnWindowsVersion(TWindowsVersionTest Test);
