@@ -296,18 +296,18 @@ void DefaultNcPaint(Window* w, HDC dc)
         if (!IsRectEmpty(b))
             DrawFrameControl(dc, &b, DFC_CAPTION, DFCS_CAPTIONMIN | ((s & WS_MINIMIZEBOX) ? 0u : UINT(DFCS_INACTIVE)));
     }
-    // The client edge surrounds the client area and its scroll bars.
-    TRect inner = w->client;
+    // The client edge lies just inside the frame and the caption: around the client area
+    // and its scroll bars, and around what a window's own WM_NCCALCSIZE keeps out of its
+    // client area (a drop-down button beside an edit's text).
+    TRect edge = Bounds(0, 0, w->rect.Width(), w->rect.Height());
+    InflateRect(edge, -f.frame, -f.frame);
+    edge.Top += f.captionHeight;
     TRect v = ScrollBarRect(w, SB_VERT), h = ScrollBarRect(w, SB_HORZ);
-    if (!IsRectEmpty(v)) inner.Right = v.Right;
-    if (!IsRectEmpty(h)) inner.Bottom = h.Bottom;
     if (w->exStyle & WS_EX_CLIENTEDGE) {
-        RECT e = inner;
-        InflateRect(e, GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE));
+        RECT e = edge;
         DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
     } else if (w->exStyle & WS_EX_STATICEDGE) {
-        RECT e = inner;
-        InflateRect(e, 1, 1);
+        RECT e = edge;
         DrawEdge(dc, &e, BDR_SUNKENOUTER, BF_RECT);
     }
     DrawScrollBar(w, dc, SB_VERT);
