@@ -5,6 +5,7 @@
 #include "controls/FarLine.h"
 #include "controls/TFlatPanelUnit.h"
 #include "controls/UiButton.h"
+#include "controls/UiEdit.h"
 #include "controls/UiGlyphButton.h"
 #include "controls/UiBckgnd.h"
 #include "controls/UiBorder.h"
@@ -338,6 +339,81 @@ void PublishGlyphButtons()
         .Property("AllowGrayed", &C::GetAllowGrayed, &C::SetAllowGrayed).Default(false);
 }
 
+void PublishEdits()
+{
+    RegisterEventType<TUiRangeErrorEvent>("TUiRangeErrorEvent");
+    const PTypeInfo color = plat::ColorTypeInfo();
+    using E = TUiEdit;
+    // A setting the frame controller pushes is kept by the controller, not the form.
+    auto own = [](TUiFrameControllerProperty property) {
+        return [property](E* c) { return !c->ControllerOwns(property); };
+    };
+    Published<E>()
+        .Property("Alignment", &E::GetAlignment, &E::SetAlignment).Default(taLeftJustify)
+        .Property("Color", &TControl::GetColor, &TControl::SetColor).OfType(color).Default(clWindow)
+        .Stored([](E* c) { return c->ColorStored(); })
+        .Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false)
+        .Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true)
+        .Property("AutoSelect", &E::GetAutoSelect, &E::SetAutoSelect).Default(true)
+        .Property("AutoSize", [](E* c) { return c->GetAutoSize(); }, [](E* c, bool v) { c->SetAutoSize(v); })
+        .Default(true)
+        .Property("CharCase", &E::GetCharCase, &E::SetCharCase).Default(ecNormal)
+        .Property("HideSelection", &E::GetHideSelection, &E::SetHideSelection).Default(true)
+        .Property("MaxLength", &E::GetMaxLength, &E::SetMaxLength).Default(0)
+        .Property("OEMConvert", &E::GetOEMConvert, &E::SetOEMConvert).Default(false)
+        .Property("PasswordChar", &E::GetPasswordChar, &E::SetPasswordChar).Default(0)
+        .Property("DisabledColor", &E::GetDisabledColor, &E::SetDisabledColor).OfType(color).Default(clBtnFace)
+        .Stored(own(fcpDisabledColor))
+        .Property("FocusColor", &E::GetFocusColor, &E::SetFocusColor).OfType(color).Default(clWindow)
+        .Stored([](E* c) { return c->FocusColorStored(); })
+        .Property("ReadOnlyColor", &E::GetReadOnlyColor, &E::SetReadOnlyColor).OfType(color).Default(clInfoBk)
+        .Stored(own(fcpReadOnlyColor))
+        .Property("ReadOnlyColorOnFocus", &E::GetReadOnlyColorOnFocus, &E::SetReadOnlyColorOnFocus).Default(false)
+        .Stored(own(fcpReadOnlyColorOnFocus))
+        .Property("FrameVisible", &E::GetFrameVisible, &E::SetFrameVisible).Default(false)
+        .Stored(own(fcpFrameVisible))
+        .Property("FrameStyle", &E::GetFrameStyle, &E::SetFrameStyle).OfType(FrameStyleTypeInfo()).Default(fsFlat)
+        .Stored(own(fcpFrameStyle))
+        .Property("FrameColor", &E::GetFrameColor, &E::SetFrameColor).OfType(color).Default(clBtnShadow)
+        .Stored(own(fcpFrameColor))
+        .Property("FrameHotTrack", &E::GetFrameHotTrack, &E::SetFrameHotTrack).Default(false)
+        .Stored(own(fcpFrameHotTrack))
+        .Property("FrameHotStyle", &E::GetFrameHotStyle, &E::SetFrameHotStyle).OfType(FrameStyleTypeInfo())
+        .Default(fsFlatBold)
+        .Stored(own(fcpFrameHotStyle))
+        .Property("FrameHotColor", &E::GetFrameHotColor, &E::SetFrameHotColor).OfType(color).Default(clBtnShadow)
+        .Stored(own(fcpFrameHotColor))
+        .Property("FrameSides", &E::GetFrameSides, &E::SetFrameSides).Default(AllSides)
+        .Stored(own(fcpFrameSides))
+        .Property("FramingPreference", &E::GetFramingPreference, &E::SetFramingPreference).Default(fpXPThemes)
+        .Stored(own(fcpFramingPreference))
+        .Property("FrameController", &E::GetFrameController, &E::SetFrameController)
+        .Property("FrameControllerNotifications", &E::GetFrameControllerNotifications,
+                  &E::SetFrameControllerNotifications)
+        .Default(kAllNotifications)
+        .Property("TabOnEnter", &E::GetTabOnEnter, &E::SetTabOnEnter).Default(false)
+        .Property("ReadOnly", [](E* c) { return c->GetReadOnly(); }, [](E* c, bool v) { c->SetReadOnly(v); })
+        .Default(false)
+        .Property("Text", [](E* c) { return c->GetText(); }, [](E* c, const String& v) { c->SetText(v); })
+        .Event("OnChange", &E::OnChange);
+    using N = TUiNumericEdit;
+    Published<N>()
+        .Property("Alignment", &N::GetAlignment, &N::SetAlignment).Default(taRightJustify)
+        .Property("Text", [](N* c) { return c->GetText(); }, [](N* c, const String& v) { c->SetText(v); })
+        .Stored(false)
+        .Property("Value", [](N* c) { return c->GetValue(); }, [](N* c, Extended v) { c->SetValue(v); })
+        .Default(0.0)
+        .Property("DisplayFormat", &N::GetDisplayFormat, &N::SetDisplayFormat)
+        .Property("IntegersOnly", &N::GetIntegersOnly, &N::SetIntegersOnly).Default(true)
+        .Property("Min", &N::GetMin, &N::SetMin).Default(0.0)
+        .Property("Max", &N::GetMax, &N::SetMax).Default(0.0)
+        .Property("CheckRange", &N::GetCheckRange, &N::SetCheckRange).Default(false)
+        .Property("AllowBlank", &N::GetAllowBlank, &N::SetAllowBlank).Default(false)
+        .Property("BlankValue", &N::GetBlankValue, &N::SetBlankValue).Default(0.0)
+        .Property("BeepOnInvalidKey", &N::GetBeepOnInvalidKey, &N::SetBeepOnInvalidKey).Default(true)
+        .Event("OnRangeError", &N::OnRangeError);
+}
+
 const std::vector<TClass>& ControlClasses()
 {
     static const std::vector<TClass> classes = {
@@ -349,7 +425,8 @@ const std::vector<TClass>& ControlClasses()
         TUiClockStatus::StaticClass(),    TUiMarqueeStatus::StaticClass(),
         TUiCustomButton::StaticClass(),   TUiButton::StaticClass(),         TUiBitBtn::StaticClass(),
         TUiCustomGlyphButton::StaticClass(), TUiRadioButton::StaticClass(), TUiCustomCheckBox::StaticClass(),
-        TUiCheckBox::StaticClass(),
+        TUiCheckBox::StaticClass(),       TUiCustomEdit::StaticClass(),     TUiEdit::StaticClass(),
+        TUiNumericEdit::StaticClass(),
     };
     return classes;
 }
@@ -369,6 +446,7 @@ void RegisterControlClasses()
         PublishStatusPanes();
         PublishButtons();
         PublishGlyphButtons();
+        PublishEdits();
         published = true;
     }
     for (TClass cls : ControlClasses())

@@ -1617,27 +1617,9 @@ void TUiFrameController::Loaded()
 void TUiFrameController::DefineProperties(TFiler* Filer)
 {
     TComponent::DefineProperties(Filer);
-    // Properties of older versions, read so that old forms still load.
-    Filer->DefineProperty(
-        "FrameFlat",
-        [this](TReader* reader) {
-            const bool flat = reader->ReadBoolean();
-            SetFrameHotTrack(flat);
-            if (flat) {
-                SetFrameStyle(fsStatus);
-                SetFrameHotStyle(fsLowered);
-            }
-        },
-        {}, false);
-    Filer->DefineProperty(
-        "FrameFocusStyle",
-        [this](TReader* reader) {
-            const Integer style = GetEnumValue(FrameStyleTypeInfo(), reader->ReadIdent());
-            if (style >= 0)
-                SetFrameHotStyle(TFrameStyle(style));
-        },
-        {}, false);
-    Filer->DefineProperty("FrameFlatStyle", &TUiOldPropReader::SkipIdentValue, {}, false);
+    DefineRetiredFrameProperties(Filer, {[this](bool v) { SetFrameHotTrack(v); },
+                                         [this](TFrameStyle v) { SetFrameStyle(v); },
+                                         [this](TFrameStyle v) { SetFrameHotStyle(v); }});
 }
 
 // ---- controls with frames ----------------------------------------------------------------------
@@ -1708,6 +1690,30 @@ bool TakeFrameControllerSettings(TControl* Control, TUiFrameController* Controll
 }
 
 // ---- retired properties --------------------------------------------------------------------
+
+void DefineRetiredFrameProperties(TFiler* Filer, const TRetiredFrameSetters& Set)
+{
+    Filer->DefineProperty(
+        "FrameFlat",
+        [Set](TReader* reader) {
+            const bool flat = reader->ReadBoolean();
+            Set.FrameHotTrack(flat);
+            if (flat) {
+                Set.FrameStyle(fsStatus);
+                Set.FrameHotStyle(fsLowered);
+            }
+        },
+        {}, false);
+    Filer->DefineProperty(
+        "FrameFocusStyle",
+        [Set](TReader* reader) {
+            const Integer style = GetEnumValue(FrameStyleTypeInfo(), reader->ReadIdent());
+            if (style >= 0)
+                Set.FrameHotStyle(TFrameStyle(style));
+        },
+        {}, false);
+    Filer->DefineProperty("FrameFlatStyle", &TUiOldPropReader::SkipIdentValue, {}, false);
+}
 
 void TUiOldPropReader::SkipBooleanValue(TReader* Reader)
 {

@@ -12,12 +12,14 @@
 #include "platform/stdctrls/StdCtrls.h"   // TCheckBoxState
 #include "platform/ui/Messages.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TControl;
 class TWinControl;
 class TReader;
+class TFiler;
 class TCustomIniFile;
 class TRegistry;
 class TTimer;
@@ -422,6 +424,16 @@ struct TFramedControlFields {
 bool TakeFrameControllerSettings(TControl* Control, TUiFrameController* Controller,
                                  TUiFrameControllerNotifications Notifications,
                                  const TFramedControlFields& Fields);
+
+// The setters that take the frame properties of older form files: "FrameFlat" (the hot
+// frame on: also the status style, lowered when hot), "FrameFocusStyle" (the hot style);
+// "FrameFlatStyle" is read and dropped.
+struct TRetiredFrameSetters {
+    std::function<void(bool)> FrameHotTrack;
+    std::function<void(TFrameStyle)> FrameStyle;
+    std::function<void(TFrameStyle)> FrameHotStyle;
+};
+void DefineRetiredFrameProperties(TFiler* Filer, const TRetiredFrameSetters& Set);
 
 // Readers that consume retired streamed properties of old form files and drop them.
 class TUiOldPropReader : public TObject {

@@ -447,8 +447,8 @@ TEST_F(UiGlyphButtons, ClassicAndThemedGlyphStates)
 {
     // Classic: the system's drawing, unchecked, checked, grayed and disabled.
     {
-        TForm* form = NewForm(330, 30, clBtnFace);
-        auto* edit = Place<TEdit>(form, TRect{0, 0, 1, 1});
+        TForm* form = NewForm(360, 30, clBtnFace);
+        auto* edit = Place<TEdit>(form, TRect{330, 4, 356, 25});
         std::vector<TUiCustomGlyphButton*> all;
         for (Integer i = 0; i < 5; ++i) {
             TUiCustomGlyphButton* b;
@@ -477,8 +477,8 @@ TEST_F(UiGlyphButtons, ClassicAndThemedGlyphStates)
     }
     // Themed: the theme's parts for each state.
     ThemeSandbox themed(true);
-    TForm* form = NewForm(200, 30, clBtnFace);
-    auto* edit = Place<TEdit>(form, TRect{0, 0, 1, 1});
+    TForm* form = NewForm(230, 30, clBtnFace);
+    auto* edit = Place<TEdit>(form, TRect{200, 4, 226, 25});
     auto* box = Place<TUiCheckBox>(form, TRect{4, 6, 94, 26});
     box->SetCaption("Caja");
     auto* radio = Place<TUiRadioButton>(form, TRect{100, 6, 190, 26});

@@ -1,0 +1,235 @@
+// The single-line text fields of the forms. TUiCustomEdit, on the framework's masked edit,
+// paints a flat frame into its non-client area (hot while focused or under the mouse),
+// shows background colours that follow its state (focused, disabled, read-only), can take
+// Enter as Tab, follows a frame controller, and keeps a drop-down button for descendants.
+// TUiEdit publishes it; TUiNumericEdit is a money or count field whose text always shows
+// its Value in a display format, with key filtering and a range check.
+#pragma once
+
+#include "controls/UiCommon.h"
+#include "platform/stdctrls/Mask.h"
+
+using TUiValidateErrorEvent = TEvent<void(TObject* Sender, String& Message)>;
+using TUiRangeErrorEvent =
+    TEvent<void(TObject* Sender, Extended EnteredValue, Extended AdjustedValue, bool& AutoCorrect)>;
+
+class TUiCustomEdit : public TCustomMaskEdit {
+    TALO_CLASS(TUiCustomEdit, TCustomMaskEdit)
+public:
+    explicit TUiCustomEdit(TComponent* AOwner);
+    ~TUiCustomEdit() override;
+
+    void Dispatch(TMessage& Message) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyPress(char& Key) override;
+    // A failed mask check asks the validate-error handler for a message first.
+    void ValidateEdit() override;
+
+    TColor GetDisabledColor() const { return FDisabledColor; }
+    virtual void SetDisabledColor(TColor Value);
+    TColor GetFocusColor() const { return FFocusColor; }
+    virtual void SetFocusColor(TColor Value);
+    TColor GetReadOnlyColor() const { return FReadOnlyColor; }
+    virtual void SetReadOnlyColor(TColor Value);
+    bool GetReadOnlyColorOnFocus() const { return FReadOnlyColorOnFocus; }
+    void SetReadOnlyColorOnFocus(bool Value);
+    bool GetFrameVisible() const { return FFrameVisible; }
+    virtual void SetFrameVisible(bool Value);
+    TFrameStyle GetFrameStyle() const { return FFrameStyle; }
+    virtual void SetFrameStyle(TFrameStyle Value);
+    TColor GetFrameColor() const { return FFrameColor; }
+    virtual void SetFrameColor(TColor Value);
+    // On: the frame is visible on all four sides, in the hot style and colour while the
+    // edit is focused or under the mouse.
+    bool GetFrameHotTrack() const { return FFrameHotTrack; }
+    virtual void SetFrameHotTrack(bool Value);
+    TFrameStyle GetFrameHotStyle() const { return FFrameHotStyle; }
+    virtual void SetFrameHotStyle(TFrameStyle Value);
+    TColor GetFrameHotColor() const { return FFrameHotColor; }
+    virtual void SetFrameHotColor(TColor Value);
+    TSides GetFrameSides() const { return FFrameSides; }
+    virtual void SetFrameSides(TSides Value);
+    TFramingPreference GetFramingPreference() const { return FFramingPreference; }
+    virtual void SetFramingPreference(TFramingPreference Value);
+    TUiFrameController* GetFrameController() const { return FFrameController; }
+    virtual void SetFrameController(TUiFrameController* Value);
+    TUiFrameControllerNotifications GetFrameControllerNotifications() const { return FFrameControllerNotifications; }
+    void SetFrameControllerNotifications(TUiFrameControllerNotifications Value) { FFrameControllerNotifications = Value; }
+    bool GetTabOnEnter() const { return FTabOnEnter; }
+    void SetTabOnEnter(bool Value) { FTabOnEnter = Value; }
+    virtual bool GetReadOnly() const { return TCustomEdit::GetReadOnly(); }
+    void SetReadOnly(bool Value);
+
+    // The state behind the shown colour and the hot frame.
+    bool GetInControl() const { return FInControl; }
+    bool GetMouseOver() const { return FMouseOver; }
+    // The flat frame is left to the visual theme: fpXPThemes while themes are active.
+    virtual bool UseThemes() const;
+    // Color becomes the colour of the present state: disabled, focused, read-only or the
+    // remembered normal colour. Nothing while loading.
+    virtual void UpdateColors();
+    // Records focus (or, ByMouse, the mouse) arriving or leaving, repaints what shows it.
+    virtual void UpdateFrame(bool ByMouse, bool Active);
+    virtual void RepaintFrame();
+
+    // What the form stream keeps: nothing the frame controller owns, no Color while
+    // disabled (DisabledColor shows in it), FocusColor only when it differs from Color.
+    bool ControllerOwns(TUiFrameControllerProperty Property) const;
+    bool ColorStored() const;
+    bool FocusColorStored() const;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void DefineProperties(TFiler* Filer) override;
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    // Run when the edit becomes read-only and when it becomes writable again.
+    virtual void ReadOnlySet() {}
+    virtual void ReadOnlyCleared() {}
+    virtual void ReadOnlyChanged();
+
+    // The drop-down button in the non-client area, at the right (left in right-to-left
+    // layout); no class of the library shows it, descendants may.
+    bool GetButtonVisible() const { return FButtonVisible; }
+    virtual void SetButtonVisible(bool Value);
+    bool GetFlatButtons() const { return FFlatButtons; }
+    virtual void SetFlatButtons(bool Value);
+    TColor GetFlatButtonColor() const { return FFlatButtonColor; }
+    void SetFlatButtonColor(TColor Value);
+    bool GetButtonPressed() const { return FButtonPressed; }
+    virtual void SetButtonPressed(bool Value);
+    bool GetDroppedDown() const { return FDroppedDown; }
+    // The button's rectangle in window coordinates.
+    TRect DropButtonRect();
+    virtual void DrawDropButton(TRect Rect);
+    // Drops down: the button pressed while DropDown and CloseUp run.
+    void DoDropDown();
+    virtual void DropDown();
+    virtual void CloseUp();
+
+    TNotifyEvent OnDropDown;
+    TNotifyEvent OnCloseUp;
+    TUiValidateErrorEvent OnValidateError;
+
+private:
+    void PaintFrame();
+    // Lets go of the pressed button (unless dropped down) and of the mouse capture.
+    void ReleaseButton();
+    // The drop button is under a point of the client coordinates.
+    bool ButtonAt(TPoint ClientPoint);
+    // The drop button's redrawn area when the hover changes.
+    void RedrawButtonArea();
+    // The rule UpdateColors picks its colour by: 0 disabled, 1 focused, 2 read-only,
+    // 3 normal.
+    Integer ColorRule() const;
+    TColor StateColor() const;
+    template <class T>
+    bool SetFrameValue(T& Field, T Value);
+
+    std::unique_ptr<TCanvas> FCanvas;
+    TColor FNormalColor = clWindow;
+    bool FUpdatingColor = false;
+    bool FInControl = false;
+    bool FMouseOver = false;
+    TColor FDisabledColor = clBtnFace;
+    TColor FFocusColor = clWindow;
+    TColor FReadOnlyColor = clInfoBk;
+    bool FReadOnlyColorOnFocus = false;
+    bool FFrameVisible = false;
+    TFrameStyle FFrameStyle = fsFlat;
+    TColor FFrameColor = clBtnShadow;
+    bool FFrameHotTrack = false;
+    TFrameStyle FFrameHotStyle = fsFlatBold;
+    TColor FFrameHotColor = clBtnShadow;
+    TSides FFrameSides = AllSides;
+    TFramingPreference FFramingPreference = fpXPThemes;
+    TUiFrameController* FFrameController = nullptr;
+    TUiFrameControllerNotifications FFrameControllerNotifications =
+        TUiFrameControllerNotifications::FromMask(AllFrameControllerNotifications);
+    bool FTabOnEnter = false;
+    bool FButtonVisible = false;
+    bool FFlatButtons = false;
+    TColor FFlatButtonColor = clBtnFace;
+    bool FButtonPressed = false;
+    bool FDroppedDown = false;
+    bool FMouseOverButton = false;
+};
+
+class TUiEdit : public TUiCustomEdit {
+    TALO_CLASS(TUiEdit, TUiCustomEdit)
+public:
+    explicit TUiEdit(TComponent* AOwner) : TUiCustomEdit(AOwner) {}
+};
+
+class TUiNumericEdit : public TUiEdit {
+    TALO_CLASS(TUiNumericEdit, TUiEdit)
+public:
+    explicit TUiNumericEdit(TComponent* AOwner);
+
+    void Dispatch(TMessage& Message) override;
+    void KeyPress(char& Key) override;
+
+    // The number in the text; an empty text means BlankValue (with AllowBlank) or puts Min
+    // in; a text that cannot be read gives Min. Writing shows the value in DisplayFormat,
+    // neither rounded nor checked against the range.
+    Extended GetValue();
+    void SetValue(Extended Value);
+    // Value rounded; ERangeError when it does not fit 32 bits.
+    Integer GetAsInteger();
+    void SetAsInteger(Integer Value) { SetValue(Value); }
+    const String& GetDisplayFormat() const { return FDisplayFormat; }
+    virtual void SetDisplayFormat(const String& Value);
+    // On: only integer input, and Value is rounded (halves to even).
+    bool GetIntegersOnly() const { return FIntegersOnly; }
+    virtual void SetIntegersOnly(bool Value);
+    // Setting one past the other moves the other with it.
+    Extended GetMin() const { return FMin; }
+    virtual void SetMin(Extended Value);
+    Extended GetMax() const { return FMax; }
+    virtual void SetMax(Extended Value);
+    // Check the range also when Min equals Max.
+    bool GetCheckRange() const { return FCheckRange; }
+    void SetCheckRange(bool Value) { FCheckRange = Value; }
+    bool GetAllowBlank() const { return FAllowBlank; }
+    void SetAllowBlank(bool Value) { FAllowBlank = Value; }
+    Extended GetBlankValue() const { return FBlankValue; }
+    void SetBlankValue(Extended Value) { FBlankValue = Value; }
+    bool GetBeepOnInvalidKey() const { return FBeepOnInvalidKey; }
+    void SetBeepOnInvalidKey(bool Value) { FBeepOnInvalidKey = Value; }
+    // The value taken on entering, after loading and by the last range check.
+    Extended GetConfirmedValue() const { return FConfirmedValue; }
+
+    // Whether a typed character may go into the text where the caret is.
+    virtual bool IsValidChar(char Key);
+    virtual String FormatText(Extended Value);
+    // The number the text holds: "(...)" and a leading "-" make it negative, thousands
+    // separators and other characters are dropped; unreadable text gives 0; ERangeError
+    // for a text longer than 255 characters.
+    virtual Extended ParseText();
+    // Value within Min..Max: outside, OnRangeError may keep it (RangeExceeded set) or let
+    // it become the limit.
+    virtual Extended CheckValue(Extended Value, bool& RangeExceeded);
+
+    TUiRangeErrorEvent OnRangeError;
+
+protected:
+    void Loaded() override;
+    void Change() override;
+    virtual void RangeError(Extended EnteredValue, Extended AdjustedValue, bool& AutoCorrect);
+
+private:
+    void Enter(TMessage& Message);
+    void Exit(TMessage& Message);
+
+    String FDisplayFormat = ",0;(,0)";
+    bool FIntegersOnly = true;
+    Extended FMin = 0;
+    Extended FMax = 0;
+    bool FCheckRange = false;
+    bool FAllowBlank = false;
+    Extended FBlankValue = 0;
+    bool FBeepOnInvalidKey = true;
+    Extended FConfirmedValue = 0;
+    bool FReformatting = false;
+};

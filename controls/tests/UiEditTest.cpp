@@ -1,0 +1,577 @@
+#include "ControlsTestSupport.h"
+
+#include "controls/UiEdit.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/testing/TestRobot.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace controls_test;
+using plat::test::MatchesReference;
+using plat::test::Picture;
+using plat::test::PlatformScope;
+using plat::test::Snapshot;
+
+namespace {
+
+// Point and comma, whatever the machine's locale says.
+TFormatSettings PointAndComma()
+{
+    TFormatSettings s = TFormatSettings::Default();
+    s.DecimalSeparator = '.';
+    s.ThousandSeparator = ',';
+    return s;
+}
+
+class UiEdits : public ::testing::Test {
+protected:
+    PlatformScope platform;
+    ThemeSandbox sandbox;
+    FormatSettingsScope formats{PointAndComma()};
+};
+
+struct Counter {
+    Integer count = 0;
+    TNotifyEvent Event()
+    {
+        return TNotifyEvent([this](TObject*) { ++count; });
+    }
+};
+
+// An edit that counts the windows it gets.
+class CountingEdit : public TUiEdit {
+public:
+    explicit CountingEdit(TComponent* AOwner) : TUiEdit(AOwner) {}
+    Integer windows = 0;
+
+protected:
+    void CreateWnd() override
+    {
+        ++windows;
+        TUiEdit::CreateWnd();
+    }
+};
+
+// An edit that shows its drop-down button.
+class DropEdit : public TUiEdit {
+public:
+    explicit DropEdit(TComponent* AOwner) : TUiEdit(AOwner) {}
+    using TUiCustomEdit::DropButtonRect;
+    using TUiCustomEdit::OnCloseUp;
+    using TUiCustomEdit::OnDropDown;
+    using TUiCustomEdit::OnValidateError;
+    using TUiCustomEdit::SetButtonVisible;
+    using TUiCustomEdit::SetFlatButtons;
+};
+
+} // namespace
+
+// ---- colours ----------------------------------------------------------------------------------------
+
+TEST_F(UiEdits, TheShownColourFollowsTheState)
+{
+    struct Case {
+        bool enabled, focused, readOnly, readOnlyColorOnFocus;
+        TColor shown;
+    };
+    const Case cases[] = {
+        {true, false, false, false, clWhite},  {true, true, false, false, clYellow},
+        {true, false, true, false, clAqua},    {true, true, true, false, clYellow},
+        {true, true, true, true, clAqua},      {true, false, true, true, clAqua},
+        {true, true, false, true, clYellow},   {false, false, false, false, clSilver},
+        {false, false, true, true, clSilver},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.enabled ? "enabled" : "disabled") + (c.focused ? " focused" : "") +
+                     (c.readOnly ? " read-only" : "") + (c.readOnlyColorOnFocus ? " +on-focus" : ""));
+        TForm* form = NewForm(200, 60);
+        auto* other = Place<TEdit>(form, TRect{4, 30, 120, 51});
+        auto* edit = Place<TUiEdit>(form, TRect{4, 4, 124, 25});
+        edit->SetColor(clWhite);
+        edit->SetFocusColor(clYellow);
+        edit->SetReadOnlyColor(clAqua);
+        edit->SetDisabledColor(clSilver);
+        edit->SetReadOnly(c.readOnly);
+        edit->SetReadOnlyColorOnFocus(c.readOnlyColorOnFocus);
+        form->Show();
+        other->SetFocus();
+        if (c.focused)
+            edit->SetFocus();
+        edit->SetEnabled(c.enabled);
+        EXPECT_EQ(edit->GetColor(), c.shown);
+        EXPECT_EQ(Snapshot(edit).ColorAt(30, 10), Rgb(c.shown));
+        delete form;
+    }
+}
+
+TEST_F(UiEdits, AFormsColourStaysWhenFocusedUnlessAFocusColourIsGiven)
+{
+    TForm* form = NewForm(200, 90);
+    auto* other = Place<TEdit>(form, TRect{4, 60, 120, 81});
+    auto* black = Place<TUiEdit>(form, TRect{4, 4, 124, 25});
+    black->SetColor(clBlack);
+    auto* given = Place<TUiEdit>(form, TRect{4, 30, 124, 51});
+    given->SetColor(clBlack);
+    given->SetFocusColor(clYellow);
+    form->Show();
+    black->SetFocus();
+    EXPECT_EQ(black->GetColor(), clBlack);
+    given->SetFocus();
+    EXPECT_EQ(given->GetColor(), clYellow);
+    EXPECT_EQ(black->GetColor(), clBlack);
+    other->SetFocus();
+    EXPECT_EQ(given->GetColor(), clBlack);
+    // Stored: FocusColor only where it differs; Color not while disabled.
+    EXPECT_EQ(StreamText(black).find("FocusColor"), String::npos);
+    EXPECT_NE(StreamText(given).find("FocusColor = clYellow"), String::npos);
+    black->SetEnabled(false);
+    EXPECT_EQ(black->GetColor(), clBtnFace);
+    EXPECT_EQ(StreamText(black).find("  Color = "), String::npos);
+    black->SetEnabled(true);
+    EXPECT_NE(StreamText(black).find("  Color = clBlack"), String::npos);
+}
+
+// ---- the frame -------------------------------------------------------------------------------------
+
+TEST_F(UiEdits, HotTrackingAtRunTimeShowsTheFrameOnAllSides)
+{
+    TForm* form = NewForm(200, 60);
+    auto* edit = new CountingEdit(form);
+    edit->SetBounds(4, 4, 120, 21);
+    edit->SetParent(form);
+    edit->SetFrameSides(TSides{sdBottom});
+    form->Show();
+    const Integer before = edit->windows;
+    edit->SetFrameHotTrack(true);
+    plat::test::RunUntilIdle();
+    EXPECT_TRUE(edit->GetFrameVisible());
+    EXPECT_EQ(edit->GetFrameSides(), AllSides);
+    EXPECT_TRUE(edit->GetCtl3D());
+    EXPECT_EQ(edit->windows, before + 1);
+}
+
+TEST_F(UiEdits, TheFlatFrameGivesWayToTheThemeOnlyWhenPreferred)
+{
+    ThemeSandbox themed(true);
+    TForm* form = NewForm(200, 60);
+    auto* xp = Place<TUiEdit>(form, TRect{4, 4, 124, 25});
+    xp->SetFrameVisible(true);
+    xp->SetFrameColor(clRed);
+    auto* custom = Place<TUiEdit>(form, TRect{4, 30, 124, 51});
+    custom->SetFrameVisible(true);
+    custom->SetFrameColor(clRed);
+    custom->SetFramingPreference(fpCustomFraming);
+    form->Show();
+    EXPECT_TRUE(xp->UseThemes());
+    EXPECT_NE(Snapshot(xp).ColorAt(0, 10), Rgb(clRed));
+    EXPECT_FALSE(custom->UseThemes());
+    EXPECT_EQ(Snapshot(custom).ColorAt(0, 10), Rgb(clRed));
+}
+
+TEST_F(UiEdits, FlatFramesInEveryLook)
+{
+    // Normal, hot (focused), disabled and read-only, 120 x 21 with the flat frame.
+    TForm* form = NewForm(300, 60, clBtnFace);
+    std::vector<TUiEdit*> edits;
+    for (Integer i = 0; i < 4; ++i) {
+        auto* e = Place<TUiEdit>(form, TRect{4 + 128 * (i % 2), 4 + 28 * (i / 2), 124 + 128 * (i % 2), 25 + 28 * (i / 2)});
+        e->SetFrameHotTrack(true);
+        e->SetText("Cliente");
+        edits.push_back(e);
+    }
+    auto* holder = Place<TEdit>(form, TRect{264, 4, 296, 25});
+    edits[2]->SetEnabled(false);
+    edits[3]->SetReadOnly(true);
+    form->Show();
+    holder->SetFocus();
+    const Picture normal = Snapshot(edits[0]);
+    EXPECT_EQ(normal.ColorAt(0, 0), Rgb(clBtnShadow));
+    EXPECT_EQ(normal.ColorAt(1, 1), Rgb(clWindow));
+    edits[1]->SetFocus();
+    edits[1]->SelectAll();
+    edits[1]->SetSelLength(0);
+    const Picture hot = Snapshot(edits[1]);
+    EXPECT_EQ(hot.ColorAt(0, 0), Rgb(clBtnShadow));
+    EXPECT_EQ(hot.ColorAt(1, 1), Rgb(clBtnShadow));
+    EXPECT_EQ(hot.ColorAt(2, 2), Rgb(clWindow));
+    EXPECT_EQ(Snapshot(edits[2]).ColorAt(1, 1), Rgb(clBtnFace));
+    EXPECT_EQ(Snapshot(edits[3]).ColorAt(1, 1), Rgb(clInfoBk));
+    // The caret blinks: the picture is taken with it hidden.
+    HideCaret(edits[1]->GetHandle());
+    EXPECT_TRUE(MatchesReference(Snapshot(form), ReferencePath("edit-frames.png")));
+    ShowCaret(edits[1]->GetHandle());
+}
+
+// ---- keys and streams ----------------------------------------------------------------------------
+
+TEST_F(UiEdits, EnterAsTabNeverReachesOnKeyPress)
+{
+    TForm* form = NewForm(200, 90);
+    auto* first = Place<TUiEdit>(form, TRect{4, 4, 124, 25});
+    auto* second = Place<TUiEdit>(form, TRect{4, 30, 124, 51});
+    second->SetAlignment(taRightJustify);
+    std::vector<char> seen;
+    auto record = TKeyPressEvent([&](TObject*, char& key) { seen.push_back(key); });
+    first->OnKeyPress = record;
+    second->OnKeyPress = record;
+    first->SetTabOnEnter(true);
+    form->Show();
+    first->SetFocus();
+    plat::test::TypeText("a\r");
+    EXPECT_TRUE(second->Focused());
+    EXPECT_EQ(seen, (std::vector<char>{'a'}));
+    // Without it, a right-aligned edit hands Enter on like any key.
+    plat::test::PressKeys("Enter");
+    EXPECT_TRUE(second->Focused());
+    EXPECT_EQ(seen, (std::vector<char>{'a', '\r'}));
+}
+
+TEST_F(UiEdits, PasswordFieldsAsTheLoginUsesThem)
+{
+    TForm* form = NewForm(200, 60);
+    auto* password = Place<TUiEdit>(form, TRect{4, 4, 124, 25});
+    password->SetPasswordChar('*');
+    password->SetMaxLength(16);
+    form->Show();
+    password->SetFocus();
+    plat::test::TypeText("12345678901234567890");
+    EXPECT_EQ(password->GetText(), "1234567890123456");
+    EXPECT_EQ(SendMessage(password->GetHandle(), EM_GETPASSWORDCHAR, 0, 0), LRESULT('*'));
+}
+
+TEST_F(UiEdits, OldFormsAndTheFrameController)
+{
+    std::unique_ptr<TUiEdit> flat = LoadFromText<TUiEdit>(
+        "object Codigo: TUiEdit\n  FrameFlat = True\n  FrameFlatStyle = fsFlat\nend\n");
+    EXPECT_TRUE(flat->GetFrameHotTrack());
+    EXPECT_TRUE(flat->GetFrameVisible());
+    EXPECT_EQ(flat->GetFrameStyle(), fsStatus);
+    EXPECT_EQ(flat->GetFrameHotStyle(), fsLowered);
+    std::unique_ptr<TUiEdit> focus =
+        LoadFromText<TUiEdit>("object Nombre: TUiEdit\n  FrameFocusStyle = fsButtonDown\nend\n");
+    EXPECT_EQ(focus->GetFrameHotStyle(), fsButtonDown);
+
+    // A controller owns what it pushes: the edit takes it and does not store it.
+    TForm* form = NewForm(200, 60);
+    auto* controller = new TUiFrameController(form);
+    controller->SetFrameColor(clNavy);
+    controller->SetFocusColor(clYellow);
+    auto* edit = Place<TUiEdit>(form, TRect{4, 4, 124, 25});
+    edit->SetFrameController(controller);
+    controller->SetFrameVisible(true);
+    EXPECT_TRUE(edit->GetFrameVisible());
+    EXPECT_EQ(edit->GetFrameColor(), clNavy);
+    EXPECT_EQ(edit->GetFocusColor(), clYellow);
+    const String text = StreamText(edit);
+    EXPECT_EQ(text.find("FrameColor"), String::npos);
+    EXPECT_EQ(text.find("FrameVisible"), String::npos);
+    EXPECT_EQ(text.find("FocusColor"), String::npos);
+    edit->SetFrameControllerNotifications(TUiFrameControllerNotifications{fcpColor});
+    EXPECT_NE(StreamText(edit).find("FrameColor = clNavy"), String::npos);
+}
+
+TEST_F(UiEdits, TheDropButtonSitsBesideTheText)
+{
+    TForm* form = NewForm(200, 60);
+    auto* edit = new DropEdit(form);
+    edit->SetBounds(4, 4, 120, 21);
+    edit->SetParent(form);
+    const Integer wide = edit->GetClientWidth();
+    std::vector<std::string> events;
+    edit->OnDropDown = TNotifyEvent([&](TObject*) { events.push_back("down"); });
+    edit->OnCloseUp = TNotifyEvent([&](TObject*) { events.push_back("up"); });
+    edit->SetButtonVisible(true);
+    form->Show();
+    EXPECT_EQ(edit->GetClientWidth(), wide - GetSystemMetrics(SM_CXVSCROLL));
+    const TRect button = edit->DropButtonRect();
+    EXPECT_EQ(button.Width(), GetSystemMetrics(SM_CXVSCROLL));
+    plat::test::ClickAt(TPoint{4 + button.Left + 3, 4 + button.Top + 5});
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
+    plat::test::PressKeys("Alt+Down");
+    plat::test::PressKeys("F4");
+    EXPECT_EQ(events.size(), 6u);
+    // A click on the text does not drop down.
+    plat::test::Click(edit, TPoint{10, 8});
+    EXPECT_EQ(events.size(), 6u);
+    edit->SetFlatButtons(true);
+    EXPECT_TRUE(MatchesReference(Snapshot(edit), ReferencePath("edit-drop-button.png")));
+}
+
+TEST_F(UiEdits, AValidationHandlerNamesTheFault)
+{
+    TForm* form = NewForm(200, 60);
+    auto* edit = new DropEdit(form);
+    edit->SetParent(form);
+    edit->SetEditMask("000;1;_");
+    form->Show();
+    edit->SetText("1");
+    edit->SetModified(true);
+    EXPECT_THROW(edit->ValidateEdit(), EDBEditError);
+    edit->OnValidateError = TUiValidateErrorEvent([](TObject*, String& message) { message = "Tres cifras"; });
+    try {
+        edit->ValidateEdit();
+        FAIL() << "no error";
+    } catch (const EDBEditError& e) {
+        EXPECT_EQ(e.Message(), "Tres cifras");
+    }
+}
+
+// ---- the numeric edit -----------------------------------------------------------------------------
+
+TEST_F(UiEdits, NumericKeysAreFilteredWhereTheyWouldGo)
+{
+    struct Case {
+        bool integersOnly;
+        const char* text;
+        Integer selStart, selLength;
+        char key;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {true, "12", 2, 0, 'a', false},    {true, "12", 2, 0, '.', false},  {true, "12", 2, 0, 'E', false},
+        {true, "12", 2, 0, '3', true},     {true, "12", 0, 0, '-', true},   {true, "-12", 0, 0, '-', false},
+        {true, "-12", 0, 1, '+', true},    {true, "-12", 0, 3, '+', true},  {true, "-12", 2, 0, '-', false},
+        {true, "-12", 0, 0, '5', false},   {true, "-12", 1, 0, '5', true},  {true, "12", 2, 0, '\r', false},
+        {false, "1.5", 3, 0, '.', false},  {false, "1.5", 0, 2, '.', true}, {false, "15", 2, 0, '.', true},
+        {false, "15", 2, 0, 'E', true},    {false, "15", 2, 0, 'x', false}, {false, "15", 0, 0, '-', true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.selStart) + "+" + std::to_string(c.selLength) +
+                     " key " + (c.key == '\r' ? std::string("Enter") : std::string(1, c.key)));
+        TForm* form = NewForm(200, 60);
+        auto* edit = Place<TUiNumericEdit>(form, TRect{4, 4, 124, 25});
+        edit->SetIntegersOnly(c.integersOnly);
+        form->Show();
+        edit->SetFocus();
+        edit->SetText(c.text);
+        edit->SetSelStart(c.selStart);
+        edit->SetSelLength(c.selLength);
+        const Integer beeps = plat::test::BeepCount();
+        plat::test::TypeText(String(1, c.key));
+        EXPECT_EQ(plat::test::BeepCount() - beeps, c.accepted ? 0 : 1);
+        EXPECT_EQ(edit->GetText() != c.text, c.accepted && c.key != '\r');
+        delete form;
+    }
+    TUiNumericEdit quiet(nullptr);
+    quiet.SetBeepOnInvalidKey(false);
+    char key = 'a';
+    const Integer beeps = plat::test::BeepCount();
+    quiet.KeyPress(key);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(plat::test::BeepCount(), beeps);
+}
+
+TEST_F(UiEdits, TextIsReadAsTheNumberItShows)
+{
+    struct Case {
+        String text;
+        Extended value;
+    };
+    const Case cases[] = {
+        {"(1,234)", -1234}, {"1,234.50", 1234.5}, {"1E-5", 0.00001}, {"-1E-5", -0.00001}, {"1e-5", 0.00001},
+        {"abc", 0},         {"", 0},              {"-12", -12},      {"+7", 7},           {"1,2,3", 123},
+    };
+    TUiNumericEdit edit(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        edit.SetText(c.text);
+        EXPECT_DOUBLE_EQ(edit.ParseText(), c.value);
+    }
+    // Too long to be a number: a range error, and Value falls back to Min.
+    edit.SetMin(-5);
+    edit.SetMax(5);
+    edit.SetText(String(256, '1'));
+    EXPECT_THROW(edit.ParseText(), ERangeError);
+    EXPECT_EQ(edit.GetValue(), -5);
+    EXPECT_THROW(edit.SetValue(1), ERangeError);
+    edit.SetText(String(255, '1'));
+    EXPECT_GT(edit.ParseText(), 1e254);
+}
+
+TEST_F(UiEdits, ValuesShowInTheDisplayFormat)
+{
+    TUiNumericEdit edit(nullptr);
+    EXPECT_EQ(edit.GetWidth(), 65);
+    EXPECT_EQ(edit.GetHeight(), 21);
+    EXPECT_EQ(edit.GetText(), "0");
+    EXPECT_EQ(edit.GetAlignment(), taRightJustify);
+    edit.SetValue(-1234);
+    EXPECT_EQ(edit.GetText(), "(1,234)");
+    EXPECT_EQ(edit.GetValue(), -1234);
+    edit.SetDisplayFormat(",0;-,0");
+    EXPECT_EQ(edit.GetText(), "-1,234");
+    EXPECT_EQ(edit.GetValue(), -1234);
+    edit.SetValue(3.5);
+    EXPECT_EQ(edit.GetText(), "4");
+    EXPECT_EQ(edit.GetValue(), 4);
+    // The checkout's fields.
+    struct Case {
+        const char* format;
+        Extended value;
+        const char* shown;
+    };
+    const Case checkout[] = {{",0.00;-,0.00", 93, "93.00"}, {",0;-,0", 10, "10"}, {",0.00;-,0.00", 1234.5, "1,234.50"}};
+    for (const Case& c : checkout) {
+        SCOPED_TRACE(c.format);
+        TUiNumericEdit field(nullptr);
+        field.SetIntegersOnly(false);
+        field.SetDisplayFormat(c.format);
+        field.SetValue(c.value);
+        EXPECT_EQ(field.GetText(), c.shown);
+        EXPECT_EQ(field.GetValue(), c.value);
+    }
+    // IntegersOnly switched on rounds, halves to even.
+    TUiNumericEdit money(nullptr);
+    money.SetIntegersOnly(false);
+    money.SetDisplayFormat("0.0");
+    money.SetValue(2.5);
+    money.SetIntegersOnly(true);
+    EXPECT_EQ(money.GetValue(), 2);
+    EXPECT_EQ(money.GetAsInteger(), 2);
+    money.SetValue(3e10);
+    EXPECT_THROW(money.GetAsInteger(), ERangeError);
+}
+
+TEST_F(UiEdits, MinAndMaxMoveEachOther)
+{
+    TUiNumericEdit edit(nullptr);
+    edit.SetMin(10);
+    EXPECT_EQ(edit.GetMax(), 10);
+    edit.SetMax(100);
+    edit.SetMin(20);
+    EXPECT_EQ(edit.GetMax(), 100);
+    edit.SetMax(5);
+    EXPECT_EQ(edit.GetMin(), 5);
+    EXPECT_EQ(edit.GetMax(), 5);
+}
+
+TEST_F(UiEdits, LeavingOutsideTheRangeCorrectsOrKeepsTheUser)
+{
+    struct RangeCall {
+        Extended entered, adjusted;
+        bool autoCorrect;
+    };
+    struct Case {
+        const char* name;
+        Extended min, max;
+        bool checkRange, keep;
+        const char* typed;
+        const char* shown;        // after leaving ("" when the focus stays)
+        Integer rangeCalls;
+    };
+    const Case cases[] = {
+        {"discount above", 0, 100, false, false, "150", "100", 1},
+        {"discount below", 0, 100, false, false, "-5", "0", 1},
+        {"within", 0, 100, false, false, "50", "50", 0},
+        {"no range", 0, 0, false, false, "150", "150", 0},
+        {"range of zero", 0, 0, true, false, "150", "0", 1},
+        {"kept by the handler", 0, 100, false, true, "150", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm* form = NewForm(200, 60);
+        auto* edit = Place<TUiNumericEdit>(form, TRect{4, 4, 124, 25});
+        auto* next = Place<TEdit>(form, TRect{4, 30, 124, 51});
+        edit->SetMin(c.min);
+        edit->SetMax(c.max);
+        edit->SetCheckRange(c.checkRange);
+        std::vector<RangeCall> calls;
+        edit->OnRangeError = TUiRangeErrorEvent([&](TObject*, Extended entered, Extended adjusted, bool& autoCorrect) {
+            calls.push_back({entered, adjusted, autoCorrect});
+            if (c.keep)
+                autoCorrect = false;
+        });
+        Counter exits;
+        edit->OnExit = exits.Event();
+        form->Show();
+        edit->SetFocus();
+        edit->SelectAll();
+        plat::test::TypeText(c.typed);
+        plat::test::PressKeys("Tab");
+        ASSERT_EQ(Integer(calls.size()), c.rangeCalls);
+        if (c.rangeCalls) {
+            EXPECT_EQ(calls[0].entered, StrToFloat(c.typed));
+            EXPECT_EQ(calls[0].adjusted, StrToFloat(c.typed) < c.min ? c.min : c.max);
+            EXPECT_TRUE(calls[0].autoCorrect);
+        }
+        if (c.keep) {
+            EXPECT_TRUE(edit->Focused());
+            EXPECT_FALSE(next->Focused());
+            EXPECT_EQ(exits.count, 0);
+            EXPECT_EQ(edit->GetText(), c.typed);
+        } else {
+            EXPECT_TRUE(next->Focused());
+            EXPECT_EQ(exits.count, 1);
+            EXPECT_EQ(edit->GetText(), c.shown);
+            EXPECT_EQ(edit->GetConfirmedValue(), StrToFloat(c.shown));
+        }
+        delete form;
+    }
+}
+
+TEST_F(UiEdits, AnEmptiedNumericFieldTakesMinOrItsBlankValue)
+{
+    TForm* form = NewForm(200, 60);
+    auto* edit = Place<TUiNumericEdit>(form, TRect{4, 4, 124, 25});
+    auto* next = Place<TEdit>(form, TRect{4, 30, 124, 51});
+    edit->SetMin(1);
+    edit->SetMax(9);
+    Counter changes;
+    form->Show();
+    edit->SetText("");
+    edit->OnChange = changes.Event();
+    EXPECT_EQ(edit->GetValue(), 1);
+    EXPECT_EQ(edit->GetText(), "1");
+    EXPECT_EQ(changes.count, 1);
+
+    edit->SetAllowBlank(true);
+    edit->SetBlankValue(5);
+    edit->SetFocus();
+    edit->SetText("");
+    const Integer before = changes.count;
+    EXPECT_EQ(edit->GetValue(), 5);
+    EXPECT_EQ(edit->GetText(), "");
+    next->SetFocus();
+    EXPECT_EQ(edit->GetText(), "");
+    EXPECT_EQ(changes.count, before);
+    // Beyond reading, leaving shows Min.
+    edit->SetFocus();
+    edit->SetText(String(300, '7'));
+    next->SetFocus();
+    EXPECT_EQ(edit->GetText(), "1");
+}
+
+TEST_F(UiEdits, LoadingANumericEditFiresNoChange)
+{
+    TUiNumericEdit cash(nullptr);
+    cash.SetName("Cash");
+    cash.SetIntegersOnly(false);
+    cash.SetDisplayFormat(",0.00;-,0.00");
+    cash.SetValue(1234.5);
+    const String text = StreamText(&cash);
+    EXPECT_EQ(text.find("Text"), String::npos);
+    EXPECT_NE(text.find("Value = 1234.5"), String::npos);
+
+    // Read into a field that has its window and its handler already.
+    TForm* form = NewForm(200, 60);
+    auto* read = Place<TUiNumericEdit>(form, TRect{4, 4, 124, 25});
+    form->Show();
+    Counter changes;
+    read->OnChange = changes.Event();
+    TStringStream source(text);
+    TMemoryStream binary;
+    ObjectTextToBinary(&source, &binary);
+    binary.SetPosition(0);
+    ReadComponent(&binary, read);
+    EXPECT_EQ(read->GetText(), "1,234.50");
+    EXPECT_EQ(read->GetConfirmedValue(), 1234.5);
+    EXPECT_EQ(changes.count, 0);
+    read->SetValue(7);
+    EXPECT_EQ(changes.count, 1);
+}
