@@ -129,6 +129,13 @@ TEST_F(UiGlyphButtons, CheckingARadioButtonUnchecksTheOthersOfItsParent)
     EXPECT_EQ(g.Checked(), (std::vector<bool>{true, false, false}));
     EXPECT_EQ(g.ClickCounts(), (std::vector<Integer>{1, 1, 1}));
 
+    // A double click is a press, then OnDblClick.
+    Integer doubleClicks = 0;
+    g.radios[0]->OnDblClick = TNotifyEvent([&](TObject*) { ++doubleClicks; });
+    plat::test::DoubleClick(g.radios[0]);
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(g.ClickCounts(), (std::vector<Integer>{1, 1, 1}));
+
     EXPECT_EQ(SendMessage(g.radios[0]->GetHandle(), BM_GETCHECK, 0, 0), LRESULT(BST_CHECKED));
     EXPECT_EQ(SendMessage(g.radios[1]->GetHandle(), BM_GETCHECK, 0, 0), LRESULT(BST_UNCHECKED));
 }
