@@ -336,7 +336,7 @@ TEST_F(UiEdits, NumericKeysAreFilteredWhereTheyWouldGo)
     const Case cases[] = {
         {true, "12", 2, 0, 'a', false},    {true, "12", 2, 0, '.', false},  {true, "12", 2, 0, 'E', false},
         {true, "12", 2, 0, '3', true},     {true, "12", 0, 0, '-', true},   {true, "-12", 0, 0, '-', false},
-        {true, "-12", 0, 1, '+', true},    {true, "-12", 0, 3, '+', true},  {true, "-12", 2, 0, '-', false},
+        {true, "+12", 0, 1, '-', true},   {true, "-12", 0, 1, '+', true},    {true, "-12", 0, 3, '+', true},  {true, "-12", 2, 0, '-', false},
         {true, "-12", 0, 0, '5', false},   {true, "-12", 1, 0, '5', true},  {true, "12", 2, 0, '\r', false},
         {false, "1.5", 3, 0, '.', false},  {false, "1.5", 0, 2, '.', true}, {false, "15", 2, 0, '.', true},
         {false, "15", 2, 0, 'E', true},    {false, "15", 2, 0, 'x', false}, {false, "15", 0, 0, '-', true},
