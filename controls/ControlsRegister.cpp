@@ -339,20 +339,59 @@ void PublishGlyphButtons()
         .Property("AllowGrayed", &C::GetAllowGrayed, &C::SetAllowGrayed).Default(false);
 }
 
+// The state colours and the flat frame of edits, combo and list boxes. A setting the frame
+// controller pushes is kept by the controller, not the form.
+template <class C>
+void PublishFieldLook(Published<C>& p)
+{
+    const PTypeInfo color = plat::ColorTypeInfo();
+    auto own = [](TUiFrameControllerProperty property) {
+        return [property](C* c) { return !c->ControllerOwns(property); };
+    };
+    p.Property("Color", &TControl::GetColor, &TControl::SetColor).OfType(color).Default(clWindow)
+        .Stored([](C* c) { return c->ColorStored(); })
+        .Property("DisabledColor", &C::GetDisabledColor, &C::SetDisabledColor).OfType(color).Default(clBtnFace)
+        .Stored(own(fcpDisabledColor))
+        .Property("FocusColor", &C::GetFocusColor, &C::SetFocusColor).OfType(color).Default(clWindow)
+        .Stored([](C* c) { return c->FocusColorStored(); });
+    // List boxes have no read-only state.
+    if constexpr (requires(C* c) { c->GetReadOnlyColor(); })
+        p.Property("ReadOnlyColor", &C::GetReadOnlyColor, &C::SetReadOnlyColor).OfType(color).Default(clInfoBk)
+            .Stored(own(fcpReadOnlyColor))
+            .Property("ReadOnlyColorOnFocus", &C::GetReadOnlyColorOnFocus, &C::SetReadOnlyColorOnFocus)
+            .Default(false)
+            .Stored(own(fcpReadOnlyColorOnFocus));
+    p.Property("FrameVisible", &C::GetFrameVisible, &C::SetFrameVisible).Default(false)
+        .Stored(own(fcpFrameVisible))
+        .Property("FrameStyle", &C::GetFrameStyle, &C::SetFrameStyle).OfType(FrameStyleTypeInfo()).Default(fsFlat)
+        .Stored(own(fcpFrameStyle))
+        .Property("FrameColor", &C::GetFrameColor, &C::SetFrameColor).OfType(color).Default(clBtnShadow)
+        .Stored(own(fcpFrameColor))
+        .Property("FrameHotTrack", &C::GetFrameHotTrack, &C::SetFrameHotTrack).Default(false)
+        .Stored(own(fcpFrameHotTrack))
+        .Property("FrameHotStyle", &C::GetFrameHotStyle, &C::SetFrameHotStyle).OfType(FrameStyleTypeInfo())
+        .Default(fsFlatBold)
+        .Stored(own(fcpFrameHotStyle))
+        .Property("FrameHotColor", &C::GetFrameHotColor, &C::SetFrameHotColor).OfType(color).Default(clBtnShadow)
+        .Stored(own(fcpFrameHotColor))
+        .Property("FrameSides", &C::GetFrameSides, &C::SetFrameSides).Default(AllSides)
+        .Stored(own(fcpFrameSides))
+        .Property("FramingPreference", &C::GetFramingPreference, &C::SetFramingPreference).Default(fpXPThemes)
+        .Stored(own(fcpFramingPreference))
+        .Property("FrameController", &C::GetFrameController, &C::SetFrameController)
+        .Property("FrameControllerNotifications", &C::GetFrameControllerNotifications,
+                  &C::SetFrameControllerNotifications)
+        .Default(kAllNotifications);
+}
+
 void PublishEdits()
 {
     RegisterEventType<TUiRangeErrorEvent>("TUiRangeErrorEvent");
-    const PTypeInfo color = plat::ColorTypeInfo();
     using E = TUiEdit;
-    // A setting the frame controller pushes is kept by the controller, not the form.
-    auto own = [](TUiFrameControllerProperty property) {
-        return [property](E* c) { return !c->ControllerOwns(property); };
-    };
-    Published<E>()
-        .Property("Alignment", &E::GetAlignment, &E::SetAlignment).Default(taLeftJustify)
-        .Property("Color", &TControl::GetColor, &TControl::SetColor).OfType(color).Default(clWindow)
-        .Stored([](E* c) { return c->ColorStored(); })
-        .Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false)
+    Published<E> p;
+    p.Property("Alignment", &E::GetAlignment, &E::SetAlignment).Default(taLeftJustify);
+    PublishFieldLook(p);
+    p.Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false)
         .Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true)
         .Property("AutoSelect", &E::GetAutoSelect, &E::SetAutoSelect).Default(true)
         .Property("AutoSize", [](E* c) { return c->GetAutoSize(); }, [](E* c, bool v) { c->SetAutoSize(v); })
@@ -362,35 +401,6 @@ void PublishEdits()
         .Property("MaxLength", &E::GetMaxLength, &E::SetMaxLength).Default(0)
         .Property("OEMConvert", &E::GetOEMConvert, &E::SetOEMConvert).Default(false)
         .Property("PasswordChar", &E::GetPasswordChar, &E::SetPasswordChar).Default(0)
-        .Property("DisabledColor", &E::GetDisabledColor, &E::SetDisabledColor).OfType(color).Default(clBtnFace)
-        .Stored(own(fcpDisabledColor))
-        .Property("FocusColor", &E::GetFocusColor, &E::SetFocusColor).OfType(color).Default(clWindow)
-        .Stored([](E* c) { return c->FocusColorStored(); })
-        .Property("ReadOnlyColor", &E::GetReadOnlyColor, &E::SetReadOnlyColor).OfType(color).Default(clInfoBk)
-        .Stored(own(fcpReadOnlyColor))
-        .Property("ReadOnlyColorOnFocus", &E::GetReadOnlyColorOnFocus, &E::SetReadOnlyColorOnFocus).Default(false)
-        .Stored(own(fcpReadOnlyColorOnFocus))
-        .Property("FrameVisible", &E::GetFrameVisible, &E::SetFrameVisible).Default(false)
-        .Stored(own(fcpFrameVisible))
-        .Property("FrameStyle", &E::GetFrameStyle, &E::SetFrameStyle).OfType(FrameStyleTypeInfo()).Default(fsFlat)
-        .Stored(own(fcpFrameStyle))
-        .Property("FrameColor", &E::GetFrameColor, &E::SetFrameColor).OfType(color).Default(clBtnShadow)
-        .Stored(own(fcpFrameColor))
-        .Property("FrameHotTrack", &E::GetFrameHotTrack, &E::SetFrameHotTrack).Default(false)
-        .Stored(own(fcpFrameHotTrack))
-        .Property("FrameHotStyle", &E::GetFrameHotStyle, &E::SetFrameHotStyle).OfType(FrameStyleTypeInfo())
-        .Default(fsFlatBold)
-        .Stored(own(fcpFrameHotStyle))
-        .Property("FrameHotColor", &E::GetFrameHotColor, &E::SetFrameHotColor).OfType(color).Default(clBtnShadow)
-        .Stored(own(fcpFrameHotColor))
-        .Property("FrameSides", &E::GetFrameSides, &E::SetFrameSides).Default(AllSides)
-        .Stored(own(fcpFrameSides))
-        .Property("FramingPreference", &E::GetFramingPreference, &E::SetFramingPreference).Default(fpXPThemes)
-        .Stored(own(fcpFramingPreference))
-        .Property("FrameController", &E::GetFrameController, &E::SetFrameController)
-        .Property("FrameControllerNotifications", &E::GetFrameControllerNotifications,
-                  &E::SetFrameControllerNotifications)
-        .Default(kAllNotifications)
         .Property("TabOnEnter", &E::GetTabOnEnter, &E::SetTabOnEnter).Default(false)
         .Property("ReadOnly", [](E* c) { return c->GetReadOnly(); }, [](E* c, bool v) { c->SetReadOnly(v); })
         .Default(false)

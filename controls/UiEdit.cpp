@@ -24,13 +24,13 @@ TUiCustomEdit::TUiCustomEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner), FCan
 {
     controlStyle_ += csCaptureMouse;
     controlStyle_ -= csSetCaption;
-    FNormalColor = GetColor();
+    FLook.NormalColor = GetColor();
 }
 
 TUiCustomEdit::~TUiCustomEdit()
 {
-    if (FFrameController)
-        FFrameController->UnlinkControl(this);
+    if (FLook.FrameController)
+        FLook.FrameController->UnlinkControl(this);
 }
 
 void TUiCustomEdit::CreateParams(TCreateParams& Params)
@@ -42,67 +42,52 @@ void TUiCustomEdit::CreateParams(TCreateParams& Params)
 
 // ---- colours ------------------------------------------------------------------------------------
 
-Integer TUiCustomEdit::ColorRule() const
-{
-    if (!GetEnabled())
-        return 0;
-    if (FInControl)
-        return GetReadOnly() && FReadOnlyColorOnFocus ? 2 : 1;
-    return GetReadOnly() ? 2 : 3;
-}
-
-TColor TUiCustomEdit::StateColor() const
-{
-    const TColor colors[] = {FDisabledColor, FFocusColor, FReadOnlyColor, FNormalColor};
-    return colors[ColorRule()];
-}
-
 void TUiCustomEdit::UpdateColors()
 {
     if (GetComponentState().Contains(csLoading))
         return;
-    FUpdatingColor = true;
+    FLook.UpdatingColor = true;
     try {
         SetColor(StateColor());
     } catch (...) {
-        FUpdatingColor = false;
+        FLook.UpdatingColor = false;
         throw;
     }
-    FUpdatingColor = false;
+    FLook.UpdatingColor = false;
 }
 
 void TUiCustomEdit::SetDisabledColor(TColor Value)
 {
-    if (FDisabledColor == Value)
+    if (FLook.DisabledColor == Value)
         return;
-    FDisabledColor = Value;
-    if (ColorRule() == 0)
+    FLook.DisabledColor = Value;
+    if (FLook.ColorRule(GetEnabled(), GetReadOnly()) == TUiFieldLook::crDisabled)
         UpdateColors();
 }
 
 void TUiCustomEdit::SetFocusColor(TColor Value)
 {
-    if (FFocusColor == Value)
+    if (FLook.FocusColor == Value)
         return;
-    FFocusColor = Value;
-    if (ColorRule() == 1)
+    FLook.FocusColor = Value;
+    if (FLook.ColorRule(GetEnabled(), GetReadOnly()) == TUiFieldLook::crFocused)
         UpdateColors();
 }
 
 void TUiCustomEdit::SetReadOnlyColor(TColor Value)
 {
-    if (FReadOnlyColor == Value)
+    if (FLook.ReadOnlyColor == Value)
         return;
-    FReadOnlyColor = Value;
-    if (ColorRule() == 2)
+    FLook.ReadOnlyColor = Value;
+    if (FLook.ColorRule(GetEnabled(), GetReadOnly()) == TUiFieldLook::crReadOnly)
         UpdateColors();
 }
 
 void TUiCustomEdit::SetReadOnlyColorOnFocus(bool Value)
 {
-    if (FReadOnlyColorOnFocus == Value)
+    if (FLook.ReadOnlyColorOnFocus == Value)
         return;
-    FReadOnlyColorOnFocus = Value;
+    FLook.ReadOnlyColorOnFocus = Value;
     UpdateColors();
 }
 
@@ -125,27 +110,7 @@ void TUiCustomEdit::ReadOnlyChanged()
         SendMessage(GetHandle(), WM_NCPAINT, 1, 0);
 }
 
-bool TUiCustomEdit::ControllerOwns(TUiFrameControllerProperty Property) const
-{
-    return FFrameController && FFrameControllerNotifications.Contains(Property);
-}
-
-bool TUiCustomEdit::ColorStored() const
-{
-    return !ControllerOwns(fcpColor) && GetEnabled();
-}
-
-bool TUiCustomEdit::FocusColorStored() const
-{
-    return !ControllerOwns(fcpFocusColor) && ColorToRGB(FFocusColor) != ColorToRGB(GetColor());
-}
-
 // ---- the frame ------------------------------------------------------------------------------------
-
-bool TUiCustomEdit::UseThemes() const
-{
-    return FFramingPreference == fpXPThemes && GlobalThemeServices()->ThemingEnabled();
-}
 
 void TUiCustomEdit::RepaintFrame()
 {
@@ -163,17 +128,17 @@ bool TUiCustomEdit::SetFrameValue(T& Field, T Value)
     return true;
 }
 
-void TUiCustomEdit::SetFrameStyle(TFrameStyle Value) { SetFrameValue(FFrameStyle, Value); }
-void TUiCustomEdit::SetFrameColor(TColor Value) { SetFrameValue(FFrameColor, Value); }
-void TUiCustomEdit::SetFrameHotStyle(TFrameStyle Value) { SetFrameValue(FFrameHotStyle, Value); }
-void TUiCustomEdit::SetFrameHotColor(TColor Value) { SetFrameValue(FFrameHotColor, Value); }
-void TUiCustomEdit::SetFrameSides(TSides Value) { SetFrameValue(FFrameSides, Value); }
+void TUiCustomEdit::SetFrameStyle(TFrameStyle Value) { SetFrameValue(FLook.FrameStyle, Value); }
+void TUiCustomEdit::SetFrameColor(TColor Value) { SetFrameValue(FLook.FrameColor, Value); }
+void TUiCustomEdit::SetFrameHotStyle(TFrameStyle Value) { SetFrameValue(FLook.FrameHotStyle, Value); }
+void TUiCustomEdit::SetFrameHotColor(TColor Value) { SetFrameValue(FLook.FrameHotColor, Value); }
+void TUiCustomEdit::SetFrameSides(TSides Value) { SetFrameValue(FLook.FrameSides, Value); }
 
 void TUiCustomEdit::SetFrameVisible(bool Value)
 {
-    if (FFrameVisible == Value)
+    if (FLook.FrameVisible == Value)
         return;
-    FFrameVisible = Value;
+    FLook.FrameVisible = Value;
     // The flat frame is painted over the window's border, which needs one.
     if (Value)
         SetCtl3D(true);
@@ -182,9 +147,9 @@ void TUiCustomEdit::SetFrameVisible(bool Value)
 
 void TUiCustomEdit::SetFrameHotTrack(bool Value)
 {
-    if (FFrameHotTrack == Value)
+    if (FLook.FrameHotTrack == Value)
         return;
-    FFrameHotTrack = Value;
+    FLook.FrameHotTrack = Value;
     if (Value) {
         SetFrameVisible(true);
         if (!GetComponentState().Contains(csLoading))
@@ -196,23 +161,23 @@ void TUiCustomEdit::SetFrameHotTrack(bool Value)
 
 void TUiCustomEdit::SetFramingPreference(TFramingPreference Value)
 {
-    if (FFramingPreference == Value)
+    if (FLook.FramingPreference == Value)
         return;
-    FFramingPreference = Value;
+    FLook.FramingPreference = Value;
     if (Value == fpCustomFraming)
         RepaintFrame();
 }
 
 void TUiCustomEdit::SetFrameController(TUiFrameController* Value)
 {
-    LinkFrameController(this, FFrameController, Value);
+    LinkFrameController(this, FLook.FrameController, Value);
 }
 
 void TUiCustomEdit::Notification(TComponent* AComponent, TOperation Operation)
 {
     TCustomMaskEdit::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FFrameController)
-        FFrameController = nullptr;
+    if (Operation == opRemove && AComponent == FLook.FrameController)
+        FLook.FrameController = nullptr;
 }
 
 void TUiCustomEdit::PaintFrame()
@@ -220,11 +185,8 @@ void TUiCustomEdit::PaintFrame()
     HDC dc = GetWindowDC(GetHandle());
     FCanvas->SetHandle(dc);
     try {
-        if (FFrameVisible && !UseThemes()) {
-            const bool hot = FFrameHotTrack && (FInControl || FMouseOver);
-            PaintControlFrame(FCanvas.get(), GetWidth(), GetHeight(), false, FFrameSides,
-                              hot ? FFrameHotColor : FFrameColor, GetColor(), hot ? FFrameHotStyle : FFrameStyle);
-        }
+        if (FLook.FrameVisible && !UseThemes())
+            FLook.PaintFrame(FCanvas.get(), GetWidth(), GetHeight(), GetColor());
         if (FButtonVisible) {
             TRect window{0, 0, GetWidth(), GetHeight()};
             if (GetBorderStyle() == bsSingle) {
@@ -253,13 +215,13 @@ void TUiCustomEdit::PaintFrame()
 void TUiCustomEdit::UpdateFrame(bool ByMouse, bool Active)
 {
     if (ByMouse)
-        FMouseOver = Active;
+        FLook.MouseOver = Active;
     else
-        FInControl = Active;
+        FLook.InControl = Active;
     if (FButtonVisible) {
-        if ((FFlatButtons || FFrameHotTrack || UseThemes()) && !FButtonPressed)
+        if ((FFlatButtons || FLook.FrameHotTrack || UseThemes()) && !FButtonPressed)
             RedrawButtonArea();
-    } else if (FFrameHotTrack) {
+    } else if (FLook.FrameHotTrack) {
         RepaintFrame();
     }
     UpdateColors();
@@ -324,12 +286,9 @@ void TUiCustomEdit::Dispatch(TMessage& Message)
         const bool follows = Message.Msg == CM_COLORCHANGED || GetParentColor();
         // A colour the form gives (not one this control shows for its state) is the
         // normal colour; a focus colour that was the same goes with it.
-        if (follows && !FUpdatingColor) {
-            if (FFocusColor == FNormalColor)
-                FFocusColor = GetColor();
-            FNormalColor = GetColor();
-        }
-        if (FFrameVisible && !UseThemes())
+        if (follows)
+            FLook.ColorChanged(GetColor());
+        if (FLook.FrameVisible && !UseThemes())
             RepaintFrame();
         return;
     }
@@ -355,12 +314,12 @@ void TUiCustomEdit::Dispatch(TMessage& Message)
         return;
     case WM_SIZE:
         TCustomMaskEdit::Dispatch(Message);
-        if (FFrameVisible && !UseThemes())
+        if (FLook.FrameVisible && !UseThemes())
             RepaintFrame();
         return;
     case WM_NCPAINT:
         TCustomMaskEdit::Dispatch(Message);
-        if (HandleAllocated() && (FButtonVisible || (FFrameVisible && !UseThemes()))) {
+        if (HandleAllocated() && (FButtonVisible || (FLook.FrameVisible && !UseThemes()))) {
             PaintFrame();
             Message.Result = 0;
         }
@@ -461,7 +420,7 @@ void TUiCustomEdit::RedrawButtonArea()
     if (!HandleAllocated())
         return;
     TRect r = GetClientRect();
-    if (!FFrameHotTrack) {
+    if (!FLook.FrameHotTrack) {
         const Integer w = GetSystemMetrics(SM_CXVSCROLL) + 2;
         if (UseRightToLeftAlignment())
             r.Right = r.Left + w;
@@ -544,7 +503,7 @@ void TUiCustomEdit::CloseUp()
 void TUiCustomEdit::DrawDropButton(TRect Rect)
 {
     TCanvas* c = FCanvas.get();
-    const bool hot = FInControl || FMouseOver;
+    const bool hot = FLook.InControl || FLook.MouseOver;
     TThemeServices* services = GlobalThemeServices();
     if (services->ThemingEnabled()) {
         if (FFlatButtons && !hot) {

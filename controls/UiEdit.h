@@ -6,7 +6,7 @@
 // its Value in a display format, with key filtering and a range check.
 #pragma once
 
-#include "controls/UiCommon.h"
+#include "controls/UiFieldLook.h"
 #include "platform/stdctrls/Mask.h"
 
 using TUiValidateErrorEvent = TEvent<void(TObject* Sender, String& Message)>;
@@ -25,46 +25,46 @@ public:
     // A failed mask check asks the validate-error handler for a message first.
     void ValidateEdit() override;
 
-    TColor GetDisabledColor() const { return FDisabledColor; }
+    TColor GetDisabledColor() const { return FLook.DisabledColor; }
     virtual void SetDisabledColor(TColor Value);
-    TColor GetFocusColor() const { return FFocusColor; }
+    TColor GetFocusColor() const { return FLook.FocusColor; }
     virtual void SetFocusColor(TColor Value);
-    TColor GetReadOnlyColor() const { return FReadOnlyColor; }
+    TColor GetReadOnlyColor() const { return FLook.ReadOnlyColor; }
     virtual void SetReadOnlyColor(TColor Value);
-    bool GetReadOnlyColorOnFocus() const { return FReadOnlyColorOnFocus; }
+    bool GetReadOnlyColorOnFocus() const { return FLook.ReadOnlyColorOnFocus; }
     void SetReadOnlyColorOnFocus(bool Value);
-    bool GetFrameVisible() const { return FFrameVisible; }
+    bool GetFrameVisible() const { return FLook.FrameVisible; }
     virtual void SetFrameVisible(bool Value);
-    TFrameStyle GetFrameStyle() const { return FFrameStyle; }
+    TFrameStyle GetFrameStyle() const { return FLook.FrameStyle; }
     virtual void SetFrameStyle(TFrameStyle Value);
-    TColor GetFrameColor() const { return FFrameColor; }
+    TColor GetFrameColor() const { return FLook.FrameColor; }
     virtual void SetFrameColor(TColor Value);
     // On: the frame is visible on all four sides, in the hot style and colour while the
     // edit is focused or under the mouse.
-    bool GetFrameHotTrack() const { return FFrameHotTrack; }
+    bool GetFrameHotTrack() const { return FLook.FrameHotTrack; }
     virtual void SetFrameHotTrack(bool Value);
-    TFrameStyle GetFrameHotStyle() const { return FFrameHotStyle; }
+    TFrameStyle GetFrameHotStyle() const { return FLook.FrameHotStyle; }
     virtual void SetFrameHotStyle(TFrameStyle Value);
-    TColor GetFrameHotColor() const { return FFrameHotColor; }
+    TColor GetFrameHotColor() const { return FLook.FrameHotColor; }
     virtual void SetFrameHotColor(TColor Value);
-    TSides GetFrameSides() const { return FFrameSides; }
+    TSides GetFrameSides() const { return FLook.FrameSides; }
     virtual void SetFrameSides(TSides Value);
-    TFramingPreference GetFramingPreference() const { return FFramingPreference; }
+    TFramingPreference GetFramingPreference() const { return FLook.FramingPreference; }
     virtual void SetFramingPreference(TFramingPreference Value);
-    TUiFrameController* GetFrameController() const { return FFrameController; }
+    TUiFrameController* GetFrameController() const { return FLook.FrameController; }
     virtual void SetFrameController(TUiFrameController* Value);
-    TUiFrameControllerNotifications GetFrameControllerNotifications() const { return FFrameControllerNotifications; }
-    void SetFrameControllerNotifications(TUiFrameControllerNotifications Value) { FFrameControllerNotifications = Value; }
+    TUiFrameControllerNotifications GetFrameControllerNotifications() const { return FLook.FrameControllerNotifications; }
+    void SetFrameControllerNotifications(TUiFrameControllerNotifications Value) { FLook.FrameControllerNotifications = Value; }
     bool GetTabOnEnter() const { return FTabOnEnter; }
     void SetTabOnEnter(bool Value) { FTabOnEnter = Value; }
     virtual bool GetReadOnly() const { return TCustomEdit::GetReadOnly(); }
     void SetReadOnly(bool Value);
 
     // The state behind the shown colour and the hot frame.
-    bool GetInControl() const { return FInControl; }
-    bool GetMouseOver() const { return FMouseOver; }
+    bool GetInControl() const { return FLook.InControl; }
+    bool GetMouseOver() const { return FLook.MouseOver; }
     // The flat frame is left to the visual theme: fpXPThemes while themes are active.
-    virtual bool UseThemes() const;
+    virtual bool UseThemes() const { return FLook.UseThemes(); }
     // Color becomes the colour of the present state: disabled, focused, read-only or the
     // remembered normal colour. Nothing while loading.
     virtual void UpdateColors();
@@ -74,9 +74,9 @@ public:
 
     // What the form stream keeps: nothing the frame controller owns, no Color while
     // disabled (DisabledColor shows in it), FocusColor only when it differs from Color.
-    bool ControllerOwns(TUiFrameControllerProperty Property) const;
-    bool ColorStored() const;
-    bool FocusColorStored() const;
+    bool ControllerOwns(TUiFrameControllerProperty Property) const { return FLook.ControllerOwns(Property); }
+    bool ColorStored() const { return FLook.ColorStored(GetEnabled()); }
+    bool FocusColorStored() const { return FLook.FocusColorStored(GetColor()); }
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -120,33 +120,12 @@ private:
     bool ButtonAt(TPoint ClientPoint);
     // The drop button's redrawn area when the hover changes.
     void RedrawButtonArea();
-    // The rule UpdateColors picks its colour by: 0 disabled, 1 focused, 2 read-only,
-    // 3 normal.
-    Integer ColorRule() const;
-    TColor StateColor() const;
+    TColor StateColor() const { return FLook.StateColor(GetEnabled(), GetReadOnly()); }
     template <class T>
     bool SetFrameValue(T& Field, T Value);
 
     std::unique_ptr<TCanvas> FCanvas;
-    TColor FNormalColor = clWindow;
-    bool FUpdatingColor = false;
-    bool FInControl = false;
-    bool FMouseOver = false;
-    TColor FDisabledColor = clBtnFace;
-    TColor FFocusColor = clWindow;
-    TColor FReadOnlyColor = clInfoBk;
-    bool FReadOnlyColorOnFocus = false;
-    bool FFrameVisible = false;
-    TFrameStyle FFrameStyle = fsFlat;
-    TColor FFrameColor = clBtnShadow;
-    bool FFrameHotTrack = false;
-    TFrameStyle FFrameHotStyle = fsFlatBold;
-    TColor FFrameHotColor = clBtnShadow;
-    TSides FFrameSides = AllSides;
-    TFramingPreference FFramingPreference = fpXPThemes;
-    TUiFrameController* FFrameController = nullptr;
-    TUiFrameControllerNotifications FFrameControllerNotifications =
-        TUiFrameControllerNotifications::FromMask(AllFrameControllerNotifications);
+    TUiFieldLook FLook;
     bool FTabOnEnter = false;
     bool FButtonVisible = false;
     bool FFlatButtons = false;
