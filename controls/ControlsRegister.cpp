@@ -10,6 +10,7 @@
 #include "controls/UiBckgnd.h"
 #include "controls/UiBorder.h"
 #include "controls/UiLabel.h"
+#include "controls/UiListBox.h"
 #include "controls/UiPanel.h"
 #include "controls/UiStatus.h"
 #include "platform/gfx/ImageList.h"
@@ -424,6 +425,46 @@ void PublishEdits()
         .Event("OnRangeError", &N::OnRangeError);
 }
 
+void PublishListBox()
+{
+    const PTypeInfo color = plat::ColorTypeInfo();
+    using L = TUiListBox;
+    Published<L> p;
+    PublishFieldLook(p);
+    p.Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false)
+        .Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true)
+        .Property("Items", &L::GetItems, &L::SetItems)
+        .Property("Style", &L::GetStyle, &L::SetStyle).Default(lbStandard)
+        .Property("MultiSelect", &L::GetMultiSelect, &L::SetMultiSelect).Default(false)
+        .Property("ExtendedSelect", &L::GetExtendedSelect, &L::SetExtendedSelect).Default(true)
+        .Property("Sorted", &L::GetSorted, &L::SetSorted).Default(false)
+        .Property("Columns", &L::GetColumns, &L::SetColumns).Default(0)
+        .Property("TabWidth", &L::GetTabWidth, &L::SetTabWidth).Default(0)
+        .Property("IntegralHeight", &L::GetIntegralHeight, &L::SetIntegralHeight).Default(false)
+        .Property("ItemHeight", &L::GetItemHeight, &L::SetItemHeight)
+        .Property("BorderStyle", &L::GetBorderStyle, &L::SetBorderStyle).Default(bsSingle)
+        .Property("IncrementalSearch", &L::GetIncrementalSearch, &L::SetIncrementalSearch).Default(true)
+        .Property("BeepOnInvalidKey", &L::GetBeepOnInvalidKey, &L::SetBeepOnInvalidKey).Default(true)
+        .Property("TabOnEnter", &L::GetTabOnEnter, &L::SetTabOnEnter).Default(false)
+        .Property("ShowGroups", &L::GetShowGroups, &L::SetShowGroups).Default(false)
+        .Property("GroupPrefix", &L::GetGroupPrefix, &L::SetGroupPrefix)
+        .Stored([](L* c) { return c->GetGroupPrefix() != "//"; })
+        .Property("GroupColor", &L::GetGroupColor, &L::SetGroupColor).OfType(color).Default(clInactiveCaptionText)
+        .Property("GroupFont", &L::GetGroupFont, &L::SetGroupFont)
+        .Stored([](L* c) { return c->GetGroupFontChanged(); })
+        .Property("UseGradients", &L::GetUseGradients, &L::SetUseGradients).Default(true)
+        .Property("OwnerDrawIndent", &L::GetOwnerDrawIndent, &L::SetOwnerDrawIndent).Default(0)
+        .Property("ShowItemHints", &L::GetShowItemHints, &L::SetShowItemHints).Default(true)
+        .Property("HorzScrollBar", &L::GetHorzScrollBar, &L::SetHorzScrollBar).Default(false)
+        .Property("HorzExtent", &L::GetHorzExtent, &L::SetHorzExtent).Default(Word(0))
+        .Event("OnDrawItem", &L::OnDrawItem)
+        .Event("OnMeasureItem", &L::OnMeasureItem)
+        .Event("OnMatch", &L::OnMatch)
+        .Event("OnDeleteItems", &L::OnDeleteItems)
+        .Event("OnMouseEnter", &L::OnMouseEnter)
+        .Event("OnMouseLeave", &L::OnMouseLeave);
+}
+
 const std::vector<TClass>& ControlClasses()
 {
     static const std::vector<TClass> classes = {
@@ -437,6 +478,7 @@ const std::vector<TClass>& ControlClasses()
         TUiCustomGlyphButton::StaticClass(), TUiRadioButton::StaticClass(), TUiCustomCheckBox::StaticClass(),
         TUiCheckBox::StaticClass(),       TUiCustomEdit::StaticClass(),     TUiEdit::StaticClass(),
         TUiNumericEdit::StaticClass(),
+        TUiCustomListBox::StaticClass(),  TUiListBox::StaticClass(),
     };
     return classes;
 }
@@ -457,6 +499,7 @@ void RegisterControlClasses()
         PublishButtons();
         PublishGlyphButtons();
         PublishEdits();
+        PublishListBox();
         published = true;
     }
     for (TClass cls : ControlClasses())
