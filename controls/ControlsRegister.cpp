@@ -5,6 +5,7 @@
 #include "controls/FarLine.h"
 #include "controls/TFlatPanelUnit.h"
 #include "controls/UiButton.h"
+#include "controls/UiComboBox.h"
 #include "controls/UiEdit.h"
 #include "controls/UiGlyphButton.h"
 #include "controls/UiBckgnd.h"
@@ -465,6 +466,52 @@ void PublishListBox()
         .Event("OnMouseLeave", &L::OnMouseLeave);
 }
 
+void PublishComboBox()
+{
+    RegisterEventType<TUiDeleteComboItemEvent>("TUiDeleteComboItemEvent");
+    const PTypeInfo color = plat::ColorTypeInfo();
+    using C = TUiComboBox;
+    Published<C> p;
+    PublishFieldLook(p);
+    p.Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false)
+        .Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true)
+        .Property("Style", &C::GetStyle, &C::SetStyle).Default(csDropDown)
+        .Property("Items", &C::GetItems, &C::SetItems)
+        .Property("ItemIndex", &C::GetItemIndex, &C::SetItemIndex).Default(-1)
+        .Property("ItemHeight", &C::GetItemHeight, &C::SetItemHeight)
+        .Property("Sorted", &C::GetSorted, &C::SetSorted).Default(false)
+        .Property("MaxLength", &C::GetMaxLength, &C::SetMaxLength).Default(0)
+        .Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal)
+        .Property("DropDownCount", &C::GetDropDownCount, &C::SetDropDownCount).Default(8)
+        .Property("Text", [](C* c) { return c->GetText(); }, [](C* c, const String& v) { c->SetText(v); })
+        .Property("AutoComplete", &C::GetAutoComplete, &C::SetAutoComplete).Default(true)
+        .Property("AllowEdit", &C::GetAllowEdit, &C::SetAllowEdit).Default(true)
+        .Property("KeepSearchCase", &C::GetKeepSearchCase, &C::SetKeepSearchCase).Default(false)
+        .Property("AutoDropDown", &C::GetAutoDropDown, &C::SetAutoDropDown).Default(false)
+        .Property("BeepOnInvalidKey", &C::GetBeepOnInvalidKey, &C::SetBeepOnInvalidKey).Default(true)
+        .Property("TabOnEnter", &C::GetTabOnEnter, &C::SetTabOnEnter).Default(false)
+        .Property("ReadOnly", &C::GetReadOnly, &C::SetReadOnly).Default(false)
+        .Property("DropDownWidth", &C::GetDropDownWidth, &C::SetDropDownWidth).Default(0)
+        .Property("FlatButtons", &C::GetFlatButtons, &C::SetFlatButtons).Default(false)
+        .Stored([](C* c) { return !c->ControllerOwns(fcpFlatButtons); })
+        .Property("FlatButtonColor", &C::GetFlatButtonColor, &C::SetFlatButtonColor).OfType(color).Default(clBtnFace)
+        .Stored([](C* c) { return !c->ControllerOwns(fcpFlatButtonColor); })
+        .Property("Values", &C::GetValues, &C::SetValues)
+        .Event("OnChange", &C::OnChange)
+        .Event("OnSelect", &C::OnSelect)
+        .Event("OnDropDown", &C::OnDropDown)
+        .Event("OnCloseUp", &C::OnCloseUp)
+        .Event("OnDrawItem", &C::OnDrawItem)
+        .Event("OnMeasureItem", &C::OnMeasureItem)
+        .Event("OnMatch", &C::OnMatch)
+        .Event("OnNotInList", &C::OnNotInList)
+        .Event("OnSelEndOk", &C::OnSelEndOk)
+        .Event("OnSelEndCancel", &C::OnSelEndCancel)
+        .Event("OnDeleteItem", &C::OnDeleteItem)
+        .Event("OnMouseEnter", &C::OnMouseEnter)
+        .Event("OnMouseLeave", &C::OnMouseLeave);
+}
+
 const std::vector<TClass>& ControlClasses()
 {
     static const std::vector<TClass> classes = {
@@ -479,6 +526,7 @@ const std::vector<TClass>& ControlClasses()
         TUiCheckBox::StaticClass(),       TUiCustomEdit::StaticClass(),     TUiEdit::StaticClass(),
         TUiNumericEdit::StaticClass(),
         TUiCustomListBox::StaticClass(),  TUiListBox::StaticClass(),
+        TUiCustomComboBox::StaticClass(), TUiComboBox::StaticClass(),
     };
     return classes;
 }
@@ -500,6 +548,7 @@ void RegisterControlClasses()
         PublishGlyphButtons();
         PublishEdits();
         PublishListBox();
+        PublishComboBox();
         published = true;
     }
     for (TClass cls : ControlClasses())

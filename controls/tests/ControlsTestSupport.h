@@ -13,6 +13,8 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace controls_test {
 
@@ -73,6 +75,25 @@ inline TForm* NewForm(Integer width, Integer height, TColor color = clBtnFace)
     form->SetBounds(0, 0, width, height);
     form->SetColor(color);
     return form;
+}
+
+// Pictures side by side, on white, 2 pixels apart; the tallest decides the height.
+inline plat::test::Picture SideBySide(const std::vector<plat::test::Picture>& pictures)
+{
+    plat::test::Picture all;
+    for (const plat::test::Picture& p : pictures) {
+        all.width += p.width + 2;
+        all.height = std::max(all.height, p.height);
+    }
+    all.px.assign(size_t(all.width) * size_t(all.height), 0xFFFFFF);
+    Integer x0 = 0;
+    for (const plat::test::Picture& p : pictures) {
+        for (Integer y = 0; y < p.height; ++y)
+            for (Integer x = 0; x < p.width; ++x)
+                all.px[size_t(y) * size_t(all.width) + size_t(x0 + x)] = p.At(x, y);
+        x0 += p.width + 2;
+    }
+    return all;
 }
 
 // Places a new control of class C on parent at r.

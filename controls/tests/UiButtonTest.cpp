@@ -59,25 +59,6 @@ TPoint Middle(const TRect& r)
     return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
 }
 
-// Pictures side by side, on white, the tallest deciding the height.
-Picture SideBySide(const std::vector<Picture>& pictures)
-{
-    Picture all;
-    for (const Picture& p : pictures) {
-        all.width += p.width + 2;
-        all.height = std::max(all.height, p.height);
-    }
-    all.px.assign(size_t(all.width) * size_t(all.height), 0xFFFFFF);
-    Integer x0 = 0;
-    for (const Picture& p : pictures) {
-        for (Integer y = 0; y < p.height; ++y)
-            for (Integer x = 0; x < p.width; ++x)
-                all.px[size_t(y) * size_t(all.width) + size_t(x0 + x)] = p.At(x, y);
-        x0 += p.width + 2;
-    }
-    return all;
-}
-
 // The caption's height with word break in a width, as the buttons measure it.
 Integer CaptionHeight(TFont* font, const String& caption, Integer width)
 {
