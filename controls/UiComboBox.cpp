@@ -65,13 +65,13 @@ void TUiCustomComboBox::CreateWnd()
         SendMessage(GetEditHandle(), EM_SETREADONLY, TRUE, 0);
 }
 
-void TUiCustomComboBox::DestroyWnd()
-{
-    // The width of the list is the combo's setting, not the window's: it outlives it.
-    TCustomComboBox::DestroyWnd();
-}
-
 // ---- helpers ------------------------------------------------------------------------------------
+
+void TUiCustomComboBox::DeleteItemNotify(void* Data)
+{
+    if (OnDeleteItem)
+        OnDeleteItem(this, Data);
+}
 
 void TUiCustomComboBox::InvalidKey()
 {
@@ -850,6 +850,14 @@ void TUiCustomComboBox::Dispatch(TMessage& Message)
         }
         return;
     }
+    case WM_DELETEITEM:
+        // An item with data is announced before the native list forgets it.
+        if (auto* dis = reinterpret_cast<DELETEITEMSTRUCT*>(Message.LParam); dis && dis->itemData) {
+            void* data = reinterpret_cast<void*>(dis->itemData);
+            dis->itemData = 0;
+            DeleteItemNotify(data);
+        }
+        break;
     case CN_DRAWITEM:
     case WM_DRAWITEM:
         DrawOwnerItem(MessageAs<TWMDrawItem>(Message));

@@ -110,7 +110,6 @@ public:
 
 protected:
     void CreateWnd() override;
-    void DestroyWnd() override;
     void DefineProperties(TFiler* Filer) override;
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -119,6 +118,8 @@ protected:
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
     virtual void InvalidKey();
+    // Fires OnDeleteItem for an item with data being deleted.
+    virtual void DeleteItemNotify(void* Data);
     // Drop-down lists: selects the first item that begins with Text.
     virtual void ListSearch(const String& Text);
     // Completes Text from the items in the edit part; false when no item begins with it.

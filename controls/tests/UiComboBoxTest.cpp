@@ -313,6 +313,19 @@ TEST_F(UiComboBoxes, TheWheelStepsThroughTheItems)
     }
 }
 
+TEST_F(UiComboBoxes, DeletingAnItemWithDataAnnouncesIt)
+{
+    ComboForm f({"Sin datos"});
+    TObject data;
+    f.combo->GetItems()->AddObject("Con datos", &data);
+    std::vector<void*> deleted;
+    f.combo->OnDeleteItem = TUiDeleteComboItemEvent([&](TObject*, void* item) { deleted.push_back(item); });
+    f.combo->GetItems()->Delete(0);
+    EXPECT_TRUE(deleted.empty());
+    f.combo->GetItems()->Delete(0);
+    EXPECT_EQ(deleted, (std::vector<void*>{&data}));
+}
+
 TEST_F(UiComboBoxes, TheDropDownWidthOutlivesTheWindow)
 {
     ComboForm f({"A"});
