@@ -828,7 +828,8 @@ void TUiCustomComboBox::Dispatch(TMessage& Message)
                 FEnterPressed = false;
             else
                 FSearchText = GetText();
-            const Integer found = FindItem(FSearchText);
+            // An emptied text stays empty: the empty prefix would pick the first item.
+            const Integer found = GetText().empty() ? -1 : FindItem(FSearchText);
             if (found >= 0) {
                 FSuppress = true;
                 SetItemIndex(found);

@@ -275,16 +275,34 @@ TEST_F(UiComboBoxes, LeavingWithTextThatIsNoItem)
 
 TEST_F(UiComboBoxes, AConfirmedPickIsNotCompletedAgain)
 {
-    ComboForm f({"Apple", "Apricot", "Banana"});
+    // "Ap" begins "Apricot" too: completing it again would pick the wrong item.
+    ComboForm f({"Apricot", "Ap"});
     Integer ok = 0, cancel = 0;
     f.combo->OnSelEndOk = TNotifyEvent([&](TObject*) { ++ok; });
     f.combo->OnSelEndCancel = TNotifyEvent([&](TObject*) { ++cancel; });
     f.combo->SetDroppedDown(true);
     plat::test::PressKeys("Down");
+    plat::test::PressKeys("Down");
     plat::test::PressKeys("Enter");
     EXPECT_GE(ok, 1);
-    EXPECT_EQ(f.combo->GetText(), "Apple");
-    EXPECT_EQ(f.combo->GetSelLength(), 5);
+    EXPECT_EQ(f.combo->GetItemIndex(), 1);
+    EXPECT_EQ(f.combo->GetText(), "Ap");
+
+    // The same text set by code after a confirmed selection stays as it is; otherwise
+    // it is completed.
+    f.combo->SetItemIndex(-1);
+    f.combo->Perform(CN_COMMAND, MAKEWPARAM(0, CBN_SELENDOK), 0);
+    f.combo->SetText("Ap");
+    EXPECT_EQ(f.combo->GetText(), "Ap");
+    EXPECT_EQ(f.combo->GetItemIndex(), -1);
+    // Emptied by code, the combo stays empty instead of showing the first item.
+    f.combo->SetText("");
+    EXPECT_EQ(f.combo->GetText(), "");
+    EXPECT_EQ(f.combo->GetItemIndex(), -1);
+    f.combo->SetText("Ap");
+    EXPECT_EQ(f.combo->GetText(), "Apricot");
+    EXPECT_EQ(f.combo->GetItemIndex(), 0);
+
     f.combo->SetDroppedDown(true);
     plat::test::PressKeys("Esc");
     EXPECT_EQ(cancel, 1);
