@@ -507,6 +507,13 @@ LRESULT ComboProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         }
         return DefWindowProc(wnd, msg, wp, lp);
 
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+        // The clipboard messages act on the edit part; a drop-down list has none.
+        return c.edit ? SendMessage(c.edit, msg, wp, lp) : 0;
+
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH: {
         if (c.edit) return SendMessage(c.edit, msg, wp, lp);

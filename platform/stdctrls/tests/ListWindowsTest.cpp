@@ -2,6 +2,8 @@
 // notifications, owner-draw item states, type-ahead, and the drop-down list.
 #include "StdTestSupport.h"
 
+#include "platform/ui/Clipbrd.h"
+
 #include <vector>
 
 using namespace stdtest;
@@ -318,6 +320,27 @@ TEST_F(ComboWindowTest, DropDownStyleEditsThroughItsInnerEdit)
     EXPECT_EQ(Codes(dd), (std::vector<Word>{CBN_SELCHANGE}));
     EXPECT_EQ(SendMessage(dd, CB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("BE")), 1);
     EXPECT_EQ(WindowText(dd), "beta");
+}
+
+TEST_F(ComboWindowTest, ClipboardMessagesActOnTheEditPart)
+{
+    HWND dd = MakeChild(host, "COMBOBOX", CBS_DROPDOWN | CBS_HASSTRINGS, Bounds(10, 50, 150, 24));
+    SetWindowText(dd, "caja");
+    SendMessage(dd, CB_SETEDITSEL, 0, MAKELPARAM(0, 4));
+    SendMessage(dd, WM_COPY, 0, 0);
+    EXPECT_EQ(Clipboard()->GetAsText(), "caja");
+    SendMessage(dd, WM_CUT, 0, 0);
+    EXPECT_EQ(WindowText(dd), "");
+    SendMessage(dd, WM_PASTE, 0, 0);
+    SendMessage(dd, WM_PASTE, 0, 0);
+    EXPECT_EQ(WindowText(dd), "cajacaja");
+    SendMessage(dd, CB_SETEDITSEL, 0, MAKELPARAM(0, 4));
+    SendMessage(dd, WM_CLEAR, 0, 0);
+    EXPECT_EQ(WindowText(dd), "caja");
+    // A drop-down list has no edit part: nothing happens.
+    SendMessage(combo, CB_SETCURSEL, 1, 0);
+    EXPECT_EQ(SendMessage(combo, WM_CUT, 0, 0), 0);
+    EXPECT_EQ(WindowText(combo), "Com2");
 }
 
 } // namespace
