@@ -810,6 +810,19 @@ void TUiCustomComboBox::Dispatch(TMessage& Message)
     case WM_KILLFOCUS:
         FSearchText.clear();
         break;
+    case WM_PASTE:
+    case WM_CUT:
+        // Sent to the combo itself (by code or a menu): refused without AllowEdit, else
+        // the text is completed like typed text.
+        if (!FAllowEdit)
+            return;
+        if (Message.Msg == WM_PASTE)
+            TCustomComboBox::Dispatch(Message);
+        FSearchText = GetText();
+        MatchText(FSearchText);
+        if (Message.Msg == WM_CUT)
+            TCustomComboBox::Dispatch(Message);
+        return;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (FReadOnly)

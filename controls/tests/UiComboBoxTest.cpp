@@ -137,9 +137,18 @@ TEST_F(UiComboBoxes, WithoutAllowEditTheTextCannotBeCutPastedOrPartlyDeleted)
         plat::test::PressKeys(keys);
         EXPECT_EQ(f.combo->GetText(), "Banana");
     }
+    f.combo->Perform(WM_PASTE, 0, 0);
+    f.combo->Perform(WM_CUT, 0, 0);
+    EXPECT_EQ(f.combo->GetText(), "Banana");
     f.combo->SelectAll();
     plat::test::PressKeys("Delete");
     EXPECT_EQ(f.combo->GetText(), "");
+    // With AllowEdit a paste is completed like typed text.
+    f.combo->SetAllowEdit(true);
+    Clipboard()->SetAsText("ap");
+    f.combo->Perform(WM_PASTE, 0, 0);
+    EXPECT_EQ(f.combo->GetText(), "Apple");
+    EXPECT_EQ(f.combo->GetSelStart(), 2);
 }
 
 TEST_F(UiComboBoxes, DropDownListsSearchUntilAPause)
