@@ -287,7 +287,8 @@ bool TUiCustomComboBox::EditChar(TMessage& Message)
     case VK_BACK:
         return EditBackspace();
     case VK_RETURN:
-        if (FDroppedAtEnter && OnSelEndOk)
+        // The list's own confirmation of this Enter has been announced already.
+        if (FDroppedAtEnter && !FSelEndOkSinceEnter && OnSelEndOk)
             OnSelEndOk(this);
         FEnterPressed = true;
         return false;
@@ -395,6 +396,7 @@ void TUiCustomComboBox::ListChar(TMessage& Message)
 void TUiCustomComboBox::NoteEnterDown()
 {
     FDroppedAtEnter = GetDroppedDown();
+    FSelEndOkSinceEnter = false;
 }
 
 bool TUiCustomComboBox::ListDroppedAtEnter()
@@ -857,6 +859,7 @@ void TUiCustomComboBox::Dispatch(TMessage& Message)
         const Word code = MessageAs<TWMCommand>(Message).NotifyCode;
         if (code == CBN_SELENDOK) {
             FSuppress = true;
+            FSelEndOkSinceEnter = true;
             if (OnSelEndOk)
                 OnSelEndOk(this);
         } else if (code == CBN_SELENDCANCEL && OnSelEndCancel) {

@@ -157,6 +157,7 @@ private:
     bool FSuppress = false;
     bool FEnterPressed = false;
     bool FDroppedAtEnter = false;
+    bool FSelEndOkSinceEnter = false;
     bool FSysKey = false;
     bool FTyping = false;
     // The lead byte of a double-byte character went to the edit; its trail byte follows.

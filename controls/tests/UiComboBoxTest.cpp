@@ -293,7 +293,7 @@ TEST_F(UiComboBoxes, AConfirmedPickIsNotCompletedAgain)
     plat::test::PressKeys("Down");
     plat::test::PressKeys("Down");
     plat::test::PressKeys("Enter");
-    EXPECT_GE(ok, 1);
+    EXPECT_EQ(ok, 1);
     EXPECT_EQ(f.combo->GetItemIndex(), 1);
     EXPECT_EQ(f.combo->GetText(), "Ap");
 
