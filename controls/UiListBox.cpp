@@ -153,10 +153,9 @@ void TUiCustomListBox::CharTyped(TWMKey& Message)
         return;
     }
     if (ch == VK_RETURN) {
-        if (FTabOnEnter)
-            PostMessage(GetHandle(), WM_KEYDOWN, VK_TAB, 0);
-        else
-            RunKeyPress(char(VK_RETURN));
+        char key = char(VK_RETURN);
+        if (!FTabOnEnter || !EnterAsTab(this, key))
+            RunKeyPress(key);
         return;
     }
     if (ch == VK_ESCAPE) {
