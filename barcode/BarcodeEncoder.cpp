@@ -31,6 +31,26 @@ void PlaceCheck(String& s, size_t bare, size_t checkPos, F check)
     if (s.size() >= checkPos) s[checkPos - 1] = check(s.substr(0, checkPos - 1));
 }
 
+// The ISBN check character is the 10th significant (non-hyphen) character of the number
+// before the first blank; an add-on after the blank is left as it is. Nine significant
+// characters get the check appended, after a hyphen when the number is written with them.
+void PlaceIsbnCheck(String& s)
+{
+    const size_t end = Min(s.find(' '), s.size());
+    size_t significant = 0;
+    for (size_t i = 0; i < end; ++i) {
+        if (s[i] == '-') continue;
+        if (++significant == 10) {
+            s[i] = IsbnCheckDigit(s.substr(0, i));
+            return;
+        }
+    }
+    if (significant != 9) return;
+    String check(1, IsbnCheckDigit(s.substr(0, end)));
+    if (s.find('-') < end && s[end - 1] != '-') check = "-" + check;
+    s.insert(end, check);
+}
+
 String ExpandUpcE(const String& s)
 {
     const char c7 = s[6];
@@ -191,36 +211,26 @@ String NormalizeBarCode(TTypBarCode Type, const String& Text)
 {
     String s = Text;
     switch (Type) {
-    case bcJAN8:
-        s = "49" + (s.size() > 2 ? s.substr(2) : String());
-        [[fallthrough]];
     case bcEan8:
+    case bcJAN8:
         PlaceCheck(s, 7, 8, UpcCheckDigit);
         break;
-    case bcJAN13:
-        s = "49" + (s.size() > 2 ? s.substr(2) : String());
-        [[fallthrough]];
     case bcEan13:
+    case bcJAN13:
         PlaceCheck(s, 12, 13, EanCheckDigit);
         break;
     case bcISBN:
     case bcISSN:
-    case bcISMN: {
-        // The check character ends the hyphenated number; an add-on after the blank is
-        // never overwritten, so the rules apply to the part before the first blank.
-        const size_t blank = s.find(' ');
-        if (s.size() == 11 && blank == String::npos) s += "- ";
-        if (s.size() == 12 && blank == String::npos) s += ' ';
-        if (s.size() >= 13 && (blank == String::npos || blank >= 13))
-            s[12] = IsbnCheckDigit(s.substr(0, 12));
+    case bcISMN:
+        PlaceIsbnCheck(s);
         break;
-    }
     case bcUPCA:
         PlaceCheck(s, 11, 12, UpcCheckDigit);
         break;
     case bcUPCE0:
     case bcUPCE1:
-        if (s.size() == 6) s = "0" + s;
+        // Six digits get the type's number system in front.
+        if (s.size() == 6) s = (Type == bcUPCE1 ? "1" : "0") + s;
         PlaceCheck(s, 7, 8, [](const String& head) {
             const String e = ExpandUpcE(head);
             return e.empty() ? '0' : UpcCheckDigit(e);
@@ -328,13 +338,22 @@ Boolean TBarcodeEncoder::CheckBarcodeText(const String& Text)
         return true;
     };
 
+    // A JAN number begins with Japan's prefix 45 or 49.
+    auto janPrefix = [&]() {
+        if (Text[0] != '4') return Fail(erCharOutOfSet, 1, Text[0]);
+        if (Text[1] != '5' && Text[1] != '9') return Fail(erCharOutOfSet, 2, Text[1]);
+        return true;
+    };
+
     switch (TypBarCode) {
     case bcEan8:
-    case bcJAN8:
         return eanRule(8, {7, 8, 11, 14}, UpcCheckDigit);
+    case bcJAN8:
+        return eanRule(8, {7, 8, 11, 14}, UpcCheckDigit) && janPrefix();
     case bcEan13:
-    case bcJAN13:
         return eanRule(13, {12, 13, 16, 19}, EanCheckDigit);
+    case bcJAN13:
+        return eanRule(13, {12, 13, 16, 19}, EanCheckDigit) && janPrefix();
     case bcUPCA:
         return eanRule(12, {11, 12, 15, 18}, UpcCheckDigit);
     case bcISBN:
@@ -356,7 +375,9 @@ Boolean TBarcodeEncoder::CheckBarcodeText(const String& Text)
         const std::array<Integer, 2> pieces[2] = {{1, 8}, {10, 14}};
         if (!CheckCharsetAt(Text, pieces, 2)) return false;
         if (len > 8 && Text[8] != ' ') return Fail(erCharMustBeSpace, 9);
-        if (Text[0] != '0') return Fail(erFirstCharMustBeZero, 1, Text[0]);
+        // UPC-E0 is number system 0, UPC-E1 number system 1.
+        if (TypBarCode == bcUPCE0 && Text[0] != '0') return Fail(erFirstCharMustBeZero, 1, Text[0]);
+        if (TypBarCode == bcUPCE1 && Text[0] != '1') return Fail(erCharOutOfSet, 1, Text[0]);
         return true;
     }
     case bcUPCShipping: {
@@ -380,7 +401,9 @@ Boolean TBarcodeEncoder::CheckBarcodeText(const String& Text)
             const char u = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
             return u >= 'A' && u <= 'D';
         };
-        return isStartStop(Text.front()) && isStartStop(Text.back());
+        if (!isStartStop(Text.front())) return Fail(erCharOutOfSet, 1, Text.front());
+        if (!isStartStop(Text.back())) return Fail(erCharOutOfSet, len, Text.back());
+        return true;
     }
     case bcMSIPlessey:
         if (len > 13) return Fail(erBarcodeLengthInvalid);
@@ -399,9 +422,11 @@ Boolean TBarcodeEncoder::CheckBarcodeText(const String& Text)
             if (Text[i] < '0' || Text[i] > '9') return Fail(erCharOutOfSet, i + 1, Text[i]);
         return true;
     case bcPlanet:
-        return CheckCharset(Text) && lengthIn({11, 13});
+        if (!CheckCharset(Text)) return false;
+        return lengthIn({11, 13}) || Fail(erBarcodeLengthInvalid);
     case bcSingapore4StatePostalCode:
-        return CheckCharset(Text) && len == 6;
+        if (!CheckCharset(Text)) return false;
+        return len == 6 || Fail(erBarcodeLengthInvalid);
     case bcOPC:
         if (len != 10) return Fail(erBarcodeLengthInvalid);
         if (!CheckCharset(Text)) return false;
@@ -410,7 +435,8 @@ Boolean TBarcodeEncoder::CheckBarcodeText(const String& Text)
             if (Text[i] < '0' || Text[i] > '9') return Fail(erCharOutOfSet, i + 1, Text[i]);
         return true;
     case bcPZN:
-        return CheckCharset(Text) && lengthIn({6, 7});
+        if (!CheckCharset(Text)) return false;
+        return lengthIn({6, 7}) || Fail(erBarcodeLengthInvalid);
     case bcEan128:
         if (!CheckCharset(Text)) return false;
         // The extra bytes the type admits have no Code 128 value.

@@ -72,7 +72,7 @@ const Row kRows[BarcodeTypeCount] = {
     {"ISMN", "ISMN (International Standard Music Number)", "80-7226-102", kD, bcEan13, 0, "", true},
     {"UPC-A", "UPC-A (with or without supplements)", "01234567890", kD, bcEan13, 0, "", true},
     {"UPC-E0", "UPC-E0 (with or without supplements)", "0123456", kD, bcEan13, 0, "", true},
-    {"UPC-E1", "UPC-E1 (with or without supplements)", "0123456", kD, bcEan13, 0, "", true},
+    {"UPC-E1", "UPC-E1 (with or without supplements)", "1123456", kD, bcEan13, 0, "", true},
     {"UPC-Shipping", "UPC-Shipping", "1234567890123", kD, bc25Interleaved, 0, "", true},
     {"SCC-14", "Shipping Container Code (EAN/UCC-14,SCC-14)", "1234567890123", kD, bcCode128, 0, "", false},
     {"JAN8", "Japanese version of  EAN 8", "49123456", kD, bcEan13, 0, "", true},

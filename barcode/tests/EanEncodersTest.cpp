@@ -100,19 +100,26 @@ TEST(NormalizeBarCode, PlacesCheckDigits)
         {bcEan13, "9771210107001", "9771210107001"},
         {bcEan13, "400638133393", "4006381333931"},
         {bcEan13, "40063813339", "40063813339"},          // too short: left alone
-        {bcJAN13, "001234567890", "4912345678904"},
+        {bcJAN13, "451234567890", "4512345678906"},       // the typed prefix is kept
+        {bcJAN13, "001234567890", "0012345678905"},
         {bcEan8, "9638507", "96385074"},
         {bcEan8, "9638507", "96385074"},
-        {bcJAN8, "00123456", "49123456"},
+        {bcJAN8, "4512345", "45123450"},
         {bcUPCA, "03600029145", "036000291452"},
         {bcUPCA, "036000291450 12", "036000291452 12"},
         {bcUPCE0, "123456", "01234565"},                  // expands to 01234500006
         {bcUPCE0, "0425261", "04252614"},                 // expands to 04210000526
+        {bcUPCE1, "123456", "11234562"},                  // number system 1: 11234500006
+        {bcUPCE1, "1425261", "14252611"},                 // expands to 14210000526
         {bcISBN, "80-7226-102", "80-7226-102-9"},
         {bcISBN, "80-7226-102-", "80-7226-102-9"},
         {bcISBN, "80-7226-102-0 12345", "80-7226-102-9 12345"},
         {bcISSN, "8072261029 12345", "8072261029 12345"},  // add-on left intact
-        {bcISMN, "8072261020", "8072261020"},
+        {bcISMN, "8072261020", "8072261029"},             // the 10th character is the check
+        {bcISBN, "8072261020 12", "8072261029 12"},       // and the add-on keeps its digits
+        {bcISBN, "807226102", "8072261029"},
+        {bcISBN, "807226102 12345", "8072261029 12345"},
+        {bcISBN, "80-7226-10", "80-7226-10"},             // too short for a check
         {bcITF, "0692528610126", "06925286101262"},
         {bcITF, "12345", "123457"},
         {bcUPCShipping, "1234567890123", "12345678901231"},
@@ -224,13 +231,15 @@ TEST(EanEncoder, UpcE)
     const char* sets0 = "BABBAA";
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(ReadDigit(Dark1(p.substr(3 + 7 * i, 7))), std::make_pair("425261"[i] - '0', sets0[i]));
+    // 1425261, check 1 over 14210000526: number system 1 parity row 1 is AABABB.
     enc.TypBarCode = bcUPCE1;
-    p = enc.EncodeBarcode("0425261");
+    p = enc.EncodeBarcode("1425261");
+    const char* sets1 = "AABABB";
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(ReadDigit(Dark1(p.substr(3 + 7 * i, 7))).second, sets0[i] == 'A' ? 'B' : 'A');
+        EXPECT_EQ(ReadDigit(Dark1(p.substr(3 + 7 * i, 7))), std::make_pair("425261"[i] - '0', sets1[i]));
     EXPECT_EQ(enc.GetLabelMarkers(), (TLabelMarkers{4, 44, 0, 0, 0, 52}));
     enc.ShowLabels = true;
-    EXPECT_EQ(enc.EncodeBarcode("0425261").size(), 8u + 51 + 5);
+    EXPECT_EQ(enc.EncodeBarcode("1425261").size(), 8u + 51 + 5);
 }
 
 TEST(EanEncoder, IsbnDrawnAsBookland)
@@ -263,6 +272,10 @@ TEST(EanValidation, Rejections)
         {bcUPCA, "03600029145x", erOK, 0, 0},  // check position is recomputed
         {bcUPCE0, "1234565", erFirstCharMustBeZero, 1, '1'},
         {bcUPCE0, "01234565 1", erBarcodeLengthInvalid, 0, 0},
+        {bcUPCE1, "01234565", erCharOutOfSet, 1, '0'},   // UPC-E1 is number system 1
+        {bcJAN13, "0012345678905", erCharOutOfSet, 1, '0'},
+        {bcJAN8, "47123456", erCharOutOfSet, 2, '7'},
+        {bcJAN13, "4512345678906", erOK, 0, 0},
         {bcISBN, "80-7226-10", erBarcodeLengthInvalid, 0, 0},
         {bcISBN, "80-7226-102-9X12", erCharMustBeSpace, 11, 0},
         {bcISBN, "8A-7226-102-9", erCharOutOfSet, 2, 'A'},

@@ -108,7 +108,12 @@ TEST(NumericValidation, Rejections)
         {bcUPCShipping, "12345678901231x123456", erCharMustBeSpace, 15},
         {bcPostNet, "1234", erBarcodeLengthInvalid, 0},
         {bcPostNet, "1234A", erCharOutOfSet, 5},
-        {bcPlanet, "1234567890", erOK, 0},   // wrong length: refused without an error code
+        {bcPlanet, "1234567890", erBarcodeLengthInvalid, 0},
+        {bcSingapore4StatePostalCode, "12345", erBarcodeLengthInvalid, 0},
+        {bcPZN, "12345678", erBarcodeLengthInvalid, 0},
+        {bcPZN, "500000", erCharOutOfSet, 7},     // weighted remainder 10 leaves ':'
+        {bcABCCodabar, "11", erCharOutOfSet, 1},  // no start character
+        {bcABCCodabar, "A11", erCharOutOfSet, 3}, // no stop character
         {bcRoyalMail, "ab12", erCharOutOfSet, 1},
     };
     for (const Case& c : cases) {
