@@ -1,0 +1,396 @@
+#include "barcode/EanKod.h"
+#include "barcode/tests/SymbolReader.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Png.h"
+#include "platform/ui/testing/TestRobot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using plat::test::Picture;
+using plat::test::PlatformScope;
+
+constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
+
+// A white bitmap of the given size.
+struct Sheet {
+    TBitmap bitmap;
+    Sheet(Integer w, Integer h)
+    {
+        bitmap.SetSize(w, h);
+        bitmap.GetCanvas()->GetBrush()->SetColor(clWhite);
+        bitmap.GetCanvas()->FillRect(Rect(0, 0, w, h));
+    }
+    TCanvas* Canvas() { return bitmap.GetCanvas(); }
+    Picture Pixels() { return plat::test::Snapshot(bitmap.GetHandle()); }
+};
+
+// The rows of column x that are black, as [first, last + 1); {0, 0} when none.
+std::pair<Integer, Integer> DarkSpan(const Picture& pic, Integer x)
+{
+    Integer first = -1, last = -1;
+    for (Integer y = 0; y < pic.height; ++y)
+        if (pic.At(x, y) == kBlack) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    return first < 0 ? std::make_pair(0, 0) : std::make_pair(first, last + 1);
+}
+
+// Keeps a picture that failed its check beside the other failing pictures.
+void KeepPicture(const Picture& pic, const std::string& name)
+{
+    std::filesystem::create_directories(plat::test::FailureOutputDir());
+    plat::test::WritePng(pic, plat::test::FailureOutputDir() + "/" + name + ".png");
+}
+
+TEST(BarcodeDrawing, FillRotatedRectCoversExactlyTheTurnedRectangle)
+{
+    // The rectangle (4, 6)-(10, 9) turned about (10, 10).
+    struct Case { Integer angle; TRect expected; };
+    const Case cases[] = {
+        {0, {4, 6, 10, 9}}, {90, {6, 10, 9, 16}}, {180, {10, 11, 16, 14}}, {270, {11, 4, 14, 10}},
+        {-90, {11, 4, 14, 10}},
+    };
+    for (const Case& c : cases) {
+        Sheet sheet(20, 20);
+        sheet.Canvas()->GetBrush()->SetColor(clBlack);
+        FillRotatedRect(sheet.Canvas(), Rect(4, 6, 10, 9), Point(10, 10), c.angle);
+        const Picture pic = sheet.Pixels();
+        for (Integer y = 0; y < 20; ++y)
+            for (Integer x = 0; x < 20; ++x)
+                ASSERT_EQ(pic.At(x, y), PtInRect(c.expected, Point(x, y)) ? kBlack : kWhite)
+                    << "angle " << c.angle << " at " << x << "," << y;
+    }
+}
+
+TEST(BarcodeDrawing, RotateAboutCentreTurnsCounterClockwiseOnTheScreen)
+{
+    struct Case { Integer angle; TPoint expected; };
+    const Case cases[] = {
+        {0, {13, 10}}, {90, {10, 7}}, {180, {7, 10}}, {270, {10, 13}}, {-90, {10, 13}}, {360, {13, 10}},
+        {60, {12, 7}},   // (1.5000000000000004, -2.598...) rounded
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RotateAboutCentre(Point(13, 10), Point(10, 10), c.angle), c.expected) << c.angle;
+}
+
+TEST(BarcodeDrawing, TextOutRotatedWritesAtTheTurnedPointWithTheEscapement)
+{
+    const HDC dc = plat::CreateRecordingDC(200, 100);
+    {
+        TCanvas canvas;
+        canvas.SetHandle(dc);
+        canvas.GetFont()->SetName("Arial");
+        canvas.GetFont()->SetSize(12);
+        canvas.GetFont()->SetStyle({fsBold});
+        MakeRotatedFont(canvas.GetFont(), 90);
+        plat::ClearRecordedCalls(dc);
+        TextOutRotated(&canvas, 20, 30, "12", 90, Point(50, 50));
+        String font, text;
+        for (const plat::DrawCall& call : plat::RecordedCalls(dc)) {
+            if (call.name == "SelectFont") font = call.ToString();
+            if (call.name == "ExtTextOut") text = call.ToString();
+        }
+        EXPECT_EQ(font, "SelectFont(-16,700,900,'Arial')");
+        EXPECT_EQ(text.substr(0, text.find(',', text.find(',') + 1)), "ExtTextOut(30,80");
+        EXPECT_NE(text.find("'12'"), String::npos) << text;
+        canvas.SetHandle(nullptr);
+    }
+    DeleteDC(dc);
+    EXPECT_EQ(StripControlChars(String("a\tb\x01" "c\x1f" " d")), "abc d");
+}
+
+TEST(BarcodeDrawing, BarRunsTakeTheHeightOfTheirLastColumn)
+{
+    PlatformScope platform;
+    // A 40-pixel-high strip with a digit line 10 pixels high.
+    struct Case {
+        const char* name;
+        TTypBarCode type;
+        bool startStopLines, showLabels;
+        const char* pixels;
+        std::vector<std::pair<Integer, std::pair<Integer, Integer>>> spans;   // column: rows
+    };
+    const Case cases[] = {
+        // "1222" is one bar that ends in a guard; "2221" a guard and a one-pixel bar.
+        {"guards", bcEan13, true, true, "0122200222100", {{1, {0, 40}}, {4, {0, 40}}, {7, {0, 40}}, {9, {0, 40}},
+                                                         {10, {0, 30}}, {5, {0, 0}}}},
+        {"no guards", bcEan13, false, true, "022210", {{1, {0, 30}}, {4, {0, 30}}}},
+        {"UPC guards stop halfway", bcUPCA, true, true, "0210", {{1, {0, 35}}, {2, {0, 30}}}},
+        {"no labels", bcEan13, true, false, "01030", {{1, {0, 40}}, {3, {0, 30}}}},
+        {"postal", bcPostNet, true, true, "0D0H0M0S0V01",
+         {{1, {13, 40}}, {3, {0, 27}}, {5, {20, 40}}, {7, {13, 27}}, {9, {0, 40}}, {11, {0, 40}}}},
+    };
+    for (const Case& c : cases) {
+        TEan ean(nullptr);
+        ean.SetTypBarCode(c.type);
+        ean.SetStartStopLines(c.startStopLines);
+        ean.SetShowLabels(c.showLabels);
+        Sheet sheet(16, 40);
+        sheet.Canvas()->GetBrush()->SetColor(clBlack);
+        PaintBarRuns(sheet.Canvas(), c.pixels, Rect(0, 0, 16, 40), &ean, 10, Point(8, 20));
+        const Picture pic = sheet.Pixels();
+        for (const auto& [x, rows] : c.spans) EXPECT_EQ(DarkSpan(pic, x), rows) << c.name << " column " << x;
+    }
+}
+
+// Paints the control into a box of the symbol's size turned by its angle, with white
+// space around it, as a reader would see it.
+Picture PaintSymbol(TEan& ean, Integer symbolWidth, Integer symbolHeight)
+{
+    const bool across = ean.GetAngle() % 180 != 0;
+    const Integer w = across ? symbolHeight : symbolWidth, h = across ? symbolWidth : symbolHeight;
+    Sheet sheet(w + 80, h + 80);
+    PaintBarcode(sheet.Canvas(), Bounds(40, 40, w, h), &ean);
+    return sheet.Pixels();
+}
+
+TEST(BarcodeReadBack, PaintedSymbolsDecodeToTheirText)
+{
+    PlatformScope platform;
+    struct Case {
+        TTypBarCode type;
+        const char* text;
+        const char* decoded;
+        const char* format;
+    };
+    const Case cases[] = {
+        {bcEan13, "2000123012341", "2000123012346", "EAN-13"},   // the estimate's text, check placed
+        {bcEan13, "5901234123457", "5901234123457", "EAN-13"},
+        {bcEan13, "4006381333931 12", "4006381333931 12", "EAN-13"},
+        {bcEan13, "9771210107001 52495", "9771210107001 52495", "EAN-13"},
+        {bcEan8, "9638507", "96385074", "EAN-8"},
+        {bcEan8, "96385074 34", "96385074 34", "EAN-8"},
+        {bcUPCA, "03600029145", "036000291452", "UPC-A"},
+        {bcUPCA, "012345678905 12345", "012345678905 12345", "UPC-A"},
+        {bcUPCE0, "123456", "01234565", "UPC-E"},
+        {bcUPCE0, "01234565 12", "01234565 12", "UPC-E"},
+        {bcUPCE1, "123456", "11234562", "UPC-E"},   // number system 1
+        {bcUPCE1, "1425261", "14252611", "UPC-E"},
+        {bcISBN, "0-306-40615", "9780306406157", "EAN-13"},
+        {bcISBN, "8072261029 12", "9788072261024 12", "EAN-13"},
+        {bcISSN, "80-7226-102", "9778072261025", "EAN-13"},
+        {bcJAN13, "491234567890", "4912345678904", "EAN-13"},
+    };
+    for (const Case& c : cases) {
+        for (Integer angle : {0, 90, 180, 270}) {
+            TEan ean(nullptr);
+            ean.SetTypBarCode(c.type);
+            ean.SetBarCode(c.text);
+            ean.SetAngle(angle);
+            // Three pixels a module: the main symbol, its label blanks and any add-on.
+            const Integer modules = Integer(ean.EncodeBarcode(ean.GetBarCode()).size());
+            const Picture pic = PaintSymbol(ean, 3 * modules, 120);
+            const bool addOn = String(c.decoded).find(' ') != String::npos;
+            const bctest::ReadSymbol read = bctest::ReadBack(pic, addOn);
+            EXPECT_EQ(read.text, c.decoded) << c.text << " at " << angle;
+            EXPECT_EQ(read.format, c.format) << c.text << " at " << angle;
+            EXPECT_EQ(ean.GetLastPaintError(), erOK) << c.text;
+            if (read.text != c.decoded) KeepPicture(pic, "readback-" + std::string(c.text) + "-" + std::to_string(angle));
+        }
+    }
+}
+
+// Paints through a recording device context and keeps the calls.
+class RecordedPaint {
+public:
+    RecordedPaint(Integer w, Integer h) : dc_(plat::CreateRecordingDC(w, h)) { canvas_.SetHandle(dc_); }
+    ~RecordedPaint()
+    {
+        canvas_.SetHandle(nullptr);
+        DeleteDC(dc_);
+    }
+    void Paint(TEan& ean, const TRect& rect)
+    {
+        plat::ClearRecordedCalls(dc_);
+        PaintBarcode(&canvas_, rect, &ean);
+    }
+    // The calls of one name, as text.
+    std::vector<String> Calls(const String& name) const
+    {
+        std::vector<String> out;
+        for (const plat::DrawCall& call : plat::RecordedCalls(dc_))
+            if (call.name == name) out.push_back(call.ToString());
+        return out;
+    }
+    // The texts written with ExtTextOut, in order.
+    std::vector<String> Texts() const
+    {
+        std::vector<String> out;
+        for (const plat::DrawCall& call : plat::RecordedCalls(dc_))
+            if (call.name == "ExtTextOut") out.push_back(call.text);
+        return out;
+    }
+    size_t Count() const { return plat::RecordedCalls(dc_).size(); }
+
+private:
+    HDC dc_;
+    TCanvas canvas_;
+};
+
+TEST(BarcodePainting, ModulesSpreadOverTheWidthOrTakeWholePixels)
+{
+    PlatformScope platform;
+    TEan ean(nullptr);
+    Sheet sheet(200, 80);
+    PaintBarcode(sheet.Canvas(), Rect(0, 0, 200, 80), &ean);
+    // 103 modules (8 label blanks and 95) stretched over 200 columns: 1 or 2 pixels each.
+    ASSERT_EQ(ean.GetPaintedPattern().size(), 200u);
+    String alternating;
+    for (int m = 0; m < 103; ++m) alternating += m % 2 ? '1' : '0';
+    const String spread = ean.ScaleBarPattern(alternating, 200, false);
+    ASSERT_EQ(spread.size(), 200u);
+    for (size_t i = 0, run = 0; i < spread.size(); i += run) {
+        run = 1;
+        while (i + run < spread.size() && spread[i + run] == spread[i]) ++run;
+        EXPECT_TRUE(run == 1 || run == 2) << i;
+    }
+
+    // Whole pixels: one pixel a module, the symbol ends at column 103.
+    ean.SetSecurity(true);
+    Sheet whole(200, 80);
+    PaintBarcode(whole.Canvas(), Rect(0, 0, 200, 80), &ean);
+    EXPECT_EQ(ean.GetPaintedPattern().size(), 103u);
+    const Picture pic = whole.Pixels();
+    EXPECT_EQ(DarkSpan(pic, 102), std::make_pair(0, 80));   // the end guard's last module
+    for (Integer x = 103; x < 200; ++x) EXPECT_EQ(DarkSpan(pic, x), std::make_pair(0, 0)) << x;
+    EXPECT_EQ(ean.GetLastPaintError(), erOK);
+}
+
+TEST(BarcodePainting, ARightAngleLaysTheSymbolAcrossTheBoxHeight)
+{
+    PlatformScope platform;
+    TEan ean(nullptr);
+    ean.SetAngle(90);
+    ean.SetShowLabels(false);
+    ean.GetHorzLines()->SetLinesCount(1);
+    RecordedPaint rec(300, 100);
+    rec.Paint(ean, Rect(0, 0, 300, 100));
+    // Laid out 100 wide and 300 high about (150, 50), then turned to fill the box.
+    EXPECT_EQ(ean.GetPaintedPattern().size(), 100u);
+    const auto polygons = rec.Calls("Polygon");
+    ASSERT_FALSE(polygons.empty());
+    EXPECT_EQ(polygons.front(), "Polygon(1,[0,100 0,0 300,0 300,100])");
+    // The horizontal line is not turned: it crosses the layout rectangle.
+    EXPECT_EQ(rec.Calls("LineTo"), (std::vector<String>{"LineTo(200,50)"}));
+}
+
+TEST(BarcodePainting, QuietZoneMarginsAndMarksShrinkTheSymbol)
+{
+    PlatformScope platform;
+    TEan ean(nullptr);
+    TQuietZone* zone = ean.GetQuietZone();
+    zone->SetVisible(true);
+    zone->SetMargin(0, 10);
+    zone->SetMargin(2, 10);
+    TRect painted;
+    ean.OnPaint = TBarCodePaintEvent([&](TObject*, TRect r, const String&) { painted = r; });
+    Sheet sheet(200, 80);
+    PaintBarcode(sheet.Canvas(), Rect(0, 0, 200, 80), &ean);
+    // 20 pixels of margin and 10 of marks on each side; 4 rows of marks above and below.
+    EXPECT_EQ(painted, Rect(30, 4, 170, 76));
+    EXPECT_EQ(ean.GetPaintedPattern().size(), 140u);
+    // The top-left mark: from the top edge down the inner left side, then out to the margin.
+    const Picture pic = sheet.Pixels();
+    EXPECT_EQ(pic.At(30, 0), kBlack);
+    EXPECT_EQ(pic.At(25, 4), kBlack);
+    EXPECT_EQ(pic.At(19, 4), kWhite);   // the margin itself stays empty
+}
+
+TEST(BarcodePainting, LabelMaskAndCaptions)
+{
+    PlatformScope platform;
+    TEan ean(nullptr);
+    ean.SetLabelMask("___x");
+    ean.GetCaption()->SetText("TOP");
+    ean.GetCaption()->SetAutoSize(false);
+    ean.GetCaption()->SetAlignment(taRightJustify);
+    RecordedPaint rec(206, 120);
+    rec.Paint(ean, Rect(0, 0, 206, 120));
+    // The caption, then the digits with the fourth one replaced.
+    EXPECT_EQ(rec.Texts(), (std::vector<String>{"TOP", "9", "77x210", "107001"}));
+
+    // The caption takes Round(1.2 x 13) = 16 rows and one more: bars begin at row 17.
+    ean.SetLabelMask("");
+    Sheet sheet(206, 120);
+    PaintBarcode(sheet.Canvas(), Rect(0, 0, 206, 120), &ean);
+    const Picture pic = sheet.Pixels();
+    EXPECT_EQ(DarkSpan(pic, 16).first, 17);   // the start guard (2 pixels a module)
+    EXPECT_EQ(DarkSpan(pic, 16).second, 120);
+}
+
+TEST(BarcodePainting, ItfBearersAreTwiceTheFirstBar)
+{
+    PlatformScope platform;
+    TEan ean(nullptr);
+    ean.SetTypBarCode(bcITF);
+    ean.SetSecurity(true);
+    ean.SetShowLabels(false);
+    const Integer modules = Integer(ean.EncodeBarcode(ean.GetBarCode()).size());
+    Sheet sheet(modules, 60);
+    PaintBarcode(sheet.Canvas(), Rect(0, 0, modules, 60), &ean);
+    const Picture pic = sheet.Pixels();
+    // Column 0 is in the quiet zone: only the two bearers cross it.
+    EXPECT_EQ(pic.At(0, 0), kBlack);
+    EXPECT_EQ(pic.At(0, 1), kBlack);
+    EXPECT_EQ(pic.At(0, 2), kWhite);
+    EXPECT_EQ(pic.At(0, 57), kWhite);
+    EXPECT_EQ(pic.At(0, 58), kBlack);
+    EXPECT_EQ(pic.At(0, 59), kBlack);
+}
+
+TEST(BarcodePainting, ATextThatCannotBeDrawnShowsWhyInsteadOfDigits)
+{
+    PlatformScope platform;
+    struct Case { TTypBarCode type; const char* text; bool security; Integer width; const char* message; };
+    const Case cases[] = {
+        {bcEan13, "20001230A2346", false, 200, "Unvailable char for this type of barcode.(9.char - A)"},
+        {bcEan13, "2000123012346123", false, 200, "14. char must be space."},
+        {bcEan13, "20001230123", false, 200, "Invalid length of barcode."},
+        {bcUPCE0, "1234565", false, 200, "ITF14 - first char must be 0."},
+        {bcEan13, "2000123012346", true, 100, "Rectangle for secure painting is very small."},
+    };
+    for (const Case& c : cases) {
+        TEan ean(nullptr);
+        ean.SetTypBarCode(c.type);
+        ean.SetBarCode(c.text);
+        ean.SetSecurity(c.security);
+        RecordedPaint rec(c.width, 80);
+        rec.Paint(ean, Rect(0, 0, c.width, 80));
+        EXPECT_NE(ean.GetLastPaintError(), erOK) << c.text;
+        EXPECT_EQ(GetPaintErrorText(&ean), c.message);
+        const auto drawn = rec.Calls("DrawText");
+        ASSERT_FALSE(drawn.empty()) << c.text;
+        EXPECT_NE(drawn.back().find(c.message), String::npos) << drawn.back();
+        EXPECT_TRUE(rec.Texts().empty()) << c.text;            // no digits
+        EXPECT_TRUE(rec.Calls("Polygon").empty()) << c.text;   // no bars
+    }
+
+    // The picture: a white box with the message, nothing a reader takes for a symbol.
+    TEan ean(nullptr);
+    ean.SetBarCode("20001230A2346");
+    const Picture pic = PaintSymbol(ean, 300, 100);
+    EXPECT_EQ(bctest::ReadBack(pic, false).text, "");
+    EXPECT_EQ(ean.GetLastPaintError(), erCharOutOfSet);
+}
+
+TEST(BarcodePainting, AnEmptyTextPaintsNothing)
+{
+    PlatformScope platform;
+    TEan ean(nullptr);
+    ean.SetBarCode("");
+    bool painted = false;
+    ean.OnPaint = TBarCodePaintEvent([&](TObject*, TRect, const String&) { painted = true; });
+    RecordedPaint rec(200, 80);
+    rec.Paint(ean, Rect(0, 0, 200, 80));
+    EXPECT_EQ(rec.Count(), 0u);
+    EXPECT_FALSE(painted);
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// Reading painted symbols back with an independent decoder (zxing-cpp), for the tests.
+#pragma once
+
+#include "platform/gfx/testing/PictureTest.h"
+
+#include <string>
+
+namespace bctest {
+
+struct ReadSymbol {
+    std::string text;     // the digits the reader found ("" when it found no symbol)
+    std::string format;   // the symbology it names: "EAN-13", "EAN-8", "UPC-A", "UPC-E"
+};
+
+// The EAN/UPC symbol in the picture, at any of the four right-angle turns; with addOns
+// the reader also reads a 2- or 5-digit add-on and appends it after a blank.
+ReadSymbol ReadBack(const plat::test::Picture& picture, bool addOns);
+
+}  // namespace bctest
