@@ -115,12 +115,15 @@ void TBarCodeHorzLines::SetLinesCount(Integer Value)
 {
     if (FLinesCount == Value) return;
     FLinesCount = Value;
-    if (OnChange) OnChange(this);
+    Changed();
 }
 
 // ---- TQuietZone ----
 
-TQuietZone::TQuietZone(TCustomEAN* Owner) : FOwner(Owner), FPen(std::make_unique<TPen>()) {}
+TQuietZone::TQuietZone(TCustomEAN* Owner) : FOwner(Owner), FPen(std::make_unique<TPen>())
+{
+    FPen->OnChange = TNotifyEvent([this](TObject*) { Changed(); });
+}
 
 TQuietZone::~TQuietZone() = default;
 
@@ -145,11 +148,7 @@ void TQuietZone::Clear()
     for (Integer& m : FMargins) m = 0;
 }
 
-void TQuietZone::SetPen(TPen* Value)
-{
-    FPen->Assign(Value);
-    Changed();
-}
+void TQuietZone::SetPen(TPen* Value) { FPen->Assign(Value); }
 
 void TQuietZone::SetStyle(TQuietZoneIndicatorStyle Value)
 {

@@ -120,6 +120,7 @@ TEST(BarcodeControl, WritersRepaintOnlyWhenTheValueChanges)
         {"Caption.Font", [] {}, [&] { ean.GetCaptionBottom()->GetFont()->SetSize(12); }},
         {"QuietZone.Left", [&] { ean.GetQuietZone()->SetMargin(0, 0); },
          [&] { ean.GetQuietZone()->SetMargin(0, 10); }},
+        {"QuietZone.Pen", [] {}, [&] { ean.GetQuietZone()->GetPen()->SetColor(clRed); }},
         {"QuietZone.Visible", [&] { ean.GetQuietZone()->SetVisible(false); },
          [&] { ean.GetQuietZone()->SetVisible(true); }},
         {"HorzLines.LinesCount", [&] { ean.GetHorzLines()->SetLinesCount(0); },
