@@ -124,6 +124,8 @@ TEST(BarcodeDrawing, BarRunsTakeTheHeightOfTheirLastColumn)
         {"no guards", bcEan13, false, true, "022210", {{1, {0, 30}}, {4, {0, 30}}}},
         {"UPC guards stop halfway", bcUPCA, true, true, "0210", {{1, {0, 35}}, {2, {0, 30}}}},
         {"no labels", bcEan13, true, false, "01030", {{1, {0, 40}}, {3, {0, 30}}}},
+        // The add-on's digits stand above its bars.
+        {"add-on", bcEan13, true, true, "010X10", {{1, {0, 30}}, {4, {10, 30}}}},
         {"postal", bcPostNet, true, true, "0D0H0M0S0V01",
          {{1, {13, 40}}, {3, {0, 27}}, {5, {20, 40}}, {7, {13, 27}}, {9, {0, 40}}, {11, {0, 40}}}},
     };
