@@ -1,6 +1,12 @@
 #include "report/rptRegistry.h"
 
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/rtti/TypInfo.h"
+#include "platform/stdctrls/Menus.h"
 #include "report/rptDataSet.h"
+#include "report/rptUtils.h"
 
 #include <memory>
 
@@ -9,75 +15,243 @@ TClass rptDesignerClassRef = nullptr;
 namespace {
 
 std::unique_ptr<TrptObjectCollection> gObjects;
+std::unique_ptr<TrptComponentEditorCollection> gComponentEditors;
+std::unique_ptr<TrptPropertyEditorCollection> gPropertyEditors;
 std::unique_ptr<TrptExportFilterCollection> gExportFilters;
+std::unique_ptr<TrptWizardCollection> gWizards;
+
+template <class T>
+T* Singleton(std::unique_ptr<T>& slot)
+{
+    if (!slot)
+        slot = std::make_unique<T>();
+    return slot.get();
+}
+
+// Event handler types are named "Trpt...Event", with "event" nowhere else in the name.
+bool IsEventTypeName(const String& Name)
+{
+    const String lower = LowerCase(Name);
+    const size_t at = lower.find("event");
+    return lower.rfind("trpt", 0) == 0 && at != String::npos && at + 5 == lower.size();
+}
 
 } // namespace
+
+// ---- report objects ----
 
 TrptObjectItem* TrptObjectCollection::GetItem(Integer Index) const
 {
     return static_cast<TrptObjectItem*>(TCollection::GetItem(Index));
 }
 
-void TrptObjectCollection::RegisterObjectEx(TClass ClassRef, TBitmap* ButtonBitmap,
-                                            const String& ButtonHint, const String& CategoryName,
-                                            Word Group, Integer ImageIndex, Byte Kind)
+void TrptObjectCollection::RegisterObjectEx(TClass ObjectClass, TBitmap* Bitmap, const String& HintKey,
+                                            const String& Category, Word Flags, Integer ImageIndex,
+                                            Byte PageKinds)
 {
-    for (Integer i = 0; i < GetCount(); ++i)
-        if (GetItem(i)->ClassRef == ClassRef && GetItem(i)->Group == Group)
-            return;
-    if (ClassRef) {
-        RegisterClass(ClassRef);
-        if (Kind == 0) {
-            if (ClassRef->InheritsFrom(TrptDataSet::StaticClass()))
-                Kind = 1;
-            else if (ClassRef->InheritsFrom(TrptDialogComponent::StaticClass()))
-                Kind = 4;
+    if (ObjectClass)
+        for (Integer i = 0; i < GetCount(); ++i)
+            if (GetItem(i)->ObjectClass == ObjectClass && GetItem(i)->Flags == Flags)
+                return;
+    if (ObjectClass) {
+        RegisterClass(ObjectClass);
+        if (PageKinds == 0) {
+            if (ObjectClass->InheritsFrom(TrptDataSet::StaticClass()))
+                PageKinds = rptDataPageKind;
+            else if (ObjectClass->InheritsFrom(TrptDialogComponent::StaticClass()))
+                PageKinds = rptDialogPageKind;
             else
-                Kind = 2;
+                PageKinds = rptReportPageKind;
         }
     }
     auto* item = static_cast<TrptObjectItem*>(Add());
-    item->ClassRef = ClassRef;
-    item->ButtonBitmap = ButtonBitmap;
-    item->ButtonHint = ButtonHint;
-    item->CategoryName = CategoryName;
-    item->Group = Group;
-    item->ButtonImageIndex = ImageIndex;
-    item->Kind = Kind;
+    item->ObjectClass = ObjectClass;
+    item->Bitmap = Bitmap;
+    item->ImageIndex = ImageIndex;
+    item->HintKey = HintKey;
+    item->Category = Category;
+    item->Flags = Flags;
+    item->PageKinds = PageKinds;
+    if (Bitmap)
+        Bitmap->Dormant();
 }
 
-void TrptObjectCollection::UnregisterObject(TClass ClassRef)
+void TrptObjectCollection::RegisterObject(TClass ObjectClass, TBitmap* Bitmap, const String& Category)
+{
+    RegisterObjectEx(ObjectClass, Bitmap, String(), Category, 0, -1, 0);
+}
+
+void TrptObjectCollection::RegisterCategory(const String& Category, TBitmap* Bitmap, Integer ImageIndex,
+                                            const String& HintKey)
+{
+    RegisterObjectEx(nullptr, Bitmap, HintKey, Category, 0, ImageIndex, 0);
+}
+
+void TrptObjectCollection::UnregisterObject(TClass ObjectClass)
 {
     for (Integer i = GetCount() - 1; i >= 0; --i)
-        if (GetItem(i)->ClassRef == ClassRef)
+        if (GetItem(i)->ObjectClass == ObjectClass)
             Delete(i);
 }
+
+// ---- component editors ----
+
+TrptComponentEditor::TrptComponentEditor(TrptComponent* Component, TrptCustomDesigner* Designer,
+                                         TPopupMenu* Menu)
+    : component_(Component), designer_(Designer), menu_(Menu)
+{
+}
+
+bool TrptComponentEditor::Execute(Integer /*Tag*/, bool /*Checked*/)
+{
+    return false;
+}
+
+TMenuItem* TrptComponentEditor::AddMenuItem(const String& Caption, Integer Tag, bool Checked)
+{
+    auto* item = new TMenuItem(menu_);
+    item->SetCaption(Caption);
+    item->SetTag(Tag);
+    item->SetChecked(Checked);
+    menu_->GetItems()->Add(item);
+    return item;
+}
+
+TrptComponentEditorItem* TrptComponentEditorCollection::GetItem(Integer Index) const
+{
+    return static_cast<TrptComponentEditorItem*>(TCollection::GetItem(Index));
+}
+
+void TrptComponentEditorCollection::RegisterEditor(TClass ComponentClass, TClass EditorClass,
+                                                   TrptComponentEditorFactory Factory)
+{
+    auto* item = static_cast<TrptComponentEditorItem*>(Add());
+    item->ComponentClass = ComponentClass;
+    item->EditorClass = EditorClass;
+    item->Factory = Factory;
+}
+
+TrptComponentEditor* TrptComponentEditorCollection::GetComponentEditor(TrptComponent* Object,
+                                                                       TrptCustomDesigner* Designer,
+                                                                       TPopupMenu* Menu) const
+{
+    if (!Object)
+        return nullptr;
+    const TClass cls = Object->ClassType();
+    const TrptComponentEditorItem* found = nullptr;
+    for (Integer i = 0; i < GetCount(); ++i) {
+        const TrptComponentEditorItem* item = GetItem(i);
+        if (item->ComponentClass == cls) {
+            found = item;
+            break;
+        }
+        if (item->ComponentClass && cls->InheritsFrom(item->ComponentClass))
+            found = item;
+    }
+    return found ? found->Factory(Object, Designer, Menu) : nullptr;
+}
+
+// ---- property editors ----
+
+TrptPropertyEditorItem* TrptPropertyEditorCollection::GetItem(Integer Index) const
+{
+    return static_cast<TrptPropertyEditorItem*>(TCollection::GetItem(Index));
+}
+
+void TrptPropertyEditorCollection::RegisterEditor(const TTypeInfo* PropertyType, TClass ComponentClass,
+                                                  TClass EditorClass, const String& PropertyName)
+{
+    auto* item = static_cast<TrptPropertyEditorItem*>(Add());
+    item->PropertyType = PropertyType;
+    item->ComponentClass = ComponentClass;
+    item->PropertyName = PropertyName;
+    item->EditorClass = EditorClass;
+}
+
+void TrptPropertyEditorCollection::RegisterEventEditor(TClass EditorClass)
+{
+    RegisterEditor(nullptr, nullptr, EditorClass);
+    EventEditorIndex = GetCount() - 1;
+}
+
+void TrptPropertyEditorCollection::HideProperties(TClass ComponentClass, const String& Names)
+{
+    TStringList names;
+    SplitStringToList(Names, &names, ';');
+    for (Integer i = 0; i < names.Count(); ++i)
+        RegisterEditor(nullptr, ComponentClass, nullptr, names[i]);
+}
+
+Integer TrptPropertyEditorCollection::FindEditor(const TTypeInfo* PropertyType, TObject* Object,
+                                                 const String& PropertyName) const
+{
+    if (PropertyType && IsEventTypeName(PropertyType->Name))
+        return EventEditorIndex;
+    Integer result = -1;
+    for (Integer i = GetCount() - 1; i >= 0; --i) {
+        const TrptPropertyEditorItem* item = GetItem(i);
+        if (!item->ComponentClass) {
+            if (item->PropertyType != PropertyType)
+                continue;
+            if (item->PropertyName.empty()) {
+                result = i;   // an earlier entry for the type alone takes over
+            } else if (SameText(item->PropertyName, PropertyName)) {
+                return i;
+            }
+        } else if (Object && Object->InheritsFrom(item->ComponentClass) &&
+                   SameText(item->PropertyName, PropertyName)) {
+            return i;
+        }
+    }
+    return result;
+}
+
+// ---- export filters, wizards ----
 
 TrptExportFilterItem* TrptExportFilterCollection::GetItem(Integer Index) const
 {
     return static_cast<TrptExportFilterItem*>(TCollection::GetItem(Index));
 }
 
-TrptObjectCollection* GetObjectRegistry()
+TrptWizardItem* TrptWizardCollection::GetItem(Integer Index) const
 {
-    if (!gObjects)
-        gObjects = std::make_unique<TrptObjectCollection>();
-    return gObjects.get();
+    return static_cast<TrptWizardItem*>(TCollection::GetItem(Index));
 }
 
-TrptExportFilterCollection* GetExportFilterRegistry()
+void TrptWizardCollection::RegisterWizard(TClass WizardClass, Integer ImageIndex)
 {
-    if (!gExportFilters)
-        gExportFilters = std::make_unique<TrptExportFilterCollection>();
-    return gExportFilters.get();
+    for (Integer i = 0; i < GetCount(); ++i)
+        if (GetItem(i)->WizardClass == WizardClass)
+            return;
+    auto* item = static_cast<TrptWizardItem*>(Add());
+    item->WizardClass = WizardClass;
+    item->ImageIndex = ImageIndex;
 }
+
+void TrptWizardCollection::UnregisterWizard(TClass WizardClass)
+{
+    for (Integer i = GetCount() - 1; i >= 0; --i)
+        if (GetItem(i)->WizardClass == WizardClass)
+            Delete(i);
+}
+
+// ---- the registries ----
+
+TrptObjectCollection* GetObjectRegistry() { return Singleton(gObjects); }
+TrptComponentEditorCollection* GetComponentEditorRegistry() { return Singleton(gComponentEditors); }
+TrptPropertyEditorCollection* GetPropertyEditorRegistry() { return Singleton(gPropertyEditors); }
+TrptExportFilterCollection* GetExportFilterRegistry() { return Singleton(gExportFilters); }
+TrptWizardCollection* GetWizardRegistry() { return Singleton(gWizards); }
 
 namespace plat {
 
 void FreeReportRegistries()
 {
     gObjects.reset();
+    gComponentEditors.reset();
+    gPropertyEditors.reset();
     gExportFilters.reset();
+    gWizards.reset();
 }
 
 } // namespace plat

@@ -1,29 +1,49 @@
-// What the report runtime knows of its neighbours: the registry of report object classes
-// (the designer's object bar and the dialog components' images read it), the registry of
-// export filters, and the slot of the designer window class (nil while no designer is
-// linked).
+// What the report runtime shares with the modules that plug into the designer: five
+// process-wide registries, filled at start-up by the modules that provide report objects,
+// editors and wizards and read by the designer, the preview and the runtime itself (the
+// dialog components' images):
+//   - report object classes offered on the designer's insertion palette,
+//   - component editors (an object's editor dialog and its context-menu items),
+//   - property editors (which editor a row of the object inspector gets),
+//   - export filters (the preview's export menu),
+//   - report wizards.
+// Also the base of component editors and the slot of the designer window class (nil while
+// no designer is linked).
 #pragma once
 
 #include "platform/rtti/Collection.h"
 
 class TBitmap;
 class TComponent;
+class TMenuItem;
+class TPopupMenu;
+class TrptComponent;
+class TrptCustomDesigner;
+struct TTypeInfo;
 
 // The designer window class, filled by the designer's start-up; nil means no designer.
 extern TClass rptDesignerClassRef;
+
+// The pages an object may be inserted on (PageKinds bits); 0 lets the registry decide.
+constexpr Byte rptDataPageKind = 1;
+constexpr Byte rptReportPageKind = 2;
+constexpr Byte rptDialogPageKind = 4;
+constexpr Byte rptDotMatrixPageKind = 8;
+
+// ---- report objects ----
 
 class TrptObjectItem : public TCollectionItem {
     TALO_CLASS(TrptObjectItem, TCollectionItem)
 public:
     explicit TrptObjectItem(TCollection* Collection) : TCollectionItem(Collection) {}
 
-    TClass ClassRef = nullptr;
-    TBitmap* ButtonBitmap = nullptr;   // not owned
-    String ButtonHint;
-    String CategoryName;
-    Word Group = 0;
-    Integer ButtonImageIndex = -1;   // -1: no image
-    Byte Kind = 0;
+    TClass ObjectClass = nullptr;   // nil for a category entry
+    TBitmap* Bitmap = nullptr;      // the button picture, not owned
+    Integer ImageIndex = -1;        // in the designer's shared image list; -1: none
+    String HintKey;                 // resource key of the hint; empty: the class's description
+    String Category;                // empty: a button of its own
+    Word Flags = 0;                 // handed to the object's designer constructor
+    Byte PageKinds = 0;
 };
 
 class TrptObjectCollection : public TCollection {
@@ -32,14 +52,132 @@ public:
     TrptObjectCollection() : TCollection(TrptObjectItem::StaticClass()) {}
 
     TrptObjectItem* GetItem(Integer Index) const;
-    // Appends an entry unless one with the class and group exists; a class is registered
-    // with the class registry, and kind 0 becomes 1 for datasets, 4 for dialog
-    // components and 2 for every other report object.
-    void RegisterObjectEx(TClass ClassRef, TBitmap* ButtonBitmap, const String& ButtonHint,
-                          const String& CategoryName, Word Group, Integer ImageIndex, Byte Kind);
+    // Appends an entry unless one with the same class and flags exists (variants of one
+    // class differ by their flags). A class is also registered by name so report files
+    // can create it; automatic page kinds (0) become the data page for datasets, the
+    // dialog page for dialog components and the report page for everything else. A
+    // given bitmap is made dormant.
+    void RegisterObjectEx(TClass ObjectClass, TBitmap* Bitmap, const String& HintKey,
+                          const String& Category, Word Flags, Integer ImageIndex, Byte PageKinds);
+    // A button for the class: no hint key, flags 0, no image index, automatic page kinds.
+    void RegisterObject(TClass ObjectClass, TBitmap* Bitmap, const String& Category = String());
+    // A category button, opening a menu of the objects registered with that category.
+    void RegisterCategory(const String& Category, TBitmap* Bitmap, Integer ImageIndex,
+                          const String& HintKey = String());
     // Removes every entry of the class.
-    void UnregisterObject(TClass ClassRef);
+    void UnregisterObject(TClass ObjectClass);
 };
+
+// ---- component editors ----
+
+// The base of component editors: opens an object's editor and contributes items to the
+// designer's context menu. An editor lives for one call sequence (an edit, a menu fill or
+// one menu command) and keeps no state between them.
+class TrptComponentEditor : public TObject {
+    TALO_CLASS(TrptComponentEditor, TObject)
+public:
+    TrptComponentEditor(TrptComponent* Component, TrptCustomDesigner* Designer, TPopupMenu* Menu);
+
+    // Opens the object's editor; true when the user confirmed a change. The base: false.
+    virtual bool Edit() { return false; }
+    // Whether Edit does anything. The base: false.
+    virtual bool HasEditor() { return false; }
+    // Adds the object's items to Menu with AddMenuItem. The base: none.
+    virtual void GetMenuItems() {}
+    // Carries out the item with that tag for its new check state; true when an object
+    // changed. The base: false.
+    virtual bool Execute(Integer Tag, bool Checked);
+
+    TrptComponent* GetComponent() const { return component_; }
+    TrptCustomDesigner* GetDesigner() const { return designer_; }
+    TPopupMenu* GetMenu() const { return menu_; }
+
+protected:
+    // Appends an item owned by Menu ("-" with tag -1 is a separator).
+    TMenuItem* AddMenuItem(const String& Caption, Integer Tag, bool Checked);
+
+private:
+    TrptComponent* component_;
+    TrptCustomDesigner* designer_;
+    TPopupMenu* menu_;
+};
+
+// The editor classes are created through this signature.
+using TrptComponentEditorFactory = TrptComponentEditor* (*)(TrptComponent* Component,
+                                                           TrptCustomDesigner* Designer,
+                                                           TPopupMenu* Menu);
+
+class TrptComponentEditorItem : public TCollectionItem {
+    TALO_CLASS(TrptComponentEditorItem, TCollectionItem)
+public:
+    explicit TrptComponentEditorItem(TCollection* Collection) : TCollectionItem(Collection) {}
+
+    TClass ComponentClass = nullptr;
+    TClass EditorClass = nullptr;
+    TrptComponentEditorFactory Factory = nullptr;
+};
+
+class TrptComponentEditorCollection : public TCollection {
+    TALO_CLASS(TrptComponentEditorCollection, TCollection)
+public:
+    TrptComponentEditorCollection() : TCollection(TrptComponentEditorItem::StaticClass()) {}
+
+    TrptComponentEditorItem* GetItem(Integer Index) const;
+    // Appends an entry (no duplicate check). Editor is a TrptComponentEditor descendant
+    // with the base's constructor.
+    template <class Editor>
+    void RegisterEditor(TClass ComponentClass)
+    {
+        RegisterEditor(ComponentClass, Editor::StaticClass(),
+                       [](TrptComponent* c, TrptCustomDesigner* d, TPopupMenu* m) -> TrptComponentEditor* {
+                           return new Editor(c, d, m);
+                       });
+    }
+    void RegisterEditor(TClass ComponentClass, TClass EditorClass, TrptComponentEditorFactory Factory);
+    // A new editor for the object, owned by the caller, or nil: the entry of exactly the
+    // object's class (the first one), else the last registered entry of an ancestor.
+    TrptComponentEditor* GetComponentEditor(TrptComponent* Object, TrptCustomDesigner* Designer,
+                                            TPopupMenu* Menu) const;
+};
+
+// ---- property editors ----
+
+class TrptPropertyEditorItem : public TCollectionItem {
+    TALO_CLASS(TrptPropertyEditorItem, TCollectionItem)
+public:
+    explicit TrptPropertyEditorItem(TCollection* Collection) : TCollectionItem(Collection) {}
+
+    const TTypeInfo* PropertyType = nullptr;   // nil: any type
+    TClass ComponentClass = nullptr;           // nil: any class
+    String PropertyName;                       // empty: any name
+    TClass EditorClass = nullptr;              // nil: the property is hidden
+};
+
+class TrptPropertyEditorCollection : public TCollection {
+    TALO_CLASS(TrptPropertyEditorCollection, TCollection)
+public:
+    TrptPropertyEditorCollection() : TCollection(TrptPropertyEditorItem::StaticClass()) {}
+
+    TrptPropertyEditorItem* GetItem(Integer Index) const;
+    // Appends an entry (no duplicate check). Used by type; by type and name; by class and
+    // name (the type is then not compared).
+    void RegisterEditor(const TTypeInfo* PropertyType, TClass ComponentClass, TClass EditorClass,
+                        const String& PropertyName = String());
+    // The editor of every event property; its entry's index is EventEditorIndex.
+    void RegisterEventEditor(TClass EditorClass);
+    // Hides the ";"-separated properties of the class (and its descendants).
+    void HideProperties(TClass ComponentClass, const String& Names);
+    // The index of the entry that decides the property's editor, or -1 (the default
+    // editor of its kind). An event type (a "Trpt...Event" name) always gets
+    // EventEditorIndex. Otherwise an entry for the name wins, the last registered
+    // first: by type and name, or by an ancestor class of Object and name; failing that
+    // the earliest entry for the type alone.
+    Integer FindEditor(const TTypeInfo* PropertyType, TObject* Object, const String& PropertyName) const;
+
+    Integer EventEditorIndex = -1;
+};
+
+// ---- export filters ----
 
 class TrptExportFilterItem : public TCollectionItem {
     TALO_CLASS(TrptExportFilterItem, TCollectionItem)
@@ -57,11 +195,40 @@ public:
     TrptExportFilterItem* GetItem(Integer Index) const;
 };
 
+// ---- wizards ----
+
+class TrptWizardItem : public TCollectionItem {
+    TALO_CLASS(TrptWizardItem, TCollectionItem)
+public:
+    explicit TrptWizardItem(TCollection* Collection) : TCollectionItem(Collection) {}
+
+    TClass WizardClass = nullptr;
+    TBitmap* Bitmap = nullptr;   // not owned
+    Integer ImageIndex = -1;
+    bool OnToolbar = false;
+};
+
+class TrptWizardCollection : public TCollection {
+    TALO_CLASS(TrptWizardCollection, TCollection)
+public:
+    TrptWizardCollection() : TCollection(TrptWizardItem::StaticClass()) {}
+
+    TrptWizardItem* GetItem(Integer Index) const;
+    // Appends an entry unless the class has one.
+    void RegisterWizard(TClass WizardClass, Integer ImageIndex);
+    // Removes every entry of the class.
+    void UnregisterWizard(TClass WizardClass);
+};
+
 // The process-wide registries, created empty on first use.
 TrptObjectCollection* GetObjectRegistry();
+TrptComponentEditorCollection* GetComponentEditorRegistry();
+TrptPropertyEditorCollection* GetPropertyEditorRegistry();
 TrptExportFilterCollection* GetExportFilterRegistry();
+TrptWizardCollection* GetWizardRegistry();
 
 namespace plat {
-// Frees both registries (shut-down).
+// Frees the registries (shut-down): objects, component editors, property editors,
+// export filters, wizards.
 void FreeReportRegistries();
 } // namespace plat

@@ -295,11 +295,11 @@ TEST(ReportRegistries, ObjectKindsAndRegistration)
     registry->RegisterObjectEx(TrptTestView::StaticClass(), nullptr, "again", "", 0, 4, 0);
     registry->RegisterObjectEx(TrptTestView::StaticClass(), nullptr, "", "", 1, 5, 8);
     ASSERT_EQ(registry->GetCount(), before + 4);
-    EXPECT_EQ(registry->GetItem(before)->Kind, 1);
-    EXPECT_EQ(registry->GetItem(before + 1)->Kind, 4);
-    EXPECT_EQ(registry->GetItem(before + 2)->Kind, 2);
-    EXPECT_EQ(registry->GetItem(before + 2)->ButtonHint, "hint");
-    EXPECT_EQ(registry->GetItem(before + 3)->Kind, 8);
+    EXPECT_EQ(registry->GetItem(before)->PageKinds, 1);
+    EXPECT_EQ(registry->GetItem(before + 1)->PageKinds, 4);
+    EXPECT_EQ(registry->GetItem(before + 2)->PageKinds, 2);
+    EXPECT_EQ(registry->GetItem(before + 2)->HintKey, "hint");
+    EXPECT_EQ(registry->GetItem(before + 3)->PageKinds, 8);
     EXPECT_EQ(GetClass("TrptDataSet"), TrptDataSet::StaticClass());
 
     registry->UnregisterObject(TrptTestView::StaticClass());
