@@ -8,27 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace {
 
 using plat::test::Picture;
 using plat::test::PlatformScope;
+using bctest::KeepPicture;
+using bctest::Sheet;
 
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
-
-// A white bitmap of the given size.
-struct Sheet {
-    TBitmap bitmap;
-    Sheet(Integer w, Integer h)
-    {
-        bitmap.SetSize(w, h);
-        bitmap.GetCanvas()->GetBrush()->SetColor(clWhite);
-        bitmap.GetCanvas()->FillRect(Rect(0, 0, w, h));
-    }
-    TCanvas* Canvas() { return bitmap.GetCanvas(); }
-    Picture Pixels() { return plat::test::Snapshot(bitmap.GetHandle()); }
-};
 
 // The rows of column x that are black, as [first, last + 1); {0, 0} when none.
 std::pair<Integer, Integer> DarkSpan(const Picture& pic, Integer x)
@@ -40,13 +28,6 @@ std::pair<Integer, Integer> DarkSpan(const Picture& pic, Integer x)
             last = y;
         }
     return first < 0 ? std::make_pair(0, 0) : std::make_pair(first, last + 1);
-}
-
-// Keeps a picture that failed its check beside the other failing pictures.
-void KeepPicture(const Picture& pic, const std::string& name)
-{
-    std::filesystem::create_directories(plat::test::FailureOutputDir());
-    plat::test::WritePng(pic, plat::test::FailureOutputDir() + "/" + name + ".png");
 }
 
 TEST(BarcodeDrawing, FillRotatedRectCoversExactlyTheTurnedRectangle)

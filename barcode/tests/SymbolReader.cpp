@@ -3,6 +3,8 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <filesystem>
+
 namespace bctest {
 
 ReadSymbol ReadBack(const plat::test::Picture& picture, bool addOns)
@@ -19,6 +21,24 @@ ReadSymbol ReadBack(const plat::test::Picture& picture, bool addOns)
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid()) return {};
     return {result.text(), ZXing::ToString(result.format())};
+}
+
+Sheet::Sheet(Integer w, Integer h, TColor color)
+{
+    bitmap.SetSize(w, h);
+    bitmap.GetCanvas()->GetBrush()->SetColor(color);
+    bitmap.GetCanvas()->FillRect(Rect(0, 0, w, h));
+}
+
+plat::test::Picture Sheet::Pixels()
+{
+    return plat::test::Snapshot(bitmap.GetHandle());
+}
+
+void KeepPicture(const plat::test::Picture& pic, const std::string& name)
+{
+    std::filesystem::create_directories(plat::test::FailureOutputDir());
+    plat::test::WritePng(pic, plat::test::FailureOutputDir() + "/" + name + ".png");
 }
 
 }  // namespace bctest

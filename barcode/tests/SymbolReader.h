@@ -1,6 +1,8 @@
 // Reading painted symbols back with an independent decoder (zxing-cpp), for the tests.
 #pragma once
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/gfx/testing/PictureTest.h"
 
 #include <string>
@@ -15,5 +17,16 @@ struct ReadSymbol {
 // The EAN/UPC symbol in the picture, at any of the four right-angle turns; with addOns
 // the reader also reads a 2- or 5-digit add-on and appends it after a blank.
 ReadSymbol ReadBack(const plat::test::Picture& picture, bool addOns);
+
+// A bitmap of the given size filled with one colour (white unless given).
+struct Sheet {
+    TBitmap bitmap;
+    Sheet(Integer w, Integer h, TColor color = clWhite);
+    TCanvas* Canvas() { return bitmap.GetCanvas(); }
+    plat::test::Picture Pixels();
+};
+
+// Keeps a picture that failed its check beside the other failing pictures.
+void KeepPicture(const plat::test::Picture& pic, const std::string& name);
 
 }  // namespace bctest
