@@ -1,0 +1,243 @@
+#include "barcode/rptBkBarcodeObject.h"
+
+#include "barcode/EanKod.h"
+#include "barcode/tests/SymbolReader.h"
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "report/rptDataSet.h"
+#include "report/rptOptions.h"
+#include "report/rptPages.h"
+#include "report/rptRegistry.h"
+#include "report/rptReport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using bctest::Sheet;
+using plat::test::Picture;
+
+constexpr uint32_t kWhite = 0xFFFFFF, kGrey = 0x808080;
+
+// A report with one page holding the barcode object, as the sale estimate has it.
+class BarcodeReportObject : public testing::Test {
+protected:
+    BarcodeReportObject()
+    {
+        report->GetEngineOptions()->SetNewSilentMode(simSilent);
+        page = new TrptReportPage(report.get());
+        page->SetName("Page1");
+        object = new TrptBkBarcodeObject(page);
+        object->SetName("BkBarcodeObject1");
+        object->SetBounds(20, 30, 200, 80);
+    }
+
+    String Save()
+    {
+        TStringStream stream;
+        report->SaveToStream(&stream);
+        return stream.DataString();
+    }
+
+    // A new report read from File; the object named BkBarcodeObject1 in it.
+    TrptBkBarcodeObject* Reload(const String& File)
+    {
+        again = std::make_unique<TrptReport>(nullptr);
+        again->GetEngineOptions()->SetNewSilentMode(simSilent);
+        TStringStream stream(File);
+        again->LoadFromStream(&stream);
+        return dynamic_cast<TrptBkBarcodeObject*>(again->FindObject("BkBarcodeObject1"));
+    }
+
+    // The object drawn at the scale onto a sheet of the colour.
+    Picture Draw(Extended Scale, TColor Color)
+    {
+        Sheet sheet(Integer(300 * Scale), Integer(160 * Scale), Color);
+        object->Draw(sheet.Canvas(), Scale, Scale, 0, 0);
+        return sheet.Pixels();
+    }
+
+    // The symbol drawn at the scale, read back.
+    bctest::ReadSymbol DrawAndRead(Extended Scale)
+    {
+        const Picture pic = Draw(Scale, clWhite);
+        const bctest::ReadSymbol read = bctest::ReadBack(pic, false);
+        if (read.text.empty())
+            bctest::KeepPicture(pic, "report-object-" + std::to_string(pic.width));
+        return read;
+    }
+
+    plat::test::PlatformScope scope;
+    std::unique_ptr<TrptReport> report = std::make_unique<TrptReport>(nullptr);
+    std::unique_ptr<TrptReport> again;
+    TrptReportPage* page;
+    TrptBkBarcodeObject* object;
+};
+
+} // namespace
+
+TEST_F(BarcodeReportObject, ATemplateRoundTripKeepsTheObjectAndItsText)
+{
+    // A type other than EAN-13: reading the type replaces the text by the type's example,
+    // so the stored text must come after it.
+    object->GetBarcode()->SetTypBarCode(bcCode39Standard);
+    object->GetBarcode()->SetBarCode("TALO-42");
+    object->SetExpression("[Sale.\"Code\"]");
+    object->GetBarcode()->GetCaption()->SetText("Estimate");
+    object->GetBarcode()->GetFont()->SetSize(11);
+    object->GetBarcode()->SetAngle(90);
+    object->GetBarcode()->GetQuietZone()->SetMargin(0, 10);
+
+    TrptBkBarcodeObject* loaded = Reload(Save());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(again->GetErrorLog()->Count(), 0) << again->GetErrorLog()->GetText();
+    EXPECT_EQ(loaded->GetBarcode()->GetTypBarCode(), bcCode39Standard);
+    EXPECT_EQ(loaded->GetBarcode()->GetBarCode(), "TALO-42");
+    EXPECT_EQ(loaded->GetExpression(), "[Sale.\"Code\"]");
+    EXPECT_EQ(loaded->GetBarcode()->GetCaption()->GetText(), "Estimate");
+    EXPECT_EQ(loaded->GetBarcode()->GetFont()->GetSize(), 11);
+    EXPECT_EQ(loaded->GetBarcode()->GetAngle(), 90);
+    EXPECT_EQ(loaded->GetBarcode()->GetQuietZone()->GetMargin(0), 10);
+    EXPECT_EQ(loaded->GetLeft(), 20);
+    EXPECT_EQ(loaded->GetWidth(), 200);
+}
+
+TEST_F(BarcodeReportObject, AProgramSetTextIsCompletedAndDecodes)
+{
+    object->GetBarcode()->SetBarCode("2000123012341");   // placeholder check digit
+    object->GetData();
+    EXPECT_EQ(object->GetBarcode()->GetBarCode(), "2000123012346");
+    const bctest::ReadSymbol read = DrawAndRead(1);
+    EXPECT_EQ(read.text, "2000123012346");
+    EXPECT_EQ(read.format, "EAN-13");
+    EXPECT_EQ(report->GetErrorLog()->Count(), 0);
+}
+
+TEST_F(BarcodeReportObject, DataFieldBeatsExpressionBeatsTheProgramText)
+{
+    auto* data = new TrptUserDataSet(report.get());
+    data->SetName("SaleData");
+    data->SetUserName("Sale");
+    data->GetFields()->SetText("Code\r\n");
+    data->OnGetValue = [](const String&, Variant& value) { value = String("590123412345"); };
+
+    struct Case {
+        const char* what;
+        bool dataSet;
+        const char* field;
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"field and expression", true, "Code", "'400638133393'", "5901234123457"},
+        {"expression alone", false, "Code", "'400638133393'", "4006381333931"},
+        {"a dataset without a field", true, "", "'400638133393'", "4006381333931"},
+        {"neither", false, "", "", "2000123012346"},
+    };
+    for (const Case& c : cases) {
+        object->GetBarcode()->SetBarCode("2000123012341");
+        object->SetDataSet(c.dataSet ? data : nullptr);
+        object->SetDataField(c.field);
+        object->SetExpression(c.expression);
+        object->GetData();
+        EXPECT_EQ(object->GetBarcode()->GetBarCode(), c.expected) << c.what;
+    }
+}
+
+TEST_F(BarcodeReportObject, LabelsAndTransparencyAreSeparateAndOlderFilesKeepTheirDigits)
+{
+    // Writing the object's ShowLabels leaves the background as it is.
+    object->SetShowLabels(false);
+    EXPECT_FALSE(object->GetBarcode()->GetShowLabels());
+    EXPECT_FALSE(object->GetBarcode()->GetTransparent());
+
+    // Every combination survives a round trip through a file of this system.
+    for (bool labels : {false, true})
+        for (bool transparent : {false, true}) {
+            object->SetShowLabels(labels);
+            object->SetTransparent(transparent);
+            TrptBkBarcodeObject* loaded = Reload(Save());
+            ASSERT_TRUE(loaded);
+            EXPECT_EQ(loaded->GetShowLabels(), labels) << labels << transparent;
+            EXPECT_EQ(loaded->GetTransparent(), transparent) << labels << transparent;
+        }
+
+    // Earlier files carried the transparency under both names and always printed digits.
+    object->SetShowLabels(true);
+    object->SetTransparent(false);
+    const String file = Save();
+    const String pair[][2] = {{"Transparent=\"True\" ShowLabels=\"True\"", "True"},
+                              {"Transparent=\"False\" ShowLabels=\"False\"", "False"}};
+    for (const auto& p : pair) {
+        String legacy = file;
+        const size_t at = legacy.find("Transparent=\"False\"");
+        ASSERT_NE(at, String::npos);
+        legacy.replace(at, 19, p[0]);
+        TrptBkBarcodeObject* loaded = Reload(legacy);
+        ASSERT_TRUE(loaded);
+        EXPECT_TRUE(loaded->GetShowLabels()) << p[0];
+        EXPECT_EQ(loaded->GetTransparent(), String(p[1]) == "True") << p[0];
+    }
+}
+
+TEST_F(BarcodeReportObject, TheSymbolFillsTheObjectAtEveryResolution)
+{
+    object->GetBarcode()->SetBarCode("5901234123457");
+    // Preview at 100 % and print at 600 dots per inch.
+    for (Extended scale : {1.0, 600.0 / 96}) {
+        EXPECT_EQ(DrawAndRead(scale).text, "5901234123457") << scale;
+        const Picture pic = Draw(scale, TColor(kGrey));
+        const Integer x = Integer(Round(20 * scale)), y = Integer(Round(30 * scale));
+        const Integer x1 = Integer(Round(220 * scale)), y1 = Integer(Round(110 * scale));
+        EXPECT_EQ(Integer(object->GetBarcode()->GetPaintedPattern().size()), x1 - x) << scale;
+        // The background covers exactly the object's rectangle (the end guard reaches
+        // its bottom right corner).
+        EXPECT_EQ(pic.At(x, y), kWhite) << scale;
+        EXPECT_NE(pic.At(x1 - 1, y1 - 1), kGrey) << scale;
+        EXPECT_EQ(pic.At(x - 1, y), kGrey) << scale;
+        EXPECT_EQ(pic.At(x1, y1 - 1), kGrey) << scale;
+        EXPECT_EQ(pic.At(x, y1), kGrey) << scale;
+    }
+}
+
+TEST_F(BarcodeReportObject, ATextThatCannotBeDrawnIsLogged)
+{
+    object->GetBarcode()->SetTypBarCode(bc25Interleaved);
+    object->GetBarcode()->SetBarCode("12A4");
+    Sheet sheet(300, 160);
+    object->Draw(sheet.Canvas(), 1, 1, 0, 0);
+    EXPECT_EQ(object->GetBarcode()->GetLastPaintError(), erCharOutOfSet);
+    ASSERT_EQ(report->GetErrorLog()->Count(), 1);
+    EXPECT_EQ((*report->GetErrorLog())[0], "BkBarcodeObject1: " + GetPaintErrorText(object->GetBarcode()));
+}
+
+TEST(BarcodeReportRegistration, StartUpRegistersTheObjectAndShutDownRemovesIt)
+{
+    auto entries = [] {
+        std::vector<TrptObjectItem*> found;
+        for (Integer i = 0; i < GetObjectRegistry()->GetCount(); ++i)
+            if (GetObjectRegistry()->GetItem(i)->ObjectClass == TrptBkBarcodeObject::StaticClass())
+                found.push_back(GetObjectRegistry()->GetItem(i));
+        return found;
+    };
+    auto check = [&] {
+        const std::vector<TrptObjectItem*> found = entries();
+        ASSERT_EQ(found.size(), 1u);   // the "Other" entry was ignored
+        EXPECT_EQ(found[0]->Category, "");
+        EXPECT_EQ(found[0]->ImageIndex, -1);
+        EXPECT_EQ(found[0]->Flags, 0);
+        EXPECT_EQ(found[0]->PageKinds, rptReportPageKind);
+        ASSERT_TRUE(found[0]->Bitmap);
+        EXPECT_EQ(found[0]->Bitmap->GetWidth(), 24);
+        EXPECT_EQ(FindClass("TrptBkBarcodeObject"), TrptBkBarcodeObject::StaticClass());
+    };
+    check();   // by the test main's start-up
+    UnregisterBarcodeReportObject();
+    EXPECT_TRUE(entries().empty());
+    RegisterBarcodeReportObject();
+    check();
+}
