@@ -133,8 +133,9 @@ String EncodeSymbol(EncodeContext& ctx, const String& Text)
     case bcFimC:
     case bcFimD:
         return EncodeFim(ctx);
-    default:  // bcNone, bcSCC14, bcSSCC, bcSISAC, bcSwissPostal, bcPostBar: nothing drawn;
-              // bcPDF417 has its own encoder; bcTelepen, bcCodablockF, bcCode16K unsupported.
+    default:  // bcNone: nothing drawn; bcSCC14, bcSSCC, bcSISAC, bcSwissPostal, bcPostBar are
+              // refused by CheckBarcodeText; bcPDF417 has its own encoder; bcTelepen,
+              // bcCodablockF, bcCode16K cannot be chosen.
         return String();
     }
 }
@@ -169,22 +170,18 @@ Char LuhnCheckDigit(const String& Digits)
 
 Char MsiCheckDigit(const String& Digits)
 {
-    // Odd positions add their value; the even positions, read as one decimal number and
-    // doubled, add the digits of the product. The doubling runs digit by digit so a long
-    // text cannot overflow.
+    // Modulo 10 (Luhn) from the right: the last digit and every second one before it are
+    // doubled and add the digits of the product.
     int sum = 0;
-    String even;
-    for (size_t i = 0; i < Digits.size(); ++i) {
-        if (i % 2 == 0) sum += DigitValue(Digits[i]);
-        else even += Digits[i];
+    bool doubled = true;
+    for (size_t i = Digits.size(); i-- > 0; doubled = !doubled) {
+        int v = DigitValue(Digits[i]);
+        if (doubled) {
+            v *= 2;
+            if (v >= 10) v -= 9;
+        }
+        sum += v;
     }
-    int carry = 0;
-    for (size_t i = even.size(); i-- > 0;) {
-        const int d = DigitValue(even[i]) * 2 + carry;
-        sum += d % 10;
-        carry = d / 10;
-    }
-    sum += carry;
     return static_cast<Char>('0' + (10 - sum % 10) % 10);
 }
 
@@ -437,6 +434,12 @@ Boolean TBarcodeEncoder::CheckBarcodeText(const String& Text)
     case bcPZN:
         if (!CheckCharset(Text)) return false;
         return lengthIn({6, 7}) || Fail(erBarcodeLengthInvalid);
+    case bcSCC14:
+    case bcSSCC:
+    case bcSISAC:
+    case bcSwissPostal:
+    case bcPostBar:
+        return Fail(erTypeNotSupported);
     case bcEan128:
         if (!CheckCharset(Text)) return false;
         // The extra bytes the type admits have no Code 128 value.

@@ -68,7 +68,7 @@ Char EanCheckDigit(const String& Digits);   // weights 1,3,1,3... from the left
 Char UpcCheckDigit(const String& Digits);   // weights 3,1,3,1... from the left
 Char IsbnCheckDigit(const String& Text);    // hyphens ignored; '0'..'9' or 'X'
 Char LuhnCheckDigit(const String& Digits);
-Char MsiCheckDigit(const String& Digits);
+Char MsiCheckDigit(const String& Digits);   // modulo 10 (Luhn) from the right
 Char DigitSumCheckDigit(const String& Digits);
 // "978"/"977"/"979" for ISBN/ISSN/ISMN and Text without hyphens; the 13th character of a
 // longer result becomes the EAN check digit, a 12-character result gets a blank.

@@ -116,8 +116,9 @@ String Code93Pattern(EncodeContext& ctx, std::vector<int> values)
 {
     String p = "202022220";
     ctx.Markers[0] = static_cast<Integer>(p.size()) + 1;
+    // Both check characters are part of the symbology: a reader refuses a symbol without them.
     const size_t dataCount = values.size();
-    if (ctx.AutoCheckDigit) values.push_back(Code93Check(values, 20));
+    values.push_back(Code93Check(values, 20));
     values.push_back(Code93Check(values, 15));
     for (size_t i = 0; i < values.size(); ++i) {
         p += Widths(kCode93[values[i]]);
@@ -289,6 +290,21 @@ const char* CodabarWide(char c)
     }
 }
 
+// The symbology's values: digits 0-9, "-$:/.+" 10-15, the start/stop characters A-D
+// (and their other names) 16-19; -1 for anything else.
+const char* const kCodabarChecks = "0123456789-$:/.+";
+int CodabarValue(char c)
+{
+    if (const char* at = std::char_traits<char>::find(kCodabarChecks, 16, c)) return static_cast<int>(at - kCodabarChecks);
+    switch (c) {
+    case 'A': case 'a': case 'T': case 't': return 16;
+    case 'B': case 'b': case 'N': case 'n': return 17;
+    case 'C': case 'c': case '*': return 18;
+    case 'D': case 'd': case 'E': case 'e': return 19;
+    default: return -1;
+    }
+}
+
 String CodabarCode(char c)
 {
     const char* w = CodabarWide(c);
@@ -374,11 +390,10 @@ String EncodeCode128(EncodeContext& ctx, const String& Text, Boolean Ean128)
     if (Ean128) v.insert(v.begin() + 1, kFnc1);
     ctx.Markers[0] = 12;
     ctx.Markers[1] = 11 * static_cast<Integer>(v.size()) - 1;
-    if (ctx.AutoCheckDigit) {
-        long sum = v[0];
-        for (size_t i = 1; i < v.size(); ++i) sum += static_cast<long>(i) * v[i];
-        v.push_back(static_cast<int>(sum % 103));
-    }
+    // The modulo-103 check is part of the symbology, whatever AutoCheckDigit says.
+    long sum = v[0];
+    for (size_t i = 1; i < v.size(); ++i) sum += static_cast<long>(i) * v[i];
+    v.push_back(static_cast<int>(sum % 103));
     String p;
     for (int value : v) p += Widths(kCode128[value], value >= kStartA ? '2' : '1');
     return p + Widths(kCode128[106], '2');
@@ -386,23 +401,26 @@ String EncodeCode128(EncodeContext& ctx, const String& Text, Boolean Ean128)
 
 String EncodeCodabar(EncodeContext& ctx, const String& Text)
 {
-    String text = Text;
-    if (ctx.AutoCheckDigit) {
-        const String charset = GetBarcodeTypeInfo(ctx.Type).Charset;
-        size_t sum = 0;
-        for (char c : text) {
-            const size_t pos = charset.find(c);
-            if (pos != String::npos) sum += pos;
-        }
-        text += charset[sum % 16];
+    // A text that begins and ends with start/stop characters carries its own; any other
+    // text is framed with A ... A.
+    String start = "A", data = Text, stop = "A";
+    if (Text.size() >= 2 && CodabarValue(Text.front()) >= 16 && CodabarValue(Text.back()) >= 16) {
+        start = Text.substr(0, 1);
+        data = Text.substr(1, Text.size() - 2);
+        stop = Text.substr(Text.size() - 1);
     }
-    String p = "20220020020";
+    String p = WideNarrow(CodabarWide(start[0]), '2') + "0";
     ctx.Markers[0] = static_cast<Integer>(p.size()) + 1;
-    for (size_t i = 0; i < text.size(); ++i) {
-        p += CodabarCode(text[i]);
-        if (i + 1 == Text.size()) ctx.Markers[1] = static_cast<Integer>(p.size()) - 1;
+    for (char c : data) p += CodabarCode(c);
+    ctx.Markers[1] = static_cast<Integer>(p.size()) - 1;
+    if (ctx.AutoCheckDigit) {
+        // The optional check character makes the values of the whole symbol, start and
+        // stop included, a multiple of 16.
+        int sum = CodabarValue(start[0]) + CodabarValue(stop[0]);
+        for (char c : data) sum += Max(CodabarValue(c), 0);
+        p += CodabarCode(kCodabarChecks[(16 - sum % 16) % 16]);
     }
-    return p + "2022002002";
+    return p + WideNarrow(CodabarWide(stop[0]), '2');
 }
 
 String EncodeAbcCodabar(EncodeContext& ctx, const String& Text)

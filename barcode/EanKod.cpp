@@ -382,7 +382,7 @@ void PublishBarcodeControl()
         "TLastPaintError",
         {"erOK", "erMustBe", "erErrorInBarCode", "erCharOutOfSet", "erSmallPaintBox", "erOutOfSecurityBox",
          "erBarcodeLengthInvalid", "erFirstCharMustBeZero", "erCharMustBeSpace", "erCountCharMustBeEven",
-         "erEmptyCode"});
+         "erEmptyCode", "erTypeNotSupported"});
     RegisterEnumType<bkPDF417Mode>("bkPDF417Mode", {"bkPDF417Alphanumeric", "bkPDF417Binary",
                                                     "bkPDF417BinaryHex", "bkPDF417Numeric", "bkPDF417AutoCode"});
     RegisterEnumType<bkPDF417ErrorCorrection>(

@@ -171,6 +171,7 @@ const char* const kPaintErrorTexts[] = {
     ". char must be space.",
     "2of5 Interleaved/ITF - count of digits must be even.",
     "Empty code.",
+    "This type of barcode is not supported.",
 };
 
 }  // namespace

@@ -19,7 +19,9 @@ constexpr int BarcodeTypeCount = 52;
 enum TLastPaintError : Byte {
     erOK, erMustBe, erErrorInBarCode, erCharOutOfSet, erSmallPaintBox, erOutOfSecurityBox,
     erBarcodeLengthInvalid, erFirstCharMustBeZero, erCharMustBeSpace, erCountCharMustBeEven,
-    erEmptyCode
+    erEmptyCode,
+    // The type can be chosen but has no encoder (it draws its error, never empty bars).
+    erTypeNotSupported
 };
 
 // Description of one barcode type. Charset lists the characters a text may hold; empty

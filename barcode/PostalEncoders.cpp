@@ -87,10 +87,11 @@ String EncodeFourState(EncodeContext& ctx, const String& Text)
 String EncodeFim(EncodeContext& ctx)
 {
     switch (ctx.Type) {
-    case bcFimA: return "1010001000101";
-    case bcFimB: return "10010100101001";
-    case bcFimC: return "10100100100101";
-    case bcFimD: return "101010010010101";
+    // The facing identification marks: one module per bar or space.
+    case bcFimA: return "110010011";
+    case bcFimB: return "101101101";
+    case bcFimC: return "110101011";
+    case bcFimD: return "111010111";
     default: return String();
     }
 }

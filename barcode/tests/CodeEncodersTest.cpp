@@ -89,8 +89,8 @@ TEST(Code93, ChecksAndFrame)
     EXPECT_EQ(RunWidths(p.substr(9 + 6 * 9, 9)), "113121");  // '+'
     EXPECT_EQ(RunWidths(p.substr(9 + 7 * 9, 9)), "121311");  // '6'
     EXPECT_EQ(enc.GetLabelMarkers()[0], 10);
-    // Without the first check character K is still there.
-    EXPECT_EQ(Encode(bcCode93Standard, "TEST93", false).size(), 9 + 7 * 9 + 10u);
+    // Both check characters belong to the symbology, whatever AutoCheckDigit says.
+    EXPECT_EQ(Encode(bcCode93Standard, "TEST93", false), p);
     // Every value is 9 modules of 3 bars and 3 spaces.
     const String all = enc.EncodeBarcode(enc.GetTypeCharset());
     for (size_t i = 9; i + 10 < all.size(); i += 9) EXPECT_EQ(RunWidths(all.substr(i, 9)).size(), 6u) << i;
@@ -134,8 +134,8 @@ TEST(Code128, PatternCheckAndTable)
     EXPECT_EQ(p.substr(44), "2200022202022");
     EXPECT_EQ(enc.GetLabelMarkers()[0], 12);
     EXPECT_EQ(enc.GetLabelMarkers()[1], 32);
-    enc.AutoCheckDigit = false;
-    EXPECT_EQ(enc.EncodeBarcode("1234").size(), 3 * 11 + 13u);
+    enc.AutoCheckDigit = false;   // the check belongs to the symbology
+    EXPECT_EQ(enc.EncodeBarcode("1234"), p);
 
     // All 106 symbol values: 11 modules, 3 bars and 3 spaces, even bar total, all distinct.
     enc.AutoCheckDigit = true;
@@ -173,21 +173,37 @@ TEST(Code128, Ean128AndRejectedBytes)
     EXPECT_EQ(enc.GetErrorPosition(), 3);
 }
 
-TEST(Codabar, CheckAndMapping)
+TEST(Codabar, StartStopAndCheck)
 {
     TBarcodeEncoder enc;
     enc.TypBarCode = bcCodabar;
-    const String text = "A0123+-$/:68A";
-    // Positions in the character set: A=24, digits, '+'=15, '-'=10, '$'=11, '/'=13, ':'=12.
-    // Sum 24+0+1+2+3+15+10+11+13+12+6+8+24 = 129, mod 16 = 1: check character '1'.
-    const String p = enc.EncodeBarcode(text);
     enc.AutoCheckDigit = false;
-    const String plain = enc.EncodeBarcode(text + "1");
-    EXPECT_EQ(p, plain);
-    EXPECT_EQ(p.substr(0, 11), "20220020020");
-    EXPECT_EQ(p.substr(p.size() - 10), "2022002002");
+    // A text with its own start and stop characters is not framed again; any other text
+    // is framed with A ... A.
+    const String framed = enc.EncodeBarcode("A0123+-$/:68A");
+    EXPECT_EQ(framed, enc.EncodeBarcode("0123+-$/:68"));
+    EXPECT_EQ(framed.substr(0, 11), "20220020020");
+    EXPECT_EQ(framed.substr(framed.size() - 10), "2022002002");
     EXPECT_EQ(enc.GetLabelMarkers()[0], 12);
+    EXPECT_EQ(enc.EncodeBarcode("B12C").substr(0, 10), "2002002022");   // start B
+    // The check character makes all values a multiple of 16 (A-D count 16-19) and stands
+    // before the stop character.
+    enc.AutoCheckDigit = true;
+    const struct {
+        const char* text;
+        const char* same;
+    } checks[] = {
+        {"0123456", "A0123456$A"},   // 16 + 21 + 16 = 53: check 11, "$"
+        {"b12c", "B12-C"},            // 17 + 3 + 18 = 38: check 10, "-"
+    };
+    for (const auto& c : checks) {
+        const String checked = enc.EncodeBarcode(c.text);
+        enc.AutoCheckDigit = false;
+        EXPECT_EQ(checked, enc.EncodeBarcode(c.same)) << c.text;
+        enc.AutoCheckDigit = true;
+    }
     // Alternative start/stop letters share the codes of A to D.
+    enc.AutoCheckDigit = false;
     EXPECT_EQ(enc.EncodeBarcode("a1t"), enc.EncodeBarcode("A1A"));
     EXPECT_EQ(enc.EncodeBarcode("n*e"), enc.EncodeBarcode("BCD"));
     // Each code: 7 elements, a light gap.

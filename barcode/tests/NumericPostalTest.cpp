@@ -91,8 +91,10 @@ TEST(Msi, ChecksAndBits)
     EXPECT_EQ(enc.EncodeBarcode("12A4"), "");
     EXPECT_EQ(enc.GetLastPaintError(), erCharOutOfSet);
     EXPECT_EQ(enc.GetErrorPosition(), 3);
-    // The doubled even-position number is handled digit by digit: 0 9 9 ... no overflow.
-    EXPECT_EQ(MsiCheckDigit("1919191919191"), '9');  // odd 7, 999999 doubled 1999998 adds 54
+    // Modulo 10 from the right (the last digit doubled), whatever the length.
+    struct Check { const char* digits; Char check; };
+    const Check checks[] = {{"1234", '4'}, {"123", '0'}, {"80523", '4'}, {"1919191919191", '2'}};
+    for (const Check& c : checks) EXPECT_EQ(MsiCheckDigit(c.digits), c.check) << c.digits;
 }
 
 TEST(NumericValidation, Rejections)
@@ -169,17 +171,19 @@ TEST(Postal, FourStateCodes)
     EXPECT_EQ(Encode(bcSingapore4StatePostalCode, "123456").size(), 2 + 7 * 8 + 1u);
 }
 
-TEST(Postal, FixedAndEmptyTypes)
+TEST(Postal, FacingMarksAndTypesWithoutEncoder)
 {
-    EXPECT_EQ(Encode(bcFimA, "A"), "1010001000101");
-    EXPECT_EQ(Encode(bcFimB, "B"), "10010100101001");
-    EXPECT_EQ(Encode(bcFimC, "C"), "10100100100101");
-    EXPECT_EQ(Encode(bcFimD, "D"), "101010010010101");
+    // The published facing identification marks (1 bar, 0 space, one module each).
+    EXPECT_EQ(Encode(bcFimA, "A"), "110010011");
+    EXPECT_EQ(Encode(bcFimB, "B"), "101101101");
+    EXPECT_EQ(Encode(bcFimC, "C"), "110101011");
+    EXPECT_EQ(Encode(bcFimD, "D"), "111010111");
+    // Types that can be chosen but have no encoder say so instead of drawing nothing.
     TBarcodeEncoder enc;
-    for (TTypBarCode t : {bcSwissPostal, bcPostBar, bcSCC14, bcSSCC}) {
+    for (TTypBarCode t : {bcSwissPostal, bcPostBar, bcSCC14, bcSSCC, bcSISAC}) {
         enc.TypBarCode = t;
-        EXPECT_EQ(enc.EncodeBarcode("123456"), "");
-        EXPECT_EQ(enc.GetLastPaintError(), erOK);
+        EXPECT_EQ(enc.EncodeBarcode("123456"), "") << t;
+        EXPECT_EQ(enc.GetLastPaintError(), erTypeNotSupported) << t;
     }
 }
 
