@@ -180,6 +180,54 @@ TEST(BarcodeReadBack, PaintedSymbolsDecodeToTheirText)
     }
 }
 
+TEST(BarcodeReadBack, OtherLinearSymbolsDecodeToTheirText)
+{
+    PlatformScope platform;
+    struct Case {
+        TTypBarCode type;
+        const char* text;
+        bool autoCheck;
+        const char* decoded;
+        const char* format;
+    };
+    const Case cases[] = {
+        {bcCode39Standard, "VORTALINE", true, "VORTALINE", "Code39"},
+        {bcCode39Full, "Till 7, a:b", true, "Till 7, a:b", "Code39"},
+        {bcCode93Standard, "TEST93", true, "TEST93", "Code93"},
+        {bcCode93Standard, "TEST93", false, "TEST93", "Code93"},   // the checks stay
+        {bcCode93Full, "Till 93!", false, "Till 93!", "Code93"},
+        {bcCode128, "AB1234567", false, "AB1234567", "Code128"},   // the check stays
+        {bcCode128, "Hello, till 7", true, "Hello, till 7", "Code128"},
+        {bcEan128, "0101234567890128", true, "0101234567890128", "Code128"},
+        {bcCodabar, "0123456", true, "A0123456$A", "Codabar"},
+        {bcCodabar, "A0123+-$/:68A", false, "A0123+-$/:68A", "Codabar"},
+        {bcCodabar, "B12C", true, "B12-C", "Codabar"},
+        {bcITF, "0001234567890", true, "00012345678905", "ITF"},
+        {bc25Interleaved, "123456", true, "123456", "ITF"},
+    };
+    for (const Case& c : cases) {
+        for (Integer angle : {0, 90}) {
+            TEan ean(nullptr);
+            ean.SetTypBarCode(c.type);
+            ean.SetAutoCheckDigit(c.autoCheck);
+            ean.SetShowLabels(false);   // the bars alone: auto-sized text can crowd them
+            ean.SetBarCode(c.text);
+            ean.SetAngle(angle);
+            const Integer modules = Integer(ean.EncodeBarcode(ean.GetBarCode()).size());
+            const Picture pic = PaintSymbol(ean, 3 * modules, 120);
+            const bctest::ReadSymbol read = bctest::ReadBackLinear(pic);
+            EXPECT_EQ(read.text, c.decoded) << c.text << " at " << angle;
+            EXPECT_EQ(read.format, c.format) << c.text << " at " << angle;
+            EXPECT_EQ(ean.GetLastPaintError(), erOK) << c.text;
+            if (c.type == bcEan128) {
+                EXPECT_EQ(read.identifier, "]C1") << "FNC1 after the start";
+            }
+            if (read.text != c.decoded)
+                KeepPicture(pic, "readback-linear-" + std::to_string(c.type) + "-" + std::to_string(angle));
+        }
+    }
+}
+
 // Paints through a recording device context and keeps the calls.
 class RecordedPaint {
 public:

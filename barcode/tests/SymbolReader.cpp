@@ -7,20 +7,40 @@
 
 namespace bctest {
 
-ReadSymbol ReadBack(const plat::test::Picture& picture, bool addOns)
+namespace {
+
+ReadSymbol Read(const plat::test::Picture& picture, ZXing::DecodeHints hints)
 {
     // Pixels 0x00RRGGBB in memory order are blue, green, red, unused.
     const ZXing::ImageView view(reinterpret_cast<const uint8_t*>(picture.px.data()), picture.width, picture.height,
                                 ZXing::ImageFormat::BGRX);
+    hints.setTryHarder(true);
+    hints.setTryRotate(true);
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    if (!result.isValid()) return {};
+    return {result.text(), ZXing::ToString(result.format()), result.symbologyIdentifier()};
+}
+
+}  // namespace
+
+ReadSymbol ReadBack(const plat::test::Picture& picture, bool addOns)
+{
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::EAN8 | ZXing::BarcodeFormat::UPCA |
                      ZXing::BarcodeFormat::UPCE);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
     hints.setEanAddOnSymbol(addOns ? ZXing::EanAddOnSymbol::Require : ZXing::EanAddOnSymbol::Ignore);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid()) return {};
-    return {result.text(), ZXing::ToString(result.format())};
+    return Read(picture, hints);
+}
+
+ReadSymbol ReadBackLinear(const plat::test::Picture& picture)
+{
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::Code39 | ZXing::BarcodeFormat::Code93 | ZXing::BarcodeFormat::Code128 |
+                     ZXing::BarcodeFormat::Codabar | ZXing::BarcodeFormat::ITF);
+    hints.setTryCode39ExtendedMode(true);
+    hints.setReturnCodabarStartEnd(true);
+    hints.setValidateITFCheckSum(false);
+    return Read(picture, hints);
 }
 
 Sheet::Sheet(Integer w, Integer h, TColor color)

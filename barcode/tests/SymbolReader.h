@@ -10,13 +10,18 @@
 namespace bctest {
 
 struct ReadSymbol {
-    std::string text;     // the digits the reader found ("" when it found no symbol)
-    std::string format;   // the symbology it names: "EAN-13", "EAN-8", "UPC-A", "UPC-E"
+    std::string text;         // what the reader found ("" when it found no symbol)
+    std::string format;       // the symbology it names: "EAN-13", "UPC-E", "Code128", "ITF" ...
+    std::string identifier;   // its symbology identifier ("]C1" for a GS1-128 symbol)
 };
 
 // The EAN/UPC symbol in the picture, at any of the four right-angle turns; with addOns
 // the reader also reads a 2- or 5-digit add-on and appends it after a blank.
 ReadSymbol ReadBack(const plat::test::Picture& picture, bool addOns);
+// The other linear symbol in the picture: Code 39 (full ASCII too), Code 93, Code 128 and
+// GS1-128, Codabar (with its start and stop characters) and interleaved 2 of 5 (ITF-14
+// with its check digit checked).
+ReadSymbol ReadBackLinear(const plat::test::Picture& picture);
 
 // A bitmap of the given size filled with one colour (white unless given).
 struct Sheet {
