@@ -79,6 +79,7 @@ TEST(EanCheckDigits, KnownCodes)
         {"123456789", LuhnCheckDigit, '7'},
         {"1234", MsiCheckDigit, '4'},
         {"12345", DigitSumCheckDigit, '5'},
+        {"555551237", DigitSumCheckDigit, '2'},   // PostNet 55555-1237
     };
     for (const Case& c : cases) EXPECT_EQ(c.fn(c.head), c.expected) << c.head;
 }
