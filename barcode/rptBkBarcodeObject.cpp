@@ -94,9 +94,9 @@ void TrptBkBarcodeObject::GetData()
 
 String TrptBkBarcodeObject::TypeCaption()
 {
+    // The library publishes no web address, so the description has two lines.
     return "Barcode control (EAN, UPC and other one-dimensional codes)\r"
-           "Supports PDF417\r"
-           "http://www.example.com/barcode";
+           "Supports PDF417";
 }
 
 void PublishBarcodeReportObject()
