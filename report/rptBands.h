@@ -12,6 +12,7 @@
 #include <memory>
 
 class TrptChild;
+class TrptGroupHeader;
 class TrptUserDataSet;
 
 class TrptBand : public TrptReportComponent {
@@ -53,6 +54,18 @@ public:
     // Record numbers of the band's run: within the group, and through the run.
     Integer RowNo = 0;
     Integer RowThroughNo = 0;
+
+    // The band tree the engine builds at the start of every run: a data band's detail
+    // bands (a group header's whole chain of group headers, outermost first), its header
+    // and footer, its outermost group; a group header's footer.
+    std::vector<TrptBand*> DependentBands;
+    TrptBand* ConnectedHeader = nullptr;
+    TrptBand* ConnectedFooter = nullptr;
+    TrptGroupHeader* FirstGroup = nullptr;
+    // The number of objects of the design while output objects were added (-1: none).
+    Integer DesignObjectCount = -1;
+    // The height of the band's last preparation.
+    Extended PreparedHeight = 0;
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -11,6 +11,8 @@
 #include "platform/rtti/Component.h"
 #include "report/rptUtils.h"
 
+#include <vector>
+
 class TCanvas;
 class TFont;
 class TStream;
@@ -200,6 +202,12 @@ public:
     String OnBeforePrint;
     String OnPreviewClick;
     String OnPreviewDblClick;
+
+    // Run-time state of the engine: the objects directly below this one (or, for a band,
+    // its objects with nothing above them) that move down when it grows, and how much it
+    // grew while its band was prepared.
+    std::vector<TrptReportComponent*> ShiftDependents;
+    Extended StretchDelta = 0;
 
 private:
     String description_;

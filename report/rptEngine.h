@@ -10,6 +10,7 @@
 #include "platform/rtti/Persistent.h"
 
 #include <memory>
+#include <vector>
 
 class TList;
 class TrptBand;
@@ -164,4 +165,145 @@ protected:
 
 private:
     TrptReport* report_;
+};
+
+class TrptAggregateList;
+class TrptCustomMemoView;
+class TrptDataBand;
+class TrptGroupHeader;
+class TrptNullBand;
+class TrptReportComponent;
+
+// The bands repeated at the top of every new page and column: report title and page
+// header, the column header, and the headers of the sections open at the moment.
+class TrptHeaderList {
+public:
+    struct Item {
+        TrptBand* Band;
+        // PageOffsetX when the band was added.
+        Extended Left;
+        // Added while a keep block was open.
+        bool Kept;
+    };
+
+    void Add(TrptBand* Band, bool Kept, Extended Left) { items_.push_back({Band, Left, Kept}); }
+    // The first item of that band; nothing when none.
+    void RemoveBand(TrptBand* Band);
+    void Clear() { items_.clear(); }
+    Integer Count() const { return Integer(items_.size()); }
+    Item& operator[](Integer Index) { return items_[size_t(Index)]; }
+
+private:
+    std::vector<Item> items_;
+};
+
+// The generation engine: walks the report pages, shows their bands once or once per
+// record, decides where each band goes (this page, the next column or page, or split
+// across both) and hands it to the prepared pages. Coordinates are report units inside
+// the margins of the page being run.
+class TrptEngine : public TrptCustomEngine {
+    TALO_CLASS(TrptEngine, TrptCustomEngine)
+public:
+    explicit TrptEngine(TrptReport* AReport);
+    ~TrptEngine() override;
+
+    // False when the run found errors (ErrorLog says which), when a dialog page was
+    // cancelled and when the run was stopped by Terminated (the pages produced so far
+    // stay, but they are not the whole report: Cancelled tells that case apart).
+    bool Run() override;
+    Variant CalcAggregate(const String& Name, const String& Expr, Integer Band, Integer Flags) override;
+
+    // Operations scripts and host events may call during a run.
+    void NewPage();
+    void NewColumn();
+    // The band, its child chain and its aggregates (nothing for nil).
+    void ShowBand(TrptBand* Band);
+    void ShowBandOfClass(TClass BandClass);
+    void FinishPage();
+    Extended FreeSpace();
+    // Column header and page header with their child chains.
+    Extended TopBandsHeight();
+    // Column footer and page footer.
+    Extended BottomBandsHeight();
+    void StopReport();
+
+    TrptAggregateList* GetAggregates() const { return aggregates_.get(); }
+    TrptHeaderList* GetReprintList() { return &reprintList_; }
+    // The last run stopped because Terminated was set.
+    bool GetCancelled() const { return cancelled_; }
+
+    bool InBeginPage = false;
+    bool InFinishPage = false;
+    TrptBand* CurrentBand = nullptr;
+    TrptBand* BreakingBand = nullptr;
+    bool AtFirstReportPage = false;
+    Extended ColumnTop = 0;
+    bool FirstBandPending = false;
+    bool OnFirstPage = false;
+    bool OnLastPage = false;
+    bool KeepActive = false;
+    TrptBand* KeepOwner = nullptr;
+    Integer KeepStart = 0;
+    TrptXMLItem* KeepOutlinePos = nullptr;
+    Integer KeepAnchorIndex = 0;
+    bool KeepingHeader = false;
+    bool KeepingFooter = false;
+    Extended CarriedFooterHeight = 0;
+    bool UseCarriedFooter = false;
+    TrptReportPage* CurrentPage = nullptr;
+    Extended PageOffsetX = 0;
+    TrptBand* PageBreakBand = nullptr;
+
+private:
+    // ---- Runs, passes and the page frame
+    bool PrepareRun();
+    void FinishRun();
+    bool RunDialogPages();
+    void RunReportPages();
+    void RunPagesOnce();
+    void RunReportPage(TrptReportPage* Page);
+    void RunPageInstance();
+    void StartPageRun();
+    void BeginPage();
+    void StartNextColumn();
+    void ShowPageObjects();
+    void ShowFooterBand(TrptBand* Band);
+    void ShowColumnFooter();
+    void ShowBandChain(TrptBand* Band);
+    void OutputBand(TrptBand* Band);
+    // The first overlay of the current page printed on top of the page or below it.
+    TrptBand* FindOverlay(bool OnTop) const;
+    TrptBand* FindPageBand(TClass BandClass) const;
+    void AddPageOutline();
+    void AddBandOutline(TrptBand* Band);
+    void OutlineUp(TrptBand* Band);
+    void AddReprintHeader(TrptBand* Band);
+    void RemoveReprintHeader(TrptBand* Band);
+    // Breaks to a new column or page, moving an open keep block along.
+    void Break(bool Column);
+
+    // ---- Band preparation, stretching and splitting
+    void PrepareBand(TrptBand* Band);
+    void FinishBand(TrptBand* Band);
+    void ComputeShiftTree(TrptBand* Band);
+    void ShiftObjects(TrptBand* Band);
+    void RepeatSuppressedValues(TrptBand* Band);
+    void SplitBand(TrptBand* Band);
+
+    // ---- Data bands and groups
+    void BuildBandTree();
+    bool HasPrintableRecords(const std::vector<TrptBand*>& Bands, bool ParentIsBand, bool PrintAnyway);
+    void RunDataBands(const std::vector<TrptBand*>& Bands);
+    void ShowGroupHeaders(TrptDataBand* Band, TrptGroupHeader* Group, bool First, Integer From);
+    void ShowGroupFooters(TrptGroupHeader* Group, Integer From, TrptDataBand* Band);
+    void CheckGroupChange(TrptDataBand* Band, TrptGroupHeader* Group, Extended RowY, Integer RowStart);
+    void ApplyDrillDown(TrptDataBand* Band, TrptGroupHeader* Group);
+    void StartKeep(TrptBand* Band, Integer Position);
+    void EndKeep(TrptBand* Band);
+    void FinishDataColumn(TrptDataBand* Band, Integer RowStart, Extended RowY);
+    void ResetSuppressedValues(TrptBand* Band);
+
+    std::unique_ptr<TrptAggregateList> aggregates_;
+    TrptHeaderList reprintList_;
+    bool cancelled_ = false;
 };

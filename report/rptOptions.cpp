@@ -406,6 +406,22 @@ TrptDataSetItem* TrptReportDataSets::Find(const TrptDataSet* DataSet) const
     return nullptr;
 }
 
+void TrptReportDataSets::Initialize()
+{
+    for (Integer i = 0; i < GetCount(); ++i)
+        if (TrptDataSet* ds = GetItem(i)->GetDataSet()) {
+            ds->SetActiveReport(report_);
+            ds->BeginReport();
+        }
+}
+
+void TrptReportDataSets::ReleaseAll()
+{
+    for (Integer i = 0; i < GetCount(); ++i)
+        if (TrptDataSet* ds = GetItem(i)->GetDataSet())
+            ds->EndReport();
+}
+
 TrptDataSetItem* TrptReportDataSets::FindByName(const String& Name) const
 {
     for (Integer i = 0; i < GetCount(); ++i) {

@@ -299,6 +299,10 @@ public:
     // The first item holding the dataset object / a dataset of that UserName.
     TrptDataSetItem* Find(const TrptDataSet* DataSet) const;
     TrptDataSetItem* FindByName(const String& Name) const;
+    // Before a run: every dataset learns the report and begins it; after the run each
+    // ends it again.
+    void Initialize();
+    void ReleaseAll();
 
 private:
     TrptReport* report_;

@@ -10,6 +10,7 @@
 class TPicture;
 class TStringList;
 class TrptFrame;
+class TrptBand;
 class TrptSubreport;
 enum TPrinterOrientation : uint8_t;
 
@@ -121,6 +122,8 @@ public:
     String OnBeforePrint;
     String OnAfterPrint;
     String OnManualBuild;
+    // The master bands with a dataset, top to bottom (built by the engine for each run).
+    std::vector<TrptBand*> DependentBands;
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -21,6 +21,7 @@
 #include "report/rptVariables.h"
 #include "report/rptXML.h"
 #include "script/Script.h"
+#include "script/Statements.h"
 
 TrptVariables* rptGlobalVariables = nullptr;
 TCriticalSection* rptLoadLock = nullptr;
@@ -106,6 +107,7 @@ TrptReport::TrptReport(TComponent* AOwner)
     , errorLog_(std::make_unique<TStringList>())
     , styles_(std::make_unique<TrptStyles>(this))
     , sysVariables_(std::make_unique<TStringList>())
+    , drillState_(std::make_unique<TStringList>())
     , allowedDataSets_(std::make_unique<TrptReportDataSets>(this))
     , expressionCache_(std::make_unique<TrptExpressionCache>(script_.get()))
     , drawText_(std::make_unique<TrptDrawText>())
@@ -115,6 +117,7 @@ TrptReport::TrptReport(TComponent* AOwner)
     script_->AddRTTI();
     errorLog_->SetSorted(true);
     errorLog_->SetDuplicates(dupIgnore);
+    SetEngine(std::make_unique<TrptEngine>(this));
     SetPreviewPages(std::make_unique<TrptPreviewPages>(this));
     Clear();
 }
@@ -161,6 +164,60 @@ String TrptReport::TypeCaption()
 TrptPage* TrptReport::GetPages(Integer Index) const
 {
     return dynamic_cast<TrptPage*>(Child(Index));
+}
+
+bool TrptReport::PrepareReport(bool ClearPrevious)
+{
+    if (ClearPrevious)
+        previewPages_->Clear();
+    errorLog_->Clear();
+    SetTerminated(false);
+    bool result = false;
+    for (Integer i = 0; i < dataSets_->GetCount(); ++i) {
+        TrptDataSetItem* item = dataSets_->GetItem(i);
+        if (!item->GetDataSet())
+            errorLog_->Add(Format(GetResources()->Get("clDSNotExist"), {item->GetDataSetName()}));
+    }
+    if (errorLog_->Count() == 0) {
+        const String password = reportOptions_->GetPassword();
+        std::unique_ptr<TMemoryStream> saved;
+        if (engineOptions_->GetDestroyForms()) {
+            reportOptions_->SetPassword(String());
+            saved = std::make_unique<TMemoryStream>();
+            SaveToStream(saved.get());
+        }
+        try {
+            if (PrepareScript()) {
+                if (script_->MainStatements && script_->MainStatements->StatementCount() > 0)
+                    script_->Execute();
+                result = engine_->Run();
+            }
+        } catch (const Exception& e) {
+            errorLog_->Add(e.Message());
+            result = false;
+        }
+        if (saved) {
+            const String errors = errorLog_->GetText();
+            saved->SetPosition(0);
+            Reloading = true;
+            try {
+                LoadFromStream(saved.get());
+            } catch (...) {
+                Reloading = false;
+                throw;
+            }
+            Reloading = false;
+            reportOptions_->SetPassword(password);
+            errorLog_->SetText(errors);
+        } else {
+            reportOptions_->SetPassword(password);
+        }
+    }
+    if (!errorLog_->GetText().empty()) {
+        result = false;
+        ShowErrors();
+    }
+    return result;
 }
 
 void TrptReport::ShowErrors()

@@ -102,6 +102,13 @@ public:
     void SaveToFile(const String& FileName);
     // Adds the data page when the report has none.
     void CheckDataPage();
+    // Runs the report into its prepared pages (emptied first with ClearPrevious). False
+    // when the run did not complete: missing datasets, a script that does not compile,
+    // errors of the band tree or of an expression (all in ErrorLog, reported by the
+    // engine options' NewSilentMode), a cancelled dialog or a stopped run. With the
+    // DestroyForms engine option the report is saved before the run and read back after
+    // it, so nothing a script changed outlives the run; the prepared pages stay.
+    bool PrepareReport(bool ClearPrevious = true);
 
     // Datasets: the report's by alias, and the one named by "Alias."Field"".
     TrptDataSet* GetDataset(const String& Alias);
@@ -233,6 +240,8 @@ public:
     TStringList* GetErrorLog() const { return errorLog_.get(); }
     // The names the script sees as system variables.
     TStringList* GetSysVariables() const { return sysVariables_.get(); }
+    // The group instances whose drill-down state the user toggled ("GroupHeader1.3").
+    TStringList* GetDrillState() const { return drillState_.get(); }
     const String& GetFileName() const { return fileName_; }
     bool GetTerminated() const { return terminated_; }
     // True also stops the running script.
@@ -284,6 +293,7 @@ private:
     std::unique_ptr<TStringList> errorLog_;
     std::unique_ptr<TrptStyles> styles_;
     std::unique_ptr<TStringList> sysVariables_;
+    std::unique_ptr<TStringList> drillState_;
     std::unique_ptr<TrptReportDataSets> allowedDataSets_;
     String fileName_;
     bool terminated_ = false;
