@@ -268,6 +268,9 @@ void TrptEngine::SplitBand(TrptBand* Band)
     try {
         while (!pending.empty()) {
             std::vector<TrptReportComponent*> shifted;
+            std::unordered_map<TrptReportComponent*, Extended> passTops;
+            for (TrptReportComponent* obj : pending)
+                passTops[obj] = obj->GetTop();
             // Objects that are pending, below Obj and beside it move down with it.
             auto shiftBelow = [&](TrptReportComponent* obj, Extended amount) {
                 const Extended bottom = obj->GetTop() + obj->GetHeight();
@@ -321,8 +324,11 @@ void TrptEngine::SplitBand(TrptBand* Band)
                 ++i;
             }
             // On a fresh column or page nothing fitted: the first pending object would
-            // never fit, so it is output whole (clipped) and the split goes on.
+            // never fit, so it is output whole (clipped) where it stood, and the split
+            // goes on.
             if (list->Count() == 0 && !firstPart && !pending.empty()) {
+                for (TrptReportComponent* obj : pending)
+                    obj->SetTop(passTops[obj]);
                 TrptReportComponent* obj = pending.front();
                 if (auto* stretch = dynamic_cast<TrptStretcheable*>(obj)) {
                     obj->SetHeight(parts[obj].fullHeight);
