@@ -98,9 +98,7 @@ TEST_F(BandPreparation, ObjectsBelowAGrownObjectMoveByTheirShiftMode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lower);
-        report.Clear();
-        page = new TrptReportPage(&report);
-        page->SetName("Page1");
+        Restart();
         band = Band<TrptReportTitle>("ReportTitle1", 0, 200);
         View("Upper", 0, 0, 100, 20, 50);
         View("Lower", 0, c.top, 100, 20, 0, c.mode);
@@ -143,9 +141,7 @@ TEST_F(BandPreparation, StretchedBandsTakeTheHeightOfTheirLowestObject)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
-        report.Clear();
-        page = new TrptReportPage(&report);
-        page->SetName("Page1");
+        Restart();
         band = Band<TrptReportTitle>("ReportTitle1", 0, 100);
         band->SetStretched(c.stretched);
         View("Top", 0, 10, 100, 30, c.wanted);
@@ -220,10 +216,7 @@ TEST_F(BandPreparation, ObjectsThatDoNotFitMoveWholeAndOneThatNeverFitsEndsTheSp
                          "Crossing 0.00 100.00\n"
                          "Below 120.00 20.00\n");
 
-    report.Clear();
-    page = new TrptReportPage(&report);
-    page->SetName("Page1");
-    page->SetPaperHeight(100);
+    Restart();
     Band<TrptPageHeader>("PageHeader1", 0, 100);
     band = Band<TrptMasterData>("MasterData1", 200, 300);
     static_cast<TrptDataBand*>(band)->SetRowCount(1);

@@ -44,9 +44,7 @@ TEST_F(DataBands, MisplacedBandsAreReportedAndNothingRuns)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        report.Clear();
-        page = new TrptReportPage(&report);
-        page->SetName("Page1");
+        Restart();
         Band<TrptMasterData>("MasterData1", 50, 20)->SetRowCount(1);
         c.build();
         EXPECT_FALSE(report.PrepareReport());
@@ -149,9 +147,7 @@ TEST_F(DataBands, CollapsedDrillDownGroupsShowTheirHeaderOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
-        report.Clear();
-        page = new TrptReportPage(&report);
-        page->SetName("Page1");
+        Restart();
         report.GetDrillState()->SetText(c.drillState);
         Table(("Items" + IntToStr(Integer(&c - cases))).c_str(), {"Kind"}, {{"A"}, {"A"}, {"B"}, {"B"}});
         auto* group = Band<TrptGroupHeader>("GroupHeader1", 10, 10);
@@ -198,10 +194,7 @@ TEST_F(DataBands, KeptFootersAndHeadersMoveWithTheirRecords)
                         "1 MasterData1 0.00 60.00\n"
                         "1 Footer1 60.00 30.00\n");
 
-    report.Clear();
-    page = new TrptReportPage(&report);
-    page->SetName("Page1");
-    page->SetPaperHeight(100);
+    Restart();
     Band<TrptReportTitle>("ReportTitle1", 0, 300);
     Band<TrptHeader>("Header1", 310, 40);
     auto* kept = Band<TrptMasterData>("MasterData1", 360, 60);
@@ -271,9 +264,7 @@ TEST_F(DataBands, RecordCountsDetailsAndPageBreaksOfDataBands)
 
     // A master record whose details are empty prints nothing unless PrintIfDetailEmpty;
     // StartNewPage breaks before every record but the first.
-    report.Clear();
-    page = new TrptReportPage(&report);
-    page->SetName("Page1");
+    Restart();
     Table("Heads", {"Id"}, {{"1"}, {"2"}, {"3"}});
     Table("Lines", {"Id"}, {{"x"}});
     auto* master = Band<TrptMasterData>("MasterData1", 10, 10);

@@ -95,10 +95,7 @@ TEST_F(EngineRun, PageInstances)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        report.Clear();
-        page = new TrptReportPage(&report);
-        page->SetName("Page1");
-        page->SetPaperHeight(100);
+        Restart();
         page->SetPageCount(c.pageCount);
         page->SetVisible(c.visible);
         report.GetEngineOptions()->SetPrintIfEmpty(c.printIfEmpty);
@@ -260,9 +257,7 @@ TEST_F(EngineRun, FailingRunsReportFalseWithTheirMessages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        report.Clear();
-        page = new TrptReportPage(&report);
-        page->SetName("Page1");
+        Restart();
         Band<TrptPageHeader>("PageHeader1", 0, 20);
         c.set();
         EXPECT_FALSE(report.PrepareReport());

@@ -12,6 +12,12 @@
 
 ReportBuilder::ReportBuilder()
 {
+    Restart();
+}
+
+void ReportBuilder::Restart()
+{
+    report.Clear();
     report.GetEngineOptions()->SetNewSilentMode(simSilent);
     report.GetEngineOptions()->SetDestroyForms(false);
     page = new TrptReportPage(&report);

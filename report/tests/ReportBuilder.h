@@ -25,6 +25,8 @@ protected:
     // A page of 100 by 100 mm without margins (377.95 report units high); errors are
     // collected silently; the report is not read back after a run unless a test asks.
     ReportBuilder();
+    // An empty report again with the settings above and its page.
+    void Restart();
 
     template <class B>
     B* Band(const char* name, Extended top, Extended height, TrptReportPage* on = nullptr)
