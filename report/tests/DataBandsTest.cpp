@@ -207,6 +207,22 @@ TEST_F(DataBands, KeptFootersAndHeadersMoveWithTheirRecords)
                         "1 Header1 0.00 40.00\n"
                         "1 MasterData1 40.00 60.00\n"
                         "1 MasterData1 100.00 60.00\n");
+
+    // A record kept together moves to the next page with its details.
+    Restart();
+    Band<TrptReportTitle>("ReportTitle1", 0, 300);
+    auto* master = Band<TrptMasterData>("MasterData1", 310, 30);
+    master->SetRowCount(1);
+    master->KeepTogether = true;
+    Band<TrptDetailData>("DetailData1", 350, 20)->SetRowCount(3);
+    Prepare();
+    EXPECT_EQ(Layout(), "page 0 1/2\n"
+                        "0 ReportTitle1 0.00 300.00\n"
+                        "page 1 2/2\n"
+                        "1 MasterData1 0.00 30.00\n"
+                        "1 DetailData1 30.00 20.00\n"
+                        "1 DetailData1 50.00 20.00\n"
+                        "1 DetailData1 70.00 20.00\n");
 }
 
 // Three columns of records: left to right at one height; a row that passes the end of the
