@@ -581,8 +581,13 @@ void TrptEngine::Break(bool Column)
         ShowColumnFooter();
         StartNextColumn();
     } else {
+        // A page left by a break is not the last of its instance, even while the summary
+        // of the last page is being output: its footer follows the rules of other pages.
+        const bool lastPage = OnLastPage;
+        OnLastPage = false;
         FinishPage();
         BeginPage();
+        OnLastPage = lastPage;
     }
     BreakingBand = nullptr;
     if (KeepActive) {

@@ -141,6 +141,15 @@ TEST_F(EngineRun, FooterRoomIsKeptAndASummaryThatDoesNotFitGetsAPageOfItsOwn)
                         "1 PageHeader1 0.00 30.00\n"
                         "1 ReportSummary1 30.00 100.00\n"
                         "1 PageFooter1 347.95 30.00\n");
+
+    // Left out of the last page instead.
+    auto* footer = static_cast<TrptPageFooter*>(report.FindObject("PageFooter1"));
+    footer->PrintOnFirstPage = true;
+    footer->PrintOnLastPage = false;
+    Prepare();
+    const String layout = Layout();
+    EXPECT_NE(layout.find("0 PageFooter1 347.95 30.00\n"), String::npos) << layout;
+    EXPECT_EQ(layout.find("1 PageFooter1"), String::npos) << layout;
 }
 
 // A second report page printed on the previous one: below its lowest band, without its
