@@ -227,10 +227,6 @@ void TrptEngine::RunPagesOnce()
 void TrptEngine::RunReportPage(TrptReportPage* Page)
 {
     TrptReport* report = GetReport();
-    if (Page->IsSubreportPage()) {
-        RunDataBands(Page->DependentBands);
-        return;
-    }
     FirstBandPending = true;
     report->DoNotifyEvent(Page, Page->OnBeforePrint);
     if (TrptDataSet* ds = Page->GetDataSet()) {

@@ -168,11 +168,8 @@ private:
 };
 
 class TrptAggregateList;
-class TrptCustomMemoView;
 class TrptDataBand;
 class TrptGroupHeader;
-class TrptNullBand;
-class TrptReportComponent;
 
 // The bands repeated at the top of every new page and column: report title and page
 // header, the column header, and the headers of the sections open at the moment.

@@ -39,6 +39,11 @@ TEST_F(EngineRun, FrameOfFirstAndLaterPages)
     auto* over = Band<TrptOverlay>("Over", 340, 10);
     over->PrintOnTop = true;
     Memo(over, "O", u"over");
+    // An object on the page itself, once per page instance at its place.
+    auto* loose = new TrptMemoView(page);
+    loose->SetName("Loose");
+    loose->SetBounds(200, 150, 50, 18);
+    loose->SetText(u"loose");
     Prepare();
     EXPECT_EQ(Layout(), "page 0 1/2\n"
                         "0 Under 0.00 10.00\n"
@@ -47,6 +52,7 @@ TEST_F(EngineRun, FrameOfFirstAndLaterPages)
                         "0   Title 0.00 \"Title\"\n"
                         "0 PageHeader1 40.00 30.00\n"
                         "0   Head 40.00 \"Page 1\"\n"
+                        "0   Loose 150.00 \"loose\"\n"
                         "0 MasterData1 70.00 60.00\n"
                         "0   Name 70.00 \"a\"\n"
                         "0 MasterData1 130.00 60.00\n"

@@ -101,7 +101,8 @@ String ReportBuilder::Layout()
             out += "page " + w[1] + " " + w[7] + "\n";
             continue;
         }
-        if (w[7] == "hidden")
+        // Loose page objects come in a band without a name.
+        if (w.size() < 8 || w[7] == "hidden")
             continue;
         const bool text = line.find('"') != String::npos;
         if (text)
