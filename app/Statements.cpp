@@ -51,11 +51,11 @@ String SqlLoginTerminal(const String& ip)
     return FormatSQL("Select FIP,FCODE,FName From KV_FRONTLIST Where FIP='%s' ", {ip});
 }
 
-String SqlCashierLogin(const String& code, const String& passwordBase64)
+String SqlActiveCashier(const String& code)
 {
-    return FormatSQL("Select TName,TNumCode From KV_SYSTEMUSER_FRONT WHERE TNumCode='%s' "
-                     "And TPassWord='%s' And TStopFlag=0 ",
-                     {code, passwordBase64});
+    return FormatSQL("Select TName,TNumCode,TPassWord From KV_SYSTEMUSER_FRONT WHERE TNumCode='%s' "
+                     "And TStopFlag=0 ",
+                     {code});
 }
 
 String SqlDatabaseCatalogue()

@@ -29,7 +29,10 @@ const TTextColumn& TextColumn(TTextColumnId id);
 // ---- login and terminal
 String SqlFrontUsers();                                              // codes and names, TID order
 String SqlLoginTerminal(const String& ip);                           // FIP, FCODE, FName
-String SqlCashierLogin(const String& code, const String& passwordBase64);
+// The cashier row of a code that is not stopped: TName, TNumCode, TPassWord. The stored
+// Base64 password is compared by the caller byte for byte: a server collation that
+// ignores case would take another password's Base64 text for this one.
+String SqlActiveCashier(const String& code);
 String SqlDatabaseCatalogue();                                       // DBID, Name, Name
 String SqlConnectionTest();                                          // Top 1 of KV_SYSTEMUSER
 // SQL Server: the database's collation, its code page and comparison style.

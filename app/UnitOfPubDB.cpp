@@ -89,9 +89,7 @@ bool ConnectDB()
 
     FreeDBConnection();
     DBConnection = new TADOConnection(nullptr);
-    DBConnection->SetConnectionString("Provider=SQLOLEDB.1;Persist Security Info=False;User ID=" + user +
-                                      ";Password=" + password + ";Initial Catalog=" + CatalogName +
-                                      ";Data Source=" + server);
+    DBConnection->SetConnectionString(DatabaseConnectionString(server, user, password, CatalogName, false));
     DBConnection->SetLoginPrompt(false);
     DBConnection->SetConnectionTimeout(15);
     String collationFault;
@@ -110,6 +108,19 @@ bool ConnectDB()
         return false;
     }
     return true;
+}
+
+String DatabaseConnectionString(const String& server, const String& user, const String& password,
+                                const String& catalog, bool persistSecurityInfo)
+{
+    plat::ConnectionString text;
+    text.Set("Provider", "SQLOLEDB.1");
+    text.Set("Persist Security Info", persistSecurityInfo ? "True" : "False");
+    text.Set("User ID", user);
+    text.Set("Password", password);
+    text.Set("Initial Catalog", catalog);
+    text.Set("Data Source", server);
+    return text.Text();
 }
 
 void FreeDBConnection()

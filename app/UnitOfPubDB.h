@@ -31,6 +31,11 @@ extern TRecordBuffer RecordBuffer;
 // that is not case-insensitive with code page 936 (the statements' Chinese text would be
 // stored as question marks) is refused, and the connection freed.
 bool ConnectDB();
+// The connection string of a SQL Server database (or the embedded provider's folder as
+// server); every value is quoted where it holds a separator or a quote, so a password
+// with ";" stays one value.
+String DatabaseConnectionString(const String& server, const String& user, const String& password,
+                                const String& catalog, bool persistSecurityInfo);
 // Why the last ConnectDB answered false (the provider's error, or the refused collation
 // named); empty when it answered true or a value was blank.
 extern String ConnectDBFailure;

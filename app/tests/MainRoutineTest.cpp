@@ -2,7 +2,12 @@
 // directory (a copy of the program, since the program directory is where it lives).
 #include "DemoFixture.h"
 
+#include "app/MainRoutine.h"
 #include "app/SingleInstance.h"
+#include "app/UnitOfLogin_Front.h"
+
+#include "controls/UiLabel.h"
+#include "platform/ui/testing/TestRobot.h"
 
 #include "platform/core/CodePage.h"
 #include "platform/devices/Instance.h"
@@ -92,22 +97,72 @@ TEST_F(AppMainRoutine, AMissingSoundEndsTheStart)
     EXPECT_NE(run.output.find("OK.wav"), std::string::npos) << run.output;
 }
 
-TEST_F(AppMainRoutine, StartsOnTheDemoDatabaseAndSaysWhatIsNotBuilt)
+TEST_F(AppMainRoutine, WithoutADisplayItEndsBeforeTheLoginDialog)
 {
     TempAppDir dir;
     for (const char* sound : {"MM/OK.wav", "MM/ERROR.wav", "MM/Repeat.wav"})
         dir.WriteFile(sound, "RIFF");
-    dir.WriteFile("App_Ini/DBINI.Conf", "[DBINFO]\r\nSysDBName=" + Base64Encode(DemoDataSource) +
-                                            "\r\nSysUserName=" + Base64Encode("sa") +
-                                            "\r\nSysPasswd=\r\nSysUseDB=" + Base64Encode(DemoCatalog) + "\r\n");
-    std::filesystem::create_directories(dir.Native("Data"));
     const RunResult run = RunTill(dir, Runtime());
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_TRUE(std::filesystem::exists(dir.Native("Data/KVDEMO.db")));
-    for (const std::string& line : {std::string("KV-TALO started"), std::string("database KVDEMO is open"),
-                                    "this machine (" + std::string(apptest::kTestAddress) + ") is terminal POS01",
-                                    std::string("login dialog and the sale screen are not built yet")})
-        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("needs an X display"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("DISPLAY"), std::string::npos) << run.output;
+    // The lock is free again for the next start.
+    EXPECT_TRUE(TakeSingleInstanceLock());
+    ReleaseSingleInstanceLock();
+}
+
+// The routine in this process, its login dialog answered by the robot.
+class AppMainRoutineInProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* sound : {"MM/OK.wav", "MM/ERROR.wav", "MM/Repeat.wav"})
+            dir.WriteFile(sound, "RIFF");
+    }
+    void TearDown() override { ApplicationState = TApplicationState{}; }
+
+    plat::test::PlatformScope platform;
+    apptest::DemoAppDir dir;
+};
+
+TEST_F(AppMainRoutineInProcess, ACancelledLoginEndsWithoutASaleScreen)
+{
+    String banner;
+    plat::test::AnswerNextDialog([&](TCustomForm* form) {
+        auto* login = dynamic_cast<TFormOfLogin_Front*>(form);
+        ASSERT_NE(login, nullptr);
+        banner = login->UiLabel1->GetCaption();
+        plat::test::PressKeys("Esc");
+    });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunFrontDesk(TDisplayRule::Any), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    // No OEM.INI: the default system name.
+    EXPECT_EQ(banner, "KV-TALO");
+    EXPECT_EQ(Application->GetTitle(), "KV-TALO");
+    Application->ProcessMessages();   // the quit the routine asked for
+    EXPECT_TRUE(Application->GetTerminated());
+    EXPECT_EQ(out.find("logged in"), std::string::npos) << out;
+    EXPECT_EQ(Application->GetMainForm(), nullptr);
+}
+
+TEST_F(AppMainRoutineInProcess, ALoginGoesOnToTheSaleScreen)
+{
+    dir.WriteFile("OEM/OEM.INI", "[SYSTEMFACE]\r\nSYSTEMAPPNAME=\r\n");
+    plat::test::AnswerNextDialog([](TCustomForm*) {
+        plat::test::PressKeys("F1");
+        plat::test::TypeText("002");
+        plat::test::PressKeys("F2");
+        plat::test::TypeText("456\r");
+    });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunFrontDesk(TDisplayRule::Any), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ApplicationState.AppName, "KV-TALO");
+    EXPECT_EQ(ApplicationState.LoginUserCode, "002");
+    EXPECT_NE(out.find("sale screen is not built yet"), std::string::npos) << out;
+    EXPECT_FALSE(Application->GetTerminated());
+    EXPECT_EQ(Screen->GetCustomFormCount(), 0);   // the login dialog was released
 }
 
 } // namespace

@@ -41,27 +41,17 @@ TEST(AppStatements, LoginAndTerminal)
     EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, SqlLoginTerminal(apptest::kTestAddress)), 1);
     EXPECT_EQ(RecordBuffer[1], DemoTerminalCode);
 
-    struct Login {
+    // Stopped cashiers and codes that are no code (a quote, an injection) give no row.
+    struct Cashier {
         const char* code;
-        const char* password;
         Integer expected;
-    } logins[] = {
-        {"001", "123", 1},
-        {"002", "456", 1},
-        {"001", "456", 0},    // another cashier's password
-        {"003", "789", 0},    // stopped cashier
-        {"001", "", 0},
-        {"001' Or '1'='1", "x' Or '1'='1", 0},
-    };
-    for (const Login& l : logins) {
-        EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, SqlCashierLogin(l.code, Base64Encode(l.password))), l.expected)
-            << l.code << "/" << l.password;
-    }
-    EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, SqlCashierLogin("002", Base64Encode("456"))), 1);
+    } cashiers[] = {{"001", 1}, {"002", 1}, {"003", 0}, {"004", 0}, {"O'Brien", 0}, {"001' Or '1'='1", 0}};
+    for (const Cashier& c : cashiers)
+        EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, SqlActiveCashier(c.code)), c.expected) << c.code;
+    EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, SqlActiveCashier("002")), 1);
     EXPECT_EQ(RecordBuffer[0], "Li Wei 李伟");
     EXPECT_EQ(RecordBuffer[1], "002");
-    // Passwords compare exactly: the Base64 text in another case is another password.
-    EXPECT_EQ(SelectRecordToBuffer(RecordBuffer, 35, SqlCashierLogin("001", LowerCase(Base64Encode("123")))), 0);
+    EXPECT_EQ(RecordBuffer[2], Base64Encode("456"));
 
     EXPECT_EQ(Query(SqlConnectionTest()).size(), 1u);
 }

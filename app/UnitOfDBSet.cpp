@@ -1,0 +1,307 @@
+#include "app/UnitOfDBSet.h"
+
+#include "app/Base64.h"
+#include "app/Statements.h"
+#include "app/UnitOfPubDB.h"
+#include "app/UnitOfPubFunc.h"
+
+#include "controls/UiButton.h"
+#include "controls/UiComboBox.h"
+#include "controls/UiEdit.h"
+#include "controls/UiGlyphButton.h"
+#include "controls/UiLabel.h"
+#include "controls/UiPanel.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/data/ADODB.h"
+#include "platform/gfx/Colors.h"
+#include "platform/stdctrls/ExtCtrls.h"
+#include "remotedb/UntRemSql.h"
+#include "remotedb/untRmoDbClient.h"
+
+#include <memory>
+
+namespace {
+
+const char kDbIni[] = "App_Ini\\DBINI.Conf";
+const char kSection[] = "DBINFO";
+const char kCaption[] = "提示信息";
+const char kTestFailed[] = "数据库连接出错\r请点击数据库状态按钮查看数据库是否正常启动";
+const Integer kTestTimeout = 10;   // seconds
+const Integer kDefaultServicePort = 9000;
+// Moving a window by its caption, as the system menu's move command with the caption hit.
+const WPARAM kMoveByCaption = 61458;
+
+} // namespace
+
+TFormOfDBSet::TFormOfDBSet(TComponent* AOwner) : TForm(AOwner)
+{
+    SetBorderStyle(bsNone);
+    SetClientWidth(420);
+    SetClientHeight(330);
+    SetPosition(poScreenCenter);
+    SetKeyPreview(true);
+    SetColor(clWhite);
+
+    TitleStrip = new TImage(this);
+    TitleStrip->SetParent(this);
+    TitleStrip->SetBounds(0, 0, 420, 32);
+    TitleStrip->OnMouseDown = TMouseEvent(this, &TFormOfDBSet::TitleStripMouseDown);
+    TitleLabel = new TUiLabel(this);
+    TitleLabel->SetParent(this);
+    TitleLabel->SetBounds(12, 6, 200, 22);
+    TitleLabel->SetCaption("数据库设置");
+    TitleLabel->SetTransparent(true);
+    TitleLabel->OnMouseDown = TMouseEvent(this, &TFormOfDBSet::TitleStripMouseDown);
+
+    auto sheet = [this](const char* caption) {
+        auto* p = new TUiPanel(this);
+        p->SetParent(this);
+        p->SetBounds(8, 40, 404, 220);
+        p->SetBorderOuter(fsGroove);
+        p->SetCaption("");
+        auto* tab = new TUiLabel(this);
+        tab->SetParent(p);
+        tab->SetBounds(8, 4, 200, 20);
+        tab->SetCaption(caption);
+        return p;
+    };
+    auto label = [this](TWinControl* parent, Integer top, const char* caption) {
+        auto* l = new TUiLabel(this);
+        l->SetParent(parent);
+        l->SetAutoSize(false);
+        l->SetBounds(16, top, 140, 22);
+        l->SetLayout(tlCenter);
+        l->SetCaption(caption);
+        return l;
+    };
+    auto edit = [this](TWinControl* parent, Integer top) {
+        auto* e = new TUiEdit(this);
+        e->SetParent(parent);
+        e->SetBounds(160, top, 200, 24);
+        return e;
+    };
+    auto button = [this](TWinControl* parent, Integer left, Integer top, const char* caption) {
+        auto* b = new TUiBitBtn(this);
+        b->SetParent(parent);
+        b->SetBounds(left, top, 120, 32);
+        b->SetCaption(caption);
+        return b;
+    };
+
+    TabSheet1 = sheet("本地连接方式");
+    label(TabSheet1, 32, "F1-服务器：");
+    UiEdit1 = edit(TabSheet1, 32);
+    label(TabSheet1, 64, "F2-用户名：");
+    UiEdit2 = edit(TabSheet1, 64);
+    label(TabSheet1, 96, "F3-密  码：");
+    UiEdit3 = edit(TabSheet1, 96);
+    UiEdit3->SetMaxLength(16);
+    UiEdit3->SetPasswordChar('*');
+    label(TabSheet1, 128, "F4-操作账套：");
+    UiComboBox1 = new TUiComboBox(this);
+    UiComboBox1->SetParent(TabSheet1);
+    UiComboBox1->SetBounds(160, 128, 200, 24);
+    UiComboBox1->OnEnter = TNotifyEvent(this, &TFormOfDBSet::UiComboBox1Enter);
+    UiBitBtn5 = button(TabSheet1, 240, 170, "F5-测试连接");
+    UiBitBtn5->OnClick = TNotifyEvent(this, &TFormOfDBSet::UiBitBtn5Click);
+
+    TabSheet2 = sheet("远程连接方式");
+    TabSheet2->SetVisible(false);
+    auto* note = label(TabSheet2, 24, "注：采用此种连接方式，前提必须连接网络。");
+    note->SetWidth(380);
+    label(TabSheet2, 52, "远程服务器或域名：");
+    UiEdit4 = edit(TabSheet2, 52);
+    label(TabSheet2, 82, "访问用户名：");
+    UiEdit5 = edit(TabSheet2, 82);
+    label(TabSheet2, 112, "访问密码：");
+    UiEdit6 = edit(TabSheet2, 112);
+    UiEdit6->SetMaxLength(16);
+    UiEdit6->SetPasswordChar('*');
+    label(TabSheet2, 142, "访问端口：");
+    UiEdit7 = edit(TabSheet2, 142);
+    UiBitBtn1 = button(TabSheet2, 240, 178, "测试连接");
+    UiBitBtn1->OnClick = TNotifyEvent(this, &TFormOfDBSet::UiBitBtn1Click);
+
+    UiCheckBox1 = new TUiCheckBox(this);
+    UiCheckBox1->SetParent(this);
+    UiCheckBox1->SetBounds(12, 266, 240, 20);
+    UiCheckBox1->SetCaption("不再提示，采取连接方式连接");
+    UiRadioButton1 = new TUiRadioButton(this);
+    UiRadioButton1->SetParent(this);
+    UiRadioButton1->SetBounds(260, 266, 80, 20);
+    UiRadioButton1->SetCaption("本地方式");
+    UiRadioButton1->SetChecked(true);
+    UiRadioButton2 = new TUiRadioButton(this);
+    UiRadioButton2->SetParent(this);
+    UiRadioButton2->SetBounds(340, 266, 80, 20);
+    UiRadioButton2->SetCaption("远程方式");
+    UiRadioButton2->SetVisible(false);
+
+    UiBitBtn2 = button(this, 140, 292, "ENT-保  存");
+    UiBitBtn2->OnClick = TNotifyEvent(this, &TFormOfDBSet::UiBitBtn2Click);
+    UiBitBtn3 = button(this, 280, 292, "ESC-取  消");
+    UiBitBtn3->OnClick = TNotifyEvent(this, &TFormOfDBSet::UiBitBtn3Click);
+
+    SetActiveControl(UiEdit1);
+    OnShow = TNotifyEvent(this, &TFormOfDBSet::FormShow);
+    OnKeyDown = TKeyEvent(this, &TFormOfDBSet::FormKeyDown);
+}
+
+void TFormOfDBSet::Tell(const char* text, UINT flags)
+{
+    MessageBox(GetHandle(), text, kCaption, flags);
+}
+
+String TFormOfDBSet::TypedConnection(const String& catalog) const
+{
+    return DatabaseConnectionString(UiEdit1->GetText(), UiEdit2->GetText(), UiEdit3->GetText(), catalog, true);
+}
+
+void TFormOfDBSet::FormShow(TObject*)
+{
+    if (!FileExists(ApplicationState.AppPath + kDbIni))
+        return;
+    auto value = [](const char* key) { return Base64Decode(ReadIniValue(kSection, key, kDbIni)); };
+    UiEdit1->SetText(value("SysDBName"));
+    UiEdit2->SetText(value("SysUserName"));
+    UiEdit3->SetText(value("SysPasswd"));
+    UiComboBox1->SetText(value("SysUseDB"));
+    UiEdit4->SetText(value("DescSysDBName"));
+    UiEdit5->SetText(value("DescSysUserName"));
+    UiEdit6->SetText(value("DescSysPasswd"));
+    UiEdit7->SetText(value("DescSysPort"));
+    if (ReadIniValue(kSection, "ConnectType", kDbIni) == "1")
+        UiRadioButton1->SetChecked(true);
+    else
+        UiRadioButton2->SetChecked(true);
+    UiCheckBox1->SetChecked(ReadIniValue(kSection, "Information", kDbIni) == "1");
+}
+
+void TFormOfDBSet::FormKeyDown(TObject*, Word& Key, TShiftState Shift)
+{
+    if (!Shift.Empty())
+        return;
+    TWinControl* field = nullptr;
+    switch (Key) {
+    case VK_F1: field = UiEdit1; break;
+    case VK_F2: field = UiEdit2; break;
+    case VK_F3: field = UiEdit3; break;
+    case VK_F4: field = UiComboBox1; break;
+    case VK_F5: UiBitBtn5->Click(); break;
+    case VK_RETURN: UiBitBtn2->Click(); break;
+    case VK_ESCAPE: UiBitBtn3->Click(); break;
+    default: return;
+    }
+    if (field && field->CanFocus())
+        field->SetFocus();
+    Key = 0;
+}
+
+void TFormOfDBSet::TitleStripMouseDown(TObject*, TMouseButton Button, TShiftState, Integer, Integer)
+{
+    if (Button != mbLeft)
+        return;
+    ReleaseCapture();
+    SendMessage(GetHandle(), WM_SYSCOMMAND, kMoveByCaption, 0);
+}
+
+void TFormOfDBSet::UiComboBox1Enter(TObject*)
+{
+    TStrings* list = UiComboBox1->GetItems();
+    list->Clear();
+    TADOQuery query(nullptr);
+    try {
+        query.SetConnectionString(TypedConnection("master"));
+        query.SetCommandTimeout(kTestTimeout);
+        query.SQL()->Add(SqlDatabaseCatalogue());
+        query.Open();
+        for (query.First(); !query.Eof(); query.Next()) {
+            const String name = query.Fields()->GetField(1)->GetAsString();
+            if (name.find("KV") != String::npos)
+                list->Add(name);
+        }
+    } catch (const Exception&) {
+        Tell("数据库连接出错");
+    }
+    query.Close();
+}
+
+void TFormOfDBSet::UiBitBtn5Click(TObject*)
+{
+    TADOQuery query(nullptr);
+    try {
+        query.SetConnectionString(TypedConnection(UiComboBox1->GetText()));
+        query.SetCommandTimeout(kTestTimeout);
+        query.SQL()->Add(SqlConnectionTest());
+        query.Open();
+        query.Close();
+        Tell("测试连接成功");
+    } catch (const Exception&) {
+        query.Close();
+        Tell(kTestFailed);
+    }
+}
+
+void TFormOfDBSet::UiBitBtn1Click(TObject*)
+{
+    if (Trim(UiEdit4->GetText()).empty()) {
+        Tell("请正确填写远程服务器");
+        if (UiEdit4->CanFocus())
+            UiEdit4->SetFocus();
+        return;
+    }
+    if (Trim(UiEdit7->GetText()).empty()) {
+        Tell("请正确填写服务端口");
+        if (UiEdit7->CanFocus())
+            UiEdit7->SetFocus();
+        return;
+    }
+    // The helper, its client, connection and keep-alive timer live for this test only.
+    auto helper = std::make_unique<TRmoHelper>(StrToIntDef(UiEdit7->GetText(), kDefaultServicePort));
+    if (DBConnection)
+        DBConnection->Close();
+    helper->SetConnection(nullptr);
+    helper->GetClient()->SetKeyFieldFound(true);
+    helper->GetClient()->SetUserName(UiEdit5->GetText());
+    helper->GetClient()->SetPassword(UiEdit6->GetText());
+    if (!helper->Connect(UiEdit4->GetText(), -1)) {
+        Tell("连接数据库服务程序失败，请先启动服务程序!");
+        return;
+    }
+    TADOQuery query(nullptr);
+    query.SetCommandTimeout(kTestTimeout);
+    try {
+        helper->OpenSQL(&query, SqlConnectionTest());
+        query.Close();
+        Tell("测试连接成功");
+    } catch (const Exception&) {
+        query.Close();
+        Tell(kTestFailed);
+    }
+}
+
+void TFormOfDBSet::UiBitBtn2Click(TObject*)
+{
+    const struct {
+        const char* key;
+        TWinControl* field;
+    } values[] = {{"SysDBName", UiEdit1},     {"SysUserName", UiEdit2},     {"SysPasswd", UiEdit3},
+                  {"SysUseDB", UiComboBox1},  {"DescSysDBName", UiEdit4},   {"DescSysUserName", UiEdit5},
+                  {"DescSysPasswd", UiEdit6}, {"DescSysPort", UiEdit7}};
+    for (const auto& v : values)
+        WriteIniValue(kSection, v.key, Base64Encode(v.field->GetText()), kDbIni);
+    WriteIniValue(kSection, "ConnectType", UiRadioButton1->GetChecked() ? "1" : "0", kDbIni);
+    WriteIniValue(kSection, "Information", UiCheckBox1->GetChecked() ? "1" : "0", kDbIni);
+    if (ConnectDB()) {
+        SetModalResult(1);
+        return;
+    }
+    Tell("数据库连接出错\r请确认数据库配置是否正确\r或者确认数据库是否运行", MB_ICONERROR);
+}
+
+void TFormOfDBSet::UiBitBtn3Click(TObject*)
+{
+    SetModalResult(2);
+}

@@ -1,0 +1,264 @@
+#include "app/UnitOfLogin_Front.h"
+
+#include "app/Base64.h"
+#include "app/Statements.h"
+#include "app/UnitOfDBSet.h"
+#include "app/UnitOfPubDB.h"
+#include "app/UnitOfPubFunc.h"
+
+#include "controls/UiButton.h"
+#include "controls/UiComboBox.h"
+#include "controls/UiEdit.h"
+#include "controls/UiLabel.h"
+#include "controls/UiPanel.h"
+#include "controls/UiStatus.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/gfx/Colors.h"
+
+#include <memory>
+
+const char* const FrontVersionText = "Version:1.4.0";
+
+namespace {
+
+const char kDbIni[] = "App_Ini\\DBINI.Conf";
+const char kOemIni[] = "OEM\\OEM.INI";
+const char kCaption[] = "提示信息";
+
+} // namespace
+
+TFormOfLogin_Front::TFormOfLogin_Front(TComponent* AOwner) : TForm(AOwner)
+{
+    SetBorderStyle(bsNone);
+    SetClientWidth(472);
+    SetClientHeight(304);
+    SetPosition(poScreenCenter);
+    SetKeyPreview(true);
+
+    Panel1 = new TUiPanel(this);
+    Panel1->SetParent(this);
+    Panel1->SetAlign(alClient);
+    Panel1->SetBorderOuter(fsRaised);
+    Panel1->SetCaption("");
+
+    auto label = [this](Integer left, Integer top, Integer width, const char* caption) {
+        auto* l = new TUiLabel(this);
+        l->SetParent(Panel1);
+        l->SetAutoSize(false);
+        l->SetBounds(left, top, width, 22);
+        l->SetLayout(tlCenter);
+        l->SetCaption(caption);
+        return l;
+    };
+    UiLabel1 = label(10, 8, 452, "");
+    UiLabel1->SetAlignment(taCenter);
+    UiLabel1->SetBounds(10, 8, 452, 36);
+    UiLabel1->GetFont()->SetSize(18);
+    UiLabel1->GetFont()->SetStyle(TFontStyles{fsBold});
+    UiLabel7 = label(340, 44, 120, "");
+    UiLabel7->SetAlignment(taRightJustify);
+
+    UiMarqueeStatus1 = new TUiMarqueeStatus(this);
+    UiMarqueeStatus1->SetParent(Panel1);
+    UiMarqueeStatus1->SetBounds(10, 270, 452, 24);
+    UiMarqueeStatus1->SetScrollSize(4);
+    UiMarqueeStatus1->SetColor(clWhite);
+    UiMarqueeStatus1->GetFont()->SetColor(clMaroon);
+
+    auto combo = [this](Integer top) {
+        auto* c = new TUiComboBox(this);
+        c->SetParent(Panel1);
+        c->SetBounds(170, top, 200, 24);
+        return c;
+    };
+    auto edit = [this](Integer top) {
+        auto* e = new TUiEdit(this);
+        e->SetParent(Panel1);
+        e->SetBounds(170, top, 200, 24);
+        return e;
+    };
+    UiLabel2 = label(40, 76, 128, "F1-LOGIN CODE：");
+    UiComboBox1 = combo(76);
+    UiComboBox1->SetStyle(csDropDown);
+    UiComboBox1->OnCloseUp = TNotifyEvent(this, &TFormOfLogin_Front::UiComboBox1CloseUp);
+    UiLabel3 = label(40, 108, 128, "USER NAME：");
+    UiComboBox2 = combo(108);
+    UiComboBox2->SetStyle(csDropDownList);
+    UiComboBox2->SetReadOnly(true);
+    UiComboBox2->SetTabStop(false);
+    UiLabel4 = label(40, 140, 128, "F2-PASSWORD：");
+    UiEdit2 = edit(140);
+    UiEdit2->SetMaxLength(16);
+    UiEdit2->SetPasswordChar('*');
+    UiLabel5 = label(40, 172, 128, "DATE：");
+    UiEdit3 = edit(172);
+    UiEdit3->SetReadOnly(true);
+    UiEdit3->SetTabStop(false);
+
+    auto button = [this](Integer left, Integer width, const char* caption) {
+        auto* b = new TUiBitBtn(this);
+        b->SetParent(Panel1);
+        b->SetBounds(left, 214, width, 40);
+        b->SetCaption(caption);
+        return b;
+    };
+    UiBitBtn3 = button(60, 150, "F3-DB SET");
+    UiBitBtn3->OnClick = TNotifyEvent(this, &TFormOfLogin_Front::UiBitBtn3Click);
+    UiBitBtn2 = button(250, 160, "ENT-SI LOGIN");
+    UiBitBtn2->OnClick = TNotifyEvent(this, &TFormOfLogin_Front::UiBitBtn2Click);
+    UiBitBtn1 = new TUiBitBtn(this);
+    UiBitBtn1->SetParent(Panel1);
+    UiBitBtn1->SetBounds(440, 6, 24, 24);
+    UiBitBtn1->SetKind(bkCancel);
+    UiBitBtn1->SetCaption("");
+    UiBitBtn1->SetCancel(false);
+    UiBitBtn1->SetModalResult(mrNone);
+    UiBitBtn1->SetTabStop(false);
+    UiBitBtn1->OnClick = TNotifyEvent(this, &TFormOfLogin_Front::UiBitBtn1Click);
+
+    // Tab order: code list, password, settings, login.
+    UiComboBox1->SetTabOrder(0);
+    UiEdit2->SetTabOrder(1);
+    UiBitBtn3->SetTabOrder(2);
+    UiBitBtn2->SetTabOrder(3);
+    SetActiveControl(UiComboBox1);
+
+    OnShow = TNotifyEvent(this, &TFormOfLogin_Front::FormShow);
+    OnKeyDown = TKeyEvent(this, &TFormOfLogin_Front::FormKeyDown);
+}
+
+void TFormOfLogin_Front::FormShow(TObject*)
+{
+    Opening();
+}
+
+void TFormOfLogin_Front::Opening()
+{
+    UiLabel7->SetCaption(FrontVersionText);
+    UiEdit3->SetText(GetDateTimeText(1));
+    UiLabel1->SetCaption(ApplicationState.AppName);
+    UiMarqueeStatus1->SetCaption("SYSTEM：" + ReadIniValue("SYSTEMFACE", "SUPPERCOMP", kOemIni) +
+                                 "   SUPPORTER：" + ReadIniValue("SYSTEMFACE", "SUPPERTELE", kOemIni));
+    Application->SetTitle(ApplicationState.AppName);
+
+    if (!ConnectDB()) {
+        MessageBox(GetHandle(), "数据库连接出错\r请确认数据库配置是否正确\r或者确认数据库是否运行", kCaption,
+                   MB_ICONERROR);
+        UiBitBtn2->SetEnabled(false);
+        return;
+    }
+    FillStringLists(SqlFrontUsers(), UiComboBox1->GetItems(), UiComboBox2->GetItems());
+
+    ApplicationState.LoginUserCode = ReadIniValue("FRONT_LOGININFO", "FRONT_LOGINUSER", kDbIni);
+    if (Trim(ApplicationState.LoginUserCode).empty())
+        return;
+    Integer found = -1;
+    TStrings* codes = UiComboBox1->GetItems();
+    for (Integer i = 0; i < codes->Count() && found < 0; ++i)
+        if (SameText(codes->Get(i), ApplicationState.LoginUserCode))
+            found = i;
+    UiComboBox1->SetItemIndex(found);
+    UiComboBox2->SetItemIndex(found);
+    TWinControl* focus = found < 0 ? static_cast<TWinControl*>(UiComboBox1) : static_cast<TWinControl*>(UiEdit2);
+    if (GetVisible() && focus->CanFocus())
+        focus->SetFocus();
+    else
+        SetActiveControl(focus);
+}
+
+void TFormOfLogin_Front::Login()
+{
+    // Without an address no row may match: a blank address would find a terminal row
+    // whose address is empty on servers that ignore trailing blanks.
+    const String ip = GetLocalIP();
+    if (!HasLocalAddress(ip) || SelectRecordToBuffer(RecordBuffer, 35, SqlLoginTerminal(ip)) != 1) {
+        MessageBox(GetHandle(), "请到后台开启使用权限", kCaption, MB_OK);
+        return;
+    }
+    ApplicationState.PosCode = RecordBuffer[1];
+    ApplicationState.PosName = RecordBuffer[2];
+
+    // The cashier's row by code; its stored Base64 password must equal the typed one's
+    // byte for byte. Code and name are taken from the row, not from the lists.
+    if (SelectRecordToBuffer(RecordBuffer, 35, SqlActiveCashier(UiComboBox1->GetText())) == 1 &&
+        RecordBuffer[2] == Base64Encode(UiEdit2->GetText())) {
+        ApplicationState.LoginUserCode = RecordBuffer[1];
+        ApplicationState.LoginUserName = RecordBuffer[0];
+        WriteIniValue("FRONT_LOGININFO", "FRONT_LOGINUSER", ApplicationState.LoginUserCode, kDbIni);
+        SetModalResult(1);
+        return;
+    }
+    MessageBox(GetHandle(), "用户名或者密码错误或此用户已经停止使用", kCaption, MB_ICONERROR);
+    if (UiComboBox1->CanFocus())
+        UiComboBox1->SetFocus();
+}
+
+void TFormOfLogin_Front::CodeChosen()
+{
+    UiComboBox2->SetItemIndex(UiComboBox1->GetItemIndex());
+    if (UiEdit2->CanFocus())
+        UiEdit2->SetFocus();
+}
+
+void TFormOfLogin_Front::FormKeyDown(TObject*, Word& Key, TShiftState Shift)
+{
+    if (!Shift.Empty())
+        return;
+    switch (Key) {
+    case VK_F1:
+        UiComboBox1->SelectAll();
+        if (UiComboBox1->CanFocus())
+            UiComboBox1->SetFocus();
+        break;
+    case VK_F2:
+        UiEdit2->SelectAll();
+        if (UiEdit2->CanFocus())
+            UiEdit2->SetFocus();
+        break;
+    case VK_F3:
+        UiBitBtn3->Click();
+        break;
+    case VK_ESCAPE:
+        UiBitBtn1->Click();
+        break;
+    case VK_RETURN:
+        if (GetActiveControl() == UiEdit2) {
+            if (UiBitBtn2->GetEnabled())
+                Login();
+        } else if (GetActiveControl() == UiComboBox1) {
+            CodeChosen();
+        } else {
+            return;
+        }
+        break;
+    default:
+        return;
+    }
+    Key = 0;
+}
+
+void TFormOfLogin_Front::UiBitBtn1Click(TObject*)
+{
+    SetModalResult(2);
+}
+
+void TFormOfLogin_Front::UiBitBtn2Click(TObject*)
+{
+    Login();
+}
+
+void TFormOfLogin_Front::UiBitBtn3Click(TObject*)
+{
+    std::unique_ptr<TFormOfDBSet> settings(new TFormOfDBSet(Application));
+    if (settings->ShowModal() == 1) {
+        UiBitBtn2->SetEnabled(true);
+        UiBitBtn3->SetEnabled(true);
+        Opening();
+    }
+}
+
+void TFormOfLogin_Front::UiComboBox1CloseUp(TObject*)
+{
+    CodeChosen();
+}
