@@ -1,0 +1,165 @@
+#include "app/UnitOfFrontPrintSet.h"
+
+#include "app/UnitOfPubFunc.h"
+
+#include "controls/UiButton.h"
+#include "controls/UiComboBox.h"
+#include "controls/UiGlyphButton.h"
+#include "controls/UiLabel.h"
+#include "controls/UiPanel.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/devices/Printers.h"
+#include "platform/gfx/Colors.h"
+#include "platform/stdctrls/ExtCtrls.h"
+
+namespace {
+
+const char kSysSet[] = "App_Ini\\SysSet.Conf";
+const char kCaption[] = "提示信息";
+const char kKey[] = "PrintCount";
+
+String Setting(const char* section, const char* key = kKey)
+{
+    return ReadIniValue(section, key, kSysSet);
+}
+
+// Writes a setting and answers what the file now holds.
+String StoreSetting(const char* section, const String& value, const char* key = kKey)
+{
+    WriteIniValue(section, key, value, kSysSet);
+    return Setting(section, key);
+}
+
+} // namespace
+
+TFormOfFrontPrintSet::TFormOfFrontPrintSet(TComponent* AOwner) : TForm(AOwner)
+{
+    SetBorderStyle(bsNone);
+    SetClientWidth(407);
+    SetClientHeight(352);
+    SetPosition(poScreenCenter);
+    SetKeyPreview(true);
+
+    FormTitle = new TUiLabel(this);
+    FormTitle->SetParent(this);
+    FormTitle->SetBounds(12, 8, 200, 22);
+    FormTitle->SetCaption("前台本地设置");
+    FormTitle->GetFont()->SetStyle(TFontStyles{fsBold});
+    Image5 = new TImage(this);
+    Image5->SetParent(this);
+    Image5->SetBounds(379, 6, 22, 22);
+    Image5->OnClick = TNotifyEvent(this, &TFormOfFrontPrintSet::UiBitBtn20Click);
+
+    // The two pages stand one above the other.
+    auto sheet = [this](Integer top, Integer height, const char* caption) {
+        auto* p = new TUiPanel(this);
+        p->SetParent(this);
+        p->SetBounds(8, top, 391, height);
+        p->SetBorderOuter(fsGroove);
+        p->SetCaption("");
+        auto* tab = new TUiLabel(this);
+        tab->SetParent(p);
+        tab->SetBounds(8, 4, 200, 20);
+        tab->SetCaption(caption);
+        return p;
+    };
+    auto label = [this](TWinControl* parent, Integer top, const char* caption) {
+        auto* l = new TUiLabel(this);
+        l->SetParent(parent);
+        l->SetAutoSize(false);
+        l->SetBounds(12, top, 150, 22);
+        l->SetLayout(tlCenter);
+        l->SetCaption(caption);
+    };
+    auto combo = [this](TWinControl* parent, Integer top) {
+        auto* c = new TUiComboBox(this);
+        c->SetParent(parent);
+        c->SetBounds(166, top, 200, 24);
+        c->SetStyle(csDropDownList);
+        return c;
+    };
+    auto radio = [this](TWinControl* parent, Integer left, Integer top, Integer width, const char* caption) {
+        auto* r = new TUiRadioButton(this);
+        r->SetParent(parent);
+        r->SetBounds(left, top, width, 20);
+        r->SetCaption(caption);
+        return r;
+    };
+
+    TabSheet1 = sheet(36, 150, "打印机设置");
+    label(TabSheet1, 28, "发票打印机选择：");
+    UiComboBox1 = combo(TabSheet1, 28);
+    label(TabSheet1, 58, "发票打印机端口：");
+    UiComboBox3 = combo(TabSheet1, 58);
+    label(TabSheet1, 88, "预算单打印机选择：");
+    UiComboBox2 = combo(TabSheet1, 88);
+    UiRadioButton3 = radio(TabSheet1, 40, 120, 150, "预算单打A4纸张");
+    UiRadioButton4 = radio(TabSheet1, 200, 120, 150, "预算单打小票");
+    for (Integer i = 1; i <= 8; ++i)
+        UiComboBox3->GetItems()->Add("Com" + IntToStr(i));
+
+    TabSheet2 = sheet(192, 106, "收银设置");
+    UiRadioButton1 = radio(TabSheet2, 20, 28, 180, "结算时默认打发票方式");
+    UiRadioButton2 = radio(TabSheet2, 200, 28, 185, "结算时默认打预算单方式");
+    UiCheckBox1 = new TUiCheckBox(this);
+    UiCheckBox1->SetParent(TabSheet2);
+    UiCheckBox1->SetBounds(20, 64, 300, 20);
+    UiCheckBox1->SetCaption("结算时按回车，金额自动填写");
+
+    auto button = [this](Integer left, const char* caption) {
+        auto* b = new TUiBitBtn(this);
+        b->SetParent(this);
+        b->SetBounds(left, 308, 110, 34);
+        b->SetCaption(caption);
+        return b;
+    };
+    UiBitBtn10 = button(80, "确  定");
+    UiBitBtn10->OnClick = TNotifyEvent(this, &TFormOfFrontPrintSet::UiBitBtn10Click);
+    UiBitBtn20 = button(220, "取  消");
+    UiBitBtn20->SetCancel(true);
+    UiBitBtn20->OnClick = TNotifyEvent(this, &TFormOfFrontPrintSet::UiBitBtn20Click);
+
+    OnShow = TNotifyEvent(this, &TFormOfFrontPrintSet::FormShow);
+}
+
+void TFormOfFrontPrintSet::FormShow(TObject*)
+{
+    UiComboBox1->GetItems()->Clear();
+    UiComboBox1->GetItems()->Add("FISCAL");
+    UiComboBox1->SetItemIndex(UiComboBox1->IndexOf(Setting("FrontPrint1")));
+    UiComboBox3->SetItemIndex(UiComboBox3->IndexOf(Setting("FrontPrint2")));
+    UiComboBox2->GetItems()->Assign(*Printer()->GetPrinters());
+    UiComboBox2->SetItemIndex(UiComboBox2->IndexOf(Setting("FrontPrint3")));
+    if (Setting("FrontPrint4") == "1")
+        UiRadioButton3->SetChecked(true);
+    else
+        UiRadioButton4->SetChecked(true);
+    if (Setting("DefaultJieSuanPiaoFlag", "JieSuanPiaoFlag") == "1")
+        UiRadioButton1->SetChecked(true);
+    else
+        UiRadioButton2->SetChecked(true);
+    UiCheckBox1->SetChecked(Setting("DefaultJieSuanMoneyFlag", "JieSuanMoneyFlag") == "1");
+}
+
+void TFormOfFrontPrintSet::UiBitBtn10Click(TObject*)
+{
+    // A list without a choice has the empty text: nothing chosen is saved as empty.
+    ApplicationState.FiscalPrinterModel = StoreSetting("FrontPrint1", UiComboBox1->GetText());
+    ApplicationState.FiscalPrinterPort = StoreSetting("FrontPrint2", UiComboBox3->GetText());
+    ApplicationState.ReceiptPrinterName = StoreSetting("FrontPrint3", UiComboBox2->GetText());
+    ApplicationState.ReceiptOnA4 = StoreSetting("FrontPrint4", UiRadioButton3->GetChecked() ? "1" : "0");
+    const bool fiscalTicket = UiRadioButton1->GetChecked();
+    StoreSetting("DefaultJieSuanPiaoFlag", fiscalTicket ? "1" : "0", "JieSuanPiaoFlag");
+    ApplicationState.DefaultFiscalTicket = fiscalTicket ? 1 : 0;
+    const bool enterFills = UiCheckBox1->GetChecked();
+    StoreSetting("DefaultJieSuanMoneyFlag", enterFills ? "1" : "0", "JieSuanMoneyFlag");
+    ApplicationState.EnterFillsCash = enterFills ? 1 : 0;
+    MessageBox(GetHandle(), "信息设置成功", kCaption, MB_ICONINFORMATION);
+    SetModalResult(1);
+}
+
+void TFormOfFrontPrintSet::UiBitBtn20Click(TObject*)
+{
+    SetModalResult(2);
+}

@@ -1,0 +1,143 @@
+// The print settings dialog: App_Ini\SysSet.Conf in and out, the printer list, cancelling.
+#include "AppFixture.h"
+
+#include "app/UnitOfFrontPrintSet.h"
+
+#include "controls/UiButton.h"
+#include "controls/UiComboBox.h"
+#include "controls/UiGlyphButton.h"
+#include "platform/core/StringList.h"
+#include "platform/devices/Printers.h"
+#include "platform/stdctrls/ExtCtrls.h"
+#include "platform/ui/testing/TestRobot.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace pt = plat::test;
+using apptest::TempAppDir;
+
+const char kSysSet[] = "App_Ini\\SysSet.Conf";
+
+class FrontPrintSet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::InstallRecordingPrinter("Till A");
+        plat::InstallRecordingPrinter("Till B");
+    }
+    void TearDown() override
+    {
+        plat::RemoveRecordingPrinters();
+        ApplicationState = TApplicationState{};
+    }
+    void WriteSettings(const String& p1, const String& p2, const String& p3, const String& p4, const String& ticket,
+                       const String& cash)
+    {
+        dir.WriteFile("App_Ini/SysSet.Conf", "[FrontPrint1]\r\nPrintCount=" + p1 + "\r\n[FrontPrint2]\r\nPrintCount=" +
+                                                 p2 + "\r\n[FrontPrint3]\r\nPrintCount=" + p3 +
+                                                 "\r\n[FrontPrint4]\r\nPrintCount=" + p4 +
+                                                 "\r\n[DefaultJieSuanPiaoFlag]\r\nJieSuanPiaoFlag=" + ticket +
+                                                 "\r\n[DefaultJieSuanMoneyFlag]\r\nJieSuanMoneyFlag=" + cash + "\r\n");
+    }
+    std::vector<String> Settings() const
+    {
+        return {ReadIniValue("FrontPrint1", "PrintCount", kSysSet),
+                ReadIniValue("FrontPrint2", "PrintCount", kSysSet),
+                ReadIniValue("FrontPrint3", "PrintCount", kSysSet),
+                ReadIniValue("FrontPrint4", "PrintCount", kSysSet),
+                ReadIniValue("DefaultJieSuanPiaoFlag", "JieSuanPiaoFlag", kSysSet),
+                ReadIniValue("DefaultJieSuanMoneyFlag", "JieSuanMoneyFlag", kSysSet)};
+    }
+    Integer Run(const std::function<void(TFormOfFrontPrintSet*)>& work)
+    {
+        TFormOfFrontPrintSet dialog(Application);
+        pt::AnswerNextDialog([&](TCustomForm*) { work(&dialog); });
+        return dialog.ShowModal();
+    }
+
+    pt::PlatformScope platform;
+    TempAppDir dir;
+};
+
+TEST_F(FrontPrintSet, SettingsGoRoundThroughTheFileAndTheState)
+{
+    struct Case {
+        std::vector<String> file;
+    };
+    for (const Case& c : {Case{{"FISCAL", "Com3", "Till B", "1", "1", "1"}},
+                          Case{{"FISCAL", "Com8", "Till A", "0", "0", "0"}}}) {
+        WriteSettings(c.file[0], c.file[1], c.file[2], c.file[3], c.file[4], c.file[5]);
+        std::vector<String> printers;
+        const Integer result = Run([&](TFormOfFrontPrintSet* d) {
+            for (Integer i = 0; i < d->UiComboBox2->GetItems()->Count(); ++i)
+                printers.push_back(d->UiComboBox2->GetItems()->Get(i));
+            // Saved as shown, into a fresh file.
+            std::filesystem::remove(dir.Native("App_Ini/SysSet.Conf"));
+            pt::AnswerNextDialog(mrOk);
+            pt::Click(d->UiBitBtn10);
+        });
+        EXPECT_EQ(result, 1);
+        const std::vector<String> installed = [] {
+            std::vector<String> names;
+            TStrings* list = Printer()->GetPrinters();
+            for (Integer i = 0; i < list->Count(); ++i)
+                names.push_back(list->Get(i));
+            return names;
+        }();
+        EXPECT_EQ(printers, installed);
+        EXPECT_EQ(Settings(), c.file);
+        EXPECT_EQ(ApplicationState.FiscalPrinterModel, c.file[0]);
+        EXPECT_EQ(ApplicationState.FiscalPrinterPort, c.file[1]);
+        EXPECT_EQ(ApplicationState.ReceiptPrinterName, c.file[2]);
+        EXPECT_EQ(ApplicationState.ReceiptOnA4, c.file[3]);
+        EXPECT_EQ(ApplicationState.DefaultFiscalTicket, c.file[4] == "1" ? 1 : 0);
+        EXPECT_EQ(ApplicationState.EnterFillsCash, c.file[5] == "1" ? 1 : 0);
+        ASSERT_FALSE(pt::MessageBoxes().empty());
+        EXPECT_EQ(pt::MessageBoxes().back().text, "信息设置成功");
+        EXPECT_EQ(pt::MessageBoxes().back().caption, "提示信息");
+    }
+}
+
+TEST_F(FrontPrintSet, ChoicesThatAreNotThereAreSavedEmpty)
+{
+    // A fiscal model that is not the supported one and a printer that was removed.
+    WriteSettings("OTHER", "Com9", "Gone Printer", "", "", "");
+    Integer model = 0, port = 0, printer = 0;
+    Run([&](TFormOfFrontPrintSet* d) {
+        model = d->UiComboBox1->GetItemIndex();
+        port = d->UiComboBox3->GetItemIndex();
+        printer = d->UiComboBox2->GetItemIndex();
+        pt::SavePng(d, ::testing::TempDir() + "print-settings.png");
+        pt::AnswerNextDialog(mrOk);
+        pt::Click(d->UiBitBtn10);
+    });
+    EXPECT_EQ(model, -1);
+    EXPECT_EQ(port, -1);
+    EXPECT_EQ(printer, -1);
+    EXPECT_EQ(Settings(), (std::vector<String>{"", "", "", "0", "0", "0"}));
+    EXPECT_EQ(ApplicationState.FiscalPrinterModel, "");
+}
+
+TEST_F(FrontPrintSet, CancellingWritesNothing)
+{
+    WriteSettings("FISCAL", "Com1", "Till A", "1", "1", "0");
+    for (int way = 0; way < 3; ++way) {
+        const Integer result = Run([&](TFormOfFrontPrintSet* d) {
+            d->UiComboBox3->SetItemIndex(4);
+            d->UiCheckBox1->SetChecked(true);
+            if (way == 0)
+                pt::Click(d->UiBitBtn20);
+            else if (way == 1)
+                pt::PressKeys("Esc");
+            else
+                pt::Click(d->Image5);
+        });
+        EXPECT_EQ(result, 2) << way;
+        EXPECT_EQ(Settings(), (std::vector<String>{"FISCAL", "Com1", "Till A", "1", "1", "0"})) << way;
+        EXPECT_TRUE(ApplicationState.FiscalPrinterPort.empty());
+    }
+}
+
+} // namespace
