@@ -181,6 +181,20 @@ TEST_F(LoginDialog, EnterInTheCodeListPicksTheNameAndMovesToThePassword)
     });
     EXPECT_EQ(nameIndex, 2);
     EXPECT_TRUE(onPassword);
+
+    // Closing the code list's drop-down does the same.
+    Run([&](TFormOfLogin_Front* d) {
+        pt::PressKeys("F1");
+        d->UiComboBox1->SetDroppedDown(true);
+        pt::PressKeys("Down");
+        d->UiComboBox1->SetDroppedDown(false);
+        pt::RunUntilIdle();
+        nameIndex = d->UiComboBox2->GetItemIndex();
+        onPassword = d->GetActiveControl() == d->UiEdit2;
+        EXPECT_EQ(d->UiComboBox1->GetItemIndex(), nameIndex);
+    });
+    EXPECT_GE(nameIndex, 0);
+    EXPECT_TRUE(onPassword);
 }
 
 TEST_F(LoginDialog, TheBannerShowsTheSystemAndItsSupplier)
