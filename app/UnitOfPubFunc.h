@@ -43,11 +43,6 @@ String GetAppPath();
 // process at once. Otherwise the lock stays held for the life of the process.
 void CheckSingleInstance();
 
-// One running copy: when another copy runs, brings its window to the front, says
-// "欢迎使用\r程序已经运行！" and ends this process at once. Otherwise the lock stays held
-// for the life of the process.
-void CheckSingleInstance();
-
 // The terminal's IPv4 address as dotted-quad text: the last address the host name
 // resolves to. " " (one blank) stands for "no address"; it never raises.
 String GetLocalIP();
