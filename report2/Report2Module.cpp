@@ -3,6 +3,7 @@
 #include "report2/engine/R2_Dataset.h"
 #include "report2/engine/R2_Dictionary.h"
 #include "report2/engine/R2_StdFunctions.h"
+#include "report2/objects/R2_Bands.h"
 #include "report2/objects/R2_CalcMemo.h"
 #include "report2/objects/R2_Common.h"
 #include "report2/objects/R2_Dialog.h"
@@ -25,6 +26,7 @@ void InitializeReport2()
     PublishPictureClasses();
     PublishShapeClasses();
     PublishDialogClasses();
+    PublishBandClasses();
     PublishPageClasses();
     PublishReportClass();
     RegisterPictureBlobConverter();

@@ -1,10 +1,13 @@
-// Bands as the objects on them see them: the sixteen band kinds with their kind code,
-// type byte and base name, the dataset a data band walks and its record counters.
+// Bands: the sixteen band kinds with their kind code, type byte and base name, their
+// options (bits of the flag word), their own part of the report stream, and what a band
+// does when a report run starts and ends (its datasets and compiled conditions).
 #pragma once
 
+#include "platform/core/Variant.h"
+#include "report2/engine/R2_Dataset.h"
 #include "report2/objects/R2_Class.h"
 
-class TR2Dataset;
+#include <memory>
 
 // The band kinds (BandType); 16 and 17 have no class of their own (17: the page's band
 // of the objects that lie in no band).
@@ -14,29 +17,110 @@ enum TR2BandType : Byte {
     rmbtGroupFooter, rmbtCrossHeader, rmbtCrossData, rmbtCrossFooter, rmbtChild, rmbtNone,
 };
 
+// The band options: bits of the flag word.
+enum : Integer {
+    r2bNewPageAfter = 0,
+    r2bPrintIfSubsetEmpty = 1,
+    r2bPageBreaked = 2,
+    r2bPrintOnFirstPage = 3,
+    r2bPrintOnLastPage = 4,
+    r2bReprintOnNewPage = 5,
+    r2bAutoAppendBlank = 7,
+    r2bAdjustColumns = 8,
+    r2bPrintColumnFirst = 9,
+    r2bReprintOnNewColumn = 10,
+    r2bPrintAtDesignPos = 12,
+    r2bHideIfEmpty = 13,
+    r2bKeepFooter = 15,
+    r2bKeepTogether = 16,
+    r2bPrintBeforeSummaryBand = 17,
+};
+
 class TR2CustomBandView : public TR2ReportView {
     TALO_CLASS(TR2CustomBandView, TR2ReportView)
 public:
     explicit TR2CustomBandView(Byte Type = rmbtNone);
+    ~TR2CustomBandView() override;
 
     bool UsesMemo() override { return false; }
     // Bands are drawn only by a designer, which this system does not contain.
     void Draw(TCanvas* /*ACanvas*/) override {}
+    void LoadFromStream(TStream* Stream) override;
+    void SaveToStream(TStream* Stream) override;
+
+    TFont* GetFont() const { return font_.get(); }
+    void SetFont(TFont* Value);
+    bool GetParentFont() const { return ParentFont; }
+    void SetParentFont(bool Value) { ParentFont = Value; }
+    // A text starting with "-" or a digit is a record count: it is taken only when it is
+    // a whole number above 0 (anything else is refused and changes nothing); any other
+    // text names a dataset.
+    const String& GetDataSetName() const { return dataSetName_; }
+    void SetDataSetName(const String& Value);
+    // A text starting with a digit 1 to 9 is a record count.
+    const String& GetCrossDataSetName() const { return crossDataSetName_; }
+    void SetCrossDataSetName(const String& Value);
+    // The column measures in the object's current unit: 0 ColumnGap, 1 ColumnWidth,
+    // 2 ColumnOffset; other indexes read 0 and write nothing.
+    Double GetColumnMeasure(Integer Index) const;
+    void SetColumnMeasure(Integer Index, Double Value);
 
     Byte BandType;
+    bool ParentFont = true;
+    bool IsVirtualDataSet = false;
+    bool IsVirtualCrossDataSet = false;
+    Integer LinesPerPage = 0;
+    String NewPageCondition;
+    String MasterBand;
+    TR2RangeBegin RangeBegin = rmrbDefault;
+    TR2RangeEnd RangeEnd = rmreDefault;
+    Integer RangeEndCount = 0;
+    // Internal units.
+    Integer ColumnGap = 5292;
+    Integer Columns = 1;
+    Integer ColumnWidth = 52917;
+    Integer ColumnOffset = 0;
+    String GroupCondition;
+    String StoredText;
+    // Published on cross data bands; no behaviour of its own.
+    String DataSource;
+
+private:
+    std::unique_ptr<TFont> font_;
+    String dataSetName_;
+    String crossDataSetName_;
 };
 
 class TR2Band : public TR2CustomBandView {
     TALO_CLASS(TR2Band, TR2CustomBandView)
 public:
     explicit TR2Band(Byte Type = rmbtNone) : TR2CustomBandView(Type) {}
+    ~TR2Band() override;
+
+    // At the start of a run: compiles the conditions, resolves the dataset names through
+    // the dictionary, finds or makes the datasets and applies the band's range to them.
+    void Prepare() override;
+    // At the end of a run: puts the datasets' own ranges back, ends their walk and frees
+    // the datasets made for the run.
+    void Unprepare();
 
     // The record numbers text objects read: within the group or master record, and
     // through the whole walk.
     Integer LineNo = 1;
     Integer LineThroughNo = 1;
-    // The dataset the band walks during a run.
+    // The last value of a group header's condition.
+    Variant LastGroupValue;
+    // The datasets the band walks during a run.
     TR2Dataset* Dataset = nullptr;
+    TR2Dataset* CrossDataset = nullptr;
+    Integer CurColumn = 1;
+
+private:
+    TR2RangeBegin savedRangeBegin_ = rmrbFirst;
+    TR2RangeEnd savedRangeEnd_ = rmreLast;
+    Integer savedRangeEndCount_ = 0;
+    bool ownsDataset_ = false;
+    bool ownsCrossDataset_ = false;
 };
 
 #define R2_BAND_KIND(Class, Parent, Kind)                         \
@@ -73,3 +157,9 @@ inline bool IsCrossBandType(Byte Type)
 {
     return Type == rmbtCrossHeader || Type == rmbtCrossData || Type == rmbtCrossFooter;
 }
+
+// The display name of a band kind (a library text); "" outside 0 .. 17.
+String BandKindName(Byte Type);
+
+// Publishes the band classes (the engine's start-up).
+void PublishBandClasses();

@@ -3,7 +3,13 @@
 
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/ui/Forms.h"
+#include "report2/R2_utils.h"
+#include "report2/R2_utilsGraphics.h"
 #include "report2/objects/R2_Bands.h"
+#include "report2/objects/R2_Dialog.h"
+#include "report2/objects/R2_Picture.h"
 #include "report2/objects/R2_Report.h"
 
 #include <algorithm>
@@ -67,10 +73,256 @@ TR2CustomBandView* TR2CustomPage::FirstBand(Byte BandType) const
     return first;
 }
 
+// ---- TSortList ------------------------------------------------------------------------------
+
+void TSortList::AddSorted(TR2CustomBandView* Band)
+{
+    auto at = std::find_if(Items.begin(), Items.end(), [&](TR2CustomBandView* b) { return b->Top > Band->Top; });
+    Items.insert(at, Band);
+}
+
+// ---- TR2ReportPage ---------------------------------------------------------------------------
+
+TR2ReportPage::TR2ReportPage(TR2Report* Report) : TR2CustomPage(Report), backPicture_(std::make_unique<TPicture>())
+{
+}
+
+TR2ReportPage::TR2ReportPage(TR2Report* Report, Byte AOrientation, Integer ABin, Integer AHeight, Integer AWidth,
+                             Integer APaper)
+    : TR2ReportPage(Report)
+{
+    ChangePaper(APaper, AWidth, AOrientation, ABin, AHeight);
+}
+
+TR2ReportPage::~TR2ReportPage() = default;
+
+void TR2ReportPage::ChangePaper(Integer Paper, Integer Width, Byte AOrientation, Integer ABin, Integer Height)
+{
+    TR2Printer* printer = GetPrinter();
+    // A paper the printer does not list is asked for as its custom paper of that size
+    // (else the virtual printer would keep whatever size its custom paper last had).
+    if (TR2PrinterInfo* info = printer->GetPrinterInfo();
+        info && Paper != R2CustomPaper && info->PaperNumber(info->PaperIndex(Paper)) != Paper)
+        Paper = R2CustomPaper;
+    try {
+        printer->SetPrinterInfo(Paper, Width, Height, AOrientation, ABin, false);
+        printer->FillPageInfo(PrnInfo);
+    } catch (const Exception&) {
+        printer->SetPrinterInfo(R2CustomPaper, Width, Height, AOrientation, -1, false);
+        printer->FillPageInfo(PrnInfo);
+    }
+    Orientation = printer->Orientation;
+    PaperSize = printer->PaperSize;
+    PaperWidth = printer->PaperWidth();
+    PaperHeight = printer->PaperHeight();
+    Bin = Word(ABin) == Word(-1) ? R2DefaultBin : printer->Bin;
+}
+
+void TR2ReportPage::SetBackPicture(TPicture* Value)
+{
+    backPicture_->Assign(Value);
+    if (TGraphic* graphic = backPicture_->GetGraphic(); graphic && !graphic->GetEmpty()) {
+        Integer dpiX = 96, dpiY = 96;
+        GetGraphicResolution(graphic, dpiX, dpiY);
+        BackPictureWidth = Integer(Round(graphic->GetWidth() * 96.0 / dpiX));
+        BackPictureHeight = Integer(Round(graphic->GetHeight() * 96.0 / dpiY));
+    }
+}
+
+Double TR2ReportPage::GetBackPicturePos(Integer Index) const
+{
+    return Index == 0 ? ToUnits(BackPictureLeft, R2Units) : Index == 1 ? ToUnits(BackPictureTop, R2Units) : 0;
+}
+
+void TR2ReportPage::SetBackPicturePos(Integer Index, Double Value)
+{
+    if (Index == 0)
+        BackPictureLeft = FromUnits(Value, R2Units);
+    else if (Index == 1)
+        BackPictureTop = FromUnits(Value, R2Units);
+}
+
+void TR2ReportPage::SetLeftMargin(Integer Value)
+{
+    if (!IsSubReportPage)
+        LeftMargin = Value;
+}
+
+void TR2ReportPage::SaveToStream(TStream* Stream)
+{
+    StreamSaveWord(Stream, 1);
+    StreamSaveString(Stream, GetName());
+    StreamSaveFlag(Stream, Visible);
+    for (Integer value : {PaperSize, PaperWidth, PaperHeight, LeftMargin, TopMargin, RightMargin, BottomMargin})
+        StreamSaveInt(Stream, value);
+    StreamSaveByte(Stream, Orientation);
+    StreamSaveFlag(Stream, PrintToPrevPage);
+    StreamSaveInt(Stream, Bin);
+    StreamSaveFlag(Stream, ResetPageNo);
+    StreamSaveFlag(Stream, NewPrintJob);
+    StreamSavePicture(Stream, backPicture_.get());
+    for (Integer value : {BackPictureLeft, BackPictureTop, BackPictureWidth, BackPictureHeight})
+        StreamSaveInt(Stream, value);
+    StreamSaveByte(Stream, Duplex);
+    StreamSaveFlag(Stream, AutoVCenter);
+    StreamSaveFlag(Stream, AutoHCenter);
+    StreamSaveWord(Stream, StoredWord);
+}
+
+void TR2ReportPage::LoadFromStream(TStream* Stream)
+{
+    const Word version = StreamLoadWord(Stream);
+    SetName(StreamLoadString(Stream));
+    Visible = StreamLoadFlag(Stream);
+    for (Integer* value : {&PaperSize, &PaperWidth, &PaperHeight, &LeftMargin, &TopMargin, &RightMargin, &BottomMargin})
+        *value = StreamLoadInt(Stream);
+    Orientation = StreamLoadByte(Stream);
+    PrintToPrevPage = StreamLoadFlag(Stream);
+    Bin = StreamLoadInt(Stream);
+    ResetPageNo = StreamLoadFlag(Stream);
+    NewPrintJob = StreamLoadFlag(Stream);
+    StreamLoadPicture(Stream, backPicture_.get());
+    for (Integer* value : {&BackPictureLeft, &BackPictureTop, &BackPictureWidth, &BackPictureHeight})
+        *value = StreamLoadInt(Stream);
+    Duplex = TR2Duplex(StreamLoadByte(Stream));
+    AutoVCenter = AutoHCenter = false;
+    StoredWord = 0;
+    if (version >= 1) {
+        AutoVCenter = StreamLoadFlag(Stream);
+        AutoHCenter = StreamLoadFlag(Stream);
+        StoredWord = StreamLoadWord(Stream);
+    }
+    ChangePaper(PaperSize, PaperWidth, Orientation, Bin, PaperHeight);
+}
+
+bool TR2ReportPage::ArrangeBands()
+{
+    TSortList bands;
+    for (TR2View* view : GetObjects()) {
+        view->ParentBand = nullptr;
+        if (auto* band = dynamic_cast<TR2CustomBandView*>(view))
+            bands.AddSorted(band);
+    }
+    for (TR2View* view : GetObjects()) {
+        if (view->IsBand)
+            continue;
+        for (TR2CustomBandView* band : bands.Items)
+            if (view->spTop() >= band->spTop() && view->spBottom() <= band->spBottom())
+                view->ParentBand = band;
+    }
+
+    bool moved = false;
+    Integer position = 0;
+    auto place = [&](TR2CustomBandView* band) {
+        if (band->Top != position) {
+            const Integer shift = position - band->Top;
+            for (TR2View* view : GetObjects())
+                if (view->ParentBand == band)
+                    view->Top += shift;
+            band->Top = position;
+            moved = true;
+        }
+        position += band->Height;
+    };
+    auto placeKinds = [&](std::initializer_list<Byte> Kinds) {
+        for (TR2CustomBandView* band : bands.Items)
+            if (std::find(Kinds.begin(), Kinds.end(), band->BandType) != Kinds.end())
+                place(band);
+    };
+    for (Byte kind : {rmbtReportTitle, rmbtPageHeader, rmbtColumnHeader})
+        placeKinds({kind});
+    placeKinds({rmbtHeader, rmbtFooter, rmbtMasterData, rmbtDetailData, rmbtGroupHeader, rmbtGroupFooter});
+    for (Byte kind : {rmbtColumnFooter, rmbtPageFooter, rmbtReportSummary})
+        placeKinds({kind});
+    return moved;
+}
+
 Integer TR2ReportPage::PrintableWidthPixels() const
 {
     return PrnInfo.PageWidth - Integer(ToUnits(LeftMargin, r2uPixels)) - Integer(ToUnits(RightMargin, r2uPixels));
 }
+
+// ---- TR2DialogPage ---------------------------------------------------------------------------
+
+TR2DialogPage::~TR2DialogPage() { delete Form; }
+
+void TR2DialogPage::SaveToStream(TStream* Stream)
+{
+    StreamSaveWord(Stream, 0);
+    StreamSaveString(Stream, GetName());
+    StreamSaveFlag(Stream, Visible);
+    StreamSaveString(Stream, Caption);
+    for (Integer value : {Left, Top, Width, Height, Integer(Color), Integer(BorderStyle), Integer(Position)})
+        StreamSaveInt(Stream, value);
+}
+
+void TR2DialogPage::LoadFromStream(TStream* Stream)
+{
+    StreamLoadWord(Stream);
+    SetName(StreamLoadString(Stream));
+    Visible = StreamLoadFlag(Stream);
+    Caption = StreamLoadString(Stream);
+    for (Integer* value : {&Left, &Top, &Width, &Height})
+        *value = StreamLoadInt(Stream);
+    Color = TColor(StreamLoadInt(Stream));
+    BorderStyle = Byte(StreamLoadInt(Stream));
+    Position = Byte(StreamLoadInt(Stream));
+}
+
+void TR2DialogPage::PreparePage()
+{
+    TR2Report* report = GetReport();
+    if (report && report->DoublePass && report->FinalPass)
+        return;
+    if (report)
+        report->SetCurPage(this);
+    delete Form;
+    Form = new TForm(nullptr);
+
+    std::vector<TR2DialogControl*> controls;
+    for (TR2View* view : GetObjects()) {
+        auto* control = dynamic_cast<TR2DialogControl*>(view);
+        if (!control || !control->Control)
+            continue;
+        control->Control->SetParent(Form);
+        control->Control->SetBounds(control->spLeft(), control->spTop(), control->spWidth(), control->spHeight());
+        controls.push_back(control);
+    }
+    if (controls.empty() || !Visible) {
+        if (OnActivate)
+            OnActivate(this);
+        return;
+    }
+    for (TR2DialogControl* control : controls)
+        if (auto* windowed = dynamic_cast<TWinControl*>(control->Control); windowed && control->TabOrder >= 0)
+            windowed->SetTabOrder(TTabOrder(control->TabOrder));
+    Form->SetBorderStyle(TFormBorderStyle(BorderStyle));
+    Form->SetCaption(Caption);
+    Form->SetColor(Color);
+    Form->SetBounds(Left, Top, Width, Height);
+    Form->SetPosition(TPosition(Position));
+    Form->OnActivate = OnActivate;
+    if (Form->ShowModal() != mrOk && report)
+        report->DialogCancelled = true;
+}
+
+void TR2DialogPage::DonePage()
+{
+    TR2Report* report = GetReport();
+    if (report && !report->FinalPass && !report->Terminated)
+        return;
+    Clear();
+    if (Form) {
+        // Controls whose objects are gone no longer sit on the form; any control left
+        // (owned elsewhere) goes back to no parent before the form is freed.
+        while (Form->GetControlCount() > 0)
+            Form->GetControls(0)->SetParent(nullptr);
+        delete Form;
+        Form = nullptr;
+    }
+}
+
+// ---- TR2Pages --------------------------------------------------------------------------------
 
 TR2Pages::~TR2Pages() { Clear(); }
 
@@ -83,6 +335,22 @@ TR2CustomPage* TR2Pages::Add(TR2CustomPage* Page)
 {
     pages_.emplace_back(Page);
     return Page;
+}
+
+TR2DialogPage* TR2Pages::AddDialogPage()
+{
+    auto* page = new TR2DialogPage(report_);
+    Add(page);
+    return page;
+}
+
+TR2ReportPage* TR2Pages::AddReportPage()
+{
+    TR2Printer* printer = report_ ? report_->ReportPrinter() : GetDefaultReportPrinter();
+    auto* page = new TR2ReportPage(report_, 0, R2DefaultBin, printer->DefaultPaperHeight, printer->DefaultPaperWidth,
+                                   printer->DefaultPaper);
+    Add(page);
+    return page;
 }
 
 Integer TR2Pages::IndexOf(const TR2CustomPage* Page) const
@@ -115,4 +383,33 @@ void PublishPageClasses()
         .Property("Name", &TR2CustomPage::GetName, &TR2CustomPage::SetName)
         .Property("Visible", &TR2CustomPage::GetVisible, &TR2CustomPage::SetVisible)
         .Event("OnActivate", &TR2CustomPage::OnActivate);
+
+    using P = TR2ReportPage;
+    plat::Published<P>()
+        .Property("PrintToPrevPage", [](P* p) { return p->PrintToPrevPage; }, [](P* p, bool v) { p->PrintToPrevPage = v; })
+        .Property("Duplex", [](P* p) { return p->Duplex; }, [](P* p, TR2Duplex v) { p->Duplex = v; })
+        .Property("ResetPageNo", [](P* p) { return p->ResetPageNo; }, [](P* p, bool v) { p->ResetPageNo = v; })
+        .Property("NewPrintJob", [](P* p) { return p->NewPrintJob; }, [](P* p, bool v) { p->NewPrintJob = v; })
+        .Property("AutoHCenter", [](P* p) { return p->AutoHCenter; }, [](P* p, bool v) { p->AutoHCenter = v; })
+        .Property("AutoVCenter", [](P* p) { return p->AutoVCenter; }, [](P* p, bool v) { p->AutoVCenter = v; })
+        .Property("ShowBackPicture", [](P* p) { return p->ShowBackPicture; },
+                  [](P* p, bool v) { p->ShowBackPicture = v; })
+        .Property("BackPicture", &P::GetBackPicture, &P::SetBackPicture)
+        .Property("BackPictureLeft", [](P* p) { return p->GetBackPicturePos(0); },
+                  [](P* p, Double v) { p->SetBackPicturePos(0, v); })
+        .Property("BackPictureTop", [](P* p) { return p->GetBackPicturePos(1); },
+                  [](P* p, Double v) { p->SetBackPicturePos(1, v); });
+
+    using D = TR2DialogPage;
+    plat::Published<D>()
+        .Property("BorderStyle", [](D* d) { return TFormBorderStyle(d->BorderStyle); },
+                  [](D* d, TFormBorderStyle v) { d->BorderStyle = Byte(v); })
+        .Property("Caption", [](D* d) { return d->Caption; }, [](D* d, const String& v) { d->Caption = v; })
+        .Property("Color", [](D* d) { return d->Color; }, [](D* d, TColor v) { d->Color = v; })
+        .Property("Left", [](D* d) { return d->Left; }, [](D* d, Integer v) { d->Left = v; })
+        .Property("Top", [](D* d) { return d->Top; }, [](D* d, Integer v) { d->Top = v; })
+        .Property("Width", [](D* d) { return d->Width; }, [](D* d, Integer v) { d->Width = v; })
+        .Property("Height", [](D* d) { return d->Height; }, [](D* d, Integer v) { d->Height = v; })
+        .Property("Position", [](D* d) { return TPosition(d->Position); },
+                  [](D* d, TPosition v) { d->Position = Byte(v); });
 }

@@ -3,6 +3,7 @@
 // dialog page with its form, and the report's list of design pages.
 #pragma once
 
+#include "platform/gfx/Colors.h"
 #include "report2/objects/R2_Common.h"
 #include "report2/printers/R2_Printer.h"
 
@@ -10,7 +11,10 @@
 #include <vector>
 
 class TForm;
+class TPicture;
+class TStream;
 class TStrings;
+class TR2Band;
 class TR2CustomBandView;
 class TR2Report;
 class TR2View;
@@ -47,6 +51,15 @@ public:
     // The first band of the kind in top order (bands at the same top in page order).
     TR2CustomBandView* FirstBand(Byte BandType) const;
 
+    // The page's own part of the report stream (its objects are records of their own).
+    virtual void LoadFromStream(TStream* Stream) = 0;
+    virtual void SaveToStream(TStream* Stream) = 0;
+    // At the start and at the end of a report run.
+    virtual void PreparePage() {}
+    virtual void DonePage() {}
+    // Stacks the bands without gaps; answers whether anything moved.
+    virtual bool ArrangeBands() = 0;
+
     bool Visible = true;
     TNotifyEvent OnActivate;
 
@@ -67,24 +80,67 @@ private:
     std::vector<TR2View*> objects_;
 };
 
+// Bands kept in top order: AddSorted puts a band before the first one whose top is
+// greater, so bands at the same top keep the order they were added in.
+struct TSortList {
+    void AddSorted(TR2CustomBandView* Band);
+    std::vector<TR2CustomBandView*> Items;
+};
+
+TALO_ENUM(TR2Duplex, rmdpNone, rmdpHorizontal, rmdpVertical);
+
 // A page of bands and objects laid out on paper.
 class TR2ReportPage : public TR2CustomPage {
     TALO_CLASS(TR2ReportPage, TR2CustomPage)
 public:
-    explicit TR2ReportPage(TR2Report* Report = nullptr) : TR2CustomPage(Report) {}
+    // A page as the report stream makes it, before it loads.
+    explicit TR2ReportPage(TR2Report* Report = nullptr);
+    // A new page on the paper, matched against the report's printer.
+    TR2ReportPage(TR2Report* Report, Byte Orientation, Integer Bin, Integer Height, Integer Width, Integer Paper);
+    ~TR2ReportPage() override;
+
+    void LoadFromStream(TStream* Stream) override;
+    void SaveToStream(TStream* Stream) override;
+    bool ArrangeBands() override;
+    // Asks the page's printer for the paper and takes what it gives, with the page
+    // metrics; a paper the printer cannot take becomes the custom paper of that size
+    // with the driver's default bin. Bin 65535 (or -1) stays the default bin.
+    void ChangePaper(Integer Paper, Integer Width, Byte Orientation, Integer Bin, Integer Height);
 
     // The width between the margins in screen pixels.
     Integer PrintableWidthPixels() const;
 
+    TPicture* GetBackPicture() const { return backPicture_.get(); }
+    // Copies the picture; its size in screen pixels follows from the graphic's
+    // resolution.
+    void SetBackPicture(TPicture* Value);
+    // The background position in the display unit: 0 left, 1 top; else 0.
+    Double GetBackPicturePos(Integer Index) const;
+    void SetBackPicturePos(Integer Index, Double Value);
+    // The left margin stays on a sub-report page.
+    void SetLeftMargin(Integer Value);
+
     Integer PaperWidth = 0, PaperHeight = 0, PaperSize = 0;
     Byte Orientation = 0;
     Integer Bin = R2DefaultBin;
+    TR2Duplex Duplex = rmdpNone;
+    bool PrintToPrevPage = false;
+    bool ResetPageNo = false;
+    bool NewPrintJob = false;
+    bool AutoHCenter = false, AutoVCenter = false;
+    Word StoredWord = 0;
+    bool ShowBackPicture = true;
+    Integer BackPictureLeft = 0, BackPictureTop = 0;
+    Integer BackPictureWidth = -1, BackPictureHeight = -1;
     Integer LeftMargin = 15000, TopMargin = 15000, RightMargin = 15000, BottomMargin = 15000;
     TR2PrinterPageInfo PrnInfo;
     // The design page whose number a fixed sub-report page carries (1-based).
     Integer DesignPageNo = 0;
     // For a sub-report page: its parent pages from the nearest to the top-level page.
     std::vector<TR2CustomPage*> ParentPages;
+
+private:
+    std::unique_ptr<TPicture> backPicture_;
 };
 
 // A page shown as a form before the report is built.
@@ -92,7 +148,24 @@ class TR2DialogPage : public TR2CustomPage {
     TALO_CLASS(TR2DialogPage, TR2CustomPage)
 public:
     explicit TR2DialogPage(TR2Report* Report = nullptr) : TR2CustomPage(Report) {}
+    ~TR2DialogPage() override;
 
+    void LoadFromStream(TStream* Stream) override;
+    void SaveToStream(TStream* Stream) override;
+    // Shows the page's controls on a modal form (once, in the first pass); a result
+    // other than OK cancels the run. A page without controls, or a hidden one, only
+    // fires OnActivate.
+    void PreparePage() override;
+    // In the final pass or when the run stops: frees the page's objects and the form.
+    void DonePage() override;
+    bool ArrangeBands() override { return false; }
+
+    // A TFormBorderStyle (bsDialog) and a TPosition (poScreenCenter).
+    Byte BorderStyle = 3;
+    String Caption = "Form";
+    TColor Color = clBtnFace;
+    Integer Left = 220, Top = 180, Width = 380, Height = 300;
+    Byte Position = 4;
     // The form the page is shown in while the report runs; nil otherwise.
     TForm* Form = nullptr;
 };
@@ -109,6 +182,9 @@ public:
     TR2CustomPage* GetPages(Integer Index) const;
     // Takes the page over and answers it.
     TR2CustomPage* Add(TR2CustomPage* Page);
+    TR2DialogPage* AddDialogPage();
+    // A portrait page on the default paper of the report's printer, default bin.
+    TR2ReportPage* AddReportPage();
     Integer IndexOf(const TR2CustomPage* Page) const;
     // The page of that name, any letter case; nil when none has it.
     TR2CustomPage* FindPage(const String& Name) const;

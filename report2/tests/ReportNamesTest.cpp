@@ -197,12 +197,11 @@ TEST(Report2Scripts, AssignedNamesAndVariables)
     EXPECT_TRUE(f.T.Report->Terminated);
 
     plat::test::PlatformScope platform;
-    TForm form(nullptr);
     TR2DialogPage dialog(f.T.Report.get());
-    dialog.Form = &form;
+    dialog.Form = new TForm(nullptr);   // the page owns its form
     f.T.Report->SetCurPage(&dialog);
     f.Run("begin ModalResult := 2 end");
-    EXPECT_EQ(form.GetModalResult(), 2);
+    EXPECT_EQ(dialog.Form->GetModalResult(), 2);
     f.T.Report->SetCurPage(f.T.Page);
 }
 

@@ -1,0 +1,392 @@
+// Bands, report pages and dialog pages: their stream parts, the data-source writer, what a
+// band does at the start and end of a run, paper matching, band arrangement, and dialog
+// pages shown (and answered) as modal forms.
+#include "ReportTesting.h"
+
+#include "platform/core/Stream.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "report2/R2_utils.h"
+#include "report2/engine/R2_Dataset.h"
+#include "report2/objects/R2_Bands.h"
+#include "report2/objects/R2_Dialog.h"
+#include "report2/objects/R2_Memo.h"
+#include "report2/objects/R2_Pages.h"
+#include "report2/objects/R2_Report.h"
+
+#include <gtest/gtest.h>
+
+using r2test::TestReport;
+
+namespace {
+
+std::string Bytes(TMemoryStream& Stream) { return std::string(static_cast<const char*>(Stream.Memory()), Stream.GetSize()); }
+
+template <class T>
+std::string Saved(T& Object)
+{
+    TMemoryStream stream;
+    Object.SaveToStream(&stream);
+    return Bytes(stream);
+}
+
+template <class T>
+void LoadBytes(T& Object, const std::string& Data)
+{
+    TMemoryStream stream;
+    stream.WriteBuffer(Data.data(), Integer(Data.size()));
+    stream.SetPosition(0);
+    Object.LoadFromStream(&stream);
+    EXPECT_EQ(stream.GetPosition(), stream.GetSize()) << "the whole record is read";
+}
+
+TEST(Report2Bands, DataSetNameTakesNamesAndOnlyWholeCountsAboveZero)
+{
+    const struct {
+        const char* value;
+        const char* name;   // what the band keeps, starting from "Customers"
+        bool isCount;
+    } cases[] = {
+        {"25", "25", true},  {"Orders", "Orders", false}, {"", "", false},
+        {"0", "Customers", false},    // not a count above 0: refused, flag unchanged
+        {"-3", "Customers", false},   // a negative count likewise
+        {"7x", "Customers", false},   // not a whole number
+    };
+    for (const auto& c : cases) {
+        TR2BandMasterData band;
+        band.SetDataSetName("Customers");
+        band.SetDataSetName(c.value);
+        EXPECT_EQ(band.GetDataSetName(), c.name) << c.value;
+        EXPECT_EQ(band.IsVirtualDataSet, c.isCount) << c.value;
+    }
+    TR2BandCrossData cross;
+    cross.SetCrossDataSetName("4");
+    EXPECT_TRUE(cross.IsVirtualCrossDataSet);
+    cross.SetCrossDataSetName("Months");
+    EXPECT_FALSE(cross.IsVirtualCrossDataSet);
+}
+
+TEST(Report2Bands, KindDefaultsAndNames)
+{
+    TR2BandPageHeader header;
+    TR2BandMasterData master;
+    EXPECT_EQ(header.Flags, 0x18000218u);   // printable, frame, column first, first and last page
+    EXPECT_EQ(master.Flags, 0x18000200u);
+    EXPECT_EQ(master.ObjectType, 60);
+    EXPECT_EQ(master.ColumnGap, 5292);
+    EXPECT_EQ(master.ColumnWidth, 52917);
+    EXPECT_EQ(BandKindName(rmbtMasterData), "主项数据");
+    EXPECT_EQ(BandKindName(rmbtNone), "无");
+
+    // Options are published booleans over the flag word's bits, per kind.
+    EXPECT_TRUE(GetPropValue(&header, "PrintOnFirstPage").AsBoolean());
+    SetPropValue(&master, "PrintIfSubsetEmpty", true);
+    SetPropValue(&master, "Stretched", true);
+    EXPECT_EQ(master.Flags, 0x98000202u);
+    EXPECT_EQ(GetPropInfo(&header, "PrintIfSubsetEmpty"), nullptr);
+    TR2BandDetailData detail;
+    SetPropValue(&detail, "MasterBand", "MasterData1");
+    EXPECT_EQ(detail.MasterBand, "MasterData1");
+}
+
+TEST(Report2Bands, StreamRoundTripsAndReadsVersionZero)
+{
+    TR2BandGroupHeader band;
+    band.SetName("GroupHeader1");
+    band.SetDataSetName("12");
+    band.GroupCondition = "[Orders.Customer]";
+    band.NewPageCondition = "[_RM_Line] > 3";
+    band.MasterBand = "MasterData1";
+    band.RangeEnd = rmreCount;
+    band.RangeEndCount = 10;
+    band.Columns = 3;
+    band.ColumnOffset = 1000;
+    band.StoredText = "kept";
+    band.GetFont()->SetName("宋体");
+    const std::string bytes = Saved(band);
+
+    TR2BandGroupHeader copy;
+    LoadBytes(copy, bytes);
+    EXPECT_EQ(Saved(copy), bytes);
+    EXPECT_TRUE(copy.IsVirtualDataSet);
+    EXPECT_EQ(copy.GroupCondition, "[Orders.Customer]");
+
+    // Version 0 lacks the column offset and the stored text; saving writes version 2.
+    TR2BandGroupHeader old;
+    old.ColumnOffset = 0;
+    TMemoryStream common;
+    old.TR2ReportView::SaveToStream(&common);
+    std::string v0 = Saved(old);
+    v0.resize(v0.size() - 6);                       // ColumnOffset (4) and the empty text (2)
+    v0[size_t(common.GetSize())] = 0;               // the version word
+    TR2BandGroupHeader loaded;
+    loaded.ColumnOffset = 77;
+    loaded.StoredText = "stale";
+    LoadBytes(loaded, v0);
+    EXPECT_EQ(loaded.ColumnOffset, 0);
+    EXPECT_EQ(loaded.StoredText, "");
+    EXPECT_EQ(Saved(loaded), Saved(old));
+}
+
+// A report owned by a form-like component that also owns the named datasets.
+struct OwnedReport {
+    OwnedReport() : Owner(new TComponent(nullptr)), Report(new TR2Report(Owner.get()))
+    {
+        Page = static_cast<TR2ReportPage*>(Report->GetPages()->Add(new TR2ReportPage(Report)));
+        Customers = new TR2UserDataset(Owner.get());
+        Customers->SetName("Customers");
+    }
+    TR2BandMasterData* AddMaster()
+    {
+        auto* band = new TR2BandMasterData();
+        band->SetParentPage(Page);
+        return band;
+    }
+    std::unique_ptr<TComponent> Owner;
+    TR2Report* Report;
+    TR2ReportPage* Page;
+    TR2UserDataset* Customers;
+};
+
+TEST(Report2Bands, PrepareMakesOrFindsDatasetsAndUnprepareRestoresThem)
+{
+    OwnedReport r;
+    TR2BandMasterData* counted = r.AddMaster();
+    counted->SetDataSetName("25");
+    TR2BandMasterData* named = r.AddMaster();
+    named->SetDataSetName("Customers");
+    named->RangeEnd = rmreCount;
+    named->RangeEndCount = 10;
+
+    counted->Prepare();
+    named->Prepare();
+    ASSERT_NE(counted->Dataset, nullptr);
+    EXPECT_NE(counted->Dataset, r.Customers);
+    EXPECT_EQ(counted->Dataset->GetRangeEnd(), rmreCount);
+    EXPECT_EQ(counted->Dataset->GetRangeEndCount(), 25);
+    EXPECT_EQ(named->Dataset, r.Customers);
+    EXPECT_EQ(r.Customers->GetRangeEnd(), rmreCount);
+    EXPECT_EQ(r.Customers->GetRangeEndCount(), 10);
+    // The walk of the named dataset stops after 10 records.
+    Integer records = 0;
+    for (r.Customers->First(); !r.Customers->Eof() && records < 100; r.Customers->Next())
+        ++records;
+    EXPECT_EQ(records, 10);
+
+    counted->Unprepare();   // the made dataset is freed (the sanitizers check it)
+    named->Unprepare();
+    EXPECT_EQ(counted->Dataset, nullptr);
+    EXPECT_EQ(r.Customers->GetRangeEnd(), rmreLast);
+    EXPECT_EQ(r.Customers->GetRangeEndCount(), 0);
+}
+
+TEST(Report2Bands, AMasterBandWithoutDataSourceWalksTheReportsDataset)
+{
+    OwnedReport r;
+    Integer inits = 0;
+    r.Customers->OnInit = [&](TObject*) { ++inits; };
+    r.Report->SetDataset(r.Customers);
+    TR2BandMasterData* master = r.AddMaster();
+    auto* header = new TR2BandHeader();
+    header->SetParentPage(r.Page);
+    for (int run = 0; run < 2; ++run) {
+        master->Prepare();
+        header->Prepare();
+        EXPECT_EQ(master->Dataset, r.Customers);
+        EXPECT_EQ(header->Dataset, nullptr);
+        master->Unprepare();
+        header->Unprepare();
+    }
+    EXPECT_EQ(inits, 1) << "taken once and kept from one run to the next";
+}
+
+TEST(Report2Pages, ReportPageStreamRoundTripsAndReadsVersionZero)
+{
+    TestReport t;
+    t.Report->SetPrinterName("Virtual Printer");
+    TR2ReportPage* page = t.Report->GetPages()->AddReportPage();
+    page->SetName("Page2");
+    page->ChangePaper(8, 2970, 1, R2DefaultBin, 4200);   // A3 landscape
+    page->LeftMargin = 10000;
+    page->AutoHCenter = true;
+    page->StoredWord = 7;
+    page->Duplex = rmdpVertical;
+    const std::string bytes = Saved(*page);
+
+    TR2ReportPage copy(t.Report.get());
+    LoadBytes(copy, bytes);
+    EXPECT_EQ(Saved(copy), bytes);
+    EXPECT_EQ(copy.Orientation, 1);
+    EXPECT_EQ(copy.PaperWidth, 4200);
+    EXPECT_EQ(copy.PaperHeight, 2970);
+    EXPECT_EQ(copy.Bin, R2DefaultBin);
+    EXPECT_TRUE(copy.AutoHCenter);
+
+    // Version 0 has no centring flags and no stored word.
+    std::string v0 = bytes.substr(0, bytes.size() - 4);
+    v0[0] = 0;
+    TR2ReportPage old(t.Report.get());
+    old.AutoHCenter = old.AutoVCenter = true;
+    LoadBytes(old, v0);
+    EXPECT_FALSE(old.AutoHCenter);
+    EXPECT_FALSE(old.AutoVCenter);
+    EXPECT_EQ(old.StoredWord, 0);
+}
+
+TEST(Report2Pages, APaperThePrinterLacksBecomesTheCustomPaperOfThatSize)
+{
+    TestReport t;
+    t.Report->SetPrinterName("Virtual Printer");
+    TR2ReportPage* page = t.Report->GetPages()->AddReportPage();
+    page->ChangePaper(9999, 1234, 0, R2DefaultBin, 2345);
+    EXPECT_EQ(page->PaperSize, R2CustomPaper);
+    EXPECT_EQ(page->PaperWidth, 1234);
+    EXPECT_EQ(page->PaperHeight, 2345);
+    EXPECT_EQ(page->Bin, R2DefaultBin);
+    EXPECT_GT(page->PrnInfo.PageHeight, page->PrnInfo.PageWidth);
+}
+
+TEST(Report2Pages, ArrangeBandsClosesTheGapsAndCarriesTheObjects)
+{
+    TestReport t;
+    auto* title = t.Add<TR2BandReportTitle>(0, 0, 700, 30);
+    auto* header = t.Add<TR2BandPageHeader>(0, 40, 700, 20);
+    auto* master = t.Add<TR2BandMasterData>(0, 100, 700, 25);
+    auto* memo = t.Add<TR2MemoView>(10, 102, 100, 20);
+    auto* across = t.Add<TR2MemoView>(10, 50, 100, 60);   // lies in no band entirely
+    auto* footer = t.Add<TR2BandPageFooter>(0, 300, 700, 20);
+    (void)title;
+
+    EXPECT_TRUE(t.Page->ArrangeBands());
+    EXPECT_EQ(header->spTop(), 30);
+    EXPECT_EQ(master->spTop(), 50);
+    EXPECT_EQ(memo->spTop(), 52);
+    EXPECT_EQ(memo->ParentBand, master);
+    EXPECT_EQ(across->spTop(), 50);
+    EXPECT_EQ(across->ParentBand, nullptr);
+    EXPECT_EQ(footer->spTop(), 75);
+    EXPECT_FALSE(t.Page->ArrangeBands()) << "nothing left to move";
+}
+
+TEST(Report2Pages, SortListKeepsTheOrderOfEqualTops)
+{
+    TR2BandMasterData a, b, c;
+    a.Top = 100;
+    b.Top = 50;
+    c.Top = 100;
+    TSortList list;
+    for (TR2CustomBandView* band : {static_cast<TR2CustomBandView*>(&a), static_cast<TR2CustomBandView*>(&b),
+                                    static_cast<TR2CustomBandView*>(&c)})
+        list.AddSorted(band);
+    EXPECT_EQ(list.Items, (std::vector<TR2CustomBandView*>{&b, &a, &c}));
+}
+
+TEST(Report2DialogPages, StreamOfVersionZeroWithFourByteStyleAndPosition)
+{
+    TestReport t;
+    TR2DialogPage* page = t.Report->GetPages()->AddDialogPage();
+    page->SetName("Dialog1");
+    page->Caption = "参数";
+    page->BorderStyle = bsSingle;
+    page->Position = poDesigned;
+    page->Left = 10;
+    const std::string bytes = Saved(*page);
+    // ... Color (4), BorderStyle (4), Position (4)
+    EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string("\x01\0\0\0\0\0\0\0", 8));
+    EXPECT_EQ(bytes.substr(0, 2), std::string("\0\0", 2));
+
+    TR2DialogPage copy(t.Report.get());
+    LoadBytes(copy, bytes);
+    EXPECT_EQ(Saved(copy), bytes);
+    EXPECT_EQ(copy.Caption, "参数");
+    EXPECT_EQ(copy.Left, 10);
+}
+
+// A dialog page with an edit control at (20, 30) and a second at (20, 70) whose tab
+// order puts it first.
+struct DialogFixture {
+    DialogFixture()
+    {
+        Page = T.Report->GetPages()->AddDialogPage();
+        Page->OnActivate = [this](TObject*) { ++Activations; };
+        for (Integer i = 0; i < 2; ++i) {
+            auto* object = new TR2DialogControl();
+            object->SetParentPage(Page);
+            object->SetSpLeft(20);
+            object->SetSpTop(30 + 40 * i);
+            object->SetSpWidth(120);
+            object->SetSpHeight(24);
+            object->TabOrder = 1 - i;
+            Edits[i] = new TEdit(&ControlOwner);
+            object->Control = Edits[i];
+        }
+    }
+    plat::test::PlatformScope Platform;
+    TComponent ControlOwner{nullptr};
+    TestReport T;
+    TR2DialogPage* Page;
+    TEdit* Edits[2];
+    Integer Activations = 0;
+};
+
+TEST(Report2DialogPages, ShownModallyWithItsControlsAndAnsweredOkOrCancel)
+{
+    for (TModalResult answer : {mrOk, mrCancel}) {
+        DialogFixture f;
+        bool seen = false;
+        plat::test::AnswerNextDialog([&](TCustomForm* form) {
+            seen = true;
+            EXPECT_EQ(form, f.Page->Form);
+            EXPECT_EQ(form->GetCaption(), "Form");
+            EXPECT_EQ(f.Edits[0]->GetParent(), form);
+            EXPECT_EQ(f.Edits[1]->GetLeft(), 20);
+            EXPECT_EQ(f.Edits[1]->GetTop(), 70);
+            EXPECT_EQ(f.Edits[1]->GetTabOrder(), 0);
+            EXPECT_EQ(f.Edits[0]->GetTabOrder(), 1);
+            form->SetModalResult(answer);
+        });
+        f.Page->PreparePage();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(f.T.Report->DialogCancelled, answer != mrOk);
+        EXPECT_EQ(f.T.Report->GetCurPage(), f.Page);
+
+        // The run ends: the page's objects and its form are freed; the controls (owned
+        // elsewhere) are no longer on it.
+        f.T.Report->FinalPass = true;
+        f.Page->DonePage();
+        EXPECT_EQ(f.Page->ObjectCount(), 0);
+        EXPECT_EQ(f.Page->Form, nullptr);
+        EXPECT_EQ(f.Edits[0]->GetParent(), nullptr);
+    }
+}
+
+TEST(Report2DialogPages, NothingToShowOnlyActivatesAndTheFinalPassShowsNothing)
+{
+    {
+        DialogFixture f;   // hidden
+        f.Page->Visible = false;
+        f.Page->PreparePage();
+        EXPECT_EQ(f.Activations, 1);
+        EXPECT_FALSE(f.T.Report->DialogCancelled);
+    }
+    {
+        DialogFixture f;   // no controls
+        f.Page->Clear();
+        f.Page->PreparePage();
+        EXPECT_EQ(f.Activations, 1);
+    }
+    {
+        DialogFixture f;   // the final pass of two: nothing, and the objects stay until done
+        f.T.Report->DoublePass = true;
+        f.T.Report->FinalPass = true;
+        f.Page->PreparePage();
+        EXPECT_EQ(f.Activations, 0);
+        EXPECT_EQ(f.Page->Form, nullptr);
+        f.T.Report->FinalPass = false;
+        f.Page->DonePage();
+        EXPECT_EQ(f.Page->ObjectCount(), 2) << "not freed before the final pass";
+    }
+}
+
+}  // namespace
