@@ -1,7 +1,19 @@
 // Start-up and shut-down of the second report engine.
+#include "interp/Adapter.h"
+#include "interp/units/Classes.h"
+#include "interp/units/Controls.h"
+#include "interp/units/Dialogs.h"
+#include "interp/units/Forms.h"
+#include "interp/units/Graphics.h"
+#include "interp/units/StdCtrls.h"
+#include "interp/units/SysUtils.h"
+#include "interp/units/System.h"
+#include "interp/units/Windows.h"
+#include "platform/ui/Forms.h"
 #include "report2/R2_utils.h"
 #include "report2/engine/R2_Dataset.h"
 #include "report2/engine/R2_Dictionary.h"
+#include "report2/engine/R2_ScriptUnit.h"
 #include "report2/engine/R2_StdFunctions.h"
 #include "report2/objects/R2_Bands.h"
 #include "report2/objects/R2_CalcMemo.h"
@@ -13,13 +25,35 @@
 #include "report2/objects/R2_Shape.h"
 #include "report2/printers/R2_Printer.h"
 
+// The engine runs after the interpreter's start-up: the interpreter's script units and the
+// engine's own go onto its global adapter (they stay there until the interpreter stops).
 void InitializeReport2()
 {
-    LoadPaperNames();
+    TPasInterpreterAdapter& adapter = *PasInterpreterGlobalAdapter();
+    RegisterSystemAdapter(adapter);
+    RegisterSysUtilsAdapter(adapter);
+    RegisterClassesAdapter(adapter);
+    RegisterWindowsAdapter(adapter);
+    RegisterGraphicsAdapter(adapter);
+    RegisterControlsAdapter(adapter);
+    RegisterStdCtrlsAdapter(adapter);
+    RegisterDialogsAdapter(adapter);
+    RegisterFormsAdapter(adapter);
+    RegisterReportScriptUnit(adapter);
+
+    R2Units = r2uPixels;
+    R2GlobalVariables();
+    AddFunctionLibrary(TR2StdFunctionLibrary::StaticClass());
+    // The hidden form that owns the controls of dialog pages.
+    auto* dialogForm = new TForm(nullptr);
+    dialogForm->SetName("R2DialogForm");
+    dialogForm->SetBounds(-1000, -1000, 1, 1);
+    SetR2DialogForm(dialogForm);
     R2ResourceManager()->AddTextsChangedHandler(LoadPaperNames);
+    LoadLibraryTexts();
+
     RegisterDatasetClasses();
     RegisterDictionaryClasses();
-    AddFunctionLibrary(TR2StdFunctionLibrary::StaticClass());
     PublishViewClasses();
     PublishMemoClasses();
     PublishCalcMemoClasses();
@@ -35,6 +69,9 @@ void InitializeReport2()
 void FinalizeReport2()
 {
     UnregisterPictureBlobConverter();
+    delete R2DialogForm();
+    SetR2DialogForm(nullptr);
+    RemoveFunctionLibrary(TR2StdFunctionLibrary::StaticClass());
     FreeDefaultReportPrinter();
     FreePrinterList();
     FreeR2GlobalVariables();

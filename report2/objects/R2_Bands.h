@@ -8,6 +8,9 @@
 #include "report2/objects/R2_Class.h"
 
 #include <memory>
+#include <vector>
+
+class TR2ReportPage;
 
 // The band kinds (BandType); 16 and 17 have no class of their own (17: the page's band
 // of the objects that lie in no band).
@@ -114,6 +117,58 @@ public:
     TR2Dataset* Dataset = nullptr;
     TR2Dataset* CrossDataset = nullptr;
     Integer CurColumn = 1;
+    Integer LinesOnPage = 0;
+    Integer Level = 0;
+    bool IsFirstPart = false;
+    // Links made by the page's preparation.
+    TR2Band* NextGroup = nullptr;
+    TR2Band* PrevGroup = nullptr;
+    TR2Band* FirstGroup = nullptr;
+    TR2Band* LastGroup = nullptr;
+    TR2Band* HeaderBand = nullptr;
+    TR2Band* FooterBand = nullptr;
+    TR2Band* DataBand = nullptr;
+    TR2Band* MasterDataBand = nullptr;
+    // Printing state (internal units).
+    Integer CalculatedHeight = 0;
+    bool AdvanceY = false;
+    bool ViewsSaved = false;
+    Integer ColumnStartX = 0, ColumnStartY = 0, ReprintY = 0;
+    Integer MaxBottom = 0;
+    // The objects printed with the band, in page order (not owned).
+    std::vector<TR2View*> Objects;
+
+    // ---- printing ----
+    // Prints the band at the page's position: stretching, column and page breaks and
+    // splitting over pages; fires OnBeginBand and OnEndBand.
+    Integer PrintBand();
+    // Whether the band, at Top with that height, needs a new page; moves to the next
+    // column instead when columns are allowed and one is left.
+    bool CheckPageBreak(Integer ATop, Integer AHeight, bool AllowColumns);
+    // The calculated text objects on the page's notification list add the row of this
+    // band.
+    void NotifyDataObjects();
+    // Every group header of the page evaluates its condition and keeps the value.
+    void RefreshGroupValues();
+    // Records the values of the band's calculated text objects for the second pass.
+    void StoreCalcValues();
+
+private:
+    void DoPrint();
+    void NextColumn();
+    void ReprintHeadersOnNewColumn();
+    void PrintSplit();
+    void PrintObjects(bool Continuation);
+    void PrintObject(TR2View* View);
+    void CalcHeight();
+    void ApplyStretch();
+    void RestoreObjects();
+    // Starts a new page for the band: page footers, page break, headers reprinted.
+    void BreakPage();
+    bool FixedTop() const;
+    Integer ColumnFooterHeight() const;
+    TR2ReportPage* ReportPage() const;
+    bool Stretches() const { return GetFlag(r2fStretched); }
 
 private:
     TR2RangeBegin savedRangeBegin_ = rmrbFirst;

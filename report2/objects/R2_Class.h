@@ -215,6 +215,21 @@ public:
     bool Selected = false;
     bool AutoName = true;
 
+    // ---- the state of one band output (the band's printing sets and reads it) ----
+    // Geometry before the band's stretch or split changed it.
+    Integer SavedTop = 0, SavedHeight = 0;
+    // The height the object needs, and whether it stretches with its band's height.
+    Integer CalculatedHeight = 0;
+    bool StretchToBand = false;
+    // A split over pages: the object's top in the part still to print, where it started,
+    // its design height, whether it still has something to print and whether it belongs
+    // to the part being printed.
+    Integer PartTop = 0, StartTop = 0, StartHeight = 0, RemainHeight = 0;
+    bool Pending = false, InPart = false;
+    // Resolved ShiftWith / StretchWith partners in a stretched band.
+    TR2View* ShiftPartner = nullptr;
+    TR2View* StretchPartner = nullptr;
+
 protected:
     // Whether CreateUniqueName must pass the name by.
     virtual bool NameTaken(TR2Report* AReport, const String& Name) const;

@@ -73,6 +73,10 @@ public:
     // The calculated text objects of the page, joined by their Prepare.
     std::vector<TR2View*> CalcObjects;
 
+protected:
+    // Takes the object off the list without touching it (it keeps the page).
+    void Unlist(TR2View* View) { std::erase(objects_, View); }
+
 private:
     friend class TR2View;
     String name_;
@@ -110,6 +114,41 @@ public:
     // The width between the margins in screen pixels.
     Integer PrintableWidthPixels() const;
 
+    // ---- a report run ----
+    // Sorts the bands by kind, attaches objects, headers, footers and groups to them and
+    // binds the objects to data (skipped in the final pass of two).
+    void PreparePage() override;
+    // The calculated text objects of the page compile their expressions (first pass).
+    void PrepareCalcObjects();
+    // Unprepares the bands (in the final pass or when the run stops).
+    void DonePage() override;
+    // Builds the page's finished pages: titles, headers, the data walk, footers.
+    void BuildPage();
+    // Footers of this page, a new finished page, overlay and headers.
+    void NewPage();
+    // Prints the band unless the report's OnBeforePrintBand declines it.
+    void ShowBand(TR2CustomBandView* Band);
+    // Prints the first band of that name (any letter case) without asking.
+    void ShowBandByName(const String& Name);
+    void PrintColumnFooters(bool AtEnd);
+    void PrintPageFooters(bool AtEnd);
+    // Centres the objects of the finished page between the margins (final pass).
+    void AutoCenter(Integer Index);
+    // The first band of the run's list of that kind; nil when none.
+    TR2Band* FirstRunBand(Byte Kind) const;
+    // The usable height from the top margin down to the page footer (internal units).
+    Integer CurBottom() const;
+    // Headers reprinted after a band broke the page; the band's column starts below.
+    void ReprintHeaders(TR2Band* Band);
+
+    TSortList Bands[18];
+    Integer MaxLevel = 0;
+    Integer StartPageNo = 0;
+    bool PrintingPageHeader = false;
+    TR2Band* LastBand = nullptr;
+    bool Reprinting = false;
+    bool DataDone = false;
+
     TPicture* GetBackPicture() const { return backPicture_.get(); }
     // Copies the picture; its size in screen pixels follows from the graphic's
     // resolution.
@@ -140,7 +179,21 @@ public:
     std::vector<TR2CustomPage*> ParentPages;
 
 private:
+    void PrepareBands();
+    void BindObjects();
+    void WalkDataBands(TR2Band* Master, Byte Kind, Integer Level);
+    void WalkRecords(TR2Band* Band);
+    bool CheckGroups(TR2Band* Band);
+    void AppendBlank(TR2Band* Band, bool Always, Integer Reserved, bool NewPageCheck);
+    void Push(TR2Band* Band);
+    void Flush();
+    void AddFinishedPage();
+
     std::unique_ptr<TPicture> backPicture_;
+    // The band of the objects that lie in no band, made at the first preparation; not one
+    // of the page's objects, so it is never stored.
+    std::unique_ptr<TR2Band> objectsBand_;
+    std::vector<TR2Band*> pending_;
 };
 
 // A page shown as a form before the report is built.

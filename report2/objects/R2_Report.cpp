@@ -12,6 +12,7 @@
 #include "report2/engine/R2_Dictionary.h"
 #include "report2/engine/R2_Parser.h"
 #include "report2/objects/R2_Class.h"
+#include "report2/objects/R2_EndPages.h"
 #include "report2/objects/R2_Factory.h"
 #include "report2/objects/R2_Pages.h"
 #include "report2/objects/R2_Preview.h"
@@ -26,7 +27,8 @@ TR2Report::TR2Report(TComponent* AOwner)
       variables_(std::make_unique<TR2Variables>()),
       pages_(std::make_unique<TR2Pages>(this)),
       scriptLines_(std::make_unique<TStringList>()),
-      script_(std::make_unique<TPasInterpreterProgram>())
+      script_(std::make_unique<TPasInterpreterProgram>()),
+      endPages_(std::make_unique<TR2EndPages>(this))
 {
     parser_->OnGetValue = TR2GetValueEvent(this, &TR2Report::DoGetValue);
     parser_->OnFunctionCall = TR2FunctionCallEvent(this, &TR2Report::DoUserFunction);

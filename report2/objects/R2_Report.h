@@ -12,6 +12,7 @@
 #include <vector>
 
 class TBitmap;
+class TStream;
 class TCanvas;
 class TStringList;
 class TStrings;
@@ -21,6 +22,7 @@ class TR2CustomBandView;
 class TR2CustomPage;
 class TR2CustomPreview;
 class TR2DataDictionary;
+class TR2EndPages;
 class TR2Dataset;
 class TR2Dictionary;
 class TR2Pages;
@@ -84,6 +86,27 @@ public:
     virtual String GetBaseName() { return "Report"; }
     // A page of a class the report itself knows; none here.
     virtual TR2CustomPage* CreatePage(const String& /*ClassName*/) { return nullptr; }
+
+    // ---- the report stream ----
+    // The whole report: header, pages, objects, dictionary. A stream that is not a
+    // report sets ErrorFlag and ErrorText and leaves one empty page; records that cannot
+    // be read are skipped and listed in LoadWarnings. Nothing here shows a message.
+    virtual void LoadFromStream(TStream* Stream);
+    virtual void SaveToStream(TStream* Stream);
+    // The stream in a file; FileName becomes the file's name.
+    void LoadFromFile(const String& AFileName);
+    void SaveToFile(const String& AFileName);
+    // Each skipped record of the last load: its class name, position and message.
+    const std::vector<String>& GetLoadWarnings() const { return loadWarnings_; }
+
+    // ---- preparation ----
+    // Runs the report script and the passes that build the prepared pages; the design is
+    // restored afterwards. False (ErrorFlag, ErrorText) when the run failed; then the
+    // error box shows only when ShowErrorMessages is set.
+    bool PrepareReport();
+    // The passes of one run.
+    virtual void DoPrepareReport();
+    TR2EndPages* GetEndPages() const { return endPages_.get(); }
 
     // ---- relays used by objects, bands and pages ----
     // LoadBlobData of a blob-bound object, then OnBeforePrint.
@@ -217,6 +240,9 @@ public:
     // The five texts of the file header; the first is the report's title.
     String HeaderTexts[5];
     bool ShowErrorMessages = true;
+    // Set by a composite report to leave out the page footers of its members (and their
+    // OnEndPage); both must be set.
+    bool SuppressPageFooter = false, SuppressPageFooterEvent = false;
 
     const String DefaultExtension = ".rrf";
     const String Signature = "RerezeZorizez Report File 3.0";
@@ -229,6 +255,9 @@ private:
     // properties, then the name as an expression (a name met again during its own
     // evaluation gives Null, or its text inside a dictionary expression).
     void ResolveName(const String& Name, Variant& Value);
+    // One pass: the dialog pages, then the report pages.
+    void RunPass();
+    void BuildPages(TR2Dataset* Multiple);
     bool ScriptNameValue(const String& Identifier, Variant& Value, TPasInterpreterArgs& Args);
 
     std::unique_ptr<TR2Parser> parser_;
@@ -240,6 +269,8 @@ private:
     std::unique_ptr<TStringList> scriptLines_;
     std::unique_ptr<TPasInterpreterProgram> script_;
     std::unique_ptr<TBitmap> measureBitmap_;
+    std::unique_ptr<TR2EndPages> endPages_;
+    std::vector<String> loadWarnings_;
     TR2Report* masterReport_ = nullptr;
     TR2CustomPage* curPage_ = nullptr;
     TR2DataDictionary* dataDictionary_ = nullptr;

@@ -116,8 +116,9 @@ private:
     const std::unique_ptr<TCriticalSection> lock_;
 };
 
-// The process's printer list, built on first use; FreePrinterList drops it (the next use
-// builds it again from the printers installed then).
+// The process's printer list, built on first use; FreePrinterList drops it with the
+// default report printer (the next use builds them again from the printers installed
+// then).
 TR2PrinterList* GetPrinterList();
 void FreePrinterList();
 

@@ -320,6 +320,9 @@ TR2PrinterList* GetPrinterList()
 
 void FreePrinterList()
 {
+    // The default report printer points into the list: it goes too, and is made again
+    // from the new list on its next use.
+    FreeDefaultReportPrinter();
     std::lock_guard lock(gListMutex);
     gPrinterList.reset();
 }

@@ -440,7 +440,8 @@ struct DialogFixture {
         Form->SetBounds(-1000, -1000, 1, 1);
         SetR2DialogForm(Form);
     }
-    ~DialogFixture() { SetR2DialogForm(nullptr); }
+    ~DialogFixture() { SetR2DialogForm(EngineForm); }
+    TForm* EngineForm = R2DialogForm();   // the engine's own, back afterwards
     plat::test::PlatformScope Platform;
     TForm* Form;
     TestReport T;

@@ -81,13 +81,14 @@ TEST(Report2Views, NewObjectsTakeTheFirstFreeNameOfTheirKind)
     // Dialog objects also pass by the components of the hidden dialog form.
     plat::test::PlatformScope platform;
     TForm form(nullptr);
+    TForm* engineForm = R2DialogForm();
     SetR2DialogForm(&form);
     TComponent taken(&form);
     taken.SetName("View1");
     auto* dialogObject = new TR2DialogComponent();
     dialogObject->SetParentPage(t.Page);
     EXPECT_EQ(dialogObject->GetName(), "View2");
-    SetR2DialogForm(nullptr);
+    SetR2DialogForm(engineForm);
 
     // A designed report refuses a name another object has; a prepared-form object is
     // not renamed when it is placed.

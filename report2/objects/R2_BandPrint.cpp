@@ -1,0 +1,465 @@
+// How one band prints during a report run: its stretched height, whether it fits on the
+// page or in the column, moving on to the next column or page, splitting over pages, and
+// writing its objects into the current finished page.
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "report2/engine/R2_Parser.h"
+#include "report2/objects/R2_Bands.h"
+#include "report2/objects/R2_CalcMemo.h"
+#include "report2/objects/R2_EndPages.h"
+#include "report2/objects/R2_Memo.h"
+#include "report2/objects/R2_Pages.h"
+#include "report2/objects/R2_Report.h"
+#include "report2/objects/R2_Shape.h"
+
+#include <algorithm>
+
+namespace {
+
+TR2StretcheableView* Stretchable(TR2View* View) { return dynamic_cast<TR2StretcheableView*>(View); }
+
+bool IsSubReport(TR2View* View) { return dynamic_cast<TR2SubReportView*>(View) != nullptr; }
+
+bool IsDataBand(Byte Kind) { return Kind == rmbtMasterData || Kind == rmbtDetailData; }
+
+}  // namespace
+
+TR2ReportPage* TR2Band::ReportPage() const { return dynamic_cast<TR2ReportPage*>(GetPage()); }
+
+bool TR2Band::FixedTop() const
+{
+    return BandType == rmbtPageFooter || BandType == rmbtOverlay || BandType == rmbtNone;
+}
+
+Integer TR2Band::ColumnFooterHeight() const
+{
+    TR2Band* footer = ReportPage() ? ReportPage()->FirstRunBand(rmbtColumnFooter) : nullptr;
+    return footer ? footer->Height : 0;
+}
+
+Integer TR2Band::PrintBand()
+{
+    TR2Report* report = GetReport();
+    TR2ReportPage* page = ReportPage();
+    report->CurView = this;
+    report->CurBand = this;
+    ViewsSaved = false;
+    if (report->OnBeginBand)
+        report->OnBeginBand(this);
+    if (!page->Reprinting && page->LastBand && page->LastBand != this && page->LastBand->CurColumn > 1)
+        page->CurX = page->LastBand->ColumnStartX;
+    if (report->GetMasterReport()->Terminated) {
+        if (OnBeforePrint)
+            OnBeforePrint(this);
+        return 0;
+    }
+    if (Visible) {
+        CalculatedHeight = Height;
+        if (BandType == rmbtPageFooter)
+            Top = page->CurBottomY;
+        if (Stretches()) {
+            CalcHeight();
+            ApplyStretch();
+            ViewsSaved = true;
+        }
+        DoPrint();
+        if (ViewsSaved)
+            RestoreObjects();
+        if (GetFlag(r2bNewPageAfter) && !IsDataBand(BandType) && BandType != rmbtGroupHeader)
+            page->NewPage();
+    } else if (IsDataBand(BandType)) {
+        NotifyDataObjects();
+    }
+    RefreshGroupValues();
+    if (report->OnEndBand)
+        report->OnEndBand(this);
+    return 0;
+}
+
+void TR2Band::RefreshGroupValues()
+{
+    TR2ReportPage* page = ReportPage();
+    if (BandType != rmbtGroupHeader || !page)
+        return;
+    for (TR2CustomBandView* band : page->Bands[rmbtGroupHeader].Items) {
+        auto* group = static_cast<TR2Band*>(band);
+        group->LastGroupValue = GetReport()->GetParser()->Evaluate(group->GroupCondition);
+    }
+}
+
+void TR2Band::NotifyDataObjects()
+{
+    TR2Report* report = GetReport();
+    report->CalcBand = this;
+    for (TR2View* view : report->NotifyList)
+        if (auto* calc = dynamic_cast<TR2CalcMemoView*>(view))
+            calc->Accumulate();
+}
+
+void TR2Band::StoreCalcValues()
+{
+    for (TR2View* view : Objects)
+        if (auto* calc = dynamic_cast<TR2CalcMemoView*>(view))
+            calc->StoreValue();
+}
+
+void TR2Band::DoPrint()
+{
+    TR2ReportPage* page = ReportPage();
+    const Integer designTop = Top;
+    IsFirstPart = true;
+    AdvanceY = true;
+    if (page->LastBand != this) {
+        if (!page->Reprinting)
+            ReprintY = page->CurY;
+        CurColumn = 1;
+        ColumnStartX = page->CurX;
+        ColumnStartY = page->CurY;
+    } else if (Columns > 1) {
+        NextColumn();
+    }
+    if (!FixedTop())
+        Top = page->CurY;
+    const Integer h = Stretches() ? std::max(CalculatedHeight, Height) : Height;
+    if (CheckPageBreak(Top, h, true)) {
+        PrintSplit();
+    } else {
+        if (OnBeforePrint)
+            OnBeforePrint(this);
+        if (!FixedTop())
+            Top = page->CurY;
+        PrintObjects(false);
+        if (AdvanceY && !FixedTop())
+            page->CurY += h;
+    }
+    if (!page->Reprinting)
+        page->LastBand = this;
+    Top = designTop;
+    if (IsDataBand(BandType))
+        NotifyDataObjects();
+}
+
+bool TR2Band::CheckPageBreak(Integer ATop, Integer AHeight, bool AllowColumns)
+{
+    if (FixedTop() || BandType == rmbtColumnFooter)
+        return false;
+    TR2ReportPage* page = ReportPage();
+    const Integer limit = GetFlag(r2bPrintColumnFirst) ? LinesPerPage * Columns : LinesPerPage;
+    const bool linesFull = LinesPerPage >= 1 && LinesOnPage > limit;
+    if (!linesFull && page->CurBottomY >= ATop + AHeight + ColumnFooterHeight())
+        return false;
+    if (!AllowColumns || Columns <= 1 || GetFlag(r2bPrintColumnFirst))
+        return true;
+    if (CurColumn < Columns) {
+        const Integer c = CurColumn;
+        CurColumn = c + 1;
+        page->CurX = c * (ColumnWidth + ColumnGap) + ColumnStartX;
+        ReprintHeadersOnNewColumn();
+        page->CurY = ColumnStartY;
+        LinesOnPage = 1;
+        return false;
+    }
+    CurColumn = 1;
+    return true;
+}
+
+void TR2Band::NextColumn()
+{
+    if (!GetFlag(r2bPrintColumnFirst))
+        return;
+    TR2ReportPage* page = ReportPage();
+    const Integer c = CurColumn;
+    CurColumn = c + 1;
+    if (CurColumn > Columns) {
+        page->CurX = ColumnStartX;
+        CurColumn = 1;
+        ColumnStartY = page->CurY;
+    } else {
+        page->CurX = c * (ColumnWidth + ColumnGap) + ColumnStartX;
+        ReprintHeadersOnNewColumn();
+        page->CurY = ColumnStartY;
+    }
+}
+
+void TR2Band::ReprintHeadersOnNewColumn()
+{
+    TR2ReportPage* page = ReportPage();
+    std::vector<TR2Band*> headers = {page->FirstRunBand(rmbtPageHeader), page->FirstRunBand(rmbtColumnHeader),
+                                     HeaderBand};
+    for (TR2Band* group = FirstGroup; group; group = group->NextGroup)
+        headers.push_back(group);
+    for (TR2Band* header : headers) {
+        if (!header || !header->GetFlag(r2bReprintOnNewColumn) || header->CurColumn >= Columns)
+            continue;
+        if (header->BandType != rmbtPageHeader && header->BandType != rmbtColumnHeader &&
+            !header->GetFlag(r2bReprintOnNewPage))
+            continue;
+        const Integer savedY = page->CurY;
+        const bool savedReprinting = page->Reprinting;
+        page->CurY = header->ReprintY;
+        page->Reprinting = true;
+        page->ShowBand(header);
+        page->CurY = savedY;
+        page->Reprinting = savedReprinting;
+        ++header->CurColumn;
+    }
+}
+
+void TR2Band::BreakPage()
+{
+    TR2ReportPage* page = ReportPage();
+    const bool header = BandType == rmbtPageHeader || BandType == rmbtColumnHeader;
+    if (header)
+        page->PrintingPageHeader = true;
+    page->NewPage();
+    if (header)
+        page->PrintingPageHeader = false;
+    page->ReprintHeaders(this);
+}
+
+void TR2Band::PrintSplit()
+{
+    TR2ReportPage* page = ReportPage();
+    TR2Report* master = GetReport()->GetMasterReport();
+    const Integer h = Stretches() ? std::max(CalculatedHeight, Height) : Height;
+    if (!GetFlag(r2bPageBreaked)) {
+        LinesOnPage = 1;
+        BreakPage();
+        if (OnBeforePrint)
+            OnBeforePrint(this);
+        Top = page->CurY;
+        if (!CheckPageBreak(Top, h, false)) {
+            PrintObjects(false);
+            if (AdvanceY)
+                page->CurY += h;
+            return;
+        }
+    } else if (OnBeforePrint) {
+        OnBeforePrint(this);
+    }
+
+    // Split: each part prints what fits above the page's bottom; text continues, other
+    // objects are cut.
+    for (TR2View* view : Objects) {
+        if (!ViewsSaved) {
+            view->SavedTop = view->Top;
+            view->SavedHeight = view->Height;
+        }
+        if (auto* stretchable = Stretchable(view); stretchable && (!Stretches() || !stretchable->GetStretched())) {
+            stretchable->SplitState = 0;
+            stretchable->PrepareLayout();
+        }
+        view->Pending = true;
+        view->InPart = true;
+        view->PartTop = view->StartTop = view->Top;
+        view->RemainHeight = view->StartHeight = view->Height;
+    }
+    if (!ViewsSaved)
+        ViewsSaved = true;
+    while (!master->Terminated) {
+        const Integer available = page->CurBottomY - ColumnFooterHeight() - Top;
+        for (TR2View* view : Objects) {
+            if (!view->Pending)
+                continue;
+            if (available < view->Top) {
+                view->InPart = false;
+                view->PartTop = view->Top - available;
+                continue;
+            }
+            view->InPart = true;
+            if (available >= view->Top + view->Height) {
+                view->Pending = false;
+            } else {
+                const Integer shown = available - view->Top;
+                view->Height = shown;
+                view->RemainHeight -= shown;
+                view->PartTop = 0;
+                view->Pending = Stretchable(view) != nullptr;
+            }
+            if (auto* stretchable = Stretchable(view))
+                stretchable->SplitState = 2;
+        }
+        PrintObjects(true);
+        const bool pending = std::any_of(Objects.begin(), Objects.end(), [](TR2View* v) { return v->Pending; });
+        if (!pending)
+            break;
+        IsFirstPart = false;
+        BreakPage();
+        Top = page->CurY;
+        Integer remaining = 0, growth = 0;
+        for (TR2View* view : Objects) {
+            auto* stretchable = Stretchable(view);
+            if (!stretchable || !view->InPart || !view->Pending)
+                continue;
+            const Integer remain = stretchable->RemainHeight();
+            remaining = std::max(remaining, remain);
+            growth = std::max(growth, remain - view->RemainHeight);
+        }
+        for (TR2View* view : Objects) {
+            if (!view->Pending) {
+                view->InPart = false;
+                continue;
+            }
+            auto* stretchable = Stretchable(view);
+            if (!view->InPart) {
+                view->Top = view->PartTop + growth;
+            } else if (!stretchable) {
+                view->Top = view->PartTop;
+                view->Height = view->RemainHeight;
+            } else {
+                const Integer height = view->StretchToBand ? remaining : stretchable->RemainHeight();
+                if (height >= 1) {
+                    view->Top = 0;
+                    view->Height = height;
+                }
+            }
+            view->InPart = true;
+        }
+    }
+    for (TR2View* view : Objects) {
+        view->Top = view->StartTop;
+        view->Height = view->StartHeight;
+        if (auto* stretchable = Stretchable(view))
+            stretchable->SplitState = 0;
+    }
+    page->CurY += MaxBottom;
+}
+
+void TR2Band::PrintObjects(bool Continuation)
+{
+    TR2Report* master = GetReport()->GetMasterReport();
+    MaxBottom = 0;
+    for (TR2View* view : Objects) {
+        if (master->Terminated)
+            break;
+        if (IsSubReport(view) || (Continuation && !view->InPart))
+            continue;
+        const Integer savedTop = view->Top, savedHeight = view->Height;
+        if (Stretches()) {
+            if (TR2View* partner = view->ShiftPartner; partner && partner->InPart) {
+                view->Top = view->SavedTop + partner->Top + partner->Height - partner->SavedTop - partner->SavedHeight;
+            } else if (TR2View* stretch = view->StretchPartner) {
+                if (IsFirstPart) {
+                    view->Top += stretch->Top - stretch->SavedTop;
+                    view->Height = stretch->Height + stretch->SavedTop - view->SavedTop;
+                } else {
+                    view->Top = stretch->Top;
+                    view->Height = stretch->Height;
+                }
+            }
+        }
+        PrintObject(view);
+        view->Top = savedTop;
+        view->Height = savedHeight;
+    }
+}
+
+void TR2Band::PrintObject(TR2View* View)
+{
+    TR2Report* report = GetReport();
+    TR2ReportPage* page = ReportPage();
+    report->SetCurPage(page);
+    report->CurBand = this;
+    if (View->ParentBand != this)
+        return;   // a cross-tab band's object
+    try {
+        if (View->Visible) {
+            Integer bottom = View->Top + View->Height;
+            if (!Stretches())
+                bottom += Height - View->SavedTop - View->SavedHeight;
+            MaxBottom = std::max(MaxBottom, bottom);
+        }
+        auto* printable = dynamic_cast<TR2ReportView*>(View);
+        if (!printable)
+            return;
+        auto* stretchable = Stretchable(View);
+        if (report->FinalPass) {
+            TR2Report* master = report->GetMasterReport();
+            TR2EndPage* endPage = master->GetEndPages()->GetPages(master->CurPageNo);
+            if (!endPage)
+                return;
+            const Integer left = View->Left, top = View->Top;
+            View->Left += page->CurX;
+            View->Top += Top;
+            TStream* stream = endPage->GetStream();
+            stream->Seek(0, soEnd);
+            View->PreparedForm = true;
+            try {
+                printable->Print(stream);
+            } catch (...) {
+                View->PreparedForm = false;
+                throw;
+            }
+            View->PreparedForm = false;
+            if (report->OnAfterPrint)
+                report->OnAfterPrint(View);
+            View->Left = left;
+            View->Top = top;
+            if (dynamic_cast<TR2CustomMemoView*>(View) && (!stretchable || stretchable->SplitState <= 1))
+                for (TR2View* notified : report->NotifyList)
+                    notified->NotifyObject(View);
+        } else {
+            report->CurView = View;
+            const bool memo = dynamic_cast<TR2CustomMemoView*>(View) != nullptr;
+            if (printable->OnBeforePrint && (!memo || !stretchable || stretchable->SplitState == 0))
+                printable->OnBeforePrint(View);
+            // The values are recorded where the band's rows end (StoreCalcValues); a
+            // printed total starts again.
+            if (auto* calc = dynamic_cast<TR2CalcMemoView*>(View); calc && calc->GetCalcOptions()->ResetAfterPrint)
+                calc->ResetAggregate();
+        }
+    } catch (const Exception& e) {
+        report->BuildCalcErrorText(e);
+    }
+}
+
+void TR2Band::CalcHeight()
+{
+    CalculatedHeight = Height;
+    if (!Stretches())
+        return;
+    Integer result = Height;
+    for (TR2View* view : Objects) {
+        view->SavedTop = view->Top;
+        view->SavedHeight = view->Height;
+        view->StretchToBand = false;
+    }
+    for (TR2View* view : Objects) {
+        auto* stretchable = Stretchable(view);
+        if (!stretchable || !stretchable->GetStretched() || view->ParentBand != this)
+            continue;
+        view->StretchToBand = true;
+        GetReport()->CurView = view;
+        view->CalculatedHeight = stretchable->CalcHeight();
+        result = std::max(result, view->Top + view->CalculatedHeight);
+    }
+    for (TR2View* view : Objects) {
+        TR2View* partner = view->ShiftPartner;
+        if (!partner)
+            continue;
+        view->StretchToBand = partner->StretchToBand = false;
+        view->Top = partner->Top + partner->CalculatedHeight + view->SavedTop - partner->SavedTop - partner->SavedHeight;
+        auto* stretchable = Stretchable(view);
+        const bool stretches = stretchable && stretchable->GetStretched();
+        result = std::max(result, view->Top + (stretches ? view->CalculatedHeight : view->Height));
+    }
+    CalculatedHeight = result;
+}
+
+void TR2Band::ApplyStretch()
+{
+    for (TR2View* view : Objects) {
+        auto* stretchable = Stretchable(view);
+        if (!stretchable || !stretchable->GetStretched() || view->Height <= 0)
+            continue;
+        view->Height = view->StretchToBand ? CalculatedHeight - view->Top : view->CalculatedHeight;
+    }
+}
+
+void TR2Band::RestoreObjects()
+{
+    for (TR2View* view : Objects) {
+        view->Top = view->SavedTop;
+        view->Height = view->SavedHeight;
+    }
+}

@@ -1,0 +1,693 @@
+// A report page during a run: its preparation (bands sorted by kind, objects attached to
+// their bands, headers, footers and groups linked, objects bound to data), the build of
+// its finished pages with the walk over the data bands, page breaks and centring.
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/Forms.h"
+#include "report2/engine/R2_Dataset.h"
+#include "report2/engine/R2_Parser.h"
+#include "report2/objects/R2_Bands.h"
+#include "report2/objects/R2_CalcMemo.h"
+#include "report2/objects/R2_EndPages.h"
+#include "report2/objects/R2_Memo.h"
+#include "report2/objects/R2_Pages.h"
+#include "report2/objects/R2_Report.h"
+#include "report2/objects/R2_Shape.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsSubReport(TR2View* View) { return dynamic_cast<TR2SubReportView*>(View) != nullptr; }
+
+TR2Band* AsBand(TR2CustomBandView* Band) { return static_cast<TR2Band*>(Band); }
+
+// Text objects of the band forget the last value their repeated-value options keep.
+void ForgetLastValues(TR2Band* Band)
+{
+    if (!Band)
+        return;
+    for (TR2View* view : Band->Objects)
+        if (auto* memo = dynamic_cast<TR2CustomMemoView*>(view))
+            memo->LastValue.clear();
+}
+
+}  // namespace
+
+TR2Band* TR2ReportPage::FirstRunBand(Byte Kind) const
+{
+    return Kind <= rmbtNone && !Bands[Kind].Items.empty() ? AsBand(Bands[Kind].Items.front()) : nullptr;
+}
+
+Integer TR2ReportPage::CurBottom() const
+{
+    const Integer pageHeight = FromUnits(PrnInfo.PageHeight, r2uPixels);
+    const TR2Band* footer = FirstRunBand(rmbtPageFooter);
+    return pageHeight - TopMargin - BottomMargin - (footer ? footer->Height : 0);
+}
+
+// ---- preparation -----------------------------------------------------------------------------
+
+void TR2ReportPage::PreparePage()
+{
+    TR2Report* report = GetReport();
+    if (report->DoublePass && report->FinalPass)
+        return;
+    PrintingPageHeader = false;
+    for (TSortList& list : Bands)
+        list.Items.clear();
+    PrepareBands();
+    CurrentRecord = 1;
+    CrossColumn = 1;
+    BindObjects();
+}
+
+void TR2ReportPage::PrepareBands()
+{
+    std::vector<TR2View*> notPlaced;
+    for (TR2View* view : GetObjects()) {
+        view->ParentBand = nullptr;
+        view->Pending = true;
+        view->ShiftPartner = view->StretchPartner = nullptr;
+        if (auto* band = dynamic_cast<TR2Band*>(view)) {
+            band->Objects.clear();
+            band->HeaderBand = band->FooterBand = band->DataBand = nullptr;
+            band->NextGroup = band->PrevGroup = band->FirstGroup = band->LastGroup = nullptr;
+            band->MasterDataBand = nullptr;
+        } else if (!IsSubReport(view)) {
+            notPlaced.push_back(view);
+        }
+    }
+    auto placed = [&](TR2View* view) { std::erase(notPlaced, view); };
+
+    // Horizontal bands by kind, each in page order; objects lying inside a band go with it.
+    for (Byte kind = rmbtReportTitle; kind <= rmbtGroupFooter; ++kind) {
+        for (TR2View* view : std::vector<TR2View*>(GetObjects())) {
+            auto* band = dynamic_cast<TR2Band*>(view);
+            if (!band || band->BandType != kind)
+                continue;
+            Bands[kind].AddSorted(band);
+            band->Prepare();
+            for (TR2View* object : std::vector<TR2View*>(notPlaced)) {
+                if (object->Top < band->Top || object->Top + object->Height > band->Top + band->Height)
+                    continue;
+                if (!band->GetFlag(r2fStretched))
+                    object->SetFlag(r2fStretched, false);
+                object->ParentBand = band;
+                object->Top -= band->Top;
+                band->Objects.push_back(object);
+                placed(object);
+            }
+            if (!band->GetFlag(r2fStretched))
+                continue;
+            auto partner = [&](const String& Name) -> TR2View* {
+                if (Name.empty())
+                    return nullptr;
+                for (TR2View* object : band->Objects) {
+                    auto* stretchable = dynamic_cast<TR2StretcheableView*>(object);
+                    if (stretchable && stretchable->GetStretched() && AnsiSameText(object->GetName(), Name))
+                        return object;
+                }
+                return nullptr;
+            };
+            for (TR2View* object : band->Objects)
+                if (auto* printable = dynamic_cast<TR2ReportView*>(object)) {
+                    object->ShiftPartner = partner(printable->GetShiftWith());
+                    object->StretchPartner = partner(printable->GetStretchWith());
+                }
+        }
+    }
+
+    // The rest prints with the page's objects band, where it stands.
+    if (!objectsBand_) {
+        objectsBand_ = std::make_unique<TR2Band>(rmbtNone);
+        objectsBand_->SetParentPage(this);
+        Unlist(objectsBand_.get());
+        objectsBand_->Top = 0;
+    }
+    objectsBand_->Objects.clear();
+    Bands[rmbtNone].AddSorted(objectsBand_.get());
+    for (TR2View* object : notPlaced) {
+        object->ParentBand = objectsBand_.get();
+        objectsBand_->Objects.push_back(object);
+    }
+
+    // Data bands in top order; headers attach to the first below them, footers to the last
+    // above them.
+    TSortList data;
+    for (Byte kind : {rmbtMasterData, rmbtDetailData})
+        for (TR2CustomBandView* band : Bands[kind].Items)
+            data.AddSorted(band);
+    for (TR2CustomBandView* header : Bands[rmbtHeader].Items) {
+        if (AsBand(header)->DataBand)
+            continue;
+        for (TR2CustomBandView* band : data.Items)
+            if (!AsBand(band)->HeaderBand && band->Top >= header->Top + header->Height) {
+                AsBand(band)->HeaderBand = AsBand(header);
+                AsBand(header)->DataBand = AsBand(band);
+                break;
+            }
+    }
+    for (TR2CustomBandView* footer : Bands[rmbtFooter].Items) {
+        if (AsBand(footer)->DataBand)
+            continue;
+        for (auto it = data.Items.rbegin(); it != data.Items.rend(); ++it)
+            if (!AsBand(*it)->FooterBand && (*it)->Top + (*it)->Height <= footer->Top) {
+                AsBand(*it)->FooterBand = AsBand(footer);
+                AsBand(footer)->DataBand = AsBand(*it);
+                break;
+            }
+    }
+
+    // Group footers close group headers from the outside in; headers chain to their data band.
+    std::vector<TR2CustomBandView*>& groupHeaders = Bands[rmbtGroupHeader].Items;
+    std::vector<TR2CustomBandView*>& groupFooters = Bands[rmbtGroupFooter].Items;
+    for (size_t i = 0; i < groupFooters.size() && i < groupHeaders.size(); ++i)
+        AsBand(groupHeaders[groupHeaders.size() - 1 - i])->FooterBand = AsBand(groupFooters[i]);
+    TR2Band* firstMaster = FirstRunBand(rmbtMasterData);
+    if (firstMaster)
+        for (TR2CustomBandView* header : groupHeaders) {
+            auto* group = AsBand(header);
+            TR2Band* master = firstMaster;
+            if (!group->MasterBand.empty()) {
+                master = dynamic_cast<TR2Band*>(FindObject(group->MasterBand));
+                if (!master)
+                    continue;   // an unknown band: the group never prints
+            }
+            if (master->LastGroup) {
+                master->LastGroup->NextGroup = group;
+                group->PrevGroup = master->LastGroup;
+            } else {
+                master->FirstGroup = group;
+            }
+            master->LastGroup = group;
+        }
+
+    // Levels: master data 1, a detail one below its master.
+    MaxLevel = Integer(Bands[rmbtMasterData].Items.size());
+    for (TR2CustomBandView* band : Bands[rmbtMasterData].Items)
+        AsBand(band)->Level = 1;
+    for (TR2CustomBandView* band : Bands[rmbtDetailData].Items) {
+        auto* detail = AsBand(band);
+        auto* named = detail->MasterBand.empty() ? nullptr : dynamic_cast<TR2Band*>(FindObject(detail->MasterBand));
+        detail->MasterDataBand = named && named != detail ? named : firstMaster;
+    }
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (TR2CustomBandView* band : Bands[rmbtDetailData].Items) {
+            auto* detail = AsBand(band);
+            const Integer level = detail->MasterDataBand ? detail->MasterDataBand->Level + 1 : 2;
+            if (level != detail->Level && level <= 64) {
+                detail->Level = level;
+                changed = true;
+            }
+            MaxLevel = std::max(MaxLevel, detail->Level);
+        }
+    }
+}
+
+void TR2ReportPage::BindObjects()
+{
+    TR2Report* report = GetReport();
+    CalcObjects.clear();
+    for (TR2View* view : GetObjects()) {
+        if (!view->IsBand && !IsSubReport(view))
+            view->Prepare();
+        if (view->GetFlag(r2fNotify)) {
+            report->NotifyList.push_back(view);
+            view->NotifyPrepare();
+        }
+    }
+    for (TR2View* view : CalcObjects)
+        if (std::find(report->NotifyList.begin(), report->NotifyList.end(), view) == report->NotifyList.end())
+            report->NotifyList.push_back(view);
+}
+
+void TR2ReportPage::PrepareCalcObjects()
+{
+    TR2Report* report = GetReport();
+    report->SetCurPage(this);
+    const bool finalOfTwo = report->DoublePass && report->FinalPass;
+    for (TR2View* view : report->NotifyList) {
+        auto* calc = dynamic_cast<TR2CalcMemoView*>(view);
+        if (!calc || calc->GetPage() != this)
+            continue;
+        if (finalOfTwo) {
+            calc->ValueIndex = 0;
+            calc->ResetAggregate();
+        } else {
+            calc->PrepareValues();
+        }
+    }
+}
+
+void TR2ReportPage::DonePage()
+{
+    TR2Report* report = GetReport();
+    if (!report->FinalPass && !report->GetMasterReport()->Terminated)
+        return;
+    for (TSortList& list : Bands) {
+        for (TR2CustomBandView* band : list.Items) {
+            try {
+                AsBand(band)->Unprepare();
+            } catch (const Exception&) {
+                // Every band is unprepared whatever one of them raises.
+            }
+        }
+        list.Items.clear();
+    }
+}
+
+// ---- the build -------------------------------------------------------------------------------
+
+void TR2ReportPage::ShowBand(TR2CustomBandView* Band)
+{
+    if (!Band)
+        return;
+    bool print = true;
+    GetReport()->DoBeforePrintBand(Band, print);
+    if (print)
+        AsBand(Band)->PrintBand();
+}
+
+void TR2ReportPage::ShowBandByName(const String& Name)
+{
+    for (const TSortList& list : Bands)
+        for (TR2CustomBandView* band : list.Items)
+            if (AnsiSameText(band->GetName(), Name)) {
+                AsBand(band)->PrintBand();
+                return;
+            }
+}
+
+void TR2ReportPage::AddFinishedPage()
+{
+    GetReport()->GetMasterReport()->GetEndPages()->AddPage(this);
+}
+
+void TR2ReportPage::BuildPage()
+{
+    TR2Report* report = GetReport();
+    TR2Report* master = report->GetMasterReport();
+    if (OnActivate)
+        OnActivate(this);
+    StartPageNo = master->CurPageNo;
+    Reprinting = false;
+    DataDone = false;
+
+    if (master->ContinuePrev && master->SavedCurY == master->SavedBottom)
+        master->ContinuePrev = false;
+    CurX = 0;
+    if (master->ContinuePrev) {
+        CurBottomY = master->SavedBottom;
+        CurY = master->SavedCurY;
+    } else {
+        CurBottomY = CurBottom();
+        AddFinishedPage();
+        CurY = 0;
+        ShowBand(FirstRunBand(rmbtOverlay));
+        ShowBand(FirstRunBand(rmbtNone));
+    }
+
+    const bool manual = bool(report->OnManualBuild);
+    if (manual) {
+        report->OnManualBuild(this);
+    } else {
+        ShowBand(FirstRunBand(rmbtReportTitle));
+        TR2Band* header = FirstRunBand(rmbtPageHeader);
+        if (header && header->GetFlag(r2bPrintOnFirstPage))
+            ShowBand(header);
+        ShowBand(FirstRunBand(rmbtColumnHeader));
+        pending_.clear();
+        WalkDataBands(nullptr, rmbtMasterData, 1);
+    }
+
+    DataDone = true;
+    LastBand = nullptr;
+    if (!manual) {
+        TR2Band* columnFooter = FirstRunBand(rmbtColumnFooter);
+        if (columnFooter && columnFooter->GetFlag(r2bPrintBeforeSummaryBand)) {
+            ShowBand(FirstRunBand(rmbtReportSummary));
+            PrintColumnFooters(true);
+        } else {
+            PrintColumnFooters(true);
+            ShowBand(FirstRunBand(rmbtReportSummary));
+        }
+    }
+    master->SavedCurY = CurY;
+    master->SavedBottom = CurBottomY;
+    CurX = 0;
+    const Integer pageNo = master->CurPageNo;
+    if (!manual)
+        PrintPageFooters(true);
+    if (report->OnEndPage)
+        report->OnEndPage(master->CurPageNo);
+    if (master != report && master->OnEndPage)
+        master->OnEndPage(master->CurPageNo);
+    master->CurPageNo = pageNo + 1;
+    LastBand = nullptr;
+}
+
+void TR2ReportPage::Push(TR2Band* Band)
+{
+    if (Band)
+        pending_.push_back(Band);
+}
+
+void TR2ReportPage::Flush()
+{
+    // Bands pushed while these print (a nested walk) join the list behind them.
+    while (!pending_.empty()) {
+        TR2Band* band = pending_.front();
+        pending_.erase(pending_.begin());
+        ShowBand(band);
+    }
+}
+
+void TR2ReportPage::WalkDataBands(TR2Band* Master, Byte Kind, Integer Level)
+{
+    TR2Report* master = GetReport()->GetMasterReport();
+    std::vector<TR2Band*> bands;
+    for (TR2CustomBandView* band : Bands[Kind].Items)
+        if (AsBand(band)->Level == Level && (Kind == rmbtMasterData || AsBand(band)->MasterDataBand == Master))
+            bands.push_back(AsBand(band));
+    for (TR2Band* band : bands) {
+        if (master->Terminated || master->ErrorFlag)
+            return;
+        if (!band->Dataset)
+            continue;
+        band->Dataset->First();
+        band->LinesOnPage = 1;
+        band->LineNo = 1;
+        band->LineThroughNo = 1;
+        ForgetLastValues(band);
+        for (TR2Band* group = band->FirstGroup; group; group = group->NextGroup) {
+            group->LinesOnPage = 1;
+            group->LineNo = 0;
+            group->LineThroughNo = 0;
+            ForgetLastValues(group);
+        }
+        if (!band->Dataset->Eof())
+            WalkRecords(band);
+    }
+}
+
+void TR2ReportPage::WalkRecords(TR2Band* Band)
+{
+    TR2Report* report = GetReport();
+    TR2Report* master = report->GetMasterReport();
+    TR2Dataset* dataset = Band->Dataset;
+    for (TR2Band* group = Band->FirstGroup; group; group = group->NextGroup) {
+        ++group->LineNo;
+        ++group->LineThroughNo;
+        group->CurColumn = 1;
+        Push(group);
+    }
+    if (Band->HeaderBand)
+        Band->HeaderBand->CurColumn = 1;
+    Push(Band->HeaderBand);
+    bool hasDetails = false;
+    for (TR2CustomBandView* detail : Bands[rmbtDetailData].Items)
+        if (AsBand(detail)->Level == Band->Level + 1 && AsBand(detail)->MasterDataBand == Band)
+            hasDetails = true;
+
+    bool groupChanged = false;
+    while (!dataset->Eof() && !master->Terminated) {
+        Push(Band);
+        const bool subsetEmptyPrints = Band->GetFlag(r2bPrintIfSubsetEmpty);
+        if (subsetEmptyPrints && Band->Level < MaxLevel)
+            Flush();
+        bool printed = true;
+        if (Band->Level < MaxLevel && hasDetails) {
+            WalkDataBands(Band, rmbtDetailData, Band->Level + 1);
+            if (!report->FinalPass)
+                Band->StoreCalcValues();
+            if (!pending_.empty()) {
+                if (subsetEmptyPrints) {
+                    Flush();
+                } else {
+                    pending_.erase(std::find(pending_.begin(), pending_.end(), Band));
+                    printed = false;
+                }
+            }
+        } else {
+            Flush();
+        }
+        dataset->Next();
+        Application->ProcessMessages();
+        groupChanged = CheckGroups(Band);
+        if (!groupChanged) {
+            ++Band->LinesOnPage;
+            if (!Band->NewPageCondition.empty() &&
+                report->GetParser()->Evaluate(Band->NewPageCondition) == Variant(true)) {
+                if (Band->GetFlag(r2bAutoAppendBlank))
+                    AppendBlank(Band, true, 0, false);
+                Flush();
+                Band->LinesOnPage = 1;
+                NewPage();
+            }
+        }
+        if (printed) {
+            ++CurrentRecord;
+            ++Band->LineThroughNo;
+            ++Band->LineNo;
+            if (!dataset->Eof() && Band->GetFlag(r2bNewPageAfter) && Band->Visible)
+                NewPage();
+        }
+    }
+    if (!pending_.empty()) {
+        pending_.pop_back();
+        return;
+    }
+    if (!groupChanged && Band->GetFlag(r2bAutoAppendBlank)) {
+        Integer reserved = Band->FooterBand ? Band->FooterBand->Height : 0;
+        const auto& sameLevel = Bands[Band->BandType].Items;
+        TR2Band* summary = FirstRunBand(rmbtReportSummary);
+        if (summary && !sameLevel.empty() && sameLevel.back() == Band)
+            reserved += summary->Height;
+        AppendBlank(Band, false, reserved, false);
+    }
+    if (Band->BandType == rmbtDetailData && Band->HeaderBand && !report->FinalPass)
+        Band->HeaderBand->StoreCalcValues();
+    ShowBand(Band->FooterBand);
+}
+
+bool TR2ReportPage::CheckGroups(TR2Band* Band)
+{
+    TR2Report* report = GetReport();
+    TR2Dataset* dataset = Band->Dataset;
+    TR2Band* changed = nullptr;
+    for (TR2Band* group = Band->FirstGroup; group; group = group->NextGroup) {
+        if (dataset->Eof() || VarIsEmpty(group->LastGroupValue) ||
+            report->GetParser()->Evaluate(group->GroupCondition) != group->LastGroupValue) {
+            changed = group;
+            break;
+        }
+    }
+    if (!changed)
+        return false;
+    changed->LinesOnPage = 1;
+    if (!report->FinalPass)
+        for (TR2Band* group = changed; group; group = group->NextGroup)
+            group->StoreCalcValues();
+    if (Band->GetFlag(r2bAutoAppendBlank)) {
+        Integer reserved = 0;
+        for (TR2Band* group = changed; group; group = group->NextGroup)
+            reserved += group->FooterBand ? group->FooterBand->Height : 0;
+        AppendBlank(Band, true, reserved, true);
+    }
+    const bool atEnd = dataset->Eof();
+    if (!atEnd)
+        dataset->Prior();
+    for (TR2Band* group = Band->LastGroup; group && group != changed; group = group->PrevGroup) {
+        Push(group->FooterBand);
+        group->LineNo = 0;
+        ForgetLastValues(group);
+        if (group->FooterBand) {
+            group->FooterBand->LineNo = 0;
+            ForgetLastValues(group->FooterBand);
+        }
+    }
+    Push(changed->FooterBand);
+    Flush();
+    if (atEnd)
+        return true;
+    dataset->Next();
+    if (changed->GetFlag(r2bNewPageAfter) && changed->Visible)
+        NewPage();
+    for (TR2Band* group = changed; group; group = group->NextGroup) {
+        ++group->LineNo;
+        ++group->LineThroughNo;
+        group->CurColumn = 1;
+        Push(group);
+    }
+    Band->LineNo = 0;
+    ForgetLastValues(Band);
+    return true;
+}
+
+void TR2ReportPage::AppendBlank(TR2Band* Band, bool Always, Integer Reserved, bool NewPageCheck)
+{
+    TR2Report* report = GetReport();
+    TR2Report* master = report->GetMasterReport();
+    if ((!Always && !Band->Dataset->Eof()) || !Band->Visible)
+        return;
+    const bool savedAppending = report->AppendingBlank;
+    report->AppendingBlank = true;
+    TR2Band* columnFooter = FirstRunBand(rmbtColumnFooter);
+    Reserved += columnFooter ? columnFooter->Height : 0;
+    const bool lastColumn = Band->CurColumn >= Band->Columns;
+    auto mayAdd = [&](Integer reserved) {
+        if (Band->GetFlag(r2bPrintColumnFirst) && Band->GetFlag(r2bAdjustColumns) && Band->Columns > 1 && lastColumn)
+            return false;
+        if (!Band->GetFlag(r2bPrintColumnFirst) && Band->CurColumn < Band->Columns)
+            return true;
+        const Integer limit = Band->GetFlag(r2bPrintColumnFirst) ? Band->LinesPerPage * Band->Columns
+                                                                 : Band->LinesPerPage;
+        const bool linesAllow = Band->LinesPerPage <= 0 || Band->LinesOnPage < limit;
+        return linesAllow && CurBottomY - CurY >= reserved + Band->Height;
+    };
+    auto addRows = [&](Integer reserved) {
+        while (mayAdd(reserved) && !master->Terminated && !master->ErrorFlag) {
+            ++Band->LineThroughNo;
+            ++Band->LineNo;
+            if (Band->LinesPerPage > 0)
+                ++Band->LinesOnPage;
+            ShowBand(Band);
+        }
+    };
+    if (NewPageCheck && CurBottomY - CurY < Band->Height + Reserved) {
+        addRows(columnFooter ? columnFooter->Height : 0);
+        const bool atEnd = Band->Dataset->Eof();
+        if (!atEnd)
+            Band->Dataset->Prior();
+        report->AppendingBlank = false;
+        NewPage();
+        report->AppendingBlank = true;
+        if (!atEnd)
+            Band->Dataset->Next();
+    }
+    addRows(Reserved);
+    report->AppendingBlank = savedAppending;
+}
+
+void TR2ReportPage::NewPage()
+{
+    TR2Report* report = GetReport();
+    TR2Report* master = report->GetMasterReport();
+    report->ShowPreparationProgress(master->CurPageNo + 1);
+    PrintColumnFooters(false);
+    PrintPageFooters(false);
+    ++master->CurPageNo;
+    if ((AutoHCenter || AutoVCenter) && master->CurPageNo > 0)
+        AutoCenter(master->CurPageNo - 1);
+    AddFinishedPage();
+    LastBand = nullptr;
+    CurBottomY = CurBottom();
+    master->ContinuePrev = false;
+    ShowBand(FirstRunBand(rmbtOverlay));
+    CurY = 0;
+    if (!PrintingPageHeader) {
+        ShowBand(FirstRunBand(rmbtPageHeader));
+        ShowBand(FirstRunBand(rmbtColumnHeader));
+    }
+    for (TR2CustomBandView* group : Bands[rmbtGroupHeader].Items)
+        AsBand(group)->LinesOnPage = 1;
+    for (Byte kind : {rmbtMasterData, rmbtDetailData})
+        for (TR2CustomBandView* band : Bands[kind].Items)
+            ForgetLastValues(AsBand(band));
+}
+
+void TR2ReportPage::ReprintHeaders(TR2Band* Band)
+{
+    for (TR2CustomBandView* header : Bands[rmbtGroupHeader].Items) {
+        auto* group = AsBand(header);
+        if (group == Band)
+            continue;
+        group->LinesOnPage = 1;
+        if (group->GetFlag(r2bReprintOnNewPage)) {
+            if (!DataDone) {
+                group->CurColumn = 1;
+                ShowBand(group);
+            }
+        } else if (group->CurColumn > 1) {
+            CurY += group->CalculatedHeight;
+        }
+    }
+    if ((Band->BandType == rmbtMasterData || Band->BandType == rmbtDetailData) && Band->HeaderBand &&
+        Band->HeaderBand->GetFlag(r2bReprintOnNewPage))
+        ShowBand(Band->HeaderBand);
+    Band->ColumnStartY = CurY;
+}
+
+void TR2ReportPage::PrintColumnFooters(bool /*AtEnd*/)
+{
+    TR2Band* footer = FirstRunBand(rmbtColumnFooter);
+    if (!footer)
+        return;
+    if (!GetReport()->FinalPass)
+        footer->StoreCalcValues();
+    ShowBand(footer);
+}
+
+void TR2ReportPage::PrintPageFooters(bool AtEnd)
+{
+    TR2Report* report = GetReport();
+    TR2Report* master = report->GetMasterReport();
+    if (!report->FinalPass)
+        if (TR2Band* header = FirstRunBand(rmbtPageHeader))
+            header->StoreCalcValues();
+    TR2Band* footer = FirstRunBand(rmbtPageFooter);
+    const bool due = footer && !(master->CurPageNo == 0 && !footer->GetFlag(r2bPrintOnFirstPage)) &&
+                     !(AtEnd && !footer->GetFlag(r2bPrintOnLastPage));
+    if (!due)
+        return;
+    if (!(master->SuppressPageFooter && master->SuppressPageFooterEvent)) {
+        if (report->OnEndPage)
+            report->OnEndPage(master->CurPageNo);
+        if (master != report && master->OnEndPage)
+            master->OnEndPage(master->CurPageNo);
+        ShowBand(footer);
+    }
+    CurX = 0;
+}
+
+void TR2ReportPage::AutoCenter(Integer Index)
+{
+    TR2Report* report = GetReport();
+    TR2Report* master = report->GetMasterReport();
+    TR2EndPage* endPage = master->GetEndPages()->GetPages(Index);
+    if (!report->FinalPass || !endPage)
+        return;
+    endPage->RestorePage(report);
+    TR2ReportPage* page = endPage->GetPage();
+    const auto& objects = page->GetObjects();
+    if (!objects.empty()) {
+        auto shift = [&](bool Horizontal) {
+            Integer low = INT32_MAX, high = INT32_MIN;
+            for (TR2View* view : objects) {
+                const Integer start = Horizontal ? view->spLeft() : view->spTop();
+                low = std::min(low, start);
+                high = std::max(high, start + (Horizontal ? view->spWidth() : view->spHeight()));
+            }
+            const Integer area = Horizontal ? PrnInfo.PageWidth - Integer(ToUnits(LeftMargin, r2uPixels)) -
+                                                  Integer(ToUnits(RightMargin, r2uPixels))
+                                            : PrnInfo.PageHeight - Integer(ToUnits(TopMargin, r2uPixels)) -
+                                                  Integer(ToUnits(BottomMargin, r2uPixels));
+            const Integer offset = -low + (area - (high - low)) / 2;
+            for (TR2View* view : objects) {
+                if (Horizontal)
+                    view->SetSpLeft(view->spLeft() + offset);
+                else
+                    view->SetSpTop(view->spTop() + offset);
+            }
+        };
+        if (AutoHCenter)
+            shift(true);
+        if (AutoVCenter)
+            shift(false);
+    }
+    endPage->StoreObjects(report);
+    endPage->ReleasePage();
+}

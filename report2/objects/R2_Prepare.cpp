@@ -1,0 +1,255 @@
+// A report run: the design is kept, the report script runs, one or two passes show the
+// dialog pages and build every report page into prepared pages, failures become the
+// report's error text, and the design is restored afterwards.
+#include "interp/Errors.h"
+#include "interp/Program.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Messages.h"
+#include "report2/engine/R2_Dataset.h"
+#include "report2/engine/R2_Dictionary.h"
+#include "report2/objects/R2_Class.h"
+#include "report2/objects/R2_EndPages.h"
+#include "report2/objects/R2_Pages.h"
+#include "report2/objects/R2_Report.h"
+
+#include <typeinfo>
+
+namespace {
+
+bool HasScript(TStrings* Lines) { return !Trim(Lines->GetText()).empty(); }
+
+// With every design page giving the same number of prepared pages, the k-th prepared
+// page of design page d goes to k * N + d - 1.
+void InterleavePages(TR2EndPages* Pages, Integer DesignPages)
+{
+    const Integer count = Pages->Count();
+    if (DesignPages <= 1 || count % DesignPages != 0)
+        return;
+    const Integer perPage = count / DesignPages;
+    std::vector<Integer> seen(size_t(DesignPages) + 1, 0);
+    for (Integer i = 0; i < count; ++i) {
+        const Integer d = Pages->GetPages(i)->DesignPageNo;
+        if (d < 1 || d > DesignPages || ++seen[size_t(d)] > perPage)
+            return;
+    }
+    // Selection by target position: the page of design page d and rank k.
+    std::vector<TR2EndPage*> order(size_t(count), nullptr);
+    std::fill(seen.begin(), seen.end(), 0);
+    for (Integer i = 0; i < count; ++i) {
+        TR2EndPage* page = Pages->GetPages(i);
+        const Integer d = page->DesignPageNo;
+        order[size_t(seen[size_t(d)]++ * DesignPages + d - 1)] = page;
+    }
+    for (Integer target = 0; target < count; ++target) {
+        Integer from = target;
+        while (Pages->GetPages(from) != order[size_t(target)])
+            ++from;
+        Pages->Move(from, target);
+    }
+}
+
+}  // namespace
+
+bool TR2Report::PrepareReport()
+{
+    SetMasterReport(nullptr);
+    CurBand = nullptr;
+    SetCurPage(nullptr);
+    ErrorFlag = false;
+    ErrorText.clear();
+    Terminated = false;
+    AppendingBlank = false;
+    StartDateTime = Now();
+    StartDate = Date();
+    StartTime = StartDateTime - StartDate;
+    SetPrinterName(printerName_);
+    CurPageNo = 0;
+    endPages_->Clear();
+
+    TMemoryStream design;
+    SaveToStream(&design);
+    NotifyList.clear();
+    try {
+        if (OnBeginDoc)
+            OnBeginDoc(this);
+        DoPrepareReport();
+        if (OnEndDoc)
+            OnEndDoc(this);
+    } catch (...) {
+        NotifyList.clear();
+        const bool flag = ErrorFlag;
+        const String text = ErrorText;
+        design.SetPosition(0);
+        LoadFromStream(&design);
+        ErrorFlag = flag;
+        ErrorText = text;
+        throw;
+    }
+    NotifyList.clear();
+    const bool flag = ErrorFlag;
+    const String text = ErrorText;
+    design.SetPosition(0);
+    LoadFromStream(&design);
+    ErrorFlag = flag;
+    ErrorText = text;
+    CurBand = nullptr;
+    SetCurPage(nullptr);
+    if (ErrorFlag) {
+        endPages_->Clear();
+        if (ShowErrorMessages)
+            Application->MessageBox(ErrorText.c_str(), "错误", MB_ICONERROR);
+    } else if (PageOrder == 1 && endPages_->Count() > 0 && pages_->Count() > 1) {
+        InterleavePages(endPages_.get(), pages_->Count());
+    }
+    return !ErrorFlag;
+}
+
+void TR2Report::DoPrepareReport()
+{
+    TR2Report* master = GetMasterReport();
+    CurBand = nullptr;
+    SetCurPage(nullptr);
+    OnScriptBeginReport = nullptr;
+    OnScriptEndReport = nullptr;
+    script_->SetPas(scriptLines_.get());
+    try {
+        // A script of any non-blank text runs, a one-line one included.
+        if (HasScript(scriptLines_.get()))
+            script_->Run();
+        DialogCancelled = false;
+        const Integer passes = DoublePass ? 2 : 1;
+        for (Integer pass = 1; pass <= passes && !master->Terminated && !master->ErrorFlag; ++pass) {
+            CurBand = nullptr;
+            SetCurPage(nullptr);
+            Application->ProcessMessages();
+            OutputMode = 2;
+            FinalPass = pass == passes;
+            endPages_->Clear();
+            CurPageNo = 0;
+            master->CurPageNo = 0;
+            master->Terminated = false;
+            master->ErrorFlag = false;
+            dictionary_->ClearCache();
+            if (OnScriptBeginReport)
+                OnScriptBeginReport(this);
+            if (OnProgress)
+                OnProgress(0);
+            RunPass();
+            master->TotalPages = endPages_->Count();
+            if (OnScriptEndReport)
+                OnScriptEndReport(this);
+        }
+        OnScriptBeginReport = nullptr;
+        OnScriptEndReport = nullptr;
+    } catch (const EPasInterpreterError& e) {
+        ErrorText = "Script Error:\r\n" + IntToStr(e.Code) + ": " + e.Message();
+        if (e.Position >= 0)
+            ErrorText += "\r\nat Postion:" + IntToStr(e.Position);
+        Terminated = true;
+        ErrorFlag = true;
+    } catch (const std::exception& e) {
+        Terminated = true;
+        ErrorFlag = true;
+        // The fixed text first (callers compare it), then what actually failed.
+        const auto* exception = dynamic_cast<const Exception*>(&e);
+        ErrorText = "Unknow Error!\r\n" + String(exception ? exception->ClassName() : "std::exception") + ": " +
+                    String(e.what());
+        OnScriptBeginReport = nullptr;
+        OnScriptEndReport = nullptr;
+    }
+}
+
+void TR2Report::RunPass()
+{
+    TR2Dataset* multiple = ReportType == rmrtMultiple ? GetDataset() : nullptr;
+    if (multiple) {
+        multiple->Init();
+        multiple->First();
+    }
+    if (!FinalPass) {
+        NotifyList.clear();
+        DialogCancelled = false;
+        for (Integer i = 0; i < pages_->Count(); ++i)
+            pages_->GetPages(i)->IsSubReportPage = false;
+    }
+    for (Integer i = 0; i < pages_->Count(); ++i)
+        pages_->GetPages(i)->ParentPage = nullptr;
+
+    auto done = [&] {
+        for (Integer i = 0; i < pages_->Count(); ++i)
+            pages_->GetPages(i)->DonePage();
+        if (multiple)
+            multiple->Exit();
+    };
+    try {
+        for (Integer i = 0; i < pages_->Count() && !DialogCancelled; ++i)
+            if (auto* dialog = dynamic_cast<TR2DialogPage*>(pages_->GetPages(i)))
+                dialog->PreparePage();
+        if (!DialogCancelled)
+            BuildPages(multiple);
+    } catch (...) {
+        done();
+        throw;
+    }
+    done();
+}
+
+void TR2Report::BuildPages(TR2Dataset* Multiple)
+{
+    TR2Report* master = GetMasterReport();
+    std::vector<TR2ReportPage*> reportPages;
+    for (Integer i = 0; i < pages_->Count(); ++i)
+        if (auto* page = dynamic_cast<TR2ReportPage*>(pages_->GetPages(i)))
+            reportPages.push_back(page);
+    for (TR2ReportPage* page : reportPages)
+        page->PreparePage();
+    if (master->ErrorFlag)
+        return;
+    for (TR2ReportPage* page : reportPages)
+        page->PrepareCalcObjects();
+    if (master->ErrorFlag)
+        return;
+    do {
+        ShowPreparationProgress(master->CurPageNo + 1);
+        for (Integer j = 0; j < pages_->Count(); ++j) {
+            auto* page = dynamic_cast<TR2ReportPage*>(pages_->GetPages(j));
+            if (!page)
+                continue;
+            SetCurPage(page);
+            page->DesignPageNo = j + 1;
+            if (!page->Visible && page->OnActivate)
+                page->OnActivate(page);
+            if (!page->Visible || page->IsSubReportPage)
+                continue;
+            master->GetEndPages()->AddBackPicture(Integer(ToUnits(page->BackPictureLeft, r2uPixels)),
+                                                  Integer(ToUnits(page->BackPictureTop, r2uPixels)),
+                                                  page->BackPictureWidth, page->BackPictureHeight,
+                                                  page->GetBackPicture());
+            page->BuildPage();
+            // Whether the next report page continues on the last prepared page.
+            TR2ReportPage* next = nullptr;
+            for (Integer k = j + 1; k < pages_->Count() && !next; ++k)
+                next = dynamic_cast<TR2ReportPage*>(pages_->GetPages(k));
+            if ((master->CompositeContinue && !next) || (next && next->PrintToPrevPage)) {
+                --master->CurPageNo;
+                master->ContinuePrev = true;
+            } else {
+                master->ContinuePrev = false;
+                master->CurPageNo = master->GetEndPages()->Count();
+                ShowPreparationProgress(master->CurPageNo);
+            }
+        }
+        if (Multiple)
+            Multiple->Next();
+    } while (Multiple && !master->Terminated && !Multiple->Eof());
+    if (master->ErrorFlag || master->Terminated || reportPages.empty())
+        return;
+    TR2ReportPage* last = reportPages.back();
+    if ((last->AutoHCenter || last->AutoVCenter) && master->GetEndPages()->Count() > 0)
+        last->AutoCenter(master->GetEndPages()->Count() - 1);
+}

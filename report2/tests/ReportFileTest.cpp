@@ -1,0 +1,301 @@
+// The report stream: a hand-written report loads and saves byte for byte, older versions
+// and damaged records, and the report runs that prepare it.
+#include "ReportFixture.h"
+#include "ReportTesting.h"
+
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/testmain/TempDir.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "report2/R2_utils.h"
+#include "report2/objects/R2_Bands.h"
+#include "report2/objects/R2_EndPages.h"
+#include "report2/objects/R2_Memo.h"
+#include "report2/objects/R2_Pages.h"
+#include "report2/objects/R2_Report.h"
+
+#include <gtest/gtest.h>
+
+using r2test::FixtureOptions;
+using r2test::FixtureReport;
+
+namespace {
+
+std::string Saved(TR2Report& Report)
+{
+    TMemoryStream stream;
+    Report.SaveToStream(&stream);
+    return std::string(static_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
+}
+
+void Load(TR2Report& Report, const std::string& Bytes)
+{
+    TMemoryStream stream;
+    stream.WriteBuffer(Bytes.data(), Integer(Bytes.size()));
+    stream.SetPosition(0);
+    Report.LoadFromStream(&stream);
+}
+
+TEST(Report2File, TheHandWrittenReportLoadsAndSavesByteForByte)
+{
+    const std::string fixture = FixtureReport();
+    ASSERT_EQ(fixture.size(), 608u);
+    EXPECT_EQ(fixture.substr(0, 43), std::string("\x1e\x00RerezeZorizez Report File 3.0\x1a\x35\x00\x00\x00\x56\x00\x00\x00"
+                                                 "\x01\x00\x54",
+                                                 43));
+    TR2Report report(nullptr);
+    Load(report, fixture);
+    EXPECT_FALSE(report.ErrorFlag);
+    ASSERT_EQ(report.GetPages()->Count(), 1);
+    auto* page = dynamic_cast<TR2ReportPage*>(report.GetPages()->GetPages(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->PaperSize, 9);
+    EXPECT_EQ(page->PaperWidth, 2100);
+    EXPECT_EQ(page->PaperHeight, 2970);
+    EXPECT_EQ(page->Bin, 65535);
+    ASSERT_EQ(page->ObjectCount(), 2);
+    EXPECT_EQ(page->GetObjects()[0]->GetName(), "MasterData1");
+    EXPECT_EQ(page->GetObjects()[1]->GetName(), "Memo1");
+    EXPECT_EQ(report.GetPrinterName(), "Virtual Printer");
+    EXPECT_EQ(Saved(report), fixture);
+    EXPECT_TRUE(report.GetLoadWarnings().empty());
+}
+
+TEST(Report2File, OlderVersionsReadToTheSameReport)
+{
+    const std::string current = FixtureReport();
+    for (uint16_t version : {51, 50}) {
+        FixtureOptions options;
+        options.Version = version;
+        TR2Report report(nullptr);
+        report.ReportFlags = 1;
+        Load(report, FixtureReport(options));
+        EXPECT_EQ(report.ReportFlags, 0) << version;
+        EXPECT_EQ(report.GetPages()->GetPages(0)->ObjectCount(), 2) << version;
+        EXPECT_EQ(Saved(report), current) << "written as the current version, " << version;
+    }
+}
+
+TEST(Report2File, RecordsThatCannotBeReadAreSkippedAndReported)
+{
+    FixtureOptions unknownType;   // a type byte that makes no object: skipped silently
+    unknownType.ExtraRecord = true;
+    FixtureOptions unregistered;  // an add-in class that is not registered: skipped, reported
+    unregistered.ExtraRecord = true;
+    unregistered.ExtraTag = 100;
+    unregistered.ExtraClass = "TR2GoneView";
+    for (const FixtureOptions& options : {unknownType, unregistered}) {
+        TR2Report report(nullptr);
+        Load(report, FixtureReport(options));
+        EXPECT_FALSE(report.ErrorFlag);
+        EXPECT_EQ(report.GetPages()->GetPages(0)->ObjectCount(), 2);
+        EXPECT_NE(report.GetDictionary(), nullptr);
+        EXPECT_EQ(Saved(report), FixtureReport()) << "the rest loads";
+        EXPECT_EQ(report.GetLoadWarnings().size(), options.ExtraTag == 100 ? 1u : 0u);
+    }
+    TR2Report report(nullptr);
+    Load(report, FixtureReport(unregistered));
+    ASSERT_EQ(report.GetLoadWarnings().size(), 1u);
+    const String at = "TR2GoneView at position " + IntToStr(Integer(FixtureReport().size()) - 46) + ": ";
+    EXPECT_EQ(report.GetLoadWarnings()[0].rfind(at, 0), 0u)
+        << report.GetLoadWarnings()[0];
+}
+
+TEST(Report2File, ObjectEndsOutsideTheRecordRejectTheFile)
+{
+    const struct {
+        const char* what;
+        int32_t shift;
+    } cases[] = {
+        {"an end before the record's start", -40},
+        {"an end past the stream", 100},
+    };
+    for (const auto& c : cases) {
+        FixtureOptions options;
+        options.ExtraRecord = true;
+        options.ExtraEndShift = c.shift;
+        TR2Report report(nullptr);
+        EXPECT_THROW(Load(report, FixtureReport(options)), EReadError) << c.what;
+    }
+}
+
+TEST(Report2File, WrongSignatureShortAndTruncatedStreams)
+{
+    plat::test::PlatformScope platform;
+    FixtureOptions wrong;
+    wrong.Signature = "RerezeZorizez Report File 2.0\x1a";
+    TR2Report report(nullptr);
+    Load(report, FixtureReport(wrong));
+    EXPECT_TRUE(report.ErrorFlag);
+    EXPECT_EQ(report.ErrorText, "Not RerezeZorizez Report File!");
+    EXPECT_EQ(report.GetPages()->Count(), 1);
+    EXPECT_EQ(report.GetPages()->GetPages(0)->ObjectCount(), 0);
+    EXPECT_TRUE(plat::test::MessageBoxes().empty()) << "the library shows no message";
+
+    // Cut at every byte: fewer than 10 bytes leave an empty report; longer cuts load or
+    // fail cleanly, never reading past the end (the sanitizers watch).
+    const std::string fixture = FixtureReport();
+    for (size_t length = 0; length < fixture.size(); ++length) {
+        TR2Report cut(nullptr);
+        try {
+            Load(cut, fixture.substr(0, length));
+        } catch (const Exception&) {
+            continue;
+        }
+        if (length < 10) {
+            EXPECT_EQ(cut.GetPages()->Count(), 0) << length;
+            EXPECT_FALSE(cut.ErrorFlag) << length;
+        }
+    }
+}
+
+TEST(Report2File, APrinterThisMachineLacksIsSavedByItsName)
+{
+    TR2Report report(nullptr);
+    Load(report, FixtureReport());
+    report.SetPrinterName("Office Laser 9");
+    const std::string bytes = Saved(report);
+    EXPECT_NE(bytes.find("\x0e\x00Office Laser 9", 0, 16), std::string::npos);
+    report.SetPrinterName("Virtual Printer");
+}
+
+TEST(Report2File, SettingsAndFilesRoundTrip)
+{
+    TR2Report report(nullptr);
+    Load(report, FixtureReport());
+    report.DoublePass = true;
+    report.ColorPrint = false;
+    report.PageOrder = 1;
+    report.PreprintedForm = true;
+    report.PrintOffsetLeft = 30;
+    report.GetScriptLines()->SetText("begin\r\nend.");
+    plat::test::TempDir dir("r2file");
+    const String name = dir.Path() + "/sample.rrf";
+    report.SaveToFile(name);
+
+    TR2Report copy(nullptr);
+    copy.LoadFromFile(name);
+    EXPECT_EQ(copy.FileName, name);
+    EXPECT_TRUE(copy.DoublePass);
+    EXPECT_FALSE(copy.ColorPrint);
+    EXPECT_EQ(copy.PageOrder, 1);
+    EXPECT_TRUE(copy.PreprintedForm);
+    EXPECT_EQ(copy.PrintOffsetLeft, 0) << "offsets come from the print settings";
+    EXPECT_EQ(copy.GetScriptLines()->Count(), 2);
+    copy.PrintOffsetLeft = 30;
+    EXPECT_EQ(Saved(copy), Saved(report));
+}
+
+// ---- preparation --------------------------------------------------------------------------------
+
+struct PreparedMemo {
+    String Name;
+    Integer Left, Top, Width, Height;
+    String Text;
+};
+
+// The memo records of a prepared page, read back through its page instance.
+std::vector<PreparedMemo> PreparedMemos(TR2Report& Report, Integer Index)
+{
+    std::vector<PreparedMemo> memos;
+    TR2EndPage* page = Report.GetEndPages()->GetPages(Index);
+    if (!page)
+        return memos;
+    page->RestorePage(&Report);
+    for (TR2View* view : page->GetPage()->GetObjects())
+        memos.push_back({view->GetName(), view->Left, view->Top, view->Width, view->Height,
+                         Trim(view->GetMemo()->GetText())});
+    page->ReleasePage();
+    return memos;
+}
+
+TEST(Report2Prepare, TheHandWrittenReportPreparesToThreeRows)
+{
+    plat::test::PlatformScope platform;
+    TR2Report report(nullptr);
+    report.ShowProgress = false;
+    Load(report, FixtureReport());
+    const std::string design = Saved(report);
+    ASSERT_TRUE(report.PrepareReport()) << report.ErrorText;
+    EXPECT_EQ(report.TotalPages, 1);
+    ASSERT_EQ(report.GetEndPages()->Count(), 1);
+    TR2EndPage* page = report.GetEndPages()->GetPages(0);
+    EXPECT_EQ(page->PaperWidth, 2100);
+    EXPECT_EQ(page->PaperHeight, 2970);
+    EXPECT_EQ(page->PaperSize, 9);
+    EXPECT_EQ(page->Orientation, 0);
+    EXPECT_EQ(page->Bin, 65535);
+    EXPECT_EQ(page->LeftMargin, 15000);
+    EXPECT_EQ(page->BottomMargin, 15000);
+    EXPECT_EQ(page->DesignPageNo, 1);
+    EXPECT_EQ(page->BackPictureIndex, 0);
+
+    const std::vector<PreparedMemo> memos = PreparedMemos(report, 0);
+    ASSERT_EQ(memos.size(), 3u);
+    for (size_t i = 0; i < memos.size(); ++i) {
+        EXPECT_EQ(memos[i].Name, "Memo1");
+        EXPECT_EQ(memos[i].Left, 0);
+        EXPECT_EQ(memos[i].Top, Integer(i) * 7938);
+        EXPECT_EQ(memos[i].Width, 50000);
+        EXPECT_EQ(memos[i].Height, 7938);
+        EXPECT_EQ(memos[i].Text, IntToStr(Integer(i) + 1));
+    }
+    EXPECT_EQ(Saved(report), design) << "the design is restored";
+    EXPECT_TRUE(plat::test::MessageBoxes().empty());
+}
+
+TEST(Report2Prepare, ScriptsOfOneOrTwoLinesRunAndTheDesignComesBack)
+{
+    plat::test::PlatformScope platform;
+    const std::vector<std::vector<std::string>> scripts = {
+        {"begin", "  Memo1.Memo.Text := 'x';", "end."},
+        {"begin Memo1.Memo.Text := 'x'; end."},
+    };
+    for (const auto& script : scripts) {
+        FixtureOptions options;
+        options.Script = script;
+        TR2Report report(nullptr);
+        report.ShowProgress = false;
+        Load(report, FixtureReport(options));
+        const std::string design = Saved(report);
+        ASSERT_TRUE(report.PrepareReport()) << report.ErrorText;
+        const std::vector<PreparedMemo> memos = PreparedMemos(report, 0);
+        ASSERT_EQ(memos.size(), 3u) << script.size();
+        for (const PreparedMemo& memo : memos)
+            EXPECT_EQ(memo.Text, "x");
+        EXPECT_EQ(Saved(report), design);
+        EXPECT_EQ(report.FindObject("Memo1")->GetMemo()->GetText(), "[_RM_Line]\r\n");
+    }
+}
+
+TEST(Report2Prepare, FailuresBecomeTheErrorTextWithoutAMessageUnlessAsked)
+{
+    plat::test::PlatformScope platform;
+    {
+        FixtureOptions options;
+        options.Script = {"begin", "  Memo1.Nothing := 1;", "end."};
+        TR2Report report(nullptr);
+        report.ShowProgress = false;
+        report.ShowErrorMessages = false;
+        Load(report, FixtureReport(options));
+        EXPECT_FALSE(report.PrepareReport());
+        EXPECT_EQ(report.ErrorText.rfind("Script Error:\r\n", 0), 0u) << report.ErrorText;
+        EXPECT_NE(report.ErrorText.find("\r\nat Postion:"), String::npos) << report.ErrorText;
+        EXPECT_EQ(report.GetEndPages()->Count(), 0);
+        EXPECT_TRUE(plat::test::MessageBoxes().empty());
+    }
+    {
+        TR2Report report(nullptr);
+        report.ShowProgress = false;
+        Load(report, FixtureReport());
+        report.OnManualBuild = [](TR2CustomPage*) { throw EConvertError("bad total"); };
+        plat::test::AnswerNextDialog(mrOk);
+        EXPECT_FALSE(report.PrepareReport());
+        EXPECT_EQ(report.ErrorText, "Unknow Error!\r\nEConvertError: bad total");
+        ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
+        EXPECT_EQ(plat::test::MessageBoxes()[0].text, report.ErrorText);
+    }
+}
+
+}  // namespace
