@@ -214,6 +214,11 @@ void TR2Band::BreakPage()
     page->NewPage();
     if (header)
         page->PrintingPageHeader = false;
+    // The band's columns start again at the left of the new page.
+    if (Columns > 1) {
+        page->CurX = ColumnStartX;
+        CurColumn = 1;
+    }
     page->ReprintHeaders(this);
 }
 

@@ -23,6 +23,9 @@ bool IsSubReport(TR2View* View) { return dynamic_cast<TR2SubReportView*>(View) !
 
 TR2Band* AsBand(TR2CustomBandView* Band) { return static_cast<TR2Band*>(Band); }
 
+// Whether a condition's value is true (a number other than 0, or True).
+bool IsTrue(const Variant& Value) { return !VarIsNull(Value) && !VarIsEmpty(Value) && Value.AsBoolean(); }
+
 // Text objects of the band forget the last value their repeated-value options keep.
 void ForgetLastValues(TR2Band* Band)
 {
@@ -122,6 +125,7 @@ void TR2ReportPage::PrepareBands()
     // The rest prints with the page's objects band, where it stands.
     if (!objectsBand_) {
         objectsBand_ = std::make_unique<TR2Band>(rmbtNone);
+        objectsBand_->AutoName = false;
         objectsBand_->SetParentPage(this);
         Unlist(objectsBand_.get());
         objectsBand_->Top = 0;
@@ -439,8 +443,7 @@ void TR2ReportPage::WalkRecords(TR2Band* Band)
         groupChanged = CheckGroups(Band);
         if (!groupChanged) {
             ++Band->LinesOnPage;
-            if (!Band->NewPageCondition.empty() &&
-                report->GetParser()->Evaluate(Band->NewPageCondition) == Variant(true)) {
+            if (!Band->NewPageCondition.empty() && IsTrue(report->GetParser()->Evaluate(Band->NewPageCondition))) {
                 if (Band->GetFlag(r2bAutoAppendBlank))
                     AppendBlank(Band, true, 0, false);
                 Flush();

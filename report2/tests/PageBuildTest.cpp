@@ -1,0 +1,360 @@
+// Report runs over reports built in code: the data walk with headers, groups and
+// details, columns, page breaks and splits, blank rows, centring, manual builds, two
+// passes and the order of prepared pages.
+#include "BuildTesting.h"
+
+#include "platform/ui/Forms.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "report2/objects/R2_CalcMemo.h"
+#include "report2/objects/R2_Dialog.h"
+#include "report2/objects/R2_Shape.h"
+#include "platform/stdctrls/StdCtrls.h"
+
+#include <gtest/gtest.h>
+
+using r2test::BuildFixture;
+
+namespace {
+
+using Lines = std::vector<String>;
+
+TEST(Report2Build, HeadersFootersAndTheRowsOfAMasterBand)
+{
+    BuildFixture f;
+    f.AddTable("Items", {"Name"}, {{"apple"}, {"pear"}});
+    f.AddBand<TR2BandReportTitle>(0, 20);
+    f.AddObject(0, 0, 100, 20, "Title");
+    f.AddBand<TR2BandHeader>(30, 20);
+    f.AddObject(0, 30, 100, 20, "Head");
+    auto* master = f.AddBand<TR2BandMasterData>(60, 20);
+    master->SetDataSetName("Items");
+    f.AddObject(10, 60, 100, 20, "[Items.Name]");
+    f.AddBand<TR2BandFooter>(90, 20);
+    f.AddObject(0, 90, 100, 20, "Foot");
+    f.AddObject(300, 500, 80, 20, "Loose");   // in no band: printed where it stands
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(f.Dump(), (Lines{"page 1", "Loose @300,500", "Title @0,0", "Head @0,20", "apple @10,40", "pear @10,60",
+                               "Foot @0,80"}));
+}
+
+TEST(Report2Build, AMasterBandOverAnEmptyDatasetPrintsNothingOfItsOwn)
+{
+    BuildFixture f;
+    f.AddTable("Items", {"Name"}, {});
+    f.AddBand<TR2BandHeader>(30, 20);
+    f.AddObject(0, 30, 100, 20, "Head");
+    f.AddBand<TR2BandMasterData>(60, 20)->SetDataSetName("Items");
+    f.AddObject(0, 60, 100, 20, "Row");
+    f.AddBand<TR2BandFooter>(90, 20);
+    f.AddObject(0, 90, 100, 20, "Foot");
+    ASSERT_TRUE(f.Prepare());
+    EXPECT_EQ(f.Texts(), (Lines{"page 1"}));
+}
+
+TEST(Report2Build, GroupsCloseFromTheInsideOut)
+{
+    BuildFixture f;
+    f.AddTable("Orders", {"Cust", "Order"},
+               {{"A", 1}, {"A", 1}, {"A", 2}, {"B", 3}});
+    auto* g1 = f.AddBand<TR2BandGroupHeader>(0, 20);
+    g1->SetName("G1");
+    g1->GroupCondition = "[Orders.Cust]";
+    auto* g2 = f.AddBand<TR2BandGroupHeader>(20, 20);
+    g2->SetName("G2");
+    g2->GroupCondition = "[Orders.Order]";
+    f.AddBand<TR2BandMasterData>(40, 20)->SetDataSetName("Orders");
+    f.AddObject(0, 40, 100, 20, "[Orders.Order]");
+    f.AddBand<TR2BandGroupFooter>(60, 20)->SetName("F2");   // the topmost footer closes the inner group
+    f.AddBand<TR2BandGroupFooter>(80, 20)->SetName("F1");
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(f.Bands, (Lines{"G1", "G2", "MasterData1", "MasterData1", "F2", "G2", "MasterData1", "F2", "F1", "G1",
+                              "G2", "MasterData1", "F2", "F1"}));
+    // A second run makes the same chains.
+    ASSERT_TRUE(f.Prepare());
+    EXPECT_EQ(f.Bands.size(), 14u);
+}
+
+TEST(Report2Build, DetailsAndPrintIfSubsetEmpty)
+{
+    for (bool printEmpty : {false, true}) {
+        BuildFixture f;
+        r2test::Table& customers = f.AddTable("Customers", {"Name"}, {{"Ann"}, {"Bob"}});
+        // Ann has two orders, Bob none.
+        r2test::Table& orders = f.AddTable("Orders", {"Item"}, {});
+        customers.Data->OnFirst = customers.Data->OnNext = [&](TObject*) {
+            orders.rows = customers.Data->GetRecordNo() == 0 ? std::vector<std::vector<Variant>>{{"tea"}, {"cup"}}
+                                                             : std::vector<std::vector<Variant>>{};
+        };
+        auto* master = f.AddBand<TR2BandMasterData>(0, 20);
+        master->SetDataSetName("Customers");
+        master->SetFlag(r2bPrintIfSubsetEmpty, printEmpty);
+        f.AddObject(0, 0, 100, 20, "[Customers.Name]");
+        f.AddBand<TR2BandDetailData>(20, 20)->SetDataSetName("Orders");
+        f.AddObject(20, 20, 100, 20, "[Orders.Item]");
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        const Lines expected = printEmpty ? Lines{"page 1", "Ann", "tea", "cup", "Bob"}
+                                          : Lines{"page 1", "Ann", "tea", "cup"};
+        EXPECT_EQ(f.Texts(), expected) << printEmpty;
+    }
+}
+
+TEST(Report2Build, ColumnsFillDownOrAcross)
+{
+    {
+        // Down the columns: five records a column, three columns, then a new page.
+        BuildFixture f;
+        auto* master = f.AddBand<TR2BandMasterData>(0, 20);
+        master->SetDataSetName("16");
+        master->SetFlag(r2bPrintColumnFirst, false);
+        master->Columns = 3;
+        master->LinesPerPage = 5;
+        master->ColumnWidth = FromUnits(200, r2uPixels);
+        master->ColumnGap = FromUnits(20, r2uPixels);
+        f.AddObject(0, 0, 100, 20, "[_RM_Line]");
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        const Lines dump = f.Dump();
+        ASSERT_EQ(dump.size(), 18u);
+        EXPECT_EQ(dump[1], "1 @0,0");
+        EXPECT_EQ(dump[5], "5 @0,80");
+        EXPECT_EQ(dump[6], "6 @220,0");
+        EXPECT_EQ(dump[11], "11 @440,0");
+        EXPECT_EQ(dump[15], "15 @440,80");
+        EXPECT_EQ(dump[16], "page 2");
+        EXPECT_EQ(dump[17], "16 @0,0");
+    }
+    {
+        // Across: records 1, 2, 3 side by side, 4 below 1.
+        BuildFixture f;
+        auto* master = f.AddBand<TR2BandMasterData>(0, 20);
+        master->SetDataSetName("4");
+        master->Columns = 3;
+        master->ColumnWidth = FromUnits(200, r2uPixels);
+        master->ColumnGap = FromUnits(20, r2uPixels);
+        f.AddObject(0, 0, 100, 20, "[_RM_Line]");
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        EXPECT_EQ(f.Dump(), (Lines{"page 1", "1 @0,0", "2 @220,0", "3 @440,0", "4 @0,20"}));
+    }
+}
+
+TEST(Report2Build, PageBreaksReprintHeadersAndFooters)
+{
+    BuildFixture f;
+    f.AddBand<TR2BandPageHeader>(0, 20);
+    f.AddObject(0, 0, 100, 20, "Top");
+    f.AddBand<TR2BandPageFooter>(900, 20);
+    f.AddObject(0, 900, 100, 20, "[_RM_Page]");
+    auto* master = f.AddBand<TR2BandMasterData>(40, 300);
+    master->SetDataSetName("4");
+    f.AddObject(0, 40, 100, 20, "[_RM_Line]");
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    // Three rows of 300 fit above the footer; the fourth goes to page 2.
+    EXPECT_EQ(f.Texts(), (Lines{"page 1", "Top", "1", "2", "3", "1", "page 2", "Top", "4", "2"}));
+    EXPECT_EQ(f.Report->TotalPages, 2);
+}
+
+TEST(Report2Build, NewPageConditionBreaksAfterEachRecord)
+{
+    BuildFixture f;
+    auto* master = f.AddBand<TR2BandMasterData>(0, 20);
+    master->SetDataSetName("3");
+    master->NewPageCondition = "1 = 1";
+    f.AddObject(0, 0, 100, 20, "[_RM_Line]");
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    const Lines texts = f.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "1"), 1);
+    EXPECT_EQ(f.Report->TotalPages, 4) << "a break after every record, the last one too";
+}
+
+TEST(Report2Build, ManualBuildPrintsOnlyWhatTheHandlerShows)
+{
+    BuildFixture f;
+    f.AddBand<TR2BandReportTitle>(0, 20);
+    f.AddObject(0, 0, 100, 20, "Title");
+    f.AddBand<TR2BandOverlay>(600, 20);
+    f.AddObject(0, 600, 100, 20, "Overlay");
+    auto* shown = f.AddBand<TR2BandMasterData>(40, 20);
+    shown->SetName("Shown");
+    f.AddObject(0, 40, 100, 20, "Shown");
+    f.Report->OnManualBuild = [](TR2CustomPage* Page) {
+        auto* page = static_cast<TR2ReportPage*>(Page);
+        page->ShowBandByName("Shown");
+        page->ShowBandByName("Shown");
+    };
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(f.Dump(), (Lines{"page 1", "Overlay @0,600", "Shown @0,0", "Shown @0,20"}));
+}
+
+TEST(Report2Build, TheSummaryCanPrintAboveTheColumnFooter)
+{
+    for (bool before : {false, true}) {
+        BuildFixture f;
+        f.AddBand<TR2BandColumnFooter>(100, 20)->SetFlag(r2bPrintBeforeSummaryBand, before);
+        f.AddObject(0, 100, 100, 20, "ColumnFooter");
+        f.AddBand<TR2BandReportSummary>(200, 20);
+        f.AddObject(0, 200, 100, 20, "Summary");
+        ASSERT_TRUE(f.Prepare());
+        EXPECT_EQ(f.Texts(), before ? (Lines{"page 1", "Summary", "ColumnFooter"})
+                                    : (Lines{"page 1", "ColumnFooter", "Summary"}));
+    }
+}
+
+TEST(Report2Build, AutoAppendBlankFillsThePageAboveTheFooter)
+{
+    BuildFixture f;
+    auto* master = f.AddBand<TR2BandMasterData>(0, 100);
+    master->SetDataSetName("2");
+    master->SetFlag(r2bAutoAppendBlank, true);
+    f.AddObject(0, 0, 100, 20, "[_RM_Line]");
+    f.AddBand<TR2BandFooter>(200, 100);
+    f.AddObject(0, 200, 100, 20, "Foot");
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    const Lines dump = f.Dump();
+    // Rows of 100 down to where the footer still fits; the footer last, on the same page.
+    const Integer usable = (1123 - 2 * 57) / 100;   // page height less the margins, in rows
+    EXPECT_EQ(Integer(dump.size()), 1 + usable);
+    EXPECT_EQ(dump.back().substr(0, 4), "Foot");
+    EXPECT_EQ(f.Report->TotalPages, 1);
+}
+
+TEST(Report2Build, AutoHCenterCentresTheObjectsBetweenTheMargins)
+{
+    BuildFixture f;
+    f.Page->AutoHCenter = true;
+    f.AddBand<TR2BandReportTitle>(0, 20);
+    f.AddObject(0, 0, 100, 20, "A");
+    f.AddObject(100, 0, 100, 20, "B");
+    ASSERT_TRUE(f.Prepare());
+    const Integer width = 794 - 2 * 57;   // page width less the margins (15 mm each)
+    const Integer left = (width - 200) / 2;
+    EXPECT_EQ(f.Dump(), (Lines{"page 1", "A @" + IntToStr(left) + ",0", "B @" + IntToStr(left + 100) + ",0"}));
+}
+
+TEST(Report2Build, DeepNestingPrintsEveryPendingBand)
+{
+    // 25 group headers are pending before the first row prints.
+    BuildFixture f;
+    for (Integer i = 0; i < 25; ++i) {
+        auto* group = f.AddBand<TR2BandGroupHeader>(i * 20, 20);
+        group->SetName("G" + IntToStr(i + 1));
+        group->GroupCondition = "1";
+    }
+    f.AddBand<TR2BandMasterData>(600, 20)->SetDataSetName("1");
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    ASSERT_EQ(f.Bands.size(), 26u);
+    EXPECT_EQ(f.Bands[24], "G25");
+    EXPECT_EQ(f.Bands[25], "MasterData1");
+}
+
+TEST(Report2Build, AStretchedBandGrowsWithItsText)
+{
+    BuildFixture f;
+    auto* master = f.AddBand<TR2BandMasterData>(0, 20);
+    master->SetDataSetName("2");
+    master->SetFlag(r2fStretched, true);
+    auto* memo = f.AddObject(0, 0, 60, 20, "one two three four five six");
+    memo->SetFlag(r2fStretched, true);
+    memo->SetFlag(r2fWordWrap, true);
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    f.Report->GetEndPages()->GetPages(0)->RestorePage(f.Report);
+    const auto& objects = f.Report->GetEndPages()->GetPages(0)->GetPage()->GetObjects();
+    ASSERT_EQ(objects.size(), 2u);
+    const Integer height = objects[0]->Height;
+    EXPECT_GT(height, FromUnits(20, r2uPixels)) << "the text needs more than one line";
+    EXPECT_EQ(objects[1]->Top, height) << "the second row starts below the stretched first";
+    f.Report->GetEndPages()->GetPages(0)->ReleasePage();
+}
+
+TEST(Report2Build, ASplitTextContinuesWhileAShapeIsCut)
+{
+    BuildFixture f;
+    f.AddBand<TR2BandReportTitle>(0, 900);
+    auto* title = f.AddBand<TR2BandMasterData>(900, 400);
+    title->SetDataSetName("1");
+    title->SetFlag(r2bPageBreaked, true);
+    String text;
+    for (Integer i = 1; i <= 30; ++i)
+        text += "line" + IntToStr(i) + "\r\n";
+    auto* memo = f.AddObject(0, 900, 100, 400, text);
+    memo->SetName("Long");
+    auto* shape = f.AddObject<TR2ShapeView>(200, 900, 100, 400);
+    shape->SetName("Box");
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    ASSERT_EQ(f.Report->TotalPages, 2);
+    const Lines dump = f.Dump();
+    // Page 1: the part of the text and the shape above the page bottom; page 2: the rest
+    // of the text at the band's top, no shape.
+    const auto page2 = std::find(dump.begin(), dump.end(), "page 2");
+    ASSERT_NE(page2, dump.end());
+    EXPECT_EQ(std::count_if(dump.begin(), page2, [](const String& l) { return l.rfind("Box", 0) == 0; }), 1);
+    EXPECT_EQ(std::count_if(page2, dump.end(), [](const String& l) { return l.rfind("Box", 0) == 0; }), 0);
+    ASSERT_EQ(dump.end() - page2, 2);
+    EXPECT_EQ(page2[1].substr(page2[1].rfind(" @")), " @0,0");
+    EXPECT_NE(page2[1], "line1 @0,0") << "the continuation starts with the remaining lines";
+}
+
+TEST(Report2Prepare, TwoPassesKnowTheTotalsAndThePageCount)
+{
+    BuildFixture f;
+    f.Report->DoublePass = true;
+    f.AddTable("Sales", {"Amount"}, {{10}, {20}, {12}});
+    f.AddBand<TR2BandHeader>(0, 20);
+    auto* total = f.AddObject<TR2CalcMemoView>(0, 0, 100, 20, "[Sales.Amount]");
+    total->GetCalcOptions()->AggrBandName = "MasterData1";
+    f.AddObject(120, 0, 100, 20, "[_RM_TotalPages]");
+    f.AddBand<TR2BandMasterData>(40, 20)->SetDataSetName("Sales");
+    f.AddObject(0, 40, 100, 20, "[Sales.Amount]");
+    Integer begins = 0;
+    f.Report->OnBeginDoc = [&](TR2Report*) { ++begins; };
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(f.Texts(), (Lines{"page 1", "42", "1", "10", "20", "12"}));
+}
+
+TEST(Report2Prepare, PageOrderInterleavesTheDesignPages)
+{
+    BuildFixture f;
+    f.Report->PageOrder = 1;
+    auto* second = f.Report->GetPages()->AddReportPage();
+    second->SetName("Page2");
+    // Each design page: two records with a break after the first, two pages.
+    for (TR2ReportPage* page : {f.Page, second}) {
+        auto* master = f.AddBand<TR2BandMasterData>(0, 20, page);
+        master->SetDataSetName("2");
+        master->NewPageCondition = "[_RM_Line] = 1";
+        f.AddObject(0, 0, 100, 20, page == f.Page ? "a" : "b", page);
+    }
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    ASSERT_EQ(f.Report->GetEndPages()->Count(), 4);
+    std::vector<Integer> order;
+    for (Integer i = 0; i < 4; ++i)
+        order.push_back(f.Report->GetEndPages()->GetPages(i)->DesignPageNo);
+    EXPECT_EQ(order, (std::vector<Integer>{1, 2, 1, 2}));
+}
+
+TEST(Report2Prepare, AnInvisiblePageMadeVisibleByItsActivationIsBuilt)
+{
+    BuildFixture f;
+    f.Page->Visible = false;
+    f.AddBand<TR2BandReportTitle>(0, 20);
+    f.AddObject(0, 0, 100, 20, "Shown");
+    f.Page->OnActivate = [](TObject* Sender) { static_cast<TR2ReportPage*>(Sender)->Visible = true; };
+    ASSERT_TRUE(f.Prepare());
+    EXPECT_EQ(f.Texts(), (Lines{"page 1", "Shown"}));
+}
+
+TEST(Report2Prepare, ACancelledDialogEndsTheRunWithoutPages)
+{
+    BuildFixture f;
+    f.AddBand<TR2BandReportTitle>(0, 20);
+    f.AddObject(0, 0, 100, 20, "Title");
+    TR2DialogPage* dialog = f.Report->GetPages()->AddDialogPage();
+    auto* control = new TR2DialogControl();
+    control->SetParentPage(dialog);
+    TComponent controls(nullptr);
+    control->Control = new TEdit(&controls);
+    plat::test::AnswerNextDialog(mrCancel);
+    EXPECT_TRUE(f.Prepare());
+    EXPECT_TRUE(f.Report->DialogCancelled);
+    EXPECT_EQ(f.Report->GetEndPages()->Count(), 0);
+}
+
+}  // namespace
