@@ -245,6 +245,13 @@ bool TR2Report::ScriptNameValue(const String& Identifier, Variant& Value, TPasIn
             return true;
         }
     }
+    for (Integer i = 0; Screen && i < Screen->GetDataModuleCount(); ++i) {
+        TDataModule* module = Screen->GetDataModules(i);
+        if (AnsiSameText(module->GetName(), Identifier)) {
+            Value = ObjectToVariant(module);
+            return true;
+        }
+    }
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "report2/engine/R2_Dataset.h"
 #include "report2/objects/R2_Bands.h"
 #include "report2/objects/R2_Dialog.h"
+#include "report2/objects/R2_EndPages.h"
 #include "report2/objects/R2_Memo.h"
 #include "report2/objects/R2_Pages.h"
 #include "report2/objects/R2_Report.h"
@@ -387,6 +388,82 @@ TEST(Report2DialogPages, NothingToShowOnlyActivatesAndTheFinalPassShowsNothing)
         f.Page->DonePage();
         EXPECT_EQ(f.Page->ObjectCount(), 2) << "not freed before the final pass";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Report2EndPages, PagesKeepTheirPaperAndObjectsAndRestoreThem)
+{
+    TestReport t;
+    t.Report->SetPrinterName("Virtual Printer");
+    TR2ReportPage* design = t.Report->GetPages()->AddReportPage();
+    design->ChangePaper(8, 2970, 1, R2DefaultBin, 4200);
+    design->LeftMargin = 5000;
+    design->DesignPageNo = 2;
+    TR2EndPages pages(t.Report.get());
+    Integer begun = -1;
+    t.Report->OnBeginPage = [&](Integer PageNo) { begun = PageNo; };
+    t.Report->CurPageNo = 7;
+    pages.AddPage(design);
+    EXPECT_EQ(begun, 7);
+    pages.InsertPage(10, design);   // beyond the end: appended
+    pages.InsertPage(0, t.Page);
+    ASSERT_EQ(pages.Count(), 3);
+    EXPECT_EQ(pages.GetPages(3), nullptr);
+
+    // An empty page comes back with its paper and margins.
+    TR2EndPage* page = pages.GetPages(1);
+    EXPECT_EQ(page->DesignPageNo, 2);
+    page->RestorePage(t.Report.get());
+    EXPECT_EQ(page->GetPage()->ObjectCount(), 0);
+    EXPECT_EQ(page->GetPage()->Orientation, 1);
+    EXPECT_EQ(page->GetPage()->PaperWidth, 4200);
+    EXPECT_EQ(page->GetPage()->LeftMargin, 5000);
+
+    // Objects stored and read back in their prepared form.
+    auto* memo = new TR2MemoView();
+    memo->SetParentPage(page->GetPage());
+    memo->SetName("Total");
+    memo->GetMemo()->SetText("42");
+    memo->Top = 1234;
+    page->StoreObjects(t.Report.get());
+    page->ReleasePage();
+    EXPECT_EQ(page->GetPage(), nullptr);
+    EXPECT_EQ(page->GetStream()->GetSize() > 0, true);
+    page->RestorePage(t.Report.get());
+    ASSERT_EQ(page->GetPage()->ObjectCount(), 1);
+    TR2View* back = page->GetPage()->GetObjects()[0];
+    EXPECT_EQ(back->GetName(), "Total");
+    EXPECT_EQ(back->Top, 1234);
+    EXPECT_EQ(back->GetMemo()->GetText(), "42\r\n");
+    EXPECT_FALSE(back->PreparedForm);
+    page->ReleasePage();
+
+    // A handler that owns the clearing leaves the pages alone.
+    bool cleared = false;
+    pages.OnClear = [&] { cleared = true; };
+    pages.Clear();
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(pages.Count(), 3);
+    pages.OnClear = nullptr;
+    pages.Clear();
+    EXPECT_EQ(pages.Count(), 0);
+}
+
+TEST(Report2EndPages, BackgroundIndexesGoPast255AndFollowShowBackPicture)
+{
+    TestReport t;
+    TR2EndPages pages(t.Report.get());
+    for (Integer i = 0; i < 300; ++i)
+        pages.AddBackPicture(i, 0, -1, -1, nullptr);
+    pages.InsertPage(0, t.Page);
+    EXPECT_EQ(pages.GetPages(0)->BackPictureIndex, 299);
+    EXPECT_EQ(pages.GetBackPicture(299)->Left, 299);
+    t.Page->ShowBackPicture = false;
+    pages.InsertPage(1, t.Page);
+    EXPECT_EQ(pages.GetPages(1)->BackPictureIndex, 0);
 }
 
 }  // namespace
