@@ -16,6 +16,7 @@
 #include "report2/objects/R2_Factory.h"
 #include "report2/objects/R2_Pages.h"
 #include "report2/objects/R2_Preview.h"
+#include "report2/objects/R2_SaveReportOptions.h"
 #include "report2/printers/R2_Printer.h"
 
 TR2Report::TR2Report(TComponent* AOwner)
@@ -28,7 +29,8 @@ TR2Report::TR2Report(TComponent* AOwner)
       pages_(std::make_unique<TR2Pages>(this)),
       scriptLines_(std::make_unique<TStringList>()),
       script_(std::make_unique<TPasInterpreterProgram>()),
-      endPages_(std::make_unique<TR2EndPages>(this))
+      endPages_(std::make_unique<TR2EndPages>(this)),
+      saveReportOptions_(std::make_unique<TR2SaveReportOptions>(this))
 {
     parser_->OnGetValue = TR2GetValueEvent(this, &TR2Report::DoGetValue);
     parser_->OnFunctionCall = TR2FunctionCallEvent(this, &TR2Report::DoUserFunction);
@@ -222,9 +224,13 @@ bool TR2Report::ResolveFieldReference(const String& Reference, TR2Dataset*& Data
     return !FieldName.empty();
 }
 
+void TR2Report::SetSaveReportOptions(TR2SaveReportOptions* Value) { saveReportOptions_->Assign(Value); }
+
 void PublishReportClass()
 {
+    PublishSaveReportOptions();
     plat::Published<TR2Report>()
+        .Property("SaveReportOptions", &TR2Report::GetSaveReportOptions, &TR2Report::SetSaveReportOptions)
         .Property("DataDictionary", &TR2Report::GetDataDictionary, &TR2Report::SetDataDictionary)
         .Property("ModifyPrepared", [](TR2Report* r) { return r->ModifyPrepared; },
                   [](TR2Report* r, bool v) { r->ModifyPrepared = v; }).Default(false)

@@ -23,6 +23,7 @@ class TR2CustomPage;
 class TR2CustomPreview;
 class TR2DataDictionary;
 class TR2EndPages;
+class TR2SaveReportOptions;
 class TR2Dataset;
 class TR2Dictionary;
 class TR2Pages;
@@ -107,6 +108,9 @@ public:
     // The passes of one run.
     virtual void DoPrepareReport();
     TR2EndPages* GetEndPages() const { return endPages_.get(); }
+    // The machine print settings read after every load.
+    TR2SaveReportOptions* GetSaveReportOptions() const { return saveReportOptions_.get(); }
+    void SetSaveReportOptions(TR2SaveReportOptions* Value);
 
     // ---- relays used by objects, bands and pages ----
     // LoadBlobData of a blob-bound object, then OnBeforePrint.
@@ -270,6 +274,7 @@ private:
     std::unique_ptr<TPasInterpreterProgram> script_;
     std::unique_ptr<TBitmap> measureBitmap_;
     std::unique_ptr<TR2EndPages> endPages_;
+    std::unique_ptr<TR2SaveReportOptions> saveReportOptions_;
     std::vector<String> loadWarnings_;
     TR2Report* masterReport_ = nullptr;
     TR2CustomPage* curPage_ = nullptr;

@@ -10,6 +10,7 @@
 #include "report2/objects/R2_Factory.h"
 #include "report2/objects/R2_Pages.h"
 #include "report2/objects/R2_Report.h"
+#include "report2/objects/R2_SaveReportOptions.h"
 #include "report2/objects/R2_Shape.h"
 #include "report2/printers/R2_Printer.h"
 
@@ -204,13 +205,15 @@ void TR2Report::LoadFromStream(TStream* Stream)
             view->AfterChangeName();
             view->AfterLoaded();
         }
+    saveReportOptions_->LoadReportSettings(this, String());
 }
 
 void TR2Report::LoadFromFile(const String& AFileName)
 {
     TFileStream stream(AFileName, fmOpenRead);
-    LoadFromStream(&stream);
+    // Named first: the print settings may take their section from the file's name.
     FileName = AFileName;
+    LoadFromStream(&stream);
 }
 
 void TR2Report::SaveToFile(const String& AFileName)

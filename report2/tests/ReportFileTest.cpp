@@ -6,7 +6,10 @@
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/core/IniFiles.h"
+#include "platform/core/Registry.h"
 #include "platform/testmain/TempDir.h"
+#include "platform/testmain/TempRegistry.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report2/R2_utils.h"
 #include "report2/objects/R2_Bands.h"
@@ -14,6 +17,7 @@
 #include "report2/objects/R2_Memo.h"
 #include "report2/objects/R2_Pages.h"
 #include "report2/objects/R2_Report.h"
+#include "report2/objects/R2_SaveReportOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +299,84 @@ TEST(Report2Prepare, FailuresBecomeTheErrorTextWithoutAMessageUnlessAsked)
         EXPECT_EQ(report.ErrorText, "Unknow Error!\r\nEConvertError: bad total");
         ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
         EXPECT_EQ(plat::test::MessageBoxes()[0].text, report.ErrorText);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture report (title "T", one page with 15 mm margins) loaded with these options.
+struct SettingsCase {
+    TR2Report Report{nullptr};
+    void Load(bool Auto, bool Registry, const String& IniName = String())
+    {
+        TR2SaveReportOptions options;
+        options.AutoLoadSaveSetting = Auto;
+        options.UseRegistry = Registry;
+        options.IniFileName = IniName;
+        Report.SetSaveReportOptions(&options);
+        ::Load(Report, FixtureReport());
+    }
+    TR2ReportPage* Page() { return static_cast<TR2ReportPage*>(Report.GetPages()->GetPages(0)); }
+};
+
+void WriteSettings(TCustomIniFile& Store, bool WithPageCount)
+{
+    Store.WriteBool("T", "taoda", true);
+    Store.WriteInteger("T", "mmPrintOffsetTop", 5);
+    Store.WriteInteger("T", "mmPrintOffsetLeft", 7);
+    Store.WriteBool("T", "ColorPrint", false);
+    if (WithPageCount)
+        Store.WriteInteger("T", "PageCount", 4);   // more than the report has
+    Store.WriteInteger("T", "Page_0_LeftMargin", 1000);
+    Store.WriteInteger("T", "Page_0_BottomMargin", 2000);
+}
+
+TEST(Report2Settings, ReadFromAnIniFileOrTheRegistryAfterALoad)
+{
+    plat::test::TempDir dir("r2settings");
+    plat::test::TempRegistry registry;
+    const String ini = dir.Path() + "/settings.ini";
+    {
+        TIniFile file(ini);
+        WriteSettings(file, true);
+        TRegistryIniFile key("RerezeZorizez\\ReportSettings\\");
+        WriteSettings(key, true);
+    }
+    for (bool useRegistry : {false, true}) {
+        SettingsCase c;
+        c.Load(true, useRegistry, ini);
+        EXPECT_TRUE(c.Report.PreprintedForm) << useRegistry;
+        EXPECT_EQ(c.Report.PrintOffsetTop, 5);
+        EXPECT_EQ(c.Report.PrintOffsetLeft, 7);
+        EXPECT_FALSE(c.Report.ColorPrint);
+        EXPECT_FALSE(c.Report.DoublePass) << "a missing key keeps the value";
+        EXPECT_EQ(c.Page()->LeftMargin, 1000);
+        EXPECT_EQ(c.Page()->BottomMargin, 2000);
+        EXPECT_EQ(c.Page()->TopMargin, 15000) << "a missing margin key keeps the margin";
+    }
+    {
+        SettingsCase c;   // not asked to read
+        c.Load(false, false, ini);
+        EXPECT_EQ(c.Report.PrintOffsetTop, 0);
+        EXPECT_FALSE(c.Report.PreprintedForm);
+    }
+    {
+        TIniFile file(ini);
+        file.DeleteKey("T", "PageCount");
+        SettingsCase c;   // without PageCount no margins are read
+        c.Load(true, false, ini);
+        EXPECT_EQ(c.Report.PrintOffsetTop, 5);
+        EXPECT_EQ(c.Page()->LeftMargin, 15000);
+    }
+    {
+        SettingsCase c;   // the report's own handler replaces the reading
+        Integer calls = 0;
+        c.Report.OnLoadReportSetting = [&](TR2Report*) { ++calls; };
+        c.Load(true, false, ini);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(c.Report.PrintOffsetTop, 0);
     }
 }
 
