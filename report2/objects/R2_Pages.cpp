@@ -11,6 +11,7 @@
 #include "report2/objects/R2_Dialog.h"
 #include "report2/objects/R2_Picture.h"
 #include "report2/objects/R2_Report.h"
+#include "report2/objects/R2_progr.h"
 
 #include <algorithm>
 
@@ -302,7 +303,15 @@ void TR2DialogPage::PreparePage()
     Form->SetBounds(Left, Top, Width, Height);
     Form->SetPosition(TPosition(Position));
     Form->OnActivate = OnActivate;
-    if (Form->ShowModal() != mrOk && report)
+    // The progress form steps aside while the dialog is shown.
+    TForm* progress = report ? report->GetProgressForm() : nullptr;
+    const bool progressShown = progress && progress->GetVisible();
+    if (progressShown)
+        progress->Hide();
+    const Integer result = Form->ShowModal();
+    if (progressShown)
+        progress->Show();
+    if (result != mrOk && report)
         report->DialogCancelled = true;
 }
 

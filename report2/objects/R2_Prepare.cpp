@@ -8,14 +8,17 @@
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
+#include "report2/R2_utils.h"
 #include "report2/engine/R2_Dataset.h"
 #include "report2/engine/R2_Dictionary.h"
 #include "report2/objects/R2_Class.h"
 #include "report2/objects/R2_EndPages.h"
 #include "report2/objects/R2_Pages.h"
 #include "report2/objects/R2_Report.h"
+#include "report2/objects/R2_progr.h"
 
 #include <typeinfo>
 
@@ -71,6 +74,11 @@ bool TR2Report::PrepareReport()
     CurPageNo = 0;
     endPages_->Clear();
 
+    if (!OnProgress && ShowProgress) {
+        if (!progressForm_)
+            progressForm_ = std::make_unique<TR2ProgressForm>(nullptr);
+        progressForm_->Attach(this);
+    }
     TMemoryStream design;
     SaveToStream(&design);
     NotifyList.clear();
@@ -82,6 +90,7 @@ bool TR2Report::PrepareReport()
             OnEndDoc(this);
     } catch (...) {
         NotifyList.clear();
+        progressForm_.reset();
         const bool flag = ErrorFlag;
         const String text = ErrorText;
         design.SetPosition(0);
@@ -91,6 +100,7 @@ bool TR2Report::PrepareReport()
         throw;
     }
     NotifyList.clear();
+    progressForm_.reset();
     const bool flag = ErrorFlag;
     const String text = ErrorText;
     design.SetPosition(0);
@@ -137,8 +147,7 @@ void TR2Report::DoPrepareReport()
             dictionary_->ClearCache();
             if (OnScriptBeginReport)
                 OnScriptBeginReport(this);
-            if (OnProgress)
-                OnProgress(0);
+            ShowProgressForPass();
             RunPass();
             master->TotalPages = endPages_->Count();
             if (OnScriptEndReport)
@@ -162,6 +171,17 @@ void TR2Report::DoPrepareReport()
         OnScriptBeginReport = nullptr;
         OnScriptEndReport = nullptr;
     }
+}
+
+void TR2Report::ShowProgressForPass()
+{
+    if (OnProgress || !ShowProgress || !progressForm_)
+        return;
+    const String title = HeaderTexts[0];
+    progressForm_->SetCaption(LibraryText(47203) + (title.empty() ? String() : " - " + title));
+    progressForm_->CaptionPrefix = LibraryText(FinalPass ? 47205 : 47204);
+    progressForm_->Label1->SetCaption(progressForm_->CaptionPrefix + "  1");
+    progressForm_->Show();
 }
 
 void TR2Report::RunPass()

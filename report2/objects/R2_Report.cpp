@@ -17,6 +17,7 @@
 #include "report2/objects/R2_Pages.h"
 #include "report2/objects/R2_Preview.h"
 #include "report2/objects/R2_SaveReportOptions.h"
+#include "report2/objects/R2_progr.h"
 #include "report2/printers/R2_Printer.h"
 
 TR2Report::TR2Report(TComponent* AOwner)
@@ -150,6 +151,8 @@ void TR2Report::ShowPreparationProgress(Integer PageNo)
 {
     if (OnProgress)
         OnProgress(PageNo);
+    else if (progressForm_)
+        progressForm_->ShowPage(PageNo);
     Application->ProcessMessages();
 }
 

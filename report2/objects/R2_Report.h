@@ -24,6 +24,7 @@ class TR2CustomPreview;
 class TR2DataDictionary;
 class TR2EndPages;
 class TR2SaveReportOptions;
+class TR2ProgressForm;
 class TR2Dataset;
 class TR2Dictionary;
 class TR2Pages;
@@ -108,6 +109,8 @@ public:
     // The passes of one run.
     virtual void DoPrepareReport();
     TR2EndPages* GetEndPages() const { return endPages_.get(); }
+    // The progress form of the run in progress; nil without one.
+    TR2ProgressForm* GetProgressForm() const { return progressForm_.get(); }
     // The machine print settings read after every load.
     TR2SaveReportOptions* GetSaveReportOptions() const { return saveReportOptions_.get(); }
     void SetSaveReportOptions(TR2SaveReportOptions* Value);
@@ -120,7 +123,7 @@ public:
     void DoPrintColumn(Integer ColNo, Integer& Width);
     void DoBeforePrintBand(TR2CustomBandView* Band, bool& PrintBand);
     void ExportTextLine(const TRect& DrawRect, Integer X, Integer Y, TR2View* View, const String& Text);
-    // OnProgress, else the page number on the progress display; serves the message queue
+    // OnProgress, else the page number on the progress form; serves the message queue
     // once either way.
     void ShowPreparationProgress(Integer PageNo);
     // Records a failure while an object was evaluated or printed: ErrorFlag, ErrorText
@@ -262,6 +265,8 @@ private:
     // One pass: the dialog pages, then the report pages.
     void RunPass();
     void BuildPages(TR2Dataset* Multiple);
+    // The progress form's caption and first line for the pass.
+    void ShowProgressForPass();
     bool ScriptNameValue(const String& Identifier, Variant& Value, TPasInterpreterArgs& Args);
 
     std::unique_ptr<TR2Parser> parser_;
@@ -275,6 +280,7 @@ private:
     std::unique_ptr<TBitmap> measureBitmap_;
     std::unique_ptr<TR2EndPages> endPages_;
     std::unique_ptr<TR2SaveReportOptions> saveReportOptions_;
+    std::unique_ptr<TR2ProgressForm> progressForm_;
     std::vector<String> loadWarnings_;
     TR2Report* masterReport_ = nullptr;
     TR2CustomPage* curPage_ = nullptr;

@@ -8,6 +8,8 @@
 #include "report2/objects/R2_CalcMemo.h"
 #include "report2/objects/R2_Dialog.h"
 #include "report2/objects/R2_Shape.h"
+#include "report2/objects/R2_progr.h"
+#include "platform/ui/Messages.h"
 #include "platform/stdctrls/StdCtrls.h"
 
 #include <gtest/gtest.h>
@@ -355,6 +357,56 @@ TEST(Report2Prepare, ACancelledDialogEndsTheRunWithoutPages)
     EXPECT_TRUE(f.Prepare());
     EXPECT_TRUE(f.Report->DialogCancelled);
     EXPECT_EQ(f.Report->GetEndPages()->Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Report2Progress, ThePassesShowTheirLinesAndCancelStopsTheRun)
+{
+    BuildFixture f;
+    f.Report->ShowProgress = true;
+    f.Report->DoublePass = true;
+    f.Report->HeaderTexts[0] = "Sales";
+    auto* master = f.AddBand<TR2BandMasterData>(0, 20);
+    master->SetDataSetName("3");
+    std::vector<String> lines;
+    String caption;
+    f.Report->OnBeginBand = [&](TR2CustomBandView*) {
+        TR2ProgressForm* form = f.Report->GetProgressForm();
+        ASSERT_NE(form, nullptr);
+        caption = form->GetCaption();
+        lines.push_back(form->Label1->GetCaption());
+    };
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(caption, "正在准备报表 - Sales");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "进行第一次处理:  1");
+    EXPECT_EQ(lines.back(), "正在处理页:  1 从 1");
+    EXPECT_EQ(f.Report->GetProgressForm(), nullptr) << "freed after the run";
+}
+
+TEST(Report2Progress, CancelThroughTheMessageQueueStopsThePageGeneration)
+{
+    BuildFixture f;
+    f.Report->ShowProgress = true;
+    auto* master = f.AddBand<TR2BandMasterData>(0, 20);
+    master->SetDataSetName("500");
+    f.AddObject(0, 0, 100, 20, "[_RM_Line]");
+    Integer rows = 0;
+    bool formShown = false;
+    f.Report->OnBeginBand = [&](TR2CustomBandView*) {
+        if (++rows == 3) {
+            TR2ProgressForm* form = f.Report->GetProgressForm();
+            formShown = form->GetVisible();
+            PostMessage(form->btnCancel->GetHandle(), BM_CLICK, 0, 0);
+        }
+    };
+    EXPECT_TRUE(f.Prepare()) << "a cancelled run is no failure";
+    EXPECT_TRUE(formShown);
+    EXPECT_TRUE(f.Report->Terminated);
+    EXPECT_LT(rows, 10) << "the walk stops at its next check";
 }
 
 }  // namespace

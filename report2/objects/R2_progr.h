@@ -1,0 +1,32 @@
+// The form a report shows while it is prepared: the page being worked on and a cancel
+// button that stops the run.
+#pragma once
+
+#include "platform/ui/Forms.h"
+
+class TButton;
+class TLabel;
+class TR2Report;
+
+class TR2ProgressForm : public TForm {
+    TALO_CLASS(TR2ProgressForm, TForm)
+public:
+    explicit TR2ProgressForm(TComponent* AOwner);
+
+    // Remembers the report whose run Cancel stops and clears the second line.
+    void Attach(TR2Report* Report);
+    // Label1: CaptionPrefix, two blanks and the page number, and " 从 <total>" in the
+    // final pass of two.
+    void ShowPage(Integer PageNo);
+
+    TLabel* Label1;
+    TLabel* Label2;
+    TButton* btnCancel;
+    String CaptionPrefix;
+
+private:
+    void FormCreate(TObject* Sender);
+    void btnCancelClick(TObject* Sender);
+
+    TR2Report* report_ = nullptr;
+};
