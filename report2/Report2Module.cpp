@@ -18,6 +18,7 @@
 #include "report2/objects/R2_Bands.h"
 #include "report2/objects/R2_CalcMemo.h"
 #include "report2/objects/R2_Common.h"
+#include "report2/objects/R2_CompositeReport.h"
 #include "report2/objects/R2_Dialog.h"
 #include "report2/objects/R2_Pages.h"
 #include "report2/objects/R2_Picture.h"
@@ -63,6 +64,7 @@ void InitializeReport2()
     PublishBandClasses();
     PublishPageClasses();
     PublishReportClass();
+    PublishCompositeReport();
     RegisterPictureBlobConverter();
 }
 

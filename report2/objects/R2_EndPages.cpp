@@ -96,21 +96,37 @@ void TR2EndPages::Clear()
         OnClear();
         return;
     }
-    while (!pages_.empty())
-        pages_.erase(pages_.begin());
+    Release();
     pictures_.clear();
 }
 
-void TR2EndPages::Delete(Integer Index) { pages_.erase(pages_.begin() + Index); }
+void TR2EndPages::Release()
+{
+    while (!pages_.empty()) {
+        const Entry entry = pages_.front();
+        pages_.erase(pages_.begin());
+        Free(entry);
+    }
+}
+
+void TR2EndPages::AddShared(TR2EndPage* Page) { pages_.push_back({Page, false}); }
+
+void TR2EndPages::Delete(Integer Index)
+{
+    const Entry entry = pages_[size_t(Index)];
+    pages_.erase(pages_.begin() + Index);
+    Free(entry);
+}
 
 void TR2EndPages::InsertPage(Integer Index, TR2ReportPage* Page)
 {
     auto page = std::make_unique<TR2EndPage>();
     page->InitFromPage(Page, BackPictureCount() - 1);
+    const Entry entry{page.release(), true};
     if (Index >= Count())
-        pages_.push_back(std::move(page));
+        pages_.push_back(entry);
     else
-        pages_.insert(pages_.begin() + std::max(Index, 0), std::move(page));
+        pages_.insert(pages_.begin() + std::max(Index, 0), entry);
 }
 
 void TR2EndPages::AddPage(TR2ReportPage* Page)
@@ -122,14 +138,14 @@ void TR2EndPages::AddPage(TR2ReportPage* Page)
 
 void TR2EndPages::Move(Integer From, Integer To)
 {
-    auto page = std::move(pages_[size_t(From)]);
+    const Entry entry = pages_[size_t(From)];
     pages_.erase(pages_.begin() + From);
-    pages_.insert(pages_.begin() + To, std::move(page));
+    pages_.insert(pages_.begin() + To, entry);
 }
 
 TR2EndPage* TR2EndPages::GetPages(Integer Index) const
 {
-    return Index >= 0 && Index < Count() ? pages_[size_t(Index)].get() : nullptr;
+    return Index >= 0 && Index < Count() ? pages_[size_t(Index)].Page : nullptr;
 }
 
 void TR2EndPages::AddBackPicture(Integer Left, Integer Top, Integer Width, Integer Height, TPicture* Picture)

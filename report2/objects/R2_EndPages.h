@@ -80,11 +80,21 @@ public:
     void AddBackPicture(Integer Left, Integer Top, Integer Width, Integer Height, TPicture* Picture);
     Integer BackPictureCount() const { return Integer(pictures_.size()); }
     TR2BkPicture* GetBackPicture(Integer Index) const;
+    // Appends a page another list owns (a composite report's view of its reports' pages).
+    void AddShared(TR2EndPage* Page);
+    // Empties the list, freeing only the pages it owns.
+    void Release();
 
     std::function<void()> OnClear;
 
 private:
+    struct Entry {
+        TR2EndPage* Page;
+        bool Owned;
+    };
+    void Free(const Entry& E) { if (E.Owned) delete E.Page; }
+
     TR2Report* report_;
-    std::vector<std::unique_ptr<TR2EndPage>> pages_;
+    std::vector<Entry> pages_;
     std::vector<std::unique_ptr<TR2BkPicture>> pictures_;
 };

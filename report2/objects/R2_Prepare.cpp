@@ -79,8 +79,33 @@ bool TR2Report::PrepareReport()
             progressForm_ = std::make_unique<TR2ProgressForm>(nullptr);
         progressForm_->Attach(this);
     }
+    // The designs, this report's and its members', are read back after the run.
     TMemoryStream design;
     SaveToStream(&design);
+    const std::vector<TR2Report*> members = MemberReports();
+    std::vector<std::unique_ptr<TMemoryStream>> memberDesigns;
+    for (TR2Report* member : members) {
+        memberDesigns.push_back(std::make_unique<TMemoryStream>());
+        member->SaveToStream(memberDesigns.back().get());
+        if (member->OnBeginDoc)
+            member->OnBeginDoc(member);
+    }
+    auto restore = [&] {
+        NotifyList.clear();
+        progressForm_.reset();
+        const bool flag = ErrorFlag;
+        const String text = ErrorText;
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (members[i]->OnEndDoc)
+                members[i]->OnEndDoc(members[i]);
+            memberDesigns[i]->SetPosition(0);
+            members[i]->LoadFromStream(memberDesigns[i].get());
+        }
+        design.SetPosition(0);
+        LoadFromStream(&design);
+        ErrorFlag = flag;
+        ErrorText = text;
+    };
     NotifyList.clear();
     try {
         if (OnBeginDoc)
@@ -89,24 +114,10 @@ bool TR2Report::PrepareReport()
         if (OnEndDoc)
             OnEndDoc(this);
     } catch (...) {
-        NotifyList.clear();
-        progressForm_.reset();
-        const bool flag = ErrorFlag;
-        const String text = ErrorText;
-        design.SetPosition(0);
-        LoadFromStream(&design);
-        ErrorFlag = flag;
-        ErrorText = text;
+        restore();
         throw;
     }
-    NotifyList.clear();
-    progressForm_.reset();
-    const bool flag = ErrorFlag;
-    const String text = ErrorText;
-    design.SetPosition(0);
-    LoadFromStream(&design);
-    ErrorFlag = flag;
-    ErrorText = text;
+    restore();
     CurBand = nullptr;
     SetCurPage(nullptr);
     if (ErrorFlag) {
@@ -122,6 +133,12 @@ bool TR2Report::PrepareReport()
 void TR2Report::DoPrepareReport()
 {
     TR2Report* master = GetMasterReport();
+    // Inside a composite report the pages go to the composite: each pass starts again
+    // from where the composite stood when this report began.
+    const bool member = master != this;
+    const Integer startPages = master->GetEndPages()->Count();
+    const Integer startPageNo = master->CurPageNo;
+    const bool startContinue = master->ContinuePrev;
     CurBand = nullptr;
     SetCurPage(nullptr);
     OnScriptBeginReport = nullptr;
@@ -139,9 +156,16 @@ void TR2Report::DoPrepareReport()
             Application->ProcessMessages();
             OutputMode = 2;
             FinalPass = pass == passes;
-            endPages_->Clear();
+            if (member) {
+                while (master->GetEndPages()->Count() > startPages)
+                    master->GetEndPages()->Delete(master->GetEndPages()->Count() - 1);
+                master->CurPageNo = startPageNo;
+                master->ContinuePrev = startContinue;
+            } else {
+                endPages_->Clear();
+                master->CurPageNo = 0;
+            }
             CurPageNo = 0;
-            master->CurPageNo = 0;
             master->Terminated = false;
             master->ErrorFlag = false;
             dictionary_->ClearCache();
@@ -149,7 +173,7 @@ void TR2Report::DoPrepareReport()
                 OnScriptBeginReport(this);
             ShowProgressForPass();
             RunPass();
-            master->TotalPages = endPages_->Count();
+            master->TotalPages = master->GetEndPages()->Count();
             if (OnScriptEndReport)
                 OnScriptEndReport(this);
         }

@@ -108,6 +108,8 @@ public:
     bool PrepareReport();
     // The passes of one run.
     virtual void DoPrepareReport();
+    // The reports whose designs a run keeps besides this one's (a composite's members).
+    virtual std::vector<TR2Report*> MemberReports() const { return {}; }
     TR2EndPages* GetEndPages() const { return endPages_.get(); }
     // The progress form of the run in progress; nil without one.
     TR2ProgressForm* GetProgressForm() const { return progressForm_.get(); }

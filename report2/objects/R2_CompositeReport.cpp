@@ -1,0 +1,131 @@
+// The composite report.
+#include "report2/objects/R2_CompositeReport.h"
+
+#include "platform/rtti/TypInfo.h"
+#include "report2/objects/R2_EndPages.h"
+#include "report2/objects/R2_Pages.h"
+
+namespace {
+
+TR2ReportPage* FirstReportPage(TR2Report* Report)
+{
+    for (Integer i = 0; i < Report->GetPages()->Count(); ++i)
+        if (auto* page = dynamic_cast<TR2ReportPage*>(Report->GetPages()->GetPages(i)))
+            return page;
+    return nullptr;
+}
+
+TR2ReportPage* LastReportPage(TR2Report* Report)
+{
+    for (Integer i = Report->GetPages()->Count() - 1; i >= 0; --i)
+        if (auto* page = dynamic_cast<TR2ReportPage*>(Report->GetPages()->GetPages(i)))
+            return page;
+    return nullptr;
+}
+
+}  // namespace
+
+TR2CompositeReport::TR2CompositeReport(TComponent* AOwner) : TR2Report(AOwner) {}
+
+TR2CompositeReport::~TR2CompositeReport() { GetEndPages()->OnClear = nullptr; }
+
+void TR2CompositeReport::SetCompositeMode(TR2CompositeMode Value)
+{
+    compositeMode_ = Value;
+    if (Value == rmPagePerPage)
+        ShowProgress = false;
+}
+
+void TR2CompositeReport::ClearCompositePages()
+{
+    GetEndPages()->Release();
+    for (TR2Report* report : Reports)
+        report->GetEndPages()->Clear();
+}
+
+void TR2CompositeReport::CollectPages()
+{
+    if (!ShowPreparedReports)
+        for (TR2Report* report : Reports) {
+            SetMasterReport(report);
+            report->PrepareReport();
+        }
+    SetMasterReport(nullptr);
+    GetEndPages()->OnClear = nullptr;
+    GetEndPages()->Clear();
+    GetEndPages()->OnClear = [this] { ClearCompositePages(); };
+    if (compositeMode_ == rmPagePerPage) {
+        for (Integer k = 0;; ++k) {
+            bool added = false;
+            for (TR2Report* report : Reports)
+                if (TR2EndPage* page = report->GetEndPages()->GetPages(k)) {
+                    GetEndPages()->AddShared(page);
+                    added = true;
+                }
+            if (!added)
+                break;
+        }
+    } else {
+        for (TR2Report* report : Reports)
+            for (Integer i = 0; i < report->GetEndPages()->Count(); ++i)
+                GetEndPages()->AddShared(report->GetEndPages()->GetPages(i));
+    }
+}
+
+void TR2CompositeReport::DoPrepareReport()
+{
+    SetMasterReport(nullptr);
+    GetEndPages()->OnClear = nullptr;
+    if (compositeMode_ == rmPagePerPage || ShowPreparedReports) {
+        CollectPages();
+        TotalPages = GetEndPages()->Count();
+        return;
+    }
+    GetEndPages()->Clear();
+    CurPageNo = 0;
+    for (size_t i = 0; i < Reports.size(); ++i) {
+        TR2Report* report = Reports[i];
+        TR2Report* next = i + 1 < Reports.size() ? Reports[i + 1] : nullptr;
+        CompositeContinue = false;
+        if (next) {
+            TR2ReportPage* first = FirstReportPage(next);
+            if (first && first->PrintToPrevPage) {
+                CompositeContinue = true;
+                TR2EndPage* last = GetEndPages()->GetPages(GetEndPages()->Count() - 1);
+                TR2ReportPage* lastDesign = LastReportPage(report);
+                if (last && (last->Orientation != first->Orientation || last->PaperSize != Word(first->PaperSize)))
+                    CompositeContinue = false;
+                else if (!last && lastDesign &&
+                         (lastDesign->Orientation != first->Orientation || lastDesign->PaperSize != first->PaperSize))
+                    CompositeContinue = false;
+            }
+        }
+        // The member's pages go to this report while it runs.
+        report->SetMasterReport(this);
+        try {
+            report->DoPrepareReport();
+        } catch (...) {
+            report->SetMasterReport(nullptr);
+            throw;
+        }
+        report->SetMasterReport(nullptr);
+        if (report->ErrorFlag && !ErrorFlag) {
+            ErrorFlag = true;
+            ErrorText = report->ErrorText;
+        }
+        ContinuePrev = CompositeContinue;
+        CompositeContinue = false;
+        if (Terminated || report->Terminated)
+            break;
+    }
+    TotalPages = GetEndPages()->Count();
+}
+
+void PublishCompositeReport()
+{
+    using C = TR2CompositeReport;
+    plat::Published<C>()
+        .Property("CompositeMode", &C::GetCompositeMode, &C::SetCompositeMode)
+        .Property("ShowPreparedReports", [](C* c) { return c->ShowPreparedReports; },
+                  [](C* c, bool v) { c->ShowPreparedReports = v; });
+}

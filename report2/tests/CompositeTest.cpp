@@ -1,0 +1,118 @@
+// Composite reports: members taken page by page or report by report, continued on the
+// previous member's page when the paper matches, and their prepared pages shared.
+#include "BuildTesting.h"
+
+#include "report2/objects/R2_CompositeReport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = std::vector<String>;
+
+// A member report of Pages pages, one row each, showing Prefix and the row number.
+TR2Report* AddMember(TComponent* Owner, const String& Prefix, Integer Pages, Byte Orientation = 0,
+                     bool ContinuePrevious = false, bool DoublePass = false)
+{
+    auto* report = new TR2Report(Owner);
+    report->SetPrinterName("Virtual Printer");
+    report->ShowProgress = false;
+    report->ShowErrorMessages = false;
+    report->DoublePass = DoublePass;
+    TR2ReportPage* page = report->GetPages()->AddReportPage();
+    page->ChangePaper(9, 2100, Orientation, R2DefaultBin, 2970);
+    page->PrintToPrevPage = ContinuePrevious;
+    auto* band = new TR2BandMasterData();
+    band->SetParentPage(page);
+    band->SetSpTop(0);
+    band->SetSpHeight(20);
+    band->SetSpWidth(700);
+    band->SetDataSetName(IntToStr(Pages));
+    band->NewPageCondition = "[_RM_Line] < " + IntToStr(Pages);
+    auto* memo = new TR2MemoView();
+    memo->SetParentPage(page);
+    memo->SetSpHeight(20);
+    memo->SetSpWidth(100);
+    memo->GetMemo()->SetText(Prefix + "[_RM_Line]");
+    return report;
+}
+
+// The texts of each prepared page of the report, joined by blanks.
+Lines PageTexts(TR2Report* Report)
+{
+    Lines pages;
+    for (Integer i = 0; i < Report->GetEndPages()->Count(); ++i) {
+        TR2EndPage* page = Report->GetEndPages()->GetPages(i);
+        page->RestorePage(Report);
+        String text;
+        for (TR2View* view : page->GetPage()->GetObjects())
+            text += (text.empty() ? "" : " ") + Trim(view->GetMemo()->GetText());
+        pages.push_back(text);
+        page->ReleasePage();
+    }
+    return pages;
+}
+
+struct CompositeFixture {
+    CompositeFixture() : Owner(std::make_unique<TComponent>(nullptr)), Composite(new TR2CompositeReport(Owner.get()))
+    {
+        Composite->ShowErrorMessages = false;
+        Composite->ShowProgress = false;
+    }
+    plat::test::PlatformScope Platform;
+    std::unique_ptr<TComponent> Owner;
+    TR2CompositeReport* Composite;
+};
+
+TEST(Report2Composite, PagePerPageTakesTheMembersPagesInTurn)
+{
+    CompositeFixture f;
+    f.Composite->ShowProgress = true;
+    f.Composite->SetCompositeMode(rmPagePerPage);
+    EXPECT_FALSE(f.Composite->ShowProgress);
+    f.Composite->Reports = {AddMember(f.Owner.get(), "A", 3), AddMember(f.Owner.get(), "B", 1)};
+    ASSERT_TRUE(f.Composite->PrepareReport()) << f.Composite->ErrorText;
+    EXPECT_EQ(PageTexts(f.Composite), (Lines{"A1", "B1", "A2", "A3"}));
+    // The pages are the members': clearing the composite clears them.
+    f.Composite->GetEndPages()->Clear();
+    EXPECT_EQ(f.Composite->GetEndPages()->Count(), 0);
+    EXPECT_EQ(f.Composite->Reports[0]->GetEndPages()->Count(), 0);
+}
+
+TEST(Report2Composite, ShowPreparedReportsTakesThePagesAsTheyAre)
+{
+    CompositeFixture f;
+    TR2Report* prepared = AddMember(f.Owner.get(), "A", 2);
+    TR2Report* never = AddMember(f.Owner.get(), "B", 1);
+    ASSERT_TRUE(prepared->PrepareReport());
+    Integer runs = 0;
+    prepared->OnBeginPage = [&](Integer) { ++runs; };
+    f.Composite->ShowPreparedReports = true;
+    f.Composite->Reports = {prepared, never};
+    ASSERT_TRUE(f.Composite->PrepareReport());
+    EXPECT_EQ(runs, 0) << "not prepared again";
+    EXPECT_EQ(PageTexts(f.Composite), (Lines{"A1", "A2"}));
+}
+
+TEST(Report2Composite, ReportPerReportContinuesOnlyOnMatchingPaper)
+{
+    const struct {
+        Byte orientation;
+        bool doublePass;
+        Lines pages;
+    } cases[] = {
+        {0, false, {"A1", "A2 B1", "B2"}},   // same paper: B starts on A's last page
+        {1, false, {"A1", "A2", "B1", "B2"}},
+        {0, true, {"A1", "A2 B1", "B2"}},    // a two-pass member leaves only its final pages
+    };
+    for (const auto& c : cases) {
+        CompositeFixture f;
+        f.Composite->Reports = {AddMember(f.Owner.get(), "A", 2),
+                                AddMember(f.Owner.get(), "B", 2, c.orientation, true, c.doublePass)};
+        ASSERT_TRUE(f.Composite->PrepareReport()) << f.Composite->ErrorText;
+        EXPECT_EQ(PageTexts(f.Composite), c.pages) << int(c.orientation) << c.doublePass;
+        EXPECT_EQ(f.Composite->TotalPages, Integer(c.pages.size()));
+    }
+}
+
+}  // namespace
