@@ -3,6 +3,7 @@
 #include "report2/objects/R2_Report.h"
 
 #include "interp/Program.h"
+#include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/devices/Threads.h"

@@ -12,6 +12,8 @@
 #include <vector>
 
 class TBitmap;
+class TFiler;
+class TMemoryStream;
 class TStream;
 class TCanvas;
 class TStringList;
@@ -258,6 +260,10 @@ public:
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // "ReportData" in component streams: the report stream, with StoreInDFM only.
+    void DefineProperties(TFiler* Filer) override;
+    // Loads the report from the "ReportData" read with the component.
+    void Loaded() override;
 
 private:
     // A name's value after OnGetValue: dictionary, built-in values, variables, object
@@ -283,6 +289,7 @@ private:
     std::unique_ptr<TR2EndPages> endPages_;
     std::unique_ptr<TR2SaveReportOptions> saveReportOptions_;
     std::unique_ptr<TR2ProgressForm> progressForm_;
+    std::unique_ptr<TMemoryStream> storedReportData_;
     std::vector<String> loadWarnings_;
     TR2Report* masterReport_ = nullptr;
     TR2CustomPage* curPage_ = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/rtti/Filer.h"
 #include "report2/R2_utils.h"
 #include "report2/engine/R2_Dictionary.h"
 #include "report2/objects/R2_Factory.h"
@@ -206,6 +207,40 @@ void TR2Report::LoadFromStream(TStream* Stream)
             view->AfterLoaded();
         }
     saveReportOptions_->LoadReportSettings(this, String());
+}
+
+void TR2Report::DefineProperties(TFiler* Filer)
+{
+    TR2CustomReport::DefineProperties(Filer);
+    Filer->DefineBinaryProperty(
+        "ReportData",
+        [this](TStream* Stream) {
+            if (!StoreInDFM)
+                return;
+            const Integer length = StreamLoadInt(Stream);
+            if (length < 0 || length > Stream->GetSize() - Stream->GetPosition())
+                throw EReadError(Format("ReportData holds %d bytes, not the %d it declares",
+                                        {Integer(Stream->GetSize() - Stream->GetPosition()), length}));
+            storedReportData_ = std::make_unique<TMemoryStream>();
+            storedReportData_->CopyFrom(Stream, length);
+        },
+        [this](TStream* Stream) {
+            TMemoryStream data;
+            SaveToStream(&data);
+            StreamSaveInt(Stream, Integer(data.GetSize()));
+            Stream->WriteBuffer(data.Memory(), Integer(data.GetSize()));
+        },
+        StoreInDFM);
+}
+
+void TR2Report::Loaded()
+{
+    TR2CustomReport::Loaded();
+    if (StoreInDFM && storedReportData_) {
+        storedReportData_->SetPosition(0);
+        const std::unique_ptr<TMemoryStream> data = std::move(storedReportData_);
+        LoadFromStream(data.get());
+    }
 }
 
 void TR2Report::LoadFromFile(const String& AFileName)

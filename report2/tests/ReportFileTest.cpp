@@ -4,6 +4,8 @@
 #include "ReportTesting.h"
 
 #include "platform/core/Stream.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/rtti/Filer.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/core/IniFiles.h"
@@ -12,7 +14,13 @@
 #include "platform/testmain/TempRegistry.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report2/R2_utils.h"
+#include "report2/engine/R2_Dictionary.h"
+#include "report2/engine/R2_Parser.h"
 #include "report2/objects/R2_Bands.h"
+#include "report2/objects/R2_Common.h"
+#include "report2/objects/R2_Dialog.h"
+#include "report2/objects/R2_Factory.h"
+#include "report2/objects/R2_Picture.h"
 #include "report2/objects/R2_EndPages.h"
 #include "report2/objects/R2_Memo.h"
 #include "report2/objects/R2_Pages.h"
@@ -378,6 +386,87 @@ TEST(Report2Settings, ReadFromAnIniFileOrTheRegistryAfterALoad)
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(c.Report.PrintOffsetTop, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A report with every object kind and band kind, a dialog page, a background picture,
+// dictionary variables and aliases and a script.
+void BuildSample(TR2Report& Report)
+{
+    Report.SetPrinterName("Virtual Printer");
+    Report.HeaderTexts[0] = "Sample";
+    Report.GetScriptLines()->SetText("begin\r\n  Memo1.Memo.Text := 'x';\r\nend.");
+    TR2ReportPage* page = Report.GetPages()->AddReportPage();
+    page->SetName("Page1");
+    TBitmap bitmap;
+    bitmap.SetSize(8, 4);
+    bitmap.GetCanvas()->GetBrush()->SetColor(clRed);
+    bitmap.GetCanvas()->FillRect(TRect{0, 0, 8, 4});
+    TPicture picture;
+    picture.Assign(&bitmap);
+    page->SetBackPicture(&picture);
+    Integer top = 0;
+    auto place = [&](TR2View* view, Integer height) {
+        view->SetParentPage(page);
+        view->SetSpTop(top);
+        view->SetSpWidth(200);
+        view->SetSpHeight(height);
+        top += height;
+    };
+    for (Byte type : {50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 63, 64, 65, 66})
+        place(CreateObjectByType(type, String()), 20);
+    for (Byte type : {0, 1, 2, 4, 6})
+        place(CreateObjectByType(type, String()), 10);
+    static_cast<TR2PictureView*>(page->FindObject("Picture1"))->GetPicture()->Assign(&bitmap);
+    page->FindObject("Memo1")->GetMemo()->SetText("[_RM_Line]");
+    // Dialog objects are add-ins of the program; the base component stands for one here.
+    static const bool registered = (RegisterAddInObject(TR2DialogComponent::StaticClass()), true);
+    (void)registered;
+    TR2DialogPage* dialog = Report.GetPages()->AddDialogPage();
+    dialog->SetName("Dialog1");
+    auto* component = new TR2DialogComponent();
+    component->SetParentPage(dialog);
+    Report.GetDictionary()->GetVariables()->SetVariable("Tot", "1+1");
+    Report.GetDictionary()->GetFieldAliases()->SetVariable("Customers.\"City\"", "城市");
+}
+
+TEST(Report2File, TheSampleReportRoundTripsThroughFilesAndReportData)
+{
+    plat::test::PlatformScope platform;
+    TR2Report sample(nullptr);
+    BuildSample(sample);
+    const std::string bytes = Saved(sample);
+
+    TR2Report loaded(nullptr);
+    Load(loaded, bytes);
+    EXPECT_TRUE(loaded.GetLoadWarnings().empty());
+    EXPECT_EQ(loaded.GetPages()->Count(), 2);
+    EXPECT_EQ(loaded.GetPages()->GetPages(0)->ObjectCount(), 21);
+    EXPECT_EQ(loaded.GetPages()->GetPages(1)->ObjectCount(), 1);
+    EXPECT_TRUE(Saved(loaded) == bytes);
+
+    // The same bytes as the component's "ReportData".
+    TComponent owner(nullptr);
+    auto* stored = new TR2Report(&owner);
+    stored->SetName("Report1");
+    stored->StoreInDFM = true;
+    Load(*stored, bytes);
+    TMemoryStream form;
+    WriteComponent(&form, stored);
+    form.SetPosition(0);
+    TR2Report read(nullptr);
+    ReadComponent(&form, &read);
+    EXPECT_TRUE(read.StoreInDFM);
+    EXPECT_TRUE(Saved(read) == bytes);
+
+    // Without StoreInDFM nothing of the report goes into the component stream.
+    stored->StoreInDFM = false;
+    TMemoryStream plain;
+    WriteComponent(&plain, stored);
+    EXPECT_LT(plain.GetSize(), Int64(bytes.size()));
 }
 
 }  // namespace
