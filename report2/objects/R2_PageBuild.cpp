@@ -68,6 +68,15 @@ void TR2ReportPage::PreparePage()
 
 void TR2ReportPage::PrepareBands()
 {
+    // Fixed sub-reports print after the page: each whose page is a report page once it
+    // is prepared (the sub-report object sets that page up).
+    SubReports.clear();
+    for (TR2View* view : GetObjects())
+        if (auto* sub = dynamic_cast<TR2SubReportView*>(view)) {
+            sub->Prepare();
+            if (sub->SubReportType == rmstFixed && dynamic_cast<TR2ReportPage*>(sub->GetSubReportPage()))
+                SubReports.push_back(sub);
+        }
     std::vector<TR2View*> notPlaced;
     for (TR2View* view : GetObjects()) {
         view->ParentBand = nullptr;
@@ -303,7 +312,15 @@ void TR2ReportPage::BuildPage()
     if (master->ContinuePrev && master->SavedCurY == master->SavedBottom)
         master->ContinuePrev = false;
     CurX = 0;
-    if (master->ContinuePrev) {
+    if (IsSubReportPage) {
+        // A fixed sub-report page prints onto its parent's finished page, whose positions
+        // count from the parent's margin corner: it starts where its object stands.
+        CurX = SubReportObject ? SubReportObject->Left : 0;
+        CurY = SubReportObject ? SubReportObject->Top : 0;
+        CurBottomY = CurY + CurBottom();
+        ShowBand(FirstRunBand(rmbtOverlay));
+        ShowBand(FirstRunBand(rmbtNone));
+    } else if (master->ContinuePrev) {
         CurBottomY = master->SavedBottom;
         CurY = master->SavedCurY;
     } else {
@@ -349,8 +366,30 @@ void TR2ReportPage::BuildPage()
         report->OnEndPage(master->CurPageNo);
     if (master != report && master->OnEndPage)
         master->OnEndPage(master->CurPageNo);
-    master->CurPageNo = pageNo + 1;
+    if (!IsSubReportPage)
+        master->CurPageNo = pageNo + 1;
     LastBand = nullptr;
+    PrintFixedSubReports();
+}
+
+void TR2ReportPage::PrintFixedSubReports()
+{
+    TR2Report* report = GetReport();
+    TR2Report* master = report->GetMasterReport();
+    Integer highest = master->CurPageNo;
+    for (TR2View* view : SubReports) {
+        auto* page = dynamic_cast<TR2ReportPage*>(static_cast<TR2SubReportView*>(view)->GetSubReportPage());
+        if (!page || !page->Visible)
+            continue;
+        master->CurPageNo = StartPageNo;
+        report->SetCurPage(page);
+        master->GetEndPages()->AddBackPicture(Integer(ToUnits(page->BackPictureLeft, r2uPixels)),
+                                              Integer(ToUnits(page->BackPictureTop, r2uPixels)),
+                                              page->BackPictureWidth, page->BackPictureHeight, page->GetBackPicture());
+        page->BuildPage();
+        highest = std::max(highest, master->CurPageNo);
+    }
+    master->CurPageNo = highest;
 }
 
 void TR2ReportPage::Push(TR2Band* Band)
@@ -583,9 +622,16 @@ void TR2ReportPage::NewPage()
     PrintColumnFooters(false);
     PrintPageFooters(false);
     ++master->CurPageNo;
-    if ((AutoHCenter || AutoVCenter) && master->CurPageNo > 0)
-        AutoCenter(master->CurPageNo - 1);
-    AddFinishedPage();
+    if (IsSubReportPage) {
+        // A sub-report goes on over its parent's next page, made when it is not there yet.
+        if (master->CurPageNo >= master->GetEndPages()->Count() && !ParentPages.empty())
+            if (auto* top = dynamic_cast<TR2ReportPage*>(ParentPages.back()))
+                master->GetEndPages()->AddPage(top);
+    } else {
+        if ((AutoHCenter || AutoVCenter) && master->CurPageNo > 0)
+            AutoCenter(master->CurPageNo - 1);
+        AddFinishedPage();
+    }
     LastBand = nullptr;
     CurBottomY = CurBottom();
     master->ContinuePrev = false;

@@ -177,6 +177,8 @@ public:
     Integer DesignPageNo = 0;
     // For a sub-report page: its parent pages from the nearest to the top-level page.
     std::vector<TR2CustomPage*> ParentPages;
+    // The fixed sub-report objects printed after the page (filled by its preparation).
+    std::vector<TR2View*> SubReports;
 
 private:
     void PrepareBands();
@@ -188,6 +190,8 @@ private:
     void Push(TR2Band* Band);
     void Flush();
     void AddFinishedPage();
+    // Each fixed sub-report page builds itself from the page number the page began on.
+    void PrintFixedSubReports();
 
     std::unique_ptr<TPicture> backPicture_;
     // The band of the objects that lie in no band, made at the first preparation; not one

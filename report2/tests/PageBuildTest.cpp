@@ -410,3 +410,23 @@ TEST(Report2Progress, CancelThroughTheMessageQueueStopsThePageGeneration)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Report2Build, AFixedSubReportPrintsAfterItsPageAtItsPlace)
+{
+    BuildFixture f;
+    f.AddBand<TR2BandReportTitle>(0, 20);
+    f.AddObject(0, 0, 100, 20, "Main");
+    auto* sub = f.AddObject<TR2SubReportView>(300, 200, 200, 100);
+    sub->SubReportType = rmstFixed;
+    sub->SubPage = 1;
+    TR2ReportPage* subPage = f.Report->GetPages()->AddReportPage();
+    subPage->SetName("Page2");
+    f.AddBand<TR2BandReportTitle>(0, 20, subPage);
+    f.AddObject(0, 0, 100, 20, "Inside", subPage);
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(f.Dump(), (Lines{"page 1", "Main @0,0", "Inside @300,200"}));
+}
+
+}  // namespace
