@@ -129,6 +129,8 @@ void TR2Band::DoPrint()
         if (!FixedTop())
             Top = page->CurY;
         PrintObjects(false);
+        if (HasCrossObjects() && BandType != rmbtPageFooter)
+            PrintCross();
         if (AdvanceY && !FixedTop())
             page->CurY += h;
     }
@@ -415,6 +417,118 @@ void TR2Band::PrintObject(TR2View* View)
         }
     } catch (const Exception& e) {
         report->BuildCalcErrorText(e);
+    }
+}
+
+bool TR2Band::HasCrossObjects() const
+{
+    return std::any_of(Objects.begin(), Objects.end(), [this](TR2View* v) { return v->ParentBand != this; });
+}
+
+void TR2Band::PrintCross()
+{
+    TR2Report* report = GetReport();
+    TR2Report* master = report->GetMasterReport();
+    TR2ReportPage* page = ReportPage();
+    page->CrossColumn = 1;
+    Integer x = 0;
+    const Integer pageNo = master->CurPageNo;
+    report->DoBeginColumn(this);
+    if (TR2Band* header = page->FirstRunBand(rmbtCrossHeader)) {
+        if (header->OnBeforePrint)
+            header->OnBeforePrint(header);
+        PrintCrossColumn(header, header->Left);
+        x = header->Left + header->Width;
+    }
+    if (TR2Band* data = page->FirstRunBand(rmbtCrossData)) {
+        if (x == 0)
+            x = data->Left;
+        TR2Dataset* dataset = data->Dataset ? data->Dataset : CrossDataset;
+        // A data footer over an empty cross dataset keeps the columns the rows had.
+        std::unique_ptr<TR2UserDataset> blank;
+        if (dataset && BandType == rmbtFooter) {
+            dataset->First();
+            if (dataset->Eof()) {
+                blank = std::make_unique<TR2UserDataset>(nullptr);
+                blank->SetRangeEnd(rmreCount);
+                blank->SetRangeEndCount(data->MaxCrossRecords);
+                dataset = blank.get();
+            }
+        }
+        if (dataset) {
+            dataset->First();
+            while (!dataset->Eof() && !master->Terminated) {
+                report->CurView = data;
+                Integer width = data->Width;
+                report->DoPrintColumn(page->CrossColumn, width);
+                if (data->OnBeforePrint)
+                    data->OnBeforePrint(data);
+                PrintCrossColumn(data, x);
+                if (IsDataBand(BandType))
+                    NotifyDataObjects();
+                x += width;
+                ++page->CrossColumn;
+                dataset->Next();
+            }
+            if (!blank)
+                data->MaxCrossRecords = std::max(data->MaxCrossRecords, dataset->GetRecordNo());
+        }
+    }
+    if (TR2Band* footer = page->FirstRunBand(rmbtCrossFooter)) {
+        if (x == 0)
+            x = footer->Left;
+        if (footer->OnBeforePrint)
+            footer->OnBeforePrint(footer);
+        PrintCrossColumn(footer, x);
+    }
+    master->CurPageNo = pageNo;
+}
+
+void TR2Band::PrintCrossColumn(TR2Band* Cross, Integer X)
+{
+    TR2Report* report = GetReport();
+    TR2Report* master = report->GetMasterReport();
+    Cross->LineNo = LineNo;
+    Cross->LineThroughNo = LineThroughNo;
+    for (TR2View* view : Objects) {
+        if (view->ParentBand != Cross)
+            continue;
+        auto* printable = dynamic_cast<TR2ReportView*>(view);
+        if (!printable)
+            continue;
+        try {
+            report->CurView = view;
+            if (!report->FinalPass) {
+                if (printable->OnBeforePrint)
+                    printable->OnBeforePrint(view);
+                continue;
+            }
+            TR2EndPage* endPage = master->GetEndPages()->GetPages(master->CurPageNo);
+            if (!endPage)
+                return;
+            const Integer left = view->Left, top = view->Top;
+            view->Left += X;
+            view->Top += Top;
+            TStream* stream = endPage->GetStream();
+            stream->Seek(0, soEnd);
+            view->PreparedForm = true;
+            try {
+                printable->Print(stream);
+            } catch (...) {
+                view->PreparedForm = false;
+                view->Left = left;
+                view->Top = top;
+                throw;
+            }
+            view->PreparedForm = false;
+            view->Left = left;
+            view->Top = top;
+            for (TR2View* notified : report->NotifyList)
+                notified->NotifyObject(view);
+        } catch (const Exception& e) {
+            report->BuildCalcErrorText(e);
+            return;
+        }
     }
 }
 

@@ -168,12 +168,13 @@ void TR2Band::Prepare()
             Dataset = nullptr;
         ResolveBandDataSet(report, GetDataSetName(), IsVirtualDataSet, Dataset);
         ownsDataset_ = IsVirtualDataSet && Dataset;
-        if (IsCrossBandType(BandType) || BandType == rmbtFooter) {
+        if (BandType >= rmbtHeader && BandType <= rmbtCrossFooter) {
             CrossDataset = nullptr;
             ResolveBandDataSet(report, GetCrossDataSetName(), IsVirtualCrossDataSet, CrossDataset);
             ownsCrossDataset_ = IsVirtualCrossDataSet && CrossDataset;
         }
     }
+    MaxCrossRecords = 0;
     if (report->ErrorFlag)
         return;
     if (BandType == rmbtMasterData && !Dataset && report->GetDataset()) {

@@ -135,6 +135,8 @@ public:
     bool ViewsSaved = false;
     Integer ColumnStartX = 0, ColumnStartY = 0, ReprintY = 0;
     Integer MaxBottom = 0;
+    // On a cross data band: the most cross records a walk reached in the run.
+    Integer MaxCrossRecords = 0;
     // The objects printed with the band, in page order (not owned).
     std::vector<TR2View*> Objects;
 
@@ -162,6 +164,11 @@ private:
     void PrintObject(TR2View* View);
     void CalcHeight();
     void ApplyStretch();
+    // Cross-tab columns: objects of the cross bands that lie in this band, printed once
+    // per record of the cross dataset between the cross header and footer.
+    bool HasCrossObjects() const;
+    void PrintCross();
+    void PrintCrossColumn(TR2Band* Cross, Integer X);
     void RestoreObjects();
     // Starts a new page for the band: page footers, page break, headers reprinted.
     void BreakPage();

@@ -93,6 +93,26 @@ void TR2ReportPage::PrepareBands()
     }
     auto placed = [&](TR2View* view) { std::erase(notPlaced, view); };
 
+    // Cross bands (the first of each kind) take the objects lying across them; those
+    // stay to be taken by the horizontal band they lie in too.
+    for (Byte kind : {rmbtCrossHeader, rmbtCrossData, rmbtCrossFooter}) {
+        for (TR2View* view : GetObjects()) {
+            auto* band = dynamic_cast<TR2Band*>(view);
+            if (!band || band->BandType != kind)
+                continue;
+            Bands[kind].AddSorted(band);
+            band->Prepare();
+            for (TR2View* object : notPlaced)
+                if (!object->ParentBand && object->Left >= band->Left &&
+                    object->Left + object->Width <= band->Left + band->Width) {
+                    object->Left -= band->Left;
+                    object->ParentBand = band;
+                    band->Objects.push_back(object);
+                }
+            break;
+        }
+    }
+
     // Horizontal bands by kind, each in page order; objects lying inside a band go with it.
     for (Byte kind = rmbtReportTitle; kind <= rmbtGroupFooter; ++kind) {
         for (TR2View* view : std::vector<TR2View*>(GetObjects())) {
@@ -106,7 +126,9 @@ void TR2ReportPage::PrepareBands()
                     continue;
                 if (!band->GetFlag(r2fStretched))
                     object->SetFlag(r2fStretched, false);
-                object->ParentBand = band;
+                // An object of a cross band keeps that band as its parent.
+                if (!object->ParentBand || !object->ParentBand->IsCrossBand)
+                    object->ParentBand = band;
                 object->Top -= band->Top;
                 band->Objects.push_back(object);
                 placed(object);

@@ -430,3 +430,28 @@ TEST(Report2Build, AFixedSubReportPrintsAfterItsPageAtItsPlace)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Report2Build, CrossColumnsAndAnEmptyCrossDatasetUnderTheFooter)
+{
+    BuildFixture f;
+    f.AddTable("Empty", {"A"}, {});
+    auto* master = f.AddBand<TR2BandMasterData>(0, 20);
+    master->SetDataSetName("1");
+    master->SetCrossDataSetName("3");
+    f.AddObject(0, 0, 100, 20, "Row");
+    auto* footer = f.AddBand<TR2BandFooter>(40, 20);
+    footer->SetCrossDataSetName("Empty");
+    auto* cross = f.AddBand<TR2BandCrossData>(0, 400);
+    cross->SetSpLeft(200);
+    cross->SetSpWidth(50);
+    f.AddObject(200, 0, 50, 20, "X[_RM_Column]");
+    f.AddObject(200, 40, 50, 20, "F");
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    // The footer's cross dataset is empty: it prints as many columns as the rows had.
+    EXPECT_EQ(f.Dump(), (Lines{"page 1", "Row @0,0", "X1 @200,0", "X2 @250,0", "X3 @300,0", "F @200,20",
+                               "F @250,20", "F @300,20"}));
+}
+
+}  // namespace
