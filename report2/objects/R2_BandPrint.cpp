@@ -434,7 +434,38 @@ void TR2Band::PrintCross()
     Integer x = 0;
     const Integer pageNo = master->CurPageNo;
     report->DoBeginColumn(this);
-    if (TR2Band* header = page->FirstRunBand(rmbtCrossHeader)) {
+    TR2Band* crossHeader = page->FirstRunBand(rmbtCrossHeader);
+    // A column wider than what is left of the page goes on the next page to the right
+    // (made when it is not there yet), below the same rows.
+    const Integer printable = FromUnits(page->PrintableWidthPixels(), r2uPixels);
+    auto checkWidth = [&](Integer Width) {
+        if (printable >= x + Width)
+            return;
+        x = 0;
+        ++master->CurPageNo;
+        if (master->CurPageNo >= master->GetEndPages()->Count()) {
+            for (Byte kind : {rmbtMasterData, rmbtDetailData})
+                for (TR2CustomBandView* band : page->Bands[kind].Items)
+                    for (TR2View* view : static_cast<TR2Band*>(band)->Objects)
+                        if (auto* memo = dynamic_cast<TR2CustomMemoView*>(view))
+                            memo->LastValue.clear();
+            master->GetEndPages()->AddPage(page);
+            page->ShowBand(page->FirstRunBand(rmbtOverlay));
+            TR2Band* header = page->FirstRunBand(rmbtPageHeader);
+            if (header && (pageNo != 0 || header->GetFlag(r2bPrintOnFirstPage))) {
+                const Integer y = page->CurY;
+                page->CurY = 0;
+                page->ShowBand(header);
+                page->CurY = y;
+            }
+            report->ShowPreparationProgress(master->CurPageNo + 1);
+        }
+        if (crossHeader && crossHeader->GetFlag(r2bReprintOnNewPage)) {
+            PrintCrossColumn(crossHeader, 0);
+            x = crossHeader->Width;
+        }
+    };
+    if (TR2Band* header = crossHeader) {
         if (header->OnBeforePrint)
             header->OnBeforePrint(header);
         PrintCrossColumn(header, header->Left);
@@ -463,6 +494,7 @@ void TR2Band::PrintCross()
                 report->DoPrintColumn(page->CrossColumn, width);
                 if (data->OnBeforePrint)
                     data->OnBeforePrint(data);
+                checkWidth(width);
                 PrintCrossColumn(data, x);
                 if (IsDataBand(BandType))
                     NotifyDataObjects();
@@ -479,6 +511,7 @@ void TR2Band::PrintCross()
             x = footer->Left;
         if (footer->OnBeforePrint)
             footer->OnBeforePrint(footer);
+        checkWidth(footer->Width);
         PrintCrossColumn(footer, x);
     }
     master->CurPageNo = pageNo;

@@ -455,3 +455,22 @@ TEST(Report2Build, CrossColumnsAndAnEmptyCrossDatasetUnderTheFooter)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Report2Build, CrossColumnsWiderThanThePageGoOnTheNextPage)
+{
+    BuildFixture f;
+    auto* master = f.AddBand<TR2BandMasterData>(0, 20);
+    master->SetDataSetName("1");
+    master->SetCrossDataSetName("4");
+    auto* cross = f.AddBand<TR2BandCrossData>(0, 400);
+    cross->SetSpLeft(100);
+    cross->SetSpWidth(200);
+    f.AddObject(100, 0, 200, 20, "X[_RM_Column]");
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    // 680 pixels between the margins: columns at 100, 300, 500 would end at 700.
+    EXPECT_EQ(f.Dump(), (Lines{"page 1", "X1 @100,0", "X2 @300,0", "page 2", "X3 @0,0", "X4 @200,0"}));
+}
+
+}  // namespace
