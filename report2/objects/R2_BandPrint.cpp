@@ -335,6 +335,7 @@ void TR2Band::PrintSplit()
 void TR2Band::PrintObjects(bool Continuation)
 {
     TR2Report* master = GetReport()->GetMasterReport();
+    const Integer startPageNo = master->CurPageNo;
     MaxBottom = 0;
     for (TR2View* view : Objects) {
         if (master->Terminated)
@@ -358,6 +359,48 @@ void TR2Band::PrintObjects(bool Continuation)
         PrintObject(view);
         view->Top = savedTop;
         view->Height = savedHeight;
+    }
+    if (!Continuation || IsFirstPart)
+        PrintSubReports(startPageNo);
+}
+
+void TR2Band::PrintSubReports(Integer StartPageNo)
+{
+    TR2Report* report = GetReport();
+    TR2Report* master = report->GetMasterReport();
+    TR2ReportPage* page = ReportPage();
+    Integer end = 0, lastPage = StartPageNo;
+    for (TR2View* view : SubReports) {
+        auto* sub = dynamic_cast<TR2ReportPage*>(static_cast<TR2SubReportView*>(view)->GetSubReportPage());
+        if (!sub)
+            continue;
+        master->CurPageNo = StartPageNo;
+        sub->CurX = page->CurX + view->Left;
+        sub->CurY = page->CurY + view->Top;
+        report->SetCurPage(sub);
+        master->GetEndPages()->AddBackPicture(0, 0, 0, 0, nullptr);
+        sub->BuildPage();
+        report->SetCurPage(page);
+        // The lowest end of the sub-reports, in the band's own terms.
+        if (master->CurPageNo > lastPage) {
+            lastPage = master->CurPageNo;
+            end = sub->CurY + page->TopMargin + Height - sub->TopMargin - view->Top - view->Height;
+        } else if (master->CurPageNo == lastPage) {
+            end = std::max(end, Height + sub->CurY - view->Top - view->Height - page->CurY);
+        }
+    }
+    if (SubReports.empty())
+        return;
+    if (lastPage > StartPageNo) {
+        AdvanceY = false;
+        master->CurPageNo = lastPage;
+        page->CurY = end;
+    } else {
+        master->CurPageNo = StartPageNo;
+        if (end > 0) {
+            AdvanceY = false;
+            page->CurY += end;
+        }
     }
 }
 

@@ -139,6 +139,8 @@ public:
     Integer MaxCrossRecords = 0;
     // The objects printed with the band, in page order (not owned).
     std::vector<TR2View*> Objects;
+    // Its child sub-report objects, whose pages print inside the band.
+    std::vector<TR2View*> SubReports;
 
     // ---- printing ----
     // Prints the band at the page's position: stretching, column and page breaks and
@@ -169,6 +171,9 @@ private:
     bool HasCrossObjects() const;
     void PrintCross();
     void PrintCrossColumn(TR2Band* Cross, Integer X);
+    // The band's child sub-report pages, each built at its object's place; the band then
+    // ends below the lowest of them.
+    void PrintSubReports(Integer StartPageNo);
     void RestoreObjects();
     // Starts a new page for the band: page footers, page break, headers reprinted.
     void BreakPage();

@@ -26,6 +26,13 @@ TR2Band* AsBand(TR2CustomBandView* Band) { return static_cast<TR2Band*>(Band); }
 // Whether a condition's value is true (a number other than 0, or True).
 bool IsTrue(const Variant& Value) { return !VarIsNull(Value) && !VarIsEmpty(Value) && Value.AsBoolean(); }
 
+// Whether the object lies within the band's height, compared in screen pixels (the
+// internal units of a design rounded from pixels differ by one here and there).
+bool LiesIn(TR2View* Object, TR2View* Band)
+{
+    return Object->spTop() >= Band->spTop() && Object->spBottom() <= Band->spBottom();
+}
+
 // Text objects of the band forget the last value their repeated-value options keep.
 void ForgetLastValues(TR2Band* Band)
 {
@@ -84,6 +91,7 @@ void TR2ReportPage::PrepareBands()
         view->ShiftPartner = view->StretchPartner = nullptr;
         if (auto* band = dynamic_cast<TR2Band*>(view)) {
             band->Objects.clear();
+            band->SubReports.clear();
             band->HeaderBand = band->FooterBand = band->DataBand = nullptr;
             band->NextGroup = band->PrevGroup = band->FirstGroup = band->LastGroup = nullptr;
             band->MasterDataBand = nullptr;
@@ -103,8 +111,8 @@ void TR2ReportPage::PrepareBands()
             Bands[kind].AddSorted(band);
             band->Prepare();
             for (TR2View* object : notPlaced)
-                if (!object->ParentBand && object->Left >= band->Left &&
-                    object->Left + object->Width <= band->Left + band->Width) {
+                if (!object->ParentBand && object->spLeft() >= band->spLeft() &&
+                    object->spRight() <= band->spRight()) {
                     object->Left -= band->Left;
                     object->ParentBand = band;
                     band->Objects.push_back(object);
@@ -122,7 +130,7 @@ void TR2ReportPage::PrepareBands()
             Bands[kind].AddSorted(band);
             band->Prepare();
             for (TR2View* object : std::vector<TR2View*>(notPlaced)) {
-                if (object->Top < band->Top || object->Top + object->Height > band->Top + band->Height)
+                if (!LiesIn(object, band))
                     continue;
                 if (!band->GetFlag(r2fStretched))
                     object->SetFlag(r2fStretched, false);
@@ -133,6 +141,17 @@ void TR2ReportPage::PrepareBands()
                 band->Objects.push_back(object);
                 placed(object);
             }
+            // Child sub-reports lying in a data band print inside it.
+            if (kind == rmbtMasterData || kind == rmbtDetailData)
+                for (TR2View* object : GetObjects()) {
+                    auto* sub = dynamic_cast<TR2SubReportView*>(object);
+                    if (!sub || sub->SubReportType != rmstChild || sub->ParentBand ||
+                        !dynamic_cast<TR2ReportPage*>(sub->GetSubReportPage()) || !LiesIn(sub, band))
+                        continue;
+                    sub->ParentBand = band;
+                    sub->Top -= band->Top;
+                    band->SubReports.push_back(sub);
+                }
             if (!band->GetFlag(r2fStretched))
                 continue;
             auto partner = [&](const String& Name) -> TR2View* {
@@ -337,9 +356,16 @@ void TR2ReportPage::BuildPage()
     if (IsSubReportPage) {
         // A fixed sub-report page prints onto its parent's finished page, whose positions
         // count from the parent's margin corner: it starts where its object stands.
-        CurX = SubReportObject ? SubReportObject->Left : 0;
-        CurY = SubReportObject ? SubReportObject->Top : 0;
-        CurBottomY = CurY + CurBottom();
+        auto* object = static_cast<TR2SubReportView*>(SubReportObject);
+        if (!object || object->SubReportType == rmstFixed) {
+            CurX = object ? object->Left : 0;
+            CurY = object ? object->Top : 0;
+            CurBottomY = CurY + CurBottom();
+        } else {
+            // A child page keeps the place its band gave it, down to its top page's bottom.
+            auto* top = ParentPages.empty() ? nullptr : dynamic_cast<TR2ReportPage*>(ParentPages.back());
+            CurBottomY = top ? top->CurBottom() : CurBottom();
+        }
         ShowBand(FirstRunBand(rmbtOverlay));
         ShowBand(FirstRunBand(rmbtNone));
     } else if (master->ContinuePrev) {

@@ -474,3 +474,23 @@ TEST(Report2Build, CrossColumnsWiderThanThePageGoOnTheNextPage)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Report2Build, ChildSubReportsPrintInsideTheirRowAndPushTheNextRowDown)
+{
+    BuildFixture f;
+    f.AddBand<TR2BandMasterData>(0, 40)->SetDataSetName("2");
+    f.AddObject(0, 0, 100, 20, "M[_RM_Line]");
+    auto* sub = f.AddObject<TR2SubReportView>(0, 20, 200, 20);
+    sub->SubReportType = rmstChild;
+    sub->SubPage = 1;
+    TR2ReportPage* subPage = f.Report->GetPages()->AddReportPage();
+    subPage->SetName("Page2");
+    f.AddBand<TR2BandMasterData>(0, 20, subPage)->SetDataSetName("2");
+    f.AddObject(0, 0, 100, 20, "S[_RM_Line]", subPage);
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(f.Dump(), (Lines{"page 1", "M1 @0,0", "S1 @0,20", "S2 @0,40", "M2 @0,60", "S1 @0,80", "S2 @0,100"}));
+}
+
+}  // namespace
