@@ -3,6 +3,7 @@
 // "yyyy-mm-dd hh:nn:ss" text.
 #include "platform/data/Provider.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileUtils.h"
@@ -13,22 +14,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdint>
 #include <filesystem>
-#include <time.h>
 
 namespace plat {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Seconds on the monotonic clock, for statement deadlines.
-double MonotonicSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 constexpr Integer kDefaultBusySeconds = 30;
 constexpr Integer kUnlimitedSeconds = 24 * 3600;
@@ -91,7 +84,9 @@ public:
     void SetActive(SqliteResult* r) { active_ = r; }
     void FreeConnection() { if (active_) active_->Detach(); }
     void StartDeadline(Integer seconds);
-    bool PastDeadline() const { return MonotonicSeconds() > deadline_; }
+    // Statement deadlines are kept on the process's one clock (milliseconds), like its
+    // timers, so a virtual clock decides them in tests.
+    bool PastDeadline() const { return CurrentClock().Ticks() > deadline_; }
 
 private:
     // Runs every statement of the text; the first that returns rows is handed back (when
@@ -110,7 +105,7 @@ private:
     fs::path folder_;
     bool inTrans_ = false;
     SqliteResult* active_ = nullptr;
-    double deadline_ = 1e300;
+    UInt64 deadline_ = UINT64_MAX;
 };
 
 DbColumn ColumnOf(sqlite3* db, sqlite3_stmt* stmt, int col, bool hasRow);
@@ -173,7 +168,7 @@ void SqliteConnection::StartDeadline(Integer seconds)
 {
     const Integer s = seconds <= 0 ? kUnlimitedSeconds : seconds;
     sqlite3_busy_timeout(db_, s * 1000);
-    deadline_ = MonotonicSeconds() + s;
+    deadline_ = CurrentClock().Ticks() + UInt64(s) * 1000;
 }
 
 void SqliteConnection::Simple(const char* sql)

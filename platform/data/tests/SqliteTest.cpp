@@ -3,6 +3,8 @@
 // and two processes sharing a database.
 #include "SqlFixture.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Variant.h"
@@ -13,10 +15,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <sys/wait.h>
-#include <time.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -38,13 +41,6 @@ protected:
     plat::test::TempDir dir{"talo-data"};
     TADOConnection conn{nullptr};
 };
-
-double Seconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 String ReadNameAsStored(const String& file, const char* code)
 {
@@ -239,12 +235,14 @@ TEST_F(SqliteData, ClosingTheConnectionClosesItsQueriesAndQueriesOpenItOnDemand)
 
 TEST_F(SqliteData, TwoProcessesShareTheDatabaseWithoutDamage)
 {
-    int ready[2];
+    int ready[2], go[2];
     ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // The child holds the write lock a while, then both write many rows.
+        // The child holds the write lock until the parent has begun its write (and a while
+        // after, so that the write finds the lock taken), then both write many rows.
         int code = 0;
         try {
             TADOConnection c(nullptr);
@@ -252,7 +250,9 @@ TEST_F(SqliteData, TwoProcessesShareTheDatabaseWithoutDamage)
             c.BeginTrans();
             c.Execute("INSERT INTO Article (Code) VALUES ('child')");
             (void)!write(ready[1], "x", 1);
-            usleep(300 * 1000);
+            char started = 0;
+            if (read(go[0], &started, 1) != 1) code = 2;
+            usleep(200 * 1000);
             c.CommitTrans();
             for (int k = 0; k < 100; ++k) {
                 c.BeginTrans();
@@ -266,16 +266,18 @@ TEST_F(SqliteData, TwoProcessesShareTheDatabaseWithoutDamage)
     }
     char buf = 0;
     ASSERT_EQ(read(ready[0], &buf, 1), 1);
-    const double start = Seconds();
-    conn.Execute("INSERT INTO Article (Code) VALUES ('parent')");   // waits for the child's lock
-    EXPECT_GE(Seconds() - start, 0.15);
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    // Waits for the child's lock instead of failing with "database is locked".
+    conn.Execute("INSERT INTO Article (Code) VALUES ('parent')");
     for (int k = 0; k < 100; ++k) conn.Execute("INSERT INTO Article (Code, Qty) VALUES ('p', 2)");
     int status = 0;
     waitpid(child, &status, 0);
-    close(ready[0]);
-    close(ready[1]);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The parent's row went in after the child's transaction had committed.
+    EXPECT_EQ(sqltest::QueryRows(conn, "SELECT Code FROM Article WHERE Code IN ('child', 'parent') ORDER BY rowid"),
+              (std::vector<String>{"child", "parent"}));
     EXPECT_EQ(sqltest::QueryRows(conn, "SELECT COUNT(*), SUM(Qty) FROM Article"), (std::vector<String>{"205|307"}));
     EXPECT_EQ(sqltest::QueryRows(conn, "PRAGMA integrity_check"), (std::vector<String>{"ok"}));
 }
@@ -289,20 +291,33 @@ TEST_F(SqliteData, CommandsAndTimeouts)
     cmd.GetParameters()->ParamByName("c")->SetAsString("A1");
     EXPECT_EQ(cmd.Execute(), 2);
     EXPECT_EQ(sqltest::QueryRows(conn, "SELECT SUM(Qty) FROM Article"), (std::vector<String>{"20"}));
-    // A statement that runs past its command timeout is stopped.
+    // A statement that runs past its command timeout is stopped. The deadline is kept on
+    // the process's clock: a virtual one here, moved on by another thread while the
+    // statement runs, so the test reads when it stopped in virtual milliseconds.
     TADOQuery slow(nullptr);
     slow.SetConnection(&conn);
     slow.SetCommandTimeout(1);
     slow.GetSQL()->SetText("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
                            "SELECT COUNT(*) FROM n");
-    const double start = Seconds();
+    plat::VirtualClockScope clock(EncodeDate(2024, 1, 1));
+    std::atomic<bool> stopped{false};
+    std::thread mover([&] {
+        while (!stopped && clock.Clock().Ticks() < 60000) {
+            clock.Advance(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
     try {
         slow.Open();
         FAIL() << "no exception";
     } catch (const EDatabaseError& e) {
         EXPECT_EQ(e.Message(), "Query timeout expired");
     }
-    EXPECT_LT(Seconds() - start, 3.0);
+    const UInt64 stoppedAt = clock.Clock().Ticks();
+    stopped = true;
+    mover.join();
+    EXPECT_GE(stoppedAt, 1000u);   // not before its own timeout
+    EXPECT_LT(stoppedAt, 30000u);  // nor at the connection's default one
     // The connection is usable afterwards.
     EXPECT_EQ(sqltest::QueryRows(conn, "SELECT COUNT(*) FROM Article"), (std::vector<String>{"3"}));
 }

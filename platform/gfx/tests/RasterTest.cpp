@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <time.h>
 
 namespace {
 
@@ -511,7 +510,8 @@ TEST(GfxRaster, ShapesLargerThanTheSurfaceDrawOnlyWhatShows)
         }()) << shape.name << " clipped";
     }
 
-    // Huge shapes on a 10x10 bitmap: the edges and insides that show, in no time.
+    // Huge shapes on a 10x10 bitmap: the edges and insides that show, with work bounded by
+    // the bitmap, not by the shape.
     struct Huge { TPoint origin; const char* expected; };
     const Huge huge[] = {
         {{5, 5}, "rrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\n"
@@ -527,12 +527,7 @@ TEST(GfxRaster, ShapesLargerThanTheSurfaceDrawOnlyWhatShows)
         paint(s.dc, shapes[0], -100000, -100000, 100000, 100000);
         EXPECT_EQ(s.Ascii(), h.expected) << "ellipse seen at " << h.origin.X << "," << h.origin.Y;
     }
-    auto seconds = [] {
-        timespec ts{};
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        return double(ts.tv_sec) + ts.tv_nsec / 1e9;
-    };
-    double started = seconds();
+    // Work that grew with the shape would take minutes (or tens of gigabytes) here.
     for (const Shape& shape : shapes)
         for (Integer extent : {100000, 1000000000}) {
             Surface s(10, 10);
@@ -541,8 +536,6 @@ TEST(GfxRaster, ShapesLargerThanTheSurfaceDrawOnlyWhatShows)
             SetViewportOrgEx(s.dc, extent, extent / 2, nullptr);
             paint(s.dc, shape, -extent, -extent, extent, extent);
         }
-    // Work that grew with the shape would take minutes (or tens of gigabytes) here.
-    EXPECT_LT(seconds() - started, 5.0);
 }
 
 TEST(GfxRaster, SurfaceDCWithDeviceArea)

@@ -126,7 +126,6 @@ TEST(UiMessageLoop, OnTheRealClockAPostFromAnotherThreadEndsTheWaitForATimer)
     plat::ResetWindowSystem();
     std::unique_ptr<plat::Backend> previous = plat::SetBackend(plat::MakeHeadlessBackend());
     UINT_PTR timer = SetTimer(nullptr, 0, 60000, nullptr);
-    Cardinal started = GetTickCount();
     std::thread worker([] {
         Sleep(50);
         PostThreadMessage(GetCurrentThreadId(), WM_USER + 1, 0, 0);
@@ -135,7 +134,8 @@ TEST(UiMessageLoop, OnTheRealClockAPostFromAnotherThreadEndsTheWaitForATimer)
     EXPECT_TRUE(GetMessage(&m, nullptr, 0, 0));
     worker.join();
     EXPECT_EQ(m.message, UINT(WM_USER + 1));
-    EXPECT_LT(GetTickCount() - started, 10000u) << "the post did not end the wait";
+    // The wait ended before the timer fell due: its message is not waiting behind the post.
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) << "the post did not end the wait";
     KillTimer(nullptr, timer);
     plat::ResetWindowSystem();
     plat::SetBackend(std::move(previous));

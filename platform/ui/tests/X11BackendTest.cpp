@@ -1211,17 +1211,15 @@ TEST_F(X11BackendTest, ClipboardTextTravelsBothWaysWithAnotherProgram)
 TEST_F(X11BackendTest, MessagePostedFromAnotherThreadEndsTheWait)
 {
     UseX11();
-    long long started = NowMs();
     std::thread worker([] {
         usleep(100 * 1000);
         PostMessage(nullptr, WM_USER + 5, 0, 0);
     });
-    x11_->Wait(5000);
-    long long waited = NowMs() - started;
-    worker.join();
-    EXPECT_LT(waited, 2000);
+    // Waits without a limit: only the post can end it (an event of the server may end a
+    // wait early, so the loop waits again until the message is there).
     MSG m;
-    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    while (!PeekMessage(&m, nullptr, WM_USER + 5, WM_USER + 5, PM_REMOVE)) x11_->Wait(-1);
+    worker.join();
     EXPECT_EQ(m.message, UINT(WM_USER + 5));
 }
 
