@@ -223,7 +223,7 @@ String NxNormalizeAddress(const String& host)
     for (size_t p; (p = s.find(".0")) != String::npos;)
         s.erase(p + 1, 1);
     for (size_t p; (p = s.find("..")) != String::npos;)
-        s.insert(p + 1, "0");
+        s.insert(p + 1, 1, '0');
     if (s.back() == '.')
         s += '0';
     return s.substr(1);

@@ -84,7 +84,7 @@ void RoundDigits(Decimal& d, int keep)
     if (up) {
         while (!d.digits.empty() && d.digits.back() == '9') d.digits.pop_back();
         if (d.digits.empty()) {
-            d.digits = "1";
+            d.digits.push_back('1');
             ++d.exponent;
         } else {
             ++d.digits.back();
@@ -137,7 +137,7 @@ String SpecialText(const Decimal& d)
 String FixedText(const Decimal& d, int decimals, bool thousands)
 {
     std::string ip = IntegerDigits(d);
-    if (ip.empty()) ip = "0";
+    if (ip.empty()) ip.push_back('0');
     String r = thousands ? Group(ip) : ip;
     if (decimals > 0) {
         r += FormatSettings.DecimalSeparator;
@@ -594,7 +594,9 @@ private:
             if (a.kind == TVarRec::vtUInt64) return ZeroPad(std::to_string(a.u64), precision);
             if (a.kind != TVarRec::vtInteger && a.kind != TVarRec::vtInt64) Invalid();
             const UInt64 mag = a.i64 < 0 ? UInt64(0) - static_cast<UInt64>(a.i64) : static_cast<UInt64>(a.i64);
-            return (a.i64 < 0 ? "-" : "") + ZeroPad(std::to_string(mag), precision);
+            String out(a.i64 < 0 ? 1 : 0, '-');
+            out += ZeroPad(std::to_string(mag), precision);
+            return out;
         }
         case 'U': {
             const TVarRec a = NextArg(type);

@@ -112,7 +112,8 @@ public:
             bool emptyFile = sections_.size() == 1 && last.lines.empty();
             if (!emptyFile && (last.lines.empty() || !Trim(last.lines.back().text).empty()))
                 last.lines.push_back(MakeLine(String()));
-            sections_.push_back(Section{Trim(section), "[" + Trim(section) + "]", true, {}});
+            const String name = Trim(section);
+            sections_.push_back(Section{name, '[' + name + ']', true, {}});
             s = &sections_.back();
         }
         for (Line& l : s->lines) {
@@ -249,7 +250,7 @@ bool ParseIniInteger(const String& text, Integer& value)
 {
     String s = Trim(text);
     if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
-        s = "$" + s.substr(2);
+        s.replace(0, 2, 1, '$');
     return TryStrToInt(s, value);
 }
 

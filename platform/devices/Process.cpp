@@ -91,7 +91,7 @@ std::string Locate(const String& file, const String& directory)
         std::string dir = rest.substr(0, colon);
         rest = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
         if (dir.empty())
-            dir = ".";
+            dir.push_back('.');
         const std::string candidate = dir + "/" + native;
         if (IsExecutable(candidate))
             return candidate;

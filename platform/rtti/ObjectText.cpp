@@ -174,9 +174,12 @@ private:
                     unsigned char next = i + 1 < len ? static_cast<unsigned char>(s[size_t(i) + 1]) : 0;
                     i += IsDBCSLeadByte(d) && next >= ' ' && next != '\'' ? 2 : 1;
                 }
-                out_ += "'" + s.substr(size_t(j), size_t(i - j)) + "'";
+                out_ += '\'';
+                out_.append(s, size_t(j), size_t(i - j));
+                out_ += '\'';
             } else {
-                out_ += "#" + IntToStr(Integer(c));
+                out_ += '#';
+                out_ += IntToStr(Integer(c));
                 ++i;
                 lineBreak = i - lineStart >= kLineLength;
             }
@@ -223,9 +226,12 @@ private:
                     run += char(s[size_t(i)]);
                     ++i;
                 }
-                out_ += "'" + run + "'";
+                out_ += '\'';
+                out_ += run;
+                out_ += '\'';
             } else {
-                out_ += "#" + IntToStr(Integer(c));
+                out_ += '#';
+                out_ += IntToStr(Integer(c));
                 ++i;
                 lineBreak = i - lineStart >= kLineLength;
             }
@@ -633,7 +639,8 @@ private:
         String name = ExpectSymbol();
         while (IsChar('.')) {
             Next();
-            name += "." + ExpectSymbol();
+            name += '.';
+            name += ExpectSymbol();
         }
         if (name.size() > 255)
             Error(tooLong);

@@ -249,7 +249,7 @@ bool TOpenDialog::ShowOwnForm()
         if (entry.size() > 2 && entry.front() == '[' && entry.back() == ']') {
             String name = entry.substr(1, entry.size() - 2);
             dir = name == ".." ? ExtractFileDir(ExcludeTrailingPathDelimiter(dir)) : IncludeTrailingPathDelimiter(dir) + name;
-            if (dir.empty()) dir = "/";
+            if (dir.empty()) dir.push_back('/');
             fill();
             if (OnFolderChange) OnFolderChange(this);
             return true;

@@ -2,6 +2,7 @@
 #include "platform/stdctrls/Menus.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -28,8 +29,8 @@ String KeyText(Word vk)
     for (const KeyName& k : KeyNames)
         if (k.vk == vk) return k.name;
     if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return String(1, char(vk));
-    if (vk >= VK_F1 && vk <= VK_F24) return "F" + IntToStr(vk - VK_F1 + 1);
-    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return "Num " + IntToStr(vk - VK_NUMPAD0);
+    if (vk >= VK_F1 && vk <= VK_F24) return Format("F%d", {Integer(vk - VK_F1 + 1)});
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return Format("Num %d", {Integer(vk - VK_NUMPAD0)});
     return {};
 }
 

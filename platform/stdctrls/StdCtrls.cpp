@@ -668,7 +668,7 @@ void TCustomStaticText::AdjustBounds()
 {
     if (GetComponentState().Contains(csLoading) || !GetAutoSize()) return;
     String text = GetText();
-    if (text.empty()) text = " ";
+    if (text.empty()) text.push_back(' ');
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, GetFont()->GetHandle());
     RECT r{0, 0, 0, 0};

@@ -20,7 +20,7 @@ TFormatSettings MeasuredSettings()
     TFormatSettings s = TFormatSettings::Default();
     s.DecimalSeparator = '.';
     s.ThousandSeparator = ',';
-    s.CurrencyString = "$";
+    s.CurrencyString.assign(1, '$');
     s.CurrencyFormat = 0;
     s.NegCurrFormat = 2;
     s.CurrencyDecimals = 2;

@@ -35,8 +35,10 @@ protected:
 String Joined(const TStrings& list)
 {
     String out;
-    for (Integer i = 0; i < list.Count(); ++i)
-        out += (i ? "|" : "") + list[i];
+    for (Integer i = 0; i < list.Count(); ++i) {
+        if (i) out += '|';
+        out += list[i];
+    }
     return out;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/core/Format.h"
 #include "platform/core/Registry.h"
 #include "platform/core/StringList.h"
 #include "platform/testmain/TempRegistry.h"
@@ -38,8 +39,10 @@ protected:
 String Joined(const TStrings& list)
 {
     String out;
-    for (Integer i = 0; i < list.Count(); ++i)
-        out += (i ? "|" : "") + list[i];
+    for (Integer i = 0; i < list.Count(); ++i) {
+        if (i) out += '|';
+        out += list[i];
+    }
     return out;
 }
 
@@ -223,9 +226,9 @@ TEST_F(RegistryStore, TwoWritersNeverLoseEachOthersKeys)
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             TRegistry reg;
-            bool ok = reg.OpenKey("Software\\Many\\P" + std::to_string(p), true);
+            bool ok = reg.OpenKey(Format("Software\\Many\\P%d", {p}), true);
             for (int i = 0; ok && i < kWrites; ++i)
-                reg.WriteInteger("v" + std::to_string(i), i);
+                reg.WriteInteger(Format("v%d", {i}), i);
             _exit(ok ? 0 : 1);
         }
         children.push_back(pid);

@@ -15,7 +15,7 @@ String Lines(const TStrings& l)
 {
     String r;
     for (Integer i = 0; i < l.GetCount(); ++i)
-        r += "<" + l[i] + ">";
+        r += '<' + l[i] + '>';
     return r;
 }
 

@@ -29,9 +29,9 @@ String CastOutcome(const Variant& v, TVarType to)
     try {
         Variant r = VarAsType(v, to);
         if (r.Type() != to)
-            return "wrong kind " + VarTypeAsText(r.Type());
+            return String("wrong kind ").append(VarTypeAsText(r.Type()));
         if (to == varDate)
-            return "D" + FloatToStr(r.AsDouble());
+            return String("D").append(FloatToStr(r.AsDouble()));
         if (to == varOleStr)
             return r.AsString();
         return VarToStr(r);

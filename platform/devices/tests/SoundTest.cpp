@@ -16,7 +16,10 @@ void Put32(std::vector<uint8_t>& v, uint32_t x)
 {
     v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)});
 }
-void Tag(std::vector<uint8_t>& v, const char* t) { v.insert(v.end(), t, t + 4); }
+void Tag(std::vector<uint8_t>& v, const char* t)
+{
+    for (int i = 0; i < 4; ++i) v.push_back(uint8_t(t[i]));
+}
 
 // A PCM WAV image of ms milliseconds of a square wave.
 std::vector<uint8_t> Wave(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t ms, uint16_t formatTag = 1)

@@ -806,9 +806,10 @@ String ChildPositions(const String& bytes)
     while (!reader.EndOfList()) {
         reader.ReadPrefix(flags, position);
         reader.ReadStr();
-        result += (result.empty() ? "" : " ") + reader.ReadStr();
+        if (!result.empty()) result += ' ';
+        result += reader.ReadStr();
         if (flags.Contains(ffChildPos))
-            result += "[" + IntToStr(position) + "]";
+            result += '[' + IntToStr(position) + ']';
         skipProperties();
         reader.ReadListEnd();   // no children of their own
     }

@@ -173,7 +173,10 @@ TEST_F(DialogsTest, ReplaceDialogFiresOnReplaceWithTheButtonsOption)
     auto note = [&](const char* what) {
         String options;
         for (TFindOption o : {frFindNext, frReplace, frReplaceAll})
-            if (replace.GetOptions().Contains(o)) options += "+" + GetEnumName(TaloEnumInfo(o), o);
+            if (replace.GetOptions().Contains(o)) {
+                options += '+';
+                options += GetEnumName(TaloEnumInfo(o), o);
+            }
         heard.push_back(String(what) + " " + replace.GetFindText() + "->" + replace.GetReplaceText() + options);
     };
     replace.OnFind = [&](TObject*) { note("find"); };

@@ -9,6 +9,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/MessageObservers.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/Format.h"
 #include "platform/core/StringList.h"
 
 #include <gtest/gtest.h>
@@ -499,10 +500,10 @@ TEST_F(WindowLayer, VisibleAreaFollowsTheWindowsAboveAndBelow)
     auto next = [&](unsigned n) { seed = seed * 1103515245u + 12345u; return Integer((seed >> 16) % n); };
     for (int i = 0; i < 24; ++i) {
         DWORD style = WS_CHILD | (next(5) ? DWORD(WS_VISIBLE) : 0u) | (i % 7 == 3 ? DWORD(WS_BORDER) : 0u);
-        all.push_back(Make("c" + std::to_string(i), style, Bounds(next(70) - 6, next(62) - 6, 3 + next(20), 3 + next(20)), top));
+        all.push_back(Make(Format("c%d", {i}), style, Bounds(next(70) - 6, next(62) - 6, 3 + next(20), 3 + next(20)), top));
     }
     for (int i = 0; i < 6; ++i)   // grandchildren of a bordered child, some reaching outside it
-        all.push_back(Make("g" + std::to_string(i), WS_CHILD | WS_VISIBLE, Bounds(next(20) - 4, next(20) - 4, 2 + next(12), 2 + next(12)), all[3]));
+        all.push_back(Make(Format("g%d", {i}), WS_CHILD | WS_VISIBLE, Bounds(next(20) - 4, next(20) - 4, 2 + next(12), 2 + next(12)), all[3]));
     RunUntilIdle();
     auto windowRect = [](const Window* w) {
         TPoint o = OffsetInRoot(w);
