@@ -18,7 +18,10 @@ function(talo_library name)
 endfunction()
 
 # One GoogleTest executable per library; its sources are every .cpp in tests/.
-# Each test case is registered with CTest when the tests run.
+# The executable is one CTest test: GoogleTest runs all of its cases in one process (a
+# process per case would start the program, its modules and the sanitizers' run-time
+# over a thousand times a run), and a failure shows the program's output with the failed
+# cases listed at its end. One case runs by itself with --gtest_filter=Suite.Case.
 # talo_test(NAME DEPS <targets...>)
 function(talo_test name)
   if(NOT TALO_TESTS)
@@ -36,8 +39,9 @@ function(talo_test name)
   target_compile_definitions(${name} PRIVATE
     TALO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TALO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # A program that hangs fails the run with its name instead of holding it to the end.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
 endfunction()
 
 # A library takes part in plat::StartModules by defining Initialize<Library>() and
