@@ -185,7 +185,7 @@ std::vector<Integer> PDF417NumericCompaction(const String& Digits)
 {
     std::vector<Integer> codewords{kNumericLatch};
     for (size_t i = 0; i < Digits.size(); i += 44) {
-        const std::vector<Integer> group = DecimalToBase900("1" + Digits.substr(i, 44));
+        const std::vector<Integer> group = DecimalToBase900(String(1, '1').append(Digits, i, 44));
         codewords.insert(codewords.end(), group.begin(), group.end());
     }
     return codewords;

@@ -57,14 +57,17 @@ Char Rm4sccCheckChar(const String& Bars)
 
 String EncodePostNet(EncodeContext& ctx, const String& Text)
 {
-    String bits = "1" + Digits(Text);
+    String bits(1, '1');
+    bits += Digits(Text);
     if (ctx.AutoCheckDigit) bits += kPostNet[DigitSumCheckDigit(Text) - '0'];
     return HeightBars(bits + "1");
 }
 
 String EncodePlanet(EncodeContext&, const String& Text)
 {
-    String bits = "0" + Digits(Text + DigitSumCheckDigit(Text)) + "0";
+    String bits(1, '0');
+    bits += Digits(Text + DigitSumCheckDigit(Text));
+    bits += '0';
     for (char& b : bits) b = b == '1' ? '0' : '1';
     return HeightBars(bits);
 }

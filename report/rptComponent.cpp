@@ -468,8 +468,10 @@ String TrptComponent::WriteFullText(TrptComponent* Ref)
     serializer.SetOwner(GetReport());
     const String properties = serializer.PropertiesToXML(this);
     String text = properties.empty() ? String() : properties.substr(1);
-    if (Ref)
-        text += " " + WriteGeometryDiff(Ref);
+    if (Ref) {
+        text += ' ';
+        text += WriteGeometryDiff(Ref);
+    }
     return text;
 }
 
@@ -488,7 +490,7 @@ void TrptComponent::AlignChildren()
         if (!child->GetAlignment(align))
             continue;
         const Extended left = child->GetLeft();
-        Entry e{(left >= 0 ? "1" : "0") + Format("%9.2f", {std::fabs(left)}), child, align};
+        Entry e{Format("%s%9.2f", {left >= 0 ? "1" : "0", std::fabs(left)}), child, align};
         auto at = std::find_if(sorted.begin(), sorted.end(), [&](const Entry& x) {
             return CompareText(x.key, e.key) >= 0;
         });

@@ -168,7 +168,7 @@ void TrptDrawText::LayOut(TWideStrings* Lines)
     for (Integer i = 0; i < Lines->Count(); ++i) {
         WideString line = Lines->GetStrings(i);
         if (line.empty())
-            line = u" ";
+            line.push_back(u' ');
         plainText_ += line + u"\r\n";
         const Integer first = lines_->Count();
         WrapParagraph(line, Integer(Round(width * kLayout)), Integer(Round(charSpacing_ * kLayout)),

@@ -176,7 +176,7 @@ TrptHTMLTags TrptHTMLTagsList::ExpandTags(WideString& Line)
         ++i;
     }
     if (text.empty()) {
-        text = u" ";
+        text.push_back(u' ');
         Append(tags);
     }
     nextPosition_ += 2;   // the line break

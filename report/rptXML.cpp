@@ -34,8 +34,8 @@ bool StartsWithAt(const String& s, size_t pos, const char* word)
 // counts as its boundary), or npos. Both are compared in upper case.
 size_t FindAttribute(const String& text, const String& name, size_t& valueStart)
 {
-    const String hay = " " + AnsiUpperCase(text);
-    const String needle = " " + AnsiUpperCase(name) + "=\"";
+    const String hay = ' ' + AnsiUpperCase(text);
+    const String needle = ' ' + AnsiUpperCase(name) + "=\"";
     size_t pos = hay.find(needle);
     if (pos == String::npos)
         return String::npos;
@@ -397,7 +397,7 @@ TrptXMLReader::Outcome TrptXMLReader::ReadItem(TrptXMLItem* Item, bool Partial, 
         }
     }
     // The unloaded marker, also when it is the only attribute (no blank before it).
-    String padded = " " + LowerCase(Item->GetText());
+    String padded = ' ' + LowerCase(Item->GetText());
     size_t mark = padded.find(kUnloadedMark);
     if (mark != String::npos) {
         String t = " " + Item->GetText();

@@ -257,7 +257,7 @@ String TrptXMLSerializer::ObjectToText(TrptComponent* Component)
 
 void TrptXMLSerializer::WriteComponentText(TrptComponent* Component)
 {
-    const String text = "<" + ObjectToText(Component) + "/>";
+    const String text = '<' + ObjectToText(Component) + "/>";
     stream_->WriteBuffer(text.data(), Integer(text.size()));
 }
 

@@ -195,7 +195,7 @@ TscMethodHelper* TscClassVariable::AddIndexProperty(const String& name, const St
     types.SetCommaText(indexTypes);
     String params;
     for (Integer i = 0; i < types.GetCount(); ++i)
-        params += (i ? "; " : "") + ("p" + IntToStr(i)) + ": " + Trim(types.Get(i));
+        params += Format(i ? "; p%d: %s" : "p%d: %s", {i, Trim(types.Get(i))});
     TscMethodHelper* member = AddMethod("function " + name + "(" + params + "): " + typeName, handler);
     member->ReadOnly = readOnly;
     member->IsIndexProperty = true;

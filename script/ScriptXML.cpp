@@ -21,8 +21,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // attribute name; npos when absent.
 size_t FindAttribute(const String& text, const String& name)
 {
-    const String hay = " " + UpperCase(text);
-    const String needle = " " + UpperCase(name) + "=\"";
+    const String hay = ' ' + UpperCase(text);
+    const String needle = ' ' + UpperCase(name) + "=\"";
     const size_t at = hay.find(needle);
     return at == String::npos ? String::npos : at;   // index of the blank == index of name in text
 }

@@ -47,8 +47,8 @@ void TscParser::Clear()
     CommentLine1 = "//";
     SetCommentBlock1("{,}");
     SetCommentBlock2("(*,*)");
-    StringQuotes = "'";
-    HexSequence = "$";
+    StringQuotes.assign(1, '\'');
+    HexSequence.assign(1, '$');
     SetIdentifierChars("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
     SkipChar.clear();
     SkipEOL = true;

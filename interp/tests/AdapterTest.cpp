@@ -4,6 +4,7 @@
 #include "interp/Arrays.h"
 #include "InterpTesting.h"
 #include "interp/Errors.h"
+#include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "interp/NativeLibraries.h"
 
@@ -42,7 +43,7 @@ TEST(PasAdapter, SourceUnitsAndTheirUsesLists)
     // At most 33 used units; the 34th raises and the unit stays unregistered.
     String uses;
     for (Integer i = 0; i < 33; ++i)
-        uses += (i ? "," : "") + String("U") + IntToStr(i);
+        uses += Format(i ? ",U%d" : "U%d", {i});
     a.AddSourceUnit("Full", "x", uses);
     EXPECT_EQ(UsesOf(a, "Full").size(), 33u);
     EXPECT_EQ(ErrorCode([&] { a.AddSourceUnit("TooMany", "x", uses + ",U33"); }), 2);
@@ -109,7 +110,7 @@ TEST(PasAdapter, NamedEventsAndRegistrationCapacity)
     EXPECT_EQ(ErrorCode([&] {
                   std::vector<TPasInterpreterRecField> fields;
                   for (Integer i = 0; i < 34; ++i)
-                      fields.push_back({"F" + IntToStr(i), i, varByte, nullptr});
+                      fields.push_back({Format("F%d", {i}), i, varByte, nullptr});
                   a.AddRecord("U", "TWide", 64, fields, nullptr, nullptr, nullptr);
               }),
               2);

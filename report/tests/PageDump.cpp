@@ -71,7 +71,7 @@ String DumpPreparedPages(TrptPreviewPages* Pages)
                           Number(obj->GetWidth()) + " " + Number(obj->GetHeight()) +
                           (obj->GetVisible() ? " visible" : " hidden");
             if (TWideStrings* text = obj->TextLines())
-                line += " " + Quoted(text->GetText());
+                line += ' ' + Quoted(text->GetText());
             if (!obj->GetParentFont())
                 line += FontText(obj->GetFont());
             if (PPropInfo image = GetPropInfo(obj, "ImageIndex"))

@@ -5,6 +5,7 @@
 #include "report/rptPreviewPages.h"
 
 #include "PageDump.h"
+#include "platform/core/Format.h"
 #include "platform/core/Stream.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Graphics.h"
@@ -136,8 +137,13 @@ protected:
         String out;
         for (Integer i = 0; i < node->Count(); ++i) {
             TrptXMLItem* item = node->GetItem(i);
-            out += "<" + item->GetName() + (item->GetText().empty() ? "" : " " + item->GetText());
-            out += item->Count() ? ">" + Records(item) + "</" + item->GetName() + ">" : "/>";
+            out += '<';
+            out += item->GetName();
+            if (!item->GetText().empty()) out += ' ' + item->GetText();
+            if (item->Count())
+                out += '>' + Records(item) + "</" + item->GetName() + '>';
+            else
+                out += "/>";
         }
         return out;
     }
@@ -270,7 +276,7 @@ TEST(PreparedPageDictionary, AliasesAreNumberedFromAProbe)
     EXPECT_EQ(dictionary.MakeUniqueName("m"), "m1");   // no probe from 10000 down hits
     dictionary.Clear();
     for (Integer i = 1; i <= 7000; ++i)
-        dictionary.AddEntry("m" + IntToStr(i), "Page0.Memo" + IntToStr(i), nullptr);
+        dictionary.AddEntry(Format("m%d", {i}), Format("Page0.Memo%d", {i}), nullptr);
     EXPECT_EQ(dictionary.MakeUniqueName("m"), "m7001");   // 5000 is in use: up from there
     EXPECT_EQ(dictionary.MakeUniqueName("b"), "b1");
 

@@ -122,7 +122,9 @@ void RegisterTestObjects()
 String Joined(const TStrings& List)
 {
     String s;
-    for (Integer i = 0; i < List.Count(); ++i)
-        s += (i ? "," : "") + List[i];
+    for (Integer i = 0; i < List.Count(); ++i) {
+        if (i) s += ',';
+        s += List[i];
+    }
     return s;
 }

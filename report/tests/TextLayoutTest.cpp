@@ -2,6 +2,7 @@
 // hyphenation, heights, the height left over and the text that does not fit.
 #include "report/rptGraphicUtils.h"
 
+#include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Gdi.h"
@@ -25,10 +26,10 @@ String Describe(const TrptHTMLTags& tags, TColor defaultColor)
         if (t.NoWrap) flags += "w";
         if (t.BaselineShift) flags += "v";
         if (t.Reduced) flags += "r";
-        if (t.FontColor != defaultColor) flags += "c" + IntToStr(t.FontColor);
+        if (t.FontColor != defaultColor) flags += Format("c%d", {Integer(t.FontColor)});
         if (!t.NoChange) flags += "*";
         if (!flags.empty())
-            out += (out.empty() ? "" : " ") + IntToStr(t.CharPos) + flags;
+            out += Format(out.empty() ? "%d%s" : " %d%s", {t.CharPos, flags});
     }
     return out;
 }

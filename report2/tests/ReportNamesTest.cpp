@@ -7,6 +7,7 @@
 #include "interp/Program.h"
 #include "platform/core/ComObj.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/Format.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/Forms.h"
@@ -111,7 +112,7 @@ TEST(Report2Names, NamesThatComeBackDuringTheirOwnEvaluationHaveNoValue)
     EXPECT_TRUE(VarIsNull(v));
     // A long chain ends at the depth limit instead of the end of the stack.
     for (Integer i = 0; i < 200; ++i)
-        dictionary->SetVariable("N" + IntToStr(i), "[N" + IntToStr(i + 1) + "]");
+        dictionary->SetVariable(Format("N%d", {i}), Format("[N%d]", {i + 1}));
     t.Report->DoGetValue("N0", v);
     EXPECT_TRUE(VarIsNull(v));
 }

@@ -1,6 +1,7 @@
 // Scripts calling members of automation objects by name.
 #include "platform/core/ComObj.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "script/tests/ScriptHarness.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,13 @@ public:
     {
         String entry = String(names_[size_t(dispId - 1)].begin(), names_[size_t(dispId - 1)].end()) + " " +
                        IntToStr(flags) + " (";
-        for (size_t i = 0; i < params.Args.size(); ++i)
-            entry += (i ? "," : "") + VarToStr(params.Args[i]);
+        for (size_t i = 0; i < params.Args.size(); ++i) {
+            if (i) entry += ',';
+            entry += VarToStr(params.Args[i]);
+        }
         entry += ")";
         for (DISPID id : params.NamedArgs)
-            entry += " " + IntToStr(id);
+            entry += Format(" %d", {Integer(id)});
         log_->push_back(entry);
         if (result)
             *result = 42;

@@ -1,6 +1,7 @@
 #include "script/ScriptXML.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ TEST(ScriptXMLWriter, OneLineAndIndentedForms)
 {
     TscXMLDocument doc;
     doc.GetRoot()->Name = "program";
-    doc.GetRoot()->Add()->Name = "x";
+    doc.GetRoot()->Add()->Name.assign(1, 'x');
     EXPECT_EQ(doc.SaveToString(), "<?xml version=\"1.0\"?><program><x/></program>");
     doc.IndentLines = true;
     doc.GetRoot()->GetItems(0)->SetProp("a", "1");
@@ -163,9 +164,9 @@ TEST(ScriptXMLWriter, LargeDocumentRoundTrips)
 {
     // More than the reader's and writer's 4096-byte buffers.
     TscXMLDocument doc;
-    doc.GetRoot()->Name = "r";
+    doc.GetRoot()->Name.assign(1, 'r');
     for (int i = 0; i < 2000; ++i)
-        doc.GetRoot()->Add()->Name = "item" + std::to_string(i);
+        doc.GetRoot()->Add()->Name = Format("item%d", {i});
     TscXMLDocument back;
     back.LoadFromString(doc.SaveToString());
     ASSERT_EQ(back.GetRoot()->Count(), 2000);

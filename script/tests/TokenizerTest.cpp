@@ -9,7 +9,7 @@ namespace {
 // A scanner with the escape-style strings and "0x" numbers of the C-like languages.
 void UseEscapeStyle(TscParser& p)
 {
-    p.StringQuotes = "\"";
+    p.StringQuotes.assign(1, '"');
     p.HexSequence = "0x";
 }
 
@@ -111,7 +111,7 @@ TEST(ScriptTokenizer, LineEndsWhenSignificant)
     for (const char* eol : {"\r\n", "\n", "\r"}) {
         TscParser p;
         p.SkipEOL = false;
-        p.CommentLine1 = "'";
+        p.CommentLine1.assign(1, '\'');
         p.SetText(String("a ' c") + eol + "' only a comment" + eol + "b");
         EXPECT_EQ(p.GetIdent(), "a");
         EXPECT_TRUE(p.GetEOL());
@@ -143,8 +143,8 @@ TEST(ScriptTokenizer, ContinuationJoinsLines)
     for (const char* eol : {"\r\n", "\n"}) {
         TscParser p;
         p.SkipEOL = false;
-        p.SkipChar = "_";
-        p.CommentLine1 = "'";
+        p.SkipChar.assign(1, '_');
+        p.CommentLine1.assign(1, '\'');
         p.SetText(String("a _") + eol + "b _ ' note" + eol + "' comment line" + eol + "c");
         EXPECT_EQ(p.GetIdent(), "a");
         EXPECT_EQ(p.GetIdent(), "b");

@@ -97,8 +97,9 @@ public:
 private:
     static std::string RectText(const TRect& r)
     {
-        return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," +
-               std::to_string(r.Right) + "," + std::to_string(r.Bottom) + ")";
+        std::ostringstream out;
+        out << '(' << r.Left << ',' << r.Top << ',' << r.Right << ',' << r.Bottom << ')';
+        return out.str();
     }
 };
 

@@ -301,7 +301,7 @@ TEST(GDGridPaint, AGridWithHeadingsAndValues)
     grid->GetCol(Variant(Integer(3)))->SetHorzAlignment(htaRight);
     grid->GetCol(Variant(Integer(4)))->SetControlType(ctCheck);
     for (Integer r = 1; r <= 4; ++r) {
-        grid->WriteCellValue(1, r, Variant("A" + std::to_string(r)));
+        grid->WriteCellValue(1, r, Variant(String(1, 'A').append(std::to_string(r))));
         grid->WriteCellValue(2, r, Variant(std::string("Item ") + char('a' + r)));
         grid->WriteCellValue(3, r, Variant(Integer(r * 3)));
         grid->SetCellCheckState(4, r, r % 3);
