@@ -176,7 +176,7 @@ TEST(Report2CalcMemos, TheStreamRoundTrips)
     options->CalcType = rmdcUser;
     options->AggrBandName = "MasterData1";
     options->Filter = "  [A] > 1 ";
-    options->IntalizeValue = "0";
+    options->IntalizeValue.assign(1, '0');
     options->AggregateValue = "[A]";
     options->ResetAfterPrint = false;
     options->SetTotalCalc(true);
