@@ -252,13 +252,18 @@ String TR2Parser::CompileToPostfix(const String& Expression)
                 p = ReadQuoted(s, p, quoted);
                 operand += quoted;
             } else if (p < s.size() && s[p] == '[') {
-                operand += "[" + Bracketed(s, p, p) + "]";
+                operand += '[';
+                operand += Bracketed(s, p, p);
+                operand += ']';
             } else {
                 String token;
                 p = ReadToken(s, p, token);
                 operand += token;
-                if (p < s.size() && s[p] == '[')
-                    operand += "[" + Bracketed(s, p, p) + "]";
+                if (p < s.size() && s[p] == '[') {
+                    operand += '[';
+                    operand += Bracketed(s, p, p);
+                    operand += ']';
+                }
             }
             if (StartsNumber(operand)) {
                 out += operand + " ";

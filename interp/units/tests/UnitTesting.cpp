@@ -10,6 +10,7 @@
 #include "interp/units/SysUtils.h"
 #include "interp/units/System.h"
 #include "interp/units/Windows.h"
+#include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 
 Lines ScriptUnitTest::logged_;
@@ -42,7 +43,7 @@ String Show(const Variant& v)
         const Cardinal mask = VariantToSet(v);
         for (Integer b = 0; b < 32; ++b)
             if (mask & (1u << b))
-                bits += (bits.empty() ? "" : ",") + IntToStr(b);
+                bits += Format(bits.empty() ? "%d" : ",%d", {b});
         return "Set:[" + bits + "]";
     }
     if (vt == PasPointerVarType()) {
@@ -54,7 +55,8 @@ String Show(const Variant& v)
         for (const TPasInterpreterRecField& f : holder->RecordDesc->Fields) {
             Variant value;
             ReadRecordField(*holder, f.Identifier, value);
-            fields += (fields.empty() ? "" : ",") + VarToStr(value);
+            if (!fields.empty()) fields += ',';
+            fields += VarToStr(value);
         }
         return "Record:" + holder->RecordType + "(" + fields + ")";
     }
