@@ -3,6 +3,7 @@
 #include "interp/Events.h"
 #include "interp/ScriptExceptions.h"
 #include "interp/units/UnitSupport.h"
+#include "platform/core/Format.h"
 #include "platform/core/StringList.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/stdctrls/Menus.h"
@@ -568,7 +569,7 @@ void RegisterFormsAdapter(TPasInterpreterAdapter& Adapter)
     PublishBridge();
     const TClass bridge = TPasInterpreterFormsEvent::StaticClass();
     for (const char* type : {"Close", "CloseQuery", "Exception", "Idle"})
-        Adapter.AddEventHandler("Forms", "T" + String(type) + "Event", bridge, String(type) + "Event");
+        Adapter.AddEventHandler("Forms", Format("T%sEvent", {type}), bridge, Format("%sEvent", {type}));
 
     RegisterClass(TScrollBox::StaticClass());
 }
