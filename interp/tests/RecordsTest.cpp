@@ -4,6 +4,7 @@
 #include "interp/Arrays.h"
 #include "InterpTesting.h"
 #include "interp/Errors.h"
+#include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 
 #include <gtest/gtest.h>
@@ -198,7 +199,7 @@ TEST_F(PasRecords, FieldsAreCheckedWhenTheyAreAdded)
     // At most 33 fields: the 34th raises and leaves the type as it was.
     TPasInterpreterRecord wide("TWide", 200, nullptr, nullptr, nullptr);
     for (Integer i = 0; i < 33; ++i)
-        wide.AddField({"F" + IntToStr(i), i, varByte, nullptr});
+        wide.AddField({Format("F%d", {i}), i, varByte, nullptr});
     EXPECT_EQ(ErrorCode([&] { wide.AddField({"F33", 33, varByte, nullptr}); }), 2);
     EXPECT_EQ(wide.FieldCount(), 33);
 }
