@@ -58,7 +58,7 @@ const PropInfo* Find(Integer dispId)
 
 String Money(Double v) { return FormatFloat("0.00", v); }
 
-String Quote(const WideString& s) { return "\"" + WideToAnsi(s) + "\""; }
+String Quote(const WideString& s) { return '"' + WideToAnsi(s) + '"'; }
 
 Double Cents(Double v) { return std::round(v * 100.0) / 100.0; }
 
