@@ -2,6 +2,7 @@
 // them down by their shift mode, stretched bands take the height of their objects, and
 // bands that do not fit are split across pages, text objects cut at a line.
 #include "ReportBuilder.h"
+#include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/rtti/Classes.h"
 #include "report/rptOptions.h"
@@ -194,7 +195,7 @@ TEST_F(BandPreparation, ALongTextIsSplitAcrossPagesAndTheObjectsBelowFollow)
     String p, name, top, height;
     band1 >> p >> name >> top >> height;
     EXPECT_EQ(lines[6].substr(0, 9), "1   After");
-    EXPECT_NE(lines[6].find(" " + FormatFloat("0.00", StrToFloat(height) - 18) + " \"after\""), String::npos)
+    EXPECT_NE(lines[6].find(Format(" %s \"after\"", {FormatFloat("0.00", StrToFloat(height) - 18)})), String::npos)
         << layout;
 }
 
