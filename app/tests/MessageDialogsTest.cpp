@@ -184,7 +184,7 @@ TEST_F(MessageDialogs, PasswordMustMatchExactly)
 
 TEST_F(MessageDialogs, PasswordNoAndTheCloseIconCancel)
 {
-    ApplicationState.SupervisorPassword = "x";
+    ApplicationState.SupervisorPassword.assign(1, 'x');
     for (int way = 0; way < 2; ++way) {
         TFormOfPassword dialog(Application);
         pt::AnswerNextDialog([&](TCustomForm*) {

@@ -1,6 +1,7 @@
 // The progress form of a report run.
 #include "report2/objects/R2_progr.h"
 
+#include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "report2/R2_utils.h"
@@ -65,7 +66,7 @@ void TR2ProgressForm::ShowPage(Integer PageNo)
 {
     String text = CaptionPrefix + "  " + IntToStr(PageNo);
     if (report_ && report_->DoublePass && report_->FinalPass)
-        text += " " + LibraryText(OfText) + " " + IntToStr(report_->TotalPages);
+        text += Format(" %s %d", {LibraryText(OfText), report_->TotalPages});
     Label1->SetCaption(text);
 }
 

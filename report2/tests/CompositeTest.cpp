@@ -45,8 +45,10 @@ Lines PageTexts(TR2Report* Report)
         TR2EndPage* page = Report->GetEndPages()->GetPages(i);
         page->RestorePage(Report);
         String text;
-        for (TR2View* view : page->GetPage()->GetObjects())
-            text += (text.empty() ? "" : " ") + Trim(view->GetMemo()->GetText());
+        for (TR2View* view : page->GetPage()->GetObjects()) {
+            if (!text.empty()) text += ' ';
+            text += Trim(view->GetMemo()->GetText());
+        }
         pages.push_back(text);
         page->ReleasePage();
     }

@@ -2,6 +2,7 @@
 // details, columns, page breaks and splits, blank rows, centring, manual builds, two
 // passes and the order of prepared pages.
 #include "BuildTesting.h"
+#include "platform/core/Format.h"
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -237,8 +238,8 @@ TEST(Report2Build, DeepNestingPrintsEveryPendingBand)
     BuildFixture f;
     for (Integer i = 0; i < 25; ++i) {
         auto* group = f.AddBand<TR2BandGroupHeader>(i * 20, 20);
-        group->SetName("G" + IntToStr(i + 1));
-        group->GroupCondition = "1";
+        group->SetName(Format("G%d", {i + 1}));
+        group->GroupCondition.assign(1, '1');
     }
     f.AddBand<TR2BandMasterData>(600, 20)->SetDataSetName("1");
     ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
