@@ -1,0 +1,471 @@
+// The owner-drawn tab control: a strip of tabs of five shapes on any of the four sides
+// of a card, in one or several rows, with images, multi-line captions and accelerators.
+// All geometry is computed as if the tabs were on top in the standard sequence (the
+// layout space: x along the strip, y from the strip's outer edge towards the card) and
+// only then mapped onto the control, so every orientation shares one layout.
+#pragma once
+
+#include "controls/UiCommon.h"
+#include "platform/rtti/Event.h"
+#include "platform/ui/Controls.h"
+
+#include <memory>
+#include <vector>
+
+class TBitmap;
+class TChangeLink;
+class TCustomImageList;
+
+TALO_EXCEPTION(EUiTabControlError, Exception, "");
+
+TALO_ENUM(TUiTabStyle, tsSingleSlant, tsDoubleSlant, tsCutCorner, tsRoundCorners, tsBackSlant);
+TALO_ENUM(TUiTabOrientation, toTop, toLeft, toBottom, toRight);
+TALO_ENUM(TUiTabSequence, tsStandard, tsReverse);
+TALO_ENUM(TUiImagePosition, ipLeft, ipTop, ipRight, ipBottom, ipBack, ipStretch);
+TALO_ENUM(TUiHorizontalAlignment, haLeft, haCenter, haRight);
+TALO_ENUM(TUiVerticalAlignment, vaTop, vaCenter, vaBottom);
+TALO_ENUM(TUiTabHotTrackStyle, htsTab, htsText);
+// The state a tab's text is drawn in, as OnGetTextColor is told.
+TALO_ENUM(TUiTextStyle, txsHot, txsSelected, txsUnselected, txsDisabled);
+
+using TUiTabChangingEvent = TEvent<void(TObject* Sender, Integer NewIndex, bool& AllowChange)>;
+using TUiTabCloseEvent = TEvent<void(TObject* Sender, bool& AllowClose)>;
+using TUiGetTextColorEvent =
+    TEvent<void(TObject* Sender, Integer ATabIndex, TUiTextStyle AStyle, TColor& AColor, bool& Handled)>;
+using TUiPaintBackgroundEvent =
+    TEvent<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, bool& Handled)>;
+using TUiPaintCardBackgroundEvent =
+    TEvent<void(TObject* Sender, TCanvas* ACanvas, Integer ARow, const TRect& ARect, bool& Handled)>;
+using TUiPaintTabBackgroundEvent =
+    TEvent<void(TObject* Sender, TCanvas* ACanvas, Integer ATabIndex, const TRect& ARect, bool& Handled)>;
+using TUiTabOrderChangeEvent = TEvent<void(TObject* Sender, Integer OldIndex, Integer NewIndex)>;
+
+// What one tab shows and where the layout put it.
+class TUiTabData : public TPersistent {
+    TALO_CLASS(TUiTabData, TPersistent)
+public:
+    TUiTabData() = default;
+    // From another tab: everything but the layout (LayoutRect, Row).
+    void Assign(TPersistent* Source) override;
+
+    String Caption;          // may hold CR LF line breaks and '&' accelerator marks
+    TColor Color = clBtnFace;
+    Integer DisabledIndex = -1;
+    bool Enabled = true;
+    String Hint;
+    Integer ImageIndex = -1;
+    TRect LayoutRect;        // in layout space
+    bool Visible = true;
+    Integer Row = 0;         // 0: the row touching the card
+};
+
+class TUiTabDataList : public TPersistent {
+    TALO_CLASS(TUiTabDataList, TPersistent)
+public:
+    TUiTabDataList() = default;
+    ~TUiTabDataList() override;
+    // Fresh copies of another list's tabs.
+    void Assign(TPersistent* Source) override;
+
+    virtual Integer Count() const { return Integer(FItems.size()); }
+    virtual TUiTabData* Items(Integer Index) const;
+    // Frees the item it replaces.
+    virtual void SetItems(Integer Index, TUiTabData* Item);
+    // Takes ownership.
+    void Add(TUiTabData* Item);
+    void Clear();
+
+private:
+    std::vector<std::unique_ptr<TUiTabData>> FItems;
+};
+
+// One cached tab region and the device rectangle it was built for.
+class TUiTabRegionCacheItem : public TObject {
+    TALO_CLASS(TUiTabRegionCacheItem, TObject)
+public:
+    TUiTabRegionCacheItem() = default;
+    ~TUiTabRegionCacheItem() override;
+    // Deletes the region held before (when it is another one).
+    virtual void SetRegion(HRGN Region);
+    HRGN GetRegion() const { return FRegion; }
+
+    TRect Bounds{-1, -1, -1, -1};
+
+private:
+    HRGN FRegion = nullptr;
+};
+
+// Tab regions keyed by their device rectangle, most recently added first; building
+// regions is dear and they are asked for in every paint and hit test.
+class TUiTabRegionCache : public TObject {
+    TALO_CLASS(TUiTabRegionCache, TObject)
+public:
+    TUiTabRegionCache() = default;
+    ~TUiTabRegionCache() override;
+
+    HRGN Find(const TRect& Bounds) const;
+    // The cache owns Region from now on, unless an item of the same bounds exists (that
+    // item moves to the front instead). Frees the last item when over capacity.
+    void Add(const TRect& Bounds, HRGN Region);
+    void Clear();
+    Integer Count() const { return Integer(FItems.size()); }
+    Integer GetCapacity() const { return FCapacity; }
+    // -1 caches every region; 0 and values below -1 raise.
+    void SetCapacity(Integer Value);
+
+private:
+    std::vector<std::unique_ptr<TUiTabRegionCacheItem>> FItems;
+    Integer FCapacity = 1;
+};
+
+class TUiCustomTabControl;
+
+// The colours of the tab faces and the highlight bar.
+class TUiTabColors : public TPersistent {
+    TALO_CLASS(TUiTabColors, TPersistent)
+public:
+    explicit TUiTabColors(TUiCustomTabControl* Control) : FControl(Control) {}
+    void Assign(TPersistent* Source) override;
+
+    TColor GetHighlightBar() const { return FHighlightBar; }
+    virtual void SetHighlightBar(TColor Value);
+    TColor GetShadow() const { return FShadow; }
+    virtual void SetShadow(TColor Value);
+    TColor GetUnselected() const { return FUnselected; }
+    virtual void SetUnselected(TColor Value);
+
+private:
+    void Changed(TColor& Field, TColor Value);
+
+    TUiCustomTabControl* FControl;
+    TColor FHighlightBar = clHighlight;
+    TColor FShadow = clBtnFace;
+    TColor FUnselected = clWindow;
+};
+
+// The colours of the tab captions.
+class TUiTextColors : public TPersistent {
+    TALO_CLASS(TUiTextColors, TPersistent)
+public:
+    explicit TUiTextColors(TUiCustomTabControl* Control) : FControl(Control) {}
+    void Assign(TPersistent* Source) override;
+
+    TColor GetDisabled() const { return FDisabled; }
+    virtual void SetDisabled(TColor Value);
+    TColor GetSelected() const { return FSelected; }
+    virtual void SetSelected(TColor Value);
+    TColor GetUnselected() const { return FUnselected; }
+    virtual void SetUnselected(TColor Value);
+
+private:
+    void Changed(TColor& Field, TColor Value);
+
+    TUiCustomTabControl* FControl;
+    TColor FDisabled = clGrayText;
+    TColor FSelected = clBtnText;
+    TColor FUnselected = clBtnText;
+};
+
+class TUiCustomTabControl : public TCustomControl {
+    TALO_CLASS(TUiCustomTabControl, TCustomControl)
+public:
+    explicit TUiCustomTabControl(TComponent* AOwner);
+    ~TUiCustomTabControl() override;
+
+    void Dispatch(TMessage& Message) override;
+    void AdjustClientRect(TRect& Rect) override;
+    void AlignControls(TControl* AControl, TRect& Rect) override;
+
+    // ---- the tabs ----
+    TUiTabDataList* GetTabs() const { return FTabs.get(); }
+    TUiTabRegionCache* GetRegionCache() const { return FRegionCache.get(); }
+    Integer TabCount() const { return FTabs->Count(); }
+    // The first and last visible tab (-1: none).
+    Integer FirstVisibleTab() const;
+    Integer LastVisibleTab() const;
+
+    // ---- layout (all in pixels; rectangles exclude right and bottom unless said) ----
+    // Marks the layout for recalculation and repaints.
+    virtual void TabsChanged();
+    virtual void RepaintTabs();
+    // Recalculates a dirty layout, chooses the first shown tab and keeps the selection
+    // on a tab that may be selected; run at the start of every paint.
+    void PrepareLayout();
+    // Tab sizes, the depth of a row (FixedDimension), the rows and every tab's place.
+    void RecalculateLayout();
+    // The font the tabs are measured and drawn with, selected into the buffer's canvas
+    // (turned for vertical text); RestoreTabFont undoes the latest one.
+    void SelectTabFont();
+    void RestoreTabFont();
+    // The extent of a caption in the selected tab font: lines split at CR LF, each
+    // measured without its accelerator mark; vertical text stacks the lines sideways.
+    TSize TextBlockExtent(const String& Text, bool Horizontal);
+    // The room a tab's image and caption need (0 x 0 for a hidden tab).
+    TSize TabContentSize(Integer Index);
+    // The smallest content: a sample caption in the tab font.
+    TSize MinimumContentSize();
+    // The width of a slanted edge (and the overlap of neighbouring tabs) for depth X.
+    Integer SlantSize(Integer X) const;
+    // The tab that holds content of W x H (before TabWidth and TabHeight apply).
+    TSize TabSizeForContent(Integer W, Integer H) const;
+    Integer RowsNeeded();
+    void PlaceTabs();
+    // Spreads the free length of a row over its tabs (indexes First..Last).
+    void AlignRowTabs(Integer First, Integer Last);
+    // Makes the selected tab's row the front row; the rows keep their cyclic order.
+    void BringRowToFront();
+
+    TRect TabAreaRect();
+    Integer TabAreaDepth();
+    Integer TabAreaLength();
+    // The card of row K (inclusive right and bottom); (0, 0, 0, 0) when nothing is left.
+    TRect CardRect(Integer Row);
+    // Where the child controls (the pages) go.
+    TRect DisplayRect();
+    TPoint LayoutToDevice(TPoint P);
+    TRect LayoutRectToDevice(const TRect& R);
+    TRect TabLayoutRect(Integer Index);
+    TRect TabRect(Integer Index);
+    // The outline of a tab in layout space, from its bottom-left corner round to its
+    // bottom-right corner (the edge along the card stays open).
+    std::vector<TPoint> TabShape(Integer Index);
+    // The same mapped onto the control.
+    std::vector<TPoint> DeviceTabShape(Integer Index);
+    // The tab's region, owned by the region cache (null for a degenerate shape).
+    HRGN TabRegion(Integer Index, const TRect& DeviceRect);
+    // The tab under a point of the control (-1: none); the selected tab wins overlaps.
+    Integer TabAtPoint(Integer X, Integer Y);
+    bool TabInView(Integer Index);
+    Integer ScrollOrigin();
+    // The size of the strip buttons, and where each of them goes.
+    Integer ButtonSize();
+    Integer CloseButtonSize();
+    Integer MenuButtonSize();
+    TRect CloseButtonRect();
+    TRect MenuButtonRect();
+    TRect ScrollerRect();
+
+    // ---- state ----
+    Integer GetFixedDimension() const { return FFixedDimension; }
+    Integer GetRowCount() const { return FRowCount; }
+    Integer GetFirstShownTab() const { return FFirstShownTab; }
+    void SetFirstShownTab(Integer Value) { FFirstShownTab = Value; }
+    bool GetScrollingNeeded() const { return FScrollingNeeded; }
+    bool GetLayoutDirty() const { return FLayoutDirty; }
+    virtual void SetLayoutDirty(bool Value);
+    Integer GetHotTab() const { return FHotTab; }
+    bool GetCardVisible() const { return FCardVisible; }
+    virtual void SetCardVisible(bool Value);
+    Integer GetRegionCacheCapacity() const { return FRegionCacheCapacity; }
+    virtual void SetRegionCacheCapacity(Integer Value);
+    TFont* GetTabFont() const { return FTabFont.get(); }
+    TBitmap* GetBuffer() const { return FBuffer.get(); }
+
+    // ---- selection ----
+    Integer GetTabIndex() const { return FTabIndex; }
+    virtual void SetTabIndex(Integer Value);
+    // May the selection move to Index? Asks OnChanging for another tab.
+    bool CanChangeTab(Integer Index);
+
+    // ---- properties ----
+    bool GetAlignTabs() const { return FAlignTabs; }
+    virtual void SetAlignTabs(bool Value);
+    bool GetAllowTabDragging() const { return FAllowTabDragging; }
+    void SetAllowTabDragging(bool Value) { FAllowTabDragging = Value; }
+    TColor GetBackgroundColor() const { return FBackgroundColor; }
+    virtual void SetBackgroundColor(TColor Value);
+    bool GetBoldCurrentTab() const { return FBoldCurrentTab; }
+    virtual void SetBoldCurrentTab(bool Value);
+    Integer GetCutCornerSize() const { return FCutCornerSize; }
+    virtual void SetCutCornerSize(Integer Value);
+    TColor GetFlatColor() const { return FFlatColor; }
+    virtual void SetFlatColor(TColor Value);
+    Integer GetFlatColorAdjustment() const { return FFlatColorAdjustment; }
+    // Kept within -255..255.
+    virtual void SetFlatColorAdjustment(Integer Value);
+    bool GetHotTrack() const { return FHotTrack; }
+    virtual void SetHotTrack(bool Value);
+    TColor GetHotTrackColor() const { return FHotTrackColor; }
+    virtual void SetHotTrackColor(TColor Value);
+    TUiHotTrackColorType GetHotTrackColorType() const { return FHotTrackColorType; }
+    virtual void SetHotTrackColorType(TUiHotTrackColorType Value);
+    TUiTabHotTrackStyle GetHotTrackStyle() const { return FHotTrackStyle; }
+    virtual void SetHotTrackStyle(TUiTabHotTrackStyle Value);
+    TUiHorizontalAlignment GetImageAlignment() const { return FImageAlignment; }
+    virtual void SetImageAlignment(TUiHorizontalAlignment Value);
+    TUiVerticalAlignment GetImageAlignmentVertical() const { return FImageAlignmentVertical; }
+    virtual void SetImageAlignmentVertical(TUiVerticalAlignment Value);
+    Integer GetImageMargin() const { return FImageMargin; }
+    virtual void SetImageMargin(Integer Value);
+    TUiImagePosition GetImagePosition() const { return FImagePosition; }
+    virtual void SetImagePosition(TUiImagePosition Value);
+    TCustomImageList* GetImages() const { return FImages; }
+    virtual void SetImages(TCustomImageList* Value);
+    Integer GetMargin() const { return FMargin; }
+    virtual void SetMargin(Integer Value);
+    bool GetMultiLine() const { return FMultiLine; }
+    virtual void SetMultiLine(bool Value);
+    bool GetParentBackgroundColor() const { return FParentBackgroundColor; }
+    virtual void SetParentBackgroundColor(bool Value);
+    Integer GetRowIndent() const { return FRowIndent; }
+    virtual void SetRowIndent(Integer Value);
+    Integer GetRowOverlap() const { return FRowOverlap; }
+    virtual void SetRowOverlap(Integer Value);
+    bool GetShowCardFrame() const { return FShowCardFrame; }
+    virtual void SetShowCardFrame(bool Value);
+    bool GetShowCloseButton() const { return FShowCloseButton; }
+    virtual void SetShowCloseButton(bool Value);
+    bool GetShowMenuButton() const { return FShowMenuButton; }
+    virtual void SetShowMenuButton(bool Value);
+    bool GetShowFocusRect() const { return FShowFocusRect; }
+    virtual void SetShowFocusRect(bool Value);
+    bool GetShowFullFrame() const { return FShowFullFrame; }
+    virtual void SetShowFullFrame(bool Value);
+    bool GetShowShadow() const { return FShowShadow; }
+    virtual void SetShowShadow(bool Value);
+    bool GetSoftCorners() const { return FSoftCorners; }
+    virtual void SetSoftCorners(bool Value);
+    TUiTabColors* GetTabColors() const { return FTabColors.get(); }
+    void SetTabColors(TUiTabColors* Value) { FTabColors->Assign(Value); }
+    Integer GetTabHeight() const { return FTabHeight; }
+    virtual void SetTabHeight(Integer Value);
+    bool GetTabHints() const { return FTabHints; }
+    virtual void SetTabHints(bool Value);
+    TUiTabOrientation GetTabOrientation() const { return FTabOrientation; }
+    virtual void SetTabOrientation(TUiTabOrientation Value);
+    Integer GetTabOverlap() const { return FTabOverlap; }
+    virtual void SetTabOverlap(Integer Value);
+    TUiTabSequence GetTabSequence() const { return FTabSequence; }
+    virtual void SetTabSequence(TUiTabSequence Value);
+    TUiTabStyle GetTabStyle() const { return FTabStyle; }
+    virtual void SetTabStyle(TUiTabStyle Value);
+    Integer GetTabWidth() const { return FTabWidth; }
+    virtual void SetTabWidth(Integer Value);
+    TUiHorizontalAlignment GetTextAlignment() const { return FTextAlignment; }
+    virtual void SetTextAlignment(TUiHorizontalAlignment Value);
+    TUiVerticalAlignment GetTextAlignmentVertical() const { return FTextAlignmentVertical; }
+    virtual void SetTextAlignmentVertical(TUiVerticalAlignment Value);
+    TUiTextColors* GetTextColors() const { return FTextColors.get(); }
+    void SetTextColors(TUiTextColors* Value) { FTextColors->Assign(Value); }
+    TOrientation GetTextOrientation() const { return FTextOrientation; }
+    virtual void SetTextOrientation(TOrientation Value);
+    bool GetTransparent() const { return FTransparent; }
+    virtual void SetTransparent(bool Value);
+    bool GetUseColoredTabs() const { return FUseColoredTabs; }
+    virtual void SetUseColoredTabs(bool Value);
+    bool GetUseGradients() const { return FUseGradients; }
+    virtual void SetUseGradients(bool Value);
+
+    TNotifyEvent OnChange;
+    TUiTabChangingEvent OnChanging;
+    TUiTabCloseEvent OnClose;
+    TUiGetTextColorEvent OnGetTextColor;
+    TNotifyEvent OnPageChange;
+    TUiPaintBackgroundEvent OnPaintBackground;
+    TUiPaintCardBackgroundEvent OnPaintCardBackground;
+    TUiPaintTabBackgroundEvent OnPaintTabBackground;
+    TNotifyEvent OnScrolledTabs;
+    TNotifyEvent OnTabClick;
+    TUiTabOrderChangeEvent OnTabOrderChange;
+
+protected:
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void DefineProperties(TFiler* Filer) override;
+
+    virtual void DoChanging(Integer NewIndex, bool& AllowChange);
+    virtual void DoTabClick();
+    virtual void DoChange();
+    virtual void DoPageChange();
+    virtual void DoTabOrderChange(Integer OldIndex, Integer NewIndex);
+
+    bool Loading() const;
+    bool HorizontalTabs() const { return FTabOrientation == toTop || FTabOrientation == toBottom; }
+    bool Reversed() const { return FTabSequence == tsReverse; }
+
+    Integer FTabIndex = -1;
+    bool FChangeApproved = false;
+    bool FHotTrackRepaint = false;
+    Integer FHotTab = -1;
+    Integer FLoadTabIndex = 0;
+    TRect FLastDisplayRect;
+
+private:
+    // The size of one tab during placement: its content made as deep as the deepest,
+    // its length capped at Available; TabLength is that length.
+    TSize PlacementSize(Integer Index, Integer Available);
+    Integer TabLength(Integer Index, Integer Available);
+    // The length of the strip the tabs may take in a placement.
+    Integer AvailableLength();
+    // The strip length the close and menu buttons take (each with 2 pixels of room).
+    Integer StripButtonsLength();
+    // A strip button of the given size, placed past Before pixels of buttons.
+    TRect StripButtonRect(Integer Width, Integer Height, Integer Before);
+    // Stores a changed value; relayouts (Relayout) or repaints.
+    template <class T>
+    void Change(T& Field, T Value, bool Relayout);
+    void ImageListChange(TObject* Sender);
+    // Copies the parent's colour into BackgroundColor while that follows the parent.
+    void ParentColorChanged();
+    void ComputeScrollingNeeded();
+
+    std::unique_ptr<TUiTabDataList> FTabs;
+    std::unique_ptr<TUiTabRegionCache> FRegionCache;
+    std::unique_ptr<TUiTabColors> FTabColors;
+    std::unique_ptr<TUiTextColors> FTextColors;
+    std::unique_ptr<TFont> FTabFont;
+    std::unique_ptr<TBitmap> FBuffer;
+    std::vector<HFONT> FFontStack;
+    std::unique_ptr<TChangeLink> FImageChangeLink;
+
+    bool FAlignTabs = false;
+    bool FAllowTabDragging = false;
+    TColor FBackgroundColor = clBtnFace;
+    bool FBoldCurrentTab = false;
+    Integer FCutCornerSize = 6;
+    TColor FFlatColor = clBtnShadow;
+    Integer FFlatColorAdjustment = 0;
+    bool FHotTrack = true;
+    TColor FHotTrackColor = 0x149BF0;
+    TUiHotTrackColorType FHotTrackColorType = htctActual;
+    TUiTabHotTrackStyle FHotTrackStyle = htsTab;
+    TUiHorizontalAlignment FImageAlignment = haCenter;
+    TUiVerticalAlignment FImageAlignmentVertical = vaCenter;
+    Integer FImageMargin = 2;
+    TUiImagePosition FImagePosition = ipLeft;
+    TCustomImageList* FImages = nullptr;
+    Integer FMargin = 0;
+    bool FMultiLine = false;
+    bool FParentBackgroundColor = true;
+    Integer FRowIndent = 5;
+    Integer FRowOverlap = 5;
+    bool FShowCardFrame = true;
+    bool FShowCloseButton = false;
+    bool FShowMenuButton = false;
+    bool FShowFocusRect = true;
+    bool FShowFullFrame = true;
+    bool FShowShadow = true;
+    bool FSoftCorners = false;
+    Integer FTabHeight = 0;
+    bool FTabHints = false;
+    TUiTabOrientation FTabOrientation = toTop;
+    Integer FTabOverlap = -1;
+    TUiTabSequence FTabSequence = tsStandard;
+    TUiTabStyle FTabStyle = tsSingleSlant;
+    Integer FTabWidth = 0;
+    TUiHorizontalAlignment FTextAlignment = haCenter;
+    TUiVerticalAlignment FTextAlignmentVertical = vaCenter;
+    TOrientation FTextOrientation = orHorizontal;
+    bool FTransparent = false;
+    bool FUseColoredTabs = false;
+    bool FUseGradients = true;
+
+    bool FCardVisible = true;
+    Integer FRegionCacheCapacity = 1;
+    Integer FRowCount = 1;
+    Integer FFirstShownTab = 0;
+    bool FScrollingNeeded = false;
+    bool FLayoutDirty = false;
+    Integer FFixedDimension = 0;
+    TSize FContentMax;   // the largest content of the visible tabs, at the last layout
+};
