@@ -294,3 +294,297 @@ TEST_F(UiTabLayout, VerticalTextNeedsATrueTypeFace)
     EXPECT_EQ(tabs->GetFont()->GetName(), "Verdana");
     EXPECT_EQ(tabs->GetTabFont()->GetName(), "Verdana");
 }
+
+namespace {
+
+const char* OrientationName(TUiTabOrientation o)
+{
+    static const char* names[] = {"top", "left", "bottom", "right"};
+    return names[o];
+}
+
+} // namespace
+
+TEST_F(UiTabLayout, StripCardAndDisplayRectanglesFollowTheSettings)
+{
+    // 300 x 100 with one row 20 deep.
+    tabs->SetTabHeight(20);
+    tabs->SetTabWidth(20);
+    Add("One");
+    struct Case {
+        const char* name;
+        TUiTabOrientation orientation;
+        TUiTabSequence sequence;
+        bool shadow, fullFrame, cardVisible, cardFrame;
+        TRect area, card, display;
+    };
+    const Case cases[] = {
+        {"top", toTop, tsStandard, true, true, true, true, {0, 0, 297, 20}, {0, 20, 299, 99}, {1, 21, 297, 97}},
+        {"top reverse", toTop, tsReverse, true, true, true, true, {0, 0, 299, 20}, {0, 20, 299, 99}, {1, 21, 299, 99}},
+        {"top no shadow", toTop, tsStandard, false, true, true, true, {0, 0, 299, 20}, {0, 20, 299, 99}, {1, 21, 299, 99}},
+        {"top, edge only", toTop, tsStandard, false, false, true, true, {0, 0, 299, 20}, {0, 20, 299, 99}, {0, 21, 300, 100}},
+        {"top, no card frame", toTop, tsStandard, true, true, true, false, {0, 0, 297, 20}, {0, 20, 299, 99}, {0, 20, 300, 100}},
+        {"top, tabs only", toTop, tsStandard, true, true, false, true, {0, 0, 297, 99}, {-3, 99, 302, 102}, {-2, -2, -1, -1}},
+        {"bottom", toBottom, tsStandard, true, true, true, true, {0, 79, 299, 99}, {0, 0, 299, 79}, {1, 1, 299, 79}},
+        {"bottom reverse, edge only", toBottom, tsReverse, false, false, true, true, {0, 79, 299, 99}, {0, 0, 299, 79}, {0, 0, 300, 80}},
+        {"bottom, edge only, no card frame", toBottom, tsStandard, false, false, true, false, {0, 79, 299, 99}, {0, 0, 299, 79}, {0, 0, 300, 81}},
+        {"bottom, tabs only", toBottom, tsStandard, true, true, false, true, {0, 0, 299, 99}, {-3, -3, 302, 0}, {-2, -2, -1, -1}},
+        {"left", toLeft, tsStandard, true, true, true, true, {0, 0, 20, 99}, {20, 0, 299, 99}, {21, 1, 299, 99}},
+        {"left reverse, edge only, no card frame", toLeft, tsReverse, false, false, true, false, {0, 0, 20, 99}, {20, 0, 299, 99}, {19, 0, 300, 100}},
+        {"left, tabs only", toLeft, tsStandard, true, true, false, true, {0, 0, 299, 99}, {299, -3, 302, 102}, {-2, -2, -1, -1}},
+        {"right", toRight, tsStandard, true, true, true, true, {279, 0, 299, 99}, {0, 0, 279, 99}, {1, 1, 279, 99}},
+        {"right reverse, edge only", toRight, tsReverse, false, false, true, true, {279, 0, 299, 99}, {0, 0, 279, 99}, {0, 0, 280, 100}},
+        {"right, tabs only", toRight, tsStandard, true, true, false, true, {0, 0, 299, 99}, {-3, -3, 0, 102}, {-2, -2, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tabs->SetTabOrientation(c.orientation);
+        tabs->SetTabSequence(c.sequence);
+        tabs->SetShowFullFrame(c.fullFrame);
+        tabs->SetShowShadow(c.shadow);
+        tabs->SetCardVisible(c.cardVisible);
+        tabs->SetShowCardFrame(c.cardFrame);
+        tabs->PrepareLayout();
+        EXPECT_EQ(tabs->TabAreaRect(), c.area);
+        EXPECT_EQ(tabs->CardRect(0), c.card);
+        EXPECT_EQ(tabs->DisplayRect(), c.display);
+    }
+}
+
+TEST_F(UiTabLayout, BackRowCardsStepOutwardsAndIndent)
+{
+    // Two rows of 100 x 20 tabs: the strip is 35 deep, the back card 15 further out.
+    tabs->SetMultiLine(true);
+    tabs->SetTabWidth(100);
+    tabs->SetTabHeight(20);
+    AddTabs(5);
+    struct Case {
+        TUiTabOrientation orientation;
+        TUiTabSequence sequence;
+        TRect front, back;
+    };
+    const Case cases[] = {
+        {toTop, tsStandard, {0, 35, 294, 99}, {5, 20, 299, 84}},
+        {toTop, tsReverse, {5, 35, 299, 99}, {0, 20, 294, 84}},
+        {toBottom, tsStandard, {0, 0, 294, 64}, {5, 15, 299, 79}},
+        {toBottom, tsReverse, {5, 0, 299, 64}, {0, 15, 294, 79}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(OrientationName(c.orientation)) + (c.sequence == tsReverse ? " reverse" : ""));
+        tabs->SetTabOrientation(c.orientation);
+        tabs->SetTabSequence(c.sequence);
+        tabs->PrepareLayout();
+        ASSERT_EQ(tabs->GetRowCount(), 2);
+        EXPECT_EQ(tabs->CardRect(0), c.front);
+        EXPECT_EQ(tabs->CardRect(1), c.back);
+    }
+}
+
+TEST_F(UiTabLayout, WithoutTabsTheCardIsTheWholeControlAndNothingIsHit)
+{
+    tabs->PrepareLayout();
+    EXPECT_EQ(tabs->CardRect(0), (TRect{0, 0, 299, 99}));
+    EXPECT_EQ(tabs->TabAtPoint(10, 5), -1);
+    EXPECT_FALSE(tabs->GetScrollingNeeded());
+}
+
+TEST_F(UiTabLayout, TheLayoutIsTurnedOntoTheTabSide)
+{
+    // Two tabs 60 long and 20 deep, 4 pixels from the strip's start, on a 300 x 200
+    // control. Standard tabs run rightwards on top and bottom, upwards on the left and
+    // downwards on the right; the reverse sequence starts at the other end.
+    tabs->SetHeight(200);
+    tabs->SetMargin(4);
+    AddTabs(2);
+    struct Case {
+        TUiTabOrientation orientation;
+        TUiTabSequence sequence;
+        TRect first, second;
+    };
+    const Case cases[] = {
+        {toTop, tsStandard, {4, 0, 64, 20}, {55, 0, 115, 20}},
+        {toBottom, tsStandard, {4, 179, 64, 199}, {55, 179, 115, 199}},
+        {toLeft, tsStandard, {0, 135, 20, 195}, {0, 84, 20, 144}},
+        {toRight, tsStandard, {279, 4, 299, 64}, {279, 55, 299, 115}},
+        {toTop, tsReverse, {235, 0, 295, 20}, {184, 0, 244, 20}},
+        {toBottom, tsReverse, {235, 179, 295, 199}, {184, 179, 244, 199}},
+        {toLeft, tsReverse, {0, 4, 20, 64}, {0, 55, 20, 115}},
+        {toRight, tsReverse, {279, 135, 299, 195}, {279, 84, 299, 144}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(OrientationName(c.orientation)) + (c.sequence == tsReverse ? " reverse" : ""));
+        const bool horizontal = c.orientation == toTop || c.orientation == toBottom;
+        tabs->SetTabWidth(horizontal ? 60 : 20);
+        tabs->SetTabHeight(horizontal ? 20 : 60);
+        tabs->SetTabOrientation(c.orientation);
+        tabs->SetTabSequence(c.sequence);
+        tabs->PrepareLayout();
+        EXPECT_EQ(tabs->TabRect(0), c.first);
+        EXPECT_EQ(tabs->TabRect(1), c.second);
+    }
+}
+
+TEST_F(UiTabLayout, TabShapesOutlineFromTheCardRoundToTheCard)
+{
+    Add("One");
+    tabs->PrepareLayout();
+    tabs->SetTabIndex(-1);
+    tabs->GetTabs()->Items(0)->LayoutRect = TRect{10, 0, 70, 20};
+    using P = std::vector<TPoint>;
+    struct Case {
+        TUiTabStyle style;
+        bool soft;
+        P expected;
+    };
+    const Case cases[] = {
+        {tsSingleSlant, false, {{10, 20}, {10, 2}, {12, 0}, {50, 0}, {70, 20}}},
+        {tsSingleSlant, true, {{10, 20}, {10, 2}, {12, 0}, {46, 0}, {52, 2}, {70, 20}}},
+        {tsDoubleSlant, false, {{10, 20}, {30, 0}, {50, 0}, {70, 20}}},
+        {tsDoubleSlant, true, {{10, 20}, {28, 2}, {34, 0}, {46, 0}, {52, 2}, {70, 20}}},
+        {tsCutCorner, false, {{10, 20}, {10, 0}, {64, 0}, {70, 6}, {70, 20}}},
+        {tsCutCorner, true, {{10, 20}, {10, 0}, {64, 0}, {70, 6}, {70, 20}}},
+        {tsRoundCorners, false, {{10, 20}, {10, 2}, {12, 0}, {68, 0}, {70, 2}, {70, 20}}},
+        {tsRoundCorners, true, {{10, 20}, {10, 2}, {12, 0}, {68, 0}, {70, 2}, {70, 20}}},
+        {tsBackSlant, false, {{10, 20}, {30, 0}, {68, 0}, {70, 2}, {70, 20}}},
+        {tsBackSlant, true, {{10, 20}, {28, 2}, {34, 0}, {68, 0}, {70, 2}, {70, 20}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.style) + (c.soft ? " soft" : ""));
+        tabs->SetTabStyle(c.style);
+        tabs->SetSoftCorners(c.soft);
+        EXPECT_EQ(tabs->TabShape(0), c.expected);
+    }
+    // A selected round tab stands out by 2 pixels on three sides.
+    tabs->SetTabStyle(tsRoundCorners);
+    tabs->SetTabIndex(0);
+    EXPECT_EQ(tabs->TabLayoutRect(0), (TRect{8, -2, 72, 20}));
+}
+
+TEST_F(UiTabLayout, TheRegionCacheKeepsTheMostRecentRegions)
+{
+    TUiTabRegionCache cache;
+    cache.SetCapacity(5);
+    for (Integer i = 0; i < 5; ++i)
+        cache.Add(TRect{i, 0, i + 10, 10}, CreateRectRgn(i, 0, i + 10, 10));
+    EXPECT_EQ(cache.Count(), 5);
+    // Adding known bounds again moves them to the front.
+    cache.Add(TRect{0, 0, 10, 10}, nullptr);
+    cache.SetCapacity(2);
+    EXPECT_EQ(cache.Count(), 2);
+    EXPECT_NE(cache.Find(TRect{0, 0, 10, 10}), nullptr);
+    EXPECT_NE(cache.Find(TRect{4, 0, 14, 10}), nullptr);
+    for (Integer i = 1; i < 4; ++i)
+        EXPECT_EQ(cache.Find(TRect{i, 0, i + 10, 10}), nullptr) << i;
+    // Over capacity, the oldest goes.
+    cache.Add(TRect{7, 0, 17, 10}, CreateRectRgn(7, 0, 17, 10));
+    EXPECT_EQ(cache.Find(TRect{4, 0, 14, 10}), nullptr);
+    for (Integer bad : {0, -2}) {
+        try {
+            cache.SetCapacity(bad);
+            ADD_FAILURE() << "capacity " << bad << " accepted";
+        } catch (const EUiTabControlError& e) {
+            EXPECT_EQ(e.Message(), "Capacity must be -1 (to cache all regions) or > 0");
+        }
+    }
+    EXPECT_EQ(cache.GetCapacity(), 2);
+    EXPECT_EQ(cache.Count(), 2);
+    cache.SetCapacity(-1);
+    for (Integer i = 0; i < 6; ++i)
+        cache.Add(TRect{i, 20, i + 10, 30}, CreateRectRgn(i, 20, i + 10, 30));
+    EXPECT_EQ(cache.Count(), 8);
+}
+
+TEST_F(UiTabLayout, TheSelectedTabWinsWhereTabsOverlap)
+{
+    AddTabs(2);
+    tabs->PrepareLayout();
+    const TRect first = tabs->TabRect(0), second = tabs->TabRect(1);
+    ASSERT_LT(second.Left, first.Right);
+    // Near the card, inside both shapes.
+    const Integer x = first.Right - 2, y = first.Bottom - 1;
+    tabs->SetTabIndex(1);
+    EXPECT_EQ(tabs->TabAtPoint(x, y), 1);
+    tabs->SetTabIndex(0);
+    EXPECT_EQ(tabs->TabAtPoint(x, y), 0);
+    // Beside the slant of the last tab, and below the strip: no tab.
+    EXPECT_EQ(tabs->TabAtPoint(second.Right - 2, second.Top + 1), -1);
+    EXPECT_EQ(tabs->TabAtPoint(x, first.Bottom + 5), -1);
+    // A hidden tab is never hit.
+    tabs->GetTabs()->Items(1)->Visible = false;
+    tabs->SetTabIndex(0);
+    EXPECT_EQ(tabs->TabAtPoint(second.Left + 20, second.Bottom - 2), -1);
+}
+
+TEST_F(UiTabLayout, ANarrowStripScrollsToShowTheSelectedTab)
+{
+    tabs->SetWidth(200);
+    AddTabs(8);
+    tabs->PrepareLayout();
+    ASSERT_TRUE(tabs->GetScrollingNeeded());
+    EXPECT_EQ(tabs->GetFirstShownTab(), 0);
+    EXPECT_TRUE(tabs->TabInView(0));
+    EXPECT_FALSE(tabs->TabInView(7));
+    tabs->SetTabIndex(7);
+    EXPECT_TRUE(tabs->TabInView(7));
+    EXPECT_FALSE(tabs->TabInView(0));
+    EXPECT_GT(tabs->GetFirstShownTab(), 0);
+    // The shown tabs start at the strip's start.
+    EXPECT_EQ(tabs->TabRect(tabs->GetFirstShownTab()).Left, 0);
+    tabs->SetTabIndex(0);
+    EXPECT_EQ(tabs->GetFirstShownTab(), 0);
+    // Several rows never scroll.
+    tabs->SetMultiLine(true);
+    tabs->PrepareLayout();
+    EXPECT_FALSE(tabs->GetScrollingNeeded());
+}
+
+TEST_F(UiTabLayout, StripButtonsLineUpFromTheStripsEnd)
+{
+    // 34 pixel buttons (a 36 deep fixed row) on a 400 x 200 control, margin 3.
+    tabs->SetBounds(0, 0, 400, 200);
+    tabs->SetMargin(3);
+    tabs->SetShowCloseButton(true);
+    tabs->SetShowMenuButton(true);
+    Add("One");
+    struct Case {
+        TUiTabOrientation orientation;
+        TUiTabSequence sequence;
+        TPoint close, menu, scroller;
+    };
+    const Case cases[] = {
+        {toTop, tsStandard, {359, 0}, {323, 0}, {254, 0}},
+        {toTop, tsReverse, {3, 0}, {39, 0}, {75, 0}},
+        {toLeft, tsStandard, {0, 3}, {0, 39}, {0, 75}},
+        {toLeft, tsReverse, {0, 163}, {0, 127}, {0, 58}},
+        {toBottom, tsStandard, {363, 165}, {327, 165}, {258, 165}},
+        {toBottom, tsReverse, {3, 165}, {39, 165}, {75, 165}},
+        {toRight, tsStandard, {365, 163}, {365, 127}, {365, 58}},
+        {toRight, tsReverse, {365, 3}, {365, 39}, {365, 75}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(OrientationName(c.orientation)) + (c.sequence == tsReverse ? " reverse" : ""));
+        const bool horizontal = c.orientation == toTop || c.orientation == toBottom;
+        tabs->SetTextOrientation(horizontal ? orHorizontal : orVertical);
+        tabs->SetTabWidth(horizontal ? 60 : 36);
+        tabs->SetTabHeight(horizontal ? 36 : 60);
+        tabs->SetTabOrientation(c.orientation);
+        tabs->SetTabSequence(c.sequence);
+        tabs->PrepareLayout();
+        ASSERT_EQ(tabs->ButtonSize(), 34);
+        EXPECT_EQ(tabs->CloseButtonRect(), Bounds(c.close.X, c.close.Y, 34, 34));
+        EXPECT_EQ(tabs->MenuButtonRect(), Bounds(c.menu.X, c.menu.Y, 34, 34));
+        EXPECT_EQ(tabs->ScrollerRect(), Bounds(c.scroller.X, c.scroller.Y, horizontal ? 67 : 34, horizontal ? 34 : 67));
+    }
+    // Without tabs the buttons take no room.
+    tabs->GetTabs()->Clear();
+    EXPECT_EQ(tabs->CloseButtonSize(), 0);
+}
+
+TEST_F(UiTabLayout, TheRowDepthIsAlwaysStored)
+{
+    EXPECT_NE(StreamText(tabs.get()).find("FixedDimension = 0"), String::npos);
+    tabs->SetTabHeight(36);
+    Add("One");
+    tabs->PrepareLayout();
+    EXPECT_NE(StreamText(tabs.get()).find("FixedDimension = 36"), String::npos);
+}
