@@ -217,6 +217,24 @@ void TUiCustomTabControl::Dispatch(TMessage& Message)
         TCustomControl::Dispatch(Message);
         ParentColorChanged();
         return;
+    case WM_ERASEBKGND:
+        Message.Result = 1;   // everything is painted from the buffer
+        return;
+    case CM_FOCUSCHANGED:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        TCustomControl::Dispatch(Message);
+        RepaintTabs();
+        return;
+    case CM_COLORCHANGED:
+        if (FUseColoredTabs) {
+            // The tabs and the card show their own colours: only the children hear of it.
+            NotifyControls(CM_PARENTCOLORCHANGED);
+            return;
+        }
+        TCustomControl::Dispatch(Message);
+        RepaintTabs();
+        return;
     default:
         TCustomControl::Dispatch(Message);
     }
@@ -243,8 +261,11 @@ void TUiCustomTabControl::Loaded()
 void TUiCustomTabControl::Notification(TComponent* AComponent, TOperation Operation)
 {
     TCustomControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FImages)
-        SetImages(nullptr);
+    if (Operation == opRemove && AComponent == FImages) {
+        // The list is going: it has already let go of the change link.
+        FImages = nullptr;
+        TabsChanged();
+    }
 }
 
 void TUiCustomTabControl::DefineProperties(TFiler* Filer)

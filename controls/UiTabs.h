@@ -368,8 +368,13 @@ public:
     TNotifyEvent OnTabClick;
     TUiTabOrderChangeEvent OnTabOrderChange;
 
+    // The shape of a tab's content inside its device rectangle.
+    TRect TabContentRect(const TRect& Device);
+    const std::vector<Integer>& GetOutlineCommands() const { return FOutlineCommands; }
+
 protected:
     void Loaded() override;
+    void Paint() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void DefineProperties(TFiler* Filer) override;
 
@@ -378,6 +383,10 @@ protected:
     virtual void DoChange();
     virtual void DoPageChange();
     virtual void DoTabOrderChange(Integer OldIndex, Integer NewIndex);
+    virtual void DoPaintBackground(TCanvas* Canvas, const TRect& Rect, bool& Handled);
+    virtual void DoPaintCardBackground(TCanvas* Canvas, Integer Row, bool& Handled, const TRect& Rect);
+    virtual void DoPaintTabBackground(TCanvas* Canvas, Integer TabIndex, bool& Handled, const TRect& Rect);
+    virtual void DoGetTextColor(Integer TabIndex, TUiTextStyle Style, bool& Handled, TColor& Color);
 
     bool Loading() const;
     bool HorizontalTabs() const { return FTabOrientation == toTop || FTabOrientation == toBottom; }
@@ -409,6 +418,19 @@ private:
     void ParentColorChanged();
     void ComputeScrollingNeeded();
 
+    // Painting: cards and tabs in their order, one tab, one card, the outlines.
+    void PaintCardsAndTabs();
+    void PaintTab(Integer Index);
+    void PaintTabBackground(Integer Index, const TRect& R);
+    void PaintTabContents(Integer Index, const TRect& R);
+    void PaintCaption(Integer Index, TRect R, TColor Color);
+    void PaintCard(Integer Row);
+    void AddCommand(Integer Opcode, Integer X = 0, Integer Y = 0);
+    void AddTabOutline(Integer Index);
+    void AddCardOutline(Integer Row, const TRect& R);
+    void AddShadowRuns(const TRect& R);
+    void ReplayOutline();
+
     std::unique_ptr<TUiTabDataList> FTabs;
     std::unique_ptr<TUiTabRegionCache> FRegionCache;
     std::unique_ptr<TUiTabColors> FTabColors;
@@ -416,6 +438,8 @@ private:
     std::unique_ptr<TFont> FTabFont;
     std::unique_ptr<TBitmap> FBuffer;
     std::vector<HFONT> FFontStack;
+    std::vector<Integer> FOutlineCommands;
+    bool FPaintedOnce = false;
     std::unique_ptr<TChangeLink> FImageChangeLink;
 
     bool FAlignTabs = false;
