@@ -5,6 +5,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/rtti/Filer.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/WinApi.h"
 
 #include <algorithm>
@@ -189,6 +190,7 @@ TUiCustomTabControl::TUiCustomTabControl(TComponent* AOwner)
 
 TUiCustomTabControl::~TUiCustomTabControl()
 {
+    StopHoverTimer();
     while (!FFontStack.empty())
         RestoreTabFont();
     if (FImages)
@@ -220,6 +222,25 @@ void TUiCustomTabControl::Dispatch(TMessage& Message)
     case WM_ERASEBKGND:
         Message.Result = 1;   // everything is painted from the buffer
         return;
+    case WM_TIMER:
+        if (Message.WParam == 1) {
+            HoverTimerTick();
+            return;
+        }
+        TCustomControl::Dispatch(Message);
+        return;
+    case CM_DIALOGCHAR:
+        if (DialogChar(Word(Message.WParam)))
+            Message.Result = 1;
+        else
+            TCustomControl::Dispatch(Message);
+        return;
+    case CM_DESIGNHITTEST: {
+        // In the form designer a click on another tab selects it.
+        const Integer t = TabAtPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+        Message.Result = t >= 0 && t != FTabIndex ? 1 : 0;
+        return;
+    }
     case CM_FOCUSCHANGED:
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -357,12 +378,19 @@ void TUiCustomTabControl::SetTabIndex(Integer Value)
                 ++FFirstShownTab;
         }
     }
-    if (FFirstShownTab != oldFirst || FTabIndex != oldIndex)
+    if (FFirstShownTab != oldFirst || FTabIndex != oldIndex) {
         RepaintTabs();
+        if (FScroller)
+            FScroller->Invalidate();
+    }
     if (FTabIndex != oldIndex) {
         DoChange();
         DoPageChange();
     }
+    if (FCloseButton && FShowCloseButton)
+        FCloseButton->Invalidate();
+    if (FMenuButton && FShowMenuButton)
+        FMenuButton->Invalidate();
 }
 
 void TUiCustomTabControl::DoChanging(Integer NewIndex, bool& AllowChange)
@@ -423,14 +451,17 @@ void TUiCustomTabControl::SetCutCornerSize(Integer Value)
         TabsChanged();
 }
 
-void TUiCustomTabControl::SetFlatColor(TColor Value) { Change(FFlatColor, Value, false); }
+void TUiCustomTabControl::SetFlatColor(TColor Value)
+{
+    Change(FFlatColor, Value, false);
+    UpdateButtonFrameColors();
+}
 
 void TUiCustomTabControl::SetFlatColorAdjustment(Integer Value)
 {
     Change(FFlatColorAdjustment, ClampColorAdjustment(Value), false);
+    UpdateButtonFrameColors();
 }
-
-void TUiCustomTabControl::SetHotTrack(bool Value) { FHotTrack = Value; }
 
 void TUiCustomTabControl::SetHotTrackColor(TColor Value) { Change(FHotTrackColor, Value, false); }
 
@@ -501,10 +532,6 @@ void TUiCustomTabControl::SetRowOverlap(Integer Value)
 
 void TUiCustomTabControl::SetShowCardFrame(bool Value) { Change(FShowCardFrame, Value, true); }
 
-void TUiCustomTabControl::SetShowCloseButton(bool Value) { Change(FShowCloseButton, Value, true); }
-
-void TUiCustomTabControl::SetShowMenuButton(bool Value) { Change(FShowMenuButton, Value, true); }
-
 void TUiCustomTabControl::SetShowFocusRect(bool Value)
 {
     if (FShowFocusRect == Value)
@@ -540,8 +567,6 @@ void TUiCustomTabControl::SetTabHeight(Integer Value)
     if (Value >= 0)
         Change(FTabHeight, Value, true);
 }
-
-void TUiCustomTabControl::SetTabHints(bool Value) { FTabHints = Value; }
 
 void TUiCustomTabControl::SetTabOrientation(TUiTabOrientation Value)
 {

@@ -13,6 +13,8 @@
 #include <vector>
 
 class TBitmap;
+class TPopupMenu;
+class TTimer;
 class TChangeLink;
 class TCustomImageList;
 
@@ -166,6 +168,113 @@ private:
     TColor FUnselected = clBtnText;
 };
 
+class TUiCustomTabControl;
+
+// Paints the face of a strip button: a gradient from the control's unselected tab
+// colour at the top to its shadow colour at the bottom (swapped while pressed), or a
+// plain face without gradients, outlined in FrameColor.
+void PaintTabButtonFace(TCanvas* Canvas, const TRect& Rect, TUiCustomTabControl* Control, TColor FrameColor,
+                        bool Pressed);
+
+// The two arrow buttons that scroll a strip too long to show whole; the first button
+// is the left (or lower) half, the second the right (or upper) half. Held down, a
+// button repeats after InitialDelay every RepeatInterval milliseconds.
+class TUiTabScroller : public TCustomControl {
+    TALO_CLASS(TUiTabScroller, TCustomControl)
+public:
+    explicit TUiTabScroller(TComponent* AOwner);
+    ~TUiTabScroller() override;
+    void Dispatch(TMessage& Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+    TColor GetFrameColor() const { return FFrameColor; }
+    virtual void SetFrameColor(TColor Value);
+    TOrientation GetOrientation() const { return FOrientation; }
+    virtual void SetOrientation(TOrientation Value);
+    bool GetPressed() const { return FPressed; }
+    // 0: the first (down or left) button, 1: the second (up or right) one.
+    Integer GetWhichButton() const { return FWhichButton; }
+
+    TNotifyEvent OnUpRightClick;
+    TNotifyEvent OnDownLeftClick;
+
+    Word InitialDelay = 400;
+    Word RepeatInterval = 100;
+
+protected:
+    void Paint() override;
+    virtual void DoDownLeftClick();
+    virtual void DoUpRightClick();
+
+private:
+    // Is the point inside the half of the given button?
+    bool InButton(Integer Which, Integer X, Integer Y);
+    void Fire();
+    void RepeatTimerTimer(TObject* Sender);
+
+    TColor FFrameColor = clBtnShadow;
+    TOrientation FOrientation = orHorizontal;
+    bool FMouseHeld = false;
+    bool FPressed = false;
+    Integer FWhichButton = 0;
+    std::unique_ptr<TTimer> FRepeatTimer;
+};
+
+// The base of the close and menu buttons: pressed while the mouse is held inside it,
+// clicked when released there.
+class TUiTabStripButton : public TCustomControl {
+    TALO_CLASS(TUiTabStripButton, TCustomControl)
+public:
+    explicit TUiTabStripButton(TComponent* AOwner);
+    void Dispatch(TMessage& Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+    TColor GetFrameColor() const { return FFrameColor; }
+    virtual void SetFrameColor(TColor Value);
+    bool GetPressed() const { return FPressed; }
+
+protected:
+    virtual void ButtonClicked() = 0;
+    TUiCustomTabControl* TabControl() const;
+
+    TColor FFrameColor = clBtnShadow;
+    bool FMouseHeld = false;
+    bool FPressed = false;
+};
+
+class TUiTabCloseButton : public TUiTabStripButton {
+    TALO_CLASS(TUiTabCloseButton, TUiTabStripButton)
+public:
+    explicit TUiTabCloseButton(TComponent* AOwner) : TUiTabStripButton(AOwner) {}
+    TNotifyEvent OnClose;
+
+protected:
+    void Paint() override;
+    void ButtonClicked() override { DoCloseClick(); }
+    virtual void DoCloseClick();
+};
+
+// Lists the visible tabs in a pop-up menu; choosing one selects it.
+class TUiTabMenuButton : public TUiTabStripButton {
+    TALO_CLASS(TUiTabMenuButton, TUiTabStripButton)
+public:
+    explicit TUiTabMenuButton(TComponent* AOwner);
+    ~TUiTabMenuButton() override;
+    TPopupMenu* GetMenu() const { return FMenu; }
+    virtual void ShowTabMenu();
+
+protected:
+    void Paint() override;
+    void ButtonClicked() override { ShowTabMenu(); }
+
+private:
+    TPopupMenu* FMenu;
+};
+
 class TUiCustomTabControl : public TCustomControl {
     TALO_CLASS(TUiCustomTabControl, TCustomControl)
 public:
@@ -244,6 +353,21 @@ public:
     TRect CloseButtonRect();
     TRect MenuButtonRect();
     TRect ScrollerRect();
+
+    // Places the close and menu buttons (when shown) and the scroller (when the strip
+    // scrolls; parked outside otherwise).
+    void PositionStripButtons();
+    TUiTabScroller* GetScroller() const { return FScroller; }
+    TUiTabCloseButton* GetCloseButton() const { return FCloseButton; }
+    TUiTabMenuButton* GetMenuButton() const { return FMenuButton; }
+    // Scrolls the strip by one tab (as far as needed to show another one).
+    void ScrollTabs(bool Forward);
+    // The close button's handler: closes the selected tab when OnClose allows it.
+    void CloseTabClicked();
+    // Where the drop marker goes over a target tab while a tab is dragged.
+    TRect DropMarkerRect(Integer Target);
+    // Shows or removes the marker at Rect (its screen pixels are inverted).
+    virtual void DrawDropMarker(const TRect& Rect);
 
     // ---- state ----
     Integer GetFixedDimension() const { return FFixedDimension; }
@@ -372,9 +496,26 @@ public:
     TRect TabContentRect(const TRect& Device);
     const std::vector<Integer>& GetOutlineCommands() const { return FOutlineCommands; }
 
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+    void DragDrop(TObject* Source, Integer X, Integer Y) override;
+    bool GetDropMarkerShown() const { return FDropMarkerShown; }
+    bool GetHoverTimerRunning() const { return FHoverTimer != 0; }
+
+    Word DragScrollDelay = 400;
+    Word DragScrollInterval = 300;
+
 protected:
     void Loaded() override;
     void Paint() override;
+    Integer GetDlgCode() override;
+    // Closing and moving the selected tab: nothing here (the page control closes and
+    // moves its pages).
+    virtual void CloseActiveTab() {}
+    virtual void MoveActiveTab(Integer /*NewIndex*/) {}
+    virtual bool DoClose();
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void DefineProperties(TFiler* Filer) override;
 
@@ -418,6 +559,19 @@ private:
     void ParentColorChanged();
     void ComputeScrollingNeeded();
 
+    // Interaction: hot tracking and its hover timer, accelerators, the scroller's
+    // handlers, drag scrolling.
+    void EndHotTracking();
+    void StopHoverTimer();
+    void HoverTimerTick();
+    bool DialogChar(Word CharCode);
+    void ScrollerUpRightClick(TObject* Sender);
+    void ScrollerDownLeftClick(TObject* Sender);
+    void DragScrollTimerTimer(TObject* Sender);
+    void EraseDropMarker();
+    // The strip buttons' frame colour follows FlatColor and its adjustment.
+    void UpdateButtonFrameColors();
+
     // Painting: cards and tabs in their order, one tab, one card, the outlines.
     void PaintCardsAndTabs();
     void PaintTab(Integer Index);
@@ -440,6 +594,17 @@ private:
     std::vector<HFONT> FFontStack;
     std::vector<Integer> FOutlineCommands;
     bool FPaintedOnce = false;
+
+    TUiTabScroller* FScroller = nullptr;
+    TUiTabCloseButton* FCloseButton = nullptr;
+    TUiTabMenuButton* FMenuButton = nullptr;
+    UINT_PTR FHoverTimer = 0;
+    String FSavedHint;
+    Integer FDragSourceTab = -1;
+    Integer FDropTargetTab = -1;
+    TRect FDropMarkerRect;
+    bool FDropMarkerShown = false;
+    std::unique_ptr<TTimer> FDragScrollTimer;
     std::unique_ptr<TChangeLink> FImageChangeLink;
 
     bool FAlignTabs = false;

@@ -562,6 +562,7 @@ void TUiCustomTabControl::AdjustClientRect(TRect& Rect) { Rect = DisplayRect(); 
 
 void TUiCustomTabControl::AlignControls(TControl* AControl, TRect& Rect)
 {
+    PositionStripButtons();
     Rect = DisplayRect();
     FLastDisplayRect = Rect;
     TCustomControl::AlignControls(AControl, Rect);

@@ -115,6 +115,13 @@ void TUiCustomTabControl::Paint()
             canvas->FillRect(background);
         }
     }
+    PositionStripButtons();
+    if (FCloseButton && FShowCloseButton)
+        FCloseButton->Invalidate();
+    if (FMenuButton && FShowMenuButton)
+        FMenuButton->Invalidate();
+    if (FScroller)
+        FScroller->Invalidate();
     PaintCardsAndTabs();
     GetCanvas()->CopyRect(client, canvas, client);
 }
