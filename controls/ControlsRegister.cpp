@@ -549,15 +549,20 @@ void RegisterControlClasses()
         PublishEdits();
         PublishListBox();
         PublishComboBox();
+        PublishTabControls();
         published = true;
     }
     for (TClass cls : ControlClasses())
+        RegisterClass(cls);
+    for (TClass cls : TabControlClasses())
         RegisterClass(cls);
 }
 
 void UnregisterControlClasses()
 {
     for (TClass cls : ControlClasses())
+        UnRegisterClass(cls);
+    for (TClass cls : TabControlClasses())
         UnRegisterClass(cls);
 }
 

@@ -530,6 +530,8 @@ protected:
     virtual void DoGetTextColor(Integer TabIndex, TUiTextStyle Style, bool& Handled, TColor& Color);
 
     bool Loading() const;
+    // Focuses the control's own window, as a click on it does.
+    void TakeFocus();
     bool HorizontalTabs() const { return FTabOrientation == toTop || FTabOrientation == toBottom; }
     bool Reversed() const { return FTabSequence == tsReverse; }
 
@@ -657,4 +659,119 @@ private:
     bool FLayoutDirty = false;
     Integer FFixedDimension = 0;
     TSize FContentMax;   // the largest content of the visible tabs, at the last layout
+};
+
+class TUiPageControl;
+
+// One page of a page control: a container shown while its tab is selected.
+class TUiTabSheet : public TCustomControl {
+    TALO_CLASS(TUiTabSheet, TCustomControl)
+public:
+    explicit TUiTabSheet(TComponent* AOwner);
+    ~TUiTabSheet() override;
+    void Dispatch(TMessage& Message) override;
+
+    TUiPageControl* GetPageControl() const { return FPageControl; }
+    virtual void SetPageControl(TUiPageControl* Value);
+    // The position in the page list (-1 without a page control).
+    virtual Integer GetPageIndex() const;
+    virtual void SetPageIndex(Integer Value);
+    // The index of the sheet's tab among the visible tabs (-1 when it has none).
+    virtual Integer VisibleTabIndex() const;
+
+    // A page control couples its pages' colour with its own (see TUiPageControl).
+    virtual void SetColor(TColor Value);
+    Integer GetDisabledIndex() const { return FDisabledIndex; }
+    virtual void SetDisabledIndex(Integer Value);
+    Integer GetImageIndex() const { return FImageIndex; }
+    virtual void SetImageIndex(Integer Value);
+    bool GetTabEnabled() const { return FTabEnabled; }
+    virtual void SetTabEnabled(bool Value);
+    bool GetTabVisible() const { return FTabVisible; }
+    virtual void SetTabVisible(bool Value);
+    // The page control alone shows and hides its pages: setting this raises.
+    virtual void SetVisible(bool Value);
+
+    TUiPaintBackgroundEvent OnPaintBackground;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+
+protected:
+    void Paint() override;
+    void ReadState(TReader* Reader) override;
+    virtual void DoHide();
+    virtual void DoShow();
+
+private:
+    friend class TUiPageControl;
+    void Changed();
+
+    TUiPageControl* FPageControl = nullptr;
+    Integer FImageIndex = -1;
+    Integer FDisabledIndex = -1;
+    bool FTabEnabled = true;
+    bool FTabVisible = true;
+};
+
+// The tab control with pages: one tab per page whose tab is visible (tab index i is the
+// i-th such page); selecting a tab shows its page in the display rectangle.
+class TUiPageControl : public TUiCustomTabControl {
+    TALO_CLASS(TUiPageControl, TUiCustomTabControl)
+public:
+    explicit TUiPageControl(TComponent* AOwner);
+    ~TUiPageControl() override;
+    void Dispatch(TMessage& Message) override;
+    void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+
+    virtual TUiTabSheet* GetPages(Integer Index) const;
+    virtual Integer PageCount() const { return Integer(FPages.size()); }
+    TUiTabSheet* GetActivePage() const { return FActivePage; }
+    virtual void SetActivePage(TUiTabSheet* Page);
+    virtual Integer GetActivePageIndex() const;
+    virtual void SetActivePageIndex(Integer Value);
+    TUiTabSheet* GetActivePageDefault() const { return FActivePageDefault; }
+    void SetActivePageDefault(TUiTabSheet* Value);
+    bool GetSaveResources() const { return FSaveResources; }
+    virtual void SetSaveResources(bool Value);
+    bool GetDblClickUndocks() const { return FDblClickUndocks; }
+    void SetDblClickUndocks(bool Value) { FDblClickUndocks = Value; }
+
+    // The page after (or before) Current, wrapping; only pages with a visible tab when
+    // CheckTabVisible. Null without such a page.
+    TUiTabSheet* NextPage(TUiTabSheet* Current, bool GoForward, bool CheckTabVisible);
+    void SelectAdjacentPage(bool GoForward);
+    TUiTabSheet* PageForTabIndex(Integer TabIndex) const;
+    virtual void HideAllPageTabs();
+    virtual void ShowAllPageTabs();
+
+    void TabsChanged() override;
+    void SetUseColoredTabs(bool Value) override;
+
+protected:
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void CreateParams(TCreateParams& Params) override;
+    void SetChildOrder(TComponent* Child, Integer Order) override;
+    void DoChanging(Integer NewIndex, bool& AllowChange) override;
+    void DoChange() override;
+    void DoPageChange() override;
+    void DoPaintCardBackground(TCanvas* Canvas, Integer Row, bool& Handled, const TRect& Rect) override;
+    void CloseActiveTab() override;
+    void MoveActiveTab(Integer NewIndex) override;
+
+private:
+    friend class TUiTabSheet;
+    void InsertPage(TUiTabSheet* Page);
+    void RemovePage(TUiTabSheet* Page);
+    void MovePage(TUiTabSheet* Page, Integer NewIndex);
+    // Shows Page (or none) in place of the active page, keeping the form's focus sane.
+    void SwitchToPage(TUiTabSheet* Page);
+    void FocusFirstChildOfHiddenTabPage();
+
+    std::vector<TUiTabSheet*> FPages;
+    TUiTabSheet* FActivePage = nullptr;
+    TUiTabSheet* FActivePageDefault = nullptr;
+    bool FSaveResources = false;
+    bool FDblClickUndocks = true;
+    bool FInLoaded = false;
 };

@@ -17,6 +17,14 @@ constexpr UINT kHoverInterval = 60;
 
 Integer TUiCustomTabControl::GetDlgCode() { return DLGC_WANTARROWS; }
 
+void TUiCustomTabControl::TakeFocus()
+{
+    // The window itself, as a click on it does: focusing through the form would pass
+    // the focus on to the first of the pages' controls.
+    if (CanFocus())
+        ::SetFocus(GetHandle());
+}
+
 bool TUiCustomTabControl::DoClose()
 {
     bool allowClose = false;
@@ -42,7 +50,7 @@ void TUiCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, Inte
     const Integer t = TabAtPoint(X, Y);
     if (t >= 0 && FTabs->Items(t)->Enabled) {
         if (GetTabStop() && t == FTabIndex && !designing) {
-            SetFocus();
+            TakeFocus();
             if (!Focused())
                 return;
         }
@@ -204,7 +212,7 @@ bool TUiCustomTabControl::DialogChar(Word CharCode)
         TUiTabData* tab = FTabs->Items(i);
         if (!tab->Enabled || !tab->Visible || !IsAccel(CharCode, tab->Caption))
             continue;
-        SetFocus();
+        TakeFocus();
         if (Focused()) {
             SetTabIndex(i);
             if (FTabIndex == i)

@@ -1,0 +1,327 @@
+#include "ControlsTestSupport.h"
+
+#include "controls/UiTabs.h"
+#include "platform/rtti/TypInfo.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/testing/TestRobot.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace controls_test;
+using plat::test::PlatformScope;
+using plat::test::Picture;
+
+namespace plat_test = plat::test;
+
+namespace {
+
+// A page control that counts its change events from the moment it is made (so that
+// events fired while a stream is read are seen too).
+struct EventCounts {
+    Integer changing = 0, change = 0, pageChange = 0;
+};
+EventCounts counts;
+
+class TCountingPageControl : public TUiPageControl {
+    TALO_CLASS(TCountingPageControl, TUiPageControl)
+public:
+    explicit TCountingPageControl(TComponent* AOwner) : TUiPageControl(AOwner)
+    {
+        OnChanging = [](TObject*, Integer, bool&) { ++counts.changing; };
+        OnChange = [](TObject*) { ++counts.change; };
+        OnPageChange = [](TObject*) { ++counts.pageChange; };
+    }
+};
+
+class UiPageControl : public ::testing::Test {
+protected:
+    UiPageControl()
+    {
+        counts = {};
+        RegisterClass(TCountingPageControl::StaticClass());
+    }
+    ~UiPageControl() override { UnRegisterClass(TCountingPageControl::StaticClass()); }
+
+    // A 320 x 200 form with a page control filling it and pages named by the letters.
+    void Build(const std::string& names, Integer hiddenTab = -1)
+    {
+        form = NewForm(320, 200);
+        pages = Place<TUiPageControl>(form, TRect{0, 0, 320, 200});
+        pages->SetAlign(alClient);
+        pages->SetTabHeight(24);
+        for (size_t i = 0; i < names.size(); ++i) {
+            auto* sheet = new TUiTabSheet(form);
+            sheet->SetCaption(String(1, names[i]));
+            if (Integer(i) == hiddenTab)
+                sheet->SetTabVisible(false);
+            sheet->SetPageControl(pages);
+            sheets.push_back(sheet);
+        }
+        pages->SetActivePage(sheets[0]);
+        form->Show();
+        plat_test::RunUntilIdle();
+    }
+
+    std::string Shown()
+    {
+        std::string shown;
+        for (TUiTabSheet* s : sheets)
+            if (s->GetVisible())
+                shown += s->GetCaption();
+        return shown;
+    }
+    std::string TabCaptions()
+    {
+        std::string captions;
+        for (Integer i = 0; i < pages->TabCount(); ++i)
+            captions += pages->GetTabs()->Items(i)->Caption;
+        return captions;
+    }
+
+    PlatformScope platform;
+    ThemeSandbox sandbox;
+    TForm* form = nullptr;
+    TUiPageControl* pages = nullptr;
+    std::vector<TUiTabSheet*> sheets;
+};
+
+const char* const kSettingsDialog = R"(object PageControl1: TCountingPageControl
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  ActivePage = TabSheet1
+  TabHeight = 24
+  FixedDimension = 24
+  object TabSheet1: TUiTabSheet
+    Caption = 'Local'
+  end
+  object TabSheet2: TUiTabSheet
+    Caption = 'Remote'
+    TabVisible = False
+  end
+end
+)";
+
+} // namespace
+
+TEST_F(UiPageControl, OnlyPagesWithAVisibleTabHaveTabs)
+{
+    Build("ABC", 1);
+    EXPECT_EQ(TabCaptions(), "AC");
+    EXPECT_EQ(sheets[0]->VisibleTabIndex(), 0);
+    EXPECT_EQ(sheets[1]->VisibleTabIndex(), -1);
+    EXPECT_EQ(sheets[2]->VisibleTabIndex(), 1);
+    EXPECT_EQ(pages->PageForTabIndex(1), sheets[2]);
+    pages->SetActivePage(sheets[1]);
+    EXPECT_EQ(pages->GetTabIndex(), -1);
+    EXPECT_EQ(Shown(), "B");
+    pages->SetActivePage(sheets[2]);
+    EXPECT_EQ(pages->GetTabIndex(), 1);
+    EXPECT_EQ(Shown(), "C");
+    // A tab click shows its page.
+    pages->SetTabIndex(0);
+    EXPECT_EQ(pages->GetActivePage(), sheets[0]);
+    EXPECT_EQ(Shown(), "A");
+    EXPECT_EQ(pages->GetActivePageIndex(), 0);
+    pages->SetActivePageIndex(7);
+    EXPECT_EQ(pages->GetTabIndex(), -1);
+}
+
+TEST_F(UiPageControl, TheSettingsDialogsPagesComeFromTheStreamQuietly)
+{
+    auto control = LoadFromText<TUiPageControl>(kSettingsDialog);
+    ASSERT_EQ(control->PageCount(), 2);
+    TUiTabSheet* first = control->GetPages(0);
+    TUiTabSheet* second = control->GetPages(1);
+    EXPECT_EQ(control->GetActivePage(), first);
+    EXPECT_TRUE(first->GetVisible());
+    EXPECT_FALSE(second->GetVisible());
+    EXPECT_EQ(control->GetTabIndex(), 0);
+    EXPECT_EQ(control->TabCount(), 1);
+    EXPECT_EQ(second->VisibleTabIndex(), -1);
+    EXPECT_EQ(control->GetFixedDimension(), 24);
+    EXPECT_EQ(counts.changing + counts.change + counts.pageChange, 0);
+    // The pages are written back in page order, with the row depth.
+    const String text = StreamText(control.get());
+    EXPECT_LT(text.find("TabSheet1"), text.find("TabSheet2"));
+    EXPECT_NE(text.find("FixedDimension = 24"), String::npos);
+    EXPECT_EQ(text.find("PageIndex"), String::npos);
+}
+
+TEST_F(UiPageControl, TheDefaultPageWinsOverTheStoredOne)
+{
+    String text = kSettingsDialog;
+    text.insert(text.find("  TabHeight"), "  ActivePageDefault = TabSheet2\n");
+    auto control = LoadFromText<TUiPageControl>(text);
+    EXPECT_EQ(control->GetActivePage(), control->GetPages(1));
+    EXPECT_TRUE(control->GetPages(1)->GetVisible());
+    EXPECT_FALSE(control->GetPages(0)->GetVisible());
+    EXPECT_EQ(control->GetTabIndex(), -1);
+    // Freeing the default page forgets it.
+    delete control->GetPages(1);
+    EXPECT_EQ(control->GetActivePageDefault(), nullptr);
+}
+
+TEST_F(UiPageControl, MovingAPageReordersTheTabs)
+{
+    Build("ABC");
+    std::vector<std::pair<Integer, Integer>> moves;
+    pages->OnTabOrderChange = [&](TObject*, Integer from, Integer to) { moves.push_back({from, to}); };
+    sheets[2]->SetPageIndex(0);
+    EXPECT_EQ(moves, (std::vector<std::pair<Integer, Integer>>{{2, 0}}));
+    EXPECT_EQ(TabCaptions(), "CAB");
+    EXPECT_EQ(pages->GetTabIndex(), 1);   // A, still shown, is now the second tab
+    EXPECT_EQ(Shown(), "A");
+    try {
+        sheets[0]->SetPageIndex(3);
+        FAIL() << "no error";
+    } catch (const EUiTabControlError& e) {
+        EXPECT_EQ(e.Message(), "3 is an invalid PageIndex value. PageIndex must be between 0 and 2");
+    }
+    // Dragging the selected tab onto another moves its page there.
+    pages->SetAllowTabDragging(true);
+    pages->SetActivePage(sheets[2]);   // C, tab 0
+    moves.clear();
+    plat_test::RunUntilIdle();
+    auto centre = [&](Integer i) {
+        const TRect c = pages->TabContentRect(pages->TabRect(i));
+        return pages->ClientToScreen(TPoint{(c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2});
+    };
+    plat_test::DragMouse(centre(0), centre(2), 6);
+    EXPECT_EQ(moves, (std::vector<std::pair<Integer, Integer>>{{0, 2}}));
+    EXPECT_EQ(TabCaptions(), "ABC");
+    EXPECT_EQ(Shown(), "C");
+}
+
+TEST_F(UiPageControl, ClosingTheActiveTabShowsItsNeighbour)
+{
+    struct Case {
+        Integer closed;
+        const char* shown;
+        const char* tabs;
+    };
+    for (const Case& c : {Case{2, "B", "AB"}, Case{0, "B", "BC"}, Case{1, "A", "AC"}}) {
+        SCOPED_TRACE(c.closed);
+        sheets.clear();
+        Build("ABC");
+        pages->SetShowCloseButton(true);
+        pages->OnClose = [](TObject*, bool& allow) { allow = true; };
+        pages->SetActivePage(sheets[size_t(c.closed)]);
+        plat_test::RunUntilIdle();
+        plat_test::Click(pages->GetCloseButton());
+        EXPECT_EQ(pages->PageCount(), 2);
+        EXPECT_EQ(pages->GetActivePage()->GetCaption(), c.shown);
+        EXPECT_TRUE(pages->GetActivePage()->GetVisible());
+        EXPECT_EQ(TabCaptions(), c.tabs);
+        delete form;
+    }
+}
+
+TEST_F(UiPageControl, FreeingTheActivePageLeavesNoPageShown)
+{
+    Build("ABC");
+    pages->SetActivePage(sheets[1]);
+    delete sheets[1];
+    EXPECT_EQ(pages->GetActivePage(), nullptr);
+    EXPECT_EQ(pages->GetTabIndex(), -1);
+    EXPECT_EQ(pages->PageCount(), 2);
+    EXPECT_FALSE(sheets[0]->GetVisible());
+    EXPECT_FALSE(sheets[2]->GetVisible());
+    // A sheet's own visibility is not to be set.
+    EXPECT_THROW(sheets[0]->SetVisible(true), EUiTabControlError);
+}
+
+TEST_F(UiPageControl, CtrlTabWrapsToTheFirstPageWithATab)
+{
+    Build("ABCD", 0);
+    auto* edit = Place<TEdit>(sheets[3], TRect{10, 10, 100, 30});
+    pages->SetActivePage(sheets[3]);
+    edit->SetFocus();
+    plat_test::PressKeys("Ctrl+Tab");
+    EXPECT_EQ(pages->GetActivePage(), sheets[1]);
+    // The focus left the hidden page for the page control (the new page has no controls).
+    EXPECT_TRUE(pages->Focused());
+    plat_test::PressKeys("Ctrl+Shift+Tab");
+    EXPECT_EQ(pages->GetActivePage(), sheets[3]);
+}
+
+TEST_F(UiPageControl, PageColoursFollowTheControlUnlessTabsAreColoured)
+{
+    Build("AB");
+    pages->SetColor(clSilver);
+    EXPECT_EQ(sheets[0]->GetColor(), clSilver);
+    EXPECT_EQ(sheets[1]->GetColor(), clSilver);
+    EXPECT_FALSE(pages->GetUseColoredTabs());
+    // A page of its own colour switches coloured tabs on.
+    sheets[1]->SetColor(clAqua);
+    EXPECT_TRUE(pages->GetUseColoredTabs());
+    EXPECT_EQ(pages->GetTabs()->Items(1)->Color, clAqua);
+    pages->SetColor(clWhite);
+    EXPECT_EQ(sheets[1]->GetColor(), clAqua);
+    // Plain tabs again: every page takes the control's colour.
+    pages->SetUseColoredTabs(false);
+    EXPECT_EQ(sheets[0]->GetColor(), clWhite);
+    EXPECT_EQ(sheets[1]->GetColor(), clWhite);
+}
+
+TEST_F(UiPageControl, SavingResourcesDestroysTheHiddenPagesWindows)
+{
+    Build("ABC");
+    for (TUiTabSheet* s : sheets)
+        s->HandleNeeded();
+    pages->SetSaveResources(true);
+    EXPECT_TRUE(sheets[0]->HandleAllocated());
+    EXPECT_FALSE(sheets[1]->HandleAllocated());
+    EXPECT_FALSE(sheets[2]->HandleAllocated());
+    pages->SetActivePage(sheets[1]);
+    plat_test::RunUntilIdle();
+    EXPECT_FALSE(sheets[0]->HandleAllocated());
+    EXPECT_TRUE(sheets[1]->GetVisible());
+}
+
+TEST_F(UiPageControl, APageWithoutATabHandsTheFocusToItsFirstControl)
+{
+    Build("AB", 1);
+    auto* edit = Place<TEdit>(sheets[1], TRect{10, 10, 100, 30});
+    pages->SetActivePage(sheets[1]);
+    pages->SetFocus();
+    EXPECT_TRUE(edit->Focused());
+}
+
+TEST_F(UiPageControl, AVetoedChangeNeverShowsTwoPages)
+{
+    Build("ABC");
+    pages->OnChanging = [](TObject*, Integer, bool& allow) { allow = false; };
+    pages->SetActivePage(sheets[2]);
+    EXPECT_EQ(Shown(), "A");
+    EXPECT_EQ(pages->GetActivePage(), sheets[0]);
+    EXPECT_EQ(pages->GetTabIndex(), 0);
+    pages->SetTabIndex(1);
+    EXPECT_EQ(Shown(), "A");
+}
+
+TEST_F(UiPageControl, TheLoginDialogsColouredPage)
+{
+    Build("L");
+    form->SetWidth(420);
+    form->SetColor(clWhite);
+    pages->SetTabWidth(250);
+    pages->SetTabHeight(36);
+    pages->SetBackgroundColor(clWhite);
+    sheets[0]->SetColor(TColor(0xE0F0FF));
+    pages->SetShowFocusRect(false);
+    plat_test::RunUntilIdle();
+    EXPECT_TRUE(pages->GetUseColoredTabs());
+    const Picture pic = plat_test::Snapshot(pages);
+    const TRect tab = pages->TabRect(0);
+    EXPECT_EQ(tab.Width(), 250);
+    EXPECT_EQ(pic.ColorAt(tab.Left + 20, tab.Top + 20), 0xE0F0FFu);   // the tab
+    EXPECT_EQ(pic.ColorAt(300, 10), Rgb(clWhite));                     // beside it
+    const TRect card = pages->CardRect(0);
+    EXPECT_EQ(pic.ColorAt(card.Left + 1, card.Bottom - 5), 0xE0F0FFu);  // the card's edge
+}
