@@ -540,6 +540,81 @@ XXXXXooooX
 }
 
 
+# The size panel's cursors: an 18 x 18 sign of two bars with an arrowhead on each side
+# (hot spot in the middle), and an arrow pointer with a small copy of the sign.
+SPLIT_SIGN = """
+     XXX  XXX
+     XoX  XoX
+     XoX  XoX
+     XoX  XoX
+    XXoX  XoXX
+   XoXoX  XoXoX
+  XooXoX  XoXooX
+ XoooXoX  XoXoooX
+XooooXoX@ XoXooooX
+ XoooXoX  XoXoooX
+  XooXoX  XoXooX
+   XoXoX  XoXoX
+    XXoX  XoXX
+     XoX  XoX
+     XoX  XoX
+     XoX  XoX
+     XoX  XoX
+     XXX  XXX
+"""
+
+SMALL_SPLIT_SIGN = """
+    X  X
+  X X  X X
+ XX X  X XX
+XXX X  X XXX
+ XX X  X XX
+  X X  X X
+    X  X
+"""
+
+POINTER = """
+@
+XX
+XoX
+XooX
+XoooX
+XooooX
+XoooooX
+XooooooX
+XoooooooX
+XooooXXXXX
+XoXooX
+XX XooX
+X  XooX
+    XooX
+    XooX
+     XX
+"""
+
+
+def transposed(art):
+    lines = rows(art)
+    return '\n'.join(''.join(line[x] for line in lines).rstrip() for x in range(len(lines[0])))
+
+
+def with_sign(pointer, sign, left, top):
+    canvas = [list(line.ljust(32)) for line in rows(pointer)] + [list(' ' * 32) for _ in range(32)]
+    for y, line in enumerate(rows(sign)):
+        for x, c in enumerate(line):
+            if c != ' ':
+                canvas[top + y][left + x] = c
+    return '\n'.join(''.join(line).rstrip() for line in canvas[:32]).rstrip('\n')
+
+
+CURSORS.update({
+    'UISPLIT_HORZ': SPLIT_SIGN,
+    'UISPLIT_VERT': transposed(SPLIT_SIGN),
+    'UISPLIT_HORZHOTSPOT': with_sign(POINTER, SMALL_SPLIT_SIGN, 11, 16),
+    'UISPLIT_VERTHOTSPOT': with_sign(POINTER, transposed(SMALL_SPLIT_SIGN), 12, 15),
+})
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     for name, art in BITMAPS.items():
