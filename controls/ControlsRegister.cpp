@@ -13,6 +13,7 @@
 #include "controls/UiLabel.h"
 #include "controls/UiListBox.h"
 #include "controls/UiPanel.h"
+#include "controls/UiSplit.h"
 #include "controls/UiStatus.h"
 #include "platform/gfx/ImageList.h"
 
@@ -164,6 +165,35 @@ void PublishPanels()
             .Default(fsFlat)
             .Property("SimpleStatus", &B::GetSimpleStatus, &B::SetSimpleStatus).Default(false);
     }
+}
+
+void PublishSizePanel()
+{
+    using S = TUiSizePanel;
+    const PTypeInfo color = plat::ColorTypeInfo();
+    Published<S> p;
+    PublishFrames(p, fsNone);
+    PublishPanelLooks(p, taCenter, avCenter);
+    p.Property("Align", [](S* c) { return c->GetAlign(); }, [](S* c, TAlign v) { c->SetAlign(v); }).Default(alLeft)
+        .Property("Side", &S::GetSide, &S::SetSide).Default(sdLeft)
+        .Property("SizeBarWidth", &S::GetSizeBarWidth, &S::SetSizeBarWidth).Default(4)
+        .Property("SizeBarStyle", &S::GetSizeBarStyle, &S::SetSizeBarStyle).Default(ssStandard)
+        .Property("LockBar", &S::GetLockBar, &S::SetLockBar).Default(false)
+        .Property("MarginMin", &S::GetMarginMin, &S::SetMarginMin).Default(0)
+        .Property("MarginMax", &S::GetMarginMax, &S::SetMarginMax).Default(0)
+        .Property("RealTimeDrag", &S::GetRealTimeDrag, &S::SetRealTimeDrag).Default(false)
+        .Property("HotSpotVisible", &S::GetHotSpotVisible, &S::SetHotSpotVisible).Default(false)
+        .Property("HotSpotSizePercent", &S::GetHotSpotSizePercent, &S::SetHotSpotSizePercent).Default(40)
+        .Property("HotSpotIgnoreMargins", &S::GetHotSpotIgnoreMargins, &S::SetHotSpotIgnoreMargins).Default(false)
+        .Property("HotSpotColor", &S::GetHotSpotColor, &S::SetHotSpotColor).OfType(color).Default(clBtnFace)
+        .Property("HotSpotHighlight", &S::GetHotSpotHighlight, &S::SetHotSpotHighlight).OfType(color).Default(clWindow)
+        .Property("HotSpotDotColor", &S::GetHotSpotDotColor, &S::SetHotSpotDotColor).OfType(color).Default(clHighlight)
+        .Property("HotSpotFrameColor", &S::GetHotSpotFrameColor, &S::SetHotSpotFrameColor).OfType(color)
+        .Default(clBtnShadow)
+        .Property("GradientColorAdjustment", &S::GetGradientColorAdjustment, &S::SetGradientColorAdjustment)
+        .Default(30)
+        .Property("GradientPath", &S::GetGradientPath, &S::SetGradientPath).Default(gpTopToBottom)
+        .Event("OnHotSpotClick", &S::OnHotSpotClick);
 }
 
 void PublishFlatPanelAndLine()
@@ -527,6 +557,7 @@ const std::vector<TClass>& ControlClasses()
         TUiNumericEdit::StaticClass(),
         TUiCustomListBox::StaticClass(),  TUiListBox::StaticClass(),
         TUiCustomComboBox::StaticClass(), TUiComboBox::StaticClass(),
+        TUiCustomSizePanel::StaticClass(), TUiSizePanel::StaticClass(),
     };
     return classes;
 }
@@ -542,6 +573,7 @@ void RegisterControlClasses()
         PublishLabel();
         PublishBorderAndSeparator();
         PublishPanels();
+        PublishSizePanel();
         PublishFlatPanelAndLine();
         PublishStatusPanes();
         PublishButtons();
