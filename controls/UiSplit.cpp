@@ -8,6 +8,95 @@
 
 #include <algorithm>
 
+// ---- the dock manager ----------------------------------------------------------------------
+
+TUiSizePanelDockManager::TUiSizePanelDockManager(TUiCustomPanel* DockSite)
+    : TUiPanelDockManager(DockSite), FSizePanel(dynamic_cast<TUiCustomSizePanel*>(DockSite))
+{
+    if (!FSizePanel)
+        throw EInvalidCast("Invalid class typecast");
+}
+
+void TUiSizePanelDockManager::PositionDockRect(TRect& DockRect)
+{
+    if (FSizePanel->GetAlign() == alRight)
+        DockRect.Left += FSizePanel->GetSizeBarWidth();
+    else if (FSizePanel->GetAlign() == alBottom)
+        DockRect.Top += FSizePanel->GetSizeBarWidth();
+}
+
+void TUiSizePanelDockManager::PaintSite(HDC DC)
+{
+    if (FSizePanel->GetHotSpotClosed())
+        return;
+    TControlCanvas canvas;
+    canvas.SetControl(FSizePanel);
+    canvas.SetHandle(DC);
+    FSizePanel->PaintSizeBarOn(&canvas);
+    const Integer w = FSizePanel->GetSizeBarWidth();
+    for (Integer i = 0; i < FSizePanel->GetControlCount(); ++i) {
+        TControl* child = FSizePanel->GetControls(i);
+        if (!child->GetVisible())
+            continue;
+        TRect r = child->GetBoundsRect();
+        AdjustDockRect(child, r);
+        // Back out to the frame around the client, grabber included.
+        r.Left = 2 * child->GetLeft() - r.Left;
+        r.Top = 2 * child->GetTop() - r.Top;
+        r.Right = r.Right - 2 * (child->GetWidth() - (r.Right - r.Left));
+        r.Bottom = r.Bottom - 2 * (child->GetHeight() - (r.Bottom - r.Top));
+        if (FSizePanel->GetAlign() == alRight)
+            r.Left -= w, r.Right += w;
+        else if (FSizePanel->GetAlign() == alBottom)
+            r.Top -= w, r.Bottom += w;
+        PaintDockFrame(&canvas, child, r);
+    }
+    canvas.SetHandle(nullptr);
+}
+
+void TUiSizePanelDockManager::PaintDockFrame(TCanvas* Canvas, TControl* Client, const TRect& ARect)
+{
+    if (!FSizePanel->GetShowDockClientCaptions()) {
+        TUiPanelDockManager::PaintDockFrame(Canvas, Client, ARect);
+        return;
+    }
+    const TAlign align = FSizePanel->GetAlign();
+    if (align != alTop && align != alBottom && align != alLeft && align != alRight)
+        return;
+    auto* windowed = dynamic_cast<TWinControl*>(Client);
+    const bool active = !windowed || windowed->Focused();
+    const Integer g = GrabberSize, w = FSizePanel->GetSizeBarWidth();
+    Canvas->SetFont(GetCaptionFont());
+    Canvas->GetFont()->SetColor(active ? clCaptionText : clInactiveCaptionText);
+    Canvas->GetBrush()->SetColor(active ? clActiveCaption : clInactiveCaption);
+    Canvas->GetBrush()->SetStyle(bsSolid);
+    const String text = Client->GetText();
+    TRect grabber, glyph;
+    if (align == alTop || align == alBottom) {
+        // The grabber at the left, its caption turned upwards.
+        const Integer inset = align == alBottom ? w : 0;
+        grabber = TRect{ARect.Left, ARect.Top + inset, ARect.Left + g, ARect.Bottom - inset};
+        glyph = TRect{ARect.Left + 1, ARect.Top + inset + 1, ARect.Left + g - 1, ARect.Top + inset + 13};
+        Canvas->FillRect(grabber);
+        Canvas->GetBrush()->SetStyle(bsClear);
+        Canvas->GetFont()->SetColor(clCaptionText);
+        Canvas->GetFont()->SetHandle(CreateRotatedFont(GetCaptionFont(), 90));
+        const UINT previous = SetTextAlign(Canvas->GetHandle(), TA_BASELINE);
+        Canvas->TextRect(grabber, grabber.Right - 2, grabber.Bottom - 3, text);
+        SetTextAlign(Canvas->GetHandle(), previous);
+    } else {
+        const Integer inset = align == alRight ? w : 0;
+        grabber = TRect{ARect.Left + inset, ARect.Top, ARect.Right - inset, ARect.Top + g};
+        glyph = TRect{ARect.Right - g - inset - 1, ARect.Top + 1, ARect.Right - inset - 1, ARect.Top + 12};
+        Canvas->FillRect(grabber);
+        Canvas->GetBrush()->SetStyle(bsClear);
+        Canvas->TextRect(grabber, grabber.Left + 2, grabber.Top, text);
+    }
+    Canvas->GetBrush()->SetStyle(bsSolid);
+    // The close glyph, drawn as the panel's own dock manager draws it.
+    PaintCloseCross(Canvas, glyph, FSizePanel->GetVisualStyle(), true, false);
+}
+
 TUiCustomSizePanel::TUiCustomSizePanel(TComponent* AOwner) : TUiCustomPanel(AOwner)
 {
     FBorderOuter = fsNone;
@@ -308,6 +397,12 @@ void TUiCustomSizePanel::DefineProperties(TFiler* Filer)
         [this](TWriter* Writer) { Writer->WriteInteger(FHotSpotPosition); }, FHotSpotClosed);
 }
 
+TObject* TUiCustomSizePanel::CreateDockManager()
+{
+    SetDoubleBuffered(true);
+    return new TUiSizePanelDockManager(this);
+}
+
 void TUiCustomSizePanel::DoHotSpotClick()
 {
     if (OnHotSpotClick)
@@ -322,9 +417,12 @@ void TUiCustomSizePanel::Paint()
     PaintSizeBar();
 }
 
-void TUiCustomSizePanel::PaintSizeBar()
+void TUiCustomSizePanel::PaintSizeBar() { PaintSizeBarOn(GetCanvas()); }
+
+void TUiCustomSizePanel::PaintHotSpot(bool Highlighted) { PaintHotSpotOn(GetCanvas(), Highlighted); }
+
+void TUiCustomSizePanel::PaintSizeBarOn(TCanvas* c)
 {
-    TCanvas* c = GetCanvas();
     TRect r = SizeBarRect();
     const Integer side = EffectiveSide();
     TColor color = GetColor();
@@ -360,12 +458,11 @@ void TUiCustomSizePanel::PaintSizeBar()
                                 GetGradientColorStyle());
     }
     if (FHotSpotVisible)
-        PaintHotSpot(false);
+        PaintHotSpotOn(c, false);
 }
 
-void TUiCustomSizePanel::PaintHotSpot(bool Highlighted)
+void TUiCustomSizePanel::PaintHotSpotOn(TCanvas* c, bool Highlighted)
 {
-    TCanvas* c = GetCanvas();
     const TRect h = FHotSpotRect;
     TRect inner;
     PaintSides(c, h, FHotSpotFrameColor, inner, AllSides, FHotSpotFrameColor);

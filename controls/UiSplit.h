@@ -9,6 +9,26 @@
 TALO_ENUM(TSplitterStyle, ssStandard, ssGroove, ssBump, ssGroupBar);
 using TSizeBarWidth = Integer;   // 1 and up
 
+class TUiCustomSizePanel;
+
+// Paints the caption bars of the clients docked in a size panel clear of its size bar.
+// Docking itself is not built.
+class TUiSizePanelDockManager : public TUiPanelDockManager {
+    TALO_CLASS(TUiSizePanelDockManager, TUiPanelDockManager)
+public:
+    // The site must be a size panel (EInvalidCast otherwise).
+    explicit TUiSizePanelDockManager(TUiCustomPanel* DockSite);
+    // Moves a dock rectangle off the bar of a right or bottom panel.
+    void PositionDockRect(TRect& DockRect);
+    // The size bar, then the caption bar of every visible client (nothing while the
+    // panel is collapsed).
+    void PaintSite(HDC DC);
+    void PaintDockFrame(TCanvas* Canvas, TControl* Client, const TRect& ARect) override;
+
+private:
+    TUiCustomSizePanel* FSizePanel;
+};
+
 class TUiCustomSizePanel : public TUiCustomPanel {
     TALO_CLASS(TUiCustomSizePanel, TUiCustomPanel)
 public:
@@ -79,8 +99,12 @@ public:
     TNotifyEvent OnHotSpotClick;
 
 protected:
+    friend class TUiSizePanelDockManager;
     void Paint() override;
     void DefineProperties(TFiler* Filer) override;
+    TObject* CreateDockManager() override;
+    void PaintSizeBarOn(TCanvas* Canvas);
+    void PaintHotSpotOn(TCanvas* Canvas, bool Highlighted);
     virtual void InvertDragBar(Integer Pos);
     virtual void UpdateHotSpotRect(const TRect& BarRect);
     virtual void PaintHotSpot(bool Highlighted);

@@ -2,6 +2,7 @@
 
 #include "controls/UiSplit.h"
 #include "platform/gfx/Resources.h"
+#include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 
@@ -307,4 +308,64 @@ TEST_F(UiSizePanels, ABottomGroupBarPaintsWithAnyAdjustment)
     });
     const Picture pic = plat_test::Snapshot(panel);
     EXPECT_EQ(pic.ColorAt(100, 2), Rgb(panel->GetColor()));   // lightened by 0
+}
+
+TEST_F(UiSizePanels, ItsDockManagerKeepsCaptionBarsClearOfTheBar)
+{
+    TUiSizePanel* panel = Build(alBottom, 100);
+    panel->SetDockSite(true);
+    auto* manager = dynamic_cast<TUiSizePanelDockManager*>(panel->GetDockManager());
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(panel->GetDoubleBuffered());
+    TUiPanel plain(nullptr);
+    EXPECT_THROW(TUiSizePanelDockManager{&plain}, EInvalidCast);
+
+    TRect r{10, 10, 90, 60};
+    manager->PositionDockRect(r);
+    EXPECT_EQ(r, (TRect{10, 14, 90, 60}));   // below the 4-pixel bar
+    panel->SetAlign(alRight);
+    panel->SetWidth(100);
+    r = TRect{10, 10, 90, 60};
+    manager->PositionDockRect(r);
+    EXPECT_EQ(r, (TRect{14, 10, 90, 60}));
+
+    auto* client = Place<TEdit>(panel, TRect{20, 40, 90, 60});
+    client->SetText("Client");
+    struct Case {
+        TAlign align;
+        TPoint inGrabber, outside;
+    };
+    // Frames of (0, 0, 96, 96): grabbers 14 deep, inset by the bar (4) on a bottom
+    // panel's top and bottom and a right panel's left and right.
+    const Case cases[] = {
+        {alTop, {6, 50}, {6, 98}},
+        {alBottom, {6, 6}, {6, 2}},
+        {alLeft, {50, 6}, {50, 15}},
+        {alRight, {50, 6}, {2, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.align);
+        panel->SetAlign(c.align);
+        PaintSurface s(100, 100, clWhite);
+        manager->PaintDockFrame(s.Canvas(), client, TRect{0, 0, 96, 96});
+        EXPECT_EQ(s.At(c.inGrabber.X, c.inGrabber.Y), Rgb(clInactiveCaption));
+        EXPECT_EQ(s.At(c.outside.X, c.outside.Y), Rgb(clWhite));
+    }
+
+    // The whole site: the bar, then a grabber above the client (left panel).
+    panel->SetAlign(alLeft);
+    panel->SetWidth(150);
+    client->SetBounds(20, 40, 70, 20);
+    PaintSurface site(150, 300, clWhite);
+    manager->PaintSite(site.Canvas()->GetHandle());
+    EXPECT_EQ(site.At(30, 30), Rgb(clInactiveCaption));   // 14 above the client
+    EXPECT_EQ(site.At(30, 24), Rgb(clWhite));
+    EXPECT_EQ(site.At(147, 150), Rgb(panel->GetColor()));   // the bar
+    // Collapsed, nothing is painted.
+    panel->SetHotSpotVisible(true);
+    plat_test::ClickAt(BarPoint(panel, true));
+    ASSERT_TRUE(panel->GetHotSpotClosed());
+    PaintSurface none(150, 300, clWhite);
+    manager->PaintSite(none.Canvas()->GetHandle());
+    EXPECT_EQ(none.At(3, 150), Rgb(clWhite));
 }
