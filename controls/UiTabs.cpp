@@ -272,6 +272,7 @@ void TUiCustomTabControl::ParentColorChanged()
 void TUiCustomTabControl::Loaded()
 {
     TCustomControl::Loaded();
+    FSavedHint = GetHint();
     SetLayoutDirty(true);
     FTabIndex = FLoadTabIndex;
     if (FTextOrientation == orVertical && !FontIsTrueType(GetFont()))

@@ -266,3 +266,42 @@ TEST_F(UiTabPaint, ColouredTabsAsTheLoginDialogShowsThem)
     EXPECT_EQ(pic.ColorAt(300, 10), Rgb(clWhite));
     EXPECT_TRUE(MatchesReference(pic, ReferencePath("tabs-login.png")));
 }
+
+TEST_F(UiTabPaint, ATransparentStripShowsItsParentAndDisabledImagesFollowTheirIndex)
+{
+    Build();
+    form->SetColor(clYellow);
+    ThreeTabs();
+    tabs->SetTransparent(true);
+    Picture pic = Shot();
+    // Beside the tabs the form shows through.
+    EXPECT_EQ(pic.ColorAt(290, 3), Rgb(clYellow));
+
+    // A disabled tab draws its image greyed, or the image its DisabledIndex names.
+    TBitmap red;
+    red.SetPixelFormat(pf32bit);
+    red.SetSize(12, 12);
+    red.GetCanvas()->GetBrush()->SetColor(clRed);
+    red.GetCanvas()->FillRect(TRect{0, 0, 12, 12});
+    images->Add(&red, nullptr);
+    TUiTabData* third = tabs->GetTabs()->Items(2);
+    third->Enabled = false;
+    tabs->TabsChanged();
+    auto imageColours = [&]() {
+        const Picture p = Shot();
+        const TRect c = tabs->TabContentRect(tabs->TabRect(2));
+        Integer green = 0, red = 0;
+        for (Integer y = c.Top; y < c.Bottom; ++y)
+            for (Integer x = c.Left; x < c.Right; ++x) {
+                if (p.ColorAt(x, y) == Rgb(clGreen))
+                    ++green;
+                if (p.ColorAt(x, y) == Rgb(clRed))
+                    ++red;
+            }
+        return std::pair{green, red};
+    };
+    EXPECT_EQ(imageColours(), (std::pair{0, 0}));   // greyed
+    third->DisabledIndex = 1;
+    tabs->TabsChanged();
+    EXPECT_EQ(imageColours().second, 144);          // image 1 as it is
+}
