@@ -1,5 +1,7 @@
 #include "platform/core/CodePage.h"
 
+#include "platform/core/Exceptions.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -400,6 +402,25 @@ String WideToAnsi(const WideString& s, Cardinal codePage)
             return size_t(4);
         return size_t(2);
     });
+}
+
+std::string AnsiToEncoding(const String& s, const String& encoding)
+{
+    iconv_t cd = encoding.empty() ? reinterpret_cast<iconv_t>(-1) : iconv_open(encoding.c_str(), "UTF-16LE");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw EConvertError("Unknown character encoding '%s'", {encoding});
+    std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
+    WideString wide = AnsiToWide(s, kSystemCodePage);
+    // '?' as the encoding writes it: what a second '?' adds (a byte-order mark aside).
+    auto encode = [cd](const char16_t* text, size_t units) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        return RunIconv(cd, reinterpret_cast<const char*>(text), units * 2, "?",
+                        [](const char*, size_t left) { return left; });
+    };
+    std::string replacement = encode(u"??", 2).substr(encode(u"?", 1).size());
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    return RunIconv(cd, reinterpret_cast<const char*>(wide.data()), wide.size() * 2, replacement,
+                    [](const char*, size_t left) { return left >= 2 ? size_t(2) : left; });
 }
 
 std::string AnsiToUtf8(std::string_view s)

@@ -52,6 +52,12 @@ WideString Utf8ToWide(const std::string& s);
 
 // True for a byte that starts a double-byte character in code page 936 (0x81..0xFE).
 bool IsDBCSLeadByte(Byte b);
+// Code page 936 text in the character encoding iconv knows by that name ("UTF-8",
+// "GB18030", "ISO-8859-1", "UTF-16" ...), for files that declare their encoding by name.
+// Characters the encoding lacks become '?'. A name iconv does not know raises
+// EConvertError "Unknown character encoding '<name>'".
+std::string AnsiToEncoding(const String& s, const String& encoding);
+
 // True when the code page can be converted (the special numbers 0..3 included).
 bool IsValidCodePage(Cardinal codePage);
 // The code page of a font character set; unknown character sets give the system's (936).

@@ -1,4 +1,5 @@
 #include "platform/core/CodePage.h"
+#include "platform/core/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -193,4 +194,34 @@ TEST(CodePage, Cp936TablesAgreeWithIconvForEveryCharacter)
     }
     iconv_close(toBytes);
     iconv_close(toWide);
+}
+
+TEST(CodePage, TextIsEncodedByEncodingName)
+{
+    const String text = "数量 a<b";
+    struct Case {
+        const char* encoding;
+        std::string expected;
+    } cases[] = {
+        {"UTF-8", U8(u8"数量 a<b")},
+        {"utf-8", U8(u8"数量 a<b")},
+        {"GB18030", std::string("\xCA\xFD\xC1\xBF a<b")},
+        // Characters the encoding lacks become '?'.
+        {"ISO-8859-1", "?? a<b"},
+        {"US-ASCII", "?? a<b"},
+        // A byte-order mark first, then '?' written in the encoding's own units.
+        {"UTF-16", std::string("\xFF\xFEpe\xCF\x91 \0a\0<\0b\0", 14)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AnsiToEncoding(text, c.encoding), c.expected) << c.encoding;
+    EXPECT_EQ(AnsiToEncoding("x\xFFy", "ISO-8859-1"), "x?y") << "a byte that is no 936 character";
+
+    for (const char* unknown : {"", "no-such-encoding", "UTF-9"}) {
+        try {
+            AnsiToEncoding(text, unknown);
+            ADD_FAILURE() << "no error for '" << unknown << "'";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), "Unknown character encoding '" + String(unknown) + "'");
+        }
+    }
 }
