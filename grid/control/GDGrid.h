@@ -39,6 +39,9 @@ class TgdCheckGridControl;
 class TgdDefaultGridControl;
 class Tgd2DStorage;
 class TgdMemoryCanvas;
+class TgdCustomGridReport;
+class TgdXMLExport;
+class TPicture;
 
 // ---- what the grid control loads at start-up ----
 // A glyph by resource name ("GDDOTARROWRIGHT", "GDSPINUP" ...); nullptr when not loaded.
@@ -425,6 +428,9 @@ public:
     void PaintEmptyValue(TgdCellDrawRecord& cell, bool selected);
     void PaintLoadedCell(TgdCellDrawRecord& cell, bool selected);
     void PaintHeadingCell(Integer displayCol);
+    void PaintHeadingCell(TgdCellDrawRecord& cell);
+    // Paints a cell with the canvas's brush colour and font (an owner-draw handler set them).
+    void PaintCellWithCanvas(TgdCellDrawRecord& cell, bool selected);
     virtual void PaintHeadingButton(TgdCellDrawRecord& cell);
     void PaintFixedCellBackground(const TRect& rect, Integer displayCol);
     void PaintSelectedRowBarCell(const TRect& rect);
@@ -646,6 +652,12 @@ public:
     void SetPrintTotals(bool value) { printTotals_ = value; }
     bool GetPrintWithGridFormats() const { return printWithGridFormats_; }
     void SetPrintWithGridFormats(bool value) { printWithGridFormats_ = value; }
+    // The report component that prints and previews the grid (cleared when it goes).
+    TgdCustomGridReport* GetGridReport() const { return gridReport_; }
+    void SetGridReport(TgdCustomGridReport* value);
+    TgdXMLExport* GetXMLExport() const { return xmlExport_.get(); }
+    // Copies the settings.
+    void SetXMLExport(TgdXMLExport* value);
     bool GetProvideGridMenu() const { return provideGridMenu_; }
     void SetProvideGridMenu(bool value) { provideGridMenu_ = value; }
     bool GetReadOnlyButton() const { return readOnlyButton_; }
@@ -827,6 +839,7 @@ protected:
     void Dispatch(TMessage& Message) override;
     void ChangeScale(Integer M, Integer D) override;
     void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     // Paints the cells of a rectangle one by one (selection in colour) or inverts it.
     void PaintAreaCells(Integer left, Integer top, Integer right, Integer bottom, bool selected);
     // Marks the grid as inside its OnCellLoaded handling (cell values cannot be read).
@@ -878,6 +891,8 @@ private:
     // Drops the cell settings of a whole column (row) and its font-keeping entry.
     void RemoveLineCells(bool column, Integer line);
     void HeadingFontChanged();
+    // Whether a heading cell shows anything: a caption, a button or a sort picture.
+    bool HeadingHasContent(Integer displayCol);
     // Repaints the heading row while it is shown.
     void RepaintHeading();
     void PictureOptionChanged();
@@ -925,6 +940,8 @@ private:
     TgdDropDownForm* dropDownForm_ = nullptr;
     std::unique_ptr<TgdIntegerList> columnMap_;
     std::unique_ptr<TFont> workFont_;
+    std::unique_ptr<TgdXMLExport> xmlExport_;
+    TgdCustomGridReport* gridReport_ = nullptr;
 
     // ---- state several topics read
     Integer updateCount_ = 0, drawLock_ = 0, redrawLock_ = 0, focusDrawLock_ = 0, dropDownFitLock_ = 0;
@@ -1014,7 +1031,8 @@ private:
 };
 
 // The plain grid: its values come from its value store and its handlers; it implements
-// the abstract slots by firing its events with rows as integer data rows.
+// the abstract slots by firing its events with rows as integer data rows, exports its
+// values as CSV or as an XML data packet, and hands printing to its GridReport.
 class TgdCustomGrid : public TgdBaseGrid {
     TALO_CLASS(TgdCustomGrid, TgdBaseGrid)
 
@@ -1025,60 +1043,131 @@ public:
     void LoadCellValue(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type) override;
     bool PaintCell(TgdCellDrawRecord& cell, bool selected) override;
     bool HasGetDrawInfo() override { return bool(OnGetDrawInfo); }
-    void DoTopLeftChanged(Integer, Integer, Integer, Integer, bool) override {}
-    void DoInsertRow(const Variant&, bool) override {}
-    void DoDeleteRow(const Variant&, bool) override {}
-    void DoClickCell(Integer, const Variant&, Integer, const Variant&, const TPoint&, const TPoint&) override {}
-    void DoButtonClick(Integer, const Variant&) override {}
-    void DoButtonDown(Integer, const Variant&) override {}
-    void DoButtonUp(Integer, const Variant&) override {}
-    void DoSpinButtonClick(Integer, const Variant&, Integer) override {}
-    void DoSpinButtonDown(Integer, const Variant&, Integer) override {}
-    void DoSpinButtonUp(Integer, const Variant&, Integer) override {}
-    void DoSpinRepeat(Integer, const Variant&, Integer, Integer) override {}
+    // Fires only when the top-left cell really moved.
+    void DoTopLeftChanged(Integer oldCol, Integer oldRow, Integer newCol, Integer newRow, bool byUser) override;
+    void DoInsertRow(const Variant& dataRow, bool byUser) override;
+    void DoDeleteRow(const Variant& dataRow, bool byUser) override;
+    void DoClickCell(Integer colDown, const Variant& rowDown, Integer colUp, const Variant& rowUp,
+                     const TPoint& downPos, const TPoint& upPos) override;
+    void DoButtonClick(Integer dataCol, const Variant& dataRow) override;
+    void DoButtonDown(Integer dataCol, const Variant& dataRow) override;
+    void DoButtonUp(Integer dataCol, const Variant& dataRow) override;
+    void DoSpinButtonClick(Integer dataCol, const Variant& dataRow, Integer spinButton) override;
+    void DoSpinButtonDown(Integer dataCol, const Variant& dataRow, Integer spinButton) override;
+    void DoSpinButtonUp(Integer dataCol, const Variant& dataRow, Integer spinButton) override;
+    void DoSpinRepeat(Integer dataCol, const Variant& dataRow, Integer count, Integer spinButton) override;
     void DoSpinIncrement(Integer dataCol, const Variant& dataRow, Integer spinButton, Variant& value,
                          Integer& pos, Integer& len, bool& accept) override;
-    void DoCellEdit(Integer, const Variant&, bool) override {}
-    void DoComboDropDown(TgdBaseGrid*, Integer, const Variant&) override {}
-    void DoComboGetValue(TgdBaseGrid*, Integer, const Variant&, const Variant&, Variant&) override {}
-    void DoComboInit(TgdBaseGrid*, Integer, const Variant&) override {}
-    void DoComboRollUp(TgdBaseGrid*, Integer, const Variant&) override {}
-    void DoDateTimeInit(TgdDateTimeDefComponent*, Integer, const Variant&) override {}
-    void DoDateTimeDropDown(TgdDateTimeDefComponent*, Integer, const Variant&) override {}
-    void DoDateTimeRollUp(TgdDateTimeDefComponent*, Integer, const Variant&) override {}
-    void DoDateTimeGetValue(TgdDateTimeDefComponent*, Integer, const Variant&, Variant&) override {}
-    void DoDblClickCell(Integer, const Variant&, const TPoint&) override {}
-    void DoEndCellEdit(Integer, const Variant&, bool&) override {}
-    void DoEndRowEdit(const Variant&, bool&) override {}
-    void DoInvalidMaskValue(Integer, const Variant&, bool&) override {}
-    void DoInvalidMaskEdit(const String&, Integer, const Variant&, bool&) override {}
-    void DoCellChanged(Integer, Integer, const Variant&, const Variant&) override {}
-    void DoRowChanged(const Variant&, const Variant&) override {}
+    void DoCellEdit(Integer dataCol, const Variant& dataRow, bool byUser) override;
+    void DoComboDropDown(TgdBaseGrid* combo, Integer dataCol, const Variant& dataRow) override;
+    void DoComboGetValue(TgdBaseGrid* combo, Integer gridDataCol, const Variant& gridDataRow,
+                         const Variant& comboDataRow, Variant& value) override;
+    void DoComboInit(TgdBaseGrid* combo, Integer dataCol, const Variant& dataRow) override;
+    void DoComboRollUp(TgdBaseGrid* combo, Integer dataCol, const Variant& dataRow) override;
+    void DoDateTimeInit(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow) override;
+    void DoDateTimeDropDown(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow) override;
+    void DoDateTimeRollUp(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow) override;
+    void DoDateTimeGetValue(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow,
+                            Variant& value) override;
+    void DoDblClickCell(Integer dataCol, const Variant& dataRow, const TPoint& pos) override;
+    void DoEndCellEdit(Integer dataCol, const Variant& dataRow, bool& cancel) override;
+    void DoEndRowEdit(const Variant& dataRow, bool& cancel) override;
+    void DoInvalidMaskValue(Integer dataCol, const Variant& dataRow, bool& accept) override;
+    void DoInvalidMaskEdit(const String& keys, Integer dataCol, const Variant& dataRow, bool& accept) override;
+    void DoCellChanged(Integer oldCol, Integer newCol, const Variant& oldRow, const Variant& newRow) override;
+    void DoRowChanged(const Variant& oldRow, const Variant& newRow) override;
     void DoRowLoaded(const Variant& dataRow) override;
-    void DoStartCellEdit(Integer, const Variant&, bool&) override {}
-    void DoStartRowEdit(const Variant&, bool&) override {}
-    void DoUndoCellEdit(Integer, const Variant&, bool, bool&) override {}
-    void DoUndoRowEdit(const Variant&, bool, bool&) override {}
-    void DoShowEditor(Integer, const Variant&, bool&) override {}
-    // Without a linked report component both raise.
+    void DoStartCellEdit(Integer dataCol, const Variant& dataRow, bool& cancel) override;
+    void DoStartRowEdit(const Variant& dataRow, bool& cancel) override;
+    void DoUndoCellEdit(Integer dataCol, const Variant& dataRow, bool byUser, bool& cancel) override;
+    void DoUndoRowEdit(const Variant& dataRow, bool byUser, bool& cancel) override;
+    void DoShowEditor(Integer dataCol, const Variant& dataRow, bool& cancel) override;
+    // The linked GridReport prints (previews) the grid; without one both raise.
     void PrintGrid() override;
     void PreviewGrid() override;
-    void ExportGrid() override {}
+    // Asks for a file name and writes the grid as XML (a name ending in "xml") or CSV.
+    void ExportGrid() override;
     void DoGetDrawInfo(Integer dataCol, Integer dataRow, TgdDrawInfo& info) override;
     // A TgdCombo of this grid, with a TgdComboGrid on the grid's drop-down form.
     TgdCombo* CreateCombo() override;
     TgdComboDropDown* CreateComboGrid() override;
 
+    // Asked by a report component before each row and cell it prints.
+    virtual void DoPrintRow(Integer dataRow, bool& cancel);
+    virtual void DoPrintCell(Integer dataCol, Integer dataRow, bool& cancel);
+    virtual void FireGetDrawInfo(Integer dataCol, Integer dataRow, TgdDrawInfo& info);
+    // OnComboCellLoaded of this grid for a value its combo's drop-down grid reads.
+    virtual void FireComboCellLoaded(TgdBaseGrid* combo, Integer dataCol, Integer dataRow, Variant& value);
+    virtual void FireTopLeftChanged(Integer oldCol, Integer oldRow, Integer newCol, Integer newRow, bool byUser);
+    virtual void FirePaintCell(Integer dataCol, Integer dataRow, const TRect& rect, Integer state, bool& cancel);
+    virtual void FireCellLoaded(Integer dataCol, Integer dataRow, Variant& value);
+    virtual void FireDeleteRow(Integer dataRow, bool byUser);
+    virtual void FireInsertRow(Integer dataRow, bool byUser);
+
+    // ---- export
+    // The METADATA element: one string FIELD per exported column.
+    virtual void GetXMLMetaData(String& text);
+    // The whole data packet in the grid's code page.
+    virtual void GetXMLText(String& text);
+    // One ROW element.
+    virtual void GetXMLRow(const Variant& dataRow, String& text);
+    // One CSV line without its line break.
+    virtual void GetCSVRow(Integer dataRow, String& text);
+    // Write the file (replacing it); everything is built before the file is opened.
+    virtual void ExportToCSV(const String& fileName);
+    virtual void ExportToXML(const String& fileName);
+
+    TgdButtonEvent OnButtonClick;
+    TgdButtonEvent OnButtonDown;
+    TgdButtonEvent OnButtonUp;
+    TgdSpinButtonEvent OnSpinButtonClick;
+    TgdSpinButtonEvent OnSpinButtonDown;
+    TgdSpinButtonEvent OnSpinButtonUp;
+    TgdSpinRepeatEvent OnSpinRepeat;
+    TgdSpinIncrementEvent OnSpinIncrement;
+    TgdCellEditEvent OnCellEdit;
     TgdCellLoadedEvent OnCellLoaded;
+    TgdComboCellLoadedEvent OnComboCellLoaded;
+    TgdComboCellEvent OnComboDropDown;
+    TgdComboGetValueEvent OnComboGetValue;
+    TgdComboCellEvent OnComboInit;
+    TgdComboCellEvent OnComboRollUp;
+    TgdDateTimeCellEvent OnDateTimeInit;
+    TgdDateTimeCellEvent OnDateTimeDropDown;
+    TgdDateTimeCellEvent OnDateTimeRollUp;
+    TgdDateTimeGetValueEvent OnDateTimeGetValue;
+    TgdClickCellEvent OnClickCell;
+    TgdDblClickCellEvent OnDblClickCell;
+    TgdCellChangedEvent OnCellChanged;
+    TgdRowChangedEvent OnRowChanged;
     TgdRowLoadedEvent OnRowLoaded;
+    TgdCellEditingEvent OnStartCellEdit;
+    TgdCellEditingEvent OnEndCellEdit;
+    TgdRowEditingEvent OnStartRowEdit;
+    TgdRowEditingEvent OnEndRowEdit;
+    TgdShowEditorEvent OnShowEditor;
+    TgdUndoCellEditEvent OnUndoCellEdit;
+    TgdUndoRowEditEvent OnUndoRowEdit;
+    TgdInvalidCellValueEvent OnInvalidMaskValue;
+    TgdInvalidCellKeysEvent OnInvalidMaskEdit;
     TgdGetDrawInfoEvent OnGetDrawInfo;
     TgdPaintCellEvent OnPaintCell;
-    TgdSpinIncrementEvent OnSpinIncrement;
+    TgdTopLeftChangedEvent OnTopLeftChanged;
+    TgdInsertRowEvent OnInsertRow;
+    TgdDeleteRowEvent OnDeleteRow;
+    TgdPrintRowEvent OnPrintRow;
+    TgdPrintCellEvent OnPrintCell;
+    // For a report component to fire before it prints; the grid never fires it.
+    TgdPrintGridEvent OnPrintGrid;
 
 protected:
     void Paint() override;
 
 private:
+    // The columns the CSV file holds (display order) and the XML packet (data order),
+    // with their names.
+    std::vector<Integer> CsvColumns();
+    std::vector<std::pair<Integer, String>> XmlColumns();
     Integer lastLoadedRow_ = -1;
 };
 
@@ -1142,4 +1231,104 @@ private:
     TgdBaseGrid* ownerGrid_;
     TgdCombo* ownerCombo_ = nullptr;
     TgdComboGridSettings settings_{this};
+};
+
+// The settings of the grid's XML data packet.
+class TgdXMLExport : public TPersistent {
+    TALO_CLASS(TgdXMLExport, TPersistent)
+
+public:
+    TgdXMLExport() = default;
+    void Assign(TPersistent* Source) override;
+    // The declaration's encoding; empty: none declared and the packet written as UTF-8.
+    String GetEncoding() const { return encoding_; }
+    void SetEncoding(const String& value) { encoding_ = value; }
+    String GetVersion() const { return version_; }
+    void SetVersion(const String& value) { version_ = value; }
+    // The DATAPACKET element's Version attribute; left out when empty.
+    String GetDataPacketVersion() const { return dataPacketVersion_; }
+    void SetDataPacketVersion(const String& value) { dataPacketVersion_ = value; }
+    bool GetStandAlone() const { return standAlone_; }
+    void SetStandAlone(bool value) { standAlone_ = value; }
+
+private:
+    String encoding_, version_ = "1.0", dataPacketVersion_ = "2.0";
+    bool standAlone_ = true;
+};
+
+// Page margins of a grid report, in millimetres.
+class TgdReportPageMargins : public TPersistent {
+    TALO_CLASS(TgdReportPageMargins, TPersistent)
+
+public:
+    TgdReportPageMargins() = default;
+    Integer GetLeftMargin() const { return left_; }
+    void SetLeftMargin(Integer value) { left_ = value; }
+    Integer GetRightMargin() const { return right_; }
+    void SetRightMargin(Integer value) { right_ = value; }
+    Integer GetTopMargin() const { return top_; }
+    void SetTopMargin(Integer value) { top_ = value; }
+    Integer GetBottomMargin() const { return bottom_; }
+    void SetBottomMargin(Integer value) { bottom_ = value; }
+
+private:
+    Integer left_ = 7, right_ = 7, top_ = 7, bottom_ = 15;
+};
+
+// The base of the report components a grid hands its printing to (GridReport). Print and
+// Preview do nothing here: a derived report lays the grid out with the captions, font,
+// picture and margins below and the grid's print settings and events.
+class TgdCustomGridReport : public TComponent {
+    TALO_CLASS(TgdCustomGridReport, TComponent)
+
+public:
+    using TCreateArg = TComponent;
+    explicit TgdCustomGridReport(TComponent* AOwner);
+    ~TgdCustomGridReport() override;
+
+    virtual void Print(TgdBaseGrid*) {}
+    virtual void Preview(TgdBaseGrid*) {}
+
+    String GetDateCaption() const { return dateCaption_; }
+    void SetDateCaption(const String& value) { dateCaption_ = value; }
+    String GetPageCaption() const { return pageCaption_; }
+    void SetPageCaption(const String& value) { pageCaption_ = value; }
+    String GetEndOfReportText() const { return endOfReportText_; }
+    void SetEndOfReportText(const String& value) { endOfReportText_ = value; }
+    String GetRecordsCaption() const { return recordsCaption_; }
+    void SetRecordsCaption(const String& value) { recordsCaption_ = value; }
+    TFont* GetReportFont() const { return reportFont_.get(); }
+    TPicture* GetPicture() const { return picture_.get(); }
+    TgdReportPageMargins* GetPageMargins() const { return margins_.get(); }
+    // Whether a linked grid offers its grid menu.
+    bool GetProvideGridMenu() const { return provideGridMenu_; }
+    void SetProvideGridMenu(bool value) { provideGridMenu_ = value; }
+    // "Preview...|Print...|Export...".
+    String GetMenuCaptions() const { return menuCaptions_; }
+    void SetMenuCaptions(const String& value) { menuCaptions_ = value; }
+    // The grid menu's item captions; an item whose caption is empty is left out.
+    String GetPreviewCaption() const { return previewCaption_; }
+    void SetPreviewCaption(const String& value) { previewCaption_ = value; }
+    String GetPrintCaption() const { return printCaption_; }
+    void SetPrintCaption(const String& value) { printCaption_ = value; }
+    String GetExportCaption() const { return exportCaption_; }
+    void SetExportCaption(const String& value) { exportCaption_ = value; }
+
+protected:
+    // Layout settings a derived report reads.
+    bool options_[4] = {true, true, true, true};
+    bool extraOption_ = true;
+    Integer settings_[2] = {1, 2};
+    Integer extraSetting_ = 0;
+    TColor color_ = gdNoColor;
+
+private:
+    String dateCaption_ = "DateTime:", pageCaption_ = "Page:", endOfReportText_ = "*** END OF REPORT ***",
+           recordsCaption_ = "Records";
+    std::unique_ptr<TFont> reportFont_;
+    bool provideGridMenu_ = false;
+    std::unique_ptr<TPicture> picture_;
+    String menuCaptions_ = "Preview...|Print...|Export...";
+    String previewCaption_, printCaption_, exportCaption_;
+    std::unique_ptr<TgdReportPageMargins> margins_;
 };

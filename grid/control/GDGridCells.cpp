@@ -1008,18 +1008,30 @@ TBitmap* TgdBaseGrid::GetSortPicture(TgdSortPicture picture)
     }
 }
 
-void TgdBaseGrid::PaintHeadingCell(Integer displayCol)
+bool TgdBaseGrid::HeadingHasContent(Integer displayCol)
 {
     TgdCol* col = ColAt(displayCol);
     if (!col || !col->GetVisible())
-        return;
-    Integer accel = 0;
-    String caption = StripAccelChars(col->GetHeading(), accel);
-    if (caption.empty() && !HeadingIsCell(displayCol) && !HeadingIsButton(displayCol) &&
-        col->GetSortPicture() == spNone)
+        return false;
+    return !col->GetHeading().empty() || HeadingIsCell(displayCol) || HeadingIsButton(displayCol) ||
+           col->GetSortPicture() != spNone;
+}
+
+void TgdBaseGrid::PaintHeadingCell(Integer displayCol)
+{
+    if (!HeadingHasContent(displayCol))
         return;
     TgdCellDrawRecord cell;
     BuildDrawRecord(displayCol, 0, cell, true);
+    PaintHeadingCell(cell);
+}
+
+void TgdBaseGrid::PaintHeadingCell(TgdCellDrawRecord& cell)
+{
+    if (!HeadingHasContent(cell.DisplayCol))
+        return;
+    Integer accel = 0;
+    String caption = StripAccelChars(ColAt(cell.DisplayCol)->GetHeading(), accel);
     TCanvas* canvas = GetCanvas();
     canvas->GetBrush()->SetColor(cell.Color);
     canvas->SetFont(cell.Font ? cell.Font : headingFont_.get());
@@ -1031,6 +1043,20 @@ void TgdBaseGrid::PaintHeadingCell(Integer displayCol)
         DrawEdge(canvas->GetHandle(), &r, BDR_RAISEDINNER, BF_LEFT | BF_TOP);
     }
     PaintHeadingButton(cell);
+}
+
+void TgdBaseGrid::PaintCellWithCanvas(TgdCellDrawRecord& cell, bool selected)
+{
+    TCanvas* canvas = GetCanvas();
+    workFont_->Assign(canvas->GetFont());
+    cell.Font = workFont_.get();
+    cell.Color = canvas->GetBrush()->GetColor();
+    if (cell.DisplayRow < 1)
+        PaintHeadingCell(cell);
+    else if (cell.ControlType == ctNone)
+        PaintEmptyValue(cell, selected);
+    else
+        PaintLoadedCell(cell, selected);
 }
 
 void TgdBaseGrid::PaintHeadingButton(TgdCellDrawRecord& cell)

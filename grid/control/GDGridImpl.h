@@ -31,6 +31,18 @@ private:
     TgdBaseGrid* grid_;
 };
 
+// Holds the grid's redraw lock for a scope.
+class TgdRedrawLockScope {
+public:
+    explicit TgdRedrawLockScope(TgdBaseGrid* grid) : grid_(grid) { grid_->SetRedrawLock(false); }
+    ~TgdRedrawLockScope() { grid_->SetRedrawLock(true); }
+    TgdRedrawLockScope(const TgdRedrawLockScope&) = delete;
+    TgdRedrawLockScope& operator=(const TgdRedrawLockScope&) = delete;
+
+private:
+    TgdBaseGrid* grid_;
+};
+
 // Holds the grid's focus draw lock for a scope.
 class TgdFocusLockScope {
 public:

@@ -41,6 +41,7 @@ TgdBaseGrid::TgdBaseGrid(TComponent* AOwner)
     dateTimeLink_ = std::make_unique<TgdGridDateTimeLink>(this);
     imageListIds_ = std::make_unique<TStringList>();
     workFont_ = std::make_unique<TFont>();
+    xmlExport_ = std::make_unique<TgdXMLExport>();
     headingFont_ = std::make_unique<TFont>();
     headingFont_->Assign(TCustomGrid_gd::GetFont());
     headingFont_->OnChange = [this](TObject*) { HeadingFontChanged(); };

@@ -11,6 +11,7 @@
 #include "grid/base/GDRows.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/stdctrls/Menus.h"
 
 namespace {
 
@@ -492,4 +493,44 @@ void TgdBaseGrid::SetDateTimeDef(TgdDateTimeDefComponent* value)
     dateTimeDef_ = value;
     if (value)
         dateTimeLink_->LinkTo(value);
+}
+
+// ---- printing and export settings ---------------------------------------------------------------
+
+void TgdBaseGrid::SetGridReport(TgdCustomGridReport* value)
+{
+    if (gridReport_ == value)
+        return;
+    if (gridReport_)
+        gridReport_->RemoveFreeNotification(this);
+    gridReport_ = value;
+    if (gridReport_)
+        gridReport_->FreeNotification(this);
+    if (IsLoadingLayout() || IsLoading())
+        return;
+    // The print and export entries of the popup menu (tag 999) served the report linked
+    // before.
+    if (TPopupMenu* menu = GetPopupMenu()) {
+        TMenuItem* items = menu->GetItems();
+        for (Integer i = items->GetCount() - 1; i >= 0; --i) {
+            TMenuItem* item = items->GetItems(i);
+            if (item->GetTag() == 999) {
+                items->Delete(i);
+                delete item;
+            }
+        }
+    }
+}
+
+void TgdBaseGrid::SetXMLExport(TgdXMLExport* value)
+{
+    if (value)
+        xmlExport_->Assign(value);
+}
+
+void TgdBaseGrid::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TCustomGrid_gd::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == gridReport_)
+        gridReport_ = nullptr;
 }

@@ -9,6 +9,8 @@ class TFont;
 class TCanvas;
 class TObject;
 class Variant;
+class TgdBaseGrid;
+class TgdDateTimeDefComponent;
 
 // What the grid lets the user do with its cells: pick rows (gmListBox), edit cells
 // (gmEdit), edit and append rows through an empty last row (gmEditInsert), or move
@@ -77,8 +79,8 @@ enum : Integer { gdsCurrent = 1, gdsSelected = 2, gdsFixed = 4 };
 using TgdCellLoadedEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, Variant& Value)>;
 using TgdRowLoadedEvent = TEvent<void(TObject* Sender, Integer DataRow)>;
 using TgdGetDrawInfoEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, TgdDrawInfo& DrawInfo)>;
-// State: the bits of GetCellDrawState. Cancel true: the handler drew the cell itself and
-// the grid draws nothing more of it.
+// State: the bits of GetCellDrawState. The canvas comes with the cell's brush and font;
+// Cancel true: the grid paints the cell with the canvas as the handler left it.
 using TgdPaintCellEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, const TRect& ARect,
                                       Integer State, bool& Cancel)>;
 using TgdHeadingClickEvent = TEvent<void(TObject* Sender, Integer DataCol)>;
@@ -91,6 +93,54 @@ using TgdSpinIncrementEvent = TEvent<void(TObject* Sender, Integer DataCol, Inte
 using TgdResizedEvent = TEvent<void(TObject* Sender, Integer RowColnr)>;
 // Counts without the heading (row bar).
 using TgdCountChangedEvent = TEvent<void(TObject* Sender, Integer OldCount, Integer NewCount)>;
+
+// SpinButton of the spin events: 1 the up (left) half, 2 the down (right) half.
+using TgdButtonEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow)>;
+using TgdSpinButtonEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, Integer SpinButton)>;
+using TgdSpinRepeatEvent =
+    TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, Integer Count, Integer SpinButton)>;
+using TgdCellEditEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, bool ByUser)>;
+// Combo: the drop-down grid of the combo.
+using TgdComboCellLoadedEvent =
+    TEvent<void(TObject* Sender, TgdBaseGrid* Combo, Integer DataCol, Integer DataRow, Variant& Value)>;
+using TgdComboCellEvent = TEvent<void(TObject* Sender, TgdBaseGrid* Combo, Integer DataCol, Integer DataRow)>;
+using TgdComboGetValueEvent = TEvent<void(TObject* Sender, TgdBaseGrid* Combo, Integer GridDataCol,
+                                          Integer GridDataRow, Integer ComboDataRow, Variant& Value)>;
+using TgdDateTimeCellEvent =
+    TEvent<void(TObject* Sender, TgdDateTimeDefComponent* DateTimeDef, Integer DataCol, Integer DataRow)>;
+using TgdDateTimeGetValueEvent = TEvent<void(TObject* Sender, TgdDateTimeDefComponent* DateTimeDef,
+                                             Integer DataCol, Integer DataRow, Variant& Value)>;
+using TgdClickCellEvent = TEvent<void(TObject* Sender, Integer DataColDown, Integer DataRowDown, Integer DataColUp,
+                                      Integer DataRowUp, const TPoint& DownPos, const TPoint& UpPos)>;
+using TgdDblClickCellEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, const TPoint& Pos)>;
+using TgdCellChangedEvent =
+    TEvent<void(TObject* Sender, Integer OldCol, Integer NewCol, Integer OldRow, Integer NewRow)>;
+using TgdRowChangedEvent = TEvent<void(TObject* Sender, Integer OldRow, Integer NewRow)>;
+using TgdColChangedEvent = TEvent<void(TObject* Sender, Integer OldCol, Integer NewCol)>;
+// Cancel (false on entry) true refuses the step.
+using TgdCellEditingEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, bool& Cancel)>;
+using TgdRowEditingEvent = TEvent<void(TObject* Sender, Integer DataRow, bool& Cancel)>;
+using TgdShowEditorEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, bool& Cancel)>;
+using TgdUndoCellEditEvent =
+    TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, bool ByUser, bool& Cancel)>;
+using TgdUndoRowEditEvent = TEvent<void(TObject* Sender, Integer DataRow, bool ByUser, bool& Cancel)>;
+// Accept (false on entry) true takes the value (keys) anyway.
+using TgdInvalidCellValueEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, bool& Accept)>;
+using TgdInvalidCellKeysEvent =
+    TEvent<void(TObject* Sender, const String& Keys, Integer DataCol, Integer DataRow, bool& Accept)>;
+using TgdTopLeftChangedEvent = TEvent<void(TObject* Sender, Integer OldCol, Integer OldRow, Integer NewCol,
+                                           Integer NewRow, bool ByUser)>;
+using TgdInsertRowEvent = TEvent<void(TObject* Sender, Integer DataRow, bool ByUser)>;
+using TgdDeleteRowEvent = TEvent<void(TObject* Sender, Integer DataRow, bool ByUser)>;
+using TgdInsertColEvent = TEvent<void(TObject* Sender, Integer DataCol, bool ByUser)>;
+using TgdDeleteColEvent = TEvent<void(TObject* Sender, Integer DataCol, bool ByUser)>;
+using TgdPrintRowEvent = TEvent<void(TObject* Sender, Integer DataRow, bool& Cancel)>;
+using TgdPrintCellEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, bool& Cancel)>;
+// Fired by a report component before it prints the grid.
+using TgdPrintGridEvent = TEvent<void(TObject* Sender, bool& Cancel, String& Title, String& EndOfReportText,
+                                      TgdPrintMode& Orientation)>;
+// Statuses: the selection kinds 0 nothing, 1 columns, 2 rows, 3 a cell range.
+using TgdGridStatusChangedEvent = TEvent<void(TObject* Sender, Integer OldStatus, Integer NewStatus)>;
 
 // Names the enumerations of this header and of the check-box style for the streams.
 void RegisterGridEnumTypes();

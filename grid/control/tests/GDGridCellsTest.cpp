@@ -365,23 +365,42 @@ TEST(GDGridCells, TheOwnerDrawHookAndTheRowsLoaded)
     TgdGrid* grid = f.grid;
     grid->SetStoreData(true);
     grid->WriteCellValue(2, 2, Variant("WWW"));
+    grid->WriteCellValue(2, 3, Variant("WWW"));
     std::vector<Integer> loaded;
     grid->OnRowLoaded = [&](TObject*, Integer row) { loaded.push_back(row); };
-    grid->OnPaintCell = [&](TObject*, Integer col, Integer row, const TRect& rect, Integer state, bool& drawn) {
+    // The handler shows another value for cell (2, 3).
+    grid->OnCellLoaded = [&](TObject*, Integer col, Integer row, Variant& value) {
+        if (col == 2 && row == 3)
+            value = Variant();
+    };
+    grid->OnPaintCell = [&](TObject*, Integer col, Integer row, const TRect&, Integer state, bool& cancel) {
         if (col != 2 || row != 2)
             return;
         EXPECT_EQ(state & gdsSelected, 0);
+        EXPECT_EQ(grid->GetCanvas()->GetBrush()->GetColor(), grid->GetColor()) << "the cell's brush comes first";
         grid->GetCanvas()->GetBrush()->SetColor(clRed);
-        grid->GetCanvas()->FillRect(rect);
-        drawn = true;
+        grid->GetCanvas()->GetFont()->SetColor(clBlue);
+        cancel = true;
     };
     grid->Invalidate();
     Picture p = f.Snap();
-    // The handler drew cell (2, 2) whole; its value is not drawn over it.
+    // Cell (2, 2) is painted by the grid with the handler's brush and font: red ground,
+    // its value in blue.
+    EXPECT_EQ(p.At(139, 40), Rgb(clRed));
+    bool blueText = false;
     for (Integer y = 29; y < 42; ++y)
         for (Integer x = 78; x < 141; ++x)
-            ASSERT_EQ(p.At(x, y), Rgb(clRed)) << x << "," << y;
+            blueText |= (p.At(x, y) & 0xFF) > (p.At(x, y) >> 16);
+    EXPECT_TRUE(blueText);
     EXPECT_EQ(p.At(100, 42), 0xC0C0C0u);
-    // Each row is loaded once per paint, in the order it is painted.
+    // Cell (2, 3) shows the handler's empty value instead of its stored one.
+    for (Integer y = 44; y < 56; ++y)
+        for (Integer x = 78; x < 141; ++x)
+            ASSERT_EQ(p.At(x, y), 0xFFFFFFu) << x << "," << y;
+    // Each row is loaded once per paint, in the order it is painted, and again next paint.
     EXPECT_EQ(loaded, (std::vector<Integer>{1, 2, 3, 4}));
+    loaded.clear();
+    grid->InvalidateRow(2);
+    f.Painted();
+    EXPECT_EQ(loaded, (std::vector<Integer>{2}));
 }
