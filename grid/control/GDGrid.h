@@ -299,7 +299,22 @@ public:
     void MoveCurrentCell(Integer displayCol, Integer displayRow, bool flag, bool insertFlag);
     void ResetEditorShown();
     void GotoCell(Integer displayCol, Integer displayRow) override;
+    // Reports a move of the current cell: OnColChanged (not in gmListBox), OnRowChanged,
+    // then OnCellChanged, each only when something changed since the last report.
     void ReportCellChanged() override;
+    // True when the current DataCol differs from the one reported last (oldCol).
+    bool CheckColChanged(Integer& oldCol);
+    virtual bool CheckRowChanged(Variant& oldRow);
+    virtual void NotifyCellChanged(Integer oldCol, const Variant& oldRow);
+    // Makes a data cell current (its display position looked up) and reports it; when it
+    // is current already, only data that moved under the current cell is recorded.
+    void SetCurrentDataCell(Integer dataCol, Integer dataRow);
+    // Both validations for the current cell.
+    void ValidateCurrentCell();
+    // The mouse action under way; a change is reported through OnMouseStatusChanged.
+    TgdMouseStatus GetMouseStatus() const { return mouseStatus_; }
+    void SetMouseStatus(TgdMouseStatus status);
+    void ReportMouseStatus();
 
     // ==== the paint pipeline ============================================================================
     void Invalidate() override;
@@ -534,6 +549,9 @@ public:
     virtual void DoRowCountChanged(Integer oldCount, Integer newCount);
     virtual void DoPaint();
     void DoColMoved(Integer toDisplayCol, Integer count, bool byUser) override;
+    virtual void DoColChanged(Integer oldCol, Integer newCol);
+    virtual void DoGridStatusChanged(Integer oldStatus, Integer newStatus);
+    virtual void DoMouseStatusChanged(TgdMouseStatus oldStatus, TgdMouseStatus newStatus);
 
     TgdHeadingClickEvent OnHeadingClick;
     TgdColMovedEvent OnColMoved;
@@ -543,6 +561,9 @@ public:
     TgdCountChangedEvent OnColCountChanged;
     TgdCountChangedEvent OnRowCountChanged;
     TNotifyEvent OnPaint;
+    TgdColChangedEvent OnColChanged;
+    TgdGridStatusChangedEvent OnGridStatusChanged;
+    TgdMouseStatusChangedEvent OnMouseStatusChanged;
 
     // ==== published properties ========================================================================
     bool GetAlwaysDetectButton() const { return alwaysDetectButton_; }
@@ -952,7 +973,8 @@ private:
     Integer horzLineWidth_ = 1, vertLineWidth_ = 1;
     Integer frozenColCount_ = 0, frozenRowCount_ = 0, fixedWidth_ = 0, fixedHeight_ = 0;
     Integer curCol_ = 1, curRow_ = 1, curDataCol_ = 1, curDataRow_ = 1;
-    Integer reportedDataCol_ = 1, reportedDataRow_ = 1;
+    Integer reportedDataCol_ = 1, reportedDataRow_ = 1, reportedSelectionKind_ = 0;
+    TgdMouseStatus mouseStatus_ = msNone, lastMouseStatus_ = msNone;
     Integer repaintCol_ = -1, repaintRow_ = -1;
     bool repaintSelected_ = false;
     bool editorShown_ = true, editorActive_ = false;

@@ -90,17 +90,101 @@ bool TgdBaseGrid::StartCellEdit(bool, bool)
 
 bool TgdBaseGrid::EnsureCellEditing(bool updateNow) { return editorActive_ || StartCellEdit(false, updateNow); }
 
+bool TgdBaseGrid::CheckColChanged(Integer& oldCol)
+{
+    oldCol = reportedDataCol_;
+    Integer newCol = GetCurrentDataCol();
+    if (newCol == oldCol)
+        return false;
+    reportedDataCol_ = newCol;
+    if (gridMode_ != gmListBox)
+        DoColChanged(oldCol, newCol);
+    return true;
+}
+
+bool TgdBaseGrid::CheckRowChanged(Variant& oldRow)
+{
+    oldRow = Variant(reportedDataRow_);
+    Integer newRow = GetCurrentDataRow();
+    if (newRow == reportedDataRow_)
+        return false;
+    reportedDataRow_ = newRow;
+    DoRowChanged(oldRow, Variant(newRow));
+    return true;
+}
+
+void TgdBaseGrid::NotifyCellChanged(Integer oldCol, const Variant& oldRow)
+{
+    DoCellChanged(oldCol, GetCurrentDataCol(), oldRow, Variant(GetCurrentDataRow()));
+}
+
 void TgdBaseGrid::ReportCellChanged()
 {
-    Integer oldCol = reportedDataCol_, oldRow = reportedDataRow_;
-    Integer newCol = GetCurrentDataCol(), newRow = GetCurrentDataRow();
-    reportedDataCol_ = newCol;
-    reportedDataRow_ = newRow;
-    if (!EventsEnabled() || (oldCol == newCol && oldRow == newRow))
+    Integer oldCol = 0;
+    Variant oldRow;
+    bool colChanged = CheckColChanged(oldCol);
+    bool rowChanged = CheckRowChanged(oldRow);
+    if (colChanged || rowChanged)
+        NotifyCellChanged(oldCol, oldRow);
+}
+
+void TgdBaseGrid::UpdateGridStatus()
+{
+    if (selectionKind_ == reportedSelectionKind_)
         return;
-    if (oldRow != newRow)
-        DoRowChanged(Variant(oldRow), Variant(newRow));
-    DoCellChanged(oldCol, newCol, Variant(oldRow), Variant(newRow));
+    if (selectionKind_ != 0) {
+        // A selection ends editing: the buffered value goes and the editor rests.
+        currentCell_->ClearBufferedValue();
+        editorActive_ = alwaysShowEditor_;
+        editorSelectMode_ = 0;
+    }
+    Integer old = reportedSelectionKind_;
+    reportedSelectionKind_ = selectionKind_;
+    DoGridStatusChanged(old, selectionKind_);
+}
+
+void TgdBaseGrid::SetMouseStatus(TgdMouseStatus status)
+{
+    mouseStatus_ = status;
+    ReportMouseStatus();
+}
+
+void TgdBaseGrid::ReportMouseStatus()
+{
+    if (mouseStatus_ == lastMouseStatus_)
+        return;
+    // A selection starting in edit mode takes the current cell out of its edit look.
+    if (EditModeActive() && mouseStatus_ >= msRowSelect && mouseStatus_ <= msSelectAll)
+        InvalidateCell(curCol_, curRow_);
+    TgdMouseStatus old = lastMouseStatus_;
+    lastMouseStatus_ = mouseStatus_;
+    DoMouseStatusChanged(old, mouseStatus_);
+}
+
+void TgdBaseGrid::SetCurrentDataCell(Integer dataCol, Integer dataRow)
+{
+    Integer col = dataCol == 0 ? 0 : GetDisplayCol(dataCol);
+    Integer row = DisplayRowOf(dataRow);
+    if (col == curCol_ && row == curRow_) {
+        if (curDataCol_ != dataCol || curDataRow_ != dataRow) {
+            StoreCurrentCell(curCol_, curRow_);
+            ReportCellChanged();
+        }
+        return;
+    }
+    bool rowChanged = row != curRow_;
+    HideFocus(false);
+    SetCurrentPosition(col, row, false, false);
+    ShowFocus(false);
+    ReportCellChanged();
+    if (rowChanged)
+        DrawRowIndicator(curRow_);
+}
+
+void TgdBaseGrid::ValidateCurrentCell()
+{
+    ValidateCurrentCol(curCol_, true, SkipsReadOnlyCells());
+    ValidateCurrentRow(curRow_, true, IsListBoxSingleSelect(), SkipsReadOnlyCells());
 }
 
 void TgdBaseGrid::GotoCell(Integer displayCol, Integer displayRow) { MoveToCell(displayCol, displayRow); }

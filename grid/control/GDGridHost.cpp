@@ -313,3 +313,21 @@ void TgdBaseGrid::DoPaint()
     if (OnPaint)
         OnPaint(this);
 }
+
+void TgdBaseGrid::DoColChanged(Integer oldCol, Integer newCol)
+{
+    if (OnColChanged && EventsEnabled())
+        OnColChanged(this, oldCol, newCol);
+}
+
+void TgdBaseGrid::DoGridStatusChanged(Integer oldStatus, Integer newStatus)
+{
+    if (OnGridStatusChanged)
+        OnGridStatusChanged(this, oldStatus, newStatus);
+}
+
+void TgdBaseGrid::DoMouseStatusChanged(TgdMouseStatus oldStatus, TgdMouseStatus newStatus)
+{
+    if (OnMouseStatusChanged)
+        OnMouseStatusChanged(this, oldStatus, newStatus);
+}

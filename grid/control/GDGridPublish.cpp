@@ -141,10 +141,13 @@ void RegisterGridProperties()
     // The plain grid's events, rows as data rows; the base grid's own follow.
     using C = TgdCustomGrid;
     plat::Published<TgdBaseGrid>()
+        .Event("OnColChanged", &G::OnColChanged)
         .Event("OnColCountChanged", &G::OnColCountChanged)
         .Event("OnColMoved", &G::OnColMoved)
         .Event("OnColResized", &G::OnColResized)
+        .Event("OnGridStatusChanged", &G::OnGridStatusChanged)
         .Event("OnHeadingClick", &G::OnHeadingClick)
+        .Event("OnMouseStatusChanged", &G::OnMouseStatusChanged)
         .Event("OnPaint", &G::OnPaint)
         .Event("OnRowCountChanged", &G::OnRowCountChanged)
         .Event("OnRowMoved", &G::OnRowMoved)

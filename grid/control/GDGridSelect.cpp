@@ -282,4 +282,3 @@ void TgdBaseGrid::ClearSelection(bool update)
 // The selection and grid-status events come with the mouse and keyboard selection.
 void TgdBaseGrid::FireSelectionChanged(bool) {}
 
-void TgdBaseGrid::UpdateGridStatus() {}

@@ -434,6 +434,7 @@ void TgdBaseGrid::ValidateCurrentCol(Integer displayCol, bool forward, bool skip
         found = search(false);
     if (found != curCol_)
         SetCurrentPosition(found, curRow_, false, false);
+    ReportCellChanged();
 }
 
 void TgdBaseGrid::ValidateCurrentRow(Integer displayRow, bool forward, bool singleSelect, bool skipReadOnly)
@@ -456,9 +457,10 @@ void TgdBaseGrid::ValidateCurrentRow(Integer displayRow, bool forward, bool sing
     Integer found = skipReadOnly ? search(true) : 0;
     if (found == 0)
         found = search(false);
-    if (found == curRow_)
-        return;
-    SetCurrentPosition(curCol_, found, false, false);
-    if (singleSelect)
-        SelectCurrentRow(true);
+    if (found != curRow_) {
+        SetCurrentPosition(curCol_, found, false, false);
+        if (singleSelect)
+            SelectCurrentRow(true);
+    }
+    ReportCellChanged();
 }

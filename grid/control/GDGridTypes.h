@@ -32,6 +32,11 @@ TALO_ENUM(TgdFocusBorder, fbNone, fbDot, fbSingle, fbDouble, fbDash);
 TALO_ENUM(TgdSelectionType, sltDefault, sltInvert, sltColor);
 TALO_ENUM(TgdRowChangedIndicator, riOn, riOff, riAutoReset);
 TALO_ENUM(TgdPrintMode, pmPortrait, pmLandscape);
+// What the mouse is doing: nothing, selecting (rows, columns, a range, all), sizing (a
+// row, a column, the heading, the row bar), moving (rows, columns), holding the current
+// cell (its button) or a heading down.
+TALO_ENUM(TgdMouseStatus, msNone, msRowSelect, msColSelect, msRangeSelect, msSelectAll, msRowSizing, msColSizing,
+          msHeadingSizing, msRowBarSizing, msRowMoving, msColMoving, msCellButton, msHeadingButton);
 
 // The "not given" transparent colour of a draw record.
 constexpr TColor gdTransparentNotGiven = TColor(0x20000000);
@@ -141,6 +146,9 @@ using TgdPrintGridEvent = TEvent<void(TObject* Sender, bool& Cancel, String& Tit
                                       TgdPrintMode& Orientation)>;
 // Statuses: the selection kinds 0 nothing, 1 columns, 2 rows, 3 a cell range.
 using TgdGridStatusChangedEvent = TEvent<void(TObject* Sender, Integer OldStatus, Integer NewStatus)>;
+
+using TgdMouseStatusChangedEvent =
+    TEvent<void(TObject* Sender, TgdMouseStatus OldStatus, TgdMouseStatus NewStatus)>;
 
 // Names the enumerations of this header and of the check-box style for the streams.
 void RegisterGridEnumTypes();

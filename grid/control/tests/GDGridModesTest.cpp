@@ -1,0 +1,211 @@
+// Published settings that switch modes, and the reports of current-cell, status and mouse
+// changes.
+#include "grid/control/tests/GridControlTestSupport.h"
+
+#include "platform/core/Variant.h"
+#include "platform/gfx/Graphics.h"
+
+#include <gtest/gtest.h>
+
+using namespace gctest;
+
+namespace {
+
+// A grid whose current edit may not end.
+class RefusingGrid : public TgdGrid {
+public:
+    using TgdGrid::TgdGrid;
+    bool refuse = true;
+    bool CheckEndEdit(Integer, Integer, bool) override { return !refuse; }
+};
+
+// The grid's change events in the order they fire.
+struct ChangeLog {
+    std::vector<std::string> events;
+    explicit ChangeLog(TgdGrid* grid)
+    {
+        auto s = [](Integer v) { return std::to_string(v); };
+        grid->OnColChanged = [this, s](TObject*, Integer o, Integer n) { events.push_back("col " + s(o) + ">" + s(n)); };
+        grid->OnRowChanged = [this, s](TObject*, Integer o, Integer n) { events.push_back("row " + s(o) + ">" + s(n)); };
+        grid->OnCellChanged = [this, s](TObject*, Integer oc, Integer nc, Integer orow, Integer nrow) {
+            events.push_back("cell " + s(oc) + "," + s(orow) + ">" + s(nc) + "," + s(nrow));
+        };
+    }
+};
+
+} // namespace
+
+TEST(GDGridModes, FixedCountsFreezeAtMostAllButTheLast)
+{
+    GridOnForm f;
+    TgdGrid* grid = f.grid;
+    grid->SetCols(5);
+    grid->SetRows(5);
+    struct Case {
+        Integer value;
+        Integer published, frozen;
+    } cases[] = {{2, 2, 2}, {9, 9, 4}, {-1, 9, 4}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        grid->SetFixedColCount(c.value);
+        EXPECT_EQ(grid->GetFixedColCount(), c.published) << c.value;
+        EXPECT_EQ(grid->GetFrozenColCount(), c.frozen) << c.value;
+        EXPECT_EQ(grid->GetFixedCols(), c.frozen + 1) << c.value;
+        grid->SetFixedRowCount(c.value);
+        EXPECT_EQ(grid->GetFixedRowCount(), c.published) << c.value;
+        EXPECT_EQ(grid->GetFrozenRowCount(), c.frozen) << c.value;
+    }
+    // The frozen width follows: row bar plus the frozen columns.
+    grid->SetFixedColCount(2);
+    EXPECT_EQ(grid->GetFixedWidth(), grid->GetRowBarWidth() + 2 * 64);
+}
+
+TEST(GDGridModes, SingleRowSelectKeepsOnlyTheCurrentRow)
+{
+    GridOnForm f;
+    TgdGrid* grid = f.grid;
+    grid->SetRows(6);
+    grid->SetCurrentDataRow(3);
+    for (Integer r : {2, 3, 4})
+        grid->SetRowSelected(r, true);
+    grid->SetRowSelectMode(rsSingle);
+    for (Integer r = 1; r <= 6; ++r)
+        EXPECT_EQ(grid->GetRowSelected(r), r == 3) << r;
+
+    // Not selected current row: everything goes.
+    grid->SetRowSelectMode(rsMulti);
+    grid->SetRowSelected(3, false);
+    grid->SetRowSelected(5, true);
+    grid->SetRowSelected(6, true);
+    grid->SetRowSelectMode(rsSingle);
+    for (Integer r = 1; r <= 6; ++r)
+        EXPECT_FALSE(grid->GetRowSelected(r)) << r;
+}
+
+TEST(GDGridModes, ListBoxModeWaitsForTheEditToEnd)
+{
+    plat::test::PlatformScope platform;
+    auto* form = new TForm(Application);
+    auto* grid = new RefusingGrid(form);
+    grid->SetParent(form);
+    form->Show();
+    plat::test::RunUntilIdle();
+    grid->SetGridMode(gmListBox);
+    EXPECT_EQ(grid->GetGridMode(), gmEdit);
+    grid->SetGridMode(gmBrowse);
+    EXPECT_EQ(grid->GetGridMode(), gmBrowse) << "only leaving for the list box needs the edit ended";
+    grid->refuse = false;
+    grid->SetGridMode(gmListBox);
+    EXPECT_EQ(grid->GetGridMode(), gmListBox);
+}
+
+TEST(GDGridModes, CurrentDataRowReportsTheChange)
+{
+    GridOnForm f;
+    TgdGrid* grid = f.grid;
+    grid->SetGridMode(gmListBox);
+    ChangeLog log(grid);
+    grid->SetCurrentDataRow(1);
+    EXPECT_TRUE(log.events.empty()) << "the current row itself";
+    grid->SetCurrentDataRow(3);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"row 1>3", "cell 1,1>1,3"}));
+    EXPECT_EQ(grid->GetCurrentDataRow(), 3);
+    log.events.clear();
+    grid->SetCurrentDataRow(9);
+    EXPECT_TRUE(log.events.empty()) << "out of range";
+    // Row 0: no current data row, as the till relies on to clear its sale grid's mark.
+    grid->SetCurrentDataRow(0);
+    EXPECT_EQ(grid->GetCurrentDataRow(), 0);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"row 3>0", "cell 1,3>1,0"}));
+}
+
+TEST(GDGridModes, ColumnChangesAreReportedOutsideTheListBox)
+{
+    for (TgdGridMode mode : {gmEdit, gmBrowse, gmListBox}) {
+        GridOnForm f;
+        f.grid->SetGridMode(mode);
+        ChangeLog log(f.grid);
+        f.grid->SetCurrentDataCell(3, 2);
+        std::vector<std::string> expected = {"col 1>3", "row 1>2", "cell 1,1>3,2"};
+        if (mode == gmListBox)
+            expected.erase(expected.begin());
+        EXPECT_EQ(log.events, expected) << int(mode);
+        log.events.clear();
+        f.grid->SetCurrentDataCell(3, 2);
+        EXPECT_TRUE(log.events.empty());
+    }
+}
+
+TEST(GDGridModes, GridStatusAndMouseStatusAreReportedOnChange)
+{
+    GridOnForm f;
+    TgdGrid* grid = f.grid;
+    std::vector<std::pair<Integer, Integer>> statuses;
+    grid->OnGridStatusChanged = [&](TObject*, Integer o, Integer n) { statuses.push_back({o, n}); };
+    grid->SetRowSelected(2, true);
+    grid->UpdateGridStatus();
+    grid->UpdateGridStatus();
+    grid->SetRowSelected(2, false);
+    grid->UpdateGridStatus();
+    EXPECT_EQ(statuses, (std::vector<std::pair<Integer, Integer>>{{0, 2}, {2, 0}}));
+
+    std::vector<std::pair<TgdMouseStatus, TgdMouseStatus>> mouse;
+    grid->OnMouseStatusChanged = [&](TObject*, TgdMouseStatus o, TgdMouseStatus n) { mouse.push_back({o, n}); };
+    grid->SetMouseStatus(msColSizing);
+    grid->SetMouseStatus(msColSizing);
+    grid->SetMouseStatus(msNone);
+    EXPECT_EQ(mouse, (std::vector<std::pair<TgdMouseStatus, TgdMouseStatus>>{{msNone, msColSizing},
+                                                                             {msColSizing, msNone}}));
+    // A selection starting in edit mode repaints the current cell.
+    f.Painted();
+    grid->SetMouseStatus(msRowSelect);
+    EXPECT_FALSE(NothingPending(grid));
+}
+
+TEST(GDGridModes, HeadingFontAndCheckBoxValues)
+{
+    GridOnForm f;
+    TgdGrid* grid = f.grid;
+    TFont font;
+    font.SetName("Arial");
+    font.SetSize(14);
+    grid->SetHeadingFont(&font);
+    EXPECT_FALSE(grid->GetHeadingParentFont());
+    EXPECT_EQ(grid->GetHeadingFont()->GetSize(), 14);
+    f.form->GetFont()->SetSize(11);
+    grid->SetHeadingParentFont(true);
+    EXPECT_TRUE(grid->GetHeadingParentFont());
+    EXPECT_EQ(grid->GetHeadingFont()->GetSize(), 11);
+
+    const std::string error = "Grid1: Invalid CheckBoxValues. CheckBoxValues have the format "
+                              "'Checked|Unchecked|Grayed'. The Grayed value is optional";
+    struct Case {
+        const char* value;
+        bool valid;
+    } cases[] = {{"Y|N", true}, {"Y|N|G", true}, {"", true}, {"Y", false}, {"Y|", false}, {"|N", true}};
+    for (const Case& c : cases) {
+        grid->SetCheckBoxValues("A|B");
+        std::string result = ErrorOf([&] { grid->SetCheckBoxValues(c.value); });
+        EXPECT_EQ(result, c.valid ? "(no error)" : error) << c.value;
+        EXPECT_EQ(grid->GetCheckBoxValues(), c.valid ? String(c.value) : String("A|B")) << c.value;
+    }
+}
+
+TEST(GDGridModes, TheTillsHeadingAndRowBarSettings)
+{
+    GridOnForm f;
+    TgdGrid* grid = f.grid;
+    grid->SetDefaultRowHeight(28);
+    grid->SetHeadingHeight(38);
+    grid->SetHeadingColor(TColor(11192063));
+    grid->SetRowBarWidth(22);
+    grid->SetFixedColCount(1);
+    plat::test::Picture p = f.Snap();
+    EXPECT_EQ(p.At(60, 20), Rgb(TColor(11192063)));
+    EXPECT_EQ(p.At(60, 36), Rgb(TColor(11192063)));
+    TRect first = grid->CellBounds(1, 1);
+    EXPECT_EQ(first.Top, 38);
+    EXPECT_EQ(first.Left, 22);
+    EXPECT_EQ(first.Bottom, 38 + 28);
+    // The first data row starts right below the heading.
+    EXPECT_EQ(p.At(60, 40), Rgb(clWindow));
+}
