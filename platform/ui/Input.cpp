@@ -1288,6 +1288,18 @@ BOOL ShowScrollBar(HWND wnd, Integer bar, BOOL show)
     return true;
 }
 
+BOOL GetScrollBarInfo(HWND wnd, LONG idObject, SCROLLBARINFO* info)
+{
+    Window* w = WindowOf(wnd);
+    if (!w || !info || (idObject != OBJID_HSCROLL && idObject != OBJID_VSCROLL)) return false;
+    Integer bar = idObject == OBJID_VSCROLL ? SB_VERT : SB_HORZ;
+    DWORD bit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+    *info = SCROLLBARINFO();
+    if (!(w->style & bit)) info->rgstate[0] |= STATE_SYSTEM_INVISIBLE;
+    if (BarState(w, bar).disabledArrows == ESB_DISABLE_BOTH) info->rgstate[0] |= STATE_SYSTEM_UNAVAILABLE;
+    return true;
+}
+
 BOOL EnableScrollBar(HWND wnd, UINT bar, UINT arrows)
 {
     Window* w = WindowOf(wnd);

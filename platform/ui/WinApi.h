@@ -520,6 +520,18 @@ BOOL SetScrollRange(HWND wnd, Integer bar, Integer minPos, Integer maxPos, BOOL 
 BOOL GetScrollRange(HWND wnd, Integer bar, Integer* minPos, Integer* maxPos);
 BOOL ShowScrollBar(HWND wnd, Integer bar, BOOL show);
 BOOL EnableScrollBar(HWND wnd, UINT bar, UINT arrows);
+// The state of a window's scroll bar (OBJID_HSCROLL, OBJID_VSCROLL): rgstate[0] holds
+// STATE_SYSTEM_INVISIBLE when the bar is not shown and STATE_SYSTEM_UNAVAILABLE when both
+// arrows are disabled; rgstate[1..5] (arrows, page areas, thumb) are left 0.
+struct SCROLLBARINFO {
+    DWORD cbSize = sizeof(SCROLLBARINFO);
+    RECT rcScrollBar{0, 0, 0, 0};
+    Integer dxyLineButton = 0, xyThumbTop = 0, xyThumbBottom = 0, reserved = 0;
+    DWORD rgstate[6] = {0, 0, 0, 0, 0, 0};
+};
+constexpr LONG OBJID_HSCROLL = -6, OBJID_VSCROLL = -5;
+constexpr DWORD STATE_SYSTEM_UNAVAILABLE = 0x0001, STATE_SYSTEM_INVISIBLE = 0x8000;
+BOOL GetScrollBarInfo(HWND wnd, LONG idObject, SCROLLBARINFO* info);
 
 // ---- timers -----------------------------------------------------------------------------
 

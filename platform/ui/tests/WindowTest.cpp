@@ -666,6 +666,18 @@ TEST_F(WindowLayer, ScrollBarsAppearWithARangeAndAreDrivenByTheMouse)
     SetScrollPos(w, SB_VERT, 0, true);
     RunUntilIdle();
 
+    // The state of each bar: shown or not, usable or not.
+    auto state = [w](LONG bar) {
+        SCROLLBARINFO info;
+        EXPECT_TRUE(GetScrollBarInfo(w, bar, &info));
+        return info.rgstate[0];
+    };
+    EXPECT_EQ(state(OBJID_VSCROLL), 0u);
+    EXPECT_EQ(state(OBJID_HSCROLL), STATE_SYSTEM_INVISIBLE);
+    EnableScrollBar(w, SB_VERT, ESB_DISABLE_BOTH);
+    EXPECT_EQ(state(OBJID_VSCROLL), STATE_SYSTEM_UNAVAILABLE);
+    EnableScrollBar(w, SB_VERT, ESB_ENABLE_BOTH);
+
     // The down arrow: one step, then after the delay it repeats every 50 ms, and the
     // release ends the scroll.
     log.clear();
