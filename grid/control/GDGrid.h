@@ -481,6 +481,46 @@ public:
     void DoColResizedNotify(Integer dataCol) override;
     void DoRowResizedNotify(Integer dataRow) override;
 
+    // ==== scrolling (GDGridScroll) ===================================================================
+    // The largest top row (left column) that still fills the window; 0 without a window.
+    Integer GetMaxLeftCol();
+    TGridCoord GetMaxTopLeft();
+    // The same limits as positions in the visible-row (visible-column) list.
+    Integer MaxTopRowPosition();
+    Integer MaxLeftColPosition();
+    // Reports a top-left cell other than the one reported last (OnTopLeftChanged).
+    virtual void UpdateTopLeft(bool flag);
+    // y just below the last row in view (x right of the last column), within the client.
+    Integer GetDataBottom();
+    Integer GetDataRight();
+    // Scroll ranges: the first and last positions in the visible list, their count, and
+    // the range (capped at 32767, positions then scaled).
+    virtual void GetVertScrollRange(Integer& count, Integer& range, bool& capped, Integer& last, Integer& first);
+    void GetHorzScrollRange(Integer& count, Integer& range, bool& capped, Integer& last, Integer& first);
+    virtual Integer GetVertScrollPos();
+    Integer GetHorzScrollPos();
+    virtual Integer GetVertScrollPage(Integer range, Integer count, Integer last);
+    virtual void UpdateScrollPositions();
+    void ReadScrollInfo(Integer bar, SCROLLINFO& info);
+    // The bar's present information and what it should be.
+    void BuildScrollInfo(Integer bar, SCROLLINFO& old, SCROLLINFO& now);
+    void UpdateHorzScrollBar(bool needed);
+    void UpdateVertScrollBar(bool needed);
+    // Whether the scrollable rows (columns) overflow that height (width).
+    virtual bool CanScrollVert(Integer height);
+    virtual bool CanScrollHorz(Integer width);
+    bool NeedsVertScrollBar();
+    bool NeedsHorzScrollBar();
+    void ScrollVertByMessage(TWMScroll& message);
+    void ScrollHorzByMessage(TWMScroll& message);
+    Integer TopRowForScrollCode(Integer code, Integer pos);
+    Integer LeftColForScrollCode(Integer code, Integer pos);
+    // True when auto-scrolling may take its next step (x, y on the screen; direction 0
+    // horizontal, 1 vertical, 2 both); false when a mouse message or Escape waits first.
+    bool WaitScrollDelay(Integer x, Integer y, Integer direction);
+    bool EscapeKeyPending();
+    bool IsScrolling() const { return scrolling_; }
+
     // ==== timers and scaling ==========================================================================
     // Starts window timer id (restart: a running one is killed first; else a running
     // one is left alone).
@@ -860,6 +900,12 @@ protected:
     void Dispatch(TMessage& Message) override;
     void ChangeScale(Integer M, Integer D) override;
     void Loaded() override;
+    void TopLeftMoved(const TGridCoord& oldTopLeft) override;
+    void TopLeftChanged() override;
+    void ScrollDataInfo(Integer DX, Integer DY, const GridMetrics& Metrics) override;
+    bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // Paints the cells of a rectangle one by one (selection in colour) or inverts it.
     void PaintAreaCells(Integer left, Integer top, Integer right, Integer bottom, bool selected);
@@ -912,6 +958,25 @@ private:
     // Drops the cell settings of a whole column (row) and its font-keeping entry.
     void RemoveLineCells(bool column, Integer line);
     void HeadingFontChanged();
+    // ---- scrolling, one axis at a time (vert: rows)
+    Integer LineExtent(bool vert, Integer line) const;
+    // Scroll-bar work asked for while drawing was not possible, done once it is.
+    void RunPendingScrollWork();
+    Integer FirstScrollPosition(bool vert);
+    Integer MaxLinePosition(bool vert);
+    Integer MaxFirstLine(bool vert);
+    void ScrollBand(bool vert, Integer amount, const TRect& band, const TRect& strip);
+    void GetScrollRange(bool vert, Integer& count, Integer& range, bool& capped, Integer& last, Integer& first);
+    Integer ScrollPosOf(bool vert);
+    Integer ScrollPageOf(bool vert, Integer range, Integer count, Integer last);
+    void ApplyScrollBar(Integer bar, bool needed);
+    bool LinesOverflow(bool vert, Integer extent);
+    Integer LinesThatFit(bool vert, Integer from, Integer step);
+    Integer FirstLineForScrollCode(bool vert, Integer code, Integer pos);
+    void ScrollByMessage(bool vert, TWMScroll& message);
+    void HandleScrollMessage(bool vert, TWMScroll& message);
+    bool WheelScroll(bool down, TShiftState shift, TPoint mousePos);
+    Integer VariableScrollDelay(Integer x, Integer y, Integer direction);
     // Whether a heading cell shows anything: a caption, a button or a sort picture.
     bool HeadingHasContent(Integer displayCol);
     // Repaints the heading row while it is shown.
@@ -992,6 +1057,15 @@ private:
     bool rangeErrors_ = true, loadMode_ = true;
     TgdPropIdSet loadPropIds_;
     bool timers_[3] = {false, false, false};
+    // scrolling
+    Integer lastLeftCol_ = 1, lastTopRow_ = 1, topLeftDepth_ = 0;
+    bool topLeftChanged_ = false, scrolling_ = false;
+    bool scrollBarsPending_ = false, scrollBarsAgain_ = false, scrollPosPending_ = false;
+    bool updatingScrollBars_ = false, horzBarShown_ = false, vertBarShown_ = false;
+    Cardinal scrollDelayStart_ = 0;
+    bool scrollDelayRunning_ = false;
+    Integer minScrollDelay_ = 0, maxScrollDelay_ = 200;
+    Integer wheelAccumulator_ = 0;
 
     // ---- published values
     bool alwaysDetectButton_ = false, alwaysShowEditor_ = true, alwaysShowFocus_ = false;

@@ -400,6 +400,13 @@ void TgdBaseGrid::SetAutoScale(bool value)
 void TgdBaseGrid::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (!MessageAs<TWMScroll>(Message).ScrollBar) {
+            HandleScrollMessage(Message.Msg == WM_VSCROLL, MessageAs<TWMScroll>(Message));
+            return;
+        }
+        break;
     case WM_SIZE:
         TCustomGrid_gd::Dispatch(Message);
         CheckTopLeft(false);

@@ -806,6 +806,17 @@ void TgdBaseGrid::SetDrawLock(bool unlock)
         if (auto* combo = dynamic_cast<TgdComboDropDown*>(this); combo && IsComboGrid())
             combo->UpdateDropDownSize(combo->GetDropDownCols(), combo->GetDropDownRows());
     }
+    RunPendingScrollWork();
+}
+
+void TgdBaseGrid::RunPendingScrollWork()
+{
+    if (!CanDraw())
+        return;
+    if (scrollBarsPending_)
+        UpdateScrollBars();
+    if (scrollPosPending_)
+        UpdateScrollPositions();
 }
 
 void TgdBaseGrid::SetRedrawLock(bool unlock)
@@ -814,6 +825,8 @@ void TgdBaseGrid::SetRedrawLock(bool unlock)
         ++redrawLock_;
     else if (redrawLock_ > 0)
         --redrawLock_;
+    if (unlock)
+        RunPendingScrollWork();
     if (!HandleAllocated())
         return;
     SendMessage(GetHandle(), WM_SETREDRAW, redrawLock_ == 0, 0);
@@ -877,6 +890,8 @@ void TgdBaseGrid::SetUpdating(bool updating)
         deferredActions_ = 0;
         if (deferred & gdDeferCheckTopLeft)
             CheckTopLeft(true);
+        if (deferred & gdDeferTopLeftChanged)
+            TopLeftChanged();
         UpdateEditor();
         Invalidate();
     } catch (...) {

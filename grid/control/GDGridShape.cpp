@@ -399,16 +399,6 @@ Integer TgdBaseGrid::LeftColForCol(Integer leftCol, Integer displayCol, Integer)
     return MaxTopLeft({displayCol, 0}, m).X;
 }
 
-Integer TgdBaseGrid::GetMaxTopRow()
-{
-    if (!HandleAllocated())
-        return GetFixedRows();
-    GridMetrics m;
-    ComputeMetrics(m);
-    return ScrollLimit(m).Y;
-}
-
-void TgdBaseGrid::UpdateScrollBars() {}
 
 // ---- where the current cell goes when its own goes away ------------------------------------------------
 

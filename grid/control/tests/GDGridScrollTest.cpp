@@ -1,0 +1,302 @@
+// Scrolling: the allowed top-left cells, the scroll bars, the scroll-bar messages and the
+// moving of the window contents, the mouse wheel and the pacing of auto-scrolling.
+#include "grid/control/tests/GridControlTestSupport.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Strings.h"
+#include "platform/core/Variant.h"
+#include "platform/ui/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+using namespace gctest;
+using gridtest::PendingBox;
+using plat::test::Picture;
+
+namespace {
+
+// A grid that logs the scroll-bar messages it gets.
+class LoggingGrid : public TgdGrid {
+public:
+    using TgdGrid::TgdGrid;
+    std::vector<Integer> codes;
+
+protected:
+    void Dispatch(TMessage& Message) override
+    {
+        if (Message.Msg == WM_VSCROLL)
+            codes.push_back(Integer(LOWORD(Message.WParam)));
+        TgdGrid::Dispatch(Message);
+    }
+};
+
+// A grid that runs a test's code from inside a message handler, where waiting loops see
+// the virtual clock move as they poll.
+class HookGrid : public TgdGrid {
+public:
+    using TgdGrid::TgdGrid;
+    bool Wait(Integer x, Integer y, Integer direction)
+    {
+        wait_ = {x, y, direction};
+        return SendMessage(GetHandle(), WM_APP, 0, 0) != 0;
+    }
+
+protected:
+    void Dispatch(TMessage& Message) override
+    {
+        if (Message.Msg == WM_APP) {
+            Message.Result = WaitScrollDelay(wait_[0], wait_[1], wait_[2]) ? 1 : 0;
+            return;
+        }
+        TgdGrid::Dispatch(Message);
+    }
+
+private:
+    std::array<Integer, 3> wait_{};
+};
+
+void Scroll(TgdBaseGrid* grid, UINT message, Integer code, Integer pos = 0)
+{
+    SendMessage(grid->GetHandle(), message, MAKEWPARAM(code, pos), 0);
+}
+
+DWORD BarState(TgdBaseGrid* grid, LONG bar)
+{
+    SCROLLBARINFO info;
+    GetScrollBarInfo(grid->GetHandle(), bar, &info);
+    return info.rgstate[0];
+}
+
+SCROLLINFO VertInfo(TgdBaseGrid* grid)
+{
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    GetScrollInfo(grid->GetHandle(), SB_VERT, &si);
+    return si;
+}
+
+} // namespace
+
+TEST(GDGridScroll, HighestTopRowAndRightmostLeftColumn)
+{
+    // 200 pixels high: heading 15, rows 14 each, so thirteen rows fit below the heading.
+    struct Case {
+        const char* what;
+        std::function<void(TgdGrid*)> setUp;
+        Integer maxTopRow;
+    } cases[] = {
+        {"uniform rows", [](TgdGrid*) {}, 8},
+        {"a tall last row", [](TgdGrid* g) { g->SetRowHeight(20, 100); }, 14},
+        {"a hidden row among those in view", [](TgdGrid* g) { g->SetRowVisible(8, false); }, 7},
+        {"the last rows hidden",
+         [](TgdGrid* g) {
+             g->SetRowVisible(19, false);
+             g->SetRowVisible(20, false);
+         },
+         6},
+        {"two frozen rows", [](TgdGrid* g) { g->SetFixedRowCount(2); }, 10},
+        {"all rows fit", [](TgdGrid* g) { g->SetRows(5); }, 1},
+    };
+    for (const Case& c : cases) {
+        GridOnForm f(400, 200);
+        f.grid->SetRows(20);
+        c.setUp(f.grid);
+        EXPECT_EQ(f.grid->GetMaxTopRow(), c.maxTopRow) << c.what;
+    }
+    // Columns: 400 wide, row bar 14, columns 64: six fit.
+    GridOnForm f(400, 200);
+    f.grid->SetCols(10);
+    EXPECT_EQ(f.grid->GetMaxLeftCol(), 5);
+    f.grid->SetFixedColCount(1);
+    EXPECT_EQ(f.grid->GetMaxLeftCol(), 6);
+}
+
+TEST(GDGridScroll, ScrollBarRangesAndThumbPositions)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* grid = f.grid;
+    grid->SetRows(50);
+    f.Painted();
+    SCROLLINFO si = VertInfo(grid);
+    // Not capped: positions 1..50, the page the rows in view (13 of them fill the window).
+    EXPECT_EQ(si.nMin, 1);
+    EXPECT_EQ(si.nMax, 50);
+    EXPECT_EQ(si.nPage, 13u);
+    EXPECT_EQ(si.nPos, 1);
+    Scroll(grid, WM_VSCROLL, SB_THUMBPOSITION, 20);
+    EXPECT_EQ(grid->GetTopRow(), 20);
+    EXPECT_EQ(VertInfo(grid).nPos, 20);
+
+    // More rows than the thumb can tell apart: the range is capped and scaled.
+    grid->SetRows(40000);
+    f.Painted();
+    si = VertInfo(grid);
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax, 32767);
+    EXPECT_EQ(si.nPage, 1u);
+    Integer count = grid->MaxTopRowPosition() - 1;
+    for (Integer p : {0, 1, 16000, 32767}) {
+        Scroll(grid, WM_VSCROLL, SB_THUMBPOSITION, p);
+        EXPECT_EQ(grid->GetTopRow(), IntMin(Integer(std::nearbyint(double(count) / 32767 * p)) + 1,
+                                            grid->GetMaxTopRow()))
+            << p;
+    }
+}
+
+TEST(GDGridScroll, BarsAppearWhenNeededOrForced)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* grid = f.grid;
+    grid->SetRows(5);
+    f.Painted();
+    EXPECT_EQ(BarState(grid, OBJID_VSCROLL), STATE_SYSTEM_INVISIBLE);
+    EXPECT_EQ(BarState(grid, OBJID_HSCROLL), STATE_SYSTEM_INVISIBLE);
+    grid->SetAlwaysShowScrollBar(ssVertical);
+    f.Painted();
+    EXPECT_EQ(BarState(grid, OBJID_VSCROLL), STATE_SYSTEM_UNAVAILABLE) << "shown, disabled";
+    EXPECT_EQ(BarState(grid, OBJID_HSCROLL), STATE_SYSTEM_INVISIBLE);
+    grid->SetRows(30);
+    f.Painted();
+    EXPECT_EQ(BarState(grid, OBJID_VSCROLL), 0u) << "needed: shown and usable";
+    grid->SetScrollBars(ssHorizontal);
+    f.Painted();
+    EXPECT_EQ(BarState(grid, OBJID_VSCROLL), STATE_SYSTEM_INVISIBLE);
+    grid->SetScrollBars(ssBoth);
+    grid->SetCols(10);
+    f.Painted();
+    EXPECT_EQ(BarState(grid, OBJID_HSCROLL), 0u);
+}
+
+TEST(GDGridScroll, TopLeftChangesAreReportedOnlyWhenTheCellMoved)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* grid = f.grid;
+    grid->SetRows(30);
+    f.Painted();
+    std::vector<std::string> moves;
+    grid->OnTopLeftChanged = [&](TObject*, Integer oc, Integer orow, Integer nc, Integer nrow, bool) {
+        moves.push_back(std::to_string(oc) + "," + std::to_string(orow) + ">" + std::to_string(nc) + "," +
+                        std::to_string(nrow));
+    };
+    Scroll(grid, WM_VSCROLL, SB_LINEUP);
+    Scroll(grid, WM_VSCROLL, SB_PAGEUP);
+    EXPECT_EQ(grid->GetTopRow(), 1);
+    EXPECT_TRUE(moves.empty());
+    Scroll(grid, WM_VSCROLL, SB_LINEDOWN);
+    Scroll(grid, WM_VSCROLL, SB_PAGEDOWN);
+    Scroll(grid, WM_VSCROLL, SB_BOTTOM);
+    Scroll(grid, WM_VSCROLL, SB_LINEDOWN);
+    Scroll(grid, WM_VSCROLL, SB_TOP);
+    EXPECT_EQ(moves, (std::vector<std::string>{"1,1>1,2", "1,2>1,15", "1,15>1,18", "1,18>1,1"}));
+}
+
+TEST(GDGridScroll, ALineScrollMovesThePixelsAndRepaintsTheUncoveredStrip)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* grid = f.grid;
+    grid->SetRows(30);
+    grid->SetStoreData(true);
+    for (Integer r = 1; r <= 30; ++r)
+        grid->WriteCellValue(1, r, Variant("Row " + IntToStr(r)));
+    Picture before = f.Snap();
+    Integer width = grid->GetClientWidth();
+    Scroll(grid, WM_VSCROLL, SB_LINEDOWN);
+    // The rows below the heading moved up by one row; only the strip they left waits.
+    EXPECT_TRUE(PendingIs(grid, {{0, 186, width, 200}})) << PendingBox(grid).Top;
+    Picture moved = plat::test::Snapshot(grid);
+    for (Integer y = 15; y < 186; ++y)
+        for (Integer x = 14; x < width; ++x)
+            ASSERT_EQ(moved.At(x, y), before.At(x, y + 14)) << x << "," << y;
+    // A page is more than four fifths of the area: it is painted afresh.
+    f.Painted();
+    Scroll(grid, WM_VSCROLL, SB_PAGEDOWN);
+    EXPECT_TRUE(PendingIs(grid, {{0, 15, width, 200}}));
+}
+
+TEST(GDGridScroll, TheWheelScrollsByLines)
+{
+    struct Case {
+        const char* what;
+        Integer height;
+        WPARAM keys;
+        std::vector<Integer> codes;
+    } cases[] = {
+        {"three wheel lines", 200, 0, {SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL}},
+        {"no more than the rows wholly in view", 45, 0, {SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL}},
+        {"a shift key leaves the wheel to the framework", 200, MK_SHIFT, {}},
+    };
+    for (const Case& c : cases) {
+        plat::test::PlatformScope platform;
+        auto* form = new TForm(Application);
+        auto* grid = new LoggingGrid(form);
+        grid->SetBorderStyle(bsNone);
+        grid->SetBounds(0, 0, 400, c.height);
+        grid->SetRows(30);
+        grid->SetParent(form);
+        form->Show();
+        plat::test::RunUntilIdle();
+        UINT lines = 0;
+        SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+        ASSERT_EQ(lines, 3u);
+        grid->codes.clear();
+        SendMessage(grid->GetHandle(), WM_MOUSEWHEEL, MAKEWPARAM(c.keys, WORD(-WHEEL_DELTA)), 0);
+        EXPECT_EQ(grid->codes, c.codes) << c.what;
+    }
+}
+
+TEST(GDGridScroll, AutoScrollWaitsByTheSpeed)
+{
+    plat::test::PlatformScope platform;
+    auto* form = new TForm(Application);
+    auto* grid = new HookGrid(form);
+    grid->SetBorderStyle(bsNone);
+    grid->SetBounds(0, 0, 400, 200);
+    grid->SetParent(form);
+    form->Show();
+    plat::test::RunUntilIdle();
+    TPoint inside = grid->ClientToScreen({100, 100});
+    Cardinal start = GetTickCount();
+    grid->SetScrollSpeed(spHigh);
+    EXPECT_TRUE(grid->Wait(inside.X, inside.Y, 1));
+    EXPECT_EQ(GetTickCount(), start);
+
+    grid->SetScrollSpeed(spLow);
+    EXPECT_TRUE(grid->Wait(inside.X, inside.Y, 1));
+    EXPECT_GE(GetTickCount() - start, 200u);
+    EXPECT_LT(GetTickCount() - start, 210u);
+
+    // A waiting mouse message or Escape ends the wait at once.
+    start = GetTickCount();
+    PostMessage(grid->GetHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    EXPECT_FALSE(grid->Wait(inside.X, inside.Y, 1));
+    plat::test::RunUntilIdle();
+    PostMessage(grid->GetHandle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_FALSE(grid->Wait(inside.X, inside.Y, 1));
+    EXPECT_LT(GetTickCount() - start, 10u);
+    plat::test::RunUntilIdle();
+
+    // Variable: close below the rows waits, far out does not; no room at all (the area
+    // starting at the screen's edge, the pointer at the screen's edge) does not fail.
+    grid->SetScrollSpeed(spVariable);
+    Integer bottom = grid->GetDataBottom();
+    struct Case {
+        TPoint at;
+        bool rowBar;
+        Cardinal waited;
+    } cases[] = {
+        {grid->ClientToScreen({100, bottom + 2}), true, 200},
+        {grid->ClientToScreen({100, bottom + 25}), true, 0},
+        {grid->ClientToScreen({-5, 100}), false, 0},
+        {{GetSystemMetrics(SM_CXSCREEN), 100}, true, 0},
+    };
+    for (const Case& c : cases) {
+        grid->SetRowBarOn(c.rowBar);
+        start = GetTickCount();
+        EXPECT_TRUE(grid->Wait(c.at.X, c.at.Y, 2)) << c.at.X << "," << c.at.Y;
+        EXPECT_GE(GetTickCount() - start, c.waited) << c.at.X << "," << c.at.Y;
+        EXPECT_LT(GetTickCount() - start, c.waited + 10) << c.at.X << "," << c.at.Y;
+    }
+}
