@@ -9,6 +9,8 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/Filer.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <limits>
 
@@ -709,6 +711,14 @@ void TgdGridCols::MoveEntries(Integer from, Integer to, Integer n)
         cols_[size_t(from + i)] = nullptr;
     for (Integer i = 0; i < n; ++i)
         cols_[size_t(to + i)] = moved[size_t(i)];
+}
+
+void TgdGridCols::MoveEntry(Integer from, Integer to)
+{
+    if (from < to)
+        std::rotate(cols_.begin() + from, cols_.begin() + from + 1, cols_.begin() + to + 1);
+    else if (from > to)
+        std::rotate(cols_.begin() + to, cols_.begin() + from, cols_.begin() + from + 1);
 }
 
 // ---- column collections ---------------------------------------------------------------

@@ -268,6 +268,8 @@ public:
     void UpdateCount();
     // Moves n entries from one index to another; the vacated entries are cleared.
     void MoveEntries(Integer from, Integer to, Integer n);
+    // Moves the entry at from to index to, the entries between shifting one place.
+    void MoveEntry(Integer from, Integer to);
 
 protected:
     virtual TgdCol* CreateCol();

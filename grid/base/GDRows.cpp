@@ -7,6 +7,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/Filer.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace {
@@ -494,6 +495,25 @@ void TgdGridRows::MoveEntries(Integer from, Integer to, Integer n)
     move(ids_, false);
     if (map_)
         move(*map_, false);
+}
+
+void TgdGridRows::MoveEntry(Integer from, Integer to)
+{
+    if (from == to)
+        return;
+    auto move = [from, to](auto& v) {
+        if (from < to)
+            std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + to + 1);
+        else
+            std::rotate(v.begin() + to, v.begin() + from, v.begin() + from + 1);
+    };
+    move(rows_);
+    move(ids_);
+    if (map_)
+        move(*map_);
+    for (Integer i = IntMin(from, to); i <= IntMax(from, to); ++i)
+        if (rows_[size_t(i)])
+            rows_[size_t(i)]->dataRow_ = i;
 }
 
 TgdRow* TgdGridRows::GetRow(Integer dataRow)

@@ -154,6 +154,9 @@ public:
     // Moves n entries of the objects, ids and (when present) the map; the vacated
     // object entries are cleared.
     void MoveEntries(Integer from, Integer to, Integer n);
+    // Moves the entry at from to index to, the entries between shifting one place towards
+    // from; every row object takes its new index as its data row.
+    void MoveEntry(Integer from, Integer to);
     // Range-checked through the grid (raising, or nil while its range errors are off);
     // nil also for a row without an object.
     TgdRow* GetRow(Integer dataRow);
