@@ -481,6 +481,32 @@ public:
     void DoColResizedNotify(Integer dataCol) override;
     void DoRowResizedNotify(Integer dataRow) override;
 
+    // ==== deleting, adding and moving lines (GDGridLines) =============================================
+    // Remove data rows (columns) From..To, clipped to the grid; later ones are renumbered
+    // with their settings, values and marks, and OnDeleteRow (OnDeleteCol) fires for each,
+    // the last first. Refused when the current cell's edit may not end.
+    virtual void DeleteRows(Integer from, Integer to);
+    virtual void DeleteCols(Integer from, Integer to);
+    void DeleteColRange(Integer from, Integer to);
+    virtual void DeleteSelectedCols();
+    virtual void DeleteSelectedRows();
+    // A new last column shown at that display position (1..Cols + 1).
+    bool AddColAt(Integer displayCol);
+    // A dragged column (row) moves from one display position to another; with a selection
+    // the whole selection moves as one block in its order. OnColMoved (OnRowMoved) fires.
+    void MoveSelectedCols(Integer from, Integer to);
+    void MoveSelectedRows(Integer from, Integer to);
+    virtual void DoDeleteCol(Integer dataCol, bool byUser);
+    virtual void DoInsertCol(Integer dataCol, bool byUser);
+    TgdDeleteColEvent OnDeleteCol;
+    TgdInsertColEvent OnInsertCol;
+    // The grid modes of older layouts: "emnone" 0, "emeditinsert" 2, "embrowse" 3, any
+    // other name 1; 0..3 are gmListBox..gmBrowse, any other value gmEdit.
+    static Byte EditModeFromIdent(const String& ident);
+    static TgdGridMode EditModeToGridMode(Integer editMode);
+    static Byte GridModeToEditMode(TgdGridMode mode);
+    virtual void SetEditMode(Integer editMode);
+
     // ==== scrolling (GDGridScroll) ===================================================================
     // The largest top row (left column) that still fills the window; 0 without a window.
     Integer GetMaxLeftCol();
@@ -958,6 +984,15 @@ private:
     // Drops the cell settings of a whole column (row) and its font-keeping entry.
     void RemoveLineCells(bool column, Integer line);
     void HeadingFontChanged();
+    // ---- lines
+    // Gives the cell settings of the lines after a removed one the next lower number.
+    void RekeyLineCells(bool column, Integer removed, Integer last);
+    // Takes a data column (row) out: renumbered and moved behind the last one in use.
+    void RemoveColAt(Integer dataCol, Integer last);
+    void RemoveRowAt(Integer dataRow, Integer last);
+    // Deletes the data lines given highest first, then fixes the current cell.
+    void DeleteLines(bool column, const std::vector<Integer>& lines);
+    void MoveSelectedLines(bool column, Integer from, Integer to);
     // ---- scrolling, one axis at a time (vert: rows)
     Integer LineExtent(bool vert, Integer line) const;
     // Scroll-bar work asked for while drawing was not possible, done once it is.

@@ -1,0 +1,194 @@
+// Deleting, adding and moving rows and columns, and the legacy mode names.
+#include "grid/control/tests/GridControlTestSupport.h"
+
+#include "grid/base/GDColumns.h"
+
+#include "platform/core/Strings.h"
+#include "platform/core/Variant.h"
+
+#include <gtest/gtest.h>
+
+using namespace gctest;
+
+namespace {
+
+class RefusingGrid : public TgdGrid {
+public:
+    using TgdGrid::TgdGrid;
+    bool CheckEndEdit(Integer, Integer, bool) override { return false; }
+};
+
+// A grid of 5 x 5 with the value "c,r" in every cell.
+struct LinesGrid {
+    GridOnForm f{400, 200};
+    TgdGrid* grid = f.grid;
+    LinesGrid()
+    {
+        grid->SetCols(5);
+        grid->SetRows(5);
+        grid->SetStoreData(true);
+        for (Integer c = 1; c <= 5; ++c)
+            for (Integer r = 1; r <= 5; ++r)
+                grid->WriteCellValue(c, r, Variant(IntToStr(c) + "," + IntToStr(r)));
+    }
+    String Value(Integer c, Integer r) { return VarToStr(grid->ReadCellValue(c, r)); }
+};
+
+} // namespace
+
+TEST(GDGridLines, DeletingAColumnRenumbersTheOnesAfterIt)
+{
+    LinesGrid g;
+    TgdGrid* grid = g.grid;
+    grid->GetCol(Variant(Integer(4)))->SetHeading("Four");
+    grid->SetCellColor(4, 2, clRed);
+    grid->SetCurrentDataCell(5, 3);
+    std::vector<Integer> deleted;
+    grid->OnDeleteCol = [&](TObject*, Integer col, bool byUser) {
+        EXPECT_FALSE(byUser);
+        deleted.push_back(col);
+    };
+    grid->DeleteCols(2, 2);
+    EXPECT_EQ(grid->GetCols(), 4);
+    EXPECT_EQ(deleted, (std::vector<Integer>{2}));
+    EXPECT_EQ(g.Value(2, 1), "3,1");
+    EXPECT_EQ(g.Value(4, 5), "5,5");
+    EXPECT_EQ(grid->GetCol(Variant(Integer(3)))->GetHeading(), "Four");
+    EXPECT_EQ(grid->GetCellColor(3, 2), clRed);
+    EXPECT_EQ(grid->GetCellColor(4, 2), gdNoColor);
+    EXPECT_EQ(grid->GetCurrentDataCol(), 4);
+    EXPECT_EQ(grid->GetCurrentDataRow(), 3);
+    for (Integer d = 1; d <= 4; ++d)
+        EXPECT_EQ(grid->GetDisplayCol(d), d);
+}
+
+TEST(GDGridLines, DeletingRowsRenumbersTheRowsAfterThem)
+{
+    LinesGrid g;
+    TgdGrid* grid = g.grid;
+    grid->SetRowColor(4, clYellow);
+    grid->SetRowColor(5, clAqua);
+    grid->SetRowChanged(5, true);
+    grid->SetCellColor(1, 5, clRed);
+    grid->SetCurrentDataRow(5);
+    std::vector<Integer> deleted;
+    grid->OnDeleteRow = [&](TObject*, Integer row, bool byUser) {
+        EXPECT_FALSE(byUser);
+        deleted.push_back(row);
+    };
+    grid->DeleteRows(2, 3);
+    EXPECT_EQ(grid->GetRows(), 3);
+    EXPECT_EQ(deleted, (std::vector<Integer>{3, 2}));
+    EXPECT_EQ(g.Value(1, 1), "1,1");
+    EXPECT_EQ(g.Value(1, 2), "1,4");
+    EXPECT_EQ(g.Value(5, 3), "5,5");
+    // The colours, marks and cell settings moved up with their rows.
+    EXPECT_EQ(grid->GetRowColor(2), clYellow);
+    EXPECT_EQ(grid->GetRowColor(3), clAqua);
+    EXPECT_TRUE(grid->GetRowChanged(3));
+    EXPECT_FALSE(grid->GetRowChanged(2));
+    EXPECT_EQ(grid->GetCellColor(1, 3), clRed);
+    EXPECT_EQ(grid->GetCurrentDataRow(), 3);
+
+    // Ranges are clipped; an empty one changes nothing.
+    deleted.clear();
+    grid->DeleteRows(3, 99);
+    EXPECT_EQ(deleted, (std::vector<Integer>{3}));
+    grid->DeleteRows(5, 9);
+    grid->DeleteRows(0, 0);
+    EXPECT_EQ(grid->GetRows(), 2);
+    EXPECT_EQ(grid->GetCurrentDataRow(), 2) << "the current row went: the one above takes over";
+    // Appending after deleting gives an empty row.
+    grid->SetRows(grid->GetRows() + 1);
+    EXPECT_TRUE(VarIsEmpty(grid->ReadCellValue(1, 3)));
+}
+
+TEST(GDGridLines, DeletingSelectedRowsAndRefusals)
+{
+    LinesGrid g;
+    TgdGrid* grid = g.grid;
+    grid->SetRowSelected(2, true);
+    grid->SetRowSelected(4, true);
+    grid->DeleteSelectedRows();
+    EXPECT_EQ(grid->GetRows(), 3);
+    EXPECT_EQ(g.Value(1, 2), "1,3");
+    EXPECT_EQ(g.Value(1, 3), "1,5");
+    EXPECT_FALSE(grid->GetRowSelected(2));
+
+    GridOnForm f;
+    auto* refusing = new RefusingGrid(f.form);
+    refusing->SetParent(f.form);
+    refusing->SetRows(5);
+    refusing->SetCurrentDataRow(1);
+    refusing->SetCurrentDataRow(4);
+    EXPECT_EQ(refusing->GetCurrentDataRow(), 1) << "the edit may not end";
+    refusing->SetRows(0);
+    EXPECT_EQ(refusing->GetRows(), 5);
+    refusing->DeleteRows(1, 1);
+    EXPECT_EQ(refusing->GetRows(), 5);
+    refusing->DeleteRows(3, 4);
+    EXPECT_EQ(refusing->GetRows(), 3) << "rows other than the current one need no end of the edit";
+}
+
+TEST(GDGridLines, SelectedColumnsMoveAsOneBlock)
+{
+    struct Case {
+        std::vector<Integer> selected;
+        Integer from, to;
+        std::vector<Integer> order;   // data columns at display 1..7
+        Integer first, count;
+    } cases[] = {
+        {{3, 5, 7}, 5, 2, {1, 3, 5, 7, 2, 4, 6}, 2, 3},
+        {{1, 5, 7}, 5, 3, {2, 1, 5, 7, 3, 4, 6}, 2, 3},
+        {{2, 3}, 2, 6, {1, 4, 5, 6, 2, 3, 7}, 5, 2},
+        {{}, 1, 4, {2, 3, 4, 1, 5, 6, 7}, 4, 1},
+    };
+    for (const Case& c : cases) {
+        GridOnForm f(600, 200);
+        TgdGrid* grid = f.grid;
+        grid->SetCols(7);
+        for (Integer col : c.selected)
+            grid->SetColsSelected(col, col, true);
+        Integer first = 0, count = 0;
+        grid->OnColMoved = [&](TObject*, Integer to, Integer n, bool byUser) {
+            EXPECT_TRUE(byUser);
+            first = to;
+            count = n;
+        };
+        grid->MoveSelectedCols(c.from, c.to);
+        std::vector<Integer> order;
+        for (Integer d = 1; d <= 7; ++d)
+            order.push_back(grid->DataColAt(d));
+        EXPECT_EQ(order, c.order) << c.from << ">" << c.to;
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(count, c.count);
+    }
+}
+
+TEST(GDGridLines, AColumnAddedAtADisplayPosition)
+{
+    LinesGrid g;
+    EXPECT_TRUE(g.grid->AddColAt(2));
+    EXPECT_EQ(g.grid->GetCols(), 6);
+    EXPECT_EQ(g.grid->DataColAt(2), 6);
+    EXPECT_EQ(g.grid->DataColAt(3), 2);
+    EXPECT_FALSE(g.grid->AddColAt(8));
+    EXPECT_FALSE(g.grid->AddColAt(0));
+}
+
+TEST(GDGridLines, LegacyEditModeNames)
+{
+    struct Case {
+        const char* ident;
+        TgdGridMode mode;
+    } cases[] = {{"emnone", gmListBox},       {"emEditInsert", gmEditInsert}, {"EMBROWSE", gmBrowse},
+                 {"emedit", gmEdit},          {"emsomething", gmEdit}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TgdBaseGrid::EditModeToGridMode(TgdBaseGrid::EditModeFromIdent(c.ident)), c.mode) << c.ident;
+    EXPECT_EQ(TgdBaseGrid::EditModeToGridMode(7), gmEdit);
+    for (TgdGridMode m : {gmListBox, gmEdit, gmEditInsert, gmBrowse})
+        EXPECT_EQ(TgdBaseGrid::EditModeToGridMode(TgdBaseGrid::GridModeToEditMode(m)), m);
+    GridOnForm f;
+    f.grid->SetEditMode(2);
+    EXPECT_EQ(f.grid->GetGridMode(), gmEditInsert);
+}
