@@ -103,7 +103,9 @@ public:
 
     // ==== counts and the index model ===========================================================
     Integer GetCols() const override { return GetColCount() - 1; }
-    Integer GetRows() const override { return GetRowCount() - 1; }
+    // The empty insert row of gmEditInsert, while shown, is the last display row and no
+    // data row.
+    Integer GetRows() const override { return GetRowCount() - 1 - (insertRowShown_ ? 1 : 0); }
     // Columns (rows) beyond the old count are appended with default settings; fewer
     // drop the last ones with their settings and values.
     void SetCols(Integer value) override;
@@ -275,6 +277,13 @@ public:
     void SetModifyCheckLock(bool release) override;
     bool IsEditInsertMode() const override { return gridMode_ == gmEditInsert; }
     bool IsInsertModeLastRow(Integer displayRow) override;
+    // Whether the display row is the shown insert row.
+    bool IsInsertRow(Integer displayRow) { return insertRowShown_ && IsInsertModeLastRow(displayRow); }
+    bool GetInsertRowShown() const { return insertRowShown_; }
+    // Shows or hides the insert row (the previous state is kept) without applying it.
+    void SetInsertRowShown(bool value);
+    // Applies a data row count: RowCount becomes rows, the insert row and the heading.
+    void UpdateRowCount(Integer rows);
     // 0 nothing, 1 columns, 2 rows, 3 a cell range.
     Integer GetSelectionKind() const { return selectionKind_; }
     bool HasSelection() const override { return selectionKind_ != 0; }
@@ -1101,6 +1110,8 @@ private:
     bool scrollDelayRunning_ = false;
     Integer minScrollDelay_ = 0, maxScrollDelay_ = 200;
     Integer wheelAccumulator_ = 0;
+    // the insert row of gmEditInsert; counted: whether the present RowCount includes it
+    bool insertRowShown_ = false, prevInsertRowShown_ = false, insertRowCounted_ = false;
 
     // ---- published values
     bool alwaysDetectButton_ = false, alwaysShowEditor_ = true, alwaysShowFocus_ = false;

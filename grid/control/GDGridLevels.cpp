@@ -156,6 +156,8 @@ bool TgdBaseGrid::RowAccessible(Integer dataRow, bool) { return CheckIndexRange(
 
 bool TgdBaseGrid::RowVisibleAt(Integer dataRow)
 {
+    if (insertRowShown_ && dataRow == GetRows() + 1)
+        return true;
     if (dataRow < 0 || dataRow > GetRows())
         return false;
     TgdRow* row = gridRows_->GetRow(dataRow);

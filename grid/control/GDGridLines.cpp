@@ -107,7 +107,7 @@ void TgdBaseGrid::DeleteLines(bool column, const std::vector<Integer>& lines)
         if (column)
             SetColCount(last + 1);
         else
-            SetRowCount(last + 1);
+            UpdateRowCount(last);
         CheckTopLeft(true);
         if (column) {
             if (currentGoes)

@@ -212,6 +212,10 @@ void TgdBaseGrid::SetGridMode(TgdGridMode value)
         return;
     if (value == gmListBox && !CheckEndEdit(GetCurrentDataCol(), GetCurrentDataRow(), false))
         return;
+    // The insert row comes with gmEditInsert and goes with it.
+    Integer rows = GetRows();
+    SetInsertRowShown(value == gmEditInsert);
+    UpdateRowCount(rows);
     HideFocus(false);
     gridMode_ = value;
     if (value != gmEditInsert)

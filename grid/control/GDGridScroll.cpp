@@ -77,7 +77,7 @@ Integer TgdBaseGrid::MaxFirstLine(bool vert)
     auto visibleLine = [&](Integer l) {
         if (!vert)
             return ColAt(l) && ColAt(l)->GetVisible();
-        return (gridMode_ == gmEditInsert && l == GetRowCount() - 1) || RowVisibleAt(DataRowAt(l));
+        return IsInsertRow(l) || RowVisibleAt(DataRowAt(l));
     };
     while (line < count - 1 && !visibleLine(line))
         ++line;

@@ -85,7 +85,9 @@ void TgdBaseGrid::SetRows(Integer value)
             if (DisplayRowOf(dataRow) != dataRow)
                 MoveRowPosition(DisplayRowOf(dataRow), dataRow);
         }
-        SetRowCount(value + 1);
+        if (gridMode_ == gmEditInsert)
+            SetInsertRowShown(true);
+        UpdateRowCount(value);
         if (store_ && value < old)
             store_->DeleteRows(value + 1, old);
         CheckTopLeft(true);
@@ -100,6 +102,24 @@ void TgdBaseGrid::SetRows(Integer value)
     SelectCurrentRow(true);
     FireSelectionChanged(false);
     UpdateGridStatus();
+}
+
+void TgdBaseGrid::SetInsertRowShown(bool value)
+{
+    prevInsertRowShown_ = insertRowShown_;
+    insertRowShown_ = value;
+}
+
+void TgdBaseGrid::UpdateRowCount(Integer rows)
+{
+    TgdDrawLockScope lock(this);
+    Integer count = rows + (insertRowShown_ ? 1 : 0) + 1;
+    if (count == GetRowCount()) {
+        insertRowCounted_ = insertRowShown_;
+        return;
+    }
+    SetRowCount(count);
+    Invalidate();
 }
 
 void TgdBaseGrid::ResizeDisplayMaps(Integer oldColCount, Integer oldRowCount)
@@ -130,11 +150,13 @@ void TgdBaseGrid::GridSizeChanged(Integer OldColCount, Integer OldRowCount)
     if (GetRowCount() != OldRowCount) {
         gridRows_->UpdateCount();
         rowSelection_.SetSize(GetRowCount());
-        visibleRows_.SetCount(GetRows(), OldRowCount);
+        visibleRows_.SetCount(GetRowCount() - 1, OldRowCount);
         rowCellIndex_.SetCount(GetRowCount());
         changedRows_.SetSize(GetRowCount());
         ApplyFixedCount(false);
-        DoRowCountChanged(OldRowCount - 1, GetRowCount() - 1);
+        Integer oldRows = OldRowCount - 1 - (insertRowCounted_ ? 1 : 0);
+        insertRowCounted_ = insertRowShown_;
+        DoRowCountChanged(oldRows, GetRows());
     }
     UpdateScrollBars();
 }

@@ -130,6 +130,31 @@ TEST(GDGridLines, DeletingSelectedRowsAndRefusals)
     EXPECT_EQ(refusing->GetRows(), 3) << "rows other than the current one need no end of the edit";
 }
 
+TEST(GDGridLines, TheInsertRowStaysBelowTheDataRows)
+{
+    LinesGrid g;
+    TgdGrid* grid = g.grid;
+    std::vector<std::pair<Integer, Integer>> counts;
+    grid->OnRowCountChanged = [&](TObject*, Integer o, Integer n) { counts.push_back({o, n}); };
+    grid->SetGridMode(gmEditInsert);
+    EXPECT_EQ(grid->GetRows(), 5);
+    EXPECT_EQ(grid->GetRowCount(), 7);
+    EXPECT_TRUE(grid->IsInsertRow(6));
+    EXPECT_TRUE(counts.empty()) << "the data rows did not change";
+    // Selected rows go, the insert row never.
+    grid->SetRowSelected(5, true);
+    grid->DeleteSelectedRows();
+    EXPECT_EQ(grid->GetRows(), 4);
+    EXPECT_EQ(grid->GetRowCount(), 6);
+    EXPECT_TRUE(grid->IsInsertRow(5));
+    grid->SetRows(0);
+    EXPECT_EQ(grid->GetRowCount(), 2);
+    EXPECT_EQ(counts, (std::vector<std::pair<Integer, Integer>>{{5, 4}, {4, 0}}));
+    grid->SetGridMode(gmEdit);
+    EXPECT_EQ(grid->GetRowCount(), 1);
+    EXPECT_EQ(grid->GetRows(), 0);
+}
+
 TEST(GDGridLines, SelectedColumnsMoveAsOneBlock)
 {
     struct Case {

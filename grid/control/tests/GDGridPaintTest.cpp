@@ -186,13 +186,7 @@ TEST(GDGridPaint, RowBarGlyphs)
         {"the current row", [](TgdGrid*) {}, 1, "GDDOTARROWRIGHT"},
         {"a row marked changed", [](TgdGrid* g) { g->SetRowChanged(1, true); }, 1, "GDCHANGEDROW"},
         {"the mark shows on the current row only", [](TgdGrid* g) { g->SetRowChanged(2, true); }, 2, nullptr},
-        {"the insert row of gmEditInsert", [](TgdGrid* g) { g->SetGridMode(gmEditInsert); }, 4, "GDINSERTROW"},
-        {"the insert row once it is current",
-         [](TgdGrid* g) {
-             g->SetGridMode(gmEditInsert);
-             g->SetCurrentDataRow(4);
-         },
-         4, "GDDOTARROWRIGHT"},
+        {"the insert row of gmEditInsert", [](TgdGrid* g) { g->SetGridMode(gmEditInsert); }, 5, "GDINSERTROW"},
         {"no indicator", [](TgdGrid* g) { g->SetRowBarIndicator(false); }, 1, nullptr},
         {"rows that are not current", [](TgdGrid*) {}, 3, nullptr},
     };

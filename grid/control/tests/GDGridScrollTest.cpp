@@ -99,6 +99,7 @@ TEST(GDGridScroll, HighestTopRowAndRightmostLeftColumn)
          6},
         {"two frozen rows", [](TgdGrid* g) { g->SetFixedRowCount(2); }, 10},
         {"all rows fit", [](TgdGrid* g) { g->SetRows(5); }, 1},
+        {"the insert row below the last", [](TgdGrid* g) { g->SetGridMode(gmEditInsert); }, 9},
     };
     for (const Case& c : cases) {
         GridOnForm f(400, 200);
