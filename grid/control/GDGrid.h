@@ -1001,6 +1001,8 @@ private:
     void RemoveRowAt(Integer dataRow, Integer last);
     // Deletes the data lines given highest first, then fixes the current cell.
     void DeleteLines(bool column, const std::vector<Integer>& lines);
+    // The selected columns (rows), unless the current one's edit may not end.
+    void DeleteSelectedLines(bool column);
     void MoveSelectedLines(bool column, Integer from, Integer to);
     // ---- scrolling, one axis at a time (vert: rows)
     Integer LineExtent(bool vert, Integer line) const;

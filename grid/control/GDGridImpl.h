@@ -19,41 +19,23 @@ private:
     bool old_;
 };
 
-// Holds the grid's draw lock for a scope.
-class TgdDrawLockScope {
+// Holds one of the grid's locks for a scope: taken with the value Take, released with
+// its opposite, also on failure.
+template <void (TgdBaseGrid::*Set)(bool), bool Take>
+class TgdGridLockScope {
 public:
-    explicit TgdDrawLockScope(TgdBaseGrid* grid) : grid_(grid) { grid_->SetDrawLock(false); }
-    ~TgdDrawLockScope() { grid_->SetDrawLock(true); }
-    TgdDrawLockScope(const TgdDrawLockScope&) = delete;
-    TgdDrawLockScope& operator=(const TgdDrawLockScope&) = delete;
+    explicit TgdGridLockScope(TgdBaseGrid* grid) : grid_(grid) { (grid_->*Set)(Take); }
+    ~TgdGridLockScope() { (grid_->*Set)(!Take); }
+    TgdGridLockScope(const TgdGridLockScope&) = delete;
+    TgdGridLockScope& operator=(const TgdGridLockScope&) = delete;
 
 private:
     TgdBaseGrid* grid_;
 };
 
-// Holds the grid's redraw lock for a scope.
-class TgdRedrawLockScope {
-public:
-    explicit TgdRedrawLockScope(TgdBaseGrid* grid) : grid_(grid) { grid_->SetRedrawLock(false); }
-    ~TgdRedrawLockScope() { grid_->SetRedrawLock(true); }
-    TgdRedrawLockScope(const TgdRedrawLockScope&) = delete;
-    TgdRedrawLockScope& operator=(const TgdRedrawLockScope&) = delete;
-
-private:
-    TgdBaseGrid* grid_;
-};
-
-// Holds the grid's focus draw lock for a scope.
-class TgdFocusLockScope {
-public:
-    explicit TgdFocusLockScope(TgdBaseGrid* grid) : grid_(grid) { grid_->SetFocusDrawLock(true); }
-    ~TgdFocusLockScope() { grid_->SetFocusDrawLock(false); }
-    TgdFocusLockScope(const TgdFocusLockScope&) = delete;
-    TgdFocusLockScope& operator=(const TgdFocusLockScope&) = delete;
-
-private:
-    TgdBaseGrid* grid_;
-};
+using TgdDrawLockScope = TgdGridLockScope<&TgdBaseGrid::SetDrawLock, false>;
+using TgdRedrawLockScope = TgdGridLockScope<&TgdBaseGrid::SetRedrawLock, false>;
+using TgdFocusLockScope = TgdGridLockScope<&TgdBaseGrid::SetFocusDrawLock, true>;
 
 // The raster operation that ANDs the pattern brush into the destination (the first half
 // of shading a picture in a colour).

@@ -169,35 +169,26 @@ void TgdBaseGrid::DeleteRows(Integer from, Integer to)
     DeleteLines(false, lines);
 }
 
-void TgdBaseGrid::DeleteSelectedCols()
+void TgdBaseGrid::DeleteSelectedLines(bool column)
 {
+    TgdSelection& selection = column ? colSelection_ : rowSelection_;
     std::vector<Integer> lines;
-    for (Integer display = 1; display <= GetCols(); ++display)
-        if (colSelection_.IsSelected(display))
-            lines.push_back(DataColAt(display));
+    for (Integer display = 1; display <= (column ? GetCols() : GetRows()); ++display)
+        if (selection.IsSelected(display))
+            lines.push_back(column ? DataColAt(display) : DataRowAt(display));
     if (lines.empty())
         return;
     std::sort(lines.rbegin(), lines.rend());
-    if (std::find(lines.begin(), lines.end(), GetCurrentDataCol()) != lines.end() &&
-        !CheckEndEdit(0, GetCurrentDataRow(), false))
+    Integer current = column ? GetCurrentDataCol() : GetCurrentDataRow();
+    if (std::find(lines.begin(), lines.end(), current) != lines.end() &&
+        !(column ? CheckEndEdit(0, GetCurrentDataRow(), false) : CheckEndEdit(GetCurrentDataCol(), 0, false)))
         return;
-    DeleteLines(true, lines);
+    DeleteLines(column, lines);
 }
 
-void TgdBaseGrid::DeleteSelectedRows()
-{
-    std::vector<Integer> lines;
-    for (Integer display = 1; display <= GetRows(); ++display)
-        if (rowSelection_.IsSelected(display))
-            lines.push_back(DataRowAt(display));
-    if (lines.empty())
-        return;
-    std::sort(lines.rbegin(), lines.rend());
-    if (std::find(lines.begin(), lines.end(), GetCurrentDataRow()) != lines.end() &&
-        !CheckEndEdit(GetCurrentDataCol(), 0, false))
-        return;
-    DeleteLines(false, lines);
-}
+void TgdBaseGrid::DeleteSelectedCols() { DeleteSelectedLines(true); }
+
+void TgdBaseGrid::DeleteSelectedRows() { DeleteSelectedLines(false); }
 
 void TgdBaseGrid::DoDeleteCol(Integer dataCol, bool byUser)
 {
