@@ -284,15 +284,17 @@ int BytesWaiting(int fd, uint32_t& count, int& err)
 
 int SetOption(int fd, Option opt, int value, int& err)
 {
-    int level, name;
-    Native(opt, level, name);
+    int level = 0, name = 0;
+    if (!Native(opt, level, name))
+        return Failed(err, WinSock::WSAENOPROTOOPT);
     return ::setsockopt(fd, level, name, &value, sizeof value) == 0 ? 0 : FailedErrno(err);
 }
 
 int GetOption(int fd, Option opt, int& value, int& err)
 {
-    int level, name;
-    Native(opt, level, name);
+    int level = 0, name = 0;
+    if (!Native(opt, level, name))
+        return Failed(err, WinSock::WSAENOPROTOOPT);
     socklen_t len = sizeof value;
     if (::getsockopt(fd, level, name, &value, &len) != 0)
         return FailedErrno(err);
