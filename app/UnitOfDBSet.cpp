@@ -11,6 +11,7 @@
 #include "controls/UiGlyphButton.h"
 #include "controls/UiLabel.h"
 #include "controls/UiPanel.h"
+#include "controls/UiTabs.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
@@ -46,7 +47,8 @@ TFormOfDBSet::TFormOfDBSet(TComponent* AOwner) : TForm(AOwner)
 
     TitleStrip = new TImage(this);
     TitleStrip->SetParent(this);
-    TitleStrip->SetBounds(0, 0, 420, 32);
+    TitleStrip->SetAlign(alTop);
+    TitleStrip->SetHeight(32);
     TitleStrip->OnMouseDown = TMouseEvent(this, &TFormOfDBSet::TitleStripMouseDown);
     TitleLabel = new TUiLabel(this);
     TitleLabel->SetParent(this);
@@ -55,16 +57,24 @@ TFormOfDBSet::TFormOfDBSet(TComponent* AOwner) : TForm(AOwner)
     TitleLabel->SetTransparent(true);
     TitleLabel->OnMouseDown = TMouseEvent(this, &TFormOfDBSet::TitleStripMouseDown);
 
+    // Save, cancel and the connection choice stay below the pages.
+    BottomPanel = new TUiPanel(this);
+    BottomPanel->SetParent(this);
+    BottomPanel->SetAlign(alBottom);
+    BottomPanel->SetHeight(76);
+    BottomPanel->SetBorderOuter(fsNone);
+    BottomPanel->SetCaption("");
+    BottomPanel->SetColor(clWhite);
+
+    PageControl1 = new TUiPageControl(this);
+    PageControl1->SetParent(this);
+    PageControl1->SetAlign(alClient);
+    PageControl1->SetTabHeight(24);
+    PageControl1->SetBackgroundColor(clWhite);
     auto sheet = [this](const char* caption) {
-        auto* p = new TUiPanel(this);
-        p->SetParent(this);
-        p->SetBounds(8, 40, 404, 220);
-        p->SetBorderOuter(fsGroove);
-        p->SetCaption("");
-        auto* tab = new TUiLabel(this);
-        tab->SetParent(p);
-        tab->SetBounds(8, 4, 200, 20);
-        tab->SetCaption(caption);
+        auto* p = new TUiTabSheet(this);
+        p->SetCaption(caption);
+        p->SetPageControl(PageControl1);
         return p;
     };
     auto label = [this](TWinControl* parent, Integer top, const char* caption) {
@@ -91,59 +101,61 @@ TFormOfDBSet::TFormOfDBSet(TComponent* AOwner) : TForm(AOwner)
     };
 
     TabSheet1 = sheet("本地连接方式");
-    label(TabSheet1, 32, "F1-服务器：");
-    UiEdit1 = edit(TabSheet1, 32);
-    label(TabSheet1, 64, "F2-用户名：");
-    UiEdit2 = edit(TabSheet1, 64);
-    label(TabSheet1, 96, "F3-密  码：");
-    UiEdit3 = edit(TabSheet1, 96);
+    label(TabSheet1, 12, "F1-服务器：");
+    UiEdit1 = edit(TabSheet1, 12);
+    label(TabSheet1, 44, "F2-用户名：");
+    UiEdit2 = edit(TabSheet1, 44);
+    label(TabSheet1, 76, "F3-密  码：");
+    UiEdit3 = edit(TabSheet1, 76);
     UiEdit3->SetMaxLength(16);
     UiEdit3->SetPasswordChar('*');
-    label(TabSheet1, 128, "F4-操作账套：");
+    label(TabSheet1, 108, "F4-操作账套：");
     UiComboBox1 = new TUiComboBox(this);
     UiComboBox1->SetParent(TabSheet1);
-    UiComboBox1->SetBounds(160, 128, 200, 24);
+    UiComboBox1->SetBounds(160, 108, 200, 24);
     UiComboBox1->OnEnter = TNotifyEvent(this, &TFormOfDBSet::UiComboBox1Enter);
-    UiBitBtn5 = button(TabSheet1, 240, 170, "F5-测试连接");
+    UiBitBtn5 = button(TabSheet1, 240, 146, "F5-测试连接");
     UiBitBtn5->OnClick = TNotifyEvent(this, &TFormOfDBSet::UiBitBtn5Click);
 
+    // The remote page is there, its tab is not shown.
     TabSheet2 = sheet("远程连接方式");
-    TabSheet2->SetVisible(false);
-    auto* note = label(TabSheet2, 24, "注：采用此种连接方式，前提必须连接网络。");
+    TabSheet2->SetTabVisible(false);
+    auto* note = label(TabSheet2, 4, "注：采用此种连接方式，前提必须连接网络。");
     note->SetWidth(380);
-    label(TabSheet2, 52, "远程服务器或域名：");
-    UiEdit4 = edit(TabSheet2, 52);
-    label(TabSheet2, 82, "访问用户名：");
-    UiEdit5 = edit(TabSheet2, 82);
-    label(TabSheet2, 112, "访问密码：");
-    UiEdit6 = edit(TabSheet2, 112);
+    label(TabSheet2, 32, "远程服务器或域名：");
+    UiEdit4 = edit(TabSheet2, 32);
+    label(TabSheet2, 62, "访问用户名：");
+    UiEdit5 = edit(TabSheet2, 62);
+    label(TabSheet2, 92, "访问密码：");
+    UiEdit6 = edit(TabSheet2, 92);
     UiEdit6->SetMaxLength(16);
     UiEdit6->SetPasswordChar('*');
-    label(TabSheet2, 142, "访问端口：");
-    UiEdit7 = edit(TabSheet2, 142);
-    UiBitBtn1 = button(TabSheet2, 240, 178, "测试连接");
+    label(TabSheet2, 122, "访问端口：");
+    UiEdit7 = edit(TabSheet2, 122);
+    UiBitBtn1 = button(TabSheet2, 240, 154, "测试连接");
     UiBitBtn1->OnClick = TNotifyEvent(this, &TFormOfDBSet::UiBitBtn1Click);
 
     UiCheckBox1 = new TUiCheckBox(this);
-    UiCheckBox1->SetParent(this);
-    UiCheckBox1->SetBounds(12, 266, 240, 20);
+    UiCheckBox1->SetParent(BottomPanel);
+    UiCheckBox1->SetBounds(12, 6, 240, 20);
     UiCheckBox1->SetCaption("不再提示，采取连接方式连接");
     UiRadioButton1 = new TUiRadioButton(this);
-    UiRadioButton1->SetParent(this);
-    UiRadioButton1->SetBounds(260, 266, 80, 20);
+    UiRadioButton1->SetParent(BottomPanel);
+    UiRadioButton1->SetBounds(260, 6, 80, 20);
     UiRadioButton1->SetCaption("本地方式");
     UiRadioButton1->SetChecked(true);
     UiRadioButton2 = new TUiRadioButton(this);
-    UiRadioButton2->SetParent(this);
-    UiRadioButton2->SetBounds(340, 266, 80, 20);
+    UiRadioButton2->SetParent(BottomPanel);
+    UiRadioButton2->SetBounds(340, 6, 80, 20);
     UiRadioButton2->SetCaption("远程方式");
     UiRadioButton2->SetVisible(false);
 
-    UiBitBtn2 = button(this, 140, 292, "ENT-保  存");
+    UiBitBtn2 = button(BottomPanel, 140, 34, "ENT-保  存");
     UiBitBtn2->OnClick = TNotifyEvent(this, &TFormOfDBSet::UiBitBtn2Click);
-    UiBitBtn3 = button(this, 280, 292, "ESC-取  消");
+    UiBitBtn3 = button(BottomPanel, 280, 34, "ESC-取  消");
     UiBitBtn3->OnClick = TNotifyEvent(this, &TFormOfDBSet::UiBitBtn3Click);
 
+    PageControl1->SetActivePage(TabSheet1);
     SetActiveControl(UiEdit1);
     OnShow = TNotifyEvent(this, &TFormOfDBSet::FormShow);
     OnKeyDown = TKeyEvent(this, &TFormOfDBSet::FormKeyDown);

@@ -8,6 +8,8 @@
 #include "platform/ui/Forms.h"
 
 class TUiPanel;
+class TUiPageControl;
+class TUiTabSheet;
 class TUiLabel;
 class TUiEdit;
 class TUiComboBox;
@@ -24,18 +26,20 @@ public:
 
     TImage* TitleStrip;                 // pressing it moves the window
     TUiLabel* TitleLabel;
-    TUiPanel* TabSheet1;                // local connection
+    TUiPageControl* PageControl1;
+    TUiTabSheet* TabSheet1;             // local connection
     TUiEdit* UiEdit1;                   // server
     TUiEdit* UiEdit2;                   // login
     TUiEdit* UiEdit3;                   // password
     TUiComboBox* UiComboBox1;           // database
     TUiBitBtn* UiBitBtn5;               // local test
-    TUiPanel* TabSheet2;                // remote connection, not shown
+    TUiTabSheet* TabSheet2;             // remote connection, its tab not shown
     TUiEdit* UiEdit4;                   // service address
     TUiEdit* UiEdit5;                   // service user
     TUiEdit* UiEdit6;                   // service password
     TUiEdit* UiEdit7;                   // service port
     TUiBitBtn* UiBitBtn1;               // remote test
+    TUiPanel* BottomPanel;              // the choices and buttons below the pages
     TUiCheckBox* UiCheckBox1;           // "Information"
     TUiRadioButton* UiRadioButton1;     // local ("ConnectType" 1)
     TUiRadioButton* UiRadioButton2;     // remote, hidden

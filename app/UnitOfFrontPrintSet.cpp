@@ -7,6 +7,7 @@
 #include "controls/UiGlyphButton.h"
 #include "controls/UiLabel.h"
 #include "controls/UiPanel.h"
+#include "controls/UiTabs.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/devices/Printers.h"
@@ -37,13 +38,16 @@ TFormOfFrontPrintSet::TFormOfFrontPrintSet(TComponent* AOwner) : TForm(AOwner)
 {
     SetBorderStyle(bsNone);
     SetClientWidth(407);
-    SetClientHeight(352);
+    SetClientHeight(252);
     SetPosition(poScreenCenter);
     SetKeyPreview(true);
 
     FormTitle = new TUiLabel(this);
     FormTitle->SetParent(this);
-    FormTitle->SetBounds(12, 8, 200, 22);
+    FormTitle->SetAlign(alTop);
+    FormTitle->SetAutoSize(false);
+    FormTitle->SetHeight(32);
+    FormTitle->SetLayout(tlCenter);
     FormTitle->SetCaption("前台本地设置");
     FormTitle->GetFont()->SetStyle(TFontStyles{fsBold});
     Image5 = new TImage(this);
@@ -51,17 +55,14 @@ TFormOfFrontPrintSet::TFormOfFrontPrintSet(TComponent* AOwner) : TForm(AOwner)
     Image5->SetBounds(379, 6, 22, 22);
     Image5->OnClick = TNotifyEvent(this, &TFormOfFrontPrintSet::UiBitBtn20Click);
 
-    // The two pages stand one above the other.
-    auto sheet = [this](Integer top, Integer height, const char* caption) {
-        auto* p = new TUiPanel(this);
-        p->SetParent(this);
-        p->SetBounds(8, top, 391, height);
-        p->SetBorderOuter(fsGroove);
-        p->SetCaption("");
-        auto* tab = new TUiLabel(this);
-        tab->SetParent(p);
-        tab->SetBounds(8, 4, 200, 20);
-        tab->SetCaption(caption);
+    PageControl1 = new TUiPageControl(this);
+    PageControl1->SetParent(this);
+    PageControl1->SetAlign(alClient);
+    PageControl1->SetTabHeight(24);
+    auto sheet = [this](const char* caption) {
+        auto* p = new TUiTabSheet(this);
+        p->SetCaption(caption);
+        p->SetPageControl(PageControl1);
         return p;
     };
     auto label = [this](TWinControl* parent, Integer top, const char* caption) {
@@ -87,30 +88,36 @@ TFormOfFrontPrintSet::TFormOfFrontPrintSet(TComponent* AOwner) : TForm(AOwner)
         return r;
     };
 
-    TabSheet1 = sheet(36, 150, "打印机设置");
-    label(TabSheet1, 28, "发票打印机选择：");
-    UiComboBox1 = combo(TabSheet1, 28);
-    label(TabSheet1, 58, "发票打印机端口：");
-    UiComboBox3 = combo(TabSheet1, 58);
-    label(TabSheet1, 88, "预算单打印机选择：");
-    UiComboBox2 = combo(TabSheet1, 88);
-    UiRadioButton3 = radio(TabSheet1, 40, 120, 150, "预算单打A4纸张");
-    UiRadioButton4 = radio(TabSheet1, 200, 120, 150, "预算单打小票");
+    TabSheet1 = sheet("打印机设置");
+    label(TabSheet1, 10, "发票打印机选择：");
+    UiComboBox1 = combo(TabSheet1, 10);
+    label(TabSheet1, 40, "发票打印机端口：");
+    UiComboBox3 = combo(TabSheet1, 40);
+    label(TabSheet1, 70, "预算单打印机选择：");
+    UiComboBox2 = combo(TabSheet1, 70);
+    UiRadioButton3 = radio(TabSheet1, 40, 102, 150, "预算单打A4纸张");
+    UiRadioButton4 = radio(TabSheet1, 200, 102, 150, "预算单打小票");
     for (Integer i = 1; i <= 8; ++i)
         UiComboBox3->GetItems()->Add("Com" + IntToStr(i));
 
-    TabSheet2 = sheet(192, 106, "收银设置");
-    UiRadioButton1 = radio(TabSheet2, 20, 28, 180, "结算时默认打发票方式");
-    UiRadioButton2 = radio(TabSheet2, 200, 28, 185, "结算时默认打预算单方式");
+    TabSheet2 = sheet("收银设置");
+    UiRadioButton1 = radio(TabSheet2, 20, 16, 180, "结算时默认打发票方式");
+    UiRadioButton2 = radio(TabSheet2, 200, 16, 185, "结算时默认打预算单方式");
     UiCheckBox1 = new TUiCheckBox(this);
     UiCheckBox1->SetParent(TabSheet2);
-    UiCheckBox1->SetBounds(20, 64, 300, 20);
+    UiCheckBox1->SetBounds(20, 52, 300, 20);
     UiCheckBox1->SetCaption("结算时按回车，金额自动填写");
 
+    BottomPanel = new TUiPanel(this);
+    BottomPanel->SetParent(this);
+    BottomPanel->SetAlign(alBottom);
+    BottomPanel->SetHeight(48);
+    BottomPanel->SetBorderOuter(fsNone);
+    BottomPanel->SetCaption("");
     auto button = [this](Integer left, const char* caption) {
         auto* b = new TUiBitBtn(this);
-        b->SetParent(this);
-        b->SetBounds(left, 308, 110, 34);
+        b->SetParent(BottomPanel);
+        b->SetBounds(left, 7, 110, 34);
         b->SetCaption(caption);
         return b;
     };
@@ -119,6 +126,8 @@ TFormOfFrontPrintSet::TFormOfFrontPrintSet(TComponent* AOwner) : TForm(AOwner)
     UiBitBtn20 = button(220, "取  消");
     UiBitBtn20->SetCancel(true);
     UiBitBtn20->OnClick = TNotifyEvent(this, &TFormOfFrontPrintSet::UiBitBtn20Click);
+
+    PageControl1->SetActivePage(TabSheet1);
 
     OnShow = TNotifyEvent(this, &TFormOfFrontPrintSet::FormShow);
 }

@@ -8,6 +8,8 @@
 
 class TUiLabel;
 class TUiPanel;
+class TUiPageControl;
+class TUiTabSheet;
 class TUiComboBox;
 class TUiRadioButton;
 class TUiCheckBox;
@@ -21,16 +23,18 @@ public:
     explicit TFormOfFrontPrintSet(TComponent* AOwner);
 
     TUiLabel* FormTitle;
-    TUiPanel* TabSheet1;                // "打印机设置"
+    TUiPageControl* PageControl1;
+    TUiTabSheet* TabSheet1;             // "打印机设置"
     TUiComboBox* UiComboBox1;           // fiscal printer model
     TUiComboBox* UiComboBox3;           // fiscal printer port
     TUiComboBox* UiComboBox2;           // estimate printer
     TUiRadioButton* UiRadioButton3;     // estimate on A4
     TUiRadioButton* UiRadioButton4;     // estimate as a small ticket
-    TUiPanel* TabSheet2;                // "收银设置"
+    TUiTabSheet* TabSheet2;             // "收银设置"
     TUiRadioButton* UiRadioButton1;     // checkout starts with the fiscal ticket
     TUiRadioButton* UiRadioButton2;     // checkout starts with the estimate
     TUiCheckBox* UiCheckBox1;           // Enter in the cash field fills the amount due
+    TUiPanel* BottomPanel;              // the two buttons below the pages
     TUiBitBtn* UiBitBtn10;              // save
     TUiBitBtn* UiBitBtn20;              // cancel, also Esc
     TImage* Image5;                     // close icon, cancels

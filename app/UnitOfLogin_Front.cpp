@@ -10,8 +10,8 @@
 #include "controls/UiComboBox.h"
 #include "controls/UiEdit.h"
 #include "controls/UiLabel.h"
-#include "controls/UiPanel.h"
 #include "controls/UiStatus.h"
+#include "controls/UiTabs.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Colors.h"
@@ -25,6 +25,7 @@ namespace {
 const char kDbIni[] = "App_Ini\\DBINI.Conf";
 const char kOemIni[] = "OEM\\OEM.INI";
 const char kCaption[] = "提示信息";
+const TColor kPageColor = TColor(0xE0F0FF);   // a warm cream
 
 } // namespace
 
@@ -36,70 +37,79 @@ TFormOfLogin_Front::TFormOfLogin_Front(TComponent* AOwner) : TForm(AOwner)
     SetPosition(poScreenCenter);
     SetKeyPreview(true);
 
-    Panel1 = new TUiPanel(this);
-    Panel1->SetParent(this);
-    Panel1->SetAlign(alClient);
-    Panel1->SetBorderOuter(fsRaised);
-    Panel1->SetCaption("");
+    // One page in its own colour under a wide tab.
+    PageControl1 = new TUiPageControl(this);
+    PageControl1->SetParent(this);
+    PageControl1->SetAlign(alClient);
+    PageControl1->SetTabWidth(250);
+    PageControl1->SetTabHeight(36);
+    PageControl1->SetBackgroundColor(clWhite);
+    PageControl1->SetShowFocusRect(false);
+    PageControl1->SetUseColoredTabs(true);
+    TabSheet1 = new TUiTabSheet(this);
+    TabSheet1->SetCaption("USER LOGIN");
+    TabSheet1->SetPageControl(PageControl1);
+    TabSheet1->SetColor(kPageColor);
+    PageControl1->SetActivePage(TabSheet1);
 
     auto label = [this](Integer left, Integer top, Integer width, const char* caption) {
         auto* l = new TUiLabel(this);
-        l->SetParent(Panel1);
+        l->SetParent(TabSheet1);
         l->SetAutoSize(false);
         l->SetBounds(left, top, width, 22);
         l->SetLayout(tlCenter);
         l->SetCaption(caption);
         return l;
     };
-    UiLabel1 = label(10, 8, 452, "");
+    UiLabel1 = label(10, 4, 452, "");
     UiLabel1->SetAlignment(taCenter);
-    UiLabel1->SetBounds(10, 8, 452, 36);
+    UiLabel1->SetBounds(10, 4, 448, 32);
     UiLabel1->GetFont()->SetSize(18);
     UiLabel1->GetFont()->SetStyle(TFontStyles{fsBold});
-    UiLabel7 = label(340, 44, 120, "");
+    UiLabel7 = label(330, 34, 120, "");
     UiLabel7->SetAlignment(taRightJustify);
 
     UiMarqueeStatus1 = new TUiMarqueeStatus(this);
-    UiMarqueeStatus1->SetParent(Panel1);
-    UiMarqueeStatus1->SetBounds(10, 270, 452, 24);
+    UiMarqueeStatus1->SetParent(TabSheet1);
+    UiMarqueeStatus1->SetBounds(10, 232, 448, 22);
     UiMarqueeStatus1->SetScrollSize(4);
     UiMarqueeStatus1->SetColor(clWhite);
     UiMarqueeStatus1->GetFont()->SetColor(clMaroon);
 
     auto combo = [this](Integer top) {
         auto* c = new TUiComboBox(this);
-        c->SetParent(Panel1);
+        c->SetParent(TabSheet1);
         c->SetBounds(170, top, 200, 24);
         return c;
     };
     auto edit = [this](Integer top) {
         auto* e = new TUiEdit(this);
-        e->SetParent(Panel1);
+        e->SetParent(TabSheet1);
         e->SetBounds(170, top, 200, 24);
         return e;
     };
-    UiLabel2 = label(40, 76, 128, "F1-LOGIN CODE：");
-    UiComboBox1 = combo(76);
+    UiLabel2 = label(40, 62, 128, "F1-LOGIN CODE：");
+    UiComboBox1 = combo(62);
     UiComboBox1->SetStyle(csDropDown);
     UiComboBox1->OnCloseUp = TNotifyEvent(this, &TFormOfLogin_Front::UiComboBox1CloseUp);
-    UiLabel3 = label(40, 108, 128, "USER NAME：");
-    UiComboBox2 = combo(108);
+    UiLabel3 = label(40, 92, 128, "USER NAME：");
+    UiComboBox2 = combo(92);
     UiComboBox2->SetStyle(csDropDownList);
     UiComboBox2->SetReadOnly(true);
     UiComboBox2->SetTabStop(false);
-    UiLabel4 = label(40, 140, 128, "F2-PASSWORD：");
-    UiEdit2 = edit(140);
+    UiLabel4 = label(40, 122, 128, "F2-PASSWORD：");
+    UiEdit2 = edit(122);
     UiEdit2->SetMaxLength(16);
     UiEdit2->SetPasswordChar('*');
-    UiLabel5 = label(40, 172, 128, "DATE：");
-    UiEdit3 = edit(172);
+    UiLabel5 = label(40, 152, 128, "DATE：");
+    UiEdit3 = edit(152);
     UiEdit3->SetReadOnly(true);
     UiEdit3->SetTabStop(false);
 
     auto button = [this](Integer left, Integer width, const char* caption) {
         auto* b = new TUiBitBtn(this);
-        b->SetParent(Panel1);
-        b->SetBounds(left, 214, width, 40);
+        b->SetParent(TabSheet1);
+        b->SetBounds(left, 186, width, 38);
         b->SetCaption(caption);
         return b;
     };
@@ -108,8 +118,9 @@ TFormOfLogin_Front::TFormOfLogin_Front(TComponent* AOwner) : TForm(AOwner)
     UiBitBtn2 = button(250, 160, "ENT-SI LOGIN");
     UiBitBtn2->OnClick = TNotifyEvent(this, &TFormOfLogin_Front::UiBitBtn2Click);
     UiBitBtn1 = new TUiBitBtn(this);
-    UiBitBtn1->SetParent(Panel1);
+    UiBitBtn1->SetParent(this);
     UiBitBtn1->SetBounds(440, 6, 24, 24);
+    UiBitBtn1->BringToFront();
     UiBitBtn1->SetKind(bkCancel);
     UiBitBtn1->SetCaption("");
     UiBitBtn1->SetCancel(false);

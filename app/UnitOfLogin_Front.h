@@ -8,7 +8,8 @@
 #include "platform/ui/Forms.h"
 
 class TUiLabel;
-class TUiPanel;
+class TUiPageControl;
+class TUiTabSheet;
 class TUiMarqueeStatus;
 class TUiComboBox;
 class TUiEdit;
@@ -23,7 +24,8 @@ public:
     using TCreateArg = TComponent;
     explicit TFormOfLogin_Front(TComponent* AOwner);
 
-    TUiPanel* Panel1;
+    TUiPageControl* PageControl1;
+    TUiTabSheet* TabSheet1;             // the one page, in its own colour
     TUiLabel* UiLabel1;                 // banner: AppName
     TUiLabel* UiLabel7;                 // version
     TUiMarqueeStatus* UiMarqueeStatus1; // supplier line

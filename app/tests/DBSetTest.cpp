@@ -9,6 +9,7 @@
 #include "controls/UiEdit.h"
 #include "controls/UiGlyphButton.h"
 #include "controls/UiPanel.h"
+#include "controls/UiTabs.h"
 #include "platform/core/Strings.h"
 #include "platform/data/ADODB.h"
 #include "platform/stdctrls/ExtCtrls.h"
@@ -89,7 +90,10 @@ TEST_F(DBSetDialog, OpensFromTheFileOrEmpty)
         texts = {d->UiEdit1->GetText(), d->UiComboBox1->GetText(), d->UiEdit7->GetText()};
         local = d->UiRadioButton1->GetChecked();
         information = d->UiCheckBox1->GetChecked();
+        EXPECT_EQ(d->PageControl1->GetActivePage(), d->TabSheet1);
+        EXPECT_TRUE(d->TabSheet1->GetVisible());
         EXPECT_FALSE(d->TabSheet2->GetVisible());
+        EXPECT_FALSE(d->TabSheet2->GetTabVisible());
         EXPECT_FALSE(d->UiRadioButton2->GetVisible());
     });
     EXPECT_EQ(texts, (std::vector<String>{"", "", ""}));
@@ -170,7 +174,8 @@ TEST_F(DBSetDialog, TheRemoteTestAsksForAddressAndPort)
         String told;
         bool addressFocused = false, portFocused = false;
         Run([&](TFormOfDBSet* d) {
-            d->TabSheet2->SetVisible(true);
+            d->TabSheet2->SetTabVisible(true);
+            d->PageControl1->SetActivePage(d->TabSheet2);
             d->UiEdit4->SetText(c.address);
             d->UiEdit7->SetText(c.port);
             told = Told([&] { pt::Click(d->UiBitBtn1); });
