@@ -219,6 +219,12 @@ void TUiCustomTabControl::Dispatch(TMessage& Message)
         TCustomControl::Dispatch(Message);
         ParentColorChanged();
         return;
+    case WM_PAINT:
+        // Laying out can move the pages; done inside the paint, the moves would come
+        // after the paint's device context was set up and the paint would be lost.
+        PrepareLayout();
+        TCustomControl::Dispatch(Message);
+        return;
     case WM_ERASEBKGND:
         Message.Result = 1;   // everything is painted from the buffer
         return;

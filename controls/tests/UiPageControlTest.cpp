@@ -325,3 +325,34 @@ TEST_F(UiPageControl, TheLoginDialogsColouredPage)
     const TRect card = pages->CardRect(0);
     EXPECT_EQ(pic.ColorAt(card.Left + 1, card.Bottom - 5), 0xE0F0FFu);  // the card's edge
 }
+
+// A page control sized by its alignment only, as forms built in code make it: the first
+// paint lays the tabs out and moves the pages; the tabs must still reach the screen.
+TEST_F(UiPageControl, TheFirstPaintShowsTheTabsOfAControlSizedByItsAlignment)
+{
+    form = NewForm(420, 260);
+    pages = new TUiPageControl(form);
+    pages->SetParent(form);
+    pages->SetAlign(alClient);
+    pages->SetTabHeight(24);
+    pages->SetBackgroundColor(clWhite);
+    for (const char* caption : {"Printer", "Checkout"}) {
+        auto* sheet = new TUiTabSheet(form);
+        sheet->SetCaption(caption);
+        sheet->SetPageControl(pages);
+        sheets.push_back(sheet);
+    }
+    pages->SetActivePage(sheets[0]);
+    form->Show();
+    plat_test::RunUntilIdle();
+    const Picture pic = plat_test::Snapshot(pages);
+    for (Integer i : {0, 1}) {
+        const TRect tab = pages->TabContentRect(pages->TabRect(i));
+        Integer dark = 0;
+        for (Integer y = tab.Top; y < tab.Bottom; ++y)
+            for (Integer x = tab.Left; x < tab.Right; ++x)
+                dark += (pic.ColorAt(x, y) & 0xFF) < 0x60;
+        EXPECT_GT(dark, 20) << "caption of tab " << i;
+    }
+    EXPECT_EQ(pic.ColorAt(400, 10), Rgb(clWhite));   // the strip beside the tabs
+}
