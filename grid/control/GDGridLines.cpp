@@ -18,6 +18,17 @@
 
 // ---- removing one line -------------------------------------------------------------------------------
 
+namespace {
+
+// A data line's number once line Removed has gone behind Last: the removed line becomes
+// Last, the lines after it up to Last move down one.
+Integer AfterRemoval(Integer line, Integer removed, Integer last)
+{
+    return line == removed ? last : line > removed && line <= last ? line - 1 : line;
+}
+
+} // namespace
+
 void TgdBaseGrid::RekeyLineCells(bool column, Integer removed, Integer last)
 {
     for (Integer line = removed + 1; line <= last; ++line) {
@@ -35,6 +46,12 @@ void TgdBaseGrid::RekeyLineCells(bool column, Integer removed, Integer last)
     }
     RebuildCellIndexes();
     ClearCellElementCache();
+    // The font-keeping lists name the same lines; the removed line's entries are gone.
+    TgdIntegerList& lines = column ? fontKeepingCols_ : fontKeepingRows_;
+    for (Integer i = 0; i < lines.GetCount(); ++i)
+        lines.SetItem(i, AfterRemoval(lines.GetItem(i), removed, last));
+    for (Integer i = column ? 0 : 1; i < fontKeepingCells_.GetCount(); i += 2)
+        fontKeepingCells_.SetItem(i, AfterRemoval(fontKeepingCells_.GetItem(i), removed, last));
 }
 
 void TgdBaseGrid::RemoveColAt(Integer dataCol, Integer last)
@@ -47,7 +64,7 @@ void TgdBaseGrid::RemoveColAt(Integer dataCol, Integer last)
     MoveColumnPosition(display, last);
     for (Integer p = 1; p <= last; ++p) {
         Integer& entry = colMap_[size_t(p)];
-        entry = entry == dataCol ? last : entry > dataCol && entry <= last ? entry - 1 : entry;
+        entry = AfterRemoval(entry, dataCol, last);
     }
     gridCols_->MoveEntry(dataCol, last);
     if (store_)
@@ -64,7 +81,7 @@ void TgdBaseGrid::RemoveRowAt(Integer dataRow, Integer last)
     MoveRowPosition(display, last);
     for (Integer p = 1; p <= last; ++p) {
         Integer& entry = rowMap_[size_t(p)];
-        entry = entry == dataRow ? last : entry > dataRow && entry <= last ? entry - 1 : entry;
+        entry = AfterRemoval(entry, dataRow, last);
     }
     gridRows_->MoveEntry(dataRow, last);
     for (Integer r = dataRow; r < last; ++r)

@@ -2,11 +2,15 @@
 #include "grid/control/tests/GridControlTestSupport.h"
 
 #include "grid/base/GDColumns.h"
+#include "grid/base/GDPropElements.h"
+#include "grid/base/GDRows.h"
 
 #include "platform/core/Strings.h"
 #include "platform/core/Variant.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace gctest;
 
@@ -199,6 +203,71 @@ TEST(GDGridLines, AColumnAddedAtADisplayPosition)
     EXPECT_EQ(g.grid->DataColAt(3), 2);
     EXPECT_FALSE(g.grid->AddColAt(8));
     EXPECT_FALSE(g.grid->AddColAt(0));
+}
+
+TEST(GDGridLines, KeptFontsFollowTheLinesLeftAfterADeletion)
+{
+    // Columns or rows 2 and 4 keep the grid's font, and so do the cells (2, 4) and (4, 2);
+    // one line is deleted before, at, between and after them, then the grid's font changes.
+    struct Case {
+        bool column;
+        Integer deleted;
+    };
+    const Case cases[] = {{true, 1}, {true, 2}, {true, 3}, {true, 4}, {true, 5},
+                          {false, 1}, {false, 2}, {false, 3}, {false, 4}, {false, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(String(c.column ? "column " : "row ") + IntToStr(c.deleted));
+        LinesGrid g;
+        TgdGrid* grid = g.grid;
+        grid->GetFont()->SetName("Arial");
+        auto lineKeeps = [&](Integer line) {
+            return c.column ? grid->GetGridCols().GetCol(line)->GetKeepFont()
+                            : grid->GetRowKeepFont(line);
+        };
+        auto lineFont = [&](Integer line) {
+            return c.column ? grid->GetGridCols().GetCol(line)->GetFont() : grid->GetGridRows().GetRow(line)->GetFont();
+        };
+        for (Integer line : {2, 4}) {
+            if (c.column)
+                grid->GetGridCols().GetCol(line)->SetKeepFont(true);
+            else
+                grid->SetRowKeepFont(line, true);
+            // A kept font is copied when first read.
+            ASSERT_NE(lineFont(line), nullptr);
+            EXPECT_EQ(lineFont(line)->GetName(), "Arial");
+        }
+        for (auto [col, row] : {std::pair<Integer, Integer>{2, 4}, {4, 2}}) {
+            TgdCell(grid, Variant(row), col).SetKeepFont(true);
+            grid->SetCellParentFont(col, row, false);
+            grid->SetCellParentFont(col, row, true);
+        }
+        if (c.column)
+            grid->DeleteCols(c.deleted, c.deleted);
+        else
+            grid->DeleteRows(c.deleted, c.deleted);
+        grid->GetFont()->SetName("Courier New");
+
+        // Line n now is the line that was n, or n + 1 from the deleted one on.
+        auto was = [&](Integer line) { return line < c.deleted ? line : line + 1; };
+        for (Integer line = 1; line <= 4; ++line) {
+            bool kept = was(line) == 2 || was(line) == 4;
+            EXPECT_EQ(lineKeeps(line), kept) << "line " << line;
+            if (kept) {
+                ASSERT_NE(lineFont(line), nullptr);
+                EXPECT_EQ(lineFont(line)->GetName(), "Courier New") << "line " << line;
+            }
+            for (Integer other = 1; other <= 5; ++other) {
+                Integer col = c.column ? line : other, row = c.column ? other : line;
+                Integer oldCol = c.column ? was(line) : other, oldRow = c.column ? other : was(line);
+                bool keeps = (oldCol == 2 && oldRow == 4) || (oldCol == 4 && oldRow == 2);
+                EXPECT_EQ(TgdCell(grid, Variant(row), col).GetKeepFont(), keeps) << col << "," << row;
+                if (keeps) {
+                    ASSERT_NE(grid->GetCellFont(col, row), nullptr);
+                    EXPECT_EQ(grid->GetCellFont(col, row)->GetName(), "Courier New") << col << "," << row;
+                }
+            }
+        }
+    }
 }
 
 TEST(GDGridLines, LegacyEditModeNames)
