@@ -352,7 +352,8 @@ void TR2ReportPage::BuildPage()
 
     if (master->ContinuePrev && master->SavedCurY == master->SavedBottom)
         master->ContinuePrev = false;
-    CurX = 0;
+    if (!IsSubReportPage)
+        CurX = 0;
     if (IsSubReportPage) {
         // A fixed sub-report page prints onto its parent's finished page, whose positions
         // count from the parent's margin corner: it starts where its object stands.
@@ -670,11 +671,14 @@ void TR2ReportPage::NewPage()
     PrintColumnFooters(false);
     PrintPageFooters(false);
     ++master->CurPageNo;
+    bool addedUnderParents = false;
     if (IsSubReportPage) {
         // A sub-report goes on over its parent's next page, made when it is not there yet.
         if (master->CurPageNo >= master->GetEndPages()->Count() && !ParentPages.empty())
-            if (auto* top = dynamic_cast<TR2ReportPage*>(ParentPages.back()))
+            if (auto* top = dynamic_cast<TR2ReportPage*>(ParentPages.back())) {
                 master->GetEndPages()->AddPage(top);
+                addedUnderParents = true;
+            }
     } else {
         if ((AutoHCenter || AutoVCenter) && master->CurPageNo > 0)
             AutoCenter(master->CurPageNo - 1);
@@ -683,17 +687,52 @@ void TR2ReportPage::NewPage()
     LastBand = nullptr;
     CurBottomY = CurBottom();
     master->ContinuePrev = false;
-    ShowBand(FirstRunBand(rmbtOverlay));
-    CurY = 0;
-    if (!PrintingPageHeader) {
-        ShowBand(FirstRunBand(rmbtPageHeader));
-        ShowBand(FirstRunBand(rmbtColumnHeader));
+    if (addedUnderParents) {
+        StartUnderParents();
+    } else {
+        ShowBand(FirstRunBand(rmbtOverlay));
+        CurY = 0;
+        if (!PrintingPageHeader) {
+            ShowBand(FirstRunBand(rmbtPageHeader));
+            ShowBand(FirstRunBand(rmbtColumnHeader));
+        }
     }
     for (TR2CustomBandView* group : Bands[rmbtGroupHeader].Items)
         AsBand(group)->LinesOnPage = 1;
     for (Byte kind : {rmbtMasterData, rmbtDetailData})
         for (TR2CustomBandView* band : Bands[kind].Items)
             ForgetLastValues(AsBand(band));
+}
+
+// A new page made for a sub-report page carries its parents first: their overlays, then
+// from the top page inwards each parent's page and column headers at the top, each inner
+// page placed below them at its object's left.
+void TR2ReportPage::StartUnderParents()
+{
+    TR2Report* report = GetReport();
+    std::vector<TR2ReportPage*> chain;   // top page first, this page last
+    for (auto it = ParentPages.rbegin(); it != ParentPages.rend(); ++it)
+        if (auto* parent = dynamic_cast<TR2ReportPage*>(*it))
+            chain.push_back(parent);
+    for (TR2ReportPage* parent : chain) {
+        report->SetCurPage(parent);
+        parent->ShowBand(parent->FirstRunBand(rmbtOverlay));
+    }
+    chain.push_back(this);
+    CurY = 0;
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        TR2ReportPage* parent = chain[i];
+        TR2ReportPage* inner = chain[i + 1];
+        report->SetCurPage(parent);
+        parent->CurX = parent->CurY = 0;
+        parent->ShowBand(parent->FirstRunBand(rmbtPageHeader));
+        parent->ShowBand(parent->FirstRunBand(rmbtColumnHeader));
+        inner->CurX = parent->CurX + (inner->SubReportObject ? inner->SubReportObject->Left : 0);
+        inner->CurY = parent->CurY;
+    }
+    report->SetCurPage(this);
+    ShowBand(FirstRunBand(rmbtPageHeader));
+    ShowBand(FirstRunBand(rmbtColumnHeader));
 }
 
 void TR2ReportPage::ReprintHeaders(TR2Band* Band)
@@ -718,17 +757,50 @@ void TR2ReportPage::ReprintHeaders(TR2Band* Band)
     Band->ColumnStartY = CurY;
 }
 
-void TR2ReportPage::PrintColumnFooters(bool /*AtEnd*/)
+// The pages whose footers a break of this page prints: this page, then outwards its parent
+// pages, which take part only in a break (not at the end) that leaves the last finished page.
+std::vector<TR2ReportPage*> TR2ReportPage::FooterPages(bool AtEnd) const
 {
-    TR2Band* footer = FirstRunBand(rmbtColumnFooter);
-    if (!footer)
-        return;
-    if (!GetReport()->FinalPass)
-        footer->StoreCalcValues();
-    ShowBand(footer);
+    std::vector<TR2ReportPage*> pages{const_cast<TR2ReportPage*>(this)};
+    TR2Report* master = GetReport()->GetMasterReport();
+    if (AtEnd || master->CurPageNo < master->GetEndPages()->Count() - 1)
+        return pages;
+    for (TR2CustomPage* parent : ParentPages)
+        if (auto* page = dynamic_cast<TR2ReportPage*>(parent))
+            pages.push_back(page);
+    return pages;
+}
+
+void TR2ReportPage::PrintColumnFooters(bool AtEnd)
+{
+    TR2Report* report = GetReport();
+    Integer contentEnd = CurY;
+    for (TR2ReportPage* page : FooterPages(AtEnd)) {
+        // A parent's row still stands at its top while its sub-report fills the page: the
+        // parent's footer goes below what the sub-report printed.
+        page->CurY = std::max(page->CurY, contentEnd);
+        if (TR2Band* footer = page->FirstRunBand(rmbtColumnFooter)) {
+            if (!report->FinalPass)
+                footer->StoreCalcValues();
+            report->SetCurPage(page);
+            page->ShowBand(footer);
+        }
+        contentEnd = page->CurY;
+    }
+    report->SetCurPage(this);
 }
 
 void TR2ReportPage::PrintPageFooters(bool AtEnd)
+{
+    TR2Report* report = GetReport();
+    for (TR2ReportPage* page : FooterPages(AtEnd)) {
+        report->SetCurPage(page);
+        page->PrintOwnPageFooter(AtEnd);
+    }
+    report->SetCurPage(this);
+}
+
+void TR2ReportPage::PrintOwnPageFooter(bool AtEnd)
 {
     TR2Report* report = GetReport();
     TR2Report* master = report->GetMasterReport();
@@ -747,7 +819,13 @@ void TR2ReportPage::PrintPageFooters(bool AtEnd)
             master->OnEndPage(master->CurPageNo);
         ShowBand(footer);
     }
-    CurX = 0;
+    // A child sub-report page goes on at its object's place in the parent's row.
+    auto* parent = dynamic_cast<TR2ReportPage*>(ParentPage);
+    auto* object = static_cast<TR2SubReportView*>(SubReportObject);
+    if (IsSubReportPage && parent && object && object->SubReportType == rmstChild)
+        CurX = parent->CurX + object->Left;
+    else
+        CurX = 0;
 }
 
 void TR2ReportPage::AutoCenter(Integer Index)

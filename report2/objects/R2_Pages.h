@@ -192,6 +192,11 @@ private:
     void AddFinishedPage();
     // Each fixed sub-report page builds itself from the page number the page began on.
     void PrintFixedSubReports();
+    // The new page of a sub-report page's break: its parents' overlays and headers first.
+    void StartUnderParents();
+    // This page, then (on a break that leaves the last finished page) its parent pages.
+    std::vector<TR2ReportPage*> FooterPages(bool AtEnd) const;
+    void PrintOwnPageFooter(bool AtEnd);
 
     std::unique_ptr<TPicture> backPicture_;
     // The band of the objects that lie in no band, made at the first preparation; not one

@@ -495,3 +495,42 @@ TEST(Report2Build, ChildSubReportsPrintInsideTheirRowAndPushTheNextRowDown)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Report2Build, AChildSubReportBreakingThePageBringsItsParentsHeadersAndFooters)
+{
+    BuildFixture f;
+    f.AddBand<TR2BandOverlay>(600, 20);
+    f.AddObject(500, 600, 100, 20, "Overlay");
+    f.AddBand<TR2BandPageHeader>(0, 20);
+    f.AddObject(0, 0, 100, 20, "Top");
+    f.AddBand<TR2BandColumnHeader>(20, 20);
+    f.AddObject(0, 20, 100, 20, "Cols");
+    f.AddBand<TR2BandColumnFooter>(860, 20);
+    f.AddObject(0, 860, 100, 20, "ColEnd");
+    f.AddBand<TR2BandPageFooter>(900, 20);
+    f.AddObject(0, 900, 100, 20, "P[_RM_Page]");
+    f.AddBand<TR2BandMasterData>(60, 40)->SetDataSetName("1");
+    f.AddObject(0, 60, 100, 20, "M");
+    auto* sub = f.AddObject<TR2SubReportView>(30, 80, 200, 20);
+    sub->SubReportType = rmstChild;
+    sub->SubPage = 1;
+    TR2ReportPage* subPage = f.Report->GetPages()->AddReportPage();
+    subPage->SetName("Page2");
+    f.AddBand<TR2BandPageHeader>(0, 20, subPage);
+    f.AddObject(0, 0, 100, 20, "SubTop", subPage);
+    f.AddBand<TR2BandMasterData>(20, 200, subPage)->SetDataSetName("5");
+    f.AddObject(0, 20, 100, 20, "S[_RM_Line]", subPage);
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    // The child goes on at its object's place; at the break the column footer goes below the
+    // child's rows and the page footer to the bottom; the next page starts with the overlay and
+    // the parent's headers, the child's own header below them.
+    EXPECT_EQ(f.Dump(), (Lines{"page 1", "Overlay @500,600", "Top @0,0", "Cols @0,20", "M @0,40", "SubTop @30,60",
+                               "S1 @30,80", "S2 @30,280", "S3 @30,480", "S4 @30,680", "ColEnd @0,880", "P1 @0,990",
+                               "page 2", "Overlay @500,600", "Top @0,0", "Cols @0,20", "SubTop @30,40", "S5 @30,60",
+                               "ColEnd @0,260", "P2 @0,990"}));
+    EXPECT_EQ(f.Report->TotalPages, 2);
+}
+
+}  // namespace
