@@ -332,6 +332,11 @@ public:
     void InvalidateCol(Integer displayCol) override;
     void InvalidateCell(Integer displayCol, Integer displayRow) override;
     void InvalidateGrid() override { Invalidate(); }
+    // Invalidate from a data column (row) to the right (bottom) edge of the client area when
+    // it lies after LeftCol (TopRow) and in view, else the whole grid; nothing without a
+    // window, while updating, or outside 1..Cols (Rows).
+    void InvalidateFromCol(Integer dataCol);
+    void InvalidateFromRow(Integer dataRow);
     bool IsCellInView(Integer displayCol, Integer displayRow);
     bool ColPropChanged(Integer displayCol) override;
     bool RowPropChanged(Integer displayRow) override;

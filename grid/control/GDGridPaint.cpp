@@ -63,6 +63,32 @@ void TgdBaseGrid::InvalidateCol(Integer displayCol)
         invalidate(BoxRect(displayCol, 0, displayCol, IntMin(last, frozenRowCount_)));
 }
 
+void TgdBaseGrid::InvalidateFromCol(Integer dataCol)
+{
+    if (IsUpdating() || !HandleAllocated() || dataCol < 1 || dataCol > GetCols())
+        return;
+    Integer display = GetDisplayCol(dataCol);
+    if (display <= GetLeftCol() || display > GetLastVisibleCol()) {
+        Invalidate();
+        return;
+    }
+    TRect r{BoxRect(display, GetTopRow(), display, GetTopRow()).Left, 0, GetClientWidth(), GetClientHeight()};
+    InvalidateRect(GetHandle(), &r, false);
+}
+
+void TgdBaseGrid::InvalidateFromRow(Integer dataRow)
+{
+    if (IsUpdating() || !HandleAllocated() || dataRow < 1 || dataRow > GetRows())
+        return;
+    Integer display = DisplayRowOf(dataRow);
+    if (display <= GetTopRow() || display > GetLastVisibleRow()) {
+        Invalidate();
+        return;
+    }
+    TRect r{0, BoxRect(GetLeftCol(), display, GetLeftCol(), display).Top, GetClientWidth(), GetClientHeight()};
+    InvalidateRect(GetHandle(), &r, false);
+}
+
 bool TgdBaseGrid::IsCellInView(Integer displayCol, Integer displayRow)
 {
     return HandleAllocated() && CellBounds(displayCol, displayRow).Right > 0;

@@ -270,6 +270,71 @@ TEST(GDGridLines, KeptFontsFollowTheLinesLeftAfterADeletion)
     }
 }
 
+TEST(GDGridLines, InvalidatingFromALineToTheEdge)
+{
+    // 30 x 30 cells in 400 x 200: about four columns and thirteen rows in view.
+    struct Case {
+        const char* what;
+        bool column;
+        Integer scrollTo; // LeftCol or TopRow before the call
+        Integer line;     // data column or row
+        bool updating;
+        enum { Nothing, Whole, FromLine } expected;
+    } cases[] = {
+        {"a column in view after the left one", true, 1, 3, false, Case::FromLine},
+        {"the left column itself", true, 1, 1, false, Case::Whole},
+        {"a column left of the scrolled-away left column", true, 5, 3, false, Case::Whole},
+        {"a column beyond the view", true, 1, 30, false, Case::Whole},
+        {"a scrolled column in view", true, 5, 6, false, Case::FromLine},
+        {"column 0", true, 1, 0, false, Case::Nothing},
+        {"a column past Cols", true, 1, 31, false, Case::Nothing},
+        {"a column while updating", true, 1, 3, true, Case::Nothing},
+        {"a row in view below the top one", false, 1, 4, false, Case::FromLine},
+        {"the top row itself", false, 1, 1, false, Case::Whole},
+        {"a row above the scrolled-away top row", false, 10, 4, false, Case::Whole},
+        {"a row below the view", false, 1, 30, false, Case::Whole},
+        {"a scrolled row in view", false, 10, 12, false, Case::FromLine},
+        {"row 0", false, 1, 0, false, Case::Nothing},
+        {"a row past Rows", false, 1, 31, false, Case::Nothing},
+        {"a row while updating", false, 1, 4, true, Case::Nothing},
+    };
+    for (const Case& c : cases) {
+        GridOnForm f(400, 200);
+        TgdGrid* grid = f.grid;
+        grid->SetCols(30);
+        grid->SetRows(30);
+        if (c.column)
+            grid->SetLeftCol(c.scrollTo);
+        else
+            grid->SetTopRow(c.scrollTo);
+        f.Painted();
+        ASSERT_TRUE(NothingPending(grid)) << c.what;
+        Integer width = grid->GetClientWidth(), height = grid->GetClientHeight();
+        if (c.updating)
+            grid->BeginUpdate();
+        if (c.column)
+            grid->InvalidateFromCol(c.line);
+        else
+            grid->InvalidateFromRow(c.line);
+        switch (c.expected) {
+        case Case::Nothing:
+            EXPECT_TRUE(NothingPending(grid)) << c.what;
+            break;
+        case Case::Whole:
+            EXPECT_TRUE(PendingIs(grid, {{0, 0, width, height}})) << c.what;
+            break;
+        case Case::FromLine:
+            if (c.column)
+                EXPECT_TRUE(PendingIs(grid, {{grid->CellRect(c.line, 0).Left, 0, width, height}})) << c.what;
+            else
+                EXPECT_TRUE(PendingIs(grid, {{0, grid->CellRect(0, c.line).Top, width, height}})) << c.what;
+            break;
+        }
+        if (c.updating)
+            grid->EndUpdate();
+    }
+}
+
 TEST(GDGridLines, LegacyEditModeNames)
 {
     struct Case {
