@@ -113,9 +113,11 @@ void TgdBaseGrid::DeleteLines(bool column, const std::vector<Integer>& lines)
             if (line < current)
                 ++removedBelow;
             if (column) {
+                InvalidateFromCol(line);
                 RemoveColAt(line, last);
                 DoDeleteCol(line, false);
             } else {
+                InvalidateFromRow(line);
                 RemoveRowAt(line, last);
                 DoDeleteRow(Variant(line), false);
             }
@@ -139,7 +141,6 @@ void TgdBaseGrid::DeleteLines(bool column, const std::vector<Integer>& lines)
                 SetCurrentDataCell(oldCol, oldRow - removedBelow);
         }
     }
-    Invalidate();
     UpdateScrollBars();
     UpdateEditor();
     SelectCurrentRow(true);

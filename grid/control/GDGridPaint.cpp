@@ -72,7 +72,7 @@ void TgdBaseGrid::InvalidateFromCol(Integer dataCol)
         Invalidate();
         return;
     }
-    TRect r{BoxRect(display, GetTopRow(), display, GetTopRow()).Left, 0, GetClientWidth(), GetClientHeight()};
+    TRect r{BoxRect(display, 0, display, GetRowCount() - 1).Left, 0, GetClientWidth(), GetClientHeight()};
     InvalidateRect(GetHandle(), &r, false);
 }
 
@@ -85,7 +85,7 @@ void TgdBaseGrid::InvalidateFromRow(Integer dataRow)
         Invalidate();
         return;
     }
-    TRect r{0, BoxRect(GetLeftCol(), display, GetLeftCol(), display).Top, GetClientWidth(), GetClientHeight()};
+    TRect r{0, BoxRect(0, display, GetColCount() - 1, display).Top, GetClientWidth(), GetClientHeight()};
     InvalidateRect(GetHandle(), &r, false);
 }
 

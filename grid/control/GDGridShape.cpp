@@ -118,8 +118,26 @@ void TgdBaseGrid::UpdateRowCount(Integer rows)
         insertRowCounted_ = insertRowShown_;
         return;
     }
+    // The last row in view, not counting a shown insert row standing last in view.
+    auto lastRowInView = [this](bool insertRowCounted) {
+        Integer last = GetLastVisibleRow();
+        return insertRowCounted && last > 0 && last == GetRowCount() - 1 ? last - 1 : last;
+    };
+    bool window = HandleAllocated();
+    Integer oldLast = window ? lastRowInView(insertRowCounted_) : 0;
     SetRowCount(count);
-    Invalidate();
+    if (!window || !HandleAllocated() || IsUpdating())
+        return;
+    Integer newLast = lastRowInView(insertRowShown_);
+    if (newLast != oldLast) {
+        // The rows that came or went, and the space below them.
+        Integer upper = IntMin(oldLast, newLast);
+        bool inView = upper < GetFixedRows() || upper >= GetTopRow();
+        TRect r{0, inView ? BoxRect(0, upper, GetColCount() - 1, upper).Top : 0, GetClientWidth(), GetClientHeight()};
+        InvalidateRect(GetHandle(), &r, false);
+    } else if (!CurrentCellInView() || gridMode_ == gmListBox || HasSelection() || IsDesigning()) {
+        InvalidateRow(newLast);
+    }
 }
 
 void TgdBaseGrid::ResizeDisplayMaps(Integer oldColCount, Integer oldRowCount)

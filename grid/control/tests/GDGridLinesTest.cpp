@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 using namespace gctest;
+using plat::test::Picture;
 
 namespace {
 
@@ -37,6 +39,20 @@ struct LinesGrid {
     }
     String Value(Integer c, Integer r) { return VarToStr(grid->ReadCellValue(c, r)); }
 };
+
+// Whether the region waiting to be painted covers the whole rectangle, or any of it.
+bool PendingCovers(TWinControl* control, const TRect& r, bool whole)
+{
+    HRGN pending = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(control->GetHandle(), pending, false);
+    HRGN probe = CreateRectRgnIndirect(&r);
+    HRGN rest = CreateRectRgn(0, 0, 0, 0);
+    Integer kind = CombineRgn(rest, probe, pending, whole ? RGN_DIFF : RGN_AND);
+    DeleteObject(pending);
+    DeleteObject(probe);
+    DeleteObject(rest);
+    return whole ? kind == NULLREGION : kind != NULLREGION;
+}
 
 } // namespace
 
@@ -332,6 +348,54 @@ TEST(GDGridLines, InvalidatingFromALineToTheEdge)
         }
         if (c.updating)
             grid->EndUpdate();
+    }
+}
+
+TEST(GDGridLines, CountChangesRepaintOnlyFromTheLinesTheyTouch)
+{
+    // 5 x 5 cells in 400 x 200 (all in view, room for about thirteen rows); the current
+    // cell is (1, 1). fromCol/fromRow: the display line from which everything to the edge
+    // must wait to be painted (0: no such demand); the top-left cells above and left of
+    // keepCol/keepRow must not.
+    struct Case {
+        const char* what;
+        std::function<void(TgdGrid*)> change;
+        Integer fromCol, fromRow, keepCol, keepRow;
+        TgdGridMode mode = gmEdit;
+        Integer rowsBefore = 5;
+    } cases[] = {
+        {"rows added in view", [](TgdGrid* g) { g->SetRows(8); }, 0, 5, 3, 4},
+        {"rows taken away in view", [](TgdGrid* g) { g->SetRows(3); }, 0, 3, 3, 2},
+        {"rows added below the view", [](TgdGrid* g) { g->SetRows(70); }, 0, 0, 3, 11, gmEdit, 60},
+        {"a row deleted", [](TgdGrid* g) { g->DeleteRows(3, 3); }, 0, 3, 3, 2},
+        {"two rows deleted", [](TgdGrid* g) { g->DeleteRows(2, 3); }, 0, 2, 3, 1},
+        {"a column deleted", [](TgdGrid* g) { g->DeleteCols(3, 3); }, 3, 0, 2, 3},
+        {"rows added with the insert row shown", [](TgdGrid* g) { g->SetRows(7); }, 0, 5, 3, 4, gmEditInsert},
+    };
+    for (const Case& c : cases) {
+        LinesGrid l;
+        TgdGrid* grid = l.grid;
+        grid->SetGridMode(c.mode);
+        grid->SetRows(c.rowsBefore);
+        l.f.Painted();
+        ASSERT_TRUE(NothingPending(grid)) << c.what;
+        c.change(grid);
+        Integer width = grid->GetClientWidth(), height = grid->GetClientHeight();
+        if (c.fromRow > 0) {
+            EXPECT_TRUE(PendingCovers(grid, {0, grid->CellRect(1, c.fromRow).Top, width, height}, true)) << c.what;
+        }
+        if (c.fromCol > 0) {
+            EXPECT_TRUE(PendingCovers(grid, {grid->CellRect(c.fromCol, 1).Left, 0, width, height}, true)) << c.what;
+        }
+        TRect keep = grid->CellRect(1, 1);
+        keep.Right = grid->CellRect(c.keepCol, 1).Left;
+        keep.Bottom = grid->CellRect(1, c.keepRow).Top;
+        EXPECT_FALSE(PendingCovers(grid, keep, false)) << c.what;
+        // Nothing stale: painting what waits gives the picture of a full repaint.
+        Picture painted = l.f.Snap();
+        grid->Invalidate();
+        Picture fresh = l.f.Snap();
+        EXPECT_EQ(painted.px, fresh.px) << c.what;
     }
 }
 
