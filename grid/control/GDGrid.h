@@ -284,6 +284,10 @@ public:
     void SetInsertRowShown(bool value);
     // Applies a data row count: RowCount becomes rows, the insert row and the heading.
     void UpdateRowCount(Integer rows);
+    // Applies a column count: ColCount becomes cols and the row bar; repaints the columns
+    // that came into view or the room they left, then the frozen columns, the top-left
+    // cell and the scroll bars follow.
+    void ApplyColCount(Integer cols);
     // 0 nothing, 1 columns, 2 rows, 3 a cell range.
     Integer GetSelectionKind() const { return selectionKind_; }
     bool HasSelection() const override { return selectionKind_ != 0; }

@@ -51,7 +51,7 @@ void TgdBaseGrid::SetCols(Integer value)
             if (GetDisplayCol(dataCol) != dataCol)
                 MoveColumnPosition(GetDisplayCol(dataCol), dataCol);
         }
-        SetColCount(value + 1);
+        ApplyColCount(value);
         if (store_ && value < old)
             store_->DeleteCols(value + 1, old);
         CheckTopLeft(true);
@@ -138,6 +138,29 @@ void TgdBaseGrid::UpdateRowCount(Integer rows)
     } else if (!CurrentCellInView() || gridMode_ == gmListBox || HasSelection() || IsDesigning()) {
         InvalidateRow(newLast);
     }
+}
+
+void TgdBaseGrid::ApplyColCount(Integer cols)
+{
+    TgdDrawLockScope lock(this);
+    bool window = HandleAllocated();
+    Integer oldLast = window ? GetLastVisibleCol() : 0;
+    SetColCount(cols + 1);
+    if (window && HandleAllocated() && !IsUpdating()) {
+        Integer newLast = GetLastVisibleCol();
+        if (newLast != oldLast) {
+            // The columns that came into view, or the room the ones that went leave.
+            TRect r{newLast > oldLast ? BoxRect(oldLast + 1, 0, oldLast + 1, GetRowCount() - 1).Left
+                                      : BoxRect(newLast, 0, newLast, GetRowCount() - 1).Right,
+                    0, GetClientWidth(), GetClientHeight()};
+            InvalidateRect(GetHandle(), &r, false);
+        } else {
+            InvalidateCol(newLast);
+        }
+    }
+    ApplyFixedCount(true);
+    UpdateTopLeft(false);
+    UpdateScrollBars();
 }
 
 void TgdBaseGrid::ResizeDisplayMaps(Integer oldColCount, Integer oldRowCount)

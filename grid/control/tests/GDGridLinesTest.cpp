@@ -363,6 +363,7 @@ TEST(GDGridLines, CountChangesRepaintOnlyFromTheLinesTheyTouch)
         Integer fromCol, fromRow, keepCol, keepRow;
         TgdGridMode mode = gmEdit;
         Integer rowsBefore = 5;
+        Integer colsBefore = 5;
     } cases[] = {
         {"rows added in view", [](TgdGrid* g) { g->SetRows(8); }, 0, 5, 3, 4},
         {"rows taken away in view", [](TgdGrid* g) { g->SetRows(3); }, 0, 3, 3, 2},
@@ -370,6 +371,9 @@ TEST(GDGridLines, CountChangesRepaintOnlyFromTheLinesTheyTouch)
         {"a row deleted", [](TgdGrid* g) { g->DeleteRows(3, 3); }, 0, 3, 3, 2},
         {"two rows deleted", [](TgdGrid* g) { g->DeleteRows(2, 3); }, 0, 2, 3, 1},
         {"a column deleted", [](TgdGrid* g) { g->DeleteCols(3, 3); }, 3, 0, 2, 3},
+        {"columns added in view", [](TgdGrid* g) { g->SetCols(5); }, 4, 0, 3, 4, gmEdit, 5, 3},
+        {"columns taken away in view", [](TgdGrid* g) { g->SetCols(2); }, 3, 0, 2, 4},
+        {"columns added beyond the view", [](TgdGrid* g) { g->SetCols(40); }, 0, 0, 2, 4, gmEdit, 5, 30},
         {"rows added with the insert row shown", [](TgdGrid* g) { g->SetRows(7); }, 0, 5, 3, 4, gmEditInsert},
     };
     for (const Case& c : cases) {
@@ -377,6 +381,7 @@ TEST(GDGridLines, CountChangesRepaintOnlyFromTheLinesTheyTouch)
         TgdGrid* grid = l.grid;
         grid->SetGridMode(c.mode);
         grid->SetRows(c.rowsBefore);
+        grid->SetCols(c.colsBefore);
         l.f.Painted();
         ASSERT_TRUE(NothingPending(grid)) << c.what;
         c.change(grid);
