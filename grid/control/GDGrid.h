@@ -288,6 +288,8 @@ public:
     // that came into view or the room they left, then the frozen columns, the top-left
     // cell and the scroll bars follow.
     void ApplyColCount(Integer cols);
+    // Sizes the row-changed marks to RowCount (marks beyond it are dropped).
+    void ResizeChangedBits();
     // 0 nothing, 1 columns, 2 rows, 3 a cell range.
     Integer GetSelectionKind() const { return selectionKind_; }
     bool HasSelection() const override { return selectionKind_ != 0; }

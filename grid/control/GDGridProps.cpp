@@ -200,7 +200,7 @@ void TgdBaseGrid::SetRowChangedIndicator(TgdRowChangedIndicator value)
     if (!Store(rowChangedIndicator_, value) || value == riOn)
         return;
     changedRows_.SetSize(0);
-    changedRows_.SetSize(GetRowCount());
+    ResizeChangedBits();
     InvalidateCol(0);
 }
 

@@ -163,6 +163,11 @@ void TgdBaseGrid::ApplyColCount(Integer cols)
     UpdateScrollBars();
 }
 
+void TgdBaseGrid::ResizeChangedBits()
+{
+    changedRows_.SetSize(GetRowCount());
+}
+
 void TgdBaseGrid::ResizeDisplayMaps(Integer oldColCount, Integer oldRowCount)
 {
     colMap_.resize(size_t(GetColCount()));
@@ -193,7 +198,7 @@ void TgdBaseGrid::GridSizeChanged(Integer OldColCount, Integer OldRowCount)
         rowSelection_.SetSize(GetRowCount());
         visibleRows_.SetCount(GetRowCount() - 1, OldRowCount);
         rowCellIndex_.SetCount(GetRowCount());
-        changedRows_.SetSize(GetRowCount());
+        ResizeChangedBits();
         ApplyFixedCount(false);
         Integer oldRows = OldRowCount - 1 - (insertRowCounted_ ? 1 : 0);
         insertRowCounted_ = insertRowShown_;

@@ -404,6 +404,43 @@ TEST(GDGridLines, CountChangesRepaintOnlyFromTheLinesTheyTouch)
     }
 }
 
+TEST(GDGridLines, RowChangedMarksFollowTheRowCount)
+{
+    // Rows 2 and 5 of 5 are marked changed; the count changes; which of rows 1..6 are marked.
+    struct Case {
+        const char* what;
+        std::function<void(TgdGrid*)> change;
+        std::vector<Integer> marked;
+    } cases[] = {
+        {"more rows: the new ones unmarked", [](TgdGrid* g) { g->SetRows(6); }, {2, 5}},
+        {"cut and grown again: the cut mark does not come back",
+         [](TgdGrid* g) {
+             g->SetRows(4);
+             g->SetRows(6);
+         },
+         {2}},
+        {"with the insert row shown", [](TgdGrid* g) { g->SetGridMode(gmEditInsert); g->SetRows(6); }, {2, 5}},
+        {"the indicator switched off clears every mark",
+         [](TgdGrid* g) {
+             g->SetRowChangedIndicator(riOff);
+             g->SetRows(6);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        LinesGrid l;
+        TgdGrid* grid = l.grid;
+        grid->SetRowChanged(2, true);
+        grid->SetRowChanged(5, true);
+        c.change(grid);
+        std::vector<Integer> marked;
+        for (Integer r = 1; r <= 6; ++r)
+            if (grid->GetRowChanged(r))
+                marked.push_back(r);
+        EXPECT_EQ(marked, c.marked) << c.what;
+    }
+}
+
 TEST(GDGridLines, LegacyEditModeNames)
 {
     struct Case {
