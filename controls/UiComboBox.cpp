@@ -603,14 +603,8 @@ void TUiCustomComboBox::SetFrameVisible(bool Value)
 
 void TUiCustomComboBox::SetFrameHotTrack(bool Value)
 {
-    if (FLook.FrameHotTrack == Value)
+    if (!SetFieldFrameHotTrack(this, FLook, Value))
         return;
-    FLook.FrameHotTrack = Value;
-    if (Value) {
-        SetFrameVisible(true);
-        if (!GetComponentState().Contains(csLoading))
-            SetFrameSides(AllSides);
-    }
     InvalidateFrame();
 }
 

@@ -147,14 +147,8 @@ void TUiCustomEdit::SetFrameVisible(bool Value)
 
 void TUiCustomEdit::SetFrameHotTrack(bool Value)
 {
-    if (FLook.FrameHotTrack == Value)
+    if (!SetFieldFrameHotTrack(this, FLook, Value))
         return;
-    FLook.FrameHotTrack = Value;
-    if (Value) {
-        SetFrameVisible(true);
-        if (!GetComponentState().Contains(csLoading))
-            SetFrameSides(AllSides);
-    }
     RepaintFrame();
     Invalidate();
 }

@@ -58,3 +58,19 @@ struct TUiFieldLook {
     bool ColorStored(bool Enabled) const { return !ControllerOwns(fcpColor) && Enabled; }
     bool FocusColorStored(TColor Color) const;
 };
+
+// Hot tracking of a field's frame needs the frame shown; switched on outside loading it
+// frames every side. Answers whether the setting changed, so the field repaints its way.
+template <class Field>
+bool SetFieldFrameHotTrack(Field* F, TUiFieldLook& Look, bool Value)
+{
+    if (Look.FrameHotTrack == Value)
+        return false;
+    Look.FrameHotTrack = Value;
+    if (Value) {
+        F->SetFrameVisible(true);
+        if (!F->GetComponentState().Contains(csLoading))
+            F->SetFrameSides(AllSides);
+    }
+    return true;
+}

@@ -530,14 +530,8 @@ void TUiCustomListBox::SetFrameVisible(bool Value)
 
 void TUiCustomListBox::SetFrameHotTrack(bool Value)
 {
-    if (FLook.FrameHotTrack == Value)
+    if (!SetFieldFrameHotTrack(this, FLook, Value))
         return;
-    FLook.FrameHotTrack = Value;
-    if (Value) {
-        SetFrameVisible(true);
-        if (!GetComponentState().Contains(csLoading))
-            SetFrameSides(AllSides);
-    }
     RepaintFrame();
     Invalidate();
 }
