@@ -101,12 +101,17 @@ Integer RoundUp(Integer n, Integer multiple) { return (n + multiple - 1) / multi
 
 }  // namespace
 
-void CheckPDF417Text(const String& Text, bkPDF417Mode Mode)
+Integer PDF417RejectedPosition(const String& Text, bkPDF417Mode Mode)
 {
     for (size_t i = 0; i < Text.size(); ++i)
-        if (!Accepts(Mode, Text[i]))
-            throw EPdf417Error("Bad char in PDF417, position %d, char : %s",
-                               {static_cast<Integer>(i + 1), String(1, Text[i])});
+        if (!Accepts(Mode, Text[i])) return static_cast<Integer>(i + 1);
+    return 0;
+}
+
+void CheckPDF417Text(const String& Text, bkPDF417Mode Mode)
+{
+    if (const Integer position = PDF417RejectedPosition(Text, Mode))
+        throw EPdf417Error("Bad char in PDF417, position %d, char : %s", {position, String(1, Text[position - 1])});
 }
 
 std::vector<Integer> PDF417TextCompaction(const String& Text)

@@ -1,11 +1,13 @@
 // PDF417 stacked symbol: codeword generation (text, byte and numeric compaction, the
 // symbol length descriptor, padding and Reed-Solomon error correction), the symbol's
-// size and the row layout (row indicators and data codewords per row).
+// size, the row layout (row indicators and data codewords per row) and the module rows
+// drawn from the codeword patterns of the three clusters.
 #pragma once
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Types.h"
 
+#include <array>
 #include <vector>
 
 enum bkPDF417Mode : Byte {
@@ -41,6 +43,8 @@ struct TPdf417Symbol {
     std::vector<std::vector<Integer>> RowCodewords;
 };
 
+// The 1-based position of the first character Mode does not accept; 0 when it takes them all.
+Integer PDF417RejectedPosition(const String& Text, bkPDF417Mode Mode);
 // Raises EPdf417Error for the first character Mode does not accept (1-based position).
 void CheckPDF417Text(const String& Text, bkPDF417Mode Mode);
 // The compaction codewords of Text, without the length descriptor.
@@ -71,3 +75,15 @@ TPdf417Symbol EncodePDF417(const String& Text, Integer Cols, Integer Rows, bkPDF
 // Width in modules: 17 x cols + 69, or 17 x cols + 35 when truncated.
 Integer PDF417SymbolWidth(const String& Text, Integer Cols, Integer Rows, Boolean Truncated,
                           bkPDF417Mode Mode, bkPDF417ErrorCorrection SecurityLevel);
+
+// The bar-space patterns of the codewords 0..928 in the three clusters a symbol's rows
+// take in turn (row r uses entry r mod 3: the clusters numbered 0, 3 and 6), each stored
+// as PDF417PatternString reads it.
+using TPdf417CodewordTable = std::array<std::array<Word, 929>, 3>;
+const TPdf417CodewordTable& PDF417CodewordTable();
+// The 17 modules of Codeword (0..928) in Cluster (0, 1 or 2).
+String PDF417CodewordPattern(Integer Codeword, Integer Cluster);
+// The symbol's rows of modules ('1' bar, '0' space), top row first: the start pattern,
+// the left row indicator, the row's codewords, then the right row indicator and the stop
+// pattern, or a single bar module when Truncated; every pattern from the row's cluster.
+std::vector<String> PDF417ModuleRows(const TPdf417Symbol& Symbol, Boolean Truncated);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <stdexcept>
 #include <tuple>
 
 namespace {
@@ -189,6 +191,67 @@ TEST(Pdf417Patterns, StoredBitsAndClusters)
                                  ClusterCase{"11101010111000001", -1},  // ends with a bar
                                  ClusterCase{"1110101011100000x", -1}}) {
         EXPECT_EQ(PDF417PatternCluster(c.modules), c.cluster) << c.modules;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Each cluster holds 929 distinct patterns of four bars and four spaces, 1 to 6 modules
+// each and 17 in all, whose bar-space sum puts them in the cluster they are stored for.
+TEST(Pdf417Patterns, ClusterTablesHaveThePatternStructure)
+{
+    for (Integer cluster = 0; cluster < 3; ++cluster) {
+        std::set<String> seen;
+        for (Integer codeword = 0; codeword < 929; ++codeword) {
+            const String modules = PDF417CodewordPattern(codeword, cluster);
+            ASSERT_EQ(PDF417PatternCluster(modules), 3 * cluster) << codeword << ": " << modules;
+            EXPECT_TRUE(seen.insert(modules).second) << "cluster " << 3 * cluster << " repeats " << modules;
+        }
+    }
+    // The standard's first entry of cluster 0: bar-space widths 3 1 1 1 1 1 3 6.
+    EXPECT_EQ(PDF417CodewordPattern(0, 0), "11101010111000000");
+    EXPECT_THROW(PDF417CodewordPattern(929, 0), std::out_of_range);
+}
+
+// The codeword (and its cluster number) a 17-module pattern stands for, looked up in all
+// three tables.
+std::pair<Integer, Integer> Lookup(const String& modules)
+{
+    for (Integer cluster = 0; cluster < 3; ++cluster)
+        for (Integer codeword = 0; codeword < 929; ++codeword)
+            if (PDF417CodewordPattern(codeword, cluster) == modules) return {codeword, 3 * cluster};
+    return {-1, -1};
+}
+
+TEST(Pdf417Symbol, ModuleRowsCarryTheRowCodewordsInTheirCluster)
+{
+    struct RowCase { Integer cols, rows; bkPDF417ErrorCorrection level; bool truncated; };
+    for (const RowCase& c : {RowCase{3, 0, bkPDF417Error1, false}, RowCase{3, 0, bkPDF417Error1, true},
+                             RowCase{0, 7, bkPDF417Error3, false}, RowCase{1, 0, bkPDF417Error0, true}}) {
+        const TPdf417Symbol symbol = EncodePDF417("Till 7, row test", c.cols, c.rows, bkPDF417Alphanumeric, c.level);
+        const std::vector<String> rows = PDF417ModuleRows(symbol, c.truncated);
+        ASSERT_EQ(rows.size(), size_t(symbol.Rows));
+        const size_t width = 17 * symbol.Cols + (c.truncated ? 35 : 69);
+        for (Integer r = 0; r < symbol.Rows; ++r) {
+            const String& row = rows[r];
+            ASSERT_EQ(row.size(), width) << "row " << r;
+            EXPECT_EQ(row.substr(0, 17), "11111111010101000") << "row " << r;
+            EXPECT_EQ(row.substr(17 + 17 * (symbol.Cols + (c.truncated ? 1 : 2))),
+                      c.truncated ? "1" : "111111101000101001")
+                << "row " << r;
+            // Left indicator, data and (unless truncated) right indicator, each of the
+            // row's cluster.
+            const size_t patterns = symbol.RowCodewords[r].size() - (c.truncated ? 1 : 0);
+            for (size_t i = 0; i < patterns; ++i) {
+                const auto [codeword, cluster] = Lookup(row.substr(17 + 17 * i, 17));
+                EXPECT_EQ(cluster, 3 * (r % 3)) << "row " << r << " pattern " << i;
+                EXPECT_EQ(codeword, symbol.RowCodewords[r][i]) << "row " << r << " pattern " << i;
+            }
+        }
+        EXPECT_EQ(Integer(width), PDF417SymbolWidth("Till 7, row test", c.cols, c.rows, c.truncated,
+                                                    bkPDF417Alphanumeric, c.level));
     }
 }
 
