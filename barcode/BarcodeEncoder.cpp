@@ -259,6 +259,12 @@ String NormalizeBarCode(TTypBarCode Type, const String& Text)
     return s;
 }
 
+void TBarcodeEncoder::ReportPaintError(TLastPaintError Error, Integer Position, Char Ch)
+{
+    Fail(Error, Position, Ch);
+    FMarkers.fill(0);
+}
+
 Boolean TBarcodeEncoder::Fail(TLastPaintError error, Integer position, Char ch)
 {
     FLastPaintError = error;

@@ -41,6 +41,10 @@ public:
     // number of columns (erOutOfSecurityBox and an empty result when that is zero).
     String ScaleBarPattern(const String& Pattern, Integer Width, Boolean WholeModules);
 
+    // Records what a painter with an encoder of its own (the stacked symbols) found. Such
+    // symbols have no label groups: the markers are cleared.
+    void ReportPaintError(TLastPaintError Error, Integer Position = 0, Char Ch = 0);
+
     TLastPaintError GetLastPaintError() const { return FLastPaintError; }
     Integer GetErrorPosition() const { return FErrorPosition; }
     Char GetErrorChar() const { return FErrorChar; }

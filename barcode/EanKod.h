@@ -249,6 +249,8 @@ protected:
 
 private:
     friend void PaintLinearBarcode(TCanvas*, const TRect&, TCustomEAN*, const String&, TPoint, Boolean);
+    friend void PaintPDF417(TCanvas*, const TRect&, TCustomEAN*);
+    friend void PaintCode16K(TCanvas*, const TRect&, TCustomEAN*);
     template <class T>
     void Change(T& field, T value);
 
@@ -285,13 +287,27 @@ public:
 
 // ---- painting ----
 
-// Paints the control's symbol into Rect of Canvas: quiet zone, layout turned by the
-// control's Angle, the one-dimensional or stacked painter, then OnPaint.
+// Paints the control's symbol into Rect of Canvas: quiet zone, then a one-dimensional
+// symbol laid out and turned by the control's Angle or a stacked one upright in the box
+// left, then OnPaint.
 void PaintBarcode(TCanvas* Canvas, const TRect& Rect, TCustomEAN* Barcode);
 // Paints a one-dimensional symbol of Text laid out in LayoutRect and turned about Centre.
 // A text that cannot be drawn leaves the error's text in place of the symbol.
 void PaintLinearBarcode(TCanvas* Canvas, const TRect& LayoutRect, TCustomEAN* Barcode,
                         const String& Text, TPoint Centre, Boolean WithCaptions);
+// Paints the control's text as a PDF417 symbol with the control's PDF417 settings, upright
+// in Rect whatever the angle: rows of equal height (the remainder spread over them), each
+// fitted to Rect's width. A text the symbol cannot carry (a character its mode refuses,
+// too much for one symbol) or a Rect too narrow for its modules leaves the reason in
+// LastPaintError and its text in Rect; too narrow with PaintIfSmall on squeezes the rows
+// (with Security on, when whole modules do not fit, only the text is shown).
+void PaintPDF417(TCanvas* Canvas, const TRect& Rect, TCustomEAN* Barcode);
+// Code 16K is not drawn: the control reports erTypeNotSupported and shows its text.
+void PaintCode16K(TCanvas* Canvas, const TRect& Rect, TCustomEAN* Barcode);
+// Draws one row of modules, one character per pixel column from Rect.Left: each run of
+// characters other than '0' is one rectangle over Rect's height in the canvas's pen and
+// brush; '0' columns are left as they are.
+void PaintModuleRow(TCanvas* Canvas, const TRect& Rect, const String& Row);
 // What drawing the bars found out, for the ITF bearers: the width of the first bar and
 // the bottom offset of the last.
 struct TBarRuns {

@@ -462,9 +462,13 @@ void PaintBarcode(TCanvas* Canvas, const TRect& Rect, TCustomEAN* Barcode)
     const TRect layout{centre.X - l / 2, centre.Y - m / 2, centre.X + l / 2, centre.Y + m / 2};
     switch (Barcode->GetTypBarCode()) {
     case bcNone:
+        break;
     case bcPDF417:
+        // Stacked symbols are not turned: they stand upright in the box itself.
+        PaintPDF417(Canvas, r, Barcode);
+        break;
     case bcCode16K:
-        // The stacked symbols have painters of their own, not part of this library yet.
+        PaintCode16K(Canvas, r, Barcode);
         break;
     default:
         PaintLinearBarcode(Canvas, layout, Barcode, Barcode->GetBarCode(), centre, true);

@@ -206,13 +206,20 @@ TEST_F(BarcodeReportObject, TheSymbolFillsTheObjectAtEveryResolution)
 
 TEST_F(BarcodeReportObject, ATextThatCannotBeDrawnIsLogged)
 {
-    object->GetBarcode()->SetTypBarCode(bc25Interleaved);
-    object->GetBarcode()->SetBarCode("12A4");
-    Sheet sheet(300, 160);
-    object->Draw(sheet.Canvas(), 1, 1, 0, 0);
-    EXPECT_EQ(object->GetBarcode()->GetLastPaintError(), erCharOutOfSet);
-    ASSERT_EQ(report->GetErrorLog()->Count(), 1);
-    EXPECT_EQ((*report->GetErrorLog())[0], "BkBarcodeObject1: " + GetPaintErrorText(object->GetBarcode()));
+    // A letter in an interleaved text, and in the text of a numeric PDF417 symbol, whose
+    // encoder refuses it: neither stops the report.
+    for (const TTypBarCode type : {bcPDF417, bc25Interleaved}) {
+        report->GetErrorLog()->Clear();
+        TEan* ean = object->GetBarcode();
+        ean->SetTypBarCode(type);
+        ean->GetPDF417()->SetMode(bkPDF417Numeric);
+        ean->SetBarCode("12A4");
+        Sheet sheet(300, 160);
+        EXPECT_NO_THROW(object->Draw(sheet.Canvas(), 1, 1, 0, 0)) << type;
+        EXPECT_EQ(ean->GetLastPaintError(), erCharOutOfSet) << type;
+        ASSERT_EQ(report->GetErrorLog()->Count(), 1) << type;
+        EXPECT_EQ((*report->GetErrorLog())[0], "BkBarcodeObject1: Unvailable char for this type of barcode.(3.char - A)");
+    }
 }
 
 TEST(BarcodeReportRegistration, StartUpRegistersTheObjectAndShutDownRemovesIt)

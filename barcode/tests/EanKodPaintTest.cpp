@@ -239,8 +239,13 @@ public:
     }
     void Paint(TEan& ean, const TRect& rect)
     {
+        Draw([&](TCanvas* canvas) { PaintBarcode(canvas, rect, &ean); });
+    }
+    template <class F>
+    void Draw(F draw)
+    {
         plat::ClearRecordedCalls(dc_);
-        PaintBarcode(&canvas_, rect, &ean);
+        draw(&canvas_);
     }
     // The calls of one name, as text.
     std::vector<String> Calls(const String& name) const
@@ -422,6 +427,200 @@ TEST(BarcodePainting, AnEmptyTextPaintsNothing)
     rec.Paint(ean, Rect(0, 0, 200, 80));
     EXPECT_EQ(rec.Count(), 0u);
     EXPECT_FALSE(painted);
+}
+
+// ---- stacked symbols ----
+
+// The symbol a control's text and PDF417 settings give.
+TPdf417Symbol Pdf417Of(TEan& ean)
+{
+    const TbkPDF417* s = ean.GetPDF417();
+    return EncodePDF417(ean.GetBarCode(), s->GetCols(), s->GetRows(), s->GetMode(), s->GetSecurityLevel());
+}
+
+// Paints a PDF417 control with whole modules of Scale pixels and rows three modules
+// high, white space around it, as a reader would see it.
+Picture PaintPdf417(TEan& ean, Integer scale)
+{
+    ean.SetSecurity(true);
+    const Integer w = ean.MinimalWidth() * scale, h = Pdf417Of(ean).Rows * 3 * scale;
+    Sheet sheet(w + 80, h + 80);
+    PaintBarcode(sheet.Canvas(), Bounds(40, 40, w, h), &ean);
+    return sheet.Pixels();
+}
+
+TEST(Pdf417ReadBack, PaintedSymbolsDecodeToTheirContent)
+{
+    PlatformScope platform;
+    struct Case {
+        bkPDF417Mode mode;
+        bkPDF417ErrorCorrection level;
+        Integer cols, rows;
+        String text, content;
+        bool truncated = false;   // no right row indicator, a one-module stop
+    };
+    const Case cases[] = {
+        {bkPDF417Alphanumeric, bkPDF417AutoEC, 10, 0, "PDF417 at the till", "PDF417 at the till"},
+        // Every text sub-mode with latches and shifts, tab and line ends.
+        {bkPDF417Alphanumeric, bkPDF417Error0, 3, 0, "Till 7: total $12.50, paid in full!\r\nThank you\tbye",
+         "Till 7: total $12.50, paid in full!\r\nThank you\tbye"},
+        {bkPDF417Alphanumeric, bkPDF417Error5, 0, 12, "lower UPPER mIxEd ~{}| @x", "lower UPPER mIxEd ~{}| @x"},
+        {bkPDF417Alphanumeric, bkPDF417AutoEC, 0, 0, "A", "A"},
+        {bkPDF417Alphanumeric, bkPDF417Error4, 4, 0, "Truncated, 4 columns", "Truncated, 4 columns", true},
+        // Bytes: a full group of six and a rest, and a multiple of six.
+        {bkPDF417Binary, bkPDF417Error3, 6, 0, String("\x00\x01\xB0\xA1\xFF\x7F" "abcdefg", 13),
+         String("\x00\x01\xB0\xA1\xFF\x7F" "abcdefg", 13)},
+        {bkPDF417Binary, bkPDF417AutoEC, 4, 0, "ABCDEFabcdef", "ABCDEFabcdef"},
+        {bkPDF417AutoCode, bkPDF417Error1, 5, 0, "Tienda\x01 n\xBA 7", "Tienda\x01 n\xBA 7"},
+        {bkPDF417BinaryHex, bkPDF417Error2, 4, 0, "48656c6C6F2C20776F726C64", "Hello, world"},
+        {bkPDF417BinaryHex, bkPDF417AutoEC, 2, 0, "A5B", "\x0A\x5B"},
+        {bkPDF417Numeric, bkPDF417Error8, 30, 0, String(60, '7') + String(40, '1'), String(60, '7') + String(40, '1')},
+        {bkPDF417Numeric, bkPDF417AutoEC, 1, 0, "0012345678901234", "0012345678901234"},
+        {bkPDF417Numeric, bkPDF417Error1, 2, 0, "0012345678901234", "0012345678901234", true},
+    };
+    for (const Case& c : cases) {
+        TEan ean(nullptr);
+        ean.SetTypBarCode(bcPDF417);
+        TbkPDF417* settings = ean.GetPDF417();
+        settings->SetMode(c.mode);
+        settings->SetSecurityLevel(c.level);
+        settings->SetCols(c.cols);
+        settings->SetRows(c.rows);
+        settings->SetTruncated(c.truncated);
+        ean.SetBarCode(c.text);
+        const Integer level = Pdf417Of(ean).Level;
+        const Picture pic = PaintPdf417(ean, 2);
+        EXPECT_EQ(ean.GetLastPaintError(), erOK);
+        const bctest::ReadSymbol read = bctest::ReadBackPdf417(pic);
+        EXPECT_EQ(read.format, "PDF417") << c.text;
+        EXPECT_EQ(read.bytes, c.content) << c.text;
+        EXPECT_EQ(read.ecLevel, std::to_string(level)) << c.text;
+        if (read.bytes != c.content) KeepPicture(pic, "readback-pdf417-" + std::to_string(&c - cases));
+    }
+}
+
+TEST(Pdf417Painting, RowsShareTheHeightAndEachRowIsOneRectanglePerBar)
+{
+    PlatformScope platform;
+    TEan ean(nullptr);
+    ean.SetTypBarCode(bcPDF417);
+    ean.SetBarCode("A");   // 10 columns, 3 rows, 239 modules
+    RecordedPaint rec(239, 100);
+    rec.Paint(ean, Rect(0, 0, 239, 100));
+    EXPECT_EQ(ean.GetLastPaintError(), erOK);
+    EXPECT_EQ(ean.GetPaintedPattern().size(), 239u);
+    // Each row begins with the start pattern's bar of eight modules.
+    std::vector<String> starts;
+    for (const String& call : rec.Calls("Rectangle"))
+        if (call.starts_with("Rectangle(0,")) starts.push_back(call);
+    EXPECT_EQ(starts, (std::vector<String>{"Rectangle(0,0,8,34)", "Rectangle(0,34,8,67)", "Rectangle(0,67,8,100)"}));
+    // Nothing else is drawn: no background, digits or captions.
+    EXPECT_TRUE(rec.Texts().empty());
+    EXPECT_TRUE(rec.Calls("Polygon").empty());
+    EXPECT_TRUE(rec.Calls("FillRect").empty());
+}
+
+TEST(Pdf417Painting, ModuleRowRunsBecomeRectangles)
+{
+    struct Case { const char* row; std::vector<String> rectangles; };
+    const Case cases[] = {
+        {"0110111001", {"Rectangle(6,2,8,9)", "Rectangle(9,2,12,9)", "Rectangle(14,2,15,9)"}},
+        {"1", {"Rectangle(5,2,6,9)"}},
+        {"12H0", {"Rectangle(5,2,8,9)"}},   // any character but '0' is dark
+        {"000", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        RecordedPaint rec(40, 20);
+        rec.Draw([&](TCanvas* canvas) { PaintModuleRow(canvas, Rect(5, 2, 25, 9), c.row); });
+        EXPECT_EQ(rec.Calls("Rectangle"), c.rectangles) << c.row;
+    }
+}
+
+TEST(Pdf417Painting, ASymbolThatCannotBeDrawnShowsWhy)
+{
+    PlatformScope platform;
+    struct Case {
+        const char* name;
+        bkPDF417Mode mode;
+        String text;
+        Integer width;
+        bool paintIfSmall, security;
+        TLastPaintError error;
+        const char* message;   // "" when the rows are drawn
+    };
+    const Case cases[] = {
+        {"narrow", bkPDF417Alphanumeric, "A", 200, false, false, erSmallPaintBox, "Rectangle for painting is very small."},
+        {"squeezed", bkPDF417Alphanumeric, "A", 200, true, false, erSmallPaintBox, ""},
+        {"whole modules", bkPDF417Alphanumeric, "A", 200, true, true, erOutOfSecurityBox,
+         "Rectangle for secure painting is very small."},
+        {"letter in digits", bkPDF417Numeric, "12a4", 400, true, false, erCharOutOfSet,
+         "Unvailable char for this type of barcode.(3.char - a)"},
+        {"control character", bkPDF417Alphanumeric, "AB\x01", 400, true, false, erCharOutOfSet,
+         "Unvailable char for this type of barcode.(3.char - \x01)"},
+        {"too long", bkPDF417Binary, String(1200, 'x'), 400, true, false, erBarcodeLengthInvalid,
+         "Invalid length of barcode."},
+    };
+    for (const Case& c : cases) {
+        TEan ean(nullptr);
+        ean.SetTypBarCode(bcPDF417);
+        ean.GetPDF417()->SetMode(c.mode);
+        ean.GetPDF417()->SetPaintIfSmall(c.paintIfSmall);
+        ean.SetSecurity(c.security);
+        ean.SetBarCode(c.text);
+        RecordedPaint rec(c.width, 100);
+        EXPECT_NO_THROW(rec.Paint(ean, Rect(0, 0, c.width, 100))) << c.name;
+        EXPECT_EQ(ean.GetLastPaintError(), c.error) << c.name;
+        const auto drawn = rec.Calls("DrawText");
+        if (*c.message) {
+            EXPECT_EQ(GetPaintErrorText(&ean), c.message) << c.name;
+            ASSERT_FALSE(drawn.empty()) << c.name;
+            EXPECT_NE(drawn.back().find(c.message), String::npos) << drawn.back();
+            EXPECT_TRUE(rec.Calls("Rectangle").empty()) << c.name;
+        } else {
+            // Squeezed: the 239 modules share the 200 columns (some get none).
+            EXPECT_TRUE(drawn.empty()) << c.name;
+            EXPECT_EQ(ean.GetPaintedPattern().size(), 200u) << c.name;
+            EXPECT_FALSE(rec.Calls("Rectangle").empty()) << c.name;
+        }
+    }
+}
+
+TEST(Pdf417Painting, AtARightAngleTheSymbolStaysUprightInsideItsBox)
+{
+    PlatformScope platform;
+    TEan ean(nullptr);
+    ean.SetTypBarCode(bcPDF417);
+    ean.SetBarCode("Upright at 90 degrees");
+    ean.GetPDF417()->SetCols(3);
+    const Integer w = ean.MinimalWidth() * 2, h = Pdf417Of(ean).Rows * 6;
+    RecordedPaint upright(w, h);
+    upright.Paint(ean, Rect(0, 0, w, h));
+    for (const Integer angle : {90, 180, 270}) {
+        ean.SetAngle(angle);
+        RecordedPaint turned(w, h);
+        turned.Paint(ean, Rect(0, 0, w, h));
+        EXPECT_EQ(turned.Calls("Rectangle"), upright.Calls("Rectangle")) << angle;
+    }
+    ean.SetAngle(90);
+    Sheet sheet(w + 80, h + 80);
+    PaintBarcode(sheet.Canvas(), Bounds(40, 40, w, h), &ean);
+    const bctest::ReadSymbol read = bctest::ReadBackPdf417(sheet.Pixels());
+    EXPECT_EQ(read.text, "Upright at 90 degrees");
+}
+
+TEST(Pdf417Painting, Code16KIsReportedAsNotSupported)
+{
+    PlatformScope platform;
+    TEan ean(nullptr);
+    ean.SetBarCode("12345678901234567890");
+    RecordedPaint rec(200, 80);
+    rec.Draw([&](TCanvas* canvas) { PaintCode16K(canvas, Rect(0, 0, 200, 80), &ean); });
+    EXPECT_EQ(ean.GetLastPaintError(), erTypeNotSupported);
+    const auto drawn = rec.Calls("DrawText");
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_NE(drawn.back().find("This type of barcode is not supported."), String::npos) << drawn.back();
+    EXPECT_TRUE(rec.Calls("Rectangle").empty());
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ ReadSymbol Read(const plat::test::Picture& picture, ZXing::DecodeHints hints)
     hints.setTryRotate(true);
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid()) return {};
-    return {result.text(), ZXing::ToString(result.format()), result.symbologyIdentifier()};
+    const ZXing::ByteArray& bytes = result.bytes();
+    return {result.text(), ZXing::ToString(result.format()), result.symbologyIdentifier(),
+            std::string(bytes.begin(), bytes.end()), result.ecLevel()};
 }
 
 }  // namespace
@@ -40,6 +42,13 @@ ReadSymbol ReadBackLinear(const plat::test::Picture& picture)
     hints.setTryCode39ExtendedMode(true);
     hints.setReturnCodabarStartEnd(true);
     hints.setValidateITFCheckSum(false);
+    return Read(picture, hints);
+}
+
+ReadSymbol ReadBackPdf417(const plat::test::Picture& picture)
+{
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::PDF417);
     return Read(picture, hints);
 }
 
