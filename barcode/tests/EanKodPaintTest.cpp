@@ -438,15 +438,12 @@ TPdf417Symbol Pdf417Of(TEan& ean)
     return EncodePDF417(ean.GetBarCode(), s->GetCols(), s->GetRows(), s->GetMode(), s->GetSecurityLevel());
 }
 
-// Paints a PDF417 control with whole modules of Scale pixels and rows three modules
-// high, white space around it, as a reader would see it.
+// Paints an upright PDF417 control with whole modules of Scale pixels and rows three
+// modules high, white space around it, as a reader would see it.
 Picture PaintPdf417(TEan& ean, Integer scale)
 {
     ean.SetSecurity(true);
-    const Integer w = ean.MinimalWidth() * scale, h = Pdf417Of(ean).Rows * 3 * scale;
-    Sheet sheet(w + 80, h + 80);
-    PaintBarcode(sheet.Canvas(), Bounds(40, 40, w, h), &ean);
-    return sheet.Pixels();
+    return PaintSymbol(ean, ean.MinimalWidth() * scale, Pdf417Of(ean).Rows * 3 * scale);
 }
 
 TEST(Pdf417ReadBack, PaintedSymbolsDecodeToTheirContent)
