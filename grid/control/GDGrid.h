@@ -578,6 +578,119 @@ public:
     virtual void ScaleCells(Integer M, Integer D, bool fonts);
     Integer GetDropDownRowHeight() const { return dropDownRowHeight_; }
 
+    // ==== the keyboard (GDGridKeys) ===================================================================
+    // OnKeyDown first; a key it leaves goes to the key map. OnKeyUp gives the focus back to
+    // the editor after a key move.
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
+    void KeyPress(char& Key) override;
+    virtual void DoKeyDown(Word& key, TShiftState shift);
+    virtual void DoKeyUp(Word& key, TShiftState shift);
+    virtual void DoKeyPress(char& key);
+    // The key map; a consumed key comes back as 0. Pending selection and status changes
+    // are reported at the end, also when a handler raised.
+    virtual void ProcessKeyDown(Word& key, TShiftState shift);
+    // The key moves of the current cell.
+    virtual void KeyMoveUp();
+    virtual void SelectPrevRow();
+    virtual void KeyMoveDown();
+    virtual void SelectNextRow();
+    virtual void KeyPageUp();
+    virtual void KeyPageDown();
+    virtual void KeyFirstRow();
+    virtual void KeyLastRow();
+    virtual void KeyFirstCell();
+    virtual void KeyLastCell();
+    // Key tells Enter apart (Enter with no cell to go to ends the edit in place).
+    virtual void KeyNextCell(Word key);
+    virtual void KeyPrevCell();
+    // Ends an edit (or drops a new insert row); true when it did something.
+    virtual bool KeyEscape();
+    void KeyFirstColInRow();
+    void KeyLastColInRow();
+    // Whether the current cell may move to a display cell at all (false only when the
+    // window is too small to show any scrollable cell that way).
+    virtual bool CanMoveTo(Integer displayCol, Integer displayRow);
+    // Moves to a display cell. axes: 1 horizontal, 2 vertical, 3 both may scroll; edge bit
+    // 1: a column left of the view becomes the rightmost, bit 0: a row above it the bottom.
+    void GotoCell(Integer displayCol, Integer displayRow, Integer axes, bool moveCurrent, bool repaintOldRowBar,
+                  Integer edge);
+    // The left column (top row) that shows the column (row) wholly at the right (bottom)
+    // edge; unchanged without a window.
+    void LeftColEndingAt(Integer displayCol, Integer& leftCol);
+    void TopRowEndingAt(Integer displayRow, Integer& topRow);
+    // The top row that brings a row into view with the least scrolling.
+    void TopRowToShowRow(Integer displayRow, Integer& topRow);
+    Integer PageDownTopRow(Integer displayRow);
+    bool CurrentCellShownForKeys();
+    void ScrollCurrentCellIntoView(bool cols, bool rows);
+    bool KeyScrollsCols(TShiftState shift, Word key);
+    bool KeyScrollsRows(TShiftState shift, Word key);
+    // The anchor of a row selection, and the row a range of rows is taken from.
+    virtual void SetSelectStartRow(Integer displayRow);
+    Integer GetSelectStartRow() const { return selectStartRow_; }
+    virtual Integer GetSelectBaseRow();
+    // The combo's incremental-search buffer; Escape clears it first.
+    String GetComboSearchText() const { return comboSearchText_; }
+    void SetComboSearchText(const String& text);
+    bool GetKeyNavigation() const { return keyNavigation_; }
+
+    // ==== the mouse (GDGridMouse) ========================================================================
+    // Ends the mouse action under way without applying it; the status returns to msNone.
+    void CancelMouseAction();
+
+    // ==== navigable columns, rows and cells (GDGridNavigate) ===============================================
+    // Whether a display position may be selected or moved to by the mouse (-1: not given).
+    bool CanSelectFixed(Integer displayCol, Integer displayRow);
+    bool IsCellEditable(Integer dataCol, Integer dataRow);
+    // The next (previous) display column or row the current cell may move to; skipReadOnly
+    // passes read-only ones (going forwards only while the grid's SkipReadOnly is on);
+    // respectFixed keeps to the fixed lines the mouse may select.
+    bool NextNavigableCol(Integer start, bool skipReadOnly, Integer& col, bool respectFixed);
+    bool PrevNavigableCol(Integer start, bool skipReadOnly, Integer& col, bool respectFixed);
+    bool NextNavigableRow(Integer start, bool skipReadOnly, Integer& row, bool respectFixed);
+    bool PrevNavigableRow(Integer start, bool skipReadOnly, Integer& row, bool respectFixed);
+    // 0 when none (FindLastRow: the insert row in gmEditInsert).
+    Integer FindFirstCol(bool skipReadOnly, bool respectFixed);
+    Integer FindLastCol(bool skipReadOnly, bool respectFixed);
+    Integer FindFirstScrollCol();
+    Integer FindFirstRow(bool skipReadOnly, bool respectFixed);
+    // The fixed-row count when none.
+    Integer FindFirstScrollRow();
+    Integer FindLastRow(bool skipReadOnly, bool respectFixed);
+    // The next (previous) cell in reading order; editableOnly passes cells that cannot be
+    // edited. The InCol forms answer the next (previous) one in the given column.
+    bool NextNavigableCell(Integer startCol, Integer startRow, Integer& row, Integer& col, bool editableOnly);
+    bool PrevNavigableCell(Integer startCol, Integer startRow, Integer& row, Integer& col, bool editableOnly);
+    bool NextNavigableCellInCol(Integer displayCol, Integer startRow, Integer& row, Integer& col,
+                                bool editableOnly);
+    bool PrevNavigableCellInCol(Integer displayCol, Integer startRow, Integer& row, Integer& col,
+                                bool editableOnly);
+
+    // ==== the selection (GDGridSelection) ===============================================================
+    // Kinds for ClearSelection: bit (1 << kind); 0 means any kind.
+    static constexpr Integer gdClearCols = 2, gdClearRows = 4, gdClearRange = 8;
+    void MarkSelectionChanged(TgdSelectType kind);
+    // OnSelectChanged once for each kind changed since the last report.
+    virtual void DoSelectChanged(TgdSelectType kind, bool byUser);
+    // Add, remove or invert the display rows (columns) from..to (either order, clipped);
+    // hidden lines are never added.
+    virtual void SelectRows(Integer from, Integer to);
+    virtual void ToggleRows(Integer from, Integer to);
+    virtual void ClearRowSelection();
+    void SelectOnlyRows(Integer from, Integer to);
+    void SelectCols(Integer from, Integer to);
+    void ToggleCols(Integer from, Integer to);
+    void ClearColSelection();
+    void SelectOnlyCols(Integer from, Integer to);
+    void ClearRangeSelection();
+    void ClearSelection(Integer kinds, bool update);
+    bool IsCellSelected(Integer displayCol, Integer displayRow);
+    bool InSelectedRange(Integer displayCol, Integer displayRow) const;
+    TGridRect GetSelectedRange() const { return selectedRange_; }
+    TGridRect GetRangeAnchor() const { return rangeAnchor_; }
+    TgdSelectChangedEvent OnSelectChanged;
+
     // ==== the abstract slots (the plain grid fires its events; rows are DataRow Variants) =========
     virtual void LoadCellValue(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type) = 0;
     // Offers the cell to the owner-draw hook; true when it was drawn.
@@ -1045,6 +1158,30 @@ private:
     // The editor's text or selection changed: the current cell keeps both, and the value
     // goes to the value store unless the editor is being loaded with it.
     void EditorEditChange(TObject* sender, bool valueChanged);
+
+    // ---- the keyboard, navigation and the selection
+    bool CellNavigation();
+    bool ColNavigable(Integer displayCol, bool skipReadOnly, bool respectFixed, bool forward);
+    bool RowNavigable(Integer displayRow, bool skipReadOnly, bool respectFixed);
+    bool RowShownWhole(Integer displayRow);
+    void RunKeyMap(Word& key, Integer mods);
+    void FinishKey();
+    bool HorizontalKey(bool right);
+    void KeyMoveTo(Integer displayCol, Integer displayRow, Integer left, Integer top, bool page);
+    void MoveRowAsList(Integer displayRow, bool down);
+    void KeyToRow(bool first);
+    void KeyToCell(bool first);
+    void KeyToColInRow(bool first);
+    bool FindTabTarget(bool forward, Integer& col, Integer& row);
+    void KeyTabMove(bool forward, Word key);
+    // mode 0 remove, 1 add, 2 invert
+    void ChangeLines(bool rows, Integer from, Integer to, Integer mode);
+    bool keyNavigation_ = false, refocusEditorOnKeyUp_ = false;
+    String comboSearchText_;
+    Cardinal comboSearchTick_ = 0;
+    Integer selectStartRow_ = 0;
+    bool selectionChanged_[3] = {false, false, false};
+    TGridRect rangeAnchor_{0, 0, 0, 0};
 
     // ---- the model
     std::unique_ptr<TgdGridCols> gridCols_;

@@ -45,3 +45,7 @@ constexpr DWORD gdAndPattern = 0x00A000C9;
 // lines from first on fit wholly after the fixed lines.
 Integer LastLineInView(const AxisMetrics& axis);
 Integer FullLinesFrom(const AxisMetrics& axis, Integer first);
+
+// Sets one position of a selection set, keeping First, Last and Count; answers whether it
+// changed. Position 0 and positions beyond the set are never selected.
+bool SetSelectionBit(TgdSelection& selection, Integer index, bool select);

@@ -153,6 +153,7 @@ void RegisterGridProperties()
         .Event("OnPaint", &G::OnPaint)
         .Event("OnRowCountChanged", &G::OnRowCountChanged)
         .Event("OnRowMoved", &G::OnRowMoved)
+        .Event("OnSelectChanged", &G::OnSelectChanged)
         .Event("OnRowResized", &G::OnRowResized);
     plat::Published<TgdCustomGrid>()
         .Event("OnButtonClick", &C::OnButtonClick)

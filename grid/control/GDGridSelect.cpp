@@ -33,8 +33,9 @@ void MoveSelectionBit(TgdSelection& selection, Integer from, Integer to)
     }
 }
 
-// Sets one position's state; answers whether it changed.
-bool SelectPosition(TgdSelection& selection, Integer index, bool select)
+} // namespace
+
+bool SetSelectionBit(TgdSelection& selection, Integer index, bool select)
 {
     if (index < 1 || index >= selection.GetSize() || selection.Bits.GetBits(index) == select)
         return false;
@@ -55,8 +56,6 @@ bool SelectPosition(TgdSelection& selection, Integer index, bool select)
         selection.Last = selection.PrevSelected(index);
     return true;
 }
-
-} // namespace
 
 // ---- columns -------------------------------------------------------------------------------------------
 
@@ -167,7 +166,7 @@ void TgdBaseGrid::SelectRowRange(Integer first, Integer last, bool select)
             last = first;
             for (Integer r = rowSelection_.Count > 0 ? rowSelection_.First : -1; r >= 1;) {
                 Integer next = r < rowSelection_.Last ? rowSelection_.NextSelected(r) : -1;
-                if (r != first && SelectPosition(rowSelection_, r, false))
+                if (r != first && SetSelectionBit(rowSelection_, r, false))
                     InvalidateRow(r);
                 r = next;
             }
@@ -176,27 +175,11 @@ void TgdBaseGrid::SelectRowRange(Integer first, Integer last, bool select)
             ClearSelection(false);
     }
     for (Integer r = first; r <= last; ++r)
-        if (SelectPosition(rowSelection_, r, select))
+        if (SetSelectionBit(rowSelection_, r, select))
             InvalidateRow(r);
     UpdateSelectionKind();
     FireSelectionChanged(false);
     UpdateGridStatus();
-}
-
-void TgdBaseGrid::DeselectCols(Integer from, Integer to)
-{
-    for (Integer c = IntMax(from, 1); c <= to; ++c)
-        if (SelectPosition(colSelection_, c, false))
-            InvalidateCol(c);
-    UpdateSelectionKind();
-}
-
-void TgdBaseGrid::DeselectRows(Integer from, Integer to)
-{
-    for (Integer r = IntMax(from, 1); r <= to; ++r)
-        if (SelectPosition(rowSelection_, r, false))
-            InvalidateRow(r);
-    UpdateSelectionKind();
 }
 
 void TgdBaseGrid::SetColsSelected(Integer first, Integer last, bool select)
@@ -212,7 +195,7 @@ void TgdBaseGrid::SetColsSelected(Integer first, Integer last, bool select)
     if (select && (rowSelection_.Count > 0 || selectionKind_ == 3))
         ClearSelection(false);
     for (Integer c = first; c <= last; ++c)
-        if (SelectPosition(colSelection_, c, select))
+        if (SetSelectionBit(colSelection_, c, select))
             InvalidateCol(c);
     UpdateSelectionKind();
     UpdateEditor();
@@ -258,27 +241,4 @@ void TgdBaseGrid::SelectCurrentRow(bool)
         SelectRowRange(curRow_, curRow_, true);
 }
 
-void TgdBaseGrid::ClearSelection(bool update)
-{
-    for (Integer r = rowSelection_.First; r >= 1 && rowSelection_.Count > 0; r = rowSelection_.First) {
-        SelectPosition(rowSelection_, r, false);
-        InvalidateRow(r);
-    }
-    for (Integer c = colSelection_.First; c >= 1 && colSelection_.Count > 0; c = colSelection_.First) {
-        SelectPosition(colSelection_, c, false);
-        InvalidateCol(c);
-    }
-    if (selectionKind_ == 3) {
-        TRect area = BoxRect(selectedRange_.Left, selectedRange_.Top, selectedRange_.Right, selectedRange_.Bottom);
-        if (HandleAllocated() && !IsUpdating() && !IsRectEmpty(area))
-            InvalidateRect(GetHandle(), &area, false);
-        selectedRange_ = {0, 0, 0, 0};
-    }
-    UpdateSelectionKind();
-    if (update)
-        Update();
-}
-
-// The selection and grid-status events come with the mouse and keyboard selection.
-void TgdBaseGrid::FireSelectionChanged(bool) {}
 

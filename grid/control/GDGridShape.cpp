@@ -453,21 +453,6 @@ void TgdBaseGrid::CheckTopLeft(bool)
     MoveTopLeft(GetLeftCol(), GetTopRow());
 }
 
-Integer TgdBaseGrid::LeftColForCol(Integer leftCol, Integer displayCol, Integer)
-{
-    if (!HandleAllocated() || displayCol < GetFixedCols())
-        return leftCol;
-    if (displayCol < leftCol)
-        return displayCol;
-    GridMetrics m;
-    ComputeMetrics(m);
-    m.Horz.FirstCell = leftCol;
-    if (displayCol < leftCol + FullLinesFrom(m.Horz, leftCol))
-        return leftCol;
-    return MaxTopLeft({displayCol, 0}, m).X;
-}
-
-
 // ---- where the current cell goes when its own goes away ------------------------------------------------
 
 void TgdBaseGrid::ValidateCurrentCol(Integer displayCol, bool forward, bool skipReadOnly)

@@ -152,3 +152,9 @@ using TgdMouseStatusChangedEvent =
 
 // Names the enumerations of this header and of the check-box style for the streams.
 void RegisterGridEnumTypes();
+
+// ---- selection and keyboard ----
+// Which selection changed, in the order the changes are reported: rows, columns, the cell
+// range.
+TALO_ENUM(TgdSelectType, sctRows, sctCols, sctCells);
+using TgdSelectChangedEvent = TEvent<void(TObject* Sender, TgdSelectType SelectType, bool ByUser)>;

@@ -1,0 +1,232 @@
+// The keyboard: row moves in a list-box grid with the selection following, page and end
+// keys with their top rows, browsing left and right, Tab with and without row wrap,
+// Escape and the heading accelerators, and what a key move repaints.
+#include "grid/control/tests/GridControlTestSupport.h"
+
+#include "grid/base/GDColumns.h"
+
+#include "platform/core/Variant.h"
+#include "platform/ui/Messages.h"
+
+#include <gtest/gtest.h>
+
+using namespace gctest;
+
+namespace {
+
+// A grid that counts the Escape key's edit step.
+class EscapeCountingGrid : public TgdGrid {
+public:
+    using TgdGrid::TgdGrid;
+    Integer escapes = 0;
+    bool KeyEscape() override
+    {
+        ++escapes;
+        return TgdGrid::KeyEscape();
+    }
+};
+
+// 50 rows of 20 pixels under a 20-pixel heading in a client 150 high: six rows show
+// whole, the seventh in part.
+void MakeListBox(TgdBaseGrid* grid)
+{
+    grid->SetGridMode(gmListBox);
+    grid->SetRowSelectMode(rsSingle);
+    grid->SetCols(3);
+    grid->SetRows(50);
+    grid->SetDefaultRowHeight(20);
+    grid->SetHeadingHeight(20);
+    grid->SetFocus();
+    plat::test::RunUntilIdle();
+}
+
+struct RowState {
+    Integer current, top;
+};
+
+} // namespace
+
+TEST(GDGridKeys, ListBoxRowsMoveWithTheSelectionAndOneEventPerKey)
+{
+    GridOnForm f(300, 150);
+    TgdGrid* g = f.grid;
+    MakeListBox(g);
+    Integer downs = 0, ups = 0;
+    g->OnKeyDown = [&](TObject*, Word&, TShiftState) { ++downs; };
+    g->OnKeyUp = [&](TObject*, Word&, TShiftState) { ++ups; };
+    auto selectedRows = [&] {
+        std::vector<Integer> rows;
+        for (Integer r = 1; r <= g->GetRows(); ++r)
+            if (g->GetRowSelected(r))
+                rows.push_back(r);
+        return rows;
+    };
+    Integer keys = 0;
+    for (Word key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_UP}) {
+        plat::test::PressKey(key);
+        ++keys;
+        EXPECT_EQ(downs, keys);
+        EXPECT_EQ(ups, keys);
+        EXPECT_EQ(selectedRows(), std::vector<Integer>{g->GetCurrentDataRow()});
+    }
+    EXPECT_EQ(g->GetCurrentDataRow(), 3);
+    // Down past the rows shown whole scrolls the new row in at the bottom; Up above the
+    // top row makes it the top row.
+    g->SetTopRow(7);
+    g->SetCurrentDataRow(12);
+    plat::test::RunUntilIdle();
+    plat::test::PressKey(VK_DOWN);
+    EXPECT_EQ(g->GetCurrentDataRow(), 13);
+    EXPECT_EQ(g->GetTopRow(), 8);
+    g->SetCurrentDataRow(8);
+    plat::test::PressKey(VK_UP);
+    EXPECT_EQ(g->GetCurrentDataRow(), 7);
+    EXPECT_EQ(g->GetTopRow(), 7);
+    EXPECT_EQ(selectedRows(), std::vector<Integer>{7});
+}
+
+TEST(GDGridKeys, PageAndEndKeysChooseTheTargetRowAndTheTopRow)
+{
+    struct Case {
+        const char* name;
+        RowState before;
+        Word key;
+        TShiftState shift;
+        RowState after;
+    } cases[] = {
+        {"page down from the top", {1, 1}, VK_NEXT, {}, {7, 7}},
+        {"page down again", {7, 7}, VK_NEXT, {}, {13, 13}},
+        {"page down near the end stops at the last row", {48, 45}, VK_NEXT, {}, {50, 45}},
+        {"page down on the last row", {50, 45}, VK_NEXT, {}, {50, 45}},
+        {"page up a whole page", {13, 13}, VK_PRIOR, {}, {7, 7}},
+        {"page up from the middle of the view", {10, 7}, VK_PRIOR, {}, {4, 1}},
+        {"page up near the top stops at the first row", {4, 1}, VK_PRIOR, {}, {1, 1}},
+        {"page up on the first row", {1, 1}, VK_PRIOR, {}, {1, 1}},
+        {"ctrl+down", {20, 18}, VK_DOWN, {ssCtrl}, {50, 45}},
+        {"ctrl+up", {20, 18}, VK_UP, {ssCtrl}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(300, 150);
+        TgdGrid* g = f.grid;
+        MakeListBox(g);
+        g->SetCurrentDataRow(c.before.current);
+        g->SetTopRow(c.before.top);
+        plat::test::RunUntilIdle();
+        ASSERT_EQ(g->GetTopRow(), c.before.top);
+        plat::test::PressKey(c.key, c.shift);
+        EXPECT_EQ(g->GetCurrentDataRow(), c.after.current);
+        EXPECT_EQ(g->GetTopRow(), c.after.top);
+        EXPECT_TRUE(g->GetRowSelected(c.after.current));
+        EXPECT_EQ(g->GetRowSelection().Count, 1);
+    }
+}
+
+TEST(GDGridKeys, BrowsingLeftAndRightScrollsOneColumnCarryingTheCurrentColumn)
+{
+    struct Case {
+        const char* name;
+        Integer left, col;
+        Word key;
+        Integer leftAfter, colAfter;
+    } cases[] = {
+        {"right from the first column", 1, 1, VK_RIGHT, 2, 2},
+        {"right keeps the current column's distance", 1, 3, VK_RIGHT, 2, 4},
+        {"left", 3, 4, VK_LEFT, 2, 3},
+        {"right at the last scroll position", 7, 8, VK_RIGHT, 7, 8},
+        {"left at the first scroll position", 1, 2, VK_LEFT, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Ten columns of 64 pixels in 300: four show whole.
+        GridOnForm f(300, 150);
+        TgdGrid* g = f.grid;
+        g->SetGridMode(gmListBox);
+        g->SetCols(10);
+        g->SetRows(3);
+        g->SetFocus();
+        plat::test::RunUntilIdle();
+        ASSERT_EQ(g->GetMaxLeftCol(), 7);
+        g->MoveCurrentToData(c.col, 1);
+        g->SetLeftCol(c.left);
+        plat::test::RunUntilIdle();
+        plat::test::PressKey(c.key);
+        EXPECT_EQ(g->GetLeftCol(), c.leftAfter);
+        EXPECT_EQ(g->GetCurrentDataCol(), c.colAfter);
+        EXPECT_EQ(g->GetCurrentDataRow(), 1);
+    }
+}
+
+TEST(GDGridKeys, TabWrapsToTheNextRowOnlyWithRowWrap)
+{
+    struct Case {
+        const char* name;
+        bool wrap;
+        Integer col, row;
+        Integer colAfter, rowAfter, leftAfter;
+    } cases[] = {
+        {"no wrap: the last cell stays", false, 10, 2, 10, 2, 7},
+        {"wrap: the first cell of the next row, scrolled in", true, 10, 2, 1, 3, 1},
+        {"within the row, past the read-only column", false, 3, 2, 5, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(300, 150);
+        TgdGrid* g = f.grid;
+        g->SetCols(10);
+        g->SetRows(5);
+        g->GetCol(Variant(Integer(4)))->SetReadOnly(true);
+        g->SetTabRowWrap(c.wrap);
+        g->SetFocus();
+        g->MoveCurrentToData(c.col, c.row);
+        plat::test::RunUntilIdle();
+        plat::test::PressKey(VK_TAB);
+        EXPECT_EQ(g->GetCurrentDataCol(), c.colAfter);
+        EXPECT_EQ(g->GetCurrentDataRow(), c.rowAfter);
+        EXPECT_EQ(g->GetLeftCol(), c.leftAfter);
+    }
+}
+
+TEST(GDGridKeys, EscapeClearsTheSearchBufferFirstAndAltLetterClicksTheHeading)
+{
+    plat::test::PlatformScope platform;
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 400, 300);
+    auto* g = new EscapeCountingGrid(form);
+    g->SetBounds(0, 0, 300, 150);
+    g->SetParent(form);
+    g->GetCol(Variant(Integer(2)))->SetHeading("&Price");
+    std::vector<Integer> clicked;
+    g->OnHeadingClick = [&](TObject*, Integer col) { clicked.push_back(col); };
+    form->Show();
+    g->SetFocus();
+    plat::test::RunUntilIdle();
+
+    g->SetComboSearchText("ab");
+    plat::test::PressKey(VK_ESCAPE);
+    EXPECT_EQ(g->GetComboSearchText(), "");
+    EXPECT_EQ(g->escapes, 0);
+    plat::test::PressKey(VK_ESCAPE);
+    EXPECT_EQ(g->escapes, 1);
+
+    plat::test::PressKey('P', {ssAlt});
+    EXPECT_EQ(clicked, std::vector<Integer>{2});
+    EXPECT_EQ(g->GetCurrentDataCol(), 1);
+    EXPECT_EQ(g->GetCurrentDataRow(), 1);
+    plat::test::PressKey('Q', {ssAlt});
+    EXPECT_EQ(clicked, std::vector<Integer>{2});
+}
+
+TEST(GDGridKeys, ADownKeyInAListBoxRepaintsOnlyTheTwoRows)
+{
+    GridOnForm f(300, 150);
+    TgdGrid* g = f.grid;
+    MakeListBox(g);
+    g->SetCurrentDataRow(3);
+    plat::test::RunUntilIdle();
+    ASSERT_TRUE(NothingPending(g));
+    SendMessage(g->GetHandle(), WM_KEYDOWN, VK_DOWN, 0);
+    Integer last = g->GetLastVisibleCol();
+    EXPECT_TRUE(PendingIs(g, {g->BoxRect(0, 3, last, 3), g->BoxRect(0, 4, last, 4)}));
+    EXPECT_EQ(g->GetCurrentDataRow(), 4);
+}
