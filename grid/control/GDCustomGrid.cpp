@@ -70,7 +70,7 @@ void TgdCustomGrid::DoInsertRow(const Variant& dataRow, bool byUser) { FireInser
 void TgdCustomGrid::DoDeleteRow(const Variant& dataRow, bool byUser) { FireDeleteRow(dataRow.AsInteger(), byUser); }
 
 void TgdCustomGrid::DoClickCell(Integer colDown, const Variant& rowDown, Integer colUp, const Variant& rowUp,
-                                const TPoint& downPos, const TPoint& upPos)
+                                TgdClickPosition downPos, TgdClickPosition upPos)
 {
     if (OnClickCell)
         OnClickCell(this, colDown, rowDown.AsInteger(), colUp, rowUp.AsInteger(), downPos, upPos);
@@ -181,7 +181,7 @@ void TgdCustomGrid::DoDateTimeGetValue(TgdDateTimeDefComponent* def, Integer dat
         OnDateTimeGetValue(this, def, dataCol, dataRow.AsInteger(), value);
 }
 
-void TgdCustomGrid::DoDblClickCell(Integer dataCol, const Variant& dataRow, const TPoint& pos)
+void TgdCustomGrid::DoDblClickCell(Integer dataCol, const Variant& dataRow, TgdClickPosition pos)
 {
     if (OnDblClickCell)
         OnDblClickCell(this, dataCol, dataRow.AsInteger(), pos);

@@ -42,6 +42,7 @@ class TgdMemoryCanvas;
 class TgdCustomGridReport;
 class TgdXMLExport;
 class TPicture;
+class TPopupMenu;
 
 // ---- what the grid control loads at start-up ----
 // A glyph by resource name ("GDDOTARROWRIGHT", "GDSPINUP" ...); nullptr when not loaded.
@@ -164,9 +165,6 @@ public:
     void SetRowChanged(Integer dataRow, bool changed) override;
     bool GetRowSelected(Integer dataRow) override;
     void SetRowSelected(Integer dataRow, bool selected) override;
-    // Selects or deselects display rows first..last under RowSelectMode (rsSingle keeps
-    // one row), repainting them.
-    void SelectRowRange(Integer first, Integer last, bool select);
 
     // ==== per-cell settings =========================================================================
     // Getters look through the one-entry cache without range checks; setters check the
@@ -636,8 +634,87 @@ public:
     bool GetKeyNavigation() const { return keyNavigation_; }
 
     // ==== the mouse (GDGridMouse) ========================================================================
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void DoContextPopup(TPoint MousePos, bool& Handled) override;
     // Ends the mouse action under way without applying it; the status returns to msNone.
     void CancelMouseAction();
+    static TgdClickPosition CellRegion(Integer col, Integer row);
+    virtual void SetMouseDownCell(Integer displayCol, Integer displayRow);
+    virtual void SetMouseUpCell(Integer displayCol, Integer displayRow);
+    TGridCoord GetMouseDownCell() const { return mouseDownCell_; }
+    TGridCoord GetMouseUpCell() const { return mouseUpCell_; }
+    // Fires OnClickCell with the cells of the press and the release.
+    virtual void ClickCell(Integer colDown, Integer rowDown, Integer colUp, Integer rowUp, TgdClickPosition downPos,
+                           TgdClickPosition upPos);
+    void FireClickCell();
+    virtual void DblClickCell(Integer dataCol, Integer dataRow);
+    // The cursor for a client point; false when the framework's own is to be shown.
+    virtual bool GetCursorAt(Integer x, Integer y, Integer displayRow, Integer displayCol, TCursor& cursor);
+    // Sets the cursor for the pointer's position; false when the grid leaves it.
+    bool SetCursorFromPosition();
+    virtual void ButtonClickCell(Integer dataCol, Integer dataRow);
+    virtual void ButtonDownCell(Integer dataCol, Integer dataRow);
+    virtual void ButtonUpCell(Integer dataCol, Integer dataRow);
+    virtual void SpinButtonClickCell(Integer dataCol, Integer dataRow, TgdSpinButton part);
+    virtual void SpinButtonDownCell(Integer dataCol, Integer dataRow, TgdSpinButton part);
+    virtual void SpinButtonUpCell(Integer dataCol, Integer dataRow, TgdSpinButton part);
+    // OnSpinRepeat, then one spin step of the cell's value.
+    virtual void SpinRepeatCell(Integer dataCol, Integer dataRow, TgdSpinButton part, Integer count);
+    // A press in a data cell (on the row bar or the heading: the current row or column).
+    void CellMouseDown(TMouseButton button, TShiftState shift, Integer x, Integer row, Integer col, Integer y);
+    // A press on the current cell's button area.
+    void CurrentCellMouseDown(TShiftState shift, Integer x, Integer row, Integer col, Integer y);
+    bool DblClickCurrentCell(TShiftState shift, Integer x, Integer row, Integer col, Integer y);
+    // The cell is selected and a press on it may start dragging it elsewhere.
+    bool IsSelectionDragStart(Integer displayCol, Integer displayRow);
+    // Whether (x, y) lies on the cell's button; part: the spin half.
+    bool CellButtonAt(Integer x, Integer y, Integer displayCol, Integer displayRow, TgdSpinButton& part);
+    // The spin repeat timer's tick.
+    void SpinTimerTick();
+    // The grid menu: with ProvideGridMenu (or a report asking for it) the context popup
+    // shows preview, print and export entries (Tag 999).
+    virtual void ShowGridMenu(Integer x, Integer y);
+    virtual void CreateGridMenu();
+    virtual void AddGridMenuItems(TPopupMenu* menu);
+    // Removes the grid menu entries from the assigned popup menu (else the grid's own).
+    void RemoveGridMenuItems();
+    TPopupMenu* GetGridMenu() const { return gridMenu_; }
+    virtual void DoHeadingDown(Integer dataCol);
+    virtual void DoHeadingUp(Integer dataCol);
+    TgdHeadingClickEvent OnHeadingDown;
+    TgdHeadingClickEvent OnHeadingUp;
+
+    // ==== mouse drags (GDGridDrags) ======================================================================
+    // The sizing status of a border under a client point (msNone when none); index: the
+    // line whose far border it is, border: that border's pixel.
+    TgdMouseStatus SizingStatusAt(Integer x, Integer y, Integer* index = nullptr, Integer* border = nullptr);
+    bool StartSizingAt(Integer x, Integer y, Integer col, Integer row);
+    void EndColSizing(bool apply, Integer x);
+    void EndRowSizing(bool apply, Integer y);
+    Integer GetSizeLine() const { return sizeLine_; }
+    void StartRowMove(Integer displayRow);
+    void StartColMove(Integer displayCol);
+    void InvertRowDropMark();
+    void InvertColDropMark();
+    void EndRowMove(bool apply);
+    void EndColMove(bool apply);
+    Integer GetMoveTo() const { return moveTo_; }
+    virtual void ExtendSelectionBelow(Integer displayRow);
+    virtual void ExtendSelectionAbove(Integer displayRow);
+    virtual void ExtendSelectionTo(Integer displayRow);
+    virtual void EndMouseSelection(bool apply);
+    void EndColSelection(bool apply);
+    void EndRangeSelection(bool apply);
+    virtual bool GetAutoScrollRows(Integer x, Integer y, Integer& row, Integer& col);
+    bool GetAutoScrollCols(Integer x, Integer y, Integer& row, Integer& col);
+    // Keeps the row (column) at pixel y (x) taking every row (column) as height (width).
+    virtual void ScrollRowsIntoView(Integer displayRow, Integer height, Integer y);
+    void ScrollColsIntoView(Integer displayCol, Integer width, Integer x);
+    virtual Integer CompareToCurrentRow(Integer displayRow);
+    Integer GetSelectDragRow() const { return selectDragRow_; }
+    Integer GetSelectDragCol() const { return selectDragCol_; }
 
     // ==== navigable columns, rows and cells (GDGridNavigate) ===============================================
     // Whether a display position may be selected or moved to by the mouse (-1: not given).
@@ -689,6 +766,36 @@ public:
     bool InSelectedRange(Integer displayCol, Integer displayRow) const;
     TGridRect GetSelectedRange() const { return selectedRange_; }
     TGridRect GetRangeAnchor() const { return rangeAnchor_; }
+    bool FixedRowsSelected() const;
+    bool FixedColsSelected() const;
+    // Starts a range of one cell; stretches it from its anchor to a cell.
+    void StartRangeAt(Integer displayCol, Integer displayRow);
+    void ExtendRangeTo(Integer displayCol, Integer displayRow);
+    // Moves the current cell and drops the selection; with altCol the cell moves on to
+    // that column unless it is read-only there.
+    void MoveCurrentAndClearSelection(Integer& displayCol, Integer displayRow, Integer mode, Integer altCol);
+    // The mouse's selection operations: the row bar, the heading, the left-edge zone of a
+    // cell, the top-left corner.
+    virtual void RowBarMouseDown(TShiftState shift, Integer x, Integer displayRow, Integer displayCol, Integer y);
+    void SelectRowsByMouse(TShiftState shift, Integer displayRow, bool& cancelled);
+    void ClickRowBar(Integer displayRow);
+    void ToggleRowByMouse(Integer displayRow);
+    virtual void SelectRangeToRow(Integer displayRow, bool& cancelled);
+    virtual void AddRangeToRow(Integer displayRow, bool& cancelled);
+    // Makes the row the only selected row and the current row.
+    virtual void SelectRow(Integer displayRow, bool invalidate);
+    virtual void SelectOnlyRow(Integer displayRow);
+    virtual void SelectAllRowsByMouse(bool byUser);
+    void HeadingMouseDown(TShiftState shift, Integer x, Integer displayRow, Integer displayCol, Integer y);
+    void SelectColsByMouse(TShiftState shift, Integer displayCol);
+    void SelectOnlyCol(Integer displayCol);
+    void ToggleColByMouse(Integer displayCol);
+    void SelectRangeToCol(Integer displayCol);
+    void AddRangeToCol(Integer displayCol);
+    virtual void RangeMouseDown(TShiftState shift, Integer x, Integer displayRow, Integer displayCol, Integer y);
+    // Selects or deselects display rows (columns) first..last as the application asks,
+    // under the selection modes (rsSingle keeps one row and makes it current).
+    void SetRowsSelected(Integer first, Integer last, bool select);
     TgdSelectChangedEvent OnSelectChanged;
 
     // ==== the abstract slots (the plain grid fires its events; rows are DataRow Variants) =========
@@ -700,7 +807,7 @@ public:
     virtual void DoInsertRow(const Variant& dataRow, bool byUser) = 0;
     virtual void DoDeleteRow(const Variant& dataRow, bool byUser) = 0;
     virtual void DoClickCell(Integer colDown, const Variant& rowDown, Integer colUp, const Variant& rowUp,
-                             const TPoint& downPos, const TPoint& upPos) = 0;
+                             TgdClickPosition downPos, TgdClickPosition upPos) = 0;
     virtual void DoButtonClick(Integer dataCol, const Variant& dataRow) = 0;
     virtual void DoButtonDown(Integer dataCol, const Variant& dataRow) = 0;
     virtual void DoButtonUp(Integer dataCol, const Variant& dataRow) = 0;
@@ -721,7 +828,7 @@ public:
     virtual void DoDateTimeRollUp(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow) = 0;
     virtual void DoDateTimeGetValue(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow,
                                     Variant& value) = 0;
-    virtual void DoDblClickCell(Integer dataCol, const Variant& dataRow, const TPoint& pos) = 0;
+    virtual void DoDblClickCell(Integer dataCol, const Variant& dataRow, TgdClickPosition pos) = 0;
     virtual void DoEndCellEdit(Integer dataCol, const Variant& dataRow, bool& cancel) = 0;
     virtual void DoEndRowEdit(const Variant& dataRow, bool& cancel) = 0;
     virtual void DoInvalidMaskValue(Integer dataCol, const Variant& dataRow, bool& accept) = 0;
@@ -1176,6 +1283,61 @@ private:
     void KeyTabMove(bool forward, Word key);
     // mode 0 remove, 1 add, 2 invert
     void ChangeLines(bool rows, Integer from, Integer to, Integer mode);
+    void SelectOnlyLines(bool rows, Integer from, Integer to);
+    void RangeLineHidden(bool col, Integer line);
+    void MoveCurrentRow(Integer displayRow);
+    void MoveCurrentCol(Integer displayCol);
+    // ---- the mouse and its drags
+    bool HoldsCapture();
+    bool InLeftEdgeZone(Integer x, Integer displayCol, Integer displayRow);
+    bool HeadingPressAt(Integer x, Integer y, Integer displayCol);
+    void RightPress(TShiftState shift, Integer x, Integer y, Integer col, Integer row);
+    void LeftPress(TShiftState shift, Integer x, Integer y, Integer col, Integer row);
+    void DoubleClickPress(TShiftState shift, Integer x, Integer y, Integer col, Integer row, bool sizing);
+    void EditCellPress(TMouseButton button, TShiftState shift, Integer x, Integer row, Integer col, Integer y);
+    void PressCurrentCell(Integer x, Integer row, Integer col, Integer y);
+    void EndSpinPress();
+    void TrackButtonPress(Integer x, Integer y);
+    void TrackHeadingPress(Integer x, Integer y);
+    void EndMouseAction(TgdMouseStatus status, bool apply, Integer x, Integer y);
+    void ReportRelease(TgdMouseStatus status, TgdSpinButton part, Integer x, Integer y);
+    void EndButtonPress();
+    void EndHeadingPress();
+    TCursor AreaCursor(Integer displayCol, Integer displayRow);
+    void InvertSizingLine();
+    void MoveSizingLine(Integer x, Integer y);
+    void RememberDesignSize(Integer& design, Integer now);
+    void ResetColSize(Integer col);
+    void ResetRowSize(Integer row);
+    void StartMove(bool rows, Integer line);
+    bool DropInsideBlock(bool rows);
+    void InvertDropMark(bool rows);
+    void DragMove(Integer x, Integer y);
+    void EndMove(bool rows, bool apply);
+    void ExtendLineDrag(bool rows, Integer target);
+    void DragRows(Integer x, Integer y);
+    void DragCols(Integer x, Integer y);
+    void DragRange(Integer x, Integer y);
+    TGridCoord ClampedCell(Integer x, Integer y);
+    void ExtendDragTo(bool rows, Integer line);
+    void AutoScrollStep(bool rows, bool forward);
+    TGridCoord mouseDownCell_{-1, -1}, mouseUpCell_{-1, -1};
+    bool dblClickHandled_ = false, mouseDownInGrid_ = false, inMouseMove_ = false;
+    TGridCoord buttonDownCell_{-1, -1};
+    TgdSpinButton buttonDownPart_ = sbtNone, buttonPressPart_ = sbtNone;
+    bool buttonPressed_ = false, spinFirstStep_ = false;
+    Integer spinRepeatCount_ = 0;
+    Integer pressedHeading_ = -1;
+    bool pressedHeadingButton_ = false, pressedHeadingDown_ = false;
+    TPopupMenu* gridMenu_ = nullptr;
+    Integer sizeOffset_ = 0, sizeLine_ = 0, sizeStartLine_ = 0, sizeIndex_ = 0;
+    bool sizeResetPending_ = false;
+    Integer designRowBarWidth_ = -1, designHeadingHeight_ = -1, designDefaultColWidth_ = -1,
+            designDefaultRowHeight_ = -1;
+    Integer moveTo_ = 0, moveFrom_ = 0;
+    bool colMoveMarkShown_ = false, rowMoveMarkShown_ = false, colDropAfterLast_ = false, rowDropAfterLast_ = false;
+    bool dragInside_ = false;
+    Integer selectDragCol_ = 0, selectDragRow_ = 0;
     bool keyNavigation_ = false, refocusEditorOnKeyUp_ = false;
     String comboSearchText_;
     Cardinal comboSearchTick_ = 0;
@@ -1340,7 +1502,7 @@ public:
     void DoInsertRow(const Variant& dataRow, bool byUser) override;
     void DoDeleteRow(const Variant& dataRow, bool byUser) override;
     void DoClickCell(Integer colDown, const Variant& rowDown, Integer colUp, const Variant& rowUp,
-                     const TPoint& downPos, const TPoint& upPos) override;
+                     TgdClickPosition downPos, TgdClickPosition upPos) override;
     void DoButtonClick(Integer dataCol, const Variant& dataRow) override;
     void DoButtonDown(Integer dataCol, const Variant& dataRow) override;
     void DoButtonUp(Integer dataCol, const Variant& dataRow) override;
@@ -1361,7 +1523,7 @@ public:
     void DoDateTimeRollUp(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow) override;
     void DoDateTimeGetValue(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow,
                             Variant& value) override;
-    void DoDblClickCell(Integer dataCol, const Variant& dataRow, const TPoint& pos) override;
+    void DoDblClickCell(Integer dataCol, const Variant& dataRow, TgdClickPosition pos) override;
     void DoEndCellEdit(Integer dataCol, const Variant& dataRow, bool& cancel) override;
     void DoEndRowEdit(const Variant& dataRow, bool& cancel) override;
     void DoInvalidMaskValue(Integer dataCol, const Variant& dataRow, bool& accept) override;

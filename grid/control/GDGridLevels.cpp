@@ -215,7 +215,7 @@ void TgdBaseGrid::SetRowSelected(Integer dataRow, bool selected)
     if (!CheckIndexRange(ikRow, dataRow, GetRows(), 1) || GetRowSelected(dataRow) == selected)
         return;
     Integer display = DisplayRowOf(dataRow);
-    SelectRowRange(display, display, selected);
+    SetRowsSelected(display, display, selected);
 }
 
 // ---- per-cell settings --------------------------------------------------------------------------

@@ -1,10 +1,784 @@
 // The mouse: what a press, a move with the button held and a release do at each spot of
-// the grid, the mouse status that says which action is under way, and its cancelling.
+// the grid (data cell, current cell and its button, heading and heading button, row bar,
+// top-left corner, sizing borders), the mouse status that says which action is under way,
+// the spin repeat, the cursor shown, and the grid menu.
 #include "grid/control/GDGrid.h"
 #include "grid/control/GDGridImpl.h"
 
+#include "grid/base/GDColumns.h"
+#include "grid/base/GDEditors.h"
+
+#include "platform/core/Variant.h"
+#include "platform/stdctrls/Menus.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+constexpr Integer gridMenuTag = 999;
+
+bool IsCellEditMode(TgdGridMode mode) { return mode == gmEdit || mode == gmEditInsert || mode == gmBrowse; }
+
+} // namespace
+
+TgdClickPosition TgdBaseGrid::CellRegion(Integer col, Integer row)
+{
+    if (col < 0 || row < 0)
+        return cpOutside;
+    if (col == 0 && row == 0)
+        return cpTopLeft;
+    if (col == 0)
+        return cpRowBar;
+    if (row == 0)
+        return cpHeading;
+    return cpCell;
+}
+
+void TgdBaseGrid::SetMouseDownCell(Integer displayCol, Integer displayRow) { mouseDownCell_ = {displayCol, displayRow}; }
+void TgdBaseGrid::SetMouseUpCell(Integer displayCol, Integer displayRow) { mouseUpCell_ = {displayCol, displayRow}; }
+
+bool TgdBaseGrid::HoldsCapture() { return GetCaptureControl() == this; }
+
+// ---- the press ------------------------------------------------------------------------------------------------
+
+bool TgdBaseGrid::InLeftEdgeZone(Integer x, Integer displayCol, Integer displayRow)
+{
+    return displayCol > 0 && displayRow > 0 && IsCellEditMode(gridMode_) && cellSelectMode_ == cmRange &&
+           x < CellRect(displayCol, displayRow).Left + 3;
+}
+
+bool TgdBaseGrid::IsSelectionDragStart(Integer displayCol, Integer displayRow)
+{
+    if (!IsCellSelected(displayCol, displayRow))
+        return false;
+    if (displayRow == 0 && colSelectMode_ == csMulti && colMoving_ && !FixedColsSelected())
+        return false;
+    if (displayCol == 0 && rowMoving_ && !FixedRowsSelected())
+        return false;
+    return true;
+}
+
+bool TgdBaseGrid::CellButtonAt(Integer x, Integer y, Integer displayCol, Integer displayRow, TgdSpinButton& part)
+{
+    part = sbtNone;
+    if (displayCol <= 0 || displayRow <= 0 || !HandleAllocated())
+        return false;
+    TgdCellDrawRecord cell;
+    BuildDrawRecord(displayCol, displayRow, cell, true);
+    TgdCustomButton* button = cell.HasButton ? GetButtonObject(displayCol, cell.ButtonType) : nullptr;
+    if (!button)
+        return false;
+    TRect r = cell.CellRect;
+    Integer width = button->GetWidth(), height = button->GetHeight();
+    if (x <= IntMax(r.Left + 3, r.Right - width) || x > r.Right || y < r.Top || y > IntMin(r.Bottom, r.Top + height))
+        return false;
+    if (cell.ButtonType == btVertSpin)
+        part = y < r.Top + IntMin(r.Height(), height) / 2 ? sbtUp : sbtDown;
+    else if (cell.ButtonType == btHorzSpin)
+        part = x >= r.Right - width / 2 ? sbtUp : sbtDown;
+    return true;
+}
+
+bool TgdBaseGrid::HeadingPressAt(Integer x, Integer y, Integer displayCol)
+{
+    if (pressedHeading_ >= 0 || displayCol < 1 || displayCol > GetCols() || IsCellSelected(displayCol, 0))
+        return false;
+    if (HeadingIsCell(displayCol))
+        return GetHeadingOn() && y >= 0 && y < GetRowHeights(0);
+    if (!HeadingIsButton(displayCol))
+        return false;
+    TRect r = CellRect(displayCol, 0);
+    return x >= r.Left && x < r.Right && y >= r.Top && y < IntMin(r.Bottom, r.Top + 14);
+}
+
+void TgdBaseGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    if (IsDesigning()) {
+        TCustomGrid_gd::MouseDown(Button, Shift, X, Y);
+        return;
+    }
+    dblClickHandled_ = false;
+    mouseDownInGrid_ = true;
+    bool focused = Focused();
+    if (Button == mbLeft || Button == mbRight) {
+        pressedHeading_ = -1;
+        pressedHeadingButton_ = pressedHeadingDown_ = false;
+        if (!focused && CanFocus()) {
+            SetFocus();
+            focused = Focused();
+        }
+    }
+    if (focused || !checkMouseFocus_) {
+        TGridCoord cell = MouseCoord(X, Y);
+        Integer col = cell.X, row = cell.Y;
+        if (Button == mbRight)
+            RightPress(Shift, X, Y, col, row);
+        else if (Button == mbLeft)
+            LeftPress(Shift, X, Y, col, row);
+        if (pressedHeading_ >= 0) {
+            SetMouseStatus(msHeadingButton);
+            Integer displayCol = DisplayColOf(pressedHeading_);
+            pressedHeadingButton_ = HeadingIsButton(displayCol);
+            pressedHeadingDown_ = true;
+            InvalidateCell(displayCol, 0);
+            DoHeadingDown(pressedHeading_);
+            if (!HoldsCapture())
+                pressedHeadingDown_ = false;
+        }
+    }
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TgdBaseGrid::RightPress(TShiftState shift, Integer x, Integer y, Integer col, Integer row)
+{
+    if (col < 0 || row < 0 || IsCurrentCell(col, row) || IsCellSelected(col, row))
+        return;
+    if (col == 0 && row > 0)
+        CellMouseDown(mbRight, shift, x, row, curCol_, y);
+    else if (row == 0 && col > 0)
+        CellMouseDown(mbRight, shift, x, curRow_, col, y);
+    else if (col > 0 && row > 0)
+        CellMouseDown(mbRight, shift, x, row, col, y);
+}
+
+void TgdBaseGrid::LeftPress(TShiftState shift, Integer x, Integer y, Integer col, Integer row)
+{
+    bool sizing = StartSizingAt(x, y, col, row);
+    SetMouseDownCell(col, row);
+    TgdSpinButton part = sbtNone;
+    if (shift.Contains(ssDouble)) {
+        DoubleClickPress(shift, x, y, col, row, sizing);
+        return;
+    }
+    bool ctrl = shift.Contains(ssCtrl), shifted = shift.Contains(ssShift), alt = shift.Contains(ssAlt);
+    bool after = true;
+    if (sizing || col < 0 || row < 0) {
+        CloseDropDowns(false);
+        after = false;
+    } else if (InLeftEdgeZone(x, col, row) || (selectionKind_ == 3 && shifted && !alt)) {
+        CloseDropDowns(false);
+        RangeMouseDown(shift, x, row, col, y);
+    } else if (col > 0 && row > 0) {
+        if (IsCurrentCell(col, row) && CellButtonAt(x, y, col, row, part))
+            CurrentCellMouseDown(shift, x, row, col, y);
+        else
+            CellMouseDown(mbLeft, shift, x, row, col, y);
+    } else if (col == 0 && row == 0) {
+        CloseDropDowns(false);
+        SelectAllRowsByMouse(true);
+    } else if (row == 0) {
+        CloseDropDowns(false);
+        if (!ctrl && !shifted && !alt && HeadingPressAt(x, y, col))
+            pressedHeading_ = DataColAt(col);
+        else if (pressedHeading_ < 0)
+            HeadingMouseDown(shift, x, row, col, y);
+    } else {
+        CloseDropDowns(false);
+        RowBarMouseDown(shift, x, row, col, y);
+    }
+    if (after) {
+        SelectCurrentRow(false);
+        UpdateGridStatus();
+    }
+    if (!HoldsCapture() && pressedHeading_ < 0 && !IsComboDroppedDown())
+        SetMouseStatus(msNone);
+}
+
+void TgdBaseGrid::DoubleClickPress(TShiftState shift, Integer x, Integer y, Integer col, Integer row, bool sizing)
+{
+    TgdSpinButton part = sbtNone;
+    if (IsCurrentCell(col, row) && CellButtonAt(x, y, col, row, part)) {
+        CurrentCellMouseDown(shift, x, row, col, y);
+        return;
+    }
+    if (sizing)
+        sizeResetPending_ = true;
+    bool consumed = sizeResetPending_;
+    if (!consumed) {
+        DblClick();
+        DblClickCell(DataColAt(col), DataRowAt(row));
+        consumed = !DblClickCurrentCell(shift, x, row, col, y);
+    }
+    dblClickHandled_ = consumed;
+}
+
+bool TgdBaseGrid::DblClickCurrentCell(TShiftState shift, Integer x, Integer row, Integer col, Integer y)
+{
+    if (!IsCurrentCell(col, row) || editorActive_ || !EditorAllowed())
+        return false;
+    CellMouseDown(mbLeft, shift, x, row, col, y);
+    return true;
+}
+
+void TgdBaseGrid::DblClickCell(Integer dataCol, Integer dataRow)
+{
+    DoDblClickCell(dataCol, Variant(dataRow), CellRegion(dataCol, dataRow));
+}
+
+void TgdBaseGrid::CellMouseDown(TMouseButton button, TShiftState shift, Integer x, Integer row, Integer col,
+                                Integer y)
+{
+    if (CanMoveTo(col, row)) {
+        if (gridMode_ != gmListBox) {
+            EditCellPress(button, shift, x, row, col, y);
+        } else if (rowSelectMode_ != rsNone) {
+            if (button == mbLeft) {
+                RowBarMouseDown(shift, x, row, col, y);
+            } else if (CanSelectFixed(-1, row)) {
+                MoveCurrentAndClearSelection(col, row, 3, -1);
+                SelectCurrentRow(false);
+                ShowFocus(false);
+            }
+        } else if (CanSelectFixed(-1, row) && CheckEndEdit(DataColAt(col), DataRowAt(row), true)) {
+            MoveCurrentAndClearSelection(col, row, 3, -1);
+            ShowFocus(false);
+        }
+    }
+    ReportCellChanged();
+    FireSelectionChanged(true);
+}
+
+void TgdBaseGrid::EditCellPress(TMouseButton button, TShiftState, Integer, Integer row, Integer col, Integer)
+{
+    Integer dataCol = DataColAt(col), dataRow = DataRowAt(row);
+    if ((!CanSelectFixed(-1, row) && IsCellReadOnly(dataCol, dataRow)) || !CheckEndEdit(dataCol, dataRow, true))
+        return;
+    bool left = button == mbLeft;
+    Integer mode = left ? 2 : 0;
+    Integer clicked = col;
+    TgdCol* column = ColAt(col);
+    if (column && column->GetReadOnly() && IsCellReadOnly(dataCol, dataRow) && SkipsReadOnlyCells()) {
+        // A click on a skipped read-only column keeps the current column.
+        col = curCol_;
+        if (row != curRow_)
+            mode = 0;
+    }
+    bool hidden = false;
+    bool startEdit = false;
+    if (selectionKind_ != 0 || !IsCurrentCell(col, row)) {
+        hidden = HideEditorIfShown(false);
+    } else if (!editorActive_ && left && col == curCol_) {
+        TgdDropDownStyle style = ddDropDown;
+        TgdButtonType type = ButtonTypeAt(dataCol, dataRow, style);
+        bool listStyle = (type == btCombo || type == btDateTimeDropDown || type == btDateTimePopup) &&
+                         style == ddDropDownList;
+        startEdit = !listStyle;
+    }
+    if (selectionKind_ != 0 && col != curCol_)
+        mode = 0;
+    MoveCurrentAndClearSelection(col, row, mode, clicked);
+    if (!EditorAllowed())
+        startEdit = false;
+    SetEditorSelectMode(startEdit ? mode : 0);
+    if (hidden)
+        Update();
+    if (startEdit && !(GetCurrentControlType() == ctCheck && !(BeginEdit() && CanEditCell(GetCurrentDataCol(), true))))
+        StartCellEdit(mode != 0, false);
+    UpdateEditor();
+    ShowFocus(false);
+}
+
+void TgdBaseGrid::CurrentCellMouseDown(TShiftState, Integer x, Integer row, Integer col, Integer y)
+{
+    if (CanMoveTo(col, row) && gridMode_ != gmListBox) {
+        Integer dataCol = DataColAt(col), dataRow = DataRowAt(row);
+        if ((CanSelectFixed(-1, row) || !IsCellReadOnly(dataCol, dataRow)) && CheckEndEdit(dataCol, dataRow, true))
+            PressCurrentCell(x, row, col, y);
+    }
+    ReportCellChanged();
+    FireSelectionChanged(true);
+}
+
+void TgdBaseGrid::PressCurrentCell(Integer x, Integer row, Integer col, Integer y)
+{
+    if (selectionKind_ != 0)
+        HideEditorIfShown(false);
+    MoveCurrentAndClearSelection(col, row, 3, -1);
+    SetEditorSelectMode(0);
+    UpdateEditor();
+    ShowFocus(false);
+    buttonPressed_ = false;
+    buttonPressPart_ = sbtNone;
+    spinFirstStep_ = true;
+    spinRepeatCount_ = 0;
+    if (!IsCurrentCell(col, row))
+        return;
+    SetMouseStatus(msCellButton);
+    TgdSpinButton part = sbtNone;
+    if (!CellButtonAt(x, y, col, row, part))
+        return;
+    buttonDownCell_ = {col, row};
+    buttonDownPart_ = part;
+    buttonPressed_ = true;
+    buttonPressPart_ = part;
+    Integer dataCol = GetCurrentDataCol(), dataRow = GetCurrentDataRow();
+    TgdDropDownStyle style = ddDropDown;
+    switch (ButtonTypeAt(dataCol, dataRow, style)) {
+    case btNormal:
+        CloseDropDowns(false);
+        ButtonDownCell(dataCol, dataRow);
+        break;
+    case btDateTimePopup:
+        ButtonDownCell(dataCol, dataRow);
+        break;
+    case btVertSpin:
+    case btHorzSpin:
+        CloseDropDowns(false);
+        try {
+            SpinButtonDownCell(dataCol, dataRow, part);
+            spinRepeatCount_ = 1;
+            SpinRepeatCell(dataCol, dataRow, part, 1);
+            if (SpinOptionsAt(dataCol, dataRow).Contains(spoAutoRepeat))
+                StartTimer(gdSpinTimer, UINT(spinStartDelay_), true);
+        } catch (...) {
+            EndSpinPress();
+            throw;
+        }
+        if (!HoldsCapture())
+            EndSpinPress();
+        break;
+    case btCombo:
+    case btDateTimeDropDown:
+        // The drop-downs open through the combo and date-time drop-down code.
+        break;
+    default:
+        CloseDropDowns(false);
+        break;
+    }
+}
+
+void TgdBaseGrid::EndSpinPress()
+{
+    StopTimer(gdSpinTimer);
+    buttonDownCell_ = {-1, -1};
+    buttonDownPart_ = sbtNone;
+}
+
+// ---- the spin repeat --------------------------------------------------------------------------------------------
+
+void TgdBaseGrid::SpinTimerTick()
+{
+    if (!buttonPressed_ || buttonDownCell_.X < 0) {
+        StopTimer(gdSpinTimer);
+        return;
+    }
+    if (spinFirstStep_) {
+        spinFirstStep_ = false;
+        StartTimer(gdSpinTimer, UINT(spinRepeatDelay_), true);
+    }
+    ++spinRepeatCount_;
+    try {
+        SpinRepeatCell(GetCurrentDataCol(), GetCurrentDataRow(), buttonDownPart_, spinRepeatCount_);
+    } catch (...) {
+        EndSpinPress();
+        throw;
+    }
+}
+
+void TgdBaseGrid::TrackButtonPress(Integer x, Integer y)
+{
+    if (!buttonPressed_)
+        return;
+    TgdSpinButton part = sbtNone;
+    bool on = CellButtonAt(x, y, curCol_, curRow_, part) && part == buttonPressPart_;
+    if (on && buttonDownCell_.X < 0) {
+        // Back on the half where the press started: the repeat starts over.
+        buttonDownCell_ = {curCol_, curRow_};
+        buttonDownPart_ = part;
+        if (part != sbtNone && SpinOptionsAt(GetCurrentDataCol(), GetCurrentDataRow()).Contains(spoAutoRepeat)) {
+            spinRepeatCount_ = 0;
+            spinFirstStep_ = true;
+            StartTimer(gdSpinTimer, UINT(spinStartDelay_), true);
+        }
+    } else if (!on && buttonDownCell_.X >= 0) {
+        EndSpinPress();
+    }
+}
+
+void TgdBaseGrid::SpinRepeatCell(Integer dataCol, Integer dataRow, TgdSpinButton part, Integer count)
+{
+    DoSpinRepeat(dataCol, Variant(dataRow), count, Integer(part));
+    SpinCellValue(dataCol, dataRow, part == sbtUp);
+}
+
+void TgdBaseGrid::ButtonClickCell(Integer dataCol, Integer dataRow) { DoButtonClick(dataCol, Variant(dataRow)); }
+void TgdBaseGrid::ButtonDownCell(Integer dataCol, Integer dataRow) { DoButtonDown(dataCol, Variant(dataRow)); }
+void TgdBaseGrid::ButtonUpCell(Integer dataCol, Integer dataRow) { DoButtonUp(dataCol, Variant(dataRow)); }
+
+void TgdBaseGrid::SpinButtonClickCell(Integer dataCol, Integer dataRow, TgdSpinButton part)
+{
+    DoSpinButtonClick(dataCol, Variant(dataRow), Integer(part));
+}
+
+void TgdBaseGrid::SpinButtonDownCell(Integer dataCol, Integer dataRow, TgdSpinButton part)
+{
+    DoSpinButtonDown(dataCol, Variant(dataRow), Integer(part));
+}
+
+void TgdBaseGrid::SpinButtonUpCell(Integer dataCol, Integer dataRow, TgdSpinButton part)
+{
+    DoSpinButtonUp(dataCol, Variant(dataRow), Integer(part));
+}
+
+// ---- moves ------------------------------------------------------------------------------------------------------
+
+void TgdBaseGrid::MouseMove(TShiftState Shift, Integer X, Integer Y)
+{
+    if (!IsDesigning() || mouseStatus_ != msNone) {
+        TgdFlagScope moving(inMouseMove_);
+        if (Shift.Contains(ssLeft) && !dblClickHandled_) {
+            switch (mouseStatus_) {
+            case msRowSelect: DragRows(X, Y); break;
+            case msColSelect: DragCols(X, Y); break;
+            case msRangeSelect: DragRange(X, Y); break;
+            case msRowSizing:
+            case msColSizing:
+            case msHeadingSizing:
+            case msRowBarSizing: MoveSizingLine(X, Y); break;
+            case msRowMoving:
+            case msColMoving: DragMove(X, Y); break;
+            case msCellButton: TrackButtonPress(X, Y); break;
+            case msHeadingButton: TrackHeadingPress(X, Y); break;
+            default: break;
+            }
+            if (!HoldsCapture())
+                SetMouseStatus(msNone);
+        } else if (Shift.Contains(ssRight) && mouseStatus_ == msHeadingButton) {
+            TrackHeadingPress(X, Y);
+        }
+    }
+    TCustomGrid_gd::MouseMove(Shift, X, Y);
+}
+
+void TgdBaseGrid::TrackHeadingPress(Integer x, Integer y)
+{
+    if (pressedHeading_ < 0)
+        return;
+    Integer displayCol = DisplayColOf(pressedHeading_);
+    TGridCoord cell = MouseCoord(x, y);
+    bool on = cell.X == displayCol && cell.Y == 0 && y > 0;
+    if (on && pressedHeadingButton_) {
+        TRect r = CellRect(displayCol, 0);
+        on = y < r.Top + 14;
+    }
+    if (on != pressedHeadingDown_) {
+        pressedHeadingDown_ = on;
+        InvalidateCell(displayCol, 0);
+    }
+}
+
+// ---- the release ------------------------------------------------------------------------------------------------
+
+void TgdBaseGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    if ((IsDesigning() && mouseStatus_ == msNone) || Dragging()) {
+        TCustomGrid_gd::MouseUp(Button, Shift, X, Y);
+        return;
+    }
+    StopTimer(gdButtonTimer);
+    if (Button == mbLeft) {
+        TGridCoord cell = MouseCoord(X, Y);
+        SetMouseUpCell(cell.X, cell.Y);
+        TgdMouseStatus status = mouseStatus_;
+        TgdSpinButton part = buttonDownPart_;
+        try {
+            EndMouseAction(status, true, X, Y);
+        } catch (...) {
+            SetMouseStatus(msNone);
+            throw;
+        }
+        SetMouseStatus(msNone);
+        UpdateGridStatus();
+        if (!dblClickHandled_)
+            ReportRelease(status, part, X, Y);
+        dblClickHandled_ = false;
+    }
+    mouseDownInGrid_ = false;
+    // The base grid's own release works on a cell inside the grid.
+    GridMetrics m;
+    ComputeMetrics(m);
+    Integer x = IntMin(IntMax(X, 0), IntMax(m.Horz.DataEnd - 1, 0));
+    Integer y = IntMin(IntMax(Y, 0), IntMax(m.Vert.DataEnd - 1, 0));
+    TCustomGrid_gd::MouseUp(Button, Shift, x, y);
+}
+
+void TgdBaseGrid::EndMouseAction(TgdMouseStatus status, bool apply, Integer x, Integer y)
+{
+    switch (status) {
+    case msRowSelect: EndMouseSelection(apply); break;
+    case msColSelect: EndColSelection(apply); break;
+    case msRangeSelect: EndRangeSelection(apply); break;
+    case msRowSizing:
+    case msHeadingSizing:
+        EndRowSizing(apply, y);
+        Update();
+        break;
+    case msColSizing:
+    case msRowBarSizing:
+        EndColSizing(apply, x);
+        Update();
+        break;
+    case msRowMoving: EndRowMove(apply); break;
+    case msColMoving: EndColMove(apply); break;
+    case msCellButton:
+        if (apply)
+            EndButtonPress();
+        break;
+    case msHeadingButton: EndHeadingPress(); break;
+    default: break;
+    }
+}
+
+void TgdBaseGrid::ReportRelease(TgdMouseStatus status, TgdSpinButton part, Integer x, Integer y)
+{
+    if (status == msCellButton) {
+        if (!buttonPressed_)
+            return;
+        buttonPressed_ = false;
+        Integer dataCol = GetCurrentDataCol(), dataRow = GetCurrentDataRow();
+        TgdSpinButton at = sbtNone;
+        bool onButton = CellButtonAt(x, y, curCol_, curRow_, at) && (part == sbtNone || at == part);
+        TgdDropDownStyle style = ddDropDown;
+        TGridCoord up = MouseCoord(x, y);
+        TgdButtonType upType = up.X > 0 && up.Y > 0 ? ButtonTypeAt(DataColAt(up.X), DataRowAt(up.Y), style) : btNone;
+        TgdButtonType type = ButtonTypeAt(dataCol, dataRow, style);
+        bool dropDown = upType == btCombo || upType == btDateTimeDropDown || upType == btDateTimePopup;
+        bool spin = type == btVertSpin || type == btHorzSpin;
+        if (onButton || dropDown) {
+            if (!spin)
+                ButtonClickCell(dataCol, dataRow);
+            else if (buttonPressPart_ != sbtNone)
+                SpinButtonClickCell(dataCol, dataRow, buttonPressPart_);
+        }
+        if (!spin)
+            ButtonUpCell(dataCol, dataRow);
+        else if (buttonPressPart_ != sbtNone)
+            SpinButtonUpCell(dataCol, dataRow, buttonPressPart_);
+        return;
+    }
+    if (status >= msRowSizing && status <= msColMoving)
+        return;
+    if (mouseDownInGrid_ || Focused()) {
+        mouseDownInGrid_ = false;
+        Click();
+        FireClickCell();
+    }
+}
+
+void TgdBaseGrid::FireClickCell()
+{
+    ClickCell(DataColAt(mouseDownCell_.X), DataRowAt(mouseDownCell_.Y), DataColAt(mouseUpCell_.X),
+              DataRowAt(mouseUpCell_.Y), CellRegion(mouseDownCell_.X, mouseDownCell_.Y),
+              CellRegion(mouseUpCell_.X, mouseUpCell_.Y));
+}
+
+void TgdBaseGrid::ClickCell(Integer colDown, Integer rowDown, Integer colUp, Integer rowUp, TgdClickPosition downPos,
+                            TgdClickPosition upPos)
+{
+    DoClickCell(colDown, Variant(rowDown), colUp, Variant(rowUp), downPos, upPos);
+}
+
+void TgdBaseGrid::EndButtonPress() { EndSpinPress(); }
+
+void TgdBaseGrid::DoHeadingDown(Integer dataCol)
+{
+    if (OnHeadingDown && EventsEnabled())
+        OnHeadingDown(this, dataCol);
+}
+
+void TgdBaseGrid::DoHeadingUp(Integer dataCol)
+{
+    if (OnHeadingUp && EventsEnabled())
+        OnHeadingUp(this, dataCol);
+}
+
+void TgdBaseGrid::EndHeadingPress()
+{
+    Integer dataCol = pressedHeading_;
+    bool down = pressedHeadingDown_;
+    pressedHeading_ = -1;
+    pressedHeadingDown_ = false;
+    if (dataCol < 0)
+        return;
+    if (down)
+        InvalidateCell(DisplayColOf(dataCol), 0);
+    DoHeadingUp(dataCol);
+    if (down)
+        DoHeadingClick(dataCol);
+}
+
 void TgdBaseGrid::CancelMouseAction()
 {
+    TgdMouseStatus status = mouseStatus_;
+    try {
+        EndMouseAction(status, false, 0, 0);
+    } catch (...) {
+        SetMouseStatus(msNone);
+        throw;
+    }
     SetMouseStatus(msNone);
+    if (status >= msRowSizing && status <= msRowBarSizing)
+        Update();
     UpdateGridStatus();
+}
+
+// ---- the cursor ---------------------------------------------------------------------------------------------------
+
+TCursor TgdBaseGrid::AreaCursor(Integer displayCol, Integer displayRow)
+{
+    if (selectedAreaCursor_ != 0 && IsSelectionDragStart(displayCol, displayRow))
+        return selectedAreaCursor_;
+    return GetCursor();
+}
+
+bool TgdBaseGrid::GetCursorAt(Integer x, Integer y, Integer displayRow, Integer displayCol, TCursor& cursor)
+{
+    switch (mouseStatus_) {
+    case msRowSizing:
+    case msHeadingSizing: cursor = crVSplit; return true;
+    case msColSizing:
+    case msRowBarSizing: cursor = crHSplit; return true;
+    case msCellButton: return false;
+    default: break;
+    }
+    if (x >= GetClientWidth() || y >= GetClientHeight()) {
+        cursor = crDefault;
+        return true;
+    }
+    TgdMouseStatus sizing = SizingStatusAt(x, y);
+    if (sizing != msNone) {
+        cursor = sizing == msRowSizing || sizing == msHeadingSizing ? crVSplit : crHSplit;
+        return true;
+    }
+    if (displayCol < 0 || displayRow < 0) {
+        cursor = AreaCursor(displayCol, displayRow);
+        return true;
+    }
+    if (displayCol == 0 && displayRow == 0) {
+        cursor = GetCursor();
+    } else if (displayCol == 0) {
+        bool moves = rowMoving_ && !FixedRowsSelected() && rowSelection_.IsSelected(displayRow);
+        cursor = rowSelectMode_ != rsNone && CanSelectFixed(-1, displayRow) && !IsInsertRow(displayRow) && !moves
+                     ? crGdHorArrowRight
+                     : AreaCursor(displayCol, displayRow);
+    } else if (displayRow == 0) {
+        bool moves = colMoving_ && !FixedColsSelected() && colSelection_.IsSelected(displayCol);
+        if (colSelectMode_ == csMulti && CanSelectFixed(displayCol, -1) && !HeadingIsButton(displayCol) &&
+            !HeadingIsCell(displayCol) && !moves)
+            cursor = crGdVertArrowDown;
+        else
+            cursor = colSelectMode_ == csNone ? AreaCursor(displayCol, displayRow) : GetCursor();
+    } else if (InLeftEdgeZone(x, displayCol, displayRow)) {
+        cursor = CanSelectFixed(displayCol, displayRow) && !IsInsertRow(displayRow) ? crGdArrowRev : GetCursor();
+    } else if (gridMode_ == gmListBox || gridMode_ == gmBrowse) {
+        cursor = AreaCursor(displayCol, displayRow);
+    } else {
+        Integer dataCol = DataColAt(displayCol), dataRow = DataRowAt(displayRow);
+        TgdDropDownStyle style = ddDropDown;
+        TgdButtonType type = ButtonTypeAt(dataCol, dataRow, style);
+        bool listStyle = (type == btCombo || type == btDateTimeDropDown || type == btDateTimePopup) &&
+                         style == ddDropDownList;
+        cursor = GetCursor();
+        if (!IsCellReadOnly(dataCol, dataRow) && !listStyle) {
+            TgdSpinButton part = sbtNone;
+            switch (ControlTypeAt(dataCol, dataRow)) {
+            case ctText:
+                if (alwaysShowEditor_ && !CellButtonAt(x, y, displayCol, displayRow, part))
+                    cursor = crIBeam;
+                break;
+            case ctCheck: break;
+            default: return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool TgdBaseGrid::SetCursorFromPosition()
+{
+    if (Screen && Screen->GetCursor() != crDefault)
+        return false;
+    TPoint p;
+    GetCursorPos(&p);
+    p = ScreenToClient(p);
+    if (p.X < 0 || p.Y < 0 || p.X >= GetClientWidth() || p.Y >= GetClientHeight())
+        return false;
+    TGridCoord cell = MouseCoord(p.X, p.Y);
+    TCursor cursor = crDefault;
+    if (!GetCursorAt(p.X, p.Y, cell.Y, cell.X, cursor))
+        return false;
+    ::SetCursor(Screen->GetCursors(cursor));
+    return true;
+}
+
+// ---- the grid menu ------------------------------------------------------------------------------------------------
+
+void TgdBaseGrid::DoContextPopup(TPoint MousePos, bool& Handled)
+{
+    TCustomGrid_gd::DoContextPopup(MousePos, Handled);
+    if (Handled || !(provideGridMenu_ || (gridReport_ && gridReport_->GetProvideGridMenu())))
+        return;
+    TPoint at = MousePos;
+    if (at.X < 0 && at.Y < 0)
+        at = {0, 0};
+    ShowGridMenu(at.X, at.Y);
+    Handled = true;
+}
+
+void TgdBaseGrid::ShowGridMenu(Integer x, Integer y)
+{
+    TPopupMenu* menu = GetPopupMenu();
+    if (menu)
+        AddGridMenuItems(menu);
+    else if (!gridMenu_)
+        CreateGridMenu();
+    if (!menu)
+        menu = gridMenu_;
+    TPoint screen = ClientToScreen({x, y});
+    menu->Popup(screen.X, screen.Y);
+}
+
+void TgdBaseGrid::CreateGridMenu()
+{
+    delete gridMenu_;
+    gridMenu_ = new TPopupMenu(this);
+    gridMenu_->SetPopupComponent(this);
+    AddGridMenuItems(gridMenu_);
+}
+
+void TgdBaseGrid::AddGridMenuItems(TPopupMenu* menu)
+{
+    TMenuItem* items = menu->GetItems();
+    for (Integer i = 0; i < items->GetCount(); ++i)
+        if (items->GetItems(i)->GetTag() == gridMenuTag)
+            return;
+    auto add = [&](const String& caption, void (TgdBaseGrid::*action)()) {
+        if (caption.empty())
+            return;
+        auto* item = new TMenuItem(menu);
+        item->SetCaption(caption);
+        item->SetTag(gridMenuTag);
+        if (action)
+            item->OnClick = [this, action](TObject*) { (this->*action)(); };
+        items->Add(item);
+    };
+    if (menu == GetPopupMenu())
+        add("-", nullptr);
+    add(gridReport_ ? gridReport_->GetPreviewCaption() : String("Preview Grid..."), &TgdBaseGrid::PreviewGrid);
+    add(gridReport_ ? gridReport_->GetPrintCaption() : String("Print Grid..."), &TgdBaseGrid::PrintGrid);
+    add(gridReport_ ? gridReport_->GetExportCaption() : String("Export Grid..."), &TgdBaseGrid::ExportGrid);
+}
+
+void TgdBaseGrid::RemoveGridMenuItems()
+{
+    TPopupMenu* menu = GetPopupMenu() ? GetPopupMenu() : gridMenu_;
+    if (!menu)
+        return;
+    TMenuItem* items = menu->GetItems();
+    for (Integer i = items->GetCount() - 1; i >= 0; --i)
+        if (items->GetItems(i)->GetTag() == gridMenuTag)
+        {
+            TMenuItem* item = items->GetItems(i);
+            items->Delete(i);
+            delete item;
+        }
 }

@@ -414,6 +414,19 @@ void TgdBaseGrid::Dispatch(TMessage& Message)
             combo->UpdateDropDownSize(combo->GetDropDownCols(), combo->GetDropDownRows());
         UpdateScrollBars();
         return;
+    case WM_TIMER:
+        if (Message.WParam == gdSpinTimer) {
+            SpinTimerTick();
+            return;
+        }
+        break;
+    case WM_SETCURSOR:
+        if (LOWORD(Message.LParam) == HTCLIENT && reinterpret_cast<HWND>(Message.WParam) == GetHandle() &&
+            SetCursorFromPosition()) {
+            Message.Result = 1;
+            return;
+        }
+        break;
     case WM_ERASEBKGND:
         if (!IsDesigning()) {
             // Every pixel is painted by the grid itself.

@@ -248,7 +248,7 @@ void TgdBaseGrid::SetRowSelectMode(TgdRowSelectMode value)
         bool keepCurrent = value == rsSingle && rowSelection_.IsSelected(curRow_);
         DeselectRows(1, GetRowCount() - 1);
         if (keepCurrent)
-            SelectRowRange(curRow_, curRow_, true);
+            SelectRows(curRow_, curRow_);
     }
     if (IsDesigning() && value != rsSingle)
         DeselectRows(1, GetRowCount() - 1);
@@ -512,18 +512,8 @@ void TgdBaseGrid::SetGridReport(TgdCustomGridReport* value)
         gridReport_->FreeNotification(this);
     if (IsLoadingLayout() || IsLoading())
         return;
-    // The print and export entries of the popup menu (tag 999) served the report linked
-    // before.
-    if (TPopupMenu* menu = GetPopupMenu()) {
-        TMenuItem* items = menu->GetItems();
-        for (Integer i = items->GetCount() - 1; i >= 0; --i) {
-            TMenuItem* item = items->GetItems(i);
-            if (item->GetTag() == 999) {
-                items->Delete(i);
-                delete item;
-            }
-        }
-    }
+    // The grid menu's entries served the report linked before.
+    RemoveGridMenuItems();
 }
 
 void TgdBaseGrid::SetXMLExport(TgdXMLExport* value)

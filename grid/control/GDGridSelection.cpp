@@ -5,6 +5,7 @@
 #include "grid/control/GDGridImpl.h"
 
 #include "grid/base/GDColumns.h"
+#include "grid/base/GDRows.h"
 
 // ---- reporting ------------------------------------------------------------------------------------------
 
@@ -74,22 +75,27 @@ void TgdBaseGrid::DeselectRows(Integer from, Integer to) { ChangeLines(true, fro
 void TgdBaseGrid::ToggleRows(Integer from, Integer to) { ChangeLines(true, from, to, 2); }
 void TgdBaseGrid::ClearRowSelection() { DeselectRows(1, GetRowCount() - 1); }
 
-void TgdBaseGrid::SelectOnlyRows(Integer from, Integer to)
+void TgdBaseGrid::SelectOnlyLines(bool rows, Integer from, Integer to)
 {
-    ClearRowSelection();
-    SelectRows(from, to);
+    if (from > to)
+        std::swap(from, to);
+    Integer last = rows ? GetRowCount() - 1 : GetColCount() - 1;
+    // Only the lines whose state changes are touched (and repainted).
+    if (from > 1)
+        ChangeLines(rows, 1, from - 1, 0);
+    if (to < last)
+        ChangeLines(rows, to + 1, last, 0);
+    ChangeLines(rows, from, to, 1);
 }
+
+void TgdBaseGrid::SelectOnlyRows(Integer from, Integer to) { SelectOnlyLines(true, from, to); }
 
 void TgdBaseGrid::SelectCols(Integer from, Integer to) { ChangeLines(false, from, to, 1); }
 void TgdBaseGrid::DeselectCols(Integer from, Integer to) { ChangeLines(false, from, to, 0); }
 void TgdBaseGrid::ToggleCols(Integer from, Integer to) { ChangeLines(false, from, to, 2); }
 void TgdBaseGrid::ClearColSelection() { DeselectCols(1, GetColCount() - 1); }
 
-void TgdBaseGrid::SelectOnlyCols(Integer from, Integer to)
-{
-    ClearColSelection();
-    SelectCols(from, to);
-}
+void TgdBaseGrid::SelectOnlyCols(Integer from, Integer to) { SelectOnlyLines(false, from, to); }
 
 // ---- queries ------------------------------------------------------------------------------------------------
 
@@ -139,4 +145,487 @@ void TgdBaseGrid::ClearRangeSelection()
         selectionKind_ = 0;
     if (had)
         MarkSelectionChanged(sctCells);
+}
+
+void TgdBaseGrid::StartRangeAt(Integer displayCol, Integer displayRow)
+{
+    if (selectionKind_ == 3) {
+        MoveCurrentRow(displayRow);
+        SetCurrentPosition(displayCol, curRow_, false, false);
+        ClearRangeSelection();
+    } else {
+        HideEditorIfShown(false);
+        MoveCurrentAndClearSelection(displayCol, displayRow, 3, -1);
+    }
+    selectionKind_ = 3;
+    selectedRange_ = rangeAnchor_ = {displayCol, displayRow, displayCol, displayRow};
+    InvalidateCell(displayCol, displayRow);
+    ReportCellChanged();
+    MarkSelectionChanged(sctCells);
+    FireSelectionChanged(true);
+}
+
+void TgdBaseGrid::ExtendRangeTo(Integer displayCol, Integer displayRow)
+{
+    if (selectionKind_ != 3)
+        return;
+    displayCol = IntMax(displayCol, FindFirstCol(false, true));
+    displayRow = IntMax(displayRow, FindFirstRow(false, true));
+    if (IsInsertRow(displayRow) && !PrevNavigableRow(displayRow, false, displayRow, false))
+        return;
+    TGridRect range{IntMin(displayCol, rangeAnchor_.Left), IntMin(displayRow, rangeAnchor_.Top),
+                    IntMax(displayCol, rangeAnchor_.Right), IntMax(displayRow, rangeAnchor_.Bottom)};
+    if (range.Left != selectedRange_.Left || range.Top != selectedRange_.Top ||
+        range.Right != selectedRange_.Right || range.Bottom != selectedRange_.Bottom) {
+        // Only the cells that enter or leave the range are repainted.
+        if (HandleAllocated() && !IsUpdating()) {
+            TRect before = BoxRect(selectedRange_.Left, selectedRange_.Top, selectedRange_.Right, selectedRange_.Bottom);
+            TRect after = BoxRect(range.Left, range.Top, range.Right, range.Bottom);
+            HRGN changed = CreateRectRgnIndirect(&before);
+            HRGN now = CreateRectRgnIndirect(&after);
+            CombineRgn(changed, changed, now, RGN_XOR);
+            InvalidateRgn(GetHandle(), changed, false);
+            DeleteObject(now);
+            DeleteObject(changed);
+        }
+        selectedRange_ = range;
+        MarkSelectionChanged(sctCells);
+    }
+    FireSelectionChanged(true);
+}
+
+namespace {
+
+// Moves a range edge that lay on a hidden line inwards past the hidden lines.
+template <typename Shown>
+void LeaveHiddenLine(Integer& lo, Integer& hi, Integer line, Shown shown)
+{
+    if (line == lo) {
+        for (++lo; lo <= hi && !shown(lo); ++lo) {
+        }
+    } else if (line == hi) {
+        for (--hi; hi >= lo && !shown(hi); --hi) {
+        }
+    }
+}
+
+} // namespace
+
+void TgdBaseGrid::RangeLineHidden(bool col, Integer line)
+{
+    if (selectionKind_ != 3)
+        return;
+    if (col)
+        LeaveHiddenLine(selectedRange_.Left, selectedRange_.Right, line,
+                        [this](Integer c) { return ColAt(c) && ColAt(c)->GetVisible(); });
+    else
+        LeaveHiddenLine(selectedRange_.Top, selectedRange_.Bottom, line,
+                        [this](Integer r) { return RowVisibleAt(DataRowAt(r)); });
+    if (selectedRange_.Right < selectedRange_.Left || selectedRange_.Bottom < selectedRange_.Top) {
+        ClearRangeSelection();
+        FireSelectionChanged(false);
+    }
+}
+
+void TgdBaseGrid::RangeColHidden(Integer displayCol) { RangeLineHidden(true, displayCol); }
+void TgdBaseGrid::RangeRowHidden(Integer displayRow) { RangeLineHidden(false, displayRow); }
+
+// ---- moving the current cell with the selection ------------------------------------------------------------
+
+void TgdBaseGrid::MoveCurrentRow(Integer displayRow)
+{
+    if (displayRow == curRow_)
+        return;
+    Integer old = curRow_;
+    HideFocus(false);
+    SetCurrentPosition(curCol_, displayRow, false, false);
+    RefreshRowBar(old);
+    if (rowSelection_.IsSelected(displayRow))
+        EraseRowIndicator(displayRow);
+    else
+        DrawRowIndicator(displayRow);
+}
+
+void TgdBaseGrid::MoveCurrentAndClearSelection(Integer& displayCol, Integer displayRow, Integer mode, Integer altCol)
+{
+    Integer oldRow = curRow_;
+    auto finish = [&] {
+        if (curRow_ != oldRow)
+            RefreshRowBar(oldRow);
+        ReportCellChanged();
+    };
+    try {
+        HideFocus(false);
+        SetCurrentPosition(displayCol, displayRow, false, false);
+        if (mode != 3)
+            SetEditorSelectMode(mode);
+        ClearSelection(0, true);
+        DrawRowIndicator(displayRow);
+        if (altCol != -1 && altCol != displayCol) {
+            TgdCol* col = ColAt(altCol);
+            if (!(IsCellReadOnly(DataColAt(altCol), DataRowAt(displayRow)) && col && col->GetReadOnly())) {
+                SetCurrentPosition(altCol, displayRow, false, false);
+                displayCol = altCol;
+            }
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+// ---- rows by the mouse ----------------------------------------------------------------------------------------------
+
+bool TgdBaseGrid::FixedRowsSelected() const
+{
+    return GetFixedRows() >= 2 && rowSelection_.Count > 0 && rowSelection_.First < GetFixedRows();
+}
+
+bool TgdBaseGrid::FixedColsSelected() const
+{
+    return GetFixedCols() >= 2 && colSelection_.Count > 0 && colSelection_.First < GetFixedCols();
+}
+
+void TgdBaseGrid::RowBarMouseDown(TShiftState shift, Integer, Integer displayRow, Integer displayCol, Integer)
+{
+    if (CanSelectFixed(-1, displayRow) && CanMoveTo(displayCol, displayRow)) {
+        if (rowSelectMode_ != rsNone) {
+            bool mustEnd = displayRow != curRow_ || !rowSelection_.IsSelected(curRow_);
+            if (!mustEnd || CheckEndEdit(GetCurrentDataCol(), DataRowAt(displayRow), true)) {
+                bool cancelled = false;
+                SelectRowsByMouse(shift, displayRow, cancelled);
+                selectDragCol_ = displayCol;
+                if (!cancelled)
+                    SetSelectStartRow(displayRow);
+            }
+        } else if (displayRow != curRow_) {
+            if (CheckEndEdit(GetCurrentDataCol(), DataRowAt(displayRow), true)) {
+                if (HideEditorIfShown(false))
+                    Update();
+                InvalidateCell(curCol_, curRow_);
+                MoveCurrentRow(displayRow);
+                bool cancelled = false;
+                if (!rowMoving_ || IsInsertRow(displayRow)) {
+                    SetEditorSelectMode(0);
+                    UpdateEditor();
+                    ShowFocus(false);
+                } else {
+                    Update();
+                    SelectRowsByMouse(shift, displayRow, cancelled);
+                }
+                selectDragCol_ = curCol_;
+                SetSelectStartRow(displayRow);
+            }
+        } else if (rowMoving_ && !IsInsertModeLastRow(displayRow)) {
+            bool cancelled = false;
+            SelectRowsByMouse(shift, displayRow, cancelled);
+            selectDragCol_ = displayCol;
+            if (!cancelled)
+                SetSelectStartRow(displayRow);
+        }
+    }
+    ReportCellChanged();
+    FireSelectionChanged(true);
+}
+
+void TgdBaseGrid::SelectRowsByMouse(TShiftState shift, Integer displayRow, bool& cancelled)
+{
+    cancelled = false;
+    bool ctrl = shift.Contains(ssCtrl), shifted = shift.Contains(ssShift);
+    if (rowMoving_ && !FixedRowsSelected() && !IsInsertModeLastRow(displayRow) &&
+        (rowSelectMode_ == rsNone || (!shifted && !ctrl && rowSelection_.IsSelected(displayRow)))) {
+        HideEditorIfShown(false);
+        HideFocus(false);
+        StartRowMove(displayRow);
+        return;
+    }
+    if (rowSelectMode_ == rsNone)
+        return;
+    HideEditorIfShown(false);
+    if (!IsInsertRow(displayRow))
+        SetMouseStatus(msRowSelect);
+    ClearSelection(gdClearCols, true);
+    HideFocus(false);
+    FireSelectionChanged(true);
+    if (selectionKind_ != 2 || rowSelectMode_ == rsSingle) {
+        if (ctrl && !shifted && !IsListBoxSingleSelect())
+            ToggleRowByMouse(displayRow);
+        else
+            ClickRowBar(displayRow);
+    } else if (ctrl && shifted) {
+        AddRangeToRow(displayRow, cancelled);
+    } else if (shifted) {
+        SelectRangeToRow(displayRow, cancelled);
+    } else if (ctrl) {
+        ToggleRowByMouse(displayRow);
+    } else {
+        ClickRowBar(displayRow);
+    }
+    ShowFocus(false);
+}
+
+void TgdBaseGrid::ClickRowBar(Integer displayRow)
+{
+    if (IsInsertRow(displayRow)) {
+        Integer col = curCol_;
+        MoveCurrentAndClearSelection(col, displayRow, 3, -1);
+    } else if (rowSelection_.IsSelected(displayRow) && displayRow == curRow_) {
+        SelectOnlyRows(displayRow, displayRow);
+    } else if (rowSelection_.IsSelected(displayRow)) {
+        SelectRow(displayRow, false);
+    } else {
+        SelectOnlyRow(displayRow);
+    }
+}
+
+void TgdBaseGrid::ToggleRowByMouse(Integer displayRow)
+{
+    if (IsInsertRow(displayRow))
+        return;
+    // The last selected row of a list box cannot be taken away.
+    if (displayRow == curRow_ && rowSelection_.IsSelected(displayRow) && IsListBoxSingleSelect())
+        return;
+    if (rowSelectMode_ == rsSingle && displayRow != curRow_) {
+        ClickRowBar(displayRow);
+        return;
+    }
+    ToggleRows(displayRow, displayRow);
+    if (displayRow != curRow_) {
+        MoveCurrentRow(displayRow);
+        ReportCellChanged();
+    }
+}
+
+void TgdBaseGrid::SelectRangeToRow(Integer displayRow, bool& cancelled)
+{
+    cancelled = false;
+    if (IsInsertRow(displayRow))
+        return;
+    if (rowSelection_.IsSelected(curRow_)) {
+        SelectOnlyRows(GetSelectBaseRow(), displayRow);
+        Update();
+    } else {
+        ClearRowSelection();
+        MoveCurrentRow(displayRow);
+        ReportCellChanged();
+    }
+    if (rowSelection_.Count > 0)
+        selectionKind_ = 2;
+}
+
+void TgdBaseGrid::AddRangeToRow(Integer displayRow, bool& cancelled)
+{
+    cancelled = false;
+    if (IsInsertRow(displayRow))
+        return;
+    Integer base = GetSelectBaseRow();
+    if (rowSelection_.IsSelected(curRow_))
+        SelectRows(base, displayRow);
+    else
+        DeselectRows(base, displayRow);
+    MoveCurrentRow(displayRow);
+    ReportCellChanged();
+}
+
+void TgdBaseGrid::SelectRow(Integer displayRow, bool)
+{
+    if (GetRowCount() < 2)
+        return;
+    if (displayRow < 1 || displayRow >= GetRowCount())
+        displayRow = 1;
+    SelectOnlyRows(displayRow, displayRow);
+    MoveCurrentRow(displayRow);
+    selectDragCol_ = curCol_;
+    selectDragRow_ = curRow_;
+    ReportCellChanged();
+}
+
+void TgdBaseGrid::SelectOnlyRow(Integer displayRow)
+{
+    if (selectionKind_ == 3) {
+        MoveCurrentRow(displayRow);
+        ClearRangeSelection();
+        FireSelectionChanged(true);
+        SelectOnlyRows(displayRow, displayRow);
+    } else {
+        SelectOnlyRows(displayRow, displayRow);
+        MoveCurrentRow(displayRow);
+    }
+    ReportCellChanged();
+}
+
+void TgdBaseGrid::SelectCurrentRow(bool invalidate)
+{
+    if (!IsListBoxSingleSelect() || curRow_ < 1 || curRow_ >= GetRowCount())
+        return;
+    if (selectionKind_ == 0 || (selectionKind_ == 2 && !rowSelection_.IsSelected(curRow_)))
+        SelectRow(curRow_, invalidate);
+}
+
+void TgdBaseGrid::SelectAllRowsByMouse(bool byUser)
+{
+    if (rowSelectMode_ != rsMulti || !CheckEndEdit(GetCurrentDataCol(), GetCurrentDataRow(), byUser))
+        return;
+    if (HideEditorIfShown(false))
+        Update();
+    if (byUser)
+        SetMouseStatus(msSelectAll);
+    try {
+        Integer shown = 0;
+        for (Integer r = 1; r <= GetRows(); ++r)
+            if (RowVisibleAt(DataRowAt(r)))
+                ++shown;
+        bool all = byUser && shown == rowSelection_.Count;
+        SetRowsSelected(1, GetRows(), !all);
+    } catch (...) {
+        SetMouseStatus(msNone);
+        throw;
+    }
+    SetMouseStatus(msNone);
+}
+
+// ---- columns by the mouse --------------------------------------------------------------------------------------------
+
+void TgdBaseGrid::HeadingMouseDown(TShiftState shift, Integer x, Integer displayRow, Integer displayCol, Integer y)
+{
+    if (!CanSelectFixed(displayCol, -1))
+        return;
+    if (colSelectMode_ == csMulti || colMoving_) {
+        if (CheckEndEdit(DataColAt(displayCol), GetCurrentDataRow(), true))
+            SelectColsByMouse(shift, displayCol);
+    } else {
+        CellMouseDown(mbLeft, shift, x, curRow_, displayCol, y);
+    }
+    selectDragCol_ = displayCol;
+    selectDragRow_ = displayRow;
+    FireSelectionChanged(true);
+}
+
+void TgdBaseGrid::SelectColsByMouse(TShiftState shift, Integer displayCol)
+{
+    bool ctrl = shift.Contains(ssCtrl), shifted = shift.Contains(ssShift);
+    if (colMoving_ && !FixedColsSelected() &&
+        (colSelectMode_ == csNone || (!shifted && !ctrl && colSelection_.IsSelected(displayCol)))) {
+        HideEditorIfShown(false);
+        HideFocus(false);
+        StartColMove(displayCol);
+        return;
+    }
+    if (colSelectMode_ != csMulti)
+        return;
+    HideEditorIfShown(false);
+    SetMouseStatus(msColSelect);
+    ClearSelection(gdClearRows, true);
+    HideFocus(false);
+    FireSelectionChanged(true);
+    if (colSelection_.Count > 0 && ctrl && shifted)
+        AddRangeToCol(displayCol);
+    else if (colSelection_.Count > 0 && shifted)
+        SelectRangeToCol(displayCol);
+    else if (colSelection_.Count > 0 && ctrl)
+        ToggleColByMouse(displayCol);
+    else
+        SelectOnlyCol(displayCol);
+    ShowFocus(false);
+}
+
+void TgdBaseGrid::MoveCurrentCol(Integer displayCol)
+{
+    if (displayCol == curCol_)
+        return;
+    HideFocus(false);
+    SetCurrentPosition(displayCol, curRow_, false, false);
+}
+
+void TgdBaseGrid::SelectOnlyCol(Integer displayCol)
+{
+    if (selectionKind_ == 3) {
+        ClearRangeSelection();
+        FireSelectionChanged(true);
+    }
+    SelectOnlyCols(displayCol, displayCol);
+    MoveCurrentCol(displayCol);
+    ReportCellChanged();
+}
+
+void TgdBaseGrid::ToggleColByMouse(Integer displayCol)
+{
+    ToggleCols(displayCol, displayCol);
+    MoveCurrentCol(displayCol);
+    ReportCellChanged();
+}
+
+void TgdBaseGrid::SelectRangeToCol(Integer displayCol)
+{
+    if (colSelection_.IsSelected(curCol_)) {
+        SelectOnlyCols(curCol_, displayCol);
+    } else {
+        ClearColSelection();
+        MoveCurrentCol(displayCol);
+    }
+    ReportCellChanged();
+}
+
+void TgdBaseGrid::AddRangeToCol(Integer displayCol)
+{
+    if (colSelection_.IsSelected(curCol_))
+        SelectCols(curCol_, displayCol);
+    else
+        DeselectCols(curCol_, displayCol);
+    MoveCurrentCol(displayCol);
+    ReportCellChanged();
+}
+
+// ---- stretches of rows and columns set by the application ------------------------------------------------------
+
+void TgdBaseGrid::SetColsSelected(Integer first, Integer last, bool select)
+{
+    if (colSelectMode_ != csMulti || first >= GetColCount() || last <= 0 || (!select && colSelection_.Count == 0))
+        return;
+    first = IntMax(first, 1);
+    last = IntMin(last, GetColCount() - 1);
+    if (!CheckEndEdit(GetCurrentDataCol(), GetCurrentDataRow(), false))
+        return;
+    if (HideEditorIfShown(false))
+        Update();
+    if (select)
+        ClearSelection(gdClearRows | gdClearRange, false);
+    FireSelectionChanged(false);
+    ChangeLines(false, first, last, select ? 1 : 0);
+    UpdateEditor();
+    SelectCurrentRow(false);
+    FireSelectionChanged(false);
+    UpdateGridStatus();
+}
+
+void TgdBaseGrid::SetRowsSelected(Integer first, Integer last, bool select)
+{
+    if (rowSelectMode_ == rsNone || (IsListBoxSingleSelect() && !select) || first > GetRows() || last <= 0 ||
+        (!select && rowSelection_.Count == 0))
+        return;
+    first = IntMax(first, 1);
+    last = IntMin(last, GetRows());
+    // One row at a time in single selection.
+    if (rowSelectMode_ == rsSingle && select)
+        last = first;
+    if (!CheckEndEdit(GetCurrentDataCol(), GetCurrentDataRow(), false))
+        return;
+    HideEditorIfShown(false);
+    HideFocus(true);
+    if (select)
+        ClearSelection(gdClearCols | gdClearRange, false);
+    if (rowSelectMode_ == rsSingle && select) {
+        SelectOnlyRows(first, first);
+        MoveCurrentRow(first);
+    } else {
+        ChangeLines(true, first, last, select ? 1 : 0);
+    }
+    Update();
+    UpdateEditor();
+    ShowFocus(false);
+    ReportCellChanged();
+    SelectCurrentRow(false);
+    FireSelectionChanged(false);
+    UpdateGridStatus();
 }

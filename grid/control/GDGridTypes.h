@@ -115,9 +115,14 @@ using TgdDateTimeCellEvent =
     TEvent<void(TObject* Sender, TgdDateTimeDefComponent* DateTimeDef, Integer DataCol, Integer DataRow)>;
 using TgdDateTimeGetValueEvent = TEvent<void(TObject* Sender, TgdDateTimeDefComponent* DateTimeDef,
                                              Integer DataCol, Integer DataRow, Variant& Value)>;
+// Where a click happened: on the heading, the row bar, the top-left corner, a data cell,
+// or outside the cells.
+TALO_ENUM(TgdClickPosition, cpHeading, cpRowBar, cpTopLeft, cpCell, cpOutside);
+// The half of a spin button: the upper (right) one is sbtUp, the lower (left) one sbtDown.
+TALO_ENUM(TgdSpinButton, sbtNone, sbtUp, sbtDown);
 using TgdClickCellEvent = TEvent<void(TObject* Sender, Integer DataColDown, Integer DataRowDown, Integer DataColUp,
-                                      Integer DataRowUp, const TPoint& DownPos, const TPoint& UpPos)>;
-using TgdDblClickCellEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, const TPoint& Pos)>;
+                                      Integer DataRowUp, TgdClickPosition DownPos, TgdClickPosition UpPos)>;
+using TgdDblClickCellEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, TgdClickPosition Pos)>;
 using TgdCellChangedEvent =
     TEvent<void(TObject* Sender, Integer OldCol, Integer NewCol, Integer OldRow, Integer NewRow)>;
 using TgdRowChangedEvent = TEvent<void(TObject* Sender, Integer OldRow, Integer NewRow)>;

@@ -480,7 +480,7 @@ void TgdBaseGrid::MoveCurrentToData(Integer dataCol, Integer dataRow)
         return;
     }
     if (IsListBoxSingleSelect() && rowSelection_.IsSelected(curRow_))
-        SelectRowRange(curRow_, curRow_, false);
+        DeselectRows(curRow_, curRow_);
     RefreshRowBar(curRow_);
     SetCurrentPosition(col, row, false, false);
     if (rowSelection_.IsSelected(curRow_))

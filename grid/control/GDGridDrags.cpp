@@ -1,0 +1,656 @@
+// Mouse drags: sizing rows, columns, the heading and the row bar with a dotted line that
+// follows the pointer; moving the selected rows or columns with an inverted drop mark;
+// extending a row, column or cell-range selection; and the loops that keep scrolling one
+// line at a time while the pointer is held beyond the data area.
+#include "grid/control/GDGrid.h"
+#include "grid/control/GDGridImpl.h"
+
+#include "grid/base/GDColumns.h"
+#include "grid/base/GDRows.h"
+
+#include "platform/ui/Forms.h"
+#include "platform/ui/Messages.h"
+
+#include <cmath>
+
+// ---- sizing ------------------------------------------------------------------------------------------------------
+
+TgdMouseStatus TgdBaseGrid::SizingStatusAt(Integer x, Integer y, Integer* index, Integer* border)
+{
+    if (!HandleAllocated())
+        return msNone;
+    Integer headingHeight = GetRowHeights(0), rowBarWidth = GetColWidths(0);
+    Integer lastRow = GetLastVisibleRow(), lastCol = GetLastVisibleCol();
+    auto match = [&](Integer line, Integer edge, Integer lo, Integer hi, Integer p) {
+        if (p < edge - lo || p > edge + hi)
+            return false;
+        if (index)
+            *index = line;
+        if (border)
+            *border = edge;
+        return true;
+    };
+    // Row borders first: they win where both match.
+    if (resizeRows_ != rrNone) {
+        if (GetHeadingOn() && x >= 0 && x < rowBarWidth && match(0, headingHeight - 1, 2, 2, y))
+            return msHeadingSizing;
+        if (x < rowBarWidth || resizeRowsInGrid_) {
+            for (Integer r = 1; r <= lastRow; ++r) {
+                TRect rect = CellRect(0, r);
+                if (rect.Height() > 0 && match(r, rect.Bottom - 1, 2, 2, y))
+                    return msRowSizing;
+            }
+        }
+    }
+    if (resizeCols_ != rcNone) {
+        if (GetRowBarOn() && y >= 0 && y < headingHeight && match(0, rowBarWidth - 1, 2, 2, x))
+            return msRowBarSizing;
+        if (y < headingHeight || resizeColsInGrid_) {
+            for (Integer c = 1; c <= lastCol; ++c) {
+                TRect rect = CellRect(c, 0);
+                if (rect.Width() > 0 && match(c, rect.Right - 1, 2, 1, x))
+                    return msColSizing;
+            }
+        }
+    }
+    return msNone;
+}
+
+bool TgdBaseGrid::StartSizingAt(Integer x, Integer y, Integer, Integer)
+{
+    Integer index = 0, border = 0;
+    TgdMouseStatus status = SizingStatusAt(x, y, &index, &border);
+    if (status == msNone)
+        return false;
+    SetMouseStatus(status);
+    sizeIndex_ = index;
+    bool rows = status == msRowSizing || status == msHeadingSizing;
+    sizeOffset_ = border - (rows ? y : x);
+    sizeLine_ = border;
+    sizeStartLine_ = border;
+    InvertSizingLine();
+    return true;
+}
+
+void TgdBaseGrid::InvertSizingLine()
+{
+    if (!HandleAllocated())
+        return;
+    bool rows = mouseStatus_ == msRowSizing || mouseStatus_ == msHeadingSizing;
+    HDC dc = GetDC(GetHandle());
+    // A white dotted pen in XOR mode inverts the pixels it covers: drawn twice, the line
+    // is gone.
+    HPEN pen = CreatePen(PS_DOT, 1, RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(dc, pen);
+    Integer oldMode = SetROP2(dc, R2_XORPEN);
+    if (rows) {
+        Integer right = GetLastVisibleCol() >= GetColCount() - 1 ? GetDataRight() : GetClientWidth();
+        MoveToEx(dc, 0, sizeLine_, nullptr);
+        LineTo(dc, right, sizeLine_);
+    } else {
+        Integer bottom = GetLastVisibleRow() >= GetRowCount() - 1 ? GetDataBottom() : GetClientHeight();
+        MoveToEx(dc, sizeLine_, 0, nullptr);
+        LineTo(dc, sizeLine_, bottom);
+    }
+    SetROP2(dc, oldMode);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    ReleaseDC(GetHandle(), dc);
+}
+
+void TgdBaseGrid::MoveSizingLine(Integer x, Integer y)
+{
+    bool rows = mouseStatus_ == msRowSizing || mouseStatus_ == msHeadingSizing;
+    InvertSizingLine();
+    sizeLine_ = (rows ? y : x) + sizeOffset_;
+    InvertSizingLine();
+}
+
+void TgdBaseGrid::EndColSizing(bool apply, Integer x)
+{
+    InvertSizingLine();
+    if (!apply) {
+        SetMouseCapture(false);
+        return;
+    }
+    Integer col = sizeIndex_;
+    if (sizeResetPending_ && sizeLine_ == sizeStartLine_) {
+        sizeResetPending_ = false;
+        ResetColSize(col);
+        return;
+    }
+    Integer line = x + sizeOffset_;
+    if (!IsComboGrid() || !IsDesigning())
+        line = IntMin(line, GetClientWidth());
+    Integer left = CellRect(col, 0).Left;
+    Integer width = line - left + 1;
+    sizeResetPending_ = false;
+    if (line <= left)
+        return;
+    if (col == 0) {
+        RememberDesignSize(designRowBarWidth_, GetRowBarWidth());
+        SetRowBarWidth(width);
+        return;
+    }
+    TgdCol* column = ColAt(col);
+    if (!column || (resizeCols_ != rcAll && column->GetWidth() == width))
+        return;
+    bool hidden = HideEditorIfShown(false);
+    if (resizeCols_ == rcAll) {
+        Integer pos = left;
+        RememberDesignSize(designDefaultColWidth_, GetDefaultColWidth());
+        Integer rowBar = GetColWidths(0);
+        SetDefaultColWidth(width);
+        ChangeColWidth(0, rowBar);
+        ScrollColsIntoView(col, width, pos);
+        DoColResized(-1);
+    } else {
+        column->SetCurrentWidth(width);
+    }
+    if (hidden || !editorShown_)
+        UpdateEditor();
+    CheckTopLeft(false);
+}
+
+void TgdBaseGrid::EndRowSizing(bool apply, Integer y)
+{
+    InvertSizingLine();
+    if (!apply) {
+        SetMouseCapture(false);
+        return;
+    }
+    Integer row = sizeIndex_;
+    if (sizeResetPending_ && sizeLine_ == sizeStartLine_) {
+        sizeResetPending_ = false;
+        ResetRowSize(row);
+        return;
+    }
+    Integer line = IntMin(y + sizeOffset_, GetClientHeight());
+    Integer top = CellRect(0, row).Top;
+    Integer height = line - top + 1;
+    sizeResetPending_ = false;
+    if (line <= top)
+        return;
+    if (row == 0) {
+        RememberDesignSize(designHeadingHeight_, GetHeadingHeight());
+        SetHeadingHeight(height);
+        return;
+    }
+    Integer dataRow = DataRowAt(row);
+    bool hidden = HideEditorIfShown(false);
+    if (resizeRows_ == rrAll) {
+        RememberDesignSize(designDefaultRowHeight_, GetDefaultRowHeight());
+        Integer heading = GetRowHeights(0);
+        SetDefaultRowHeight(height);
+        ChangeRowHeight(0, heading);
+        ScrollRowsIntoView(row, height, top);
+        DoRowResized(-1);
+    } else if (gridRows_->GetRowHeight(dataRow) != height) {
+        gridRows_->ApplyRowHeight(dataRow, height);
+    }
+    if (hidden || !editorShown_)
+        UpdateEditor();
+    CheckTopLeft(false);
+    Update();
+}
+
+void TgdBaseGrid::RememberDesignSize(Integer& design, Integer now)
+{
+    if (design < 0)
+        design = now;
+}
+
+void TgdBaseGrid::ResetColSize(Integer col)
+{
+    if (col == 0) {
+        if (designRowBarWidth_ >= 0)
+            SetRowBarWidth(designRowBarWidth_);
+        return;
+    }
+    if (resizeCols_ == rcAll) {
+        if (designDefaultColWidth_ >= 0) {
+            Integer rowBar = GetColWidths(0);
+            SetDefaultColWidth(designDefaultColWidth_);
+            ChangeColWidth(0, rowBar);
+        }
+        for (Integer c = 1; c <= GetCols(); ++c)
+            if (TgdCol* column = ColAt(c))
+                column->SetCurrentWidth(GetDefaultColWidth());
+        DoColResized(-1);
+    } else if (TgdCol* column = ColAt(col)) {
+        column->SetCurrentWidth(column->GetDesignWidth());
+    }
+}
+
+void TgdBaseGrid::ResetRowSize(Integer row)
+{
+    if (row == 0) {
+        if (designHeadingHeight_ >= 0)
+            SetHeadingHeight(designHeadingHeight_);
+        return;
+    }
+    if (resizeRows_ == rrAll) {
+        if (designDefaultRowHeight_ >= 0) {
+            Integer heading = GetRowHeights(0);
+            SetDefaultRowHeight(designDefaultRowHeight_);
+            ChangeRowHeight(0, heading);
+        }
+        for (Integer r = 1; r <= GetRows(); ++r)
+            gridRows_->ApplyRowHeight(DataRowAt(r), GetDefaultRowHeight());
+        DoRowResized(-1);
+    } else {
+        Integer dataRow = DataRowAt(row);
+        gridRows_->ApplyRowHeight(dataRow, gridRows_->GetDesignHeight(dataRow));
+    }
+}
+
+namespace {
+
+// The first line (top row or left column) that keeps line at pixel position pos when every
+// line is size pixels, within 1..count-1 and at least fixed.
+Integer UniformFirstLine(Integer line, Integer size, Integer pos, Integer dataStart, Integer extent, Integer count,
+                         Integer fixed)
+{
+    size = IntMax(size, 1);
+    double steps = double(pos - dataStart) / size;
+    Integer first = line - Integer(std::nearbyint(steps));
+    if (first > line)
+        first = line;
+    while (size * (line - first + 1) > extent - dataStart && first < line)
+        ++first;
+    Integer inView = IntMin((extent - dataStart) / size + 1, count - 1);
+    if (first + inView > count)
+        first = count - inView + (inView < count - 1 ? 1 : 0);
+    return IntMax(first, fixed);
+}
+
+} // namespace
+
+void TgdBaseGrid::ScrollRowsIntoView(Integer displayRow, Integer height, Integer y)
+{
+    if (!HandleAllocated() || displayRow < GetFixedRows() || GetFixedHeight() >= GetClientHeight())
+        return;
+    Integer top = UniformFirstLine(displayRow, height, y, GetFixedHeight(), GetClientHeight(), GetRowCount(),
+                                   GetFixedRows());
+    if (top != GetTopRow()) {
+        TgdDrawLockScope lock(this);
+        SetTopRow(top);
+    }
+}
+
+void TgdBaseGrid::ScrollColsIntoView(Integer displayCol, Integer width, Integer x)
+{
+    if (!HandleAllocated() || displayCol < GetFixedCols() || GetFixedWidth() >= GetClientWidth())
+        return;
+    Integer left = UniformFirstLine(displayCol, width, x, GetFixedWidth(), GetClientWidth(), GetColCount(),
+                                    GetFixedCols());
+    if (left != GetLeftCol()) {
+        TgdDrawLockScope lock(this);
+        SetLeftCol(left);
+    }
+}
+
+// ---- moving rows and columns ---------------------------------------------------------------------------------
+
+void TgdBaseGrid::StartRowMove(Integer displayRow) { StartMove(true, displayRow); }
+void TgdBaseGrid::StartColMove(Integer displayCol) { StartMove(false, displayCol); }
+
+void TgdBaseGrid::StartMove(bool rows, Integer line)
+{
+    (rows ? rowDropAfterLast_ : colDropAfterLast_) = false;
+    ::SetCursor(Screen->GetCursors(crDrag));
+    Update();
+    SetMouseStatus(rows ? msRowMoving : msColMoving);
+    moveFrom_ = moveTo_ = line;
+    InvertDropMark(rows);
+}
+
+bool TgdBaseGrid::DropInsideBlock(bool rows)
+{
+    TgdSelection& set = rows ? rowSelection_ : colSelection_;
+    Integer lo = IntMin(moveFrom_, moveTo_), hi = IntMax(moveFrom_, moveTo_);
+    return set.CountSelected(lo, hi) == hi - lo + 1;
+}
+
+void TgdBaseGrid::InvertDropMark(bool rows)
+{
+    if (!HandleAllocated() || DropInsideBlock(rows))
+        return;
+    TRect cell = rows ? CellRect(0, moveTo_) : CellRect(moveTo_, 0);
+    if (IsRectEmpty(cell))
+        return;
+    TRect band;
+    if (rows) {
+        Integer y = moveTo_ > moveFrom_ ? cell.Bottom - 2 : cell.Top;
+        band = {0, y, GetDataRight(), y + 2};
+    } else {
+        Integer x = moveTo_ > moveFrom_ ? cell.Right - 2 : cell.Left;
+        band = {x, 0, x + 2, GetDataBottom()};
+    }
+    HDC dc = GetDC(GetHandle());
+    PatBlt(dc, band.Left, band.Top, band.Width(), band.Height(), DSTINVERT);
+    ReleaseDC(GetHandle(), dc);
+    bool& shown = rows ? rowMoveMarkShown_ : colMoveMarkShown_;
+    shown = !shown;
+}
+
+void TgdBaseGrid::InvertRowDropMark() { InvertDropMark(true); }
+void TgdBaseGrid::InvertColDropMark() { InvertDropMark(false); }
+
+void TgdBaseGrid::DragMove(Integer x, Integer y)
+{
+    bool rows = mouseStatus_ == msRowMoving;
+    Integer scrollRow = 0, scrollCol = 0;
+    if (rows ? GetAutoScrollRows(x, y, scrollRow, scrollCol) : GetAutoScrollCols(x, y, scrollRow, scrollCol))
+        return;
+    TGridCoord cell = MouseCoord(IntMax(IntMin(x, GetDataRight() - 1), 0), IntMax(IntMin(y, GetDataBottom() - 1), 0));
+    Integer target = rows ? cell.Y : cell.X;
+    if (rows) {
+        target = IntMin(IntMax(target, FindFirstScrollRow()), FindLastRow(false, false));
+        if (IsInsertRow(target))
+            --target;
+        if (target < 1 || target > GetRows())
+            return;
+    } else {
+        target = IntMin(IntMax(target, FindFirstScrollCol()), FindLastCol(false, false));
+    }
+    Integer last = rows ? GetRows() : GetCols();
+    if (target == last && target != moveFrom_) {
+        TRect r = rows ? CellRect(0, target) : CellRect(target, 0);
+        (rows ? rowDropAfterLast_ : colDropAfterLast_) = rows ? y > r.Top : x > r.Left;
+    }
+    bool shown = rows ? rowMoveMarkShown_ : colMoveMarkShown_;
+    if (target != moveTo_) {
+        if (shown)
+            InvertDropMark(rows);
+        moveTo_ = target;
+        InvertDropMark(rows);
+    } else if (!shown) {
+        InvertDropMark(rows);
+    }
+}
+
+void TgdBaseGrid::EndMove(bool rows, bool apply)
+{
+    if (rows ? rowMoveMarkShown_ : colMoveMarkShown_)
+        InvertDropMark(rows);
+    if (!apply) {
+        SetMouseCapture(false);
+        return;
+    }
+    if (!DropInsideBlock(rows)) {
+        Integer dataRow = GetCurrentDataRow();
+        if (rows) {
+            MoveSelectedRows(moveFrom_, moveTo_);
+            Integer now = DisplayRowOf(dataRow);
+            if (now != curRow_)
+                SetCurrentPosition(curCol_, now, false, false);
+        } else {
+            MoveSelectedCols(moveFrom_, moveTo_);
+            SetCurrentPosition(moveTo_, curRow_, false, false);
+            UpdateEditor();
+            ShowFocus(false);
+        }
+        Update();
+        ReportCellChanged();
+    }
+    if (rows && rowSelection_.Count > 0)
+        selectionKind_ = 2;
+    else if (!rows && colSelection_.Count > 0)
+        selectionKind_ = 1;
+}
+
+void TgdBaseGrid::EndRowMove(bool apply) { EndMove(true, apply); }
+void TgdBaseGrid::EndColMove(bool apply) { EndMove(false, apply); }
+
+// ---- drag selection ----------------------------------------------------------------------------------------------
+
+void TgdBaseGrid::ExtendLineDrag(bool rows, Integer target)
+{
+    Integer& end = rows ? selectDragRow_ : selectDragCol_;
+    Integer current = rows ? curRow_ : curCol_;
+    if (target == end)
+        return;
+    bool multi = rows ? rowSelectMode_ == rsMulti : colSelectMode_ == csMulti;
+    if (!multi) {
+        // One selected row follows the pointer.
+        DeselectRows(end, end);
+        MoveCurrentRow(target);
+        SelectRows(target, target);
+        end = target;
+        ReportCellChanged();
+        FireSelectionChanged(true);
+        return;
+    }
+    // The stretch from the current line (exclusive) to the drag end holds the lines the
+    // drag toggled; it becomes the stretch to the target.
+    auto inStretch = [current](Integer line, Integer far) {
+        return far > current ? line > current && line <= far : line < current && line >= far;
+    };
+    Integer lo = IntMin(IntMin(end, target), current), hi = IntMax(IntMax(end, target), current);
+    for (Integer line = lo; line <= hi; ++line)
+        if (inStretch(line, end) != inStretch(line, target)) {
+            if (rows)
+                ToggleRows(line, line);
+            else
+                ToggleCols(line, line);
+        }
+    end = target;
+    if (rows)
+        ReportCellChanged();
+    FireSelectionChanged(true);
+}
+
+void TgdBaseGrid::ExtendSelectionBelow(Integer displayRow)
+{
+    if (IsInsertModeLastRow(displayRow))
+        --displayRow;
+    ExtendLineDrag(true, IntMax(displayRow, FindFirstRow(false, true)));
+}
+
+void TgdBaseGrid::ExtendSelectionAbove(Integer displayRow)
+{
+    ExtendLineDrag(true, IntMax(displayRow, FindFirstRow(false, true)));
+}
+
+void TgdBaseGrid::ExtendSelectionTo(Integer displayRow) { ExtendLineDrag(true, displayRow); }
+
+void TgdBaseGrid::DragRows(Integer x, Integer y)
+{
+    dragInside_ = x >= 0 && x < GetClientWidth() && y >= GetFixedHeight() && y < GetClientHeight();
+    TGridCoord cell = ClampedCell(x, y);
+    Integer row = IntMin(cell.Y, GetRows()), col = cell.X;
+    if (GetAutoScrollRows(x, y, row, col))
+        return;
+    row = IntMax(row, 1);
+    Integer side = CompareToCurrentRow(row);
+    if (side > 0)
+        ExtendSelectionBelow(row);
+    else if (side < 0)
+        ExtendSelectionAbove(row);
+    else
+        ExtendSelectionTo(row);
+}
+
+void TgdBaseGrid::DragCols(Integer x, Integer y)
+{
+    TGridCoord cell = ClampedCell(x, y);
+    Integer col = IntMax(IntMin(cell.X, GetCols()), 1), row = cell.Y;
+    if (GetAutoScrollCols(x, y, row, col))
+        return;
+    ExtendLineDrag(false, IntMax(col, 1));
+}
+
+void TgdBaseGrid::DragRange(Integer x, Integer y)
+{
+    TGridCoord cell = ClampedCell(x, y);
+    Integer col = cell.X, row = cell.Y;
+    if (GetAutoScrollCols(x, y, row, col) || GetAutoScrollRows(x, y, row, col))
+        return;
+    ExtendRangeTo(IntMax(col, 1), IntMax(row, 1));
+}
+
+Integer TgdBaseGrid::CompareToCurrentRow(Integer displayRow)
+{
+    return displayRow < curRow_ ? -1 : displayRow > curRow_ ? 1 : 0;
+}
+
+TGridCoord TgdBaseGrid::ClampedCell(Integer x, Integer y)
+{
+    GridMetrics m;
+    ComputeMetrics(m);
+    TGridCoord cell = CellAtPoint(IntMax(IntMin(x, m.Horz.DataEnd - 1), 0), IntMax(IntMin(y, m.Vert.DataEnd - 1), 0), m);
+    return {IntMax(cell.X, 0), IntMax(cell.Y, 0)};
+}
+
+void TgdBaseGrid::EndMouseSelection(bool apply)
+{
+    if (!apply) {
+        if (!IsListBoxSingleSelect() && selectDragRow_ >= 1)
+            ToggleRows(curRow_, selectDragRow_);
+        SetMouseCapture(false);
+    }
+    FireSelectionChanged(true);
+}
+
+void TgdBaseGrid::EndColSelection(bool apply)
+{
+    if (!apply) {
+        if (selectDragCol_ >= 1)
+            ToggleCols(curCol_, selectDragCol_);
+        SetMouseCapture(false);
+    }
+    FireSelectionChanged(true);
+}
+
+void TgdBaseGrid::EndRangeSelection(bool apply)
+{
+    if (!apply) {
+        ClearSelection(gdClearRange, true);
+        SetMouseCapture(false);
+    }
+    FireSelectionChanged(true);
+}
+
+void TgdBaseGrid::RangeMouseDown(TShiftState shift, Integer x, Integer displayRow, Integer displayCol, Integer y)
+{
+    if (!CanSelectFixed(displayCol, displayRow) ||
+        !CheckEndEdit(DataColAt(displayCol), DataRowAt(displayRow), true))
+        return;
+    if (IsInsertRow(displayRow)) {
+        CellMouseDown(mbLeft, shift, x, displayRow, displayCol, y);
+        return;
+    }
+    SetMouseStatus(msRangeSelect);
+    if (selectionKind_ == 3 && shift.Contains(ssShift))
+        ExtendRangeTo(displayCol, displayRow);
+    else if (!(selectionKind_ == 3 && selectedRange_.Left == displayCol && selectedRange_.Right == displayCol &&
+               selectedRange_.Top == displayRow && selectedRange_.Bottom == displayRow))
+        StartRangeAt(displayCol, displayRow);
+    FireSelectionChanged(true);
+}
+
+// ---- auto-scroll --------------------------------------------------------------------------------------------------
+
+bool TgdBaseGrid::GetAutoScrollRows(Integer x, Integer y, Integer& row, Integer& col)
+{
+    if (y >= GetClientHeight() && GetLastVisibleRow() >= GetFixedRows()) {
+        if (GetTopRow() < GetMaxTopRow()) {
+            AutoScrollStep(true, true);
+            TGridCoord cell = ClampedCell(x, y);
+            row = IntMin(cell.Y, GetRowCount() - 1);
+            col = cell.X;
+            return true;
+        }
+    } else if (y < GetFixedHeight() && GetTopRow() > FindFirstScrollRow()) {
+        AutoScrollStep(true, false);
+        TGridCoord cell = ClampedCell(x, y);
+        row = IntMax(cell.Y, 1);
+        col = cell.X;
+        return true;
+    }
+    return false;
+}
+
+bool TgdBaseGrid::GetAutoScrollCols(Integer x, Integer y, Integer& row, Integer& col)
+{
+    if (x >= GetClientWidth() && GetLastVisibleCol() >= GetFixedCols()) {
+        if (GetLeftCol() < GetMaxLeftCol()) {
+            AutoScrollStep(false, true);
+            TGridCoord cell = ClampedCell(x, y);
+            col = IntMin(cell.X, GetColCount() - 1);
+            row = cell.Y;
+            return true;
+        }
+    } else if (x < GetFixedWidth() && GetLeftCol() > FindFirstScrollCol()) {
+        AutoScrollStep(false, false);
+        TGridCoord cell = ClampedCell(x, y);
+        col = IntMax(cell.X, 1);
+        row = cell.Y;
+        return true;
+    }
+    return false;
+}
+
+void TgdBaseGrid::ExtendDragTo(bool rows, Integer line)
+{
+    switch (mouseStatus_) {
+    case msRowMoving:
+    case msColMoving:
+        if (rows == (mouseStatus_ == msRowMoving) && line != moveTo_) {
+            if (rows ? rowMoveMarkShown_ : colMoveMarkShown_)
+                InvertDropMark(rows);
+            moveTo_ = line;
+            InvertDropMark(rows);
+        }
+        break;
+    case msRangeSelect:
+        if (rows)
+            ExtendRangeTo(selectedRange_.Right > rangeAnchor_.Right ? selectedRange_.Right : selectedRange_.Left, line);
+        else
+            ExtendRangeTo(line, selectedRange_.Bottom > rangeAnchor_.Bottom ? selectedRange_.Bottom : selectedRange_.Top);
+        break;
+    default:
+        if (rows)
+            CompareToCurrentRow(line) >= 0 ? ExtendSelectionBelow(line) : ExtendSelectionAbove(line);
+        else
+            ExtendLineDrag(false, line);
+        break;
+    }
+}
+
+void TgdBaseGrid::AutoScrollStep(bool rows, bool forward)
+{
+    // The selection (or the drop mark) first reaches the edge of the view.
+    auto edge = [&] {
+        if (rows)
+            return forward ? IntMin(GetTopRow() + FullVisibleRowCount() - 1, GetRowCount() - 1) : GetTopRow();
+        return forward ? IntMin(GetLeftCol() + FullVisibleColCount() - 1, GetColCount() - 1) : GetLeftCol();
+    };
+    ExtendDragTo(rows, edge());
+    Update();
+    TPoint start;
+    GetCursorPos(&start);
+    for (;;) {
+        TPoint p;
+        GetCursorPos(&p);
+        if ((rows ? p.Y != start.Y : p.X != start.X) || EscapeKeyPending())
+            break;
+        MSG msg;
+        if (PeekMessage(&msg, GetHandle(), WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE))
+            break;
+        if (!WaitScrollDelay(p.X, p.Y, rows ? 1 : 0))
+            break;
+        Integer first = rows ? GetTopRow() : GetLeftCol();
+        Integer limit = forward ? (rows ? GetMaxTopRow() : GetMaxLeftCol()) : (rows ? FindFirstScrollRow() : FindFirstScrollCol());
+        if (forward ? first >= limit : first <= limit)
+            break;
+        Integer next = first + (forward ? 1 : -1);
+        if (rows)
+            MoveTopLeft(GetLeftCol(), next);
+        else
+            MoveTopLeft(next, GetTopRow());
+        ExtendDragTo(rows, edge());
+        Update();
+    }
+}

@@ -1,0 +1,259 @@
+// The selection: the row and column sets, one report per operation, the row bar's clicks
+// with their shift states, the cell range and what it repaints, the navigable columns and
+// rows, and how selected cells look.
+#include "grid/control/tests/GridControlTestSupport.h"
+
+#include "grid/base/GDColumns.h"
+
+#include "platform/core/Variant.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace gctest;
+using plat::test::Picture;
+
+namespace {
+
+std::vector<Integer> Selected(const TgdSelection& set, Integer count)
+{
+    std::vector<Integer> lines;
+    for (Integer i = 1; i < count; ++i)
+        if (set.IsSelected(i))
+            lines.push_back(i);
+    return lines;
+}
+
+std::vector<Integer> SelectedRows(TgdBaseGrid* g) { return Selected(g->GetRowSelection(), g->GetRowCount()); }
+
+TPoint RowBarPoint(TgdBaseGrid* g, Integer row)
+{
+    TRect r = g->CellRect(0, row);
+    return {r.Left + r.Width() / 2, r.Top + r.Height() / 2};
+}
+
+} // namespace
+
+TEST(GDGridSelection, RowAndColumnSetsAndTheSelectionKind)
+{
+    using Op = std::function<void(TgdGrid*)>;
+    struct Case {
+        const char* name;
+        Op setUp, op;
+        std::vector<Integer> rows;
+        Integer first, kind;
+    } cases[] = {
+        {"a reversed stretch", nullptr, [](TgdGrid* g) { g->SelectRows(5, 2); }, {2, 3, 4, 5}, 2, 2},
+        {"row 0 selects nothing", nullptr, [](TgdGrid* g) { g->SelectRows(0, 0); }, {}, -1, 0},
+        {"hidden rows are never added", [](TgdGrid* g) { g->SetRowVisible(3, false); },
+         [](TgdGrid* g) { g->SelectRows(1, 4); }, {1, 2, 4}, 1, 2},
+        {"deselecting a stretch over all of them", [](TgdGrid* g) { g->SelectRows(2, 5); },
+         [](TgdGrid* g) { g->DeselectRows(1, 8); }, {}, -1, 0},
+        {"deselecting inside keeps the ends", [](TgdGrid* g) { g->SelectRows(2, 5); },
+         [](TgdGrid* g) { g->DeselectRows(3, 4); }, {2, 5}, 2, 2},
+        {"toggling an empty set selects", nullptr, [](TgdGrid* g) { g->ToggleRows(4, 3); }, {3, 4}, 3, 2},
+        {"toggling the first row off moves First", [](TgdGrid* g) { g->SelectRows(2, 3); g->SelectRows(5, 5); },
+         [](TgdGrid* g) { g->ToggleRows(2, 2); }, {3, 5}, 3, 2},
+        {"rows past the end are cut", nullptr, [](TgdGrid* g) { g->SelectRows(9, 20); }, {9, 10}, 9, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 300);
+        TgdGrid* g = f.grid;
+        g->SetRows(10);
+        if (c.setUp)
+            c.setUp(g);
+        c.op(g);
+        EXPECT_EQ(SelectedRows(g), c.rows);
+        EXPECT_EQ(g->GetRowSelection().First, c.first);
+        EXPECT_EQ(g->GetRowSelection().Count, Integer(c.rows.size()));
+        EXPECT_EQ(g->GetSelectionKind(), c.kind);
+    }
+    // Columns: hidden columns are never added; the kind is columns.
+    GridOnForm f(400, 300);
+    TgdGrid* g = f.grid;
+    g->SetCols(6);
+    g->GetCol(Variant(Integer(4)))->SetVisible(false);
+    g->SelectCols(5, 2);
+    EXPECT_EQ(Selected(g->GetColSelection(), g->GetColCount()), (std::vector<Integer>{2, 3, 5}));
+    EXPECT_EQ(g->GetSelectionKind(), 1);
+    g->DeselectCols(1, 6);
+    EXPECT_EQ(g->GetSelectionKind(), 0);
+}
+
+TEST(GDGridSelection, ChangesWithinOneOperationAreReportedOnce)
+{
+    GridOnForm f(400, 300);
+    TgdGrid* g = f.grid;
+    g->SetRows(10);
+    g->SetRowMoving(false);
+    std::vector<std::pair<TgdSelectType, bool>> reports;
+    g->OnSelectChanged = [&](TObject*, TgdSelectType type, bool byUser) { reports.push_back({type, byUser}); };
+    g->SelectRows(2, 3);
+    g->SelectRows(6, 6);
+    g->FireSelectionChanged(false);
+    EXPECT_EQ(reports, (std::vector<std::pair<TgdSelectType, bool>>{{sctRows, false}}));
+    reports.clear();
+    // A shift-click drops some rows and adds others: one report.
+    plat::test::Click(g, RowBarPoint(g, 2));
+    reports.clear();
+    plat::test::Click(g, RowBarPoint(g, 7), mbLeft, {ssShift});
+    EXPECT_EQ(SelectedRows(g), (std::vector<Integer>{2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(reports, (std::vector<std::pair<TgdSelectType, bool>>{{sctRows, true}}));
+}
+
+TEST(GDGridSelection, RowBarClicksByShiftState)
+{
+    struct Click {
+        Integer row;
+        TShiftState shift;
+    };
+    struct Case {
+        const char* name;
+        TgdGridMode mode;
+        TgdRowSelectMode select;
+        std::vector<Click> clicks;
+        std::vector<Integer> rows;
+        Integer current;
+    } cases[] = {
+        {"single: ctrl-click selects the clicked row alone", gmEdit, rsSingle, {{2, {}}, {5, {ssCtrl}}}, {5}, 5},
+        {"list box: ctrl-click on the current selected row does nothing", gmListBox, rsSingle,
+         {{3, {}}, {3, {ssCtrl}}}, {3}, 3},
+        {"multi: ctrl-click toggles a row in", gmEdit, rsMulti, {{3, {}}, {6, {ssCtrl}}}, {3, 6}, 6},
+        {"multi: shift-click replaces by current..clicked", gmEdit, rsMulti,
+         {{3, {}}, {6, {ssCtrl}}, {8, {ssShift}}}, {6, 7, 8}, 6},
+        {"multi: shift-click upwards", gmEdit, rsMulti, {{6, {}}, {4, {ssShift}}}, {4, 5, 6}, 6},
+        {"multi: ctrl+shift adds current..clicked", gmEdit, rsMulti, {{3, {}}, {5, {ssCtrl, ssShift}}}, {3, 4, 5}, 5},
+        {"multi: ctrl+shift removes when the current row is not selected", gmEdit, rsMulti,
+         {{2, {}}, {9, {ssShift}}, {5, {ssCtrl}}, {8, {ssCtrl, ssShift}}}, {2, 3, 4, 9}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 300);
+        TgdGrid* g = f.grid;
+        g->SetRows(10);
+        g->SetGridMode(c.mode);
+        g->SetRowSelectMode(c.select);
+        plat::test::RunUntilIdle();
+        for (const Click& click : c.clicks)
+            plat::test::Click(g, RowBarPoint(g, click.row), mbLeft, click.shift);
+        EXPECT_EQ(SelectedRows(g), c.rows);
+        EXPECT_EQ(g->GetCurrentDataRow(), c.current);
+        EXPECT_EQ(g->GetSelectionKind(), 2);
+        EXPECT_EQ(g->GetMouseStatus(), msNone);
+    }
+}
+
+TEST(GDGridSelection, ARangeRepaintsOnlyTheCellsThatChangeState)
+{
+    GridOnForm f(500, 300);
+    TgdGrid* g = f.grid;
+    g->SetCols(6);
+    g->SetRows(8);
+    g->StartRangeAt(3, 3);
+    f.Painted();
+    ASSERT_TRUE(NothingPending(g));
+    g->ExtendRangeTo(5, 6);
+    EXPECT_TRUE(PendingIs(g, {g->BoxRect(4, 3, 5, 3), g->BoxRect(3, 4, 5, 6)}));
+    EXPECT_EQ(g->GetSelectedRange(), (TGridRect{3, 3, 5, 6}));
+    f.Painted();
+    g->ExtendRangeTo(2, 2);
+    EXPECT_TRUE(PendingIs(g, {g->BoxRect(4, 3, 5, 3), g->BoxRect(3, 4, 5, 6), g->BoxRect(2, 2, 3, 2),
+                              g->BoxRect(2, 3, 2, 3)}));
+    EXPECT_EQ(g->GetSelectedRange(), (TGridRect{2, 2, 3, 3}));
+    EXPECT_TRUE(g->IsCellSelected(2, 2));
+    EXPECT_FALSE(g->IsCellSelected(4, 4));
+    f.Painted();
+
+    // Hiding the range's only column clears it and says so.
+    std::vector<TgdSelectType> reports;
+    g->OnSelectChanged = [&](TObject*, TgdSelectType type, bool) { reports.push_back(type); };
+    g->StartRangeAt(4, 2);
+    g->ExtendRangeTo(4, 5);
+    reports.clear();
+    g->GetCol(Variant(Integer(4)))->SetVisible(false);
+    EXPECT_EQ(g->GetSelectionKind(), 0);
+    EXPECT_EQ(g->GetSelectedRange(), (TGridRect{0, 0, 0, 0}));
+    EXPECT_EQ(reports, std::vector<TgdSelectType>{sctCells});
+}
+
+TEST(GDGridSelection, NavigableColumnsAndRows)
+{
+    GridOnForm f(500, 300);
+    TgdGrid* g = f.grid;
+    g->SetCols(6);
+    g->SetRows(4);
+    auto col = [&](Integer c) { return g->GetCol(Variant(c)); };
+    col(2)->SetVisible(false);
+    col(3)->SetReadOnly(true);
+    col(4)->SetReadOnly(true);
+    col(4)->SetVisible(false);
+    struct Case {
+        const char* name;
+        bool gridSkips, forward;
+        Integer start;
+        bool skip;
+        Integer expected;
+    } cases[] = {
+        {"forwards stops on a read-only column when the grid does not skip them", false, true, 1, true, 3},
+        {"but never on a hidden read-only column", false, true, 3, true, 5},
+        {"backwards read-only columns are skipped when asked", false, false, 5, true, 1},
+        {"the grid skipping read-only columns", true, true, 1, true, 5},
+        {"not asked to skip", true, true, 1, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g->SetSkipReadOnly(c.gridSkips);
+        Integer found = -1;
+        bool any = c.forward ? g->NextNavigableCol(c.start, c.skip, found, false)
+                             : g->PrevNavigableCol(c.start, c.skip, found, false);
+        EXPECT_TRUE(any);
+        EXPECT_EQ(found, c.expected);
+    }
+    // gmEditInsert without any navigable data row: the last row is the insert row.
+    g->SetGridMode(gmEditInsert);
+    for (Integer r = 1; r <= 4; ++r)
+        g->SetRowVisible(r, false);
+    EXPECT_EQ(g->FindLastRow(true, false), g->GetRowCount() - 1);
+    EXPECT_EQ(g->FindFirstRow(true, false), g->GetRowCount() - 1);
+}
+
+TEST(GDGridSelection, SelectedCellsAreInvertedOrPaintedInTheSelectionColours)
+{
+    for (TgdSelectionType type : {sltDefault, sltColor}) {
+        SCOPED_TRACE(Integer(type));
+        GridOnForm f(400, 200);
+        TgdGrid* g = f.grid;
+        g->SetStoreData(true);
+        g->SetGridMode(gmBrowse);
+        g->WriteCellValue(2, 3, Variant("WWW"));
+        g->SetSelectionType(type);
+        g->SetSelectionColor(clRed);
+        g->SetSelectionFontColor(clYellow);
+        TRect cell = g->CellRect(2, 3);
+        Picture before = f.Snap();
+        g->SetRowSelected(3, true);
+        Picture after = f.Snap();
+        bool sawText = false;
+        // Inside the cell, away from its grid lines.
+        for (Integer y = cell.Top + 1; y < cell.Bottom - 2; ++y)
+            for (Integer x = cell.Left + 1; x < cell.Right - 2; ++x) {
+                uint32_t was = before.At(x, y), now = after.At(x, y);
+                if (type == sltDefault) {
+                    ASSERT_EQ(now, ~was & 0xFFFFFFu) << x << "," << y;
+                } else {
+                    bool text = was != Rgb(clWindow);
+                    sawText |= text;
+                    if (!text) {
+                        ASSERT_EQ(now, Rgb(clRed)) << x << "," << y;
+                    } else if (was == Rgb(clWindowText)) {
+                        ASSERT_EQ(now, Rgb(clYellow)) << x << "," << y;
+                    }
+                }
+            }
+        if (type == sltColor) {
+            EXPECT_TRUE(sawText);
+        }
+    }
+}
