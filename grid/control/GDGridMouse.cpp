@@ -62,19 +62,16 @@ bool TgdBaseGrid::CellButtonAt(Integer x, Integer y, Integer displayCol, Integer
     part = sbtNone;
     if (displayCol <= 0 || displayRow <= 0 || !HandleAllocated())
         return false;
+    // The button where the painter draws it.
     TgdCellDrawRecord cell;
     BuildDrawRecord(displayCol, displayRow, cell, true);
-    TgdCustomButton* button = cell.HasButton ? GetButtonObject(displayCol, cell.ButtonType) : nullptr;
-    if (!button)
-        return false;
-    TRect r = cell.CellRect;
-    Integer width = button->GetWidth(), height = button->GetHeight();
-    if (x <= IntMax(r.Left + 3, r.Right - width) || x > r.Right || y < r.Top || y > IntMin(r.Bottom, r.Top + height))
+    const TRect& r = cell.ButtonRect;
+    if (!cell.HasButton || IsRectEmpty(r) || x < r.Left || x >= r.Right || y < r.Top || y >= r.Bottom)
         return false;
     if (cell.ButtonType == btVertSpin)
-        part = y < r.Top + IntMin(r.Height(), height) / 2 ? sbtUp : sbtDown;
+        part = y < r.Top + r.Height() / 2 ? sbtUp : sbtDown;
     else if (cell.ButtonType == btHorzSpin)
-        part = x >= r.Right - width / 2 ? sbtUp : sbtDown;
+        part = x >= r.Left + r.Width() / 2 ? sbtUp : sbtDown;
     return true;
 }
 

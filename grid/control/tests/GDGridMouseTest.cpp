@@ -1,0 +1,278 @@
+// The mouse: right clicks, cell and spin buttons with the repeat on the virtual clock,
+// heading buttons, the cursor by position, the grid menu, and releases that end badly.
+#include "grid/control/tests/GridControlTestSupport.h"
+
+#include "grid/base/GDColumns.h"
+
+#include "platform/core/Strings.h"
+#include "platform/core/Variant.h"
+#include "platform/stdctrls/Menus.h"
+
+#include <gtest/gtest.h>
+
+using namespace gctest;
+
+namespace {
+
+TPoint CellPoint(TgdBaseGrid* g, Integer col, Integer row)
+{
+    TRect r = g->CellRect(col, row);
+    return {r.Left + r.Width() / 2, r.Top + r.Height() / 2};
+}
+
+// A point on the current cell's button: the upper (lower) half of a spin button.
+TPoint ButtonPoint(TgdBaseGrid* g, Integer col, Integer row, bool upper = true)
+{
+    TgdCellDrawRecord cell;
+    g->BuildDrawRecord(col, row, cell, true);
+    TRect r = cell.ButtonRect;
+    return {r.Left + r.Width() / 2, upper ? r.Top + 1 : r.Bottom - 2};
+}
+
+TPoint OnScreen(TgdBaseGrid* g, TPoint client) { return plat::test::ScreenPoint(g, client); }
+
+} // namespace
+
+TEST(GDGridMouse, ARightClickMovesToAnUnselectedCellOnly)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* g = f.grid;
+    g->SetRows(6);
+    g->SetRowSelected(4, true);
+    plat::test::Click(g, CellPoint(g, 3, 2), mbRight);
+    EXPECT_EQ(g->GetCurrentDataCol(), 3);
+    EXPECT_EQ(g->GetCurrentDataRow(), 2);
+    EXPECT_EQ(g->GetSelectionKind(), 0);
+    g->SetRowSelected(4, true);
+    plat::test::Click(g, CellPoint(g, 2, 4), mbRight);
+    EXPECT_EQ(g->GetCurrentDataCol(), 3);
+    EXPECT_EQ(g->GetCurrentDataRow(), 2);
+    EXPECT_TRUE(g->GetRowSelected(4));
+}
+
+TEST(GDGridMouse, ASpinButtonRepeatsWhileHeldOnItsHalf)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* g = f.grid;
+    g->SetStoreData(true);
+    g->GetCol(Variant(Integer(2)))->SetButtonType(btVertSpin);
+    g->WriteCellValue(2, 1, Variant("5"));
+    g->MoveCurrentToData(2, 1);
+    g->SetFocus();
+    f.Painted();
+    std::vector<String> log;
+    g->OnSpinButtonDown = [&](TObject*, Integer, Integer, Integer b) { log.push_back(Format("down %d", {b})); };
+    g->OnSpinRepeat = [&](TObject*, Integer, Integer, Integer count, Integer b) {
+        log.push_back(Format("repeat %d %d", {count, b}));
+    };
+    g->OnSpinButtonClick = [&](TObject*, Integer, Integer, Integer b) { log.push_back(Format("click %d", {b})); };
+    g->OnSpinButtonUp = [&](TObject*, Integer, Integer, Integer b) { log.push_back(Format("up %d", {b})); };
+
+    TPoint on = OnScreen(g, ButtonPoint(g, 2, 1));
+    plat::test::MouseDown(on);
+    EXPECT_EQ(log, (std::vector<String>{"down 1", "repeat 1 1"}));
+    EXPECT_EQ(g->ReadCellValue(2, 1).AsString(), "6");
+    plat::test::Advance(499);
+    EXPECT_EQ(log.size(), 2u);
+    plat::test::Advance(1);
+    plat::test::Advance(160);
+    EXPECT_EQ(log, (std::vector<String>{"down 1", "repeat 1 1", "repeat 2 1", "repeat 3 1", "repeat 4 1"}));
+    // Off the button the repeat stops; on the other half it does not come back.
+    log.clear();
+    plat::test::MoveMouse(OnScreen(g, CellPoint(g, 3, 2)));
+    plat::test::Advance(1000);
+    plat::test::MoveMouse(OnScreen(g, ButtonPoint(g, 2, 1, false)));
+    plat::test::Advance(1000);
+    EXPECT_TRUE(log.empty());
+    // Back on the same half it starts over.
+    plat::test::MoveMouse(on);
+    plat::test::Advance(500);
+    plat::test::Advance(80);
+    EXPECT_EQ(log, (std::vector<String>{"repeat 1 1", "repeat 2 1"}));
+    log.clear();
+    plat::test::MouseUp(on);
+    EXPECT_EQ(log, (std::vector<String>{"click 1", "up 1"}));
+    EXPECT_EQ(g->GetMouseStatus(), msNone);
+    plat::test::Advance(1000);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST(GDGridMouse, AButtonReleasedElsewhereClicksOnlyOverADropDownCell)
+{
+    struct Case {
+        const char* name;
+        TgdButtonType releaseCellType;
+        bool onButton;
+        std::vector<String> events;
+    } cases[] = {
+        {"released on the button", btNone, true, {"down", "click", "up"}},
+        {"released outside it", btNone, false, {"down", "up"}},
+        {"released on a combo cell", btCombo, false, {"down", "click", "up"}},
+        {"released on a date-time cell", btDateTimeDropDown, false, {"down", "click", "up"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 200);
+        TgdGrid* g = f.grid;
+        g->GetCol(Variant(Integer(2)))->SetButtonType(btNormal);
+        g->GetCol(Variant(Integer(3)))->SetButtonType(c.releaseCellType);
+        g->MoveCurrentToData(2, 1);
+        g->SetFocus();
+        f.Painted();
+        std::vector<String> log;
+        g->OnButtonDown = [&](TObject*, Integer col, Integer) { log.push_back(col == 2 ? "down" : "?"); };
+        g->OnButtonClick = [&](TObject*, Integer col, Integer) { log.push_back(col == 2 ? "click" : "?"); };
+        g->OnButtonUp = [&](TObject*, Integer col, Integer) { log.push_back(col == 2 ? "up" : "?"); };
+        TPoint press = OnScreen(g, ButtonPoint(g, 2, 1));
+        plat::test::MouseDown(press);
+        TPoint release = c.onButton ? press : OnScreen(g, CellPoint(g, 3, 3));
+        plat::test::MoveMouse(release);
+        plat::test::MouseUp(release);
+        EXPECT_EQ(log, c.events);
+    }
+}
+
+TEST(GDGridMouse, AHeadingButtonClicksOnlyWhenReleasedOnIt)
+{
+    for (bool releaseOn : {true, false}) {
+        SCOPED_TRACE(releaseOn);
+        GridOnForm f(400, 200);
+        TgdGrid* g = f.grid;
+        g->SetHeadingButton(hbButton);
+        f.Painted();
+        std::vector<String> log;
+        g->OnHeadingDown = [&](TObject*, Integer col) { log.push_back(Format("down %d", {col})); };
+        g->OnHeadingUp = [&](TObject*, Integer col) { log.push_back(Format("up %d", {col})); };
+        g->OnHeadingClick = [&](TObject*, Integer col) { log.push_back(Format("click %d", {col})); };
+        TRect heading = g->CellRect(2, 0);
+        TPoint press = OnScreen(g, {heading.Left + heading.Width() / 2, heading.Top + 5});
+        plat::test::MouseDown(press);
+        EXPECT_EQ(log, std::vector<String>{"down 2"});
+        EXPECT_EQ(g->GetMouseStatus(), msHeadingButton);
+        TPoint release = releaseOn ? press : OnScreen(g, CellPoint(g, 2, 2));
+        plat::test::MoveMouse(release);
+        plat::test::MouseUp(release);
+        std::vector<String> expected{"down 2", "up 2"};
+        if (releaseOn)
+            expected.push_back("click 2");
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(g->GetMouseStatus(), msNone);
+        EXPECT_EQ(g->GetCurrentDataCol(), 1);
+    }
+}
+
+TEST(GDGridMouse, TheCursorByPosition)
+{
+    using Setup = std::function<void(TgdGrid*)>;
+    struct Case {
+        const char* name;
+        Setup setUp;
+        std::function<TPoint(TgdGrid*)> at;
+        TCursor cursor;
+    } cases[] = {
+        {"a column border on the heading", nullptr,
+         [](TgdGrid* g) { return TPoint{g->CellRect(2, 0).Right - 1, 5}; }, crHSplit},
+        {"a row border on the row bar", nullptr,
+         [](TgdGrid* g) { return TPoint{5, g->CellRect(0, 2).Bottom - 1}; }, crVSplit},
+        {"the row bar with multi select", nullptr, [](TgdGrid* g) { return CellPoint(g, 0, 2); },
+         crGdHorArrowRight},
+        {"the row bar with single select", [](TgdGrid* g) { g->SetRowSelectMode(rsSingle); },
+         [](TgdGrid* g) { return CellPoint(g, 0, 2); }, crGdHorArrowRight},
+        {"the row bar without row selection", [](TgdGrid* g) { g->SetRowSelectMode(rsNone); },
+         [](TgdGrid* g) { return CellPoint(g, 0, 2); }, crCross},
+        {"the heading with column selection", nullptr, [](TgdGrid* g) { return CellPoint(g, 2, 0); },
+         crGdVertArrowDown},
+        {"a cell's left edge with range selection", nullptr,
+         [](TgdGrid* g) { return TPoint{g->CellRect(2, 2).Left + 1, CellPoint(g, 2, 2).Y}; }, crGdArrowRev},
+        {"an editable text cell", nullptr, [](TgdGrid* g) { return CellPoint(g, 2, 2); }, crIBeam},
+        {"a list box cell", [](TgdGrid* g) { g->SetGridMode(gmListBox); },
+         [](TgdGrid* g) { return CellPoint(g, 2, 2); }, crCross},
+        {"beyond the client area", nullptr, [](TgdGrid* g) { return TPoint{g->GetClientWidth(), 5}; }, crDefault},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 200);
+        TgdGrid* g = f.grid;
+        g->SetCursor(crCross);
+        if (c.setUp)
+            c.setUp(g);
+        f.Painted();
+        TPoint p = c.at(g);
+        TGridCoord cell = g->MouseCoord(p.X, p.Y);
+        TCursor cursor = crNone;
+        EXPECT_TRUE(g->GetCursorAt(p.X, p.Y, cell.Y, cell.X, cursor));
+        EXPECT_EQ(cursor, c.cursor);
+    }
+}
+
+TEST(GDGridMouse, TheGridMenuEntries)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* g = f.grid;
+    g->SetProvideGridMenu(true);
+    auto captions = [](TPopupMenu* menu) {
+        std::vector<String> items;
+        for (Integer i = 0; i < menu->GetItems()->GetCount(); ++i) {
+            TMenuItem* item = menu->GetItems()->GetItems(i);
+            items.push_back(item->GetCaption() + (item->GetTag() == 999 ? "" : " (own)"));
+        }
+        return items;
+    };
+    g->CreateGridMenu();
+    EXPECT_EQ(captions(g->GetGridMenu()),
+              (std::vector<String>{"Preview Grid...", "Print Grid...", "Export Grid..."}));
+
+    auto* popup = new TPopupMenu(f.form);
+    auto* own = new TMenuItem(popup);
+    own->SetCaption("Delete");
+    popup->GetItems()->Add(own);
+    g->SetPopupMenu(popup);
+    g->AddGridMenuItems(popup);
+    g->AddGridMenuItems(popup);
+    EXPECT_EQ(captions(popup),
+              (std::vector<String>{"Delete (own)", "-", "Preview Grid...", "Print Grid...", "Export Grid..."}));
+
+    auto* report = new TgdCustomGridReport(f.form);
+    report->SetPreviewCaption("Vista previa");
+    report->SetPrintCaption("Imprimir");
+    g->SetGridReport(report);
+    EXPECT_EQ(captions(popup), std::vector<String>{"Delete (own)"});
+    g->AddGridMenuItems(popup);
+    EXPECT_EQ(captions(popup), (std::vector<String>{"Delete (own)", "-", "Vista previa", "Imprimir"}));
+}
+
+TEST(GDGridMouse, ReleasesOutsideTheCellsAndFailingHandlers)
+{
+    GridOnForm f(500, 300);
+    TgdGrid* g = f.grid;
+    g->SetRows(3);
+    g->SetCols(2);
+    g->SetRowMoving(false);
+    f.Painted();
+    // A release beyond the last column and row ends the drag selection at the last row.
+    plat::test::MouseDown(OnScreen(g, CellPoint(g, 0, 2)));
+    EXPECT_EQ(g->GetMouseStatus(), msRowSelect);
+    plat::test::MouseUp(OnScreen(g, {480, 280}));
+    EXPECT_EQ(g->GetMouseStatus(), msNone);
+    EXPECT_TRUE(g->GetRowSelected(2));
+    EXPECT_TRUE(g->GetRowSelected(3));
+
+    // A handler's failure reaches the caller, whatever its text; the action has ended.
+    struct Case {
+        const char* text;
+        Integer row;
+    } cases[] = {{"Grid index out of range", 3}, {"Something else", 1}};
+    for (const Case& c : cases) {
+        const char* text = c.text;
+        SCOPED_TRACE(text);
+        g->OnMouseUp = [text](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+            throw EInvalidGridOperation(text);
+        };
+        plat::test::MouseDown(OnScreen(g, CellPoint(g, 0, c.row)));
+        ASSERT_EQ(g->GetMouseStatus(), msRowSelect);
+        EXPECT_EQ(ErrorOf([&] { g->MouseUp(mbLeft, {}, 480, 280); }), text);
+        EXPECT_EQ(g->GetMouseStatus(), msNone);
+        g->OnMouseUp = nullptr;
+        plat::test::MouseUp(OnScreen(g, {480, 280}));
+    }
+}
