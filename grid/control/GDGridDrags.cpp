@@ -133,7 +133,7 @@ void TgdBaseGrid::EndColSizing(bool apply, Integer x)
         return;
     }
     TgdCol* column = ColAt(col);
-    if (!column || (resizeCols_ != rcAll && column->GetWidth() == width))
+    if (!column || column->GetWidth() == width)
         return;
     bool hidden = HideEditorIfShown(false);
     if (resizeCols_ == rcAll) {
@@ -177,6 +177,8 @@ void TgdBaseGrid::EndRowSizing(bool apply, Integer y)
         return;
     }
     Integer dataRow = DataRowAt(row);
+    if (GetRowHeights(row) == height)
+        return;
     bool hidden = HideEditorIfShown(false);
     if (resizeRows_ == rrAll) {
         RememberDesignSize(designDefaultRowHeight_, GetDefaultRowHeight());
@@ -185,7 +187,7 @@ void TgdBaseGrid::EndRowSizing(bool apply, Integer y)
         ChangeRowHeight(0, heading);
         ScrollRowsIntoView(row, height, top);
         DoRowResized(-1);
-    } else if (gridRows_->GetRowHeight(dataRow) != height) {
+    } else {
         gridRows_->ApplyRowHeight(dataRow, height);
     }
     if (hidden || !editorShown_)

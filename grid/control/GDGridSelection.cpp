@@ -296,6 +296,7 @@ void TgdBaseGrid::RowBarMouseDown(TShiftState shift, Integer, Integer displayRow
                 bool cancelled = false;
                 SelectRowsByMouse(shift, displayRow, cancelled);
                 selectDragCol_ = displayCol;
+                selectDragRow_ = displayRow;
                 if (!cancelled)
                     SetSelectStartRow(displayRow);
             }

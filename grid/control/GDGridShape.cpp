@@ -288,7 +288,11 @@ bool TgdBaseGrid::ChangeColWidth(Integer displayCol, Integer width)
 {
     if (displayCol < 0 || displayCol >= GetColCount() || GetColWidths(displayCol) == width)
         return false;
-    SetColWidths(displayCol, width);
+    {
+        // One column's change is followed up below, not as a change of all widths.
+        TgdFlagScope single(inWidthsChanged_);
+        SetColWidths(displayCol, width);
+    }
     ColWidthChanged(displayCol);
     return true;
 }
@@ -297,7 +301,11 @@ bool TgdBaseGrid::ChangeRowHeight(Integer displayRow, Integer height)
 {
     if (displayRow < 0 || displayRow >= GetRowCount() || GetRowHeights(displayRow) == height)
         return false;
-    SetRowHeights(displayRow, height);
+    {
+        // One row's change is followed up below, not as a change of all heights.
+        TgdFlagScope single(inHeightsChanged_);
+        SetRowHeights(displayRow, height);
+    }
     RowHeightChanged(displayRow);
     return true;
 }

@@ -1,0 +1,332 @@
+// Mouse drags: sizing columns and rows (with the reset by double click), the drag
+// selection and its cancelling, auto-scroll paced by the scroll speed, moving rows with the
+// drop mark, and a session on the sale screen's line grid.
+#include "grid/control/tests/GridControlTestSupport.h"
+
+#include "grid/base/GDColumns.h"
+
+#include "platform/core/Strings.h"
+#include "platform/core/Variant.h"
+#include "platform/ui/Backend.h"
+
+#include <gtest/gtest.h>
+
+using namespace gctest;
+using plat::test::Picture;
+
+namespace {
+
+TPoint OnScreen(TgdBaseGrid* g, TPoint client) { return plat::test::ScreenPoint(g, client); }
+
+TPoint RowBarPoint(TgdBaseGrid* g, Integer row)
+{
+    TRect r = g->CellRect(0, row);
+    return {r.Left + r.Width() / 2, r.Top + r.Height() / 2};
+}
+
+std::vector<Integer> SelectedRows(TgdBaseGrid* g)
+{
+    std::vector<Integer> rows;
+    for (Integer r = 1; r <= g->GetRows(); ++r)
+        if (g->GetRowSelected(r))
+            rows.push_back(r);
+    return rows;
+}
+
+Integer ColWidth(TgdGrid* g, Integer col) { return g->GetCol(Variant(col))->GetWidth(); }
+
+} // namespace
+
+TEST(GDGridDrags, AColumnBorderDragSetsTheWidthButNeverBelowTwoPixels)
+{
+    struct Case {
+        const char* name;
+        Integer releaseFromLeftEdge;
+        Integer width;
+        std::vector<Integer> resized;
+    } cases[] = {
+        {"wider", 83, 84, {2}},
+        {"narrower", 29, 30, {2}},
+        {"two pixels", 1, 2, {2}},
+        {"at the left edge", 0, 64, {}},
+        {"left of the left edge", -10, 64, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 200);
+        TgdGrid* g = f.grid;
+        std::vector<Integer> resized;
+        g->OnColResized = [&](TObject*, Integer col) { resized.push_back(col); };
+        TRect heading = g->CellRect(2, 0);
+        ASSERT_EQ(ColWidth(g, 2), 64);
+        plat::test::DragMouse(OnScreen(g, {heading.Right - 1, 5}), OnScreen(g, {heading.Left + c.releaseFromLeftEdge, 5}));
+        EXPECT_EQ(ColWidth(g, 2), c.width);
+        EXPECT_EQ(resized, c.resized);
+        EXPECT_EQ(g->GetMouseStatus(), msNone);
+    }
+}
+
+TEST(GDGridDrags, ADoubleClickOnABorderResetsTheDesignWidths)
+{
+    for (TgdResizeCols mode : {rcSingle, rcAll}) {
+        SCOPED_TRACE(Integer(mode));
+        GridOnForm f(500, 200);
+        TgdGrid* g = f.grid;
+        g->SetResizeCols(mode);
+        g->GetCol(Variant(Integer(2)))->SetWidth(80);
+        g->GetCol(Variant(Integer(1)))->SetCurrentWidth(90);
+        g->GetCol(Variant(Integer(2)))->SetCurrentWidth(120);
+        g->GetCol(Variant(Integer(3)))->SetCurrentWidth(30);
+        f.Painted();
+        TRect heading = g->CellRect(2, 0);
+        plat::test::DoubleClick(g, {heading.Right - 1, 5});
+        std::vector<Integer> expected = mode == rcSingle ? std::vector<Integer>{90, 80, 30} : std::vector<Integer>{64, 64, 64};
+        EXPECT_EQ((std::vector<Integer>{ColWidth(g, 1), ColWidth(g, 2), ColWidth(g, 3)}), expected);
+        EXPECT_EQ(g->GetMouseStatus(), msNone);
+    }
+}
+
+TEST(GDGridDrags, SizingOneRowSizesAllAndKeepsItWhereItWas)
+{
+    GridOnForm f(400, 300);
+    TgdGrid* g = f.grid;
+    g->SetRows(30);
+    g->SetDefaultRowHeight(24);
+    g->SetTopRow(10);
+    f.Painted();
+    Integer heading = g->GetHeadingHeight();
+    TRect row = g->CellRect(0, 14);
+    // Half the height: the row's top stays at the same pixel.
+    plat::test::DragMouse(OnScreen(g, {5, row.Bottom - 1}), OnScreen(g, {5, row.Top + 11}));
+    EXPECT_EQ(g->GetDefaultRowHeight(), 12);
+    EXPECT_EQ(g->GetHeadingHeight(), heading);
+    EXPECT_EQ(g->GetRowHeights(0), heading);
+    EXPECT_EQ(g->CellRect(0, 14).Top, row.Top);
+    EXPECT_EQ(g->GetRowHeights(14), 12);
+    EXPECT_EQ(g->GetRowHeights(3), 12);
+}
+
+TEST(GDGridDrags, ADragSelectionAndItsCancel)
+{
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        GridOnForm f(400, 300);
+        TgdGrid* g = f.grid;
+        g->SetRows(10);
+        g->SetRowSelectMode(rsMulti);
+        g->SetFocus();
+        f.Painted();
+        plat::test::MouseDown(OnScreen(g, RowBarPoint(g, 5)));
+        plat::test::MoveMouse(OnScreen(g, RowBarPoint(g, 8)));
+        EXPECT_EQ(SelectedRows(g), (std::vector<Integer>{5, 6, 7, 8}));
+        plat::test::MoveMouse(OnScreen(g, RowBarPoint(g, 6)));
+        EXPECT_EQ(SelectedRows(g), (std::vector<Integer>{5, 6}));
+        if (cancel)
+            plat::test::PressKey(VK_ESCAPE);
+        plat::test::MouseUp(OnScreen(g, RowBarPoint(g, 6)));
+        std::vector<Integer> expected = cancel ? std::vector<Integer>{} : std::vector<Integer>{5, 6};
+        EXPECT_EQ(SelectedRows(g), expected);
+        EXPECT_EQ(g->GetMouseStatus(), msNone);
+    }
+}
+
+TEST(GDGridDrags, AutoScrollBelowTheGridIsPacedByTheScrollSpeed)
+{
+    struct Case {
+        const char* name;
+        TgdScrollSpeed speed;
+        bool escape;
+        Integer rowsScrolled; // -1: to the end
+    } cases[] = {
+        {"slow: one row per 200 ms until the mouse moves", spLow, false, 5},
+        {"slow: until Escape", spLow, true, 5},
+        {"fast: no waiting", spHigh, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(300, 200);
+        TgdGrid* g = f.grid;
+        g->SetRows(50);
+        g->SetScrollSpeed(c.speed);
+        g->SetFocus();
+        f.Painted();
+        Integer top = g->GetTopRow();
+        plat::test::MouseDown(OnScreen(g, RowBarPoint(g, 2)));
+        TPoint below = OnScreen(g, {5, g->GetClientHeight() + 10});
+        TPoint back = OnScreen(g, RowBarPoint(g, 3));
+        // The user acts 1000 ms into the scrolling.
+        plat::test::AfterTime(1010, [&] {
+            if (c.escape)
+                plat::InjectKey(VK_ESCAPE, true);
+            else
+                plat::InjectMouseMove(back);
+        });
+        plat::test::MoveMouse(below);
+        Integer scrolled = g->GetTopRow() - top;
+        if (c.rowsScrolled < 0)
+            EXPECT_EQ(g->GetTopRow(), g->GetMaxTopRow());
+        else
+            EXPECT_EQ(scrolled, c.rowsScrolled);
+        if (c.escape)
+            plat::InjectKey(VK_ESCAPE, false);
+        plat::test::MouseUp(back);
+        EXPECT_EQ(g->GetMouseStatus(), msNone);
+    }
+}
+
+TEST(GDGridDrags, MovingRowsWithTheDropMark)
+{
+    GridOnForm f(400, 300);
+    TgdGrid* g = f.grid;
+    g->SetRows(10);
+    g->SetStoreData(true);
+    for (Integer r = 1; r <= 10; ++r)
+        g->WriteCellValue(1, r, Variant(std::to_string(r)));
+    g->SetFocus();
+    f.Painted();
+    plat::test::Click(g, RowBarPoint(g, 3));
+    plat::test::Click(g, RowBarPoint(g, 5), mbLeft, {ssShift});
+    ASSERT_EQ(SelectedRows(g), (std::vector<Integer>{3, 4, 5}));
+    Integer moved = 0;
+    g->OnRowMoved = [&](TObject*, Integer, Integer, bool) { ++moved; };
+    f.Painted();
+
+    // A press on a selected row starts a move; over row 8 the mark is a 2-pixel band
+    // at that row's lower edge, and drawing it again restores the pixels.
+    plat::test::MouseDown(OnScreen(g, RowBarPoint(g, 4)));
+    EXPECT_EQ(g->GetMouseStatus(), msRowMoving);
+    plat::test::MoveMouse(OnScreen(g, RowBarPoint(g, 8)));
+    Picture marked = plat::test::Snapshot(g);
+    g->InvertRowDropMark();
+    Picture clear = plat::test::Snapshot(g);
+    TRect row8 = g->CellRect(0, 8);
+    for (Integer y = 0; y < clear.height; ++y) {
+        bool band = y == row8.Bottom - 2 || y == row8.Bottom - 1;
+        for (Integer x = 0; x < g->GetDataRight(); x += 7) {
+            if (band)
+                ASSERT_EQ(marked.At(x, y), ~clear.At(x, y) & 0xFFFFFFu) << x << "," << y;
+            else
+                ASSERT_EQ(marked.At(x, y), clear.At(x, y)) << x << "," << y;
+        }
+    }
+    g->InvertRowDropMark();
+    Picture again = plat::test::Snapshot(g);
+    EXPECT_EQ(again.px, marked.px);
+
+    // Dropped inside the selected block nothing moves.
+    plat::test::MoveMouse(OnScreen(g, RowBarPoint(g, 5)));
+    plat::test::MouseUp(OnScreen(g, RowBarPoint(g, 5)));
+    EXPECT_EQ(moved, 0);
+    for (Integer r = 1; r <= 10; ++r)
+        EXPECT_EQ(VarToStr(g->ReadCellValue(1, g->DataRowAt(r))), std::to_string(r));
+    EXPECT_EQ(g->GetMouseStatus(), msNone);
+    EXPECT_EQ(SelectedRows(g), (std::vector<Integer>{3, 4, 5}));
+
+    // Dropped below row 8 the block moves there.
+    plat::test::Advance(1000);
+    plat::test::MouseDown(OnScreen(g, RowBarPoint(g, 4)));
+    plat::test::MoveMouse(OnScreen(g, RowBarPoint(g, 8)));
+    plat::test::MouseUp(OnScreen(g, RowBarPoint(g, 8)));
+    EXPECT_EQ(moved, 1);
+    std::vector<String> order;
+    for (Integer r = 1; r <= 10; ++r)
+        order.push_back(VarToStr(g->ReadCellValue(1, g->DataRowAt(r))));
+    EXPECT_EQ(order, (std::vector<String>{"1", "2", "6", "7", "8", "3", "4", "5", "9", "10"}));
+}
+
+TEST(GDGridDrags, TheSizingLineIsInvertedAndDrawnTwiceIsGone)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* g = f.grid;
+    f.Painted();
+    TRect heading = g->CellRect(2, 0);
+    Integer x = heading.Right - 1;
+    Picture before = plat::test::Snapshot(g);
+    plat::test::MouseDown(OnScreen(g, {x, 5}));
+    EXPECT_EQ(g->GetMouseStatus(), msColSizing);
+    Picture shown = plat::test::Snapshot(g);
+    Integer changed = 0;
+    for (Integer y = 0; y < shown.height; ++y)
+        for (Integer px = 0; px < shown.width; ++px)
+            if (shown.At(px, y) != before.At(px, y)) {
+                ASSERT_EQ(px, x) << y;
+                ++changed;
+            }
+    EXPECT_GT(changed, 20);
+    plat::test::MouseUp(OnScreen(g, {x, 5}));
+    EXPECT_EQ(plat::test::Snapshot(g).px, before.px);
+}
+
+TEST(GDGridDrags, ASessionOnTheSaleScreensLineGrid)
+{
+    GridOnForm f(600, 300);
+    TgdGrid* g = f.grid;
+    // The line grid's settings.
+    g->SetGridMode(gmListBox);
+    g->SetRowSelectMode(rsSingle);
+    g->SetColMoving(false);
+    g->SetRowMoving(false);
+    g->SetResizeRows(rrNone);
+    g->SetDefaultRowHeight(28);
+    g->SetHeadingHeight(38);
+    g->SetSelectionType(sltColor);
+    g->SetSelectionColor(clActiveCaption);
+    g->SetSelectionFontColor(clRed);
+    g->SetRowBarWidth(22);
+    g->SetScrollBars(ssVertical);
+    g->SetStoreData(true);
+    g->SetRows(0);
+    g->SetCols(4);
+    for (Integer c = 1; c <= 4; ++c) {
+        g->GetCol(Variant(c))->SetHeading(std::vector<String>{"Code", "Name", "Qty", "Offer"}[size_t(c - 1)]);
+        g->GetCol(Variant(c))->SetReadOnly(true);
+    }
+    g->GetCol(Variant(Integer(4)))->SetControlType(ctCheck);
+    std::vector<String> events;
+    g->OnRowChanged = [&](TObject*, Integer from, Integer to) { events.push_back(Format("row %d>%d", {from, to})); };
+    g->OnColResized = [&](TObject*, Integer col) { events.push_back(Format("resized %d", {col})); };
+    g->SetFocus();
+    f.Painted();
+
+    // Lines are appended as the cashier scans.
+    for (Integer line = 1; line <= 3; ++line) {
+        g->SetRows(line);
+        g->WriteCellValue(1, line, Variant(Format("690%d", {line})));
+        g->WriteCellValue(2, line, Variant(Format("Article %d", {line})));
+        g->WriteCellValue(3, line, Variant("1"));
+        g->SetCellCheckState(4, line, line == 2 ? 1 : 0);
+        g->SetCurrentDataRow(line);
+    }
+    g->SetRowColor(2, clYellow);
+    EXPECT_EQ(g->GetCurrentDataRow(), 3);
+    EXPECT_EQ(SelectedRows(g), std::vector<Integer>{3});
+    events.clear();
+
+    // Select by a click, then by the arrow keys.
+    TRect cell = g->CellRect(2, 1);
+    plat::test::Click(g, {cell.Left + 10, cell.Top + 10});
+    EXPECT_EQ(g->GetCurrentDataRow(), 1);
+    EXPECT_EQ(SelectedRows(g), std::vector<Integer>{1});
+    plat::test::PressKey(VK_DOWN);
+    plat::test::PressKey(VK_DOWN);
+    plat::test::PressKey(VK_UP);
+    EXPECT_EQ(g->GetCurrentDataRow(), 2);
+    EXPECT_EQ(SelectedRows(g), std::vector<Integer>{2});
+    EXPECT_EQ(events, (std::vector<String>{"row 3>1", "row 1>2", "row 2>3", "row 3>2"}));
+
+    // Delete the selected line: the lines after it move up with their values and colour.
+    g->DeleteSelectedRows();
+    EXPECT_EQ(g->GetRows(), 2);
+    EXPECT_EQ(VarToStr(g->ReadCellValue(1, 2)), "6903");
+    EXPECT_EQ(g->GetCellCheckState(4, 2), 0);
+    EXPECT_EQ(g->GetRowColor(2), gdNoColor);
+    EXPECT_EQ(SelectedRows(g).size(), 1u);
+    EXPECT_EQ(SelectedRows(g)[0], g->GetCurrentDataRow());
+
+    // Resize the name column: the application mirrors widths through OnColResized.
+    events.clear();
+    TRect heading = g->CellRect(2, 0);
+    plat::test::DragMouse(OnScreen(g, {heading.Right - 1, 10}), OnScreen(g, {heading.Right + 39, 10}));
+    EXPECT_EQ(ColWidth(g, 2), 104);
+    EXPECT_EQ(events, std::vector<String>{"resized 2"});
+}
