@@ -11,9 +11,11 @@
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptPictureView.h"
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
+#include "report/rptShapeView.h"
 #include "report/rptStyles.h"
 #include "report/rptVariables.h"
 #include "report/rptView.h"
@@ -32,6 +34,9 @@ std::vector<TClass> RegisteredClasses()
         TrptSubreport::StaticClass(),
         TrptMemoView::StaticClass(),
         TrptSysMemoView::StaticClass(),
+        TrptShapeView::StaticClass(),
+        TrptLineView::StaticClass(),
+        TrptPictureView::StaticClass(),
         TrptUserDataSet::StaticClass(),
         TrptDBDataset::StaticClass(),
     };
@@ -55,6 +60,8 @@ void InitializeReport()
     PublishFrame();
     PublishViews();
     PublishMemoViews();
+    PublishShapeViews();
+    PublishPictureView();
     PublishBands();
     PublishPages();
     PublishDataSets();

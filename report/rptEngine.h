@@ -15,7 +15,9 @@
 class TList;
 class TrptBand;
 class TrptComponent;
+class TCanvas;
 class TrptCustomPreviewPages;
+class TrptPictureView;
 class TrptReport;
 class TrptReportPage;
 class TrptXMLItem;
@@ -144,6 +146,9 @@ public:
     virtual void RemovePage(Integer Index) = 0;
     virtual void ReplacePage(Integer Index, TrptReportPage* Page) = 0;
     virtual void AppendReportPages(TrptReport* Report) = 0;
+    virtual void StorePicture(TrptPictureView* Picture) = 0;
+    virtual void RenderPage(Integer Index, TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
+                            Extended OffsetY) = 0;
 
     TrptReport* GetReport() const { return report_; }
     // Owned by the pages; scripts reach it as "Outline".

@@ -117,6 +117,12 @@ public:
     // What is left of the text rectangle below the lines that fit in it (0.0001 when they
     // fill it exactly, 0 when not even one fits).
     Extended FreeHeight();
+    // Draws the laid-out lines in the device rectangle of SetGeometry: HAlign 0 left,
+    // 1 right, 2 centre, 3 justified; VAlign 0 top, 1 bottom, 2 centre. In WYSIWYG mode
+    // every line takes the width it has at the layout resolution, the difference spread
+    // over its characters, and the lines the height they have there.
+    void Paint(TCanvas* Canvas, Integer HAlign, Integer VAlign);
+
     // Cuts the laid-out lines to those that fit the text rectangle and returns the text of
     // the others (in the style it starts with, when tags are allowed); InsideParagraph
     // tells whether the cut is inside a paragraph. FittingText is the text kept.
@@ -145,6 +151,12 @@ private:
     WideString HyphenPrefix(const WideString& Text, Integer Start, Integer Overflow) const;
     void AddLine(const WideString& Text, TrptHTMLTags Tags);
     TEXTMETRIC Metrics();
+    // One laid-out line at (X, Y) in Width device pixels; Align as HAlign, without the
+    // block alignment of a paragraph's last line.
+    void PaintLine(TCanvas* Canvas, const WideString& Line, Integer Align, Integer Index, Integer Width, Integer Y,
+                   Integer X);
+    // The output font height of a size in points.
+    Integer DeviceFontHeight(TCanvas* Canvas, Integer Size, bool Horizontal) const;
 
     std::unique_ptr<TCanvas> canvas_;
     HDC dc_ = nullptr;
@@ -165,9 +177,21 @@ private:
     bool wordWrap_ = true;
     bool wysiwyg_ = true;
     WideString plainText_;
+    // The device of the Paint going on.
+    bool printer_ = false;
+    Integer dpiX_ = 96;
+    Integer dpiY_ = 96;
     std::unique_ptr<TWideStrings> lines_;
     std::vector<Integer> marks_;
 };
+
+// Adds Step to Count elements of Values[First..Last] (Count at most the elements there),
+// halving the range each time, so that single units land in the middle of their ranges.
+void DistributeUnits(std::vector<Integer>& Values, Integer First, Integer Last, Integer Step, Integer Count);
+
+// The canvas draws on a printer (or a printer's PDF document): text is then sized by the
+// device's resolution and the print scale rather than by the view's scale.
+bool IsPrinterCanvas(TCanvas* Canvas);
 
 // The drawer of text objects outside reports (made by the library's start-up).
 extern TrptDrawText* rptDrawText;

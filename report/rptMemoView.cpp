@@ -674,3 +674,51 @@ void PublishMemoViews()
         .Property("Wysiwyg", &M::GetWysiwyg, &M::SetWysiwyg).Default(true);
     PublishShared(memo);
 }
+
+// ---------------------------------------------------------------------------------------
+// Drawing
+
+void TrptCustomMemoView::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
+                              Extended OffsetY)
+{
+    TrptDrawText* drawer = Drawer();
+    drawer->UseDefaultCharset = useDefaulCharset_;
+    if (!Designing) {
+        ReplacePrintTimeFields();
+    } else if (IsDataField()) {
+        SetText(AnsiToWide("[" + GetDataSet()->GetUserName() + ".\"" + GetDataField() + "\"]"));
+    }
+    const Integer color = GetColor();
+    TrptDrawText::Acquire();
+    try {
+        PrepareTextDrawer(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
+        DrawBackground();
+        DrawFrame();
+        if (underlines_ && rotation_ == 0)
+            DrawUnderlines();
+        drawer->Paint(Canvas, Integer(hAlign_), Integer(vAlign_));
+    } catch (...) {
+        TrptDrawText::Release();
+        SetColor(color);
+        throw;
+    }
+    TrptDrawText::Release();
+    SetColor(color);
+}
+
+void TrptCustomMemoView::DrawUnderlines()
+{
+    TPen* pen = DrawCanvas->GetPen();
+    pen->SetColor(TColor(GetFrame()->GetColor()));
+    pen->SetWidth(FrameWidth);
+    pen->SetStyle(psSolid);
+    pen->SetMode(pmCopy);
+    const Extended step = Drawer()->LineAdvance() * DrawScaleY;
+    if (step <= 0)
+        return;
+    for (Extended y = DeviceRect.Top + (gapY_ - lineSpacing_ + 1) * DrawScaleY + step; y < DeviceRect.Bottom;
+         y += step) {
+        DrawCanvas->MoveTo(DeviceRect.Left, Integer(Round(y)));
+        DrawCanvas->LineTo(DeviceRect.Right, Integer(Round(y)));
+    }
+}

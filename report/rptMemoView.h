@@ -120,6 +120,11 @@ public:
     virtual Extended CalcWidth();
     void BeginSplit() override;
     Extended FillPart() override;
+    // Print-time fields replaced (a bound object shows its field's name while designing),
+    // then the background, the frame, the ruled lines and the text.
+    void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
+    // Lines in the frame's colour under every text line, across the whole object.
+    void DrawUnderlines();
     // The text rectangle inside the gaps and the frame lines (TextRect).
     void BeginDraw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
     // Keeps the design text; the view's step.

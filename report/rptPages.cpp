@@ -8,6 +8,7 @@
 #include "report/rptBands.h"
 #include "report/rptDataSet.h"
 #include "report/rptFrame.h"
+#include "report/rptPictureView.h"
 #include "report/rptResources.h"
 
 #include <utility>
@@ -30,13 +31,13 @@ TrptReportPage::TrptReportPage(TComponent* AOwner)
     : TrptPage(AOwner)
     , orientation_(poPortrait)
     , columnPositions_(std::make_unique<TStringList>())
-    , backPicture_(std::make_unique<TPicture>())
-    , frame_(std::make_unique<TrptFrame>())
+    , background_(std::make_unique<TrptPictureView>(nullptr))
     , dataSet_(this)
     , hGuides_(std::make_unique<TStringList>())
     , vGuides_(std::make_unique<TStringList>())
 {
     NameStem = "Page";
+    background_->SetColor(clTransparent);
     SetPaperSize(9);
 }
 
@@ -143,14 +144,47 @@ void TrptReportPage::SetPageCount(Integer Value)
         pageCount_ = Value;
 }
 
+TPicture* TrptReportPage::GetBackPicture() const
+{
+    return background_->GetPicture();
+}
+
 void TrptReportPage::SetBackPicture(TPicture* Value)
 {
-    backPicture_->Assign(Value);
+    background_->SetPicture(Value);
+}
+
+Integer TrptReportPage::GetColor() const
+{
+    return background_->GetColor();
+}
+
+void TrptReportPage::SetColor(Integer Value)
+{
+    background_->SetColor(Value);
+}
+
+TrptFrame* TrptReportPage::GetFrame() const
+{
+    return background_->GetFrame();
 }
 
 void TrptReportPage::SetFrame(TrptFrame* Value)
 {
-    frame_->Assign(Value);
+    background_->SetFrame(Value);
+}
+
+void TrptReportPage::DrawBackground(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
+                                    Extended OffsetY)
+{
+    background_->SetBounds(0, 0, (paperWidth_ - leftMargin_ - rightMargin_) * rpt01cm,
+                           (paperHeight_ - topMargin_ - bottomMargin_) * rpt01cm);
+    if (!BackPictureVisible || (Printing && !BackPicturePrintable))
+        return;
+    background_->Printing = Printing;
+    background_->Draw(Canvas, ScaleX, ScaleY, OffsetX + leftMargin_ * rpt01cm * ScaleX,
+                      OffsetY + topMargin_ * rpt01cm * ScaleY);
+    background_->Printing = false;
 }
 
 TStrings* TrptReportPage::GetHGuides() const

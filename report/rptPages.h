@@ -11,6 +11,7 @@ class TPicture;
 class TStringList;
 class TrptFrame;
 class TrptBand;
+class TrptPictureView;
 class TrptSubreport;
 enum TPrinterOrientation : uint8_t;
 
@@ -79,12 +80,17 @@ public:
     Integer GetPageCount() const { return pageCount_; }
     // Values below 1 are ignored.
     void SetPageCount(Integer Value);
-    TPicture* GetBackPicture() const { return backPicture_.get(); }
+    // The background picture, colour and frame of the printable area belong to a picture
+    // object of the page's own.
+    TPicture* GetBackPicture() const;
     void SetBackPicture(TPicture* Value);
-    Integer GetColor() const { return color_; }
-    void SetColor(Integer Value) { color_ = Value; }
-    TrptFrame* GetFrame() const { return frame_.get(); }
+    Integer GetColor() const;
+    void SetColor(Integer Value);
+    TrptFrame* GetFrame() const;
     void SetFrame(TrptFrame* Value);
+    // The background object sized to the printable area and drawn there, unless the
+    // background is hidden (or not printable while printing).
+    void DrawBackground(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY);
     TrptDataSet* GetDataSet() const { return dataSet_.Get(); }
     void SetDataSet(TrptDataSet* Value) { dataSet_.Set(Value); }
     String GetDataSetName() const { return dataSet_.GetName(); }
@@ -143,9 +149,7 @@ private:
     Extended columnWidth_ = 0;
     std::unique_ptr<TStringList> columnPositions_;
     Integer pageCount_ = 1;
-    std::unique_ptr<TPicture> backPicture_;
-    Integer color_ = clTransparent;
-    std::unique_ptr<TrptFrame> frame_;
+    std::unique_ptr<TrptPictureView> background_;
     TrptDataSetLink dataSet_;
     std::unique_ptr<TStringList> hGuides_;
     std::unique_ptr<TStringList> vGuides_;

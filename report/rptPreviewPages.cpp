@@ -1,10 +1,15 @@
 #include "report/rptPreviewPages.h"
 
 #include "platform/core/Strings.h"
+#include "platform/gfx/Gdi.h"
+#include "platform/gfx/Metafile.h"
+#include "report/rptGraphicUtils.h"
 #include "report/rptBands.h"
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptPictureCache.h"
+#include "report/rptPictureView.h"
 #include "report/rptReport.h"
 #include "report/rptUtils.h"
 #include "report/rptXML.h"
@@ -40,10 +45,28 @@ Integer SourceIndexOf(TrptXMLItem* Node)
     return StrToIntDef(name.substr(std::min<size_t>(4, name.size())), -1);
 }
 
+// Copies Source into Copy; a picture's graphic stays out of the copy (records keep their
+// graphics in the picture cache).
+void AssignWithoutGraphic(TrptComponent* Copy, TrptComponent* Source)
+{
+    auto* picture = dynamic_cast<TrptPictureView*>(Source);
+    if (!picture) {
+        Copy->Assign(Source);
+        return;
+    }
+    const bool stored = picture->PictureStored;
+    picture->PictureStored = false;
+    Copy->Assign(Source);
+    picture->PictureStored = stored;
+    static_cast<TrptPictureView*>(Copy)->PictureStored = false;
+}
+
 } // namespace
 
 TrptPreviewPages::TrptPreviewPages(TrptReport* AReport)
-    : TrptCustomPreviewPages(AReport), document_(std::make_unique<TrptXMLDocument>())
+    : TrptCustomPreviewPages(AReport)
+    , document_(std::make_unique<TrptXMLDocument>())
+    , pictureCache_(std::make_unique<TrptPictureCache>())
 {
     outline_ = std::make_unique<TrptOutline>(this);
     document_->GetRoot()->SetName("preparedreport");
@@ -90,6 +113,7 @@ void TrptPreviewPages::Clear()
     document_->Clear();
     document_->GetRoot()->SetName("preparedreport");
     dictionary_.Clear();
+    pictureCache_->Clear();
     outline_->CurrentItem = nullptr;
     CurrentPage = -1;
     passFirstPage_ = -1;
@@ -202,7 +226,7 @@ void TrptPreviewPages::RegisterSourcePage(TrptReportPage* Page)
             if (!child->ObjectStyle.Contains(osOutput))
                 continue;
             auto* c = static_cast<TrptComponent*>(CreateObject(child->ClassType(), to));
-            c->Assign(child);
+            AssignWithoutGraphic(c, child);
             c->SetName(child->GetName());
             pairs.push_back({child, c});
             self(self, child, c);
@@ -231,7 +255,7 @@ void TrptPreviewPages::RegisterSourceObject(TrptComponent* Obj)
     if (sourcePages_.empty())
         return;
     auto* copy = static_cast<TrptComponent*>(CreateObject(Obj->ClassType(), sourcePages_.back().get()));
-    copy->Assign(Obj);
+    AssignWithoutGraphic(copy, Obj);
     copy->CreateUniqueName();
     RegisterCopy(Obj, copy, LowerCase(Obj->GetNameStem().substr(0, 1)));
     Obj->TwinObject = copy;
@@ -269,6 +293,9 @@ void TrptPreviewPages::RestoreRecord(TrptXMLSerializer& serializer, TrptXMLItem*
         // The source's text first: the record's attributes, later, override it.
         obj = serializer.CreateObjectFromText(Page, records_[source] + " " + Record->GetText(), true);
         obj->SetName(source->GetName());
+        auto* picture = dynamic_cast<TrptPictureView*>(obj);
+        if (picture && !picture->GetPicture()->GetGraphic())
+            pictureCache_->GetPicture(picture);
     } else {
         obj = serializer.CreateObjectFromText(Page, Record->GetName() + " " + Record->GetText(), true);
     }
@@ -588,4 +615,79 @@ void TrptPreviewPages::AppendReportPages(TrptReport* Report)
         if (TrptReportPage* page = other->BuildPage(i))
             WritePage(page, PagesNode()->Add());
     FlushPageCache();
+}
+
+// ---------------------------------------------------------------------------------------
+// Pictures and drawing
+
+void TrptPreviewPages::StorePicture(TrptPictureView* Picture)
+{
+    pictureCache_->AddPicture(Picture);
+}
+
+void TrptPreviewPages::RenderPage(Integer Index, TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
+                                  Extended OffsetY)
+{
+    TrptReportPage* page = BuildPage(Index);
+    if (!page)
+        return;
+    const Extended leftMargin = page->GetLeftMargin();
+    const Extended rightMargin = page->GetRightMargin();
+    if (page->MirrorMargins && Index % 2 == 1) {
+        page->SetLeftMargin(rightMargin);
+        page->SetRightMargin(leftMargin);
+    }
+    const bool printing = IsPrinterCanvas(Canvas);
+    HDC dc = Canvas->GetHandle();
+    HRGN saved = nullptr;
+    bool hadClip = false;
+    if (!printing) {
+        // Drawing stays on the paper.
+        saved = CreateRectRgn(0, 0, 10000, 10000);
+        hadClip = GetClipRgn(dc, saved) == 1;
+        IntersectClipRect(dc, Integer(Round(OffsetX)), Integer(Round(OffsetY)),
+                          Integer(Round(page->GetPaperWidth() * rpt01cm * ScaleX + OffsetX)) - 1,
+                          Integer(Round(page->GetPaperHeight() * rpt01cm * ScaleY + OffsetY)) - 1);
+    }
+    page->Printing = printing;
+    page->DrawBackground(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
+    page->Printing = false;
+
+    OffsetX += page->GetLeftMargin() * rpt01cm * ScaleX;
+    OffsetY += page->GetTopMargin() * rpt01cm * ScaleY;
+    const bool metafile = dynamic_cast<TMetafileCanvas*>(Canvas) != nullptr;
+    const Integer pageCount = PageCount();
+    TList* objects = page->GetAllObjects();
+    std::vector<TrptView*> views;
+    for (Integer i = 0; i < objects->Count(); ++i)
+        if (auto* view = dynamic_cast<TrptView*>(static_cast<TrptComponent*>(objects->Get(i))))
+            views.push_back(view);
+    for (TrptView* view : views) {
+        const Extended left = view->GetAbsLeft();
+        const Extended top = view->GetAbsTop();
+        const Integer dx = Integer(Round(OffsetX));
+        const Integer dy = Integer(Round(OffsetY));
+        const TRect area = Rect(Integer(Round(left * ScaleX)) - 20 + dx, Integer(Round(top * ScaleY)) - 20 + dy,
+                                Integer(Round((left + view->GetWidth()) * ScaleX + 20)) + dx,
+                                Integer(Round((top + view->GetHeight()) * ScaleY + 20)) + dy);
+        if (!metafile && !RectVisible(dc, &area))
+            continue;
+        if (printing && !view->GetPrintable())
+            continue;
+        view->Printing = printing;
+        if (auto* memo = dynamic_cast<TrptCustomMemoView*>(view)) {
+            memo->TotalPages = pageCount;
+            memo->CopyNumber = CopyNumber;
+            memo->PrintScale = PrintScaling;
+        }
+        view->Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
+        view->Printing = false;
+    }
+
+    page->SetLeftMargin(leftMargin);
+    page->SetRightMargin(rightMargin);
+    if (!printing) {
+        SelectClipRgn(dc, hadClip ? saved : nullptr);
+        DeleteObject(saved);
+    }
 }

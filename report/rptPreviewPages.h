@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+class TrptPictureCache;
 class TrptXMLDocument;
 class TrptXMLSerializer;
 class TrptPreviewPages;
@@ -110,6 +111,15 @@ public:
     void RemovePage(Integer Index) override;
     void ReplacePage(Integer Index, TrptReportPage* Page) override;
     void AppendReportPages(TrptReport* Report) override;
+    // The picture object's graphic goes into the picture cache; the object keeps its
+    // number (ImageIndex).
+    void StorePicture(TrptPictureView* Picture) override;
+    // Draws page Index with its objects: (OffsetX, OffsetY) is where the paper's corner
+    // lies on the canvas, ScaleX and ScaleY device pixels per report unit. On a printer
+    // objects that are not printable stay off; elsewhere drawing stays inside the paper
+    // and objects outside the canvas's clipping region are skipped.
+    void RenderPage(Integer Index, TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
+                    Extended OffsetY) override;
 
     // The logical number of a page and the total of its logical run.
     Integer LogicalPageNumberOf(Integer Index);
@@ -128,6 +138,7 @@ public:
     TrptXMLItem* CurrentPageNode();
 
     TrptXMLDocument* GetDocument() const { return document_.get(); }
+    TrptPictureCache* GetPictureCache() const { return pictureCache_.get(); }
     TrptDictionary* GetDictionary() { return &dictionary_; }
     Integer SourcePageCount() const { return Integer(sourcePages_.size()); }
     TrptReportPage* GetSourcePage(Integer Index) const { return sourcePages_[size_t(Index)].get(); }
@@ -159,6 +170,7 @@ private:
     };
     std::unique_ptr<TrptXMLDocument> document_;
     TrptDictionary dictionary_;
+    std::unique_ptr<TrptPictureCache> pictureCache_;
     std::vector<std::unique_ptr<TrptReportPage>> sourcePages_;
     // The record text of each source copy: class name and property text (only the class
     // name for objects recorded whole).

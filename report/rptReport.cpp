@@ -105,6 +105,7 @@ TrptReport::TrptReport(TComponent* AOwner)
     , reportOptions_(std::make_unique<TrptReportOptions>(this))
     , scriptText_(std::make_unique<TStringList>())
     , errorLog_(std::make_unique<TStringList>())
+    , warningLog_(std::make_unique<TStringList>())
     , styles_(std::make_unique<TrptStyles>(this))
     , sysVariables_(std::make_unique<TStringList>())
     , drillState_(std::make_unique<TStringList>())
@@ -171,6 +172,7 @@ bool TrptReport::PrepareReport(bool ClearPrevious)
     if (ClearPrevious)
         previewPages_->Clear();
     errorLog_->Clear();
+    warningLog_->Clear();
     SetTerminated(false);
     bool result = false;
     for (Integer i = 0; i < dataSets_->GetCount(); ++i) {

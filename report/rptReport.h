@@ -238,6 +238,9 @@ public:
     TscScript* GetScript() const { return script_.get(); }
     // The messages of the last load, sorted, each once.
     TStringList* GetErrorLog() const { return errorLog_.get(); }
+    // What went wrong in the last run without failing it (a picture that could not be
+    // read prints empty); emptied when a run starts.
+    TStringList* GetWarningLog() const { return warningLog_.get(); }
     // The names the script sees as system variables.
     TStringList* GetSysVariables() const { return sysVariables_.get(); }
     // The group instances whose drill-down state the user toggled ("GroupHeader1.3").
@@ -291,6 +294,7 @@ private:
     std::unique_ptr<TrptReportOptions> reportOptions_;
     std::unique_ptr<TStringList> scriptText_;
     std::unique_ptr<TStringList> errorLog_;
+    std::unique_ptr<TStringList> warningLog_;
     std::unique_ptr<TrptStyles> styles_;
     std::unique_ptr<TStringList> sysVariables_;
     std::unique_ptr<TStringList> drillState_;

@@ -2,6 +2,7 @@
 // and expressions (Calc, DoGetValue), the functions the report gives its script (Get,
 // Set, IIF and the aggregates), the variables Value and Self, and the script procedures
 // named by the events of report objects.
+#include "report/rptPictureView.h"
 #include "report/rptReport.h"
 
 #include "platform/core/Format.h"
@@ -98,6 +99,9 @@ bool TrptReport::PrepareScript()
     for (Integer i = 0; i < all->Count(); ++i) {
         auto* obj = static_cast<TrptComponent*>(all->Get(i));
         obj->Designing = false;
+        // Every picture goes into the new run's picture cache again.
+        if (auto* picture = dynamic_cast<TrptPictureView*>(obj))
+            picture->PictureChanged = true;
         if (!obj->GetName().empty())
             script_->AddObject(obj->GetName(), obj);
     }

@@ -9,6 +9,10 @@
 
 #include <memory>
 
+class TBitmap;
+class TCanvas;
+class TCustomImageList;
+class TGraphic;
 class TStream;
 class TStrings;
 class TComponent;
@@ -105,6 +109,19 @@ Integer ShowConfirmMessage(const String& Text, Cardinal Buttons);
 // The report's way of telling errors, by its engine options: a message box, nothing,
 // or an Exception raised to the caller.
 void ReportError(TrptReport* Report, const String& Text);
+
+// Cuts Bitmap into cells of W x H (left to right, row by row) and adds each to List with
+// the bitmap's transparent colour as mask; with SecondList the cell right of each goes
+// there instead, so the cells of a row alternate between the two lists.
+void FillImageList(TBitmap* Bitmap, Integer W, Integer H, TCustomImageList* SecondList, TCustomImageList* List);
+// Bitmap at (X, Y) without its transparent colour; nothing for nil.
+void DrawTransparentBitmap(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Bitmap);
+// The whole bitmap stretched into Rect through its device-independent bits (halftone),
+// the form printers accept.
+void StretchPrintBitmap(TCanvas* Canvas, const TRect& Rect, TBitmap* Bitmap);
+// Graphic stretched into Rect: directly, or (ThroughBitmap, not for metafiles) drawn at
+// its own size on a white 32-bit bitmap which is then stretched with StretchPrintBitmap.
+void DrawGraphic(TCanvas* Canvas, const TRect& Rect, TGraphic* Graphic, bool ThroughBitmap);
 
 // The report's collections in its form data: while the report is written as report XML,
 // a list of items each holding its attribute text as one long string; otherwise the

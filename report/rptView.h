@@ -12,7 +12,9 @@
 #include <memory>
 
 class TrptFrame;
+class TrptFrameLine;
 enum TBrushStyle : uint8_t;
+enum TrptFrameType : uint8_t;
 
 TALO_ENUM(TrptShiftMode, smDontShift, smAlways, smWhenOverlapped);
 TALO_ENUM(TrptFormatKind, fkText, fkNumeric, fkDateTime, fkBoolean);
@@ -64,9 +66,16 @@ public:
     void ExpandVariables(String& Text);
 
     bool GetAlignment(TrptAlign& Align) const override;
+    // BeginDraw, DrawBackground and DrawFrame (each as the class overrides it).
+    void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
     // The device rectangle of the object for the scales and offsets of a drawing (the
     // drop shadow taken off); remembers them.
     virtual void BeginDraw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY);
+    // The background colour, then the hatch of BrushStyle in the frame's colour.
+    virtual void DrawBackground();
+    // The drop shadow, then the frame lines present, each in its own colour, style and
+    // width; a line meeting no perpendicular line at an end is pulled in there.
+    virtual void DrawFrame();
     // The bounds and, during output, TagStr and URL; the object becomes the script's Self.
     void SaveBounds() override;
     void RestoreBounds() override;
@@ -78,6 +87,17 @@ public:
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    // The canvas pen for a frame line: solid of the line's width for solid and double
+    // lines, else the line's dash style one pixel wide.
+    void SetLinePen(TrptFrameLine* Line);
+    // One frame line along a side; StartMeets/EndMeets tell whether the perpendicular
+    // line at its start (top or left end) and at its end is drawn too.
+    void DrawFrameLine(Integer X1, Integer Y1, Integer X2, Integer Y2, TrptFrameLine* Line, TrptFrameType Side,
+                       bool StartMeets, bool EndMeets);
+    // Thickness (0 counts as 1) one-pixel lines beside each other with the current pen,
+    // centred on the segment, across its main direction.
+    void DrawThickLine(Integer X1, Integer Y1, Integer Thickness, Integer X2, Integer Y2);
 
     // The state of the last BeginDraw: the canvas, scales and offsets, the device
     // rectangle and the frame width in device pixels.

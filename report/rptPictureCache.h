@@ -1,0 +1,66 @@
+// The pictures of prepared pages. An output picture object's graphic is appended to the
+// cache in its own file format and the object keeps only its number (ImageIndex, from 1);
+// a page rebuilt later reads the graphic back by that number. Graphics lie back to back
+// in memory segments; one runs to the start of the next (or the segment's end). The cache
+// also writes itself into, and reads itself from, an XML section (hexadecimal bytes per
+// item).
+#pragma once
+
+#include "platform/core/Stream.h"
+#include "platform/core/Types.h"
+
+#include <memory>
+#include <vector>
+
+class TrptPictureView;
+class TrptXMLItem;
+
+// A memory stream whose end, while VisibleEnd is set, is that offset: a reader that reads
+// to the end of the stream reads one graphic out of the middle of a segment.
+class TrptMemoryStream : public TMemoryStream {
+    TALO_CLASS(TrptMemoryStream, TMemoryStream)
+public:
+    Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
+    Int64 GetSize() override;
+
+    // 0: not in use.
+    Int64 VisibleEnd = 0;
+};
+
+class TrptPictureCache {
+public:
+    TrptPictureCache() = default;
+    ~TrptPictureCache();
+    TrptPictureCache(const TrptPictureCache&) = delete;
+    TrptPictureCache& operator=(const TrptPictureCache&) = delete;
+
+    // Frees the segments and forgets the items.
+    void Clear();
+    Integer Count() const { return Integer(items_.size()); }
+    // Appends the object's graphic and gives the object its number; an object without a
+    // graphic gets 0.
+    void AddPicture(TrptPictureView* Picture);
+    // The graphic of the object's number; a number the cache does not hold clears the
+    // object's picture.
+    void GetPicture(TrptPictureView* Picture);
+    // Node's children become one "item" per graphic, its bytes as stream="<hex>".
+    void WriteToNode(TrptXMLItem* Node);
+    // The cache becomes the graphics of Node's items.
+    void ReadFromNode(TrptXMLItem* Node);
+
+private:
+    struct Item {
+        Integer segment;
+        Int64 offset;
+    };
+    // Segments stay below this size, so that offsets stay small.
+    static constexpr Int64 kSegmentLimit = 1789569706;
+    // Appends an item at the end of the last segment (a new one when there is none or
+    // it is full) and positions the segment there.
+    TrptMemoryStream* StartItem();
+    // The item's size: up to the next item of its segment, else the segment's end.
+    Int64 ItemSize(size_t Index) const;
+
+    std::vector<Item> items_;
+    std::vector<std::unique_ptr<TrptMemoryStream>> segments_;
+};
