@@ -1,0 +1,168 @@
+// Painting of laid-out text on the recording canvas: placement by rotation and vertical
+// alignment, justification, the WYSIWYG advances and style runs.
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Gdi.h"
+#include "report/rptGraphicUtils.h"
+#include "report/rptWideStrings.h"
+#include "report/tests/DisplayList.h"
+
+#include <numeric>
+
+#include <gtest/gtest.h>
+
+using rpttest::DisplayList;
+
+TEST(UnitSpreading, DistributeUnitsPutsSingleUnitsInTheMiddleOfTheirRanges)
+{
+    struct Case {
+        Integer size, count, step;
+        std::vector<Integer> expected;
+    };
+    const std::vector<Case> cases = {
+        {4, 0, 1, {0, 0, 0, 0}},  {4, 1, 1, {0, 1, 0, 0}},   {4, 2, 1, {1, 0, 1, 0}},
+        {4, 3, 1, {1, 0, 1, 1}},  {4, 4, -1, {-1, -1, -1, -1}}, {5, 1, 1, {0, 1, 0, 0, 0}},
+        {1, 1, 2, {2}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Integer> values(size_t(c.size), 0);
+        DistributeUnits(values, 0, c.size - 1, c.step, c.count);
+        EXPECT_EQ(values, c.expected) << c.size << " " << c.count;
+    }
+}
+
+class TextPaint : public testing::Test {
+protected:
+    TextPaint()
+    {
+        font.SetPixelsPerInch(96);
+        font.SetName("Arial");
+        font.SetSize(10);
+        font.SetColor(clBlack);
+    }
+
+    // Lays Text out in Rect (report units, scale 1) and paints it.
+    std::vector<String> Paint(const WideString& text, const TRect& rect, Integer hAlign, Integer vAlign,
+                              Integer rotation = 0, bool wysiwyg = true, bool lastLineContinues = false)
+    {
+        drawer.AssignFont(&font);
+        drawer.Configure(true, true, rotation, wysiwyg, true, false, false);
+        drawer.SetSpacing(0, 0, 0);
+        drawer.SetGeometry(rect, rect, 1, 1, 1);
+        TWideStrings lines;
+        lines.SetText(text);
+        drawer.LayOut(&lines);
+        drawer.ClearParagraphMarks(false, lastLineContinues);
+        list.Clear();
+        drawer.Paint(&list.Canvas, hAlign, vAlign);
+        return list.Calls({"font", "text"});
+    }
+    // The advances of the first text call.
+    std::vector<Integer> Advances()
+    {
+        for (const plat::DrawCall& call : plat::RecordedCalls(list.Dc()))
+            if (call.name == "ExtTextOutW")
+                return call.values;
+        return {};
+    }
+    // The device width of Text in the painting font (Arial 10 at 96 dpi: 13 pixels high).
+    Integer DeviceWidth(const WideString& text)
+    {
+        TCanvas& c = list.Canvas;
+        c.GetFont()->SetName("Arial");
+        c.GetFont()->SetHeight(-13);
+        c.GetFont()->SetStyle({});
+        if (text.empty())
+            return 0;
+        SIZE size{};
+        std::vector<Integer> extents(text.size());
+        GetTextExtentExPointW(c.GetHandle(), text.data(), Integer(text.size()), 0, nullptr, extents.data(), &size);
+        return size.cx;
+    }
+
+    TFont font;
+    TrptDrawText drawer;
+    DisplayList list;
+};
+
+TEST_F(TextPaint, JustificationSpreadsExactlyTheSpareWidthOverTheBlanks)
+{
+    const WideString text = u"ab cd ef gh";
+    const Integer natural = DeviceWidth(text);
+    const Integer blank = DeviceWidth(u" ");
+    // Ten pixels to spare over three blanks: 4, 3 and 3, and the line ends at the edge.
+    const TRect rect = Rect(0, 0, natural + 10, 40);
+    ASSERT_EQ(Paint(text, rect, 3, 0, 0, true, true).size(), 2u);   // font and text
+    const std::vector<Integer> advances = Advances();
+    ASSERT_EQ(advances.size(), text.size());
+    EXPECT_EQ(std::accumulate(advances.begin(), advances.end(), 0), natural + 10);
+    EXPECT_EQ(advances[2], blank + 4);
+    EXPECT_EQ(advances[5], blank + 3);
+    EXPECT_EQ(advances[8], blank + 3);
+
+    // The last line of a paragraph, and a line without blanks, are left-aligned: they
+    // keep the widths of the layout.
+    for (const WideString& left : {text, WideString(u"abcdefgh")}) {
+        const bool continues = left != text;
+        const std::vector<String> calls = Paint(left, rect, 3, 0, 0, true, continues);
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[1].rfind("text 0,0 ", 0), 0u) << calls[1];
+        const std::vector<Integer> a = Advances();
+        EXPECT_LT(std::accumulate(a.begin(), a.end(), 0), natural + 10 - (continues ? 10 : 5));
+    }
+}
+
+TEST_F(TextPaint, WysiwygAdvancesGiveTheLineItsLayoutWidth)
+{
+    const WideString text = u"Report units 0123456789";
+    const TRect rect = Rect(0, 0, 400, 40);
+    Paint(text, rect, 0, 0);
+    const std::vector<Integer> advances = Advances();
+    ASSERT_EQ(advances.size(), text.size());
+    // The width at 600 dpi brought to the device (scale 1: 96 dpi).
+    const Integer ideal = Integer(Round(drawer.TextWidth()));
+    EXPECT_EQ(std::accumulate(advances.begin(), advances.end(), 0), ideal);
+
+    // Without WYSIWYG the platform's own widths are used: no advances.
+    Paint(text, rect, 0, 0, 0, false);
+    EXPECT_TRUE(Advances().empty());
+}
+
+TEST_F(TextPaint, RotationPlacesTheBlockAtItsStartingCorner)
+{
+    struct Case {
+        Integer rotation, vAlign;
+        const char* expected;
+        Integer escapement;
+    };
+    // Rectangle (10, 20)-(110, 70); one line of Arial 10, whose block is 13 pixels high
+    // (83 at 600 dpi).
+    const std::vector<Case> cases = {
+        {0, 0, "text 10,20 'AB'", 0},      {0, 1, "text 10,57 'AB'", 0},
+        {90, 0, "text 10,70 'AB'", 900},   {90, 1, "text 97,70 'AB'", 900},
+        {90, 2, "text 54,70 'AB'", 900},   {180, 0, "text 110,70 'AB'", 1800},
+        {270, 0, "text 110,20 'AB'", 2700}, {-90, 0, "text 110,20 'AB'", 2700},
+    };
+    for (const Case& c : cases) {
+        const std::vector<String> calls = Paint(u"AB", Rect(10, 20, 110, 70), 0, c.vAlign, c.rotation);
+        ASSERT_EQ(calls.size(), 2u) << c.rotation;
+        EXPECT_EQ(calls[0], "font -13 400 " + std::to_string(c.escapement) + " Arial") << c.rotation;
+        EXPECT_EQ(calls[1].substr(0, calls[1].find(" [")), c.expected) << c.rotation << " " << c.vAlign;
+    }
+}
+
+TEST_F(TextPaint, StyleRunsSwitchFontsAndSubscriptsDropBelowTheLine)
+{
+    // "a" plain, "b" bold, "2" a subscript (two thirds of 10 points, 7 pixels down).
+    const std::vector<String> calls = Paint(u"a<b>b</b><sub>2</sub>", Rect(0, 0, 200, 40), 0, 0, 0, false);
+    const Integer a = DeviceWidth(u"a");
+    list.Canvas.GetFont()->SetStyle({fsBold});
+    SIZE size{};
+    Integer extent = 0;
+    GetTextExtentExPointW(list.Canvas.GetHandle(), u"b", 1, 0, nullptr, &extent, &size);
+    const Integer b = size.cx;
+    const std::vector<String> expected = {
+        "font -13 400 0 Arial", "text 0,0 'a'", "font -13 700 0 Arial", "text " + std::to_string(a) + ",0 'b'",
+        "font -9 400 0 Arial",  "text " + std::to_string(a + b) + ",7 '2'",
+    };
+    EXPECT_EQ(calls, expected);
+}
