@@ -69,6 +69,8 @@ void TrptDrawText::Paint(TCanvas* Canvas, Integer HAlign, Integer VAlign)
     TFont* font = Canvas->GetFont();
     TFont* measuring = canvas_->GetFont();
     font->Assign(measuring);
+    // Heights are set in the device's pixels.
+    font->SetPixelsPerInch(dpiY_ > 0 ? dpiY_ : 96);
     font->SetHeight(DeviceFontHeight(Canvas, fontSize_, false));
     TrptHTMLTag& first = tags_[0].front();
     if (!first.NoChange) {

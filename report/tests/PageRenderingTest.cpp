@@ -217,6 +217,7 @@ TEST_F(PageRendering, PrintersSkipObjectsThatDoNotPrintAndMirroredMarginsSwapOnE
     screenOnly->SetName("ScreenOnly");
     screenOnly->SetBounds(20, 0, 10, 10);
     screenOnly->SetPrintable(false);
+    Memo(data, "Count", u"of [TotalPages#]", 20, 18, 0, 100);
     Prepare();
     ASSERT_EQ(Pages()->PageCount(), 2);
 
@@ -238,6 +239,10 @@ TEST_F(PageRendering, PrintersSkipObjectsThatDoNotPrintAndMirroredMarginsSwapOnE
             list.ActAsPrinter(96);
         Pages()->RenderPage(c.index, &list.Canvas, 1, 1, 0, 0);
         EXPECT_EQ(list.Calls({"Rectangle"}), c.expected) << c.name;
+        // Texts learn the page count when they are drawn.
+        const std::vector<String> texts = list.Calls({"text"});
+        ASSERT_EQ(texts.size(), 1u) << c.name;
+        EXPECT_NE(texts[0].find("'of 2'"), String::npos) << texts[0];
         TrptReportPage* built = Pages()->BuildPage(c.index);
         EXPECT_DOUBLE_EQ(built->GetLeftMargin(), 10) << c.name;
     }

@@ -128,6 +128,7 @@ TEST(PictureView, DrawnStretchedKeepingProportionsCentredOrAtNaturalSize)
         bool stretched, keep, center;
         Extended scale;
         const char* expected;
+        bool printing = false;
     };
     // A 200 x 100 picture in a 100 x 100 object at (10, 10).
     const std::vector<Case> cases = {
@@ -136,6 +137,8 @@ TEST(PictureView, DrawnStretchedKeepingProportionsCentredOrAtNaturalSize)
         {"stretched over the object", true, false, false, 1, "StretchBlt(10,10,100,100,0,0,200,100,13369376)"},
         {"natural size, centred", false, false, true, 1, "StretchBlt(-40,10,200,100,0,0,200,100,13369376)"},
         {"natural size at scale 2", false, false, false, 2, "StretchBlt(20,20,400,200,0,0,200,100,13369376)"},
+        // Printing goes through the picture's device-independent bits.
+        {"printed", true, true, true, 1, "StretchDIBits(10,35,100,50,0,0,200,100,13369376)", true},
     };
     auto bitmap = TwoColours(200, 100);
     for (const Case& c : cases) {
@@ -145,6 +148,7 @@ TEST(PictureView, DrawnStretchedKeepingProportionsCentredOrAtNaturalSize)
         view.SetStretched(c.stretched);
         view.SetKeepAspectRatio(c.keep);
         view.SetCenter(c.center);
+        view.Printing = c.printing;
         DisplayList list;
         view.Draw(&list.Canvas, c.scale, c.scale, 0, 0);
         const Integer s = Integer(c.scale);

@@ -166,3 +166,33 @@ TEST_F(TextPaint, StyleRunsSwitchFontsAndSubscriptsDropBelowTheLine)
     };
     EXPECT_EQ(calls, expected);
 }
+
+TEST_F(TextPaint, OnAPrinterTextIsSizedByTheDeviceResolutionAndThePrintScale)
+{
+    struct Case {
+        Integer dpi;
+        Extended printScale;
+        const char* font;
+    };
+    // 10 points: 83 pixels at 600 dpi, 42 at 300; a page printed at half its size
+    // halves them.
+    const std::vector<Case> cases = {
+        {600, 1, "font -83 400 0 Arial"}, {300, 1, "font -42 400 0 Arial"}, {600, 0.5, "font -42 400 0 Arial"}};
+    for (const Case& c : cases) {
+        list.ActAsPrinter(c.dpi);
+        const Extended scale = c.dpi / 96.0 * c.printScale;
+        drawer.AssignFont(&font);
+        drawer.Configure(true, false, 0, true, true, false, false);
+        drawer.SetSpacing(0, 0, 0);
+        drawer.SetGeometry(Rect(0, 0, 200, 40), Rect(0, 0, Integer(200 * scale), Integer(40 * scale)), scale, scale,
+                           c.printScale);
+        TWideStrings lines;
+        lines.SetText(u"Total");
+        drawer.LayOut(&lines);
+        list.Clear();
+        drawer.Paint(&list.Canvas, 0, 0);
+        const std::vector<String> calls = list.Calls({"font"});
+        ASSERT_FALSE(calls.empty()) << c.dpi;
+        EXPECT_EQ(calls.front(), c.font) << c.dpi << " " << c.printScale;
+    }
+}
