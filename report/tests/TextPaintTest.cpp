@@ -3,6 +3,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Gdi.h"
 #include "report/rptGraphicUtils.h"
+#include "report/rptMemoView.h"
 #include "report/rptWideStrings.h"
 #include "report/tests/DisplayList.h"
 
@@ -194,5 +195,24 @@ TEST_F(TextPaint, OnAPrinterTextIsSizedByTheDeviceResolutionAndThePrintScale)
         const std::vector<String> calls = list.Calls({"font"});
         ASSERT_FALSE(calls.empty()) << c.dpi;
         EXPECT_EQ(calls.front(), c.font) << c.dpi << " " << c.printScale;
+    }
+}
+
+TEST(MemoDrawing, AnActiveHighlightPaintsItsColourAndTheObjectKeepsItsOwn)
+{
+    TrptMemoView memo(nullptr);
+    memo.SetBounds(10, 10, 100, 20);
+    memo.SetText(u"due");
+    memo.SetColor(clLime);
+    memo.GetHighlight()->SetColor(clYellow);
+    memo.GetHighlight()->GetFont()->SetColor(clRed);
+    for (bool active : {false, true}) {
+        memo.GetHighlight()->SetActive(active);
+        DisplayList list;
+        memo.Draw(&list.Canvas, 1, 1, 0, 0);
+        const std::vector<String> fills = list.Calls({"FillRect"});
+        ASSERT_EQ(fills.size(), 1u) << active;
+        EXPECT_EQ(fills[0], active ? "FillRect(10,10,110,30,65535)" : "FillRect(10,10,110,30,65280)");
+        EXPECT_EQ(memo.GetColor(), clLime);
     }
 }
