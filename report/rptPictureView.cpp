@@ -129,7 +129,10 @@ void TrptPictureView::GetData()
         }
         try {
             picture_->LoadFromFile(name);
-        } catch (const EInvalidGraphic& e) {
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& e) {
+            // Damaged, of no known format, or unreadable.
             ClearPictureAfter(name, e.Message());
         }
     } else if (IsDataField() && GetDataSet()->IsBlobField(GetDataField())) {

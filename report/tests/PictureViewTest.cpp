@@ -121,6 +121,29 @@ TEST(PictureView, StreamsAreRecognisedByTheirFirstBytes)
     EXPECT_THROW(view.LoadPictureFromStream(&stream, true), EInvalidGraphic);
 }
 
+TEST(PictureView, AWindowsMetafileIsKeptByteForByteAndDrawsNothing)
+{
+    // An enhanced metafile: record type 1, the signature " EMF" at offset 40.
+    std::vector<Byte> emf(120, 0);
+    emf[0] = 1;
+    emf[4] = 88;
+    emf[40] = ' ';
+    emf[41] = 'E';
+    emf[42] = 'M';
+    emf[43] = 'F';
+    TrptPictureView view(nullptr);
+    view.SetBounds(0, 0, 50, 50);
+    TMemoryStream stream;
+    Put(stream, emf);
+    ASSERT_EQ(view.LoadPictureFromStream(&stream, true), S_OK);
+    ASSERT_TRUE(view.GetPicture()->GetGraphic());
+    EXPECT_EQ(view.GetPicture()->GetGraphic()->ClassName(), "TMetafile");
+    EXPECT_EQ(Bytes(view), emf);
+    DisplayList list;
+    view.Draw(&list.Canvas, 1, 1, 0, 0);
+    EXPECT_EQ(list.Calls(), (std::vector<String>{"brush 0 16777215 0", "FillRect(0,0,50,50,16777215)"}));
+}
+
 TEST(PictureView, DrawnStretchedKeepingProportionsCentredOrAtNaturalSize)
 {
     struct Case {
