@@ -155,8 +155,9 @@ private:
     // block alignment of a paragraph's last line.
     void PaintLine(TCanvas* Canvas, const WideString& Line, Integer Align, Integer Index, Integer Width, Integer Y,
                    Integer X);
-    // The output font height of a size in points.
-    Integer DeviceFontHeight(TCanvas* Canvas, Integer Size, bool Horizontal) const;
+    // The output font height of a size in points (on a printer by its horizontal or
+    // vertical resolution and the print scale, elsewhere by the view's scale).
+    Integer DeviceFontHeight(Integer Size, bool Horizontal) const;
 
     std::unique_ptr<TCanvas> canvas_;
     HDC dc_ = nullptr;

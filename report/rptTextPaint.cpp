@@ -46,7 +46,7 @@ bool IsPrinterCanvas(TCanvas* Canvas)
     return Canvas && GetDeviceCaps(Canvas->GetHandle(), TECHNOLOGY) == DT_RASPRINTER;
 }
 
-Integer TrptDrawText::DeviceFontHeight(TCanvas* /*Canvas*/, Integer Size, bool Horizontal) const
+Integer TrptDrawText::DeviceFontHeight(Integer Size, bool Horizontal) const
 {
     if (printer_)
         return -R((Horizontal ? dpiX_ : dpiY_) * Size * printScale_ / 72);
@@ -63,20 +63,22 @@ void TrptDrawText::Paint(TCanvas* Canvas, Integer HAlign, Integer VAlign)
     printer_ = IsPrinterCanvas(Canvas);
     dpiY_ = GetDeviceCaps(dc, LOGPIXELSY);
     dpiX_ = GetDeviceCaps(dc, LOGPIXELSX);
-    if (dpiX_ == 0)
+    if (dpiX_ <= 0)
         dpiX_ = 96;
+    if (dpiY_ <= 0)
+        dpiY_ = 96;
 
     TFont* font = Canvas->GetFont();
     TFont* measuring = canvas_->GetFont();
     font->Assign(measuring);
     // Heights are set in the device's pixels.
-    font->SetPixelsPerInch(dpiY_ > 0 ? dpiY_ : 96);
-    font->SetHeight(DeviceFontHeight(Canvas, fontSize_, false));
+    font->SetPixelsPerInch(dpiY_);
+    font->SetHeight(DeviceFontHeight(fontSize_, false));
     TrptHTMLTag& first = tags_[0].front();
     if (!first.NoChange) {
         font->SetStyle(first.FontStyle);
         font->SetColor(first.FontColor);
-        font->SetHeight(DeviceFontHeight(Canvas, first.FontSize, false));
+        font->SetHeight(DeviceFontHeight(first.FontSize, false));
         first.NoChange = true;
     }
     if (rotation_ != 0)
@@ -207,7 +209,7 @@ void TrptDrawText::PaintLine(TCanvas* Canvas, const WideString& Line, Integer Al
         // A line that starts a new style (a tag at the start of a paragraph) starts in it.
         TrptHTMLTag& tag = tags.front();
         tag.NoChange = true;
-        font->SetHeight(DeviceFontHeight(Canvas, tag.FontSize, true));
+        font->SetHeight(DeviceFontHeight(tag.FontSize, true));
         font->SetStyle(tag.FontStyle);
         font->SetColor(tag.FontColor);
     }
@@ -298,7 +300,7 @@ void TrptDrawText::PaintLine(TCanvas* Canvas, const WideString& Line, Integer Al
         if (end < len) {
             TrptHTMLTag& tag = tags[size_t(end)];
             tag.NoChange = true;
-            font->SetHeight(DeviceFontHeight(Canvas, tag.FontSize, true));
+            font->SetHeight(DeviceFontHeight(tag.FontSize, true));
             font->SetStyle(tag.FontStyle);
             font->SetColor(tag.FontColor);
             o = shiftOf(tag);
