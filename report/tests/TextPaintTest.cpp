@@ -142,6 +142,9 @@ TEST_F(TextPaint, RotationPlacesTheBlockAtItsStartingCorner)
         {90, 0, "text 10,70 'AB'", 900},   {90, 1, "text 97,70 'AB'", 900},
         {90, 2, "text 54,70 'AB'", 900},   {180, 0, "text 110,70 'AB'", 1800},
         {270, 0, "text 110,20 'AB'", 2700}, {-90, 0, "text 110,20 'AB'", 2700},
+        // Slanted: the line takes the width left beside the block, 128 at 45 degrees, and
+        // starts that far below the top, rising to the right (below a rectangle this low).
+        {45, 0, "text 10,111 'AB'", 450},
     };
     for (const Case& c : cases) {
         const std::vector<String> calls = Paint(u"AB", Rect(10, 20, 110, 70), 0, c.vAlign, c.rotation);
