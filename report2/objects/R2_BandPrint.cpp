@@ -613,18 +613,54 @@ void TR2Band::CalcHeight()
     CalculatedHeight = Height;
     if (!Stretches())
         return;
-    Integer result = Height;
     for (TR2View* view : Objects) {
         view->SavedTop = view->Top;
         view->SavedHeight = view->Height;
+    }
+    // With cross-tab objects the band is as tall as its tallest column: the height is
+    // measured over all its objects once per record of the cross dataset.
+    TR2ReportPage* page = ReportPage();
+    TR2Band* crossData = page->FirstRunBand(rmbtCrossData);
+    TR2Dataset* dataset = crossData && crossData->Dataset ? crossData->Dataset : CrossDataset;
+    if (HasCrossObjects() && BandType != rmbtPageFooter && dataset) {
+        TR2Report* report = GetReport();
+        TR2Report* master = report->GetMasterReport();
+        page->CrossColumn = 1;
+        report->DoBeginColumn(this);
+        bool measured = false;
+        dataset->First();
+        while (!dataset->Eof() && !master->Terminated) {
+            Integer width = crossData ? crossData->Width : 0;
+            report->DoPrintColumn(page->CrossColumn, width);
+            CalculatedHeight = std::max(CalculatedHeight, MeasureObjects(true));
+            measured = true;
+            ++page->CrossColumn;
+            dataset->Next();
+        }
+        if (measured)
+            return;
+    }
+    // No cross columns to measure: the band's own objects still stretch it.
+    CalculatedHeight = MeasureObjects(false);
+}
+
+Integer TR2Band::MeasureObjects(bool WithCrossObjects)
+{
+    // Every measure starts from the design geometry (a shift-with object moved by the
+    // previous column's measure goes back first).
+    Integer result = Height;
+    for (TR2View* view : Objects) {
+        view->Top = view->SavedTop;
+        view->Height = view->SavedHeight;
         view->StretchToBand = false;
     }
     for (TR2View* view : Objects) {
         auto* stretchable = Stretchable(view);
-        if (!stretchable || !stretchable->GetStretched() || view->ParentBand != this)
+        if (!stretchable || !stretchable->GetStretched() || (!WithCrossObjects && view->ParentBand != this))
             continue;
         view->StretchToBand = true;
         GetReport()->CurView = view;
+        stretchable->SplitState = 0;
         view->CalculatedHeight = stretchable->CalcHeight();
         result = std::max(result, view->Top + view->CalculatedHeight);
     }
@@ -638,7 +674,7 @@ void TR2Band::CalcHeight()
         const bool stretches = stretchable && stretchable->GetStretched();
         result = std::max(result, view->Top + (stretches ? view->CalculatedHeight : view->Height));
     }
-    CalculatedHeight = result;
+    return result;
 }
 
 void TR2Band::ApplyStretch()

@@ -164,7 +164,11 @@ private:
     void PrintSplit();
     void PrintObjects(bool Continuation);
     void PrintObject(TR2View* View);
+    // The band's height with its stretching objects (over every cross-tab column when it
+    // has cross objects).
     void CalcHeight();
+    // The height its objects need as they stand; cross objects measured only when asked.
+    Integer MeasureObjects(bool WithCrossObjects);
     void ApplyStretch();
     // Cross-tab columns: objects of the cross bands that lie in this band, printed once
     // per record of the cross dataset between the cross header and footer.

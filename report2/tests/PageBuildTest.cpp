@@ -474,6 +474,59 @@ TEST(Report2Build, CrossColumnsWiderThanThePageGoOnTheNextPage)
     EXPECT_EQ(f.Dump(), (Lines{"page 1", "X1 @100,0", "X2 @300,0", "page 2", "X3 @0,0", "X4 @200,0"}));
 }
 
+// A stretched band with cross-tab objects measures every column before it prints and is as
+// tall as its tallest one; with no column to measure its own objects still stretch it.
+TEST(Report2Build, AStretchedBandWithCrossColumnsIsAsTallAsItsTallestColumn)
+{
+    const String longText = "one two three four five six";
+    struct Case {
+        const char* name;
+        bool stretched;
+        std::vector<std::vector<Variant>> columns;
+        String rowText;
+        String columnEvents;   // per row: B for the start of the columns, then each column
+        bool taller;
+    };
+    const Case cases[] = {
+        {"a long text in the second column", true, {{"a"}, {longText}}, "Row", "B12B12", true},
+        {"a band that does not stretch", false, {{"a"}, {longText}}, "Row", "B12", false},
+        {"no cross rows, a long text of the band", true, {}, longText, "BB", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        f.AddTable("Cols", {"Name"}, c.columns);
+        auto* master = f.AddBand<TR2BandMasterData>(0, 20);
+        master->SetDataSetName("2");
+        master->SetCrossDataSetName("Cols");
+        master->SetFlag(r2fStretched, c.stretched);
+        auto* cross = f.AddBand<TR2BandCrossData>(0, 400);
+        cross->SetSpLeft(200);
+        cross->SetSpWidth(60);
+        for (TR2MemoView* memo : {f.AddObject(0, 0, 60, 20, c.rowText), f.AddObject(200, 0, 60, 20, "[Cols.Name]")}) {
+            memo->SetFlag(r2fStretched, true);
+            memo->SetFlag(r2fWordWrap, true);
+        }
+        String events;
+        f.Report->OnBeginColumn = [&](TR2CustomBandView*) { events += "B"; };
+        f.Report->OnPrintColumn = [&](Integer Column, Integer&) { events += IntToStr(Column); };
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        EXPECT_EQ(events, c.columnEvents + c.columnEvents) << "two rows";
+
+        TR2EndPage* page = f.Report->GetEndPages()->GetPages(0);
+        page->RestorePage(f.Report);
+        const auto& objects = page->GetPage()->GetObjects();
+        ASSERT_EQ(objects.size(), 2 * (1 + c.columns.size()));
+        const size_t rowSize = objects.size() / 2;
+        const Integer secondRow = objects[rowSize]->spTop();
+        EXPECT_EQ(secondRow > 20, c.taller) << secondRow;
+        for (size_t i = 0; i < rowSize; ++i)
+            EXPECT_EQ(objects[i]->spTop() + objects[i]->spHeight(), secondRow)
+                << "every object of the first row ends where the second row starts: " << i;
+        page->ReleasePage();
+    }
+}
+
 }  // namespace
 
 namespace {
