@@ -57,6 +57,22 @@ Integer TR2ReportPage::CurBottom() const
     return pageHeight - TopMargin - BottomMargin - (footer ? footer->Height : 0);
 }
 
+Integer TR2ReportPage::RunBottom() const
+{
+    auto* object = static_cast<TR2SubReportView*>(SubReportObject);
+    auto* top = ParentPages.empty() ? nullptr : dynamic_cast<TR2ReportPage*>(ParentPages.back());
+    if (!IsSubReportPage || !object || object->SubReportType != rmstChild || !top)
+        return CurBottom();
+    // When the child breaks the page, the column footers of its parents print below its
+    // rows, above the top page's footer.
+    Integer bottom = top->CurBottom();
+    for (TR2CustomPage* parent : ParentPages)
+        if (auto* page = dynamic_cast<TR2ReportPage*>(parent))
+            if (TR2Band* footer = page->FirstRunBand(rmbtColumnFooter))
+                bottom -= footer->Height;
+    return bottom;
+}
+
 // ---- preparation -----------------------------------------------------------------------------
 
 void TR2ReportPage::PreparePage()
@@ -363,9 +379,8 @@ void TR2ReportPage::BuildPage()
             CurY = object ? object->Top : 0;
             CurBottomY = CurY + CurBottom();
         } else {
-            // A child page keeps the place its band gave it, down to its top page's bottom.
-            auto* top = ParentPages.empty() ? nullptr : dynamic_cast<TR2ReportPage*>(ParentPages.back());
-            CurBottomY = top ? top->CurBottom() : CurBottom();
+            // A child page keeps the place its band gave it.
+            CurBottomY = RunBottom();
         }
         ShowBand(FirstRunBand(rmbtOverlay));
         ShowBand(FirstRunBand(rmbtNone));
@@ -685,7 +700,7 @@ void TR2ReportPage::NewPage()
         AddFinishedPage();
     }
     LastBand = nullptr;
-    CurBottomY = CurBottom();
+    CurBottomY = RunBottom();
     master->ContinuePrev = false;
     if (addedUnderParents) {
         StartUnderParents();

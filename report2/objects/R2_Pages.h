@@ -138,6 +138,9 @@ public:
     TR2Band* FirstRunBand(Byte Kind) const;
     // The usable height from the top margin down to the page footer (internal units).
     Integer CurBottom() const;
+    // The lowest position the page's bands may fill on a finished page: CurBottom, or on a
+    // child sub-report page its top page's, less room for its parents' column footers.
+    Integer RunBottom() const;
     // Headers reprinted after a band broke the page; the band's column starts below.
     void ReprintHeaders(TR2Band* Band);
 

@@ -586,4 +586,57 @@ TEST(Report2Build, AChildSubReportBreakingThePageBringsItsParentsHeadersAndFoote
     EXPECT_EQ(f.Report->TotalPages, 2);
 }
 
+// A child sub-report that breaks the page leaves room above the page footer for the column
+// footers of every page it stands in, which print below its rows.
+TEST(Report2Build, AChildSubReportLeavesRoomForItsParentsColumnFooters)
+{
+    // Just under 990 pixels above the page footer; each level adds a column footer of 20.
+    // Rows of 109 under one level: nine would reach the footer, eight leave room for the
+    // column footer. Rows of 119 under two: eight leave room for one column footer only.
+    struct Case {
+        Integer depth, rowHeight, rowsOnFirstPage;
+    };
+    for (const Case& c : {Case{1, 109, 8}, Case{2, 119, 7}}) {
+        SCOPED_TRACE(c.depth);
+        BuildFixture f;
+        f.AddBand<TR2BandPageFooter>(900, 20);
+        f.AddObject(0, 900, 100, 20, "PageEnd");
+        TR2ReportPage* parent = f.Page;
+        for (Integer level = 1; level <= c.depth; ++level) {
+            f.AddBand<TR2BandColumnFooter>(860, 20, parent);
+            f.AddObject(0, 860, 100, 20, "ColEnd" + IntToStr(level), parent);
+            f.AddBand<TR2BandMasterData>(0, 20, parent)->SetDataSetName("1");
+            auto* sub = f.AddObject<TR2SubReportView>(0, 0, 200, 20, String(), parent);
+            sub->SubReportType = rmstChild;
+            sub->SubPage = level;
+            parent = f.Report->GetPages()->AddReportPage();
+            parent->SetName("Page" + IntToStr(level + 1));
+        }
+        f.AddBand<TR2BandMasterData>(0, c.rowHeight, parent)->SetDataSetName("12");
+        f.AddObject(0, 0, 100, c.rowHeight, "S[_RM_Line]", parent);
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        const Lines dump = f.Dump();
+        const auto page2 = std::find(dump.begin(), dump.end(), "page 2");
+        ASSERT_NE(page2, dump.end());
+        Integer rows = 0, footerTop = 0, lowestEnd = 0;
+        for (auto line = dump.begin() + 1; line != page2; ++line) {
+            const Integer top = StrToInt(line->substr(line->find(',') + 1));
+            if (line->rfind("PageEnd", 0) == 0) {
+                footerTop = top;
+            } else if (line->rfind("S", 0) == 0) {
+                ++rows;
+                lowestEnd = std::max(lowestEnd, top + c.rowHeight);
+            } else {
+                lowestEnd = std::max(lowestEnd, top + 20);
+            }
+        }
+        EXPECT_EQ(rows, c.rowsOnFirstPage);
+        EXPECT_EQ(footerTop, 990);
+        EXPECT_LE(lowestEnd, footerTop) << "the column footers print above the page footer";
+        EXPECT_EQ(std::count_if(dump.begin(), dump.end(), [](const String& l) { return l.rfind("ColEnd", 0) == 0; }),
+                  2 * c.depth)
+            << "every column footer on both pages";
+    }
+}
+
 }  // namespace
