@@ -866,6 +866,8 @@ void TR2ReportPage::AutoCenter(Integer Index)
                                             : PrnInfo.PageHeight - Integer(ToUnits(TopMargin, r2uPixels)) -
                                                   Integer(ToUnits(BottomMargin, r2uPixels));
             const Integer offset = -low + (area - (high - low)) / 2;
+            if (offset == 0)
+                return;   // centred already
             for (TR2View* view : objects) {
                 if (Horizontal)
                     view->SetSpLeft(view->spLeft() + offset);

@@ -252,6 +252,7 @@ void TR2Report::BuildPages(TR2Dataset* Multiple)
             reportPages.push_back(page);
     for (TR2ReportPage* page : reportPages)
         page->PreparePage();
+    TR2ReportPage* lastBuilt = nullptr;
     if (master->ErrorFlag)
         return;
     for (TR2ReportPage* page : reportPages)
@@ -275,6 +276,7 @@ void TR2Report::BuildPages(TR2Dataset* Multiple)
                                                   page->BackPictureWidth, page->BackPictureHeight,
                                                   page->GetBackPicture());
             page->BuildPage();
+            lastBuilt = page;
             // Whether the next report page continues on the last prepared page.
             TR2ReportPage* next = nullptr;
             for (Integer k = j + 1; k < pages_->Count() && !next; ++k)
@@ -283,6 +285,9 @@ void TR2Report::BuildPages(TR2Dataset* Multiple)
                 --master->CurPageNo;
                 master->ContinuePrev = true;
             } else {
+                // Nothing more prints on the page's last finished page.
+                if ((page->AutoHCenter || page->AutoVCenter) && master->GetEndPages()->Count() > 0)
+                    page->AutoCenter(master->GetEndPages()->Count() - 1);
                 master->ContinuePrev = false;
                 master->CurPageNo = master->GetEndPages()->Count();
                 ShowPreparationProgress(master->CurPageNo);
@@ -291,9 +296,10 @@ void TR2Report::BuildPages(TR2Dataset* Multiple)
         if (Multiple)
             Multiple->Next();
     } while (Multiple && !master->Terminated && !Multiple->Eof());
-    if (master->ErrorFlag || master->Terminated || reportPages.empty())
+    // The last prepared page, with the settings of the page that made it (a sub-report
+    // page after it in the design prints only inside it).
+    if (master->ErrorFlag || master->Terminated || !lastBuilt)
         return;
-    TR2ReportPage* last = reportPages.back();
-    if ((last->AutoHCenter || last->AutoVCenter) && master->GetEndPages()->Count() > 0)
-        last->AutoCenter(master->GetEndPages()->Count() - 1);
+    if ((lastBuilt->AutoHCenter || lastBuilt->AutoVCenter) && master->GetEndPages()->Count() > 0)
+        lastBuilt->AutoCenter(master->GetEndPages()->Count() - 1);
 }

@@ -639,4 +639,45 @@ TEST(Report2Build, AChildSubReportLeavesRoomForItsParentsColumnFooters)
     }
 }
 
+// Pages that child sub-reports fill are centred like the page's own: every page once,
+// after everything on it printed (the second sub-report of the row prints on the first
+// page after the first one broke it).
+TEST(Report2Build, PagesFilledBySubReportsAreCentredOnceComplete)
+{
+    BuildFixture f;
+    f.Page->AutoHCenter = true;
+    f.AddBand<TR2BandMasterData>(0, 40)->SetDataSetName("1");
+    f.AddObject(0, 0, 100, 20, "M");
+    for (Integer i = 0; i < 2; ++i) {
+        auto* sub = f.AddObject<TR2SubReportView>(100 * i, 20, 100, 20);
+        sub->SubReportType = rmstChild;
+        sub->SubPage = i + 1;
+        TR2ReportPage* subPage = f.Report->GetPages()->AddReportPage();
+        subPage->SetName("Page" + IntToStr(i + 2));
+        f.AddBand<TR2BandMasterData>(0, 200, subPage)->SetDataSetName("6");
+        f.AddObject(0, 0, 100, 200, String(i == 0 ? "A" : "B") + "[_RM_Line]", subPage);
+    }
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    // The block of both sub-reports is 200 pixels wide between margins 680 apart.
+    EXPECT_EQ(f.Dump(), (Lines{"page 1", "M @240,0", "A1 @240,20", "A2 @240,220", "A3 @240,420", "A4 @240,620",
+                               "B1 @340,20", "B2 @340,220", "B3 @340,420", "B4 @340,620", "page 2", "A5 @240,0",
+                               "A6 @240,200", "B5 @340,0", "B6 @340,200"}));
+}
+
+// A design page that ends before the next one starts a new page has its last page
+// centred too, with its own settings.
+TEST(Report2Build, TheLastPageOfEachDesignPageIsCentred)
+{
+    BuildFixture f;
+    f.Page->AutoHCenter = true;
+    f.AddBand<TR2BandReportTitle>(0, 20);
+    f.AddObject(0, 0, 100, 20, "First");
+    TR2ReportPage* second = f.Report->GetPages()->AddReportPage();
+    second->SetName("Page2");
+    f.AddBand<TR2BandReportTitle>(0, 20, second);
+    f.AddObject(0, 0, 100, 20, "Second", second);
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(f.Dump(), (Lines{"page 1", "First @290,0", "page 2", "Second @0,0"}));
+}
+
 }  // namespace
