@@ -13,6 +13,7 @@
 #include "report2/objects/R2_Pages.h"
 #include "report2/objects/R2_Report.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,13 +29,14 @@ struct Table {
         Data->SetName(Name);
         Data->OnCheckEOF = [this](TObject*, bool& Eof) { Eof = Eof || Data->GetRecordNo() >= Integer(rows.size()); };
     }
-    // The column's value in the current row; false for a name that is no column.
+    // The column's value in the current row; false for a name that is no column. Past the
+    // end the last row answers, as a dataset's cursor stays on its last record at Eof.
     bool Value(const String& Column, Variant& Result) const
     {
         for (size_t c = 0; c < columns.size(); ++c)
             if (AnsiSameText(columns[c], Column)) {
-                const Integer row = Data->GetRecordNo();
-                Result = row >= 0 && row < Integer(rows.size()) ? rows[size_t(row)][c] : Variant();
+                const Integer row = std::min(Data->GetRecordNo(), Integer(rows.size()) - 1);
+                Result = row >= 0 ? rows[size_t(row)][c] : Variant();
                 return true;
             }
         return false;
