@@ -204,7 +204,7 @@ void TR2ReportPage::PrepareBands()
     }
 
     // Data bands in top order; headers attach to the first below them, footers to the last
-    // above them.
+    // above them (compared in screen pixels, as the bands were placed).
     TSortList data;
     for (Byte kind : {rmbtMasterData, rmbtDetailData})
         for (TR2CustomBandView* band : Bands[kind].Items)
@@ -213,7 +213,7 @@ void TR2ReportPage::PrepareBands()
         if (AsBand(header)->DataBand)
             continue;
         for (TR2CustomBandView* band : data.Items)
-            if (!AsBand(band)->HeaderBand && band->Top >= header->Top + header->Height) {
+            if (!AsBand(band)->HeaderBand && band->spTop() >= header->spBottom()) {
                 AsBand(band)->HeaderBand = AsBand(header);
                 AsBand(header)->DataBand = AsBand(band);
                 break;
@@ -223,7 +223,7 @@ void TR2ReportPage::PrepareBands()
         if (AsBand(footer)->DataBand)
             continue;
         for (auto it = data.Items.rbegin(); it != data.Items.rend(); ++it)
-            if (!AsBand(*it)->FooterBand && (*it)->Top + (*it)->Height <= footer->Top) {
+            if (!AsBand(*it)->FooterBand && (*it)->spBottom() <= footer->spTop()) {
                 AsBand(*it)->FooterBand = AsBand(footer);
                 AsBand(footer)->DataBand = AsBand(*it);
                 break;
@@ -702,6 +702,9 @@ void TR2ReportPage::NewPage()
     LastBand = nullptr;
     CurBottomY = RunBottom();
     master->ContinuePrev = false;
+    // The new page starts at the left of the page (or of the sub-report's place), whatever
+    // column the break left; a due page footer has done so already.
+    ResetCurX();
     if (addedUnderParents) {
         StartUnderParents();
     } else {
@@ -834,6 +837,11 @@ void TR2ReportPage::PrintOwnPageFooter(bool AtEnd)
             master->OnEndPage(master->CurPageNo);
         ShowBand(footer);
     }
+    ResetCurX();
+}
+
+void TR2ReportPage::ResetCurX()
+{
     // A child sub-report page goes on at its object's place in the parent's row.
     auto* parent = dynamic_cast<TR2ReportPage*>(ParentPage);
     auto* object = static_cast<TR2SubReportView*>(SubReportObject);

@@ -200,6 +200,8 @@ private:
     // This page, then (on a break that leaves the last finished page) its parent pages.
     std::vector<TR2ReportPage*> FooterPages(bool AtEnd) const;
     void PrintOwnPageFooter(bool AtEnd);
+    // Back to the left of the page, or of the place a child sub-report page prints at.
+    void ResetCurX();
 
     std::unique_ptr<TPicture> backPicture_;
     // The band of the objects that lie in no band, made at the first preparation; not one

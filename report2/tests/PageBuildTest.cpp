@@ -6,6 +6,7 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
+#include "platform/data/MemoryDataSet.h"
 #include "report2/objects/R2_CalcMemo.h"
 #include "report2/objects/R2_Dialog.h"
 #include "report2/objects/R2_Shape.h"
@@ -38,6 +39,47 @@ TEST(Report2Build, HeadersFootersAndTheRowsOfAMasterBand)
     ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
     EXPECT_EQ(f.Dump(), (Lines{"page 1", "Loose @300,500", "Title @0,0", "Head @0,20", "apple @10,40", "pear @10,60",
                                "Foot @0,80"}));
+}
+
+// An object across the border of two bands belongs to neither and prints where it stands
+// on the page; a header below every data band heads none and never prints.
+TEST(Report2Build, ObjectsAcrossBandsAndHeadersBelowTheDataPrintByThemselvesOrNot)
+{
+    BuildFixture f;
+    f.AddBand<TR2BandReportTitle>(0, 40);
+    f.AddObject(0, 0, 100, 20, "Title");
+    f.AddObject(200, 30, 100, 20, "Across");
+    f.AddBand<TR2BandMasterData>(40, 20)->SetDataSetName("2");
+    f.AddObject(0, 40, 100, 20, "R[_RM_Line]");
+    f.AddBand<TR2BandHeader>(100, 20);
+    f.AddObject(0, 100, 100, 20, "Head");
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(f.Dump(), (Lines{"page 1", "Across @200,30", "Title @0,0", "R1 @0,40", "R2 @0,60"}));
+}
+
+// A text object whose whole text names a field of a dataset component is bound to that
+// field for the run and prints the field of each record.
+TEST(Report2Build, ATextNamingADatasetFieldIsBoundToIt)
+{
+    BuildFixture f;
+    auto* data = new TMemoryDataSet(f.Owner.get());
+    data->GetFieldDefs()->Add("Name", ftString, 20);
+    data->CreateDataSet();
+    data->AppendRecord({"Ann"});
+    data->AppendRecord({"Bob"});
+    auto* customers = new TR2DBDataSet(f.Owner.get());
+    customers->SetName("Customers");
+    customers->SetDataSet(data);
+    f.AddBand<TR2BandMasterData>(0, 20)->SetDataSetName("Customers");
+    f.AddObject(0, 0, 100, 20, "[Customers.Name]");
+    String bound;
+    f.Report->OnBeginBand = [&](TR2CustomBandView*) {
+        TR2View* memo = f.Report->FindObject("Memo1");
+        bound = memo->DataField + (memo->DataSet == customers ? " of Customers" : " of another dataset");
+    };
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(bound, "Name of Customers");
+    EXPECT_EQ(f.Texts(), (Lines{"page 1", "Ann", "Bob"}));
 }
 
 TEST(Report2Build, AMasterBandOverAnEmptyDatasetPrintsNothingOfItsOwn)
@@ -136,6 +178,29 @@ TEST(Report2Build, ColumnsFillDownOrAcross)
         f.AddObject(0, 0, 100, 20, "[_RM_Line]");
         ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
         EXPECT_EQ(f.Dump(), (Lines{"page 1", "1 @0,0", "2 @220,0", "3 @440,0", "4 @0,20"}));
+    }
+    {
+        // Headers that reprint on a new column do so at the top of each column, where they
+        // first printed; on the next page the column header and the data header come again.
+        BuildFixture f;
+        f.AddBand<TR2BandColumnHeader>(0, 20)->SetFlag(r2bReprintOnNewColumn, true);
+        f.AddObject(0, 0, 100, 20, "Cols");
+        auto* header = f.AddBand<TR2BandHeader>(20, 20);
+        header->SetFlag(r2bReprintOnNewColumn, true);
+        header->SetFlag(r2bReprintOnNewPage, true);
+        f.AddObject(0, 20, 100, 20, "Head");
+        auto* master = f.AddBand<TR2BandMasterData>(40, 20);
+        master->SetDataSetName("7");
+        master->SetFlag(r2bPrintColumnFirst, false);
+        master->Columns = 3;
+        master->LinesPerPage = 2;
+        master->ColumnWidth = FromUnits(200, r2uPixels);
+        master->ColumnGap = FromUnits(20, r2uPixels);
+        f.AddObject(0, 40, 100, 20, "[_RM_Line]");
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        EXPECT_EQ(f.Dump(), (Lines{"page 1", "Cols @0,0", "Head @0,20", "1 @0,40", "2 @0,60", "Cols @220,0",
+                                   "Head @220,20", "3 @220,40", "4 @220,60", "Cols @440,0", "Head @440,20", "5 @440,40",
+                                   "6 @440,60", "page 2", "Cols @0,0", "Head @0,20", "7 @0,40"}));
     }
 }
 
@@ -306,10 +371,27 @@ TEST(Report2Prepare, TwoPassesKnowTheTotalsAndThePageCount)
     f.AddObject(120, 0, 100, 20, "[_RM_TotalPages]");
     f.AddBand<TR2BandMasterData>(40, 20)->SetDataSetName("Sales");
     f.AddObject(0, 40, 100, 20, "[Sales.Amount]");
-    Integer begins = 0;
-    f.Report->OnBeginDoc = [&](TR2Report*) { ++begins; };
+    // The script's main block sets the report's begin and end handlers (through a name the
+    // report's value event answers); each pass runs them.
+    String passes;
+    auto tablesValue = f.Report->OnGetValue;
+    f.Report->OnGetValue = [&](const String& Name, Variant& Value) {
+        if (Name != "SetHandlers")
+            return tablesValue(Name, Value);
+        Value = 0;
+        f.Report->OnScriptBeginReport = [&](TR2Report* Report) {
+            passes += Format("begin %d ", {Integer(Report->FinalPass)});
+        };
+        f.Report->OnScriptEndReport = [&](TR2Report* Report) {
+            passes += Format("end %d/%d ", {Integer(Report->FinalPass), Report->TotalPages});
+        };
+    };
+    f.Report->GetScriptLines()->SetText("var x: Integer; begin x := SetHandlers; end.");
     ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
     EXPECT_EQ(f.Texts(), (Lines{"page 1", "42", "1", "10", "20", "12"}));
+    EXPECT_EQ(passes, "begin 0 end 0/1 begin 1 end 1/1 ");
+    EXPECT_FALSE(f.Report->OnScriptBeginReport) << "the handlers end with the run";
+    EXPECT_FALSE(f.Report->OnScriptEndReport);
 }
 
 TEST(Report2Prepare, PageOrderInterleavesTheDesignPages)
