@@ -360,6 +360,35 @@ TEST(Report2Build, ASplitTextContinuesWhileAShapeIsCut)
     EXPECT_NE(page2[1], "line1 @0,0") << "the continuation starts with the remaining lines";
 }
 
+// A band taller than the page first goes to a new page and is split there; a band that
+// may break splits at once where it stands. About 1009 pixels lie between the margins:
+// below a 2-pixel gap they take 67 lines of 15 pixels from the top of a page, 60 below the
+// title. The shape is cut at the page's bottom and not repeated.
+TEST(Report2Build, ABandTallerThanThePageMovesToANewPageUnlessItMayBreak)
+{
+    struct Case {
+        bool pageBreaked;
+        Lines dump;
+    };
+    for (const Case& c : {Case{false, {"page 1", "Title @0,0", "page 2", "l1 @0,0", "Box @200,0", "page 3", "l68 @0,0"}},
+                          Case{true, {"page 1", "Title @0,0", "l1 @0,100", "Box @200,100", "page 2", "l61 @0,0"}}}) {
+        SCOPED_TRACE(c.pageBreaked);
+        BuildFixture f;
+        f.AddBand<TR2BandReportTitle>(0, 100);
+        f.AddObject(0, 0, 100, 20, "Title");
+        auto* band = f.AddBand<TR2BandMasterData>(100, 1100);
+        band->SetDataSetName("1");
+        band->SetFlag(r2bPageBreaked, c.pageBreaked);
+        String text;
+        for (Integer i = 1; i <= 100; ++i)
+            text += "l" + IntToStr(i) + "\r\n";
+        f.AddObject(0, 100, 100, 1100, text);
+        f.AddObject<TR2ShapeView>(200, 100, 100, 1100)->SetName("Box");
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        EXPECT_EQ(f.Dump(), c.dump);
+    }
+}
+
 TEST(Report2Prepare, TwoPassesKnowTheTotalsAndThePageCount)
 {
     BuildFixture f;
