@@ -313,23 +313,44 @@ TEST(Report2Build, DeepNestingPrintsEveryPendingBand)
     EXPECT_EQ(f.Bands[25], "MasterData1");
 }
 
+// A stretched band is as tall as its text needs: lines of 15 pixels (13 for the 10-point
+// font, 2 between lines) less the last spacing, and a 2-pixel gap above and below; never
+// less than its design height.
 TEST(Report2Build, AStretchedBandGrowsWithItsText)
 {
-    BuildFixture f;
-    auto* master = f.AddBand<TR2BandMasterData>(0, 20);
-    master->SetDataSetName("2");
-    master->SetFlag(r2fStretched, true);
-    auto* memo = f.AddObject(0, 0, 60, 20, "one two three four five six");
-    memo->SetFlag(r2fStretched, true);
-    memo->SetFlag(r2fWordWrap, true);
-    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
-    f.Report->GetEndPages()->GetPages(0)->RestorePage(f.Report);
-    const auto& objects = f.Report->GetEndPages()->GetPages(0)->GetPage()->GetObjects();
-    ASSERT_EQ(objects.size(), 2u);
-    const Integer height = objects[0]->Height;
-    EXPECT_GT(height, FromUnits(20, r2uPixels)) << "the text needs more than one line";
-    EXPECT_EQ(objects[1]->Top, height) << "the second row starts below the stretched first";
-    f.Report->GetEndPages()->GetPages(0)->ReleasePage();
+    struct Case {
+        const char* name;
+        String text;
+        bool wordWrap;
+        Integer rowHeight;   // pixels
+    };
+    const Case cases[] = {
+        {"one line stays within the band", "one", false, 20},
+        {"three lines", "a\r\nb\r\nc", false, 3 * 15 - 2 + 4},
+        {"three words wrapped one to a line", "wide wide wide", true, 3 * 15 - 2 + 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        auto* master = f.AddBand<TR2BandMasterData>(0, 20);
+        master->SetDataSetName("2");
+        master->SetFlag(r2fStretched, true);
+        auto* memo = f.AddObject(0, 0, 60, 20, c.text);
+        memo->SetFlag(r2fStretched, true);
+        memo->SetFlag(r2fWordWrap, c.wordWrap);
+        // Room for one word and its blank between the gaps, measured in the text's font.
+        TCanvas* canvas = f.Report->MeasureCanvas();
+        canvas->GetFont()->Assign(memo->GetFont());
+        memo->SetSpWidth(canvas->TextWidth("wide ") + 4);
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        TR2EndPage* page = f.Report->GetEndPages()->GetPages(0);
+        page->RestorePage(f.Report);
+        const auto& objects = page->GetPage()->GetObjects();
+        ASSERT_EQ(objects.size(), 2u);
+        EXPECT_EQ(objects[0]->spHeight(), c.rowHeight);
+        EXPECT_EQ(objects[1]->spTop(), c.rowHeight) << "the second row starts below the first";
+        page->ReleasePage();
+    }
 }
 
 TEST(Report2Build, ASplitTextContinuesWhileAShapeIsCut)
