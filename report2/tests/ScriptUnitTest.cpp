@@ -58,6 +58,58 @@ TEST(Report2ScriptUnit, ConstantsClassesAndMembers)
     EXPECT_EQ(s.Memo->FillColor, R2NoColor);
 }
 
+// What the unit registers, in order, as an adapter that keeps a list of the calls sees it.
+class RecordingAdapter : public TPasInterpreterAdapter {
+public:
+    void AddClassEx(const String& UnitName, TClass ClassType, const String& Identifier, void* Data) override
+    {
+        classes.push_back(UnitName + "." + Identifier + (ClassType && ClassType->Name == Identifier ? "" : " ?"));
+        TPasInterpreterAdapter::AddClassEx(UnitName, ClassType, Identifier, Data);
+    }
+    void AddConstEx(const String& UnitName, const String& Identifier, const Variant& Value, void* Data) override
+    {
+        constants.push_back({UnitName + "." + Identifier, Value});
+        TPasInterpreterAdapter::AddConstEx(UnitName, Identifier, Value, Data);
+    }
+    std::vector<String> classes;
+    std::vector<std::pair<String, Variant>> constants;
+};
+
+TEST(Report2ScriptUnit, TheUnitRegistersItsConstantsAndClassesInOrder)
+{
+    RecordingAdapter adapter;
+    RegisterReportScriptUnit(adapter);
+    const std::vector<String> classes = {
+        "TR2View", "TR2DialogComponent", "TR2DialogControl", "TR2ReportView", "TR2StretcheableView", "TR2MemoView",
+        "TR2CalcMemoView", "TR2PictureView", "TR2ShapeView", "TR2SubReportView", "TR2CustomBandView", "TR2Band",
+        "TR2BandReportTitle", "TR2BandReportSummary", "TR2BandPageHeader", "TR2BandPageFooter",
+        "TR2BandColumnHeader", "TR2BandColumnFooter", "TR2BandHeader", "TR2BandFooter", "TR2BandMasterData",
+        "TR2BandDetailData", "TR2BandGroupHeader", "TR2BandGroupFooter", "TR2BandOverlay", "TR2BandCrossHeader",
+        "TR2BandCrossData", "TR2BandCrossFooter", "TR2BandCrossFooter", "TR2CustomPage", "TR2DialogPage",
+        "TR2ReportPage", "TR2Report", "TR2Dataset"};
+    std::vector<String> expected;
+    for (const String& name : classes)
+        expected.push_back("RerezeZorizez." + name);
+    EXPECT_EQ(adapter.classes, expected);
+
+    // 42 colours, then 81 enumeration values, all of the unit.
+    ASSERT_EQ(adapter.constants.size(), 42u + 81u);
+    for (const auto& [name, value] : adapter.constants)
+        EXPECT_EQ(name.rfind("RerezeZorizez.", 0), 0u) << name;
+    const struct {
+        size_t index;
+        const char* name;
+        Integer value;   // the system colours are integers with the high bit set
+    } samples[] = {
+        {0, "clWhite", 0xFFFFFF},  {16, "clTransparent", 0x1FFFFFFF}, {17, "clScrollBar", Integer(0x80000000)},
+        {41, "clInfoBk", Integer(0x80000018)}, {42, "rmpoPortrait", 0}, {50, "rmhTop", 3}, {122, "rmreCount", 2},
+    };
+    for (const auto& sample : samples) {
+        EXPECT_EQ(adapter.constants[sample.index].first, String("RerezeZorizez.") + sample.name);
+        EXPECT_EQ(adapter.constants[sample.index].second.AsInt64(), sample.value) << sample.name;
+    }
+}
+
 TEST(Report2ScriptUnit, ChangePaperTakesTheHeightThirdAndTheOrientationFifth)
 {
     Scripted s;
