@@ -379,6 +379,29 @@ TEST(Report2Settings, ReadFromAnIniFileOrTheRegistryAfterALoad)
         EXPECT_EQ(c.Page()->LeftMargin, 15000);
     }
     {
+        // Without a title the settings are those of the section named after the report's
+        // file; a report with neither reads nothing.
+        FixtureOptions untitled;
+        untitled.Title.clear();
+        const String file = dir.Path() + "/T";
+        {
+            TFileStream stream(file, fmCreate);
+            const std::string bytes = FixtureReport(untitled);
+            stream.WriteBuffer(bytes.data(), Integer(bytes.size()));
+        }
+        TR2SaveReportOptions options;
+        options.AutoLoadSaveSetting = true;
+        options.IniFileName = ini;
+        TR2Report named(nullptr);
+        named.SetSaveReportOptions(&options);
+        named.LoadFromFile(file);
+        EXPECT_EQ(named.PrintOffsetTop, 5);
+        TR2Report unnamed(nullptr);
+        unnamed.SetSaveReportOptions(&options);
+        ::Load(unnamed, FixtureReport(untitled));
+        EXPECT_EQ(unnamed.PrintOffsetTop, 0);
+    }
+    {
         SettingsCase c;   // the report's own handler replaces the reading
         Integer calls = 0;
         c.Report.OnLoadReportSetting = [&](TR2Report*) { ++calls; };

@@ -26,6 +26,7 @@ struct FixtureOptions {
     std::string MemoLine = "[_RM_Line]";
     std::string Records = "3";
     std::string Signature = "RerezeZorizez Report File 3.0\x1a";
+    std::string Title = "T";
 };
 
 class FixtureWriter {
@@ -107,7 +108,7 @@ inline std::string FixtureReport(const FixtureOptions& O = {})
         bodyAt = b.Bytes.size();
         b.I32(0);
     }
-    b.S("T");
+    b.S(O.Title);
     for (int i = 0; i < 4; ++i)
         b.S("");
     b.U8(1);
