@@ -395,12 +395,6 @@ void TR2Band::PrintSubReports(Integer StartPageNo)
         AdvanceY = false;
         master->CurPageNo = lastPage;
         page->CurY = end;
-        // The finished pages the sub-reports went past are complete only now (a sub-report
-        // beside the first goes back to the start page): a top-level page centres them here,
-        // as its own breaks centre the pages they leave.
-        if (!page->IsSubReportPage && (page->AutoHCenter || page->AutoVCenter))
-            for (Integer index = StartPageNo; index < lastPage; ++index)
-                page->AutoCenter(index);
     } else {
         master->CurPageNo = StartPageNo;
         if (end > 0) {

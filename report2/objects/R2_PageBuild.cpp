@@ -434,6 +434,13 @@ void TR2ReportPage::BuildPage()
         master->CurPageNo = pageNo + 1;
     LastBand = nullptr;
     PrintFixedSubReports();
+    // Only now is everything on the page's finished pages but the last: sub-reports of a
+    // row print on pages the row's first sub-report has left, and fixed sub-reports print
+    // after the page. The last one may still be continued by the next page; it is centred
+    // once the run knows it is done.
+    if (!IsSubReportPage && (AutoHCenter || AutoVCenter))
+        for (Integer index = StartPageNo; index < master->GetEndPages()->Count() - 1; ++index)
+            AutoCenter(index);
 }
 
 void TR2ReportPage::PrintFixedSubReports()
@@ -695,8 +702,6 @@ void TR2ReportPage::NewPage()
                 addedUnderParents = true;
             }
     } else {
-        if ((AutoHCenter || AutoVCenter) && master->CurPageNo > 0)
-            AutoCenter(master->CurPageNo - 1);
         AddFinishedPage();
     }
     LastBand = nullptr;

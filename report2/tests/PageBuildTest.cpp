@@ -796,6 +796,32 @@ TEST(Report2Build, PagesFilledBySubReportsAreCentredOnceComplete)
                                "A6 @240,200", "B5 @340,0", "B6 @340,200"}));
 }
 
+// A fixed sub-report prints after its page, on the page's first finished page: that page
+// is centred with it, although the page broke before.
+TEST(Report2Build, AFixedSubReportIsCentredWithThePageItPrintsOn)
+{
+    BuildFixture f;
+    f.Page->AutoHCenter = true;
+    f.AddBand<TR2BandMasterData>(0, 20)->SetDataSetName("60");
+    f.AddObject(0, 0, 100, 20, "R[_RM_Line]");
+    auto* sub = f.AddObject<TR2SubReportView>(300, 200, 100, 20);
+    sub->SubReportType = rmstFixed;
+    sub->SubPage = 1;
+    TR2ReportPage* subPage = f.Report->GetPages()->AddReportPage();
+    subPage->SetName("Page2");
+    f.AddBand<TR2BandReportTitle>(0, 20, subPage);
+    f.AddObject(0, 0, 100, 20, "Inside", subPage);
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    // Page 1: rows from 0 to 100 and the sub-report from 300 to 400, a block of 400 in
+    // 680; page 2: rows only.
+    const Lines dump = f.Dump();
+    EXPECT_EQ(dump[1], "R1 @140,0");
+    EXPECT_NE(std::find(dump.begin(), dump.end(), "Inside @440,200"), dump.end());
+    const auto page2 = std::find(dump.begin(), dump.end(), "page 2");
+    ASSERT_NE(page2, dump.end());
+    EXPECT_EQ(page2[1].substr(page2[1].rfind(" @")), " @290,0");
+}
+
 // A design page that ends before the next one starts a new page has its last page
 // centred too, with its own settings.
 TEST(Report2Build, TheLastPageOfEachDesignPageIsCentred)
