@@ -257,3 +257,60 @@ TEST(GDGridSelection, SelectedCellsAreInvertedOrPaintedInTheSelectionColours)
         }
     }
 }
+
+TEST(GDGridSelection, StretchesSetByTheApplication)
+{
+    using Op = std::function<void(TgdGrid*)>;
+    struct Case {
+        const char* name;
+        Op setUp, op;
+        std::vector<Integer> rows, cols;
+        Integer current;
+        std::vector<TgdSelectType> reports;
+    } cases[] = {
+        {"multi: a stretch of rows", nullptr, [](TgdGrid* g) { g->SetRowsSelected(2, 4, true); }, {2, 3, 4}, {}, 1,
+         {sctRows}},
+        {"multi: clipped to the rows", nullptr, [](TgdGrid* g) { g->SetRowsSelected(-3, 40, true); },
+         {1, 2, 3, 4, 5, 6, 7, 8}, {}, 1, {sctRows}},
+        {"multi: selected columns give way", [](TgdGrid* g) { g->SetColsSelected(2, 3, true); },
+         [](TgdGrid* g) { g->SetRowsSelected(5, 6, true); }, {5, 6}, {}, 1, {sctRows, sctCols}},
+        {"multi: deselecting part of them", [](TgdGrid* g) { g->SetRowsSelected(2, 6, true); },
+         [](TgdGrid* g) { g->SetRowsSelected(3, 4, false); }, {2, 5, 6}, {}, 1, {sctRows}},
+        {"multi: deselecting with nothing selected", nullptr, [](TgdGrid* g) { g->SetRowsSelected(3, 4, false); },
+         {}, {}, 1, {}},
+        {"multi: a stretch past the last row", nullptr, [](TgdGrid* g) { g->SetRowsSelected(9, 12, true); }, {}, {},
+         1, {}},
+        {"single: one row, made current", [](TgdGrid* g) { g->SetRowSelectMode(rsSingle); },
+         [](TgdGrid* g) { g->SetRowsSelected(3, 6, true); }, {3}, {}, 3, {sctRows}},
+        {"single: another row replaces it", [](TgdGrid* g) { g->SetRowSelectMode(rsSingle); g->SetRowsSelected(3, 3, true); },
+         [](TgdGrid* g) { g->SetRowsSelected(5, 5, true); }, {5}, {}, 5, {sctRows}},
+        {"list box: its row cannot be deselected",
+         [](TgdGrid* g) { g->SetGridMode(gmListBox); g->SetRowSelectMode(rsSingle); g->SetCurrentDataRow(4); },
+         [](TgdGrid* g) { g->SetRowsSelected(4, 4, false); }, {4}, {}, 4, {}},
+        {"no row selection", [](TgdGrid* g) { g->SetRowSelectMode(rsNone); },
+         [](TgdGrid* g) { g->SetRowsSelected(2, 3, true); }, {}, {}, 1, {}},
+        {"columns, two calls", nullptr,
+         [](TgdGrid* g) { g->SetColsSelected(3, 2, true); g->SetColsSelected(2, 4, true); }, {}, {2, 3, 4}, 1,
+         {sctCols, sctCols}},
+        {"columns: selected rows give way", [](TgdGrid* g) { g->SetRowsSelected(2, 3, true); },
+         [](TgdGrid* g) { g->SetColsSelected(1, 1, true); }, {}, {1}, 1, {sctRows, sctCols}},
+        {"no column selection", [](TgdGrid* g) { g->SetColSelectMode(csNone); },
+         [](TgdGrid* g) { g->SetColsSelected(1, 2, true); }, {}, {}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 300);
+        TgdGrid* g = f.grid;
+        g->SetRows(8);
+        if (c.setUp)
+            c.setUp(g);
+        std::vector<TgdSelectType> reports;
+        g->OnSelectChanged = [&](TObject*, TgdSelectType type, bool) { reports.push_back(type); };
+        c.op(g);
+        EXPECT_EQ(SelectedRows(g), c.rows);
+        EXPECT_EQ(Selected(g->GetColSelection(), g->GetColCount()), c.cols);
+        EXPECT_EQ(g->GetCurrentDataRow(), c.current);
+        EXPECT_EQ(reports, c.reports);
+        EXPECT_EQ(g->GetSelectionKind(), !c.rows.empty() ? 2 : !c.cols.empty() ? 1 : 0);
+    }
+}
