@@ -638,6 +638,8 @@ public:
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void DoContextPopup(TPoint MousePos, bool& Handled) override;
+    // Leaving the grid closes its drop-downs and forgets the combo search text.
+    void DoExit() override;
     // Ends the mouse action under way without applying it; the status returns to msNone.
     void CancelMouseAction();
     static TgdClickPosition CellRegion(Integer col, Integer row);

@@ -1079,14 +1079,15 @@ void TgdBaseGrid::PaintHeadingButton(TgdCellDrawRecord& cell)
     }
     if (!button)
         return;
-    // The raised edges of the button, at most 14 pixels long.
+    // The raised edges of the button, at most 14 pixels long; sunken while it is held down.
+    bool pressed = pressedHeadingDown_ && pressedHeading_ == cell.DataCol;
     Integer bottom = IntMin(b.Bottom - 1, b.Top + 14);
     Integer rightEdge = IntMin(b.Right, b.Left + 14);
-    canvas->GetPen()->SetColor(clBtnHighlight);
+    canvas->GetPen()->SetColor(pressed ? clBtnShadow : clBtnHighlight);
     canvas->MoveTo(b.Left, bottom - 1);
     canvas->LineTo(b.Left, b.Top);
     canvas->LineTo(rightEdge, b.Top);
-    canvas->GetPen()->SetColor(clBtnShadow);
+    canvas->GetPen()->SetColor(pressed ? clBtnHighlight : clBtnShadow);
     canvas->MoveTo(b.Left, bottom - 1);
     canvas->LineTo(rightEdge, bottom - 1);
     canvas->GetPen()->SetColor(clBtnFace);

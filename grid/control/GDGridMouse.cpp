@@ -618,6 +618,16 @@ void TgdBaseGrid::CancelMouseAction()
     UpdateGridStatus();
 }
 
+void TgdBaseGrid::DoExit()
+{
+    keyNavigation_ = false;
+    if (!IsDesigning()) {
+        CloseDropDowns(false);
+        SetComboSearchText("");
+    }
+    TCustomGrid_gd::DoExit();
+}
+
 // ---- the cursor ---------------------------------------------------------------------------------------------------
 
 TCursor TgdBaseGrid::AreaCursor(Integer displayCol, Integer displayRow)
