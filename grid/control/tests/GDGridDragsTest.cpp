@@ -330,3 +330,51 @@ TEST(GDGridDrags, ASessionOnTheSaleScreensLineGrid)
     EXPECT_EQ(ColWidth(g, 2), 104);
     EXPECT_EQ(events, std::vector<String>{"resized 2"});
 }
+
+TEST(GDGridDrags, DraggingOverTheHeadingAndFromACellsLeftEdge)
+{
+    GridOnForm f(500, 300);
+    TgdGrid* g = f.grid;
+    g->SetCols(6);
+    g->SetRows(8);
+    g->SetFocus();
+    f.Painted();
+    auto headingPoint = [&](Integer col) {
+        TRect r = g->CellRect(col, 0);
+        return OnScreen(g, {r.Left + r.Width() / 2, r.Top + r.Height() / 2});
+    };
+    plat::test::MouseDown(headingPoint(2));
+    EXPECT_EQ(g->GetMouseStatus(), msColSelect);
+    plat::test::MoveMouse(headingPoint(4));
+    plat::test::MoveMouse(headingPoint(3));
+    plat::test::MouseUp(headingPoint(3));
+    std::vector<Integer> cols;
+    for (Integer c = 1; c <= 6; ++c)
+        if (g->GetColSelection().IsSelected(c))
+            cols.push_back(c);
+    EXPECT_EQ(cols, (std::vector<Integer>{2, 3}));
+    EXPECT_EQ(g->GetSelectionKind(), 1);
+
+    // A press at a cell's left edge starts a range; a drag stretches it; a Shift-click
+    // anywhere stretches it further.
+    plat::test::Advance(1000);
+    TRect from = g->CellRect(2, 2), to = g->CellRect(4, 4);
+    plat::test::MouseDown(OnScreen(g, {from.Left + 1, from.Top + 3}));
+    EXPECT_EQ(g->GetMouseStatus(), msRangeSelect);
+    EXPECT_EQ(g->GetSelectionKind(), 3);
+    plat::test::MoveMouse(OnScreen(g, {to.Left + 10, to.Top + 3}));
+    plat::test::MouseUp(OnScreen(g, {to.Left + 10, to.Top + 3}));
+    EXPECT_EQ(g->GetSelectedRange(), (TGridRect{2, 2, 4, 4}));
+    EXPECT_TRUE(g->GetColSelection().Count == 0);
+    TRect far = g->CellRect(5, 6);
+    plat::test::Click(g, {far.Left + 10, far.Top + 3}, mbLeft, {ssShift});
+    EXPECT_EQ(g->GetSelectedRange(), (TGridRect{2, 2, 5, 6}));
+    EXPECT_EQ(g->GetCurrentDataCol(), 2);
+    EXPECT_EQ(g->GetCurrentDataRow(), 2);
+    // A plain click drops the range.
+    plat::test::Advance(1000);
+    plat::test::Click(g, {far.Left + 10, far.Top + 3});
+    EXPECT_EQ(g->GetSelectionKind(), 0);
+    EXPECT_EQ(g->GetCurrentDataCol(), 5);
+    EXPECT_EQ(g->GetCurrentDataRow(), 6);
+}
