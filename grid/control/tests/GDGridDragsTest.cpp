@@ -378,3 +378,42 @@ TEST(GDGridDrags, DraggingOverTheHeadingAndFromACellsLeftEdge)
     EXPECT_EQ(g->GetCurrentDataCol(), 5);
     EXPECT_EQ(g->GetCurrentDataRow(), 6);
 }
+
+TEST(GDGridDrags, KeysWaitWhileAColumnIsSizedAndEscapeCallsItOff)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* g = f.grid;
+    g->SetFocus();
+    f.Painted();
+    Picture before = plat::test::Snapshot(g);
+    TRect heading = g->CellRect(2, 0);
+    plat::test::MouseDown(OnScreen(g, {heading.Right - 1, 5}));
+    plat::test::MoveMouse(OnScreen(g, {heading.Right + 30, 5}));
+    plat::test::PressKey(VK_RIGHT);
+    EXPECT_EQ(g->GetMouseStatus(), msColSizing);
+    EXPECT_EQ(g->GetCurrentDataCol(), 1);
+    plat::test::PressKey(VK_ESCAPE);
+    EXPECT_EQ(g->GetMouseStatus(), msNone);
+    // The line is gone and nothing was sized, also when the button comes up.
+    EXPECT_EQ(plat::test::Snapshot(g).px, before.px);
+    plat::test::MouseUp(OnScreen(g, {heading.Right + 30, 5}));
+    EXPECT_EQ(ColWidth(g, 2), 64);
+}
+
+TEST(GDGridDrags, TheTopLeftCornerSelectsAllRowsAndThenNone)
+{
+    GridOnForm f(400, 300);
+    TgdGrid* g = f.grid;
+    g->SetRows(6);
+    g->SetRowVisible(4, false);
+    f.Painted();
+    std::vector<TgdMouseStatus> statuses;
+    g->OnMouseStatusChanged = [&](TObject*, TgdMouseStatus, TgdMouseStatus now) { statuses.push_back(now); };
+    TRect corner = g->CellRect(0, 0);
+    plat::test::Click(g, {corner.Left + 3, corner.Top + 3});
+    EXPECT_EQ(SelectedRows(g), (std::vector<Integer>{1, 2, 3, 5, 6}));
+    plat::test::Advance(1000);
+    plat::test::Click(g, {corner.Left + 3, corner.Top + 3});
+    EXPECT_EQ(SelectedRows(g), std::vector<Integer>{});
+    EXPECT_EQ(statuses, (std::vector<TgdMouseStatus>{msSelectAll, msNone, msSelectAll, msNone}));
+}
