@@ -1217,6 +1217,8 @@ private:
     void DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* button, TColor face);
     void DrawButtonGlyph(TgdCellDrawRecord& cell, TgdCustomButton* button);
     void DrawSpinButton(TgdCellDrawRecord& cell, TgdCustomButton* button);
+    // The two halves of a spin button: [0] up (vertical) / left, [1] down / right.
+    void SpinButtonParts(const TgdCellDrawRecord& cell, TgdCustomButton* button, TRect parts[2]);
     void InvertRect(const TRect& rect);
     bool FocusFrameRect(Integer displayCol, Integer displayRow, TRect& frame);
     void BeginCellBuffer(HDC& windowDC);

@@ -956,14 +956,10 @@ void TgdBaseGrid::DrawButtonGlyph(TgdCellDrawRecord& cell, TgdCustomButton* butt
     }
 }
 
-void TgdBaseGrid::DrawSpinButton(TgdCellDrawRecord& cell, TgdCustomButton* button)
+void TgdBaseGrid::SpinButtonParts(const TgdCellDrawRecord& cell, TgdCustomButton* button, TRect parts[2])
 {
-    TCanvas* canvas = GetCanvas();
-    TRect face = cell.ButtonRect;
-    bool vertical = cell.ButtonType == btVertSpin;
-    bool active = IsCurrentCell(cell.DisplayCol, cell.DisplayRow) && EditModeActive();
-    TRect parts[2];
-    if (vertical) {
+    const TRect& face = cell.ButtonRect;
+    if (cell.ButtonType == btVertSpin) {
         Integer h = IntMin(IntMax(3, face.Height() / 2), button->GetTotalHeight() / 2 + 1);
         parts[0] = {face.Left, face.Top, face.Right, face.Top + h};
         parts[1] = {face.Left, face.Top + h, face.Right, IntMin(face.Top + 2 * h, face.Bottom)};
@@ -972,6 +968,15 @@ void TgdBaseGrid::DrawSpinButton(TgdCellDrawRecord& cell, TgdCustomButton* butto
         parts[1] = {face.Right - w, face.Top, face.Right, face.Bottom};
         parts[0] = {face.Right - 2 * w, face.Top, face.Right - w, face.Bottom};
     }
+}
+
+void TgdBaseGrid::DrawSpinButton(TgdCellDrawRecord& cell, TgdCustomButton* button)
+{
+    TCanvas* canvas = GetCanvas();
+    bool vertical = cell.ButtonType == btVertSpin;
+    bool active = IsCurrentCell(cell.DisplayCol, cell.DisplayRow) && EditModeActive();
+    TRect parts[2];
+    SpinButtonParts(cell, button, parts);
     const char* glyphs[2] = {vertical ? "GDSPINUP" : "GDSPINLEFT", vertical ? "GDSPINDOWN" : "GDSPINRIGHT"};
     TColor color = ButtonFaceColor(cell);
     for (Integer i = 0; i < 2; ++i) {

@@ -68,10 +68,18 @@ bool TgdBaseGrid::CellButtonAt(Integer x, Integer y, Integer displayCol, Integer
     const TRect& r = cell.ButtonRect;
     if (!cell.HasButton || IsRectEmpty(r) || x < r.Left || x >= r.Right || y < r.Top || y >= r.Bottom)
         return false;
-    if (cell.ButtonType == btVertSpin)
-        part = y < r.Top + r.Height() / 2 ? sbtUp : sbtDown;
-    else if (cell.ButtonType == btHorzSpin)
-        part = x >= r.Left + r.Width() / 2 ? sbtUp : sbtDown;
+    if (cell.ButtonType == btVertSpin || cell.ButtonType == btHorzSpin) {
+        // The halves as the painter draws them: the upper (right) one steps up.
+        TRect parts[2];
+        SpinButtonParts(cell, GetButtonObject(displayCol, cell.ButtonType), parts);
+        Integer up = cell.ButtonType == btVertSpin ? 0 : 1;
+        if (PtInRect(parts[up], TPoint{x, y}))
+            part = sbtUp;
+        else if (PtInRect(parts[1 - up], TPoint{x, y}))
+            part = sbtDown;
+        else
+            return false;
+    }
     return true;
 }
 
