@@ -675,6 +675,12 @@ public:
     bool CellButtonAt(Integer x, Integer y, Integer displayCol, Integer displayRow, TgdSpinButton& part);
     // The spin repeat timer's tick.
     void SpinTimerTick();
+    // The mouse-over look of a flat cell button: the cell whose button is drawn raised
+    // while the pointer is on it; the button timer's tick ends it once the pointer left.
+    void TrackHover(Integer x, Integer y);
+    void HoverTimerTick();
+    bool IsHoverCell(Integer displayCol, Integer displayRow) const;
+    TGridCoord GetHoverCell() const { return hoverCell_; }
     // The grid menu: with ProvideGridMenu (or a report asking for it) the context popup
     // shows preview, print and export entries (Tag 999).
     virtual void ShowGridMenu(Integer x, Integer y);
@@ -1327,6 +1333,9 @@ private:
     void AutoScrollStep(bool rows, bool forward);
     TGridCoord mouseDownCell_{-1, -1}, mouseUpCell_{-1, -1};
     bool dblClickHandled_ = false, mouseDownInGrid_ = false, inMouseMove_ = false;
+    void ForgetHover();
+    TGridCoord hoverCell_{-1, -1};
+    TgdSpinButton hoverPart_ = sbtNone;
     TGridCoord buttonDownCell_{-1, -1};
     TgdSpinButton buttonDownPart_ = sbtNone, buttonPressPart_ = sbtNone;
     bool buttonPressed_ = false, spinFirstStep_ = false;

@@ -900,8 +900,10 @@ void TgdBaseGrid::DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* butto
 {
     TCanvas* canvas = GetCanvas();
     TRect r = cell.ButtonRect;
-    bool raised = !flatButtons_ && (inactiveButtonState_ == ibsBackGround ||
-                                    (IsCurrentCell(cell.DisplayCol, cell.DisplayRow) && EditModeActive()));
+    // A flat button under the pointer stands out as a raised one.
+    bool raised = (!flatButtons_ && (inactiveButtonState_ == ibsBackGround ||
+                                     (IsCurrentCell(cell.DisplayCol, cell.DisplayRow) && EditModeActive()))) ||
+                  IsHoverCell(cell.DisplayCol, cell.DisplayRow);
     if (raised) {
         r.Left += 1;
         r.Top += 1 - horzLineWidth_;

@@ -113,6 +113,7 @@ void TgdBaseGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
         }
     }
     if (focused || !checkMouseFocus_) {
+        StopTimer(gdButtonTimer);
         TGridCoord cell = MouseCoord(X, Y);
         Integer col = cell.X, row = cell.Y;
         if (Button == mbRight)
@@ -154,6 +155,7 @@ void TgdBaseGrid::LeftPress(TShiftState shift, Integer x, Integer y, Integer col
         DoubleClickPress(shift, x, y, col, row, sizing);
         return;
     }
+    ForgetHover();
     bool ctrl = shift.Contains(ssCtrl), shifted = shift.Contains(ssShift), alt = shift.Contains(ssAlt);
     bool after = true;
     if (sizing || col < 0 || row < 0) {
@@ -424,6 +426,64 @@ void TgdBaseGrid::SpinButtonUpCell(Integer dataCol, Integer dataRow, TgdSpinButt
     DoSpinButtonUp(dataCol, Variant(dataRow), Integer(part));
 }
 
+// ---- the mouse-over look of cell buttons ---------------------------------------------------------------------
+
+void TgdBaseGrid::ForgetHover()
+{
+    if (hoverCell_.X < 0)
+        return;
+    InvalidateCell(hoverCell_.X, hoverCell_.Y);
+    hoverCell_ = {-1, -1};
+    hoverPart_ = sbtNone;
+}
+
+void TgdBaseGrid::TrackHover(Integer x, Integer y)
+{
+    if (!CanShowData())
+        return;
+    TGridCoord cell = MouseCoord(x, y);
+    TgdSpinButton part = sbtNone;
+    if (cell.X <= 0 || cell.Y <= 0 || !CellButtonAt(x, y, cell.X, cell.Y, part)) {
+        ForgetHover();
+        return;
+    }
+    if (flatButtons_)
+        StartTimer(gdButtonTimer, 50, false);
+    if (hoverCell_.X != cell.X || hoverCell_.Y != cell.Y)
+        ForgetHover();
+    if (hoverCell_.X >= 0 || gridMode_ == gmListBox)
+        return;
+    Integer dataCol = DataColAt(cell.X), dataRow = DataRowAt(cell.Y);
+    TgdDropDownStyle style = ddDropDown;
+    TgdButtonType type = ButtonTypeAt(dataCol, dataRow, style);
+    bool spin = type == btVertSpin || type == btHorzSpin;
+    if (IsCellReadOnly(dataCol, dataRow) && !readOnlyButton_)
+        return;
+    // Raised buttons and spin buttons shown in full need no mouse-over look.
+    if ((!flatButtons_ || spin) && (IsCurrentCell(cell.X, cell.Y) || inactiveButtonState_ == ibsBackGround))
+        return;
+    hoverCell_ = cell;
+    hoverPart_ = part;
+    InvalidateCell(cell.X, cell.Y);
+}
+
+void TgdBaseGrid::HoverTimerTick()
+{
+    TPoint p;
+    GetCursorPos(&p);
+    p = ScreenToClient(p);
+    TgdSpinButton part = sbtNone;
+    if (hoverCell_.X >= 0 && CellButtonAt(p.X, p.Y, hoverCell_.X, hoverCell_.Y, part))
+        return;
+    ForgetHover();
+    StopTimer(gdButtonTimer);
+}
+
+bool TgdBaseGrid::IsHoverCell(Integer displayCol, Integer displayRow) const
+{
+    return hoverCell_.X == displayCol && hoverCell_.Y == displayRow;
+}
+
 // ---- moves ------------------------------------------------------------------------------------------------------
 
 void TgdBaseGrid::MouseMove(TShiftState Shift, Integer X, Integer Y)
@@ -449,6 +509,10 @@ void TgdBaseGrid::MouseMove(TShiftState Shift, Integer X, Integer Y)
                 SetMouseStatus(msNone);
         } else if (Shift.Contains(ssRight) && mouseStatus_ == msHeadingButton) {
             TrackHeadingPress(X, Y);
+        } else if (!Shift.Contains(ssMiddle) && !dblClickHandled_) {
+            TrackHover(X, Y);
+            if (!HoldsCapture())
+                SetMouseStatus(msNone);
         }
     }
     TCustomGrid_gd::MouseMove(Shift, X, Y);
@@ -504,6 +568,11 @@ void TgdBaseGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Int
     Integer x = IntMin(IntMax(X, 0), IntMax(m.Horz.DataEnd - 1, 0));
     Integer y = IntMin(IntMax(Y, 0), IntMax(m.Vert.DataEnd - 1, 0));
     TCustomGrid_gd::MouseUp(Button, Shift, x, y);
+    // The mouse-over look follows the pointer where the release left it.
+    TPoint at;
+    GetCursorPos(&at);
+    at = ScreenToClient(at);
+    TrackHover(at.X, at.Y);
 }
 
 void TgdBaseGrid::EndMouseAction(TgdMouseStatus status, bool apply, Integer x, Integer y)

@@ -419,6 +419,10 @@ void TgdBaseGrid::Dispatch(TMessage& Message)
             SpinTimerTick();
             return;
         }
+        if (Message.WParam == gdButtonTimer) {
+            HoverTimerTick();
+            return;
+        }
         break;
     case WM_SETCURSOR:
         if (LOWORD(Message.LParam) == HTCLIENT && reinterpret_cast<HWND>(Message.WParam) == GetHandle() &&

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace gctest;
+using plat::test::Picture;
 
 namespace {
 
@@ -283,4 +284,34 @@ TEST(GDGridMouse, ReleasesOutsideTheCellsAndFailingHandlers)
         g->OnMouseUp = nullptr;
         plat::test::MouseUp(OnScreen(g, {480, 280}));
     }
+}
+
+TEST(GDGridMouse, AFlatButtonIsRaisedWhileThePointerIsOnIt)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* g = f.grid;
+    g->GetCol(Variant(Integer(3)))->SetButtonType(btNormal);
+    g->SetFocus();
+    Picture flat = f.Snap();
+    TPoint on = OnScreen(g, ButtonPoint(g, 3, 2));
+    plat::test::MoveMouse(on);
+    EXPECT_EQ(g->GetHoverCell().X, 3);
+    EXPECT_EQ(g->GetHoverCell().Y, 2);
+    Picture raised = f.Snap();
+    EXPECT_NE(raised.px, flat.px);
+    // Onto a cell without a button: flat again.
+    plat::test::MoveMouse(OnScreen(g, CellPoint(g, 1, 3)));
+    EXPECT_EQ(g->GetHoverCell().X, -1);
+    EXPECT_EQ(f.Snap().px, flat.px);
+    // Leaving the grid altogether: the button timer notices.
+    plat::test::MoveMouse(on);
+    ASSERT_EQ(g->GetHoverCell().X, 3);
+    plat::test::MoveMouse(plat::test::ScreenPoint(f.form, {700, 500}));
+    plat::test::Advance(60);
+    EXPECT_EQ(g->GetHoverCell().X, -1);
+    EXPECT_EQ(f.Snap().px, flat.px);
+    // In a list box buttons have no mouse-over look.
+    g->SetGridMode(gmListBox);
+    plat::test::MoveMouse(on);
+    EXPECT_EQ(g->GetHoverCell().X, -1);
 }
