@@ -58,9 +58,11 @@ public:
     void JobEnded(PrintJobInfo& job, bool aborted) override
     {
         const String file = job.file;
+        if (job.toFile && !aborted)
+            return;   // printed to the caller's file: that file is the output
         job.file.clear();
         if (aborted) {
-            DeleteFile(file);
+            RemoveJobFile(file);
             return;
         }
         cups_option_t* options = nullptr;

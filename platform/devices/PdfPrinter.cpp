@@ -33,7 +33,7 @@ public:
     void JobEnded(PrintJobInfo& job, bool aborted) override
     {
         if (aborted) {
-            DeleteFile(job.file);
+            RemoveJobFile(job.file);
             job.file.clear();
         }
     }

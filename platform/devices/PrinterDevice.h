@@ -18,6 +18,7 @@ struct BinInfo {
 struct PrintJobInfo {
     String title;
     String file;          // the PDF the pages were drawn into
+    bool toFile = false;  // file is the caller's output file, not the printer's
     TDeviceMode mode;     // the settings at the start of the job
     std::vector<RecordedSheet> sheets;
 };
@@ -44,7 +45,8 @@ public:
     // The file a job's PDF is written to; raises EPrinter when there can be none.
     virtual String JobFile(const String& title) = 0;
     // After the document ended: keep, submit or record the job; an aborted job's output
-    // is removed. Raises EPrinter when the job cannot be delivered.
+    // is removed. A job printed to the caller's file (toFile) is not delivered: the file
+    // is the output. Raises EPrinter when the job cannot be delivered.
     virtual void JobEnded(PrintJobInfo& job, bool aborted) = 0;
     // A raw job; raises EPrinter when it cannot be delivered.
     virtual void RawJob(const String& title, const String& bytes) = 0;
@@ -69,5 +71,8 @@ std::vector<std::shared_ptr<PrinterDevice>> CupsPrinters();
 std::vector<std::shared_ptr<PrinterDevice>> RecordingPrinters();
 // A file name part made of a job title (no separators or reserved characters).
 String SafeFileTitle(const String& title);
+// Removes the output of a job that was given up: a plain file only, never a device such
+// as /dev/null that a job may have been written to.
+void RemoveJobFile(const String& file);
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 #include "platform/devices/Printers.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/devices/PrinterDevice.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace plat {
 
@@ -151,6 +153,13 @@ String SafeFileTitle(const String& title)
         }
     }
     return out.empty() ? String("Document") : out;
+}
+
+void RemoveJobFile(const String& file)
+{
+    struct stat info{};
+    if (!file.empty() && ::stat(NativePath(file).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        std::remove(NativePath(file).c_str());
 }
 
 // ---- the list of printers --------------------------------------------------------------
@@ -715,13 +724,16 @@ void TPrinter::SetPrinter(const String& Device_, const String&, const String&, c
     if (printing_) {
         if (i != index_)
             throw EPrinter("Printing in progress");
-        if (Mode)
+        if (Mode) {
             mode_ = *Mode;   // the next sheet takes it (StartSheet)
+            ++modeChanges_;
+        }
         return;
     }
     if (i != index_)
         SetPrinterIndex(i);
     if (Mode) {
+        ++modeChanges_;
         mode_ = *Mode;
         if (mode_.dmCopies < 1)
             mode_.dmCopies = 1;
@@ -736,7 +748,10 @@ void TPrinter::BeginDoc()
     auto job = std::make_unique<plat::PrintJobInfo>();
     job->title = title_;
     job->mode = mode_;
-    job->file = d.JobFile(title_);
+    // The output file serves this one job.
+    job->toFile = !outputFile_.empty();
+    job->file = job->toFile ? outputFile_ : d.JobFile(title_);
+    outputFile_.clear();
     canvas_->SetHandle(nullptr);
     dc_ = CreateDeviceDC(d, mode_, job->file);
     if (!dc_)
@@ -765,6 +780,8 @@ void TPrinter::StartSheet()
     plat::SetPdfPageSize(dc_, Points(w), Points(h));
     ::StartPage(dc_);
     BeginSheet(d, mode_, dc_, *job_);
+    job_->sheets.back().modeChanges = modeChanges_;
+    modeChanges_ = 0;
 }
 
 void TPrinter::FinishSheet()
@@ -786,13 +803,19 @@ void TPrinter::EndDoc()
 {
     CheckPrinting();
     FinishSheet();
-    ::EndDoc(dc_);
+    const bool written = ::EndDoc(dc_) > 0;
     canvas_->SetHandle(nullptr);
     ::DeleteDC(dc_);
     dc_ = nullptr;
     printing_ = false;
     pageNumber_ = 0;
+    modeChanges_ = 0;
     std::unique_ptr<plat::PrintJobInfo> job = std::move(job_);
+    if (!written) {
+        // A document that could not be written (a full disk) is no job: given up.
+        Device().JobEnded(*job, true);
+        throw EPrinter("The print job %s could not be written", {job->title});
+    }
     Device().JobEnded(*job, false);
     lastOutput_ = job->file;
 }
@@ -807,6 +830,7 @@ void TPrinter::Abort()
     printing_ = false;
     aborted_ = true;
     pageNumber_ = 0;
+    modeChanges_ = 0;
     std::unique_ptr<plat::PrintJobInfo> job = std::move(job_);
     Device().JobEnded(*job, true);
 }

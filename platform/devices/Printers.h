@@ -120,6 +120,8 @@ public:
 
     void BeginDoc();
     void NewPage();
+    // Ends the job; EPrinter when its document could not be written or delivered (the
+    // job is then given up).
     void EndDoc();
     // Ends the job and throws its output away.
     void Abort();
@@ -149,6 +151,10 @@ public:
     Integer IndexOfPrinter(const String& Name);
     const String& GetTitle() const { return title_; }
     void SetTitle(const String& Value) { title_ = Value; }
+    // A file for the next job: BeginDoc writes that job's PDF there instead of sending
+    // it to the printer (print to file). Each job takes it once; empty: the printer.
+    const String& GetOutputFile() const { return outputFile_; }
+    void SetOutputFile(const String& Value) { outputFile_ = Value; }
     // The current printer's name, port and settings; SetPrinter selects the printer named
     // Device and applies Mode (when given). While printing, SetPrinter applies the mode
     // to the pages that follow (paper, orientation, bin, duplex).
@@ -177,7 +183,10 @@ private:
     bool printing_ = false, aborted_ = false;
     Integer pageNumber_ = 0;
     String title_;
+    String outputFile_;
     String lastOutput_;
+    // Device modes applied since the last sheet began (recorded with the next sheet).
+    Integer modeChanges_ = 0;
 };
 
 // The process's printer; created on first use.
@@ -213,10 +222,14 @@ struct RecordedSheet {
     TDeviceMode mode;
     Integer paperWidth = 0, paperHeight = 0;   // 0.1 mm, as oriented
     Integer pageWidth = 0, pageHeight = 0;     // printable device pixels
+    // The device modes TPrinter::SetPrinter applied since the sheet before (for the first
+    // sheet, since the printer's last job).
+    Integer modeChanges = 0;
     std::vector<String> calls;                 // DrawCall::ToString of each call
 };
 struct RecordedJob {
     String printer, title;
+    String outputFile;   // the file the job was printed to; empty: the printer
     bool raw = false;
     bool aborted = false;
     Integer copies = 1;

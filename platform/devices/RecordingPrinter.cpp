@@ -40,7 +40,10 @@ public:
         r.aborted = aborted;
         r.copies = job.mode.dmCopies;
         r.sheets = std::move(job.sheets);
-        job.file.clear();
+        if (job.toFile)
+            r.outputFile = job.file;
+        else
+            job.file.clear();
         std::lock_guard lock(gMutex);
         gJobs.push_back(std::move(r));
     }

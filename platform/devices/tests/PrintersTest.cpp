@@ -251,6 +251,71 @@ TEST_F(DevicesPrinters, RecordingPrinterKeepsSheetsSettingsAndDrawing)
     EXPECT_TRUE(has(job.sheets[0].calls, "Rectangle(10,10,500,300)"));
     EXPECT_FALSE(has(job.sheets[0].calls, "LineTo"));
     EXPECT_TRUE(has(job.sheets[1].calls, "LineTo(300,300)"));
+    // The orientation was a new device mode for the second sheet only.
+    EXPECT_EQ(job.sheets[0].modeChanges, 0);
+    EXPECT_EQ(job.sheets[1].modeChanges, 1);
+}
+
+// An output file set on the printer takes the next job (print to file); the job after it
+// goes to the printer again.
+TEST_F(DevicesPrinters, TheOutputFileTakesTheNextJobOnly)
+{
+    const String named = dir_ + "/estimate.pdf";
+    for (const char* name : {"PDF", "Recorder"}) {
+        std::filesystem::remove(named);
+        plat::ClearRecordedPrintJobs();
+        Select(name);
+        printer_->SetTitle("To file");
+        printer_->SetOutputFile(named);
+        printer_->BeginDoc();
+        EXPECT_TRUE(printer_->GetOutputFile().empty()) << name;
+        printer_->GetCanvas()->TextOut(100, 100, "filed");
+        printer_->EndDoc();
+        EXPECT_EQ(printer_->GetLastOutputFile(), named) << name;
+        EXPECT_NE(ToolOutput("pdftotext '" + named + "' -").find("filed"), std::string::npos) << name;
+
+        printer_->SetTitle("Next");
+        printer_->BeginDoc();
+        printer_->EndDoc();
+        const auto jobs = plat::RecordedPrintJobs();
+        if (String(name) == "PDF") {
+            const auto files = SpoolFiles();
+            ASSERT_EQ(files.size(), 1u);
+            EXPECT_NE(files[0].find("Next.pdf"), String::npos);
+            EXPECT_TRUE(jobs.empty());
+        } else {
+            ASSERT_EQ(jobs.size(), 2u);
+            EXPECT_EQ(jobs[0].outputFile, named);
+            EXPECT_EQ(jobs[0].sheets.size(), 1u);
+            EXPECT_TRUE(jobs[1].outputFile.empty());
+        }
+    }
+}
+
+// A job whose document cannot be written is a failure of EndDoc, not a finished job;
+// the printer is ready for the next one and the device written to stays.
+TEST_F(DevicesPrinters, AJobThatCannotBeWrittenFailsAtItsEnd)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    for (const char* name : {"PDF", "Recorder"}) {
+        plat::ClearRecordedPrintJobs();
+        Select(name);
+        printer_->SetTitle("Full");
+        printer_->SetOutputFile("/dev/full");
+        printer_->BeginDoc();
+        printer_->GetCanvas()->TextOut(100, 100, "lost");
+        EXPECT_THROW(printer_->EndDoc(), EPrinter) << name;
+        EXPECT_FALSE(printer_->GetPrinting());
+        EXPECT_TRUE(fs::exists("/dev/full"));
+        const auto jobs = plat::RecordedPrintJobs();
+        if (String(name) == "Recorder") {
+            ASSERT_EQ(jobs.size(), 1u);
+            EXPECT_TRUE(jobs[0].aborted);
+        }
+        printer_->BeginDoc();
+        printer_->EndDoc();
+    }
 }
 
 TEST_F(DevicesPrinters, PdfJobsBecomeFilesAndAnAbortedJobLeavesNone)
