@@ -332,7 +332,6 @@ Integer DocumentProperties(HWND, HANDLE, const char* DeviceName, TDeviceMode* Ou
     auto dev = DeviceName ? plat::FindPrinterDevice(DeviceName) : nullptr;
     if (!dev)
         return -1;
-    constexpr Cardinal DM_OUT_BUFFER = 2;
     if (Mode == 0)
         return Integer(sizeof(TDeviceMode));
     if ((Mode & DM_OUT_BUFFER) && Output)

@@ -108,7 +108,12 @@ bool WritePrinter(HANDLE Printer, const void* Buf, Cardinal Count, Cardinal* Wri
 bool EndPagePrinter(HANDLE Printer);
 bool EndDocPrinter(HANDLE Printer);
 bool AbortPrinter(HANDLE Printer);
-// The driver's settings dialog. There is none: the mode is copied unchanged (IDOK).
+// DocumentProperties modes: write the mode to Output, take Input, show the dialog.
+constexpr Cardinal DM_OUT_BUFFER = 2;
+constexpr Cardinal DM_IN_PROMPT = 4;
+constexpr Cardinal DM_IN_BUFFER = 8;
+// The driver's settings dialog. There is none: the mode is copied unchanged (IDOK). A
+// zero mode answers the size of the mode record.
 Integer DocumentProperties(HWND Wnd, HANDLE Printer, const char* DeviceName, TDeviceMode* Output,
                            const TDeviceMode* Input, Cardinal Mode);
 bool PrinterProperties(HWND Wnd, HANDLE Printer);
