@@ -12,6 +12,7 @@
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptPictureView.h"
+#include "report/rptPrinter.h"
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
@@ -78,6 +79,7 @@ void InitializeReport()
 
 void FinalizeReport()
 {
+    FreePrinters();
     for (TClass cls : RegisteredClasses())
         UnRegisterClass(cls);
     plat::FreeReportRegistries();

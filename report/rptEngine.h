@@ -149,6 +149,9 @@ public:
     virtual void StorePicture(TrptPictureView* Picture) = 0;
     virtual void RenderPage(Integer Index, TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
                             Extended OffsetY) = 0;
+    // Prints the pages on the current printer by the report's print options; false when
+    // nothing or not everything was printed (the reason shown to the user).
+    virtual bool Print() = 0;
 
     TrptReport* GetReport() const { return report_; }
     // Owned by the pages; scripts reach it as "Outline".

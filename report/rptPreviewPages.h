@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+class TCanvas;
 class TrptPictureCache;
 class TrptXMLDocument;
 class TrptXMLSerializer;
@@ -120,6 +121,7 @@ public:
     // and objects outside the canvas's clipping region are skipped.
     void RenderPage(Integer Index, TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
                     Extended OffsetY) override;
+    bool Print() override;
 
     // The logical number of a page and the total of its logical run.
     Integer LogicalPageNumberOf(Integer Index);

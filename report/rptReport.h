@@ -18,6 +18,7 @@ class TrptCustomPreviewPages;
 class TrptDrawText;
 class TrptExpressionCache;
 class TrptView;
+class TrptReportPage;
 enum TMouseButton : uint8_t;
 enum TShiftStateItem : uint8_t;
 class TrptEngineOptions;
@@ -35,6 +36,7 @@ using TrptProgressEvent = TEvent<void(TrptReport* Sender, TrptProgressType Progr
 using TrptConnectionFoundEvent =
     TEvent<void(TrptReport* Sender, const String& ConnectionName, const String& ConnectionString)>;
 using TrptBeforePrintEvent = TEvent<void(TrptReportComponent* Sender)>;
+using TrptPrintPageEvent = TEvent<void(TrptReportPage* Page, Integer CopyNo)>;
 using TrptClickObjectEvent =
     TEvent<void(TrptView* View, TMouseButton Button, Set<TShiftStateItem> Shift, bool& Modified)>;
 
@@ -109,6 +111,13 @@ public:
     // DestroyForms engine option the report is saved before the run and read back after
     // it, so nothing a script changed outlives the run; the prepared pages stay.
     bool PrepareReport(bool ClearPrevious = true);
+    // Prints the prepared pages on the printer PrintOptions names (the current printer
+    // for the default); false when nothing or not everything was printed.
+    bool Print();
+    // Makes the printer PrintOptions names current. An empty name, "Default" or the
+    // resource text "prDefault" keep the current printer; false for a name that is not
+    // installed.
+    bool SelectPrinter();
 
     // Datasets: the report's by alias, and the one named by "Alias."Field"".
     TrptDataSet* GetDataset(const String& Alias);
@@ -230,6 +239,11 @@ public:
     TrptBeforePrintEvent OnAfterPrint;
     TrptClickObjectEvent OnClickObject;
     TrptClickObjectEvent OnDblClickObject;
+    // Printing: before the first page, for each page with its copy number, and after the
+    // last (also when printing failed).
+    TNotifyEvent OnPrintReport;
+    TrptPrintPageEvent OnPrintPage;
+    TNotifyEvent OnAfterPrintReport;
 
     TrptReportDataSets* GetDataSets() const { return dataSets_.get(); }
     TrptReportDataSets* GetAllowedDataSets() const { return allowedDataSets_.get(); }

@@ -1,0 +1,443 @@
+// Printing of prepared pages: the printer the report names, its print options (pages,
+// odd or even, order, copies and collation, the four print modes) and the sheet set-up
+// of every page, sent only when paper, orientation, bin or duplex change.
+#include "platform/core/Exceptions.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/Forms.h"
+#include "report/rptOptions.h"
+#include "report/rptPages.h"
+#include "report/rptPreviewPages.h"
+#include "report/rptPrinter.h"
+#include "report/rptReport.h"
+#include "report/rptResources.h"
+#include "report/rptUtils.h"
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+namespace {
+
+constexpr const char* kInvalidPrinter = "Printer selected is not valid";
+constexpr Integer kCustomPaper = 256;
+
+// The number of pieces of length b that cover a: whole pieces, one more when the rest
+// is 11 mm or more, else the rounded quotient.
+Integer Pieces(Extended a, Extended b)
+{
+    const Integer n = Integer(a / b);
+    return std::fabs(n * b - a) >= 11 ? n + 1 : Integer(Round(a / b));
+}
+
+// Counts across and down for (a1 by b1, a2 by b2), or for the divisors exchanged when
+// that needs fewer pieces (the sheet is then turned).
+void Fit(Extended a1, Extended b1, Extended a2, Extended b2, Integer& CountX, Integer& CountY, bool& Rotated)
+{
+    CountX = Pieces(a1, b1);
+    CountY = Pieces(a2, b2);
+    const Integer x = Pieces(a1, b2);
+    const Integer y = Pieces(a2, b1);
+    Rotated = x * y < CountX * CountY;
+    if (Rotated) {
+        CountX = x;
+        CountY = y;
+    }
+}
+
+// One print job of prepared pages.
+class PrintJob {
+public:
+    PrintJob(TrptPreviewPages* Pages, TrptCustomPrinter* Printer)
+        : pages_(Pages), report_(Pages->GetReport()), options_(report_->GetPrintOptions()), printer_(Printer)
+    {
+    }
+
+    // The copies; false when the job was stopped or failed (the failure is raised).
+    bool Run();
+
+    // The sheet of the modes other than the default.
+    void PrepareSheet();
+
+private:
+    // The walk over the pages of the default, scale and split modes.
+    bool PrintPagesInOrder(Integer Copy);
+    // The skip rules; false when the page is not printed.
+    bool Selected(Integer Index) const;
+    void PrintPage(Integer Index, Integer Copy);
+    void PrintSplitPage(Integer Index, Integer Copy);
+    bool PrintJoined();
+    // The page object, its copies, the page event, its bin and duplex.
+    TrptReportPage* BeginPage(Integer Index, Integer Copy, Integer& Copies, Integer& Bin, Integer& Duplex);
+    void FinishPage(Integer Index);
+    void Stop();
+
+    TrptPreviewPages* pages_;
+    TrptReport* report_;
+    TrptPrintOptions* options_;
+    TrptCustomPrinter* printer_;
+    std::unique_ptr<TStringList> pageList_ = std::make_unique<TStringList>();
+
+public:
+    Integer DialogDuplex = 0;
+
+private:
+    Extended sheetWidth_ = 0, sheetHeight_ = 0;
+    Integer copies_ = 1;
+    Integer pageCount_ = 0;
+    bool docStarted_ = false;
+    bool stopped_ = false;
+    Integer sheetsPrinted_ = 0;
+    // The last sheet set-up.
+    Integer lastPaper_ = 0, lastWidth_ = 0, lastHeight_ = 0, lastBin_ = 0, lastDuplex_ = 0;
+    TPrinterOrientation lastOrientation_ = poPortrait;
+    bool lastRotated_ = false;
+};
+
+void PrintJob::PrepareSheet()
+{
+    if (options_->GetPrintMode() == pmDefault)
+        return;
+    if (options_->GetPrintOnSheet() == kCustomPaper)
+        printer_->SelectPaper(kCustomPaper, poPortrait, printer_->GetPaperWidth(), printer_->GetPaperHeight());
+    else
+        printer_->SelectPaper(options_->GetPrintOnSheet(), poPortrait, 0, 0);
+    sheetWidth_ = printer_->GetPaperWidth();
+    sheetHeight_ = printer_->GetPaperHeight();
+}
+
+bool PrintJob::Run()
+{
+    ParsePageNumbers(options_->GetPageNumbers(), pageList_.get(), pages_->PageCount());
+    pages_->FlushPageCache();
+    report_->SetTerminated(false);
+    report_->DoProgressStart(ptPrinting);
+    const String name = report_->GetReportOptions()->GetName();
+    printer_->SetTitle(name.empty() ? report_->GetFileName() : name);
+    copies_ = Max(options_->GetCopies(), 1);
+    pageCount_ = pages_->PageCount();
+    docStarted_ = false;
+    lastDuplex_ = 0;
+    try {
+        if (options_->GetCollate()) {
+            for (Integer copy = 1; copy <= copies_ && !stopped_; ++copy) {
+                const bool more = options_->GetPrintMode() == pmJoin ? PrintJoined() : PrintPagesInOrder(copy);
+                // Two-sided copies each begin on a sheet of their own.
+                if (more && docStarted_ && (lastDuplex_ == dmVertical || lastDuplex_ == dmHorizontal) &&
+                    sheetsPrinted_ % 2 == 1) {
+                    printer_->StartSheet();
+                    printer_->EndSheet();
+                }
+                if (report_->GetTerminated())
+                    break;
+            }
+        } else if (options_->GetPrintMode() == pmJoin) {
+            PrintJoined();
+        } else {
+            PrintPagesInOrder(1);
+        }
+        if (docStarted_ && !stopped_)
+            printer_->EndJob();
+    } catch (...) {
+        if (printer_->GetPrinting())
+            printer_->AbortJob();
+        report_->DoProgressStop(ptPrinting);
+        throw;
+    }
+    report_->DoProgressStop(ptPrinting);
+    return !stopped_ && !report_->GetTerminated();
+}
+
+void PrintJob::Stop()
+{
+    printer_->AbortJob();
+    stopped_ = true;
+}
+
+bool PrintJob::Selected(Integer Index) const
+{
+    if (Index >= pageCount_)
+        return false;
+    if (pageList_->Count() > 0 && pageList_->IndexOf(IntToStr(Index + 1)) < 0)
+        return false;
+    const bool even = (Index + 1) % 2 == 0;
+    if ((options_->GetPrintPages() == ppOdd && even) || (options_->GetPrintPages() == ppEven && !even))
+        return false;
+    return true;
+}
+
+bool PrintJob::PrintPagesInOrder(Integer Copy)
+{
+    sheetsPrinted_ = 0;
+    const bool reverse = options_->GetReverse();
+    for (Integer k = 0; k < pageCount_; ++k) {
+        const Integer i = reverse ? pageCount_ - 1 - k : k;
+        if (!Selected(i))
+            continue;
+        if (report_->GetTerminated()) {
+            Stop();
+            return false;
+        }
+        if (options_->GetPrintMode() == pmSplit)
+            PrintSplitPage(i, Copy);
+        else
+            PrintPage(i, Copy);
+    }
+    return true;
+}
+
+TrptReportPage* PrintJob::BeginPage(Integer Index, Integer Copy, Integer& Copies, Integer& Bin, Integer& Duplex)
+{
+    TrptReportPage* page = pages_->BuildPage(Index);
+    if (options_->GetCollate()) {
+        Copies = 1;
+        pages_->CopyNumber = Copy;
+    } else {
+        Copies = copies_;   // the printer makes the copies
+        pages_->CopyNumber = 1;
+    }
+    if (report_->OnPrintPage)
+        report_->OnPrintPage(page, pages_->CopyNumber);
+    Bin = Index == 0 ? page->Bin : page->BinOtherPages;
+    Duplex = DialogDuplex != 0 ? DialogDuplex : Integer(page->Duplex);
+    return page;
+}
+
+void PrintJob::FinishPage(Integer Index)
+{
+    report_->DoProgress(ptPrinting, Index + 1);
+    printer_->EndSheet();
+    Application->ProcessMessages();
+    docStarted_ = true;
+    ++sheetsPrinted_;
+    pages_->FlushPageCache();
+}
+
+void PrintJob::PrintPage(Integer Index, Integer Copy)
+{
+    Integer copies = 1, bin = 0, duplex = 0;
+    TrptReportPage* page = BeginPage(Index, Copy, copies, bin, duplex);
+    const Integer paper = page->GetPaperSize();
+    const Extended width = page->GetPaperWidth(), height = page->GetPaperHeight();
+    const TPrinterOrientation orientation = page->GetOrientation();
+    const bool scale = options_->GetPrintMode() == pmScale;
+    if (!scale) {
+        if (!docStarted_ || paper != lastPaper_ || Integer(Round(width)) != lastWidth_ ||
+            Integer(Round(height)) != lastHeight_ || bin != lastBin_ || orientation != lastOrientation_ ||
+            duplex != lastDuplex_)
+            printer_->ApplyJobSettings(paper, orientation, width, height, bin, duplex + 1, copies);
+    } else if (!docStarted_ || bin != lastBin_ || orientation != lastOrientation_ || duplex != lastDuplex_) {
+        printer_->ApplyJobSettings(options_->GetPrintOnSheet(), orientation, sheetWidth_, sheetHeight_, bin,
+                                   duplex + 1, copies);
+        sheetWidth_ = printer_->GetPaperWidth();
+        sheetHeight_ = printer_->GetPaperHeight();
+    }
+    if (!docStarted_)
+        printer_->StartJob();
+    printer_->StartSheet();
+
+    Extended kx = 1, ky = 1;
+    if (scale) {
+        kx = sheetWidth_ / width;
+        ky = sheetHeight_ / height;
+        pages_->PrintScaling = Min(kx, ky);
+    }
+    const TPoint dpi = printer_->GetDPI();
+    pages_->RenderPage(Index, printer_->GetCanvas(), kx * dpi.X / 96, ky * dpi.Y / 96,
+                       -printer_->GetLeftMargin() * dpi.X / 25.4, -printer_->GetTopMargin() * dpi.Y / 25.4);
+    FinishPage(Index);
+    lastPaper_ = paper;
+    lastWidth_ = Integer(Round(width));
+    lastHeight_ = Integer(Round(height));
+    lastBin_ = bin;
+    lastOrientation_ = orientation;
+    lastDuplex_ = duplex;
+}
+
+void PrintJob::PrintSplitPage(Integer Index, Integer Copy)
+{
+    Integer copies = 1, bin = 0, duplex = 0;
+    TrptReportPage* page = BeginPage(Index, Copy, copies, bin, duplex);
+    Integer countX = 0, countY = 0;
+    bool rotated = false;
+    Fit(page->GetPaperWidth(), sheetWidth_, page->GetPaperHeight(), sheetHeight_, countX, countY, rotated);
+    if (!docStarted_ || rotated != lastRotated_) {
+        printer_->ApplyJobSettings(options_->GetPrintOnSheet(), rotated ? poLandscape : poPortrait, sheetWidth_,
+                                   sheetHeight_, bin, duplex + 1, copies);
+        lastRotated_ = rotated;
+    }
+    if (!docStarted_)
+        printer_->StartJob();
+    const TPoint dpi = printer_->GetDPI();
+    const Extended w = (rotated ? sheetHeight_ : sheetWidth_) * dpi.X / 25.4;
+    const Extended h = (rotated ? sheetWidth_ : sheetHeight_) * dpi.Y / 25.4;
+    const Extended l = printer_->GetLeftMargin() * dpi.X / 25.4, r = printer_->GetRightMargin() * dpi.X / 25.4;
+    const Extended t = printer_->GetTopMargin() * dpi.Y / 25.4, b = printer_->GetBottomMargin() * dpi.Y / 25.4;
+    const Extended ox = 3.0 * dpi.X / 25.4, oy = 3.0 * dpi.Y / 25.4;
+    // Each further piece begins 3 mm before the edge of what the previous one showed.
+    Extended y = -t, coveredY = 0, previousTop = 0;
+    for (Integer row = 0; row < countY; ++row) {
+        Extended x = -l, coveredX = 0, previousLeft = 0;
+        for (Integer column = 0; column < countX; ++column) {
+            printer_->StartSheet();
+            pages_->RenderPage(Index, printer_->GetCanvas(), dpi.X / 96.0, dpi.Y / 96.0, x, y);
+            printer_->EndSheet();
+            coveredX += (w - previousLeft - r) - ox;
+            x = -coveredX;
+            previousLeft = l;
+        }
+        coveredY += (h - previousTop - b) - oy;
+        y = -coveredY;
+        previousTop = t;
+    }
+    report_->DoProgress(ptPrinting, Index + 1);
+    Application->ProcessMessages();
+    docStarted_ = true;
+    ++sheetsPrinted_;
+    pages_->FlushPageCache();
+}
+
+bool PrintJob::PrintJoined()
+{
+    sheetsPrinted_ = 0;
+    // The pages in ascending order (those of the page list), each placed Copies times in
+    // consecutive cells, row by row.
+    Integer next = 0;
+    auto skipUnlisted = [&] {
+        while (next < pageCount_ && pageList_->Count() > 0 && pageList_->IndexOf(IntToStr(next + 1)) < 0)
+            ++next;
+    };
+    auto nextPage = [&]() -> Integer {
+        skipUnlisted();
+        return next < pageCount_ ? next++ : -1;
+    };
+    skipUnlisted();
+    if (next >= pageCount_)
+        return true;
+    TrptReportPage* page = pages_->BuildPage(next);
+    const Extended pageWidth = page->GetPaperWidth(), pageHeight = page->GetPaperHeight();
+    const Integer bin = page->Bin;
+    const Integer duplex = DialogDuplex != 0 ? DialogDuplex : Integer(page->Duplex);
+    Integer countX = 0, countY = 0;
+    bool rotated = false;
+    Fit(sheetWidth_, pageWidth, sheetHeight_, pageHeight, countX, countY, rotated);
+    printer_->ApplyJobSettings(options_->GetPrintOnSheet(), rotated ? poLandscape : poPortrait, sheetWidth_,
+                               sheetHeight_, bin, duplex + 1, 1);
+    docStarted_ = true;
+    printer_->StartJob();
+    const TPoint dpi = printer_->GetDPI();
+    const Extended sx = pageWidth * dpi.X / 25.4, sy = pageHeight * dpi.Y / 25.4;
+    Integer current = -1;
+    bool more = true;
+    while (more) {
+        Integer copy = 1, last = current;
+        Extended y = -printer_->GetTopMargin() * dpi.Y / 25.4;
+        printer_->StartSheet();
+        for (Integer row = 0; row < countY && more; ++row) {
+            Extended x = -printer_->GetLeftMargin() * dpi.X / 25.4;
+            for (Integer column = 0; column < countX; ++column) {
+                pages_->CopyNumber = copy;
+                if (copy == 1)
+                    current = nextPage();
+                copy = copy % copies_ + 1;
+                if (current < 0) {
+                    more = false;
+                    break;
+                }
+                pages_->RenderPage(current, printer_->GetCanvas(), dpi.X / 96.0, dpi.Y / 96.0, x, y);
+                last = current;
+                x += sx;
+            }
+            y += sy;
+        }
+        printer_->EndSheet();
+        report_->DoProgress(ptPrinting, last + 1);
+        Application->ProcessMessages();
+        if (report_->GetTerminated()) {
+            Stop();
+            return false;
+        }
+        ++sheetsPrinted_;
+        pages_->FlushPageCache();
+        skipUnlisted();
+        more = more && next < pageCount_;
+    }
+    return true;
+}
+
+// Restores the report's print options when a job ends, however it ends.
+class OptionsKeeper {
+public:
+    explicit OptionsKeeper(TrptPrintOptions* Options) : options_(Options) { saved_.Assign(Options); }
+    ~OptionsKeeper() { options_->Assign(&saved_); }
+
+private:
+    TrptPrintOptions* options_;
+    TrptPrintOptions saved_;
+};
+
+}  // namespace
+
+bool TrptPreviewPages::Print()
+{
+    TrptReport* report = GetReport();
+    TrptPrinters* printers = GetPrinters();
+    if (!printers->GetHasRealPrinters()) {
+        ShowErrorMessage(GetResources()->Get("clNoPrinters"));
+        return false;
+    }
+    PrintScaling = 1;
+    OptionsKeeper keeper(report->GetPrintOptions());
+    if (!report->SelectPrinter()) {
+        // Printing on another printer than the one asked for would put the document
+        // where nobody expects it.
+        ShowErrorMessage(Format("The printer \"%s\" is not installed", {report->GetPrintOptions()->GetPrinter()}));
+        CopyNumber = 0;
+        return false;
+    }
+    // The print dialog is not shown: printing goes on as if it had been confirmed
+    // unchanged.
+    TrptCustomPrinter* printer = printers->GetCurrentPrinter();
+    PrintJob job(this, printer);
+    job.DialogDuplex = 0;
+    bool printed = false;
+    try {
+        job.PrepareSheet();
+        if (report->OnPrintReport)
+            report->OnPrintReport(report);
+        report->DoNotifyEvent(report, report->OnReportPrint, !report->GetEngineOptions()->GetDestroyForms());
+        if (printer->GetDeviceReady())
+            printed = job.Run();
+        else
+            ShowErrorMessage(kInvalidPrinter);
+    } catch (const EAbort&) {
+        printed = false;
+    } catch (const Exception& e) {
+        ShowErrorMessage(e.Message());
+        printed = false;
+    }
+    if (report->OnAfterPrintReport)
+        report->OnAfterPrintReport(report);
+    CopyNumber = 0;
+    return printed;
+}
+
+bool TrptReport::SelectPrinter()
+{
+    const String name = GetPrintOptions()->GetPrinter();
+    if (name.empty() || SameText(name, "Default") || name == GetResources()->Get("prDefault"))
+        return true;
+    TrptPrinters* printers = GetPrinters();
+    const Integer index = printers->IndexOf(name);
+    if (index < 0)
+        return false;
+    if (index != printers->GetCurrentIndex())
+        printers->SetCurrentIndex(index);
+    return true;
+}
+
+bool TrptReport::Print()
+{
+    TrptCustomPreviewPages* pages = GetPreviewPages();
+    return pages && pages->Print();
+}
