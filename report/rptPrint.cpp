@@ -321,6 +321,11 @@ bool PrintJob::PrintJoined()
     Integer countX = 0, countY = 0;
     bool rotated = false;
     Fit(sheetWidth_, pageWidth, sheetHeight_, pageHeight, countX, countY, rotated);
+    if (rotated) {
+        // On the turned sheet its height runs across.
+        countX = Pieces(sheetHeight_, pageWidth);
+        countY = Pieces(sheetWidth_, pageHeight);
+    }
     printer_->ApplyJobSettings(options_->GetPrintOnSheet(), rotated ? poLandscape : poPortrait, sheetWidth_,
                                sheetHeight_, bin, duplex + 1, 1);
     docStarted_ = true;

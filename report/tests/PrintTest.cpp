@@ -210,6 +210,44 @@ TEST_F(Printing, CopiesAndCollation)
     }
 }
 
+// Pages on sheets of another size: scaled to the sheet, cut into pieces, or several on
+// one sheet; the sheet is turned where that takes fewer sheets.
+TEST_F(Printing, PrintModesPutPagesOnTheChosenSheet)
+{
+    MorePages(3);
+    struct Case {
+        TrptPrintMode mode;
+        Integer paper;
+        Integer copies;
+        Integer sheets;
+        Integer sheetWidth;   // 0.1 mm, as the sheet lies
+    };
+    const Case cases[] = {
+        {pmScale, DMPAPER_A3, 1, 3, 2100},
+        // An A3 page on A4 sheets turned: two halves instead of four quarters.
+        {pmSplit, DMPAPER_A3, 1, 6, 2970},
+        // A5 pages two by two on a turned A4 sheet; with two copies each page twice.
+        {pmJoin, DMPAPER_A5, 1, 2, 2970},
+        {pmJoin, DMPAPER_A5, 2, 3, 2970},
+    };
+    for (const Case& c : cases) {
+        for (Integer i = 1; i <= 3; ++i)
+            PageNamed("Page" + IntToStr(i))->SetPaperSize(c.paper);
+        Prepare();
+        plat::ClearRecordedPrintJobs();
+        report.GetPrintOptions()->SetPrintMode(c.mode);
+        report.GetPrintOptions()->SetPrintOnSheet(DMPAPER_A4);
+        report.GetPrintOptions()->SetCopies(c.copies);
+        report.GetPrintOptions()->SetCollate(false);
+        EXPECT_TRUE(report.Print());
+        const auto jobs = Jobs();
+        ASSERT_EQ(jobs.size(), 1u);
+        ASSERT_EQ(Integer(jobs[0].sheets.size()), c.sheets) << Integer(c.mode) << " " << c.copies;
+        for (const auto& sheet : jobs[0].sheets)
+            EXPECT_EQ(sheet.paperWidth, c.sheetWidth) << Integer(c.mode) << " " << c.copies;
+    }
+}
+
 TEST_F(Printing, ThePrinterNamedInTheOptions)
 {
     plat::InstallRecordingPrinter("Kitchen");
