@@ -1,0 +1,248 @@
+// The till's estimate: a template of each kind (A4 and the small ticket on a paper of its
+// own) with the quantity memo and the EAN-13 barcode object, loaded over the two datasets
+// of the sale and filled as the sale screen fills it, then prepared.
+#include "barcode/EanKod.h"
+#include "barcode/rptBkBarcodeObject.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Format.h"
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/data/ADODB.h"
+#include "platform/data/Fields.h"
+#include "platform/data/MemoryDataSet.h"
+#include "platform/testmain/TempDir.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "report/rptDBDataSet.h"
+#include "report/rptMemoView.h"
+#include "report/rptOptions.h"
+#include "report/rptPages.h"
+#include "report/rptPreviewPages.h"
+#include "report/rptReport.h"
+#include "report/tests/PageDump.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+String DataFile(const char* name) { return String(TALO_TEST_DATA) + "/" + name; }
+
+String ReadFile(const String& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+String Saved(TrptReport& report)
+{
+    TStringStream stream;
+    report.SaveToStream(&stream);
+    return stream.DataString();
+}
+
+struct Line {
+    const char* barcode;
+    const char* name;
+    double count, price;
+};
+const Line kLines[] = {
+    {"6901234567892", "矿泉水 Agua", 2, 1.5},
+    {"8412345678905", "Pan de molde", 3, 0.8},
+    {"8400000000017", "Leche entera", 1, 1.2},
+};
+constexpr const char* kDocument = "01202401010001";
+
+class Estimate : public testing::Test {
+protected:
+    Estimate() { plat::SetApplicationDir(dir.Path() + "/"); }
+    ~Estimate() override
+    {
+        report.reset();
+        plat::SetApplicationDir("");
+    }
+
+    // The sale's two datasets over in-memory tables: the lines and the head.
+    void MemoryDatasets(double Amount)
+    {
+        auto lines = std::make_unique<TMemoryDataSet>(nullptr);
+        lines->GetFieldDefs()->Add("DSaleDan", ftString, 40);
+        lines->GetFieldDefs()->Add("DBarcode", ftString, 40);
+        lines->GetFieldDefs()->Add("DGoodName", ftString, 100);
+        lines->GetFieldDefs()->Add("DSaleCount", ftFloat, 0);
+        lines->GetFieldDefs()->Add("DSalePrice", ftFloat, 0);
+        lines->GetFieldDefs()->Add("DTotal", ftFloat, 0);
+        lines->CreateDataSet();
+        for (const Line& l : kLines) {
+            lines->Append();
+            lines->FieldByName("DSaleDan")->SetAsString(kDocument);
+            lines->FieldByName("DBarcode")->SetAsString(l.barcode);
+            lines->FieldByName("DGoodName")->SetAsString(l.name);
+            lines->FieldByName("DSaleCount")->SetAsFloat(l.count);
+            lines->FieldByName("DSalePrice")->SetAsFloat(l.price);
+            lines->FieldByName("DTotal")->SetAsFloat(l.count * l.price);
+            lines->Post();
+        }
+        auto head = std::make_unique<TMemoryDataSet>(nullptr);
+        head->GetFieldDefs()->Add("SSaleDan", ftString, 40);
+        head->GetFieldDefs()->Add("SSaleMoney", ftFloat, 0);
+        head->GetFieldDefs()->Add("TName", ftString, 100);
+        head->CreateDataSet();
+        head->Append();
+        head->FieldByName("SSaleDan")->SetAsString(kDocument);
+        head->FieldByName("SSaleMoney")->SetAsFloat(Amount);
+        head->FieldByName("TName")->SetAsString("Cliente de contado");
+        head->Post();
+        Bind(lines.get(), head.get());
+        tables.push_back(std::move(lines));
+        tables.push_back(std::move(head));
+    }
+
+    void Bind(TDataSet* Lines, TDataSet* Head)
+    {
+        lines_ = std::make_unique<TrptDBDataset>(nullptr);
+        lines_->SetName("rptDBDataset1");
+        lines_->SetDataSet(Lines);
+        head_ = std::make_unique<TrptDBDataset>(nullptr);
+        head_->SetName("rptDBDataset2");
+        head_->SetDataSet(Head);
+    }
+
+    // The sale screen's print road up to the prepared pages: load the template, the
+    // quantity sum into its memo, the barcode (or none above 999.9), prepare.
+    void PrepareEstimate(const char* Template, double Quantity, double Amount)
+    {
+        report = std::make_unique<TrptReport>(nullptr);
+        report->GetEngineOptions()->SetNewSilentMode(simSilent);
+        ASSERT_TRUE(report->LoadFromFile(DataFile(Template))) << Template;
+        auto* sum = dynamic_cast<TrptMemoView*>(report->FindObject("SumCountMemo"));
+        auto* barcode = dynamic_cast<TrptBkBarcodeObject*>(report->FindObject("BkBarcodeObject1"));
+        ASSERT_TRUE(sum && barcode) << Template;
+        sum->SetText(AnsiToWide(FormatFloat("0", Quantity)));
+        if (Amount <= 999.9)
+            barcode->GetBarcode()->SetBarCode("2" + String("000001") + FormatFloat("00000", Amount * 100) + "1");
+        else
+            barcode->SetVisible(false);
+        ASSERT_TRUE(report->PrepareReport(true)) << report->GetErrorLog()->GetText();
+    }
+
+    plat::test::PlatformScope platform;
+    plat::test::TempDir dir{"talo-estimate"};
+    std::vector<std::unique_ptr<TDataSet>> tables;
+    std::unique_ptr<TrptDBDataset> lines_, head_;
+    std::unique_ptr<TrptReport> report;
+};
+
+// Each template opens, saves and opens again to the same bytes, the barcode object and
+// the sale's dataset names with it.
+TEST_F(Estimate, TheTemplatesKeepTheirBytes)
+{
+    for (const char* name : {"SaleDan.ru3", "SaleDanSmall.ru3"}) {
+        const String bytes = ReadFile(DataFile(name));
+        ASSERT_FALSE(bytes.empty()) << name;
+        TrptReport first(nullptr);
+        ASSERT_TRUE(first.LoadFromFile(DataFile(name)));
+        EXPECT_EQ(first.GetErrorLog()->Count(), 0) << first.GetErrorLog()->GetText();
+        const String once = Saved(first);
+        EXPECT_EQ(once, bytes) << name;
+        TrptReport second(nullptr);
+        TStringStream stream(once);
+        second.LoadFromStream(&stream);
+        EXPECT_EQ(Saved(second), bytes) << name;
+        auto* barcode = dynamic_cast<TrptBkBarcodeObject*>(second.FindObject("BkBarcodeObject1"));
+        ASSERT_NE(barcode, nullptr) << name;
+        EXPECT_EQ(barcode->GetBarcode()->GetTypBarCode(), bcEan13);
+        EXPECT_FALSE(second.GetPrintOptions()->GetShowDialog());
+    }
+}
+
+// The prepared estimate of each template, compared with its reference dump (rewritten
+// with TALO_UPDATE_PICTURES=1, looked at before it is committed).
+void ExpectDump(TrptReport& Report, const char* Reference)
+{
+    const String dump = DumpPreparedPages(static_cast<TrptPreviewPages*>(Report.GetPreviewPages()));
+    const String file = DataFile(Reference);
+    if (std::getenv("TALO_UPDATE_PICTURES"))
+        std::ofstream(file, std::ios::binary) << dump;
+    EXPECT_EQ(dump, ReadFile(file)) << Reference;
+}
+
+TEST_F(Estimate, TheSaleFillsAndPreparesEachTemplate)
+{
+    struct Case {
+        const char* file;
+        double amount;
+        const char* reference;
+        bool barcode;
+    };
+    const Case cases[] = {
+        {"SaleDan.ru3", 6.6, "SaleDan.dump", true},
+        {"SaleDanSmall.ru3", 6.6, "SaleDanSmall.dump", true},
+        // Above 999.9 the amount does not fit the barcode: it is left out.
+        {"SaleDan.ru3", 1000, "SaleDan-1000.dump", false},
+    };
+    for (const Case& c : cases) {
+        tables.clear();
+        MemoryDatasets(c.amount);
+        PrepareEstimate(c.file, 6, c.amount);
+        ExpectDump(*report, c.reference);
+        // The printed barcode carries the terminal and the amount in hundredths.
+        TrptReportPage* page = report->GetPreviewPages()->BuildPage(0);
+        ASSERT_NE(page, nullptr);
+        auto* printed = dynamic_cast<TrptBkBarcodeObject*>(page->FindObject("BkBarcodeObject1"));
+        EXPECT_EQ(printed != nullptr, c.barcode) << c.reference;
+        if (printed) {
+            EXPECT_EQ(printed->GetBarcode()->GetBarCode().substr(0, 12), "200000100660");
+        }
+    }
+}
+
+// The same estimate over the till's queries on an SQLite database with the columns the
+// estimate shows.
+TEST_F(Estimate, TheSaleQueriesServeTheTemplateToo)
+{
+    fs::create_directory(dir.Path() + "/Data");
+    {
+        TADOConnection master(nullptr);
+        master.SetConnectionString("Data Source=sqlite:Data");
+        master.Execute("CREATE DATABASE Shop");
+    }
+    TADOConnection conn(nullptr);
+    conn.SetConnectionString("Data Source=sqlite:Data;Initial Catalog=Shop");
+    conn.Execute("CREATE TABLE KV_SALE_TABLE (DID INTEGER PRIMARY KEY, DSaleDan VARCHAR(40), DBarcode VARCHAR(40), "
+                 "DGoodName VARCHAR(100), DSalePrice FLOAT, DSaleCount FLOAT, DTotal FLOAT)");
+    conn.Execute("CREATE TABLE KV_SALE_MAIN (SSaleDan VARCHAR(40), SSaleMoney FLOAT, SSaleCustom VARCHAR(20))");
+    conn.Execute("CREATE TABLE KV_CUSTOMLIST (TNumCode VARCHAR(20), TName VARCHAR(100))");
+    for (const Line& l : kLines)
+        conn.Execute(Format("INSERT INTO KV_SALE_TABLE (DSaleDan, DBarcode, DGoodName, DSalePrice, DSaleCount, DTotal) "
+                            "VALUES ('%s', '%s', '%s', %s, %s, %s)",
+                            {kDocument, l.barcode, l.name, FloatToStr(l.price), FloatToStr(l.count),
+                             FloatToStr(l.count * l.price)}));
+    conn.Execute(Format("INSERT INTO KV_SALE_MAIN VALUES ('%s', 6.6, 'C1')", {kDocument}));
+    conn.Execute("INSERT INTO KV_CUSTOMLIST VALUES ('C1', 'Cliente de contado')");
+    TADOQuery lines(nullptr), head(nullptr);
+    lines.SetConnection(&conn);
+    head.SetConnection(&conn);
+    lines.GetSQL()->SetText(Format("Select * From KV_SALE_TABLE Where DSaleDan='%s'", {kDocument}));
+    head.GetSQL()->SetText(Format(
+        "Select * From KV_SALE_MAIN Left Join KV_CUSTOMLIST On SSaleCustom=TNumCode Where SSaleDan='%s'", {kDocument}));
+    lines.Open();
+    head.Open();
+    Bind(&lines, &head);
+    PrepareEstimate("SaleDan.ru3", 6, 6.6);
+    ExpectDump(*report, "SaleDan.dump");
+    report.reset();
+    lines_.reset();
+    head_.reset();
+}
+
+}  // namespace
