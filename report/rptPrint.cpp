@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr const char* kInvalidPrinter = "Printer selected is not valid";
-constexpr Integer kCustomPaper = 256;
-
 // The number of pieces of length b that cover a: whole pieces, one more when the rest
 // is 11 mm or more, else the rounded quotient.
 Integer Pieces(Extended a, Extended b)
@@ -48,8 +45,11 @@ void Fit(Extended a1, Extended b1, Extended a2, Extended b2, Integer& CountX, In
 // One print job of prepared pages.
 class PrintJob {
 public:
-    PrintJob(TrptPreviewPages* Pages, TrptCustomPrinter* Printer)
-        : pages_(Pages), report_(Pages->GetReport()), options_(report_->GetPrintOptions()), printer_(Printer)
+    // DialogDuplex: the duplex chosen for this job (1 vertical, 2 horizontal, 3 simplex),
+    // 0 for each page's own.
+    PrintJob(TrptPreviewPages* Pages, TrptCustomPrinter* Printer, Integer DialogDuplex)
+        : pages_(Pages), report_(Pages->GetReport()), options_(report_->GetPrintOptions()), printer_(Printer),
+          dialogDuplex_(DialogDuplex)
     {
     }
 
@@ -76,12 +76,8 @@ private:
     TrptReport* report_;
     TrptPrintOptions* options_;
     TrptCustomPrinter* printer_;
+    Integer dialogDuplex_;
     std::unique_ptr<TStringList> pageList_ = std::make_unique<TStringList>();
-
-public:
-    Integer DialogDuplex = 0;
-
-private:
     Extended sheetWidth_ = 0, sheetHeight_ = 0;
     Integer copies_ = 1;
     Integer pageCount_ = 0;
@@ -98,8 +94,8 @@ void PrintJob::PrepareSheet()
 {
     if (options_->GetPrintMode() == pmDefault)
         return;
-    if (options_->GetPrintOnSheet() == kCustomPaper)
-        printer_->SelectPaper(kCustomPaper, poPortrait, printer_->GetPaperWidth(), printer_->GetPaperHeight());
+    if (options_->GetPrintOnSheet() == DMPAPER_USER)
+        printer_->SelectPaper(DMPAPER_USER, poPortrait, printer_->GetPaperWidth(), printer_->GetPaperHeight());
     else
         printer_->SelectPaper(options_->GetPrintOnSheet(), poPortrait, 0, 0);
     sheetWidth_ = printer_->GetPaperWidth();
@@ -199,7 +195,7 @@ TrptReportPage* PrintJob::BeginPage(Integer Index, Integer Copy, Integer& Copies
     if (report_->OnPrintPage)
         report_->OnPrintPage(page, pages_->CopyNumber);
     Bin = Index == 0 ? page->Bin : page->BinOtherPages;
-    Duplex = DialogDuplex != 0 ? DialogDuplex : Integer(page->Duplex);
+    Duplex = dialogDuplex_ != 0 ? dialogDuplex_ : Integer(page->Duplex);
     return page;
 }
 
@@ -317,7 +313,7 @@ bool PrintJob::PrintJoined()
     TrptReportPage* page = pages_->BuildPage(next);
     const Extended pageWidth = page->GetPaperWidth(), pageHeight = page->GetPaperHeight();
     const Integer bin = page->Bin;
-    const Integer duplex = DialogDuplex != 0 ? DialogDuplex : Integer(page->Duplex);
+    const Integer duplex = dialogDuplex_ != 0 ? dialogDuplex_ : Integer(page->Duplex);
     Integer countX = 0, countY = 0;
     bool rotated = false;
     Fit(sheetWidth_, pageWidth, sheetHeight_, pageHeight, countX, countY, rotated);
@@ -403,8 +399,7 @@ bool TrptPreviewPages::Print()
     // The print dialog is not shown: printing goes on as if it had been confirmed
     // unchanged.
     TrptCustomPrinter* printer = printers->GetCurrentPrinter();
-    PrintJob job(this, printer);
-    job.DialogDuplex = 0;
+    PrintJob job(this, printer, 0);
     bool printed = false;
     try {
         job.PrepareSheet();
@@ -414,7 +409,7 @@ bool TrptPreviewPages::Print()
         if (printer->GetDeviceReady())
             printed = job.Run();
         else
-            ShowErrorMessage(kInvalidPrinter);
+            ShowErrorMessage(rptInvalidPrinter);
     } catch (const EAbort&) {
         printed = false;
     } catch (const Exception& e) {

@@ -38,10 +38,7 @@ Integer NumberOfName(const TStringList* List, const String& Name)
 // Tenths of a millimetre of a device mode field (at most what the field holds).
 SmallInt Tenths(Extended Millimetres) { return SmallInt(Min<Int64>(Round(Millimetres * 10), 32767)); }
 
-constexpr Integer kCustomPaper = 256;
-constexpr Integer kAutoBin = 7;
 constexpr Integer kListMax = 256;
-constexpr const char* kInvalidPrinter = "Printer selected is not valid";
 constexpr const char* kDefaultTitle = "Vellumor Report Document";
 
 }  // namespace
@@ -107,8 +104,8 @@ void TrptCustomPrinter::ResetLists()
 {
     binList_->Clear();
     paperList_->Clear();
-    binList_->AddObject(GetResources()->Get("prDefault"), AsObject(kAutoBin));
-    paperList_->AddObject(GetResources()->Get("prCustom"), AsObject(kCustomPaper));
+    binList_->AddObject(GetResources()->Get("prDefault"), AsObject(DMBIN_AUTO));
+    paperList_->AddObject(GetResources()->Get("prCustom"), AsObject(DMPAPER_USER));
 }
 
 Integer TrptCustomPrinter::IndexOfBin(Integer Bin) const { return IndexOfNumber(binList_.get(), Bin); }
@@ -189,8 +186,8 @@ void TrptPrinter::InitDevice()
             list->AddObject(String(text, ::strnlen(text, nameWidth)), AsObject(numbers[size_t(i)]));
         }
     };
-    fill(DC_PAPERS, DC_PAPERNAMES, 64, kCustomPaper, paperList_.get());
-    fill(DC_BINS, DC_BINNAMES, 24, kAutoBin, binList_.get());
+    fill(DC_PAPERS, DC_PAPERNAMES, 64, DMPAPER_USER, paperList_.get());
+    fill(DC_BINS, DC_BINNAMES, 24, DMBIN_AUTO, binList_.get());
     bin_ = -1;
     deviceReady_ = true;
 }
@@ -217,7 +214,7 @@ bool TrptPrinter::UpdateContext()
 bool TrptPrinter::ReadMetrics()
 {
     if (dpi_.X == 0 || dpi_.Y == 0) {
-        ShowErrorMessage(kInvalidPrinter);
+        ShowErrorMessage(rptInvalidPrinter);
         return false;
     }
     auto mm = [](Integer dots, Integer dpi) { return Extended(Round(Extended(dots) / dpi * 25.4)); };
@@ -232,7 +229,7 @@ bool TrptPrinter::ReadMetrics()
 
 void TrptPrinter::SelectPaper(Integer PaperSize, TPrinterOrientation Orientation, Extended Width, Extended Height)
 {
-    if (PaperSize == kCustomPaper) {
+    if (PaperSize == DMPAPER_USER) {
         // The device stays on A4; the layout takes the size of its own.
         SelectPaper(DMPAPER_A4, Orientation, 0, 0);
         paperHeight_ = Height;
@@ -254,7 +251,7 @@ void TrptPrinter::ApplyJobSettings(Integer PaperSize, TPrinterOrientation Orient
     mode_.dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_DEFAULTSOURCE;
     if (Duplex != 1)
         mode_.dmFields |= DM_DUPLEX;
-    if (PaperSize == kCustomPaper) {
+    if (PaperSize == DMPAPER_USER) {
         mode_.dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
         const bool portrait = Orientation == poPortrait;
         mode_.dmPaperLength = Tenths(portrait ? Height : Width);
@@ -268,7 +265,7 @@ void TrptPrinter::ApplyJobSettings(Integer PaperSize, TPrinterOrientation Orient
     mode_.dmCopies = SmallInt(Copies);
     if (bin_ != -1)
         Bin = bin_;
-    if (Bin != kAutoBin)
+    if (Bin != DMBIN_AUTO)
         mode_.dmDefaultSource = SmallInt(Bin);
     if (Duplex == 2 || Duplex == 3)
         mode_.dmDuplex = SmallInt(Duplex);
@@ -402,11 +399,11 @@ void TrptVirtualPrinter::SelectPaper(Integer PaperSize, TPrinterOrientation Orie
                                      Extended Height)
 {
     Extended w = 0, h = 0;
-    if (PaperSize != kCustomPaper && LookupPaperSize(PaperSize, w, h)) {
+    if (PaperSize != DMPAPER_USER && LookupPaperSize(PaperSize, w, h)) {
         Width = Orientation == poPortrait ? w : h;
         Height = Orientation == poPortrait ? h : w;
     } else {
-        PaperSize = kCustomPaper;
+        PaperSize = DMPAPER_USER;
     }
     orientation_ = Orientation;
     paper_ = PaperSize;

@@ -16,6 +16,9 @@
 class TStringList;
 class TrptCustomPrinter;
 
+// What the user is told about a printer that cannot be used.
+inline constexpr const char* rptInvalidPrinter = "Printer selected is not valid";
+
 // A row of the paper table: paper number (256: a size of the user's), name and the size
 // in tenths of a millimetre, portrait.
 struct TPaperInfo {
