@@ -436,6 +436,29 @@ TEST_F(Printing, ARealPrinterAnswersItsMetricsAndLists)
     EXPECT_EQ(p->GetCanvas()->GetFont()->GetPixelsPerInch(), 600);
 }
 
+// Dot-matrix output goes to the printer as the bytes it is; the driver's dialog (there is
+// none) leaves the settings and takes the bin they name.
+TEST_F(Printing, RawJobsAndTheDriverDialog)
+{
+    TrptCustomPrinter* p = GetPrinters()->GetCurrentPrinter();
+    ASSERT_EQ(p->GetName(), "Recorder");
+    p->SetTitle("Ticket");
+    p->StartRawJob();
+    p->WriteRaw("\x1b@Hola");
+    p->WriteRaw("\r\n");
+    p->EndRawJob();
+    const auto jobs = Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0].raw);
+    EXPECT_EQ(jobs[0].title, "Ticket");
+    EXPECT_EQ(jobs[0].rawData, "\x1b@Hola\r\n");
+
+    EXPECT_EQ(p->GetBin(), -1);
+    p->ShowDriverDialog();
+    EXPECT_EQ(p->GetBin(), DMBIN_AUTO);
+    EXPECT_DOUBLE_EQ(p->GetPaperWidth(), 210);
+}
+
 // Printing with the printer's file name set is a PDF export: every page on a sheet of its
 // own paper, landscape pages turned.
 TEST_F(Printing, PrintingToAFileWritesThePdf)
