@@ -1,6 +1,7 @@
-// The till's estimate: a template of each kind (A4 and the small ticket on a paper of its
-// own) with the quantity memo and the EAN-13 barcode object, loaded over the two datasets
-// of the sale and filled as the sale screen fills it, then prepared.
+// The till's estimate, end to end: a template of each kind (A4 and the small ticket on a
+// paper of its own) with the quantity memo and the EAN-13 barcode object, loaded over the
+// two datasets of the sale, filled as the sale screen fills it, prepared and printed on the
+// PDF printer without a dialog.
 #include "barcode/EanKod.h"
 #include "barcode/rptBkBarcodeObject.h"
 #include "platform/core/FileUtils.h"
@@ -11,13 +12,16 @@
 #include "platform/data/ADODB.h"
 #include "platform/data/Fields.h"
 #include "platform/data/MemoryDataSet.h"
+#include "platform/devices/Printers.h"
 #include "platform/testmain/TempDir.h"
+#include "platform/testmain/TempRegistry.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptDBDataSet.h"
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptPreviewPages.h"
+#include "report/rptPrinter.h"
 #include "report/rptReport.h"
 #include "report/tests/PageDump.h"
 
@@ -27,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -41,6 +46,19 @@ String ReadFile(const String& file)
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::string ToolOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
 }
 
 String Saved(TrptReport& report)
@@ -64,10 +82,16 @@ constexpr const char* kDocument = "01202401010001";
 
 class Estimate : public testing::Test {
 protected:
-    Estimate() { plat::SetApplicationDir(dir.Path() + "/"); }
+    Estimate()
+    {
+        plat::SetApplicationDir(dir.Path() + "/");
+        FreePrinters();
+    }
     ~Estimate() override
     {
         report.reset();
+        FreePrinters();
+        plat::FreePrinter();
         plat::SetApplicationDir("");
     }
 
@@ -135,7 +159,20 @@ protected:
         ASSERT_TRUE(report->PrepareReport(true)) << report->GetErrorLog()->GetText();
     }
 
+    // The whole road: prepared as above, printed on the PDF printer without a dialog; the
+    // text of the spooled PDF.
+    std::string PrintEstimate(const char* Template, double Quantity, double Amount)
+    {
+        PrepareEstimate(Template, Quantity, Amount);
+        report->GetPrintOptions()->SetPrinter("PDF");
+        EXPECT_TRUE(report->Print()) << Template;
+        const String file = Printer()->GetLastOutputFile();
+        EXPECT_TRUE(FileExists(file)) << file;
+        return ToolOutput("pdftotext -layout -enc UTF-8 '" + file + "' -");
+    }
+
     plat::test::PlatformScope platform;
+    plat::test::EnvScope printers{"TALO_PRINTERS", std::optional<std::string>("pdf")};
     plat::test::TempDir dir{"talo-estimate"};
     std::vector<std::unique_ptr<TDataSet>> tables;
     std::unique_ptr<TrptDBDataset> lines_, head_;
@@ -206,6 +243,36 @@ TEST_F(Estimate, TheSaleFillsAndPreparesEachTemplate)
     }
 }
 
+// Printed on the PDF printer, the estimate's text is in the document: its lines, the
+// quantity sum and the document number (the barcode's digits with it when it prints).
+TEST_F(Estimate, TheEstimatePrintsOnThePdfPrinter)
+{
+    struct Case {
+        const char* file;
+        double amount;
+        const char* amountText;
+        bool barcode;
+    };
+    const Case cases[] = {
+        {"SaleDan.ru3", 6.6, "6.60", true},
+        {"SaleDanSmall.ru3", 6.6, "6.60", true},
+        {"SaleDan.ru3", 1000, "1000.00", false},
+    };
+    for (const Case& c : cases) {
+        tables.clear();
+        MemoryDatasets(c.amount);
+        const std::string text = PrintEstimate(c.file, 6, c.amount);
+        for (const char* expected : {"PRESUPUESTO", "No. 01202401010001", "Cliente de contado",
+                                     reinterpret_cast<const char*>(u8"矿泉水 Agua"), "Pan de molde", "Leche entera",
+                                     "Cantidad:", c.amountText})
+            EXPECT_NE(text.find(expected), std::string::npos) << c.file << ": " << expected << "\n" << text;
+        // The quantity sum after its label; the barcode's digits: "2", the terminal, the
+        // amount in hundredths and the check digit.
+        EXPECT_TRUE(std::regex_search(text, std::regex("Cantidad: +6\\n"))) << text;
+        EXPECT_EQ(std::regex_search(text, std::regex("2 000001 +006603")), c.barcode) << c.file << "\n" << text;
+    }
+}
+
 // The same estimate over the till's queries on an SQLite database with the columns the
 // estimate shows.
 TEST_F(Estimate, TheSaleQueriesServeTheTemplateToo)
@@ -238,8 +305,10 @@ TEST_F(Estimate, TheSaleQueriesServeTheTemplateToo)
     lines.Open();
     head.Open();
     Bind(&lines, &head);
-    PrepareEstimate("SaleDan.ru3", 6, 6.6);
+    const std::string text = PrintEstimate("SaleDan.ru3", 6, 6.6);
     ExpectDump(*report, "SaleDan.dump");
+    for (const char* expected : {"No. 01202401010001", "Pan de molde", "6.60"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     report.reset();
     lines_.reset();
     head_.reset();
