@@ -19,7 +19,6 @@
 #include <unordered_map>
 #include <vector>
 
-class TCanvas;
 class TrptPictureCache;
 class TrptXMLDocument;
 class TrptXMLSerializer;
