@@ -24,6 +24,7 @@
 #include "report/rptPrinter.h"
 #include "report/rptReport.h"
 #include "report/tests/PageDump.h"
+#include "report/tests/TemplateFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -164,8 +165,12 @@ protected:
     std::string PrintEstimate(const char* Template, double Quantity, double Amount)
     {
         PrepareEstimate(Template, Quantity, Amount);
+        return PrintedText();
+    }
+    std::string PrintedText()
+    {
         report->GetPrintOptions()->SetPrinter("PDF");
-        EXPECT_TRUE(report->Print()) << Template;
+        EXPECT_TRUE(report->Print());
         const String file = Printer()->GetLastOutputFile();
         EXPECT_TRUE(FileExists(file)) << file;
         return ToolOutput("pdftotext -layout -enc UTF-8 '" + file + "' -");
@@ -271,6 +276,27 @@ TEST_F(Estimate, TheEstimatePrintsOnThePdfPrinter)
         EXPECT_TRUE(std::regex_search(text, std::regex("Cantidad: +6\\n"))) << text;
         EXPECT_EQ(std::regex_search(text, std::regex("2 000001 +006603")), c.barcode) << c.file << "\n" << text;
     }
+}
+
+// The estimate-like template the report file format began with (no barcode object) takes
+// the same road.
+TEST_F(Estimate, TheFirstTemplateFixturePrintsToo)
+{
+    MemoryDatasets(6.6);
+    const String file = dir.Path() + "/Template.ru3";
+    std::ofstream(file, std::ios::binary) << TemplateBytes();
+    report = std::make_unique<TrptReport>(nullptr);
+    report->GetEngineOptions()->SetNewSilentMode(simSilent);
+    ASSERT_TRUE(report->LoadFromFile(file));
+    auto* sum = dynamic_cast<TrptMemoView*>(report->FindObject("SumCountMemo"));
+    ASSERT_NE(sum, nullptr);
+    sum->SetText(u"6");
+    ASSERT_TRUE(report->PrepareReport(true)) << report->GetErrorLog()->GetText();
+    const std::string text = PrintedText();
+    for (const char* expected : {"Estimate 01202401010001", "Page 1 of 1", "Pan de molde", "2.40"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // The quantity sum and the total of the lines (unformatted in this template).
+    EXPECT_TRUE(std::regex_search(text, std::regex("\n6 +6.6\n"))) << text;
 }
 
 // The same estimate over the till's queries on an SQLite database with the columns the
