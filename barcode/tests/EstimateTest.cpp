@@ -257,11 +257,12 @@ TEST_F(Estimate, TheEstimatePrintsOnThePdfPrinter)
         double amount;
         const char* amountText;
         bool barcode;
+        const char* pageSize;
     };
     const Case cases[] = {
-        {"SaleDan.ru3", 6.6, "6.60", true},
-        {"SaleDanSmall.ru3", 6.6, "6.60", true},
-        {"SaleDan.ru3", 1000, "1000.00", false},
+        {"SaleDan.ru3", 6.6, "6.60", true, "595.276 x 841.89 pts"},
+        {"SaleDanSmall.ru3", 6.6, "6.60", true, "226.772 x 566.929 pts"},
+        {"SaleDan.ru3", 1000, "1000.00", false, "595.276 x 841.89 pts"},
     };
     for (const Case& c : cases) {
         tables.clear();
@@ -275,6 +276,10 @@ TEST_F(Estimate, TheEstimatePrintsOnThePdfPrinter)
         // amount in hundredths and the check digit.
         EXPECT_TRUE(std::regex_search(text, std::regex("Cantidad: +6\\n"))) << text;
         EXPECT_EQ(std::regex_search(text, std::regex("2 000001 +006603")), c.barcode) << c.file << "\n" << text;
+        // One sheet of the template's paper: A4, or the ticket's 80 by 200 mm.
+        const std::string info = ToolOutput("pdfinfo '" + Printer()->GetLastOutputFile() + "'");
+        EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+        EXPECT_NE(info.find(c.pageSize), std::string::npos) << c.file << "\n" << info;
     }
 }
 
