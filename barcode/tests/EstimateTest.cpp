@@ -15,6 +15,7 @@
 #include "platform/devices/Printers.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
+#include "platform/testmain/ToolOutput.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptDBDataSet.h"
 #include "report/rptMemoView.h"
@@ -47,19 +48,6 @@ String ReadFile(const String& file)
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
-}
-
-std::string ToolOutput(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
 }
 
 String Saved(TrptReport& report)
@@ -173,7 +161,7 @@ protected:
         EXPECT_TRUE(report->Print());
         const String file = Printer()->GetLastOutputFile();
         EXPECT_TRUE(FileExists(file)) << file;
-        return ToolOutput("pdftotext -layout -enc UTF-8 '" + file + "' -");
+        return plat::test::ToolOutput("pdftotext -layout -enc UTF-8 '" + file + "' -");
     }
 
     plat::test::PlatformScope platform;
@@ -277,7 +265,7 @@ TEST_F(Estimate, TheEstimatePrintsOnThePdfPrinter)
         EXPECT_TRUE(std::regex_search(text, std::regex("Cantidad: +6\\n"))) << text;
         EXPECT_EQ(std::regex_search(text, std::regex("2 000001 +006603")), c.barcode) << c.file << "\n" << text;
         // One sheet of the template's paper: A4, or the ticket's 80 by 200 mm.
-        const std::string info = ToolOutput("pdfinfo '" + Printer()->GetLastOutputFile() + "'");
+        const std::string info = plat::test::ToolOutput("pdfinfo '" + Printer()->GetLastOutputFile() + "'");
         EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
         EXPECT_NE(info.find(c.pageSize), std::string::npos) << c.file << "\n" << info;
     }

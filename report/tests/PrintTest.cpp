@@ -9,6 +9,7 @@
 #include "platform/devices/Printers.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
+#include "platform/testmain/ToolOutput.h"
 #include "report/rptOptions.h"
 #include "report/rptPreviewPages.h"
 #include "report/rptPrinter.h"
@@ -23,19 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ToolOutput(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 class Printing : public ReportBuilder {
 protected:
@@ -476,7 +464,7 @@ TEST_F(Printing, PrintingToAFileWritesThePdf)
     ASSERT_TRUE(report.Print()) << (BoxTexts().empty() ? String() : BoxTexts().back());
     ASSERT_TRUE(FileExists(file));
     EXPECT_FALSE(fs::exists(dir.Path() + "/Spool")) << "nothing spooled";
-    const std::string info = ToolOutput("pdfinfo -f 1 -l 3 '" + file + "'");
+    const std::string info = plat::test::ToolOutput("pdfinfo -f 1 -l 3 '" + file + "'");
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
     const double expected[3][2] = {{595.28, 841.89}, {841.89, 595.28}, {419.53, 595.28}};
     for (int n = 1; n <= 3; ++n) {

@@ -11,6 +11,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
+#include "platform/testmain/ToolOutput.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -118,21 +119,6 @@ String PdfText(const String& file)
     return out;
 }
 
-// The standard output of a command (a PDF tool of poppler-utils).
-std::string ToolOutput(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
-        EXPECT_EQ(::pclose(p), 0) << command << ": " << out;
-    } else {
-        ADD_FAILURE() << "cannot run " << command;
-    }
-    return out;
-}
-
 // The page count and the size of the first page of a PDF file, in points, as a PDF
 // reader sees them.
 struct PdfPages {
@@ -141,7 +127,7 @@ struct PdfPages {
 };
 PdfPages PdfPageSize(const String& file)
 {
-    const std::string info = ToolOutput("pdfinfo '" + file + "'");
+    const std::string info = plat::test::ToolOutput("pdfinfo '" + file + "'");
     PdfPages pages;
     const size_t size = info.find("Page size:"), count = info.find("Pages:");
     if (size == std::string::npos || count == std::string::npos ||
@@ -272,7 +258,7 @@ TEST_F(DevicesPrinters, TheOutputFileTakesTheNextJobOnly)
         printer_->GetCanvas()->TextOut(100, 100, "filed");
         printer_->EndDoc();
         EXPECT_EQ(printer_->GetLastOutputFile(), named) << name;
-        EXPECT_NE(ToolOutput("pdftotext '" + named + "' -").find("filed"), std::string::npos) << name;
+        EXPECT_NE(plat::test::ToolOutput("pdftotext '" + named + "' -").find("filed"), std::string::npos) << name;
 
         printer_->SetTitle("Next");
         printer_->BeginDoc();
@@ -359,9 +345,9 @@ TEST_F(DevicesPrinters, PdfJobsBecomeFilesAndAnAbortedJobLeavesNone)
     EXPECT_EQ(pdf.rfind("%pdf-", 0), 0u);
     EXPECT_NE(pdf.find("/image"), String::npos);   // the picture
     // The text stays text: a PDF reader gets the characters back (as UTF-8).
-    const std::string text = ToolOutput("pdftotext -enc UTF-8 '" + first + "' -");
+    const std::string text = plat::test::ToolOutput("pdftotext -enc UTF-8 '" + first + "' -");
     EXPECT_NE(text.find(reinterpret_cast<const char*>(u8"矿泉水 Agua")), std::string::npos) << text;
-    EXPECT_NE(ToolOutput("pdftotext '" + dir_ + "/Spool/" + files[1] + "' -").find("two"), std::string::npos);
+    EXPECT_NE(plat::test::ToolOutput("pdftotext '" + dir_ + "/Spool/" + files[1] + "' -").find("two"), std::string::npos);
     // One A4 page (210 x 297 mm in points).
     const PdfPages pages = PdfPageSize(first);
     EXPECT_EQ(pages.count, 1);
@@ -400,7 +386,7 @@ TEST_F(DevicesPrinters, PrinterDocumentsGoToTheNamedOutputFile)
         const bool toFile = c.output != nullptr;
         EXPECT_EQ(fs::exists(named), toFile) << c.title;
         if (toFile) {
-            EXPECT_NE(ToolOutput("pdftotext '" + named + "' -").find(c.title), std::string::npos) << c.title;
+            EXPECT_NE(plat::test::ToolOutput("pdftotext '" + named + "' -").find(c.title), std::string::npos) << c.title;
         }
         const bool spooled = !toFile && String(c.printer) != "Recorder";
         EXPECT_EQ(SpoolFiles().size(), before.size() + (spooled ? 1 : 0)) << c.title;
@@ -433,7 +419,7 @@ TEST_F(DevicesPrinters, PrinterDocumentsGoToTheNamedOutputFile)
     EndPage(dc);
     EXPECT_GT(EndDoc(dc), 0);
     DeleteDC(dc);
-    EXPECT_NE(ToolOutput("pdftotext '" + named + "' -").find("again"), std::string::npos);
+    EXPECT_NE(plat::test::ToolOutput("pdftotext '" + named + "' -").find("again"), std::string::npos);
     EXPECT_EQ(CreateDC("", "No such printer", nullptr, nullptr), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
 }
