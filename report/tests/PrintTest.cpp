@@ -121,6 +121,18 @@ TEST_F(Printing, PageListsParityAndOrderChooseThePages)
     EXPECT_EQ(report.GetPrintOptions()->GetPageNumbers(), "2-3");
 }
 
+// Until the print dialog exists, a report that asks for it prints as if it had been
+// confirmed unchanged: nothing waits for input.
+TEST_F(Printing, TheDialogSettingDoesNotStopAHeadlessPrint)
+{
+    Prepare();
+    report.GetPrintOptions()->SetShowDialog(true);
+    EXPECT_TRUE(report.Print());
+    EXPECT_EQ(Jobs().size(), 1u);
+    EXPECT_TRUE(plat::test::MessageBoxes().empty());
+    EXPECT_TRUE(report.GetPrintOptions()->GetShowDialog());
+}
+
 // A page sets the sheet up only where its paper, orientation, bin or duplex differ from
 // the sheet before.
 TEST_F(Printing, SheetsAreSetUpOnlyWhenTheirSettingsChange)
