@@ -53,6 +53,15 @@ public:
     HENHMETAFILE ReleaseHandle();
     bool HandleAllocated() const { return handle_ != nullptr; }
 
+    // The picture as a Windows file: an enhanced metafile when Enhanced, else a placeable
+    // Windows metafile (96 units per inch), both at the picture's size. Written calls:
+    // pen, brush and font selection, the text, background and mix settings, lines,
+    // polylines, polygons, rectangles, filled rectangles and text. Any other call, or a
+    // coordinate a Windows metafile cannot hold, raises EInvalidGraphic. Windows metafile
+    // bytes the picture was loaded from are written as they are.
+    std::vector<Byte> SaveToWindowsBytes() const;
+    void SaveToWindowsFile(const String& FileName) const;
+
     // The recorded calls, in order.
     const std::vector<plat::DrawCall>& Records() const;
     // True when the data came from a Windows metafile (kept, not replayable).
