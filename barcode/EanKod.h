@@ -235,6 +235,26 @@ public:
     void SetQuietZone(TQuietZone* Value) { FQuietZone->Assign(Value); }
     TbkPDF417* GetPDF417() const { return FPDF417.get(); }
     void SetPDF417(TbkPDF417* Value);
+    // The settings file and its section (see SaveBarcodeToIni).
+    const String& GetIniFileName() const { return FIniFileName; }
+    void SetIniFileName(const String& Value) { FIniFileName = Value; }
+    const String& GetIniSection() const { return FIniSection; }
+    void SetIniSection(const String& Value) { FIniSection = Value; }
+
+    // The control's picture at its size, written to a file; an empty name asks for one
+    // with a save dialog (nothing is written when it is cancelled).
+    void SaveToBmp(const String& FileName);
+    void SaveToWmf(const String& FileName);
+    void SaveToEmf(const String& FileName);
+    void SaveToGif(const String& FileName);
+    void SaveToJpg(const String& FileName);
+    // By the name's extension in any letter case: ".BMP", ".WMF", ".EMF", ".GIF", ".JPG";
+    // any other extension writes nothing.
+    void SaveToFile(const String& FileName);
+    // An enhanced metafile when the extension is ".EMF", else a Windows metafile; with an
+    // empty name the metafile goes to the clipboard.
+    void SaveToMetafile(const String& FileName);
+
     // The last painted pattern: one character per pixel column.
     const String& GetPaintedPattern() const { return FPaintedPattern; }
 
@@ -274,6 +294,8 @@ private:
     std::unique_ptr<TBarcodeCaption> FCaptionBottom;
     Boolean FDisableEditor = false;
     String FPaintedPattern;
+    String FIniFileName;
+    String FIniSection;
     std::unique_ptr<TBarCodeHorzLines> FHorzLines;
     std::unique_ptr<TQuietZone> FQuietZone;
 };
