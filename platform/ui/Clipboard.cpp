@@ -45,6 +45,7 @@ Block* BlockOf(HGLOBAL h)
 void FreeData(UINT format, HANDLE data)
 {
     if (format == CF_BITMAP || format == CF_PALETTE) DeleteObject(data);
+    else if (format == CF_ENHMETAFILE) DeleteEnhMetaFile(HENHMETAFILE(data));
     else GlobalFree(data);
 }
 

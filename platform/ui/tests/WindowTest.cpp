@@ -2,6 +2,7 @@
 // invalidation and painting, scrolling window contents, focus and mouse routing.
 #include "platform/devices/Threads.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "platform/ui/WinApi.h"
@@ -727,6 +728,20 @@ TEST_F(WindowLayer, ClipboardKeepsTextAndMakesTheOtherTextFormat)
     Clipboard()->SetAsHandle(Word(fmt), data);
     EXPECT_TRUE(Clipboard()->HasFormat(Word(fmt)));
     EXPECT_FALSE(Clipboard()->HasFormat(CF_TEXT));   // a new owner's data replaced the text
+
+    // An enhanced metafile handed over is the clipboard's; replacing it deletes it (the
+    // leak checker watches).
+    TMetafile picture;
+    picture.SetWidth(4);
+    picture.SetHeight(4);
+    {
+        TMetafileCanvas canvas(&picture, nullptr);
+        canvas.Rectangle(0, 0, 3, 3);
+    }
+    Clipboard()->SetAsHandle(CF_ENHMETAFILE, HANDLE(picture.ReleaseHandle()));
+    EXPECT_TRUE(Clipboard()->HasFormat(CF_ENHMETAFILE));
+    Clipboard()->SetAsText("x");
+    EXPECT_FALSE(Clipboard()->HasFormat(CF_ENHMETAFILE));
 }
 
 TEST_F(WindowLayer, HotKeysArriveAsWmHotKeyAndCannotBeTakenTwice)
