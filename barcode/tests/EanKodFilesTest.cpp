@@ -7,7 +7,6 @@
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/gfx/Graphics.h"
-#include "platform/gfx/Metafile.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/testing/WindowsMetafileReader.h"
 #include "platform/stdctrls/Dialogs.h"
@@ -313,12 +312,11 @@ TEST(BarcodeExport, AMetafileWithoutANameGoesToTheClipboard)
     Clipboard()->Clear();
     ean.SaveToMetafile("");
     ASSERT_TRUE(Clipboard()->HasFormat(CF_ENHMETAFILE));
-    TMetafile metafile;
-    metafile.SetHandle(HENHMETAFILE(Clipboard()->GetAsHandle(CF_ENHMETAFILE)));
     bctest::Sheet sheet(260, 110);
-    sheet.Canvas()->Draw(0, 0, &metafile);
+    const RECT all{0, 0, 260, 110};
+    ::PlayEnhMetaFile(sheet.Canvas()->GetHandle(), HENHMETAFILE(Clipboard()->GetAsHandle(CF_ENHMETAFILE)), &all);
     EXPECT_EQ(bctest::ReadBack(sheet.Pixels(), false).text, "4006381333931");
-    metafile.ReleaseHandle();
+    Clipboard()->Clear();
 }
 
 // The HTML list names a picture for every type (three for the types with add-ons), every
