@@ -1,4 +1,5 @@
-// Track bar, progress bar, up-down buttons and status bar, drawn in the classic look.
+// Track bar, progress bar, up-down buttons, status bar and page control with its tab
+// sheets, drawn in the classic look.
 #pragma once
 
 #include "platform/rtti/Collection.h"
@@ -16,6 +17,7 @@ TALO_ENUM(TStatusPanelStyle, psText, psOwnerDraw);
 
 using TUDClickEvent = TEvent<void(TObject* Sender, TUDBtnType Button)>;
 using TUDChangingEvent = TEvent<void(TObject* Sender, bool& AllowChange)>;
+using TTabChangingEvent = TEvent<void(TObject* Sender, bool& AllowChange)>;
 
 class TTrackBar : public TCustomControl {
     TALO_CLASS(TTrackBar, TCustomControl)
@@ -219,4 +221,92 @@ private:
     bool simplePanel_ = false;
     String simpleText_;
     bool sizeGrip_ = true;
+};
+
+// ---- page control ----
+
+class TPageControl;
+
+// One page of a page control: a container shown while its tab is the active one. Its
+// caption is the tab's text.
+class TTabSheet : public TWinControl {
+    TALO_CLASS(TTabSheet, TWinControl)
+public:
+    explicit TTabSheet(TComponent* AOwner);
+    ~TTabSheet() override;
+    TPageControl* GetPageControl() const { return pageControl_; }
+    // Moves the sheet to the end of another page control's pages (nullptr: to none).
+    void SetPageControl(TPageControl* Value);
+    // The position among the page control's pages, hidden tabs included.
+    Integer GetPageIndex() const;
+    void SetPageIndex(Integer Value);
+    // The position among the visible tabs, -1 when the tab is hidden.
+    Integer GetTabIndex() const;
+    bool GetTabVisible() const { return tabVisible_; }
+    // A hidden tab is not offered; when it was the active page, the next visible one is.
+    void SetTabVisible(bool Value);
+    void Dispatch(TMessage& Message) override;
+
+protected:
+    void PaintWindow(HDC DC) override;
+
+private:
+    friend class TPageControl;
+    TPageControl* pageControl_ = nullptr;
+    bool tabVisible_ = true;
+};
+
+// Pages behind a row of tabs (several rows with MultiLine, the row of the active tab
+// next to the pages): a click on a tab shows its page. Without MultiLine, tabs beyond the
+// width are not shown (there are no scroll buttons).
+class TPageControl : public TCustomControl {
+    TALO_CLASS(TPageControl, TCustomControl)
+public:
+    explicit TPageControl(TComponent* AOwner);
+    ~TPageControl() override;
+
+    Integer GetPageCount() const { return Integer(pages_.size()); }
+    TTabSheet* GetPage(Integer Index) const { return pages_.at(size_t(Index)); }
+    TTabSheet* GetActivePage() const { return active_; }
+    // Shows the page (a page of another control, or hidden, is ignored); no events.
+    void SetActivePage(TTabSheet* Value);
+    Integer GetActivePageIndex() const;
+    void SetActivePageIndex(Integer Value);
+    // The next (or previous) page with a visible tab after Current, wrapping round.
+    TTabSheet* FindNextPage(TTabSheet* Current, bool GoForward, bool CheckTabVisible) const;
+    // Activates the next page as the user would: OnChanging may refuse, OnChange follows.
+    void SelectNextPage(bool GoForward);
+    bool GetMultiLine() const { return multiLine_; }
+    void SetMultiLine(bool Value);
+    // The visible tab at a point of the client area, -1 for none; its rectangle.
+    Integer IndexOfTabAt(Integer X, Integer Y);
+    TRect TabRect(Integer TabIndex);
+    // The area the pages fill.
+    void AdjustClientRect(TRect& Rect) override;
+    void Dispatch(TMessage& Message) override;
+
+    TNotifyEvent OnChange;
+    TTabChangingEvent OnChanging;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+private:
+    friend class TTabSheet;
+    void InsertPage(TTabSheet* Page);
+    void RemovePage(TTabSheet* Page);
+    void MovePage(TTabSheet* Page, Integer Index);
+    // Tries to show Page as the user chose it.
+    void ChangeActivePage(TTabSheet* Page);
+    // Shows the active page only and lays the pages out again.
+    void ShowActive();
+    std::vector<TTabSheet*> VisibleTabs() const;
+    // The tab rectangles in visible-tab order, laid out for the current width and font,
+    // and the bottom of the tab rows.
+    std::vector<TRect> LayoutTabs(Integer* Bottom = nullptr);
+
+    std::vector<TTabSheet*> pages_;
+    TTabSheet* active_ = nullptr;
+    bool multiLine_ = false;
 };
