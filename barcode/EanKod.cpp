@@ -1,5 +1,7 @@
 #include "barcode/EanKod.h"
 
+#include "barcode/EANSetupFmt.h"
+
 #include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/Dialogs.h"
@@ -291,9 +293,14 @@ void TCustomEAN::ChangeTypBarCode(TTypBarCode Value)
     Invalidate();
 }
 
-void TCustomEAN::ShowSetupDialog(const String&)
+void TCustomEAN::ShowSetupDialog(const String& PageName)
 {
-    // The setup dialog is not part of this library yet: a double click opens nothing.
+    // The dialog's own example control opens no dialog of its own.
+    if (dynamic_cast<TEANSetupFmt*>(GetParentForm(this))) return;
+    std::unique_ptr<TEANSetupFmt> dialog(new TEANSetupFmt(Application));
+    if (!PageName.empty()) dialog->ShowPage(PageName);
+    dialog->LoadFromBarcode(this);
+    dialog->ShowModal();
 }
 
 void TCustomEAN::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
