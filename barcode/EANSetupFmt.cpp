@@ -12,6 +12,7 @@
 #include "platform/stdctrls/StdCtrls.h"
 
 #include <cmath>
+#include <memory>
 
 const char* const BarcodeColorNames[BarcodeColorCount] = {
     "Black", "Maroon", "Green",  "Olive", "Navy", "Purple",  "Teal", "Gray",      "Silver",
@@ -53,6 +54,14 @@ void FillTypeNames(TStrings* Strings, Boolean Descriptive)
     for (int t = 0; t < BarcodeTypeCount; ++t)
         Strings->Add(Descriptive ? GetBarcodeTypeInfo(TTypBarCode(t)).Name
                                  : GetEnumName(TypeInfoOf<TTypBarCode>(), t));
+}
+
+bool ExecuteSetupDialog(TCustomEAN* Control, const String& PageName)
+{
+    std::unique_ptr<TEANSetupFmt> dialog(new TEANSetupFmt(Application));
+    if (!PageName.empty()) dialog->ShowPage(PageName);
+    dialog->LoadFromBarcode(Control);
+    return dialog->ShowModal() == mrOk;
 }
 
 // ---- building the form ----

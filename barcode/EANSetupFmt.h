@@ -35,6 +35,10 @@ Boolean LabelMaskShowsDigit(TCustomEAN* Control, Integer Position);
 // ("bcEan13") when not Descriptive. The list index is the type's ordinal.
 void FillTypeNames(TStrings* Strings, Boolean Descriptive);
 
+// Opens the setup dialog on the control (at the named page when one is given); true when
+// the user ended it with OK, which wrote its values to the control.
+bool ExecuteSetupDialog(TCustomEAN* Control, const String& PageName);
+
 class TEANSetupFmt : public TForm {
     TALO_CLASS(TEANSetupFmt, TForm)
 public:

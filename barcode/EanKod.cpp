@@ -297,10 +297,7 @@ void TCustomEAN::ShowSetupDialog(const String& PageName)
 {
     // The dialog's own example control opens no dialog of its own.
     if (dynamic_cast<TEANSetupFmt*>(GetParentForm(this))) return;
-    std::unique_ptr<TEANSetupFmt> dialog(new TEANSetupFmt(Application));
-    if (!PageName.empty()) dialog->ShowPage(PageName);
-    dialog->LoadFromBarcode(this);
-    dialog->ShowModal();
+    ExecuteSetupDialog(this, PageName);
 }
 
 void TCustomEAN::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
