@@ -455,4 +455,16 @@ String EncodeCode11(EncodeContext& ctx, const String& Text)
     return p + "2022002";
 }
 
+// ---- the tables, for the report engine's own symbologies ----
+
+const char* Code39Elements(char c) { return Code39Wide(c); }
+
+String FullAsciiText(unsigned char c) { return FullAsciiSequence(c); }
+
+const char* Code93Widths(int value) { return value >= 0 && value < 47 ? kCode93[value] : nullptr; }
+
+const char* Code128Widths(int value) { return value >= 0 && value < 107 ? kCode128[value] : nullptr; }
+
+const char* CodabarElements(char c) { return CodabarWide(c); }
+
 }  // namespace plat::barcode

@@ -137,4 +137,12 @@ String EncodeUpcE(EncodeContext& ctx, const String& Text)
     return p;
 }
 
+// ---- the tables, for the report engine's own symbologies ----
+
+const char* EanDigitModules(char set, int digit) { return (set == 'B' ? kSetB : set == 'C' ? kSetC : kSetA)[digit]; }
+
+const char* Ean13ParityRow(int digit) { return kEan13Parity[digit]; }
+
+const char* UpcE0ParityRow(int digit) { return kUpcE0Parity[digit]; }
+
 }  // namespace plat::barcode

@@ -54,4 +54,26 @@ Char Rm4sccCheckChar(const String& Bars);
 // The four bars of a digit or capital letter in RM4SCC; empty for any other character.
 String Rm4sccCode(Char c);
 
+// The symbology tables, for the report engine's own barcode engine (digits 0..9).
+// Code 39: nine elements from a bar, '1' wide; nullptr for a character without a code.
+const char* Code39Elements(char c);
+// The full-ASCII sequence of a character code 0..127, written with '$', '%', '/', '+'.
+String FullAsciiText(unsigned char c);
+// Six element widths of Code 93 value 0..46 (in the order "0-9A-Z-. $/+%" and the four
+// shifts); of Code 128 value 0..106; nullptr outside.
+const char* Code93Widths(int value);
+const char* Code128Widths(int value);
+// Codabar: seven elements from a bar, '1' wide; nullptr for a character without a code.
+const char* CodabarElements(char c);
+// The seven modules of a digit in EAN set 'A', 'B' or 'C'.
+const char* EanDigitModules(char set, int digit);
+// Parities ('A' odd, 'B' even) of EAN-13 digits 2 to 7 by the first digit, and of the six
+// UPC-E digits by the check digit (number system 0).
+const char* Ean13ParityRow(int digit);
+const char* UpcE0ParityRow(int digit);
+// Two of five: "N"/"W" for the five elements of a digit.
+const char* TwoOfFiveWeights(int digit);
+// PostNet: five bars, '1' full height.
+const char* PostNetBars(int digit);
+
 }  // namespace plat::barcode

@@ -124,4 +124,6 @@ String EncodeMsi(EncodeContext& ctx, const String& Text)
     return p;
 }
 
+const char* TwoOfFiveWeights(int digit) { return kWeights[digit]; }
+
 }  // namespace plat::barcode

@@ -99,4 +99,6 @@ String EncodeFim(EncodeContext& ctx)
     }
 }
 
+const char* PostNetBars(int digit) { return kPostNet[digit]; }
+
 }  // namespace plat::barcode
