@@ -209,7 +209,7 @@ String TrptBarcode::Encode(String& t)
     case bcCode_2_5_interleaved: {
         if (t.size() % 2) t = "0" + t;
         p = "5050";
-        for (size_t i = 0; i + 1 < t.size() + 1 && i < t.size(); i += 2) {
+        for (size_t i = 0; i + 1 < t.size(); i += 2) {
             const char *a = TwoOfFiveWeights(t[i] - '0'), *b = TwoOfFiveWeights(t[i + 1] - '0');
             for (int k = 0; k < 5; ++k) {
                 p += a[k] == 'W' ? '6' : '5';
