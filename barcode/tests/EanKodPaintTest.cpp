@@ -386,10 +386,10 @@ TEST(BarcodePainting, ATextThatCannotBeDrawnShowsWhyInsteadOfDigits)
     PlatformScope platform;
     struct Case { TTypBarCode type; const char* text; bool security; Integer width; const char* message; };
     const Case cases[] = {
-        {bcEan13, "20001230A2346", false, 200, "Unvailable char for this type of barcode.(9.char - A)"},
+        {bcEan13, "20001230A2346", false, 200, "Unavailable char for this type of barcode.(9.char - A)"},
         {bcEan13, "2000123012346123", false, 200, "14. char must be space."},
         {bcEan13, "20001230123", false, 200, "Invalid length of barcode."},
-        {bcUPCE0, "1234565", false, 200, "ITF14 - first char must be 0."},
+        {bcUPCE0, "1234565", false, 200, "UPC-E0 - first char must be 0."},
         {bcEan13, "2000123012346", true, 100, "Rectangle for secure painting is very small."},
     };
     for (const Case& c : cases) {
@@ -552,9 +552,9 @@ TEST(Pdf417Painting, ASymbolThatCannotBeDrawnShowsWhy)
         {"whole modules", bkPDF417Alphanumeric, "A", 200, true, true, erOutOfSecurityBox,
          "Rectangle for secure painting is very small."},
         {"letter in digits", bkPDF417Numeric, "12a4", 400, true, false, erCharOutOfSet,
-         "Unvailable char for this type of barcode.(3.char - a)"},
+         "Unavailable char for this type of barcode.(3.char - a)"},
         {"control character", bkPDF417Alphanumeric, "AB\x01", 400, true, false, erCharOutOfSet,
-         "Unvailable char for this type of barcode.(3.char - \x01)"},
+         "Unavailable char for this type of barcode.(3.char - \x01)"},
         {"too long", bkPDF417Binary, String(1200, 'x'), 400, true, false, erBarcodeLengthInvalid,
          "Invalid length of barcode."},
     };

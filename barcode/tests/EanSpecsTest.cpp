@@ -42,6 +42,31 @@ TEST(EanSpecs, TypeDescriptions)
     EXPECT_EQ(GetBarcodeTypeInfo(bcFimD).Family, bcTelepen);
 }
 
+// The names, descriptions, families and countries that dialogs and the HTML list show.
+TEST(EanSpecs, DisplayTextsNameTheirOwnType)
+{
+    struct Case {
+        TTypBarCode type;
+        const char *name, *description, *country;
+        TTypBarCode family;
+    } cases[] = {
+        {bcCode93Full, "Code 93 Extended", "Code 93 Extended", "", bcCode93Standard},
+        {bcSwissPostal, "SwissPostal", "Swiss Postal", "CH", bcRoyalMail},
+        {bcCode16K, "Code16K", "Code 16K", "", bcCode128},
+        {bcCodablockF, "CodablockF", "Codablock F", "", bcCode128},
+        {bcSingapore4StatePostalCode, "Singapore Post 4-State Mail Code", "Singapore Post 4-State Mail Code", "SGP",
+         bcRoyalMail},
+        {bcDutch4StatePostal, "Dutch 4-State Postal", "Dutch 4-State Postal", "NL", bcRoyalMail},
+    };
+    for (const Case& c : cases) {
+        const TBarCodeInfo info = GetBarcodeTypeInfo(c.type);
+        EXPECT_EQ(info.Name, c.name);
+        EXPECT_EQ(info.Description, c.description) << c.name;
+        EXPECT_EQ(info.Country, c.country) << c.name;
+        EXPECT_EQ(info.Family, c.family) << c.name;
+    }
+}
+
 TEST(EanSpecs, EveryExampleEncodes)
 {
     // The example a control takes on a type change must draw.
