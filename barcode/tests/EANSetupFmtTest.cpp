@@ -218,11 +218,11 @@ TEST_F(SetupDialog, LabelSheetCalculatorUsesThePrintersPage)
     plat::RemoveRecordingPrinters();
 }
 
-// The dialog as the user sees it, on its first page and on the mask page.
+// The dialog as the user sees it, on the pages whose look depends on no printer.
 TEST_F(SetupDialog, LooksAsDesigned)
 {
     ean->SetBarCode("4006381333931");
-    for (const char* page : {"SH_MAIN", "TabSheet2", "TabSheet1"}) {
+    for (const char* page : {"SH_MAIN", "TabSheet2", "TabSheet1", "TabSheet4", "TabSheet5"}) {
         SCOPED_TRACE(page);
         WithDialog(*ean, page, [&](TEANSetupFmt* d) {
             plat::test::RunUntilIdle();
