@@ -76,6 +76,7 @@ void TrptBkBarcodeObject::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY
 {
     BeginDraw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
     PaintBarcode(Canvas, DeviceRect, barcode_);
+    DrawFrame();
     if (barcode_->GetLastPaintError() != erOK)
         if (TrptReport* report = GetReport())
             report->GetErrorLog()->Add(GetName() + ": " + GetPaintErrorText(barcode_));

@@ -7,6 +7,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptDataSet.h"
+#include "report/rptFrame.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptRegistry.h"
@@ -202,6 +203,20 @@ TEST_F(BarcodeReportObject, TheSymbolFillsTheObjectAtEveryResolution)
         EXPECT_EQ(pic.At(x1, y1 - 1), kGrey) << scale;
         EXPECT_EQ(pic.At(x, y1), kGrey) << scale;
     }
+}
+
+// The frame lines are drawn over the symbol, in the frame's colour, along the object's edges.
+TEST_F(BarcodeReportObject, TheFrameIsDrawnAroundTheSymbol)
+{
+    object->GetBarcode()->SetBarCode("5901234123457");
+    object->GetFrame()->SetTyp({ftLeft, ftTop});
+    object->GetFrame()->SetColor(clRed);
+    const Picture pic = Draw(1.0, TColor(kGrey));
+    constexpr uint32_t kRed = 0xFF0000;
+    EXPECT_EQ(pic.At(20, 70), kRed);    // left edge, halfway down
+    EXPECT_EQ(pic.At(120, 30), kRed);   // top edge, halfway across
+    EXPECT_NE(pic.At(219, 70), kRed);   // no right line
+    EXPECT_NE(pic.At(120, 109), kRed);  // no bottom line
 }
 
 TEST_F(BarcodeReportObject, ATextThatCannotBeDrawnIsLogged)
