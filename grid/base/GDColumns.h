@@ -44,7 +44,7 @@ public:
 
     // ---- published properties
     bool GetAllowGrayed() const { return allowGrayed_; }
-    void SetAllowGrayed(bool value);
+    virtual void SetAllowGrayed(bool value);
     TgdButtonType GetButtonType() const { return buttonType_; }
     void SetButtonType(TgdButtonType value);
     String GetCheckBoxValues() const { return checkBoxValues_; }
@@ -117,15 +117,15 @@ public:
     TgdDrawOption GetStretchPicture() const { return stretchPicture_; }
     void SetStretchPicture(TgdDrawOption value);
     virtual TgdHorzAlignment GetHorzAlignment() const { return alignment_.GetHorz(); }
-    void SetHorzAlignment(TgdHorzAlignment value);
+    virtual void SetHorzAlignment(TgdHorzAlignment value);
     TgdVertAlignment GetVertAlignment() const { return vertAlignment_; }
     void SetVertAlignment(TgdVertAlignment value);
     bool GetVisible() const { return visible_; }
-    void SetVisible(bool value);
+    virtual void SetVisible(bool value);
     // The current width.
     Integer GetWidth() const { return width_; }
     // Sets the designed width and the current one.
-    void SetWidth(Integer value);
+    virtual void SetWidth(Integer value);
     TgdWordWrap GetWordWrap() const { return wordWrap_; }
     void SetWordWrap(TgdWordWrap value);
     bool GetPrintTotals() const { return printTotals_; }
@@ -133,7 +133,7 @@ public:
 
     // ---- legacy alignment pairs, kept in step with the horizontal alignments
     virtual TAlignment GetAlignment() const { return alignment_.GetAlignment(); }
-    void SetAlignment(TAlignment value);
+    virtual void SetAlignment(TAlignment value);
     bool GetAlign() const { return alignment_.GetAlign(); }
     void SetAlign(bool value);
     TAlignment GetHeadingAlignment() const { return headingAlignment_.GetAlignment(); }
