@@ -1,0 +1,219 @@
+// Field adapters: every value, text, null test and edit permission of a data cell goes
+// through the adapter of its field, chosen by the field's class. The adapters read
+// through the TField of the dataset's active record (the record source makes the
+// record of each painted row active).
+#pragma once
+
+#include "grid/base/GDPropIds.h"
+
+#include "platform/core/Variant.h"
+#include "platform/data/DataTypes.h"
+#include "platform/rtti/Persistent.h"
+
+class TField;
+class TgdCol;
+class TStream;
+
+// What an adapter asks of its grid.
+class TgdFieldAdapterHost {
+public:
+    virtual ~TgdFieldAdapterHost() = default;
+    // Bound, the link active, and the dataset cannot be modified.
+    virtual bool IsReadOnlyDataset() = 0;
+    // The edit permissions of the current cell and row, and of a cell of the current row.
+    virtual Integer AdapterCurrentDataCol() = 0;
+    virtual bool AdapterCanStartCellEdit() = 0;
+    virtual bool AdapterCanStartRowEdit() = 0;
+    virtual bool AdapterCanEditCell(Integer dataCol) = 0;
+    // Puts the dataset into edit state through the grid's data link.
+    virtual void AdapterLinkEdit() = 0;
+};
+
+class TgdDBField : public TPersistent {
+    TALO_CLASS(TgdDBField, TPersistent)
+
+public:
+    TgdDBField(TgdFieldAdapterHost* grid, TField* field, TgdCol* col);
+
+    TgdFieldAdapterHost* GetGrid() const { return grid_; }
+    TField* GetField() const { return field_; }
+    TgdCol* GetCol() const { return col_; }
+    void SetCol(TgdCol* col) { col_ = col; }
+
+    virtual bool GetAsBoolean();
+    virtual Currency GetAsCurrency();
+    // The field's date-time value (not its Currency value, which would round times to
+    // 1/10000 of a day).
+    virtual TDateTime GetAsDateTime();
+    virtual Double GetAsFloat();
+    virtual Integer GetAsInteger();
+    virtual String GetAsString();
+    virtual Variant GetAsVariant();
+    virtual bool IsBooleanField() { return false; }
+    virtual bool IsIntegerField() { return false; }
+    // The setters write nothing when PrepareEdit refuses.
+    virtual void SetAsBoolean(bool value);
+    virtual void SetAsCurrency(Currency value);
+    virtual void SetAsDateTime(TDateTime value);
+    virtual void SetAsFloat(Double value);
+    virtual void SetAsInteger(Integer value);
+    virtual void SetAsString(const String& value);
+    virtual void SetAsVariant(const Variant& value);
+    virtual String GetDisplayText();
+    virtual String GetDisplayFormat() { return String(); }
+    virtual String GetEditFormat() { return String(); }
+    virtual void SetEditText(const String& text);
+    virtual String GetEditText();
+    virtual bool GetTransliterate() { return false; }
+    virtual void SetTransliterate(bool) {}
+    virtual TgdControlType GetControlType() { return ctText; }
+    virtual Integer GetFieldSize() { return 0; }
+
+    Integer GetDataSize() const;
+    Integer GetSize() const;
+    String GetDisplayLabel() const;
+    String GetDisplayName() const;
+    String GetFieldName() const;
+    bool GetReadOnly() const;
+    TAlignment GetAlignment() const;
+    Integer GetFieldNo() const;
+    TFieldType GetDataType() const;
+    bool GetVisible() const;
+    Integer GetDisplayWidth() const;
+    String GetEditMask() const;
+    bool IsLookup() const;
+
+    // False for a read-only dataset, a read-only, calculated or lookup field.
+    bool CanModify();
+    // Every write asks first: the cell's and row's edit permissions (with a column), or
+    // the row's permission and the dataset put into edit state (without one).
+    bool PrepareEdit();
+    bool IsNull();
+
+protected:
+    TgdFieldAdapterHost* grid_;
+    TField* field_;
+    TgdCol* col_;
+};
+
+class TgdDBStringField : public TgdDBField {
+    TALO_CLASS(TgdDBStringField, TgdDBField)
+
+public:
+    using TgdDBField::TgdDBField;
+    bool GetTransliterate() override;
+    void SetTransliterate(bool value) override;
+    Integer GetFieldSize() override;
+};
+
+class TgdDBNumericField : public TgdDBField {
+    TALO_CLASS(TgdDBNumericField, TgdDBField)
+
+public:
+    using TgdDBField::TgdDBField;
+    String GetDisplayFormat() override;
+    String GetEditFormat() override;
+};
+
+class TgdDBIntegerField : public TgdDBNumericField {
+    TALO_CLASS(TgdDBIntegerField, TgdDBNumericField)
+
+public:
+    using TgdDBNumericField::TgdDBNumericField;
+    bool IsIntegerField() override { return true; }
+};
+
+class TgdDBFloatField : public TgdDBNumericField {
+    TALO_CLASS(TgdDBFloatField, TgdDBNumericField)
+
+public:
+    using TgdDBNumericField::TgdDBNumericField;
+};
+
+class TgdDBBCDField : public TgdDBNumericField {
+    TALO_CLASS(TgdDBBCDField, TgdDBNumericField)
+
+public:
+    using TgdDBNumericField::TgdDBNumericField;
+};
+
+// Boolean fields: check-box cells, and the two texts of DisplayValues ("Yes;No").
+class TgdDBBooleanField : public TgdDBField {
+    TALO_CLASS(TgdDBBooleanField, TgdDBField)
+
+public:
+    TgdDBBooleanField(TgdFieldAdapterHost* grid, TField* field, TgdCol* col);
+    bool IsBooleanField() override { return true; }
+    TgdControlType GetControlType() override { return ctCheck; }
+    // Splits DisplayValues when it changed: the text up to the first ";" is true's, up
+    // to 255 characters after it false's; empty DisplayValues gives "True" and "False".
+    void UpdateTexts();
+    const String& GetTrueText() const { return trueText_; }
+    const String& GetFalseText() const { return falseText_; }
+
+private:
+    void LoadDefaultTexts();
+    String displayValuesCache_, falseText_, trueText_;
+};
+
+class TgdDBDateTimeField : public TgdDBField {
+    TALO_CLASS(TgdDBDateTimeField, TgdDBField)
+
+public:
+    using TgdDBField::TgdDBField;
+    String GetDisplayFormat() override;
+};
+
+class TgdDBBinaryField : public TgdDBField {
+    TALO_CLASS(TgdDBBinaryField, TgdDBField)
+
+public:
+    using TgdDBField::TgdDBField;
+};
+
+// Blobs: copied between adapters through streams, and shown as pictures or texts.
+class TgdDBBlobField : public TgdDBField {
+    TALO_CLASS(TgdDBBlobField, TgdDBField)
+
+public:
+    using TgdDBField::TgdDBField;
+    // Another blob adapter's content, or anything the field itself takes (after
+    // PrepareEdit).
+    void Assign(TPersistent* source) override;
+    // The field's content into the blob's stream.
+    void CopyToStream(TStream* stream);
+
+protected:
+    // A bitmap or picture loads the content (after an 8-byte graphic header when one
+    // is present); a string list loads its lines; others take the field.
+    void AssignTo(TPersistent* dest) override;
+
+private:
+    void CopyFromBlob(TgdDBBlobField* source);
+};
+
+class TgdDBMemoField : public TgdDBBlobField {
+    TALO_CLASS(TgdDBMemoField, TgdDBBlobField)
+
+public:
+    using TgdDBBlobField::TgdDBBlobField;
+    // The field's OnGetText decides when it has one; otherwise the whole memo text.
+    String GetDisplayText() override;
+    String GetEditText() override;
+    bool GetTransliterate() override;
+    void SetTransliterate(bool value) override;
+
+private:
+    String HandlerText(bool displayText);
+};
+
+class TgdDBGraphicField : public TgdDBBlobField {
+    TALO_CLASS(TgdDBGraphicField, TgdDBBlobField)
+
+public:
+    using TgdDBBlobField::TgdDBBlobField;
+    TgdControlType GetControlType() override { return ctPicture; }
+};
+
+// A new adapter of the class the field's class calls for.
+TgdDBField* CreateFieldAdapter(TgdFieldAdapterHost* grid, TField* field);
