@@ -892,7 +892,7 @@ public:
     void SetAutoScale(bool value);
     Integer GetButtonEdgeWidth() const override { return buttonEdgeWidth_; }
     void SetButtonEdgeWidth(Integer value);
-    TgdCellSelectMode GetCellSelectMode() const { return cellSelectMode_; }
+    virtual TgdCellSelectMode GetCellSelectMode() const { return cellSelectMode_; }
     virtual void SetCellSelectMode(TgdCellSelectMode value) { cellSelectMode_ = value; }
     bool GetCenterPicture() const { return centerPicture_; }
     void SetCenterPicture(bool value);
