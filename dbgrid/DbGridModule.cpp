@@ -1,6 +1,11 @@
-// Start-up and shut-down of the data-aware grid: the shared no-record values.
-#include "dbgrid/GDDBTypes.h"
+// Start-up and shut-down of the data-aware grid: the shared no-record values and the
+// published properties.
+#include "dbgrid/GDDBGrid.h"
 
-void InitializeDbGrid() { InitNoRecordValues(); }
+void InitializeDbGrid()
+{
+    InitNoRecordValues();
+    RegisterDBGridProperties();
+}
 
 void FinalizeDbGrid() { FreeNoRecordValues(); }

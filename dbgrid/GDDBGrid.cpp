@@ -1,0 +1,645 @@
+// The data-aware grid: creation, binding to a data source, link activation, the columns
+// from the dataset's fields, the row count, record ids, the record source switch,
+// assignment, notifications and the streamed binding flag.
+#include "dbgrid/GDDBGrid.h"
+
+#include "grid/base/GDColumns.h"
+#include "grid/base/GDCommon.h"
+#include "grid/base/GDCurrentCell.h"
+#include "grid/control/GDGridImpl.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
+#include "platform/data/Fields.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/rtti/Filer.h"
+
+namespace {
+
+// The grid's columns are data columns.
+class TgdDBGridCols : public TgdGridCols {
+public:
+    explicit TgdDBGridCols(GridHost* grid) : TgdGridCols(0, grid) { UpdateCount(); }
+
+protected:
+    TgdCol* CreateCol() override { return new TgdDBCol(GetGrid()); }
+};
+
+// Raises a counter for a scope and lowers it again, also on failure.
+class TCountScope {
+public:
+    explicit TCountScope(Integer& counter) : counter_(counter) { ++counter_; }
+    ~TCountScope() { --counter_; }
+    TCountScope(const TCountScope&) = delete;
+    TCountScope& operator=(const TCountScope&) = delete;
+
+private:
+    Integer& counter_;
+};
+
+using TDropDownFitLockScope = TgdGridLockScope<&TgdBaseGrid::SetDropDownFitLock, false>;
+
+}  // namespace
+
+// ---- creation ----------------------------------------------------------------------------------------
+
+TgdCustomDBGrid::TgdCustomDBGrid(TComponent* AOwner) : TgdBaseGrid(AOwner)
+{
+    creating_ = true;
+    SetResizeRows(rrAll);
+    dataLink_.reset(CreateDataLink());
+    standardSource_.reset(CreateStandardSource());
+    gridData_ = standardSource_.get();
+    fieldList_ = std::make_unique<TgdFieldList>(this);
+    // The columns are made again, as data columns.
+    InitModelObjects();
+    ResetRecordState();
+    creating_ = false;
+}
+
+TgdCustomDBGrid::~TgdCustomDBGrid()
+{
+    if (!GetComponentState().Contains(csDestroying))
+        Destroying();
+    // The link goes first, so that no notification reaches a half-destroyed grid.
+    dataLink_.reset();
+    UnbindColumns(true);
+    fieldList_->Clear();
+}
+
+TgdGridDataLink* TgdCustomDBGrid::CreateDataLink() { return new TgdGridDataLink(this); }
+
+TgdStandardDataset* TgdCustomDBGrid::CreateStandardSource() { return new TgdStandardDataset(this); }
+
+TgdGridCols* TgdCustomDBGrid::CreateGridCols() { return new TgdDBGridCols(this); }
+
+void TgdCustomDBGrid::ResetRecordState()
+{
+    currentBookmark_.clear();
+    reportedBookmark_.clear();
+    editBookmark_.clear();
+    lastTopRow_ = NoBookmark();
+    loadedRowBookmark_.clear();
+    loadedRow_ = -1;
+    forceRowLoaded_ = true;
+    datasetState_ = dsBrowse;
+    linkEditing_ = editPosted_ = wasEditing_ = isEditing_ = keepWindow_ = rowEditPending_ = false;
+    modifiedAtUpdate_ = modifiedAtRecordChange_ = browseModeChecked_ = false;
+    editKind_ = 0;
+}
+
+TDataSource* TgdCustomDBGrid::GetDataSource() const { return dataLink_ ? dataLink_->GetDataSource() : nullptr; }
+
+TDataSet* TgdCustomDBGrid::GetDataset() const { return dataLink_ ? dataLink_->GetDataSet() : nullptr; }
+
+void TgdCustomDBGrid::HideEditorNow() { HideEditorIfShown(true); }
+
+Integer TgdCustomDBGrid::CurrentColForSync() { return IntMax(GetCurrentDisplayCol(), 1); }
+
+// ---- binding -------------------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::SetDataSource(TDataSource* value)
+{
+    if (value == dataSource_)
+        return;
+    {
+        TDropDownFitLockScope fitLock(this);
+        TgdDrawLockScope drawLock(this);
+        GetCurrentCell()->ClearBufferedValue();
+        HideEditorNow();
+        ClearCellElementCache();
+        ClearSelection(false);
+        // The old binding ends as if its dataset closed.
+        LinkActiveChanged(false);
+        if (value) {
+            if (GetFixedRowCount() > 0)
+                SetFixedRowCount(0);
+            if (GetResizeRows() == rrSingle)
+                SetResizeRows(rrAll);
+            SetRowMoving(false);
+        }
+        dataBound_ = value != nullptr;
+        {
+            // An open dataset activates the link at once; the grid takes that up once the
+            // binding is complete.
+            TgdFlagScope binding(binding_);
+            activationPending_ = false;
+            try {
+                dataLink_->BindDataSource(value);
+                dataSource_ = dataLink_->GetDataSource();
+            } catch (...) {
+                dataBound_ = false;
+                activationPending_ = false;
+                dataLink_->SetDataSource(nullptr);
+                dataSource_ = nullptr;
+                throw;
+            }
+        }
+        if (dataSource_)
+            dataSource_->FreeNotification(this);
+        SetStoreData(false);
+        if (dataBound_) {
+            RebuildColumns(true, true, true);
+            SyncRowCount(true);
+            StoreCurrentCell(GetCurrentDisplayCol(), GetRows() > 0 && GetComponentState().Contains(csDesigning) ? 1 : 0);
+        } else {
+            ResetUnboundLayout();
+        }
+        ResetRowProps(AllPropIds());
+        ResetCellProps(AllPropIds());
+        if (GetLeftCol() > 1)
+            SetLeftCol(1);
+        if (GetDataset() && datasetType_ == dstBDE)
+            SetDatasetType(dstStandard);
+        CheckGridModeForSource();
+        if (dataBound_ && GetRowChangedIndicator() == riOn)
+            SetRowChangedIndicator(riAutoReset);
+        SyncRowCount(false);
+        SelectCurrentRow(false);
+        FireSelectionChanged(false);
+        UpdateGridStatus();
+    }
+    if (activationPending_) {
+        activationPending_ = false;
+        LinkActiveChanged(dataLink_->GetActive());
+    }
+    FireFieldLayoutChange();
+}
+
+void TgdCustomDBGrid::CheckGridModeForSource()
+{
+    if (dataBound_ && isStandard_ && GetGridMode() == gmEditInsert)
+        SetGridMode(gmEdit);
+}
+
+void TgdCustomDBGrid::ResetUnboundLayout()
+{
+    HideEditorNow();
+    if (fieldState_ == fsDefault) {
+        SetCols(GetDefaultCols());
+        for (Integer displayCol = 1; displayCol <= GetCols(); ++displayCol)
+            ChangeColWidth(displayCol, GetDefaultColWidth());
+    }
+    TgdBaseGrid::SetRows(GetDefaultRows());
+    UnbindColumns(true);
+    StoreCurrentCell(1, 1);
+    UpdateEditor();
+    Invalidate();
+}
+
+// ---- link activation -------------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::LinkActiveChanged(bool active)
+{
+    if (binding_ && active) {
+        activationPending_ = true;
+        return;
+    }
+    if (active == linkActive_)
+        return;
+    if (!sourceActive_ && GetDataset() && datasetType_ == dstBDE)
+        SetDatasetType(dstStandard);
+    const bool updating = !IsUpdating();
+    if (updating)
+        SetUpdating(true);
+    struct Finish {
+        TgdCustomDBGrid* grid;
+        bool updating;
+        ~Finish()
+        {
+            if (updating)
+                grid->SetUpdating(false);
+        }
+    } finish{this, updating};
+    {
+        TDropDownFitLockScope fitLock(this);
+        TgdDrawLockScope drawLock(this);
+        ClearCellElementCache();
+        ResetRecordState();
+        GetCurrentCell()->ClearBufferedValue();
+        HideEditorNow();
+        if (!linkActive_)
+            StoreCurrentCell(GetCurrentDisplayCol(), 0);
+        linkActive_ = active;
+        if (active) {
+            RebuildColumns(true, true, true);
+            if (isStandard_)
+                gridData_->SetActive(true);
+            sourceActive_ = isStandard_ && gridData_->GetActive();
+            SyncRowCount(true);
+        } else {
+            gridData_->SetActive(false);
+            sourceActive_ = false;
+            SyncRowCount(true);
+            RebuildColumns(true, true, true);
+        }
+        UpdateEditor();
+        if (sourceActive_)
+            SyncCurrentRecord(CurrentColForSync(), GetDataset()->GetBookmark(), false, false);
+        else
+            StoreCurrentCell(GetCurrentDisplayCol(), GetRows() < 1 ? 0 : 1);
+    }
+    FireFieldLayoutChange();
+    UpdateScrollBars();
+    ReportCellChanged();
+    SelectCurrentRow(true);
+    FireSelectionChanged(false);
+    UpdateTopLeft(false);
+    UpdateGridStatus();
+}
+
+// ---- columns from the fields ---------------------------------------------------------------------------------
+
+TgdDBCol* TgdCustomDBGrid::DBColAt(Integer dataCol)
+{
+    if (dataCol < 1 || dataCol > GetCols())
+        return nullptr;
+    return dynamic_cast<TgdDBCol*>(GetGridCols().GetCol(dataCol));
+}
+
+void TgdCustomDBGrid::BuildFieldMap()
+{
+    TDataSet* ds = GetDataset();
+    if (!ds)
+        return;
+    if (fieldState_ == fsCustomized) {
+        dataLink_->SetSparseFields(true);
+        for (Integer dataCol = 1; dataCol <= GetCols(); ++dataCol)
+            dataLink_->AddFieldMapping(DBColAt(dataCol)->GetFieldName(), nullptr);
+    } else {
+        dataLink_->SetSparseFields(false);
+        for (Integer i = 0; i < ds->GetFieldCount(); ++i)
+            dataLink_->AddFieldMapping(String(), ds->GetFields()->GetField(i));
+    }
+}
+
+void TgdCustomDBGrid::UnbindColumns(bool clearNames)
+{
+    for (Integer dataCol = 1; dataCol <= GetCols(); ++dataCol)
+        if (TgdDBCol* col = DBColAt(dataCol))
+            col->UnbindField(clearNames);
+}
+
+void TgdCustomDBGrid::RebuildColumns(bool refill, bool resetBindings, bool reList)
+{
+    if (!dataBound_ || rebuildingColumns_)
+        return;
+    TgdFlagScope rebuilding(rebuildingColumns_);
+    TgdDrawLockScope drawLock(this);
+    TDataSet* ds = GetDataset();
+    const bool active = LinkIsActive();
+    dataLink_->ClearFieldMapping();
+    if (active)
+        BuildFieldMap();
+    if (resetBindings || reList) {
+        UnbindColumns(false);
+        fieldList_->Rebuild();
+    }
+    if (fieldState_ == fsCustomized) {
+        if (!refill || !ds || (!active && ds->GetDefaultFields())) {
+            UnbindColumns(true);
+        } else {
+            // Designed columns are bound by name; none is added or removed.
+            for (Integer dataCol = 1; dataCol <= GetCols(); ++dataCol) {
+                TgdDBCol* col = DBColAt(dataCol);
+                col->UnbindField(false);
+                if (!col->GetFieldName().empty())
+                    if (TField* field = ds->FindField(col->GetFieldName())) {
+                        col->BindField(field);
+                        col->ApplyFieldDefaults();
+                    }
+            }
+        }
+    } else {
+        if (resetBindings || !refill || !active) {
+            SetCols(0);
+        } else {
+            // Columns of fields that still exist stay; the others go.
+            for (Integer dataCol = 1; dataCol <= GetCols();) {
+                TgdDBCol* col = DBColAt(dataCol);
+                TField* field = col->GetFieldName().empty() ? nullptr : ds->FindField(col->GetFieldName());
+                if (field) {
+                    col->UnbindField(false);
+                    col->BindField(field);
+                    ++dataCol;
+                } else {
+                    DeleteColRange(dataCol, dataCol);
+                }
+            }
+        }
+        if (refill && active) {
+            const Integer mapped = dataLink_->GetFieldCount();
+            const bool hadCols = GetCols() > 0;
+            if (!hadCols)
+                SetCols(mapped);
+            for (Integer i = 1; i <= mapped; ++i) {
+                TField* field = dataLink_->GetMappedField(i - 1);
+                TgdDBCol* existing = nullptr;
+                for (Integer dataCol = 1; hadCols && dataCol <= GetCols() && !existing; ++dataCol)
+                    if (DBColAt(dataCol)->GetField() == field)
+                        existing = DBColAt(dataCol);
+                if (existing) {
+                    existing->ApplyDefaultWidth();
+                    continue;
+                }
+                TgdDBCol* col = nullptr;
+                if (!hadCols)
+                    col = DBColAt(i);
+                else if (AddColAt(i))
+                    col = DBColAt(GetCols());
+                if (!col)
+                    continue;
+                col->BindField(field);
+                col->ApplyFieldDefaults();
+                DoInsertCol(col->GetDataCol(), false);
+            }
+        }
+        if (GetCols() == 0 && (!refill || !active))
+            SetCols(GetDefaultCols());
+    }
+    Invalidate();
+}
+
+void TgdCustomDBGrid::AddFieldColumn(Integer position, const String& fieldName)
+{
+    if (position < 1 || position > GetCols() + 1 || !AddColAt(position))
+        return;
+    TgdDBCol* col = DBColAt(GetCols());
+    col->SetFieldName(fieldName);
+    if (TDataSet* ds = GetDataset()) {
+        col->BindField(fieldName.empty() ? nullptr : ds->FindField(fieldName));
+        col->ApplyFieldDefaults();
+    }
+    DoInsertCol(col->GetDataCol(), false);
+}
+
+TgdDBField* TgdCustomDBGrid::FindFieldAdapter(const Variant& index)
+{
+    if (VarIsStr(index))
+        return fieldList_->FindByName(index.AsString());
+    const Integer i = index.AsInteger();
+    return i >= 1 && i <= fieldList_->Count() ? fieldList_->Item(i - 1) : nullptr;
+}
+
+// ---- rows ----------------------------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::SyncRowCount(bool refresh)
+{
+    if (!dataBound_)
+        return;
+    const Integer rows = sourceActive_ ? gridData_->GetBufferRecordCount() : GetDefaultRows();
+    if (rows != GetRows())
+        TgdBaseGrid::SetRows(rows);
+    if (refresh)
+        UpdateScrollBars();
+}
+
+Integer TgdCustomDBGrid::GetDBRows()
+{
+    if (!dataBound_ || GetComponentState().Contains(csWriting))
+        return GetRows();
+    if (GetComponentState().Contains(csDesigning))
+        return -1;
+    return sourceActive_ ? gridData_->GetRecordCount() : 0;
+}
+
+void TgdCustomDBGrid::SetDBRows(Integer value)
+{
+    if (!dataBound_ || GetComponentState().Contains(csReading))
+        SetRows(value);
+}
+
+void TgdCustomDBGrid::DeleteRows(Integer from, Integer to)
+{
+    if (!dataBound_)
+        TgdBaseGrid::DeleteRows(from, to);
+}
+
+TgdCellSelectMode TgdCustomDBGrid::GetCellSelectMode() const
+{
+    return dataBound_ ? cmNone : TgdBaseGrid::GetCellSelectMode();
+}
+
+void TgdCustomDBGrid::SetCellSelectMode(TgdCellSelectMode value)
+{
+    if (!dataBound_ || value == cmNone)
+        TgdBaseGrid::SetCellSelectMode(value);
+}
+
+Integer TgdCustomDBGrid::VisibleRecordCount()
+{
+    if (!HandleAllocated())
+        return 0;
+    const Integer rowHeight = GetDefaultRowHeight();
+    if (rowHeight <= 0)
+        return 0;
+    Integer fixedHeight = 0;
+    for (Integer row = 0; row < GetFixedRows(); ++row)
+        fixedHeight += GetRowHeights(row);
+    const Integer line = GetHorzLineWidth();
+    return IntMax((GetClientHeight() + line - fixedHeight) / rowHeight, 1);
+}
+
+// ---- record ids --------------------------------------------------------------------------------------------
+
+bool TgdCustomDBGrid::UsesRecordIds() const { return dataBound_ && useRecordIds_ && bool(OnGetRecordID); }
+
+void TgdCustomDBGrid::SetUseRecordIds(bool value)
+{
+    const bool before = UsesRecordIds();
+    useRecordIds_ = value;
+    if (UsesRecordIds() != before)
+        ResetRecordKeyedProps();
+}
+
+void TgdCustomDBGrid::SetOnGetRecordID(const TgdDBGetRecordIDEvent& value)
+{
+    const bool before = UsesRecordIds();
+    OnGetRecordID = value;
+    if (UsesRecordIds() != before)
+        ResetRecordKeyedProps();
+}
+
+void TgdCustomDBGrid::ResetRecordKeyedProps()
+{
+    // The keys of the rows changed meaning: what was cached for them goes.
+    standardSource_->ClearCaches(0, 0);
+    gridData_->ClearRowCache(0, 0, true);
+    gridData_->RefreshRows(1, false);
+    Invalidate();
+    ResetEditor(false);
+}
+
+void TgdCustomDBGrid::FireGetRecordID(const Variant& dataRow, Variant& recordId)
+{
+    recordId = Variant();
+    if (UsesRecordIds()) {
+        Variant row = dataRow;
+        OnGetRecordID(this, row, recordId);
+    }
+}
+
+Integer TgdCustomDBGrid::CompareRecordIds(const Variant& a, const Variant& b)
+{
+    Integer result = -2;
+    String failure;
+    try {
+        FireCompareRecordID(a, b, result);
+        if (result == -2)
+            result = CompareVariants(a, b);
+    } catch (const EInvalidGridOperation&) {
+        throw;
+    } catch (const Exception& e) {
+        failure = e.Message();
+    }
+    if (!failure.empty())
+        GridError(failure);
+    return result;
+}
+
+Variant TgdCustomDBGrid::GetRecordIdOfDataRow(const Variant& bookmark)
+{
+    if (!dataBound_ || !sourceActive_ || !UsesRecordIds())
+        return Variant();
+    const String b = bookmark.AsString();
+    if (b.empty())
+        return NoRecordId();
+    TgdDrawLockScope drawLock(this);
+    return gridData_->GetRecordIdOf(b, gridData_->FindBookmarkRow(b));
+}
+
+bool TgdCustomDBGrid::CheckDataRow(const Variant& dataRow)
+{
+    if (!UsesRecordIds() && !VarIsStr(dataRow))
+        GridError("Invalid bookmark value");
+    return true;
+}
+
+bool TgdCustomDBGrid::CheckBookmark(const Variant& dataRow)
+{
+    if (!VarIsStr(dataRow))
+        GridError("Invalid bookmark value");
+    return true;
+}
+
+bool TgdCustomDBGrid::IsReadOnlyDataset() { return LinkIsActive() && !GetDataset()->CanModify(); }
+
+Integer TgdCustomDBGrid::CompareBookmarks(const String& a, const String& b)
+{
+    if (!dataBound_ || !sourceActive_)
+        return -2;
+    return gridData_->CompareBookmarks(a, b);
+}
+
+Variant TgdCustomDBGrid::GetDataRowOf(Integer row) { return sourceActive_ ? gridData_->GetDataRow(row) : Variant(); }
+
+String TgdCustomDBGrid::GetBookmarkOfRow(Integer row) { return sourceActive_ ? gridData_->GetBookmark(row) : String(); }
+
+// ---- the record source switch ---------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::SetDatasetType(TgdDatasetType value)
+{
+    if (value == datasetType_)
+        return;
+    // Every dataset of this system reads through the standard source; the engine cursor
+    // takes only an engine dataset, which none is.
+    if (value == dstBDE && GetDataset())
+        return;
+    datasetType_ = value;
+    isStandard_ = value == dstStandard;
+    if (LinkIsActive()) {
+        if (isStandard_) {
+            gridData_->SetActive(true);
+            sourceActive_ = gridData_->GetActive();
+        } else {
+            gridData_->SetActive(false);
+            sourceActive_ = false;
+        }
+        SyncRowCount(true);
+        HideEditorNow();
+        SyncCurrentRecord(CurrentColForSync(), currentBookmark_, false, false);
+        UpdateEditor();
+        reportedBookmark_.clear();
+        Invalidate();
+    }
+    CheckGridModeForSource();
+    if (datasetType_ == dstBDE && bookmarkType_ == bmtNonOrdered)
+        bookmarkType_ = bmtDefault;
+}
+
+void TgdCustomDBGrid::SetBookmarkType(TgdBookmarkType value)
+{
+    if (value == bookmarkType_)
+        return;
+    bookmarkType_ = value;
+    if (value == bmtNonOrdered)
+        SetDatasetType(dstStandard);
+    SelectCurrentRow(true);
+    FireSelectionChanged(false);
+    UpdateGridStatus();
+}
+
+// ---- assignment, notifications and streaming ---------------------------------------------------------------
+
+void TgdCustomDBGrid::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TgdCustomDBGrid*>(Source);
+    if (!source)
+        GridError(Format("Cannot assign %s to %s",
+                         {Source ? String(Source->ClassName()) : String("nil"), String(ClassName())}));
+    AssignProperties(source, AllPropKinds(), false);
+    SetDataSource(source->GetDataSource());
+}
+
+void TgdCustomDBGrid::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TgdBaseGrid::Notification(AComponent, Operation);
+    if (!dataLink_)
+        return;
+    if (Operation == opRemove) {
+        if (AComponent == dataSource_) {
+            SetDataSource(nullptr);
+            return;
+        }
+        if (auto* field = dynamic_cast<TField*>(AComponent)) {
+            bool bound = false;
+            for (Integer dataCol = 1; dataCol <= GetCols(); ++dataCol)
+                if (TgdDBCol* col = DBColAt(dataCol); col && col->GetField() == field) {
+                    col->UnbindField(true);
+                    bound = true;
+                }
+            if (bound) {
+                RebuildColumns(true, false, true);
+                FireFieldLayoutChange();
+            }
+        }
+    } else if (!GetComponentState().Contains(csLoading) && GetDataset() && dynamic_cast<TField*>(AComponent)) {
+        RebuildColumns(true, false, true);
+        FireFieldLayoutChange();
+    }
+}
+
+void TgdCustomDBGrid::DefineProperties(TFiler* Filer)
+{
+    Filer->DefineProperty(
+        "DataBound", [this](TReader* reader) { ReadDataBound(reader); },
+        [this](TWriter* writer) { WriteDataBound(writer); }, true);
+    const bool colCount = fieldState_ == fsCustomized && Filer->GetAncestor() != nullptr;
+    Filer->DefineProperty(
+        "ColPropCount", [this](TReader* reader) { ReadColPropCount(reader); },
+        [this](TWriter* writer) { WriteColPropCount(writer); }, colCount);
+    TgdBaseGrid::DefineProperties(Filer);
+}
+
+void TgdCustomDBGrid::ReadDataBound(TReader* reader)
+{
+    // A stream of an unbound grid unbinds a bound one.
+    if (!reader->ReadBoolean() && dataBound_)
+        SetDataSource(nullptr);
+}
+
+void TgdCustomDBGrid::WriteDataBound(TWriter* writer) { writer->WriteBoolean(dataBound_); }
+
+void TgdCustomDBGrid::ReadColPropCount(TReader* reader) { SetCols(reader->ReadInteger()); }
+
+void TgdCustomDBGrid::WriteColPropCount(TWriter* writer) { writer->WriteInteger(GetCols()); }

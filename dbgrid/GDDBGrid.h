@@ -1,0 +1,563 @@
+// The data-aware grid: the grid control bound to a dataset through a data link. While a
+// DataSource is assigned the grid is data-bound: its data rows 1..n are the rows of a
+// window of records kept by a record source (the data link's buffer), its columns are
+// bound to the dataset's fields through field adapters, and outside the grid a row is
+// named by its record's bookmark as a string Variant (or by the record id OnGetRecordID
+// gives). Unbound, it behaves as the plain grid, rows being Integers.
+//
+// Sources by topic: GDDBGrid (creation, binding, columns, row count, record ids, data
+// source switching, assignment), GDDBGridSync (the current record, the data-link
+// reactions and the record-dependent window messages), GDDBGridCells (reading and
+// painting record cells), GDDBGridEvents (the event dispatchers).
+#pragma once
+
+#include "dbgrid/GDDBFields.h"
+#include "dbgrid/GDDBRecordSource.h"
+#include "dbgrid/GDDBTypes.h"
+
+#include "grid/base/GDColumns.h"
+#include "grid/control/GDGrid.h"
+
+#include "platform/data/DataSet.h"
+
+#include <memory>
+#include <vector>
+
+class TgdCustomDBGrid;
+class TgdDBCol;
+class TBitmap;
+
+// ---- the events; rows are DataRow Variants ----------------------------------------------------------
+using TgdDBButtonEvent = TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow)>;
+using TgdDBSpinButtonEvent =
+    TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, Integer SpinButton)>;
+using TgdDBSpinRepeatEvent =
+    TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, Integer Count, Integer SpinButton)>;
+using TgdDBSpinIncrementEvent =
+    TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, Integer SpinButton, Variant& Value,
+                Integer& Pos, Integer& Len, bool& Accept)>;
+using TgdDBClickCellEvent =
+    TEvent<void(TObject* Sender, Integer DataColDown, const Variant& DataRowDown, Integer DataColUp,
+                const Variant& DataRowUp, const TPoint& DownPos, const TPoint& UpPos)>;
+using TgdDBDblClickCellEvent =
+    TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, const TPoint& Pos)>;
+using TgdDBCellEditEvent = TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, bool ByUser)>;
+using TgdDBCellEditingEvent =
+    TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, bool& Cancel)>;
+using TgdDBRowEditingEvent = TEvent<void(TObject* Sender, const Variant& DataRow, bool& Cancel)>;
+using TgdDBShowEditorEvent = TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, bool& Cancel)>;
+using TgdDBUndoCellEditEvent =
+    TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, bool ByUser, bool& Cancel)>;
+using TgdDBUndoRowEditEvent = TEvent<void(TObject* Sender, const Variant& DataRow, bool ByUser, bool& Cancel)>;
+using TgdDBCellChangedEvent = TEvent<void(TObject* Sender, Integer OldCol, Integer NewCol, const Variant& OldRow,
+                                          const Variant& NewRow)>;
+using TgdDBRowChangedEvent = TEvent<void(TObject* Sender, const Variant& OldRow, const Variant& NewRow)>;
+using TgdDBRowLoadedEvent = TEvent<void(TObject* Sender, const Variant& DataRow)>;
+using TgdDBCellLoadedEvent =
+    TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, Variant& Value)>;
+using TgdDBPaintCellEvent = TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow,
+                                        const TRect& ARect, Integer State, bool& Cancel)>;
+using TgdDBGetDrawInfoEvent =
+    TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, TgdDrawInfo& DrawInfo)>;
+using TgdDBTopLeftChangedEvent = TEvent<void(TObject* Sender, Integer OldCol, const Variant& OldRow,
+                                             Integer NewCol, const Variant& NewRow, bool ByUser)>;
+using TgdDBInvalidCellValueEvent =
+    TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, bool& Accept)>;
+using TgdDBInvalidCellEditEvent = TEvent<void(TObject* Sender, const String& Keys, Integer DataCol,
+                                              const Variant& DataRow, bool& Accept)>;
+using TgdDBComboCellEvent =
+    TEvent<void(TObject* Sender, TgdBaseGrid* Combo, Integer DataCol, const Variant& DataRow)>;
+using TgdDBComboCellLoadedEvent =
+    TEvent<void(TObject* Sender, TgdBaseGrid* Combo, Integer DataCol, const Variant& DataRow, Variant& Value)>;
+using TgdDBComboGetValueEvent =
+    TEvent<void(TObject* Sender, TgdBaseGrid* Combo, Integer GridDataCol, const Variant& GridDataRow,
+                const Variant& ComboDataRow, Variant& Value)>;
+using TgdDBDateTimeCellEvent = TEvent<void(TObject* Sender, TgdDateTimeDefComponent* DateTimeDef, Integer DataCol,
+                                           const Variant& DataRow)>;
+using TgdDBDateTimeGetValueEvent = TEvent<void(TObject* Sender, TgdDateTimeDefComponent* DateTimeDef,
+                                               Integer DataCol, const Variant& DataRow, Variant& Value)>;
+using TgdDBDeleteRowEvent = TEvent<void(TObject* Sender, const Variant& DataRow, bool ByUser)>;
+using TgdDBInsertRowEvent = TEvent<void(TObject* Sender, const Variant& DataRow, bool ByUser)>;
+using TgdDBUpdateFieldEvent =
+    TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, Variant& Value, bool& Cancel)>;
+using TgdDBGetRecordIDEvent = TEvent<void(TObject* Sender, const Variant& DataRow, Variant& RecordID)>;
+using TgdDBCompareRecordIDEvent =
+    TEvent<void(TObject* Sender, const Variant& RecordID1, const Variant& RecordID2, Integer& CompRes)>;
+// State: the scan's progress state as record selection reports it.
+using TgdDBScanRecordsEvent =
+    TEvent<void(TObject* Sender, bool ScanAll, Integer State, Integer Count, bool& Cancel)>;
+using TgdDBPrintRowEvent = TEvent<void(TObject* Sender, const Variant& DataRow, bool& Cancel)>;
+using TgdDBPrintCellEvent = TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, bool& Cancel)>;
+
+// ---- the data link -------------------------------------------------------------------------------------
+
+// Forwards every notification to the grid, and keeps the field map: for each column
+// (designed columns) or each field (default columns) the index of its field.
+class TgdGridDataLink : public TDataLink {
+    TALO_CLASS(TgdGridDataLink, TDataLink)
+
+public:
+    explicit TgdGridDataLink(TgdCustomDBGrid* grid) : grid_(grid) {}
+
+    TgdCustomDBGrid* GetGrid() const { return grid_; }
+    // Binds the link to a data source; a derived link may refuse by raising.
+    virtual void BindDataSource(TDataSource* source) { SetDataSource(source); }
+
+    // Appends the field (looked up by name when not given: FindField with sparse fields,
+    // else FieldByName, which raises for an unknown name); -1 for no field.
+    bool AddFieldMapping(const String& name, TField* field);
+    void ClearFieldMapping();
+    TField* GetMappedField(Integer index) const;
+    Integer GetFieldCount() const { return Integer(fieldMap_.size()); }
+    bool GetSparseFields() const { return sparseFields_; }
+    void SetSparseFields(bool value) { sparseFields_ = value; }
+    bool InUpdateData() const { return inUpdateData_; }
+
+protected:
+    void ActiveChanged() override;
+    void CheckBrowseMode() override;
+    void DataSetChanged() override;
+    void DataSetScrolled(Integer Distance) override;
+    void EditingChanged() override;
+    void LayoutChanged() override;
+    void RecordChanged(TField* Field) override;
+    void UpdateData() override;
+
+private:
+    TgdCustomDBGrid* grid_;
+    std::vector<Integer> fieldMap_;
+    bool sparseFields_ = false;
+    bool inUpdateData_ = false;
+};
+
+// ---- data columns ----------------------------------------------------------------------------------------
+
+// Bits of TgdDBCol's AssignedValues: the properties set on the column itself, which then
+// no longer follow the field.
+enum : Byte {
+    avAlignment = 1,
+    avWidth = 2,
+    avVisible = 4,
+    avMaxLength = 8,
+    avControlType = 16,
+    avAllowGrayed = 32
+};
+
+// A column that can be bound to a field of the grid's dataset by FieldName.
+class TgdDBCol : public TgdCol {
+    TALO_CLASS(TgdDBCol, TgdCol)
+
+public:
+    explicit TgdDBCol(GridHost* grid) : TgdCol(grid) {}
+    ~TgdDBCol() override;
+
+    TgdDBField* GetFieldAdapter() const { return adapter_; }
+    TField* GetField() const;
+    Byte GetAssignedValues() const { return assignedValues_; }
+    void SetAssignedValues(Byte value) { assignedValues_ = value; }
+
+    // Binds the field's adapter (from the grid's field list); false when already bound.
+    bool BindField(TField* field);
+    // Drops the adapter; clearName also clears FieldName unless the columns are designed.
+    void UnbindField(bool clearName);
+    void SetFieldName(String value) override;
+
+    // Heading: the own one, else the field's DisplayLabel, else FieldName.
+    String GetHeading() const override;
+    TAlignment GetAlignment() const override;
+    TgdHorzAlignment GetHorzAlignment() const override;
+    // Read-only also when the field is.
+    bool GetReadOnly() const override;
+    void SetAlignment(TAlignment value) override;
+    void SetHorzAlignment(TgdHorzAlignment value) override;
+    void SetWidth(Integer value) override;
+    void SetVisible(bool value) override;
+    void SetMaxLength(Integer value) override;
+    void SetControlType(TgdControlType value) override;
+    void SetAllowGrayed(bool value) override;
+    // Integer and Boolean fields bring their own check values.
+    bool UsesCheckBoxValues() const override;
+    bool IsDefault() override;
+    void CopyProperties(TgdCol* other) override;
+    void ResetProps(TgdPropIdSet ids) override;
+    bool IsLookupColumn() const;
+
+    // The field's values for the properties not set on the column.
+    void ApplyFieldDefaults();
+    void ApplyDefaultWidth();
+    void ApplyDefaultAllowGrayed();
+    // The field's DisplayWidth in the column's font: (W - O) * DisplayWidth + O + 6 with
+    // W the width of "0" and O the overhang, at least the heading + 6 while it is shown.
+    Integer DefaultWidth();
+
+protected:
+    void DefineProperties(TFiler* filer) override;
+
+private:
+    TgdCustomDBGrid* DBGrid() const;
+    void ReadAssignedValues(TReader* reader);
+    void WriteAssignedValues(TWriter* writer);
+    // Writes through the base writer without marking the property as set.
+    template <class F>
+    void Quietly(Byte bit, F write);
+    void AlignmentChanged(TgdHorzAlignment before);
+
+    TgdDBField* adapter_ = nullptr;
+    Byte assignedValues_ = 0;
+};
+
+// The grid's field adapters, one per dataset field in field order; owns them.
+class TgdFieldList {
+public:
+    explicit TgdFieldList(TgdCustomDBGrid* grid) : grid_(grid) {}
+    ~TgdFieldList() { Clear(); }
+    TgdFieldList(const TgdFieldList&) = delete;
+    TgdFieldList& operator=(const TgdFieldList&) = delete;
+
+    // One adapter per field while the dataset is open or has persistent fields.
+    void Rebuild();
+    void Clear();
+    Integer Count() const { return Integer(items_.size()); }
+    TgdDBField* Item(Integer index) const { return items_[size_t(index)].get(); }
+    TgdDBField* FindByName(const String& name) const;
+    Integer IndexOfField(TField* field) const;
+
+private:
+    TgdCustomDBGrid* grid_;
+    std::vector<std::unique_ptr<TgdDBField>> items_;
+};
+
+// ---- the grid ---------------------------------------------------------------------------------------------
+
+class TgdCustomDBGrid : public TgdBaseGrid, public TgdRecordSourceHost, public TgdFieldAdapterHost {
+    TALO_CLASS(TgdCustomDBGrid, TgdBaseGrid)
+
+public:
+    using TCreateArg = TComponent;
+    explicit TgdCustomDBGrid(TComponent* AOwner);
+    ~TgdCustomDBGrid() override;
+
+    // ==== binding ================================================================================
+    TDataSource* GetDataSource() const;
+    virtual void SetDataSource(TDataSource* value);
+    TDataSet* GetDataset() const;
+    TgdGridDataLink* GetDataLink() const { return dataLink_.get(); }
+    bool IsDataBound() const { return dataBound_; }
+    // Bound, and the record source active (the link active, the dataset open).
+    bool IsSourceActive() const { return sourceActive_; }
+    TgdGridData* GetGridData() const { return gridData_; }
+    TgdStandardDataset* GetStandardSource() const { return standardSource_.get(); }
+    TgdFieldList& GetFieldList() { return *fieldList_; }
+
+    // ==== published properties ============================================================================
+    TgdDatasetType GetDatasetType() const { return datasetType_; }
+    void SetDatasetType(TgdDatasetType value);
+    TgdBookmarkType GetBookmarkType() const override { return bookmarkType_; }
+    void SetBookmarkType(TgdBookmarkType value);
+    TgdBookmarkCompareType GetBookmarkCompareType() const override { return bookmarkCompareType_; }
+    void SetBookmarkCompareType(TgdBookmarkCompareType value) { bookmarkCompareType_ = value; }
+    TgdRecordSelection GetRecordSelection() const { return recordSelection_; }
+    void SetRecordSelection(TgdRecordSelection value) { recordSelection_ = value; }
+    TgdFieldState GetFieldState() const { return fieldState_; }
+    void SetFieldState(TgdFieldState value) { fieldState_ = value; }
+    bool GetExactRowCount() const { return exactRowCount_; }
+    void SetExactRowCount(bool value) { exactRowCount_ = value; }
+    bool GetUseRecordIds() const { return useRecordIds_; }
+    void SetUseRecordIds(bool value);
+    bool GetAutoInsert() const { return autoInsert_; }
+    void SetAutoInsert(bool value) { autoInsert_ = value; }
+    bool GetConfirmDelete() const { return confirmDelete_; }
+    void SetConfirmDelete(bool value) { confirmDelete_ = value; }
+    // Rows for the application: the dataset's record count while bound (-1 at design
+    // time); writes count only while unbound or while a stream is read.
+    Integer GetDBRows();
+    void SetDBRows(Integer value);
+    TgdCellSelectMode GetCellSelectMode() const override;
+    void SetCellSelectMode(TgdCellSelectMode value) override;
+    // Sets OnGetRecordID; when that changes whether record ids are in use, what was kept
+    // per record is dropped.
+    void SetOnGetRecordID(const TgdDBGetRecordIDEvent& value);
+
+    // ==== the grid's defaults while bound ================================================================
+    Integer GetDefaultCols() const override { return dataBound_ ? 1 : TgdBaseGrid::GetDefaultCols(); }
+    Integer GetDefaultRows() const override { return dataBound_ ? 1 : TgdBaseGrid::GetDefaultRows(); }
+
+    // ==== rows, columns and record ids ======================================================================
+    // Rows := the window's record count while active (else the default row count).
+    void SyncRowCount(bool refresh);
+    // The columns from the dataset's fields (see the .cpp for the steps).
+    void RebuildColumns(bool refill, bool resetBindings, bool reList);
+    void BuildFieldMap();
+    void UnbindColumns(bool clearNames);
+    void AddFieldColumn(Integer position, const String& fieldName);
+    void ResetUnboundLayout();
+    // An adapter by field name (any case) or 1-based position; nil when none.
+    TgdDBField* FindFieldAdapter(const Variant& index);
+    TgdDBCol* DBColAt(Integer dataCol);
+    bool UsesRecordIds() const override;
+    bool IsStandardDataset() const override { return isStandard_; }
+    Integer CompareRecordIds(const Variant& a, const Variant& b) override;
+    Variant GetRecordIdOfDataRow(const Variant& bookmark);
+    // Raises "Invalid bookmark value" for a DataRow that names no record.
+    bool CheckDataRow(const Variant& dataRow);
+    bool CheckBookmark(const Variant& dataRow);
+    bool IsReadOnlyDataset() override;
+    // Record data rows are compared by the record source; -2 when unbound or inactive.
+    Integer CompareBookmarks(const String& a, const String& b);
+    // The DataRow of a buffer row.
+    Variant GetDataRowOf(Integer row);
+    String GetBookmarkOfRow(Integer row);
+
+    // ==== the current record =================================================================================
+    using TgdBaseGrid::GetCurrentDataRow;
+    using TgdBaseGrid::SetCurrentDataRow;
+    // The current record's DataRow (the row number while unbound).
+    Variant GetCurrentDataRowVariant();
+    Variant GetCurrentDataRowKey();
+    const String& GetCurrentBookmark() const { return currentBookmark_; }
+    // Makes a record current by its bookmark: the dataset moves to it.
+    void SetCurrentDataRow(const Variant& dataRow);
+    Variant GetTopRowBookmarkVariant();
+    void SetTopDataRow(const Variant& dataRow);
+    void SyncCurrentRecord(Integer displayCol, const String& bookmark, bool noDrawLock, bool quiet);
+    void MoveToBookmark(Integer displayCol, const String& bookmark, bool quiet);
+    void SetCurrentBookmark(const String& bookmark);
+    // Brings the dataset back onto the grid's current record; after five attempts the
+    // grid takes the dataset's record instead.
+    void VerifyCurrentRecord();
+    // Data rows that fit in the client area (at least 1; 0 without a window).
+    Integer VisibleRecordCount() override;
+    void ResizeRecordBuffer();
+    void FillRowsToTop();
+
+    // ==== reading record cells ===============================================================================
+    void LoadCellValue(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type) override;
+    void ReadRecordCell(TgdCol* col, Integer row, Variant& value, TgdControlType type, bool byRowNumber);
+    void NotifyCellLoaded(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type,
+                          bool byRowNumber, Integer rowNumber);
+    bool IsSameRecordRow(Integer rowA, Integer rowB, bool byRowNumber, const String& bookmarkA,
+                         const String& bookmarkB);
+    bool PaintCell(TgdCellDrawRecord& cell, bool selected) override;
+    bool HasGetDrawInfo() override { return bool(OnGetDrawInfo); }
+    void DoGetDrawInfo(Integer dataCol, Integer dataRow, TgdDrawInfo& info) override;
+    // Writes a value into the current record's field through the column's adapter.
+    void WriteRecordCell(TgdCol* col, TgdControlType type, const Variant& value);
+
+    // ==== rows and selection of a bound grid =================================================================
+    void DeleteRows(Integer from, Integer to) override;
+    bool CheckRowChanged(Variant& oldRow) override;
+    void NotifyCellChanged(Integer oldCol, const Variant& oldRow) override;
+
+    // ==== the record source's questions ======================================================================
+    TDataLink* GetSourceLink() override { return dataLink_.get(); }
+    bool HasWindowHandle() override { return HandleAllocated(); }
+    void FireGetRecordID(const Variant& dataRow, Variant& recordId) override;
+    Variant LoadDBCellValue(Integer dataCol) override;
+    String GetTopRowBookmark() override;
+    Integer CompareSearchText(const String& a, const String& b, Integer len, TgdComboCompareType type,
+                              void* compareGrid) override;
+    void NotifyScan(bool scanAll, Integer& count, Integer& reported, bool& cancel) override;
+
+    // ==== the field adapters' questions ======================================================================
+    Integer AdapterCurrentDataCol() override { return GetCurrentDataCol(); }
+    bool AdapterCanStartCellEdit() override;
+    bool AdapterCanStartRowEdit() override;
+    bool AdapterCanEditCell(Integer dataCol) override;
+    void AdapterLinkEdit() override;
+
+    // ==== the data link's notifications =======================================================================
+    virtual void LinkActiveChanged(bool active);
+    virtual void LinkCheckBrowseMode();
+    virtual void LinkDataSetScrolled(Integer distance);
+    virtual void LinkDataSetChanged();
+    virtual void LinkEditingChanged();
+    virtual void LinkLayoutChanged();
+    virtual void LinkRecordChanged(TField* field);
+    virtual void LinkUpdateData();
+    bool IsLayoutChanging() const { return layoutChanging_; }
+    void SetLayoutChanging(bool value) { layoutChanging_ = value; }
+    // The current cell's value waits to be written into the record.
+    bool GetRowEditPending() const { return rowEditPending_; }
+    void SetRowEditPending(bool value) { rowEditPending_ = value; }
+
+    // ==== events ===============================================================================================
+    void DoTopLeftChanged(Integer oldCol, Integer oldRow, Integer newCol, Integer newRow, bool byUser) override;
+    void DoInsertRow(const Variant& dataRow, bool byUser) override;
+    void DoDeleteRow(const Variant& dataRow, bool byUser) override;
+    void DoClickCell(Integer colDown, const Variant& rowDown, Integer colUp, const Variant& rowUp,
+                     const TPoint& downPos, const TPoint& upPos) override;
+    void DoButtonClick(Integer dataCol, const Variant& dataRow) override;
+    void DoButtonDown(Integer dataCol, const Variant& dataRow) override;
+    void DoButtonUp(Integer dataCol, const Variant& dataRow) override;
+    void DoSpinButtonClick(Integer dataCol, const Variant& dataRow, Integer spinButton) override;
+    void DoSpinButtonDown(Integer dataCol, const Variant& dataRow, Integer spinButton) override;
+    void DoSpinButtonUp(Integer dataCol, const Variant& dataRow, Integer spinButton) override;
+    void DoSpinRepeat(Integer dataCol, const Variant& dataRow, Integer count, Integer spinButton) override;
+    void DoSpinIncrement(Integer dataCol, const Variant& dataRow, Integer spinButton, Variant& value,
+                         Integer& pos, Integer& len, bool& accept) override;
+    void DoCellEdit(Integer dataCol, const Variant& dataRow, bool byUser) override;
+    void DoComboDropDown(TgdBaseGrid* combo, Integer dataCol, const Variant& dataRow) override;
+    void DoComboGetValue(TgdBaseGrid* combo, Integer gridDataCol, const Variant& gridDataRow,
+                         const Variant& comboDataRow, Variant& value) override;
+    void DoComboInit(TgdBaseGrid* combo, Integer dataCol, const Variant& dataRow) override;
+    void DoComboRollUp(TgdBaseGrid* combo, Integer dataCol, const Variant& dataRow) override;
+    void DoDateTimeInit(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow) override;
+    void DoDateTimeDropDown(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow) override;
+    void DoDateTimeRollUp(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow) override;
+    void DoDateTimeGetValue(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow,
+                            Variant& value) override;
+    void DoDblClickCell(Integer dataCol, const Variant& dataRow, const TPoint& pos) override;
+    void DoEndCellEdit(Integer dataCol, const Variant& dataRow, bool& cancel) override;
+    void DoEndRowEdit(const Variant& dataRow, bool& cancel) override;
+    void DoInvalidMaskValue(Integer dataCol, const Variant& dataRow, bool& accept) override;
+    void DoInvalidMaskEdit(const String& keys, Integer dataCol, const Variant& dataRow, bool& accept) override;
+    void DoCellChanged(Integer oldCol, Integer newCol, const Variant& oldRow, const Variant& newRow) override;
+    void DoRowChanged(const Variant& oldRow, const Variant& newRow) override;
+    void DoRowLoaded(const Variant& dataRow) override;
+    void DoStartCellEdit(Integer dataCol, const Variant& dataRow, bool& cancel) override;
+    void DoStartRowEdit(const Variant& dataRow, bool& cancel) override;
+    void DoUndoCellEdit(Integer dataCol, const Variant& dataRow, bool byUser, bool& cancel) override;
+    void DoUndoRowEdit(const Variant& dataRow, bool byUser, bool& cancel) override;
+    void DoShowEditor(Integer dataCol, const Variant& dataRow, bool& cancel) override;
+    // Printing goes through a report component; the data-aware grid has none of its own.
+    void PrintGrid() override {}
+    void PreviewGrid() override {}
+    void ExportGrid() override {}
+    // The mask checks of the current cell (Accept false on entry).
+    void InvalidMaskValueCell(bool& accept);
+    void InvalidMaskEditCell(const String& keys, bool& accept);
+
+    virtual void FireUpdateField(Integer dataCol, const Variant& dataRow, Variant& value, bool& cancel);
+    virtual void FireGetDrawInfo(Integer dataCol, const Variant& dataRow, TgdDrawInfo& info);
+    virtual void FireComboCellLoaded(TgdBaseGrid* combo, Integer dataCol, const Variant& dataRow, Variant& value);
+    virtual void FireTopLeftChanged(Integer oldCol, const Variant& oldRow, Integer newCol, const Variant& newRow,
+                                    bool byUser);
+    virtual void FirePaintCell(Integer dataCol, const Variant& dataRow, const TRect& rect, Integer state,
+                               bool& cancel);
+    virtual void FireCellLoaded(Integer dataCol, const Variant& dataRow, Variant& value);
+    virtual void FireDeleteRow(const Variant& dataRow, bool byUser);
+    virtual void FireInsertRow(const Variant& dataRow, bool byUser);
+    virtual void FireCompareRecordID(const Variant& a, const Variant& b, Integer& result);
+    virtual void FireFieldLayoutChange();
+    virtual void DoPrintRow(const Variant& dataRow, bool& cancel);
+    virtual void DoPrintCell(Integer dataCol, const Variant& dataRow, bool& cancel);
+    void FireScanRecords(bool scanAll, Integer state, Integer count, bool& cancel);
+
+    TgdDBButtonEvent OnButtonClick, OnButtonDown, OnButtonUp;
+    TgdDBSpinButtonEvent OnSpinButtonClick, OnSpinButtonDown, OnSpinButtonUp;
+    TgdDBSpinRepeatEvent OnSpinRepeat;
+    TgdDBSpinIncrementEvent OnSpinIncrement;
+    TgdDBCellEditEvent OnCellEdit;
+    TgdDBCellLoadedEvent OnCellLoaded;
+    TgdDBComboCellLoadedEvent OnComboCellLoaded;
+    TgdDBComboCellEvent OnComboDropDown, OnComboInit, OnComboRollUp;
+    TgdDBComboGetValueEvent OnComboGetValue;
+    TgdDBDateTimeCellEvent OnDateTimeInit, OnDateTimeDropDown, OnDateTimeRollUp;
+    TgdDBDateTimeGetValueEvent OnDateTimeGetValue;
+    TgdDBClickCellEvent OnClickCell;
+    TgdDBDblClickCellEvent OnDblClickCell;
+    TgdDBCellChangedEvent OnCellChanged;
+    TgdDBRowChangedEvent OnRowChanged;
+    TgdDBRowLoadedEvent OnRowLoaded;
+    TgdDBCellEditingEvent OnStartCellEdit, OnEndCellEdit;
+    TgdDBRowEditingEvent OnStartRowEdit, OnEndRowEdit;
+    TgdDBShowEditorEvent OnShowEditor;
+    TgdDBUndoCellEditEvent OnUndoCellEdit;
+    TgdDBUndoRowEditEvent OnUndoRowEdit;
+    TgdDBInvalidCellValueEvent OnInvalidMaskValue;
+    TgdDBInvalidCellEditEvent OnInvalidMaskEdit;
+    TgdDBGetDrawInfoEvent OnGetDrawInfo;
+    TgdDBPaintCellEvent OnPaintCell;
+    TgdDBTopLeftChangedEvent OnTopLeftChanged;
+    TgdDBInsertRowEvent OnInsertRow;
+    TgdDBDeleteRowEvent OnDeleteRow;
+    TgdDBUpdateFieldEvent OnUpdateField;
+    TgdDBGetRecordIDEvent OnGetRecordID;
+    TgdDBCompareRecordIDEvent OnCompareRecordID;
+    TNotifyEvent OnFieldLayoutChange;
+    TgdDBScanRecordsEvent OnScanRecords;
+    TgdDBPrintRowEvent OnPrintRow;
+    TgdDBPrintCellEvent OnPrintCell;
+
+    // ==== component ============================================================================================
+    // Only from another data-aware grid ("Cannot assign %s to %s" otherwise).
+    void Assign(TPersistent* Source) override;
+    // "DataBound" (always) and "ColPropCount" (designed columns against an ancestor).
+    void DefineProperties(TFiler* Filer) override;
+
+protected:
+    // Makes the grid's data link; a derived grid may make its own.
+    virtual TgdGridDataLink* CreateDataLink();
+    virtual TgdStandardDataset* CreateStandardSource();
+    // A derived grid installs its own data link (before it is bound).
+    void SetDataLink(TgdGridDataLink* link) { dataLink_.reset(link); }
+    TgdGridCols* CreateGridCols() override;
+    void CreateWnd() override;
+    void Paint() override;
+    void Dispatch(TMessage& Message) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    friend class TgdDBCol;
+    void ResetRecordState();
+    void ResetRecordKeyedProps();
+    void CheckGridModeForSource();
+    bool LinkIsActive() const { return dataLink_ && dataLink_->GetActive(); }
+    void HideEditorNow();
+    Integer CurrentColForSync();
+    // The window's reactions in steps.
+    void ScrollMessage(TWMScroll& message);
+    // Repaints the rows after the window's records moved under them.
+    void RecordsScrolled(Integer amount);
+    // A row of the window as the events name it (the record's DataRow while bound).
+    Variant RowKey(const Variant& row);
+    // The deferred activation of a binding that found its dataset open.
+    bool binding_ = false, activationPending_ = false;
+    void ReadDataBound(TReader* reader);
+    void WriteDataBound(TWriter* writer);
+    void ReadColPropCount(TReader* reader);
+    void WriteColPropCount(TWriter* writer);
+
+    std::unique_ptr<TgdGridDataLink> dataLink_;
+    std::unique_ptr<TgdStandardDataset> standardSource_;
+    TgdGridData* gridData_ = nullptr;
+    std::unique_ptr<TgdFieldList> fieldList_;
+    std::unique_ptr<TBitmap> pictureBitmap_;
+    TDataSource* dataSource_ = nullptr;
+
+    bool creating_ = false, layoutChanging_ = false, rebuildingColumns_ = false, linkActive_ = false;
+    bool sourceActive_ = false, dataBound_ = false, isStandard_ = false;
+    String currentBookmark_, reportedBookmark_, editBookmark_;
+    Integer lockPositionSync_ = 0, lockRecordCheck_ = 0, resyncing_ = 0, followingDataSet_ = 0;
+    Integer quietRowChange_ = 0, movingDataSet_ = 0;
+    bool linkEditing_ = false, editPosted_ = false, wasEditing_ = false, isEditing_ = false;
+    bool keepWindow_ = false, rowEditPending_ = false, modifiedAtUpdate_ = false, modifiedAtRecordChange_ = false;
+    bool browseModeChecked_ = false, startingEdit_ = false;
+    TDataSetState datasetState_ = dsBrowse;
+    Byte editKind_ = 0;
+    bool forceRowLoaded_ = true;
+    String loadedRowBookmark_;
+    Integer loadedRow_ = -1;
+    Variant lastTopRow_;
+    bool scrollPending_ = false;
+
+    // published values
+    TgdDatasetType datasetType_ = dstBDE;
+    TgdBookmarkType bookmarkType_ = bmtDefault;
+    TgdBookmarkCompareType bookmarkCompareType_ = bctDefault;
+    TgdRecordSelection recordSelection_ = rseBookmarkRange;
+    TgdFieldState fieldState_ = fsDefault;
+    bool exactRowCount_ = true, useRecordIds_ = false, autoInsert_ = true, confirmDelete_ = true;
+};
+
+// The published data-aware grid.
+class TgdDBGrid : public TgdCustomDBGrid {
+    TALO_CLASS(TgdDBGrid, TgdCustomDBGrid)
+
+public:
+    using TCreateArg = TComponent;
+    explicit TgdDBGrid(TComponent* AOwner) : TgdCustomDBGrid(AOwner) {}
+};
+
+// Publishes the data-aware grid's properties and events.
+void RegisterDBGridProperties();

@@ -1,0 +1,233 @@
+// Reading, writing and painting the cells of records: each value comes from the field
+// adapter of the cell's column with the cell's record made the window's active record.
+#include "dbgrid/GDDBGrid.h"
+
+#include "grid/base/GDCurrentCell.h"
+#include "grid/base/GDStorage.h"
+
+#include "platform/core/Strings.h"
+
+#include "platform/data/Fields.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+
+namespace {
+
+// Makes a buffer row the record source's active row for a scope, also on failure.
+class TSourceRowScope {
+public:
+    TSourceRowScope(TgdGridData* source, Integer row) : source_(source), old_(source->GetActiveRecord())
+    {
+        source_->SetActiveRecord(row);
+    }
+    ~TSourceRowScope() { source_->SetActiveRecord(old_); }
+    TSourceRowScope(const TSourceRowScope&) = delete;
+    TSourceRowScope& operator=(const TSourceRowScope&) = delete;
+
+private:
+    TgdGridData* source_;
+    Integer old_;
+};
+
+}  // namespace
+
+void TgdCustomDBGrid::LoadCellValue(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type)
+{
+    const Integer row = dataRow.AsInteger();
+    if (!dataBound_) {
+        NotifyCellLoaded(dataCol, dataRow, value, type, true, row);
+        return;
+    }
+    if (!sourceActive_)
+        return;
+    TSourceRowScope scope(gridData_, row);
+    ReadRecordCell(DBColAt(dataCol), row, value, type, true);
+    NotifyCellLoaded(dataCol, gridData_->GetDataRow(row), value, type, true, row);
+}
+
+void TgdCustomDBGrid::ReadRecordCell(TgdCol* col, Integer row, Variant& value, TgdControlType type,
+                                     bool byRowNumber)
+{
+    auto* dbCol = dynamic_cast<TgdDBCol*>(col);
+    TgdDBField* adapter = dbCol ? dbCol->GetFieldAdapter() : nullptr;
+    if (!adapter)
+        return;
+    switch (type) {
+    case ctText: {
+        // The cell being edited shows the text to edit, the others the display text.
+        const bool current = byRowNumber ? row == GetCurrentDataRow()
+                                         : CompareBookmarks(currentBookmark_, gridData_->GetActiveBookmark()) == 0;
+        const bool editing = EditModeActive() && GetCurrentCell()->HasBufferedValue(GetCurrentDataCol(), row) &&
+                             col->GetDisplayCol() == GetCurrentDisplayCol() && current &&
+                             !GetComponentState().Contains(csDesigning);
+        value = Variant(editing ? adapter->GetEditText() : adapter->GetDisplayText());
+        break;
+    }
+    case ctCheck:
+        if (!adapter->IsBooleanField())
+            value = adapter->GetAsVariant();
+        else if (adapter->IsNull())
+            value = Variant(Integer(2));
+        else
+            value = Variant(Integer(adapter->GetAsBoolean() ? 1 : 0));
+        break;
+    case ctPicture:
+        if (adapter->GetControlType() == ctPicture) {
+            if (!pictureBitmap_)
+                pictureBitmap_ = std::make_unique<TBitmap>();
+            pictureBitmap_->Assign(adapter);
+            value = BitmapToVariant(pictureBitmap_.get());
+        } else if (adapter->GetControlType() == ctText) {
+            value = Variant(adapter->GetEditText());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TgdCustomDBGrid::NotifyCellLoaded(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type,
+                                       bool byRowNumber, Integer rowNumber)
+{
+    const String bookmark = VarIsStr(dataRow) ? dataRow.AsString() : String();
+    if (forceRowLoaded_ || !IsSameRecordRow(rowNumber, loadedRow_, byRowNumber, bookmark, loadedRowBookmark_)) {
+        loadedRowBookmark_ = bookmark;
+        loadedRow_ = rowNumber;
+        forceRowLoaded_ = false;
+        DoRowLoaded(dataRow);
+    }
+    {
+        // Cell settings cannot be read while the handlers run.
+        SetInCellLoaded(true);
+        struct Clear {
+            TgdCustomDBGrid* grid;
+            ~Clear() { grid->SetInCellLoaded(false); }
+        } clear{this};
+        FireCellLoaded(dataCol, dataRow, value);
+        if (auto* owner = dynamic_cast<TgdCustomDBGrid*>(GetOwnerBaseGrid()))
+            owner->FireComboCellLoaded(this, dataCol, dataRow, value);
+    }
+    if (VarIsEmpty(value))
+        return;
+    CheckCellValueType(type, value);
+    if (type == ctText && !VarIsStr(value))
+        value = ConvertCellValue(type, value);
+}
+
+bool TgdCustomDBGrid::IsSameRecordRow(Integer rowA, Integer rowB, bool byRowNumber, const String& bookmarkA,
+                                      const String& bookmarkB)
+{
+    if (byRowNumber)
+        return rowA == rowB;
+    return CompareBookmarks(bookmarkA, bookmarkB) == 0;
+}
+
+bool TgdCustomDBGrid::PaintCell(TgdCellDrawRecord& cell, bool selected)
+{
+    if (dataBound_ && !sourceActive_)
+        return false;
+    if (cell.DisplayCol == 0 || cell.DisplayRow < 0 || cell.CellRect.Width() <= 0)
+        return false;
+    TCanvas* canvas = GetCanvas();
+    TColor brush = cell.DataRow > 0 ? GetColor() : ColorAt(cell.DataCol, 0, false);
+    if (canvas->GetBrush()->GetColor() != brush)
+        canvas->GetBrush()->SetColor(brush);
+    canvas->SetFont(cell.DataRow > 0 ? GetFont() : GetHeadingFont());
+    Variant dataRow(cell.DataRow);
+    if (dataBound_ && cell.DataRow > 0) {
+        TSourceRowScope scope(gridData_, cell.DataRow);
+        dataRow = gridData_->GetDataRow(cell.DataRow);
+    }
+    bool cancel = false;
+    FirePaintCell(cell.DataCol, dataRow, cell.CellRect, GetCellDrawState(cell.DisplayCol, cell.DisplayRow), cancel);
+    if (!cancel)
+        return false;
+    PaintCellWithCanvas(cell, selected);
+    return true;
+}
+
+void TgdCustomDBGrid::DoGetDrawInfo(Integer dataCol, Integer dataRow, TgdDrawInfo& info)
+{
+    if (!dataBound_ || dataRow <= 0) {
+        FireGetDrawInfo(dataCol, Variant(dataRow), info);
+        return;
+    }
+    if (!sourceActive_)
+        return;
+    TSourceRowScope scope(gridData_, dataRow);
+    FireGetDrawInfo(dataCol, gridData_->GetDataRow(dataRow), info);
+}
+
+void TgdCustomDBGrid::WriteRecordCell(TgdCol* col, TgdControlType type, const Variant& value)
+{
+    auto* dbCol = dynamic_cast<TgdDBCol*>(col);
+    TgdDBField* adapter = dbCol ? dbCol->GetFieldAdapter() : nullptr;
+    if (!adapter)
+        return;
+    if (VarIsNull(value) || (VarIsEmpty(value) && type != ctText)) {
+        adapter->SetAsVariant(value);
+        return;
+    }
+    switch (type) {
+    case ctText:
+        if (dynamic_cast<TgdDBBlobField*>(adapter))
+            adapter->SetAsVariant(value);
+        else
+            adapter->SetEditText(VarToStr(value));
+        break;
+    case ctCheck:
+        if (!adapter->IsBooleanField()) {
+            adapter->SetAsVariant(value);
+        } else {
+            switch (value.AsInteger()) {
+            case 0: adapter->SetAsBoolean(false); break;
+            case 1: adapter->SetAsBoolean(true); break;
+            case 2: adapter->SetAsVariant(Null()); break;
+            default: break;
+            }
+        }
+        break;
+    case ctPicture:
+        if (TBitmap* bitmap = VariantToBitmap(value))
+            adapter->Assign(bitmap);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- what the record source asks -----------------------------------------------------------------------------
+
+Variant TgdCustomDBGrid::LoadDBCellValue(Integer dataCol)
+{
+    TgdDBCol* col = DBColAt(dataCol);
+    Variant value;
+    if (col)
+        ReadRecordCell(col, 0, value, ControlTypeAt(dataCol, 1), false);
+    return value;
+}
+
+Integer TgdCustomDBGrid::CompareSearchText(const String& a, const String& b, Integer len, TgdComboCompareType type,
+                                           void*)
+{
+    if (Integer(a.size()) < len || Integer(b.size()) < len)
+        return a.size() < b.size() ? -1 : 1;
+    switch (type) {
+    case ctCaseSensitive:
+        return a.compare(0, size_t(len), b, 0, size_t(len));
+    case ctCaseInsensitive:
+        return AnsiStrLIComp(a.c_str(), b.c_str(), Cardinal(len));
+    default:
+        return 1;
+    }
+}
+
+void TgdCustomDBGrid::NotifyScan(bool scanAll, Integer& count, Integer& reported, bool& cancel)
+{
+    if (!cancel || count < reported)
+        ++count;
+    if (count > reported) {
+        reported = count;
+        FireScanRecords(scanAll, 0, count, cancel);
+    }
+}

@@ -1,0 +1,617 @@
+// The bound grid follows its dataset: the current record kept in step with the dataset,
+// the reactions to the data link's notifications, and the window messages whose work
+// depends on records.
+#include "dbgrid/GDDBGrid.h"
+
+#include "grid/base/GDCurrentCell.h"
+#include "grid/base/GDDefLinks.h"
+#include "grid/control/GDGridImpl.h"
+
+#include "platform/core/Format.h"
+#include "platform/data/Fields.h"
+#include "platform/ui/Messages.h"
+
+namespace {
+
+class TCountScope {
+public:
+    explicit TCountScope(Integer& counter) : counter_(counter) { ++counter_; }
+    ~TCountScope() { --counter_; }
+    TCountScope(const TCountScope&) = delete;
+    TCountScope& operator=(const TCountScope&) = delete;
+
+private:
+    Integer& counter_;
+};
+
+// Raises the counter for the scope only when asked.
+class TOptionalCountScope {
+public:
+    TOptionalCountScope(Integer& counter, bool raise) : counter_(raise ? &counter : nullptr)
+    {
+        if (counter_)
+            ++*counter_;
+    }
+    ~TOptionalCountScope()
+    {
+        if (counter_)
+            --*counter_;
+    }
+    TOptionalCountScope(const TOptionalCountScope&) = delete;
+    TOptionalCountScope& operator=(const TOptionalCountScope&) = delete;
+
+private:
+    Integer* counter_;
+};
+
+constexpr Integer MaxRecordChecks = 5;
+
+}  // namespace
+
+// ---- the current record ---------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::SyncCurrentRecord(Integer displayCol, const String& bookmark, bool noDrawLock, bool quiet)
+{
+    if (lockPositionSync_ > 0)
+        return;
+    TCountScope sync(lockPositionSync_);
+    if (noDrawLock) {
+        MoveToBookmark(displayCol, bookmark, quiet);
+    } else {
+        TgdDrawLockScope drawLock(this);
+        MoveToBookmark(displayCol, bookmark, quiet);
+    }
+}
+
+void TgdCustomDBGrid::MoveToBookmark(Integer displayCol, const String& bookmark, bool quiet)
+{
+    TOptionalCountScope check(lockRecordCheck_, !quiet);
+    const Integer row = gridData_->FindBookmarkRow(bookmark);
+    if (displayCol != GetCurrentDisplayCol())
+        GetCurrentCell()->ClearBufferedValue();
+    const Integer oldRow = GetCurrentDataRow();
+    if (row == oldRow) {
+        if (displayCol != GetCurrentDisplayCol())
+            StoreCurrentCell(displayCol, GetCurrentDisplayRow());
+        SetCurrentBookmark(bookmark);
+    } else {
+        RefreshRowBar(GetCurrentDisplayRow());
+        StoreCurrentCell(displayCol, row);
+        SetCurrentBookmark(bookmark);
+        DrawRowIndicator(row);
+    }
+    ReportCellChanged();
+}
+
+void TgdCustomDBGrid::SetCurrentBookmark(const String& bookmark)
+{
+    if (CompareBookmarks(bookmark, currentBookmark_) == 0)
+        return;
+    GetCurrentCell()->ClearBufferedValue();
+    ResetEditorShown();
+    currentBookmark_ = bookmark;
+    if (lockRecordCheck_ == 0)
+        VerifyCurrentRecord();
+}
+
+void TgdCustomDBGrid::VerifyCurrentRecord()
+{
+    TDataSet* ds = GetDataset();
+    if (!LinkIsActive() || !ds || resyncing_ > 0)
+        return;
+    TCountScope resync(resyncing_);
+    auto adoptDataset = [&] { MoveToBookmark(CurrentColForSync(), ds->GetBookmark(), false); };
+    for (Integer attempt = 1; attempt <= MaxRecordChecks; ++attempt) {
+        if (CompareBookmarks(ds->GetBookmark(), currentBookmark_) == 0)
+            return;
+        if (attempt == MaxRecordChecks) {
+            // The dataset will not come: the grid takes the dataset's record.
+            adoptDataset();
+            Invalidate();
+            return;
+        }
+        try {
+            ds->SetBookmark(currentBookmark_);
+        } catch (const Exception&) {
+            standardSource_->ClearCaches(0, 0);
+            SyncRowCount(false);
+            Invalidate();
+            const Integer rows = GetRows();
+            const Integer current = GetCurrentDataRow();
+            if (gridData_->GetBufferRecordCount() == 0) {
+                adoptDataset();
+                return;
+            }
+            if (current > 0 && current < rows) {
+                // Try the record now shown on the current row.
+                currentBookmark_ = gridData_->GetBookmark(current);
+            } else if (current > rows && rows > 0) {
+                MoveToBookmark(CurrentColForSync(), gridData_->GetBookmark(rows), false);
+                return;
+            } else {
+                adoptDataset();
+                return;
+            }
+        }
+    }
+}
+
+Variant TgdCustomDBGrid::GetCurrentDataRowVariant()
+{
+    if (!dataBound_)
+        return Variant(GetCurrentDataRow());
+    if (!UsesRecordIds())
+        return Variant(currentBookmark_);
+    const Integer row = GetCurrentDataRow();
+    if (row > 0 && sourceActive_)
+        return gridData_->GetRecordId(row);
+    return GetRecordIdOfDataRow(Variant(currentBookmark_));
+}
+
+Variant TgdCustomDBGrid::GetCurrentDataRowKey()
+{
+    return dataBound_ ? Variant(currentBookmark_) : Variant(GetCurrentDataRow());
+}
+
+void TgdCustomDBGrid::SetCurrentDataRow(const Variant& dataRow)
+{
+    if (!dataBound_) {
+        TgdBaseGrid::SetCurrentDataRow(dataRow.AsInteger());
+        return;
+    }
+    if (!sourceActive_)
+        return;
+    CheckBookmark(dataRow);
+    const String bookmark = dataRow.AsString();
+    if (CompareBookmarks(bookmark, currentBookmark_) == 0)
+        return;
+    HideEditorNow();
+    TDataSet* ds = GetDataset();
+    const Integer row = gridData_->FindBookmarkRow(bookmark);
+    if (row == 0)
+        ds->SetBookmark(bookmark);
+    else
+        ds->MoveBy(row - GetCurrentDataRow());
+    UpdateEditor();
+    SelectCurrentRow(false);
+    FireSelectionChanged(false);
+}
+
+Variant TgdCustomDBGrid::GetTopRowBookmarkVariant()
+{
+    if (!dataBound_)
+        return Variant(GetTopRow());
+    if (!sourceActive_)
+        return Variant();
+    return Variant(GetTopRowBookmark());
+}
+
+String TgdCustomDBGrid::GetTopRowBookmark() { return sourceActive_ ? gridData_->GetBookmark(GetTopRow()) : String(); }
+
+void TgdCustomDBGrid::SetTopDataRow(const Variant& dataRow)
+{
+    if (!dataBound_ || !sourceActive_)
+        return;
+    const String bookmark = dataRow.AsString();
+    if (bookmark == GetTopRowBookmark())
+        return;
+    HideEditorNow();
+    if (gridData_->SetTopBookmark(bookmark)) {
+        SyncRowCount(true);
+        if (GetTopRow() != GetFixedRows())
+            MoveTopLeft(GetLeftCol(), GetFixedRows());
+        SyncCurrentRecord(CurrentColForSync(), GetDataset()->GetBookmark(), false, false);
+        UpdateEditor();
+        Invalidate();
+    }
+    UpdateTopLeft(false);
+}
+
+// ---- the window follows the client area ------------------------------------------------------------------
+
+void TgdCustomDBGrid::ResizeRecordBuffer()
+{
+    HideEditorNow();
+    bool grew = false;
+    if (gridData_->SetBufferRows(VisibleRecordCount(), grew)) {
+        FillRowsToTop();
+        SyncCurrentRecord(CurrentColForSync(), GetDataset()->GetBookmark(), false, false);
+    }
+    UpdateEditor();
+    if (grew)
+        Invalidate();
+}
+
+void TgdCustomDBGrid::FillRowsToTop()
+{
+    SyncRowCount(true);
+    gridData_->SetEof(false);
+    // The window holds the rows in view: its first record belongs on the first row.
+    if (GetTopRow() != GetFixedRows()) {
+        TgdDrawLockScope drawLock(this);
+        MoveTopLeft(GetLeftCol(), GetFixedRows());
+    }
+}
+
+void TgdCustomDBGrid::RecordsScrolled(Integer amount)
+{
+    // The records moved under the rows: the rows are drawn again with their new records.
+    if (amount > 0)
+        Invalidate();
+}
+
+// ---- reactions to the data link ------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::LinkCheckBrowseMode() { browseModeChecked_ = true; }
+
+void TgdCustomDBGrid::LinkDataSetScrolled(Integer distance)
+{
+    if (isStandard_)
+        standardSource_->ShiftCaches(distance);
+    gridData_->ClearRowCache(0, 0, true);
+    if (quietRowChange_ > 0 || resyncing_ > 0 || !sourceActive_)
+        return;
+    {
+        TCountScope following(followingDataSet_);
+        TCountScope check(lockRecordCheck_);
+        TDataSet* ds = GetDataset();
+        const String bookmark = ds->GetBookmark();
+        const Integer row = gridData_->GetCurrentRow();
+        if (row == 0) {
+            SyncCurrentRecord(CurrentColForSync(), bookmark, true, false);
+            UpdateEditor();
+        } else {
+            Integer shift = 0;
+            if (CompareBookmarks(bookmark, currentBookmark_) != 0)
+                shift = row - GetCurrentDataRow();
+            const Integer amount = distance < 0 || (distance == 0 && shift < 0) ? -(distance + shift) : distance + shift;
+            RecordsScrolled(distance != 0 ? amount : 0);
+            SyncCurrentRecord(CurrentColForSync(), bookmark, true, false);
+        }
+    }
+    UpdateScrollBars();
+    rowEditPending_ = false;
+    ReportCellChanged();
+    SelectCurrentRow(false);
+    FireSelectionChanged(false);
+    UpdateTopLeft(false);
+}
+
+void TgdCustomDBGrid::LinkDataSetChanged()
+{
+    standardSource_->ClearCaches(0, 0);
+    gridData_->ClearRowCache(0, 0, true);
+    if (resyncing_ > 0 || !sourceActive_)
+        return;
+    {
+        TCountScope following(followingDataSet_);
+        TDataSet* ds = GetDataset();
+        if (linkEditing_) {
+            SyncCurrentRecord(CurrentColForSync(), ds->GetBookmark(), false, false);
+        } else {
+            if (gridData_->IndexChanged()) {
+                gridData_->SaveIndexInfo();
+                currentBookmark_.clear();
+                reportedBookmark_.clear();
+                editBookmark_.clear();
+                lastTopRow_ = NoBookmark();
+                loadedRowBookmark_.clear();
+                loadedRow_ = -1;
+                forceRowLoaded_ = true;
+            }
+            if (CompareBookmarks(ds->GetBookmark(), currentBookmark_) == 0) {
+                if (!keepWindow_) {
+                    gridData_->RefreshRows(GetTopRow(), true);
+                    SyncRowCount(true);
+                    Invalidate();
+                }
+                if (!wasEditing_)
+                    GetCurrentCell()->ClearBufferedValue();
+                else
+                    Invalidate();
+            } else {
+                if (!ds->Bof() && !ds->Eof() && !keepWindow_)
+                    gridData_->RefreshRows(1, false);
+                GetCurrentCell()->ClearBufferedValue();
+                SyncRowCount(true);
+                Invalidate();
+            }
+            SyncCurrentRecord(CurrentColForSync(), ds->GetBookmark(), false, false);
+        }
+        if ((!wasEditing_ && !isEditing_) || GetCurrentDataRow() == 0)
+            HideEditorNow();
+        UpdateEditor();
+        rowEditPending_ = wasEditing_ = isEditing_ = keepWindow_ = false;
+        SyncRowCount(true);
+    }
+    ReportCellChanged();
+    SelectCurrentRow(true);
+    FireSelectionChanged(false);
+    UpdateTopLeft(false);
+}
+
+void TgdCustomDBGrid::LinkEditingChanged()
+{
+    const bool editing = dataLink_->GetEditing();
+    if (editing == linkEditing_)
+        return;
+    TDataSet* ds = GetDataset();
+    wasEditing_ = linkEditing_;
+    isEditing_ = linkEditing_ = editing;
+    datasetState_ = ds ? ds->GetState() : dsInactive;
+    if (editing) {
+        if (datasetState_ == dsInsert) {
+            CloseDropDowns(false);
+            standardSource_->ClearCaches(0, 0);
+            gridData_->ClearRowCache(0, 0, true);
+            // Appending at the end, or inserting before the current record: the window
+            // already holds the new record; the rows follow it.
+            editKind_ = ds->Eof() ? 2 : 3;
+            GetCurrentCell()->ClearBufferedValue();
+            SyncRowCount(true);
+            Invalidate();
+        } else {
+            editKind_ = 1;
+            editBookmark_ = currentBookmark_;
+        }
+    } else {
+        editPosted_ = modifiedAtUpdate_ && modifiedAtRecordChange_;
+        // The end of the edit laid the window out; the change notice that follows keeps it.
+        keepWindow_ = true;
+        if (editKind_ == 1) {
+            InvalidateRow(gridData_->GetActiveRecord());
+        } else if (editKind_ != 0) {
+            SyncRowCount(false);
+            Invalidate();
+        }
+        editKind_ = 0;
+        GetCurrentCell()->ClearBufferedValue();
+        ResetEditorShown();
+    }
+    ShowFocus(false);
+    modifiedAtUpdate_ = modifiedAtRecordChange_ = browseModeChecked_ = false;
+}
+
+void TgdCustomDBGrid::LinkLayoutChanged()
+{
+    const bool changed = gridData_->FieldLayoutChanged();
+    const bool namesChanged = gridData_->FieldNamesChanged();
+    if (changed)
+        gridData_->UpdateFieldLayouts();
+    {
+        TgdDrawLockScope drawLock(this);
+        const Integer leftCol = GetLeftCol();
+        RebuildColumns(true, namesChanged, true);
+        // The window is read again with the new layout.
+        HideEditorNow();
+        standardSource_->ClearCaches(0, 0);
+        gridData_->ClearRowCache(0, 0, true);
+        SyncRowCount(true);
+        if (sourceActive_)
+            SyncCurrentRecord(CurrentColForSync(), GetDataset()->GetBookmark(), true, false);
+        UpdateEditor();
+        Invalidate();
+        if (leftCol != GetLeftCol() && leftCol <= GetCols())
+            SetLeftCol(leftCol);
+    }
+    ReportCellChanged();
+    FireFieldLayoutChange();
+}
+
+void TgdCustomDBGrid::LinkRecordChanged(TField* field)
+{
+    (void)field;
+    TDataSet* ds = GetDataset();
+    if (!ds || !sourceActive_)
+        return;
+    const bool insertEditing = linkEditing_ && editKind_ >= 2;
+    if (ds->GetModified() && !insertEditing && GetCurrentDataRow() > 0 && !GetRowChanged(GetCurrentDataRow()))
+        SetRowChanged(GetCurrentDataRow(), true);
+    InvalidateRow(GetCurrentDisplayRow());
+    rowEditPending_ = false;
+    modifiedAtRecordChange_ = ds->GetModified() && !insertEditing;
+}
+
+void TgdCustomDBGrid::LinkUpdateData()
+{
+    TDataSet* ds = GetDataset();
+    modifiedAtUpdate_ = rowEditPending_ || (ds && ds->GetModified());
+    if (!browseModeChecked_)
+        modifiedAtRecordChange_ = modifiedAtUpdate_;
+    if (!rowEditPending_)
+        return;
+    const Integer dataCol = GetCurrentDataCol();
+    TgdDBCol* col = DBColAt(dataCol);
+    Variant value;
+    const bool buffered = GetCurrentCell()->HasBufferedValue(dataCol, GetCurrentDataRow());
+    if (buffered) {
+        value = GetCurrentCell()->GetBufferedValue();
+        // The cell's mask decides whether the typed value may go into the field.
+        TgdMaskDefsComponent* masks = GetMaskDefs();
+        TgdMaskDefinition* mask = masks ? masks->FindMask(MaskNameAt(dataCol, GetCurrentDataRow())) : nullptr;
+        if (mask && (mask->CheckModes() & 2)) {
+            const String text = VarToStr(value);
+            String add;
+            if (!mask->Validate(text, add, mask->Options() & 2, true, Integer(text.size()) + 1)) {
+                bool accept = false;
+                InvalidMaskValueCell(accept);
+                if (!accept)
+                    MaskError(Format("Invalid value for field '%s'", {col ? col->GetFieldName() : String()}));
+            }
+        }
+    }
+    bool cancel = false;
+    FireUpdateField(dataCol, Variant(currentBookmark_), value, cancel);
+    if (!cancel && col)
+        WriteRecordCell(col, ControlTypeAt(dataCol, GetCurrentDataRow()), value);
+    rowEditPending_ = false;
+}
+
+// ---- adapter questions --------------------------------------------------------------------------------------
+
+bool TgdCustomDBGrid::AdapterCanStartCellEdit()
+{
+    if (!LinkIsActive())
+        return true;
+    TgdDBCol* col = DBColAt(GetCurrentDataCol());
+    if (col && col->GetFieldAdapter() && !col->GetFieldAdapter()->CanModify())
+        return false;
+    bool cancel = false;
+    TgdFlagScope starting(startingEdit_);
+    DoStartCellEdit(GetCurrentDataCol(), Variant(currentBookmark_), cancel);
+    return !cancel;
+}
+
+bool TgdCustomDBGrid::AdapterCanStartRowEdit()
+{
+    if (!LinkIsActive())
+        return true;
+    bool cancel = false;
+    TgdFlagScope starting(startingEdit_);
+    DoStartRowEdit(Variant(currentBookmark_), cancel);
+    return !cancel;
+}
+
+bool TgdCustomDBGrid::AdapterCanEditCell(Integer dataCol)
+{
+    if (!LinkIsActive() || IsReadOnlyDataset())
+        return false;
+    TgdDBCol* col = DBColAt(dataCol);
+    if (col && col->GetReadOnly())
+        return false;
+    if (col && col->GetFieldAdapter())
+        AdapterLinkEdit();
+    return true;
+}
+
+void TgdCustomDBGrid::AdapterLinkEdit()
+{
+    dataLink_->Edit();
+    editBookmark_ = currentBookmark_;
+}
+
+// ---- window messages -------------------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::CreateWnd()
+{
+    TgdBaseGrid::CreateWnd();
+    if (!dataBound_)
+        return;
+    bool grew = false;
+    gridData_->SetBufferRows(VisibleRecordCount(), grew);
+    SyncRowCount(true);
+    if (sourceActive_)
+        SyncCurrentRecord(CurrentColForSync(), GetDataset()->GetBookmark(), false, false);
+    ReportCellChanged();
+    SelectCurrentRow(true);
+    FireSelectionChanged(false);
+    UpdateTopLeft(false);
+    UpdateGridStatus();
+}
+
+void TgdCustomDBGrid::Paint()
+{
+    forceRowLoaded_ = true;
+    loadedRowBookmark_.clear();
+    loadedRow_ = -1;
+    TgdBaseGrid::Paint();
+}
+
+void TgdCustomDBGrid::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_VSCROLL:
+        CloseDropDowns(false);
+        if (!dataBound_)
+            break;
+        if (sourceActive_)
+            ScrollMessage(MessageAs<TWMScroll>(Message));
+        return;
+    case WM_SIZE:
+        TgdBaseGrid::Dispatch(Message);
+        if (dataBound_ && sourceActive_)
+            ResizeRecordBuffer();
+        return;
+    case CM_FONTCHANGED:
+        TgdBaseGrid::Dispatch(Message);
+        RebuildColumns(true, false, false);
+        FireFieldLayoutChange();
+        return;
+    case CM_PARENTFONTCHANGED:
+        TgdBaseGrid::Dispatch(Message);
+        if (GetParentFont()) {
+            RebuildColumns(true, false, false);
+            FireFieldLayoutChange();
+        }
+        return;
+    default:
+        break;
+    }
+    TgdBaseGrid::Dispatch(Message);
+}
+
+void TgdCustomDBGrid::ScrollMessage(TWMScroll& message)
+{
+    const Integer code = message.ScrollCode;
+    if (code > SB_ENDSCROLL)
+        return;
+    if (GetVisible() && CanFocus() && !Focused() && !GetComponentState().Contains(csDesigning))
+        SetFocus();
+    if (code != SB_ENDSCROLL && !CheckEndEdit(GetCurrentDataCol(), -1, true))
+        return;
+    TDataSet* ds = GetDataset();
+    const Integer page = FullVisibleRowCount();
+    switch (code) {
+    case SB_LINEUP:
+        if (!ds->Bof())
+            ds->Prior();
+        break;
+    case SB_LINEDOWN:
+        if (!ds->Eof())
+            ds->Next();
+        break;
+    case SB_PAGEUP:
+        ds->MoveBy(-page);
+        break;
+    case SB_PAGEDOWN: {
+        TgdDrawLockScope drawLock(this);
+        ds->MoveBy(page);
+        break;
+    }
+    case SB_TOP:
+        ds->First();
+        break;
+    case SB_BOTTOM:
+        ds->Last();
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: {
+        const Integer pos = message.Pos;
+        if (gridData_->IsSequenced()) {
+            if (code == SB_THUMBPOSITION || GetThumbTracking()) {
+                if (pos <= 1)
+                    ds->First();
+                else if (pos < ds->GetRecordCount())
+                    ds->SetRecNo(pos);
+                else
+                    ds->Last();
+            }
+        } else if (code == SB_THUMBPOSITION) {
+            // A dataset without record numbers has a bar of five positions.
+            switch (pos) {
+            case 1: ds->First(); break;
+            case 2: ds->MoveBy(-page); break;
+            case 4: ds->MoveBy(page); break;
+            case 5: ds->Last(); break;
+            default: break;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    ShowFocus(false);
+    UpdateScrollBars();
+    Update();
+}

@@ -1,0 +1,75 @@
+// Test helpers of the data-aware grid: a shown form holding a TgdDBGrid on the headless
+// back end, and a memory dataset of articles (Code, Name, Price) behind a data source.
+#pragma once
+
+#include "dbgrid/GDDBGrid.h"
+
+#include "grid/control/tests/GridControlTestSupport.h"
+
+#include "platform/core/Strings.h"
+#include "platform/data/MemoryDataSet.h"
+
+namespace dbtest {
+
+// Records "C01".."Cnn", "Name 1".., prices 1.5, 2.5 ...
+inline void FillArticles(TMemoryDataSet& ds, Integer records)
+{
+    ds.GetFieldDefs()->Add("Code", ftString, 10);
+    ds.GetFieldDefs()->Add("Name", ftString, 20);
+    ds.GetFieldDefs()->Add("Price", ftFloat);
+    ds.CreateDataSet();
+    ds.DisableControls();
+    for (Integer k = 1; k <= records; ++k)
+        ds.AppendRecord({Variant(Format("C%.2d", {k})), Variant("Name " + IntToStr(k)), Variant(k + 0.5)});
+    ds.First();
+    ds.EnableControls();
+    ds.FieldByName("Code")->SetDisplayLabel("Article");
+    ds.FieldByName("Name")->SetDisplayLabel("Description");
+}
+
+template <class G = TgdDBGrid>
+struct DBGridOnForm {
+    plat::test::PlatformScope platform;
+    TForm* form = nullptr;
+    G* grid = nullptr;
+    TMemoryDataSet* ds = nullptr;
+    TDataSource* src = nullptr;
+
+    explicit DBGridOnForm(Integer records = 50, Integer width = 300, Integer height = 200)
+    {
+        form = new TForm(Application);
+        form->SetBounds(0, 0, 800, 600);
+        ds = new TMemoryDataSet(form);
+        if (records >= 0) {
+            FillArticles(*ds, records);
+            for (ds->First(); !ds->Eof(); ds->Next())
+                bookmarks.push_back(ds->GetBookmark());
+            ds->First();
+        }
+        src = new TDataSource(form);
+        src->SetDataSet(ds);
+        grid = new G(form);
+        grid->SetName("Grid1");
+        grid->SetBorderStyle(bsNone);
+        grid->SetBounds(0, 0, width, height);
+        grid->SetParent(form);
+        form->Show();
+        plat::test::RunUntilIdle();
+    }
+    void Bind() { grid->SetDataSource(src); }
+    plat::test::Picture Snap()
+    {
+        plat::test::RunUntilIdle();
+        return plat::test::Snapshot(grid);
+    }
+    // The text a bound cell shows.
+    String Cell(Integer dataCol, Integer dataRow) { return VarToStr(grid->ReadCellValue(dataCol, dataRow)); }
+    String Code() { return ds->FieldByName("Code")->GetAsString(); }
+    // The bookmark of record k (1-based), taken before the grid was bound.
+    std::vector<String> bookmarks;
+    String BookmarkOf(Integer k) { return bookmarks[size_t(k - 1)]; }
+};
+
+using gctest::ErrorOf;
+
+}  // namespace dbtest
