@@ -2,7 +2,14 @@
 // row count, errors, and the first picture of a lookup grid.
 #include "DBGridTestSupport.h"
 
+#include "platform/core/FileUtils.h"
+#include "platform/core/StringList.h"
+#include "platform/data/ADODB.h"
+#include "platform/testmain/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace dbtest;
 
@@ -22,4 +29,268 @@ TEST(DBGridBinding, OpenDatasetGivesColumnsAndRows)
     EXPECT_EQ(f.Cell(2, 3), "Name 3");
     EXPECT_EQ(f.grid->GetCurrentDataRow(), 1);
     EXPECT_EQ(f.grid->GetCurrentBookmark(), f.BookmarkOf(1));
+}
+
+TEST(DBGridBinding, SameSourceAgainDoesNothingAndNilResets)
+{
+    DBGridOnForm<> f;
+    Integer layoutChanges = 0;
+    f.grid->OnFieldLayoutChange = [&](TObject*) { ++layoutChanges; };
+    f.Bind();
+    ASSERT_GT(layoutChanges, 0);
+    layoutChanges = 0;
+    f.Bind();
+    EXPECT_EQ(layoutChanges, 0) << "the same data source again";
+    EXPECT_EQ(f.grid->GetCols(), 3);
+
+    f.grid->SetDataSource(nullptr);
+    EXPECT_FALSE(f.grid->IsDataBound());
+    EXPECT_EQ(f.grid->GetCols(), 4);
+    EXPECT_EQ(f.grid->GetRows(), 4);
+    for (Integer c = 1; c <= 4; ++c) {
+        EXPECT_EQ(f.grid->DBColAt(c)->GetField(), nullptr);
+        EXPECT_EQ(f.grid->DBColAt(c)->GetFieldName(), "") << "no field bindings";
+    }
+    EXPECT_EQ(f.grid->GetDBRows(), 4);
+    EXPECT_EQ(f.grid->GetCellSelectMode(), cmRange) << "the plain grid's mode again";
+    EXPECT_EQ(f.grid->GetDatasetType(), dstStandard) << "a stored type is kept";
+}
+
+TEST(DBGridBinding, DefaultColumnsFollowOpenAndClose)
+{
+    DBGridOnForm<> f(20);
+    f.ds->FieldByName("Name")->SetDisplayWidth(12);
+    f.Bind();
+    ASSERT_EQ(f.grid->GetCols(), 3);
+    const char* names[] = {"Code", "Name", "Price"};
+    for (Integer c = 1; c <= 3; ++c) {
+        TgdDBCol* col = f.grid->DBColAt(c);
+        EXPECT_EQ(col->GetFieldName(), names[c - 1]);
+        EXPECT_EQ(col->GetWidth(), col->DefaultWidth());
+    }
+    EXPECT_GT(f.grid->DBColAt(2)->GetWidth(), f.grid->DBColAt(1)->GetWidth()) << "12 characters against 10";
+
+    f.ds->Close();
+    EXPECT_EQ(f.grid->GetCols(), 1);
+    EXPECT_LE(f.grid->GetRows(), 1);
+    EXPECT_EQ(f.grid->GetDBRows(), 0);
+
+    // The application clears the grid before it opens the query again.
+    f.grid->SetCols(0);
+    f.grid->SetDBRows(0);
+    f.ds->Open();
+    EXPECT_EQ(f.grid->GetCols(), 3);
+    EXPECT_EQ(f.grid->DBColAt(3)->GetHeading(), "Price");
+    EXPECT_EQ(f.Cell(3, 2), f.ds->FieldByName("Price")->GetDisplayText().empty() ? "" : "2.5");
+}
+
+TEST(DBGridBinding, DesignedColumnsBindByName)
+{
+    DBGridOnForm<> f(10);
+    f.grid->SetFieldState(fsCustomized);
+    f.grid->SetCols(3);
+    f.grid->DBColAt(1)->SetFieldName("Name");
+    f.grid->DBColAt(2)->SetFieldName("Nowhere");
+    f.grid->DBColAt(3)->SetFieldName("code");
+    f.grid->DBColAt(3)->SetWidth(50);
+    f.Bind();
+    EXPECT_EQ(f.grid->GetCols(), 3) << "designed columns are neither added nor removed";
+    EXPECT_EQ(f.grid->DBColAt(1)->GetField(), f.ds->FieldByName("Name"));
+    EXPECT_EQ(f.grid->DBColAt(2)->GetField(), nullptr);
+    EXPECT_EQ(f.grid->DBColAt(2)->GetFieldName(), "Nowhere") << "the designed name stays";
+    EXPECT_EQ(f.grid->DBColAt(3)->GetField(), f.ds->FieldByName("Code"));
+    EXPECT_EQ(f.grid->DBColAt(3)->GetWidth(), 50);
+    EXPECT_EQ(f.Cell(1, 1), "Name 1");
+    EXPECT_EQ(f.Cell(2, 1), "");
+    f.ds->Close();
+    EXPECT_EQ(f.grid->GetCols(), 3);
+    EXPECT_EQ(f.grid->DBColAt(1)->GetFieldName(), "Name");
+}
+
+TEST(DBGridBinding, RowsAreRecordsWhileBound)
+{
+    DBGridOnForm<> f(30);
+    f.grid->SetCellSelectMode(cmRange);
+    f.Bind();
+    EXPECT_EQ(f.grid->GetDBRows(), 30);
+    f.grid->SetDBRows(0);
+    EXPECT_EQ(f.grid->GetDBRows(), 30) << "writes are ignored";
+    const Integer rows = f.grid->GetRows();
+    f.grid->DeleteRows(1, 2);
+    EXPECT_EQ(f.grid->GetRows(), rows);
+    EXPECT_EQ(f.ds->GetRecordCount(), 30);
+    EXPECT_EQ(f.grid->GetCellSelectMode(), cmNone);
+    f.grid->SetCellSelectMode(cmRange);
+    EXPECT_EQ(f.grid->GetCellSelectMode(), cmNone);
+    f.ds->AppendRecord({Variant("X"), Variant("Extra"), Variant(1.0)});
+    EXPECT_EQ(f.grid->GetDBRows(), 31);
+}
+
+namespace {
+
+class RefusingLink : public TgdGridDataLink {
+public:
+    using TgdGridDataLink::TgdGridDataLink;
+    void BindDataSource(TDataSource* source) override
+    {
+        if (source)
+            throw EDatabaseError("the link refuses");
+        SetDataSource(source);
+    }
+};
+
+class RefusingGrid : public TgdDBGrid {
+public:
+    explicit RefusingGrid(TComponent* owner) : TgdDBGrid(owner) { SetDataLink(new RefusingLink(this)); }
+};
+
+}  // namespace
+
+TEST(DBGridBinding, Errors)
+{
+    DBGridOnForm<> f(5);
+    EXPECT_EQ(ErrorOf([&] { f.grid->CheckDataRow(Variant(3)); }), "Grid1: Invalid bookmark value");
+    f.Bind();
+    EXPECT_EQ(ErrorOf([&] { f.grid->CheckDataRow(Variant(3)); }), "Grid1: Invalid bookmark value");
+    EXPECT_EQ(ErrorOf([&] { f.grid->CheckDataRow(Variant(f.BookmarkOf(2))); }), "(no error)");
+    auto* plain = new TgdGrid(f.form);
+    EXPECT_EQ(ErrorOf([&] { f.grid->Assign(plain); }), "Grid1: Cannot assign TgdGrid to TgdDBGrid");
+}
+
+TEST(DBGridBinding, ASourceTheLinkRefusesLeavesTheGridUnbound)
+{
+    DBGridOnForm<RefusingGrid> r(5);
+    EXPECT_EQ(ErrorOf([&] { r.Bind(); }), "the link refuses");
+    EXPECT_FALSE(r.grid->IsDataBound());
+    EXPECT_EQ(r.grid->GetDataSource(), nullptr);
+    EXPECT_EQ(r.grid->GetDrawLockCount(), 0);
+    EXPECT_EQ(r.grid->GetDropDownFitLockCount(), 0);
+    EXPECT_FALSE(r.grid->IsUpdating());
+}
+
+TEST(DBGridBinding, AssignFromAnotherDataAwareGridTakesItsSource)
+{
+    DBGridOnForm<> f(5);
+    f.Bind();
+    auto* copy = new TgdDBGrid(f.form);
+    copy->SetParent(f.form);
+    copy->Assign(f.grid);
+    EXPECT_EQ(copy->GetDataSource(), f.src);
+    EXPECT_EQ(copy->GetCols(), 3);
+    // The source going away unbinds the grids.
+    delete f.src;
+    f.src = nullptr;
+    EXPECT_FALSE(f.grid->IsDataBound());
+    EXPECT_FALSE(copy->IsDataBound());
+}
+
+namespace {
+
+// A plain grid of the same size with the same columns, filled by hand with the texts the
+// bound grid should show: its headings and the records from the first one on.
+plat::test::Picture PlainPicture(TgdDBGrid* bound, TDataSet* ds)
+{
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 800, 600);
+    auto* plain = new TgdGrid(form);
+    plain->SetBorderStyle(bsNone);
+    plain->SetBounds(0, 0, bound->GetWidth(), bound->GetHeight());
+    plain->SetParent(form);
+    plain->SetStoreData(true);
+    plain->SetCols(bound->GetCols());
+    plain->SetRows(bound->GetRows());
+    plain->SetRowChangedIndicator(bound->GetRowChangedIndicator());
+    for (Integer c = 1; c <= bound->GetCols(); ++c) {
+        TgdCol* col = plain->GetCol(Variant(c));
+        col->SetWidth(bound->GetCol(Variant(c))->GetWidth());
+        col->SetHeading(bound->GetCol(Variant(c))->GetHeading());
+        col->SetHorzAlignment(bound->GetCol(Variant(c))->GetHorzAlignment());
+    }
+    ds->DisableControls();
+    ds->First();
+    for (Integer r = 1; r <= bound->GetRows() && !ds->Eof(); ++r, ds->Next())
+        for (Integer c = 1; c <= bound->GetCols(); ++c)
+            plain->WriteCellValue(c, r, Variant(ds->GetFields()->GetField(c - 1)->GetDisplayText()));
+    ds->First();
+    ds->EnableControls();
+    form->Show();
+    plat::test::RunUntilIdle();
+    return plat::test::Snapshot(plain);
+}
+
+void ExpectSamePicture(const plat::test::Picture& a, const plat::test::Picture& b)
+{
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    Integer differing = 0;
+    for (Integer y = 0; y < a.height; ++y)
+        for (Integer x = 0; x < a.width; ++x)
+            if (a.At(x, y) != b.At(x, y) && differing++ < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y;
+    EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+
+TEST(DBGridLookup, ShowsLabelsAndRecordsAsAPlainGridWouldDrawThem)
+{
+    DBGridOnForm<> f(50, 300, 200);
+    f.grid->SetGridMode(gmListBox);
+    f.Bind();
+    plat::test::Picture bound = f.Snap();
+    // Heading texts sit in their columns: dark pixels inside each heading cell.
+    Integer left = f.grid->GetRowBarWidth();
+    for (Integer c = 1; c <= 3; ++c) {
+        const Integer width = f.grid->GetCol(Variant(c))->GetWidth();
+        bool text = false;
+        for (Integer x = left + 2; x < left + width - 2 && !text; ++x)
+            for (Integer y = 2; y < f.grid->GetHeadingHeight() - 2 && !text; ++y)
+                text = (bound.At(x, y) & 0xFFFFFF) < 0x404040;
+        EXPECT_TRUE(text) << "heading " << c;
+        left += width + 1;
+    }
+    plat::test::Picture plain = PlainPicture(f.grid, f.ds);
+    ExpectSamePicture(bound, plain);
+    EXPECT_TRUE(plat::test::MatchesReference(bound, std::string(TALO_TEST_DATA) + "/lookup-grid.png"));
+}
+
+TEST(DBGridLookup, AQueryOnSqliteShowsTheSameAsAMemoryDataset)
+{
+    plat::test::TempDir dir("talo-dbgrid");
+    std::filesystem::create_directory(dir.File("Data"));
+    plat::SetApplicationDir(dir.PathWithDelim());
+    struct Restore {
+        ~Restore() { plat::SetApplicationDir(""); }
+    } restore;
+    plat::test::Picture memory;
+    {
+        DBGridOnForm<> f(50, 300, 200);
+        f.grid->SetGridMode(gmListBox);
+        f.Bind();
+        memory = f.Snap();
+    }
+    DBGridOnForm<> f(-1, 300, 200);
+    {
+        TADOConnection master(nullptr);
+        master.SetConnectionString("Data Source=sqlite:Data");
+        master.Execute("CREATE DATABASE Shop");
+    }
+    auto* conn = new TADOConnection(f.form);
+    conn->SetConnectionString("Data Source=sqlite:Data;Initial Catalog=Shop");
+    conn->Execute("CREATE TABLE Article (Code VARCHAR(10), Name VARCHAR(20), Price FLOAT)");
+    for (Integer k = 1; k <= 50; ++k)
+        conn->Execute(Format("INSERT INTO Article VALUES ('C%.2d', 'Name %d', %d.5)", {k, k, k}));
+    auto* query = new TADOQuery(f.form);
+    query->SetConnection(conn);
+    query->SQL()->Add("SELECT Code, Name, Price FROM Article ORDER BY Code");
+    f.src->SetDataSet(query);
+    f.grid->SetGridMode(gmListBox);
+    f.Bind();
+    query->Open();
+    query->FieldByName("Code")->SetDisplayLabel("Article");
+    query->FieldByName("Name")->SetDisplayLabel("Description");
+    ASSERT_EQ(f.grid->GetCols(), 3);
+    EXPECT_EQ(f.Cell(2, 1), "Name 1");
+    ExpectSamePicture(f.Snap(), memory);
+    query->Close();
 }
