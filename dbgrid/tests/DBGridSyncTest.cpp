@@ -1,0 +1,356 @@
+// The bound grid follows its dataset: moves of the dataset, a dataset that will not go to
+// the grid's record, changes of the records and of the fields, the value written when a
+// record is posted, the window's size and the vertical scroll bar, and the events.
+#include "DBGridTestSupport.h"
+
+#include "grid/base/GDCurrentCell.h"
+#include "grid/base/tests/MaskDefsDouble.h"
+
+#include <gtest/gtest.h>
+
+using namespace dbtest;
+
+namespace {
+
+// The grid's rows against the dataset: row r shows the record the window holds there,
+// the current row the dataset's record, and every bookmark the grid has cached is the
+// record's.
+// shift: records deleted before the current one since the bookmarks were taken.
+void ExpectRowsFollowTheDataset(DBGridOnForm<>& f, const char* what, Integer shift = 0)
+{
+    SCOPED_TRACE(what);
+    TgdDBGrid* g = f.grid;
+    const Integer cur = g->GetCurrentDataRow();
+    ASSERT_GT(cur, 0);
+    EXPECT_EQ(g->GetCurrentBookmark(), f.ds->GetBookmark());
+    EXPECT_EQ(f.Cell(1, cur), f.Code());
+    const Integer recNo = f.ds->GetRecNo();
+    TgdStandardDataset* source = g->GetStandardSource();
+    for (Integer r = 1; r <= g->GetRows(); ++r) {
+        const String expected = f.BookmarkOf(recNo - cur + r + shift);
+        if (r <= source->GetCacheCount() && !VarIsEmpty(source->CachedBookmark(r))) {
+            EXPECT_EQ(source->CachedBookmark(r).AsString(), expected) << "cached row " << r;
+        }
+        EXPECT_EQ(g->GetBookmarkOfRow(r), expected) << "row " << r;
+    }
+}
+
+class Unsequenced : public TMemoryDataSet {
+public:
+    using TMemoryDataSet::TMemoryDataSet;
+    bool IsSequenced() const override { return false; }
+};
+
+class DigitsMask : public TgdMaskDefinition {
+public:
+    Integer CheckModes() override { return 3; }
+    Integer Options() override { return 0; }
+    bool Validate(const String& text, String&, Integer, bool, Integer) override
+    {
+        return text.find_first_not_of("0123456789") == String::npos;
+    }
+};
+
+class LoadingGrid : public TgdDBGrid {
+public:
+    using TgdDBGrid::TgdDBGrid;
+    void SetLoadingFlag(bool on)
+    {
+        if (on)
+            FComponentState += csLoading;
+        else
+            FComponentState -= csLoading;
+    }
+};
+
+void Scroll(TgdDBGrid* g, Integer code, Integer pos = 0)
+{
+    SendMessage(g->GetHandle(), WM_VSCROLL, MAKEWPARAM(code, pos), 0);
+}
+
+}  // namespace
+
+TEST(DBGridSync, DatasetMovesOfAnySizeKeepTheRowsRight)
+{
+    DBGridOnForm<> f(60);
+    f.Bind();
+    ASSERT_GT(f.grid->GetRows(), 4);
+    const Integer window = f.grid->GetRows();
+    ExpectRowsFollowTheDataset(f, "opened");
+    struct Case {
+        const char* what;
+        std::function<void(TDataSet*)> move;
+    } cases[] = {
+        {"inside the window", [](TDataSet* d) { d->MoveBy(3); }},
+        {"one past the window", [&](TDataSet* d) { d->MoveBy(window); }},
+        {"more than the window holds", [&](TDataSet* d) { d->MoveBy(2 * window + 3); }},
+        {"back by more than the window", [&](TDataSet* d) { d->MoveBy(-(window + 5)); }},
+        {"to the last", [](TDataSet* d) { d->Last(); }},
+        {"to the first", [](TDataSet* d) { d->First(); }},
+        {"by bookmark", [&](TDataSet* d) { d->SetBookmark(f.BookmarkOf(40)); }},
+    };
+    for (const auto& c : cases) {
+        c.move(f.ds);
+        ExpectRowsFollowTheDataset(f, c.what);
+    }
+}
+
+TEST(DBGridSync, ARecordTheDatasetWillNotReachIsGivenUpAfterFiveAttempts)
+{
+    DBGridOnForm<> f(30);
+    f.Bind();
+    // Every move lands one record short of where it was sent.
+    Integer moves = 0;
+    bool stepping = false;
+    f.ds->AfterScroll = [&](TDataSet* d) {
+        if (stepping)
+            return;
+        ++moves;
+        stepping = true;
+        d->MoveBy(-1);
+        stepping = false;
+    };
+    f.ds->DisableControls();
+    f.ds->EnableControls();
+    f.grid->SetCurrentBookmark(f.BookmarkOf(6));
+    EXPECT_EQ(moves, 4) << "four attempts move the dataset, the fifth gives in";
+    EXPECT_EQ(f.grid->GetCurrentBookmark(), f.ds->GetBookmark()) << "the dataset's record is taken";
+    EXPECT_EQ(f.Code(), "C05");
+    f.ds->AfterScroll = nullptr;
+}
+
+TEST(DBGridSync, ExternalChangesReadTheWindowAgain)
+{
+    DBGridOnForm<> f(40);
+    f.Bind();
+    const Integer rows = f.grid->GetRows();
+    f.ds->Delete();
+    EXPECT_EQ(f.grid->GetRows(), rows);
+    EXPECT_EQ(f.Cell(1, 1), "C02");
+    EXPECT_EQ(f.grid->GetBookmarkOfRow(1), f.BookmarkOf(2));
+    ExpectRowsFollowTheDataset(f, "after a delete", 1);
+
+    plat::test::RunUntilIdle();
+    f.ds->Edit();
+    f.ds->FieldByName("Name")->SetAsString("Changed");
+    f.ds->Post();
+    EXPECT_EQ(f.Cell(2, 1), "Changed");
+    EXPECT_FALSE(gctest::NothingPending(f.grid)) << "the rows are painted again";
+
+    f.ds->Refresh();
+    ExpectRowsFollowTheDataset(f, "after a refresh", 1);
+
+    Integer layouts = 0;
+    f.grid->OnFieldLayoutChange = [&](TObject*) { ++layouts; };
+    f.ds->FieldByName("Code")->SetDisplayLabel("Art. No.");
+    EXPECT_EQ(layouts, 1);
+    EXPECT_EQ(f.grid->GetCol(Variant(1))->GetHeading(), "Art. No.");
+    EXPECT_EQ(f.grid->GetCols(), 3);
+}
+
+TEST(DBGridSync, RecordsAddedToASmallDatasetGetRows)
+{
+    DBGridOnForm<> f(3);
+    f.Bind();
+    EXPECT_EQ(f.grid->GetRows(), 3);
+    f.ds->AppendRecord({Variant("C04"), Variant("Name 4"), Variant(4.5)});
+    EXPECT_EQ(f.grid->GetRows(), 4);
+    EXPECT_EQ(f.grid->GetCurrentDataRow(), 4);
+    EXPECT_EQ(f.Cell(1, 4), "C04");
+    f.ds->Insert();
+    f.ds->FieldByName("Code")->SetAsString("C00");
+    EXPECT_EQ(f.grid->GetRows(), 5) << "the inserted record has its row";
+    f.ds->Cancel();
+    EXPECT_EQ(f.grid->GetRows(), 4);
+}
+
+TEST(DBGridSync, AnInvalidPendingValueAbortsThePost)
+{
+    DBGridOnForm<> f(5);
+    gridtest::MaskDefsDouble masks(f.form);
+    DigitsMask digits;
+    masks.masks["Digits"] = &digits;
+    f.Bind();
+    f.grid->SetMaskDefs(&masks);
+    f.grid->GetCol(Variant(1))->SetMaskName("Digits");
+    ASSERT_EQ(f.grid->GetCurrentDataCol(), 1);
+    ASSERT_EQ(f.grid->GetCurrentDataRow(), 1);
+
+    auto pend = [&](const char* text) {
+        f.ds->Edit();
+        f.grid->GetCurrentCell()->SetBufferedValue(Variant(text), false);
+        f.grid->SetRowEditPending(true);
+    };
+    pend("12a");
+    EXPECT_EQ(ErrorOf([&] { f.ds->Post(); }), "Grid1: Invalid value for field 'Code'");
+    EXPECT_EQ(f.ds->GetState(), dsEdit) << "the post is aborted";
+    EXPECT_EQ(f.Code(), "C01") << "the field keeps its value";
+    f.ds->Cancel();
+
+    // A handler may cancel the write; another may change the value written.
+    f.grid->OnUpdateField = [](TObject*, Integer, const Variant&, Variant&, bool& cancel) { cancel = true; };
+    pend("77");
+    f.ds->Post();
+    EXPECT_EQ(f.Code(), "C01");
+    Variant row;
+    f.grid->OnUpdateField = [&](TObject*, Integer col, const Variant& dataRow, Variant& value, bool&) {
+        EXPECT_EQ(col, 1);
+        row = dataRow;
+        value = Variant("88");
+    };
+    pend("77");
+    f.ds->Post();
+    EXPECT_EQ(f.Code(), "88");
+    EXPECT_EQ(row.AsString(), f.BookmarkOf(1)) << "the record's bookmark";
+    f.grid->OnUpdateField = nullptr;
+
+    // With a handler that accepts, the invalid value goes in.
+    f.grid->OnInvalidMaskValue = [](TObject*, Integer, const Variant&, bool& accept) { accept = true; };
+    pend("12a");
+    f.ds->Post();
+    EXPECT_EQ(f.Code(), "12a");
+}
+
+TEST(DBGridSync, ResizingGrowsTheWindowAndFillsItToTheTop)
+{
+    DBGridOnForm<> f(60, 300, 150);
+    f.Bind();
+    f.ds->Last();
+    const Integer before = f.grid->GetRows();
+    f.grid->SetBounds(0, 0, 300, 320);
+    plat::test::RunUntilIdle();
+    const Integer visible = f.grid->VisibleRecordCount();
+    EXPECT_GT(visible, before);
+    EXPECT_EQ(f.grid->GetDataLink()->GetBufferCount(), visible);
+    EXPECT_EQ(f.grid->GetRows(), visible) << "no empty rows below the last record";
+    EXPECT_EQ(f.grid->GetTopRow(), 1);
+    EXPECT_EQ(f.grid->GetBookmarkOfRow(visible), f.BookmarkOf(60));
+    ExpectRowsFollowTheDataset(f, "after growing");
+}
+
+TEST(DBGridSync, ScrollCodesMoveTheDataset)
+{
+    DBGridOnForm<> f(50);
+    f.Bind();
+    const Integer page = f.grid->FullVisibleRowCount();
+    struct Case {
+        Integer from, code, pos, to;
+    } cases[] = {
+        {1, SB_LINEDOWN, 0, 2},        {2, SB_LINEUP, 0, 1},           {1, SB_LINEUP, 0, 1},
+        {50, SB_LINEDOWN, 0, 50},      {1, SB_PAGEDOWN, 0, 1 + page},  {30, SB_PAGEUP, 0, 30 - page},
+        {20, SB_TOP, 0, 1},            {5, SB_BOTTOM, 0, 50},          {1, SB_THUMBPOSITION, 20, 20},
+        {9, SB_THUMBPOSITION, 0, 1},   {9, SB_THUMBPOSITION, 70, 50},  {9, SB_THUMBTRACK, 20, 9},
+        {9, 9, 0, 9},
+    };
+    for (const auto& c : cases) {
+        f.ds->SetRecNo(c.from);
+        Scroll(f.grid, c.code, c.pos);
+        EXPECT_EQ(f.ds->GetRecNo(), c.to) << "code " << c.code << " from " << c.from;
+        EXPECT_EQ(f.grid->GetCurrentBookmark(), f.ds->GetBookmark());
+    }
+    f.grid->SetThumbTracking(true);
+    f.ds->SetRecNo(9);
+    Scroll(f.grid, SB_THUMBTRACK, 20);
+    EXPECT_EQ(f.ds->GetRecNo(), 20) << "tracking follows the thumb";
+}
+
+TEST(DBGridSync, AnUnsequencedDatasetHasAFivePositionBar)
+{
+    plat::test::PlatformScope platform;
+    auto* form = new TForm(Application);
+    auto* ds = new Unsequenced(form);
+    FillArticles(*ds, 50);
+    auto* src = new TDataSource(form);
+    src->SetDataSet(ds);
+    auto* grid = new TgdDBGrid(form);
+    grid->SetBounds(0, 0, 300, 200);
+    grid->SetParent(form);
+    form->Show();
+    plat::test::RunUntilIdle();
+    grid->SetDataSource(src);
+    const Integer page = grid->FullVisibleRowCount();
+    struct Case {
+        Integer from, pos, to;
+    } cases[] = {{20, 1, 1}, {20, 2, 20 - page}, {20, 3, 20}, {20, 4, 20 + page}, {20, 5, 50}};
+    for (const auto& c : cases) {
+        ds->SetRecNo(c.from);
+        Scroll(grid, SB_THUMBPOSITION, c.pos);
+        EXPECT_EQ(ds->GetRecNo(), c.to) << "position " << c.pos;
+    }
+    ds->SetRecNo(20);
+    Scroll(grid, SB_THUMBTRACK, 5);
+    EXPECT_EQ(ds->GetRecNo(), 20) << "only the final position counts";
+}
+
+TEST(DBGridEvents, RowsAreBookmarksAndStreamsSilenceSomeEvents)
+{
+    DBGridOnForm<LoadingGrid> f(20);
+    std::vector<String> seen;
+    auto note = [&](const char* what) { seen.push_back(what); };
+    Variant changedTo;
+    f.grid->OnRowChanged = [&](TObject*, const Variant&, const Variant& now) {
+        note("row");
+        changedTo = now;
+    };
+    f.grid->OnCellChanged = [&](TObject*, Integer, Integer, const Variant&, const Variant&) { note("cell"); };
+    f.grid->OnFieldLayoutChange = [&](TObject*) { note("layout"); };
+    f.grid->OnTopLeftChanged = [&](TObject*, Integer, const Variant&, Integer, const Variant&, bool) { note("topleft"); };
+    Variant loadedRow;
+    f.grid->OnRowLoaded = [&](TObject*, const Variant& row) {
+        note("loaded");
+        loadedRow = row;
+    };
+
+    f.grid->SetLoadingFlag(true);
+    f.Bind();
+    f.ds->MoveBy(2);
+    f.grid->ReadCellValue(1, 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "row"), 0) << "silent while loading";
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "layout"), 0);
+    EXPECT_GT(std::count(seen.begin(), seen.end(), "cell"), 0) << "not one of the silenced events";
+    EXPECT_GT(std::count(seen.begin(), seen.end(), "loaded"), 0);
+    bool cancel = false;
+    Integer printed = 0;
+    f.grid->OnPrintRow = [&](TObject*, const Variant&, bool&) { ++printed; };
+    f.grid->DoPrintRow(Variant(f.BookmarkOf(1)), cancel);
+    EXPECT_EQ(printed, 0);
+
+    f.grid->SetLoadingFlag(false);
+    seen.clear();
+    f.ds->MoveBy(3);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "row"), 1);
+    EXPECT_EQ(VarType(changedTo), varString);
+    EXPECT_EQ(changedTo.AsString(), f.BookmarkOf(6)) << "the record's bookmark";
+    f.grid->ReadCellValue(2, 3);
+    EXPECT_EQ(VarType(loadedRow), varString);
+    f.grid->DoPrintRow(Variant(f.BookmarkOf(1)), cancel);
+    EXPECT_EQ(printed, 1);
+    f.ds->FieldByName("Name")->SetDisplayLabel("Label");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "layout"), 1);
+}
+
+TEST(DBGridEvents, RecordIdsOnlyWithAHandler)
+{
+    DBGridOnForm<> f(10);
+    f.grid->SetUseRecordIds(true);
+    f.Bind();
+    EXPECT_FALSE(f.grid->UsesRecordIds()) << "no handler: bookmarks";
+    EXPECT_EQ(VarType(f.grid->GetCurrentDataRowVariant()), varString);
+    EXPECT_EQ(ErrorOf([&] { f.grid->CheckDataRow(Variant(1)); }), "Grid1: Invalid bookmark value");
+
+    Integer asked = 0;
+    f.grid->SetOnGetRecordID(TgdDBGetRecordIDEvent([&](TObject*, const Variant& row, Variant& id) {
+        ++asked;
+        EXPECT_EQ(VarType(row), varString);
+        id = Variant("id-" + f.ds->FieldByName("Code")->GetAsString());
+    }));
+    EXPECT_TRUE(f.grid->UsesRecordIds());
+    EXPECT_EQ(f.grid->GetCurrentDataRowVariant().AsString(), "id-C01");
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(ErrorOf([&] { f.grid->CheckDataRow(Variant(1)); }), "(no error)");
+    EXPECT_EQ(f.grid->CompareRecordIds(Variant("a"), Variant("b")), -1);
+    f.grid->OnCompareRecordID = [](TObject*, const Variant&, const Variant&, Integer&) {
+        throw Exception("cannot compare");
+    };
+    EXPECT_EQ(ErrorOf([&] { f.grid->CompareRecordIds(Variant("a"), Variant("b")); }), "Grid1: cannot compare");
+}
