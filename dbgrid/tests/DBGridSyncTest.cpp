@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace dbtest;
 
 namespace {
@@ -353,4 +355,32 @@ TEST(DBGridEvents, RecordIdsOnlyWithAHandler)
         throw Exception("cannot compare");
     };
     EXPECT_EQ(ErrorOf([&] { f.grid->CompareRecordIds(Variant("a"), Variant("b")); }), "Grid1: cannot compare");
+}
+
+TEST(DBGridEvents, PaintingNamesRecordsByBookmark)
+{
+    DBGridOnForm<> f(10);
+    f.Bind();
+    std::map<Integer, Variant> painted, drawInfo;
+    std::vector<String> loaded;
+    f.grid->OnPaintCell = [&](TObject*, Integer col, const Variant& row, const TRect&, Integer, bool&) {
+        if (col == 2)
+            painted[VarIsStr(row) ? Integer(Byte(row.AsString()[0])) : -row.AsInteger()] = row;
+    };
+    f.grid->OnGetDrawInfo = [&](TObject*, Integer col, const Variant& row, TgdDrawInfo&) {
+        if (col == 2 && VarIsStr(row))
+            drawInfo[Integer(Byte(row.AsString()[0]))] = row;
+    };
+    f.grid->OnRowLoaded = [&](TObject*, const Variant& row) { loaded.push_back(row.AsString()); };
+    f.grid->Invalidate();
+    plat::test::RunUntilIdle();
+    ASSERT_TRUE(painted.count(0)) << "the heading is row 0";
+    EXPECT_EQ(VarType(painted[0]), varInteger);
+    for (Integer r = 1; r <= f.grid->GetRows(); ++r) {
+        ASSERT_TRUE(painted.count(r)) << "record " << r;
+        EXPECT_EQ(painted[r].AsString(), f.BookmarkOf(r));
+        EXPECT_EQ(drawInfo[r].AsString(), f.BookmarkOf(r));
+    }
+    ASSERT_EQ(Integer(loaded.size()), f.grid->GetRows()) << "once per painted row, not per cell";
+    EXPECT_EQ(loaded.front(), f.BookmarkOf(1));
 }
