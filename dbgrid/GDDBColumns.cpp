@@ -3,6 +3,7 @@
 #include "dbgrid/GDDBGrid.h"
 
 #include "grid/base/GDColumns.h"
+#include "grid/control/GDGridImpl.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
@@ -262,6 +263,40 @@ void TgdDBCol::CopyProperties(TgdCol* other)
         BindField(source->GetField());
         assignedValues_ = source->assignedValues_;
     }
+}
+
+Integer TgdDBCol::GetMaxTextWidth()
+{
+    TgdCustomDBGrid* grid = DBGrid();
+    if (!adapter_ || !grid)
+        return TgdCol::GetMaxTextWidth();
+    TDataSet* ds = grid->GetDataset();
+    if (!ds || !ds->GetActive() || !grid->IsSourceActive())
+        return 0;
+    const Variant top = grid->GetTopRowBookmarkVariant();
+    const Variant current = grid->GetCurrentDataRowKey();
+    Integer widest = 0;
+    {
+        // The grid follows each record onto its current row, where the cell is measured.
+        TgdGridLockScope<&TgdBaseGrid::SetRedrawLock, false> redraw(grid);
+        struct Restore {
+            TgdCustomDBGrid* grid;
+            const Variant& top;
+            const Variant& current;
+            ~Restore()
+            {
+                try {
+                    grid->SetTopDataRow(top);
+                    grid->SetCurrentDataRow(current);
+                } catch (...) {
+                }
+            }
+        } restore{grid, top, current};
+        const Integer dataCol = GetDataCol();
+        for (ds->First(); !ds->Eof(); ds->Next())
+            widest = std::max(widest, grid->GetCellTextWidth(dataCol, grid->GetCurrentDataRow()));
+    }
+    return widest;
 }
 
 bool TgdDBCol::IsLookupColumn() const { return adapter_ && adapter_->IsLookup(); }

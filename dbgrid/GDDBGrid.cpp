@@ -25,18 +25,6 @@ protected:
     TgdCol* CreateCol() override { return new TgdDBCol(GetGrid()); }
 };
 
-// Raises a counter for a scope and lowers it again, also on failure.
-class TCountScope {
-public:
-    explicit TCountScope(Integer& counter) : counter_(counter) { ++counter_; }
-    ~TCountScope() { --counter_; }
-    TCountScope(const TCountScope&) = delete;
-    TCountScope& operator=(const TCountScope&) = delete;
-
-private:
-    Integer& counter_;
-};
-
 using TDropDownFitLockScope = TgdGridLockScope<&TgdBaseGrid::SetDropDownFitLock, false>;
 
 }  // namespace

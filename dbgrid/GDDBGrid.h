@@ -181,6 +181,9 @@ public:
     void CopyProperties(TgdCol* other) override;
     void ResetProps(TgdPropIdSet ids) override;
     bool IsLookupColumn() const;
+    // The widest cell text of the column over every record of an open dataset (0 while
+    // it is closed); the grid's top row and current record come back afterwards.
+    Integer GetMaxTextWidth() override;
 
     // The field's values for the properties not set on the column.
     void ApplyFieldDefaults();
@@ -529,7 +532,7 @@ private:
     bool sourceActive_ = false, dataBound_ = false, isStandard_ = false;
     String currentBookmark_, reportedBookmark_, editBookmark_;
     Integer lockPositionSync_ = 0, lockRecordCheck_ = 0, resyncing_ = 0, followingDataSet_ = 0;
-    Integer quietRowChange_ = 0, movingDataSet_ = 0;
+    Integer quietRowChange_ = 0;
     bool linkEditing_ = false, editPosted_ = false, wasEditing_ = false, isEditing_ = false;
     bool keepWindow_ = false, rowEditPending_ = false, modifiedAtUpdate_ = false, modifiedAtRecordChange_ = false;
     bool browseModeChecked_ = false, startingEdit_ = false;
@@ -539,7 +542,6 @@ private:
     String loadedRowBookmark_;
     Integer loadedRow_ = -1;
     Variant lastTopRow_;
-    bool scrollPending_ = false;
 
     // published values
     TgdDatasetType datasetType_ = dstBDE;

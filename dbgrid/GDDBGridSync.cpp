@@ -13,32 +13,22 @@
 
 namespace {
 
+// Raises a re-entry counter for a scope (unless told not to) and lowers it again, also
+// on failure.
 class TCountScope {
 public:
-    explicit TCountScope(Integer& counter) : counter_(counter) { ++counter_; }
-    ~TCountScope() { --counter_; }
-    TCountScope(const TCountScope&) = delete;
-    TCountScope& operator=(const TCountScope&) = delete;
-
-private:
-    Integer& counter_;
-};
-
-// Raises the counter for the scope only when asked.
-class TOptionalCountScope {
-public:
-    TOptionalCountScope(Integer& counter, bool raise) : counter_(raise ? &counter : nullptr)
+    explicit TCountScope(Integer& counter, bool raise = true) : counter_(raise ? &counter : nullptr)
     {
         if (counter_)
             ++*counter_;
     }
-    ~TOptionalCountScope()
+    ~TCountScope()
     {
         if (counter_)
             --*counter_;
     }
-    TOptionalCountScope(const TOptionalCountScope&) = delete;
-    TOptionalCountScope& operator=(const TOptionalCountScope&) = delete;
+    TCountScope(const TCountScope&) = delete;
+    TCountScope& operator=(const TCountScope&) = delete;
 
 private:
     Integer* counter_;
@@ -65,7 +55,7 @@ void TgdCustomDBGrid::SyncCurrentRecord(Integer displayCol, const String& bookma
 
 void TgdCustomDBGrid::MoveToBookmark(Integer displayCol, const String& bookmark, bool quiet)
 {
-    TOptionalCountScope check(lockRecordCheck_, !quiet);
+    TCountScope check(lockRecordCheck_, !quiet);
     const Integer row = gridData_->FindBookmarkRow(bookmark);
     if (displayCol != GetCurrentDisplayCol())
         GetCurrentCell()->ClearBufferedValue();

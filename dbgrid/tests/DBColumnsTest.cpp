@@ -187,3 +187,29 @@ TEST(DBColumns, FieldListFollowsTheDataset)
     EXPECT_EQ(f.grid->FindFieldAdapter(Variant(3))->GetFieldName(), "Price");
     EXPECT_EQ(f.grid->FindFieldAdapter(Variant(4)), nullptr);
 }
+
+TEST(DBColumns, MaxTextWidthWalksEveryRecordAndComesBack)
+{
+    DBGridOnForm<> f(40);
+    f.ds->DisableControls();
+    f.ds->SetRecNo(35);
+    f.ds->Edit();
+    f.ds->FieldByName("Name")->SetAsString("Quite a longer name");
+    f.ds->Post();
+    f.ds->First();
+    f.ds->EnableControls();
+    f.Bind();
+    f.ds->MoveBy(4);
+    const String current = f.ds->GetBookmark();
+    const String top = f.grid->GetBookmarkOfRow(1);
+    TCanvas* canvas = f.grid->GetCanvas();
+    canvas->SetFont(f.grid->GetFont());
+    const Integer longest = canvas->TextWidth("Quite a longer name");
+    EXPECT_EQ(f.grid->DBColAt(2)->GetMaxTextWidth(), longest) << "a record far outside the window";
+    EXPECT_EQ(f.ds->GetBookmark(), current) << "the current record comes back";
+    EXPECT_EQ(f.grid->GetCurrentBookmark(), current);
+    EXPECT_EQ(f.grid->GetBookmarkOfRow(1), top) << "and the top row";
+    EXPECT_EQ(f.grid->GetRedrawLockCount(), 0);
+    f.ds->Close();
+    EXPECT_EQ(f.grid->DBColAt(1)->GetMaxTextWidth(), 0);
+}
