@@ -384,3 +384,40 @@ TEST(DBGridEvents, PaintingNamesRecordsByBookmark)
     ASSERT_EQ(Integer(loaded.size()), f.grid->GetRows()) << "once per painted row, not per cell";
     EXPECT_EQ(loaded.front(), f.BookmarkOf(1));
 }
+
+TEST(DBGridSync, TheCurrentAndTopRecordsSetByBookmark)
+{
+    DBGridOnForm<> f(60);
+    f.Bind();
+    const Integer window = f.grid->GetRows();
+    // In the window the dataset moves by rows; outside it, to the bookmark.
+    f.grid->SetCurrentDataRow(Variant(f.BookmarkOf(3)));
+    EXPECT_EQ(f.ds->GetRecNo(), 3);
+    EXPECT_EQ(f.grid->GetCurrentDataRow(), 3);
+    f.grid->SetCurrentDataRow(Variant(f.BookmarkOf(45)));
+    EXPECT_EQ(f.ds->GetRecNo(), 45);
+    EXPECT_EQ(f.grid->GetCurrentBookmark(), f.BookmarkOf(45));
+    EXPECT_EQ(ErrorOf([&] { f.grid->SetCurrentDataRow(Variant(2)); }), "Grid1: Invalid bookmark value");
+
+    f.grid->SetTopDataRow(Variant(f.BookmarkOf(20)));
+    EXPECT_EQ(f.grid->GetBookmarkOfRow(1), f.BookmarkOf(20));
+    EXPECT_EQ(f.grid->GetRows(), window);
+    EXPECT_EQ(f.grid->GetCurrentBookmark(), f.ds->GetBookmark()) << "the current record follows the dataset";
+    EXPECT_EQ(f.Cell(1, f.grid->GetCurrentDataRow()), f.Code());
+}
+
+TEST(DBGridSync, FontChangesResizeTheFieldColumnsOnly)
+{
+    DBGridOnForm<> f(5);
+    f.Bind();
+    f.grid->DBColAt(1)->SetWidth(41);
+    const Integer before = f.grid->DBColAt(2)->GetWidth();
+    Integer layouts = 0;
+    f.grid->OnFieldLayoutChange = [&](TObject*) { ++layouts; };
+    f.grid->GetFont()->SetSize(f.grid->GetFont()->GetSize() * 2);
+    plat::test::RunUntilIdle();
+    EXPECT_GT(f.grid->DBColAt(2)->GetWidth(), before) << "the field's width in the new font";
+    EXPECT_EQ(f.grid->DBColAt(2)->GetWidth(), f.grid->DBColAt(2)->DefaultWidth());
+    EXPECT_EQ(f.grid->DBColAt(1)->GetWidth(), 41) << "a designed width stays";
+    EXPECT_GT(layouts, 0);
+}
