@@ -108,16 +108,14 @@ void TgdCustomDBGrid::SetDataSource(TDataSource* value)
         }
         dataBound_ = value != nullptr;
         {
-            // An open dataset activates the link at once; the grid takes that up once the
-            // binding is complete.
+            // An open dataset makes the link active at once (or keeps it active when the
+            // old one was open too); the grid takes that up once the binding is complete.
             TgdFlagScope binding(binding_);
-            activationPending_ = false;
             try {
                 dataLink_->BindDataSource(value);
                 dataSource_ = dataLink_->GetDataSource();
             } catch (...) {
                 dataBound_ = false;
-                activationPending_ = false;
                 dataLink_->SetDataSource(nullptr);
                 dataSource_ = nullptr;
                 throw;
@@ -147,10 +145,8 @@ void TgdCustomDBGrid::SetDataSource(TDataSource* value)
         FireSelectionChanged(false);
         UpdateGridStatus();
     }
-    if (activationPending_) {
-        activationPending_ = false;
+    if (dataLink_->GetActive() != linkActive_)
         LinkActiveChanged(dataLink_->GetActive());
-    }
     FireFieldLayoutChange();
 }
 
@@ -179,10 +175,8 @@ void TgdCustomDBGrid::ResetUnboundLayout()
 
 void TgdCustomDBGrid::LinkActiveChanged(bool active)
 {
-    if (binding_ && active) {
-        activationPending_ = true;
+    if (binding_ && active)
         return;
-    }
     if (active == linkActive_)
         return;
     if (!sourceActive_ && GetDataset() && datasetType_ == dstBDE)

@@ -514,8 +514,8 @@ private:
     void RecordsScrolled(Integer amount);
     // A row of the window as the events name it (the record's DataRow while bound).
     Variant RowKey(const Variant& row);
-    // The deferred activation of a binding that found its dataset open.
-    bool binding_ = false, activationPending_ = false;
+    // True while the data link is being bound: its activation waits for the binding's end.
+    bool binding_ = false;
     void ReadDataBound(TReader* reader);
     void WriteDataBound(TWriter* writer);
     void ReadColPropCount(TReader* reader);

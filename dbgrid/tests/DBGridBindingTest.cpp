@@ -294,3 +294,28 @@ TEST(DBGridLookup, AQueryOnSqliteShowsTheSameAsAMemoryDataset)
     ExpectSamePicture(f.Snap(), memory);
     query->Close();
 }
+
+TEST(DBGridBinding, AnotherOpenSourceReplacesTheFirst)
+{
+    DBGridOnForm<> f(20);
+    f.Bind();
+    auto* other = new TMemoryDataSet(f.form);
+    other->GetFieldDefs()->Add("Customer", ftString, 12);
+    other->CreateDataSet();
+    other->AppendRecord({Variant("Ana")});
+    other->AppendRecord({Variant("Luis")});
+    other->First();
+    auto* otherSource = new TDataSource(f.form);
+    otherSource->SetDataSet(other);
+    f.grid->SetDataSource(otherSource);
+    ASSERT_EQ(f.grid->GetCols(), 1);
+    EXPECT_EQ(f.grid->GetCol(Variant(1))->GetHeading(), "Customer");
+    EXPECT_EQ(f.grid->GetRows(), 2);
+    EXPECT_EQ(f.Cell(1, 2), "Luis");
+    EXPECT_EQ(f.grid->GetCurrentBookmark(), other->GetBookmark());
+    f.ds->Next();   // the first dataset no longer reaches the grid
+    EXPECT_EQ(f.grid->GetCurrentBookmark(), other->GetBookmark());
+    f.grid->SetDataSource(f.src);
+    EXPECT_EQ(f.grid->GetCols(), 3);
+    EXPECT_EQ(f.Cell(1, f.grid->GetCurrentDataRow()), "C02");
+}
