@@ -421,3 +421,29 @@ TEST(DBGridSync, FontChangesResizeTheFieldColumnsOnly)
     EXPECT_EQ(f.grid->DBColAt(1)->GetWidth(), 41) << "a designed width stays";
     EXPECT_GT(layouts, 0);
 }
+
+TEST(DBGridSync, AnEmptyDatasetAndAFilter)
+{
+    DBGridOnForm<> f(0);
+    f.Bind();
+    EXPECT_EQ(f.grid->GetCols(), 3);
+    EXPECT_EQ(f.grid->GetRows(), 0);
+    EXPECT_EQ(f.grid->GetDBRows(), 0);
+    EXPECT_EQ(f.grid->GetCurrentDataRow(), 0);
+    f.Snap();
+    f.ds->AppendRecord({Variant("C01"), Variant("Only"), Variant(1.0)});
+    EXPECT_EQ(f.grid->GetRows(), 1);
+    EXPECT_EQ(f.Cell(2, 1), "Only");
+    f.ds->AppendRecord({Variant("C02"), Variant("Second"), Variant(2.0)});
+    f.ds->SetFilter("Code = 'C01'");
+    f.ds->SetFiltered(true);
+    EXPECT_EQ(f.grid->GetRows(), 1);
+    EXPECT_EQ(f.Cell(2, 1), "Only");
+    EXPECT_EQ(f.grid->GetCurrentBookmark(), f.ds->GetBookmark());
+    f.ds->SetFilter("Code = 'none'");
+    EXPECT_EQ(f.grid->GetRows(), 0);
+    f.Snap();
+    f.ds->SetFiltered(false);
+    EXPECT_EQ(f.grid->GetRows(), 2);
+    EXPECT_EQ(f.grid->GetCurrentBookmark(), f.ds->GetBookmark());
+}
