@@ -2,6 +2,7 @@
 // from the dataset's fields, the row count, record ids, the record source switch,
 // assignment, notifications and the streamed binding flag.
 #include "dbgrid/GDDBGrid.h"
+#include "dbgrid/GDDBGridImpl.h"
 
 #include "grid/base/GDColumns.h"
 #include "grid/base/GDCommon.h"
@@ -370,8 +371,12 @@ void TgdCustomDBGrid::SyncRowCount(bool refresh)
     if (!dataBound_)
         return;
     const Integer rows = sourceActive_ ? gridData_->GetBufferRecordCount() : GetDefaultRows();
-    if (rows != GetRows())
+    if (rows != GetRows()) {
+        // The rows follow the records: a current cell moved by the new count does not
+        // move the dataset.
+        TgdCountScope following(followingDataSet_);
         TgdBaseGrid::SetRows(rows);
+    }
     if (refresh)
         UpdateScrollBars();
 }

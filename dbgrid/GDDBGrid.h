@@ -325,6 +325,11 @@ public:
     void SyncCurrentRecord(Integer displayCol, const String& bookmark, bool noDrawLock, bool quiet);
     void MoveToBookmark(Integer displayCol, const String& bookmark, bool quiet);
     void SetCurrentBookmark(const String& bookmark);
+    // The grid moved its current cell from one data row to another: the dataset follows
+    // to the record of the new row.
+    void MoveToDataRow(Integer oldRow, Integer newRow);
+    void SetCurrentPosition(Integer displayCol, Integer displayRow, bool flag, bool insertFlag) override;
+    using TgdBaseGrid::SetCurrentPosition;
     // Brings the dataset back onto the grid's current record; after five attempts the
     // grid takes the dataset's record instead.
     void VerifyCurrentRecord();

@@ -2,6 +2,7 @@
 // the reactions to the data link's notifications, and the window messages whose work
 // depends on records.
 #include "dbgrid/GDDBGrid.h"
+#include "dbgrid/GDDBGridImpl.h"
 
 #include "grid/base/GDCurrentCell.h"
 #include "grid/base/GDDefLinks.h"
@@ -13,27 +14,6 @@
 
 namespace {
 
-// Raises a re-entry counter for a scope (unless told not to) and lowers it again, also
-// on failure.
-class TCountScope {
-public:
-    explicit TCountScope(Integer& counter, bool raise = true) : counter_(raise ? &counter : nullptr)
-    {
-        if (counter_)
-            ++*counter_;
-    }
-    ~TCountScope()
-    {
-        if (counter_)
-            --*counter_;
-    }
-    TCountScope(const TCountScope&) = delete;
-    TCountScope& operator=(const TCountScope&) = delete;
-
-private:
-    Integer* counter_;
-};
-
 constexpr Integer MaxRecordChecks = 5;
 
 }  // namespace
@@ -44,7 +24,7 @@ void TgdCustomDBGrid::SyncCurrentRecord(Integer displayCol, const String& bookma
 {
     if (lockPositionSync_ > 0)
         return;
-    TCountScope sync(lockPositionSync_);
+    TgdCountScope sync(lockPositionSync_);
     if (noDrawLock) {
         MoveToBookmark(displayCol, bookmark, quiet);
     } else {
@@ -55,7 +35,7 @@ void TgdCustomDBGrid::SyncCurrentRecord(Integer displayCol, const String& bookma
 
 void TgdCustomDBGrid::MoveToBookmark(Integer displayCol, const String& bookmark, bool quiet)
 {
-    TCountScope check(lockRecordCheck_, !quiet);
+    TgdCountScope check(lockRecordCheck_, !quiet);
     const Integer row = gridData_->FindBookmarkRow(bookmark);
     if (displayCol != GetCurrentDisplayCol())
         GetCurrentCell()->ClearBufferedValue();
@@ -84,12 +64,51 @@ void TgdCustomDBGrid::SetCurrentBookmark(const String& bookmark)
         VerifyCurrentRecord();
 }
 
+void TgdCustomDBGrid::SetCurrentPosition(Integer displayCol, Integer displayRow, bool flag, bool insertFlag)
+{
+    const Integer oldRow = GetCurrentDataRow();
+    TgdBaseGrid::SetCurrentPosition(displayCol, displayRow, flag, insertFlag);
+    // Moves the grid makes while it follows the dataset leave the dataset alone.
+    if (dataBound_ && followingDataSet_ == 0 && GetCurrentDataRow() != oldRow)
+        MoveToDataRow(oldRow, GetCurrentDataRow());
+}
+
+void TgdCustomDBGrid::MoveToDataRow(Integer oldRow, Integer newRow)
+{
+    if (!sourceActive_) {
+        // Without records only a designer moves between the rows.
+        if (!GetComponentState().Contains(csDesigning))
+            StoreCurrentCell(GetCurrentDisplayCol(), 0);
+        return;
+    }
+    if (newRow > gridData_->GetBufferRecordCount()) {
+        // Past the last record: a new record, where the grid edits and the dataset may.
+        if (!IsReadOnlyDataset() && LinkIsActive() && (GetGridMode() == gmEdit || GetGridMode() == gmEditInsert))
+            GetDataset()->Append();
+        return;
+    }
+    const String bookmark = gridData_->GetBookmark(newRow);
+    if (oldRow != newRow) {
+        try {
+            TgdCountScope quiet(quietRowChange_);
+            if (oldRow > 0)
+                GetDataset()->MoveBy(newRow - oldRow);
+            else
+                GetDataset()->SetBookmark(bookmark);
+        } catch (const Exception&) {
+            Invalidate();
+            return;
+        }
+    }
+    SetCurrentBookmark(bookmark);
+}
+
 void TgdCustomDBGrid::VerifyCurrentRecord()
 {
     TDataSet* ds = GetDataset();
     if (!LinkIsActive() || !ds || resyncing_ > 0)
         return;
-    TCountScope resync(resyncing_);
+    TgdCountScope resync(resyncing_);
     auto adoptDataset = [&] { MoveToBookmark(CurrentColForSync(), ds->GetBookmark(), false); };
     for (Integer attempt = 1; attempt <= MaxRecordChecks; ++attempt) {
         if (CompareBookmarks(ds->GetBookmark(), currentBookmark_) == 0)
@@ -242,8 +261,8 @@ void TgdCustomDBGrid::LinkDataSetScrolled(Integer distance)
     if (quietRowChange_ > 0 || resyncing_ > 0 || !sourceActive_)
         return;
     {
-        TCountScope following(followingDataSet_);
-        TCountScope check(lockRecordCheck_);
+        TgdCountScope following(followingDataSet_);
+        TgdCountScope check(lockRecordCheck_);
         TDataSet* ds = GetDataset();
         const String bookmark = ds->GetBookmark();
         const Integer row = gridData_->GetCurrentRow();
@@ -274,7 +293,7 @@ void TgdCustomDBGrid::LinkDataSetChanged()
     if (resyncing_ > 0 || !sourceActive_)
         return;
     {
-        TCountScope following(followingDataSet_);
+        TgdCountScope following(followingDataSet_);
         TDataSet* ds = GetDataset();
         if (linkEditing_) {
             SyncCurrentRecord(CurrentColForSync(), ds->GetBookmark(), false, false);

@@ -447,3 +447,19 @@ TEST(DBGridSync, AnEmptyDatasetAndAFilter)
     EXPECT_EQ(f.grid->GetRows(), 2);
     EXPECT_EQ(f.grid->GetCurrentBookmark(), f.ds->GetBookmark());
 }
+
+TEST(DBGridSync, MovingTheCurrentCellMovesTheDataset)
+{
+    DBGridOnForm<> f(30);
+    f.Bind();
+    Variant changedTo;
+    f.grid->OnRowChanged = [&](TObject*, const Variant&, const Variant& now) { changedTo = now; };
+    f.grid->SetCurrentDataCell(2, 5);
+    EXPECT_EQ(f.ds->GetRecNo(), 5);
+    EXPECT_EQ(f.grid->GetCurrentBookmark(), f.BookmarkOf(5));
+    EXPECT_EQ(changedTo.AsString(), f.BookmarkOf(5));
+    f.grid->SetCurrentDataCell(1, 2);
+    EXPECT_EQ(f.ds->GetRecNo(), 2);
+    EXPECT_EQ(f.grid->GetCurrentDataCol(), 1);
+    ExpectRowsFollowTheDataset(f, "after the grid moved");
+}
