@@ -81,12 +81,8 @@ void TgdCustomDBGrid::MoveToDataRow(Integer oldRow, Integer newRow)
             StoreCurrentCell(GetCurrentDisplayCol(), 0);
         return;
     }
-    if (newRow > gridData_->GetBufferRecordCount()) {
-        // Past the last record: a new record, where the grid edits and the dataset may.
-        if (!IsReadOnlyDataset() && LinkIsActive() && (GetGridMode() == gmEdit || GetGridMode() == gmEditInsert))
-            GetDataset()->Append();
+    if (newRow > gridData_->GetBufferRecordCount())
         return;
-    }
     const String bookmark = gridData_->GetBookmark(newRow);
     if (oldRow != newRow) {
         try {
