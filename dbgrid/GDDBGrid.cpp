@@ -68,6 +68,7 @@ void TgdCustomDBGrid::ResetRecordState()
     reportedBookmark_.clear();
     editBookmark_.clear();
     lastTopRow_ = NoBookmark();
+    lastLeftCol_ = 0;
     loadedRowBookmark_.clear();
     loadedRow_ = -1;
     forceRowLoaded_ = true;

@@ -321,6 +321,9 @@ public:
     // Makes a record current by its bookmark: the dataset moves to it.
     void SetCurrentDataRow(const Variant& dataRow);
     Variant GetTopRowBookmarkVariant();
+    // A bound grid reports a new top-left when its left column or the record in its top
+    // row changed (the top row itself stays while the dataset scrolls).
+    void UpdateTopLeft(bool flag) override;
     void SetTopDataRow(const Variant& dataRow);
     void SyncCurrentRecord(Integer displayCol, const String& bookmark, bool noDrawLock, bool quiet);
     void MoveToBookmark(Integer displayCol, const String& bookmark, bool quiet);
@@ -547,6 +550,7 @@ private:
     String loadedRowBookmark_;
     Integer loadedRow_ = -1;
     Variant lastTopRow_;
+    Integer lastLeftCol_ = 1;
 
     // published values
     TgdDatasetType datasetType_ = dstBDE;

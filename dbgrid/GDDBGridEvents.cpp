@@ -13,16 +13,26 @@ Variant TgdCustomDBGrid::RowKey(const Variant& row)
 
 void TgdCustomDBGrid::DoTopLeftChanged(Integer oldCol, Integer oldRow, Integer newCol, Integer newRow, bool byUser)
 {
+    if (oldCol != newCol || oldRow != newRow)
+        FireTopLeftChanged(oldCol, Variant(oldRow), newCol, Variant(newRow), byUser);
+}
+
+void TgdCustomDBGrid::UpdateTopLeft(bool flag)
+{
     if (!dataBound_) {
-        if (oldCol != newCol || oldRow != newRow)
-            FireTopLeftChanged(oldCol, Variant(oldRow), newCol, Variant(newRow), byUser);
+        TgdBaseGrid::UpdateTopLeft(flag);
         return;
     }
-    const Variant old = lastTopRow_;
-    const Variant now = GetTopRowBookmarkVariant();
-    lastTopRow_ = now;
-    if (oldCol != newCol || VarIsEmpty(now) || old.AsString() != VarToStr(now))
-        FireTopLeftChanged(oldCol, old, newCol, now, byUser);
+    const Integer left = GetLeftCol();
+    const Variant top = GetTopRowBookmarkVariant();
+    if (left == lastLeftCol_ && VarToStr(top) == VarToStr(lastTopRow_))
+        return;
+    const Integer oldLeft = lastLeftCol_;
+    const Variant oldTop = lastTopRow_;
+    lastLeftCol_ = left;
+    lastTopRow_ = top;
+    UpdateScrollPositions();
+    FireTopLeftChanged(oldLeft, oldTop, left, top, flag);
 }
 
 void TgdCustomDBGrid::DoInsertRow(const Variant& dataRow, bool byUser)

@@ -296,7 +296,12 @@ TEST(DBGridEvents, RowsAreBookmarksAndStreamsSilenceSomeEvents)
     };
     f.grid->OnCellChanged = [&](TObject*, Integer, Integer, const Variant&, const Variant&) { note("cell"); };
     f.grid->OnFieldLayoutChange = [&](TObject*) { note("layout"); };
-    f.grid->OnTopLeftChanged = [&](TObject*, Integer, const Variant&, Integer, const Variant&, bool) { note("topleft"); };
+    Variant oldTop, newTop;
+    f.grid->OnTopLeftChanged = [&](TObject*, Integer, const Variant& o, Integer, const Variant& n, bool) {
+        note("topleft");
+        oldTop = o;
+        newTop = n;
+    };
     Variant loadedRow;
     f.grid->OnRowLoaded = [&](TObject*, const Variant& row) {
         note("loaded");
@@ -309,6 +314,7 @@ TEST(DBGridEvents, RowsAreBookmarksAndStreamsSilenceSomeEvents)
     f.grid->ReadCellValue(1, 1);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "row"), 0) << "silent while loading";
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "layout"), 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "topleft"), 0);
     EXPECT_GT(std::count(seen.begin(), seen.end(), "cell"), 0) << "not one of the silenced events";
     EXPECT_GT(std::count(seen.begin(), seen.end(), "loaded"), 0);
     bool cancel = false;
@@ -329,6 +335,14 @@ TEST(DBGridEvents, RowsAreBookmarksAndStreamsSilenceSomeEvents)
     EXPECT_EQ(printed, 1);
     f.ds->FieldByName("Name")->SetDisplayLabel("Label");
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "layout"), 1);
+    // A scroll of the dataset past the window brings another record to the top row.
+    seen.clear();
+    const String top = f.grid->GetBookmarkOfRow(1);
+    f.ds->MoveBy(f.grid->GetRows() + 2);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "topleft"), 1);
+    EXPECT_EQ(oldTop.AsString(), top);
+    EXPECT_EQ(newTop.AsString(), f.grid->GetBookmarkOfRow(1));
+    EXPECT_NE(newTop.AsString(), top);
 }
 
 TEST(DBGridEvents, RecordIdsOnlyWithAHandler)
