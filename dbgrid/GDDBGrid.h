@@ -339,6 +339,9 @@ public:
     // Data rows that fit in the client area (at least 1; 0 without a window).
     Integer VisibleRecordCount() override;
     void ResizeRecordBuffer();
+    // After row heights or the heading changed: the window gets the rows that fit now.
+    void UpdateRecordBuffer();
+    void RowHeightsChanged() override;
     void FillRowsToTop();
 
     // ==== reading record cells ===============================================================================
@@ -524,6 +527,7 @@ private:
     Variant RowKey(const Variant& row);
     // True while the data link is being bound: its activation waits for the binding's end.
     bool binding_ = false;
+    bool updatingBuffer_ = false;
     void ReadDataBound(TReader* reader);
     void WriteDataBound(TWriter* writer);
     void ReadColPropCount(TReader* reader);

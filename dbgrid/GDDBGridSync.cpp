@@ -227,6 +227,28 @@ void TgdCustomDBGrid::ResizeRecordBuffer()
         Invalidate();
 }
 
+void TgdCustomDBGrid::UpdateRecordBuffer()
+{
+    if (updatingBuffer_ || !sourceActive_)
+        return;
+    TgdFlagScope updating(updatingBuffer_);
+    bool grew = false;
+    if (gridData_->SetBufferRows(VisibleRecordCount(), grew)) {
+        SyncCurrentRecord(CurrentColForSync(), GetDataset()->GetBookmark(), false, false);
+        FillRowsToTop();
+        if (grew)
+            Invalidate();
+    }
+}
+
+void TgdCustomDBGrid::RowHeightsChanged()
+{
+    TgdBaseGrid::RowHeightsChanged();
+    if (dataBound_ && HandleAllocated() && gridData_->GetActive() &&
+        VisibleRecordCount() != dataLink_->GetBufferCount())
+        UpdateRecordBuffer();
+}
+
 void TgdCustomDBGrid::FillRowsToTop()
 {
     SyncRowCount(true);

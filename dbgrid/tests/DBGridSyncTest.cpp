@@ -477,3 +477,19 @@ TEST(DBGridSync, MovingTheCurrentCellMovesTheDataset)
     EXPECT_EQ(f.grid->GetCurrentDataCol(), 1);
     ExpectRowsFollowTheDataset(f, "after the grid moved");
 }
+
+TEST(DBGridSync, HidingTheHeadingMakesRoomForAnotherRecord)
+{
+    DBGridOnForm<> f(60, 300, 200);
+    f.Bind();
+    const Integer before = f.grid->GetRows();
+    f.grid->SetHeadingOn(false);
+    plat::test::RunUntilIdle();
+    EXPECT_EQ(f.grid->GetRows(), f.grid->VisibleRecordCount());
+    EXPECT_GE(f.grid->GetRows(), before);
+    f.grid->SetDefaultRowHeight(28);
+    plat::test::RunUntilIdle();
+    EXPECT_EQ(f.grid->GetRows(), f.grid->VisibleRecordCount());
+    EXPECT_LT(f.grid->GetRows(), before) << "taller rows, fewer records";
+    ExpectRowsFollowTheDataset(f, "after the rows changed height");
+}
