@@ -38,9 +38,9 @@ using TgdDBSpinIncrementEvent =
                 Integer& Pos, Integer& Len, bool& Accept)>;
 using TgdDBClickCellEvent =
     TEvent<void(TObject* Sender, Integer DataColDown, const Variant& DataRowDown, Integer DataColUp,
-                const Variant& DataRowUp, const TPoint& DownPos, const TPoint& UpPos)>;
+                const Variant& DataRowUp, TgdClickPosition DownPos, TgdClickPosition UpPos)>;
 using TgdDBDblClickCellEvent =
-    TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, const TPoint& Pos)>;
+    TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, TgdClickPosition Pos)>;
 using TgdDBCellEditEvent = TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, bool ByUser)>;
 using TgdDBCellEditingEvent =
     TEvent<void(TObject* Sender, Integer DataCol, const Variant& DataRow, bool& Cancel)>;
@@ -399,7 +399,7 @@ public:
     void DoInsertRow(const Variant& dataRow, bool byUser) override;
     void DoDeleteRow(const Variant& dataRow, bool byUser) override;
     void DoClickCell(Integer colDown, const Variant& rowDown, Integer colUp, const Variant& rowUp,
-                     const TPoint& downPos, const TPoint& upPos) override;
+                     TgdClickPosition downPos, TgdClickPosition upPos) override;
     void DoButtonClick(Integer dataCol, const Variant& dataRow) override;
     void DoButtonDown(Integer dataCol, const Variant& dataRow) override;
     void DoButtonUp(Integer dataCol, const Variant& dataRow) override;
@@ -420,7 +420,7 @@ public:
     void DoDateTimeRollUp(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow) override;
     void DoDateTimeGetValue(TgdDateTimeDefComponent* def, Integer dataCol, const Variant& dataRow,
                             Variant& value) override;
-    void DoDblClickCell(Integer dataCol, const Variant& dataRow, const TPoint& pos) override;
+    void DoDblClickCell(Integer dataCol, const Variant& dataRow, TgdClickPosition pos) override;
     void DoEndCellEdit(Integer dataCol, const Variant& dataRow, bool& cancel) override;
     void DoEndRowEdit(const Variant& dataRow, bool& cancel) override;
     void DoInvalidMaskValue(Integer dataCol, const Variant& dataRow, bool& accept) override;

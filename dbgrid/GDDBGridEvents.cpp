@@ -48,7 +48,7 @@ void TgdCustomDBGrid::DoDeleteRow(const Variant& dataRow, bool byUser)
 }
 
 void TgdCustomDBGrid::DoClickCell(Integer colDown, const Variant& rowDown, Integer colUp, const Variant& rowUp,
-                                  const TPoint& downPos, const TPoint& upPos)
+                                  TgdClickPosition downPos, TgdClickPosition upPos)
 {
     if (OnClickCell)
         OnClickCell(this, colDown, RowKey(rowDown), colUp, RowKey(rowUp), downPos, upPos);
@@ -159,7 +159,7 @@ void TgdCustomDBGrid::DoDateTimeGetValue(TgdDateTimeDefComponent* def, Integer d
         OnDateTimeGetValue(this, def, dataCol, RowKey(dataRow), value);
 }
 
-void TgdCustomDBGrid::DoDblClickCell(Integer dataCol, const Variant& dataRow, const TPoint& pos)
+void TgdCustomDBGrid::DoDblClickCell(Integer dataCol, const Variant& dataRow, TgdClickPosition pos)
 {
     if (OnDblClickCell)
         OnDblClickCell(this, dataCol, RowKey(dataRow), pos);
