@@ -493,3 +493,22 @@ TEST(DBGridSync, HidingTheHeadingMakesRoomForAnotherRecord)
     EXPECT_LT(f.grid->GetRows(), before) << "taller rows, fewer records";
     ExpectRowsFollowTheDataset(f, "after the rows changed height");
 }
+
+TEST(DBGridSync, KeysAndClicksInsideTheWindowMoveTheDataset)
+{
+    DBGridOnForm<> f(30);
+    f.Bind();
+    f.grid->SetFocus();
+    plat::test::RunUntilIdle();
+    plat::test::PressKeys("Down");
+    plat::test::PressKeys("Down");
+    EXPECT_EQ(f.ds->GetRecNo(), 3);
+    EXPECT_EQ(f.grid->GetCurrentBookmark(), f.BookmarkOf(3));
+    plat::test::PressKeys("Up");
+    EXPECT_EQ(f.ds->GetRecNo(), 2);
+    const TRect cell = f.grid->CellBounds(2, 6);
+    plat::test::Click(f.grid, TPoint{cell.Left + 5, cell.Top + 3});
+    EXPECT_EQ(f.ds->GetRecNo(), 6);
+    EXPECT_EQ(f.grid->GetCurrentDataRow(), 6);
+    ExpectRowsFollowTheDataset(f, "after the keys and the click");
+}
