@@ -319,3 +319,22 @@ TEST(DBGridBinding, AnotherOpenSourceReplacesTheFirst)
     EXPECT_EQ(f.grid->GetCols(), 3);
     EXPECT_EQ(f.Cell(1, f.grid->GetCurrentDataRow()), "C02");
 }
+
+TEST(DBGridBinding, TheDatasetGoingAwayLeavesABoundEmptyGrid)
+{
+    DBGridOnForm<> f(10);
+    f.Bind();
+    delete f.ds;
+    f.ds = nullptr;
+    EXPECT_TRUE(f.grid->IsDataBound()) << "still bound to its data source";
+    EXPECT_FALSE(f.grid->IsSourceActive());
+    EXPECT_EQ(f.grid->GetCols(), 1);
+    EXPECT_EQ(f.grid->GetDBRows(), 0);
+    f.Snap();
+    auto* again = new TMemoryDataSet(f.form);
+    FillArticles(*again, 4);
+    f.src->SetDataSet(again);
+    EXPECT_EQ(f.grid->GetCols(), 3);
+    EXPECT_EQ(f.grid->GetRows(), 4);
+    EXPECT_EQ(f.Cell(1, 4), "C04");
+}
