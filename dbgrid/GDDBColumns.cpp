@@ -117,7 +117,7 @@ TField* TgdDBCol::GetField() const { return adapter_ ? adapter_->GetField() : nu
 
 bool TgdDBCol::BindField(TField* field)
 {
-    if (field && field == GetField())
+    if (field == GetField())
         return false;
     UnbindField(true);
     TgdCustomDBGrid* grid = DBGrid();

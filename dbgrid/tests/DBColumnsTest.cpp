@@ -72,6 +72,15 @@ TEST(DBColumns, BoundColumnsFollowTheirFields)
     // An unbound column shows its FieldName.
     Col(g, 1)->UnbindField(false);
     EXPECT_EQ(Col(g, 1)->GetHeading(), "Code");
+    // A name that finds no field: kept on an unbound column, cleared on a bound one.
+    Col(g, 1)->SetFieldName("Ghost");
+    EXPECT_EQ(Col(g, 1)->GetFieldName(), "Ghost");
+    EXPECT_EQ(Col(g, 1)->GetField(), nullptr);
+    Col(g, 2)->SetFieldName("Nowhere");
+    EXPECT_EQ(Col(g, 2)->GetFieldName(), "");
+    Col(g, 1)->SetFieldName("note");
+    EXPECT_EQ(Col(g, 1)->GetField(), k.ds.FieldByName("Note"));
+    EXPECT_EQ(Col(g, 1)->GetFieldName(), "Note");
 }
 
 TEST(DBColumns, DesignedWidthStaysUntilReset)
