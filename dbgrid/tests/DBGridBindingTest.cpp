@@ -23,6 +23,9 @@ TEST(DBGridBinding, OpenDatasetGivesColumnsAndRows)
     EXPECT_EQ(f.grid->GetCol(Variant(1))->GetHeading(), "Article");
     EXPECT_EQ(f.grid->GetCol(Variant(2))->GetHeading(), "Description");
     EXPECT_EQ(f.grid->GetCol(Variant(3))->GetHeading(), "Price");
+    EXPECT_EQ(f.grid->GetCol(Variant("name")), f.grid->GetCol(Variant(2))) << "by field name, any case";
+    EXPECT_EQ(ErrorOf([&] { f.grid->GetCol(Variant("Nothing")); }), "Grid1: Unknown field name 'Nothing'");
+    EXPECT_EQ(ErrorOf([&] { f.grid->GetCol(Variant(4)); }), "Grid1: Column index 4 out of range");
     EXPECT_EQ(f.grid->GetRows(), f.grid->VisibleRecordCount());
     EXPECT_EQ(f.grid->GetDBRows(), 50);
     EXPECT_EQ(f.Cell(1, 1), "C01");
