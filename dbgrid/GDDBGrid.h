@@ -6,9 +6,10 @@
 // gives). Unbound, it behaves as the plain grid, rows being Integers.
 //
 // Sources by topic: GDDBGrid (creation, binding, columns, row count, record ids, data
-// source switching, assignment), GDDBGridSync (the current record, the data-link
-// reactions and the record-dependent window messages), GDDBGridCells (reading and
-// painting record cells), GDDBGridEvents (the event dispatchers).
+// source switching, assignment), GDDBColumns (the data link, data columns and the field
+// list), GDDBGridSync (the current record, the data-link reactions and the
+// record-dependent window messages), GDDBGridCells (reading and painting record cells),
+// GDDBGridEvents (the event dispatchers), GDDBGridPublish (the published properties).
 #pragma once
 
 #include "dbgrid/GDDBFields.h"

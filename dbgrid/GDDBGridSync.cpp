@@ -619,7 +619,7 @@ void TgdCustomDBGrid::ScrollMessage(TWMScroll& message)
                 if (pos <= 1)
                     ds->First();
                 else if (pos < ds->GetRecordCount())
-                    ds->SetRecNo(pos);
+                    gridData_->SetRecNo(pos);
                 else
                     ds->Last();
             }
