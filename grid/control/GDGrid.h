@@ -673,6 +673,8 @@ public:
     bool IsSelectionDragStart(Integer displayCol, Integer displayRow);
     // Whether (x, y) lies on the cell's button; part: the spin half.
     bool CellButtonAt(Integer x, Integer y, Integer displayCol, Integer displayRow, TgdSpinButton& part);
+    // The two halves of a spin button: [0] up (vertical) / left, [1] down / right.
+    void SpinButtonParts(const TgdCellDrawRecord& cell, TgdCustomButton* button, TRect parts[2]);
     // The spin repeat timer's tick.
     void SpinTimerTick();
     // The mouse-over look of a flat cell button: the cell whose button is drawn raised
@@ -680,6 +682,8 @@ public:
     void TrackHover(Integer x, Integer y);
     void HoverTimerTick();
     bool IsHoverCell(Integer displayCol, Integer displayRow) const;
+    // The cell whose button (or spin half) is held down and drawn pressed.
+    bool IsPressedButtonCell(Integer displayCol, Integer displayRow) const;
     TGridCoord GetHoverCell() const { return hoverCell_; }
     // The grid menu: with ProvideGridMenu (or a report asking for it) the context popup
     // shows preview, print and export entries (Tag 999).
@@ -1223,8 +1227,6 @@ private:
     void DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* button, TColor face);
     void DrawButtonGlyph(TgdCellDrawRecord& cell, TgdCustomButton* button);
     void DrawSpinButton(TgdCellDrawRecord& cell, TgdCustomButton* button);
-    // The two halves of a spin button: [0] up (vertical) / left, [1] down / right.
-    void SpinButtonParts(const TgdCellDrawRecord& cell, TgdCustomButton* button, TRect parts[2]);
     void InvertRect(const TRect& rect);
     bool FocusFrameRect(Integer displayCol, Integer displayRow, TRect& frame);
     void BeginCellBuffer(HDC& windowDC);

@@ -900,10 +900,14 @@ void TgdBaseGrid::DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* butto
 {
     TCanvas* canvas = GetCanvas();
     TRect r = cell.ButtonRect;
-    // A flat button under the pointer stands out as a raised one.
+    // A flat button under the pointer stands out as a raised one; a button held down is
+    // sunken in the button face colour.
+    bool pressed = IsPressedButtonCell(cell.DisplayCol, cell.DisplayRow);
     bool raised = (!flatButtons_ && (inactiveButtonState_ == ibsBackGround ||
                                      (IsCurrentCell(cell.DisplayCol, cell.DisplayRow) && EditModeActive()))) ||
-                  IsHoverCell(cell.DisplayCol, cell.DisplayRow);
+                  IsHoverCell(cell.DisplayCol, cell.DisplayRow) || pressed;
+    if (pressed)
+        face = clBtnFace;
     if (raised) {
         r.Left += 1;
         r.Top += 1 - horzLineWidth_;
@@ -923,8 +927,12 @@ void TgdBaseGrid::DrawButtonFace(TgdCellDrawRecord& cell, TgdCustomButton* butto
         canvas->MoveTo(r.Left - 1, r.Top);
         canvas->LineTo(r.Left - 1, r.Bottom);
         RECT edge = r;
-        DrawEdge(canvas->GetHandle(), &edge, BDR_RAISEDINNER, BF_LEFT | BF_TOP);
-        DrawEdge(canvas->GetHandle(), &edge, BDR_RAISED, BF_RIGHT | BF_BOTTOM);
+        if (pressed) {
+            DrawEdge(canvas->GetHandle(), &edge, BDR_SUNKENOUTER, BF_RECT);
+        } else {
+            DrawEdge(canvas->GetHandle(), &edge, BDR_RAISEDINNER, BF_LEFT | BF_TOP);
+            DrawEdge(canvas->GetHandle(), &edge, BDR_RAISED, BF_RIGHT | BF_BOTTOM);
+        }
     } else if (cell.Is3D && !IsCurrentCell(cell.DisplayCol, cell.DisplayRow)) {
         RECT edge = r;
         DrawEdge(canvas->GetHandle(), &edge, BDR_RAISEDINNER, BF_TOP);
@@ -985,11 +993,14 @@ void TgdBaseGrid::DrawSpinButton(TgdCellDrawRecord& cell, TgdCustomButton* butto
         TRect part = parts[i];
         if (IsRectEmpty(part))
             continue;
-        if (color != gdNoColor) {
-            canvas->GetBrush()->SetColor(color);
+        // The half held down is sunken.
+        bool pressed = IsPressedButtonCell(cell.DisplayCol, cell.DisplayRow) &&
+                       i == ((buttonDownPart_ == sbtUp) == vertical ? 0 : 1);
+        if (color != gdNoColor || pressed) {
+            canvas->GetBrush()->SetColor(pressed ? clBtnFace : color);
             canvas->FillRect(part);
             RECT edge = part;
-            DrawEdge(canvas->GetHandle(), &edge, BDR_RAISEDINNER, BF_RECT);
+            DrawEdge(canvas->GetHandle(), &edge, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
         }
         TBitmap* glyph = GridGlyph(glyphs[i]);
         if (!glyph || (inactiveButtonState_ == ibsNone && !active))

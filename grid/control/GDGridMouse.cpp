@@ -315,6 +315,7 @@ void TgdBaseGrid::PressCurrentCell(Integer x, Integer row, Integer col, Integer 
         return;
     buttonDownCell_ = {col, row};
     buttonDownPart_ = part;
+    InvalidateCell(col, row);
     buttonPressed_ = true;
     buttonPressPart_ = part;
     Integer dataCol = GetCurrentDataCol(), dataRow = GetCurrentDataRow();
@@ -356,6 +357,8 @@ void TgdBaseGrid::PressCurrentCell(Integer x, Integer row, Integer col, Integer 
 void TgdBaseGrid::EndSpinPress()
 {
     StopTimer(gdSpinTimer);
+    if (buttonDownCell_.X >= 0)
+        InvalidateCell(buttonDownCell_.X, buttonDownCell_.Y);
     buttonDownCell_ = {-1, -1};
     buttonDownPart_ = sbtNone;
 }
@@ -391,6 +394,7 @@ void TgdBaseGrid::TrackButtonPress(Integer x, Integer y)
         // Back on the half where the press started: the repeat starts over.
         buttonDownCell_ = {curCol_, curRow_};
         buttonDownPart_ = part;
+        InvalidateCell(curCol_, curRow_);
         if (part != sbtNone && SpinOptionsAt(GetCurrentDataCol(), GetCurrentDataRow()).Contains(spoAutoRepeat)) {
             spinRepeatCount_ = 0;
             spinFirstStep_ = true;
@@ -482,6 +486,11 @@ void TgdBaseGrid::HoverTimerTick()
 bool TgdBaseGrid::IsHoverCell(Integer displayCol, Integer displayRow) const
 {
     return hoverCell_.X == displayCol && hoverCell_.Y == displayRow;
+}
+
+bool TgdBaseGrid::IsPressedButtonCell(Integer displayCol, Integer displayRow) const
+{
+    return buttonDownCell_.X == displayCol && buttonDownCell_.Y == displayRow;
 }
 
 // ---- moves ------------------------------------------------------------------------------------------------------

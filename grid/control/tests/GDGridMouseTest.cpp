@@ -70,8 +70,17 @@ TEST(GDGridMouse, ASpinButtonRepeatsWhileHeldOnItsHalf)
     g->OnSpinButtonUp = [&](TObject*, Integer, Integer, Integer b) { log.push_back(Format("up %d", {b})); };
 
     TPoint on = OnScreen(g, ButtonPoint(g, 2, 1));
+    TgdCellDrawRecord cell;
+    g->BuildDrawRecord(2, 1, cell, true);
+    TRect halves[2];
+    g->SpinButtonParts(cell, g->GetButtonObject(2, btVertSpin), halves);
+    TPoint upperEdge{halves[0].Left, halves[0].Top + 1}, lowerEdge{halves[1].Left, halves[1].Top + 1};
     plat::test::MouseDown(on);
     EXPECT_EQ(log, (std::vector<String>{"down 1", "repeat 1 1"}));
+    // The upper half is drawn pressed, the lower one is not.
+    Picture held = f.Snap();
+    EXPECT_EQ(held.At(upperEdge.X, upperEdge.Y), Rgb(clBtnShadow));
+    EXPECT_NE(held.At(lowerEdge.X, lowerEdge.Y), Rgb(clBtnShadow));
     EXPECT_EQ(g->ReadCellValue(2, 1).AsString(), "6");
     plat::test::Advance(499);
     EXPECT_EQ(log.size(), 2u);
@@ -81,6 +90,7 @@ TEST(GDGridMouse, ASpinButtonRepeatsWhileHeldOnItsHalf)
     // Off the button the repeat stops; on the other half it does not come back.
     log.clear();
     plat::test::MoveMouse(OnScreen(g, CellPoint(g, 3, 2)));
+    EXPECT_NE(f.Snap().At(upperEdge.X, upperEdge.Y), Rgb(clBtnShadow));
     plat::test::Advance(1000);
     plat::test::MoveMouse(OnScreen(g, ButtonPoint(g, 2, 1, false)));
     plat::test::Advance(1000);
@@ -125,7 +135,13 @@ TEST(GDGridMouse, AButtonReleasedElsewhereClicksOnlyOverADropDownCell)
         g->OnButtonClick = [&](TObject*, Integer col, Integer) { log.push_back(col == 2 ? "click" : "?"); };
         g->OnButtonUp = [&](TObject*, Integer col, Integer) { log.push_back(col == 2 ? "up" : "?"); };
         TPoint press = OnScreen(g, ButtonPoint(g, 2, 1));
+        TgdCellDrawRecord cell;
+        g->BuildDrawRecord(2, 1, cell, true);
+        // A point of the button's left edge: sunken while held down.
+        TPoint edge{cell.ButtonRect.Left + 1, cell.ButtonRect.Top + 2};
+        EXPECT_NE(f.Snap().At(edge.X, edge.Y), Rgb(clBtnShadow));
         plat::test::MouseDown(press);
+        EXPECT_EQ(f.Snap().At(edge.X, edge.Y), Rgb(clBtnShadow));
         TPoint release = c.onButton ? press : OnScreen(g, CellPoint(g, 3, 3));
         plat::test::MoveMouse(release);
         plat::test::MouseUp(release);
