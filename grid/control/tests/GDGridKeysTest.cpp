@@ -230,3 +230,48 @@ TEST(GDGridKeys, ADownKeyInAListBoxRepaintsOnlyTheTwoRows)
     EXPECT_TRUE(PendingIs(g, {g->BoxRect(0, 3, last, 3), g->BoxRect(0, 4, last, 4)}));
     EXPECT_EQ(g->GetCurrentDataRow(), 4);
 }
+
+TEST(GDGridKeys, CellKeysInAnEditGrid)
+{
+    struct Case {
+        const char* name;
+        Integer col, row;
+        Word key;
+        TShiftState shift;
+        Integer colAfter, rowAfter;
+    } cases[] = {
+        {"down passes the read-only row", 2, 2, VK_DOWN, {}, 2, 4},
+        {"up passes the read-only row", 2, 4, VK_UP, {}, 2, 2},
+        {"down on the last row stays", 2, 12, VK_DOWN, {}, 2, 12},
+        {"right is the next cell", 2, 2, VK_RIGHT, {}, 3, 2},
+        {"right passes the read-only column", 4, 2, VK_RIGHT, {}, 6, 2},
+        {"left passes the read-only column", 6, 2, VK_LEFT, {}, 4, 2},
+        {"enter is the next cell", 6, 2, VK_RETURN, {}, 7, 2},
+        {"enter on the row's last cell wraps", 8, 2, VK_RETURN, {}, 1, 4},
+        {"shift+tab on the row's first cell wraps back", 1, 4, VK_TAB, {ssShift}, 8, 2},
+        {"ctrl+home", 6, 9, VK_HOME, {ssCtrl}, 1, 1},
+        {"ctrl+end", 2, 2, VK_END, {ssCtrl}, 8, 12},
+        {"ctrl+left", 6, 9, VK_LEFT, {ssCtrl}, 1, 9},
+        {"ctrl+right", 2, 9, VK_RIGHT, {ssCtrl}, 8, 9},
+        {"ctrl+down", 2, 2, VK_DOWN, {ssCtrl}, 2, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Eight columns of 64 pixels in 400 (not all show), 12 rows in 150 (not all show);
+        // row 3 and column 5 read-only.
+        GridOnForm f(400, 150);
+        TgdGrid* g = f.grid;
+        g->SetCols(8);
+        g->SetRows(12);
+        g->SetRowReadOnly(3, true);
+        g->GetCol(Variant(Integer(5)))->SetReadOnly(true);
+        g->SetFocus();
+        g->MoveCurrentToData(c.col, c.row);
+        plat::test::RunUntilIdle();
+        plat::test::PressKey(c.key, c.shift);
+        EXPECT_EQ(g->GetCurrentDataCol(), c.colAfter);
+        EXPECT_EQ(g->GetCurrentDataRow(), c.rowAfter);
+        // The new current cell is in view.
+        EXPECT_TRUE(g->CurrentCellInView());
+    }
+}
