@@ -417,3 +417,41 @@ TEST(GDGridDrags, TheTopLeftCornerSelectsAllRowsAndThenNone)
     EXPECT_EQ(SelectedRows(g), std::vector<Integer>{});
     EXPECT_EQ(statuses, (std::vector<TgdMouseStatus>{msSelectAll, msNone, msSelectAll, msNone}));
 }
+
+TEST(GDGridDrags, AutoScrollCarriesColumnAndRangeSelections)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* g = f.grid;
+    g->SetCols(12);
+    g->SetRows(30);
+    g->SetScrollSpeed(spHigh);
+    g->SetFocus();
+    f.Painted();
+    // Columns: from the heading of column 2 to the right of the grid.
+    TRect heading = g->CellRect(2, 0);
+    plat::test::MouseDown(OnScreen(g, {heading.Left + 10, 5}));
+    plat::test::MoveMouse(OnScreen(g, {g->GetClientWidth() + 10, 5}));
+    EXPECT_EQ(g->GetLeftCol(), g->GetMaxLeftCol());
+    EXPECT_EQ(g->GetColSelection().First, 2);
+    EXPECT_EQ(g->GetColSelection().Last, 12);
+    EXPECT_EQ(g->GetColSelection().Count, 11);
+    plat::test::MouseUp(OnScreen(g, {g->GetClientWidth() + 10, 5}));
+
+    // A range: from the left edge of cell (2, 2) to below the grid.
+    g->SetLeftCol(1);
+    g->SetTopRow(1);
+    f.Painted();
+    plat::test::Advance(1000);
+    TRect cell = g->CellRect(2, 2);
+    plat::test::MouseDown(OnScreen(g, {cell.Left + 1, cell.Top + 3}));
+    ASSERT_EQ(g->GetSelectionKind(), 3);
+    plat::test::MoveMouse(OnScreen(g, {cell.Left + 10, g->GetClientHeight() + 10}));
+    EXPECT_EQ(g->GetTopRow(), g->GetMaxTopRow());
+    TGridRect range = g->GetSelectedRange();
+    EXPECT_EQ(range.Left, 2);
+    EXPECT_EQ(range.Top, 2);
+    EXPECT_EQ(range.Right, 2);
+    EXPECT_EQ(range.Bottom, 30);
+    plat::test::MouseUp(OnScreen(g, {cell.Left + 10, g->GetClientHeight() + 10}));
+    EXPECT_EQ(g->GetMouseStatus(), msNone);
+}

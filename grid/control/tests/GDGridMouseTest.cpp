@@ -331,3 +331,30 @@ TEST(GDGridMouse, AFlatButtonIsRaisedWhileThePointerIsOnIt)
     plat::test::MoveMouse(on);
     EXPECT_EQ(g->GetHoverCell().X, -1);
 }
+
+TEST(GDGridMouse, ClicksAndDoubleClicksNameTheirCellsAndPlaces)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* g = f.grid;
+    g->SetRowMoving(false);
+    g->SetFocus();
+    f.Painted();
+    std::vector<String> log;
+    g->OnClickCell = [&](TObject*, Integer colDown, Integer rowDown, Integer colUp, Integer rowUp,
+                         TgdClickPosition down, TgdClickPosition up) {
+        log.push_back(Format("click %d,%d %d > %d,%d %d", {colDown, rowDown, Integer(down), colUp, rowUp, Integer(up)}));
+    };
+    g->OnDblClickCell = [&](TObject*, Integer col, Integer row, TgdClickPosition pos) {
+        log.push_back(Format("double %d,%d %d", {col, row, Integer(pos)}));
+    };
+    // Columns 3 and 2 swapped: the events name data columns.
+    g->SetDisplayCol(3, 2);
+    f.Painted();
+    plat::test::Click(g, CellPoint(g, 2, 2));
+    plat::test::Advance(1000);
+    plat::test::DragMouse(OnScreen(g, CellPoint(g, 1, 3)), OnScreen(g, CellPoint(g, 0, 3)));
+    plat::test::Advance(1000);
+    plat::test::DoubleClick(g, CellPoint(g, 0, 4));
+    EXPECT_EQ(log, (std::vector<String>{"click 3,2 3 > 3,2 3", "click 1,3 3 > 0,3 1", "click 0,4 1 > 0,4 1",
+                                        "double 0,4 1"}));
+}
