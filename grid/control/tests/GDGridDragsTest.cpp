@@ -455,3 +455,39 @@ TEST(GDGridDrags, AutoScrollCarriesColumnAndRangeSelections)
     plat::test::MouseUp(OnScreen(g, {cell.Left + 10, g->GetClientHeight() + 10}));
     EXPECT_EQ(g->GetMouseStatus(), msNone);
 }
+
+TEST(GDGridDrags, MovingAColumnByItsHeading)
+{
+    GridOnForm f(500, 200);
+    TgdGrid* g = f.grid;
+    g->SetCols(6);
+    for (Integer c = 1; c <= 6; ++c)
+        g->GetCol(Variant(c))->SetHeading(std::to_string(c));
+    g->SetFocus();
+    f.Painted();
+    std::vector<String> moves;
+    g->OnColMoved = [&](TObject*, Integer to, Integer count, bool) { moves.push_back(Format("%d %d", {to, count})); };
+    auto headingPoint = [&](Integer col) {
+        TRect r = g->CellRect(col, 0);
+        return OnScreen(g, {r.Left + r.Width() / 2, r.Top + r.Height() / 2});
+    };
+    plat::test::Click(g, g->ScreenToClient(headingPoint(2)));
+    ASSERT_TRUE(g->GetColSelection().IsSelected(2));
+    plat::test::Advance(1000);
+    // A press on the selected column starts a move; the drop right of column 5 puts it there.
+    plat::test::MouseDown(headingPoint(2));
+    EXPECT_EQ(g->GetMouseStatus(), msColMoving);
+    plat::test::MoveMouse(headingPoint(5));
+    EXPECT_EQ(g->GetMoveTo(), 5);
+    plat::test::MouseUp(headingPoint(5));
+    EXPECT_EQ(moves, std::vector<String>{"5 1"});
+    std::vector<String> order;
+    for (Integer d = 1; d <= 6; ++d)
+        order.push_back(g->GetCol(Variant(g->DataColAt(d)))->GetHeading());
+    EXPECT_EQ(order, (std::vector<String>{"1", "3", "4", "5", "2", "6"}));
+    EXPECT_EQ(g->GetCurrentDisplayCol(), 5);
+    EXPECT_EQ(g->GetCurrentDataCol(), 2);
+    EXPECT_EQ(g->GetSelectionKind(), 1);
+    EXPECT_TRUE(g->GetColSelection().IsSelected(5));
+    EXPECT_EQ(g->GetMouseStatus(), msNone);
+}
