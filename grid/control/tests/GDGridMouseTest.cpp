@@ -358,3 +358,22 @@ TEST(GDGridMouse, ClicksAndDoubleClicksNameTheirCellsAndPlaces)
     EXPECT_EQ(log, (std::vector<String>{"click 3,2 3 > 3,2 3", "click 1,3 3 > 0,3 1", "click 0,4 1 > 0,4 1",
                                         "double 0,4 1"}));
 }
+
+TEST(GDGridMouse, ThePointerTakesTheCursorOfItsPlaceUnlessTheApplicationSetsOne)
+{
+    GridOnForm f(400, 200);
+    TgdGrid* g = f.grid;
+    f.Painted();
+    auto cursorOver = [&](TPoint client) {
+        plat::test::MoveMouse(OnScreen(g, client));
+        SendMessage(g->GetHandle(), WM_SETCURSOR, WPARAM(g->GetHandle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return ::GetCursor();
+    };
+    EXPECT_EQ(cursorOver(CellPoint(g, 0, 2)), Screen->GetCursors(crGdHorArrowRight));
+    EXPECT_EQ(cursorOver(CellPoint(g, 2, 0)), Screen->GetCursors(crGdVertArrowDown));
+    EXPECT_EQ(cursorOver({g->CellRect(2, 0).Right - 1, 5}), Screen->GetCursors(crHSplit));
+    // An application-wide cursor wins.
+    Screen->SetCursor(crHourGlass);
+    EXPECT_EQ(cursorOver(CellPoint(g, 0, 3)), Screen->GetCursors(crHourGlass));
+    Screen->SetCursor(crDefault);
+}
