@@ -705,7 +705,6 @@ public:
     bool StartSizingAt(Integer x, Integer y, Integer col, Integer row);
     void EndColSizing(bool apply, Integer x);
     void EndRowSizing(bool apply, Integer y);
-    Integer GetSizeLine() const { return sizeLine_; }
     void StartRowMove(Integer displayRow);
     void StartColMove(Integer displayCol);
     void InvertRowDropMark();
@@ -1334,10 +1333,9 @@ private:
     void ExtendDragTo(bool rows, Integer line);
     void AutoScrollStep(bool rows, bool forward);
     TGridCoord mouseDownCell_{-1, -1}, mouseUpCell_{-1, -1};
-    bool dblClickHandled_ = false, mouseDownInGrid_ = false, inMouseMove_ = false;
+    bool dblClickHandled_ = false, mouseDownInGrid_ = false;
     void ForgetHover();
     TGridCoord hoverCell_{-1, -1};
-    TgdSpinButton hoverPart_ = sbtNone;
     TGridCoord buttonDownCell_{-1, -1};
     TgdSpinButton buttonDownPart_ = sbtNone, buttonPressPart_ = sbtNone;
     bool buttonPressed_ = false, spinFirstStep_ = false;
@@ -1350,8 +1348,7 @@ private:
     Integer designRowBarWidth_ = -1, designHeadingHeight_ = -1, designDefaultColWidth_ = -1,
             designDefaultRowHeight_ = -1;
     Integer moveTo_ = 0, moveFrom_ = 0;
-    bool colMoveMarkShown_ = false, rowMoveMarkShown_ = false, colDropAfterLast_ = false, rowDropAfterLast_ = false;
-    bool dragInside_ = false;
+    bool colMoveMarkShown_ = false, rowMoveMarkShown_ = false;
     Integer selectDragCol_ = 0, selectDragRow_ = 0;
     bool keyNavigation_ = false, refocusEditorOnKeyUp_ = false;
     String comboSearchText_;

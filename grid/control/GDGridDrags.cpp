@@ -299,7 +299,6 @@ void TgdBaseGrid::StartColMove(Integer displayCol) { StartMove(false, displayCol
 
 void TgdBaseGrid::StartMove(bool rows, Integer line)
 {
-    (rows ? rowDropAfterLast_ : colDropAfterLast_) = false;
     ::SetCursor(Screen->GetCursors(crDrag));
     Update();
     SetMouseStatus(rows ? msRowMoving : msColMoving);
@@ -355,11 +354,6 @@ void TgdBaseGrid::DragMove(Integer x, Integer y)
             return;
     } else {
         target = IntMin(IntMax(target, FindFirstScrollCol()), FindLastCol(false, false));
-    }
-    Integer last = rows ? GetRows() : GetCols();
-    if (target == last && target != moveFrom_) {
-        TRect r = rows ? CellRect(0, target) : CellRect(target, 0);
-        (rows ? rowDropAfterLast_ : colDropAfterLast_) = rows ? y > r.Top : x > r.Left;
     }
     bool shown = rows ? rowMoveMarkShown_ : colMoveMarkShown_;
     if (target != moveTo_) {
@@ -459,7 +453,6 @@ void TgdBaseGrid::ExtendSelectionTo(Integer displayRow) { ExtendLineDrag(true, d
 
 void TgdBaseGrid::DragRows(Integer x, Integer y)
 {
-    dragInside_ = x >= 0 && x < GetClientWidth() && y >= GetFixedHeight() && y < GetClientHeight();
     TGridCoord cell = ClampedCell(x, y);
     Integer row = IntMin(cell.Y, GetRows()), col = cell.X;
     if (GetAutoScrollRows(x, y, row, col))

@@ -438,7 +438,6 @@ void TgdBaseGrid::ForgetHover()
         return;
     InvalidateCell(hoverCell_.X, hoverCell_.Y);
     hoverCell_ = {-1, -1};
-    hoverPart_ = sbtNone;
 }
 
 void TgdBaseGrid::TrackHover(Integer x, Integer y)
@@ -467,7 +466,6 @@ void TgdBaseGrid::TrackHover(Integer x, Integer y)
     if ((!flatButtons_ || spin) && (IsCurrentCell(cell.X, cell.Y) || inactiveButtonState_ == ibsBackGround))
         return;
     hoverCell_ = cell;
-    hoverPart_ = part;
     InvalidateCell(cell.X, cell.Y);
 }
 
@@ -498,7 +496,6 @@ bool TgdBaseGrid::IsPressedButtonCell(Integer displayCol, Integer displayRow) co
 void TgdBaseGrid::MouseMove(TShiftState Shift, Integer X, Integer Y)
 {
     if (!IsDesigning() || mouseStatus_ != msNone) {
-        TgdFlagScope moving(inMouseMove_);
         if (Shift.Contains(ssLeft) && !dblClickHandled_) {
             switch (mouseStatus_) {
             case msRowSelect: DragRows(X, Y); break;
