@@ -491,3 +491,31 @@ TEST(GDGridDrags, MovingAColumnByItsHeading)
     EXPECT_TRUE(g->GetColSelection().IsSelected(5));
     EXPECT_EQ(g->GetMouseStatus(), msNone);
 }
+
+TEST(GDGridDrags, InAListBoxTheSelectedRowFollowsADrag)
+{
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        GridOnForm f(400, 300);
+        TgdGrid* g = f.grid;
+        g->SetRows(10);
+        g->SetGridMode(gmListBox);
+        g->SetRowSelectMode(rsSingle);
+        g->SetFocus();
+        f.Painted();
+        TRect cell = g->CellRect(2, 2);
+        plat::test::MouseDown(OnScreen(g, {cell.Left + 10, cell.Top + 3}));
+        EXPECT_EQ(g->GetMouseStatus(), msRowSelect);
+        plat::test::MoveMouse(OnScreen(g, RowBarPoint(g, 6)));
+        EXPECT_EQ(SelectedRows(g), std::vector<Integer>{6});
+        EXPECT_EQ(g->GetCurrentDataRow(), 6);
+        plat::test::MoveMouse(OnScreen(g, RowBarPoint(g, 4)));
+        EXPECT_EQ(SelectedRows(g), std::vector<Integer>{4});
+        if (cancel)
+            plat::test::PressKey(VK_ESCAPE);
+        plat::test::MouseUp(OnScreen(g, RowBarPoint(g, 4)));
+        // A list box keeps its one row, cancelled or not.
+        EXPECT_EQ(SelectedRows(g), std::vector<Integer>{4});
+        EXPECT_EQ(g->GetCurrentDataRow(), 4);
+    }
+}
