@@ -13,8 +13,10 @@
 // messages), GDGridLevels (per-row and per-cell settings, positions), GDGridValues (cell
 // values, check states, modes, moving the current cell), GDGridPaint (the paint pipeline,
 // grid lines, row bar, locks), GDGridCells (effective attributes and cell painting),
-// GDGridHost (the rest of what the property model asks of the grid), GDCustomGrid (the
-// plain grid, its events and the combo grid) and GDGridPublish (the published properties).
+// GDGridHost (the rest of what the property model asks of the grid), GDGridStreaming (the
+// grid's own stream values and its layouts), GDGridAssign (taking over another grid,
+// resetting settings), GDCustomGrid (the plain grid, its events and the combo grid) and
+// GDGridPublish (the published properties).
 #pragma once
 
 #include "grid/base/GDButtons.h"
@@ -1157,11 +1159,66 @@ public:
     void ResetRowProps(TgdPropIdSet ids) override;
     void ResetCellProps(TgdPropIdSet ids) override;
     void AssignProperties(GridHost* source, TgdPropKinds kinds, bool withData) override;
-    // Takes the other grid's cell property set; both cell indexes are rebuilt.
-    virtual void AssignCellProperties(TgdBaseGrid* source);
     void WriteData(TStream* stream) override;
     void ReadData(TStream* stream) override;
     bool IsRowsStored() const override { return true; }
+
+    // ==== streaming and layouts (GDGridStreaming) ======================================================
+    // Layouts: the kinds of settings chosen (and the cell values when asked) written to a
+    // stream, a file or a registry value, with the properties a load resets first.
+    void SaveToStream(TStream* stream, TgdPropKinds kinds, bool saveData, TgdPropIdSet resetProps);
+    void SaveAllToStream(TStream* stream, bool saveData);
+    void SaveToFile(const String& fileName, TgdPropKinds kinds, bool saveData, TgdPropIdSet resetProps);
+    // Key: a registry path beginning with a root key name. With a file name the layout
+    // goes to that file and the value holds its full name; else the value holds the bytes.
+    void SaveToRegistry(const String& key, const String& valueName, bool saveData, TgdPropIdSet resetProps,
+                        TgdPropKinds kinds, const String& fileName);
+    void SaveAllToRegistry(const String& key, const String& valueName, bool saveData, const String& fileName);
+    // Mode 1 applies the layout by position (its column count taken), 0 by field name
+    // (the grid's columns kept, values following their columns).
+    void LoadFromStream(TStream* stream, Byte mode = 1);
+    void LoadFromFile(const String& fileName, Byte mode = 1);
+    // False when the key or value is missing or holds no layout.
+    bool LoadFromRegistry(const String& key, const String& valueName, Byte mode = 1);
+    // Whether the grid writes its own column, row and cell settings and values (not
+    // while a layout stream writes the grid itself).
+    bool CanStreamProps() const { return propStreamingLock_ == 0; }
+    virtual bool IsColsStored() const { return true; }
+    // While the grid is written: the collections of its non-default columns, its moved or
+    // non-default rows and its cells with settings; emptied when an ancestor grid holds
+    // the same. True when there is something to write.
+    virtual bool PrepareColProperties(TPersistent* ancestor);
+    virtual bool PrepareRowProperties(TPersistent* ancestor);
+    virtual bool PrepareCellProperties(TPersistent* ancestor);
+    // The rows a stream holds: those with settings or selected, and of the moved ones only as many as
+    // moving them one after the other in display order needs to give the grid's order.
+    TgdPropCollection* CreateRowCollection(bool withItems) override;
+    // The heading alignment of older forms: left is the default alignment.
+    void SetHeadingAlignment(TAlignment value);
+
+    // ==== assigning and resetting (GDGridAssign) ======================================================
+    // From another grid: its design state (unless this grid is designed) and everything
+    // with the values; any other source raises the framework's assignment error.
+    void Assign(TPersistent* Source) override;
+    virtual void AssignGridProperties(TgdBaseGrid* source, const String& excluded);
+    virtual void AssignColProperties(TgdBaseGrid* source);
+    virtual void AssignRowProperties(TgdBaseGrid* source);
+    virtual void AssignChangedRows(TgdBaseGrid* source);
+    // Takes the other grid's cell property set; both cell indexes are rebuilt.
+    virtual void AssignCellProperties(TgdBaseGrid* source);
+    virtual void AssignStoredData(TgdBaseGrid* source);
+    // The values alone; the store grows to the source's counts when they are larger.
+    virtual void AssignCellData(TgdBaseGrid* source);
+    // The selections of the kinds given; true when one differed.
+    virtual bool AssignSelections(TgdBaseGrid* source, TgdPropKinds kinds);
+    virtual bool AssignColSelection(TgdBaseGrid* source);
+    virtual bool AssignRowSelection(TgdBaseGrid* source);
+    virtual bool AssignRangeSelection(TgdBaseGrid* source);
+    // The settings of a new grid of the grid's class for every kind.
+    virtual void RestoreDefaults();
+    // The named properties back to their defaults on every column, row and cell.
+    void ResetAllProps(TgdPropIdSet ids);
+    bool IsAssigning() const { return assigning_; }
 
 protected:
     // Run by the constructor; a derived class whose factories make other classes runs
@@ -1177,6 +1234,7 @@ protected:
     void Dispatch(TMessage& Message) override;
     void ChangeScale(Integer M, Integer D) override;
     void Loaded() override;
+    void DefineProperties(TFiler* Filer) override;
     void TopLeftMoved(const TGridCoord& oldTopLeft) override;
     void TopLeftChanged() override;
     void ScrollDataInfo(Integer DX, Integer DY, const GridMetrics& Metrics) override;
@@ -1393,6 +1451,12 @@ private:
     std::unique_ptr<TgdCombo> gridCombo_;
     TgdDropDownForm* dropDownForm_ = nullptr;
     std::unique_ptr<TgdIntegerList> columnMap_;
+    // Streaming: the collections prepared for writing, the cell collection read from a
+    // form (kept until Loaded).
+    std::unique_ptr<TgdColCollection> preparedCols_;
+    std::unique_ptr<TgdPropCollection> preparedRows_;
+    std::unique_ptr<TgdCellCollection> preparedCells_, readCells_;
+    bool assigning_ = false;
     std::unique_ptr<TFont> workFont_;
     std::unique_ptr<TgdXMLExport> xmlExport_;
     TgdCustomGridReport* gridReport_ = nullptr;

@@ -1,6 +1,6 @@
 // The rest of what the column, row and cell property objects, the combos and the layout
 // stream ask of the grid: streaming and design state, the grid's combo and drop-down
-// form, date/time definition links, and resetting and taking over kinds of settings.
+// form and date/time definition links.
 #include "grid/control/GDGrid.h"
 #include "grid/control/GDGridImpl.h"
 
@@ -11,6 +11,7 @@
 #include "grid/base/GDRows.h"
 #include "grid/base/GDStorage.h"
 
+#include "platform/core/Stream.h"
 #include "platform/rtti/Filer.h"
 
 // ---- design state and streaming ------------------------------------------------------------------
@@ -47,7 +48,36 @@ void TgdBaseGrid::LockPropStreaming(bool release)
 
 void TgdBaseGrid::WriteTo(TStream* stream) { WriteComponent(stream, this); }
 
-void TgdBaseGrid::ReadFrom(TStream* stream) { ReadComponent(stream, this); }
+void TgdBaseGrid::ReadFrom(TStream* stream)
+{
+    // The stream names the grid it was written from; this grid keeps its own name, so
+    // the header is read here and the name written anew before the component is read.
+    TMemoryStream original;
+    original.CopyFrom(stream, stream->GetSize() - stream->GetPosition());
+    original.SetPosition(0);
+    Int64 nameStart = 0, bodyStart = 0;
+    {
+        TReader header(&original);
+        header.ReadSignature();
+        TFilerFlags flags;
+        Integer childPos = 0;
+        header.ReadPrefix(flags, childPos);
+        header.ReadStr();
+        nameStart = header.GetPosition();
+        header.ReadStr();
+        bodyStart = header.GetPosition();
+    }
+    TMemoryStream renamed;
+    renamed.WriteBuffer(original.Memory(), Integer(nameStart));
+    {
+        TWriter writer(&renamed);
+        writer.WriteStr(GetName());
+    }
+    const Byte* bytes = static_cast<const Byte*>(original.Memory());
+    renamed.WriteBuffer(bytes + bodyStart, Integer(original.GetSize() - bodyStart));
+    renamed.SetPosition(0);
+    ReadComponent(&renamed, this);
+}
 
 TgdIntegerList& TgdBaseGrid::NeedColumnMap()
 {
@@ -74,94 +104,6 @@ void TgdBaseGrid::ReadData(TStream* stream)
 {
     SetStoreData(true);
     store_->LoadFromStream(stream, columnMap_.get());
-}
-
-// ---- resetting and taking over settings ----------------------------------------------------------
-
-void TgdBaseGrid::ResetColProps(TgdPropIdSet ids)
-{
-    TgdDrawLockScope lock(this);
-    for (Integer c = 1; c <= GetCols(); ++c)
-        gridCols_->GetCol(c)->ResetProps(ids);
-    Invalidate();
-}
-
-void TgdBaseGrid::ResetRowProps(TgdPropIdSet ids)
-{
-    TgdDrawLockScope lock(this);
-    for (Integer r = 1; r <= GetRows(); ++r) {
-        if (TgdRow* row = gridRows_->GetRow(r)) {
-            row->ResetProps(ids);
-            gridRows_->FreeIfDefault(r);
-        }
-    }
-    Invalidate();
-}
-
-void TgdBaseGrid::ResetCellProps(TgdPropIdSet ids)
-{
-    cellProps_->ResetProps(ids, true);
-    ClearCellElementCache();
-}
-
-void TgdBaseGrid::ResetProperties(TgdPropKinds kinds)
-{
-    std::unique_ptr<GridHost> fresh(CreateScratchGrid());
-    AssignProperties(fresh.get(), kinds, false);
-}
-
-void TgdBaseGrid::AssignProperties(GridHost* source, TgdPropKinds kinds, bool withData)
-{
-    auto* from = dynamic_cast<TgdBaseGrid*>(source);
-    if (!from || from == this)
-        return;
-    SetUpdating(true);
-    try {
-        if (kinds.Contains(pkGrid))
-            CopyPublishedProps(this, from,
-                               "Name;Tag;Left;Top;Width;Height;Align;Anchors;Visible;Enabled;TabOrder;TabStop;"
-                               "Cols;Rows;Version;PopupMenu;Action;Caption");
-        if (kinds.Contains(pkCols)) {
-            SetCols(from->GetCols());
-            SetDefaultColWidth(from->GetDefaultColWidth());
-            for (Integer c = 1; c <= GetCols(); ++c)
-                gridCols_->GetCol(c)->Assign(from->gridCols_->GetCol(c));
-        }
-        if (kinds.Contains(pkRows)) {
-            SetRows(from->GetRows());
-            for (Integer r = 1; r <= GetRows(); ++r) {
-                TgdRow* theirs = from->gridRows_->GetRow(r);
-                if (theirs) {
-                    gridRows_->NeedRow(r)->Assign(theirs);
-                } else if (TgdRow* mine = gridRows_->GetRow(r)) {
-                    mine->ResetProps(AllPropIds());
-                    gridRows_->FreeIfDefault(r);
-                }
-            }
-        }
-        if (kinds.Contains(pkCells))
-            AssignCellProperties(from);
-        if (withData) {
-            SetStoreData(from->GetStoreData());
-            if (store_)
-                store_->Assign(from->store_.get());
-        } else {
-            CheckStoredData(0, 0);
-        }
-    } catch (...) {
-        SetUpdating(false);
-        throw;
-    }
-    SetUpdating(false);
-}
-
-void TgdBaseGrid::AssignCellProperties(TgdBaseGrid* source)
-{
-    cellProps_->Assign(*source->cellProps_);
-    // The copied elements are this grid's now: both cell indexes follow them.
-    RebuildCellIndexes();
-    fontKeepingCells_.Assign(source->fontKeepingCells_);
-    Invalidate();
 }
 
 // ---- the grid's combo and drop-down form -----------------------------------------------------------

@@ -3,6 +3,9 @@
 
 #include "grid/control/GDGrid.h"
 
+// The default column width and row height a new grid is made with.
+constexpr Integer gdCreationColWidth = 64, gdCreationRowHeight = 14;
+
 // Bits of the actions a grid postpones while it is updating.
 enum : Byte { gdDeferCheckTopLeft = 1, gdDeferTopLeftChanged = 2 };
 

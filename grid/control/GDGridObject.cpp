@@ -24,10 +24,12 @@ TgdBaseGrid::TgdBaseGrid(TComponent* AOwner)
     : TCustomGrid_gd(AOwner), loadingValue_(std::make_unique<Variant>())
 {
     // The layout defaults the model objects are made with.
-    TCustomGrid_gd::SetDefaultRowHeight(14);
-    TCustomGrid_gd::SetDefaultColWidth(64);
+    TCustomGrid_gd::SetDefaultRowHeight(gdCreationRowHeight);
+    TCustomGrid_gd::SetDefaultColWidth(gdCreationColWidth);
     SetOptions({});
     SetGridLineWidth(0);
+    // Columns and rows stream their own sizes.
+    SetSaveCellExtents(false);
     // The grid runs its own scroll bars.
     TCustomGrid_gd::SetScrollBars(ssNone);
     SetColCount(GetDefaultCols() + 1);
@@ -159,16 +161,6 @@ void TgdBaseGrid::CreateWnd()
     editorSelectMode_ = 0;
     UpdateEditor();
     UpdateScrollBars();
-}
-
-void TgdBaseGrid::Loaded()
-{
-    TCustomGrid_gd::Loaded();
-    Invalidate();
-    Byte deferred = deferredActions_;
-    deferredActions_ = 0;
-    if (deferred & gdDeferCheckTopLeft)
-        CheckTopLeft(false);
 }
 
 String TgdBaseGrid::GetVersion() const { return "2.20.24"; }

@@ -343,7 +343,25 @@ public:
     void LockPropStreaming(bool release) override { PropStreamingLock += release ? -1 : 1; }
     void WriteTo(TStream* stream) override { stream->WriteBuffer(&PropStreamingLock, sizeof(Integer)); }
     void ReadFrom(TStream* stream) override { stream->ReadBuffer(&GridBlobRead, sizeof(Integer)); }
-    void ResetProperties(TgdPropKinds kinds) override { Add("ResetProperties", kinds.Mask()); }
+    // The kinds back to the settings of a fresh grid of the same shape.
+    void ResetProperties(TgdPropKinds kinds) override
+    {
+        Add("ResetProperties", kinds.Mask());
+        // Quietly: what the columns report on the way is not logged.
+        size_t logged = Log.size();
+        if (kinds.Contains(pkCols))
+            for (Integer c = 1; c <= Cols; ++c)
+                Col(c)->ResetProps(AllPropIds());
+        if (kinds.Contains(pkRows))
+            for (Integer r = 1; r <= Rows; ++r)
+                if (TgdRow* row = GridRowsList->GetRow(r)) {
+                    row->ResetProps(AllPropIds());
+                    GridRowsList->FreeIfDefault(r);
+                }
+        if (kinds.Contains(pkCells))
+            CellProps->ResetProps(AllPropIds(), true);
+        Log.resize(logged);
+    }
     void ResetColProps(TgdPropIdSet ids) override
     {
         Add("ResetColProps", ids.Mask());

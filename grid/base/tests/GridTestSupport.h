@@ -4,6 +4,9 @@
 
 #include "grid/base/Grids_gd.h"
 
+#include "platform/core/Stream.h"
+#include "platform/rtti/Filer.h"
+#include "platform/rtti/ObjectText.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
 
@@ -125,6 +128,29 @@ inline bool PendingIs(TWinControl* control, std::initializer_list<TRect> rects)
     DeleteObject(pending);
     DeleteObject(expected);
     return same;
+}
+
+// A component as the text form of its stream (line breaks without CR), and a text form
+// read into a component.
+inline String ToText(TComponent* c)
+{
+    TMemoryStream binary;
+    WriteComponent(&binary, c);
+    binary.SetPosition(0);
+    TStringStream text("");
+    ObjectBinaryToText(&binary, &text);
+    String s = text.DataString();
+    std::erase(s, '\r');
+    return s;
+}
+
+inline void FromText(const String& text, TComponent* into)
+{
+    TStringStream source(text);
+    TMemoryStream binary;
+    ObjectTextToBinary(&source, &binary);
+    binary.SetPosition(0);
+    ReadComponent(&binary, into);
 }
 
 } // namespace gridtest

@@ -348,27 +348,6 @@ TEST(GridModel, MovingColumnsAndRowsCarriesSizesAndTheCurrentCell)
 
 // ---- streaming -------------------------------------------------------------------------
 
-String ToText(TComponent* c)
-{
-    TMemoryStream binary;
-    WriteComponent(&binary, c);
-    binary.SetPosition(0);
-    TStringStream text("");
-    ObjectBinaryToText(&binary, &text);
-    String s = text.DataString();
-    std::erase(s, '\r');
-    return s;
-}
-
-void FromText(const String& text, TComponent* into)
-{
-    TStringStream source(text);
-    TMemoryStream binary;
-    ObjectTextToBinary(&source, &binary);
-    binary.SetPosition(0);
-    ReadComponent(&binary, into);
-}
-
 TEST(GridModel, SizeListsStreamAndReadBackWhateverTheirLength)
 {
     plat::test::PlatformScope platform;

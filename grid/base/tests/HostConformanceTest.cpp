@@ -1,6 +1,8 @@
-// The property objects' host-independent behaviour on the recording fake.
+// The property objects' host-independent behaviour and the layout round trips on the
+// recording fake.
 #include "grid/base/tests/FakeGridHost.h"
 #include "grid/base/tests/HostConformance.h"
+#include "grid/base/tests/LayoutConformance.h"
 
 namespace {
 
@@ -13,3 +15,4 @@ struct FakeHarness {
 } // namespace
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Fake, HostConformance, FakeHarness);
+INSTANTIATE_TYPED_TEST_SUITE_P(Fake, LayoutConformance, FakeHarness);

@@ -1,8 +1,9 @@
-// The property objects' host-independent behaviour, checked on the fake in the grid
-// library's tests, here on the real grid.
+// The property objects' host-independent behaviour and the layout round trips, checked
+// on the fake in the grid library's tests, here on the real grid.
 #include "GridControlTestSupport.h"
 
 #include "grid/base/tests/HostConformance.h"
+#include "grid/base/tests/LayoutConformance.h"
 
 namespace {
 
@@ -29,3 +30,4 @@ struct RealHarness {
 } // namespace
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Real, HostConformance, RealHarness);
+INSTANTIATE_TYPED_TEST_SUITE_P(Real, LayoutConformance, RealHarness);

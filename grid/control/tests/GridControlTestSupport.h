@@ -43,6 +43,14 @@ struct GridOnForm {
         }
     }
     void Painted() { plat::test::RunUntilIdle(); }
+    // Another grid on the same form (a second form would end this test's platform).
+    TgdGrid* AddGrid(const String& name = "")
+    {
+        auto* another = new TgdGrid(form);
+        another->SetName(name);
+        another->SetParent(form);
+        return another;
+    }
     plat::test::Picture Snap()
     {
         plat::test::RunUntilIdle();

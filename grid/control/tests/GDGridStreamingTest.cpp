@@ -1,0 +1,277 @@
+// The grid in its own component stream (what it writes besides its published settings,
+// the values of older forms it still reads) and its layouts in streams, files and the
+// registry.
+#include "GridControlTestSupport.h"
+
+#include "grid/base/GDColumns.h"
+#include "grid/base/GDRows.h"
+#include "grid/base/GDStorage.h"
+
+#include "platform/core/FileUtils.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Variant.h"
+#include "platform/rtti/Filer.h"
+#include "platform/testmain/TempDir.h"
+#include "platform/testmain/TempRegistry.h"
+
+#include <gtest/gtest.h>
+
+using namespace gctest;
+using gridtest::FromText;
+using gridtest::ToText;
+
+namespace {
+
+bool Writes(const String& text, const char* name) { return text.find(String("\n  ") + name + " =") != String::npos; }
+
+// Every top-level value name of the grid's stream that is not a published property.
+const char* const gridOwnValues[] = {"ColProperties", "RowProperties", "CellProperties", "Data", "ImageListIds"};
+
+// A grid shaped and filled so that every kind of setting differs from a new grid's.
+void Shape(TgdGrid* grid)
+{
+    grid->SetCols(6);
+    grid->SetRows(5);
+    grid->SetColor(clYellow);
+    grid->SetHeadingColor(clAqua);
+    grid->SetFixedColCount(1);
+    grid->SetGridMode(gmBrowse);
+    grid->SetStoreData(true);
+    const char* fields[] = {"Code", "Name", "Qty", "Price", "Total", "Note"};
+    for (Integer c = 1; c <= 6; ++c) {
+        grid->GetCol(c)->SetFieldName(fields[c - 1]);
+        for (Integer r = 1; r <= 5; ++r)
+            grid->WriteCellValue(c, r, Variant(Format("%s%d", {String(fields[c - 1]), r})));
+    }
+    grid->GetCol(2)->SetWidth(120);
+    grid->GetCol(5)->SetVisible(false);
+    grid->SetDisplayCol(4, 1);
+    grid->SetRowDisplayRow(5, 2);
+    grid->SetRowColor(3, clRed);
+    grid->SetCellColor(2, 4, clBlue);
+    grid->SetRowSelected(2, true);
+    grid->SetRowSelected(4, true);
+}
+
+// What a grid shows of the shaped settings, as text, column and row order included.
+std::vector<String> Observed(TgdGrid* grid)
+{
+    std::vector<String> seen = {
+        Format("Color %d HeadingColor %d Fixed %d Mode %d", {Integer(grid->GetColor()),
+                                                            Integer(grid->GetHeadingColor()),
+                                                            grid->GetFixedColCount(), Integer(grid->GetGridMode())}),
+        Format("Cols %d Rows %d", {grid->GetCols(), grid->GetRows()})};
+    for (Integer display = 1; display <= grid->GetCols(); ++display) {
+        Integer dataCol = grid->DataColAt(display);
+        TgdCol* col = grid->GetCol(dataCol);
+        seen.push_back(Format("display %d: col %d %s width %d shown %d", {display, dataCol, col->GetFieldName(),
+                                                                          col->GetWidth(),
+                                                                          grid->GetColWidths(display)}));
+    }
+    for (Integer display = 1; display <= grid->GetRows(); ++display) {
+        Integer dataRow = grid->DataRowAt(display);
+        seen.push_back(Format("row display %d: data %d colour %d selected %d", {display, dataRow,
+                                                                                Integer(grid->GetRowColor(dataRow)),
+                                                                                Integer(grid->GetRowSelected(dataRow))}));
+    }
+    for (Integer r = 1; r <= grid->GetRows(); ++r)
+        for (Integer c = 1; c <= grid->GetCols(); ++c)
+            seen.push_back(Format("cell %d,%d %s colour %d", {c, r, VarToStr(grid->ReadCellValue(c, r)),
+                                                               Integer(grid->GetCellColor(c, r))}));
+    return seen;
+}
+
+void ExpectLayoutStateReleased(TgdGrid* grid)
+{
+    EXPECT_EQ(grid->GetUpdateCount(), 0);
+    EXPECT_FALSE(grid->IsLoadingLayout());
+    EXPECT_TRUE(grid->GetLoadMode());
+    EXPECT_TRUE(grid->GetLoadPropIds().Empty());
+    EXPECT_TRUE(grid->CanStreamProps());
+}
+
+} // namespace
+
+TEST(GDGridStreaming, ADefaultGridWritesNoneOfItsOwnValues)
+{
+    GridOnForm form;
+    String text = ToText(form.grid);
+    for (const char* name : gridOwnValues)
+        EXPECT_FALSE(Writes(text, name)) << name << "\n" << text;
+
+    // One moved row is one row item, naming where it came from and where it is shown.
+    form.grid->SetRowDisplayRow(3, 1);
+    text = ToText(form.grid);
+    EXPECT_NE(text.find("RowProperties = <\n    item\n      DataRow = 3\n      DisplayRow = 1\n    end>\n"),
+              String::npos)
+        << text;
+    for (const char* name : {"ColProperties", "CellProperties", "Data"})
+        EXPECT_FALSE(Writes(text, name)) << name;
+}
+
+TEST(GDGridStreaming, AFormStreamCarriesTheGridsSettingsAndValues)
+{
+    GridOnForm form;
+    Shape(form.grid);
+    form.grid->GetImageListIds()->SetCommaText("Glyphs,Photos");
+    String text = ToText(form.grid);
+    for (const char* name : gridOwnValues)
+        EXPECT_TRUE(Writes(text, name)) << name << "\n" << text;
+
+    // The stream names its grid Grid1.
+    form.grid->SetName("Source");
+    TgdGrid* other = form.AddGrid();
+    FromText(text, other);
+    EXPECT_EQ(Observed(other), Observed(form.grid));
+    EXPECT_EQ(other->GetImageListIds()->GetCommaText(), "Glyphs,Photos");
+}
+
+TEST(GDGridStreaming, ValuesOfOlderFormsAreRead)
+{
+    const struct { const char* values; TgdGridMode mode; TgdHorzAlignment heading; } cases[] = {
+        {"EditMode = emBrowse\n  HeadingAlignment = taLeftJustify", gmBrowse, htaDefault},
+        {"EditMode = emNone\n  HeadingAlignment = taRightJustify", gmListBox, htaRight},
+        {"EditMode = emEditInsert\n  HeadingAlignment = taCenter", gmEditInsert, htaCenter},
+        {"EditMode = emEdit\n  HeadingAlignment = taSomethingElse", gmEdit, htaDefault},
+    };
+    GridOnForm form;
+    for (const auto& c : cases) {
+        TgdGrid* grid = form.AddGrid();
+        grid->SetGridMode(gmListBox == c.mode ? gmEdit : gmListBox);
+        grid->SetHeadingHorzAlignment(htaCenter == c.heading ? htaRight : htaCenter);
+        FromText(String("object Old: TgdGrid\n  ") + c.values + "\nend\n", grid);
+        EXPECT_EQ(grid->GetGridMode(), c.mode) << c.values;
+        EXPECT_EQ(grid->GetHeadingHorzAlignment(), c.heading) << c.values;
+        delete grid;
+    }
+    // A size list longer than the grid sets what the grid has and skips the rest.
+    FromText("object Grid1: TgdGrid\n  ColWidths = (\n    20\n    30\n    40\n    50\n    60\n    70\n    80)\n"
+             "  RowHeights = (\n    16\n    22)\n  Tag = 7\nend\n",
+             form.grid);
+    EXPECT_EQ(form.grid->GetColWidths(1), 30);
+    EXPECT_EQ(form.grid->GetColWidths(4), 60);
+    EXPECT_EQ(form.grid->GetRowHeights(1), 22);
+    EXPECT_EQ(form.grid->GetTag(), 7);
+}
+
+TEST(GDGridStreaming, ALayoutWithValuesReproducesTheGrid)
+{
+    GridOnForm form;
+    Shape(form.grid);
+    TMemoryStream stream;
+    form.grid->SaveAllToStream(&stream, true);
+    stream.SetPosition(0);
+    TgdGrid* fresh = form.AddGrid();
+    fresh->LoadFromStream(&stream);
+    EXPECT_EQ(Observed(fresh), Observed(form.grid));
+    ExpectLayoutStateReleased(fresh);
+}
+
+TEST(GDGridStreaming, LoadedByFieldNameValuesFollowTheirColumns)
+{
+    GridOnForm form;
+    Shape(form.grid);
+    TMemoryStream stream;
+    form.grid->SaveToStream(&stream, {pkCols}, true, AllPropIds());
+    stream.SetPosition(0);
+    // The target knows three of the fields, in another order, and one field of its own.
+    TgdGrid* target = form.AddGrid();
+    target->SetRows(5);
+    const char* fields[] = {"Price", "Code", "Extra", "Name"};
+    for (Integer c = 1; c <= 4; ++c)
+        target->GetCol(c)->SetFieldName(fields[c - 1]);
+    target->LoadFromStream(&stream, 0);
+    EXPECT_EQ(target->GetCols(), 4);
+    EXPECT_EQ(target->GetCol(4)->GetWidth(), 120);
+    for (Integer r = 1; r <= 5; ++r) {
+        EXPECT_EQ(VarToStr(target->ReadCellValue(1, r)), Format("Price%d", {r}));
+        EXPECT_EQ(VarToStr(target->ReadCellValue(2, r)), Format("Code%d", {r}));
+        EXPECT_TRUE(VarIsEmpty(target->ReadCellValue(3, r))) << r;
+        EXPECT_EQ(VarToStr(target->ReadCellValue(4, r)), Format("Name%d", {r}));
+    }
+    ExpectLayoutStateReleased(target);
+}
+
+TEST(GDGridStreaming, EveryKindTravelsAloneInALayout)
+{
+    GridOnForm form;
+    Shape(form.grid);
+    const struct { TgdPropKinds kinds; const char* shows; const char* keeps; } cases[] = {
+        {{pkGrid}, "Color 65535 HeadingColor 16776960 Fixed 1 Mode 3", "display 1: col 1"},
+        {{pkCols}, "display 1: col 4 Price width 64", "Color 65280"},
+        {{pkRows}, "row display 2: data 5", "display 1: col 1"},
+        {{pkCells}, "cell 2,4 Name4 colour 16711680", "row display 2: data 2"},
+    };
+    auto contains = [](const std::vector<String>& seen, const char* text) {
+        for (const String& s : seen)
+            if (s.find(text) != String::npos)
+                return true;
+        return false;
+    };
+    for (const auto& c : cases) {
+        TMemoryStream stream;
+        form.grid->SaveToStream(&stream, c.kinds, true, AllPropIds());
+        stream.SetPosition(0);
+        TgdGrid* fresh = form.AddGrid();
+        fresh->SetCols(6);
+        fresh->SetRows(5);
+        fresh->SetColor(clLime);
+        fresh->LoadFromStream(&stream);
+        std::vector<String> seen = Observed(fresh);
+        delete fresh;
+        EXPECT_TRUE(contains(seen, c.shows)) << c.shows << "\n" << ::testing::PrintToString(seen);
+        EXPECT_TRUE(contains(seen, c.keeps)) << c.keeps << "\n" << ::testing::PrintToString(seen);
+    }
+}
+
+TEST(GDGridStreaming, BrokenLayoutsRaiseAndReleaseTheGrid)
+{
+    GridOnForm form;
+    Shape(form.grid);
+    TMemoryStream full;
+    form.grid->SaveAllToStream(&full, true);
+    const Int64 cuts[] = {full.GetSize() / 4, full.GetSize() / 2, full.GetSize() - 3};
+    for (Int64 cut : cuts) {
+        TMemoryStream broken;
+        broken.WriteBuffer(full.Memory(), Integer(cut));
+        broken.SetPosition(0);
+        TgdGrid* target = form.AddGrid();
+        EXPECT_THROW(target->LoadFromStream(&broken, cut % 2 == 0 ? 1 : 0), Exception) << cut;
+        ExpectLayoutStateReleased(target);
+        delete target;
+    }
+    // Damaged bytes in the middle.
+    TMemoryStream damaged;
+    damaged.WriteBuffer(full.Memory(), Integer(full.GetSize()));
+    auto* bytes = static_cast<Byte*>(damaged.Memory());
+    for (Int64 i = full.GetSize() / 3; i < full.GetSize() / 3 + 12; ++i)
+        bytes[i] = 0xFF;
+    damaged.SetPosition(0);
+    TgdGrid* target = form.AddGrid();
+    EXPECT_THROW(target->LoadFromStream(&damaged), Exception);
+    ExpectLayoutStateReleased(target);
+}
+
+TEST(GDGridStreaming, ALayoutInAFileNamedInTheRegistry)
+{
+    plat::test::TempRegistry registry;
+    plat::test::TempDir files{"talo-grid-layouts"};
+    const String key = "\\\\HKEY_CURRENT_USER\\Software\\Till\\Grids";
+    GridOnForm form;
+    Shape(form.grid);
+    String oldDir = GetCurrentDir();
+    ASSERT_TRUE(SetCurrentDir(files.Path()));
+    form.grid->SaveAllToRegistry(key, "Sale", true, "sale.layout");
+    SetCurrentDir(oldDir);
+    std::unique_ptr<TRegistry> reg(OpenRegistryPath(key, false));
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ(reg->ReadString("Sale"), files.File("sale.layout"));
+
+    TgdGrid* fresh = form.AddGrid();
+    EXPECT_TRUE(fresh->LoadFromRegistry(key, "Sale"));
+    EXPECT_EQ(Observed(fresh), Observed(form.grid));
+    EXPECT_FALSE(fresh->LoadFromRegistry(key, "Missing"));
+    EXPECT_FALSE(fresh->LoadFromRegistry(key + "\\Nowhere", "Sale"));
+}
