@@ -15,6 +15,18 @@
 
 namespace {
 
+// The visible-item list of count positions made again from what each position shows.
+template <class Shown>
+void RebuildVisibleItems(TgdVisibleItems& items, Integer count, Shown shown)
+{
+    TgdVisibleItems rebuilt;
+    rebuilt.SetCount(count, 1);
+    for (Integer display = count; display >= 1; --display)
+        if (!shown(display))
+            rebuilt.Remove(display);
+    items.Assign(rebuilt);
+}
+
 bool NameExcluded(const String& excluded, const char* lowerName)
 {
     return LowerCase(excluded).find(lowerName) != String::npos;
@@ -129,12 +141,8 @@ void TgdBaseGrid::AssignColProperties(TgdBaseGrid* source)
     if (moved && sameCount)
         for (Integer display = 1; display <= count; ++display)
             MoveColumnPosition(DisplayColOf(source->DataColAt(display)), display);
-    if (moved || visibility) {
-        visibleCols_.SetCount(GetCols(), 1);
-        for (Integer display = GetCols(); display >= 1; --display)
-            if (!ColAt(display)->GetVisible())
-                visibleCols_.Remove(display);
-    }
+    if (moved || visibility)
+        RebuildVisibleItems(visibleCols_, GetCols(), [this](Integer display) { return ColAt(display)->GetVisible(); });
     // Widths by display position: hidden columns take none.
     for (Integer display = 1; display <= GetCols(); ++display) {
         TgdCol* col = ColAt(display);
@@ -171,10 +179,8 @@ void TgdBaseGrid::AssignRowProperties(TgdBaseGrid* source)
     if (moved && sameCount)
         for (Integer display = 1; display <= count; ++display)
             MoveRowPosition(DisplayRowOf(source->DataRowAt(display)), display);
-    visibleRows_.SetCount(GetRows(), 1);
-    for (Integer display = GetRows(); display >= 1; --display)
-        if (!RowVisibleAt(DataRowAt(display)))
-            visibleRows_.Remove(display);
+    RebuildVisibleItems(visibleRows_, GetRowCount() - 1,
+                        [this](Integer display) { return RowVisibleAt(DataRowAt(display)); });
     for (Integer display = 1; display <= GetRows(); ++display) {
         Integer dataRow = DataRowAt(display);
         ChangeRowHeight(display, RowVisibleAt(dataRow) ? gridRows_->GetRowHeight(dataRow) : 0);
