@@ -389,6 +389,13 @@ void TgdComboGrid::UpdateDropDownSize(Integer cols, Integer rows)
 {
     if (!IsDropDownFitUnlocked())
         return;
+    if (!InDesignMode()) {
+        // At run time the owner sizes the list when it drops down, from settings it
+        // copies again.
+        if (ownerGrid_)
+            ownerGrid_->ForgetPreparedCombo();
+        return;
+    }
     if (!IsDrawUnlocked()) {
         dropDownFitPending_ = true;
         return;

@@ -1220,6 +1220,82 @@ public:
     void ResetAllProps(TgdPropIdSet ids);
     bool IsAssigning() const { return assigning_; }
 
+    // ==== combo and date/time drop-downs (GDGridDropDowns) ============================================
+    // The combo a cell offers: its own, else its column's or its row's as DrawOverlap
+    // decides; nullptr outside the grid or when none applies.
+    TgdCombo* CellCombo(Integer dataCol, Integer dataRow);
+    // The drop-down grid of the grid's combo, the one list every combo cell shows.
+    TgdBaseGrid* GetComboList();
+    // Copies the cell's combo settings into the list (once per current cell, fresh ones
+    // when the cell has no combo) and fires OnComboInit.
+    void PrepareComboForCell(Integer dataCol, Integer dataRow);
+    void ForgetPreparedCombo() { preparedCombo_ = nullptr; }
+    // Drops the list's settings and the prepared state.
+    void ReloadComboGrid();
+    // Opens the cell's list below the cell: above it or shifted left where the work area
+    // ends. OnComboDropDown fires.
+    void DropDownCombo(Integer dataCol, Integer dataRow);
+    // Hides an open list; false when none was open.
+    bool CloseComboDropDown(bool activateParent, bool updateNow);
+    bool IsDropDownOpen() { return IsComboDroppedDown() || IsDateTimeDroppedDown(); }
+    // The chosen row of the open list becomes the current cell's value (OnComboGetValue,
+    // then the edit), the list closes and OnComboRollUp fires.
+    void AcceptComboDropDown();
+    // The list's value for the current cell: what OnComboGetValue gives, else the list
+    // cell in column valueCol of its current row; Unassigned when no row is current.
+    void GetComboValue(Integer valueCol, Variant& value);
+    // A value other than the cell's is set as if typed (the edit events follow); a text
+    // cell's text is selected.
+    void AcceptDropDownValue(const Variant& value);
+    // The list's size for that many of its columns and rows (0 or less: its present size),
+    // scroll bars included where they are needed.
+    void CalcDropDownSize(Integer cols, Integer rows, Integer& height, Integer& width);
+    void FitDropDown(Integer cols, Integer rows);
+    // Places the open list under its cell in screen coordinates.
+    void PlaceDropDown(Integer width, Integer height);
+    // Keeps a drop-down of that size at the point within the work area: moved left at
+    // the right edge, opened above the cell at the bottom edge.
+    void FitToWorkArea(Integer dataCol, Integer dataRow, TPoint& point, TSize size);
+    void CenterInWorkArea(TPoint& point, TSize size);
+    // A character typed into a drop-down list cell: the value of the list row it finds
+    // (incrementally within two seconds for sorted lists, by first letter otherwise);
+    // Unassigned when none.
+    void ComboSearchValue(char ch, Variant& value);
+    // The list row holding the text (its first letter only unless wholeText).
+    Integer LocateComboValue(const String& text, bool wholeText, bool& found);
+    // Equal lengths compared with the combo's CompareType.
+    bool ComboValuesEqual(const String& a, const String& b);
+    // Makes the list row current and scrolls it as AutoSearch says.
+    void ShowComboRow(Integer row);
+    // The list follows the current cell's text.
+    void ComboLocateCellValue();
+    void ClearComboSearch();
+    String GetComboSearchText() const { return comboSearchText_; }
+    // Completes the current cell's text from the list; on exit only with afcOnExit.
+    bool ComboAutoFill(bool onExit);
+    // Before a cell edit ends: the completion of a text cell with a drop-down combo.
+    void ComboAutoFillOnExit();
+    // The cell whose drop-down is open (-1 when none).
+    Integer GetDropDownDataCol() const { return dropDownDataCol_; }
+    Integer GetDropDownDataRow() const { return dropDownDataRow_; }
+    // Virtual combo accessors: the grid's own comparison of list and cell texts.
+    virtual void DoComboCompareValue(const String& comboString, const String& cellString, Integer& result);
+    virtual void DoComboLCompareValue(const String& comboString, const String& cellString, Integer length,
+                                      Integer& result);
+    TgdComboCompareValueEvent OnComboCompareValue;
+    TgdComboLCompareValueEvent OnComboLCompareValue;
+
+    // The date/time definition of a cell: its own, its row's or column's (DrawOverlap
+    // decides), else the grid's; nullptr outside the grid.
+    virtual TgdDateTimeDefComponent* DateTimeDefAt(Integer dataCol, Integer dataRow);
+    // The current cell's value as a date and time (text parsed, numbers taken, anything
+    // else now).
+    virtual void GetCurrentCellDateTime(Variant& value);
+    // A chosen date and time as the cell's text: OnDateTimeGetValue may change it; a date
+    // or number is written with four-digit years and without AM/PM where the locale
+    // has none.
+    void DateTimeDropDownValue(TgdDateTimeKind kind, Integer dataCol, Integer dataRow, Variant& value);
+
 protected:
     // Run by the constructor; a derived class whose factories make other classes runs
     // them again from its own constructor.
@@ -1457,6 +1533,29 @@ private:
     std::unique_ptr<TgdPropCollection> preparedRows_;
     std::unique_ptr<TgdCellCollection> preparedCells_, readCells_;
     bool assigning_ = false;
+    // Drop-downs: the cell whose drop-down is open, the combo whose settings the list holds,
+    // the incremental search.
+    Integer dropDownDataCol_ = -1, dropDownDataRow_ = -1;
+    bool comboPrepared_ = false, listPressPending_ = false, autoFilling_ = false;
+    TgdCombo* preparedCombo_ = nullptr;
+    String comboSearchText_;
+    Cardinal comboSearchTick_ = 0;
+    Integer ComboCompare(const String& comboString, const String& cellString, Integer length);
+    Integer ComboBinarySearch(const String& text, Integer length, bool& found);
+    Integer ComboLinearSearch(const String& text, Integer length, bool& found);
+    Integer SearchIncremental(char ch, bool& found);
+    Integer SearchFirstLetter(char ch, bool& found);
+    Integer NextComboMatch(char ch);
+    bool BeginsWith(const String& value, char ch);
+    String ComboListText(Integer row);
+    String CurrentCellText();
+    void ApplyComboAutoFill(const Variant& value, TgdConvertCase convertCase, bool onExit);
+    void SetCurrentCellValue(const Variant& value, bool selectText, bool byUser);
+    void BeginComboDropDown(Integer dataCol, Integer dataRow);
+    void EndComboDropDown();
+    // The current cell moved or its value changed: what the drop-downs keep follows.
+    void ComboCellLeft();
+    void ComboValueChanged();
     std::unique_ptr<TFont> workFont_;
     std::unique_ptr<TgdXMLExport> xmlExport_;
     TgdCustomGridReport* gridReport_ = nullptr;
@@ -1749,7 +1848,8 @@ public:
     void RestoreDefaults() override;
     void SetDrawLock(bool unlock) override { TgdBaseGrid::SetDrawLock(unlock); }
     void SetDropDownFitLock(bool unlock) override { TgdBaseGrid::SetDropDownFitLock(unlock); }
-    // Client size for that many columns (from the first shown) and rows with the heading.
+    // Being designed: the client size for that many columns (from the first shown) and rows
+    // with the heading. At run time the owner grid forgets the settings it copied.
     void UpdateDropDownSize(Integer cols, Integer rows) override;
     void AssignFrom(TgdComboDropDown* source) override;
     void FitDropDownColWidth(Integer width) override { TgdBaseGrid::SetDefaultColWidth(width + 10); }

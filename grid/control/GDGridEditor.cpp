@@ -64,6 +64,7 @@ void TgdBaseGrid::EditorEditChange(TObject*, bool valueChanged)
     // A value the editor was only loaded with is not stored again.
     if (store_ && ModifyCheckAllowed())
         StoreValue(GetCurrentDataCol(), GetCurrentDataRow(), currentEditor_->GetValue(), GetCurrentControlType());
+    ComboValueChanged();
 }
 
 void TgdBaseGrid::ColMaxLengthChanged(Integer displayCol, Integer maxLength)

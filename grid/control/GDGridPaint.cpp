@@ -932,6 +932,8 @@ void TgdBaseGrid::SetUpdating(bool updating)
 void TgdBaseGrid::StoreCurrentCell(Integer displayCol, Integer displayRow)
 {
     Integer dataCol = DataColAt(displayCol), dataRow = DataRowAt(displayRow);
+    if (dataCol != curDataCol_ || dataRow != curDataRow_)
+        ComboCellLeft();
     if (displayCol != curCol_ || dataCol != curDataCol_) {
         curCol_ = displayCol;
         curDataCol_ = dataCol;

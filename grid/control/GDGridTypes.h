@@ -149,6 +149,14 @@ using TgdPrintCellEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer 
 // Fired by a report component before it prints the grid.
 using TgdPrintGridEvent = TEvent<void(TObject* Sender, bool& Cancel, String& Title, String& EndOfReportText,
                                       TgdPrintMode& Orientation)>;
+// A drop-down list value (ComboString) against the cell's text (CellString): Result < 0,
+// 0 or > 0 as with a string comparison; the L form compares the first Length characters.
+using TgdComboCompareValueEvent =
+    TEvent<void(TObject* Sender, const String& ComboString, const String& CellString, Integer& Result)>;
+using TgdComboLCompareValueEvent = TEvent<void(TObject* Sender, const String& ComboString,
+                                               const String& CellString, Integer Length, Integer& Result)>;
+// What a date/time drop-down edits.
+enum class TgdDateTimeKind : uint8_t { Date, Time, DateTime };
 // Statuses: the selection kinds 0 nothing, 1 columns, 2 rows, 3 a cell range.
 using TgdGridStatusChangedEvent = TEvent<void(TObject* Sender, Integer OldStatus, Integer NewStatus)>;
 

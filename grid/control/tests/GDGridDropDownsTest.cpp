@@ -1,0 +1,308 @@
+// Combo drop-downs on the owner grid's side (searching the list by typed characters,
+// completing typed text, sizing and placing the list within the work area, closing it
+// and taking its value) and the date/time definitions and texts of cells.
+#include "GridControlTestSupport.h"
+
+#include "grid/base/GDColumns.h"
+#include "grid/base/GDCurrentCell.h"
+#include "grid/base/GDDefLinks.h"
+#include "grid/base/GDDropDown.h"
+
+#include "platform/core/DateTime.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Variant.h"
+
+#include <gtest/gtest.h>
+
+using namespace gctest;
+
+namespace {
+
+// A grid whose column 2 offers a combo listing the entries given, with the current cell
+// on data cell (2, 1) and the list prepared for it.
+struct ComboCell {
+    std::vector<String> events;   // outlives the grid, which may report on its way out
+    GridOnForm form;
+    TgdGrid* grid = form.grid;
+    TgdCombo* combo = nullptr;
+
+    ComboCell(std::vector<String> entries, bool sorted, TgdComboCompareType compare = ctCaseInsensitive)
+    {
+        grid->SetStoreData(true);
+        TgdCol* col = grid->GetCol(Variant(Integer(2)));
+        col->SetButtonType(btCombo);
+        combo = col->CreateCombo();
+        combo->SetValueColSorted(sorted);
+        combo->SetAutoSearch(asTop);
+        combo->SetCompareType(compare);
+        auto* list = dynamic_cast<TgdBaseGrid*>(combo->GetGrid());
+        list->SetStoreData(true);
+        list->SetRows(Integer(entries.size()));
+        for (size_t i = 0; i < entries.size(); ++i)
+            list->WriteCellValue(1, Integer(i) + 1, Variant(entries[i]));
+        grid->OnComboRollUp = [this](TObject*, TgdBaseGrid*, Integer col, Integer row) {
+            events.push_back(Format("RollUp(%d,%d)", {col, row}));
+        };
+        grid->OnComboGetValue = [this](TObject*, TgdBaseGrid*, Integer col, Integer row, Integer listRow, Variant&) {
+            events.push_back(Format("GetValue(%d,%d,%d)", {col, row, listRow}));
+        };
+        grid->MoveToCell(2, 1);
+        grid->PrepareComboForCell(2, 1);
+        form.Painted();
+    }
+    String CellText() { return VarToStr(grid->GetCurrentCell()->GetValue()); }
+    // A character typed into the cell: the list's value for it becomes the cell's.
+    String Type(char ch)
+    {
+        Variant value;
+        grid->ComboSearchValue(ch, value);
+        grid->AcceptDropDownValue(value);
+        return VarIsEmpty(value) ? String("(none)") : VarToStr(value);
+    }
+};
+
+struct Keystroke {
+    UInt64 waitMs;
+    char ch;
+    const char* shows;
+};
+
+void ExpectTyping(ComboCell& cell, const std::vector<Keystroke>& strokes)
+{
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        plat::test::Advance(strokes[i].waitMs);
+        EXPECT_EQ(cell.Type(strokes[i].ch), strokes[i].shows) << "keystroke " << i << " '" << strokes[i].ch << "'";
+    }
+}
+
+} // namespace
+
+TEST(GDGridDropDowns, SortedListsAreSearchedIncrementallyWithinTwoSeconds)
+{
+    ComboCell cell({"apple", "banana", "berry", "brown", "cherry"}, true);
+    ExpectTyping(cell, {
+                           {0, 'b', "banana"},
+                           {1500, 'r', "brown"},     // "br" within two seconds
+                           {2000, 'b', "banana"},    // two seconds later a new search
+                           {100, 'b', "berry"},      // no "bb": the next entry with b
+                           {100, 'b', "brown"},
+                           {100, 'x', "(none)"},     // nothing begins with "bx"
+                           {3000, 'c', "cherry"},
+                       });
+    EXPECT_EQ(cell.CellText(), "cherry");
+    EXPECT_EQ(cell.grid->GetComboSearchText(), "c");
+}
+
+TEST(GDGridDropDowns, UnsortedListsJumpToTheNextEntryWithTheLetter)
+{
+    ComboCell cell({"cherry", "bread", "apple", "bacon", "banana"}, false);
+    ExpectTyping(cell, {
+                           {0, 'b', "bread"},
+                           {0, 'b', "bacon"},
+                           {5000, 'b', "banana"},
+                           {0, 'b', "bread"},        // past the last one: from the top
+                           {0, 'a', "apple"},
+                           {0, 'z', "(none)"},
+                       });
+    EXPECT_EQ(cell.CellText(), "apple");
+}
+
+TEST(GDGridDropDowns, TheCompareTypeDecidesWhatMatches)
+{
+    const struct { TgdComboCompareType type; bool sorted; bool found; } cases[] = {
+        {ctCaseInsensitive, false, true}, {ctCaseInsensitive, true, true},
+        {ctCaseSensitive, false, false},  {ctCaseSensitive, true, false},
+    };
+    for (const auto& c : cases) {
+        ComboCell cell({"abc", "xyz"}, c.sorted, c.type);
+        bool found = false;
+        Integer row = cell.grid->LocateComboValue("ABC", true, found);
+        EXPECT_EQ(found, c.found) << Integer(c.type) << c.sorted;
+        if (c.found)
+            EXPECT_EQ(row, 1);
+    }
+}
+
+TEST(GDGridDropDowns, TypedTextIsCompletedFromTheList)
+{
+    const struct { TgdConvertCase convert; const char* text; } cases[] = {
+        {afcOnEdit, "Apple"},
+        {afcNone, "apple"},
+    };
+    for (const auto& c : cases) {
+        ComboCell cell({"Apple", "Banana"}, false);
+        // The text as typed: two letters, the caret after them.
+        TgdCurrentCell* current = cell.grid->GetCurrentCell();
+        current->SetValue(Variant(String("ap")), true, true);
+        current->SetSelStart(2);
+        current->SetSelLength(0);
+        cell.combo->SetAutoFill(true);
+        cell.combo->SetAutoFillConvertCase(c.convert);
+        cell.grid->ReloadComboGrid();
+        EXPECT_TRUE(cell.grid->ComboAutoFill(false));
+        EXPECT_EQ(cell.CellText(), c.text) << Integer(c.convert);
+        EXPECT_EQ(current->GetSelStart(), 2) << Integer(c.convert);
+        EXPECT_EQ(current->GetSelLength(), 3) << Integer(c.convert);
+        // Leaving the cell completes only with afcOnExit.
+        EXPECT_FALSE(cell.grid->ComboAutoFill(true));
+    }
+}
+
+TEST(GDGridDropDowns, TheListOpensWhereTheWorkAreaHasRoom)
+{
+    struct Case {
+        const char* name;
+        TPoint formAt;
+        bool above, shifted;
+    };
+    const Case cases[] = {
+        {"room below", {0, 0}, false, false},
+        {"near the bottom", {0, 720}, true, false},
+        {"near the right edge", {990, 0}, false, true},
+    };
+    for (const Case& c : cases) {
+        ComboCell cell({"one", "two", "three"}, false);
+        cell.form.form->SetBounds(c.formAt.X, c.formAt.Y, 200, 100);
+        cell.form.Painted();
+        cell.grid->DropDownCombo(2, 1);
+        ASSERT_TRUE(cell.grid->IsComboDroppedDown()) << c.name;
+        TgdDropDownForm* list = cell.grid->GetDropDownForm();
+        TRect box = cell.grid->BoxRect(2, 1, 2, 1);
+        TPoint cellTop = cell.grid->ClientToScreen(TPoint{box.Left, box.Top});
+        TPoint cellBottom = cell.grid->ClientToScreen(TPoint{box.Left, box.Bottom});
+        RECT area{0, 0, 0, 0};
+        SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+        EXPECT_EQ(area.Right, 1024);
+        EXPECT_EQ(area.Bottom, 768);
+        if (c.above)
+            EXPECT_EQ(list->GetTop() + list->GetHeight(), cellBottom.Y + 1 - 14) << c.name;
+        else
+            EXPECT_EQ(list->GetTop(), cellBottom.Y) << c.name;
+        if (c.shifted)
+            EXPECT_EQ(list->GetLeft() + list->GetWidth(), 1024) << c.name;
+        else
+            EXPECT_EQ(list->GetLeft(), cellTop.X) << c.name;
+        EXPECT_LE(list->GetTop() + list->GetHeight(), 768) << c.name;
+        cell.grid->CloseDropDowns(false);
+    }
+}
+
+TEST(GDGridDropDowns, TheListIsAsHighAsItsRowsAtMost)
+{
+    const struct { Integer rows, dropDownRows, shown; } cases[] = {
+        {2, 8, 2}, {0, 4, 1}, {6, 4, 4},
+    };
+    for (const auto& c : cases) {
+        std::vector<String> entries;
+        for (Integer i = 1; i <= c.rows; ++i)
+            entries.push_back(Format("entry %d", {i}));
+        ComboCell cell(entries, false);
+        cell.combo->SetDropDownRows(c.dropDownRows);
+        cell.grid->ReloadComboGrid();
+        cell.grid->DropDownCombo(2, 1);
+        TgdBaseGrid* list = cell.grid->GetComboList();
+        Integer frame = list->GetBorderStyle() == bsSingle ? 2 * GetSystemMetrics(SM_CYBORDER) : 0;
+        EXPECT_EQ(list->GetHeight(), frame + c.shown * list->GetDefaultRowHeight()) << c.rows << "/" << c.dropDownRows;
+        EXPECT_EQ(cell.grid->GetDropDownForm()->GetHeight(), list->GetHeight());
+    }
+}
+
+TEST(GDGridDropDowns, APressElsewhereClosesTheList)
+{
+    ComboCell cell({"one", "two"}, false);
+    cell.grid->DropDownCombo(2, 1);
+    ASSERT_TRUE(cell.grid->IsComboDroppedDown());
+    EXPECT_EQ(cell.grid->GetDropDownDataCol(), 2);
+    plat::test::Click(cell.form.form, TPoint{700, 500});
+    EXPECT_FALSE(cell.grid->IsComboDroppedDown());
+    EXPECT_EQ(cell.events, (std::vector<String>{"RollUp(2,1)"}));
+    EXPECT_EQ(cell.grid->GetDropDownDataCol(), -1);
+    EXPECT_TRUE(DropDownGrids().empty());
+}
+
+TEST(GDGridDropDowns, TakingTheChosenRow)
+{
+    ComboCell cell({"one", "two", "three"}, false);
+    cell.grid->DropDownCombo(2, 1);
+    cell.grid->ShowComboRow(2);
+    cell.grid->AcceptComboDropDown();
+    EXPECT_FALSE(cell.grid->IsComboDroppedDown());
+    EXPECT_EQ(cell.events, (std::vector<String>{"GetValue(2,1,2)", "RollUp(2,1)"}));
+    EXPECT_EQ(cell.CellText(), "two");
+    EXPECT_EQ(VarToStr(cell.grid->ReadCellValue(2, 1)), "two");
+    EXPECT_TRUE(cell.grid->GetCurrentCell()->IsAllSelected());
+
+    // A handler's value wins.
+    cell.grid->OnComboGetValue = [](TObject*, TgdBaseGrid*, Integer, Integer, Integer, Variant& value) {
+        value = Variant(String("chosen"));
+    };
+    cell.grid->DropDownCombo(2, 1);
+    cell.grid->AcceptComboDropDown();
+    EXPECT_EQ(cell.CellText(), "chosen");
+    EXPECT_EQ(VarToStr(cell.grid->ReadCellValue(2, 1)), "chosen");
+}
+
+TEST(GDGridDropDowns, ARemovedDateTimeDefinitionLeavesEveryLevel)
+{
+    GridOnForm form;
+    TgdGrid* grid = form.grid;
+    auto* def = new TgdDateTimeDefComponent(form.form);
+    auto* other = new TgdDateTimeDefComponent(form.form);
+    grid->SetDateTimeDef(def);
+    grid->GetCol(Variant(Integer(1)))->SetDateTimeDef(def);
+    grid->GetCol(Variant(Integer(1)))->SetButtonType(btDateTimeDropDown);
+    grid->GetCol(Variant(Integer(2)))->SetDateTimeDef(other);
+    grid->GetCol(Variant(Integer(2)))->SetButtonType(btDateTimePopup);
+    grid->SetRowDateTimeDef(2, def);
+    grid->SetRowButtonType(2, btDateTimeDropDown);
+    grid->SetCellDateTimeDef(3, 3, def);
+    grid->SetCellButtonType(3, 3, btDateTimePopup);
+    EXPECT_EQ(grid->DateTimeDefAt(1, 1), def);
+    EXPECT_EQ(grid->DateTimeDefAt(2, 2), other);   // the column wins by default
+    grid->SetDrawOverlap(doDrawRowOnTop);
+    EXPECT_EQ(grid->DateTimeDefAt(2, 2), def);
+    EXPECT_EQ(grid->DateTimeDefAt(4, 4), def);     // the grid's
+    EXPECT_EQ(grid->DateTimeDefAt(5, 1), nullptr);
+    delete def;
+    EXPECT_EQ(grid->GetDateTimeDef(), nullptr);
+    EXPECT_EQ(grid->GetCol(Variant(Integer(1)))->GetDateTimeDef(), nullptr);
+    EXPECT_EQ(grid->GetRowDateTimeDef(2), nullptr);
+    EXPECT_EQ(grid->GetCellDateTimeDef(3, 3), nullptr);
+    EXPECT_EQ(grid->DateTimeDefAt(2, 2), nullptr);   // the row's, gone
+    EXPECT_EQ(grid->DateTimeDefAt(3, 3), nullptr);
+    grid->SetDrawOverlap(doDrawColOnTop);
+    EXPECT_EQ(grid->DateTimeDefAt(2, 2), other);
+}
+
+TEST(GDGridDropDowns, ChosenDatesAndTimesAsText)
+{
+    GridOnForm form;
+    TFormatSettings settings = FormatSettings;
+    settings.ShortDateFormat = "d/m/yy";
+    settings.DateSeparator = '/';
+    settings.LongTimeFormat = "h:nn:ss AMPM";
+    const TDateTime afternoon = EncodeDate(2024, 3, 5) + EncodeTime(14, 30, 0, 0);
+    const TDateTime midnight = EncodeDate(2024, 3, 5);
+    const struct { bool amPm; TgdDateTimeKind kind; TDateTime value; const char* text; } cases[] = {
+        {false, TgdDateTimeKind::Date, afternoon, "5/3/2024"},
+        {false, TgdDateTimeKind::DateTime, afternoon, "5/3/2024 14:30:00"},
+        {false, TgdDateTimeKind::DateTime, midnight, "5/3/2024"},
+        {false, TgdDateTimeKind::Time, afternoon, "14:30:00"},
+        {true, TgdDateTimeKind::DateTime, afternoon, "5/3/2024 2:30:00 PM"},
+    };
+    for (const auto& c : cases) {
+        settings.TimeAMString = c.amPm ? "AM" : "";
+        settings.TimePMString = c.amPm ? "PM" : "";
+        FormatSettingsScope scope(settings);
+        Variant value = Variant(c.value);
+        form.grid->DateTimeDropDownValue(c.kind, 1, 1, value);
+        EXPECT_EQ(VarToStr(value), c.text) << c.text;
+    }
+    // The handler's value is formatted the same way; text it gives stays as it is.
+    form.grid->OnDateTimeGetValue = [](TObject*, TgdDateTimeDefComponent*, Integer, Integer, Variant& value) {
+        value = Variant(String("soon"));
+    };
+    Variant value = Variant(afternoon);
+    form.grid->DateTimeDropDownValue(TgdDateTimeKind::Date, 1, 1, value);
+    EXPECT_EQ(VarToStr(value), "soon");
+}
