@@ -240,6 +240,9 @@ public:
     // The editor of the current cell shows the cell's mask again.
     void RefreshCellValue(Integer dataCol, Integer dataRow) override;
     void SetEditorValue(const Variant& value, bool selectAll, bool byUser) override;
+    // What stands for no value in a cell of the control type: an empty text, the grayed
+    // check state; Unassigned for the others.
+    static Variant EmptyValueOf(TgdControlType type);
     void UpdateEditorMask() override;
     bool UpdateCheckBoxValues() override;
     void CellFontsChanged() override;

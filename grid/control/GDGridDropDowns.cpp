@@ -401,6 +401,9 @@ void TgdBaseGrid::GetComboValue(Integer valueCol, Variant& value)
     if (type == ctNone || valueCol == 0)
         return;
     value = list->ReadCellValue(valueCol, row);
+    // A list row without a value there gives the cell no value at all.
+    if (VarIsEmpty(value) && list->GetStoreData())
+        value = EmptyValueOf(type);
 }
 
 void TgdBaseGrid::AcceptDropDownValue(const Variant& value)

@@ -289,6 +289,11 @@ void TgdBaseGrid::DateTimeDefRemoved(TgdDateTimeDefComponent* def)
 
 // ---- the value in the editor ----------------------------------------------------------------------
 
+Variant TgdBaseGrid::EmptyValueOf(TgdControlType type)
+{
+    return type == ctText ? Variant(String()) : type == ctCheck ? Variant(Integer(2)) : Variant();
+}
+
 void TgdBaseGrid::SetEditorValue(const Variant& value, bool selectAll, bool)
 {
     if (!HasCurrentCell())
@@ -297,7 +302,7 @@ void TgdBaseGrid::SetEditorValue(const Variant& value, bool selectAll, bool)
     currentEditor_ = EditorForControlType(type);
     Variant shown = value;
     if (VarIsEmpty(shown))
-        shown = type == ctText ? Variant(String()) : type == ctCheck ? Variant(Integer(2)) : Variant();
+        shown = EmptyValueOf(type);
     switch (type) {
     case ctText:
         if (!VarIsNull(shown))

@@ -240,6 +240,15 @@ TEST(GDGridDropDowns, TakingTheChosenRow)
     cell.grid->AcceptComboDropDown();
     EXPECT_EQ(cell.CellText(), "chosen");
     EXPECT_EQ(VarToStr(cell.grid->ReadCellValue(2, 1)), "chosen");
+
+    // A list row without a value empties the cell.
+    cell.grid->OnComboGetValue = nullptr;
+    dynamic_cast<TgdBaseGrid*>(cell.combo->GetGrid())->SetRows(4);
+    cell.grid->ReloadComboGrid();
+    cell.grid->DropDownCombo(2, 1);
+    cell.grid->ShowComboRow(4);
+    cell.grid->AcceptComboDropDown();
+    EXPECT_EQ(cell.CellText(), "");
 }
 
 TEST(GDGridDropDowns, ARemovedDateTimeDefinitionLeavesEveryLevel)
