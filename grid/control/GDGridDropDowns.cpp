@@ -272,7 +272,7 @@ void TgdBaseGrid::PlaceDropDown(Integer width, Integer height)
     form->SetBounds(point.X, point.Y, width, height);
 }
 
-void TgdBaseGrid::FitToWorkArea(Integer dataCol, Integer dataRow, TPoint& point, TSize size)
+void TgdBaseGrid::FitToWorkArea(Integer, Integer dataRow, TPoint& point, TSize size)
 {
     RECT area{0, 0, 0, 0};
     SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
@@ -283,7 +283,6 @@ void TgdBaseGrid::FitToWorkArea(Integer dataCol, Integer dataRow, TPoint& point,
         Integer rowHeight = GetRowHeights(DisplayRowOf(dataRow));
         point.Y = IntMax(Integer(area.Top), point.Y + vertLineWidth_ - rowHeight - size.cy);
     }
-    (void)dataCol;
 }
 
 void TgdBaseGrid::CenterInWorkArea(TPoint& point, TSize size)
@@ -337,6 +336,8 @@ void TgdBaseGrid::DropDownCombo(Integer dataCol, Integer dataRow)
 
 bool TgdBaseGrid::IsComboDroppedDown() { return gridCombo_ && dropDownForm_ && dropDownForm_->GetVisible(); }
 
+// The list's form never takes the activation, so the grid's form stays active and needs
+// no showing again.
 bool TgdBaseGrid::CloseComboDropDown(bool, bool updateNow)
 {
     if (!IsComboDroppedDown())
