@@ -118,8 +118,9 @@ TEST(GDGridDropDowns, TheCompareTypeDecidesWhatMatches)
         bool found = false;
         Integer row = cell.grid->LocateComboValue("ABC", true, found);
         EXPECT_EQ(found, c.found) << Integer(c.type) << c.sorted;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(row, 1);
+        }
     }
 }
 
