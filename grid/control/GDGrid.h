@@ -1217,6 +1217,9 @@ public:
     virtual bool AssignColSelection(TgdBaseGrid* source);
     virtual bool AssignRowSelection(TgdBaseGrid* source);
     virtual bool AssignRangeSelection(TgdBaseGrid* source);
+    // The selection kind from the selections held: 1 columns, else 2 rows, else 3 a cell
+    // range, else 0.
+    virtual void UpdateSelectionKind();
     // The settings of a new grid of the grid's class for every kind.
     virtual void RestoreDefaults();
     // The named properties back to their defaults on every column, row and cell.
@@ -1272,8 +1275,6 @@ public:
     void ShowComboRow(Integer row);
     // The list follows the current cell's text.
     void ComboLocateCellValue();
-    void ClearComboSearch();
-    String GetComboSearchText() const { return comboSearchText_; }
     // Completes the current cell's text from the list; on exit only with afcOnExit.
     bool ComboAutoFill(bool onExit);
     // Before a cell edit ends: the completion of a text cell with a drop-down combo.
@@ -1344,7 +1345,6 @@ private:
     // A column (row) to another display position with its width (height) and selection.
     void MoveColumnPosition(Integer from, Integer to);
     void MoveRowPosition(Integer from, Integer to);
-    void UpdateSelectionKind();
     void ResizeDisplayMaps(Integer oldColCount, Integer oldRowCount);
     bool RowInScrolledGap(Integer displayRow);
     void PaintFramedFixedCell(Integer displayCol, Integer displayRow, const TRect& rect);
@@ -1536,13 +1536,10 @@ private:
     std::unique_ptr<TgdPropCollection> preparedRows_;
     std::unique_ptr<TgdCellCollection> preparedCells_, readCells_;
     bool assigning_ = false;
-    // Drop-downs: the cell whose drop-down is open, the combo whose settings the list holds,
-    // the incremental search.
+    // Drop-downs: the cell whose drop-down is open, the combo whose settings the list holds.
     Integer dropDownDataCol_ = -1, dropDownDataRow_ = -1;
     bool comboPrepared_ = false, listPressPending_ = false, autoFilling_ = false;
     TgdCombo* preparedCombo_ = nullptr;
-    String comboSearchText_;
-    Cardinal comboSearchTick_ = 0;
     Integer ComboCompare(const String& comboString, const String& cellString, Integer length);
     Integer ComboBinarySearch(const String& text, Integer length, bool& found);
     Integer ComboLinearSearch(const String& text, Integer length, bool& found);

@@ -268,6 +268,13 @@ bool TgdBaseGrid::AssignRangeSelection(TgdBaseGrid* source)
     return changed;
 }
 
+void TgdBaseGrid::UpdateSelectionKind()
+{
+    bool range = selectedRange_.Left != 0 || selectedRange_.Top != 0 || selectedRange_.Right != 0 ||
+                 selectedRange_.Bottom != 0;
+    selectionKind_ = colSelection_.Count > 0 ? 1 : rowSelection_.Count > 0 ? 2 : range ? 3 : 0;
+}
+
 // ---- resetting --------------------------------------------------------------------------------------------
 
 void TgdBaseGrid::ResetProperties(TgdPropKinds kinds)

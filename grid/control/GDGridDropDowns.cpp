@@ -204,7 +204,7 @@ void TgdBaseGrid::ComboChanged(TgdCombo* combo, bool reload)
 void TgdBaseGrid::ComboCellLeft()
 {
     comboPrepared_ = false;
-    ClearComboSearch();
+    SetComboSearchText("");
 }
 
 // ---- sizing and placing ------------------------------------------------------------------------------------
@@ -299,7 +299,7 @@ void TgdBaseGrid::BeginComboDropDown(Integer dataCol, Integer dataRow)
 {
     if (dropDownDataCol_ >= 0)
         return;
-    ClearComboSearch();
+    SetComboSearchText("");
     DoComboDropDown(GetComboList(), dataCol, Variant(dataRow));
     dropDownDataCol_ = dataCol;
     dropDownDataRow_ = dataRow;
@@ -352,7 +352,7 @@ bool TgdBaseGrid::CloseComboDropDown(bool, bool updateNow)
 
 void TgdBaseGrid::EndComboDropDown()
 {
-    ClearComboSearch();
+    SetComboSearchText("");
     if (dropDownDataCol_ < 0)
         return;
     Integer dataCol = dropDownDataCol_, dataRow = dropDownDataRow_;
@@ -565,12 +565,6 @@ void TgdBaseGrid::ComboLocateCellValue()
         return;
     bool found = false;
     ShowComboRow(LocateComboValue(CurrentCellText(), false, found));
-}
-
-void TgdBaseGrid::ClearComboSearch()
-{
-    comboSearchText_.clear();
-    comboSearchTick_ = 0;
 }
 
 Integer TgdBaseGrid::NextComboMatch(char ch)
