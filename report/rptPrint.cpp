@@ -8,6 +8,7 @@
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptPreviewPages.h"
+#include "report/rptPrintDialogModel.h"
 #include "report/rptPrinter.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
@@ -66,7 +67,9 @@ private:
     bool Selected(Integer Index) const;
     void PrintPage(Integer Index, Integer Copy);
     void PrintSplitPage(Integer Index, Integer Copy);
-    bool PrintJoined();
+    // Collated, each page takes one cell and the copy loop repeats the sheets; else each
+    // page takes a cell per copy (the copies made once, never both ways).
+    bool PrintJoined(Integer Copy);
     // The page object, its copies, the page event, its bin and duplex.
     TrptReportPage* BeginPage(Integer Index, Integer Copy, Integer& Copies, Integer& Bin, Integer& Duplex);
     void FinishPage(Integer Index);
@@ -117,7 +120,7 @@ bool PrintJob::Run()
     try {
         if (options_->GetCollate()) {
             for (Integer copy = 1; copy <= copies_ && !stopped_; ++copy) {
-                const bool more = options_->GetPrintMode() == pmJoin ? PrintJoined() : PrintPagesInOrder(copy);
+                const bool more = options_->GetPrintMode() == pmJoin ? PrintJoined(copy) : PrintPagesInOrder(copy);
                 // Two-sided copies each begin on a sheet of their own.
                 if (more && docStarted_ && (lastDuplex_ == dmVertical || lastDuplex_ == dmHorizontal) &&
                     sheetsPrinted_ % 2 == 1) {
@@ -128,7 +131,7 @@ bool PrintJob::Run()
                     break;
             }
         } else if (options_->GetPrintMode() == pmJoin) {
-            PrintJoined();
+            PrintJoined(1);
         } else {
             PrintPagesInOrder(1);
         }
@@ -257,10 +260,13 @@ void PrintJob::PrintSplitPage(Integer Index, Integer Copy)
     Integer countX = 0, countY = 0;
     bool rotated = false;
     Fit(page->GetPaperWidth(), sheetWidth_, page->GetPaperHeight(), sheetHeight_, countX, countY, rotated);
-    if (!docStarted_ || rotated != lastRotated_) {
+    // A page's own bin and duplex reach its sheets as in the other modes.
+    if (!docStarted_ || rotated != lastRotated_ || bin != lastBin_ || duplex != lastDuplex_) {
         printer_->ApplyJobSettings(options_->GetPrintOnSheet(), rotated ? poLandscape : poPortrait, sheetWidth_,
                                    sheetHeight_, bin, duplex + 1, copies);
         lastRotated_ = rotated;
+        lastBin_ = bin;
+        lastDuplex_ = duplex;
     }
     if (!docStarted_)
         printer_->StartJob();
@@ -278,6 +284,7 @@ void PrintJob::PrintSplitPage(Integer Index, Integer Copy)
             printer_->StartSheet();
             pages_->RenderPage(Index, printer_->GetCanvas(), dpi.X / 96.0, dpi.Y / 96.0, x, y);
             printer_->EndSheet();
+            ++sheetsPrinted_;   // every piece is a sheet of its own (two-sided copies count them)
             coveredX += (w - previousLeft - r) - ox;
             x = -coveredX;
             previousLeft = l;
@@ -289,15 +296,15 @@ void PrintJob::PrintSplitPage(Integer Index, Integer Copy)
     report_->DoProgress(ptPrinting, Index + 1);
     Application->ProcessMessages();
     docStarted_ = true;
-    ++sheetsPrinted_;
     pages_->FlushPageCache();
 }
 
-bool PrintJob::PrintJoined()
+bool PrintJob::PrintJoined(Integer Copy)
 {
     sheetsPrinted_ = 0;
-    // The pages in ascending order (those of the page list), each placed Copies times in
-    // consecutive cells, row by row.
+    // The pages in ascending order (those of the page list), each placed in consecutive
+    // cells as often as it has copies on the sheet, row by row.
+    const Integer cellsPerPage = options_->GetCollate() ? 1 : copies_;
     Integer next = 0;
     auto skipUnlisted = [&] {
         while (next < pageCount_ && pageList_->Count() > 0 && pageList_->IndexOf(IntToStr(next + 1)) < 0)
@@ -322,29 +329,34 @@ bool PrintJob::PrintJoined()
         countX = Pieces(sheetHeight_, pageWidth);
         countY = Pieces(sheetWidth_, pageHeight);
     }
-    printer_->ApplyJobSettings(options_->GetPrintOnSheet(), rotated ? poLandscape : poPortrait, sheetWidth_,
-                               sheetHeight_, bin, duplex + 1, 1);
-    docStarted_ = true;
-    printer_->StartJob();
+    if (!docStarted_) {
+        printer_->ApplyJobSettings(options_->GetPrintOnSheet(), rotated ? poLandscape : poPortrait, sheetWidth_,
+                                   sheetHeight_, bin, duplex + 1, 1);
+        printer_->StartJob();
+        docStarted_ = true;
+        lastDuplex_ = duplex;
+    }
     const TPoint dpi = printer_->GetDPI();
     const Extended sx = pageWidth * dpi.X / 25.4, sy = pageHeight * dpi.Y / 25.4;
     Integer current = -1;
     bool more = true;
     while (more) {
-        Integer copy = 1, last = current;
+        Integer cell = 1, last = current;
         Extended y = -printer_->GetTopMargin() * dpi.Y / 25.4;
         printer_->StartSheet();
         for (Integer row = 0; row < countY && more; ++row) {
             Extended x = -printer_->GetLeftMargin() * dpi.X / 25.4;
             for (Integer column = 0; column < countX; ++column) {
-                pages_->CopyNumber = copy;
-                if (copy == 1)
+                pages_->CopyNumber = cellsPerPage > 1 ? cell : Copy;
+                if (cell == 1)
                     current = nextPage();
-                copy = copy % copies_ + 1;
+                cell = cell % cellsPerPage + 1;
                 if (current < 0) {
                     more = false;
                     break;
                 }
+                if (report_->OnPrintPage)
+                    report_->OnPrintPage(pages_->BuildPage(current), pages_->CopyNumber);
                 pages_->RenderPage(current, printer_->GetCanvas(), dpi.X / 96.0, dpi.Y / 96.0, x, y);
                 last = current;
                 x += sx;
@@ -396,10 +408,26 @@ bool TrptPreviewPages::Print()
         CopyNumber = 0;
         return false;
     }
-    // The print dialog is not shown: printing goes on as if it had been confirmed
-    // unchanged.
+    // The dialog's choices hold for this job: the options come back with the keeper, the
+    // output file is the printer's for this one job.
+    Integer dialogDuplex = 0;
+    bool toFile = false;
+    if (report->GetPrintOptions()->GetShowDialog()) {
+        TrptPrintDialogModel dialog(report);
+        if (rptShowPrintDialog)
+            rptShowPrintDialog(dialog);
+        else
+            dialog.Confirm();
+        if (!dialog.GetConfirmed()) {
+            dialog.Cancel();
+            CopyNumber = 0;
+            return false;
+        }
+        dialogDuplex = dialog.GetDuplex();
+        toFile = dialog.GetPrintToFile();
+    }
     TrptCustomPrinter* printer = printers->GetCurrentPrinter();
-    PrintJob job(this, printer, 0);
+    PrintJob job(this, printer, dialogDuplex);
     bool printed = false;
     try {
         job.PrepareSheet();
@@ -416,6 +444,8 @@ bool TrptPreviewPages::Print()
         ShowErrorMessage(e.Message());
         printed = false;
     }
+    if (toFile)
+        printer->SetFileName("");
     if (report->OnAfterPrintReport)
         report->OnAfterPrintReport(report);
     CopyNumber = 0;

@@ -11,7 +11,9 @@
 #include "platform/testmain/TempRegistry.h"
 #include "platform/testmain/ToolOutput.h"
 #include "report/rptOptions.h"
+#include "platform/stdctrls/Dialogs.h"
 #include "report/rptPreviewPages.h"
+#include "report/rptPrintDialogModel.h"
 #include "report/rptPrinter.h"
 #include "report/rptResources.h"
 
@@ -40,6 +42,8 @@ protected:
     }
     ~Printing() override
     {
+        rptShowPrintDialog = nullptr;
+        plat::SetCommonDialogProvider(nullptr);
         FreePrinters();
         plat::FreePrinter();
         plat::RemoveRecordingPrinters();
@@ -69,6 +73,19 @@ protected:
         const bool ok = report.Print();
         EXPECT_EQ(plat::test::PendingAnswers(), 0) << "no error box";
         return ok;
+    }
+    // The print dialog answered by the test: Answer sets the choices and confirms or
+    // cancels.
+    void AnswerPrintDialog(std::function<void(TrptPrintDialogModel&)> Answer)
+    {
+        report.GetPrintOptions()->SetShowDialog(true);
+        rptShowPrintDialog = std::move(Answer);
+    }
+    Integer PrinterIndex(const String& Name) { return GetPrinters()->IndexOf(Name); }
+    String PaperName(Integer Paper)
+    {
+        TrptCustomPrinter* p = GetPrinters()->GetCurrentPrinter();
+        return p->GetPaperList()->Get(p->IndexOfPaper(Paper));
     }
     std::vector<String> BoxTexts()
     {
@@ -121,16 +138,333 @@ TEST_F(Printing, PageListsParityAndOrderChooseThePages)
     EXPECT_EQ(report.GetPrintOptions()->GetPageNumbers(), "2-3");
 }
 
-// Until the print dialog exists, a report that asks for it prints as if it had been
-// confirmed unchanged: nothing waits for input.
+// With no dialog window to show, a report that asks for the print dialog prints as if
+// it had been confirmed as it opened: nothing waits for input.
 TEST_F(Printing, TheDialogSettingDoesNotStopAHeadlessPrint)
 {
     Prepare();
     report.GetPrintOptions()->SetShowDialog(true);
+    report.GetPrintOptions()->SetCopies(0);
     EXPECT_TRUE(report.Print());
-    EXPECT_EQ(Jobs().size(), 1u);
+    const auto jobs = Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].sheets.size(), 1u);
     EXPECT_TRUE(plat::test::MessageBoxes().empty());
     EXPECT_TRUE(report.GetPrintOptions()->GetShowDialog());
+    EXPECT_EQ(report.GetPrintOptions()->GetCopies(), 0);
+}
+
+// The dialog opens on the report's options and the current printer; the sheet list
+// follows the printer and the print mode.
+TEST_F(Printing, TheDialogShowsTheOptionsAndFollowsThePrinter)
+{
+    plat::PrinterCapabilityLists lists;
+    lists.paperNames = {"Letter", "A5"};
+    lists.paperNumbers = {DMPAPER_LETTER, DMPAPER_A5};
+    lists.paperSizes = {{2159, 2794}, {1480, 2100}};
+    plat::InstallRecordingPrinter("Small", lists);
+    FreePrinters();
+    TrptPrintOptions* options = report.GetPrintOptions();
+    options->SetCopies(0);
+    options->SetCollate(false);
+    options->SetPageNumbers("3");
+    options->SetPrintPages(ppOdd);
+    options->SetReverse(true);
+    options->SetPrintMode(pmJoin);
+    options->SetPrintOnSheet(DMPAPER_A5);
+
+    TrptPrintDialogModel d(&report);
+    EXPECT_EQ(d.GetPrinters()[size_t(d.GetPrinterIndex())], "Recorder");
+    EXPECT_EQ(d.GetCopies(), "1");
+    EXPECT_FALSE(d.GetCollate());
+    EXPECT_EQ(d.GetPageChoice(), TrptPrintDialogModel::TPageChoice::PageNumbers);
+    EXPECT_EQ(d.GetPageNumbers(), "3");
+    EXPECT_EQ(d.GetPrintPages(), 1);
+    EXPECT_EQ(d.GetOrder(), 1);
+    EXPECT_EQ(d.GetDuplex(), 0);
+    EXPECT_EQ(d.GetPrintMode(), 2);
+    ASSERT_EQ(d.GetSheets().size(), 67u);   // "default", then the papers without the custom size
+    EXPECT_EQ(d.GetSheets()[0], GetResources()->Get("pgDefault"));
+    EXPECT_TRUE(d.GetSheetsEnabled());
+    EXPECT_EQ(d.GetSheets()[size_t(d.GetSheetIndex())], PaperName(DMPAPER_A5));
+    auto sheet = [&] { return d.GetSheets()[size_t(d.GetSheetIndex())]; };
+
+    // Another printer: the sheet stays where that printer has the paper, else "default".
+    d.SetPrinterIndex(PrinterIndex("Small"));
+    EXPECT_EQ(GetPrinters()->GetCurrentPrinter()->GetName(), "Small");
+    EXPECT_EQ(d.GetSheets(), (std::vector<String>{GetResources()->Get("pgDefault"), "Letter", "A5"}));
+    EXPECT_EQ(sheet(), "A5");
+    d.SetSheetIndex(1);
+    d.SetPrinterIndex(PrinterIndex("Recorder"));
+    EXPECT_EQ(sheet(), PaperName(DMPAPER_LETTER));
+    d.SetSheetIndex(d.GetSheetIndex() + 1);
+    const String other = sheet();
+    d.SetPrinterIndex(PrinterIndex("Small"));
+    EXPECT_EQ(d.GetSheetIndex(), 0) << other;
+
+    // The default mode shows "default" and keeps it; the others offer A4 in its place.
+    d.SetPrintMode(pmDefault);
+    EXPECT_FALSE(d.GetSheetsEnabled());
+    d.SetSheetIndex(2);
+    EXPECT_EQ(d.GetSheetIndex(), 0);
+    d.SetPrinterIndex(PrinterIndex("Recorder"));
+    d.SetPrintMode(pmScale);
+    EXPECT_TRUE(d.GetSheetsEnabled());
+    EXPECT_EQ(sheet(), PaperName(DMPAPER_A4));
+    EXPECT_THROW(d.SetPrintMode(4), EListError);
+    EXPECT_THROW(d.SetPrinterIndex(-1), EListError);
+
+    // Confirmed: the sheet's paper number; "default" keeps the printer's paper (256).
+    ASSERT_EQ(d.Confirm(), TrptPrintDialogModel::TConfirmation::Print);
+    EXPECT_EQ(options->GetPrintMode(), pmScale);
+    EXPECT_EQ(options->GetPrintOnSheet(), DMPAPER_A4);
+    EXPECT_EQ(options->GetCopies(), 1);
+    d.SetSheetIndex(0);
+    d.Confirm();
+    EXPECT_EQ(options->GetPrintOnSheet(), 256);
+}
+
+// What is confirmed in the dialog prints, for this one job: the report's options are
+// its own again afterwards.
+TEST_F(Printing, TheDialogChoicesHoldForOneJob)
+{
+    MorePages(4);
+    Prepare();
+    report.GetPrintOptions()->SetPageNumbers("2");
+    struct Case {
+        const char* what;
+        std::function<void(TrptPrintDialogModel&)> choose;
+        const char* pages;
+        Integer jobCopies;
+    };
+    using Choice = TrptPrintDialogModel::TPageChoice;
+    const Case cases[] = {
+        {"as opened", [](TrptPrintDialogModel&) {}, "Page2", 1},
+        {"all pages", [](TrptPrintDialogModel& d) { d.SetPageChoice(Choice::All); }, "Page1 Page2 Page3 Page4", 1},
+        {"even pages of 2-4 in reverse",
+         [](TrptPrintDialogModel& d) {
+             d.SetPageNumbers("2-4");
+             d.SetPrintPages(ppEven);
+             d.SetOrder(1);
+         },
+         "Page4 Page2", 1},
+        {"the page the preview shows", [](TrptPrintDialogModel& d) { d.SetPageChoice(Choice::CurrentPage); }, "Page3",
+         1},
+        {"two copies collated",
+         [](TrptPrintDialogModel& d) {
+             d.SetPageNumbers("1,4");
+             d.SetCopies("2");
+         },
+         "Page1 Page4 Page1#2 Page4#2", 1},
+        {"two copies by the printer",
+         [](TrptPrintDialogModel& d) {
+             d.SetCopies("2");
+             d.SetCollate(false);
+         },
+         "Page2", 2},
+    };
+    Pages()->PreviewPageNo = 3;
+    for (const Case& c : cases) {
+        plat::ClearRecordedPrintJobs();
+        printed.clear();
+        AnswerPrintDialog([&](TrptPrintDialogModel& d) {
+            c.choose(d);
+            EXPECT_EQ(d.Confirm(), TrptPrintDialogModel::TConfirmation::Print) << c.what;
+        });
+        EXPECT_TRUE(report.Print()) << c.what;
+        EXPECT_EQ(printed, c.pages) << c.what;
+        const auto jobs = Jobs();
+        ASSERT_EQ(jobs.size(), 1u) << c.what;
+        EXPECT_EQ(jobs[0].copies, c.jobCopies) << c.what;
+        EXPECT_EQ(report.GetPrintOptions()->GetPageNumbers(), "2") << c.what;
+        EXPECT_EQ(report.GetPrintOptions()->GetCopies(), 1) << c.what;
+        EXPECT_TRUE(report.GetPrintOptions()->GetCollate()) << c.what;
+        EXPECT_EQ(report.GetPrintOptions()->GetPrintPages(), ppAll) << c.what;
+        EXPECT_FALSE(report.GetPrintOptions()->GetReverse()) << c.what;
+    }
+}
+
+// A cancelled dialog prints nothing, changes no option and makes the printer of its
+// opening current again, whatever was picked meanwhile; OK keeps the printer picked.
+TEST_F(Printing, TheDialogCancelledPrintsNothingAndRestoresThePrinter)
+{
+    plat::InstallRecordingPrinter("Kitchen");
+    FreePrinters();
+    Prepare();
+    struct Case {
+        const char* what;
+        bool cancel, confirm;
+        const char* printerAfter;
+    };
+    const Case cases[] = {
+        {"Cancel", true, false, "Recorder"},
+        {"closed without a button", false, false, "Recorder"},
+        {"OK", false, true, "Kitchen"},
+    };
+    for (const Case& c : cases) {
+        FreePrinters();
+        plat::ClearRecordedPrintJobs();
+        AnswerPrintDialog([&](TrptPrintDialogModel& d) {
+            d.SetPrinterIndex(PrinterIndex("Kitchen"));
+            EXPECT_EQ(GetPrinters()->GetCurrentPrinter()->GetName(), "Kitchen");
+            d.SetCopies("3");
+            d.SetPrintMode(pmScale);
+            if (c.cancel)
+                d.Cancel();
+            if (c.confirm)
+                d.Confirm();
+        });
+        EXPECT_EQ(report.Print(), c.confirm) << c.what;
+        EXPECT_EQ(GetPrinters()->GetCurrentPrinter()->GetName(), c.printerAfter) << c.what;
+        const auto jobs = Jobs();
+        if (c.confirm) {
+            ASSERT_EQ(jobs.size(), 1u);
+            EXPECT_EQ(jobs[0].printer, "Kitchen");
+        } else {
+            EXPECT_TRUE(jobs.empty()) << c.what;
+        }
+        EXPECT_EQ(report.GetPrintOptions()->GetCopies(), 1) << c.what;
+        EXPECT_EQ(report.GetPrintOptions()->GetPrintMode(), pmDefault) << c.what;
+        EXPECT_EQ(Pages()->CopyNumber, 0);
+    }
+}
+
+// OK with a copies field that holds no number from 1 on keeps the dialog open with a
+// message and the field back at one copy; nothing is written or printed until then.
+TEST_F(Printing, ACopiesFieldWithoutANumberKeepsTheDialogOpen)
+{
+    Prepare();
+    for (const char* typed : {"", " ", "abc", "0", "-2", "99999999999"}) {
+        plat::ClearRecordedPrintJobs();
+        AnswerPrintDialog([&](TrptPrintDialogModel& d) {
+            d.SetCopies(typed);
+            d.SetPageChoice(TrptPrintDialogModel::TPageChoice::PageNumbers);
+            d.SetPageNumbers("1");
+            EXPECT_EQ(d.Confirm(), TrptPrintDialogModel::TConfirmation::StayOpen) << "'" << typed << "'";
+            EXPECT_FALSE(d.GetConfirmed());
+            EXPECT_FALSE(d.GetError().empty());
+            EXPECT_EQ(d.GetCopies(), "1");
+            EXPECT_EQ(report.GetPrintOptions()->GetPageNumbers(), "") << "nothing written yet";
+            EXPECT_TRUE(Jobs().empty());
+            EXPECT_EQ(d.Confirm(), TrptPrintDialogModel::TConfirmation::Print);
+            EXPECT_TRUE(d.GetError().empty());
+        });
+        EXPECT_TRUE(report.Print()) << "'" << typed << "'";
+        const auto jobs = Jobs();
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(jobs[0].copies, 1);
+        EXPECT_EQ(jobs[0].sheets.size(), 1u);
+    }
+}
+
+// Print to file asks for the file and writes the job's PDF there under the extension
+// ".prn", for that job only; a cancelled file dialog cancels the print.
+TEST_F(Printing, TheDialogPrintsToTheFileChosen)
+{
+    MorePages(2);
+    PageNamed("Page2")->SetPaperSize(DMPAPER_A5);
+    PageNamed("Page2")->SetOrientation(poLandscape);
+    Prepare();
+    String asked;
+    String answer = dir.Path() + "/estimate.txt";
+    plat::SetCommonDialogProvider([&](TCommonDialog* dialog) {
+        auto* save = dynamic_cast<TSaveDialog*>(dialog);
+        if (!save)
+            return false;
+        asked = save->GetTitle() + "|" + save->GetFilter();
+        if (answer.empty())
+            return false;
+        save->SetFileName(answer);
+        return true;
+    });
+    AnswerPrintDialog([&](TrptPrintDialogModel& d) {
+        d.SetPrinterIndex(PrinterIndex("PDF"));
+        d.SetPrintToFile(true);
+        EXPECT_EQ(d.Confirm(), TrptPrintDialogModel::TConfirmation::Print);
+        EXPECT_EQ(GetPrinters()->GetCurrentPrinter()->GetFileName(), dir.Path() + "/estimate.prn");
+    });
+    ASSERT_TRUE(report.Print()) << (BoxTexts().empty() ? String() : BoxTexts().back());
+    EXPECT_EQ(asked, "Print To File|Printer files (*.prn)|*.prn");
+    const String file = dir.Path() + "/estimate.prn";
+    ASSERT_TRUE(FileExists(file));
+    EXPECT_FALSE(FileExists(dir.Path() + "/estimate.txt"));
+    EXPECT_FALSE(fs::exists(dir.Path() + "/Spool")) << "nothing spooled";
+    const std::string info = plat::test::ToolOutput("pdfinfo -f 1 -l 2 '" + file + "'");
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page    2 size:  595.276 x 419.528"), std::string::npos) << info;
+    // The next job goes to the printer again.
+    EXPECT_EQ(GetPrinters()->GetCurrentPrinter()->GetFileName(), "");
+
+    // The file dialog cancelled: nothing printed, the printer of the opening is current.
+    fs::remove(file);
+    answer.clear();
+    FreePrinters();
+    AnswerPrintDialog([&](TrptPrintDialogModel& d) {
+        d.SetPrinterIndex(PrinterIndex("PDF"));
+        d.SetPrintToFile(true);
+        EXPECT_EQ(d.Confirm(), TrptPrintDialogModel::TConfirmation::Cancel);
+    });
+    EXPECT_FALSE(report.Print());
+    EXPECT_FALSE(FileExists(file));
+    EXPECT_FALSE(fs::exists(dir.Path() + "/Spool"));
+    EXPECT_EQ(GetPrinters()->GetCurrentPrinter()->GetName(), "Recorder");
+}
+
+// The bin of the first page and of the pages after it, and the duplex of each page or
+// the one chosen in the dialog, reach the sheets in every print mode.
+TEST_F(Printing, BinsAndDuplexReachTheSheets)
+{
+    MorePages(3);
+    for (Integer i = 1; i <= 3; ++i) {
+        TrptReportPage* p = PageNamed("Page" + IntToStr(i));
+        p->Bin = DMBIN_UPPER;
+        p->BinOtherPages = DMBIN_MANUAL;
+        p->Duplex = dmVertical;
+    }
+    struct Case {
+        TrptPrintMode mode;
+        Integer paper;
+        Integer dialogDuplex;
+        std::vector<Integer> bins;   // of the printed sheets
+        SmallInt duplex;
+    };
+    const Case cases[] = {
+        {pmDefault, DMPAPER_A4, 0, {DMBIN_UPPER, DMBIN_MANUAL, DMBIN_MANUAL}, DMDUPLEX_VERTICAL},
+        {pmDefault, DMPAPER_A4, 2, {DMBIN_UPPER, DMBIN_MANUAL, DMBIN_MANUAL}, DMDUPLEX_HORIZONTAL},
+        {pmDefault, DMPAPER_A4, 3, {DMBIN_UPPER, DMBIN_MANUAL, DMBIN_MANUAL}, DMDUPLEX_SIMPLEX},
+        {pmScale, DMPAPER_A5, 2, {DMBIN_UPPER, DMBIN_MANUAL, DMBIN_MANUAL}, DMDUPLEX_HORIZONTAL},
+        {pmSplit, DMPAPER_A4, 0, {DMBIN_UPPER, DMBIN_MANUAL, DMBIN_MANUAL}, DMDUPLEX_VERTICAL},
+        {pmSplit, DMPAPER_A3, 2, {DMBIN_UPPER, DMBIN_UPPER, DMBIN_MANUAL, DMBIN_MANUAL, DMBIN_MANUAL, DMBIN_MANUAL},
+         DMDUPLEX_HORIZONTAL},
+        // Several pages share a sheet: the first page's bin serves every sheet.
+        {pmJoin, DMPAPER_A5, 2, {DMBIN_UPPER, DMBIN_UPPER}, DMDUPLEX_HORIZONTAL},
+    };
+    for (const Case& c : cases) {
+        for (Integer i = 1; i <= 3; ++i)
+            PageNamed("Page" + IntToStr(i))->SetPaperSize(c.paper);
+        Prepare();
+        plat::ClearRecordedPrintJobs();
+        report.GetPrintOptions()->SetPrintMode(c.mode);
+        report.GetPrintOptions()->SetPrintOnSheet(DMPAPER_A4);
+        AnswerPrintDialog([&](TrptPrintDialogModel& d) {
+            d.SetDuplex(c.dialogDuplex);
+            d.Confirm();
+        });
+        const String what = IntToStr(Integer(c.mode)) + " duplex " + IntToStr(c.dialogDuplex);
+        EXPECT_TRUE(report.Print()) << what;
+        const auto jobs = Jobs();
+        ASSERT_EQ(jobs.size(), 1u);
+        const auto& sheets = jobs[0].sheets;
+        // Two-sided output with an odd number of sheets ends with an empty back.
+        const size_t blank = c.duplex != DMDUPLEX_SIMPLEX && c.bins.size() % 2 == 1 ? 1 : 0;
+        ASSERT_EQ(sheets.size(), c.bins.size() + blank) << what;
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            if (i < c.bins.size()) {
+                EXPECT_EQ(sheets[i].mode.dmDefaultSource, c.bins[i]) << what << " sheet " << i + 1;
+            }
+            EXPECT_EQ(sheets[i].mode.dmDuplex, c.duplex) << what << " sheet " << i + 1;
+        }
+    }
 }
 
 // A page sets the sheet up only where its paper, orientation, bin or duplex differ from
@@ -211,7 +545,8 @@ TEST_F(Printing, CopiesAndCollation)
 }
 
 // Pages on sheets of another size: scaled to the sheet, cut into pieces, or several on
-// one sheet; the sheet is turned where that takes fewer sheets.
+// one sheet; the sheet is turned where that takes fewer sheets. Copies are made once:
+// collated by repeating the sheets, else by placing each page once per copy.
 TEST_F(Printing, PrintModesPutPagesOnTheChosenSheet)
 {
     MorePages(3);
@@ -219,33 +554,63 @@ TEST_F(Printing, PrintModesPutPagesOnTheChosenSheet)
         TrptPrintMode mode;
         Integer paper;
         Integer copies;
+        bool collate;
         Integer sheets;
         Integer sheetWidth;   // 0.1 mm, as the sheet lies
+        const char* pages;
     };
     const Case cases[] = {
-        {pmScale, DMPAPER_A3, 1, 3, 2100},
+        {pmScale, DMPAPER_A3, 1, false, 3, 2100, "Page1 Page2 Page3"},
         // An A3 page on A4 sheets turned: two halves instead of four quarters.
-        {pmSplit, DMPAPER_A3, 1, 6, 2970},
-        // A5 pages two by two on a turned A4 sheet; with two copies each page twice.
-        {pmJoin, DMPAPER_A5, 1, 2, 2970},
-        {pmJoin, DMPAPER_A5, 2, 3, 2970},
+        {pmSplit, DMPAPER_A3, 1, false, 6, 2970, "Page1 Page2 Page3"},
+        // A5 pages two by two on a turned A4 sheet.
+        {pmJoin, DMPAPER_A5, 1, false, 2, 2970, "Page1 Page2 Page3"},
+        {pmJoin, DMPAPER_A5, 2, false, 3, 2970, "Page1 Page1#2 Page2 Page2#2 Page3 Page3#2"},
+        {pmJoin, DMPAPER_A5, 2, true, 4, 2970, "Page1 Page2 Page3 Page1#2 Page2#2 Page3#2"},
+        {pmJoin, DMPAPER_A5, 3, true, 6, 2970, "Page1 Page2 Page3 Page1#2 Page2#2 Page3#2 Page1#3 Page2#3 Page3#3"},
     };
     for (const Case& c : cases) {
         for (Integer i = 1; i <= 3; ++i)
             PageNamed("Page" + IntToStr(i))->SetPaperSize(c.paper);
         Prepare();
         plat::ClearRecordedPrintJobs();
+        printed.clear();
         report.GetPrintOptions()->SetPrintMode(c.mode);
         report.GetPrintOptions()->SetPrintOnSheet(DMPAPER_A4);
         report.GetPrintOptions()->SetCopies(c.copies);
-        report.GetPrintOptions()->SetCollate(false);
+        report.GetPrintOptions()->SetCollate(c.collate);
         EXPECT_TRUE(report.Print());
+        const String what = IntToStr(Integer(c.mode)) + " x" + IntToStr(c.copies) + (c.collate ? " collated" : "");
+        EXPECT_EQ(printed, c.pages) << what;
         const auto jobs = Jobs();
         ASSERT_EQ(jobs.size(), 1u);
-        ASSERT_EQ(Integer(jobs[0].sheets.size()), c.sheets) << Integer(c.mode) << " " << c.copies;
+        EXPECT_EQ(jobs[0].copies, 1) << what;
+        ASSERT_EQ(Integer(jobs[0].sheets.size()), c.sheets) << what;
         for (const auto& sheet : jobs[0].sheets)
-            EXPECT_EQ(sheet.paperWidth, c.sheetWidth) << Integer(c.mode) << " " << c.copies;
+            EXPECT_EQ(sheet.paperWidth, c.sheetWidth) << what;
     }
+}
+
+// Scaled to the sheet, a page stretches to both sides of it; its text grows by the
+// smaller of the two factors so that it stays inside its frame.
+TEST_F(Printing, ScalingSizesTextByTheSmallerFactor)
+{
+    auto* title = Band<TrptReportTitle>("ReportTitle1", 0, 40);
+    Memo(title, "Memo1", u"Scaled", 0, 20, 0, 100);
+    Prepare();
+    report.GetPrintOptions()->SetPrintMode(pmScale);
+    report.GetPrintOptions()->SetPrintOnSheet(DMPAPER_A4);
+    ASSERT_TRUE(report.Print());
+    const auto jobs = Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(jobs[0].sheets.size(), 1u);
+    String calls;
+    for (const String& call : jobs[0].sheets[0].calls)
+        calls += call + "\n";
+    // 100 by 100 mm on 210 by 297 mm: the factors are 2.1 across and 2.97 down. A 10 pt
+    // font at 600 dpi is 83 pixels high; scaled by 2.1 it is 175.
+    EXPECT_DOUBLE_EQ(Pages()->PrintScaling, 2.1);
+    EXPECT_NE(calls.find("SelectFont(-175,"), String::npos) << calls;
 }
 
 TEST_F(Printing, ThePrinterNamedInTheOptions)
