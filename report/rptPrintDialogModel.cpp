@@ -39,7 +39,10 @@ TrptPrintDialogModel::TrptPrintDialogModel(TrptReport* AReport)
     TStringList* names = printers->GetPrinters();
     for (Integer i = 0; i < names->Count(); ++i)
         printers_.push_back(names->Get(i));
-    SetPrinterIndex(printers->GetCurrentIndex());
+    if (printers->GetCurrentIndex() >= 0)
+        SetPrinterIndex(printers->GetCurrentIndex());
+    else
+        FillSheets();
     openingPrinter_ = printerIndex_;
 
     const TrptPrintOptions* options = report_->GetPrintOptions();
