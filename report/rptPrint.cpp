@@ -338,10 +338,11 @@ bool PrintJob::PrintJoined(Integer Copy)
     }
     const TPoint dpi = printer_->GetDPI();
     const Extended sx = pageWidth * dpi.X / 25.4, sy = pageHeight * dpi.Y / 25.4;
-    Integer current = -1;
+    // The copy counter runs on across sheets: the copies of a page may straddle two.
+    Integer current = -1, cell = 1;
     bool more = true;
     while (more) {
-        Integer cell = 1, last = current;
+        Integer last = current;
         Extended y = -printer_->GetTopMargin() * dpi.Y / 25.4;
         printer_->StartSheet();
         for (Integer row = 0; row < countY && more; ++row) {
@@ -373,7 +374,7 @@ bool PrintJob::PrintJoined(Integer Copy)
         ++sheetsPrinted_;
         pages_->FlushPageCache();
         skipUnlisted();
-        more = more && next < pageCount_;
+        more = more && (next < pageCount_ || cell != 1);
     }
     return true;
 }

@@ -566,6 +566,8 @@ TEST_F(Printing, PrintModesPutPagesOnTheChosenSheet)
         // A5 pages two by two on a turned A4 sheet.
         {pmJoin, DMPAPER_A5, 1, false, 2, 2970, "Page1 Page2 Page3"},
         {pmJoin, DMPAPER_A5, 2, false, 3, 2970, "Page1 Page1#2 Page2 Page2#2 Page3 Page3#2"},
+        // The copies of a page go on onto the next sheet.
+        {pmJoin, DMPAPER_A5, 3, false, 5, 2970, "Page1 Page1#2 Page1#3 Page2 Page2#2 Page2#3 Page3 Page3#2 Page3#3"},
         {pmJoin, DMPAPER_A5, 2, true, 4, 2970, "Page1 Page2 Page3 Page1#2 Page2#2 Page3#2"},
         {pmJoin, DMPAPER_A5, 3, true, 6, 2970, "Page1 Page2 Page3 Page1#2 Page2#2 Page3#2 Page1#3 Page2#3 Page3#3"},
     };
