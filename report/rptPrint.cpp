@@ -415,10 +415,15 @@ bool TrptPreviewPages::Print()
     bool toFile = false;
     if (report->GetPrintOptions()->GetShowDialog()) {
         TrptPrintDialogModel dialog(report);
-        if (rptShowPrintDialog)
-            rptShowPrintDialog(dialog);
-        else
-            dialog.Confirm();
+        try {
+            if (rptShowPrintDialog)
+                rptShowPrintDialog(dialog);
+            else
+                dialog.Confirm();
+        } catch (...) {
+            dialog.Cancel();   // the printer of the opening, whatever went wrong
+            throw;
+        }
         if (!dialog.GetConfirmed()) {
             dialog.Cancel();
             CopyNumber = 0;

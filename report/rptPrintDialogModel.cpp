@@ -162,6 +162,7 @@ void TrptPrintDialogModel::SetOrder(Integer Value)
 TrptPrintDialogModel::TConfirmation TrptPrintDialogModel::Confirm()
 {
     error_.clear();
+    confirmed_ = false;
     Integer copies = 0;
     if (!TryStrToInt(Trim(copies_), copies) || copies < 1) {
         // Nothing is printed on a guess: the field shows one copy and the user confirms.

@@ -1,6 +1,7 @@
 // Printing prepared pages: which pages in which order, the sheet set-up of each page,
-// copies and collation, the printer the report names, the failures a user must hear of,
-// the printer list with its virtual printer, and printing to a PDF file.
+// copies and collation, the print modes, bins and duplex, the printer the report names,
+// the print dialog's choices, the failures a user must hear of, the printer list with its
+// virtual printer, and printing to a PDF file.
 #include "ReportBuilder.h"
 
 #include "platform/core/FileUtils.h"
@@ -293,13 +294,14 @@ TEST_F(Printing, TheDialogCancelledPrintsNothingAndRestoresThePrinter)
     Prepare();
     struct Case {
         const char* what;
-        bool cancel, confirm;
+        bool cancel, confirm, fail;
         const char* printerAfter;
     };
     const Case cases[] = {
-        {"Cancel", true, false, "Recorder"},
-        {"closed without a button", false, false, "Recorder"},
-        {"OK", false, true, "Kitchen"},
+        {"Cancel", true, false, false, "Recorder"},
+        {"closed without a button", false, false, false, "Recorder"},
+        {"the window failed", false, false, true, "Recorder"},
+        {"OK", false, true, false, "Kitchen"},
     };
     for (const Case& c : cases) {
         FreePrinters();
@@ -313,8 +315,14 @@ TEST_F(Printing, TheDialogCancelledPrintsNothingAndRestoresThePrinter)
                 d.Cancel();
             if (c.confirm)
                 d.Confirm();
+            if (c.fail)
+                throw Exception("no window");
         });
-        EXPECT_EQ(report.Print(), c.confirm) << c.what;
+        if (c.fail) {
+            EXPECT_THROW(report.Print(), Exception);
+        } else {
+            EXPECT_EQ(report.Print(), c.confirm) << c.what;
+        }
         EXPECT_EQ(GetPrinters()->GetCurrentPrinter()->GetName(), c.printerAfter) << c.what;
         const auto jobs = Jobs();
         if (c.confirm) {
@@ -325,7 +333,9 @@ TEST_F(Printing, TheDialogCancelledPrintsNothingAndRestoresThePrinter)
         }
         EXPECT_EQ(report.GetPrintOptions()->GetCopies(), 1) << c.what;
         EXPECT_EQ(report.GetPrintOptions()->GetPrintMode(), pmDefault) << c.what;
-        EXPECT_EQ(Pages()->CopyNumber, 0);
+        if (!c.fail) {
+            EXPECT_EQ(Pages()->CopyNumber, 0);
+        }
     }
 }
 
