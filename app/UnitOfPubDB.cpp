@@ -9,6 +9,8 @@
 #include "platform/core/Strings.h"
 #include "platform/core/Variant.h"
 #include "platform/core/CodePage.h"
+#include "grid/base/GDColumns.h"
+#include "grid/control/GDGrid.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/Provider.h"
 // WinApi.h first: the control headers use its window types.
@@ -196,6 +198,60 @@ void FillStringLists(const String& sql, TStrings* list1, TStrings* list2, TStrin
             if (lists[c])
                 lists[c]->Add(query->Fields()->GetField(c)->GetAsString());
     }
+}
+
+void FillGridFromSQL(const String& sql, TgdGrid* grid)
+{
+    std::unique_ptr<TADOQuery> query = OpenOwnQuery(sql);
+    if (!query)
+        return;
+    const Integer n = Min(query->FieldCount(), grid->GetCols());
+    for (query->First(); !query->Eof(); query->Next()) {
+        const Integer row = grid->GetRows() + 1;
+        grid->SetRows(row);
+        for (Integer c = 0; c < n; ++c)
+            grid->WriteCellValue(c + 1, row, Variant(query->Fields()->GetField(c)->GetAsString()));
+    }
+}
+
+void SetGridColumns(TgdGrid* grid, const TStrings& headings, const TStrings* widths,
+                    const TStrings* visibility, TgdGrid* mirror)
+{
+    auto item = [](const TStrings* list, Integer i) { return i < list->Count() ? list->Get(i) : String(); };
+    grid->SetCols(0);
+    grid->SetRows(0);
+    if (mirror) {
+        mirror->SetCols(0);
+        mirror->SetRows(0);
+    }
+    for (Integer c = 1; c <= headings.Count(); ++c) {
+        const String& heading = headings.Get(c - 1);
+        const bool hidden = heading == "F" || (visibility && item(visibility, c - 1) != "1");
+        const Integer width = widths ? StrToIntDef(item(widths, c - 1), 0) : Integer(heading.size()) * 10;
+        grid->SetCols(c);
+        TgdCol* col = grid->GetCol(Variant(c));
+        col->SetHeading(heading);
+        col->SetWidth(width);
+        col->SetReadOnly(true);
+        if (hidden)
+            col->SetVisible(false);
+        if (mirror) {
+            mirror->SetCols(c);
+            TgdCol* m = mirror->GetCol(Variant(c));
+            m->SetWidth(width);
+            if (hidden)
+                m->SetVisible(false);
+        }
+    }
+    if (mirror)
+        mirror->SetFixedColCount(grid->GetFixedColCount());
+}
+
+void SetGridHeadings(TgdGrid* grid, const String& headings, TgdGrid* mirror)
+{
+    TStringList pieces;
+    SplitByChar(headings, '|', pieces);
+    SetGridColumns(grid, pieces, nullptr, nullptr, mirror);
 }
 
 namespace {

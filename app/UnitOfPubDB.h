@@ -14,6 +14,7 @@
 class TADOConnection;
 class TADOQuery;
 class TStrings;
+class TgdGrid;
 
 // The connection of the process; null until ConnectDB has passed its checks once.
 extern TADOConnection* DBConnection;
@@ -58,6 +59,21 @@ Integer ExecuteSQL(const String& sql);
 void FillStringLists(const String& sql, TStrings* list1, TStrings* list2 = nullptr,
                      TStrings* list3 = nullptr, TStrings* list4 = nullptr,
                      TStrings* list5 = nullptr);
+
+// Appends every row of the result below the grid's rows: the text of the first columns
+// (at most the grid's Cols) as string values. A failing statement fills nothing and
+// says nothing.
+void FillGridFromSQL(const String& sql, TgdGrid* grid);
+// Builds the grid's columns from a "|"-separated heading list: Cols and Rows of both grids
+// cleared, one column per heading (the mirror's with an empty heading), width 10 pixels a
+// byte of the heading, the heading "F" hidden in both, every column of grid read-only;
+// the mirror (may be null) takes grid's FixedColCount.
+void SetGridHeadings(TgdGrid* grid, const String& headings, TgdGrid* mirror);
+// The same from lists: with widths, column c takes the c-th as an integer (0 when not a
+// number) instead of 10 pixels a byte; with visibility, a column other than "F" is shown
+// exactly when its item is "1". Missing items count as not a number and not "1".
+void SetGridColumns(TgdGrid* grid, const TStrings& headings, const TStrings* widths,
+                    const TStrings* visibility, TgdGrid* mirror);
 
 // A text value's contents as SQL wants them between single quotes: every ' doubled.
 using plat::SqlEscape;
