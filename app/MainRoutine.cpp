@@ -1,6 +1,7 @@
 #include "app/MainRoutine.h"
 
 #include "app/DemoDatabase.h"
+#include "app/UnitOfCurrSale.h"
 #include "app/UnitOfLogin_Front.h"
 #include "app/UnitOfPubFunc.h"
 
@@ -72,9 +73,11 @@ Integer RunFrontDesk(TDisplayRule display)
         return 0;
     }
     delete login;
-    // The sale screen becomes the main form here once it is built.
-    Say("talo-front: " + ApplicationState.LoginUserName + " logged in at terminal " + ApplicationState.PosCode +
-        "; the sale screen is not built yet, so the till ends here.");
+    // The sale screen is the main form: the program ends when it closes (or when its
+    // opening finds this machine is no registered terminal).
+    TFormOfCurrSale* sale = nullptr;
+    Application->CreateForm(sale);
+    Application->Run();
     ShowShell(SW_SHOW);
     return 0;
 }

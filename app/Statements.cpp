@@ -209,11 +209,9 @@ String SqlLookupSearch(const String& text)
 
 // ---- documents
 
-String SqlNextDocumentSequence(const String& prefix)
+String SqlDocumentNumbers(const String& prefix)
 {
-    // The "%%" stays as written: two wildcards, which match as one.
-    return "Select (COUNT(SID)+1) As BeginNum From KV_SALE_MAIN Where SSaleDan Like '" +
-           SqlEscape(prefix) + "%%'";
+    return "Select SSaleDan From KV_SALE_MAIN Where SSaleDan Like '" + SqlEscape(prefix) + "%'";
 }
 
 String SqlDeleteSaleLines(const String& dan)

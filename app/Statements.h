@@ -73,7 +73,9 @@ extern const char* const SqlLookupSearchPattern;
 String SqlLookupSearch(const String& text);
 
 // ---- documents: numbering, saving, hold and recall, pickers, printing
-String SqlNextDocumentSequence(const String& prefix);
+// The numbers of the documents whose number starts with the prefix (the caller takes
+// the highest sequence after it).
+String SqlDocumentNumbers(const String& prefix);
 String SqlDeleteSaleLines(const String& dan);
 String SqlDeleteSaleHead(const String& dan);
 String SqlInsertSaleLine(const String& dan, const String& barcode, const String& name,

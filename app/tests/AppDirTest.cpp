@@ -31,7 +31,7 @@ TEST(AppDirectory, ConfigurationNamesTheDemoDatabaseAndACompletePrintSetUp)
     EXPECT_EQ(print.ReadString("FrontPrint2", "PrintCount", ""), "Com1");
     EXPECT_FALSE(print.ReadString("FrontPrint3", "PrintCount", "").empty());
     EXPECT_EQ(print.ReadString("FrontPrint4", "PrintCount", ""), "1");
-    EXPECT_EQ(print.ReadString("DefaultJieSuanPiaoFlag", "JieSuanPiaoFlag", ""), "0");
+    EXPECT_EQ(print.ReadString("DefaultJieSuanPiaoFlag", "JieSuanPiaoFlag", ""), "1");
     EXPECT_EQ(print.ReadString("DefaultJieSuanMoneyFlag", "JieSuanMoneyFlag", ""), "1");
 
     TIniFile oem(kSource + "OEM/OEM.INI");

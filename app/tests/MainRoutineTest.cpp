@@ -4,9 +4,12 @@
 
 #include "app/MainRoutine.h"
 #include "app/SingleInstance.h"
+#include "app/UnitOfCurrSale.h"
 #include "app/UnitOfLogin_Front.h"
 
 #include "controls/UiLabel.h"
+#include "grid/control/GDGrid.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include "platform/core/CodePage.h"
@@ -146,23 +149,93 @@ TEST_F(AppMainRoutineInProcess, ACancelledLoginEndsWithoutASaleScreen)
     EXPECT_EQ(Application->GetMainForm(), nullptr);
 }
 
-TEST_F(AppMainRoutineInProcess, ALoginGoesOnToTheSaleScreen)
+// Keys as the cashier presses them on the sale screen.
+void Keys(std::initializer_list<Word> keys)
 {
-    dir.WriteFile("OEM/OEM.INI", "[SYSTEMFACE]\r\nSYSTEMAPPNAME=\r\n");
-    plat::test::AnswerNextDialog([](TCustomForm*) {
-        plat::test::PressKeys("F1");
-        plat::test::TypeText("002");
-        plat::test::PressKeys("F2");
-        plat::test::TypeText("456\r");
+    for (Word vk : keys) {
+        plat::InjectKey(vk, true);
+        plat::InjectKey(vk, false);
+    }
+}
+void Digits(const char* digits)
+{
+    for (const char* p = digits; *p; ++p)
+        Keys({Word(*p)});
+    Keys({VK_RETURN});
+}
+
+// What the cashier does next each time the main loop waits on the sale screen.
+class CashierSteps {
+public:
+    explicit CashierSteps(std::vector<std::function<void()>> steps) : steps_(std::move(steps))
+    {
+        hook_ = plat::AddWaitHook([this] {
+            TForm* sale = Application->GetMainForm();
+            if (next_ >= steps_.size() || !sale || Screen->GetActiveForm() != sale)
+                return false;
+            steps_[next_++]();
+            return true;
+        });
+    }
+    ~CashierSteps() { plat::RemoveWaitHook(hook_); }
+    size_t Done() const { return next_; }
+
+private:
+    std::vector<std::function<void()>> steps_;
+    size_t next_ = 0;
+    Cardinal hook_ = 0;
+};
+
+TEST_F(AppMainRoutineInProcess, ASaleFromLoginToTheFiscalTicketAndOut)
+{
+    namespace pt = plat::test;
+    dir.WriteFile("App_Ini/SysSet.Conf", "[FrontPrint1]\r\nPrintCount=FISCAL\r\n[FrontPrint2]\r\nPrintCount=Com1\r\n"
+                                         "[FrontPrint3]\r\nPrintCount=PDF\r\n[FrontPrint4]\r\nPrintCount=1\r\n"
+                                         "[DefaultJieSuanPiaoFlag]\r\nJieSuanPiaoFlag=1\r\n"
+                                         "[DefaultJieSuanMoneyFlag]\r\nJieSuanMoneyFlag=1\r\n");
+    pt::AnswerNextDialog([](TCustomForm*) {
+        pt::PressKeys("F1");
+        pt::TypeText("001");
+        pt::PressKeys("F2");
+        pt::TypeText("123\r");
     });
-    testing::internal::CaptureStdout();
+    String shownNumber, nextNumber;
+    Integer linesLeft = -1;
+    auto sale = [] { return dynamic_cast<TFormOfCurrSale*>(Application->GetMainForm()); };
+    CashierSteps steps({
+        // Two articles, one of them twice, then the checkout.
+        [&] {
+            shownNumber = sale()->Label26->GetCaption();
+            Digits("8412340000374");
+            Digits("6912340001118");
+            Digits("8412340000374");
+            Keys({VK_F12});
+        },
+        [&] {
+            nextNumber = sale()->Label26->GetCaption();
+            linesLeft = sale()->UpperGrid->GetRows();
+            Keys({VK_ESCAPE});
+        },
+    });
+    // The checkout: Enter in the cash field pays the amount due and confirms.
+    pt::AnswerNextDialog([](TCustomForm*) { pt::PressKey(VK_RETURN); });
+    pt::AnswerNextDialog(1);   // "Can Not Exit": Enter leaves
     EXPECT_EQ(RunFrontDesk(TDisplayRule::Any), 0);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(ApplicationState.AppName, "KV-TALO");
-    EXPECT_EQ(ApplicationState.LoginUserCode, "002");
-    EXPECT_NE(out.find("sale screen is not built yet"), std::string::npos) << out;
-    EXPECT_FALSE(Application->GetTerminated());
-    EXPECT_EQ(Screen->GetCustomFormCount(), 0);   // the login dialog was released
+    EXPECT_EQ(pt::PendingAnswers(), 0);
+
+    const String prefix = String(DemoTerminalCode) + "20240101";
+    EXPECT_EQ(shownNumber, prefix + "0001");
+    EXPECT_EQ(nextNumber, prefix + "0002");
+    EXPECT_EQ(linesLeft, 0);
+    ASSERT_TRUE(ConnectDB());
+    EXPECT_EQ(apptest::Query("Select SSaleDan, SSaleCount, SSaleMoney, SSaleZheMoney, SSaleMan, SDanFlag From KV_SALE_MAIN"),
+              (apptest::Rows{{shownNumber, "3", "3.19", "3.19", "001", "0"}}));
+    EXPECT_EQ(apptest::Query("Select DBarcode, DSaleCount, DTotal From KV_SALE_TABLE Order By DID"),
+              (apptest::Rows{{"8412340000374", "2", "2.3"}, {"6912340001118", "1", "0.89"}}));
+    const std::string journal = dir.ReadFile("FiscalPrinter.log");
+    EXPECT_NE(journal.find("OpenTicket(84) OK"), std::string::npos) << journal;
+    EXPECT_NE(journal.find("CloseTicket(1) OK"), std::string::npos) << journal;
+    EXPECT_EQ(journal.find("FAILED"), std::string::npos) << journal;
 }
 
 } // namespace

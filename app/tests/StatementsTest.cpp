@@ -228,15 +228,15 @@ TEST(AppStatements, DocumentsSaveHoldRecallPickAndPrint)
     plat::VirtualClockScope clock(EncodeDate(2024, 3, 5) + EncodeTime(18, 30, 0, 0));
     DemoAppDir dir;
     const String prefix = String(DemoTerminalCode) + GetDateTimeText(4);
-    EXPECT_EQ(Scalar(SqlNextDocumentSequence(prefix)), "1");
+    EXPECT_TRUE(Query(SqlDocumentNumbers(prefix)).empty());
     const String sold = prefix + Format("%.4d", {1});
     SaveSale(sold, false, "KH00001");
     SaveSale(sold, false, "KH00001");   // saved again: replaced, not doubled
-    EXPECT_EQ(Scalar(SqlNextDocumentSequence(prefix)), "2");
-    EXPECT_EQ(Scalar(SqlNextDocumentSequence("x'; Drop Table KV_SALE_MAIN; --")), "1");
+    EXPECT_EQ(Query(SqlDocumentNumbers(prefix)), (Rows{{sold}}));
+    EXPECT_TRUE(Query(SqlDocumentNumbers("x'; Drop Table KV_SALE_MAIN; --")).empty());
     const String held = prefix + Format("%.4d", {2});
     SaveSale(held, true, "");
-    EXPECT_EQ(Scalar(SqlNextDocumentSequence(prefix)), "3");
+    EXPECT_EQ(Query(SqlDocumentNumbers(prefix)).size(), 2u);
 
     // Recall: the head with its customer, the lines with their articles.
     TADOQuery head(nullptr);

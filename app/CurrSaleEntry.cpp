@@ -1,0 +1,270 @@
+// The sale screen's article entry: by barcode and by name, a repeated article raising its
+// line, typed quantity commands, and the totals recomputed after every change.
+#include "app/CurrSaleLines.h"
+#include "app/Money.h"
+#include "app/Statements.h"
+#include "app/UnitOfCurrSale.h"
+#include "app/UnitOfPubDB.h"
+#include "app/UnitOfPubFunc.h"
+#include "app/UnitOfWarnForm.h"
+
+#include "controls/UiEdit.h"
+#include "controls/UiLabel.h"
+#include "grid/base/GDColumns.h"
+#include "grid/control/GDGrid.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Format.h"
+#include "platform/core/Strings.h"
+#include "platform/data/ADODB.h"
+#include "platform/devices/Sound.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+void PlayOK()
+{
+    sndPlaySound(SoundOK.data(), SND_MEMORY | SND_ASYNC | SND_NODEFAULT);
+}
+
+// The count of a quantity command: 1 when empty; nothing when it is not a whole number
+// of at least 1.
+std::optional<Integer> CommandCount(const String& text)
+{
+    if (Trim(text).empty())
+        return 1;
+    Integer n = 0;
+    if (!TryStrToInt(Trim(text), n) || n < 1)
+        return std::nullopt;
+    return n;
+}
+
+} // namespace
+
+String TFormOfCurrSale::CellText(Integer col, Integer row) const
+{
+    return VarToStr(UpperGrid->ReadCellValue(col, row));
+}
+
+Integer TFormOfCurrSale::LineQty(Integer row) const
+{
+    return StrToIntDef(Trim(CellText(QtyCol, row)), 0);
+}
+
+bool TFormOfCurrSale::IsOfferLine(Integer row) const
+{
+    return UpperGrid->GetCellCheckState(UpperGrid->GetCols(), row) == 1;
+}
+
+Integer TFormOfCurrSale::FindLine(const String& barcode) const
+{
+    for (Integer row = 1; row <= UpperGrid->GetRows(); ++row)
+        if (Trim(CellText(BarcodeCol, row)) == barcode)
+            return row;
+    return 0;
+}
+
+void TFormOfCurrSale::SetLineQty(Integer row, Integer qty)
+{
+    UpperGrid->WriteCellValue(QtyCol, row, Variant(qty));
+    UpperGrid->WriteCellValue(TotalCol, row, Variant(CentsText(MoneyTextToCents(CellText(PriceCol, row)) * qty)));
+}
+
+void TFormOfCurrSale::SelectLine(Integer row, Integer topRow)
+{
+    UpperGrid->SetCurrentDataRow(row);
+    if (row > 0)
+        UpperGrid->SetRowSelected(row, true);
+    if (topRow > 0)
+        UpperGrid->SetTopRow(topRow);
+}
+
+void TFormOfCurrSale::RaiseLine(Integer row)
+{
+    SetLineQty(row, LineQty(row) + 1);
+    SelectLine(row, row);
+    RecalcTotals();
+    PlayOK();
+}
+
+void TFormOfCurrSale::AppendLine(const TSaleLine& line)
+{
+    const Integer row = UpperGrid->GetRows() + 1;
+    UpperGrid->SetRows(row);
+    UpperGrid->WriteCellValue(1, row, Variant(line.id));
+    UpperGrid->WriteCellValue(2, row, Variant(row));
+    for (Integer c = 3; c <= 17; ++c)
+        UpperGrid->WriteCellValue(c, row, Variant(line.texts[c - 3]));
+    UpperGrid->WriteCellValue(CostCol, row, Variant(CentsText(line.costCents)));
+    UpperGrid->WriteCellValue(PriceCol, row, Variant(CentsText(line.priceCents)));
+    SetLineQty(row, line.qty);
+    // An offer is marked by its name.
+    UpperGrid->SetCellCheckState(UpperGrid->GetCols(), row, line.texts[NameCol - 3].rfind("OF.", 0) == 0 ? 1 : 0);
+}
+
+bool TFormOfCurrSale::AddArticleLine(TADOQuery* article)
+{
+    TField* updated = article->FieldByName("GUpdateTime");
+    if (updated->IsNull() ||
+        Integer(std::trunc(std::fabs(Now() - updated->GetAsDateTime()))) > ApplicationState.MaxPriceAgeDays) {
+        ShowError("PRECIOS DE VENTA ERROR");
+        return false;
+    }
+    AppendLine(ArticleLine(article));
+    RecalcTotals();
+    PlayOK();
+    const Integer rows = UpperGrid->GetRows();
+    SelectLine(rows, Max(1, rows - 10));
+    return true;
+}
+
+void TFormOfCurrSale::UiEdit1KeyPress(TObject*, char& Key)
+{
+    if (Key != '\r')
+        return;
+    Key = 0;
+    const String text = UiEdit1->GetText();
+    if (Trim(text).empty())
+        return;
+    const char last = text.back();
+    if (last == '+' || last == '-') {
+        // A quantity command works on the current line; without one the text stays.
+        if (UpperGrid->GetCurrentDataRow() > 0) {
+            const String count = text.substr(0, text.size() - 1);
+            if (last == '+')
+                IncreaseQty(count);
+            else
+                DecreaseQty(count);
+        }
+        return;
+    }
+    String code;
+    for (char c : text)
+        if (c >= '0' && c <= '9')
+            code += c;
+    // A text without digits is no barcode: an empty code would find an article without
+    // a secondary barcode.
+    if (code.empty()) {
+        ShowError("ERROR SIN BARCODE");
+        FocusBarcode();
+        return;
+    }
+    OpenOn(ADOQuery2, SqlArticleByCode(code));
+    if (ADOQuery2->Eof()) {
+        ShowError("ERROR SIN BARCODE");
+    } else {
+        const Integer row = FindLine(Trim(ADOQuery2->FieldByName("GBarcode")->GetAsString()));
+        if (row > 0)
+            RaiseLine(row);
+        else
+            AddArticleLine(ADOQuery2);
+    }
+    FocusBarcode();
+}
+
+void TFormOfCurrSale::UiEdit2KeyPress(TObject*, char& Key)
+{
+    if (Key != '\r')
+        return;
+    Key = 0;
+    const String text = UiEdit2->GetText();
+    if (Trim(text).empty())
+        return;
+    auto done = [this]() {
+        UiEdit2->SetText("");
+        FocusBarcode();
+    };
+    String barcode;
+    {
+        auto search = std::make_unique<TADOQuery>(nullptr);
+        search->SetConnection(DBConnection);
+        OpenOn(search.get(), SqlArticleNameSearch(text));
+        if (search->Eof()) {
+            ShowError("Goods Not Exists");
+            done();
+            return;
+        }
+        barcode = search->FieldByName("GBarCode")->GetAsString();
+        search->Next();
+        if (!search->Eof()) {
+            // Several articles match: the lookup dialog chooses among them.
+            NotBuiltYet();
+            done();
+            return;
+        }
+    }
+    UiEdit2->SetText(barcode);
+    if (Trim(barcode).empty()) {
+        ShowError("ERROR SIN BARCODE");
+    } else if (const Integer row = FindLine(barcode); row > 0) {
+        RaiseLine(row);
+    } else {
+        OpenOn(ADOQuery2, SqlArticleByNameField(barcode));
+        if (ADOQuery2->Eof())
+            ShowError("PRERROR SIN BARCODE");
+        else
+            AddArticleLine(ADOQuery2);
+    }
+    done();
+}
+
+void TFormOfCurrSale::IncreaseQty(const String& text)
+{
+    const Integer row = UpperGrid->GetCurrentDataRow();
+    if (const auto n = CommandCount(text)) {
+        SetLineQty(row, LineQty(row) + *n);
+        RecalcTotals();
+        PlayOK();
+    } else {
+        ShowError("Error + ");
+    }
+    FocusBarcode();
+}
+
+void TFormOfCurrSale::DecreaseQty(const String& text)
+{
+    const Integer row = UpperGrid->GetCurrentDataRow();
+    if (!AskSupervisor(false, "-减少操作")) {
+        FocusBarcode();
+        return;
+    }
+    const auto n = CommandCount(text);
+    const Integer left = n ? LineQty(row) - *n : -1;
+    if (left < 0) {
+        ShowError("Error - ");
+    } else if (left == 0) {
+        UpperGrid->DeleteRows(row, row);
+        RecalcTotals();
+    } else {
+        SetLineQty(row, left);
+        RecalcTotals();
+        PlayOK();
+    }
+    FocusBarcode();
+}
+
+void TFormOfCurrSale::RecalcTotals()
+{
+    Int64 qty = 0, total = 0, offer = 0;
+    const Integer rows = UpperGrid->GetRows();
+    for (Integer row = 1; row <= rows; ++row) {
+        // The line number follows the line's place, also after a deletion above it.
+        if (VarToStr(UpperGrid->ReadCellValue(2, row)) != IntToStr(row))
+            UpperGrid->WriteCellValue(2, row, Variant(row));
+        const Int64 lineTotal = MoneyTextToCents(CellText(TotalCol, row));
+        qty += LineQty(row);
+        total += lineTotal;
+        if (IsOfferLine(row))
+            offer += lineTotal;
+        UpperGrid->SetRowColor(row, row % 2 == 1 ? TColor(0xE6E6E6) : TColor(0xFFFFFF));
+    }
+    totalCents_ = total;
+    if (BottomGrid->GetCols() >= TotalCol) {
+        BottomGrid->GetCol(Variant(QtyCol))->SetHeading(FormatFloat("0.00", Double(qty)));
+        BottomGrid->GetCol(Variant(TotalCol))->SetHeading(CentsText(total));
+    }
+    UiNumericEdit_OK->SetValue(CentsValue(offer));
+    UiNumericEdit_OF->SetValue(CentsValue(total - offer));
+    TopMoney->SetCaption(CentsText(total));
+}

@@ -1,0 +1,161 @@
+// The sale screen's two grids: the lines and the strip of column totals beneath them,
+// their columns from the layout table, and the strip kept aligned with the lines.
+#include "app/CurrSaleLines.h"
+#include "app/PMyBaseDebug.h"
+#include "app/Statements.h"
+#include "app/UnitOfCurrSale.h"
+#include "app/UnitOfPubDB.h"
+#include "app/UnitOfPubFunc.h"
+
+#include "controls/UiBckgnd.h"
+#include "controls/UiEdit.h"
+#include "grid/base/GDColumns.h"
+#include "grid/control/GDGrid.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/data/ADODB.h"
+#include "platform/gfx/Colors.h"
+
+namespace {
+
+const char kDefaultHeadings[] = "F|序号|内部码|   商品条码   |   商品名称   |商品中名|规格|单位|型号|产地|分类|税率|预留一|"
+                                "预留二|预留三|预留四|预留五|成本价|数量|售价|合计|描述|";
+// The screen addresses the columns up to the line total and the offer box after it.
+constexpr Integer kLayoutColumns = 22;
+
+String FieldText(TADOQuery* query, const char* name)
+{
+    return query->FieldByName(name)->GetAsString();
+}
+
+} // namespace
+
+void TFormOfCurrSale::CreateSaleGrids(TWinControl* area)
+{
+    BottomGrid = new TgdGrid(this);
+    BottomGrid->SetName("BottomGrid");
+    BottomGrid->SetParent(area);
+    BottomGrid->SetAlign(alBottom);
+    BottomGrid->SetHeight(39);
+    BottomGrid->SetTabStop(false);
+    BottomGrid->SetHeadingColor(TColor(12639424));
+    BottomGrid->GetHeadingFont()->SetColor(clBlue);
+    BottomGrid->SetHeadingHeight(22);
+    BottomGrid->SetResizeCols(rcNone);
+    BottomGrid->SetScrollBars(ssHorizontal);
+    BottomGrid->SetCols(0);
+    BottomGrid->SetRows(0);
+    BottomGrid->OnTopLeftChanged = TgdTopLeftChangedEvent(this, &TFormOfCurrSale::BottomGridTopLeftChanged);
+
+    SeparatorLine = new TUiSeparator(this);
+    SeparatorLine->SetParent(area);
+    SeparatorLine->SetAlign(alBottom);
+    SeparatorLine->SetHeight(2);
+
+    UpperGrid = new TgdGrid(this);
+    UpperGrid->SetName("UpperGrid");
+    UpperGrid->SetParent(area);
+    UpperGrid->SetAlign(alClient);
+    UpperGrid->SetStoreData(true);
+    UpperGrid->SetGridMode(gmListBox);
+    UpperGrid->SetRowSelectMode(rsSingle);
+    UpperGrid->SetColMoving(false);
+    UpperGrid->SetRowMoving(false);
+    UpperGrid->SetResizeRows(rrNone);
+    UpperGrid->SetDefaultRowHeight(28);
+    UpperGrid->GetFont()->SetName("Arial");
+    UpperGrid->GetFont()->SetHeight(-16);
+    UpperGrid->SetHeadingHeight(38);
+    UpperGrid->SetHeadingColor(TColor(11192063));
+    UpperGrid->GetHeadingFont()->SetColor(clNavy);
+    UpperGrid->SetSelectionColor(clActiveCaption);
+    UpperGrid->SetSelectionFontColor(clRed);
+    UpperGrid->SetRowBarWidth(22);
+    UpperGrid->SetScrollBars(ssVertical);
+    UpperGrid->SetCheckBoxStyle(stCheck);
+    UpperGrid->SetCols(0);
+    UpperGrid->SetRows(0);
+    UpperGrid->OnColResized = TgdResizedEvent(this, &TFormOfCurrSale::UpperGridColResized);
+    UpperGrid->OnTopLeftChanged = TgdTopLeftChangedEvent(this, &TFormOfCurrSale::UpperGridTopLeftChanged);
+    UpperGrid->OnKeyDown = TKeyEvent(this, &TFormOfCurrSale::UpperGridKeyDown);
+
+}
+
+void TFormOfCurrSale::SetupSaleGrid()
+{
+    TStringList headings, widths, visibility;
+    OpenOn(ADOQuery1, SqlSaleGridLayout());
+    for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next()) {
+        headings.Add(FieldText(ADOQuery1, "TVisibleName"));
+        widths.Add(FieldText(ADOQuery1, "TWidth"));
+        visibility.Add(FieldText(ADOQuery1, "TVisible"));
+    }
+    const bool fromTable = headings.Count() >= kLayoutColumns;
+    if (!fromTable) {
+        // The screen needs every line column; a shorter layout would make each entry fail.
+        if (headings.Count() > 0 && BaseDebug)
+            BaseDebug->Log("Sale grid layout in KV_TABLEPROP has " + IntToStr(headings.Count()) +
+                           " columns, fewer than " + IntToStr(kLayoutColumns) + ": the default layout is used");
+        SplitByChar(kDefaultHeadings, '|', headings);
+    }
+    SetGridColumns(UpperGrid, headings, fromTable ? &widths : nullptr, fromTable ? &visibility : nullptr,
+                   BottomGrid);
+
+    UpperGrid->GetCol(Variant(UpperGrid->GetCols()))->SetControlType(ctCheck);
+    for (Integer c : {QtyCol, PriceCol, TotalCol}) {
+        UpperGrid->GetCol(Variant(c))->SetHorzAlignment(htaRight);
+        BottomGrid->GetCol(Variant(c))->SetHorzAlignment(htaRight);
+    }
+
+    OpenOn(ADOQuery1, SqlHeadingStyle());
+    if (ADOQuery1->Eof()) {
+        UpperGrid->SetHeadingHeight(38);
+        BottomGrid->SetHeadingHeight(22);
+        UpperGrid->SetHeadingColor(TColor(11192063));
+        BottomGrid->SetHeadingColor(TColor(12639424));
+    } else {
+        UpperGrid->SetHeadingHeight(StrToInt(Trim(FieldText(ADOQuery1, "TKeyValue1"))));
+        BottomGrid->SetHeadingHeight(StrToInt(Trim(FieldText(ADOQuery1, "TKeyValue2"))));
+        UpperGrid->SetHeadingColor(TColor(StrToInt(Trim(FieldText(ADOQuery1, "TKeyValue3")))));
+        BottomGrid->SetHeadingColor(TColor(StrToInt(Trim(FieldText(ADOQuery1, "TKeyValue4")))));
+    }
+
+    OpenOn(ADOQuery1, SqlSupervisorPassword());
+    ApplicationState.SupervisorPassword = ADOQuery1->Eof() ? String() : FieldText(ADOQuery1, "TKeyValue1");
+    RecalcTotals();
+}
+
+void TFormOfCurrSale::UpperGridColResized(TObject*, Integer RowColnr)
+{
+    if (BottomGrid->GetCols() != UpperGrid->GetCols()) {
+        BottomGrid->SetCols(UpperGrid->GetCols());
+        for (Integer c = 1; c <= UpperGrid->GetCols(); ++c) {
+            BottomGrid->GetCol(Variant(c))->SetWidth(UpperGrid->GetCol(Variant(c))->GetWidth());
+            BottomGrid->GetCol(Variant(c))->SetVisible(UpperGrid->GetCol(Variant(c))->GetVisible());
+        }
+    }
+    if (RowColnr == -1) {
+        for (Integer c = 1; c <= UpperGrid->GetCols(); ++c)
+            BottomGrid->GetCol(Variant(c))->SetWidth(UpperGrid->GetCol(Variant(c))->GetWidth());
+    } else if (RowColnr > 0 && RowColnr <= UpperGrid->GetCols()) {
+        BottomGrid->GetCol(Variant(RowColnr))->SetWidth(UpperGrid->GetCol(Variant(RowColnr))->GetWidth());
+    } else if (RowColnr == 0) {
+        BottomGrid->SetRowBarWidth(UpperGrid->GetRowBarWidth());
+    }
+}
+
+void TFormOfCurrSale::UpperGridTopLeftChanged(TObject*, Integer, Integer, Integer, Integer, bool)
+{
+    BottomGrid->SetLeftCol(UpperGrid->GetLeftCol());
+}
+
+void TFormOfCurrSale::BottomGridTopLeftChanged(TObject*, Integer, Integer, Integer, Integer, bool)
+{
+    UpperGrid->SetLeftCol(BottomGrid->GetLeftCol());
+}
+
+void TFormOfCurrSale::UpperGridKeyDown(TObject*, Word&, TShiftState)
+{
+    UiEdit1->SetFocus();
+}
+

@@ -1,0 +1,72 @@
+#include "app/CurrSaleLines.h"
+
+#include "app/Money.h"
+
+#include "platform/data/ADODB.h"
+#include "platform/core/StringList.h"
+
+#include <cmath>
+
+namespace {
+
+String Text(TADOQuery* q, const char* name)
+{
+    return q->FieldByName(name)->GetAsString();
+}
+
+// Columns 6 to 17 come from the article in both kinds of line.
+void ArticleProperties(TADOQuery* q, TSaleLine& line)
+{
+    const char* const names[] = {"GNameC", "GRuler",    "UName",     "GType",     "GProduct",  "RTypeName",
+                                 "SSui",   "GAddProp1", "GAddProp2", "GAddProp3", "GAddProp4", "GAddProp5"};
+    for (size_t i = 0; i < std::size(names); ++i)
+        line.texts[3 + i] = Text(q, names[i]);
+}
+
+} // namespace
+
+TSaleLine ArticleLine(TADOQuery* q)
+{
+    TSaleLine line;
+    line.id = q->FieldByName("GID")->GetAsInteger();
+    line.texts[0] = Text(q, "GNeiCode");
+    line.texts[1] = Text(q, "GBarcode");
+    line.texts[2] = Text(q, "GNameX");
+    ArticleProperties(q, line);
+    line.costCents = MoneyToCents(q->FieldByName("GPrice")->GetAsFloat());
+    line.priceCents = MoneyToCents(q->FieldByName("GSalePrice")->GetAsFloat());
+    line.qty = 1;
+    return line;
+}
+
+TSaleLine StoredLine(TADOQuery* q)
+{
+    TSaleLine line;
+    line.id = q->FieldByName("GID")->GetAsInteger();
+    line.texts[0] = Text(q, "GNeiCode");
+    // The line's own barcode: a special item or an article gone from the view has no
+    // joined one, and saving the line again must keep it.
+    line.texts[1] = Text(q, "DBarcode");
+    line.texts[2] = Text(q, "DGoodName");
+    ArticleProperties(q, line);
+    line.costCents = MoneyToCents(q->FieldByName("GPrice")->GetAsFloat());
+    line.priceCents = MoneyToCents(q->FieldByName("DSalePrice")->GetAsFloat());
+    line.qty = Integer(std::lround(q->FieldByName("DSaleCount")->GetAsFloat()));
+    return line;
+}
+
+void OpenOn(TADOQuery* query, const String& sql)
+{
+    query->Close();
+    query->SQL()->Clear();
+    query->SQL()->Add(sql);
+    query->Open();
+}
+
+void ExecOn(TADOQuery* query, const String& sql)
+{
+    query->Close();
+    query->SQL()->Clear();
+    query->SQL()->Add(sql);
+    query->ExecSQL();
+}

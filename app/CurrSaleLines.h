@@ -1,0 +1,27 @@
+// What the sale screen's sources share: one sale line as it goes into the line grid,
+// read from an article or from a stored document line, and running statements on the
+// screen's queries (a failing statement raises the database error).
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <array>
+
+class TADOQuery;
+
+struct TSaleLine {
+    Integer id = 0;                 // the article's GID (0 for an item without article)
+    std::array<String, 15> texts;   // columns 3 to 17: codes, barcode, names, properties
+    Int64 costCents = 0;
+    Int64 priceCents = 0;
+    Integer qty = 1;
+};
+
+// A new line of the article at the query's current record (the article view's columns).
+TSaleLine ArticleLine(TADOQuery* article);
+// A line of a stored document at the query's current record (the document line joined
+// with the article view): the stored barcode, name, price and quantity.
+TSaleLine StoredLine(TADOQuery* line);
+
+void OpenOn(TADOQuery* query, const String& sql);
+void ExecOn(TADOQuery* query, const String& sql);

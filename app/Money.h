@@ -1,0 +1,16 @@
+// Money of the till in whole cents: amounts are rounded half away from zero to two
+// decimals (the rule of FormatFloat("0.00")) as soon as they are read, so that sums,
+// comparisons and the values written agree to the cent.
+#pragma once
+
+#include "platform/core/Types.h"
+
+// The amount rounded to cents.
+Int64 MoneyToCents(Double value);
+// A "0.00"-style text (or any number text) in cents; 0 when it is not a number.
+Int64 MoneyTextToCents(const String& text);
+// Cents as "0.00" text and as a number.
+String CentsText(Int64 cents);
+Double CentsValue(Int64 cents);
+// The amount less a discount in percent, rounded to cents.
+Int64 DiscountedCents(Int64 cents, Double discountPercent);

@@ -1,0 +1,284 @@
+// The sale screen's parts and layout, its opening and the alignment of its two grids.
+#include "app/UnitOfCurrSale.h"
+
+#include "app/CurrSaleLines.h"
+#include "app/PMyBaseDebug.h"
+#include "app/Statements.h"
+#include "app/UnitOfFrontPrintSet.h"
+#include "app/UnitOfPassword.h"
+#include "app/UnitOfPubDB.h"
+#include "app/UnitOfPubFunc.h"
+#include "app/UnitOfWarnForm.h"
+
+#include "controls/UiEdit.h"
+#include "controls/UiLabel.h"
+#include "controls/UiListBox.h"
+#include "controls/UiPanel.h"
+#include "controls/UiStatus.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/data/ADODB.h"
+#include "platform/devices/FiscalPrinter.h"
+#include "platform/gfx/Colors.h"
+
+#include <cmath>
+
+namespace {
+
+const char* const kLegend[] = {
+    "F1  ：  Codigo EAN", "F2  ：  Descripcion", "F3  ：  Buscar",    "F4  ：  重打发票", "F5  ：  Sin Codigo EAN",
+    "F6  ：  重打预算",   "F7  ：  Suspencion",  "F8  ：  Suspencion", "F9  ：  Foto",     "F10：  Cancela",
+    "F11：  Menu",        "F12：  单据结算",     "↑↓   ：  选择商品", "Supr：Anula   ",   "CTRL+P：Impresoras",
+    "CTRL+Q：Imprimir Z", "Inicio：Clintes",
+};
+
+const char kSysSet[] = "App_Ini\\SysSet.Conf";
+
+String FieldText(TADOQuery* query, const char* name)
+{
+    return query->FieldByName(name)->GetAsString();
+}
+
+// Whole days between now and the moment, either way.
+Integer DaysFromNow(TDateTime moment)
+{
+    return Integer(std::trunc(std::fabs(Now() - moment)));
+}
+
+void ReadCheckoutFlags()
+{
+    ApplicationState.DefaultFiscalTicket =
+        StrToIntDef(Trim(ReadIniValue("DefaultJieSuanPiaoFlag", "JieSuanPiaoFlag", kSysSet)), 0);
+    ApplicationState.EnterFillsCash =
+        StrToIntDef(Trim(ReadIniValue("DefaultJieSuanMoneyFlag", "JieSuanMoneyFlag", kSysSet)), 0);
+}
+
+} // namespace
+
+TFormOfCurrSale::TFormOfCurrSale(TComponent* AOwner) : TForm(AOwner)
+{
+    SetBorderStyle(bsNone);
+    SetCaption("VENTAS");
+    SetClientWidth(1016);
+    SetClientHeight(622);
+    SetWindowState(wsMaximized);
+    SetKeyPreview(true);
+    SetColor(clWhite);
+
+    auto panel = [this](TWinControl* parent, TAlign align, Integer size) {
+        auto* p = new TUiPanel(this);
+        p->SetParent(parent);
+        p->SetAlign(align);
+        if (align == alTop || align == alBottom)
+            p->SetHeight(size);
+        else if (align == alLeft || align == alRight)
+            p->SetWidth(size);
+        p->SetCaption("");
+        return p;
+    };
+    auto label = [this](TWinControl* parent, Integer left, Integer top, Integer width, Integer height,
+                        const char* caption, Integer size = 12) {
+        auto* l = new TUiLabel(this);
+        l->SetParent(parent);
+        l->SetAutoSize(false);
+        l->SetBounds(left, top, width, height);
+        l->SetLayout(tlCenter);
+        l->SetCaption(caption);
+        l->GetFont()->SetSize(size);
+        return l;
+    };
+
+    // ---- top bar
+    UiPanel2 = panel(this, alTop, 72);
+    UiPanel2->SetColor(TColor(0x00503010));
+    UiPanel2->GetFont()->SetColor(clWhite);
+    label(UiPanel2, 8, 4, 190, 30, ">>>VENTAS NO.<<<", 14)->GetFont()->SetStyle(TFontStyles{fsBold});
+    label(UiPanel2, 8, 38, 22, 30, "№", 14);
+    Label26 = label(UiPanel2, 30, 38, 240, 30, "", 16);
+    Label26->GetFont()->SetStyle(TFontStyles{fsBold});
+    label(UiPanel2, 290, 4, 110, 30, "CAJERA NO.:");
+    Label19 = label(UiPanel2, 400, 4, 260, 30, "");
+    label(UiPanel2, 290, 38, 80, 30, "FECHA：");
+    UiClockStatus1 = new TUiClockStatus(this);
+    UiClockStatus1->SetParent(UiPanel2);
+    UiClockStatus1->SetBounds(370, 42, 200, 22);
+    UiClockStatus1->SetInterval(1000);
+    Label2 = label(UiPanel2, 580, 38, 100, 30, "");
+    Label3 = label(UiPanel2, 680, 38, 180, 30, "");
+    label(UiPanel2, 800, 4, 210, 30, "Punto de Venta", 16)->GetFont()->SetStyle(TFontStyles{fsBold});
+
+    // ---- bottom area (made before the line area so that the client area is what is left)
+    UiStatusBar1 = new TUiStatusBar(this);
+    UiStatusBar1->SetParent(this);
+    UiStatusBar1->SetAlign(alBottom);
+    UiStatusBar1->SetHeight(20);
+    UiPanel1 = panel(this, alBottom, 142);
+    UiPanel6 = panel(UiPanel1, alLeft, 470);
+    auto entry = [this](TWinControl* parent, Integer top) {
+        auto* e = new TUiEdit(this);
+        e->SetParent(parent);
+        e->SetBounds(150, top, 310, 48);
+        e->SetColor(clBlack);
+        e->GetFont()->SetColor(clWhite);
+        e->GetFont()->SetHeight(-32);
+        e->GetFont()->SetStyle(TFontStyles{fsBold});
+        return e;
+    };
+    label(UiPanel6, 8, 14, 140, 44, "F1.Barcode", 14);
+    UiEdit1 = entry(UiPanel6, 12);
+    UiEdit1->OnKeyPress = TKeyPressEvent(this, &TFormOfCurrSale::UiEdit1KeyPress);
+    label(UiPanel6, 8, 76, 140, 44, "F2.Articulos", 14);
+    UiEdit2 = entry(UiPanel6, 74);
+    UiEdit2->OnKeyPress = TKeyPressEvent(this, &TFormOfCurrSale::UiEdit2KeyPress);
+
+    UiPanel3 = panel(UiPanel1, alRight, 250);
+    auto money = [&](Integer top, const char* caption) {
+        label(UiPanel3, 10, top, 90, 40, caption, 14);
+        TUiLabel* l = label(UiPanel3, 100, top, 140, 40, "0.00", 18);
+        l->SetAlignment(taRightJustify);
+        l->GetFont()->SetStyle(TFontStyles{fsBold});
+        return l;
+    };
+    Label14 = money(6, "TOTAL:");
+    Label16 = money(50, "PAGA:");
+    Label15 = money(94, "VELTO:");
+
+    UiPanel5 = panel(UiPanel1, alNone, 0);
+    UiPanel5->SetBounds(482, 0, 250, 142);
+    UiPanel5->SetColor(clBlack);
+    TUiLabel* totalCaption = label(UiPanel5, 0, 6, 250, 30, ">>> TOTAL <<<", 16);
+    totalCaption->SetAlign(alTop);
+    totalCaption->SetAlignment(taCenter);
+    totalCaption->GetFont()->SetColor(clYellow);
+    TopMoney = label(UiPanel5, 0, 40, 250, 90, "0.00", 40);
+    TopMoney->SetAlign(alClient);
+    TopMoney->SetAlignment(taCenter);
+    TopMoney->GetFont()->SetColor(clLime);
+    TopMoney->GetFont()->SetStyle(TFontStyles{fsBold});
+
+    // ---- line area
+    UiPanel4 = panel(this, alClient, 0);
+    UiPanel8 = panel(UiPanel4, alRight, 230);
+    UiPanel8->SetVisible(false);
+    UiListBox1 = new TUiListBox(this);
+    UiListBox1->SetParent(UiPanel8);
+    UiListBox1->SetAlign(alClient);
+    UiListBox1->SetTabStop(false);
+    for (const char* line : kLegend)
+        UiListBox1->GetItems()->Add(line);
+
+    CreateSaleGrids(UiPanel4);
+
+    // ---- not shown
+    auto hiddenSum = [this]() {
+        auto* e = new TUiNumericEdit(this);
+        e->SetParent(this);
+        e->SetVisible(false);
+        e->SetIntegersOnly(false);
+        e->SetDisplayFormat(",0.00;(,0.00)");
+        e->SetValue(0);
+        return e;
+    };
+    UiNumericEdit_OF = hiddenSum();
+    UiNumericEdit_OK = hiddenSum();
+    FiscalPrinter1 = new TFiscalPrinter(this);
+    ADOQuery1 = new TADOQuery(this);
+    ADOQuery2 = new TADOQuery(this);
+
+    SetActiveControl(UiEdit1);
+    OnShow = TNotifyEvent(this, &TFormOfCurrSale::FormShow);
+    OnKeyDown = TKeyEvent(this, &TFormOfCurrSale::FormKeyDown);
+    OnClose = TCloseEvent(this, &TFormOfCurrSale::FormClose);
+}
+
+void TFormOfCurrSale::FormShow(TObject*)
+{
+    UiPanel5->SetWidth(UiPanel3->GetLeft() - UiPanel5->GetLeft() - 12);
+
+    // The screen's queries work on the one connection; attached before the first use.
+    ADOQuery1->SetConnection(DBConnection);
+    ADOQuery2->SetConnection(DBConnection);
+
+    OpenOn(ADOQuery1, SqlPriceAgeRule());
+    if (ADOQuery1->Eof()) {
+        ApplicationState.MaxPriceAgeDays = 90;
+    } else if (StrToInt(Trim(FieldText(ADOQuery1, "TKeyValue1"))) == 1) {
+        const Integer days = StrToInt(Trim(FieldText(ADOQuery1, "TKeyValue2")));
+        ApplicationState.MaxPriceAgeDays = days < 1 ? 90 : days;
+    } else {
+        // Prices set before the cut-off date are refused.
+        const TDateTime cutOff = StrToDateTime(Trim(FieldText(ADOQuery1, "TKeyValue4")));
+        ApplicationState.MaxPriceAgeDays = DaysFromNow(std::trunc(cutOff));
+    }
+
+    // A machine without an address is no registered terminal, whatever the table holds.
+    const String ip = GetLocalIP();
+    bool registered = false;
+    if (HasLocalAddress(ip)) {
+        OpenOn(ADOQuery1, SqlTerminalByIP(ip));
+        registered = !ADOQuery1->Eof();
+    }
+    if (!registered) {
+        ShowError("此机器无法开始销售，请联系管理员开通销售,系统将退出");
+        Application->Terminate();
+        return;
+    }
+    ApplicationState.PosCode = FieldText(ADOQuery1, "FCODE");
+    ApplicationState.PosName = FieldText(ADOQuery1, "FNAME");
+    Label19->SetCaption("[" + ApplicationState.PosCode + "]" + ApplicationState.PosName);
+
+    SetupSaleGrid();
+    ShowNextDocumentNumber();
+
+    ApplicationState.FiscalPrinterModel = ReadIniValue("FrontPrint1", "PrintCount", kSysSet);
+    ApplicationState.FiscalPrinterPort = ReadIniValue("FrontPrint2", "PrintCount", kSysSet);
+    ApplicationState.ReceiptPrinterName = ReadIniValue("FrontPrint3", "PrintCount", kSysSet);
+    ApplicationState.ReceiptOnA4 = ReadIniValue("FrontPrint4", "PrintCount", kSysSet);
+    if (Trim(ApplicationState.ReceiptOnA4).empty())
+        ApplicationState.ReceiptOnA4 = "1";
+    if (!Trim(ApplicationState.FiscalPrinterModel).empty() && !Trim(ApplicationState.FiscalPrinterPort).empty() &&
+        !Trim(ApplicationState.ReceiptPrinterName).empty()) {
+        ReadCheckoutFlags();
+    } else {
+        AskConfirm("Reset Print");
+        if (AskSupervisor(false, "PASSWORD CHECKED")) {
+            auto* dialog = new TFormOfFrontPrintSet(this);
+            const Integer result = dialog->ShowModal();
+            delete dialog;
+            if (result == 1)
+                ReadCheckoutFlags();
+            else
+                AskConfirm("请正确设置打印机");
+        }
+    }
+    FocusBarcode();
+}
+
+bool TFormOfCurrSale::AskSupervisor(bool onTop, const String& operation)
+{
+    auto* dialog = new TFormOfPassword(this);
+    dialog->OperationText = operation;
+    if (onTop)
+        dialog->SetFormStyle(fsStayOnTop);
+    const Integer result = dialog->ShowModal();
+    delete dialog;
+    return result == 1;
+}
+
+void TFormOfCurrSale::ToggleLegend()
+{
+    UiPanel8->SetVisible(!UiPanel8->GetVisible());
+}
+
+void TFormOfCurrSale::FocusBarcode()
+{
+    UiEdit1->SetText("");
+    if (UiEdit1->CanFocus())
+        UiEdit1->SetFocus();
+}
+
+void TFormOfCurrSale::NotBuiltYet()
+{
+    ShowError("Función no disponible todavía");
+}

@@ -1,0 +1,166 @@
+// The sale screen, the till's main window: the lines of the current sale in a grid with a
+// strip of column totals beneath it, the barcode and name fields, the big total, the
+// totals of the last checkout, the document number, the terminal, the customer and a
+// clock. Every operation starts from a key (FormKeyDown sees each key first); the sale
+// lives in the line grid until it is checked out, held or cleared.
+#pragma once
+
+#include "platform/ui/WinApi.h"
+#include "platform/ui/Forms.h"
+
+#include <optional>
+#include <vector>
+
+class TUiPanel;
+class TUiLabel;
+class TUiEdit;
+class TUiNumericEdit;
+class TUiListBox;
+class TUiClockStatus;
+class TUiStatusBar;
+class TUiSeparator;
+class TgdGrid;
+class TADOQuery;
+class TFiscalPrinter;
+class TFormOfJieZhang;
+struct TSaleLine;
+
+class TFormOfCurrSale : public TForm {
+    TALO_CLASS(TFormOfCurrSale, TForm)
+public:
+    using TCreateArg = TComponent;
+    explicit TFormOfCurrSale(TComponent* AOwner);
+
+    // Fixed columns of the line grid.
+    static constexpr Integer BarcodeCol = 4;
+    static constexpr Integer NameCol = 5;
+    static constexpr Integer VatCol = 12;
+    static constexpr Integer CostCol = 18;
+    static constexpr Integer QtyCol = 19;
+    static constexpr Integer PriceCol = 20;
+    static constexpr Integer TotalCol = 21;
+
+    // ---- top bar
+    TUiPanel* UiPanel2;
+    TUiLabel* Label26;                 // document number
+    TUiLabel* Label19;                 // "[" terminal code "]" terminal name
+    TUiClockStatus* UiClockStatus1;
+    TUiLabel* Label2;                  // customer code
+    TUiLabel* Label3;                  // customer name
+    // ---- lines
+    TUiPanel* UiPanel4;
+    TgdGrid* UpperGrid;                // the sale lines
+    TUiSeparator* SeparatorLine;
+    TgdGrid* BottomGrid;               // the column totals, in its headings
+    TUiPanel* UiPanel8;                // key legend, F11
+    TUiListBox* UiListBox1;
+    // ---- bottom area
+    TUiPanel* UiPanel1;
+    TUiPanel* UiPanel6;
+    TUiEdit* UiEdit1;                  // barcode
+    TUiEdit* UiEdit2;                  // article name
+    TUiPanel* UiPanel5;
+    TUiLabel* TopMoney;                // total of the sale on screen
+    TUiPanel* UiPanel3;
+    TUiLabel* Label14;                 // due of the last checkout
+    TUiLabel* Label16;                 // cash of the last checkout
+    TUiLabel* Label15;                 // change of the last checkout
+    TUiStatusBar* UiStatusBar1;
+    // ---- not shown
+    TUiNumericEdit* UiNumericEdit_OF;  // sum of the lines without offer mark
+    TUiNumericEdit* UiNumericEdit_OK;  // sum of the offer lines
+    TFiscalPrinter* FiscalPrinter1;
+    TADOQuery* ADOQuery1;
+    TADOQuery* ADOQuery2;
+
+    // ---- opening and layout
+    void FormShow(TObject* Sender);
+    void SetupSaleGrid();
+    void UpperGridColResized(TObject* Sender, Integer RowColnr);
+    void UpperGridTopLeftChanged(TObject* Sender, Integer OldCol, Integer OldRow, Integer NewCol, Integer NewRow,
+                                 bool ByUser);
+    void BottomGridTopLeftChanged(TObject* Sender, Integer OldCol, Integer OldRow, Integer NewCol, Integer NewRow,
+                                 bool ByUser);
+    void UpperGridKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+
+    // ---- article entry, quantities, totals
+    void UiEdit1KeyPress(TObject* Sender, char& Key);
+    void UiEdit2KeyPress(TObject* Sender, char& Key);
+    void IncreaseQty(const String& text);
+    void DecreaseQty(const String& text);
+    void RecalcTotals();
+
+    // ---- keys, lines, clearing, closing
+    void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void DeleteLine();
+    void ClearSale();
+    void DailyClose();
+
+    // ---- documents
+    // The next free number of today on this terminal, shown in Label26.
+    void ShowNextDocumentNumber();
+    void Checkout();
+    void HoldDocument();
+    void RecallDocument();
+    // Lets the cashier choose one of today's documents of this terminal with the flag
+    // (0 completed, 1 held); nothing when cancelled.
+    std::optional<String> ChooseDocument(Integer flag);
+
+    // ---- fiscal ticket
+    void ReprintFiscal();
+
+    // The sum of the line totals in cents, as the strip shows it.
+    Int64 SaleTotalCents() const { return totalCents_; }
+
+private:
+    // The two grids of the line area, made in the area's alignment order.
+    void CreateSaleGrids(TWinControl* area);
+    void ToggleLegend();
+    // The supervisor password dialog; true when the right password was given.
+    bool AskSupervisor(bool onTop, const String& operation = String());
+    void FocusBarcode();
+    void NotBuiltYet();
+    // Column texts of line row.
+    String CellText(Integer col, Integer row) const;
+    Integer LineQty(Integer row) const;
+    bool IsOfferLine(Integer row) const;
+    // The first line holding the barcode (0 when none); raising it by one.
+    Integer FindLine(const String& barcode) const;
+    void RaiseLine(Integer row);
+    // Adds the article of the query's current record as a new line (with its price-age
+    // check); false when the price is too old.
+    bool AddArticleLine(TADOQuery* article);
+    void AppendLine(const TSaleLine& line);
+    void SetLineQty(Integer row, Integer qty);
+    void SelectLine(Integer row, Integer topRow);
+    void ResetScreen();
+    bool DocumentExists(const String& number);
+    // Writes the sale under the number on screen in one transaction: completed with the
+    // discount and the amount due, or held. False (rolled back, the box shown) on failure.
+    bool SaveDocument(bool held, Double discount, Int64 dueCents);
+    // The fiscal ticket of the sale on screen after a checkout.
+    void PrintCheckoutTicket(Double discount, Int64 cashCents);
+    // Runs the ticket's items and payment on the control; the failure path cancels.
+    struct TTicketItem {
+        String name;
+        Double qty;
+        Double price;
+        Double vat;
+    };
+    bool RunFiscalTicket(const std::vector<TTicketItem>& items, Double payment);
+    bool FiscalPrinterConfigured();
+
+    Int64 totalCents_ = 0;
+    // The held document now on screen (recalled): saving it again replaces it.
+    String recalledNumber_;
+};
+
+// Reading of the fiscal-ticket rules, shared by the checkout and the reprint.
+// The VAT rate of an item: the text as a number, 21 when it is empty or not a number.
+Double FiscalVatRate(const String& text);
+// The item description: the first 19 characters, a double-byte character never split.
+String FiscalDescription(const String& name);
+// The fiscal printer's port number from "Com1".."Com8": the last character, 1 when it is
+// not a digit.
+Integer FiscalPortNumber(const String& port);

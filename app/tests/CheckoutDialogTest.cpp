@@ -1,0 +1,194 @@
+// The checkout dialog: amount due and change in cents, the discount behind the supervisor
+// password, paying, and the choice of the fiscal ticket.
+#include "AppFixture.h"
+
+#include "app/Money.h"
+#include "app/UnitOfJieZhang.h"
+#include "app/UnitOfPassword.h"
+
+#include "controls/UiButton.h"
+#include "controls/UiEdit.h"
+#include "controls/UiGlyphButton.h"
+#include "controls/UiLabel.h"
+#include "platform/stdctrls/ExtCtrls.h"
+#include "platform/ui/testing/TestRobot.h"
+
+namespace {
+
+namespace pt = plat::test;
+
+class CheckoutDialog : public ::testing::Test {
+protected:
+    void SetUp() override { ApplicationState.SupervisorPassword = "888"; }
+    void TearDown() override
+    {
+        pt::ClearAnswers();
+        ApplicationState = TApplicationState{};
+    }
+
+    // Shows the dialog for a sale; work runs once it is shown. Answers its result.
+    Integer Run(Int64 total, Int64 offer, const std::function<void(TFormOfJieZhang*)>& work)
+    {
+        dialog = std::make_unique<TFormOfJieZhang>(Application);
+        dialog->SetSale(total, total - offer, offer);
+        pt::AnswerNextDialog([&](TCustomForm*) { work(dialog.get()); });
+        return dialog->ShowModal();
+    }
+    // The next dialog is the password dialog: right password, or cancelled.
+    void Password(bool right)
+    {
+        pt::AnswerNextDialog([right](TCustomForm* form) {
+            auto* p = dynamic_cast<TFormOfPassword*>(form);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(form->GetFormStyle(), fsStayOnTop);
+            if (!right) {
+                form->SetModalResult(2);
+                return;
+            }
+            p->UiEdit2->SetText("888");
+            pt::Click(p->UiBitBtn10);
+        });
+    }
+    static void TypeInto(TUiEdit* edit, const String& text)
+    {
+        edit->SetFocus();
+        edit->SelectAll();
+        pt::TypeText(text);
+    }
+
+    pt::PlatformScope platform;
+    std::unique_ptr<TFormOfJieZhang> dialog;
+};
+
+TEST_F(CheckoutDialog, DueAndChangeInCents)
+{
+    struct Case {
+        Int64 total, offer;
+        const char* discount;
+        const char* cash;
+        Int64 due, change;
+    } cases[] = {
+        {10000, 3000, "10", "100", 9300, 700},    // 70 × 0.9 + 30
+        {10000, 0, "0", "100", 10000, 0},
+        {909, 0, "0", "9.09", 909, 0},            // an exact payment is enough
+        {999, 0, "10", "10", 899, 101},           // 8.991 rounds to 8.99
+        {1005, 0, "50", "5.03", 503, 0},          // 5.025 rounds half away from zero
+        {2000, 2000, "30", "20", 2000, 0},        // offer lines take no discount
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        ASSERT_EQ(Run(c.total, c.offer,
+                      [&](TFormOfJieZhang* d) {
+                          if (std::string(c.discount) != "0") {
+                              Password(true);
+                              TypeInto(d->UiNumericEdit5, c.discount);
+                              pt::PressKey(VK_RETURN);   // on to the cash field
+                          }
+                          TypeInto(d->UiNumericEdit2, c.cash);
+                          EXPECT_EQ(d->DueCents(), c.due);
+                          EXPECT_EQ(d->ChangeCents(), c.change);
+                          pt::Click(d->UiBitBtn5);
+                      }),
+                  1);
+        EXPECT_EQ(dialog->DueCents(), c.due);
+        EXPECT_EQ(dialog->CashCents(), MoneyTextToCents(c.cash));
+        EXPECT_EQ(dialog->Discount(), StrToFloat(c.discount));
+        EXPECT_EQ(pt::PendingAnswers(), 0);
+    }
+}
+
+TEST_F(CheckoutDialog, ADiscountWithoutThePasswordGoesBackToZero)
+{
+    ASSERT_EQ(Run(10000, 3000,
+                  [&](TFormOfJieZhang* d) {
+                      Password(false);
+                      TypeInto(d->UiNumericEdit5, "10");
+                      pt::PressKey(VK_RETURN);
+                      EXPECT_EQ(d->Discount(), 0);
+                      EXPECT_EQ(d->DueCents(), 10000);
+                      pt::PressKey(VK_ESCAPE);
+                  }),
+              2);
+}
+
+TEST_F(CheckoutDialog, TheChangeFollowsADiscountGivenAfterTheCash)
+{
+    ASSERT_EQ(Run(10000, 0,
+                  [&](TFormOfJieZhang* d) {
+                      TypeInto(d->UiNumericEdit2, "100");
+                      EXPECT_EQ(d->ChangeCents(), 0);
+                      Password(true);
+                      pt::PressKey(VK_F1);
+                      pt::TypeText("20");
+                      pt::PressKey(VK_F2);   // leaving the discount field
+                      EXPECT_EQ(d->DueCents(), 8000);
+                      EXPECT_EQ(d->ChangeCents(), 2000);
+                      pt::Click(d->UiBitBtn5);
+                  }),
+              1);
+}
+
+TEST_F(CheckoutDialog, TooLittleCashIsRefusedAndNothingDueNeedsNoCash)
+{
+    ASSERT_EQ(Run(1000, 0,
+                  [&](TFormOfJieZhang* d) {
+                      TypeInto(d->UiNumericEdit2, "9.99");
+                      pt::AnswerNextDialog(mrOk);
+                      pt::Click(d->UiBitBtn5);
+                      ASSERT_EQ(pt::MessageBoxes().size(), 1u);
+                      EXPECT_EQ(pt::MessageBoxes()[0].text, "Check Pay");
+                      EXPECT_EQ(pt::MessageBoxes()[0].caption, "Information");
+                      EXPECT_EQ(d->GetModalResult(), 0);
+                      pt::PressKey(VK_ESCAPE);
+                  }),
+              2);
+    // A sale whose amount due is 0 confirms with no cash.
+    ASSERT_EQ(Run(500, 0,
+                  [&](TFormOfJieZhang* d) {
+                      Password(true);
+                      TypeInto(d->UiNumericEdit5, "100");
+                      pt::PressKey(VK_RETURN);
+                      EXPECT_EQ(d->DueCents(), 0);
+                      pt::Click(d->UiBitBtn5);
+                  }),
+              1);
+}
+
+TEST_F(CheckoutDialog, EnterInTheCashFieldPaysTheAmountDueWhenSoSet)
+{
+    for (Integer fills : {1, 0}) {
+        SCOPED_TRACE(fills);
+        ApplicationState.EnterFillsCash = fills;
+        const Integer result = Run(1234, 0, [&](TFormOfJieZhang* d) {
+            d->UiNumericEdit2->SetFocus();
+            if (!fills)
+                pt::AnswerNextDialog(mrOk);   // "Check Pay"
+            pt::PressKey(VK_RETURN);
+            if (!fills)
+                pt::PressKey(VK_ESCAPE);
+        });
+        EXPECT_EQ(result, fills ? 1 : 2);
+        if (fills) {
+            EXPECT_EQ(dialog->CashCents(), 1234);
+            EXPECT_EQ(dialog->ChangeCents(), 0);
+        }
+    }
+}
+
+TEST_F(CheckoutDialog, TheFiscalTicketBoxStartsFromTheSettingAndToggles)
+{
+    for (Integer flag : {1, 0}) {
+        ApplicationState.DefaultFiscalTicket = flag;
+        Run(100, 0, [&](TFormOfJieZhang* d) {
+            EXPECT_EQ(d->FiscalTicket(), flag == 1);
+            EXPECT_EQ(d->Label7->GetCaption(), flag == 1 ? "P" : "");
+            pt::PressKey(VK_F9);
+            EXPECT_EQ(d->FiscalTicket(), flag != 1);
+            EXPECT_EQ(d->Label7->GetCaption(), flag != 1 ? "P" : "");
+            pt::Click(d->UiBitBtn6);
+        });
+    }
+    ASSERT_EQ(Run(100, 0, [](TFormOfJieZhang* d) { pt::Click(d->Image4); }), 2);
+}
+
+} // namespace

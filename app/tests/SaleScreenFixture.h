@@ -1,0 +1,129 @@
+// The sale screen on the demo database under the test robot: the virtual clock stands at
+// 2 March 2024 10:00, the print set-up is complete, cashier "001" is logged in. Helpers
+// answer the screen's message boxes and password dialogs and remember what they showed.
+#pragma once
+
+#include "DemoFixture.h"
+
+#include "app/UnitOfCurrSale.h"
+#include "app/UnitOfPassword.h"
+#include "app/UnitOfWarnForm.h"
+
+#include "controls/UiButton.h"
+#include "controls/UiEdit.h"
+#include "controls/UiLabel.h"
+#include "grid/control/GDGrid.h"
+#include "platform/core/DateTime.h"
+#include "platform/ui/testing/TestRobot.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace apptest {
+
+namespace pt = plat::test;
+
+class SaleScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteSysSet("FISCAL", "Com3", "PDF", "1", "1", "1");
+        ApplicationState.LoginUserCode = "001";
+        ApplicationState.LoginUserName = "Ana García 安娜";
+    }
+    void TearDown() override
+    {
+        pt::ClearAnswers();
+        ApplicationState = TApplicationState{};
+    }
+
+    void WriteSysSet(const String& model, const String& port, const String& printer, const String& a4,
+                     const String& ticket, const String& cash)
+    {
+        // Into the application directory in use (a test may make a fresh one).
+        std::ofstream(plat::NativePath(ApplicationState.AppPath + "App_Ini/SysSet.Conf"),
+                      std::ios::binary | std::ios::trunc)
+            << "[FrontPrint1]\r\nPrintCount=" + model + "\r\n[FrontPrint2]\r\nPrintCount=" + port +
+                          "\r\n[FrontPrint3]\r\nPrintCount=" + printer + "\r\n[FrontPrint4]\r\nPrintCount=" + a4 +
+                          "\r\n[DefaultJieSuanPiaoFlag]\r\nJieSuanPiaoFlag=" + ticket +
+                          "\r\n[DefaultJieSuanMoneyFlag]\r\nJieSuanMoneyFlag=" + cash + "\r\n";
+    }
+
+    // Shows the screen (its opening runs).
+    TFormOfCurrSale* Open()
+    {
+        screen = new TFormOfCurrSale(Application);
+        screen->Show();
+        pt::RunUntilIdle();
+        return screen;
+    }
+
+    // The next message box of the screen is answered with Enter (1) or Esc (2); its
+    // message is kept in boxes.
+    void Box(Integer result = 1)
+    {
+        pt::AnswerNextDialog([this, result](TCustomForm* form) {
+            auto* box = dynamic_cast<TFormOfWarnForm*>(form);
+            boxes.push_back(box ? box->MessageText : "(not the message box: " + form->GetCaption() + ")");
+            form->SetModalResult(result);
+        });
+    }
+    // The next dialog is the supervisor password dialog: the password is typed and "SI"
+    // pressed, or (null) the dialog is cancelled. Whether it was kept on top and its
+    // operation text are kept.
+    void Password(const char* typed = "888")
+    {
+        pt::AnswerNextDialog([this, typed](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TFormOfPassword*>(form);
+            passwords.push_back(!dialog ? "(not the password dialog)"
+                                        : String(form->GetFormStyle() == fsStayOnTop ? "top:" : "") +
+                                              dialog->OperationText);
+            if (!dialog || !typed) {
+                form->SetModalResult(2);
+                return;
+            }
+            dialog->UiEdit2->SetText(typed);
+            pt::Click(dialog->UiBitBtn10);
+        });
+    }
+
+    // Types into the barcode field and presses Enter.
+    void Scan(const String& text)
+    {
+        screen->UiEdit1->SetFocus();
+        pt::TypeText(text + "\r");
+    }
+    void Name(const String& text)
+    {
+        screen->UiEdit2->SetFocus();
+        pt::TypeText(text + "\r");
+    }
+
+    String Cell(Integer col, Integer row) const { return VarToStr(screen->UpperGrid->ReadCellValue(col, row)); }
+    Integer Rows() const { return screen->UpperGrid->GetRows(); }
+    // Barcode and quantity of every line.
+    std::vector<std::pair<String, String>> Lines() const
+    {
+        std::vector<std::pair<String, String>> lines;
+        for (Integer row = 1; row <= Rows(); ++row)
+            lines.emplace_back(Cell(TFormOfCurrSale::BarcodeCol, row), Cell(TFormOfCurrSale::QtyCol, row));
+        return lines;
+    }
+
+    pt::PlatformScope platform{EncodeDate(2024, 3, 2) + EncodeTime(10, 0, 0, 0)};
+    DemoAppDir dir;
+    TFormOfCurrSale* screen = nullptr;
+    std::vector<String> boxes;
+    std::vector<String> passwords;
+};
+
+// Demo articles.
+inline const char* const kRice = "8412340000374";       // 1.15, secondary 2000000000015
+inline const char* const kOil = "8412340000749";        // 4.95
+inline const char* const kMilk = "6912340001118";       // 0.89, VAT 4
+inline const char* const kStale = "6912340002221";      // price 400 days old
+inline const char* const kOfferBiscuits = "8412340011479";   // "OF. Galletas pack 3", 2.00
+inline const char* const kStamp = "8412340010731";      // VAT 0, 0.78
+
+} // namespace apptest

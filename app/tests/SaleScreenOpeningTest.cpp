@@ -1,0 +1,246 @@
+// The sale screen's opening: the terminal check, the grid layout from the database, the
+// options, the first document number, the print set-up, and the two grids kept aligned.
+#include "SaleScreenFixture.h"
+
+#include "app/UnitOfFrontPrintSet.h"
+
+#include "controls/UiListBox.h"
+#include "controls/UiStatus.h"
+#include "grid/base/GDColumns.h"
+
+namespace {
+
+using namespace apptest;
+
+class SaleScreenOpening : public SaleScreenTest {};
+
+TEST_F(SaleScreenOpening, TheLayoutComesFromTheTableOrTheDefaultList)
+{
+    struct Case {
+        const char* what;
+        const char* setUp;   // statement run on the demo database first
+        Integer cols;
+        std::vector<std::tuple<Integer, const char*, Integer, bool>> columns;   // col, heading, width, visible
+    } cases[] = {
+        {"empty table: the default 22 headings, 10 pixels a byte",
+         "Delete From KV_TABLEPROP",
+         22,
+         {{1, "F", 10, false}, {4, "   商品条码   ", 140, true}, {5, "   商品名称   ", 140, true},
+          {19, "数量", 40, true}, {22, "描述", 40, true}}},
+        {"the demo layout: widths and visibility from the table",
+         "Update KV_TABLEPROP Set TVisible='0' Where TNo=8",
+         22,
+         {{1, "F", 0, false}, {2, "序号", 40, true}, {4, "   商品条码   ", 130, true}, {8, "单位", 50, false}}},
+        {"a heading F is hidden whatever TVisible says",
+         "Update KV_TABLEPROP Set TVisible='1' Where TNo=1",
+         22,
+         {{1, "F", 0, false}}},
+        {"a layout too short for the line columns falls back to the default list",
+         "Delete From KV_TABLEPROP Where TNo > 10",
+         22,
+         {{1, "F", 10, false}, {4, "   商品条码   ", 140, true}, {21, "合计", 40, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DemoAppDir fresh;
+        WriteSysSet("FISCAL", "Com3", "PDF", "1", "1", "1");
+        ExecuteSQL(c.setUp);
+        TFormOfCurrSale* s = Open();
+        ASSERT_EQ(s->UpperGrid->GetCols(), c.cols);
+        ASSERT_EQ(s->BottomGrid->GetCols(), c.cols);
+        for (const auto& [col, heading, width, visible] : c.columns) {
+            TgdCol* upper = s->UpperGrid->GetCol(Variant(col));
+            TgdCol* strip = s->BottomGrid->GetCol(Variant(col));
+            EXPECT_EQ(upper->GetHeading(), heading) << col;
+            EXPECT_EQ(upper->GetWidth(), width) << col;
+            EXPECT_EQ(strip->GetWidth(), upper->GetWidth()) << col;
+            EXPECT_EQ(upper->GetVisible(), visible) << col;
+            EXPECT_EQ(strip->GetVisible(), visible) << col;
+            EXPECT_TRUE(upper->GetReadOnly()) << col;
+        }
+        EXPECT_EQ(s->UpperGrid->GetCol(Variant(c.cols))->GetControlType(), ctCheck);
+        for (Integer col : {TFormOfCurrSale::QtyCol, TFormOfCurrSale::PriceCol, TFormOfCurrSale::TotalCol})
+            EXPECT_EQ(s->BottomGrid->GetCol(Variant(col))->GetHorzAlignment(), htaRight) << col;
+        delete s;
+    }
+}
+
+TEST_F(SaleScreenOpening, OptionsOfTheTerminalTable)
+{
+    struct Case {
+        const char* what;
+        const char* setUp;
+        Integer maxDays;
+        Integer upperHeading, stripHeading;
+        TColor upperColour, stripColour;
+        const char* password;
+    } cases[] = {
+        {"no rows: the defaults", "Delete From KV_FU_FRONTINFO", 90, 38, 22, TColor(11192063), TColor(12639424), ""},
+        {"a fixed age of 0 days means 90",
+         "Update KV_FU_FRONTINFO Set TKeyValue1='1', TKeyValue2='0' Where TKey=2", 90, 38, 22, TColor(11192063),
+         TColor(12639424), "888"},
+        {"a fixed age", "Update KV_FU_FRONTINFO Set TKeyValue1='1', TKeyValue2='30' Where TKey=2", 30, 38, 22,
+         TColor(11192063), TColor(12639424), "888"},
+        {"a cut-off date: the days from it to now",
+         "Update KV_FU_FRONTINFO Set TKeyValue1='0', TKeyValue4='2024-02-01 18:00:00' Where TKey=2", 30, 38, 22,
+         TColor(11192063), TColor(12639424), "888"},
+        {"heading style and password from the table",
+         "Update KV_FU_FRONTINFO Set TKeyValue1=(Case TKey When 1 Then '44' When 3 Then 'secreto' Else TKeyValue1 End),"
+         " TKeyValue2=(Case TKey When 1 Then '30' Else TKeyValue2 End),"
+         " TKeyValue3=(Case TKey When 1 Then '255' Else TKeyValue3 End),"
+         " TKeyValue4=(Case TKey When 1 Then '65280' Else TKeyValue4 End)",
+         180, 44, 30, TColor(255), TColor(65280), "secreto"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DemoAppDir fresh;
+        WriteSysSet("FISCAL", "Com3", "PDF", "1", "1", "1");
+        ExecuteSQL(c.setUp);
+        TFormOfCurrSale* s = Open();
+        EXPECT_EQ(ApplicationState.MaxPriceAgeDays, c.maxDays);
+        EXPECT_EQ(s->UpperGrid->GetHeadingHeight(), c.upperHeading);
+        EXPECT_EQ(s->BottomGrid->GetHeadingHeight(), c.stripHeading);
+        EXPECT_EQ(s->UpperGrid->GetHeadingColor(), c.upperColour);
+        EXPECT_EQ(s->BottomGrid->GetHeadingColor(), c.stripColour);
+        EXPECT_EQ(ApplicationState.SupervisorPassword, c.password);
+        delete s;
+    }
+}
+
+TEST_F(SaleScreenOpening, ARegisteredTerminalShowsItselfItsFirstNumberAndTheClock)
+{
+    ExecuteSQL("Update KV_FRONTLIST Set FCODE='01', FNAME='Caja 1 一号'");
+    TFormOfCurrSale* s = Open();
+    EXPECT_FALSE(Application->GetTerminated());
+    EXPECT_EQ(s->Label19->GetCaption(), "[01]Caja 1 一号");
+    EXPECT_EQ(s->Label26->GetCaption(), "01202403020001");
+    EXPECT_EQ(s->GetCaption(), "VENTAS");
+    EXPECT_EQ(s->Label14->GetCaption(), "0.00");
+    EXPECT_EQ(s->TopMoney->GetCaption(), "0.00");
+    EXPECT_EQ(ApplicationState.DefaultFiscalTicket, 1);
+    EXPECT_EQ(ApplicationState.EnterFillsCash, 1);
+    EXPECT_EQ(ApplicationState.FiscalPrinterPort, "Com3");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(s->GetActiveControl(), s->UiEdit1);
+
+    // The clock pane ticks each second.
+    const String before = s->UiClockStatus1->GetCaption();
+    pt::Advance(1000);
+    const String after = s->UiClockStatus1->GetCaption();
+    EXPECT_NE(before, after);
+    EXPECT_NE(after.find("10:00:0"), String::npos) << after;
+}
+
+class SaleScreenUnregistered : public SaleScreenTest,
+                               public ::testing::WithParamInterface<std::vector<String>> {};
+
+TEST_P(SaleScreenUnregistered, TheProgramEnds)
+{
+    // The table even holds a row with a blank address: a machine without an address must
+    // not be taken for it.
+    ExecuteSQL("Insert Into KV_FRONTLIST(FIP,FCODE,FNAME) Values(' ','X','blank')");
+    plat::SetLocalHostOverride(plat::LocalHostOverride{"till-test", GetParam()});
+    Box();
+    TFormOfCurrSale* s = Open();
+    EXPECT_EQ(boxes, std::vector<String>{"此机器无法开始销售，请联系管理员开通销售,系统将退出"});
+    EXPECT_TRUE(Application->GetTerminated());
+    EXPECT_EQ(ApplicationState.PosCode, "");
+    delete s;
+}
+
+INSTANTIATE_TEST_SUITE_P(AnotherOrNoAddress, SaleScreenUnregistered,
+                         ::testing::Values(std::vector<String>{"10.9.9.9"}, std::vector<String>{}));
+
+TEST_F(SaleScreenOpening, AnIncompletePrintSetUpAsksForTheSupervisorAndTheSettings)
+{
+    struct Case {
+        const char* what;
+        const char* password;   // null: cancelled
+        Integer settingsResult; // 0: not shown
+        std::vector<String> boxes;
+        Integer ticketFlag;
+    } cases[] = {
+        {"password cancelled: the flags stay 0", nullptr, 0, {"Reset Print"}, 0},
+        {"settings cancelled", "888", 2, {"Reset Print", "请正确设置打印机"}, 0},
+        {"settings saved: the flags are read", "888", 1, {"Reset Print"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSysSet("FISCAL", "Com3", "", "1", "1", "1");
+        ApplicationState.DefaultFiscalTicket = 0;
+        ApplicationState.EnterFillsCash = 0;
+        boxes.clear();
+        passwords.clear();
+        Box();
+        Password(c.password);
+        if (c.settingsResult == 1) {
+            pt::AnswerNextDialog([](TCustomForm* form) {
+                auto* settings = dynamic_cast<TFormOfFrontPrintSet*>(form);
+                ASSERT_NE(settings, nullptr);
+                pt::AnswerNextDialog(mrOk);   // "信息设置成功"
+                pt::Click(settings->UiBitBtn10);
+            });
+        } else if (c.settingsResult == 2) {
+            pt::AnswerNextDialog([](TCustomForm* form) {
+                ASSERT_NE(dynamic_cast<TFormOfFrontPrintSet*>(form), nullptr);
+                form->SetModalResult(2);
+            });
+            Box();
+        }
+        TFormOfCurrSale* s = Open();
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(passwords, std::vector<String>{"PASSWORD CHECKED"});
+        EXPECT_EQ(ApplicationState.DefaultFiscalTicket, c.ticketFlag);
+        EXPECT_EQ(ApplicationState.EnterFillsCash, c.ticketFlag);
+        EXPECT_EQ(pt::PendingAnswers(), 0);
+        delete s;
+    }
+}
+
+TEST_F(SaleScreenOpening, TheTotalsStripFollowsTheLineGrid)
+{
+    TFormOfCurrSale* s = Open();
+    s->UpperGrid->GetCol(Variant(5))->SetWidth(700);
+    EXPECT_EQ(s->BottomGrid->GetCol(Variant(5))->GetWidth(), 700);
+
+    s->UpperGrid->SetLeftCol(6);
+    pt::RunUntilIdle();
+    ASSERT_EQ(s->UpperGrid->GetLeftCol(), 6);
+    EXPECT_EQ(s->BottomGrid->GetLeftCol(), 6);
+    s->BottomGrid->SetLeftCol(3);
+    pt::RunUntilIdle();
+    EXPECT_EQ(s->UpperGrid->GetLeftCol(), 3);
+
+    // A strip with another column count is rebuilt from the lines' columns.
+    s->BottomGrid->SetCols(5);
+    s->UpperGrid->GetCol(Variant(7))->SetWidth(77);
+    ASSERT_EQ(s->BottomGrid->GetCols(), 22);
+    EXPECT_EQ(s->BottomGrid->GetCol(Variant(7))->GetWidth(), 77);
+    EXPECT_FALSE(s->BottomGrid->GetCol(Variant(1))->GetVisible());
+
+    // A key in the line grid sends the cashier back to the barcode field.
+    s->UpperGrid->SetFocus();
+    pt::PressKey('A');
+    EXPECT_EQ(s->GetActiveControl(), s->UiEdit1);
+}
+
+TEST_F(SaleScreenOpening, TheKeyLegendTogglesWithF11)
+{
+    TFormOfCurrSale* s = Open();
+    const std::vector<String> expected = {
+        "F1  ：  Codigo EAN", "F2  ：  Descripcion", "F3  ：  Buscar",    "F4  ：  重打发票", "F5  ：  Sin Codigo EAN",
+        "F6  ：  重打预算",   "F7  ：  Suspencion",  "F8  ：  Suspencion", "F9  ：  Foto",     "F10：  Cancela",
+        "F11：  Menu",        "F12：  单据结算",     "↑↓   ：  选择商品", "Supr：Anula   ",   "CTRL+P：Impresoras",
+        "CTRL+Q：Imprimir Z", "Inicio：Clintes"};
+    std::vector<String> lines;
+    for (Integer i = 0; i < s->UiListBox1->GetItems()->Count(); ++i)
+        lines.push_back(s->UiListBox1->GetItems()->Get(i));
+    EXPECT_EQ(lines, expected);
+    EXPECT_FALSE(s->UiListBox1->GetParent()->GetVisible());
+    pt::PressKey(VK_F11);
+    EXPECT_TRUE(s->UiListBox1->GetParent()->GetVisible());
+    pt::PressKey(VK_F11);
+    EXPECT_FALSE(s->UiListBox1->GetParent()->GetVisible());
+}
+
+} // namespace
