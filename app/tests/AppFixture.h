@@ -17,6 +17,16 @@
 
 namespace apptest {
 
+// A short mono 16-bit PCM wave at 8000 Hz (samples × 2 data bytes).
+inline String Wave(Integer samples)
+{
+    auto u32 = [](Cardinal v) { return String{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](Word v) { return String{char(v), char(v >> 8)}; };
+    const Cardinal bytes = Cardinal(samples) * 2;
+    return "RIFF" + u32(36 + bytes) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(8000) + u32(16000) +
+           u16(2) + u16(16) + "data" + u32(bytes) + String(bytes, '\0');
+}
+
 class TempAppDir {
 public:
     TempAppDir()

@@ -1,0 +1,226 @@
+// Article entry on the sale screen: barcodes and names typed into their fields, repeated
+// articles, price age, quantity commands and the totals.
+#include "SaleScreenFixture.h"
+
+#include "app/Money.h"
+
+#include "controls/UiEdit.h"
+#include "grid/base/GDColumns.h"
+#include "platform/devices/Sound.h"
+#include "platform/core/Strings.h"
+#include "platform/core/Format.h"
+
+namespace {
+
+using namespace apptest;
+using LineList = std::vector<std::pair<String, String>>;
+
+class SaleScreenEntry : public SaleScreenTest {
+protected:
+    void SetUp() override
+    {
+        SaleScreenTest::SetUp();
+        SoundOK = Wave(300);
+        Open();
+        plat::ClearSoundLog();
+    }
+    void TearDown() override
+    {
+        plat::StopSound();
+        SoundOK.clear();
+        SaleScreenTest::TearDown();
+    }
+    // How often the OK sound was played since the last call.
+    Integer OkSounds()
+    {
+        Integer n = 0;
+        for (const plat::SoundCall& call : plat::SoundLog())
+            n += call.kind == plat::SoundCall::Play && call.format.dataBytes == 600;
+        plat::ClearSoundLog();
+        return n;
+    }
+    // An article of the demo database with its price set days ago (or never).
+    void Article(const String& barcode, const String& name, const String& updated)
+    {
+        ExecuteSQL("Insert Into KV_GOODLIST(GNeiCode,GBarcode,GNameX,GSalePrice,GUpdateTime) Values('T','" + barcode +
+                   "','" + name + "',1.00," + updated + ")");
+    }
+    String DaysAgo(Integer days) { return "'" + FormatDateTime("yyyy-mm-dd hh:nn:ss", Now() - days) + "'"; }
+};
+
+TEST_F(SaleScreenEntry, ScansAddRaiseOrAreRefused)
+{
+    Article("1000000000001", "Exactly at the limit", DaysAgo(180));
+    Article("1000000000002", "One day too old", DaysAgo(181));
+    Article("1000000000003", "Never priced", "NULL");
+    struct Step {
+        const char* typed;
+        std::vector<String> boxes;
+        LineList lines;
+        Integer okSounds;
+    } steps[] = {
+        {"8412340000374", {}, {{kRice, "1"}}, 1},
+        {"8412340000374", {}, {{kRice, "2"}}, 1},                           // the same article: its line
+        {"2000000000015", {}, {{kRice, "3"}}, 1},                           // its secondary barcode
+        {"84 1234-0000 749", {}, {{kRice, "3"}, {kOil, "1"}}, 1},           // blanks and dashes dropped
+        {"abc", {"ERROR SIN BARCODE"}, {{kRice, "3"}, {kOil, "1"}}, 0},     // no digits: no lookup at all
+        {"1234", {"ERROR SIN BARCODE"}, {{kRice, "3"}, {kOil, "1"}}, 0},
+        {kStale, {"PRECIOS DE VENTA ERROR"}, {{kRice, "3"}, {kOil, "1"}}, 0},
+        {"1000000000002", {"PRECIOS DE VENTA ERROR"}, {{kRice, "3"}, {kOil, "1"}}, 0},
+        {"1000000000003", {"PRECIOS DE VENTA ERROR"}, {{kRice, "3"}, {kOil, "1"}}, 0},
+        {"1000000000001", {}, {{kRice, "3"}, {kOil, "1"}, {"1000000000001", "1"}}, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed);
+        boxes.clear();
+        for (size_t i = 0; i < s.boxes.size(); ++i)
+            Box();
+        Scan(s.typed);
+        EXPECT_EQ(boxes, s.boxes);
+        EXPECT_EQ(SaleLines(), s.lines);
+        EXPECT_EQ(OkSounds(), s.okSounds);
+        EXPECT_EQ(screen->UiEdit1->GetText(), "");
+        EXPECT_EQ(screen->GetActiveControl(), screen->UiEdit1);
+    }
+}
+
+TEST_F(SaleScreenEntry, ANewLineHoldsTheArticleInEveryColumn)
+{
+    Scan(kRice);
+    Scan(kOfferBiscuits);
+    const std::vector<String> rice = {"1", "1", "A0001", kRice, "Arroz largo 1kg", "长粒米1公斤", "", "bolsa", "",
+                                      "Espana", "Alimentación 食品", "10", "", "", "", "", "", "0.60", "1", "1.15",
+                                      "1.15"};
+    for (Integer col = 1; col <= 21; ++col)
+        EXPECT_EQ(Cell(col, 1), rice[col - 1]) << col;
+    EXPECT_EQ(screen->UpperGrid->GetCellCheckState(22, 1), 0);
+    EXPECT_EQ(Cell(5, 2), "OF. Galletas pack 3");
+    EXPECT_EQ(screen->UpperGrid->GetCellCheckState(22, 2), 1);
+    EXPECT_EQ(screen->UpperGrid->GetCurrentDataRow(), 2);
+}
+
+TEST_F(SaleScreenEntry, QuantityCommandsWorkOnTheCurrentLine)
+{
+    ApplicationState.SupervisorPassword = "888";
+    Scan(kOil);
+    Scan(kMilk);   // current: the milk line
+    OkSounds();
+    struct Step {
+        const char* typed;
+        const char* password;   // "": no password dialog expected
+        std::vector<String> boxes;
+        LineList lines;
+        const char* fieldAfter;
+        Integer okSounds;
+    } steps[] = {
+        {"3+", "", {}, {{kOil, "1"}, {kMilk, "4"}}, "", 1},
+        {"+", "", {}, {{kOil, "1"}, {kMilk, "5"}}, "", 1},
+        {"-5+", "", {"Error + "}, {{kOil, "1"}, {kMilk, "5"}}, "", 0},
+        {"0+", "", {"Error + "}, {{kOil, "1"}, {kMilk, "5"}}, "", 0},
+        {"x+", "", {"Error + "}, {{kOil, "1"}, {kMilk, "5"}}, "", 0},
+        {"2-", "888", {}, {{kOil, "1"}, {kMilk, "3"}}, "", 1},
+        {"9-", "888", {"Error - "}, {{kOil, "1"}, {kMilk, "3"}}, "", 0},
+        {"-3-", "888", {"Error - "}, {{kOil, "1"}, {kMilk, "3"}}, "", 0},
+        {"3-", "wrong", {}, {{kOil, "1"}, {kMilk, "3"}}, "", 0},   // refused, then cancelled
+        {"3-", "888", {}, {{kOil, "1"}}, "", 0},                   // down to 0: the line goes, silently
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed);
+        boxes.clear();
+        passwords.clear();
+        if (std::string(s.password) == "wrong") {
+            pt::AnswerNextDialog([this](TCustomForm* form) {
+                auto* p = dynamic_cast<TFormOfPassword*>(form);
+                ASSERT_NE(p, nullptr);
+                passwords.push_back(p->OperationText);
+                p->UiEdit2->SetText("wrong");
+                pt::AnswerNextDialog(mrOk);   // "Password is Wrong"
+                pt::Click(p->UiBitBtn10);
+                form->SetModalResult(2);
+            });
+        } else if (*s.password) {
+            Password(s.password);
+        }
+        for (size_t i = 0; i < s.boxes.size(); ++i)
+            Box();
+        if (screen->UpperGrid->GetCurrentDataRow() == 0)
+            screen->UpperGrid->SetCurrentDataRow(screen->UpperGrid->GetRows());
+        Scan(s.typed);
+        EXPECT_EQ(boxes, s.boxes);
+        EXPECT_EQ(SaleLines(), s.lines);
+        EXPECT_EQ(screen->UiEdit1->GetText(), s.fieldAfter);
+        EXPECT_EQ(OkSounds(), s.okSounds);
+        EXPECT_EQ(passwords, *s.password ? std::vector<String>{"-减少操作"} : std::vector<String>{});
+        EXPECT_EQ(pt::PendingAnswers(), 0);
+    }
+    // Without a current line a command does nothing and stays in the field.
+    pt::PressKey(VK_UP);
+    ASSERT_EQ(screen->UpperGrid->GetCurrentDataRow(), 0);
+    Scan("+");
+    EXPECT_EQ(SaleLines(), (LineList{{kOil, "1"}}));
+    EXPECT_EQ(screen->UiEdit1->GetText(), "+");
+}
+
+TEST_F(SaleScreenEntry, TotalsSumsAndRowColoursFollowEveryChange)
+{
+    ApplicationState.SupervisorPassword = "888";
+    for (const char* code : {kRice, kOil, kOfferBiscuits, kMilk, kStamp, kRice})
+        Scan(code);
+    // rice 2 × 1.15, oil 4.95, offer 2.00, milk 0.89, stamp 0.78
+    EXPECT_EQ(screen->BottomGrid->GetCol(Variant(TFormOfCurrSale::QtyCol))->GetHeading(), "6.00");
+    EXPECT_EQ(screen->BottomGrid->GetCol(Variant(TFormOfCurrSale::TotalCol))->GetHeading(), "10.92");
+    EXPECT_EQ(screen->TopMoney->GetCaption(), "10.92");
+    EXPECT_EQ(MoneyToCents(screen->UiNumericEdit_OK->GetValue()), 200);
+    EXPECT_EQ(MoneyToCents(screen->UiNumericEdit_OF->GetValue()), 892);
+    for (Integer row = 1; row <= 5; ++row)
+        EXPECT_EQ(screen->UpperGrid->GetRowColor(row), row % 2 ? TColor(0xE6E6E6) : TColor(0xFFFFFF)) << row;
+
+    // Deleting the oil line: totals drop, the lines below are numbered again.
+    screen->UpperGrid->SetCurrentDataRow(2);
+    screen->UpperGrid->SetRowSelected(2, true);
+    Box();
+    Password();
+    pt::PressKey(VK_DELETE);
+    EXPECT_EQ(boxes, std::vector<String>{"Delete\r[Aceite de oliva 1L]?"});
+    EXPECT_EQ(passwords, std::vector<String>{"top:"});
+    EXPECT_EQ(SaleLines(), (LineList{{kRice, "2"}, {kOfferBiscuits, "1"}, {kMilk, "1"}, {kStamp, "1"}}));
+    for (Integer row = 1; row <= 4; ++row) {
+        EXPECT_EQ(Cell(2, row), IntToStr(row));
+        EXPECT_EQ(screen->UpperGrid->GetRowColor(row), row % 2 ? TColor(0xE6E6E6) : TColor(0xFFFFFF)) << row;
+    }
+    EXPECT_EQ(screen->TopMoney->GetCaption(), "5.97");
+    EXPECT_EQ(screen->BottomGrid->GetCol(Variant(TFormOfCurrSale::QtyCol))->GetHeading(), "5.00");
+    EXPECT_EQ(MoneyToCents(screen->UiNumericEdit_OF->GetValue()), 397);
+    EXPECT_EQ(OkSounds(), 6);   // the adds and the raise; the deletion is silent
+}
+
+TEST_F(SaleScreenEntry, NamesFindNoneOneOrSeveralArticles)
+{
+    ExecuteSQL("Insert Into KV_GOODLIST(GNeiCode,GBarcode,GNameX,GSalePrice,GUpdateTime) "
+               "Values('T','',  'Sin codigo', 1.00, '2024-03-01 00:00:00')");
+    struct Step {
+        const char* typed;
+        std::vector<String> boxes;
+        LineList lines;
+    } steps[] = {
+        {"zzzz", {"Goods Not Exists"}, {}},
+        {"largo", {}, {{kRice, "1"}}},
+        {"长粒米", {}, {{kRice, "2"}}},                                       // by the second name
+        {"Agua", {"Función no disponible todavía"}, {{kRice, "2"}}},        // several: the lookup
+        {"Sin codigo", {"ERROR SIN BARCODE"}, {{kRice, "2"}}},              // no barcode to look up
+        {"O'Brien", {"Goods Not Exists"}, {{kRice, "2"}}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed);
+        boxes.clear();
+        for (size_t i = 0; i < s.boxes.size(); ++i)
+            Box();
+        Name(s.typed);
+        EXPECT_EQ(boxes, s.boxes);
+        EXPECT_EQ(SaleLines(), s.lines);
+        EXPECT_EQ(screen->UiEdit2->GetText(), "");
+        EXPECT_EQ(screen->GetActiveControl(), screen->UiEdit1);
+    }
+}
+
+} // namespace
