@@ -101,12 +101,12 @@ protected:
     }
 
     String Cell(Integer col, Integer row) const { return VarToStr(screen->UpperGrid->ReadCellValue(col, row)); }
-    Integer Rows() const { return screen->UpperGrid->GetRows(); }
+    Integer LineCount() const { return screen->UpperGrid->GetRows(); }
     // Barcode and quantity of every line.
     std::vector<std::pair<String, String>> SaleLines() const
     {
         std::vector<std::pair<String, String>> lines;
-        for (Integer row = 1; row <= Rows(); ++row)
+        for (Integer row = 1; row <= LineCount(); ++row)
             lines.emplace_back(Cell(TFormOfCurrSale::BarcodeCol, row), Cell(TFormOfCurrSale::QtyCol, row));
         return lines;
     }

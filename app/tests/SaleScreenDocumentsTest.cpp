@@ -1,0 +1,263 @@
+// Documents of the sale screen: checkout and hold written in one transaction under the
+// number on screen, recall of a held document, and the numbering.
+#include "SaleScreenFixture.h"
+
+#include "app/DocumentChoice.h"
+#include "app/UnitOfJieZhang.h"
+
+#include "controls/UiListBox.h"
+
+namespace {
+
+using namespace apptest;
+using LineList = std::vector<std::pair<String, String>>;
+
+const char kPrefix[] = "POS0120240302";
+
+class SaleScreenDocuments : public SaleScreenTest {
+protected:
+    void SetUp() override
+    {
+        SaleScreenTest::SetUp();
+        Open();
+        ApplicationState.SupervisorPassword = "888";
+    }
+    // The next dialog is the checkout: a discount (with the password) and the cash.
+    void Pay(const char* discount, const char* cash, bool fiscal = true)
+    {
+        pt::AnswerNextDialog([this, discount, cash, fiscal](TCustomForm* form) {
+            auto* d = dynamic_cast<TFormOfJieZhang*>(form);
+            ASSERT_NE(d, nullptr);
+            if (std::string(discount) != "0") {
+                Password();
+                d->UiNumericEdit5->SetFocus();
+                d->UiNumericEdit5->SelectAll();
+                pt::TypeText(String(discount) + "\r");
+            }
+            if (d->FiscalTicket() != fiscal)
+                pt::PressKey(VK_F9);
+            d->UiNumericEdit2->SetFocus();
+            d->UiNumericEdit2->SelectAll();
+            pt::TypeText(cash);
+            pt::Click(d->UiBitBtn5);
+        });
+    }
+    // The next dialog is the document choice: the document with that number, or (empty)
+    // cancelled. Keeps the numbers it listed.
+    void Choose(const String& number)
+    {
+        pt::AnswerNextDialog([this, number](TCustomForm* form) {
+            auto* d = dynamic_cast<TFormOfDocumentChoice*>(form);
+            ASSERT_NE(d, nullptr);
+            listed.clear();
+            Integer index = -1;
+            for (Integer i = 0; i < d->DocumentList->GetItems()->Count(); ++i) {
+                const String item = d->DocumentList->GetItems()->Get(i);
+                listed.push_back(item.substr(0, item.find(' ')));
+                if (listed.back() == number)
+                    index = i;
+            }
+            if (number.empty()) {
+                pt::PressKey(VK_ESCAPE);
+                return;
+            }
+            ASSERT_GE(index, 0) << number;
+            d->DocumentList->SetItemIndex(index);
+            pt::PressKey(VK_RETURN);
+        });
+    }
+    void Hold()
+    {
+        Box(1);
+        Password();
+        pt::PressKey(VK_F7);
+    }
+    void Recall(const String& number)
+    {
+        Box(1);
+        Choose(number);
+        pt::PressKey(VK_F8);
+    }
+    std::vector<String> listed;
+};
+
+TEST_F(SaleScreenDocuments, CheckoutWritesTheHeadAndLinesAndMovesOn)
+{
+    for (const char* code : {kRice, kRice, kOil, kOfferBiscuits})
+        Scan(code);
+    ASSERT_EQ(screen->Label26->GetCaption(), String(kPrefix) + "0001");
+    Pay("10", "20");
+    pt::PressKey(VK_F12);
+    EXPECT_EQ(pt::PendingAnswers(), 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Query("Select SSalePOS, SSaleDan, SSaleDate, SSaleCount, SSaleMoney, SSaleZheKou, SSaleZheMoney, "
+                    "SSaleCustom, SSaleMan, SDanFlag From KV_SALE_MAIN"),
+              (Rows{{"POS01", String(kPrefix) + "0001", "2024-03-02 10:00:00", "4", "9.25", "10", "8.53", "", "001",
+                     "0"}}));
+    // The discount goes on the lines without offer mark only.
+    EXPECT_EQ(Query("Select DSaleDan, DBarcode, DGoodName, DSalePrice, DSaleCount, DTotal, DZheKou, DZheMoney "
+                    "From KV_SALE_TABLE Order By DID"),
+              (Rows{{String(kPrefix) + "0001", kRice, "Arroz largo 1kg", "1.15", "2", "2.3", "10", "2.07"},
+                    {String(kPrefix) + "0001", kOil, "Aceite de oliva 1L", "4.95", "1", "4.95", "10", "4.46"},
+                    {String(kPrefix) + "0001", kOfferBiscuits, "OF. Galletas pack 3", "2", "1", "2", "0", "2"}}));
+    EXPECT_EQ(screen->Label14->GetCaption(), "8.53");
+    EXPECT_EQ(screen->Label16->GetCaption(), "20.00");
+    EXPECT_EQ(screen->Label15->GetCaption(), "11.47");
+    EXPECT_EQ(screen->Label26->GetCaption(), String(kPrefix) + "0002");
+    EXPECT_TRUE(SaleLines().empty());
+    EXPECT_EQ(screen->TopMoney->GetCaption(), "0.00");
+}
+
+TEST_F(SaleScreenDocuments, AFailedSaveRollsBackAndKeepsTheSale)
+{
+    ExecuteSQL("Create Trigger RefuseSecondLine Before Insert On KV_SALE_TABLE "
+               "When (Select Count(*) From KV_SALE_TABLE Where DSaleDan=New.DSaleDan) >= 1 "
+               "Begin Select Raise(Abort, 'refused'); End");
+    Scan(kRice);
+    Scan(kOil);
+    Pay("0", "10");
+    Box(1);
+    pt::PressKey(VK_F12);
+    EXPECT_EQ(boxes, std::vector<String>{"Save Failed 1"});
+    Box(1);
+    Password();
+    Box(1);
+    pt::PressKey(VK_F7);
+    EXPECT_EQ(boxes, (std::vector<String>{"Save Failed 1", "Cuelgue el documento actual", "Save Failed 2"}));
+    EXPECT_EQ(Scalar("Select Count(*) From KV_SALE_MAIN"), "0");
+    EXPECT_EQ(Scalar("Select Count(*) From KV_SALE_TABLE"), "0");
+    EXPECT_EQ(SaleLines(), (LineList{{kRice, "1"}, {kOil, "1"}}));
+    EXPECT_EQ(screen->Label26->GetCaption(), String(kPrefix) + "0001");
+    EXPECT_EQ(screen->Label14->GetCaption(), "0.00");
+}
+
+TEST_F(SaleScreenDocuments, HoldAndRecallKeepLinesOffersAndTheCustomer)
+{
+    ExecuteSQL("Insert Into KV_CUSTOMLIST(TNumCode,TName) Values('KH9', 'O''Brien Ltd.')");
+    Scan(kRice);
+    Scan(kRice);
+    Scan(kOfferBiscuits);
+    screen->Label2->SetCaption("KH9");
+    screen->Label3->SetCaption("O'Brien Ltd.");
+    Hold();
+    EXPECT_EQ(passwords, std::vector<String>{"top:"});
+    const String held = String(kPrefix) + "0001";
+    EXPECT_EQ(Query("Select SSaleDan, SSaleCount, SSaleMoney, SSaleZheKou, SSaleZheMoney, SSaleCustom, SSaleMan, "
+                    "SDanFlag From KV_SALE_MAIN"),
+              (Rows{{held, "", "4.3", "0", "0", "KH9", "", "1"}}));
+    EXPECT_EQ(Query("Select DBarcode, DSaleCount, DZheKou, DZheMoney From KV_SALE_TABLE Order By DID"),
+              (Rows{{kRice, "2", "0", "2.3"}, {kOfferBiscuits, "1", "0", "2"}}));
+    EXPECT_EQ(screen->Label26->GetCaption(), String(kPrefix) + "0002");
+    EXPECT_TRUE(SaleLines().empty());
+    EXPECT_EQ(screen->Label2->GetCaption(), "");
+
+    Recall(held);
+    EXPECT_EQ(listed, std::vector<String>{held});
+    EXPECT_EQ(screen->Label26->GetCaption(), held);
+    EXPECT_EQ(SaleLines(), (LineList{{kRice, "2"}, {kOfferBiscuits, "1"}}));
+    EXPECT_EQ(Cell(TFormOfCurrSale::PriceCol, 1), "1.15");
+    EXPECT_EQ(Cell(TFormOfCurrSale::TotalCol, 1), "2.30");
+    EXPECT_EQ(screen->UpperGrid->GetCellCheckState(22, 2), 1);
+    EXPECT_EQ(screen->Label2->GetCaption(), "KH9");
+    EXPECT_EQ(screen->Label3->GetCaption(), "O'Brien Ltd.");
+    EXPECT_EQ(screen->TopMoney->GetCaption(), "4.30");
+
+    // Held again under its own number: one head, not two.
+    Scan(kMilk);
+    Hold();
+    EXPECT_EQ(Query("Select SSaleDan, SSaleMoney From KV_SALE_MAIN"), (Rows{{held, "5.19"}}));
+    EXPECT_EQ(Scalar("Select Count(*) From KV_SALE_TABLE"), "3");
+    EXPECT_EQ(screen->Label26->GetCaption(), String(kPrefix) + "0002");
+
+    // Recalled and checked out: it becomes a completed sale.
+    Recall(held);
+    Pay("0", "10", false);
+    Box(1);   // estimates are not printed yet
+    pt::PressKey(VK_F12);
+    EXPECT_EQ(Query("Select SSaleDan, SDanFlag, SSaleMan From KV_SALE_MAIN"), (Rows{{held, "0", "001"}}));
+    EXPECT_EQ(boxes.back(), "Impresión de presupuestos no disponible todavía");
+}
+
+TEST_F(SaleScreenDocuments, RecallNeedsAnEmptyScreenAndKeepsWhatNoArticleHolds)
+{
+    const String held = String(kPrefix) + "0007";
+    ExecuteSQL("Insert Into KV_SALE_MAIN(SSalePOS,SSaleDan,SSaleDate,SSaleMoney,SSaleCustom,SDanFlag) "
+               "Values('POS01','" + held + "','2024-03-02 09:00:00',3.5,'KH-GONE',1)");
+    ExecuteSQL("Insert Into KV_SALE_TABLE(DSaleDan,DBarcode,DGoodName,DSalePrice,DSaleCount,DTotal,DZheKou,DZheMoney) "
+               "Values('" + held + "','99999999','Arreglo floral',3.5,1,3.5,0,3.5)");
+
+    // Lines on screen would be dropped: recall refuses.
+    Scan(kRice);
+    Box(1);
+    pt::PressKey(VK_F8);
+    EXPECT_EQ(boxes, std::vector<String>{"Cuelgue o anule primero el documento actual"});
+    EXPECT_EQ(SaleLines(), (LineList{{kRice, "1"}}));
+    Password();
+    pt::PressKey(VK_F10);
+
+    // A cancelled choice changes nothing.
+    Box(1);
+    Choose("");
+    pt::PressKey(VK_F8);
+    EXPECT_EQ(screen->Label26->GetCaption(), String(kPrefix) + "0001");
+    EXPECT_EQ(listed, std::vector<String>{held});
+
+    Recall(held);
+    EXPECT_EQ(SaleLines(), (LineList{{"99999999", "1"}}));
+    EXPECT_EQ(screen->Label2->GetCaption(), "KH-GONE");
+    EXPECT_EQ(screen->Label3->GetCaption(), "");
+    Hold();
+    EXPECT_EQ(Query("Select DBarcode, DGoodName From KV_SALE_TABLE"), (Rows{{"99999999", "Arreglo floral"}}));
+    EXPECT_EQ(Scalar("Select SSaleCustom From KV_SALE_MAIN"), "KH-GONE");
+
+    // Clearing a recalled document gives the next sale a number of its own.
+    Recall(held);
+    Password();
+    pt::PressKey(VK_F10);
+    EXPECT_EQ(screen->Label26->GetCaption(), String(kPrefix) + "0008");
+    Scan(kOil);
+    Hold();
+    EXPECT_EQ(Query("Select SSaleDan From KV_SALE_MAIN Order By SSaleDan"),
+              (Rows{{held}, {String(kPrefix) + "0008"}}));
+}
+
+TEST_F(SaleScreenDocuments, NumbersFollowTheHighestSequenceAndNeverReuseOne)
+{
+    auto head = [](const String& number) {
+        ExecuteSQL("Insert Into KV_SALE_MAIN(SSalePOS,SSaleDan,SSaleDate,SSaleMoney,SDanFlag) Values('POS01','" +
+                   number + "','2024-03-02 09:00:00',1,0)");
+    };
+    // A gap: 0002 was removed elsewhere; the next is 0004, and 0003 stays as it is.
+    head(String(kPrefix) + "0001");
+    head(String(kPrefix) + "0003");
+    head("POS0120240301" + String("0099"));   // another day
+    screen->ShowNextDocumentNumber();
+    EXPECT_EQ(screen->Label26->GetCaption(), String(kPrefix) + "0004");
+
+    // A number taken meanwhile (by a save elsewhere) is not replaced.
+    head(String(kPrefix) + "0004");
+    Scan(kRice);
+    Hold();
+    EXPECT_EQ(Scalar("Select Count(*) From KV_SALE_TABLE Where DSaleDan='" + String(kPrefix) + "0005'"), "1");
+    EXPECT_EQ(Scalar("Select SSaleMoney From KV_SALE_MAIN Where SSaleDan='" + String(kPrefix) + "0004'"), "1");
+
+    // The 10000th document of the day has five digits, and the next follows it.
+    head(String(kPrefix) + "9999");
+    screen->ShowNextDocumentNumber();
+    EXPECT_EQ(screen->Label26->GetCaption(), String(kPrefix) + "10000");
+    Scan(kRice);
+    Hold();
+    EXPECT_EQ(screen->Label26->GetCaption(), String(kPrefix) + "10001");
+}
+
+TEST_F(SaleScreenDocuments, AnEmptySaleIsNotCheckedOut)
+{
+    Box(1);
+    pt::PressKey(VK_F12);
+    EXPECT_EQ(boxes, std::vector<String>{"No hay artículos para cobrar"});
+    EXPECT_EQ(Scalar("Select Count(*) From KV_SALE_MAIN"), "0");
+    EXPECT_EQ(screen->Label26->GetCaption(), String(kPrefix) + "0001");
+    EXPECT_EQ(pt::PendingAnswers(), 0);
+}
+
+} // namespace
