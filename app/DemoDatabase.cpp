@@ -107,6 +107,30 @@ void CreateDemoDatabase(const String& appDir)
     }
 }
 
+Integer RefreshDemoPriceDates(const String& appDir)
+{
+    // Each demo article keeps the age its price had when the data was written: the
+    // recent ones stay sellable, the stale ones stay stale. Dates only move forward.
+    const String data = EmbeddedSql("demo-data.sql");
+    const String marker = "INSERT INTO KV_GOODLIST(";
+    auto conn = Connect(appDir, DemoCatalog);
+    Integer moved = 0;
+    for (size_t pos = data.find(marker); pos != String::npos; pos = data.find(marker, pos + 1)) {
+        const size_t values = data.find("VALUES('", pos);
+        const size_t lineEnd = data.find('\n', pos);
+        const size_t barcodeStart = data.find("','", values) + 3;
+        const size_t barcodeEnd = data.find('\'', barcodeStart);
+        const size_t dateStart = data.find("'{NOW-", values);
+        if (values == String::npos || dateStart == String::npos || dateStart > lineEnd || barcodeEnd > lineEnd)
+            continue;
+        const String dated = WithDates(data.substr(dateStart + 1, data.find("D}", dateStart) + 2 - dateStart - 1));
+        moved += conn->Execute(FormatSQL("Update KV_GOODLIST Set GUpdateTime='%s' Where GBarcode='%s' And "
+                                         "(GUpdateTime Is Null Or GUpdateTime < '%s')",
+                                         {dated, data.substr(barcodeStart, barcodeEnd - barcodeStart), dated}));
+    }
+    return moved;
+}
+
 bool EnsureDemoDatabase(const String& appDir)
 {
     TIniFile ini(appDir + "App_Ini/DBINI.Conf");

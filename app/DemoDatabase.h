@@ -22,6 +22,11 @@ void CreateDemoDatabase(const String& appDir);
 // false without touching anything when the machine has no address.
 bool RefreshDemoTerminal(const String& appDir);
 
+// Moves the price dates of the demo articles forward to the same age before now that
+// they had when the database was made (a demo till made months ago still sells; the
+// deliberately stale articles stay stale). Answers how many articles moved.
+Integer RefreshDemoPriceDates(const String& appDir);
+
 // When App_Ini\DBINI.Conf under appDir names the demo database and its file is missing,
 // creates it (the first start of a fresh application directory). Answers whether it did.
 bool EnsureDemoDatabase(const String& appDir);

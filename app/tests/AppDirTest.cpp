@@ -118,3 +118,34 @@ TEST(AppDirectory, DemoDataCoversWhatASaleNeeds)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AppDirectoryRefresh, ADemoDatabaseMadeLongAgoStillSellsItsRecentArticles)
+{
+    apptest::TempAppDir dir;
+    plat::SetLocalHostOverride(plat::LocalHostOverride{"till-test", {}});
+    {
+        plat::VirtualClockScope made(EncodeDate(2024, 1, 10) + EncodeTime(8, 0, 0, 0));
+        CreateDemoDatabase(dir.Path());
+    }
+    plat::VirtualClockScope later(EncodeDate(2024, 9, 10) + EncodeTime(8, 0, 0, 0));
+    // A date set later than the demo's own is left as it is.
+    {
+        auto updated = [&](const char* barcode) {
+            return apptest::Scalar(String("Select GUpdateTime From KV_GOODLIST Where GBarcode='") + barcode + "'");
+        };
+        dir.WriteFile("App_Ini/DBINI.Conf", "[DBINFO]\r\nSysDBName=" + Base64Encode(DemoDataSource) +
+                                                "\r\nSysUserName=c2E=\r\nSysUseDB=" + Base64Encode(DemoCatalog) + "\r\n");
+        ASSERT_TRUE(ConnectDB());
+        ExecuteSQL("Update KV_GOODLIST Set GUpdateTime='2024-09-09 12:00:00' Where GBarcode='8412340000749'");
+        EXPECT_EQ(RefreshDemoPriceDates(dir.Path()), 35);
+        EXPECT_EQ(updated("8412340000374"), "2024-09-07 08:00:00");   // made 3 days before: still 3 days
+        EXPECT_EQ(updated("6912340002221"), "2023-08-07 08:00:00");   // the stale chocolate: 400 days
+        EXPECT_EQ(updated("8412340000749"), "2024-09-09 12:00:00");
+        EXPECT_EQ(RefreshDemoPriceDates(dir.Path()), 0);
+    }
+    plat::SetLocalHostOverride(std::nullopt);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 // talo-demo-db [application directory]: makes the demo database Data/KVDEMO.db when it
-// is missing, and otherwise points its terminal row at this machine's current address.
+// is missing, and otherwise points its terminal row at this machine's current address and
+// moves the demo articles' price dates forward.
 // It runs as a build step, so it starts no module of the program: no window, no hot key.
 #include "app/DemoDatabase.h"
 #include "app/UnitOfPubFunc.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
         const String file = DemoDatabaseFile(appDir);
         if (FileExists(file)) {
             RefreshDemoTerminal(appDir);
+            RefreshDemoPriceDates(appDir);
         } else {
             CreateDemoDatabase(appDir);
             std::printf("talo-demo-db: created %s\n", plat::NativePath(file).c_str());
