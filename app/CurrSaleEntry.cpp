@@ -59,16 +59,20 @@ bool TFormOfCurrSale::IsOfferLine(Integer row) const
 
 Integer TFormOfCurrSale::FindLine(const String& barcode) const
 {
-    for (Integer row = 1; row <= UpperGrid->GetRows(); ++row)
-        if (Trim(CellText(BarcodeCol, row)) == barcode)
-            return row;
-    return 0;
+    const auto found = lineOfBarcode_.find(barcode);
+    return found == lineOfBarcode_.end() ? 0 : found->second;
 }
 
 void TFormOfCurrSale::SetLineQty(Integer row, Integer qty)
 {
+    const Int64 oldTotal = MoneyTextToCents(CellText(TotalCol, row));
+    const Int64 total = MoneyTextToCents(CellText(PriceCol, row)) * qty;
+    qtySum_ += qty - LineQty(row);
+    totalCents_ += total - oldTotal;
+    if (IsOfferLine(row))
+        offerCents_ += total - oldTotal;
     UpperGrid->WriteCellValue(QtyCol, row, Variant(qty));
-    UpperGrid->WriteCellValue(TotalCol, row, Variant(CentsText(MoneyTextToCents(CellText(PriceCol, row)) * qty)));
+    UpperGrid->WriteCellValue(TotalCol, row, Variant(CentsText(total)));
 }
 
 void TFormOfCurrSale::SelectLine(Integer row, Integer topRow)
@@ -84,7 +88,7 @@ void TFormOfCurrSale::RaiseLine(Integer row)
 {
     SetLineQty(row, LineQty(row) + 1);
     SelectLine(row, row);
-    RecalcTotals();
+    ShowTotals();
     PlayOK();
 }
 
@@ -98,9 +102,11 @@ void TFormOfCurrSale::AppendLine(const TSaleLine& line)
         UpperGrid->WriteCellValue(c, row, Variant(line.texts[c - 3]));
     UpperGrid->WriteCellValue(CostCol, row, Variant(CentsText(line.costCents)));
     UpperGrid->WriteCellValue(PriceCol, row, Variant(CentsText(line.priceCents)));
-    SetLineQty(row, line.qty);
     // An offer is marked by its name.
     UpperGrid->SetCellCheckState(UpperGrid->GetCols(), row, line.texts[NameCol - 3].rfind("OF.", 0) == 0 ? 1 : 0);
+    SetLineQty(row, line.qty);
+    UpperGrid->SetRowColor(row, row % 2 == 1 ? TColor(0xE6E6E6) : TColor(0xFFFFFF));
+    lineOfBarcode_.emplace(Trim(line.texts[BarcodeCol - 3]), row);
 }
 
 bool TFormOfCurrSale::AddArticleLine(TADOQuery* article)
@@ -112,7 +118,7 @@ bool TFormOfCurrSale::AddArticleLine(TADOQuery* article)
         return false;
     }
     AppendLine(ArticleLine(article));
-    RecalcTotals();
+    ShowTotals();
     PlayOK();
     const Integer rows = UpperGrid->GetRows();
     SelectLine(rows, Max(1, rows - 10));
@@ -214,7 +220,7 @@ void TFormOfCurrSale::IncreaseQty(const String& text)
     const Integer row = UpperGrid->GetCurrentDataRow();
     if (const auto n = CommandCount(text)) {
         SetLineQty(row, LineQty(row) + *n);
-        RecalcTotals();
+        ShowTotals();
         PlayOK();
     } else {
         ShowError("Error + ");
@@ -238,7 +244,7 @@ void TFormOfCurrSale::DecreaseQty(const String& text)
         RecalcTotals();
     } else {
         SetLineQty(row, left);
-        RecalcTotals();
+        ShowTotals();
         PlayOK();
     }
     FocusBarcode();
@@ -246,25 +252,31 @@ void TFormOfCurrSale::DecreaseQty(const String& text)
 
 void TFormOfCurrSale::RecalcTotals()
 {
-    Int64 qty = 0, total = 0, offer = 0;
+    qtySum_ = totalCents_ = offerCents_ = 0;
+    lineOfBarcode_.clear();
     const Integer rows = UpperGrid->GetRows();
     for (Integer row = 1; row <= rows; ++row) {
         // The line number follows the line's place, also after a deletion above it.
         if (VarToStr(UpperGrid->ReadCellValue(2, row)) != IntToStr(row))
             UpperGrid->WriteCellValue(2, row, Variant(row));
         const Int64 lineTotal = MoneyTextToCents(CellText(TotalCol, row));
-        qty += LineQty(row);
-        total += lineTotal;
+        qtySum_ += LineQty(row);
+        totalCents_ += lineTotal;
         if (IsOfferLine(row))
-            offer += lineTotal;
+            offerCents_ += lineTotal;
+        lineOfBarcode_.emplace(Trim(CellText(BarcodeCol, row)), row);
         UpperGrid->SetRowColor(row, row % 2 == 1 ? TColor(0xE6E6E6) : TColor(0xFFFFFF));
     }
-    totalCents_ = total;
+    ShowTotals();
+}
+
+void TFormOfCurrSale::ShowTotals()
+{
     if (BottomGrid->GetCols() >= TotalCol) {
-        BottomGrid->GetCol(Variant(QtyCol))->SetHeading(FormatFloat("0.00", Double(qty)));
-        BottomGrid->GetCol(Variant(TotalCol))->SetHeading(CentsText(total));
+        BottomGrid->GetCol(Variant(QtyCol))->SetHeading(FormatFloat("0.00", Double(qtySum_)));
+        BottomGrid->GetCol(Variant(TotalCol))->SetHeading(CentsText(totalCents_));
     }
-    UiNumericEdit_OK->SetValue(CentsValue(offer));
-    UiNumericEdit_OF->SetValue(CentsValue(total - offer));
-    TopMoney->SetCaption(CentsText(total));
+    UiNumericEdit_OK->SetValue(CentsValue(offerCents_));
+    UiNumericEdit_OF->SetValue(CentsValue(totalCents_ - offerCents_));
+    TopMoney->SetCaption(CentsText(totalCents_));
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Forms.h"
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class TUiPanel;
@@ -151,7 +152,16 @@ private:
     bool RunFiscalTicket(const std::vector<TTicketItem>& items, Double payment);
     bool FiscalPrinterConfigured();
 
+    // Shows the running sums in the strip, the big total and the hidden sums.
+    void ShowTotals();
+
+    // Running sums of the lines and the first line of each barcode, kept up to date as
+    // lines are added or their quantities change, so that an entry costs the same
+    // however many lines the sale has; RecalcTotals counts them again after deletions.
+    Int64 qtySum_ = 0;
     Int64 totalCents_ = 0;
+    Int64 offerCents_ = 0;
+    std::unordered_map<String, Integer> lineOfBarcode_;
     // The held document now on screen (recalled): saving it again replaces it.
     String recalledNumber_;
 };
