@@ -153,11 +153,17 @@ TEST_F(SaleScreenEntry, QuantityCommandsWorkOnTheCurrentLine)
         EXPECT_EQ(passwords, *s.password ? std::vector<String>{"-减少操作"} : std::vector<String>{});
         EXPECT_EQ(pt::PendingAnswers(), 0);
     }
+    // What the grid shows is what a full repaint shows: the changed quantity is on screen.
+    pt::PressKey(VK_DOWN);
+    Scan("+");
+    const pt::Picture shown = pt::Snapshot(screen->UpperGrid);
+    screen->UpperGrid->Invalidate();
+    EXPECT_EQ(pt::Snapshot(screen->UpperGrid).px, shown.px);
     // Without a current line a command does nothing and stays in the field.
     pt::PressKey(VK_UP);
     ASSERT_EQ(screen->UpperGrid->GetCurrentDataRow(), 0);
     Scan("+");
-    EXPECT_EQ(SaleLines(), (LineList{{kOil, "1"}}));
+    EXPECT_EQ(SaleLines(), (LineList{{kOil, "2"}}));
     EXPECT_EQ(screen->UiEdit1->GetText(), "+");
 }
 
