@@ -2,6 +2,7 @@
 // options, the first document number, the print set-up, and the two grids kept aligned.
 #include "SaleScreenFixture.h"
 
+#include "app/PMyBaseDebug.h"
 #include "app/UnitOfFrontPrintSet.h"
 
 #include "controls/UiListBox.h"
@@ -59,6 +60,11 @@ TEST_F(SaleScreenOpening, TheLayoutComesFromTheTableOrTheDefaultList)
             EXPECT_TRUE(upper->GetReadOnly()) << col;
         }
         EXPECT_EQ(s->UpperGrid->GetCol(Variant(c.cols))->GetControlType(), ctCheck);
+        // A layout too short is said so in the debug log.
+        ASSERT_NE(BaseDebug, nullptr);
+        const String log = BaseDebug->Lines().GetText();
+        EXPECT_EQ(log.find("fewer than 22") != String::npos, std::string(c.setUp).find("TNo > 10") != std::string::npos);
+        BaseDebug->Lines().Clear();
         for (Integer col : {TFormOfCurrSale::QtyCol, TFormOfCurrSale::PriceCol, TFormOfCurrSale::TotalCol})
             EXPECT_EQ(s->BottomGrid->GetCol(Variant(col))->GetHorzAlignment(), htaRight) << col;
         delete s;
