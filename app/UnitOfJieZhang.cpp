@@ -16,7 +16,7 @@ TFormOfJieZhang::TFormOfJieZhang(TComponent* AOwner) : TForm(AOwner)
 {
     SetBorderStyle(bsNone);
     SetClientWidth(420);
-    SetClientHeight(330);
+    SetClientHeight(296);
     SetPosition(poDesktopCenter);
     SetKeyPreview(true);
     SetColor(clWhite);
