@@ -91,9 +91,18 @@ const std::vector<String> kItems = {
     "PrintItem(\"ABCDEFGHIJKLMNOPQR中\", 1, 8.99, 21.00, 0.00)",    // 19 characters, 20 bytes
 };
 
+// The printer's set-up before every ticket, in the till's order: port 3 for "Com3".
+const std::vector<String> kSetUp = {
+    "Set(Puerto, 3)",     "Set(kIVA, false)",
+    "Set(Transporte, 0)", "Set(PrecioBase, false)",
+    "Set(Modelo, 9)",     "Set(DescripcionesLargas, true)",
+    "Set(Reintentos, 3)", "Set(TiempoDeEspera, 10000)",
+};
+
 std::vector<String> Ticket(const String& payment)
 {
-    std::vector<String> calls = {"BeginSession()", "PrepareForTicket()", "OpenTicket(84)"};
+    std::vector<String> calls = kSetUp;
+    calls.insert(calls.end(), {"BeginSession()", "PrepareForTicket()", "OpenTicket(84)"});
     calls.insert(calls.end(), kItems.begin(), kItems.end());
     calls.insert(calls.end(), {"Subtotal(true)", "Payment(\"Efectivo\", " + payment + ")", "CloseTicket(1)", "EndSession()"});
     return calls;
@@ -103,15 +112,6 @@ TEST_F(SaleScreenFiscal, ACheckoutPrintsItsLinesAndTheReprintTheSame)
 {
     SellWithDiscount();
     EXPECT_EQ(Journal(), Ticket("30.00"));
-    TFiscalPrinter* p = screen->FiscalPrinter1;
-    const std::vector<std::pair<Integer, Variant>> properties = {
-        {DISPID_FISCAL_PUERTO, Variant(3)},           {DISPID_FISCAL_KIVA, Variant(false)},
-        {DISPID_FISCAL_TRANSPORTE, Variant(0)},       {DISPID_FISCAL_PRECIOBASE, Variant(false)},
-        {DISPID_FISCAL_MODELO, Variant(9)},           {DISPID_FISCAL_DESCRIPCIONESLARGAS, Variant(true)},
-        {DISPID_FISCAL_REINTENTOS, Variant(3)},       {DISPID_FISCAL_TIEMPODEESPERA, Variant(10000)},
-    };
-    for (const auto& [id, value] : properties)
-        EXPECT_EQ(VarToStr(p->GetProperty(id)), VarToStr(value)) << id;
     EXPECT_EQ(screen->Label26->GetCaption(), "POS01202403020006");
     EXPECT_TRUE(SaleLines().empty());
 
@@ -201,9 +201,10 @@ TEST_F(SaleScreenFiscal, AFailingCallCancelsTheTicketAndSaysSo)
         pt::PressKey(VK_F12);
         ++sale;
         std::vector<String> journal = Journal();
-        ASSERT_GE(journal.size(), 5u);
-        EXPECT_EQ(journal[4], "PrintItem(\"Aceite de oliva 1L\", 1, 4.95, 10.00, 0.00) FAILED");
-        EXPECT_EQ(std::vector<String>(journal.begin() + 5, journal.end()), c.recovery);
+        const size_t failed = kSetUp.size() + 4;   // set-up, session, ticket, the first item
+        ASSERT_GT(journal.size(), failed);
+        EXPECT_EQ(journal[failed], "PrintItem(\"Aceite de oliva 1L\", 1, 4.95, 10.00, 0.00) FAILED");
+        EXPECT_EQ(std::vector<String>(journal.begin() + failed + 1, journal.end()), c.recovery);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].rfind("Ticket fiscal no impreso: ", 0), 0u) << boxes[0];
         EXPECT_NE(boxes[0].find("F4"), String::npos);

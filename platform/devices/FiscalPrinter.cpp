@@ -62,6 +62,19 @@ String Quote(const WideString& s) { return '"' + WideToAnsi(s) + '"'; }
 
 Double Cents(Double v) { return std::round(v * 100.0) / 100.0; }
 
+// A property value as the journal shows it.
+String PropertyText(Kind kind, const Variant& v)
+{
+    switch (kind) {
+    case Kind::Int: return IntToStr(v.AsInteger());
+    case Kind::Bool: return v.AsBoolean() ? "true" : "false";
+    case Kind::Real: return FormatFloat("0.###", v.AsDouble());
+    case Kind::Date: return FormatDateTime("yyyy-mm-dd hh:nn:ss", TDateTime(v.AsDouble()));
+    case Kind::Text: return '"' + v.AsString() + '"';
+    }
+    return String();
+}
+
 }  // namespace
 
 TFiscalPrinter::TFiscalPrinter(TComponent* AOwner) : TComponent(AOwner)
@@ -126,27 +139,33 @@ void TFiscalPrinter::SetProperty(Integer DispId, const Variant& Value)
                             {p->name, VarToStr(Value), e.Message()});
     }
     props_[DispId] = v;
+    // A property write is a call on the printer too: the journal shows the set-up a
+    // ticket was printed with, in the order the caller chose.
+    Done("Set", String(p->name) + ", " + PropertyText(p->kind, v));
 }
 
 Integer TFiscalPrinter::GetPuerto() const { return props_.at(DISPID_FISCAL_PUERTO).AsInteger(); }
-void TFiscalPrinter::SetPuerto(Integer Value) { props_[DISPID_FISCAL_PUERTO] = Value; }
+void TFiscalPrinter::SetPuerto(Integer Value) { SetProperty(DISPID_FISCAL_PUERTO, Variant(Value)); }
 bool TFiscalPrinter::GetkIVA() const { return props_.at(DISPID_FISCAL_KIVA).AsBoolean(); }
-void TFiscalPrinter::SetkIVA(bool Value) { props_[DISPID_FISCAL_KIVA] = Value; }
+void TFiscalPrinter::SetkIVA(bool Value) { SetProperty(DISPID_FISCAL_KIVA, Variant(Value)); }
 Integer TFiscalPrinter::GetTransporte() const { return props_.at(DISPID_FISCAL_TRANSPORTE).AsInteger(); }
-void TFiscalPrinter::SetTransporte(Integer Value) { props_[DISPID_FISCAL_TRANSPORTE] = Value; }
+void TFiscalPrinter::SetTransporte(Integer Value) { SetProperty(DISPID_FISCAL_TRANSPORTE, Variant(Value)); }
 bool TFiscalPrinter::GetPrecioBase() const { return props_.at(DISPID_FISCAL_PRECIOBASE).AsBoolean(); }
-void TFiscalPrinter::SetPrecioBase(bool Value) { props_[DISPID_FISCAL_PRECIOBASE] = Value; }
+void TFiscalPrinter::SetPrecioBase(bool Value) { SetProperty(DISPID_FISCAL_PRECIOBASE, Variant(Value)); }
 Integer TFiscalPrinter::GetModelo() const { return props_.at(DISPID_FISCAL_MODELO).AsInteger(); }
-void TFiscalPrinter::SetModelo(Integer Value) { props_[DISPID_FISCAL_MODELO] = Value; }
+void TFiscalPrinter::SetModelo(Integer Value) { SetProperty(DISPID_FISCAL_MODELO, Variant(Value)); }
 bool TFiscalPrinter::GetDescripcionesLargas() const
 {
     return props_.at(DISPID_FISCAL_DESCRIPCIONESLARGAS).AsBoolean();
 }
-void TFiscalPrinter::SetDescripcionesLargas(bool Value) { props_[DISPID_FISCAL_DESCRIPCIONESLARGAS] = Value; }
+void TFiscalPrinter::SetDescripcionesLargas(bool Value)
+{
+    SetProperty(DISPID_FISCAL_DESCRIPCIONESLARGAS, Variant(Value));
+}
 Integer TFiscalPrinter::GetReintentos() const { return props_.at(DISPID_FISCAL_REINTENTOS).AsInteger(); }
-void TFiscalPrinter::SetReintentos(Integer Value) { props_[DISPID_FISCAL_REINTENTOS] = Value; }
+void TFiscalPrinter::SetReintentos(Integer Value) { SetProperty(DISPID_FISCAL_REINTENTOS, Variant(Value)); }
 Integer TFiscalPrinter::GetTiempoDeEspera() const { return props_.at(DISPID_FISCAL_TIEMPODEESPERA).AsInteger(); }
-void TFiscalPrinter::SetTiempoDeEspera(Integer Value) { props_[DISPID_FISCAL_TIEMPODEESPERA] = Value; }
+void TFiscalPrinter::SetTiempoDeEspera(Integer Value) { SetProperty(DISPID_FISCAL_TIEMPODEESPERA, Variant(Value)); }
 
 // ---- the simulation ----------------------------------------------------------------
 

@@ -91,6 +91,14 @@ TEST_F(DevicesFiscalPrinter, TheTillsTicketSequenceIsJournaled)
     fp_.EndSession();
 
     EXPECT_EQ(Journal(),
+              "2024-03-05 10:30:00 Set(Puerto, 3) OK items=0 total=0.00 paid=0.00\n"
+              "2024-03-05 10:30:00 Set(kIVA, false) OK items=0 total=0.00 paid=0.00\n"
+              "2024-03-05 10:30:00 Set(Transporte, 0) OK items=0 total=0.00 paid=0.00\n"
+              "2024-03-05 10:30:00 Set(PrecioBase, false) OK items=0 total=0.00 paid=0.00\n"
+              "2024-03-05 10:30:00 Set(Modelo, 9) OK items=0 total=0.00 paid=0.00\n"
+              "2024-03-05 10:30:00 Set(DescripcionesLargas, true) OK items=0 total=0.00 paid=0.00\n"
+              "2024-03-05 10:30:00 Set(Reintentos, 3) OK items=0 total=0.00 paid=0.00\n"
+              "2024-03-05 10:30:00 Set(TiempoDeEspera, 10000) OK items=0 total=0.00 paid=0.00\n"
               "2024-03-05 10:30:00 BeginSession() OK items=0 total=0.00 paid=0.00\n"
               "2024-03-05 10:30:00 PrepareForTicket() OK items=0 total=0.00 paid=0.00\n"
               "2024-03-05 10:30:00 OpenTicket(84) OK items=0 total=0.00 paid=0.00\n"
