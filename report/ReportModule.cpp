@@ -16,6 +16,7 @@
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
+#include "report/rptScriptClasses.h"
 #include "report/rptShapeView.h"
 #include "report/rptStyles.h"
 #include "report/rptVariables.h"
@@ -75,10 +76,13 @@ void InitializeReport()
         RegisterClass(cls);
 
     GetResources()->AddXML(plat::ReportResourceDocument());
+    // After the framework's modules, whose classes the report classes descend from.
+    RegisterRTTIModuleClass(TrptClassesModule::StaticClass());
 }
 
 void FinalizeReport()
 {
+    UnregisterRTTIModuleClass(TrptClassesModule::StaticClass());
     FreePrinters();
     for (TClass cls : RegisteredClasses())
         UnRegisterClass(cls);
