@@ -53,6 +53,14 @@ String TrptDictionary::GetSourcePath(const String& Alias) const
     return found == aliases_.end() ? String() : sources_[found->second].path;
 }
 
+std::vector<std::pair<String, String>> TrptDictionary::Entries() const
+{
+    std::vector<std::pair<String, String>> entries;
+    for (const auto& [alias, index] : aliases_)
+        entries.emplace_back(alias, sources_[index].path);
+    return entries;
+}
+
 // ---------------------------------------------------------------------------------------
 // TrptOutline
 

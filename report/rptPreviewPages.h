@@ -20,6 +20,7 @@
 #include <vector>
 
 class TrptPictureCache;
+class TStream;
 class TrptXMLDocument;
 class TrptXMLSerializer;
 class TrptPreviewPages;
@@ -37,6 +38,8 @@ public:
     // Aliases are found without regard to case; nil or empty for an unknown one.
     TrptComponent* GetSourceObject(const String& Alias) const;
     String GetSourcePath(const String& Alias) const;
+    // Every alias in sorted order, with its source path.
+    std::vector<std::pair<String, String>> Entries() const;
 
 private:
     struct IgnoringCase {
@@ -138,6 +141,16 @@ public:
     // Nil when there is no current page.
     TrptXMLItem* CurrentPageNode();
 
+    // The prepared report as a file: the document with the report's display settings,
+    // the source pages, the dictionary and the picture cache put into it as sections.
+    void SaveToStream(TStream* Stream);
+    void SaveToFile(const String& FileName);
+    // Clears the pages first. With PartialLoad pages are read from Stream when first
+    // used, so it must stay open as long as they are.
+    void LoadFromStream(TStream* Stream, bool PartialLoad = false);
+    // False for a missing file (which raises the file error when MustExist).
+    bool LoadFromFile(const String& FileName, bool MustExist = false);
+
     TrptXMLDocument* GetDocument() const { return document_.get(); }
     TrptPictureCache* GetPictureCache() const { return pictureCache_.get(); }
     TrptDictionary* GetDictionary() { return &dictionary_; }
@@ -164,6 +177,8 @@ private:
     String RecordText(TrptComponent* Obj) const;
     void RegisterCopy(TrptComponent* Template, TrptComponent* Copy, const String& Stem);
     void WritePage(TrptReportPage* Page, TrptXMLItem* Node);
+    void ObjectsToDocument();
+    void DocumentToObjects();
 
     struct CachedPage {
         Integer index;

@@ -1,0 +1,165 @@
+// Prepared reports kept as files: a run with several pages, pictures, an outline,
+// anchors, logical page numbers and a page edited into a whole page is saved, opened by
+// another report and saved again; the pages, the outline and the bytes come back the
+// same, also when the file's sections come in another order.
+#include "report/rptPreviewPages.h"
+
+#include "PageDump.h"
+#include "ReportBuilder.h"
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/testmain/TempDir.h"
+#include "report/rptEngine.h"
+#include "report/rptOptions.h"
+#include "report/rptPictureView.h"
+#include "report/rptXML.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+String Bytes(TMemoryStream& stream)
+{
+    return String(static_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
+}
+
+// Every node under the root but the pages: name, attribute text and children.
+String Sections(TrptPreviewPages* pages)
+{
+    std::function<String(TrptXMLItem*)> nodes = [&](TrptXMLItem* node) {
+        String out;
+        for (Integer i = 0; i < node->Count(); ++i) {
+            TrptXMLItem* item = node->GetItem(i);
+            out += "<" + item->GetName() + " " + item->GetText() + ">" + nodes(item) + "</>";
+        }
+        return out;
+    };
+    String out;
+    TrptXMLItem* root = pages->GetDocument()->GetRoot();
+    for (const char* name : {"anchors", "logicalpagenumbers", "outline"}) {
+        const Integer index = root->Find(name);
+        out += String(name) + ":" + (index < 0 ? String("none") : nodes(root->GetItem(index))) + "\n";
+    }
+    return out;
+}
+
+class PreparedFile : public ReportBuilder {
+protected:
+    // Five records on pages that hold two each, logical numbering restarted by a group,
+    // a logo picture, an outline entry per record and an anchor per record.
+    void Run()
+    {
+        Table("Items", {"Name", "Kind"}, {{"a", "x"}, {"b", "x"}, {"c", "x"}, {"d", "y"}, {"e", "y"}});
+        auto* header = Band<TrptPageHeader>("PageHeader1", 0, 30);
+        Memo(header, "Head", u"Page [Page] of [TotalPages]");
+        auto* logo = new TrptPictureView(header);
+        logo->SetName("Logo");
+        logo->SetBounds(200, 0, 40, 20);
+        TBitmap bitmap;
+        bitmap.SetWidth(8);
+        bitmap.SetHeight(4);
+        bitmap.GetCanvas()->GetBrush()->SetColor(clRed);
+        bitmap.GetCanvas()->FillRect(Rect(0, 0, 8, 4));
+        logo->GetPicture()->Assign(&bitmap);
+        auto* group = Band<TrptGroupHeader>("GroupHeader1", 40, 20);
+        group->Condition = "Items.\"Kind\"";
+        group->SetStartNewPage(true);
+        group->ResetPageNumbers = true;
+        auto* data = Band<TrptMasterData>("MasterData1", 100, 120);
+        data->SetDataSetName("Items");
+        data->OnBeforePrint = "Mark";
+        Memo(data, "Name", u"item [Items.\"Name\"] & \"more\"");
+        report.GetScriptText()->SetText("procedure Mark(Sender: Integer);\r\n"
+                                        "begin Engine.AddAnchor(<Items.\"Name\">); Outline.AddItem(<Items.\"Name\">);"
+                                        " Outline.LevelUp end;\r\n"
+                                        "begin end.");
+        report.GetReportOptions()->SetName("Prices & \"specials\"");
+        report.GetPreviewOptions()->SetOutlineVisible(true);
+        report.GetPreviewOptions()->SetOutlineWidth(180);
+        Prepare();
+        // The second page edited: it is kept whole from now on.
+        TrptReportPage* edited = Pages()->BuildPage(1);
+        ASSERT_TRUE(edited);
+        edited->FindObject("Head")->SetLeft(50);
+        Pages()->ReplacePage(1, edited);
+    }
+};
+
+TEST_F(PreparedFile, SavedPagesOpenTheSameAndSaveToTheSameBytes)
+{
+    Run();
+    const String dump = Dump();
+    const String sections = Sections(Pages());
+    ASSERT_NE(dump.find("image 1"), String::npos) << dump;
+    ASSERT_NE(sections.find("page n=\"1\" t=\"2\""), String::npos) << sections;
+
+    TMemoryStream first;
+    Pages()->SaveToStream(&first);
+
+    TrptReport other{nullptr};
+    auto* pages = static_cast<TrptPreviewPages*>(other.GetPreviewPages());
+    first.SetPosition(0);
+    pages->LoadFromStream(&first);
+    EXPECT_EQ(DumpPreparedPages(pages), dump);
+    EXPECT_EQ(Sections(pages), sections);
+    EXPECT_EQ(other.GetReportOptions()->GetName(), "Prices & \"specials\"");
+    EXPECT_TRUE(other.GetPreviewOptions()->GetOutlineVisible());
+    EXPECT_EQ(other.GetPreviewOptions()->GetOutlineWidth(), 180);
+    EXPECT_EQ(pages->GetAnchorPage("d"), 3);
+
+    TMemoryStream second;
+    pages->SaveToStream(&second);
+    EXPECT_EQ(Bytes(second), Bytes(first));
+
+    // Through a file too, loaded completely so that it can go at once.
+    plat::test::TempDir dir("rp3");
+    const String file = dir.File("prices.rp3");
+    pages->SaveToFile(file);
+    TrptReport third{nullptr};
+    auto* fromFile = static_cast<TrptPreviewPages*>(third.GetPreviewPages());
+    EXPECT_TRUE(fromFile->LoadFromFile(file));
+    EXPECT_EQ(DumpPreparedPages(fromFile), dump);
+    EXPECT_FALSE(fromFile->LoadFromFile(dir.File("missing.rp3")));
+    EXPECT_THROW(fromFile->LoadFromFile(dir.File("missing.rp3"), true), Exception);
+}
+
+TEST_F(PreparedFile, SectionsInAnotherOrderLoadTheSame)
+{
+    Run();
+    const String dump = Dump();
+    const String sections = Sections(Pages());
+    TMemoryStream saved;
+    Pages()->SaveToStream(&saved);
+
+    // The file's sections reversed.
+    TrptXMLDocument document;
+    saved.SetPosition(0);
+    document.LoadFromStream(&saved);
+    TrptXMLItem* root = document.GetRoot();
+    for (Integer i = 0; i < root->Count(); ++i)
+        root->InsertItem(0, root->GetItem(i));
+    ASSERT_EQ(root->GetItem(0)->GetName(), "picturecache");
+    TMemoryStream shuffled;
+    document.SaveToStream(&shuffled);
+
+    TrptReport third{nullptr};
+    auto* again = static_cast<TrptPreviewPages*>(third.GetPreviewPages());
+    shuffled.SetPosition(0);
+    again->LoadFromStream(&shuffled);
+    EXPECT_EQ(DumpPreparedPages(again), dump);
+    EXPECT_EQ(Sections(again), sections);
+}
+
+TEST_F(PreparedFile, AFileThatIsNoDocumentLeavesNoPages)
+{
+    Run();
+    TStringStream junk("<preparedreport><previewpages>");
+    EXPECT_THROW(Pages()->LoadFromStream(&junk), Exception);
+    EXPECT_EQ(Pages()->PageCount(), 0);
+}
+
+} // namespace
