@@ -10,6 +10,7 @@
 #include "report/rptGraphicUtils.h"
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
+#include "report/rptPDFExport.h"
 #include "report/rptPages.h"
 #include "report/rptPictureView.h"
 #include "report/rptPrinter.h"
@@ -47,6 +48,9 @@ std::vector<TClass> RegisteredClasses()
     return classes;
 }
 
+// The export filters this library brings: the PDF export.
+TrptPDFExport* gPdfExport = nullptr;
+
 } // namespace
 
 void InitializeReport()
@@ -78,6 +82,9 @@ void InitializeReport()
     GetResources()->AddXML(plat::ReportResourceDocument());
     // After the framework's modules, whose classes the report classes descend from.
     RegisterRTTIModuleClass(TrptClassesModule::StaticClass());
+
+    gPdfExport = new TrptPDFExport(nullptr);
+    static_cast<TrptExportFilterItem*>(GetExportFilterRegistry()->Add())->Filter = gPdfExport;
 }
 
 void FinalizeReport()
@@ -87,6 +94,8 @@ void FinalizeReport()
     for (TClass cls : RegisteredClasses())
         UnRegisterClass(cls);
     plat::FreeReportRegistries();
+    delete gPdfExport;
+    gPdfExport = nullptr;
     plat::FreeReportResources();
     FreeTextDrawers();
     delete rptGlobalVariables;

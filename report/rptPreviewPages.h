@@ -21,6 +21,7 @@
 
 class TrptPictureCache;
 class TStream;
+class TrptExportFilter;
 class TrptXMLDocument;
 class TrptXMLSerializer;
 class TrptPreviewPages;
@@ -150,6 +151,12 @@ public:
     void LoadFromStream(TStream* Stream, bool PartialLoad = false);
     // False for a missing file (which raises the file error when MustExist).
     bool LoadFromFile(const String& FileName, bool MustExist = false);
+
+    // Hands the pages (of the filter's PageRange) object by object to the filter. True
+    // when the export ran, also when the filter declined to begin; false without a
+    // filter, for a settings dialog not confirmed, and for a failure (its message goes
+    // to the report's errors, which are reported).
+    bool Export(TrptExportFilter* Filter);
 
     TrptXMLDocument* GetDocument() const { return document_.get(); }
     TrptPictureCache* GetPictureCache() const { return pictureCache_.get(); }

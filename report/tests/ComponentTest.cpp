@@ -4,6 +4,7 @@
 #include "platform/gfx/Graphics.h"
 #include "report/rptDataSet.h"
 #include "report/rptOptions.h"
+#include "report/rptPDFExport.h"
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
@@ -309,7 +310,9 @@ TEST(ReportRegistries, ObjectKindsAndRegistration)
     registry->UnregisterObject(TrptDialogComponent::StaticClass());
     EXPECT_EQ(registry->GetCount(), before);
 
-    EXPECT_EQ(GetExportFilterRegistry()->GetCount(), 0);
+    // The library's own filter: the PDF export.
+    ASSERT_EQ(GetExportFilterRegistry()->GetCount(), 1);
+    EXPECT_EQ(GetExportFilterRegistry()->GetItem(0)->Filter->ClassType(), TrptPDFExport::StaticClass());
     EXPECT_EQ(GetExportFilterRegistry(), GetExportFilterRegistry());
     EXPECT_EQ(rptDesignerClassRef, nullptr);
 }
