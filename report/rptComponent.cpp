@@ -413,6 +413,9 @@ void TrptComponent::SaveToStream(TStream* Stream, bool SaveChildren, bool WithDe
     TrptXMLSerializer serializer(Stream);
     serializer.SetOwner(GetReport());
     serializer.WriteDefaults = WithDefaults;
+    // A report with an ancestor writes what differs from it.
+    if (auto* report = dynamic_cast<TrptReport*>(this); report && report->GetAncestorCopy() && !Copying)
+        serializer.AncestorLookup = [report](const String& Name) { return report->GetAncestorObject(Name); };
     serializer.WriteRootComponent(this, SaveChildren, nullptr, Copying);
 }
 

@@ -196,7 +196,18 @@ public:
     // The format's version is fixed: the value given is ignored.
     void SetVersion(const String&) { version_ = "4.7.45"; }
     const String& GetParentReport() const { return parentReport_; }
-    void SetParentReport(const String& Value) { parentReport_ = Value; }
+    // The ancestor report file (relative names are looked for next to the report's file,
+    // then in the application folder): the report is cleared and filled with the
+    // ancestor's objects, which become ancestor objects; an empty name makes every
+    // object the report's own. A missing ancestor file or one that inherits from itself
+    // (directly or through its ancestors) is an error in ErrorLog.
+    void SetParentReport(const String& Value);
+    // The ancestor's content as loaded, against which a save writes only differences;
+    // nil without an ancestor.
+    TrptReport* GetAncestorCopy() const { return ancestorCopy_.get(); }
+    // The object of that name in the ancestor copy (the copy itself for the report's
+    // name); nil without one.
+    TrptComponent* GetAncestorObject(const String& Name);
     TrptDataSet* GetDataSet() const { return dataSet_.Get(); }
     void SetDataSet(TrptDataSet* Value) { dataSet_.Set(Value); }
     String GetDataSetName() const { return dataSet_.GetName(); }
@@ -292,6 +303,7 @@ private:
 
     String version_ = "4.7.45";
     String parentReport_;
+    std::unique_ptr<TrptReport> ancestorCopy_;
     TrptDataSetLink dataSet_{this};
     bool dotMatrixReport_ = false;
     String iniFile_ = "\\Software\\Vellumor";

@@ -1,0 +1,134 @@
+// Reports inheriting from an ancestor report file: the ancestor's objects in the report,
+// a save that writes only what differs, the round trip of such a file, and ancestors
+// that are missing or inherit from themselves.
+#include "report/rptReport.h"
+
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/testmain/TempDir.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "report/rptBands.h"
+#include "report/rptMemoView.h"
+#include "report/rptOptions.h"
+#include "report/rptPages.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+String ReadText(const String& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const String& file, const String& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+class Inheritance : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Errors are collected, not shown.
+        for (TrptReport* r : {&base, &child, &again})
+            r->GetEngineOptions()->SetNewSilentMode(simSilent);
+        auto* page = new TrptReportPage(&base);
+        page->SetName("Page1");
+        auto* band = new TrptReportTitle(page);
+        band->SetName("Title1");
+        band->SetBounds(0, 0, 300, 40);
+        for (const char* name : {"Memo1", "Memo2"}) {
+            auto* memo = new TrptMemoView(band);
+            memo->SetName(name);
+            memo->SetBounds(name[4] == '1' ? 0 : 100, 0, 90, 18);
+            memo->SetText(name[4] == '1' ? u"base" : u"kept");
+        }
+        base.SaveToFile(File("base.ru3"));
+    }
+
+    String File(const char* name) { return dir.File(name); }
+    TrptMemoView* MemoOf(TrptReport& r, const char* name) { return dynamic_cast<TrptMemoView*>(r.FindObject(name)); }
+
+    plat::test::PlatformScope platform;
+    plat::test::TempDir dir{"inherit"};
+    TrptReport base{nullptr};
+    TrptReport child{nullptr};
+    TrptReport again{nullptr};
+};
+
+TEST_F(Inheritance, AChangedMemoTextIsAllTheDescendantWrites)
+{
+    child.SetParentReport(File("base.ru3"));
+    ASSERT_TRUE(MemoOf(child, "Memo1"));
+    EXPECT_TRUE(MemoOf(child, "Memo1")->IsAncestor());
+    EXPECT_TRUE(child.GetAncestorCopy());
+    MemoOf(child, "Memo1")->SetText(u"child");
+    child.SaveToFile(File("child.ru3"));
+    const String written = ReadText(File("child.ru3"));
+    EXPECT_EQ(written, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                       "<inherited ParentReport=\"base.ru3\" EngineOptions.NewSilentMode=\"simSilent\">\r\n"
+                       "  <inherited Name=\"Data\"/>\r\n"
+                       "  <inherited Name=\"Page1\" PaperSize=\"9\">\r\n"
+                       "    <inherited Name=\"Title1\">\r\n"
+                       "      <inherited Name=\"Memo1\" Text=\"child\"/>\r\n"
+                       "      <inherited Name=\"Memo2\"/>\r\n"
+                       "    </inherited>\r\n"
+                       "  </inherited>\r\n"
+                       "</inherited>\r\n");
+
+    again.LoadFromFile(File("child.ru3"));
+    EXPECT_EQ(again.GetErrorLog()->GetText(), "");
+    ASSERT_TRUE(MemoOf(again, "Memo1"));
+    EXPECT_EQ(MemoOf(again, "Memo1")->GetText(), u"child\r\n");
+    EXPECT_EQ(MemoOf(again, "Memo2")->GetText(), u"kept\r\n");
+    again.SaveToFile(File("again.ru3"));
+    EXPECT_EQ(ReadText(File("again.ru3")), written);
+}
+
+// Without the ancestor's name every object is the report's own again.
+TEST_F(Inheritance, AnEmptyAncestorNameLeavesTheObjectsAsTheReportsOwn)
+{
+    child.SetParentReport(File("base.ru3"));
+    child.SetParentReport("");
+    ASSERT_TRUE(MemoOf(child, "Memo1"));
+    EXPECT_FALSE(MemoOf(child, "Memo1")->IsAncestor());
+    EXPECT_FALSE(child.GetAncestorCopy());
+    child.SaveToFile(File("own.ru3"));
+    const String written = ReadText(File("own.ru3"));
+    EXPECT_EQ(written.find("inherited"), String::npos) << written;
+    EXPECT_NE(written.find("<TrptMemoView Name=\"Memo1\""), String::npos) << written;
+}
+
+// Ancestors that are missing or lead back to a report being loaded are errors naming
+// the ancestor; the load ends.
+TEST_F(Inheritance, MissingAndCircularAncestorsAreReported)
+{
+    const String header = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    WriteText(File("self.ru3"), header + "<TrptReport ParentReport=\"self.ru3\"/>\n");
+    WriteText(File("a.ru3"), header + "<TrptReport ParentReport=\"b.ru3\"/>\n");
+    WriteText(File("b.ru3"), header + "<TrptReport ParentReport=\"a.ru3\"/>\n");
+    WriteText(File("orphan.ru3"), header + "<TrptReport ParentReport=\"missing.ru3\"/>\n");
+    const struct {
+        const char* file;
+        const char* error;
+    } cases[] = {
+        {"self.ru3", "The ancestor report self.ru3 inherits from itself\r\n"},
+        {"a.ru3", "The ancestor report a.ru3 inherits from itself\r\n"},
+        {"orphan.ru3", "The ancestor report missing.ru3 does not exist\r\n"},
+    };
+    for (const auto& c : cases) {
+        TrptReport report{nullptr};
+        report.GetEngineOptions()->SetNewSilentMode(simSilent);
+        report.LoadFromFile(File(c.file));
+        EXPECT_EQ(report.GetErrorLog()->GetText(), c.error) << c.file;
+    }
+}
+
+} // namespace
