@@ -1,5 +1,6 @@
 #include "report/rptPictureCache.h"
 
+#include "platform/core/FileUtils.h"
 #include "platform/gfx/Graphics.h"
 #include "report/rptPictureView.h"
 #include "report/rptUtils.h"
@@ -17,6 +18,31 @@ Int64 TrptMemoryStream::GetSize()
     return VisibleEnd != 0 ? VisibleEnd : TMemoryStream::GetSize();
 }
 
+Int64 TrptFileStream::Seek(Int64 Offset, TSeekOrigin Origin)
+{
+    if (VisibleEnd != 0 && Origin == soEnd && Offset == 0)
+        return TFileStream::Seek(VisibleEnd, soBeginning);
+    return TFileStream::Seek(Offset, Origin);
+}
+
+Int64 TrptFileStream::GetSize()
+{
+    return VisibleEnd != 0 ? VisibleEnd : TFileStream::GetSize();
+}
+
+namespace {
+
+// Where a reader of the segment finds its end (0: the segment's own end).
+void SetVisibleEnd(TStream* Segment, Int64 Value)
+{
+    if (auto* memory = dynamic_cast<TrptMemoryStream*>(Segment))
+        memory->VisibleEnd = Value;
+    else if (auto* file = dynamic_cast<TrptFileStream*>(Segment))
+        file->VisibleEnd = Value;
+}
+
+} // namespace
+
 TrptPictureCache::~TrptPictureCache()
 {
     Clear();
@@ -24,15 +50,44 @@ TrptPictureCache::~TrptPictureCache()
 
 void TrptPictureCache::Clear()
 {
+    for (size_t i = 0; i < segments_.size(); ++i) {
+        segments_[i].reset();
+        if (i < fileNames_.size())
+            DeleteFile(fileNames_[i]);
+    }
     segments_.clear();
+    fileNames_.clear();
     items_.clear();
 }
 
-TrptMemoryStream* TrptPictureCache::StartItem()
+void TrptPictureCache::SetUseFileCache(bool Value)
 {
-    if (segments_.empty() || segments_.back()->GetSize() >= kSegmentLimit)
-        segments_.push_back(std::make_unique<TrptMemoryStream>());
-    TrptMemoryStream* segment = segments_.back().get();
+    if (segments_.empty())
+        useFileCache_ = Value;
+}
+
+void TrptPictureCache::SetTempDir(const String& Value)
+{
+    if (segments_.empty())
+        tempDir_ = Value;
+}
+
+TStream* TrptPictureCache::StartItem()
+{
+    if (segments_.empty() || segments_.back()->GetSize() >= kSegmentLimit) {
+        if (useFileCache_) {
+            // The folder is used as given, however long its name.
+            const String folder = IncludeTrailingPathDelimiter(tempDir_.empty() ? GetTempPath() : tempDir_);
+            String name;
+            if (GetTempFileName(folder, "rpPic", 0, name) == 0)
+                throw EFCreateError("Cannot create a temporary file in %s", {folder});
+            fileNames_.push_back(name);
+            segments_.push_back(std::make_unique<TrptFileStream>(name, fmOpenReadWrite));
+        } else {
+            segments_.push_back(std::make_unique<TrptMemoryStream>());
+        }
+    }
+    TStream* segment = segments_.back().get();
     const Int64 end = segment->GetSize();
     items_.push_back({Integer(segments_.size()) - 1, end});
     segment->SetPosition(end);
@@ -67,17 +122,17 @@ void TrptPictureCache::GetPicture(TrptPictureView* Picture)
     }
     const size_t i = size_t(index - 1);
     const Item& item = items_[i];
-    TrptMemoryStream* segment = segments_[size_t(item.segment)].get();
+    TStream* segment = segments_[size_t(item.segment)].get();
     const Int64 size = ItemSize(i);
     segment->SetPosition(item.offset);
-    segment->VisibleEnd = item.offset + size;
+    SetVisibleEnd(segment, item.offset + size);
     try {
         Picture->LoadPictureFromStream(segment, false);
     } catch (...) {
-        segment->VisibleEnd = 0;
+        SetVisibleEnd(segment, 0);
         throw;
     }
-    segment->VisibleEnd = 0;
+    SetVisibleEnd(segment, 0);
 }
 
 void TrptPictureCache::WriteToNode(TrptXMLItem* Node)
@@ -85,7 +140,7 @@ void TrptPictureCache::WriteToNode(TrptXMLItem* Node)
     Node->Clear();
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
-        TrptMemoryStream* segment = segments_[size_t(item.segment)].get();
+        TStream* segment = segments_[size_t(item.segment)].get();
         TMemoryStream bytes;
         segment->SetPosition(item.offset);
         const Int64 size = ItemSize(i);
@@ -103,7 +158,7 @@ void TrptPictureCache::ReadFromNode(TrptXMLItem* Node)
     for (Integer i = 0; i < Node->Count(); ++i) {
         TMemoryStream bytes;
         HexTextToStream(Node->GetItem(i)->GetProp("stream"), &bytes);
-        TrptMemoryStream* segment = StartItem();
+        TStream* segment = StartItem();
         bytes.SetPosition(0);
         segment->CopyFrom(&bytes, bytes.GetSize());
     }

@@ -27,6 +27,18 @@ public:
     Int64 VisibleEnd = 0;
 };
 
+// The same over a temporary file, for the cache's file mode.
+class TrptFileStream : public TFileStream {
+    TALO_CLASS(TrptFileStream, TFileStream)
+public:
+    using TFileStream::TFileStream;
+    Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
+    Int64 GetSize() override;
+
+    // 0: not in use.
+    Int64 VisibleEnd = 0;
+};
+
 class TrptPictureCache {
 public:
     TrptPictureCache() = default;
@@ -34,8 +46,15 @@ public:
     TrptPictureCache(const TrptPictureCache&) = delete;
     TrptPictureCache& operator=(const TrptPictureCache&) = delete;
 
-    // Frees the segments and forgets the items.
+    // Frees the segments (deleting their temporary files) and forgets the items.
     void Clear();
+    // File mode: segments are temporary files ("rpPic…") in the temporary folder (the
+    // system's when empty). Both take effect only while the cache holds no segment.
+    void SetUseFileCache(bool Value);
+    void SetTempDir(const String& Value);
+    bool GetUseFileCache() const { return useFileCache_; }
+    // The temporary files of the segments in file mode.
+    const std::vector<String>& GetFileNames() const { return fileNames_; }
     Integer Count() const { return Integer(items_.size()); }
     // Appends the object's graphic and gives the object its number; an object without a
     // graphic gets 0.
@@ -57,10 +76,13 @@ private:
     static constexpr Int64 kSegmentLimit = 1789569706;
     // Appends an item at the end of the last segment (a new one when there is none or
     // it is full) and positions the segment there.
-    TrptMemoryStream* StartItem();
+    TStream* StartItem();
     // The item's size: up to the next item of its segment, else the segment's end.
     Int64 ItemSize(size_t Index) const;
 
     std::vector<Item> items_;
-    std::vector<std::unique_ptr<TrptMemoryStream>> segments_;
+    std::vector<std::unique_ptr<TStream>> segments_;
+    std::vector<String> fileNames_;
+    String tempDir_;
+    bool useFileCache_ = false;
 };

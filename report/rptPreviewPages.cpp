@@ -119,12 +119,41 @@ void TrptPreviewPages::Clear()
     passFirstPage_ = -1;
     passFirstObject_ = 0;
     logicalCounter_ = 0;
+    xmlBytes_ = 0;
 }
 
 void TrptPreviewPages::StartRun()
 {
-    if (TrptReport* report = GetReport())
+    if (TrptReport* report = GetReport()) {
+        const String& tempDir = report->GetEngineOptions()->GetTempDir();
+        pictureCache_->SetUseFileCache(report->GetPreviewOptions()->GetPictureCacheInFile());
+        pictureCache_->SetTempDir(tempDir);
+        document_->SetTempDir(tempDir);
         report->DoProgressStart(ptRunning);
+    }
+}
+
+bool TrptPreviewPages::UsesFileCache() const
+{
+    TrptReport* report = GetReport();
+    return report && report->GetEngineOptions()->GetUseFileCache();
+}
+
+void TrptPreviewPages::SpillPages()
+{
+    TrptReport* report = GetReport();
+    if (!UsesFileCache() || xmlBytes_ <= Int64(report->GetEngineOptions()->GetMaxMemSize()) * 1048576)
+        return;
+    // From the second-to-last page back to the first one spilled already; the last page
+    // is still being written.
+    TrptXMLItem* pages = PagesNode();
+    for (Integer i = pages->Count() - 2; i >= 0; --i) {
+        TrptXMLItem* node = pages->GetItem(i);
+        if (!node->GetLoaded())
+            break;
+        document_->UnloadItem(node);
+    }
+    xmlBytes_ = 0;
 }
 
 void TrptPreviewPages::FinishRun()
@@ -147,6 +176,7 @@ void TrptPreviewPages::FinishRun()
 
 void TrptPreviewPages::OutputPage(TrptReportPage* Page)
 {
+    SpillPages();
     ++CurrentPage;
     if (CurrentPage < PageCount() && AddPageMode == 0)
         return;   // the page exists: it is written on again
@@ -156,7 +186,10 @@ void TrptPreviewPages::OutputPage(TrptReportPage* Page)
             source = Integer(i);
             break;
         }
-    PagesNode()->Add()->SetName("page" + IntToStr(source));
+    TrptXMLItem* node = PagesNode()->Add();
+    node->SetName("page" + IntToStr(source));
+    // The first two pages always stay in memory.
+    node->SetUnloadable(PageCount() > 2);
     if (TrptReport* report = GetReport())
         report->DoProgress(ptRunning, CurrentPage + 1);
     AddPageMode = 0;
@@ -183,6 +216,7 @@ void TrptPreviewPages::WriteRecord(TrptComponent* Obj, TrptXMLItem* Parent)
         text = Obj->WriteFullText(nullptr);
     }
     record->SetText(!text.empty() && text[0] == ' ' ? text.substr(1) : text);
+    xmlBytes_ += Int64(record->GetName().size() + record->GetText().size());
     for (Integer i = 0; i < Obj->ChildCount(); ++i)
         WriteRecord(Obj->Child(i), record);
 }
@@ -336,13 +370,20 @@ TrptReportPage* TrptPreviewPages::BuildPage(Integer Index)
             return cache_.front().page.get();
         }
     }
-    std::unique_ptr<TrptReportPage> page = RebuildPage(PagesNode()->GetItem(Index));
+    // A page spilled to the temporary file comes back first.
+    TrptXMLItem* node = PagesNode()->GetItem(Index);
+    document_->LoadItem(node);
+    std::unique_ptr<TrptReportPage> page = RebuildPage(node);
     page->AlignChildren();
     TrptReportPage* built = page.get();
     cache_.insert(cache_.begin(), CachedPage{Index, std::move(page)});
     const Integer limit = GetReport() ? GetReport()->GetPreviewOptions()->GetPagesInCache() : 50;
-    if (cache_.size() > 1 && Integer(cache_.size()) > limit)
+    if (cache_.size() > 1 && Integer(cache_.size()) > limit) {
+        const Integer evicted = cache_.back().index;
         cache_.pop_back();
+        if (UsesFileCache() && !(Engine && Engine->Running) && evicted < PageCount())
+            document_->UnloadItem(PagesNode()->GetItem(evicted));
+    }
     return built;
 }
 

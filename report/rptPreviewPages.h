@@ -185,6 +185,10 @@ private:
     void RegisterCopy(TrptComponent* Template, TrptComponent* Copy, const String& Stem);
     void WritePage(TrptReportPage* Page, TrptXMLItem* Node);
     void ObjectsToDocument();
+    // With the engine option UseFileCache, once about MaxMemSize megabytes of records
+    // were written, the records of earlier pages go to the temporary file.
+    bool UsesFileCache() const;
+    void SpillPages();
     void DocumentToObjects();
 
     struct CachedPage {
@@ -202,4 +206,6 @@ private:
     Integer passFirstPage_ = -1;
     Integer passFirstObject_ = 0;
     Integer logicalCounter_ = 0;
+    // Bytes of records written since the last spill.
+    Int64 xmlBytes_ = 0;
 };

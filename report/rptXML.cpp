@@ -403,10 +403,11 @@ TrptXMLReader::Outcome TrptXMLReader::ReadItem(TrptXMLItem* Item, bool Partial, 
         String t = " " + Item->GetText();
         t.erase(mark, std::char_traits<char>::length(kUnloadedMark));
         Item->SetText(t.empty() ? t : t.substr(1));
+        // The item may go to the temporary file again, and is written with its mark.
+        Item->SetUnloadable(true);
         if (Partial) {
             Item->Clear();
             Item->SetOffset(start);
-            Item->SetUnloadable(true);
             Item->SetLoaded(false);
         }
     }
