@@ -226,6 +226,12 @@ void TrptEngine::RunPagesOnce()
 
 void TrptEngine::RunReportPage(TrptReportPage* Page)
 {
+    // A subreport's page runs its data bands where its subreport stands, on the pages
+    // of its parent; it starts no pages of its own.
+    if (Page->IsSubreportPage()) {
+        RunDataBands(Page->DependentBands);
+        return;
+    }
     TrptReport* report = GetReport();
     FirstBandPending = true;
     report->DoNotifyEvent(Page, Page->OnBeforePrint);
@@ -442,6 +448,64 @@ void TrptEngine::ShowFooterBand(TrptBand* Band)
     }
     FinishBand(Band);
     aggregates_->ResetFor(Band);
+}
+
+void TrptEngine::PrintSubreports(TrptBand* Band)
+{
+    struct Position {
+        Integer page;
+        Integer column;
+        Extended y;
+        bool After(const Position& Other) const
+        {
+            if (page != Other.page)
+                return page > Other.page;
+            if (column != Other.column)
+                return column > Other.column;
+            return y > Other.y;
+        }
+    };
+    const Position start{PreviewPages->CurrentPage, CurColumn, CurY};
+    const Extended startX = CurX;
+    const Extended offset = PageOffsetX;
+    Position best = start;
+    bool ran = false;
+    // The subreports' bands are content, also under a title or header shown while a
+    // page begins: each of their records is output.
+    const bool inBeginPage = InBeginPage;
+    InBeginPage = false;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{InBeginPage, inBeginPage};
+    for (Integer i = 0; i < Band->ChildCount(); ++i) {
+        auto* subreport = dynamic_cast<TrptSubreport*>(Band->Child(i));
+        if (!subreport || !subreport->GetVisible() || subreport->PrintOnParent || !subreport->GetPage())
+            continue;
+        // Every subreport of the band starts at its own place below the band's top.
+        PreviewPages->CurrentPage = start.page;
+        PageOffsetX = offset + subreport->GetLeft();
+        CurColumn = start.column;
+        CurX = startX + subreport->GetLeft();
+        CurY = start.y - Band->PreparedHeight + subreport->GetTop();
+        RunReportPage(subreport->GetPage());
+        ran = true;
+        const Position end{PreviewPages->CurrentPage, CurColumn, CurY};
+        if (end.After(best))
+            best = end;
+    }
+    if (!ran)
+        return;
+    // Output goes on below the longest of them.
+    PreviewPages->CurrentPage = best.page;
+    CurColumn = best.column;
+    CurX = offset;
+    TStrings* positions = CurrentPage->GetColumnPositions();
+    if (best.column > 1 && best.column - 1 < positions->Count())
+        CurX += StrToFloatAnySeparator((*positions)[best.column - 1]) * rpt01cm;
+    CurY = best.y;
+    PageOffsetX = offset;
 }
 
 void TrptEngine::ShowColumnFooter()
@@ -701,6 +765,8 @@ void TrptEngine::OutputBand(TrptBand* Band)
     }
     FinishBand(Band);
     aggregates_->ResetFor(Band);
+    if (Band->GetVisible())
+        PrintSubreports(Band);
 }
 
 // ---------------------------------------------------------------------------------------

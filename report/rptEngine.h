@@ -275,6 +275,9 @@ private:
     void ShowFooterBand(TrptBand* Band);
     void ShowColumnFooter();
     void ShowBandChain(TrptBand* Band);
+    // The subreports of a band just output (those not printed on it), each from its own
+    // place in the band; output then goes on below the longest.
+    void PrintSubreports(TrptBand* Band);
     void OutputBand(TrptBand* Band);
     // The first overlay of the current page printed on top of the page or below it.
     TrptBand* FindOverlay(bool OnTop) const;
