@@ -7,6 +7,7 @@
 #include "platform/core/Strings.h"
 #include "report/rptAggregates.h"
 #include "report/rptBands.h"
+#include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptPreviewPages.h"
@@ -508,6 +509,58 @@ void TrptEngine::PrintSubreports(TrptBand* Band)
     PageOffsetX = offset;
 }
 
+void TrptEngine::PrintSubreportsOnParent(TrptBand* Band)
+{
+    const Extended x = CurX;
+    const Extended y = CurY;
+    const Extended offset = PageOffsetX;
+    // A subreport printed on its parent inside another one: the outer call collects.
+    if (OutputTarget)
+        return;
+    Band->DesignObjectCount = Band->ChildCount();
+    std::unique_ptr<TrptNullBand> target(new TrptNullBand(nullptr));
+    OutputTarget = target.get();
+    try {
+        for (Integer i = 0; i < Band->ChildCount(); ++i) {
+            auto* subreport = dynamic_cast<TrptSubreport*>(Band->Child(i));
+            if (!subreport || !subreport->GetVisible() || !subreport->PrintOnParent || !subreport->GetPage())
+                continue;
+            PageOffsetX = offset + subreport->GetLeft();
+            CurX = subreport->GetLeft();
+            CurY = subreport->GetTop();
+            RunReportPage(subreport->GetPage());
+        }
+    } catch (...) {
+        OutputTarget = nullptr;
+        CurX = x;
+        CurY = y;
+        PageOffsetX = offset;
+        throw;
+    }
+    OutputTarget = nullptr;
+    CurX = x;
+    CurY = y;
+    PageOffsetX = offset;
+
+    // The objects move into the band at their places in it, stretched already.
+    std::vector<TrptView*> views;
+    TList* all = target->GetAllObjects();
+    for (Integer i = 0; i < all->Count(); ++i)
+        if (auto* view = dynamic_cast<TrptView*>(static_cast<TrptComponent*>(all->Get(i))))
+            if (!dynamic_cast<TrptSubreport*>(view))
+                views.push_back(view);
+    for (TrptView* view : views) {
+        const Extended left = view->GetAbsLeft();
+        const Extended top = view->GetAbsTop();
+        view->SetParentFont(false);
+        view->SetParent(Band);
+        view->SetLeft(left);
+        view->SetTop(top);
+        if (auto* stretch = dynamic_cast<TrptStretcheable*>(view))
+            stretch->SetStretchMode(smDontStretch);
+    }
+}
+
 void TrptEngine::ShowColumnFooter()
 {
     TrptBand* footer = FindPageBand(TrptColumnFooter::StaticClass());
@@ -711,7 +764,7 @@ void TrptEngine::OutputBand(TrptBand* Band)
 
     // A band that starts a new page does so before its events run, so that it sees the
     // new page; data bands and group headers not before the first of their run.
-    if (!InBeginPage && Band->GetVisible() && Band->GetStartNewPage() &&
+    if (!InBeginPage && Band->GetVisible() && Band->GetStartNewPage() && !OutputTarget &&
         (!(dataBand || groupHeader) || Band->RowNo != 1)) {
         PageBreakBand = Band;
         if (groupHeader && static_cast<TrptGroupHeader*>(Band)->ResetPageNumbers)
@@ -725,7 +778,8 @@ void TrptEngine::OutputBand(TrptBand* Band)
         Band->PreparedHeight = Band->GetHeight();
         if (Band->GetVisible()) {
             bool placed = false;
-            if (!multiColumn && !dynamic_cast<TrptOverlay*>(Band) && !nullBand && FreeSpace() < Band->GetHeight()) {
+            if (!multiColumn && !dynamic_cast<TrptOverlay*>(Band) && !nullBand && !OutputTarget &&
+                FreeSpace() < Band->GetHeight()) {
                 const bool split = (Band->GetAllowSplit() && !KeepActive) ||
                                    Band->GetHeight() > PageHeight - BottomBandsHeight();
                 if (split) {
@@ -754,8 +808,14 @@ void TrptEngine::OutputBand(TrptBand* Band)
                     Band->SetLeft(multiColumn ? Band->GetLeft() + CurX : CurX);
                     Band->SetTop(CurY);
                 }
-                if (!InBeginPage || !PreviewPages->BandOnCurrentPage(Band))
+                if (OutputTarget) {
+                    // Printed on the parent band: a copy of the band with its objects.
+                    auto* copy = static_cast<TrptBand*>(CreateObject(Band->ClassType(), nullptr));
+                    copy->AssignAll(Band, true);
+                    copy->SetParent(OutputTarget);
+                } else if (!InBeginPage || !PreviewPages->BandOnCurrentPage(Band)) {
                     PreviewPages->OutputObject(Band);
+                }
                 CurY += Band->GetHeight();
             }
         }

@@ -14,6 +14,7 @@
 
 class TList;
 class TrptBand;
+class TrptNullBand;
 class TrptComponent;
 class TCanvas;
 class TrptCustomPreviewPages;
@@ -258,6 +259,9 @@ public:
     TrptReportPage* CurrentPage = nullptr;
     Extended PageOffsetX = 0;
     TrptBand* PageBreakBand = nullptr;
+    // Collects the bands that subreports printed on their parent band output; nil
+    // otherwise.
+    TrptNullBand* OutputTarget = nullptr;
 
 private:
     // ---- Runs, passes and the page frame
@@ -278,6 +282,8 @@ private:
     // The subreports of a band just output (those not printed on it), each from its own
     // place in the band; output then goes on below the longest.
     void PrintSubreports(TrptBand* Band);
+    // The subreports of the band printed on it: their output objects join the band.
+    void PrintSubreportsOnParent(TrptBand* Band);
     void OutputBand(TrptBand* Band);
     // The first overlay of the current page printed on top of the page or below it.
     TrptBand* FindOverlay(bool OnTop) const;

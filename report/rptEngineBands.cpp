@@ -65,10 +65,13 @@ void TrptEngine::PrepareBand(TrptBand* Band)
     report->DoBeforePrint(Band);
 
     bool stretched = false;
+    bool onParent = false;
     for (Integer i = 0; i < Band->ChildCount(); ++i) {
         auto* obj = dynamic_cast<TrptReportComponent*>(Band->Child(i));
         if (!obj)
             continue;
+        if (auto* subreport = dynamic_cast<TrptSubreport*>(obj); subreport && subreport->PrintOnParent)
+            onParent = true;
         report->CurrentObjectName = obj->GetName();
         obj->SaveBounds();
         if (Band->GetVisible()) {
@@ -93,6 +96,8 @@ void TrptEngine::PrepareBand(TrptBand* Band)
         return;
     if (stretched)
         ShiftObjects(Band);
+    if (onParent)
+        PrintSubreportsOnParent(Band);
 
     Extended bottom = 0;
     for (TrptReportComponent* obj : ObjectsOf(Band))

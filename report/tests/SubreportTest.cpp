@@ -60,4 +60,37 @@ TEST_F(Subreports, TwoSideBySideContinueBelowTheLonger)
     EXPECT_NE(Dump().find("TrptMemoView Short1Text 150.00 20.00"), String::npos) << Dump();
 }
 
+// A subreport printed on its parent band: its records become objects of that band, which
+// grows to hold them; no page breaks come from it.
+TEST_F(Subreports, PrintedOnItsParentItsObjectsJoinTheBand)
+{
+    Table("Lines", {"Name"}, {{"p"}, {"q"}, {"r"}});
+    auto* title = Band<TrptReportTitle>("Title", 0, 30);
+    title->SetStretched(true);
+    Memo(title, "Caption", u"lines:");
+    Memo(Band<TrptReportSummary>("Summary", 200, 20), "End", u"end");
+    auto* subPage = new TrptReportPage(&report);
+    subPage->SetName("LinesPage");
+    auto* subreport = new TrptSubreport(title);
+    subreport->SetName("OnTitle");
+    subreport->SetBounds(200, 5, 100, 20);
+    subreport->PrintOnParent = true;
+    subreport->SetPage(subPage);
+    auto* data = Band<TrptMasterData>("Lines1", 0, 20, subPage);
+    data->SetDataSetName("Lines");
+    Memo(data, "LineText", u"[Lines.\"Name\"]");
+    Prepare();
+    // The copies keep their places in the band, each with its own font, and no name.
+    EXPECT_EQ(Dump(), "page 0 paper 100.00 x 100.00 logical 1/1\n"
+                      "0 TrptReportTitle Title 0.00 0.00 377.95 63.00 visible\n"
+                      "0 TrptMemoView Caption 0.00 0.00 100.00 18.00 visible \"lines:\"\n"
+                      "0 TrptMemoView  200.00 5.00 100.00 18.00 visible \"p\" font Arial 10\n"
+                      "0 TrptMemoView  200.00 25.00 100.00 18.00 visible \"q\" font Arial 10\n"
+                      "0 TrptMemoView  200.00 45.00 100.00 18.00 visible \"r\" font Arial 10\n"
+                      "0 TrptReportSummary Summary 0.00 63.00 377.95 20.00 visible\n"
+                      "0 TrptMemoView End 0.00 63.00 100.00 18.00 visible \"end\"\n");
+    // The objects of the run are gone from the template band again.
+    EXPECT_EQ(title->ChildCount(), 2);
+}
+
 } // namespace
