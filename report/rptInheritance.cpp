@@ -7,8 +7,10 @@
 #include "platform/core/Format.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptXMLSerializer.h"
+#include "script/Script.h"
 
 #include <algorithm>
 #include <vector>
@@ -117,4 +119,105 @@ TrptComponent* TrptReport::GetAncestorObject(const String& Name)
     if (SameText(Name, GetName()))
         return ancestorCopy_.get();
     return ancestorCopy_->FindObject(Name);
+}
+
+std::function<TrptInheritClash()> rptInheritClashPrompt;
+
+namespace {
+
+// Target takes Source's properties and, recursively, its children: a child whose name an
+// object of Target's report has already is merged into that page, dropped, or kept
+// without its name (it gets a new one at the end).
+void Merge(TrptReport* Report, TrptComponent* Target, TrptComponent* Source, bool Drop)
+{
+    TrptXMLSerializer serializer(nullptr);
+    serializer.WriteDefaults = Target != Report;
+    serializer.ReadProperties(serializer.PropertiesToXML(Source), Target);
+    for (Integer i = 0; i < Source->ChildCount(); ++i) {
+        TrptComponent* child = Source->Child(i);
+        TrptComponent* existing = child->GetName().empty() ? nullptr : Report->FindObject(child->GetName());
+        if (existing && dynamic_cast<TrptPage*>(existing)) {
+            Merge(Report, existing, child, Drop);
+            continue;
+        }
+        if (existing) {
+            if (Drop)
+                continue;
+            child->SetName(String());
+        }
+        auto* made = static_cast<TrptComponent*>(CreateObject(child->ClassType(), Target));
+        made->SetParent(Target);
+        made->SetName(child->GetName());
+        Merge(Report, made, child, Drop);
+    }
+}
+
+// The comment lines around the ancestor's script in a script of that language.
+std::pair<String, String> CommentMarks(const String& Language)
+{
+    if (SameText(Language, "C++Script") || SameText(Language, "JScript"))
+        return {"/*", "*/"};
+    if (SameText(Language, "BasicScript"))
+        return {"/\\", "/\\"};
+    if (SameText(Language, "PascalScript"))
+        return {"{", "}"};
+    return {String(), String()};
+}
+
+} // namespace
+
+bool TrptReport::InheritFrom(const String& FileName, Integer Mode)
+{
+    // The report's own content, kept aside (without an ancestor name, so that the copy
+    // loads none).
+    auto own = std::make_unique<TrptReport>(nullptr);
+    const String ownParent = parentReport_;
+    parentReport_.clear();
+    own->AssignAll(this, true);
+    parentReport_ = ownParent;
+
+    SetParentReport(fileName_.empty() ? FileName : ExtractRelativePath(fileName_, FileName));
+
+    for (Integer i = 0; i < dataSets_->GetCount(); ++i) {
+        TrptDataSetItem* item = dataSets_->GetItem(i);
+        if (!own->GetDataSets()->FindByName(item->GetDataSetName()))
+            own->GetDataSets()->AddDataSet(item->GetDataSet());
+    }
+
+    bool clash = false;
+    TList* ownObjects = own->GetAllObjects();
+    for (Integer i = 0; i < ownObjects->Count() && !clash; ++i) {
+        auto* obj = static_cast<TrptComponent*>(ownObjects->Get(i));
+        clash = !dynamic_cast<TrptPage*>(obj) && !obj->GetName().empty() && FindObject(obj->GetName());
+    }
+    bool drop = Mode == 1;
+    if (clash && Mode == 0) {
+        const TrptInheritClash answer = rptInheritClashPrompt ? rptInheritClashPrompt() : TrptInheritClash::Cancel;
+        if (answer == TrptInheritClash::Cancel) {
+            // As before, but for the ancestor's name and copy.
+            const String parent = parentReport_;
+            std::unique_ptr<TrptReport> copy = std::move(ancestorCopy_);
+            AssignAll(own.get(), true);
+            parentReport_ = parent;
+            ancestorCopy_ = std::move(copy);
+            return false;
+        }
+        drop = answer == TrptInheritClash::DeleteDuplicates;
+    }
+
+    const String ancestorScript = scriptText_->GetText();
+    Merge(this, this, own.get(), drop);
+    const auto [open, close] = CommentMarks(script_->GetSyntaxType());
+    scriptText_->Add(open);
+    scriptText_->Add("**********Script from parent report**********");
+    scriptText_->SetText(scriptText_->GetText() + ancestorScript);
+    scriptText_->Add(close);
+
+    TList* all = GetAllObjects();
+    for (Integer i = 0; i < all->Count(); ++i) {
+        auto* obj = static_cast<TrptComponent*>(all->Get(i));
+        if (!dynamic_cast<TrptPage*>(obj) && obj->GetName().empty())
+            obj->CreateUniqueName();
+    }
+    return true;
 }

@@ -5,6 +5,7 @@
 
 #include "report/rptDataSet.h"
 
+#include <functional>
 #include <memory>
 
 class TCriticalSection;
@@ -202,6 +203,11 @@ public:
     // object the report's own. A missing ancestor file or one that inherits from itself
     // (directly or through its ancestors) is an error in ErrorLog.
     void SetParentReport(const String& Value);
+    // Makes the report inherit from the report file FileName, keeping its own objects and
+    // script. Own objects whose names the ancestor has too: Mode 1 drops them, Mode 2
+    // keeps them under new names, Mode 0 asks rptInheritClashPrompt. False when that
+    // question was cancelled (the report's content is as before).
+    bool InheritFrom(const String& FileName, Integer Mode);
     // The ancestor's content as loaded, against which a save writes only differences;
     // nil without an ancestor.
     TrptReport* GetAncestorCopy() const { return ancestorCopy_.get(); }
@@ -342,6 +348,12 @@ private:
 // Process-wide objects of the library, created by its start-up (nil outside it): the
 // variables all reports share and the lock around thread-safe loading.
 extern TrptVariables* rptGlobalVariables;
+
+// What to do with a report's own objects that have the names of objects of the ancestor it
+// is made to inherit from: the inherit-error question. Without an answer (none set) the
+// inheriting is cancelled.
+enum class TrptInheritClash { DeleteDuplicates, RenameDuplicates, Cancel };
+extern std::function<TrptInheritClash()> rptInheritClashPrompt;
 extern TCriticalSection* rptLoadLock;
 // Optional compressor and crypter classes for report files (nil: none).
 extern TClass rptCompressorClassRef;

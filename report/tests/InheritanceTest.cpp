@@ -131,4 +131,57 @@ TEST_F(Inheritance, MissingAndCircularAncestorsAreReported)
     }
 }
 
+// A report of its own made to inherit: its objects whose names the ancestor has too are
+// dropped, renamed, or the question is asked; its script follows with the ancestor's in a
+// comment block.
+TEST_F(Inheritance, InheritingKeepsTheReportsOwnObjectsAndScript)
+{
+    const struct {
+        Integer mode;
+        TrptInheritClash answer;
+        bool result;
+        const char* ownMemo;   // the name the report's own memo has afterwards, "" when gone
+    } cases[] = {
+        {1, TrptInheritClash::Cancel, true, ""},
+        {2, TrptInheritClash::Cancel, true, "Memo3"},
+        {0, TrptInheritClash::DeleteDuplicates, true, ""},
+        {0, TrptInheritClash::RenameDuplicates, true, "Memo3"},
+        {0, TrptInheritClash::Cancel, false, "Memo1"},
+    };
+    for (const auto& c : cases) {
+        TrptReport report{nullptr};
+        report.GetEngineOptions()->SetNewSilentMode(simSilent);
+        auto* page = new TrptReportPage(&report);
+        page->SetName("Page1");
+        auto* band = new TrptReportSummary(page);
+        band->SetName("Own1");
+        band->SetBounds(0, 100, 300, 30);
+        auto* memo = new TrptMemoView(band);
+        memo->SetName("Memo1");
+        memo->SetText(u"mine");
+        report.GetScriptText()->SetText("begin\r\n  mine;\r\nend.");
+        rptInheritClashPrompt = [&] { return c.answer; };
+        EXPECT_EQ(report.InheritFrom(File("base.ru3"), c.mode), c.result) << c.mode;
+        rptInheritClashPrompt = nullptr;
+
+        TrptComponent* own = report.FindObject("Own1");
+        ASSERT_TRUE(own) << c.mode;
+        EXPECT_FALSE(own->IsAncestor());
+        const String kept = own->ChildCount() ? own->Child(0)->GetName() : String();
+        EXPECT_EQ(kept, c.ownMemo) << c.mode << " " << int(c.answer);
+        if (!c.result) {
+            // Cancelled: the report as before, with the ancestor's name set.
+            EXPECT_EQ(MemoOf(report, "Memo1")->GetText(), u"mine\r\n");
+            EXPECT_FALSE(report.FindObject("Title1"));
+            EXPECT_EQ(report.GetParentReport(), File("base.ru3"));
+            continue;
+        }
+        EXPECT_EQ(MemoOf(report, "Memo1")->GetText(), u"base\r\n");
+        EXPECT_TRUE(MemoOf(report, "Memo1")->IsAncestor());
+        EXPECT_EQ(report.GetScriptText()->GetText(), "begin\r\n  mine;\r\nend.\r\n{\r\n"
+                                                     "**********Script from parent report**********\r\n"
+                                                     "begin\r\n\r\nend.\r\n}\r\n");
+    }
+}
+
 } // namespace
