@@ -17,6 +17,9 @@ class TrptBand;
 class TrptNullBand;
 class TrptComponent;
 class TCanvas;
+enum TMouseButton : uint8_t;
+enum TShiftStateItem : uint8_t;
+using TCursor = SmallInt;
 class TrptCustomPreviewPages;
 class TrptPictureView;
 class TrptReport;
@@ -153,6 +156,12 @@ public:
     // Prints the pages on the current printer by the report's print options; false when
     // nothing or not everything was printed (the reason shown to the user).
     virtual bool Print() = 0;
+    // The preview's pointer at (X, Y) over page Index, whose corner lies at (OffsetX,
+    // OffsetY), drawn at Scale: a move (Click false) or a click (DblClick: its second
+    // click). Cursor comes in as the preview's default and goes out as the one to show.
+    virtual void HandlePointer(Integer Index, Integer X, Integer Y, TMouseButton Button, Set<TShiftStateItem> Shift,
+                               Extended Scale, Extended OffsetX, Extended OffsetY, bool Click, TCursor& Cursor,
+                               bool DblClick) = 0;
 
     TrptReport* GetReport() const { return report_; }
     // Owned by the pages; scripts reach it as "Outline".

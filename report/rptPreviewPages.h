@@ -125,6 +125,13 @@ public:
     void RenderPage(Integer Index, TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
                     Extended OffsetY) override;
     bool Print() override;
+    // Hints, the cursor and the hyperlink text of the view under the pointer; on a click
+    // the view's link is followed (a page "@3", an anchor "#name"; other addresses are
+    // not opened) and the report's click events run, and a drill-down group header opens
+    // or closes its group and prepares the report again. Nothing while the engine runs.
+    void HandlePointer(Integer Index, Integer X, Integer Y, TMouseButton Button, Set<TShiftStateItem> Shift,
+                       Extended Scale, Extended OffsetX, Extended OffsetY, bool Click, TCursor& Cursor,
+                       bool DblClick) override;
 
     // The logical number of a page and the total of its logical run.
     Integer LogicalPageNumberOf(Integer Index);

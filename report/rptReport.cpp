@@ -8,6 +8,7 @@
 #include "platform/core/Strings.h"
 #include "platform/devices/Threads.h"
 #include "platform/rtti/Filer.h"
+#include "report/rptCustomPreview.h"
 #include "report/rptDataSet.h"
 #include "report/rptEngine.h"
 #include "report/rptExpressionCache.h"
@@ -125,6 +126,7 @@ TrptReport::TrptReport(TComponent* AOwner)
 
 TrptReport::~TrptReport()
 {
+    if (preview_) preview_->ReportUnlinked();
     // The tree goes first: its objects may still look at the report's collections.
     SetParent(nullptr);
     TrptComponent::Clear();

@@ -15,6 +15,7 @@ class TStrings;
 class TscScript;
 class TscCustomVariable;
 class TrptCustomEngine;
+class TrptCustomPreview;
 class TrptCustomPreviewPages;
 class TrptDrawText;
 class TrptExpressionCache;
@@ -40,6 +41,7 @@ using TrptBeforePrintEvent = TEvent<void(TrptReportComponent* Sender)>;
 using TrptPrintPageEvent = TEvent<void(TrptReportPage* Page, Integer CopyNo)>;
 using TrptClickObjectEvent =
     TEvent<void(TrptView* View, TMouseButton Button, Set<TShiftStateItem> Shift, bool& Modified)>;
+using TrptMouseOverObjectEvent = TEvent<void(TrptView* View)>;
 
 // The protocol of an optional stream compressor for report files (none is part of this
 // system; register a class in rptCompressorClassRef to have files compressed).
@@ -178,6 +180,12 @@ public:
     TrptCustomEngine* GetEngine() const { return engine_.get(); }
     void SetEngine(std::unique_ptr<TrptCustomEngine> Value);
     TrptCustomPreviewPages* GetPreviewPages() const { return previewPages_.get(); }
+    // The preview showing the prepared pages (not owned; nil when none). Linking hands it
+    // the report and the pages and initialises it.
+    TrptCustomPreview* GetPreview() const { return preview_; }
+    void SetPreview(TrptCustomPreview* Value);
+    // A status text of the linked preview (the first or second panel).
+    void SetProgressMessage(const String& Text, bool SecondPanel = false);
     void SetPreviewPages(std::unique_ptr<TrptCustomPreviewPages> Value);
     // The drawer that lays out the report's text objects.
     TrptDrawText* GetDrawText() const { return drawText_.get(); }
@@ -261,6 +269,8 @@ public:
     TNotifyEvent OnPrintReport;
     TrptPrintPageEvent OnPrintPage;
     TNotifyEvent OnAfterPrintReport;
+    // The pointer moved over a view in the preview.
+    TrptMouseOverObjectEvent OnMouseOverObject;
 
     TrptReportDataSets* GetDataSets() const { return dataSets_.get(); }
     TrptReportDataSets* GetAllowedDataSets() const { return allowedDataSets_.get(); }
@@ -338,6 +348,7 @@ private:
     std::unique_ptr<TrptExpressionCache> expressionCache_;
     std::unique_ptr<TrptCustomEngine> engine_;
     std::unique_ptr<TrptCustomPreviewPages> previewPages_;
+    TrptCustomPreview* preview_ = nullptr;
     std::unique_ptr<TrptDrawText> drawText_;
     TscCustomVariable* valueVariable_ = nullptr;
     TscCustomVariable* selfVariable_ = nullptr;

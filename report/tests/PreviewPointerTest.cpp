@@ -1,0 +1,227 @@
+// The preview's pointer over prepared pages: the view drawn last wins, cursors, hints and
+// link texts, page and anchor links (addresses are never opened, a page link that is
+// not a number is ignored), click events that edit the page, and drill-down groups that
+// open and close.
+#include "ReportBuilder.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/Controls.h"
+#include "report/rptCustomPreview.h"
+#include "report/rptPreviewPages.h"
+#include "report/rptXML.h"
+
+namespace {
+
+// A preview that records what the pages ask of it; preparing again runs the report.
+class RecordingPreview : public TrptCustomPreview {
+public:
+    void InitPreview() override { ++inits; }
+    void LockPreview() override {}
+    void UnlockPreview() override {}
+    void ReprepareReport() override
+    {
+        ++reprepared;
+        Report->PrepareReport();
+    }
+    void ProgressStarted() override {}
+    void ProgressStep(Integer) override {}
+    void ProgressStopped() override {}
+    Integer GetShownPage() const override { return shown; }
+    void SetShownPage(Integer Value) override { shown = Value; }
+    void ScrollToPosition(Integer PageN, Integer Top) override { scrolled = Point(PageN, Top); }
+    void ShowObjectHint(const String& Hint) override { hint = Hint, hintShown = true; }
+    void HideObjectHint() override { hintShown = false; }
+    void SetStatusText(Integer Panel, const String& Text) override
+    {
+        status[Panel] = Text;
+        ++statusCalls;
+    }
+    void RepaintPages() override { ++repaints; }
+
+    Integer inits = 0, reprepared = 0, repaints = 0, statusCalls = 0;
+    Integer shown = 1;
+    TPoint scrolled{-1, -1};
+    String hint;
+    bool hintShown = false;
+    String status[2];
+};
+
+class PreviewPointer : public ReportBuilder {
+protected:
+    void SetUp() override
+    {
+        Table("Items", {"Kind", "Name"}, {{"A", "a1"}, {"A", "a2"}, {"B", "b1"}});
+        auto* title = Band<TrptReportTitle>("Title", 0, 40);
+        const struct {
+            const char* name;
+            const char* url;
+            Integer cursor;
+            const char* hint;
+            Extended left;
+        } views[] = {
+            {"PageLink", "@2", 0, "", 0},      {"BadLink", "@two", 0, "", 50},   {"Address", "calc.exe", 0, "", 100},
+            {"Web", "http://example.com", 0, "", 150}, {"AnchorLink", "#Total", 0, "", 200},
+            {"Hinted", "", crHelp, "Price|The price of the article", 250}, {"Over", "", crCross, "", 270},
+        };
+        for (const auto& v : views) {
+            TrptMemoView* memo = Memo(title, v.name, u"link", 0, 18, v.left, 40);
+            memo->SetURL(v.url);
+            memo->SetCursor(v.cursor);
+            memo->SetHint(v.hint);
+            memo->SetShowHint(*v.hint != 0);
+        }
+        auto* group = Band<TrptGroupHeader>("GroupHeader1", 50, 20);
+        group->Condition = "Items.\"Kind\"";
+        group->DrillDown = true;
+        Memo(group, "G", u"[Items.\"Kind\"]");
+        auto* data = Band<TrptMasterData>("MasterData1", 80, 20);
+        data->SetDataSetName("Items");
+        Memo(data, "N", u"[Items.\"Name\"]");
+        Prepare();
+        Pages()->AddAnchor("total");
+        report.SetPreview(&preview);
+        report.OnClickObject = [this](TrptView* View, TMouseButton, Set<TShiftStateItem>, bool& Modified) {
+            clicked.push_back(View->GetName());
+            if (View->GetName() == "Over") {
+                static_cast<TrptMemoView*>(View)->SetText(u"edited");
+                Modified = true;
+            }
+        };
+        report.OnMouseOverObject = [this](TrptView* View) { over.push_back(View->GetName()); };
+    }
+    void TearDown() override { report.SetPreview(nullptr); }
+
+    // The pointer at (X, Y) of page 0 drawn at zoom 1 with its corner at (0, 0).
+    TCursor Move(Integer X, Integer Y)
+    {
+        TCursor cursor = crDefault;
+        Pages()->HandlePointer(0, X, Y, mbLeft, {}, 1, 0, 0, false, cursor, false);
+        return cursor;
+    }
+    TCursor Click(Integer X, Integer Y, TMouseButton Button = mbLeft, Integer Index = 0)
+    {
+        TCursor cursor = crDefault;
+        Pages()->HandlePointer(Index, X, Y, Button, {}, 1, 0, 0, true, cursor, false);
+        return cursor;
+    }
+
+    RecordingPreview preview;
+    std::vector<String> clicked, over;
+};
+
+TEST_F(PreviewPointer, MovingShowsTheCursorHintAndLinkOfTheViewDrawnLast)
+{
+    EXPECT_EQ(preview.inits, 1);
+    struct Case {
+        const char* name;
+        Integer x;
+        TCursor cursor;
+        const char* status0;
+        const char* status1;
+        bool hint;
+        const char* over;
+    } cases[] = {
+        {"a page link", 10, crHandPoint, "@2", "", false, "PageLink"},
+        {"an address", 110, crHandPoint, "calc.exe", "", false, "Address"},
+        {"a hinted view", 255, crHelp, "", "The price of the article", true, "Hinted"},
+        // Found before the hinted view below it, which is not visited: the hint stays.
+        {"the view above it", 275, crCross, "", "", true, "Over"},
+        {"nothing", 330, crDefault, "", "", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        over.clear();
+        preview.status[0] = preview.status[1] = "stale";
+        preview.hintShown = true;
+        EXPECT_EQ(Move(c.x, 5), c.cursor);
+        EXPECT_EQ(preview.status[0], c.status0);
+        EXPECT_EQ(preview.status[1], c.status1);
+        EXPECT_EQ(preview.hintShown, c.hint);
+        if (c.hint) {
+            EXPECT_EQ(preview.hint, "Price");
+        }
+        EXPECT_EQ(over, c.over ? std::vector<String>{c.over} : std::vector<String>{});
+    }
+    // Without report hints the preview's hint stays as it is.
+    preview.UseReportHints = false;
+    preview.hintShown = false;
+    Move(255, 5);
+    EXPECT_FALSE(preview.hintShown);
+    EXPECT_EQ(preview.status[1], "");
+}
+
+TEST_F(PreviewPointer, ClickingFollowsPageAndAnchorLinksOnlyAndRunsTheClickEvents)
+{
+    TrptXMLItem* anchor = Pages()->FindAnchor("TOTAL");
+    ASSERT_NE(anchor, nullptr);
+    struct Case {
+        const char* name;
+        Integer x;
+        Integer shown;
+        TPoint scrolled;
+    } cases[] = {
+        {"PageLink", 10, 2, {-1, -1}},
+        {"BadLink", 60, 1, {-1, -1}},  // not a number: ignored
+        {"Address", 110, 1, {-1, -1}},  // never opened
+        {"Web", 160, 1, {-1, -1}},
+        {"AnchorLink", 210, 1,
+         {StrToIntDef(anchor->GetProp("page"), -9) + 1, StrToIntDef(anchor->GetProp("top"), -9)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        preview.shown = 1;
+        preview.scrolled = Point(-1, -1);
+        clicked.clear();
+        EXPECT_NO_THROW(Click(c.x, 5));
+        EXPECT_EQ(preview.shown, c.shown);
+        EXPECT_EQ(preview.scrolled, c.scrolled);
+        EXPECT_EQ(clicked, std::vector<String>{c.name});
+    }
+    EXPECT_EQ(preview.repaints, 0);
+    EXPECT_EQ(plat::test::MessageBoxes().size(), 0u);
+}
+
+TEST_F(PreviewPointer, AClickEventThatEditsTheViewKeepsTheEditedPage)
+{
+    Click(275, 5);
+    EXPECT_EQ(preview.repaints, 1);
+    Pages()->FlushPageCache();
+    EXPECT_NE(Dump().find("edited"), String::npos);
+}
+
+TEST_F(PreviewPointer, ADrillDownHeaderOpensAndClosesItsGroupWithTheLeftButton)
+{
+    EXPECT_EQ(Layout().find("a1"), String::npos);
+    EXPECT_EQ(Click(10, 45, mbRight), crHandPoint);
+    EXPECT_EQ(report.GetDrillState()->Count(), 0);
+    EXPECT_EQ(preview.reprepared, 0);
+
+    // The group's own text object leads to its header as well.
+    EXPECT_EQ(Click(10, 45), crHandPoint);
+    ASSERT_EQ(report.GetDrillState()->Count(), 1);
+    EXPECT_EQ(report.GetDrillState()->Get(0).substr(0, 13), "GroupHeader1.");
+    EXPECT_EQ(preview.reprepared, 1);
+    String opened = Layout();
+    EXPECT_NE(opened.find("a1"), String::npos);
+    EXPECT_NE(opened.find("a2"), String::npos);
+    EXPECT_EQ(opened.find("b1"), String::npos);
+
+    Click(10, 45);
+    EXPECT_EQ(report.GetDrillState()->Count(), 0);
+    EXPECT_EQ(preview.reprepared, 2);
+    EXPECT_EQ(Layout().find("a1"), String::npos);
+}
+
+TEST_F(PreviewPointer, NothingHappensWhileTheEngineRunsOrOffThePages)
+{
+    Engine()->Running = true;
+    EXPECT_EQ(Click(10, 5), crDefault);
+    Engine()->Running = false;
+    EXPECT_EQ(Click(10, 5, mbLeft, 1), crDefault);
+    EXPECT_EQ(Click(10, 5, mbLeft, -1), crDefault);
+    EXPECT_EQ(preview.statusCalls, 0);
+    EXPECT_EQ(preview.shown, 1);
+    EXPECT_TRUE(clicked.empty());
+}
+
+} // namespace
