@@ -1,0 +1,398 @@
+#include "platform/stdctrls/ComCtrlsTree.h"
+
+#include "platform/gfx/Graphics.h"
+#include "platform/ui/Messages.h"
+
+#include <algorithm>
+
+// ---- TTreeNode -----------------------------------------------------------------------------
+
+TTreeNode::TTreeNode(TTreeNodes* AOwner, TTreeNode* AParent, const String& AText, Pointer AData)
+    : Data(AData), owner_(AOwner), parent_(AParent), text_(AText)
+{
+}
+
+TTreeNode::~TTreeNode() = default;
+
+void TTreeNode::SetText(const String& Value)
+{
+    if (text_ == Value) return;
+    text_ = Value;
+    owner_->Changed();
+}
+
+Integer TTreeNode::GetLevel() const
+{
+    Integer level = 0;
+    for (TTreeNode* p = parent_; p; p = p->parent_) ++level;
+    return level;
+}
+
+Integer TTreeNode::GetIndex() const
+{
+    const auto& list = parent_ ? parent_->children_ : owner_->roots_;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return Integer(i);
+    return -1;
+}
+
+void TTreeNode::SetExpanded(bool Value)
+{
+    if (expanded_ == Value) return;
+    expanded_ = Value;
+    owner_->owner_->NodeExpanded(this, Value);
+}
+
+void TTreeNode::Expand(bool Recurse)
+{
+    if (GetHasChildren()) SetExpanded(true);
+    if (Recurse)
+        for (auto& c : children_) c->Expand(true);
+}
+
+void TTreeNode::Collapse(bool Recurse)
+{
+    SetExpanded(false);
+    if (Recurse)
+        for (auto& c : children_) c->Collapse(true);
+}
+
+bool TTreeNode::GetSelected() const { return owner_->owner_->GetSelected() == this; }
+
+bool TTreeNode::IsVisible() const
+{
+    for (TTreeNode* p = parent_; p; p = p->parent_)
+        if (!p->expanded_) return false;
+    return true;
+}
+
+// ---- TTreeNodes ----------------------------------------------------------------------------
+
+TTreeNode* TTreeNodes::Insert(TTreeNode* Parent, const String& S, Pointer Data)
+{
+    auto node = std::make_unique<TTreeNode>(this, Parent, S, Data);
+    TTreeNode* result = node.get();
+    (Parent ? Parent->children_ : roots_).push_back(std::move(node));
+    Changed();
+    return result;
+}
+
+TTreeNode* TTreeNodes::Add(TTreeNode* Sibling, const String& S) { return AddObject(Sibling, S, nullptr); }
+
+TTreeNode* TTreeNodes::AddObject(TTreeNode* Sibling, const String& S, Pointer Data)
+{
+    return Insert(Sibling ? Sibling->parent_ : nullptr, S, Data);
+}
+
+TTreeNode* TTreeNodes::AddChild(TTreeNode* Parent, const String& S) { return AddChildObject(Parent, S, nullptr); }
+
+TTreeNode* TTreeNodes::AddChildObject(TTreeNode* Parent, const String& S, Pointer Data)
+{
+    return Insert(Parent, S, Data);
+}
+
+void TTreeNodes::Delete(TTreeNode* Node)
+{
+    if (!Node) return;
+    owner_->NodeRemoved(Node);
+    auto& list = Node->parent_ ? Node->parent_->children_ : roots_;
+    list.erase(list.begin() + Node->GetIndex());
+    Changed();
+}
+
+void TTreeNodes::Clear()
+{
+    if (roots_.empty()) return;
+    owner_->selected_ = nullptr;
+    owner_->topIndex_ = 0;
+    roots_.clear();
+    Changed();
+}
+
+namespace {
+
+// The node and its children in list order; with ShownOnly, children only of expanded nodes.
+void Walk(TTreeNode* Node, std::vector<TTreeNode*>& Out, bool ShownOnly)
+{
+    Out.push_back(Node);
+    if (ShownOnly && !Node->GetExpanded()) return;
+    for (Integer i = 0; i < Node->GetCount(); ++i) Walk(Node->GetItem(i), Out, ShownOnly);
+}
+
+std::vector<TTreeNode*> List(const std::vector<std::unique_ptr<TTreeNode>>& Roots, bool ShownOnly)
+{
+    std::vector<TTreeNode*> out;
+    for (const auto& n : Roots) Walk(n.get(), out, ShownOnly);
+    return out;
+}
+
+} // namespace
+
+Integer TTreeNodes::GetCount() const { return Integer(List(roots_, false).size()); }
+
+TTreeNode* TTreeNodes::GetItem(Integer Index) const
+{
+    std::vector<TTreeNode*> all = List(roots_, false);
+    return Index >= 0 && Index < Integer(all.size()) ? all[size_t(Index)] : nullptr;
+}
+
+void TTreeNodes::BeginUpdate() { ++updating_; }
+
+void TTreeNodes::EndUpdate()
+{
+    if (updating_ > 0 && --updating_ == 0) Changed();
+}
+
+void TTreeNodes::Changed()
+{
+    if (updating_ > 0) return;
+    owner_->ClampTop();
+    owner_->Invalidate();
+}
+
+// ---- TTreeView -----------------------------------------------------------------------------
+
+TTreeView::TTreeView(TComponent* AOwner) : TCustomControl(AOwner), items_(std::make_unique<TTreeNodes>(this))
+{
+    SetBounds(0, 0, 121, 97);
+    SetParentColor(false);
+    SetColor(clWindow);
+    SetTabStop(true);
+}
+
+TTreeView::~TTreeView() = default;
+
+std::vector<TTreeNode*> TTreeView::Shown() const { return List(items_->roots_, true); }
+
+Integer TTreeView::RowHeight() const
+{
+    TCanvas* c = GetCanvas();
+    c->SetFont(GetFont());
+    return std::max<Integer>(16, c->TextHeight("Wg") + 2);
+}
+
+TRect TTreeView::NodeRect(TTreeNode* Node) const
+{
+    std::vector<TTreeNode*> shown = Shown();
+    auto at = std::find(shown.begin(), shown.end(), Node);
+    if (at == shown.end()) return TRect{};
+    Integer row = Integer(at - shown.begin()) - topIndex_;
+    Integer h = RowHeight();
+    TRect client = const_cast<TTreeView*>(this)->GetClientRect();
+    return Rect(2, 2 + row * h, client.Right - 2, 2 + (row + 1) * h);
+}
+
+TTreeNode* TTreeView::GetNodeAt(Integer, Integer Y) const
+{
+    if (Y < 2) return nullptr;
+    std::vector<TTreeNode*> shown = Shown();
+    Integer row = (Y - 2) / RowHeight() + topIndex_;
+    return row < Integer(shown.size()) ? shown[size_t(row)] : nullptr;
+}
+
+void TTreeView::SetSelected(TTreeNode* Value)
+{
+    if (selected_ == Value) return;
+    selected_ = Value;
+    if (Value) {
+        for (TTreeNode* p = Value->GetParent(); p; p = p->GetParent()) p->SetExpanded(true);
+        ScrollInView(Value);
+    }
+    Invalidate();
+    if (OnChange) OnChange(this, Value);
+}
+
+TTreeNode* TTreeView::GetTopItem() const
+{
+    std::vector<TTreeNode*> shown = Shown();
+    return topIndex_ < Integer(shown.size()) ? shown[size_t(topIndex_)] : nullptr;
+}
+
+void TTreeView::SetTopItem(TTreeNode* Value)
+{
+    std::vector<TTreeNode*> shown = Shown();
+    auto at = std::find(shown.begin(), shown.end(), Value);
+    if (at == shown.end()) return;
+    topIndex_ = Integer(at - shown.begin());
+    ClampTop();
+    Invalidate();
+}
+
+void TTreeView::ClampTop()
+{
+    Integer rows = std::max<Integer>(1, (GetClientHeight() - 4) / RowHeight());
+    Integer count = Integer(Shown().size());
+    topIndex_ = std::max<Integer>(0, std::min(topIndex_, count - rows));
+}
+
+void TTreeView::ScrollInView(TTreeNode* Node)
+{
+    std::vector<TTreeNode*> shown = Shown();
+    auto at = std::find(shown.begin(), shown.end(), Node);
+    if (at == shown.end()) return;
+    Integer row = Integer(at - shown.begin());
+    Integer rows = std::max<Integer>(1, (GetClientHeight() - 4) / RowHeight());
+    if (row < topIndex_) topIndex_ = row;
+    if (row >= topIndex_ + rows) topIndex_ = row - rows + 1;
+}
+
+void TTreeView::FullExpand()
+{
+    items_->BeginUpdate();
+    for (auto& n : items_->roots_) n->Expand(true);
+    items_->EndUpdate();
+}
+
+void TTreeView::FullCollapse()
+{
+    items_->BeginUpdate();
+    for (auto& n : items_->roots_) n->Collapse(true);
+    items_->EndUpdate();
+}
+
+void TTreeView::NodeExpanded(TTreeNode* Node, bool Expanded)
+{
+    // A selection inside a collapsed branch moves up to the collapsed node.
+    if (!Expanded && selected_ && !selected_->IsVisible()) SetSelected(Node);
+    items_->Changed();
+    if (Expanded && OnExpanded) OnExpanded(this, Node);
+    if (!Expanded && OnCollapsed) OnCollapsed(this, Node);
+}
+
+void TTreeView::NodeRemoved(TTreeNode* Node)
+{
+    for (TTreeNode* p = selected_; p; p = p->GetParent())
+        if (p == Node) {
+            selected_ = nullptr;
+            break;
+        }
+}
+
+void TTreeView::SetHideSelection(bool Value)
+{
+    hideSelection_ = Value;
+    Invalidate();
+}
+
+void TTreeView::SetIndent(Integer Value)
+{
+    indent_ = std::max<Integer>(0, Value);
+    Invalidate();
+}
+
+void TTreeView::Paint()
+{
+    TCanvas* c = GetCanvas();
+    TRect client = GetClientRect();
+    c->GetBrush()->SetColor(GetColor());
+    c->FillRect(client);
+    RECT edge = client;
+    DrawEdge(c->GetHandle(), &edge, EDGE_SUNKEN, BF_RECT);
+    c->SetFont(GetFont());
+    std::vector<TTreeNode*> shown = Shown();
+    Integer h = RowHeight();
+    bool focused = Focused();
+    for (Integer i = topIndex_; i < Integer(shown.size()); ++i) {
+        TTreeNode* node = shown[size_t(i)];
+        Integer top = 2 + (i - topIndex_) * h;
+        if (top >= client.Bottom - 2) break;
+        Integer x = 2 + node->GetLevel() * indent_;
+        Integer mid = top + h / 2;
+        // The button of a node with children: a boxed plus or minus.
+        if (node->GetHasChildren()) {
+            TRect box = Rect(x + 4, mid - 4, x + 13, mid + 5);
+            c->GetBrush()->SetColor(GetColor());
+            c->GetPen()->SetColor(clGrayText);
+            c->Rectangle(box);
+            c->GetPen()->SetColor(clWindowText);
+            c->MoveTo(box.Left + 2, mid);
+            c->LineTo(box.Right - 2, mid);
+            if (!node->GetExpanded()) {
+                c->MoveTo(box.Left + 4, mid - 2);
+                c->LineTo(box.Left + 4, mid + 3);
+            }
+        }
+        Integer textLeft = x + 18;
+        Integer w = c->TextWidth(node->GetText()) + 4;
+        bool mark = node == selected_ && (focused || !hideSelection_);
+        c->GetBrush()->SetColor(mark ? (focused ? clHighlight : clBtnFace) : GetColor());
+        c->GetFont()->SetColor(mark && focused ? clHighlightText : clWindowText);
+        TRect textRect = Rect(textLeft, top, textLeft + w, top + h);
+        c->TextRect(textRect, textLeft + 2, top + (h - c->TextHeight("Wg")) / 2, node->GetText());
+        if (node == selected_ && focused) c->DrawFocusRect(textRect);
+    }
+}
+
+void TTreeView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    if (CanFocus() && !Focused()) SetFocus();
+    if (TTreeNode* node = GetNodeAt(X, Y)) {
+        Integer x = 2 + node->GetLevel() * indent_;
+        if (node->GetHasChildren() && X >= x && X < x + 18)
+            node->SetExpanded(!node->GetExpanded());
+        else if (Button == mbLeft || Button == mbRight)
+            SetSelected(node);
+    }
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TTreeView::KeyDown(Word& Key, TShiftState Shift)
+{
+    TCustomControl::KeyDown(Key, Shift);
+    std::vector<TTreeNode*> shown = Shown();
+    if (shown.empty()) return;
+    auto at = std::find(shown.begin(), shown.end(), selected_);
+    Integer row = at == shown.end() ? -1 : Integer(at - shown.begin());
+    Integer rows = std::max<Integer>(1, (GetClientHeight() - 4) / RowHeight());
+    Integer last = Integer(shown.size()) - 1;
+    auto go = [&](Integer r) { SetSelected(shown[size_t(std::clamp<Integer>(r, 0, last))]); };
+    switch (Key) {
+    case VK_UP: go(row - 1); break;
+    case VK_DOWN: go(row + 1); break;
+    case VK_PRIOR: go(row - rows); break;
+    case VK_NEXT: go(row + rows); break;
+    case VK_HOME: go(0); break;
+    case VK_END: go(last); break;
+    case VK_RIGHT:
+    case VK_ADD:
+        if (selected_ && selected_->GetHasChildren() && !selected_->GetExpanded())
+            selected_->SetExpanded(true);
+        else if (Key == VK_RIGHT && selected_ && selected_->GetHasChildren())
+            go(row + 1);
+        break;
+    case VK_LEFT:
+    case VK_SUBTRACT:
+        if (selected_ && selected_->GetExpanded())
+            selected_->SetExpanded(false);
+        else if (Key == VK_LEFT && selected_ && selected_->GetParent())
+            SetSelected(selected_->GetParent());
+        break;
+    default: return;
+    }
+    Key = 0;
+}
+
+bool TTreeView::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos)
+{
+    if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+    topIndex_ += WheelDelta > 0 ? -3 : 3;
+    ClampTop();
+    Invalidate();
+    return true;
+}
+
+void TTreeView::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTARROWS;
+        return;
+    case CM_ENTER:
+    case CM_EXIT:
+        TCustomControl::Dispatch(Message);
+        Invalidate();
+        return;
+    default:
+        TCustomControl::Dispatch(Message);
+    }
+}
