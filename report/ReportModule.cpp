@@ -14,6 +14,7 @@
 #include "report/rptPages.h"
 #include "report/rptPictureView.h"
 #include "report/rptPrinter.h"
+#include "report/rptProgress.h"
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
@@ -85,12 +86,14 @@ void InitializeReport()
 
     gPdfExport = new TrptPDFExport(nullptr);
     static_cast<TrptExportFilterItem*>(GetExportFilterRegistry()->Add())->Filter = gPdfExport;
+    rptPasswordPrompt = rptAskPassword;
 }
 
 void FinalizeReport()
 {
     UnregisterRTTIModuleClass(TrptClassesModule::StaticClass());
     FreePrinters();
+    rptPasswordPrompt = nullptr;
     for (TClass cls : RegisteredClasses())
         UnRegisterClass(cls);
     plat::FreeReportRegistries();

@@ -39,7 +39,7 @@ void WriteFile(const String& name, const String& data)
 // Answers the password prompt for as long as it lives.
 class PasswordAnswer {
 public:
-    explicit PasswordAnswer(std::optional<String> answer)
+    explicit PasswordAnswer(std::optional<String> answer) : previous(rptPasswordPrompt)
     {
         rptPasswordPrompt = [this, answer](String& typed) {
             ++asked;
@@ -49,7 +49,8 @@ public:
             return true;
         };
     }
-    ~PasswordAnswer() { rptPasswordPrompt = nullptr; }
+    ~PasswordAnswer() { rptPasswordPrompt = previous; }
+    TrptPasswordPrompt previous;
     Integer asked = 0;
 };
 

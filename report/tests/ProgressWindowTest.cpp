@@ -1,0 +1,99 @@
+// The progress window and the password prompt, driven through the test robot.
+#include "report/rptProgress.h"
+
+#include "platform/core/FileUtils.h"
+#include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "platform/testmain/TempDir.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "report/rptOptions.h"
+#include "report/rptReport.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat::test;
+
+namespace {
+
+TEST(ProgressWindow, CancelEndsTheJobAndGivesTheWorkingFormItsInputBack)
+{
+    PlatformScope platform;
+    auto* main = new TForm(Application);
+    main->SetBounds(50, 50, 400, 300);
+    main->Show();
+    RunUntilIdle();
+
+    auto* progress = new TrptProgress(Application);
+    EXPECT_FALSE(main->GetEnabled());
+    progress->Execute(10, "Preparing report", true, true);
+    EXPECT_TRUE(progress->GetVisible());
+    EXPECT_EQ(progress->LMessage->GetCaption(), "Preparing report");
+    EXPECT_EQ(progress->CancelB->GetCaption(), "取消");
+    progress->SetPosition(4);
+    EXPECT_EQ(progress->Bar->GetPosition(), 4);
+    EXPECT_EQ(progress->Bar->GetMax(), 10);
+    EXPECT_FALSE(progress->GetTerminated());
+
+    Click(progress->CancelB);
+    EXPECT_TRUE(progress->GetTerminated());
+    EXPECT_FALSE(progress->GetVisible());
+    EXPECT_TRUE(main->GetEnabled());
+    delete progress;
+    EXPECT_TRUE(main->GetEnabled());
+}
+
+TEST(ProgressWindow, WithoutBarOrCancelTheMessageMovesDown)
+{
+    PlatformScope platform;
+    TrptProgress progress(Application);
+    progress.Execute(3, "Exporting", false, false);
+    EXPECT_FALSE(progress.Bar->GetVisible());
+    EXPECT_FALSE(progress.CancelB->GetVisible());
+    EXPECT_EQ(progress.LMessage->GetTop(), 35);
+    progress.SetShowProgressBar(true);
+    EXPECT_EQ(progress.LMessage->GetTop(), 15);
+    progress.SetTerminated(true);
+    EXPECT_FALSE(progress.GetVisible());
+}
+
+TEST(PasswordPrompt, AProtectedReportAsksAtLoadAndAWrongEntryIsLogged)
+{
+    PlatformScope platform;
+    TempDir temp{"rpt-password"};
+    const String file = temp.File("protected.ru3");
+    {
+        TrptReport report(nullptr);
+        report.GetReportOptions()->SetPassword("secret");
+        report.SaveToFile(file);
+    }
+    auto type = [](const char* text) {
+        return [text](TCustomForm* form) {
+            auto* prompt = dynamic_cast<TrptPasswordForm*>(form);
+            ASSERT_NE(prompt, nullptr);
+            EXPECT_EQ(prompt->PasswordE->GetPasswordChar(), '*');
+            TypeText(text);
+            Click(prompt->OkB);
+        };
+    };
+    {
+        AnswerNextDialog(type("secret"));
+        TrptReport report(nullptr);
+        EXPECT_TRUE(report.LoadFromFile(file));
+    }
+    {
+        AnswerNextDialog(type("guess"));
+        AnswerNextDialog(mrOk);  // the error box
+        TrptReport report(nullptr);
+        EXPECT_FALSE(report.LoadFromFile(file));
+        EXPECT_EQ(report.GetErrorLog()->GetText(), "Invalid password\r\n");
+    }
+    {
+        AnswerNextDialog(mrCancel);
+        AnswerNextDialog(mrOk);
+        TrptReport report(nullptr);
+        EXPECT_FALSE(report.LoadFromFile(file));
+    }
+    EXPECT_EQ(PendingAnswers(), 0);
+}
+
+} // namespace
