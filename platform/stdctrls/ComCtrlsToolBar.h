@@ -1,0 +1,101 @@
+// Tool bar: a row of flat image buttons (plain, check, grouped check and drop-down
+// buttons with a menu), separators, and any other control placed in the row between
+// them, laid out left to right in the order they were added.
+#pragma once
+
+#include "platform/ui/Controls.h"
+
+#include <vector>
+
+class TCustomImageList;
+class TPopupMenu;
+class TToolBar;
+
+TALO_ENUM(TToolButtonStyle, tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider);
+
+class TToolButton : public TGraphicControl {
+    TALO_CLASS(TToolButton, TGraphicControl)
+public:
+    explicit TToolButton(TComponent* AOwner);
+
+    TToolButtonStyle GetStyle() const { return style_; }
+    void SetStyle(TToolButtonStyle Value);
+    Integer GetImageIndex() const { return imageIndex_; }
+    void SetImageIndex(Integer Value);
+    // A check button that is pressed.
+    bool GetDown() const { return down_; }
+    void SetDown(bool Value);
+    // Check buttons grouped with their neighbours: pressing one releases the others; the
+    // pressed one stays down unless AllowAllUp.
+    bool GetGrouped() const { return grouped_; }
+    void SetGrouped(bool Value) { grouped_ = Value; }
+    bool GetAllowAllUp() const { return allowAllUp_; }
+    void SetAllowAllUp(bool Value) { allowAllUp_ = Value; }
+    // The menu a drop-down button opens from its arrow part (or a press anywhere when the
+    // button has no click handler).
+    TPopupMenu* GetDropdownMenu() const { return dropdownMenu_; }
+    void SetDropdownMenu(TPopupMenu* Value);
+    // The place in the bar's row.
+    Integer GetIndex() const;
+    TToolBar* GetToolBar() const;
+    void Click() override;
+
+    // Width of the arrow part of drop-down buttons.
+    static constexpr Integer ArrowWidth = 13;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void Dispatch(TMessage& Message) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    void DropDown();
+
+    TToolButtonStyle style_ = tbsButton;
+    Integer imageIndex_ = -1;
+    bool down_ = false;
+    bool grouped_ = false;
+    bool allowAllUp_ = false;
+    bool pressed_ = false;
+    bool hot_ = false;
+    bool menuPress_ = false;
+    TPopupMenu* dropdownMenu_ = nullptr;
+};
+
+class TToolBar : public TCustomControl {
+    TALO_CLASS(TToolBar, TCustomControl)
+public:
+    explicit TToolBar(TComponent* AOwner);
+
+    TCustomImageList* GetImages() const { return images_; }
+    void SetImages(TCustomImageList* Value);
+    Integer GetButtonWidth() const { return buttonWidth_; }
+    void SetButtonWidth(Integer Value);
+    Integer GetButtonHeight() const { return buttonHeight_; }
+    void SetButtonHeight(Integer Value);
+    // Buttons show their caption under the image.
+    bool GetShowCaptions() const { return showCaptions_; }
+    void SetShowCaptions(bool Value);
+    // The controls of the row, in order.
+    Integer GetButtonCount() const { return Integer(row_.size()); }
+    TControl* GetButton(Integer Index) const { return row_[size_t(Index)]; }
+    // Places the controls of the row again (after a change of size or visibility).
+    void Arrange();
+
+protected:
+    void Paint() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    friend class TToolButton;
+    void ReleaseGroup(TToolButton* Pressed);
+
+    TCustomImageList* images_ = nullptr;
+    Integer buttonWidth_ = 23;
+    Integer buttonHeight_ = 22;
+    bool showCaptions_ = false;
+    std::vector<TControl*> row_;
+};
