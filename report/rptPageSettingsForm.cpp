@@ -1,0 +1,236 @@
+#include "report/rptPageSettingsForm.h"
+
+#include "platform/core/IniFiles.h"
+#include "platform/core/StringList.h"
+#include "platform/devices/Printers.h"
+#include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "report/rptPages.h"
+#include "report/rptPrinter.h"
+#include "report/rptReport.h"
+#include "report/rptResources.h"
+#include "report/rptUtils.h"
+
+namespace {
+
+constexpr Integer CustomPaper = 256;
+
+template <class C>
+C* Place(TForm* Form, TWinControl* Parent, TRect Bounds)
+{
+    auto* c = new C(Form);
+    c->SetParent(Parent);
+    c->SetBoundsRect(Bounds);
+    return c;
+}
+
+TLabel* Caption(TForm* Form, TWinControl* Parent, Integer Left, Integer Top, const String& Text)
+{
+    auto* l = Place<TLabel>(Form, Parent, Bounds(Left, Top, 50, 13));
+    l->SetCaption(Text);
+    return l;
+}
+
+TrptCustomPrinter* CurrentPrinter()
+{
+    TrptCustomPrinter* printer = GetPrinters()->GetCurrentPrinter();
+    if (printer) printer->InitDevice();
+    return printer;
+}
+
+} // namespace
+
+TrptPageSettingsForm::TrptPageSettingsForm(TComponent* AOwner) : TForm(AOwner)
+{
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetKeyPreview(true);
+    GetFont()->SetName("Tahoma");
+    GetFont()->SetHeight(-11);
+    SetClientWidth(286);
+    SetClientHeight(359);
+
+    SizeL = Place<TGroupBox>(this, this, Bounds(4, 4, 277, 101));
+    SizeCB = Place<TComboBox>(this, SizeL, Bounds(8, 18, 261, 21));
+    SizeCB->SetStyle(csDropDownList);
+    SizeCB->OnChange = TNotifyEvent(this, &TrptPageSettingsForm::SizeCBClick);
+    WidthL = Caption(this, SizeL, 8, 50, "");
+    WidthE = Place<TEdit>(this, SizeL, Bounds(64, 46, 45, 21));
+    UnitL1 = Caption(this, SizeL, 114, 50, "");
+    HeightL = Caption(this, SizeL, 8, 74, "");
+    HeightE = Place<TEdit>(this, SizeL, Bounds(64, 70, 45, 21));
+    UnitL2 = Caption(this, SizeL, 114, 74, "");
+    WidthE->OnChange = TNotifyEvent(this, &TrptPageSettingsForm::WidthEChange);
+    HeightE->OnChange = TNotifyEvent(this, &TrptPageSettingsForm::WidthEChange);
+
+    OrientationL = Place<TGroupBox>(this, this, Bounds(4, 108, 277, 65));
+    PortraitRB = Place<TRadioButton>(this, OrientationL, Bounds(60, 18, 200, 17));
+    LandscapeRB = Place<TRadioButton>(this, OrientationL, Bounds(60, 40, 200, 17));
+    PortraitRB->SetChecked(true);
+    PortraitRB->OnClick = TNotifyEvent(this, &TrptPageSettingsForm::PortraitRBClick);
+    LandscapeRB->OnClick = TNotifyEvent(this, &TrptPageSettingsForm::PortraitRBClick);
+    // Page symbols: a sheet upright and on its side.
+    PortraitImg = Place<TShape>(this, OrientationL, Bounds(16, 20, 26, 32));
+    LandscapeImg = Place<TShape>(this, OrientationL, Bounds(13, 23, 32, 26));
+    LandscapeImg->SetVisible(false);
+
+    MarginsL = Place<TGroupBox>(this, this, Bounds(4, 176, 277, 73));
+    LeftL = Caption(this, MarginsL, 8, 22, "");
+    MarginLeftE = Place<TEdit>(this, MarginsL, Bounds(64, 18, 40, 21));
+    UnitL3 = Caption(this, MarginsL, 108, 22, "");
+    TopL = Caption(this, MarginsL, 8, 46, "");
+    MarginTopE = Place<TEdit>(this, MarginsL, Bounds(64, 42, 40, 21));
+    UnitL4 = Caption(this, MarginsL, 108, 46, "");
+    RightL = Caption(this, MarginsL, 150, 22, "");
+    MarginRightE = Place<TEdit>(this, MarginsL, Bounds(212, 18, 40, 21));
+    UnitL5 = Caption(this, MarginsL, 256, 22, "");
+    BottomL = Caption(this, MarginsL, 150, 46, "");
+    MarginBottomE = Place<TEdit>(this, MarginsL, Bounds(212, 42, 40, 21));
+    UnitL6 = Caption(this, MarginsL, 256, 46, "");
+
+    OtherL = Place<TGroupBox>(this, this, Bounds(4, 252, 277, 65));
+    ApplyToCurRB = Place<TRadioButton>(this, OtherL, Bounds(12, 18, 250, 17));
+    ApplyToAllRB = Place<TRadioButton>(this, OtherL, Bounds(12, 40, 250, 17));
+    ApplyToCurRB->SetChecked(true);
+
+    OKB = Place<TButton>(this, this, Bounds(126, 328, 75, 25));
+    OKB->SetDefault(true);
+    OKB->SetModalResult(mrOk);
+    CancelB = Place<TButton>(this, this, Bounds(206, 328, 75, 25));
+    CancelB->SetCancel(true);
+    CancelB->SetModalResult(mrCancel);
+
+    OnShow = TNotifyEvent(this, &TrptPageSettingsForm::FormShow);
+    OnHide = TNotifyEvent(this, &TrptPageSettingsForm::FormHide);
+}
+
+bool TrptPageSettingsForm::GetApplyToAll() const { return ApplyToAllRB->GetChecked(); }
+
+Extended TrptPageSettingsForm::ToUnits(Extended Millimetres) const
+{
+    if (Units == 0 || Units == 2 || Units == 3) return Millimetres / 10;
+    if (Units == 1) return Millimetres / 25.4;
+    return 0;
+}
+
+Extended TrptPageSettingsForm::FromUnits(Extended Value) const
+{
+    if (Units == 0 || Units == 2 || Units == 3) return Value * 10;
+    if (Units == 1) return Value * 25.4;
+    return 0;
+}
+
+void TrptPageSettingsForm::ShowValue(TEdit* Edit, Extended Millimetres)
+{
+    Edit->SetText(FloatToStr2Decimals(ToUnits(Millimetres)));
+    shown_[Edit] = Edit->GetText();
+}
+
+Extended TrptPageSettingsForm::Edited(TEdit* Edit, Extended Original) const
+{
+    auto at = shown_.find(Edit);
+    if (at != shown_.end() && at->second == Edit->GetText()) return Original;
+    return FromUnits(StrToFloatAnySeparator(Edit->GetText()));
+}
+
+void TrptPageSettingsForm::FormShow(TObject*)
+{
+    updating_ = true;
+    SetCaption(GetResourceString(400));
+    WidthL->SetCaption(GetResourceString(401));
+    HeightL->SetCaption(GetResourceString(402));
+    SizeL->SetCaption(GetResourceString(403));
+    OrientationL->SetCaption(GetResourceString(404));
+    LeftL->SetCaption(GetResourceString(405));
+    TopL->SetCaption(GetResourceString(406));
+    RightL->SetCaption(GetResourceString(407));
+    BottomL->SetCaption(GetResourceString(408));
+    MarginsL->SetCaption(GetResourceString(409));
+    PortraitRB->SetCaption(GetResourceString(410));
+    LandscapeRB->SetCaption(GetResourceString(411));
+    OKB->SetCaption(GetResourceString(1));
+    CancelB->SetCaption(GetResourceString(2));
+    OtherL->SetCaption(GetResourceString(412));
+    ApplyToCurRB->SetCaption(GetResourceString(413));
+    ApplyToAllRB->SetCaption(GetResourceString(414));
+
+    if (Report) {
+        std::unique_ptr<TCustomIniFile> ini = Report->GetIniFile();
+        Units = Byte(ini->ReadInteger("Form.TrptDesignerForm", "Units", 0));
+    }
+    String unit;
+    if (Units == 0 || Units == 2 || Units == 3)
+        unit = GetResources()->Get("uCm");
+    else if (Units == 1)
+        unit = GetResources()->Get("uInch");
+    for (TLabel* l : {UnitL1, UnitL2, UnitL3, UnitL4, UnitL5, UnitL6}) l->SetCaption(unit);
+
+    if (TrptCustomPrinter* printer = CurrentPrinter()) {
+        SizeCB->GetItems()->Assign(*printer->GetPaperList());
+        Integer index = Page ? printer->IndexOfPaper(Page->GetPaperSize()) : -1;
+        SizeCB->SetItemIndex(index >= 0 ? index : printer->IndexOfPaper(CustomPaper));
+    }
+    if (Page) {
+        ShowValue(WidthE, Page->GetPaperWidth());
+        ShowValue(HeightE, Page->GetPaperHeight());
+        PortraitRB->SetChecked(Page->GetOrientation() == poPortrait);
+        LandscapeRB->SetChecked(Page->GetOrientation() == poLandscape);
+        ShowValue(MarginLeftE, Page->GetLeftMargin());
+        ShowValue(MarginRightE, Page->GetRightMargin());
+        ShowValue(MarginTopE, Page->GetTopMargin());
+        ShowValue(MarginBottomE, Page->GetBottomMargin());
+    }
+    PortraitRBClick(nullptr);
+    updating_ = false;
+}
+
+void TrptPageSettingsForm::PortraitRBClick(TObject*)
+{
+    PortraitImg->SetVisible(PortraitRB->GetChecked());
+    LandscapeImg->SetVisible(LandscapeRB->GetChecked());
+    SizeCBClick(nullptr);
+}
+
+void TrptPageSettingsForm::SizeCBClick(TObject*)
+{
+    if (updating_) return;
+    TrptCustomPrinter* printer = CurrentPrinter();
+    if (!printer) return;
+    updating_ = true;
+    Integer paper = printer->PaperNameToNumber(SizeCB->GetText());
+    Extended w = FromUnits(StrToFloatAnySeparator(WidthE->GetText()));
+    Extended h = FromUnits(StrToFloatAnySeparator(HeightE->GetText()));
+    TPrinterOrientation orientation = PortraitRB->GetChecked() ? poPortrait : poLandscape;
+    // A custom size is given turned, so switching the orientation swaps its sides.
+    if (paper == CustomPaper)
+        printer->SelectPaper(paper, orientation, h, w);
+    else
+        printer->SelectPaper(paper, orientation, w, h);
+    WidthE->SetText(FloatToStr2Decimals(ToUnits(printer->GetPaperWidth())));
+    HeightE->SetText(FloatToStr2Decimals(ToUnits(printer->GetPaperHeight())));
+    updating_ = false;
+}
+
+void TrptPageSettingsForm::WidthEChange(TObject*)
+{
+    if (!updating_) SizeCB->SetItemIndex(0);
+}
+
+void TrptPageSettingsForm::FormHide(TObject*)
+{
+    if (GetModalResult() != mrOk || !Page) return;
+    Page->SetOrientation(PortraitRB->GetChecked() ? poPortrait : poLandscape);
+    // Sizes and margins the user left as shown keep their exact values: the two-decimal
+    // text in the user's unit would otherwise turn 210 mm into 210.058 mm.
+    Extended w = Edited(WidthE, Page->GetPaperWidth());
+    Extended h = Edited(HeightE, Page->GetPaperHeight());
+    if (w != Page->GetPaperWidth()) Page->SetPaperWidth(w);
+    if (h != Page->GetPaperHeight()) Page->SetPaperHeight(h);
+    if (TrptCustomPrinter* printer = CurrentPrinter()) Page->SetPaperSize(printer->PaperNameToNumber(SizeCB->GetText()));
+    Page->SetLeftMargin(Edited(MarginLeftE, Page->GetLeftMargin()));
+    Page->SetRightMargin(Edited(MarginRightE, Page->GetRightMargin()));
+    Page->SetTopMargin(Edited(MarginTopE, Page->GetTopMargin()));
+    Page->SetBottomMargin(Edited(MarginBottomE, Page->GetBottomMargin()));
+    Page->UpdateDimensions();
+    Page->AlignChildren();
+}

@@ -1,0 +1,61 @@
+// The page settings dialog of the preview: paper size, orientation and margins of one
+// report page in the designer's unit (centimetres or inches), and whether the change is
+// meant for the current page or for all pages.
+#pragma once
+
+#include "platform/ui/Forms.h"
+
+#include <map>
+
+class TButton;
+class TComboBox;
+class TEdit;
+class TGroupBox;
+class TLabel;
+class TRadioButton;
+class TShape;
+class TrptReport;
+class TrptReportPage;
+
+class TrptPageSettingsForm : public TForm {
+    TALO_CLASS(TrptPageSettingsForm, TForm)
+public:
+    explicit TrptPageSettingsForm(TComponent* AOwner);
+
+    // The page edited (not owned) and its report (for the settings store).
+    TrptReportPage* Page = nullptr;
+    TrptReport* Report = nullptr;
+    // 0, 2, 3: centimetres; 1: inches.
+    Byte Units = 0;
+    bool GetApplyToAll() const;
+
+    TGroupBox* SizeL;
+    TComboBox* SizeCB;
+    TLabel *WidthL, *HeightL, *UnitL1, *UnitL2;
+    TEdit *WidthE, *HeightE;
+    TGroupBox* OrientationL;
+    TRadioButton *PortraitRB, *LandscapeRB;
+    TShape *PortraitImg, *LandscapeImg;
+    TGroupBox* MarginsL;
+    TLabel *LeftL, *TopL, *RightL, *BottomL, *UnitL3, *UnitL4, *UnitL5, *UnitL6;
+    TEdit *MarginLeftE, *MarginTopE, *MarginRightE, *MarginBottomE;
+    TGroupBox* OtherL;
+    TRadioButton *ApplyToCurRB, *ApplyToAllRB;
+    TButton *OKB, *CancelB;
+
+private:
+    void FormShow(TObject* Sender);
+    void FormHide(TObject* Sender);
+    void PortraitRBClick(TObject* Sender);
+    void SizeCBClick(TObject* Sender);
+    void WidthEChange(TObject* Sender);
+    Extended ToUnits(Extended Millimetres) const;
+    Extended FromUnits(Extended Value) const;
+    void ShowValue(TEdit* Edit, Extended Millimetres);
+    // The edit's value in millimetres, or Original when the edit still shows what the
+    // dialog wrote for it: values the user did not touch keep their full precision.
+    Extended Edited(TEdit* Edit, Extended Original) const;
+
+    bool updating_ = false;
+    std::map<TEdit*, String> shown_;
+};

@@ -1,0 +1,135 @@
+// The page settings dialog: values shown in the designer's unit, values the user leaves
+// alone keep their exact millimetres, edited ones are taken, the orientation of a
+// custom size swaps its sides, Cancel changes nothing.
+#include "report/rptPageSettingsForm.h"
+
+#include "platform/core/IniFiles.h"
+#include "platform/devices/Printers.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "platform/testmain/TempDir.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "report/rptPages.h"
+#include "report/rptReport.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat::test;
+
+namespace {
+
+class PageSettingsDialog : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        report.SetIniFileName(temp.File("report.ini"));
+        page = new TrptReportPage(&report);
+        page->SetPaperSize(9);  // A4
+        for (auto set : {&TrptReportPage::SetLeftMargin, &TrptReportPage::SetRightMargin,
+                         &TrptReportPage::SetTopMargin, &TrptReportPage::SetBottomMargin})
+            (page->*set)(10);
+    }
+
+    void SetUnits(Integer units)
+    {
+        TIniFile ini(temp.File("report.ini"));
+        ini.WriteInteger("Form.TrptDesignerForm", "Units", units);
+    }
+
+    // Shows the dialog; Work changes it before the button of Result is pressed.
+    TModalResult Run(std::function<void(TrptPageSettingsForm*)> Work, TModalResult Result = mrOk)
+    {
+        AnswerNextDialog([&](TCustomForm* form) {
+            auto* d = dynamic_cast<TrptPageSettingsForm*>(form);
+            ASSERT_NE(d, nullptr);
+            Work(d);
+            Click(Result == mrOk ? d->OKB : d->CancelB);
+        });
+        TrptPageSettingsForm dialog(Application);
+        dialog.Page = page;
+        dialog.Report = &report;
+        TModalResult r = dialog.ShowModal();
+        applyToAll = dialog.GetApplyToAll();
+        return r;
+    }
+
+    PlatformScope platform;
+    TempDir temp{"rpt-page-settings"};
+    TrptReport report{nullptr};
+    TrptReportPage* page = nullptr;
+    bool applyToAll = false;
+};
+
+TEST_F(PageSettingsDialog, UnchangedValuesKeepTheirMillimetresInAnyUnit)
+{
+    for (Integer units : {1, 0, 2}) {
+        SCOPED_TRACE(units);
+        SetUnits(units);
+        String shownWidth, shownLeft, unit;
+        EXPECT_EQ(Run([&](TrptPageSettingsForm* d) {
+                      shownWidth = d->WidthE->GetText();
+                      shownLeft = d->MarginLeftE->GetText();
+                      unit = d->UnitL1->GetCaption();
+                  }),
+                  mrOk);
+        EXPECT_EQ(shownWidth, units == 1 ? "8.27" : "21");
+        EXPECT_EQ(shownLeft, units == 1 ? "0.39" : "1");
+        EXPECT_EQ(unit, units == 1 ? "in" : "cm");
+        EXPECT_DOUBLE_EQ(page->GetPaperWidth(), 210);
+        EXPECT_DOUBLE_EQ(page->GetPaperHeight(), 297);
+        EXPECT_EQ(page->GetPaperSize(), 9);
+        EXPECT_DOUBLE_EQ(page->GetLeftMargin(), 10);
+        EXPECT_DOUBLE_EQ(page->GetBottomMargin(), 10);
+        EXPECT_FALSE(applyToAll);
+    }
+}
+
+TEST_F(PageSettingsDialog, EditedValuesAreTakenAndCancelKeepsThePage)
+{
+    SetUnits(1);
+    Run([](TrptPageSettingsForm* d) {
+        d->MarginLeftE->SetText("1");
+        d->ApplyToAllRB->SetChecked(true);
+    });
+    EXPECT_DOUBLE_EQ(page->GetLeftMargin(), 25.4);
+    EXPECT_DOUBLE_EQ(page->GetRightMargin(), 10);
+    EXPECT_TRUE(applyToAll);
+
+    // Typing a width makes the size custom.
+    SetUnits(0);
+    Run([](TrptPageSettingsForm* d) {
+        d->WidthE->SetText("8");
+        EXPECT_EQ(d->SizeCB->GetItemIndex(), 0);
+    });
+    EXPECT_EQ(page->GetPaperSize(), 256);
+    EXPECT_DOUBLE_EQ(page->GetPaperWidth(), 80);
+    EXPECT_DOUBLE_EQ(page->GetPaperHeight(), 297);
+
+    EXPECT_EQ(Run([](TrptPageSettingsForm* d) {
+                  d->MarginTopE->SetText("3");
+                  d->WidthE->SetText("5");
+              },
+                  mrCancel),
+              mrCancel);
+    EXPECT_DOUBLE_EQ(page->GetTopMargin(), 10);
+    EXPECT_DOUBLE_EQ(page->GetPaperWidth(), 80);
+}
+
+TEST_F(PageSettingsDialog, TurningACustomSizeSwapsItsSides)
+{
+    page->SetPaperWidth(80);
+    page->SetPaperHeight(200);
+    ASSERT_EQ(page->GetPaperSize(), 256);
+    String width, height;
+    Run([&](TrptPageSettingsForm* d) {
+        Click(d->LandscapeRB);
+        width = d->WidthE->GetText();
+        height = d->HeightE->GetText();
+    });
+    EXPECT_EQ(width, "20");
+    EXPECT_EQ(height, "8");
+    EXPECT_EQ(page->GetOrientation(), poLandscape);
+    EXPECT_DOUBLE_EQ(page->GetPaperWidth(), 200);
+    EXPECT_DOUBLE_EQ(page->GetPaperHeight(), 80);
+}
+
+} // namespace
