@@ -71,6 +71,8 @@ TEST(PasswordPrompt, AProtectedReportAsksAtLoadAndAWrongEntryIsLogged)
             auto* prompt = dynamic_cast<TrptPasswordForm*>(form);
             ASSERT_NE(prompt, nullptr);
             EXPECT_EQ(prompt->PasswordE->GetPasswordChar(), '*');
+            // The string table has no texts of its own for the prompt.
+            EXPECT_EQ(prompt->GetCaption(), "报表密码");
             TypeText(text);
             Click(prompt->OkB);
         };
