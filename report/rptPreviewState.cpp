@@ -1,6 +1,11 @@
 #include "report/rptPreviewState.h"
 
+#include <algorithm>
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/Messages.h"
+#include "report/rptUtils.h"
 
 bool TrptPreviewState::SetShownPage(Integer Value, Integer PageCount)
 {
@@ -34,6 +39,23 @@ Extended TrptPreviewState::WheelZoom(Extended Zoom, Integer WheelDelta)
     Extended z = Zoom + (WheelDelta > 0 ? 0.1 : -0.1);
     return z < 0.3 ? 0.3 : z;
 }
+
+bool TrptPreviewState::ZoomFromText(const String& Text, Extended& Zoom)
+{
+    String s = Text;
+    size_t percent = s.find('%');
+    if (percent != String::npos) s[percent] = ' ';
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    if (s.empty()) return false;
+    try {
+        Zoom = StrToFloatAnySeparator(s) / 100;
+    } catch (const EConvertError&) {
+        return false;
+    }
+    return true;
+}
+
+String TrptPreviewState::ZoomText(Extended Zoom) { return IntToStr(Round(Zoom * 100)) + "%"; }
 
 bool TrptPreviewState::Allows(TrptPreviewCommand Command) const
 {

@@ -46,6 +46,13 @@ public:
     // not below 0.3.
     static Extended WheelZoom(Extended Zoom, Integer WheelDelta);
 
+    // The zoom a zoom box text asks for: its first "%" and all blanks removed, the rest a
+    // percentage ("150 %" gives 1.5). False (nothing to change) for an empty rest or one
+    // that is not a number: a typing slip in the box is no error.
+    static bool ZoomFromText(const String& Text, Extended& Zoom);
+    // The zoom box's text for a zoom: whole percent and "%" ("150%").
+    static String ZoomText(Extended Zoom);
+
     // File, print, export, page-setting and page-editing commands wait for the run to
     // finish; searching, designing and cancelling do not.
     bool Allows(TrptPreviewCommand Command) const;

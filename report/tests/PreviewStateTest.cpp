@@ -73,6 +73,27 @@ TEST(PreviewState, FittingZoomsTakeTheTighterSideOfThePage)
     }
 }
 
+TEST(PreviewState, TheZoomBoxReadsPercentagesAndShowsWholePercent)
+{
+    struct Case {
+        const char* text;
+        bool taken;
+        Extended zoom;
+    } cases[] = {
+        {"150 %", true, 1.5}, {"75%", true, 0.75}, {" 2 0 0 ", true, 2.0}, {"12,5", true, 0.125},
+        {"%", false, 0}, {"", false, 0}, {"page", false, 0}, {"1%%", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Extended zoom = -1;
+        EXPECT_EQ(TrptPreviewState::ZoomFromText(c.text, zoom), c.taken);
+        EXPECT_DOUBLE_EQ(zoom, c.taken ? c.zoom : -1);
+    }
+    EXPECT_EQ(TrptPreviewState::ZoomText(1.5), "150%");
+    EXPECT_EQ(TrptPreviewState::ZoomText(0.125), "12%");  // half to even
+    EXPECT_EQ(TrptPreviewState::ZoomText(0.3), "30%");
+}
+
 TEST(PreviewState, FileAndPageCommandsWaitForTheRunButSearchAndCancelDoNot)
 {
     TrptPreviewState state;
