@@ -906,9 +906,10 @@ void TDataSet::First()
 {
     CheckBrowseMode();
     if (BeforeScroll) BeforeScroll(this);
-    MoveTo(view_.empty() ? -1 : 0);
+    // The flags stand before the links hear of the move, as MoveBy's do.
     bof_ = true;
     eof_ = view_.empty();
+    MoveTo(view_.empty() ? -1 : 0);
     if (AfterScroll) AfterScroll(this);
 }
 
@@ -916,9 +917,9 @@ void TDataSet::Last()
 {
     CheckBrowseMode();
     if (BeforeScroll) BeforeScroll(this);
-    MoveTo(Integer(view_.size()) - 1);
     eof_ = true;
     bof_ = view_.empty();
+    MoveTo(Integer(view_.size()) - 1);
     if (AfterScroll) AfterScroll(this);
 }
 
