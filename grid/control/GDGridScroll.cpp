@@ -289,7 +289,10 @@ void TgdBaseGrid::BuildScrollInfo(Integer bar, SCROLLINFO& old, SCROLLINFO& now)
     now = old;
     Integer count, range, last, first;
     bool capped;
-    GetScrollRange(vert, count, range, capped, last, first);
+    if (vert)
+        GetVertScrollRange(count, range, capped, last, first);
+    else
+        GetHorzScrollRange(count, range, capped, last, first);
     now.nMin = capped ? 0 : 1;
     now.nMax = range;
     now.nPage = count == 0 ? 0 : capped ? 1 : UINT(vert ? GetVertScrollPage(range, count, last)
