@@ -345,6 +345,36 @@ public:
     void RowHeightsChanged() override;
     void FillRowsToTop();
 
+    // ==== record navigation ===================================================================================
+    // The row keys of a bound grid move the dataset; the window follows its scroll.
+    void KeyMoveUp() override;
+    void SelectPrevRow() override;
+    void KeyMoveDown() override;
+    void SelectNextRow() override;
+    void KeyPageUp() override;
+    void KeyPageDown() override;
+    void KeyFirstRow() override;
+    void KeyLastRow() override;
+    // How far the current record can move back / forward (n, or 0 at the end).
+    Integer FindPriorRecord(Integer n);
+    Integer FindNextRecord(Integer n);
+    // Dataset moves the grid makes itself (IsMovingDataSet while they run).
+    Integer MoveRecords(Integer n);
+    void GoFirstRecord();
+    void GoLastRecord();
+    bool IsMovingDataSet() const { return movingDataSet_; }
+    // Whether the scroll bar can stand for record numbers (an open sequenced dataset).
+    bool HasRecordNumbers();
+    void GetVertScrollRange(Integer& count, Integer& range, bool& capped, Integer& last, Integer& first) override;
+    Integer GetVertScrollPos() override;
+    Integer GetVertScrollPage(Integer range, Integer count, Integer last) override;
+    bool CanScrollVert(Integer height) override;
+    // gmEditInsert is refused while the dataset itself is the source.
+    void SetGridMode(TgdGridMode value) override;
+    // riOn is kept as riAutoReset while bound.
+    void SetRowChangedIndicator(TgdRowChangedIndicator value);
+    void DoRowResized(Integer dataRow) override;
+
     // ==== reading record cells ===============================================================================
     void LoadCellValue(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type) override;
     void ReadRecordCell(TgdCol* col, Integer row, Variant& value, TgdControlType type, bool byRowNumber);
@@ -527,7 +557,11 @@ private:
     // A row of the window as the events name it (the record's DataRow while bound).
     Variant RowKey(const Variant& row);
     // True while the data link is being bound: its activation waits for the binding's end.
+    bool CanMoveRecords() const;
+    bool IsBrowseState();
+    bool ReadyToMove();
     bool binding_ = false;
+    bool movingDataSet_ = false;
     bool updatingBuffer_ = false;
     void ReadDataBound(TReader* reader);
     void WriteDataBound(TWriter* writer);

@@ -201,7 +201,8 @@ plat::test::Picture PlainPicture(TgdDBGrid* bound, TDataSet* ds)
     plain->SetParent(form);
     plain->SetStoreData(true);
     plain->SetCols(bound->GetCols());
-    plain->SetRows(bound->GetRows());
+    // Every record has its row, so the plain grid scrolls over the records as the bound one does.
+    plain->SetRows(ds->GetRecordCount());
     plain->SetRowChangedIndicator(bound->GetRowChangedIndicator());
     for (Integer c = 1; c <= bound->GetCols(); ++c) {
         TgdCol* col = plain->GetCol(Variant(c));
@@ -211,6 +212,7 @@ plat::test::Picture PlainPicture(TgdDBGrid* bound, TDataSet* ds)
     }
     ds->DisableControls();
     ds->First();
+    // Only the records of the bound grid's window have values (a part row below stays empty).
     for (Integer r = 1; r <= bound->GetRows() && !ds->Eof(); ++r, ds->Next())
         for (Integer c = 1; c <= bound->GetCols(); ++c)
             plain->WriteCellValue(c, r, Variant(ds->GetFields()->GetField(c - 1)->GetDisplayText()));
@@ -221,13 +223,15 @@ plat::test::Picture PlainPicture(TgdDBGrid* bound, TDataSet* ds)
     return plat::test::Snapshot(plain);
 }
 
-void ExpectSamePicture(const plat::test::Picture& a, const plat::test::Picture& b)
+// Compares the pixels of the Width x Height area at the top left (the whole picture when 0).
+void ExpectSamePicture(const plat::test::Picture& a, const plat::test::Picture& b, Integer width = 0,
+                       Integer height = 0)
 {
     ASSERT_EQ(a.width, b.width);
     ASSERT_EQ(a.height, b.height);
     Integer differing = 0;
-    for (Integer y = 0; y < a.height; ++y)
-        for (Integer x = 0; x < a.width; ++x)
+    for (Integer y = 0; y < (height > 0 ? height : a.height); ++y)
+        for (Integer x = 0; x < (width > 0 ? width : a.width); ++x)
             if (a.At(x, y) != b.At(x, y) && differing++ < 5)
                 ADD_FAILURE() << "pixel " << x << "," << y;
     EXPECT_EQ(differing, 0);
@@ -253,7 +257,9 @@ TEST(DBGridLookup, ShowsLabelsAndRecordsAsAPlainGridWouldDrawThem)
         left += width + 1;
     }
     plat::test::Picture plain = PlainPicture(f.grid, f.ds);
-    ExpectSamePicture(bound, plain);
+    // Compared down to the last record row: the scroll bars differ (the bound grid's
+    // stand for record positions) and the plain grid draws the lines of a part row below.
+    ExpectSamePicture(bound, plain, f.grid->GetClientWidth(), f.grid->CellBounds(1, f.grid->GetRows()).Bottom);
     EXPECT_TRUE(plat::test::MatchesReference(bound, std::string(TALO_TEST_DATA) + "/lookup-grid.png"));
 }
 

@@ -1,0 +1,216 @@
+// Record navigation of a bound grid: the row keys move the dataset, and the window follows
+// through the data link's scroll reaction; the vertical scroll bar stands for a position
+// among the records.
+
+#include "dbgrid/GDDBGrid.h"
+#include "grid/control/GDGridImpl.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/ui/WinApi.h"
+
+#include <cmath>
+
+// ---- how far a key can move -----------------------------------------------------------------------------------
+
+bool TgdCustomDBGrid::CanMoveRecords() const { return dataBound_ && sourceActive_; }
+
+Integer TgdCustomDBGrid::FindPriorRecord(Integer n)
+{
+    String prior;
+    if (!sourceActive_ || GetDataset()->Bof() || !gridData_->GetPriorBookmark(currentBookmark_, prior))
+        return 0;
+    return n;
+}
+
+Integer TgdCustomDBGrid::FindNextRecord(Integer n)
+{
+    String next;
+    if (!sourceActive_ || GetDataset()->Eof() || !gridData_->GetNextBookmark(currentBookmark_, next))
+        return 0;
+    return n;
+}
+
+bool TgdCustomDBGrid::IsBrowseState() { return !EditModeActive() && !EditorAllowed(); }
+
+bool TgdCustomDBGrid::ReadyToMove()
+{
+    const Integer col = GetCurrentDisplayCol(), row = GetCurrentDisplayRow();
+    return row > 0 && CanMoveTo(col, row) && CheckEndEdit(GetCurrentDataCol(), -1, true);
+}
+
+Integer TgdCustomDBGrid::MoveRecords(Integer n)
+{
+    TgdFlagScope moving(movingDataSet_);
+    return GetDataset()->MoveBy(n);
+}
+
+void TgdCustomDBGrid::GoFirstRecord()
+{
+    TgdFlagScope moving(movingDataSet_);
+    TgdDrawLockScope drawLock(this);
+    GetDataset()->First();
+}
+
+void TgdCustomDBGrid::GoLastRecord()
+{
+    TgdFlagScope moving(movingDataSet_);
+    TgdDrawLockScope drawLock(this);
+    GetDataset()->Last();
+}
+
+// ---- the row keys -------------------------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::KeyMoveUp()
+{
+    if (!dataBound_)
+        return TgdBaseGrid::KeyMoveUp();
+    if (IsBrowseState())
+        return SelectPrevRow();
+    if (CanMoveRecords() && ReadyToMove() && FindPriorRecord(1) != 0)
+        GetDataset()->Prior();
+}
+
+void TgdCustomDBGrid::SelectPrevRow()
+{
+    if (!dataBound_)
+        return TgdBaseGrid::SelectPrevRow();
+    if (CanMoveRecords() && ReadyToMove() && FindPriorRecord(1) != 0)
+        MoveRecords(-1);
+}
+
+void TgdCustomDBGrid::KeyMoveDown()
+{
+    if (!dataBound_)
+        return TgdBaseGrid::KeyMoveDown();
+    if (IsBrowseState())
+        return SelectNextRow();
+    if (!CanMoveRecords() || !ReadyToMove())
+        return;
+    // Past the last record a drop-down grid stays where it is; a bound grid does not
+    // append records of its own.
+    if (const Integer n = FindNextRecord(1); n != 0)
+        GetDataset()->MoveBy(n);
+}
+
+void TgdCustomDBGrid::SelectNextRow()
+{
+    if (!dataBound_)
+        return TgdBaseGrid::SelectNextRow();
+    if (CanMoveRecords() && ReadyToMove() && FindNextRecord(1) != 0)
+        MoveRecords(1);
+}
+
+void TgdCustomDBGrid::KeyPageUp()
+{
+    if (!dataBound_)
+        return TgdBaseGrid::KeyPageUp();
+    if (CanMoveRecords() && ReadyToMove() && !GetDataset()->Bof())
+        MoveRecords(-IntMax(1, FullVisibleRowCount()));
+}
+
+void TgdCustomDBGrid::KeyPageDown()
+{
+    if (!dataBound_)
+        return TgdBaseGrid::KeyPageDown();
+    if (CanMoveRecords() && ReadyToMove() && !GetDataset()->Eof())
+        MoveRecords(IntMax(1, FullVisibleRowCount()));
+}
+
+void TgdCustomDBGrid::KeyFirstRow()
+{
+    if (!dataBound_)
+        return TgdBaseGrid::KeyFirstRow();
+    if (CanMoveRecords() && ReadyToMove() && FindPriorRecord(1) != 0)
+        GoFirstRecord();
+}
+
+void TgdCustomDBGrid::KeyLastRow()
+{
+    if (!dataBound_)
+        return TgdBaseGrid::KeyLastRow();
+    if (CanMoveRecords() && ReadyToMove() && FindNextRecord(1) != 0)
+        GoLastRecord();
+}
+
+// ---- the record scroll bar ------------------------------------------------------------------------------------------
+
+bool TgdCustomDBGrid::HasRecordNumbers()
+{
+    TDataSet* ds = GetDataset();
+    return ds && ds->GetActive() && ds->IsSequenced();
+}
+
+void TgdCustomDBGrid::GetVertScrollRange(Integer& count, Integer& range, bool& capped, Integer& last, Integer& first)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::GetVertScrollRange(count, range, capped, last, first);
+    first = 1;
+    capped = false;
+    if (!HasRecordNumbers())
+        last = 5;
+    else
+        last = IntMax(1, GetDataset()->GetRecordCount() + FullVisibleRowCount() - 1);
+    count = last;
+    range = last;
+}
+
+Integer TgdCustomDBGrid::GetVertScrollPos()
+{
+    if (!dataBound_)
+        return TgdBaseGrid::GetVertScrollPos();
+    if (!LinkIsActive())
+        return 0;
+    TDataSet* ds = GetDataset();
+    if (!HasRecordNumbers())
+        return ds->Bof() ? 1 : ds->Eof() ? 5 : 3;
+    const Integer pos = ds->GetRecNo() + GetTopRow() - GetFixedRows();
+    if (pos < 0) {
+        // The record number is unknown (a record being inserted): the bar stays.
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_POS;
+        GetScrollInfo(GetHandle(), SB_VERT, &info);
+        return info.nPos;
+    }
+    return pos;
+}
+
+Integer TgdCustomDBGrid::GetVertScrollPage(Integer range, Integer count, Integer last)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::GetVertScrollPage(range, count, last);
+    if (!HasRecordNumbers() || count <= 0)
+        return 0;
+    return IntMax(1, Integer(std::nearbyint(std::trunc(GetRowsInView()) / count * range)));
+}
+
+bool TgdCustomDBGrid::CanScrollVert(Integer height)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::CanScrollVert(height);
+    const TScrollStyle bars = GetScrollBars();
+    return HandleAllocated() && (bars == ssVertical || bars == ssBoth) && LinkIsActive();
+}
+
+// ---- settings a bound grid keeps to itself --------------------------------------------------------------------------
+
+void TgdCustomDBGrid::SetGridMode(TgdGridMode value)
+{
+    if (value == GetGridMode() || (value == gmEditInsert && dataBound_ && isStandard_))
+        return;
+    TgdBaseGrid::SetGridMode(value);
+    if (dataBound_)
+        SyncRowCount(true);
+}
+
+void TgdCustomDBGrid::SetRowChangedIndicator(TgdRowChangedIndicator value)
+{
+    // A record row's change mark cannot outlive the record's move out of the window.
+    TgdBaseGrid::SetRowChangedIndicator(dataBound_ && value == riOn ? riAutoReset : value);
+}
+
+void TgdCustomDBGrid::DoRowResized(Integer dataRow)
+{
+    // Every record row shares one height: a record row's resize names no record.
+    TgdBaseGrid::DoRowResized(dataBound_ && dataRow != 0 ? -1 : dataRow);
+}

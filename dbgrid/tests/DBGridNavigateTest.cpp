@@ -1,0 +1,229 @@
+// Record navigation of a bound grid: the keys move past the records in view, the vertical
+// scroll bar stands for a position among the records, and the settings a bound grid keeps.
+
+#include "dbgrid/tests/DBGridTestSupport.h"
+
+#include "platform/ui/WinApi.h"
+
+#include <gtest/gtest.h>
+
+using namespace dbtest;
+
+namespace {
+
+class Unsequenced : public TMemoryDataSet {
+public:
+    using TMemoryDataSet::TMemoryDataSet;
+    bool IsSequenced() const override { return false; }
+};
+
+// Exposes the row-resize report the grid sends after a row was sized.
+class ResizingGrid : public TgdDBGrid {
+public:
+    using TgdDBGrid::TgdDBGrid;
+    using TgdDBGrid::DoRowResizedNotify;
+};
+
+SCROLLINFO VertBar(TgdDBGrid* grid)
+{
+    SCROLLINFO si{};
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_ALL;
+    GetScrollInfo(grid->GetHandle(), SB_VERT, &si);
+    return si;
+}
+
+}  // namespace
+
+TEST(DBGridNavigate, RecordsThatFitTheClientArea)
+{
+    struct Case {
+        Integer height;
+        TgdGridLines lines;
+        Integer rowHeight, records;
+    } cases[] = {
+        {100, glHorzLines, 14, 6},  // (100 + 1 - 15) / 14
+        {98, glHorzLines, 14, 6},   // the horizontal line gives the last pixel
+        {98, glVertLines, 14, 5},   // no horizontal line: 83 / 14
+        {20, glBoth, 14, 1},        // at least one record
+        {100, glHorzLines, 0, 86},  // a row height of 0 is taken as 1: nothing divides by 0
+    };
+    for (const auto& c : cases) {
+        DBGridOnForm<> f(30, 300, c.height);
+        f.grid->SetScrollBars(ssVertical);
+        f.Bind();
+        f.grid->SetHeadingHeight(15);
+        f.grid->SetGridLines(c.lines);
+        f.grid->SetDefaultRowHeight(c.rowHeight);
+        ASSERT_EQ(f.grid->GetClientHeight(), c.height);
+        EXPECT_EQ(f.grid->VisibleRecordCount(), c.records) << "height " << c.height << " lines " << int(c.lines);
+    }
+}
+
+TEST(DBGridNavigate, AnUnsequencedDatasetShowsFivePositions)
+{
+    plat::test::PlatformScope platform;
+    auto* form = new TForm(Application);
+    auto* ds = new Unsequenced(form);
+    FillArticles(*ds, 50);
+    auto* src = new TDataSource(form);
+    src->SetDataSet(ds);
+    auto* grid = new TgdDBGrid(form);
+    grid->SetBounds(0, 0, 300, 200);
+    grid->SetParent(form);
+    form->Show();
+    plat::test::RunUntilIdle();
+    grid->SetDataSource(src);
+    struct Case {
+        const char* where;
+        std::function<void()> move;
+        Integer pos;
+    } cases[] = {
+        {"first", [&] { ds->First(); }, 1},
+        {"middle", [&] { ds->SetRecNo(25); }, 3},
+        {"last", [&] { ds->Last(); }, 5},
+        {"back to the first", [&] { ds->First(); }, 1},
+    };
+    for (const auto& c : cases) {
+        c.move();
+        plat::test::RunUntilIdle();
+        const SCROLLINFO si = VertBar(grid);
+        EXPECT_EQ(si.nMin, 1) << c.where;
+        EXPECT_EQ(si.nMax, 5) << c.where;
+        EXPECT_EQ(si.nPos, c.pos) << c.where;
+    }
+}
+
+TEST(DBGridNavigate, ASequencedDatasetShowsItsRecordNumber)
+{
+    DBGridOnForm<> f(100, 300, 200);
+    f.grid->SetScrollBars(ssVertical);
+    f.grid->SetHeadingHeight(15);
+    f.grid->SetGridLines(glHorzLines);
+    f.grid->SetDefaultRowHeight(14);
+    f.grid->SetHeight(15 + 6 * 15 + 5);
+    f.Bind();
+    plat::test::RunUntilIdle();
+    ASSERT_EQ(f.grid->FullVisibleRowCount(), 6);
+    f.ds->SetRecNo(40);
+    plat::test::RunUntilIdle();
+    ASSERT_EQ(f.grid->GetTopRow(), 1);
+    const SCROLLINFO si = VertBar(f.grid);
+    EXPECT_EQ(si.nMin, 1);
+    EXPECT_EQ(si.nMax, 105);
+    EXPECT_EQ(si.nPos, 40);
+}
+
+TEST(DBGridNavigate, DownOnTheLastRecordAppendsNothing)
+{
+    for (TgdGridMode mode : {gmEdit, gmBrowse, gmListBox}) {
+        DBGridOnForm<> f(12);
+        f.grid->SetGridMode(mode);
+        f.Bind();
+        f.grid->SetFocus();
+        f.ds->Last();
+        plat::test::RunUntilIdle();
+        plat::test::PressKeys("Down");
+        EXPECT_EQ(f.ds->GetRecordCount(), 12) << "mode " << int(mode);
+        EXPECT_EQ(f.ds->GetRecNo(), 12) << "mode " << int(mode);
+        EXPECT_EQ(f.ds->GetState(), dsBrowse) << "mode " << int(mode);
+    }
+}
+
+TEST(DBGridNavigate, SettingsABoundGridKeeps)
+{
+    DBGridOnForm<ResizingGrid> f(20);
+    f.Bind();
+    f.grid->SetGridMode(gmEdit);
+    f.grid->SetGridMode(gmEditInsert);
+    EXPECT_EQ(f.grid->GetGridMode(), gmEdit);
+    EXPECT_EQ(f.grid->GetRows(), f.grid->VisibleRecordCount()) << "no insert row";
+    f.grid->SetRowChangedIndicator(riOn);
+    EXPECT_EQ(f.grid->GetRowChangedIndicator(), riAutoReset);
+    std::vector<Integer> resized;
+    f.grid->OnRowResized = [&](TObject*, Integer dataRow) { resized.push_back(dataRow); };
+    f.grid->DoRowResizedNotify(3);
+    f.grid->DoRowResizedNotify(0);
+    EXPECT_EQ(resized, (std::vector<Integer>{-1, 0}));
+
+    // Unbound, the plain grid's settings apply.
+    f.grid->SetDataSource(nullptr);
+    f.grid->SetRowChangedIndicator(riOn);
+    EXPECT_EQ(f.grid->GetRowChangedIndicator(), riOn);
+    f.grid->SetGridMode(gmEditInsert);
+    EXPECT_EQ(f.grid->GetGridMode(), gmEditInsert);
+    resized.clear();
+    f.grid->DoRowResizedNotify(3);
+    EXPECT_EQ(resized, (std::vector<Integer>{3}));
+}
+
+TEST(DBGridNavigate, TopLeftIsReportedWhenTheTopRecordChanges)
+{
+    DBGridOnForm<> f(30);
+    f.grid->SetGridMode(gmListBox);
+    f.Bind();
+    f.grid->SetFocus();
+    plat::test::RunUntilIdle();
+    std::vector<Variant> tops;
+    f.grid->OnTopLeftChanged = [&](TObject*, Integer, const Variant&, Integer, const Variant& top, bool) {
+        tops.push_back(top);
+    };
+    const Integer page = f.grid->FullVisibleRowCount();
+    ASSERT_GT(page, 2);
+    for (Integer k = 1; k < page; ++k)
+        plat::test::PressKeys("Down");
+    EXPECT_TRUE(tops.empty()) << "the current row moved inside the view";
+    plat::test::PressKeys("Down");
+    ASSERT_EQ(tops.size(), 1u);
+    EXPECT_EQ(VarToStr(tops[0]), f.BookmarkOf(2));
+    plat::test::PressKeys("Up");
+    EXPECT_EQ(tops.size(), 1u) << "the top record stays while the current row moves up";
+}
+
+TEST(DBGridNavigate, LookupKeysWalkEveryRecord)
+{
+    plat::test::Picture byKeys, moved;
+    {
+    DBGridOnForm<> f(50);
+    f.grid->SetGridMode(gmListBox);
+    f.grid->SetRowSelectMode(rsSingle);
+    f.Bind();
+    f.grid->SetFocus();
+    plat::test::RunUntilIdle();
+    const Integer page = f.grid->FullVisibleRowCount();
+    for (Integer k = 1; k <= 60; ++k) {
+        plat::test::PressKeys("Down");
+        const Integer expected = IntMin(k + 1, 50);
+        ASSERT_EQ(f.ds->GetRecNo(), expected) << "press " << k;
+        EXPECT_EQ(f.grid->GetCurrentBookmark(), f.BookmarkOf(expected)) << "press " << k;
+        const Integer row = f.grid->GetCurrentDataRow();
+        for (Integer r = 1; r <= f.grid->GetRows(); ++r)
+            EXPECT_EQ(f.grid->GetRowSelected(r), r == row) << "press " << k << " row " << r;
+        const Integer top = IntMax(1, expected - page + 1);
+        EXPECT_EQ(f.Cell(1, 1), Format("C%.2d", {top})) << "press " << k;
+    }
+    struct Case {
+        const char* keys;
+        Integer recNo;
+    } cases[] = {{"PgUp", 50 - page}, {"Ctrl+Up", 1}, {"Up", 1}, {"PgDn", 1 + page}, {"Ctrl+Down", 50}};
+    for (const auto& c : cases) {
+        plat::test::PressKeys(c.keys);
+        EXPECT_EQ(f.ds->GetRecNo(), c.recNo) << c.keys;
+        EXPECT_EQ(f.grid->GetCurrentBookmark(), f.ds->GetBookmark()) << c.keys;
+    }
+    byKeys = f.Snap();
+    }
+    {
+        DBGridOnForm<> g(50);
+        g.grid->SetGridMode(gmListBox);
+        g.grid->SetRowSelectMode(rsSingle);
+        g.Bind();
+        g.grid->SetFocus();
+        g.ds->Last();
+        moved = g.Snap();
+    }
+    // The last page looks as when the dataset itself was moved there.
+    ASSERT_EQ(byKeys.width, moved.width);
+    ASSERT_EQ(byKeys.height, moved.height);
+    EXPECT_TRUE(byKeys.px == moved.px);
+}
