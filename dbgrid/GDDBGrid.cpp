@@ -107,6 +107,9 @@ void TgdCustomDBGrid::SetDataSource(TDataSource* value)
             if (GetResizeRows() == rrSingle)
                 SetResizeRows(rrAll);
             SetRowMoving(false);
+            // A record row's change mark cannot outlive the record's move out of the window.
+            if (GetRowChangedIndicator() == riOn)
+                TgdBaseGrid::SetRowChangedIndicator(riAutoReset);
         }
         dataBound_ = value != nullptr;
         {

@@ -205,7 +205,6 @@ void TgdCustomDBGrid::SetGridMode(TgdGridMode value)
 
 void TgdCustomDBGrid::SetRowChangedIndicator(TgdRowChangedIndicator value)
 {
-    // A record row's change mark cannot outlive the record's move out of the window.
     TgdBaseGrid::SetRowChangedIndicator(dataBound_ && value == riOn ? riAutoReset : value);
 }
 

@@ -133,7 +133,9 @@ TEST(DBGridNavigate, DownOnTheLastRecordAppendsNothing)
 TEST(DBGridNavigate, SettingsABoundGridKeeps)
 {
     DBGridOnForm<ResizingGrid> f(20);
+    ASSERT_EQ(f.grid->GetRowChangedIndicator(), riOn);
     f.Bind();
+    EXPECT_EQ(f.grid->GetRowChangedIndicator(), riAutoReset) << "binding";
     f.grid->SetGridMode(gmEdit);
     f.grid->SetGridMode(gmEditInsert);
     EXPECT_EQ(f.grid->GetGridMode(), gmEdit);
