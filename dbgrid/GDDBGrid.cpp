@@ -58,6 +58,10 @@ TgdCustomDBGrid::~TgdCustomDBGrid()
 
 TgdGridDataLink* TgdCustomDBGrid::CreateDataLink() { return new TgdGridDataLink(this); }
 
+bool TgdCustomDBGrid::ExecuteAction(TBasicAction* Action) { return dataLink_ && dataLink_->ExecuteAction(Action); }
+
+bool TgdCustomDBGrid::UpdateAction(TBasicAction* Action) { return dataLink_ && dataLink_->UpdateAction(Action); }
+
 TgdStandardDataset* TgdCustomDBGrid::CreateStandardSource() { return new TgdStandardDataset(this); }
 
 TgdGridCols* TgdCustomDBGrid::CreateGridCols() { return new TgdDBGridCols(this); }

@@ -252,6 +252,11 @@ public:
     TgdGridData* GetGridData() const { return gridData_; }
     TgdStandardDataset* GetStandardSource() const { return standardSource_.get(); }
     TgdFieldList& GetFieldList() { return *fieldList_; }
+    // Dataset actions (first, next, insert, post …) act on the grid's dataset: the grid hands
+    // them to its data link and answers whether the link took them; the control's own
+    // handling of actions is not asked.
+    bool ExecuteAction(TBasicAction* Action) override;
+    bool UpdateAction(TBasicAction* Action) override;
 
     // ==== published properties ============================================================================
     TgdDatasetType GetDatasetType() const { return datasetType_; }

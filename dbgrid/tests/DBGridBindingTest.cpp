@@ -5,6 +5,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
 #include "platform/data/ADODB.h"
+#include "platform/rtti/Actions.h"
 #include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,50 @@ public:
 };
 
 }  // namespace
+
+namespace {
+
+// A link that takes the actions it is offered, as a link of dataset actions does.
+class ActionLink : public TgdGridDataLink {
+public:
+    using TgdGridDataLink::TgdGridDataLink;
+    bool ExecuteAction(TBasicAction* action) override { return (executed = action) != nullptr; }
+    bool UpdateAction(TBasicAction* action) override { return (updated = action) != nullptr; }
+    TBasicAction* executed = nullptr;
+    TBasicAction* updated = nullptr;
+};
+
+class ActionGrid : public TgdDBGrid {
+public:
+    explicit ActionGrid(TComponent* owner) : TgdDBGrid(owner) { SetDataLink(link = new ActionLink(this)); }
+    ActionLink* link;
+};
+
+// An action every control would take as its target.
+class AnyTargetAction : public TBasicAction {
+public:
+    using TBasicAction::TBasicAction;
+    bool HandlesTarget(TObject*) override { return true; }
+};
+
+}  // namespace
+
+TEST(DBGridBinding, ActionsGoToTheDataLinkAndNowhereElse)
+{
+    DBGridOnForm<ActionGrid> f(5);
+    auto* action = new AnyTargetAction(f.form);
+    EXPECT_TRUE(f.grid->ExecuteAction(action));
+    EXPECT_TRUE(f.grid->UpdateAction(action));
+    EXPECT_EQ(f.grid->link->executed, action);
+    EXPECT_EQ(f.grid->link->updated, action);
+
+    // The grid's usual link takes no action, and the control's own handling (which would
+    // take an action that handles any target) is not asked.
+    DBGridOnForm<> plain(5);
+    auto* other = new AnyTargetAction(plain.form);
+    EXPECT_FALSE(plain.grid->ExecuteAction(other));
+    EXPECT_FALSE(plain.grid->UpdateAction(other));
+}
 
 TEST(DBGridBinding, Errors)
 {
