@@ -569,6 +569,14 @@ public:
     bool WaitScrollDelay(Integer x, Integer y, Integer direction);
     bool EscapeKeyPending();
     bool IsScrolling() const { return scrolling_; }
+    // How the next scroll moves the window contents: 0 plainly, 1 keeping a cell still,
+    // 2 keeping a row still. keptCell is the cell (its row) that stays where it is on the
+    // screen, normally the current cell before a key moved it.
+    void SetScrollMode(Byte mode, const TGridCoord& keptCell);
+    void ClearScrollMode();
+    Byte GetScrollMode() const { return scrollMode_; }
+    // Moves the top-left cell with that scroll mode for this one scroll.
+    void ScrollToTopLeft(Integer leftCol, Integer topRow, Byte mode, const TGridCoord& keptCell);
 
     // ==== timers and scaling ==========================================================================
     // Starts window timer id (restart: a running one is killed first; else a running
@@ -1391,6 +1399,10 @@ private:
     Integer MaxLinePosition(bool vert);
     Integer MaxFirstLine(bool vert);
     void ScrollBand(bool vert, Integer amount, const TRect& band, const TRect& strip);
+    void ScrollPlain(bool vert, Integer amount);
+    void ScrollColsAroundCell(Integer DX);
+    void ScrollRowsAroundCurrentCell(Integer DY);
+    void ScrollRowsAroundCurrentRow(Integer DY);
     void GetScrollRange(bool vert, Integer& count, Integer& range, bool& capped, Integer& last, Integer& first);
     Integer ScrollPosOf(bool vert);
     Integer ScrollPageOf(bool vert, Integer range, Integer count, Integer last);
@@ -1590,6 +1602,10 @@ private:
     bool timers_[3] = {false, false, false};
     // scrolling
     Integer lastLeftCol_ = 1, lastTopRow_ = 1, topLeftDepth_ = 0;
+    Byte scrollMode_ = 0;
+    // The kept cell's and row's rectangles when the scroll mode was set; an empty cell
+    // rectangle when that cell was not in view.
+    TRect scrollCellRect_{}, scrollRowRect_{};
     bool topLeftChanged_ = false, scrolling_ = false;
     bool scrollBarsPending_ = false, scrollBarsAgain_ = false, scrollPosPending_ = false;
     bool updatingScrollBars_ = false, horzBarShown_ = false, vertBarShown_ = false;

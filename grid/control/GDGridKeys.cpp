@@ -330,6 +330,7 @@ void TgdBaseGrid::GotoCell(Integer displayCol, Integer displayRow, Integer axes,
                            bool repaintOldRowBar, Integer edge)
 {
     HideEditorIfShown(false);
+    Integer oldCol = curCol_, oldRow = curRow_;
     Integer left = LeftColForCol(GetLeftCol(), displayCol, edge);
     Integer top = GetTopRow();
     if (displayRow < top && displayRow >= GetFixedRows()) {
@@ -342,7 +343,6 @@ void TgdBaseGrid::GotoCell(Integer displayCol, Integer displayRow, Integer axes,
     }
     bool scrollsRows = (axes & 2) && top != GetTopRow();
     if (moveCurrent) {
-        Integer oldRow = curRow_;
         if (!IsCurrentCell(displayCol, displayRow))
             HideFocus(false);
         if (displayRow == oldRow) {
@@ -357,10 +357,15 @@ void TgdBaseGrid::GotoCell(Integer displayCol, Integer displayRow, Integer axes,
         }
     }
     SetEditorSelectMode(0);
-    Integer newLeft = (axes & 1) ? left : GetLeftCol();
-    Integer newTop = (axes & 2) ? top : GetTopRow();
-    if (newLeft != GetLeftCol() || newTop != GetTopRow())
-        MoveTopLeft(newLeft, newTop);
+    bool leftChanges = (axes & 1) && left != GetLeftCol();
+    if (leftChanges && scrollsRows) {
+        TgdDrawLockScope lock(this);
+        MoveTopLeft(left, top);
+    } else if (leftChanges) {
+        SetLeftCol(left);
+    } else if (scrollsRows) {
+        ScrollToTopLeft(GetLeftCol(), top, 1, {oldCol, oldRow});
+    }
     UpdateEditor();
     ShowFocus(false);
 }
@@ -369,7 +374,7 @@ void TgdBaseGrid::KeyMoveTo(Integer displayCol, Integer displayRow, Integer left
 {
     if (!CheckEndEdit(DataColAt(displayCol), DataRowAt(displayRow), true))
         return;
-    Integer oldRow = curRow_;
+    Integer oldCol = curCol_, oldRow = curRow_;
     refocusEditorOnKeyUp_ = keyNavigation_;
     HideEditorIfShown(false);
     SetEditorSelectMode(0);
@@ -383,8 +388,16 @@ void TgdBaseGrid::KeyMoveTo(Integer displayCol, Integer displayRow, Integer left
     // A page move replaces the row selection by the row it reached.
     if (page && selectionKind_ == 2)
         SelectOnlyRows(displayRow, displayRow);
-    if (left != GetLeftCol() || top != GetTopRow())
-        MoveTopLeft(left, top);
+    // The old current cell stays still while a key scrolls across; a vertical move keeps only
+    // its row still when the column cannot be edited, and so does a page move of a list or selection.
+    Byte mode = 1;
+    if (top != GetTopRow()) {
+        TgdCol* col = ColAt(curCol_);
+        bool editable = (col && !col->GetReadOnly()) || EditorAllowed();
+        bool listLike = page && (gridMode_ == gmListBox || selectionKind_ != 0);
+        mode = editable && !listLike ? 1 : 2;
+    }
+    ScrollToTopLeft(left, top, mode, {oldCol, oldRow});
     UpdateEditor();
     ShowFocus(false);
     ReportCellChanged();
@@ -471,11 +484,12 @@ void TgdBaseGrid::MoveRowAsList(Integer displayRow, bool down)
             SelectOnlyRows(displayRow, displayRow);
             SetSelectStartRow(displayRow);
         }
+        Integer oldRow = curRow_;
         SetCurrentPosition(curCol_, displayRow, false, false);
         Integer top = displayRow;
         if (down)
             TopRowToShowRow(displayRow, top);
-        MoveTopLeft(GetLeftCol(), top);
+        ScrollToTopLeft(GetLeftCol(), top, 2, {curCol_, oldRow});
     }
     ReportCellChanged();
 }

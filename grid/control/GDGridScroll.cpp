@@ -188,10 +188,30 @@ void TgdBaseGrid::ScrollDataInfo(Integer DX, Integer DY, const GridMetrics& Metr
         TCustomGrid_gd::ScrollDataInfo(DX, DY, Metrics);
         return;
     }
-    bool vert = DY != 0;
-    Integer amount = vert ? DY : DX;
-    if (amount == 0)
+    if (DX == 0 && DY == 0)
         return;
+    switch (scrollMode_) {
+    case 1:
+        if (DX != 0)
+            ScrollColsAroundCell(DX);
+        else if (!IsRectEmpty(scrollCellRect_))
+            ScrollRowsAroundCurrentCell(DY);
+        else
+            ScrollRowsAroundCurrentRow(DY);
+        break;
+    case 2:
+        if (DX != 0)
+            ScrollPlain(false, DX);
+        else
+            ScrollRowsAroundCurrentRow(DY);
+        break;
+    default:
+        ScrollPlain(DY != 0, DY != 0 ? DY : DX);
+    }
+}
+
+void TgdBaseGrid::ScrollPlain(bool vert, Integer amount)
+{
     Integer width = GetClientWidth(), height = GetClientHeight();
     Integer fixed = vert ? fixedHeight_ : fixedWidth_;
     Integer client = vert ? height : width;
@@ -213,6 +233,99 @@ void TgdBaseGrid::ScrollDataInfo(Integer DX, Integer DY, const GridMetrics& Metr
         Integer end = vert ? GetDataBottom() : client;
         ScrollBand(vert, amount, rect(fixed, end), rect(fixed - 1, fixed + amount));
     }
+}
+
+// The kept cell stays where it is: only the columns on the side the contents move from
+// slide; everything from the uncovered gap onwards is painted afresh.
+void TgdBaseGrid::ScrollColsAroundCell(Integer DX)
+{
+    const TRect& cell = scrollCellRect_;
+    Integer width = GetClientWidth(), height = GetClientHeight();
+    if (IsRectEmpty(cell)) {
+        ScrollPlain(false, DX);
+        return;
+    }
+    if (DX < 0)
+        ScrollBand(false, DX, {fixedWidth_, 0, cell.Left, height}, {cell.Left + DX, 0, width, height});
+    else
+        ScrollBand(false, DX, {cell.Right, 0, width, height}, {fixedWidth_, 0, cell.Right + DX, height});
+}
+
+void TgdBaseGrid::ScrollRowsAroundCurrentCell(Integer DY)
+{
+    const TRect& cell = scrollCellRect_;
+    Integer width = GetClientWidth(), height = GetClientHeight();
+    if (DY < 0) {
+        if (cell.Bottom + DY <= fixedHeight_) {
+            ScrollPlain(true, DY);
+            return;
+        }
+        ScrollBand(true, DY, {0, fixedHeight_, width, cell.Top}, {0, cell.Top + DY, width, height});
+    } else {
+        if (cell.Top + DY >= height) {
+            ScrollPlain(true, DY);
+            return;
+        }
+        ScrollBand(true, DY, {0, cell.Bottom, width, GetDataBottom()}, {0, fixedHeight_, width, cell.Bottom + DY});
+    }
+}
+
+void TgdBaseGrid::ScrollRowsAroundCurrentRow(Integer DY)
+{
+    const TRect& row = scrollRowRect_;
+    Integer width = GetClientWidth(), height = GetClientHeight();
+    // A row that was not in view cannot be kept still.
+    if (row.Bottom <= row.Top) {
+        ScrollPlain(true, DY);
+        return;
+    }
+    if (DY < 0) {
+        ScrollBand(true, DY, {0, fixedHeight_, width, row.Top}, {0, row.Top + DY, width, height});
+    } else {
+        Integer top = IntMax(row.Bottom + horzLineWidth_, fixedHeight_);
+        ScrollBand(true, DY, {0, top, width, GetDataBottom()}, {0, fixedHeight_, width, top + DY});
+    }
+}
+
+void TgdBaseGrid::SetScrollMode(Byte mode, const TGridCoord& keptCell)
+{
+    scrollMode_ = mode;
+    scrollCellRect_ = TRect{};
+    scrollRowRect_ = TRect{};
+    if (!HandleAllocated())
+        return;
+    TRect cell = CellRect(keptCell.X, keptCell.Y);
+    if (!IsRectEmpty(cell)) {
+        // The focus border of these styles reaches one pixel beyond the cell.
+        if (HasFocusMark() && (focusBorder_ == fbSingle || focusBorder_ == fbDouble)) {
+            --cell.Left;
+            --cell.Top;
+        }
+        scrollCellRect_ = cell;
+    }
+    // The row's extent, from its row-bar cell or, with the row bar hidden, its first cell in view.
+    TRect row = CellRect(0, keptCell.Y);
+    if (row.Bottom <= row.Top)
+        row = CellRect(GetLeftCol(), keptCell.Y);
+    scrollRowRect_ = row;
+}
+
+void TgdBaseGrid::ClearScrollMode() { scrollMode_ = 0; }
+
+void TgdBaseGrid::ScrollToTopLeft(Integer leftCol, Integer topRow, Byte mode, const TGridCoord& keptCell)
+{
+    SetScrollMode(mode, keptCell);
+    struct Clear {
+        TgdBaseGrid* grid;
+        ~Clear() { grid->ClearScrollMode(); }
+    } clear{this};
+    bool colChanges = leftCol != GetLeftCol(), rowChanges = topRow != GetTopRow();
+    if (colChanges && rowChanges)
+        MoveTopLeft(leftCol, topRow);
+    else if (colChanges)
+        SetLeftCol(leftCol);
+    else if (rowChanges)
+        SetTopRow(topRow);
 }
 
 // ---- scroll bars ------------------------------------------------------------------------------------

@@ -301,3 +301,178 @@ TEST(GDGridScroll, AutoScrollWaitsByTheSpeed)
         EXPECT_LT(GetTickCount() - start, c.waited + 10) << c.at.X << "," << c.at.Y;
     }
 }
+
+namespace {
+
+// A grid that records, as each paint starts, the region waiting and the pixels of the
+// probe lines as the screen still shows them.
+class PaintWatchGrid : public TgdGrid {
+public:
+    using TgdGrid::TgdGrid;
+    ~PaintWatchGrid() override { Forget(); }
+    std::vector<TRect> probes;
+    struct Paint {
+        HRGN region;
+        std::vector<std::vector<COLORREF>> lines;
+    };
+    std::vector<Paint> paints;
+    void Forget()
+    {
+        for (Paint& p : paints)
+            DeleteObject(p.region);
+        paints.clear();
+    }
+
+protected:
+    void Dispatch(TMessage& Message) override
+    {
+        if (Message.Msg == WM_PAINT && !probes.empty()) {
+            Paint p{CreateRectRgn(0, 0, 0, 0), {}};
+            GetUpdateRgn(GetHandle(), p.region, false);
+            HDC dc = GetDC(GetHandle());
+            for (const TRect& line : probes) {
+                std::vector<COLORREF> px;
+                for (Integer x = line.Left; x < line.Right; ++x)
+                    for (Integer y = line.Top; y < line.Bottom; ++y)
+                        px.push_back(GetPixel(dc, x, y));
+                p.lines.push_back(std::move(px));
+            }
+            ReleaseDC(GetHandle(), dc);
+            paints.push_back(std::move(p));
+        }
+        TgdGrid::Dispatch(Message);
+    }
+};
+
+std::vector<COLORREF> PixelsOf(const Picture& pic, const TRect& line, Integer dx, Integer dy)
+{
+    std::vector<COLORREF> px;
+    for (Integer x = line.Left; x < line.Right; ++x)
+        for (Integer y = line.Top; y < line.Bottom; ++y)
+            px.push_back(pic.ColorAt(x + dx, y + dy));
+    return px;
+}
+
+} // namespace
+
+// A key that scrolls keeps the cell or row it leaves where it is on the screen and slides
+// only the lines beside it: until the next paint the kept line shows its old pixels, the
+// sliding band shows the rows (columns) it carried, and exactly the strip from the uncovered
+// gap onwards waits; once painted the grid looks as if painted afresh.
+TEST(GDGridScroll, AKeyThatScrollsKeepsTheLineItLeavesStill)
+{
+    struct Geometry {
+        TRect kept;   // where the kept cell or row is (and stays)
+        Integer d;    // the scroll: pixels the contents move, down or right positive
+        TRect strip;  // what waits for the paint
+        TRect moved;  // a line inside the band that slid
+    };
+    struct Case {
+        const char* name;
+        bool listBox;
+        Integer col, row, top; // data column and row made current, the top row
+        Word key;
+        bool vert;
+        // The expected geometry from the grid as it stands before the key.
+        std::function<Geometry(TgdBaseGrid*, Integer w, Integer h)> expect;
+    };
+    // The distance between the tops of a row in view and the one above it.
+    auto step = [](TgdBaseGrid* g, Integer row) { return g->CellRect(0, row).Top - g->CellRect(0, row - 1).Top; };
+    auto fixedHeight = [](TgdBaseGrid* g) { return g->CellRect(0, g->GetTopRow()).Top; };
+    auto rowOf = [](TgdBaseGrid* g, Integer row, Integer w) {
+        TRect r = g->CellRect(0, row);
+        return TRect{0, r.Top, w, r.Bottom};
+    };
+    Case cases[] = {
+        {"list box, down off the last whole row: the row stays", true, 1, 5, 1, VK_DOWN, true,
+         [&](TgdBaseGrid* g, Integer w, Integer h) {
+             Integer d = step(g, 5);
+             TRect kept = rowOf(g, 5, w);
+             return Geometry{kept, -d, {0, kept.Top - d, w, h}, {0, fixedHeight(g) + 2, w, fixedHeight(g) + 3}};
+         }},
+        {"list box, up off the top row: the row and the line under it stay", true, 1, 5, 5, VK_UP, true,
+         [&](TgdBaseGrid* g, Integer w, Integer) {
+             Integer d = step(g, 6);
+             TRect kept = rowOf(g, 5, w);
+             Integer below = kept.Bottom + g->GetHorzLineWidth(); // past the kept row's grid line
+             return Geometry{kept, d, {0, fixedHeight(g), w, below + d}, {0, below + d + 2, w, below + d + 3}};
+         }},
+        {"edit grid, down off the last whole row: the cell stays", false, 2, 5, 1, VK_DOWN, true,
+         [&](TgdBaseGrid* g, Integer w, Integer h) {
+             Integer d = step(g, 5);
+             TRect kept = g->CellRect(2, 5);
+             return Geometry{kept, -d, {0, kept.Top - d, w, h}, {0, fixedHeight(g) + 2, w, fixedHeight(g) + 3}};
+         }},
+        {"edit grid, up off the top row: the cell stays, its grid line slides", false, 2, 5, 5, VK_UP, true,
+         [&](TgdBaseGrid* g, Integer w, Integer) {
+             Integer d = step(g, 6);
+             TRect kept = g->CellRect(2, 5);
+             Integer end = kept.Bottom + d;
+             return Geometry{kept, d, {0, fixedHeight(g), w, end}, {0, end, w, end + 3}};
+         }},
+        {"edit grid, right onto a column cut by the edge: the cell stays", false, 5, 2, 1, VK_RIGHT, false,
+         [&](TgdBaseGrid* g, Integer w, Integer h) {
+             // The view moves by one whole column.
+             Integer d = g->CellRect(g->GetLeftCol(), 2).Left - g->CellRect(g->GetLeftCol() + 1, 2).Left;
+             TRect kept = g->CellRect(5, 2);
+             Integer fixedWidth = g->CellRect(g->GetLeftCol(), 2).Left;
+             TRect moved{fixedWidth + 1, kept.Top + 5, kept.Left + d, kept.Top + 6};
+             return Geometry{kept, d, {kept.Left + d, 0, w, h}, moved};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::test::PlatformScope platform;
+        auto* form = new TForm(Application);
+        form->SetBounds(0, 0, 800, 600);
+        auto* g = new PaintWatchGrid(form);
+        g->SetBorderStyle(bsNone);
+        // Rows of 20 pixels under a heading of 20 above a scroll bar: five rows whole.
+        // Columns of 70: the sixth is cut by the right edge.
+        g->SetBounds(0, 0, 400, 150);
+        g->SetParent(form);
+        g->SetCols(8);
+        g->SetRows(30);
+        g->SetDefaultRowHeight(20);
+        g->SetHeadingHeight(20);
+        g->SetDefaultColWidth(70);
+        g->SetStoreData(true);
+        for (Integer r = 1; r <= 30; ++r)
+            for (Integer col = 1; col <= 8; ++col)
+                g->WriteCellValue(col, r, Variant(IntToStr(col) + "/" + IntToStr(r)));
+        if (c.listBox) {
+            g->SetGridMode(gmListBox);
+            g->SetRowSelectMode(rsSingle);
+        }
+        form->Show();
+        g->SetFocus();
+        g->MoveCurrentToData(c.col, c.row);
+        g->SetTopRow(c.top);
+        Integer w = g->GetClientWidth(), h = g->GetClientHeight();
+        Picture before = plat::test::Snapshot(g);
+        Geometry e = c.expect(g, w, h);
+        Integer middle = c.vert ? (e.kept.Top + e.kept.Bottom) / 2 : e.kept.Top + 5;
+        TRect keptLine{e.kept.Left, middle, e.kept.Right, middle + 1};
+        g->probes = {keptLine, e.moved};
+        Integer topBefore = g->GetTopRow(), leftBefore = g->GetLeftCol();
+
+        SendMessage(g->GetHandle(), WM_KEYDOWN, c.key, 0);
+        plat::test::RunUntilIdle();
+        ASSERT_NE(c.vert ? g->GetTopRow() : g->GetLeftCol(), c.vert ? topBefore : leftBefore) << "did not scroll";
+        ASSERT_FALSE(g->paints.empty());
+        const PaintWatchGrid::Paint& last = g->paints.back();
+        HRGN strip = CreateRectRgnIndirect(&e.strip);
+        EXPECT_TRUE(EqualRgn(last.region, strip)) << "the strip waiting is not the expected one";
+        DeleteObject(strip);
+        EXPECT_EQ(last.lines[0], PixelsOf(before, keptLine, 0, 0)) << "the kept line moved";
+        EXPECT_EQ(last.lines[1], PixelsOf(before, e.moved, c.vert ? 0 : -e.d, c.vert ? -e.d : 0))
+            << "the band did not slide";
+
+        g->probes.clear();
+        Picture painted = plat::test::Snapshot(g);
+        g->Invalidate();
+        Picture afresh = plat::test::Snapshot(g);
+        EXPECT_TRUE(painted.px == afresh.px) << "the scrolled picture differs from a fresh paint";
+        g->Forget();
+    }
+}
