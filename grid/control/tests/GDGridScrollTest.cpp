@@ -372,6 +372,7 @@ TEST(GDGridScroll, AKeyThatScrollsKeepsTheLineItLeavesStill)
         bool listBox;
         Integer col, row, top; // data column and row made current, the top row
         Word key;
+        TShiftState shift;
         bool vert;
         // The expected geometry from the grid as it stands before the key.
         std::function<Geometry(TgdBaseGrid*, Integer w, Integer h)> expect;
@@ -384,33 +385,33 @@ TEST(GDGridScroll, AKeyThatScrollsKeepsTheLineItLeavesStill)
         return TRect{0, r.Top, w, r.Bottom};
     };
     Case cases[] = {
-        {"list box, down off the last whole row: the row stays", true, 1, 5, 1, VK_DOWN, true,
+        {"list box, down off the last whole row: the row stays", true, 1, 5, 1, VK_DOWN, {}, true,
          [&](TgdBaseGrid* g, Integer w, Integer h) {
              Integer d = step(g, 5);
              TRect kept = rowOf(g, 5, w);
              return Geometry{kept, -d, {0, kept.Top - d, w, h}, {0, fixedHeight(g) + 2, w, fixedHeight(g) + 3}};
          }},
-        {"list box, up off the top row: the row and the line under it stay", true, 1, 5, 5, VK_UP, true,
+        {"list box, up off the top row: the row and the line under it stay", true, 1, 5, 5, VK_UP, {}, true,
          [&](TgdBaseGrid* g, Integer w, Integer) {
              Integer d = step(g, 6);
              TRect kept = rowOf(g, 5, w);
              Integer below = kept.Bottom + g->GetHorzLineWidth(); // past the kept row's grid line
              return Geometry{kept, d, {0, fixedHeight(g), w, below + d}, {0, below + d + 2, w, below + d + 3}};
          }},
-        {"edit grid, down off the last whole row: the cell stays", false, 2, 5, 1, VK_DOWN, true,
+        {"edit grid, down off the last whole row: the cell stays", false, 2, 5, 1, VK_DOWN, {}, true,
          [&](TgdBaseGrid* g, Integer w, Integer h) {
              Integer d = step(g, 5);
              TRect kept = g->CellRect(2, 5);
              return Geometry{kept, -d, {0, kept.Top - d, w, h}, {0, fixedHeight(g) + 2, w, fixedHeight(g) + 3}};
          }},
-        {"edit grid, up off the top row: the cell stays, its grid line slides", false, 2, 5, 5, VK_UP, true,
+        {"edit grid, up off the top row: the cell stays, its grid line slides", false, 2, 5, 5, VK_UP, {}, true,
          [&](TgdBaseGrid* g, Integer w, Integer) {
              Integer d = step(g, 6);
              TRect kept = g->CellRect(2, 5);
              Integer end = kept.Bottom + d;
              return Geometry{kept, d, {0, fixedHeight(g), w, end}, {0, end, w, end + 3}};
          }},
-        {"edit grid, right onto a column cut by the edge: the cell stays", false, 5, 2, 1, VK_RIGHT, false,
+        {"edit grid, right onto a column cut by the edge: the cell stays", false, 5, 2, 1, VK_RIGHT, {}, false,
          [&](TgdBaseGrid* g, Integer w, Integer h) {
              // The view moves by one whole column.
              Integer d = g->CellRect(g->GetLeftCol(), 2).Left - g->CellRect(g->GetLeftCol() + 1, 2).Left;
@@ -418,6 +419,13 @@ TEST(GDGridScroll, AKeyThatScrollsKeepsTheLineItLeavesStill)
              Integer fixedWidth = g->CellRect(g->GetLeftCol(), 2).Left;
              TRect moved{fixedWidth + 1, kept.Top + 5, kept.Left + d, kept.Top + 6};
              return Geometry{kept, d, {kept.Left + d, 0, w, h}, moved};
+         }},
+        {"edit grid, ctrl+up to the first row a little above: the cell stays", false, 2, 5, 3, VK_UP, {ssCtrl}, true,
+         [&](TgdBaseGrid* g, Integer w, Integer) {
+             Integer d = 2 * step(g, 5);
+             TRect kept = g->CellRect(2, 5);
+             Integer end = kept.Bottom + d;
+             return Geometry{kept, d, {0, fixedHeight(g), w, end}, {0, end, w, end + 3}};
          }},
     };
     for (const Case& c : cases) {
@@ -456,7 +464,10 @@ TEST(GDGridScroll, AKeyThatScrollsKeepsTheLineItLeavesStill)
         g->probes = {keptLine, e.moved};
         Integer topBefore = g->GetTopRow(), leftBefore = g->GetLeftCol();
 
-        SendMessage(g->GetHandle(), WM_KEYDOWN, c.key, 0);
+        if (c.shift.Contains(ssCtrl))
+            plat::test::PressKey(c.key, c.shift);
+        else
+            SendMessage(g->GetHandle(), WM_KEYDOWN, c.key, 0);
         plat::test::RunUntilIdle();
         ASSERT_NE(c.vert ? g->GetTopRow() : g->GetLeftCol(), c.vert ? topBefore : leftBefore) << "did not scroll";
         ASSERT_FALSE(g->paints.empty());
