@@ -333,7 +333,10 @@ void TgdBaseGrid::PaintRows(const TRect& clip, Integer firstVisibleCol, Integer&
     right = GetClientWidth() + 1;
     bottom = GetClientHeight() + 1;
     Integer y = 0;
-    for (Integer r = 0; r < GetFixedRows() && y < clip.Bottom; ++r) {
+    // A grid without data rows has no fixed row in the base grid (the fixed count must stay
+    // below the row count), yet it still shows its heading.
+    Integer fixedRows = IntMax(GetFixedRows(), 1);
+    for (Integer r = 0; r < fixedRows && y < clip.Bottom; ++r) {
         Integer h = GetRowHeights(r);
         if (h > 0 && y + h > clip.Top)
             PaintRow(r, y, right, firstVisibleCol, clip);

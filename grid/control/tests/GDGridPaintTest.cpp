@@ -304,3 +304,28 @@ TEST(GDGridPaint, AGridWithHeadingsAndValues)
     Picture p = f.Snap();
     EXPECT_TRUE(plat::test::MatchesReference(p, std::string(TALO_TEST_DATA) + "/grid-values.png"));
 }
+
+TEST(GDGridPaint, AGridWithoutRowsShowsItsHeading)
+{
+    // Rows 0 from the start and rows going back to 0 both keep the heading on the screen.
+    const std::function<void(TgdGrid*)> setups[] = {
+        [](TgdGrid* g) { g->SetRows(0); },
+        [](TgdGrid* g) {
+            g->SetRows(3);
+            plat::test::RunUntilIdle();
+            g->SetRows(0);
+        },
+    };
+    for (const auto& setup : setups) {
+        GridOnForm f;
+        f.grid->SetHeadingColor(clYellow);
+        setup(f.grid);
+        Picture p = f.Snap();
+        EXPECT_EQ(p.At(100, 5), Rgb(clYellow));
+        EXPECT_EQ(p.At(100, 14), kGray);
+        EXPECT_EQ(p.At(ColRight(1), 5), kGray);
+        EXPECT_EQ(p.At(100, 20), Rgb(clWindow));
+        f.grid->Invalidate();
+        EXPECT_EQ(f.Snap().px, p.px);
+    }
+}
