@@ -73,10 +73,6 @@ void TFormOfCurrSale::SetLineQty(Integer row, Integer qty)
         offerCents_ += total - oldTotal;
     UpperGrid->WriteCellValue(QtyCol, row, Variant(qty));
     UpperGrid->WriteCellValue(TotalCol, row, Variant(CentsText(total)));
-    // The grid draws a changed cell of the selected row straight to the window, which
-    // does not reach the screen (nor does invalidating the row): the lines in view are
-    // painted again.
-    UpperGrid->Invalidate();
 }
 
 void TFormOfCurrSale::SelectLine(Integer row, Integer topRow)

@@ -213,9 +213,9 @@ TEST_F(SaleScreenOpening, TheTotalsStripFollowsTheLineGrid)
     pt::RunUntilIdle();
     ASSERT_EQ(s->UpperGrid->GetLeftCol(), 6);
     EXPECT_EQ(s->BottomGrid->GetLeftCol(), 6);
-    s->BottomGrid->SetLeftCol(3);
+    s->BottomGrid->SetLeftCol(4);
     pt::RunUntilIdle();
-    EXPECT_EQ(s->UpperGrid->GetLeftCol(), 3);
+    EXPECT_EQ(s->UpperGrid->GetLeftCol(), 4);
 
     // A strip with another column count is rebuilt from the lines' columns.
     s->BottomGrid->SetCols(5);

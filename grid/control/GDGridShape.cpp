@@ -178,6 +178,19 @@ void TgdBaseGrid::ResizeDisplayMaps(Integer oldColCount, Integer oldRowCount)
         rowMap_[size_t(i)] = i;
 }
 
+namespace {
+
+// The visible-item list after its count of positions went from oldTotal to newTotal. The list
+// counts only visible positions: those beyond the new count go, the new ones are visible.
+void ResizeVisibleItems(TgdVisibleItems& items, Integer oldTotal, Integer newTotal)
+{
+    bool found = false;
+    Integer kept = items.Find(IntMin(oldTotal, newTotal) + 1, found) - 1;
+    items.SetCount(kept + IntMax(newTotal - oldTotal, 0), oldTotal + 1);
+}
+
+} // namespace
+
 void TgdBaseGrid::GridSizeChanged(Integer OldColCount, Integer OldRowCount)
 {
     // The base grid reports the counts the constructor sets before the model exists.
@@ -188,7 +201,7 @@ void TgdBaseGrid::GridSizeChanged(Integer OldColCount, Integer OldRowCount)
     if (GetColCount() != OldColCount) {
         gridCols_->UpdateCount();
         colSelection_.SetSize(GetColCount());
-        visibleCols_.SetCount(GetCols(), OldColCount);
+        ResizeVisibleItems(visibleCols_, OldColCount - 1, GetCols());
         colCellIndex_.SetCount(GetColCount());
         ApplyFixedCount(true);
         DoColCountChanged(OldColCount - 1, GetColCount() - 1);
@@ -196,7 +209,7 @@ void TgdBaseGrid::GridSizeChanged(Integer OldColCount, Integer OldRowCount)
     if (GetRowCount() != OldRowCount) {
         gridRows_->UpdateCount();
         rowSelection_.SetSize(GetRowCount());
-        visibleRows_.SetCount(GetRowCount() - 1, OldRowCount);
+        ResizeVisibleItems(visibleRows_, OldRowCount - 1, GetRowCount() - 1);
         rowCellIndex_.SetCount(GetRowCount());
         ResizeChangedBits();
         ApplyFixedCount(false);

@@ -329,3 +329,54 @@ TEST(GDGridPaint, AGridWithoutRowsShowsItsHeading)
         EXPECT_EQ(f.Snap().px, p.px);
     }
 }
+
+TEST(GDGridPaint, ChangesInTheSelectedRowOfAListReachTheScreen)
+{
+    // A list box selecting single rows, its columns added one at a time with some hidden as
+    // they come (as a screen builds its columns from a stored layout), rows appended and
+    // selected one by one; what each later change shows must be what a full repaint shows.
+    struct Case {
+        const char* name;
+        std::function<void(TgdGrid*)> change;
+    };
+    const Case cases[] = {
+        {"the selection moves up", [](TgdGrid* g) { g->SetCurrentDataRow(2); }},
+        {"the selection moves to the first row", [](TgdGrid* g) { g->SetCurrentDataRow(1); }},
+        {"a value written in the selected row, a later column",
+         [](TgdGrid* g) { g->WriteCellValue(8, 4, Variant("changed")); }},
+        {"a value written in the selected row, the current column",
+         [](TgdGrid* g) { g->WriteCellValue(g->GetCurrentDataCol(), 4, Variant("changed")); }},
+        {"a value changed behind the grid and the row invalidated",
+         [](TgdGrid* g) {
+             g->GetStore()->SetValue(8, 4, gdvtText, Variant("7"));
+             g->InvalidateRow(4);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(600, 130);
+        TgdGrid* g = f.grid;
+        g->SetGridMode(gmListBox);
+        g->SetRowSelectMode(rsSingle);
+        g->SetStoreData(true);
+        g->SetCols(0);
+        g->SetRows(0);
+        for (Integer col = 1; col <= 10; ++col) {
+            g->SetCols(col);
+            g->GetCol(Variant(col))->SetWidth(80);
+            if (col % 3 == 1)
+                g->GetCol(Variant(col))->SetVisible(false);
+        }
+        for (Integer row = 1; row <= 4; ++row) {
+            g->SetRows(row);
+            for (Integer col = 1; col <= 10; ++col)
+                g->WriteCellValue(col, row, Variant(Format("%d.%d", {col, row})));
+            g->SetCurrentDataRow(row);
+        }
+        f.Painted();
+        c.change(g);
+        Picture shown = f.Snap();
+        g->Invalidate();
+        EXPECT_EQ(f.Snap().px, shown.px);
+    }
+}
