@@ -467,20 +467,23 @@ void TrptBarcode::DrawBars(TCanvas* Canvas, const String& Pattern, Integer W)
     auto turn = [&](Integer u, Integer v) {
         return TPoint(Integer(Round(c * u + s * v)) + origin.X, Integer(Round(-s * u + c * v)) + origin.Y);
     };
-    Canvas->GetPen()->SetWidth(1);
+    // Filled without an outline, each element from its own left edge to the next one's:
+    // an outline is one device pixel at any scale, so stretched bars would come out a
+    // pixel too thin against the spaces.
+    Canvas->GetPen()->SetStyle(psClear);
     Integer x = 0;
     const Integer h = H * 2 / 5;
     for (Char ch : Pattern) {
         const TrptModuleInfo m = GetModuleInfo(ch);
-        const TColor color = m.Kind == TrptBarKind::Space ? FColor : FColorBar;
-        Canvas->GetPen()->SetColor(color);
-        Canvas->GetBrush()->SetColor(color);
+        Canvas->GetBrush()->SetColor(m.Kind == TrptBarKind::Space ? FColor : FColorBar);
+        const Integer x1 = x + m.Width;
         if (m.Kind == TrptBarKind::ShortBar)
-            Canvas->Polygon({turn(x, H), turn(x, H - h), turn(x + m.Width - 1, H - h), turn(x + m.Width - 1, H)});
+            Canvas->Polygon({turn(x, H + 1), turn(x, H - h), turn(x1, H - h), turn(x1, H + 1)});
         else
-            Canvas->Polygon({turn(x, 0), turn(x, H), turn(x + m.Width - 1, H), turn(x + m.Width - 1, 0)});
-        x += m.Width;
+            Canvas->Polygon({turn(x, 0), turn(x, H + 1), turn(x1, H + 1), turn(x1, 0)});
+        x = x1;
     }
+    Canvas->GetPen()->SetStyle(psSolid);
 }
 
 void TrptBarcode::DrawBarcodeText(TCanvas* Canvas, const String& Encoded, Integer W, Integer M, Integer N)
