@@ -1,8 +1,10 @@
 // The barcode library's start-up: the published members of the report engine's barcode
 // engine and of the barcode control with its registration by name, and the barcode
-// report object with its palette entry and its designer editors.
+// report objects with their palette entries, the report barcode's script module and the
+// designer editors.
 #include "barcode/EanKod.h"
 #include "barcode/rptBarcod.h"
+#include "barcode/rptBarcodeView.h"
 #include "barcode/rptBkBarcodeEditors.h"
 #include "barcode/rptBkBarcodeObject.h"
 
@@ -14,10 +16,13 @@ void InitializeBarcode()
     PublishBarcodeReportObject();
     RegisterBarcodeReportObject();
     RegisterBarcodeEditors();
+    PublishBarcodeView();
+    RegisterBarcodeView();
 }
 
 void FinalizeBarcode()
 {
+    UnregisterBarcodeView();
     UnregisterBarcodeReportObject();
     UnRegisterClass(TEan::StaticClass());
 }
