@@ -8,12 +8,20 @@
 #include "platform/rtti/TypInfo.h"
 #include "report/rptDataSet.h"
 #include "report/rptRegistry.h"
+#include "report/rptResources.h"
 #include "report/rptReport.h"
 #include "report/rptUtils.h"
 
 #include <cmath>
 
 namespace {
+
+// The object's caption in the string table (code page 936, stored as UTF-8).
+const char8_t kCaptionResource[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?>
+<Resources CodePage="936">
+  <StrRes Name="obBarC" Text="条形码对象"/>
+</Resources>
+)RES";
 
 // The text an engine is given when its own cannot be encoded, so that it still sizes.
 const char* const kSampleText = "12345678";
@@ -97,6 +105,11 @@ void TrptBarCodeView::GetData()
     }
 }
 
+String TrptBarCodeView::TypeCaption()
+{
+    return GetResources()->Get("obBarC");
+}
+
 TrptFloatRect TrptBarCodeView::GetAbsBounds()
 {
     TBitmap scratch;
@@ -167,6 +180,7 @@ void PublishBarcodeView()
 
 void RegisterBarcodeView()
 {
+    GetResources()->AddXML(String(reinterpret_cast<const char*>(kCaptionResource)));
     GetObjectRegistry()->RegisterObjectEx(TrptBarCodeView::StaticClass(), nullptr, String(), String(), 0, 23, 0);
     RegisterRTTIModuleClass(TrptBarcodeScriptModule::StaticClass());
 }

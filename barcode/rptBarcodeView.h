@@ -43,6 +43,8 @@ public:
     // The object's rectangle widened by the human-readable text that sticks out beside
     // the bars (sizes the object first).
     TrptFloatRect GetAbsBounds() override;
+    // "obBarC" of the report's string table.
+    String TypeCaption() override;
     // The message that replaced the barcode at the last draw (empty: none).
     const String& GetErrorText() const { return errorText_; }
 
@@ -73,6 +75,7 @@ public:
 
 // Publishes the object's members (start-up of the library).
 void PublishBarcodeView();
-// The object in the report object registry and its script module; the reverse at shut-down.
+// The object in the report object registry, its caption in the report's string table and
+// its script module; the reverse at shut-down.
 void RegisterBarcodeView();
 void UnregisterBarcodeView();

@@ -301,4 +301,6 @@ TEST(BarcodeViewRegistration, TheObjectIsOnThePaletteAndCreatedByName)
     }
     EXPECT_TRUE(found);
     EXPECT_EQ(FindClass("TrptBarCodeView"), TrptBarCodeView::StaticClass());
+    TrptBarCodeView view(nullptr);
+    EXPECT_EQ(view.TypeCaption(), "\xCC\xF5\xD0\xCE\xC2\xEB\xB6\xD4\xCF\xF3");   // in code page 936
 }
