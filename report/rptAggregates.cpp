@@ -182,7 +182,8 @@ private:
         if (!item->DataBand)
             item->DataBand = band_;
         item->Report = report_;
-        item->ResetBand = dynamic_cast<TrptBand*>(memo_->GetParent());
+        // A cell moved into a vertical band still belongs to the band it came from.
+        item->ResetBand = dynamic_cast<TrptBand*>(memo_->HostBand ? memo_->HostBand : memo_->GetParent());
         item->InPageFooter = dynamic_cast<TrptPageFooter*>(item->ResetBand) != nullptr;
         item->SourceObjectName = memo_->GetName();
         item->Reset();
@@ -331,10 +332,18 @@ void TrptAggregateList::AddMemoAggregates(TrptCustomMemoView* Memo, TrptBand* De
 
 void TrptAggregateList::VisitBand(TrptBand* Band, TrptBand* DefaultBand)
 {
-    for (TrptBand* b = Band; b; b = b->GetChild())
+    for (TrptBand* b = Band; b; b = b->GetChild()) {
         for (Integer i = 0; i < b->ChildCount(); ++i)
             if (auto* memo = dynamic_cast<TrptCustomMemoView*>(b->Child(i)))
                 AddMemoAggregates(memo, DefaultBand);
+        // The band's cells that moved into vertical bands.
+        TrptComponent* page = b->GetParent();
+        for (Integer k = 0; page && k < page->ChildCount(); ++k)
+            if (auto* vertical = dynamic_cast<TrptBand*>(page->Child(k)); vertical && vertical->GetVertical())
+                for (Integer i = 0; i < vertical->ChildCount(); ++i)
+                    if (auto* memo = dynamic_cast<TrptCustomMemoView*>(vertical->Child(i)); memo && memo->HostBand == b)
+                        AddMemoAggregates(memo, DefaultBand);
+    }
 }
 
 void TrptAggregateList::WalkBands(const std::vector<TrptBand*>& Bands)

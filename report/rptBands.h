@@ -62,6 +62,9 @@ public:
     TrptBand* ConnectedHeader = nullptr;
     TrptBand* ConnectedFooter = nullptr;
     TrptGroupHeader* FirstGroup = nullptr;
+    // Some of the band's objects were moved into vertical bands: each row is output with
+    // their copies, one per vertical record. Found anew at every run.
+    bool CrossedByVertical = false;
     // The number of objects of the design while output objects were added (-1: none).
     Integer DesignObjectCount = -1;
     // The height of the band's last preparation.

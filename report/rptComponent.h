@@ -142,6 +142,9 @@ public:
     // between an object of the report and that copy (both ways, during a run).
     String OutputAlias;
     TrptComponent* TwinObject = nullptr;
+    // For an object moved into a vertical band: the horizontal band it came from, whose
+    // rows receive its copies.
+    TrptComponent* HostBand = nullptr;
 
 protected:
     friend class TrptXMLSerializer;

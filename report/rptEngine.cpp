@@ -357,6 +357,8 @@ void TrptEngine::BeginPage()
         const bool isHeader = dynamic_cast<TrptHeader*>(band) != nullptr;
         if (isHeader && band == BreakingBand)
             continue;
+        if (SuppressHeaders && (isHeader || dynamic_cast<TrptGroupHeader*>(band)))
+            continue;
         const bool isTitle = dynamic_cast<TrptReportTitle*>(band) != nullptr;
         band->Overflow = true;
         const Integer line = LineNumber;
@@ -757,6 +759,10 @@ void TrptEngine::ShowBand(TrptBand* Band)
 
 void TrptEngine::OutputBand(TrptBand* Band)
 {
+    if (Band->GetVertical()) {
+        ShowVerticalBand(Band);
+        return;
+    }
     auto* dataBand = dynamic_cast<TrptDataBand*>(Band);
     const bool multiColumn = dataBand && dataBand->GetColumns() > 1;
     const bool nullBand = dynamic_cast<TrptNullBand*>(Band) != nullptr;
@@ -774,7 +780,14 @@ void TrptEngine::OutputBand(TrptBand* Band)
     }
 
     try {
+        const Extended x = CurX;
         PrepareBand(Band);
+        const bool crossed = Band->CrossedByVertical && Band->GetVisible() && !OutputTarget;
+        if (crossed) {
+            PrepareVerticalBands(Band);
+            CurX = 0;
+            PreviewPages->AddPageMode = 1;
+        }
         Band->PreparedHeight = Band->GetHeight();
         if (Band->GetVisible()) {
             bool placed = false;
@@ -813,6 +826,8 @@ void TrptEngine::OutputBand(TrptBand* Band)
                     auto* copy = static_cast<TrptBand*>(CreateObject(Band->ClassType(), nullptr));
                     copy->AssignAll(Band, true);
                     copy->SetParent(OutputTarget);
+                } else if (crossed) {
+                    OutputVerticalPages(x);
                 } else if (!InBeginPage || !PreviewPages->BandOnCurrentPage(Band)) {
                     PreviewPages->OutputObject(Band);
                 }
@@ -860,6 +875,10 @@ void TrptEngine::OutlineUp(TrptBand* Band)
 
 void TrptEngine::AddReprintHeader(TrptBand* Band)
 {
+    if (Band && Band->GetVertical()) {
+        AddVerticalReprintHeader(Band);
+        return;
+    }
     auto* header = dynamic_cast<TrptHeader*>(Band);
     auto* group = dynamic_cast<TrptGroupHeader*>(Band);
     if ((header && header->ReprintOnNewPage) || (group && group->ReprintOnNewPage))
@@ -868,7 +887,9 @@ void TrptEngine::AddReprintHeader(TrptBand* Band)
 
 void TrptEngine::RemoveReprintHeader(TrptBand* Band)
 {
-    if (Band)
+    if (Band && Band->GetVertical())
+        RemoveVerticalReprintHeader(Band);
+    else if (Band)
         reprintList_.RemoveBand(Band);
 }
 

@@ -271,6 +271,15 @@ public:
     // Collects the bands that subreports printed on their parent band output; nil
     // otherwise.
     TrptNullBand* OutputTarget = nullptr;
+    // The crossed horizontal band whose row is being prepared and output.
+    TrptBand* VerticalHost = nullptr;
+    // Where each vertical page's copied cells begin in VerticalHost's objects, and a final
+    // end position.
+    std::vector<Integer> VerticalPageStarts;
+    // Vertical headers repeated at the left of each continuation page.
+    std::vector<TrptBand*> VerticalReprintList;
+    // A new page shows no data headers (a row continued on the next page).
+    bool SuppressHeaders = false;
 
 private:
     // ---- Runs, passes and the page frame
@@ -294,6 +303,16 @@ private:
     // The subreports of the band printed on it: their output objects join the band.
     void PrintSubreportsOnParent(TrptBand* Band);
     void OutputBand(TrptBand* Band);
+    // ---- Vertical bands: a crossed row with its cells copied per vertical record
+    void ConnectBands(bool Vertical);
+    void MoveCellsIntoVerticalBands();
+    void PrepareVerticalBands(TrptBand* Host);
+    void RunVerticalBands(const std::vector<TrptBand*>& Bands);
+    void ShowVerticalBand(TrptBand* Band);
+    // Outputs the host row in slices, one per vertical page; X is where the row begins.
+    void OutputVerticalPages(Extended X);
+    void AddVerticalReprintHeader(TrptBand* Band);
+    void RemoveVerticalReprintHeader(TrptBand* Band);
     // The first overlay of the current page printed on top of the page or below it.
     TrptBand* FindOverlay(bool OnTop) const;
     TrptBand* FindPageBand(TClass BandClass) const;

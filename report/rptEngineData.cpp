@@ -37,15 +37,25 @@ void AddError(TrptReport* report, const char* resource, TrptBand* band)
 
 void TrptEngine::BuildBandTree()
 {
+    CurrentPage->AlignChildren();
+    ConnectBands(false);
+    ConnectBands(true);
+    MoveCellsIntoVerticalBands();
+}
+
+// Connects the horizontal bands of the page top to bottom, or its vertical bands left to
+// right, by the same rules.
+void TrptEngine::ConnectBands(bool Vertical)
+{
     TrptReport* report = GetReport();
     TrptReportPage* page = CurrentPage;
-    page->AlignChildren();
-    page->DependentBands.clear();
+    std::vector<TrptBand*>& roots = Vertical ? page->VerticalSubBands : page->DependentBands;
+    roots.clear();
 
     std::vector<TrptBand*> list;
     for (Integer i = 0; i < page->ChildCount(); ++i) {
         auto* band = dynamic_cast<TrptBand*>(page->Child(i));
-        if (!band || band->GetVertical())
+        if (!band || band->GetVertical() != Vertical)
             continue;
         // The objects may have changed since the last run: the shift tree is made anew.
         band->ShiftDependents.clear();
@@ -62,10 +72,10 @@ void TrptEngine::BuildBandTree()
         if (kind >= 4 && kind <= 13)
             list.push_back(band);
     }
-    // Top to bottom; bands at the same height keep their order in the page.
-    std::stable_sort(list.begin(), list.end(), [](TrptBand* a, TrptBand* b) {
-        return std::round(a->GetTop() * 100) < std::round(b->GetTop() * 100);
-    });
+    // Top to bottom (vertical bands left to right); bands at the same place keep their
+    // order in the page.
+    auto place = [Vertical](TrptBand* band) { return std::round((Vertical ? band->GetLeft() : band->GetTop()) * 100); };
+    std::stable_sort(list.begin(), list.end(), [&](TrptBand* a, TrptBand* b) { return place(a) < place(b); });
     auto remove = [&](TrptBand* band) { list.erase(std::find(list.begin(), list.end(), band)); };
     auto isData = [](TrptBand* band) { return As<TrptDataBand>(band) != nullptr; };
 
@@ -164,7 +174,7 @@ void TrptEngine::BuildBandTree()
         }
         list.erase(list.begin() + Integer(i));
         if (As<TrptDataBand>(band)->GetDataSet())
-            page->DependentBands.push_back(band);
+            roots.push_back(band);
         collect(collect, band, i);
     }
     for (TrptBand* band : list)

@@ -130,6 +130,8 @@ public:
     String OnManualBuild;
     // The master bands with a dataset, top to bottom (built by the engine for each run).
     std::vector<TrptBand*> DependentBands;
+    // The page's vertical master bands, left to right.
+    std::vector<TrptBand*> VerticalSubBands;
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -415,7 +415,9 @@ void TrptPreviewPages::CloseLogicalRun()
     if (CountedAlready())
         return;
     TrptXMLItem* numbers = Section("logicalpagenumbers", true);
-    for (Integer i = CurrentPage; i >= passFirstPage_ + 1; --i) {
+    // Output may have gone back to an earlier page (a wide row continued on the pages
+    // after it): the run closes at the last page counted.
+    for (Integer i = std::max(CurrentPage, numbers->Count() - 1); i >= passFirstPage_ + 1; --i) {
         if (i >= numbers->Count())
             continue;
         TrptXMLItem* page = numbers->GetItem(i);

@@ -1,0 +1,176 @@
+// Vertical bands: a cross-table whose rows come from a horizontal data band and whose
+// columns from a vertical one. The cells of each row are copies placed left to right;
+// a row wider than the page goes on at the same height on the next page.
+#include "ReportBuilder.h"
+#include "report/rptPages.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class VerticalBands : public ReportBuilder {
+protected:
+    template <class B>
+    B* VBand(const char* name, Extended left, Extended width)
+    {
+        auto* band = Band<B>(name, 0, 200);
+        band->SetVertical(true);
+        band->SetBounds(left, 0, width, 200);
+        return band;
+    }
+
+    // Rows r1, r2 and columns from Cols: a row label in a vertical header 50 wide at the
+    // left, the cell "<row>.<column>" in a vertical data band ColumnWidth wide.
+    TrptMasterData* CrossTable(std::vector<std::vector<Variant>> columns, Extended columnWidth)
+    {
+        Table("Rows", {"Name"}, {{"r1"}, {"r2"}});
+        Table("Cols", {"Name"}, std::move(columns));
+        auto* rows = Band<TrptMasterData>("Row", 0, 20);
+        rows->SetDataSetName("Rows");
+        Memo(rows, "Label", u"[Rows.\"Name\"]", 0, 18, 0, 50);
+        Memo(rows, "Cell", u"[Rows.\"Name\"].[Cols.\"Name\"]", 0, 18, 50, columnWidth);
+        header = VBand<TrptHeader>("Corner", 0, 50);
+        column = VBand<TrptMasterData>("Column", 50, columnWidth);
+        column->SetDataSetName("Cols");
+        return rows;
+    }
+
+    TrptHeader* header = nullptr;
+    TrptMasterData* column = nullptr;
+};
+
+TEST_F(VerticalBands, EachRowCopiesItsCellsOncePerColumnRecord)
+{
+    CrossTable({{"a"}, {"b"}, {"c"}, {"d"}}, 50);
+    Prepare();
+    EXPECT_EQ(Dump(), "page 0 paper 100.00 x 100.00 logical 1/1\n"
+                      "0 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"
+                      "0 TrptMemoView Label 0.00 0.00 50.00 18.00 visible \"r1\"\n"
+                      "0 TrptMemoView Cell 50.00 0.00 50.00 18.00 visible \"r1.a\"\n"
+                      "0 TrptMemoView Cell 100.00 0.00 50.00 18.00 visible \"r1.b\"\n"
+                      "0 TrptMemoView Cell 150.00 0.00 50.00 18.00 visible \"r1.c\"\n"
+                      "0 TrptMemoView Cell 200.00 0.00 50.00 18.00 visible \"r1.d\"\n"
+                      "0 TrptMasterData Row 0.00 20.00 377.95 20.00 visible\n"
+                      "0 TrptMemoView Label 0.00 20.00 50.00 18.00 visible \"r2\"\n"
+                      "0 TrptMemoView Cell 50.00 20.00 50.00 18.00 visible \"r2.a\"\n"
+                      "0 TrptMemoView Cell 100.00 20.00 50.00 18.00 visible \"r2.b\"\n"
+                      "0 TrptMemoView Cell 150.00 20.00 50.00 18.00 visible \"r2.c\"\n"
+                      "0 TrptMemoView Cell 200.00 20.00 50.00 18.00 visible \"r2.d\"\n");
+    // The template bands keep only their own objects after the run.
+    EXPECT_EQ(column->ChildCount(), 1);
+}
+
+TEST_F(VerticalBands, ColumnsBeyondThePageWidthGoOnTheNextPageAtTheSameHeight)
+{
+    CrossTable({{"a"}, {"b"}, {"c"}, {"d"}}, 100);
+    header->ReprintOnNewPage = true;
+    Memo(Band<TrptPageHeader>("Top", 0, 0), "Caption", u"top");
+    Prepare();
+    EXPECT_EQ(Dump(), "page 0 paper 100.00 x 100.00 logical 1/2\n"
+                      "0 TrptPageHeader Top 0.00 0.00 377.95 0.00 visible\n"
+                      "0 TrptMemoView Caption 0.00 0.00 100.00 18.00 visible \"top\"\n"
+                      "0 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"
+                      "0 TrptMemoView Label 0.00 0.00 50.00 18.00 visible \"r1\"\n"
+                      "0 TrptMemoView Cell 50.00 0.00 100.00 18.00 visible \"r1.a\"\n"
+                      "0 TrptMemoView Cell 150.00 0.00 100.00 18.00 visible \"r1.b\"\n"
+                      "0 TrptMemoView Cell 250.00 0.00 100.00 18.00 visible \"r1.c\"\n"
+                      "0 TrptMasterData Row 0.00 20.00 377.95 20.00 visible\n"
+                      "0 TrptMemoView Label 0.00 20.00 50.00 18.00 visible \"r2\"\n"
+                      "0 TrptMemoView Cell 50.00 20.00 100.00 18.00 visible \"r2.a\"\n"
+                      "0 TrptMemoView Cell 150.00 20.00 100.00 18.00 visible \"r2.b\"\n"
+                      "0 TrptMemoView Cell 250.00 20.00 100.00 18.00 visible \"r2.c\"\n"
+                      "page 1 paper 100.00 x 100.00 logical 2/2\n"
+                      "1 TrptPageHeader Top 0.00 0.00 377.95 0.00 visible\n"
+                      "1 TrptMemoView Caption 0.00 0.00 100.00 18.00 visible \"top\"\n"
+                      "1 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"
+                      "1 TrptMemoView Label 0.00 0.00 50.00 18.00 visible \"r1\"\n"
+                      "1 TrptMemoView Cell 50.00 0.00 100.00 18.00 visible \"r1.d\"\n"
+                      "1 TrptMasterData Row 0.00 20.00 377.95 20.00 visible\n"
+                      "1 TrptMemoView Label 0.00 20.00 50.00 18.00 visible \"r2\"\n"
+                      "1 TrptMemoView Cell 50.00 20.00 100.00 18.00 visible \"r2.d\"\n");
+}
+
+TEST_F(VerticalBands, AnEndlessWidthPageWidensInsteadOfBreaking)
+{
+    CrossTable({{"a"}, {"b"}, {"c"}, {"d"}}, 100);
+    page->EndlessWidth = true;
+    Prepare();
+    EXPECT_EQ(Dump(), "page 0 paper 126.46 x 100.00 logical 1/1\n"
+                      "0 TrptMasterData Row 0.00 0.00 477.95 20.00 visible\n"
+                      "0 TrptMemoView Label 0.00 0.00 50.00 18.00 visible \"r1\"\n"
+                      "0 TrptMemoView Cell 50.00 0.00 100.00 18.00 visible \"r1.a\"\n"
+                      "0 TrptMemoView Cell 150.00 0.00 100.00 18.00 visible \"r1.b\"\n"
+                      "0 TrptMemoView Cell 250.00 0.00 100.00 18.00 visible \"r1.c\"\n"
+                      "0 TrptMemoView Cell 350.00 0.00 100.00 18.00 visible \"r1.d\"\n"
+                      "0 TrptMasterData Row 0.00 20.00 477.95 20.00 visible\n"
+                      "0 TrptMemoView Label 0.00 20.00 50.00 18.00 visible \"r2\"\n"
+                      "0 TrptMemoView Cell 50.00 20.00 100.00 18.00 visible \"r2.a\"\n"
+                      "0 TrptMemoView Cell 150.00 20.00 100.00 18.00 visible \"r2.b\"\n"
+                      "0 TrptMemoView Cell 250.00 20.00 100.00 18.00 visible \"r2.c\"\n"
+                      "0 TrptMemoView Cell 350.00 20.00 100.00 18.00 visible \"r2.d\"\n");
+}
+
+TEST_F(VerticalBands, AFooterCellSumsEachColumnSeparately)
+{
+    Table("Rows", {"Q:I"}, {{1}, {2}});
+    Table("Cols", {"K:I"}, {{10}, {100}});
+    auto* rows = Band<TrptMasterData>("Row", 0, 20);
+    rows->SetDataSetName("Rows");
+    Memo(rows, "Cell", u"[<Rows.\"Q\"> * <Cols.\"K\">]", 0, 18, 0, 50);
+    Memo(Band<TrptFooter>("Total", 20, 20), "Sum", u"[SUM(<Rows.\"Q\"> * <Cols.\"K\">, Row)]", 0, 18, 0, 50);
+    VBand<TrptMasterData>("Column", 0, 50)->SetDataSetName("Cols");
+    Prepare();
+    EXPECT_EQ(Dump(), "page 0 paper 100.00 x 100.00 logical 1/1\n"
+                      "0 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"
+                      "0 TrptMemoView Cell 0.00 0.00 50.00 18.00 visible \"10\"\n"
+                      "0 TrptMemoView Cell 50.00 0.00 50.00 18.00 visible \"100\"\n"
+                      "0 TrptMasterData Row 0.00 20.00 377.95 20.00 visible\n"
+                      "0 TrptMemoView Cell 0.00 20.00 50.00 18.00 visible \"20\"\n"
+                      "0 TrptMemoView Cell 50.00 20.00 50.00 18.00 visible \"200\"\n"
+                      "0 TrptFooter Total 0.00 40.00 377.95 20.00 visible\n"
+                      "0 TrptMemoView Sum 0.00 40.00 50.00 18.00 visible \"30\"\n"
+                      "0 TrptMemoView Sum 50.00 40.00 50.00 18.00 visible \"300\"\n");
+}
+
+// Group headers and footers of vertical records close only groups that were opened.
+TEST_F(VerticalBands, GroupFootersFollowOnlyShownRecords)
+{
+    struct Case {
+        const char* table;
+        std::vector<std::vector<Variant>> columns;
+        const char* layout;
+    };
+    const Case cases[] = {
+        {"None", {}, "page 0 paper 100.00 x 100.00 logical 1/1\n"
+                    "0 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"},
+        {"Two", {{"a"}, {"b"}}, "page 0 paper 100.00 x 100.00 logical 1/1\n"
+                    "0 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"
+                    "0 TrptMemoView Opened 0.00 0.00 20.00 18.00 visible \"(\"\n"
+                    "0 TrptMemoView Cell 30.00 0.00 20.00 18.00 visible \"a\"\n"
+                    "0 TrptMemoView Cell 60.00 0.00 20.00 18.00 visible \"b\"\n"
+                    "0 TrptMemoView Closed 90.00 0.00 20.00 18.00 visible \")\"\n"
+                    "0 TrptMemoView Ended 120.00 0.00 20.00 18.00 visible \"end\"\n"},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        Table(c.table, {"Name"}, c.columns);
+        auto* rows = Band<TrptMasterData>("Row", 0, 20);
+        rows->SetRowCount(1);
+        Memo(rows, "Opened", u"(", 0, 18, 0, 20);
+        Memo(rows, "Cell", u"[" + WideString(c.table, c.table + std::char_traits<char>::length(c.table)) + u".\"Name\"]", 0,
+             18, 30, 20);
+        Memo(rows, "Closed", u")", 0, 18, 60, 20);
+        Memo(rows, "Ended", u"end", 0, 18, 90, 20);
+        auto* group = VBand<TrptGroupHeader>("Open", 0, 30);
+        group->Condition = "1";
+        VBand<TrptMasterData>("Column", 30, 30)->SetDataSetName(c.table);
+        VBand<TrptGroupFooter>("Close", 60, 30);
+        VBand<TrptFooter>("End", 90, 30);
+        Prepare();
+        EXPECT_EQ(Dump(), c.layout) << c.table;
+    }
+}
+
+} // namespace
