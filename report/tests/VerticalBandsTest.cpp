@@ -58,8 +58,12 @@ TEST_F(VerticalBands, EachRowCopiesItsCellsOncePerColumnRecord)
                       "0 TrptMemoView Cell 100.00 20.00 50.00 18.00 visible \"r2.b\"\n"
                       "0 TrptMemoView Cell 150.00 20.00 50.00 18.00 visible \"r2.c\"\n"
                       "0 TrptMemoView Cell 200.00 20.00 50.00 18.00 visible \"r2.d\"\n");
-    // The template bands keep only their own objects after the run.
+    // The template bands keep only their own objects after the run, and the cells stay
+    // in the vertical band: a second run gives the same pages.
     EXPECT_EQ(column->ChildCount(), 1);
+    const String first = Dump();
+    Prepare();
+    EXPECT_EQ(Dump(), first);
 }
 
 TEST_F(VerticalBands, ColumnsBeyondThePageWidthGoOnTheNextPageAtTheSameHeight)
