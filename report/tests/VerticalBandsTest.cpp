@@ -44,6 +44,8 @@ protected:
 TEST_F(VerticalBands, EachRowCopiesItsCellsOncePerColumnRecord)
 {
     CrossTable({{"a"}, {"b"}, {"c"}, {"d"}}, 50);
+    // A row that fits finishes no page: the page footer comes once, at the bottom.
+    Memo(Band<TrptPageFooter>("Bottom", 300, 20), "Foot", u"foot");
     Prepare();
     EXPECT_EQ(Dump(), "page 0 paper 100.00 x 100.00 logical 1/1\n"
                       "0 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"
@@ -57,7 +59,9 @@ TEST_F(VerticalBands, EachRowCopiesItsCellsOncePerColumnRecord)
                       "0 TrptMemoView Cell 50.00 20.00 50.00 18.00 visible \"r2.a\"\n"
                       "0 TrptMemoView Cell 100.00 20.00 50.00 18.00 visible \"r2.b\"\n"
                       "0 TrptMemoView Cell 150.00 20.00 50.00 18.00 visible \"r2.c\"\n"
-                      "0 TrptMemoView Cell 200.00 20.00 50.00 18.00 visible \"r2.d\"\n");
+                      "0 TrptMemoView Cell 200.00 20.00 50.00 18.00 visible \"r2.d\"\n"
+                      "0 TrptPageFooter Bottom 0.00 357.95 377.95 20.00 visible\n"
+                      "0 TrptMemoView Foot 0.00 357.95 100.00 18.00 visible \"foot\"\n");
     // The template bands keep only their own objects after the run, and the cells stay
     // in the vertical band: a second run gives the same pages.
     EXPECT_EQ(column->ChildCount(), 1);
