@@ -96,22 +96,11 @@ void TgdCustomDBGrid::NotifyCellLoaded(Integer dataCol, const Variant& dataRow, 
         forceRowLoaded_ = false;
         DoRowLoaded(dataRow);
     }
-    {
-        // Cell settings cannot be read while the handlers run.
-        SetInCellLoaded(true);
-        struct Clear {
-            TgdCustomDBGrid* grid;
-            ~Clear() { grid->SetInCellLoaded(false); }
-        } clear{this};
+    FillLoadedCell(type, value, [&] {
         FireCellLoaded(dataCol, dataRow, value);
         if (auto* owner = dynamic_cast<TgdCustomDBGrid*>(GetOwnerBaseGrid()))
             owner->FireComboCellLoaded(this, dataCol, dataRow, value);
-    }
-    if (VarIsEmpty(value))
-        return;
-    CheckCellValueType(type, value);
-    if (type == ctText && !VarIsStr(value))
-        value = ConvertCellValue(type, value);
+    });
 }
 
 bool TgdCustomDBGrid::IsSameRecordRow(Integer rowA, Integer rowB, bool byRowNumber, const String& bookmarkA,

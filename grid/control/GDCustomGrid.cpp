@@ -23,22 +23,11 @@ void TgdCustomGrid::LoadCellValue(Integer dataCol, const Variant& dataRow, Varia
         lastLoadedRow_ = row;
         DoRowLoaded(dataRow);
     }
-    {
-        // Cell settings cannot be read while the handlers run.
-        SetInCellLoaded(true);
-        struct Clear {
-            TgdCustomGrid* grid;
-            ~Clear() { grid->SetInCellLoaded(false); }
-        } clear{this};
+    FillLoadedCell(type, value, [&] {
         FireCellLoaded(dataCol, row, value);
         if (auto* owner = dynamic_cast<TgdCustomGrid*>(GetOwnerBaseGrid()))
             owner->FireComboCellLoaded(this, dataCol, row, value);
-    }
-    if (VarIsEmpty(value))
-        return;
-    CheckCellValueType(type, value);
-    if (type == ctText && !VarIsStr(value))
-        value = ConvertCellValue(type, value);
+    });
 }
 
 bool TgdCustomGrid::PaintCell(TgdCellDrawRecord& cell, bool selected)

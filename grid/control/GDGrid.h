@@ -1332,8 +1332,22 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // Paints the cells of a rectangle one by one (selection in colour) or inverts it.
     void PaintAreaCells(Integer left, Integer top, Integer right, Integer bottom, bool selected);
-    // Marks the grid as inside its OnCellLoaded handling (cell values cannot be read).
-    void SetInCellLoaded(bool value) { insideCellLoaded_ = value; }
+    // Runs the handlers that fill a loaded cell while cell settings are closed to reading,
+    // then makes the value fit the cell's control type (a text cell gets text).
+    template <class Handlers>
+    void FillLoadedCell(TgdControlType type, Variant& value, Handlers&& handlers)
+    {
+        {
+            insideCellLoaded_ = true;
+            struct Reopen {
+                bool& inside;
+                ~Reopen() { inside = false; }
+            } reopen{insideCellLoaded_};
+            handlers();
+        }
+        FitLoadedValue(type, value);
+    }
+    void FitLoadedValue(TgdControlType type, Variant& value);
 
 private:
     friend class TgdComboGrid;

@@ -172,6 +172,15 @@ Variant TgdBaseGrid::ReadCellValue(Integer dataCol, Integer dataRow)
     return value;
 }
 
+void TgdBaseGrid::FitLoadedValue(TgdControlType type, Variant& value)
+{
+    if (VarIsEmpty(value))
+        return;
+    CheckCellValueType(type, value);
+    if (type == ctText && !VarIsStr(value))
+        value = ConvertCellValue(type, value);
+}
+
 void TgdBaseGrid::ReadCellValue(Integer dataCol, Integer dataRow, Variant& value)
 {
     value = Variant();
