@@ -708,8 +708,10 @@ public:
     TPopupMenu* GetGridMenu() const { return gridMenu_; }
     virtual void DoHeadingDown(Integer dataCol);
     virtual void DoHeadingUp(Integer dataCol);
+    virtual void DoCanStartDrag();
     TgdHeadingClickEvent OnHeadingDown;
     TgdHeadingClickEvent OnHeadingUp;
+    TgdCanStartDragEvent OnCanStartDrag;
 
     // ==== mouse drags (GDGridDrags) ======================================================================
     // The sizing status of a border under a client point (msNone when none); index: the

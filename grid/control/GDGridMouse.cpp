@@ -158,6 +158,13 @@ void TgdBaseGrid::LeftPress(TShiftState shift, Integer x, Integer y, Integer col
     ForgetHover();
     bool ctrl = shift.Contains(ssCtrl), shifted = shift.Contains(ssShift), alt = shift.Contains(ssAlt);
     bool after = true;
+    if (!sizing && col >= 0 && row >= 0 && !ctrl && !shifted && IsSelectionDragStart(col, row)) {
+        // The application may carry the selection away; once its drag runs, the press is its.
+        CloseDropDowns(false);
+        DoCanStartDrag();
+        if (Dragging())
+            return;
+    }
     if (sizing || col < 0 || row < 0) {
         CloseDropDowns(false);
         after = false;
@@ -663,6 +670,12 @@ void TgdBaseGrid::DoHeadingDown(Integer dataCol)
 {
     if (OnHeadingDown && EventsEnabled())
         OnHeadingDown(this, dataCol);
+}
+
+void TgdBaseGrid::DoCanStartDrag()
+{
+    if (OnCanStartDrag)
+        OnCanStartDrag(this);
 }
 
 void TgdBaseGrid::DoHeadingUp(Integer dataCol)

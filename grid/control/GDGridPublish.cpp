@@ -141,6 +141,7 @@ void RegisterGridProperties()
     // The plain grid's events, rows as data rows; the base grid's own follow.
     using C = TgdCustomGrid;
     plat::Published<TgdBaseGrid>()
+        .Event("OnCanStartDrag", &G::OnCanStartDrag)
         .Event("OnColChanged", &G::OnColChanged)
         .Event("OnColCountChanged", &G::OnColCountChanged)
         .Event("OnColMoved", &G::OnColMoved)

@@ -89,6 +89,9 @@ using TgdGetDrawInfoEvent = TEvent<void(TObject* Sender, Integer DataCol, Intege
 using TgdPaintCellEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, const TRect& ARect,
                                       Integer State, bool& Cancel)>;
 using TgdHeadingClickEvent = TEvent<void(TObject* Sender, Integer DataCol)>;
+// A left press on a selected cell that may carry the selection away: the handler starts the
+// framework's drag (BeginDrag) when it wants one, else the press goes on as a plain press.
+using TgdCanStartDragEvent = TEvent<void(TObject* Sender)>;
 using TgdRowMovedEvent = TEvent<void(TObject* Sender, Integer ToDisplayRow, Integer Count, bool ByUser)>;
 using TgdColMovedEvent = TEvent<void(TObject* Sender, Integer ToDisplayCol, Integer Count, bool ByUser)>;
 // SpinButton: 1 the up (left) half, 2 the down (right) half.

@@ -1,6 +1,6 @@
 // Mouse drags: sizing columns and rows (with the reset by double click), the drag
 // selection and its cancelling, auto-scroll paced by the scroll speed, moving rows with the
-// drop mark, and a session on the sale screen's line grid.
+// drop mark, the application's drag from a selection, and a session on the sale screen's line grid.
 #include "grid/control/tests/GridControlTestSupport.h"
 
 #include "grid/base/GDColumns.h"
@@ -517,5 +517,64 @@ TEST(GDGridDrags, InAListBoxTheSelectedRowFollowsADrag)
         // A list box keeps its one row, cancelled or not.
         EXPECT_EQ(SelectedRows(g), std::vector<Integer>{4});
         EXPECT_EQ(g->GetCurrentDataRow(), 4);
+    }
+}
+
+TEST(GDGridDrags, APressOnTheSelectionMayStartTheApplicationsDrag)
+{
+    // Rows 3 and 4 (or column 2) selected, the current cell at (1, 1); the handler starts a
+    // drag or leaves the press to the grid.
+    struct Case {
+        const char* name;
+        bool columns;      // column 2 selected instead of rows 3 and 4
+        bool colMoving;
+        TPoint cell;       // display column and row pressed
+        TShiftState shift;
+        bool handlerDrags;
+        bool asked;
+        TPoint current;    // the current cell after the click
+        bool selectionKept;
+    };
+    const Case cases[] = {
+        {"drag from a selected row", false, false, {2, 3}, {}, true, true, {1, 1}, true},
+        {"handler declines: a plain press", false, false, {2, 3}, {}, false, true, {2, 3}, false},
+        {"Ctrl press", false, false, {2, 4}, TShiftState{ssCtrl}, true, false, {2, 4}, false},
+        {"Shift press", false, false, {2, 4}, TShiftState{ssShift}, true, false, {2, 4}, false},
+        {"unselected row", false, false, {2, 5}, {}, true, false, {2, 5}, false},
+        {"selected column's heading", true, false, {2, 0}, {}, true, true, {1, 1}, true},
+        {"selected column's heading that moves columns", true, true, {2, 0}, {}, true, false, {1, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOnForm f(400, 200);
+        TgdGrid* g = f.grid;
+        g->SetRows(8);
+        g->SetRowSelectMode(rsMulti);
+        g->SetColSelectMode(csMulti);
+        g->SetColMoving(c.colMoving);
+        g->MoveCurrentToData(1, 1);
+        if (c.columns)
+            g->SetColsSelected(2, 2, true);
+        else
+            g->SetRowsSelected(3, 4, true);
+        g->SetFocus();
+        f.Painted();
+        Integer asked = 0, dragsEnded = 0;
+        g->OnCanStartDrag = [&](TObject* sender) {
+            ++asked;
+            EXPECT_EQ(sender, g);
+            if (c.handlerDrags)
+                g->BeginDrag(true);
+        };
+        g->OnEndDrag = [&](TObject*, TObject*, Integer, Integer) { ++dragsEnded; };
+        TRect r = g->CellRect(c.cell.X, c.cell.Y);
+        plat::test::Click(g, {r.Left + r.Width() / 2, r.Top + r.Height() / 2}, mbLeft, c.shift);
+        EXPECT_EQ(asked, c.asked ? 1 : 0);
+        EXPECT_EQ(dragsEnded, c.asked && c.handlerDrags ? 1 : 0);
+        EXPECT_FALSE(g->Dragging());
+        EXPECT_EQ(g->GetCurrentDataCol(), c.current.X);
+        EXPECT_EQ(g->GetCurrentDataRow(), c.current.Y);
+        bool kept = c.columns ? g->GetSelectionKind() == 1 : g->GetRowSelected(3) && g->GetRowSelected(4);
+        EXPECT_EQ(kept, c.selectionKept);
     }
 }
