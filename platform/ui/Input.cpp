@@ -316,6 +316,14 @@ void PlaceTopLevelFront(Window* w)
     if (!(w->exStyle & WS_EX_TOPMOST))
         while (pos != v.end() && ((*pos)->exStyle & WS_EX_TOPMOST)) ++pos;
     v.insert(pos, w);
+    // Windows owned by it stay in front of it (a drop-down list above its grid's form),
+    // in their present order.
+    std::vector<Window*> owned;
+    for (Window* o : v)
+        if (o != w && o->owner && o->owner->Root() == w)
+            owned.push_back(o);
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        PlaceTopLevelFront(*it);
 }
 
 void ForgetWindowInput(Window* w)

@@ -895,6 +895,10 @@ TEST_F(WindowLayer, WindowsAreFoundByPointClassAndTitle)
     char text[4];
     EXPECT_EQ(GetWindowText(child, text, sizeof text), 2);   // room for one double-byte character only
     EXPECT_EQ(GetWindowTextLength(child), 4);
+    // A window owned by another stays in front of it when the owner comes to the top.
+    HWND owned = Make("owned", WS_POPUP | WS_VISIBLE, Bounds(20, 20, 50, 50), back);
+    BringWindowToTop(back);
+    EXPECT_EQ(WindowFromPoint({30, 30}), owned);
     SetWindowLong(front, GWL_EXSTYLE, WS_EX_TOPMOST);
     BringWindowToTop(back);
     EXPECT_EQ(WindowFromPoint({150, 150}), front);   // topmost stays above
