@@ -362,6 +362,18 @@ TgdComboGrid::TgdComboGrid(TComponent* AOwner, TgdBaseGrid* ownerGrid) : TgdCust
 {
 }
 
+void TgdComboGrid::DoClickCell(Integer colDown, const Variant& rowDown, Integer colUp, const Variant& rowUp,
+                               TgdClickPosition downPos, TgdClickPosition upPos)
+{
+    if (OnClickCell || !IsOwnersDropDownList()) {
+        TgdCustomGrid::DoClickCell(colDown, rowDown, colUp, rowUp, downPos, upPos);
+        return;
+    }
+    // A press on the heading takes nothing.
+    if (GetMouseDownCell().Y > 0)
+        ownerGrid_->AcceptDropDownClick();
+}
+
 void TgdComboGrid::PlaceOn(TgdDropDownForm* form)
 {
     SetVisible(false);

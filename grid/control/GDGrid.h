@@ -644,6 +644,14 @@ public:
     // The combo's incremental-search buffer; Escape clears it first.
     String GetComboSearchText() const { return comboSearchText_; }
     void SetComboSearchText(const String& text);
+    // F4 and Alt+Up/Down: opens or closes the current cell's list; false when the cell has none.
+    bool ToggleDropDown();
+    // A key while the list is open: Enter takes the row, Escape and Tab close it, the moving
+    // keys move in the list; true when the key was used up.
+    bool ComboDropDownKeyDown(Word key, TShiftState shift);
+    // A character typed into a combo cell whose editor takes no text finds the list's value
+    // for it.
+    void ComboKeyPress(char key);
     bool GetKeyNavigation() const { return keyNavigation_; }
 
     // ==== the mouse (GDGridMouse) ========================================================================
@@ -659,6 +667,8 @@ public:
     virtual void SetMouseDownCell(Integer displayCol, Integer displayRow);
     virtual void SetMouseUpCell(Integer displayCol, Integer displayRow);
     TGridCoord GetMouseDownCell() const { return mouseDownCell_; }
+    // A combo drop-down list shown for its owner grid at run time.
+    virtual bool IsOwnersDropDownList() const { return false; }
     TGridCoord GetMouseUpCell() const { return mouseUpCell_; }
     // Fires OnClickCell with the cells of the press and the release.
     virtual void ClickCell(Integer colDown, Integer rowDown, Integer colUp, Integer rowUp, TgdClickPosition downPos,
@@ -1257,6 +1267,13 @@ public:
     // The chosen row of the open list becomes the current cell's value (OnComboGetValue,
     // then the edit), the list closes and OnComboRollUp fires.
     void AcceptComboDropDown();
+    // A click in the open list: its selected row is taken as by Enter; without a row to
+    // take the list just closes. The grid takes the focus either way.
+    void AcceptDropDownClick();
+    // Whether the cell's combo list may open: a combo cell that may be edited in an edit mode.
+    bool CanDropDownCombo(Integer dataCol, Integer dataRow);
+    // Closes the list when it is open for that cell, else opens it there.
+    void ToggleComboDropDown(Integer dataCol, Integer dataRow);
     // The list's value for the current cell: what OnComboGetValue gives, else the list
     // cell in column valueCol of its current row; Unassigned when no row is current.
     void GetComboValue(Integer valueCol, Variant& value);
@@ -1888,6 +1905,10 @@ public:
     void WriteTo(TStream* stream) override { TgdBaseGrid::WriteTo(stream); }
     void ReadFrom(TStream* stream) override { TgdBaseGrid::ReadFrom(stream); }
     void ClearName() override { SetName(""); }
+    bool IsOwnersDropDownList() const override { return ownerGrid_ && !IsDesigning(); }
+    // Without an OnClickCell handler a click on a row of the list hands the row to the owner grid.
+    void DoClickCell(Integer colDown, const Variant& rowDown, Integer colUp, const Variant& rowUp,
+                     TgdClickPosition downPos, TgdClickPosition upPos) override;
 
 private:
     TgdBaseGrid* ownerGrid_;

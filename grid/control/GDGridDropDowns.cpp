@@ -385,6 +385,34 @@ void TgdBaseGrid::AcceptComboDropDown()
         SetFocus();
 }
 
+void TgdBaseGrid::AcceptDropDownClick()
+{
+    TgdBaseGrid* list = GetComboList();
+    if (list->GetRows() > 0 && list->GetCols() > 0 && list->GetSelectionKind() == 2) {
+        AcceptComboDropDown();
+        return;
+    }
+    UpdateEditor();
+    CloseDropDowns(false);
+    if (CanFocus())
+        SetFocus();
+}
+
+bool TgdBaseGrid::CanDropDownCombo(Integer dataCol, Integer dataRow)
+{
+    TgdDropDownStyle style = ddDropDown;
+    return (gridMode_ == gmEdit || gridMode_ == gmEditInsert) && ButtonTypeAt(dataCol, dataRow, style) == btCombo &&
+           !IsCellReadOnly(dataCol, dataRow);
+}
+
+void TgdBaseGrid::ToggleComboDropDown(Integer dataCol, Integer dataRow)
+{
+    if (IsComboDroppedDown() && dropDownDataCol_ == dataCol && dropDownDataRow_ == dataRow)
+        CloseDropDowns(false);
+    else
+        DropDownCombo(dataCol, dataRow);
+}
+
 void TgdBaseGrid::GetComboValue(Integer valueCol, Variant& value)
 {
     value = Variant();

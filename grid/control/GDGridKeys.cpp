@@ -46,7 +46,13 @@ void TgdBaseGrid::KeyUp(Word& Key, TShiftState Shift)
     DoKeyUp(Key, Shift);
 }
 
-void TgdBaseGrid::KeyPress(char& Key) { DoKeyPress(Key); }
+void TgdBaseGrid::KeyPress(char& Key)
+{
+    DoKeyPress(Key);
+    // A list-only combo cell's editor takes no text: its characters search the list.
+    if (static_cast<unsigned char>(Key) >= 32)
+        ComboKeyPress(Key);
+}
 
 void TgdBaseGrid::SetComboSearchText(const String& text)
 {
@@ -64,6 +70,10 @@ void TgdBaseGrid::ProcessKeyDown(Word& key, TShiftState shift)
     Integer mods = Modifiers(shift);
     if (key == 0 || (key >= VK_SHIFT && key <= VK_MENU) || ((mods & modAlt) && key != VK_UP && key != VK_DOWN))
         return;
+    if (IsComboDroppedDown() && ComboDropDownKeyDown(key, shift)) {
+        key = 0;
+        return;
+    }
     if (mouseStatus_ != msNone && mouseStatus_ != msCellButton) {
         // Keys wait while the mouse is at work; Escape calls the mouse action off.
         if (key == VK_ESCAPE) {
@@ -131,8 +141,10 @@ void TgdBaseGrid::RunKeyMap(Word& key, Integer mods)
     } else if (shifted && key == VK_TAB) {
         if ((consumed = CellNavigation()))
             KeyPrevCell();
+    } else if (mods == modAlt && (key == VK_UP || key == VK_DOWN)) {
+        consumed = ToggleDropDown();
     } else if (!plain) {
-        // Other combinations (Alt+arrows open drop-downs) are not the grid's.
+        // Other combinations are not the grid's.
     } else if (key == VK_TAB) {
         if ((consumed = CellNavigation()))
             KeyNextCell(key);
@@ -152,9 +164,96 @@ void TgdBaseGrid::RunKeyMap(Word& key, Integer mods)
     } else if (key == VK_F2) {
         if ((consumed = !editorActive_ && StartCellEdit(true, false)))
             Invalidate();
+    } else if (key == VK_F4) {
+        consumed = ToggleDropDown();
     }
     if (consumed)
         key = 0;
+}
+
+// ---- the keys of the combo list ------------------------------------------------------------------------------
+
+bool TgdBaseGrid::ToggleDropDown()
+{
+    Integer dataCol = GetCurrentDataCol(), dataRow = GetCurrentDataRow();
+    if (!CanDropDownCombo(dataCol, dataRow))
+        return false;
+    ToggleComboDropDown(dataCol, dataRow);
+    return true;
+}
+
+bool TgdBaseGrid::ComboDropDownKeyDown(Word key, TShiftState shift)
+{
+    TgdBaseGrid* list = GetComboList();
+    // The cell editor is single-line: the list takes the keys that would move within it
+    // when the editor holds no text of its own or all of it is selected.
+    TgdDropDownStyle style = ddDropDown;
+    ButtonTypeAt(GetCurrentDataCol(), GetCurrentDataRow(), style);
+    bool editorTypes = style != ddDropDownList && GetCurrentControlType() == ctText;
+    bool listMoves = !editorTypes || currentCell_->IsAllSelected();
+    auto pass = [&](Word k, TShiftState s) {
+        list->ProcessKeyDown(k, s);
+        list->SelectCurrentRow(true);
+    };
+    auto close = [&] {
+        CloseDropDowns(false);
+        if (list->HoldsCapture())
+            ReleaseCapture();
+        list->SetMouseStatus(msNone);
+    };
+    Integer mods = Modifiers(shift);
+    if (mods == modCtrl) {
+        pass(key, shift);
+        return true;
+    }
+    if (key == VK_TAB && (mods == 0 || mods == modShift)) {
+        close();
+        return false;
+    }
+    if (mods != 0)
+        return false;
+    switch (key) {
+    case VK_RETURN:
+        if (InDesignMode())
+            return false;
+        AcceptDropDownClick();
+        return true;
+    case VK_ESCAPE: close(); return true;
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_UP:
+    case VK_DOWN: pass(key, shift); return true;
+    case VK_HOME:
+    case VK_END:
+        if (editorTypes)
+            return false;
+        pass(key == VK_HOME ? VK_UP : VK_DOWN, TShiftState{ssCtrl});
+        return true;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (listMoves)
+            pass(key, shift);
+        return true;
+    default: return false;
+    }
+}
+
+void TgdBaseGrid::ComboKeyPress(char key)
+{
+    Integer dataCol = GetCurrentDataCol(), dataRow = GetCurrentDataRow();
+    TgdDropDownStyle style = ddDropDown;
+    if (ButtonTypeAt(dataCol, dataRow, style) != btCombo || IsCellReadOnly(dataCol, dataRow))
+        return;
+    PrepareComboForCell(dataCol, dataRow);
+    // Only a list-only cell searches by typed characters: other editors take the text.
+    if (style != ddDropDownList)
+        return;
+    Variant value;
+    ComboSearchValue(key, value);
+    AcceptDropDownValue(value);
+    Invalidate();
+    if (IsComboDroppedDown())
+        GetComboList()->Invalidate();
 }
 
 bool TgdBaseGrid::HorizontalKey(bool right)

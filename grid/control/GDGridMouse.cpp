@@ -104,15 +104,17 @@ void TgdBaseGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
     dblClickHandled_ = false;
     mouseDownInGrid_ = true;
     bool focused = Focused();
+    // A drop-down list leaves the focus with its owner grid, which closes the list on leaving.
+    bool ownersList = IsOwnersDropDownList();
     if (Button == mbLeft || Button == mbRight) {
         pressedHeading_ = -1;
         pressedHeadingButton_ = pressedHeadingDown_ = false;
-        if (!focused && CanFocus()) {
+        if (!focused && !ownersList && CanFocus()) {
             SetFocus();
             focused = Focused();
         }
     }
-    if (focused || !checkMouseFocus_) {
+    if (focused || !checkMouseFocus_ || ownersList) {
         StopTimer(gdButtonTimer);
         TGridCoord cell = MouseCoord(X, Y);
         Integer col = cell.X, row = cell.Y;
@@ -352,8 +354,13 @@ void TgdBaseGrid::PressCurrentCell(Integer x, Integer row, Integer col, Integer 
             EndSpinPress();
         break;
     case btCombo:
+        if (CanDropDownCombo(dataCol, dataRow))
+            ToggleComboDropDown(dataCol, dataRow);
+        else
+            CloseDropDowns(false);
+        break;
     case btDateTimeDropDown:
-        // The drop-downs open through the combo and date-time drop-down code.
+        // The date/time drop-down opens through its own code.
         break;
     default:
         CloseDropDowns(false);

@@ -252,6 +252,101 @@ TEST(GDGridDropDowns, TakingTheChosenRow)
     EXPECT_EQ(cell.CellText(), "");
 }
 
+TEST(GDGridDropDowns, KeysOpenMoveInAndTakeFromTheList)
+{
+    struct Case {
+        std::vector<const char*> keys;   // key combinations typed one after the other
+        TgdGridMode mode;
+        bool readOnly;
+        bool open;
+        const char* text;   // the cell's text afterwards
+        std::vector<String> events;
+        Integer col;        // the current column afterwards
+    };
+    const Case cases[] = {
+        {{"F4"}, gmEdit, false, true, "", {}, 2},
+        {{"F4", "F4"}, gmEdit, false, false, "", {"RollUp(2,1)"}, 2},
+        {{"Alt+Down", "Alt+Up"}, gmEdit, false, false, "", {"RollUp(2,1)"}, 2},
+        {{"Alt+Up", "Down", "Down", "Enter"}, gmEdit, false, false, "three", {"GetValue(2,1,3)", "RollUp(2,1)"}, 2},
+        {{"F4", "Down", "Down", "Up", "Enter"}, gmEditInsert, false, false, "two", {"GetValue(2,1,2)", "RollUp(2,1)"}, 2},
+        {{"F4", "Down", "Escape"}, gmEdit, false, false, "", {"RollUp(2,1)"}, 2},
+        {{"F4", "Down", "Tab"}, gmEdit, false, false, "", {"RollUp(2,1)"}, 3},
+        {{"F4"}, gmBrowse, false, false, "", {}, 2},
+        {{"F4"}, gmEdit, true, false, "", {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.keys));
+        ComboCell cell({"one", "two", "three"}, false);
+        cell.grid->SetGridMode(c.mode);
+        cell.grid->GetCol(Variant(Integer(2)))->SetReadOnly(c.readOnly);
+        cell.grid->MoveToCell(2, 1);
+        cell.grid->SetFocus();
+        cell.form.Painted();
+        for (const char* keys : c.keys)
+            plat::test::PressKeys(keys);
+        EXPECT_EQ(cell.grid->IsComboDroppedDown(), c.open);
+        EXPECT_EQ(cell.CellText(), c.text);
+        EXPECT_EQ(cell.events, c.events);
+        EXPECT_EQ(cell.grid->GetCurrentDataCol(), c.col);
+    }
+}
+
+TEST(GDGridDropDowns, TheCellButtonOpensAndClosesTheListAndAClickTakesARow)
+{
+    ComboCell cell({"one", "two", "three"}, false);
+    cell.grid->SetFocus();
+    cell.form.Painted();
+    TgdCellDrawRecord draw;
+    cell.grid->BuildDrawRecord(2, 1, draw, true);
+    TPoint button{draw.ButtonRect.Left + draw.ButtonRect.Width() / 2,
+                  draw.ButtonRect.Top + draw.ButtonRect.Height() / 2};
+    plat::test::Click(cell.grid, button);
+    ASSERT_TRUE(cell.grid->IsComboDroppedDown());
+    plat::test::Advance(1000);
+    plat::test::Click(cell.grid, button);
+    EXPECT_FALSE(cell.grid->IsComboDroppedDown());
+    EXPECT_EQ(cell.events, (std::vector<String>{"RollUp(2,1)"}));
+
+    cell.events.clear();
+    plat::test::Advance(1000);
+    plat::test::Click(cell.grid, button);
+    ASSERT_TRUE(cell.grid->IsComboDroppedDown());
+    TgdBaseGrid* list = cell.grid->GetComboList();
+    cell.form.Painted();
+    TRect row = list->CellRect(1, 3);
+    plat::test::Click(list, {row.Left + row.Width() / 2, row.Top + row.Height() / 2});
+    EXPECT_FALSE(cell.grid->IsComboDroppedDown());
+    EXPECT_EQ(cell.CellText(), "three");
+    EXPECT_EQ(cell.events, (std::vector<String>{"GetValue(2,1,3)", "RollUp(2,1)"}));
+    EXPECT_TRUE(cell.grid->Focused());
+}
+
+TEST(GDGridDropDowns, CharactersTypedIntoAListOnlyCellSearchTheList)
+{
+    ComboCell cell({"one", "three", "two"}, true);
+    cell.combo->SetDropDownStyle(ddDropDownList);
+    cell.grid->ReloadComboGrid();
+    cell.grid->SetFocus();
+    cell.form.Painted();
+    plat::test::TypeText("t");
+    EXPECT_EQ(cell.CellText(), "three");
+    plat::test::TypeText("w");
+    EXPECT_EQ(cell.CellText(), "two");
+    plat::test::Advance(2000);
+    plat::test::TypeText("o");
+    EXPECT_EQ(cell.CellText(), "one");
+
+    // A cell whose editor takes text leaves the characters to it.
+    cell.combo->SetDropDownStyle(ddDropDown);
+    cell.grid->ReloadComboGrid();
+    cell.grid->WriteCellValue(2, 1, Variant(String("")));
+    cell.grid->MoveToCell(3, 1);
+    cell.grid->MoveToCell(2, 1);
+    plat::test::Advance(2000);
+    plat::test::TypeText("t");
+    EXPECT_NE(cell.CellText(), "three");
+}
+
 TEST(GDGridDropDowns, ARemovedDateTimeDefinitionLeavesEveryLevel)
 {
     GridOnForm form;
