@@ -29,6 +29,24 @@ void Shrink(TRect& R, Integer Dx, Integer Dy)
     R.Bottom -= Dy;
 }
 
+// Keeps a tab's content 2 pixels off the edge the tab hangs from; on the bottom and right
+// sides the content also moves one pixel outwards, onto the tab's own frame line.
+void InsetFromTabEdge(TRect& R, TUiTabOrientation O)
+{
+    switch (O) {
+    case toTop: R.Top += 2; break;
+    case toLeft: R.Left += 2; break;
+    case toBottom:
+        R.Bottom -= 2;
+        OffsetRect(R, 0, 1);
+        break;
+    case toRight:
+        R.Right -= 2;
+        OffsetRect(R, 1, 0);
+        break;
+    }
+}
+
 struct CaptionPiece {
     String text;
     bool accelerator;
@@ -231,12 +249,7 @@ TRect TUiCustomTabControl::TabContentRect(const TRect& Device)
         if (horizontal) {
             r.Right -= 2 * SlantSize(h) + 2;
             OffsetRect(r, 3, 0);
-            if (o == toTop) {
-                r.Top += 2;
-            } else {
-                r.Bottom -= 2;
-                OffsetRect(r, 0, 1);
-            }
+            InsetFromTabEdge(r, o);
         } else {
             if (o == toLeft) {
                 r.Top += 2 * SlantSize(w) + 2;
@@ -246,12 +259,7 @@ TRect TUiCustomTabControl::TabContentRect(const TRect& Device)
                 OffsetRect(r, 0, 2);
             }
             OffsetRect(r, 0, 1);
-            if (o == toLeft) {
-                r.Left += 2;
-            } else {
-                r.Right -= 2;
-                OffsetRect(r, 1, 0);
-            }
+            InsetFromTabEdge(r, o);
         }
         break;
     case tsDoubleSlant:
@@ -259,23 +267,13 @@ TRect TUiCustomTabControl::TabContentRect(const TRect& Device)
             Shrink(r, -1, 1);
             Shrink(r, SlantSize(h), 0);
             OffsetRect(r, 1, 0);
-            if (o == toTop) {
-                r.Top += 2;
-            } else {
-                r.Bottom -= 2;
-                OffsetRect(r, 0, 1);
-            }
+            InsetFromTabEdge(r, o);
         } else {
             Shrink(r, 1, -1);
             Shrink(r, 0, SlantSize(w));
             r.Bottom += 2;
             OffsetRect(r, 0, 1);
-            if (o == toLeft) {
-                r.Left += 2;
-            } else {
-                r.Right -= 2;
-                OffsetRect(r, 1, 0);
-            }
+            InsetFromTabEdge(r, o);
         }
         break;
     case tsCutCorner:
@@ -327,12 +325,7 @@ TRect TUiCustomTabControl::TabContentRect(const TRect& Device)
                 OffsetRect(r, 0, -2);
             }
             OffsetRect(r, 0, -1);
-            if (o == toLeft) {
-                r.Left += 2;
-            } else {
-                r.Right -= 2;
-                OffsetRect(r, 1, 0);
-            }
+            InsetFromTabEdge(r, o);
         }
         break;
     }
