@@ -11,6 +11,7 @@
 #include "platform/core/CodePage.h"
 #include "grid/base/GDColumns.h"
 #include "grid/control/GDGrid.h"
+#include "dbgrid/GDDBGrid.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/Provider.h"
 // WinApi.h first: the control headers use its window types.
@@ -252,6 +253,45 @@ void SetGridHeadings(TgdGrid* grid, const String& headings, TgdGrid* mirror)
     TStringList pieces;
     SplitByChar(headings, '|', pieces);
     SetGridColumns(grid, pieces, nullptr, nullptr, mirror);
+}
+
+void SetDBGridHeadings(TgdDBGrid* dbGrid, const String& headings, TgdGrid* mirror, Integer charWidth)
+{
+    TStringList pieces;
+    SplitByChar(headings, '|', pieces);
+    const Integer cols = dbGrid->GetCols();
+    if (mirror)
+        mirror->SetCols(cols);
+    const Integer headed = Min(pieces.Count(), cols);
+    Integer visibleWidth = 0;
+    for (Integer c = 1; c <= cols; ++c) {
+        TgdCol* col = dbGrid->GetCol(Variant(c));
+        TgdCol* mirrored = mirror ? mirror->GetCol(Variant(c)) : nullptr;
+        if (c > headed) {
+            col->SetVisible(false);
+            if (mirrored)
+                mirrored->SetVisible(false);
+            continue;
+        }
+        const String& heading = pieces.Get(c - 1);
+        const Integer width = Integer(heading.size()) * charWidth;
+        const bool shown = heading != "F";
+        col->SetHeading(heading);
+        col->SetWidth(width);
+        col->SetVisible(shown);
+        if (shown)
+            visibleWidth += width;
+        if (mirrored) {
+            mirrored->SetWidth(width);
+            mirrored->SetVisible(shown);
+        }
+    }
+    if (cols > 0 && visibleWidth < dbGrid->GetWidth() - 120) {
+        TgdCol* last = dbGrid->GetCol(Variant(cols));
+        last->SetWidth(last->GetWidth() + 120);
+    }
+    if (mirror)
+        mirror->SetFixedColCount(dbGrid->GetFixedColCount());
 }
 
 namespace {

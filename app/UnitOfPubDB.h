@@ -15,6 +15,7 @@ class TADOConnection;
 class TADOQuery;
 class TStrings;
 class TgdGrid;
+class TgdDBGrid;
 
 // The connection of the process; null until ConnectDB has passed its checks once.
 extern TADOConnection* DBConnection;
@@ -74,6 +75,14 @@ void SetGridHeadings(TgdGrid* grid, const String& headings, TgdGrid* mirror);
 // exactly when its item is "1". Missing items count as not a number and not "1".
 void SetGridColumns(TgdGrid* grid, const TStrings& headings, const TStrings* widths,
                     const TStrings* visibility, TgdGrid* mirror);
+
+// Dresses the columns of a bound grid whose query is open (one column per field) from a
+// "|"-separated heading list: column c takes heading c and a width of charWidth pixels a
+// byte of it (a Chinese character is two), "F" hides it; columns without a heading are
+// hidden. When the visible columns leave more than 120 pixels of the grid free, the last
+// column is widened by 120. The mirror (a plain grid, may be null) takes the column
+// count, the visibility and widths of the headed columns, and the FixedColCount.
+void SetDBGridHeadings(TgdDBGrid* dbGrid, const String& headings, TgdGrid* mirror, Integer charWidth);
 
 // A text value's contents as SQL wants them between single quotes: every ' doubled.
 using plat::SqlEscape;
