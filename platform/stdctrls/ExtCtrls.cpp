@@ -336,7 +336,9 @@ TRect TImage::DestRect()
 
 void TImage::Paint()
 {
-    TCanvas* c = GetCanvas();
+    // The control's own canvas: the image's canvas would turn the picture into a bitmap
+    // (an empty one of the control's size when it has none).
+    TCanvas* c = TGraphicControl::GetCanvas();
     TGraphic* g = picture_->GetGraphic();
     if (!g || g->GetEmpty()) {
         if (GetComponentState().Contains(csDesigning)) {

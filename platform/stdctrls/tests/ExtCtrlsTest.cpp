@@ -3,6 +3,9 @@
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Colors.h"
+#include "platform/gfx/Jpeg.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +84,29 @@ TEST_F(ExtCtrlsTest, ImagePlacesItsPicture)
     image->SetAutoSize(true);
     image->GetPicture()->SetBitmap(&bmp);
     EXPECT_EQ(image->GetWidth(), 40);
+}
+
+TEST_F(ExtCtrlsTest, PaintingAnImageLeavesItsPictureAsItWas)
+{
+    auto* empty = Add<TImage>(Bounds(0, 0, 100, 50));
+    auto* photo = Add<TImage>(Bounds(0, 60, 100, 50));
+    TBitmap bmp;
+    bmp.SetSize(40, 40);
+    bmp.GetCanvas()->GetBrush()->SetColor(clRed);
+    bmp.GetCanvas()->FillRect(Bounds(0, 0, 40, 40));
+    TJPEGImage jpeg;
+    jpeg.Assign(&bmp);
+    photo->GetPicture()->SetGraphic(&jpeg);
+    form->Show();
+    RunUntilIdle();
+    const Picture shown = Snapshot(photo);
+    // An empty image stays empty; a JPEG stays the JPEG it was, and is drawn.
+    EXPECT_EQ(empty->GetPicture()->GetGraphic(), nullptr);
+    ASSERT_NE(dynamic_cast<TJPEGImage*>(photo->GetPicture()->GetGraphic()), nullptr);
+    EXPECT_EQ(photo->GetPicture()->GetWidth(), 40);
+    const COLORREF centre = shown.ColorAt(20, 20);
+    EXPECT_GT(GetRValue(centre), 200) << std::hex << centre;
+    EXPECT_LT(GetGValue(centre), 60) << std::hex << centre;
 }
 
 TEST_F(ExtCtrlsTest, SplitterDragResizesItsNeighbour)
