@@ -4,8 +4,10 @@
 #include "app/Money.h"
 #include "app/Statements.h"
 #include "app/UnitOfCurrSale.h"
+#include "app/UnitOfGoodImage.h"
 #include "app/UnitOfPubDB.h"
 #include "app/UnitOfPubFunc.h"
+#include "app/UnitOfViewProp.h"
 #include "app/UnitOfWarnForm.h"
 
 #include "controls/UiEdit.h"
@@ -38,6 +40,22 @@ std::optional<Integer> CommandCount(const String& text)
     if (!TryStrToInt(Trim(text), n) || n < 1)
         return std::nullopt;
     return n;
+}
+
+// The lookup dialog over articles with single selection: the barcode of the chosen
+// article (the statements' first column), nothing when cancelled.
+std::optional<String> LookupArticle(TComponent* owner, const char* headings, const String& firstSql,
+                                    const char* searchSql, Integer paramCount)
+{
+    std::unique_ptr<TFormOfViewProp> lookup(new TFormOfViewProp(owner));
+    lookup->HeadingList = headings;
+    lookup->FirstSQL = firstSql;
+    lookup->SearchSQL = searchSql;
+    lookup->ParamCount = paramCount;
+    lookup->SelectMode = 1;
+    if (lookup->ShowModal() != 1)
+        return std::nullopt;
+    return RecordBuffer[0];
 }
 
 } // namespace
@@ -194,10 +212,16 @@ void TFormOfCurrSale::UiEdit2KeyPress(TObject*, char& Key)
         barcode = search->FieldByName("GBarCode")->GetAsString();
         search->Next();
         if (!search->Eof()) {
-            // Several articles match: the lookup dialog chooses among them.
-            NotBuiltYet();
-            done();
-            return;
+            // Several articles match: the cashier chooses one, or none, in the lookup.
+            search.reset();
+            const auto chosen = LookupArticle(
+                this, "    EAN    |            Articulo            |    Articulo      | Precio |    Fecha    |",
+                SqlArticleNameSearch(text), SqlArticleNameSearchPattern, 2);
+            if (!chosen) {
+                done();
+                return;
+            }
+            barcode = *chosen;
         }
     }
     UiEdit2->SetText(barcode);
@@ -279,4 +303,25 @@ void TFormOfCurrSale::ShowTotals()
     UiNumericEdit_OK->SetValue(CentsValue(offerCents_));
     UiNumericEdit_OF->SetValue(CentsValue(totalCents_ - offerCents_));
     TopMoney->SetCaption(CentsText(totalCents_));
+}
+
+void TFormOfCurrSale::LookupGoods()
+{
+    const auto chosen = LookupArticle(
+        this, "    EAN    |           Articulo            |    Articulo      |    Articulo      | Precio |    Fecha    |",
+        SqlLookupFirst, SqlLookupSearchPattern, 4);
+    if (chosen) {
+        UiEdit1->SetText(*chosen);
+        char key = '\r';
+        UiEdit1KeyPress(UiEdit1, key);
+    }
+    FocusBarcode();
+}
+
+void TFormOfCurrSale::ShowGoodImage()
+{
+    std::unique_ptr<TFormOfGoodImage> window(new TFormOfGoodImage(this));
+    const Integer row = UpperGrid->GetCurrentDataRow();
+    window->Barcode = row > 0 ? CellText(BarcodeCol, row) : String();
+    window->ShowModal();
 }

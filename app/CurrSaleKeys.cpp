@@ -41,10 +41,10 @@ void TFormOfCurrSale::FormKeyDown(TObject*, Word& Key, TShiftState Shift)
     case VK_F1: UiEdit1->SetFocus(); break;
     case VK_F2: UiEdit2->SetFocus(); break;
     case VK_F4: ReprintFiscal(); break;
-    case VK_F3:
+    case VK_F3: LookupGoods(); break;
     case VK_F5:
-    case VK_F6:
-    case VK_F9: NotBuiltYet(); break;
+    case VK_F6: NotBuiltYet(); break;
+    case VK_F9: ShowGoodImage(); break;
     case VK_F7: HoldDocument(); break;
     case VK_F8: RecallDocument(); break;
     case VK_F10: ClearSale(); break;

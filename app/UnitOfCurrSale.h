@@ -90,6 +90,10 @@ public:
     void IncreaseQty(const String& text);
     void DecreaseQty(const String& text);
     void RecalcTotals();
+    // F3: the article lookup; a chosen article is entered as if scanned.
+    void LookupGoods();
+    // F9: the photo of the current line's article.
+    void ShowGoodImage();
 
     // ---- keys, lines, clearing, closing
     void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);

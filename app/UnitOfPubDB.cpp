@@ -19,6 +19,7 @@
 #include "platform/ui/Forms.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 TADOConnection* DBConnection = nullptr;
@@ -313,6 +314,12 @@ bool ArgumentText(const TVarRec& a, String& text)
 
 String FormatSQL(const String& fmt, std::initializer_list<TVarRec> args)
 {
+    return FormatSQL(fmt, args.begin(), Integer(args.size()));
+}
+
+String FormatSQL(const String& fmt, const TVarRec* argv, Integer count)
+{
+    const std::span<const TVarRec> args(argv, size_t(count));
     // Escaped copies of the texts and the numbers taken out of variants; reserved up
     // front so the pointers into them stay valid.
     std::vector<String> texts;

@@ -92,3 +92,5 @@ using plat::SqlEscape;
 // Variant holding anything else (empty, null, arrays, objects) raises EConvertError.
 // Floating values are written with '.' as the decimal point whatever the locale.
 String FormatSQL(const String& fmt, std::initializer_list<TVarRec> args);
+// The same with the arguments in an array (a count known only at run time).
+String FormatSQL(const String& fmt, const TVarRec* args, Integer count);

@@ -200,7 +200,8 @@ TEST_F(SaleScreenEntry, TotalsSumsAndRowColoursFollowEveryChange)
     EXPECT_EQ(OkSounds(), 6);   // the adds and the raise; the deletion is silent
 }
 
-TEST_F(SaleScreenEntry, NamesFindNoneOneOrSeveralArticles)
+// Several matches open the lookup: ArticleLookupTest.
+TEST_F(SaleScreenEntry, NamesFindNoneOrOneArticle)
 {
     ExecuteSQL("Insert Into KV_GOODLIST(GNeiCode,GBarcode,GNameX,GSalePrice,GUpdateTime) "
                "Values('T','',  'Sin codigo', 1.00, '2024-03-01 00:00:00')");
@@ -212,7 +213,6 @@ TEST_F(SaleScreenEntry, NamesFindNoneOneOrSeveralArticles)
         {"zzzz", {"Goods Not Exists"}, {}},
         {"largo", {}, {{kRice, "1"}}},
         {"长粒米", {}, {{kRice, "2"}}},                                       // by the second name
-        {"Agua", {"Función no disponible todavía"}, {{kRice, "2"}}},        // several: the lookup
         {"Sin codigo", {"ERROR SIN BARCODE"}, {{kRice, "2"}}},              // no barcode to look up
         {"O'Brien", {"Goods Not Exists"}, {{kRice, "2"}}},
     };

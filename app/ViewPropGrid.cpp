@@ -1,0 +1,149 @@
+// The lookup dialog's list: opening and searching its statements, choosing a record, and
+// the keys and mouse of the dialog.
+#include "app/CurrSaleLines.h"
+#include "app/UnitOfPubDB.h"
+#include "app/UnitOfViewProp.h"
+
+#include "controls/UiEdit.h"
+#include "controls/UiStatus.h"
+#include "dbgrid/GDDBGrid.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Strings.h"
+#include "platform/data/ADODB.h"
+
+#include <vector>
+
+void TFormOfViewProp::CreateResultGrid(TWinControl* parent)
+{
+    gdDBGrid1 = new TgdDBGrid(this);
+    gdDBGrid1->SetName("gdDBGrid1");
+    gdDBGrid1->SetParent(parent);
+    gdDBGrid1->SetBounds(10, 84, 919, 400);
+    gdDBGrid1->SetGridMode(gmListBox);
+    gdDBGrid1->SetRowSelectMode(rsSingle);
+    gdDBGrid1->SetDefaultRowHeight(24);
+    gdDBGrid1->SetHeadingHeight(26);
+    gdDBGrid1->GetFont()->SetSize(11);
+    gdDBGrid1->SetDataSource(DataSource1);
+    gdDBGrid1->OnDblClick = TNotifyEvent(this, &TFormOfViewProp::gdDBGrid1DblClick);
+    gdDBGrid1->OnKeyDown = TKeyEvent(this, &TFormOfViewProp::gdDBGrid1KeyDown);
+    gdDBGrid1->OnMouseDown = TMouseEvent(this, &TFormOfViewProp::gdDBGrid1MouseDown);
+}
+
+void TFormOfViewProp::List(const String& sql)
+{
+    gdDBGrid1->SetCols(0);
+    try {
+        ADOQuery1->SetConnection(DBConnection);
+        OpenOn(ADOQuery1, sql);
+    } catch (const Exception&) {
+        ADOQuery1->Close();
+        return;
+    }
+    SetDBGridHeadings(gdDBGrid1, HeadingList, nullptr, 10);
+    UiGlyphStatus1->SetCaption("Record：" + IntToStr(gdDBGrid1->GetDBRows()));
+    gdDBGrid1->SetRowSelectMode(SelectMode == 1 ? rsSingle : rsMulti);
+}
+
+void TFormOfViewProp::FormShow(TObject*)
+{
+    if (Trim(FirstSQL).empty())
+        return;
+    List(FirstSQL);
+    UiEdit13->SetFocus();
+}
+
+String TFormOfViewProp::SearchStatement(const String& text) const
+{
+    if (ParamCount < 1 || ParamCount > 5)
+        return FirstSQL;
+    const std::vector<TVarRec> args(size_t(ParamCount), TVarRec{text});
+    return FormatSQL(SearchSQL, args.data(), ParamCount);
+}
+
+void TFormOfViewProp::UiBitBtn4Click(TObject*)
+{
+    List(SearchStatement(UiEdit13->GetText()));
+    UiEdit13->SetFocus();
+    UiEdit13->SelectAll();
+}
+
+void TFormOfViewProp::UiEdit13KeyDown(TObject*, Word& Key, TShiftState)
+{
+    if (Key != VK_RETURN)
+        return;
+    Key = 0;
+    UiBitBtn4Click(this);
+}
+
+void TFormOfViewProp::Choose()
+{
+    if (SelectMode != 1)
+        return;
+    RecordBuffer.fill(String());
+    // The record under the grid's current row is the choice; an empty list has none.
+    if (!ADOQuery1->GetActive() || ADOQuery1->IsEmpty() || gdDBGrid1->GetCurrentDataRow() < 1) {
+        SetModalResult(2);
+        return;
+    }
+    TFields* fields = ADOQuery1->Fields();
+    for (Integer i = 0; i < fields->GetCount() && i < RecordBufferSlots; ++i)
+        RecordBuffer[size_t(i)] = fields->GetField(i)->GetAsString();
+    SetModalResult(1);
+}
+
+void TFormOfViewProp::gdDBGrid1DblClick(TObject*)
+{
+    Choose();
+}
+
+void TFormOfViewProp::gdDBGrid1KeyDown(TObject*, Word& Key, TShiftState)
+{
+    if (Key != VK_RETURN)
+        return;
+    Key = 0;
+    Choose();
+}
+
+void TFormOfViewProp::gdDBGrid1MouseDown(TObject*, TMouseButton Button, TShiftState, Integer, Integer)
+{
+    if (Button == mbRight)
+        ShowPhoto();
+    else
+        HidePhoto();
+}
+
+void TFormOfViewProp::FormKeyDown(TObject*, Word& Key, TShiftState)
+{
+    switch (Key) {
+    case VK_ESCAPE:
+        Key = 0;
+        if (PhotoShown())
+            HidePhoto();
+        else
+            SetModalResult(2);
+        break;
+    case VK_F9:
+        Key = 0;
+        ShowPhoto();
+        break;
+    case VK_F1:
+        Key = 0;
+        UiEdit13->SetFocus();
+        UiEdit13->SelectAll();
+        break;
+    case VK_UP:
+    case VK_DOWN:
+        HidePhoto();
+        // From the search field the first press moves the record; in the list the list's
+        // own keys move it.
+        if (!gdDBGrid1->Focused()) {
+            if (ADOQuery1->GetActive())
+                Key == VK_DOWN ? ADOQuery1->Next() : ADOQuery1->Prior();
+            Key = 0;
+            gdDBGrid1->SetFocus();
+        }
+        break;
+    default: break;
+    }
+}
