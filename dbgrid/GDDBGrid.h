@@ -360,6 +360,16 @@ public:
     void KeyPageDown() override;
     void KeyFirstRow() override;
     void KeyLastRow() override;
+    // Cell-wise keys: Ctrl+Home/End go to the first/last cell of the first/last record; Tab
+    // and Shift+Tab go on to the next/previous record with TabRowWrap; Escape cancels the
+    // dataset's edit.
+    void KeyFirstCell() override;
+    void KeyLastCell() override;
+    void KeyNextCell(Word key) override;
+    void KeyPrevCell() override;
+    bool KeyEscape() override;
+    // False only on the empty record just appended at the end (nothing typed into it yet).
+    bool CanLeaveRecord();
     // How far the current record can move back / forward (n, or 0 at the end).
     Integer FindPriorRecord(Integer n);
     Integer FindNextRecord(Integer n);
@@ -565,6 +575,8 @@ private:
     bool CanMoveRecords() const;
     bool IsBrowseState();
     bool ReadyToMove();
+    void KeyToEdgeCell(bool first);
+    void KeyTabRecord(bool forward, Word key);
     bool binding_ = false;
     bool movingDataSet_ = false;
     bool updatingBuffer_ = false;

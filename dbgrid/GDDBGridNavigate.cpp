@@ -132,6 +132,104 @@ void TgdCustomDBGrid::KeyLastRow()
         GoLastRecord();
 }
 
+// ---- the cell-wise keys -----------------------------------------------------------------------------------------
+
+bool TgdCustomDBGrid::CanLeaveRecord()
+{
+    // The empty record appended at the end cannot be left downwards: moving on would only
+    // append another empty one.
+    TDataSet* ds = GetDataset();
+    return !ds || !ds->Eof() || ds->GetModified() || rowEditPending_ || ds->GetState() != dsInsert;
+}
+
+void TgdCustomDBGrid::KeyFirstCell() { KeyToEdgeCell(true); }
+void TgdCustomDBGrid::KeyLastCell() { KeyToEdgeCell(false); }
+
+void TgdCustomDBGrid::KeyToEdgeCell(bool first)
+{
+    if (!dataBound_)
+        return first ? TgdBaseGrid::KeyFirstCell() : TgdBaseGrid::KeyLastCell();
+    if (!CanMoveRecords() || !ReadyToMove())
+        return;
+    const bool skip = SkipsReadOnlyCells();
+    Integer col = first ? FindFirstCol(skip, false) : FindLastCol(skip, false);
+    if (col <= 0)
+        col = GetCurrentDisplayCol();
+    TDataSet* ds = GetDataset();
+    const bool recordMoves = first ? !ds->Bof() : !ds->Eof();
+    const bool browse = IsBrowseState();
+    const Integer left = LeftColForCol(GetLeftCol(), col, first ? 2 : 0);
+    if (!recordMoves && (browse ? left == GetLeftCol() : col == GetCurrentDisplayCol()))
+        return;
+    // The column changes on the current row first; the dataset's move then takes the
+    // current cell to the first (last) record, all in one repaint.
+    TgdDrawLockScope drawLock(this);
+    GotoCell(col, GetCurrentDisplayRow(), 1, true, false, first ? 2 : 0);
+    if (!recordMoves)
+        return;
+    if (browse)
+        first ? GoFirstRecord() : GoLastRecord();
+    else
+        first ? ds->First() : ds->Last();
+}
+
+void TgdCustomDBGrid::KeyNextCell(Word key) { KeyTabRecord(true, key); }
+void TgdCustomDBGrid::KeyPrevCell() { KeyTabRecord(false, 0); }
+
+void TgdCustomDBGrid::KeyTabRecord(bool forward, Word key)
+{
+    if (!dataBound_)
+        return forward ? TgdBaseGrid::KeyNextCell(key) : TgdBaseGrid::KeyPrevCell();
+    if (!CanMoveRecords() || GetCurrentDisplayRow() <= 0)
+        return;
+    const bool skip = SkipsReadOnlyCells();
+    const Integer col = GetCurrentDisplayCol();
+    const Integer edge = forward ? FindLastCol(skip, false) : FindFirstCol(skip, false);
+    // Inside the record the plain grid moves from cell to cell; only at the record's last
+    // (first) tab column does the record change.
+    if (forward ? col < edge : col > edge) {
+        forward ? TgdBaseGrid::KeyNextCell(key) : TgdBaseGrid::KeyPrevCell();
+        if (GetCurrentDisplayCol() != col)
+            return;
+    }
+    const bool mayLeave = forward ? CanLeaveRecord() : CanMoveTo(col, GetCurrentDisplayRow());
+    if (GetTabRowWrap() && mayLeave) {
+        Integer target = forward ? FindFirstCol(skip, false) : FindLastCol(skip, false);
+        if (target <= 0)
+            target = 1;
+        if (!ReadyToMove())
+            return;
+        const Integer n = forward ? FindNextRecord(1) : FindPriorRecord(1);
+        if (n == 0)
+            return;
+        TgdDrawLockScope drawLock(this);
+        GotoCell(target, GetCurrentDisplayRow(), 1, true, false, forward ? 2 : 0);
+        if (forward)
+            GetDataset()->MoveBy(n);
+        else
+            GetDataset()->Prior();
+        return;
+    }
+    // Enter on the last cell without wrapping ends the record's edit in place.
+    if (forward && key == VK_RETURN && CheckEndEdit(-1, -1, true)) {
+        SetEditorSelectMode(0);
+        InvalidateRow(GetCurrentDisplayRow());
+    }
+}
+
+bool TgdCustomDBGrid::KeyEscape()
+{
+    if (!dataBound_)
+        return TgdBaseGrid::KeyEscape();
+    if (dataLink_->GetEditing())
+        GetDataset()->Cancel();
+    if (!GetAlwaysShowEditor()) {
+        TgdBaseGrid::KeyEscape();
+        SetEditorSelectMode(0);
+    }
+    return true;
+}
+
 // ---- the record scroll bar ------------------------------------------------------------------------------------------
 
 bool TgdCustomDBGrid::HasRecordNumbers()

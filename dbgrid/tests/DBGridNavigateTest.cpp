@@ -229,3 +229,72 @@ TEST(DBGridNavigate, LookupKeysWalkEveryRecord)
     ASSERT_EQ(byKeys.height, moved.height);
     EXPECT_TRUE(byKeys.px == moved.px);
 }
+
+// Tab, Shift+Tab, Ctrl+Home and Ctrl+End move cell by cell through the records: past the
+// window's last row the dataset moves, and the column follows the key.
+TEST(DBGridNavigate, CellKeysCrossRecords)
+{
+    DBGridOnForm<> f(30);
+    f.grid->SetGridMode(gmEdit);
+    f.grid->SetTabRowWrap(true);
+    f.Bind();
+    f.grid->SetFocus();
+    plat::test::RunUntilIdle();
+    const Integer page = f.grid->FullVisibleRowCount();
+    struct Case {
+        const char* keys;
+        Integer recNo, dataCol;
+    } cases[] = {
+        {"Tab", 1, 2},
+        {"Tab", 1, 3},
+        {"Tab", 2, 1},               // the last column wraps to the next record
+        {"Shift+Tab", 1, 3},         // and back
+        {"Ctrl+End", 30, 3},         // the last record, far outside the window
+        {"Tab", 30, 3},              // nothing follows the last record: nothing is appended
+        {"Ctrl+Home", 1, 1},
+        {"Shift+Tab", 1, 1},         // nothing before the first
+    };
+    for (const auto& c : cases) {
+        plat::test::PressKeys(c.keys);
+        EXPECT_EQ(f.ds->GetRecNo(), c.recNo) << c.keys;
+        EXPECT_EQ(f.grid->GetCurrentDataCol(), c.dataCol) << c.keys;
+        EXPECT_EQ(f.grid->GetCurrentBookmark(), f.ds->GetBookmark()) << c.keys;
+    }
+    EXPECT_EQ(f.ds->GetRecordCount(), 30);
+    // Tab wrapping at the window's last row scrolls the next record into it.
+    for (Integer k = 1; k < page; ++k)
+        plat::test::PressKeys("Down");
+    plat::test::PressKeys("Ctrl+Right");
+    plat::test::PressKeys("Tab");
+    EXPECT_EQ(f.ds->GetRecNo(), page + 1);
+    EXPECT_EQ(f.Cell(1, f.grid->GetCurrentDataRow()), Format("C%.2d", {page + 1}));
+    EXPECT_EQ(f.Cell(1, 1), "C02");
+    // Without wrapping the record stays.
+    f.grid->SetTabRowWrap(false);
+    plat::test::PressKeys("Ctrl+Right");
+    plat::test::PressKeys("Tab");
+    EXPECT_EQ(f.ds->GetRecNo(), page + 1);
+}
+
+// Escape cancels the dataset's edit; an empty appended record cannot be left downwards.
+TEST(DBGridNavigate, EscapeCancelsAndAnEmptyAppendedRecordStays)
+{
+    DBGridOnForm<> f(5);
+    f.grid->SetGridMode(gmEdit);
+    f.Bind();
+    f.grid->SetFocus();
+    plat::test::RunUntilIdle();
+    f.ds->Edit();
+    f.ds->FieldByName("Name")->SetAsString("changed");
+    plat::test::PressKeys("Escape");
+    EXPECT_EQ(f.ds->GetState(), dsBrowse);
+    EXPECT_EQ(f.ds->FieldByName("Name")->GetAsString(), "Name 1");
+
+    EXPECT_TRUE(f.grid->CanLeaveRecord());
+    f.ds->Append();
+    EXPECT_FALSE(f.grid->CanLeaveRecord());
+    f.ds->FieldByName("Code")->SetAsString("C06");
+    EXPECT_TRUE(f.grid->CanLeaveRecord());
+    plat::test::PressKeys("Escape");
+    EXPECT_EQ(f.ds->GetRecordCount(), 5);
+}
