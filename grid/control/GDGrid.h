@@ -1328,6 +1328,9 @@ public:
     void DateTimeDropDownValue(TgdDateTimeKind kind, Integer dataCol, Integer dataRow, Variant& value);
 
 protected:
+    // For a grid that keeps its selected rows elsewhere (a bound grid's records): which
+    // kind of selection is present (0 none, 1 columns, 2 rows, 3 a cell range).
+    void SetSelectionKind(Integer kind) { selectionKind_ = kind; }
     // Run by the constructor; a derived class whose factories make other classes runs
     // them again from its own constructor.
     void InitModelObjects();
