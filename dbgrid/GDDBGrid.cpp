@@ -40,6 +40,7 @@ TgdCustomDBGrid::TgdCustomDBGrid(TComponent* AOwner) : TgdBaseGrid(AOwner)
     standardSource_.reset(CreateStandardSource());
     gridData_ = standardSource_.get();
     fieldList_ = std::make_unique<TgdFieldList>(this);
+    selection_ = std::make_unique<TgdDBSelection>(this, &GetRowSelection());
     // The columns are made again, as data columns.
     InitModelObjects();
     ResetRecordState();
@@ -80,6 +81,9 @@ void TgdCustomDBGrid::ResetRecordState()
     linkEditing_ = editPosted_ = wasEditing_ = isEditing_ = keepWindow_ = rowEditPending_ = false;
     modifiedAtUpdate_ = modifiedAtRecordChange_ = browseModeChecked_ = false;
     editKind_ = 0;
+    // Bookmarks of another opening of the dataset name nothing any more.
+    if (selection_ && selection_->HasSelection())
+        selection_->Clear();
 }
 
 TDataSource* TgdCustomDBGrid::GetDataSource() const { return dataLink_ ? dataLink_->GetDataSource() : nullptr; }
@@ -562,11 +566,23 @@ void TgdCustomDBGrid::SetDatasetType(TgdDatasetType value)
         bookmarkType_ = bmtDefault;
 }
 
+TgdRecordSelection TgdCustomDBGrid::GetRecordSelection() const
+{
+    return selection_->GetRangeMode() ? recordSelection_ : rseBookmarkSet;
+}
+
+void TgdCustomDBGrid::SetRecordSelection(TgdRecordSelection value)
+{
+    recordSelection_ = value;
+    selection_->SetRangeMode(bookmarkType_ == bmtDefault && value == rseBookmarkRange);
+}
+
 void TgdCustomDBGrid::SetBookmarkType(TgdBookmarkType value)
 {
     if (value == bookmarkType_)
         return;
     bookmarkType_ = value;
+    selection_->SetRangeMode(value == bmtDefault && recordSelection_ == rseBookmarkRange);
     if (value == bmtNonOrdered)
         SetDatasetType(dstStandard);
     SelectCurrentRow(true);

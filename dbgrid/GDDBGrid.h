@@ -14,6 +14,7 @@
 
 #include "dbgrid/GDDBFields.h"
 #include "dbgrid/GDDBRecordSource.h"
+#include "dbgrid/GDDBSelection.h"
 #include "dbgrid/GDDBTypes.h"
 
 #include "grid/base/GDColumns.h"
@@ -84,7 +85,10 @@ using TgdDBUpdateFieldEvent =
 using TgdDBGetRecordIDEvent = TEvent<void(TObject* Sender, const Variant& DataRow, Variant& RecordID)>;
 using TgdDBCompareRecordIDEvent =
     TEvent<void(TObject* Sender, const Variant& RecordID1, const Variant& RecordID2, Integer& CompRes)>;
-// State: the scan's progress state as record selection reports it.
+// State: the scan's progress state as record selection reports it: a scan begins, records
+// are collected (once per record), the selection is filled from the collected list (once
+// per bookmark), the scan ended (Count: the bookmarks collected, 0 when cancelled).
+enum : Integer { scanBegin = 0, scanCollect = 1, scanFill = 2, scanEnd = 3 };
 using TgdDBScanRecordsEvent =
     TEvent<void(TObject* Sender, bool ScanAll, Integer State, Integer Count, bool& Cancel)>;
 using TgdDBPrintRowEvent = TEvent<void(TObject* Sender, const Variant& DataRow, bool& Cancel)>;
@@ -265,8 +269,9 @@ public:
     void SetBookmarkType(TgdBookmarkType value);
     TgdBookmarkCompareType GetBookmarkCompareType() const override { return bookmarkCompareType_; }
     void SetBookmarkCompareType(TgdBookmarkCompareType value) { bookmarkCompareType_ = value; }
-    TgdRecordSelection GetRecordSelection() const { return recordSelection_; }
-    void SetRecordSelection(TgdRecordSelection value) { recordSelection_ = value; }
+    // Unordered bookmarks always select by set.
+    TgdRecordSelection GetRecordSelection() const;
+    void SetRecordSelection(TgdRecordSelection value);
     TgdFieldState GetFieldState() const { return fieldState_; }
     void SetFieldState(TgdFieldState value) { fieldState_ = value; }
     bool GetExactRowCount() const { return exactRowCount_; }
@@ -389,6 +394,32 @@ public:
     // riOn is kept as riAutoReset while bound.
     void SetRowChangedIndicator(TgdRowChangedIndicator value);
     void DoRowResized(Integer dataRow) override;
+
+    // ==== record selection ====================================================================================
+    // The selected records, by bookmark (while unbound: the display rows).
+    TgdDBSelection* GetSelection() const { return selection_.get(); }
+    // Reads away from the current record go between these two: the window and current row
+    // come back, and the dataset's controls see none of the records passed.
+    TgdDatasetPosition SaveDatasetPosition();
+    void RestoreDatasetPosition(const TgdDatasetPosition& pos, bool restore);
+    // OnScanRecords; IsScanning from a scan's begin to its end.
+    void DoScanRecords(bool scanAll, Integer state, bool& cancel, Integer count);
+    // One item of a scan: counted grows, and each count beyond reported is reported.
+    void ScanProgress(bool scanAll, Integer state, bool& cancel, Integer& reported, Integer& counted);
+    // Reports the end of a scan that began (started).
+    void EndScanRecords(bool scanAll, bool started, bool cancel, const TgdSelectedList* list);
+    bool IsScanning() const { return scanning_; }
+    // The record selection changed: the grid's selection kind follows, and the rows of the
+    // window show the records' states.
+    void RecordSelectionChanged();
+
+    // ==== row selection of a bound grid (by record) ===========================================================
+    // In a list box with single selection the current record is the selected one.
+    void SelectCurrentRow(bool invalidate) override;
+    void ClearRowSelection() override;
+    // Makes the record the only selected one and the current one; quiet: rows are only
+    // invalidated, not painted at once.
+    void SelectOnlyBookmark(const String& bookmark, bool quiet);
 
     // ==== reading record cells ===============================================================================
     void LoadCellValue(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type) override;
@@ -584,6 +615,12 @@ private:
     void WriteDataBound(TWriter* writer);
     void ReadColPropCount(TReader* reader);
     void WriteColPropCount(TWriter* writer);
+
+    // The display-row selection mirrors the records of the window (painting and the row
+    // queries read it); refreshed after each selection change and each move of the window.
+    void ShowSelectedRecords();
+    std::unique_ptr<TgdDBSelection> selection_;
+    bool scanning_ = false, selectionShowPending_ = false, showingSelection_ = false;
 
     std::unique_ptr<TgdGridDataLink> dataLink_;
     std::unique_ptr<TgdStandardDataset> standardSource_;

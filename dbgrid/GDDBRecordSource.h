@@ -63,8 +63,6 @@ struct TgdRowCacheEntry {
     bool RowPropsKnown = false;
 };
 
-class TgdSelectedList;
-
 // A record source. Rows are 1-based buffer rows; n is GetBufferRecordCount.
 class TgdGridData {
 public:
