@@ -117,14 +117,22 @@ void TFormOfCurrSale::Checkout()
     Label14->SetCaption(CentsText(due));
     Label16->SetCaption(CentsText(cash));
     Label15->SetCaption(CentsText(dialog->ChangeCents()));
-    // The sale is saved: whatever the printing says, the screen moves on to the next
-    // number, so that nothing typed later can replace the paid sale.
-    if (dialog->FiscalTicket())
-        PrintCheckoutTicket(discount, cash);
-    else
-        ShowError("Impresión de presupuestos no disponible todavía");
-    ShowNextDocumentNumber();
-    ResetScreen();
+    // The sale is saved: whatever the printing says (or raises), the screen moves on to the
+    // next number, so that nothing typed later can replace the paid sale.
+    const auto nextSale = [this] {
+        ShowNextDocumentNumber();
+        ResetScreen();
+    };
+    try {
+        if (dialog->FiscalTicket())
+            PrintCheckoutTicket(discount, cash);
+        else
+            PrintCheckoutEstimate(Label26->GetCaption(), due);
+    } catch (...) {
+        nextSale();
+        throw;
+    }
+    nextSale();
 }
 
 void TFormOfCurrSale::HoldDocument()

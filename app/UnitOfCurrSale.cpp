@@ -185,6 +185,7 @@ TFormOfCurrSale::TFormOfCurrSale(TComponent* AOwner) : TForm(AOwner)
     FiscalPrinter1 = new TFiscalPrinter(this);
     ADOQuery1 = new TADOQuery(this);
     ADOQuery2 = new TADOQuery(this);
+    CreateEstimateReport();
 
     SetActiveControl(UiEdit1);
     OnShow = TNotifyEvent(this, &TFormOfCurrSale::FormShow);

@@ -24,7 +24,10 @@ class TgdGrid;
 class TADOQuery;
 class TFiscalPrinter;
 class TFormOfJieZhang;
+class TrptReport;
+class TrptDBDataset;
 struct TSaleLine;
+struct TEstimate;
 
 class TFormOfCurrSale : public TForm {
     TALO_CLASS(TFormOfCurrSale, TForm)
@@ -73,6 +76,10 @@ public:
     TFiscalPrinter* FiscalPrinter1;
     TADOQuery* ADOQuery1;
     TADOQuery* ADOQuery2;
+    // The estimate's report; templates reach the document through the two datasets.
+    TrptReport* rptReport1;
+    TrptDBDataset* rptDBDataset1;      // the document's lines, on ADOQuery1
+    TrptDBDataset* rptDBDataset2;      // the document's head and customer, on ADOQuery2
 
     // ---- opening and layout
     void FormShow(TObject* Sender);
@@ -115,6 +122,10 @@ public:
     // ---- fiscal ticket
     void ReprintFiscal();
 
+    // ---- estimate
+    // Prints the estimate of one of today's completed documents again (A4).
+    void ReprintReceipt();
+
     // The sum of the line totals in cents, as the strip shows it.
     Int64 SaleTotalCents() const { return totalCents_; }
 
@@ -155,6 +166,14 @@ private:
     };
     bool RunFiscalTicket(const std::vector<TTicketItem>& items, Double payment);
     bool FiscalPrinterConfigured();
+
+    // The estimate's report and its two datasets, bound to the screen's queries.
+    void CreateEstimateReport();
+    // The estimate of the document just saved, on the template the print settings choose.
+    void PrintCheckoutEstimate(const String& number, Int64 dueCents);
+    // Prints an estimate; an unusable template is shown in the message box with the
+    // note appended. Answers whether it was printed.
+    bool RunEstimate(const TEstimate& estimate, const String& note);
 
     // Shows the running sums in the strip, the big total and the hidden sums.
     void ShowTotals();

@@ -172,10 +172,10 @@ TEST_F(SaleScreenDocuments, HoldAndRecallKeepLinesOffersAndTheCustomer)
     // Recalled and checked out: it becomes a completed sale.
     Recall(held);
     Pay("0", "10", false);
-    Box(1);   // estimates are not printed yet
+    Box(1);   // this directory holds no estimate template
     pt::PressKey(VK_F12);
     EXPECT_EQ(Query("Select SSaleDan, SDanFlag, SSaleMan From KV_SALE_MAIN"), (Rows{{held, "0", "001"}}));
-    EXPECT_EQ(boxes.back(), "Impresión de presupuestos no disponible todavía");
+    EXPECT_EQ(boxes.back(), "Falta la plantilla de presupuesto App_Report\\SaleDan.ru3\rLa venta está guardada (F6 reimprime)");
 }
 
 TEST_F(SaleScreenDocuments, RecallNeedsAnEmptyScreenAndKeepsWhatNoArticleHolds)

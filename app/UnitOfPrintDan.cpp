@@ -1,0 +1,92 @@
+// Estimates printed through the report runtime with the barcode object of the templates.
+#include "app/UnitOfPrintDan.h"
+
+#include "app/CurrSaleLines.h"
+#include "app/Statements.h"
+#include "app/UnitOfPubFunc.h"
+
+#include "barcode/EanKod.h"
+#include "barcode/rptBkBarcodeObject.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Format.h"
+#include "platform/data/ADODB.h"
+#include "report/rptMemoView.h"
+#include "report/rptOptions.h"
+#include "report/rptReport.h"
+
+const char* const EstimateTemplateA4 = "App_Report\\SaleDan.ru3";
+const char* const EstimateTemplateSmall = "App_Report\\SaleDanSmall.ru3";
+
+namespace {
+
+// Closes the queries when the estimate is done, however it ends.
+class TQueriesClosing {
+public:
+    TQueriesClosing(TADOQuery* a, TADOQuery* b) : a_(a), b_(b) {}
+    ~TQueriesClosing()
+    {
+        for (TADOQuery* query : {a_, b_}) {
+            try {
+                query->Close();
+            } catch (const Exception&) {
+                // Closing is tidying up; the estimate's own outcome is what counts.
+            }
+        }
+    }
+    TQueriesClosing(const TQueriesClosing&) = delete;
+    TQueriesClosing& operator=(const TQueriesClosing&) = delete;
+
+private:
+    TADOQuery* a_;
+    TADOQuery* b_;
+};
+
+// The object of the template with that name and class; raises when the template has none.
+template <typename T>
+T* TemplateObject(TrptReport* report, const String& templateName, const char* name)
+{
+    if (auto* object = dynamic_cast<T*>(report->FindObject(name)))
+        return object;
+    throw EEstimateTemplate(Format("La plantilla %s no tiene el objeto \"%s\"", {templateName, name}));
+}
+
+} // namespace
+
+String EstimateBarcodeText(const String& posCode, Int64 amountCents)
+{
+    // Five digits of hundredths hold 0.00 to 999.99.
+    if (amountCents < 0 || amountCents > 99999)
+        return String();
+    String terminal = posCode;
+    PadLeft(terminal, '0', 6);
+    const String text = "2" + terminal + Format("%.5d", {amountCents}) + "1";
+    // Only digits make an EAN-13 symbol.
+    return text.find_first_not_of("0123456789") == String::npos ? text : String();
+}
+
+bool PrintEstimate(TrptReport* report, TADOQuery* lines, TADOQuery* head, const TEstimate& estimate)
+{
+    TQueriesClosing closing(lines, head);
+    OpenOn(lines, SqlEstimateLines(estimate.Number));
+    OpenOn(head, SqlEstimateHead(estimate.Number));
+
+    const String file = ApplicationState.AppPath + estimate.Template;
+    if (!FileExists(file))
+        throw EEstimateTemplate("Falta la plantilla de presupuesto " + estimate.Template);
+    if (!report->LoadFromFile(file))
+        throw EEstimateTemplate("La plantilla de presupuesto " + estimate.Template + " no se puede leer");
+    auto* sum = TemplateObject<TrptMemoView>(report, estimate.Template, "SumCountMemo");
+    auto* barcode = TemplateObject<TrptBkBarcodeObject>(report, estimate.Template, "BkBarcodeObject1");
+
+    sum->SetText(AnsiToWide(FormatFloat("0", estimate.Quantity)));
+    const String code = EstimateBarcodeText(ApplicationState.PosCode, estimate.AmountCents);
+    if (code.empty())
+        barcode->SetVisible(false);
+    else
+        barcode->GetBarcode()->SetBarCode(code);
+    // The printer is the one of the print settings, so the estimate asks nothing.
+    report->GetPrintOptions()->SetPrinter(estimate.Printer);
+    report->GetPrintOptions()->SetShowDialog(false);
+    return report->PrepareReport(true) && report->Print();
+}
