@@ -417,9 +417,43 @@ public:
     // In a list box with single selection the current record is the selected one.
     void SelectCurrentRow(bool invalidate) override;
     void ClearRowSelection() override;
-    // Makes the record the only selected one and the current one; quiet: rows are only
-    // invalidated, not painted at once.
-    void SelectOnlyBookmark(const String& bookmark, bool quiet);
+    // Makes the record the only selected one and the current one.
+    void SelectOnlyBookmark(const String& bookmark);
+    // The anchor of range clicks is kept as a record (it survives scrolling); its row is
+    // 0 while it is outside the window.
+    void SetSelectStartRow(Integer displayRow) override;
+    Integer GetSelectBaseRow() override;
+    const String& GetSelectBaseBookmark() const { return selectBaseBookmark_; }
+    void SelectRow(Integer displayRow, bool invalidate) override;
+    void SelectOnlyRow(Integer displayRow) override;
+    // Stretches of display rows select their records (row 0 stands for the anchor record).
+    void SelectRows(Integer from, Integer to) override;
+    void DeselectRows(Integer from, Integer to) override;
+    void ToggleRows(Integer from, Integer to) override;
+    // Shift+click and Ctrl+Shift+click on the row bar: the records from the anchor to the row
+    // (an anchor outside the window is found by scanning the dataset in set mode).
+    void SelectRangeToRow(Integer displayRow, bool& cancelled) override;
+    void AddRangeToRow(Integer displayRow, bool& cancelled) override;
+    // Selects every record, or, by the user on a grid with everything selected, none.
+    void SelectAllRowsByMouse(bool byUser) override;
+    // Selects (deselects) the records from start to stop; false when refused or cancelled.
+    bool SelectPositionRange(const TgdBkmPos& start, const TgdBkmPos& stop, bool byUser, bool select);
+    // A record's selection by its DataRow ("Invalid bookmark value" for anything but a
+    // bookmark while range errors are raised).
+    void SetDataRowSelected(const Variant& dataRow, bool select);
+    bool IsDataRowSelected(const Variant& dataRow);
+    // Collects the bookmarks of the records from the record from to the record to, scanning
+    // both ways from the window (row > 0) or from the record (row 0) until one way meets
+    // to. order: 1 when to lies before from, -1 after it, 0 when they are one record. False
+    // when cancelled or to was not met.
+    bool CollectBookmarksBetween(Integer row, const String& from, bool& cancel, TgdSelectedList& list, bool scanAll,
+                                 Integer knownOrder, const String& to, Integer& order);
+    // A bound grid neither moves rows nor has heading rows of its own, and its record rows
+    // are sized all together.
+    bool GetRowMoving() const { return !dataBound_ && TgdBaseGrid::GetRowMoving(); }
+    void SetRowMoving(bool value);
+    void SetResizeRows(TgdResizeRows value);
+    void SetFixedRowCount(Integer value);
 
     // ==== reading record cells ===============================================================================
     void LoadCellValue(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type) override;
@@ -621,6 +655,16 @@ private:
     void ShowSelectedRecords();
     std::unique_ptr<TgdDBSelection> selection_;
     bool scanning_ = false, selectionShowPending_ = false, showingSelection_ = false;
+    String selectBaseBookmark_, selectDragBookmark_;
+    Integer anchorCompare_ = 0;
+    // The bookmarks of buffer rows from..to (either order, clipped).
+    void CollectRowBookmarks(Integer from, Integer to, TgdSelectedList& list);
+    // The anchor's stretch to a row: from the window when the anchor is in it, else scanned.
+    bool CollectRowRange(Integer anchorRow, Integer row, bool& cancel, TgdSelectedList& list, Integer& order);
+    // The bookmarks of two display rows (0: the anchor), ordered when bookmarks are.
+    bool RowRangeBookmarks(Integer from, Integer to, String& first, String& last);
+    String AnchorBookmark() const { return selectBaseBookmark_.empty() ? currentBookmark_ : selectBaseBookmark_; }
+    void MoveCurrentRecordRow(Integer displayRow);
 
     std::unique_ptr<TgdGridDataLink> dataLink_;
     std::unique_ptr<TgdStandardDataset> standardSource_;

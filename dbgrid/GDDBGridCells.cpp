@@ -213,10 +213,5 @@ Integer TgdCustomDBGrid::CompareSearchText(const String& a, const String& b, Int
 
 void TgdCustomDBGrid::NotifyScan(bool scanAll, Integer& count, Integer& reported, bool& cancel)
 {
-    if (!cancel || count < reported)
-        ++count;
-    if (count > reported) {
-        reported = count;
-        FireScanRecords(scanAll, 0, count, cancel);
-    }
+    ScanProgress(scanAll, scanCollect, cancel, reported, count);
 }

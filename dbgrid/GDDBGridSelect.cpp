@@ -57,7 +57,7 @@ void TgdCustomDBGrid::SelectCurrentRow(bool invalidate)
     if (!sourceActive_ || !IsListBoxSingleSelect() || currentBookmark_.empty() || GetSelectionKind() == 3)
         return;
     if (!selection_->HasSelection() || !selection_->IsSelected(Variant(currentBookmark_)))
-        SelectOnlyBookmark(currentBookmark_, !invalidate);
+        SelectOnlyBookmark(currentBookmark_);
 }
 
 void TgdCustomDBGrid::ClearRowSelection()
@@ -67,11 +67,428 @@ void TgdCustomDBGrid::ClearRowSelection()
     selection_->Clear();
 }
 
-void TgdCustomDBGrid::SelectOnlyBookmark(const String& bookmark, bool)
+void TgdCustomDBGrid::MoveCurrentRecordRow(Integer displayRow)
+{
+    const Integer old = GetCurrentDisplayRow();
+    if (displayRow <= 0 || displayRow == old)
+        return;
+    HideFocus(false);
+    // The dataset follows the current row to the record shown there.
+    SetCurrentPosition(GetCurrentDisplayCol(), displayRow, false, false);
+    RefreshRowBar(old);
+    if (GetRowSelection().IsSelected(GetCurrentDisplayRow()))
+        EraseRowIndicator(GetCurrentDisplayRow());
+    else
+        DrawRowIndicator(GetCurrentDisplayRow());
+}
+
+void TgdCustomDBGrid::SelectOnlyBookmark(const String& bookmark)
 {
     if (bookmark.empty() || GetRows() == 0 || !sourceActive_)
         return;
-    selection_->Clear();
-    selection_->SelectBookmark(bookmark, true);
+    const bool wasOnly = selection_->Count() == 1 && selection_->IsSelected(Variant(bookmark));
+    MoveCurrentRecordRow(gridData_->FindBookmarkRow(bookmark));
+    if (!wasOnly) {
+        selection_->Clear();
+        selection_->SelectBookmark(bookmark, true);
+    }
+    selectDragBookmark_ = currentBookmark_;
     ReportCellChanged();
+}
+
+void TgdCustomDBGrid::SelectRow(Integer displayRow, bool invalidate)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::SelectRow(displayRow, invalidate);
+    if (!sourceActive_ || displayRow < 1 || displayRow > gridData_->GetBufferRecordCount())
+        return;
+    SelectOnlyBookmark(gridData_->GetBookmark(displayRow));
+    UpdateScrollPositions();
+}
+
+void TgdCustomDBGrid::SelectOnlyRow(Integer displayRow)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::SelectOnlyRow(displayRow);
+    SelectRow(displayRow, true);
+}
+
+// ---- the anchor ----------------------------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::SetSelectStartRow(Integer displayRow)
+{
+    TgdBaseGrid::SetSelectStartRow(displayRow);
+    if (dataBound_ && sourceActive_ && displayRow >= 1 && displayRow <= gridData_->GetBufferRecordCount())
+        selectBaseBookmark_ = selectDragBookmark_ = gridData_->GetBookmark(displayRow);
+}
+
+Integer TgdCustomDBGrid::GetSelectBaseRow()
+{
+    if (!dataBound_)
+        return TgdBaseGrid::GetSelectBaseRow();
+    return sourceActive_ ? gridData_->FindBookmarkRow(AnchorBookmark()) : 0;
+}
+
+// ---- stretches of rows ------------------------------------------------------------------------------------------------
+
+bool TgdCustomDBGrid::RowRangeBookmarks(Integer from, Integer to, String& first, String& last)
+{
+    const Integer n = gridData_->GetBufferRecordCount();
+    auto bookmarkOf = [&](Integer row) {
+        return row <= 0 ? AnchorBookmark() : gridData_->GetBookmark(IntMin(row, n));
+    };
+    if (n == 0)
+        return false;
+    first = bookmarkOf(from);
+    last = bookmarkOf(to);
+    if (bookmarkType_ == bmtDefault && CompareBookmarks(first, last) > 0)
+        std::swap(first, last);
+    return !first.empty() && !last.empty();
+}
+
+void TgdCustomDBGrid::SelectRows(Integer from, Integer to)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::SelectRows(from, to);
+    String first, last;
+    if (sourceActive_ && RowRangeBookmarks(from, to, first, last))
+        selection_->SelectBookmarks(first, last, true);
+}
+
+void TgdCustomDBGrid::DeselectRows(Integer from, Integer to)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::DeselectRows(from, to);
+    String first, last;
+    if (sourceActive_ && RowRangeBookmarks(from, to, first, last))
+        selection_->SelectBookmarks(first, last, false);
+}
+
+void TgdCustomDBGrid::ToggleRows(Integer from, Integer to)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::ToggleRows(from, to);
+    if (!sourceActive_)
+        return;
+    if (!selection_->GetRangeMode()) {
+        selection_->ToggleRows(IntMin(from, to), IntMax(from, to));
+        return;
+    }
+    String first, last;
+    if (!RowRangeBookmarks(from, to, first, last))
+        return;
+    if (selection_->HasSelection())
+        selection_->ToggleBookmarks(first, last);
+    else
+        selection_->SelectBookmarks(first, last, true);
+}
+
+// ---- collecting records by scanning ------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::CollectRowBookmarks(Integer from, Integer to, TgdSelectedList& list)
+{
+    if (from > to)
+        std::swap(from, to);
+    from = IntMax(from, 1);
+    to = IntMin(to, gridData_->GetBufferRecordCount());
+    for (Integer row = from; row <= to; ++row)
+        list.push_back(gridData_->GetBookmark(row));
+}
+
+bool TgdCustomDBGrid::CollectBookmarksBetween(Integer row, const String& from, bool& cancel, TgdSelectedList& list,
+                                              bool scanAll, Integer knownOrder, const String& to, Integer& order)
+{
+    order = 0;
+    list.clear();
+    if (!isStandard_ || !sourceActive_)
+        return false;
+    if (knownOrder == 0 && bookmarkType_ == bmtDefault && !from.empty() && !to.empty())
+        knownOrder = -CompareBookmarks(from, to);
+    TgdSelectedList back, forward;
+    String backCursor = from, forwardCursor = from;
+    Integer reported = 0, backCount = 0, forwardCount = 0;
+    bool backFound = false, forwardFound = false;
+    auto seed = [&](TgdSelectedList& into, Integer& count, const String& bookmark) {
+        ScanProgress(scanAll, scanCollect, cancel, reported, count);
+        into.push_back(bookmark);
+    };
+    if (row > 0) {
+        // The window's records are known: the scans go on from its edges.
+        const Integer n = gridData_->GetBufferRecordCount();
+        backCursor = gridData_->GetBookmark(1);
+        forwardCursor = gridData_->GetBookmark(n);
+        if (knownOrder <= 0)
+            for (Integer r = row; r >= 1; --r)
+                seed(back, backCount, gridData_->GetBookmark(r));
+        if (knownOrder >= 0)
+            for (Integer r = row; r <= n; ++r)
+                seed(forward, forwardCount, gridData_->GetBookmark(r));
+    } else {
+        if (!from.empty()) {
+            seed(back, backCount, from);
+            seed(forward, forwardCount, from);
+        }
+        backFound = !from.empty() && CompareBookmarks(from, to) == 0;
+    }
+    bool backOver = knownOrder > 0, forwardOver = knownOrder < 0;
+    try {
+        while (!backFound && !forwardFound && !(backOver && forwardOver)) {
+            // Both ways at once take turns of ten records, so that a record near the start
+            // is found soon whichever side it lies on.
+            const Integer batch = !backOver && !forwardOver && knownOrder == 0 ? 10 : 0;
+            if (!backOver) {
+                const bool atStart = standardSource_->ScanBackward(backCursor, to, cancel, reported, backCount,
+                                                                   backFound, scanAll, batch, back);
+                if (backFound)
+                    cancel = false;
+                backOver = atStart || (cancel && backCount >= reported);
+            }
+            if (!backFound && !forwardOver) {
+                const bool atEnd = standardSource_->ScanForward(forwardCursor, to, cancel, reported, forwardCount,
+                                                                forwardFound, scanAll, batch, forward);
+                if (forwardFound)
+                    cancel = false;
+                forwardOver = atEnd || (cancel && forwardCount >= reported);
+            }
+        }
+    } catch (...) {
+        gridData_->ClearRowCache(0, 0, false);
+        Invalidate();
+        throw;
+    }
+    if (backFound && !(row == 0 && from.empty())) {
+        list = std::move(back);
+        order = row == 0 && CompareBookmarks(from, to) == 0 ? 0 : 1;
+        return true;
+    }
+    if (forwardFound) {
+        list = std::move(forward);
+        order = -1;
+        return true;
+    }
+    return false;
+}
+
+bool TgdCustomDBGrid::CollectRowRange(Integer anchorRow, Integer row, bool& cancel, TgdSelectedList& list,
+                                      Integer& order)
+{
+    if (anchorRow > 0) {
+        CollectRowBookmarks(anchorRow, row, list);
+        order = row > anchorRow ? 1 : row < anchorRow ? -1 : 0;
+        return true;
+    }
+    TgdDatasetPositionScope position(this);
+    const bool inWindow = row >= 1 && row <= gridData_->GetBufferRecordCount();
+    return CollectBookmarksBetween(row, inWindow ? gridData_->GetBookmark(row) : String(), cancel, list, false, 0,
+                                   AnchorBookmark(), order);
+}
+
+// ---- range clicks -------------------------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::SelectRangeToRow(Integer displayRow, bool& cancelled)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::SelectRangeToRow(displayRow, cancelled);
+    cancelled = false;
+    if (!sourceActive_ || IsInsertRow(displayRow) || displayRow > gridData_->GetBufferRecordCount())
+        return;
+    const Integer anchorRow = GetSelectBaseRow();
+    if (!selection_->IsSelected(Variant(AnchorBookmark()))) {
+        selection_->Clear();
+        MoveCurrentRecordRow(displayRow);
+        ReportCellChanged();
+        return;
+    }
+    bool started = false;
+    TgdSelectedList list;
+    Integer order = 0;
+    if (selection_->GetRangeMode()) {
+        order = CompareBookmarks(gridData_->GetBookmark(displayRow), AnchorBookmark());
+        selection_->Clear();
+        SelectRows(0, displayRow);
+    } else {
+        DoScanRecords(false, scanBegin, cancelled, 0);
+        started = true;
+        if (!cancelled && CollectRowRange(anchorRow, displayRow, cancelled, list, order) && !cancelled)
+            selection_->AddBookmarks(list, true, cancelled, false);
+    }
+    if (!cancelled) {
+        TgdBaseGrid::SetSelectStartRow(displayRow);
+        anchorCompare_ = order > 0 ? 1 : order < 0 ? -1 : 0;
+    }
+    EndScanRecords(false, started, cancelled, &list);
+    if (cancelled)
+        CancelMouseAction();
+}
+
+void TgdCustomDBGrid::AddRangeToRow(Integer displayRow, bool& cancelled)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::AddRangeToRow(displayRow, cancelled);
+    cancelled = false;
+    if (!sourceActive_ || IsInsertRow(displayRow) || displayRow > gridData_->GetBufferRecordCount())
+        return;
+    const bool adding = selection_->IsSelected(Variant(AnchorBookmark()));
+    if (selection_->GetRangeMode()) {
+        adding ? SelectRows(0, displayRow) : DeselectRows(0, displayRow);
+    } else {
+        TgdSelectedList list;
+        Integer order = 0;
+        DoScanRecords(false, scanBegin, cancelled, 0);
+        if (!cancelled && CollectRowRange(GetSelectBaseRow(), displayRow, cancelled, list, order) && !cancelled) {
+            if (adding)
+                selection_->AddBookmarks(list, false, cancelled, false);
+            else
+                selection_->RemoveBookmarks(list, false, cancelled);
+        }
+        EndScanRecords(false, true, cancelled, &list);
+    }
+    MoveCurrentRecordRow(displayRow);
+    if (!cancelled)
+        SetSelectStartRow(GetCurrentDisplayRow());
+    ReportCellChanged();
+    UpdateGridStatus();
+}
+
+// ---- stretches of records --------------------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::SelectAllRowsByMouse(bool byUser)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::SelectAllRowsByMouse(byUser);
+    if (!sourceActive_ || gridData_->GetBufferRecordCount() == 0 || GetRowSelectMode() != rsMulti ||
+        !CheckEndEdit(GetCurrentDataCol(), -1, byUser))
+        return;
+    TgdDatasetPositionScope position(this);
+    struct Status {
+        TgdCustomDBGrid* grid;
+        bool shown;
+        ~Status()
+        {
+            if (shown)
+                grid->SetMouseStatus(msNone);
+        }
+    } status{this, byUser};
+    if (byUser)
+        SetMouseStatus(msSelectAll);
+    const bool all = byUser && selection_->IsAllSelected();
+    if (SelectPositionRange(gridData_->GetFirstPosition(), gridData_->GetLastPosition(), byUser, !all))
+        selection_->SetAllSelected(!all);
+}
+
+bool TgdCustomDBGrid::SelectPositionRange(const TgdBkmPos& start, const TgdBkmPos& stop, bool byUser, bool select)
+{
+    auto named = [](const TgdBkmPos& p) { return !p.Bookmark.empty() || p.Kind == bpBof || p.Kind == bpEof; };
+    if (!dataBound_ || !sourceActive_ || !named(start) || !named(stop) || GetRowSelectMode() == rsNone ||
+        (!select && GetSelectionKind() != 2) || !CheckEndEdit(-1, -1, byUser))
+        return false;
+    const bool everything = start.Kind == bpBof && stop.Kind == bpEof;
+    const bool scanAll = select && everything, clearAll = !select && everything;
+    const bool rangeMode = selection_->GetRangeMode();
+    bool cancel = false, started = false, change = true;
+    TgdSelectedList list;
+    TgdBkmPos first = start, last = stop;
+    if (!clearAll) {
+        TgdDatasetPositionScope position(this);
+        Integer order = 0;
+        if (rangeMode) {
+            order = gridData_->ComparePositions(start, stop);
+        } else {
+            DoScanRecords(scanAll, scanBegin, cancel, 0);
+            started = true;
+            String from, to;
+            if (!cancel && (start.Kind == bpBof || gridData_->BookmarkOfPosition(start, from)) &&
+                (stop.Kind == bpEof || gridData_->BookmarkOfPosition(stop, to)))
+                CollectBookmarksBetween(0, from, cancel, list, scanAll, 1, to, order);
+            change = !cancel && !list.empty();
+        }
+        if (order > 0)
+            change = false;
+        if (change && GetRowSelectMode() == rsSingle) {
+            if (order != 0 && GetGridMode() == gmListBox) {
+                change = false;
+            } else if (select) {
+                first = last = gridData_->ResolvePosition(start);
+                if (selection_->IsSelected(Variant(first.Bookmark)))
+                    change = false;
+            }
+        }
+    }
+    if (change) {
+        HideEditorIfShown(false);
+        if (GetRowSelectMode() == rsSingle && select && selection_->HasSelection())
+            selection_->Clear();
+        ClearSelection(gdClearCols | gdClearRange, false);
+        FireSelectionChanged(byUser);
+        TgdDatasetPositionScope position(this);
+        if (clearAll)
+            selection_->Clear();
+        else if (rangeMode || GetRowSelectMode() == rsSingle)
+            selection_->SelectPositions(first, last, select);
+        else if (select)
+            selection_->AddBookmarks(list, false, cancel, scanAll);
+        else
+            selection_->RemoveBookmarks(list, scanAll, cancel);
+    }
+    EndScanRecords(scanAll, started, cancel, &list);
+    UpdateEditor();
+    ReportCellChanged();
+    SelectCurrentRow(false);
+    FireSelectionChanged(byUser);
+    UpdateGridStatus();
+    return !cancel;
+}
+
+// ---- a record's selection by DataRow -------------------------------------------------------------------------------
+
+bool TgdCustomDBGrid::IsDataRowSelected(const Variant& dataRow)
+{
+    if (!dataBound_)
+        return GetRowSelection().IsSelected(dataRow.AsInteger());
+    if (!CheckBookmark(dataRow))
+        return false;
+    return selection_->IsSelected(dataRow);
+}
+
+void TgdCustomDBGrid::SetDataRowSelected(const Variant& dataRow, bool select)
+{
+    if (!dataBound_)
+        return SetRowsSelected(dataRow.AsInteger(), dataRow.AsInteger(), select);
+    if (!CheckBookmark(dataRow) || !sourceActive_)
+        return;
+    const String bookmark = VarToStr(dataRow);
+    if (bookmark.empty() || GetRowSelectMode() == rsNone || (!select && !selection_->HasSelection()) ||
+        (select && selection_->IsSelected(dataRow)) || !CheckEndEdit(-1, -1, false))
+        return;
+    HideEditorIfShown(false);
+    if (GetRowSelectMode() == rsSingle && select && selection_->HasSelection())
+        selection_->Clear();
+    ClearSelection(gdClearCols | gdClearRange, false);
+    FireSelectionChanged(false);
+    selection_->SelectBookmark(bookmark, select);
+    UpdateEditor();
+    ReportCellChanged();
+    SelectCurrentRow(false);
+    FireSelectionChanged(false);
+    UpdateGridStatus();
+}
+
+// ---- settings a bound grid keeps to itself ---------------------------------------------------------------------
+
+void TgdCustomDBGrid::SetRowMoving(bool value)
+{
+    if (!dataBound_ || !value)
+        TgdBaseGrid::SetRowMoving(value);
+}
+
+void TgdCustomDBGrid::SetResizeRows(TgdResizeRows value)
+{
+    if (!dataBound_ || value != rrSingle)
+        TgdBaseGrid::SetResizeRows(value);
+}
+
+void TgdCustomDBGrid::SetFixedRowCount(Integer value)
+{
+    if (!dataBound_ || value == 0)
+        TgdBaseGrid::SetFixedRowCount(value);
 }

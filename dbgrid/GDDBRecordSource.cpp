@@ -942,25 +942,26 @@ bool TgdStandardDataset::ScanForward(String& bookmark, const String& stop, bool&
         dataset_->First();
         step = false;
     }
-    while (!dataset_->Eof() && !done && (maxSteps == 0 || steps < maxSteps)) {
+    // Each record reached is reported once, before it is taken.
+    while (!done && (maxSteps == 0 || steps < maxSteps) && !(cancel && count >= reported)) {
+        ++steps;
+        const bool moved = step ? dataset_->MoveBy(1) != 0 : true;
+        step = true;
+        if (!moved || dataset_->Eof())
+            break;
         grid_->NotifyScan(scanAll, count, reported, cancel);
         if (cancel && count >= reported)
             break;
-        ++steps;
-        bool moved = step ? dataset_->MoveBy(1) != 0 : true;
-        if (moved && !dataset_->Eof()) {
-            last = dataset_->GetBookmark();
-            Integer e = stop.empty() ? -1 : CompareBookmarks(last, stop);
-            if (!ordered) {
+        last = dataset_->GetBookmark();
+        Integer e = stop.empty() ? -1 : CompareBookmarks(last, stop);
+        if (!ordered) {
+            list.push_back(last);
+            done = e == 0;
+        } else {
+            if (e <= 0)
                 list.push_back(last);
-                done = e == 0;
-            } else {
-                if (e <= 0)
-                    list.push_back(last);
-                done = e >= 0;
-            }
+            done = e >= 0;
         }
-        step = true;
     }
     bookmark = last;
     const bool eof = dataset_->Eof();
@@ -981,25 +982,25 @@ bool TgdStandardDataset::ScanBackward(String& bookmark, const String& stop, bool
     bool step = SeekBookmark(bookmark, !ordered);
     if (!step)
         step = CompareBookmarks(bookmark, dataset_->GetBookmark()) <= 0;
-    while (!dataset_->Bof() && !done && (maxSteps == 0 || steps < maxSteps)) {
+    while (!done && (maxSteps == 0 || steps < maxSteps) && !(cancel && count >= reported)) {
+        ++steps;
+        const bool moved = step ? dataset_->MoveBy(-1) != 0 : true;
+        step = true;
+        if (!moved)
+            break;
         grid_->NotifyScan(scanAll, count, reported, cancel);
         if (cancel && count >= reported)
             break;
-        ++steps;
-        bool moved = step ? dataset_->MoveBy(-1) != 0 : true;
-        if (moved) {
-            last = dataset_->GetBookmark();
-            Integer e = CompareBookmarks(last, stop);
-            if (!ordered) {
+        last = dataset_->GetBookmark();
+        Integer e = CompareBookmarks(last, stop);
+        if (!ordered) {
+            list.push_back(last);
+            done = e == 0;
+        } else {
+            if (e >= 0)
                 list.push_back(last);
-                done = e == 0;
-            } else {
-                if (e >= 0)
-                    list.push_back(last);
-                done = e <= 0;
-            }
+            done = e <= 0;
         }
-        step = true;
     }
     bookmark = last;
     return dataset_->Bof();

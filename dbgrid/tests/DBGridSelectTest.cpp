@@ -1,0 +1,223 @@
+// Row selection of a bound grid: clicks select records, range clicks and select-all scan
+// the dataset in set mode, and the settings a bound grid refuses.
+
+#include "dbgrid/tests/DBGridTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace dbtest;
+
+namespace {
+
+TPoint CentreOf(TgdDBGrid* grid, Integer col, Integer row)
+{
+    const TRect r = grid->CellRect(col, row);
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+// The selected records by number ("2,3,4"), walked through the selection.
+String SelectedRecords(DBGridOnForm<>& f)
+{
+    String text;
+    TgdDBSelection* sel = f.grid->GetSelection();
+    for (Variant v = sel->First(); !VarIsEmpty(v); v = sel->Next(v))
+        for (Integer k = 1; k <= Integer(f.bookmarks.size()); ++k)
+            if (f.BookmarkOf(k) == VarToStr(v))
+                text += (text.empty() ? "" : ",") + IntToStr(k);
+    return text;
+}
+
+String Stretch(Integer from, Integer to)
+{
+    String text;
+    for (Integer k = from; k <= to; ++k)
+        text += (text.empty() ? "" : ",") + IntToStr(k);
+    return text;
+}
+
+struct ScanReport {
+    Integer state, count, recNo;
+    bool operator==(const ScanReport&) const = default;
+};
+
+}  // namespace
+
+TEST(DBGridSelect, AClickInAListBoxSelectsThatRecordAlone)
+{
+    DBGridOnForm<> f(30);
+    f.grid->SetGridMode(gmListBox);
+    f.grid->SetRowSelectMode(rsSingle);
+    f.Bind();
+    Integer events = 0;
+    f.grid->OnSelectChanged = [&](TObject*, TgdSelectType, bool) {
+        ++events;
+    };
+    plat::test::Click(f.grid, CentreOf(f.grid, 2, 4));
+    EXPECT_EQ(f.ds->GetRecNo(), 4);
+    EXPECT_EQ(f.grid->GetCurrentBookmark(), f.BookmarkOf(4));
+    EXPECT_EQ(SelectedRecords(f), "4");
+    EXPECT_EQ(events, 1);
+    for (Integer r = 1; r <= f.grid->GetRows(); ++r)
+        EXPECT_EQ(f.grid->GetRowSelected(r), r == 4) << "row " << r;
+    // The record keeps its selection when the window scrolls it away and back.
+    plat::test::PressKeys("Ctrl+Down");
+    EXPECT_EQ(SelectedRecords(f), "30");
+    EXPECT_TRUE(f.grid->IsDataRowSelected(Variant(f.BookmarkOf(30))));
+    EXPECT_FALSE(f.grid->IsDataRowSelected(Variant(f.BookmarkOf(4))));
+}
+
+// Shift+click in set mode with the anchor record outside the window: the dataset is
+// scanned from the window's edges, ten records one way, then ten the other, until the
+// anchor is met, and every record between becomes selected.
+TEST(DBGridSelect, ShiftClickScansBothWaysForAnAnchorOutsideTheWindow)
+{
+    DBGridOnForm<> f(100);
+    f.grid->SetRowSelectMode(rsMulti);
+    f.grid->SetBookmarkType(bmtNonOrdered);
+    f.Bind();
+    ASSERT_FALSE(f.grid->GetSelection()->GetRangeMode());
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 2));
+    ASSERT_EQ(SelectedRecords(f), "2");
+    ASSERT_EQ(f.grid->GetSelectBaseBookmark(), f.BookmarkOf(2));
+    f.ds->MoveBy(40);
+    const Integer top = f.ds->GetRecNo() - f.grid->GetCurrentDataRow() + 1;
+    ASSERT_GT(top, 2);
+    std::vector<ScanReport> reports;
+    f.grid->OnScanRecords = [&](TObject*, bool scanAll, Integer state, Integer count, bool&) {
+        EXPECT_FALSE(scanAll);
+        reports.push_back({state, count, f.ds->GetRecNo()});
+    };
+    std::vector<Integer> visited;
+    f.ds->AfterScroll = [&](TDataSet* ds) { visited.push_back(ds->GetRecNo()); };
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 3), mbLeft, TShiftState{ssShift});
+    f.ds->AfterScroll = nullptr;
+    const Integer clicked = top + 2;
+    EXPECT_EQ(SelectedRecords(f), Stretch(2, clicked));
+    EXPECT_EQ(f.grid->GetSelection()->Count(), clicked - 1);
+    ASSERT_GE(reports.size(), 3u);
+    EXPECT_EQ(reports.front().state, scanBegin);
+    EXPECT_EQ(reports.back(), (ScanReport{scanEnd, clicked - 1, reports.back().recNo}));
+    // The records read beyond the window, in the order met: runs of ten new records going
+    // back, then ten going on, by turns, until the anchor.
+    std::vector<Integer> runs;
+    std::set<Integer> seen;
+    for (Integer recNo : visited) {
+        const Integer direction = recNo < top ? -1 : recNo >= top + f.grid->GetRows() ? 1 : 0;
+        if (direction == 0 || !seen.insert(recNo).second)
+            continue;
+        if (runs.empty() || (runs.back() < 0) != (direction < 0))
+            runs.push_back(0);
+        runs.back() += direction;
+    }
+    ASSERT_GE(runs.size(), 3u);
+    for (size_t i = 0; i + 1 < runs.size(); ++i)
+        EXPECT_EQ(runs[i], i % 2 == 0 ? -10 : 10) << "run " << i;
+    EXPECT_LT(runs.back(), 0);
+    EXPECT_EQ(*seen.begin(), 2);
+}
+
+// Select-all in set mode collects every record once: the scan reports its begin, each
+// record collected, each bookmark filled in and the count at its end. A cancel from the
+// handler leaves what was selected before and ends with a count of 0.
+TEST(DBGridSelect, SelectAllInSetModeReportsTheScan)
+{
+    DBGridOnForm<> f(25);
+    f.grid->SetRowSelectMode(rsMulti);
+    f.grid->SetRecordSelection(rseBookmarkSet);
+    f.Bind();
+    std::vector<std::pair<Integer, Integer>> reports;
+    Integer cancelAt = -1;
+    f.grid->OnScanRecords = [&](TObject*, bool scanAll, Integer state, Integer count, bool& cancel) {
+        EXPECT_TRUE(scanAll);
+        reports.push_back({state, count});
+        cancel = state == scanCollect && count == cancelAt;
+    };
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 0));
+    std::vector<std::pair<Integer, Integer>> expected{{scanBegin, 0}};
+    for (Integer k = 1; k <= 25; ++k)
+        expected.push_back({scanCollect, k});
+    for (Integer k = 1; k <= 25; ++k)
+        expected.push_back({scanFill, k});
+    expected.push_back({scanEnd, 25});
+    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(f.grid->GetSelection()->Count(), 25);
+    EXPECT_TRUE(f.grid->GetSelection()->IsAllSelected());
+    EXPECT_EQ(f.ds->GetRecNo(), 1);
+
+    // A second select-all by the user deselects everything; then select one record and
+    // cancel a select-all half way. (Clicks a second apart: no double click.)
+    plat::test::Advance(1000);
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 0));
+    EXPECT_EQ(f.grid->GetSelection()->Count(), 0);
+    plat::test::Advance(1000);
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 3));
+    ASSERT_EQ(SelectedRecords(f), "3");
+    reports.clear();
+    cancelAt = 5;
+    plat::test::Advance(1000);
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 0));
+    EXPECT_EQ(SelectedRecords(f), "3");
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), (std::pair<Integer, Integer>{scanEnd, 0}));
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(), [](auto& r) { return r.first == scanFill; }), 0);
+}
+
+TEST(DBGridSelect, StretchesThatChangeNothing)
+{
+    struct Case {
+        const char* what;
+        TgdGridMode mode;
+        TgdRowSelectMode select;
+        Integer from, to;
+        const char* selected;
+    } cases[] = {
+        {"start after stop", gmEdit, rsMulti, 8, 4, "1"},
+        {"a stretch in a single-selection list box", gmListBox, rsSingle, 4, 8, "1"},
+        {"one record with single selection", gmEdit, rsSingle, 6, 6, "6"},
+        {"a stretch with multiple selection", gmEdit, rsMulti, 4, 8, "1,4,5,6,7,8"},
+    };
+    for (const auto& c : cases) {
+        DBGridOnForm<> f(20);
+        f.grid->SetGridMode(c.mode);
+        f.grid->SetRowSelectMode(c.select);
+        f.Bind();
+        f.grid->GetSelection()->SelectBookmark(f.BookmarkOf(1), true);
+        EXPECT_TRUE(f.grid->SelectPositionRange({f.BookmarkOf(c.from), bpOn}, {f.BookmarkOf(c.to), bpOn}, false,
+                                                true))
+            << c.what;
+        EXPECT_EQ(SelectedRecords(f), c.selected) << c.what;
+    }
+    // Refusals answer false.
+    DBGridOnForm<> f(20);
+    f.grid->SetRowSelectMode(rsNone);
+    f.Bind();
+    EXPECT_FALSE(f.grid->SelectPositionRange({f.BookmarkOf(1), bpOn}, {f.BookmarkOf(2), bpOn}, false, true));
+    f.grid->SetRowSelectMode(rsMulti);
+    EXPECT_FALSE(f.grid->SelectPositionRange({String(), bpOn}, {f.BookmarkOf(2), bpOn}, false, true));
+    EXPECT_FALSE(f.grid->SelectPositionRange({f.BookmarkOf(1), bpOn}, {f.BookmarkOf(2), bpOn}, false, false));
+}
+
+TEST(DBGridSelect, SettingsABoundGridRefuses)
+{
+    DBGridOnForm<> f(10);
+    f.grid->SetRowMoving(true);
+    f.grid->SetResizeRows(rrSingle);
+    f.Bind();
+    EXPECT_FALSE(f.grid->GetRowMoving());
+    EXPECT_EQ(f.grid->GetResizeRows(), rrAll);
+    f.grid->SetRowMoving(true);
+    f.grid->SetFixedRowCount(1);
+    f.grid->SetResizeRows(rrSingle);
+    EXPECT_FALSE(f.grid->GetRowMoving());
+    EXPECT_EQ(f.grid->GetFixedRowCount(), 0);
+    EXPECT_EQ(f.grid->GetResizeRows(), rrAll);
+    f.grid->SetResizeRows(rrNone);
+    EXPECT_EQ(f.grid->GetResizeRows(), rrNone);
+    // Streams reach the same accessors.
+    SetPropValue(f.grid, "RowMoving", Variant(true));
+    SetPropValue(f.grid, "FixedRowCount", Variant(1));
+    EXPECT_FALSE(f.grid->GetRowMoving());
+    EXPECT_EQ(f.grid->GetFixedRowCount(), 0);
+}
