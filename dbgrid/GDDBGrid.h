@@ -383,6 +383,9 @@ public:
     void GoFirstRecord();
     void GoLastRecord();
     bool IsMovingDataSet() const { return movingDataSet_; }
+    // The window's records moved by rows records: the rows in view move with them (a move
+    // of a page or more, or one the grid may not draw now, repaints instead).
+    void ScrollRecordRows(Integer rows);
     // Whether the scroll bar can stand for record numbers (an open sequenced dataset).
     bool HasRecordNumbers();
     void GetVertScrollRange(Integer& count, Integer& range, bool& capped, Integer& last, Integer& first) override;
@@ -632,8 +635,6 @@ private:
     Integer CurrentColForSync();
     // The window's reactions in steps.
     void ScrollMessage(TWMScroll& message);
-    // Repaints the rows after the window's records moved under them.
-    void RecordsScrolled(Integer amount);
     // A row of the window as the events name it (the record's DataRow while bound).
     Variant RowKey(const Variant& row);
     // True while the data link is being bound: its activation waits for the binding's end.

@@ -9,6 +9,7 @@
 #include "platform/ui/WinApi.h"
 
 #include <cmath>
+#include <cstdlib>
 
 // ---- how far a key can move -----------------------------------------------------------------------------------
 
@@ -130,6 +131,17 @@ void TgdCustomDBGrid::KeyLastRow()
         return TgdBaseGrid::KeyLastRow();
     if (CanMoveRecords() && ReadyToMove() && FindNextRecord(1) != 0)
         GoLastRecord();
+}
+
+void TgdCustomDBGrid::ScrollRecordRows(Integer rows)
+{
+    if (rows == 0)
+        return;
+    if (!HandleAllocated() || !CanDraw() || std::abs(rows) >= FullVisibleRowCount()) {
+        Invalidate();
+        return;
+    }
+    ScrollData(0, -rows * GetDefaultRowHeight());
 }
 
 // ---- the cell-wise keys -----------------------------------------------------------------------------------------

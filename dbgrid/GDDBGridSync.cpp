@@ -260,12 +260,6 @@ void TgdCustomDBGrid::FillRowsToTop()
     }
 }
 
-void TgdCustomDBGrid::RecordsScrolled(Integer amount)
-{
-    // The records moved under the rows: the rows are drawn again with their new records.
-    if (amount > 0)
-        Invalidate();
-}
 
 // ---- reactions to the data link ------------------------------------------------------------------------------
 
@@ -288,12 +282,15 @@ void TgdCustomDBGrid::LinkDataSetScrolled(Integer distance)
             SyncCurrentRecord(CurrentColForSync(), bookmark, true, false);
             UpdateEditor();
         } else {
-            Integer shift = 0;
-            if (CompareBookmarks(bookmark, currentBookmark_) != 0)
-                shift = row - GetCurrentDataRow();
-            const Integer amount = distance < 0 || (distance == 0 && shift < 0) ? -(distance + shift) : distance + shift;
-            RecordsScrolled(distance != 0 ? amount : 0);
+            const Integer oldRow = GetCurrentDisplayRow();
+            ScrollRecordRows(distance);
             SyncCurrentRecord(CurrentColForSync(), bookmark, true, false);
+            // The old current record's marks moved with its row; both rows are drawn anew.
+            if (distance != 0) {
+                if (oldRow - distance >= 1 && oldRow - distance <= GetRows())
+                    InvalidateRow(oldRow - distance);
+                InvalidateRow(GetCurrentDisplayRow());
+            }
         }
     }
     UpdateScrollBars();

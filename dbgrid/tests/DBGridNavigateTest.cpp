@@ -298,3 +298,40 @@ TEST(DBGridNavigate, EscapeCancelsAndAnEmptyAppendedRecordStays)
     plat::test::PressKeys("Escape");
     EXPECT_EQ(f.ds->GetRecordCount(), 5);
 }
+
+// A dataset move of one record past the window's edge moves the rows in view instead of
+// drawing them all again; the picture is the same as a full repaint of the grid, also after
+// a key move.
+TEST(DBGridNavigate, OneRecordPastTheEdgeScrollsTheRows)
+{
+    DBGridOnForm<> f(50);
+    f.grid->SetGridMode(gmListBox);
+    f.grid->SetRowSelectMode(rsSingle);
+    f.Bind();
+    f.grid->SetFocus();
+    plat::test::RunUntilIdle();
+    const Integer page = f.grid->FullVisibleRowCount();
+    for (Integer k = 1; k < page; ++k)
+        plat::test::PressKeys("Down");
+    for (Integer k = 1; k <= 4; ++k) {
+        plat::test::RunUntilIdle();
+        if (k % 2 == 1) {
+            f.ds->Next();
+            // Only the rows whose content changed wait for painting: the new bottom row
+            // and the one the current record left.
+            TRect dirty{};
+            GetUpdateRect(f.grid->GetHandle(), &dirty, false);
+            EXPECT_GE(dirty.Top, f.grid->CellRect(1, page - 1).Top - 1) << "move " << k;
+            EXPECT_EQ(dirty.Bottom, f.grid->CellRect(1, page).Bottom + 1) << "move " << k;
+        } else {
+            plat::test::PressKeys("Down");
+        }
+        ASSERT_EQ(f.ds->GetRecNo(), page + k);
+        const plat::test::Picture scrolled = f.Snap();
+        f.grid->Invalidate();
+        const plat::test::Picture repainted = f.Snap();
+        ASSERT_EQ(scrolled.width, repainted.width);
+        EXPECT_TRUE(scrolled.px == repainted.px) << "move " << k;
+        EXPECT_EQ(f.Cell(1, 1), Format("C%.2d", {k + 1}));
+    }
+}
