@@ -221,3 +221,29 @@ TEST(DBGridSelect, SettingsABoundGridRefuses)
     EXPECT_FALSE(f.grid->GetRowMoving());
     EXPECT_EQ(f.grid->GetFixedRowCount(), 0);
 }
+
+// Dragging over the row bar selects the records passed; dragging back over the anchor
+// deselects the far side again.
+TEST(DBGridSelect, DraggingOverTheRowBarSelectsRecords)
+{
+    DBGridOnForm<> f(30);
+    f.grid->SetRowSelectMode(rsMulti);
+    f.Bind();
+    const TPoint origin = plat::test::ScreenPoint(f.grid, {0, 0});
+    auto at = [&](Integer row) {
+        const TPoint p = CentreOf(f.grid, 0, row);
+        return TPoint{origin.X + p.X, origin.Y + p.Y};
+    };
+    plat::test::MouseDown(at(4));
+    for (Integer row : {5, 6, 7})
+        plat::test::MoveMouse(at(row));
+    plat::test::RunUntilIdle();
+    EXPECT_EQ(SelectedRecords(f), "4,5,6,7");
+    for (Integer row : {6, 5, 4, 3, 2})
+        plat::test::MoveMouse(at(row));
+    plat::test::MouseUp(at(2));
+    plat::test::RunUntilIdle();
+    EXPECT_EQ(SelectedRecords(f), "2,3,4");
+    for (Integer r = 1; r <= 8; ++r)
+        EXPECT_EQ(f.grid->GetRowSelected(r), r >= 2 && r <= 4) << "row " << r;
+}
