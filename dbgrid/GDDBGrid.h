@@ -641,6 +641,7 @@ private:
     bool CanMoveRecords() const;
     bool IsBrowseState();
     bool ReadyToMove();
+    bool MayStep(bool forward);
     void KeyToEdgeCell(bool first);
     void KeyTabRecord(bool forward, Word key);
     bool binding_ = false;

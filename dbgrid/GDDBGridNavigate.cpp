@@ -61,13 +61,21 @@ void TgdCustomDBGrid::GoLastRecord()
 
 // ---- the row keys -------------------------------------------------------------------------------------------------
 
+// One record up or down: the dataset's own move answers whether there was a record to go
+// to (asking first would read past the window and make the grid read it all again).
+bool TgdCustomDBGrid::MayStep(bool forward)
+{
+    TDataSet* ds = GetDataset();
+    return CanMoveRecords() && ReadyToMove() && !(forward ? ds->Eof() : ds->Bof());
+}
+
 void TgdCustomDBGrid::KeyMoveUp()
 {
     if (!dataBound_)
         return TgdBaseGrid::KeyMoveUp();
     if (IsBrowseState())
         return SelectPrevRow();
-    if (CanMoveRecords() && ReadyToMove() && FindPriorRecord(1) != 0)
+    if (MayStep(false))
         GetDataset()->Prior();
 }
 
@@ -75,7 +83,7 @@ void TgdCustomDBGrid::SelectPrevRow()
 {
     if (!dataBound_)
         return TgdBaseGrid::SelectPrevRow();
-    if (CanMoveRecords() && ReadyToMove() && FindPriorRecord(1) != 0)
+    if (MayStep(false))
         MoveRecords(-1);
 }
 
@@ -85,19 +93,17 @@ void TgdCustomDBGrid::KeyMoveDown()
         return TgdBaseGrid::KeyMoveDown();
     if (IsBrowseState())
         return SelectNextRow();
-    if (!CanMoveRecords() || !ReadyToMove())
-        return;
     // Past the last record a drop-down grid stays where it is; a bound grid does not
     // append records of its own.
-    if (const Integer n = FindNextRecord(1); n != 0)
-        GetDataset()->MoveBy(n);
+    if (MayStep(true))
+        GetDataset()->MoveBy(1);
 }
 
 void TgdCustomDBGrid::SelectNextRow()
 {
     if (!dataBound_)
         return TgdBaseGrid::SelectNextRow();
-    if (CanMoveRecords() && ReadyToMove() && FindNextRecord(1) != 0)
+    if (MayStep(true))
         MoveRecords(1);
 }
 

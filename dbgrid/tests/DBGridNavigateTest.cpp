@@ -299,9 +299,8 @@ TEST(DBGridNavigate, EscapeCancelsAndAnEmptyAppendedRecordStays)
     EXPECT_EQ(f.ds->GetRecordCount(), 5);
 }
 
-// A dataset move of one record past the window's edge moves the rows in view instead of
-// drawing them all again; the picture is the same as a full repaint of the grid, also after
-// a key move.
+// A move of one record past the window's edge, by the dataset or by a key, moves the rows
+// in view instead of drawing them all again; the picture is the same as a full repaint.
 TEST(DBGridNavigate, OneRecordPastTheEdgeScrollsTheRows)
 {
     DBGridOnForm<> f(50);
@@ -317,16 +316,17 @@ TEST(DBGridNavigate, OneRecordPastTheEdgeScrollsTheRows)
         plat::test::RunUntilIdle();
         if (k % 2 == 1) {
             f.ds->Next();
-            // Only the rows whose content changed wait for painting: the new bottom row
-            // and the one the current record left.
-            TRect dirty{};
-            GetUpdateRect(f.grid->GetHandle(), &dirty, false);
-            EXPECT_GE(dirty.Top, f.grid->CellRect(1, page - 1).Top - 1) << "move " << k;
-            EXPECT_EQ(dirty.Bottom, f.grid->CellRect(1, page).Bottom + 1) << "move " << k;
         } else {
-            plat::test::PressKeys("Down");
+            Word key = VK_DOWN;
+            f.grid->KeyDown(key, {});
         }
         ASSERT_EQ(f.ds->GetRecNo(), page + k);
+        // Only the rows whose content changed wait for painting: the new bottom row and
+        // the one the current record left.
+        TRect dirty{};
+        GetUpdateRect(f.grid->GetHandle(), &dirty, false);
+        EXPECT_GE(dirty.Top, f.grid->CellRect(1, page - 1).Top - 1) << "move " << k;
+        EXPECT_EQ(dirty.Bottom, f.grid->CellRect(1, page).Bottom + 1) << "move " << k;
         const plat::test::Picture scrolled = f.Snap();
         f.grid->Invalidate();
         const plat::test::Picture repainted = f.Snap();
