@@ -422,8 +422,9 @@ public:
     void ClearRowSelection() override;
     // Makes the record the only selected one and the current one.
     void SelectOnlyBookmark(const String& bookmark);
-    // The anchor of range clicks is kept as a record (it survives scrolling); its row is
-    // 0 while it is outside the window.
+    // The anchor of range clicks is kept as a record (it survives scrolling): the record
+    // last selected alone or reached by Ctrl+Shift+click; its row is 0 while it is outside
+    // the window. The start row of a drag is kept as a record too.
     void SetSelectStartRow(Integer displayRow) override;
     Integer GetSelectBaseRow() override;
     const String& GetSelectBaseBookmark() const { return selectBaseBookmark_; }

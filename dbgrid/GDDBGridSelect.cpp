@@ -92,7 +92,8 @@ void TgdCustomDBGrid::SelectOnlyBookmark(const String& bookmark)
         selection_->Clear();
         selection_->SelectBookmark(bookmark, true);
     }
-    selectDragBookmark_ = currentBookmark_;
+    // A record selected alone is the anchor of the next range click.
+    selectBaseBookmark_ = selectDragBookmark_ = currentBookmark_;
     ReportCellChanged();
 }
 
@@ -119,7 +120,7 @@ void TgdCustomDBGrid::SetSelectStartRow(Integer displayRow)
 {
     TgdBaseGrid::SetSelectStartRow(displayRow);
     if (dataBound_ && sourceActive_ && displayRow >= 1 && displayRow <= gridData_->GetBufferRecordCount())
-        selectBaseBookmark_ = selectDragBookmark_ = gridData_->GetBookmark(displayRow);
+        selectDragBookmark_ = gridData_->GetBookmark(displayRow);
 }
 
 Integer TgdCustomDBGrid::GetSelectBaseRow()
@@ -345,7 +346,7 @@ void TgdCustomDBGrid::AddRangeToRow(Integer displayRow, bool& cancelled)
     }
     MoveCurrentRecordRow(displayRow);
     if (!cancelled)
-        SetSelectStartRow(GetCurrentDisplayRow());
+        selectBaseBookmark_ = currentBookmark_;
     ReportCellChanged();
     UpdateGridStatus();
 }

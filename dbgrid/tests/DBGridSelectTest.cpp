@@ -116,6 +116,12 @@ TEST(DBGridSelect, ShiftClickScansBothWaysForAnAnchorOutsideTheWindow)
         EXPECT_EQ(runs[i], i % 2 == 0 ? -10 : 10) << "run " << i;
     EXPECT_LT(runs.back(), 0);
     EXPECT_EQ(*seen.begin(), 2);
+
+    // The anchor stays: another Shift+click stretches from the same record.
+    f.grid->OnScanRecords = nullptr;
+    plat::test::Advance(1000);
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 5), mbLeft, TShiftState{ssShift});
+    EXPECT_EQ(SelectedRecords(f), Stretch(2, top + 4));
 }
 
 // Select-all in set mode collects every record once: the scan reports its begin, each
