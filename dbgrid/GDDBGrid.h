@@ -428,6 +428,8 @@ public:
     void SetSelectStartRow(Integer displayRow) override;
     Integer GetSelectBaseRow() override;
     const String& GetSelectBaseBookmark() const { return selectBaseBookmark_; }
+    // A plain click on the row bar (or on a list box's row) leaves its record selected alone.
+    void RowBarMouseDown(TShiftState shift, Integer x, Integer displayRow, Integer displayCol, Integer y) override;
     void SelectRow(Integer displayRow, bool invalidate) override;
     void SelectOnlyRow(Integer displayRow) override;
     // Stretches of display rows select their records (row 0 stands for the anchor record).

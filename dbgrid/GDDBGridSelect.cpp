@@ -97,6 +97,22 @@ void TgdCustomDBGrid::SelectOnlyBookmark(const String& bookmark)
     ReportCellChanged();
 }
 
+void TgdCustomDBGrid::RowBarMouseDown(TShiftState shift, Integer x, Integer displayRow, Integer displayCol, Integer y)
+{
+    TgdBaseGrid::RowBarMouseDown(shift, x, displayRow, displayCol, y);
+    // The plain grid narrows a selection clicked on its selected current row by display
+    // rows only; records selected elsewhere are dropped here too.
+    if (!dataBound_ || !sourceActive_ || shift.Contains(ssShift) || shift.Contains(ssCtrl) ||
+        GetRowSelectMode() == rsNone || displayRow < 1 || displayRow > gridData_->GetBufferRecordCount() ||
+        !GetRowSelection().IsSelected(displayRow))
+        return;
+    const String bookmark = gridData_->GetBookmark(displayRow);
+    if (selection_->Count() != 1 || !selection_->IsSelected(Variant(bookmark))) {
+        SelectOnlyBookmark(bookmark);
+        FireSelectionChanged(true);
+    }
+}
+
 void TgdCustomDBGrid::SelectRow(Integer displayRow, bool invalidate)
 {
     if (!dataBound_)

@@ -595,6 +595,8 @@ void TgdDBSelection::SelectPositions(const TgdBkmPos& start, const TgdBkmPos& st
 {
     if (!Bound() || !grid_->IsSourceActive())
         return;
+    // Ordering gap positions may read the records next to them.
+    TgdDatasetPositionScope position(grid_);
     bool changed;
     if (rangeMode_) {
         changed = select ? SelectRange({start, stop}) : DeselectRange({start, stop});
@@ -639,6 +641,7 @@ void TgdDBSelection::Toggle(const TgdBkmPos& start, const TgdBkmPos& stop, Integ
 {
     if (!Bound() || !grid_->IsSourceActive())
         return;
+    TgdDatasetPositionScope position(grid_);
     if (rangeMode_) {
         ToggleRange({start, stop}, mergeMode);
         return;

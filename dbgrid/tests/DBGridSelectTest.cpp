@@ -253,3 +253,23 @@ TEST(DBGridSelect, DraggingOverTheRowBarSelectsRecords)
     for (Integer r = 1; r <= 8; ++r)
         EXPECT_EQ(f.grid->GetRowSelected(r), r >= 2 && r <= 4) << "row " << r;
 }
+
+// A plain click on the selected current record leaves it selected alone, also when more
+// records than the window shows were selected.
+TEST(DBGridSelect, APlainClickNarrowsTheSelectionToItsRecord)
+{
+    DBGridOnForm<> f(40);
+    f.grid->SetRowSelectMode(rsMulti);
+    f.Bind();
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 2));
+    plat::test::Advance(1000);
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 5), mbLeft, TShiftState{ssShift});
+    ASSERT_EQ(SelectedRecords(f), "2,3,4,5");
+    f.grid->GetSelection()->SelectBookmarks(f.BookmarkOf(30), f.BookmarkOf(35), true);
+    ASSERT_EQ(f.ds->GetRecNo(), 2);
+    plat::test::Advance(1000);
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 2));
+    EXPECT_EQ(SelectedRecords(f), "2");
+    for (Integer r = 1; r <= 6; ++r)
+        EXPECT_EQ(f.grid->GetRowSelected(r), r == 2) << "row " << r;
+}
