@@ -600,6 +600,9 @@ void TgdCustomDBGrid::Assign(TPersistent* Source)
                          {Source ? String(Source->ClassName()) : String("nil"), String(ClassName())}));
     AssignProperties(source, AllPropKinds(), false);
     SetDataSource(source->GetDataSource());
+    // The same records are selected when both grids show the same dataset.
+    if (dataBound_ && source->GetDataSource() == dataSource_ && selection_->Assign(*source->selection_))
+        FireSelectionChanged(false);
 }
 
 void TgdCustomDBGrid::Notification(TComponent* AComponent, TOperation Operation)

@@ -249,6 +249,8 @@ void TgdDBSelection::SetRangeMode(bool value)
 bool TgdDBSelection::Assign(TgdDBSelection& other)
 {
     const bool result = HasSelection() || other.HasSelection();
+    if (result)
+        MarkRowsChanged();
     Clear();
     rangeMode_ = other.rangeMode_;
     allSelected_ = other.allSelected_;
@@ -783,24 +785,6 @@ Integer TgdDBSelection::Count()
     for (Variant v = First(); !VarIsEmpty(v); v = Next(v))
         ++count;
     return count;
-}
-
-TgdBkmPos TgdDBSelection::FirstPos()
-{
-    if (!Bound() || !HasSelection())
-        return {};
-    if (rangeMode_)
-        return Start(1);
-    return {VarToStr(bookmarkSet_->First()), bpOn};
-}
-
-TgdBkmPos TgdDBSelection::LastPos()
-{
-    if (!Bound() || !HasSelection())
-        return {};
-    if (rangeMode_)
-        return Stop(GetRangeCount());
-    return {VarToStr(bookmarkSet_->Last()), bpOn};
 }
 
 bool TgdDBSelection::IsAllSelected()

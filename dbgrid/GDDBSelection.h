@@ -81,9 +81,6 @@ public:
     // Range mode counts by walking the selected records.
     Integer Count();
     bool IsSelected(const Variant& dataRow);
-    // The ends of the selection as positions (an empty bpOn position when nothing is).
-    TgdBkmPos FirstPos();
-    TgdBkmPos LastPos();
     bool HasSelection() const;
 
     // ---- mode and state

@@ -272,4 +272,19 @@ TEST(DBGridSelect, APlainClickNarrowsTheSelectionToItsRecord)
     EXPECT_EQ(SelectedRecords(f), "2");
     for (Integer r = 1; r <= 6; ++r)
         EXPECT_EQ(f.grid->GetRowSelected(r), r == 2) << "row " << r;
+
+    // A record's selection by its DataRow, which must be a bookmark.
+    f.grid->SetDataRowSelected(Variant(f.BookmarkOf(10)), true);
+    f.grid->SetDataRowSelected(Variant(f.BookmarkOf(2)), false);
+    EXPECT_EQ(SelectedRecords(f), "10");
+    EXPECT_TRUE(f.grid->IsDataRowSelected(Variant(f.BookmarkOf(10))));
+    EXPECT_EQ(ErrorOf([&] { f.grid->IsDataRowSelected(Variant(10)); }), "Grid1: Invalid bookmark value");
+
+    // A grid assigned from this one on the same dataset selects the same records.
+    auto* copy = new TgdDBGrid(f.form);
+    copy->SetParent(f.form);
+    copy->SetBounds(0, 300, 300, 200);
+    copy->Assign(f.grid);
+    EXPECT_EQ(copy->GetSelection()->Count(), 1);
+    EXPECT_TRUE(copy->IsDataRowSelected(Variant(f.BookmarkOf(10))));
 }
