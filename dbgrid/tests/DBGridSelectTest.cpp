@@ -288,3 +288,30 @@ TEST(DBGridSelect, APlainClickNarrowsTheSelectionToItsRecord)
     EXPECT_EQ(copy->GetSelection()->Count(), 1);
     EXPECT_TRUE(copy->IsDataRowSelected(Variant(f.BookmarkOf(10))));
 }
+
+// In range mode select-all is one range over every record, read without a scan; a second
+// select-all by the user deselects everything, and a range lacking a record is not all.
+TEST(DBGridSelect, SelectAllInRangeModeIsOneRange)
+{
+    DBGridOnForm<> f(25);
+    f.grid->SetRowSelectMode(rsMulti);
+    f.Bind();
+    Integer scans = 0;
+    f.grid->OnScanRecords = [&](TObject*, bool, Integer, Integer, bool&) { ++scans; };
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 0));
+    TgdDBSelection* sel = f.grid->GetSelection();
+    EXPECT_EQ(sel->GetRangeCount(), 1);
+    EXPECT_EQ(sel->Count(), 25);
+    EXPECT_TRUE(sel->IsAllSelected());
+    EXPECT_EQ(scans, 0);
+    for (Integer r = 1; r <= f.grid->GetRows(); ++r)
+        EXPECT_TRUE(f.grid->GetRowSelected(r)) << "row " << r;
+    sel->SelectBookmark(f.BookmarkOf(25), false);
+    EXPECT_FALSE(sel->IsAllSelected());
+    sel->SelectBookmark(f.BookmarkOf(25), true);
+    EXPECT_TRUE(sel->IsAllSelected());
+    plat::test::Advance(1000);
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 0));
+    EXPECT_EQ(sel->Count(), 0);
+    EXPECT_FALSE(f.grid->GetRowSelected(1));
+}
