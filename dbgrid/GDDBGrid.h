@@ -428,6 +428,12 @@ public:
     void SetSelectStartRow(Integer displayRow) override;
     Integer GetSelectBaseRow() override;
     const String& GetSelectBaseBookmark() const { return selectBaseBookmark_; }
+    // The records under the press and the release are remembered as the mouse meets
+    // them, so a click names them even when the window scrolled in between.
+    void SetMouseDownCell(Integer displayCol, Integer displayRow) override;
+    void SetMouseUpCell(Integer displayCol, Integer displayRow) override;
+    void ClickCell(Integer colDown, Integer rowDown, Integer colUp, Integer rowUp, TgdClickPosition downPos,
+                   TgdClickPosition upPos) override;
     // A plain click on the row bar (or on a list box's row) leaves its record selected alone.
     void RowBarMouseDown(TShiftState shift, Integer x, Integer displayRow, Integer displayCol, Integer y) override;
     void SelectRow(Integer displayRow, bool invalidate) override;
@@ -662,6 +668,9 @@ private:
     bool scanning_ = false, selectionShowPending_ = false, showingSelection_ = false;
     String selectBaseBookmark_, selectDragBookmark_;
     Integer anchorCompare_ = 0;
+    // The record under the last press / release (a heading row by its number).
+    Variant mouseDownRow_, mouseUpRow_;
+    Variant MouseRowKey(Integer displayRow);
     // The bookmarks of buffer rows from..to (either order, clipped).
     void CollectRowBookmarks(Integer from, Integer to, TgdSelectedList& list);
     // The anchor's stretch to a row: from the window when the anchor is in it, else scanned.

@@ -97,6 +97,33 @@ void TgdCustomDBGrid::SelectOnlyBookmark(const String& bookmark)
     ReportCellChanged();
 }
 
+Variant TgdCustomDBGrid::MouseRowKey(Integer displayRow)
+{
+    if (dataBound_ && sourceActive_ && displayRow >= 1 && displayRow <= gridData_->GetBufferRecordCount())
+        return Variant(gridData_->GetBookmark(displayRow));
+    return Variant(displayRow);
+}
+
+void TgdCustomDBGrid::SetMouseDownCell(Integer displayCol, Integer displayRow)
+{
+    mouseDownRow_ = MouseRowKey(displayRow);
+    TgdBaseGrid::SetMouseDownCell(displayCol, displayRow);
+}
+
+void TgdCustomDBGrid::SetMouseUpCell(Integer displayCol, Integer displayRow)
+{
+    mouseUpRow_ = MouseRowKey(displayRow);
+    TgdBaseGrid::SetMouseUpCell(displayCol, displayRow);
+}
+
+void TgdCustomDBGrid::ClickCell(Integer colDown, Integer rowDown, Integer colUp, Integer rowUp,
+                                TgdClickPosition downPos, TgdClickPosition upPos)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::ClickCell(colDown, rowDown, colUp, rowUp, downPos, upPos);
+    DoClickCell(colDown, mouseDownRow_, colUp, mouseUpRow_, downPos, upPos);
+}
+
 void TgdCustomDBGrid::RowBarMouseDown(TShiftState shift, Integer x, Integer displayRow, Integer displayCol, Integer y)
 {
     TgdBaseGrid::RowBarMouseDown(shift, x, displayRow, displayCol, y);

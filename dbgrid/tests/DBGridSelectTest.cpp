@@ -315,3 +315,31 @@ TEST(DBGridSelect, SelectAllInRangeModeIsOneRange)
     EXPECT_EQ(sel->Count(), 0);
     EXPECT_FALSE(f.grid->GetRowSelected(1));
 }
+
+// A click names the records under the press and the release, also when the window scrolled
+// between them.
+TEST(DBGridSelect, AClickNamesTheRecordsPressedAndReleased)
+{
+    DBGridOnForm<> f(40);
+    f.Bind();
+    String down, up;
+    Integer clicks = 0;
+    f.grid->OnClickCell = [&](TObject*, Integer, const Variant& rowDown, Integer, const Variant& rowUp,
+                              TgdClickPosition, TgdClickPosition) {
+        ++clicks;
+        down = VarToStr(rowDown);
+        up = VarToStr(rowUp);
+    };
+    const TPoint origin = plat::test::ScreenPoint(f.grid, {0, 0});
+    const TPoint p = CentreOf(f.grid, 2, 3);
+    const TPoint at{origin.X + p.X, origin.Y + p.Y};
+    plat::test::MouseDown(at);
+    f.ds->MoveBy(20);
+    const String shownNow = f.grid->GetBookmarkOfRow(3);
+    ASSERT_NE(shownNow, f.BookmarkOf(3));
+    plat::test::MouseUp(at);
+    plat::test::RunUntilIdle();
+    ASSERT_EQ(clicks, 1);
+    EXPECT_EQ(down, f.BookmarkOf(3));
+    EXPECT_EQ(up, shownNow);
+}
