@@ -5,12 +5,14 @@
 #include "app/Statements.h"
 #include "app/UnitOfCurrSale.h"
 #include "app/UnitOfGoodImage.h"
+#include "app/UnitOfNewInput.h"
 #include "app/UnitOfPubDB.h"
 #include "app/UnitOfPubFunc.h"
 #include "app/UnitOfViewProp.h"
 #include "app/UnitOfWarnForm.h"
 
 #include "controls/UiEdit.h"
+#include "controls/UiGlyphButton.h"
 #include "controls/UiLabel.h"
 #include "grid/base/GDColumns.h"
 #include "grid/control/GDGrid.h"
@@ -114,14 +116,13 @@ void TFormOfCurrSale::AppendLine(const TSaleLine& line)
 {
     const Integer row = UpperGrid->GetRows() + 1;
     UpperGrid->SetRows(row);
-    UpperGrid->WriteCellValue(1, row, Variant(line.id));
+    UpperGrid->WriteCellValue(1, row, line.id ? Variant(line.id) : Variant(""));
     UpperGrid->WriteCellValue(2, row, Variant(row));
     for (Integer c = 3; c <= 17; ++c)
         UpperGrid->WriteCellValue(c, row, Variant(line.texts[c - 3]));
     UpperGrid->WriteCellValue(CostCol, row, Variant(CentsText(line.costCents)));
     UpperGrid->WriteCellValue(PriceCol, row, Variant(CentsText(line.priceCents)));
-    // An offer is marked by its name.
-    UpperGrid->SetCellCheckState(UpperGrid->GetCols(), row, line.texts[NameCol - 3].rfind("OF.", 0) == 0 ? 1 : 0);
+    UpperGrid->SetCellCheckState(UpperGrid->GetCols(), row, line.offer ? 1 : 0);
     SetLineQty(row, line.qty);
     UpperGrid->SetRowColor(row, row % 2 == 1 ? TColor(0xE6E6E6) : TColor(0xFFFFFF));
     lineOfBarcode_.emplace(Trim(line.texts[BarcodeCol - 3]), row);
@@ -135,12 +136,17 @@ bool TFormOfCurrSale::AddArticleLine(TADOQuery* article)
         ShowError("PRECIOS DE VENTA ERROR");
         return false;
     }
-    AppendLine(ArticleLine(article));
+    AddLine(ArticleLine(article));
+    return true;
+}
+
+void TFormOfCurrSale::AddLine(const TSaleLine& line)
+{
+    AppendLine(line);
     ShowTotals();
     PlayOK();
     const Integer rows = UpperGrid->GetRows();
     SelectLine(rows, Max(1, rows - 10));
-    return true;
 }
 
 void TFormOfCurrSale::UiEdit1KeyPress(TObject*, char& Key)
@@ -324,4 +330,25 @@ void TFormOfCurrSale::ShowGoodImage()
     const Integer row = UpperGrid->GetCurrentDataRow();
     window->Barcode = row > 0 ? CellText(BarcodeCol, row) : String();
     window->ShowModal();
+}
+
+void TFormOfCurrSale::AddSpecialItem()
+{
+    if (Application->MessageBox("de entrada de los productos básicos Especial", "Information",
+                                MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return;
+    {
+        std::unique_ptr<TFormOfNewInput> dialog(new TFormOfNewInput(this));
+        dialog->SetCaption("SIN CODIGO");
+        if (dialog->ShowModal() == 1) {
+            // An item without article: its code stands in both code columns.
+            TSaleLine line;
+            line.texts[0] = line.texts[1] = kSpecialItemCode;
+            line.texts[2] = dialog->UiEdit1->GetText();
+            line.priceCents = dialog->PriceCents();
+            line.offer = dialog->UiCheckBox1->GetChecked();
+            AddLine(line);
+        }
+    }
+    FocusBarcode();
 }

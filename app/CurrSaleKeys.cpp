@@ -42,7 +42,7 @@ void TFormOfCurrSale::FormKeyDown(TObject*, Word& Key, TShiftState Shift)
     case VK_F2: UiEdit2->SetFocus(); break;
     case VK_F4: ReprintFiscal(); break;
     case VK_F3: LookupGoods(); break;
-    case VK_F5: NotBuiltYet(); break;
+    case VK_F5: AddSpecialItem(); break;
     case VK_F6: ReprintReceipt(); break;
     case VK_F9: ShowGoodImage(); break;
     case VK_F7: HoldDocument(); break;

@@ -25,6 +25,11 @@ void ArticleProperties(TADOQuery* q, TSaleLine& line)
 
 } // namespace
 
+bool IsOfferName(const String& name)
+{
+    return name.rfind("OF.", 0) == 0;
+}
+
 TSaleLine ArticleLine(TADOQuery* q)
 {
     TSaleLine line;
@@ -36,6 +41,7 @@ TSaleLine ArticleLine(TADOQuery* q)
     line.costCents = MoneyToCents(q->FieldByName("GPrice")->GetAsFloat());
     line.priceCents = MoneyToCents(q->FieldByName("GSalePrice")->GetAsFloat());
     line.qty = 1;
+    line.offer = IsOfferName(line.texts[2]);
     return line;
 }
 
@@ -52,6 +58,7 @@ TSaleLine StoredLine(TADOQuery* q)
     line.costCents = MoneyToCents(q->FieldByName("GPrice")->GetAsFloat());
     line.priceCents = MoneyToCents(q->FieldByName("DSalePrice")->GetAsFloat());
     line.qty = Integer(std::lround(q->FieldByName("DSaleCount")->GetAsFloat()));
+    line.offer = IsOfferName(line.texts[2]);
     return line;
 }
 

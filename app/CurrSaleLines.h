@@ -10,12 +10,19 @@
 class TADOQuery;
 
 struct TSaleLine {
-    Integer id = 0;                 // the article's GID (0 for an item without article)
+    Integer id = 0;                 // the article's GID (0 for an item without article: shown empty)
     std::array<String, 15> texts;   // columns 3 to 17: codes, barcode, names, properties
     Int64 costCents = 0;
     Int64 priceCents = 0;
     Integer qty = 1;
+    bool offer = false;             // an offer line: no discount at checkout
 };
+
+// The code a special item (sold without article) carries instead of a barcode.
+inline constexpr char kSpecialItemCode[] = "99999999";
+
+// An article is an offer when its name says so ("OF." first).
+bool IsOfferName(const String& name);
 
 // A new line of the article at the query's current record (the article view's columns).
 TSaleLine ArticleLine(TADOQuery* article);

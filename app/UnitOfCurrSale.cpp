@@ -258,13 +258,7 @@ void TFormOfCurrSale::FormShow(TObject*)
 
 bool TFormOfCurrSale::AskSupervisor(bool onTop, const String& operation)
 {
-    auto* dialog = new TFormOfPassword(this);
-    dialog->OperationText = operation;
-    if (onTop)
-        dialog->SetFormStyle(fsStayOnTop);
-    const Integer result = dialog->ShowModal();
-    delete dialog;
-    return result == 1;
+    return AskSupervisorPassword(this, onTop, operation);
 }
 
 void TFormOfCurrSale::ToggleLegend()

@@ -101,6 +101,8 @@ public:
     void LookupGoods();
     // F9: the photo of the current line's article.
     void ShowGoodImage();
+    // F5: an item without barcode, recorded and added as a line.
+    void AddSpecialItem();
 
     // ---- keys, lines, clearing, closing
     void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
@@ -148,6 +150,8 @@ private:
     // check); false when the price is too old.
     bool AddArticleLine(TADOQuery* article);
     void AppendLine(const TSaleLine& line);
+    // Appends the line and selects it, with the totals and the sound of a new line.
+    void AddLine(const TSaleLine& line);
     void SetLineQty(Integer row, Integer qty);
     void SelectLine(Integer row, Integer topRow);
     void ResetScreen();

@@ -178,11 +178,7 @@ void TFormOfJieZhang::UiNumericEdit5Exit(TObject*)
     RecalcDue();
     if (Discount() == 0)
         return;
-    auto* dialog = new TFormOfPassword(this);
-    dialog->SetFormStyle(fsStayOnTop);
-    const Integer result = dialog->ShowModal();
-    delete dialog;
-    if (result != 1) {
+    if (!AskSupervisorPassword(this, true)) {
         UiNumericEdit5->SetText("");
         UiNumericEdit5->SetValue(0);
         RecalcDue();

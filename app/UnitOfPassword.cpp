@@ -92,3 +92,14 @@ void TFormOfPassword::UiEdit2KeyPress(TObject*, char& Key)
         UiBitBtn10Click(UiBitBtn10);
     }
 }
+
+bool AskSupervisorPassword(TComponent* owner, bool onTop, const String& operation)
+{
+    auto* dialog = new TFormOfPassword(owner);
+    dialog->OperationText = operation;
+    if (onTop)
+        dialog->SetFormStyle(fsStayOnTop);
+    const Integer result = dialog->ShowModal();
+    delete dialog;
+    return result == 1;
+}

@@ -32,3 +32,7 @@ public:
     void UiBitBtn20Click(TObject* Sender);
     void UiEdit2KeyPress(TObject* Sender, char& Key);
 };
+
+// Asks the supervisor password in the dialog (kept on top of every window with onTop,
+// the operation shown when given); true when it was given right.
+bool AskSupervisorPassword(TComponent* owner, bool onTop, const String& operation = String());

@@ -50,7 +50,7 @@ TEST_F(SaleScreenKeys, KeysActWithTheirModifiersAndStillReachTheField)
     // Keys whose dialogs are not there yet say so and change nothing.
     screen->UiEdit1->SetText("");
     Scan(kRice);
-    for (const char* key : {"F5"}) {
+    for (const char* key : {"Home"}) {
         Box();
         pt::PressKeys(key);
         EXPECT_EQ(boxes.back(), "Función no disponible todavía") << key;

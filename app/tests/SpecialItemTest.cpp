@@ -1,0 +1,265 @@
+// Special items (F5): an article without barcode recorded by name and price and sold as a
+// line of its own.
+#include "SaleScreenFixture.h"
+
+#include "app/Money.h"
+#include "app/UnitOfJieZhang.h"
+#include "app/UnitOfNewInput.h"
+
+#include "controls/UiGlyphButton.h"
+#include "dbgrid/GDDBGrid.h"
+#include "grid/base/GDColumns.h"
+#include "platform/data/ADODB.h"
+#include "platform/devices/Sound.h"
+
+#include <functional>
+
+namespace {
+
+using namespace apptest;
+using LineList = std::vector<std::pair<String, String>>;
+
+class SpecialItem : public SaleScreenTest {
+protected:
+    void SetUp() override
+    {
+        SaleScreenTest::SetUp();
+        ApplicationState.SupervisorPassword = "888";
+        SoundOK = Wave(300);
+        Open();
+        plat::ClearSoundLog();
+        firstNew = Scalar("Select Max(AGID) From KV_GOOD_FUNEW");
+    }
+    void TearDown() override
+    {
+        plat::StopSound();
+        SoundOK.clear();
+        SaleScreenTest::TearDown();
+    }
+    // F5 answered Yes; work runs in the dialog and must close it.
+    void F5(std::function<void(TFormOfNewInput*)> work)
+    {
+        pt::AnswerNextDialog(mrYes);
+        pt::AnswerNextDialog([work](TCustomForm* form) {
+            auto* d = dynamic_cast<TFormOfNewInput*>(form);
+            if (!d) {
+                ADD_FAILURE() << "not the special-item dialog: " << form->GetCaption();
+                form->SetModalResult(2);
+                return;
+            }
+            work(d);
+        });
+        pt::PressKey(VK_F5);
+        EXPECT_EQ(pt::PendingAnswers(), 0);
+    }
+    // Name and price typed, Enter in the price field.
+    static void Enter(TFormOfNewInput* d, const String& name, const String& price)
+    {
+        d->UiEdit1->SetFocus();
+        d->UiEdit1->SelectAll();
+        pt::TypeText(name + "\r");
+        pt::TypeText(price + "\r");
+    }
+    // The items recorded by the test (the demo database holds a few already).
+    Rows Recorded() const
+    {
+        return Query("Select AGName, AGPrice, AGOF, AGVisible From KV_GOOD_FUNEW Where AGID > " + firstNew +
+                     " Order By AGID");
+    }
+    String firstNew;
+    static Integer OkSounds()
+    {
+        Integer n = 0;
+        for (const plat::SoundCall& call : plat::SoundLog())
+            n += call.kind == plat::SoundCall::Play && call.format.dataBytes == 600;
+        return n;
+    }
+};
+
+TEST_F(SpecialItem, AnsweredNoNothingHappens)
+{
+    pt::AnswerNextDialog(mrNo);
+    pt::PressKey(VK_F5);
+    ASSERT_EQ(pt::MessageBoxes().size(), 1u);
+    EXPECT_EQ(pt::MessageBoxes()[0].text, "de entrada de los productos básicos Especial");
+    EXPECT_EQ(pt::MessageBoxes()[0].caption, "Information");
+    EXPECT_EQ(pt::MessageBoxes()[0].buttons.size(), 2u);
+    EXPECT_EQ(pt::PendingAnswers(), 0);   // no dialog opened
+    EXPECT_EQ(LineCount(), 0);
+    EXPECT_TRUE(Recorded().empty());
+}
+
+TEST_F(SpecialItem, TheListShowsCategoriesThenEarlierItemsByNameOnly)
+{
+    ExecuteSQL("Insert Into KV_GOOD_FUNEW(AGName,AGPrice,AGOF,AGVisible) Values('Ramo de flores',12.5,0,1)");
+    F5([](TFormOfNewInput* d) {
+        EXPECT_EQ(d->GetCaption(), "SIN CODIGO");
+        EXPECT_EQ(d->FormTitle->GetCaption(), "SIN CODIGO");
+        EXPECT_EQ(d->GetActiveControl(), d->gdDBGrid1);
+        ASSERT_EQ(d->gdDBGrid1->GetCols(), 6);
+        for (Integer c = 1; c <= 6; ++c)
+            EXPECT_EQ(d->gdDBGrid1->GetCol(Variant(c))->GetVisible(), c == 2) << c;
+        EXPECT_EQ(d->gdDBGrid1->GetCol(Variant(2))->GetHeading(), "     特殊商品名称     ");
+        std::vector<String> names;
+        for (d->ADOQuery1->First(); !d->ADOQuery1->Eof(); d->ADOQuery1->Next())
+            names.push_back(d->ADOQuery1->FieldByName("AGName")->GetAsString());
+        d->ADOQuery1->First();
+        EXPECT_EQ(names, (std::vector<String>{"Alimentación 食品", "Bebidas 饮料", "Hogar 家居", "Papelería 文具",
+                                              "Regalos 礼品", "Bolsa de plástico 塑料袋", "Fruta a granel 散装水果",
+                                              "Servicio de envío 送货", "OF. Regalo promoción 促销礼品",
+                                              "Ramo de flores"}));
+        pt::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(LineCount(), 0);
+    EXPECT_EQ(screen->GetActiveControl(), screen->UiEdit1);
+}
+
+TEST_F(SpecialItem, APickedNameAndTwoEntersRecordTheItemAndAddTheLine)
+{
+    Scan(kRice);
+    plat::ClearSoundLog();
+    // The second category picked from the list, its price typed.
+    F5([](TFormOfNewInput* d) {
+        pt::PressKey(VK_DOWN);
+        pt::PressKey(VK_RETURN);
+        EXPECT_EQ(d->UiEdit1->GetText(), "Bebidas 饮料");
+        EXPECT_EQ(d->GetActiveControl(), d->UiNumericEdit1);
+        d->UiNumericEdit1->SelectAll();
+        pt::TypeText("3.5\r");
+    });
+    EXPECT_EQ(Recorded(), (Rows{{"Bebidas 饮料", "3.5", "0", "1"}}));
+    ASSERT_EQ(LineCount(), 2);
+    const std::pair<Integer, const char*> cells[] = {
+        {1, ""}, {2, "2"}, {3, "99999999"}, {4, "99999999"}, {5, "Bebidas 饮料"}, {6, ""}, {12, ""}, {17, ""},
+        {TFormOfCurrSale::CostCol, "0.00"}, {TFormOfCurrSale::QtyCol, "1"}, {TFormOfCurrSale::PriceCol, "3.50"},
+        {TFormOfCurrSale::TotalCol, "3.50"},
+    };
+    for (const auto& [col, text] : cells)
+        EXPECT_EQ(Cell(col, 2), text) << "column " << col;
+    EXPECT_EQ(screen->UpperGrid->GetCellCheckState(screen->UpperGrid->GetCols(), 2), 0);
+    EXPECT_EQ(screen->UpperGrid->GetCurrentDataRow(), 2);
+    EXPECT_TRUE(screen->UpperGrid->GetRowSelected(2));
+    EXPECT_EQ(screen->TopMoney->GetCaption(), "4.65");
+    EXPECT_EQ(OkSounds(), 1);
+    EXPECT_EQ(screen->GetActiveControl(), screen->UiEdit1);
+
+    // The item just recorded, picked from the earlier items and marked as an offer, is
+    // recorded again and sold as an offer line.
+    F5([](TFormOfNewInput* d) {
+        d->ADOQuery1->Last();
+        ASSERT_EQ(d->ADOQuery1->FieldByName("AGName")->GetAsString(), "Bebidas 饮料");
+        ASSERT_EQ(d->ADOQuery1->FieldByName("OrderStr")->GetAsInteger(), 2);
+        pt::PressKey(VK_RETURN);
+        pt::PressKey(VK_F3);
+        EXPECT_TRUE(d->UiCheckBox1->GetChecked());
+        d->UiNumericEdit1->SelectAll();
+        pt::TypeText("3.5\r");
+    });
+    EXPECT_EQ(Recorded(), (Rows{{"Bebidas 饮料", "3.5", "0", "1"}, {"Bebidas 饮料", "3.5", "1", "1"}}));
+    ASSERT_EQ(LineCount(), 3);
+    EXPECT_EQ(screen->UpperGrid->GetCellCheckState(screen->UpperGrid->GetCols(), 3), 1);
+    EXPECT_EQ(MoneyToCents(screen->UiNumericEdit_OK->GetValue()), 350);
+    EXPECT_EQ(screen->UpperGrid->GetCurrentDataRow(), 3);
+}
+
+TEST_F(SpecialItem, WrongInputIsRefusedAndANegativePriceNeedsThePassword)
+{
+    F5([this](TFormOfNewInput* d) {
+        struct Case {
+            const char* name;
+            const char* price;
+            const char* message;
+            TWinControl* focus;
+        };
+        const Case cases[] = {
+            {"   ", "2", "Enter Name", d->UiEdit1},
+            {"Tarta", "0", "Enter Precio ", d->UiNumericEdit1},
+            {"Tarta", "0.004", "Enter Precio ", d->UiNumericEdit1},   // nothing in cents
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.price);
+            const size_t before = pt::MessageBoxes().size();
+            pt::AnswerNextDialog(mrOk);
+            Enter(d, c.name, c.price);
+            ASSERT_EQ(pt::MessageBoxes().size(), before + 1);
+            EXPECT_EQ(pt::MessageBoxes().back().text, c.message);
+            EXPECT_EQ(pt::MessageBoxes().back().caption, "Information");
+            EXPECT_EQ(d->GetActiveControl(), c.focus);
+            EXPECT_EQ(d->GetModalResult(), 0);
+        }
+        // A negative price: the password cancelled keeps the dialog open, nothing recorded.
+        Password(nullptr);
+        Enter(d, "Descuento vale", "-2");
+        EXPECT_EQ(d->GetModalResult(), 0);
+        EXPECT_TRUE(Recorded().empty());
+        Password();
+        pt::Click(d->UiBitBtn5);
+    });
+    EXPECT_EQ(passwords, (std::vector<String>{"top:", "top:"}));
+    EXPECT_EQ(Recorded(), (Rows{{"Descuento vale", "-2", "0", "1"}}));
+    EXPECT_EQ(SaleLines(), (LineList{{"99999999", "1"}}));
+    EXPECT_EQ(Cell(TFormOfCurrSale::TotalCol, 1), "-2.00");
+    EXPECT_EQ(screen->TopMoney->GetCaption(), "-2.00");
+}
+
+TEST_F(SpecialItem, KeysOfTheDialog)
+{
+    F5([](TFormOfNewInput* d) {
+        pt::PressKey(VK_F1);
+        EXPECT_EQ(d->GetActiveControl(), d->UiEdit1);
+        pt::PressKey(VK_F2);
+        EXPECT_EQ(d->GetActiveControl(), d->UiNumericEdit1);
+        pt::PressKey(VK_F4);
+        EXPECT_EQ(d->GetActiveControl(), d->gdDBGrid1);
+        pt::PressKey(VK_F3);
+        EXPECT_TRUE(d->UiCheckBox1->GetChecked());
+        pt::PressKey(VK_F3);
+        EXPECT_FALSE(d->UiCheckBox1->GetChecked());
+        // Enter in the name field moves to the price with its text selected.
+        d->UiEdit1->SetFocus();
+        pt::TypeText("x\r");
+        EXPECT_EQ(d->GetActiveControl(), d->UiNumericEdit1);
+        EXPECT_EQ(d->UiNumericEdit1->GetSelLength(), Integer(d->UiNumericEdit1->GetText().size()));
+        pt::PressKey(VK_ESCAPE);
+        EXPECT_EQ(d->GetModalResult(), 2);
+    });
+    // "NO" cancels too.
+    F5([](TFormOfNewInput* d) { pt::Click(d->UiBitBtn1); });
+    EXPECT_EQ(LineCount(), 0);
+    EXPECT_TRUE(Recorded().empty());
+}
+
+TEST_F(SpecialItem, AFailingInsertKeepsTheDialogOpenAndAddsNothing)
+{
+    F5([](TFormOfNewInput* d) {
+        ExecuteSQL("Drop Table KV_GOOD_FUNEW");
+        pt::AnswerNextDialog(mrOk);
+        Enter(d, "Tarta", "4");
+        ASSERT_FALSE(pt::MessageBoxes().empty());
+        EXPECT_EQ(pt::MessageBoxes().back().text.rfind("无法继续执行，请联系管理员\rInsert Into KV_GOOD_FUNEW", 0), 0u)
+            << pt::MessageBoxes().back().text;
+        EXPECT_EQ(d->GetModalResult(), 0);
+        pt::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(LineCount(), 0);
+}
+
+TEST_F(SpecialItem, ANameWithAQuoteIsSavedAndItsTicketLineUsesTheRate21)
+{
+    F5([](TFormOfNewInput* d) { Enter(d, "Pastel O'Neill", "3.5"); });
+    EXPECT_EQ(Recorded(), (Rows{{"Pastel O'Neill", "3.5", "0", "1"}}));
+    std::filesystem::remove(dir.Native("FiscalPrinter.log"));
+    pt::AnswerNextDialog([](TCustomForm* form) {
+        auto* d = dynamic_cast<TFormOfJieZhang*>(form);
+        ASSERT_NE(d, nullptr);
+        d->UiNumericEdit2->SetFocus();
+        pt::TypeText("5");
+        pt::Click(d->UiBitBtn5);
+    });
+    pt::PressKey(VK_F12);
+    const String journal = dir.ReadFile("FiscalPrinter.log");
+    EXPECT_NE(journal.find("PrintItem(\"Pastel O'Neill\", 1, 3.50, 21.00, 0.00)"), String::npos) << journal;
+    EXPECT_EQ(Scalar("Select DBarcode From KV_SALE_TABLE"), "99999999");
+}
+
+} // namespace
