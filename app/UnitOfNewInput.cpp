@@ -88,9 +88,10 @@ TFormOfNewInput::TFormOfNewInput(TComponent* AOwner) : TForm(AOwner)
     gdDBGrid1->SetBounds(10, 144, 474, 150);
     gdDBGrid1->SetGridMode(gmListBox);
     gdDBGrid1->SetRowSelectMode(rsSingle);
-    gdDBGrid1->SetDefaultRowHeight(24);
     gdDBGrid1->GetFont()->SetSize(11);
     gdDBGrid1->SetDataSource(DataSource1);
+    // After binding: the grid's first row would keep the height it had before.
+    gdDBGrid1->SetDefaultRowHeight(24);
     gdDBGrid1->OnKeyPress = TKeyPressEvent(this, &TFormOfNewInput::gdDBGrid1KeyPress);
 
     auto button = [this](Integer left, const char* caption) {

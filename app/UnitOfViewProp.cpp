@@ -88,6 +88,7 @@ TFormOfViewProp::TFormOfViewProp(TComponent* AOwner) : TForm(AOwner)
     Image5 = new TImage(this);
     Image5->SetParent(UiPanel2);
     Image5->SetAlign(alClient);
+    Image5->SetStretch(true);
     Image5->SetProportional(true);
     Image5->SetCenter(true);
 

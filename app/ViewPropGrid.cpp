@@ -21,10 +21,11 @@ void TFormOfViewProp::CreateResultGrid(TWinControl* parent)
     gdDBGrid1->SetBounds(10, 84, 919, 400);
     gdDBGrid1->SetGridMode(gmListBox);
     gdDBGrid1->SetRowSelectMode(rsSingle);
-    gdDBGrid1->SetDefaultRowHeight(24);
-    gdDBGrid1->SetHeadingHeight(26);
     gdDBGrid1->GetFont()->SetSize(11);
     gdDBGrid1->SetDataSource(DataSource1);
+    // After binding: the grid's first row would keep the height it had before.
+    gdDBGrid1->SetDefaultRowHeight(24);
+    gdDBGrid1->SetHeadingHeight(26);
     gdDBGrid1->OnDblClick = TNotifyEvent(this, &TFormOfViewProp::gdDBGrid1DblClick);
     gdDBGrid1->OnKeyDown = TKeyEvent(this, &TFormOfViewProp::gdDBGrid1KeyDown);
     gdDBGrid1->OnMouseDown = TMouseEvent(this, &TFormOfViewProp::gdDBGrid1MouseDown);

@@ -86,6 +86,10 @@ TEST_F(ArticleLookup, F3FindsNamesAndBarcodePrefixesAndEntersTheChoiceAsScanned)
         EXPECT_EQ(d->gdDBGrid1->GetCol(Variant(1))->GetHeading(), "    EAN    ");
         EXPECT_EQ(d->gdDBGrid1->GetCol(Variant(6))->GetHeading(), "    Fecha    ");
         EXPECT_EQ(Status(d), "Record：40");
+        // The first record's row is as high as the others (not the height of the grid's
+        // row before it was bound).
+        EXPECT_EQ(d->gdDBGrid1->GetRowHeights(1), d->gdDBGrid1->GetDefaultRowHeight());
+        EXPECT_EQ(d->gdDBGrid1->GetRowHeights(2), d->gdDBGrid1->GetDefaultRowHeight());
         EXPECT_EQ(d->GetActiveControl(), d->UiEdit13);
 
         pt::TypeText("123\r");
