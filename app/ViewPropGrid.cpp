@@ -9,6 +9,7 @@
 #include "dbgrid/GDDBGrid.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
+#include "platform/core/Variant.h"
 #include "platform/data/ADODB.h"
 
 #include <vector>
@@ -82,11 +83,14 @@ void TFormOfViewProp::Choose()
     if (SelectMode != 1)
         return;
     RecordBuffer.fill(String());
-    // The record under the grid's current row is the choice; an empty list has none.
-    if (!ADOQuery1->GetActive() || ADOQuery1->IsEmpty() || gdDBGrid1->GetCurrentDataRow() < 1) {
+    // The selected record is the choice; without one (an empty or failed list) there is
+    // none, which must not pass for a chosen empty record.
+    const Variant selected = ADOQuery1->GetActive() ? gdDBGrid1->GetSelection()->First() : Variant();
+    if (VarIsEmpty(selected) || VarIsNull(selected)) {
         SetModalResult(2);
         return;
     }
+    gdDBGrid1->SetCurrentDataRow(selected);
     TFields* fields = ADOQuery1->Fields();
     for (Integer i = 0; i < fields->GetCount() && i < RecordBufferSlots; ++i)
         RecordBuffer[size_t(i)] = fields->GetField(i)->GetAsString();

@@ -103,6 +103,9 @@ TEST_F(ArticleLookup, F3FindsNamesAndBarcodePrefixesAndEntersTheChoiceAsScanned)
         pt::PressKey(VK_DOWN);
         EXPECT_EQ(d->GetActiveControl(), d->gdDBGrid1);
         chosen = d->ADOQuery1->FieldByName("GBarcode")->GetAsString();
+        // The record moved to is the selected one.
+        EXPECT_EQ(d->gdDBGrid1->GetSelection()->Count(), 1);
+        EXPECT_TRUE(d->gdDBGrid1->GetSelection()->IsSelected(Variant(d->ADOQuery1->GetBookmark())));
         pt::PressKey(VK_RETURN);
         EXPECT_EQ(RecordBuffer[1], d->ADOQuery1->FieldByName("GNameX")->GetAsString());
     });
