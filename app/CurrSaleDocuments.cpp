@@ -1,7 +1,7 @@
 // The sale screen's documents: the number of the sale on screen, saving it in one
 // transaction at checkout or when held, and recalling a held one.
 #include "app/CurrSaleLines.h"
-#include "app/DocumentChoice.h"
+#include "app/UnitOfSelectDanCode.h"
 #include "app/Money.h"
 #include "app/Statements.h"
 #include "app/UnitOfCurrSale.h"
@@ -188,8 +188,10 @@ void TFormOfCurrSale::RecallDocument()
 
 std::optional<String> TFormOfCurrSale::ChooseDocument(Integer flag)
 {
-    auto dialog = std::make_unique<TFormOfDocumentChoice>(this);
+    auto dialog = std::make_unique<TFormOfSelectDanCode>(this);
     dialog->Flag = flag;
+    if (flag == 1)
+        dialog->SetCaption(" Documentos suspendidos   ENT-SI  ESC-NO");
     if (dialog->ShowModal() != 1)
         return std::nullopt;
     return dialog->ChosenNumber;

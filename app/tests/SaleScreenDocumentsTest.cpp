@@ -2,10 +2,8 @@
 // number on screen, recall of a held document, and the numbering.
 #include "SaleScreenFixture.h"
 
-#include "app/DocumentChoice.h"
 #include "app/UnitOfJieZhang.h"
 
-#include "controls/UiListBox.h"
 
 namespace {
 
@@ -42,30 +40,6 @@ protected:
             pt::Click(d->UiBitBtn5);
         });
     }
-    // The next dialog is the document choice: the document with that number, or (empty)
-    // cancelled. Keeps the numbers it listed.
-    void Choose(const String& number)
-    {
-        pt::AnswerNextDialog([this, number](TCustomForm* form) {
-            auto* d = dynamic_cast<TFormOfDocumentChoice*>(form);
-            ASSERT_NE(d, nullptr);
-            listed.clear();
-            Integer index = -1;
-            for (Integer i = 0; i < d->DocumentList->GetItems()->Count(); ++i) {
-                const String item = d->DocumentList->GetItems()->Get(i);
-                listed.push_back(item.substr(0, item.find(' ')));
-                if (listed.back() == number)
-                    index = i;
-            }
-            if (number.empty()) {
-                pt::PressKey(VK_ESCAPE);
-                return;
-            }
-            ASSERT_GE(index, 0) << number;
-            d->DocumentList->SetItemIndex(index);
-            pt::PressKey(VK_RETURN);
-        });
-    }
     void Hold()
     {
         Box(1);
@@ -78,7 +52,6 @@ protected:
         Choose(number);
         pt::PressKey(VK_F8);
     }
-    std::vector<String> listed;
 };
 
 TEST_F(SaleScreenDocuments, CheckoutWritesTheHeadAndLinesAndMovesOn)

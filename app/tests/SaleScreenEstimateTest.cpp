@@ -3,7 +3,6 @@
 // settings, with the terminal and the amount in an EAN-13 barcode.
 #include "SaleScreenFixture.h"
 
-#include "app/DocumentChoice.h"
 #include "app/Statements.h"
 #include "app/UnitOfJieZhang.h"
 #include "app/UnitOfPrintDan.h"
@@ -11,7 +10,7 @@
 #include "barcode/EanKod.h"
 #include "barcode/rptBkBarcodeObject.h"
 #include "barcode/tests/SymbolReader.h"
-#include "controls/UiListBox.h"
+#include "dbgrid/GDDBGrid.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/StringList.h"
@@ -147,14 +146,14 @@ protected:
                                  kOfferBiscuits})
             Scan(code);
     }
-    // F6 with "Print Again" answered, then the document choice: the number, or (empty)
+    // F6 with "Print Again" answered, then the document picker: the number, or (empty)
     // cancelled; before is run inside the choice, before it answers. The last box ("Print
     // Over" unless said otherwise) is answered with Enter.
     void Reprint(const String& number, std::function<void()> before = {}, const std::function<void()>& last = {})
     {
         Box(1);
         pt::AnswerNextDialog([this, number, before](TCustomForm* form) {
-            auto* d = dynamic_cast<TFormOfDocumentChoice*>(form);
+            auto* d = dynamic_cast<TFormOfSelectDanCode*>(form);
             ASSERT_NE(d, nullptr);
             choiceFlags.push_back(d->Flag);
             if (before)
@@ -163,9 +162,9 @@ protected:
                 pt::PressKey(VK_ESCAPE);
                 return;
             }
-            for (Integer i = 0; i < d->DocumentList->GetItems()->Count(); ++i)
-                if (d->DocumentList->GetItems()->Get(i).rfind(number, 0) == 0)
-                    d->DocumentList->SetItemIndex(i);
+            // Chosen from the list as it was read, without searching again.
+            d->ADOQuery1->Locate("SSaleDan", Variant(number), {});
+            d->gdDBGrid1->SetFocus();
             pt::PressKey(VK_RETURN);
         });
         if (last)

@@ -2,10 +2,8 @@
 // sends, the reprint, a printer that is not configured and calls that fail.
 #include "SaleScreenFixture.h"
 
-#include "app/DocumentChoice.h"
 #include "app/UnitOfJieZhang.h"
 
-#include "controls/UiListBox.h"
 #include "platform/devices/FiscalPrinter.h"
 #include "platform/core/Strings.h"
 
@@ -55,17 +53,6 @@ protected:
             pt::Click(d->UiBitBtn5);
         });
         pt::PressKey(VK_F12);
-    }
-    void Choose(const String& number)
-    {
-        pt::AnswerNextDialog([number](TCustomForm* form) {
-            auto* d = dynamic_cast<TFormOfDocumentChoice*>(form);
-            ASSERT_NE(d, nullptr);
-            for (Integer i = 0; i < d->DocumentList->GetItems()->Count(); ++i)
-                if (d->DocumentList->GetItems()->Get(i).rfind(number, 0) == 0)
-                    d->DocumentList->SetItemIndex(i);
-            pt::PressKey(VK_RETURN);
-        });
     }
     // The journal's calls (name and arguments), from the line after the time stamp.
     std::vector<String> Journal() const

@@ -7,12 +7,14 @@
 
 #include "app/UnitOfCurrSale.h"
 #include "app/UnitOfPassword.h"
+#include "app/UnitOfSelectDanCode.h"
 #include "app/UnitOfWarnForm.h"
 
 #include "controls/UiButton.h"
 #include "controls/UiEdit.h"
 #include "controls/UiLabel.h"
 #include "grid/control/GDGrid.h"
+#include "platform/data/ADODB.h"
 #include "platform/core/DateTime.h"
 #include "platform/ui/testing/TestRobot.h"
 
@@ -23,6 +25,22 @@
 namespace apptest {
 
 namespace pt = plat::test;
+
+// The numbers the document picker lists, in order; its current document stays where it was.
+inline std::vector<String> ListedDocuments(TFormOfSelectDanCode* d)
+{
+    std::vector<String> numbers;
+    TADOQuery* q = d->ADOQuery1;
+    if (!q->GetActive())
+        return numbers;
+    const String current = d->CurrentNumber();
+    q->DisableControls();
+    for (q->First(); !q->Eof(); q->Next())
+        numbers.push_back(q->FieldByName("SSaleDan")->GetAsString());
+    q->Locate("SSaleDan", Variant(current), {});
+    q->EnableControls();
+    return numbers;
+}
 
 class SaleScreenTest : public ::testing::Test {
 protected:
@@ -88,6 +106,23 @@ protected:
         });
     }
 
+    // The next dialog is the document picker: the numbers it lists are kept in listed; the
+    // document with that number is found through the search field and chosen with Enter,
+    // or (empty number) the picker is cancelled with Esc.
+    void Choose(const String& number)
+    {
+        pt::AnswerNextDialog([this, number](TCustomForm* form) {
+            auto* d = dynamic_cast<TFormOfSelectDanCode*>(form);
+            ASSERT_NE(d, nullptr);
+            listed = ListedDocuments(d);
+            if (number.empty()) {
+                pt::PressKey(VK_ESCAPE);
+                return;
+            }
+            pt::TypeText(number + "\r");
+            pt::PressKey(VK_RETURN);
+        });
+    }
     // Types into the barcode field and presses Enter.
     void Scan(const String& text)
     {
@@ -116,6 +151,7 @@ protected:
     TFormOfCurrSale* screen = nullptr;
     std::vector<String> boxes;
     std::vector<String> passwords;
+    std::vector<String> listed;
 };
 
 // Demo articles.

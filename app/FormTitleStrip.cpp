@@ -1,0 +1,60 @@
+#include "app/FormTitleStrip.h"
+
+#include "controls/UiLabel.h"
+#include "controls/UiPanel.h"
+#include "platform/gfx/Colors.h"
+#include "platform/stdctrls/ExtCtrls.h"
+
+namespace {
+
+constexpr Integer kStripHeight = 32;
+constexpr Integer kCloseSize = 20;
+const TColor kStripColor = TColor(0x00804000);   // dark blue
+
+// A white cross on the strip's colour.
+void DrawCloseCross(TImage* image)
+{
+    TCanvas* canvas = image->GetCanvas();
+    canvas->GetBrush()->SetColor(kStripColor);
+    canvas->FillRect(TRect(0, 0, kCloseSize, kCloseSize));
+    canvas->GetPen()->SetColor(clWhite);
+    canvas->GetPen()->SetWidth(2);
+    canvas->MoveTo(5, 5);
+    canvas->LineTo(kCloseSize - 5, kCloseSize - 5);
+    canvas->MoveTo(kCloseSize - 6, 5);
+    canvas->LineTo(4, kCloseSize - 5);
+}
+
+} // namespace
+
+TFormTitleStrip MakeFormTitleStrip(TComponent* owner, TWinControl* parent, const TNotifyEvent& onClose)
+{
+    TFormTitleStrip strip{};
+    strip.Panel = new TUiPanel(owner);
+    strip.Panel->SetParent(parent);
+    strip.Panel->SetAlign(alTop);
+    strip.Panel->SetHeight(kStripHeight);
+    strip.Panel->SetCaption("");
+    strip.Panel->SetBevelOuter(bvNone);
+    strip.Panel->SetColor(kStripColor);
+
+    strip.Close = new TImage(owner);
+    strip.Close->SetBounds(0, 0, kCloseSize, kCloseSize);
+    DrawCloseCross(strip.Close);
+    strip.Close->SetParent(strip.Panel);
+    strip.Close->SetCenter(true);
+    strip.Close->SetAlign(alRight);
+    strip.Close->SetWidth(kCloseSize + 12);
+    strip.Close->OnClick = onClose;
+
+    strip.Title = new TUiLabel(owner);
+    strip.Title->SetParent(strip.Panel);
+    strip.Title->SetAlign(alClient);
+    strip.Title->SetAutoSize(false);
+    strip.Title->SetLayout(tlCenter);
+    strip.Title->SetTransparent(true);
+    strip.Title->GetFont()->SetSize(12);
+    strip.Title->GetFont()->SetStyle(TFontStyles{fsBold});
+    strip.Title->GetFont()->SetColor(clWhite);
+    return strip;
+}

@@ -1,0 +1,190 @@
+// The document picker's grids: the documents bound to the query, the lines of the current
+// document, the strips beneath both, and what the keys do with them.
+#include "app/UnitOfSelectDanCode.h"
+
+#include "app/Statements.h"
+#include "app/UnitOfPubDB.h"
+#include "app/UnitOfPubFunc.h"
+
+#include "controls/UiEdit.h"
+#include "controls/UiLabel.h"
+#include "dbgrid/GDDBGrid.h"
+#include "grid/base/GDColumns.h"
+#include "grid/control/GDGrid.h"
+#include "platform/data/ADODB.h"
+#include "platform/gfx/Colors.h"
+
+const char* const TFormOfSelectDanCode::DocumentHeadings =
+    "F|   销售单号   |     销售时间     | 销售数量 |销售金额|折扣|折扣金额|销售人员|";
+const char* const TFormOfSelectDanCode::LineHeadings = "商品条码|     商品名称     |数量|单价|金额|折扣|折扣金额|";
+
+namespace {
+
+// A grid showing only its heading row, beneath a list whose columns it follows.
+TgdGrid* MakeStrip(TComponent* owner, TWinControl* parent)
+{
+    auto* strip = new TgdGrid(owner);
+    strip->SetParent(parent);
+    strip->SetAlign(alBottom);
+    strip->SetHeight(24);
+    strip->SetTabStop(false);
+    strip->SetHeadingColor(TColor(12639424));
+    strip->GetHeadingFont()->SetColor(clBlue);
+    strip->SetHeadingHeight(22);
+    strip->SetResizeCols(rcNone);
+    strip->SetScrollBars(ssNone);
+    strip->SetCols(0);
+    strip->SetRows(0);
+    return strip;
+}
+
+// A read-only list: one selected row, nothing else selectable, nothing moved or resized.
+template <class G>
+void MakeList(G* grid, TWinControl* parent)
+{
+    grid->SetParent(parent);
+    grid->SetAlign(alClient);
+    grid->SetGridMode(gmListBox);
+    grid->SetRowSelectMode(rsSingle);
+    grid->SetColSelectMode(csNone);
+    grid->SetColMoving(false);
+    grid->SetRowMoving(false);
+    grid->SetResizeRows(rrNone);
+    grid->SetDefaultRowHeight(22);
+    grid->SetHeadingHeight(24);
+    grid->SetHeadingColor(TColor(11192063));
+    grid->GetHeadingFont()->SetColor(clNavy);
+    grid->SetSelectionColor(clActiveCaption);
+    grid->SetSelectionFontColor(clWhite);
+}
+
+} // namespace
+
+void TFormOfSelectDanCode::CreateGrids(TWinControl* documentArea, TWinControl* lineArea)
+{
+    gdGrid2 = MakeStrip(this, documentArea);
+    gdGrid2->SetName("gdGrid2");
+    gdDBGrid1 = new TgdDBGrid(this);
+    gdDBGrid1->SetName("gdDBGrid1");
+    MakeList(gdDBGrid1, documentArea);
+    gdDBGrid1->SetDataSource(DataSource1);
+    gdDBGrid1->OnSelectChanged = TgdSelectChangedEvent(this, &TFormOfSelectDanCode::gdDBGrid1SelectChanged);
+    gdDBGrid1->OnKeyDown = TKeyEvent(this, &TFormOfSelectDanCode::gdDBGrid1KeyDown);
+    gdDBGrid1->OnDblClick = TNotifyEvent(this, &TFormOfSelectDanCode::gdDBGrid1DblClick);
+
+    gdGrid1 = MakeStrip(this, lineArea);
+    gdGrid1->SetName("gdGrid1");
+    gdGrid3 = new TgdGrid(this);
+    gdGrid3->SetName("gdGrid3");
+    MakeList(gdGrid3, lineArea);
+    gdGrid3->SetStoreData(true);
+    gdGrid3->SetTabStop(false);
+    gdGrid3->SetCols(0);
+    gdGrid3->SetRows(0);
+    SetGridHeadings(gdGrid3, LineHeadings, gdGrid1);
+}
+
+void TFormOfSelectDanCode::LoadDocuments(const String& text)
+{
+    const String pos = ApplicationState.PosCode;
+    const String day = GetDateTimeText(2);
+    shownOnce_ = false;
+    gdDBGrid1->SetCols(0);   // one column per field once the query is open
+    OpenQuerySQL(text.empty() ? SqlDocumentPicker(pos, day, Flag) : SqlDocumentPickerSearch(pos, day, Flag, text),
+                 ADOQuery1);
+    SetDBGridHeadings(gdDBGrid1, DocumentHeadings, gdGrid2, 10);
+    for (Integer c = 1; c <= gdGrid2->GetCols(); ++c) {
+        TgdCol* col = gdGrid2->GetCol(Variant(c));
+        if (col->GetVisible()) {
+            col->SetHeading("合    计");
+            break;
+        }
+    }
+    ShowCurrentDocument();
+}
+
+String TFormOfSelectDanCode::CurrentNumber() const
+{
+    if (!ADOQuery1->GetActive() || ADOQuery1->IsEmpty())
+        return String();
+    return ADOQuery1->FieldByName("SSaleDan")->GetAsString();
+}
+
+void TFormOfSelectDanCode::ShowCurrentDocument()
+{
+    const String number = CurrentNumber();
+    if (shownOnce_ && number == shownNumber_)
+        return;
+    shownOnce_ = true;
+    shownNumber_ = number;
+    Label2->SetCaption(number.empty() ? String()
+                                      : "【" + number + "  " + ADOQuery1->FieldByName("SSalePos")->GetAsString() +
+                                            "  " + ADOQuery1->FieldByName("SSaleMan")->GetAsString() + "】");
+    gdGrid3->SetRows(0);
+    if (!number.empty())
+        FillGridFromSQL(SqlDocumentLines(number), gdGrid3);
+}
+
+void TFormOfSelectDanCode::gdDBGrid1SelectChanged(TObject*, TgdSelectType, bool)
+{
+    ShowCurrentDocument();
+}
+
+void TFormOfSelectDanCode::DataSource1DataChange(TObject*, TField*)
+{
+    ShowCurrentDocument();
+}
+
+void TFormOfSelectDanCode::UiEdit13KeyDown(TObject*, Word& Key, TShiftState)
+{
+    if (Key != VK_RETURN)
+        return;
+    Key = 0;
+    LoadDocuments(UiEdit13->GetText());
+    gdDBGrid1->SetFocus();
+}
+
+void TFormOfSelectDanCode::gdDBGrid1KeyDown(TObject*, Word& Key, TShiftState)
+{
+    if (Key != VK_RETURN)
+        return;
+    Key = 0;
+    ChooseCurrent();
+}
+
+void TFormOfSelectDanCode::gdDBGrid1DblClick(TObject*)
+{
+    ChooseCurrent();
+}
+
+void TFormOfSelectDanCode::ChooseCurrent()
+{
+    // An empty list offers nothing to choose: the picker stays open.
+    const String number = CurrentNumber();
+    if (number.empty())
+        return;
+    ChosenNumber = number;
+    SetModalResult(1);
+}
+
+bool TFormOfSelectDanCode::DocumentListFocused()
+{
+    return gdDBGrid1->Focused();
+}
+
+void TFormOfSelectDanCode::MoveBy(Integer delta, bool lines)
+{
+    if (lines) {
+        const Integer row = gdGrid3->GetCurrentDataRow() + delta;
+        if (row >= 1 && row <= gdGrid3->GetRows())
+            gdGrid3->SetCurrentDataRow(row);
+        return;
+    }
+    if (ADOQuery1->GetActive()) {
+        if (delta > 0)
+            ADOQuery1->Next();
+        else
+            ADOQuery1->Prior();
+    }
+    gdDBGrid1->SetFocus();
+}
