@@ -2,7 +2,9 @@
 // deleting a line, clearing the sale, the daily close and closing the screen.
 #include "app/DailyClose.h"
 #include "app/UnitOfCurrSale.h"
+#include "app/UnitOfCustomList.h"
 #include "app/UnitOfFrontPrintSet.h"
+#include "app/UnitOfPubDB.h"
 #include "app/UnitOfWarnForm.h"
 
 #include "controls/UiEdit.h"
@@ -10,13 +12,15 @@
 #include "grid/control/GDGrid.h"
 #include "platform/core/Exceptions.h"
 
+#include <memory>
+
 void TFormOfCurrSale::FormKeyDown(TObject*, Word& Key, TShiftState Shift)
 {
     // The key still reaches the focused control afterwards.
     const bool ctrlOnly = Shift * TShiftState{ssShift, ssAlt, ssCtrl} == TShiftState{ssCtrl};
     switch (Key) {
     case VK_ESCAPE: Close(); break;
-    case VK_HOME: NotBuiltYet(); break;
+    case VK_HOME: SelectCustomer(); break;
     case VK_UP:
     case VK_DOWN: {
         const Integer row = UpperGrid->GetCurrentDataRow();
@@ -52,6 +56,17 @@ void TFormOfCurrSale::FormKeyDown(TObject*, Word& Key, TShiftState Shift)
     case VK_F12: Checkout(); break;
     default: break;
     }
+}
+
+void TFormOfCurrSale::SelectCustomer()
+{
+    auto list = std::make_unique<TFormOfCustomList>(this);
+    list->SetPickerMode();
+    if (list->ShowModal() == 1) {
+        Label2->SetCaption(RecordBuffer[1]);   // code, saved with the sale
+        Label3->SetCaption(RecordBuffer[2]);   // name
+    }
+    FocusBarcode();
 }
 
 void TFormOfCurrSale::FormClose(TObject*, TCloseAction& Action)

@@ -110,6 +110,8 @@ public:
     void DeleteLine();
     void ClearSale();
     void DailyClose();
+    // Home: the customer list as a picker; the chosen customer's code and name.
+    void SelectCustomer();
 
     // ---- documents
     // The next free number of today on this terminal, shown in Label26.

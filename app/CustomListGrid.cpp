@@ -1,0 +1,59 @@
+// The customer list's grid: the customers bound through the form's query, their
+// headings, the record count in the status bar, and Enter choosing when picking.
+#include "app/UnitOfCustomList.h"
+
+#include "app/UnitOfPubDB.h"
+
+#include "controls/UiStatus.h"
+#include "dbgrid/GDDBGrid.h"
+#include "platform/core/Strings.h"
+#include "platform/data/ADODB.h"
+#include "platform/gfx/Colors.h"
+
+const char* const TFormOfCustomList::Headings =
+    "F|客户编号|      客户名称      |客户简称|联系人|  手机  |联系电话|传真|网址|电子邮箱|单位地址|  备注  |F|F|";
+
+void TFormOfCustomList::CreateGrid(TWinControl* parent)
+{
+    gdDBGrid1 = new TgdDBGrid(this);
+    gdDBGrid1->SetName("gdDBGrid1");
+    gdDBGrid1->SetParent(parent);
+    gdDBGrid1->SetAlign(alClient);
+    gdDBGrid1->SetGridMode(gmListBox);
+    gdDBGrid1->SetRowSelectMode(rsSingle);
+    gdDBGrid1->SetColSelectMode(csNone);
+    gdDBGrid1->SetColMoving(false);
+    gdDBGrid1->SetRowMoving(false);
+    gdDBGrid1->SetResizeRows(rrNone);
+    gdDBGrid1->SetDefaultRowHeight(22);
+    gdDBGrid1->SetHeadingHeight(24);
+    gdDBGrid1->SetHeadingColor(TColor(11192063));
+    gdDBGrid1->GetHeadingFont()->SetColor(clNavy);
+    gdDBGrid1->SetSelectionColor(clActiveCaption);
+    gdDBGrid1->SetSelectionFontColor(clWhite);
+    gdDBGrid1->SetDataSource(DataSource1);
+    gdDBGrid1->OnKeyDown = TKeyEvent(this, &TFormOfCustomList::gdDBGrid1KeyDown);
+}
+
+void TFormOfCustomList::LoadList(const String& sql)
+{
+    gdDBGrid1->SetCols(0);   // one column per field once the query is open
+    OpenQuerySQL(sql, ADOQuery1);
+    SetDBGridHeadings(gdDBGrid1, Headings, nullptr, 10);
+    UiGlyphStatus1->SetCaption("记录数：" + IntToStr(gdDBGrid1->GetDBRows()) + "条");
+    UiGlyphStatus2->SetCaption("");
+}
+
+void TFormOfCustomList::FocusList()
+{
+    if (gdDBGrid1->CanFocus())
+        gdDBGrid1->SetFocus();
+}
+
+void TFormOfCustomList::gdDBGrid1KeyDown(TObject*, Word& Key, TShiftState)
+{
+    if (Key != VK_RETURN || !picking_)
+        return;
+    Key = 0;
+    ChooseCurrent();
+}

@@ -1,0 +1,291 @@
+// The customer list and editor on the demo database: adding one customer after another,
+// what the editor refuses, editing, deleting, the filter, and the list as the sale
+// screen's customer picker (Home).
+#include "SaleScreenFixture.h"
+
+#include "app/Statements.h"
+#include "app/UnitOfJieZhang.h"
+#include "app/UnitOfCustomList.h"
+#include "app/UnitOfOptCustomList.h"
+#include "app/UnitOfPubDB.h"
+
+#include "controls/UiButton.h"
+#include "controls/UiEdit.h"
+#include "controls/UiGlyphButton.h"
+#include "controls/UiStatus.h"
+#include "platform/core/Strings.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace apptest;
+
+class CustomerList : public SaleScreenTest {
+protected:
+    void TearDown() override
+    {
+        RecordBuffer.fill(String());
+        SaleScreenTest::TearDown();
+    }
+    // Shows the list (maintenance, or picker); steps run while it is shown and end it.
+    Integer ShowList(bool picker, const std::function<void(TFormOfCustomList*)>& steps)
+    {
+        auto list = std::make_unique<TFormOfCustomList>(Application);
+        if (picker)
+            list->SetPickerMode();
+        TFormOfCustomList* l = list.get();
+        pt::AnswerNextDialog([&](TCustomForm*) { steps(l); });
+        return list->ShowModal();
+    }
+    // The next dialog is the editor: steps fill it (and save or cancel it).
+    void Editor(const std::function<void(TFormOfOptCustomList*)>& steps)
+    {
+        pt::AnswerNextDialog([steps](TCustomForm* form) {
+            auto* e = dynamic_cast<TFormOfOptCustomList*>(form);
+            ASSERT_NE(e, nullptr);
+            steps(e);
+        });
+    }
+    // Types into a field of the editor, replacing its text.
+    static void Type(TUiEdit* field, const String& text)
+    {
+        field->SetFocus();
+        field->SelectAll();
+        pt::TypeText(text);
+    }
+    // The texts of the system message boxes shown so far.
+    static std::vector<String> BoxTexts()
+    {
+        std::vector<String> texts;
+        for (const auto& box : pt::MessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+    static String Count(TFormOfCustomList* l) { return l->UiGlyphStatus1->GetCaption(); }
+    static String Current(TFormOfCustomList* l) { return l->ADOQuery1->FieldByName("TNumCode")->GetAsString(); }
+};
+
+TEST_F(CustomerList, NewCustomersFollowOneAnotherFromKH00001)
+{
+    ExecuteSQL("Delete From KV_CUSTOMLIST");
+    ShowList(false, [this](TFormOfCustomList* l) {
+        EXPECT_EQ(Count(l), "记录数：0条");
+        Editor([](TFormOfOptCustomList* e) {
+            EXPECT_EQ(e->UiEdit1->GetText(), "KH00001");
+            EXPECT_EQ(e->OrderEdit->GetText(), "1");
+            EXPECT_TRUE(e->UiEdit3->Focused());
+            pt::TypeText("O'Brien Ltd.");
+            Type(e->UiEdit4, "Sean O'Brien");
+            pt::Click(e->UiBitBtn1);
+        });
+        // "New" asks again after each save: a one-character Chinese name is enough.
+        Editor([](TFormOfOptCustomList* e) {
+            EXPECT_EQ(e->UiEdit1->GetText(), "KH00002");
+            pt::TypeText("张");
+            pt::Click(e->UiCheckBox1);
+            pt::Click(e->UiBitBtn1);
+        });
+        Editor([](TFormOfOptCustomList*) { pt::PressKey(VK_ESCAPE); });
+        pt::Click(l->NewButton);
+        EXPECT_EQ(pt::PendingAnswers(), 0);
+        EXPECT_EQ(Count(l), "记录数：2条");
+        EXPECT_EQ(Current(l), "KH00002");   // newest code first
+        pt::Click(l->ExitButton);
+    });
+    EXPECT_EQ(Query("Select TNumCode, TName, TPerson, TStopFlag, TCANDEL, TORderNum From KV_CUSTOMLIST Order By TID"),
+              (Rows{{"KH00001", "O'Brien Ltd.", "Sean O'Brien", "0", "0", "1"},
+                    {"KH00002", "张", "", "1", "0", "2"}}));
+    EXPECT_TRUE(pt::MessageBoxes().empty());
+}
+
+TEST_F(CustomerList, TheEditorRefusesWhatTheTableCannotTake)
+{
+    struct Case {
+        const char* code;
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"   ", "Nuevo cliente", "请正确输入客户编号"},
+        {"KH00009", " A ", "请正确输入客户名称"},
+        {"KH00002", "Nuevo cliente", "相同的客户编号或客户名称，请重新输入！"},
+        {"KH00009", "张记超市", "相同的客户编号或客户名称，请重新输入！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto editor = std::make_unique<TFormOfOptCustomList>(Application);
+        TFormOfOptCustomList* e = editor.get();
+        pt::AnswerNextDialog([&](TCustomForm*) {
+            EXPECT_EQ(e->UiEdit1->GetText(), "KH00005");   // after the highest order number, 4
+            Type(e->UiEdit1, c.code);
+            Type(e->UiEdit3, c.name);
+            pt::AnswerNextDialog(mrOk);
+            pt::Click(e->UiBitBtn1);
+            EXPECT_TRUE(e->GetVisible());   // still open for a correction
+            pt::PressKey(VK_ESCAPE);
+        });
+        EXPECT_EQ(editor->ShowModal(), 2);
+        ASSERT_FALSE(pt::MessageBoxes().empty());
+        EXPECT_EQ(pt::MessageBoxes().back().text, c.message);
+        EXPECT_EQ(pt::MessageBoxes().back().caption, "提示信息");
+    }
+    EXPECT_EQ(Scalar("Select Count(*) From KV_CUSTOMLIST"), "4");
+}
+
+TEST_F(CustomerList, AnEditKeepsTheCodeAndChangesTheRest)
+{
+    const String id = Scalar("Select TID From KV_CUSTOMLIST Where TNumCode='KH00003'");
+    auto editor = std::make_unique<TFormOfOptCustomList>(Application);
+    editor->CustomerID = StrToIntDef(id, 0);
+    TFormOfOptCustomList* e = editor.get();
+    pt::AnswerNextDialog([&](TCustomForm*) {
+        EXPECT_EQ(e->UiEdit3->GetText(), "张记超市");
+        EXPECT_EQ(e->UiEdit11->GetText(), "老客户");
+        EXPECT_TRUE(e->UiEdit1->GetReadOnly());
+        EXPECT_FALSE(e->UiCheckBox1->GetChecked());
+        e->UiEdit1->SetText("KH99999");   // whatever the field says, the code stays
+        Type(e->UiEdit3, "张记超市 Sol");
+        pt::Click(e->UiCheckBox1);
+        pt::Click(e->UiBitBtn1);
+    });
+    EXPECT_EQ(editor->ShowModal(), 1);
+    EXPECT_EQ(Query("Select TNumCode, TName, TMemo, TStopFlag From KV_CUSTOMLIST Where TID=" + id),
+              (Rows{{"KH00003", "张记超市 Sol", "老客户", "1"}}));
+}
+
+TEST_F(CustomerList, AFailingStatementKeepsTheEditorOpen)
+{
+    ExecuteSQL("Create Trigger RefuseCustomers Before Insert On KV_CUSTOMLIST "
+               "Begin Select Raise(Abort, 'refused'); End");
+    auto editor = std::make_unique<TFormOfOptCustomList>(Application);
+    TFormOfOptCustomList* e = editor.get();
+    pt::AnswerNextDialog([&](TCustomForm*) {
+        pt::TypeText("Nuevo cliente");
+        pt::AnswerNextDialog(mrOk);
+        pt::Click(e->UiBitBtn1);
+        EXPECT_TRUE(e->GetVisible());
+        pt::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(editor->ShowModal(), 2);
+    TCustomerFields fields;
+    fields.Name = "Nuevo cliente";
+    ASSERT_EQ(pt::MessageBoxes().size(), 1u);
+    EXPECT_EQ(pt::MessageBoxes()[0].text,
+              "无法继续执行，请联系管理员\r" + SqlInsertCustomer("KH00005", fields, 0, 5));
+}
+
+TEST_F(CustomerList, EditAndDeleteNeedACustomerAndDeleteAsksFirst)
+{
+    ShowList(false, [this](TFormOfCustomList* l) {
+        EXPECT_EQ(Count(l), "记录数：4条");
+        ASSERT_EQ(Current(l), "KH00004");
+        // No: nothing happens. Yes: the customer goes and the list follows.
+        pt::AnswerNextDialog(mrNo);
+        pt::Click(l->DeleteButton);
+        EXPECT_EQ(Count(l), "记录数：4条");
+        pt::AnswerNextDialog(mrYes);
+        pt::Click(l->DeleteButton);
+        EXPECT_EQ(Count(l), "记录数：3条");
+        // A customer in use is kept.
+        l->ADOQuery1->Locate("TNumCode", Variant("KH00001"), {});
+        pt::AnswerNextDialog(mrYes);
+        pt::AnswerNextDialog(mrOk);
+        pt::Click(l->DeleteButton);
+        EXPECT_EQ(Count(l), "记录数：3条");
+        // Edit: the current customer in the editor, the list read again after a save.
+        Editor([](TFormOfOptCustomList* e) {
+            EXPECT_EQ(e->UiEdit1->GetText(), "KH00001");
+            Type(e->UiEdit2, "Puerto");
+            pt::Click(e->UiBitBtn1);
+        });
+        pt::Click(l->EditButton);
+        EXPECT_EQ(Current(l), "KH00003");   // read again: back on the first row
+        pt::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(Scalar("Select TNameJian From KV_CUSTOMLIST Where TNumCode='KH00001'"), "Puerto");
+    EXPECT_EQ(Scalar("Select Count(*) From KV_CUSTOMLIST Where TNumCode='KH00004'"), "0");
+    EXPECT_EQ(BoxTexts(), (std::vector<String>{"确认删除此条信息", "确认删除此条信息", "确认删除此条信息",
+                                               "此信息已启用，无法删除"}));
+
+    // With no customer listed, edit and delete say so.
+    ExecuteSQL("Delete From KV_CUSTOMLIST");
+    ShowList(false, [](TFormOfCustomList* l) {
+        pt::AnswerNextDialog(mrOk);
+        pt::Click(l->EditButton);
+        pt::AnswerNextDialog(mrOk);
+        pt::Click(l->DeleteButton);
+        EXPECT_EQ(pt::PendingAnswers(), 0);
+        pt::PressKey(VK_ESCAPE);
+    });
+    const auto boxes = pt::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 6u);
+    EXPECT_EQ(boxes[4].text, "请选择一条信息");
+    EXPECT_EQ(boxes[5].text, "请选择一条信息");
+    EXPECT_EQ(boxes[5].caption, "提示信息");
+}
+
+TEST_F(CustomerList, TheFilterTakesTheTypedPatternAsItIs)
+{
+    struct Case {
+        const char* typed;
+        const char* count;
+    } cases[] = {
+        {"Bar O'B", "记录数：0条"},     // no wildcard: only a name equal to the text
+        {"Bar O'Brien", "记录数：1条"},
+        {"%O'B%", "记录数：1条"},
+        {"%", "记录数：4条"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ShowList(true, [&](TFormOfCustomList* l) {
+            pt::PressKey(VK_F1);
+            EXPECT_TRUE(l->UiEdit13->Focused());
+            pt::TypeText(String(c.typed) + "\r");
+            EXPECT_EQ(Count(l), c.count);
+            pt::PressKey(VK_ESCAPE);
+        });
+    }
+    EXPECT_TRUE(pt::MessageBoxes().empty());
+}
+
+TEST_F(CustomerList, HomeChoosesTheCustomerOfTheSale)
+{
+    Open();
+    auto pick = [this](const char* filter, bool enter) {
+        pt::AnswerNextDialog([=](TCustomForm* form) {
+            auto* l = dynamic_cast<TFormOfCustomList*>(form);
+            ASSERT_NE(l, nullptr);
+            EXPECT_FALSE(l->NewButton->GetShowing());   // no menu bar
+            pt::PressKey(VK_F1);
+            pt::TypeText(String(filter) + "\r");
+            pt::PressKey(enter ? VK_RETURN : VK_ESCAPE);
+        });
+        pt::PressKey(VK_HOME);
+    };
+    pick("张%", true);
+    EXPECT_EQ(screen->Label2->GetCaption(), "KH00003");
+    EXPECT_EQ(screen->Label3->GetCaption(), "张记超市");
+    EXPECT_EQ(RecordBuffer[0], Scalar("Select TID From KV_CUSTOMLIST Where TNumCode='KH00003'"));
+    EXPECT_EQ(RecordBuffer[4], "张先生");
+    // Cancelled, or Enter with no customer listed: the customer chosen stays.
+    pick("%", false);
+    pick("Nadie", true);
+    EXPECT_EQ(screen->Label2->GetCaption(), "KH00003");
+    EXPECT_EQ(screen->Label3->GetCaption(), "张记超市");
+    EXPECT_TRUE(screen->UiEdit1->Focused());
+
+    // The sale is saved with the customer's code.
+    Scan(kRice);
+    pt::AnswerNextDialog([](TCustomForm* form) {
+        auto* d = dynamic_cast<TFormOfJieZhang*>(form);
+        ASSERT_NE(d, nullptr);
+        d->UiNumericEdit2->SetFocus();
+        pt::TypeText("5");
+        pt::Click(d->UiBitBtn5);
+    });
+    pt::PressKey(VK_F12);
+    EXPECT_EQ(Query("Select SSaleCustom, SDanFlag From KV_SALE_MAIN"), (Rows{{"KH00003", "0"}}));
+}
+
+} // namespace
