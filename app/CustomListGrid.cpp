@@ -6,6 +6,7 @@
 
 #include "controls/UiStatus.h"
 #include "dbgrid/GDDBGrid.h"
+#include "dbgrid/GDDBSelection.h"
 #include "platform/core/Strings.h"
 #include "platform/data/ADODB.h"
 #include "platform/gfx/Colors.h"
@@ -56,4 +57,30 @@ void TFormOfCustomList::gdDBGrid1KeyDown(TObject*, Word& Key, TShiftState)
         return;
     Key = 0;
     ChooseCurrent();
+}
+
+bool TFormOfCustomList::SelectCustomer()
+{
+    if (!ADOQuery1->GetActive() || ADOQuery1->IsEmpty())
+        return false;
+    const Variant first = gdDBGrid1->GetSelection()->First();
+    if (VarIsEmpty(first) || VarIsNull(first))
+        return false;
+    const String bookmark = VarToStr(first);
+    if (bookmark != ADOQuery1->GetBookmark())
+        ADOQuery1->GotoBookmark(bookmark);
+    return true;
+}
+
+void TFormOfCustomList::ChooseCurrent()
+{
+    // No selected customer is no choice: the customer already chosen stays.
+    if (!SelectCustomer()) {
+        SetModalResult(2);
+        return;
+    }
+    RecordBuffer.fill(String());
+    for (Integer i = 0; i < ADOQuery1->FieldCount() && i < RecordBufferSlots; ++i)
+        RecordBuffer[size_t(i)] = ADOQuery1->Fields()->GetField(i)->GetAsString();
+    SetModalResult(1);
 }

@@ -9,6 +9,7 @@
 #include "controls/UiEdit.h"
 #include "controls/UiLabel.h"
 #include "dbgrid/GDDBGrid.h"
+#include "dbgrid/GDDBSelection.h"
 #include "grid/base/GDColumns.h"
 #include "grid/control/GDGrid.h"
 #include "platform/data/ADODB.h"
@@ -110,9 +111,22 @@ String TFormOfSelectDanCode::CurrentNumber() const
     return ADOQuery1->FieldByName("SSaleDan")->GetAsString();
 }
 
+String TFormOfSelectDanCode::SelectedNumber()
+{
+    if (!ADOQuery1->GetActive() || ADOQuery1->IsEmpty())
+        return String();
+    const Variant first = gdDBGrid1->GetSelection()->First();
+    if (VarIsEmpty(first) || VarIsNull(first))
+        return String();
+    const String bookmark = VarToStr(first);
+    if (bookmark != ADOQuery1->GetBookmark())
+        ADOQuery1->GotoBookmark(bookmark);
+    return CurrentNumber();
+}
+
 void TFormOfSelectDanCode::ShowCurrentDocument()
 {
-    const String number = CurrentNumber();
+    const String number = SelectedNumber();
     if (shownOnce_ && number == shownNumber_)
         return;
     shownOnce_ = true;

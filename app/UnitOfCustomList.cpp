@@ -170,22 +170,9 @@ void TFormOfCustomList::UiEdit13KeyDown(TObject*, Word& Key, TShiftState)
     FocusList();
 }
 
-void TFormOfCustomList::ChooseCurrent()
-{
-    // Nothing under the cursor is no choice: the customer already chosen stays.
-    if (!ADOQuery1->GetActive() || ADOQuery1->IsEmpty()) {
-        SetModalResult(2);
-        return;
-    }
-    RecordBuffer.fill(String());
-    for (Integer i = 0; i < ADOQuery1->FieldCount() && i < RecordBufferSlots; ++i)
-        RecordBuffer[size_t(i)] = ADOQuery1->Fields()->GetField(i)->GetAsString();
-    SetModalResult(1);
-}
-
 bool TFormOfCustomList::HasCurrent()
 {
-    if (ADOQuery1->GetActive() && !ADOQuery1->IsEmpty())
+    if (SelectCustomer())
         return true;
     Application->MessageBox("请选择一条信息", kCaption, MB_ICONWARNING);
     FocusList();

@@ -61,7 +61,7 @@ public:
 
     // Opens the list with the statement, dresses its columns, counts it in the status bar.
     void LoadList(const String& sql);
-    // Picker: the current customer into RecordBuffer and result 1; no customer, result 2.
+    // Picker: the selected customer into RecordBuffer and result 1; none, result 2.
     void ChooseCurrent();
     void AddCustomers();
     void EditCurrent();
@@ -70,7 +70,9 @@ public:
 private:
     void CreateGrid(TWinControl* parent);
     void FocusList();
-    // False (the cashier told) when the list has no current customer.
+    // Makes the first selected customer current; false when none is selected.
+    bool SelectCustomer();
+    // False (the cashier told) when no customer is selected.
     bool HasCurrent();
     bool picking_ = false;
 };

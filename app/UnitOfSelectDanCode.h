@@ -70,7 +70,9 @@ public:
 
 private:
     void CreateGrids(TWinControl* documentArea, TWinControl* lineArea);
-    // Shows the current document in the selection label and its lines in the line grid,
+    // The number of the first selected document, made current; empty when none is.
+    String SelectedNumber();
+    // Shows the selected document in the selection label and its lines in the line grid,
     // unless that document is shown already.
     void ShowCurrentDocument();
     // Moves the current document (without the focus on the list) or, with Ctrl held, the

@@ -13,6 +13,8 @@
 #include "controls/UiEdit.h"
 #include "controls/UiGlyphButton.h"
 #include "controls/UiStatus.h"
+#include "dbgrid/GDDBGrid.h"
+#include "dbgrid/GDDBSelection.h"
 #include "platform/core/Strings.h"
 
 #include <functional>
@@ -208,7 +210,14 @@ TEST_F(CustomerList, EditAndDeleteNeedACustomerAndDeleteAsksFirst)
     EXPECT_EQ(BoxTexts(), (std::vector<String>{"确认删除此条信息", "确认删除此条信息", "确认删除此条信息",
                                                "此信息已启用，无法删除"}));
 
-    // With no customer listed, edit and delete say so.
+    // With no customer selected, or none listed, edit and delete say so.
+    ShowList(false, [](TFormOfCustomList* l) {
+        l->gdDBGrid1->GetSelection()->Clear();
+        pt::AnswerNextDialog(mrOk);
+        pt::Click(l->EditButton);
+        EXPECT_EQ(pt::PendingAnswers(), 0);
+        pt::PressKey(VK_ESCAPE);
+    });
     ExecuteSQL("Delete From KV_CUSTOMLIST");
     ShowList(false, [](TFormOfCustomList* l) {
         pt::AnswerNextDialog(mrOk);
@@ -219,10 +228,11 @@ TEST_F(CustomerList, EditAndDeleteNeedACustomerAndDeleteAsksFirst)
         pt::PressKey(VK_ESCAPE);
     });
     const auto boxes = pt::MessageBoxes();
-    ASSERT_EQ(boxes.size(), 6u);
-    EXPECT_EQ(boxes[4].text, "请选择一条信息");
-    EXPECT_EQ(boxes[5].text, "请选择一条信息");
-    EXPECT_EQ(boxes[5].caption, "提示信息");
+    ASSERT_EQ(boxes.size(), 7u);
+    for (size_t i = 4; i < 7; ++i) {
+        EXPECT_EQ(boxes[i].text, "请选择一条信息");
+        EXPECT_EQ(boxes[i].caption, "提示信息");
+    }
 }
 
 TEST_F(CustomerList, TheFilterTakesTheTypedPatternAsItIs)
@@ -268,9 +278,16 @@ TEST_F(CustomerList, HomeChoosesTheCustomerOfTheSale)
     EXPECT_EQ(screen->Label3->GetCaption(), "张记超市");
     EXPECT_EQ(RecordBuffer[0], Scalar("Select TID From KV_CUSTOMLIST Where TNumCode='KH00003'"));
     EXPECT_EQ(RecordBuffer[4], "张先生");
-    // Cancelled, or Enter with no customer listed: the customer chosen stays.
+    // Cancelled, Enter with no customer listed or none selected: the customer chosen stays.
     pick("%", false);
     pick("Nadie", true);
+    pt::AnswerNextDialog([](TCustomForm* form) {
+        auto* l = dynamic_cast<TFormOfCustomList*>(form);
+        ASSERT_NE(l, nullptr);
+        l->gdDBGrid1->GetSelection()->Clear();
+        pt::PressKey(VK_RETURN);
+    });
+    pt::PressKey(VK_HOME);
     EXPECT_EQ(screen->Label2->GetCaption(), "KH00003");
     EXPECT_EQ(screen->Label3->GetCaption(), "张记超市");
     EXPECT_TRUE(screen->UiEdit1->Focused());
