@@ -2,6 +2,7 @@
 // headings, the record count in the status bar, and Enter choosing when picking.
 #include "app/UnitOfCustomList.h"
 
+#include "app/ListGrid.h"
 #include "app/UnitOfPubDB.h"
 
 #include "controls/UiStatus.h"
@@ -9,7 +10,6 @@
 #include "dbgrid/GDDBSelection.h"
 #include "platform/core/Strings.h"
 #include "platform/data/ADODB.h"
-#include "platform/gfx/Colors.h"
 
 const char* const TFormOfCustomList::Headings =
     "F|客户编号|      客户名称      |客户简称|联系人|  手机  |联系电话|传真|网址|电子邮箱|单位地址|  备注  |F|F|";
@@ -18,20 +18,7 @@ void TFormOfCustomList::CreateGrid(TWinControl* parent)
 {
     gdDBGrid1 = new TgdDBGrid(this);
     gdDBGrid1->SetName("gdDBGrid1");
-    gdDBGrid1->SetParent(parent);
-    gdDBGrid1->SetAlign(alClient);
-    gdDBGrid1->SetGridMode(gmListBox);
-    gdDBGrid1->SetRowSelectMode(rsSingle);
-    gdDBGrid1->SetColSelectMode(csNone);
-    gdDBGrid1->SetColMoving(false);
-    gdDBGrid1->SetRowMoving(false);
-    gdDBGrid1->SetResizeRows(rrNone);
-    gdDBGrid1->SetDefaultRowHeight(22);
-    gdDBGrid1->SetHeadingHeight(24);
-    gdDBGrid1->SetHeadingColor(TColor(11192063));
-    gdDBGrid1->GetHeadingFont()->SetColor(clNavy);
-    gdDBGrid1->SetSelectionColor(clActiveCaption);
-    gdDBGrid1->SetSelectionFontColor(clWhite);
+    SetupListGrid(gdDBGrid1, parent);
     gdDBGrid1->SetDataSource(DataSource1);
     gdDBGrid1->OnKeyDown = TKeyEvent(this, &TFormOfCustomList::gdDBGrid1KeyDown);
 }

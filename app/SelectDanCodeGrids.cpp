@@ -2,6 +2,7 @@
 // document, the strips beneath both, and what the keys do with them.
 #include "app/UnitOfSelectDanCode.h"
 
+#include "app/ListGrid.h"
 #include "app/Statements.h"
 #include "app/UnitOfPubDB.h"
 #include "app/UnitOfPubFunc.h"
@@ -39,26 +40,6 @@ TgdGrid* MakeStrip(TComponent* owner, TWinControl* parent)
     return strip;
 }
 
-// A read-only list: one selected row, nothing else selectable, nothing moved or resized.
-template <class G>
-void MakeList(G* grid, TWinControl* parent)
-{
-    grid->SetParent(parent);
-    grid->SetAlign(alClient);
-    grid->SetGridMode(gmListBox);
-    grid->SetRowSelectMode(rsSingle);
-    grid->SetColSelectMode(csNone);
-    grid->SetColMoving(false);
-    grid->SetRowMoving(false);
-    grid->SetResizeRows(rrNone);
-    grid->SetDefaultRowHeight(22);
-    grid->SetHeadingHeight(24);
-    grid->SetHeadingColor(TColor(11192063));
-    grid->GetHeadingFont()->SetColor(clNavy);
-    grid->SetSelectionColor(clActiveCaption);
-    grid->SetSelectionFontColor(clWhite);
-}
-
 } // namespace
 
 void TFormOfSelectDanCode::CreateGrids(TWinControl* documentArea, TWinControl* lineArea)
@@ -67,7 +48,7 @@ void TFormOfSelectDanCode::CreateGrids(TWinControl* documentArea, TWinControl* l
     gdGrid2->SetName("gdGrid2");
     gdDBGrid1 = new TgdDBGrid(this);
     gdDBGrid1->SetName("gdDBGrid1");
-    MakeList(gdDBGrid1, documentArea);
+    SetupListGrid(gdDBGrid1, documentArea);
     gdDBGrid1->SetDataSource(DataSource1);
     gdDBGrid1->OnSelectChanged = TgdSelectChangedEvent(this, &TFormOfSelectDanCode::gdDBGrid1SelectChanged);
     gdDBGrid1->OnKeyDown = TKeyEvent(this, &TFormOfSelectDanCode::gdDBGrid1KeyDown);
@@ -77,7 +58,7 @@ void TFormOfSelectDanCode::CreateGrids(TWinControl* documentArea, TWinControl* l
     gdGrid1->SetName("gdGrid1");
     gdGrid3 = new TgdGrid(this);
     gdGrid3->SetName("gdGrid3");
-    MakeList(gdGrid3, lineArea);
+    SetupListGrid(gdGrid3, lineArea);
     gdGrid3->SetStoreData(true);
     gdGrid3->SetTabStop(false);
     gdGrid3->SetCols(0);

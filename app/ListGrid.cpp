@@ -1,0 +1,22 @@
+#include "app/ListGrid.h"
+
+#include "grid/control/GDGrid.h"
+#include "platform/gfx/Colors.h"
+
+void SetupListGrid(TgdBaseGrid* grid, TWinControl* parent)
+{
+    grid->SetParent(parent);
+    grid->SetAlign(alClient);
+    grid->SetGridMode(gmListBox);
+    grid->SetRowSelectMode(rsSingle);
+    grid->SetColSelectMode(csNone);
+    grid->SetColMoving(false);
+    grid->SetRowMoving(false);
+    grid->SetResizeRows(rrNone);
+    grid->SetDefaultRowHeight(22);
+    grid->SetHeadingHeight(24);
+    grid->SetHeadingColor(TColor(11192063));
+    grid->GetHeadingFont()->SetColor(clNavy);
+    grid->SetSelectionColor(clActiveCaption);
+    grid->SetSelectionFontColor(clWhite);
+}
