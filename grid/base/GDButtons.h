@@ -25,6 +25,8 @@ public:
     virtual void ImageLinkReleased() = 0;
     // A date/time definition goes away: the grid, its columns, rows and cells drop it.
     virtual void DateTimeDefRemoved(TgdDateTimeDefComponent* def) = 0;
+    // A date/time definition's settings changed.
+    virtual void DateTimeDefReplaced(TgdDateTimeDefComponent* /*def*/) {}
 
 protected:
     ~TgdLinkedGrid() = default;
@@ -190,6 +192,8 @@ public:
     explicit TgdGridDateTimeLink(TgdLinkedGrid* grid) : grid_(grid) {}
     TgdLinkedGrid* GetGrid() const { return grid_; }
     void DateTimeDefReleased(TgdDateTimeDefComponent* def) override { grid_->DateTimeDefRemoved(def); }
+    // A control showing the definition's old settings takes the new ones when it opens next.
+    void DateTimeDefChanged(TgdDateTimeDefComponent* def) override { grid_->DateTimeDefReplaced(def); }
 
 private:
     TgdLinkedGrid* grid_;

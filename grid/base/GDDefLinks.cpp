@@ -1,5 +1,7 @@
 #include "grid/base/GDDefLinks.h"
 
+#include "grid/base/GDDateTimeControl.h"
+
 #include <algorithm>
 
 // ---- edit masks ----------------------------------------------------------------------------------
@@ -111,4 +113,37 @@ TgdDateTimeDefComponent::~TgdDateTimeDefComponent()
     }
     for (const Entry& e : links)
         e.link->DateTimeDefReleased(this);
+}
+
+void TgdDateTimeDefComponent::Changed()
+{
+    std::vector<Entry> links = links_;
+    for (const Entry& e : links)
+        e.link->DateTimeDefChanged(this);
+}
+
+void TgdDateTimeDefComponent::SetKind(TgdDateTimeKind value)
+{
+    if (value == kind_)
+        return;
+    kind_ = value;
+    Changed();
+}
+
+void TgdDateTimeDefComponent::SetCaption(const String& value)
+{
+    if (value == caption_)
+        return;
+    caption_ = value;
+    Changed();
+}
+
+TClass TgdDateTimeDefComponent::GetControlClass() const { return TgdDateTimeControl::StaticClass(); }
+
+void RegisterDateTimeDefProperties()
+{
+    plat::Published<TgdDateTimeDefComponent>()
+        .Property("Caption", &TgdDateTimeDefComponent::GetCaption, &TgdDateTimeDefComponent::SetCaption)
+        .Property("Kind", &TgdDateTimeDefComponent::GetKind, &TgdDateTimeDefComponent::SetKind)
+        .Default(dtkDate);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/rtti/Component.h"
+#include "platform/rtti/TypInfo.h"
 
 #include <vector>
 
@@ -154,21 +155,37 @@ public:
     void LinkTo(TgdDateTimeDefComponent* def);
     void UnlinkFrom(TgdDateTimeDefComponent* def);
 
-    // The component is going away.
+    // The component is going away; its settings changed.
     virtual void DateTimeDefReleased(TgdDateTimeDefComponent* /*def*/) {}
+    virtual void DateTimeDefChanged(TgdDateTimeDefComponent* /*def*/) {}
 
 private:
     std::vector<TgdDateTimeDefComponent*> linkedTo_;
 };
 
-// The registry of the links using a date/time definition, with a use count per link.
+// What a date/time drop-down edits: a date, a time of day or both.
+TALO_ENUM(TgdDateTimeKind, dtkDate, dtkTime, dtkDateTime);
+
+// A date/time drop-down definition: what its control edits, the caption of its pop-up
+// window and the class of the control that edits it, with the registry of the links
+// using it (a use count per link).
 class TgdDateTimeDefComponent : public TComponent {
     TALO_CLASS(TgdDateTimeDefComponent, TComponent)
 
 public:
+    using TCreateArg = TComponent;
     using TComponent::TComponent;
     // Tells every link, in the order they came, that the component goes away.
     ~TgdDateTimeDefComponent() override;
+
+    TgdDateTimeKind GetKind() const { return kind_; }
+    // A change is told to every link.
+    void SetKind(TgdDateTimeKind value);
+    String GetCaption() const { return caption_; }
+    void SetCaption(const String& value);
+    // The class of the control a grid creates to edit the definition's values: a
+    // TgdDateTimeControl or a class derived from it.
+    virtual TClass GetControlClass() const;
 
     // A listed link counts one more use; a new one is appended with one.
     void AddLink(TgdDateTimeLink* link);
@@ -184,5 +201,11 @@ private:
         Integer uses;
     };
     Integer IndexOf(const TgdDateTimeLink* link) const;
+    void Changed();
     std::vector<Entry> links_;
+    TgdDateTimeKind kind_ = dtkDate;
+    String caption_;
 };
+
+// Publishes the definition's settings (run at start-up).
+void RegisterDateTimeDefProperties();

@@ -104,11 +104,22 @@ TgdDropDownForm::TgdDropDownForm(TComponent* owner) : TCustomForm(owner)
     SetAutoScroll(false);
 }
 
+void TgdDropDownForm::SetDropDown(bool value)
+{
+    if (value == dropDown_)
+        return;
+    dropDown_ = value;
+    if (HandleAllocated())
+        RecreateWnd();
+}
+
 void TgdDropDownForm::CreateParams(TCreateParams& params)
 {
     TCustomForm::CreateParams(params);
-    params.Style = WS_POPUP;
-    params.ExStyle = WS_EX_NOACTIVATE;
+    if (dropDown_) {
+        params.Style = WS_POPUP;
+        params.ExStyle = WS_EX_NOACTIVATE;
+    }
     params.WindowClass.style = CS_DBLCLKS;
     params.WndParent = nullptr;
     auto* owner = dynamic_cast<TWinControl*>(GetOwner());
@@ -124,6 +135,13 @@ void TgdDropDownForm::Dispatch(TMessage& message)
         return;
     }
     TCustomForm::Dispatch(message);
+}
+
+void TgdDropDownForm::DoShow()
+{
+    TCustomForm::DoShow();
+    if (OnShown)
+        OnShown(this);
 }
 
 // ---- TgdComboGridSettings -------------------------------------------------------------------

@@ -34,14 +34,19 @@ class TgdDropDownForm : public TCustomForm {
 public:
     explicit TgdDropDownForm(TComponent* owner);
 
+    // Dropped down below a cell: frameless and never activated (true, the default); or a
+    // pop-up window of its own that is activated and closed like a dialog. A change makes
+    // the window again.
     bool IsDropDown() const { return dropDown_; }
-    // Filled by the grid while a pop-up runs.
+    void SetDropDown(bool value);
+    // Filled by the grid while a pop-up runs: OnShown fires when the form shows.
     TNotifyEvent OnShown;
     TNotifyEvent OnClosed;
 
 protected:
     void CreateParams(TCreateParams& params) override;
     void Dispatch(TMessage& message) override;
+    void DoShow() override;
 
 private:
     bool dropDown_ = true;

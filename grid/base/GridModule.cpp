@@ -2,6 +2,7 @@
 #include "grid/base/GDButtons.h"
 #include "grid/base/GDCheckBox.h"
 #include "grid/base/GDColumns.h"
+#include "grid/base/GDDefLinks.h"
 #include "grid/base/GDPropElements.h"
 #include "grid/base/GDRows.h"
 #include "grid/base/GDGLib.h"
@@ -22,6 +23,7 @@ void InitializeGrid()
     RegisterRowProperties();
     RegisterCellProperties();
     RegisterLayoutStreamProperties();
+    RegisterDateTimeDefProperties();
     plat::Published<TCustomGrid_gd>()
         .Property("BorderStyle", &TCustomGrid_gd::GetBorderStyle, &TCustomGrid_gd::SetBorderStyle)
         .Default(bsSingle)

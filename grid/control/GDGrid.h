@@ -43,6 +43,7 @@ class Tgd2DStorage;
 class TgdMemoryCanvas;
 class TgdCustomGridReport;
 class TgdXMLExport;
+class TgdDateTimeControl;
 class TPicture;
 class TPopupMenu;
 
@@ -1146,8 +1147,8 @@ public:
     Integer GetMaxTopRow() override;
     HWND GetWindowHandle() override { return TCustomGrid_gd::HandleAllocated() ? GetHandle() : nullptr; }
     HWND GetComboGridWindow() override;
-    bool IsDateTimeDropDownWindow(HWND) override { return false; }
-    bool IsDateTimeDroppedDown() override { return false; }
+    bool IsDateTimeDropDownWindow(HWND window) override;
+    bool IsDateTimeDroppedDown() override;
     bool IsComboDroppedDown() override;
     void CloseDropDowns(bool reactivate) override;
     // The plain base has no combo factory: both raise.
@@ -1162,9 +1163,9 @@ public:
     // The grid's own combo (prepared on first use).
     TgdCombo* GetGridCombo();
     void ResetCombo(bool reload) override;
-    void ClearDateTimeDropDown() override {}
-    void DateTimeDefReplaced(TgdDateTimeDefComponent*) override {}
-    void DateTimeDefFreed(TgdDateTimeDefComponent*) override {}
+    void ClearDateTimeDropDown() override;
+    void DateTimeDefReplaced(TgdDateTimeDefComponent* def) override;
+    void DateTimeDefFreed(TgdDateTimeDefComponent* def) override;
     void LinkDateTimeDef(TgdDateTimeDefComponent* def) override;
     void UnlinkDateTimeDef(TgdDateTimeDefComponent* def) override;
     bool GetLoadMode() const override { return loadMode_; }
@@ -1326,6 +1327,52 @@ public:
     // or number is written with four-digit years and without AM/PM where the locale
     // has none.
     void DateTimeDropDownValue(TgdDateTimeKind kind, Integer dataCol, Integer dataRow, Variant& value);
+
+    // ==== the date/time drop-down and pop-up (GDGridDateTime) ========================================
+    // The form the date/time control is shown on (made on first use).
+    TgdDropDownForm* GetDateTimeForm();
+    // The control editing the cell's definition, nullptr before one opened.
+    TgdDateTimeControl* GetDateTimeControl() const { return dateTimeControl_; }
+    // Makes the control of the cell's definition's class (a control of another class goes).
+    void PrepareDateTimeControl(Integer dataCol, Integer dataRow);
+    // Gives the control the definition's settings and the pop-up flag; OnDateTimeInit fires.
+    void InitDateTimeControl(Integer dataCol, Integer dataRow, TgdButtonType type);
+    // A frameless drop-down, or a tool window with the control's caption.
+    void SetDateTimeFormStyle(TgdButtonType type);
+    // Below the cell (ending at its right edge when narrower), kept within the work area.
+    void PlaceDateTimeForm(Integer dataCol, Integer dataRow);
+    // Drop-down: shown with the control focused. Pop-up: shown modally; the value is
+    // then taken or the pop-up cancelled as it ended.
+    void ShowDateTimeForm();
+    // The control shows the cell's value (or now); OnDateTimeDropDown fires, then it shows.
+    void OpenDateTime(Integer dataCol, Integer dataRow);
+    // Closes any drop-down and opens the cell's date/time; a drop-down closes again on a
+    // press elsewhere.
+    void DropDownDateTime(Integer dataCol, Integer dataRow);
+    // Closes the cell's open date/time (true); otherwise opens it when the current cell
+    // may be left for it.
+    bool ToggleDateTime(Integer dataCol, Integer dataRow);
+    // Whether a date/time cell may open: an editable cell with a definition in an edit mode.
+    bool CanDropDownDateTime(Integer dataCol, Integer dataRow);
+    // F4 and Alt+arrows on the current cell: closes its open date/time or opens it.
+    bool ToggleCurrentDateTime();
+    // The control's value goes into the current cell as its text; the drop-down closes
+    // (OnDateTimeRollUp) and the grid takes the focus.
+    void AcceptDateTimeDropDown();
+    // Closes without taking a value.
+    void CancelDateTimeDropDown();
+    // The control's reports: acted on at once for a drop-down, when the modal pop-up
+    // has ended otherwise.
+    void DateTimeAcceptRequested(TObject* sender);
+    void DateTimeCancelRequested(TObject* sender);
+    // Hides an open date/time; false when none was open.
+    bool CloseDateTimeDropDown(bool activateParent, bool updateNow);
+    // Keys reaching the grid while its date/time is open go to the control; true when
+    // the key is used up.
+    bool DateTimeDropDownKeyDown(Word key, TShiftState shift);
+    // The mouse: the drop-down button pressed, the pop-up button clicked.
+    void DateTimeButtonPressed(Integer dataCol, Integer dataRow);
+    void DateTimePopupClicked(Integer dataCol, Integer dataRow);
 
 protected:
     // For a grid that keeps its selected rows elsewhere (a bound grid's records): which
@@ -1588,6 +1635,16 @@ private:
     Integer dropDownDataCol_ = -1, dropDownDataRow_ = -1;
     bool comboPrepared_ = false, listPressPending_ = false, autoFilling_ = false;
     TgdCombo* preparedCombo_ = nullptr;
+    // The date/time drop-down: its form and control, the definition whose settings the
+    // control holds, whether it is open, and whether its control asked for its value to
+    // be taken.
+    TgdDropDownForm* dateTimeForm_ = nullptr;
+    TgdDateTimeControl* dateTimeControl_ = nullptr;
+    TgdDateTimeDefComponent* preparedDateTimeDef_ = nullptr;
+    bool dateTimeOpen_ = false, dateTimeAcceptPending_ = false;
+    void BeginDateTimeDropDown(Integer dataCol, Integer dataRow);
+    void EndDateTimeDropDown();
+    void DateTimeFormShown(TObject* sender);
     Integer ComboCompare(const String& comboString, const String& cellString, Integer length);
     Integer ComboBinarySearch(const String& text, Integer length, bool& found);
     Integer ComboLinearSearch(const String& text, Integer length, bool& found);

@@ -27,8 +27,6 @@ constexpr Cardinal gdComboSearchTimeout = 2000;
 
 bool IsComboButton(TgdButtonType type) { return type == btCombo; }
 
-bool IsDateTimeButton(TgdButtonType type) { return type == btDateTimeDropDown || type == btDateTimePopup; }
-
 } // namespace
 
 // ---- the list and its settings ----------------------------------------------------------------------------
@@ -364,6 +362,8 @@ void TgdBaseGrid::CloseDropDowns(bool activateParent)
 {
     if (CloseComboDropDown(activateParent, true))
         EndComboDropDown();
+    else if (CloseDateTimeDropDown(activateParent, true))
+        EndDateTimeDropDown();
 }
 
 void TgdBaseGrid::AcceptComboDropDown()
@@ -796,9 +796,9 @@ void TgdBaseGrid::DateTimeDropDownValue(TgdDateTimeKind kind, Integer dataCol, I
     TDateTime moment = value.AsDouble();
     String format;
     switch (kind) {
-    case TgdDateTimeKind::Date: format = BuildShortDateFormat(true); break;
-    case TgdDateTimeKind::Time: format = FormatSettings.LongTimeFormat; break;
-    case TgdDateTimeKind::DateTime:
+    case dtkDate: format = BuildShortDateFormat(true); break;
+    case dtkTime: format = FormatSettings.LongTimeFormat; break;
+    case dtkDateTime:
         format = BuildShortDateFormat(false);
         if (moment != std::floor(moment))
             format = Trim(format) + " " + FormatSettings.LongTimeFormat;

@@ -6,6 +6,9 @@
 // The default column width and row height a new grid is made with.
 constexpr Integer gdCreationColWidth = 64, gdCreationRowHeight = 14;
 
+// The button types of cells whose value is picked from a date/time drop-down or pop-up.
+inline bool IsDateTimeButton(TgdButtonType type) { return type == btDateTimeDropDown || type == btDateTimePopup; }
+
 // Bits of the actions a grid postpones while it is updating.
 enum : Byte { gdDeferCheckTopLeft = 1, gdDeferTopLeftChanged = 2 };
 

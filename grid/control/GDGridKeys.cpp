@@ -70,7 +70,8 @@ void TgdBaseGrid::ProcessKeyDown(Word& key, TShiftState shift)
     Integer mods = Modifiers(shift);
     if (key == 0 || (key >= VK_SHIFT && key <= VK_MENU) || ((mods & modAlt) && key != VK_UP && key != VK_DOWN))
         return;
-    if (IsComboDroppedDown() && ComboDropDownKeyDown(key, shift)) {
+    if ((IsComboDroppedDown() && ComboDropDownKeyDown(key, shift)) ||
+        (IsDateTimeDroppedDown() && DateTimeDropDownKeyDown(key, shift))) {
         key = 0;
         return;
     }
@@ -177,7 +178,7 @@ bool TgdBaseGrid::ToggleDropDown()
 {
     Integer dataCol = GetCurrentDataCol(), dataRow = GetCurrentDataRow();
     if (!CanDropDownCombo(dataCol, dataRow))
-        return false;
+        return ToggleCurrentDateTime();
     ToggleComboDropDown(dataCol, dataRow);
     return true;
 }

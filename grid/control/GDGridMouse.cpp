@@ -359,9 +359,7 @@ void TgdBaseGrid::PressCurrentCell(Integer x, Integer row, Integer col, Integer 
         else
             CloseDropDowns(false);
         break;
-    case btDateTimeDropDown:
-        // The date/time drop-down opens through its own code.
-        break;
+    case btDateTimeDropDown: DateTimeButtonPressed(dataCol, dataRow); break;
     default:
         CloseDropDowns(false);
         break;
@@ -643,6 +641,8 @@ void TgdBaseGrid::ReportRelease(TgdMouseStatus status, TgdSpinButton part, Integ
             else if (buttonPressPart_ != sbtNone)
                 SpinButtonClickCell(dataCol, dataRow, buttonPressPart_);
         }
+        if ((onButton || dropDown) && type == btDateTimePopup)
+            DateTimePopupClicked(dataCol, dataRow);
         if (!spin)
             ButtonUpCell(dataCol, dataRow);
         else if (buttonPressPart_ != sbtNone)

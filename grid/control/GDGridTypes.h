@@ -158,8 +158,8 @@ using TgdComboCompareValueEvent =
     TEvent<void(TObject* Sender, const String& ComboString, const String& CellString, Integer& Result)>;
 using TgdComboLCompareValueEvent = TEvent<void(TObject* Sender, const String& ComboString,
                                                const String& CellString, Integer Length, Integer& Result)>;
-// What a date/time drop-down edits.
-enum class TgdDateTimeKind : uint8_t { Date, Time, DateTime };
+// What a date/time drop-down edits (grid/base/GDDefLinks.h).
+enum TgdDateTimeKind : uint8_t;
 // Statuses: the selection kinds 0 nothing, 1 columns, 2 rows, 3 a cell range.
 using TgdGridStatusChangedEvent = TEvent<void(TObject* Sender, Integer OldStatus, Integer NewStatus)>;
 

@@ -389,11 +389,11 @@ TEST(GDGridDropDowns, ChosenDatesAndTimesAsText)
     const TDateTime afternoon = EncodeDate(2024, 3, 5) + EncodeTime(14, 30, 0, 0);
     const TDateTime midnight = EncodeDate(2024, 3, 5);
     const struct { bool amPm; TgdDateTimeKind kind; TDateTime value; const char* text; } cases[] = {
-        {false, TgdDateTimeKind::Date, afternoon, "5/3/2024"},
-        {false, TgdDateTimeKind::DateTime, afternoon, "5/3/2024 14:30:00"},
-        {false, TgdDateTimeKind::DateTime, midnight, "5/3/2024"},
-        {false, TgdDateTimeKind::Time, afternoon, "14:30:00"},
-        {true, TgdDateTimeKind::DateTime, afternoon, "5/3/2024 2:30:00 PM"},
+        {false, dtkDate, afternoon, "5/3/2024"},
+        {false, dtkDateTime, afternoon, "5/3/2024 14:30:00"},
+        {false, dtkDateTime, midnight, "5/3/2024"},
+        {false, dtkTime, afternoon, "14:30:00"},
+        {true, dtkDateTime, afternoon, "5/3/2024 2:30:00 PM"},
     };
     for (const auto& c : cases) {
         settings.TimeAMString = c.amPm ? "AM" : "";
@@ -408,6 +408,6 @@ TEST(GDGridDropDowns, ChosenDatesAndTimesAsText)
         value = Variant(String("soon"));
     };
     Variant value = Variant(afternoon);
-    form.grid->DateTimeDropDownValue(TgdDateTimeKind::Date, 1, 1, value);
+    form.grid->DateTimeDropDownValue(dtkDate, 1, 1, value);
     EXPECT_EQ(VarToStr(value), "soon");
 }
