@@ -1271,6 +1271,11 @@ public:
     // A click in the open list: its selected row is taken as by Enter; without a row to
     // take the list just closes. The grid takes the focus either way.
     void AcceptDropDownClick();
+    // A press on the cell button that moves onto the open list ends there; true when it
+    // did. The list then takes the press over when it opened with this press.
+    bool PressMovedOntoList(Integer x, Integer y);
+    // The list goes on with the press as if it had started on its current row.
+    void StartListPress();
     // Whether the cell's combo list may open: a combo cell that may be edited in an edit mode.
     bool CanDropDownCombo(Integer dataCol, Integer dataRow);
     // Closes the list when it is open for that cell, else opens it there.

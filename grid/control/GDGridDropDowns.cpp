@@ -385,6 +385,40 @@ void TgdBaseGrid::AcceptComboDropDown()
         SetFocus();
 }
 
+bool TgdBaseGrid::PressMovedOntoList(Integer x, Integer y)
+{
+    if (!IsComboDroppedDown())
+        return false;
+    TgdDropDownForm* form = GetDropDownForm();
+    TRect bounds{form->GetLeft(), form->GetTop(), form->GetLeft() + form->GetWidth(), form->GetTop() + form->GetHeight()};
+    if (!PtInRect(bounds, ClientToScreen(TPoint{x, y})))
+        return false;
+    // The press leaves the cell button, which is drawn raised and hot under no pointer.
+    EndSpinPress();
+    buttonPressed_ = false;
+    ForgetHover();
+    hoverCell_ = {curCol_, curRow_};
+    if (HoldsCapture())
+        ReleaseCapture();
+    if (listPressPending_)
+        StartListPress();
+    return true;
+}
+
+void TgdBaseGrid::StartListPress()
+{
+    listPressPending_ = false;
+    TgdBaseGrid* list = GetComboList();
+    if (list->curRow_ < 1)
+        return;
+    // The list goes on as if the press had started on its current row: the row follows
+    // the pointer and the release takes it.
+    list->SetMouseDownCell(list->curCol_, list->curRow_);
+    list->mouseDownInGrid_ = true;
+    list->RowBarMouseDown(TShiftState{ssLeft}, 0, list->curRow_, list->curCol_, 0);
+    SetCaptureControl(list);
+}
+
 void TgdBaseGrid::AcceptDropDownClick()
 {
     TgdBaseGrid* list = GetComboList();

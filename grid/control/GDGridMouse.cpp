@@ -398,7 +398,7 @@ void TgdBaseGrid::SpinTimerTick()
 
 void TgdBaseGrid::TrackButtonPress(Integer x, Integer y)
 {
-    if (!buttonPressed_)
+    if (!buttonPressed_ || PressMovedOntoList(x, y))
         return;
     TgdSpinButton part = sbtNone;
     bool on = CellButtonAt(x, y, curCol_, curRow_, part) && part == buttonPressPart_;

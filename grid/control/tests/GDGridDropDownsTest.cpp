@@ -411,3 +411,28 @@ TEST(GDGridDropDowns, ChosenDatesAndTimesAsText)
     form.grid->DateTimeDropDownValue(dtkDate, 1, 1, value);
     EXPECT_EQ(VarToStr(value), "soon");
 }
+
+TEST(GDGridDropDowns, APressOnTheButtonDraggedIntoTheListTakesTheRowReleasedOn)
+{
+    ComboCell cell({"one", "two", "three"}, false);
+    cell.grid->SetFocus();
+    cell.form.Painted();
+    TgdCellDrawRecord draw;
+    cell.grid->BuildDrawRecord(2, 1, draw, true);
+    TPoint button{draw.ButtonRect.Left + draw.ButtonRect.Width() / 2,
+                  draw.ButtonRect.Top + draw.ButtonRect.Height() / 2};
+    // The list opens with the press; its rows are below the cell once it is open.
+    TgdBaseGrid* list = cell.grid->GetComboList();
+    plat::test::MouseDown(plat::test::ScreenPoint(cell.grid, button));
+    ASSERT_TRUE(cell.grid->IsComboDroppedDown());
+    TRect row = list->CellRect(1, 3);
+    TPoint over = plat::test::ScreenPoint(list, {row.Left + 5, row.Top + row.Height() / 2});
+    plat::test::MoveMouse(plat::test::ScreenPoint(cell.grid, {button.X, button.Y + 30}));
+    plat::test::MoveMouse(over);
+    EXPECT_EQ(GetCaptureControl(), list);
+    EXPECT_EQ(list->GetCurrentDataRow(), 3);
+    plat::test::MouseUp(over);
+    EXPECT_FALSE(cell.grid->IsComboDroppedDown());
+    EXPECT_EQ(cell.CellText(), "three");
+    EXPECT_EQ(cell.events, (std::vector<String>{"GetValue(2,1,3)", "RollUp(2,1)"}));
+}
