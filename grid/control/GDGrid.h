@@ -1290,8 +1290,13 @@ public:
     // scroll bars included where they are needed.
     void CalcDropDownSize(Integer cols, Integer rows, Integer& height, Integer& width);
     void FitDropDown(Integer cols, Integer rows);
-    // Places the open list under its cell in screen coordinates.
+    // Places the open list under its cell in screen coordinates (being designed: on the
+    // grid's form, in its client coordinates).
     void PlaceDropDown(Integer width, Integer height);
+    // Shows the list's form; being designed, the list shows on the grid's form instead.
+    void ShowDropDownForm();
+    // The list sits on the grid's own form (opened while being designed).
+    bool ListOnOwnerForm();
     // Keeps a drop-down of that size at the point within the work area: moved left at
     // the right edge, opened above the cell at the bottom edge.
     void FitToWorkArea(Integer dataCol, Integer dataRow, TPoint& point, TSize size);

@@ -251,10 +251,18 @@ void TgdBaseGrid::FitDropDown(Integer cols, Integer rows)
     list->UpdateScrollBars();
 }
 
+bool TgdBaseGrid::ListOnOwnerForm()
+{
+    auto* list = gridCombo_ ? dynamic_cast<TControl*>(gridCombo_->GetGrid()) : nullptr;
+    return list && dropDownForm_ && list->GetParent() && list->GetParent() != dropDownForm_;
+}
+
 void TgdBaseGrid::PlaceDropDown(Integer width, Integer height)
 {
     TgdBaseGrid* list = GetComboList();
-    bool recorded = dropDownDataCol_ >= 0 && dropDownForm_ && dropDownForm_->GetVisible();
+    bool designing = InDesignMode();
+    bool recorded = dropDownDataCol_ >= 0 &&
+                    (designing ? ListOnOwnerForm() : dropDownForm_ && dropDownForm_->GetVisible());
     Integer dataCol = recorded ? dropDownDataCol_ : GetCurrentDataCol();
     Integer dataRow = recorded ? dropDownDataRow_ : GetCurrentDataRow();
     Integer displayCol = GetDisplayCol(dataCol), displayRow = DisplayRowOf(dataRow);
@@ -264,6 +272,15 @@ void TgdBaseGrid::PlaceDropDown(Integer width, Integer height)
     Integer columnWidth = GetColWidths(displayCol);
     if (width < columnWidth)
         point.X += columnWidth - width;
+    if (designing) {
+        // Being designed, the list shows on the grid's own form, in its client coordinates.
+        if (TCustomForm* owner = GetParentForm(this)) {
+            TgdDrawLockScope lock(list);
+            TPoint at = owner->ScreenToClient(point);
+            list->SetBounds(at.X, at.Y, width, height);
+        }
+        return;
+    }
     list->SetBounds(0, 0, width, height);
     FitToWorkArea(dataCol, dataRow, point, TSize{width, height});
     TgdDropDownForm* form = GetDropDownForm();
@@ -323,8 +340,7 @@ void TgdBaseGrid::DropDownCombo(Integer dataCol, Integer dataRow)
     list->SelectCurrentRow(true);
     PlaceDropDown(list->GetWidth(), list->GetHeight());
     listPressPending_ = !InDesignMode();
-    form->SetEnabled(true);
-    form->Show();
+    ShowDropDownForm();
     list->Invalidate();
     Invalidate();
     if (CanFocus())
@@ -332,7 +348,23 @@ void TgdBaseGrid::DropDownCombo(Integer dataCol, Integer dataRow)
     AddDropDownHook(this);
 }
 
-bool TgdBaseGrid::IsComboDroppedDown() { return gridCombo_ && dropDownForm_ && dropDownForm_->GetVisible(); }
+void TgdBaseGrid::ShowDropDownForm()
+{
+    TgdBaseGrid* list = GetComboList();
+    TCustomForm* owner = InDesignMode() ? GetParentForm(this) : nullptr;
+    if (!owner) {
+        GetDropDownForm()->SetEnabled(true);
+        GetDropDownForm()->Show();
+        return;
+    }
+    list->SetParent(owner);
+    list->BringToFront();
+}
+
+bool TgdBaseGrid::IsComboDroppedDown()
+{
+    return gridCombo_ && dropDownForm_ && (dropDownForm_->GetVisible() || ListOnOwnerForm());
+}
 
 // The list's form never takes the activation, so the grid's form stays active and needs
 // no showing again.
@@ -341,6 +373,8 @@ bool TgdBaseGrid::CloseComboDropDown(bool, bool updateNow)
     if (!IsComboDroppedDown())
         return false;
     dropDownForm_->Hide();
+    if (ListOnOwnerForm())
+        GetComboList()->SetParent(dropDownForm_);
     listPressPending_ = false;
     if (updateNow)
         Update();

@@ -436,3 +436,34 @@ TEST(GDGridDropDowns, APressOnTheButtonDraggedIntoTheListTakesTheRowReleasedOn)
     EXPECT_EQ(cell.CellText(), "three");
     EXPECT_EQ(cell.events, (std::vector<String>{"GetValue(2,1,3)", "RollUp(2,1)"}));
 }
+
+TEST(GDGridDropDowns, BeingDesignedTheListOpensOnTheGridsForm)
+{
+    std::vector<String> events;
+    GridOnForm form;
+    TgdGrid* grid = form.grid;
+    grid->SetLeft(30);
+    grid->SetDesigning(true);
+    grid->OnComboRollUp = [&events](TObject*, TgdBaseGrid*, Integer col, Integer row) {
+        events.push_back(Format("RollUp(%d,%d)", {col, row}));
+    };
+    TgdCol* col = grid->GetCol(Variant(Integer(2)));
+    col->SetButtonType(btCombo);
+    col->CreateCombo();
+    grid->MoveToCell(2, 1);
+    form.Painted();
+    grid->DropDownCombo(2, 1);
+    TgdBaseGrid* list = grid->GetComboList();
+    EXPECT_TRUE(grid->IsComboDroppedDown());
+    EXPECT_EQ(list->GetParent(), form.form);
+    EXPECT_FALSE(grid->GetDropDownForm()->GetVisible());
+    // Below the cell, in the form's client coordinates; a designed list has two columns.
+    TRect box = grid->BoxRect(2, 1, 2, 1);
+    EXPECT_EQ(list->GetLeft(), 30 + box.Left);
+    EXPECT_EQ(list->GetTop(), box.Bottom);
+    EXPECT_EQ(list->GetCols(), 2);
+    grid->CloseDropDowns(false);
+    EXPECT_FALSE(grid->IsComboDroppedDown());
+    EXPECT_EQ(list->GetParent(), grid->GetDropDownForm());
+    EXPECT_EQ(events, (std::vector<String>{"RollUp(2,1)"}));
+}
