@@ -1231,6 +1231,11 @@ public:
     // Takes the other grid's cell property set; both cell indexes are rebuilt.
     virtual void AssignCellProperties(TgdBaseGrid* source);
     virtual void AssignStoredData(TgdBaseGrid* source);
+    // The data column and row of this grid equal to the position at which the source
+    // shows its cell; false when the source does not show it.
+    static bool ShownAt(TgdBaseGrid* source, Integer dataCol, Integer dataRow, Integer& col, Integer& row);
+    // The source's values, each at the position the source shows it.
+    void AssignShownValues(TgdBaseGrid* source);
     // The values alone; the store grows to the source's counts when they are larger.
     virtual void AssignCellData(TgdBaseGrid* source);
     // The selections of the kinds given; true when one differed.

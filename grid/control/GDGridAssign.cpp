@@ -8,6 +8,7 @@
 #include "grid/base/GDPropElements.h"
 #include "grid/base/GDRows.h"
 #include "grid/base/GDStorage.h"
+#include "grid/base/GDVisibleItems.h"
 
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
@@ -200,12 +201,41 @@ void TgdBaseGrid::AssignChangedRows(TgdBaseGrid* source)
         changedRows_.SetBits(i, i < theirs && source->changedRows_.GetBits(i));
 }
 
+bool TgdBaseGrid::ShownAt(TgdBaseGrid* source, Integer dataCol, Integer dataRow, Integer& col, Integer& row)
+{
+    col = source->DisplayColOf(dataCol);
+    row = source->GetRowDisplayRow(dataRow);
+    return col >= 1 && row >= 1;
+}
+
 void TgdBaseGrid::AssignCellProperties(TgdBaseGrid* source)
 {
-    cellProps_->Assign(*source->cellProps_);
-    // The copied elements are this grid's now: both cell indexes follow them.
+    if (!InDesignMode()) {
+        cellProps_->Assign(*source->cellProps_);
+        // The copied elements are this grid's now: both cell indexes follow them.
+        RebuildCellIndexes();
+        fontKeepingCells_.Assign(source->fontKeepingCells_);
+        ClearCellElementCache();
+        Invalidate();
+        return;
+    }
+    // Being designed, each cell's settings go to the cell at the position the source
+    // shows it: a designer copies what is seen, not the data order behind it.
+    cellProps_->Clear();
+    fontKeepingCells_.Clear();
     RebuildCellIndexes();
-    fontKeepingCells_.Assign(source->fontKeepingCells_);
+    std::unique_ptr<TgdSetList> cells(source->cellProps_->CreateList());
+    Integer col = 0, row = 0;
+    for (Integer i = 1; i <= cells->GetCount(); ++i) {
+        auto* from = static_cast<TgdCellElement*>(cells->GetItem(i));
+        if (!from->IsDefault() && ShownAt(source, from->GetDataCol(), from->GetDataRow(), col, row) &&
+            col <= GetCols() && row <= GetRows())
+            cellProps_->NeedCell(col, row)->TgdCustomPropElement::Assign(from);
+    }
+    Integer index = 0, dataCol = 0, dataRow = 0;
+    while (NextIntPair(source->fontKeepingCells_, index, dataCol, dataRow))
+        if (ShownAt(source, dataCol, dataRow, col, row) && col <= GetCols() && row <= GetRows())
+            AddIntPair(fontKeepingCells_, col, row);
     ClearCellElementCache();
     Invalidate();
 }
@@ -215,11 +245,40 @@ void TgdBaseGrid::AssignStoredData(TgdBaseGrid* source)
     SetStoreData(source->GetStoreData());
     if (store_) {
         imageListIds_->Assign(*source->imageListIds_);
-        // The store holds every value of the source, also beyond this grid's lines.
-        SetDataStoreSize(IntMax(GetCols(), source->GetCols()), IntMax(GetRows(), source->GetRows()));
-        store_->Assign(source->store_.get());
+        if (InDesignMode())
+            AssignShownValues(source);
+        else {
+            // The store holds every value of the source, also beyond this grid's lines.
+            SetDataStoreSize(IntMax(GetCols(), source->GetCols()), IntMax(GetRows(), source->GetRows()));
+            store_->Assign(source->store_.get());
+        }
     }
     Invalidate();
+}
+
+void TgdBaseGrid::AssignShownValues(TgdBaseGrid* source)
+{
+    struct Moved {
+        Integer col, row;
+        Byte type;
+        Variant value;
+    };
+    std::vector<Moved> values;
+    Integer cols = GetCols(), rows = GetRows(), col = 0, row = 0;
+    const Tgd2DStorage* from = source->store_.get();
+    for (Integer r = 1; from && r <= from->LastUsedRow(); ++r)
+        for (Integer c = 1; c <= from->LastUsedCol(r); ++c)
+            if (Byte type = from->GetValueType(c, r); type != 0 && ShownAt(source, c, r, col, row)) {
+                values.push_back({col, row, type, from->GetValue(c, r)});
+                cols = IntMax(cols, col);
+                rows = IntMax(rows, row);
+            }
+    // Being designed, values go where the source shows them, like the cells' settings.
+    Tgd2DStorage empty;
+    store_->Assign(&empty);
+    SetDataStoreSize(cols, rows);
+    for (const Moved& v : values)
+        store_->SetValue(v.col, v.row, v.type, v.value);
 }
 
 void TgdBaseGrid::AssignCellData(TgdBaseGrid* source)

@@ -172,3 +172,33 @@ TEST(GDGridAssign, ResettingSingleProperties)
     EXPECT_EQ(grid->GetCellPropSet().GetCount(), 0);
     EXPECT_EQ(grid->GetGridRows().GetRow(2), nullptr);
 }
+
+TEST(GDGridAssign, BeingDesignedCellsAndValuesGoWhereTheSourceShowsThem)
+{
+    GridOnForm form;
+    TgdGrid* source = form.grid;
+    source->SetStoreData(true);
+    source->WriteCellValue(1, 2, Variant(String("moved")));
+    source->SetCellColor(1, 2, clRed);
+    source->WriteCellValue(4, 4, Variant(String("stays")));
+    // Data cell (1, 2) is shown at column 3, row 4; (4, 4) at column 4, row 3.
+    source->SetDisplayCol(1, 3);
+    source->SetRowDisplayRow(2, 4);
+    for (bool designing : {false, true}) {
+        SCOPED_TRACE(designing ? "designing" : "running");
+        TgdGrid* copy = form.AddGrid();
+        copy->SetDesigning(designing);
+        copy->Assign(source);
+        TPoint moved = designing ? TPoint{3, 4} : TPoint{1, 2};
+        TPoint stays = designing ? TPoint{4, 3} : TPoint{4, 4};
+        EXPECT_EQ(VarToStr(copy->ReadCellValue(moved.X, moved.Y)), "moved");
+        EXPECT_EQ(copy->GetCellColor(moved.X, moved.Y), clRed);
+        EXPECT_EQ(VarToStr(copy->ReadCellValue(stays.X, stays.Y)), "stays");
+        Integer others = 0;
+        for (Integer c = 1; c <= copy->GetCols(); ++c)
+            for (Integer r = 1; r <= copy->GetRows(); ++r)
+                others += copy->GetCellColor(c, r) == clRed ? 1 : 0;
+        EXPECT_EQ(others, 1);
+        delete copy;
+    }
+}
