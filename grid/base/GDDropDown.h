@@ -39,9 +39,8 @@ public:
     // the window again.
     bool IsDropDown() const { return dropDown_; }
     void SetDropDown(bool value);
-    // Filled by the grid while a pop-up runs: OnShown fires when the form shows.
+    // Filled by the grid while a pop-up runs: fires when the form shows.
     TNotifyEvent OnShown;
-    TNotifyEvent OnClosed;
 
 protected:
     void CreateParams(TCreateParams& params) override;

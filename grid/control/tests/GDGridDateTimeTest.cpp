@@ -339,3 +339,17 @@ TEST(GDGridDateTime, TheDefinitionNamesTheClassOfItsControl)
     EXPECT_FALSE(cell.grid->IsDateTimeDroppedDown());
     EXPECT_EQ(cell.grid->GetDateTimeControl(), nullptr);
 }
+
+TEST(GDGridDateTime, NearTheBottomOfTheScreenItOpensAboveTheCell)
+{
+    DateCell cell;
+    cell.form.form->SetTop(640);
+    cell.form.Painted();
+    plat::test::PressKeys("F4");
+    ASSERT_TRUE(cell.grid->IsDateTimeDroppedDown());
+    TgdDropDownForm* form = cell.grid->GetDateTimeForm();
+    TRect box = cell.grid->BoxRect(2, 1, 2, 1);
+    TPoint top = cell.grid->ClientToScreen(TPoint{box.Left, box.Top});
+    EXPECT_EQ(form->GetTop() + form->GetHeight(), top.Y + 1);   // ends at the cell, its grid line counted
+    EXPECT_EQ(form->GetLeft(), top.X);
+}
