@@ -36,6 +36,7 @@ class TBitmap;
 class TStringList;
 class TgdCol;
 class TgdRow;
+class TgdCustomPropElement;
 class TgdEditGridControl;
 class TgdCheckGridControl;
 class TgdDefaultGridControl;
@@ -161,6 +162,9 @@ public:
     // Range-tolerant readers for painting and navigation.
     bool RowVisibleAt(Integer dataRow);
     bool RowReadOnlyAt(Integer dataRow);
+    // Whether a data row has settings of its own (the row level of the effective
+    // attributes, read through the per-row accessors).
+    virtual bool HasRowLevel(Integer dataRow);
     bool RowChangedAt(Integer dataRow) const;
     bool RowSelectedAt(Integer dataRow) const;
     // The row-bar changed mark; for the current row also its pending changes.
@@ -188,7 +192,10 @@ public:
     // While a layout or the grid is read, a cell gets a font of its own to read into.
     TFont* GetCellFont(Integer dataCol, Integer dataRow) override;
     // The cell's own read-only setting, no cache, no checks.
-    TgdReadOnly CellReadOnlyAt(Integer dataCol, Integer dataRow);
+    virtual TgdReadOnly CellReadOnlyAt(Integer dataCol, Integer dataRow);
+    // The element holding a cell's own settings (the cell level of the effective
+    // attributes); nil when the cell has none.
+    virtual TgdCustomPropElement* CellLevelAt(Integer dataCol, Integer dataRow);
     TgdCellPropSet& GetCellPropSet() override { return *cellProps_; }
     TgdCoordList& GetFontKeepingCells() override { return fontKeepingCells_; }
     void AddCellIndex(TgdCellElement* element) override;

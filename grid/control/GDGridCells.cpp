@@ -36,9 +36,11 @@ bool DrawOptionValue(TgdDrawOption option, bool gridValue)
 
 namespace {
 
+// The cell level is an element of settings; the row level is read through the grid's
+// per-row accessors, so that a grid keying its rows another way answers for them.
 struct Levels {
-    TgdCellElement* cell = nullptr;
-    TgdRow* row = nullptr;
+    TgdCustomPropElement* cell = nullptr;
+    bool row = false;
     TgdCol* col = nullptr;
     bool colFirst = true;
 };
@@ -47,8 +49,8 @@ struct Levels {
 
 #define TALO_LEVELS(grid, dataCol, dataRow)                                                           \
     Levels lv;                                                                                      \
-    lv.cell = (grid)->FindCellElement(dataCol, dataRow, false);                                     \
-    lv.row = dataRow >= 1 && dataRow <= (grid)->GetRows() ? (grid)->GetGridRows().GetRow(dataRow) : nullptr; \
+    lv.cell = (grid)->CellLevelAt(dataCol, dataRow);                                                \
+    lv.row = dataRow >= 1 && dataRow <= (grid)->GetRows() && (grid)->HasRowLevel(dataRow);          \
     lv.col = dataCol >= 0 && dataCol <= (grid)->GetCols() ? (grid)->GetGridCols().GetCol(dataCol) : nullptr; \
     lv.colFirst = (grid)->GetDrawOverlap() == doDrawColOnTop
 
@@ -81,7 +83,7 @@ TColor TgdBaseGrid::ColorAt(Integer dataCol, Integer dataRow, bool is3D)
         return heading != gdNoColor ? heading : headingColor_;
     }
     TColor color;
-    TALO_RESOLVE(color, gdNoColor, CELL_VALUE(piColor, TColor), lv.col->GetColor(), lv.row->GetColor());
+    TALO_RESOLVE(color, gdNoColor, CELL_VALUE(piColor, TColor), lv.col->GetColor(), GetRowColor(dataRow));
     if (color != gdNoColor)
         return color;
     color = GetColor();
@@ -98,7 +100,7 @@ TFont* TgdBaseGrid::FontAt(Integer dataCol, Integer dataRow)
     if (lv.cell && !lv.cell->GetParentFont() && lv.cell->GetOwnFont())
         return lv.cell->GetOwnFont();
     TFont* colFont = lv.col && !lv.col->GetParentFont() ? lv.col->GetFont() : nullptr;
-    TFont* rowFont = lv.row && !lv.row->GetParentFont() ? lv.row->GetFont() : nullptr;
+    TFont* rowFont = lv.row && !GetRowParentFont(dataRow) ? GetRowFont(dataRow) : nullptr;
     TFont* first = lv.colFirst ? colFont : rowFont;
     TFont* second = lv.colFirst ? rowFont : colFont;
     return first ? first : second ? second : GetFont();
@@ -117,7 +119,7 @@ TgdWordWrap TgdBaseGrid::WordWrapAt(Integer dataCol, Integer dataRow)
         return HeadingWordWrapAt(dataCol);
     TALO_LEVELS(this, dataCol, dataRow);
     TgdWordWrap wrap;
-    TALO_RESOLVE(wrap, wwDefault, CELL_VALUE(piWordWrap, TgdWordWrap), lv.col->GetWordWrap(), lv.row->GetWordWrap());
+    TALO_RESOLVE(wrap, wwDefault, CELL_VALUE(piWordWrap, TgdWordWrap), lv.col->GetWordWrap(), GetRowWordWrap(dataRow));
     return wrap != wwDefault ? wrap : wordWrap_;
 }
 
@@ -136,7 +138,7 @@ TgdHorzAlignment TgdBaseGrid::HorzAlignmentAt(Integer dataCol, Integer dataRow)
     TALO_LEVELS(this, dataCol, dataRow);
     TgdHorzAlignment align;
     TALO_RESOLVE(align, htaDefault, CELL_VALUE(piHorzAlignment, TgdHorzAlignment), lv.col->GetHorzAlignment(),
-                 lv.row->GetHorzAlignment());
+                 GetRowHorzAlignment(dataRow));
     if (align != htaDefault)
         return align;
     if (lv.col && lv.col->GetAlignment() == taRightJustify)
@@ -168,7 +170,7 @@ TgdVertAlignment TgdBaseGrid::VertAlignmentAt(Integer dataCol, Integer dataRow)
     TALO_LEVELS(this, dataCol, dataRow);
     TgdVertAlignment align;
     TALO_RESOLVE(align, vtaDefault, CELL_VALUE(piVertAlignment, TgdVertAlignment), lv.col->GetVertAlignment(),
-                 lv.row->GetVertAlignment());
+                 GetRowVertAlignment(dataRow));
     if (align != vtaDefault)
         return align;
     return vertAlignment_ != vtaDefault ? vertAlignment_ : vtaTop;
@@ -189,7 +191,7 @@ bool TgdBaseGrid::Is3DAt(Integer dataCol, Integer dataRow)
     if (dataCol < 1 || dataRow < 1)
         return heading3D_;
     TALO_LEVELS(this, dataCol, dataRow);
-    return is3D_ || (lv.col && lv.col->GetIs3D()) || (lv.row && lv.row->GetIs3D()) ||
+    return is3D_ || (lv.col && lv.col->GetIs3D()) || (lv.row && GetRowIs3D(dataRow)) ||
            (lv.cell && lv.cell->GetValue(piIs3D, 0).AsBoolean());
 }
 
@@ -200,7 +202,7 @@ TgdControlType TgdBaseGrid::ControlTypeAt(Integer dataCol, Integer dataRow)
     TALO_LEVELS(this, dataCol, dataRow);
     TgdControlType type;
     TALO_RESOLVE(type, ctDefault, CELL_VALUE(piControlType, TgdControlType), lv.col->GetControlType(),
-                 lv.row->GetControlType());
+                 GetRowControlType(dataRow));
     return type != ctDefault ? type : ctText;
 }
 
@@ -222,15 +224,15 @@ TgdButtonType TgdBaseGrid::ButtonTypeAt(Integer dataCol, Integer dataRow, TgdDro
         return true;
     };
     auto fromRow = [&] {
-        if (!lv.row || lv.row->GetButtonType() == btDefault)
+        if (!lv.row || GetRowButtonType(dataRow) == btDefault)
             return false;
-        style = lv.row->GetDropDownStyle();
+        style = GetRowDropDownStyle(dataRow);
         return true;
     };
     if (lv.colFirst ? fromCol() : fromRow())
-        return lv.colFirst ? lv.col->GetButtonType() : lv.row->GetButtonType();
+        return lv.colFirst ? lv.col->GetButtonType() : GetRowButtonType(dataRow);
     if (lv.colFirst ? fromRow() : fromCol())
-        return lv.colFirst ? lv.row->GetButtonType() : lv.col->GetButtonType();
+        return lv.colFirst ? GetRowButtonType(dataRow) : lv.col->GetButtonType();
     return btNone;
 }
 
@@ -260,11 +262,11 @@ TgdSpinOptions TgdBaseGrid::SpinOptionsAt(Integer dataCol, Integer dataRow)
     TALO_LEVELS(this, dataCol, dataRow);
     if (lv.cell && IsSpin(CELL_VALUE(piButtonType, TgdButtonType)))
         return TgdSpinOptions::FromMask(uint64_t(lv.cell->GetValue(piSpinOptions, 0).AsInteger()));
-    TgdRow* row = lv.row && IsSpin(lv.row->GetButtonType()) ? lv.row : nullptr;
+    bool row = lv.row && IsSpin(GetRowButtonType(dataRow));
     TgdCol* col = lv.col && IsSpin(lv.col->GetButtonType()) ? lv.col : nullptr;
     if (col && (lv.colFirst || !row))
         return col->GetSpinOptions();
-    return row ? row->GetSpinOptions() : TgdSpinOptions{};
+    return row ? GetRowSpinOptions(dataRow) : TgdSpinOptions{};
 }
 
 Double TgdBaseGrid::SpinIncrementAt(Integer dataCol, Integer dataRow)
@@ -274,11 +276,11 @@ Double TgdBaseGrid::SpinIncrementAt(Integer dataCol, Integer dataRow)
     TALO_LEVELS(this, dataCol, dataRow);
     if (lv.cell && IsSpin(CELL_VALUE(piButtonType, TgdButtonType)))
         return lv.cell->GetValue(piSpinIncrement, 0).AsDouble();
-    TgdRow* row = lv.row && IsSpin(lv.row->GetButtonType()) ? lv.row : nullptr;
+    bool row = lv.row && IsSpin(GetRowButtonType(dataRow));
     TgdCol* col = lv.col && IsSpin(lv.col->GetButtonType()) ? lv.col : nullptr;
     if (col && (lv.colFirst || !row))
         return col->GetSpinIncrement();
-    return row ? row->GetSpinIncrement() : 0;
+    return row ? GetRowSpinIncrement(dataRow) : 0;
 }
 
 String TgdBaseGrid::CheckBoxValuesAt(Integer dataCol, Integer)
@@ -298,7 +300,7 @@ String TgdBaseGrid::MaskNameAt(Integer dataCol, Integer dataRow)
     TALO_LEVELS(this, dataCol, dataRow);
     String name;
     TALO_RESOLVE(name, String(), lv.cell->GetValue(piMaskName, 0).AsString(), lv.col->GetMaskName(),
-                 lv.row->GetMaskName());
+                 GetRowMaskName(dataRow));
     return name;
 }
 
@@ -308,7 +310,7 @@ String TgdBaseGrid::MaskNameAt(Integer dataCol, Integer dataRow)
         TALO_LEVELS(this, dataCol, dataRow);                                                        \
         TgdDrawOption option;                                                                       \
         TALO_RESOLVE(option, dopDefault, TgdDrawOption(lv.cell->GetValue(piPictureOptions, sub).AsInteger()), \
-                     lv.col->Get##Name(), lv.row->Get##Name());                                     \
+                     lv.col->Get##Name(), GetRow##Name(dataRow));                                     \
         return option;                                                                              \
     }
 TALO_PICTURE_AT(StretchPicture, 1)

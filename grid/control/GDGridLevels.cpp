@@ -166,11 +166,10 @@ bool TgdBaseGrid::RowVisibleAt(Integer dataRow)
 
 bool TgdBaseGrid::RowReadOnlyAt(Integer dataRow)
 {
-    if (dataRow < 1 || dataRow > GetRows())
-        return false;
-    TgdRow* row = gridRows_->GetRow(dataRow);
-    return row && row->GetReadOnly();
+    return dataRow >= 1 && dataRow <= GetRows() && HasRowLevel(dataRow) && GetRowReadOnly(dataRow);
 }
+
+bool TgdBaseGrid::HasRowLevel(Integer dataRow) { return gridRows_->GetRow(dataRow) != nullptr; }
 
 bool TgdBaseGrid::RowChangedAt(Integer dataRow) const
 {
@@ -246,6 +245,11 @@ TgdCellElement* TgdBaseGrid::FindCellElement(Integer dataCol, Integer dataRow, b
     cacheRow_ = dataRow;
     cacheValid_ = true;
     return cacheElement_;
+}
+
+TgdCustomPropElement* TgdBaseGrid::CellLevelAt(Integer dataCol, Integer dataRow)
+{
+    return FindCellElement(dataCol, dataRow, false);
 }
 
 void TgdBaseGrid::ClearCellElementCache()
