@@ -2245,6 +2245,12 @@ void TWinControl::UpdateShowing()
     }
 }
 
+void TWinControl::ReadState(TReader* Reader)
+{
+    TControl::ReadState(Reader);
+    UpdateControlState();
+}
+
 void TWinControl::UpdateControlState()
 {
     TWinControl* c = this;

@@ -583,6 +583,9 @@ protected:
     void PaintControls(HDC DC, TControl* First);
     void UpdateShowing();
     void UpdateControlState();
+    // After reading, a control that shows gets back the window a property read may have
+    // recreated (the window cannot be made while the state is being read).
+    void ReadState(TReader* Reader) override;
     void UpdateBounds();
     bool CanAutoSize(Integer& NewWidth, Integer& NewHeight) override;
     void ChangeScale(Integer M, Integer D) override;
