@@ -6,6 +6,7 @@ void InitializeDbGrid()
 {
     InitNoRecordValues();
     RegisterDBGridProperties();
+    RegisterDBRecordProps();
 }
 
 void FinalizeDbGrid() { FreeNoRecordValues(); }

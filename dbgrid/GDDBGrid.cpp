@@ -41,6 +41,10 @@ TgdCustomDBGrid::TgdCustomDBGrid(TComponent* AOwner) : TgdBaseGrid(AOwner)
     gridData_ = standardSource_.get();
     fieldList_ = std::make_unique<TgdFieldList>(this);
     selection_ = std::make_unique<TgdDBSelection>(this, &GetRowSelection());
+    rowProps_ = std::make_unique<TgdDBRowPropSet>(this);
+    cellProps_ = std::make_unique<TgdDBCellPropSet>(this);
+    rowCollection_ = std::make_unique<TgdDBRowCollection>(this);
+    cellCollection_ = std::make_unique<TgdDBCellCollection>(this);
     // The columns are made again, as data columns.
     InitModelObjects();
     ResetRecordState();
@@ -53,6 +57,10 @@ TgdCustomDBGrid::~TgdCustomDBGrid()
         Destroying();
     // The link goes first, so that no notification reaches a half-destroyed grid.
     dataLink_.reset();
+    rowCollection_.reset();
+    cellCollection_.reset();
+    rowProps_.reset();
+    cellProps_.reset();
     UnbindColumns(true);
     fieldList_->Clear();
 }
@@ -216,6 +224,9 @@ void TgdCustomDBGrid::LinkActiveChanged(bool active)
         if (!linkActive_)
             StoreCurrentCell(GetCurrentDisplayCol(), 0);
         linkActive_ = active;
+        // Records of the dataset when it opens again may carry the bookmarks of others.
+        if (!active)
+            DropRecordKeyedProps();
         if (active) {
             RebuildColumns(true, true, true);
             if (isStandard_)
@@ -233,6 +244,7 @@ void TgdCustomDBGrid::LinkActiveChanged(bool active)
             SyncCurrentRecord(CurrentColForSync(), GetDataset()->GetBookmark(), false, false);
         else
             StoreCurrentCell(GetCurrentDisplayCol(), GetRows() < 1 ? 0 : 1);
+        ApplyPropCollections(true);
     }
     FireFieldLayoutChange();
     UpdateScrollBars();
@@ -461,7 +473,8 @@ void TgdCustomDBGrid::SetOnGetRecordID(const TgdDBGetRecordIDEvent& value)
 
 void TgdCustomDBGrid::ResetRecordKeyedProps()
 {
-    // The keys of the rows changed meaning: what was cached for them goes.
+    // The keys of the rows changed meaning: what was kept and cached for them goes.
+    DropRecordKeyedProps();
     standardSource_->ClearCaches(0, 0);
     gridData_->ClearRowCache(0, 0, true);
     gridData_->RefreshRows(1, false);
@@ -642,14 +655,19 @@ void TgdCustomDBGrid::DefineProperties(TFiler* Filer)
     Filer->DefineProperty(
         "ColPropCount", [this](TReader* reader) { ReadColPropCount(reader); },
         [this](TWriter* writer) { WriteColPropCount(writer); }, colCount);
+    DefineRecordPropReaders(Filer);
     TgdBaseGrid::DefineProperties(Filer);
 }
 
 void TgdCustomDBGrid::ReadDataBound(TReader* reader)
 {
-    // A stream of an unbound grid unbinds a bound one.
-    if (!reader->ReadBoolean() && dataBound_)
+    // A bound layout keys its row and cell settings by record; a stream of an unbound
+    // grid unbinds a bound one (unless it is read as part of a bound layout).
+    if (reader->ReadBoolean()) {
+        loadingBoundLayout_ = boundLayoutStarted_ = true;
+    } else if (dataBound_ && !loadingBoundLayout_) {
         SetDataSource(nullptr);
+    }
 }
 
 void TgdCustomDBGrid::WriteDataBound(TWriter* writer) { writer->WriteBoolean(dataBound_); }

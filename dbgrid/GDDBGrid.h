@@ -18,11 +18,15 @@
 #include "dbgrid/GDDBTypes.h"
 
 #include "grid/base/GDColumns.h"
+#include "grid/base/GDLayoutStream.h"
+#include "grid/base/GDPropElements.h"
 #include "grid/control/GDGrid.h"
 
 #include "platform/data/DataSet.h"
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class TgdCustomDBGrid;
@@ -235,6 +239,247 @@ private:
     std::vector<std::unique_ptr<TgdDBField>> items_;
 };
 
+// ---- record-keyed row and cell settings ------------------------------------------------------------------
+
+class TgdCustomPropElement;
+class TgdDBRowElement;
+class TgdDBCellElement;
+class TgdDBRowPropSet;
+class TgdDBCellPropSet;
+
+// A setting's value as the property elements keep it (by property id), and back.
+template <class T>
+Variant ToPropVariant(T value)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return Variant(Integer(HandleOf(value)));
+    else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, String> || std::is_same_v<T, Double>)
+        return Variant(value);
+    else if constexpr (TaloIsSet<T>::value)
+        return Variant(Integer(value.Mask()));
+    else
+        return Variant(Integer(value));
+}
+
+template <class T>
+T FromPropVariant(const Variant& value)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return VarIsEmpty(value) ? nullptr
+                                 : dynamic_cast<T>(ObjectOf(Cardinal(value.AsInteger())));
+    else if constexpr (std::is_same_v<T, bool>)
+        return value.AsBoolean();
+    else if constexpr (std::is_same_v<T, String>)
+        return value.AsString();
+    else if constexpr (std::is_same_v<T, Double>)
+        return value.AsDouble();
+    else if constexpr (TaloIsSet<T>::value)
+        return T::FromMask(uint64_t(value.AsInteger()));
+    else
+        return T(value.AsInteger());
+}
+
+// The row settings a bound grid keeps per record, read for a display row through the grid's
+// per-row accessors: name, type, property id and sub-index. Read-only, height and
+// visibility are answered apart (see TgdCustomDBGrid).
+#define TALO_DB_ROW_SETTINGS(X)                                                                                \
+    X(Color, TColor, piColor, 0)                                                                               \
+    X(Font, TFont*, piFont, 0)                                                                                 \
+    X(ParentFont, bool, piParentFont, 0)                                                                       \
+    X(Alignment, TAlignment, piAlignment, 0)                                                                   \
+    X(Align, bool, piAlign, 0)                                                                                 \
+    X(HorzAlignment, TgdHorzAlignment, piHorzAlignment, 0)                                                     \
+    X(VertAlignment, TgdVertAlignment, piVertAlignment, 0)                                                     \
+    X(ButtonType, TgdButtonType, piButtonType, 0)                                                              \
+    X(WordWrap, TgdWordWrap, piWordWrap, 0)                                                                    \
+    X(Is3D, bool, piIs3D, 0)                                                                                   \
+    X(MaskName, String, piMaskName, 0)                                                                         \
+    X(ParentCombo, bool, piParentCombo, 0)                                                                     \
+    X(StretchPicture, TgdDrawOption, piPictureOptions, 1)                                                      \
+    X(ShrinkPicture, TgdDrawOption, piPictureOptions, 2)                                                       \
+    X(CenterPicture, TgdDrawOption, piPictureOptions, 3)                                                       \
+    X(KeepAspectRatio, TgdDrawOption, piPictureOptions, 4)                                                     \
+    X(ControlType, TgdControlType, piControlType, 0)                                                           \
+    X(SpinOptions, TgdSpinOptions, piSpinOptions, 0)                                                           \
+    X(SpinIncrement, Double, piSpinIncrement, 0)                                                               \
+    X(DateTimeDef, TgdDateTimeDefComponent*, piDateTimeDef, 0)                                                 \
+    X(DropDownStyle, TgdDropDownStyle, piDropDownStyle, 0)                                                     \
+    X(Combo, TgdCombo*, piCombo, 0)
+
+// The settings a record's row or cell publishes (streamed in a bound layout).
+#define TALO_DB_PUBLISHED_SETTINGS(X)                                                                          \
+    X(Color, TColor, piColor, 0)                                                                               \
+    X(HorzAlignment, TgdHorzAlignment, piHorzAlignment, 0)                                                     \
+    X(VertAlignment, TgdVertAlignment, piVertAlignment, 0)                                                     \
+    X(WordWrap, TgdWordWrap, piWordWrap, 0)                                                                    \
+    X(Is3D, bool, piIs3D, 0)                                                                                   \
+    X(ButtonType, TgdButtonType, piButtonType, 0)                                                              \
+    X(ControlType, TgdControlType, piControlType, 0)                                                           \
+    X(DropDownStyle, TgdDropDownStyle, piDropDownStyle, 0)                                                     \
+    X(MaskName, String, piMaskName, 0)                                                                         \
+    X(SpinOptions, TgdSpinOptions, piSpinOptions, 0)                                                           \
+    X(SpinIncrement, Double, piSpinIncrement, 0)                                                               \
+    X(StretchPicture, TgdDrawOption, piPictureOptions, 1)                                                      \
+    X(ShrinkPicture, TgdDrawOption, piPictureOptions, 2)                                                       \
+    X(CenterPicture, TgdDrawOption, piPictureOptions, 3)                                                       \
+    X(KeepAspectRatio, TgdDrawOption, piPictureOptions, 4)
+
+// The published settings of a record's row (TgdDBRow) or of one cell of a record
+// (TgdDBCell). Attached to a record, every property reads and writes the grid's
+// record-keyed settings. A holder made for reading a stream keeps what it reads in an
+// element of its own and remembers which properties were read, until ApplyToGrid hands
+// exactly those to the record it is given.
+class TgdDBPropHolder : public TPersistent {
+    TALO_CLASS(TgdDBPropHolder, TPersistent)
+
+public:
+    ~TgdDBPropHolder() override;
+
+    TgdCustomDBGrid* GetGrid() const { return grid_; }
+    const Variant& GetDataRow() const { return dataRow_; }
+    void SetDataRow(const Variant& value) { dataRow_ = value; }
+    bool IsDetached() const { return own_ != nullptr; }
+    // Passes the properties read into the holder to its record; the holder is empty after.
+    void ApplyToGrid();
+
+#define TALO_DB_HOLDER_PROPERTY(Name, Type, id, sub)                                                         \
+    Type Get##Name() const { return FromPropVariant<Type>(Read(id, sub)); }                                \
+    void Set##Name(Type value) { Write(id, sub, ToPropVariant(value)); }
+    TALO_DB_PUBLISHED_SETTINGS(TALO_DB_HOLDER_PROPERTY)
+#undef TALO_DB_HOLDER_PROPERTY
+
+protected:
+    TgdDBPropHolder(TgdCustomDBGrid* grid, bool detached);
+    Variant Read(Integer id, Integer sub) const;
+    void Write(Integer id, Integer sub, const Variant& value);
+    // The record's own setting, and storing one.
+    virtual Variant ReadRecord(Integer id, Integer sub) const = 0;
+    virtual void WriteRecord(Integer id, Integer sub, const Variant& value) = 0;
+
+private:
+    TgdCustomDBGrid* grid_;
+    Variant dataRow_;
+    std::unique_ptr<TgdCustomPropElement> own_;
+    // The (id, sub) pairs read into the own element, in reading order.
+    std::vector<std::pair<Integer, Integer>> written_;
+};
+
+class TgdDBRow : public TgdDBPropHolder {
+    TALO_CLASS(TgdDBRow, TgdDBPropHolder)
+
+public:
+    TgdDBRow(TgdCustomDBGrid* grid, const Variant& dataRow);
+    // With an element of its own, to read a stream into.
+    explicit TgdDBRow(TgdCustomDBGrid* grid);
+    // Whether the record's row is read-only (kept under the cell read-only id, as roOn).
+    bool GetReadOnly() const;
+    void SetReadOnly(bool value);
+
+protected:
+    Variant ReadRecord(Integer id, Integer sub) const override;
+    void WriteRecord(Integer id, Integer sub, const Variant& value) override;
+};
+
+class TgdDBCell : public TgdDBPropHolder {
+    TALO_CLASS(TgdDBCell, TgdDBPropHolder)
+
+public:
+    TgdDBCell(TgdCustomDBGrid* grid, Integer dataCol, const Variant& dataRow);
+    explicit TgdDBCell(TgdCustomDBGrid* grid);
+    Integer GetDataCol() const { return dataCol_; }
+    void SetDataCol(Integer value) { dataCol_ = value; }
+    TgdReadOnly GetReadOnly() const;
+    void SetReadOnly(TgdReadOnly value);
+
+protected:
+    Variant ReadRecord(Integer id, Integer sub) const override;
+    void WriteRecord(Integer id, Integer sub, const Variant& value) override;
+
+private:
+    Integer dataCol_ = 0;
+};
+
+// A bound layout's "RowProperties": one item per record with row settings, keyed by the
+// streamed "DataRow". Items read from a stream hold their settings until the grid applies
+// them to its records (ApplyToGrid, which empties the collection).
+class TgdDBRowCollection : public TgdPropCollection {
+    TALO_CLASS(TgdDBRowCollection, TgdPropCollection)
+
+public:
+    explicit TgdDBRowCollection(TgdCustomDBGrid* grid);
+    TgdCustomDBGrid* GetDBGrid() const;
+    void ApplyToGrid();
+};
+
+class TgdDBRowItem : public TCollectionItem {
+    TALO_CLASS(TgdDBRowItem, TCollectionItem)
+
+public:
+    explicit TgdDBRowItem(TCollection* collection);
+    ~TgdDBRowItem() override;
+    const Variant& GetDataRow() const { return row_->GetDataRow(); }
+    void SetDataRow(const Variant& value) { row_->SetDataRow(value); }
+    TgdDBRow* GetRow() const { return row_.get(); }
+    void SetRow(TgdDBRow* value);
+
+protected:
+    // "DataRow", always written, as a stream Variant.
+    void DefineProperties(TFiler* filer) override;
+
+private:
+    std::unique_ptr<TgdDBRow> row_;
+};
+
+// A bound layout's "CellProperties", keyed by the streamed "DataCol" and "DataRow".
+class TgdDBCellCollection : public TgdCellCollection {
+    TALO_CLASS(TgdDBCellCollection, TgdCellCollection)
+
+public:
+    explicit TgdDBCellCollection(TgdCustomDBGrid* grid);
+    TgdCustomDBGrid* GetDBGrid() const;
+    void ApplyToGrid() override;
+};
+
+class TgdDBCellItem : public TCollectionItem {
+    TALO_CLASS(TgdDBCellItem, TCollectionItem)
+
+public:
+    explicit TgdDBCellItem(TCollection* collection);
+    ~TgdDBCellItem() override;
+    Integer GetDataCol() const { return cell_->GetDataCol(); }
+    void SetDataCol(Integer value) { cell_->SetDataCol(value); }
+    const Variant& GetDataRow() const { return cell_->GetDataRow(); }
+    void SetDataRow(const Variant& value) { cell_->SetDataRow(value); }
+    TgdDBCell* GetCell() const { return cell_.get(); }
+    void SetCell(TgdDBCell* value);
+
+protected:
+    void DefineProperties(TFiler* filer) override;
+
+private:
+    std::unique_ptr<TgdDBCell> cell_;
+};
+
+// The layout stream of a data-aware grid: it also carries whether the grid was bound, so
+// that the row and cell settings it holds are read as record-keyed ones.
+class TgdDBGridStreamComponent : public TgdGridStreamComponent {
+    TALO_CLASS(TgdDBGridStreamComponent, TgdGridStreamComponent)
+
+public:
+    explicit TgdDBGridStreamComponent(TgdCustomDBGrid* grid);
+    // Reading answers whether the grid is bound; writing marks a bound layout being read.
+    bool GetDataBound() const;
+    void SetDataBound(bool value);
+    // The record-keyed settings read wait for the dataset (an unbound grid drops them).
+    void Loaded() override;
+
+protected:
+    void DefineProperties(TFiler* filer) override;
+
+private:
+    TgdCustomDBGrid* grid_;
+};
+
 // ---- the grid ---------------------------------------------------------------------------------------------
 
 class TgdCustomDBGrid : public TgdBaseGrid, public TgdRecordSourceHost, public TgdFieldAdapterHost {
@@ -321,6 +566,76 @@ public:
     // The DataRow of a buffer row.
     Variant GetDataRowOf(Integer row);
     String GetBookmarkOfRow(Integer row);
+
+    // ==== record-keyed row and cell settings ===================================================================
+    // While bound, row and cell settings stay with their records: they are kept by DataRow
+    // (and DataCol) and a display row shows those of the record it holds. Writes are refused
+    // while the records are not there (inactive) and for a key that fails its check; the
+    // settings are dropped when the link becomes inactive (a dataset opened again may give
+    // the old bookmarks to other records) and when record ids come into or out of use.
+    // Unbound, the DataRow is a row number and the plain grid's settings answer.
+
+    // The order of the record-keyed settings: record ids, or bookmarks in the grid's
+    // bookmark order; -2 while unbound or inactive.
+    Integer CompareDataRows(const Variant& a, const Variant& b);
+    // Whether two bookmarks name one record; when they do but are spelled differently,
+    // bookmark takes the other's spelling, and so does the current record's bookmark
+    // when it was the one compared.
+    bool SameBookmark(String& bookmark, const String& other);
+    // A setting of a record's row (by property id; the default when the record has none).
+    Variant GetDBRowPropValue(const Variant& dataRow, Integer id, Integer sub = 0);
+    // False when refused or nothing changed.
+    bool SetDBRowPropValue(const Variant& dataRow, Integer id, const Variant& value, Integer sub = 0);
+    Variant GetDBCellPropValue(Integer dataCol, const Variant& dataRow, Integer id, Integer sub = 0);
+    bool SetDBCellPropValue(Integer dataCol, const Variant& dataRow, Integer id, const Variant& value,
+                            Integer sub = 0);
+    // The buffer row that shows the record; -1 when it is not in the window.
+    Integer GetDBRowDisplayRow(const Variant& dataRow);
+    // How many records have row settings, and how many cells of records have settings.
+    Integer GetRecordRowPropCount() const;
+    Integer GetRecordCellPropCount() const;
+    TgdDBRowElement* FindRowElement(const Variant& dataRow);
+    TgdDBCellElement* FindDBCellElement(Integer dataCol, const Variant& dataRow);
+    void ClearRowElementCache();
+    void ClearDBCellElementCache();
+    // The row settings of a buffer row's record, through the record source's row cache.
+    TgdDBRowElement* LookupRowProps(Integer row);
+    // Repaints what shows the record (nothing when it is not in the window).
+    void RecordRowPropChanged(const Variant& dataRow);
+    void RecordCellPropChanged(Integer dataCol, const Variant& dataRow);
+
+#define TALO_DB_ROW_READER(Name, Type, id, sub) Type GetRow##Name(Integer dataRow) override;
+    TALO_DB_ROW_SETTINGS(TALO_DB_ROW_READER)
+#undef TALO_DB_ROW_READER
+    bool GetRowReadOnly(Integer dataRow) override;
+    bool GetRowKeepFont(Integer dataRow) override;
+    // Every record row has the default height and is visible; writes are ignored.
+    Integer GetRowHeight(Integer dataRow) override;
+    void SetRowHeight(Integer dataRow, Integer value) override;
+    bool GetRowVisible(Integer dataRow) override;
+    void SetRowVisible(Integer dataRow, bool value) override;
+    bool HasRowLevel(Integer dataRow) override;
+    Variant GetCellPropValue(Integer dataCol, Integer dataRow, Integer id, Integer sub = 0) override;
+    TgdCustomPropElement* CellLevelAt(Integer dataCol, Integer dataRow) override;
+    TgdReadOnly CellReadOnlyAt(Integer dataCol, Integer dataRow) override;
+    TFont* GetCellFont(Integer dataCol, Integer dataRow) override;
+    void ResetRowProps(TgdPropIdSet ids) override;
+    void ResetCellProps(TgdPropIdSet ids) override;
+
+    // ==== bound layouts =========================================================================================
+    // A bound grid (or one reading a bound layout) streams its row and cell settings as
+    // items keyed by DataRow; items read wait in the grid until its records are there.
+    TgdPropCollection* CreateRowCollection(bool withItems) override;
+    TgdCellCollection* CreateCellCollection(bool withItems) override;
+    TgdGridStreamComponent* CreateStreamComponent() override;
+    // Applies the waiting items while the records are there (then empties them), and
+    // empties them anyway when clear is true; nothing while a bound layout is being read.
+    void ApplyPropCollections(bool clear);
+    bool IsLoadingBoundLayout() const { return loadingBoundLayout_; }
+    void SetLoadingBoundLayout(bool value);
+    bool IsApplyingProps() const { return applyingProps_; }
+    TgdDBRowCollection* GetWaitingRows() const { return rowCollection_.get(); }
+    TgdDBCellCollection* GetWaitingCells() const { return cellCollection_.get(); }
 
     // ==== the current record =================================================================================
     using TgdBaseGrid::GetCurrentDataRow;
@@ -633,6 +948,8 @@ protected:
     void Paint() override;
     void Dispatch(TMessage& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // A bound layout read with the grid applies its settings (or they wait for the dataset).
+    void Loaded() override;
 
 private:
     friend class TgdDBCol;
@@ -660,6 +977,32 @@ private:
     void WriteDataBound(TWriter* writer);
     void ReadColPropCount(TReader* reader);
     void WriteColPropCount(TWriter* writer);
+    // Defines the readers that take streamed row and cell items into the waiting
+    // collections (before the plain grid's, which then read nothing).
+    void DefineRecordPropReaders(TFiler* filer);
+    // Empties both record-keyed sets and every cache that holds their elements.
+    void DropRecordKeyedProps();
+    bool IsRecordRow(Integer row) const { return dataBound_ && row >= 1 && row <= GetRows(); }
+    // The record key of a buffer row: refused (with the grid's range errors) when it names
+    // no record; false when refused.
+    bool AcceptsDataRow(const Variant& dataRow);
+    Variant PlainRowValue(Integer row, Integer id, Integer sub);
+    void SetPlainRowValue(Integer row, Integer id, const Variant& value, Integer sub);
+
+    std::unique_ptr<TgdDBRowPropSet> rowProps_;
+    std::unique_ptr<TgdDBCellPropSet> cellProps_;
+    std::unique_ptr<TgdDBRowCollection> rowCollection_;
+    std::unique_ptr<TgdDBCellCollection> cellCollection_;
+    Variant rowElementKey_;
+    TgdDBRowElement* rowElement_ = nullptr;
+    Integer cellCacheCol_ = 0;
+    Variant cellCacheRow_;
+    TgdDBCellElement* cellCacheElement_ = nullptr;
+    bool cellCacheValid_ = false;
+    bool loadingBoundLayout_ = false, boundLayoutStarted_ = false, applyingProps_ = false;
+    friend class TgdDBRowCollection;
+    friend class TgdDBCellCollection;
+    friend class TgdDBGridStreamComponent;
 
     // The display-row selection mirrors the records of the window (painting and the row
     // queries read it); refreshed after each selection change and each move of the window.
@@ -723,3 +1066,6 @@ public:
 
 // Publishes the data-aware grid's properties and events.
 void RegisterDBGridProperties();
+// Publishes the record-keyed row and cell settings, their stream items and the layout
+// stream component's binding flag.
+void RegisterDBRecordProps();

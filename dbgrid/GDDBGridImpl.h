@@ -3,7 +3,10 @@
 
 #include "dbgrid/GDDBTypes.h"
 
+#include "grid/base/GDPropElements.h"
+
 #include "platform/core/Types.h"
+
 
 // Raises a re-entry counter for a scope (unless told not to) and lowers it again, also
 // on failure.
@@ -41,4 +44,77 @@ public:
 private:
     TgdCustomDBGrid* grid_;
     TgdDatasetPosition pos_;
+};
+
+// ---- record-keyed row and cell settings ----------------------------------------------------------------
+
+// The settings of one record's row, kept by the record's DataRow.
+class TgdDBRowElement : public TgdCustomPropElement {
+    TALO_CLASS(TgdDBRowElement, TgdCustomPropElement)
+
+public:
+    TgdDBRowElement(TgdCustomDBGrid* grid, const Variant& dataRow);
+    ~TgdDBRowElement() override;
+    const Variant& GetDataRow() const { return dataRow_; }
+    Byte CompareElement(const TgdCustomSet* set, const TgdSetElement* other) const override;
+    // The key is the DataRow alone.
+    Byte CompareKey(const TgdCustomSet* set, const TgdKeyList& key) const override;
+
+protected:
+    void Changed() override;
+
+private:
+    TgdCustomDBGrid* DBGrid() const;
+    Variant dataRow_;
+};
+
+// The settings of one cell of a record, kept by (DataCol, DataRow).
+class TgdDBCellElement : public TgdCustomPropElement {
+    TALO_CLASS(TgdDBCellElement, TgdCustomPropElement)
+
+public:
+    TgdDBCellElement(TgdCustomDBGrid* grid, Integer dataCol, const Variant& dataRow);
+    ~TgdDBCellElement() override;
+    Integer GetDataCol() const { return dataCol_; }
+    const Variant& GetDataRow() const { return dataRow_; }
+    Byte CompareElement(const TgdCustomSet* set, const TgdSetElement* other) const override;
+    // The key is (DataCol, DataRow): by column first, then by record.
+    Byte CompareKey(const TgdCustomSet* set, const TgdKeyList& key) const override;
+
+protected:
+    void Changed() override;
+
+private:
+    TgdCustomDBGrid* DBGrid() const;
+    Integer dataCol_;
+    Variant dataRow_;
+};
+
+// The record-keyed sets, ordered by the grid's DataRow order.
+class TgdDBRowPropSet : public TgdCustomPropSet {
+    TALO_CLASS(TgdDBRowPropSet, TgdCustomPropSet)
+
+public:
+    explicit TgdDBRowPropSet(TgdCustomDBGrid* grid);
+    ~TgdDBRowPropSet() override;
+
+protected:
+    TgdCustomPropElement* CreateElementCopy(const TgdCustomPropElement* source) override;
+    TgdCustomPropElement* CreateElement(const TgdKeyList& key) override;
+    void RemoveElement(TgdCustomPropElement* element) override;
+    bool RemoveIfDefault(TgdCustomPropElement* element) override;
+};
+
+class TgdDBCellPropSet : public TgdCustomPropSet {
+    TALO_CLASS(TgdDBCellPropSet, TgdCustomPropSet)
+
+public:
+    explicit TgdDBCellPropSet(TgdCustomDBGrid* grid);
+    ~TgdDBCellPropSet() override;
+
+protected:
+    TgdCustomPropElement* CreateElementCopy(const TgdCustomPropElement* source) override;
+    TgdCustomPropElement* CreateElement(const TgdKeyList& key) override;
+    void RemoveElement(TgdCustomPropElement* element) override;
+    bool RemoveIfDefault(TgdCustomPropElement* element) override;
 };

@@ -1,0 +1,341 @@
+// Bound layouts: the published row and cell settings of records, the collections that
+// carry them in form and layout streams keyed by DataRow, the layout stream component of
+// the data-aware grid, and how streamed settings wait for the records and apply to them.
+#include "dbgrid/GDDBGrid.h"
+#include "dbgrid/GDDBGridImpl.h"
+
+#include "grid/base/GDCommon.h"
+#include "grid/base/GDSetLib.h"
+#include "grid/control/GDGridImpl.h"
+
+#include "platform/gfx/Graphics.h"
+#include "platform/rtti/Filer.h"
+
+#include <algorithm>
+
+// ---- the published settings of a record's row or cell ---------------------------------------------------
+
+TgdDBPropHolder::TgdDBPropHolder(TgdCustomDBGrid* grid, bool detached) : grid_(grid), dataRow_(NoBookmark())
+{
+    if (detached)
+        own_ = std::make_unique<TgdCustomPropElement>(grid);
+}
+
+TgdDBPropHolder::~TgdDBPropHolder() = default;
+
+Variant TgdDBPropHolder::Read(Integer id, Integer sub) const { return own_ ? own_->GetValue(id, sub) : ReadRecord(id, sub); }
+
+void TgdDBPropHolder::Write(Integer id, Integer sub, const Variant& value)
+{
+    if (!own_) {
+        WriteRecord(id, sub, value);
+        return;
+    }
+    own_->SetValue(value, id, sub);
+    const std::pair<Integer, Integer> key{id, sub};
+    if (std::find(written_.begin(), written_.end(), key) == written_.end())
+        written_.push_back(key);
+}
+
+void TgdDBPropHolder::ApplyToGrid()
+{
+    if (!own_)
+        return;
+    for (const auto& [id, sub] : written_)
+        WriteRecord(id, sub, own_->GetValue(id, sub));
+    written_.clear();
+}
+
+TgdDBRow::TgdDBRow(TgdCustomDBGrid* grid, const Variant& dataRow) : TgdDBPropHolder(grid, false)
+{
+    SetDataRow(dataRow);
+}
+
+TgdDBRow::TgdDBRow(TgdCustomDBGrid* grid) : TgdDBPropHolder(grid, true) {}
+
+bool TgdDBRow::GetReadOnly() const { return FromPropVariant<TgdReadOnly>(Read(piCellReadOnly, 0)) == roOn; }
+
+void TgdDBRow::SetReadOnly(bool value) { Write(piCellReadOnly, 0, ToPropVariant(value ? roOn : roDefault)); }
+
+Variant TgdDBRow::ReadRecord(Integer id, Integer sub) const { return GetGrid()->GetDBRowPropValue(GetDataRow(), id, sub); }
+
+void TgdDBRow::WriteRecord(Integer id, Integer sub, const Variant& value)
+{
+    GetGrid()->SetDBRowPropValue(GetDataRow(), id, value, sub);
+}
+
+TgdDBCell::TgdDBCell(TgdCustomDBGrid* grid, Integer dataCol, const Variant& dataRow)
+    : TgdDBPropHolder(grid, false), dataCol_(dataCol)
+{
+    SetDataRow(dataRow);
+}
+
+TgdDBCell::TgdDBCell(TgdCustomDBGrid* grid) : TgdDBPropHolder(grid, true) {}
+
+TgdReadOnly TgdDBCell::GetReadOnly() const { return FromPropVariant<TgdReadOnly>(Read(piCellReadOnly, 0)); }
+
+void TgdDBCell::SetReadOnly(TgdReadOnly value) { Write(piCellReadOnly, 0, ToPropVariant(value)); }
+
+Variant TgdDBCell::ReadRecord(Integer id, Integer sub) const
+{
+    return GetGrid()->GetDBCellPropValue(dataCol_, GetDataRow(), id, sub);
+}
+
+void TgdDBCell::WriteRecord(Integer id, Integer sub, const Variant& value)
+{
+    GetGrid()->SetDBCellPropValue(dataCol_, GetDataRow(), id, value, sub);
+}
+
+// ---- the collections --------------------------------------------------------------------------------
+
+namespace {
+
+// Each item read from a stream holds what it read; items made to write one show their
+// record's settings.
+bool ReadingItems(TgdCustomDBGrid* grid) { return grid->IsLoadingLayout(); }
+
+void DefineDataRow(TFiler* filer, TgdDBPropHolder* holder)
+{
+    filer->DefineProperty(
+        "DataRow", [holder](TReader* r) { holder->SetDataRow(ReadVariantValue(*r)); },
+        [holder](TWriter* w) { WriteVariantValue(*w, holder->GetDataRow()); }, true);
+}
+
+// The grid's apply mark for the duration of applying streamed items.
+template <class Item, class Holder>
+void ApplyItems(TCollection& items, bool& applying, Holder* (Item::*holder)() const)
+{
+    TgdFlagScope scope(applying);
+    while (items.GetCount() > 0) {
+        auto* item = static_cast<Item*>(items.GetItem(0));
+        (item->*holder)()->ApplyToGrid();
+        items.Delete(0);
+    }
+}
+
+} // namespace
+
+TgdDBRowCollection::TgdDBRowCollection(TgdCustomDBGrid* grid) : TgdPropCollection(grid, TgdDBRowItem::StaticClass())
+{
+}
+
+TgdCustomDBGrid* TgdDBRowCollection::GetDBGrid() const { return static_cast<TgdCustomDBGrid*>(GetGrid()); }
+
+void TgdDBRowCollection::ApplyToGrid() { ApplyItems(*this, GetDBGrid()->applyingProps_, &TgdDBRowItem::GetRow); }
+
+TgdDBRowItem::TgdDBRowItem(TCollection* collection) : TCollectionItem(collection)
+{
+    TgdCustomDBGrid* grid = static_cast<TgdDBRowCollection*>(collection)->GetDBGrid();
+    row_ = ReadingItems(grid) ? std::make_unique<TgdDBRow>(grid) : std::make_unique<TgdDBRow>(grid, NoBookmark());
+}
+
+TgdDBRowItem::~TgdDBRowItem() = default;
+
+void TgdDBRowItem::SetRow(TgdDBRow* value)
+{
+#define TALO_COPY_SETTING(Name, Type, id, sub) row_->Set##Name(value->Get##Name());
+    TALO_DB_PUBLISHED_SETTINGS(TALO_COPY_SETTING)
+#undef TALO_COPY_SETTING
+    row_->SetReadOnly(value->GetReadOnly());
+}
+
+void TgdDBRowItem::DefineProperties(TFiler* filer)
+{
+    TCollectionItem::DefineProperties(filer);
+    DefineDataRow(filer, row_.get());
+}
+
+TgdDBCellCollection::TgdDBCellCollection(TgdCustomDBGrid* grid)
+    : TgdCellCollection(grid, TgdDBCellItem::StaticClass())
+{
+}
+
+TgdCustomDBGrid* TgdDBCellCollection::GetDBGrid() const { return static_cast<TgdCustomDBGrid*>(GetGrid()); }
+
+void TgdDBCellCollection::ApplyToGrid() { ApplyItems(*this, GetDBGrid()->applyingProps_, &TgdDBCellItem::GetCell); }
+
+TgdDBCellItem::TgdDBCellItem(TCollection* collection) : TCollectionItem(collection)
+{
+    TgdCustomDBGrid* grid = static_cast<TgdDBCellCollection*>(collection)->GetDBGrid();
+    cell_ = ReadingItems(grid) ? std::make_unique<TgdDBCell>(grid) : std::make_unique<TgdDBCell>(grid, 0, NoBookmark());
+}
+
+TgdDBCellItem::~TgdDBCellItem() = default;
+
+void TgdDBCellItem::SetCell(TgdDBCell* value)
+{
+#define TALO_COPY_SETTING(Name, Type, id, sub) cell_->Set##Name(value->Get##Name());
+    TALO_DB_PUBLISHED_SETTINGS(TALO_COPY_SETTING)
+#undef TALO_COPY_SETTING
+    cell_->SetReadOnly(value->GetReadOnly());
+}
+
+void TgdDBCellItem::DefineProperties(TFiler* filer)
+{
+    TCollectionItem::DefineProperties(filer);
+    DefineDataRow(filer, cell_.get());
+}
+
+// ---- the grid's collections -------------------------------------------------------------------------
+
+TgdPropCollection* TgdCustomDBGrid::CreateRowCollection(bool withItems)
+{
+    if (!dataBound_ && !loadingBoundLayout_)
+        return TgdBaseGrid::CreateRowCollection(withItems);
+    auto rows = std::make_unique<TgdDBRowCollection>(this);
+    if (withItems) {
+        std::unique_ptr<TgdSetList> elements(rowProps_->CreateList());
+        for (Integer i = 1; i <= elements->GetCount(); ++i)
+            static_cast<TgdDBRowItem*>(rows->Add())
+                ->SetDataRow(static_cast<TgdDBRowElement*>(elements->GetItem(i))->GetDataRow());
+    }
+    return rows.release();
+}
+
+TgdCellCollection* TgdCustomDBGrid::CreateCellCollection(bool withItems)
+{
+    if (!dataBound_ && !loadingBoundLayout_)
+        return TgdBaseGrid::CreateCellCollection(withItems);
+    auto cells = std::make_unique<TgdDBCellCollection>(this);
+    if (withItems) {
+        std::unique_ptr<TgdSetList> elements(cellProps_->CreateList());
+        for (Integer i = 1; i <= elements->GetCount(); ++i) {
+            auto* element = static_cast<TgdDBCellElement*>(elements->GetItem(i));
+            if (element->IsDefault())
+                continue;
+            auto* item = static_cast<TgdDBCellItem*>(cells->Add());
+            item->SetDataCol(element->GetDataCol());
+            item->SetDataRow(element->GetDataRow());
+        }
+    }
+    return cells.release();
+}
+
+TgdGridStreamComponent* TgdCustomDBGrid::CreateStreamComponent() { return new TgdDBGridStreamComponent(this); }
+
+void TgdCustomDBGrid::DefineRecordPropReaders(TFiler* filer)
+{
+    if (!dynamic_cast<TReader*>(filer) || (!dataBound_ && !loadingBoundLayout_))
+        return;
+    // Defined before the plain grid's readers of the same names, which then read nothing.
+    filer->DefineProperty(
+        "RowProperties",
+        [this](TReader* r) {
+            rowCollection_ = std::make_unique<TgdDBRowCollection>(this);
+            r->CheckValue(vaCollection);
+            r->ReadCollection(rowCollection_.get());
+        },
+        nullptr, false);
+    filer->DefineProperty(
+        "CellProperties",
+        [this](TReader* r) {
+            cellCollection_ = std::make_unique<TgdDBCellCollection>(this);
+            r->CheckValue(vaCollection);
+            r->ReadCollection(cellCollection_.get());
+        },
+        nullptr, false);
+}
+
+void TgdCustomDBGrid::SetLoadingBoundLayout(bool value) { loadingBoundLayout_ = value; }
+
+void TgdCustomDBGrid::ApplyPropCollections(bool clear)
+{
+    if (loadingBoundLayout_)
+        return;
+    struct Finish {
+        TgdCustomDBGrid* grid;
+        bool empty, updating;
+        ~Finish()
+        {
+            if (empty) {
+                grid->rowCollection_->Clear();
+                grid->cellCollection_->Clear();
+            }
+            if (updating)
+                grid->SetUpdating(false);
+        }
+    } finish{this, clear || sourceActive_, !IsUpdating()};
+    if (finish.updating)
+        SetUpdating(true);
+    if (sourceActive_) {
+        rowCollection_->ApplyToGrid();
+        cellCollection_->ApplyToGrid();
+    }
+}
+
+void TgdCustomDBGrid::Loaded()
+{
+    // Inside a layout being read the layout's own end applies what was read.
+    if (loadingBoundLayout_ && boundLayoutStarted_ && !IsLoadingLayout()) {
+        loadingBoundLayout_ = boundLayoutStarted_ = false;
+        ApplyPropCollections(false);
+    }
+    TgdBaseGrid::Loaded();
+}
+
+// ---- the layout stream component ---------------------------------------------------------------------
+
+TgdDBGridStreamComponent::TgdDBGridStreamComponent(TgdCustomDBGrid* grid) : TgdGridStreamComponent(grid), grid_(grid)
+{
+}
+
+bool TgdDBGridStreamComponent::GetDataBound() const { return grid_->IsDataBound(); }
+
+void TgdDBGridStreamComponent::SetDataBound(bool value) { grid_->SetLoadingBoundLayout(value); }
+
+void TgdDBGridStreamComponent::DefineProperties(TFiler* filer)
+{
+    grid_->DefineRecordPropReaders(filer);
+    TgdGridStreamComponent::DefineProperties(filer);
+}
+
+void TgdDBGridStreamComponent::Loaded()
+{
+    TgdGridStreamComponent::Loaded();
+    grid_->loadingBoundLayout_ = grid_->boundLayoutStarted_ = false;
+    grid_->ApplyPropCollections(!grid_->IsDataBound());
+}
+
+// ---- publishing --------------------------------------------------------------------------------------
+
+namespace {
+
+template <class H>
+plat::Published<H>& PublishSettings(plat::Published<H>&& published)
+{
+    published.Property("Color", &H::GetColor, &H::SetColor).OfType(plat::ColorTypeInfo()).Default(gdNoColor)
+        .Property("HorzAlignment", &H::GetHorzAlignment, &H::SetHorzAlignment).Default(htaDefault)
+        .Property("VertAlignment", &H::GetVertAlignment, &H::SetVertAlignment).Default(vtaDefault)
+        .Property("WordWrap", &H::GetWordWrap, &H::SetWordWrap).Default(wwDefault)
+        .Property("Is3D", &H::GetIs3D, &H::SetIs3D).Default(false)
+        .Property("ButtonType", &H::GetButtonType, &H::SetButtonType).Default(btDefault)
+        .Property("ControlType", &H::GetControlType, &H::SetControlType).Default(ctDefault)
+        .Property("DropDownStyle", &H::GetDropDownStyle, &H::SetDropDownStyle).Default(ddDropDown)
+        .Property("MaskName", &H::GetMaskName, &H::SetMaskName)
+        .Property("SpinOptions", &H::GetSpinOptions, &H::SetSpinOptions).Default(AllSpinOptions())
+        .Property("SpinIncrement", &H::GetSpinIncrement, &H::SetSpinIncrement)
+        .Stored([](H* h) { return h->GetSpinIncrement() != 1.0; })
+        .Property("StretchPicture", &H::GetStretchPicture, &H::SetStretchPicture).Default(dopDefault)
+        .Property("ShrinkPicture", &H::GetShrinkPicture, &H::SetShrinkPicture).Default(dopDefault)
+        .Property("CenterPicture", &H::GetCenterPicture, &H::SetCenterPicture).Default(dopDefault)
+        .Property("KeepAspectRatio", &H::GetKeepAspectRatio, &H::SetKeepAspectRatio).Default(dopDefault);
+    return published;
+}
+
+} // namespace
+
+void RegisterDBRecordProps()
+{
+    PublishSettings(plat::Published<TgdDBRow>()).Property("ReadOnly", &TgdDBRow::GetReadOnly, &TgdDBRow::SetReadOnly)
+        .Default(false);
+    PublishSettings(plat::Published<TgdDBCell>())
+        .Property("ReadOnly", &TgdDBCell::GetReadOnly, &TgdDBCell::SetReadOnly)
+        .Default(roDefault);
+    plat::Published<TgdDBRowItem>().Property("Row", &TgdDBRowItem::GetRow, &TgdDBRowItem::SetRow);
+    plat::Published<TgdDBCellItem>()
+        .Property("DataCol", &TgdDBCellItem::GetDataCol, &TgdDBCellItem::SetDataCol)
+        .Property("Cell", &TgdDBCellItem::GetCell, &TgdDBCellItem::SetCell);
+    plat::Published<TgdDBGridStreamComponent>()
+        .Property("DataBound", &TgdDBGridStreamComponent::GetDataBound, &TgdDBGridStreamComponent::SetDataBound)
+        .Stored(true);
+}

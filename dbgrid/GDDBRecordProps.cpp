@@ -1,0 +1,489 @@
+// Row and cell settings of a bound grid kept by record: the elements and their ordered
+// sets, the accessors by record and by display row, the DataRow order and the resets.
+#include "dbgrid/GDDBGrid.h"
+#include "dbgrid/GDDBGridImpl.h"
+
+#include "grid/base/GDCommon.h"
+#include "grid/base/GDSetLib.h"
+#include "grid/control/GDGridImpl.h"
+
+#include "platform/gfx/Graphics.h"
+
+namespace {
+
+// The direction of a key against an element from the grid's DataRow order; a failed
+// comparison (-2: no records to compare by) counts as "before", so nothing is found.
+Byte Direction(Integer comparison)
+{
+    return comparison == 0 ? gdEqual : comparison > 0 ? gdGreater : gdLess;
+}
+
+TgdKeyList RecordRowKey(const Variant& dataRow) { return {dataRow}; }
+
+TgdKeyList DBCellKey(Integer dataCol, const Variant& dataRow) { return {Variant(dataCol), dataRow}; }
+
+// The key text a one-entry cache compares: different Variant kinds never share a text.
+bool SameKeyText(const Variant& a, const Variant& b)
+{
+    if (VarIsEmpty(a) || VarIsEmpty(b) || VarIsNull(a) != VarIsNull(b) || VarIsStr(a) != VarIsStr(b))
+        return false;
+    return VarIsNull(a) || VarToStr(a) == VarToStr(b);
+}
+
+} // namespace
+
+// ---- elements ---------------------------------------------------------------------------------------------
+
+TgdDBRowElement::TgdDBRowElement(TgdCustomDBGrid* grid, const Variant& dataRow)
+    : TgdCustomPropElement(grid), dataRow_(dataRow)
+{
+    grid->ClearRowElementCache();
+}
+
+TgdDBRowElement::~TgdDBRowElement() { DBGrid()->ClearRowElementCache(); }
+
+TgdCustomDBGrid* TgdDBRowElement::DBGrid() const { return static_cast<TgdCustomDBGrid*>(grid_); }
+
+Byte TgdDBRowElement::CompareElement(const TgdCustomSet*, const TgdSetElement* other) const
+{
+    return Direction(DBGrid()->CompareDataRows(static_cast<const TgdDBRowElement*>(other)->dataRow_, dataRow_));
+}
+
+Byte TgdDBRowElement::CompareKey(const TgdCustomSet*, const TgdKeyList& key) const
+{
+    return Direction(DBGrid()->CompareDataRows(key[0], dataRow_));
+}
+
+void TgdDBRowElement::Changed() { DBGrid()->RecordRowPropChanged(dataRow_); }
+
+TgdDBCellElement::TgdDBCellElement(TgdCustomDBGrid* grid, Integer dataCol, const Variant& dataRow)
+    : TgdCustomPropElement(grid), dataCol_(dataCol), dataRow_(dataRow)
+{
+    grid->ClearDBCellElementCache();
+}
+
+TgdDBCellElement::~TgdDBCellElement() { DBGrid()->ClearDBCellElementCache(); }
+
+TgdCustomDBGrid* TgdDBCellElement::DBGrid() const { return static_cast<TgdCustomDBGrid*>(grid_); }
+
+Byte TgdDBCellElement::CompareElement(const TgdCustomSet* set, const TgdSetElement* other) const
+{
+    auto* cell = static_cast<const TgdDBCellElement*>(other);
+    return CompareKey(set, DBCellKey(cell->dataCol_, cell->dataRow_));
+}
+
+Byte TgdDBCellElement::CompareKey(const TgdCustomSet*, const TgdKeyList& key) const
+{
+    const Integer col = key[0].AsInteger();
+    if (col != dataCol_)
+        return col < dataCol_ ? gdLess : gdGreater;
+    return Direction(DBGrid()->CompareDataRows(key[1], dataRow_));
+}
+
+void TgdDBCellElement::Changed() { DBGrid()->RecordCellPropChanged(dataCol_, dataRow_); }
+
+// ---- the sets -----------------------------------------------------------------------------------------------
+
+TgdDBRowPropSet::TgdDBRowPropSet(TgdCustomDBGrid* grid) : TgdCustomPropSet(grid) {}
+
+TgdDBRowPropSet::~TgdDBRowPropSet() { Clear(); }
+
+TgdCustomPropElement* TgdDBRowPropSet::CreateElementCopy(const TgdCustomPropElement* source)
+{
+    auto* row = static_cast<const TgdDBRowElement*>(source);
+    auto* copy = new TgdDBRowElement(static_cast<TgdCustomDBGrid*>(grid_), row->GetDataRow());
+    copy->Assign(source);
+    return copy;
+}
+
+TgdCustomPropElement* TgdDBRowPropSet::CreateElement(const TgdKeyList& key)
+{
+    return new TgdDBRowElement(static_cast<TgdCustomDBGrid*>(grid_), key[0]);
+}
+
+void TgdDBRowPropSet::RemoveElement(TgdCustomPropElement* element)
+{
+    Remove(RecordRowKey(static_cast<TgdDBRowElement*>(element)->GetDataRow()));
+}
+
+bool TgdDBRowPropSet::RemoveIfDefault(TgdCustomPropElement* element)
+{
+    if (!element->IsDefault())
+        return false;
+    RemoveElement(element);
+    return true;
+}
+
+TgdDBCellPropSet::TgdDBCellPropSet(TgdCustomDBGrid* grid) : TgdCustomPropSet(grid) {}
+
+TgdDBCellPropSet::~TgdDBCellPropSet() { Clear(); }
+
+TgdCustomPropElement* TgdDBCellPropSet::CreateElementCopy(const TgdCustomPropElement* source)
+{
+    auto* cell = static_cast<const TgdDBCellElement*>(source);
+    auto* copy =
+        new TgdDBCellElement(static_cast<TgdCustomDBGrid*>(grid_), cell->GetDataCol(), cell->GetDataRow());
+    copy->Assign(source);
+    return copy;
+}
+
+TgdCustomPropElement* TgdDBCellPropSet::CreateElement(const TgdKeyList& key)
+{
+    return new TgdDBCellElement(static_cast<TgdCustomDBGrid*>(grid_), key[0].AsInteger(), key[1]);
+}
+
+void TgdDBCellPropSet::RemoveElement(TgdCustomPropElement* element)
+{
+    auto* cell = static_cast<TgdDBCellElement*>(element);
+    Remove(DBCellKey(cell->GetDataCol(), cell->GetDataRow()));
+}
+
+bool TgdDBCellPropSet::RemoveIfDefault(TgdCustomPropElement* element)
+{
+    if (!element->IsDefault())
+        return false;
+    RemoveElement(element);
+    return true;
+}
+
+// ---- the DataRow order ------------------------------------------------------------------------------------
+
+Integer TgdCustomDBGrid::CompareDataRows(const Variant& a, const Variant& b)
+{
+    if (!dataBound_ || !sourceActive_)
+        return -2;
+    if (UsesRecordIds())
+        return CompareRecordIds(a, b);
+    return CompareBookmarks(VarToStr(a), VarToStr(b));
+}
+
+bool TgdCustomDBGrid::SameBookmark(String& bookmark, const String& other)
+{
+    if (CompareBookmarks(bookmark, other) != 0)
+        return false;
+    if (bookmark != other) {
+        if (currentBookmark_ == bookmark)
+            currentBookmark_ = other;
+        bookmark = other;
+    }
+    return true;
+}
+
+// ---- finding elements ----------------------------------------------------------------------------------------
+
+bool TgdCustomDBGrid::AcceptsDataRow(const Variant& dataRow)
+{
+    if (UsesRecordIds() || VarIsStr(dataRow))
+        return true;
+    if (GetRangeErrors())
+        GridError("Invalid bookmark value");
+    return false;
+}
+
+void TgdCustomDBGrid::ClearRowElementCache()
+{
+    rowElementKey_ = Variant();
+    rowElement_ = nullptr;
+}
+
+void TgdCustomDBGrid::ClearDBCellElementCache()
+{
+    cellCacheValid_ = false;
+    cellCacheElement_ = nullptr;
+    cellCacheRow_ = Variant();
+}
+
+TgdDBRowElement* TgdCustomDBGrid::FindRowElement(const Variant& dataRow)
+{
+    if (SameKeyText(dataRow, rowElementKey_))
+        return rowElement_;
+    if (!AcceptsDataRow(dataRow) || rowProps_->GetCount() == 0)
+        return nullptr;
+    rowElement_ = static_cast<TgdDBRowElement*>(rowProps_->FindElement(RecordRowKey(dataRow)));
+    rowElementKey_ = dataRow;
+    return rowElement_;
+}
+
+TgdDBCellElement* TgdCustomDBGrid::FindDBCellElement(Integer dataCol, const Variant& dataRow)
+{
+    if (cellCacheValid_ && cellCacheCol_ == dataCol && SameKeyText(dataRow, cellCacheRow_))
+        return cellCacheElement_;
+    if (cellProps_->GetCount() == 0 || (!UsesRecordIds() && !VarIsStr(dataRow)))
+        return nullptr;
+    cellCacheElement_ = static_cast<TgdDBCellElement*>(cellProps_->FindElement(DBCellKey(dataCol, dataRow)));
+    cellCacheCol_ = dataCol;
+    cellCacheRow_ = dataRow;
+    cellCacheValid_ = true;
+    return cellCacheElement_;
+}
+
+TgdDBRowElement* TgdCustomDBGrid::LookupRowProps(Integer row)
+{
+    if (!sourceActive_ || rowProps_->GetCount() == 0)
+        return nullptr;
+    TgdRowCacheEntry* entry = gridData_->RowCacheEntry(row);
+    if (!entry)
+        return nullptr;
+    if (!entry->RowPropsKnown) {
+        entry->RowProps = FindRowElement(gridData_->GetDataRow(row));
+        entry->RowPropsKnown = true;
+    }
+    return static_cast<TgdDBRowElement*>(entry->RowProps);
+}
+
+Integer TgdCustomDBGrid::GetDBRowDisplayRow(const Variant& dataRow)
+{
+    if (!dataBound_)
+        return GetRowDisplayRow(dataRow.AsInteger());
+    if (!sourceActive_)
+        return -1;
+    const Integer row = UsesRecordIds() ? gridData_->FindRecordIdRow(dataRow) : gridData_->FindBookmarkRow(VarToStr(dataRow));
+    return row >= 1 && row <= GetRows() ? row : -1;
+}
+
+Integer TgdCustomDBGrid::GetRecordRowPropCount() const { return rowProps_->GetCount(); }
+
+Integer TgdCustomDBGrid::GetRecordCellPropCount() const { return cellProps_->GetCount(); }
+
+// ---- by record ---------------------------------------------------------------------------------------------
+
+Variant TgdCustomDBGrid::GetDBRowPropValue(const Variant& dataRow, Integer id, Integer sub)
+{
+    if (!dataBound_)
+        return PlainRowValue(dataRow.AsInteger(), id, sub);
+    TgdDBRowElement* element = FindRowElement(dataRow);
+    return element ? element->GetValue(id, sub) : DefaultPropValue(id);
+}
+
+bool TgdCustomDBGrid::SetDBRowPropValue(const Variant& dataRow, Integer id, const Variant& value, Integer sub)
+{
+    if (!dataBound_) {
+        SetPlainRowValue(dataRow.AsInteger(), id, value, sub);
+        return true;
+    }
+    // Without records nothing could find the setting again: it is not kept.
+    if (!sourceActive_ || !AcceptsDataRow(dataRow))
+        return false;
+    if (id == piButtonType && IsComboGrid())
+        return false;
+    // Every buffer row may show the record: what the rows remembered goes.
+    gridData_->ClearRowCache(0, 0, false);
+    TgdCustomPropElement* element = FindRowElement(dataRow);
+    const bool repaint = id != piParentFont && id != piDateTimeDef;
+    if (!rowProps_->SetElementValue(RecordRowKey(dataRow), repaint, sub, id, value, element))
+        return false;
+    ClearRowElementCache();
+    if (id == piMaskName) {
+        if (CompareDataRows(dataRow, GetCurrentDataRowVariant()) == 0)
+            RefreshCellValue(GetCurrentDataCol(), GetCurrentDataRow());
+    } else if (repaint) {
+        RecordRowPropChanged(dataRow);
+    }
+    return true;
+}
+
+Variant TgdCustomDBGrid::GetDBCellPropValue(Integer dataCol, const Variant& dataRow, Integer id, Integer sub)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::GetCellPropValue(dataCol, dataRow.AsInteger(), id, sub);
+    TgdDBCellElement* element = FindDBCellElement(dataCol, dataRow);
+    return element ? element->GetValue(id, sub) : DefaultPropValue(id);
+}
+
+bool TgdCustomDBGrid::SetDBCellPropValue(Integer dataCol, const Variant& dataRow, Integer id, const Variant& value,
+                                         Integer sub)
+{
+    if (!dataBound_)
+        return SetCellPropValue(dataCol, dataRow.AsInteger(), id, value, sub);
+    if (!CheckIndexRange(ikCol, dataCol, GetCols(), 1) || !sourceActive_ || !AcceptsDataRow(dataRow))
+        return false;
+    if ((id == piButtonType || id == piCombo) && IsComboGrid())
+        return false;
+    TgdCustomPropElement* element = FindDBCellElement(dataCol, dataRow);
+    const bool repaint = id != piDateTimeDef;
+    if (!cellProps_->SetElementValue(DBCellKey(dataCol, dataRow), repaint, sub, id, value, element))
+        return false;
+    ClearDBCellElementCache();
+    if (id == piMaskName) {
+        if (dataCol == GetCurrentDataCol() && CompareDataRows(dataRow, GetCurrentDataRowVariant()) == 0)
+            RefreshCellValue(dataCol, GetCurrentDataRow());
+    } else if (repaint) {
+        RecordCellPropChanged(dataCol, dataRow);
+    }
+    if (id == piButtonType && TgdButtonType(value.AsInteger()) == btCombo)
+        PrepareComboGrid();
+    return true;
+}
+
+void TgdCustomDBGrid::RecordRowPropChanged(const Variant& dataRow)
+{
+    const Integer row = GetDBRowDisplayRow(dataRow);
+    if (row < 1)
+        return;
+    if (RowPropChanged(row) && row == GetCurrentDisplayRow())
+        ResetEditor(false);
+}
+
+void TgdCustomDBGrid::RecordCellPropChanged(Integer dataCol, const Variant& dataRow)
+{
+    const Integer row = GetDBRowDisplayRow(dataRow);
+    const Integer col = GetDisplayCol(dataCol);
+    if (row < 1 || col < 1 || IsUpdating())
+        return;
+    InvalidateCell(col, row);
+    if (col == GetCurrentDisplayCol() && row == GetCurrentDisplayRow())
+        ResetEditor(false);
+}
+
+// ---- unbound: the plain grid's rows by number ------------------------------------------------------------
+
+Variant TgdCustomDBGrid::PlainRowValue(Integer row, Integer id, Integer sub)
+{
+#define TALO_PLAIN_ROW_GET(Name, Type, pid, psub)                                                               \
+    if (id == pid && (pid != piPictureOptions || sub == psub))                                              \
+        return ToPropVariant(TgdBaseGrid::GetRow##Name(row));
+    TALO_DB_ROW_SETTINGS(TALO_PLAIN_ROW_GET)
+#undef TALO_PLAIN_ROW_GET
+    if (id == piCellReadOnly)
+        return ToPropVariant(TgdBaseGrid::GetRowReadOnly(row) ? roOn : roDefault);
+    return Variant();
+}
+
+void TgdCustomDBGrid::SetPlainRowValue(Integer row, Integer id, const Variant& value, Integer sub)
+{
+#define TALO_PLAIN_ROW_SET(Name, Type, pid, psub)                                                               \
+    if (id == pid && (pid != piPictureOptions || sub == psub))                                              \
+        SetRow##Name(row, FromPropVariant<Type>(value));
+    TALO_DB_ROW_SETTINGS(TALO_PLAIN_ROW_SET)
+#undef TALO_PLAIN_ROW_SET
+    if (id == piCellReadOnly)
+        SetRowReadOnly(row, FromPropVariant<TgdReadOnly>(value) == roOn);
+}
+
+// ---- by display row ------------------------------------------------------------------------------------
+
+#define TALO_DB_ROW_READER(Name, Type, id, sub)                                                                 \
+    Type TgdCustomDBGrid::GetRow##Name(Integer dataRow)                                                        \
+    {                                                                                                       \
+        if (!IsRecordRow(dataRow))                                                                          \
+            return TgdBaseGrid::GetRow##Name(dataRow);                                                      \
+        TgdDBRowElement* element = LookupRowProps(dataRow);                                                 \
+        return FromPropVariant<Type>(element ? element->GetValue(id, sub) : DefaultPropValue(id));          \
+    }
+TALO_DB_ROW_SETTINGS(TALO_DB_ROW_READER)
+#undef TALO_DB_ROW_READER
+
+bool TgdCustomDBGrid::GetRowReadOnly(Integer dataRow)
+{
+    if (!IsRecordRow(dataRow))
+        return TgdBaseGrid::GetRowReadOnly(dataRow);
+    TgdDBRowElement* element = LookupRowProps(dataRow);
+    return element && TgdReadOnly(element->GetValue(piCellReadOnly, 0).AsInteger()) == roOn;
+}
+
+bool TgdCustomDBGrid::GetRowKeepFont(Integer dataRow)
+{
+    if (!IsRecordRow(dataRow))
+        return TgdBaseGrid::GetRowKeepFont(dataRow);
+    TgdDBRowElement* element = LookupRowProps(dataRow);
+    return element && element->GetKeepFont();
+}
+
+Integer TgdCustomDBGrid::GetRowHeight(Integer dataRow)
+{
+    return IsRecordRow(dataRow) ? GetDefaultRowHeight() : TgdBaseGrid::GetRowHeight(dataRow);
+}
+
+void TgdCustomDBGrid::SetRowHeight(Integer dataRow, Integer value)
+{
+    if (!dataBound_)
+        TgdBaseGrid::SetRowHeight(dataRow, value);
+}
+
+bool TgdCustomDBGrid::GetRowVisible(Integer dataRow)
+{
+    return IsRecordRow(dataRow) || TgdBaseGrid::GetRowVisible(dataRow);
+}
+
+void TgdCustomDBGrid::SetRowVisible(Integer dataRow, bool value)
+{
+    if (!dataBound_)
+        TgdBaseGrid::SetRowVisible(dataRow, value);
+}
+
+bool TgdCustomDBGrid::HasRowLevel(Integer dataRow)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::HasRowLevel(dataRow);
+    return IsRecordRow(dataRow) && LookupRowProps(dataRow) != nullptr;
+}
+
+TgdCustomPropElement* TgdCustomDBGrid::CellLevelAt(Integer dataCol, Integer dataRow)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::CellLevelAt(dataCol, dataRow);
+    if (!sourceActive_ || !IsRecordRow(dataRow) || cellProps_->GetCount() == 0)
+        return nullptr;
+    return FindDBCellElement(dataCol, gridData_->GetDataRow(dataRow));
+}
+
+Variant TgdCustomDBGrid::GetCellPropValue(Integer dataCol, Integer dataRow, Integer id, Integer sub)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::GetCellPropValue(dataCol, dataRow, id, sub);
+    TgdCustomPropElement* element = CellLevelAt(dataCol, dataRow);
+    return element ? element->GetValue(id, sub) : DefaultPropValue(id);
+}
+
+TgdReadOnly TgdCustomDBGrid::CellReadOnlyAt(Integer dataCol, Integer dataRow)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::CellReadOnlyAt(dataCol, dataRow);
+    return TgdReadOnly(GetCellPropValue(dataCol, dataRow, piCellReadOnly, 0).AsInteger());
+}
+
+TFont* TgdCustomDBGrid::GetCellFont(Integer dataCol, Integer dataRow)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::GetCellFont(dataCol, dataRow);
+    TgdCustomPropElement* element = CellLevelAt(dataCol, dataRow);
+    return element ? element->GetOwnFont() : nullptr;
+}
+
+// ---- resets ---------------------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::ResetRowProps(TgdPropIdSet ids)
+{
+    if (!dataBound_) {
+        TgdBaseGrid::ResetRowProps(ids);
+        return;
+    }
+    gridData_->ClearRowCache(0, 0, false);
+    ClearRowElementCache();
+    rowProps_->ResetProps(ids, false);
+    ClearRowElementCache();
+    Invalidate();
+}
+
+void TgdCustomDBGrid::ResetCellProps(TgdPropIdSet ids)
+{
+    if (!dataBound_) {
+        TgdBaseGrid::ResetCellProps(ids);
+        return;
+    }
+    ClearDBCellElementCache();
+    cellProps_->ResetProps(ids, false);
+    ClearDBCellElementCache();
+    Invalidate();
+}
+
+void TgdCustomDBGrid::DropRecordKeyedProps()
+{
+    if (rowProps_->GetCount() > 0)
+        rowProps_ = std::make_unique<TgdDBRowPropSet>(this);
+    if (cellProps_->GetCount() > 0)
+        cellProps_ = std::make_unique<TgdDBCellPropSet>(this);
+    ClearRowElementCache();
+    ClearDBCellElementCache();
+    gridData_->ClearRowCache(0, 0, false);
+}

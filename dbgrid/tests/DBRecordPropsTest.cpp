@@ -1,0 +1,338 @@
+// Row and cell settings of a bound grid kept by record: they stay with their records as the
+// window scrolls, a record without settings reads the defaults, bookmarks decide which
+// settings a record has, nothing survives the dataset being opened again, and bound layouts
+// carry the settings to a grid whose dataset opens later.
+
+#include "dbgrid/tests/DBGridTestSupport.h"
+
+#include "platform/core/Stream.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+using namespace dbtest;
+
+namespace {
+
+// Whether the pixel in the middle of a cell's free right part has the colour (the Name
+// column's texts end well before its right edge).
+bool CellShows(DBGridOnForm<>& f, const plat::test::Picture& pic, Integer displayCol, Integer displayRow,
+               TColor color)
+{
+    TRect r = f.grid->CellRect(displayCol, displayRow);
+    return pic.ColorAt(r.Right - 4, (r.Top + r.Bottom) / 2) == COLORREF(ColorToRGB(color));
+}
+
+// The display rows 1..Rows whose Name cell shows the colour.
+std::vector<Integer> RowsShowing(DBGridOnForm<>& f, TColor color, Integer displayCol = 2)
+{
+    plat::test::Picture pic = f.Snap();
+    std::vector<Integer> rows;
+    for (Integer row = 1; row <= f.grid->GetRows(); ++row)
+        if (CellShows(f, pic, displayCol, row, color))
+            rows.push_back(row);
+    return rows;
+}
+
+// A bound grid in list-box mode (no current cell drawn on the probed cells) with 50
+// articles, the Name column wide enough for a free right part.
+struct BoundGrid : DBGridOnForm<> {
+    explicit BoundGrid(Integer records = 50) : DBGridOnForm<>(records, 400, 200)
+    {
+        Bind();
+        WidenName();
+    }
+    void WidenName()
+    {
+        if (grid->GetCols() >= 2)
+            grid->GetCol(Variant(2))->SetWidth(160);
+    }
+    Variant Record(Integer k) { return Variant(BookmarkOf(k)); }
+};
+
+}  // namespace
+
+TEST(DBRecordProps, RowAndCellColoursStayWithTheirRecords)
+{
+    BoundGrid f;
+    ASSERT_GE(f.grid->GetRows(), 8);
+    TgdDBRow(f.grid, f.Record(3)).SetColor(clRed);
+    TgdDBCell(f.grid, 2, f.Record(5)).SetColor(clBlue);
+    EXPECT_EQ(RowsShowing(f, clRed), std::vector<Integer>{3});
+    EXPECT_EQ(RowsShowing(f, clBlue), std::vector<Integer>{5});
+
+    // Out of the window: no display row shows either colour.
+    f.grid->SetTopDataRow(f.Record(20));
+    EXPECT_EQ(f.grid->GetDBRowDisplayRow(f.Record(3)), -1);
+    EXPECT_TRUE(RowsShowing(f, clRed).empty());
+    EXPECT_TRUE(RowsShowing(f, clBlue).empty());
+
+    // Back with record 2 on top: the colours come back one row higher.
+    f.grid->SetTopDataRow(f.Record(2));
+    ASSERT_EQ(f.grid->GetDBRowDisplayRow(f.Record(3)), 2);
+    EXPECT_EQ(RowsShowing(f, clRed), std::vector<Integer>{2});
+    EXPECT_EQ(RowsShowing(f, clBlue), std::vector<Integer>{4});
+    EXPECT_EQ(f.grid->GetRowColor(2), clRed);
+
+    // The default again removes the record's settings.
+    TgdDBRow(f.grid, f.Record(3)).SetColor(gdNoColor);
+    TgdDBCell(f.grid, 2, f.Record(5)).SetColor(gdNoColor);
+    EXPECT_EQ(f.grid->GetRecordRowPropCount(), 0);
+    EXPECT_EQ(f.grid->GetRecordCellPropCount(), 0);
+    EXPECT_TRUE(RowsShowing(f, clRed).empty());
+    EXPECT_EQ(TgdDBRow(f.grid, f.Record(3)).GetColor(), gdNoColor);
+}
+
+TEST(DBRecordProps, ARecordWithoutSettingsReadsTheDefaults)
+{
+    BoundGrid f;
+    struct Reading {
+        const char* name;
+        Integer id, sub;
+        Variant expected;
+    } readings[] = {
+        {"Color", piColor, 0, Variant(Integer(536870911))},
+        {"ParentFont", piParentFont, 0, Variant(true)},
+        {"HorzAlignment", piHorzAlignment, 0, Variant(Integer(htaDefault))},
+        {"ControlType", piControlType, 0, Variant(Integer(ctDefault))},
+        {"SpinOptions", piSpinOptions, 0, Variant(Integer(AllSpinOptions().Mask()))},
+        {"SpinIncrement", piSpinIncrement, 0, Variant(1.0)},
+        {"ParentCombo", piParentCombo, 0, Variant(true)},
+    };
+    auto check = [&](const char* when) {
+        for (const auto& r : readings) {
+            EXPECT_TRUE(VariantsEqualLoose(f.grid->GetDBRowPropValue(f.Record(4), r.id, r.sub), r.expected))
+                << when << ": row " << r.name;
+            for (Integer col = 1; col <= f.grid->GetCols(); ++col)
+                EXPECT_TRUE(VariantsEqualLoose(f.grid->GetDBCellPropValue(col, f.Record(4), r.id, r.sub), r.expected))
+                    << when << ": cell " << col << " " << r.name;
+        }
+    };
+    check("no settings");
+    // An unrelated setting makes the elements; the other readings stay.
+    TgdDBRow(f.grid, f.Record(4)).SetIs3D(true);
+    for (Integer col = 1; col <= f.grid->GetCols(); ++col)
+        TgdDBCell(f.grid, col, f.Record(4)).SetIs3D(true);
+    ASSERT_EQ(f.grid->GetRecordRowPropCount(), 1);
+    ASSERT_EQ(f.grid->GetRecordCellPropCount(), f.grid->GetCols());
+    check("with elements");
+
+    // Every record row has the default height and is visible, whatever is written.
+    f.grid->SetRowHeight(2, 40);
+    f.grid->SetRowVisible(3, false);
+    for (Integer row = 1; row <= f.grid->GetRows(); ++row) {
+        EXPECT_EQ(f.grid->GetRowHeight(row), f.grid->GetDefaultRowHeight()) << row;
+        EXPECT_TRUE(f.grid->GetRowVisible(row)) << row;
+    }
+    EXPECT_EQ(f.grid->GetDBRowDisplayRow(f.Record(4)), 4);
+    EXPECT_EQ(f.grid->GetDBRowDisplayRow(f.Record(40)), -1);
+}
+
+TEST(DBRecordProps, BookmarksDecideWhichSettingsARecordHas)
+{
+    // The dataset counts two bookmarks that name no record as equal: "x" and "yz" are
+    // one key spelled two ways.
+    BoundGrid f;
+    TgdDBRow(f.grid, Variant(String("x"))).SetColor(clRed);
+    EXPECT_EQ(TgdDBRow(f.grid, Variant(String("yz"))).GetColor(), clRed);
+    EXPECT_EQ(TgdDBRow(f.grid, f.Record(1)).GetColor(), gdNoColor);
+    String spelled = "x";
+    EXPECT_TRUE(f.grid->SameBookmark(spelled, "yz"));
+    EXPECT_EQ(spelled, "yz");
+    String other = f.BookmarkOf(2);
+    EXPECT_FALSE(f.grid->SameBookmark(other, f.BookmarkOf(3)));
+    EXPECT_EQ(other, f.BookmarkOf(2));
+}
+
+TEST(DBRecordProps, AsStringTheSettingsAreInPlainStringOrder)
+{
+    // Record 256 and later have bookmarks that sort before record 1 as plain strings.
+    BoundGrid f(300);
+    const std::vector<Integer> records = {1, 2, 256, 257};
+    auto orderOfItems = [&] {
+        for (Integer k : records)
+            TgdDBRow(f.grid, f.Record(k)).SetColor(clYellow);
+        std::unique_ptr<TgdPropCollection> items(f.grid->CreateRowCollection(true));
+        std::vector<String> order;
+        for (Integer i = 0; i < items->GetCount(); ++i)
+            order.push_back(VarToStr(static_cast<TgdDBRowItem*>(items->GetItem(i))->GetDataRow()));
+        for (Integer k : records)
+            TgdDBRow(f.grid, f.Record(k)).SetColor(gdNoColor);
+        return order;
+    };
+    std::vector<String> byRecord;
+    for (Integer k : records)
+        byRecord.push_back(f.BookmarkOf(k));
+    std::vector<String> byString = byRecord;
+    std::sort(byString.begin(), byString.end());
+    ASSERT_NE(byString, byRecord);
+
+    EXPECT_EQ(orderOfItems(), byRecord);
+    f.grid->SetBookmarkCompareType(bctAsString);
+    EXPECT_EQ(orderOfItems(), byString);
+}
+
+TEST(DBRecordProps, NothingKeptBeforeTheDatasetOpensAgain)
+{
+    // Records are named by their codes, which the records of a dataset filled again share.
+    BoundGrid f;
+    std::map<String, String> codeOf;
+    auto learnCodes = [&] {
+        codeOf.clear();
+        for (f.ds->First(); !f.ds->Eof(); f.ds->Next())
+            codeOf[f.ds->GetBookmark()] = f.Code();
+        f.ds->First();
+    };
+    learnCodes();
+    f.grid->SetOnGetRecordID([&](TObject*, const Variant& dataRow, Variant& id) { id = codeOf[VarToStr(dataRow)]; });
+    f.grid->SetUseRecordIds(true);
+    TgdDBRow(f.grid, Variant(String("C03"))).SetColor(clRed);
+    TgdDBCell(f.grid, 1, Variant(String("C03"))).SetReadOnly(roOn);
+    ASSERT_EQ(RowsShowing(f, clRed), std::vector<Integer>{3});
+
+    f.ds->Close();
+    EXPECT_EQ(f.grid->GetRecordRowPropCount(), 0);
+    EXPECT_EQ(f.grid->GetRecordCellPropCount(), 0);
+    f.ds->Open();
+    f.ds->DisableControls();
+    for (Integer k = 1; k <= 50; ++k)
+        f.ds->AppendRecord({Variant(Format("C%.2d", {k})), Variant("Name " + IntToStr(k)), Variant(k + 0.5)});
+    learnCodes();
+    f.ds->EnableControls();
+    f.WidenName();
+    EXPECT_TRUE(RowsShowing(f, clRed).empty());
+    EXPECT_EQ(TgdDBRow(f.grid, Variant(String("C03"))).GetColor(), gdNoColor);
+    EXPECT_EQ(TgdDBCell(f.grid, 1, Variant(String("C03"))).GetReadOnly(), roDefault);
+
+    // Record ids going out of use give the keys another meaning too.
+    TgdDBRow(f.grid, Variant(String("C03"))).SetColor(clRed);
+    ASSERT_EQ(f.grid->GetRecordRowPropCount(), 1);
+    f.grid->SetUseRecordIds(false);
+    EXPECT_EQ(f.grid->GetRecordRowPropCount(), 0);
+    EXPECT_TRUE(RowsShowing(f, clRed).empty());
+}
+
+TEST(DBRecordProps, WritesThatCannotBeKeptAreRefused)
+{
+    BoundGrid f;
+    struct Case {
+        const char* what;
+        std::function<bool()> write;
+        const char* error;  // with range errors on
+    } cases[] = {
+        {"row by number", [&] { return f.grid->SetDBRowPropValue(Variant(3), piColor, Variant(Integer(clRed))); },
+         "Grid1: Invalid bookmark value"},
+        {"cell by number",
+         [&] { return f.grid->SetDBCellPropValue(2, Variant(3), piColor, Variant(Integer(clRed))); },
+         "Grid1: Invalid bookmark value"},
+        {"cell of no column",
+         [&] { return f.grid->SetDBCellPropValue(9, f.Record(3), piColor, Variant(Integer(clRed))); },
+         "Grid1: Column index 9 out of range"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorOf([&] { c.write(); }), c.error) << c.what;
+        f.grid->SetRangeErrors(false);
+        EXPECT_FALSE(c.write()) << c.what;
+        f.grid->SetRangeErrors(true);
+        EXPECT_EQ(f.grid->GetRecordRowPropCount() + f.grid->GetRecordCellPropCount(), 0) << c.what;
+    }
+    // Closed: there are no records to keep settings for.
+    f.ds->Close();
+    EXPECT_FALSE(f.grid->SetDBRowPropValue(f.Record(3), piColor, Variant(Integer(clRed))));
+    EXPECT_EQ(f.grid->GetRecordRowPropCount(), 0);
+}
+
+TEST(DBRecordProps, ARecordRowMadeReadOnlyIsResetByTheReadOnlyId)
+{
+    BoundGrid f;
+    f.grid->SetGridMode(gmEdit);
+    TgdDBRow(f.grid, f.Record(3)).SetReadOnly(true);
+    EXPECT_TRUE(f.grid->GetRowReadOnly(3));
+    EXPECT_TRUE(f.grid->IsCellReadOnly(1, 3));
+    EXPECT_FALSE(f.grid->IsCellReadOnly(1, 4));
+    // A cell's own setting overrides its row's.
+    TgdDBCell(f.grid, 1, f.Record(3)).SetReadOnly(roOff);
+    EXPECT_FALSE(f.grid->IsCellReadOnly(1, 3));
+    EXPECT_TRUE(f.grid->IsCellReadOnly(2, 3));
+
+    f.grid->ResetRowProps({piCellReadOnly});
+    EXPECT_FALSE(f.grid->GetRowReadOnly(3));
+    EXPECT_FALSE(TgdDBRow(f.grid, f.Record(3)).GetReadOnly());
+    EXPECT_EQ(f.grid->GetRecordRowPropCount(), 0);
+}
+
+TEST(DBRecordProps, AnUnboundGridKeepsRowsByNumber)
+{
+    DBGridOnForm<> f(-1);
+    f.grid->SetRows(5);
+    EXPECT_TRUE(f.grid->SetDBRowPropValue(Variant(2), piColor, Variant(Integer(clRed))));
+    EXPECT_EQ(f.grid->GetRowColor(2), clRed);
+    EXPECT_TRUE(f.grid->SetDBRowPropValue(Variant(2), piCellReadOnly, Variant(Integer(roOn))));
+    EXPECT_TRUE(f.grid->GetRowReadOnly(2));
+    EXPECT_EQ(f.grid->GetRecordRowPropCount(), 0);
+}
+
+// ---- bound layouts ---------------------------------------------------------------------------------
+
+TEST(DBBoundLayout, SettingsWaitForTheDatasetAndApplyWhenItOpens)
+{
+    BoundGrid source;
+    TgdDBRow(source.grid, source.Record(3)).SetColor(clRed);
+    TgdDBCell(source.grid, 2, source.Record(5)).SetColor(clBlue);
+    TgdDBCell(source.grid, 1, source.Record(5)).SetReadOnly(roOn);
+    TMemoryStream layout;
+    source.grid->SaveAllToStream(&layout, false);
+
+    // A grid bound to a dataset not opened yet; its records will have the same bookmarks.
+    BoundGrid target(-1);
+    layout.SetPosition(0);
+    target.grid->LoadFromStream(&layout);
+    EXPECT_TRUE(target.grid->IsDataBound());
+    EXPECT_EQ(target.grid->GetWaitingRows()->GetCount(), 1);
+    EXPECT_EQ(target.grid->GetWaitingCells()->GetCount(), 2);
+    EXPECT_EQ(target.grid->GetRecordRowPropCount(), 0);
+
+    FillArticles(*target.ds, 50);
+    target.WidenName();
+    EXPECT_EQ(target.grid->GetWaitingRows()->GetCount(), 0);
+    EXPECT_EQ(target.grid->GetWaitingCells()->GetCount(), 0);
+    EXPECT_EQ(RowsShowing(target, clRed), std::vector<Integer>{3});
+    EXPECT_EQ(RowsShowing(target, clBlue), std::vector<Integer>{5});
+    EXPECT_EQ(TgdDBCell(target.grid, 1, source.Record(5)).GetReadOnly(), roOn);
+    // Only what was streamed reached the records.
+    EXPECT_EQ(TgdDBCell(target.grid, 2, source.Record(5)).GetReadOnly(), roDefault);
+    EXPECT_EQ(TgdDBCell(target.grid, 1, source.Record(5)).GetColor(), gdNoColor);
+
+    // Into an open grid the layout applies at once.
+    BoundGrid open;
+    layout.SetPosition(0);
+    open.grid->LoadFromStream(&layout);
+    EXPECT_EQ(TgdDBRow(open.grid, open.Record(3)).GetColor(), clRed);
+    EXPECT_EQ(open.grid->GetWaitingRows()->GetCount(), 0);
+}
+
+TEST(DBBoundLayout, TheBindingOfTheLayoutDecides)
+{
+    // A layout of an unbound grid unbinds a bound one.
+    DBGridOnForm<> unbound(-1);
+    TMemoryStream plain;
+    unbound.grid->SaveAllToStream(&plain, false);
+    BoundGrid bound;
+    plain.SetPosition(0);
+    bound.grid->LoadFromStream(&plain);
+    EXPECT_FALSE(bound.grid->IsDataBound());
+    EXPECT_EQ(bound.grid->GetDataSource(), nullptr);
+
+    // A bound layout read into an unbound grid keeps nothing waiting.
+    BoundGrid source;
+    TgdDBRow(source.grid, source.Record(3)).SetColor(clRed);
+    TMemoryStream layout;
+    source.grid->SaveAllToStream(&layout, false);
+    DBGridOnForm<> other(-1);
+    layout.SetPosition(0);
+    other.grid->LoadFromStream(&layout);
+    EXPECT_EQ(other.grid->GetWaitingRows()->GetCount(), 0);
+    EXPECT_FALSE(other.grid->IsLoadingBoundLayout());
+}
