@@ -108,6 +108,12 @@ void TgdCustomDBGrid::SetDataSource(TDataSource* value)
 {
     if (value == dataSource_)
         return;
+    // Settings waiting for the records of the old binding are not for the new one (a
+    // stream being read binds the grid to the records its settings are for).
+    if (!loadingBoundLayout_) {
+        rowCollection_->Clear();
+        cellCollection_->Clear();
+    }
     {
         TDropDownFitLockScope fitLock(this);
         TgdDrawLockScope drawLock(this);

@@ -341,6 +341,8 @@ public:
     bool IsDetached() const { return own_ != nullptr; }
     // Passes the properties read into the holder to its record; the holder is empty after.
     void ApplyToGrid();
+    // Takes every published setting of the other (as if each were written).
+    void CopySettings(const TgdDBPropHolder* other);
 
 #define TALO_DB_HOLDER_PROPERTY(Name, Type, id, sub)                                                         \
     Type Get##Name() const { return FromPropVariant<Type>(Read(id, sub)); }                                \
@@ -621,6 +623,8 @@ public:
     TFont* GetCellFont(Integer dataCol, Integer dataRow) override;
     void ResetRowProps(TgdPropIdSet ids) override;
     void ResetCellProps(TgdPropIdSet ids) override;
+    // A date/time definition going away leaves no record's row or cell either.
+    void DateTimeDefRemoved(TgdDateTimeDefComponent* def) override;
 
     // ==== bound layouts =========================================================================================
     // A bound grid (or one reading a bound layout) streams its row and cell settings as
@@ -982,6 +986,8 @@ private:
     void DefineRecordPropReaders(TFiler* filer);
     // Empties both record-keyed sets and every cache that holds their elements.
     void DropRecordKeyedProps();
+    // After the dataset changed, the sets take the records' order again.
+    void ReorderRecordKeyedProps();
     bool IsRecordRow(Integer row) const { return dataBound_ && row >= 1 && row <= GetRows(); }
     // The record key of a buffer row: refused (with the grid's range errors) when it names
     // no record; false when refused.

@@ -90,31 +90,39 @@ private:
     Variant dataRow_;
 };
 
-// The record-keyed sets, ordered by the grid's DataRow order.
-class TgdDBRowPropSet : public TgdCustomPropSet {
-    TALO_CLASS(TgdDBRowPropSet, TgdCustomPropSet)
+// The record-keyed sets, ordered by the grid's DataRow order. They own their elements.
+class TgdDBPropSet : public TgdCustomPropSet {
+    TALO_CLASS(TgdDBPropSet, TgdCustomPropSet)
 
 public:
-    explicit TgdDBRowPropSet(TgdCustomDBGrid* grid);
-    ~TgdDBRowPropSet() override;
+    explicit TgdDBPropSet(TgdCustomDBGrid* grid);
+    ~TgdDBPropSet() override;
 
 protected:
-    TgdCustomPropElement* CreateElementCopy(const TgdCustomPropElement* source) override;
-    TgdCustomPropElement* CreateElement(const TgdKeyList& key) override;
-    void RemoveElement(TgdCustomPropElement* element) override;
+    TgdCustomDBGrid* DBGrid() const;
     bool RemoveIfDefault(TgdCustomPropElement* element) override;
 };
 
-class TgdDBCellPropSet : public TgdCustomPropSet {
-    TALO_CLASS(TgdDBCellPropSet, TgdCustomPropSet)
+class TgdDBRowPropSet : public TgdDBPropSet {
+    TALO_CLASS(TgdDBRowPropSet, TgdDBPropSet)
 
 public:
-    explicit TgdDBCellPropSet(TgdCustomDBGrid* grid);
-    ~TgdDBCellPropSet() override;
+    using TgdDBPropSet::TgdDBPropSet;
 
 protected:
     TgdCustomPropElement* CreateElementCopy(const TgdCustomPropElement* source) override;
     TgdCustomPropElement* CreateElement(const TgdKeyList& key) override;
     void RemoveElement(TgdCustomPropElement* element) override;
-    bool RemoveIfDefault(TgdCustomPropElement* element) override;
+};
+
+class TgdDBCellPropSet : public TgdDBPropSet {
+    TALO_CLASS(TgdDBCellPropSet, TgdDBPropSet)
+
+public:
+    using TgdDBPropSet::TgdDBPropSet;
+
+protected:
+    TgdCustomPropElement* CreateElementCopy(const TgdCustomPropElement* source) override;
+    TgdCustomPropElement* CreateElement(const TgdKeyList& key) override;
+    void RemoveElement(TgdCustomPropElement* element) override;
 };

@@ -46,6 +46,14 @@ void TgdDBPropHolder::ApplyToGrid()
     written_.clear();
 }
 
+void TgdDBPropHolder::CopySettings(const TgdDBPropHolder* other)
+{
+#define TALO_COPY_SETTING(Name, Type, id, sub) Write(id, sub, other->Read(id, sub));
+    TALO_DB_PUBLISHED_SETTINGS(TALO_COPY_SETTING)
+#undef TALO_COPY_SETTING
+    Write(piCellReadOnly, 0, other->Read(piCellReadOnly, 0));
+}
+
 TgdDBRow::TgdDBRow(TgdCustomDBGrid* grid, const Variant& dataRow) : TgdDBPropHolder(grid, false)
 {
     SetDataRow(dataRow);
@@ -133,10 +141,7 @@ TgdDBRowItem::~TgdDBRowItem() = default;
 
 void TgdDBRowItem::SetRow(TgdDBRow* value)
 {
-#define TALO_COPY_SETTING(Name, Type, id, sub) row_->Set##Name(value->Get##Name());
-    TALO_DB_PUBLISHED_SETTINGS(TALO_COPY_SETTING)
-#undef TALO_COPY_SETTING
-    row_->SetReadOnly(value->GetReadOnly());
+    row_->CopySettings(value);
 }
 
 void TgdDBRowItem::DefineProperties(TFiler* filer)
@@ -164,10 +169,7 @@ TgdDBCellItem::~TgdDBCellItem() = default;
 
 void TgdDBCellItem::SetCell(TgdDBCell* value)
 {
-#define TALO_COPY_SETTING(Name, Type, id, sub) cell_->Set##Name(value->Get##Name());
-    TALO_DB_PUBLISHED_SETTINGS(TALO_COPY_SETTING)
-#undef TALO_COPY_SETTING
-    cell_->SetReadOnly(value->GetReadOnly());
+    cell_->CopySettings(value);
 }
 
 void TgdDBCellItem::DefineProperties(TFiler* filer)

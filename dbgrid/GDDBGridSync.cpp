@@ -307,6 +307,7 @@ void TgdCustomDBGrid::LinkDataSetChanged()
     gridData_->ClearRowCache(0, 0, true);
     if (resyncing_ > 0 || !sourceActive_)
         return;
+    ReorderRecordKeyedProps();
     {
         TgdCountScope following(followingDataSet_);
         TDataSet* ds = GetDataset();

@@ -84,29 +84,13 @@ void TgdDBCellElement::Changed() { DBGrid()->RecordCellPropChanged(dataCol_, dat
 
 // ---- the sets -----------------------------------------------------------------------------------------------
 
-TgdDBRowPropSet::TgdDBRowPropSet(TgdCustomDBGrid* grid) : TgdCustomPropSet(grid) {}
+TgdDBPropSet::TgdDBPropSet(TgdCustomDBGrid* grid) : TgdCustomPropSet(grid) {}
 
-TgdDBRowPropSet::~TgdDBRowPropSet() { Clear(); }
+TgdDBPropSet::~TgdDBPropSet() { Clear(); }
 
-TgdCustomPropElement* TgdDBRowPropSet::CreateElementCopy(const TgdCustomPropElement* source)
-{
-    auto* row = static_cast<const TgdDBRowElement*>(source);
-    auto* copy = new TgdDBRowElement(static_cast<TgdCustomDBGrid*>(grid_), row->GetDataRow());
-    copy->Assign(source);
-    return copy;
-}
+TgdCustomDBGrid* TgdDBPropSet::DBGrid() const { return static_cast<TgdCustomDBGrid*>(grid_); }
 
-TgdCustomPropElement* TgdDBRowPropSet::CreateElement(const TgdKeyList& key)
-{
-    return new TgdDBRowElement(static_cast<TgdCustomDBGrid*>(grid_), key[0]);
-}
-
-void TgdDBRowPropSet::RemoveElement(TgdCustomPropElement* element)
-{
-    Remove(RecordRowKey(static_cast<TgdDBRowElement*>(element)->GetDataRow()));
-}
-
-bool TgdDBRowPropSet::RemoveIfDefault(TgdCustomPropElement* element)
+bool TgdDBPropSet::RemoveIfDefault(TgdCustomPropElement* element)
 {
     if (!element->IsDefault())
         return false;
@@ -114,22 +98,34 @@ bool TgdDBRowPropSet::RemoveIfDefault(TgdCustomPropElement* element)
     return true;
 }
 
-TgdDBCellPropSet::TgdDBCellPropSet(TgdCustomDBGrid* grid) : TgdCustomPropSet(grid) {}
+TgdCustomPropElement* TgdDBRowPropSet::CreateElementCopy(const TgdCustomPropElement* source)
+{
+    auto* copy = new TgdDBRowElement(DBGrid(), static_cast<const TgdDBRowElement*>(source)->GetDataRow());
+    copy->Assign(source);
+    return copy;
+}
 
-TgdDBCellPropSet::~TgdDBCellPropSet() { Clear(); }
+TgdCustomPropElement* TgdDBRowPropSet::CreateElement(const TgdKeyList& key)
+{
+    return new TgdDBRowElement(DBGrid(), key[0]);
+}
+
+void TgdDBRowPropSet::RemoveElement(TgdCustomPropElement* element)
+{
+    Remove(RecordRowKey(static_cast<TgdDBRowElement*>(element)->GetDataRow()));
+}
 
 TgdCustomPropElement* TgdDBCellPropSet::CreateElementCopy(const TgdCustomPropElement* source)
 {
     auto* cell = static_cast<const TgdDBCellElement*>(source);
-    auto* copy =
-        new TgdDBCellElement(static_cast<TgdCustomDBGrid*>(grid_), cell->GetDataCol(), cell->GetDataRow());
+    auto* copy = new TgdDBCellElement(DBGrid(), cell->GetDataCol(), cell->GetDataRow());
     copy->Assign(source);
     return copy;
 }
 
 TgdCustomPropElement* TgdDBCellPropSet::CreateElement(const TgdKeyList& key)
 {
-    return new TgdDBCellElement(static_cast<TgdCustomDBGrid*>(grid_), key[0].AsInteger(), key[1]);
+    return new TgdDBCellElement(DBGrid(), key[0].AsInteger(), key[1]);
 }
 
 void TgdDBCellPropSet::RemoveElement(TgdCustomPropElement* element)
@@ -138,15 +134,46 @@ void TgdDBCellPropSet::RemoveElement(TgdCustomPropElement* element)
     Remove(DBCellKey(cell->GetDataCol(), cell->GetDataRow()));
 }
 
-bool TgdDBCellPropSet::RemoveIfDefault(TgdCustomPropElement* element)
+// ---- the DataRow order ------------------------------------------------------------------------------------
+
+namespace {
+
+// Builds the set's tree again in the order the keys have now; the elements move over
+// unchanged (the nodes are emptied before they go).
+void Reorder(TgdCustomPropSet& set)
 {
-    if (!element->IsDefault())
-        return false;
-    RemoveElement(element);
-    return true;
+    std::unique_ptr<TgdSetList> list(set.CreateList());
+    std::vector<TgdSetNode*> nodes;
+    if (set.GetRoot())
+        nodes.push_back(set.GetRoot());
+    while (!nodes.empty()) {
+        TgdSetNode* node = nodes.back();
+        nodes.pop_back();
+        static_cast<TgdObjectSetNode*>(node)->Element = nullptr;
+        for (TgdSetNode* child : {node->Left, node->Right})
+            if (child)
+                nodes.push_back(child);
+    }
+    set.Clear();
+    for (Integer i = 1; i <= list->GetCount(); ++i)
+        set.Add(static_cast<TgdSetElement*>(list->GetItem(i)));
 }
 
-// ---- the DataRow order ------------------------------------------------------------------------------------
+} // namespace
+
+void TgdCustomDBGrid::ReorderRecordKeyedProps()
+{
+    // Record ids and plain strings keep their order; the dataset's own bookmark order
+    // follows the records' positions, which a new sort order or filter changes.
+    if (UsesRecordIds() || bookmarkCompareType_ != bctDefault || !sourceActive_)
+        return;
+    if (rowProps_->GetCount() > 1)
+        Reorder(*rowProps_);
+    if (cellProps_->GetCount() > 1)
+        Reorder(*cellProps_);
+    ClearRowElementCache();
+    ClearDBCellElementCache();
+}
 
 Integer TgdCustomDBGrid::CompareDataRows(const Variant& a, const Variant& b)
 {
@@ -475,6 +502,25 @@ void TgdCustomDBGrid::ResetCellProps(TgdPropIdSet ids)
     cellProps_->ResetProps(ids, false);
     ClearDBCellElementCache();
     Invalidate();
+}
+
+void TgdCustomDBGrid::DateTimeDefRemoved(TgdDateTimeDefComponent* def)
+{
+    TgdBaseGrid::DateTimeDefRemoved(def);
+    // Compared by handle: the definition is being destroyed.
+    const Variant removed = ToPropVariant(static_cast<TObject*>(def));
+    for (TgdDBPropSet* set : {static_cast<TgdDBPropSet*>(rowProps_.get()),
+                              static_cast<TgdDBPropSet*>(cellProps_.get())}) {
+        std::unique_ptr<TgdSetList> elements(set->CreateList());
+        for (Integer i = 1; i <= elements->GetCount(); ++i) {
+            auto* element = static_cast<TgdCustomPropElement*>(elements->GetItem(i));
+            if (element->GetValue(piDateTimeDef, 0).AsInteger() == removed.AsInteger())
+                set->SetElementValue({}, false, 0, piDateTimeDef, DefaultPropValue(piDateTimeDef), element);
+        }
+    }
+    ClearRowElementCache();
+    ClearDBCellElementCache();
+    gridData_->ClearRowCache(0, 0, false);
 }
 
 void TgdCustomDBGrid::DropRecordKeyedProps()

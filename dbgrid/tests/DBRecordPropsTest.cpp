@@ -5,6 +5,8 @@
 
 #include "dbgrid/tests/DBGridTestSupport.h"
 
+#include "grid/base/GDDefLinks.h"
+
 #include "platform/core/Stream.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +307,15 @@ TEST(DBBoundLayout, SettingsWaitForTheDatasetAndApplyWhenItOpens)
     EXPECT_EQ(TgdDBCell(target.grid, 2, source.Record(5)).GetReadOnly(), roDefault);
     EXPECT_EQ(TgdDBCell(target.grid, 1, source.Record(5)).GetColor(), gdNoColor);
 
+    // Settings waiting for one binding do not wait for the next.
+    BoundGrid rebound(-1);
+    layout.SetPosition(0);
+    rebound.grid->LoadFromStream(&layout);
+    ASSERT_EQ(rebound.grid->GetWaitingRows()->GetCount(), 1);
+    rebound.grid->SetDataSource(nullptr);
+    EXPECT_EQ(rebound.grid->GetWaitingRows()->GetCount(), 0);
+    EXPECT_EQ(rebound.grid->GetWaitingCells()->GetCount(), 0);
+
     // Into an open grid the layout applies at once.
     BoundGrid open;
     layout.SetPosition(0);
@@ -335,4 +346,33 @@ TEST(DBBoundLayout, TheBindingOfTheLayoutDecides)
     other.grid->LoadFromStream(&layout);
     EXPECT_EQ(other.grid->GetWaitingRows()->GetCount(), 0);
     EXPECT_FALSE(other.grid->IsLoadingBoundLayout());
+}
+
+TEST(DBRecordProps, SettingsFollowTheirRecordsThroughANewOrder)
+{
+    BoundGrid f;
+    const std::vector<Integer> records = {1, 4, 6, 9, 12, 15, 20};
+    auto colourOf = [](Integer k) { return TColor(RGB(10 * k, 0, 0)); };
+    for (Integer k : records)
+        TgdDBRow(f.grid, f.Record(k)).SetColor(colourOf(k));
+    f.ds->SetIndexFieldNames("Code DESC");
+    for (Integer k : records)
+        EXPECT_EQ(TgdDBRow(f.grid, f.Record(k)).GetColor(), colourOf(k)) << "record " << k;
+    f.ds->SetIndexFieldNames("");
+    for (Integer k : records)
+        EXPECT_EQ(TgdDBRow(f.grid, f.Record(k)).GetColor(), colourOf(k)) << "record " << k;
+}
+
+TEST(DBRecordProps, ARemovedDateTimeDefinitionLeavesTheRecords)
+{
+    BoundGrid f;
+    auto* def = new TgdDateTimeDefComponent(f.form);
+    const Variant ref = ToPropVariant(def);
+    ASSERT_TRUE(f.grid->SetDBRowPropValue(f.Record(3), piDateTimeDef, ref));
+    ASSERT_TRUE(f.grid->SetDBCellPropValue(1, f.Record(4), piDateTimeDef, ref));
+    TgdDBCell(f.grid, 1, f.Record(4)).SetColor(clRed);
+    delete def;
+    EXPECT_EQ(f.grid->GetRecordRowPropCount(), 0);
+    ASSERT_EQ(f.grid->GetRecordCellPropCount(), 1);
+    EXPECT_EQ(f.grid->GetDBCellPropValue(1, f.Record(4), piDateTimeDef).AsInteger(), 0);
 }
