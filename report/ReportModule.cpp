@@ -23,6 +23,7 @@
 #include "report/rptStyles.h"
 #include "report/rptVariables.h"
 #include "report/rptView.h"
+#include "report/rptViewEditor.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ void InitializeReport()
     GetResources()->AddXML(plat::ReportResourceDocument());
     // After the framework's modules, whose classes the report classes descend from.
     RegisterRTTIModuleClass(TrptClassesModule::StaticClass());
+    RegisterViewEditor();
 
     gPdfExport = new TrptPDFExport(nullptr);
     static_cast<TrptExportFilterItem*>(GetExportFilterRegistry()->Add())->Filter = gPdfExport;

@@ -1,0 +1,61 @@
+// The base of every designer window: the report being edited, its modified state, the
+// page shown and the objects of that page with the current selection. Component and
+// property editors and the editor dialogs reach the designer only through this class, so
+// the report library and the modules that plug into the designer never depend on the
+// designer window itself.
+#pragma once
+
+#include "platform/ui/Forms.h"
+
+#include <memory>
+
+class TList;
+class TStrings;
+class TrptPage;
+class TrptReport;
+
+class TrptCustomDesigner : public TForm {
+    TALO_CLASS(TrptCustomDesigner, TForm)
+public:
+    // PreviewDesigner: the designer edits one page of a prepared report.
+    TrptCustomDesigner(TComponent* AOwner, TrptReport* Report, bool PreviewDesigner);
+    ~TrptCustomDesigner() override;
+
+    TrptReport* GetReport() const { return report_; }
+    bool GetPreviewDesigner() const { return previewDesigner_; }
+    bool GetModified() const { return modified_; }
+    TrptPage* GetPage() const { return page_; }
+    // Every object of the page shown (TrptComponent pointers).
+    TList* GetObjects() const { return objects_.get(); }
+    // The selected objects (TrptComponent pointers) in selection order; the object
+    // inspector shares this list.
+    TList* GetSelectedObjects() const { return selectedObjects_.get(); }
+
+    // Stores the flag; true also marks the report modified.
+    virtual void SetModified(bool Value);
+    // Stores the page shown (nil: the script code).
+    virtual void SetPage(TrptPage* Value) { page_ = Value; }
+    // The live lines of the script code.
+    virtual TStrings* GetCode() = 0;
+    // Lets the user compose an expression starting from Expr; the result after OK, an
+    // empty text otherwise.
+    virtual String EditExpression(const String& Expr) = 0;
+    virtual void ResetSelection() = 0;
+    // Rebuilds the page tabs and shows page Index (-1 the code, -2 the first report page).
+    virtual void ReloadPages(Integer Index) = 0;
+    virtual void ReloadReport() = 0;
+    virtual void UpdateDataTree() = 0;
+    virtual void UpdatePage() = 0;
+
+    String MemoFontName;
+    Integer MemoFontSize = 0;
+    bool UseObjectFont = false;
+
+private:
+    TrptReport* report_;
+    bool previewDesigner_;
+    bool modified_ = false;
+    TrptPage* page_ = nullptr;
+    std::unique_ptr<TList> objects_;
+    std::unique_ptr<TList> selectedObjects_;
+};
