@@ -4,6 +4,7 @@
 // designer editors.
 #include "barcode/EanKod.h"
 #include "barcode/rptBarcod.h"
+#include "barcode/rptBarcodeEditor.h"
 #include "barcode/rptBarcodeView.h"
 #include "barcode/rptBkBarcodeEditors.h"
 #include "barcode/rptBkBarcodeObject.h"
@@ -18,6 +19,7 @@ void InitializeBarcode()
     RegisterBarcodeEditors();
     PublishBarcodeView();
     RegisterBarcodeView();
+    RegisterBarcodeEditor();
 }
 
 void FinalizeBarcode()

@@ -183,6 +183,7 @@ void RegisterBarcodeView()
     GetResources()->AddXML(String(reinterpret_cast<const char*>(kCaptionResource)));
     GetObjectRegistry()->RegisterObjectEx(TrptBarCodeView::StaticClass(), nullptr, String(), String(), 0, 23, 0);
     RegisterRTTIModuleClass(TrptBarcodeScriptModule::StaticClass());
+    RegisterClass(TrptBarCodeObject::StaticClass());
 }
 
 void UnregisterBarcodeView()
@@ -190,4 +191,5 @@ void UnregisterBarcodeView()
     UnregisterRTTIModuleClass(TrptBarcodeScriptModule::StaticClass());
     GetObjectRegistry()->UnregisterObject(TrptBarCodeView::StaticClass());
     UnRegisterClass(TrptBarCodeView::StaticClass());
+    UnRegisterClass(TrptBarCodeObject::StaticClass());
 }

@@ -66,6 +66,14 @@ private:
     String errorText_;
 };
 
+// A component without behaviour of its own: placed on a form, it names the report
+// barcode object's library so that a program that only streams forms still links it in.
+class TrptBarCodeObject : public TComponent {
+    TALO_CLASS(TrptBarCodeObject, TComponent)
+public:
+    explicit TrptBarCodeObject(TComponent* AOwner) : TComponent(AOwner) {}
+};
+
 // Lets report scripts use the object and its barcode types.
 class TrptBarcodeScriptModule : public TscRTTIModule {
     TALO_CLASS(TrptBarcodeScriptModule, TscRTTIModule)
@@ -76,6 +84,6 @@ public:
 // Publishes the object's members (start-up of the library).
 void PublishBarcodeView();
 // The object in the report object registry, its caption in the report's string table and
-// its script module; the reverse at shut-down.
+// its script module, and the linking component by name; the reverse at shut-down.
 void RegisterBarcodeView();
 void UnregisterBarcodeView();

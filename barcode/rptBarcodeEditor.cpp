@@ -1,0 +1,269 @@
+#include "barcode/rptBarcodeEditor.h"
+
+#include "barcode/rptBarcod.h"
+#include "barcode/rptBarcodeView.h"
+#include "platform/core/Format.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Lists.h"
+#include "platform/gfx/Gdi.h"
+#include "platform/stdctrls/Buttons.h"
+#include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "platform/stdctrls/Menus.h"
+#include "platform/ui/Dialogs.h"
+#include "report/rptDesign.h"
+#include "report/rptResources.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The dialog's and the menu's texts (code page 936, stored as UTF-8).
+const char8_t kEditorResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?>
+<Resources CodePage="936">
+  <StrRes Name="3500" Text="条码编辑器"/>
+  <StrRes Name="3501" Text="码"/>
+  <StrRes Name="3502" Text="条码类型"/>
+  <StrRes Name="3503" Text="比率:"/>
+  <StrRes Name="3504" Text="选项"/>
+  <StrRes Name="3505" Text="旋转"/>
+  <StrRes Name="3506" Text="计算检查码 "/>
+  <StrRes Name="3507" Text="文本"/>
+  <StrRes Name="3508" Text="0度"/>
+  <StrRes Name="3509" Text="90度"/>
+  <StrRes Name="3510" Text="180度"/>
+  <StrRes Name="3511" Text="270度"/>
+  <StrRes Name="bcCalcChecksum" Text="计算检查码"/>
+  <StrRes Name="bcShowText" Text="显示文本"/>
+  <StrRes Name="bcBadZoom" Text="比率必须是数字: %s"/>
+</Resources>
+)RES";
+
+// The text the example shows whatever the object's own.
+const char* const kExampleText = "12345678";
+
+template <class C>
+C* Place(TForm* Form, TWinControl* Parent, Integer Left, Integer Top, Integer Width, Integer Height)
+{
+    auto* control = new C(Form);
+    control->SetParent(Parent);
+    control->SetBounds(Left, Top, Width, Height);
+    return control;
+}
+
+} // namespace
+
+bool ParseBarcodeZoom(const String& Text, Extended& Zoom)
+{
+    String normalised = Text;
+    for (char& c : normalised)
+        if (c == ',' || c == '.') c = FormatSettings.DecimalSeparator;
+    return TryStrToFloat(normalised, Zoom);
+}
+
+TrptBarcodeEditorForm::TrptBarcodeEditorForm(TComponent* AOwner) : TForm(AOwner)
+{
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetKeyPreview(true);
+    GetFont()->SetName("Tahoma");
+    GetFont()->SetHeight(-11);
+    SetClientWidth(539);
+    SetClientHeight(255);
+    SetCaption(GetResourceString(3500));
+
+    // The example first: the other controls repaint it as they change.
+    ExampleBvl = Place<TBevel>(this, this, 276, 8, 255, 235);
+    ExamplePB = Place<TPaintBox>(this, this, 277, 9, 253, 233);
+    ExamplePB->OnPaint = TNotifyEvent(this, &TrptBarcodeEditorForm::ExamplePaint);
+
+    CodeLbl = Place<TLabel>(this, this, 8, 8, 256, 13);
+    CodeLbl->SetCaption(GetResourceString(3501));
+    CodeE = Place<TEdit>(this, this, 8, 24, 234, 21);
+    CodeE->SetText("0");
+    CodeExprB = Place<TSpeedButton>(this, this, 243, 24, 21, 21);
+    CodeExprB->SetCaption("...");
+    CodeExprB->OnClick = TNotifyEvent(this, &TrptBarcodeEditorForm::CodeExprClick);
+
+    TypeLbl = Place<TLabel>(this, this, 8, 52, 256, 13);
+    TypeLbl->SetCaption(GetResourceString(3502));
+    TypeCB = Place<TComboBox>(this, this, 8, 68, 256, 21);
+    TypeCB->SetStyle(csDropDownList);
+    TypeCB->OnChange = TNotifyEvent(this, &TrptBarcodeEditorForm::ExampleChanged);
+
+    OptionsLbl = Place<TGroupBox>(this, this, 8, 98, 256, 68);
+    OptionsLbl->SetCaption(GetResourceString(3504));
+    CalcCheckSumCB = Place<TCheckBox>(this, OptionsLbl, 12, 18, 124, 17);
+    CalcCheckSumCB->SetCaption(GetResourceString(3506));
+    CalcCheckSumCB->OnClick = TNotifyEvent(this, &TrptBarcodeEditorForm::ExampleChanged);
+    ViewTextCB = Place<TCheckBox>(this, OptionsLbl, 12, 42, 124, 17);
+    ViewTextCB->SetCaption(GetResourceString(3507));
+    ViewTextCB->OnClick = TNotifyEvent(this, &TrptBarcodeEditorForm::ExampleChanged);
+    ZoomLbl = Place<TLabel>(this, OptionsLbl, 140, 20, 44, 13);
+    ZoomLbl->SetCaption(GetResourceString(3503));
+    ZoomE = Place<TEdit>(this, OptionsLbl, 140, 36, 88, 21);
+    ZoomE->SetText("1");
+    UpDown1 = Place<TUpDown>(this, OptionsLbl, 228, 36, 16, 21);
+    UpDown1->SetMin(0);
+    UpDown1->SetPosition(1);
+    // The arrows step the zoom text by a tenth; a zoom that would not stay above 0
+    // becomes 1.
+    UpDown1->OnClick = TUDClickEvent([this](TObject*, TUDBtnType Button) {
+        Extended zoom = 1;
+        if (!ParseBarcodeZoom(ZoomE->GetText(), zoom)) zoom = 1;
+        zoom += Button == btNext ? 0.1 : -0.1;
+        if (zoom <= 0.0001) zoom = 1;
+        ZoomE->SetText(FloatToStr(std::round(zoom * 10) / 10));
+    });
+
+    RotationLbl = Place<TGroupBox>(this, this, 8, 170, 256, 44);
+    RotationLbl->SetCaption(GetResourceString(3505));
+    TRadioButton** buttons[] = {&Rotation0RB, &Rotation90RB, &Rotation180RB, &Rotation270RB};
+    for (Integer i = 0; i < 4; ++i) {
+        TRadioButton* b = *buttons[i] = Place<TRadioButton>(this, RotationLbl, 12 + i * 60, 18, 58, 17);
+        b->SetCaption(GetResourceString(3508 + i));
+        b->OnClick = TNotifyEvent(this, &TrptBarcodeEditorForm::ExampleChanged);
+    }
+    Rotation0RB->SetChecked(true);
+
+    OkB = Place<TButton>(this, this, 108, 222, 75, 25);
+    OkB->SetCaption(GetResourceString(1));
+    OkB->SetModalResult(mrOk);
+    OkB->SetDefault(true);
+    CancelB = Place<TButton>(this, this, 189, 222, 75, 25);
+    CancelB->SetCaption(GetResourceString(2));
+    CancelB->SetModalResult(mrCancel);
+    CancelB->SetCancel(true);
+
+    OnShow = TNotifyEvent(this, &TrptBarcodeEditorForm::FormShow);
+    OnHide = TNotifyEvent(this, &TrptBarcodeEditorForm::FormHide);
+    OnCloseQuery = TCloseQueryEvent(this, &TrptBarcodeEditorForm::FormCloseQuery);
+}
+
+void TrptBarcodeEditorForm::FormShow(TObject*)
+{
+    TypeCB->GetItems()->Clear();
+    for (Integer t = 0; t <= Integer(bcCodeEAN128C); ++t)
+        TypeCB->GetItems()->Add(GetRptBarcodeTypeName(TrptBarcodeType(t)));
+    if (!BarcodeView) return;
+    CodeE->SetText(BarcodeView->GetExpression());
+    TypeCB->SetItemIndex(Integer(BarcodeView->GetBarType()));
+    CalcCheckSumCB->SetChecked(BarcodeView->GetCalcCheckSum());
+    ViewTextCB->SetChecked(BarcodeView->GetShowText());
+    ZoomE->SetText(FloatToStr(BarcodeView->GetZoom()));
+    switch (BarcodeView->GetRotation()) {
+    case 90: Rotation90RB->SetChecked(true); break;
+    case 180: Rotation180RB->SetChecked(true); break;
+    case 270: Rotation270RB->SetChecked(true); break;
+    default: Rotation0RB->SetChecked(true); break;
+    }
+    ExamplePB->Invalidate();
+}
+
+// OK is accepted only with a zoom that reads as a number, so the object is never left
+// half written by a failure while applying the dialog.
+void TrptBarcodeEditorForm::FormCloseQuery(TObject*, bool& CanClose)
+{
+    Extended zoom;
+    if (GetModalResult() != mrOk || ParseBarcodeZoom(ZoomE->GetText(), zoom)) return;
+    CanClose = false;
+    MessageDlg(Format(GetResources()->Get("bcBadZoom"), {ZoomE->GetText()}), mtError, {mbOK}, 0);
+    ZoomE->SetFocus();
+}
+
+void TrptBarcodeEditorForm::FormHide(TObject*)
+{
+    if (GetModalResult() != mrOk || !BarcodeView) return;
+    Extended zoom = 1;
+    ParseBarcodeZoom(ZoomE->GetText(), zoom);
+    BarcodeView->SetExpression(CodeE->GetText());
+    BarcodeView->SetBarType(TrptBarcodeType(std::max<Integer>(TypeCB->GetItemIndex(), 0)));
+    BarcodeView->SetCalcCheckSum(CalcCheckSumCB->GetChecked());
+    BarcodeView->SetShowText(ViewTextCB->GetChecked());
+    BarcodeView->SetZoom(zoom);
+    BarcodeView->SetRotation(CheckedRotation());
+}
+
+void TrptBarcodeEditorForm::CodeExprClick(TObject*)
+{
+    auto* designer = dynamic_cast<TrptCustomDesigner*>(GetOwner());
+    if (!designer) return;
+    const String expression = designer->EditExpression(CodeE->GetText());
+    if (!expression.empty()) CodeE->SetText(expression);
+}
+
+void TrptBarcodeEditorForm::ExampleChanged(TObject*)
+{
+    ExamplePB->Invalidate();
+}
+
+Integer TrptBarcodeEditorForm::CheckedRotation() const
+{
+    if (Rotation90RB->GetChecked()) return 90;
+    if (Rotation180RB->GetChecked()) return 180;
+    if (Rotation270RB->GetChecked()) return 270;
+    return 0;
+}
+
+void TrptBarcodeEditorForm::ExamplePaint(TObject*)
+{
+    TCanvas* canvas = ExamplePB->GetCanvas();
+    const TRect area(0, 0, ExamplePB->GetWidth(), ExamplePB->GetHeight());
+    canvas->GetBrush()->SetColor(clWhite);
+    canvas->GetBrush()->SetStyle(bsSolid);
+    canvas->FillRect(area);
+    TrptBarcode example(nullptr);
+    example.SetTyp(TrptBarcodeType(std::max<Integer>(TypeCB->GetItemIndex(), 0)));
+    example.SetText(kExampleText);
+    example.SetAngle(CheckedRotation());
+    example.SetChecksum(CalcCheckSumCB->GetChecked());
+    try {
+        example.DrawBarcode(canvas, TRect(40, 20, area.Right - 40, 200), ViewTextCB->GetChecked());
+    } catch (const Exception& e) {
+        // A type the sample text does not suit shows why instead of a symbol.
+        canvas->GetFont()->SetColor(clRed);
+        TRect text(40, 20, area.Right - 40, 200);
+        canvas->TextRect(text, 40, 20, e.Message());
+    }
+}
+
+bool TrptBarcodeEditor::Edit()
+{
+    auto* view = dynamic_cast<TrptBarCodeView*>(GetComponent());
+    if (!view) return false;
+    std::unique_ptr<TrptBarcodeEditorForm> form(new TrptBarcodeEditorForm(GetDesigner()));
+    form->BarcodeView = view;
+    return form->ShowModal() == mrOk;
+}
+
+void TrptBarcodeEditor::GetMenuItems()
+{
+    if (auto* view = dynamic_cast<TrptBarCodeView*>(GetComponent())) {
+        AddMenuItem(GetResources()->Get("bcCalcChecksum"), CalcCheckSumTag, view->GetCalcCheckSum());
+        AddMenuItem(GetResources()->Get("bcShowText"), ShowTextTag, view->GetShowText());
+    }
+    TrptViewEditor::GetMenuItems();
+}
+
+bool TrptBarcodeEditor::Execute(Integer Tag, bool Checked)
+{
+    const bool viewResult = TrptViewEditor::Execute(Tag, Checked);
+    if (Tag != CalcCheckSumTag && Tag != ShowTextTag) return viewResult;
+    bool changed = false;
+    for (TrptView* view : ModifiableSelection()) {
+        auto* barcode = dynamic_cast<TrptBarCodeView*>(view);
+        if (!barcode) continue;
+        if (Tag == CalcCheckSumTag) barcode->SetCalcCheckSum(Checked);
+        else barcode->SetShowText(Checked);
+        changed = true;
+    }
+    return changed || viewResult;
+}
+
+void RegisterBarcodeEditor()
+{
+    GetResources()->AddXML(String(reinterpret_cast<const char*>(kEditorResources)));
+    GetComponentEditorRegistry()->RegisterEditor<TrptBarcodeEditor>(TrptBarCodeView::StaticClass());
+}
