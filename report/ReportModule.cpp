@@ -6,6 +6,7 @@
 #include "report/rptComponent.h"
 #include "report/rptDataSet.h"
 #include "report/rptDBDataSet.h"
+#include "report/rptDMPObjects.h"
 #include "report/rptFrame.h"
 #include "report/rptGraphicUtils.h"
 #include "report/rptMemoView.h"
@@ -70,6 +71,7 @@ void InitializeReport()
     PublishMemoViews();
     PublishShapeViews();
     PublishPictureView();
+    PublishDMPObjects();
     PublishBands();
     PublishPages();
     PublishDataSets();
@@ -85,6 +87,7 @@ void InitializeReport()
     // After the framework's modules, whose classes the report classes descend from.
     RegisterRTTIModuleClass(TrptClassesModule::StaticClass());
     RegisterViewEditor();
+    RegisterDMPObjects();
 
     gPdfExport = new TrptPDFExport(nullptr);
     static_cast<TrptExportFilterItem*>(GetExportFilterRegistry()->Add())->Filter = gPdfExport;
@@ -96,6 +99,7 @@ void FinalizeReport()
     UnregisterRTTIModuleClass(TrptClassesModule::StaticClass());
     FreePrinters();
     rptPasswordPrompt = nullptr;
+    UnregisterDMPObjects();
     for (TClass cls : RegisteredClasses())
         UnRegisterClass(cls);
     plat::FreeReportRegistries();

@@ -1,5 +1,7 @@
 #include "report/rptPages.h"
 
+#include "report/rptPrinter.h"
+
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/devices/Printers.h"
@@ -9,6 +11,7 @@
 #include "report/rptDataSet.h"
 #include "report/rptFrame.h"
 #include "report/rptPictureView.h"
+#include "report/rptPrinter.h"
 #include "report/rptResources.h"
 
 #include <utility>
@@ -94,6 +97,18 @@ void TrptReportPage::SetSizeAndDimensions(Integer ASize, Extended AWidth, Extend
     paperWidth_ = rptRound8(AWidth);
     paperHeight_ = rptRound8(AHeight);
     UpdateDimensions();
+}
+
+void TrptReportPage::SetDefaults()
+{
+    leftMargin_ = topMargin_ = rightMargin_ = bottomMargin_ = 10;
+    if (TrptCustomPrinter* printer = GetPrinters()->GetCurrentPrinter()) {
+        orientation_ = printer->GetDefaultOrientation();
+        SetSizeAndDimensions(printer->GetDefaultPaper(), printer->GetDefaultPaperWidth(),
+                             printer->GetDefaultPaperHeight());
+    } else {
+        UpdateDimensions();
+    }
 }
 
 void TrptReportPage::SetOrientation(TPrinterOrientation Value)

@@ -60,6 +60,9 @@ public:
     void SetSizeAndDimensions(Integer ASize, Extended AWidth, Extended AHeight);
     // Width and Height from the paper, in whole pixels.
     void UpdateDimensions();
+    // A new page of the designer: margins of 10 mm and the current printer's default
+    // paper and orientation.
+    virtual void SetDefaults();
 
     Extended GetLeftMargin() const { return leftMargin_; }
     void SetLeftMargin(Extended Value) { leftMargin_ = Value; }

@@ -134,6 +134,9 @@ const char8_t kReportResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?
   <StrRes Name="obShape" Text="形状对象"/>
   <StrRes Name="obLine" Text="线型对象"/>
   <StrRes Name="obPicture" Text="图片对象"/>
+  <StrRes Name="obDMPText" Text="点阵文本对象"/>
+  <StrRes Name="obDMPLine" Text="点阵线型对象"/>
+  <StrRes Name="obDMPCmd" Text="点阵命令对象"/>
   <StrRes Name="prVirtual" Text="虚拟"/>
   <StrRes Name="prDefault" Text="预设"/>
   <StrRes Name="prCustom" Text="自定"/>

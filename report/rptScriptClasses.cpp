@@ -11,6 +11,7 @@
 #include "report/rptBands.h"
 #include "report/rptComponent.h"
 #include "report/rptDataSet.h"
+#include "report/rptDMPObjects.h"
 #include "report/rptEngine.h"
 #include "report/rptFrame.h"
 #include "report/rptMemoView.h"
@@ -418,9 +419,11 @@ TrptClassesModule::TrptClassesModule(TscScript* script) : TscRTTIModule(script)
         c->AddProperty("Lines", "TWideStrings", get, set);
         c->AddProperty("Value", "Variant", get);
     }
-    plain({TrptMemoView::StaticClass(), TrptSysMemoView::StaticClass()}, "TrptCustomMemoView");
+    plain({TrptMemoView::StaticClass(), TrptSysMemoView::StaticClass(), TrptDMPMemoView::StaticClass()},
+          "TrptCustomMemoView");
     plain({TrptCustomLineView::StaticClass()}, "TrptStretcheable");
-    plain({TrptLineView::StaticClass()}, "TrptCustomLineView");
+    plain({TrptLineView::StaticClass(), TrptDMPLineView::StaticClass()}, "TrptCustomLineView");
+    plain({TrptDMPCommand::StaticClass()}, "TrptView");
     methods(script->AddClass(TrptPictureView::StaticClass(), "TrptView"), {"procedure LoadFromFile(filename: String)"});
     plain({TrptSubreport::StaticClass()}, "TrptView");
 
@@ -437,6 +440,7 @@ TrptClassesModule::TrptClassesModule(TscScript* script) : TscRTTIModule(script)
           "TrptBand");
     plain({TrptPage::StaticClass()}, "TrptComponent");
     plain({TrptReportPage::StaticClass(), TrptDataPage::StaticClass()}, "TrptPage");
+    plain({TrptDMPPage::StaticClass()}, "TrptReportPage");
 
     if (TscClassVariable* c = script->AddClass(TrptEngineOptions::StaticClass(), "TPersistent"))
         c->AddProperty("DestroyForms", "Boolean", get, set);

@@ -5,6 +5,7 @@
 #include "report/rptScriptClasses.h"
 
 #include "ReportBuilder.h"
+#include "report/rptDMPObjects.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "report/rptEngine.h"
@@ -219,3 +220,34 @@ TEST_F(ReportScript, EventsOfAReportRunComeInTheirOrder)
 }
 
 } // namespace
+
+// Dot-matrix objects are seen by scripts with their own members, and what a script
+// writes goes through their grid and style rules.
+TEST_F(ReportScript, DotMatrixObjectsFromScripts)
+{
+    report.Clear();
+    auto* dmp = new TrptDMPPage(&report);
+    dmp->SetName("Page1");
+    page = dmp;
+    auto* band = Band<TrptReportTitle>("Title1", 0, 34);
+    auto* memo = new TrptDMPMemoView(band);
+    memo->SetName("Text1");
+    auto* command = new TrptDMPCommand(band);
+    command->SetName("Cmd1");
+    Script("procedure Run;\r\n"
+           "begin\r\n"
+           "  Text1.Left := 30;\r\n"
+           "  Text1.FontStyle := fsxBold or fsxCondensed;\r\n"
+           "  Cmd1.Command := '#27#69';\r\n"
+           "  Page1.FontStyle := fsxItalic;\r\n"
+           "  Set('Kind', Text1.ClassName + '/' + Page1.ClassName);\r\n"
+           "end;\r\n"
+           "begin end.");
+    Call("Run");
+    EXPECT_NEAR(memo->GetLeft(), 28.8, 1e-9);
+    EXPECT_EQ(memo->GetFontStyle(), (TrptDMPFontStyles{fsxBold, fsxCondensed}));
+    EXPECT_FALSE(memo->GetParentFont());
+    EXPECT_EQ(command->GetCommand(), "#27#69");
+    EXPECT_EQ(dmp->GetFontStyle(), TrptDMPFontStyles{fsxItalic});
+    EXPECT_EQ(Variable("Kind"), "TrptDMPMemoView/TrptDMPPage");
+}

@@ -1,0 +1,324 @@
+#include "report/rptDMPObjects.h"
+
+#include "PageDump.h"
+#include "ReportBuilder.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Stream.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/rtti/TypInfo.h"
+#include "platform/testmain/TempDir.h"
+#include "report/rptFrame.h"
+#include "report/rptOptions.h"
+#include "report/rptPreviewPages.h"
+#include "report/rptRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using DMPObjects = ReportBuilder;
+
+String ReadFile(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+} // namespace
+
+// Positions and sizes land on the grid of 9.6 by 17 pixel cells: text objects cover
+// whole cells, lines run through their middles.
+TEST_F(DMPObjects, PositionsAndSizesSnapToTheCharacterGrid)
+{
+    auto* memo = new TrptDMPMemoView(page);
+    auto* line = new TrptDMPLineView(page);
+    auto* command = new TrptDMPCommand(page);
+    enum Which { Text, Line, Command };
+    enum What { Left, Top, Width, Height };
+    const struct Case {
+        Which object;
+        TrptAlign align;
+        What what;
+        Extended value;
+        Extended expected;
+    } cases[] = {
+        {Text, baNone, Left, 30, 28.8},     {Text, baRight, Left, 37, 28.8},   {Text, baNone, Left, 37, 38.4},
+        {Text, baNone, Top, 26, 34},        {Text, baNone, Width, 100, 96},    {Text, baNone, Height, 40, 34},
+        {Line, baNone, Left, 30, 33.6},     {Line, baNone, Left, -5, -4.8},    {Line, baRight, Left, 30, 24.0},
+        {Line, baNone, Top, 40, 42.5},      {Line, baWidth, Width, 37, 28.8},  {Line, baNone, Width, 37, 38.4},
+        {Line, baNone, Height, 40, 40},     {Command, baNone, Left, 30, 28.8}, {Command, baNone, Top, 26, 34},
+        {Command, baNone, Width, 37, 37},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.object << " " << c.what << " " << c.value);
+        TrptView* view = c.object == Text ? static_cast<TrptView*>(memo)
+                         : c.object == Line ? static_cast<TrptView*>(line)
+                                            : static_cast<TrptView*>(command);
+        view->SetAlign(c.align);
+        switch (c.what) {
+        case Left: view->SetLeft(c.value); EXPECT_NEAR(view->GetLeft(), c.expected, 1e-9); break;
+        case Top: view->SetTop(c.value); EXPECT_NEAR(view->GetTop(), c.expected, 1e-9); break;
+        case Width: view->SetWidth(c.value); EXPECT_NEAR(view->GetWidth(), c.expected, 1e-9); break;
+        case Height: view->SetHeight(c.value); EXPECT_NEAR(view->GetHeight(), c.expected, 1e-9); break;
+        }
+    }
+}
+
+// The defaults cut the paper down to whole characters and lines; the paper writers
+// round to the nearest.
+TEST_F(DMPObjects, PagePaperHoldsWholeCharactersAndLines)
+{
+    report.Clear();
+    auto* dmp = new TrptDMPPage(&report);
+    dmp->SetPaperSize(9);   // A4: 210 x 297 mm
+    dmp->SetDefaults();
+    const Extended charX = 9.6 / 3.77953, lineY = 17 / 3.77953;
+    EXPECT_NEAR(dmp->GetPaperWidth(), 82 * charX, 1e-6);
+    EXPECT_NEAR(dmp->GetPaperHeight(), 66 * lineY, 1e-6);
+    EXPECT_NEAR(dmp->GetPaperWidth(), 208.28, 0.01);
+    EXPECT_NEAR(dmp->GetPaperHeight(), 296.86, 0.01);
+    EXPECT_NEAR(dmp->GetLeftMargin(), charX, 1e-9);
+    EXPECT_NEAR(dmp->GetRightMargin(), charX, 1e-9);
+    EXPECT_NEAR(dmp->GetTopMargin(), lineY, 1e-9);
+    EXPECT_NEAR(dmp->GetBottomMargin(), lineY, 1e-9);
+
+    // Read back, the page keeps the paper cut down to whole cells with its paper number.
+    dmp->SetName("Page1");
+    TMemoryStream saved;
+    report.SaveToStream(&saved);
+    saved.SetPosition(0);
+    TrptReport again{nullptr};
+    again.LoadFromStream(&saved);
+    auto* read = dynamic_cast<TrptDMPPage*>(again.FindObject("Page1"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetPaperSize(), 9);
+    EXPECT_NEAR(read->GetPaperWidth(), 82 * charX, 1e-6);
+    EXPECT_NEAR(read->GetPaperHeight(), 66 * lineY, 1e-6);
+    EXPECT_EQ(read->GetWidth(), dmp->GetWidth());
+
+    dmp->SetPaperWidth(100);    // 39.37 characters
+    EXPECT_NEAR(dmp->GetPaperWidth(), 39 * charX, 1e-6);
+    dmp->SetPaperHeight(100);   // 22.23 lines
+    EXPECT_NEAR(dmp->GetPaperHeight(), 22 * lineY, 1e-6);
+    dmp->SetPaperSize(9);
+    EXPECT_EQ(dmp->GetPaperSize(), 9);
+    EXPECT_NEAR(dmp->GetPaperWidth(), 83 * charX, 1e-6);   // 82.68 characters
+    EXPECT_NEAR(dmp->GetPaperHeight(), 66 * lineY, 1e-6);  // 66.03 lines
+}
+
+// The page's styles reach every object that follows its parent's font; an object with
+// styles of its own keeps them, and giving an object styles stops it following.
+TEST_F(DMPObjects, FontStylesFollowThePageOrTheObject)
+{
+    report.Clear();
+    auto* dmp = new TrptDMPPage(&report);
+    auto* band = new TrptMasterData(dmp);
+    auto* following = new TrptDMPMemoView(band);
+    auto* own = new TrptDMPMemoView(band);
+    auto* line = new TrptDMPLineView(band);
+    own->SetFontStyle({fsxItalic, fsxCondensed});
+    EXPECT_FALSE(own->GetParentFont());
+
+    dmp->SetFontStyle({fsxBold});
+    EXPECT_EQ(following->GetFontStyle(), TrptDMPFontStyles{fsxBold});
+    EXPECT_EQ(line->GetFontStyle(), TrptDMPFontStyles{fsxBold});
+    EXPECT_TRUE(following->GetFont()->GetStyle().Contains(fsBold));
+    EXPECT_EQ(following->GetFont()->GetName(), "Courier New");
+    EXPECT_EQ(following->GetFont()->GetSize(), 12);
+    EXPECT_EQ(own->GetFontStyle(), (TrptDMPFontStyles{fsxItalic, fsxCondensed}));
+    EXPECT_EQ(own->GetFont()->GetStyle(), TFontStyles{fsItalic});
+    EXPECT_EQ(own->GetFont()->GetName(), "Courier New");
+
+    following->SetFontStyle({fsxUnderline});
+    EXPECT_FALSE(following->GetParentFont());
+    EXPECT_EQ(following->GetFont()->GetStyle(), TFontStyles{fsUnderline});
+    EXPECT_EQ(following->GetFont()->GetSize(), 12);
+    // Only the screen emphasis reaches the font.
+    line->SetFontStyle({fsxWide});
+    EXPECT_FALSE(line->GetParentFont());
+    line->SetParentFont(true);
+    EXPECT_EQ(line->GetFontStyle(), TrptDMPFontStyles{fsxBold});
+}
+
+// Stretching moves in whole lines, auto-width in whole characters.
+TEST_F(DMPObjects, TextMeasuresInWholeLinesAndCharacters)
+{
+    auto* band = Band<TrptMasterData>("Data", 0, 170);
+    for (const char16_t* text : {u"A", u"A\r\nB", u"A\r\nB\r\nC", u"ABCDEFGHIJK"}) {
+        SCOPED_TRACE(WideToUtf8(text));
+        auto* memo = new TrptDMPMemoView(band);
+        memo->SetWidth(960);
+        memo->SetText(text);
+        const Extended height = memo->CalcHeight();
+        const Extended width = memo->CalcWidth();
+        EXPECT_NEAR(height / 17, Round(height / 17), 1e-9);
+        EXPECT_NEAR(width / 9.6, Round(width / 9.6), 1e-9);
+        EXPECT_NEAR(height, memo->TrptCustomMemoView::CalcHeight(), 17 / 2.0);
+        EXPECT_NEAR(width, memo->TrptCustomMemoView::CalcWidth(), 9.6 / 2.0);
+    }
+}
+
+// The frame of a text object lies half a cell outside its cells.
+TEST_F(DMPObjects, TextFrameRunsThroughTheMiddleOfTheSurroundingCells)
+{
+    auto* band = Band<TrptMasterData>("Data", 0, 170);
+    auto* memo = new TrptDMPMemoView(band);
+    memo->SetBounds(96, 34, 96, 17);
+    memo->GetFrame()->SetTyp({ftLeft, ftTop, ftRight, ftBottom});
+    TBitmap bitmap;
+    bitmap.SetWidth(300);
+    bitmap.SetHeight(120);
+    TCanvas* canvas = bitmap.GetCanvas();
+    canvas->GetBrush()->SetColor(clWhite);
+    canvas->FillRect(TRect(0, 0, 300, 120));
+    memo->Draw(canvas, 1, 1, 0, 0);
+    auto black = [&](Integer x, Integer y) { return canvas->GetPixels(x, y) == clBlack; };
+    // left at 96 - 4.8, top at 34 - 8.5, right at 192 + 4.8, bottom at 51 + 8.5
+    EXPECT_TRUE(black(91, 42));
+    EXPECT_TRUE(black(140, 26));
+    EXPECT_TRUE(black(196, 42) || black(197, 42));
+    EXPECT_TRUE(black(140, 59) || black(140, 60));
+    EXPECT_FALSE(black(96, 42));
+    EXPECT_FALSE(black(140, 34));
+}
+
+// Prepared pages store a changed style set as the bits of its members.
+TEST_F(DMPObjects, PreparedPagesStoreChangedFontStylesAsBits)
+{
+    auto* band = Band<TrptMasterData>("Data", 0, 170);
+    auto* source = new TrptDMPMemoView(band);
+    auto* output = new TrptDMPMemoView(band);
+    auto* sourceLine = new TrptDMPLineView(band);
+    auto* outputLine = new TrptDMPLineView(band);
+    EXPECT_EQ(output->WriteChangedAttributes(source).find("FontStyle"), String::npos);
+    output->SetFontStyle({fsxCondensed});
+    EXPECT_NE(output->WriteChangedAttributes(source).find(" FontStyle=\"32\""), String::npos);
+    outputLine->SetFontStyle({fsxBold, fsxUnderline});
+    EXPECT_NE(outputLine->WriteChangedAttributes(sourceLine).find(" FontStyle=\"5\""), String::npos);
+}
+
+TEST_F(DMPObjects, AreRegisteredForDotMatrixPages)
+{
+    EXPECT_EQ(GetClass("TrptDMPPage"), TrptDMPPage::StaticClass());
+    TrptObjectCollection* objects = GetObjectRegistry();
+    const struct {
+        TClass cls;
+        Integer image;
+    } expected[] = {{TrptDMPMemoView::StaticClass(), 2}, {TrptDMPLineView::StaticClass(), 5},
+                    {TrptDMPCommand::StaticClass(), 21}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.cls->Name);
+        TrptObjectItem* found = nullptr;
+        for (Integer i = 0; i < objects->GetCount(); ++i)
+            if (objects->GetItem(i)->ObjectClass == e.cls) found = objects->GetItem(i);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->ImageIndex, e.image);
+        EXPECT_EQ(found->PageKinds, rptDotMatrixPageKind);
+        EXPECT_TRUE(found->Category.empty());
+    }
+}
+
+namespace {
+
+// A price list for a character printer, made with the object model: a page of whole
+// characters at 12 characters per inch, a page header with a framed wide title, a line of
+// characters and a printer command, and a data band whose quantity column is condensed.
+class DMPSample : public ReportBuilder {
+protected:
+    DMPSample()
+    {
+        report.Clear();
+        report.CheckDataPage();
+        report.SetDotMatrixReport(true);
+        auto* dmp = new TrptDMPPage(&report);
+        dmp->SetName("Page1");
+        dmp->SetPaperWidth(150);
+        dmp->SetPaperHeight(100);
+        dmp->SetFontStyle({fsx12cpi});
+        page = dmp;
+
+        auto* header = Band<TrptPageHeader>("Header", 0, 51);
+        auto* reset = new TrptDMPCommand(header);
+        reset->SetName("Reset");
+        reset->SetBounds(0, 0, 9.6, 17);
+        reset->SetCommand("#27#64");
+        auto* title = new TrptDMPMemoView(header);
+        title->SetName("Title");
+        title->SetBounds(9.6, 0, 288, 17);
+        title->SetText(u"Price list");
+        title->SetFontStyle({fsxBold, fsxWide});
+        title->GetFrame()->SetTyp({ftBottom});
+        auto* rule = new TrptDMPLineView(header);
+        rule->SetName("Rule");
+        rule->SetBounds(0, 34, 480, 0);
+
+        auto* items = Table("Items", {"Name", "Qty:I"}, {{"Bolts", 12}, {"Nuts", 140}, {"Washers", 7}});
+        auto* data = Band<TrptMasterData>("ItemRows", 68, 17);
+        data->SetDataSet(items);
+        auto* name = new TrptDMPMemoView(data);
+        name->SetName("ItemName");
+        name->SetBounds(0, 0, 192, 17);
+        name->SetText(u"[Items.\"Name\"]");
+        auto* qty = new TrptDMPMemoView(data);
+        qty->SetName("ItemQty");
+        qty->SetBounds(192, 0, 96, 17);
+        qty->SetText(u"[Items.\"Qty\"]");
+        qty->SetHAlign(haRight);
+        qty->SetFontStyle({fsxCondensed});
+    }
+
+    static std::string Reference(const char* name) { return std::string(TALO_TEST_DATA) + "/" + name; }
+
+    plat::test::TempDir dir{"dmp"};
+};
+
+} // namespace
+
+TEST_F(DMPSample, TemplateRoundTripsByteIdenticallyAsAReportFile)
+{
+    const String file = dir.File("pricelist.ru3");
+    report.SaveToFile(file);
+    const String written = ReadFile(file);
+    EXPECT_EQ(written, ReadFile(Reference("dot-matrix.ru3")));
+
+    TrptReport again{nullptr};
+    again.GetEngineOptions()->SetNewSilentMode(simSilent);
+    again.LoadFromFile(Reference("dot-matrix.ru3"), true);
+    EXPECT_TRUE(again.GetDotMatrixReport());
+    auto* dmp = dynamic_cast<TrptDMPPage*>(again.FindObject("Page1"));
+    ASSERT_NE(dmp, nullptr);
+    EXPECT_EQ(dmp->GetFontStyle(), TrptDMPFontStyles{fsx12cpi});
+    auto* title = dynamic_cast<TrptDMPMemoView*>(again.FindObject("Title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetFontStyle(), (TrptDMPFontStyles{fsxBold, fsxWide}));
+    auto* reset = dynamic_cast<TrptDMPCommand*>(again.FindObject("Reset"));
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(reset->GetCommand(), "#27#64");
+    again.SaveToFile(dir.File("again.ru3"));
+    EXPECT_EQ(ReadFile(dir.File("again.ru3")), written);
+}
+
+TEST_F(DMPSample, PreparedPagesRoundTripByteIdenticallyAsAPreparedFile)
+{
+    Prepare();
+    const String dump = Dump();
+    EXPECT_NE(dump.find("\"Nuts\""), String::npos) << dump;
+    const String file = dir.File("pricelist.rp3");
+    Pages()->SaveToFile(file);
+    const String written = ReadFile(file);
+    EXPECT_EQ(written, ReadFile(Reference("dot-matrix.rp3")));
+
+    TrptReport other{nullptr};
+    auto* pages = static_cast<TrptPreviewPages*>(other.GetPreviewPages());
+    ASSERT_TRUE(pages->LoadFromFile(Reference("dot-matrix.rp3"), true));
+    EXPECT_EQ(DumpPreparedPages(pages), dump);
+    EXPECT_NE(dynamic_cast<TrptDMPPage*>(pages->GetSourcePage(0)), nullptr);
+    pages->SaveToFile(dir.File("again.rp3"));
+    EXPECT_EQ(ReadFile(dir.File("again.rp3")), written);
+}
