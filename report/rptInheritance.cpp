@@ -7,12 +7,14 @@
 #include "platform/core/Format.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "report/rptBands.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptXMLSerializer.h"
 #include "script/Script.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace {
@@ -88,6 +90,9 @@ void TrptReport::SetParentReport(const String& Value)
     if (InChain(full)) {
         error = Format("The ancestor report %s inherits from itself", {Value});
         Clear();
+    } else if (OnLoadTemplate) {
+        chain.Push(full);
+        OnLoadTemplate(this, Value);
     } else {
         chain.Push(full);
         if (!LoadFromFile(path, false))
@@ -125,31 +130,113 @@ std::function<TrptInheritClash()> rptInheritClashPrompt;
 
 namespace {
 
+// What a merge of the report's own content into the inherited report knows: whether
+// clashing objects are dropped, and the child bands and subreport pages of the own
+// content, which are merged with the band or subreport they belong to, wherever they
+// stand in the list of their page or report.
+struct MergeState {
+    TrptReport* Report;
+    bool Drop;
+    std::set<TrptComponent*> Attached;
+};
+
+void Merge(MergeState& State, TrptComponent* Target, TrptComponent* Source);
+
+// A new object of Source's class under Target, named like Source unless the report has
+// that name already (it then gets a new one at the end).
+TrptComponent* MakeLike(MergeState& State, TrptComponent* Target, TrptComponent* Source)
+{
+    auto* made = static_cast<TrptComponent*>(CreateObject(Source->ClassType(), Target));
+    made->SetParent(Target);
+    if (!Source->GetName().empty() && !State.Report->FindObject(Source->GetName()))
+        made->SetName(Source->GetName());
+    return made;
+}
+
+// The child bands hanging from Source, made anew beside Made and linked to it in the
+// same order. Links go by object, not by name: a child band whose name the ancestor uses
+// is renamed, and its name would otherwise find the ancestor's object.
+void MergeChildChain(MergeState& State, TrptComponent* Target, TrptBand* Made, TrptChild* Chain)
+{
+    TrptBand* parent = Made;
+    for (TrptChild *child = Chain, *next = nullptr; child; child = next) {
+        next = child->GetChild();
+        child->SetChild(nullptr);
+        auto* made = static_cast<TrptChild*>(MakeLike(State, Target, child));
+        Merge(State, made, child);
+        parent->SetChild(made);
+        parent = made;
+    }
+}
+
+// A merged subreport shows a page of its own, new in the report, holding the source
+// subreport's page: the page's name could otherwise find a page of the ancestor.
+void MergeSubreportPage(MergeState& State, TrptSubreport* Made, TrptReportPage* SourcePage)
+{
+    auto* page = static_cast<TrptReportPage*>(CreateObject(SourcePage->ClassType(), State.Report));
+    page->SetParent(State.Report);
+    page->CreateUniqueName();
+    const String name = page->GetName();
+    Merge(State, page, SourcePage);
+    page->SetName(name);
+    Made->SetPage(page);
+}
+
 // Target takes Source's properties and, recursively, its children: a child whose name an
 // object of Target's report has already is merged into that page, dropped, or kept
 // without its name (it gets a new one at the end).
-void Merge(TrptReport* Report, TrptComponent* Target, TrptComponent* Source, bool Drop)
+void Merge(MergeState& State, TrptComponent* Target, TrptComponent* Source)
 {
     TrptXMLSerializer serializer(nullptr);
-    serializer.WriteDefaults = Target != Report;
+    serializer.WriteDefaults = Target != State.Report;
     serializer.ReadProperties(serializer.PropertiesToXML(Source), Target);
     for (Integer i = 0; i < Source->ChildCount(); ++i) {
         TrptComponent* child = Source->Child(i);
-        TrptComponent* existing = child->GetName().empty() ? nullptr : Report->FindObject(child->GetName());
+        if (State.Attached.count(child))
+            continue;
+        TrptComponent* existing = child->GetName().empty() ? nullptr : State.Report->FindObject(child->GetName());
         if (existing && dynamic_cast<TrptPage*>(existing)) {
-            Merge(Report, existing, child, Drop);
+            Merge(State, existing, child);
             continue;
         }
         if (existing) {
-            if (Drop)
+            if (State.Drop)
                 continue;
             child->SetName(String());
         }
-        auto* made = static_cast<TrptComponent*>(CreateObject(child->ClassType(), Target));
-        made->SetParent(Target);
-        made->SetName(child->GetName());
-        Merge(Report, made, child, Drop);
+        TrptComponent* made = MakeLike(State, Target, child);
+        // The links are made by object after the properties, never through names.
+        auto* band = dynamic_cast<TrptBand*>(child);
+        TrptChild* chain = band ? band->GetChild() : nullptr;
+        if (chain)
+            band->SetChild(nullptr);
+        auto* subreport = dynamic_cast<TrptSubreport*>(child);
+        TrptReportPage* subreportPage = subreport ? subreport->GetPage() : nullptr;
+        if (subreportPage)
+            subreport->SetPage(nullptr);
+        Merge(State, made, child);
+        if (chain)
+            MergeChildChain(State, Target, static_cast<TrptBand*>(made), chain);
+        if (subreportPage)
+            MergeSubreportPage(State, static_cast<TrptSubreport*>(made), subreportPage);
     }
+}
+
+// The child bands and subreport pages of the report's own content.
+std::set<TrptComponent*> AttachedObjects(TrptReport* Own)
+{
+    std::set<TrptComponent*> attached;
+    TList* all = Own->GetAllObjects();
+    for (Integer i = 0; i < all->Count(); ++i) {
+        auto* obj = static_cast<TrptComponent*>(all->Get(i));
+        if (auto* band = dynamic_cast<TrptBand*>(obj))
+            for (TrptChild* child = band->GetChild(); child; child = child->GetChild())
+                attached.insert(child);
+        if (auto* subreport = dynamic_cast<TrptSubreport*>(obj))
+            if (subreport->GetPage())
+                attached.insert(subreport->GetPage());
+    }
+    return attached;
 }
 
 // The comment lines around the ancestor's script in a script of that language.
@@ -206,7 +293,8 @@ bool TrptReport::InheritFrom(const String& FileName, Integer Mode)
     }
 
     const String ancestorScript = scriptText_->GetText();
-    Merge(this, this, own.get(), drop);
+    MergeState state{this, drop, AttachedObjects(own.get())};
+    Merge(state, this, own.get());
     const auto [open, close] = CommentMarks(script_->GetSyntaxType());
     scriptText_->Add(open);
     scriptText_->Add("**********Script from parent report**********");

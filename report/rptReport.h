@@ -42,6 +42,7 @@ using TrptPrintPageEvent = TEvent<void(TrptReportPage* Page, Integer CopyNo)>;
 using TrptClickObjectEvent =
     TEvent<void(TrptView* View, TMouseButton Button, Set<TShiftStateItem> Shift, bool& Modified)>;
 using TrptMouseOverObjectEvent = TEvent<void(TrptView* View)>;
+using TrptLoadTemplateEvent = TEvent<void(TrptReport* Report, const String& TemplateName)>;
 
 // The protocol of an optional stream compressor for report files (none is part of this
 // system; register a class in rptCompressorClassRef to have files compressed).
@@ -271,6 +272,9 @@ public:
     TNotifyEvent OnAfterPrintReport;
     // The pointer moved over a view in the preview.
     TrptMouseOverObjectEvent OnMouseOverObject;
+    // Loads an ancestor report into the report in place of reading the file ParentReport
+    // names (a host that keeps its templates elsewhere, in a database for instance).
+    TrptLoadTemplateEvent OnLoadTemplate;
 
     TrptReportDataSets* GetDataSets() const { return dataSets_.get(); }
     TrptReportDataSets* GetAllowedDataSets() const { return allowedDataSets_.get(); }

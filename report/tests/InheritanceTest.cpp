@@ -184,4 +184,76 @@ TEST_F(Inheritance, InheritingKeepsTheReportsOwnObjectsAndScript)
     }
 }
 
+// Child bands and subreports keep their links through the merge, by object: the names
+// of a child band and of a subreport's page clash with the ancestor's objects, and the
+// child band stands before its parent band in the page.
+TEST_F(Inheritance, InheritingKeepsChildBandsAndSubreportPagesLinked)
+{
+    TrptReport report{nullptr};
+    report.GetEngineOptions()->SetNewSilentMode(simSilent);
+    auto* page = new TrptReportPage(&report);
+    page->SetName("Page2");
+    auto* second = new TrptChild(page);
+    second->SetName("Child2");
+    auto* data = new TrptMasterData(page);
+    data->SetName("Data1");
+    auto* first = new TrptChild(page);
+    first->SetName("Memo2");   // the ancestor's memo is called so
+    data->SetChild(first);
+    first->SetChild(second);
+    auto* subreport = new TrptSubreport(data);
+    subreport->SetName("Sub1");
+    auto* subPage = new TrptReportPage(&report);
+    subPage->SetName("Page1");   // the ancestor's page is called so
+    subreport->SetPage(subPage);
+    auto* subBand = new TrptMasterData(subPage);
+    subBand->SetName("SubBand");
+
+    ASSERT_TRUE(report.InheritFrom(File("base.ru3"), 2));
+
+    auto* madeData = dynamic_cast<TrptBand*>(report.FindObject("Data1"));
+    ASSERT_TRUE(madeData);
+    TrptChild* madeFirst = madeData->GetChild();
+    ASSERT_TRUE(madeFirst);
+    EXPECT_NE(madeFirst->GetName(), "Memo2");
+    EXPECT_FALSE(madeFirst->IsAncestor());
+    ASSERT_TRUE(madeFirst->GetChild());
+    EXPECT_EQ(madeFirst->GetChild()->GetName(), "Child2");
+    EXPECT_EQ(madeFirst->GetChild()->GetChild(), nullptr);
+    EXPECT_TRUE(MemoOf(report, "Memo2"));
+    EXPECT_TRUE(MemoOf(report, "Memo2")->IsAncestor());
+    Integer childBands = 0;
+    TList* all = report.GetAllObjects();
+    for (Integer i = 0; i < all->Count(); ++i)
+        childBands += dynamic_cast<TrptChild*>(static_cast<TrptComponent*>(all->Get(i))) != nullptr;
+    EXPECT_EQ(childBands, 2);
+
+    auto* madeSub = dynamic_cast<TrptSubreport*>(report.FindObject("Sub1"));
+    ASSERT_TRUE(madeSub);
+    auto* ancestorPage = dynamic_cast<TrptReportPage*>(report.FindObject("Page1"));
+    ASSERT_TRUE(ancestorPage);
+    ASSERT_TRUE(madeSub->GetPage());
+    EXPECT_NE(madeSub->GetPage(), ancestorPage);
+    EXPECT_FALSE(ancestorPage->IsSubreportPage());
+    EXPECT_EQ(report.FindObject("SubBand")->GetParent(), madeSub->GetPage());
+    EXPECT_FALSE(madeSub->GetPage()->IsAncestor());
+}
+
+// A host that keeps its templates elsewhere loads the ancestor itself.
+TEST_F(Inheritance, AHostLoadsTheAncestorThroughOnLoadTemplate)
+{
+    std::vector<String> asked;
+    child.OnLoadTemplate = TrptLoadTemplateEvent([&](TrptReport* Report, const String& Name) {
+        asked.push_back(Name);
+        Report->LoadFromFile(File("base.ru3"), true);
+    });
+    child.SetParentReport("templates:base");
+    EXPECT_EQ(asked, std::vector<String>{"templates:base"});
+    EXPECT_EQ(child.GetErrorLog()->GetText(), "");
+    ASSERT_TRUE(MemoOf(child, "Memo1"));
+    EXPECT_TRUE(MemoOf(child, "Memo1")->IsAncestor());
+    EXPECT_EQ(child.GetParentReport(), "templates:base");
+    EXPECT_TRUE(child.GetAncestorCopy());
+}
+
 } // namespace
