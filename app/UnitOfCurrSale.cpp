@@ -272,8 +272,3 @@ void TFormOfCurrSale::FocusBarcode()
     if (UiEdit1->CanFocus())
         UiEdit1->SetFocus();
 }
-
-void TFormOfCurrSale::NotBuiltYet()
-{
-    ShowError("Función no disponible todavía");
-}

@@ -140,7 +140,6 @@ private:
     // The supervisor password dialog; true when the right password was given.
     bool AskSupervisor(bool onTop, const String& operation = String());
     void FocusBarcode();
-    void NotBuiltYet();
     // Column texts of line row.
     String CellText(Integer col, Integer row) const;
     Integer LineQty(Integer row) const;

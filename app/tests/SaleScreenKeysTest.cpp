@@ -47,16 +47,6 @@ TEST_F(SaleScreenKeys, KeysActWithTheirModifiersAndStillReachTheField)
     EXPECT_EQ(screen->UiEdit1->GetText(), "23");
     EXPECT_EQ(boxes.size(), 1u);
 
-    // Keys whose dialogs are not there yet say so and change nothing.
-    screen->UiEdit1->SetText("");
-    Scan(kRice);
-    for (const char* key : {"Home"}) {
-        Box();
-        pt::PressKeys(key);
-        EXPECT_EQ(boxes.back(), "Función no disponible todavía") << key;
-    }
-    EXPECT_EQ(SaleLines(), (LineList{{kRice, "1"}}));
-
     // F1 and F2 move between the two fields.
     pt::PressKey(VK_F2);
     EXPECT_EQ(screen->GetActiveControl(), screen->UiEdit2);
