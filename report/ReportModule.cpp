@@ -14,6 +14,7 @@
 #include "report/rptPDFExport.h"
 #include "report/rptPages.h"
 #include "report/rptPictureView.h"
+#include "report/rptPreviewWindow.h"
 #include "report/rptPrinter.h"
 #include "report/rptProgress.h"
 #include "report/rptRegistry.h"
@@ -103,6 +104,7 @@ void FinalizeReport()
     for (TClass cls : RegisteredClasses())
         UnRegisterClass(cls);
     plat::FreeReportRegistries();
+    plat::FreePreviewButtonImages();
     delete gPdfExport;
     gPdfExport = nullptr;
     plat::FreeReportResources();

@@ -14,6 +14,8 @@ class TrptExportFilter : public TComponent {
 public:
     using TComponent::TComponent;
 
+    // The name the preview's export menu offers the filter under.
+    virtual String GetDescription() const { return ClassName(); }
     // The filter's settings dialog, shown first when AskSettings is on: 1 (OK) goes on.
     virtual Integer RunSettingsDialog() { return 1; }
     // False declines the export: nothing more is called.

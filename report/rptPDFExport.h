@@ -17,6 +17,7 @@ public:
     explicit TrptPDFExport(TComponent* AOwner);
     ~TrptPDFExport() override;
 
+    String GetDescription() const override { return "PDF"; }
     // The save dialog for the target file: 1 when a file was chosen, 2 (Cancel) otherwise.
     Integer RunSettingsDialog() override;
     // False without a target file.

@@ -507,6 +507,8 @@ void TrptReport::DoProgressStart(TrptProgressType Kind)
         return;
     if (OnProgressStart)
         OnProgressStart(this, Kind, 0);
+    if (preview_ && Kind == ptRunning)
+        preview_->ProgressStarted();
 }
 
 void TrptReport::DoProgress(TrptProgressType Kind, Integer Progress)
@@ -515,6 +517,8 @@ void TrptReport::DoProgress(TrptProgressType Kind, Integer Progress)
         return;
     if (OnProgress)
         OnProgress(this, Kind, Progress);
+    if (preview_ && Kind == ptRunning)
+        preview_->ProgressStep(Progress - 1);
 }
 
 void TrptReport::DoProgressStop(TrptProgressType Kind)
@@ -523,6 +527,8 @@ void TrptReport::DoProgressStop(TrptProgressType Kind)
         return;
     if (OnProgressStop)
         OnProgressStop(this, Kind, 0);
+    if (preview_ && Kind == ptRunning)
+        preview_->ProgressStopped();
 }
 
 void TrptReport::DesignReport(bool, bool)

@@ -16,6 +16,8 @@ class TscScript;
 class TscCustomVariable;
 class TrptCustomEngine;
 class TrptCustomPreview;
+class TrptPreviewForm;
+class TTimer;
 class TrptCustomPreviewPages;
 class TrptDrawText;
 class TrptExpressionCache;
@@ -188,6 +190,15 @@ public:
     // A status text of the linked preview (the first or second panel).
     void SetProgressMessage(const String& Text, bool SecondPanel = false);
     void SetPreviewPages(std::unique_ptr<TrptCustomPreviewPages> Value);
+    // Prepares the report and shows it: in the linked preview, else in a preview window
+    // of its own. Unless OldStyleProgress the window opens at once and fills while the
+    // report is prepared (50 ms later, from the window's message loop).
+    void ShowReport(bool ClearPrevious = true);
+    // Shows the prepared pages in the linked preview or in a new preview window (modal
+    // when the preview options say so).
+    void ShowPreparedReport();
+    // The preview window the report opened itself (nil when none is open).
+    TrptPreviewForm* PreviewWindow = nullptr;
     // The drawer that lays out the report's text objects.
     TrptDrawText* GetDrawText() const { return drawText_.get(); }
 
@@ -275,6 +286,9 @@ public:
     // Loads an ancestor report into the report in place of reading the file ParentReport
     // names (a host that keeps its templates elsewhere, in a database for instance).
     TrptLoadTemplateEvent OnLoadTemplate;
+    // The report's own preview window was set up (before it shows) and was closed.
+    TNotifyEvent OnPreview;
+    TNotifyEvent OnClosePreview;
 
     TrptReportDataSets* GetDataSets() const { return dataSets_.get(); }
     TrptReportDataSets* GetAllowedDataSets() const { return allowedDataSets_.get(); }
@@ -353,6 +367,9 @@ private:
     std::unique_ptr<TrptCustomEngine> engine_;
     std::unique_ptr<TrptCustomPreviewPages> previewPages_;
     TrptCustomPreview* preview_ = nullptr;
+    // Starts the preparation of ShowReport from the message loop (made on first use).
+    TTimer* prepareTimer_ = nullptr;
+    void PrepareTimerTick(TObject* Sender);
     std::unique_ptr<TrptDrawText> drawText_;
     TscCustomVariable* valueVariable_ = nullptr;
     TscCustomVariable* selfVariable_ = nullptr;

@@ -1,5 +1,12 @@
-// The report's side of its preview: linking one and passing it status texts.
+// The report's side of its preview: linking one, passing it status texts, and showing
+// the prepared pages in a preview window of the report's own.
+#include "platform/ui/Forms.h"
+#include "platform/ui/Timer.h"
 #include "report/rptCustomPreview.h"
+#include "report/rptEngine.h"
+#include "report/rptOptions.h"
+#include "report/rptPreviewControl.h"
+#include "report/rptPreviewWindow.h"
 #include "report/rptReport.h"
 
 void TrptReport::SetPreview(TrptCustomPreview* Value)
@@ -16,4 +23,56 @@ void TrptReport::SetPreview(TrptCustomPreview* Value)
 void TrptReport::SetProgressMessage(const String& Text, bool SecondPanel)
 {
     if (preview_) preview_->SetStatusText(SecondPanel ? 1 : 0, Text);
+}
+
+void TrptReport::ShowReport(bool ClearPrevious)
+{
+    if (ClearPrevious) GetPreviewPages()->Clear();
+    if (oldStyleProgress_) {
+        if (PrepareReport(false)) ShowPreparedReport();
+        return;
+    }
+    if (!prepareTimer_) {
+        prepareTimer_ = new TTimer(this);
+        prepareTimer_->SetInterval(50);
+        prepareTimer_->OnTimer = TNotifyEvent(this, &TrptReport::PrepareTimerTick);
+    }
+    prepareTimer_->SetEnabled(true);
+    ShowPreparedReport();
+}
+
+void TrptReport::PrepareTimerTick(TObject*)
+{
+    prepareTimer_->SetEnabled(false);
+    PrepareReport(false);
+}
+
+void TrptReport::ShowPreparedReport()
+{
+    PreviewWindow = nullptr;
+    if (preview_) {
+        preview_->Report = this;
+        preview_->PreviewPages = GetPreviewPages();
+        preview_->InitPreview();
+        return;
+    }
+    auto* form = new TrptPreviewForm(Application);
+    SetPreview(form->Preview);
+    PreviewWindow = form;
+    form->SetupFromReport();
+    if (OnPreview) OnPreview(form);
+    TrptPreviewOptions* options = GetPreviewOptions();
+    if (options->GetMaximized()) form->SetPosition(poDesigned);
+    if (options->GetModal()) {
+        try {
+            form->ShowModal();
+        } catch (...) {
+            delete form;
+            throw;
+        }
+        delete form;
+        return;
+    }
+    form->FreeOnClose = true;
+    form->Show();
 }

@@ -403,6 +403,403 @@ def kind_strip(art):
 
 BITMAPS.update({name: kind_strip(art) for name, art in KINDS.items()})
 
+
+# The preview's tool-bar pictures, 16 x 16 each on olive (the transparent colour), put
+# side by side into one strip in this order (the image index is the place in the list).
+PREVIEW_BUTTONS = [
+    # 0 open: a folder
+    """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oo#####ooooooooo
+o#yyyyy#oooooooo
+o#yyyyyy#######o
+o#yyyyyyyyyyyy#o
+o#yyy#########o#
+o#yy#sssssssss#o
+o#y#sssssssss#oo
+o##sssssssss#ooo
+o#sssssssss#oooo
+o##########ooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 1 save: a floppy disk
+    """
+oooooooooooooooo
+o##############o
+o#n#........#n#o
+o#n#........#n#o
+o#n#........#n#o
+o#n#........#n#o
+o#n##########n#o
+o#nnnnnnnnnnnn#o
+o#nnn######nnn#o
+o#nnn#ss#s#nnn#o
+o#nnn#ss#s#nnn#o
+o#nnn#ss#s#nnn#o
+oo#############o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 2 print: a printer with a sheet
+    """
+oooooooooooooooo
+oooo########oooo
+oooo#......#oooo
+oooo#.####.#oooo
+oooo#......#oooo
+oo############oo
+o#ssssssssssss#o
+o#ssssssssssss#o
+o#sssssssssgg##o
+o#dddddddddddd#o
+o##############o
+oo#..........#oo
+oo############oo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 3 export: a sheet with an arrow leaving it
+    """
+oooooooooooooooo
+o#######oooooooo
+o#.....##ooooooo
+o#.....#.#oooooo
+o#.....####ooooo
+o#........#ooooo
+o#....ooooooGooo
+o#....ooooooGGoo
+o#....GGGGGGGGGo
+o#....GGGGGGGGGG
+o#....GGGGGGGGGo
+o#....ooooooGGoo
+o#....ooooooGooo
+o##########ooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 4 find: binoculars
+    """
+oooooooooooooooo
+oooooooooooooooo
+oo###oooo###oooo
+o#sss#oo#sss#ooo
+o#sss####sss#ooo
+#sss#s##s#sss#oo
+#ss#.s##.s#ss#oo
+#s#..####..#s#oo
+#s#..#oo#..#s#oo
+#s#..#oo#..#s#oo
+#ss#.#oo#.#ss#oo
+o####oooo####ooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 5 thumbnails: four small pages
+    """
+oooooooooooooooo
+o#####oo#####ooo
+o#...#oo#...#ooo
+o#.#.#oo#.#.#ooo
+o#...#oo#...#ooo
+o#####oo#####ooo
+oooooooooooooooo
+oooooooooooooooo
+o#####oo#####ooo
+o#...#oo#...#ooo
+o#.#.#oo#.#.#ooo
+o#...#oo#...#ooo
+o#####oo#####ooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 6 a sheet
+    """
+oooooooooooooooo
+ooo#######oooooo
+ooo#.....##ooooo
+ooo#.....#.#oooo
+ooo#.....####ooo
+ooo#........#ooo
+ooo#.######.#ooo
+ooo#........#ooo
+ooo#.######.#ooo
+ooo#........#ooo
+ooo#.######.#ooo
+ooo#........#ooo
+ooo##########ooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 7 page settings: a sheet with its margins and a ruler
+    """
+oooooooooooooooo
+o##########ooooo
+o#........#ooooo
+o#.dddddd.#ooooo
+o#.d....d.#ooooo
+o#.d....d.#ooooo
+o#.d....d.#ooooo
+o#.d....d.#ooooo
+o#.dddddd.#ooooo
+o#........#ooooo
+o##########ooooo
+oooooooooooooooo
+oyyyyyyyyyyyyyyo
+oy#y#y#y#y#y#yyo
+oyyyyyyyyyyyyyyo
+oooooooooooooooo""",
+    # 8 first page
+    """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+ooo##oooooo#oooo
+ooo##ooooo##oooo
+ooo##oooo###oooo
+ooo##ooo####oooo
+ooo##oo#####oooo
+ooo##ooo####oooo
+ooo##oooo###oooo
+ooo##ooooo##oooo
+ooo##oooooo#oooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 9 prior page
+    """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooo#ooooo
+ooooooooo##ooooo
+oooooooo###ooooo
+ooooooo####ooooo
+oooooo#####ooooo
+ooooooo####ooooo
+oooooooo###ooooo
+ooooooooo##ooooo
+oooooooooo#ooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 10 next page
+    """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooo#ooooooooo
+oooooo##oooooooo
+oooooo###ooooooo
+oooooo####oooooo
+oooooo#####ooooo
+oooooo####oooooo
+oooooo###ooooooo
+oooooo##oooooooo
+oooooo#ooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 11 last page
+    """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooo#oooooo##ooo
+oooo##ooooo##ooo
+oooo###oooo##ooo
+oooo####ooo##ooo
+oooo#####oo##ooo
+oooo####ooo##ooo
+oooo###oooo##ooo
+oooo##ooooo##ooo
+oooo#oooooo##ooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 12 outline: a tree of entries
+    """
+oooooooooooooooo
+o####ooooooooooo
+o#nn#ooooooooooo
+o####ooooooooooo
+oo#ooooooooooooo
+oo#oo####ooooooo
+oo####bb#dddddoo
+oo#oo####ooooooo
+oo#ooooooooooooo
+oo#oo####ooooooo
+oo####bb#dddddoo
+ooooo####ooooooo
+oooooo#ooooooooo
+oooooo###ooooooo
+oooooo#b#dddddoo
+oooooo###ooooooo""",
+    # 13 collapse all: a box with a minus
+    """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+ooo#########oooo
+ooo#.......#oooo
+ooo#.......#oooo
+ooo#.......#oooo
+ooo#.#####.#oooo
+ooo#.......#oooo
+ooo#.......#oooo
+ooo#.......#oooo
+ooo#########oooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 14 expand all: a box with a plus
+    """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+ooo#########oooo
+ooo#.......#oooo
+ooo#...#...#oooo
+ooo#...#...#oooo
+ooo#.#####.#oooo
+ooo#...#...#oooo
+ooo#...#...#oooo
+ooo#.......#oooo
+ooo#########oooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 15 zoom in: a lens with a plus
+    """
+oooooooooooooooo
+oooo####oooooooo
+ooo#....#ooooooo
+oo#..##..#oooooo
+o#...##...#ooooo
+o#.######.#ooooo
+o#.######.#ooooo
+o#...##...#ooooo
+oo#..##..#oooooo
+ooo#....##oooooo
+oooo#####d#ooooo
+oooooooo#dd#oooo
+ooooooooo#dd#ooo
+oooooooooo#dd#oo
+ooooooooooo##ooo
+oooooooooooooooo""",
+    # 16 zoom out: a lens with a minus
+    """
+oooooooooooooooo
+oooo####oooooooo
+ooo#....#ooooooo
+oo#......#oooooo
+o#........#ooooo
+o#.######.#ooooo
+o#.######.#ooooo
+o#........#ooooo
+oo#......#oooooo
+ooo#....##oooooo
+oooo#####d#ooooo
+oooooooo#dd#oooo
+ooooooooo#dd#ooo
+oooooooooo#dd#oo
+ooooooooooo##ooo
+oooooooooooooooo""",
+    "", "", "", "",
+    # 21 edit page: a pencil over a sheet
+    """
+oooooooooooooooo
+o#######oooooo#o
+o#.....##oooo#r#
+o#.....#.#oo#yr#
+o#.....####o#yy#o
+o#........##yy#oo
+o#.......#yy#ooo
+o#......#yy#oooo
+o#.....#yy#.#ooo
+o#.....#y#..#ooo
+o#.....##...#ooo
+o#.....#....#ooo
+o##########ooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 22 full screen: a frame with its corners drawn out
+    """
+oooooooooooooooo
+o#####oooo#####o
+o##oooooooooo##o
+o#o#oooooooo#o#o
+o#oo#oooooo#oo#o
+o#oooo####oooo#o
+oooooo#..#oooooo
+oooooo#..#oooooo
+oooooo#..#oooooo
+o#oooo####oooo#o
+o#oo#oooooo#oo#o
+o#o#oooooooo#o#o
+o##oooooooooo##o
+o#####oooo#####o
+oooooooooooooooo
+oooooooooooooooo""",
+    # 23 e-mail: an envelope
+    """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+o##############o
+o##..........##o
+o#.#........#.#o
+o#..#......#..#o
+o#...#....#...#o
+o#...#.##.#...#o
+o#..#.#..#.#..#o
+o#.#........#.#o
+o##..........##o
+o##############o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 24 PDF: a sheet with a red band
+    """
+oooooooooooooooo
+o#######oooooooo
+o#.....##ooooooo
+o#.....#.#oooooo
+o#.....####ooooo
+o#........#ooooo
+rrrrrrrrrrrrrrro
+r..rr..rr...rrro
+r.r.r.r.r.rrrrro
+r..rr.r.r..rrrro
+r.rrr.r.r.rrrrro
+r.rrr..rr.rrrrro
+rrrrrrrrrrrrrrro
+o#........#ooooo
+o##########ooooo
+oooooooooooooooo""",
+]
+
+
+def strip(pictures):
+    """The pictures (cut or padded to 16 x 16, an empty one blank) side by side."""
+    cells = []
+    for art in pictures:
+        lines = [(l + 'o' * 16)[:16] for l in art.strip('\n').split('\n')][:16] if art else []
+        cells.append(lines + ['o' * 16] * (16 - len(lines)))
+    return '\n'.join(''.join(cell[y] for cell in cells) for y in range(16))
+
+
+BITMAPS['RPTPREVIEWBUTTONS'] = strip(PREVIEW_BUTTONS)
+
 HAND = '''
       XX
      XooX

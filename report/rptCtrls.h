@@ -1,0 +1,92 @@
+// The report library's own combo boxes: a flat combo box (the preview's zoom box) and a
+// font-name combo box that keeps the fonts chosen last at the top of its list and in
+// the registry:
+//
+//   <MRURegKey> (current user)   Font0 .. Font4      font names, most recent first
+//                                FontType0 .. 4      their font type bits (4 TrueType,
+//                                                    2 device font), 0 for an empty slot
+#pragma once
+
+#include "platform/stdctrls/StdCtrls.h"
+
+// An editable drop-down combo drawn flat: a one-pixel frame that lights up while the
+// mouse is over it or it has the focus, and a narrow button with a small arrow.
+class TrptCustomComboBox : public TCustomComboBox {
+    TALO_CLASS(TrptCustomComboBox, TCustomComboBox)
+public:
+    explicit TrptCustomComboBox(TComponent* AOwner);
+
+    // Always an editable drop-down combo.
+    void SetStyle(TComboBoxStyle) override {}
+    bool GetReadOnly() const { return readOnly_; }
+    // The edit part refuses typing; items are still chosen from the list.
+    void SetReadOnly(bool Value) { readOnly_ = Value; }
+    // Width of the dropped list; 0 is the control's width.
+    Integer GetListWidth() const { return GetDroppedWidth(); }
+    void SetListWidth(Integer Value) { SetDroppedWidth(Value); }
+    // The dropped list's height: the items shown (at most DropDownCount, at least one
+    // row) and its frame.
+    Integer DropDownHeight();
+    // Lit: dropped down, focused, under the mouse, or being designed.
+    bool IsHot();
+
+    void ComboWndProc(TMessage& Message, HWND ComboWnd, WNDPROC ComboProc) override;
+
+    Integer ButtonWidth = 11;
+    // Width of the picture area left of the edit part.
+    Integer ImageIndent = 0;
+
+protected:
+    void Dispatch(TMessage& Message) override;
+    void CreateWnd() override;
+    // Paints the picture area of the closed combo for the current item.
+    virtual void DrawItemImage(TCanvas* Canvas, Integer Index, TRect Rect);
+
+private:
+    void PaintFlat();
+    bool readOnly_ = false;
+    bool mouseInside_ = false;
+};
+
+class TrptComboBox : public TrptCustomComboBox {
+    TALO_CLASS(TrptComboBox, TrptCustomComboBox)
+public:
+    using TrptCustomComboBox::TrptCustomComboBox;
+};
+
+// Font names with the recently chosen ones (up to five) first, kept in the registry.
+class TrptFontComboBox : public TrptCustomComboBox {
+    TALO_CLASS(TrptFontComboBox, TrptCustomComboBox)
+public:
+    explicit TrptFontComboBox(TComponent* AOwner);
+
+    bool GetShowMRU() const { return showMRU_; }
+    void SetShowMRU(bool Value) { showMRU_ = Value; }
+    const String& GetMRURegKey() const { return mruRegKey_; }
+    // An empty key restores the default one.
+    void SetMRURegKey(const String& Value);
+    // The index of the last recently used entry; -1 when there is none.
+    Integer GetMRUCount() const { return mruCount_; }
+
+    // Fills the list with the installed font families and puts the recently used ones
+    // that are still installed in front; the others leave the registry.
+    virtual void ReloadFonts();
+    // The chosen font moves to the top of the recently used entries (a sixth pushes the
+    // oldest out), and the entries are written to the registry.
+    void UpdateMRU();
+
+    static constexpr Integer FontTypeTrueType = 4;
+    static constexpr Integer FontTypeDevice = 2;
+
+protected:
+    void CloseUp() override;
+    void Loaded() override;
+    void Click() override;
+
+private:
+    void WriteMRU();
+    bool showMRU_ = true;
+    String mruRegKey_;
+    Integer mruCount_ = -1;
+    bool reloading_ = false;
+};

@@ -1,0 +1,263 @@
+#include "report/rptDock.h"
+
+#include "platform/core/IniFiles.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/WinApi.h"
+#include "report/rptUtils.h"
+
+// ---- tool-bar panel ----------------------------------------------------------------------
+
+TrptTBPanel::TrptTBPanel(TComponent* AOwner) : TPanel(AOwner)
+{
+    SetAlign(alLeft);
+    SetBounds(0, 0, 8, 8);
+    SetBevelInner(bvNone);
+    SetBevelOuter(bvNone);
+    SetCaption("");
+}
+
+void TrptTBPanel::SetParent(TWinControl* AParent)
+{
+    TPanel::SetParent(AParent);
+    if (GetComponentState().Contains(csDestroying) || !dynamic_cast<TCustomPanel*>(AParent)) return;
+    TWinControl* bar = AParent->GetParent();
+    const bool across = bar && (bar->GetAlign() == alLeft || bar->GetAlign() == alRight);
+    SetAlign(across ? alTop : alLeft);
+}
+
+void TrptTBPanel::Paint()
+{
+    TCanvas* c = GetCanvas();
+    c->GetBrush()->SetColor(clBtnFace);
+    c->GetBrush()->SetStyle(bsSolid);
+    c->FillRect(GetClientRect());
+    if (GetComponentState().Contains(csDesigning)) {
+        c->GetPen()->SetColor(clBtnShadow);
+        c->GetPen()->SetStyle(psDot);
+        c->GetBrush()->SetStyle(bsClear);
+        c->Rectangle(GetClientRect());
+    }
+}
+
+// ---- dock site and its splitter ----------------------------------------------------------
+
+TDockSplitter::TDockSplitter(TComponent* AOwner) : TGraphicControl(AOwner) {}
+
+TrptDockSite* TDockSplitter::Site() const { return static_cast<TrptDockSite*>(GetOwner()); }
+
+// The grip: within 20 pixels of the splitter's middle along it.
+bool TDockSplitter::OnGrip(Integer X, Integer Y) const
+{
+    const Integer along = IsHorizontal() ? X : Y;
+    const Integer middle = (IsHorizontal() ? GetWidth() : GetHeight()) / 2;
+    return along > middle - 20 && along < middle + 20;
+}
+
+void TDockSplitter::Paint()
+{
+    TCanvas* c = GetCanvas();
+    c->GetBrush()->SetColor(clBtnFace);
+    c->FillRect(GetClientRect());
+    const bool horz = IsHorizontal();
+    const Integer half = (horz ? GetWidth() : GetHeight()) / 2;
+    auto at = [horz](Integer along, Integer across) { return horz ? TPoint{along, across} : TPoint{across, along}; };
+    TPoint a = at(half - 14, 0), b = at(half + 15, 7);
+    c->GetBrush()->SetColor(TColor(12636368));
+    c->FillRect(TRect(a.X, a.Y, b.X, b.Y));
+    for (Integer i = 0; i < 7; ++i) {
+        TPoint p = at(half - 9 + i * 3, 2);
+        c->SetPixels(p.X, p.Y, clWhite);
+        c->SetPixels(p.X + 1, p.Y, TColor(8421504));
+        c->SetPixels(p.X, p.Y + 1, TColor(8421504));
+        c->SetPixels(p.X + 1, p.Y + 1, TColor(8421504));
+    }
+}
+
+void TDockSplitter::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    TGraphicControl::MouseDown(Button, Shift, X, Y);
+    if (OnGrip(X, Y)) {
+        Site()->ToggleCollapsed();
+        return;
+    }
+    dragging_ = true;
+}
+
+void TDockSplitter::MouseMove(TShiftState Shift, Integer X, Integer Y)
+{
+    TGraphicControl::MouseMove(Shift, X, Y);
+    SetCursor(OnGrip(X, Y) ? crHandPoint : IsHorizontal() ? crVSplit : crHSplit);
+    if (!dragging_) return;
+    TrptDockSite* site = Site();
+    switch (site->GetAlign()) {
+    case alTop: site->SetExtent(site->GetHeight() + Y); break;
+    case alBottom: site->SetExtent(site->GetHeight() - Y); break;
+    case alLeft: site->SetExtent(site->GetWidth() + X); break;
+    case alRight: site->SetExtent(site->GetWidth() - X); break;
+    default: break;
+    }
+}
+
+void TDockSplitter::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    TGraphicControl::MouseUp(Button, Shift, X, Y);
+    dragging_ = false;
+}
+
+TrptDockSite::TrptDockSite(TComponent* AOwner) : TPanel(AOwner)
+{
+    SetAlign(alLeft);
+    SetCaption(" ");
+    SetBevelInner(bvNone);
+    SetBevelOuter(bvNone);
+    SetBounds(0, 0, 10, 10);
+    splitter_ = new TDockSplitter(this);
+    splitter_->SetVisible(false);
+}
+
+void TrptDockSite::SetParent(TWinControl* AParent)
+{
+    TPanel::SetParent(AParent);
+    if (splitter_ && !GetComponentState().Contains(csDestroying)) splitter_->SetParent(AParent);
+    PlaceSplitter();
+}
+
+void TrptDockSite::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
+{
+    TPanel::SetBounds(ALeft, ATop, AWidth, AHeight);
+    PlaceSplitter();
+}
+
+// The splitter lies on the site's inner side, aligned as the site is.
+void TrptDockSite::PlaceSplitter()
+{
+    if (!splitter_ || splitter_->GetAlign() == GetAlign()) return;
+    switch (GetAlign()) {
+    case alTop: splitter_->SetBounds(GetLeft(), GetTop() + GetHeight() + 6, GetWidth(), 6); break;
+    case alBottom: splitter_->SetBounds(GetLeft(), GetTop() - 6, GetWidth(), 6); break;
+    case alLeft: splitter_->SetBounds(GetLeft() + GetWidth() + 6, GetTop(), 6, GetHeight()); break;
+    case alRight: splitter_->SetBounds(GetLeft() - 6, GetTop(), 6, GetHeight()); break;
+    default: return;
+    }
+    splitter_->SetAlign(GetAlign());
+}
+
+void TrptDockSite::SetExtent(Integer Value)
+{
+    if (IsVertical())
+        SetWidth(Value);
+    else
+        SetHeight(Value);
+}
+
+void TrptDockSite::ToggleCollapsed()
+{
+    if (Extent() != 0) {
+        Size = Extent();
+        SetExtent(0);
+        return;
+    }
+    SetExtent(Size);
+    // The splitter goes back beside the site it belongs to.
+    switch (GetAlign()) {
+    case alTop: splitter_->SetTop(GetTop() + GetHeight()); break;
+    case alBottom: splitter_->SetTop(GetTop() - splitter_->GetHeight()); break;
+    case alLeft: splitter_->SetLeft(GetLeft() + GetWidth()); break;
+    case alRight: splitter_->SetLeft(GetLeft() - splitter_->GetWidth()); break;
+    default: break;
+    }
+}
+
+// ---- position store ----------------------------------------------------------------------
+
+namespace {
+
+String FormSection(TCustomForm* Form) { return "Form4." + String(Form->ClassName()); }
+
+void WriteBounds(TCustomIniFile* Store, const String& Section, TControl* Control)
+{
+    Store->WriteInteger(Section, "Left", Control->GetLeft());
+    Store->WriteInteger(Section, "Top", Control->GetTop());
+    Store->WriteInteger(Section, "Width", Control->GetWidth());
+    Store->WriteInteger(Section, "Height", Control->GetHeight());
+}
+
+void ReadBounds(TCustomIniFile* Store, const String& Section, TControl* Control)
+{
+    Control->SetBounds(Store->ReadInteger(Section, "Left", Control->GetLeft()),
+                       Store->ReadInteger(Section, "Top", Control->GetTop()),
+                       Store->ReadInteger(Section, "Width", Control->GetWidth()),
+                       Store->ReadInteger(Section, "Height", Control->GetHeight()));
+}
+
+} // namespace
+
+void SaveFormPosition(TCustomIniFile* Store, TCustomForm* Form)
+{
+    const String section = FormSection(Form);
+    WriteBounds(Store, section, Form);
+    Store->WriteBool(section, "Maximized", Form->GetWindowState() == wsMaximized);
+    Store->WriteBool(section, "Visible", Form->GetVisible());
+    auto* host = dynamic_cast<TrptDockSite*>(Form->GetParent());
+    Store->WriteString(section, "Dock4", host ? host->GetName() : String());
+}
+
+void RestoreFormBounds(TCustomIniFile* Store, TCustomForm* Form)
+{
+    if (Form->GetFormStyle() == fsMDIChild) return;
+    const String section = FormSection(Form);
+    if (Store->ReadBool(section, "Maximized", false))
+        Form->SetWindowState(wsMaximized);
+    else
+        ReadBounds(Store, section, Form);
+}
+
+void RestoreFormPosition(TCustomIniFile* Store, TCustomForm* Form)
+{
+    RestoreFormBounds(Store, Form);
+    const String section = FormSection(Form);
+    const String dock = Store->ReadString(section, "Dock4", "");
+    if (!dock.empty()) {
+        if (TComponent* host = FindComponentByPath(Form->GetOwner(), dock)) {
+            auto* site = dynamic_cast<TWinControl*>(host);
+            if (!site) throw EInvalidCast("Invalid class typecast");
+            Form->SetParent(site);
+        }
+    }
+    TClass designer = GetClass("TrptCustomDesigner");
+    if (!designer || !Form->InheritsFrom(designer))
+        Form->SetVisible(Store->ReadBool(section, "Visible", true));
+}
+
+void SaveToolbarPosition(TCustomIniFile* Store, TControl* ToolBar)
+{
+    const String section = "ToolBar4." + ToolBar->GetName();
+    Store->WriteBool(section, "Float", false);
+    Store->WriteBool(section, "Visible", ToolBar->GetVisible());
+    WriteBounds(Store, section, ToolBar);
+}
+
+void RestoreToolbarPosition(TCustomIniFile* Store, TControl* ToolBar)
+{
+    const String section = "ToolBar4." + ToolBar->GetName();
+    ToolBar->SetVisible(false);
+    ReadBounds(Store, section, ToolBar);
+    ToolBar->SetVisible(Store->ReadBool(section, "Visible", true));
+}
+
+void SaveDockSiteState(TCustomIniFile* Store, TrptDockSite* Site)
+{
+    const String section = "Dock4." + Site->GetName();
+    Store->WriteInteger(section, "Width", Site->GetWidth());
+    Store->WriteInteger(section, "Height", Site->GetHeight());
+    Store->WriteInteger(section, "Size", Site->Size);
+}
+
+void RestoreDockSiteState(TCustomIniFile* Store, TrptDockSite* Site)
+{
+    const String section = "Dock4." + Site->GetName();
+    Site->SetWidth(Store->ReadInteger(section, "Width", Site->GetWidth()));
+    Site->SetHeight(Store->ReadInteger(section, "Height", Site->GetHeight()));
+    Site->Size = Store->ReadInteger(section, "Size", 100);
+}

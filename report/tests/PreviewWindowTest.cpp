@@ -1,0 +1,456 @@
+// The preview control and the report's own preview window, driven through the test
+// robot: pages laid out and followed while scrolling, zoom limits and fitting, commands
+// kept back while the report is being prepared, search, loading and saving prepared
+// pages, the window's buttons per the preview options, the zoom box, Esc during a run,
+// the PDF button, and the window's place kept in the settings store.
+#include "PageDump.h"
+#include "ReportBuilder.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/IniFiles.h"
+#include "platform/core/Strings.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/gfx/testing/PictureTest.h"
+#include "platform/stdctrls/Buttons.h"
+#include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/ComCtrlsToolBar.h"
+#include "platform/stdctrls/Dialogs.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "platform/testmain/TempDir.h"
+#include "platform/testmain/TempRegistry.h"
+#include "platform/ui/WinApi.h"
+#include "report/rptCtrls.h"
+#include "report/rptDock.h"
+#include "report/rptOptions.h"
+#include "report/rptPDFExport.h"
+#include "report/rptPreviewControl.h"
+#include "report/rptPreviewPages.h"
+#include "report/rptPreviewSearch.h"
+#include "report/rptPreviewWindow.h"
+#include "report/rptRegistry.h"
+#include "report/rptSearchDialog.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+using namespace plat::test;
+
+namespace {
+
+// A sales list of three pages: a title and forty rows "Row 1" .. "Row 40".
+class PreviewFixture : public ReportBuilder {
+protected:
+    PreviewFixture()
+    {
+        std::vector<std::vector<Variant>> rows;
+        for (Integer i = 1; i <= RowCount; ++i) rows.push_back({Variant("Row " + IntToStr(i)), Variant(i * 1.5)});
+        Table("Sales", {"Name", "Price:F"}, rows);
+        auto* title = Band<TrptReportTitle>("Title", 0, 40);
+        Memo(title, "Heading", u"Sales report", 0, 24, 0, 200);
+        auto* data = Band<TrptMasterData>("MasterData1", 50, 20);
+        data->SetDataSetName("Sales");
+        Memo(data, "Name", u"[Sales.\"Name\"]", 0, 18, 0, 120);
+        Memo(data, "Price", u"[Sales.\"Price\"]", 0, 18, 130, 80);
+        report.GetPreviewOptions()->SetModal(false);
+    }
+    ~PreviewFixture() override
+    {
+        report.SetPreview(nullptr);
+        report.OnProgress = nullptr;
+    }
+
+    // The report in its own window, prepared from the window's message loop.
+    TrptPreviewForm* ShowWindow()
+    {
+        report.ShowReport();
+        Advance(60);
+        RunUntilIdle();
+        return report.PreviewWindow;
+    }
+
+    // A preview control on a form of the test's own, linked to the prepared report.
+    TrptPreview* PreviewOnForm()
+    {
+        form = new TForm(Application);
+        form->SetBounds(0, 0, 640, 480);
+        auto* preview = new TrptPreview(form);
+        preview->SetParent(form);
+        preview->SetAlign(alClient);
+        form->Show();
+        Prepare();
+        report.SetPreview(preview);
+        RunUntilIdle();
+        return preview;
+    }
+
+    static constexpr Integer RowCount = 40;
+    TempRegistry registry;
+    TempDir temp{"rpt-preview"};
+    TForm* form = nullptr;
+    std::vector<Integer> changes;
+};
+
+// ---- the preview control -----------------------------------------------------------------
+
+using PreviewControl = PreviewFixture;
+
+TEST_F(PreviewControl, PagesAreLaidOutAndScrollingMakesThePageInViewCurrent)
+{
+    TrptPreview* preview = PreviewOnForm();
+    ASSERT_EQ(preview->GetPageCount(), 3);
+    TrptPreviewWorkspace* view = preview->GetWorkspace();
+    ASSERT_EQ(view->PageItems().Count(), 3);
+    preview->OnPageChanged = [this](TObject*, Integer page) { changes.push_back(page); };
+
+    const struct {
+        Integer set, shown;
+    } pages[] = {{0, 1}, {2, 2}, {8, 3}, {-3, 1}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.set);
+        preview->SetShownPage(p.set);
+        EXPECT_EQ(preview->GetShownPage(), p.shown);
+        EXPECT_EQ(view->ShownPage, p.shown);
+        EXPECT_EQ(preview->GetThumbnail()->ShownPage, p.shown);
+    }
+    EXPECT_EQ(changes, (std::vector<Integer>{1, 2, 3, 1}));
+
+    // Going to a page scrolls it to the top; scrolling a page into view makes it current.
+    preview->SetShownPage(2);
+    EXPECT_EQ(view->GetVertOffset(), view->PageBounds(1).Top - 10);
+    view->SetVertOffset(view->PageBounds(2).Top - 10);
+    EXPECT_EQ(preview->GetShownPage(), 3);
+    view->SetVertOffset(0);
+    EXPECT_EQ(preview->GetShownPage(), 1);
+
+    // The keys move through the pages.
+    view->SetFocus();
+    PressKeys("End");
+    EXPECT_EQ(preview->GetShownPage(), 3);
+    PressKeys("Ctrl+PageUp");
+    EXPECT_EQ(preview->GetShownPage(), 2);
+    PressKeys("Home");
+    EXPECT_EQ(preview->GetShownPage(), 1);
+}
+
+TEST_F(PreviewControl, ZoomHasALowerLimitAndTheFittingModesFollowTheView)
+{
+    TrptPreview* preview = PreviewOnForm();
+    TrptPreviewWorkspace* view = preview->GetWorkspace();
+    const TPoint page = report.GetPreviewPages()->PageSizeOf(0);
+    preview->SetZoomMode(zmWholePage);
+    preview->SetZoom(0.1);
+    EXPECT_DOUBLE_EQ(preview->GetZoom(), 0.25);
+    EXPECT_EQ(preview->GetZoomMode(), zmDefault);
+    EXPECT_EQ(view->PageItems().Item(0).Width, Integer(std::nearbyint(page.X * 0.25)));
+
+    preview->SetZoom(0.35);
+    preview->ScrollByWheel(-120, false, true);
+    EXPECT_DOUBLE_EQ(preview->GetZoom(), 0.3);
+    preview->ScrollByWheel(120, false, true);
+    EXPECT_DOUBLE_EQ(preview->GetZoom(), 0.4);
+
+    // A square page in a wide view fits by its height, and by the width in page width.
+    preview->SetZoomMode(zmWholePage);
+    EXPECT_DOUBLE_EQ(preview->GetZoom(), Extended(view->GetHeight() - 26) / page.Y);
+    preview->SetZoomMode(zmPageWidth);
+    EXPECT_DOUBLE_EQ(preview->GetZoom(), Extended(view->GetWidth() - GetSystemMetrics(SM_CXVSCROLL) - 26) / page.X);
+}
+
+TEST_F(PreviewControl, FileAndPageCommandsWaitWhileTheReportIsPrepared)
+{
+    TrptPreview* preview = PreviewOnForm();
+    const String file = temp.File("during.rp3");
+    bool tried = false;
+    report.OnProgress = [&](TrptReport*, TrptProgressType kind, Integer progress) {
+        if (kind != ptRunning || progress != 2 || tried) return;
+        tried = true;
+        EXPECT_TRUE(preview->GetRunning());
+        const Integer pages = preview->GetPageCount();
+        preview->SaveToFile(file);
+        preview->DeletePage();
+        preview->AddPage();
+        preview->Clear();
+        EXPECT_EQ(preview->GetPageCount(), pages);
+        EXPECT_FALSE(preview->GetLocked());
+    };
+    Prepare();
+    EXPECT_TRUE(tried);
+    EXPECT_FALSE(preview->GetRunning());
+    EXPECT_FALSE(FileExists(file));
+    EXPECT_EQ(preview->GetPageCount(), 3);
+
+    // Once the run is over they work: deleting the last page shows the new last one, the
+    // last remaining page is never deleted.
+    preview->Last();
+    preview->DeletePage();
+    EXPECT_EQ(preview->GetPageCount(), 2);
+    EXPECT_EQ(preview->GetShownPage(), 2);
+    preview->DeletePage();
+    preview->DeletePage();
+    EXPECT_EQ(preview->GetPageCount(), 1);
+    EXPECT_EQ(preview->GetShownPage(), 1);
+}
+
+TEST_F(PreviewControl, LoadingAMissingFileKeepsThePagesAndGoesToTheFirst)
+{
+    TrptPreview* preview = PreviewOnForm();
+    const String before = Dump();
+    preview->SetShownPage(3);
+    EXPECT_NO_THROW(preview->LoadFromFile(temp.File("missing.rp3")));
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(preview->GetShownPage(), 1);
+    EXPECT_FALSE(preview->GetLocked());
+    EXPECT_FALSE(preview->GetMessagePanel()->GetVisible());
+}
+
+TEST_F(PreviewControl, FindShowsEachHitInTurnAndFindNextNeedsASearch)
+{
+    TrptPreview* preview = PreviewOnForm();
+    TrptPreviewWorkspace* view = preview->GetWorkspace();
+    TrptSearchState& search = rptSearchState();
+    view->SetFocus();
+    PressKeys("F3");
+    EXPECT_FALSE(search.TextFound);
+
+    AnswerNextDialog([](TCustomForm* form) {
+        auto* dialog = dynamic_cast<TrptSearchDialog*>(form);
+        ASSERT_NE(dialog, nullptr);
+        TypeText("row 4");
+        dialog->TopCB->SetChecked(true);
+        Click(dialog->OkB);
+    });
+    preview->Find();
+    // "Row 4" on the first page, then "Row 40" on the third.
+    ASSERT_TRUE(search.TextFound);
+    EXPECT_EQ(view->Search.FoundPageIndex, 0);
+    const Integer firstHit = search.LastFoundRecord;
+    PressKeys("F3");
+    ASSERT_TRUE(search.TextFound);
+    EXPECT_EQ(view->Search.FoundPageIndex, 2);
+    EXPECT_GT(view->GetVertOffset(), 0);
+    PressKeys("F3");
+    EXPECT_FALSE(search.TextFound);
+    EXPECT_GE(firstHit, 0);
+
+    // A new layout ends the search: F3 finds nothing until the next Find.
+    preview->SetZoom(1.5);
+    view->Search.FoundPageIndex = 0;
+    search.LastFoundRecord = -1;
+    PressKeys("F3");
+    EXPECT_FALSE(search.TextFound);
+}
+
+TEST_F(PreviewControl, AClickOnAThumbnailMakesItsPageCurrent)
+{
+    TrptPreview* preview = PreviewOnForm();
+    preview->SetThumbnailVisible(true);
+    RunUntilIdle();
+    TrptPreviewWorkspace* thumbs = preview->GetThumbnail();
+    ASSERT_EQ(thumbs->PageItems().Count(), 3);
+    EXPECT_FALSE(preview->GetOutlineVisible());
+    TRect second = thumbs->PageBounds(1);
+    Click(thumbs, {(second.Left + second.Right) / 2, (second.Top + second.Bottom) / 2});
+    EXPECT_EQ(preview->GetShownPage(), 2);
+    preview->SetOutlineVisible(true);
+    EXPECT_FALSE(preview->GetThumbnailVisible());
+}
+
+// ---- the preview window ------------------------------------------------------------------
+
+using PreviewWindow = PreviewFixture;
+
+TEST_F(PreviewWindow, ItsButtonsFollowThePreviewOptions)
+{
+    TrptPreviewButtons all = TrptPreviewButtons::FromMask(4095);
+    const struct Case {
+        const char* name;
+        TrptPreviewButtons buttons;
+        bool noFilters;
+        std::vector<const char*> hidden;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {"all", all, false, {"EmailB"}, {"PrintB", "OpenB", "SaveB", "ExportB", "PdfB", "FindB", "ZoomPlusB", "Sep3",
+                                          "FullScreenBtn", "OutlineB", "ThumbB", "FirstB", "Sep4", "CancelB"}},
+        {"no zoom", all - pbZoom, false, {"ZoomPlusB", "ZoomMinusB", "Sep3", "Sep1", "FullScreenBtn"}, {"FindB"}},
+        {"no full screen", all + pbNoFullScreen, false, {"FullScreenBtn"}, {"ZoomPlusB"}},
+        {"no navigator", all - pbNavigator, false, {"FirstB", "PriorB", "NextB", "LastB", "Sep4", "Sep5"}, {}},
+        {"no quick export", all - pbExportQuick, false, {"PdfB"}, {"ExportB"}},
+        {"no page tools", all - pbPageSetup - pbEdit, false, {"PageSettingsB", "DesignerB", "Sep2"}, {}},
+        {"no close", all + pbNoClose, false, {"CancelB"}, {}},
+        {"no filters", all, true, {"ExportB", "PdfB"}, {"PrintB"}},
+    };
+    TrptExportFilterCollection* filters = GetExportFilterRegistry();
+    TComponent* pdf = filters->GetItem(0)->Filter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        report.GetPreviewOptions()->SetButtons(c.buttons);
+        if (c.noFilters) filters->Clear();
+        TrptPreviewForm* window = ShowWindow();
+        ASSERT_NE(window, nullptr);
+        for (const char* name : c.hidden)
+            EXPECT_FALSE(static_cast<TControl*>(window->FindComponent(name))->GetVisible()) << name;
+        for (const char* name : c.shown)
+            EXPECT_TRUE(static_cast<TControl*>(window->FindComponent(name))->GetVisible()) << name;
+        if (c.noFilters) static_cast<TrptExportFilterItem*>(filters->Add())->Filter = pdf;
+        delete window;
+    }
+}
+
+TEST_F(PreviewWindow, TheZoomBoxReadsPercentagesAndOffersTheFittingModes)
+{
+    TrptPreviewForm* window = ShowWindow();
+    TrptPreview* preview = window->Preview;
+    EXPECT_EQ(window->ZoomCB->GetText(), "100%");
+
+    window->ZoomCB->SetFocus();
+    window->ZoomCB->SelectAll();
+    TypeText("150 %\r");
+    EXPECT_DOUBLE_EQ(preview->GetZoom(), 1.5);
+    EXPECT_EQ(window->ZoomCB->GetText(), "150%");
+
+    // A slip of the keyboard changes nothing.
+    window->ZoomCB->SetFocus();
+    window->ZoomCB->SelectAll();
+    TypeText("1x0\r");
+    EXPECT_DOUBLE_EQ(preview->GetZoom(), 1.5);
+
+    window->ZoomCB->SetItemIndex(7);
+    window->ZoomCBClick(window->ZoomCB);
+    RunUntilIdle();
+    EXPECT_EQ(preview->GetZoomMode(), zmWholePage);
+    EXPECT_EQ(window->ZoomCB->GetText(), TrptPreviewState::ZoomText(preview->GetZoom()));
+    EXPECT_NE(preview->GetZoom(), 1.5);
+
+    Click(window->ZoomPlusB);
+    EXPECT_EQ(preview->GetZoomMode(), zmDefault);
+    Click(window->NextB);
+    EXPECT_EQ(preview->GetShownPage(), 2);
+    EXPECT_EQ(window->PageE->GetText(), "2");
+    EXPECT_EQ(window->StatusBar->GetPanels()->GetItems(0)->GetText(), "页 2 / 3");
+    window->PageE->SetFocus();
+    window->PageE->SelectAll();
+    TypeText("3x\r");
+    EXPECT_EQ(preview->GetShownPage(), 3);
+}
+
+TEST_F(PreviewWindow, EscCancelsARunningPreparationAndClosesTheWindowAfterwards)
+{
+    TrptPreviewForm* window = nullptr;
+    bool triedClosing = false;
+    report.OnProgress = [&](TrptReport*, TrptProgressType kind, Integer progress) {
+        if (kind != ptRunning || progress != 2 || triedClosing) return;
+        triedClosing = true;
+        window = report.PreviewWindow;
+        EXPECT_EQ(window->CancelB->GetCaption(), "取消");
+        EXPECT_FALSE(window->SaveB->GetEnabled());
+        window->Close();
+        EXPECT_TRUE(window->GetVisible());
+        PressKey(VK_ESCAPE);
+    };
+    ShowWindow();
+    ASSERT_TRUE(triedClosing);
+    ASSERT_EQ(report.PreviewWindow, window);
+    EXPECT_TRUE(report.GetTerminated());
+    EXPECT_LT(window->Preview->GetPageCount(), 3);
+    EXPECT_EQ(window->CancelB->GetCaption(), "关闭(&X)");
+    EXPECT_TRUE(window->SaveB->GetEnabled());
+
+    PressKey(VK_ESCAPE);
+    RunUntilIdle();
+    EXPECT_EQ(report.PreviewWindow, nullptr);
+    EXPECT_EQ(report.GetPreview(), nullptr);
+}
+
+TEST_F(PreviewWindow, ThePdfButtonWritesThePagesToTheChosenFile)
+{
+    const String pdf = temp.File("sales.pdf");
+    std::vector<String> asked;
+    auto previous = plat::SetCommonDialogProvider([&](TCommonDialog* dialog) {
+        auto* save = dynamic_cast<TSaveDialog*>(dialog);
+        if (!save) return false;
+        asked.push_back(save->GetFilter());
+        save->SetFileName(pdf);
+        return true;
+    });
+    TrptPreviewForm* window = ShowWindow();
+    ASSERT_TRUE(window->PdfB->GetVisible());
+    Click(window->PdfB);
+    plat::SetCommonDialogProvider(previous);
+    EXPECT_EQ(asked, (std::vector<String>{"PDF (*.pdf)|*.pdf"}));
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    Integer pages = 0;
+    for (size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+        if (bytes.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    EXPECT_EQ(pages, 3);
+}
+
+TEST_F(PreviewWindow, SaveWritesPreparedPagesThatOpenGivesBack)
+{
+    TrptPreviewForm* window = ShowWindow();
+    const String before = Dump();
+    const String chosen = temp.File("sales");
+    auto previous = plat::SetCommonDialogProvider([&](TCommonDialog* dialog) {
+        auto* open = dynamic_cast<TOpenDialog*>(dialog);
+        EXPECT_EQ(open->GetFilter(), "报表文件 (*.rp3)|*.rp3");
+        open->SetFileName(dynamic_cast<TSaveDialog*>(dialog) ? chosen : chosen + ".rp3");
+        return true;
+    });
+    Click(window->SaveB);
+    ASSERT_TRUE(FileExists(chosen + ".rp3"));
+    window->Preview->Clear();
+    EXPECT_EQ(window->Preview->GetPageCount(), 0);
+    Click(window->OpenB);
+    plat::SetCommonDialogProvider(previous);
+    EXPECT_EQ(window->Preview->GetPageCount(), 3);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(window->Preview->GetWorkspace()->PageItems().Count(), 3);
+    EXPECT_EQ(window->StatusBar->GetPanels()->GetItems(0)->GetText(), "页 1 / 3");
+}
+
+TEST_F(PreviewWindow, TheWindowOpensWhereItWasLeft)
+{
+    report.GetPreviewOptions()->SetMaximized(false);
+    TrptPreviewForm* window = ShowWindow();
+    EXPECT_EQ(window->GetWindowState(), wsNormal);
+    window->SetBounds(30, 40, 700, 500);
+    PressKey(VK_ESCAPE);
+    RunUntilIdle();
+    ASSERT_EQ(report.PreviewWindow, nullptr);
+    {
+        std::unique_ptr<TCustomIniFile> store = report.GetIniFile();
+        EXPECT_EQ(store->ReadInteger("Form4.TrptPreviewForm", "Left", 0), 30);
+        EXPECT_EQ(store->ReadInteger("Form4.TrptPreviewForm", "Width", 0), 700);
+        EXPECT_FALSE(store->ReadBool("Form4.TrptPreviewForm", "Maximized", true));
+    }
+    window = ShowWindow();
+    EXPECT_EQ(window->GetBoundsRect(), TRect(30, 40, 730, 540));
+
+    // A window left maximized comes back maximized.
+    window->SetWindowState(wsMaximized);
+    PressKey(VK_ESCAPE);
+    RunUntilIdle();
+    window = ShowWindow();
+    EXPECT_EQ(window->GetWindowState(), wsMaximized);
+}
+
+TEST_F(PreviewWindow, ASampleReportAsTheWindowShowsIt)
+{
+    // The button pictures: one strip of 16 x 16 images, olive where transparent.
+    TCustomImageList* images = rptPreviewButtonImages();
+    ASSERT_EQ(images->GetCount(), 25);
+    TBitmap print;
+    images->GetBitmap(2, &print);
+    EXPECT_EQ(print.GetCanvas()->GetPixels(4, 1), clBlack);
+    EXPECT_EQ(print.GetCanvas()->GetPixels(0, 0), clWhite);
+    TrptPreviewForm* window = ShowWindow();
+    window->SetBounds(0, 0, 640, 480);
+    window->Preview->SetZoom(0.75);
+    RunUntilIdle();
+    EXPECT_TRUE(MatchesReference(Snapshot(window), std::string(TALO_TEST_DATA) + "/preview-window.png",
+                                 CompareOptions{16, {}, 200}));
+}
+
+} // namespace
