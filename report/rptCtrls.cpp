@@ -218,7 +218,8 @@ void TrptFontComboBox::CloseUp()
 void TrptFontComboBox::UpdateMRU()
 {
     const Integer index = GetItemIndex();
-    if (index <= 0 || !showMRU_) return;
+    // The first item is already the most recent font, unless none has been chosen yet.
+    if (index < 0 || (index == 0 && mruCount_ >= 0) || !showMRU_) return;
     TStrings* items = GetItems();
     const String name = items->Get(index);
     Integer first = -1;

@@ -82,6 +82,7 @@ void TDockSplitter::MouseDown(TMouseButton Button, TShiftState Shift, Integer X,
         return;
     }
     dragging_ = true;
+    pressed_ = {X, Y};
 }
 
 void TDockSplitter::MouseMove(TShiftState Shift, Integer X, Integer Y)
@@ -89,12 +90,14 @@ void TDockSplitter::MouseMove(TShiftState Shift, Integer X, Integer Y)
     TGraphicControl::MouseMove(Shift, X, Y);
     SetCursor(OnGrip(X, Y) ? crHandPoint : IsHorizontal() ? crVSplit : crHSplit);
     if (!dragging_) return;
+    // The point pressed stays under the mouse.
     TrptDockSite* site = Site();
+    const Integer dx = X - pressed_.X, dy = Y - pressed_.Y;
     switch (site->GetAlign()) {
-    case alTop: site->SetExtent(site->GetHeight() + Y); break;
-    case alBottom: site->SetExtent(site->GetHeight() - Y); break;
-    case alLeft: site->SetExtent(site->GetWidth() + X); break;
-    case alRight: site->SetExtent(site->GetWidth() - X); break;
+    case alTop: site->SetExtent(site->GetHeight() + dy); break;
+    case alBottom: site->SetExtent(site->GetHeight() - dy); break;
+    case alLeft: site->SetExtent(site->GetWidth() + dx); break;
+    case alRight: site->SetExtent(site->GetWidth() - dx); break;
     default: break;
     }
 }

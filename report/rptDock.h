@@ -47,6 +47,7 @@ private:
     TrptDockSite* Site() const;
     bool OnGrip(Integer X, Integer Y) const;
     bool dragging_ = false;
+    TPoint pressed_;
 };
 
 class TrptDockSite : public TPanel {
@@ -70,7 +71,7 @@ public:
 
 private:
     void PlaceSplitter();
-    TDockSplitter* splitter_;
+    TDockSplitter* splitter_ = nullptr;
 };
 
 void SaveFormPosition(TCustomIniFile* Store, TCustomForm* Form);

@@ -1,0 +1,243 @@
+// The library's combo boxes and docking panels: the height of a dropped list, the font
+// box's recently used fonts in the registry, tool-bar panels stacking inside a bar,
+// positions of windows, tool bars and dock sites in a settings store, and the dock
+// splitter's grip.
+#include "report/rptCtrls.h"
+#include "report/rptDock.h"
+
+#include "platform/core/IniFiles.h"
+#include "platform/core/Registry.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/testmain/TempDir.h"
+#include "platform/testmain/TempRegistry.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/testing/TestRobot.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat::test;
+
+namespace {
+
+TEST(FlatComboBox, TheDroppedListShowsUpToDropDownCountRows)
+{
+    PlatformScope platform;
+    TForm form(Application);
+    auto* combo = new TrptComboBox(&form);
+    combo->SetParent(&form);
+    const Integer row = combo->GetItemHeight();
+    EXPECT_GT(row, 0);
+    const struct {
+        Integer items, expected;
+    } cases[] = {{0, row + 2}, {3, 3 * row + 2}, {8, 8 * row + 2}, {20, 8 * row + 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items);
+        combo->GetItems()->Clear();
+        for (Integer i = 0; i < c.items; ++i) combo->GetItems()->Add(IntToStr(i));
+        EXPECT_EQ(combo->DropDownHeight(), c.expected);
+    }
+}
+
+class FontComboBox : public testing::Test {
+protected:
+    FontComboBox()
+    {
+        form = new TForm(Application);
+        combo = NewCombo();
+    }
+    TrptFontComboBox* NewCombo()
+    {
+        auto* c = new TrptFontComboBox(form);
+        c->SetParent(form);
+        c->ReloadFonts();
+        return c;
+    }
+    // The user picks the font from the full list below the recently used ones.
+    void Choose(const String& name)
+    {
+        TStrings* items = combo->GetItems();
+        for (Integer i = combo->GetMRUCount() + 1; i < items->GetCount(); ++i)
+            if (items->Get(i) == name) {
+                combo->SetItemIndex(i);
+                combo->UpdateMRU();
+                return;
+            }
+        FAIL() << name << " is not in the list";
+    }
+    std::vector<String> Recent() const
+    {
+        std::vector<String> names;
+        for (Integer i = 0; i <= combo->GetMRUCount(); ++i) names.push_back(combo->GetItems()->Get(i));
+        return names;
+    }
+    std::vector<String> Stored()
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        EXPECT_TRUE(reg.OpenKey("\\Software\\Vellumor\\MRUFont", false));
+        std::vector<String> names;
+        for (Integer n = 0; n < 5; ++n) names.push_back(reg.ReadString("Font" + IntToStr(n)));
+        return names;
+    }
+
+    PlatformScope platform;
+    TempRegistry registry;
+    TForm* form;
+    TrptFontComboBox* combo;
+};
+
+TEST_F(FontComboBox, ChosenFontsComeFirstAndTheRegistryKeepsTheLastFive)
+{
+    EXPECT_EQ(combo->GetMRUCount(), -1);
+    ASSERT_GE(combo->GetItems()->GetCount(), 6);
+    std::vector<String> fonts;
+    for (Integer i = 0; i < 6; ++i) fonts.push_back(combo->GetItems()->Get(i));
+
+    // The first font of the list counts too while nothing was chosen before.
+    for (Integer i = 0; i < 5; ++i) Choose(fonts[size_t(i)]);
+    EXPECT_EQ(Recent(), (std::vector<String>{fonts[4], fonts[3], fonts[2], fonts[1], fonts[0]}));
+    EXPECT_EQ(combo->GetItemIndex(), 0);
+    // A sixth pushes the oldest out.
+    Choose(fonts[5]);
+    EXPECT_EQ(Recent(), (std::vector<String>{fonts[5], fonts[4], fonts[3], fonts[2], fonts[1]}));
+    EXPECT_EQ(Stored(), Recent());
+    // One already among them moves to the top.
+    combo->SetItemIndex(3);
+    combo->UpdateMRU();
+    EXPECT_EQ(Recent(), (std::vector<String>{fonts[2], fonts[5], fonts[4], fonts[3], fonts[1]}));
+    EXPECT_EQ(Stored(), Recent());
+
+    // A box made later starts with them; a font no longer installed leaves the registry.
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Vellumor\\MRUFont", false));
+        reg.WriteString("Font4", "No Such Face");
+    }
+    combo = NewCombo();
+    EXPECT_EQ(Recent(), (std::vector<String>{fonts[2], fonts[5], fonts[4], fonts[3]}));
+    EXPECT_EQ(Stored(), (std::vector<String>{fonts[2], fonts[5], fonts[4], fonts[3], ""}));
+}
+
+TEST_F(FontComboBox, WithoutRecentFontsNothingIsStored)
+{
+    combo->SetShowMRU(false);
+    combo->ReloadFonts();
+    Choose(combo->GetItems()->Get(2));
+    EXPECT_EQ(combo->GetMRUCount(), -1);
+    combo->SetMRURegKey("");
+    EXPECT_EQ(combo->GetMRURegKey(), "\\Software\\Vellumor\\MRUFont");
+}
+
+TEST(ToolBarPanel, InsideAPanelItStacksAcrossTheBar)
+{
+    PlatformScope platform;
+    TForm form(Application);
+    const struct {
+        TAlign bar;
+        TAlign panel;
+    } cases[] = {{alLeft, alTop}, {alRight, alTop}, {alTop, alLeft}, {alBottom, alLeft}};
+    for (const auto& c : cases) {
+        auto* bar = new TPanel(&form);
+        bar->SetParent(&form);
+        bar->SetAlign(c.bar);
+        auto* holder = new TPanel(&form);
+        holder->SetParent(bar);
+        auto* panel = new TrptTBPanel(&form);
+        EXPECT_EQ(panel->GetAlign(), alLeft);
+        panel->SetParent(holder);
+        EXPECT_EQ(panel->GetAlign(), c.panel);
+    }
+}
+
+class PositionStore : public testing::Test {
+protected:
+    PlatformScope platform;
+    TempDir temp{"rpt-positions"};
+    TIniFile store{temp.File("positions.ini")};
+};
+
+TEST_F(PositionStore, WindowsComeBackWithTheirBoundsOrMaximized)
+{
+    TForm form(Application);
+    form.SetBounds(10, 20, 300, 200);
+    form.Show();
+    SaveFormPosition(&store, &form);
+    EXPECT_EQ(store.ReadInteger("Form4.TForm", "Width", 0), 300);
+    EXPECT_TRUE(store.ReadBool("Form4.TForm", "Visible", false));
+    EXPECT_EQ(store.ReadString("Form4.TForm", "Dock4", "x"), "");
+
+    form.SetBounds(0, 0, 100, 100);
+    form.Hide();
+    RestoreFormPosition(&store, &form);
+    EXPECT_EQ(form.GetBoundsRect(), TRect(10, 20, 310, 220));
+    EXPECT_TRUE(form.GetVisible());
+
+    // Saved maximized: maximized again, the bounds left as they are.
+    store.WriteBool("Form4.TForm", "Maximized", true);
+    store.WriteInteger("Form4.TForm", "Left", 77);
+    form.Hide();
+    RestoreFormPosition(&store, &form);
+    EXPECT_EQ(form.GetWindowState(), wsMaximized);
+    EXPECT_NE(form.GetLeft(), 77);
+}
+
+TEST_F(PositionStore, ToolBarsAndDockSitesKeepTheirSizes)
+{
+    TForm form(Application);
+    auto* bar = new TPanel(&form);
+    bar->SetName("Tools");
+    bar->SetParent(&form);
+    bar->SetBounds(5, 6, 150, 26);
+    SaveToolbarPosition(&store, bar);
+    bar->SetBounds(0, 0, 10, 10);
+    bar->SetVisible(false);
+    RestoreToolbarPosition(&store, bar);
+    EXPECT_EQ(bar->GetBoundsRect(), TRect(5, 6, 155, 32));
+    EXPECT_TRUE(bar->GetVisible());
+    EXPECT_FALSE(store.ReadBool("ToolBar4.Tools", "Float", true));
+
+    auto* site = new TrptDockSite(&form);
+    site->SetName("LeftDock");
+    site->SetParent(&form);
+    // A section that was never written leaves the site as it is, with 100 to come back to.
+    site->SetWidth(120);
+    RestoreDockSiteState(&store, site);
+    EXPECT_EQ(site->GetWidth(), 120);
+    EXPECT_EQ(site->Size, 100);
+    site->Size = 140;
+    SaveDockSiteState(&store, site);
+    site->SetWidth(50);
+    site->Size = 0;
+    RestoreDockSiteState(&store, site);
+    EXPECT_EQ(site->GetWidth(), 120);
+    EXPECT_EQ(site->Size, 140);
+}
+
+TEST(DockSite, TheSplittersGripCollapsesTheSiteAndBringsItBack)
+{
+    PlatformScope platform;
+    TForm form(Application);
+    form.SetBounds(0, 0, 400, 300);
+    auto* site = new TrptDockSite(&form);
+    site->SetParent(&form);
+    site->SetWidth(120);
+    TDockSplitter* splitter = site->GetSplitter();
+    ASSERT_EQ(splitter->GetParent(), &form);
+    EXPECT_EQ(splitter->GetAlign(), alLeft);
+    splitter->SetVisible(true);
+    form.Show();
+    RunUntilIdle();
+
+    Click(splitter);
+    EXPECT_EQ(site->GetWidth(), 0);
+    EXPECT_EQ(site->Size, 120);
+    Click(splitter);
+    EXPECT_EQ(site->GetWidth(), 120);
+    // Away from the grip the splitter drags the site's edge.
+    DragMouse(ScreenPoint(splitter, {2, 5}), ScreenPoint(splitter, {32, 5}));
+    EXPECT_EQ(site->GetWidth(), 150);
+}
+
+} // namespace
