@@ -14,6 +14,7 @@
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
+#include "platform/stdctrls/ComCtrlsTree.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/testmain/TempDir.h"
@@ -256,9 +257,60 @@ TEST_F(PreviewControl, AClickOnAThumbnailMakesItsPageCurrent)
     EXPECT_FALSE(preview->GetThumbnailVisible());
 }
 
+TEST_F(PreviewControl, TheOutlineListsTheRowsAndAClickOnOneScrollsToIt)
+{
+    static_cast<TrptBand*>(report.FindObject("MasterData1"))->SetOutlineText("Sales.\"Name\"");
+    TrptPreview* preview = PreviewOnForm();
+    preview->SetOutlineVisible(true);
+    RunUntilIdle();
+    TTreeView* tree = preview->GetOutlineTree();
+    TTreeNodes* nodes = tree->GetItems();
+    ASSERT_EQ(nodes->GetCount(), RowCount);
+    EXPECT_EQ(nodes->GetItem(17)->GetText(), "Row 18");
+
+    // "Row 18" is the second row of page 2.
+    const TRect row = tree->NodeRect(nodes->GetItem(17));
+    Click(tree, {row.Left + 20, (row.Top + row.Bottom) / 2});
+    EXPECT_EQ(preview->GetShownPage(), 2);
+    TrptPreviewWorkspace* view = preview->GetWorkspace();
+    EXPECT_GT(view->GetVertOffset(), view->PageBounds(1).Top);
+    EXPECT_LT(view->GetVertOffset(), view->PageBounds(2).Top);
+}
+
 // ---- the preview window ------------------------------------------------------------------
 
 using PreviewWindow = PreviewFixture;
+
+TEST_F(PreviewWindow, ShowReportFillsALinkedPreviewOrAModalWindowOfItsOwn)
+{
+    // With the options' Modal the window is shown modally and freed after.
+    report.GetPreviewOptions()->SetModal(true);
+    bool shown = false;
+    AnswerNextDialog([&](TCustomForm* form) {
+        auto* window = dynamic_cast<TrptPreviewForm*>(form);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(report.PreviewWindow, window);
+        EXPECT_EQ(window->Preview->GetPageCount(), 0);
+        Advance(60);
+        EXPECT_EQ(window->Preview->GetPageCount(), 3);
+        shown = true;
+        PressKey(VK_ESCAPE);
+    });
+    report.ShowReport();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(report.PreviewWindow, nullptr);
+    EXPECT_EQ(report.GetPreview(), nullptr);
+
+    // A preview the application linked is filled in place; no window opens.
+    TrptPreview* preview = PreviewOnForm();
+    report.GetPreviewPages()->Clear();
+    preview->Clear();
+    report.ShowReport();
+    EXPECT_EQ(report.PreviewWindow, nullptr);
+    Advance(60);
+    EXPECT_EQ(preview->GetPageCount(), 3);
+    EXPECT_EQ(preview->GetWorkspace()->PageItems().Count(), 3);
+}
 
 TEST_F(PreviewWindow, ItsButtonsFollowThePreviewOptions)
 {
