@@ -8,6 +8,7 @@
 #include "platform/core/Strings.h"
 #include "platform/devices/Threads.h"
 #include "platform/rtti/Filer.h"
+#include "platform/ui/Forms.h"
 #include "report/rptCustomPreview.h"
 #include "report/rptDataSet.h"
 #include "report/rptEngine.h"
@@ -16,6 +17,7 @@
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptPreviewPages.h"
+#include "report/rptProgress.h"
 #include "report/rptResources.h"
 #include "report/rptStyles.h"
 #include "report/rptUtils.h"
@@ -126,6 +128,7 @@ TrptReport::TrptReport(TComponent* AOwner)
 
 TrptReport::~TrptReport()
 {
+    delete progressForm_;
     if (preview_) preview_->ReportUnlinked();
     // The tree goes first: its objects may still look at the report's collections.
     SetParent(nullptr);
@@ -507,8 +510,14 @@ void TrptReport::DoProgressStart(TrptProgressType Kind)
         return;
     if (OnProgressStart)
         OnProgressStart(this, Kind, 0);
+    if (ShowsProgressWindow(Kind)) {
+        delete progressForm_;
+        progressForm_ = new TrptProgress(nullptr);
+        progressForm_->Execute(0, "", false, true);
+    }
     if (preview_ && Kind == ptRunning)
         preview_->ProgressStarted();
+    Application->ProcessMessages();
 }
 
 void TrptReport::DoProgress(TrptProgressType Kind, Integer Progress)
@@ -517,8 +526,18 @@ void TrptReport::DoProgress(TrptProgressType Kind, Integer Progress)
         return;
     if (OnProgress)
         OnProgress(this, Kind, Progress);
+    if (ShowsProgressWindow(Kind) && progressForm_) {
+        const char* text = Kind == ptExporting ? "prExporting"
+                           : Kind == ptPrinting ? "prPrinting"
+                           : engine_->FinalPass  ? "prRunning"
+                                                 : "prRunningFirst";
+        progressForm_->SetMessage(Format(GetResources()->Get(text), {Progress}));
+        if (progressForm_->GetTerminated())
+            SetTerminated(true);
+    }
     if (preview_ && Kind == ptRunning)
         preview_->ProgressStep(Progress - 1);
+    Application->ProcessMessages();
 }
 
 void TrptReport::DoProgressStop(TrptProgressType Kind)
@@ -527,8 +546,20 @@ void TrptReport::DoProgressStop(TrptProgressType Kind)
         return;
     if (OnProgressStop)
         OnProgressStop(this, Kind, 0);
+    if (ShowsProgressWindow(Kind)) {
+        delete progressForm_;
+        progressForm_ = nullptr;
+    }
     if (preview_ && Kind == ptRunning)
         preview_->ProgressStopped();
+    Application->ProcessMessages();
+}
+
+// A progress window of the report's own: for printing and exporting, and for preparing
+// when no preview shows the progress (OldStyleProgress).
+bool TrptReport::ShowsProgressWindow(TrptProgressType Kind) const
+{
+    return showProgress_ && (oldStyleProgress_ || Kind != ptRunning);
 }
 
 void TrptReport::DesignReport(bool, bool)

@@ -17,6 +17,7 @@ class TscCustomVariable;
 class TrptCustomEngine;
 class TrptCustomPreview;
 class TrptPreviewForm;
+class TrptProgress;
 class TTimer;
 class TrptCustomPreviewPages;
 class TrptDrawText;
@@ -367,6 +368,9 @@ private:
     std::unique_ptr<TrptCustomEngine> engine_;
     std::unique_ptr<TrptCustomPreviewPages> previewPages_;
     TrptCustomPreview* preview_ = nullptr;
+    // The progress window shown while printing, exporting or (old style) preparing.
+    TrptProgress* progressForm_ = nullptr;
+    bool ShowsProgressWindow(TrptProgressType Kind) const;
     // Starts the preparation of ShowReport from the message loop (made on first use).
     TTimer* prepareTimer_ = nullptr;
     void PrepareTimerTick(TObject* Sender);

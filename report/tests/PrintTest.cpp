@@ -13,9 +13,12 @@
 #include "platform/testmain/ToolOutput.h"
 #include "report/rptOptions.h"
 #include "platform/stdctrls/Dialogs.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "platform/ui/Forms.h"
 #include "report/rptPreviewPages.h"
 #include "report/rptPrintDialogModel.h"
 #include "report/rptPrinter.h"
+#include "report/rptProgress.h"
 #include "report/rptResources.h"
 
 #include <algorithm>
@@ -865,6 +868,40 @@ TEST_F(Printing, PrintingToAFileWritesThePdf)
         EXPECT_NEAR(w, expected[n - 1][0], 0.05) << "page " << n;
         EXPECT_NEAR(h, expected[n - 1][1], 0.05) << "page " << n;
     }
+}
+
+// The report's own progress window while printing: it shows the page, its Cancel stops
+// the job, and it is gone afterwards; without ShowProgress there is none.
+TEST_F(Printing, AProgressWindowFollowsThePagesAndItsCancelStopsTheJob)
+{
+    MorePages(4);
+    Prepare();
+    auto progressWindow = []() -> TrptProgress* {
+        for (Integer i = 0; i < Screen->GetCustomFormCount(); ++i)
+            if (auto* p = dynamic_cast<TrptProgress*>(Screen->GetCustomForms(i))) return p;
+        return nullptr;
+    };
+    std::vector<String> shown;
+    report.OnProgress = [&](TrptReport*, TrptProgressType kind, Integer progress) {
+        if (kind != ptPrinting) return;
+        TrptProgress* window = progressWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->GetVisible());
+        // The window's text follows the event.
+        shown.push_back(window->LMessage->GetCaption());
+        if (progress == 2) plat::test::Click(window->CancelB);
+    };
+    report.Print();
+    EXPECT_EQ(shown, (std::vector<String>{"", "打印页 1"}));
+    EXPECT_TRUE(report.GetTerminated());
+    EXPECT_EQ(printed, "Page1 Page2");
+    EXPECT_EQ(progressWindow(), nullptr);
+
+    report.SetShowProgress(false);
+    report.OnProgress = [&](TrptReport*, TrptProgressType, Integer) { EXPECT_EQ(progressWindow(), nullptr); };
+    printed.clear();
+    report.Print();
+    EXPECT_EQ(printed, "Page1 Page2 Page3 Page4");
 }
 
 }  // namespace
