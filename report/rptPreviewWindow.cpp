@@ -74,7 +74,7 @@ TrptPreviewForm::TrptPreviewForm(TComponent* AOwner) : TForm(AOwner)
     ExportPopup = new TPopupMenu(this);
     HiddenMenu = new TPopupMenu(this);
     Showtemplate1 = new TMenuItem(this);
-    Showtemplate1->SetCaption(GetResources()->Get("clShowTemplate"));
+    Showtemplate1->SetCaption("显示模板");
     Showtemplate1->OnClick = TNotifyEvent(this, &TrptPreviewForm::Showtemplate1Click);
     HiddenMenu->GetItems()->Add(Showtemplate1);
     RightMenu = new TPopupMenu(this);
