@@ -46,7 +46,7 @@ public:
     bool GetFullScreen() const { return fullScreen_; }
     void SetFullScreen(bool Value);
 
-    TrptPreview* Preview;
+    TrptPreview* Preview = nullptr;
     bool FreeOnClose = false;
     TrptExportFilter* PdfExportFilter = nullptr;
     TrptExportFilter* MailExportFilter = nullptr;
@@ -59,7 +59,8 @@ public:
     TrptTBPanel *Sep3, *Sep4, *frTBPanel1;
     TrptComboBox* ZoomCB;
     TEdit* PageE;
-    TStatusBar* StatusBar;
+    // Nil until the constructor made it (resizing may come first).
+    TStatusBar* StatusBar = nullptr;
     TPopupMenu *ExportPopup, *HiddenMenu, *RightMenu;
     TMenuItem *Showtemplate1, *CollapseMI, *ExpandMI, *N1;
 

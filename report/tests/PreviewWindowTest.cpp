@@ -16,6 +16,7 @@
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/ComCtrlsTree.h"
 #include "platform/stdctrls/Dialogs.h"
+#include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
@@ -24,6 +25,7 @@
 #include "report/rptDock.h"
 #include "report/rptOptions.h"
 #include "report/rptPDFExport.h"
+#include "report/rptPageSettingsForm.h"
 #include "report/rptPreviewControl.h"
 #include "report/rptPreviewPages.h"
 #include "report/rptPreviewSearch.h"
@@ -277,6 +279,36 @@ TEST_F(PreviewControl, TheOutlineListsTheRowsAndAClickOnOneScrollsToIt)
     EXPECT_LT(view->GetVertOffset(), view->PageBounds(2).Top);
 }
 
+TEST_F(PreviewControl, PageSettingsChangeTheShownPageOrEveryTemplatePage)
+{
+    TrptPreview* preview = PreviewOnForm();
+    preview->SetShownPage(2);
+    auto answer = [](TEdit* TrptPageSettingsForm::*edit, const char* text, bool all) {
+        AnswerNextDialog([=](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TrptPageSettingsForm*>(form);
+            ASSERT_NE(dialog, nullptr);
+            (dialog->*edit)->SetText(text);
+            (all ? dialog->ApplyToAllRB : dialog->ApplyToCurRB)->SetChecked(true);
+            Click(dialog->OKB);
+        });
+    };
+    // Centimetres: 2 cm of left margin on the second page only.
+    answer(&TrptPageSettingsForm::MarginLeftE, "2", false);
+    preview->EditPageSettings();
+    TrptCustomPreviewPages* pages = report.GetPreviewPages();
+    EXPECT_DOUBLE_EQ(pages->BuildPage(1)->GetLeftMargin(), 20);
+    EXPECT_DOUBLE_EQ(pages->BuildPage(0)->GetLeftMargin(), 0);
+    EXPECT_DOUBLE_EQ(page->GetLeftMargin(), 0);
+    EXPECT_FALSE(preview->GetLocked());
+
+    // For all pages the template pages change and the report is prepared again.
+    answer(&TrptPageSettingsForm::MarginTopE, "1", true);
+    preview->EditPageSettings();
+    EXPECT_DOUBLE_EQ(page->GetTopMargin(), 10);
+    EXPECT_DOUBLE_EQ(pages->BuildPage(0)->GetTopMargin(), 10);
+    EXPECT_EQ(preview->GetWorkspace()->PageItems().Count(), preview->GetPageCount());
+}
+
 // ---- the preview window ------------------------------------------------------------------
 
 using PreviewWindow = PreviewFixture;
@@ -347,6 +379,26 @@ TEST_F(PreviewWindow, ItsButtonsFollowThePreviewOptions)
         if (c.noFilters) static_cast<TrptExportFilterItem*>(filters->Add())->Filter = pdf;
         delete window;
     }
+}
+
+TEST_F(PreviewWindow, TheRightClickMenuRepeatsTheCommandsUpToTheZoomGroup)
+{
+    TrptPreviewForm* window = ShowWindow();
+    std::vector<String> captions;
+    TMenuItem* root = window->RightMenu->GetItems();
+    for (Integer i = 0; i < root->GetCount(); ++i) captions.push_back(root->GetItems(i)->GetCaption());
+    EXPECT_EQ(captions, (std::vector<String>{"全部闭合", "全部展开", "-", "打印", "打开", "保存", "导出", "导出PDF格式",
+                                             "寻找", "-", "放大", "缩小", "全屏"}));
+    TMenuItem* exportItem = root->GetItems(6);
+    ASSERT_EQ(exportItem->GetCount(), 1);
+    EXPECT_EQ(exportItem->GetItems(0)->GetCaption(), "PDF...");
+    // Without drill-down groups the outline commands stay hidden.
+    EXPECT_FALSE(window->ExpandMI->GetVisible());
+    EXPECT_TRUE(root->GetItems(3)->GetEnabled());
+    window->Preview->Clear();
+    window->UpdateControls();
+    EXPECT_FALSE(root->GetItems(3)->GetEnabled());
+    EXPECT_FALSE(window->PrintB->GetEnabled());
 }
 
 TEST_F(PreviewWindow, TheZoomBoxReadsPercentagesAndOffersTheFittingModes)
