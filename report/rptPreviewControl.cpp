@@ -515,32 +515,33 @@ void TrptPreview::SplitterMoved(TObject*) { UpdatePages(); }
 
 bool TrptPreview::GetOutlineVisible() const { return outlineTree_->GetVisible(); }
 
+// The outline tree and the thumbnail view share the left side: showing one hides the
+// other; the splitter stays while either shows.
+void TrptPreview::ShowSidePanel(TControl* Panel, TControl* Other, TToolButton* Button, bool Value)
+{
+    const bool changed = Panel->GetVisible() != Value;
+    splitter_->SetVisible(Value || Other->GetVisible());
+    Panel->SetVisible(Value);
+    if (Value) {
+        Other->SetVisible(false);
+        splitter_->SetLeft(Panel->GetLeft() + Panel->GetWidth() + 1);
+    }
+    if (Button) Button->SetDown(Value);
+    if (changed) UpdatePages();
+}
+
 void TrptPreview::SetOutlineVisible(bool Value)
 {
-    const bool changed = outlineTree_->GetVisible() != Value;
-    splitter_->SetVisible(Value || thumbnail_->GetVisible());
-    outlineTree_->SetVisible(Value);
-    if (Value) {
-        thumbnail_->SetVisible(false);
-        splitter_->SetLeft(outlineTree_->GetLeft() + outlineTree_->GetWidth() + 1);
-    }
-    if (TrptPreviewForm* form = OwnerForm()) form->OutlineB->SetDown(Value);
-    if (changed) UpdatePages();
+    TrptPreviewForm* form = OwnerForm();
+    ShowSidePanel(outlineTree_, thumbnail_, form ? form->OutlineB : nullptr, Value);
 }
 
 bool TrptPreview::GetThumbnailVisible() const { return thumbnail_->GetVisible(); }
 
 void TrptPreview::SetThumbnailVisible(bool Value)
 {
-    const bool changed = thumbnail_->GetVisible() != Value;
-    splitter_->SetVisible(Value || outlineTree_->GetVisible());
-    thumbnail_->SetVisible(Value);
-    if (Value) {
-        outlineTree_->SetVisible(false);
-        splitter_->SetLeft(thumbnail_->GetLeft() + thumbnail_->GetWidth() + 1);
-    }
-    if (TrptPreviewForm* form = OwnerForm()) form->ThumbB->SetDown(Value);
-    if (changed) UpdatePages();
+    TrptPreviewForm* form = OwnerForm();
+    ShowSidePanel(thumbnail_, outlineTree_, form ? form->ThumbB : nullptr, Value);
     thumbnail_->SetHorzOffset(thumbnail_->GetHorzOffset());
     thumbnail_->SetVertOffset(thumbnail_->GetVertOffset());
 }
@@ -794,12 +795,11 @@ void TrptPreview::ReprepareReport()
 
 // ---- commands ----------------------------------------------------------------------------
 
-void TrptPreview::Print()
+template <class F>
+void TrptPreview::ThenUnlock(F Action)
 {
-    if (!state_.Allows(pcPrint) || !PreviewPages) return;
-    PreviewPages->PreviewPageNo = GetShownPage();
     try {
-        PreviewPages->Print();
+        Action();
     } catch (...) {
         UnlockPreview();
         throw;
@@ -807,17 +807,18 @@ void TrptPreview::Print()
     UnlockPreview();
 }
 
+void TrptPreview::Print()
+{
+    if (!state_.Allows(pcPrint) || !PreviewPages) return;
+    PreviewPages->PreviewPageNo = GetShownPage();
+    ThenUnlock([this] { PreviewPages->Print(); });
+}
+
 void TrptPreview::Export(TrptExportFilter* Filter)
 {
     if (!state_.Allows(pcExport) || !PreviewPages || !Filter) return;
     PreviewPages->PreviewPageNo = GetShownPage();
-    try {
-        static_cast<TrptPreviewPages*>(PreviewPages)->Export(Filter);
-    } catch (...) {
-        UnlockPreview();
-        throw;
-    }
-    UnlockPreview();
+    ThenUnlock([&] { static_cast<TrptPreviewPages*>(PreviewPages)->Export(Filter); });
 }
 
 namespace {
@@ -840,13 +841,7 @@ void TrptPreview::SaveToFile(const String& FileName)
     if (!state_.Allows(pcSave) || !PreviewPages) return;
     LockPreview();
     ShowMessageText(GetResources()->Get("clSaving"));
-    try {
-        static_cast<TrptPreviewPages*>(PreviewPages)->SaveToFile(FileName);
-    } catch (...) {
-        UnlockPreview();
-        throw;
-    }
-    UnlockPreview();
+    ThenUnlock([&] { static_cast<TrptPreviewPages*>(PreviewPages)->SaveToFile(FileName); });
 }
 
 void TrptPreview::Load()
@@ -904,13 +899,7 @@ void TrptPreview::EditPageSettings()
         Report->PrepareReport(true);
     } else {
         LockPreview();
-        try {
-            PreviewPages->ReplacePage(GetShownPage() - 1, page);
-        } catch (...) {
-            UnlockPreview();
-            throw;
-        }
-        UnlockPreview();
+        ThenUnlock([&] { PreviewPages->ReplacePage(GetShownPage() - 1, page); });
     }
 }
 
@@ -999,13 +988,7 @@ void TrptPreview::Clear()
     if (!state_.Allows(pcClear)) return;
     if (PreviewPages) {
         LockPreview();
-        try {
-            PreviewPages->Clear();
-        } catch (...) {
-            UnlockPreview();
-            throw;
-        }
-        UnlockPreview();
+        ThenUnlock([this] { PreviewPages->Clear(); });
     }
     workspace_->ClearPages();
     thumbnail_->ClearPages();

@@ -18,6 +18,7 @@ class TLabel;
 class TPanel;
 class TPopupMenu;
 class TSplitter;
+class TToolButton;
 class TTreeView;
 class TrptExportFilter;
 class TrptPreview;
@@ -198,6 +199,10 @@ private:
     // The main view's width for laying pages out: without its scroll bar and margins.
     Integer LayoutWidth(TrptPreviewWorkspace* View) const;
     void RunCommand(TrptPreviewCommand Command);
+    void ShowSidePanel(TControl* Panel, TControl* Other, TToolButton* Button, bool Value);
+    // Runs Action, then unlocks the preview, also when Action fails.
+    template <class F>
+    void ThenUnlock(F Action);
 
     TrptPreviewState state_;
     TPopupMenu* outlinePopup_;
