@@ -107,7 +107,9 @@ void TrptPreviewWorkspace::VertPositionChanged()
     Integer old = offset_.Y;
     offset_.Y = GetVertOffset();
     if (HandleAllocated()) ScrollWindow(GetHandle(), 0, old - offset_.Y, nullptr, nullptr);
-    if (ThumbnailMode || !Preview) return;
+    // A page chosen by the user stays current even when the view cannot scroll its top
+    // up to the view's top (the last pages).
+    if (ThumbnailMode || !Preview || Preview->scrollingToPage_) return;
     const Integer index = pageItems_.FindPage(offset_.Y, 0);
     if (index + 1 != Preview->GetShownPage()) MakeCurrent(index);
 }
@@ -438,8 +440,10 @@ void TrptPreview::SetShownPage(Integer Value)
         workspace_->DrawPages(true);
         thumbnail_->DrawPages(true);
     }
+    scrollingToPage_ = true;
     workspace_->ScrollToPage(page);
     thumbnail_->ScrollToPage(page);
+    scrollingToPage_ = false;
     DoPageChanged();
 }
 

@@ -219,4 +219,6 @@ private:
     TColor outlineColor_;
     TBorderStyle borderStyle_ = bsSingle;
     bool destroying_ = false;
+    // The views scroll to a page set here; their scrolling does not choose another.
+    bool scrollingToPage_ = false;
 };

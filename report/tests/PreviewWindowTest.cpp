@@ -401,6 +401,40 @@ TEST_F(PreviewWindow, TheRightClickMenuRepeatsTheCommandsUpToTheZoomGroup)
     EXPECT_FALSE(window->PrintB->GetEnabled());
 }
 
+TEST_F(PreviewWindow, ExpandAndCollapseAllPrepareTheReportAgainInPlace)
+{
+    // Forty rows in two drill-down groups, closed at first.
+    Restart();
+    std::vector<std::vector<Variant>> rows;
+    for (Integer i = 1; i <= RowCount; ++i) rows.push_back({Variant(i <= 20 ? "A" : "B"), Variant("Row " + IntToStr(i))});
+    Table("Items", {"Kind", "Name"}, rows);
+    auto* group = Band<TrptGroupHeader>("GroupHeader1", 0, 20);
+    group->Condition = "Items.\"Kind\"";
+    group->DrillDown = true;
+    Memo(group, "Kind", u"[Items.\"Kind\"]");
+    auto* data = Band<TrptMasterData>("MasterData1", 30, 20);
+    data->SetDataSetName("Items");
+    Memo(data, "Name", u"[Items.\"Name\"]");
+    report.GetPreviewOptions()->SetModal(false);
+
+    TrptPreviewForm* window = ShowWindow();
+    TrptPreview* preview = window->Preview;
+    EXPECT_EQ(preview->GetPageCount(), 1);
+    EXPECT_TRUE(window->ExpandMI->GetVisible());
+    window->ExpandAllClick(window->ExpandMI);
+    EXPECT_EQ(preview->GetPageCount(), 3);
+    EXPECT_EQ(preview->GetWorkspace()->PageItems().Count(), 3);
+    EXPECT_FALSE(preview->GetLocked());
+    preview->Last();
+    EXPECT_EQ(preview->GetShownPage(), 3);
+
+    // Back to one page: the page shown no longer exists, so the first is.
+    window->CollapseAllClick(window->CollapseMI);
+    EXPECT_EQ(preview->GetPageCount(), 1);
+    EXPECT_EQ(preview->GetShownPage(), 1);
+    EXPECT_EQ(window->StatusBar->GetPanels()->GetItems(0)->GetText(), "页 1 / 1");
+}
+
 TEST_F(PreviewWindow, TheZoomBoxReadsPercentagesAndOffersTheFittingModes)
 {
     TrptPreviewForm* window = ShowWindow();
