@@ -126,6 +126,9 @@ void TrptCustomComboBox::PaintFlat()
     canvas.GetBrush()->SetColor(clWindow);
     canvas.FrameRect(TRect(1, 1, w - 1, h - 1));
     canvas.FrameRect(TRect(1, 1, w - ButtonWidth - 3, h - 1));
+    // The strip between the edit part and the button, where the platform's own button
+    // edge would show.
+    canvas.FillRect(TRect(w - ButtonWidth - 6, 2, w - ButtonWidth - 3, h - 2));
     TColor fill = dropped ? BlendColors(clHighlight, clWindow, 50) : hot ? BlendColors(clHighlight, clWindow, 30)
                                                                          : TColor(clBtnFace);
     canvas.GetBrush()->SetColor(fill);
