@@ -475,7 +475,8 @@ void TrptPreview::UpdatePages()
     if (state_.Locked || GetPageCount() == 0) return;
     state_.FindDone = false;
     workspace_->Search.ForgetPage();
-    const TPoint size = PreviewPages->PageSizeOf(GetShownPage() - 1);
+    // A preview that had no pages stands at page 0; the layout takes the first page then.
+    const TPoint size = PreviewPages->PageSizeOf(std::max(GetShownPage(), 1) - 1);
     if (size.Y == 0) return;
     const Integer vscroll = GetSystemMetrics(SM_CXVSCROLL);
     const TrptZoomMode mode = state_.GetZoomMode();

@@ -207,6 +207,19 @@ TEST_F(PreviewControl, LoadingAMissingFileKeepsThePagesAndGoesToTheFirst)
     EXPECT_FALSE(preview->GetMessagePanel()->GetVisible());
 }
 
+TEST_F(PreviewControl, UnlinkingEmptiesTheViewsButLeavesTheReportItsPages)
+{
+    TrptPreview* preview = PreviewOnForm();
+    report.SetPreview(nullptr);
+    EXPECT_EQ(preview->Report, nullptr);
+    EXPECT_EQ(preview->GetPageCount(), 0);
+    EXPECT_EQ(preview->GetWorkspace()->PageItems().Count(), 0);
+    EXPECT_EQ(report.GetPreviewPages()->PageCount(), 3);
+    // Linked again, it shows them.
+    report.SetPreview(preview);
+    EXPECT_EQ(preview->GetWorkspace()->PageItems().Count(), 3);
+}
+
 TEST_F(PreviewControl, FindShowsEachHitInTurnAndFindNextNeedsASearch)
 {
     TrptPreview* preview = PreviewOnForm();
