@@ -564,12 +564,16 @@ TEST_F(PreviewWindow, SaveWritesPreparedPagesThatOpenGivesBack)
 TEST_F(PreviewWindow, TheWindowOpensWhereItWasLeft)
 {
     report.GetPreviewOptions()->SetMaximized(false);
+    std::vector<String> events;
+    report.OnPreview = [&](TObject* Sender) { events.push_back("preview " + String(Sender->ClassName())); };
+    report.OnClosePreview = [&](TObject* Sender) { events.push_back("close " + String(Sender->ClassName())); };
     TrptPreviewForm* window = ShowWindow();
     EXPECT_EQ(window->GetWindowState(), wsNormal);
     window->SetBounds(30, 40, 700, 500);
     PressKey(VK_ESCAPE);
     RunUntilIdle();
     ASSERT_EQ(report.PreviewWindow, nullptr);
+    EXPECT_EQ(events, (std::vector<String>{"preview TrptPreviewForm", "close TrptPreviewForm"}));
     {
         std::unique_ptr<TCustomIniFile> store = report.GetIniFile();
         EXPECT_EQ(store->ReadInteger("Form4.TrptPreviewForm", "Left", 0), 30);
@@ -585,6 +589,8 @@ TEST_F(PreviewWindow, TheWindowOpensWhereItWasLeft)
     RunUntilIdle();
     window = ShowWindow();
     EXPECT_EQ(window->GetWindowState(), wsMaximized);
+    report.OnPreview = nullptr;
+    report.OnClosePreview = nullptr;
 }
 
 TEST_F(PreviewWindow, ASampleReportAsTheWindowShowsIt)
