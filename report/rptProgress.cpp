@@ -57,9 +57,12 @@ TrptProgress::~TrptProgress() { EnableOwnerForm(); }
 void TrptProgress::EnableOwnerForm()
 {
     if (!disabledForm_) return;
-    disabledForm_->SetEnabled(true);
-    disabledForm_->RemoveFreeNotification(this);
+    TCustomForm* form = disabledForm_;
+    form->SetEnabled(true);
+    form->RemoveFreeNotification(this);
     disabledForm_ = nullptr;
+    // The form worked in before gets the keyboard back, not whichever window is next.
+    if (form->CanFocus()) form->SetFocus();
 }
 
 void TrptProgress::Execute(Integer MaxValue, const String& Message, bool ShowBar, bool ShowCancel)

@@ -40,6 +40,8 @@ TEST(ProgressWindow, CancelEndsTheJobAndGivesTheWorkingFormItsInputBack)
     EXPECT_TRUE(main->GetEnabled());
     delete progress;
     EXPECT_TRUE(main->GetEnabled());
+    // The keyboard is the working form's again.
+    EXPECT_EQ(Screen->GetActiveCustomForm(), main);
 }
 
 TEST(ProgressWindow, WithoutBarOrCancelTheMessageMovesDown)
