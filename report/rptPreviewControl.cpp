@@ -43,7 +43,9 @@ TRect Moved(TRect r, Integer dx, Integer dy) { return {r.Left + dx, r.Top + dy, 
 TCursor HandCursor()
 {
     constexpr TCursor crRptHand = 150;
-    if (Screen && !Screen->GetCursors(crRptHand)) Screen->SetCursors(crRptHand, LoadCursor(HInstance, "RPTHAND"));
+    // An unknown number reads as the default cursor.
+    if (Screen && Screen->GetCursors(crRptHand) == Screen->GetCursors(crDefault))
+        Screen->SetCursors(crRptHand, LoadCursor(HInstance, "RPTHAND"));
     return crRptHand;
 }
 

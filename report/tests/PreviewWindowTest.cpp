@@ -104,6 +104,9 @@ TEST_F(PreviewControl, PagesAreLaidOutAndScrollingMakesThePageInViewCurrent)
     ASSERT_EQ(preview->GetPageCount(), 3);
     TrptPreviewWorkspace* view = preview->GetWorkspace();
     ASSERT_EQ(view->PageItems().Count(), 3);
+    // The pages show the report's hand cursor.
+    EXPECT_EQ(view->GetCursor(), 150);
+    EXPECT_NE(Screen->GetCursors(150), Screen->GetCursors(crDefault));
     preview->OnPageChanged = [this](TObject*, Integer page) { changes.push_back(page); };
 
     const struct {
