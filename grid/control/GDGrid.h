@@ -342,6 +342,101 @@ public:
     void SetMouseStatus(TgdMouseStatus status);
     void ReportMouseStatus();
 
+    // ==== the in-place editor and the edit life cycle (GDGridEditor, GDGridEdit) =====================
+    // The editor may stand on the current cell: nothing selected, an edit mode, the cell
+    // neither read-only nor shown as selected; placeable also needs it in view.
+    bool CanShowCellEditor();
+    bool EditorPlaceable();
+    // The current cell is in edit mode (caret in the editor).
+    bool IsCellEditing();
+    // The grid or its editor has the focus (the editor stands in for the grid).
+    bool GridHasFocus();
+    // The grid takes the focus, also from its own editor.
+    void TakeFocus();
+    // Gives the editor control the current cell's place and look.
+    virtual void SetupEditor(TgdCustomGridControl* control);
+    // Hides the editor control; with refocus the cell under it repaints.
+    void HideEditor(bool refocus);
+    void RemoveEditor(bool invalidateOld);
+    // The editor is in edit mode on the current cell: the keys typed into the grid are its.
+    bool EditorTakesKeys();
+    // The editor strategy of the control type becomes the current one.
+    void SelectGridControl(TgdControlType type);
+    // selectMode: 0 select the whole text, 1 keep the selection, 2 caret without selection.
+    void SetEditorActive(bool active, bool reset, Byte selectMode);
+    bool GetEditorActive() const { return editorActive_; }
+    // The editor control stands on the current cell (shown after the next paint).
+    bool GetEditorShown() const { return editorShown_; }
+    Byte GetEditorSelectMode() const { return editorSelectMode_; }
+    // Opens the editor on the current cell (OnShowEditor may refuse); true when active.
+    bool StartCellEditMode(Byte selectMode, bool updateNow);
+    // Escape without AlwaysShowEditor: leaves edit mode once the edit may end.
+    bool EndCellEdit();
+    // Starts the cell and row edit of the current cell as a typed change would.
+    bool StartEdit() { return BeginEdit(); }
+    // The edit state of the current row.
+    bool IsCellEditingUnderWay() const { return cellEditing_; }
+    bool IsRowEditingUnderWay() const { return rowEditing_; }
+    bool IsCellCommitted() const { return cellCommitted_; }
+    bool IsNewRowPending() const { return newRowPending_; }
+    // OnStartCellEdit (OnStartRowEdit) when no cell (row) edit is under way yet.
+    virtual bool CanStartCellEdit();
+    virtual bool CanStartRowEdit();
+    // Stores the edited value (StoreData) and fires OnCellEdit.
+    virtual void NotifyCellEdit(Integer dataCol, Integer dataRow, bool byUser);
+    // OnEndCellEdit; a handler that raises refuses, and its error is reported.
+    virtual bool ConfirmEndCellEdit();
+    // The mask check of the edited text when the cell is left.
+    virtual bool ValidateCellValue();
+    virtual bool ConfirmEndRowEdit();
+    virtual bool CommitEdit(bool byUser);
+    virtual bool CommitCellEdit(bool byUser);
+    virtual bool CommitRowEdit(bool byUser);
+    virtual bool UndoCellEditNotify(bool byUser);
+    virtual bool UndoRowEditNotify(bool byUser, bool fire);
+    // Whether the row edit is undone (not only the current cell's).
+    virtual bool CanUndoEdit(bool ignoreCell, bool& rowUndo);
+    // Undoes the cell edit, the row edit or both; false when a handler refused.
+    bool UndoEdit(bool ignoreCell, bool byUser, bool& edited, bool& keptBuffer);
+    void MarkCellCommitted();
+    void ClearRowEditState(Integer dataRow);
+    virtual void InvalidMaskValueCell(bool& accept);
+    virtual void InvalidMaskEditCell(const String& keys, bool& accept);
+    // The insert row of gmEditInsert follows the current cell: moving onto it makes it a
+    // data row, leaving such a row untouched gives it back.
+    void UpdateInsertRow(bool repaint);
+    void RestoreInsertRow();
+    virtual void BeginInsertRow();
+    virtual void EndInsertRow();
+    // The heading row frozen (when there are rows) and the frozen rows applied again.
+    void UpdateFixedRows();
+
+    // The editor control's callbacks.
+    virtual void EditorIsReadOnly(TObject* sender, bool check, bool& readOnly);
+    virtual void EditorValueChanged(TObject* sender, bool byUser, bool inserted, bool interactive);
+    virtual void EditorClick(TObject* sender);
+    virtual void EditorDblClick(TObject* sender);
+    virtual void EditorDragDrop(TObject* sender, TObject* source, Integer x, Integer y);
+    virtual void EditorDragOver(TObject* sender, TObject* source, Integer x, Integer y, TDragState state,
+                                bool& accept);
+    virtual void EditorCanStartEdit(TObject* sender, bool& refuse);
+    virtual void EditorEndDrag(TObject* sender, TObject* target, Integer x, Integer y);
+    virtual void EditorStartDrag(TObject* sender, TDragObject*& dragObject);
+    virtual void EditorKeyDown(TObject* sender, Word& key, TShiftState shift);
+    virtual void EditorKeyPressChar(TObject* sender, char& key);
+    virtual void EditorKeyDownEvent(TObject* sender, Word& key, TShiftState shift);
+    virtual void EditorKeyPressEvent(TObject* sender, char& key);
+    virtual void EditorKeyUpEvent(TObject* sender, Word& key, TShiftState shift);
+    virtual void EditorMouseDown(TObject* sender, TMouseButton button, TShiftState shift, Integer x, Integer y);
+    virtual void EditorMouseMove(TObject* sender, TShiftState shift, Integer x, Integer y);
+    virtual void EditorMouseUp(TObject* sender, TMouseButton button, TShiftState shift, Integer x, Integer y);
+    virtual void EditorUndo(TObject* sender, bool byUser, bool& handled);
+    virtual void EditorWantsKey(TObject* sender, Word key, bool& wants);
+    virtual void EditorInvalidKeys(TObject* sender, const String& keys, bool& accept);
+    virtual void EditorTextResized(TObject* sender, bool byUser);
+    // Key events the editor hands on are running (the grid's own key map waits).
+    bool NoEditorKeyForward() const { return editorKeyForward_ == 0; }
+
     // ==== the paint pipeline ============================================================================
     void Invalidate() override;
     void Update() override;
@@ -914,6 +1009,7 @@ public:
     TgdColChangedEvent OnColChanged;
     TgdGridStatusChangedEvent OnGridStatusChanged;
     TgdMouseStatusChangedEvent OnMouseStatusChanged;
+    TgdEditTextResizedEvent OnEditTextResized;
 
     // ==== published properties ========================================================================
     bool GetAlwaysDetectButton() const { return alwaysDetectButton_; }
@@ -1524,9 +1620,11 @@ private:
     // Repaints the heading row while it is shown.
     void RepaintHeading();
     void PictureOptionChanged();
-    // The edited value of the current cell changed: the row shows its changed mark and
-    // the edit is reported.
-    void MarkCellEdited();
+    // The value-change reaction: the current cell's value changed (typed, pasted, taken
+    // from a list or set by the program): the cell and row edit run, the row shows its
+    // changed mark, a new row on the insert row gets an insert row below it, and the edit
+    // is reported.
+    void CellValueChanged(bool byUser);
     // The editor's text or selection changed: the current cell keeps both, and the value
     // goes to the value store unless the editor is being loaded with it.
     void EditorEditChange(TObject* sender, bool valueChanged);
@@ -1536,7 +1634,12 @@ private:
     bool ColNavigable(Integer displayCol, bool skipReadOnly, bool respectFixed, bool forward);
     bool RowNavigable(Integer displayRow, bool skipReadOnly, bool respectFixed);
     bool RowShownWhole(Integer displayRow);
-    void RunKeyMap(Word& key, Integer mods);
+    void RunKeyMap(Word& key, Integer mods, bool edited, bool undone);
+    // A key for the editor control of the current cell, delivered to it directly.
+    void EditorControlKeyDown(Word& key, TShiftState shift);
+    void EditorControlKeyPress(char& key);
+    // Loads the current cell's value into the editor unless it holds it already.
+    void LoadEditorForKeys();
     void FinishKey();
     bool HorizontalKey(bool right);
     void KeyMoveTo(Integer displayCol, Integer displayRow, Integer left, Integer top, bool page);
@@ -1700,8 +1803,13 @@ private:
     TgdMouseStatus mouseStatus_ = msNone, lastMouseStatus_ = msNone;
     Integer repaintCol_ = -1, repaintRow_ = -1;
     bool repaintSelected_ = false;
-    bool editorShown_ = true, editorActive_ = false;
-    bool rowEditPending_ = false, rowChangesPending_ = false;
+    // The edit state: the editor placed, hidden, active; the cell and row edit of the
+    // current row and what became of them.
+    bool editorShown_ = false, editorHidden_ = false, editorActive_ = true;
+    bool cellEditing_ = false, rowEditing_ = false, rowModified_ = false, cellCommitted_ = false;
+    bool newRowPending_ = false, endEditChecking_ = false, undoing_ = false;
+    Integer editorKeyForward_ = 0;
+    bool settingUpEditor_ = false;
     TPoint lastPainted_{-1, -1};
     // The cell whose value is being loaded: a write to it replaces the loaded value.
     bool loadingArmed_ = false, insideCellLoaded_ = false;

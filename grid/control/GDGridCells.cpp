@@ -679,7 +679,7 @@ void TgdBaseGrid::PaintTextCell(TgdCellDrawRecord& cell, const Variant& value, b
     if (c.Width() > 3) {
         canvas->FillRect(c);
         if (cell.EditorShown) {
-            currentEditor_->PaintCell(canvas, lineHeight, c, c.Left + 3, c.Top, Focused());
+            currentEditor_->PaintCell(canvas, lineHeight, c, c.Left + 3, c.Top, GridHasFocus());
         } else {
             String text = VarIsNull(value) ? String() : VarToStr(value);
             DrawCellText(canvas, text, lineHeight, 0, cell.WordWrap != wwOff, cell.VertAlignment,
@@ -718,7 +718,7 @@ void TgdBaseGrid::PaintCheckCell(TgdCellDrawRecord& cell, const Variant& value, 
     if (c.Width() > 3) {
         if (cell.EditorShown) {
             checkControl_->PaintCell(canvas, GetRowHeights(cell.DisplayRow) - horzLineWidth_, c, c.Left, c.Top,
-                                     Focused() || alwaysShowFocus_);
+                                     GridHasFocus() || alwaysShowFocus_);
         } else {
             canvas->FillRect(c);
             Integer state = VariantToCheckState(value, CheckBoxValuesAt(cell.DataCol, cell.DataRow));
@@ -1158,11 +1158,11 @@ bool TgdBaseGrid::ShowsFocusMark(Integer displayCol, Integer displayRow, bool ch
         return false;
     if (focusDrawLock_ > 0 || !EditorAllowed())
         return false;
-    if (checkFocus && !(Focused() || alwaysShowFocus_))
+    if (checkFocus && !(GridHasFocus() || alwaysShowFocus_))
         return false;
     Integer dataCol = DataColAt(displayCol), dataRow = DataRowAt(displayRow);
     bool readOnly = IsCellReadOnly(dataCol, dataRow);
-    if (!editorShown_ || readOnly)
+    if (!editorActive_ || readOnly)
         return true;
     TgdControlType type = ControlTypeAt(dataCol, dataRow);
     bool editable = (gridMode_ == gmEdit || gridMode_ == gmEditInsert) && selectionKind_ == 0;
@@ -1171,7 +1171,7 @@ bool TgdBaseGrid::ShowsFocusMark(Integer displayCol, Integer displayRow, bool ch
     if (IsDesigning())
         return true;
     TgdCustomGridControl* editor = EditorForControlType(type);
-    return !editorActive_ && !(editor && editor->GetVisible());
+    return !IsCellEditing() && !(editor && editor->GetVisible());
 }
 
 bool TgdBaseGrid::FocusFrameRect(Integer displayCol, Integer displayRow, TRect& frame)

@@ -1,15 +1,19 @@
-// The in-place editor as far as the grid uses it so far: the editor strategy of each
-// control type, keeping the editor out of sight while it is not placed over a cell, the
-// start of a cell edit, and the report of a current-cell change.
+// The in-place editor: the editor strategy of each control type, placing the editor control
+// over the current cell with the cell's look, the callbacks through which the editor reports
+// its keys, mouse and changes, and the report of a current-cell change.
+//
+// The editor control stays hidden: the grid keeps the focus and paints the current cell
+// itself, and hands the keys typed while the cell is in edit mode to the editor, which
+// edits its text and reports back through the callbacks as if it had the focus.
 #include "grid/control/GDGrid.h"
 #include "grid/control/GDGridImpl.h"
 
 #include "grid/base/GDColumns.h"
+#include "grid/base/GDCurrentCell.h"
 #include "grid/base/GDEditors.h"
 
-#include "grid/base/GDCurrentCell.h"
-
 #include "platform/core/Variant.h"
+#include "platform/ui/Messages.h"
 
 TgdCustomGridControl* TgdBaseGrid::EditorForControlType(TgdControlType type) const
 {
@@ -21,29 +25,176 @@ TgdCustomGridControl* TgdBaseGrid::EditorForControlType(TgdControlType type) con
     }
 }
 
+// ---- when and where the editor stands -------------------------------------------------------------
+
+bool TgdBaseGrid::CanShowCellEditor()
+{
+    if (selectionKind_ != 0 || (gridMode_ != gmEdit && gridMode_ != gmEditInsert) || !HasCurrentCell())
+        return false;
+    return !IsCellReadOnly(GetCurrentDataCol(), GetCurrentDataRow()) && !IsCellSelected(curCol_, curRow_);
+}
+
+bool TgdBaseGrid::EditorPlaceable() { return CanShowCellEditor() && !IsDesigning() && CurrentCellInView(); }
+
+bool TgdBaseGrid::IsCellEditing() { return CanShowCellEditor() && editorActive_ && CanEditCells(); }
+
+void TgdBaseGrid::TakeFocus()
+{
+    if (!GetVisible() || !CanFocus())
+        return;
+    SetFocus();
+    // The form counts the grid as focused while its editor was: the window takes it.
+    if (!Focused())
+        ::SetFocus(GetHandle());
+}
+
+bool TgdBaseGrid::GridHasFocus()
+{
+    return Focused() || (currentEditor_ && currentEditor_->Focused());
+}
+
+void TgdBaseGrid::SelectGridControl(TgdControlType type)
+{
+    TgdCustomGridControl* editor = EditorForControlType(type);
+    if (editor == currentEditor_)
+        return;
+    RemoveEditor(true);
+    currentEditor_ = editor;
+    currentCell_->ClearBufferedValue();
+}
+
 void TgdBaseGrid::UpdateEditor()
 {
     if (IsDesigning() || !HandleAllocated() || IsUpdating() || !editControl_)
         return;
-    TgdCustomGridControl* editor = EditorForControlType(GetCurrentControlType());
-    if (editor != currentEditor_) {
-        HideEditorIfShown(false);
-        currentEditor_ = editor;
+    editorHidden_ = false;
+    if (!EditorPlaceable()) {
+        // Out of sight until it edits a cell.
+        if (currentEditor_ && currentEditor_->GetVisible())
+            RemoveEditor(true);
+        editorShown_ = false;
+        currentEditor_ = EditorForControlType(GetCurrentControlType());
+        currentEditor_->SetLeft(-currentEditor_->GetWidth());
+        currentEditor_->SetTop(-currentEditor_->GetHeight());
+        UpdateEditorMask();
+        return;
     }
-    // The editor stands over a cell only while it edits it; until then it waits out of
-    // sight.
-    currentEditor_->SetLeft(-currentEditor_->GetWidth());
-    currentEditor_->SetTop(-currentEditor_->GetHeight());
+    bool wasShown = editorShown_;
+    editorShown_ = true;
+    SelectGridControl(GetCurrentControlType());
+    if (currentEditor_->GetVisible() || wasShown) {
+        // The editor leaves the cell it stood on.
+        TGridCoord old = MouseCoord(currentEditor_->GetLeft(), currentEditor_->GetTop());
+        RemoveEditor(false);
+        if (old.X >= 0 && old.Y >= 0 && !IsCurrentCell(old.X, old.Y))
+            InvalidateCell(old.X, old.Y);
+    }
+    SetupEditor(currentEditor_);
     UpdateEditorMask();
+}
+
+bool TgdBaseGrid::EditorTakesKeys()
+{
+    return editorShown_ && IsCellEditing() && (currentEditor_ == editControl_ || currentEditor_ == checkControl_);
+}
+
+void TgdBaseGrid::SetupEditor(TgdCustomGridControl* control)
+{
+    if (!HandleAllocated() || IsDesigning() || !control)
+        return;
+    // The editor relays itself out as it takes the cell's look; that changes no value.
+    TgdFlagScope settingUp(settingUpEditor_);
+    Integer dataCol = GetCurrentDataCol(), dataRow = GetCurrentDataRow();
+    bool is3D = Is3DAt(dataCol, dataRow);
+    TFont* font = FontAt(dataCol, dataRow);
+    TColor color = ColorAt(dataCol, dataRow, is3D);
+    TColor fontColor = font ? font->GetColor() : gdNoColor;
+    if (control->UsesEditColors()) {
+        if (editColor_ != gdNoColor)
+            color = editColor_;
+        if (editFontColor_ != gdNoColor)
+            fontColor = editFontColor_;
+    }
+    control->SetEditable(true);
+    control->SetSelectable(true);
+    TRect bounds = CellBounds(curCol_, curRow_);
+    Integer width = GetColWidths(curCol_) - vertLineWidth_ - 3;
+    Integer height = GetRowHeights(curRow_) - horzLineWidth_;
+    TgdDropDownStyle style = ddDropDown;
+    TgdButtonType button = ButtonTypeAt(dataCol, dataRow, style);
+    if (button != btNone) {
+        if (TgdCustomButton* shared = GetButtonObject(curCol_, button))
+            width = IntMax(width - shared->GetTotalWidth(), 0);
+        bool dropDown = button == btCombo || button == btDateTimeDropDown || button == btDateTimePopup;
+        if (dropDown && style == ddDropDownList) {
+            // A list-only cell takes its values from the list, never typed.
+            control->SetEditable(false);
+            control->SetSelectable(false);
+        } else if ((button == btVertSpin || button == btHorzSpin) &&
+                   !SpinOptionsAt(dataCol, dataRow).Contains(spoKeyEdit)) {
+            control->SetEditable(false);
+        }
+    } else if (is3D && vertLineWidth_ == 0) {
+        --width;
+    }
+    if (is3D && horzLineWidth_ == 0)
+        --height;
+    if (EditorPlaceable()) {
+        control->SetLeft(bounds.Left + 3);
+        control->SetTop(bounds.Top);
+        control->SetWidth(IntMax(width, 0));
+        control->SetHeight(IntMax(height, 0));
+    }
+    control->SetColor(color);
+    if (font) {
+        control->SetFont(font);
+        if (TFont* own = control->GetFont())
+            own->SetColor(fontColor);
+    }
+    control->SetCtl3D(is3D);
+    control->SetAlignment(AlignmentAt(dataCol, dataRow));
+    control->SetVertAlignment(VertAlignmentAt(dataCol, dataRow));
+    control->SetWordWrap(WordWrapAt(dataCol, dataRow));
+    TgdCol* col = ColAt(curCol_);
+    control->SetMaxLength(col ? col->GetMaxLength() : 0);
+    control->SetWantTabs(wantTabs_);
+    control->SetAlwaysShowFocus(alwaysShowFocus_);
+    if (control == checkControl_) {
+        checkControl_->SetAllowGrayed(col && col->GetAllowGrayed());
+        checkControl_->SetCheckBoxValues(GetCurrentCheckBoxValues());
+    }
+}
+
+void TgdBaseGrid::HideEditor(bool refocus)
+{
+    if (IsDesigning() || !HandleAllocated() || IsUpdating())
+        return;
+    editorHidden_ = true;
+    editorShown_ = false;
+    RemoveEditor(refocus);
+}
+
+void TgdBaseGrid::RemoveEditor(bool invalidateOld)
+{
+    if (!currentEditor_ || !HandleAllocated() || IsUpdating())
+        return;
+    TGridCoord old = MouseCoord(currentEditor_->GetLeft(), currentEditor_->GetTop());
+    bool hadFocus = currentEditor_->Focused();
+    currentEditor_->Hide();
+    currentEditor_->SetLeft(-currentEditor_->GetWidth());
+    if (hadFocus)
+        TakeFocus();
+    if (invalidateOld && old.X >= 0 && old.Y >= 0)
+        InvalidateCell(old.X, old.Y);
 }
 
 bool TgdBaseGrid::HideEditorIfShown(bool forced)
 {
-    if (!currentEditor_)
+    if (!currentEditor_ || IsUpdating())
         return false;
-    bool shown = currentEditor_->GetVisible() && currentEditor_->GetLeft() >= 0;
+    bool shown = editorShown_ || (currentEditor_->GetVisible() && currentEditor_->GetLeft() >= 0);
     if (shown || forced)
-        currentEditor_->SetLeft(-currentEditor_->GetWidth());
+        HideEditor(false);
     return shown;
 }
 
@@ -53,9 +204,33 @@ void TgdBaseGrid::ResetEditor(bool forced)
     UpdateEditor();
 }
 
+void TgdBaseGrid::SetEditorActive(bool active, bool reset, Byte selectMode)
+{
+    if (editorActive_ == active)
+        return;
+    editorActive_ = active;
+    if (!IsCellEditing())
+        return;
+    editorSelectMode_ = selectMode;
+    if (selectMode == 0)
+        currentCell_->SelectAll();
+    else if (selectMode == 2)
+        currentCell_->SetSelLength(0);
+    if (reset)
+        ResetEditor(true);
+}
+
+void TgdBaseGrid::ColMaxLengthChanged(Integer displayCol, Integer maxLength)
+{
+    if (displayCol == curCol_ && currentEditor_ && EditModeActive())
+        currentEditor_->SetMaxLength(maxLength);
+}
+
+// ---- the editor's callbacks -------------------------------------------------------------------------
+
 void TgdBaseGrid::EditorEditChange(TObject*, bool valueChanged)
 {
-    if (!currentEditor_ || !HasCurrentCell())
+    if (!currentEditor_ || !HasCurrentCell() || settingUpEditor_)
         return;
     currentCell_->EditorSelectionChanged(currentEditor_->GetSelStart(), currentEditor_->GetSelLength());
     if (!valueChanged)
@@ -67,29 +242,183 @@ void TgdBaseGrid::EditorEditChange(TObject*, bool valueChanged)
     ComboValueChanged();
 }
 
-void TgdBaseGrid::ColMaxLengthChanged(Integer displayCol, Integer maxLength)
+void TgdBaseGrid::EditorValueChanged(TObject*, bool byUser, bool, bool)
 {
-    if (displayCol == curCol_ && currentEditor_)
-        currentEditor_->SetMaxLength(maxLength);
+    // A load of the cell's value, or the editor putting its text back after an undo, is
+    // no edit; a program's change is one only inside the edit it started.
+    if (!ModifyCheckAllowed() || undoing_ || (!byUser && !cellEditing_))
+        return;
+    CellValueChanged(byUser);
 }
 
-bool TgdBaseGrid::CheckEndEdit(Integer, Integer, bool)
+void TgdBaseGrid::EditorIsReadOnly(TObject*, bool check, bool& readOnly)
 {
-    // No cell or row edit is under way that leaving the cell would have to end.
-    return true;
+    readOnly = false;
+    if (check && !painting_ && ModifyCheckAllowed())
+        readOnly = !CanEditCell(GetCurrentDataCol(), true);
 }
 
-bool TgdBaseGrid::BeginEdit() { return CanEditCells(); }
-
-bool TgdBaseGrid::CanEditCell(Integer, bool) { return true; }
-
-bool TgdBaseGrid::StartCellEdit(bool, bool)
+void TgdBaseGrid::EditorCanStartEdit(TObject*, bool& refuse)
 {
-    editorActive_ = CanEditCells() && !IsCellReadOnly(GetCurrentDataCol(), GetCurrentDataRow());
-    return editorActive_;
+    refuse = !CanStartCellEdit();
+    if (!refuse)
+        refuse = !CanStartRowEdit();
 }
 
-bool TgdBaseGrid::EnsureCellEditing(bool updateNow) { return editorActive_ || StartCellEdit(false, updateNow); }
+void TgdBaseGrid::EditorUndo(TObject*, bool byUser, bool& handled)
+{
+    if (IsDropDownOpen()) {
+        TgdBaseGrid* list = IsComboDroppedDown() ? GetComboList() : nullptr;
+        CloseDropDowns(false);
+        if (list) {
+            if (list->HoldsCapture())
+                ReleaseCapture();
+            list->SetMouseStatus(msNone);
+        }
+        handled = true;
+        return;
+    }
+    bool edited = false, keptBuffer = false;
+    handled = !(UndoEdit(false, byUser, edited, keptBuffer) && keptBuffer);
+}
+
+void TgdBaseGrid::EditorWantsKey(TObject*, Word key, bool& wants)
+{
+    wants = true;
+    if (key != VK_ESCAPE)
+        return;
+    // Escape the grid has no use for is the form's (its Cancel button).
+    wants = cellEditing_ || rowEditing_ || (mouseStatus_ != msNone && mouseStatus_ != msCellButton) ||
+            !comboSearchText_.empty() || IsDropDownOpen() || IsInsertModeLastRow(curRow_);
+}
+
+void TgdBaseGrid::EditorInvalidKeys(TObject*, const String& keys, bool& accept) { InvalidMaskEditCell(keys, accept); }
+
+void TgdBaseGrid::EditorTextResized(TObject*, bool byUser)
+{
+    if (OnEditTextResized)
+        OnEditTextResized(this, byUser);
+}
+
+void TgdBaseGrid::EditorKeyDown(TObject*, Word& key, TShiftState shift) { ProcessKeyDown(key, shift); }
+
+void TgdBaseGrid::EditorKeyPressChar(TObject*, char& key)
+{
+    if (Byte(key) >= 32)
+        ComboKeyPress(key);
+}
+
+void TgdBaseGrid::EditorKeyDownEvent(TObject*, Word& key, TShiftState shift)
+{
+    ++editorKeyForward_;
+    struct Lower {
+        Integer& count;
+        ~Lower() { --count; }
+    } lower{editorKeyForward_};
+    KeyDown(key, shift);
+}
+
+void TgdBaseGrid::EditorKeyPressEvent(TObject*, char& key)
+{
+    ++editorKeyForward_;
+    struct Lower {
+        Integer& count;
+        ~Lower() { --count; }
+    } lower{editorKeyForward_};
+    KeyPress(key);
+}
+
+void TgdBaseGrid::EditorKeyUpEvent(TObject*, Word& key, TShiftState shift) { KeyUp(key, shift); }
+
+namespace {
+
+// An editor's client point in the grid's client coordinates.
+TPoint EditorToGrid(TWinControl* grid, TObject* sender, Integer x, Integer y)
+{
+    auto* editor = dynamic_cast<TControl*>(sender);
+    return editor ? grid->ScreenToClient(editor->ClientToScreen({x, y})) : TPoint{x, y};
+}
+
+} // namespace
+
+void TgdBaseGrid::EditorClick(TObject*)
+{
+    Click();
+    SetMouseUpCell(curCol_, curRow_);
+    FireClickCell();
+}
+
+void TgdBaseGrid::EditorDblClick(TObject*)
+{
+    DblClick();
+    DblClickCell(GetCurrentDataCol(), GetCurrentDataRow());
+}
+
+void TgdBaseGrid::EditorDragDrop(TObject* sender, TObject* source, Integer x, Integer y)
+{
+    TPoint p = EditorToGrid(this, sender, x, y);
+    if (OnDragDrop)
+        OnDragDrop(this, source, p.X, p.Y);
+}
+
+void TgdBaseGrid::EditorDragOver(TObject* sender, TObject* source, Integer x, Integer y, TDragState state,
+                                 bool& accept)
+{
+    accept = false;
+    TPoint p = EditorToGrid(this, sender, x, y);
+    if (OnDragOver)
+        OnDragOver(this, source, p.X, p.Y, state, accept);
+}
+
+void TgdBaseGrid::EditorEndDrag(TObject* sender, TObject* target, Integer x, Integer y)
+{
+    TPoint p = EditorToGrid(this, sender, x, y);
+    if (OnEndDrag)
+        OnEndDrag(this, target, p.X, p.Y);
+}
+
+void TgdBaseGrid::EditorStartDrag(TObject*, TDragObject*& dragObject)
+{
+    if (OnStartDrag)
+        OnStartDrag(this, dragObject);
+}
+
+void TgdBaseGrid::EditorMouseDown(TObject* sender, TMouseButton button, TShiftState shift, Integer x, Integer y)
+{
+    TPoint p = EditorToGrid(this, sender, x, y);
+    if (Focused() || (currentEditor_ && currentEditor_->Focused()) || !checkMouseFocus_) {
+        if (button == mbLeft)
+            SetMouseDownCell(curCol_, curRow_);
+        TgdDropDownStyle style = ddDropDown;
+        TGridCoord cell = MouseCoord(p.X, p.Y);
+        if (currentEditor_ && !currentEditor_->GetEditable() && cell.X > 0 && cell.Y > 0) {
+            TgdButtonType type = ButtonTypeAt(DataColAt(cell.X), DataRowAt(cell.Y), style);
+            if ((type == btCombo || type == btDateTimeDropDown) && style == ddDropDownList) {
+                // The whole cell of a list-only drop-down is its button.
+                SetMouseCapture(true);
+                CurrentCellMouseDown(shift, p.X, cell.Y, cell.X, p.Y);
+            }
+        }
+    }
+    if (OnMouseDown)
+        OnMouseDown(this, button, shift, p.X, p.Y);
+}
+
+void TgdBaseGrid::EditorMouseMove(TObject* sender, TShiftState shift, Integer x, Integer y)
+{
+    TPoint p = EditorToGrid(this, sender, x, y);
+    if (OnMouseMove)
+        OnMouseMove(this, shift, p.X, p.Y);
+}
+
+void TgdBaseGrid::EditorMouseUp(TObject* sender, TMouseButton button, TShiftState shift, Integer x, Integer y)
+{
+    TPoint p = EditorToGrid(this, sender, x, y);
+    if (OnMouseUp)
+        OnMouseUp(this, button, shift, p.X, p.Y);
+}
+
+// ---- reporting a move of the current cell ------------------------------------------------------------
 
 bool TgdBaseGrid::CheckColChanged(Integer& oldCol)
 {

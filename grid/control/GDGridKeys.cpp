@@ -9,6 +9,7 @@
 #include "grid/base/GDEditors.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Variant.h"
 
 namespace {
 
@@ -31,8 +32,16 @@ void TgdBaseGrid::DoKeyPress(char& key) { TCustomControl::KeyPress(key); }
 
 void TgdBaseGrid::KeyDown(Word& Key, TShiftState Shift)
 {
+    if (NoEditorKeyForward() && EditorTakesKeys()) {
+        // The editor sees the key first: it fires OnKeyDown through the grid, keeps the keys
+        // that act in its text and hands the others back to the key map.
+        EditorControlKeyDown(Key, Shift);
+        return;
+    }
     DoKeyDown(Key, Shift);
-    if (Key != 0)
+    // A key the editor hands on fires OnKeyDown here; the editor passes it to the key map
+    // itself once its text had no use for it.
+    if (Key != 0 && NoEditorKeyForward())
         ProcessKeyDown(Key, Shift);
 }
 
@@ -48,10 +57,52 @@ void TgdBaseGrid::KeyUp(Word& Key, TShiftState Shift)
 
 void TgdBaseGrid::KeyPress(char& Key)
 {
+    if (NoEditorKeyForward()) {
+        // A character typed on the current cell opens its editor, which takes it: OnKeyPress
+        // fires when the editor does.
+        TgdCustomGridControl* editor = EditorForControlType(GetCurrentControlType());
+        bool opens = !EditorTakesKeys() && editor && editor->AcceptsChar(Key) && editor->GetEditable() &&
+                     EnsureCellEditing(true);
+        if (opens || EditorTakesKeys()) {
+            EditorControlKeyPress(Key);
+            Key = 0;
+            return;
+        }
+    }
     DoKeyPress(Key);
-    // A list-only combo cell's editor takes no text: its characters search the list.
-    if (static_cast<unsigned char>(Key) >= 32)
-        ComboKeyPress(Key);
+}
+
+void TgdBaseGrid::LoadEditorForKeys()
+{
+    if (currentCell_->HasBufferedValue(GetCurrentDataCol(), GetCurrentDataRow()))
+        return;
+    // The editor takes the cell's value with the selection its opening asked for.
+    currentCell_->LoadValue();
+    if (editorSelectMode_ == 0) {
+        currentEditor_->SelectAll();
+    } else if (editorSelectMode_ == 2) {
+        currentEditor_->SetSelStart(Length(VarToStr(currentEditor_->GetValue())));
+        currentEditor_->SetSelLength(0);
+    }
+    editorSelectMode_ = 1;
+}
+
+void TgdBaseGrid::EditorControlKeyDown(Word& key, TShiftState shift)
+{
+    LoadEditorForKeys();
+    if (auto* box = dynamic_cast<TgdGridEditBox*>(currentEditor_->GetControl()))
+        box->KeyDown(key, shift);
+    else if (auto* check = dynamic_cast<TgdGridCheckBox*>(currentEditor_->GetControl()))
+        check->KeyDown(key, shift);
+}
+
+void TgdBaseGrid::EditorControlKeyPress(char& key)
+{
+    LoadEditorForKeys();
+    if (auto* box = dynamic_cast<TgdGridEditBox*>(currentEditor_->GetControl()))
+        box->KeyPress(key);
+    else if (auto* check = dynamic_cast<TgdGridCheckBox*>(currentEditor_->GetControl()))
+        check->KeyPress(key);
 }
 
 void TgdBaseGrid::SetComboSearchText(const String& text)
@@ -97,7 +148,13 @@ void TgdBaseGrid::ProcessKeyDown(Word& key, TShiftState shift)
         return;
     }
     try {
-        RunKeyMap(key, mods);
+        // Escape and Ctrl+Z undo what is being edited before they do anything else.
+        bool edited = false, undone = true;
+        if ((key == VK_ESCAPE && mods == 0) || (key == 'Z' && mods == modCtrl)) {
+            bool keptBuffer = false;
+            undone = UndoEdit(false, true, edited, keptBuffer);
+        }
+        RunKeyMap(key, mods, edited, undone);
     } catch (...) {
         FinishKey();
         throw;
@@ -112,7 +169,7 @@ void TgdBaseGrid::FinishKey()
     UpdateGridStatus();
 }
 
-void TgdBaseGrid::RunKeyMap(Word& key, Integer mods)
+void TgdBaseGrid::RunKeyMap(Word& key, Integer mods, bool edited, bool undone)
 {
     bool plain = mods == 0, ctrl = mods == modCtrl, shifted = mods == modShift;
     bool consumed = false;
@@ -129,7 +186,7 @@ void TgdBaseGrid::RunKeyMap(Word& key, Integer mods)
         if ((consumed = editsText()))
             KeyCut();
     } else if (ctrl && key == 'Z') {
-        consumed = KeyEscape();
+        consumed = undone && (KeyEscape() || edited);
     } else if (ctrl && (key == VK_END || key == VK_HOME)) {
         key == VK_END ? KeyLastCell() : KeyFirstCell();
         consumed = true;
@@ -153,7 +210,7 @@ void TgdBaseGrid::RunKeyMap(Word& key, Integer mods)
         if ((consumed = EditModeActive()))
             KeyNextCell(key);
     } else if (key == VK_ESCAPE) {
-        consumed = KeyEscape();
+        consumed = undone && (KeyEscape() || edited);
     } else if (key == VK_PRIOR || key == VK_NEXT) {
         key == VK_PRIOR ? KeyPageUp() : KeyPageDown();
         consumed = true;
@@ -163,7 +220,8 @@ void TgdBaseGrid::RunKeyMap(Word& key, Integer mods)
         key == VK_UP ? KeyMoveUp() : KeyMoveDown();
         consumed = true;
     } else if (key == VK_F2) {
-        if ((consumed = !editorActive_ && StartCellEdit(true, false)))
+        // The editor opens with the caret after the text and nothing selected.
+        if ((consumed = !editorActive_ && StartCellEditMode(2, false)))
             Invalidate();
     } else if (key == VK_F4) {
         consumed = ToggleDropDown();
@@ -715,8 +773,10 @@ void TgdBaseGrid::KeyTabMove(bool forward, Word key)
     Integer col = 0, row = 0;
     if (!FindTabTarget(forward, col, row)) {
         // Enter with nowhere to go ends the edit in place.
-        if (forward && key == VK_RETURN && CheckEndEdit(-1, -1, true))
+        if (forward && key == VK_RETURN && CheckEndEdit(-1, -1, true)) {
             InvalidateRow(curRow_);
+            currentCell_->SelectAll();
+        }
         return;
     }
     if (!CanMoveTo(col, row) || !CheckEndEdit(DataColAt(col), DataRowAt(row), true))
@@ -744,12 +804,28 @@ void TgdBaseGrid::KeyTabMove(bool forward, Word key)
 
 bool TgdBaseGrid::KeyEscape()
 {
-    // Escape ends a cell edit that shows its editor only while editing.
-    if (!EditModeActive() || alwaysShowEditor_ || !editorActive_)
+    if (!EditModeActive())
         return false;
-    editorActive_ = false;
-    HideEditorIfShown(false);
-    InvalidateCell(curCol_, curRow_);
+    if (IsInsertModeLastRow(curRow_) && curRow_ > GetFixedRows()) {
+        // Off the new row made from the insert row, which becomes the insert row again.
+        HideEditorIfShown(false);
+        HideFocus(false);
+        RefreshRowBar(curRow_);
+        try {
+            SetCurrentPosition(curCol_, curRow_ - 1, false, false);
+            UpdateEditor();
+            ShowFocus(false);
+        } catch (...) {
+            ReportCellChanged();
+            throw;
+        }
+        ReportCellChanged();
+        return true;
+    }
+    // Escape leaves edit mode only where the editor shows while editing.
+    if (alwaysShowEditor_ || !EndCellEdit())
+        return false;
+    currentCell_->SelectAll();
     return true;
 }
 

@@ -185,7 +185,7 @@ bool TgdBaseGrid::GetRowChanged(Integer dataRow)
 {
     if (!CheckIndexRange(ikRow, dataRow, GetRows(), 1))
         return false;
-    return changedRows_.GetBits(dataRow) || (dataRow == GetCurrentDataRow() && rowChangesPending_);
+    return changedRows_.GetBits(dataRow) || (dataRow == GetCurrentDataRow() && rowEditing_ && rowModified_);
 }
 
 void TgdBaseGrid::SetRowChanged(Integer dataRow, bool changed)
@@ -194,7 +194,7 @@ void TgdBaseGrid::SetRowChanged(Integer dataRow, bool changed)
         return;
     bool current = dataRow == GetCurrentDataRow();
     if (!changed && current)
-        rowChangesPending_ = false;
+        rowModified_ = false;
     if (changedRows_.GetBits(dataRow) == changed)
         return;
     changedRows_.SetBits(dataRow, changed);

@@ -103,15 +103,15 @@ void TgdBaseGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
     }
     dblClickHandled_ = false;
     mouseDownInGrid_ = true;
-    bool focused = Focused();
+    bool focused = GridHasFocus();
     // A drop-down list leaves the focus with its owner grid, which closes the list on leaving.
     bool ownersList = IsOwnersDropDownList();
     if (Button == mbLeft || Button == mbRight) {
         pressedHeading_ = -1;
         pressedHeadingButton_ = pressedHeadingDown_ = false;
         if (!focused && !ownersList && CanFocus()) {
-            SetFocus();
-            focused = Focused();
+            TakeFocus();
+            focused = GridHasFocus();
         }
     }
     if (focused || !checkMouseFocus_ || ownersList) {
@@ -651,7 +651,7 @@ void TgdBaseGrid::ReportRelease(TgdMouseStatus status, TgdSpinButton part, Integ
     }
     if (status >= msRowSizing && status <= msColMoving)
         return;
-    if (mouseDownInGrid_ || Focused()) {
+    if (mouseDownInGrid_ || GridHasFocus()) {
         mouseDownInGrid_ = false;
         Click();
         FireClickCell();

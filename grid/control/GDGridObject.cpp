@@ -126,6 +126,27 @@ void TgdBaseGrid::CreateEditorControls()
         editor->SetCursor(GetCursor());
         editor->SetFocusControl(this);
         editor->SetOnEditChange(TgdEditChangeEvent(this, &TgdBaseGrid::EditorEditChange));
+        editor->SetOnValueChanged(TgdValueChangedEvent(this, &TgdBaseGrid::EditorValueChanged));
+        editor->SetOnStartEdit(TgdStartEditEvent(this, &TgdBaseGrid::EditorCanStartEdit));
+        editor->SetOnCanChange(TgdCanChangeEvent(this, &TgdBaseGrid::EditorIsReadOnly));
+        editor->SetOnUndoRequest(TgdUndoRequestEvent(this, &TgdBaseGrid::EditorUndo));
+        editor->SetOnWantKey(TgdWantKeyEvent(this, &TgdBaseGrid::EditorWantsKey));
+        editor->SetOnInvalidMaskEdit(TgdInvalidMaskEditEvent(this, &TgdBaseGrid::EditorInvalidKeys));
+        editor->SetOnAdjustSize(TgdAdjustSizeEvent(this, &TgdBaseGrid::EditorTextResized));
+        editor->SetOnKeyDown(TKeyEvent(this, &TgdBaseGrid::EditorKeyDownEvent));
+        editor->SetOnKeyPress(TKeyPressEvent(this, &TgdBaseGrid::EditorKeyPressEvent));
+        editor->SetOnKeyUp(TKeyEvent(this, &TgdBaseGrid::EditorKeyUpEvent));
+        editor->SetOnEditKeyDown(TKeyEvent(this, &TgdBaseGrid::EditorKeyDown));
+        editor->SetOnEditKeyPress(TKeyPressEvent(this, &TgdBaseGrid::EditorKeyPressChar));
+        editor->SetOnClick(TNotifyEvent(this, &TgdBaseGrid::EditorClick));
+        editor->SetOnDblClick(TNotifyEvent(this, &TgdBaseGrid::EditorDblClick));
+        editor->SetOnMouseDown(TMouseEvent(this, &TgdBaseGrid::EditorMouseDown));
+        editor->SetOnMouseMove(TMouseMoveEvent(this, &TgdBaseGrid::EditorMouseMove));
+        editor->SetOnMouseUp(TMouseEvent(this, &TgdBaseGrid::EditorMouseUp));
+        editor->SetOnDragDrop(TDragDropEvent(this, &TgdBaseGrid::EditorDragDrop));
+        editor->SetOnDragOver(TDragOverEvent(this, &TgdBaseGrid::EditorDragOver));
+        editor->SetOnEndDrag(TEndDragEvent(this, &TgdBaseGrid::EditorEndDrag));
+        editor->SetOnStartDrag(TStartDragEvent(this, &TgdBaseGrid::EditorStartDrag));
     };
     editControl_ = new TgdEditGridControl(this);
     setUp(editControl_);
@@ -435,6 +456,13 @@ void TgdBaseGrid::Dispatch(TMessage& Message)
         Message.Result |= DLGC_WANTCHARS;
         if (wantTabs_ && GetKeyState(VK_CONTROL) >= 0 && EditModeActive())
             Message.Result |= DLGC_WANTTAB;
+        // Escape is the grid's while something is edited or open, else its form's.
+        if (GetKeyState(VK_ESCAPE) < 0) {
+            bool wants = false;
+            EditorWantsKey(this, VK_ESCAPE, wants);
+            if (wants)
+                Message.Result |= DLGC_WANTALLKEYS;
+        }
         return;
     }
     case WM_PAINT:

@@ -712,7 +712,7 @@ void TgdBaseGrid::DrawLines(bool horizontal, const TRect& clip, Integer firstVis
 
 bool TgdBaseGrid::ShowsChangedMark(Integer dataRow)
 {
-    bool pending = dataRow == GetCurrentDataRow() && rowEditPending_;
+    bool pending = dataRow == GetCurrentDataRow() && rowEditing_ && rowModified_;
     return (rowChangedIndicator_ == riOn && RowChangedAt(dataRow)) ||
            ((rowChangedIndicator_ == riOn || rowChangedIndicator_ == riAutoReset) && pending);
 }
@@ -958,8 +958,12 @@ void TgdBaseGrid::SetCurrentPosition(Integer displayCol, Integer displayRow, boo
     StoreCurrentCell(displayCol, displayRow);
     if (oldCol != curDataCol_ || oldRow != curDataRow_) {
         currentCell_->ClearBufferedValue();
+        editorSelectMode_ = 0;
         ResetEditorShown();
     }
+    UpdateInsertRow(true);
+    // The insert row turned into a data row under the current cell.
+    StoreCurrentCell(curCol_, curRow_);
 }
 
 void TgdBaseGrid::MoveCurrentCell(Integer displayCol, Integer displayRow, bool flag, bool insertFlag)
@@ -973,7 +977,7 @@ void TgdBaseGrid::MoveCurrentCell(Integer displayCol, Integer displayRow, bool f
     DrawRowIndicator(curRow_);
 }
 
-void TgdBaseGrid::ResetEditorShown() { editorShown_ = alwaysShowEditor_; }
+void TgdBaseGrid::ResetEditorShown() { editorActive_ = alwaysShowEditor_; }
 
 // ---- one cell through the off-screen canvas -----------------------------------------------------------
 

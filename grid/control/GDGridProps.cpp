@@ -210,7 +210,8 @@ void TgdBaseGrid::SetGridMode(TgdGridMode value)
 {
     if ((IsComboGrid() && !InDesignMode()) || value == gridMode_)
         return;
-    if (value == gmListBox && !CheckEndEdit(GetCurrentDataCol(), GetCurrentDataRow(), false))
+    // A list box edits nothing: the cell and row edit under way must end first.
+    if (value == gmListBox && !CheckEndEdit(GetCurrentDataCol(), -1, false))
         return;
     // The insert row comes with gmEditInsert and goes with it.
     Integer rows = GetRows();
@@ -264,8 +265,8 @@ void TgdBaseGrid::SetAlwaysShowEditor(bool value)
         return;
     if (value)
         HideFocus(false);
-    editorShown_ = value;
-    UpdateEditor();
+    SetEditorActive(value, false, 0);
+    ResetEditor(false);
     if (!value)
         ShowFocus(false);
 }

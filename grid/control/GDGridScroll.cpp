@@ -588,7 +588,7 @@ Integer TgdBaseGrid::LeftColForScrollCode(Integer code, Integer pos)
 
 void TgdBaseGrid::ScrollByMessage(bool vert, TWMScroll& message)
 {
-    if (GetVisible() && CanFocus() && !IsDesigning() && !Focused())
+    if (GetVisible() && CanFocus() && !IsDesigning() && !GridHasFocus())
         SetFocus();
     Integer line = FirstLineForScrollCode(vert, message.ScrollCode, message.Pos);
     if (line != (vert ? GetTopRow() : GetLeftCol())) {

@@ -85,8 +85,10 @@ void TgdBaseGrid::SetRows(Integer value)
             if (DisplayRowOf(dataRow) != dataRow)
                 MoveRowPosition(DisplayRowOf(dataRow), dataRow);
         }
-        if (gridMode_ == gmEditInsert)
+        if (gridMode_ == gmEditInsert) {
             SetInsertRowShown(true);
+            newRowPending_ = false;
+        }
         UpdateRowCount(value);
         if (store_ && value < old)
             store_->DeleteRows(value + 1, old);

@@ -81,6 +81,8 @@ struct TgdCellDrawRecord {
 enum : Integer { gdsCurrent = 1, gdsSelected = 2, gdsFixed = 4 };
 
 // The plain grid's events; rows are data rows.
+// The editor fitted itself to its text.
+using TgdEditTextResizedEvent = TEvent<void(TObject* Sender, bool ByUser)>;
 using TgdCellLoadedEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, Variant& Value)>;
 using TgdRowLoadedEvent = TEvent<void(TObject* Sender, Integer DataRow)>;
 using TgdGetDrawInfoEvent = TEvent<void(TObject* Sender, Integer DataCol, Integer DataRow, TgdDrawInfo& DrawInfo)>;

@@ -303,7 +303,7 @@ Variant TgdBaseGrid::EmptyValueOf(TgdControlType type)
     return type == ctText ? Variant(String()) : type == ctCheck ? Variant(Integer(2)) : Variant();
 }
 
-void TgdBaseGrid::SetEditorValue(const Variant& value, bool selectAll, bool)
+void TgdBaseGrid::SetEditorValue(const Variant& value, bool selectAll, bool byUser)
 {
     if (!HasCurrentCell())
         return;
@@ -333,7 +333,9 @@ void TgdBaseGrid::SetEditorValue(const Variant& value, bool selectAll, bool)
         }
         currentCell_->SetPictureOptions(stretchPicture_, shrinkPicture_, centerPicture_, keepAspectRatio_,
                                         transparentColor_);
-        MarkCellEdited();
+        // A picture has no editor control to report the change.
+        if (ModifyCheckAllowed())
+            CellValueChanged(byUser);
         break;
     }
     default:
@@ -348,21 +350,6 @@ void TgdBaseGrid::SetEditorValue(const Variant& value, bool selectAll, bool)
             currentEditor_->SetSelLength(0);
         editorSelectMode_ = 1;
     }
-}
-
-void TgdBaseGrid::MarkCellEdited()
-{
-    if (!bufferedPaint_)
-        return;
-    rowEditPending_ = rowChangesPending_ = true;
-    if (rowBarIndicator_)
-        DrawRowIndicator(curRow_);
-    if (painting_)
-        return;
-    Integer dataCol = GetCurrentDataCol(), dataRow = GetCurrentDataRow();
-    if (store_)
-        StoreValue(dataCol, dataRow, currentCell_->GetBufferedValue(), GetCurrentControlType());
-    DoCellEdit(dataCol, Variant(dataRow), true);
 }
 
 void TgdBaseGrid::UpdateEditorMask()

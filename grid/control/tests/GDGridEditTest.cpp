@@ -1,0 +1,356 @@
+// The edit life cycle driven by the keyboard: the order of the events around a typed value,
+// what leaving a cell or a row commits, what Escape undoes, the insert row of gmEditInsert,
+// refusals and failing handlers, where the editor control stands, and Escape that the grid
+// has no use for reaching the form.
+#include "grid/control/tests/GridControlTestSupport.h"
+
+#include "grid/base/GDColumns.h"
+#include "grid/base/GDCurrentCell.h"
+#include "grid/base/GDEditors.h"
+#include "grid/base/GDStorage.h"
+
+#include "platform/core/Variant.h"
+#include "platform/stdctrls/StdCtrls.h"
+
+#include <gtest/gtest.h>
+
+using namespace gctest;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+std::string N(Integer v) { return std::to_string(v); }
+
+// Records the grid's key and edit events as "Name(args)"; cancel, when set, names the
+// events whose handler refuses.
+struct EditEvents {
+    Log log;
+    std::vector<std::string> cancel;
+    bool Refuses(const std::string& name) const
+    {
+        return std::find(cancel.begin(), cancel.end(), name) != cancel.end();
+    }
+
+    explicit EditEvents(TgdGrid* g, bool keys = true)
+    {
+        if (keys) {
+            g->OnKeyDown = [this](TObject*, Word&, TShiftState) { log.push_back("KeyDown"); };
+            g->OnKeyPress = [this](TObject*, char&) { log.push_back("KeyPress"); };
+            g->OnKeyUp = [this](TObject*, Word&, TShiftState) { log.push_back("KeyUp"); };
+        }
+        g->OnStartCellEdit = [this](TObject*, Integer c, Integer r, bool& cancelled) {
+            log.push_back("StartCellEdit(" + N(c) + "," + N(r) + ")");
+            cancelled = Refuses("StartCellEdit");
+        };
+        g->OnStartRowEdit = [this](TObject*, Integer r, bool& cancelled) {
+            log.push_back("StartRowEdit(" + N(r) + ")");
+            cancelled = Refuses("StartRowEdit");
+        };
+        g->OnShowEditor = [this](TObject*, Integer c, Integer r, bool&) {
+            log.push_back("ShowEditor(" + N(c) + "," + N(r) + ")");
+        };
+        g->OnCellEdit = [this](TObject*, Integer c, Integer r, bool byUser) {
+            log.push_back("CellEdit(" + N(c) + "," + N(r) + "," + (byUser ? "T" : "F") + ")");
+        };
+        g->OnEndCellEdit = [this](TObject*, Integer c, Integer r, bool& cancelled) {
+            log.push_back("EndCellEdit(" + N(c) + "," + N(r) + ")");
+            cancelled = Refuses("EndCellEdit");
+        };
+        g->OnEndRowEdit = [this](TObject*, Integer r, bool& cancelled) {
+            log.push_back("EndRowEdit(" + N(r) + ")");
+            cancelled = Refuses("EndRowEdit");
+        };
+        g->OnUndoCellEdit = [this](TObject*, Integer c, Integer r, bool, bool& cancelled) {
+            log.push_back("UndoCellEdit(" + N(c) + "," + N(r) + ")");
+            cancelled = Refuses("UndoCellEdit");
+        };
+        g->OnUndoRowEdit = [this](TObject*, Integer r, bool, bool& cancelled) {
+            log.push_back("UndoRowEdit(" + N(r) + ")");
+            cancelled = Refuses("UndoRowEdit");
+        };
+        g->OnRowChanged = [this](TObject*, Integer o, Integer n) {
+            log.push_back("RowChanged(" + N(o) + "," + N(n) + ")");
+        };
+        g->OnCellChanged = [this](TObject*, Integer oc, Integer nc, Integer orow, Integer nrow) {
+            log.push_back("CellChanged(" + N(oc) + "," + N(nc) + "," + N(orow) + "," + N(nrow) + ")");
+        };
+        g->OnRowCountChanged = [this](TObject*, Integer o, Integer n) {
+            log.push_back("RowCountChanged(" + N(o) + "," + N(n) + ")");
+        };
+        g->OnInsertRow = [this](TObject*, Integer r, bool) { log.push_back("InsertRow(" + N(r) + ")"); };
+        g->OnDeleteRow = [this](TObject*, Integer r, bool) { log.push_back("DeleteRow(" + N(r) + ")"); };
+    }
+    Log Take()
+    {
+        Log taken;
+        taken.swap(log);
+        return taken;
+    }
+};
+
+// A focused edit grid of 3 columns and 5 rows with stored values "r<row>c<col>".
+struct EditGrid {
+    GridOnForm f{400, 200};
+    TgdGrid* g = f.grid;
+    explicit EditGrid(TgdGridMode mode = gmEdit)
+    {
+        g->SetGridMode(mode);
+        g->SetStoreData(true);
+        g->SetCols(3);
+        g->SetRows(5);
+        for (Integer r = 1; r <= 5; ++r)
+            for (Integer c = 1; c <= 3; ++c)
+                g->WriteCellValue(c, r, Variant("r" + N(r) + "c" + N(c)));
+        g->SetFocus();
+        f.Painted();
+    }
+    std::string Text(Integer col, Integer row) { return VarToStr(g->ReadCellValue(col, row)); }
+};
+
+} // namespace
+
+TEST(GDGridEdit, TypingAndMovingDownFireTheEditEventsInTheirOrder)
+{
+    EditGrid e;
+    e.g->SetCurrentDataRow(3);
+    EditEvents events(e.g);
+    plat::test::TypeText("7");
+    plat::test::PressKey(VK_DOWN);
+    EXPECT_EQ(events.Take(), (Log{"KeyDown", "KeyPress", "StartCellEdit(1,3)", "StartRowEdit(3)", "CellEdit(1,3,T)",
+                                  "KeyUp", "KeyDown", "EndCellEdit(1,3)", "EndRowEdit(3)", "RowChanged(3,4)",
+                                  "CellChanged(1,1,3,4)", "KeyUp"}));
+    // The whole text was selected when the cell opened: the digit replaced it.
+    EXPECT_EQ(e.Text(1, 3), "7");
+    EXPECT_TRUE(e.g->GetRowChanged(3));
+    EXPECT_FALSE(e.g->IsRowEditingUnderWay());
+}
+
+TEST(GDGridEdit, LeavingACellCommitsItAndLeavingTheRowCommitsTheRow)
+{
+    EditGrid e;
+    EditEvents events(e.g, false);
+    plat::test::TypeText("a");
+    plat::test::PressKey(VK_RIGHT);
+    EXPECT_EQ(events.Take(), (Log{"StartCellEdit(1,1)", "StartRowEdit(1)", "CellEdit(1,1,T)", "EndCellEdit(1,1)",
+                                  "CellChanged(1,2,1,1)"}));
+    EXPECT_TRUE(e.g->IsRowEditingUnderWay());
+    EXPECT_TRUE(e.g->IsCellCommitted());
+    // Another cell of the row: its own cell edit, no second row edit.
+    plat::test::TypeText("b");
+    EXPECT_EQ(events.Take(), (Log{"StartCellEdit(2,1)", "CellEdit(2,1,T)"}));
+    plat::test::PressKey(VK_DOWN);
+    EXPECT_EQ(events.Take(), (Log{"EndCellEdit(2,1)", "EndRowEdit(1)", "RowChanged(1,2)", "CellChanged(2,2,1,2)"}));
+    EXPECT_EQ(e.Text(1, 1), "a");
+    EXPECT_EQ(e.Text(2, 1), "b");
+}
+
+TEST(GDGridEdit, EscapeUndoesTheCellFirstAndThenTheRow)
+{
+    EditGrid e;
+    EditEvents events(e.g, false);
+    plat::test::TypeText("a");
+    plat::test::PressKey(VK_RIGHT);
+    plat::test::TypeText("b");
+    events.Take();
+    plat::test::PressKey(VK_ESCAPE);
+    EXPECT_EQ(events.Take(), Log{"UndoCellEdit(2,1)"});
+    EXPECT_EQ(e.Text(2, 1), "r1c2");
+    EXPECT_EQ(e.Text(1, 1), "a");
+    // The row edit is still open after the cell's undo; the next Escape undoes the row and
+    // the store gives every cell of the row its value from before the row edit.
+    EXPECT_TRUE(e.g->IsRowEditingUnderWay());
+    plat::test::PressKey(VK_ESCAPE);
+    EXPECT_EQ(events.Take(), Log{"UndoRowEdit(1)"});
+    EXPECT_EQ(e.Text(1, 1), "r1c1");
+    EXPECT_EQ(e.Text(2, 1), "r1c2");
+    EXPECT_FALSE(e.g->IsRowEditingUnderWay());
+    EXPECT_FALSE(e.g->GetRowChanged(1));
+    // Ctrl+Z undoes as Escape does.
+    plat::test::TypeText("c");
+    plat::test::PressKeys("Ctrl+Z");
+    EXPECT_EQ(events.Take(), (Log{"StartCellEdit(2,1)", "StartRowEdit(1)", "CellEdit(2,1,T)", "UndoCellEdit(2,1)",
+                                  "UndoRowEdit(1)"}));
+    EXPECT_EQ(e.Text(2, 1), "r1c2");
+}
+
+TEST(GDGridEdit, AHandlerThatRefusesKeepsTheCellAndTheEdit)
+{
+    struct Case {
+        const char* refusing;
+        Word key;
+        bool typed;         // the character reached the cell
+        bool moved;         // the key left the cell
+        bool stillEditing;  // a row edit is still open afterwards
+    } cases[] = {
+        {"StartCellEdit", VK_DOWN, false, true, false},
+        {"StartRowEdit", VK_DOWN, false, true, false},
+        {"EndCellEdit", VK_DOWN, true, false, true},
+        {"EndRowEdit", VK_DOWN, true, false, true},
+        {"EndCellEdit", VK_RIGHT, true, false, true},
+        {"UndoCellEdit", VK_ESCAPE, true, false, true},
+        {"UndoRowEdit", VK_ESCAPE, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.refusing) + " with key " + N(c.key));
+        EditGrid e;
+        EditEvents events(e.g, false);
+        events.cancel = {c.refusing};
+        plat::test::TypeText("x");
+        EXPECT_EQ(e.Text(1, 1), c.typed ? "x" : "r1c1");
+        plat::test::PressKey(c.key);
+        bool moved = e.g->GetCurrentDataCol() != 1 || e.g->GetCurrentDataRow() != 1;
+        EXPECT_EQ(moved, c.moved);
+        EXPECT_EQ(e.g->IsRowEditingUnderWay(), c.stillEditing);
+        if (c.typed) {
+            EXPECT_EQ(e.Text(1, 1), "x");
+        }
+    }
+}
+
+TEST(GDGridEdit, AFailingEndOfCellHandlerKeepsTheCellAndIsReported)
+{
+    EditGrid e;
+    std::vector<std::string> reported;
+    Application->OnException = [&](TObject*, Exception* error) { reported.push_back(error->Message()); };
+    e.g->OnEndCellEdit = [](TObject*, Integer, Integer, bool&) { throw Exception("total out of range"); };
+    plat::test::TypeText("9");
+    plat::test::PressKey(VK_DOWN);
+    Application->OnException = nullptr;
+    EXPECT_EQ(reported, std::vector<std::string>{"total out of range"});
+    EXPECT_EQ(e.g->GetCurrentDataRow(), 1);
+    EXPECT_TRUE(e.g->IsCellEditingUnderWay());
+    EXPECT_EQ(e.Text(1, 1), "9");
+}
+
+TEST(GDGridEdit, TheInsertRowBecomesARowAndIsGivenBackUntouched)
+{
+    EditGrid e(gmEditInsert);
+    TgdGrid* g = e.g;
+    ASSERT_EQ(g->GetRowCount(), 7);
+    g->SetCurrentDataRow(5);
+    EditEvents events(g, false);
+    // Onto the insert row: a sixth row at once, no new insert row below it yet.
+    plat::test::PressKey(VK_DOWN);
+    EXPECT_EQ(events.Take(), (Log{"RowCountChanged(5,6)", "InsertRow(6)", "RowChanged(5,6)", "CellChanged(1,1,5,6)"}));
+    EXPECT_EQ(g->GetRows(), 6);
+    EXPECT_EQ(g->GetRowCount(), 7);
+    // Left untouched, it is the insert row again.
+    plat::test::PressKey(VK_UP);
+    EXPECT_EQ(events.Take(), (Log{"RowCountChanged(6,5)", "DeleteRow(6)", "RowChanged(6,5)", "CellChanged(1,1,6,5)"}));
+    EXPECT_EQ(g->GetRows(), 5);
+    EXPECT_TRUE(g->GetInsertRowShown());
+    // Typing on the new row shows an insert row below it; the row stays when it is left.
+    plat::test::PressKey(VK_DOWN);
+    plat::test::TypeText("n");
+    EXPECT_EQ(g->GetRowCount(), 8);
+    EXPECT_TRUE(g->IsNewRowPending());
+    events.Take();
+    plat::test::PressKey(VK_UP);
+    EXPECT_EQ(events.Take(), (Log{"EndCellEdit(1,6)", "EndRowEdit(6)", "RowChanged(6,5)", "CellChanged(1,1,6,5)"}));
+    EXPECT_EQ(g->GetRows(), 6);
+    EXPECT_EQ(e.Text(1, 6), "n");
+}
+
+TEST(GDGridEdit, EscapeOnANewRowDropsIt)
+{
+    EditGrid e(gmEditInsert);
+    TgdGrid* g = e.g;
+    g->SetCurrentDataRow(5);
+    plat::test::PressKey(VK_DOWN);
+    plat::test::TypeText("n");
+    ASSERT_EQ(g->GetRowCount(), 8);
+    EditEvents events(g, false);
+    // The first Escape takes the typing back and the extra insert row with it; the second
+    // leaves the new row, which becomes the insert row again.
+    plat::test::PressKey(VK_ESCAPE);
+    EXPECT_EQ(events.Take(), (Log{"UndoCellEdit(1,6)", "UndoRowEdit(6)"}));
+    EXPECT_EQ(g->GetRowCount(), 7);
+    EXPECT_EQ(g->GetRows(), 6);
+    plat::test::PressKey(VK_ESCAPE);
+    EXPECT_EQ(events.Take(), (Log{"RowCountChanged(6,5)", "DeleteRow(6)", "RowChanged(6,5)", "CellChanged(1,1,6,5)"}));
+    EXPECT_EQ(g->GetRows(), 5);
+    EXPECT_EQ(g->GetCurrentDataRow(), 5);
+    EXPECT_TRUE(g->GetInsertRowShown());
+}
+
+TEST(GDGridEdit, EscapeTheGridHasNoUseForReachesTheFormsCancelButton)
+{
+    EditGrid e;
+    auto* cancel = new TButton(e.f.form);
+    cancel->SetParent(e.f.form);
+    cancel->SetBounds(500, 10, 60, 24);
+    cancel->SetCancel(true);
+    Integer clicks = 0;
+    cancel->OnClick = [&](TObject*) { ++clicks; };
+    e.g->SetFocus();
+    e.f.Painted();
+    // While a cell is edited Escape undoes it; with nothing edited it is the form's.
+    plat::test::TypeText("q");
+    plat::test::PressKey(VK_ESCAPE);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(e.Text(1, 1), "r1c1");
+    plat::test::PressKey(VK_ESCAPE);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(GDGridEdit, TheEditorStandsOnTheCellWithTheCellsLook)
+{
+    EditGrid e;
+    TgdGrid* g = e.g;
+    g->GetCol(Variant(Integer(2)))->SetColor(clYellow);
+    g->GetCol(Variant(Integer(3)))->SetButtonType(btCombo);
+    struct Case {
+        Integer col;
+        TColor color;
+    } cases[] = {{1, clWindow}, {2, clYellow}, {3, clWindow}};
+    for (Case& c : cases) {
+        SCOPED_TRACE("column " + N(c.col));
+        g->MoveToCell(c.col, 2);
+        e.f.Painted();
+        TgdCustomGridControl* editor = g->GetCurrentEditor();
+        TRect cell = g->CellBounds(c.col, 2);
+        Integer buttonWidth = c.col == 3 ? g->GetButtonObject(3, btCombo)->GetTotalWidth() : 0;
+        EXPECT_EQ(editor->GetLeft(), cell.Left + 3);
+        EXPECT_EQ(editor->GetTop(), cell.Top);
+        EXPECT_EQ(editor->GetWidth(), g->GetColWidths(c.col) - g->GetVertLineWidth() - 3 - buttonWidth);
+        EXPECT_EQ(editor->GetHeight(), g->GetRowHeights(2) - g->GetHorzLineWidth());
+        // EditColor clNone: the editor takes the cell's colour.
+        EXPECT_EQ(editor->GetColor(), c.color);
+    }
+    g->SetEditColor(clAqua);
+    g->MoveToCell(1, 3);
+    e.f.Painted();
+    EXPECT_EQ(g->GetCurrentEditor()->GetColor(), clAqua);
+}
+
+TEST(GDGridEdit, EnterOnTheLastCellEndsTheEditInPlace)
+{
+    EditGrid e;
+    TgdGrid* g = e.g;
+    g->SetTabRowWrap(false);
+    g->MoveToCell(3, 2);
+    EditEvents events(g, false);
+    plat::test::TypeText("end");
+    events.Take();
+    plat::test::PressKey(VK_RETURN);
+    EXPECT_EQ(events.Take(), (Log{"EndCellEdit(3,2)", "EndRowEdit(2)"}));
+    EXPECT_EQ(g->GetCurrentDataCol(), 3);
+    EXPECT_EQ(g->GetCurrentDataRow(), 2);
+    EXPECT_TRUE(g->GetCurrentCell()->IsAllSelected());
+    EXPECT_EQ(e.Text(3, 2), "end");
+}
+
+TEST(GDGridEdit, TheListBoxModeWaitsForTheEditToEnd)
+{
+    EditGrid e;
+    EditEvents events(e.g, false);
+    events.cancel = {"EndCellEdit"};
+    plat::test::TypeText("z");
+    e.g->SetGridMode(gmListBox);
+    EXPECT_EQ(e.g->GetGridMode(), gmEdit);
+    events.cancel.clear();
+    e.g->SetGridMode(gmListBox);
+    EXPECT_EQ(e.g->GetGridMode(), gmListBox);
+    EXPECT_EQ(e.Text(1, 1), "z");
+}
