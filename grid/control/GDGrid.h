@@ -1638,7 +1638,8 @@ private:
     // A key for the editor control of the current cell, delivered to it directly.
     void EditorControlKeyDown(Word& key, TShiftState shift);
     void EditorControlKeyPress(char& key);
-    // Loads the current cell's value into the editor unless it holds it already.
+    // Loads the current cell's value into the editor unless it holds it already, and
+    // selects as the editor's opening asked (all, or the caret after the text).
     void LoadEditorForKeys();
     void FinishKey();
     bool HorizontalKey(bool right);

@@ -74,10 +74,9 @@ void TgdBaseGrid::KeyPress(char& Key)
 
 void TgdBaseGrid::LoadEditorForKeys()
 {
-    if (currentCell_->HasBufferedValue(GetCurrentDataCol(), GetCurrentDataRow()))
-        return;
     // The editor takes the cell's value with the selection its opening asked for.
-    currentCell_->LoadValue();
+    if (!currentCell_->HasBufferedValue(GetCurrentDataCol(), GetCurrentDataRow()))
+        currentCell_->LoadValue();
     if (editorSelectMode_ == 0) {
         currentEditor_->SelectAll();
     } else if (editorSelectMode_ == 2) {

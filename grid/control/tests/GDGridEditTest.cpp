@@ -354,3 +354,48 @@ TEST(GDGridEdit, TheListBoxModeWaitsForTheEditToEnd)
     EXPECT_EQ(e.g->GetGridMode(), gmListBox);
     EXPECT_EQ(e.Text(1, 1), "z");
 }
+
+TEST(GDGridEdit, WithoutAlwaysShowEditorTheKeysOpenAndCloseEditMode)
+{
+    EditGrid e;
+    TgdGrid* g = e.g;
+    g->SetAlwaysShowEditor(false);
+    ASSERT_FALSE(g->GetEditorActive());
+    EditEvents events(g);
+    // A character opens the editor (the edit starts first), then the editor takes it.
+    plat::test::TypeText("k");
+    EXPECT_EQ(events.Take(), (Log{"KeyDown", "StartCellEdit(1,1)", "StartRowEdit(1)", "ShowEditor(1,1)", "KeyPress",
+                                  "CellEdit(1,1,T)", "KeyUp"}));
+    EXPECT_TRUE(g->GetEditorActive());
+    EXPECT_EQ(e.Text(1, 1), "k");
+    // Escape takes the typing back, the next one leaves edit mode; the form never sees them.
+    plat::test::PressKey(VK_ESCAPE);
+    EXPECT_TRUE(g->GetEditorActive());
+    plat::test::PressKey(VK_ESCAPE);
+    EXPECT_FALSE(g->GetEditorActive());
+    EXPECT_EQ(e.Text(1, 1), "r1c1");
+    // F2 opens it with the caret after the text and nothing selected: typing appends.
+    events.Take();
+    plat::test::PressKey(VK_F2);
+    EXPECT_TRUE(g->GetEditorActive());
+    EXPECT_EQ(events.Take(), (Log{"KeyDown", "ShowEditor(1,1)", "KeyUp"}));
+    plat::test::TypeText("+");
+    EXPECT_EQ(e.Text(1, 1), "r1c1+");
+    // A move closes edit mode again.
+    plat::test::PressKey(VK_DOWN);
+    EXPECT_FALSE(g->GetEditorActive());
+}
+
+TEST(GDGridEdit, AnUntouchedNewRowGoesBackWithEscape)
+{
+    EditGrid e(gmEditInsert);
+    TgdGrid* g = e.g;
+    g->SetCurrentDataRow(5);
+    plat::test::PressKey(VK_DOWN);
+    ASSERT_EQ(g->GetRows(), 6);
+    EditEvents events(g, false);
+    plat::test::PressKey(VK_ESCAPE);
+    EXPECT_EQ(events.Take(), (Log{"RowCountChanged(6,5)", "DeleteRow(6)", "RowChanged(6,5)", "CellChanged(1,1,6,5)"}));
+    EXPECT_EQ(g->GetRows(), 5);
+    EXPECT_TRUE(g->GetInsertRowShown());
+}
