@@ -106,6 +106,11 @@ void TgdBaseGrid::DeleteLines(bool column, const std::vector<Integer>& lines)
     {
         TgdDrawLockScope lock(this);
         Integer last = column ? GetCols() : GetRows();
+        // Deleting the last rows in gmEditInsert leaves the insert row below the rest.
+        if (!column && gridMode_ == gmEditInsert && !lines.empty() && lines.front() == last) {
+            SetInsertRowShown(true);
+            newRowPending_ = false;
+        }
         for (Integer line : lines) {
             Integer display = column ? GetDisplayCol(line) : DisplayRowOf(line);
             if (display < currentDisplay)
@@ -124,7 +129,7 @@ void TgdBaseGrid::DeleteLines(bool column, const std::vector<Integer>& lines)
             --last;
         }
         if (column)
-            SetColCount(last + 1);
+            ApplyColCount(last);
         else
             UpdateRowCount(last);
         CheckTopLeft(true);

@@ -127,7 +127,19 @@ void TgdBaseGrid::UpdateRowCount(Integer rows)
     };
     bool window = HandleAllocated();
     Integer oldLast = window ? lastRowInView(insertRowCounted_) : 0;
+    Integer oldCount = GetRowCount();
+    Integer oldLastHeight = GetRowHeights(oldCount - 1);
     SetRowCount(count);
+    if (count > oldCount) {
+        // The old last display row may have been the insert row or the heading alone: it
+        // takes its own height again.
+        Integer row = oldCount - 1;
+        Integer dataRow = DataRowAt(row);
+        Integer height = row == 0 ? oldLastHeight : !RowVisibleAt(dataRow) ? 0 : gridRows_->GetRowHeight(dataRow);
+        if (GetRowHeights(row) != height)
+            ChangeRowHeight(row, height);
+    }
+    UpdateFixedRows();
     if (!window || !HandleAllocated() || IsUpdating())
         return;
     Integer newLast = lastRowInView(insertRowShown_);
@@ -140,6 +152,15 @@ void TgdBaseGrid::UpdateRowCount(Integer rows)
     } else if (!CurrentCellInView() || gridMode_ == gmListBox || HasSelection() || IsDesigning()) {
         InvalidateRow(newLast);
     }
+}
+
+void TgdBaseGrid::UpdateFixedRows()
+{
+    bool headingWasScrollable = GetFixedRows() == 0 && GetRowCount() > 1;
+    ApplyFixedCount(false);
+    // A heading that scrolled with the rows while there were none is the frozen heading again.
+    if (headingWasScrollable && GetHeadingOn() && GetRowHeights(0) != headingHeight_)
+        ChangeRowHeight(0, headingHeight_);
 }
 
 void TgdBaseGrid::ApplyColCount(Integer cols)
