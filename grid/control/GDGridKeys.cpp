@@ -74,14 +74,16 @@ void TgdBaseGrid::KeyPress(char& Key)
 
 void TgdBaseGrid::LoadEditorForKeys()
 {
-    // The editor takes the cell's value with the selection its opening asked for.
-    if (!currentCell_->HasBufferedValue(GetCurrentDataCol(), GetCurrentDataRow()))
+    // The editor takes the cell's value with the selection its opening asked for; a value
+    // it has just been given is selected whole unless the caret was asked for.
+    bool loaded = !currentCell_->HasBufferedValue(GetCurrentDataCol(), GetCurrentDataRow());
+    if (loaded)
         currentCell_->LoadValue();
-    if (editorSelectMode_ == 0) {
-        currentEditor_->SelectAll();
-    } else if (editorSelectMode_ == 2) {
+    if (editorSelectMode_ == 2) {
         currentEditor_->SetSelStart(Length(VarToStr(currentEditor_->GetValue())));
         currentEditor_->SetSelLength(0);
+    } else if (editorSelectMode_ == 0 || loaded) {
+        currentEditor_->SelectAll();
     }
     editorSelectMode_ = 1;
 }

@@ -314,8 +314,9 @@ void TgdBaseGrid::SetEditorValue(const Variant& value, bool selectAll, bool byUs
         shown = EmptyValueOf(type);
     switch (type) {
     case ctText:
+        // A value the user chose (from a list, by a spin step) is the user's edit.
         if (!VarIsNull(shown))
-            editControl_->SetValue(shown);
+            byUser ? editControl_->SetValueByUser(shown, false) : editControl_->SetValue(shown);
         break;
     case ctCheck:
         checkControl_->SetValue(VarIsOrdinal(shown) || VarIsStr(shown) || VarIsNull(shown) ? shown

@@ -399,3 +399,27 @@ TEST(GDGridEdit, AnUntouchedNewRowGoesBackWithEscape)
     EXPECT_EQ(g->GetRows(), 5);
     EXPECT_TRUE(g->GetInsertRowShown());
 }
+
+TEST(GDGridEdit, AValueTakenFromTheListIsAnEditOfTheCell)
+{
+    EditGrid e;
+    TgdGrid* g = e.g;
+    TgdCol* col = g->GetCol(Variant(Integer(2)));
+    col->SetButtonType(btCombo);
+    auto* list = dynamic_cast<TgdBaseGrid*>(col->CreateCombo()->GetGrid());
+    list->SetStoreData(true);
+    list->SetRows(2);
+    list->WriteCellValue(1, 1, Variant(String("small")));
+    list->WriteCellValue(1, 2, Variant(String("large")));
+    g->MoveToCell(2, 2);
+    e.f.Painted();
+    EditEvents events(g, false);
+    for (const char* keys : {"F4", "Down", "Down", "Enter"})
+        plat::test::PressKeys(keys);
+    EXPECT_EQ(events.Take(), (Log{"StartCellEdit(2,2)", "StartRowEdit(2)", "CellEdit(2,2,T)"}));
+    EXPECT_EQ(e.Text(2, 2), "large");
+    // It ends as a typed value does, and Escape before that would have taken it back.
+    plat::test::PressKey(VK_DOWN);
+    EXPECT_EQ(events.Take(), (Log{"EndCellEdit(2,2)", "EndRowEdit(2)", "RowChanged(2,3)", "CellChanged(2,2,2,3)"}));
+    EXPECT_EQ(e.Text(2, 2), "large");
+}
