@@ -1804,9 +1804,9 @@ private:
     TgdMouseStatus mouseStatus_ = msNone, lastMouseStatus_ = msNone;
     Integer repaintCol_ = -1, repaintRow_ = -1;
     bool repaintSelected_ = false;
-    // The edit state: the editor placed, hidden, active; the cell and row edit of the
+    // The edit state: the editor placed and active; the cell and row edit of the
     // current row and what became of them.
-    bool editorShown_ = false, editorHidden_ = false, editorActive_ = true;
+    bool editorShown_ = false, editorActive_ = true;
     bool cellEditing_ = false, rowEditing_ = false, rowModified_ = false, cellCommitted_ = false;
     bool newRowPending_ = false, endEditChecking_ = false, undoing_ = false;
     Integer editorKeyForward_ = 0;

@@ -67,7 +67,6 @@ void TgdBaseGrid::UpdateEditor()
 {
     if (IsDesigning() || !HandleAllocated() || IsUpdating() || !editControl_)
         return;
-    editorHidden_ = false;
     if (!EditorPlaceable()) {
         // Out of sight until it edits a cell.
         if (currentEditor_ && currentEditor_->GetVisible())
@@ -169,7 +168,6 @@ void TgdBaseGrid::HideEditor(bool refocus)
 {
     if (IsDesigning() || !HandleAllocated() || IsUpdating())
         return;
-    editorHidden_ = true;
     editorShown_ = false;
     RemoveEditor(refocus);
 }
