@@ -9,6 +9,7 @@
 #include "report/rptDMPObjects.h"
 #include "report/rptFrame.h"
 #include "report/rptGraphicUtils.h"
+#include "report/rptInheritDialog.h"
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPDFExport.h"
@@ -93,6 +94,7 @@ void InitializeReport()
     gPdfExport = new TrptPDFExport(nullptr);
     static_cast<TrptExportFilterItem*>(GetExportFilterRegistry()->Add())->Filter = gPdfExport;
     rptPasswordPrompt = rptAskPassword;
+    rptInheritClashPrompt = rptAskInheritClash;
 }
 
 void FinalizeReport()
@@ -101,6 +103,7 @@ void FinalizeReport()
     FreePrinters();
     rptPasswordPrompt = nullptr;
     UnregisterDMPObjects();
+    rptInheritClashPrompt = nullptr;
     for (TClass cls : RegisteredClasses())
         UnRegisterClass(cls);
     plat::FreeReportRegistries();

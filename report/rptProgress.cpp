@@ -131,30 +131,18 @@ void TrptProgress::Dispatch(TMessage& Message)
 
 // ---- TrptPasswordForm ----------------------------------------------------------------------
 
-namespace {
-
-// A text of the string table; its own words when no table supplies it (the built-in table
-// has no entry for the password prompt, whose number would show otherwise).
-String TextOr(Integer Id, const char* Fallback)
-{
-    String text = GetResourceString(Id);
-    return text == IntToStr(Id) ? String(Fallback) : text;
-}
-
-} // namespace
-
 TrptPasswordForm::TrptPasswordForm(TComponent* AOwner) : TForm(AOwner)
 {
     SetBorderStyle(bsDialog);
     SetClientWidth(252);
     SetClientHeight(92);
     SetPosition(poScreenCenter);
-    SetCaption(TextOr(5000, "报表密码"));
+    SetCaption(GetResourceStringOr(5000, "报表密码"));
 
     PasswordL = new TLabel(this);
     PasswordL->SetParent(this);
     PasswordL->SetBounds(52, 12, 190, 13);
-    PasswordL->SetCaption(TextOr(5001, "请输入密码:"));
+    PasswordL->SetCaption(GetResourceStringOr(5001, "请输入密码:"));
 
     PasswordE = new TEdit(this);
     PasswordE->SetParent(this);

@@ -142,6 +142,12 @@ String GetResourceString(Integer Id)
     return GetResources()->Get(IntToStr(Id));
 }
 
+String GetResourceStringOr(Integer Id, const char* Fallback)
+{
+    String text = GetResourceString(Id);
+    return text == IntToStr(Id) ? String(Fallback) : text;
+}
+
 void plat::FreeReportResources()
 {
     gResources.reset();

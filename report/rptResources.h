@@ -55,6 +55,9 @@ private:
 TrptResources* GetResources();
 // Get of the decimal text of Id.
 String GetResourceString(Integer Id);
+// The text of Id, or Fallback when the table has no entry for it (the windows whose texts
+// come from a table the till does not load would otherwise show the bare numbers).
+String GetResourceStringOr(Integer Id, const char* Fallback);
 
 namespace plat {
 // The library's built-in table as a resource document (UTF-8).

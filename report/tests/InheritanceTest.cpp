@@ -148,6 +148,7 @@ TEST_F(Inheritance, InheritingKeepsTheReportsOwnObjectsAndScript)
         {0, TrptInheritClash::RenameDuplicates, true, "Memo3"},
         {0, TrptInheritClash::Cancel, false, "Memo1"},
     };
+    const auto installed = rptInheritClashPrompt;
     for (const auto& c : cases) {
         TrptReport report{nullptr};
         report.GetEngineOptions()->SetNewSilentMode(simSilent);
@@ -162,7 +163,7 @@ TEST_F(Inheritance, InheritingKeepsTheReportsOwnObjectsAndScript)
         report.GetScriptText()->SetText("begin\r\n  mine;\r\nend.");
         rptInheritClashPrompt = [&] { return c.answer; };
         EXPECT_EQ(report.InheritFrom(File("base.ru3"), c.mode), c.result) << c.mode;
-        rptInheritClashPrompt = nullptr;
+        rptInheritClashPrompt = installed;
 
         TrptComponent* own = report.FindObject("Own1");
         ASSERT_TRUE(own) << c.mode;
