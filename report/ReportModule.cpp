@@ -16,6 +16,8 @@
 #include "report/rptPages.h"
 #include "report/rptPictureView.h"
 #include "report/rptPreviewWindow.h"
+#include "report/rptPrintDialog.h"
+#include "report/rptPrintDialogModel.h"
 #include "report/rptPrinter.h"
 #include "report/rptProgress.h"
 #include "report/rptRegistry.h"
@@ -95,6 +97,7 @@ void InitializeReport()
     static_cast<TrptExportFilterItem*>(GetExportFilterRegistry()->Add())->Filter = gPdfExport;
     rptPasswordPrompt = rptAskPassword;
     rptInheritClashPrompt = rptAskInheritClash;
+    rptShowPrintDialog = rptShowPrintDialogWindow;
 }
 
 void FinalizeReport()
@@ -104,6 +107,7 @@ void FinalizeReport()
     rptPasswordPrompt = nullptr;
     UnregisterDMPObjects();
     rptInheritClashPrompt = nullptr;
+    rptShowPrintDialog = nullptr;
     for (TClass cls : RegisteredClasses())
         UnRegisterClass(cls);
     plat::FreeReportRegistries();

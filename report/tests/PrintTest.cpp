@@ -15,7 +15,9 @@
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/testing/TestRobot.h"
 #include "report/rptPreviewPages.h"
+#include "report/rptPrintDialog.h"
 #include "report/rptPrintDialogModel.h"
 #include "report/rptPrinter.h"
 #include "report/rptProgress.h"
@@ -40,13 +42,17 @@ protected:
         plat::ClearRecordedPrintJobs();
         FreePrinters();
         report.GetPrintOptions()->SetShowDialog(false);
+        // Tests answer the dialog themselves or print without one; the window is taken
+        // back in the tests of the window.
+        installedDialog = rptShowPrintDialog;
+        rptShowPrintDialog = nullptr;
         report.OnPrintPage = [this](TrptReportPage* p, Integer copy) {
             printed += (printed.empty() ? "" : " ") + p->GetName() + (copy > 1 ? "#" + IntToStr(copy) : String());
         };
     }
     ~Printing() override
     {
-        rptShowPrintDialog = nullptr;
+        rptShowPrintDialog = installedDialog;
         plat::SetCommonDialogProvider(nullptr);
         FreePrinters();
         plat::FreePrinter();
@@ -99,6 +105,7 @@ protected:
         return texts;
     }
 
+    TrptPrintDialogShow installedDialog;
     plat::test::EnvScope printers{"TALO_PRINTERS", std::optional<std::string>("pdf")};
     plat::test::TempDir dir{"talo-report-print"};
     String printed;
@@ -144,6 +151,8 @@ TEST_F(Printing, PageListsParityAndOrderChooseThePages)
 
 // With no dialog window to show, a report that asks for the print dialog prints as if
 // it had been confirmed as it opened: nothing waits for input.
+// With no dialog window installed (the fixture takes it away) the options are taken as
+// they are: printing without a display never waits for an answer.
 TEST_F(Printing, TheDialogSettingDoesNotStopAHeadlessPrint)
 {
     Prepare();
@@ -902,6 +911,82 @@ TEST_F(Printing, AProgressWindowFollowsThePagesAndItsCancelStopsTheJob)
     printed.clear();
     report.Print();
     EXPECT_EQ(printed, "Page1 Page2 Page3 Page4");
+}
+
+// The print dialog's window, driven by the robot: the printer picked in its list, print to
+// file ticked and OK write the job's PDF to the name chosen in the file dialog.
+TEST_F(Printing, TheDialogWindowPrintsToTheFileChosen)
+{
+    using namespace plat::test;
+    MorePages(2);
+    Prepare();
+    const String file = dir.Path() + "/estimate.prn";
+    plat::SetCommonDialogProvider([&](TCommonDialog* dialog) {
+        auto* save = dynamic_cast<TSaveDialog*>(dialog);
+        if (!save) return false;
+        save->SetFileName(dir.Path() + "/estimate.txt");
+        return true;
+    });
+    report.GetPrintOptions()->SetShowDialog(true);
+    rptShowPrintDialog = installedDialog;
+    AnswerNextDialog([&](TCustomForm* form) {
+        auto* d = dynamic_cast<TrptPrintDialog*>(form);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->PrintersCB->GetItems()->Get(d->PrintersCB->GetItemIndex()), "Recorder");
+        d->PrintersCB->SetItemIndex(PrinterIndex("PDF"));
+        d->PrintersCB->OnChange(d->PrintersCB);
+        Click(d->FileCB);
+        EXPECT_TRUE(d->FileCB->GetChecked());
+        Click(d->OkB);
+    });
+    ASSERT_TRUE(report.Print()) << (BoxTexts().empty() ? String() : BoxTexts().back());
+    EXPECT_EQ(PendingAnswers(), 0);
+    ASSERT_TRUE(FileExists(file));
+    const std::string info = ToolOutput("pdfinfo '" + file + "'");
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+}
+
+// Copies that are no number keep the window open with one copy shown; Cancel then prints
+// nothing and gives back the printer current at the opening.
+TEST_F(Printing, TheDialogWindowRefusesBadCopiesAndCancelRestoresThePrinter)
+{
+    using namespace plat::test;
+    Prepare();
+    report.GetPrintOptions()->SetShowDialog(true);
+    report.GetPrintOptions()->SetCopies(2);
+    rptShowPrintDialog = installedDialog;
+    AnswerNextDialog([&](TCustomForm* form) {
+        auto* d = dynamic_cast<TrptPrintDialog*>(form);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->CopiesE->GetText(), "2");
+        d->PrintersCB->SetItemIndex(PrinterIndex("PDF"));
+        d->PrintersCB->OnChange(d->PrintersCB);
+        EXPECT_EQ(GetPrinters()->GetCurrentPrinter()->GetName(), "PDF");
+        d->CopiesE->SetText("two");
+        AnswerNextDialog(mrOk);   // the error box
+        Click(d->OkB);
+        EXPECT_TRUE(d->GetVisible());
+        EXPECT_EQ(d->CopiesE->GetText(), "1");
+        Click(d->CancelB);
+    });
+    EXPECT_FALSE(report.Print());
+    EXPECT_EQ(PendingAnswers(), 0);
+    EXPECT_EQ(BoxTexts(), std::vector<String>{"The number of copies must be a whole number from 1 on"});
+    EXPECT_TRUE(Jobs().empty());
+    EXPECT_EQ(GetPrinters()->GetCurrentPrinter()->GetName(), "Recorder");
+    EXPECT_EQ(report.GetPrintOptions()->GetCopies(), 2);
+}
+
+TEST_F(Printing, TheDialogWindowsLayout)
+{
+    using namespace plat::test;
+    TrptPrintDialogModel model(&report);
+    TrptPrintDialog dialog(Application, model);
+    dialog.Show();
+    RunUntilIdle();
+    EXPECT_FALSE(dialog.PagPageSizeCB->GetEnabled());
+    EXPECT_TRUE(MatchesReference(Snapshot(&dialog), std::string(TALO_TEST_DATA) + "/print-dialog.png",
+                                 CompareOptions{16, {}, 12}));
 }
 
 }  // namespace

@@ -1,0 +1,218 @@
+#include "report/rptPrintDialog.h"
+
+#include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/Dialogs.h"
+#include "report/rptPrintDialogModel.h"
+#include "report/rptResources.h"
+
+namespace {
+
+TGroupBox* Group(TForm* Form, TRect Bounds, Integer Caption)
+{
+    auto* box = new TGroupBox(Form);
+    box->SetParent(Form);
+    box->SetBounds(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Bottom);
+    box->SetCaption(GetResourceString(Caption));
+    return box;
+}
+
+TLabel* Label(TWinControl* Parent, Integer Left, Integer Top, Integer Width, const String& Caption)
+{
+    auto* label = new TLabel(Parent->GetOwner());
+    label->SetParent(Parent);
+    label->SetBounds(Left, Top, Width, 13);
+    label->SetCaption(Caption);
+    return label;
+}
+
+TComboBox* List(TWinControl* Parent, Integer Left, Integer Top, Integer Width, const std::vector<String>& Items,
+                Integer Index)
+{
+    auto* list = new TComboBox(Parent->GetOwner());
+    list->SetParent(Parent);
+    list->SetStyle(csDropDownList);
+    list->SetBounds(Left, Top, Width, 21);
+    for (const String& item : Items)
+        list->GetItems()->Add(item);
+    list->SetItemIndex(Index);
+    return list;
+}
+
+template <class T>
+T* Choice(TWinControl* Parent, Integer Left, Integer Top, Integer Width, Integer Caption)
+{
+    auto* box = new T(Parent->GetOwner());
+    box->SetParent(Parent);
+    box->SetBounds(Left, Top, Width, 17);
+    box->SetCaption(GetResourceString(Caption));
+    return box;
+}
+
+} // namespace
+
+TrptPrintDialog::TrptPrintDialog(TComponent* AOwner, TrptPrintDialogModel& AModel) : TForm(AOwner), model_(AModel)
+{
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetKeyPreview(true);
+    GetFont()->SetName("Tahoma");
+    GetFont()->SetHeight(-11);
+    SetCaption(GetResourceString(200));
+    SetClientWidth(420);
+    SetClientHeight(362);
+
+    Label12 = Group(this, TRect(8, 4, 404, 96), 201);
+    NameL = Label(Label12, 12, 22, 48, GetResourceString(212));
+    PrintersCB = List(Label12, 64, 18, 236, model_.GetPrinters(), model_.GetPrinterIndex());
+    PrintersCB->OnChange = TNotifyEvent(this, &TrptPrintDialog::PrintersCBChange);
+    PropButton = new TButton(this);
+    PropButton->SetParent(Label12);
+    PropButton->SetBounds(310, 17, 82, 23);
+    PropButton->SetCaption(GetResourceString(209));
+    PropButton->OnClick = TNotifyEvent(this, &TrptPrintDialog::PropButtonClick);
+    WhereL = Label(Label12, 12, 48, 48, GetResourceString(208));
+    WhereL1 = Label(Label12, 64, 48, 236, "");
+    FileCB = Choice<TCheckBox>(Label12, 12, 70, 200, 210);
+    FileCB->SetChecked(model_.GetPrintToFile());
+
+    Label1 = Group(this, TRect(8, 104, 200, 112), 202);
+    AllRB = Choice<TRadioButton>(Label1, 12, 18, 176, 3);
+    CurPageRB = Choice<TRadioButton>(Label1, 12, 38, 176, 4);
+    PageNumbersRB = Choice<TRadioButton>(Label1, 12, 60, 50, 5);
+    PageNumbersE = new TEdit(this);
+    PageNumbersE->SetParent(Label1);
+    PageNumbersE->SetBounds(64, 58, 124, 21);
+    PageNumbersE->SetText(model_.GetPageNumbers());
+    PageNumbersE->OnChange = TNotifyEvent(this, &TrptPrintDialog::PageNumbersEChange);
+    DescrL = Label(Label1, 12, 82, 176, GetResourceString(9));
+    DescrL->SetAutoSize(false);
+    DescrL->SetWordWrap(true);
+    DescrL->SetBounds(12, 80, 176, 26);
+    switch (model_.GetPageChoice()) {
+    case TrptPrintDialogModel::TPageChoice::All: AllRB->SetChecked(true); break;
+    case TrptPrintDialogModel::TPageChoice::CurrentPage: CurPageRB->SetChecked(true); break;
+    case TrptPrintDialogModel::TPageChoice::PageNumbers: PageNumbersRB->SetChecked(true); break;
+    }
+
+    Label2 = Group(this, TRect(212, 104, 200, 112), 205);
+    CopiesL = Label(Label2, 12, 22, 48, GetResourceString(203));
+    CopiesE = new TEdit(this);
+    CopiesE->SetParent(Label2);
+    CopiesE->SetBounds(64, 18, 60, 21);
+    UpDown1 = new TUpDown(this);
+    UpDown1->SetParent(Label2);
+    UpDown1->SetMin(1);
+    UpDown1->SetMax(9999);
+    UpDown1->SetAssociate(CopiesE);
+    // The arrows start from the copies shown; the field keeps the text as the options
+    // have it, so that a count below one is seen and refused on OK.
+    UpDown1->SetPosition(Max(StrToIntDef(model_.GetCopies(), 1), 1));
+    CopiesE->SetText(model_.GetCopies());
+    CollateCB = Choice<TCheckBox>(Label2, 12, 50, 176, 204);
+    CollateCB->SetChecked(model_.GetCollate());
+
+    ScaleGB = Group(this, TRect(8, 220, 200, 100), 213);
+    PrintModeCB = List(ScaleGB, 12, 18, 176, model_.GetPrintModes(), model_.GetPrintMode());
+    PrintModeCB->OnChange = TNotifyEvent(this, &TrptPrintDialog::PrintModeCBChange);
+    PagSizeL = Label(ScaleGB, 12, 48, 176, GetResourceString(214));
+    PagPageSizeCB = List(ScaleGB, 12, 64, 176, {}, -1);
+
+    OtherGB = Group(this, TRect(212, 220, 200, 100), 207);
+    PrintL = Label(OtherGB, 12, 22, 60, GetResourceString(206));
+    PrintPagesCB = List(OtherGB, 76, 18, 112, model_.GetPrintPagesList(), model_.GetPrintPages());
+    DuplexL = Label(OtherGB, 12, 48, 60, GetResourceString(216));
+    DuplexCB = List(OtherGB, 76, 44, 112, model_.GetDuplexList(), model_.GetDuplex());
+    OrderL = Label(OtherGB, 12, 74, 60, GetResourceString(211));
+    OrderCB = List(OtherGB, 76, 70, 112, model_.GetOrderList(), model_.GetOrder());
+
+    OkB = new TButton(this);
+    OkB->SetParent(this);
+    OkB->SetBounds(256, 330, 75, 25);
+    OkB->SetCaption(GetResourceString(1));
+    OkB->SetDefault(true);
+    OkB->OnClick = TNotifyEvent(this, &TrptPrintDialog::OkBClick);
+    CancelB = new TButton(this);
+    CancelB->SetParent(this);
+    CancelB->SetBounds(337, 330, 75, 25);
+    CancelB->SetCaption(GetResourceString(2));
+    CancelB->SetCancel(true);
+    CancelB->SetModalResult(mrCancel);
+
+    ShowPrinter();
+}
+
+void TrptPrintDialog::ShowPrinter()
+{
+    WhereL1->SetCaption(model_.GetPort());
+    ShowSheets();
+}
+
+void TrptPrintDialog::ShowSheets()
+{
+    PagPageSizeCB->GetItems()->Clear();
+    for (const String& sheet : model_.GetSheets())
+        PagPageSizeCB->GetItems()->Add(sheet);
+    PagPageSizeCB->SetItemIndex(model_.GetSheetIndex());
+    PagPageSizeCB->SetEnabled(model_.GetSheetsEnabled());
+}
+
+void TrptPrintDialog::PrintersCBChange(TObject*)
+{
+    model_.SetSheetIndex(PagPageSizeCB->GetItemIndex());
+    model_.SetPrinterIndex(PrintersCB->GetItemIndex());
+    ShowPrinter();
+}
+
+void TrptPrintDialog::PropButtonClick(TObject*)
+{
+    model_.ShowPrinterProperties();
+}
+
+void TrptPrintDialog::PageNumbersEChange(TObject*)
+{
+    // Typing page numbers chooses them.
+    if (!PageNumbersE->GetText().empty()) PageNumbersRB->SetChecked(true);
+}
+
+void TrptPrintDialog::PrintModeCBChange(TObject*)
+{
+    model_.SetPrintMode(PrintModeCB->GetItemIndex());
+    ShowSheets();
+}
+
+void TrptPrintDialog::OkBClick(TObject*)
+{
+    model_.SetPrintToFile(FileCB->GetChecked());
+    model_.SetPageNumbers(PageNumbersE->GetText());
+    model_.SetPageChoice(AllRB->GetChecked()       ? TrptPrintDialogModel::TPageChoice::All
+                         : CurPageRB->GetChecked() ? TrptPrintDialogModel::TPageChoice::CurrentPage
+                                                   : TrptPrintDialogModel::TPageChoice::PageNumbers);
+    model_.SetCopies(CopiesE->GetText());
+    model_.SetCollate(CollateCB->GetChecked());
+    model_.SetPrintMode(PrintModeCB->GetItemIndex());
+    if (PagPageSizeCB->GetEnabled()) model_.SetSheetIndex(PagPageSizeCB->GetItemIndex());
+    model_.SetPrintPages(PrintPagesCB->GetItemIndex());
+    model_.SetDuplex(DuplexCB->GetItemIndex());
+    model_.SetOrder(OrderCB->GetItemIndex());
+    switch (model_.Confirm()) {
+    case TrptPrintDialogModel::TConfirmation::Print:
+        SetModalResult(mrOk);
+        break;
+    case TrptPrintDialogModel::TConfirmation::StayOpen:
+        CopiesE->SetText(model_.GetCopies());
+        MessageDlg(model_.GetError(), mtError, TMsgDlgButtons{mbOK}, 0);
+        CopiesE->SetFocus();
+        break;
+    case TrptPrintDialogModel::TConfirmation::Cancel:
+        SetModalResult(mrCancel);
+        break;
+    }
+}
+
+void rptShowPrintDialogWindow(TrptPrintDialogModel& Dialog)
+{
+    TrptPrintDialog form(Application, Dialog);
+    form.ShowModal();
+}
