@@ -7,6 +7,7 @@
 #include "platform/core/Strings.h"
 #include "report/rptAggregates.h"
 #include "report/rptBands.h"
+#include "report/rptDialog.h"
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
@@ -190,11 +191,22 @@ void TrptEngine::FinishRun()
 bool TrptEngine::RunDialogPages()
 {
     TrptReport* report = GetReport();
-    if (Trim(report->OnRunDialogs).empty())
-        return true;   // dialog pages of their own are shown by the dialog layer
-    Variant params = VarArrayOf({Variant(true)});
-    report->DoParamEvent(report->OnRunDialogs, params);
-    return params[0].AsBoolean();
+    if (!Trim(report->OnRunDialogs).empty()) {
+        Variant params = VarArrayOf({Variant(true)});
+        report->DoParamEvent(report->OnRunDialogs, params);
+        return params[0].AsBoolean();
+    }
+    // Each visible dialog page with controls on it, in page order; Cancel on one stops
+    // the run and shows no further page.
+    for (Integer i = 0; i < report->ChildCount(); ++i) {
+        auto* page = dynamic_cast<TrptDialogPage*>(report->Child(i));
+        if (!page || !page->GetVisible()) continue;
+        TrptDialogForm* form = page->GetForm();
+        form->SetBorderStyle(page->GetBorderStyle());
+        if (form->GetControlCount() == 0) continue;
+        if (page->ShowModal() == mrCancel) return false;
+    }
+    return true;
 }
 
 void TrptEngine::RunReportPages()
