@@ -1,5 +1,7 @@
-// The plain grid's exports: a CSV file and an XML data packet of its values, and the save
-// dialog that chooses between them.
+// The grids' export pieces, and the plain grid's exports built from them: a CSV file and an
+// XML data packet of its values, and the save dialog that chooses between them.
+#include "grid/control/GDGridExport.h"
+
 #include "grid/control/GDGrid.h"
 #include "grid/control/GDGridImpl.h"
 
@@ -13,18 +15,14 @@
 #include "platform/core/Variant.h"
 #include "platform/stdctrls/Dialogs.h"
 
-#include <set>
+// ---- shared pieces ------------------------------------------------------------------------------------
 
-namespace {
-
-// A cell value as export text: Unassigned and Null give the empty text.
-String ExportText(const Variant& value)
+String ExportCellText(const Variant& value)
 {
     return VarIsEmpty(value) || VarIsNull(value) ? String() : VarToStr(value);
 }
 
-// "#9", "#10" and "#13" stand for TAB, LF and CR; any other text is written as it is.
-String CsvSeparator(const String& delimiter)
+String ExportSeparator(const String& delimiter)
 {
     if (delimiter == "#9")
         return "\t";
@@ -35,9 +33,8 @@ String CsvSeparator(const String& delimiter)
     return delimiter;
 }
 
-// Text for an XML attribute value: markup characters as entities, line breaks and tabs as
-// character references (so a parser keeps them), other control characters dropped since
-// XML cannot carry them. Control bytes are never the second byte of a double-byte
+// Control characters other than line breaks and tabs are dropped since XML cannot carry
+// them. Control bytes are never the second byte of a double-byte
 // character, so the bytes can be looked at one by one after the escaping.
 String XmlAttributeText(const String& text)
 {
@@ -57,6 +54,8 @@ String XmlAttributeText(const String& text)
     }
     return out;
 }
+
+namespace {
 
 bool IsAsciiNameChar(char16_t c, bool first)
 {
@@ -79,8 +78,29 @@ String XmlName(const String& text)
     return WideToAnsi(name);
 }
 
-// Writes text as lines (split at CR, LF and CR LF) each followed by CR LF, encoded as the
-// declaration says: by name, or UTF-8 when none is declared.
+} // namespace
+
+String TgdXmlNames::Add(const String& columnName)
+{
+    String name = XmlName(columnName);
+    // Attribute names of one element must differ: a repeated name gets a number.
+    String unique = name;
+    for (Integer n = 2; used_.count(unique); ++n)
+        unique = name + "_" + IntToStr(n);
+    used_.insert(unique);
+    return unique;
+}
+
+String XmlPacketHead(const TgdXMLExport& settings)
+{
+    String encoding = settings.GetEncoding().empty() ? String() : "encoding=\"" + settings.GetEncoding() + "\"";
+    String packet = settings.GetDataPacketVersion().empty()
+                        ? String("<DATAPACKET>")
+                        : "<DATAPACKET Version=\"" + settings.GetDataPacketVersion() + "\">";
+    return Format("<?xml version=\"%s\" %s standalone=\"%s\"?> %s",
+                  {settings.GetVersion(), encoding, String(settings.GetStandAlone() ? "yes" : "no"), packet});
+}
+
 void WriteXmlFile(const String& fileName, const String& text, const String& encoding)
 {
     TStringList lines;
@@ -94,7 +114,23 @@ void WriteXmlFile(const String& fileName, const String& text, const String& enco
     file.WriteBuffer(bytes.data(), Integer(bytes.size()));
 }
 
-} // namespace
+
+String AskExportFileName(const String& filter, const String& defaultExt)
+{
+    TSaveDialog dialog(nullptr);
+    dialog.SetFilter(filter);
+    dialog.SetFilterIndex(0);
+    dialog.SetDefaultExt(defaultExt);
+    dialog.SetTitle("Grid Export");
+    if (!dialog.Execute() || dialog.GetFileName().size() <= 3)
+        return String();
+    return dialog.GetFileName();
+}
+
+bool IsXmlExportName(const String& fileName)
+{
+    return fileName.size() > 3 && LowerCase(fileName.substr(fileName.size() - 3)) == "xml";
+}
 
 // ---- TgdXMLExport -------------------------------------------------------------------------------------
 
@@ -127,10 +163,10 @@ std::vector<Integer> TgdCustomGrid::CsvColumns()
 
 void TgdCustomGrid::GetCSVRow(Integer dataRow, String& text)
 {
-    String sep = CsvSeparator(GetExportDelimiter());
+    String sep = ExportSeparator(GetExportDelimiter());
     text.clear();
     for (Integer dataCol : CsvColumns())
-        text += AnsiQuotedStr(ExportText(ReadCellValue(dataCol, dataRow)), '"') + sep;
+        text += AnsiQuotedStr(ExportCellText(ReadCellValue(dataCol, dataRow)), '"') + sep;
 }
 
 void TgdCustomGrid::ExportToCSV(const String& fileName)
@@ -138,7 +174,7 @@ void TgdCustomGrid::ExportToCSV(const String& fileName)
     TStringList lines;
     {
         TgdRedrawLockScope lock(this);
-        String sep = CsvSeparator(GetExportDelimiter());
+        String sep = ExportSeparator(GetExportDelimiter());
         String header;
         for (Integer dataCol : CsvColumns()) {
             TgdCol* col = GetGridCols().GetCol(dataCol);
@@ -160,18 +196,11 @@ void TgdCustomGrid::ExportToCSV(const String& fileName)
 std::vector<std::pair<Integer, String>> TgdCustomGrid::XmlColumns()
 {
     std::vector<std::pair<Integer, String>> cols;
-    std::set<String> used;
+    TgdXmlNames names;
     for (Integer dataCol = 1; dataCol <= GetCols(); ++dataCol) {
         TgdCol* col = GetGridCols().GetCol(dataCol);
-        if (!col || col->GetControlType() == ctPicture)
-            continue;
-        String name = XmlName(col->GetFieldName().empty() ? col->GetHeading() : col->GetFieldName());
-        // Attribute names of one element must differ: a repeated name gets a number.
-        String unique = name;
-        for (Integer n = 2; used.count(unique); ++n)
-            unique = name + "_" + IntToStr(n);
-        used.insert(unique);
-        cols.emplace_back(dataCol, unique);
+        if (col && col->GetControlType() != ctPicture)
+            cols.emplace_back(dataCol, names.Add(col->GetFieldName().empty() ? col->GetHeading() : col->GetFieldName()));
     }
     return cols;
 }
@@ -191,7 +220,7 @@ void TgdCustomGrid::GetXMLRow(const Variant& dataRow, String& text)
     for (const auto& [dataCol, name] : XmlColumns()) {
         String value;
         if (ControlTypeAt(dataCol, row) != ctPicture)
-            value = XmlAttributeText(ExportText(ReadCellValue(dataCol, row)));
+            value = XmlAttributeText(ExportCellText(ReadCellValue(dataCol, row)));
         text += name + "=\"" + value + "\" ";
     }
     text += "/>";
@@ -199,14 +228,7 @@ void TgdCustomGrid::GetXMLRow(const Variant& dataRow, String& text)
 
 void TgdCustomGrid::GetXMLText(String& text)
 {
-    TgdXMLExport* settings = GetXMLExport();
-    String encoding = settings->GetEncoding().empty() ? String() : "encoding=\"" + settings->GetEncoding() + "\"";
-    // The packet element always opens, so that its closing tag has a partner.
-    String packet = settings->GetDataPacketVersion().empty()
-                        ? String("<DATAPACKET>")
-                        : "<DATAPACKET Version=\"" + settings->GetDataPacketVersion() + "\">";
-    text = Format("<?xml version=\"%s\" %s standalone=\"%s\"?> %s",
-                  {settings->GetVersion(), encoding, String(settings->GetStandAlone() ? "yes" : "no"), packet});
+    text = XmlPacketHead(*GetXMLExport());
     String part;
     GetXMLMetaData(part);
     text += part + " <ROWDATA> ";
@@ -217,7 +239,7 @@ void TgdCustomGrid::GetXMLText(String& text)
             text += "\n\r" + part;
         }
     }
-    text += "</ROWDATA></DATAPACKET>";
+    text += XmlPacketTail;
 }
 
 void TgdCustomGrid::ExportToXML(const String& fileName)
@@ -231,17 +253,10 @@ void TgdCustomGrid::ExportToXML(const String& fileName)
 
 void TgdCustomGrid::ExportGrid()
 {
-    TSaveDialog dialog(nullptr);
-    dialog.SetFilter("CSV File (*.csv)|*.csv|XML File (*.xml)|*.xml");
-    dialog.SetFilterIndex(0);
-    dialog.SetDefaultExt("csv");
-    dialog.SetTitle("Grid Export");
-    if (!dialog.Execute())
+    String name = AskExportFileName("CSV File (*.csv)|*.csv|XML File (*.xml)|*.xml", "csv");
+    if (name.empty())
         return;
-    const String& name = dialog.GetFileName();
-    if (name.size() <= 3)
-        return;
-    if (LowerCase(name.substr(name.size() - 3)) == "xml")
+    if (IsXmlExportName(name))
         ExportToXML(name);
     else
         ExportToCSV(name);
