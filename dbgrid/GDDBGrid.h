@@ -878,7 +878,16 @@ public:
     // Printing goes through a report component; the data-aware grid has none of its own.
     void PrintGrid() override {}
     void PreviewGrid() override {}
-    void ExportGrid() override {}
+    // Exports every record of the dataset: a text file, or an XML data packet for a name
+    // ending in "xml"; see GDDBGridExport.cpp.
+    void ExportGrid() override;
+    // ---- export: the writers read the record the dataset is on
+    virtual void GetXMLMetaData(String& text);
+    virtual void GetXMLRow(String& text);
+    virtual void GetXMLText(String& text);
+    virtual void GetCSVRow(String& text);
+    virtual void ExportToXML(const String& fileName);
+    virtual void ExportToCSV(const String& fileName);
     // The mask checks of the current cell (Accept false on entry).
     void InvalidMaskValueCell(bool& accept);
     void InvalidMaskEditCell(const String& keys, bool& accept);
@@ -956,6 +965,15 @@ protected:
     void Loaded() override;
 
 private:
+    // ---- export
+    // The dataset to export; raises when there is none or it is closed.
+    TDataSet* ExportDataset();
+    // The text file's columns in display order (visible, no pictures), and the packet's
+    // columns in data order (no pictures) with their attribute names.
+    std::vector<Integer> ExportTextColumns();
+    std::vector<std::pair<Integer, String>> ExportXmlColumns();
+    String XmlCellText(Integer dataCol);
+
     friend class TgdDBCol;
     void ResetRecordState();
     void ResetRecordKeyedProps();

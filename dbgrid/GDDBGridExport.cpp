@@ -1,0 +1,254 @@
+// The data-aware grid's exports: every record of the dataset, not only those in view, as a
+// text file (a heading line and one line per record) or as an XML data packet whose field
+// types come from the dataset's fields.
+#include "dbgrid/GDDBGrid.h"
+
+#include "grid/base/GDColumns.h"
+#include "grid/base/GDCommon.h"
+#include "grid/control/GDGridExport.h"
+
+#include "platform/core/DateTime.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/core/Variant.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Fields.h"
+
+namespace {
+
+// The text separator: the plain grid's codes, plus "#10#13" for LF CR.
+String RecordSeparator(const String& delimiter)
+{
+    return delimiter == "#10#13" ? String("\n\r") : ExportSeparator(delimiter);
+}
+
+// A heading or value of the text file: as it is, or quoted (inner quotes doubled) when it
+// holds the separator, a quote or a line break, so that it stays one field for a reader.
+String TextField(const String& text, const String& sep)
+{
+    const bool quote = (!sep.empty() && text.find(sep) != String::npos) ||
+                       text.find_first_of("\"\r\n") != String::npos;
+    return quote ? AnsiQuotedStr(text, '"') : text;
+}
+
+// The type text written after fieldtype= for a column's field.
+String XmlFieldType(TgdDBField* adapter)
+{
+    if (!adapter)
+        return "\"string\"";
+    switch (adapter->GetDataType()) {
+    case ftString:
+    case ftMemo:
+        return "\"string\" WIDTH=\"" + IntToStr(Integer(uint16_t(adapter->GetSize()))) + "\"";
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+        return "\"i4\"";
+    case ftBoolean:
+        return "\"boolean\"";
+    case ftFloat:
+    case ftBCD:
+    case ftFMTBcd:
+        return "\"r8\"";
+    case ftCurrency:
+        return "\"r8\" SUBTYPE=\"Money\"";
+    case ftDate:
+        return "\"date\"";
+    case ftTime:
+        return "\"time\"";
+    case ftDateTime:
+    case ftTimeStamp:
+        return "\"datetime\"";
+    case ftAutoInc:
+        return "\"i4\" SUBTYPE=\"Autoinc\"";
+    case ftLargeint:
+        return "\"i8\"";
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftTypedBinary:
+        return "\"bin.hex\" SUBTYPE=\"Binary\"";
+    default:
+        return "\"string\"";
+    }
+}
+
+// Walks the dataset away from its record for the export: the grid neither draws nor
+// redraws, the dataset's controls see none of the moves, and the dataset goes back to the
+// record it was on. All is given back on every way out, also when writing fails.
+class TExportBracket {
+public:
+    TExportBracket(TgdCustomDBGrid* grid, TDataSet* dataset)
+        : grid_(grid), dataset_(dataset), bookmark_(dataset->GetBookmark())
+    {
+        grid_->SetRedrawLock(false);
+        grid_->SetDrawLock(false);
+        dataset_->DisableControls();
+    }
+    ~TExportBracket()
+    {
+        try {
+            if (!bookmark_.empty() && dataset_->BookmarkValid(bookmark_))
+                dataset_->GotoBookmark(bookmark_);
+        } catch (...) {
+            // A dataset that cannot go back stays where it is; the failure that brought us
+            // here (if any) is the one to report.
+        }
+        dataset_->EnableControls();
+        grid_->SetDrawLock(true);
+        grid_->SetRedrawLock(true);
+    }
+    TExportBracket(const TExportBracket&) = delete;
+    TExportBracket& operator=(const TExportBracket&) = delete;
+
+private:
+    TgdCustomDBGrid* grid_;
+    TDataSet* dataset_;
+    String bookmark_;
+};
+
+}  // namespace
+
+TDataSet* TgdCustomDBGrid::ExportDataset()
+{
+    TDataSet* dataset = GetDataset();
+    if (!dataset || !dataset->GetActive())
+        throw Exception("No active Dataset to Export!");
+    return dataset;
+}
+
+std::vector<Integer> TgdCustomDBGrid::ExportTextColumns()
+{
+    std::vector<Integer> cols;
+    for (Integer display = 1; display <= GetCols(); ++display) {
+        Integer dataCol = DataColOfDisplayCol(display);
+        TgdCol* col = GetGridCols().GetCol(dataCol);
+        if (col && col->GetVisible() && col->GetControlType() != ctPicture)
+            cols.push_back(dataCol);
+    }
+    return cols;
+}
+
+std::vector<std::pair<Integer, String>> TgdCustomDBGrid::ExportXmlColumns()
+{
+    std::vector<std::pair<Integer, String>> cols;
+    TgdXmlNames names;
+    for (Integer dataCol = 1; dataCol <= GetCols(); ++dataCol) {
+        TgdCol* col = GetGridCols().GetCol(dataCol);
+        if (col && col->GetControlType() != ctPicture)
+            cols.emplace_back(dataCol, names.Add(col->GetFieldName().empty() ? col->GetHeading() : col->GetFieldName()));
+    }
+    return cols;
+}
+
+// ---- text -----------------------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::GetCSVRow(String& text)
+{
+    const String sep = RecordSeparator(GetExportDelimiter());
+    text.clear();
+    for (Integer dataCol : ExportTextColumns())
+        text += TextField(ExportCellText(LoadDBCellValue(dataCol)), sep) + sep;
+}
+
+void TgdCustomDBGrid::ExportToCSV(const String& fileName)
+{
+    TDataSet* dataset = ExportDataset();
+    TStringList lines;
+    {
+        TExportBracket bracket(this, dataset);
+        const String sep = RecordSeparator(GetExportDelimiter());
+        String header;
+        for (Integer dataCol : ExportTextColumns()) {
+            TgdCol* col = GetGridCols().GetCol(dataCol);
+            const String heading = col->GetHeading();
+            header += TextField(heading.empty() ? col->GetFieldName() : heading, sep) + sep;
+        }
+        lines.Add(header);
+        String line;
+        for (dataset->First(); !dataset->GetEof(); dataset->Next()) {
+            GetCSVRow(line);
+            lines.Add(line);
+        }
+    }
+    lines.SaveToFile(fileName);
+}
+
+// ---- XML ------------------------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::GetXMLMetaData(String& text)
+{
+    text = "<METADATA><FIELDS>";
+    for (const auto& [dataCol, name] : ExportXmlColumns()) {
+        TgdDBCol* col = DBColAt(dataCol);
+        text += "<FIELD attrname=\"" + XmlAttributeText(name) + "\" fieldtype=" +
+                XmlFieldType(col ? col->GetFieldAdapter() : nullptr) + " />";
+    }
+    text += "</FIELDS><PARAMS LCID=\"1033\"/></METADATA>";
+}
+
+String TgdCustomDBGrid::XmlCellText(Integer dataCol)
+{
+    TgdDBCol* col = DBColAt(dataCol);
+    if (col && (col->GetFieldAdapter() || !col->GetFieldName().empty())) {
+        // The field by the column's name: a column naming a field the dataset lacks makes
+        // the export fail rather than write a packet short of that data.
+        TField* field = GetDataset()->FieldByName(col->GetFieldName());
+        if (field->GetIsNull())
+            return String();
+        if (field->GetDataType() == ftDateTime)
+            return FormatDateTime("yyyymmdd\"T\"hh:nn:sszzz", field->GetAsDateTime());
+        if (field->GetDataType() == ftDate)
+            return FormatDateTime("yyyymmdd", field->GetAsDateTime());
+    } else if (ControlTypeAt(dataCol, 1) == ctPicture) {
+        return String();
+    }
+    return XmlAttributeText(ExportCellText(LoadDBCellValue(dataCol)));
+}
+
+void TgdCustomDBGrid::GetXMLRow(String& text)
+{
+    text = "<ROW ";
+    for (const auto& [dataCol, name] : ExportXmlColumns())
+        text += name + "=\"" + XmlCellText(dataCol) + "\" ";
+    text += "/>";
+}
+
+void TgdCustomDBGrid::GetXMLText(String& text)
+{
+    TDataSet* dataset = ExportDataset();
+    text = XmlPacketHead(*GetXMLExport());
+    String part;
+    GetXMLMetaData(part);
+    text += part + " <ROWDATA> ";
+    {
+        TExportBracket bracket(this, dataset);
+        for (dataset->First(); !dataset->GetEof(); dataset->Next()) {
+            GetXMLRow(part);
+            text += "\n\r" + part;
+        }
+    }
+    text += XmlPacketTail;
+}
+
+void TgdCustomDBGrid::ExportToXML(const String& fileName)
+{
+    String text;
+    GetXMLText(text);
+    WriteXmlFile(fileName, text, GetXMLExport()->GetEncoding());
+}
+
+// ---- the export dialog ------------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::ExportGrid()
+{
+    ExportDataset();
+    String name = AskExportFileName("TXT File (*.txt)|*.txt|CSV File (*.csv)|*.csv|XML File (*.xml)|*.xml", "txt");
+    if (name.empty())
+        return;
+    if (IsXmlExportName(name))
+        ExportToXML(name);
+    else
+        ExportToCSV(name);
+}
