@@ -7,6 +7,8 @@
 
 #include "grid/base/GDSelection.h"
 
+#include <exception>
+
 // ---- the grid's bracket and scan reports -------------------------------------------------------------------
 
 TgdDatasetPosition TgdCustomDBGrid::SaveDatasetPosition()
@@ -532,12 +534,26 @@ void TgdDBSelection::ToggleRows(Integer from, Integer to)
 
 void TgdDBSelection::AddBookmarks(const TgdSelectedList& list, bool clearFirst, bool& cancel, bool scanAll)
 {
+    ChangeBookmarks(list, true, clearFirst, scanAll, cancel);
+}
+
+void TgdDBSelection::RemoveBookmarks(const TgdSelectedList& list, bool scanAll, bool& cancel)
+{
+    ChangeBookmarks(list, false, false, scanAll, cancel);
+}
+
+// Adds or removes the bookmarks of a list, each step reported as part of a scan. A change
+// cancelled by the scan's handler, or one that fails, leaves the selection as it was; a
+// failure is raised again once the selection is restored and its watchers are told.
+void TgdDBSelection::ChangeBookmarks(const TgdSelectedList& list, bool add, bool clearFirst, bool scanAll,
+                                     bool& cancel)
+{
     if (list.empty())
         return;
     auto snapshot = std::make_unique<TgdBookmarkSet>(grid_);
     snapshot->Assign(*bookmarkSet_);
     const bool allBefore = allSelected_;
-    bool failed = false;
+    std::exception_ptr failure;
     try {
         if (clearFirst)
             Clear();
@@ -546,10 +562,16 @@ void TgdDBSelection::AddBookmarks(const TgdSelectedList& list, bool clearFirst, 
             grid_->ScanProgress(scanAll, scanFill, cancel, reported, counted);
             if (cancel)
                 break;
-            bookmarkSet_->Add(bookmark);
+            if (add)
+                bookmarkSet_->Add(bookmark);
+            else
+                bookmarkSet_->Remove(bookmark);
         }
+        if (!add)
+            allSelected_ = false;
     } catch (...) {
-        failed = cancel = true;
+        failure = std::current_exception();
+        cancel = true;
     }
     MarkRowsChanged();
     if (cancel) {
@@ -557,38 +579,8 @@ void TgdDBSelection::AddBookmarks(const TgdSelectedList& list, bool clearFirst, 
         allSelected_ = allBefore;
     }
     Changed();
-    if (failed)
-        throw;
-}
-
-void TgdDBSelection::RemoveBookmarks(const TgdSelectedList& list, bool scanAll, bool& cancel)
-{
-    if (list.empty())
-        return;
-    auto snapshot = std::make_unique<TgdBookmarkSet>(grid_);
-    snapshot->Assign(*bookmarkSet_);
-    const bool allBefore = allSelected_;
-    bool failed = false;
-    try {
-        Integer reported = 0, counted = 0;
-        for (const String& bookmark : list) {
-            grid_->ScanProgress(scanAll, scanFill, cancel, reported, counted);
-            if (cancel)
-                break;
-            bookmarkSet_->Remove(bookmark);
-        }
-        allSelected_ = false;
-    } catch (...) {
-        failed = cancel = true;
-    }
-    MarkRowsChanged();
-    if (cancel) {
-        bookmarkSet_ = std::move(snapshot);
-        allSelected_ = allBefore;
-    }
-    Changed();
-    if (failed)
-        throw;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // ---- changing by bookmarks and positions --------------------------------------------------------------------------------

@@ -114,6 +114,7 @@ public:
     void RemoveBookmarks(const TgdSelectedList& list, bool scanAll, bool& cancel);
 
 private:
+    void ChangeBookmarks(const TgdSelectedList& list, bool add, bool clearFirst, bool scanAll, bool& cancel);
     bool Bound() const;
     TgdGridData* Data() const;
     TgdBkmPos& Start(Integer i) { return ranges_[size_t(i)].Start; }

@@ -170,6 +170,29 @@ TEST(DBGridSelect, SelectAllInSetModeReportsTheScan)
     EXPECT_EQ(std::count_if(reports.begin(), reports.end(), [](auto& r) { return r.first == scanFill; }), 0);
 }
 
+// A scan handler that fails while the records are being selected: the earlier selection
+// stays and the failure reaches the application's error handling.
+TEST(DBGridSelect, AFailingScanHandlerLeavesTheSelectionAndIsReported)
+{
+    DBGridOnForm<> f(25);
+    f.grid->SetRowSelectMode(rsMulti);
+    f.grid->SetRecordSelection(rseBookmarkSet);
+    f.Bind();
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 3));
+    ASSERT_EQ(SelectedRecords(f), "3");
+    std::vector<String> reported;
+    Application->OnException = [&](TObject*, Exception* error) { reported.push_back(error->Message()); };
+    f.grid->OnScanRecords = [](TObject*, bool, Integer state, Integer count, bool&) {
+        if (state == scanFill && count == 5)
+            throw Exception("scan stopped");
+    };
+    plat::test::Advance(1000);
+    plat::test::Click(f.grid, CentreOf(f.grid, 0, 0));
+    Application->OnException = nullptr;
+    EXPECT_EQ(reported, std::vector<String>{"scan stopped"});
+    EXPECT_EQ(SelectedRecords(f), "3");
+}
+
 TEST(DBGridSelect, StretchesThatChangeNothing)
 {
     struct Case {
