@@ -990,6 +990,11 @@ private:
     bool IsBrowseState();
     bool ReadyToMove();
     bool MayStep(bool forward);
+    // Whether a key past the last record may append one: never in a drop-down grid, and only
+    // with AutoInsert (or the insert mode) on a dataset that takes new records.
+    bool MayAppendByKey();
+    // Appends a record to the dataset when the grid edits and the link is active.
+    bool AppendIfAllowed();
     void KeyToEdgeCell(bool first);
     void KeyTabRecord(bool forward, Word key);
     bool binding_ = false;

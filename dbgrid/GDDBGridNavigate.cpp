@@ -93,10 +93,29 @@ void TgdCustomDBGrid::KeyMoveDown()
         return TgdBaseGrid::KeyMoveDown();
     if (IsBrowseState())
         return SelectNextRow();
-    // Past the last record a drop-down grid stays where it is; a bound grid does not
-    // append records of its own.
-    if (MayStep(true))
-        GetDataset()->MoveBy(1);
+    // The still empty appended record is not left downwards: that would only append another.
+    if (!CanMoveRecords() || !CanLeaveRecord() || !ReadyToMove())
+        return;
+    TDataSet* ds = GetDataset();
+    if (!ds->Eof() && ds->MoveBy(1) != 0)
+        return;
+    if (MayAppendByKey())
+        AppendIfAllowed();
+}
+
+bool TgdCustomDBGrid::MayAppendByKey()
+{
+    return !IsComboGrid() && !IsReadOnlyDataset() && (GetAutoInsert() || GetGridMode() == gmEditInsert);
+}
+
+bool TgdCustomDBGrid::AppendIfAllowed()
+{
+    const TgdGridMode mode = GetGridMode();
+    if (IsReadOnlyDataset() || !LinkIsActive() || (mode != gmEdit && mode != gmEditInsert))
+        return false;
+    // The link's editing reaction lays the window out and puts the grid on the new record.
+    GetDataset()->Append();
+    return true;
 }
 
 void TgdCustomDBGrid::SelectNextRow()
@@ -218,14 +237,19 @@ void TgdCustomDBGrid::KeyTabRecord(bool forward, Word key)
         if (!ReadyToMove())
             return;
         const Integer n = forward ? FindNextRecord(1) : FindPriorRecord(1);
-        if (n == 0)
-            return;
         TgdDrawLockScope drawLock(this);
-        GotoCell(target, GetCurrentDisplayRow(), 1, true, false, forward ? 2 : 0);
-        if (forward)
-            GetDataset()->MoveBy(n);
-        else
-            GetDataset()->Prior();
+        if (n != 0) {
+            GotoCell(target, GetCurrentDisplayRow(), 1, true, false, forward ? 2 : 0);
+            if (!forward)
+                GetDataset()->Prior();
+            if (!forward || GetDataset()->MoveBy(n) != 0)
+                return;
+        }
+        // Past the last record the new one starts in the first tab column.
+        if (forward && MayAppendByKey()) {
+            GotoCell(target, GetCurrentDisplayRow(), 1, true, false, 2);
+            AppendIfAllowed();
+        }
         return;
     }
     // Enter on the last cell without wrapping ends the record's edit in place.

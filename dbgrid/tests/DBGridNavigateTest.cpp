@@ -18,6 +18,14 @@ public:
 };
 
 // Exposes the row-resize report the grid sends after a row was sized.
+// A grid that stands as the drop-down of another grid's combo when given an owner.
+class DropDownGrid : public TgdDBGrid {
+public:
+    using TgdDBGrid::TgdDBGrid;
+    TgdBaseGrid* GetOwnerBaseGrid() const override { return owner; }
+    TgdBaseGrid* owner = nullptr;
+};
+
 class ResizingGrid : public TgdDBGrid {
 public:
     using TgdDBGrid::TgdDBGrid;
@@ -114,20 +122,80 @@ TEST(DBGridNavigate, ASequencedDatasetShowsItsRecordNumber)
     EXPECT_EQ(si.nPos, 40);
 }
 
-TEST(DBGridNavigate, DownOnTheLastRecordAppendsNothing)
+// Down on the last record appends only in an editing grid with AutoInsert on a dataset that
+// takes records; a drop-down grid never does.
+TEST(DBGridNavigate, DownOnTheLastRecordAppendsWhenAllowed)
 {
-    for (TgdGridMode mode : {gmEdit, gmBrowse, gmListBox}) {
-        DBGridOnForm<> f(12);
-        f.grid->SetGridMode(mode);
+    struct Case {
+        TgdGridMode mode;
+        bool autoInsert, readOnly, dropDown, appends;
+    } cases[] = {
+        {gmEdit, true, false, false, true},
+        {gmEdit, false, false, false, false},
+        {gmEdit, true, true, false, false},
+        {gmEdit, true, false, true, false},
+        {gmBrowse, true, false, false, false},
+        {gmListBox, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        DBGridOnForm<DropDownGrid> f(12);
+        TgdGrid owner(f.form);
+        if (c.dropDown)
+            f.grid->owner = &owner;
+        f.grid->SetGridMode(c.mode);
+        f.grid->SetAutoInsert(c.autoInsert);
+        f.ds->SetReadOnly(c.readOnly);
         f.Bind();
         f.grid->SetFocus();
         f.ds->Last();
         plat::test::RunUntilIdle();
         plat::test::PressKeys("Down");
-        EXPECT_EQ(f.ds->GetRecordCount(), 12) << "mode " << int(mode);
-        EXPECT_EQ(f.ds->GetRecNo(), 12) << "mode " << int(mode);
-        EXPECT_EQ(f.ds->GetState(), dsBrowse) << "mode " << int(mode);
+        const std::string which = Format("mode %d autoInsert %d readOnly %d dropDown %d",
+                                         {int(c.mode), int(c.autoInsert), int(c.readOnly), int(c.dropDown)});
+        EXPECT_EQ(f.ds->GetState(), c.appends ? dsInsert : dsBrowse) << which;
+        if (c.appends)
+            EXPECT_EQ(f.grid->GetCurrentBookmark(), f.ds->GetBookmark()) << which;
+        else
+            EXPECT_EQ(f.ds->GetRecNo(), 12) << which;
+        f.ds->Cancel();
+        EXPECT_EQ(f.ds->GetRecordCount(), 12) << which;
     }
+}
+
+// The appended record's life by keys: Down on it while empty stays, Escape cancels the
+// append, Tab on the last column wraps into a new record at the first tab column, and a
+// record typed into is posted when Down leaves it for the next new one.
+TEST(DBGridNavigate, AppendedRecordByKeys)
+{
+    DBGridOnForm<> f(5);
+    f.grid->SetGridMode(gmEdit);
+    f.grid->SetTabRowWrap(true);
+    f.Bind();
+    f.grid->SetFocus();
+    f.ds->Last();
+    plat::test::RunUntilIdle();
+
+    plat::test::PressKeys("Down");
+    ASSERT_EQ(f.ds->GetState(), dsInsert);
+    plat::test::PressKeys("Down");
+    EXPECT_EQ(f.ds->GetState(), dsInsert);
+    plat::test::PressKeys("Escape");
+    EXPECT_EQ(f.ds->GetState(), dsBrowse);
+    EXPECT_EQ(f.ds->GetRecordCount(), 5);
+    EXPECT_EQ(f.ds->GetRecNo(), 5);
+    EXPECT_EQ(f.grid->GetCurrentBookmark(), f.ds->GetBookmark());
+
+    plat::test::PressKeys("Ctrl+Right");
+    plat::test::PressKeys("Tab");
+    ASSERT_EQ(f.ds->GetState(), dsInsert);
+    EXPECT_EQ(f.grid->GetCurrentDataCol(), 1);
+    f.ds->FieldByName("Code")->SetAsString("C06");
+    plat::test::PressKeys("Down");
+    EXPECT_EQ(f.ds->GetRecordCount(), 6);
+    EXPECT_EQ(f.ds->GetState(), dsInsert);
+    plat::test::PressKeys("Escape");
+    EXPECT_EQ(f.ds->GetRecordCount(), 6);
+    EXPECT_EQ(f.ds->FieldByName("Code")->GetAsString(), "C06");
 }
 
 TEST(DBGridNavigate, SettingsABoundGridKeeps)
@@ -237,6 +305,7 @@ TEST(DBGridNavigate, CellKeysCrossRecords)
     DBGridOnForm<> f(30);
     f.grid->SetGridMode(gmEdit);
     f.grid->SetTabRowWrap(true);
+    f.grid->SetAutoInsert(false);
     f.Bind();
     f.grid->SetFocus();
     plat::test::RunUntilIdle();
@@ -250,7 +319,7 @@ TEST(DBGridNavigate, CellKeysCrossRecords)
         {"Tab", 2, 1},               // the last column wraps to the next record
         {"Shift+Tab", 1, 3},         // and back
         {"Ctrl+End", 30, 3},         // the last record, far outside the window
-        {"Tab", 30, 3},              // nothing follows the last record: nothing is appended
+        {"Tab", 30, 3},              // nothing follows the last record and nothing is appended
         {"Ctrl+Home", 1, 1},
         {"Shift+Tab", 1, 1},         // nothing before the first
     };
