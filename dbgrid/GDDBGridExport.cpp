@@ -218,15 +218,14 @@ void TgdCustomDBGrid::GetXMLRow(String& text)
 void TgdCustomDBGrid::GetXMLText(String& text)
 {
     TDataSet* dataset = ExportDataset();
-    text = XmlPacketHead(*GetXMLExport());
     String part;
     GetXMLMetaData(part);
-    text += part + " <ROWDATA> ";
+    text = XmlPacketHead(*GetXMLExport(), part);
     {
         TExportBracket bracket(this, dataset);
         for (dataset->First(); !dataset->GetEof(); dataset->Next()) {
             GetXMLRow(part);
-            text += "\n\r" + part;
+            AppendXmlPacketRow(text, part);
         }
     }
     text += XmlPacketTail;

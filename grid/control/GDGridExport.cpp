@@ -91,14 +91,15 @@ String TgdXmlNames::Add(const String& columnName)
     return unique;
 }
 
-String XmlPacketHead(const TgdXMLExport& settings)
+String XmlPacketHead(const TgdXMLExport& settings, const String& metaData)
 {
     String encoding = settings.GetEncoding().empty() ? String() : "encoding=\"" + settings.GetEncoding() + "\"";
     String packet = settings.GetDataPacketVersion().empty()
                         ? String("<DATAPACKET>")
                         : "<DATAPACKET Version=\"" + settings.GetDataPacketVersion() + "\">";
     return Format("<?xml version=\"%s\" %s standalone=\"%s\"?> %s",
-                  {settings.GetVersion(), encoding, String(settings.GetStandAlone() ? "yes" : "no"), packet});
+                  {settings.GetVersion(), encoding, String(settings.GetStandAlone() ? "yes" : "no"), packet}) +
+           metaData + " <ROWDATA> ";
 }
 
 void WriteXmlFile(const String& fileName, const String& text, const String& encoding)
@@ -228,15 +229,14 @@ void TgdCustomGrid::GetXMLRow(const Variant& dataRow, String& text)
 
 void TgdCustomGrid::GetXMLText(String& text)
 {
-    text = XmlPacketHead(*GetXMLExport());
     String part;
     GetXMLMetaData(part);
-    text += part + " <ROWDATA> ";
+    text = XmlPacketHead(*GetXMLExport(), part);
     {
         TgdRedrawLockScope lock(this);
         for (Integer dataRow = 1; dataRow <= GetRows(); ++dataRow) {
             GetXMLRow(Variant(dataRow), part);
-            text += "\n\r" + part;
+            AppendXmlPacketRow(text, part);
         }
     }
     text += XmlPacketTail;

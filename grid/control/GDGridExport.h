@@ -30,9 +30,12 @@ private:
     std::set<String> used_;
 };
 
-// The declaration and the opening packet element; the packet element always opens, so that
-// the closing tag written after the rows has a partner.
-String XmlPacketHead(const TgdXMLExport& settings);
+// The declaration, the opening packet element, the metadata and the opening row-data
+// element; the packet element always opens, so that the closing tags written after the rows
+// have partners.
+String XmlPacketHead(const TgdXMLExport& settings, const String& metaData);
+// Appends one ROW element to the packet, on a line of its own.
+inline void AppendXmlPacketRow(String& packet, const String& row) { packet += "\n\r" + row; }
 inline constexpr const char* XmlPacketTail = "</ROWDATA></DATAPACKET>";
 
 // Writes text as lines (split at CR, LF and CR LF) each followed by CR LF, encoded as the
