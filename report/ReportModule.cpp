@@ -5,6 +5,8 @@
 #include "report/rptBands.h"
 #include "report/rptComponent.h"
 #include "report/rptDataSet.h"
+#include "report/rptDialog.h"
+#include "report/rptDialogComponent.h"
 #include "report/rptDBDataSet.h"
 #include "report/rptDMPObjects.h"
 #include "report/rptFrame.h"
@@ -41,6 +43,7 @@ std::vector<TClass> RegisteredClasses()
         TrptStyleItem::StaticClass(),
         TrptDataPage::StaticClass(),
         TrptReportPage::StaticClass(),
+        TrptDialogPage::StaticClass(),
         TrptSubreport::StaticClass(),
         TrptMemoView::StaticClass(),
         TrptSysMemoView::StaticClass(),
@@ -65,6 +68,7 @@ void InitializeReport()
     rptLoadLock = new TCriticalSection;
     rptGlobalDataSetList = new TrptGlobalDataSetList;
     rptGlobalVariables = new TrptVariables;
+    DialogParentForm();
     CreateTextDrawers();
 
     RegisterEventType<TrptProgressEvent>("TrptProgressEvent");
@@ -78,6 +82,7 @@ void InitializeReport()
     PublishDMPObjects();
     PublishBands();
     PublishPages();
+    PublishDialogs();
     PublishDataSets();
     PublishDBDataSet();
     PublishVariables();
@@ -112,12 +117,14 @@ void FinalizeReport()
         UnRegisterClass(cls);
     plat::FreeReportRegistries();
     plat::FreePreviewButtonImages();
+    plat::FreeObjectButtonImages();
     delete gPdfExport;
     gPdfExport = nullptr;
     plat::FreeReportResources();
     FreeTextDrawers();
     delete rptGlobalVariables;
     rptGlobalVariables = nullptr;
+    plat::FreeDialogParentForm();
     delete rptGlobalDataSetList;
     rptGlobalDataSetList = nullptr;
     delete rptLoadLock;

@@ -207,7 +207,7 @@ String TrptComponent::GetNameStem() const
 {
     if (!NameStem.empty())
         return NameStem;
-    return RemoveFirst(RemoveFirst(ClassName(), "Trpt"), "View");
+    return RemoveFirst(RemoveFirst(ClassName(), "Trpt"), NameStemSuffix());
 }
 
 void TrptComponent::SetName(const String& NewName)

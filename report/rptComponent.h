@@ -87,7 +87,7 @@ public:
     Integer GetGroupIndex() const { return groupIndex_; }
     void SetGroupIndex(Integer Value) { groupIndex_ = Value; }
     // The stem of generated names: NameStem when set, else the class name without its
-    // first "Trpt" and its first "View".
+    // first "Trpt" and its first NameStemSuffix ("View").
     String GetNameStem() const;
 
     // The first descendant named AName (ignoring case); never this object itself.
@@ -151,6 +151,8 @@ protected:
     // The font changed: the object no longer follows its parent, and the children that
     // follow this one take the new font.
     virtual void FontChanged(TObject* Sender);
+    // The word that generated names leave out of the class name after "Trpt".
+    virtual const char* NameStemSuffix() const { return "View"; }
     void GetChildren(TGetChildProc Proc, TComponent* Root) override;
     TComponent* GetChildOwner() override { return this; }
     bool HasParent() const override { return true; }

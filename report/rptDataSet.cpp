@@ -9,13 +9,6 @@
 
 TrptGlobalDataSetList* rptGlobalDataSetList = nullptr;
 
-TrptDialogComponent::TrptDialogComponent(TComponent* AOwner) : TrptReportComponent(AOwner)
-{
-    ObjectStyle.Exclude(osOutput);
-    SetWidth(28);
-    SetHeight(28);
-}
-
 // ---------------------------------------------------------------------------------------
 // TrptDataSet
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/core/Variant.h"
-#include "report/rptComponent.h"
+#include "report/rptDialogComponent.h"
 
 #include <memory>
 
@@ -22,14 +22,6 @@ TALO_ENUM(TrptFieldType, fftNumeric, fftString, fftBoolean);
 using TrptCheckEOFEvent = TEvent<void(TObject* Sender, bool& Eof)>;
 using TrptGetValueEvent = TEvent<void(const String& VarName, Variant& Value)>;
 using TrptNewGetValueEvent = TEvent<void(TObject* Sender, const String& VarName, Variant& Value)>;
-
-// A non-visual report object (a dataset, a connection): never carried into prepared
-// pages, 28 by 28 on its page.
-class TrptDialogComponent : public TrptReportComponent {
-    TALO_CLASS(TrptDialogComponent, TrptReportComponent)
-public:
-    explicit TrptDialogComponent(TComponent* AOwner);
-};
 
 // A record source of reports, addressed by its UserName. The base answers as a source
 // without fields whose range may be cut to a number of records (reCount).
