@@ -204,7 +204,11 @@ bool TrptEngine::RunDialogPages()
         TrptDialogForm* form = page->GetForm();
         form->SetBorderStyle(page->GetBorderStyle());
         if (form->GetControlCount() == 0) continue;
-        if (page->ShowModal() == mrCancel) return false;
+        if (DialogRunner)
+            DialogRunner(page);
+        else
+            page->ShowModal();
+        if (form->GetModalResult() == mrCancel) return false;
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Types.h"
 #include "platform/core/Variant.h"
+#include "platform/rtti/Event.h"
 #include "platform/rtti/Persistent.h"
 
 #include <memory>
@@ -21,6 +22,7 @@ enum TMouseButton : uint8_t;
 enum TShiftStateItem : uint8_t;
 using TCursor = SmallInt;
 class TrptCustomPreviewPages;
+class TrptDialogPage;
 class TrptPictureView;
 class TrptReport;
 class TrptReportPage;
@@ -65,6 +67,9 @@ public:
     Integer LineThroughNumber = 0;
     // From the start of a run to its end.
     bool Running = false;
+    // Shows a dialog page in place of the page's own modal window when the host sets it;
+    // the page's window then holds the answer in its ModalResult.
+    TEvent<void(TrptDialogPage* Page)> DialogRunner;
 
 private:
     TrptReport* report_;

@@ -1,39 +1,39 @@
 // Dialog pages shown before a run: the answer on the first page decides whether the
-// report runs at all.
+// report runs at all; the page's script procedures hear its window; report files keep
+// the pages and their controls.
+#include "DialogTestControls.h"
 #include "ReportBuilder.h"
 
-#include "platform/stdctrls/StdCtrls.h"
-#include "report/rptDialog.h"
+#include "platform/core/Stream.h"
+#include "report/rptEngine.h"
+#include "report/rptOptions.h"
 
 namespace {
 
 using namespace plat::test;
 
-// A push button on a dialog page, closing the page with its modal result.
-class TrptTestButton : public TrptDialogControl {
-public:
-    TrptTestButton(TrptComponent* AOwner, const char* Caption, TModalResult Result) : TrptDialogControl(AOwner)
-    {
-        auto* button = new TButton(nullptr);
-        button->SetModalResult(Result);
-        SetControl(button);
-        SetCaption(Caption);
-    }
-    TButton* Button() const { return static_cast<TButton*>(GetControl()); }
-};
-
 class DialogPages : public ReportBuilder {
 protected:
+    DialogPages() { RegisterTestDialogControls(); }
+
+    TrptTestButtonControl* Button(TrptComponent* on, const char* name, const char* caption, TModalResult result,
+                                  Extended left)
+    {
+        auto* button = new TrptTestButtonControl(on);
+        button->SetName(name);
+        button->SetCaption(caption);
+        button->SetModalResult(result);
+        button->SetBounds(left, 10, 75, 25);
+        return button;
+    }
     // A dialog page ahead of the report page, with OK and Cancel buttons.
     TrptDialogPage* AskingPage(const char* name)
     {
         auto* dialog = new TrptDialogPage(&report);
         dialog->SetName(name);
         dialog->SetCaption(name);
-        auto* ok = new TrptTestButton(dialog, "OK", mrOk);
-        ok->SetBounds(10, 10, 75, 25);
-        auto* cancel = new TrptTestButton(dialog, "Cancel", mrCancel);
-        cancel->SetBounds(90, 10, 75, 25);
+        Button(dialog, (String(name) + "Ok").c_str(), "OK", mrOk, 10);
+        Button(dialog, (String(name) + "Cancel").c_str(), "Cancel", mrCancel, 90);
         return dialog;
     }
     // Answers the next dialog page with the button of that caption; records the page.
@@ -42,10 +42,23 @@ protected:
         AnswerNextDialog([this, caption](TCustomForm* form) {
             shown += (shown.empty() ? "" : " ") + form->GetCaption();
             EXPECT_TRUE(form->GetVisible());
-            for (Integer i = 0; i < form->GetControlCount(); ++i)
-                if (form->GetControls(i)->GetText() == caption)
-                    Click(form->GetControls(i));
+            Click(Find(form, caption));
         });
+    }
+    static TControl* Find(TCustomForm* form, const char* caption)
+    {
+        for (Integer i = 0; i < form->GetControlCount(); ++i)
+            if (form->GetControls(i)->GetText() == caption)
+                return form->GetControls(i);
+        ADD_FAILURE() << "no control " << caption;
+        return form;
+    }
+    // The value of a variable of the report's script.
+    String ScriptValue(const char* name)
+    {
+        Variant value;
+        EXPECT_TRUE(report.DoGetValue(name, value)) << name;
+        return VarToStr(value);
     }
 
     String shown;
@@ -96,7 +109,25 @@ TEST_F(DialogPages, OnlyVisiblePagesWithControlsAreShown)
     EXPECT_EQ(shownPage->GetWidth(), 320);
 }
 
-// The window of a page closes only through the page that shows it.
+// A host that shows dialog pages its own way: no window of the page opens, and the
+// answer it leaves in the page decides the run.
+TEST_F(DialogPages, AHostsDialogRunnerShowsThePagesInstead)
+{
+    Memo(Band<TrptReportTitle>("Title1", 0, 20), "Memo1", u"total");
+    AskingPage("First");
+    for (TModalResult answer : {mrOk, mrCancel}) {
+        shown.clear();
+        Engine()->DialogRunner = [this, answer](TrptDialogPage* page) {
+            shown = page->GetName();
+            page->SetModalResult(answer);
+        };
+        EXPECT_EQ(report.PrepareReport(), answer == mrOk);
+        EXPECT_EQ(shown, "First");
+    }
+    Engine()->DialogRunner = nullptr;
+}
+
+// The window on its own refuses to close; the page that shows it lets it close.
 TEST_F(DialogPages, TheWindowOnItsOwnRefusesToClose)
 {
     TrptDialogPage* page = AskingPage("Alone");
@@ -104,6 +135,160 @@ TEST_F(DialogPages, TheWindowOnItsOwnRefusesToClose)
     page->GetForm()->Close();
     EXPECT_TRUE(page->GetForm()->GetVisible());
     page->GetForm()->Hide();
+}
+
+// The page follows the window when the user moves it, while it is still shown; its
+// controls hear each activation, with the page as Sender and the bounds already taken.
+TEST_F(DialogPages, ThePageFollowsTheUsersMovesAndItsControlsHearActivation)
+{
+    TrptDialogPage* page = AskingPage("Moving");
+    page->SetPosition(poDesigned);
+    page->SetBounds(100, 80, 300, 200);
+    auto* ok = static_cast<TrptTestButtonControl*>(page->FindObject("MovingOk"));
+    std::vector<Extended> activatedAt;
+    ok->OnPageActivate = [&](TObject* sender) {
+        EXPECT_EQ(sender, page);
+        activatedAt.push_back(page->GetLeft());
+    };
+    AnswerNextDialog([&](TCustomForm* form) {
+        EXPECT_EQ(form->GetLeft(), 100);
+        DragMouse({form->GetLeft() + 150, form->GetTop() + 8}, {form->GetLeft() + 190, form->GetTop() + 38});
+        EXPECT_EQ(page->GetLeft(), 140);
+        EXPECT_EQ(page->GetTop(), 110);
+        Click(Find(form, "OK"));
+    });
+    EXPECT_EQ(page->ShowModal(), mrOk);
+    ASSERT_FALSE(activatedAt.empty());
+    EXPECT_EQ(activatedAt.front(), 100);
+}
+
+TEST_F(DialogPages, ThePagesScriptProceduresHearItsWindow)
+{
+    Memo(Band<TrptReportTitle>("Title1", 0, 20), "Memo1", u"total");
+    TrptDialogPage* page = AskingPage("Ask");
+    page->SetWindowState(wsMaximized);
+    auto* amount = new TrptTestEditControl(page);
+    amount->SetName("Amount");
+    amount->SetBounds(10, 40, 100, 21);
+    amount->SetCaption("");
+    page->OnShow = "AskShow";
+    page->OnActivate = "AskActivate";
+    page->OnCloseQuery = "AskCloseQuery";
+    page->OnKeyPress = "AskKeyPress";
+    page->OnHide = "AskHide";
+    // The first close is refused; an "a" typed anywhere on the page becomes a "b".
+    report.GetScriptText()->SetText(
+        "var Trace: String; Tries: Integer;\r\n"
+        "procedure AskShow(Sender: TObject); begin Trace := Trace + 'show;' end;\r\n"
+        "procedure AskActivate(Sender: TObject); begin Trace := Trace + 'activate;' end;\r\n"
+        "procedure AskHide(Sender: TObject); begin Trace := Trace + 'hide;' end;\r\n"
+        "procedure AskCloseQuery(Sender: TObject; var CanClose: Boolean);\r\n"
+        "begin Tries := Tries + 1; CanClose := Tries > 1; Trace := Trace + 'query;' end;\r\n"
+        "procedure AskKeyPress(Sender: TObject; var Key: String);\r\n"
+        "begin if Key = 'a' then Key := 'b' end;\r\n"
+        "begin end.");
+    AnswerNextDialog([&](TCustomForm* form) {
+        EXPECT_EQ(form->GetWindowState(), wsMaximized);
+        Click(amount->GetControl());
+        TypeText("a1a");
+        Click(Find(form, "OK"));
+    });
+    // The window is still there after the refused close.
+    AnswerNextDialog([&](TCustomForm* form) {
+        EXPECT_EQ(ScriptValue("Trace"), "show;activate;query;");
+        Click(Find(form, "OK"));
+    });
+    EXPECT_TRUE(report.PrepareReport()) << report.GetErrorLog()->GetText();
+    EXPECT_EQ(PendingAnswers(), 0);
+    EXPECT_EQ(amount->GetCaption(), "b1b");
+    EXPECT_EQ(ScriptValue("Trace"), "show;activate;query;query;hide;");
+}
+
+// Reports that keep their forms after a run (DestroyForms off) let the pages' script
+// procedures run outside a run too; the others only during one.
+TEST_F(DialogPages, EventsOutsideARunFireOnlyWhenTheReportKeepsItsForms)
+{
+    TrptDialogPage* page = AskingPage("Kept");
+    page->OnShow = "KeptShow";
+    report.GetScriptText()->SetText(
+        "var Trace: String;\r\n"
+        "procedure KeptShow(Sender: TObject); begin Trace := Trace + 'show;' end;\r\n"
+        "begin end.");
+    for (bool destroyForms : {false, true}) {
+        report.GetEngineOptions()->SetDestroyForms(destroyForms);
+        ASSERT_TRUE(report.PrepareScript());
+        page->InitForm();
+        page->GetForm()->Show();
+        RunUntilIdle();
+        EXPECT_EQ(ScriptValue("Trace"), destroyForms ? "" : "show;") << destroyForms;
+        page->GetForm()->Hide();
+    }
+}
+
+// A report file holding a dialog page with its controls reads back into the same page,
+// and that writes the same bytes again (the first load adds the data page).
+TEST_F(DialogPages, AReportFileKeepsTheDialogPageAndItsControls)
+{
+    TrptDialogPage* page = AskingPage("Ask");
+    page->SetCaption("折扣");
+    page->SetBorderStyle(bsDialog);
+    page->SetPosition(poDesigned);
+    page->SetWindowState(wsMaximized);
+    page->SetColor(clInfoBk);
+    page->SetBounds(40, 30, 320, 200);
+    page->OnShow = "AskShow";
+    page->OnKeyDown = "AskKeyDown";
+    auto* ok = static_cast<TrptDialogControl*>(page->FindObject("AskOk"));
+    ok->SetHint("确认");
+    ok->SetShowHint(true);
+    ok->SetEnabled(false);
+    ok->SetGroupIndex(2);
+    TFont arial;
+    arial.Assign(page->GetFont());
+    arial.SetName("Arial");
+    ok->SetFont(&arial);
+    auto* amount = new TrptTestEditControl(page);
+    amount->SetName("Amount");
+    amount->SetCaption("10");
+
+    TMemoryStream first;
+    report.SaveToStream(&first);
+    TrptReport copy{nullptr};
+    first.SetPosition(0);
+    copy.LoadFromStream(&first);
+    ASSERT_EQ(copy.GetErrorLog()->Count(), 0) << copy.GetErrorLog()->GetText();
+
+    auto* back = dynamic_cast<TrptDialogPage*>(copy.FindObject("Ask"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetCaption(), "折扣");
+    EXPECT_EQ(back->GetBorderStyle(), bsDialog);
+    EXPECT_EQ(back->GetPosition(), poDesigned);
+    EXPECT_EQ(back->GetWindowState(), wsMaximized);
+    EXPECT_EQ(back->GetColor(), clInfoBk);
+    EXPECT_EQ(back->GetForm()->GetBoundsRect(), Rect(40, 30, 360, 230));
+    EXPECT_EQ(back->OnShow, "AskShow");
+    EXPECT_EQ(back->OnKeyDown, "AskKeyDown");
+    auto* okBack = dynamic_cast<TrptTestButtonControl*>(copy.FindObject("AskOk"));
+    ASSERT_NE(okBack, nullptr);
+    EXPECT_EQ(okBack->GetControl()->GetParent(), back->GetForm());
+    EXPECT_EQ(okBack->GetCaption(), "OK");
+    EXPECT_EQ(okBack->GetModalResult(), mrOk);
+    EXPECT_FALSE(okBack->GetControl()->GetEnabled());
+    EXPECT_EQ(okBack->GetControl()->GetHint(), "确认");
+    EXPECT_EQ(okBack->GetGroupIndex(), 2);
+    EXPECT_EQ(okBack->GetControl()->GetFont()->GetName(), "Arial");
+    EXPECT_EQ(static_cast<TrptTestEditControl*>(copy.FindObject("Amount"))->Edit()->GetText(), "10");
+
+    TMemoryStream second;
+    copy.SaveToStream(&second);
+    TrptReport again{nullptr};
+    second.SetPosition(0);
+    again.LoadFromStream(&second);
+    TMemoryStream third;
+    again.SaveToStream(&third);
+    const String text(static_cast<const char*>(second.Memory()), size_t(second.GetSize()));
+    EXPECT_NE(text.find("<TrptTestEditControl Name=\"Amount\""), String::npos) << text;
+    EXPECT_EQ(String(static_cast<const char*>(third.Memory()), size_t(third.GetSize())), text);
 }
 
 TEST_F(DialogPages, ThePageWindowWithItsControls)
