@@ -175,6 +175,7 @@ TEST_F(DialogPages, ThePagesScriptProceduresHearItsWindow)
     page->OnActivate = "AskActivate";
     page->OnCloseQuery = "AskCloseQuery";
     page->OnKeyPress = "AskKeyPress";
+    page->OnKeyDown = "AskKeyDown";
     page->OnHide = "AskHide";
     // The first close is refused; an "a" typed anywhere on the page becomes a "b".
     report.GetScriptText()->SetText(
@@ -184,6 +185,8 @@ TEST_F(DialogPages, ThePagesScriptProceduresHearItsWindow)
         "procedure AskHide(Sender: TObject); begin Trace := Trace + 'hide;' end;\r\n"
         "procedure AskCloseQuery(Sender: TObject; var CanClose: Boolean);\r\n"
         "begin Tries := Tries + 1; CanClose := Tries > 1; Trace := Trace + 'query;' end;\r\n"
+        "procedure AskKeyDown(Sender: TObject; var Key: Word; Shift: Integer);\r\n"
+        "begin Trace := Trace + 'down' + IntToStr(Key) + ';' end;\r\n"
         "procedure AskKeyPress(Sender: TObject; var Key: String);\r\n"
         "begin if Key = 'a' then Key := 'b' end;\r\n"
         "begin end.");
@@ -195,13 +198,13 @@ TEST_F(DialogPages, ThePagesScriptProceduresHearItsWindow)
     });
     // The window is still there after the refused close.
     AnswerNextDialog([&](TCustomForm* form) {
-        EXPECT_EQ(ScriptValue("Trace"), "show;activate;query;");
+        EXPECT_EQ(ScriptValue("Trace"), "show;activate;down65;down49;down65;query;");
         Click(Find(form, "OK"));
     });
     EXPECT_TRUE(report.PrepareReport()) << report.GetErrorLog()->GetText();
     EXPECT_EQ(PendingAnswers(), 0);
     EXPECT_EQ(amount->GetCaption(), "b1b");
-    EXPECT_EQ(ScriptValue("Trace"), "show;activate;query;query;hide;");
+    EXPECT_EQ(ScriptValue("Trace"), "show;activate;down65;down49;down65;query;query;hide;");
 }
 
 // Reports that keep their forms after a run (DestroyForms off) let the pages' script
