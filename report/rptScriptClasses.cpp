@@ -11,6 +11,7 @@
 #include "report/rptBands.h"
 #include "report/rptComponent.h"
 #include "report/rptDataSet.h"
+#include "report/rptDialog.h"
 #include "report/rptDMPObjects.h"
 #include "report/rptEngine.h"
 #include "report/rptFrame.h"
@@ -118,12 +119,26 @@ Variant CallStyles(TrptStyles& styles, const String& name, TscMethodHelper* c)
     return Variant(0);
 }
 
+// Preparing a report compiles its script anew and fills its prepared pages from the
+// start: asked of the report whose own script is running, or while it is being prepared,
+// that would free the code and pages in use under the caller.
+void ShowOtherReport(TrptReport& report)
+{
+    const TscScript* script = report.GetScript();
+    const TrptCustomEngine* engine = report.GetEngine();
+    if (script->Running || script->ActiveProcScript || (engine && engine->Running))
+        throw EInvalidOperation("Report " + report.GetName() + " cannot be shown from its own script or while "
+                                "it is being prepared");
+    report.ShowReport(true);
+}
+
 Variant CallReport(TrptReport& report, const String& name, TscMethodHelper* c)
 {
     if (name == "CALC") return report.CalcFromScript(StrArg(c, 0));
     if (name == "GETDATASET") return VarFromObject(report.GetDataset(StrArg(c, 0)));
     if (name == "LOADFROMFILE") return Variant(report.LoadFromFile(StrArg(c, 0)));
     if (name == "SAVETOFILE") report.SaveToFile(StrArg(c, 0));
+    else if (name == "SHOWREPORT") ShowOtherReport(report);
     return Variant(0);
 }
 
@@ -180,6 +195,14 @@ Variant TrptClassesModule::CallMethod(TObject* instance, TClass cls, const Strin
         return CallDataSet(*static_cast<TrptDataSet*>(instance), name, caller);
     if (cls == TrptComponent::StaticClass())
         return CallComponent(*static_cast<TrptComponent*>(instance), name, caller);
+    if (cls == TrptDialogControl::StaticClass() && name == "SETFOCUS") {
+        // Only a windowed control takes the focus.
+        if (auto* control = dynamic_cast<TWinControl*>(static_cast<TrptDialogControl*>(instance)->GetControl()))
+            control->SetFocus();
+        return Variant(0);
+    }
+    if (cls == TrptDialogPage::StaticClass() && name == "SHOWMODAL")
+        return Variant(static_cast<TrptDialogPage*>(instance)->ShowModal());
     if (cls == TrptStretcheable::StaticClass() && name == "CALCHEIGHT")
         return Float(static_cast<TrptStretcheable*>(instance)->CalcHeight());
     if (cls == TrptCustomMemoView::StaticClass() && name == "CALCWIDTH")
@@ -254,6 +277,8 @@ Variant TrptClassesModule::GetProp(TObject* instance, TClass cls, const String& 
     }
     if (cls == TrptBand::StaticClass() && name == "OVERFLOW")
         return Variant(static_cast<TrptBand*>(instance)->Overflow);
+    if (cls == TrptDialogPage::StaticClass() && name == "MODALRESULT")
+        return Variant(static_cast<TrptDialogPage*>(instance)->GetForm()->GetModalResult());
     if (cls == TrptReport::StaticClass()) {
         auto* report = static_cast<TrptReport*>(instance);
         if (name == "TERMINATED") return Variant(report->GetTerminated());
@@ -290,6 +315,9 @@ void TrptClassesModule::SetProp(TObject* instance, TClass cls, const String& nam
             if (auto* lines = dynamic_cast<TWideStrings*>(ScriptObjectOf(value)))
                 memo->GetMemo()->Assign(lines);
         }
+    } else if (cls == TrptDialogPage::StaticClass() && name == "MODALRESULT") {
+        // Inside the page's modal loop this closes the window with that result.
+        static_cast<TrptDialogPage*>(instance)->GetForm()->SetModalResult(value.AsInteger());
     } else if (cls == TrptReport::StaticClass() && name == "TERMINATED") {
         static_cast<TrptReport*>(instance)->SetTerminated(value.AsBoolean());
     } else if (cls == TrptEngineOptions::StaticClass() && name == "DESTROYFORMS") {
@@ -406,6 +434,7 @@ TrptClassesModule::TrptClassesModule(TscScript* script) : TscRTTIModule(script)
     }
     plain({TrptReportComponent::StaticClass()}, "TrptComponent");
     plain({TrptDialogComponent::StaticClass()}, "TrptReportComponent");
+    methods(script->AddClass(TrptDialogControl::StaticClass(), "TrptReportComponent"), {"procedure SetFocus"});
     plain({TrptFrameLine::StaticClass(), TrptFrame::StaticClass()}, "TPersistent");
     if (TscClassVariable* c = script->AddClass(TrptView::StaticClass(), "TrptReportComponent"))
         c->AddProperty("TagStr", "String", get, set);
@@ -439,8 +468,13 @@ TrptClassesModule::TrptClassesModule(TscScript* script) : TscRTTIModule(script)
            TrptOverlay::StaticClass()},
           "TrptBand");
     plain({TrptPage::StaticClass()}, "TrptComponent");
-    plain({TrptReportPage::StaticClass(), TrptDataPage::StaticClass()}, "TrptPage");
+    plain({TrptReportPage::StaticClass()}, "TrptPage");
+    if (TscClassVariable* c = script->AddClass(TrptDialogPage::StaticClass(), "TrptPage")) {
+        methods(c, {"function ShowModal: Integer"});
+        c->AddProperty("ModalResult", "Integer", get, set);
+    }
     plain({TrptDMPPage::StaticClass()}, "TrptReportPage");
+    plain({TrptDataPage::StaticClass()}, "TrptPage");
 
     if (TscClassVariable* c = script->AddClass(TrptEngineOptions::StaticClass(), "TPersistent"))
         c->AddProperty("DestroyForms", "Boolean", get, set);
@@ -479,6 +513,7 @@ TrptClassesModule::TrptClassesModule(TscScript* script) : TscRTTIModule(script)
                        "function GetDataset(const Alias: String): TrptDataset",
                        "function LoadFromFile(const FileName: String): Boolean",
                        "procedure SaveToFile(const FileName: String)",
+                       "procedure ShowReport",
                    });
         c->AddProperty("Terminated", "Boolean", get, set);
         c->AddProperty("Variables", "TrptVariables", get);
