@@ -5,6 +5,7 @@
 #include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/stdctrls/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
 
@@ -42,9 +43,14 @@ TrptCustomComboBox::TrptCustomComboBox(TComponent* AOwner) : TCustomComboBox(AOw
 {
     TCustomComboBox::SetStyle(csDropDown);
     SetWidth(100);
+    SetItemHeight(ItemHeightForFont());
+}
+
+Integer TrptCustomComboBox::ItemHeightForFont()
+{
     TBitmap measure;
     measure.GetCanvas()->GetFont()->Assign(GetFont());
-    SetItemHeight(measure.GetCanvas()->TextHeight("Wg"));
+    return measure.GetCanvas()->TextHeight("Wg");
 }
 
 Integer TrptCustomComboBox::DropDownHeight()
@@ -58,10 +64,26 @@ bool TrptCustomComboBox::IsHot()
     return GetComponentState().Contains(csDesigning) || GetDroppedDown() || Focused() || mouseInside_;
 }
 
+bool TrptCustomComboBox::DropsUpward()
+{
+    return ClientToScreen(TPoint(0, GetHeight() + DropDownHeight())).Y > Screen->GetHeight();
+}
+
+void TrptCustomComboBox::CreateParams(TCreateParams& Params)
+{
+    TCustomComboBox::CreateParams(Params);
+    Params.Style |= CBS_OWNERDRAWFIXED;
+}
+
 void TrptCustomComboBox::CreateWnd()
 {
     TCustomComboBox::CreateWnd();
-    // The edit part sits right of the picture area and left of the button.
+    PlaceEdit();
+}
+
+// The edit part sits right of the picture area and left of the button.
+void TrptCustomComboBox::PlaceEdit()
+{
     if (HWND edit = GetEditHandle())
         SetWindowPos(edit, nullptr, ImageIndent + 3, 3, GetWidth() - ButtonWidth - ImageIndent - 8, GetHeight() - 6,
                      SWP_NOZORDER | SWP_NOACTIVATE);
@@ -87,6 +109,17 @@ void TrptCustomComboBox::Dispatch(TMessage& Message)
     case WM_PAINT:
         TCustomComboBox::Dispatch(Message);
         PaintFlat();
+        return;
+    case CM_FONTCHANGED:
+        // Rows as high as the new font; the list takes them when the window is made.
+        TCustomComboBox::Dispatch(Message);
+        SetItemHeight(ItemHeightForFont());
+        if (HandleAllocated()) RecreateWnd();
+        return;
+    case WM_WINDOWPOSCHANGED:
+        // The combo window lays its edit part out again when it moves or changes size.
+        TCustomComboBox::Dispatch(Message);
+        PlaceEdit();
         return;
     default:
         TCustomComboBox::Dispatch(Message);
@@ -143,8 +176,6 @@ void TrptCustomComboBox::PaintFlat()
     DrawArrow(&canvas, arrowX, arrowY, dropped ? clCaptionText : clBtnText);
 }
 
-// ---- font combo box ----------------------------------------------------------------------
-
 namespace {
 
 const char* const DefaultMRUKey = "\\Software\\Vellumor\\MRUFont";
@@ -154,14 +185,108 @@ Integer TypeBitsOf(TStrings* Items, Integer Index) { return Integer(reinterpret_
 
 String Slot(const char* Name, Integer N) { return Name + IntToStr(N); }
 
+// A picture of the program's resources drawn with its transparent colour; nil when the
+// program lacks it.
+std::unique_ptr<TBitmap> TransparentPicture(const char* Name)
+{
+    auto picture = std::make_unique<TBitmap>();
+    try {
+        picture->LoadFromResourceName(Name);
+    } catch (const EResNotFound&) {
+        return nullptr;
+    }
+    picture->SetTransparent(true);
+    return picture;
+}
+
+// Posted when the list opens: its highlight goes to the first entry once it is shown.
+constexpr UINT WM_SELECTFIRSTFONT = WM_USER + 1;
+
 } // namespace
 
-TrptFontComboBox::TrptFontComboBox(TComponent* AOwner) : TrptCustomComboBox(AOwner), mruRegKey_(DefaultMRUKey)
+// ---- font preview ------------------------------------------------------------------------
+
+TrptFontPreview::TrptFontPreview(TComponent* AOwner) : TWinControl(AOwner), panel_(new TPanel(this))
+{
+    SetVisible(false);
+    SetBounds(0, 0, 200, 50);
+    panel_->SetParent(this);
+    panel_->SetAlign(alClient);
+    panel_->SetBevelOuter(bvNone);
+    panel_->SetBorderStyle(bsSingle);
+    panel_->SetParentColor(false);
+    panel_->SetColor(clWindow);
+    panel_->GetFont()->SetColor(clWindowText);
+    panel_->GetFont()->SetSize(18);
+}
+
+void TrptFontPreview::CreateParams(TCreateParams& Params)
+{
+    TWinControl::CreateParams(Params);
+    Params.Style = WS_POPUP;
+    Params.ExStyle = WS_EX_TOOLWINDOW;
+    Params.WindowClass.style |= CS_SAVEBITS;
+    // Owned by the window of the control it belongs to: it goes away with it.
+    auto* owner = dynamic_cast<TWinControl*>(GetOwner());
+    Params.WndParent = owner && owner->HandleAllocated() ? owner->GetHandle() : nullptr;
+}
+
+void TrptFontPreview::ShowFont(const String& Name)
+{
+    panel_->GetFont()->SetName(Name);
+    panel_->SetCaption(Name);
+}
+
+// The window has no parent control: it shows and hides itself with its panel.
+void TrptFontPreview::ShowAt(Integer Left, Integer Top)
+{
+    SetBounds(Left, Top, GetWidth(), GetHeight());
+    SetVisible(true);
+    UpdateShowing();
+    SetWindowPos(GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TrptFontPreview::HidePreview()
+{
+    SetVisible(false);
+    UpdateShowing();
+}
+
+bool TrptFontPreview::IsShown()
+{
+    return GetVisible() && HandleAllocated() && IsWindowVisible(GetHandle());
+}
+
+// ---- font combo box ----------------------------------------------------------------------
+
+TrptFontComboBox::TrptFontComboBox(TComponent* AOwner)
+    : TrptCustomComboBox(AOwner),
+      trueTypePicture_(TransparentPicture("RPTTRUETYPE_FNT")),
+      devicePicture_(TransparentPicture("RPTDEVICE_FNT")),
+      mruRegKey_(DefaultMRUKey)
 {
     SetDropDownCount(12);
     SetWidth(150);
     ImageIndent = 16;
     SetReadOnly(true);
+    SetItemHeight(ItemHeightForFont());
+    if (!GetComponentState().Contains(csDesigning)) preview_ = new TrptFontPreview(this);
+}
+
+TrptFontComboBox::~TrptFontComboBox() = default;
+
+// Rows high enough for the type pictures too.
+Integer TrptFontComboBox::ItemHeightForFont()
+{
+    const Integer text = TrptCustomComboBox::ItemHeightForFont();
+    return trueTypePicture_ ? std::max(text, trueTypePicture_->GetHeight() + 1) : text;
+}
+
+TBitmap* TrptFontComboBox::TypePicture(Integer Bits) const
+{
+    if (Bits & FontTypeTrueType) return trueTypePicture_.get();
+    if (Bits & FontTypeDevice) return devicePicture_.get();
+    return nullptr;
 }
 
 void TrptFontComboBox::SetMRURegKey(const String& Value) { mruRegKey_ = Value.empty() ? DefaultMRUKey : Value; }
@@ -212,10 +337,69 @@ void TrptFontComboBox::ReloadFonts()
     reloading_ = false;
 }
 
+void TrptFontComboBox::DropDown()
+{
+    TrptCustomComboBox::DropDown();
+    if (GetItemIndex() < 5 && HandleAllocated()) PostMessage(GetHandle(), WM_SELECTFIRSTFONT, 0, 0);
+    if (!preview_) return;
+    // Beside the box at the level of its bottom edge: right of it, or left where the
+    // screen ends; above it when the list opens upward.
+    const TPoint origin = ClientToScreen(TPoint(0, 0));
+    Integer left = origin.X + GetWidth();
+    if (left + preview_->GetWidth() > Screen->GetWidth()) left = origin.X - preview_->GetWidth();
+    const Integer top = DropsUpward() ? origin.Y - preview_->GetHeight() : origin.Y + GetHeight();
+    const Integer index = GetItemIndex();
+    if (index >= 0) preview_->ShowFont(GetItems()->Get(index));
+    preview_->ShowAt(left, top);
+}
+
+void TrptFontComboBox::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == WM_SELECTFIRSTFONT) {
+        if (GetDroppedDown() && GetItems()->GetCount() > 0) SendMessage(GetListHandle(), LB_SETCURSEL, 0, 0);
+        return;
+    }
+    TrptCustomComboBox::Dispatch(Message);
+}
+
 void TrptFontComboBox::CloseUp()
 {
+    if (preview_) preview_->HidePreview();
     TrptCustomComboBox::CloseUp();
     UpdateMRU();
+}
+
+void TrptFontComboBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State)
+{
+    TCanvas* canvas = GetCanvas();
+    canvas->FillRect(Rect);
+    TStrings* items = GetItems();
+    if (Index < 0 || Index >= items->GetCount()) return;
+    const String name = items->Get(Index);
+    if (preview_ && State.Contains(odSelected) && !State.Contains(odComboBoxEdit)) preview_->ShowFont(name);
+    TBitmap* picture = TypePicture(TypeBitsOf(items, Index));
+    if (picture) canvas->Draw(Rect.Left + 1, Rect.Top + (Rect.Height() - picture->GetHeight()) / 2, picture);
+    RECT text = Rect;
+    text.Left += (picture ? picture->GetWidth() : 15) + 2;
+    SetBkMode(canvas->GetHandle(), TRANSPARENT);
+    DrawText(canvas->GetHandle(), name.c_str(), Integer(name.size()), &text,
+             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    // A line between the recently used fonts and the full list.
+    if (mruCount_ >= 0 && (Index == mruCount_ || Index == mruCount_ + 1)) {
+        const Integer y = Index == mruCount_ ? Rect.Bottom - 2 : Rect.Top;
+        canvas->GetPen()->SetColor(clBtnShadow);
+        canvas->MoveTo(Rect.Left, y);
+        canvas->LineTo(Rect.Right, y);
+    }
+}
+
+void TrptFontComboBox::DrawItemImage(TCanvas* Canvas, Integer Index, TRect Rect)
+{
+    TrptCustomComboBox::DrawItemImage(Canvas, Index, Rect);
+    const Integer at = GetItems()->IndexOf(GetText());
+    if (at < 0) return;
+    if (TBitmap* picture = TypePicture(TypeBitsOf(GetItems(), at)))
+        Canvas->Draw(Rect.Left, Rect.Top + (Rect.Height() - picture->GetHeight()) / 2, picture);
 }
 
 void TrptFontComboBox::UpdateMRU()

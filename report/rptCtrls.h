@@ -1,6 +1,7 @@
 // The report library's own combo boxes: a flat combo box (the preview's zoom box) and a
-// font-name combo box that keeps the fonts chosen last at the top of its list and in
-// the registry:
+// font-name combo box that shows each font's type and, while its list is dropped, the
+// highlighted font in a floating preview, and keeps the fonts chosen last at the top of
+// its list and in the registry:
 //
 //   <MRURegKey> (current user)   Font0 .. Font4      font names, most recent first
 //                                FontType0 .. 4      their font type bits (4 TrueType,
@@ -8,6 +9,11 @@
 #pragma once
 
 #include "platform/stdctrls/StdCtrls.h"
+
+#include <memory>
+
+class TBitmap;
+class TPanel;
 
 // An editable drop-down combo drawn flat: a one-pixel frame that lights up while the
 // mouse is over it or it has the focus, and a narrow button with a small arrow.
@@ -29,6 +35,8 @@ public:
     Integer DropDownHeight();
     // Lit: dropped down, focused, under the mouse, or being designed.
     bool IsHot();
+    // The list, dropped now, would pass the bottom of the screen and opens above the box.
+    bool DropsUpward();
 
     void ComboWndProc(TMessage& Message, HWND ComboWnd, WNDPROC ComboProc) override;
 
@@ -38,11 +46,16 @@ public:
 
 protected:
     void Dispatch(TMessage& Message) override;
+    // An editable drop-down whose list items are drawn by the box (all of one height).
+    void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
     // Paints the picture area of the closed combo for the current item.
     virtual void DrawItemImage(TCanvas* Canvas, Integer Index, TRect Rect);
+    // The height of the list's rows for the box's font.
+    virtual Integer ItemHeightForFont();
 
 private:
+    void PlaceEdit();
     void PaintFlat();
     bool readOnly_ = false;
     bool mouseInside_ = false;
@@ -54,11 +67,35 @@ public:
     using TrptCustomComboBox::TrptCustomComboBox;
 };
 
+// The floating sample beside a dropped font list: a small window without caption whose
+// panel shows the highlighted font's name written in that font.
+class TrptFontPreview : public TWinControl {
+    TALO_CLASS(TrptFontPreview, TWinControl)
+public:
+    explicit TrptFontPreview(TComponent* AOwner);
+
+    TPanel* GetPanel() const { return panel_; }
+    void ShowFont(const String& Name);
+    // At Left, Top (screen coordinates), above the other windows, not taking the focus.
+    void ShowAt(Integer Left, Integer Top);
+    void HidePreview();
+    bool IsShown();
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+
+private:
+    TPanel* panel_;
+};
+
 // Font names with the recently chosen ones (up to five) first, kept in the registry.
+// Each item shows a picture of its font type; while the list is dropped a preview
+// beside it shows the highlighted font.
 class TrptFontComboBox : public TrptCustomComboBox {
     TALO_CLASS(TrptFontComboBox, TrptCustomComboBox)
 public:
     explicit TrptFontComboBox(TComponent* AOwner);
+    ~TrptFontComboBox() override;
 
     bool GetShowMRU() const { return showMRU_; }
     void SetShowMRU(bool Value) { showMRU_ = Value; }
@@ -78,13 +115,27 @@ public:
     static constexpr Integer FontTypeTrueType = 4;
     static constexpr Integer FontTypeDevice = 2;
 
+    // Nil in design mode.
+    TrptFontPreview* GetPreview() const { return preview_; }
+
 protected:
+    void Dispatch(TMessage& Message) override;
+    void DropDown() override;
     void CloseUp() override;
     void Loaded() override;
     void Click() override;
+    void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) override;
+    void DrawItemImage(TCanvas* Canvas, Integer Index, TRect Rect) override;
+    Integer ItemHeightForFont() override;
 
 private:
     void WriteMRU();
+    // The picture of a font type (nil for a type without one).
+    TBitmap* TypePicture(Integer Bits) const;
+
+    TrptFontPreview* preview_ = nullptr;
+    std::unique_ptr<TBitmap> trueTypePicture_;
+    std::unique_ptr<TBitmap> devicePicture_;
     bool showMRU_ = true;
     String mruRegKey_;
     Integer mruCount_ = -1;

@@ -800,6 +800,37 @@ def strip(pictures):
 
 BITMAPS['RPTPREVIEWBUTTONS'] = strip(PREVIEW_BUTTONS)
 
+# The font types in the font combo box's list, on olive (the transparent colour):
+# TrueType, a black and a grey T; a device font, a printer.
+BITMAPS.update({
+    'RPTTRUETYPE_FNT': """
+oooooooooooo
+#######ooooo
+#o###o#ooooo
+oo###ooooooo
+oo###sssssss
+oo###sosssos
+oo###oosssoo
+oo###oosssoo
+o#####osssoo
+ooooooosssoo
+oooooossssso
+oooooooooooo""",
+    'RPTDEVICE_FNT': """
+oooooooooooo
+ooo######ooo
+ooo#....#ooo
+ooo#....#ooo
+o##########o
+#dddddddddd#
+#ssssssssgs#
+#ssssssssss#
+############
+ooo#....#ooo
+ooo######ooo
+oooooooooooo""",
+})
+
 HAND = '''
       XX
      XooX
