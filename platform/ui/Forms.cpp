@@ -1735,11 +1735,39 @@ void TApplication::CancelHint()
 
 namespace plat {
 
+namespace {
+
+std::map<TCursor, String>& ScreenCursorResources()
+{
+    static std::map<TCursor, String> resources;
+    return resources;
+}
+
+void InstallScreenCursor(TCursor Index, const String& ResourceName)
+{
+    if (Screen) Screen->SetCursors(Index, LoadCursor(HInstance, ResourceName.c_str()));
+}
+
+} // namespace
+
+void RegisterScreenCursor(TCursor Index, const String& ResourceName)
+{
+    ScreenCursorResources()[Index] = ResourceName;
+    InstallScreenCursor(Index, ResourceName);
+}
+
+void UnregisterScreenCursor(TCursor Index)
+{
+    ScreenCursorResources().erase(Index);
+    if (Screen) Screen->SetCursors(Index, nullptr);
+}
+
 void StartApplication()
 {
     if (Application) return;
     Mouse = new TMouse;
     Screen = new TScreen(nullptr);
+    for (const auto& [index, name] : ScreenCursorResources()) InstallScreenCursor(index, name);
     Application = new TApplication(nullptr);
     // Calls queued for this thread (Synchronize) wake the loop with an empty message.
     SetWakeMainThread([] { PostMessage(nullptr, WM_NULL, 0, 0); });

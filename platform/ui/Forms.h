@@ -515,6 +515,12 @@ void EnableTaskWindows(const std::vector<HWND>& Windows);
 namespace plat {
 void StartApplication();
 void StopApplication();
+// A cursor of the program's resources that a library puts into the screen's cursor table
+// at its start-up (Screen->Cursors[Index] := LoadCursor(HInstance, ResourceName)). The
+// entry is made again whenever the window system starts anew, as tests make it do;
+// unregistering gives the index the default cursor back.
+void RegisterScreenCursor(TCursor Index, const String& ResourceName);
+void UnregisterScreenCursor(TCursor Index);
 // Processes waiting messages and then the idle work once, without waiting.
 void RunIdleOnce();
 } // namespace plat

@@ -975,6 +975,28 @@ TEST(WindowCursors, CursorsComeFromTheSystemAndFromTheProgramsResources)
     EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
 }
 
+// A library's cursor stays in the screen's table when the window system starts anew (the
+// loaded cursors are freed then and the screen made again).
+TEST(WindowCursors, ALibrarysScreenCursorOutlivesARestartOfTheWindowSystem)
+{
+    constexpr TCursor crLibrary = 150;
+    {
+        PlatformScope platform;
+        plat::RegisterScreenCursor(crLibrary, "rptZOOM");
+        EXPECT_EQ(Screen->GetCursors(crLibrary), LoadCursor(HInstance, "RPTZOOM"));
+    }
+    PlatformScope platform;
+    HCURSOR zoom = Screen->GetCursors(crLibrary);
+    EXPECT_EQ(zoom, LoadCursor(HInstance, "RPTZOOM"));
+    EXPECT_NE(zoom, Screen->GetCursors(crDefault));
+    ICONINFO info;
+    ASSERT_TRUE(GetIconInfo(zoom, &info));
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+    plat::UnregisterScreenCursor(crLibrary);
+    EXPECT_EQ(Screen->GetCursors(crLibrary), Screen->GetCursors(crDefault));
+}
+
 TEST(WindowSystemInfo, ReportsAClassicNtLook)
 {
     struct Case {
