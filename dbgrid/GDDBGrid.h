@@ -836,6 +836,36 @@ public:
     bool GetRowEditPending() const { return rowEditPending_; }
     void SetRowEditPending(bool value) { rowEditPending_ = value; }
 
+    // ==== editing records (GDDBGridEdit) ===================================================================
+    // The grid's cell and row edits are the record's edit: a cell may change when the dataset
+    // takes changes and the record's own read-only setting for the cell (else the column's)
+    // allows it; asking for the edit puts the record into edit state.
+    bool CanEditCell(Integer dataCol, bool asked) override;
+    bool BeginEdit() override;
+    bool CanStartCellEdit() override;
+    bool CanStartRowEdit() override;
+    // Leaving the cell writes its value into the field (a refused value is reported and the
+    // cell is not left); leaving the row posts the record, undoing the row cancels it.
+    bool ConfirmEndCellEdit() override;
+    bool ConfirmEndRowEdit() override;
+    bool UndoRowEditNotify(bool byUser, bool fire) override;
+    bool CanUndoEdit(bool ignoreCell, bool& rowUndo) override;
+    bool CheckEndEdit(Integer dataCol, Integer dataRow, bool byUser) override;
+    // Puts the current record into edit state; pending: a typed value waits to be written.
+    void EditCurrentRecord(bool pending);
+    // Posts a changed record (an unchanged one is given up), or cancels it.
+    void EndRecordEdit(bool cancel);
+    // Ins: a new record before the current one (not in a list box or a browsing grid).
+    bool InsertRecordKey();
+    // Ctrl+Del: asks, then deletes the selected records; false when the key is not the grid's.
+    bool DeleteRecordsConfirmed();
+    // Deletes every selected record, the last one first; the selection ends empty.
+    void DeleteSelectedRecords();
+    void DeleteSelectedRows() override;
+    // Set while a value chosen from a lookup list is written into a lookup column.
+    bool IsAcceptingLookup() const { return acceptingLookup_; }
+    void ProcessKeyDown(Word& key, TShiftState shift) override;
+
     // ==== events ===============================================================================================
     void DoTopLeftChanged(Integer oldCol, Integer oldRow, Integer newCol, Integer newRow, bool byUser) override;
     void DoInsertRow(const Variant& dataRow, bool byUser) override;
@@ -997,6 +1027,11 @@ private:
     bool AppendIfAllowed();
     void KeyToEdgeCell(bool first);
     void KeyTabRecord(bool forward, Word key);
+    // ---- editing records
+    bool RecordCellEditable(Integer dataCol);
+    // The row and cell settings of a deleted record go with it.
+    void RemoveRecordSettings(const Variant& dataRow);
+    bool checkingEndEdit_ = false, acceptingLookup_ = false;
     bool binding_ = false;
     bool movingDataSet_ = false;
     bool updatingBuffer_ = false;

@@ -118,10 +118,26 @@ bool TgdCustomDBGrid::PaintCell(TgdCellDrawRecord& cell, bool selected)
     if (cell.DisplayCol == 0 || cell.DisplayRow < 0 || cell.CellRect.Width() <= 0)
         return false;
     TCanvas* canvas = GetCanvas();
+    // The handler paints with the body's or the heading's colours; whatever it leaves on the
+    // canvas is taken back afterwards.
+    TFont keptFont;
+    keptFont.Assign(canvas->GetFont());
+    const TColor keptBrush = canvas->GetBrush()->GetColor();
     TColor brush = cell.DataRow > 0 ? GetColor() : ColorAt(cell.DataCol, 0, false);
     if (canvas->GetBrush()->GetColor() != brush)
         canvas->GetBrush()->SetColor(brush);
     canvas->SetFont(cell.DataRow > 0 ? GetFont() : GetHeadingFont());
+    struct Restore {
+        TCanvas* canvas;
+        TFont& font;
+        TColor brush;
+        ~Restore()
+        {
+            canvas->SetFont(&font);
+            if (canvas->GetBrush()->GetColor() != brush)
+                canvas->GetBrush()->SetColor(brush);
+        }
+    } restore{canvas, keptFont, keptBrush};
     Variant dataRow(cell.DataRow);
     if (dataBound_ && cell.DataRow > 0) {
         TSourceRowScope scope(gridData_, cell.DataRow);

@@ -353,3 +353,22 @@ void TgdCustomDBGrid::DoRowResized(Integer dataRow)
     // Every record row shares one height: a record row's resize names no record.
     TgdBaseGrid::DoRowResized(dataBound_ && dataRow != 0 ? -1 : dataRow);
 }
+
+// ---- the record keys ------------------------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::ProcessKeyDown(Word& key, TShiftState shift)
+{
+    if (key == 0)
+        return;
+    TgdBaseGrid::ProcessKeyDown(key, shift);
+    if (!dataBound_ || key == 0)
+        return;
+    const bool ctrl = shift.Contains(ssCtrl), alt = shift.Contains(ssAlt), shifted = shift.Contains(ssShift);
+    if (key == VK_DELETE && ctrl && !alt && !shifted) {
+        if (DeleteRecordsConfirmed())
+            key = 0;
+    } else if (key == VK_INSERT && !ctrl && !alt && !shifted) {
+        if (InsertRecordKey())
+            key = 0;
+    }
+}

@@ -472,49 +472,6 @@ void TgdCustomDBGrid::LinkUpdateData()
     rowEditPending_ = false;
 }
 
-// ---- adapter questions --------------------------------------------------------------------------------------
-
-bool TgdCustomDBGrid::AdapterCanStartCellEdit()
-{
-    if (!LinkIsActive())
-        return true;
-    TgdDBCol* col = DBColAt(GetCurrentDataCol());
-    if (col && col->GetFieldAdapter() && !col->GetFieldAdapter()->CanModify())
-        return false;
-    bool cancel = false;
-    TgdFlagScope starting(startingEdit_);
-    DoStartCellEdit(GetCurrentDataCol(), Variant(currentBookmark_), cancel);
-    return !cancel;
-}
-
-bool TgdCustomDBGrid::AdapterCanStartRowEdit()
-{
-    if (!LinkIsActive())
-        return true;
-    bool cancel = false;
-    TgdFlagScope starting(startingEdit_);
-    DoStartRowEdit(Variant(currentBookmark_), cancel);
-    return !cancel;
-}
-
-bool TgdCustomDBGrid::AdapterCanEditCell(Integer dataCol)
-{
-    if (!LinkIsActive() || IsReadOnlyDataset())
-        return false;
-    TgdDBCol* col = DBColAt(dataCol);
-    if (col && col->GetReadOnly())
-        return false;
-    if (col && col->GetFieldAdapter())
-        AdapterLinkEdit();
-    return true;
-}
-
-void TgdCustomDBGrid::AdapterLinkEdit()
-{
-    dataLink_->Edit();
-    editBookmark_ = currentBookmark_;
-}
-
 // ---- window messages -------------------------------------------------------------------------------------------
 
 void TgdCustomDBGrid::CreateWnd()
