@@ -905,9 +905,9 @@ public:
     void DoUndoCellEdit(Integer dataCol, const Variant& dataRow, bool byUser, bool& cancel) override;
     void DoUndoRowEdit(const Variant& dataRow, bool byUser, bool& cancel) override;
     void DoShowEditor(Integer dataCol, const Variant& dataRow, bool& cancel) override;
-    // Printing goes through a report component; the data-aware grid has none of its own.
-    void PrintGrid() override {}
-    void PreviewGrid() override {}
+    // Printing and previewing go to the linked GridReport (raising without one).
+    void PrintGrid() override { HandToGridReport(false); }
+    void PreviewGrid() override { HandToGridReport(true); }
     // Exports every record of the dataset: a text file, or an XML data packet for a name
     // ending in "xml"; see GDDBGridExport.cpp.
     void ExportGrid() override;

@@ -321,3 +321,25 @@ TEST(DBGridExport, TheDialogChoosesTheFormatAndErrorsLeaveTheDatasetAsItWas)
     // The grid draws again: the text export still works and sees both records.
     EXPECT_EQ(y.Text(), "Code,Gone,\r\nA001,,\r\nB002,,\r\n");
 }
+
+TEST(DBGridExport, PrintingGoesToTheLinkedReport)
+{
+    DBGridOnForm<> f(3);
+    f.Bind();
+    const std::string message =
+        "The grid requires a GridReport component to be associated to this grid to support printing !";
+    EXPECT_EQ(ErrorOf([&] { f.grid->PrintGrid(); }), message);
+    EXPECT_EQ(ErrorOf([&] { f.grid->PreviewGrid(); }), message);
+
+    struct Report : TgdCustomGridReport {
+        using TgdCustomGridReport::TgdCustomGridReport;
+        std::vector<std::string> calls;
+        void Print(TgdBaseGrid* grid) override { calls.push_back("print " + grid->GetName()); }
+        void Preview(TgdBaseGrid* grid) override { calls.push_back("preview " + grid->GetName()); }
+    };
+    auto* report = new Report(f.form);
+    f.grid->SetGridReport(report);
+    f.grid->PreviewGrid();
+    f.grid->PrintGrid();
+    EXPECT_EQ(report->calls, (std::vector<std::string>{"preview Grid1", "print Grid1"}));
+}

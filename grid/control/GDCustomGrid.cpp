@@ -323,28 +323,19 @@ void TgdCustomGrid::FireInsertRow(Integer dataRow, bool byUser)
 
 // ---- printing -------------------------------------------------------------------------------------
 
-namespace {
-
-[[noreturn]] void NoGridReport()
-{
-    throw Exception("The grid requires a GridReport component to be associated to this grid to support printing !");
-}
-
-} // namespace
-
-void TgdCustomGrid::PrintGrid()
+void TgdBaseGrid::HandToGridReport(bool preview)
 {
     if (!GetGridReport())
-        NoGridReport();
-    GetGridReport()->Print(this);
+        throw Exception("The grid requires a GridReport component to be associated to this grid to support printing !");
+    if (preview)
+        GetGridReport()->Preview(this);
+    else
+        GetGridReport()->Print(this);
 }
 
-void TgdCustomGrid::PreviewGrid()
-{
-    if (!GetGridReport())
-        NoGridReport();
-    GetGridReport()->Preview(this);
-}
+void TgdCustomGrid::PrintGrid() { HandToGridReport(false); }
+
+void TgdCustomGrid::PreviewGrid() { HandToGridReport(true); }
 
 TgdCombo* TgdCustomGrid::CreateCombo() { return new TgdCombo(this); }
 

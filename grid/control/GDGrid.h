@@ -1121,6 +1121,8 @@ public:
     void SetPrintWithGridFormats(bool value) { printWithGridFormats_ = value; }
     // The report component that prints and previews the grid (cleared when it goes).
     TgdCustomGridReport* GetGridReport() const { return gridReport_; }
+    // Prints (previews) the grid through its GridReport; raises without one.
+    void HandToGridReport(bool preview);
     void SetGridReport(TgdCustomGridReport* value);
     TgdXMLExport* GetXMLExport() const { return xmlExport_.get(); }
     // Copies the settings.
