@@ -11,6 +11,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/data/EngineCursor.h"
 #include "platform/data/Fields.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtti/Filer.h"
@@ -38,7 +39,8 @@ TgdCustomDBGrid::TgdCustomDBGrid(TComponent* AOwner) : TgdBaseGrid(AOwner)
     SetResizeRows(rrAll);
     dataLink_.reset(CreateDataLink());
     standardSource_.reset(CreateStandardSource());
-    gridData_ = standardSource_.get();
+    engineSource_ = std::make_unique<TgdScrollDataset>(this, this);
+    gridData_ = engineSource_.get();
     fieldList_ = std::make_unique<TgdFieldList>(this);
     selection_ = std::make_unique<TgdDBSelection>(this, &GetRowSelection());
     rowProps_ = std::make_unique<TgdDBRowPropSet>(this);
@@ -162,7 +164,7 @@ void TgdCustomDBGrid::SetDataSource(TDataSource* value)
         ResetCellProps(AllPropIds());
         if (GetLeftCol() > 1)
             SetLeftCol(1);
-        if (GetDataset() && datasetType_ == dstBDE)
+        if (!CanUseDatasetType(datasetType_))
             SetDatasetType(dstStandard);
         CheckGridModeForSource();
         if (dataBound_ && GetRowChangedIndicator() == riOn)
@@ -206,7 +208,7 @@ void TgdCustomDBGrid::LinkActiveChanged(bool active)
         return;
     if (active == linkActive_)
         return;
-    if (!sourceActive_ && GetDataset() && datasetType_ == dstBDE)
+    if (!sourceActive_ && !CanUseDatasetType(datasetType_))
         SetDatasetType(dstStandard);
     const bool updating = !IsUpdating();
     if (updating)
@@ -235,9 +237,10 @@ void TgdCustomDBGrid::LinkActiveChanged(bool active)
             DropRecordKeyedProps();
         if (active) {
             RebuildColumns(true, true, true);
-            if (isStandard_)
-                gridData_->SetActive(true);
-            sourceActive_ = isStandard_ && gridData_->GetActive();
+            gridData_->SetActive(true);
+            sourceActive_ = gridData_->GetActive();
+            if (sourceActive_ && !isStandard_)
+                engineSource_->First();
             SyncRowCount(true);
         } else {
             gridData_->SetActive(false);
@@ -250,6 +253,7 @@ void TgdCustomDBGrid::LinkActiveChanged(bool active)
             SyncCurrentRecord(CurrentColForSync(), GetDataset()->GetBookmark(), false, false);
         else
             StoreCurrentCell(GetCurrentDisplayCol(), GetRows() < 1 ? 0 : 1);
+        UpdateExactRowCount(true);
         ApplyPropCollections(true);
     }
     FireFieldLayoutChange();
@@ -453,6 +457,9 @@ Integer TgdCustomDBGrid::VisibleRecordCount()
     Integer fixedHeight = 0;
     for (Integer row = 0; row < GetFixedRows(); ++row)
         fixedHeight += GetRowHeights(row);
+    // The engine window also reads the record of a partly visible last row.
+    if (!isStandard_)
+        return IntMax((GetClientHeight() - fixedHeight + rowHeight - 1) / rowHeight, 1);
     const Integer line = GetHorzLineWidth();
     return IntMax((GetClientHeight() + line - fixedHeight) / rowHeight, 1);
 }
@@ -555,29 +562,39 @@ String TgdCustomDBGrid::GetBookmarkOfRow(Integer row) { return sourceActive_ ? g
 
 // ---- the record source switch ---------------------------------------------------------------------------------
 
+bool TgdCustomDBGrid::CanUseDatasetType(TgdDatasetType value) const
+{
+    return value == dstStandard || !GetDataset() || dynamic_cast<TEngineDataSet*>(GetDataset());
+}
+
+void TgdCustomDBGrid::UpdateExactRowCount(bool refresh)
+{
+    if (sourceActive_ && exactRowCount_ && !isStandard_) {
+        engineSource_->GetExactRecordCount(true);
+        SyncRowCount(refresh);
+    }
+}
+
 void TgdCustomDBGrid::SetDatasetType(TgdDatasetType value)
 {
-    if (value == datasetType_)
+    if (value == datasetType_ || !CanUseDatasetType(value))
         return;
-    // Every dataset of this system reads through the standard source; the engine cursor
-    // takes only an engine dataset, which none is.
-    if (value == dstBDE && GetDataset())
-        return;
+    TgdGridData* old = gridData_;
     datasetType_ = value;
     isStandard_ = value == dstStandard;
+    gridData_ = isStandard_ ? static_cast<TgdGridData*>(standardSource_.get()) : engineSource_.get();
     if (LinkIsActive()) {
-        if (isStandard_) {
-            gridData_->SetActive(true);
-            sourceActive_ = gridData_->GetActive();
-        } else {
-            gridData_->SetActive(false);
-            sourceActive_ = false;
-        }
+        old->SetActive(false);
+        gridData_->SetActive(true);
+        sourceActive_ = gridData_->GetActive();
+        if (sourceActive_ && !isStandard_)
+            engineSource_->First();
         SyncRowCount(true);
         HideEditorNow();
         SyncCurrentRecord(CurrentColForSync(), currentBookmark_, false, false);
         UpdateEditor();
         reportedBookmark_.clear();
+        UpdateExactRowCount(true);
         Invalidate();
     }
     CheckGridModeForSource();

@@ -9,9 +9,11 @@
 // source switching, assignment), GDDBColumns (the data link, data columns and the field
 // list), GDDBGridSync (the current record, the data-link reactions and the
 // record-dependent window messages), GDDBGridCells (reading and painting record cells),
-// GDDBGridEvents (the event dispatchers), GDDBGridPublish (the published properties).
+// GDDBGridEvents (the event dispatchers), GDDBGridPublish (the published properties),
+// GDDBGridEngine (moving and scrolling through the engine source).
 #pragma once
 
+#include "dbgrid/GDDBEngineSource.h"
 #include "dbgrid/GDDBFields.h"
 #include "dbgrid/GDDBRecordSource.h"
 #include "dbgrid/GDDBSelection.h"
@@ -484,7 +486,10 @@ private:
 
 // ---- the grid ---------------------------------------------------------------------------------------------
 
-class TgdCustomDBGrid : public TgdBaseGrid, public TgdRecordSourceHost, public TgdFieldAdapterHost {
+class TgdCustomDBGrid : public TgdBaseGrid,
+                        public TgdRecordSourceHost,
+                        public TgdFieldAdapterHost,
+                        public TgdEngineSourceHost {
     TALO_CLASS(TgdCustomDBGrid, TgdBaseGrid)
 
 public:
@@ -502,6 +507,7 @@ public:
     bool IsSourceActive() const { return sourceActive_; }
     TgdGridData* GetGridData() const { return gridData_; }
     TgdStandardDataset* GetStandardSource() const { return standardSource_.get(); }
+    TgdScrollDataset* GetEngineSource() const { return engineSource_.get(); }
     TgdFieldList& GetFieldList() { return *fieldList_; }
     // Dataset actions (first, next, insert, post …) act on the grid's dataset: the grid hands
     // them to its data link and answers whether the link took them; the control's own
@@ -647,7 +653,7 @@ public:
     // The current record's DataRow (the row number while unbound).
     Variant GetCurrentDataRowVariant();
     Variant GetCurrentDataRowKey();
-    const String& GetCurrentBookmark() const { return currentBookmark_; }
+    const String& GetCurrentBookmark() const override { return currentBookmark_; }
     // Makes a record current by its bookmark: the dataset moves to it.
     void SetCurrentDataRow(const Variant& dataRow);
     Variant GetTopRowBookmarkVariant();
@@ -813,6 +819,34 @@ public:
     Integer CompareSearchText(const String& a, const String& b, Integer len, TgdComboCompareType type,
                               void* compareGrid) override;
     void NotifyScan(bool scanAll, Integer& count, Integer& reported, bool& cancel) override;
+
+    // ==== the engine source ====================================================================================
+    // The engine source reads an engine dataset only; every other dataset is read through
+    // the standard source.
+    bool CanUseDatasetType(TgdDatasetType value) const;
+    // With ExactRowCount the engine source counts its records exactly.
+    void UpdateExactRowCount(bool refresh);
+    void EngineError(const String& message) override { GridError(message); }
+    Integer EngineTopRow() override { return GetTopRow(); }
+    std::vector<TgdDBField*> EngineLookupAdapters() override;
+    TgdDBField* EngineAdapterByName(const String& fieldName) override;
+    TgdDBField* EngineAdapterOfCol(Integer dataCol) override;
+    // Moves the current record by n through the engine window (the window scrolls when the
+    // record leaves it); false when there was no record to go to.
+    bool EngineMoveCurrent(Integer n, Integer displayCol);
+    // The current record becomes the engine source's first (last) record.
+    void EngineMoveToEdge(bool first, Integer displayCol);
+    // Puts the current cell on a record of the engine window: the grid's top row keeps the
+    // record in view, and the rows follow the window's scroll; verify moves the dataset too.
+    void EnginePlaceCurrent(Integer displayCol, const String& bookmark, Integer scrolled, bool verify);
+    // The dataset moved on its own: the engine window follows it.
+    void EngineFollowDataset(Integer distance);
+    // The scroll bar's moves of the engine window; each answers the records the window moved.
+    Integer ScrollUpLines(Integer n);
+    Integer ScrollDownLines(Integer n);
+    Integer ScrollToThumb(Integer pos);
+    void ScrollToEdge(Integer edge);
+    void AfterRecordScroll(Integer moved);
 
     // ==== the field adapters' questions ======================================================================
     Integer AdapterCurrentDataCol() override { return GetCurrentDataCol(); }
@@ -1013,6 +1047,7 @@ private:
     Integer CurrentColForSync();
     // The window's reactions in steps.
     void ScrollMessage(TWMScroll& message);
+    void EngineScrollMessage(TWMScroll& message);
     // A row of the window as the events name it (the record's DataRow while bound).
     Variant RowKey(const Variant& row);
     // True while the data link is being bound: its activation waits for the binding's end.
@@ -1089,6 +1124,7 @@ private:
 
     std::unique_ptr<TgdGridDataLink> dataLink_;
     std::unique_ptr<TgdStandardDataset> standardSource_;
+    std::unique_ptr<TgdScrollDataset> engineSource_;
     TgdGridData* gridData_ = nullptr;
     std::unique_ptr<TgdFieldList> fieldList_;
     std::unique_ptr<TBitmap> pictureBitmap_;

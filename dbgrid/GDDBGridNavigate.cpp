@@ -17,6 +17,8 @@ bool TgdCustomDBGrid::CanMoveRecords() const { return dataBound_ && sourceActive
 
 Integer TgdCustomDBGrid::FindPriorRecord(Integer n)
 {
+    if (!isStandard_)
+        return sourceActive_ && !(engineSource_->GetBof() && GetCurrentDataRow() == 1) ? n : 0;
     String prior;
     if (!sourceActive_ || GetDataset()->Bof() || !gridData_->GetPriorBookmark(currentBookmark_, prior))
         return 0;
@@ -25,6 +27,8 @@ Integer TgdCustomDBGrid::FindPriorRecord(Integer n)
 
 Integer TgdCustomDBGrid::FindNextRecord(Integer n)
 {
+    if (!isStandard_)
+        return sourceActive_ && !engineSource_->GetAtEnd() ? n : 0;
     String next;
     if (!sourceActive_ || GetDataset()->Eof() || !gridData_->GetNextBookmark(currentBookmark_, next))
         return 0;
@@ -47,6 +51,8 @@ Integer TgdCustomDBGrid::MoveRecords(Integer n)
 
 void TgdCustomDBGrid::GoFirstRecord()
 {
+    if (!isStandard_)
+        return EngineMoveToEdge(true, GetCurrentDisplayCol());
     TgdFlagScope moving(movingDataSet_);
     TgdDrawLockScope drawLock(this);
     GetDataset()->First();
@@ -54,6 +60,8 @@ void TgdCustomDBGrid::GoFirstRecord()
 
 void TgdCustomDBGrid::GoLastRecord()
 {
+    if (!isStandard_)
+        return EngineMoveToEdge(false, GetCurrentDisplayCol());
     TgdFlagScope moving(movingDataSet_);
     TgdDrawLockScope drawLock(this);
     GetDataset()->Last();
@@ -66,6 +74,8 @@ void TgdCustomDBGrid::GoLastRecord()
 bool TgdCustomDBGrid::MayStep(bool forward)
 {
     TDataSet* ds = GetDataset();
+    if (!isStandard_)
+        return CanMoveRecords() && ReadyToMove();
     return CanMoveRecords() && ReadyToMove() && !(forward ? ds->Eof() : ds->Bof());
 }
 
@@ -76,7 +86,7 @@ void TgdCustomDBGrid::KeyMoveUp()
     if (IsBrowseState())
         return SelectPrevRow();
     if (MayStep(false))
-        GetDataset()->Prior();
+        isStandard_ ? GetDataset()->Prior() : void(EngineMoveCurrent(-1, GetCurrentDisplayCol()));
 }
 
 void TgdCustomDBGrid::SelectPrevRow()
@@ -84,7 +94,7 @@ void TgdCustomDBGrid::SelectPrevRow()
     if (!dataBound_)
         return TgdBaseGrid::SelectPrevRow();
     if (MayStep(false))
-        MoveRecords(-1);
+        isStandard_ ? void(MoveRecords(-1)) : void(EngineMoveCurrent(-1, GetCurrentDisplayCol()));
 }
 
 void TgdCustomDBGrid::KeyMoveDown()
@@ -97,7 +107,7 @@ void TgdCustomDBGrid::KeyMoveDown()
     if (!CanMoveRecords() || !CanLeaveRecord() || !ReadyToMove())
         return;
     TDataSet* ds = GetDataset();
-    if (!ds->Eof() && ds->MoveBy(1) != 0)
+    if (!isStandard_ ? EngineMoveCurrent(1, GetCurrentDisplayCol()) : !ds->Eof() && ds->MoveBy(1) != 0)
         return;
     if (MayAppendByKey())
         AppendIfAllowed();
@@ -123,14 +133,16 @@ void TgdCustomDBGrid::SelectNextRow()
     if (!dataBound_)
         return TgdBaseGrid::SelectNextRow();
     if (MayStep(true))
-        MoveRecords(1);
+        isStandard_ ? void(MoveRecords(1)) : void(EngineMoveCurrent(1, GetCurrentDisplayCol()));
 }
 
 void TgdCustomDBGrid::KeyPageUp()
 {
     if (!dataBound_)
         return TgdBaseGrid::KeyPageUp();
-    if (CanMoveRecords() && ReadyToMove() && !GetDataset()->Bof())
+    if (!isStandard_ && CanMoveRecords() && ReadyToMove())
+        EngineMoveCurrent(-IntMax(1, FullVisibleRowCount()), GetCurrentDisplayCol());
+    else if (CanMoveRecords() && ReadyToMove() && !GetDataset()->Bof())
         MoveRecords(-IntMax(1, FullVisibleRowCount()));
 }
 
@@ -138,7 +150,9 @@ void TgdCustomDBGrid::KeyPageDown()
 {
     if (!dataBound_)
         return TgdBaseGrid::KeyPageDown();
-    if (CanMoveRecords() && ReadyToMove() && !GetDataset()->Eof())
+    if (!isStandard_ && CanMoveRecords() && ReadyToMove())
+        EngineMoveCurrent(IntMax(1, FullVisibleRowCount()), GetCurrentDisplayCol());
+    else if (CanMoveRecords() && ReadyToMove() && !GetDataset()->Eof())
         MoveRecords(IntMax(1, FullVisibleRowCount()));
 }
 
@@ -193,7 +207,8 @@ void TgdCustomDBGrid::KeyToEdgeCell(bool first)
     if (col <= 0)
         col = GetCurrentDisplayCol();
     TDataSet* ds = GetDataset();
-    const bool recordMoves = first ? !ds->Bof() : !ds->Eof();
+    const bool recordMoves = !isStandard_ ? (first ? FindPriorRecord(1) : FindNextRecord(1)) != 0
+                                          : first ? !ds->Bof() : !ds->Eof();
     const bool browse = IsBrowseState();
     const Integer left = LeftColForCol(GetLeftCol(), col, first ? 2 : 0);
     if (!recordMoves && (browse ? left == GetLeftCol() : col == GetCurrentDisplayCol()))
@@ -204,7 +219,7 @@ void TgdCustomDBGrid::KeyToEdgeCell(bool first)
     GotoCell(col, GetCurrentDisplayRow(), 1, true, false, first ? 2 : 0);
     if (!recordMoves)
         return;
-    if (browse)
+    if (browse || !isStandard_)
         first ? GoFirstRecord() : GoLastRecord();
     else
         first ? ds->First() : ds->Last();
@@ -238,7 +253,10 @@ void TgdCustomDBGrid::KeyTabRecord(bool forward, Word key)
             return;
         const Integer n = forward ? FindNextRecord(1) : FindPriorRecord(1);
         TgdDrawLockScope drawLock(this);
-        if (n != 0) {
+        if (n != 0 && !isStandard_) {
+            if (EngineMoveCurrent(forward ? n : -n, target) || !forward)
+                return;
+        } else if (n != 0) {
             GotoCell(target, GetCurrentDisplayRow(), 1, true, false, forward ? 2 : 0);
             if (!forward)
                 GetDataset()->Prior();
@@ -276,6 +294,8 @@ bool TgdCustomDBGrid::KeyEscape()
 
 bool TgdCustomDBGrid::HasRecordNumbers()
 {
+    if (!isStandard_)
+        return sourceActive_;
     TDataSet* ds = GetDataset();
     return ds && ds->GetActive() && ds->IsSequenced();
 }
@@ -286,6 +306,17 @@ void TgdCustomDBGrid::GetVertScrollRange(Integer& count, Integer& range, bool& c
         return TgdBaseGrid::GetVertScrollRange(count, range, capped, last, first);
     first = 1;
     capped = false;
+    if (!isStandard_ && sourceActive_) {
+        // The records the engine counted; past the bar's limit the positions are scaled.
+        last = IntMax(1, gridData_->GetRecordCount() + (GetInsertRowShown() ? 1 : 0));
+        count = range = last;
+        if (last > 32767) {
+            capped = true;
+            count = last - FullVisibleRowCount();
+            range = IntMin(32767, count);
+        }
+        return;
+    }
     if (!HasRecordNumbers())
         last = 5;
     else
@@ -301,6 +332,15 @@ Integer TgdCustomDBGrid::GetVertScrollPos()
     if (!LinkIsActive())
         return 0;
     TDataSet* ds = GetDataset();
+    if (!isStandard_) {
+        Integer count, range, last, first;
+        bool capped;
+        GetVertScrollRange(count, range, capped, last, first);
+        const Integer top = gridData_->GetFirstRecNo() + GetTopRow() - GetFixedRows() + 1 - first;
+        if (count <= 0)
+            return 1;
+        return capped ? Integer(std::nearbyint(double(top) * range / count)) : top;
+    }
     if (!HasRecordNumbers())
         return ds->Bof() ? 1 : ds->Eof() ? 5 : 3;
     const Integer pos = ds->GetRecNo() + GetTopRow() - GetFixedRows();
@@ -329,7 +369,14 @@ bool TgdCustomDBGrid::CanScrollVert(Integer height)
     if (!dataBound_)
         return TgdBaseGrid::CanScrollVert(height);
     const TScrollStyle bars = GetScrollBars();
-    return HandleAllocated() && (bars == ssVertical || bars == ssBoth) && LinkIsActive();
+    if (!HandleAllocated() || (bars != ssVertical && bars != ssBoth) || !LinkIsActive())
+        return false;
+    if (isStandard_ || !sourceActive_)
+        return true;
+    Integer headings = 0;
+    for (Integer row = 0; row < GetFixedRows(); ++row)
+        headings += GetRowHeights(row);
+    return (gridData_->GetRecordCount() + (GetInsertRowShown() ? 1 : 0)) * GetDefaultRowHeight() + headings > height;
 }
 
 // ---- settings a bound grid keeps to itself --------------------------------------------------------------------------

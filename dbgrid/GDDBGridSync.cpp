@@ -84,7 +84,8 @@ void TgdCustomDBGrid::MoveToDataRow(Integer oldRow, Integer newRow)
     if (newRow > gridData_->GetBufferRecordCount())
         return;
     const String bookmark = gridData_->GetBookmark(newRow);
-    if (oldRow != newRow) {
+    // The engine window does not move with the dataset: the dataset is sent to the record.
+    if (oldRow != newRow && isStandard_) {
         try {
             TgdCountScope quiet(quietRowChange_);
             if (oldRow > 0)
@@ -173,10 +174,19 @@ void TgdCustomDBGrid::SetCurrentDataRow(const Variant& dataRow)
     HideEditorNow();
     TDataSet* ds = GetDataset();
     const Integer row = gridData_->FindBookmarkRow(bookmark);
-    if (row == 0)
+    if (!isStandard_) {
+        // The record is shown (on the top row when it is outside the window) and the
+        // dataset sent there.
+        if (row == 0) {
+            gridData_->SetTopBookmark(bookmark);
+            Invalidate();
+        }
+        EnginePlaceCurrent(CurrentColForSync(), bookmark, 0, true);
+    } else if (row == 0) {
         ds->SetBookmark(bookmark);
-    else
+    } else {
         ds->MoveBy(row - GetCurrentDataRow());
+    }
     UpdateEditor();
     SelectCurrentRow(false);
     FireSelectionChanged(false);
@@ -205,7 +215,8 @@ void TgdCustomDBGrid::SetTopDataRow(const Variant& dataRow)
         SyncRowCount(true);
         if (GetTopRow() != GetFixedRows())
             MoveTopLeft(GetLeftCol(), GetFixedRows());
-        SyncCurrentRecord(CurrentColForSync(), GetDataset()->GetBookmark(), false, false);
+        SyncCurrentRecord(CurrentColForSync(), isStandard_ ? GetDataset()->GetBookmark() : currentBookmark_, false,
+                          false);
         UpdateEditor();
         Invalidate();
     }
@@ -220,7 +231,8 @@ void TgdCustomDBGrid::ResizeRecordBuffer()
     bool grew = false;
     if (gridData_->SetBufferRows(VisibleRecordCount(), grew)) {
         FillRowsToTop();
-        SyncCurrentRecord(CurrentColForSync(), GetDataset()->GetBookmark(), false, false);
+        SyncCurrentRecord(CurrentColForSync(), isStandard_ ? GetDataset()->GetBookmark() : currentBookmark_, false,
+                          false);
     }
     UpdateEditor();
     if (grew)
@@ -234,7 +246,8 @@ void TgdCustomDBGrid::UpdateRecordBuffer()
     TgdFlagScope updating(updatingBuffer_);
     bool grew = false;
     if (gridData_->SetBufferRows(VisibleRecordCount(), grew)) {
-        SyncCurrentRecord(CurrentColForSync(), GetDataset()->GetBookmark(), false, false);
+        SyncCurrentRecord(CurrentColForSync(), isStandard_ ? GetDataset()->GetBookmark() : currentBookmark_, false,
+                          false);
         FillRowsToTop();
         if (grew)
             Invalidate();
@@ -245,7 +258,7 @@ void TgdCustomDBGrid::RowHeightsChanged()
 {
     TgdBaseGrid::RowHeightsChanged();
     if (dataBound_ && HandleAllocated() && gridData_->GetActive() &&
-        VisibleRecordCount() != dataLink_->GetBufferCount())
+        VisibleRecordCount() != (isStandard_ ? dataLink_->GetBufferCount() : engineSource_->GetSlotCapacity()))
         UpdateRecordBuffer();
 }
 
@@ -272,6 +285,12 @@ void TgdCustomDBGrid::LinkDataSetScrolled(Integer distance)
     gridData_->ClearRowCache(0, 0, true);
     if (quietRowChange_ > 0 || resyncing_ > 0 || !sourceActive_)
         return;
+    if (!isStandard_) {
+        TgdCountScope check(lockRecordCheck_);
+        EngineFollowDataset(distance);
+        rowEditPending_ = false;
+        return;
+    }
     {
         TgdCountScope following(followingDataSet_);
         TgdCountScope check(lockRecordCheck_);
@@ -314,6 +333,15 @@ void TgdCustomDBGrid::LinkDataSetChanged()
         if (linkEditing_) {
             SyncCurrentRecord(CurrentColForSync(), ds->GetBookmark(), false, false);
         } else {
+            if (!isStandard_) {
+                if (engineSource_->CursorFlagChanged())
+                    engineSource_->RefreshAll(false);
+                // A new filter makes a new cursor: the window starts again from the first record.
+                if (engineSource_->FilterChanged() || engineSource_->MasterChanged()) {
+                    engineSource_->Reactivate();
+                    engineSource_->First();
+                }
+            }
             if (gridData_->IndexChanged()) {
                 gridData_->SaveIndexInfo();
                 currentBookmark_.clear();
@@ -335,8 +363,13 @@ void TgdCustomDBGrid::LinkDataSetChanged()
                 else
                     Invalidate();
             } else {
+                // The engine reads the records again: its cursor does not see the changes.
                 if (!ds->Bof() && !ds->Eof() && !keepWindow_)
-                    gridData_->RefreshRows(1, false);
+                    gridData_->RefreshRows(1, !isStandard_);
+                else if (!isStandard_ && ds->Eof())
+                    engineSource_->Last();
+                else if (!isStandard_ && ds->Bof())
+                    engineSource_->First();
                 GetCurrentCell()->ClearBufferedValue();
                 SyncRowCount(true);
                 Invalidate();
@@ -481,6 +514,8 @@ void TgdCustomDBGrid::CreateWnd()
         return;
     bool grew = false;
     gridData_->SetBufferRows(VisibleRecordCount(), grew);
+    if (!isStandard_)
+        gridData_->SetLinkBufferCount(1);
     SyncRowCount(true);
     if (sourceActive_)
         SyncCurrentRecord(CurrentColForSync(), GetDataset()->GetBookmark(), false, false);
@@ -539,6 +574,13 @@ void TgdCustomDBGrid::ScrollMessage(TWMScroll& message)
         return;
     if (GetVisible() && CanFocus() && !Focused() && !GetComponentState().Contains(csDesigning))
         SetFocus();
+    if (!isStandard_) {
+        EngineScrollMessage(message);
+        ShowFocus(false);
+        UpdateScrollBars();
+        Update();
+        return;
+    }
     if (code != SB_ENDSCROLL && !CheckEndEdit(GetCurrentDataCol(), -1, true))
         return;
     TDataSet* ds = GetDataset();

@@ -1,0 +1,321 @@
+// The engine-cursor record source: a grid bound to an engine dataset reads its records
+// through a cursor of its own, keeps its own window and counts the records it has seen.
+
+#include "dbgrid/tests/DBGridTestSupport.h"
+
+#include "platform/data/EngineCursor.h"
+#include "platform/ui/WinApi.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+using namespace dbtest;
+
+namespace {
+
+constexpr Integer RowHeight = 20;
+
+// A grid whose top row the test chooses, as the engine source sees it.
+class TopRowGrid : public TgdDBGrid {
+public:
+    using TgdDBGrid::TgdDBGrid;
+    Integer EngineTopRow() override { return topRow > 0 ? topRow : TgdDBGrid::EngineTopRow(); }
+    Integer topRow = 0;
+};
+
+// A grid over an engine dataset of articles whose client area holds exactly `rows` rows
+// below a heading of one row height.
+template <class G = TgdDBGrid>
+struct EngineGrid {
+    G* grid = nullptr;
+    TEngineDataSet* ds = nullptr;
+    TDataSource* src = nullptr;
+
+    EngineGrid(TForm* form, Integer records, Integer rows, bool exactCount = true, Integer left = 0)
+    {
+        ds = new TEngineDataSet(form);
+        FillArticles(*ds, records);
+        for (ds->First(); !ds->Eof(); ds->Next())
+            codes[ds->GetBookmark()] = ds->FieldByName("Code")->GetAsString();
+        ds->First();
+        src = new TDataSource(form);
+        src->SetDataSet(ds);
+        grid = new G(form);
+        grid->SetName(form->FindComponent("Grid1") ? "Grid2" : "Grid1");
+        grid->SetBorderStyle(bsNone);
+        grid->SetScrollBars(ssNone);
+        grid->SetBounds(left, 0, 300, RowHeight * (rows + 1));
+        grid->SetParent(form);
+        grid->SetDefaultRowHeight(RowHeight);
+        grid->SetHeadingHeight(RowHeight);
+        grid->SetExactRowCount(exactCount);
+        plat::test::RunUntilIdle();
+        grid->SetDataSource(src);
+    }
+    TgdScrollDataset* Source() const { return grid->GetEngineSource(); }
+    // The codes of the records in the window (found by bookmark: moving the dataset would
+    // move the window too).
+    std::vector<String> Window() const
+    {
+        std::vector<String> shown;
+        for (Integer row = 1; row <= grid->GetRows(); ++row) {
+            auto it = codes.find(grid->GetBookmarkOfRow(row));
+            shown.push_back(it == codes.end() ? String("-") : it->second);
+        }
+        return shown;
+    }
+    std::map<String, String> codes;
+    String Current() const { return ds->FieldByName("Code")->GetAsString(); }
+};
+
+std::vector<String> Codes(Integer from, Integer to)
+{
+    std::vector<String> codes;
+    for (Integer k = from; k <= to; ++k)
+        codes.push_back(Format("C%.2d", {k}));
+    return codes;
+}
+
+// The engine calls made that start with the text.
+long Calls(TEngineDataSet* ds, const String& call)
+{
+    const auto& log = ds->CallLog();
+    return std::count_if(log.begin(), log.end(), [&](const String& c) { return c.rfind(call, 0) == 0; });
+}
+
+struct Form {
+    plat::test::PlatformScope platform;
+    TForm* form = nullptr;
+    Form()
+    {
+        form = new TForm(Application);
+        form->SetBounds(0, 0, 800, 600);
+        form->Show();
+        plat::test::RunUntilIdle();
+    }
+};
+
+}  // namespace
+
+TEST(DBEngineSource, OnlyAnEngineDatasetKeepsTheEngineSource)
+{
+    Form f;
+    EngineGrid<> engine(f.form, 10, 5);
+    EXPECT_EQ(engine.grid->GetDatasetType(), dstBDE);
+    EXPECT_EQ(engine.grid->GetGridData(), engine.Source());
+    EXPECT_TRUE(engine.grid->IsSourceActive());
+    EXPECT_EQ(engine.grid->GetDataLink()->GetBufferCount(), 1) << "the link keeps only the current record";
+    EXPECT_EQ(engine.Window(), Codes(1, 5));
+
+    // A plain in-memory dataset is read through the standard source, and stays there.
+    auto* plain = new TMemoryDataSet(f.form);
+    FillArticles(*plain, 10);
+    auto* src = new TDataSource(f.form);
+    src->SetDataSet(plain);
+    auto* grid = new TgdDBGrid(f.form);
+    grid->SetParent(f.form);
+    grid->SetBounds(400, 0, 300, 200);
+    grid->SetDataSource(src);
+    EXPECT_EQ(grid->GetDatasetType(), dstStandard);
+    EXPECT_EQ(grid->GetGridData(), grid->GetStandardSource());
+    grid->SetDatasetType(dstBDE);
+    EXPECT_EQ(grid->GetDatasetType(), dstStandard);
+
+    // The engine dataset switches between the two sources while open; the rows follow.
+    engine.grid->SetDatasetType(dstStandard);
+    EXPECT_EQ(engine.grid->GetGridData(), engine.grid->GetStandardSource());
+    EXPECT_FALSE(engine.Source()->GetActive());
+    EXPECT_EQ(engine.Window(), Codes(1, 5));
+    engine.grid->SetDatasetType(dstBDE);
+    EXPECT_TRUE(engine.Source()->GetActive());
+    EXPECT_EQ(engine.grid->GetDataLink()->GetBufferCount(), 1);
+    EXPECT_EQ(engine.Window(), Codes(1, 5));
+}
+
+TEST(DBEngineSource, FewerRecordsThanRowsAreAllReadAndCounted)
+{
+    Form f;
+    EngineGrid<> e(f.form, 5, 8, false);
+    TgdScrollDataset* s = e.Source();
+    EXPECT_EQ(s->GetSlotCapacity(), 8);
+    EXPECT_EQ(e.Window(), Codes(1, 5));
+    EXPECT_EQ(s->GetCountedRecords(), 5);
+    EXPECT_EQ(s->GetExactCount(), 5) << "counted, not asked: ExactRowCount is off";
+    // Last reads them from the end into the bottom rows; they move to the top.
+    s->Last();
+    e.grid->SyncRowCount(true);
+    EXPECT_EQ(e.Window(), Codes(1, 5));
+    EXPECT_EQ(s->GetFirstRecNo(), 1);
+    EXPECT_EQ(s->GetRecordCount(), 5);
+    EXPECT_TRUE(s->GetEof());
+}
+
+TEST(DBEngineSource, TheCountIsEstimatedUntilAnEndIsReached)
+{
+    Form f;
+    EngineGrid<> e(f.form, 100, 20, false);
+    TgdScrollDataset* s = e.Source();
+    EXPECT_EQ(s->GetRecordCount(), 40) << "20 seen, plus a window";
+    EXPECT_EQ(s->MoveBy(30), 30);
+    EXPECT_EQ(s->GetFirstRecNo(), 31);
+    EXPECT_FALSE(s->IsCountExact());
+    EXPECT_EQ(s->GetRecordCount(), 70) << "50 seen, plus the larger of a tenth and a window";
+    // Asked for, the count is exact.
+    e.grid->SetExactRowCount(true);
+    e.grid->UpdateExactRowCount(true);
+    EXPECT_EQ(s->GetRecordCount(), 100);
+    EXPECT_EQ(s->GetFirstRecNo(), 31);
+}
+
+TEST(DBEngineSource, MovingBackPastTheFirstRowFindsTheStart)
+{
+    Form f;
+    EngineGrid<> e(f.form, 40, 20, false);
+    TgdScrollDataset* s = e.Source();
+    s->Last();
+    EXPECT_EQ(s->MoveBy(-20), -20);
+    EXPECT_EQ(e.Window(), Codes(1, 20));
+    EXPECT_FALSE(s->GetBof()) << "the first row happens to be the first record; nothing has said so";
+    EXPECT_NE(s->GetFirstRecNo(), 1) << "numbered from the end, with an estimated count";
+    EXPECT_EQ(s->MoveBy(-1), 0);
+    EXPECT_TRUE(s->GetBof());
+    EXPECT_EQ(s->GetFirstRecNo(), 1);
+    EXPECT_EQ(s->GetRecordCount(), 40) << "both ends seen";
+    EXPECT_EQ(e.Window(), Codes(1, 20));
+}
+
+TEST(DBEngineSource, LongMovesJumpBySequenceNumbersWhenTheCursorHasThem)
+{
+    Form f;
+    for (const bool filtered : {false, true}) {
+        EngineGrid<> e(f.form, 200, 20);
+        if (filtered) {
+            e.grid->SetDataSource(nullptr);
+            e.ds->OnFilterRecord = [](TDataSet*, bool& accept) { accept = true; };
+            e.ds->SetFiltered(true);
+            e.grid->SetDataSource(e.src);
+        }
+        TgdScrollDataset* s = e.Source();
+        EXPECT_EQ(s->IsSequenced(), !filtered);
+        e.ds->ClearCallLog();
+        EXPECT_EQ(s->MoveBy(100), 100);
+        e.grid->SyncRowCount(true);
+        EXPECT_EQ(e.Window(), Codes(101, 120)) << "filtered " << filtered;
+        const auto jumps = Calls(e.ds, "SetToSeqNo");
+        const auto steps = Calls(e.ds, "GetNextRecord");
+        if (filtered) {
+            EXPECT_EQ(jumps, 0);
+            EXPECT_EQ(steps, 101);
+        } else {
+            EXPECT_EQ(Calls(e.ds, "SetToSeqNo 100"), 1);
+            EXPECT_EQ(steps, 21) << "only the rows read, after a look past the last one for the end";
+        }
+        // Short moves step.
+        e.ds->ClearCallLog();
+        EXPECT_EQ(s->MoveBy(-5), -5);
+        EXPECT_EQ(Calls(e.ds, "SetToSeqNo"), 0);
+        e.grid->SyncRowCount(true);
+        EXPECT_EQ(e.Window(), Codes(96, 115));
+    }
+}
+
+TEST(DBEngineSource, FollowsTheSameRecordsAsTheStandardSource)
+{
+    Form f;
+    EngineGrid<> standard(f.form, 60, 7, true, 0);
+    EngineGrid<> engine(f.form, 60, 7, true, 400);
+    standard.grid->SetDatasetType(dstStandard);
+    ASSERT_EQ(standard.grid->GetGridData(), standard.grid->GetStandardSource());
+    auto same = [&](const char* step) {
+        plat::test::RunUntilIdle();
+        EXPECT_EQ(engine.Window(), standard.Window()) << step;
+        EXPECT_EQ(engine.Current(), standard.Current()) << step;
+        EXPECT_EQ(engine.grid->GetCurrentDataRow(), standard.grid->GetCurrentDataRow()) << step;
+    };
+    same("opened");
+    // The dataset moved by code: the window follows it.
+    struct Move {
+        Integer by;
+        const char* step;
+    } moves[] = {{3, "within the window"}, {10, "past the last row"}, {-2, "back within"},
+                 {-12, "past the first row"}, {40, "far ahead"}, {-45, "far back"}};
+    for (const Move& m : moves) {
+        standard.ds->MoveBy(m.by);
+        engine.ds->MoveBy(m.by);
+        same(m.step);
+    }
+    standard.ds->Last();
+    engine.ds->Last();
+    same("Last");
+    standard.ds->First();
+    engine.ds->First();
+    same("First");
+    // The keys move the records the same way.
+    for (TgdDBGrid* g : {standard.grid, engine.grid}) {
+        g->SetFocus();
+        g->KeyPageDown();
+        g->KeyPageDown();
+        g->KeyMoveDown();
+    }
+    same("two pages and a row down");
+    for (TgdDBGrid* g : {standard.grid, engine.grid})
+        g->KeyPageUp();
+    same("a page up");
+    for (TgdDBGrid* g : {standard.grid, engine.grid})
+        g->KeyLastRow();
+    same("last row");
+    for (TgdDBGrid* g : {standard.grid, engine.grid})
+        g->KeyFirstRow();
+    same("first row");
+}
+
+TEST(DBEngineSource, TheThumbPutsARecordOnTheTopRow)
+{
+    Form f;
+    EngineGrid<> e(f.form, 60, 7);
+    e.grid->SetScrollBars(ssVertical);
+    SendMessage(e.grid->GetHandle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 30), 0);
+    EXPECT_EQ(e.Window(), Codes(30, 36));
+    EXPECT_EQ(e.Source()->GetFirstRecNo(), 30);
+    EXPECT_EQ(e.grid->GetVertScrollPos(), 30);
+    SendMessage(e.grid->GetHandle(), WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    EXPECT_EQ(e.Window(), Codes(31, 37));
+    SendMessage(e.grid->GetHandle(), WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+    EXPECT_EQ(e.Window(), Codes(54, 60));
+    SendMessage(e.grid->GetHandle(), WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+    EXPECT_EQ(e.Window(), Codes(1, 7));
+}
+
+TEST(DBEngineSource, EngineFailuresAreGridErrorsWithTheEnginesMessage)
+{
+    Form f;
+    EngineGrid<> e(f.form, 10, 5);
+    EXPECT_EQ(ErrorOf([&] { e.Source()->SetTopBookmark(String("\xff\xff\xff\x7f", 4)); }),
+              "Grid1: Invalid bookmark");
+    EXPECT_EQ(ErrorOf([&] { e.Source()->CheckResult(engNotSupported); }), "Grid1: Capability not supported");
+    EXPECT_EQ(ErrorOf([&] { e.Source()->CheckResult(0x3F01); }), "Grid1: Engine error $3F01");
+    // The expected answers are not failures.
+    EXPECT_EQ(ErrorOf([&] { e.Source()->CheckResult(engOk); }), "(no error)");
+    EXPECT_EQ(e.Window(), Codes(1, 5));
+}
+
+TEST(DBEngineSource, SetTopBookmarkMakesTheRecordTheFirstRow)
+{
+    Form f;
+    EngineGrid<TopRowGrid> e(f.form, 60, 7, false);
+    TgdScrollDataset* s = e.Source();
+    e.ds->SetRecNo(25);
+    const String b25 = e.ds->GetBookmark();
+    e.ds->SetRecNo(40);
+    const String b40 = e.ds->GetBookmark();
+    EXPECT_TRUE(s->SetTopBookmark(b25));
+    e.grid->SyncRowCount(true);
+    EXPECT_EQ(e.Window(), Codes(25, 31));
+    EXPECT_EQ(s->GetFirstRecNo(), 25) << "sequenced: the rows carry the records' own numbers";
+    // The grid's top row is not among the rows held: the record still heads the window.
+    e.grid->topRow = 99;
+    EXPECT_TRUE(s->SetTopBookmark(b40));
+    EXPECT_EQ(e.Window(), Codes(40, 46));
+}
