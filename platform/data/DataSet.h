@@ -195,6 +195,21 @@ public:
     // position with no record reads as an empty record.
     void SetDisplayIndex(Integer Index);
     Integer DisplayIndex() const { return display_; }
+    // Runs Read while the fields answer the stored values of the visible record at Index,
+    // also for the record being edited (whose edit buffer the fields answer otherwise).
+    template <class F>
+    void ReadStoredValues(Integer Index, F Read)
+    {
+        plat::DbRow* saved = override_;
+        if (Index >= 0 && Index < Integer(view_.size()) && view_[size_t(Index)] != pending_.get())
+            override_ = &view_[size_t(Index)]->values;
+        struct Restore {
+            plat::DbRow*& target;
+            plat::DbRow* value;
+            ~Restore() { target = value; }
+        } restore{override_, saved};
+        Read();
+    }
 
 protected:
     // Subclasses fill FieldDefs and the records (AddRecord) here.

@@ -43,8 +43,10 @@ bool IsBlobType(TFieldType t)
     }
 }
 
-// Bytes of a field's value in the record buffer; 0: the engine has no layout for it.
-Integer NativeSize(const TField* f)
+}  // namespace
+}  // namespace plat
+
+Integer EngineNativeSize(const TField* f)
 {
     switch (f->GetDataType()) {
     case ftString: case ftFixedChar: case ftWideString: case ftGuid: return f->GetSize() + 1;
@@ -52,9 +54,12 @@ Integer NativeSize(const TField* f)
     case ftInteger: case ftAutoInc: case ftDate: case ftTime: return 4;
     case ftFloat: case ftCurrency: case ftDateTime: return 8;
     case ftBytes: case ftVarBytes: return f->GetDataSize();
-    default: return IsBlobType(f->GetDataType()) ? 4 : 0;
+    default: return plat::IsBlobType(f->GetDataType()) ? 4 : 0;
     }
 }
+
+namespace plat {
+namespace {
 
 template <class T>
 void Put(Byte* p, T v) { std::memcpy(p, &v, sizeof v); }
@@ -130,7 +135,7 @@ std::shared_ptr<const Snapshot> TakeSnapshot(TDataSet* ds)
         TField* f = ds->GetFields()->GetField(k);
         if (f->GetFieldKind() != fkData || f->GetFieldNo() <= 0) continue;
         const bool blob = IsBlobType(f->GetDataType());
-        const Integer size = NativeSize(f);
+        const Integer size = EngineNativeSize(f);
         snap->fields.push_back({Word(f->GetFieldNo()), offset, size, blob, f->GetDataType()});
         if (blob) blobFields.push_back(f);
         offset += 1 + size;
@@ -150,6 +155,8 @@ std::shared_ptr<const Snapshot> TakeSnapshot(TDataSet* ds)
         row.bookmark = ds->GetBookmark();
         if (row.bookmark.empty()) continue;   // the record being inserted
         row.buffer.assign(size_t(snap->bufferSize), 0);
+        // The engine holds the records as posted, not an edit in progress.
+        ds->ReadStoredValues(i, [&] {
         for (Integer k = 0; k < ds->GetFieldCount(); ++k) {
             TField* f = ds->GetFields()->GetField(k);
             if (f->GetFieldKind() != fkData || f->GetFieldNo() <= 0) continue;
@@ -164,6 +171,7 @@ std::shared_ptr<const Snapshot> TakeSnapshot(TDataSet* ds)
                 WriteNative(f, p + 1, slot.size);
             }
         }
+        });
         snap->bookmarkSize = Integer(row.bookmark.size());
         snap->rows.push_back(std::move(row));
     }
@@ -421,6 +429,16 @@ std::unique_ptr<TEngineCursor> OpenStandInCursor(TDataSet* DataSet, std::shared_
 }
 
 }  // namespace plat
+
+bool EngineNativeValue(const TField* Field, Byte* Buffer)
+{
+    const Integer size = EngineNativeSize(Field);
+    if (Field->IsNull() || size <= 0 || plat::IsBlobType(Field->GetDataType()))
+        return false;
+    std::memset(Buffer, 0, size_t(size));
+    plat::WriteNative(Field, Buffer, size);
+    return true;
+}
 
 TEngineDataSet::TEngineDataSet(TComponent* AOwner)
     : TMemoryDataSet(AOwner), log_(std::make_shared<plat::EngineCallLog>())

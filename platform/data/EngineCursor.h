@@ -30,6 +30,12 @@ constexpr TEngineResult engNotSupported = 0x2E05;
 constexpr Cardinal engPropShowDeleted = 0x05050003;
 
 String EngineErrorMessage(TEngineResult Result);
+// The bytes of a field's value in a record buffer (the layouts below); 0 when the engine
+// has no layout for the field's type.
+Integer EngineNativeSize(const TField* Field);
+// The field's value in its native layout into Buffer (EngineNativeSize bytes); false, with
+// nothing written, when the field is Null.
+bool EngineNativeValue(const TField* Field, Byte* Buffer);
 // Raises EDatabaseError with the engine's message for a failing result (0 passes).
 void EngineCheck(TEngineResult Result);
 

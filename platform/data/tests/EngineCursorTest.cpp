@@ -269,6 +269,30 @@ TEST(EngineCursor, ClonesReadTheRecordsAnewAndReReadingCatchesUp)
     EXPECT_EQ(w2.Walk(false), "C6 C5 C4 C3 C2 C1 start");
 }
 
+TEST(EngineCursor, AnEditInProgressIsNotInTheEnginesRecords)
+{
+    auto ds = Goods();
+    ds->Next();
+    ds->Edit();
+    ds->FieldByName("Code")->SetAsString("XX");
+    // Made and re-read while the dataset edits C2: the engine still holds the posted record.
+    auto c = CloneOf(*ds);
+    Walker w(*c);
+    ASSERT_EQ(c->SetToBegin(), engOk);
+    EXPECT_EQ(w.Walk(true), "C1 C2 C3 C4 C5 end");
+    EXPECT_EQ(ds->FieldByName("Code")->GetAsString(), "XX") << "the edit goes on";
+    // The field's own value in the same layout is the edited one.
+    Byte native[5] = {};
+    ASSERT_EQ(EngineNativeSize(ds->FieldByName("Code")), 5);
+    ASSERT_TRUE(EngineNativeValue(ds->FieldByName("Code"), native));
+    EXPECT_STREQ(reinterpret_cast<const char*>(native), "XX");
+    ds->Post();
+    ASSERT_EQ(c->ForceReread(), engOk);
+    ASSERT_EQ(c->SetToBegin(), engOk);
+    EXPECT_EQ(w.Walk(true), "C1 XX C3 C4 C5 end");
+    EXPECT_FALSE(EngineNativeValue(ds->FieldByName("Note"), native)) << "blobs have no value in the buffer";
+}
+
 TEST(EngineDataSet, OwnsItsCursorWhileOpenAndLogsTheCalls)
 {
     auto ds = Goods();
