@@ -196,8 +196,14 @@ void TgdScrollDataset::AllocateCache(Integer capacity)
 {
     ResetWindow();
     capacity_ = std::max(capacity, 0);
+    // Each lookup field keeps its value in a block of the slot's lookup area: a flag byte,
+    // then the value.
     lookupOffset_ = recBufSize_;
     lookupSize_ = 0;
+    for (TgdDBField* adapter : host_->EngineLookupAdapters()) {
+        adapter->SetLookupOffset(lookupSize_);
+        lookupSize_ += 1 + adapter->GetDataSize();
+    }
     firstRecNo_ = 0;
     lastRecNo_ = -1;
     SetRowCacheCount(capacity_);
@@ -320,6 +326,8 @@ TEngineResult TgdScrollDataset::ReadRecordInto(Integer row, Integer direction)
     } restore{this, activeRow, currentBookmark};
     activeRow_ = row;
     currentBookmark_ = slot.Bookmark;
+    for (TgdDBField* adapter : host_->EngineLookupAdapters())
+        adapter->LoadLookupValue();
     if (grid_->UsesRecordIds()) {
         Variant id;
         grid_->FireGetRecordID(Variant(slot.Bookmark), id);

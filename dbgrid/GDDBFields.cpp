@@ -7,6 +7,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Fields.h"
 
+#include <cmath>
 #include <memory>
 
 // ---- TgdDBField ---------------------------------------------------------------------------------------
@@ -17,12 +18,16 @@ TgdDBField::TgdDBField(TgdFieldAdapterHost* grid, TField* field, TgdCol* col)
 }
 
 bool TgdDBField::GetAsBoolean() { return field_->GetAsBoolean(); }
-Currency TgdDBField::GetAsCurrency() { return field_->GetAsCurrency(); }
+Currency TgdDBField::GetAsCurrency()
+{
+    // Engine values are doubles: to the currency's four decimals.
+    return Engine() ? Currency::FromDouble(std::nearbyint(GetAsFloat() * 10000) / 10000) : field_->GetAsCurrency();
+}
 TDateTime TgdDBField::GetAsDateTime() { return field_->GetAsDateTime(); }
 Double TgdDBField::GetAsFloat() { return field_->GetAsFloat(); }
 Integer TgdDBField::GetAsInteger() { return field_->GetAsInteger(); }
 String TgdDBField::GetAsString() { return field_->GetAsString(); }
-Variant TgdDBField::GetAsVariant() { return field_->GetAsVariant(); }
+Variant TgdDBField::GetAsVariant() { return Engine() ? Variant(GetEditText()) : field_->GetAsVariant(); }
 
 void TgdDBField::SetAsBoolean(bool value)
 {
@@ -66,7 +71,7 @@ void TgdDBField::SetAsVariant(const Variant& value)
         field_->SetAsVariant(value);
 }
 
-String TgdDBField::GetDisplayText() { return field_->GetDisplayText(); }
+String TgdDBField::GetDisplayText() { return Engine() ? GetText(true) : field_->GetDisplayText(); }
 
 void TgdDBField::SetEditText(const String& text)
 {
@@ -74,7 +79,7 @@ void TgdDBField::SetEditText(const String& text)
         field_->SetText(text);
 }
 
-String TgdDBField::GetEditText() { return field_->GetText(); }
+String TgdDBField::GetEditText() { return Engine() ? GetText(false) : field_->GetText(); }
 
 Integer TgdDBField::GetDataSize() const { return field_->GetDataSize(); }
 Integer TgdDBField::GetSize() const { return field_->GetSize(); }
@@ -114,7 +119,7 @@ bool TgdDBField::PrepareEdit()
     return true;
 }
 
-bool TgdDBField::IsNull() { return field_->GetIsNull(); }
+bool TgdDBField::IsNull() { return Engine() ? !GetData(nullptr) : field_->GetIsNull(); }
 
 // ---- subclasses --------------------------------------------------------------------------------------------
 
@@ -192,10 +197,10 @@ void TgdDBBlobField::CopyFromBlob(TgdDBBlobField* source)
     source->CopyToStream(stream.get());
 }
 
-void TgdDBBlobField::AssignTo(TPersistent* dest) { dest->Assign(field_); }
-
 String TgdDBMemoField::HandlerText(bool displayText)
 {
+    if (Engine())
+        return GetText(displayText);
     if (!field_->OnGetText)
         return GetAsString();
     String text;

@@ -10,9 +10,13 @@
 #include "platform/data/DataTypes.h"
 #include "platform/rtti/Persistent.h"
 
+#include <vector>
+
 class TField;
 class TgdCol;
 class TStream;
+class TgdScrollDataset;
+class TBitmap;
 
 // What an adapter asks of its grid.
 class TgdFieldAdapterHost {
@@ -27,6 +31,10 @@ public:
     virtual bool AdapterCanEditCell(Integer dataCol) = 0;
     // Puts the dataset into edit state through the grid's data link.
     virtual void AdapterLinkEdit() = 0;
+    // The engine source while the grid reads through it (nil: the adapters read the fields).
+    virtual TgdScrollDataset* AdapterEngineSource() { return nullptr; }
+    // The data link edits, or an edit of the current record is being started.
+    virtual bool AdapterEditingRecord() { return false; }
 };
 
 class TgdDBField : public TPersistent {
@@ -90,10 +98,44 @@ public:
     bool PrepareEdit();
     bool IsNull();
 
+    // ---- engine access: the values of the engine source's active row, read from its
+    // record buffer in the engine's native layouts (see GDDBEngineFields.cpp)
+    // The text to show (displayText) or to edit.
+    virtual String GetText(bool displayText) { (void)displayText; return GetAsString(); }
+    // The native value into buffer (nil: only whether there is one); false when none. The
+    // record being edited answers the field's own (not yet posted) value.
+    bool GetData(void* buffer);
+    // A lookup field keeps its value in a block of the engine slot's lookup area: a flag
+    // byte, then DataSize bytes. The offset is the block's within that area.
+    Integer GetLookupOffset() const { return lookupOffset_; }
+    void SetLookupOffset(Integer value) { lookupOffset_ = value; }
+    void LoadLookupValue();
+    void StoreLookupValue(const Variant& value);
+    void ClearLookupSlot();
+    bool ReadLookupSlot(void* buffer);
+    void WriteLookupSlot(const void* value);
+    virtual void SetLookupValue(const Variant& value) { (void)value; }
+    // Puts a text as the field's value into a key record buffer; false when the text is no
+    // value of the field (nothing written).
+    virtual bool PutKeyText(Byte* buffer, const String& text)
+    {
+        (void)buffer;
+        (void)text;
+        return false;
+    }
+
 protected:
+    TgdScrollDataset* Engine() const { return grid_->AdapterEngineSource(); }
+    // The engine's put-field into a key buffer (nil value: the field blank).
+    bool PutNative(Byte* buffer, const void* value);
+    // The text value of the active row (false when none), converted from the engine's
+    // character set when the field transliterates.
+    bool GetNativeString(String& text);
+
     TgdFieldAdapterHost* grid_;
     TField* field_;
     TgdCol* col_;
+    Integer lookupOffset_ = 0;
 };
 
 class TgdDBStringField : public TgdDBField {
@@ -104,6 +146,15 @@ public:
     bool GetTransliterate() override;
     void SetTransliterate(bool value) override;
     Integer GetFieldSize() override;
+    String GetText(bool displayText) override;
+    bool GetAsBoolean() override;
+    TDateTime GetAsDateTime() override;
+    Double GetAsFloat() override;
+    Integer GetAsInteger() override;
+    String GetAsString() override;
+    Variant GetAsVariant() override;
+    void SetLookupValue(const Variant& value) override;
+    bool PutKeyText(Byte* buffer, const String& text) override;
 };
 
 class TgdDBNumericField : public TgdDBField {
@@ -113,6 +164,10 @@ public:
     using TgdDBField::TgdDBField;
     String GetDisplayFormat() override;
     String GetEditFormat() override;
+
+protected:
+    // The native integer by the field's type (16-bit signed, 16-bit unsigned, 32-bit).
+    bool ReadInteger(Integer& value);
 };
 
 class TgdDBIntegerField : public TgdDBNumericField {
@@ -121,6 +176,13 @@ class TgdDBIntegerField : public TgdDBNumericField {
 public:
     using TgdDBNumericField::TgdDBNumericField;
     bool IsIntegerField() override { return true; }
+    String GetText(bool displayText) override;
+    Double GetAsFloat() override { return Engine() ? GetAsInteger() : TgdDBNumericField::GetAsFloat(); }
+    Integer GetAsInteger() override;
+    String GetAsString() override;
+    Variant GetAsVariant() override;
+    void SetLookupValue(const Variant& value) override;
+    bool PutKeyText(Byte* buffer, const String& text) override;
 };
 
 class TgdDBFloatField : public TgdDBNumericField {
@@ -128,6 +190,16 @@ class TgdDBFloatField : public TgdDBNumericField {
 
 public:
     using TgdDBNumericField::TgdDBNumericField;
+    String GetText(bool displayText) override;
+    Double GetAsFloat() override;
+    Integer GetAsInteger() override;
+    String GetAsString() override;
+    Variant GetAsVariant() override;
+    void SetLookupValue(const Variant& value) override;
+    bool PutKeyText(Byte* buffer, const String& text) override;
+
+private:
+    bool ReadFloat(Double& value);
 };
 
 class TgdDBBCDField : public TgdDBNumericField {
@@ -145,6 +217,13 @@ public:
     TgdDBBooleanField(TgdFieldAdapterHost* grid, TField* field, TgdCol* col);
     bool IsBooleanField() override { return true; }
     TgdControlType GetControlType() override { return ctCheck; }
+    bool GetAsBoolean() override;
+    String GetAsString() override;
+    Variant GetAsVariant() override;
+    void SetLookupValue(const Variant& value) override;
+    // A prefix of the false or the true text (any case) puts that value; an empty text
+    // puts false when there is no false text, else a blank when there is a true text.
+    bool PutKeyText(Byte* buffer, const String& text) override;
     // Splits DisplayValues when it changed: the text up to the first ";" is true's, up
     // to 255 characters after it false's; empty DisplayValues gives "True" and "False".
     void UpdateTexts();
@@ -162,6 +241,18 @@ class TgdDBDateTimeField : public TgdDBField {
 public:
     using TgdDBField::TgdDBField;
     String GetDisplayFormat() override;
+    String GetText(bool displayText) override;
+    TDateTime GetAsDateTime() override;
+    Double GetAsFloat() override;
+    String GetAsString() override;
+    Variant GetAsVariant() override;
+    void SetLookupValue(const Variant& value) override;
+    bool PutKeyText(Byte* buffer, const String& text) override;
+
+private:
+    bool ReadDateTime(TDateTime& value);
+    // The date-time in the field's native layout.
+    std::vector<Byte> Native(TDateTime value);
 };
 
 class TgdDBBinaryField : public TgdDBField {
@@ -169,6 +260,9 @@ class TgdDBBinaryField : public TgdDBField {
 
 public:
     using TgdDBField::TgdDBField;
+    String GetText(bool) override { return GetAsString(); }
+    String GetAsString() override;
+    Variant GetAsVariant() override;
 };
 
 // Blobs: copied between adapters through streams, and shown as pictures or texts.
@@ -182,6 +276,13 @@ public:
     void Assign(TPersistent* source) override;
     // The field's content into the blob's stream.
     void CopyToStream(TStream* stream);
+    String GetAsString() override;
+    Variant GetAsVariant() override;
+    // Engine access: the whole content, and a bitmap loaded from it (after an 8-byte
+    // graphic header when one is present).
+    String ReadContent();
+    void LoadBitmap(TBitmap* bitmap);
+    TgdScrollDataset* EngineSource() const { return Engine(); }
 
 protected:
     // A bitmap or picture loads the content (after an 8-byte graphic header when one

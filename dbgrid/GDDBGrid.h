@@ -854,6 +854,11 @@ public:
     bool AdapterCanStartRowEdit() override;
     bool AdapterCanEditCell(Integer dataCol) override;
     void AdapterLinkEdit() override;
+    TgdScrollDataset* AdapterEngineSource() override
+    {
+        return !isStandard_ && sourceActive_ ? engineSource_.get() : nullptr;
+    }
+    bool AdapterEditingRecord() override { return linkEditing_ || startingEdit_; }
 
     // ==== the data link's notifications =======================================================================
     virtual void LinkActiveChanged(bool active);

@@ -1,103 +1,13 @@
 // The engine-cursor record source: a grid bound to an engine dataset reads its records
 // through a cursor of its own, keeps its own window and counts the records it has seen.
 
-#include "dbgrid/tests/DBGridTestSupport.h"
+#include "dbgrid/tests/DBEngineTestSupport.h"
 
-#include "platform/data/EngineCursor.h"
 #include "platform/ui/WinApi.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <map>
-
 using namespace dbtest;
-
-namespace {
-
-constexpr Integer RowHeight = 20;
-
-// A grid whose top row the test chooses, as the engine source sees it.
-class TopRowGrid : public TgdDBGrid {
-public:
-    using TgdDBGrid::TgdDBGrid;
-    Integer EngineTopRow() override { return topRow > 0 ? topRow : TgdDBGrid::EngineTopRow(); }
-    Integer topRow = 0;
-};
-
-// A grid over an engine dataset of articles whose client area holds exactly `rows` rows
-// below a heading of one row height.
-template <class G = TgdDBGrid>
-struct EngineGrid {
-    G* grid = nullptr;
-    TEngineDataSet* ds = nullptr;
-    TDataSource* src = nullptr;
-
-    EngineGrid(TForm* form, Integer records, Integer rows, bool exactCount = true, Integer left = 0)
-    {
-        ds = new TEngineDataSet(form);
-        FillArticles(*ds, records);
-        for (ds->First(); !ds->Eof(); ds->Next())
-            codes[ds->GetBookmark()] = ds->FieldByName("Code")->GetAsString();
-        ds->First();
-        src = new TDataSource(form);
-        src->SetDataSet(ds);
-        grid = new G(form);
-        grid->SetName(form->FindComponent("Grid1") ? "Grid2" : "Grid1");
-        grid->SetBorderStyle(bsNone);
-        grid->SetScrollBars(ssNone);
-        grid->SetBounds(left, 0, 300, RowHeight * (rows + 1));
-        grid->SetParent(form);
-        grid->SetDefaultRowHeight(RowHeight);
-        grid->SetHeadingHeight(RowHeight);
-        grid->SetExactRowCount(exactCount);
-        plat::test::RunUntilIdle();
-        grid->SetDataSource(src);
-    }
-    TgdScrollDataset* Source() const { return grid->GetEngineSource(); }
-    // The codes of the records in the window (found by bookmark: moving the dataset would
-    // move the window too).
-    std::vector<String> Window() const
-    {
-        std::vector<String> shown;
-        for (Integer row = 1; row <= grid->GetRows(); ++row) {
-            auto it = codes.find(grid->GetBookmarkOfRow(row));
-            shown.push_back(it == codes.end() ? String("-") : it->second);
-        }
-        return shown;
-    }
-    std::map<String, String> codes;
-    String Current() const { return ds->FieldByName("Code")->GetAsString(); }
-};
-
-std::vector<String> Codes(Integer from, Integer to)
-{
-    std::vector<String> codes;
-    for (Integer k = from; k <= to; ++k)
-        codes.push_back(Format("C%.2d", {k}));
-    return codes;
-}
-
-// The engine calls made that start with the text.
-long Calls(TEngineDataSet* ds, const String& call)
-{
-    const auto& log = ds->CallLog();
-    return std::count_if(log.begin(), log.end(), [&](const String& c) { return c.rfind(call, 0) == 0; });
-}
-
-struct Form {
-    plat::test::PlatformScope platform;
-    TForm* form = nullptr;
-    Form()
-    {
-        form = new TForm(Application);
-        form->SetBounds(0, 0, 800, 600);
-        form->Show();
-        plat::test::RunUntilIdle();
-    }
-};
-
-}  // namespace
 
 TEST(DBEngineSource, OnlyAnEngineDatasetKeepsTheEngineSource)
 {
@@ -221,7 +131,7 @@ TEST(DBEngineSource, LongMovesJumpBySequenceNumbersWhenTheCursorHasThem)
     }
 }
 
-TEST(DBEngineSource, FollowsTheSameRecordsAsTheStandardSource)
+TEST(DBEngineSource, ShowsWhatTheStandardSourceShows)
 {
     Form f;
     EngineGrid<> standard(f.form, 60, 7, true, 0);
@@ -231,6 +141,7 @@ TEST(DBEngineSource, FollowsTheSameRecordsAsTheStandardSource)
     auto same = [&](const char* step) {
         plat::test::RunUntilIdle();
         EXPECT_EQ(engine.Window(), standard.Window()) << step;
+        EXPECT_EQ(engine.Texts(), standard.Texts()) << step;
         EXPECT_EQ(engine.Current(), standard.Current()) << step;
         EXPECT_EQ(engine.grid->GetCurrentDataRow(), standard.grid->GetCurrentDataRow()) << step;
     };

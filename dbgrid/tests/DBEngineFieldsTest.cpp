@@ -1,0 +1,214 @@
+// Field adapters in engine access: values decoded from the engine's native layouts, search
+// keys built in them, blobs read through the engine, lookup blocks, and the record being
+// edited shown with its edited values.
+
+#include "dbgrid/tests/DBEngineTestSupport.h"
+
+#include "grid/base/GDStorage.h"
+
+#include "platform/core/DateTime.h"
+#include "platform/core/Stream.h"
+#include "platform/data/Fields.h"
+#include "platform/gfx/Bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace dbtest;
+
+namespace {
+
+// Kinds of values in the layouts the engine keeps them in.
+void FillKinds(TEngineDataSet& ds)
+{
+    ds.GetFieldDefs()->Add("Code", ftString, 6);
+    ds.GetFieldDefs()->Add("Small", ftSmallint);
+    ds.GetFieldDefs()->Add("Word", ftWord);
+    ds.GetFieldDefs()->Add("At", ftTime);
+    ds.GetFieldDefs()->Add("Day", ftDate);
+    ds.GetFieldDefs()->Add("Stamp", ftDateTime);
+    ds.GetFieldDefs()->Add("Ok", ftBoolean);
+    ds.GetFieldDefs()->Add("Qty", ftInteger);
+    ds.CreateDataSet();
+    ds.AppendRecord({"K1", -1, 65535, VarFromDateTime(EncodeTime(12, 0, 0, 0)),
+                     VarFromDateTime(EncodeDate(2024, 1, 31)),
+                     VarFromDateTime(EncodeDate(2024, 1, 31) + EncodeTime(10, 30, 15, 0)), true, 7});
+    ds.AppendRecord({"K2", Null(), Null(), Null(), Null(), Null(), false, Null()});
+    ds.First();
+    static_cast<TBooleanField*>(ds.FieldByName("Ok"))->SetDisplayValues("Yes;No");
+    static_cast<TIntegerField*>(ds.FieldByName("Qty"))->SetDisplayFormat("0.00");
+}
+
+// The native value a key buffer holds for a field ("blank" when none).
+String KeyValue(TgdScrollDataset* s, TField* f, const Byte* key)
+{
+    Byte native[16] = {};
+    bool blank = true;
+    EXPECT_EQ(s->GetCursor()->GetField(Word(f->GetFieldNo()), key, native, blank), engOk);
+    if (blank)
+        return "blank";
+    int16_t v = 0;
+    std::memcpy(&v, native, sizeof v);
+    return IntToStr(v);
+}
+
+String BitmapBytes(Integer width, Integer height)
+{
+    TBitmap bitmap;
+    bitmap.SetSize(width, height);
+    TMemoryStream stream;
+    bitmap.SaveToStream(&stream);
+    return String(static_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
+}
+
+}  // namespace
+
+TEST(DBEngineFields, NativeValuesDecodeAsTheFieldsWould)
+{
+    Form f;
+    EngineGrid<> e(f.form, FillKinds, 2);
+    TgdScrollDataset* s = e.Source();
+    ASSERT_EQ(e.grid->GetGridData(), s);
+    s->SetActiveRecord(1);
+    auto adapter = [&](const char* name) { return e.grid->EngineAdapterByName(name); };
+    EXPECT_EQ(adapter("Small")->GetAsInteger(), -1);
+    EXPECT_EQ(adapter("Word")->GetAsInteger(), 65535);
+    EXPECT_DOUBLE_EQ(adapter("At")->GetAsDateTime(), 0.5);
+    EXPECT_DOUBLE_EQ(adapter("Day")->GetAsDateTime(), double(EncodeDate(2024, 1, 31)));
+    EXPECT_NEAR(double(adapter("Stamp")->GetAsDateTime()),
+                double(EncodeDate(2024, 1, 31) + EncodeTime(10, 30, 15, 0)), 1e-9);
+    EXPECT_EQ(adapter("Ok")->GetAsString(), "Yes");
+    EXPECT_EQ(adapter("Qty")->GetDisplayText(), "7.00");
+    EXPECT_EQ(adapter("Qty")->GetEditText(), "7.00") << "no EditFormat: the display format edits";
+    // No value: Null, empty texts, and the grayed check box.
+    s->SetActiveRecord(2);
+    EXPECT_TRUE(adapter("Small")->IsNull());
+    EXPECT_TRUE(VarIsNull(adapter("Word")->GetAsVariant()));
+    EXPECT_EQ(adapter("Day")->GetDisplayText(), "");
+    EXPECT_EQ(adapter("Ok")->GetAsString(), "No");
+    // Every cell the engine grid shows is the text the fields themselves give.
+    e.grid->SetDatasetType(dstStandard);
+    const auto standard = e.Texts();
+    e.grid->SetDatasetType(dstBDE);
+    EXPECT_EQ(e.Texts(), standard);
+}
+
+TEST(DBEngineFields, BooleanSearchKeysFromTheDisplayTexts)
+{
+    Form f;
+    EngineGrid<> e(f.form, FillKinds, 2);
+    TgdScrollDataset* s = e.Source();
+    TField* field = e.ds->FieldByName("Ok");
+    struct Case {
+        const char* values;
+        const char* text;
+        bool put;
+        const char* value;
+    } cases[] = {
+        {"Yes;No", "n", true, "0"},  {"Yes;No", "Y", true, "-1"},   {"Yes;No", "x", false, "blank"},
+        {"Yes;No", "", true, "blank"}, {"Ja", "", true, "0"},        {"Ja", "j", true, "-1"},
+    };
+    for (const Case& c : cases) {
+        static_cast<TBooleanField*>(field)->SetDisplayValues(c.values);
+        // A new layout brings new adapters.
+        TgdDBField* ok = e.grid->EngineAdapterByName("Ok");
+        std::vector<Byte>& key = s->KeyBuffer();
+        std::fill(key.begin(), key.end(), Byte(0));
+        key[0] = 1;   // Code blank, so a write elsewhere would show
+        ASSERT_EQ(s->GetCursor()->PutField(Word(field->GetFieldNo()), key.data(), nullptr), engOk);
+        EXPECT_EQ(ok->PutKeyText(key.data(), c.text), c.put) << c.values << " / " << c.text;
+        EXPECT_EQ(KeyValue(s, field, key.data()), c.value) << c.values << " / " << c.text;
+    }
+    TgdDBField* qty = e.grid->EngineAdapterByName("Qty");
+    EXPECT_FALSE(qty->PutKeyText(s->KeyBuffer().data(), "12a"));
+    EXPECT_TRUE(e.grid->EngineAdapterByName("Stamp")->PutKeyText(s->KeyBuffer().data(), "2024-01-31 10:30:00"));
+}
+
+TEST(DBEngineFields, PicturesLoadAfterAGraphicHeaderOrFromTheFirstByte)
+{
+    Form f;
+    const String picture = BitmapBytes(3, 2);
+    String header(8, '\0');
+    const uint16_t one = 1, tag = 256;
+    const uint32_t length = uint32_t(picture.size());
+    std::memcpy(header.data(), &one, 2);
+    std::memcpy(header.data() + 2, &tag, 2);
+    std::memcpy(header.data() + 4, &length, 4);
+    EngineGrid<> e(
+        f.form,
+        [&](TEngineDataSet& ds) {
+            ds.GetFieldDefs()->Add("Code", ftString, 4);
+            ds.GetFieldDefs()->Add("Photo", ftGraphic);
+            ds.CreateDataSet();
+            ds.AppendRecord({"P1", Variant(header + picture)});
+            ds.AppendRecord({"P2", Variant(picture)});
+            ds.First();
+        },
+        2);
+    ASSERT_EQ(e.grid->ControlTypeAt(2, 1), ctPicture);
+    for (Integer row : {1, 2}) {
+        TBitmap* bitmap = VariantToBitmap(e.grid->ReadCellValue(2, row));
+        ASSERT_NE(bitmap, nullptr) << "row " << row;
+        EXPECT_EQ(bitmap->GetWidth(), 3) << "row " << row;
+        EXPECT_EQ(bitmap->GetHeight(), 2) << "row " << row;
+    }
+    e.Source()->SetActiveRecord(1);
+    EXPECT_EQ(e.grid->EngineAdapterByName("Photo")->GetAsString(), header + picture) << "the whole blob";
+}
+
+TEST(DBEngineFields, LookupValuesAreKeptInTheirBlockAndCutToIt)
+{
+    Form f;
+    auto* units = new TMemoryDataSet(f.form);
+    units->GetFieldDefs()->Add("UnitId", ftInteger);
+    units->GetFieldDefs()->Add("UnitName", ftString, 40);
+    units->CreateDataSet();
+    units->AppendRecord({1, "Box"});
+    units->AppendRecord({2, String(40, 'W')});
+    EngineGrid<> e(
+        f.form,
+        [&](TEngineDataSet& ds) {
+            auto add = [&](TField* field, const char* name, TFieldKind kind) {
+                field->SetFieldName(name);
+                field->SetFieldKind(kind);
+                field->SetDataSet(&ds);
+                return field;
+            };
+            add(new TStringField(&ds), "Code", fkData);
+            add(new TIntegerField(&ds), "UnitId", fkData);
+            auto* unit = static_cast<TStringField*>(add(new TStringField(&ds), "Unit", fkLookup));
+            unit->SetSize(4);
+            unit->SetLookupDataSet(units);
+            unit->SetKeyFields("UnitId");
+            unit->SetLookupKeyFields("UnitId");
+            unit->SetLookupResultField("UnitName");
+            ds.CreateDataSet();
+            ds.AppendRecord({"L1", 1});
+            ds.AppendRecord({"L2", 2});
+            ds.AppendRecord({"L3", 9});
+            ds.First();
+        },
+        3);
+    ASSERT_EQ(e.grid->GetCols(), 3);
+    EXPECT_EQ(VarToStr(e.grid->ReadCellValue(3, 1)), "Box");
+    EXPECT_EQ(VarToStr(e.grid->ReadCellValue(3, 2)), "WWWW") << "no further than the field's size";
+    e.Source()->SetActiveRecord(3);
+    EXPECT_TRUE(e.grid->EngineAdapterByName("Unit")->IsNull()) << "no unit 9";
+}
+
+TEST(DBEngineFields, TheRecordBeingEditedShowsItsEdit)
+{
+    Form f;
+    EngineGrid<> e(f.form, 6, 4);
+    e.ds->SetRecNo(2);
+    e.ds->Edit();
+    e.ds->FieldByName("Name")->SetAsString("Edited");
+    // Re-read while the edit goes on, the engine still holds the posted records.
+    e.Source()->RefreshRows(1, true);
+    EXPECT_EQ(VarToStr(e.grid->ReadCellValue(2, 2)), "Edited");
+    EXPECT_EQ(VarToStr(e.grid->ReadCellValue(2, 1)), "Name 1");
+    EXPECT_EQ(VarToStr(e.grid->ReadCellValue(2, 3)), "Name 3");
+    e.ds->Cancel();
+    EXPECT_EQ(VarToStr(e.grid->ReadCellValue(2, 2)), "Name 2");
+}
