@@ -1072,6 +1072,10 @@ private:
     // The row and cell settings of a deleted record go with it.
     void RemoveRecordSettings(const Variant& dataRow);
     bool checkingEndEdit_ = false, acceptingLookup_ = false;
+    // Whether Tab (forward) or Shift+Tab wrapping stays on the new record being edited.
+    bool NewRecordHoldsTab(bool forward) const;
+    // Moves the current cell to a column of the current record, ending the cell's edit.
+    void WrapInRecord(Integer displayCol, bool forward);
     bool binding_ = false;
     bool movingDataSet_ = false;
     bool updatingBuffer_ = false;

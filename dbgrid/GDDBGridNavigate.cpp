@@ -249,6 +249,10 @@ void TgdCustomDBGrid::KeyTabRecord(bool forward, Word key)
         Integer target = forward ? FindFirstCol(skip, false) : FindLastCol(skip, false);
         if (target <= 0)
             target = 1;
+        if (NewRecordHoldsTab(forward)) {
+            WrapInRecord(target, forward);
+            return;
+        }
         if (!ReadyToMove())
             return;
         const Integer n = forward ? FindNextRecord(1) : FindPriorRecord(1);
@@ -275,6 +279,24 @@ void TgdCustomDBGrid::KeyTabRecord(bool forward, Word key)
         SetEditorSelectMode(0);
         InvalidateRow(GetCurrentDisplayRow());
     }
+}
+
+bool TgdCustomDBGrid::NewRecordHoldsTab(bool forward) const
+{
+    // Tab past the last column of a record inserted among the others, or Shift+Tab before
+    // the first column of the record appended at the end, would leave a record that is not
+    // posted yet; the cell wraps within it instead.
+    return linkEditing_ && editKind_ == (forward ? 3 : 2);
+}
+
+void TgdCustomDBGrid::WrapInRecord(Integer displayCol, bool forward)
+{
+    const Integer row = GetCurrentDisplayRow();
+    if (displayCol == GetCurrentDisplayCol() || !CanMoveTo(displayCol, row) ||
+        !CheckEndEdit(DataColAt(displayCol), GetCurrentDataRow(), true))
+        return;
+    GotoCell(displayCol, row, 1, true, false, forward ? 2 : 0);
+    ReportCellChanged();
 }
 
 bool TgdCustomDBGrid::KeyEscape()
