@@ -848,6 +848,11 @@ public:
     void EndRangeSelection(bool apply);
     virtual bool GetAutoScrollRows(Integer x, Integer y, Integer& row, Integer& col);
     bool GetAutoScrollCols(Integer x, Integer y, Integer& row, Integer& col);
+    // While the pointer stays beyond an edge of the view the view scrolls line by line and
+    // the drag follows to the line at that edge.
+    void AutoScrollStep(bool rows, bool forward);
+    // One line of that scrolling; false when nothing more can scroll that way.
+    virtual bool ScrollDragLine(bool rows, bool forward);
     // Keeps the row (column) at pixel y (x) taking every row (column) as height (width).
     virtual void ScrollRowsIntoView(Integer displayRow, Integer height, Integer y);
     void ScrollColsIntoView(Integer displayCol, Integer width, Integer x);
@@ -1691,7 +1696,6 @@ private:
     void DragRange(Integer x, Integer y);
     TGridCoord ClampedCell(Integer x, Integer y);
     void ExtendDragTo(bool rows, Integer line);
-    void AutoScrollStep(bool rows, bool forward);
     TGridCoord mouseDownCell_{-1, -1}, mouseUpCell_{-1, -1};
     bool dblClickHandled_ = false, mouseDownInGrid_ = false;
     void ForgetHover();

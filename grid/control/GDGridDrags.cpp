@@ -634,18 +634,23 @@ void TgdBaseGrid::AutoScrollStep(bool rows, bool forward)
         MSG msg;
         if (PeekMessage(&msg, GetHandle(), WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE))
             break;
-        if (!WaitScrollDelay(p.X, p.Y, rows ? 1 : 0))
+        if (!WaitScrollDelay(p.X, p.Y, rows ? 1 : 0) || !ScrollDragLine(rows, forward))
             break;
-        Integer first = rows ? GetTopRow() : GetLeftCol();
-        Integer limit = forward ? (rows ? GetMaxTopRow() : GetMaxLeftCol()) : (rows ? FindFirstScrollRow() : FindFirstScrollCol());
-        if (forward ? first >= limit : first <= limit)
-            break;
-        Integer next = first + (forward ? 1 : -1);
-        if (rows)
-            MoveTopLeft(GetLeftCol(), next);
-        else
-            MoveTopLeft(next, GetTopRow());
         ExtendDragTo(rows, edge());
         Update();
     }
+}
+
+bool TgdBaseGrid::ScrollDragLine(bool rows, bool forward)
+{
+    Integer first = rows ? GetTopRow() : GetLeftCol();
+    Integer limit = forward ? (rows ? GetMaxTopRow() : GetMaxLeftCol()) : (rows ? FindFirstScrollRow() : FindFirstScrollCol());
+    if (forward ? first >= limit : first <= limit)
+        return false;
+    Integer next = first + (forward ? 1 : -1);
+    if (rows)
+        MoveTopLeft(GetLeftCol(), next);
+    else
+        MoveTopLeft(next, GetTopRow());
+    return true;
 }
