@@ -700,6 +700,9 @@ Variant TgdDBSelection::Last()
 
 Variant TgdDBSelection::NextInRanges(const String& bookmark)
 {
+    // The neighbouring record is read with the dataset held, so that walking the selection
+    // leaves the dataset (and the grid's window) where it was.
+    TgdDatasetPositionScope position(grid_);
     const TgdBkmPos pos{bookmark, bpOn};
     const Integer n = GetRangeCount();
     TgdBkmPos candidate{String(), bpEof};
@@ -720,6 +723,8 @@ Variant TgdDBSelection::NextInRanges(const String& bookmark)
 
 Variant TgdDBSelection::PriorInRanges(const String& bookmark)
 {
+    // Held as in NextInRanges.
+    TgdDatasetPositionScope position(grid_);
     const TgdBkmPos pos{bookmark, bpOn};
     const Integer n = GetRangeCount();
     TgdBkmPos candidate{String(), bpBof};

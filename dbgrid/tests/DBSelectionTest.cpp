@@ -299,3 +299,28 @@ TEST(DBSelection, TheChosenRecordForTheApplication)
     EXPECT_EQ(VarToStr(sel->First()), f.BookmarkOf(1));
     EXPECT_EQ(sel->Count(), 2);
 }
+
+// Walking the selected records reads the records next to each one; the dataset, and with
+// it the grid's window, stays where it was.
+TEST(DBSelection, WalkingTheSelectionLeavesTheDatasetWhereItWas)
+{
+    Selecting s(40);
+    s.f.ds->MoveBy(24);
+    plat::test::RunUntilIdle();
+    const Integer recNo = s.f.ds->GetRecNo();
+    const String top = s.f.Cell(1, 1);
+    // Ranges ending between records: [on3..before31], [after32..on35].
+    s.sel->SelectBookmarks(s.f.BookmarkOf(3), s.f.BookmarkOf(35), true);
+    s.sel->SelectBookmarks(s.f.BookmarkOf(31), s.f.BookmarkOf(32), false);
+    std::vector<Integer> forward, backward;
+    for (Variant v = s.sel->First(); !VarIsEmpty(v); v = s.sel->Next(v))
+        forward.push_back(s.RecordOf(VarToStr(v)));
+    for (Variant v = s.sel->Last(); !VarIsEmpty(v); v = s.sel->Prior(v))
+        backward.insert(backward.begin(), s.RecordOf(VarToStr(v)));
+    EXPECT_EQ(forward.size(), 31u);
+    EXPECT_EQ(forward, backward);
+    EXPECT_EQ(s.sel->Count(), 31);
+    plat::test::RunUntilIdle();
+    EXPECT_EQ(s.f.ds->GetRecNo(), recNo);
+    EXPECT_EQ(s.f.Cell(1, 1), top);
+}
