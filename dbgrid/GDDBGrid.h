@@ -771,6 +771,14 @@ public:
     // (an anchor outside the window is found by scanning the dataset in set mode).
     void SelectRangeToRow(Integer displayRow, bool& cancelled) override;
     void AddRangeToRow(Integer displayRow, bool& cancelled) override;
+    // Dragging over the row bar selects (rsMulti: toggles) records; beyond the window's top
+    // or bottom edge the window scrolls over the dataset while the pointer stays there.
+    void ExtendSelectionBelow(Integer displayRow) override;
+    void ExtendSelectionAbove(Integer displayRow) override;
+    void ExtendSelectionTo(Integer displayRow) override;
+    void EndMouseSelection(bool apply) override;
+    bool GetAutoScrollRows(Integer x, Integer y, Integer& row, Integer& col) override;
+    bool ScrollDragLine(bool rows, bool forward) override;
     // Selects every record, or, by the user on a grid with everything selected, none.
     void SelectAllRowsByMouse(bool byUser) override;
     // Selects (deselects) the records from start to stop; false when refused or cancelled.
@@ -1119,6 +1127,14 @@ private:
     bool scanning_ = false, selectionShowPending_ = false, showingSelection_ = false;
     String selectBaseBookmark_, selectDragBookmark_;
     Integer anchorCompare_ = 0;
+    // The records a row drag toggled, from the pressed one outwards, and their side of it
+    // (1 after, -1 before, 0 none).
+    std::vector<String> dragStretch_;
+    Integer dragSide_ = 0;
+    void DragToRecordRow(Integer displayRow);
+    void ToggleDragRecord(const String& bookmark);
+    // Toggles the drag's last record back and forgets it.
+    void WithdrawDrag();
     // The record under the last press / release (a heading row by its number).
     Variant mouseDownRow_, mouseUpRow_;
     Variant MouseRowKey(Integer displayRow);

@@ -164,6 +164,8 @@ void TgdCustomDBGrid::SetSelectStartRow(Integer displayRow)
     TgdBaseGrid::SetSelectStartRow(displayRow);
     if (dataBound_ && sourceActive_ && displayRow >= 1 && displayRow <= gridData_->GetBufferRecordCount())
         selectDragBookmark_ = gridData_->GetBookmark(displayRow);
+    dragStretch_.clear();
+    dragSide_ = 0;
 }
 
 Integer TgdCustomDBGrid::GetSelectBaseRow()
@@ -171,6 +173,130 @@ Integer TgdCustomDBGrid::GetSelectBaseRow()
     if (!dataBound_)
         return TgdBaseGrid::GetSelectBaseRow();
     return sourceActive_ ? gridData_->FindBookmarkRow(AnchorBookmark()) : 0;
+}
+
+// ---- dragging over the row bar ---------------------------------------------------------------------------------
+// A drag changes the records from the one pressed (exclusive) to the one under the pointer:
+// each is toggled once as the drag reaches it and toggled back when the drag withdraws. The
+// records toggled are kept in order from the pressed one outwards, so the drag can go on
+// past the window's edges while the window scrolls over the dataset. The current record
+// follows the drag's end: moving it past the window's edge is what scrolls the window.
+
+void TgdCustomDBGrid::ToggleDragRecord(const String& bookmark)
+{
+    selection_->SelectBookmark(bookmark, !selection_->IsSelected(Variant(bookmark)));
+}
+
+void TgdCustomDBGrid::WithdrawDrag()
+{
+    ToggleDragRecord(dragStretch_.back());
+    dragStretch_.pop_back();
+}
+
+void TgdCustomDBGrid::DragToRecordRow(Integer displayRow)
+{
+    const Integer n = sourceActive_ ? gridData_->GetBufferRecordCount() : 0;
+    if (n == 0 || selectDragBookmark_.empty())
+        return;
+    displayRow = IntMax(1, IntMin(displayRow, n));
+    const String target = gridData_->GetBookmark(displayRow);
+    if (GetRowSelectMode() != rsMulti) {
+        // One selected record follows the pointer.
+        if (target != currentBookmark_ || selection_->Count() != 1 || !selection_->IsSelected(Variant(target))) {
+            SelectOnlyBookmark(target);
+            FireSelectionChanged(true);
+        }
+        return;
+    }
+    // The pressed record's row; once scrolled out of the window it lies beyond the edge
+    // the drag went away from.
+    Integer anchorRow = gridData_->FindBookmarkRow(selectDragBookmark_);
+    if (anchorRow == 0) {
+        if (dragStretch_.empty())
+            return;
+        anchorRow = dragSide_ > 0 ? 0 : n + 1;
+    }
+    const Integer side = displayRow > anchorRow ? 1 : displayRow < anchorRow ? -1 : 0;
+    if (side != dragSide_) {
+        // Back over the pressed record: what the drag changed on the other side is undone.
+        while (!dragStretch_.empty())
+            WithdrawDrag();
+        dragSide_ = side;
+    }
+    Integer endRow = anchorRow;
+    if (!dragStretch_.empty()) {
+        endRow = gridData_->FindBookmarkRow(dragStretch_.back());
+        if (endRow == 0)
+            return;  // the window was read again elsewhere; the drag's end is not in it
+    }
+    for (; !dragStretch_.empty() && (displayRow - endRow) * side < 0; endRow -= side)
+        WithdrawDrag();
+    for (Integer row = endRow + side; side != 0 && (displayRow - row) * side >= 0; row += side) {
+        dragStretch_.push_back(gridData_->GetBookmark(row));
+        ToggleDragRecord(dragStretch_.back());
+    }
+    MoveCurrentRecordRow(displayRow);
+    ReportCellChanged();
+    FireSelectionChanged(true);
+}
+
+void TgdCustomDBGrid::ExtendSelectionBelow(Integer displayRow)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::ExtendSelectionBelow(displayRow);
+    DragToRecordRow(displayRow);
+}
+
+void TgdCustomDBGrid::ExtendSelectionAbove(Integer displayRow)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::ExtendSelectionAbove(displayRow);
+    DragToRecordRow(displayRow);
+}
+
+void TgdCustomDBGrid::ExtendSelectionTo(Integer displayRow)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::ExtendSelectionTo(displayRow);
+    DragToRecordRow(displayRow);
+}
+
+void TgdCustomDBGrid::EndMouseSelection(bool apply)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::EndMouseSelection(apply);
+    if (!apply) {
+        // A cancelled drag gives every record it changed its state back.
+        while (!dragStretch_.empty())
+            WithdrawDrag();
+        SetMouseCapture(false);
+    }
+    dragStretch_.clear();
+    dragSide_ = 0;
+    FireSelectionChanged(true);
+}
+
+bool TgdCustomDBGrid::GetAutoScrollRows(Integer x, Integer y, Integer& row, Integer& col)
+{
+    if (!dataBound_ || GetMouseStatus() != msRowSelect)
+        return TgdBaseGrid::GetAutoScrollRows(x, y, row, col);
+    // Above or below the record rows the window scrolls over the records while the pointer
+    // stays there, whatever the view's own top row.
+    const bool below = y >= GetDataBottom(), above = y < GetFixedHeight();
+    if (!sourceActive_ || (!below && !above))
+        return false;
+    AutoScrollStep(true, below);
+    return true;
+}
+
+bool TgdCustomDBGrid::ScrollDragLine(bool rows, bool forward)
+{
+    if (!rows || !dataBound_ || GetMouseStatus() != msRowSelect)
+        return TgdBaseGrid::ScrollDragLine(rows, forward);
+    // The drag's end is the current record, at the window's edge: one record on brings the
+    // next record into the window.
+    TDataSet* ds = GetDataset();
+    return sourceActive_ && !(forward ? ds->Eof() : ds->Bof()) && MoveRecords(forward ? 1 : -1) != 0;
 }
 
 // ---- stretches of rows ------------------------------------------------------------------------------------------------

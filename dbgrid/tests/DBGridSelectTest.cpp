@@ -11,32 +11,6 @@ using namespace dbtest;
 
 namespace {
 
-TPoint CentreOf(TgdDBGrid* grid, Integer col, Integer row)
-{
-    const TRect r = grid->CellRect(col, row);
-    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-}
-
-// The selected records by number ("2,3,4"), walked through the selection.
-String SelectedRecords(DBGridOnForm<>& f)
-{
-    String text;
-    TgdDBSelection* sel = f.grid->GetSelection();
-    for (Variant v = sel->First(); !VarIsEmpty(v); v = sel->Next(v))
-        for (Integer k = 1; k <= Integer(f.bookmarks.size()); ++k)
-            if (f.BookmarkOf(k) == VarToStr(v))
-                text += (text.empty() ? "" : ",") + IntToStr(k);
-    return text;
-}
-
-String Stretch(Integer from, Integer to)
-{
-    String text;
-    for (Integer k = from; k <= to; ++k)
-        text += (text.empty() ? "" : ",") + IntToStr(k);
-    return text;
-}
-
 struct ScanReport {
     Integer state, count, recNo;
     bool operator==(const ScanReport&) const = default;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dbgrid/GDDBGrid.h"
+#include "dbgrid/GDDBSelection.h"
 
 #include "grid/control/tests/GridControlTestSupport.h"
 
@@ -71,5 +72,32 @@ struct DBGridOnForm {
 };
 
 using gctest::ErrorOf;
+
+inline TPoint CentreOf(TgdDBGrid* grid, Integer col, Integer row)
+{
+    const TRect r = grid->CellRect(col, row);
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+// The selected records by number ("2,3,4"), walked through the selection.
+inline String SelectedRecords(DBGridOnForm<>& f)
+{
+    String text;
+    TgdDBSelection* sel = f.grid->GetSelection();
+    for (Variant v = sel->First(); !VarIsEmpty(v); v = sel->Next(v))
+        for (Integer k = 1; k <= Integer(f.bookmarks.size()); ++k)
+            if (f.BookmarkOf(k) == VarToStr(v))
+                text += (text.empty() ? "" : ",") + IntToStr(k);
+    return text;
+}
+
+// "from,from+1,...,to".
+inline String Stretch(Integer from, Integer to)
+{
+    String text;
+    for (Integer k = from; k <= to; ++k)
+        text += (text.empty() ? "" : ",") + IntToStr(k);
+    return text;
+}
 
 }  // namespace dbtest
