@@ -37,6 +37,7 @@ class TStringList;
 class TgdCol;
 class TgdRow;
 class TgdCustomPropElement;
+class TgdCustomPropSet;
 class TgdEditGridControl;
 class TgdCheckGridControl;
 class TgdDefaultGridControl;
@@ -690,6 +691,8 @@ public:
     virtual void ScaleCols(Integer M, Integer D, bool widths, bool fonts);
     virtual void ScaleRows(Integer M, Integer D, bool heights, bool fonts);
     virtual void ScaleCells(Integer M, Integer D, bool fonts);
+    // The own fonts (with fonts) and the combo drop-downs of a property set's elements.
+    void ScalePropElements(const TgdCustomPropSet& set, Integer M, Integer D, bool fonts);
     Integer GetDropDownRowHeight() const { return dropDownRowHeight_; }
 
     // ==== the keyboard (GDGridKeys) ===================================================================

@@ -384,11 +384,13 @@ void TgdBaseGrid::ScaleRows(Integer M, Integer D, bool heights, bool fonts)
         RowHeightsChanged();
 }
 
-void TgdBaseGrid::ScaleCells(Integer M, Integer D, bool fonts)
+void TgdBaseGrid::ScaleCells(Integer M, Integer D, bool fonts) { ScalePropElements(*cellProps_, M, D, fonts); }
+
+void TgdBaseGrid::ScalePropElements(const TgdCustomPropSet& set, Integer M, Integer D, bool fonts)
 {
-    std::unique_ptr<TgdSetList> list(cellProps_->CreateList());
+    std::unique_ptr<TgdSetList> list(set.CreateList());
     for (Integer i = 1; i <= list->GetCount(); ++i) {
-        auto* element = static_cast<TgdCellElement*>(list->GetItem(i));
+        auto* element = static_cast<TgdCustomPropElement*>(list->GetItem(i));
         if (fonts && !element->GetParentFont())
             ScaleFont(element->GetOwnFont(), M, D);
         ScaleComboGrid(element->GetCombo(), M, D);
