@@ -636,6 +636,8 @@ void TgdCustomDBGrid::Assign(TPersistent* Source)
                          {Source ? String(Source->ClassName()) : String("nil"), String(ClassName())}));
     AssignProperties(source, AllPropKinds(), false);
     SetDataSource(source->GetDataSource());
+    // Binding dropped any record-keyed settings: those of the source's records come now.
+    AssignRecordKeyedProps(*source);
     // The same records are selected when both grids show the same dataset.
     if (dataBound_ && source->GetDataSource() == dataSource_ && selection_->Assign(*source->selection_))
         FireSelectionChanged(false);

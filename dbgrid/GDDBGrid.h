@@ -631,6 +631,12 @@ public:
     void ResetCellProps(TgdPropIdSet ids) override;
     // A date/time definition going away leaves no record's row or cell either.
     void DateTimeDefRemoved(TgdDateTimeDefComponent* def) override;
+    // While bound the own fonts and combos of the records' rows and cells scale with the grid.
+    void ScaleRows(Integer M, Integer D, bool heights, bool fonts) override;
+    void ScaleCells(Integer M, Integer D, bool fonts) override;
+    // Takes copies of the source's record-keyed settings when both grids show one dataset
+    // and name its records the same way (the keys mean nothing elsewhere).
+    void AssignRecordKeyedProps(TgdCustomDBGrid& source);
 
     // ==== bound layouts =========================================================================================
     // A bound grid (or one reading a bound layout) streams its row and cell settings as

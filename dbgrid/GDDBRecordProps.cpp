@@ -523,6 +523,47 @@ void TgdCustomDBGrid::DateTimeDefRemoved(TgdDateTimeDefComponent* def)
     gridData_->ClearRowCache(0, 0, false);
 }
 
+void TgdCustomDBGrid::ScaleRows(Integer M, Integer D, bool heights, bool fonts)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::ScaleRows(M, D, heights, fonts);
+    if (M == D)
+        return;
+    // Every record row has the default height; the window takes as many records as fit.
+    if (heights)
+        SetDefaultRowHeight(MulDiv(GetDefaultRowHeight(), M, D));
+    ScalePropElements(*rowProps_, M, D, fonts);
+}
+
+void TgdCustomDBGrid::ScaleCells(Integer M, Integer D, bool fonts)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::ScaleCells(M, D, fonts);
+    if (M != D)
+        ScalePropElements(*cellProps_, M, D, fonts);
+}
+
+// ---- assignment -------------------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::AssignRecordKeyedProps(TgdCustomDBGrid& source)
+{
+    if (!dataBound_ || !source.dataBound_ || GetDataset() != source.GetDataset() ||
+        UsesRecordIds() != source.UsesRecordIds())
+        return;
+    // Each element is copied as an element of this grid's sets.
+    rowProps_->Assign(*source.rowProps_);
+    cellProps_->Assign(*source.cellProps_);
+    if (bookmarkCompareType_ != source.bookmarkCompareType_ && !UsesRecordIds()) {
+        Reorder(*rowProps_);
+        Reorder(*cellProps_);
+    }
+    ClearRowElementCache();
+    ClearDBCellElementCache();
+    if (sourceActive_)
+        gridData_->ClearRowCache(0, 0, false);
+    Invalidate();
+}
+
 void TgdCustomDBGrid::DropRecordKeyedProps()
 {
     if (rowProps_->GetCount() > 0)
