@@ -324,7 +324,9 @@ T FromPropVariant(const Variant& value)
     X(StretchPicture, TgdDrawOption, piPictureOptions, 1)                                                      \
     X(ShrinkPicture, TgdDrawOption, piPictureOptions, 2)                                                       \
     X(CenterPicture, TgdDrawOption, piPictureOptions, 3)                                                       \
-    X(KeepAspectRatio, TgdDrawOption, piPictureOptions, 4)
+    X(KeepAspectRatio, TgdDrawOption, piPictureOptions, 4)                                                     \
+    X(ParentFont, bool, piParentFont, 0)                                                                       \
+    X(ParentCombo, bool, piParentCombo, 0)
 
 // The published settings of a record's row (TgdDBRow) or of one cell of a record
 // (TgdDBCell). Attached to a record, every property reads and writes the grid's
@@ -351,9 +353,17 @@ public:
     void Set##Name(Type value) { Write(id, sub, ToPropVariant(value)); }
     TALO_DB_PUBLISHED_SETTINGS(TALO_DB_HOLDER_PROPERTY)
 #undef TALO_DB_HOLDER_PROPERTY
+    // The own font (nil while the grid's font is followed). A holder reading a stream
+    // hands out a font of its own for the stream to fill; it goes to the record with a
+    // ParentFont read as False.
+    TFont* GetFont() const;
+    void SetFont(TFont* value);
+    // The own combo; streamed as the binary "Combo" with a combo button.
+    TgdCombo* GetCombo() const;
 
 protected:
     TgdDBPropHolder(TgdCustomDBGrid* grid, bool detached);
+    void DefineProperties(TFiler* filer) override;
     Variant Read(Integer id, Integer sub) const;
     void Write(Integer id, Integer sub, const Variant& value);
     // The record's own setting, and storing one.
@@ -366,6 +376,8 @@ private:
     std::unique_ptr<TgdCustomPropElement> own_;
     // The (id, sub) pairs read into the own element, in reading order.
     std::vector<std::pair<Integer, Integer>> written_;
+    mutable std::unique_ptr<TFont> readFont_;
+    TgdCombo* MakeCombo();
 };
 
 class TgdDBRow : public TgdDBPropHolder {

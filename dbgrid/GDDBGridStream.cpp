@@ -5,6 +5,7 @@
 #include "dbgrid/GDDBGridImpl.h"
 
 #include "grid/base/GDCommon.h"
+#include "grid/base/GDLevelCombo.h"
 #include "grid/base/GDSetLib.h"
 #include "grid/control/GDGridImpl.h"
 
@@ -43,7 +44,10 @@ void TgdDBPropHolder::ApplyToGrid()
         return;
     for (const auto& [id, sub] : written_)
         WriteRecord(id, sub, own_->GetValue(id, sub));
+    if (readFont_ && !GetParentFont())
+        WriteRecord(piFont, 0, ToPropVariant(readFont_.get()));
     written_.clear();
+    readFont_.reset();
 }
 
 void TgdDBPropHolder::CopySettings(const TgdDBPropHolder* other)
@@ -52,6 +56,56 @@ void TgdDBPropHolder::CopySettings(const TgdDBPropHolder* other)
     TALO_DB_PUBLISHED_SETTINGS(TALO_COPY_SETTING)
 #undef TALO_COPY_SETTING
     Write(piCellReadOnly, 0, other->Read(piCellReadOnly, 0));
+    if (!other->GetParentFont())
+        SetFont(other->GetFont());
+    if (TgdCombo* combo = other->GetCombo())
+        Write(piCombo, 0, ToPropVariant(combo));
+}
+
+TFont* TgdDBPropHolder::GetFont() const
+{
+    if (own_) {
+        if (!readFont_) {
+            readFont_ = std::make_unique<TFont>();
+            readFont_->Assign(grid_->GetFont());
+        }
+        return readFont_.get();
+    }
+    return GetParentFont() ? nullptr : FromPropVariant<TFont*>(ReadRecord(piFont, 0));
+}
+
+void TgdDBPropHolder::SetFont(TFont* value)
+{
+    if (!own_) {
+        WriteRecord(piFont, 0, ToPropVariant(value));
+        return;
+    }
+    if (value && value != GetFont())
+        readFont_->Assign(value);
+    Write(piParentFont, 0, Variant(value == nullptr));
+}
+
+TgdCombo* TgdDBPropHolder::GetCombo() const
+{
+    return FromPropVariant<TgdCombo*>(own_ ? own_->GetValue(piCombo, 0) : ReadRecord(piCombo, 0));
+}
+
+TgdCombo* TgdDBPropHolder::MakeCombo()
+{
+    if (!own_)
+        return nullptr;
+    // Marked as read: the record takes a copy of it.
+    TgdCombo* combo = own_->CreateCombo();
+    Write(piCombo, 0, ToPropVariant(combo));
+    return combo;
+}
+
+void TgdDBPropHolder::DefineProperties(TFiler* filer)
+{
+    TPersistent::DefineProperties(filer);
+    DefineComboProperty(
+        filer, GetCombo() && GetButtonType() == btCombo, [this] { return GetCombo(); },
+        [this] { return MakeCombo(); });
 }
 
 TgdDBRow::TgdDBRow(TgdCustomDBGrid* grid, const Variant& dataRow) : TgdDBPropHolder(grid, false)
@@ -320,7 +374,10 @@ plat::Published<H>& PublishSettings(plat::Published<H>&& published)
         .Property("StretchPicture", &H::GetStretchPicture, &H::SetStretchPicture).Default(dopDefault)
         .Property("ShrinkPicture", &H::GetShrinkPicture, &H::SetShrinkPicture).Default(dopDefault)
         .Property("CenterPicture", &H::GetCenterPicture, &H::SetCenterPicture).Default(dopDefault)
-        .Property("KeepAspectRatio", &H::GetKeepAspectRatio, &H::SetKeepAspectRatio).Default(dopDefault);
+        .Property("KeepAspectRatio", &H::GetKeepAspectRatio, &H::SetKeepAspectRatio).Default(dopDefault)
+        .Property("ParentCombo", &H::GetParentCombo, &H::SetParentCombo).Default(true)
+        .Property("ParentFont", &H::GetParentFont, &H::SetParentFont).Default(true)
+        .Property("Font", &H::GetFont, &H::SetFont);
     return published;
 }
 

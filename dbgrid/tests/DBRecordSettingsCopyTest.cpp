@@ -1,8 +1,11 @@
-// Record-keyed row and cell settings taken over by another grid (assignment) and scaled
-// with the grid.
+// Record-keyed row and cell settings carried to another grid (by assignment and in a bound
+// layout, own fonts and combos included) and scaled with the grid.
 
 #include "dbgrid/tests/DBGridTestSupport.h"
 
+#include "grid/base/GDDropDown.h"
+
+#include "platform/core/Stream.h"
 #include "platform/gfx/Graphics.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +14,11 @@ using namespace dbtest;
 
 namespace {
 
-Variant Key(DBGridOnForm<>& f, Integer k) { return Variant(f.BookmarkOf(k)); }
+template <class G>
+Variant Key(DBGridOnForm<G>& f, Integer k)
+{
+    return Variant(f.BookmarkOf(k));
+}
 
 TFont* RowFont(TgdCustomDBGrid* g, const Variant& dataRow)
 {
@@ -22,6 +29,22 @@ TFont* CellFont(TgdCustomDBGrid* g, Integer dataCol, const Variant& dataRow)
 {
     return FromPropVariant<TFont*>(g->GetDBCellPropValue(dataCol, dataRow, piFont));
 }
+
+// A bound grid that makes combos as the plain grid does (the combo drop-downs of a record's
+// row or cell are plain combo grids).
+class ComboMakingGrid : public TgdDBGrid {
+public:
+    using TgdDBGrid::TgdDBGrid;
+    TgdCombo* CreateCombo() override { return new TgdCombo(this); }
+    TgdComboDropDown* CreateComboGrid() override
+    {
+        auto* grid = new TgdComboGrid(GetDropDownForm(), this);
+        grid->PlaceOn(GetDropDownForm());
+        return grid;
+    }
+};
+
+TgdBaseGrid* ComboList(TgdCombo* combo) { return dynamic_cast<TgdBaseGrid*>(combo->GetGrid()); }
 
 void GiveOwnFonts(DBGridOnForm<>& f)
 {
@@ -96,4 +119,51 @@ TEST(DBRecordSettingsCopy, ScalingReachesTheRecordsFonts)
     ASSERT_NE(CellFont(f.grid, 2, Key(f, 6)), nullptr);
     EXPECT_EQ(CellFont(f.grid, 2, Key(f, 6))->GetSize(), 16);
     EXPECT_EQ(f.grid->GetDefaultRowHeight(), 2 * height);
+}
+
+// A bound layout carries a record row's own font and a record cell's combo: they wait for
+// the dataset with the other settings and reach the same records when it opens.
+TEST(DBRecordSettingsCopy, ABoundLayoutCarriesOwnFontsAndCombos)
+{
+    DBGridOnForm<ComboMakingGrid> source(30);
+    source.Bind();
+    {
+        TgdDBRow row(source.grid, Key(source, 3));
+        row.SetParentFont(false);
+        TFont font;
+        font.Assign(source.grid->GetFont());
+        font.SetSize(15);
+        font.SetStyle(TFontStyles{fsBold});
+        row.SetFont(&font);
+        TgdDBCell cell(source.grid, 2, Key(source, 5));
+        cell.SetButtonType(btCombo);
+        TgdCombo combo(source.grid);
+        ComboList(&combo)->SetCols(4);
+        ASSERT_TRUE(source.grid->SetDBCellPropValue(2, Key(source, 5), piCombo, ToPropVariant(&combo)));
+        ASSERT_NE(cell.GetCombo(), nullptr);
+        ASSERT_EQ(ComboList(cell.GetCombo())->GetCols(), 4);
+    }
+    TMemoryStream layout;
+    source.grid->SaveAllToStream(&layout, false);
+
+    DBGridOnForm<ComboMakingGrid> target(-1);
+    target.Bind();
+    layout.SetPosition(0);
+    target.grid->LoadFromStream(&layout);
+    EXPECT_EQ(target.grid->GetRecordRowPropCount(), 0);
+    FillArticles(*target.ds, 30);
+
+    TgdDBRow row(target.grid, Key(source, 3));
+    EXPECT_FALSE(row.GetParentFont());
+    ASSERT_NE(row.GetFont(), nullptr);
+    EXPECT_EQ(row.GetFont()->GetSize(), 15);
+    EXPECT_TRUE(row.GetFont()->GetStyle().Contains(fsBold));
+    EXPECT_EQ(target.grid->GetRowFont(3)->GetSize(), 15);
+    TgdDBCell cell(target.grid, 2, Key(source, 5));
+    EXPECT_EQ(cell.GetButtonType(), btCombo);
+    ASSERT_NE(cell.GetCombo(), nullptr);
+    EXPECT_EQ(ComboList(cell.GetCombo())->GetCols(), 4);
+    // Other records and cells keep the grid's font and no combo.
+    EXPECT_TRUE(TgdDBRow(target.grid, Key(source, 4)).GetParentFont());
+    EXPECT_EQ(TgdDBCell(target.grid, 2, Key(source, 6)).GetCombo(), nullptr);
 }
