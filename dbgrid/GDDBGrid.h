@@ -611,6 +611,15 @@ public:
                             Integer sub = 0);
     // The buffer row that shows the record; -1 when it is not in the window.
     Integer GetDBRowDisplayRow(const Variant& dataRow);
+    // Whether a cell of a record may be edited, by the record's settings wherever the record
+    // is: the cell's own ReadOnly decides when set; otherwise the column's read-only state
+    // (or its field's) and the record's row ReadOnly. A hidden column is never edited.
+    bool CanEditDBCell(Integer dataCol, const Variant& dataRow);
+    // The height and the line count of a record's cell text as the window shows it (with
+    // the record's font, word wrap and button); 0 while no row of the window shows it.
+    Integer GetDBCellTextHeight(Integer dataCol, const Variant& dataRow);
+    Integer GetDBCellLineCount(Integer dataCol, const Variant& dataRow);
+    void CalcDBCellTextSize(Integer dataCol, const Variant& dataRow, Integer& height, Integer& lines);
     // How many records have row settings, and how many cells of records have settings.
     Integer GetRecordRowPropCount() const;
     Integer GetRecordCellPropCount() const;

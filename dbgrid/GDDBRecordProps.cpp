@@ -268,6 +268,42 @@ Integer TgdCustomDBGrid::GetDBRowDisplayRow(const Variant& dataRow)
     return row >= 1 && row <= GetRows() ? row : -1;
 }
 
+bool TgdCustomDBGrid::CanEditDBCell(Integer dataCol, const Variant& dataRow)
+{
+    if (!dataBound_)
+        return IsCellEditable(dataCol, dataRow.AsInteger());
+    TgdDBCol* col = dataCol >= 1 && dataCol <= GetCols() ? DBColAt(dataCol) : nullptr;
+    if (!col || !col->GetVisible())
+        return false;
+    const auto own = FromPropVariant<TgdReadOnly>(GetDBCellPropValue(dataCol, dataRow, piCellReadOnly));
+    if (own != roDefault)
+        return own == roOff;
+    return !col->GetReadOnly() &&
+           FromPropVariant<TgdReadOnly>(GetDBRowPropValue(dataRow, piCellReadOnly)) != roOn;
+}
+
+void TgdCustomDBGrid::CalcDBCellTextSize(Integer dataCol, const Variant& dataRow, Integer& height, Integer& lines)
+{
+    height = lines = 0;
+    // The window's row of the record measures it with every level of its settings.
+    if (const Integer row = dataBound_ ? GetDBRowDisplayRow(dataRow) : dataRow.AsInteger(); row >= 1)
+        CalcCellTextSize(dataCol, row, height, lines);
+}
+
+Integer TgdCustomDBGrid::GetDBCellTextHeight(Integer dataCol, const Variant& dataRow)
+{
+    Integer height, lines;
+    CalcDBCellTextSize(dataCol, dataRow, height, lines);
+    return height;
+}
+
+Integer TgdCustomDBGrid::GetDBCellLineCount(Integer dataCol, const Variant& dataRow)
+{
+    Integer height, lines;
+    CalcDBCellTextSize(dataCol, dataRow, height, lines);
+    return lines;
+}
+
 Integer TgdCustomDBGrid::GetRecordRowPropCount() const { return rowProps_->GetCount(); }
 
 Integer TgdCustomDBGrid::GetRecordCellPropCount() const { return cellProps_->GetCount(); }
