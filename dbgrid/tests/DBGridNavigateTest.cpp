@@ -168,12 +168,7 @@ TEST(DBGridNavigate, DownOnTheLastRecordAppendsWhenAllowed)
 TEST(DBGridNavigate, AppendedRecordByKeys)
 {
     DBGridOnForm<> f(5);
-    f.grid->SetGridMode(gmEdit);
-    f.grid->SetTabRowWrap(true);
-    f.Bind();
-    f.grid->SetFocus();
-    f.ds->Last();
-    plat::test::RunUntilIdle();
+    EditAtTheLastRecord(f);
 
     plat::test::PressKeys("Down");
     ASSERT_EQ(f.ds->GetState(), dsInsert);

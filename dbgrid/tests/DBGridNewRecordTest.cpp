@@ -13,12 +13,7 @@ using namespace dbtest;
 TEST(DBGridNewRecord, TabWrappingKeepsTheRecordBeingAdded)
 {
     DBGridOnForm<> f(5);
-    f.grid->SetGridMode(gmEdit);
-    f.grid->SetTabRowWrap(true);
-    f.Bind();
-    f.grid->SetFocus();
-    f.ds->Last();
-    plat::test::RunUntilIdle();
+    EditAtTheLastRecord(f);
 
     plat::test::PressKeys("Ctrl+Right");
     plat::test::PressKeys("Tab");

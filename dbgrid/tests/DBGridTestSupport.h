@@ -73,6 +73,17 @@ struct DBGridOnForm {
 
 using gctest::ErrorOf;
 
+// The grid edits with Tab wrapping, has the focus and stands on the last record.
+inline void EditAtTheLastRecord(DBGridOnForm<>& f)
+{
+    f.grid->SetGridMode(gmEdit);
+    f.grid->SetTabRowWrap(true);
+    f.Bind();
+    f.grid->SetFocus();
+    f.ds->Last();
+    plat::test::RunUntilIdle();
+}
+
 inline TPoint CentreOf(TgdDBGrid* grid, Integer col, Integer row)
 {
     const TRect r = grid->CellRect(col, row);
