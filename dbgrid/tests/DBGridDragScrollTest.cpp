@@ -114,14 +114,23 @@ TEST(DBGridDragScroll, EscapeRestoresTheSelectionBeforeTheDrag)
     EXPECT_EQ(SelectedRecords(f), "2,5,20,21,22");
 }
 
-// With single selection the one selected record follows the drag to the last record.
+// With single selection the one selected record follows the drag to the last record: by
+// the row bar, and in a lookup list (a list box) by its cells.
 TEST(DBGridDragScroll, SingleSelectionFollowsTheDrag)
 {
-    DragFixture d(rsSingle);
-    DBGridOnForm<>& f = d.f;
-    plat::test::MouseDown(d.Row(3));
-    plat::test::MoveMouse(d.Below());
-    EXPECT_EQ(SelectedRecords(f), "40");
-    EXPECT_EQ(f.grid->GetCurrentBookmark(), f.BookmarkOf(40));
-    plat::test::MouseUp(d.Below());
+    for (bool listBox : {false, true}) {
+        SCOPED_TRACE(listBox ? "list box" : "row bar");
+        DragFixture d(rsSingle);
+        DBGridOnForm<>& f = d.f;
+        if (listBox)
+            f.grid->SetGridMode(gmListBox);
+        const Integer col = listBox ? 2 : 0;
+        const TPoint press = CentreOf(f.grid, col, 3);
+        plat::test::MouseDown({d.origin.X + press.X, d.origin.Y + press.Y});
+        plat::test::MoveMouse(d.Below());
+        EXPECT_EQ(SelectedRecords(f), "40");
+        EXPECT_EQ(f.grid->GetCurrentBookmark(), f.BookmarkOf(40));
+        plat::test::MouseUp(d.Below());
+        EXPECT_EQ(SelectedRecords(f), "40");
+    }
 }
