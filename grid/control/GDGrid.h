@@ -1373,7 +1373,7 @@ public:
     TgdBaseGrid* GetComboList();
     // Copies the cell's combo settings into the list (once per current cell, fresh ones
     // when the cell has no combo) and fires OnComboInit.
-    void PrepareComboForCell(Integer dataCol, Integer dataRow);
+    virtual void PrepareComboForCell(Integer dataCol, Integer dataRow);
     void ForgetPreparedCombo() { preparedCombo_ = nullptr; }
     // Drops the list's settings and the prepared state.
     void ReloadComboGrid();
@@ -1400,13 +1400,16 @@ public:
     void ToggleComboDropDown(Integer dataCol, Integer dataRow);
     // The list's value for the current cell: what OnComboGetValue gives, else the list
     // cell in column valueCol of its current row; Unassigned when no row is current.
-    void GetComboValue(Integer valueCol, Variant& value);
+    virtual void GetComboValue(Integer valueCol, Variant& value);
     // A value other than the cell's is set as if typed (the edit events follow); a text
     // cell's text is selected.
-    void AcceptDropDownValue(const Variant& value);
+    virtual void AcceptDropDownValue(const Variant& value);
     // The list's size for that many of its columns and rows (0 or less: its present size),
     // scroll bars included where they are needed.
     void CalcDropDownSize(Integer cols, Integer rows, Integer& height, Integer& width);
+    // The list's height for that many rows without a horizontal scroll bar: its frame and
+    // heading, and as many of the rows as the list has (at least one).
+    virtual Integer GetDropDownHeight(Integer rows);
     void FitDropDown(Integer cols, Integer rows);
     // Places the open list under its cell in screen coordinates (being designed: on the
     // grid's form, in its client coordinates).
@@ -1422,7 +1425,7 @@ public:
     // A character typed into a drop-down list cell: the value of the list row it finds
     // (incrementally within two seconds for sorted lists, by first letter otherwise);
     // Unassigned when none.
-    void ComboSearchValue(char ch, Variant& value);
+    virtual void ComboSearchValue(char ch, Variant& value);
     // The list row holding the text (its first letter only unless wholeText).
     Integer LocateComboValue(const String& text, bool wholeText, bool& found);
     // Equal lengths compared with the combo's CompareType.
@@ -1430,9 +1433,9 @@ public:
     // Makes the list row current and scrolls it as AutoSearch says.
     void ShowComboRow(Integer row);
     // The list follows the current cell's text.
-    void ComboLocateCellValue();
+    virtual void ComboLocateCellValue();
     // Completes the current cell's text from the list; on exit only with afcOnExit.
-    bool ComboAutoFill(bool onExit);
+    virtual bool ComboAutoFill(bool onExit);
     // Before a cell edit ends: the completion of a text cell with a drop-down combo.
     void ComboAutoFillOnExit();
     // The cell whose drop-down is open (-1 when none).
@@ -1503,6 +1506,12 @@ public:
     void DateTimePopupClicked(Integer dataCol, Integer dataRow);
 
 protected:
+    bool BeginsWith(const String& value, char ch);
+    String CurrentCellText();
+    // Completes the current cell's text with the list's value.
+    void ApplyComboAutoFill(const Variant& value, TgdConvertCase convertCase, bool onExit);
+    // The list opens for the cell: OnComboDropDown fires once.
+    virtual void BeginComboDropDown(Integer dataCol, Integer dataRow);
     // For a grid that keeps its selected rows elsewhere (a bound grid's records): which
     // kind of selection is present (0 none, 1 columns, 2 rows, 3 a cell range).
     void SetSelectionKind(Integer kind) { selectionKind_ = kind; }
@@ -1786,12 +1795,8 @@ private:
     Integer SearchIncremental(char ch, bool& found);
     Integer SearchFirstLetter(char ch, bool& found);
     Integer NextComboMatch(char ch);
-    bool BeginsWith(const String& value, char ch);
     String ComboListText(Integer row);
-    String CurrentCellText();
-    void ApplyComboAutoFill(const Variant& value, TgdConvertCase convertCase, bool onExit);
     void SetCurrentCellValue(const Variant& value, bool selectText, bool byUser);
-    void BeginComboDropDown(Integer dataCol, Integer dataRow);
     void EndComboDropDown();
     // The current cell moved or its value changed: what the drop-downs keep follows.
     void ComboCellLeft();

@@ -225,20 +225,22 @@ void TgdBaseGrid::CalcDropDownSize(Integer cols, Integer rows, Integer& height, 
                 ++shown;
             }
     }
-    if (rows <= 0) {
-        height = list->GetHeight();
-    } else {
-        height = framed ? 2 * GetSystemMetrics(SM_CYBORDER) : 0;
-        if (list->GetHeadingOn())
-            height += list->GetHeadingHeight();
-        Integer lines = IntMin(rows, IntMax(1, list->visibleRows_.GetVisibleCount()));
-        height += lines * list->GetDefaultRowHeight();
-    }
+    height = rows <= 0 ? list->GetHeight() : GetDropDownHeight(rows);
     TScrollStyle forced = list->GetAlwaysShowScrollBar();
     if (rows > 0 && (list->CanScrollHorz(width) || forced == ssHorizontal || forced == ssBoth))
         height += GetSystemMetrics(SM_CYHSCROLL);
     if (cols > 0 && (list->CanScrollVert(height) || forced == ssVertical || forced == ssBoth))
         width += GetSystemMetrics(SM_CXVSCROLL);
+}
+
+Integer TgdBaseGrid::GetDropDownHeight(Integer rows)
+{
+    TgdBaseGrid* list = GetComboList();
+    Integer height = list->GetBorderStyle() == bsSingle ? 2 * GetSystemMetrics(SM_CYBORDER) : 0;
+    if (list->GetHeadingOn())
+        height += list->GetHeadingHeight();
+    Integer lines = IntMin(rows, IntMax(1, list->visibleRows_.GetVisibleCount()));
+    return height + lines * list->GetDefaultRowHeight();
 }
 
 void TgdBaseGrid::FitDropDown(Integer cols, Integer rows)
