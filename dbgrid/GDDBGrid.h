@@ -26,6 +26,7 @@
 
 #include "platform/data/DataSet.h"
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -33,6 +34,7 @@
 
 class TgdCustomDBGrid;
 class TgdDBCol;
+class TgdDBComboGrid;
 class TBitmap;
 
 // ---- the events; rows are DataRow Variants ----------------------------------------------------------
@@ -940,6 +942,28 @@ public:
     bool IsAcceptingLookup() const { return acceptingLookup_; }
     void ProcessKeyDown(Word& key, TShiftState shift) override;
 
+    // ==== data-aware combos (GDDBGridCombo) =================================================================
+    // A combo's list is a TgdDBComboGrid; bound to a dataset it is searched by its records,
+    // and the automatic lookup combo of a lookup field lists the field's lookup dataset and
+    // writes the chosen record's key into the record's key fields.
+    TgdCombo* CreateCombo() override;
+    TgdComboDropDown* CreateComboGrid() override;
+    void InitComboGrid(TgdCombo* combo) override;
+    void PrepareComboForCell(Integer dataCol, Integer dataRow) override;
+    // A bound list shrinks to the records it has (at least one row).
+    Integer GetDropDownHeight(Integer rows) override;
+    void GetComboValue(Integer valueCol, Variant& value) override;
+    void AcceptDropDownValue(const Variant& value) override;
+    void ComboSearchValue(char ch, Variant& value) override;
+    void ComboLocateCellValue() override;
+    bool ComboAutoFill(bool onExit) override;
+    // The list, when it is a data-aware one bound to an open dataset.
+    TgdDBComboGrid* GetBoundComboList();
+    // The grid shows the dataset through a data source of its own (the lookup list of a
+    // lookup field); nil drops it.
+    void SetAutoLookupDataset(TDataSet* dataset);
+    TDataSource* GetAutoLookupSource() const { return autoLookupSource_.get(); }
+
     // ==== events ===============================================================================================
     void DoTopLeftChanged(Integer oldCol, Integer oldRow, Integer newCol, Integer newRow, bool byUser) override;
     void DoInsertRow(const Variant& dataRow, bool byUser) override;
@@ -1102,6 +1126,25 @@ private:
     bool AppendIfAllowed();
     void KeyToEdgeCell(bool first);
     void KeyTabRecord(bool forward, Word key);
+    // ---- data-aware combos
+    void BeginComboDropDown(Integer dataCol, Integer dataRow) override;
+    // The list record whose ValueCol text starts like text (between two bookmarks; empty:
+    // the whole dataset); fullLength: all of text must match.
+    bool FindComboText(const String& from, const String& to, String& bookmark, bool fullLength,
+                       const String& text);
+    // Scrolls the list to the record as AutoSearch says and makes it current.
+    void ShowComboRecord(const String& bookmark);
+    bool FindNextComboMatch(char key, String& bookmark);
+    bool FindComboByFirstChar(char key, String& bookmark);
+    bool FindComboByTypedPrefix(char key, String& bookmark);
+    String ComboRecordText(const String& bookmark);
+    // Runs a search of the list's records; the list's dataset goes back where it was unless
+    // the search found a record.
+    bool SearchComboRecords(const std::function<bool()>& search);
+    // The current column's lookup field when the list shows its lookup dataset.
+    TField* AutoLookupField();
+    std::unique_ptr<TDataSource> autoLookupSource_;
+    Cardinal comboTypedTick_ = 0;
     // ---- editing records
     bool RecordCellEditable(Integer dataCol);
     // The row and cell settings of a deleted record go with it.
@@ -1214,6 +1257,70 @@ class TgdDBGrid : public TgdCustomDBGrid {
 public:
     using TCreateArg = TComponent;
     explicit TgdDBGrid(TComponent* AOwner) : TgdCustomDBGrid(AOwner) {}
+};
+
+// The list of a data-aware grid's combo: a data-aware grid of its own that holds the
+// combo's settings. Bound to a dataset, its records are the combo's choices.
+class TgdDBComboGrid : public TgdCustomDBGrid, public TgdComboDropDown {
+    TALO_CLASS(TgdDBComboGrid, TgdCustomDBGrid)
+
+public:
+    using TCreateArg = TComponent;
+    TgdDBComboGrid(TComponent* AOwner, TgdBaseGrid* ownerGrid);
+    explicit TgdDBComboGrid(TComponent* AOwner) : TgdDBComboGrid(AOwner, nullptr) {}
+
+    TgdBaseGrid* GetOwnerBaseGrid() const override { return ownerGrid_; }
+    TgdCombo* GetOwnerCombo() const { return ownerCombo_; }
+
+#define TALO_DB_COMBO_SETTING(Name, Type)                                                      \
+    Type Get##Name() const override { return settings_.Get##Name(); }                         \
+    void Set##Name(Type value) override { settings_.Set##Name(value); }
+    TALO_DB_COMBO_SETTING(DropDownRows, Integer)
+    TALO_DB_COMBO_SETTING(DropDownCols, Integer)
+    TALO_DB_COMBO_SETTING(ValueCol, Integer)
+    TALO_DB_COMBO_SETTING(ValueColSorted, bool)
+    TALO_DB_COMBO_SETTING(CompareType, TgdComboCompareType)
+    TALO_DB_COMBO_SETTING(AutoSearch, TgdComboAutoSearchType)
+    TALO_DB_COMBO_SETTING(AutoFill, bool)
+    TALO_DB_COMBO_SETTING(AutoFillConvertCase, TgdConvertCase)
+    TALO_DB_COMBO_SETTING(DropDownStyle, TgdDropDownStyle)
+#undef TALO_DB_COMBO_SETTING
+    // The list has no display column of its own: always 1, writes change nothing.
+    Integer GetComboDisplayCol() const override { return 1; }
+    void SetComboDisplayCol(Integer) override {}
+    // On: the list drops its data source (the lookup field's dataset is shown instead).
+    // Off: a lookup data source it showed goes.
+    bool GetAutoLookup() const override { return autoLookup_; }
+    void SetAutoLookup(bool value) override;
+    // Set without dropping anything (a list made ready for a combo).
+    void ResetAutoLookup() { autoLookup_ = true; }
+
+    GridHost* GetOwnerGrid() const override { return ownerGrid_; }
+    void SetOwnerCombo(TgdCombo* combo) override { ownerCombo_ = combo; }
+    void PlaceOn(TgdDropDownForm* form) override;
+    bool IsLoadingLayout() const override { return TgdBaseGrid::IsLoadingLayout(); }
+    void RestoreDefaults() override;
+    void SetDrawLock(bool unlock) override { TgdBaseGrid::SetDrawLock(unlock); }
+    void SetDropDownFitLock(bool unlock) override { TgdBaseGrid::SetDropDownFitLock(unlock); }
+    // The owner sizes the list when it drops down, from the settings it copies again.
+    void UpdateDropDownSize(Integer cols, Integer rows) override;
+    // The other list's settings and data source.
+    void AssignFrom(TgdComboDropDown* source) override;
+    void FitDropDownColWidth(Integer width) override { TgdBaseGrid::SetDefaultColWidth(width + 10); }
+    void WriteTo(TStream* stream) override { TgdBaseGrid::WriteTo(stream); }
+    void ReadFrom(TStream* stream) override { TgdBaseGrid::ReadFrom(stream); }
+    void ClearName() override { SetName(""); }
+    bool IsOwnersDropDownList() const override { return ownerGrid_ && !InDesignModeConst(); }
+    // Without an OnClickCell handler a click on a record of the list hands it to the owner grid.
+    void DoClickCell(Integer colDown, const Variant& rowDown, Integer colUp, const Variant& rowUp,
+                     TgdClickPosition downPos, TgdClickPosition upPos) override;
+
+private:
+    bool InDesignModeConst() const { return const_cast<TgdDBComboGrid*>(this)->InDesignMode(); }
+    TgdBaseGrid* ownerGrid_;
+    TgdCombo* ownerCombo_ = nullptr;
+    TgdComboGridSettings settings_{this};
+    bool autoLookup_ = true;
 };
 
 // Publishes the data-aware grid's properties and events.

@@ -1,0 +1,445 @@
+// Combos of a data-aware grid: the list under a combo cell is a TgdDBComboGrid. A list bound
+// to a dataset offers its records: it drops down with as many rows as it has records (up
+// to DropDownRows), typed characters and the cell's text are looked up among all records
+// of the dataset (not only those in view), and the record found is scrolled to the list's
+// first, last or middle line as AutoSearch says. A lookup field's combo lists the field's
+// lookup dataset and writes the chosen record's key into the record.
+#include "dbgrid/GDDBGrid.h"
+#include "dbgrid/GDDBGridImpl.h"
+
+#include "grid/base/GDCurrentCell.h"
+#include "grid/control/GDGridImpl.h"
+
+#include "platform/core/Clock.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Fields.h"
+#include "platform/ui/WinApi.h"
+
+#include <functional>
+
+namespace {
+
+// How long typed characters add to one search of a sorted list.
+constexpr Cardinal gdComboSearchTimeout = 2000;
+
+// Saves the list's dataset position for a search: given back unless the search found.
+class TComboSearchScope {
+public:
+    explicit TComboSearchScope(TgdDBComboGrid* list) : list_(list), pos_(list->SaveDatasetPosition()) {}
+    ~TComboSearchScope() { list_->RestoreDatasetPosition(pos_, !found_); }
+    TComboSearchScope(const TComboSearchScope&) = delete;
+    TComboSearchScope& operator=(const TComboSearchScope&) = delete;
+    void Found() { found_ = true; }
+
+private:
+    TgdDBComboGrid* list_;
+    TgdDatasetPosition pos_;
+    bool found_ = false;
+};
+
+}  // namespace
+
+// ---- the list grid ------------------------------------------------------------------------------------------------
+
+TgdDBComboGrid::TgdDBComboGrid(TComponent* AOwner, TgdBaseGrid* ownerGrid)
+    : TgdCustomDBGrid(AOwner), ownerGrid_(ownerGrid)
+{
+    if (!IsLoadingLayout()) {
+        SetCtl3D(false);
+        SetParentCtl3D(false);
+    }
+}
+
+void TgdDBComboGrid::SetAutoLookup(bool value)
+{
+    if (value == autoLookup_)
+        return;
+    autoLookup_ = value;
+    if (value) {
+        SetStoreData(false);
+        SetDataSource(nullptr);
+    } else if (GetAutoLookupSource()) {
+        SetAutoLookupDataset(nullptr);
+    }
+}
+
+void TgdDBComboGrid::PlaceOn(TgdDropDownForm* form)
+{
+    SetVisible(false);
+    SetParent(form);
+}
+
+void TgdDBComboGrid::RestoreDefaults()
+{
+    settings_ = TgdComboGridSettings(this);
+    autoLookup_ = true;
+    SetDataSource(nullptr);
+    ResetProperties(AllPropKinds());
+}
+
+void TgdDBComboGrid::UpdateDropDownSize(Integer, Integer)
+{
+    if (IsDropDownFitUnlocked() && ownerGrid_)
+        ownerGrid_->ForgetPreparedCombo();
+}
+
+void TgdDBComboGrid::AssignFrom(TgdComboDropDown* source)
+{
+    auto* other = dynamic_cast<TgdDBComboGrid*>(source);
+    if (!other || other == this)
+        return;
+    settings_ = other->settings_;
+    autoLookup_ = other->autoLookup_;
+    if (other->GetAutoLookupSource())
+        SetAutoLookupDataset(other->GetAutoLookupSource()->GetDataSet());
+    else
+        SetDataSource(other->GetDataSource());
+}
+
+void TgdDBComboGrid::DoClickCell(Integer colDown, const Variant& rowDown, Integer colUp, const Variant& rowUp,
+                                 TgdClickPosition downPos, TgdClickPosition upPos)
+{
+    if (OnClickCell || !IsOwnersDropDownList()) {
+        TgdCustomDBGrid::DoClickCell(colDown, rowDown, colUp, rowUp, downPos, upPos);
+        return;
+    }
+    if (GetMouseDownCell().Y > 0)
+        ownerGrid_->AcceptDropDownClick();
+}
+
+// ---- the owner grid's combo parts ---------------------------------------------------------------------------------
+
+TgdCombo* TgdCustomDBGrid::CreateCombo() { return new TgdCombo(this); }
+
+TgdComboDropDown* TgdCustomDBGrid::CreateComboGrid()
+{
+    TgdDropDownForm* form = GetDropDownForm();
+    auto* grid = new TgdDBComboGrid(form, this);
+    grid->PlaceOn(form);
+    return grid;
+}
+
+void TgdCustomDBGrid::InitComboGrid(TgdCombo* combo)
+{
+    if (auto* list = combo ? dynamic_cast<TgdDBComboGrid*>(combo->GetGrid()) : nullptr) {
+        list->SetDataSource(nullptr);
+        list->ResetAutoLookup();
+        list->SetDatasetType(GetDatasetType());
+        list->SetBookmarkType(GetBookmarkType());
+        list->SetBookmarkCompareType(GetBookmarkCompareType());
+        list->SetRecordSelection(GetRecordSelection());
+    }
+    TgdBaseGrid::InitComboGrid(combo);
+}
+
+TgdDBComboGrid* TgdCustomDBGrid::GetBoundComboList()
+{
+    auto* list = dynamic_cast<TgdDBComboGrid*>(GetComboList());
+    return list && list->IsDataBound() && list->IsSourceActive() ? list : nullptr;
+}
+
+void TgdCustomDBGrid::SetAutoLookupDataset(TDataSet* dataset)
+{
+    if (autoLookupSource_ && autoLookupSource_->GetDataSet() == dataset)
+        return;
+    if (autoLookupSource_ && GetDataSource() == autoLookupSource_.get())
+        SetDataSource(nullptr);
+    autoLookupSource_.reset();
+    if (!dataset)
+        return;
+    autoLookupSource_ = std::make_unique<TDataSource>(nullptr);
+    autoLookupSource_->SetName("AutoLookup");
+    autoLookupSource_->SetDataSet(dataset);
+    SetDataSource(autoLookupSource_.get());
+}
+
+TField* TgdCustomDBGrid::AutoLookupField()
+{
+    TgdDBCol* col = DBColAt(GetCurrentDataCol());
+    TField* field = col ? col->GetField() : nullptr;
+    TgdDBComboGrid* list = GetBoundComboList();
+    if (!field || !field->GetLookup() || !list || !list->GetAutoLookupSource() ||
+        list->GetDataSource() != list->GetAutoLookupSource())
+        return nullptr;
+    return field;
+}
+
+void TgdCustomDBGrid::PrepareComboForCell(Integer dataCol, Integer dataRow)
+{
+    TgdBaseGrid::PrepareComboForCell(dataCol, dataRow);
+    // A lookup field's combo without a dataset of its own lists the field's lookup dataset.
+    auto* list = dynamic_cast<TgdDBComboGrid*>(GetComboList());
+    TgdDBCol* col = DBColAt(dataCol);
+    TField* field = col ? col->GetField() : nullptr;
+    if (!list || !field || !field->GetLookup() || !list->GetAutoLookup() || list->GetStoreData() ||
+        (list->GetDataSource() && list->GetDataSource() != list->GetAutoLookupSource()))
+        return;
+    if (list->GetAutoLookupSource() && list->GetAutoLookupSource()->GetDataSet() == field->GetLookupDataSet())
+        return;
+    list->SetAutoLookupDataset(field->GetLookupDataSet());
+    list->SetFieldState(fsCustomized);
+    list->SetCols(0);
+    list->AddFieldColumn(1, field->GetLookupResultField());
+    list->SetAutoSearch(asTop);
+    list->SetDropDownCols(1);
+}
+
+// ---- dropping down ---------------------------------------------------------------------------------------------
+
+Integer TgdCustomDBGrid::GetDropDownHeight(Integer rows)
+{
+    TgdDBComboGrid* list = GetBoundComboList();
+    if (!list)
+        return TgdBaseGrid::GetDropDownHeight(rows);
+    Integer frame = list->GetBorderStyle() == bsSingle ? 2 * GetSystemMetrics(SM_CYBORDER) : 0;
+    if (list->GetHeadingOn())
+        frame += list->GetHeadingHeight();
+    bool grew = false;
+    list->GetGridData()->SetBufferRows(rows, grew);
+    list->SyncRowCount(false);
+    list->GetGridData()->SetEof(false);
+    const Integer records = list->GetGridData()->GetBufferRecordCount();
+    return frame + IntMax(1, IntMin(rows, records)) * list->GetDefaultRowHeight();
+}
+
+void TgdCustomDBGrid::BeginComboDropDown(Integer dataCol, Integer dataRow)
+{
+    TgdDBComboGrid* list = GetBoundComboList();
+    if (list && GetDropDownDataCol() < 0) {
+        // The list opens on its first record.
+        list->GoFirstRecord();
+        if (list->GetGridData()->GetBufferRecordCount() > 0)
+            list->SetCurrentDataRow(list->GetDataRowOf(1));
+    }
+    TgdBaseGrid::BeginComboDropDown(dataCol, dataRow);
+}
+
+void TgdCustomDBGrid::GetComboValue(Integer valueCol, Variant& value)
+{
+    TField* lookup = AutoLookupField();
+    TgdDBComboGrid* list = GetBoundComboList();
+    if (!lookup || !list || GetCurrentControlType() == ctNone || valueCol == 0) {
+        TgdBaseGrid::GetComboValue(valueCol, value);
+        return;
+    }
+    // The chosen lookup record's key, not the text it shows.
+    value = Variant();
+    DoComboGetValue(list, GetCurrentDataCol(), GetCurrentDataRowKey(), list->GetCurrentDataRowKey(), value);
+    if (VarIsEmpty(value))
+        value = lookup->GetLookupDataSet()->GetFieldValues(lookup->GetLookupKeyFields());
+}
+
+void TgdCustomDBGrid::AcceptDropDownValue(const Variant& value)
+{
+    TField* lookup = AutoLookupField();
+    if (!lookup || !LinkIsActive()) {
+        TgdBaseGrid::AcceptDropDownValue(value);
+        return;
+    }
+    if (VarIsEmpty(value))
+        return;
+    TgdFlagScope accepting(acceptingLookup_);
+    if (!EnsureCellEditing(false))
+        return;
+    GetDataset()->SetFieldValues(lookup->GetKeyFields(), value);
+    GetCurrentCell()->ClearBufferedValue();
+    InvalidateRow(GetCurrentDisplayRow());
+}
+
+// ---- searching the list's records -------------------------------------------------------------------------------
+
+bool TgdCustomDBGrid::FindComboText(const String& from, const String& to, String& bookmark, bool fullLength,
+                                    const String& text)
+{
+    TgdDBComboGrid* list = GetBoundComboList();
+    bookmark.clear();
+    bool found = false;
+    TgdStandardDataset* source = list ? list->GetStandardSource() : nullptr;
+    if (!source)
+        return false;
+    if (list->GetValueColSorted())
+        source->LocateText(text, list->GetValueCol(), bookmark, found, fullLength, this, list->GetCompareType());
+    else
+        source->ScanForText(from, to, bookmark, found, fullLength, this, list->GetCompareType(), list->GetValueCol(),
+                            text);
+    return found && !bookmark.empty();
+}
+
+String TgdCustomDBGrid::ComboRecordText(const String& bookmark)
+{
+    TgdDBComboGrid* list = GetBoundComboList();
+    if (!list || bookmark.empty())
+        return String();
+    const Variant value = list->GetGridData()->GetFieldValue(list->GetValueCol(), bookmark);
+    return VarIsEmpty(value) || VarIsNull(value) ? String() : VarToStr(value);
+}
+
+void TgdCustomDBGrid::ShowComboRecord(const String& bookmark)
+{
+    TgdDBComboGrid* list = GetBoundComboList();
+    if (!list || bookmark.empty())
+        return;
+    {
+        TgdDrawLockScope drawLock(list);
+        list->GetSelection()->Clear();
+        // The record ends on the list's first, last or middle line.
+        const Integer lines = IntMax(1, list->FullVisibleRowCount());
+        Integer back = 0;
+        switch (list->GetAutoSearch()) {
+        case asBottom: back = lines - 1; break;
+        case asCenter: back = (lines - 1) / 2; break;
+        default: break;
+        }
+        String top = bookmark, prior;
+        while (back-- > 0 && list->GetGridData()->GetPriorBookmark(top, prior) && !prior.empty())
+            top = prior;
+        list->SetTopDataRow(Variant(top));
+        list->SetCurrentDataRow(Variant(bookmark));
+        list->SelectCurrentRow(true);
+    }
+    list->FireSelectionChanged(true);
+    list->UpdateTopLeft(true);
+    list->Invalidate();
+}
+
+bool TgdCustomDBGrid::FindNextComboMatch(char key, String& bookmark)
+{
+    TgdDBComboGrid* list = GetBoundComboList();
+    const String current = list->GetCurrentBookmark();
+    const String key1(1, key);
+    if (list->GetValueColSorted()) {
+        String next;
+        if (current != list->GetGridData()->GetLastBookmark() && list->GetGridData()->GetNextBookmark(current, next) &&
+            BeginsWith(ComboRecordText(next), key)) {
+            bookmark = next;
+            return true;
+        }
+        return FindComboText(String(), String(), bookmark, true, key1);
+    }
+    // Unsorted: on from the record after the current one, then round from the first.
+    String next;
+    if (list->GetGridData()->GetNextBookmark(current, next) && !next.empty() &&
+        FindComboText(next, String(), bookmark, true, key1))
+        return true;
+    return FindComboText(String(), current, bookmark, true, key1);
+}
+
+bool TgdCustomDBGrid::FindComboByFirstChar(char key, String& bookmark)
+{
+    TgdDBComboGrid* list = GetBoundComboList();
+    const String text = CurrentCellText();
+    if (!BeginsWith(text, key))
+        return FindComboText(String(), String(), bookmark, true, String(1, key));
+    if (ComboValuesEqual(ComboRecordText(list->GetCurrentBookmark()), text))
+        return FindNextComboMatch(key, bookmark);
+    String located;
+    FindComboText(String(), String(), located, false, text);
+    if (BeginsWith(ComboRecordText(located), key)) {
+        ShowComboRecord(located);
+        return FindNextComboMatch(key, bookmark);
+    }
+    return FindComboText(String(), String(), bookmark, true, String(1, key));
+}
+
+bool TgdCustomDBGrid::FindComboByTypedPrefix(char key, String& bookmark)
+{
+    const Cardinal now = GetTickCount();
+    if (Cardinal(now - comboTypedTick_) >= gdComboSearchTimeout)
+        SetComboSearchText("");
+    const String typed = GetComboSearchText();
+    bool found = false;
+    if (!typed.empty()) {
+        const String text = typed + key;
+        found = FindComboText(String(), String(), bookmark, true, text);
+        const String value = ComboRecordText(bookmark);
+        found = found && value.size() >= text.size() && ComboValuesEqual(value.substr(0, text.size()), text);
+        if (found) {
+            SetComboSearchText(text);
+        } else if (typed.size() == 1 && typed[0] == key) {
+            found = FindComboByFirstChar(key, bookmark);
+            if (found)
+                SetComboSearchText(typed);
+        }
+    } else {
+        found = FindComboText(String(), String(), bookmark, true, String(1, key));
+        if (found)
+            SetComboSearchText(String(1, key));
+    }
+    comboTypedTick_ = GetTickCount();
+    return found;
+}
+
+bool TgdCustomDBGrid::SearchComboRecords(const std::function<bool()>& search)
+{
+    TComboSearchScope scope(GetBoundComboList());
+    if (!search())
+        return false;
+    scope.Found();
+    return true;
+}
+
+void TgdCustomDBGrid::ComboLocateCellValue()
+{
+    TgdDBComboGrid* list = GetBoundComboList();
+    if (!list) {
+        TgdBaseGrid::ComboLocateCellValue();
+        return;
+    }
+    if (list->GetValueCol() < 1 || list->GetValueCol() > list->GetCols() || list->GetAutoSearch() == asNone)
+        return;
+    String bookmark;
+    if (SearchComboRecords([&] { return FindComboText(String(), String(), bookmark, false, CurrentCellText()); }))
+        ShowComboRecord(bookmark);
+}
+
+void TgdCustomDBGrid::ComboSearchValue(char ch, Variant& value)
+{
+    TgdDBComboGrid* list = GetBoundComboList();
+    if (!list) {
+        TgdBaseGrid::ComboSearchValue(ch, value);
+        return;
+    }
+    value = Variant();
+    if (list->GetAutoSearch() == asNone)
+        return;
+    String bookmark;
+    const bool sorted = list->GetValueColSorted();
+    if (!SearchComboRecords(
+            [&] { return sorted ? FindComboByTypedPrefix(ch, bookmark) : FindComboByFirstChar(ch, bookmark); }))
+        return;
+    ShowComboRecord(bookmark);
+    DoComboGetValue(list, GetCurrentDataCol(), GetCurrentDataRowKey(), list->GetCurrentDataRowKey(), value);
+    if (!VarIsEmpty(value))
+        return;
+    if (TField* lookup = AutoLookupField()) {
+        value = lookup->GetLookupDataSet()->GetFieldValues(lookup->GetLookupKeyFields());
+        return;
+    }
+    const String text = ComboRecordText(bookmark);
+    if (!text.empty() && (sorted || BeginsWith(text, ch)))
+        value = Variant(text);
+}
+
+bool TgdCustomDBGrid::ComboAutoFill(bool onExit)
+{
+    PrepareComboForCell(GetCurrentDataCol(), GetCurrentDataRow());
+    TgdDBComboGrid* list = GetBoundComboList();
+    if (!list)
+        return TgdBaseGrid::ComboAutoFill(onExit);
+    if (!list->GetAutoFill() || (onExit && list->GetAutoFillConvertCase() != afcOnExit) ||
+        list->GetAutoSearch() == asNone || GetCurrentControlType() != ctText || CurrentCellText().empty())
+        return false;
+    String bookmark;
+    if (!SearchComboRecords([&] { return FindComboText(String(), String(), bookmark, true, CurrentCellText()); }))
+        return false;
+    ShowComboRecord(bookmark);
+    Variant value;
+    DoComboGetValue(list, GetCurrentDataCol(), GetCurrentDataRowKey(), list->GetCurrentDataRowKey(), value);
+    if (VarIsEmpty(value)) {
+        const String text = ComboRecordText(bookmark);
+        if (!text.empty())
+            value = Variant(text);
+    }
+    ApplyComboAutoFill(value, list->GetAutoFillConvertCase(), onExit);
+    return true;
+}

@@ -1,0 +1,239 @@
+// Combos of a data-aware grid whose list is bound to a dataset: the list's size follows the
+// records it has, typed characters and the cell's text are looked up among all its records,
+// the record found is shown where AutoSearch says, and a lookup field's combo writes the
+// chosen record's key.
+
+#include "dbgrid/tests/DBGridTestSupport.h"
+
+#include "grid/base/GDColumns.h"
+#include "grid/base/GDCurrentCell.h"
+#include "grid/base/GDDropDown.h"
+
+#include "platform/data/Fields.h"
+#include "platform/ui/WinApi.h"
+
+#include <gtest/gtest.h>
+
+using namespace dbtest;
+
+namespace {
+
+// An editing grid over the articles whose Name column offers a combo listing the words of
+// a dataset of its own; the current cell is on that column of the first record.
+struct DBComboCell {
+    DBGridOnForm<> f{5, 300, 300};
+    TMemoryDataSet* words = new TMemoryDataSet(f.form);
+    TDataSource* wordSource = new TDataSource(f.form);
+    TgdCombo* combo = nullptr;
+
+    DBComboCell(const std::vector<String>& entries, bool sorted, Integer dropDownRows = 4,
+                TgdComboAutoSearchType autoSearch = asTop)
+    {
+        words->GetFieldDefs()->Add("Word", ftString, 20);
+        words->CreateDataSet();
+        for (const String& entry : entries)
+            words->AppendRecord({Variant(entry)});
+        words->First();
+        wordSource->SetDataSet(words);
+        f.grid->SetGridMode(gmEdit);
+        f.Bind();
+        TgdCol* col = f.grid->DBColAt(2);
+        col->SetButtonType(btCombo);
+        combo = col->CreateCombo();
+        combo->SetValueColSorted(sorted);
+        combo->SetAutoSearch(autoSearch);
+        combo->SetDropDownRows(dropDownRows);
+        dynamic_cast<TgdDBComboGrid*>(combo->GetGrid())->SetDataSource(wordSource);
+        f.grid->SetFocus();
+        f.grid->MoveToCell(f.grid->DBColAt(2)->GetDisplayCol(), 1);
+        f.grid->PrepareComboForCell(2, 1);
+        plat::test::RunUntilIdle();
+    }
+    TgdDBComboGrid* List() { return dynamic_cast<TgdDBComboGrid*>(f.grid->GetComboList()); }
+    String CellText() { return VarToStr(f.grid->GetCurrentCell()->GetValue()); }
+    // A character typed into the cell: the list's value for it becomes the cell's.
+    String Type(char ch)
+    {
+        Variant value;
+        f.grid->ComboSearchValue(ch, value);
+        f.grid->AcceptDropDownValue(value);
+        return VarIsEmpty(value) ? String("(none)") : VarToStr(value);
+    }
+    // The list's text in its display row.
+    String ListRow(Integer row) { return VarToStr(List()->ReadCellValue(1, row)); }
+};
+
+struct Keystroke {
+    UInt64 waitMs;
+    char ch;
+    const char* shows;
+};
+
+void ExpectTyping(DBComboCell& cell, const std::vector<Keystroke>& strokes)
+{
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        plat::test::Advance(strokes[i].waitMs);
+        EXPECT_EQ(cell.Type(strokes[i].ch), strokes[i].shows) << "keystroke " << i << " '" << strokes[i].ch << "'";
+    }
+}
+
+std::vector<String> Items(Integer count)
+{
+    std::vector<String> items;
+    for (Integer k = 1; k <= count; ++k)
+        items.push_back(Format("item%.2d", {k}));
+    return items;
+}
+
+}  // namespace
+
+TEST(DBGridCombo, TheListIsAsHighAsItsRecords)
+{
+    const struct {
+        Integer records;
+        Integer rows;
+    } cases[] = {{2, 2}, {0, 1}, {6, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.records << " records");
+        DBComboCell cell(Items(c.records), false, 4);
+        TgdDBComboGrid* list = cell.List();
+        list->SetHeadingOn(true);
+        list->SetBorderStyle(bsSingle);
+        plat::test::PressKeys("F4");
+        ASSERT_TRUE(cell.f.grid->IsComboDroppedDown());
+        const Integer expected =
+            2 * GetSystemMetrics(SM_CYBORDER) + list->GetHeadingHeight() + c.rows * list->GetDefaultRowHeight();
+        EXPECT_EQ(list->GetHeight(), expected);
+        if (c.records > 0) {
+            EXPECT_EQ(cell.ListRow(1), "item01") << "the list opens on its first record";
+            EXPECT_EQ(cell.words->GetRecNo(), 1);
+        }
+        plat::test::PressKeys("Escape");
+    }
+}
+
+TEST(DBGridCombo, SortedRecordsAreSearchedByThePrefixTypedWithinTwoSeconds)
+{
+    DBComboCell cell({"apple", "banana", "berry", "brown", "cherry"}, true);
+    ExpectTyping(cell, {
+                           {0, 'b', "banana"},
+                           {1500, 'r', "brown"},     // "br" within two seconds
+                           {2000, 'b', "banana"},    // two seconds later a new search
+                           {100, 'b', "berry"},      // no "bb": the next record with b
+                           {100, 'x', "(none)"},     // nothing begins with "bx"
+                           {3000, 'c', "cherry"},
+                       });
+    EXPECT_EQ(cell.CellText(), "cherry");
+    EXPECT_EQ(cell.f.grid->GetComboSearchText(), "c");
+}
+
+TEST(DBGridCombo, UnsortedRecordsAreWalkedByTheirFirstLetterAndWrapRound)
+{
+    DBComboCell cell({"cherry", "bread", "apple", "bacon", "banana"}, false);
+    ExpectTyping(cell, {
+                           {0, 'b', "bread"},
+                           {0, 'b', "bacon"},
+                           {0, 'b', "banana"},
+                           {0, 'b', "bread"},     // past the last one: from the first record
+                           {0, 'a', "apple"},
+                           {0, 'z', "(none)"},
+                       });
+    EXPECT_EQ(cell.CellText(), "apple");
+    EXPECT_EQ(VarToStr(cell.words->FieldByName("Word")->GetAsString()), "apple")
+        << "the list's dataset stays on the last record found";
+}
+
+TEST(DBGridCombo, TheFoundRecordIsShownWhereAutoSearchSays)
+{
+    const struct {
+        TgdComboAutoSearchType autoSearch;
+        const char* top;
+        Integer line;
+    } cases[] = {{asTop, "item10", 1}, {asBottom, "item06", 5}, {asCenter, "item08", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Integer(c.autoSearch));
+        DBComboCell cell(Items(20), false, 5, c.autoSearch);
+        cell.f.grid->GetCurrentCell()->SetValue(Variant(String("item10")), true, true);
+        plat::test::PressKeys("F4");
+        ASSERT_TRUE(cell.f.grid->IsComboDroppedDown());
+        TgdDBComboGrid* list = cell.List();
+        ASSERT_EQ(list->FullVisibleRowCount(), 5);
+        EXPECT_EQ(cell.ListRow(1), c.top);
+        EXPECT_EQ(list->GetCurrentDisplayRow(), c.line);
+        EXPECT_EQ(cell.ListRow(c.line), "item10");
+        EXPECT_EQ(cell.words->FieldByName("Word")->GetAsString(), "item10");
+        plat::test::PressKeys("Escape");
+    }
+}
+
+TEST(DBGridCombo, AutoFillNeedsASearch)
+{
+    DBComboCell cell({"x"}, false);
+    cell.combo->SetAutoSearch(asNone);
+    cell.combo->SetAutoFill(true);
+    EXPECT_EQ(cell.combo->GetAutoSearch(), asTop);
+    cell.combo->SetAutoSearch(asBottom);
+    cell.combo->SetAutoFill(false);
+    cell.combo->SetAutoFill(true);
+    EXPECT_EQ(cell.combo->GetAutoSearch(), asBottom) << "a search already chosen stays";
+}
+
+TEST(DBGridCombo, ALookupFieldsComboWritesTheChosenKey)
+{
+    DBGridOnForm<> f(-1, 300, 300);
+    auto* customers = new TMemoryDataSet(f.form);
+    customers->GetFieldDefs()->Add("Id", ftInteger);
+    customers->GetFieldDefs()->Add("Name", ftString, 20);
+    customers->CreateDataSet();
+    customers->AppendRecord({Variant(7), Variant("Alder")});
+    customers->AppendRecord({Variant(9), Variant("Birch")});
+    customers->AppendRecord({Variant(4), Variant("Cedar")});
+    customers->First();
+
+    auto* code = new TStringField(f.ds);
+    code->SetFieldName("Code");
+    code->SetSize(10);
+    code->SetDataSet(f.ds);
+    auto* custId = new TIntegerField(f.ds);
+    custId->SetFieldName("CustId");
+    custId->SetDataSet(f.ds);
+    auto* customer = new TStringField(f.ds);
+    customer->SetFieldName("Customer");
+    customer->SetFieldKind(fkLookup);
+    customer->SetLookupDataSet(customers);
+    customer->SetKeyFields("CustId");
+    customer->SetLookupKeyFields("Id");
+    customer->SetLookupResultField("Name");
+    customer->SetDataSet(f.ds);
+    f.ds->CreateDataSet();
+    f.ds->AppendRecord({Variant("S1"), Variant(7)});
+    f.ds->First();
+    f.grid->SetGridMode(gmEdit);
+    f.grid->SetAutoInsert(false);
+    f.Bind();
+    ASSERT_EQ(f.grid->GetCols(), 3);
+    TgdCol* col = f.grid->DBColAt(3);
+    col->SetButtonType(btCombo);
+    col->CreateCombo();
+    f.grid->SetFocus();
+    f.grid->MoveToCell(col->GetDisplayCol(), 1);
+    plat::test::RunUntilIdle();
+    ASSERT_EQ(f.Cell(3, 1), "Alder");
+
+    plat::test::PressKeys("F4");
+    ASSERT_TRUE(f.grid->IsComboDroppedDown());
+    auto* list = dynamic_cast<TgdDBComboGrid*>(f.grid->GetComboList());
+    ASSERT_TRUE(list->IsDataBound());
+    EXPECT_EQ(list->GetDataSource()->GetDataSet(), customers);
+    EXPECT_EQ(list->GetCols(), 1) << "only the shown field";
+    EXPECT_EQ(VarToStr(list->ReadCellValue(1, 2)), "Birch");
+    plat::test::PressKeys("Down");
+    plat::test::PressKeys("Enter");
+    EXPECT_FALSE(f.grid->IsComboDroppedDown());
+    EXPECT_EQ(custId->GetAsInteger(), 9) << "the key of the chosen record, not its name";
+    EXPECT_EQ(f.Cell(3, 1), "Birch");
+    plat::test::PressKeys("Down");
+    EXPECT_EQ(f.ds->GetState(), dsBrowse);
+    f.ds->First();
+    EXPECT_EQ(f.ds->FieldByName("CustId")->GetAsInteger(), 9);
+}
