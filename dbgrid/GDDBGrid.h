@@ -963,6 +963,9 @@ public:
     // lookup field); nil drops it.
     void SetAutoLookupDataset(TDataSet* dataset);
     TDataSource* GetAutoLookupSource() const { return autoLookupSource_.get(); }
+    // The date/time drop-down opens on the current record's field value (the typed text
+    // while a typed value waits to be written).
+    void GetCurrentCellDateTime(Variant& value) override;
 
     // ==== events ===============================================================================================
     void DoTopLeftChanged(Integer oldCol, Integer oldRow, Integer newCol, Integer newRow, bool byUser) override;

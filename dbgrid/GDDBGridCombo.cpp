@@ -7,10 +7,12 @@
 #include "dbgrid/GDDBGrid.h"
 #include "dbgrid/GDDBGridImpl.h"
 
+#include "grid/base/GDCommon.h"
 #include "grid/base/GDCurrentCell.h"
 #include "grid/control/GDGridImpl.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/ui/WinApi.h"
@@ -442,4 +444,34 @@ bool TgdCustomDBGrid::ComboAutoFill(bool onExit)
     }
     ApplyComboAutoFill(value, list->GetAutoFillConvertCase(), onExit);
     return true;
+}
+
+// ---- the date/time drop-down --------------------------------------------------------------------------------------
+
+void TgdCustomDBGrid::GetCurrentCellDateTime(Variant& value)
+{
+    TgdDBCol* col = dataBound_ && sourceActive_ ? DBColAt(GetCurrentDataCol()) : nullptr;
+    TgdDBField* adapter = col ? col->GetFieldAdapter() : nullptr;
+    if (!adapter || rowEditPending_) {
+        TgdBaseGrid::GetCurrentCellDateTime(value);
+        return;
+    }
+    // The field's own value, not its display text: a display format need not read back.
+    Variant fieldValue;
+    const Integer active = gridData_->GetActiveRecord();
+    gridData_->SetActiveRecord(GetCurrentDataRow());
+    try {
+        fieldValue = adapter->GetAsVariant();
+    } catch (...) {
+        gridData_->SetActiveRecord(active);
+        throw;
+    }
+    gridData_->SetActiveRecord(active);
+    try {
+        value = VariantToDateTime(fieldValue);
+    } catch (const EConvertError&) {
+        value = Variant();
+    }
+    if (VarIsEmpty(value) || VarIsNull(value))
+        value = VarFromDateTime(Now());
 }

@@ -9,6 +9,7 @@
 #include "grid/base/GDCurrentCell.h"
 #include "grid/base/GDDropDown.h"
 
+#include "platform/core/DateTime.h"
 #include "platform/data/Fields.h"
 #include "platform/ui/WinApi.h"
 
@@ -236,4 +237,34 @@ TEST(DBGridCombo, ALookupFieldsComboWritesTheChosenKey)
     EXPECT_EQ(f.ds->GetState(), dsBrowse);
     f.ds->First();
     EXPECT_EQ(f.ds->FieldByName("CustId")->GetAsInteger(), 9);
+}
+
+TEST(DBGridCombo, TheDateTimeDropDownOpensOnTheFieldsValue)
+{
+    DBGridOnForm<> f(-1, 300, 300);
+    f.ds->GetFieldDefs()->Add("Code", ftString, 10);
+    f.ds->GetFieldDefs()->Add("Sold", ftDateTime);
+    f.ds->CreateDataSet();
+    const TDateTime first = EncodeDate(2024, 1, 31) + EncodeTime(10, 30, 15, 0);
+    const TDateTime second = EncodeDate(2023, 12, 24);
+    f.ds->AppendRecord({Variant("A"), VarFromDateTime(first)});
+    f.ds->AppendRecord({Variant("B"), VarFromDateTime(second)});
+    f.ds->AppendRecord({Variant("C"), Null()});
+    f.ds->First();
+    // A display text that does not read back as a date.
+    static_cast<TDateTimeField*>(f.ds->FieldByName("Sold"))->SetDisplayFormat("dd mmm yyyy \"sold\"");
+    f.grid->SetGridMode(gmEdit);
+    f.Bind();
+    f.grid->MoveToCell(2, 1);
+    Variant value;
+    f.grid->GetCurrentCellDateTime(value);
+    EXPECT_DOUBLE_EQ(value.AsDouble(), first);
+    f.ds->Next();
+    f.grid->GetCurrentCellDateTime(value);
+    EXPECT_DOUBLE_EQ(value.AsDouble(), second);
+
+    // A Null date opens on now.
+    f.ds->Next();
+    f.grid->GetCurrentCellDateTime(value);
+    EXPECT_DOUBLE_EQ(value.AsDouble(), Now());
 }
