@@ -268,3 +268,26 @@ TEST(DBGridCombo, TheDateTimeDropDownOpensOnTheFieldsValue)
     f.grid->GetCurrentCellDateTime(value);
     EXPECT_DOUBLE_EQ(value.AsDouble(), Now());
 }
+
+TEST(DBGridCombo, TypedTextIsCompletedFromTheRecordsAndAFailedSearchLeavesTheList)
+{
+    DBComboCell cell({"Cherry", "Apple", "Banana"}, false);
+    cell.combo->SetAutoFill(true);
+    cell.f.grid->ResetCombo(false);
+    cell.f.grid->PrepareComboForCell(2, 1);
+    TgdCurrentCell* current = cell.f.grid->GetCurrentCell();
+    current->SetValue(Variant(String("ba")), true, true);
+    current->SetSelStart(2);
+    current->SetSelLength(0);
+    EXPECT_TRUE(cell.f.grid->ComboAutoFill(false));
+    EXPECT_EQ(cell.CellText(), "Banana");
+
+    // Nothing begins with the text: the list's dataset stays on its record.
+    cell.words->First();
+    cell.words->Next();
+    current->SetValue(Variant(String("zz")), true, true);
+    EXPECT_FALSE(cell.f.grid->ComboAutoFill(false));
+    cell.f.grid->ComboLocateCellValue();
+    EXPECT_EQ(cell.words->FieldByName("Word")->GetAsString(), "Apple");
+    EXPECT_EQ(cell.CellText(), "zz");
+}
