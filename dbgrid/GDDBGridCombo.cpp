@@ -142,8 +142,11 @@ TgdDBComboGrid* TgdCustomDBGrid::GetBoundComboList()
 
 void TgdCustomDBGrid::SetAutoLookupDataset(TDataSet* dataset)
 {
-    if (autoLookupSource_ && autoLookupSource_->GetDataSet() == dataset)
+    if (autoLookupSource_ && autoLookupSource_->GetDataSet() == dataset) {
+        if (GetDataSource() != autoLookupSource_.get())
+            SetDataSource(autoLookupSource_.get());
         return;
+    }
     if (autoLookupSource_ && GetDataSource() == autoLookupSource_.get())
         SetDataSource(nullptr);
     autoLookupSource_.reset();
@@ -176,7 +179,8 @@ void TgdCustomDBGrid::PrepareComboForCell(Integer dataCol, Integer dataRow)
     if (!list || !field || !field->GetLookup() || !list->GetAutoLookup() || list->GetStoreData() ||
         (list->GetDataSource() && list->GetDataSource() != list->GetAutoLookupSource()))
         return;
-    if (list->GetAutoLookupSource() && list->GetAutoLookupSource()->GetDataSet() == field->GetLookupDataSet())
+    TDataSource* shown = list->GetAutoLookupSource();
+    if (shown && list->GetDataSource() == shown && shown->GetDataSet() == field->GetLookupDataSet())
         return;
     list->SetAutoLookupDataset(field->GetLookupDataSet());
     list->SetFieldState(fsCustomized);

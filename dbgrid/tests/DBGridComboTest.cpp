@@ -237,6 +237,13 @@ TEST(DBGridCombo, ALookupFieldsComboWritesTheChosenKey)
     EXPECT_EQ(f.ds->GetState(), dsBrowse);
     f.ds->First();
     EXPECT_EQ(f.ds->FieldByName("CustId")->GetAsInteger(), 9);
+
+    // A list-only lookup cell takes the key of the record its typed letter finds.
+    col->SetDropDownStyle(ddDropDownList);
+    f.grid->ResetCombo(false);
+    plat::test::TypeText("c");
+    EXPECT_EQ(custId->GetAsInteger(), 4);
+    EXPECT_EQ(f.Cell(3, 1), "Cedar");
 }
 
 TEST(DBGridCombo, TheDateTimeDropDownOpensOnTheFieldsValue)
