@@ -109,6 +109,18 @@ TEST(DBGridEdit, ATypedValueIsPostedWhenTheRecordIsLeft)
     EXPECT_EQ(f.Cell(2, 2), "Name 2") << "the cell shows the record again";
 }
 
+TEST(DBGridEdit, AClickOnAnotherRecordPostsTheTypedValue)
+{
+    EditFixture f;
+    plat::test::TypeText("Q1");
+    const TRect r = f.grid->CellRect(2, 3);
+    plat::test::Click(f.grid, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    EXPECT_EQ(f.ds->GetState(), dsBrowse);
+    EXPECT_EQ(f.ds->GetRecNo(), 3);
+    EXPECT_EQ(f.Field(1, "Code"), "Q1");
+    EXPECT_EQ(f.Cell(1, 1), "Q1");
+}
+
 TEST(DBGridEdit, RefusalsKeepTheRecordAsItWas)
 {
     // A handler refusing the start: nothing typed reaches the record.
