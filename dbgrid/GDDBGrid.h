@@ -26,7 +26,6 @@
 
 #include "platform/data/DataSet.h"
 
-#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -938,8 +937,6 @@ public:
     // Deletes every selected record, the last one first; the selection ends empty.
     void DeleteSelectedRecords();
     void DeleteSelectedRows() override;
-    // Set while a value chosen from a lookup list is written into a lookup column.
-    bool IsAcceptingLookup() const { return acceptingLookup_; }
     void ProcessKeyDown(Word& key, TShiftState shift) override;
 
     // ==== data-aware combos (GDDBGridCombo) =================================================================
@@ -1143,7 +1140,8 @@ private:
     String ComboRecordText(const String& bookmark);
     // Runs a search of the list's records; the list's dataset goes back where it was unless
     // the search found a record.
-    bool SearchComboRecords(const std::function<bool()>& search);
+    template <class Search>
+    bool SearchComboRecords(Search search);
     // The current column's lookup field when the list shows its lookup dataset.
     TField* AutoLookupField();
     std::unique_ptr<TDataSource> autoLookupSource_;

@@ -17,8 +17,6 @@
 #include "platform/data/Fields.h"
 #include "platform/ui/WinApi.h"
 
-#include <functional>
-
 namespace {
 
 // How long typed characters add to one search of a sorted list.
@@ -375,7 +373,8 @@ bool TgdCustomDBGrid::FindComboByTypedPrefix(char key, String& bookmark)
     return found;
 }
 
-bool TgdCustomDBGrid::SearchComboRecords(const std::function<bool()>& search)
+template <class Search>
+bool TgdCustomDBGrid::SearchComboRecords(Search search)
 {
     TComboSearchScope scope(GetBoundComboList());
     if (!search())
