@@ -1131,6 +1131,175 @@ void TgdScrollDataset::AdjustNumbering(const String& old, Integer oldRecNo)
     UpdateCounts(engOk);
 }
 
+// ---- the insert placeholder -----------------------------------------------------------------------------------
+
+String TgdScrollDataset::BeginInsertRow(bool makeRoom, const String& current)
+{
+    if (!active_)
+        return String();
+    activeRow_ = FindBookmarkRow(current);
+    const Integer rows = Rows();
+    if (activeRow_ == 0 || current.empty()) {
+        // Outside the window nothing moves: a later fill shows the placeholder when it
+        // passes the place.
+        TgdCursorKeeper keep(this);
+        SetCursorTo(current);
+        insertBookmark_ = !current.empty() && cursor_->GetPriorRecord(nullptr, nullptr) == engOk ? CursorBookmark()
+                                                                                                 : String();
+        activeRow_ = -1;
+    } else {
+        const Integer active = activeRow_;
+        Integer row;
+        if (makeRoom && rows == capacity_ && active > 1) {
+            // The rows above move up (row 1 leaves) and the placeholder goes above the row.
+            insertBookmark_ = Slot(active - 1).Bookmark;
+            ShiftSlots(1, 2, active - 2);
+            ShiftNumbers(1);
+            row = active - 1;
+        } else {
+            // The rows from the current one move down (the last leaves a full window).
+            if (active > 1) {
+                insertBookmark_ = Slot(active - 1).Bookmark;
+            } else {
+                TgdCursorKeeper keep(this);
+                SetCursorTo(Slot(1).Bookmark);
+                insertBookmark_ = cursor_->GetPriorRecord(nullptr, nullptr) == engOk ? CursorBookmark() : String();
+            }
+            ShiftSlots(active + 1, active, std::min(rows, capacity_ - 1) - active + 1);
+            if (rows < capacity_)
+                ++lastRecNo_;
+            row = active;
+        }
+        WritePlaceholder(row);
+        activeRow_ = row;
+        currentBookmark_.clear();
+    }
+    insertRowPresent_ = true;
+    RecordInserted();
+    atStart_ = atEnd_ = false;
+    return String();
+}
+
+String TgdScrollDataset::BeginAppendRow()
+{
+    if (!active_)
+        return String();
+    if (capacity_ == 0) {
+        bool grew = false;
+        SetBufferRows(1, grew);
+    }
+    if (!CheckAtEnd() || activeRow_ != Rows())
+        Last();
+    Integer rows = Rows();
+    if (rows > 0) {
+        PositionCursorAt(rows);
+        insertBookmark_ = Slot(rows).Bookmark;
+        if (rows == capacity_) {
+            ShiftSlots(1, 2, rows - 1);
+            ShiftNumbers(1);
+        } else {
+            ++lastRecNo_;
+            ++rows;
+        }
+    } else {
+        insertBookmark_ = GetLastBookmark();
+        lastRecNo_ = firstRecNo_;
+        rows = 1;
+    }
+    WritePlaceholder(rows);
+    insertRowPresent_ = true;
+    RecordInserted();
+    activeRow_ = rows;
+    currentBookmark_.clear();
+    return String();
+}
+
+String TgdScrollDataset::EndInsertRow(bool cancelled, bool& moved, Integer row, bool refresh)
+{
+    moved = false;
+    if (!active_)
+        return String();
+    const Integer rows = Rows();
+    if (cancelled) {
+        if (rows > 1 && Slot(1).InsertRow) {
+            ShiftSlots(1, 2, rows - 1);
+            --lastRecNo_;
+            if (cursorRecNo_ > 1)
+                --cursorRecNo_;
+        }
+        insertRowPresent_ = false;
+        RecordDeleted();
+        activeRow_ = 1;
+        if (refresh)
+            RefreshRows(rows == 1 ? 0 : 1, false);
+        return dataset_->GetBookmark();
+    }
+    const Integer placeholder = RowOfBookmark(String());
+    insertRowPresent_ = false;
+    const String posted = dataset_->GetBookmark();
+    // The engine reads the records again to see the one posted.
+    CheckResult(cursor_->ForceReread());
+    if (placeholder >= 1 && placeholder <= rows) {
+        activeRow_ = placeholder;
+        PlaceTopBookmark(posted, insertBookmark_, -1, moved, false, std::max(row, 1));
+    } else {
+        RefreshRows(1, false);
+    }
+    return posted;
+}
+
+String TgdScrollDataset::RefreshCurrentRow(Integer row, bool& moved, bool& replaced)
+{
+    moved = replaced = false;
+    if (!active_ || activeRow_ < 1 || activeRow_ > Rows())
+        return String();
+    insertRowPresent_ = false;
+    const String current = dataset_->GetBookmark();
+    const String shown = Slot(activeRow_).Bookmark;
+    if (current.empty() || current != shown) {
+        replaced = true;
+        CheckResult(cursor_->ForceReread());
+        PlaceTopBookmark(current, shown, activeRow_ + firstRecNo_ - 1, moved, false, std::max(row, 1));
+    } else {
+        RefreshRows(1, true);
+    }
+    return current;
+}
+
+void TgdScrollDataset::RecordInserted()
+{
+    ++countedRecords_;
+    if (exactCount_ >= 0)
+        ++exactCount_;
+    const String at = CursorBookmark();
+    const bool after = AfterInsertRow(at);
+    if (countFromEnd_ && !after)
+        --countDelta_;
+    else if (!countFromEnd_ && after)
+        ++countDelta_;
+    if (after)
+        ++cursorRecNo_;
+}
+
+void TgdScrollDataset::RecordDeleted()
+{
+    countedRecords_ = std::max(countedRecords_ - 1, 0);
+    if (exactCount_ > 0)
+        --exactCount_;
+    if (onInsertRow_) {
+        cursor_->GetPriorRecord(nullptr, nullptr);
+        onInsertRow_ = false;
+    }
+    const String at = CursorBookmark();
+    const bool after = AfterInsertRow(at);
+    if (countFromEnd_ && !after && at != insertBookmark_)
+        ++countDelta_;
+    else if (!countFromEnd_ && after)
+        --countDelta_;
+    if (after)
+        --cursorRecNo_;
+}
+
 // ---- refresh -----------------------------------------------------------------------------------------------------
 
 void TgdScrollDataset::RefreshRows(Integer row, bool reread)

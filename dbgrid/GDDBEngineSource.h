@@ -120,6 +120,19 @@ public:
     Integer GotoRecNo(Integer recNo) { return MoveBy(recNo - firstRecNo_); }
     // The window grows or shrinks by delta rows (dropping rows from the top).
     void ChangeCapacityBy(Integer delta);
+    // The insert placeholder: an empty row where the record the dataset inserts (before
+    // the current record) or appends will appear, from the start of the insert to its
+    // end. Each answers the bookmark the grid's current record takes.
+    String BeginInsertRow(bool makeRoom, const String& current);
+    String BeginAppendRow();
+    // The insert ended (cancelled: nothing was posted); moved: the window was laid out
+    // anew around the posted record; row: the grid's top row.
+    String EndInsertRow(bool cancelled, bool& moved, Integer row, bool refresh);
+    // An edit of an existing record ended: its row is read again (replaced: the record
+    // moved in the order and the window was laid out around it).
+    String RefreshCurrentRow(Integer row, bool& moved, bool& replaced);
+    bool HasInsertRow() const { return insertRowPresent_; }
+    const String& GetInsertBookmark() const { return insertBookmark_; }
     // Sets AtStart (AtEnd) when the window's first (last) row is the first (last) record.
     bool CheckAtStart();
     bool CheckAtEnd();
@@ -178,6 +191,8 @@ private:
     void RenumberBy(Integer delta);
     void ShiftNumbers(Integer delta);
 
+    void RecordInserted();
+    void RecordDeleted();
     void CountStep(TEngineResult result, Integer step);
     void UpdateCounts(TEngineResult result);
     void ClampNumbers();

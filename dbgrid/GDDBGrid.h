@@ -877,6 +877,11 @@ public:
     void EnginePlaceCurrent(Integer displayCol, const String& bookmark, Integer scrolled, bool verify);
     // The dataset moved on its own: the engine window follows it.
     void EngineFollowDataset(Integer distance);
+    // The dataset began inserting (appending) a record: the engine window shows its
+    // placeholder and the grid's current row goes there. The edit of kind (1 a change, 2 an
+    // append, 3 an insert) ended: the window shows the record as posted, or as it was.
+    void EngineStartInsert(bool append);
+    void EngineEndEdit(Byte kind);
     // The scroll bar's moves of the engine window; each answers the records the window moved.
     Integer ScrollUpLines(Integer n);
     Integer ScrollDownLines(Integer n);

@@ -134,6 +134,40 @@ void TgdCustomDBGrid::EngineFollowDataset(Integer distance)
     EnginePlaceCurrent(CurrentColForSync(), bookmark, scrolled, false);
 }
 
+// ---- edits of the engine source's records -----------------------------------------------------------------------
+
+void TgdCustomDBGrid::EngineStartInsert(bool append)
+{
+    TgdScrollDataset* source = engineSource_.get();
+    if (!sourceActive_)
+        return;
+    const Integer full = IntMax(1, FullVisibleRowCount());
+    // Room is made above the current row when rows below it would leave the view.
+    const bool makeRoom = GetTopRow() > GetFixedRows() || source->GetBufferRecordCount() > full;
+    editBookmark_ = append ? source->BeginAppendRow() : source->BeginInsertRow(makeRoom, currentBookmark_);
+    SyncRowCount(false);
+    Invalidate();
+    EnginePlaceCurrent(CurrentColForSync(), editBookmark_, 0, false);
+}
+
+void TgdCustomDBGrid::EngineEndEdit(Byte kind)
+{
+    TgdScrollDataset* source = engineSource_.get();
+    if (!sourceActive_)
+        return;
+    bool moved = false, replaced = false;
+    if (kind == 1) {
+        source->SetActiveRecord(source->FindBookmarkRow(editBookmark_));
+        source->RefreshCurrentRow(GetTopRow(), moved, replaced);
+    } else {
+        source->EndInsertRow(!editPosted_, moved, GetTopRow(), true);
+    }
+    SyncRowCount(false);
+    Invalidate();
+    if (GetTopRow() > GetFixedRows() && !source->GetEof())
+        MoveTopLeft(GetLeftCol(), GetFixedRows());
+}
+
 // ---- the scroll bar ---------------------------------------------------------------------------------------------
 
 Integer TgdCustomDBGrid::ScrollUpLines(Integer n)

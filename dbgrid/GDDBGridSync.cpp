@@ -406,6 +406,8 @@ void TgdCustomDBGrid::LinkEditingChanged()
             // already holds the new record; the rows follow it.
             editKind_ = ds->Eof() ? 2 : 3;
             GetCurrentCell()->ClearBufferedValue();
+            if (!isStandard_)
+                EngineStartInsert(editKind_ == 2);
             SyncRowCount(true);
             Invalidate();
         } else {
@@ -416,7 +418,9 @@ void TgdCustomDBGrid::LinkEditingChanged()
         editPosted_ = modifiedAtUpdate_ && modifiedAtRecordChange_;
         // The end of the edit laid the window out; the change notice that follows keeps it.
         keepWindow_ = true;
-        if (editKind_ == 1) {
+        if (!isStandard_ && editKind_ != 0) {
+            EngineEndEdit(editKind_);
+        } else if (editKind_ == 1) {
             InvalidateRow(gridData_->GetActiveRecord());
         } else if (editKind_ != 0) {
             SyncRowCount(false);

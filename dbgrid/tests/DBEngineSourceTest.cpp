@@ -230,3 +230,46 @@ TEST(DBEngineSource, SetTopBookmarkMakesTheRecordTheFirstRow)
     EXPECT_TRUE(s->SetTopBookmark(b40));
     EXPECT_EQ(e.Window(), Codes(40, 46));
 }
+
+TEST(DBEngineSource, AnInsertPlaceholderIsPassedOnceAndTakenBack)
+{
+    Form f;
+    EngineGrid<> e(f.form, 20, 5);
+    TgdScrollDataset* s = e.Source();
+    // The record is inserted before C08, which is not in the window: nothing moves yet.
+    EXPECT_EQ(s->BeginInsertRow(false, e.BookmarkOf("C08")), "");
+    EXPECT_EQ(e.Window(), Codes(1, 5));
+    EXPECT_EQ(s->GetRecordCount(), 21);
+    EXPECT_EQ(s->MoveBy(5), 5);
+    e.grid->SyncRowCount(true);
+    EXPECT_EQ(e.Window(), (std::vector<String>{"C06", "C07", "-", "C08", "C09"}));
+    bool moved = true;
+    s->EndInsertRow(true, moved, 1, true);
+    e.grid->SyncRowCount(true);
+    EXPECT_EQ(e.Window(), Codes(6, 10));
+    EXPECT_EQ(s->GetRecordCount(), 20);
+    EXPECT_FALSE(s->HasInsertRow());
+    EXPECT_FALSE(moved);
+}
+
+TEST(DBEngineSource, TheDatasetsInsertsShowInTheWindow)
+{
+    Form f;
+    EngineGrid<> e(f.form, 10, 5);
+    e.ds->SetRecNo(3);
+    ASSERT_EQ(e.grid->GetCurrentDataRow(), 3);
+    e.ds->Insert();
+    EXPECT_EQ(e.Shown(), (std::vector<String>{"C01", "C02", "", "C03", "C04"}));
+    EXPECT_EQ(e.grid->GetCurrentDataRow(), 3) << "on the new record's row";
+    e.ds->Cancel();
+    EXPECT_EQ(e.Shown(), Codes(1, 5));
+    EXPECT_EQ(e.Current(), "C03");
+    e.ds->Append();
+    EXPECT_EQ(e.Shown(), (std::vector<String>{"C07", "C08", "C09", "C10", ""}));
+    EXPECT_EQ(e.grid->GetCurrentDataRow(), 5);
+    e.ds->FieldByName("Code")->SetAsString("C11");
+    e.ds->Post();
+    EXPECT_EQ(e.Shown(), Codes(7, 11));
+    EXPECT_EQ(e.grid->GetCurrentDataRow(), 5);
+    EXPECT_EQ(e.Source()->GetRecordCount(), 11);
+}

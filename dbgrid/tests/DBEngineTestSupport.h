@@ -71,6 +71,21 @@ struct EngineGrid {
     }
     std::map<String, String> codes;
     String Current() const { return ds->GetFields()->GetField(0)->GetAsString(); }
+    String BookmarkOf(const String& code) const
+    {
+        for (const auto& [bookmark, c] : codes)
+            if (c == code)
+                return bookmark;
+        return String();
+    }
+    // The first column's text of every row of the window.
+    std::vector<String> Shown() const
+    {
+        std::vector<String> first;
+        for (const auto& row : Texts())
+            first.push_back(row.empty() ? String() : row.front());
+        return first;
+    }
     // The text every cell of the window shows, row by row.
     std::vector<std::vector<String>> Texts() const
     {
