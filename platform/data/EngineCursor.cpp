@@ -1,5 +1,7 @@
 #include "platform/data/EngineCursor.h"
 
+#include "platform/data/FMTBcd.h"
+
 #include "platform/core/DateTime.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
@@ -54,6 +56,7 @@ Integer EngineNativeSize(const TField* f)
     case ftInteger: case ftAutoInc: case ftDate: case ftTime: return 4;
     case ftFloat: case ftCurrency: case ftDateTime: return 8;
     case ftBytes: case ftVarBytes: return f->GetDataSize();
+    case ftBCD: return Integer(sizeof(TBcd));
     default: return plat::IsBlobType(f->GetDataType()) ? 4 : 0;
     }
 }
@@ -81,6 +84,12 @@ void WriteNative(const TField* f, Byte* p, Integer size)
     case ftDate: Put(p, int32_t(dayNo)); break;
     case ftTime: Put(p, int32_t(msecs)); break;
     case ftDateTime: Put(p, double(dayNo) * MSecsPerDay + msecs); break;
+    case ftBCD: {
+        TBcd bcd;
+        CurrToBCD(f->GetAsCurrency(), bcd, 32, std::clamp(f->GetSize(), 0, 4));
+        std::memcpy(p, &bcd, sizeof bcd);
+        break;
+    }
     case ftBytes: case ftVarBytes: {
         const String b = f->GetAsString();
         std::memcpy(p, b.data(), std::min(b.size(), size_t(size)));

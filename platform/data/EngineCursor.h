@@ -65,6 +65,7 @@ public:
 //   string: zero-terminated engine text of at most Size characters;
 //   smallint / word: 16-bit signed / unsigned; integer, autoinc: 32-bit signed;
 //   Boolean: 16-bit, 0 False, anything else True; float, currency: 8-byte double;
+//   BCD: a TBcd (FMTBcd.h) of 32 digits with the field's Size as its places;
 //   date: 32-bit day number (day 1 = 1 January of year 1); time: 32-bit milliseconds
 //   since midnight; date-time: 8-byte double of milliseconds since day 1 began;
 //   bytes, var bytes: DataSize raw bytes; blobs through the blob calls only.

@@ -1,6 +1,7 @@
 // The stand-in engine's cursors over an engine dataset: walking, positions, sequence
 // numbers, key search, native record layouts, blobs, clones and the dataset's handle.
 #include "platform/data/EngineCursor.h"
+#include "platform/data/FMTBcd.h"
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Strings.h"
@@ -320,4 +321,35 @@ TEST(EngineResults, FailuresRaiseTheEnginesMessage)
         EXPECT_EQ(e.Message(), "Invalid bookmark");
     }
     EXPECT_EQ(EngineErrorMessage(0x3F01), "Engine error $3F01");
+}
+
+TEST(EngineBcd, ConvertsToCurrencyWhileItFits)
+{
+    struct Case {
+        Int64 scaled;
+        Integer decimals;
+        Int64 back;
+    } cases[] = {
+        {123450, 2, 123400},                 // 12.345 kept to two places
+        {-5, 4, -5},                         // -0.0005
+        {0, 0, 0},
+        {INT64_MAX, 4, INT64_MAX},           // the largest Currency
+        {INT64_MIN, 4, INT64_MIN},           // and the smallest
+    };
+    for (const Case& c : cases) {
+        TBcd bcd;
+        ASSERT_TRUE(CurrToBCD(Currency::FromScaled(c.scaled), bcd, 32, c.decimals)) << c.scaled;
+        Currency back;
+        ASSERT_TRUE(BCDToCurr(bcd, back)) << c.scaled;
+        EXPECT_EQ(back.Scaled(), c.back) << c.scaled;
+    }
+    // 10^19 has no Currency; the value asked for stays as it was.
+    TBcd big;
+    big.Precision = 20;
+    big.Fraction[0] = 0x10;
+    Currency value = 7;
+    EXPECT_FALSE(BCDToCurr(big, value));
+    EXPECT_EQ(value, Currency(7));
+    TBcd narrow;
+    EXPECT_FALSE(CurrToBCD(Currency(1000), narrow, 3, 0)) << "four digits do not fit in three";
 }
