@@ -13,6 +13,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/data/EngineCursor.h"
+#include "platform/data/FMTBcd.h"
 #include "platform/data/Fields.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
@@ -377,6 +378,94 @@ bool TgdDBFloatField::PutKeyText(Byte* buffer, const String& text)
     if (!TryStrToFloat(text, value))
         return false;
     return PutNative(buffer, Bytes(double(value)).data());
+}
+
+// ---- BCD -----------------------------------------------------------------------------------------------------------
+
+bool TgdDBBCDField::ReadCurrency(Currency& value, bool* fits)
+{
+    value = Currency();
+    TBcd bcd;
+    if (!Engine() || !GetData(&bcd))
+        return false;
+    const bool ok = BCDToCurr(bcd, value);
+    if (fits)
+        *fits = ok;
+    else if (!ok)
+        DatabaseError(Format("Value of field '%s' is out of range", {GetDisplayName()}));
+    return true;
+}
+
+Currency TgdDBBCDField::GetAsCurrency()
+{
+    if (!Engine())
+        return TgdDBNumericField::GetAsCurrency();
+    Currency value;
+    ReadCurrency(value);
+    return value;
+}
+
+Double TgdDBBCDField::GetAsFloat() { return Engine() ? GetAsCurrency().ToDouble() : TgdDBNumericField::GetAsFloat(); }
+
+Integer TgdDBBCDField::GetAsInteger()
+{
+    return Engine() ? Integer(GetAsCurrency().Rounded()) : TgdDBNumericField::GetAsInteger();
+}
+
+String TgdDBBCDField::GetAsString()
+{
+    if (!Engine())
+        return TgdDBNumericField::GetAsString();
+    Currency value;
+    return ReadCurrency(value) ? CurrToStr(value) : String();
+}
+
+Variant TgdDBBCDField::GetAsVariant()
+{
+    if (!Engine())
+        return TgdDBNumericField::GetAsVariant();
+    Currency value;
+    return ReadCurrency(value) ? Variant(value) : Null();
+}
+
+String TgdDBBCDField::GetText(bool displayText)
+{
+    Currency value;
+    bool fits = true;
+    if (!ReadCurrency(value, &fits))
+        return String();
+    if (!fits)
+        return "BCD overflow";
+    String format = displayText ? GetDisplayFormat() : GetEditFormat();
+    if (!displayText && format.empty())
+        format = GetDisplayFormat();
+    if (!format.empty())
+        return FormatCurr(format, value);
+    auto* f = dynamic_cast<TBCDField*>(field_);
+    if (f && f->GetCurrency())
+        return CurrToStrF(value, displayText ? ffCurrency : ffFixed, FormatSettings.CurrencyDecimals);
+    return FloatToStrF(value.ToDouble(), ffGeneral, f ? f->GetPrecision() : 15, 0);
+}
+
+void TgdDBBCDField::SetLookupValue(const Variant& value)
+{
+    TBcd bcd;
+    CurrToBCD(Currency::FromDouble(value.AsDouble()), bcd, 32, std::clamp(GetSize(), 0, 4));
+    std::vector<Byte> native(size_t(std::max(GetDataSize(), Integer(sizeof bcd))), 0);
+    std::memcpy(native.data(), &bcd, sizeof bcd);
+    WriteLookupSlot(native.data());
+}
+
+bool TgdDBBCDField::PutKeyText(Byte* buffer, const String& text)
+{
+    if (text.empty())
+        return PutNative(buffer, nullptr);
+    Currency value;
+    if (!TryStrToCurr(text, value))
+        return false;
+    TBcd bcd;
+    CurrToBCD(value, bcd, 32, std::clamp(GetSize(), 0, 4));
+    return PutNative(buffer, &bcd);
 }
 
 // ---- Booleans ---------------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "dbgrid/GDDBEngineSource.h"
 
 #include "dbgrid/GDDBFields.h"
+#include "dbgrid/GDDBGridImpl.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/data/EngineCursor.h"
@@ -1042,11 +1043,7 @@ bool TgdScrollDataset::PlaceTopBookmark(const String& bookmark, const String& ol
     TEngineResult r = engOk;
     Integer steps = 0;
     {
-        ++countLock_;
-        struct Unlock {
-            Integer& lock;
-            ~Unlock() { --lock; }
-        } unlock{countLock_};
+        TgdCountScope lock(countLock_);
         if (search) {
             if (insertRowPresent_ && bookmark.empty()) {
                 r = SetCursorTo(insertBookmark_);
@@ -1077,13 +1074,9 @@ bool TgdScrollDataset::PlaceTopBookmark(const String& bookmark, const String& ol
         First();
         edge = true;
     } else {
-        ++countLock_;
         TEngineResult fill;
         {
-            struct Unlock {
-                Integer& lock;
-                ~Unlock() { --lock; }
-            } unlock{countLock_};
+            TgdCountScope lock(countLock_);
             firstRecNo_ = cursorRecNo_ + 1;
             lastRecNo_ = cursorRecNo_;
             fill = FillRows(1, capacity_, 1);

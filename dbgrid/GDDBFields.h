@@ -207,6 +207,19 @@ class TgdDBBCDField : public TgdDBNumericField {
 
 public:
     using TgdDBNumericField::TgdDBNumericField;
+    // A value too large for a Currency shows as "BCD overflow"; read as a number it raises.
+    String GetText(bool displayText) override;
+    Currency GetAsCurrency() override;
+    Double GetAsFloat() override;
+    Integer GetAsInteger() override;
+    String GetAsString() override;
+    Variant GetAsVariant() override;
+    void SetLookupValue(const Variant& value) override;
+    bool PutKeyText(Byte* buffer, const String& text) override;
+
+private:
+    // The value as a Currency; false when none. fits: whether it fit (raising when not asked).
+    bool ReadCurrency(Currency& value, bool* fits = nullptr);
 };
 
 // Boolean fields: check-box cells, and the two texts of DisplayValues ("Yes;No").

@@ -27,8 +27,12 @@ Integer TgdCustomDBGrid::FindPriorRecord(Integer n)
 
 Integer TgdCustomDBGrid::FindNextRecord(Integer n)
 {
-    if (!isStandard_)
-        return sourceActive_ && !engineSource_->GetAtEnd() ? n : 0;
+    if (!isStandard_) {
+        if (!sourceActive_)
+            return 0;
+        engineSource_->SetActiveRecord(engineSource_->FindBookmarkRow(currentBookmark_));
+        return engineSource_->GetAtEnd() ? 0 : n;
+    }
     String next;
     if (!sourceActive_ || GetDataset()->Eof() || !gridData_->GetNextBookmark(currentBookmark_, next))
         return 0;

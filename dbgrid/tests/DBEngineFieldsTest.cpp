@@ -8,6 +8,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Stream.h"
+#include "platform/data/FMTBcd.h"
 #include "platform/data/Fields.h"
 #include "platform/gfx/Bitmap.h"
 
@@ -92,6 +93,34 @@ TEST(DBEngineFields, NativeValuesDecodeAsTheFieldsWould)
     const auto standard = e.Texts();
     e.grid->SetDatasetType(dstBDE);
     EXPECT_EQ(e.Texts(), standard);
+}
+
+TEST(DBEngineFields, ABcdTooLargeForACurrencyShowsAsOverflow)
+{
+    Form f;
+    EngineGrid<> e(
+        f.form,
+        [](TEngineDataSet& ds) {
+            ds.GetFieldDefs()->Add("Code", ftString, 4);
+            ds.GetFieldDefs()->Add("Amount", ftBCD, 2);
+            ds.CreateDataSet();
+            ds.AppendRecord({"B1", Variant(Currency::FromScaled(125000))});
+            ds.First();
+        },
+        1);
+    TgdScrollDataset* s = e.Source();
+    s->SetActiveRecord(1);
+    TgdDBField* amount = e.grid->EngineAdapterByName("Amount");
+    EXPECT_EQ(amount->GetAsCurrency(), Currency::FromScaled(125000));
+    // 10^19 in the record buffer: shown as overflow, refused as a number.
+    TBcd big;
+    big.Precision = 20;
+    big.Fraction[0] = 0x10;
+    ASSERT_EQ(s->GetCursor()->PutField(Word(amount->GetFieldNo()), s->GetActiveSlot()->Buffer.data(),
+                                       reinterpret_cast<const Byte*>(&big)),
+              engOk);
+    EXPECT_EQ(amount->GetDisplayText(), "BCD overflow");
+    EXPECT_EQ(ErrorOf([&] { amount->GetAsCurrency(); }), "Value of field 'Amount' is out of range");
 }
 
 TEST(DBEngineFields, BooleanSearchKeysFromTheDisplayTexts)
