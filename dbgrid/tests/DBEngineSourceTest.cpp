@@ -273,3 +273,35 @@ TEST(DBEngineSource, TheDatasetsInsertsShowInTheWindow)
     EXPECT_EQ(e.grid->GetCurrentDataRow(), 5);
     EXPECT_EQ(e.Source()->GetRecordCount(), 11);
 }
+
+TEST(DBEngineSource, ANewFilterOrCursorFlagMakesTheWindowAnew)
+{
+    Form f;
+    EngineGrid<> e(f.form, 20, 5);
+    TgdScrollDataset* s = e.Source();
+    EXPECT_TRUE(s->IsSequenced());
+    e.ds->OnFilterRecord = [](TDataSet* ds, bool& accept) {
+        accept = StrToInt(ds->FieldByName("Code")->GetAsString().substr(1)) % 2 == 0;   // C02, C04 …
+    };
+    e.ds->SetFiltered(true);
+    EXPECT_EQ(e.Window(), (std::vector<String>{"C02", "C04", "C06", "C08", "C10"}));
+    EXPECT_FALSE(s->IsSequenced()) << "filtered: no sequence numbers";
+    EXPECT_EQ(s->GetRecordCount(), 10);
+    // The deleted-record flag of the dataset's cursor is taken over by the window's.
+    bool flag = false;
+    ASSERT_EQ(e.ds->GetHandle()->SetProp(engPropShowDeleted, true), engOk);
+    EXPECT_TRUE(s->CursorFlagChanged());
+    e.ds->Refresh();
+    EXPECT_FALSE(s->CursorFlagChanged());
+    ASSERT_EQ(s->GetCursor()->GetProp(engPropShowDeleted, flag), engOk);
+    EXPECT_TRUE(flag);
+    // Closing the dataset closes the window's cursor; opening it clones a new one.
+    e.ds->SetFiltered(false);
+    e.ds->ClearCallLog();
+    e.ds->Close();
+    EXPECT_FALSE(s->GetActive());
+    EXPECT_EQ(Calls(e.ds, "CloseCursor"), 1);
+    e.ds->Open();
+    EXPECT_TRUE(s->GetActive());
+    EXPECT_EQ(Calls(e.ds, "CloneCursor"), 1);
+}
