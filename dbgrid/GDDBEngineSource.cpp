@@ -1299,8 +1299,12 @@ void TgdScrollDataset::RefreshRows(Integer row, bool reread)
 {
     if (!active_)
         return;
-    if (reread)
+    if (reread) {
         CheckResult(cursor_->ForceReread());
+        // Records may have gone: the count is known again only from what is read now.
+        exactCount_ = -1;
+        countedRecords_ = 0;
+    }
     const Integer rows = Rows();
     if (rows == 0 || row <= 0) {
         First();

@@ -374,6 +374,8 @@ void TgdCustomDBGrid::LinkDataSetChanged()
                 SyncRowCount(true);
                 Invalidate();
             }
+            // Records came or went: the engine counts them again when it counts exactly.
+            UpdateExactRowCount(false);
             SyncCurrentRecord(CurrentColForSync(), ds->GetBookmark(), false, false);
         }
         if ((!wasEditing_ && !isEditing_) || GetCurrentDataRow() == 0)

@@ -305,3 +305,20 @@ TEST(DBEngineSource, ANewFilterOrCursorFlagMakesTheWindowAnew)
     EXPECT_TRUE(s->GetActive());
     EXPECT_EQ(Calls(e.ds, "CloneCursor"), 1);
 }
+
+TEST(DBEngineSource, DeletedAndPostedRecordsShowInTheWindow)
+{
+    Form f;
+    EngineGrid<> e(f.form, 10, 5);
+    e.ds->SetRecNo(3);
+    e.ds->Delete();
+    EXPECT_EQ(e.Shown(), (std::vector<String>{"C01", "C02", "C04", "C05", "C06"}));
+    EXPECT_EQ(e.Current(), "C04");
+    EXPECT_EQ(e.grid->GetCurrentDataRow(), 3);
+    e.ds->Edit();
+    e.ds->FieldByName("Name")->SetAsString("Changed");
+    e.ds->Post();
+    EXPECT_EQ(VarToStr(e.grid->ReadCellValue(2, 3)), "Changed");
+    EXPECT_EQ(VarToStr(e.grid->ReadCellValue(2, 4)), "Name 5");
+    EXPECT_EQ(e.Source()->GetRecordCount(), 9);
+}
