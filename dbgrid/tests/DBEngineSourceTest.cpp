@@ -322,3 +322,24 @@ TEST(DBEngineSource, DeletedAndPostedRecordsShowInTheWindow)
     EXPECT_EQ(VarToStr(e.grid->ReadCellValue(2, 4)), "Name 5");
     EXPECT_EQ(e.Source()->GetRecordCount(), 9);
 }
+
+TEST(DBEngineSource, RecordIdsAreAskedOncePerRecordRead)
+{
+    Form f;
+    EngineGrid<> e(f.form, 30, 5);
+    Integer asked = 0;
+    e.grid->SetUseRecordIds(true);
+    e.grid->SetOnGetRecordID([&](TObject*, const Variant& dataRow, Variant& id) {
+        ++asked;
+        id = Variant("id " + e.codes[VarToStr(dataRow)]);
+    });
+    EXPECT_EQ(asked, 5) << "the window is read again with the ids";
+    EXPECT_EQ(VarToStr(e.grid->GetDataRowOf(2)), "id C02");
+    EXPECT_EQ(e.Source()->MoveBy(2), 2);
+    EXPECT_EQ(asked, 7) << "only the rows read anew";
+    EXPECT_EQ(VarToStr(e.grid->GetDataRowOf(5)), "id C07");
+    // A record outside the window is read on its own, the window untouched.
+    EXPECT_EQ(VarToStr(e.Source()->GetRecordIdOf(e.BookmarkOf("C20"), 0)), "id C20");
+    EXPECT_TRUE(VarIsNull(e.Source()->GetRecordIdOf(String(), 0)));
+    EXPECT_EQ(e.Window(), Codes(3, 7));
+}
