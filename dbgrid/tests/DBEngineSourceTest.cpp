@@ -343,3 +343,29 @@ TEST(DBEngineSource, RecordIdsAreAskedOncePerRecordRead)
     EXPECT_TRUE(VarIsNull(e.Source()->GetRecordIdOf(String(), 0)));
     EXPECT_EQ(e.Window(), Codes(3, 7));
 }
+
+TEST(DBEngineSource, TypedValuesAndNewRecordsGoThroughTheEngineWindow)
+{
+    Form f;
+    EngineGrid<> e(f.form, 5, 6);
+    e.grid->SetGridMode(gmEdit);
+    e.grid->SetFocus();
+    plat::test::RunUntilIdle();
+    plat::test::TypeText("N1");
+    plat::test::PressKeys("Down");
+    EXPECT_EQ(e.ds->GetState(), dsBrowse);
+    EXPECT_EQ(e.Shown(), (std::vector<String>{"N1", "C02", "C03", "C04", "C05"}));
+    EXPECT_EQ(e.grid->GetCurrentDataRow(), 2);
+    EXPECT_EQ(e.Current(), "C02");
+    plat::test::PressKeys("Down");
+    plat::test::PressKeys("Insert");
+    ASSERT_EQ(e.ds->GetState(), dsInsert);
+    EXPECT_EQ(e.grid->GetCurrentDataRow(), 3) << "the new record stands where the current one was";
+    EXPECT_EQ(e.Shown(), (std::vector<String>{"N1", "C02", "", "C03", "C04", "C05"}));
+    plat::test::TypeText("NEW");
+    plat::test::PressKeys("Up");
+    EXPECT_EQ(e.ds->GetState(), dsBrowse);
+    EXPECT_EQ(e.Shown(), (std::vector<String>{"N1", "C02", "NEW", "C03", "C04", "C05"}));
+    EXPECT_EQ(e.Current(), "C02");
+    EXPECT_EQ(e.grid->GetCurrentDataRow(), 2);
+}
