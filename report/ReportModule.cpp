@@ -1,7 +1,9 @@
-// The report library's start-up: the process-wide objects, the published members of the
-// report classes and their registration by name, and the built-in string table (which
-// also gives the script engine its messages).
+// The report library's start-up: the process-wide objects, the report's cursors in the
+// screen's cursor table, the published members of the report classes and their
+// registration by name, and the built-in string table (which also gives the script
+// engine its messages).
 #include "platform/devices/Threads.h"
+#include "platform/ui/Forms.h"
 #include "report/rptBands.h"
 #include "report/rptComponent.h"
 #include "report/rptDataSet.h"
@@ -58,6 +60,12 @@ std::vector<TClass> RegisteredClasses()
     return classes;
 }
 
+// The report's cursors in the screen's cursor table, by number.
+std::vector<std::pair<TCursor, const char*>> ReportCursors()
+{
+    return {{crHand, "rptHAND"}, {crZoom, "rptZOOM"}, {crFormat, "rptFORMAT"}};
+}
+
 // The export filters this library brings: the PDF export.
 TrptPDFExport* gPdfExport = nullptr;
 
@@ -69,6 +77,8 @@ void InitializeReport()
     rptGlobalDataSetList = new TrptGlobalDataSetList;
     rptGlobalVariables = new TrptVariables;
     DialogParentForm();
+    for (const auto& [cursor, resource] : ReportCursors())
+        plat::RegisterScreenCursor(cursor, resource);
     CreateTextDrawers();
 
     RegisterEventType<TrptProgressEvent>("TrptProgressEvent");
@@ -122,6 +132,8 @@ void FinalizeReport()
     gPdfExport = nullptr;
     plat::FreeReportResources();
     FreeTextDrawers();
+    for (const auto& entry : ReportCursors())
+        plat::UnregisterScreenCursor(entry.first);
     delete rptGlobalVariables;
     rptGlobalVariables = nullptr;
     plat::FreeDialogParentForm();

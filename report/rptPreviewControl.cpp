@@ -39,16 +39,6 @@ Integer RoundEven(Extended Value) { return Integer(std::nearbyint(Value)); }
 
 TRect Moved(TRect r, Integer dx, Integer dy) { return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy}; }
 
-// The report's hand cursor, registered under its number on first use.
-TCursor HandCursor()
-{
-    constexpr TCursor crRptHand = 150;
-    // An unknown number reads as the default cursor.
-    if (Screen && Screen->GetCursors(crRptHand) == Screen->GetCursors(crDefault))
-        Screen->SetCursors(crRptHand, LoadCursor(HInstance, "RPTHAND"));
-    return crRptHand;
-}
-
 } // namespace
 
 // ---- workspace ---------------------------------------------------------------------------
@@ -57,7 +47,7 @@ TrptPreviewWorkspace::TrptPreviewWorkspace(TComponent* AOwner) : TrptScrollWin(A
 {
     SmallChange = 8;
     LargeChange = 300;
-    RestCursor = HandCursor();
+    RestCursor = crHand;
     SetCursor(RestCursor);
     SetColor(BackColor);
 }

@@ -338,9 +338,9 @@ TrptClassesModule::TrptClassesModule(TscScript* script) : TscRTTIModule(script)
     script->AddConst("rpt1CharX", "Extended", 9.6);
     script->AddConst("rpt1CharY", "Extended", 17);
     script->AddConst("clTransparent", "Integer", 536870911);
-    script->AddConst("crHand", "Integer", 150);
-    script->AddConst("crZoom", "Integer", 151);
-    script->AddConst("crFormat", "Integer", 152);
+    script->AddConst("crHand", "Integer", crHand);
+    script->AddConst("crZoom", "Integer", crZoom);
+    script->AddConst("crFormat", "Integer", crFormat);
 
     script->AddEnum("TrptStretchMode", NamesOf<TrptStretchMode>());
     script->AddEnum("TrptShiftMode", NamesOf<TrptShiftMode>());

@@ -22,6 +22,12 @@ TALO_ENUM(TrptFormatKind, fkText, fkNumeric, fkDateTime, fkBoolean);
 // The colour value meaning "no colour": a background in it is not filled.
 constexpr Integer clTransparent = 0x1FFFFFFF;
 
+// The report library's own cursors (the screen's cursor table holds them from the
+// library's start-up): a view's Cursor in the preview, the preview's hand tool.
+constexpr Integer crHand = 150;
+constexpr Integer crZoom = 151;
+constexpr Integer crFormat = 152;
+
 class TrptView : public TrptReportComponent {
     TALO_CLASS(TrptView, TrptReportComponent)
 public:
