@@ -7,7 +7,6 @@
 #include "report/rptDialog.h"
 #include "report/rptOptions.h"
 #include "report/rptPreviewControl.h"
-#include "report/rptPreviewPages.h"
 #include "report/rptVariables.h"
 #include "script/Script.h"
 
