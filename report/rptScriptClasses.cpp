@@ -278,7 +278,7 @@ Variant TrptClassesModule::GetProp(TObject* instance, TClass cls, const String& 
     if (cls == TrptBand::StaticClass() && name == "OVERFLOW")
         return Variant(static_cast<TrptBand*>(instance)->Overflow);
     if (cls == TrptDialogPage::StaticClass() && name == "MODALRESULT")
-        return Variant(static_cast<TrptDialogPage*>(instance)->GetForm()->GetModalResult());
+        return Variant(static_cast<TrptDialogPage*>(instance)->GetModalResult());
     if (cls == TrptReport::StaticClass()) {
         auto* report = static_cast<TrptReport*>(instance);
         if (name == "TERMINATED") return Variant(report->GetTerminated());
@@ -317,7 +317,7 @@ void TrptClassesModule::SetProp(TObject* instance, TClass cls, const String& nam
         }
     } else if (cls == TrptDialogPage::StaticClass() && name == "MODALRESULT") {
         // Inside the page's modal loop this closes the window with that result.
-        static_cast<TrptDialogPage*>(instance)->GetForm()->SetModalResult(value.AsInteger());
+        static_cast<TrptDialogPage*>(instance)->SetModalResult(value.AsInteger());
     } else if (cls == TrptReport::StaticClass() && name == "TERMINATED") {
         static_cast<TrptReport*>(instance)->SetTerminated(value.AsBoolean());
     } else if (cls == TrptEngineOptions::StaticClass() && name == "DESTROYFORMS") {
