@@ -424,6 +424,8 @@ void TrptDialogControl::Draw(TCanvas* Canvas, Extended, Extended, Extended, Exte
     try {
         HDC dc = image->GetHandle();
         if (auto* window = dynamic_cast<TWinControl*>(control_)) {
+            // Standard controls paint through their window.
+            window->HandleNeeded();
             window->PaintTo(dc, 0, 0);
         } else {
             control_->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dc));

@@ -280,6 +280,19 @@ TEST_F(DialogControls, DrawPaintsTheControlAtItsPlace)
         EXPECT_EQ(PixelAt(target, 14, 30), ColorToRGB(clWhite));
         EXPECT_EQ(PixelAt(target, 30, 45), ColorToRGB(clWhite));
     }
+    // A standard control paints through its window, which the drawing makes.
+    auto* button = new TrptTestButtonControl(holder);
+    button->SetBounds(5, 30, 60, 24);
+    button->SetCaption("确定");
+    TBitmap target;
+    Filled(target, 120, 90, clWhite);
+    button->Draw(target.GetCanvas(), 1, 1, 0, 0);
+    Integer dark = 0;
+    for (Integer y = 55; y < 69; ++y)
+        for (Integer x = 20; x < 70; ++x)
+            dark += GetRValue(PixelAt(target, x, y)) < 100;
+    EXPECT_GT(dark, 10);
+    EXPECT_EQ(PixelAt(target, 45, 52), ColorToRGB(clBtnFace));
     delete holder;
 }
 
