@@ -7,6 +7,9 @@
 #include "report/rptReport.h"
 #include "report/rptResources.h"
 
+#include <mutex>
+#include <vector>
+
 namespace {
 
 // The Tag a dialog page wears while it creates its window for a thread-safe report.
@@ -185,6 +188,7 @@ void TrptDialogPage::FormActivate(TObject* Sender)
 {
     SyncBounds();
     Fire(OnActivate, Sender);
+    // Collected first: the list is a cache that a handler's own look-ups would refill.
     TList* all = GetAllObjects();
     std::vector<TrptDialogControl*> controls;
     for (Integer i = 0; i < all->GetCount(); ++i)
