@@ -257,6 +257,20 @@ TEST_F(DialogControls, TheirControlsSitOnTheWindowOfWhatHoldsThem)
     EXPECT_EQ(page->ChildCount(), 0);
 }
 
+// At shut-down the hidden form lets go of the controls still on it: their objects free
+// them, once.
+TEST_F(DialogControls, ShutDownLeavesTheHiddenFormsControlsToTheirObjects)
+{
+    auto* loose = new TrptTestEditControl(nullptr);
+    auto* other = new TrptTestButtonControl(nullptr);
+    plat::FreeDialogParentForm();
+    EXPECT_EQ(loose->GetControl()->GetParent(), nullptr);
+    EXPECT_EQ(other->GetControl()->GetParent(), nullptr);
+    delete loose;
+    delete other;
+    EXPECT_EQ(DialogParentForm()->GetControlCount(), 0);
+}
+
 // The designer's picture of a control: the control painted at its place in the report,
 // windowed or not.
 TEST_F(DialogControls, DrawPaintsTheControlAtItsPlace)
