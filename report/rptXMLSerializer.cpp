@@ -6,6 +6,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Variant.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/rtti/Collection.h"
 #include "platform/rtti/Filer.h"
 #include "report/rptComponent.h"
@@ -80,6 +81,29 @@ bool IsOrdinalKind(TTypeKind kind)
 {
     return kind == tkInteger || kind == tkChar || kind == tkWChar || kind == tkEnumeration ||
            kind == tkSet;
+}
+
+// Whether an element's attributes turn ParentFont off for obj, that is carry the object's
+// own font.
+bool TurnsParentFontOff(TPersistent* obj, const String& value)
+{
+    PPropInfo prop = GetPropInfo(obj, "ParentFont");
+    if (!prop || value.empty())
+        return false;
+    Int64 number = 0;
+    if (TryStrToInt64(value, number))
+        return number == 0;
+    return prop->PropType->Kind == tkEnumeration && GetEnumValue(prop->PropType, value) == 0;
+}
+
+// Gives every stored ordinal property of obj that has a declared default that default:
+// the state a writer without an ancestor compares with, so what it left out reads back.
+void ResetDeclaredDefaults(TPersistent* obj)
+{
+    for (PPropInfo prop : GetPropList(obj))
+        if (IsOrdinalKind(prop->PropType->Kind) && prop->HasDefault && prop->IsWritable() &&
+            IsStoredProp(obj, prop))
+            SetOrdProp(obj, prop, prop->Default);
 }
 
 } // namespace
@@ -429,6 +453,10 @@ void TrptXMLSerializer::ReadObject(TrptXMLItem* Item, TrptComponent* Parent, Trp
             if (inherited)
                 return;
             obj = dynamic_cast<TrptComponent*>(CreateObject(cls, Parent));
+            // A new object starts with its parent's font, but an own font was written as
+            // its differences from a fresh font: start from that one instead.
+            if (GetPropInfo(obj, "Font") && TurnsParentFontOff(obj, Item->GetProp("ParentFont")))
+                ResetDeclaredDefaults(obj->GetFont());
         }
     }
     obj->LoadingAttributes = true;
