@@ -1,7 +1,7 @@
 // The library's built-in string table (code page 936 texts, stored as UTF-8): captions,
 // messages, unit names, printer defaults and the script engine's messages. The duplicate
-// name message and the type captions of the report and its text objects are here too: no
-// designer table brings them.
+// name message and the type captions of the report, its pages and its text objects are here
+// too: no designer table brings them.
 #include "report/rptResources.h"
 
 namespace {
@@ -129,6 +129,8 @@ const char8_t kReportResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?
   <StrRes Name="xrCantFindClass" Text="不明的类别"/>
   <StrRes Name="prDupl" Text="重复的名称"/>
   <StrRes Name="obReport" Text="报表对象"/>
+  <StrRes Name="obRepPage" Text="报表页面"/>
+  <StrRes Name="obDlgPage" Text="对话框表单"/>
   <StrRes Name="obText" Text="文本对象"/>
   <StrRes Name="obSysText" Text="系统文本"/>
   <StrRes Name="obShape" Text="形状对象"/>

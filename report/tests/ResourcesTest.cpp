@@ -37,6 +37,8 @@ TEST(ReportResources, LookupRules)
         {"enUnconnGFooter", "群组表尾未连接至群组表首:"},
         {"prDupl", "重复的名称"},
         {"obReport", "报表对象"},
+        {"obRepPage", "报表页面"},           // the pages' type captions
+        {"obDlgPage", "对话框表单"},
         {"Invalid password", "Invalid password"},   // not loaded: the name itself
         {"!Unknown", "Unknown"},
     };
