@@ -416,7 +416,21 @@ void TrptComponent::SaveToStream(TStream* Stream, bool SaveChildren, bool WithDe
     // A report with an ancestor writes what differs from it.
     if (auto* report = dynamic_cast<TrptReport*>(this); report && report->GetAncestorCopy() && !Copying)
         serializer.AncestorLookup = [report](const String& Name) { return report->GetAncestorObject(Name); };
-    serializer.WriteRootComponent(this, SaveChildren, nullptr, Copying);
+    // The report's lists are written inside the file by another serializer, which takes
+    // this one's string format from the report.
+    TrptReport* report = GetReport();
+    TrptXMLSerializer* previous = report ? report->GetCurrentSerializer() : nullptr;
+    if (report)
+        report->SetCurrentSerializer(&serializer);
+    try {
+        serializer.WriteRootComponent(this, SaveChildren, nullptr, Copying);
+    } catch (...) {
+        if (report)
+            report->SetCurrentSerializer(previous);
+        throw;
+    }
+    if (report)
+        report->SetCurrentSerializer(previous);
 }
 
 String TrptComponent::WriteChangedAttributes(TrptComponent* Ref)

@@ -400,6 +400,9 @@ void WriteCollection(TCollection* Collection, TWriter* Writer, TrptReport* Repor
     }
     TrptXMLSerializer serializer(nullptr);
     serializer.SetOwner(Report);
+    // The items' strings in the format of the file being written, which its reader expects.
+    if (TrptXMLSerializer* current = Report->GetCurrentSerializer())
+        serializer.LegacyFormat = current->LegacyFormat;
     Writer->WriteListBegin();
     for (Integer i = 0; i < Collection->GetCount(); ++i) {
         const String text = serializer.PropertiesToXML(Collection->GetItem(i));

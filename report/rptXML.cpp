@@ -470,9 +470,10 @@ void TrptXMLWriter::Flush()
     buffer_.clear();
 }
 
-void TrptXMLWriter::WriteHeader()
+void TrptXMLWriter::WriteHeader(bool Legacy)
 {
-    Put("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+    Put(Legacy ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+               : "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>");
     Put(indented_ ? "\r\n" : "");
 }
 
@@ -540,7 +541,7 @@ void TrptXMLDocument::LoadFromStream(TStream* Stream, bool Partial)
 void TrptXMLDocument::SaveToStream(TStream* Stream)
 {
     TrptXMLWriter writer(Stream, indented_, tempStream_.get());
-    writer.WriteHeader();
+    writer.WriteHeader(legacyHeader_);
     writer.WriteItem(root_.get());
     writer.Flush();
 }

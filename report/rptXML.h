@@ -139,7 +139,9 @@ public:
     TrptXMLWriter(const TrptXMLWriter&) = delete;
     TrptXMLWriter& operator=(const TrptXMLWriter&) = delete;
 
-    void WriteHeader();
+    // The declaration line; Legacy writes the one without "standalone=", whose readers take
+    // string values as the bytes they are.
+    void WriteHeader(bool Legacy = true);
     void WriteItem(TrptXMLItem* Item, Integer Level = 0);
     void Flush();
 
@@ -174,8 +176,10 @@ public:
     TrptXMLItem* GetRoot() const { return root_.get(); }
     bool GetIndented() const { return indented_; }
     void SetIndented(bool Value) { indented_ = Value; }
-    // Set by loading: the declaration asks for the legacy string format.
+    // Whether the declaration asks for the legacy string format (values as raw bytes)
+    // rather than UTF-8 values: set by loading, and the declaration saving writes.
     bool GetLegacyHeader() const { return legacyHeader_; }
+    void SetLegacyHeader(bool Value) { legacyHeader_ = Value; }
     const String& GetTempDir() const { return tempDir_; }
     void SetTempDir(const String& Value) { tempDir_ = Value; }
     const String& GetTempFileName() const { return tempFileName_; }
@@ -183,7 +187,7 @@ public:
 private:
     std::unique_ptr<TrptXMLItem> root_;
     bool indented_ = false;
-    bool legacyHeader_ = false;
+    bool legacyHeader_ = true;
     String tempDir_;
     String tempFileName_;
     std::unique_ptr<TStream> tempStream_;

@@ -128,6 +128,11 @@ void TrptXMLSerializer::AddError(const String& Message)
     errors_->Add(Message);
 }
 
+String TrptXMLSerializer::EncodeString(const String& Value) const
+{
+    return EscapeReportXMLText(LegacyFormat ? Value : AnsiToUtf8(Value));
+}
+
 String TrptXMLSerializer::DecodeString(const String& Raw) const
 {
     const String text = UnescapeXMLText(Raw);
@@ -186,11 +191,11 @@ String TrptXMLSerializer::PropertiesToXML(TPersistent* Obj, const String& Prefix
         } else if (kind == tkString || kind == tkLString || kind == tkWString) {
             const String value = GetStrProp(Obj, prop);
             if (WriteDefaults || (Ancestor ? value != GetStrProp(Ancestor, prop) : !value.empty()))
-                put(prop->Name, EscapeReportXMLText(value));
+                put(prop->Name, EncodeString(value));
         } else if (kind == tkVariant) {
             const String value = VariantText(prop->Access->GetVar(Obj));
             if (!Ancestor || value != VariantText(prop->Access->GetVar(Ancestor)))
-                put(prop->Name, EscapeReportXMLText(value));
+                put(prop->Name, EncodeString(value));
         } else if (kind == tkClass) {
             TObject* value = GetObjectProp(Obj, prop);
             TObject* before = Ancestor ? GetObjectProp(Ancestor, prop) : nullptr;
@@ -208,7 +213,7 @@ String TrptXMLSerializer::PropertiesToXML(TPersistent* Obj, const String& Prefix
                 const String text = JoinedLines(strings->GetText());
                 auto* old = dynamic_cast<TStrings*>(before);
                 if (!old || text != JoinedLines(old->GetText()))
-                    put(prop->Name + ".Text", EscapeReportXMLText(text));
+                    put(prop->Name + ".Text", EncodeString(text));
             } else if (dynamic_cast<TWideStrings*>(value)) {
                 // Wide lists are not attributes (text objects carry theirs as Text).
             } else if (auto* sub = dynamic_cast<TPersistent*>(value)) {
@@ -266,8 +271,11 @@ void TrptXMLSerializer::WriteRootComponent(TrptComponent* Root, bool SaveChildre
         WriteObject(Root, Item, SaveChildren, Copying, true);
         return;
     }
+    // A file of its own: its string values are UTF-8, as its declaration says.
+    LegacyFormat = false;
     TrptXMLDocument document;
     document.SetIndented(true);
+    document.SetLegacyHeader(false);
     WriteObject(Root, document.GetRoot(), SaveChildren, Copying, true);
     document.SaveToStream(stream_);
 }

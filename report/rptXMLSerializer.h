@@ -76,6 +76,8 @@ private:
     void ReadPropertyValue(TPersistent* Obj, const String& Name, const String& Value);
     void ReadPropData(TPersistent* Obj, const String& Hex);
     String PropDataOf(TPersistent* Obj);
+    // A string value as attribute text in this serializer's format, and back.
+    String EncodeString(const String& Value) const;
     String DecodeString(const String& Raw) const;
     void AddError(const String& Message);
     void FinishRead(const std::vector<Cardinal>& Read);

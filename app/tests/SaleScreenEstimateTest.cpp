@@ -82,10 +82,19 @@ TEST(EstimateTemplates, TheShippedTemplatesHoldWhatTheTillFills)
         auto* lines = dynamic_cast<TrptMasterData*>(report.FindObject("MasterData1"));
         ASSERT_NE(lines, nullptr);
         EXPECT_EQ(lines->GetDataSetName(), "rptDBDataset1");
-        // Written as the report runtime writes it: the designer opens and saves it unchanged.
+        EXPECT_EQ(report.GetPrintOptions()->GetPrinter(), "预设");
+        // Written as the report runtime writes it, but for the older declaration and its
+        // printer name in code page 936 bytes, which a save writes as UTF-8.
+        std::string expected = bytes;
+        const std::string legacyHeader = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+        ASSERT_EQ(expected.compare(0, legacyHeader.size(), legacyHeader), 0);
+        expected.replace(0, legacyHeader.size(), "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>");
+        const std::string printer = "Printer=\"预设\"";
+        ASSERT_NE(expected.find(printer), std::string::npos);
+        expected.replace(expected.find(printer), printer.size(), "Printer=\"" + AnsiToUtf8("预设") + "\"");
         TStringStream saved;
         report.SaveToStream(&saved);
-        EXPECT_EQ(saved.DataString(), bytes);
+        EXPECT_EQ(saved.DataString(), expected);
     }
 }
 

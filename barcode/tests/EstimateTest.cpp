@@ -4,6 +4,7 @@
 // PDF printer without a dialog.
 #include "barcode/EanKod.h"
 #include "barcode/rptBkBarcodeObject.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Format.h"
 #include "platform/core/Stream.h"
@@ -174,7 +175,7 @@ protected:
 
 // Each template opens, saves and opens again to the same bytes, the barcode object and
 // the sale's dataset names with it.
-TEST_F(Estimate, TheTemplatesKeepTheirBytes)
+TEST_F(Estimate, TheTemplatesKeepTheirBytesButThePrinterNameInUtf8)
 {
     for (const char* name : {"SaleDan.ru3", "SaleDanSmall.ru3"}) {
         const String bytes = ReadFile(DataFile(name));
@@ -182,12 +183,23 @@ TEST_F(Estimate, TheTemplatesKeepTheirBytes)
         TrptReport first(nullptr);
         ASSERT_TRUE(first.LoadFromFile(DataFile(name)));
         EXPECT_EQ(first.GetErrorLog()->Count(), 0) << first.GetErrorLog()->GetText();
+        EXPECT_EQ(first.GetPrintOptions()->GetPrinter(), "预设") << name;
+        // Saved again, the templates differ only in their declaration and in the printer
+        // name, their one string value that is not ASCII, now UTF-8.
+        String expected = bytes;
+        const String legacyHeader = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+        ASSERT_EQ(expected.compare(0, legacyHeader.size(), legacyHeader), 0) << name;
+        expected.replace(0, legacyHeader.size(), "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>");
+        const String printer = "Printer=\"预设\"";
+        ASSERT_NE(expected.find(printer), String::npos) << name;
+        expected.replace(expected.find(printer), printer.size(), "Printer=\"" + AnsiToUtf8("预设") + "\"");
         const String once = Saved(first);
-        EXPECT_EQ(once, bytes) << name;
+        EXPECT_EQ(once, expected) << name;
         TrptReport second(nullptr);
         TStringStream stream(once);
         second.LoadFromStream(&stream);
-        EXPECT_EQ(Saved(second), bytes) << name;
+        EXPECT_EQ(second.GetPrintOptions()->GetPrinter(), "预设") << name;
+        EXPECT_EQ(Saved(second), once) << name;
         auto* barcode = dynamic_cast<TrptBkBarcodeObject*>(second.FindObject("BkBarcodeObject1"));
         ASSERT_NE(barcode, nullptr) << name;
         EXPECT_EQ(barcode->GetBarcode()->GetTypBarCode(), bcEan13);

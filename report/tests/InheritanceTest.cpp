@@ -72,7 +72,7 @@ TEST_F(Inheritance, AChangedMemoTextIsAllTheDescendantWrites)
     MemoOf(child, "Memo1")->SetText(u"child");
     child.SaveToFile(File("child.ru3"));
     const String written = ReadText(File("child.ru3"));
-    EXPECT_EQ(written, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+    EXPECT_EQ(written, "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\r\n"
                        "<inherited ParentReport=\"base.ru3\" EngineOptions.NewSilentMode=\"simSilent\">\r\n"
                        "  <inherited Name=\"Data\"/>\r\n"
                        "  <inherited Name=\"Page1\" PaperSize=\"9\">\r\n"

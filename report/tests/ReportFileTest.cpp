@@ -3,7 +3,10 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Stream.h"
+#include "platform/core/Variant.h"
 #include "platform/gfx/Graphics.h"
+#include "report/rptOptions.h"
+#include "report/rptVariables.h"
 #include "report/rptXML.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +25,14 @@ protected:
     {
         TStringStream stream(text);
         into.LoadFromStream(&stream);
+    }
+    // The attribute text of a file's root element.
+    static String RootText(const String& text)
+    {
+        TStringStream stream(text);
+        TrptXMLDocument document;
+        document.LoadFromStream(&stream);
+        return document.GetRoot()->GetText();
     }
 };
 
@@ -86,4 +97,40 @@ TEST_F(ReportFile, OwnFontsReadBackUnderAParentWithAnotherFont)
     }
     auto pages = [](const String& text) { return text.substr(text.find("<TrptReportPage")); };
     EXPECT_EQ(pages(Save(read)), pages(file));
+}
+
+// String values are written as UTF-8 under a declaration that says so, and read back as
+// the program's text, the report's lists inside the file too; a file whose declaration
+// has no "standalone=" still has its values read as the bytes they are.
+TEST_F(ReportFile, StringValuesAreUtf8AndReadBack)
+{
+    const String printer = "预设";   // code page 936 bytes
+    const String value = "'单价'";
+    const String legacy = String("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n") +
+                          "<TrptReport PrintOptions.Printer=\"" + printer + "\"/>";
+    for (bool fromLegacyFile : {false, true}) {
+        SCOPED_TRACE(fromLegacyFile ? "legacy file" : "built in code");
+        TrptReport written(nullptr);
+        if (fromLegacyFile) {
+            Load(written, legacy);
+            ASSERT_EQ(written.GetPrintOptions()->GetPrinter(), printer);
+        } else {
+            written.GetPrintOptions()->SetPrinter(printer);
+        }
+        written.GetVariables()->SetVariables(" 分类", Null());
+        written.GetVariables()->AddVariable("分类", "价格", value);
+
+        const String file = Save(written);
+        EXPECT_EQ(file.substr(0, file.find('\r')),
+                  "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>");
+        EXPECT_NE(file.find("PrintOptions.Printer=\"" + AnsiToUtf8(printer) + "\""), String::npos);
+        EXPECT_EQ(file.find(printer), String::npos);
+        EXPECT_EQ(file.find(value), String::npos);
+
+        TrptReport read(nullptr);
+        Load(read, file);
+        EXPECT_EQ(read.GetPrintOptions()->GetPrinter(), printer);
+        EXPECT_EQ(VarToStr(read.GetVariables()->GetVariables("价格")), value);
+        EXPECT_EQ(RootText(Save(read)), RootText(file));
+    }
 }

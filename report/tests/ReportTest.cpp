@@ -184,7 +184,7 @@ TEST_F(ReportFiles, SaveOpenSaveGivesIdenticalBytes)
     BuildSample(report);
     report.SaveToFile(temp.File("a.ru3"));
     const String first = ReadFile(temp.File("a.ru3"));
-    EXPECT_EQ(first.substr(0, 40), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n");
+    EXPECT_EQ(first.substr(0, first.find('\r')), "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>");
 
     TrptReport loaded(nullptr);
     ASSERT_TRUE(loaded.LoadFromFile(temp.File("a.ru3")));
