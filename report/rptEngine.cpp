@@ -797,6 +797,9 @@ void TrptEngine::OutputBand(TrptBand* Band)
 
     try {
         const Extended x = CurX;
+        // Outline entries and anchors the band's events add go with the band when it
+        // moves on to another page or column.
+        const TrptOutputMark mark = PreviewPages->MarkOutput(CurY);
         PrepareBand(Band);
         const bool crossed = Band->CrossedByVertical && Band->GetVisible() && !OutputTarget;
         if (crossed) {
@@ -815,6 +818,7 @@ void TrptEngine::OutputBand(TrptBand* Band)
                     if (!Band->GetAllowSplit() && Band->RowThroughNo > 1 && !Band->GetStartNewPage()) {
                         CurrentBand = Band;
                         NewColumn();
+                        PreviewPages->MoveOutputSince(mark, CurY);
                     }
                     if (KeepActive)
                         EndKeep(Band);
@@ -830,6 +834,7 @@ void TrptEngine::OutputBand(TrptBand* Band)
                         CurrentBand = Band;
                         NewColumn();
                     }
+                    PreviewPages->MoveOutputSince(mark, CurY);
                 }
             }
             if (!placed) {

@@ -108,6 +108,16 @@ private:
     TrptCustomPreviewPages* previewPages_;
 };
 
+// Where the outline and the anchors stood when output began that may yet move to another
+// page or column, and where that output was to go.
+struct TrptOutputMark {
+    TrptXMLItem* Level = nullptr;   // the outline's CurrentItem (nil: its root)
+    Integer Entries = 0;            // entries under Level then
+    Integer Anchors = 0;
+    Integer Page = 0;
+    Extended Top = 0;
+};
+
 // The prepared report: every page and every object the engine output, the page numbers
 // users see, anchors and the outline. TrptPreviewPages implements it.
 class TrptCustomPreviewPages : public TObject {
@@ -145,6 +155,11 @@ public:
     virtual bool BandOnCurrentPage(TrptBand* Band) = 0;
     virtual Integer CurrentObjectCount() = 0;
     virtual Integer LastAnchorIndex() = 0;
+    // The outline and anchors as they stand, for output at Top of the current page.
+    virtual TrptOutputMark MarkOutput(Extended Top) = 0;
+    // The outline entries (with their children) and anchors added since Mark that still
+    // point at Mark's page go with the output to the current page, at NewTop for Mark's top.
+    virtual void MoveOutputSince(const TrptOutputMark& Mark, Extended NewTop) = 0;
     // The lowest bottom of the bands on the current page (at X, or of every column for 0).
     virtual Extended BottomOfBands(Extended X) = 0;
     // The logical number of the current page and the total of its logical run.

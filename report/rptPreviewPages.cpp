@@ -490,6 +490,48 @@ void TrptPreviewPages::MoveAnchorsToPage(Integer From, Integer NewTop)
     }
 }
 
+namespace {
+
+// An entry (and its children) or anchor still on page From goes to page To, its top moved by Delta.
+void Retarget(TrptXMLItem* Item, Integer From, Integer To, Integer Delta, bool Children)
+{
+    if (IntProp(Item, "page") == From) {
+        Item->SetProp("page", IntToStr(To));
+        Item->SetProp("top", IntToStr(IntProp(Item, "top") + Delta));
+    }
+    if (Children)
+        for (Integer i = 0; i < Item->Count(); ++i)
+            Retarget(Item->GetItem(i), From, To, Delta, true);
+}
+
+} // namespace
+
+TrptOutputMark TrptPreviewPages::MarkOutput(Extended Top)
+{
+    TrptOutputMark mark;
+    mark.Level = GetOutline()->CurrentItem;
+    // Without a current entry new ones go under the outline's root.
+    TrptXMLItem* level = mark.Level ? mark.Level : Section("outline", false);
+    mark.Entries = level ? level->Count() : 0;
+    mark.Anchors = LastAnchorIndex() + 1;
+    mark.Page = CurrentPage;
+    mark.Top = Top;
+    return mark;
+}
+
+void TrptPreviewPages::MoveOutputSince(const TrptOutputMark& Mark, Extended NewTop)
+{
+    const Integer delta = Round(NewTop) - Round(Mark.Top);
+    if (CurrentPage == Mark.Page && delta == 0)
+        return;
+    TrptXMLItem* level = Mark.Level ? Mark.Level : Section("outline", false);
+    for (Integer i = Mark.Entries; level && i < level->Count(); ++i)
+        Retarget(level->GetItem(i), Mark.Page, CurrentPage, delta, true);
+    TrptXMLItem* anchors = Section("anchors", false);
+    for (Integer i = Mark.Anchors; anchors && i < anchors->Count(); ++i)
+        Retarget(anchors->GetItem(i), Mark.Page, CurrentPage, delta, false);
+}
+
 // ---------------------------------------------------------------------------------------
 // Keeping output together, passes
 

@@ -108,6 +108,8 @@ public:
     bool BandOnCurrentPage(TrptBand* Band) override;
     Integer CurrentObjectCount() override;
     Integer LastAnchorIndex() override;
+    TrptOutputMark MarkOutput(Extended Top) override;
+    void MoveOutputSince(const TrptOutputMark& Mark, Extended NewTop) override;
     Extended BottomOfBands(Extended X) override;
     Integer LogicalPageNumber() override { return LogicalPageNumberOf(CurrentPage); }
     Integer LogicalPageTotal() override { return LogicalPageTotalOf(CurrentPage); }
