@@ -245,6 +245,8 @@ plat::test::Picture PlainPicture(TgdDBGrid* bound, TDataSet* ds)
     plain->SetBounds(0, 0, bound->GetWidth(), bound->GetHeight());
     plain->SetParent(form);
     plain->SetStoreData(true);
+    // In the same mode: an edit grid shows its editor over the current cell.
+    plain->SetGridMode(bound->GetGridMode());
     plain->SetCols(bound->GetCols());
     // Every record has its row, so the plain grid scrolls over the records as the bound one does.
     plain->SetRows(ds->GetRecordCount());

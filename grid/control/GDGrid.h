@@ -361,6 +361,22 @@ public:
     void RemoveEditor(bool invalidateOld);
     // The editor is in edit mode on the current cell: the keys typed into the grid are its.
     bool EditorTakesKeys();
+    // At the end of a paint that asked for it: the placed editor control is shown over the
+    // current cell in edit mode, with the focus when it should take it.
+    void ShowEditorControl();
+    // The shown editor takes the focus: the grid or the editor has it, no key move waits to
+    // give it back and no press waits to be handed over, no drop-down is open.
+    bool EditorShouldFocus();
+    // Hands the press kept for the editor to its window as the editor's own press, so that
+    // it places the caret (or toggles the check box); select: the text is then selected
+    // whole. The editor then takes the focus when it should.
+    void ForwardMouseToEditor(bool select);
+    // The look OnGetDrawInfo gave the current cell reaches the shown editor.
+    void ApplyEditorDrawInfo(const TgdDrawInfo& info);
+    // The editor control stands shown on this cell and draws it.
+    bool EditorDrawsCell(const TgdCellDrawRecord& cell);
+    // The shown editor holds another value than this one of its cell.
+    bool ShownValueDiffers(const Variant& value);
     // The editor strategy of the control type becomes the current one.
     void SelectGridControl(TgdControlType type);
     // selectMode: 0 select the whole text, 1 keep the selection, 2 caret without selection.
@@ -1659,7 +1675,7 @@ private:
     void EditorControlKeyPress(char& key);
     // Loads the current cell's value into the editor unless it holds it already, and
     // selects as the editor's opening asked (all, or the caret after the text).
-    void LoadEditorForKeys();
+    void LoadEditorValue();
     void FinishKey();
     bool HorizontalKey(bool right);
     void KeyMoveTo(Integer displayCol, Integer displayRow, Integer left, Integer top, bool page);
@@ -1825,6 +1841,11 @@ private:
     bool newRowPending_ = false, endEditChecking_ = false, undoing_ = false;
     Integer editorKeyForward_ = 0;
     bool settingUpEditor_ = false;
+    // The placed editor is shown by the next paint.
+    bool editorShowPending_ = false;
+    // A press in the edited cell waits to be handed to the editor (as a double click).
+    bool editorTakesClick_ = false, editorTakesDblClick_ = false;
+    TPoint editorClickPos_{0, 0};
     TPoint lastPainted_{-1, -1};
     // The cell whose value is being loaded: a write to it replaces the loaded value.
     bool loadingArmed_ = false, insideCellLoaded_ = false;

@@ -536,6 +536,15 @@ void TgdBaseGrid::PaintDataCell(TgdCellDrawRecord& cell, bool editorShown)
             cell.Font = workFont_.get();
         }
     }
+    if (editorShown && HasGetDrawInfo() && IsCurrentCell(cell.DisplayCol, cell.DisplayRow)) {
+        TgdDrawInfo info;
+        info.Font = cell.Font;
+        info.Color = cell.Color;
+        info.WordWrap = cell.WordWrap;
+        info.VertAlignment = cell.VertAlignment;
+        info.HorzAlignment = cell.HorzAlignment;
+        ApplyEditorDrawInfo(info);
+    }
     bool was3D = cell.Is3D;
     cell.Is3D = Is3DAt(cell.DataCol, cell.DataRow);
     if (was3D != cell.Is3D)
@@ -602,12 +611,24 @@ void TgdBaseGrid::DrawCellValue(Integer dataCol, Integer dataRow, const Variant&
     if (!col || !col->GetVisible() || !RowVisibleAt(dataRow))
         return;
     bool current = IsCurrentCell(cell.DisplayCol, cell.DisplayRow);
-    if (!selected && EditModeActive() && current && cell.ControlType != ctPicture &&
-        currentCell_->HasBufferedValue(dataCol, dataRow) &&
-        !VariantsEqual(value, currentCell_->GetBufferedValue()))
-        SetEditorValue(value, false, false);
+    if (!selected && EditModeActive() && current && cell.ControlType != ctPicture) {
+        if (currentCell_->HasBufferedValue(dataCol, dataRow)) {
+            if (!VariantsEqual(value, currentCell_->GetBufferedValue()))
+                SetEditorValue(value, false, false);
+        } else if (EditorDrawsCell(cell) && ShownValueDiffers(value)) {
+            // The shown editor holds the cell's stored value: a new one is loaded into it.
+            SetModifyCheckLock(false);
+            try {
+                SetEditorValue(value, false, false);
+            } catch (...) {
+                SetModifyCheckLock(true);
+                throw;
+            }
+            SetModifyCheckLock(true);
+        }
+    }
     if (!IsRectEmpty(cell.CellRect)) {
-        PaintDataCell(cell, cell.EditorShown);
+        PaintDataCell(cell, EditorDrawsCell(cell));
         switch (cell.ControlType) {
         case ctText: PaintTextCell(cell, value, selected); break;
         case ctCheck: PaintCheckCell(cell, value, selected); break;
@@ -616,6 +637,14 @@ void TgdBaseGrid::DrawCellValue(Integer dataCol, Integer dataRow, const Variant&
         }
     }
     lastPainted_ = {cell.DisplayCol, cell.DisplayRow};
+}
+
+bool TgdBaseGrid::ShownValueDiffers(const Variant& value)
+{
+    Variant shown = currentEditor_->GetValue();
+    if (currentEditor_ == editControl_)
+        return VarToStr(shown) != (VarIsNull(value) ? String() : VarToStr(value));
+    return !VariantsEqual(value, shown);
 }
 
 void TgdBaseGrid::PaintLoadedCell(TgdCellDrawRecord& cell, bool selected)

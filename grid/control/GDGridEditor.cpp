@@ -1,10 +1,11 @@
 // The in-place editor: the editor strategy of each control type, placing the editor control
-// over the current cell with the cell's look, the callbacks through which the editor reports
-// its keys, mouse and changes, and the report of a current-cell change.
+// over the current cell with the cell's look, showing it there after the next paint with
+// the focus, handing it the press that opened it, the callbacks through which the editor
+// reports its keys, mouse and changes, and the report of a current-cell change.
 //
-// The editor control stays hidden: the grid keeps the focus and paints the current cell
-// itself, and hands the keys typed while the cell is in edit mode to the editor, which
-// edits its text and reports back through the callbacks as if it had the focus.
+// Keys that reach the grid itself while the cell is in edit mode (the editor not shown yet,
+// or the focus kept by the grid while a drop-down is open) are handed to the editor
+// control's key handlers, which edit its text and report back as if it had the focus.
 #include "grid/control/GDGrid.h"
 #include "grid/control/GDGridImpl.h"
 
@@ -90,6 +91,102 @@ void TgdBaseGrid::UpdateEditor()
     }
     SetupEditor(currentEditor_);
     UpdateEditorMask();
+    // The next paint draws the cell under the editor and shows the editor over it.
+    if (IsCellEditing()) {
+        editorShowPending_ = true;
+        InvalidateCell(curCol_, curRow_);
+    }
+}
+
+bool TgdBaseGrid::EditorDrawsCell(const TgdCellDrawRecord& cell)
+{
+    // Also the paint that shows the editor: the cell under it is drawn as the editor draws it.
+    return editorShown_ && IsCurrentCell(cell.DisplayCol, cell.DisplayRow) && currentEditor_ &&
+           currentEditor_ == EditorForControlType(cell.ControlType) &&
+           (currentEditor_ == editControl_ || currentEditor_ == checkControl_) && IsCellEditing();
+}
+
+void TgdBaseGrid::ShowEditorControl()
+{
+    editorShowPending_ = false;
+    // Only the text and check-box editors draw a cell; the others stay out of sight.
+    if (!editorShown_ || !currentEditor_ || (currentEditor_ != editControl_ && currentEditor_ != checkControl_) ||
+        !EditorPlaceable() || !IsCellEditing())
+        return;
+    // Opening on a cell that is not being edited, the editor shows its text selected whole
+    // (unless the caret was asked for), whatever it was given while out of sight.
+    if (!currentEditor_->GetVisible() && !cellEditing_ && editorSelectMode_ == 1)
+        editorSelectMode_ = 0;
+    LoadEditorValue();
+    currentEditor_->Show();
+    if (EditorShouldFocus() && !currentEditor_->Focused())
+        currentEditor_->SetFocus();
+    currentEditor_->Repaint();
+}
+
+bool TgdBaseGrid::EditorShouldFocus()
+{
+    // An open drop-down keeps the focus with the grid, which hands it the keys.
+    return currentEditor_ && currentEditor_->GetVisible() && GridHasFocus() && !refocusEditorOnKeyUp_ &&
+           !editorTakesClick_ && !IsDesigning() && !IsDropDownOpen();
+}
+
+void TgdBaseGrid::ForwardMouseToEditor(bool select)
+{
+    if (editorTakesClick_ && currentEditor_ && currentEditor_->GetVisible() && currentEditor_->GetHandle()) {
+        TPoint p = currentEditor_->ScreenToClient(ClientToScreen(editorClickPos_));
+        if (p.X >= 0 && p.Y >= 0 && p.X < currentEditor_->GetWidth() && p.Y < currentEditor_->GetHeight()) {
+            HWND editor = currentEditor_->GetHandle();
+            if (editorTakesDblClick_) {
+                // The grid reported the double click already: the editor takes it as a press
+                // of its own, without reporting it again.
+                currentEditor_->DetachMouseDown();
+                try {
+                    SendMessage(editor, WM_LBUTTONDOWN, 0, PointToLParam(p.X, p.Y));
+                } catch (...) {
+                    currentEditor_->AttachMouseDown();
+                    throw;
+                }
+                currentEditor_->AttachMouseDown();
+            } else {
+                SendMessage(editor, WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p.X, p.Y));
+            }
+            if (currentEditor_->Focused())
+                currentEditor_->SelectAfterMouseDown(select);
+        }
+    }
+    editorTakesClick_ = editorTakesDblClick_ = false;
+    if (currentEditor_ && !currentEditor_->Focused() && EditorShouldFocus())
+        currentEditor_->SetFocus();
+}
+
+namespace {
+
+bool SameFont(TFont* a, TFont* b)
+{
+    return a->GetName() == b->GetName() && a->GetHeight() == b->GetHeight() && a->GetStyle() == b->GetStyle() &&
+           a->GetColor() == b->GetColor() && a->GetCharset() == b->GetCharset();
+}
+
+} // namespace
+
+void TgdBaseGrid::ApplyEditorDrawInfo(const TgdDrawInfo& info)
+{
+    if (!currentEditor_)
+        return;
+    // The editor takes a new look; no value changes.
+    TgdFlagScope settingUp(settingUpEditor_);
+    if (info.Color != gdNoColor && info.Color != currentEditor_->GetColor())
+        currentEditor_->SetColor(info.Color);
+    if (info.Font && currentEditor_->GetFont() && !SameFont(info.Font, currentEditor_->GetFont()))
+        currentEditor_->SetFont(info.Font);
+    TAlignment alignment = HorzAlignmentToAlignment(info.HorzAlignment);
+    if (alignment != currentEditor_->GetAlignment())
+        currentEditor_->SetAlignment(alignment);
+    if (info.VertAlignment != currentEditor_->GetVertAlignment())
+        currentEditor_->SetVertAlignment(info.VertAlignment);
+    if (info.WordWrap != currentEditor_->GetWordWrap())
+        currentEditor_->SetWordWrap(info.WordWrap);
 }
 
 bool TgdBaseGrid::EditorTakesKeys()
@@ -169,6 +266,7 @@ void TgdBaseGrid::HideEditor(bool refocus)
     if (IsDesigning() || !HandleAllocated() || IsUpdating())
         return;
     editorShown_ = false;
+    editorShowPending_ = false;
     RemoveEditor(refocus);
 }
 
@@ -207,13 +305,14 @@ void TgdBaseGrid::SetEditorActive(bool active, bool reset, Byte selectMode)
     if (editorActive_ == active)
         return;
     editorActive_ = active;
-    if (!IsCellEditing())
-        return;
-    editorSelectMode_ = selectMode;
-    if (selectMode == 0)
-        currentCell_->SelectAll();
-    else if (selectMode == 2)
-        currentCell_->SetSelLength(0);
+    if (IsCellEditing()) {
+        editorSelectMode_ = selectMode;
+        if (selectMode == 0)
+            currentCell_->SelectAll();
+        else if (selectMode == 2)
+            currentCell_->SetSelLength(0);
+    }
+    // Leaving edit mode takes the shown editor off the cell as well.
     if (reset)
         ResetEditor(true);
 }

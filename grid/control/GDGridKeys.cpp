@@ -72,7 +72,7 @@ void TgdBaseGrid::KeyPress(char& Key)
     DoKeyPress(Key);
 }
 
-void TgdBaseGrid::LoadEditorForKeys()
+void TgdBaseGrid::LoadEditorValue()
 {
     // The editor takes the cell's value with the selection its opening asked for; a value
     // it has just been given is selected whole unless the caret was asked for.
@@ -90,7 +90,7 @@ void TgdBaseGrid::LoadEditorForKeys()
 
 void TgdBaseGrid::EditorControlKeyDown(Word& key, TShiftState shift)
 {
-    LoadEditorForKeys();
+    LoadEditorValue();
     if (auto* box = dynamic_cast<TgdGridEditBox*>(currentEditor_->GetControl()))
         box->KeyDown(key, shift);
     else if (auto* check = dynamic_cast<TgdGridCheckBox*>(currentEditor_->GetControl()))
@@ -99,7 +99,7 @@ void TgdBaseGrid::EditorControlKeyDown(Word& key, TShiftState shift)
 
 void TgdBaseGrid::EditorControlKeyPress(char& key)
 {
-    LoadEditorForKeys();
+    LoadEditorValue();
     if (auto* box = dynamic_cast<TgdGridEditBox*>(currentEditor_->GetControl()))
         box->KeyPress(key);
     else if (auto* check = dynamic_cast<TgdGridCheckBox*>(currentEditor_->GetControl()))

@@ -102,6 +102,7 @@ void TgdBaseGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
         return;
     }
     dblClickHandled_ = false;
+    editorTakesClick_ = editorTakesDblClick_ = false;
     mouseDownInGrid_ = true;
     bool focused = GridHasFocus();
     // A drop-down list leaves the focus with its owner grid, which closes the list on leaving.
@@ -132,6 +133,14 @@ void TgdBaseGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
             if (!HoldsCapture())
                 pressedHeadingDown_ = false;
         }
+    }
+    if (editorTakesClick_) {
+        // The press was the editor's: it places the caret there and reports the press.
+        mouseDownInGrid_ = false;
+        if (HoldsCapture())
+            SetMouseCapture(false);
+        ForwardMouseToEditor(editorTakesDblClick_);
+        return;
     }
     TCustomControl::MouseDown(Button, Shift, X, Y);
 }
@@ -208,6 +217,13 @@ void TgdBaseGrid::DoubleClickPress(TShiftState shift, Integer x, Integer y, Inte
     }
     if (sizing)
         sizeResetPending_ = true;
+    if (!sizing && IsCurrentCell(col, row) && editorActive_ && currentEditor_ && currentEditor_->GetVisible()) {
+        // A double click beside the shown editor is its double click: the text is selected.
+        editorTakesClick_ = editorTakesDblClick_ = true;
+        editorClickPos_ = {x, y};
+        dblClickHandled_ = true;
+        return;
+    }
     bool consumed = sizeResetPending_;
     if (!consumed) {
         DblClick();
@@ -253,7 +269,7 @@ void TgdBaseGrid::CellMouseDown(TMouseButton button, TShiftState shift, Integer 
     FireSelectionChanged(true);
 }
 
-void TgdBaseGrid::EditCellPress(TMouseButton button, TShiftState, Integer, Integer row, Integer col, Integer)
+void TgdBaseGrid::EditCellPress(TMouseButton button, TShiftState, Integer x, Integer row, Integer col, Integer y)
 {
     Integer dataCol = DataColAt(col), dataRow = DataRowAt(row);
     if ((!CanSelectFixed(-1, row) && IsCellReadOnly(dataCol, dataRow)) || !CheckEndEdit(dataCol, dataRow, true))
@@ -291,6 +307,14 @@ void TgdBaseGrid::EditCellPress(TMouseButton button, TShiftState, Integer, Integ
         StartCellEdit(mode != 0, false);
     UpdateEditor();
     ShowFocus(false);
+    if (startEdit && col == clicked) {
+        // The press that opened the editor goes on in it: the caret lands where it was.
+        editorTakesClick_ = true;
+        editorClickPos_ = {x, y};
+        Update();
+        if (!editorActive_)
+            editorTakesClick_ = false;
+    }
 }
 
 void TgdBaseGrid::CurrentCellMouseDown(TShiftState, Integer x, Integer row, Integer col, Integer y)

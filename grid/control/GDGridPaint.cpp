@@ -268,6 +268,8 @@ void TgdBaseGrid::Paint()
         PaintGrid();
         DoPaint();
         bufferedPaint_ = true;
+        if (editorShowPending_)
+            ShowEditorControl();
         return;
     }
     TgdMemoryCanvas& memory = PaintMemoryCanvas();
@@ -302,6 +304,9 @@ void TgdBaseGrid::Paint()
         throw;
     }
     restore();
+    // The editor shows over the cell just drawn beneath it.
+    if (editorShowPending_)
+        ShowEditorControl();
 }
 
 void TgdBaseGrid::RestoreCanvasHandle()

@@ -519,8 +519,12 @@ void TgdBaseGrid::ValidateCurrentCol(Integer displayCol, bool forward, bool skip
     Integer found = skipReadOnly ? search(true) : 0;
     if (found == 0)
         found = search(false);
-    if (found != curCol_)
+    if (found != curCol_) {
+        HideEditor(false);
         SetCurrentPosition(found, curRow_, false, false);
+    }
+    // The editor follows: placed on the cell, or taken off one that may no longer be edited.
+    UpdateEditor();
     ReportCellChanged();
 }
 
@@ -545,9 +549,11 @@ void TgdBaseGrid::ValidateCurrentRow(Integer displayRow, bool forward, bool sing
     if (found == 0)
         found = search(false);
     if (found != curRow_) {
+        HideEditor(false);
         SetCurrentPosition(curCol_, found, false, false);
         if (singleSelect)
             SelectCurrentRow(true);
     }
+    UpdateEditor();
     ReportCellChanged();
 }

@@ -317,6 +317,10 @@ void TgdBaseGrid::SetEditorValue(const Variant& value, bool selectAll, bool byUs
         // A value the user chose (from a list, by a spin step) is the user's edit.
         if (!VarIsNull(shown))
             byUser ? editControl_->SetValueByUser(shown, false) : editControl_->SetValue(shown);
+        // Loaded for showing, the cell keeps its own value rather than the editor's text of
+        // it: an empty cell reads back empty.
+        if (!byUser && !ModifyCheckAllowed())
+            currentCell_->SetBufferedValue(value, false);
         break;
     case ctCheck:
         checkControl_->SetValue(VarIsOrdinal(shown) || VarIsStr(shown) || VarIsNull(shown) ? shown
@@ -345,7 +349,9 @@ void TgdBaseGrid::SetEditorValue(const Variant& value, bool selectAll, bool byUs
     UpdateEditorMask();
     if ((type == ctText || type == ctCheck) && !VarIsEmpty(value) && !VarIsNull(value) &&
         currentEditor_->IsActive()) {
-        if (editorSelectMode_ == 0 || selectAll)
+        // A value the program puts into the shown editor outside an edit is fresh: typing
+        // replaces it.
+        if (editorSelectMode_ == 0 || selectAll || (editorSelectMode_ == 1 && !byUser && !cellEditing_))
             currentEditor_->SelectAll();
         else if (editorSelectMode_ == 2)
             currentEditor_->SetSelLength(0);

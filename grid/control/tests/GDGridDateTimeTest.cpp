@@ -153,7 +153,7 @@ TEST(GDGridDateTime, TheCellButtonOpensItBelowTheCellAndAClickOnADayTakesTheDate
     EXPECT_EQ(cell.CellText(), "2024-04-02");
     EXPECT_EQ(VarType(cell.grid->ReadCellValue(2, 1)), varString);
     EXPECT_EQ(cell.events, kClosed);
-    EXPECT_TRUE(cell.grid->Focused());
+    EXPECT_TRUE(cell.grid->GridHasFocus());
 }
 
 TEST(GDGridDateTime, APressElsewhereGivesItUp)
@@ -274,7 +274,7 @@ TEST(GDGridDateTime, APopUpRunsModallyAndEndsAsItsControlSays)
         EXPECT_FALSE(cell.grid->IsDateTimeDroppedDown());
         EXPECT_EQ(cell.CellText(), c.text);
         EXPECT_EQ(cell.events, (std::vector<String>{"Click(2,1)", "Init(2,1)", "DropDown(2,1)", "RollUp(2,1)"}));
-        EXPECT_TRUE(cell.grid->Focused());
+        EXPECT_TRUE(cell.grid->GridHasFocus());
     }
 }
 

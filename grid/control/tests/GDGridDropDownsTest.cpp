@@ -318,7 +318,7 @@ TEST(GDGridDropDowns, TheCellButtonOpensAndClosesTheListAndAClickTakesARow)
     EXPECT_FALSE(cell.grid->IsComboDroppedDown());
     EXPECT_EQ(cell.CellText(), "three");
     EXPECT_EQ(cell.events, (std::vector<String>{"GetValue(2,1,3)", "RollUp(2,1)"}));
-    EXPECT_TRUE(cell.grid->Focused());
+    EXPECT_TRUE(cell.grid->GridHasFocus());
 }
 
 TEST(GDGridDropDowns, CharactersTypedIntoAListOnlyCellSearchTheList)

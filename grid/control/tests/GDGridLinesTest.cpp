@@ -380,6 +380,9 @@ TEST(GDGridLines, CountChangesRepaintOnlyFromTheLinesTheyTouch)
         LinesGrid l;
         TgdGrid* grid = l.grid;
         grid->SetGridMode(c.mode);
+        // Out of edit mode: an editor shown over the current cell repaints that cell
+        // whenever it is placed again.
+        grid->SetAlwaysShowEditor(false);
         grid->SetRows(c.rowsBefore);
         grid->SetCols(c.colsBefore);
         l.f.Painted();
