@@ -532,6 +532,9 @@ public:
     void BeginUpdate() override { SetUpdating(true); }
     void EndUpdate() override { SetUpdating(false); }
     bool IsPainting() const { return painting_; }
+    // Sets the bounds now, or, while this grid paints, once the paint is over (moving a
+    // window in the middle of its own paint would spoil the picture being drawn).
+    void SetBoundsAfterPaint(const TRect& bounds);
     bool IsBufferedPaint() const { return bufferedPaint_; }
     // Fixed widths and frozen counts in effect.
     Integer GetFixedWidth() const { return fixedWidth_; }
@@ -1543,6 +1546,9 @@ protected:
     void Paint() override;
     void Dispatch(TMessage& Message) override;
     void ChangeScale(Integer M, Integer D) override;
+    // A paint's drawing, straight or through the shared memory canvas.
+    void PaintWindowArea();
+    void ApplyBoundsAfterPaint();
     void Loaded() override;
     void DefineProperties(TFiler* Filer) override;
     void TopLeftMoved(const TGridCoord& oldTopLeft) override;
@@ -1843,6 +1849,9 @@ private:
     bool settingUpEditor_ = false;
     // The placed editor is shown by the next paint.
     bool editorShowPending_ = false;
+    // Bounds set while painting, applied when the paint is over.
+    bool boundsAfterPaintPending_ = false;
+    TRect boundsAfterPaint_{0, 0, 0, 0};
     // A press in the edited cell waits to be handed to the editor (as a double click).
     bool editorTakesClick_ = false, editorTakesDblClick_ = false;
     TPoint editorClickPos_{0, 0};

@@ -279,7 +279,7 @@ void TgdBaseGrid::PlaceDropDown(Integer width, Integer height)
         if (TCustomForm* owner = GetParentForm(this)) {
             TgdDrawLockScope lock(list);
             TPoint at = owner->ScreenToClient(point);
-            list->SetBounds(at.X, at.Y, width, height);
+            list->SetBoundsAfterPaint({at.X, at.Y, at.X + width, at.Y + height});
         }
         return;
     }

@@ -260,7 +260,37 @@ bool TgdBaseGrid::RowInScrolledGap(Integer displayRow)
 
 void TgdBaseGrid::Paint()
 {
-    TgdFlagScope paint(painting_);
+    {
+        TgdFlagScope paint(painting_);
+        PaintWindowArea();
+    }
+    // What had to wait for the paint to end: bounds set while it ran, the editor over the
+    // cell just drawn beneath it.
+    ApplyBoundsAfterPaint();
+    if (editorShowPending_)
+        ShowEditorControl();
+}
+
+void TgdBaseGrid::SetBoundsAfterPaint(const TRect& bounds)
+{
+    if (!painting_) {
+        SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+        return;
+    }
+    boundsAfterPaint_ = bounds;
+    boundsAfterPaintPending_ = true;
+}
+
+void TgdBaseGrid::ApplyBoundsAfterPaint()
+{
+    if (!boundsAfterPaintPending_)
+        return;
+    boundsAfterPaintPending_ = false;
+    SetBounds(boundsAfterPaint_.Left, boundsAfterPaint_.Top, boundsAfterPaint_.Width(), boundsAfterPaint_.Height());
+}
+
+void TgdBaseGrid::PaintWindowArea()
+{
     TCanvas* canvas = GetCanvas();
     HDC windowDC = canvas->GetHandle();
     if (!bufferedPaint_) {
@@ -268,8 +298,6 @@ void TgdBaseGrid::Paint()
         PaintGrid();
         DoPaint();
         bufferedPaint_ = true;
-        if (editorShowPending_)
-            ShowEditorControl();
         return;
     }
     TgdMemoryCanvas& memory = PaintMemoryCanvas();
@@ -304,9 +332,6 @@ void TgdBaseGrid::Paint()
         throw;
     }
     restore();
-    // The editor shows over the cell just drawn beneath it.
-    if (editorShowPending_)
-        ShowEditorControl();
 }
 
 void TgdBaseGrid::RestoreCanvasHandle()
@@ -1019,4 +1044,5 @@ void TgdBaseGrid::EndCellBuffer(HDC windowDC, const TRect& rect)
     GetCanvas()->SetHandle(windowDC);
     memoryDC_ = nullptr;
     PaintMemoryCanvas().Unlock();
+    ApplyBoundsAfterPaint();
 }
