@@ -276,11 +276,14 @@ void TgdBaseGrid::RemoveEditor(bool invalidateOld)
         return;
     TGridCoord old = MouseCoord(currentEditor_->GetLeft(), currentEditor_->GetTop());
     bool hadFocus = currentEditor_->Focused();
+    // A window hidden in place leaves its picture on the screen: the cell it stood on is
+    // drawn again.
+    bool wasOnScreen = currentEditor_->GetVisible();
     currentEditor_->Hide();
     currentEditor_->SetLeft(-currentEditor_->GetWidth());
     if (hadFocus)
         TakeFocus();
-    if (invalidateOld && old.X >= 0 && old.Y >= 0)
+    if ((invalidateOld || wasOnScreen) && old.X >= 0 && old.Y >= 0)
         InvalidateCell(old.X, old.Y);
 }
 

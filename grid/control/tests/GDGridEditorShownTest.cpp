@@ -80,6 +80,16 @@ TEST(GDGridEditorShown, TheEditorStandsOverTheCurrentCellWithTheFocusCaretAndSel
     EXPECT_GT(s.HighlightIn(1, 2), 0);
     plat::test::PressKey(VK_RETURN);
     EXPECT_EQ(VarToStr(g->ReadCellValue(1, 2)), "ab");
+    // Enter went on to the next cell; a click elsewhere takes the editor along too. The cells
+    // it left show no trace of it.
+    EXPECT_EQ(g->GetCurrentDataCol(), 2);
+    EXPECT_EQ(s.HighlightIn(1, 2), 0);
+    EXPECT_GT(s.HighlightIn(2, 2), 0);
+    TRect other = g->CellBounds(2, 4);
+    plat::test::Click(g, {(other.Left + other.Right) / 2, (other.Top + other.Bottom) / 2});
+    EXPECT_EQ(g->GetCurrentDataRow(), 4);
+    EXPECT_EQ(s.HighlightIn(2, 2), 0);
+    EXPECT_GT(s.HighlightIn(2, 4), 0);
 }
 
 TEST(GDGridEditorShown, NoEditorShowsWhereTheCellIsNotEdited)

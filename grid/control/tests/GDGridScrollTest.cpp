@@ -460,7 +460,11 @@ TEST(GDGridScroll, AKeyThatScrollsKeepsTheLineItLeavesStill)
         Picture before = plat::test::Snapshot(g);
         Geometry e = c.expect(g, w, h);
         Integer middle = c.vert ? (e.kept.Top + e.kept.Bottom) / 2 : e.kept.Top + 5;
-        TRect keptLine{e.kept.Left, middle, e.kept.Right, middle + 1};
+        // In an edit grid a line that stays with the current cell, beside it rather than
+        // through it: the editor window standing over the cell hides what the grid draws under it.
+        TRect keptLine = c.listBox ? TRect{e.kept.Left, middle, e.kept.Right, middle + 1}
+                         : c.vert  ? TRect{e.kept.Left - 30, middle, e.kept.Left - 5, middle + 1}
+                                   : TRect{e.kept.Left, e.kept.Bottom + 5, e.kept.Right, e.kept.Bottom + 6};
         g->probes = {keptLine, e.moved};
         Integer topBefore = g->GetTopRow(), leftBefore = g->GetLeftCol();
 
