@@ -78,7 +78,8 @@ void DrawButtonGlyphAndText(TCanvas* Canvas, const TRect& Rect, TBitmap* Glyph, 
         gw = Glyph->GetWidth() / NumGlyphs;
         gh = Glyph->GetHeight();
     }
-    RECT textSize{0, 0, Rect.Width(), 0};
+    // Without a caption there is no text to make room for.
+    RECT textSize{0, 0, Caption.empty() ? 0 : Rect.Width(), 0};
     UINT wrap = WordWrap ? UINT(DT_WORDBREAK) : UINT(DT_SINGLELINE);
     if (!Caption.empty()) DrawText(dc, Caption.data(), Integer(Caption.size()), &textSize, DT_CALCRECT | wrap);
     Integer tw = textSize.Right, th = textSize.Bottom;

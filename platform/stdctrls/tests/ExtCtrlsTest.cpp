@@ -233,3 +233,35 @@ TEST_F(ExtCtrlsTest, BitBtnKindsAndSpeedButtonGroups)
 }
 
 } // namespace
+
+namespace {
+
+// A button with a picture and no caption shows the picture in its middle.
+TEST_F(ExtCtrlsTest, AGlyphWithoutCaptionStandsInTheMiddleOfItsButton)
+{
+    TBitmap glyph;
+    glyph.SetWidth(12);
+    glyph.SetHeight(12);
+    glyph.GetCanvas()->GetBrush()->SetColor(clRed);
+    glyph.GetCanvas()->FillRect(TRect(0, 0, 12, 12));
+    // The bottom-left pixel gives the transparent colour.
+    glyph.GetCanvas()->SetPixels(0, 11, clOlive);
+    form->Show();
+    for (Integer size : {17, 23}) {
+        SCOPED_TRACE(size);
+        auto* button = Add<TSpeedButton>(Bounds(10, 10, size, size));
+        button->SetGlyph(&glyph);
+        RunUntilIdle();
+        const Picture shot = Snapshot(button);
+        const Cardinal red = 0xFF0000;   // pictures hold 0xRRGGBB
+        // Inside the frame's two pixels on each side, the picture takes the middle.
+        const Integer left = 2 + (size - 4 - 12) / 2, row = 2 + (size - 4 - 12) / 2 + 6;
+        EXPECT_EQ(shot.At(left, row), red);
+        EXPECT_EQ(shot.At(left + 11, row), red);
+        EXPECT_NE(shot.At(left - 1, row), red);
+        EXPECT_NE(shot.At(left + 12, row), red);
+        delete button;
+    }
+}
+
+} // namespace
