@@ -6,6 +6,7 @@
 #include "platform/ui/Forms.h"
 #include "report/rptBands.h"
 #include "report/rptComponent.h"
+#include "report/rptCtrls.h"
 #include "report/rptDataSet.h"
 #include "report/rptDialog.h"
 #include "report/rptDialogComponent.h"
@@ -99,6 +100,7 @@ void InitializeReport()
     PublishStyles();
     PublishReportOptions();
     PublishReport();
+    PublishLibraryControls();
     for (TClass cls : RegisteredClasses())
         RegisterClass(cls);
 

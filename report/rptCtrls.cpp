@@ -5,6 +5,8 @@
 #include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/rtti/TypInfo.h"
+#include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
@@ -442,4 +444,78 @@ void TrptFontComboBox::Click()
 {
     if (reloading_ || GetComponentState().Contains(csReading)) return;
     TrptCustomComboBox::Click();
+}
+
+// ---- edit with a button ------------------------------------------------------------------
+
+TrptComboEdit::TrptComboEdit(TComponent* AOwner)
+    : TCustomComboBox(AOwner), panel_(new TPanel(this)), button_(new TSpeedButton(this))
+{
+    SetStyle(csSimple);
+    SetHeight(21);
+    panel_->SetParent(this);
+    panel_->SetBevelOuter(bvNone);
+    button_->SetParent(panel_);
+    button_->SetAlign(alClient);
+    button_->OnClick = TNotifyEvent(this, &TrptComboEdit::ButtonClick);
+    PlaceParts();
+}
+
+TBitmap* TrptComboEdit::GetGlyph() const { return button_->GetGlyph(); }
+void TrptComboEdit::SetGlyph(TBitmap* Value) { button_->SetGlyph(Value); }
+String TrptComboEdit::GetButtonHint() const { return button_->GetHint(); }
+void TrptComboEdit::SetButtonHint(const String& Value) { button_->SetHint(Value); }
+bool TrptComboEdit::GetButtonEnabled() const { return button_->GetEnabled(); }
+void TrptComboEdit::SetButtonEnabled(bool Value) { button_->SetEnabled(Value); }
+
+void TrptComboEdit::ButtonClick(TObject*)
+{
+    if (OnButtonClick) OnButtonClick(this);
+}
+
+void TrptComboEdit::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
+{
+    TCustomComboBox::SetBounds(ALeft, ATop, AWidth, AHeight);
+    PlaceParts();
+}
+
+void TrptComboEdit::CreateWnd()
+{
+    TCustomComboBox::CreateWnd();
+    PlaceParts();
+}
+
+void TrptComboEdit::Dispatch(TMessage& Message)
+{
+    TCustomComboBox::Dispatch(Message);
+    // The combo window lays its edit part out over its whole width on every move or size
+    // change; the button's square is taken back from it.
+    if (Message.Msg == WM_WINDOWPOSCHANGED) PlaceParts();
+}
+
+// The button's square panel at the right edge, the edit part left of it.
+void TrptComboEdit::PlaceParts()
+{
+    const Integer w = GetWidth(), h = GetHeight();
+    if (panel_->GetLeft() != w - h + 2 || panel_->GetWidth() != h - 4 || panel_->GetHeight() != h - 4)
+        panel_->SetBounds(w - h + 2, 2, h - 4, h - 4);
+    if (HWND edit = GetEditHandle()) {
+        RECT r;
+        GetWindowRect(edit, &r);
+        if (r.Right - r.Left != w - h - 4)
+            SetWindowPos(edit, nullptr, 0, 0, std::max(0, w - h - 4), r.Bottom - r.Top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// ---- published members -------------------------------------------------------------------
+
+void PublishLibraryControls()
+{
+    using E = TrptComboEdit;
+    plat::Published<E>()
+        .Property("Glyph", &E::GetGlyph, &E::SetGlyph)
+        .Property("ButtonHint", &E::GetButtonHint, &E::SetButtonHint)
+        .Property("ButtonEnabled", &E::GetButtonEnabled, &E::SetButtonEnabled).Default(true)
+        .Event("OnButtonClick", &E::OnButtonClick);
 }

@@ -14,6 +14,7 @@
 
 class TBitmap;
 class TPanel;
+class TSpeedButton;
 
 // An editable drop-down combo drawn flat: a one-pixel frame that lights up while the
 // mouse is over it or it has the focus, and a narrow button with a small arrow.
@@ -141,3 +142,38 @@ private:
     Integer mruCount_ = -1;
     bool reloading_ = false;
 };
+
+// A one-line edit with a small button at its right edge (for a "..." that opens a
+// chooser); the button's click reaches OnButtonClick.
+class TrptComboEdit : public TCustomComboBox {
+    TALO_CLASS(TrptComboEdit, TCustomComboBox)
+public:
+    explicit TrptComboEdit(TComponent* AOwner);
+
+    // The picture on the button.
+    TBitmap* GetGlyph() const;
+    void SetGlyph(TBitmap* Value);
+    String GetButtonHint() const;
+    void SetButtonHint(const String& Value);
+    bool GetButtonEnabled() const;
+    void SetButtonEnabled(bool Value);
+    TSpeedButton* GetButton() const { return button_; }
+    TPanel* GetButtonPanel() const { return panel_; }
+
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+
+    TNotifyEvent OnButtonClick;
+
+protected:
+    void CreateWnd() override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    void ButtonClick(TObject* Sender);
+    void PlaceParts();
+    TPanel* panel_;
+    TSpeedButton* button_;
+};
+
+// The published members of the library's controls (at the library's start-up).
+void PublishLibraryControls();
