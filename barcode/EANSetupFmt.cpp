@@ -1,6 +1,7 @@
 #include "barcode/EANSetupFmt.h"
 
 #include "barcode/EanKodFiles.h"
+#include "barcode/Pdf417.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
@@ -126,7 +127,7 @@ TEANSetupFmt::TEANSetupFmt(TComponent* AOwner) : TForm(AOwner)
     ZAL->SetActivePage(SH_MAIN);
     FillTypeNames(CBTyp->GetItems(), true);
     Ean->SetTypBarCode(bcEan13);
-    Ean->SetWidth(std::max<Integer>(Ean->MinimalWidth(), Ean->GetWidth()));
+    WidenExample();
     EANMEMO->SetText(Ean->GetBarCode());
     for (TComboBox* list : {BGColor, LinesColor})
         for (const char* name : BarcodeColorNames) list->GetItems()->Add(name);
@@ -548,20 +549,40 @@ bool TEANSetupFmt::ShowPage(const String& PageName)
 
 // ---- live editing ----
 
+void TEANSetupFmt::WidenExample()
+{
+    Ean->SetWidth(std::max<Integer>(Ean->MinimalWidth(), Ean->GetWidth()));
+}
+
+// A PDF417 text its mode refuses (the type's example under the numeric mode, a letter
+// typed there) has no symbol: the dialog tells why and goes on with the example as it is.
+void TEANSetupFmt::TellRefusedText(const std::function<void()>& Step)
+{
+    try {
+        Step();
+    } catch (const EPdf417Error& e) {
+        MessageDlg(e.Message(), mtError, {mbOK}, 0);
+    }
+}
+
 void TEANSetupFmt::CBTypChange(TObject*)
 {
-    Ean->SetTypBarCode(TTypBarCode(CBTyp->GetItemIndex()));
+    TellRefusedText([this] {
+        Ean->SetTypBarCode(TTypBarCode(CBTyp->GetItemIndex()));
+        WidenExample();
+    });
     // A refused type became EAN-13.
     CBTyp->SetItemIndex(Integer(Ean->GetTypBarCode()));
-    Ean->SetWidth(std::max<Integer>(Ean->MinimalWidth(), Ean->GetWidth()));
     EANMEMO->SetText(Ean->GetBarCode());
     ShowTypeDependentParts();
 }
 
 void TEANSetupFmt::BarCodeChange(TObject*)
 {
-    Ean->SetBarCode(EANMEMO->GetText());
-    Ean->SetWidth(std::max<Integer>(Ean->MinimalWidth(), Ean->GetWidth()));
+    TellRefusedText([this] {
+        Ean->SetBarCode(EANMEMO->GetText());
+        WidenExample();
+    });
 }
 
 void TEANSetupFmt::TransparentClick(TObject* Sender)

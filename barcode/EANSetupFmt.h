@@ -10,6 +10,7 @@
 #include "platform/ui/Forms.h"
 
 #include <array>
+#include <functional>
 
 class TBitBtn;
 class TColorDialog;
@@ -112,6 +113,9 @@ private:
     // The colour of a colour list's entry (its user colour for the last entry).
     TColor ListColor(TComboBox* List) const;
 
+    // The example at least as wide as its symbol needs.
+    void WidenExample();
+    void TellRefusedText(const std::function<void()>& Step);
     void CBTypChange(TObject* Sender);
     void BarCodeChange(TObject* Sender);
     void TransparentClick(TObject* Sender);
