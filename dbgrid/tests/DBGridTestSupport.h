@@ -5,6 +5,8 @@
 #include "dbgrid/GDDBGrid.h"
 #include "dbgrid/GDDBSelection.h"
 
+#include "grid/base/GDDropDown.h"
+
 #include "grid/control/tests/GridControlTestSupport.h"
 
 #include "platform/core/Strings.h"
@@ -72,6 +74,20 @@ struct DBGridOnForm {
 };
 
 using gctest::ErrorOf;
+
+// A bound grid that makes combos as the plain grid does (the combo drop-downs of a record's
+// row or cell are plain combo grids).
+class ComboMakingGrid : public TgdDBGrid {
+public:
+    using TgdDBGrid::TgdDBGrid;
+    TgdCombo* CreateCombo() override { return new TgdCombo(this); }
+    TgdComboDropDown* CreateComboGrid() override
+    {
+        auto* grid = new TgdComboGrid(GetDropDownForm(), this);
+        grid->PlaceOn(GetDropDownForm());
+        return grid;
+    }
+};
 
 // The grid edits with Tab wrapping, has the focus and stands on the last record.
 inline void EditAtTheLastRecord(DBGridOnForm<>& f)

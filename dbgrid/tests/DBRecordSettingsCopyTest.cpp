@@ -2,8 +2,7 @@
 // layout, own fonts and combos included) and scaled with the grid.
 
 #include "dbgrid/tests/DBGridTestSupport.h"
-
-#include "grid/base/GDDropDown.h"
+#include "grid/control/tests/ComboSettingsSupport.h"
 
 #include "platform/core/Stream.h"
 #include "platform/gfx/Graphics.h"
@@ -11,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace dbtest;
+using gctest::ListOf;
 
 namespace {
 
@@ -29,22 +29,6 @@ TFont* CellFont(TgdCustomDBGrid* g, Integer dataCol, const Variant& dataRow)
 {
     return FromPropVariant<TFont*>(g->GetDBCellPropValue(dataCol, dataRow, piFont));
 }
-
-// A bound grid that makes combos as the plain grid does (the combo drop-downs of a record's
-// row or cell are plain combo grids).
-class ComboMakingGrid : public TgdDBGrid {
-public:
-    using TgdDBGrid::TgdDBGrid;
-    TgdCombo* CreateCombo() override { return new TgdCombo(this); }
-    TgdComboDropDown* CreateComboGrid() override
-    {
-        auto* grid = new TgdComboGrid(GetDropDownForm(), this);
-        grid->PlaceOn(GetDropDownForm());
-        return grid;
-    }
-};
-
-TgdBaseGrid* ComboList(TgdCombo* combo) { return dynamic_cast<TgdBaseGrid*>(combo->GetGrid()); }
 
 void GiveOwnFonts(DBGridOnForm<>& f)
 {
@@ -138,10 +122,10 @@ TEST(DBRecordSettingsCopy, ABoundLayoutCarriesOwnFontsAndCombos)
         TgdDBCell cell(source.grid, 2, Key(source, 5));
         cell.SetButtonType(btCombo);
         TgdCombo combo(source.grid);
-        ComboList(&combo)->SetCols(4);
+        ListOf(&combo)->SetCols(4);
         ASSERT_TRUE(source.grid->SetDBCellPropValue(2, Key(source, 5), piCombo, ToPropVariant(&combo)));
         ASSERT_NE(cell.GetCombo(), nullptr);
-        ASSERT_EQ(ComboList(cell.GetCombo())->GetCols(), 4);
+        ASSERT_EQ(ListOf(cell.GetCombo())->GetCols(), 4);
     }
     TMemoryStream layout;
     source.grid->SaveAllToStream(&layout, false);
@@ -162,7 +146,7 @@ TEST(DBRecordSettingsCopy, ABoundLayoutCarriesOwnFontsAndCombos)
     TgdDBCell cell(target.grid, 2, Key(source, 5));
     EXPECT_EQ(cell.GetButtonType(), btCombo);
     ASSERT_NE(cell.GetCombo(), nullptr);
-    EXPECT_EQ(ComboList(cell.GetCombo())->GetCols(), 4);
+    EXPECT_EQ(ListOf(cell.GetCombo())->GetCols(), 4);
     // Other records and cells keep the grid's font and no combo.
     EXPECT_TRUE(TgdDBRow(target.grid, Key(source, 4)).GetParentFont());
     EXPECT_EQ(TgdDBCell(target.grid, 2, Key(source, 6)).GetCombo(), nullptr);

@@ -1,0 +1,91 @@
+// The combos of columns, rows and cells carried in layouts and form streams: every setting a
+// program gives a combo, and its list, come back.
+#include "ComboSettingsSupport.h"
+#include "GridControlTestSupport.h"
+
+#include "grid/base/GDColumns.h"
+
+#include "platform/core/Stream.h"
+#include "platform/core/Variant.h"
+#include "platform/rtti/Filer.h"
+
+#include <gtest/gtest.h>
+
+using namespace gctest;
+
+namespace {
+
+// A grid whose column 2, row 3 and cell (4, 2) have combos of their own, each set by the
+// program.
+void GiveCombos(TgdGrid* grid, void (*set)(TgdCombo*))
+{
+    grid->SetCols(5);
+    grid->SetRows(4);
+    TgdCol* col = grid->GetCol(2);
+    col->SetButtonType(btCombo);
+    set(col->CreateCombo());
+    grid->SetRowButtonType(3, btCombo);
+    grid->AssignRowCombo(3);
+    set(grid->GetRowCombo(3));
+    grid->SetCellButtonType(4, 2, btCombo);
+    grid->AssignCellCombo(4, 2);
+    set(grid->GetCellOwnCombo(4, 2));
+}
+
+struct Levels {
+    std::vector<String> col, row, cell;
+};
+
+Levels CombosOf(TgdGrid* grid)
+{
+    return {ComboSettings(grid->GetCol(2)->GetCombo()), ComboSettings(grid->GetRowCombo(3)),
+            ComboSettings(grid->GetCellOwnCombo(4, 2))};
+}
+
+void ExpectSameCombos(const Levels& seen, const Levels& given, const char* name)
+{
+    EXPECT_EQ(seen.col, given.col) << name << ": column combo";
+    EXPECT_EQ(seen.row, given.row) << name << ": row combo";
+    EXPECT_EQ(seen.cell, given.cell) << name << ": cell combo";
+}
+
+} // namespace
+
+TEST(GDGridComboStreaming, ALayoutCarriesEveryComboSetting)
+{
+    GridOnForm form;
+    for (const auto& program : comboPrograms) {
+        TgdGrid* source = form.AddGrid();
+        GiveCombos(source, program.set);
+        TMemoryStream stream;
+        source->SaveAllToStream(&stream, false);
+        stream.SetPosition(0);
+        // The target's own combo at the row is replaced, not merged.
+        TgdGrid* target = form.AddGrid();
+        target->SetRows(4);
+        target->SetRowButtonType(3, btCombo);
+        target->AssignRowCombo(3);
+        target->GetRowCombo(3)->SetValueCol(3);
+        target->LoadFromStream(&stream);
+        ExpectSameCombos(CombosOf(target), CombosOf(source), program.name);
+        delete target;
+        delete source;
+    }
+}
+
+TEST(GDGridComboStreaming, AFormStreamCarriesEveryComboSetting)
+{
+    GridOnForm form;
+    for (const auto& program : comboPrograms) {
+        TgdGrid* source = form.AddGrid();
+        GiveCombos(source, program.set);
+        TMemoryStream stream;
+        WriteComponent(&stream, source);
+        stream.SetPosition(0);
+        TgdGrid* target = form.AddGrid();
+        ReadComponent(&stream, target);
+        ExpectSameCombos(CombosOf(target), CombosOf(source), program.name);
+        delete target;
+        delete source;
+    }
+}
