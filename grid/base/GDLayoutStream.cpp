@@ -179,10 +179,10 @@ void TgdGridStreamComponent::ReadRowProperties(TReader* reader)
 
 void TgdGridStreamComponent::ReadCellProperties(TReader* reader)
 {
-    std::unique_ptr<TgdCellCollection> cells(grid_->CreateCellCollection(false));
+    readCells_.reset(grid_->CreateCellCollection(false));
     reader->CheckValue(vaCollection);
-    reader->ReadCollection(cells.get());
-    cells->ApplyToGrid();
+    reader->ReadCollection(readCells_.get());
+    readCells_->ApplyToGrid();
 }
 
 TgdGridStreamComponent* GridHost::CreateStreamComponent() { return new TgdGridStreamComponent(this); }

@@ -11,6 +11,7 @@
 
 class GridHost;
 class TStream;
+class TgdCellCollection;
 
 class TgdGridStreamComponent : public TComponent {
     TALO_CLASS(TgdGridStreamComponent, TComponent)
@@ -56,6 +57,9 @@ private:
     TgdPropKinds kinds_;
     TgdPropIdSet ids_;
     std::unique_ptr<GridHost> copy_;
+    // The cells read stay until the layout is read: references they name (date/time
+    // definitions) are resolved only when the reader has read everything.
+    std::unique_ptr<TgdCellCollection> readCells_;
     bool saveData_ = false;
     bool loadMode_ = true;
     bool allProperties_ = false;

@@ -1,9 +1,11 @@
-// The combos of columns, rows and cells carried in layouts and form streams: every setting a
-// program gives a combo, and its list, come back.
+// What columns, rows and cells hold as objects of their own, carried in layouts and form
+// streams: every setting a program gives a combo, and its list, and the date/time
+// definitions they name come back.
 #include "ComboSettingsSupport.h"
 #include "GridControlTestSupport.h"
 
 #include "grid/base/GDColumns.h"
+#include "grid/base/GDDefLinks.h"
 
 #include "platform/core/Stream.h"
 #include "platform/core/Variant.h"
@@ -88,4 +90,30 @@ TEST(GDGridComboStreaming, AFormStreamCarriesEveryComboSetting)
         delete target;
         delete source;
     }
+}
+
+// References are resolved once the whole layout is read; the cells read must still be
+// there then.
+TEST(GDGridLayoutReferences, ALayoutCarriesTheDateTimeDefinitionsOfEveryLevel)
+{
+    GridOnForm form;
+    form.form->SetName("Till");
+    auto* def = new TgdDateTimeDefComponent(form.form);
+    def->SetName("Dates");
+    TgdGrid* source = form.AddGrid();
+    source->SetCols(5);
+    source->SetRows(4);
+    source->SetDateTimeDef(def);
+    source->GetCol(2)->SetDateTimeDef(def);
+    source->SetRowDateTimeDef(3, def);
+    source->SetCellDateTimeDef(4, 2, def);
+    TMemoryStream stream;
+    source->SaveAllToStream(&stream, false);
+    stream.SetPosition(0);
+    TgdGrid* target = form.AddGrid();
+    target->LoadFromStream(&stream);
+    EXPECT_EQ(target->GetDateTimeDef(), def);
+    EXPECT_EQ(target->GetCol(2)->GetDateTimeDef(), def);
+    EXPECT_EQ(target->GetRowDateTimeDef(3), def);
+    EXPECT_EQ(target->GetCellDateTimeDef(4, 2), def);
 }
