@@ -1,6 +1,7 @@
 #include "app/ListGrid.h"
 
 #include "grid/control/GDGrid.h"
+#include "platform/data/ADODB.h"
 #include "platform/gfx/Colors.h"
 
 void SetupListGrid(TgdBaseGrid* grid, TWinControl* parent)
@@ -19,4 +20,11 @@ void SetupListGrid(TgdBaseGrid* grid, TWinControl* parent)
     grid->GetHeadingFont()->SetColor(clNavy);
     grid->SetSelectionColor(clActiveCaption);
     grid->SetSelectionFontColor(clWhite);
+}
+
+TADOQuery* NewListQuery(TComponent* owner)
+{
+    auto* query = new TADOQuery(owner);
+    query->SetLockType(ltReadOnly);
+    return query;
 }

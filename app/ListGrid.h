@@ -3,8 +3,15 @@
 // nothing moved or resized, the till's heading colours.
 #pragma once
 
+class TADOQuery;
+class TComponent;
 class TgdBaseGrid;
 class TWinControl;
 
 // Places the grid in parent, filling it, and sets it up as a list.
 void SetupListGrid(TgdBaseGrid* grid, TWinControl* parent);
+
+// A query for the records a list offers for choosing. It is read-only, so the list's grid
+// can neither edit nor insert nor delete them (Ins, Ctrl+Del): records change only through
+// the dialogs' own statements, which check what may change.
+TADOQuery* NewListQuery(TComponent* owner);

@@ -1,6 +1,7 @@
 #include "app/UnitOfCustomList.h"
 
 #include "app/FormTitleStrip.h"
+#include "app/ListGrid.h"
 #include "app/Statements.h"
 #include "app/UnitOfOptCustomList.h"
 #include "app/UnitOfPubDB.h"
@@ -90,7 +91,7 @@ TFormOfCustomList::TFormOfCustomList(TComponent* AOwner) : TForm(AOwner)
     UiGlyphStatus2->SetParent(UiStatusBar1);
     UiGlyphStatus2->SetAlign(alClient);
 
-    ADOQuery1 = new TADOQuery(this);
+    ADOQuery1 = NewListQuery(this);
     DataSource1 = new TDataSource(this);
     DataSource1->SetDataSet(ADOQuery1);
     CreateGrid(this);

@@ -1,5 +1,6 @@
 #include "app/UnitOfNewInput.h"
 
+#include "app/ListGrid.h"
 #include "app/Money.h"
 #include "app/Statements.h"
 #include "app/UnitOfPassword.h"
@@ -34,7 +35,7 @@ TFormOfNewInput::TFormOfNewInput(TComponent* AOwner) : TForm(AOwner)
     SetKeyPreview(true);
     SetColor(clWhite);
 
-    ADOQuery1 = new TADOQuery(this);
+    ADOQuery1 = NewListQuery(this);
     DataSource1 = new TDataSource(this);
     DataSource1->SetDataSet(ADOQuery1);
 

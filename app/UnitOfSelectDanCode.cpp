@@ -1,6 +1,7 @@
 #include "app/UnitOfSelectDanCode.h"
 
 #include "app/FormTitleStrip.h"
+#include "app/ListGrid.h"
 
 #include "controls/UiEdit.h"
 #include "controls/UiLabel.h"
@@ -63,7 +64,7 @@ TFormOfSelectDanCode::TFormOfSelectDanCode(TComponent* AOwner) : TForm(AOwner)
     documentArea->SetCaption("");
     documentArea->SetBevelOuter(bvNone);
 
-    ADOQuery1 = new TADOQuery(this);
+    ADOQuery1 = NewListQuery(this);
     DataSource1 = new TDataSource(this);
     DataSource1->SetDataSet(ADOQuery1);
     DataSource1->OnDataChange = TEvent<void(TObject*, TField*)>(this, &TFormOfSelectDanCode::DataSource1DataChange);

@@ -3,6 +3,7 @@
 #include "app/UnitOfViewProp.h"
 
 #include "app/ArticlePhoto.h"
+#include "app/ListGrid.h"
 
 #include "controls/UiButton.h"
 #include "controls/UiEdit.h"
@@ -22,7 +23,7 @@ TFormOfViewProp::TFormOfViewProp(TComponent* AOwner) : TForm(AOwner)
     SetKeyPreview(true);
     SetColor(clWhite);
 
-    ADOQuery1 = new TADOQuery(this);
+    ADOQuery1 = NewListQuery(this);
     DataSource1 = new TDataSource(this);
     DataSource1->SetDataSet(ADOQuery1);
     PhotoQuery = new TADOQuery(this);

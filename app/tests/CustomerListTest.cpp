@@ -235,6 +235,23 @@ TEST_F(CustomerList, EditAndDeleteNeedACustomerAndDeleteAsksFirst)
     }
 }
 
+// The list's grid is for choosing: Ctrl+Del and Ins there change nothing and ask nothing
+// (a customer in use would otherwise go without the list's own check).
+TEST_F(CustomerList, TheListsGridNeitherDeletesNorInserts)
+{
+    ShowList(false, [](TFormOfCustomList* l) {
+        l->ADOQuery1->Locate("TNumCode", Variant("KH00001"), {});
+        l->gdDBGrid1->SetFocus();
+        pt::PressKey(VK_DELETE, TShiftState{ssCtrl});
+        pt::PressKey(VK_INSERT);
+        EXPECT_EQ(Count(l), "记录数：4条");
+        EXPECT_EQ(l->ADOQuery1->GetState(), dsBrowse);
+        pt::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(Scalar("Select Count(*) From KV_CUSTOMLIST"), "4");
+    EXPECT_TRUE(pt::MessageBoxes().empty());
+}
+
 TEST_F(CustomerList, TheFilterTakesTheTypedPatternAsItIs)
 {
     struct Case {
