@@ -1310,7 +1310,7 @@ public:
     void SetDropDownFitLock(bool unlock) override { TgdBaseGrid::SetDropDownFitLock(unlock); }
     // The owner sizes the list when it drops down, from the settings it copies again.
     void UpdateDropDownSize(Integer cols, Integer rows) override;
-    // The other list's settings and data source.
+    // The other list's settings, its own published properties (columns, rows, stored values) and data source.
     void AssignFrom(TgdComboDropDown* source) override;
     void FitDropDownColWidth(Integer width) override { TgdBaseGrid::SetDefaultColWidth(width + 10); }
     void WriteTo(TStream* stream) override { TgdBaseGrid::WriteTo(stream); }

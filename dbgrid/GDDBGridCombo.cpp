@@ -90,6 +90,8 @@ void TgdDBComboGrid::AssignFrom(TgdComboDropDown* source)
         return;
     settings_ = other->settings_;
     autoLookup_ = other->autoLookup_;
+    // The list itself (its columns, rows and stored values) as a plain list copies it.
+    AssignProperties(other, AllPropKinds(), true);
     if (other->GetAutoLookupSource())
         SetAutoLookupDataset(other->GetAutoLookupSource()->GetDataSet());
     else

@@ -1,10 +1,16 @@
 // The published properties and events of the data-aware grid.
 #include "dbgrid/GDDBGrid.h"
 
+#include "grid/control/GDComboPublish.h"
+
 #include "platform/data/DataSet.h"
 
 void RegisterDBGridProperties()
 {
+    // A data-aware combo is streamed as its list, as a plain one is: the same settings, and
+    // whether the list shows the lookup field's dataset.
+    PublishComboSettings(plat::Published<TgdDBComboGrid>())
+        .Property("AutoLookup", &TgdDBComboGrid::GetAutoLookup, &TgdDBComboGrid::SetAutoLookup).Default(true);
     using G = TgdCustomDBGrid;
     plat::Published<TgdDBGrid>()
         .Property("DataSource", &G::GetDataSource, &G::SetDataSource)

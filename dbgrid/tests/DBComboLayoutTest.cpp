@@ -15,8 +15,7 @@ using gctest::ComboSettings;
 
 namespace {
 
-using Form = DBGridOnForm<ComboMakingGrid>;
-
+template <class Form>
 Variant Key(Form& f, Integer k) { return Variant(f.BookmarkOf(k)); }
 
 struct Levels {
@@ -24,12 +23,14 @@ struct Levels {
 };
 
 // Column 2, the row of record 3 and the cell of record 5 in column 3.
+template <class Form>
 Levels CombosOf(Form& f, Form& keys)
 {
     return {ComboSettings(f.grid->GetCol(2)->GetCombo()), ComboSettings(TgdDBRow(f.grid, Key(keys, 3)).GetCombo()),
             ComboSettings(TgdDBCell(f.grid, 3, Key(keys, 5)).GetCombo())};
 }
 
+template <class Form>
 void GiveCombos(Form& f, void (*set)(TgdCombo*))
 {
     TgdCol* col = f.grid->GetCol(2);
@@ -48,10 +49,11 @@ void GiveCombos(Form& f, void (*set)(TgdCombo*))
     set(cell.GetCombo());
 }
 
-} // namespace
-
-TEST(DBComboLayout, ABoundLayoutCarriesEveryComboSetting)
+// Every program on the given grid's combos, through a bound layout into a fresh grid.
+template <class G>
+void CheckABoundLayoutCarriesEveryComboSetting()
 {
+    using Form = DBGridOnForm<G>;
     for (const auto& program : gctest::comboPrograms) {
         Form source(30);
         source.Bind();
@@ -69,4 +71,18 @@ TEST(DBComboLayout, ABoundLayoutCarriesEveryComboSetting)
         EXPECT_EQ(seen.row, given.row) << program.name << ": record row combo";
         EXPECT_EQ(seen.cell, given.cell) << program.name << ": record cell combo";
     }
+}
+
+} // namespace
+
+// Combos whose lists are plain combo grids.
+TEST(DBComboLayout, ABoundLayoutCarriesEveryComboSettingOfPlainLists)
+{
+    CheckABoundLayoutCarriesEveryComboSetting<ComboMakingGrid>();
+}
+
+// The bound grid's own combos, whose lists are data-aware combo grids.
+TEST(DBComboLayout, ABoundLayoutCarriesEveryComboSettingOfDataAwareLists)
+{
+    CheckABoundLayoutCarriesEveryComboSetting<TgdDBGrid>();
 }

@@ -1,6 +1,7 @@
 // The grid's published settings with their stream defaults, and the names of its
 // enumerations.
 #include "grid/control/GDGrid.h"
+#include "grid/control/GDComboPublish.h"
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/TypInfo.h"
@@ -126,20 +127,8 @@ void RegisterGridProperties()
         .Property("XMLExport", &G::GetXMLExport, &G::SetXMLExport);
 
     // A combo is streamed as its drop-down grid, so the combo's settings travel as the
-    // drop-down grid's own properties. The shown rows and columns are always written.
-    using CG = TgdComboGrid;
-    plat::Published<TgdComboGrid>()
-        .Property("AutoFill", &CG::GetAutoFill, &CG::SetAutoFill).Default(false)
-        .Property("AutoFillConvertCase", &CG::GetAutoFillConvertCase, &CG::SetAutoFillConvertCase)
-            .Default(afcOnEdit)
-        .Property("AutoSearch", &CG::GetAutoSearch, &CG::SetAutoSearch).Default(asNone)
-        .Property("CompareType", &CG::GetCompareType, &CG::SetCompareType).Default(ctCaseInsensitive)
-        .Property("DropDownRows", &CG::GetDropDownRows, &CG::SetDropDownRows)
-        .Property("DropDownCols", &CG::GetDropDownCols, &CG::SetDropDownCols)
-        .Property("DropDownStyle", &CG::GetDropDownStyle, &CG::SetDropDownStyle).Default(ddDropDown)
-        .Property("ValueCol", &CG::GetValueCol, &CG::SetValueCol).Default(1)
-        .Property("ComboDisplayCol", &CG::GetComboDisplayCol, &CG::SetComboDisplayCol).Default(1)
-        .Property("ValueColSorted", &CG::GetValueColSorted, &CG::SetValueColSorted).Default(false);
+    // drop-down grid's own properties.
+    PublishComboSettings(plat::Published<TgdComboGrid>());
 
     using X = TgdXMLExport;
     plat::Published<TgdXMLExport>()

@@ -30,6 +30,7 @@ inline std::vector<String> ComboSettings(TgdCombo* combo)
         Format("AutoFill %d", {Integer(combo->GetAutoFill())}),
         Format("AutoFillConvertCase %d", {Integer(combo->GetAutoFillConvertCase())}),
         Format("DropDownStyle %d", {Integer(combo->GetDropDownStyle())}),
+        Format("AutoLookup %d", {Integer(combo->GetAutoLookup())}),
         Format("list Cols %d Rows %d StoreData %d", {list->GetCols(), list->GetRows(),
                                                      Integer(list->GetStoreData())}),
     };
@@ -57,6 +58,8 @@ inline const ComboProgram comboPrograms[] = {
          c->SetAutoFill(true);
          c->SetAutoFillConvertCase(afcNone);
          c->SetDropDownStyle(ddDropDownList);
+         // A data-aware list then shows its own stored values; the plain list never looks up.
+         c->SetAutoLookup(false);
          TgdBaseGrid* list = ListOf(c);
          list->SetCols(2);
          list->SetRows(3);
