@@ -276,6 +276,25 @@ TEST(DBGridCombo, TheDateTimeDropDownOpensOnTheFieldsValue)
     EXPECT_DOUBLE_EQ(value.AsDouble(), Now());
 }
 
+TEST(DBGridCombo, KeysTypedIntoTheCellReplaceTheCompletedPart)
+{
+    const struct { const char* keys; const char* text; Integer selStart, selLength; } cases[] = {
+        {"ba", "Banana", 2, 4},
+        {"bx", "Bx", 2, 0},
+    };
+    for (const auto& c : cases) {
+        DBComboCell cell({"Cherry", "Apple", "Banana"}, false);
+        cell.combo->SetAutoFill(true);
+        cell.f.grid->ResetCombo(false);
+        cell.f.grid->PrepareComboForCell(2, 1);
+        plat::test::TypeText(c.keys);
+        TgdCurrentCell* current = cell.f.grid->GetCurrentCell();
+        EXPECT_EQ(cell.CellText(), c.text) << c.keys;
+        EXPECT_EQ(current->GetSelStart(), c.selStart) << c.keys;
+        EXPECT_EQ(current->GetSelLength(), c.selLength) << c.keys;
+    }
+}
+
 TEST(DBGridCombo, TypedTextIsCompletedFromTheRecordsAndAFailedSearchLeavesTheList)
 {
     DBComboCell cell({"Cherry", "Apple", "Banana"}, false);

@@ -231,29 +231,30 @@ bool TgdGridEditBox::InsertText(String Text, bool ByUser)
     if (Text.empty() || !FitsMaxLength(Text) || !StartEdit(ByUser) || !MaskAccepts(Text))
         return false;
     SaveUndo();
+    // The selection replaced and the text inserted make one change: the owner hears of it
+    // once, with the caret already after the inserted text, so that whatever it does to the
+    // text and selection (completing it, say) is what stays.
     if (selLength_ > 0)
-        DeleteRange(selStart_, selLength_);
+        DeleteRange(selStart_, selLength_, false);
     Integer at = caretPos_;
     text_.insert(size_t(at), Text);
     if (at < scrollPos_)
         scrollPos_ += Length(Text);
     Layout();
-    caretPos_ = selStart_ = at;
-    selLength_ = 0;
-    ChangeNotify(true);
-    ScrollIntoView(0.25);
     // Over the inserted characters one by one, across wrap boundaries.
     Spot s{at, caretAtLineEnd_};
     while (s.pos < at + Length(Text))
         s = StepRight(s);
     caretPos_ = selStart_ = s.pos;
     caretAtLineEnd_ = s.atLineEnd;
+    selLength_ = 0;
+    ChangeNotify(true);
     ScrollIntoView(0.25);
     Invalidate();
     return true;
 }
 
-void TgdGridEditBox::DeleteRange(Integer From, Integer Count)
+void TgdGridEditBox::DeleteRange(Integer From, Integer Count, bool Notify)
 {
     if (Count <= 0)
         return;
@@ -265,7 +266,8 @@ void TgdGridEditBox::DeleteRange(Integer From, Integer Count)
     caretPos_ = selStart_ = From;
     caretAtLineEnd_ = true;
     selLength_ = 0;
-    ChangeNotify(true);
+    if (Notify)
+        ChangeNotify(true);
     ScrollIntoView(0.25);
     Invalidate();
 }

@@ -181,7 +181,7 @@ private:
     bool InsertText(String Text, bool ByUser);
     bool FitsMaxLength(const String& Text) const;
     bool MaskAccepts(String& Text);
-    void DeleteRange(Integer From, Integer Count);
+    void DeleteRange(Integer From, Integer Count, bool Notify = true);
     bool DeleteByUser(Integer From, Integer Count);
     void SaveUndo();
     bool ChangeNotify(bool ByUser);

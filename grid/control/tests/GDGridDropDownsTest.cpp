@@ -149,6 +149,30 @@ TEST(GDGridDropDowns, TypedTextIsCompletedFromTheList)
     }
 }
 
+TEST(GDGridDropDowns, KeysTypedIntoTheShownEditorReplaceTheCompletedPart)
+{
+    const struct { const char* keys; TgdConvertCase convert; const char* text; Integer selStart, selLength; } cases[] = {
+        {"b", afcOnEdit, "Banana", 1, 5},
+        {"ba", afcOnEdit, "Banana", 2, 4},    // the second key replaces the completion and is completed again
+        {"bx", afcOnEdit, "Bx", 2, 0},        // nothing listed begins with "bx": the text stays as typed
+        {"ba", afcNone, "banana", 2, 4},      // the typed letters keep their case
+    };
+    for (const auto& c : cases) {
+        ComboCell cell({"Cherry", "Apple", "Banana"}, false);
+        cell.combo->SetAutoFill(true);
+        cell.combo->SetAutoFillConvertCase(c.convert);
+        cell.grid->ReloadComboGrid();
+        cell.grid->SetFocus();
+        cell.form.Painted();
+        plat::test::TypeText(c.keys);
+        TgdCurrentCell* current = cell.grid->GetCurrentCell();
+        String what = Format("%s/%d", {String(c.keys), Integer(c.convert)});
+        EXPECT_EQ(cell.CellText(), c.text) << what;
+        EXPECT_EQ(current->GetSelStart(), c.selStart) << what;
+        EXPECT_EQ(current->GetSelLength(), c.selLength) << what;
+    }
+}
+
 TEST(GDGridDropDowns, TheListOpensWhereTheWorkAreaHasRoom)
 {
     struct Case {
