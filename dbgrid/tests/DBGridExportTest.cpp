@@ -1,6 +1,7 @@
 // The data-aware grid's exports: the text file and the XML data packet of every record,
 // the export dialog, and the dataset left as it was.
 #include "dbgrid/tests/DBGridTestSupport.h"
+#include "grid/control/tests/ExportTestSupport.h"
 
 #include "grid/base/GDColumns.h"
 
@@ -10,60 +11,17 @@
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/testmain/TempDir.h"
 
-#include <expat.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
-#include <map>
-#include <sstream>
 
 using namespace dbtest;
+using namespace exporttest;
 
 namespace {
 
-std::string ReadFile(const String& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string U8(const char8_t* s) { return std::string(reinterpret_cast<const char*>(s)); }
-
-struct ParsedXml {
-    bool wellFormed = false;
-    std::string error;
-    std::vector<std::string> fieldNames;
-    std::vector<std::map<std::string, std::string>> rows;
-};
-
-// Parses a document strictly: FIELD names and ROW attributes (UTF-8) in document order.
-ParsedXml ParseXml(const std::string& bytes)
-{
-    ParsedXml result;
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    XML_SetUserData(parser, &result);
-    XML_SetStartElementHandler(parser, [](void* data, const XML_Char* name, const XML_Char** attrs) {
-        auto* r = static_cast<ParsedXml*>(data);
-        std::string element = name;
-        if (element == "FIELD") {
-            for (Integer i = 0; attrs[i]; i += 2)
-                if (std::string(attrs[i]) == "attrname")
-                    r->fieldNames.push_back(attrs[i + 1]);
-        } else if (element == "ROW") {
-            r->rows.emplace_back();
-            for (Integer i = 0; attrs[i]; i += 2)
-                r->rows.back()[attrs[i]] = attrs[i + 1];
-        }
-    });
-    result.wellFormed = XML_Parse(parser, bytes.data(), int(bytes.size()), 1) == XML_STATUS_OK;
-    if (!result.wellFormed)
-        result.error = XML_ErrorString(XML_GetErrorCode(parser));
-    XML_ParserFree(parser);
-    return result;
-}
+std::string ReadFile(const String& path) { return ReadFileBytes(path); }
 
 // A bound grid over a dataset made by the test, number and date texts pinned.
 struct ExportFixture {
@@ -331,13 +289,7 @@ TEST(DBGridExport, PrintingGoesToTheLinkedReport)
     EXPECT_EQ(ErrorOf([&] { f.grid->PrintGrid(); }), message);
     EXPECT_EQ(ErrorOf([&] { f.grid->PreviewGrid(); }), message);
 
-    struct Report : TgdCustomGridReport {
-        using TgdCustomGridReport::TgdCustomGridReport;
-        std::vector<std::string> calls;
-        void Print(TgdBaseGrid* grid) override { calls.push_back("print " + grid->GetName()); }
-        void Preview(TgdBaseGrid* grid) override { calls.push_back("preview " + grid->GetName()); }
-    };
-    auto* report = new Report(f.form);
+    auto* report = new RecordingGridReport(f.form);
     f.grid->SetGridReport(report);
     f.grid->PreviewGrid();
     f.grid->PrintGrid();

@@ -1,4 +1,5 @@
 // The plain grid's CSV file and XML data packet, the export dialog and the print hooks.
+#include "grid/control/tests/ExportTestSupport.h"
 #include "grid/control/tests/GridControlTestSupport.h"
 
 #include "grid/base/GDColumns.h"
@@ -10,32 +11,24 @@
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/testmain/TempDir.h"
 
-#include <expat.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <map>
-#include <sstream>
 
 using namespace gctest;
+using namespace exporttest;
 
 namespace {
 
 std::string ReadFile(const plat::test::TempDir& dir, const String& name)
 {
-    std::ifstream in(dir.Native() + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadFileBytes(dir.Native() + "/" + name);
 }
 
 bool Exists(const plat::test::TempDir& dir, const String& name)
 {
     return std::ifstream(dir.Native() + "/" + name).good();
 }
-
-// A UTF-8 literal as std::string.
-std::string U8(const char8_t* s) { return std::string(reinterpret_cast<const char*>(s)); }
 
 // The grid of the fixtures: headings "Code" and "Unit Price", values stored, the rows
 // (7, 1.5) written as numbers and ('say "hi"', nothing); number texts pinned.
@@ -79,38 +72,6 @@ const std::string kXmlHead = "<?xml version=\"1.0\"  standalone=\"yes\"?> <DATAP
 const std::string kXmlRows = "\r\n<ROW Code=\"7\" Unit_Price=\"1.5\" />\r\n"
                              "\r\n<ROW Code=\"say &quot;hi&quot;\" Unit_Price=\"\" /></ROWDATA></DATAPACKET>\r\n";
 
-// Parses a document strictly; the ROW elements' attributes (UTF-8) in document order.
-struct ParsedXml {
-    bool wellFormed = false;
-    std::string error;
-    std::vector<std::string> fieldNames;
-    std::vector<std::map<std::string, std::string>> rows;
-};
-
-ParsedXml ParseXml(const std::string& bytes)
-{
-    ParsedXml result;
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    XML_SetUserData(parser, &result);
-    XML_SetStartElementHandler(parser, [](void* data, const XML_Char* name, const XML_Char** attrs) {
-        auto* r = static_cast<ParsedXml*>(data);
-        std::string element = name;
-        if (element == "FIELD") {
-            for (Integer i = 0; attrs[i]; i += 2)
-                if (std::string(attrs[i]) == "attrname")
-                    r->fieldNames.push_back(attrs[i + 1]);
-        } else if (element == "ROW") {
-            r->rows.emplace_back();
-            for (Integer i = 0; attrs[i]; i += 2)
-                r->rows.back()[attrs[i]] = attrs[i + 1];
-        }
-    });
-    result.wellFormed = XML_Parse(parser, bytes.data(), int(bytes.size()), 1) == XML_STATUS_OK;
-    if (!result.wellFormed)
-        result.error = XML_ErrorString(XML_GetErrorCode(parser));
-    XML_ParserFree(parser);
-    return result;
-}
 
 } // namespace
 
@@ -329,13 +290,7 @@ TEST(GDGridExport, PrintingGoesToTheLinkedReport)
     EXPECT_EQ(ErrorOf([&] { f.grid->PrintGrid(); }), message);
     EXPECT_EQ(ErrorOf([&] { f.grid->PreviewGrid(); }), message);
 
-    struct Report : TgdCustomGridReport {
-        using TgdCustomGridReport::TgdCustomGridReport;
-        std::vector<std::string> calls;
-        void Print(TgdBaseGrid* grid) override { calls.push_back("print " + grid->GetName()); }
-        void Preview(TgdBaseGrid* grid) override { calls.push_back("preview " + grid->GetName()); }
-    };
-    auto* report = new Report(f.form);
+    auto* report = new RecordingGridReport(f.form);
     EXPECT_EQ(report->GetDateCaption(), "DateTime:");
     EXPECT_EQ(report->GetPageCaption(), "Page:");
     EXPECT_EQ(report->GetEndOfReportText(), "*** END OF REPORT ***");
