@@ -151,8 +151,10 @@ void TgdBaseGrid::ShowDateTimeForm()
     try {
         result = form->ShowModal();
     } catch (...) {
+        // The pop-up did not run: nothing is open for the cell any more.
         form->OnShown = nullptr;
         dateTimeOpen_ = false;
+        dropDownDataCol_ = dropDownDataRow_ = -1;
         throw;
     }
     form->OnShown = nullptr;
