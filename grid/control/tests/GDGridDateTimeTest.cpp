@@ -278,6 +278,33 @@ TEST(GDGridDateTime, APopUpRunsModallyAndEndsAsItsControlSays)
     }
 }
 
+TEST(GDGridDateTime, APopUpThatFailsToRunLeavesTheCellFreeToOpenItAgain)
+{
+    DateCell cell(dtkDate, btDateTimePopup);
+    std::vector<std::string> reported;
+    Application->OnException = [&](TObject*, Exception* error) { reported.push_back(error->Message()); };
+    plat::test::AnswerNextDialog([](TCustomForm*) -> void { throw Exception("no room for the calendar"); });
+    plat::test::Click(cell.grid, cell.ButtonPoint());
+    Application->OnException = nullptr;
+    EXPECT_EQ(reported, std::vector<std::string>{"no room for the calendar"});
+    EXPECT_FALSE(cell.grid->IsDateTimeDroppedDown());
+    EXPECT_EQ(cell.grid->GetDropDownDataCol(), -1);
+    EXPECT_EQ(cell.CellText(), "2024-03-05");
+    // The next press on the button runs the pop-up as the first would have.
+    cell.events.clear();
+    bool ran = false;
+    plat::test::AnswerNextDialog([&](TCustomForm*) {
+        ran = true;
+        plat::test::PressKeys("Right");
+        plat::test::PressKeys("Enter");
+    });
+    plat::test::Click(cell.grid, cell.ButtonPoint());
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(cell.events, kClosed);
+    EXPECT_EQ(cell.CellText(), "2024-03-06");
+    EXPECT_EQ(cell.grid->GetDropDownDataCol(), -1);
+}
+
 TEST(GDGridDateTime, TheOpenDropDownShowsTheMonthAndTheTime)
 {
     DateCell cell(dtkDateTime);
