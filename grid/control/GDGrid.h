@@ -559,6 +559,8 @@ public:
     TgdButtonType ButtonTypeAt(Integer dataCol, Integer dataRow, TgdDropDownStyle& style);
     TgdButtonType ButtonTypeOnlyAt(Integer dataCol, Integer dataRow);
     TgdDropDownStyle DropDownStyleAt(Integer dataCol, Integer dataRow);
+    // The cell's value is only picked from its list or date/time drop-down, never typed.
+    bool ListOnlyAt(Integer dataCol, Integer dataRow);
     virtual TgdControlType ControlTypeAt(Integer dataCol, Integer dataRow);
     virtual TgdSpinOptions SpinOptionsAt(Integer dataCol, Integer dataRow);
     virtual Double SpinIncrementAt(Integer dataCol, Integer dataRow);

@@ -249,6 +249,13 @@ TgdDropDownStyle TgdBaseGrid::DropDownStyleAt(Integer dataCol, Integer dataRow)
     return style;
 }
 
+bool TgdBaseGrid::ListOnlyAt(Integer dataCol, Integer dataRow)
+{
+    TgdDropDownStyle style;
+    TgdButtonType type = ButtonTypeAt(dataCol, dataRow, style);
+    return IsListOnlyDropDown(type, style);
+}
+
 namespace {
 
 bool IsSpin(TgdButtonType type) { return type == btVertSpin || type == btHorzSpin; }

@@ -221,8 +221,7 @@ void TgdBaseGrid::SetupEditor(TgdCustomGridControl* control)
     if (button != btNone) {
         if (TgdCustomButton* shared = GetButtonObject(curCol_, button))
             width = IntMax(width - shared->GetTotalWidth(), 0);
-        bool dropDown = button == btCombo || button == btDateTimeDropDown || button == btDateTimePopup;
-        if (dropDown && style == ddDropDownList) {
+        if (IsListOnlyDropDown(button, style)) {
             // A list-only cell takes its values from the list, never typed.
             control->SetEditable(false);
             control->SetSelectable(false);

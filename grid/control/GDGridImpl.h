@@ -9,6 +9,13 @@ constexpr Integer gdCreationColWidth = 64, gdCreationRowHeight = 14;
 // The button types of cells whose value is picked from a date/time drop-down or pop-up.
 inline bool IsDateTimeButton(TgdButtonType type) { return type == btDateTimeDropDown || type == btDateTimePopup; }
 
+// A cell whose value is only ever picked from its combo list or date/time drop-down: its
+// editor takes no typed text and no selection.
+inline bool IsListOnlyDropDown(TgdButtonType type, TgdDropDownStyle style)
+{
+    return (type == btCombo || IsDateTimeButton(type)) && style == ddDropDownList;
+}
+
 // Bits of the actions a grid postpones while it is updating.
 enum : Byte { gdDeferCheckTopLeft = 1, gdDeferTopLeftChanged = 2 };
 

@@ -274,7 +274,12 @@ void TgdBaseGrid::EditCellPress(TMouseButton button, TShiftState, Integer x, Int
     Integer dataCol = DataColAt(col), dataRow = DataRowAt(row);
     if ((!CanSelectFixed(-1, row) && IsCellReadOnly(dataCol, dataRow)) || !CheckEndEdit(dataCol, dataRow, true))
         return;
+    // A left press in the current cell's column edits where it landed: the editor shows a
+    // caret (mode 2). Other presses show the text selected whole (mode 0), and so does a
+    // left press taken to another row past a read-only column or leaving a selection for
+    // another column.
     bool left = button == mbLeft;
+    bool leftInCurrentCol = left && col == curCol_;
     Integer mode = left ? 2 : 0;
     Integer clicked = col;
     TgdCol* column = ColAt(col);
@@ -286,28 +291,30 @@ void TgdBaseGrid::EditCellPress(TMouseButton button, TShiftState, Integer x, Int
     }
     bool hidden = false;
     bool startEdit = false;
-    if (selectionKind_ != 0 || !IsCurrentCell(col, row)) {
+    if (selectionKind_ != 0 || !IsCurrentCell(col, row))
         hidden = HideEditorIfShown(false);
-    } else if (!editorActive_ && left && col == curCol_) {
-        TgdDropDownStyle style = ddDropDown;
-        TgdButtonType type = ButtonTypeAt(dataCol, dataRow, style);
-        bool listStyle = (type == btCombo || type == btDateTimeDropDown || type == btDateTimePopup) &&
-                         style == ddDropDownList;
-        startEdit = !listStyle;
-    }
+    else if (!editorActive_ && leftInCurrentCol)
+        startEdit = !ListOnlyAt(dataCol, dataRow);
     if (selectionKind_ != 0 && col != curCol_)
         mode = 0;
     MoveCurrentAndClearSelection(col, row, mode, clicked);
     if (!EditorAllowed())
         startEdit = false;
-    SetEditorSelectMode(startEdit ? mode : 0);
+    // Out of edit mode the editor opens later with its text selected; a list-only cell
+    // never shows a caret.
+    bool editing = startEdit || (EditorAllowed() && IsCellEditing());
+    if (!editing || ListOnlyAt(GetCurrentDataCol(), GetCurrentDataRow()))
+        mode = 0;
+    else if (leftInCurrentCol)
+        mode = 2;
+    SetEditorSelectMode(mode);
     if (hidden)
         Update();
     if (startEdit && !(GetCurrentControlType() == ctCheck && !(BeginEdit() && CanEditCell(GetCurrentDataCol(), true))))
-        StartCellEdit(mode != 0, false);
+        StartCellEditMode(Byte(mode), false);
     UpdateEditor();
     ShowFocus(false);
-    if (startEdit && col == clicked) {
+    if (startEdit) {
         // The press that opened the editor goes on in it: the caret lands where it was.
         editorTakesClick_ = true;
         editorClickPos_ = {x, y};
@@ -807,12 +814,8 @@ bool TgdBaseGrid::GetCursorAt(Integer x, Integer y, Integer displayRow, Integer 
         cursor = AreaCursor(displayCol, displayRow);
     } else {
         Integer dataCol = DataColAt(displayCol), dataRow = DataRowAt(displayRow);
-        TgdDropDownStyle style = ddDropDown;
-        TgdButtonType type = ButtonTypeAt(dataCol, dataRow, style);
-        bool listStyle = (type == btCombo || type == btDateTimeDropDown || type == btDateTimePopup) &&
-                         style == ddDropDownList;
         cursor = GetCursor();
-        if (!IsCellReadOnly(dataCol, dataRow) && !listStyle) {
+        if (!IsCellReadOnly(dataCol, dataRow) && !ListOnlyAt(dataCol, dataRow)) {
             TgdSpinButton part = sbtNone;
             switch (ControlTypeAt(dataCol, dataRow)) {
             case ctText:

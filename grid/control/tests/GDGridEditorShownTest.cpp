@@ -89,7 +89,11 @@ TEST(GDGridEditorShown, TheEditorStandsOverTheCurrentCellWithTheFocusCaretAndSel
     plat::test::Click(g, {(other.Left + other.Right) / 2, (other.Top + other.Bottom) / 2});
     EXPECT_EQ(g->GetCurrentDataRow(), 4);
     EXPECT_EQ(s.HighlightIn(2, 2), 0);
-    EXPECT_GT(s.HighlightIn(2, 4), 0);
+    // The press in the same column shows the caret there, nothing selected.
+    EXPECT_TRUE(s.EditorShown());
+    EXPECT_EQ(s.Box()->GetEditText(), "r4c2");
+    EXPECT_EQ(s.Box()->GetSelLength(), 0);
+    EXPECT_EQ(s.HighlightIn(2, 4), 0);
 }
 
 TEST(GDGridEditorShown, NoEditorShowsWhereTheCellIsNotEdited)
@@ -178,4 +182,65 @@ TEST(GDGridEditorShown, TheLookTheApplicationGivesTheCurrentCellReachesTheEditor
     s.f.Painted();
     EXPECT_EQ(g->GetCurrentEditor()->GetColor(), clWindow);
     EXPECT_EQ(g->GetCurrentEditor()->GetAlignment(), taLeftJustify);
+}
+
+TEST(GDGridEditorShown, APressedCellShowsItsTextSelectedOrTheCaretAsThePressAsks)
+{
+    // After a press the editor stands on the cell pressed (or the one kept) with its text
+    // selected whole, or with the caret after the text and nothing selected.
+    enum Shown { kAllSelected, kCaretAtEnd };
+    auto listOnly = [](Integer dataCol) {
+        return [dataCol](TgdGrid* g) {
+            TgdCol* col = g->GetCol(Variant(dataCol));
+            col->SetButtonType(btCombo);
+            col->CreateCombo()->SetDropDownStyle(ddDropDownList);
+        };
+    };
+    auto readOnlySkipped = [](TgdGrid* g) {
+        g->GetCol(Variant(Integer(2)))->SetReadOnly(true);
+        g->SetSkipReadOnly(true);
+    };
+    auto rowSelected = [](TgdGrid* g) { g->SetRowSelected(5, true); };
+    struct Case {
+        const char* what;
+        std::function<void(TgdGrid*)> set;
+        TMouseButton button;
+        Integer col, row;          // the cell pressed
+        Integer atCol, atRow;      // the current cell afterwards
+        Shown shown;
+    } cases[] = {
+        {"another row of the current column", nullptr, mbLeft, 1, 3, 1, 3, kCaretAtEnd},
+        {"another column", nullptr, mbLeft, 2, 3, 2, 3, kCaretAtEnd},
+        {"the current column with a row selected", rowSelected, mbLeft, 1, 3, 1, 3, kCaretAtEnd},
+        {"another column with a row selected", rowSelected, mbLeft, 2, 3, 2, 3, kAllSelected},
+        {"a list-only combo of another column", listOnly(2), mbLeft, 2, 3, 2, 3, kAllSelected},
+        {"a list-only combo of the current column", listOnly(1), mbLeft, 1, 3, 1, 3, kAllSelected},
+        {"a skipped read-only cell of another row", readOnlySkipped, mbLeft, 2, 3, 1, 3, kAllSelected},
+        {"a skipped read-only cell of the current row", readOnlySkipped, mbLeft, 2, 1, 1, 1, kCaretAtEnd},
+        {"a right press in the current column", nullptr, mbRight, 1, 3, 1, 3, kAllSelected},
+        {"a right press in another column", nullptr, mbRight, 2, 3, 2, 3, kAllSelected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownGrid s;
+        TgdGrid* g = s.g;
+        if (c.set)
+            c.set(g);
+        g->SetFocus();
+        s.f.Painted();
+        TRect cell = g->CellBounds(c.col, c.row);
+        plat::test::Click(g, {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2}, c.button);
+        ASSERT_EQ(g->GetCurrentDataCol(), c.atCol);
+        ASSERT_EQ(g->GetCurrentDataRow(), c.atRow);
+        ASSERT_TRUE(s.EditorShown());
+        EXPECT_TRUE(g->GetCurrentEditor()->Focused());
+        String text = "r" + std::to_string(c.atRow) + "c" + std::to_string(c.atCol);
+        EXPECT_EQ(s.Box()->GetEditText(), text);
+        if (c.shown == kAllSelected) {
+            EXPECT_TRUE(s.Box()->IsAllSelected());
+        } else {
+            EXPECT_EQ(s.Box()->GetSelStart(), Length(text));
+            EXPECT_EQ(s.Box()->GetSelLength(), 0);
+        }
+    }
 }
