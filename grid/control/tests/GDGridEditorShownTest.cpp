@@ -188,7 +188,7 @@ TEST(GDGridEditorShown, APressedCellShowsItsTextSelectedOrTheCaretAsThePressAsks
 {
     // After a press the editor stands on the cell pressed (or the one kept) with its text
     // selected whole, or with the caret after the text and nothing selected.
-    enum Shown { kAllSelected, kCaretAtEnd };
+    enum Shown { kAllSelected, kCaretAtEnd, kNoEditor };
     auto listOnly = [](Integer dataCol) {
         return [dataCol](TgdGrid* g) {
             TgdCol* col = g->GetCol(Variant(dataCol));
@@ -201,6 +201,10 @@ TEST(GDGridEditorShown, APressedCellShowsItsTextSelectedOrTheCaretAsThePressAsks
         g->SetSkipReadOnly(true);
     };
     auto rowSelected = [](TgdGrid* g) { g->SetRowSelected(5, true); };
+    auto outOfEditMode = [readOnlySkipped](TgdGrid* g) {
+        readOnlySkipped(g);
+        g->SetAlwaysShowEditor(false);
+    };
     struct Case {
         const char* what;
         std::function<void(TgdGrid*)> set;
@@ -219,6 +223,10 @@ TEST(GDGridEditorShown, APressedCellShowsItsTextSelectedOrTheCaretAsThePressAsks
         {"a skipped read-only cell of the current row", readOnlySkipped, mbLeft, 2, 1, 1, 1, kCaretAtEnd},
         {"a right press in the current column", nullptr, mbRight, 1, 3, 1, 3, kAllSelected},
         {"a right press in another column", nullptr, mbRight, 2, 3, 2, 3, kAllSelected},
+        // Out of edit mode only a press on the current cell itself opens the editor.
+        {"out of edit mode, another cell", outOfEditMode, mbLeft, 3, 3, 3, 3, kNoEditor},
+        {"out of edit mode, a skipped read-only cell of the current row", outOfEditMode, mbLeft, 2, 1, 1, 1,
+         kNoEditor},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,6 +240,11 @@ TEST(GDGridEditorShown, APressedCellShowsItsTextSelectedOrTheCaretAsThePressAsks
         plat::test::Click(g, {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2}, c.button);
         ASSERT_EQ(g->GetCurrentDataCol(), c.atCol);
         ASSERT_EQ(g->GetCurrentDataRow(), c.atRow);
+        if (c.shown == kNoEditor) {
+            EXPECT_FALSE(g->GetEditorActive());
+            EXPECT_FALSE(s.EditorShown());
+            continue;
+        }
         ASSERT_TRUE(s.EditorShown());
         EXPECT_TRUE(g->GetCurrentEditor()->Focused());
         String text = "r" + std::to_string(c.atRow) + "c" + std::to_string(c.atCol);
