@@ -151,10 +151,12 @@ void TgdBaseGrid::ShowDateTimeForm()
     try {
         result = form->ShowModal();
     } catch (...) {
-        // The pop-up did not run: nothing is open for the cell any more.
+        // The pop-up failed: it is given up as a cancelled one is (OnDateTimeRollUp follows
+        // the OnDateTimeDropDown it had) and nothing stays open for the cell. Should the
+        // roll-up handler fail as well, its failure is the one passed on.
         form->OnShown = nullptr;
         dateTimeOpen_ = false;
-        dropDownDataCol_ = dropDownDataRow_ = -1;
+        EndDateTimeDropDown();
         throw;
     }
     form->OnShown = nullptr;

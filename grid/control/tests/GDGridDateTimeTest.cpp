@@ -287,6 +287,8 @@ TEST(GDGridDateTime, APopUpThatFailsToRunLeavesTheCellFreeToOpenItAgain)
     plat::test::Click(cell.grid, cell.ButtonPoint());
     Application->OnException = nullptr;
     EXPECT_EQ(reported, std::vector<std::string>{"no room for the calendar"});
+    // Given up as a cancelled pop-up is: the application hears it roll up.
+    EXPECT_EQ(cell.events, kClosed);
     EXPECT_FALSE(cell.grid->IsDateTimeDroppedDown());
     EXPECT_EQ(cell.grid->GetDropDownDataCol(), -1);
     EXPECT_EQ(cell.CellText(), "2024-03-05");
