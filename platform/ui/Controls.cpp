@@ -7,6 +7,7 @@
 #include "platform/gfx/Icon.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/Docking.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowImpl.h"
@@ -61,6 +62,7 @@ struct DragState {
     Integer threshold = 0;
     bool started = false;     // past the threshold
     HWND captureWnd = nullptr;
+    TPoint grab;              // a dock drag: the pressed point from the control's corner
 };
 
 DragState& Drag()
@@ -780,6 +782,7 @@ void TControl::SetVisible(bool Value)
     VisibleChanging();
     visible_ = Value;
     Perform(CM_VISIBLECHANGED, Value ? 1 : 0, 0);
+    if (hostDockSite_) hostDockSite_->Perform(CM_DOCKNOTIFICATION, reinterpret_cast<WPARAM>(this), CM_VISIBLECHANGED);
     RequestAlign();
 }
 
@@ -954,7 +957,7 @@ void TControl::WndProc(TMessage& Message)
         switch (Message.Msg) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            if (dragMode_ == dmAutomatic && dragKind_ == dkDrag) {
+            if (dragMode_ == dmAutomatic) {
                 BeginDrag(false);
                 return;
             }
@@ -1324,6 +1327,7 @@ LRESULT SendDragMessage(TControl* target, TDragMessage msg, TDragObject* source,
     rec.Pos = pos;
     rec.Source = source;
     rec.Target = target;
+    rec.Docking = dynamic_cast<TDragDockObject*>(source) != nullptr;
     TMessage m;
     m.Msg = CM_DRAG;
     m.WParam = WPARAM(msg);
@@ -1337,6 +1341,11 @@ void StartDragging()
     DragState& d = Drag();
     d.started = true;
     TDragObject* obj = nullptr;
+    if (d.source->GetDragKind() == dkDock) {
+        d.object = new TDragDockObject(d.source);
+        d.ownsObject = true;
+        return;
+    }
     d.source->DoStartDrag(obj);
     if (obj) {
         d.object = obj;
@@ -1354,7 +1363,17 @@ void DragTo(TPoint pos)
         if (std::abs(pos.X - d.startPos.X) < d.threshold && std::abs(pos.Y - d.startPos.Y) < d.threshold) return;
         StartDragging();
     }
-    TControl* target = FindDragTarget(pos, false);
+    TControl* target = nullptr;
+    if (auto* dock = dynamic_cast<TDragDockObject*>(d.object)) {
+        // Until a site says where it would go, the control follows the mouse.
+        TControl* c = dock->GetControl();
+        dock->SetDockRect(Bounds(pos.X - d.grab.X, pos.Y - d.grab.Y, c->GetWidth(), c->GetHeight()));
+        dock->SetDropOnControl(nullptr);
+        dock->SetDropAlign(alNone);
+        target = FindDockTarget(pos, c);
+    } else {
+        target = FindDragTarget(pos, false);
+    }
     DragMachinery::SetPos(d.object, pos);
     if (target != d.target) {
         if (d.target) SendDragMessage(d.target, dmDragLeave, d.object, pos);
@@ -1406,6 +1425,8 @@ void TControl::BeginDrag(bool Immediate, Integer Threshold)
     d.source = this;
     GetCursorPos(&d.startPos);
     d.threshold = Threshold;
+    const TPoint corner = parent_ ? parent_->ClientToScreen({left_, top_}) : TPoint{left_, top_};
+    d.grab = {d.startPos.X - corner.X, d.startPos.Y - corner.Y};
     // The drag owns the mouse until the button is released.
     HWND capture = IsWindowed() ? static_cast<TWinControl*>(this)->GetHandle() : GetParentHandle();
     d.captureWnd = capture;
@@ -1782,6 +1803,7 @@ void TWinControl::RemoveControl(TControl* AControl)
     }
     ListRemove(AControl);
     AControl->parent_ = nullptr;
+    if (AControl->hostDockSite_ == this) UnDockClient(AControl);
     Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
     if (!GetComponentState().Contains(csDestroying)) Realign();
 }
@@ -2128,6 +2150,15 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect)
         throw;
     }
     inAlign_ = saved;
+    if (TDockTree* tree = DockTree()) {
+        // A client resized from outside keeps its size: an auto-sized site grows to it
+        // before the tree shares the site out again.
+        if (AControl && AControl->hostDockSite_ == this) {
+            tree->ControlResized(AControl);
+            if (showing_ && GetAutoSize()) AdjustSize();
+        }
+        tree->ResetBounds(false);
+    }
     ControlsAligned();
     if (showing_ && GetAutoSize()) AdjustSize();
 }
@@ -2757,6 +2788,13 @@ void TWinControl::Dispatch(TMessage& Message)
     case WM_GETTEXTLENGTH:
         if (handle_) DefaultHandler(Message);
         else TControl::Dispatch(Message);
+        return;
+    case CM_DRAG:
+        if (MessageAs<TCMDrag>(Message).DragRec->Docking) {
+            CMDockDrag(MessageAs<TCMDrag>(Message));
+            return;
+        }
+        TControl::Dispatch(Message);
         return;
     case WM_SETTEXT:
         TControl::Dispatch(Message);

@@ -27,6 +27,8 @@ class TDragObject;
 class TSizeConstraints;
 class TScrollingWinControl;
 class THintWindow;
+class TDragDockObject;
+class TDockTree;
 
 TALO_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom);
 using TAlignSet = Set<TAlign>;
@@ -83,6 +85,10 @@ using TDragOverEvent = TEvent<void(TObject* Sender, TObject* Source, Integer X, 
 using TDragDropEvent = TEvent<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
 using TStartDragEvent = TEvent<void(TObject* Sender, TDragObject*& DragObject)>;
 using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
+using TDockOverEvent = TEvent<void(TObject* Sender, TDragDockObject* Source, Integer X, Integer Y, TDragState State,
+                                   bool& Accept)>;
+using TDockDropEvent = TEvent<void(TObject* Sender, TDragDockObject* Source, Integer X, Integer Y)>;
+using TUnDockEvent = TEvent<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
 using TAlignInsertBeforeEvent = TEvent<void(TWinControl* Sender, TControl* C1, TControl* C2, bool& Before)>;
 using TAlignPositionEvent = TEvent<void(TWinControl* Sender, TControl* Control, Integer& NewLeft, Integer& NewTop,
                                         Integer& NewWidth, Integer& NewHeight, TRect& AlignRect)>;
@@ -264,6 +270,24 @@ public:
     bool Dragging() const;
     virtual void DragDrop(TObject* Source, Integer X, Integer Y);
 
+    // ---- docking (DragKind dkDock: dragging the control docks it in a dock site) ----
+    // The site holding the control, its floating host window included; nullptr for a
+    // control that was never docked and for a form on its own.
+    TWinControl* GetHostDockSite() const { return hostDockSite_; }
+    // A form on its own, or a control alone in its floating host window.
+    bool GetFloating() const;
+    // Docks the control into NewDockSite (beside DropControl on its ControlSide, for a
+    // site that arranges its clients). False when the site it leaves refuses to let it go
+    // or the new site does not take it.
+    bool ManualDock(TWinControl* NewDockSite, TControl* DropControl = nullptr, TAlign ControlSide = alNone);
+    // Takes the control out of its site: a form becomes a window of its own with these
+    // bounds; any other control goes into a floating host window placed at ScreenPos's
+    // corner whose client area is ScreenPos's size. False when the site refuses to let it go.
+    bool ManualFloat(const TRect& ScreenPos);
+    // Puts the control into NewDockSite at ARect (the site's client coordinates) and
+    // lists it among the site's clients; the site it leaves was asked already.
+    virtual void Dock(TWinControl* NewDockSite, const TRect& ARect);
+
     // ---- style and state ----
     TControlStyle GetControlStyle() const { return controlStyle_; }
     void SetControlStyle(TControlStyle Value) { controlStyle_ = Value; }
@@ -425,6 +449,7 @@ private:
     bool anchorRulesValid_ = false;
     Integer scalingFlags_ = 0;
     std::unique_ptr<TControlActionLink> actionLink_;
+    TWinControl* hostDockSite_ = nullptr;
     void SetPopupMenuInternal(TPopupMenu* Menu, TComponent* AsComponent);
 };
 
@@ -517,13 +542,34 @@ public:
     void SetParentBackground(bool Value);
     Integer GetBorderWidth() const { return borderWidth_; }
     void SetBorderWidth(Integer Value);
+    // ---- docking ----
+    // A dock site takes controls dragged onto it (DragKind dkDock) and ManualDock'ed.
     bool GetDockSite() const { return dockSite_; }
     void SetDockSite(bool Value);
-    // Docking itself is not built: a dock site that uses a dock manager keeps the one its
-    // CreateDockManager makes (through which it paints its docked clients' frames).
+    // A dock site that uses a dock manager keeps the one CreateDockManager makes; a
+    // TDockTree (plat::DockTreeOf) arranges the docked clients along the site and keeps
+    // their layout.
     bool GetUseDockManager() const { return useDockManager_; }
     void SetUseDockManager(bool Value);
     TObject* GetDockManager() const { return dockManager_.get(); }
+    // The controls docked here, in the order they came.
+    Integer GetDockClientCount() const { return Integer(dockClients_.size()); }
+    TControl* GetDockClients(Integer Index) const;
+    // A dock drag over the site: sets where the control would go (the source's dock
+    // rectangle and drop alignment) and whether the site takes it (OnDockOver decides last).
+    virtual void DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+    // Docks the source's control here, then OnDockDrop.
+    virtual void DockDrop(TDragDockObject* Source, Integer X, Integer Y);
+    // Asked before Client leaves for NewTarget (nullptr: floating): OnUnDock may refuse;
+    // when allowed, the dock manager lets go of the client.
+    virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);
+    // Lets Client go toward NewTarget when DoUnDock allows it; false otherwise.
+    bool UnDock(TWinControl* NewTarget, TControl* Client);
+    // The control a stored dock layout names (the site's owner's component by default).
+    virtual void ReloadDockedControl(const String& AControlName, TControl*& AControl);
+    TDockOverEvent OnDockOver;
+    TDockDropEvent OnDockDrop;
+    TUnDockEvent OnUnDock;
     bool GetShowing() const override { return showing_; }
     TRect GetClientRect() override;
     TPoint GetClientOrigin() override;
@@ -568,8 +614,8 @@ protected:
     friend class TScrollingWinControl;
 
     virtual void CreateParams(TCreateParams& Params);
-    // The dock manager of a dock site that uses one, made when it has none (none here).
-    virtual TObject* CreateDockManager() { return nullptr; }
+    // The dock manager of a dock site that uses one, made when it has none (a TDockTree).
+    virtual TObject* CreateDockManager();
     // Takes an existing window class as the base (its procedure becomes the default).
     void CreateSubClass(TCreateParams& Params, const char* ControlClassName);
     virtual void CreateHandle();
@@ -619,6 +665,11 @@ private:
     void ListAdd(TControl* AControl);
     void ListRemove(TControl* AControl);
     void UpdateDockManager();
+    void CMDockDrag(TCMDrag& Message);
+    // Client is no longer one of the site's docked clients.
+    void UnDockClient(TControl* Client);
+    void AddDockClient(TControl* Client);
+    TDockTree* DockTree() const;
 
     HWND handle_ = nullptr;
     HWND parentWindow_ = nullptr;
@@ -630,6 +681,7 @@ private:
     bool dockSite_ = false;
     bool useDockManager_ = false;
     std::unique_ptr<TObject> dockManager_;
+    std::vector<TControl*> dockClients_;
     Integer alignLevel_ = 0;
     bool recreating_ = false;
     bool creatingWindow_ = false;
@@ -709,6 +761,27 @@ class TDragControlObject : public TBaseDragControlObject {
 public:
     using TBaseDragControlObject::TBaseDragControlObject;
     TCursor GetDragCursor(bool Accepted, Integer X, Integer Y) override;
+};
+
+// A dock drag: the control, where it would go (DockRect, screen coordinates), and on
+// which side of which docked control it would be dropped.
+class TDragDockObject : public TBaseDragControlObject {
+    TALO_CLASS(TDragDockObject, TBaseDragControlObject)
+public:
+    explicit TDragDockObject(TControl* AControl = nullptr) : TBaseDragControlObject(AControl) {}
+    const TRect& GetDockRect() const { return dockRect_; }
+    void SetDockRect(const TRect& Value) { dockRect_ = Value; }
+    TAlign GetDropAlign() const { return dropAlign_; }
+    void SetDropAlign(TAlign Value) { dropAlign_ = Value; }
+    TControl* GetDropOnControl() const { return dropOnControl_; }
+    void SetDropOnControl(TControl* Value) { dropOnControl_ = Value; }
+    // Released where no site takes it, the control floats at the dock rectangle.
+    void Finished(TObject* Target, Integer X, Integer Y, bool Accepted) override;
+
+private:
+    TRect dockRect_;
+    TAlign dropAlign_ = alNone;
+    TControl* dropOnControl_ = nullptr;
 };
 
 // The drag in progress, or nullptr.

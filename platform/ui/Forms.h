@@ -267,6 +267,20 @@ public:
     explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
 };
 
+// The window a floating control sits in (ManualFloat of a control that is not a form):
+// a sizeable tool window that is a dock site for it. It goes away once its last client
+// leaves; closing it hides the client with it.
+class TCustomDockForm : public TCustomForm {
+    TALO_CLASS(TCustomDockForm, TCustomForm)
+public:
+    explicit TCustomDockForm(TComponent* AOwner);
+    ~TCustomDockForm() override;
+    void Dispatch(TMessage& Message) override;
+
+protected:
+    void DoClose(TCloseAction& Action) override;
+};
+
 using TFormClass = TClass;
 
 // A non-visual container for components that belong together (data sets, connections),

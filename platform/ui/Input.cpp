@@ -269,10 +269,11 @@ HCURSOR MakeStockCursor()
 
 Window* ActiveWindowObj() { return WindowOf(I().active); }
 
-HWND WindowUnderPoint(TPoint screen, bool skipDisabled)
+HWND WindowUnderPoint(TPoint screen, bool skipDisabled, HWND skipTopLevel)
 {
     for (Window* w : TopLevels()) {
         if (!(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) continue;
+        if (skipTopLevel && w->handle == skipTopLevel) continue;
         if ((w->exStyle & WS_EX_LAYERED) && (w->exStyle & WS_EX_TRANSPARENT)) continue;
         if (!PtInRect(w->rect, screen)) continue;
         return FindUnder(w, screen, skipDisabled);

@@ -192,6 +192,7 @@ void ActivateWindow(Window* w, Integer how);
 // Moves a top-level window to the front of its group (topmost windows stay in front).
 void PlaceTopLevelFront(Window* w);
 Window* ActiveWindowObj();
-HWND WindowUnderPoint(TPoint screen, bool skipDisabled);
+// The window under a screen point; skipTopLevel (a window being dragged) is looked through.
+HWND WindowUnderPoint(TPoint screen, bool skipDisabled, HWND skipTopLevel = nullptr);
 
 } // namespace plat
