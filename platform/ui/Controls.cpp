@@ -2179,8 +2179,10 @@ bool TWinControl::CanAutoSize(Integer& NewWidth, Integer& NewHeight)
     if (!any) return true;
     TRect cr = GetClientRect();
     Integer ncW = width_ - cr.Width(), ncH = height_ - cr.Height();
-    NewWidth = Max(0, extent.Right) + ncW;
-    NewHeight = Max(0, extent.Bottom) + ncH;
+    // The side its alignment sets stays as the parent makes it.
+    const TAlign align = GetAlign();
+    if (align == alNone || align == alLeft || align == alRight) NewWidth = Max(0, extent.Right) + ncW;
+    if (align == alNone || align == alTop || align == alBottom) NewHeight = Max(0, extent.Bottom) + ncH;
     return true;
 }
 

@@ -215,13 +215,17 @@ TEST_F(Docking, AFormDocksAsAChildWindowAndFloatsAsAWindowOfItsOwn)
     EXPECT_EQ(site->GetDockClientCount(), 0);
 }
 
-TEST_F(Docking, AnAutoSizedSiteGrowsToAClientMadeWider)
+TEST_F(Docking, AnAutoSizedSiteGrowsToAClientMadeWiderAndKeepsTheHeightItsAlignmentGives)
 {
+    site->SetAlign(alLeft);
     site->SetAutoSize(true);
     ASSERT_TRUE(a->ManualDock(site));
     a->SetWidth(260);
     EXPECT_EQ(site->GetWidth(), 260);
     EXPECT_EQ(a->GetBoundsRect(), site->GetClientRect());
+    form->SetHeight(form->GetHeight() + 100);
+    EXPECT_EQ(site->GetHeight(), form->GetClientHeight());
+    EXPECT_EQ(a->GetHeight(), form->GetClientHeight());
 }
 
 } // namespace
