@@ -1,7 +1,11 @@
 #include "report/rptDock.h"
 
 #include "platform/core/IniFiles.h"
+#include "platform/core/Stream.h"
+#include "platform/core/Strings.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/rtti/Filer.h"
+#include "platform/ui/Docking.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
 #include "report/rptUtils.h"
@@ -117,6 +121,8 @@ TrptDockSite::TrptDockSite(TComponent* AOwner) : TPanel(AOwner)
     SetBounds(0, 0, 10, 10);
     splitter_ = new TDockSplitter(this);
     splitter_->SetVisible(false);
+    if (GetComponentState().Contains(csDesigning)) SetDockSite(true);
+    SetAutoSize(true);
 }
 
 void TrptDockSite::SetParent(TWinControl* AParent)
@@ -146,22 +152,36 @@ void TrptDockSite::PlaceSplitter()
     splitter_->SetAlign(GetAlign());
 }
 
+namespace {
+
+void SetExtentOf(TrptDockSite* Site, Integer Value)
+{
+    if (Site->IsVertical())
+        Site->SetWidth(Value);
+    else
+        Site->SetHeight(Value);
+}
+
+} // namespace
+
+// An auto-sized site would keep the size its clients give it.
 void TrptDockSite::SetExtent(Integer Value)
 {
-    if (IsVertical())
-        SetWidth(Value);
-    else
-        SetHeight(Value);
+    SetAutoSize(false);
+    SetExtentOf(this, Value);
+    SetAutoSize(true);
 }
 
 void TrptDockSite::ToggleCollapsed()
 {
     if (Extent() != 0) {
+        // Stays collapsed: no auto-sizing until it opens again.
         Size = Extent();
-        SetExtent(0);
+        SetAutoSize(false);
+        SetExtentOf(this, 0);
         return;
     }
-    SetExtent(Size);
+    SetExtentOf(this, Size);
     // The splitter goes back beside the site it belongs to.
     switch (GetAlign()) {
     case alTop: splitter_->SetTop(GetTop() + GetHeight()); break;
@@ -170,6 +190,81 @@ void TrptDockSite::ToggleCollapsed()
     case alRight: splitter_->SetLeft(GetLeft() - splitter_->GetWidth()); break;
     default: break;
     }
+    SetAutoSize(true);
+}
+
+void TrptDockSite::SetOwnerForm(TCustomForm* Value)
+{
+    if (ownerForm_ == Value) return;
+    if (ownerForm_) ownerForm_->RemoveFreeNotification(this);
+    ownerForm_ = Value;
+    if (ownerForm_) ownerForm_->FreeNotification(this);
+}
+
+void TrptDockSite::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TPanel::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == ownerForm_) ownerForm_ = nullptr;
+}
+
+// With an owner form, only controls of a form of that name come in.
+bool TrptDockSite::TakesFrom(TControl* Client) const
+{
+    if (!ownerForm_) return true;
+    TComponent* owner = Client->GetOwner();
+    return owner && SameText(owner->GetName(), ownerForm_->GetName());
+}
+
+// A control the site does not take cannot be dropped here (rather than leave the site it
+// comes from and find no place).
+void TrptDockSite::DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept)
+{
+    TControl* client = Source->GetControl();
+    if (!TakesFrom(client)) {
+        Accept = false;
+        return;
+    }
+    TPanel::DockOver(Source, X, Y, State, Accept);
+    DraggedSize = IsVertical() ? client->GetWidth() : client->GetHeight();
+}
+
+void TrptDockSite::DockDrop(TDragDockObject* Source, Integer X, Integer Y)
+{
+    TControl* client = Source->GetControl();
+    if (!TakesFrom(client)) return;
+    TPanel::DockDrop(Source, X, Y);
+    // The client keeps the room it had; the auto-sized site grows to it.
+    if (Extent() < DraggedSize) {
+        if (IsVertical())
+            client->SetWidth(DraggedSize);
+        else
+            client->SetHeight(DraggedSize);
+    }
+    splitter_->SetVisible(true);
+}
+
+bool TrptDockSite::DoUnDock(TWinControl* NewTarget, TControl* Client)
+{
+    if (NewTarget && NewTarget->GetOwner() != GetOwner()) return false;
+    if (!TPanel::DoUnDock(NewTarget, Client)) return false;
+    // The client leaving is still counted: at most one means none is left.
+    if (GetDockClientCount() <= 1) splitter_->SetVisible(false);
+    return true;
+}
+
+void TrptDockSite::ReloadDockedControl(const String& AControlName, TControl*& AControl)
+{
+    AControl = nullptr;
+    if (AControlName.empty()) return;
+    if (ownerForm_ && ownerForm_->GetComponentCount() > 0) {
+        for (Integer i = 0; i < ownerForm_->GetComponentCount(); ++i) {
+            TComponent* c = ownerForm_->GetComponent(i);
+            if (c->GetName().find(AControlName) == String::npos) continue;
+            if ((AControl = dynamic_cast<TControl*>(c))) return;
+        }
+        return;
+    }
+    AControl = dynamic_cast<TControl*>(FindGlobalComponent(AControlName));
 }
 
 // ---- position store ----------------------------------------------------------------------
@@ -202,7 +297,7 @@ void SaveFormPosition(TCustomIniFile* Store, TCustomForm* Form)
     WriteBounds(Store, section, Form);
     Store->WriteBool(section, "Maximized", Form->GetWindowState() == wsMaximized);
     Store->WriteBool(section, "Visible", Form->GetVisible());
-    auto* host = dynamic_cast<TrptDockSite*>(Form->GetParent());
+    TWinControl* host = Form->GetHostDockSite();
     Store->WriteString(section, "Dock4", host ? host->GetName() : String());
 }
 
@@ -225,7 +320,7 @@ void RestoreFormPosition(TCustomIniFile* Store, TCustomForm* Form)
         if (TComponent* host = FindComponentByPath(Form->GetOwner(), dock)) {
             auto* site = dynamic_cast<TWinControl*>(host);
             if (!site) throw EInvalidCast("Invalid class typecast");
-            Form->SetParent(site);
+            if (Form->GetHostDockSite() != site) Form->ManualDock(site);
         }
     }
     TClass designer = GetClass("TrptCustomDesigner");
@@ -252,6 +347,9 @@ void RestoreToolbarPosition(TCustomIniFile* Store, TControl* ToolBar)
 void SaveDockSiteState(TCustomIniFile* Store, TrptDockSite* Site)
 {
     const String section = "Dock4." + Site->GetName();
+    TMemoryStream layout;
+    if (TDockTree* tree = plat::DockTreeOf(Site)) tree->SaveToStream(&layout);
+    Store->WriteString(section, "Data", StreamToHexText(&layout));
     Store->WriteInteger(section, "Width", Site->GetWidth());
     Store->WriteInteger(section, "Height", Site->GetHeight());
     Store->WriteInteger(section, "Size", Site->Size);
@@ -260,7 +358,22 @@ void SaveDockSiteState(TCustomIniFile* Store, TrptDockSite* Site)
 void RestoreDockSiteState(TCustomIniFile* Store, TrptDockSite* Site)
 {
     const String section = "Dock4." + Site->GetName();
+    // A damaged layout is passed over: the site keeps what it holds and still gets its
+    // size back.
+    try {
+        TMemoryStream layout;
+        HexTextToStream(Store->ReadString(section, "Data", ""), &layout);
+        TDockTree* tree = plat::DockTreeOf(Site);
+        if (layout.GetSize() > 0 && tree) {
+            layout.SetPosition(0);
+            tree->LoadFromStream(&layout);
+        }
+    } catch (const EConvertError&) {
+    } catch (const EReadError&) {
+    }
+    Site->SetAutoSize(false);
     Site->SetWidth(Store->ReadInteger(section, "Width", Site->GetWidth()));
     Site->SetHeight(Store->ReadInteger(section, "Height", Site->GetHeight()));
     Site->Size = Store->ReadInteger(section, "Size", 100);
+    Site->SetAutoSize(true);
 }

@@ -2,19 +2,21 @@
 // windows, tool bars and dock sites in a settings store:
 //
 //   "Form4.<form class>"   Left Top Width Height Maximized Visible Dock4
-//   "ToolBar4.<name>"      Float Visible Left Top Width Height
-//   "Dock4.<site name>"    Width Height Size
+//   "ToolBar4.<name>"      Float Visible Left Top Width Height Dock4
+//   "Dock4.<site name>"    Data Width Height Size
 //
-// A dock site is a panel along one edge with a splitter on its inner side; the
+// A dock site is an auto-sized panel along one edge that tool windows are dragged into
+// and out of, with a splitter on its inner side shown while it holds something; the
 // splitter's grip collapses the site and brings it back, dragging the splitter resizes
-// it. Controls are not yet dragged into a site: the site holds what its user places in
-// it.
+// it. "Data" is the site's dock layout (the clients by name, their arrangement and
+// sizes) as upper-case hexadecimal text.
 #pragma once
 
 #include "platform/stdctrls/ExtCtrls.h"
 
 class TCustomForm;
 class TCustomIniFile;
+class TDragDockObject;
 class TrptDockSite;
 
 // A panel inside a tool bar holding other controls (a zoom box, a page number box).
@@ -62,16 +64,34 @@ public:
     Integer Size = 0;
     // Collapses an open site (remembering its size) or opens a collapsed one.
     void ToggleCollapsed();
-    // The site's size across its edge.
+    // The site's size across its edge; setting it holds the auto-sizing off meanwhile.
     Integer Extent() const { return IsVertical() ? GetWidth() : GetHeight(); }
     void SetExtent(Integer Value);
+    // The height (horizontal site) or width (vertical site) of the control last dragged
+    // over the site: a dropped control gets at least that much room.
+    Integer DraggedSize = 0;
+    // When set, only controls owned by a component of this form's name dock here, and a
+    // stored layout finds its controls among the form's components.
+    TCustomForm* GetOwnerForm() const { return ownerForm_; }
+    void SetOwnerForm(TCustomForm* Value);
 
     void SetParent(TWinControl* AParent) override;
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+    void DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+    void DockDrop(TDragDockObject* Source, Integer X, Integer Y) override;
+    // Refuses to let a client go to a site of another owner; the splitter goes with the
+    // last client.
+    bool DoUnDock(TWinControl* NewTarget, TControl* Client) override;
+    void ReloadDockedControl(const String& AControlName, TControl*& AControl) override;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     void PlaceSplitter();
+    bool TakesFrom(TControl* Client) const;
     TDockSplitter* splitter_ = nullptr;
+    TCustomForm* ownerForm_ = nullptr;
 };
 
 void SaveFormPosition(TCustomIniFile* Store, TCustomForm* Form);
@@ -82,5 +102,6 @@ void RestoreFormBounds(TCustomIniFile* Store, TCustomForm* Form);
 void SaveToolbarPosition(TCustomIniFile* Store, TControl* ToolBar);
 void RestoreToolbarPosition(TCustomIniFile* Store, TControl* ToolBar);
 void SaveDockSiteState(TCustomIniFile* Store, TrptDockSite* Site);
-// A site restored from a section without a size gets Size 100.
+// A site restored from a section without a size gets Size 100; one without a layout (or
+// with a damaged one) keeps the clients it has where they are.
 void RestoreDockSiteState(TCustomIniFile* Store, TrptDockSite* Site);

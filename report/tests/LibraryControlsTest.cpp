@@ -240,4 +240,168 @@ TEST(DockSite, TheSplittersGripCollapsesTheSiteAndBringsItBack)
     EXPECT_EQ(site->GetWidth(), 150);
 }
 
+// A designer's window with a dock site along its left edge and a dockable tool panel.
+class DockSiteDrops : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        designer.SetName("Designer");
+        designer.SetBounds(0, 0, 600, 400);
+        site = new TrptDockSite(&designer);
+        site->SetName("LeftDock");
+        site->SetParent(&designer);
+        site->SetDockSite(true);
+        site->SetOwnerForm(&designer);
+        designer.Show();
+        RunUntilIdle();
+    }
+
+    TPanel* Tool(TComponent* owner, const char* name)
+    {
+        auto* tool = new TPanel(owner);
+        tool->SetName(name);
+        tool->SetParent(&designer);
+        tool->SetBounds(300, 50, 150, 100);
+        tool->SetDragKind(dkDock);
+        tool->SetDragMode(dmAutomatic);
+        return tool;
+    }
+
+    PlatformScope platform;
+    TForm designer{Application};
+    TrptDockSite* site = nullptr;
+};
+
+TEST_F(DockSiteDrops, OnlyItsOwnerFormsControlsComeInAndKeepTheirWidth)
+{
+    TForm other(Application);
+    other.SetName("Report");
+    const struct {
+        TComponent* owner;
+        bool docks;
+    } cases[] = {{&other, false}, {&designer, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owner->GetName());
+        TPanel* tool = Tool(c.owner, "Tool");
+        DragMouse(ScreenPoint(tool), ScreenPoint(site));
+        EXPECT_EQ(tool->GetHostDockSite() == site, c.docks);
+        EXPECT_EQ(site->GetSplitter()->GetVisible(), c.docks);
+        if (c.docks) {
+            EXPECT_EQ(site->DraggedSize, 150);
+            EXPECT_EQ(tool->GetWidth(), 150);
+            EXPECT_EQ(site->GetWidth(), 150);
+        } else {
+            EXPECT_TRUE(tool->GetFloating());
+            EXPECT_EQ(site->GetWidth(), 10);
+        }
+        delete tool;
+        RunUntilIdle();
+    }
+}
+
+TEST_F(DockSiteDrops, ClientsLeaveOnlyForSitesOfTheSameOwnerAndTakeTheSplitterWithTheLast)
+{
+    TPanel* first = Tool(&designer, "First");
+    TPanel* second = Tool(&designer, "Second");
+    ASSERT_TRUE(first->ManualDock(site));
+    ASSERT_TRUE(second->ManualDock(site, first, alBottom));
+    EXPECT_TRUE(site->GetSplitter()->GetVisible());
+
+    TForm other(Application);
+    auto* foreign = new TrptDockSite(&other);
+    foreign->SetParent(&other);
+    foreign->SetDockSite(true);
+    EXPECT_FALSE(first->ManualDock(foreign));
+    EXPECT_EQ(first->GetHostDockSite(), site);
+
+    ASSERT_TRUE(first->ManualFloat(Rect(300, 200, 400, 260)));
+    EXPECT_TRUE(site->GetSplitter()->GetVisible());   // Second is still there
+    ASSERT_TRUE(second->ManualFloat(Rect(300, 300, 400, 360)));
+    EXPECT_FALSE(site->GetSplitter()->GetVisible());
+    EXPECT_EQ(site->GetDockClientCount(), 0);
+}
+
+TEST_F(DockSiteDrops, AStoredLayoutFindsItsControlsByName)
+{
+    TPanel* palette = Tool(&designer, "ObjectPalette");
+    auto* action = new TComponent(&designer);   // a name that fits, but no control
+    action->SetName("PaletteAction");
+    designer.InsertComponent(palette);          // after the action among the components
+    auto* inspector = new TForm(Application);
+    inspector->SetName("Inspector");
+
+    TControl* found = nullptr;
+    site->ReloadDockedControl("Palette", found);
+    EXPECT_EQ(found, palette);
+    site->ReloadDockedControl("", found);
+    EXPECT_EQ(found, nullptr);
+    site->ReloadDockedControl("Inspector", found);
+    EXPECT_EQ(found, nullptr);   // not among the owner form's components
+
+    // Without an owner form: the global components (forms by name).
+    site->SetOwnerForm(nullptr);
+    site->ReloadDockedControl("Inspector", found);
+    EXPECT_EQ(found, inspector);
+    site->ReloadDockedControl("Palette", found);
+    EXPECT_EQ(found, nullptr);
+}
+
+class TInspectorForm : public TForm {
+    TALO_CLASS(TInspectorForm, TForm)
+public:
+    using TForm::TForm;
+};
+
+TEST_F(DockSiteDrops, AToolWindowAndTheSitesLayoutComeBackFromTheStore)
+{
+    TempDir temp{"rpt-dock"};
+    TIniFile store{temp.File("positions.ini")};
+    auto* inspector = new TInspectorForm(&designer);
+    inspector->SetName("Inspector");
+    inspector->SetBounds(650, 100, 200, 250);
+    inspector->Show();
+    TPanel* palette = Tool(&designer, "Palette");
+    ASSERT_TRUE(inspector->ManualDock(site));
+    ASSERT_TRUE(palette->ManualDock(site, inspector, alBottom));
+    site->SetExtent(180);
+    const TRect inspectorAt = inspector->GetBoundsRect(), paletteAt = palette->GetBoundsRect();
+    EXPECT_EQ(inspectorAt.Width(), 180);
+    EXPECT_EQ(paletteAt.Top, inspectorAt.Bottom);
+
+    SaveFormPosition(&store, inspector);
+    SaveDockSiteState(&store, site);
+    EXPECT_EQ(store.ReadString("Form4.TInspectorForm", "Dock4", ""), "LeftDock");
+    const String data = store.ReadString("Dock4.LeftDock", "Data", "");
+    EXPECT_FALSE(data.empty());
+    EXPECT_EQ(data.find_first_not_of("0123456789ABCDEF"), String::npos) << data;
+    EXPECT_EQ(data.size() % 2, 0u);
+
+    // Both float, the site narrows; the store brings everything back.
+    ASSERT_TRUE(inspector->ManualFloat(Rect(650, 100, 850, 350)));
+    ASSERT_TRUE(palette->ManualFloat(Rect(650, 400, 800, 500)));
+    site->SetExtent(60);
+    RestoreFormPosition(&store, inspector);
+    EXPECT_EQ(inspector->GetHostDockSite(), site);
+    EXPECT_TRUE(inspector->GetVisible());
+    RestoreDockSiteState(&store, site);
+    RunUntilIdle();
+    EXPECT_EQ(palette->GetHostDockSite(), site);
+    EXPECT_EQ(site->GetWidth(), 180);
+    EXPECT_EQ(inspector->GetBoundsRect(), inspectorAt);
+    EXPECT_EQ(palette->GetBoundsRect(), paletteAt);
+
+    // Without a layout, or with one that cannot be read, the clients stay as they are and
+    // the site still gets its sizes.
+    for (const char* stored : {"", "ZZ", "01000000"}) {
+        SCOPED_TRACE(stored);
+        store.WriteString("Dock4.LeftDock", "Data", stored);
+        store.WriteInteger("Dock4.LeftDock", "Size", 77);
+        RestoreDockSiteState(&store, site);
+        EXPECT_EQ(site->Size, 77);
+        EXPECT_EQ(inspector->GetBoundsRect(), inspectorAt);
+        EXPECT_EQ(palette->GetBoundsRect(), paletteAt);
+        store.WriteInteger("Dock4.LeftDock", "Size", 0);
+    }
+}
+
 } // namespace
