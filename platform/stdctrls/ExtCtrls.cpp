@@ -383,6 +383,24 @@ void TPaintBox::Paint()
     if (OnPaint) OnPaint(this);
 }
 
+// ---- TCustomControlBar ----------------------------------------------------------------------
+
+TCustomControlBar::TCustomControlBar(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    controlStyle_ = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csOpaque, csDoubleClicks};
+    SetBounds(0, 0, 100, 50);
+    SetColor(clBtnFace);
+    SetDockSite(true);
+}
+
+void TCustomControlBar::Paint()
+{
+    TCanvas* c = GetCanvas();
+    c->GetBrush()->SetColor(GetColor());
+    c->GetBrush()->SetStyle(bsSolid);
+    c->FillRect(GetClientRect());
+}
+
 // ---- TSplitter ------------------------------------------------------------------------------
 
 TSplitter::TSplitter(TComponent* AOwner) : TGraphicControl(AOwner)

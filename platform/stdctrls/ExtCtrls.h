@@ -134,6 +134,23 @@ protected:
     void Paint() override;
 };
 
+// A bar tool bars dock into and float out of: a dock site whose docked bars keep the
+// places they are dropped at or given.
+class TCustomControlBar : public TCustomControl {
+    TALO_CLASS(TCustomControlBar, TCustomControl)
+public:
+    explicit TCustomControlBar(TComponent* AOwner);
+
+protected:
+    void Paint() override;
+};
+
+class TControlBar : public TCustomControlBar {
+    TALO_CLASS(TControlBar, TCustomControlBar)
+public:
+    using TCustomControlBar::TCustomControlBar;
+};
+
 // A bar that resizes the aligned control before it (along its own alignment).
 class TSplitter : public TGraphicControl {
     TALO_CLASS(TSplitter, TGraphicControl)

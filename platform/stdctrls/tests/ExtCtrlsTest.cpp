@@ -2,6 +2,7 @@
 // status bars, bit buttons and speed buttons.
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
@@ -32,6 +33,27 @@ protected:
         return c;
     }
 };
+
+TEST_F(ExtCtrlsTest, AToolBarDroppedOnAControlBarStaysWhereItWasDroppedAndFloatsOffIt)
+{
+    auto* bar = Add<TControlBar>(Rect(0, 0, 480, 60));
+    auto* tools = Add<TToolBar>(Rect(100, 200, 180, 230));
+    tools->SetAlign(alNone);
+    tools->SetBoundsRect(Rect(100, 200, 180, 230));
+    tools->SetDragKind(dkDock);
+    tools->SetDragMode(dmAutomatic);
+    form->Show();
+    RunUntilIdle();
+
+    DragMouse(ScreenPoint(tools, {5, 5}), ScreenPoint(bar, {205, 15}));
+    EXPECT_EQ(tools->GetParent(), bar);
+    EXPECT_EQ(tools->GetHostDockSite(), bar);
+    EXPECT_EQ(tools->GetBoundsRect(), Rect(200, 10, 280, 40));
+
+    DragMouse(ScreenPoint(tools, {5, 5}), ScreenPoint(form, {300, 300}));
+    EXPECT_TRUE(tools->GetFloating());
+    EXPECT_EQ(bar->GetDockClientCount(), 0);
+}
 
 TEST_F(ExtCtrlsTest, PanelBevelsAndBorderShrinkTheAlignedArea)
 {
