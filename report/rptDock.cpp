@@ -331,16 +331,40 @@ void RestoreFormPosition(TCustomIniFile* Store, TCustomForm* Form)
 void SaveToolbarPosition(TCustomIniFile* Store, TControl* ToolBar)
 {
     const String section = "ToolBar4." + ToolBar->GetName();
-    Store->WriteBool(section, "Float", false);
+    const bool floating = ToolBar->GetFloating();
+    Store->WriteBool(section, "Float", floating);
     Store->WriteBool(section, "Visible", ToolBar->GetVisible());
-    WriteBounds(Store, section, ToolBar);
+    // A floating bar's place is its window's.
+    TControl* placed = floating && ToolBar->GetHostDockSite() ? ToolBar->GetHostDockSite() : ToolBar;
+    Store->WriteInteger(section, "Left", placed->GetLeft());
+    Store->WriteInteger(section, "Top", placed->GetTop());
+    Store->WriteInteger(section, "Width", ToolBar->GetWidth());
+    Store->WriteInteger(section, "Height", ToolBar->GetHeight());
+    if (auto* bar = dynamic_cast<TCustomControlBar*>(ToolBar->GetParent())) Store->WriteString(section, "Dock4", bar->GetName());
 }
 
 void RestoreToolbarPosition(TCustomIniFile* Store, TControl* ToolBar)
 {
     const String section = "ToolBar4." + ToolBar->GetName();
+    const Integer left = Store->ReadInteger(section, "Left", ToolBar->GetLeft());
+    const Integer top = Store->ReadInteger(section, "Top", ToolBar->GetTop());
+    const Integer width = Store->ReadInteger(section, "Width", ToolBar->GetWidth());
+    const Integer height = Store->ReadInteger(section, "Height", ToolBar->GetHeight());
     ToolBar->SetVisible(false);
-    ReadBounds(Store, section, ToolBar);
+    if (Store->ReadBool(section, "Float", false)) {
+        ToolBar->ManualFloat(Rect(left, top, left + width, top + height));
+    } else {
+        // Only a control bar that was stored is looked for: a bar saved elsewhere stays
+        // in the parent it has.
+        const String dock = Store->ReadString(section, "Dock4", "");
+        TComponent* found = dock.empty() || !ToolBar->GetOwner() ? nullptr : ToolBar->GetOwner()->FindComponent(dock);
+        if (found) {
+            auto* bar = dynamic_cast<TCustomControlBar*>(found);
+            if (!bar) throw EInvalidCast("Invalid class typecast");
+            if (bar != ToolBar->GetParent()) ToolBar->ManualDock(bar);
+        }
+        ToolBar->SetBounds(left, top, width, height);
+    }
     ToolBar->SetVisible(Store->ReadBool(section, "Visible", true));
 }
 

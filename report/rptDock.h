@@ -99,7 +99,11 @@ void SaveFormPosition(TCustomIniFile* Store, TCustomForm* Form);
 void RestoreFormPosition(TCustomIniFile* Store, TCustomForm* Form);
 // Bounds or maximized only, for windows whose showing is up to their caller.
 void RestoreFormBounds(TCustomIniFile* Store, TCustomForm* Form);
+// A floating tool bar is stored with its window's place; one in a control bar with the
+// bar's name.
 void SaveToolbarPosition(TCustomIniFile* Store, TControl* ToolBar);
+// Floats the tool bar, or docks it into the stored control bar (EInvalidCast when the
+// name is another kind of component), and gives it its bounds.
 void RestoreToolbarPosition(TCustomIniFile* Store, TControl* ToolBar);
 void SaveDockSiteState(TCustomIniFile* Store, TrptDockSite* Site);
 // A site restored from a section without a size gets Size 100; one without a layout (or

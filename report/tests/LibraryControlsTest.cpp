@@ -9,6 +9,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
 #include "platform/ui/Forms.h"
@@ -213,6 +214,74 @@ TEST_F(PositionStore, ToolBarsAndDockSitesKeepTheirSizes)
     RestoreDockSiteState(&store, site);
     EXPECT_EQ(site->GetWidth(), 120);
     EXPECT_EQ(site->Size, 140);
+}
+
+TEST_F(PositionStore, ToolBarsFloatWhereTheyWereOrGoBackIntoTheirControlBar)
+{
+    TForm form(Application);
+    form.SetBounds(0, 0, 600, 400);
+    auto* bar = new TControlBar(&form);
+    bar->SetName("TopBar");
+    bar->SetParent(&form);
+    bar->SetBounds(0, 0, 600, 60);
+    auto* side = new TPanel(&form);
+    side->SetName("Side");
+    side->SetParent(&form);
+    side->SetBounds(0, 100, 200, 200);
+    auto* tools = new TToolBar(&form);
+    tools->SetName("Standard");
+    tools->SetAlign(alNone);
+    form.Show();
+    const Integer forms = Screen->GetCustomFormCount();
+    ASSERT_TRUE(tools->ManualDock(bar));
+    tools->SetBounds(11, 2, 150, 26);
+    SaveToolbarPosition(&store, tools);
+    EXPECT_EQ(store.ReadString("ToolBar4.Standard", "Dock4", ""), "TopBar");
+    EXPECT_FALSE(store.ReadBool("ToolBar4.Standard", "Float", true));
+
+    // Floating it is stored with its window's place, and floats there again although
+    // "Dock4" still names the control bar.
+    ASSERT_TRUE(tools->ManualFloat(Rect(400, 300, 550, 326)));
+    SaveToolbarPosition(&store, tools);
+    EXPECT_TRUE(store.ReadBool("ToolBar4.Standard", "Float", false));
+    EXPECT_EQ(store.ReadInteger("ToolBar4.Standard", "Left", 0), 400);
+    EXPECT_EQ(store.ReadInteger("ToolBar4.Standard", "Top", 0), 300);
+    EXPECT_EQ(store.ReadString("ToolBar4.Standard", "Dock4", ""), "TopBar");
+    ASSERT_TRUE(tools->ManualDock(bar));
+    RestoreToolbarPosition(&store, tools);
+    ASSERT_TRUE(tools->GetFloating());
+    TWinControl* window = tools->GetHostDockSite();
+    EXPECT_EQ(window->GetBoundsRect().TopLeft(), (TPoint{400, 300}));
+    EXPECT_EQ(window->GetClientRect(), Rect(0, 0, 150, 26));
+    EXPECT_TRUE(window->GetVisible());
+
+    // Stored docked: back into its control bar at its place; the floating window goes.
+    store.WriteBool("ToolBar4.Standard", "Float", false);
+    store.WriteInteger("ToolBar4.Standard", "Left", 11);
+    store.WriteInteger("ToolBar4.Standard", "Top", 2);
+    store.WriteBool("ToolBar4.Standard", "Visible", false);
+    RestoreToolbarPosition(&store, tools);
+    RunUntilIdle();
+    EXPECT_EQ(tools->GetParent(), bar);
+    EXPECT_EQ(tools->GetBoundsRect(), Rect(11, 2, 161, 28));
+    EXPECT_FALSE(tools->GetVisible());
+    EXPECT_EQ(Screen->GetCustomFormCount(), forms);
+
+    // "Dock4" naming nothing leaves the bar where it is; naming no control bar fails.
+    store.WriteString("ToolBar4.Standard", "Dock4", "Gone");
+    EXPECT_NO_THROW(RestoreToolbarPosition(&store, tools));
+    EXPECT_EQ(tools->GetParent(), bar);
+    store.WriteString("ToolBar4.Standard", "Dock4", "Side");
+    EXPECT_THROW(RestoreToolbarPosition(&store, tools), EInvalidCast);
+
+    // A bar kept in a panel of its form is stored without "Dock4" and stays there.
+    auto* extra = new TToolBar(&form);
+    extra->SetName("Extra");
+    extra->SetParent(side);
+    SaveToolbarPosition(&store, extra);
+    EXPECT_EQ(store.ReadString("ToolBar4.Extra", "Dock4", "none"), "none");
+    EXPECT_NO_THROW(RestoreToolbarPosition(&store, extra));
+    EXPECT_EQ(extra->GetParent(), side);
 }
 
 TEST(DockSite, TheSplittersGripCollapsesTheSiteAndBringsItBack)
