@@ -858,6 +858,56 @@ void TControl::SetParentBiDiMode(bool Value)
     if (parent_ && !GetComponentState().Contains(csReading)) Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
 }
 
+// ---- right to left ----
+
+LongInt TControl::DrawTextBiDiModeFlags(LongInt Flags) const
+{
+    LongInt result = Flags;
+    if (UseRightToLeftAlignment()) {
+        // DT_LEFT is no bit: taking DT_RIGHT away aligns left.
+        if (result & DT_RIGHT) result &= ~LongInt(DT_RIGHT);
+        else if (!(result & DT_CENTER)) result |= DT_RIGHT;
+    }
+    if (UseRightToLeftReading()) result |= DT_RTLREADING;
+    return result;
+}
+
+void TWinControl::FlipChildren(bool AllLevels)
+{
+    if (GetControlCount() == 0) return;
+    const Integer width = GetClientWidth();
+    auto otherSide = [](TAnchors anchors) {
+        const bool left = anchors.Contains(akLeft), right = anchors.Contains(akRight);
+        anchors -= akLeft;
+        anchors -= akRight;
+        if (left) anchors += akRight;
+        if (right) anchors += akLeft;
+        return anchors;
+    };
+    std::vector<TControl*> children;
+    for (Integer i = 0; i < GetControlCount(); ++i) children.push_back(GetControls(i));
+    // Aligned children are placed once, at the end, from their mirrored positions: the
+    // outermost on the left becomes the outermost on the right.
+    DisableAlign();
+    try {
+        for (TControl* c : children) {
+            const TAnchors anchors = otherSide(c->GetAnchors());
+            c->SetBounds(width - c->GetLeft() - c->GetWidth(), c->GetTop(), c->GetWidth(), c->GetHeight());
+            if (c->GetAlign() == alLeft) c->SetAlign(alRight);
+            else if (c->GetAlign() == alRight) c->SetAlign(alLeft);
+            c->SetAnchors(anchors);
+        }
+    } catch (...) {
+        EnableAlign();
+        throw;
+    }
+    EnableAlign();
+    if (AllLevels)
+        for (TControl* c : children)
+            if (auto* w = dynamic_cast<TWinControl*>(c)) w->FlipChildren(true);
+    Perform(CM_ALLCHILDRENFLIPPED, 0, 0);
+}
+
 void TControl::SetShowHint(bool Value)
 {
     if (showHint_ == Value) return;

@@ -222,6 +222,16 @@ public:
     bool GetParentBiDiMode() const { return parentBiDiMode_; }
     void SetParentBiDiMode(bool Value);
     bool UseRightToLeftAlignment() const { return biDiMode_ == bdRightToLeft; }
+    // ---- right to left ----
+    // Text reads from right to left in every mode but bdLeftToRight.
+    bool UseRightToLeftReading() const { return biDiMode_ != bdLeftToRight; }
+    // DrawText flags for the control's own text: left and right alignment exchanged
+    // (centring kept) when the control aligns from the right, right-to-left reading added
+    // when it reads so.
+    LongInt DrawTextBiDiModeFlags(LongInt Flags) const;
+    // Mirrors the children within the client area; with AllLevels their children too. A
+    // control without children has nothing to mirror.
+    virtual void FlipChildren(bool /*AllLevels*/) {}
 
     // ---- text ----
     String GetText();
@@ -533,6 +543,12 @@ public:
     virtual bool CustomAlignInsertBefore(TControl* C1, TControl* C2);
     virtual void CustomAlignPosition(TControl* Control, Integer& NewLeft, Integer& NewTop, Integer& NewWidth,
                                      Integer& NewHeight, TRect& AlignRect);
+
+    // ---- right to left ----
+    // Every child moves to the mirror place of its bounds in the client area; left and
+    // right alignment and anchoring change sides. With AllLevels the windowed children
+    // mirror theirs too. CM_ALLCHILDRENFLIPPED then tells the control its children are done.
+    void FlipChildren(bool AllLevels) override;
 
     // ---- looks ----
     TBrush* GetBrush() const { return brush_.get(); }

@@ -3,6 +3,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/StringList.h"
+#include "platform/core/SysLocale.h"
 #include "platform/core/Strings.h"
 #include "platform/devices/Instance.h"
 #include "platform/devices/Printers.h"
@@ -391,6 +392,8 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner)
     canvas_ = std::make_unique<TControlCanvas>();
     canvas_->SetControl(this);
     formState_ += fsCreating;
+    // A form follows the application's writing direction (a parent's once it has one).
+    if (Application) biDiMode_ = Application->GetBiDiMode();
     if (Screen) Screen->AddForm(this);
 }
 
@@ -1006,6 +1009,16 @@ Integer TCustomForm::ShowModal()
 void TCustomForm::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
+    case CM_PARENTBIDIMODECHANGED:
+        if (!GetParent()) {
+            if (GetParentBiDiMode() && Application) {
+                SetBiDiMode(Application->GetBiDiMode());
+                SetParentBiDiMode(true);
+            }
+            return;
+        }
+        TScrollingWinControl::Dispatch(Message);
+        return;
     case WM_ACTIVATE:
         WMActivate(MessageAs<TWMActivate>(Message));
         return;
@@ -1310,7 +1323,21 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)
     String base = exeName_.substr(exeName_.find_last_of('/') == String::npos ? 0 : exeName_.find_last_of('/') + 1);
     size_t dot = base.find_last_of('.');
     title_ = dot == String::npos ? base : base.substr(0, dot);
+    biDiMode_ = SysLocale.MiddleEast ? bdRightToLeft : bdLeftToRight;
 }
+
+void TApplication::SetBiDiMode(TBiDiMode Value)
+{
+    if (biDiMode_ == Value) return;
+    biDiMode_ = Value;
+    if (Screen)
+        for (Integer i = 0; i < Screen->GetCustomFormCount(); ++i)
+            Screen->GetCustomForms(i)->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
+}
+
+bool TApplication::UseRightToLeftAlignment() const { return SysLocale.MiddleEast && biDiMode_ == bdRightToLeft; }
+
+bool TApplication::UseRightToLeftReading() const { return SysLocale.MiddleEast && biDiMode_ != bdLeftToRight; }
 
 TApplication::~TApplication()
 {

@@ -434,6 +434,17 @@ public:
     void SetShowMainForm(bool Value) { showMainForm_ = Value; }
     const String& GetExeName() const { return exeName_; }
 
+    // ---- right to left ----
+    // The writing direction of forms that follow the application (ParentBiDiMode):
+    // bdRightToLeft when the process locale's language is written from right to left.
+    // Setting it passes the change to every form.
+    TBiDiMode GetBiDiMode() const { return biDiMode_; }
+    void SetBiDiMode(TBiDiMode Value);
+    // Whether the application lays out (reads) from right to left: only in a locale
+    // written so.
+    bool UseRightToLeftAlignment() const;
+    bool UseRightToLeftReading() const;
+
     // ---- hints ----
     TColor GetHintColor() const { return hintColor_; }
     void SetHintColor(TColor Value) { hintColor_ = Value; }
@@ -491,6 +502,7 @@ private:
     void StopHintTimer();
 
     bool terminated_ = false;
+    TBiDiMode biDiMode_ = bdLeftToRight;
     TForm* mainForm_ = nullptr;
     String title_;
     String exeName_;

@@ -150,8 +150,9 @@ void InjectTyping(const String& text, const std::function<void()>& between)
 
 } // namespace
 
-PlatformScope::PlatformScope(TDateTime start, TSize screen) : clock_(start, 0)
+PlatformScope::PlatformScope(TDateTime start, TSize screen) : locale_(SysLocale), clock_(start, 0)
 {
+    SysLocale = TSysLocale{};
     ResetWindowSystem();
     previous_ = SetBackend(MakeHeadlessBackend(screen));
     Answers().clear();
@@ -165,8 +166,21 @@ PlatformScope::~PlatformScope()
     RemoveWaitHook(hook_);
     Answers().clear();
     GestureSteps().clear();
+    SysLocale = locale_;
     ResetWindowSystem();
     SetBackend(std::move(previous_));
+}
+
+LocaleScope::LocaleScope(const String& name) : locale_(SysLocale), biDiMode_(Application->GetBiDiMode())
+{
+    SysLocale = SysLocaleOf(name);
+    Application->SetBiDiMode(SysLocale.MiddleEast ? bdRightToLeft : bdLeftToRight);
+}
+
+LocaleScope::~LocaleScope()
+{
+    SysLocale = locale_;
+    if (Application) Application->SetBiDiMode(biDiMode_);
 }
 
 void RunUntilIdle()

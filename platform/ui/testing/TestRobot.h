@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/core/Clock.h"
+#include "platform/core/SysLocale.h"
 #include "platform/gfx/testing/PictureTest.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Forms.h"
@@ -26,8 +27,9 @@
 namespace plat::test {
 
 // Starts the window system for a test and tears it down after: the headless back end
-// with the given screen, a virtual clock standing at `start` (ticks from 0), a fresh
-// application, no windows, and the dialog answering hook. Scopes do not nest.
+// with the given screen, a virtual clock standing at `start` (ticks from 0), a locale
+// written from left to right whatever the environment says, a fresh application, no
+// windows, and the dialog answering hook. Scopes do not nest.
 class PlatformScope {
 public:
     explicit PlatformScope(TDateTime start = 45292.375 /* 2024-01-01 09:00 */, TSize screen = {1024, 768});
@@ -37,9 +39,25 @@ public:
     VirtualClock& Clock() { return clock_.Clock(); }
 
 private:
+    TSysLocale locale_;
     VirtualClockScope clock_;
     std::unique_ptr<Backend> previous_;
     Cardinal hook_ = 0;
+};
+
+// The process runs in the named locale ("ar_EG.UTF-8") for the scope's lifetime: SysLocale
+// and the application's writing direction (so the forms') follow it as they would at
+// start-up, and are put back afterwards.
+class LocaleScope {
+public:
+    explicit LocaleScope(const String& name);
+    ~LocaleScope();
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+
+private:
+    TSysLocale locale_;
+    TBiDiMode biDiMode_;
 };
 
 // ---- the loop and the clock ----
