@@ -232,6 +232,7 @@ void TToolBar::SetShowCaptions(bool Value)
 
 void TToolBar::Arrange()
 {
+    const Integer width = GetClientWidth();
     Integer x = 0;
     for (TControl* c : row_) {
         if (!c->GetVisible()) continue;
@@ -248,9 +249,23 @@ void TToolBar::Arrange()
         }
         // Other controls keep their size and are centred on the buttons' row.
         Integer top = 2 + (button ? 0 : std::max<Integer>(0, (buttonHeight_ - h) / 2));
-        c->SetBounds(x, top, w, h);
+        c->SetBounds(rightToLeft_ ? width - x - w : x, top, w, h);
         x += w;
     }
+}
+
+void TToolBar::FlipChildren(bool AllLevels)
+{
+    rightToLeft_ = !rightToLeft_;
+    TCustomControl::FlipChildren(AllLevels);
+    Arrange();
+}
+
+void TToolBar::Resize()
+{
+    TCustomControl::Resize();
+    // A row running from the right edge follows it.
+    if (rightToLeft_) Arrange();
 }
 
 void TToolBar::ReleaseGroup(TToolButton* Pressed)

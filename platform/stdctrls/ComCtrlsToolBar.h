@@ -1,6 +1,7 @@
 // Tool bar: a row of flat image buttons (plain, check, grouped check and drop-down
 // buttons with a menu), separators, and any other control placed in the row between
-// them, laid out left to right in the order they were added.
+// them, laid out in the order they were added: left to right, or right to left in a
+// mirrored bar.
 #pragma once
 
 #include "platform/ui/Controls.h"
@@ -83,11 +84,15 @@ public:
     TControl* GetButton(Integer Index) const { return row_[size_t(Index)]; }
     // Places the controls of the row again (after a change of size or visibility).
     void Arrange();
+    // The row keeps its order and runs from the other edge of the bar: from the right
+    // once flipped (a mirrored window), from the left again when flipped back.
+    void FlipChildren(bool AllLevels) override;
 
 protected:
     void Paint() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Dispatch(TMessage& Message) override;
+    void Resize() override;
 
 private:
     friend class TToolButton;
@@ -97,5 +102,6 @@ private:
     Integer buttonWidth_ = 23;
     Integer buttonHeight_ = 22;
     bool showCaptions_ = false;
+    bool rightToLeft_ = false;
     std::vector<TControl*> row_;
 };

@@ -96,6 +96,29 @@ TEST_F(ToolBarTest, TheRowIsLaidOutInOrderAndAHiddenButtonLeavesNoGap)
     EXPECT_EQ(whole->GetLeft(), 0);
 }
 
+TEST_F(ToolBarTest, AMirroredRowRunsFromTheRightEdgeInTheSameOrder)
+{
+    bar->SetAlign(alTop);
+    const Integer w = bar->GetClientWidth();
+    ASSERT_GT(w, 200);
+    bar->FlipChildren(true);
+    EXPECT_EQ(print->GetBoundsRect(), Rect(w - 23, 2, w, 24));
+    EXPECT_EQ(outline->GetBoundsRect(), Rect(w - 46, 2, w - 23, 24));
+    EXPECT_EQ(exporter->GetBoundsRect(), Rect(w - 136, 2, w - 100, 24));
+    EXPECT_EQ(edit->GetLeft(), w - 196);
+    // Hiding a button closes the gap towards the right edge; a wider bar takes the row along.
+    outline->SetVisible(false);
+    EXPECT_EQ(whole->GetLeft(), w - 46);
+    form->SetWidth(form->GetWidth() + 50);
+    EXPECT_EQ(bar->GetClientWidth(), w + 50);
+    EXPECT_EQ(print->GetLeft(), w + 50 - 23);
+    EXPECT_EQ(edit->GetLeft(), w + 50 - 173);
+    // Mirrored back, the row starts at the left again.
+    bar->FlipChildren(true);
+    EXPECT_EQ(print->GetLeft(), 0);
+    EXPECT_EQ(edit->GetLeft(), 113);
+}
+
 TEST_F(ToolBarTest, CheckButtonsToggleAndGroupedOnesStayExclusive)
 {
     Integer clicks = 0;
