@@ -484,7 +484,10 @@ TRect TStatusBar::PanelRect(Integer Index)
         Integer w = panels_->GetItems(i)->GetWidth();
         // The last panel takes the rest of the bar.
         if (i == n - 1) w = std::max<Integer>(w, GetWidth() - x);
-        if (i == Index) return {x, 2, x + w - 2, GetHeight()};
+        if (i == Index) {
+            if (UseRightToLeftAlignment()) return {GetWidth() - x - w + 2, 2, GetWidth() - x, GetHeight()};
+            return {x, 2, x + w - 2, GetHeight()};
+        }
         x += w;
     }
     return {};
@@ -507,7 +510,8 @@ void TStatusBar::Paint()
     auto text = [&](const String& s, TRect r, TAlignment a) {
         static const UINT aligns[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
         RECT tr{r.Left + 2, r.Top, r.Right - 2, r.Bottom};
-        DrawText(dc, s.data(), Integer(s.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | aligns[a]);
+        DrawText(dc, s.data(), Integer(s.size()), &tr,
+                 UINT(DrawTextBiDiModeFlags(DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | aligns[a])));
     };
     if (simplePanel_ || panels_->GetCount() == 0) {
         RECT r{0, 2, GetWidth(), GetHeight()};
@@ -523,18 +527,21 @@ void TStatusBar::Paint()
         }
     }
     if (sizeGrip_) {
-        // Three pairs of diagonal lines in the bottom-right corner.
+        // Three pairs of diagonal lines in the bottom-right corner (bottom-left, clear of
+        // the first panel, in a bar laid out right to left).
         Integer w = GetWidth(), h = GetHeight();
+        const bool mirrored = UseRightToLeftAlignment();
+        auto line = [&](Integer x0, Integer y0, Integer x1, Integer y1) {
+            c->MoveTo(mirrored ? w - 1 - x0 : x0, y0);
+            c->LineTo(mirrored ? w - 1 - x1 : x1, y1);
+        };
         for (Integer k = 0; k < 3; ++k) {
             Integer d = 4 + k * 4;
             c->GetPen()->SetColor(clBtnHighlight);
-            c->MoveTo(w - d - 1, h - 1);
-            c->LineTo(w, h - d - 2);
+            line(w - d - 1, h - 1, w, h - d - 2);
             c->GetPen()->SetColor(clBtnShadow);
-            c->MoveTo(w - d, h - 1);
-            c->LineTo(w, h - d - 1);
-            c->MoveTo(w - d + 1, h - 1);
-            c->LineTo(w, h - d);
+            line(w - d, h - 1, w, h - d - 1);
+            line(w - d + 1, h - 1, w, h - d);
         }
     }
 }

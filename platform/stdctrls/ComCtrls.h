@@ -208,7 +208,8 @@ public:
     void SetSimpleText(const String& Value);
     bool GetSizeGrip() const { return sizeGrip_; }
     void SetSizeGrip(bool Value);
-    // The rectangle of panel Index in client coordinates.
+    // The rectangle of panel Index in client coordinates. The panels run from the left
+    // edge, or from the right one in a bar that aligns from the right.
     TRect PanelRect(Integer Index);
     TDrawPanelEvent OnDrawPanel;
 

@@ -212,6 +212,11 @@ TEST_F(ExtCtrlsTest, StatusBarPanelsFillTheBar)
     EXPECT_EQ(bar->PanelRect(1).Left, 100);
     EXPECT_EQ(bar->PanelRect(1).Right, form->GetClientWidth() - 2);   // the last takes the rest
     EXPECT_EQ(bar->GetPanels()->GetItems(1)->GetText(), "ready");
+    // Laid out right to left, the first panel stands at the right edge.
+    const Integer w = form->GetClientWidth();
+    bar->SetBiDiMode(bdRightToLeft);
+    EXPECT_EQ(bar->PanelRect(0), Rect(w - 98, 2, w, 20));
+    EXPECT_EQ(bar->PanelRect(1), Rect(2, 2, w - 100, 20));
 }
 
 TEST_F(ExtCtrlsTest, BitBtnKindsAndSpeedButtonGroups)
