@@ -385,7 +385,7 @@ void TrptFontComboBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State
     text.Left += (picture ? picture->GetWidth() : 15) + 2;
     SetBkMode(canvas->GetHandle(), TRANSPARENT);
     DrawText(canvas->GetHandle(), name.c_str(), Integer(name.size()), &text,
-             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+             UINT(DrawTextBiDiModeFlags(DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX)));
     // A line between the recently used fonts and the full list.
     if (mruCount_ >= 0 && (Index == mruCount_ || Index == mruCount_ + 1)) {
         const Integer y = Index == mruCount_ ? Rect.Bottom - 2 : Rect.Top;

@@ -51,6 +51,8 @@ TrptInheritErrorForm::TrptInheritErrorForm(TComponent* AOwner) : TForm(AOwner)
     OkB->SetDefault(true);
     CancelB = button(170, 2, mrCancel);
     CancelB->SetCancel(true);
+    // Laid out mirrored where the language is written from right to left.
+    if (UseRightToLeftAlignment()) FlipChildren(true);
 }
 
 void TrptInheritErrorForm::IconPBPaint(TObject*)

@@ -393,6 +393,12 @@ void TrptPreview::InitPreview()
         state_.SetZoomMode(options->GetZoomMode());
         state_.StoreZoom(options->GetZoom());
     }
+    // On a form of the application's the control mirrors itself; the preview window
+    // mirrors it with its other children.
+    if (!mirrored_ && !OwnerForm() && UseRightToLeftAlignment()) {
+        FlipChildren(true);
+        mirrored_ = true;
+    }
     UpdatePages();
     UpdateOutline();
     First();
@@ -512,8 +518,8 @@ void TrptPreview::SplitterMoved(TObject*) { UpdatePages(); }
 
 bool TrptPreview::GetOutlineVisible() const { return outlineTree_->GetVisible(); }
 
-// The outline tree and the thumbnail view share the left side: showing one hides the
-// other; the splitter stays while either shows.
+// The outline tree and the thumbnail view share the left side (the right one in a
+// mirrored layout): showing one hides the other; the splitter stays while either shows.
 void TrptPreview::ShowSidePanel(TControl* Panel, TControl* Other, TToolButton* Button, bool Value)
 {
     const bool changed = Panel->GetVisible() != Value;
@@ -521,7 +527,13 @@ void TrptPreview::ShowSidePanel(TControl* Panel, TControl* Other, TToolButton* B
     Panel->SetVisible(Value);
     if (Value) {
         Other->SetVisible(false);
-        splitter_->SetLeft(Panel->GetLeft() + Panel->GetWidth() + 1);
+        // The panel takes the outer edge and the splitter its inner side.
+        if (Panel->GetAlign() == alRight) {
+            Panel->SetLeft(GetWidth());
+            splitter_->SetLeft(Panel->GetLeft() - splitter_->GetWidth() - 1);
+        } else {
+            splitter_->SetLeft(Panel->GetLeft() + Panel->GetWidth() + 1);
+        }
     }
     if (Button) Button->SetDown(Value);
     if (changed) UpdatePages();

@@ -219,6 +219,9 @@ private:
     TColor outlineColor_;
     TBorderStyle borderStyle_ = bsSingle;
     bool destroying_ = false;
+    // The children were mirrored for a right-to-left layout (once: InitPreview runs at
+    // every link and every show).
+    bool mirrored_ = false;
     // The views scroll to a page set here; their scrolling does not choose another.
     bool scrollingToPage_ = false;
 };

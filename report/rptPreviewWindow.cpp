@@ -273,6 +273,9 @@ void TrptPreviewForm::SetupFromReport()
     if (!name.empty()) SetCaption(name);
     BuildRightMenu();
     ToolBar->Arrange();
+    // Laid out mirrored where the language is written from right to left: the bar, the
+    // preview's side panel and the status bar's panels all change sides.
+    if (UseRightToLeftAlignment()) FlipChildren(true);
     UpdateControls();
     SetPopupMenu(RightMenu);
 

@@ -141,6 +141,8 @@ TrptPrintDialog::TrptPrintDialog(TComponent* AOwner, TrptPrintDialogModel& AMode
     CancelB->SetModalResult(mrCancel);
 
     ShowPrinter();
+    // Laid out mirrored where the language is written from right to left.
+    if (UseRightToLeftAlignment()) FlipChildren(true);
 }
 
 void TrptPrintDialog::ShowPrinter()

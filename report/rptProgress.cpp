@@ -50,6 +50,8 @@ TrptProgress::TrptProgress(TComponent* AOwner) : TForm(AOwner)
     Bar->SetMin(0);
     Bar->SetMax(100);
     SetPosition(0);
+    // Laid out mirrored where the language is written from right to left.
+    if (UseRightToLeftAlignment()) FlipChildren(true);
 }
 
 TrptProgress::~TrptProgress() { EnableOwnerForm(); }
@@ -164,6 +166,8 @@ TrptPasswordForm::TrptPasswordForm(TComponent* AOwner) : TForm(AOwner)
     CancelB->SetModalResult(mrCancel);
 
     SetActiveControl(PasswordE);
+    // Laid out mirrored where the language is written from right to left.
+    if (UseRightToLeftAlignment()) FlipChildren(true);
 }
 
 bool rptAskPassword(String& Password)

@@ -78,6 +78,8 @@ TrptSearchDialog::TrptSearchDialog(TComponent* AOwner) : TForm(AOwner)
     OnShow = TNotifyEvent(this, &TrptSearchDialog::FormShow);
     OnActivate = TNotifyEvent(this, &TrptSearchDialog::FormActivate);
     OnHide = TNotifyEvent(this, &TrptSearchDialog::FormHide);
+    // Laid out mirrored where the language is written from right to left.
+    if (UseRightToLeftAlignment()) FlipChildren(true);
 }
 
 void TrptSearchDialog::FormShow(TObject*)
