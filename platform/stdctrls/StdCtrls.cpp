@@ -539,7 +539,7 @@ void TCustomLabel::Paint()
         c->FillRect(r);
     }
     c->GetBrush()->SetStyle(bsClear);
-    UINT flags = DT_EXPANDTABS | (wordWrap_ ? UINT(DT_WORDBREAK) : 0u) | aligns[alignment_];
+    UINT flags = UINT(DrawTextBiDiModeFlags(DT_EXPANDTABS | (wordWrap_ ? UINT(DT_WORDBREAK) : 0u) | aligns[alignment_]));
     if (layout_ != tlTop) {
         TRect calc = r;
         DoDrawText(calc, flags | DT_CALCRECT);
@@ -560,9 +560,14 @@ void TCustomLabel::AdjustBounds()
     DoDrawText(r, DT_EXPANDTABS | DT_CALCRECT | (wordWrap_ ? UINT(DT_WORDBREAK) : 0u));
     if (ownDC) c->SetHandle(nullptr);
     ReleaseDC(nullptr, dc);
+    // The side the text is aligned to stays where it is (left and right exchanged in a
+    // layout that aligns from the right).
+    TAlignment alignment = alignment_;
+    if (UseRightToLeftAlignment() && alignment != taCenter)
+        alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
     Integer x = GetLeft();
-    if (alignment_ == taRightJustify) x += GetWidth() - r.Right;
-    else if (alignment_ == taCenter) x += (GetWidth() - r.Right) / 2;
+    if (alignment == taRightJustify) x += GetWidth() - r.Right;
+    else if (alignment == taCenter) x += (GetWidth() - r.Right) / 2;
     SetBounds(x, GetTop(), r.Right, r.Bottom);
 }
 
@@ -782,15 +787,18 @@ void TCustomGroupBox::Paint()
     if (!text.empty()) {
         RECT tr{8, 0, 0, h};
         DrawText(dc, text.data(), Integer(text.size()), &tr, DT_SINGLELINE | DT_CALCRECT);
+        // The caption stands 8 pixels in from the side the box aligns to.
+        if (UseRightToLeftAlignment()) OffsetRect(tr, GetWidth() - 16 - tr.Width(), 0);
         c->GetBrush()->SetColor(GetColor());
         c->GetBrush()->SetStyle(bsSolid);
         c->FillRect(tr);
         SetBkMode(dc, TRANSPARENT);
+        const UINT flags = UINT(DrawTextBiDiModeFlags(DT_SINGLELINE));
         if (GetEnabled()) {
             SetTextColor(dc, ColorToRGB(GetFont()->GetColor()));
-            DrawText(dc, text.data(), Integer(text.size()), &tr, DT_SINGLELINE);
+            DrawText(dc, text.data(), Integer(text.size()), &tr, flags);
         } else {
-            plat::DrawDisabledText(dc, text.data(), Integer(text.size()), &tr, DT_SINGLELINE);
+            plat::DrawDisabledText(dc, text.data(), Integer(text.size()), &tr, flags);
         }
     }
 }

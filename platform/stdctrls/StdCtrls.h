@@ -435,10 +435,14 @@ public:
     virtual void SetChecked(bool) {}
     bool GetWordWrap() const { return wordWrap_; }
     void SetWordWrap(bool Value);
+    void Dispatch(TMessage& Message) override;
 
 protected:
     friend class TButtonActionLink;
     void CreateParams(TCreateParams& Params) override;
+    // The window style that puts a check box's or radio button's text left of its box:
+    // for text aligned left, or right in a layout that aligns from the right.
+    DWORD LeftTextStyle(TAlignment Alignment) const;
     TClass GetActionLinkClass() const override;
     // Also takes the action's Checked (with CheckDefaults only when not checked yet).
     void ActionChange(TObject* Sender, bool CheckDefaults) override;

@@ -12,6 +12,18 @@ void TButtonControl::CreateParams(TCreateParams& Params)
     if (wordWrap_) Params.Style |= BS_MULTILINE;
 }
 
+DWORD TButtonControl::LeftTextStyle(TAlignment Alignment) const
+{
+    return (Alignment == taLeftJustify) != UseRightToLeftAlignment() ? DWORD(BS_LEFTTEXT) : 0;
+}
+
+void TButtonControl::Dispatch(TMessage& Message)
+{
+    TWinControl::Dispatch(Message);
+    // The side of the box is a style of the window.
+    if (Message.Msg == CM_BIDIMODECHANGED && HandleAllocated()) RecreateWnd();
+}
+
 void TButtonControl::SetWordWrap(bool Value)
 {
     if (wordWrap_ == Value) return;
@@ -160,7 +172,7 @@ void TCustomCheckBox::CreateParams(TCreateParams& Params)
 {
     TButtonControl::CreateParams(Params);
     Params.Style |= BS_3STATE;
-    if (alignment_ == taLeftJustify) Params.Style |= BS_LEFTTEXT;
+    Params.Style |= LeftTextStyle(alignment_);
 }
 
 void TCustomCheckBox::CreateWnd()
@@ -225,7 +237,7 @@ void TRadioButton::CreateParams(TCreateParams& Params)
 {
     TButtonControl::CreateParams(Params);
     Params.Style |= BS_RADIOBUTTON;
-    if (alignment_ == taLeftJustify) Params.Style |= BS_LEFTTEXT;
+    Params.Style |= LeftTextStyle(alignment_);
 }
 
 void TRadioButton::CreateWnd()

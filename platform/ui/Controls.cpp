@@ -1281,6 +1281,10 @@ void TControl::Dispatch(TMessage& Message)
             parentBiDiMode_ = true;
         }
         break;
+    case CM_BIDIMODECHANGED:
+        // Text and parts drawn by side change places.
+        Invalidate();
+        break;
     case CM_HITTEST:
         Message.Result = HTCLIENT;
         break;
@@ -2919,6 +2923,7 @@ void TWinControl::Dispatch(TMessage& Message)
         return;
     case CM_BIDIMODECHANGED:
         NotifyControls(CM_PARENTBIDIMODECHANGED);
+        Invalidate();
         return;
     case CM_SYSCOLORCHANGE:
     case CM_SYSFONTCHANGED:

@@ -753,3 +753,48 @@ TEST(StdCtrlsModules, EveryLibraryStartsAfterTheLibrariesItLinks)
 }
 
 } // namespace
+
+// In a layout that aligns from the right the standard controls set their text against the
+// right: a check box's or radio button's box stands right of its text, a group box's
+// caption at its right end, and a label sized to its text grows to the left.
+TEST_F(StdCtrlsTest, ControlsLaidOutRightToLeftSetTheirTextsAgainstTheRight)
+{
+    auto* check = Add<TCheckBox>(Bounds(10, 10, 120, 17));
+    auto* radio = Add<TRadioButton>(Bounds(10, 30, 120, 17));
+    auto* group = Add<TGroupBox>(Bounds(10, 60, 200, 60));
+    group->SetCaption("WWWW");
+    auto* label = Add<TLabel>(Bounds(100, 140, 10, 13));
+    label->SetCaption("ab");
+    form->Show();
+    RunUntilIdle();
+    auto leftText = [](TWinControl* c) { return (GetWindowLong(c->GetHandle(), GWL_STYLE) & BS_LEFTTEXT) != 0; };
+    EXPECT_FALSE(leftText(check));
+    EXPECT_FALSE(leftText(radio));
+    // The dark pixels of the caption in the group box's top row of text.
+    auto captionSpan = [&] {
+        const Picture shot = Snapshot(group);
+        Integer first = shot.width, last = -1;
+        for (Integer y = 0; y < 10; ++y)
+            for (Integer x = 0; x < shot.width; ++x)
+                if ((shot.At(x, y) & 0xFFFFFF) < 0x404040) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::pair<Integer, Integer>{first, last};
+    };
+    EXPECT_LT(captionSpan().first, 12);
+    const Integer right = label->GetLeft() + label->GetWidth();
+
+    form->SetBiDiMode(bdRightToLeft);
+    RunUntilIdle();
+    // The windows are made again with the box on the other side.
+    EXPECT_TRUE(leftText(check));
+    EXPECT_TRUE(leftText(radio));
+    check->SetAlignment(taLeftJustify);
+    EXPECT_FALSE(leftText(check));
+    EXPECT_GT(captionSpan().second, 200 - 12);
+    EXPECT_GT(captionSpan().first, 100);
+    label->SetCaption("abcdef");
+    EXPECT_EQ(label->GetLeft() + label->GetWidth(), right);
+    EXPECT_LT(label->GetLeft(), 100);
+}
