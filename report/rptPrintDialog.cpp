@@ -18,10 +18,13 @@ TGroupBox* Group(TForm* Form, TRect Bounds, Integer Caption)
     return box;
 }
 
+// A label of a fixed box: a mirrored layout mirrors the box and sets the text against its
+// right edge, whatever the text becomes later (the port follows the printer).
 TLabel* Label(TWinControl* Parent, Integer Left, Integer Top, Integer Width, const String& Caption)
 {
     auto* label = new TLabel(Parent->GetOwner());
     label->SetParent(Parent);
+    label->SetAutoSize(false);
     label->SetBounds(Left, Top, Width, 13);
     label->SetCaption(Caption);
     return label;
@@ -87,7 +90,6 @@ TrptPrintDialog::TrptPrintDialog(TComponent* AOwner, TrptPrintDialogModel& AMode
     PageNumbersE->SetText(model_.GetPageNumbers());
     PageNumbersE->OnChange = TNotifyEvent(this, &TrptPrintDialog::PageNumbersEChange);
     DescrL = Label(Label1, 12, 82, 176, GetResourceString(9));
-    DescrL->SetAutoSize(false);
     DescrL->SetWordWrap(true);
     DescrL->SetBounds(12, 80, 176, 26);
     switch (model_.GetPageChoice()) {

@@ -143,8 +143,8 @@ TrptPasswordForm::TrptPasswordForm(TComponent* AOwner) : TForm(AOwner)
 
     PasswordL = new TLabel(this);
     PasswordL->SetParent(this);
-    PasswordL->SetBounds(52, 12, 190, 13);
     PasswordL->SetCaption(GetResourceStringOr(5001, "请输入密码:"));
+    PasswordL->SetBounds(52, 12, 190, 13);
 
     PasswordE = new TEdit(this);
     PasswordE->SetParent(this);

@@ -23,8 +23,8 @@ void LabelledEdit(TPanel* Row, TLabel*& Label, TEdit*& Edit, Integer ResourceId)
 {
     Label = new TLabel(Row->GetOwner());
     Label->SetParent(Row);
-    Label->SetBounds(8, 4, 237, 13);
     Label->SetCaption(GetResourceString(ResourceId));
+    Label->SetBounds(8, 4, 237, 13);
     Edit = new TEdit(Row->GetOwner());
     Edit->SetParent(Row);
     Edit->SetBounds(8, 20, 237, 21);

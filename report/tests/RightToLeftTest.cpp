@@ -149,11 +149,8 @@ TEST_F(RightToLeftWindows, EachWindowIsMirroredInARightToLeftLocaleAndOnlyThere)
 
 TEST_F(RightToLeftWindows, ThePreviewWindowKeepsTheOutlineOnTheRightEdge)
 {
-    TrptPreviewForm* window;
-    {
-        LocaleScope locale(RightToLeft);
-        window = PreviewWindow();
-    }
+    LocaleScope locale(RightToLeft);
+    TrptPreviewForm* window = PreviewWindow();
     TrptPreview* preview = window->Preview;
     TTreeView* tree = preview->GetOutlineTree();
     const Integer width = preview->GetClientWidth();
