@@ -7,6 +7,7 @@
 #include "dbgrid/GDDBGridImpl.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Strings.h"
 #include "platform/data/EngineCursor.h"
 
 #include <algorithm>
@@ -196,7 +197,9 @@ void TgdScrollDataset::ResetWindow()
 void TgdScrollDataset::AllocateCache(Integer capacity)
 {
     ResetWindow();
-    capacity_ = std::max(capacity, 0);
+    // A grid without a visible row (a combo's list before it drops down) still has a
+    // current record: the window holds at least one row.
+    capacity_ = std::max(capacity, 1);
     // Each lookup field keeps its value in a block of the slot's lookup area: a flag byte,
     // then the value.
     lookupOffset_ = recBufSize_;
@@ -828,6 +831,7 @@ Integer TgdScrollDataset::ScrollBy(Integer distance, Integer& moved)
 bool TgdScrollDataset::SetBufferRows(Integer count, bool& grew)
 {
     grew = false;
+    count = std::max(count, 1);
     if (!active_ || count == capacity_)
         return false;
     const Integer rows = Rows();
@@ -1177,10 +1181,6 @@ String TgdScrollDataset::BeginAppendRow()
 {
     if (!active_)
         return String();
-    if (capacity_ == 0) {
-        bool grew = false;
-        SetBufferRows(1, grew);
-    }
     if (!CheckAtEnd() || activeRow_ != Rows())
         Last();
     Integer rows = Rows();
@@ -1404,6 +1404,152 @@ Variant TgdScrollDataset::GetRecordIdOf(const String& bookmark, Integer row)
     if (SetCursorTo(bookmark) != engOk || ReadRecordInto(1, 0) != engOk)
         return Variant();
     return Slot(1).RecordId;
+}
+
+// ---- searching and scanning ----------------------------------------------------------------------------------
+
+void TgdScrollDataset::LocateText(const String& text, Integer dataCol, String& bookmark, bool& found,
+                                  bool fullLength, void* compareGrid, TgdComboCompareType compareType)
+{
+    bookmark.clear();
+    found = false;
+    TgdDBField* adapter = active_ ? host_->EngineAdapterOfCol(dataCol) : nullptr;
+    if (!adapter)
+        return;
+    try {
+        bool keyed = false;
+        {
+            // The cursor's order answers the search when the text makes a key of the field.
+            TgdCursorKeeper keep(this);
+            std::fill(keyBuffer_.begin(), keyBuffer_.end(), Byte(0));
+            if (IsKeyField(adapter) && adapter->PutKeyText(keyBuffer_.data(), text) &&
+                cursor_->SetToKey(keyBuffer_.data()) == engOk) {
+                keyed = true;
+                if (cursor_->GetNextRecord(nullptr, nullptr) == engOk)
+                    bookmark = CursorBookmark();
+            }
+        }
+        // Without a key (another field than the cursor's key, a text that is no value of
+        // the field) the records are walked instead.
+        if (!keyed) {
+            ScanForText(String(), String(), bookmark, found, fullLength, compareGrid, compareType, dataCol, text);
+            return;
+        }
+        if (!bookmark.empty())
+            found = SearchTextMatches(text, VarToStr(GetFieldValue(dataCol, bookmark)), fullLength, compareGrid,
+                                      compareType);
+    } catch (...) {
+        bookmark.clear();
+        found = false;
+    }
+}
+
+bool TgdScrollDataset::IsKeyField(TgdDBField* adapter)
+{
+    // The cursor's key is the first field its dataset is ordered by: a key of any other
+    // field would be compared with that one.
+    auto* engine = dynamic_cast<TEngineDataSet*>(dataset_);
+    if (!engine)
+        return false;
+    const String names = engine->GetIndexFieldNames();
+    const String first = Trim(names.substr(0, names.find(';')));
+    return !first.empty() && SameText(first, adapter->GetFieldName());
+}
+
+void TgdScrollDataset::ScanForText(const String& start, const String& stop, String& bookmark, bool& found,
+                                   bool fullLength, void* compareGrid, TgdComboCompareType compareType,
+                                   Integer dataCol, const String& text)
+{
+    found = false;
+    if (text.empty()) {
+        bookmark = start;
+        return;
+    }
+    bookmark.clear();
+    if (!active_)
+        return;
+    try {
+        // Each record is read into a one-slot window and its cell text taken from there.
+        TgdEngineScratchWindow scratch(this);
+        activeRow_ = 1;
+        TEngineResult r;
+        if (start.empty()) {
+            cursor_->SetToBegin();
+            r = ReadRecordInto(1, 1);
+        } else {
+            r = SetCursorTo(start);
+            if (r == engOk)
+                r = ReadRecordInto(1, 0);
+        }
+        Integer best = 0;
+        while (r == engOk) {
+            const String b = Slot(1).Bookmark;
+            if (!stop.empty() && CompareBookmarks(b, stop) > 0)
+                break;
+            currentBookmark_ = b;
+            if (TakeTextMatch(text, VarToStr(grid_->LoadDBCellValue(dataCol)), b, fullLength, compareGrid,
+                              compareType, best, bookmark, found))
+                break;
+            r = ReadRecordInto(1, 1);
+        }
+    } catch (...) {
+        bookmark.clear();
+        found = false;
+    }
+}
+
+bool TgdScrollDataset::ScanForward(String& bookmark, const String& stop, bool& cancel, Integer& reported,
+                                   Integer& count, bool& done, bool scanAll, Integer maxSteps,
+                                   std::vector<String>& list)
+{
+    return CollectRecords(1, bookmark, stop, cancel, reported, count, done, scanAll, maxSteps, list);
+}
+
+bool TgdScrollDataset::ScanBackward(String& bookmark, const String& stop, bool& cancel, Integer& reported,
+                                    Integer& count, bool& done, bool scanAll, Integer maxSteps,
+                                    std::vector<String>& list)
+{
+    return CollectRecords(-1, bookmark, stop, cancel, reported, count, done, scanAll, maxSteps, list);
+}
+
+bool TgdScrollDataset::CollectRecords(Integer direction, String& bookmark, const String& stop, bool& cancel,
+                                      Integer& reported, Integer& count, bool& done, bool scanAll, Integer maxSteps,
+                                      std::vector<String>& list)
+{
+    done = false;
+    if (!active_)
+        return true;
+    TgdCursorKeeper keep(this);
+    // From the record given (it was taken before), or from the end the scan starts at.
+    if (!bookmark.empty())
+        CheckResult(SetCursorTo(bookmark));
+    else
+        CheckResult(direction > 0 ? cursor_->SetToBegin() : cursor_->SetToEnd());
+    const TEngineResult edge = direction > 0 ? engEndOfCursor : engStartOfCursor;
+    TEngineResult r = engOk;
+    String last = bookmark;
+    for (Integer steps = 0; !done && (maxSteps == 0 || steps < maxSteps); ++steps) {
+        if (cancel && count >= reported)
+            break;
+        r = direction > 0 ? cursor_->GetNextRecord(nullptr, nullptr) : cursor_->GetPriorRecord(nullptr, nullptr);
+        if (r != engOk)
+            break;
+        grid_->NotifyScan(scanAll, count, reported, cancel);
+        if (cancel && count >= reported)
+            break;
+        last = CursorBookmark();
+        // Records up to the stop are taken; reaching or passing it ends the scan.
+        const Integer e = (stop.empty() ? -direction : CompareBookmarks(last, stop)) * direction;
+        if (e <= 0)
+            list.push_back(last);
+        done = e >= 0;
+    }
+    if (r != engOk && r != edge)
+        CheckResult(r);
+    bookmark = last;
+    if (r == edge && direction > 0 && stop.empty())
+        done = true;
+    return r == edge;
 }
 
 Variant TgdScrollDataset::GetKeyValues(const String& fieldNames)

@@ -105,6 +105,17 @@ public:
     Integer GetExactRecordCount(bool force);
     void GotoBookmark(const String& bookmark) override;
     String GetDatasetBookmark() override { return CursorBookmark(); }
+    // The searches and scans read through the cursor; the window, the cursor's place and
+    // the dataset stay where they were.
+    void LocateText(const String& text, Integer dataCol, String& bookmark, bool& found, bool fullLength,
+                    void* compareGrid, TgdComboCompareType compareType) override;
+    void ScanForText(const String& start, const String& stop, String& bookmark, bool& found, bool fullLength,
+                     void* compareGrid, TgdComboCompareType compareType, Integer dataCol,
+                     const String& text) override;
+    bool ScanForward(String& bookmark, const String& stop, bool& cancel, Integer& reported, Integer& count,
+                     bool& done, bool scanAll, Integer maxSteps, std::vector<String>& list) override;
+    bool ScanBackward(String& bookmark, const String& stop, bool& cancel, Integer& reported, Integer& count,
+                      bool& done, bool scanAll, Integer maxSteps, std::vector<String>& list) override;
 
     // ---- what the grid and the field adapters use
     bool IsCountExact() const { return exactCount_ >= 0; }
@@ -198,6 +209,9 @@ private:
     void ClampNumbers();
 
     bool AfterInsertRow(const String& bookmark);
+    bool IsKeyField(TgdDBField* adapter);
+    bool CollectRecords(Integer direction, String& bookmark, const String& stop, bool& cancel, Integer& reported,
+                        Integer& count, bool& done, bool scanAll, Integer maxSteps, std::vector<String>& list);
     bool Neighbour(const String& bookmark, bool forward, String& result);
 
     TgdEngineSourceHost* host_;

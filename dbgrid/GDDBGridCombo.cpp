@@ -260,7 +260,7 @@ bool TgdCustomDBGrid::FindComboText(const String& from, const String& to, String
     TgdDBComboGrid* list = GetBoundComboList();
     bookmark.clear();
     bool found = false;
-    TgdStandardDataset* source = list ? list->GetStandardSource() : nullptr;
+    TgdGridData* source = list ? list->GetGridData() : nullptr;
     if (!source)
         return false;
     if (list->GetValueColSorted())

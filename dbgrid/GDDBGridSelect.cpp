@@ -370,7 +370,7 @@ bool TgdCustomDBGrid::CollectBookmarksBetween(Integer row, const String& from, b
 {
     order = 0;
     list.clear();
-    if (!isStandard_ || !sourceActive_)
+    if (!sourceActive_)
         return false;
     if (knownOrder == 0 && bookmarkType_ == bmtDefault && !from.empty() && !to.empty())
         knownOrder = -CompareBookmarks(from, to);
@@ -407,15 +407,15 @@ bool TgdCustomDBGrid::CollectBookmarksBetween(Integer row, const String& from, b
             // is found soon whichever side it lies on.
             const Integer batch = !backOver && !forwardOver && knownOrder == 0 ? 10 : 0;
             if (!backOver) {
-                const bool atStart = standardSource_->ScanBackward(backCursor, to, cancel, reported, backCount,
-                                                                   backFound, scanAll, batch, back);
+                const bool atStart = gridData_->ScanBackward(backCursor, to, cancel, reported, backCount, backFound,
+                                                             scanAll, batch, back);
                 if (backFound)
                     cancel = false;
                 backOver = atStart || (cancel && backCount >= reported);
             }
             if (!backFound && !forwardOver) {
-                const bool atEnd = standardSource_->ScanForward(forwardCursor, to, cancel, reported, forwardCount,
-                                                                forwardFound, scanAll, batch, forward);
+                const bool atEnd = gridData_->ScanForward(forwardCursor, to, cancel, reported, forwardCount,
+                                                          forwardFound, scanAll, batch, forward);
                 if (forwardFound)
                     cancel = false;
                 forwardOver = atEnd || (cancel && forwardCount >= reported);

@@ -79,6 +79,30 @@ TgdGridData::~TgdGridData() = default;
 
 TDataLink* TgdGridData::Link() const { return grid_->GetSourceLink(); }
 
+Integer TgdGridData::MatchLength(const String& text, const String& cell, bool fullLength)
+{
+    return fullLength ? Integer(text.size()) : Integer(std::min(text.size(), cell.size()));
+}
+
+bool TgdGridData::SearchTextMatches(const String& text, const String& cell, bool fullLength, void* compareGrid,
+                                    TgdComboCompareType compareType)
+{
+    return grid_->CompareSearchText(text, cell, MatchLength(text, cell, fullLength), compareType, compareGrid) == 0;
+}
+
+bool TgdGridData::TakeTextMatch(const String& text, const String& cell, const String& recordBookmark,
+                                bool fullLength, void* compareGrid, TgdComboCompareType compareType, Integer& best,
+                                String& bookmark, bool& found)
+{
+    const Integer len = MatchLength(text, cell, fullLength);
+    if (grid_->CompareSearchText(text, cell, len, compareType, compareGrid) != 0 || best >= len)
+        return false;
+    found = true;
+    bookmark = recordBookmark;
+    best = len;
+    return len == Integer(text.size());
+}
+
 void TgdGridData::ResetState()
 {
     savedIndexName_.clear();
@@ -837,11 +861,6 @@ Variant TgdStandardDataset::GetRecordIdOf(const String& bookmark, Integer row)
 
 String TgdStandardDataset::CellText(Integer dataCol) { return VarToStr(grid_->LoadDBCellValue(dataCol)); }
 
-Integer TgdStandardDataset::MatchLength(const String& text, const String& cell, bool fullLength)
-{
-    return fullLength ? Integer(text.size()) : Integer(std::min(text.size(), cell.size()));
-}
-
 bool TgdStandardDataset::TextMatches(const String& bookmark, const String& text, bool fullLength,
                                      void* compareGrid, TgdComboCompareType compareType, Integer dataCol)
 {
@@ -849,8 +868,7 @@ bool TgdStandardDataset::TextMatches(const String& bookmark, const String& text,
         return false;
     if (dataset_->GetBookmark() != bookmark)
         dataset_->SetBookmark(bookmark);
-    String cell = CellText(dataCol);
-    return grid_->CompareSearchText(text, cell, MatchLength(text, cell, fullLength), compareType, compareGrid) == 0;
+    return SearchTextMatches(text, CellText(dataCol), fullLength, compareGrid, compareType);
 }
 
 bool TgdStandardDataset::CanFindKey() { return dynamic_cast<TTable*>(dataset_) != nullptr; }
@@ -895,6 +913,7 @@ void TgdStandardDataset::ScanForText(const String& start, const String& stop, St
         bookmark = start;
         return;
     }
+    bookmark.clear();
     try {
         TControlsScope controls(dataset_);
         if (start.empty())
@@ -903,16 +922,9 @@ void TgdStandardDataset::ScanForText(const String& start, const String& stop, St
             dataset_->SetBookmark(start);
         Integer best = 0;
         while (!dataset_->Eof()) {
-            String b = dataset_->GetBookmark();
-            String cell = CellText(dataCol);
-            Integer len = MatchLength(text, cell, fullLength);
-            if (grid_->CompareSearchText(text, cell, len, compareType, compareGrid) == 0 && best < len) {
-                found = true;
-                bookmark = b;
-                if (len == Integer(text.size()))
-                    break;
-                best = len;
-            }
+            const String b = dataset_->GetBookmark();
+            if (TakeTextMatch(text, CellText(dataCol), b, fullLength, compareGrid, compareType, best, bookmark, found))
+                break;
             if (!stop.empty() && CompareBookmarks(b, stop) == 0)
                 break;
             dataset_->Next();

@@ -135,6 +135,28 @@ public:
     virtual void GotoBookmark(const String& bookmark) = 0;
     virtual String GetDatasetBookmark() = 0;
 
+    // ---- searches and scans
+    // The record whose cell text in dataCol starts like text (covers all of it with
+    // fullLength); found tells whether that record's text matches. Failures answer not found.
+    virtual void LocateText(const String& text, Integer dataCol, String& bookmark, bool& found, bool fullLength,
+                            void* compareGrid, TgdComboCompareType compareType) = 0;
+    // Walks the records from start (empty: the first) to stop (empty: the last) for the
+    // first record with the longest common start with text; a record covering the whole
+    // text ends the walk. An empty text answers start.
+    virtual void ScanForText(const String& start, const String& stop, String& bookmark, bool& found,
+                             bool fullLength, void* compareGrid, TgdComboCompareType compareType, Integer dataCol,
+                             const String& text) = 0;
+    // Collecting scans for record selection: from bookmark (empty: the first record, or the
+    // last going back) towards stop, adding the records passed to list; at most maxSteps
+    // records (0: no limit), each reported to the grid once. Done when stop was reached
+    // (or passed); the answer is whether the dataset's end (start) was reached; bookmark
+    // ends on the last record taken.
+    virtual bool ScanForward(String& bookmark, const String& stop, bool& cancel, Integer& reported, Integer& count,
+                             bool& done, bool scanAll, Integer maxSteps, std::vector<String>& list) = 0;
+    virtual bool ScanBackward(String& bookmark, const String& stop, bool& cancel, Integer& reported,
+                              Integer& count, bool& done, bool scanAll, Integer maxSteps,
+                              std::vector<String>& list) = 0;
+
     // ---- shared operations
     Integer CompareBookmarks(const String& a, const String& b);
     // Compares positions without resolving half steps; final false when it may be wrong.
@@ -176,6 +198,15 @@ public:
 
 protected:
     TDataLink* Link() const;
+    // The characters of a cell's text compared with a searched text, and whether they match.
+    Integer MatchLength(const String& text, const String& cell, bool fullLength);
+    bool SearchTextMatches(const String& text, const String& cell, bool fullLength, void* compareGrid,
+                           TgdComboCompareType compareType);
+    // One record of a text scan: a match longer than the best so far becomes the answer.
+    // True when the scan ends (the record covers the whole text).
+    bool TakeTextMatch(const String& text, const String& cell, const String& recordBookmark, bool fullLength,
+                       void* compareGrid, TgdComboCompareType compareType, Integer& best, String& bookmark,
+                       bool& found);
 
     TgdRecordSourceHost* grid_;
     TDataSet* dataset_ = nullptr;
@@ -236,20 +267,18 @@ public:
     void GotoBookmark(const String& bookmark) override { SeekBookmark(bookmark, false); }
     String GetDatasetBookmark() override;
 
-    // Searches: the first record whose cell text starts like text (FindKey on a table).
+    // The searches move the dataset (FindKey on a table) and leave it on the record found.
     void LocateText(const String& text, Integer dataCol, String& bookmark, bool& found, bool fullLength,
-                    void* compareGrid, TgdComboCompareType compareType);
+                    void* compareGrid, TgdComboCompareType compareType) override;
     void ScanForText(const String& start, const String& stop, String& bookmark, bool& found, bool fullLength,
-                     void* compareGrid, TgdComboCompareType compareType, Integer dataCol, const String& text);
+                     void* compareGrid, TgdComboCompareType compareType, Integer dataCol,
+                     const String& text) override;
     bool CanFindKey();
     void FindKey(const String& value);
-    // Collecting scans for record selection: from bookmark towards stop (empty: the end),
-    // adding the records passed to list; at most maxSteps steps (0: no limit). The
-    // answer is Eof (Bof); bookmark ends on the last record reached.
     bool ScanForward(String& bookmark, const String& stop, bool& cancel, Integer& reported, Integer& count,
-                     bool& done, bool scanAll, Integer maxSteps, std::vector<String>& list);
+                     bool& done, bool scanAll, Integer maxSteps, std::vector<String>& list) override;
     bool ScanBackward(String& bookmark, const String& stop, bool& cancel, Integer& reported, Integer& count,
-                      bool& done, bool scanAll, Integer maxSteps, std::vector<String>& list);
+                      bool& done, bool scanAll, Integer maxSteps, std::vector<String>& list) override;
 
     // The bookmark and record id caches, one entry per buffer row.
     void ClearCaches(Integer from, Integer to);
@@ -267,7 +296,6 @@ private:
     bool PriorInBuffer(const String& bookmark, String& prior);
     bool NeighbourFromDataset(const String& bookmark, String& result, bool forward);
     String CellText(Integer dataCol);
-    Integer MatchLength(const String& text, const String& cell, bool fullLength);
 
     std::vector<Variant> recordIdCache_, bookmarkCache_;
 };
