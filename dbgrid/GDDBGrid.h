@@ -882,6 +882,10 @@ public:
     // append, 3 an insert) ended: the window shows the record as posted, or as it was.
     void EngineStartInsert(bool append);
     void EngineEndEdit(Byte kind);
+    // The window back to the rows in view after it grew for an appended record.
+    void ShrinkEngineWindow();
+    // Moves the view after the window's rows moved from oldRow to newRow.
+    void ScrollToEngineRow(Integer oldRow, Integer newRow, bool noDrawLock);
     // The scroll bar's moves of the engine window; each answers the records the window moved.
     Integer ScrollUpLines(Integer n);
     Integer ScrollDownLines(Integer n);

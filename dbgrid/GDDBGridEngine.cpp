@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 // ---- what the engine source asks -------------------------------------------------------------------------------
 
@@ -138,34 +139,132 @@ void TgdCustomDBGrid::EngineFollowDataset(Integer distance)
 
 void TgdCustomDBGrid::EngineStartInsert(bool append)
 {
-    TgdScrollDataset* source = engineSource_.get();
     if (!sourceActive_)
         return;
-    const Integer full = IntMax(1, FullVisibleRowCount());
-    // Room is made above the current row when rows below it would leave the view.
-    const bool makeRoom = GetTopRow() > GetFixedRows() || source->GetBufferRecordCount() > full;
-    editBookmark_ = append ? source->BeginAppendRow() : source->BeginInsertRow(makeRoom, currentBookmark_);
-    SyncRowCount(false);
-    Invalidate();
+    TgdScrollDataset* source = engineSource_.get();
+    const Integer current = source->FindBookmarkRow(currentBookmark_);
+    if (append) {
+        const bool insertMode = GetGridMode() == gmEditInsert;
+        if (insertMode) {
+            // The insert row becomes the new record's row; the window takes one record more.
+            EndInsertRow();
+            source->ChangeCapacityBy(1);
+        }
+        editBookmark_ = source->BeginAppendRow();
+        SyncRowCount(true);
+        if (current == 0)
+            Invalidate();
+        // The last records come into view, the new one below them.
+        if (insertMode) {
+            const Integer row = source->FindBookmarkRow(editBookmark_);
+            if (row == GetTopRow() || GetTopRow() == GetMaxTopRow())
+                RefreshRowBar(GetCurrentDisplayRow());
+            SetScrollMode(1, TGridCoord{GetCurrentDisplayCol(), DisplayRowOf(row)});
+            ScrollToEngineRow(GetTopRow(), GetMaxTopRow(), true);
+            ClearScrollMode();
+        } else {
+            ScrollToEngineRow(GetTopRow(), GetMaxTopRow(), false);
+        }
+    } else {
+        // With room in view below the rows, or a gap below them, the rows above the new
+        // record move up; otherwise the rows from the current one move down.
+        const Integer top = GetTopRow(), full = FullVisibleRowCount(), rows = GetRows();
+        const bool roomForInsert = GetGridMode() == gmEditInsert && rows < top + full - 1;
+        const bool gapBelow = top > GetFixedRows() && rows - 1 < top + full - 1;
+        editBookmark_ = source->BeginInsertRow(roomForInsert || gapBelow, currentBookmark_);
+        SyncRowCount(true);
+        ScrollToEngineRow(current, source->FindBookmarkRow(editBookmark_), false);
+        Invalidate();
+    }
     EnginePlaceCurrent(CurrentColForSync(), editBookmark_, 0, false);
+    InvalidateRow(GetRows());
 }
 
 void TgdCustomDBGrid::EngineEndEdit(Byte kind)
 {
-    TgdScrollDataset* source = engineSource_.get();
     if (!sourceActive_)
         return;
-    bool moved = false, replaced = false;
+    TgdScrollDataset* source = engineSource_.get();
+    bool moved = false;
     if (kind == 1) {
-        source->SetActiveRecord(source->FindBookmarkRow(editBookmark_));
-        source->RefreshCurrentRow(GetTopRow(), moved, replaced);
-    } else {
-        source->EndInsertRow(!editPosted_, moved, GetTopRow(), true);
+        // An edit of a shown record: its row is read again, or the window laid out around
+        // it when it moved in the order.
+        const Integer row = source->FindBookmarkRow(editBookmark_);
+        source->SetActiveRecord(row);
+        bool replaced = false;
+        const String bookmark = source->RefreshCurrentRow(GetTopRow(), moved, replaced);
+        if (moved) {
+            Invalidate();
+            MoveTopLeft(GetLeftCol(), IntMax(GetFixedRows(), source->FindBookmarkRow(bookmark)));
+        } else if (replaced) {
+            Invalidate();
+        } else {
+            InvalidateRow(row);
+        }
+        return;
     }
-    SyncRowCount(false);
+    const bool cancelled = !editPosted_;
+    if (kind == 2) {
+        const Integer top = GetTopRow();
+        const Integer placeholder = source->FindBookmarkRow(editBookmark_);
+        // The insert row comes back and the window gives back the record it took more.
+        BeginInsertRow();
+        ShrinkEngineWindow();
+        const String bookmark = source->EndInsertRow(cancelled, moved, IntMax(1, GetTopRow() - 1), true);
+        const Integer row = source->FindBookmarkRow(bookmark);
+        SyncRowCount(false);
+        if (cancelled || row == 0) {
+            if (GetRowsInView() <= 1 && GetInsertRowShown() && GetTopRow() > 1)
+                MoveTopLeft(GetLeftCol(), GetFixedRows());
+        } else if (!moved || placeholder == row + 1) {
+            MoveTopLeft(GetLeftCol(), IntMax(GetFixedRows(), top - 1));
+        } else {
+            MoveTopLeft(GetLeftCol(), row);
+        }
+    } else {
+        const String bookmark = source->EndInsertRow(cancelled, moved, GetTopRow(), true);
+        SyncRowCount(false);
+        if (!cancelled && moved)
+            MoveTopLeft(GetLeftCol(), IntMax(GetFixedRows(), source->FindBookmarkRow(bookmark)));
+        else if (cancelled && source->GetEof())
+            MoveTopLeft(GetLeftCol(), GetTopRow() + 1);
+    }
     Invalidate();
-    if (GetTopRow() > GetFixedRows() && !source->GetEof())
-        MoveTopLeft(GetLeftCol(), GetFixedRows());
+}
+
+void TgdCustomDBGrid::ShrinkEngineWindow()
+{
+    TgdScrollDataset* source = engineSource_.get();
+    TgdDrawLockScope drawLock(this);
+    const Integer visible = VisibleRecordCount();
+    const Integer capacity = source->GetSlotCapacity();
+    if (visible < capacity) {
+        // Scrolled down, the rows above the view go; else the rows below it.
+        if (GetTopRow() > GetFixedRows()) {
+            source->ChangeCapacityBy(visible - capacity);
+        } else {
+            bool grew = false;
+            source->SetBufferRows(visible, grew);
+            if (grew)
+                Invalidate();
+        }
+    }
+    if (GetRows() > visible)
+        SyncRowCount(false);
+    CheckTopLeft(true);
+}
+
+void TgdCustomDBGrid::ScrollToEngineRow(Integer oldRow, Integer newRow, bool noDrawLock)
+{
+    if (!sourceActive_)
+        return;
+    std::optional<TgdDrawLockScope> drawLock;
+    if (!noDrawLock)
+        drawLock.emplace(this);
+    // At the end the rows in view shift with the record; elsewhere the window starts at
+    // the top of the view.
+    const Integer shift = oldRow != 0 && newRow != 0 ? oldRow - newRow : 0;
+    MoveTopLeft(GetLeftCol(), engineSource_->CheckAtEnd() ? GetTopRow() - shift : GetFixedRows());
 }
 
 // ---- the scroll bar ---------------------------------------------------------------------------------------------
