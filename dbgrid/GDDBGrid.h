@@ -327,7 +327,8 @@ T FromPropVariant(const Variant& value)
     X(CenterPicture, TgdDrawOption, piPictureOptions, 3)                                                       \
     X(KeepAspectRatio, TgdDrawOption, piPictureOptions, 4)                                                     \
     X(ParentFont, bool, piParentFont, 0)                                                                       \
-    X(ParentCombo, bool, piParentCombo, 0)
+    X(ParentCombo, bool, piParentCombo, 0)                                                                     \
+    X(DateTimeDef, TgdDateTimeDefComponent*, piDateTimeDef, 0)
 
 // The published settings of a record's row (TgdDBRow) or of one cell of a record
 // (TgdDBCell). Attached to a record, every property reads and writes the grid's
@@ -348,6 +349,9 @@ public:
     void ApplyToGrid();
     // Takes every published setting of the other (as if each were written).
     void CopySettings(const TgdDBPropHolder* other);
+    // A holder reading a stream drops a date/time definition (given by handle) that is
+    // going away.
+    void ForgetDateTimeDef(const Variant& def);
 
 #define TALO_DB_HOLDER_PROPERTY(Name, Type, id, sub)                                                         \
     Type Get##Name() const { return FromPropVariant<Type>(Read(id, sub)); }                                \
@@ -361,6 +365,10 @@ public:
     void SetFont(TFont* value);
     // The own combo; streamed as the binary "Combo" with a combo button.
     TgdCombo* GetCombo() const;
+    // Whether the record's row or cell keeps a copy of the grid's font; streamed as
+    // "KeepFont" while on.
+    bool GetKeepFont() const;
+    void SetKeepFont(bool value);
 
 protected:
     TgdDBPropHolder(TgdCustomDBGrid* grid, bool detached);
@@ -370,6 +378,8 @@ protected:
     // The record's own setting, and storing one.
     virtual Variant ReadRecord(Integer id, Integer sub) const = 0;
     virtual void WriteRecord(Integer id, Integer sub, const Variant& value) = 0;
+    virtual bool ReadRecordKeepFont() const = 0;
+    virtual void WriteRecordKeepFont(bool value) = 0;
 
 private:
     TgdCustomDBGrid* grid_;
@@ -377,6 +387,7 @@ private:
     std::unique_ptr<TgdCustomPropElement> own_;
     // The (id, sub) pairs read into the own element, in reading order.
     std::vector<std::pair<Integer, Integer>> written_;
+    bool keepFontWritten_ = false;
     mutable std::unique_ptr<TFont> readFont_;
     TgdCombo* MakeCombo();
 };
@@ -395,6 +406,8 @@ public:
 protected:
     Variant ReadRecord(Integer id, Integer sub) const override;
     void WriteRecord(Integer id, Integer sub, const Variant& value) override;
+    bool ReadRecordKeepFont() const override;
+    void WriteRecordKeepFont(bool value) override;
 };
 
 class TgdDBCell : public TgdDBPropHolder {
@@ -411,6 +424,8 @@ public:
 protected:
     Variant ReadRecord(Integer id, Integer sub) const override;
     void WriteRecord(Integer id, Integer sub, const Variant& value) override;
+    bool ReadRecordKeepFont() const override;
+    void WriteRecordKeepFont(bool value) override;
 
 private:
     Integer dataCol_ = 0;
@@ -610,6 +625,12 @@ public:
     Variant GetDBCellPropValue(Integer dataCol, const Variant& dataRow, Integer id, Integer sub = 0);
     bool SetDBCellPropValue(Integer dataCol, const Variant& dataRow, Integer id, const Variant& value,
                             Integer sub = 0);
+    // Whether a record's row (cell) keeps a copy of the grid's font while it follows it;
+    // refused as the other settings are.
+    bool GetDBRowKeepFont(const Variant& dataRow);
+    void SetDBRowKeepFont(const Variant& dataRow, bool value);
+    bool GetDBCellKeepFont(Integer dataCol, const Variant& dataRow);
+    void SetDBCellKeepFont(Integer dataCol, const Variant& dataRow, bool value);
     // The buffer row that shows the record; -1 when it is not in the window.
     Integer GetDBRowDisplayRow(const Variant& dataRow);
     // Whether a cell of a record may be edited, by the record's settings wherever the record
@@ -1174,6 +1195,8 @@ private:
     // Defines the readers that take streamed row and cell items into the waiting
     // collections (before the plain grid's, which then read nothing).
     void DefineRecordPropReaders(TFiler* filer);
+    // A date/time definition going away is no longer named by the waiting items.
+    void ForgetWaitingDateTimeDef(const Variant& def);
     // Empties both record-keyed sets and every cache that holds their elements.
     void DropRecordKeyedProps();
     // After the dataset changed, the sets take the records' order again.

@@ -46,7 +46,10 @@ void TgdDBPropHolder::ApplyToGrid()
         WriteRecord(id, sub, own_->GetValue(id, sub));
     if (readFont_ && !GetParentFont())
         WriteRecord(piFont, 0, ToPropVariant(readFont_.get()));
+    if (keepFontWritten_)
+        WriteRecordKeepFont(own_->GetKeepFont());
     written_.clear();
+    keepFontWritten_ = false;
     readFont_.reset();
 }
 
@@ -56,10 +59,17 @@ void TgdDBPropHolder::CopySettings(const TgdDBPropHolder* other)
     TALO_DB_PUBLISHED_SETTINGS(TALO_COPY_SETTING)
 #undef TALO_COPY_SETTING
     Write(piCellReadOnly, 0, other->Read(piCellReadOnly, 0));
+    SetKeepFont(other->GetKeepFont());
     if (!other->GetParentFont())
         SetFont(other->GetFont());
     if (TgdCombo* combo = other->GetCombo())
         Write(piCombo, 0, ToPropVariant(combo));
+}
+
+void TgdDBPropHolder::ForgetDateTimeDef(const Variant& def)
+{
+    if (own_ && own_->GetValue(piDateTimeDef, 0).AsInteger() == def.AsInteger())
+        own_->SetValue(DefaultPropValue(piDateTimeDef), piDateTimeDef, 0);
 }
 
 TFont* TgdDBPropHolder::GetFont() const
@@ -90,6 +100,18 @@ TgdCombo* TgdDBPropHolder::GetCombo() const
     return FromPropVariant<TgdCombo*>(own_ ? own_->GetValue(piCombo, 0) : ReadRecord(piCombo, 0));
 }
 
+bool TgdDBPropHolder::GetKeepFont() const { return own_ ? own_->GetKeepFont() : ReadRecordKeepFont(); }
+
+void TgdDBPropHolder::SetKeepFont(bool value)
+{
+    if (!own_) {
+        WriteRecordKeepFont(value);
+        return;
+    }
+    own_->SetKeepFont(value);
+    keepFontWritten_ = true;
+}
+
 TgdCombo* TgdDBPropHolder::MakeCombo()
 {
     if (!own_)
@@ -106,6 +128,9 @@ void TgdDBPropHolder::DefineProperties(TFiler* filer)
     DefineComboProperty(
         filer, GetCombo() && GetButtonType() == btCombo, [this] { return GetCombo(); },
         [this] { return MakeCombo(); });
+    filer->DefineProperty(
+        "KeepFont", [this](TReader* r) { SetKeepFont(r->ReadBoolean()); },
+        [this](TWriter* w) { w->WriteBoolean(GetKeepFont()); }, GetKeepFont());
 }
 
 TgdDBRow::TgdDBRow(TgdCustomDBGrid* grid, const Variant& dataRow) : TgdDBPropHolder(grid, false)
@@ -125,6 +150,10 @@ void TgdDBRow::WriteRecord(Integer id, Integer sub, const Variant& value)
 {
     GetGrid()->SetDBRowPropValue(GetDataRow(), id, value, sub);
 }
+
+bool TgdDBRow::ReadRecordKeepFont() const { return GetGrid()->GetDBRowKeepFont(GetDataRow()); }
+
+void TgdDBRow::WriteRecordKeepFont(bool value) { GetGrid()->SetDBRowKeepFont(GetDataRow(), value); }
 
 TgdDBCell::TgdDBCell(TgdCustomDBGrid* grid, Integer dataCol, const Variant& dataRow)
     : TgdDBPropHolder(grid, false), dataCol_(dataCol)
@@ -147,6 +176,10 @@ void TgdDBCell::WriteRecord(Integer id, Integer sub, const Variant& value)
 {
     GetGrid()->SetDBCellPropValue(dataCol_, GetDataRow(), id, value, sub);
 }
+
+bool TgdDBCell::ReadRecordKeepFont() const { return GetGrid()->GetDBCellKeepFont(dataCol_, GetDataRow()); }
+
+void TgdDBCell::WriteRecordKeepFont(bool value) { GetGrid()->SetDBCellKeepFont(dataCol_, GetDataRow(), value); }
 
 // ---- the collections --------------------------------------------------------------------------------
 
@@ -292,6 +325,14 @@ void TgdCustomDBGrid::DefineRecordPropReaders(TFiler* filer)
         nullptr, false);
 }
 
+void TgdCustomDBGrid::ForgetWaitingDateTimeDef(const Variant& def)
+{
+    for (Integer i = 0; i < rowCollection_->GetCount(); ++i)
+        static_cast<TgdDBRowItem*>(rowCollection_->GetItem(i))->GetRow()->ForgetDateTimeDef(def);
+    for (Integer i = 0; i < cellCollection_->GetCount(); ++i)
+        static_cast<TgdDBCellItem*>(cellCollection_->GetItem(i))->GetCell()->ForgetDateTimeDef(def);
+}
+
 void TgdCustomDBGrid::SetLoadingBoundLayout(bool value) { loadingBoundLayout_ = value; }
 
 void TgdCustomDBGrid::ApplyPropCollections(bool clear)
@@ -377,7 +418,8 @@ plat::Published<H>& PublishSettings(plat::Published<H>&& published)
         .Property("KeepAspectRatio", &H::GetKeepAspectRatio, &H::SetKeepAspectRatio).Default(dopDefault)
         .Property("ParentCombo", &H::GetParentCombo, &H::SetParentCombo).Default(true)
         .Property("ParentFont", &H::GetParentFont, &H::SetParentFont).Default(true)
-        .Property("Font", &H::GetFont, &H::SetFont);
+        .Property("Font", &H::GetFont, &H::SetFont)
+        .Property("DateTimeDef", &H::GetDateTimeDef, &H::SetDateTimeDef);
     return published;
 }
 

@@ -378,6 +378,49 @@ bool TgdCustomDBGrid::SetDBCellPropValue(Integer dataCol, const Variant& dataRow
     return true;
 }
 
+bool TgdCustomDBGrid::GetDBRowKeepFont(const Variant& dataRow)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::GetRowKeepFont(dataRow.AsInteger());
+    TgdDBRowElement* element = FindRowElement(dataRow);
+    return element && element->GetKeepFont();
+}
+
+void TgdCustomDBGrid::SetDBRowKeepFont(const Variant& dataRow, bool value)
+{
+    if (!dataBound_) {
+        SetRowKeepFont(dataRow.AsInteger(), value);
+        return;
+    }
+    if (!sourceActive_ || !AcceptsDataRow(dataRow))
+        return;
+    gridData_->ClearRowCache(0, 0, false);
+    TgdCustomPropElement* element = FindRowElement(dataRow);
+    rowProps_->SetElementFlag(RecordRowKey(dataRow), value, element);
+    ClearRowElementCache();
+}
+
+bool TgdCustomDBGrid::GetDBCellKeepFont(Integer dataCol, const Variant& dataRow)
+{
+    if (!dataBound_)
+        return TgdCell(this, dataRow, dataCol).GetKeepFont();
+    TgdDBCellElement* element = FindDBCellElement(dataCol, dataRow);
+    return element && element->GetKeepFont();
+}
+
+void TgdCustomDBGrid::SetDBCellKeepFont(Integer dataCol, const Variant& dataRow, bool value)
+{
+    if (!dataBound_) {
+        TgdCell(this, dataRow, dataCol).SetKeepFont(value);
+        return;
+    }
+    if (!CheckIndexRange(ikCol, dataCol, GetCols(), 1) || !sourceActive_ || !AcceptsDataRow(dataRow))
+        return;
+    TgdCustomPropElement* element = FindDBCellElement(dataCol, dataRow);
+    cellProps_->SetElementFlag(DBCellKey(dataCol, dataRow), value, element);
+    ClearDBCellElementCache();
+}
+
 void TgdCustomDBGrid::RecordRowPropChanged(const Variant& dataRow)
 {
     const Integer row = GetDBRowDisplayRow(dataRow);
@@ -545,6 +588,7 @@ void TgdCustomDBGrid::DateTimeDefRemoved(TgdDateTimeDefComponent* def)
     TgdBaseGrid::DateTimeDefRemoved(def);
     // Compared by handle: the definition is being destroyed.
     const Variant removed = ToPropVariant(static_cast<TObject*>(def));
+    ForgetWaitingDateTimeDef(removed);
     for (TgdDBPropSet* set : {static_cast<TgdDBPropSet*>(rowProps_.get()),
                               static_cast<TgdDBPropSet*>(cellProps_.get())}) {
         std::unique_ptr<TgdSetList> elements(set->CreateList());

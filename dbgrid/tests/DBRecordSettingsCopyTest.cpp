@@ -2,6 +2,7 @@
 // layout, own fonts and combos included) and scaled with the grid.
 
 #include "dbgrid/tests/DBGridTestSupport.h"
+#include "grid/base/GDDefLinks.h"
 #include "grid/control/tests/ComboSettingsSupport.h"
 
 #include "platform/core/Stream.h"
@@ -150,4 +151,90 @@ TEST(DBRecordSettingsCopy, ABoundLayoutCarriesOwnFontsAndCombos)
     // Other records and cells keep the grid's font and no combo.
     EXPECT_TRUE(TgdDBRow(target.grid, Key(source, 4)).GetParentFont());
     EXPECT_EQ(TgdDBCell(target.grid, 2, Key(source, 6)).GetCombo(), nullptr);
+}
+
+// A bound layout names the date/time definitions of records' rows and cells, resolved once
+// the whole layout is read, and carries whether they keep a copy of the grid's font: both
+// reach the records whether the dataset is open when the layout is read or opens later.
+TEST(DBRecordSettingsCopy, ABoundLayoutCarriesDateTimeDefinitionsAndKeptFonts)
+{
+    DBGridOnForm<> f(30);
+    f.form->SetName("Till");
+    auto* def = new TgdDateTimeDefComponent(f.form);
+    def->SetName("Dates");
+    f.Bind();
+    {
+        TgdDBRow row(f.grid, Key(f, 3));
+        row.SetDateTimeDef(def);
+        row.SetKeepFont(true);
+        TgdDBCell cell(f.grid, 2, Key(f, 5));
+        cell.SetDateTimeDef(def);
+        cell.SetKeepFont(true);
+        TgdDBCell(f.grid, 1, Key(f, 6)).SetKeepFont(true);
+    }
+    TMemoryStream layout;
+    f.grid->SaveAllToStream(&layout, false);
+
+    for (bool openFirst : {true, false}) {
+        SCOPED_TRACE(openFirst ? "dataset open" : "dataset opened after reading");
+        // A grid on the same form, bound to a dataset whose records have the same bookmarks.
+        auto* ds = new TMemoryDataSet(f.form);
+        if (openFirst)
+            FillArticles(*ds, 30);
+        auto* src = new TDataSource(f.form);
+        src->SetDataSet(ds);
+        auto* target = new TgdDBGrid(f.form);
+        target->SetParent(f.form);
+        target->SetDataSource(src);
+        layout.SetPosition(0);
+        target->LoadFromStream(&layout);
+        if (!openFirst)
+            FillArticles(*ds, 30);
+
+        TgdDBRow row(target, Key(f, 3));
+        EXPECT_EQ(row.GetDateTimeDef(), def);
+        EXPECT_TRUE(row.GetKeepFont());
+        TgdDBCell cell(target, 2, Key(f, 5));
+        EXPECT_EQ(cell.GetDateTimeDef(), def);
+        EXPECT_TRUE(cell.GetKeepFont());
+        EXPECT_TRUE(TgdDBCell(target, 1, Key(f, 6)).GetKeepFont());
+        EXPECT_EQ(target->GetRowDateTimeDef(3), def);
+        EXPECT_EQ(target->GetCellDateTimeDef(2, 5), def);
+        // Nothing reached the other records.
+        EXPECT_EQ(TgdDBRow(target, Key(f, 4)).GetDateTimeDef(), nullptr);
+        EXPECT_FALSE(TgdDBRow(target, Key(f, 4)).GetKeepFont());
+        EXPECT_EQ(TgdDBCell(target, 1, Key(f, 5)).GetDateTimeDef(), nullptr);
+        EXPECT_EQ(target->GetRecordRowPropCount(), 1);
+        EXPECT_EQ(target->GetRecordCellPropCount(), 2);
+    }
+}
+
+// A definition freed while the settings naming it wait for the dataset is not applied.
+TEST(DBRecordSettingsCopy, ADateTimeDefinitionFreedWhileWaitingIsNotApplied)
+{
+    DBGridOnForm<> f(30);
+    f.form->SetName("Till");
+    auto* def = new TgdDateTimeDefComponent(f.form);
+    def->SetName("Dates");
+    f.Bind();
+    TgdDBRow(f.grid, Key(f, 3)).SetDateTimeDef(def);
+    TgdDBCell(f.grid, 2, Key(f, 5)).SetDateTimeDef(def);
+    TgdDBCell(f.grid, 2, Key(f, 5)).SetColor(clRed);
+    TMemoryStream layout;
+    f.grid->SaveAllToStream(&layout, false);
+
+    auto* ds = new TMemoryDataSet(f.form);
+    auto* src = new TDataSource(f.form);
+    src->SetDataSet(ds);
+    auto* target = new TgdDBGrid(f.form);
+    target->SetParent(f.form);
+    target->SetDataSource(src);
+    layout.SetPosition(0);
+    target->LoadFromStream(&layout);
+    delete def;
+    FillArticles(*ds, 30);
+    EXPECT_EQ(TgdDBRow(target, Key(f, 3)).GetDateTimeDef(), nullptr);
+    EXPECT_EQ(TgdDBCell(target, 2, Key(f, 5)).GetDateTimeDef(), nullptr);
+    EXPECT_EQ(TgdDBCell(target, 2, Key(f, 5)).GetColor(), clRed);
+    EXPECT_EQ(target->GetRecordRowPropCount(), 0);
 }
