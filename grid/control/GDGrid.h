@@ -883,6 +883,12 @@ public:
     virtual Integer CompareToCurrentRow(Integer displayRow);
     Integer GetSelectDragRow() const { return selectDragRow_; }
     Integer GetSelectDragCol() const { return selectDragCol_; }
+    // During a row drag: whether the pointer is over the data area.
+    bool IsDragInside() const { return dragInside_; }
+    // A drop-down list that took over a press begun in its owner does not scroll for a
+    // pointer beyond its edges until the pointer has been over its rows.
+    bool HasDropDownEntryGuard() const { return dropDownEntryGuard_; }
+    void ClearDropDownEntryGuard() { dropDownEntryGuard_ = false; }
 
     // ==== navigable columns, rows and cells (GDGridNavigate) ===============================================
     // Whether a display position may be selected or moved to by the mouse (-1: not given).
@@ -1750,6 +1756,7 @@ private:
     Integer moveTo_ = 0, moveFrom_ = 0;
     bool colMoveMarkShown_ = false, rowMoveMarkShown_ = false;
     Integer selectDragCol_ = 0, selectDragRow_ = 0;
+    bool dragInside_ = false, dropDownEntryGuard_ = false;
     bool keyNavigation_ = false, refocusEditorOnKeyUp_ = false;
     String comboSearchText_;
     Cardinal comboSearchTick_ = 0;

@@ -453,9 +453,10 @@ void TgdBaseGrid::ExtendSelectionTo(Integer displayRow) { ExtendLineDrag(true, d
 
 void TgdBaseGrid::DragRows(Integer x, Integer y)
 {
+    dragInside_ = x >= 0 && x < GetClientWidth() && y >= GetFixedHeight() && y < GetClientHeight();
     TGridCoord cell = ClampedCell(x, y);
     Integer row = IntMin(cell.Y, GetRows()), col = cell.X;
-    if (GetAutoScrollRows(x, y, row, col))
+    if (GetAutoScrollRows(x, y, row, col) || dropDownEntryGuard_)
         return;
     row = IntMax(row, 1);
     Integer side = CompareToCurrentRow(row);
@@ -550,6 +551,8 @@ void TgdBaseGrid::RangeMouseDown(TShiftState shift, Integer x, Integer displayRo
 bool TgdBaseGrid::GetAutoScrollRows(Integer x, Integer y, Integer& row, Integer& col)
 {
     if (y >= GetClientHeight() && GetLastVisibleRow() >= GetFixedRows()) {
+        if (dropDownEntryGuard_)
+            return true;
         if (GetTopRow() < GetMaxTopRow()) {
             AutoScrollStep(true, true);
             TGridCoord cell = ClampedCell(x, y);
@@ -558,12 +561,15 @@ bool TgdBaseGrid::GetAutoScrollRows(Integer x, Integer y, Integer& row, Integer&
             return true;
         }
     } else if (y < GetFixedHeight() && GetTopRow() > FindFirstScrollRow()) {
+        if (dropDownEntryGuard_)
+            return true;
         AutoScrollStep(true, false);
         TGridCoord cell = ClampedCell(x, y);
         row = IntMax(cell.Y, 1);
         col = cell.X;
         return true;
     }
+    dropDownEntryGuard_ = false;
     return false;
 }
 

@@ -452,6 +452,7 @@ void TgdBaseGrid::StartListPress()
     list->SetMouseDownCell(list->curCol_, list->curRow_);
     list->mouseDownInGrid_ = true;
     list->RowBarMouseDown(TShiftState{ssLeft}, 0, list->curRow_, list->curCol_, 0);
+    list->dropDownEntryGuard_ = true;
     SetCaptureControl(list);
 }
 

@@ -491,3 +491,34 @@ TEST(GDGridDropDowns, BeingDesignedTheListOpensOnTheGridsForm)
     EXPECT_EQ(list->GetParent(), grid->GetDropDownForm());
     EXPECT_EQ(events, (std::vector<String>{"RollUp(2,1)"}));
 }
+
+// A list that took over the press from the cell button does not scroll for a pointer on
+// its top edge until the pointer has been over its rows.
+TEST(GDGridDropDowns, AListEnteredByThePressScrollsOnlyOnceThePointerWasOverItsRows)
+{
+    std::vector<String> entries;
+    for (Integer k = 1; k <= 10; ++k)
+        entries.push_back(Format("entry%.2d", {k}));
+    ComboCell cell(entries, false);
+    cell.grid->WriteCellValue(2, 1, Variant(String("entry06")));
+    TgdBaseGrid* list = cell.grid->GetComboList();
+    list->SetScrollSpeed(spHigh);
+    cell.grid->SetFocus();
+    cell.form.Painted();
+    TgdCellDrawRecord draw;
+    cell.grid->BuildDrawRecord(2, 1, draw, true);
+    TPoint button{draw.ButtonRect.Left + draw.ButtonRect.Width() / 2,
+                  draw.ButtonRect.Top + draw.ButtonRect.Height() / 2};
+    plat::test::MouseDown(plat::test::ScreenPoint(cell.grid, button));
+    ASSERT_TRUE(cell.grid->IsComboDroppedDown());
+    ASSERT_EQ(list->GetTopRow(), 6);
+    const TPoint edge = plat::test::ScreenPoint(list, {10, -1});
+    plat::test::MoveMouse(edge);
+    plat::test::MoveMouse({edge.X + 10, edge.Y});
+    EXPECT_EQ(list->GetTopRow(), 6);
+    TRect row = list->CellRect(1, 7);
+    plat::test::MoveMouse(plat::test::ScreenPoint(list, {row.Left + 5, row.Top + row.Height() / 2}));
+    plat::test::MoveMouse(edge);
+    EXPECT_EQ(list->GetTopRow(), 1);
+    plat::test::MouseUp(edge);
+}
