@@ -201,8 +201,17 @@ void TgdCustomDBGrid::DragToRecordRow(Integer displayRow)
     displayRow = IntMax(1, IntMin(displayRow, n));
     const String target = gridData_->GetBookmark(displayRow);
     if (GetRowSelectMode() != rsMulti) {
-        // One selected record follows the pointer.
-        if (target != currentBookmark_ || selection_->Count() != 1 || !selection_->IsSelected(Variant(target))) {
+        // One selected record follows the pointer; in a drop-down list only while the
+        // pointer is over its rows, so that a release elsewhere chooses nothing.
+        if (IsComboGrid() && !IsDragInside()) {
+            if (target != currentBookmark_ || selection_->HasSelection()) {
+                selection_->Clear();
+                MoveCurrentRecordRow(displayRow);
+                ReportCellChanged();
+                FireSelectionChanged(true);
+            }
+        } else if (target != currentBookmark_ || selection_->Count() != 1 ||
+                   !selection_->IsSelected(Variant(target))) {
             SelectOnlyBookmark(target);
             FireSelectionChanged(true);
         }
@@ -283,9 +292,14 @@ bool TgdCustomDBGrid::GetAutoScrollRows(Integer x, Integer y, Integer& row, Inte
     // Above or below the record rows the window scrolls over the records while the pointer
     // stays there, whatever the view's own top row.
     const bool below = y >= GetDataBottom(), above = y < GetFixedHeight();
-    if (!sourceActive_ || (!below && !above))
+    if (!below && !above) {
+        ClearDropDownEntryGuard();
         return false;
-    AutoScrollStep(true, below);
+    }
+    if (!sourceActive_)
+        return false;
+    if (!HasDropDownEntryGuard())
+        AutoScrollStep(true, below);
     return true;
 }
 
