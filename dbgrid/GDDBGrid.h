@@ -850,6 +850,17 @@ public:
     void SetFixedRowCount(Integer value);
 
     // ==== reading record cells ===============================================================================
+    // The value of a record's cell, wherever the record is: a record in the window is read
+    // from its buffer row, one outside it from the dataset (the dataset and the window stay
+    // where they were); the current cell's typed value while the editor holds one for it.
+    // Unassigned for a column outside 1..Cols, a DataRow that is not a bookmark, a cell
+    // whose control type is ctNone outside the active row, a record outside the window
+    // while the dataset edits (visiting it would end the edit), and while cell values may
+    // not be read. Unbound: the plain grid's value of the row number.
+    Variant ReadDBCellValue(Integer dataCol, const Variant& dataRow);
+    // The control type of a record's cell by its settings (cell, then row and column in
+    // the grid's overlap order), ctText when none sets one.
+    TgdControlType ControlTypeOfRecord(Integer dataCol, const Variant& dataRow);
     void LoadCellValue(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type) override;
     void ReadRecordCell(TgdCol* col, Integer row, Variant& value, TgdControlType type, bool byRowNumber);
     void NotifyCellLoaded(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type,

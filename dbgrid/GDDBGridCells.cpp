@@ -1,6 +1,7 @@
 // Reading, writing and painting the cells of records: each value comes from the field
 // adapter of the cell's column with the cell's record made the window's active record.
 #include "dbgrid/GDDBGrid.h"
+#include "dbgrid/GDDBGridImpl.h"
 
 #include "grid/base/GDCurrentCell.h"
 #include "grid/base/GDStorage.h"
@@ -43,6 +44,58 @@ void TgdCustomDBGrid::LoadCellValue(Integer dataCol, const Variant& dataRow, Var
     TSourceRowScope scope(gridData_, row);
     ReadRecordCell(DBColAt(dataCol), row, value, type, true);
     NotifyCellLoaded(dataCol, gridData_->GetDataRow(row), value, type, true, row);
+}
+
+Variant TgdCustomDBGrid::ReadDBCellValue(Integer dataCol, const Variant& dataRow)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::ReadCellValue(dataCol, dataRow.AsInteger());
+    Variant value;
+    if (dataCol < 1 || dataCol > GetCols() || !CanGetCellProperty() || !sourceActive_ || !VarIsStr(dataRow))
+        return value;
+    const String bookmark = dataRow.AsString();
+    const bool current = CompareBookmarks(bookmark, currentBookmark_) == 0;
+    // The typed value of the current cell, not yet in the record.
+    auto typed = [&] {
+        if (!current || dataCol != GetCurrentDataCol() || !EditModeActive() ||
+            !GetCurrentCell()->HasBufferedValue(dataCol, GetCurrentDataRow()))
+            return false;
+        value = GetCurrentCell()->GetBufferedValue();
+        return true;
+    };
+    auto load = [&](Integer row, TgdControlType type) {
+        if (typed())
+            return;
+        // Outside the window (row -1) the record is not the current one, which is in it.
+        ReadRecordCell(DBColAt(dataCol), row, value, type, true);
+        NotifyCellLoaded(dataCol, dataRow, value, type, false, row);
+    };
+    const Integer records = gridData_->GetBufferRecordCount();
+    const Integer active = gridData_->GetActiveRecord();
+    if (active >= 1 && active <= records && CompareBookmarks(gridData_->GetBookmark(active), bookmark) == 0) {
+        load(active, ControlTypeAt(dataCol, active));
+        return value;
+    }
+    const TgdControlType type = ControlTypeOfRecord(dataCol, dataRow);
+    if (type == ctNone)
+        return value;
+    if (const Integer row = gridData_->FindBookmarkRow(bookmark); row >= 1) {
+        TSourceRowScope scope(gridData_, row);
+        load(row, type);
+        return value;
+    }
+    if (typed())
+        return value;
+    // Visiting another record would post or give up the one being edited: while the
+    // dataset edits, records outside the window are not read.
+    if (GetDataset()->GetState() != dsBrowse)
+        return value;
+    // The window stays as it is while the dataset visits the record.
+    TgdDatasetPositionScope position(this);
+    gridData_->HoldControls();
+    gridData_->GotoBookmark(bookmark);
+    load(-1, type);
+    return value;
 }
 
 void TgdCustomDBGrid::ReadRecordCell(TgdCol* col, Integer row, Variant& value, TgdControlType type,

@@ -282,6 +282,22 @@ bool TgdCustomDBGrid::CanEditDBCell(Integer dataCol, const Variant& dataRow)
            FromPropVariant<TgdReadOnly>(GetDBRowPropValue(dataRow, piCellReadOnly)) != roOn;
 }
 
+TgdControlType TgdCustomDBGrid::ControlTypeOfRecord(Integer dataCol, const Variant& dataRow)
+{
+    if (!dataBound_)
+        return ControlTypeAt(dataCol, dataRow.AsInteger());
+    TgdDBCol* col = dataCol >= 1 && dataCol <= GetCols() ? DBColAt(dataCol) : nullptr;
+    if (!col)
+        return ctNone;
+    const auto cell = FromPropVariant<TgdControlType>(GetDBCellPropValue(dataCol, dataRow, piControlType));
+    if (cell != ctDefault)
+        return cell;
+    const auto row = FromPropVariant<TgdControlType>(GetDBRowPropValue(dataRow, piControlType));
+    const TgdControlType first = GetDrawOverlap() == doDrawColOnTop ? col->GetControlType() : row;
+    const TgdControlType second = GetDrawOverlap() == doDrawColOnTop ? row : col->GetControlType();
+    return first != ctDefault ? first : second != ctDefault ? second : ctText;
+}
+
 void TgdCustomDBGrid::CalcDBCellTextSize(Integer dataCol, const Variant& dataRow, Integer& height, Integer& lines)
 {
     height = lines = 0;

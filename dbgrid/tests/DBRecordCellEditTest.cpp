@@ -75,3 +75,72 @@ TEST(DBRecordCellEdit, CellTextMeasuresWithTheRecordsFont)
     f.grid->SetTopDataRow(Key(f, 20));
     EXPECT_EQ(f.grid->GetDBCellTextHeight(2, Key(f, 4)), 0);
 }
+
+// A record's cell value is read wherever the record is: from its row in the window, or
+// from the dataset when it is scrolled out, the dataset and the window left where they
+// were; the cell-loaded event names the record and may change the value; a record's cell
+// whose control type is ctNone has no value.
+TEST(DBRecordCellEdit, ARecordsCellValueIsReadInsideAndOutsideTheWindow)
+{
+    DBGridOnForm<> f(40);
+    f.Bind();
+    TgdDBCell(f.grid, 2, Key(f, 35)).SetControlType(ctNone);
+    std::vector<String> loaded;
+    f.grid->OnCellLoaded = [&](TObject*, Integer col, const Variant& row, Variant& value) {
+        loaded.push_back(IntToStr(col) + " " + VarToStr(row));
+        if (VarToStr(row) == f.BookmarkOf(33) && col == 2)
+            value = Variant("Renamed");
+    };
+    f.grid->SetTopDataRow(Key(f, 20));
+    f.ds->MoveBy(2);
+    const Integer recNo = f.ds->GetRecNo();
+    const String top = f.Cell(1, 1);
+    ASSERT_EQ(f.grid->GetDBRowDisplayRow(Key(f, 3)), -1);
+    ASSERT_GE(f.grid->GetDBRowDisplayRow(Key(f, 21)), 1);
+    struct Case {
+        Integer record, dataCol;
+        const char* value;
+    } cases[] = {
+        {3, 1, "C03"},  {3, 2, "Name 3"},   // scrolled out above the window
+        {21, 2, "Name 21"},                 // in the window
+        {40, 1, "C40"},                     // scrolled out below it
+        {33, 2, "Renamed"},                 // changed by the cell-loaded event
+        {35, 2, ""},                        // a cell that shows no value
+        {35, 1, "C35"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Format("record %d column %d", {c.record, c.dataCol}));
+        loaded.clear();
+        EXPECT_EQ(VarToStr(f.grid->ReadDBCellValue(c.dataCol, Key(f, c.record))), c.value);
+        if (*c.value) {
+            EXPECT_EQ(loaded, std::vector<String>{IntToStr(c.dataCol) + " " + f.BookmarkOf(c.record)});
+        }
+        EXPECT_EQ(f.ds->GetRecNo(), recNo);
+        EXPECT_EQ(f.Cell(1, 1), top);
+    }
+    // A column outside the grid and a DataRow that names no record by bookmark read nothing.
+    EXPECT_TRUE(VarIsEmpty(f.grid->ReadDBCellValue(0, Key(f, 3))));
+    EXPECT_TRUE(VarIsEmpty(f.grid->ReadDBCellValue(f.grid->GetCols() + 1, Key(f, 3))));
+    EXPECT_TRUE(VarIsEmpty(f.grid->ReadDBCellValue(1, Variant(Integer(3)))));
+}
+
+// While a value typed into the current cell waits, reading that cell gives it; records
+// in the window read what they hold, and records outside it are not visited, which would
+// end the edit.
+TEST(DBRecordCellEdit, WhileARecordIsEditedItsTypedValueIsRead)
+{
+    DBGridOnForm<> f(40);
+    f.grid->SetGridMode(gmEdit);
+    f.Bind();
+    f.grid->SetFocus();
+    plat::test::RunUntilIdle();
+    plat::test::TypeText("N1");
+    ASSERT_EQ(f.ds->GetState(), dsEdit);
+    EXPECT_EQ(VarToStr(f.grid->ReadDBCellValue(1, Key(f, 1))), "N1");
+    EXPECT_EQ(VarToStr(f.grid->ReadDBCellValue(1, Key(f, 2))), "C02");
+    EXPECT_TRUE(VarIsEmpty(f.grid->ReadDBCellValue(1, Key(f, 30))));
+    EXPECT_EQ(f.ds->GetState(), dsEdit);
+    EXPECT_EQ(f.ds->GetRecNo(), 1);
+    plat::test::PressKeys("Escape");
+    EXPECT_EQ(VarToStr(f.grid->ReadDBCellValue(1, Key(f, 30))), "C30");
+}
