@@ -858,10 +858,16 @@ public:
     // while the dataset edits (visiting it would end the edit), and while cell values may
     // not be read. Unbound: the plain grid's value of the row number.
     Variant ReadDBCellValue(Integer dataCol, const Variant& dataRow);
+    // The cell of the record the dataset stands on, read as ReadDBCellValue reads it (for
+    // walks over the dataset that leave the window behind, such as the exports).
+    Variant ReadDatasetRecordValue(Integer dataCol);
     // The control type of a record's cell by its settings (cell, then row and column in
     // the grid's overlap order), ctText when none sets one.
     TgdControlType ControlTypeOfRecord(Integer dataCol, const Variant& dataRow);
     void LoadCellValue(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type) override;
+    // A record's cell loaded with the record on buffer row row (-1: where the dataset
+    // stands), or the current cell's typed value, with the load notification.
+    Variant LoadRecordValue(Integer dataCol, const Variant& dataRow, Integer row, TgdControlType type);
     void ReadRecordCell(TgdCol* col, Integer row, Variant& value, TgdControlType type, bool byRowNumber);
     void NotifyCellLoaded(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type,
                           bool byRowNumber, Integer rowNumber);

@@ -50,51 +50,50 @@ Variant TgdCustomDBGrid::ReadDBCellValue(Integer dataCol, const Variant& dataRow
 {
     if (!dataBound_)
         return TgdBaseGrid::ReadCellValue(dataCol, dataRow.AsInteger());
-    Variant value;
     if (dataCol < 1 || dataCol > GetCols() || !CanGetCellProperty() || !sourceActive_ || !VarIsStr(dataRow))
-        return value;
+        return Variant();
     const String bookmark = dataRow.AsString();
-    const bool current = CompareBookmarks(bookmark, currentBookmark_) == 0;
-    // The typed value of the current cell, not yet in the record.
-    auto typed = [&] {
-        if (!current || dataCol != GetCurrentDataCol() || !EditModeActive() ||
-            !GetCurrentCell()->HasBufferedValue(dataCol, GetCurrentDataRow()))
-            return false;
-        value = GetCurrentCell()->GetBufferedValue();
-        return true;
-    };
-    auto load = [&](Integer row, TgdControlType type) {
-        if (typed())
-            return;
-        // Outside the window (row -1) the record is not the current one, which is in it.
-        ReadRecordCell(DBColAt(dataCol), row, value, type, true);
-        NotifyCellLoaded(dataCol, dataRow, value, type, false, row);
-    };
     const Integer records = gridData_->GetBufferRecordCount();
     const Integer active = gridData_->GetActiveRecord();
-    if (active >= 1 && active <= records && CompareBookmarks(gridData_->GetBookmark(active), bookmark) == 0) {
-        load(active, ControlTypeAt(dataCol, active));
-        return value;
-    }
+    if (active >= 1 && active <= records && CompareBookmarks(gridData_->GetBookmark(active), bookmark) == 0)
+        return LoadRecordValue(dataCol, dataRow, active, ControlTypeAt(dataCol, active));
     const TgdControlType type = ControlTypeOfRecord(dataCol, dataRow);
     if (type == ctNone)
-        return value;
+        return Variant();
     if (const Integer row = gridData_->FindBookmarkRow(bookmark); row >= 1) {
         TSourceRowScope scope(gridData_, row);
-        load(row, type);
-        return value;
+        return LoadRecordValue(dataCol, dataRow, row, type);
     }
-    if (typed())
-        return value;
     // Visiting another record would post or give up the one being edited: while the
-    // dataset edits, records outside the window are not read.
+    // dataset edits, records outside the window are not read (the current record, whose
+    // typed value may be asked for, is in the window).
     if (GetDataset()->GetState() != dsBrowse)
-        return value;
+        return Variant();
     // The window stays as it is while the dataset visits the record.
     TgdDatasetPositionScope position(this);
     gridData_->HoldControls();
     gridData_->GotoBookmark(bookmark);
-    load(-1, type);
+    return LoadRecordValue(dataCol, dataRow, -1, type);
+}
+
+Variant TgdCustomDBGrid::ReadDatasetRecordValue(Integer dataCol)
+{
+    const Variant dataRow(GetDataset()->GetBookmark());
+    const TgdControlType type = ControlTypeOfRecord(dataCol, dataRow);
+    return type == ctNone || !DBColAt(dataCol) ? Variant() : LoadRecordValue(dataCol, dataRow, -1, type);
+}
+
+Variant TgdCustomDBGrid::LoadRecordValue(Integer dataCol, const Variant& dataRow, Integer row, TgdControlType type)
+{
+    Variant value;
+    // The typed value of the current cell, not yet in the record.
+    if (dataCol == GetCurrentDataCol() && EditModeActive() &&
+        GetCurrentCell()->HasBufferedValue(dataCol, GetCurrentDataRow()) &&
+        CompareBookmarks(dataRow.AsString(), currentBookmark_) == 0)
+        return GetCurrentCell()->GetBufferedValue();
+    // Without a row (-1) the record is read where the dataset stands.
+    ReadRecordCell(DBColAt(dataCol), row, value, type, true);
+    NotifyCellLoaded(dataCol, dataRow, value, type, false, row);
     return value;
 }
 

@@ -149,7 +149,7 @@ void TgdCustomDBGrid::GetCSVRow(String& text)
     const String sep = RecordSeparator(GetExportDelimiter());
     text.clear();
     for (Integer dataCol : ExportTextColumns())
-        text += TextField(ExportCellText(LoadDBCellValue(dataCol)), sep) + sep;
+        text += TextField(ExportCellText(ReadDatasetRecordValue(dataCol)), sep) + sep;
 }
 
 void TgdCustomDBGrid::ExportToCSV(const String& fileName)
@@ -201,10 +201,10 @@ String TgdCustomDBGrid::XmlCellText(Integer dataCol)
             return FormatDateTime("yyyymmdd\"T\"hh:nn:sszzz", field->GetAsDateTime());
         if (field->GetDataType() == ftDate)
             return FormatDateTime("yyyymmdd", field->GetAsDateTime());
-    } else if (ControlTypeAt(dataCol, 1) == ctPicture) {
+    } else if (ControlTypeOfRecord(dataCol, Variant(GetDataset()->GetBookmark())) == ctPicture) {
         return String();
     }
-    return XmlAttributeText(ExportCellText(LoadDBCellValue(dataCol)));
+    return XmlAttributeText(ExportCellText(ReadDatasetRecordValue(dataCol)));
 }
 
 void TgdCustomDBGrid::GetXMLRow(String& text)

@@ -173,6 +173,32 @@ TEST(DBGridExport, XmlPacketTypesItsFieldsAndWritesNullsEmpty)
     EXPECT_EQ(x.f.grid->GetCurrentDataRow(), 2);
 }
 
+// Both exports write each cell as the grid loads it for its record: the cell-loaded event
+// may change the value, and a record's cell that shows nothing writes nothing.
+TEST(DBGridExport, CellsAreWrittenAsTheGridLoadsThemForTheirRecords)
+{
+    ExportFixture x;
+    x.Add("A001", 1.5);
+    x.Add("B2", 2);
+    x.Add("C3", 3);
+    x.Bind();
+    TMemoryDataSet& ds = *x.f.ds;
+    ds.Last();
+    TgdDBCell(x.f.grid, 2, Variant(ds.GetBookmark())).SetControlType(ctNone);
+    ds.First();
+    x.f.grid->OnCellLoaded = [&](TObject*, Integer col, const Variant&, Variant& value) {
+        if (col == 1 && VarToStr(value) == "A001")
+            value = Variant("First");
+    };
+    EXPECT_EQ(x.Text(), "Code,Unit Price,\r\nFirst,1.50,\r\nB2,2.00,\r\nC3,,\r\n");
+    ParsedXml parsed = ParseXml(x.Xml());
+    ASSERT_TRUE(parsed.wellFormed) << parsed.error;
+    ASSERT_EQ(parsed.rows.size(), 3u);
+    EXPECT_EQ(parsed.rows[0]["Code"], "First");
+    EXPECT_EQ(parsed.rows[2]["Price"], "");
+    EXPECT_EQ(ds.GetRecNo(), 1);
+}
+
 TEST(DBGridExport, HostileTextsThroughBothWriters)
 {
     const std::vector<std::pair<String, std::string>> values = {
