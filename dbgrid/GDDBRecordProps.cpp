@@ -102,6 +102,8 @@ TgdCustomPropElement* TgdDBRowPropSet::CreateElementCopy(const TgdCustomPropElem
 {
     auto* copy = new TgdDBRowElement(DBGrid(), static_cast<const TgdDBRowElement*>(source)->GetDataRow());
     copy->Assign(source);
+    // A record keeps no list of font-keeping rows: the flag goes with the element.
+    copy->SetKeepFont(source->GetKeepFont());
     return copy;
 }
 
@@ -120,6 +122,7 @@ TgdCustomPropElement* TgdDBCellPropSet::CreateElementCopy(const TgdCustomPropEle
     auto* cell = static_cast<const TgdDBCellElement*>(source);
     auto* copy = new TgdDBCellElement(DBGrid(), cell->GetDataCol(), cell->GetDataRow());
     copy->Assign(source);
+    copy->SetKeepFont(source->GetKeepFont());
     return copy;
 }
 

@@ -52,6 +52,8 @@ TEST(DBRecordSettingsCopy, AssignTakesTheSettingsOfTheSameRecords)
     TgdDBRow(f.grid, Key(f, 3)).SetColor(clRed);
     TgdDBCell(f.grid, 2, Key(f, 5)).SetColor(clBlue);
     GiveOwnFonts(f);
+    TgdDBRow(f.grid, Key(f, 3)).SetKeepFont(true);
+    TgdDBCell(f.grid, 1, Key(f, 8)).SetKeepFont(true);
 
     auto* copy = new TgdDBGrid(f.form);
     copy->SetParent(f.form);
@@ -65,8 +67,10 @@ TEST(DBRecordSettingsCopy, AssignTakesTheSettingsOfTheSameRecords)
     EXPECT_NE(RowFont(copy, Key(f, 4)), RowFont(f.grid, Key(f, 4)));
     ASSERT_NE(CellFont(copy, 2, Key(f, 6)), nullptr);
     EXPECT_EQ(CellFont(copy, 2, Key(f, 6))->GetSize(), 8);
+    EXPECT_TRUE(TgdDBRow(copy, Key(f, 3)).GetKeepFont());
+    EXPECT_TRUE(TgdDBCell(copy, 1, Key(f, 8)).GetKeepFont());
     EXPECT_EQ(copy->GetRecordRowPropCount(), 2);
-    EXPECT_EQ(copy->GetRecordCellPropCount(), 2);
+    EXPECT_EQ(copy->GetRecordCellPropCount(), 3);
     // The copies are the new grid's own: changing one leaves the source alone.
     TgdDBRow(copy, Key(f, 3)).SetColor(clGreen);
     EXPECT_EQ(TgdDBRow(f.grid, Key(f, 3)).GetColor(), clRed);
