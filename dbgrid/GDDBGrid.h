@@ -854,9 +854,10 @@ public:
     // from its buffer row, one outside it from the dataset (the dataset and the window stay
     // where they were); the current cell's typed value while the editor holds one for it.
     // Unassigned for a column outside 1..Cols, a DataRow that is not a bookmark, a cell
-    // whose control type is ctNone outside the active row, a record outside the window
-    // while the dataset edits (visiting it would end the edit), and while cell values may
-    // not be read. Unbound: the plain grid's value of the row number.
+    // whose control type is ctNone outside the active row, and a record outside the window
+    // while the dataset edits (visiting it would end the edit). Inside the cell-loaded
+    // event it raises, as every cell read does. Unbound: the plain grid's value of the row
+    // number.
     Variant ReadDBCellValue(Integer dataCol, const Variant& dataRow);
     // The cell of the record the dataset stands on, read as ReadDBCellValue reads it (for
     // walks over the dataset that leave the window behind, such as the exports).

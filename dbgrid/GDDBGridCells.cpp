@@ -1,5 +1,6 @@
 // Reading, writing and painting the cells of records: each value comes from the field
-// adapter of the cell's column with the cell's record made the window's active record.
+// adapter of the cell's column with the cell's record made the window's active record, or,
+// for a record outside the window, with the dataset visiting it.
 #include "dbgrid/GDDBGrid.h"
 #include "dbgrid/GDDBGridImpl.h"
 
@@ -78,6 +79,8 @@ Variant TgdCustomDBGrid::ReadDBCellValue(Integer dataCol, const Variant& dataRow
 
 Variant TgdCustomDBGrid::ReadDatasetRecordValue(Integer dataCol)
 {
+    if (!dataBound_ || !sourceActive_ || !CanGetCellProperty())
+        return Variant();
     const Variant dataRow(GetDataset()->GetBookmark());
     const TgdControlType type = ControlTypeOfRecord(dataCol, dataRow);
     return type == ctNone || !DBColAt(dataCol) ? Variant() : LoadRecordValue(dataCol, dataRow, -1, type);
