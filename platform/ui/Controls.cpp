@@ -1479,8 +1479,10 @@ void TControl::BeginDrag(bool Immediate, Integer Threshold)
     d.source = this;
     GetCursorPos(&d.startPos);
     d.threshold = Threshold;
-    const TPoint corner = parent_ ? parent_->ClientToScreen({left_, top_}) : TPoint{left_, top_};
-    d.grab = {d.startPos.X - corner.X, d.startPos.Y - corner.Y};
+    if (dragKind_ == dkDock) {
+        const TPoint corner = parent_ ? parent_->ClientToScreen({left_, top_}) : TPoint{left_, top_};
+        d.grab = {d.startPos.X - corner.X, d.startPos.Y - corner.Y};
+    }
     // The drag owns the mouse until the button is released.
     HWND capture = IsWindowed() ? static_cast<TWinControl*>(this)->GetHandle() : GetParentHandle();
     d.captureWnd = capture;

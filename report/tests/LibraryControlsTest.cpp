@@ -291,22 +291,32 @@ TEST(DockSite, TheSplittersGripCollapsesTheSiteAndBringsItBack)
     form.SetBounds(0, 0, 400, 300);
     auto* site = new TrptDockSite(&form);
     site->SetParent(&form);
-    site->SetWidth(120);
+    site->SetDockSite(true);
+    site->SetExtent(120);
     TDockSplitter* splitter = site->GetSplitter();
     ASSERT_EQ(splitter->GetParent(), &form);
     EXPECT_EQ(splitter->GetAlign(), alLeft);
-    splitter->SetVisible(true);
+    // The auto-sized site takes a docked client's width, and the client would hold it
+    // open.
+    auto* tool = new TPanel(&form);
+    tool->SetParent(&form);
+    tool->SetWidth(140);
     form.Show();
     RunUntilIdle();
+    ASSERT_TRUE(tool->ManualDock(site));
+    EXPECT_TRUE(splitter->GetVisible());
+    EXPECT_EQ(site->GetWidth(), 140);
 
     Click(splitter);
     EXPECT_EQ(site->GetWidth(), 0);
-    EXPECT_EQ(site->Size, 120);
+    EXPECT_EQ(site->Size, 140);
     Click(splitter);
-    EXPECT_EQ(site->GetWidth(), 120);
+    EXPECT_EQ(site->GetWidth(), 140);
+    EXPECT_EQ(tool->GetWidth(), 140);
     // Away from the grip the splitter drags the site's edge.
     DragMouse(ScreenPoint(splitter, {2, 5}), ScreenPoint(splitter, {32, 5}));
-    EXPECT_EQ(site->GetWidth(), 150);
+    EXPECT_EQ(site->GetWidth(), 170);
+    EXPECT_EQ(tool->GetWidth(), 170);
 }
 
 // A designer's window with a dock site along its left edge and a dockable tool panel.
