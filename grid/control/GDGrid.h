@@ -1402,6 +1402,9 @@ public:
     // when the cell has no combo) and fires OnComboInit.
     virtual void PrepareComboForCell(Integer dataCol, Integer dataRow);
     void ForgetPreparedCombo() { preparedCombo_ = nullptr; }
+    // Whether opening the list may put it on its first row: a list that shows the grid's own
+    // records may not (that would move the grid's record).
+    virtual bool CanReuseComboGrid() { return true; }
     // Drops the list's settings and the prepared state.
     void ReloadComboGrid();
     // Opens the cell's list below the cell: above it or shifted left where the work area
@@ -1539,6 +1542,8 @@ protected:
     void ApplyComboAutoFill(const Variant& value, TgdConvertCase convertCase, bool onExit);
     // The list opens for the cell: OnComboDropDown fires once.
     virtual void BeginComboDropDown(Integer dataCol, Integer dataRow);
+    // The list has closed: OnComboRollUp fires for the cell it was open for.
+    virtual void EndComboDropDown();
     // For a grid that keeps its selected rows elsewhere (a bound grid's records): which
     // kind of selection is present (0 none, 1 columns, 2 rows, 3 a cell range).
     void SetSelectionKind(Integer kind) { selectionKind_ = kind; }
@@ -1828,7 +1833,6 @@ private:
     Integer NextComboMatch(char ch);
     String ComboListText(Integer row);
     void SetCurrentCellValue(const Variant& value, bool selectText, bool byUser);
-    void EndComboDropDown();
     // The current cell moved or its value changed: what the drop-downs keep follows.
     void ComboCellLeft();
     void ComboValueChanged();

@@ -334,7 +334,8 @@ void TgdBaseGrid::DropDownCombo(Integer dataCol, Integer dataRow)
     if (list->GetRows() > 0) {
         TgdDrawLockScope lock(list);
         list->SetTopRow(1);
-        list->SetCurrentDataRow(1);
+        if (CanReuseComboGrid())
+            list->SetCurrentDataRow(1);
     }
     BeginComboDropDown(dataCol, dataRow);
     FitDropDown(gridCombo_->GetDropDownCols(), gridCombo_->GetDropDownRows());
