@@ -27,6 +27,7 @@
 #include "platform/data/DataSet.h"
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -1002,6 +1003,9 @@ public:
     void ComboSearchValue(char ch, Variant& value) override;
     void ComboLocateCellValue() override;
     bool ComboAutoFill(bool onExit) override;
+    // False for a list bound to this grid's own data source: its records are the grid's, and
+    // moving the list moves the grid's record.
+    bool CanReuseComboGrid() override;
     // The list, when it is a data-aware one bound to an open dataset.
     TgdDBComboGrid* GetBoundComboList();
     // The grid shows the dataset through a data source of its own (the lookup list of a
@@ -1175,14 +1179,22 @@ private:
     void KeyToEdgeCell(bool first);
     void KeyTabRecord(bool forward, Word key);
     // ---- data-aware combos
+    // A list over the grid's own records opens on the grid's record; the grid goes back to
+    // where it was when the list closes (after the chosen record's value has been read).
     void BeginComboDropDown(Integer dataCol, Integer dataRow) override;
+    void EndComboDropDown() override;
+    void ReturnFromComboList();
+    // Whether a search may leave the list on the record it found: not for a list over the
+    // grid's own records unless it is open (closing it brings the grid's record back).
+    bool ComboListMayMove();
     // The list record whose ValueCol text starts like text (between two bookmarks; empty:
     // the whole dataset); fullLength: all of text must match.
     bool FindComboText(const String& from, const String& to, String& bookmark, bool fullLength,
                        const String& text);
     // Scrolls the list to the record as AutoSearch says and makes it current.
     void ShowComboRecord(const String& bookmark);
-    bool FindNextComboMatch(char key, String& bookmark);
+    // The record after from whose text begins with key (round from the first when unsorted).
+    bool FindNextComboMatch(char key, const String& from, String& bookmark);
     bool FindComboByFirstChar(char key, String& bookmark);
     bool FindComboByTypedPrefix(char key, String& bookmark);
     String ComboRecordText(const String& bookmark);
@@ -1194,6 +1206,8 @@ private:
     TField* AutoLookupField();
     std::unique_ptr<TDataSource> autoLookupSource_;
     Cardinal comboTypedTick_ = 0;
+    // Where the grid was when a list over its own records opened.
+    std::optional<TgdDatasetPosition> comboReturn_;
     // ---- editing records
     bool RecordCellEditable(Integer dataCol);
     // The row and cell settings of a deleted record go with it.

@@ -17,23 +17,48 @@
 #include "platform/data/Fields.h"
 #include "platform/ui/WinApi.h"
 
+#include <optional>
+
 namespace {
 
 // How long typed characters add to one search of a sorted list.
 constexpr Cardinal gdComboSearchTimeout = 2000;
 
-// Saves the list's dataset position for a search: given back unless the search found.
+// Saves the list's dataset position for a search: given back unless the search found. A
+// list over the owner grid's own records (keepRecord) always gives the record back, and its
+// dataset tells its controls nothing until then, so the owner grid never leaves its record.
 class TComboSearchScope {
 public:
-    explicit TComboSearchScope(TgdDBComboGrid* list) : list_(list), pos_(list->SaveDatasetPosition()) {}
-    ~TComboSearchScope() { list_->RestoreDatasetPosition(pos_, !found_); }
+    TComboSearchScope(TgdDBComboGrid* list, bool keepRecord) : list_(list), pos_(list->SaveDatasetPosition())
+    {
+        if (!keepRecord)
+            return;
+        dataset_ = list->GetDataset();
+        bookmark_ = dataset_->GetBookmark();
+        dataset_->DisableControls();
+    }
+    ~TComboSearchScope()
+    {
+        list_->RestoreDatasetPosition(pos_, !found_);
+        if (!dataset_)
+            return;
+        try {
+            if (dataset_->GetBookmark() != bookmark_)
+                dataset_->SetBookmark(bookmark_);
+        } catch (...) {
+            // A record that cannot be found again: the owner takes the dataset's record.
+        }
+        dataset_->EnableControls();
+    }
     TComboSearchScope(const TComboSearchScope&) = delete;
     TComboSearchScope& operator=(const TComboSearchScope&) = delete;
-    void Found() { found_ = true; }
+    void Found() { found_ = !dataset_; }
 
 private:
     TgdDBComboGrid* list_;
     TgdDatasetPosition pos_;
+    TDataSet* dataset_ = nullptr;
+    String bookmark_;
     bool found_ = false;
 };
 
@@ -90,7 +115,9 @@ void TgdDBComboGrid::AssignFrom(TgdComboDropDown* source)
         return;
     settings_ = other->settings_;
     autoLookup_ = other->autoLookup_;
-    // The list itself (its columns, rows and stored values) as a plain list copies it.
+    // The list itself (its columns, rows and stored values) as a plain list copies it, while
+    // unbound: a bound list's row changes would move its dataset, which may be the owner's.
+    SetDataSource(nullptr);
     AssignProperties(other, AllPropKinds(), true);
     if (other->GetAutoLookupSource())
         SetAutoLookupDataset(other->GetAutoLookupSource()->GetDataSet());
@@ -132,6 +159,14 @@ void TgdCustomDBGrid::InitComboGrid(TgdCombo* combo)
         list->SetRecordSelection(GetRecordSelection());
     }
     TgdBaseGrid::InitComboGrid(combo);
+}
+
+bool TgdCustomDBGrid::CanReuseComboGrid()
+{
+    if (!dataBound_)
+        return TgdBaseGrid::CanReuseComboGrid();
+    auto* list = dynamic_cast<TgdDBComboGrid*>(GetComboList());
+    return !list || !list->GetDataSource() || list->GetDataSource() != GetDataSource();
 }
 
 TgdDBComboGrid* TgdCustomDBGrid::GetBoundComboList()
@@ -212,13 +247,39 @@ void TgdCustomDBGrid::BeginComboDropDown(Integer dataCol, Integer dataRow)
 {
     TgdDBComboGrid* list = GetBoundComboList();
     if (list && GetDropDownDataCol() < 0) {
-        // The list opens on its first record.
-        list->GoFirstRecord();
-        if (list->GetGridData()->GetBufferRecordCount() > 0)
-            list->SetCurrentDataRow(list->GetDataRowOf(1));
+        if (CanReuseComboGrid()) {
+            // The list opens on its first record.
+            list->GoFirstRecord();
+            if (list->GetGridData()->GetBufferRecordCount() > 0)
+                list->SetCurrentDataRow(list->GetDataRowOf(1));
+        } else if (CheckEndEdit(GetCurrentDataCol(), -1, false)) {
+            // The list shows this grid's records and opens on its record. Moving in the list
+            // leaves the record, so an edit of it ends first as leaving it would end it.
+            comboReturn_ = gridData_->SavePosition();
+        }
     }
     TgdBaseGrid::BeginComboDropDown(dataCol, dataRow);
 }
+
+void TgdCustomDBGrid::ReturnFromComboList()
+{
+    if (!comboReturn_)
+        return;
+    const TgdDatasetPosition pos = *comboReturn_;
+    comboReturn_.reset();
+    if (!sourceActive_)
+        return;
+    gridData_->SetHold(true);
+    RestoreDatasetPosition(pos, true);
+}
+
+void TgdCustomDBGrid::EndComboDropDown()
+{
+    ReturnFromComboList();
+    TgdBaseGrid::EndComboDropDown();
+}
+
+bool TgdCustomDBGrid::ComboListMayMove() { return comboReturn_.has_value() || CanReuseComboGrid(); }
 
 void TgdCustomDBGrid::GetComboValue(Integer valueCol, Variant& value)
 {
@@ -226,6 +287,9 @@ void TgdCustomDBGrid::GetComboValue(Integer valueCol, Variant& value)
     TgdDBComboGrid* list = GetBoundComboList();
     if (!lookup || !list || GetCurrentControlType() == ctNone || valueCol == 0) {
         TgdBaseGrid::GetComboValue(valueCol, value);
+        // The value is read: a list over this grid's records gives the record back before
+        // the value is written into it.
+        ReturnFromComboList();
         return;
     }
     // The chosen lookup record's key, not the text it shows.
@@ -276,6 +340,10 @@ String TgdCustomDBGrid::ComboRecordText(const String& bookmark)
     TgdDBComboGrid* list = GetBoundComboList();
     if (!list || bookmark.empty())
         return String();
+    // Reading goes to the record; a list over the owner's records comes back from it.
+    std::optional<TComboSearchScope> keepRecord;
+    if (!ComboListMayMove())
+        keepRecord.emplace(list, true);
     const Variant value = list->GetGridData()->GetFieldValue(list->GetValueCol(), bookmark);
     return VarIsEmpty(value) || VarIsNull(value) ? String() : VarToStr(value);
 }
@@ -283,7 +351,7 @@ String TgdCustomDBGrid::ComboRecordText(const String& bookmark)
 void TgdCustomDBGrid::ShowComboRecord(const String& bookmark)
 {
     TgdDBComboGrid* list = GetBoundComboList();
-    if (!list || bookmark.empty())
+    if (!list || bookmark.empty() || !ComboListMayMove())
         return;
     {
         TgdDrawLockScope drawLock(list);
@@ -308,10 +376,9 @@ void TgdCustomDBGrid::ShowComboRecord(const String& bookmark)
     list->Invalidate();
 }
 
-bool TgdCustomDBGrid::FindNextComboMatch(char key, String& bookmark)
+bool TgdCustomDBGrid::FindNextComboMatch(char key, const String& current, String& bookmark)
 {
     TgdDBComboGrid* list = GetBoundComboList();
-    const String current = list->GetCurrentBookmark();
     const String key1(1, key);
     if (list->GetValueColSorted()) {
         String next;
@@ -336,14 +403,13 @@ bool TgdCustomDBGrid::FindComboByFirstChar(char key, String& bookmark)
     const String text = CurrentCellText();
     if (!BeginsWith(text, key))
         return FindComboText(String(), String(), bookmark, true, String(1, key));
-    if (ComboValuesEqual(ComboRecordText(list->GetCurrentBookmark()), text))
-        return FindNextComboMatch(key, bookmark);
+    const String current = list->GetCurrentBookmark();
+    if (ComboValuesEqual(ComboRecordText(current), text))
+        return FindNextComboMatch(key, current, bookmark);
     String located;
     FindComboText(String(), String(), located, false, text);
-    if (BeginsWith(ComboRecordText(located), key)) {
-        ShowComboRecord(located);
-        return FindNextComboMatch(key, bookmark);
-    }
+    if (BeginsWith(ComboRecordText(located), key))
+        return FindNextComboMatch(key, located, bookmark);
     return FindComboText(String(), String(), bookmark, true, String(1, key));
 }
 
@@ -378,7 +444,7 @@ bool TgdCustomDBGrid::FindComboByTypedPrefix(char key, String& bookmark)
 template <class Search>
 bool TgdCustomDBGrid::SearchComboRecords(Search search)
 {
-    TComboSearchScope scope(GetBoundComboList());
+    TComboSearchScope scope(GetBoundComboList(), !ComboListMayMove());
     if (!search())
         return false;
     scope.Found();
@@ -415,7 +481,8 @@ void TgdCustomDBGrid::ComboSearchValue(char ch, Variant& value)
             [&] { return sorted ? FindComboByTypedPrefix(ch, bookmark) : FindComboByFirstChar(ch, bookmark); }))
         return;
     ShowComboRecord(bookmark);
-    DoComboGetValue(list, GetCurrentDataCol(), GetCurrentDataRowKey(), list->GetCurrentDataRowKey(), value);
+    const Variant found = ComboListMayMove() ? list->GetCurrentDataRowKey() : Variant(bookmark);
+    DoComboGetValue(list, GetCurrentDataCol(), GetCurrentDataRowKey(), found, value);
     if (!VarIsEmpty(value))
         return;
     if (TField* lookup = AutoLookupField()) {
@@ -441,7 +508,8 @@ bool TgdCustomDBGrid::ComboAutoFill(bool onExit)
         return false;
     ShowComboRecord(bookmark);
     Variant value;
-    DoComboGetValue(list, GetCurrentDataCol(), GetCurrentDataRowKey(), list->GetCurrentDataRowKey(), value);
+    const Variant found = ComboListMayMove() ? list->GetCurrentDataRowKey() : Variant(bookmark);
+    DoComboGetValue(list, GetCurrentDataCol(), GetCurrentDataRowKey(), found, value);
     if (VarIsEmpty(value)) {
         const String text = ComboRecordText(bookmark);
         if (!text.empty())

@@ -283,7 +283,9 @@ void TgdCustomDBGrid::LinkDataSetScrolled(Integer distance)
     if (isStandard_)
         standardSource_->ShiftCaches(distance);
     gridData_->ClearRowCache(0, 0, true);
-    if (quietRowChange_ > 0 || resyncing_ > 0 || !sourceActive_)
+    // While a list over the grid's own records is open, the moves are the list's: the grid
+    // keeps its record and gets it back when the list closes.
+    if (quietRowChange_ > 0 || resyncing_ > 0 || !sourceActive_ || comboReturn_)
         return;
     if (!isStandard_) {
         TgdCountScope check(lockRecordCheck_);

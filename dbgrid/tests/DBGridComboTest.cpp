@@ -316,3 +316,84 @@ TEST(DBGridCombo, TypedTextIsCompletedFromTheRecordsAndAFailedSearchLeavesTheLis
     EXPECT_EQ(cell.words->FieldByName("Word")->GetAsString(), "Apple");
     EXPECT_EQ(cell.CellText(), "zz");
 }
+
+namespace {
+
+// An editing grid over five articles whose Name column offers a combo listing the grid's
+// own records by name; the current cell is on that column of the third record.
+struct OwnRecordsCombo {
+    DBGridOnForm<> f{5, 300, 300};
+    TgdCol* col = nullptr;
+
+    OwnRecordsCombo()
+    {
+        f.grid->SetGridMode(gmEdit);
+        f.Bind();
+        col = f.grid->DBColAt(2);
+        col->SetButtonType(btCombo);
+        TgdCombo* combo = col->CreateCombo();
+        combo->SetAutoSearch(asTop);
+        combo->SetValueCol(2);
+        dynamic_cast<TgdDBComboGrid*>(combo->GetGrid())->SetDataSource(f.src);
+        f.grid->SetFocus();
+        f.grid->MoveToCell(col->GetDisplayCol(), 3);
+        plat::test::RunUntilIdle();
+    }
+    String NameOf(Integer k)
+    {
+        f.ds->SetBookmark(f.BookmarkOf(k));
+        return f.ds->FieldByName("Name")->GetAsString();
+    }
+    TgdDBComboGrid* List() { return dynamic_cast<TgdDBComboGrid*>(f.grid->GetComboList()); }
+};
+
+}  // namespace
+
+TEST(DBGridCombo, AListOfTheGridsOwnRecordsLeavesTheGridOnItsRecord)
+{
+    OwnRecordsCombo c;
+    // A value typed before the list opens is kept: the record is posted before the list moves.
+    plat::test::TypeText("Zed");
+    plat::test::PressKeys("F4");
+    ASSERT_TRUE(c.f.grid->IsComboDroppedDown());
+    EXPECT_EQ(c.f.ds->GetState(), dsBrowse);
+    EXPECT_EQ(c.f.ds->FieldByName("Name")->GetAsString(), "Zed");
+    EXPECT_EQ(c.f.ds->GetRecNo(), 3);
+    EXPECT_EQ(c.List()->GetCurrentBookmark(), c.f.BookmarkOf(3)) << "the list opens on the grid's record";
+
+    // Walking the list moves the shared dataset; the grid keeps its row and gets its record
+    // back before the chosen value is written into it.
+    plat::test::PressKeys("Down");
+    plat::test::PressKeys("Down");
+    EXPECT_EQ(c.f.grid->GetCurrentBookmark(), c.f.BookmarkOf(3));
+    plat::test::PressKeys("Enter");
+    EXPECT_FALSE(c.f.grid->IsComboDroppedDown());
+    EXPECT_EQ(c.f.ds->GetRecNo(), 3);
+    EXPECT_EQ(VarToStr(c.f.grid->GetCurrentCell()->GetValue()), "Name 5");
+
+    // Closed without a choice: back on the record as well.
+    plat::test::PressKeys("F4");
+    plat::test::PressKeys("Up");
+    plat::test::PressKeys("Escape");
+    EXPECT_FALSE(c.f.grid->IsComboDroppedDown());
+    EXPECT_EQ(c.f.ds->GetRecNo(), 3);
+
+    plat::test::PressKeys("Down");
+    EXPECT_EQ(c.f.ds->GetState(), dsBrowse);
+    const std::vector<String> names{c.NameOf(1), c.NameOf(2), c.NameOf(3), c.NameOf(4), c.NameOf(5)};
+    EXPECT_EQ(names, (std::vector<String>{"Name 1", "Name 2", "Name 5", "Name 4", "Name 5"}));
+}
+
+TEST(DBGridCombo, TypingIntoAListOnlyCellOfTheGridsOwnRecordsStaysOnTheRecord)
+{
+    OwnRecordsCombo c;
+    c.col->SetDropDownStyle(ddDropDownList);
+    c.f.grid->ResetCombo(false);
+    // Unsorted: the letter walks on from the record whose name the cell shows.
+    plat::test::TypeText("N");
+    EXPECT_EQ(c.f.ds->GetRecNo(), 3);
+    EXPECT_EQ(VarToStr(c.f.grid->GetCurrentCell()->GetValue()), "Name 4");
+    plat::test::PressKeys("Down");
+    EXPECT_EQ(c.NameOf(3), "Name 4");
+    EXPECT_EQ(c.NameOf(4), "Name 4");
+}
