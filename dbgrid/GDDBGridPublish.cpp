@@ -5,15 +5,17 @@
 
 #include "platform/data/DataSet.h"
 
-void RegisterDBGridProperties()
+namespace {
+
+// What every data-aware grid publishes, the drop-down list of a data-aware combo included: its
+// binding and how it names and selects records. A data source the grid made itself (the
+// lookup dataset's, named "AutoLookup") is made again when the grid is used, not stored.
+template <class P>
+P& PublishBinding(P&& published)
 {
-    // A data-aware combo is streamed as its list, as a plain one is: the same settings, and
-    // whether the list shows the lookup field's dataset.
-    PublishComboSettings(plat::Published<TgdDBComboGrid>())
-        .Property("AutoLookup", &TgdDBComboGrid::GetAutoLookup, &TgdDBComboGrid::SetAutoLookup).Default(true);
     using G = TgdCustomDBGrid;
-    plat::Published<TgdDBGrid>()
-        .Property("DataSource", &G::GetDataSource, &G::SetDataSource)
+    published.Property("DataSource", &G::GetDataSource, &G::SetDataSource)
+            .Stored([](G* g) { return g->GetDataSource() && g->GetDataSource() != g->GetAutoLookupSource(); })
         .Property("DatasetType", &G::GetDatasetType, &G::SetDatasetType).Default(dstBDE)
         .Property("BookmarkType", &G::GetBookmarkType, &G::SetBookmarkType).Default(bmtDefault)
         .Property("BookmarkCompareType", &G::GetBookmarkCompareType, &G::SetBookmarkCompareType)
@@ -22,15 +24,29 @@ void RegisterDBGridProperties()
         .Property("FieldState", &G::GetFieldState, &G::SetFieldState).Default(fsDefault)
         .Property("ExactRowCount", &G::GetExactRowCount, &G::SetExactRowCount).Stored(true)
         .Property("UseRecordIds", &G::GetUseRecordIds, &G::SetUseRecordIds).Default(false)
+        // The rows of a bound grid are its records: not stored.
+        .Property("Rows", &G::GetDBRows, &G::SetDBRows).Stored([](G* g) { return !g->IsDataBound(); })
+        .Property("Cols", &G::GetCols, &G::SetCols)
+            .Stored([](G* g) { return !g->IsDataBound() || g->GetFieldState() == fsCustomized; });
+    return published;
+}
+
+} // namespace
+
+void RegisterDBGridProperties()
+{
+    // A data-aware combo is streamed as its list, as a plain one is: the same settings,
+    // whether the list shows the lookup field's dataset, and what it is bound to.
+    PublishBinding(PublishComboSettings(plat::Published<TgdDBComboGrid>())
+                       .Property("AutoLookup", &TgdDBComboGrid::GetAutoLookup, &TgdDBComboGrid::SetAutoLookup)
+                       .Default(true));
+    using G = TgdCustomDBGrid;
+    PublishBinding(plat::Published<TgdDBGrid>())
         .Property("AutoInsert", &G::GetAutoInsert, &G::SetAutoInsert).Default(true)
         .Property("ConfirmDelete", &G::GetConfirmDelete, &G::SetConfirmDelete).Default(true)
         .Property("RowMoving", &G::GetRowMoving, &G::SetRowMoving).Default(true)
         .Property("ResizeRows", &G::GetResizeRows, &G::SetResizeRows).Default(rrAll)
         .Property("FixedRowCount", &G::GetFixedRowCount, &G::SetFixedRowCount).Default(0)
-        // The rows of a bound grid are its records: not stored.
-        .Property("Rows", &G::GetDBRows, &G::SetDBRows).Stored([](G* g) { return !g->IsDataBound(); })
-        .Property("Cols", &G::GetCols, &G::SetCols)
-            .Stored([](G* g) { return !g->IsDataBound() || g->GetFieldState() == fsCustomized; })
         .Event("OnButtonClick", &G::OnButtonClick)
         .Event("OnButtonDown", &G::OnButtonDown)
         .Event("OnButtonUp", &G::OnButtonUp)

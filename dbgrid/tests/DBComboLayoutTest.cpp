@@ -7,6 +7,7 @@
 #include "grid/base/GDColumns.h"
 
 #include "platform/core/Stream.h"
+#include "platform/rtti/Filer.h"
 
 #include <gtest/gtest.h>
 
@@ -85,4 +86,98 @@ TEST(DBComboLayout, ABoundLayoutCarriesEveryComboSettingOfPlainLists)
 TEST(DBComboLayout, ABoundLayoutCarriesEveryComboSettingOfDataAwareLists)
 {
     CheckABoundLayoutCarriesEveryComboSetting<TgdDBGrid>();
+}
+
+namespace {
+
+// A form "Till" whose bound grid's Name column offers a combo listing the words of a dataset
+// of the form's own, with the list's binding settings changed from their defaults.
+struct TillWithWordCombo {
+    DBGridOnForm<> f{5, 300, 300};
+    TMemoryDataSet* words = new TMemoryDataSet(f.form);
+    TDataSource* wordSource = new TDataSource(f.form);
+
+    TillWithWordCombo()
+    {
+        f.form->SetName("Till");
+        f.src->SetName("Articles");
+        wordSource->SetName("WordSource");
+        words->GetFieldDefs()->Add("Word", ftString, 20);
+        words->CreateDataSet();
+        for (const char* word : {"apple", "banana", "cherry"})
+            words->AppendRecord({Variant(word)});
+        words->First();
+        wordSource->SetDataSet(words);
+        f.grid->SetGridMode(gmEdit);
+        f.Bind();
+    }
+    TgdDBComboGrid* ListOfColumn() { return dynamic_cast<TgdDBComboGrid*>(f.grid->DBColAt(2)->GetCombo()->GetGrid()); }
+    void GiveCombo()
+    {
+        TgdCol* col = f.grid->DBColAt(2);
+        col->SetButtonType(btCombo);
+        TgdCombo* combo = col->CreateCombo();
+        combo->SetDropDownRows(6);
+        combo->SetValueColSorted(true);
+        combo->SetAutoSearch(asTop);
+        TgdDBComboGrid* list = ListOfColumn();
+        list->SetDataSource(wordSource);
+        list->SetDatasetType(dstStandard);
+        list->SetRecordSelection(rseBookmarkSet);
+        list->SetBookmarkCompareType(bctAsString);
+        list->SetUseRecordIds(true);
+    }
+    std::vector<String> Binding()
+    {
+        TgdDBComboGrid* list = ListOfColumn();
+        return {list->GetDataSource() ? list->GetDataSource()->GetName() : String("no source"),
+                Format("DatasetType %d RecordSelection %d BookmarkCompareType %d UseRecordIds %d",
+                       {Integer(list->GetDatasetType()), Integer(list->GetRecordSelection()),
+                        Integer(list->GetBookmarkCompareType()), Integer(list->GetUseRecordIds())})};
+    }
+};
+
+} // namespace
+
+// The list's own data source is named by the form it lives on; a form read again (here a new
+// form of that name) binds the list to its own source of that name.
+TEST(DBComboLayout, AFormStreamAndALayoutCarryTheListsBinding)
+{
+    const struct {
+        const char* carrier;
+        void (*write)(TgdDBGrid*, TStream*);
+        void (*read)(TgdDBGrid*, TStream*);
+    } carriers[] = {
+        {"form stream", [](TgdDBGrid* g, TStream* s) { WriteComponent(s, g); },
+         [](TgdDBGrid* g, TStream* s) { ReadComponent(s, g); }},
+        {"layout", [](TgdDBGrid* g, TStream* s) { g->SaveAllToStream(s, false); },
+         [](TgdDBGrid* g, TStream* s) { g->LoadFromStream(s); }},
+    };
+    for (const auto& c : carriers) {
+        SCOPED_TRACE(c.carrier);
+        TMemoryStream stream;
+        std::vector<String> given, settings;
+        {
+            TillWithWordCombo source;
+            source.GiveCombo();
+            given = source.Binding();
+            settings = ComboSettings(source.f.grid->DBColAt(2)->GetCombo());
+            c.write(source.f.grid, &stream);
+            source.f.form->SetName("Before");
+        }
+        TillWithWordCombo target;
+        stream.SetPosition(0);
+        c.read(target.f.grid, &stream);
+        ASSERT_NE(target.f.grid->DBColAt(2)->GetCombo(), nullptr);
+        EXPECT_EQ(target.Binding(), given);
+        EXPECT_EQ(target.ListOfColumn()->GetDataSource(), target.wordSource);
+        EXPECT_EQ(ComboSettings(target.f.grid->DBColAt(2)->GetCombo()), settings);
+
+        // The list read back lists the words.
+        target.f.grid->MoveToCell(target.f.grid->DBColAt(2)->GetDisplayCol(), 1);
+        target.f.grid->DropDownCombo(2, 1);
+        ASSERT_TRUE(target.f.grid->IsComboDroppedDown());
+        EXPECT_EQ(VarToStr(target.f.grid->GetComboList()->ReadCellValue(1, 1)), "apple");
+        target.f.grid->CloseDropDowns(false);
+    }
 }
