@@ -488,8 +488,7 @@ void TgdCustomDBGrid::ResetRecordKeyedProps()
 {
     // The keys of the rows changed meaning: what was kept and cached for them goes.
     DropRecordKeyedProps();
-    standardSource_->ClearCaches(0, 0);
-    gridData_->ClearRowCache(0, 0, true);
+    ClearRecordCaches();
     gridData_->RefreshRows(1, false);
     Invalidate();
     ResetEditor(false);

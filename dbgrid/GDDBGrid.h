@@ -712,6 +712,13 @@ public:
     void UpdateTopLeft(bool flag) override;
     void SetTopDataRow(const Variant& dataRow);
     void SyncCurrentRecord(Integer displayCol, const String& bookmark, bool noDrawLock, bool quiet);
+    // Reads the record window again: cached bookmarks, record ids and row values go, and the
+    // dataset's record becomes current; toTop: the window's first record is shown on the top
+    // row. For records that changed without the dataset telling (record ids given by
+    // OnGetRecordID, a cursor read again).
+    void RefreshRecords(bool toTop);
+    // Drops the window's cached bookmarks, record ids and row values.
+    void ClearRecordCaches();
     void MoveToBookmark(Integer displayCol, const String& bookmark, bool quiet);
     void SetCurrentBookmark(const String& bookmark);
     // The grid moved its current cell from one data row to another: the dataset follows
@@ -1157,6 +1164,8 @@ private:
     friend class TgdDBCol;
     void ResetRecordState();
     void ResetRecordKeyedProps();
+    // Forgets the bookmarks the grid remembers (current, reported, edited, top, last loaded).
+    void ClearBookmarks();
     void CheckGridModeForSource();
     bool LinkIsActive() const { return dataLink_ && dataLink_->GetActive(); }
     void HideEditorNow();

@@ -322,10 +322,52 @@ void TgdCustomDBGrid::LinkDataSetScrolled(Integer distance)
     UpdateTopLeft(false);
 }
 
-void TgdCustomDBGrid::LinkDataSetChanged()
+void TgdCustomDBGrid::ClearRecordCaches()
 {
     standardSource_->ClearCaches(0, 0);
     gridData_->ClearRowCache(0, 0, true);
+}
+
+void TgdCustomDBGrid::ClearBookmarks()
+{
+    currentBookmark_.clear();
+    reportedBookmark_.clear();
+    editBookmark_.clear();
+    lastTopRow_ = NoBookmark();
+    loadedRowBookmark_.clear();
+    loadedRow_ = -1;
+    forceRowLoaded_ = true;
+}
+
+void TgdCustomDBGrid::RefreshRecords(bool toTop)
+{
+    if (!dataBound_ || !sourceActive_)
+        return;
+    ClearRecordCaches();
+    if (!isStandard_) {
+        // The engine's buffer is read again from its first record.
+        engineSource_->RefreshAll(true);
+        engineSource_->First();
+        UpdateExactRowCount(false);
+    }
+    SyncRowCount(true);
+    {
+        TgdDrawLockScope drawLock(this);
+        if (toTop && GetTopRow() != GetFixedRows())
+            MoveTopLeft(GetLeftCol(), GetFixedRows());
+        // Another index orders the records differently: remembered bookmarks mean nothing.
+        if (gridData_->IndexChanged()) {
+            gridData_->SaveIndexInfo();
+            ClearBookmarks();
+        }
+        SyncCurrentRecord(CurrentColForSync(), GetDataset()->GetBookmark(), true, false);
+    }
+    Invalidate();
+}
+
+void TgdCustomDBGrid::LinkDataSetChanged()
+{
+    ClearRecordCaches();
     if (resyncing_ > 0 || !sourceActive_)
         return;
     ReorderRecordKeyedProps();
@@ -346,13 +388,7 @@ void TgdCustomDBGrid::LinkDataSetChanged()
             }
             if (gridData_->IndexChanged()) {
                 gridData_->SaveIndexInfo();
-                currentBookmark_.clear();
-                reportedBookmark_.clear();
-                editBookmark_.clear();
-                lastTopRow_ = NoBookmark();
-                loadedRowBookmark_.clear();
-                loadedRow_ = -1;
-                forceRowLoaded_ = true;
+                ClearBookmarks();
             }
             if (CompareBookmarks(ds->GetBookmark(), currentBookmark_) == 0) {
                 if (!keepWindow_) {
@@ -404,8 +440,7 @@ void TgdCustomDBGrid::LinkEditingChanged()
     if (editing) {
         if (datasetState_ == dsInsert) {
             CloseDropDowns(false);
-            standardSource_->ClearCaches(0, 0);
-            gridData_->ClearRowCache(0, 0, true);
+            ClearRecordCaches();
             // Appending at the end, or inserting before the current record: the window
             // already holds the new record; the rows follow it.
             editKind_ = ds->Eof() ? 2 : 3;
@@ -450,8 +485,7 @@ void TgdCustomDBGrid::LinkLayoutChanged()
         RebuildColumns(true, namesChanged, true);
         // The window is read again with the new layout.
         HideEditorNow();
-        standardSource_->ClearCaches(0, 0);
-        gridData_->ClearRowCache(0, 0, true);
+        ClearRecordCaches();
         SyncRowCount(true);
         if (sourceActive_)
             SyncCurrentRecord(CurrentColForSync(), GetDataset()->GetBookmark(), true, false);

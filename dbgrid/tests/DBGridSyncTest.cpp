@@ -371,6 +371,32 @@ TEST(DBGridEvents, RecordIdsOnlyWithAHandler)
     EXPECT_EQ(ErrorOf([&] { f.grid->CompareRecordIds(Variant("a"), Variant("b")); }), "Grid1: cannot compare");
 }
 
+// The record ids the program gives are kept per row; a refresh asks for them again and
+// keeps the grid on the dataset's record.
+TEST(DBGridEvents, RefreshingAsksForTheRecordIdsAgain)
+{
+    DBGridOnForm<> f(10);
+    f.grid->SetUseRecordIds(true);
+    f.Bind();
+    String prefix = "a-";
+    f.grid->SetOnGetRecordID(TgdDBGetRecordIDEvent([&](TObject*, const Variant&, Variant& id) {
+        id = Variant(prefix + f.ds->FieldByName("Code")->GetAsString());
+    }));
+    f.ds->MoveBy(2);
+    EXPECT_EQ(f.grid->GetCurrentDataRowVariant().AsString(), "a-C03");
+    EXPECT_EQ(f.grid->GetDataRowOf(5).AsString(), "a-C05");
+    prefix = "b-";
+    EXPECT_EQ(f.grid->GetDataRowOf(5).AsString(), "a-C05") << "kept for the row";
+    for (bool toTop : {false, true}) {
+        f.grid->RefreshRecords(toTop);
+        EXPECT_EQ(f.grid->GetCurrentDataRowVariant().AsString(), prefix + "C03") << toTop;
+        EXPECT_EQ(f.grid->GetDataRowOf(5).AsString(), prefix + "C05") << toTop;
+        EXPECT_EQ(f.grid->GetCurrentDataRow(), 3) << toTop;
+        EXPECT_EQ(f.Cell(2, 1), "Name 1") << toTop;
+        prefix = "c-";
+    }
+}
+
 TEST(DBGridEvents, PaintingNamesRecordsByBookmark)
 {
     DBGridOnForm<> f(10);
