@@ -583,10 +583,24 @@ void TgdCustomDBGrid::ResetRowProps(TgdPropIdSet ids)
         TgdBaseGrid::ResetRowProps(ids);
         return;
     }
-    gridData_->ClearRowCache(0, 0, false);
-    ClearRowElementCache();
-    rowProps_->ResetProps(ids, false);
-    ClearRowElementCache();
+    if (ids.Empty())
+        return;
+    {
+        TgdDrawLockScope drawLock(this);
+        // A record's selected state is kept by the record selection, not by its row.
+        if (ids.Contains(piSelected)) {
+            if (sourceActive_) {
+                SelectPositionRange(gridData_->GetFirstPosition(), gridData_->GetLastPosition(), false, false);
+            } else {
+                selection_->Clear();
+                UpdateGridStatus();
+            }
+        }
+        gridData_->ClearRowCache(0, 0, false);
+        ClearRowElementCache();
+        rowProps_->ResetProps(ids, false);
+        ClearRowElementCache();
+    }
     Invalidate();
 }
 

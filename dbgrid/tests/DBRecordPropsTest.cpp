@@ -265,6 +265,39 @@ TEST(DBRecordProps, ARecordRowMadeReadOnlyIsResetByTheReadOnlyId)
     EXPECT_EQ(f.grid->GetRecordRowPropCount(), 0);
 }
 
+// The records' selected state lives in the record selection: resetting it deselects every
+// record, those outside the window too; the other ids leave the selection alone.
+TEST(DBRecordProps, ResettingTheSelectedStateDeselectsEveryRecord)
+{
+    const struct {
+        const char* what;
+        TgdPropIdSet ids;
+        Integer selectedAfter;
+        TColor row3After;
+    } cases[] = {
+        {"selected state", {piSelected}, 0, clRed},
+        {"colour", {piColor}, 3, clNone},
+        {"both", {piSelected, piColor}, 0, clNone},
+        {"nothing", {}, 3, clRed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoundGrid f;
+        f.grid->SetRowSelectMode(rsMulti);
+        for (Integer k : {2, 3, 40})
+            f.grid->SetDataRowSelected(f.Record(k), true);
+        TgdDBRow(f.grid, f.Record(3)).SetColor(clRed);
+        ASSERT_EQ(f.grid->GetSelection()->Count(), 3);
+        Integer changes = 0;
+        f.grid->OnSelectChanged = [&](TObject*, TgdSelectType, bool) { ++changes; };
+        f.grid->ResetRowProps(c.ids);
+        EXPECT_EQ(f.grid->GetSelection()->Count(), c.selectedAfter);
+        EXPECT_EQ(f.grid->IsDataRowSelected(f.Record(40)), c.selectedAfter > 0);
+        EXPECT_EQ(TgdDBRow(f.grid, f.Record(3)).GetColor(), c.row3After);
+        EXPECT_EQ(changes > 0, c.selectedAfter == 0) << "the selection change is reported";
+    }
+}
+
 TEST(DBRecordProps, AnUnboundGridKeepsRowsByNumber)
 {
     DBGridOnForm<> f(-1);
