@@ -388,21 +388,7 @@ void TgdComboGrid::UpdateDropDownSize(Integer cols, Integer rows)
             ownerGrid_->ForgetPreparedCombo();
         return;
     }
-    if (!IsDrawUnlocked()) {
-        dropDownFitPending_ = true;
-        return;
-    }
-    Integer width = GetRowBarOn() ? GetRowBarWidth() : 0;
-    for (Integer display = 1, shown = 0; display <= GetCols() && shown < cols; ++display) {
-        Integer w = GetColWidths(display);
-        if (w > 0) {
-            width += w;
-            ++shown;
-        }
-    }
-    Integer height = (GetHeadingOn() ? GetHeadingHeight() : 0) + rows * GetDefaultRowHeight();
-    SetClientWidth(width);
-    SetClientHeight(height);
+    FitListBeingDesigned(cols, rows);
 }
 
 void TgdComboGrid::AssignFrom(TgdComboDropDown* source)

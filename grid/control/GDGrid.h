@@ -1544,6 +1544,9 @@ protected:
     virtual void BeginComboDropDown(Integer dataCol, Integer dataRow);
     // The list has closed: OnComboRollUp fires for the cell it was open for.
     virtual void EndComboDropDown();
+    // A list being designed takes the size of its first cols shown columns and rows rows
+    // (once the draw lock is released, when one is held).
+    void FitListBeingDesigned(Integer cols, Integer rows);
     // For a grid that keeps its selected rows elsewhere (a bound grid's records): which
     // kind of selection is present (0 none, 1 columns, 2 rows, 3 a cell range).
     void SetSelectionKind(Integer kind) { selectionKind_ = kind; }

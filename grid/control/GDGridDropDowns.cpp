@@ -207,6 +207,25 @@ void TgdBaseGrid::ComboCellLeft()
 
 // ---- sizing and placing ------------------------------------------------------------------------------------
 
+void TgdBaseGrid::FitListBeingDesigned(Integer cols, Integer rows)
+{
+    if (!IsDrawUnlocked()) {
+        dropDownFitPending_ = true;
+        return;
+    }
+    Integer width = GetRowBarOn() ? GetRowBarWidth() : 0;
+    for (Integer display = 1, shown = 0; display <= GetCols() && shown < cols; ++display) {
+        Integer w = GetColWidths(display);
+        if (w > 0) {
+            width += w;
+            ++shown;
+        }
+    }
+    Integer height = (GetHeadingOn() ? GetHeadingHeight() : 0) + rows * GetDefaultRowHeight();
+    SetClientWidth(width);
+    SetClientHeight(height);
+}
+
 void TgdBaseGrid::CalcDropDownSize(Integer cols, Integer rows, Integer& height, Integer& width)
 {
     TgdBaseGrid* list = GetComboList();
