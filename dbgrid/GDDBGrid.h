@@ -1015,6 +1015,13 @@ public:
     bool CanReuseComboGrid() override;
     // The list, when it is a data-aware one bound to an open dataset.
     TgdDBComboGrid* GetBoundComboList();
+    // A list without a data source of its own and with AutoLookup on shows the lookup dataset
+    // of the lookup field in column dataCol; layout: it is also laid out for it (the result
+    // field as its one column, searched from the top).
+    void PrepareComboData(Integer dataCol, bool layout);
+    // Being designed: a shown list without a data source of its own, with AutoLookup on,
+    // shows the lookup dataset of the current column's lookup field.
+    void ApplyDesignAutoLookup();
     // The grid shows the dataset through a data source of its own (the lookup list of a
     // lookup field); nil drops it.
     void SetAutoLookupDataset(TDataSet* dataset);
@@ -1362,8 +1369,8 @@ public:
     // The list has no display column of its own: always 1, writes change nothing.
     Integer GetComboDisplayCol() const override { return 1; }
     void SetComboDisplayCol(Integer) override {}
-    // On: the list drops its data source (the lookup field's dataset is shown instead).
-    // Off: a lookup data source it showed goes.
+    // On: the list drops its data source (the lookup field's dataset is shown instead; a
+    // list being designed shows it at once). Off: a lookup data source it showed goes.
     bool GetAutoLookup() const override { return autoLookup_; }
     void SetAutoLookup(bool value) override;
     // Set without dropping anything (a list made ready for a combo).
@@ -1376,8 +1383,16 @@ public:
     void RestoreDefaults() override;
     void SetDrawLock(bool unlock) override { TgdBaseGrid::SetDrawLock(unlock); }
     void SetDropDownFitLock(bool unlock) override { TgdBaseGrid::SetDropDownFitLock(unlock); }
-    // The owner sizes the list when it drops down, from the settings it copies again.
+    // The owner sizes the list when it drops down, from the settings it copies again; a list
+    // being designed takes its size at once, bound to records as many rows as it has.
     void UpdateDropDownSize(Integer cols, Integer rows) override;
+    // The rows a list bound to records shows for up to rows of them: as many as it has, at
+    // least one (its record buffer is made that large first). Unbound: rows.
+    Integer RecordRowsFor(Integer rows);
+    // A lookup data source the list made goes with the binding it stood for: replaced by
+    // another data source the list no longer looks up; cleared while being designed, the
+    // list shows the lookup field's dataset again.
+    void SetDataSource(TDataSource* value) override;
     // The other list's settings, its own published properties (columns, rows, stored values) and data source.
     void AssignFrom(TgdComboDropDown* source) override;
     void FitDropDownColWidth(Integer width) override { TgdBaseGrid::SetDefaultColWidth(width + 10); }

@@ -80,11 +80,35 @@ void TgdDBComboGrid::SetAutoLookup(bool value)
     if (value == autoLookup_)
         return;
     autoLookup_ = value;
-    if (value) {
-        SetStoreData(false);
-        SetDataSource(nullptr);
-    } else if (GetAutoLookupSource()) {
+    if (!value) {
+        if (GetAutoLookupSource())
+            SetAutoLookupDataset(nullptr);
+        return;
+    }
+    SetStoreData(false);
+    SetDataSource(nullptr);
+    auto* owner = dynamic_cast<TgdCustomDBGrid*>(ownerGrid_);
+    if (owner && InDesignMode() && GetVisible()) {
+        owner->PrepareComboData(owner->GetCurrentDataCol(), true);
+        UpdateDropDownSize(GetDropDownCols(), GetDropDownRows());
+        owner->ApplyDesignAutoLookup();
+    }
+}
+
+void TgdDBComboGrid::SetDataSource(TDataSource* value)
+{
+    TDataSource* old = GetDataSource();
+    if (value == old)
+        return;
+    TgdCustomDBGrid::SetDataSource(value);
+    UpdateDropDownSize(GetDropDownCols(), GetDropDownRows());
+    if (old && old == GetAutoLookupSource()) {
         SetAutoLookupDataset(nullptr);
+        if (GetDataSource())
+            autoLookup_ = false;
+    } else if (!GetDataSource()) {
+        if (auto* owner = dynamic_cast<TgdCustomDBGrid*>(ownerGrid_))
+            owner->ApplyDesignAutoLookup();
     }
 }
 
@@ -102,10 +126,27 @@ void TgdDBComboGrid::RestoreDefaults()
     ResetProperties(AllPropKinds());
 }
 
-void TgdDBComboGrid::UpdateDropDownSize(Integer, Integer)
+void TgdDBComboGrid::UpdateDropDownSize(Integer cols, Integer rows)
 {
-    if (IsDropDownFitUnlocked() && ownerGrid_)
-        ownerGrid_->ForgetPreparedCombo();
+    if (!IsDropDownFitUnlocked())
+        return;
+    if (!InDesignMode()) {
+        if (ownerGrid_)
+            ownerGrid_->ForgetPreparedCombo();
+        return;
+    }
+    FitListBeingDesigned(cols, RecordRowsFor(rows));
+}
+
+Integer TgdDBComboGrid::RecordRowsFor(Integer rows)
+{
+    if (!IsDataBound() || !IsSourceActive())
+        return rows;
+    bool grew = false;
+    GetGridData()->SetBufferRows(rows, grew);
+    SyncRowCount(false);
+    GetGridData()->SetEof(false);
+    return IntMax(1, IntMin(rows, GetGridData()->GetBufferRecordCount()));
 }
 
 void TgdDBComboGrid::AssignFrom(TgdComboDropDown* source)
@@ -207,6 +248,11 @@ TField* TgdCustomDBGrid::AutoLookupField()
 void TgdCustomDBGrid::PrepareComboForCell(Integer dataCol, Integer dataRow)
 {
     TgdBaseGrid::PrepareComboForCell(dataCol, dataRow);
+    PrepareComboData(dataCol, true);
+}
+
+void TgdCustomDBGrid::PrepareComboData(Integer dataCol, bool layout)
+{
     // A lookup field's combo without a dataset of its own lists the field's lookup dataset.
     auto* list = dynamic_cast<TgdDBComboGrid*>(GetComboList());
     TgdDBCol* col = DBColAt(dataCol);
@@ -218,11 +264,25 @@ void TgdCustomDBGrid::PrepareComboForCell(Integer dataCol, Integer dataRow)
     if (shown && list->GetDataSource() == shown && shown->GetDataSet() == field->GetLookupDataSet())
         return;
     list->SetAutoLookupDataset(field->GetLookupDataSet());
+    if (!layout)
+        return;
     list->SetFieldState(fsCustomized);
     list->SetCols(0);
     list->AddFieldColumn(1, field->GetLookupResultField());
     list->SetAutoSearch(asTop);
     list->SetDropDownCols(1);
+}
+
+void TgdCustomDBGrid::ApplyDesignAutoLookup()
+{
+    auto* list = dynamic_cast<TgdDBComboGrid*>(GetComboList());
+    if (!list || !InDesignMode() || !list->GetVisible() || list->GetDataSource() || list->GetStoreData() ||
+        !list->GetAutoLookup())
+        return;
+    TgdDBCol* col = DBColAt(GetCurrentDataCol());
+    TField* field = col ? col->GetField() : nullptr;
+    if (field && field->GetLookup())
+        list->SetAutoLookupDataset(field->GetLookupDataSet());
 }
 
 // ---- dropping down ---------------------------------------------------------------------------------------------
@@ -235,12 +295,7 @@ Integer TgdCustomDBGrid::GetDropDownHeight(Integer rows)
     Integer frame = list->GetBorderStyle() == bsSingle ? 2 * GetSystemMetrics(SM_CYBORDER) : 0;
     if (list->GetHeadingOn())
         frame += list->GetHeadingHeight();
-    bool grew = false;
-    list->GetGridData()->SetBufferRows(rows, grew);
-    list->SyncRowCount(false);
-    list->GetGridData()->SetEof(false);
-    const Integer records = list->GetGridData()->GetBufferRecordCount();
-    return frame + IntMax(1, IntMin(rows, records)) * list->GetDefaultRowHeight();
+    return frame + list->RecordRowsFor(rows) * list->GetDefaultRowHeight();
 }
 
 void TgdCustomDBGrid::BeginComboDropDown(Integer dataCol, Integer dataRow)

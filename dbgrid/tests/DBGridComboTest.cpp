@@ -179,36 +179,54 @@ TEST(DBGridCombo, AutoFillNeedsASearch)
     EXPECT_EQ(cell.combo->GetAutoSearch(), asBottom) << "a search already chosen stays";
 }
 
+namespace {
+
+// Sales whose Customer lookup field shows the name of the customer whose Id the record's
+// CustId holds; one sale, of customer 7 (Alder).
+struct LookupSales {
+    DBGridOnForm<> f{-1, 300, 300};
+    TMemoryDataSet* customers = new TMemoryDataSet(f.form);
+    TIntegerField* custId = nullptr;
+
+    LookupSales()
+    {
+        customers->GetFieldDefs()->Add("Id", ftInteger);
+        customers->GetFieldDefs()->Add("Name", ftString, 20);
+        customers->CreateDataSet();
+        customers->AppendRecord({Variant(7), Variant("Alder")});
+        customers->AppendRecord({Variant(9), Variant("Birch")});
+        customers->AppendRecord({Variant(4), Variant("Cedar")});
+        customers->First();
+
+        auto* code = new TStringField(f.ds);
+        code->SetFieldName("Code");
+        code->SetSize(10);
+        code->SetDataSet(f.ds);
+        custId = new TIntegerField(f.ds);
+        custId->SetFieldName("CustId");
+        custId->SetDataSet(f.ds);
+        auto* customer = new TStringField(f.ds);
+        customer->SetFieldName("Customer");
+        customer->SetFieldKind(fkLookup);
+        customer->SetLookupDataSet(customers);
+        customer->SetKeyFields("CustId");
+        customer->SetLookupKeyFields("Id");
+        customer->SetLookupResultField("Name");
+        customer->SetDataSet(f.ds);
+        f.ds->CreateDataSet();
+        f.ds->AppendRecord({Variant("S1"), Variant(7)});
+        f.ds->First();
+    }
+};
+
+}  // namespace
+
 TEST(DBGridCombo, ALookupFieldsComboWritesTheChosenKey)
 {
-    DBGridOnForm<> f(-1, 300, 300);
-    auto* customers = new TMemoryDataSet(f.form);
-    customers->GetFieldDefs()->Add("Id", ftInteger);
-    customers->GetFieldDefs()->Add("Name", ftString, 20);
-    customers->CreateDataSet();
-    customers->AppendRecord({Variant(7), Variant("Alder")});
-    customers->AppendRecord({Variant(9), Variant("Birch")});
-    customers->AppendRecord({Variant(4), Variant("Cedar")});
-    customers->First();
-
-    auto* code = new TStringField(f.ds);
-    code->SetFieldName("Code");
-    code->SetSize(10);
-    code->SetDataSet(f.ds);
-    auto* custId = new TIntegerField(f.ds);
-    custId->SetFieldName("CustId");
-    custId->SetDataSet(f.ds);
-    auto* customer = new TStringField(f.ds);
-    customer->SetFieldName("Customer");
-    customer->SetFieldKind(fkLookup);
-    customer->SetLookupDataSet(customers);
-    customer->SetKeyFields("CustId");
-    customer->SetLookupKeyFields("Id");
-    customer->SetLookupResultField("Name");
-    customer->SetDataSet(f.ds);
-    f.ds->CreateDataSet();
-    f.ds->AppendRecord({Variant("S1"), Variant(7)});
-    f.ds->First();
+    LookupSales sales;
+    auto& f = sales.f;
+    TMemoryDataSet* customers = sales.customers;
+    TIntegerField* custId = sales.custId;
     f.grid->SetGridMode(gmEdit);
     f.grid->SetAutoInsert(false);
     f.Bind();
@@ -244,6 +262,73 @@ TEST(DBGridCombo, ALookupFieldsComboWritesTheChosenKey)
     plat::test::TypeText("c");
     EXPECT_EQ(custId->GetAsInteger(), 4);
     EXPECT_EQ(f.Cell(3, 1), "Cedar");
+}
+
+namespace {
+
+// The sales grid being designed, its list open under the Customer cell on the form.
+struct DesignedLookupList : LookupSales {
+    TgdDBComboGrid* list = nullptr;
+    TDataSource* other = new TDataSource(f.form);
+
+    DesignedLookupList()
+    {
+        other->SetDataSet(f.ds);
+        f.grid->SetDesigning(true);
+        f.Bind();
+        TgdCol* col = f.grid->DBColAt(3);
+        col->SetButtonType(btCombo);
+        col->CreateCombo();
+        f.grid->MoveToCell(col->GetDisplayCol(), 1);
+        f.grid->DropDownCombo(3, 1);
+        list = dynamic_cast<TgdDBComboGrid*>(f.grid->GetComboList());
+    }
+    TDataSet* Shown() { return list->GetDataSource() ? list->GetDataSource()->GetDataSet() : nullptr; }
+};
+
+}  // namespace
+
+// A designer switching the list's settings sees the list at once: the lookup dataset comes
+// back with AutoLookup, a data source of the designer's replaces the lookup.
+TEST(DBGridCombo, ALookupListBeingDesignedFollowsItsSettings)
+{
+    DesignedLookupList d;
+    ASSERT_TRUE(d.f.grid->IsComboDroppedDown());
+    ASSERT_EQ(d.list->GetParent(), d.f.form) << "designed on the grid's form";
+    EXPECT_EQ(d.Shown(), d.customers);
+
+    d.list->SetAutoLookup(false);
+    EXPECT_EQ(d.Shown(), nullptr);
+    d.list->SetAutoLookup(true);
+    EXPECT_EQ(d.Shown(), d.customers);
+    EXPECT_EQ(d.list->GetCols(), 1);
+    EXPECT_EQ(VarToStr(d.list->ReadCellValue(1, 2)), "Birch");
+
+    // The designer's own data source: no lookup any more.
+    d.list->SetDataSource(d.other);
+    EXPECT_FALSE(d.list->GetAutoLookup());
+    EXPECT_EQ(d.list->GetAutoLookupSource(), nullptr);
+    EXPECT_EQ(d.Shown(), d.f.ds);
+    // Cleared with AutoLookup on again: the lookup field's dataset once more.
+    d.list->SetAutoLookup(true);
+    EXPECT_EQ(d.Shown(), d.customers);
+    d.f.grid->CloseDropDowns(false);
+}
+
+// A list being designed is as high as the rows it shows: its records, up to DropDownRows.
+TEST(DBGridCombo, AListBeingDesignedIsAsHighAsItsRecords)
+{
+    DesignedLookupList d;
+    const Integer row = d.list->GetDefaultRowHeight();
+    const Integer heading = d.list->GetHeadingOn() ? d.list->GetHeadingHeight() : 0;
+    for (const auto& [dropDownRows, shown] : {std::pair{2, 2}, {6, 3}, {1, 1}}) {
+        d.list->SetDropDownRows(dropDownRows);
+        EXPECT_EQ(d.list->GetClientHeight(), heading + shown * row) << dropDownRows;
+    }
+    d.customers->Close();
+    d.list->SetDropDownRows(5);
+    EXPECT_EQ(d.list->GetClientHeight(), heading + 5 * row) << "no records to count: the rows asked for";
+    d.f.grid->CloseDropDowns(false);
 }
 
 TEST(DBGridCombo, TheDateTimeDropDownOpensOnTheFieldsValue)
