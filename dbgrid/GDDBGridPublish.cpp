@@ -23,9 +23,17 @@ P& PublishBinding(P&& published)
         .Property("RecordSelection", &G::GetRecordSelection, &G::SetRecordSelection).Default(rseBookmarkRange)
         .Property("FieldState", &G::GetFieldState, &G::SetFieldState).Default(fsDefault)
         .Property("ExactRowCount", &G::GetExactRowCount, &G::SetExactRowCount).Stored(true)
-        .Property("UseRecordIds", &G::GetUseRecordIds, &G::SetUseRecordIds).Default(false)
-        // The rows of a bound grid are its records: not stored.
-        .Property("Rows", &G::GetDBRows, &G::SetDBRows).Stored([](G* g) { return !g->IsDataBound(); })
+        .Property("UseRecordIds", &G::GetUseRecordIds, &G::SetUseRecordIds).Default(false);
+    return published;
+}
+
+// The shape of a data-aware grid, published after every setting that changes it: the rows of
+// a bound grid are its records (not stored), its columns its fields unless designed.
+template <class P>
+P& PublishShape(P&& published)
+{
+    using G = TgdCustomDBGrid;
+    published.Property("Rows", &G::GetDBRows, &G::SetDBRows).Stored([](G* g) { return !g->IsDataBound(); })
         .Property("Cols", &G::GetCols, &G::SetCols)
             .Stored([](G* g) { return !g->IsDataBound() || g->GetFieldState() == fsCustomized; });
     return published;
@@ -37,16 +45,17 @@ void RegisterDBGridProperties()
 {
     // A data-aware combo is streamed as its list, as a plain one is: the same settings,
     // whether the list shows the lookup field's dataset, and what it is bound to.
-    PublishBinding(PublishComboSettings(plat::Published<TgdDBComboGrid>())
-                       .Property("AutoLookup", &TgdDBComboGrid::GetAutoLookup, &TgdDBComboGrid::SetAutoLookup)
-                       .Default(true));
+    PublishShape(PublishBinding(
+        PublishComboSettings(plat::Published<TgdDBComboGrid>())
+            .Property("AutoLookup", &TgdDBComboGrid::GetAutoLookup, &TgdDBComboGrid::SetAutoLookup)
+            .Default(true)));
     using G = TgdCustomDBGrid;
-    PublishBinding(plat::Published<TgdDBGrid>())
-        .Property("AutoInsert", &G::GetAutoInsert, &G::SetAutoInsert).Default(true)
-        .Property("ConfirmDelete", &G::GetConfirmDelete, &G::SetConfirmDelete).Default(true)
-        .Property("RowMoving", &G::GetRowMoving, &G::SetRowMoving).Default(true)
-        .Property("ResizeRows", &G::GetResizeRows, &G::SetResizeRows).Default(rrAll)
-        .Property("FixedRowCount", &G::GetFixedRowCount, &G::SetFixedRowCount).Default(0)
+    PublishShape(PublishBinding(plat::Published<TgdDBGrid>())
+                     .Property("AutoInsert", &G::GetAutoInsert, &G::SetAutoInsert).Default(true)
+                     .Property("ConfirmDelete", &G::GetConfirmDelete, &G::SetConfirmDelete).Default(true)
+                     .Property("RowMoving", &G::GetRowMoving, &G::SetRowMoving).Default(true)
+                     .Property("ResizeRows", &G::GetResizeRows, &G::SetResizeRows).Default(rrAll)
+                     .Property("FixedRowCount", &G::GetFixedRowCount, &G::SetFixedRowCount).Default(0))
         .Event("OnButtonClick", &G::OnButtonClick)
         .Event("OnButtonDown", &G::OnButtonDown)
         .Event("OnButtonUp", &G::OnButtonUp)
