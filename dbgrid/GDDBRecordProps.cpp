@@ -588,7 +588,7 @@ void TgdCustomDBGrid::ResetRowProps(TgdPropIdSet ids)
     {
         TgdDrawLockScope drawLock(this);
         // A record's selected state is kept by the record selection, not by its row.
-        if (ids.Contains(piSelected)) {
+        if (ids.Contains(piSelected) && selection_->HasSelection()) {
             if (sourceActive_) {
                 SelectPositionRange(gridData_->GetFirstPosition(), gridData_->GetLastPosition(), false, false);
             } else {
