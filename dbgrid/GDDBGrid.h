@@ -1389,6 +1389,7 @@ public:
     // The rows a list bound to records shows for up to rows of them: as many as it has, at
     // least one (its record buffer is made that large first). Unbound: rows.
     Integer RecordRowsFor(Integer rows);
+    Integer ListRowsShown(Integer rows) override { return RecordRowsFor(rows); }
     // A lookup data source the list made goes with the binding it stood for: replaced by
     // another data source the list no longer looks up; cleared while being designed, the
     // list shows the lookup field's dataset again.

@@ -126,17 +126,7 @@ void TgdDBComboGrid::RestoreDefaults()
     ResetProperties(AllPropKinds());
 }
 
-void TgdDBComboGrid::UpdateDropDownSize(Integer cols, Integer rows)
-{
-    if (!IsDropDownFitUnlocked())
-        return;
-    if (!InDesignMode()) {
-        if (ownerGrid_)
-            ownerGrid_->ForgetPreparedCombo();
-        return;
-    }
-    FitListBeingDesigned(cols, RecordRowsFor(rows));
-}
+void TgdDBComboGrid::UpdateDropDownSize(Integer cols, Integer rows) { FitListToSettings(cols, rows); }
 
 Integer TgdDBComboGrid::RecordRowsFor(Integer rows)
 {

@@ -377,19 +377,7 @@ void TgdComboGrid::RestoreDefaults()
     ResetProperties(AllPropKinds());
 }
 
-void TgdComboGrid::UpdateDropDownSize(Integer cols, Integer rows)
-{
-    if (!IsDropDownFitUnlocked())
-        return;
-    if (!InDesignMode()) {
-        // At run time the owner sizes the list when it drops down, from settings it
-        // copies again.
-        if (ownerGrid_)
-            ownerGrid_->ForgetPreparedCombo();
-        return;
-    }
-    FitListBeingDesigned(cols, rows);
-}
+void TgdComboGrid::UpdateDropDownSize(Integer cols, Integer rows) { FitListToSettings(cols, rows); }
 
 void TgdComboGrid::AssignFrom(TgdComboDropDown* source)
 {

@@ -1544,9 +1544,13 @@ protected:
     virtual void BeginComboDropDown(Integer dataCol, Integer dataRow);
     // The list has closed: OnComboRollUp fires for the cell it was open for.
     virtual void EndComboDropDown();
-    // A list being designed takes the size of its first cols shown columns and rows rows
-    // (once the draw lock is released, when one is held).
-    void FitListBeingDesigned(Integer cols, Integer rows);
+    // A list reacting to a change of its DropDownRows or DropDownCols: at run time its owner
+    // sizes it when it drops down, from settings it copies again; a list being designed takes
+    // the size of its first cols shown columns and ListRowsShown(rows) rows at once (once the
+    // draw lock is released, when one is held).
+    void FitListToSettings(Integer cols, Integer rows);
+    // How many of rows a list being designed shows: all of them.
+    virtual Integer ListRowsShown(Integer rows) { return rows; }
     // For a grid that keeps its selected rows elsewhere (a bound grid's records): which
     // kind of selection is present (0 none, 1 columns, 2 rows, 3 a cell range).
     void SetSelectionKind(Integer kind) { selectionKind_ = kind; }

@@ -207,8 +207,15 @@ void TgdBaseGrid::ComboCellLeft()
 
 // ---- sizing and placing ------------------------------------------------------------------------------------
 
-void TgdBaseGrid::FitListBeingDesigned(Integer cols, Integer rows)
+void TgdBaseGrid::FitListToSettings(Integer cols, Integer rows)
 {
+    if (!IsDropDownFitUnlocked())
+        return;
+    if (!InDesignMode()) {
+        if (TgdBaseGrid* owner = GetOwnerBaseGrid())
+            owner->ForgetPreparedCombo();
+        return;
+    }
     if (!IsDrawUnlocked()) {
         dropDownFitPending_ = true;
         return;
@@ -221,7 +228,7 @@ void TgdBaseGrid::FitListBeingDesigned(Integer cols, Integer rows)
             ++shown;
         }
     }
-    Integer height = (GetHeadingOn() ? GetHeadingHeight() : 0) + rows * GetDefaultRowHeight();
+    Integer height = (GetHeadingOn() ? GetHeadingHeight() : 0) + ListRowsShown(rows) * GetDefaultRowHeight();
     SetClientWidth(width);
     SetClientHeight(height);
 }
