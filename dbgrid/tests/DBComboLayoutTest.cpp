@@ -94,20 +94,13 @@ namespace {
 // of the form's own, with the list's binding settings changed from their defaults.
 struct TillWithWordCombo {
     DBGridOnForm<> f{5, 300, 300};
-    TMemoryDataSet* words = new TMemoryDataSet(f.form);
-    TDataSource* wordSource = new TDataSource(f.form);
+    TDataSource* wordSource = WordList(f.form, {"apple", "banana", "cherry"}).source;
 
     TillWithWordCombo()
     {
         f.form->SetName("Till");
         f.src->SetName("Articles");
         wordSource->SetName("WordSource");
-        words->GetFieldDefs()->Add("Word", ftString, 20);
-        words->CreateDataSet();
-        for (const char* word : {"apple", "banana", "cherry"})
-            words->AppendRecord({Variant(word)});
-        words->First();
-        wordSource->SetDataSet(words);
         f.grid->SetGridMode(gmEdit);
         f.Bind();
     }

@@ -23,19 +23,15 @@ namespace {
 // a dataset of its own; the current cell is on that column of the first record.
 struct DBComboCell {
     DBGridOnForm<> f{5, 300, 300};
-    TMemoryDataSet* words = new TMemoryDataSet(f.form);
-    TDataSource* wordSource = new TDataSource(f.form);
+    WordList wordList;
+    TMemoryDataSet* words = wordList.words;
+    TDataSource* wordSource = wordList.source;
     TgdCombo* combo = nullptr;
 
     DBComboCell(const std::vector<String>& entries, bool sorted, Integer dropDownRows = 4,
                 TgdComboAutoSearchType autoSearch = asTop)
+        : wordList(f.form, entries)
     {
-        words->GetFieldDefs()->Add("Word", ftString, 20);
-        words->CreateDataSet();
-        for (const String& entry : entries)
-            words->AppendRecord({Variant(entry)});
-        words->First();
-        wordSource->SetDataSet(words);
         f.grid->SetGridMode(gmEdit);
         f.Bind();
         TgdCol* col = f.grid->DBColAt(2);

@@ -12,6 +12,8 @@
 #include "platform/core/Strings.h"
 #include "platform/data/MemoryDataSet.h"
 
+#include <vector>
+
 namespace dbtest {
 
 // Records "C01".."Cnn", "Name 1".., prices 1.5, 2.5 ...
@@ -86,6 +88,24 @@ public:
         auto* grid = new TgdComboGrid(GetDropDownForm(), this);
         grid->PlaceOn(GetDropDownForm());
         return grid;
+    }
+};
+
+// A dataset of words (one field "Word" of 20 characters) owned by the form, on its first
+// record, and a data source over it.
+struct WordList {
+    TMemoryDataSet* words;
+    TDataSource* source;
+
+    WordList(TComponent* owner, const std::vector<String>& entries)
+        : words(new TMemoryDataSet(owner)), source(new TDataSource(owner))
+    {
+        words->GetFieldDefs()->Add("Word", ftString, 20);
+        words->CreateDataSet();
+        for (const String& entry : entries)
+            words->AppendRecord({Variant(entry)});
+        words->First();
+        source->SetDataSet(words);
     }
 };
 
