@@ -215,6 +215,12 @@ public:
     // Both 0 unless the cell is a text cell of the grid.
     void CalcCellTextSize(Integer dataCol, Integer dataRow, Integer& height, Integer& lines) override;
     Integer GetCellTextWidth(Integer dataCol, Integer dataRow) override;
+    // The width a cell's text is laid out in: the column's width less the grid line and 3
+    // pixels, less the width of the cell's button when it has one.
+    Integer CellTextRoom(Integer dataCol, Integer dataRow);
+    // A cell value's text on one line in the grid's font; line breaks count as a space
+    // unless word wrap is on for the cell (its own, or the grid's while it has none).
+    Integer ValueTextWidth(const Variant& value, TgdWordWrap cellWordWrap);
     Integer GetCellTextHeight(Integer dataCol, Integer dataRow);
     Integer GetCellTextLines(Integer dataCol, Integer dataRow);
     // One line of the grid's Font on its canvas; 0 without a window.

@@ -421,20 +421,29 @@ void TgdBaseGrid::CalcCellTextSize(Integer dataCol, Integer dataRow, Integer& he
         info.Font = workFont_.get();
         DoGetDrawInfo(dataCol, dataRow, info);
     }
+    CalcTextSize(VarToStr(value), CellTextRoom(dataCol, dataRow), info.Font, info.WordWrap, height, lines);
+}
+
+Integer TgdBaseGrid::CellTextRoom(Integer dataCol, Integer dataRow)
+{
     Integer width = gridCols_->GetCol(dataCol)->GetWidth() - vertLineWidth_ - 3;
-    if (ButtonTypeOnlyAt(dataCol, dataRow) != btNone)
-        if (TgdCustomButton* button = GetButtonObject(GetDisplayCol(dataCol), ButtonTypeOnlyAt(dataCol, dataRow)))
+    if (const TgdButtonType type = ButtonTypeOnlyAt(dataCol, dataRow); type != btNone)
+        if (TgdCustomButton* button = GetButtonObject(GetDisplayCol(dataCol), type))
             width -= button->GetTotalWidth();
-    CalcTextSize(VarToStr(value), width, info.Font, info.WordWrap, height, lines);
+    return width;
 }
 
 Integer TgdBaseGrid::GetCellTextWidth(Integer dataCol, Integer dataRow)
 {
     Variant value;
     ReadCellValue(dataCol, dataRow, value);
+    return ValueTextWidth(value, GetCellWordWrap(dataCol, dataRow));
+}
+
+Integer TgdBaseGrid::ValueTextWidth(const Variant& value, TgdWordWrap cellWordWrap)
+{
     String text = VarIsNull(value) ? String() : VarToStr(value);
-    TgdWordWrap own = GetCellWordWrap(dataCol, dataRow);
-    bool wraps = own == wwOn || (own == wwDefault && wordWrap_ == wwOn);
+    bool wraps = cellWordWrap == wwOn || (cellWordWrap == wwDefault && wordWrap_ == wwOn);
     TBitmap scratch;
     TCanvas* canvas = MeasuringCanvas(this, scratch);
     canvas->SetFont(GetFont());
