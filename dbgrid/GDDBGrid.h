@@ -638,11 +638,17 @@ public:
     // is: the cell's own ReadOnly decides when set; otherwise the column's read-only state
     // (or its field's) and the record's row ReadOnly. A hidden column is never edited.
     bool CanEditDBCell(Integer dataCol, const Variant& dataRow);
-    // The height and the line count of a record's cell text as the window shows it (with
-    // the record's font, word wrap and button); 0 while no row of the window shows it.
+    // The height and the line count of a record's cell text, wherever the record is: its
+    // value (as ReadDBCellValue reads it) when it is a string in a text cell, measured with
+    // the font, word wrap and button the record's settings give the cell. Both 0 otherwise
+    // and while the dataset is closed; a column outside the grid or a DataRow that is not a
+    // bookmark is reported with the grid's range errors (the results then stay untouched).
     Integer GetDBCellTextHeight(Integer dataCol, const Variant& dataRow);
     Integer GetDBCellLineCount(Integer dataCol, const Variant& dataRow);
     void CalcDBCellTextSize(Integer dataCol, const Variant& dataRow, Integer& height, Integer& lines);
+    // The width of a record's cell value on one line, wherever the record is; 0 while the
+    // dataset is closed.
+    Integer GetDBCellTextWidth(Integer dataCol, const Variant& dataRow);
     // How many records have row settings, and how many cells of records have settings.
     Integer GetRecordRowPropCount() const;
     Integer GetRecordCellPropCount() const;
@@ -871,7 +877,7 @@ public:
     // walks over the dataset that leave the window behind, such as the exports).
     Variant ReadDatasetRecordValue(Integer dataCol);
     // The control type of a record's cell by its settings (cell, then row and column in
-    // the grid's overlap order), ctText when none sets one.
+    // the grid's overlap order), ctText when none sets one; ctNone without records.
     TgdControlType ControlTypeOfRecord(Integer dataCol, const Variant& dataRow);
     void LoadCellValue(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type) override;
     // A record's cell loaded with the record on buffer row row (-1: where the dataset
@@ -1262,6 +1268,13 @@ private:
     std::unique_ptr<TgdDBCellCollection> cellCollection_;
     Variant rowElementKey_;
     TgdDBRowElement* rowElement_ = nullptr;
+    // While a record outside the window is resolved, the buffer row that answers with its
+    // settings (0: none) and the record (TgdRecordLevels).
+    Integer levelsRow_ = 0;
+    Variant levelsRecord_;
+    // The settings of a buffer row's record: the row's own, or those of the record it
+    // stands in for.
+    Variant RecordOfLevelsRow(Integer row);
     Integer cellCacheCol_ = 0;
     Variant cellCacheRow_;
     TgdDBCellElement* cellCacheElement_ = nullptr;
@@ -1270,6 +1283,7 @@ private:
     friend class TgdDBRowCollection;
     friend class TgdDBCellCollection;
     friend class TgdDBGridStreamComponent;
+    friend class TgdRecordLevels;
 
     // The display-row selection mirrors the records of the window (painting and the row
     // queries read it); refreshed after each selection change and each move of the window.

@@ -1,6 +1,6 @@
-// Reading, writing and painting the cells of records: each value comes from the field
-// adapter of the cell's column with the cell's record made the window's active record, or,
-// for a record outside the window, with the dataset visiting it.
+// Reading, measuring, writing and painting the cells of records: each value comes from
+// the field adapter of the cell's column with the cell's record made the window's active
+// record, or, for a record outside the window, with the dataset visiting it.
 #include "dbgrid/GDDBGrid.h"
 #include "dbgrid/GDDBGridImpl.h"
 
@@ -75,6 +75,54 @@ Variant TgdCustomDBGrid::ReadDBCellValue(Integer dataCol, const Variant& dataRow
     gridData_->HoldControls();
     gridData_->GotoBookmark(bookmark);
     return LoadRecordValue(dataCol, dataRow, -1, type);
+}
+
+void TgdCustomDBGrid::CalcDBCellTextSize(Integer dataCol, const Variant& dataRow, Integer& height, Integer& lines)
+{
+    if (!dataBound_) {
+        CalcCellTextSize(dataCol, dataRow.AsInteger(), height, lines);
+        return;
+    }
+    if (!CheckIndexRange(ikCol, dataCol, GetCols(), 1) || !AcceptsDataRow(dataRow))
+        return;
+    height = lines = 0;
+    if (!sourceActive_)
+        return;
+    // Read first: reading may visit the record in the dataset and raise the load events,
+    // which must not see a row standing in for the record.
+    const Variant value = ReadDBCellValue(dataCol, dataRow);
+    if (!VarIsStr(value))
+        return;
+    TgdRecordLevels levels(this, dataRow);
+    const Integer row = levels.Row();
+    if (row < 1 || ControlTypeAt(dataCol, row) != ctText)
+        return;
+    CalcTextSize(value.AsString(), CellTextRoom(dataCol, row), FontAt(dataCol, row), WordWrapAt(dataCol, row),
+                 height, lines);
+}
+
+Integer TgdCustomDBGrid::GetDBCellTextHeight(Integer dataCol, const Variant& dataRow)
+{
+    Integer height = 0, lines = 0;
+    CalcDBCellTextSize(dataCol, dataRow, height, lines);
+    return height;
+}
+
+Integer TgdCustomDBGrid::GetDBCellLineCount(Integer dataCol, const Variant& dataRow)
+{
+    Integer height = 0, lines = 0;
+    CalcDBCellTextSize(dataCol, dataRow, height, lines);
+    return lines;
+}
+
+Integer TgdCustomDBGrid::GetDBCellTextWidth(Integer dataCol, const Variant& dataRow)
+{
+    if (!dataBound_)
+        return GetCellTextWidth(dataCol, dataRow.AsInteger());
+    if (!sourceActive_)
+        return 0;
+    return ValueTextWidth(ReadDBCellValue(dataCol, dataRow),
+                          FromPropVariant<TgdWordWrap>(GetDBCellPropValue(dataCol, dataRow, piWordWrap)));
 }
 
 Variant TgdCustomDBGrid::ReadDatasetRecordValue(Integer dataCol)

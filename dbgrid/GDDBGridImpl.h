@@ -48,6 +48,28 @@ private:
 
 // ---- record-keyed row and cell settings ----------------------------------------------------------------
 
+// A buffer row on which the grid resolves the effective attributes of a record's cells
+// (font, word wrap, alignment, button, control type: the grid's own rules, level by
+// level) for a scope: the record's own row while it is in the window; otherwise the
+// window's first row, which answers with the record's row and cell settings until the
+// scope ends, also on failure. Row() is 0 when the window holds no records. Nothing that
+// reads or paints the window may run inside the scope.
+class TgdRecordLevels {
+public:
+    TgdRecordLevels(TgdCustomDBGrid* grid, const Variant& dataRow);
+    ~TgdRecordLevels();
+    TgdRecordLevels(const TgdRecordLevels&) = delete;
+    TgdRecordLevels& operator=(const TgdRecordLevels&) = delete;
+    Integer Row() const { return row_; }
+
+private:
+    TgdCustomDBGrid* grid_;
+    Integer row_ = 0;
+    // The record an enclosing scope resolves, answering again when this one ends.
+    Integer savedRow_;
+    Variant savedRecord_;
+};
+
 // The settings of one record's row, kept by the record's DataRow.
 class TgdDBRowElement : public TgdCustomPropElement {
     TALO_CLASS(TgdDBRowElement, TgdCustomPropElement)

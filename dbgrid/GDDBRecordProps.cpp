@@ -251,6 +251,9 @@ TgdDBRowElement* TgdCustomDBGrid::LookupRowProps(Integer row)
 {
     if (!sourceActive_ || rowProps_->GetCount() == 0)
         return nullptr;
+    // A row standing in for a record outside the window leaves the row cache alone.
+    if (row == levelsRow_)
+        return FindRowElement(levelsRecord_);
     TgdRowCacheEntry* entry = gridData_->RowCacheEntry(row);
     if (!entry)
         return nullptr;
@@ -289,38 +292,37 @@ TgdControlType TgdCustomDBGrid::ControlTypeOfRecord(Integer dataCol, const Varia
 {
     if (!dataBound_)
         return ControlTypeAt(dataCol, dataRow.AsInteger());
-    TgdDBCol* col = dataCol >= 1 && dataCol <= GetCols() ? DBColAt(dataCol) : nullptr;
-    if (!col)
-        return ctNone;
-    const auto cell = FromPropVariant<TgdControlType>(GetDBCellPropValue(dataCol, dataRow, piControlType));
-    if (cell != ctDefault)
-        return cell;
-    const auto row = FromPropVariant<TgdControlType>(GetDBRowPropValue(dataRow, piControlType));
-    const TgdControlType first = GetDrawOverlap() == doDrawColOnTop ? col->GetControlType() : row;
-    const TgdControlType second = GetDrawOverlap() == doDrawColOnTop ? row : col->GetControlType();
-    return first != ctDefault ? first : second != ctDefault ? second : ctText;
+    TgdRecordLevels levels(this, dataRow);
+    return levels.Row() >= 1 ? ControlTypeAt(dataCol, levels.Row()) : ctNone;
 }
 
-void TgdCustomDBGrid::CalcDBCellTextSize(Integer dataCol, const Variant& dataRow, Integer& height, Integer& lines)
+// ---- a record's levels on a buffer row ------------------------------------------------------------------
+
+TgdRecordLevels::TgdRecordLevels(TgdCustomDBGrid* grid, const Variant& dataRow)
+    : grid_(grid), savedRow_(grid->levelsRow_), savedRecord_(grid->levelsRecord_)
 {
-    height = lines = 0;
-    // The window's row of the record measures it with every level of its settings.
-    if (const Integer row = dataBound_ ? GetDBRowDisplayRow(dataRow) : dataRow.AsInteger(); row >= 1)
-        CalcCellTextSize(dataCol, row, height, lines);
+    // An enclosing scope's stand-in does not hide the window's own rows from this one.
+    grid->levelsRow_ = 0;
+    grid->levelsRecord_ = Variant();
+    row_ = grid->GetDBRowDisplayRow(dataRow);
+    if (row_ >= 1)
+        return;
+    row_ = grid->GetRows() >= 1 ? 1 : 0;
+    if (row_ == 1) {
+        grid->levelsRow_ = row_;
+        grid->levelsRecord_ = dataRow;
+    }
 }
 
-Integer TgdCustomDBGrid::GetDBCellTextHeight(Integer dataCol, const Variant& dataRow)
+TgdRecordLevels::~TgdRecordLevels()
 {
-    Integer height, lines;
-    CalcDBCellTextSize(dataCol, dataRow, height, lines);
-    return height;
+    grid_->levelsRow_ = savedRow_;
+    grid_->levelsRecord_ = savedRecord_;
 }
 
-Integer TgdCustomDBGrid::GetDBCellLineCount(Integer dataCol, const Variant& dataRow)
+Variant TgdCustomDBGrid::RecordOfLevelsRow(Integer row)
 {
-    Integer height, lines;
-    CalcDBCellTextSize(dataCol, dataRow, height, lines);
-    return lines;
+    return row == levelsRow_ ? levelsRecord_ : gridData_->GetDataRow(row);
 }
 
 Integer TgdCustomDBGrid::GetRecordRowPropCount() const { return rowProps_->GetCount(); }
@@ -549,7 +551,7 @@ TgdCustomPropElement* TgdCustomDBGrid::CellLevelAt(Integer dataCol, Integer data
         return TgdBaseGrid::CellLevelAt(dataCol, dataRow);
     if (!sourceActive_ || !IsRecordRow(dataRow) || cellProps_->GetCount() == 0)
         return nullptr;
-    return FindDBCellElement(dataCol, gridData_->GetDataRow(dataRow));
+    return FindDBCellElement(dataCol, RecordOfLevelsRow(dataRow));
 }
 
 Variant TgdCustomDBGrid::GetCellPropValue(Integer dataCol, Integer dataRow, Integer id, Integer sub)

@@ -54,8 +54,8 @@ TEST(DBRecordCellEdit, TheRecordsSettingsDecideWhetherACellMayBeEdited)
     EXPECT_FALSE(f.grid->CanEditDBCell(2, Key(f, 3)));
 }
 
-// A record's cell text measures with the record's own font on whichever row shows it; a
-// record no row shows measures nothing.
+// A record's cell text measures with the record's own font on whichever row shows it, and
+// the same once no row shows it.
 TEST(DBRecordCellEdit, CellTextMeasuresWithTheRecordsFont)
 {
     DBGridOnForm<> f(40);
@@ -73,7 +73,80 @@ TEST(DBRecordCellEdit, CellTextMeasuresWithTheRecordsFont)
     EXPECT_EQ(f.grid->GetDBCellTextHeight(2, Key(f, 4)), tall);
     EXPECT_EQ(f.grid->GetDBCellTextHeight(2, Key(f, 5)), plain);
     f.grid->SetTopDataRow(Key(f, 20));
-    EXPECT_EQ(f.grid->GetDBCellTextHeight(2, Key(f, 4)), 0);
+    EXPECT_EQ(f.grid->GetDBCellTextHeight(2, Key(f, 4)), tall);
+}
+
+// A record's cell measures the same in the window and scrolled away above or below it:
+// its row's font and word wrap and its cell's button and control type decide, and none
+// of them leaks onto the rows the window shows meanwhile. The column leaves room for the
+// text on one line and half a button more.
+TEST(DBRecordCellEdit, ARecordMeasuresTheSameInsideAndOutsideTheWindow)
+{
+    DBGridOnForm<> f(40);
+    f.Bind();
+    f.grid->SetWordWrap(wwOff);
+    const Integer oneLine = f.grid->GetDBCellTextWidth(2, Key(f, 21));
+    const Integer buttonWidth = f.grid->GetButtonObject(f.grid->GetDisplayCol(2), btNormal)->GetTotalWidth();
+    ASSERT_GT(oneLine, buttonWidth);
+    f.grid->GetCol(Variant(2))->SetWidth(oneLine + buttonWidth / 2 + f.grid->GetVertLineWidth() + 3);
+    TFont wide;
+    wide.Assign(f.grid->GetFont());
+    wide.SetSize(wide.GetSize() * 3 / 2);
+    for (Integer k : {22, 23})
+        ASSERT_TRUE(f.grid->SetDBRowPropValue(Key(f, k), piFont, ToPropVariant(&wide)));
+    for (Integer k : {23, 25})
+        TgdDBRow(f.grid, Key(f, k)).SetWordWrap(wwOn);
+    for (Integer k : {24, 25})
+        TgdDBCell(f.grid, 2, Key(f, k)).SetButtonType(btNormal);
+    TgdDBCell(f.grid, 2, Key(f, 26)).SetControlType(ctCheck);
+    f.grid->SetTopDataRow(Key(f, 21));
+    const Integer plain = f.grid->GetDBCellTextHeight(2, Key(f, 21));
+    ASSERT_GT(plain, 0);
+    struct Case {
+        Integer record;
+        const char* what;
+        Integer lines;
+        bool taller;
+    } cases[] = {
+        {21, "no settings", 1, false},
+        {22, "a wider font, not wrapped", 1, true},
+        {23, "a wider font, wrapped", 2, true},
+        {24, "a button, not wrapped", 1, false},
+        {25, "a button, wrapped", 2, true},
+        {26, "a check-box cell", 0, false},
+    };
+    struct Measure {
+        Integer height, lines, width;
+        bool operator==(const Measure&) const = default;
+    };
+    auto measure = [&](Integer k) {
+        return Measure{f.grid->GetDBCellTextHeight(2, Key(f, k)), f.grid->GetDBCellLineCount(2, Key(f, k)),
+                       f.grid->GetDBCellTextWidth(2, Key(f, k))};
+    };
+    std::vector<Measure> inWindow;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Format("record %d: %s", {c.record, String(c.what)}));
+        ASSERT_GE(f.grid->GetDBRowDisplayRow(Key(f, c.record)), 1);
+        inWindow.push_back(measure(c.record));
+        EXPECT_EQ(inWindow.back().lines, c.lines);
+        if (c.lines > 0) {
+            EXPECT_EQ(inWindow.back().height > plain, c.taller);
+        } else {
+            EXPECT_EQ(inWindow.back().height, 0);
+        }
+    }
+    for (Integer top : {1, 31}) {
+        f.grid->SetTopDataRow(Key(f, top));
+        const String shown = f.Cell(2, 1);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(Format("record %d, window from record %d", {cases[i].record, top}));
+            ASSERT_EQ(f.grid->GetDBRowDisplayRow(Key(f, cases[i].record)), -1);
+            EXPECT_EQ(measure(cases[i].record), inWindow[i]);
+            // The first row answered for the record only while it was measured.
+            EXPECT_EQ(f.grid->GetDBCellTextHeight(2, Key(f, top)), plain);
+            EXPECT_EQ(f.Cell(2, 1), shown);
+        }
+    }
 }
 
 // A record's cell value is read wherever the record is: from its row in the window, or
