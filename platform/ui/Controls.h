@@ -287,8 +287,10 @@ public:
     // A form on its own, or a control alone in its floating host window.
     bool GetFloating() const;
     // Docks the control into NewDockSite (beside DropControl on its ControlSide, for a
-    // site that arranges its clients). False when the site it leaves refuses to let it go
-    // or the new site does not take it.
+    // site that arranges its clients). The new site is asked first (DockOver with the
+    // control at its corner), then the site it leaves: when either refuses, the control
+    // stays where it was and the answer is false. False too when the new site's DockDrop
+    // does not take it after all.
     bool ManualDock(TWinControl* NewDockSite, TControl* DropControl = nullptr, TAlign ControlSide = alNone);
     // Takes the control out of its site: a form becomes a window of its own with these
     // bounds; any other control goes into a floating host window placed at ScreenPos's

@@ -68,10 +68,22 @@ void TControl::Dock(TWinControl* NewDockSite, const TRect& ARect)
 bool TControl::ManualDock(TWinControl* NewDockSite, TControl* DropControl, TAlign ControlSide)
 {
     if (!NewDockSite || NewDockSite == this) return false;
+    const TPoint origin = NewDockSite->ClientToScreen({0, 0});
+    const TRect dockRect = Bounds(origin.X, origin.Y, GetWidth(), GetHeight());
+    // The new site has its say first, as it has over a mouse drop, so that a control it
+    // turns away never leaves the site or floating window it is in. It is asked about a
+    // copy: its answer may move the dock rectangle to where a mouse at its corner would
+    // drop, while the caller says where this control goes.
+    {
+        TDragDockObject asked(this);
+        asked.SetDockRect(dockRect);
+        bool accept = true;
+        NewDockSite->DockOver(&asked, 0, 0, dsDragMove, accept);
+        if (!accept) return false;
+    }
     if (hostDockSite_ && !hostDockSite_->UnDock(NewDockSite, this)) return false;
     TDragDockObject source(this);
-    const TPoint origin = NewDockSite->ClientToScreen({0, 0});
-    source.SetDockRect(Bounds(origin.X, origin.Y, GetWidth(), GetHeight()));
+    source.SetDockRect(dockRect);
     source.SetDropAlign(ControlSide);
     source.SetDropOnControl(DropControl);
     NewDockSite->DockDrop(&source, 0, 0);

@@ -102,7 +102,16 @@ TEST_F(Docking, TheSiteDecidesWhatComesAndGoes)
         accept = false;
     });
     DragMouse(ScreenPoint(b), ScreenPoint(site, {100, 150}));
-    EXPECT_TRUE(b->GetFloating());
+    ASSERT_TRUE(b->GetFloating());
+    EXPECT_EQ(site->GetDockClientCount(), 0);
+    // Docked by code it is refused alike, and keeps its window.
+    TWinControl* window = b->GetHostDockSite();
+    const Integer forms = Screen->GetCustomFormCount();
+    EXPECT_FALSE(b->ManualDock(site));
+    RunUntilIdle();
+    EXPECT_EQ(b->GetHostDockSite(), window);
+    EXPECT_EQ(b->GetParent(), window);
+    EXPECT_EQ(Screen->GetCustomFormCount(), forms);
     EXPECT_EQ(site->GetDockClientCount(), 0);
 
     // A client the site keeps stays where it is, dragged or floated by hand.
