@@ -400,6 +400,47 @@ TEST_F(DockSiteDrops, ClientsLeaveOnlyForSitesOfTheSameOwnerAndTakeTheSplitterWi
     EXPECT_EQ(site->GetDockClientCount(), 0);
 }
 
+// Docked by code into a site that turns it away, a control of another form stays where
+// it was: a client of the site it came from, or floating in its own window.
+TEST_F(DockSiteDrops, AControlTurnedAwayByCodeStaysWhereItWas)
+{
+    TForm other(Application);
+    other.SetName("Report");
+    // A site of the designer's that takes any form's tools.
+    auto* shared = new TrptDockSite(&designer);
+    shared->SetAlign(alRight);
+    shared->SetParent(&designer);
+    shared->SetDockSite(true);
+    const Integer forms = Screen->GetCustomFormCount();
+
+    for (const bool floating : {false, true}) {
+        SCOPED_TRACE(floating ? "floating" : "docked");
+        TPanel* tool = Tool(&other, "Tool");
+        ASSERT_TRUE(floating ? tool->ManualFloat(Rect(300, 200, 450, 300)) : tool->ManualDock(shared));
+        RunUntilIdle();
+        TWinControl* home = tool->GetHostDockSite();
+        ASSERT_NE(home, nullptr);
+        const TRect at = tool->GetBoundsRect();
+
+        EXPECT_FALSE(tool->ManualDock(site));
+        RunUntilIdle();
+        EXPECT_EQ(tool->GetHostDockSite(), home);
+        EXPECT_EQ(tool->GetParent(), home);
+        ASSERT_EQ(home->GetDockClientCount(), 1);
+        EXPECT_EQ(home->GetDockClients(0), tool);
+        EXPECT_EQ(tool->GetBoundsRect(), at);
+        EXPECT_EQ(tool->GetFloating(), floating);
+        EXPECT_EQ(Screen->GetCustomFormCount(), forms + (floating ? 1 : 0));
+        if (!floating) {
+            EXPECT_TRUE(shared->GetSplitter()->GetVisible());
+        }
+        EXPECT_EQ(site->GetDockClientCount(), 0);
+        EXPECT_FALSE(site->GetSplitter()->GetVisible());
+        delete tool;
+        RunUntilIdle();
+    }
+}
+
 TEST_F(DockSiteDrops, AStoredLayoutFindsItsControlsByName)
 {
     TPanel* palette = Tool(&designer, "ObjectPalette");
