@@ -581,7 +581,9 @@ public:
     // Asked before Client leaves for NewTarget (nullptr: floating): OnUnDock may refuse;
     // when allowed, the dock manager lets go of the client.
     virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);
-    // Lets Client go toward NewTarget when DoUnDock allows it; false otherwise.
+    // Lets Client go toward NewTarget when DoUnDock allows it; false otherwise. However a
+    // client leaves (undocked, given another parent, freed), the site is sent
+    // CM_UNDOCKCLIENT once it is off the list of clients.
     bool UnDock(TWinControl* NewTarget, TControl* Client);
     // The control a stored dock layout names (the site's owner's component by default).
     virtual void ReloadDockedControl(const String& AControlName, TControl*& AControl);
@@ -684,7 +686,8 @@ private:
     void ListRemove(TControl* AControl);
     void UpdateDockManager();
     void CMDockDrag(TCMDrag& Message);
-    // Client is no longer one of the site's docked clients.
+    // Client is no longer one of the site's docked clients; the site is then sent
+    // CM_UNDOCKCLIENT (LParam: the client, possibly being freed: not to be used).
     void UnDockClient(TControl* Client);
     void AddDockClient(TControl* Client);
     TDockTree* DockTree() const;

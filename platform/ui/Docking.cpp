@@ -208,10 +208,8 @@ void TWinControl::UnDockClient(TControl* Client)
     dockClients_.erase(std::remove(dockClients_.begin(), dockClients_.end(), Client), dockClients_.end());
     if (Client->hostDockSite_ == this) Client->hostDockSite_ = nullptr;
     if (TDockTree* tree = DockTree()) tree->RemoveControl(Client);
-    // A floating window goes once its last client has left (after the message at hand).
-    if (dockClients_.empty() && dynamic_cast<TCustomDockForm*>(this) &&
-        !GetComponentState().Contains(csDestroying))
-        PostMessage(GetHandle(), CM_RELEASE, 0, 0);
+    // However it went (undocked, moved elsewhere, freed), the site hears of it.
+    Perform(CM_UNDOCKCLIENT, 0, reinterpret_cast<LPARAM>(Client));
 }
 
 void TWinControl::ReloadDockedControl(const String& AControlName, TControl*& AControl)
@@ -243,6 +241,9 @@ void TCustomDockForm::Dispatch(TMessage& Message)
         SetVisible(client->GetVisible());
         return;
     }
+    // The window goes once its last client has left (after the message at hand).
+    if (Message.Msg == CM_UNDOCKCLIENT && GetDockClientCount() == 0 && !GetComponentState().Contains(csDestroying))
+        PostMessage(GetHandle(), CM_RELEASE, 0, 0);
     TCustomForm::Dispatch(Message);
 }
 

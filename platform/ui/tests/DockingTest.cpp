@@ -204,6 +204,30 @@ TEST_F(Docking, ClientsShareTheSiteBesideEachOtherAndTheLayoutComesBack)
     EXPECT_EQ(b->GetBoundsRect().Bottom, 300);
 }
 
+TEST_F(Docking, AFreedClientLeavesItsSiteAndAFreedFloatingOneTakesItsWindow)
+{
+    ASSERT_TRUE(a->ManualDock(site));
+    ASSERT_TRUE(b->ManualDock(site, a, alBottom));
+    delete a;
+    ASSERT_EQ(site->GetDockClientCount(), 1);
+    EXPECT_EQ(site->GetDockClients(0), b);
+    EXPECT_EQ(b->GetBoundsRect(), site->GetClientRect());
+    TMemoryStream layout;
+    plat::DockTreeOf(site)->SaveToStream(&layout);
+    const std::string bytes(static_cast<const char*>(layout.Memory()), size_t(layout.GetSize()));
+    // Names are stored after their length.
+    EXPECT_NE(bytes.find(std::string("\1\0\0\0B", 5)), std::string::npos);
+    EXPECT_EQ(bytes.find(std::string("\1\0\0\0A", 5)), std::string::npos);
+
+    const Integer forms = Screen->GetCustomFormCount();
+    ASSERT_TRUE(c->ManualFloat(Rect(300, 300, 400, 380)));
+    RunUntilIdle();
+    ASSERT_EQ(Screen->GetCustomFormCount(), forms + 1);
+    delete c;
+    RunUntilIdle();
+    EXPECT_EQ(Screen->GetCustomFormCount(), forms);
+}
+
 TEST_F(Docking, AFormDocksAsAChildWindowAndFloatsAsAWindowOfItsOwn)
 {
     auto* tool = new TForm(Application);
