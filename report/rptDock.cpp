@@ -246,10 +246,13 @@ void TrptDockSite::DockDrop(TDragDockObject* Source, Integer X, Integer Y)
 bool TrptDockSite::DoUnDock(TWinControl* NewTarget, TControl* Client)
 {
     if (NewTarget && NewTarget->GetOwner() != GetOwner()) return false;
-    if (!TPanel::DoUnDock(NewTarget, Client)) return false;
-    // The client leaving is still counted: at most one means none is left.
-    if (GetDockClientCount() <= 1) splitter_->SetVisible(false);
-    return true;
+    return TPanel::DoUnDock(NewTarget, Client);
+}
+
+void TrptDockSite::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == CM_UNDOCKCLIENT && GetDockClientCount() == 0) splitter_->SetVisible(false);
+    TPanel::Dispatch(Message);
 }
 
 void TrptDockSite::ReloadDockedControl(const String& AControlName, TControl*& AControl)

@@ -79,10 +79,12 @@ public:
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
     void DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
     void DockDrop(TDragDockObject* Source, Integer X, Integer Y) override;
-    // Refuses to let a client go to a site of another owner; the splitter goes with the
-    // last client.
+    // Refuses to let a client go to a site of another owner.
     bool DoUnDock(TWinControl* NewTarget, TControl* Client) override;
     void ReloadDockedControl(const String& AControlName, TControl*& AControl) override;
+
+    // The splitter goes with the last client, however it leaves.
+    void Dispatch(TMessage& Message) override;
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -400,6 +400,21 @@ TEST_F(DockSiteDrops, ClientsLeaveOnlyForSitesOfTheSameOwnerAndTakeTheSplitterWi
     EXPECT_EQ(site->GetDockClientCount(), 0);
 }
 
+TEST_F(DockSiteDrops, FreedClientsLeaveTheSiteAndTheLastTakesTheSplitter)
+{
+    TPanel* first = Tool(&designer, "First");
+    TPanel* second = Tool(&designer, "Second");
+    ASSERT_TRUE(first->ManualDock(site));
+    ASSERT_TRUE(second->ManualDock(site, first, alBottom));
+    delete first;
+    ASSERT_EQ(site->GetDockClientCount(), 1);
+    EXPECT_EQ(site->GetDockClients(0), second);
+    EXPECT_TRUE(site->GetSplitter()->GetVisible());
+    delete second;
+    EXPECT_EQ(site->GetDockClientCount(), 0);
+    EXPECT_FALSE(site->GetSplitter()->GetVisible());
+}
+
 // Docked by code into a site that turns it away, a control of another form stays where
 // it was: a client of the site it came from, or floating in its own window.
 TEST_F(DockSiteDrops, AControlTurnedAwayByCodeStaysWhereItWas)
