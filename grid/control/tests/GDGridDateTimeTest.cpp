@@ -65,12 +65,7 @@ struct DateCell {
     }
     String CellText() { return VarToStr(grid->ReadCellValue(2, 1)); }
     TgdDateTimeControl* Control() { return grid->GetDateTimeControl(); }
-    TPoint ButtonPoint()
-    {
-        TgdCellDrawRecord draw;
-        grid->BuildDrawRecord(2, 1, draw, true);
-        return {draw.ButtonRect.Left + draw.ButtonRect.Width() / 2, draw.ButtonRect.Top + draw.ButtonRect.Height() / 2};
-    }
+    TPoint ButtonPoint() { return CellButtonCentre(grid, 2, 1); }
     TPoint Middle(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 };
 

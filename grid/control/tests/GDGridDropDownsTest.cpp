@@ -320,10 +320,7 @@ TEST(GDGridDropDowns, TheCellButtonOpensAndClosesTheListAndAClickTakesARow)
     ComboCell cell({"one", "two", "three"}, false);
     cell.grid->SetFocus();
     cell.form.Painted();
-    TgdCellDrawRecord draw;
-    cell.grid->BuildDrawRecord(2, 1, draw, true);
-    TPoint button{draw.ButtonRect.Left + draw.ButtonRect.Width() / 2,
-                  draw.ButtonRect.Top + draw.ButtonRect.Height() / 2};
+    TPoint button = CellButtonCentre(cell.grid, 2, 1);
     plat::test::Click(cell.grid, button);
     ASSERT_TRUE(cell.grid->IsComboDroppedDown());
     plat::test::Advance(1000);
@@ -441,10 +438,7 @@ TEST(GDGridDropDowns, APressOnTheButtonDraggedIntoTheListTakesTheRowReleasedOn)
     ComboCell cell({"one", "two", "three"}, false);
     cell.grid->SetFocus();
     cell.form.Painted();
-    TgdCellDrawRecord draw;
-    cell.grid->BuildDrawRecord(2, 1, draw, true);
-    TPoint button{draw.ButtonRect.Left + draw.ButtonRect.Width() / 2,
-                  draw.ButtonRect.Top + draw.ButtonRect.Height() / 2};
+    TPoint button = CellButtonCentre(cell.grid, 2, 1);
     // The list opens with the press; its rows are below the cell once it is open.
     TgdBaseGrid* list = cell.grid->GetComboList();
     plat::test::MouseDown(plat::test::ScreenPoint(cell.grid, button));
@@ -505,10 +499,7 @@ TEST(GDGridDropDowns, AListEnteredByThePressScrollsOnlyOnceThePointerWasOverItsR
     list->SetScrollSpeed(spHigh);
     cell.grid->SetFocus();
     cell.form.Painted();
-    TgdCellDrawRecord draw;
-    cell.grid->BuildDrawRecord(2, 1, draw, true);
-    TPoint button{draw.ButtonRect.Left + draw.ButtonRect.Width() / 2,
-                  draw.ButtonRect.Top + draw.ButtonRect.Height() / 2};
+    TPoint button = CellButtonCentre(cell.grid, 2, 1);
     plat::test::MouseDown(plat::test::ScreenPoint(cell.grid, button));
     ASSERT_TRUE(cell.grid->IsComboDroppedDown());
     ASSERT_EQ(list->GetTopRow(), 6);

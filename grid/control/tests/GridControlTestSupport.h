@@ -77,4 +77,12 @@ inline bool NothingPending(TWinControl* control)
     return !GetUpdateRect(control->GetHandle(), &r, false);
 }
 
+// The middle of a cell's button (combo, date/time, ...) in the grid's client coordinates.
+inline TPoint CellButtonCentre(TgdBaseGrid* grid, Integer dataCol, Integer dataRow)
+{
+    TgdCellDrawRecord draw;
+    grid->BuildDrawRecord(dataCol, dataRow, draw, true);
+    return {draw.ButtonRect.Left + draw.ButtonRect.Width() / 2, draw.ButtonRect.Top + draw.ButtonRect.Height() / 2};
+}
+
 } // namespace gctest
