@@ -566,7 +566,10 @@ void TPrinter::Refresh()
 
 TStrings* TPrinter::GetPrinters()
 {
+    if (!devices_.empty() && !printing_ && devicesGeneration_ != plat::RecordingPrintersGeneration())
+        Refresh();
     if (devices_.empty()) {
+        devicesGeneration_ = plat::RecordingPrintersGeneration();
         devices_ = plat::PrinterDevices();
         printers_->Clear();
         for (auto& d : devices_)

@@ -178,6 +178,7 @@ private:
     void FinishSheet();
 
     std::vector<std::shared_ptr<plat::PrinterDevice>> devices_;
+    unsigned devicesGeneration_ = 0;   // the recording printers' count the list was read under
     std::unique_ptr<plat::PrintJobInfo> job_;
     std::unique_ptr<TStringList> printers_;
     std::unique_ptr<TCanvas> canvas_;
@@ -259,6 +260,9 @@ struct PrinterCapabilityLists {
 void InstallRecordingPrinter(const String& name, const PrinterCapabilityLists& capabilities,
                              bool makeDefault = false);
 void RemoveRecordingPrinters();
+// Counts the installs and removals of recording printers: a printer object that read its
+// list under another count reads it again, so a test sees the printers it installed.
+unsigned RecordingPrintersGeneration();
 std::vector<RecordedJob> RecordedPrintJobs();
 void ClearRecordedPrintJobs();
 

@@ -11,6 +11,7 @@ namespace {
 
 std::mutex gMutex;
 std::vector<std::shared_ptr<PrinterDevice>> gPrinters;
+unsigned gGeneration = 0;
 std::vector<RecordedJob> gJobs;
 
 class RecordingPrinter : public PrinterDevice {
@@ -68,6 +69,7 @@ void InstallRecordingPrinter(const String& name, bool makeDefault, Integer dpi)
 {
     std::lock_guard lock(gMutex);
     gPrinters.push_back(std::make_shared<RecordingPrinter>(name, makeDefault, dpi));
+    ++gGeneration;
 }
 
 void InstallRecordingPrinter(const String& name, const PrinterCapabilityLists& capabilities, bool makeDefault)
@@ -88,12 +90,20 @@ void InstallRecordingPrinter(const String& name, const PrinterCapabilityLists& c
     printer->reported = std::make_shared<const PrinterCapabilityLists>(capabilities);
     std::lock_guard lock(gMutex);
     gPrinters.push_back(std::move(printer));
+    ++gGeneration;
 }
 
 void RemoveRecordingPrinters()
 {
     std::lock_guard lock(gMutex);
     gPrinters.clear();
+    ++gGeneration;
+}
+
+unsigned RecordingPrintersGeneration()
+{
+    std::lock_guard lock(gMutex);
+    return gGeneration;
 }
 
 std::vector<std::shared_ptr<PrinterDevice>> RecordingPrinters()
