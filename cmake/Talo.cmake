@@ -35,10 +35,24 @@ function(talo_test name)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  # Test sources are compiled a few at a time in one unit: most of a test file's cost is
+  # the test framework and the library headers it instantiates, which one unit then
+  # compiles once for all of them.
+  # A test file whose names clash with another's is set apart with the source property
+  # SKIP_UNITY_BUILD_INCLUSION in its library's CMakeLists. GCC's warning about test fixtures
+  # in an unnamed namespace is meant for headers, and the unit includes the files as such.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  # The program's paths (platform/testmain/TestPaths.h) in a unit of their own.
+  set(paths ${CMAKE_CURRENT_BINARY_DIR}/${name}_paths.cpp)
+  file(CONFIGURE OUTPUT ${paths} CONTENT [[
+#include "platform/testmain/TestPaths.h"
+const char* plat::test::SourceDir() { return "@PROJECT_SOURCE_DIR@"; }
+const char* plat::test::TestDataDir() { return "@CMAKE_CURRENT_SOURCE_DIR@/tests/data"; }
+]] @ONLY)
+  target_sources(${name} PRIVATE ${paths})
+  set_source_files_properties(${paths} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} talo_test_main GTest::gtest)
-  target_compile_definitions(${name} PRIVATE
-    TALO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    TALO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # A program that hangs fails the run with its name instead of holding it to the end.
   set_tests_properties(${name} PROPERTIES TIMEOUT 1800)

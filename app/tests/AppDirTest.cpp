@@ -7,6 +7,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/IniFiles.h"
 #include "platform/devices/Sound.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -4,6 +4,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/devices/Process.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <filesystem>
 

@@ -26,6 +26,7 @@
 #include "report/rptPrinter.h"
 #include "report/rptReport.h"
 #include "report/rptWideStrings.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <filesystem>
 #include <regex>
@@ -36,7 +37,7 @@ using namespace apptest;
 
 const String kAppDirSource = String(TALO_SOURCE_DIR) + "/app/appdir/";
 // Document numbers of terminal "01" on the fixture's day.
-const char kPrefix[] = "0120240302";
+const char kBarcodePrefix[] = "0120240302";
 
 std::string ReadSource(const std::string& rel)
 {
@@ -251,7 +252,7 @@ TEST_F(SaleScreenEstimate, ACheckoutWithoutTheFiscalTicketPrintsTheEstimateAndMo
             Scan(kOil);
         else
             Sell1234();
-        const String number = kPrefix + Format("%.4d", {++sale});
+        const String number = kBarcodePrefix + Format("%.4d", {++sale});
         ASSERT_EQ(screen->Label26->GetCaption(), number);
         Checkout(c.discount, "20");
 
@@ -279,7 +280,7 @@ TEST_F(SaleScreenEstimate, ACheckoutWithoutTheFiscalTicketPrintsTheEstimateAndMo
         EXPECT_TRUE(boxes.empty());
         EXPECT_TRUE(pt::MessageBoxes().empty());
         EXPECT_EQ(Screen->GetFormCount(), forms);
-        EXPECT_EQ(screen->Label26->GetCaption(), kPrefix + Format("%.4d", {sale + 1}));
+        EXPECT_EQ(screen->Label26->GetCaption(), kBarcodePrefix + Format("%.4d", {sale + 1}));
         EXPECT_TRUE(SaleLines().empty());
     }
 }
@@ -316,7 +317,7 @@ TEST_F(SaleScreenEstimate, F6PrintsAChosenDocumentAgainOnA4WithItsAmountDue)
     // on the receipt printer all the same.
     ApplicationState.ReceiptOnA4 = "0";
     screen->rptReport1->GetPrintOptions()->SetPrinter("Oficina");
-    const String number = String(kPrefix) + "0007";
+    const String number = String(kBarcodePrefix) + "0007";
     SavedDocument(number, "20.00", "18.00", "3");
     Reprint(number);
     EXPECT_EQ(boxes, (std::vector<String>{"Print Again", "Print Over"}));
@@ -354,7 +355,7 @@ TEST_F(SaleScreenEstimate, TheBarcodeCarriesOnlyAmountsItCanHold)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.due);
         plat::ClearRecordedPrintJobs();
-        const String number = kPrefix + IntToStr(++n);
+        const String number = kBarcodePrefix + IntToStr(++n);
         SavedDocument(number, c.due, c.due, "1");
         Reprint(number);
         EXPECT_EQ(plat::RecordedPrintJobs().size(), 1u);
@@ -368,7 +369,7 @@ TEST_F(SaleScreenEstimate, TheBarcodeCarriesOnlyAmountsItCanHold)
 
 TEST_F(SaleScreenEstimate, F6EndsOnEscACancelledChoiceOrAVanishedDocument)
 {
-    const String number = String(kPrefix) + "0007";
+    const String number = String(kBarcodePrefix) + "0007";
     SavedDocument(number, "20.00", "18.00", "3");
 
     // Esc on "Print Again": nothing more.
@@ -426,18 +427,18 @@ TEST_F(SaleScreenEstimate, AnUnusableTemplateIsReportedAndTheSaleStaysSaved)
             dir.WriteFile("App_Report/SaleDan.ru3", *c.bytes);
         boxes.clear();
         Scan(kOil);
-        const String number = kPrefix + Format("%.4d", {++sale});
+        const String number = kBarcodePrefix + Format("%.4d", {++sale});
         Checkout(nullptr, "5", [this] { Box(1); });
         EXPECT_EQ(boxes, (std::vector<String>{String(c.message) + "\rLa venta está guardada (F6 reimprime)"}));
         EXPECT_EQ(Scalar("Select Count(*) From KV_SALE_MAIN Where SSaleDan='" + number + "'"), "1");
-        EXPECT_EQ(screen->Label26->GetCaption(), kPrefix + Format("%.4d", {sale + 1}));
+        EXPECT_EQ(screen->Label26->GetCaption(), kBarcodePrefix + Format("%.4d", {sale + 1}));
         EXPECT_TRUE(SaleLines().empty());
         ExpectQueriesClosed(true);
     }
     // F6 says the same, without "Print Over".
     boxes.clear();
     std::filesystem::remove(dir.Native("App_Report/SaleDan.ru3"));
-    Reprint(String(kPrefix) + "0001");
+    Reprint(String(kBarcodePrefix) + "0001");
     EXPECT_EQ(boxes, (std::vector<String>{"Print Again", "Falta la plantilla de presupuesto App_Report\\SaleDan.ru3"}));
     EXPECT_TRUE(plat::RecordedPrintJobs().empty());
 }
@@ -451,12 +452,12 @@ TEST_F(SaleScreenEstimate, AFailingStatementShowsTheDatabaseErrorAndTheSaleStays
     auto shown = pt::MessageBoxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].text.find("KV_CUSTOMLIST"), String::npos) << shown[0].text;
-    EXPECT_EQ(Scalar("Select Count(*) From KV_SALE_MAIN Where SSaleDan='" + String(kPrefix) + "0001'"), "1");
-    EXPECT_EQ(screen->Label26->GetCaption(), String(kPrefix) + "0002");
+    EXPECT_EQ(Scalar("Select Count(*) From KV_SALE_MAIN Where SSaleDan='" + String(kBarcodePrefix) + "0001'"), "1");
+    EXPECT_EQ(screen->Label26->GetCaption(), String(kBarcodePrefix) + "0002");
     EXPECT_TRUE(SaleLines().empty());
     ExpectQueriesClosed(true);
 
-    Reprint(String(kPrefix) + "0001", {}, [] { pt::AnswerNextDialog(mrOk); });
+    Reprint(String(kBarcodePrefix) + "0001", {}, [] { pt::AnswerNextDialog(mrOk); });
     shown = pt::MessageBoxes();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].text, shown[0].text);

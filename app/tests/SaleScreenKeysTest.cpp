@@ -5,6 +5,7 @@
 #include "app/UnitOfFrontPrintSet.h"
 
 #include "platform/devices/Process.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <filesystem>
 

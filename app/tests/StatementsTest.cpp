@@ -9,6 +9,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <algorithm>
 #include <fstream>

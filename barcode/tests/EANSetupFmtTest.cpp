@@ -10,6 +10,7 @@
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/ui/testing/TestRobot.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@ using plat::test::PlatformScope;
 using bctest::KeepPicture;
 using bctest::Sheet;
 
-constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
+constexpr uint32_t kPaper = 0xFFFFFF, kBlack = 0x000000;
 
 // The rows of column x that are black, as [first, last + 1); {0, 0} when none.
 std::pair<Integer, Integer> DarkSpan(const Picture& pic, Integer x)
@@ -45,7 +45,7 @@ TEST(BarcodeDrawing, FillRotatedRectCoversExactlyTheTurnedRectangle)
         const Picture pic = sheet.Pixels();
         for (Integer y = 0; y < 20; ++y)
             for (Integer x = 0; x < 20; ++x)
-                ASSERT_EQ(pic.At(x, y), PtInRect(c.expected, Point(x, y)) ? kBlack : kWhite)
+                ASSERT_EQ(pic.At(x, y), PtInRect(c.expected, Point(x, y)) ? kBlack : kPaper)
                     << "angle " << c.angle << " at " << x << "," << y;
     }
 }
@@ -336,7 +336,7 @@ TEST(BarcodePainting, QuietZoneMarginsAndMarksShrinkTheSymbol)
     const Picture pic = sheet.Pixels();
     EXPECT_EQ(pic.At(30, 0), kBlack);
     EXPECT_EQ(pic.At(25, 4), kBlack);
-    EXPECT_EQ(pic.At(19, 4), kWhite);   // the margin itself stays empty
+    EXPECT_EQ(pic.At(19, 4), kPaper);   // the margin itself stays empty
 }
 
 TEST(BarcodePainting, LabelMaskAndCaptions)
@@ -375,8 +375,8 @@ TEST(BarcodePainting, ItfBearersAreTwiceTheFirstBar)
     // Column 0 is in the quiet zone: only the two bearers cross it.
     EXPECT_EQ(pic.At(0, 0), kBlack);
     EXPECT_EQ(pic.At(0, 1), kBlack);
-    EXPECT_EQ(pic.At(0, 2), kWhite);
-    EXPECT_EQ(pic.At(0, 57), kWhite);
+    EXPECT_EQ(pic.At(0, 2), kPaper);
+    EXPECT_EQ(pic.At(0, 57), kPaper);
     EXPECT_EQ(pic.At(0, 58), kBlack);
     EXPECT_EQ(pic.At(0, 59), kBlack);
 }

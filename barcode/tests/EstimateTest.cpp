@@ -27,6 +27,7 @@
 #include "report/rptReport.h"
 #include "report/tests/PageDump.h"
 #include "report/tests/TemplateFixture.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ namespace fs = std::filesystem;
 
 String DataFile(const char* name) { return String(TALO_TEST_DATA) + "/" + name; }
 
-String ReadFile(const String& file)
+String FileBytes(const String& file)
 {
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;
@@ -178,7 +179,7 @@ protected:
 TEST_F(Estimate, TheTemplatesKeepTheirBytesButThePrinterNameInUtf8)
 {
     for (const char* name : {"SaleDan.ru3", "SaleDanSmall.ru3"}) {
-        const String bytes = ReadFile(DataFile(name));
+        const String bytes = FileBytes(DataFile(name));
         ASSERT_FALSE(bytes.empty()) << name;
         TrptReport first(nullptr);
         ASSERT_TRUE(first.LoadFromFile(DataFile(name)));
@@ -215,7 +216,7 @@ void ExpectDump(TrptReport& Report, const char* Reference)
     const String file = DataFile(Reference);
     if (std::getenv("TALO_UPDATE_PICTURES"))
         std::ofstream(file, std::ios::binary) << dump;
-    EXPECT_EQ(dump, ReadFile(file)) << Reference;
+    EXPECT_EQ(dump, FileBytes(file)) << Reference;
 }
 
 TEST_F(Estimate, TheSaleFillsAndPreparesEachTemplate)

@@ -5,7 +5,7 @@
 
 namespace {
 
-String Encode(TTypBarCode type, const String& text, bool autoCheck = true)
+String Pattern(TTypBarCode type, const String& text, bool autoCheck = true)
 {
     TBarcodeEncoder enc;
     enc.TypBarCode = type;
@@ -33,9 +33,9 @@ TEST(TwoOfFive, DiscreteVariants)
         EXPECT_EQ(enc.GetLabelMarkers()[1], c.m1 + 2 * static_cast<Integer>(zero.size()) - 2);
     }
     // 1 is WNNNW: wide, narrow, narrow, narrow, wide.
-    EXPECT_EQ(Encode(bc25Datalogic, "1"), "2020" "11010110" "2202");
-    EXPECT_EQ(Encode(bc25Industrial, "1"), "22022020" "110101010110" "2202022");
-    EXPECT_EQ(Encode(bc25Coop, "1"), "220220" "10100110" "20022");  // Coop 1 is NNNWW
+    EXPECT_EQ(Pattern(bc25Datalogic, "1"), "2020" "11010110" "2202");
+    EXPECT_EQ(Pattern(bc25Industrial, "1"), "22022020" "110101010110" "2202022");
+    EXPECT_EQ(Pattern(bc25Coop, "1"), "220220" "10100110" "20022");  // Coop 1 is NNNWW
 }
 
 TEST(Interleaved, PairsAndFrames)
@@ -50,13 +50,13 @@ TEST(Interleaved, PairsAndFrames)
     EXPECT_EQ(p.substr(56), "1101" + String(10, ' '));
     EXPECT_EQ(enc.GetLabelMarkers()[0], 15);
     EXPECT_EQ(enc.GetLabelMarkers()[1], 56);
-    EXPECT_EQ(Encode(bcITF, "06925286101262").size(), 126u);
-    EXPECT_EQ(Encode(bcOPC, "123456789").size(), 10 + 4 + 5 * 14 + 4 + 10u);
+    EXPECT_EQ(Pattern(bcITF, "06925286101262").size(), 126u);
+    EXPECT_EQ(Pattern(bcOPC, "123456789").size(), 10 + 4 + 5 * 14 + 4 + 10u);
 }
 
 TEST(Interleaved, UpcShippingAddOn)
 {
-    const String main = Encode(bcUPCShipping, "1234567890123");
+    const String main = Pattern(bcUPCShipping, "1234567890123");
     ASSERT_EQ(main.size(), 126u);
     EXPECT_EQ(main.find('X'), String::npos);
     TBarcodeEncoder enc;
@@ -137,9 +137,9 @@ TEST(Postal, PostNetAndPlanet)
     EXPECT_EQ(p.substr(0, 12), "10" "M0M0M01010");
     EXPECT_EQ(p.substr(52), "M010M010M0" "10");
     EXPECT_EQ(enc.GetLabelMarkers(), (TLabelMarkers{}));
-    EXPECT_EQ(Encode(bcPostNet, "12345", false).size(), 54u);
+    EXPECT_EQ(Pattern(bcPostNet, "12345", false).size(), 54u);
 
-    const String planet = Encode(bcPlanet, "12345678901", false);
+    const String planet = Pattern(bcPlanet, "12345678901", false);
     ASSERT_EQ(planet.size(), (1 + 12 * 5 + 1) * 2u);
     EXPECT_EQ(planet.substr(0, 2), "10");
     EXPECT_EQ(planet.substr(planet.size() - 2), "10");
@@ -159,25 +159,25 @@ TEST(Postal, FourStateCodes)
     for (char c : String("123456789")) bars += Rm4sccCode(c);
     EXPECT_EQ(plat::barcode::Rm4sccCheckChar(bars), '5');
 
-    const String rm = Encode(bcRoyalMail, "123456789");
+    const String rm = Pattern(bcRoyalMail, "123456789");
     ASSERT_EQ(rm.size(), 2 + 10 * 8 + 1u);
     EXPECT_EQ(rm.substr(0, 2), "H0");
     EXPECT_EQ(rm.substr(rm.size() - 9), "D0D0H0H0V");
-    EXPECT_EQ(Encode(bc4State, "123456").size(), 2 + 6 * 8 + 1u);
-    const String dutch = Encode(bcDutch4StatePostal, "3224BC10");
+    EXPECT_EQ(Pattern(bc4State, "123456").size(), 2 + 6 * 8 + 1u);
+    const String dutch = Pattern(bcDutch4StatePostal, "3224BC10");
     ASSERT_EQ(dutch.size(), 64u);
     EXPECT_NE(dutch[0], '0');
     EXPECT_EQ(dutch.substr(0, 8), "D0S0H0V0");  // code of 3
-    EXPECT_EQ(Encode(bcSingapore4StatePostalCode, "123456").size(), 2 + 7 * 8 + 1u);
+    EXPECT_EQ(Pattern(bcSingapore4StatePostalCode, "123456").size(), 2 + 7 * 8 + 1u);
 }
 
 TEST(Postal, FacingMarksAndTypesWithoutEncoder)
 {
     // The published facing identification marks (1 bar, 0 space, one module each).
-    EXPECT_EQ(Encode(bcFimA, "A"), "110010011");
-    EXPECT_EQ(Encode(bcFimB, "B"), "101101101");
-    EXPECT_EQ(Encode(bcFimC, "C"), "110101011");
-    EXPECT_EQ(Encode(bcFimD, "D"), "111010111");
+    EXPECT_EQ(Pattern(bcFimA, "A"), "110010011");
+    EXPECT_EQ(Pattern(bcFimB, "B"), "101101101");
+    EXPECT_EQ(Pattern(bcFimC, "C"), "110101011");
+    EXPECT_EQ(Pattern(bcFimD, "D"), "111010111");
     // Types that can be chosen but have no encoder say so instead of drawing nothing.
     TBarcodeEncoder enc;
     for (TTypBarCode t : {bcSwissPostal, bcPostBar, bcSCC14, bcSSCC, bcSISAC}) {

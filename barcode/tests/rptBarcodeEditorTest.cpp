@@ -14,6 +14,7 @@
 #include "report/rptReport.h"
 #include "report/rptShapeView.h"
 #include "report/tests/TestDesigner.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

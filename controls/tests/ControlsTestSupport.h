@@ -10,6 +10,7 @@
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/ObjectText.h"
 #include "platform/ui/Forms.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <memory>
 #include <string>

@@ -32,7 +32,7 @@ std::unique_ptr<TIcon> SolidIcon(TColor colour)
 }
 
 // The colour an icon shows (drawn on white); clNone for no icon or an empty one.
-TColor Shown(TIcon* icon)
+TColor IconColour(TIcon* icon)
 {
     if (!icon || icon->GetEmpty())
         return clNone;
@@ -45,7 +45,7 @@ std::vector<TColor> Colours(const TIconList& list)
 {
     std::vector<TColor> out;
     for (Integer i = 0; i < list.Count(); ++i)
-        out.push_back(Shown(list.GetIcon(i)));
+        out.push_back(IconColour(list.GetIcon(i)));
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/data/ADODB.h"
 #include "platform/rtti/Actions.h"
 #include "platform/testmain/TempDir.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

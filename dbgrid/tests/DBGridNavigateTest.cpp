@@ -11,12 +11,6 @@ using namespace dbtest;
 
 namespace {
 
-class Unsequenced : public TMemoryDataSet {
-public:
-    using TMemoryDataSet::TMemoryDataSet;
-    bool IsSequenced() const override { return false; }
-};
-
 // Exposes the row-resize report the grid sends after a row was sized.
 // A grid that stands as the drop-down of another grid's combo when given an owner.
 class DropDownGrid : public TgdDBGrid {

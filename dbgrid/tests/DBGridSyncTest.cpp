@@ -37,12 +37,6 @@ void ExpectRowsFollowTheDataset(DBGridOnForm<>& f, const char* what, Integer shi
     }
 }
 
-class Unsequenced : public TMemoryDataSet {
-public:
-    using TMemoryDataSet::TMemoryDataSet;
-    bool IsSequenced() const override { return false; }
-};
-
 class DigitsMask : public TgdMaskDefinition {
 public:
     Integer CheckModes() override { return 3; }

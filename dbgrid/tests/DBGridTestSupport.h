@@ -16,6 +16,13 @@
 
 namespace dbtest {
 
+// A dataset whose records have no sequence numbers (RecNo and RecordCount do not apply).
+class Unsequenced : public TMemoryDataSet {
+public:
+    using TMemoryDataSet::TMemoryDataSet;
+    bool IsSequenced() const override { return false; }
+};
+
 // Records "C01".."Cnn", "Name 1".., prices 1.5, 2.5 ...
 inline void FillArticles(TMemoryDataSet& ds, Integer records)
 {

@@ -10,6 +10,7 @@
 #include "platform/core/StringList.h"
 #include "platform/data/ADODB.h"
 #include "platform/testmain/TempDir.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@ namespace {
 
 // The grid side of a record source: a plain data link, the cell text of field "Name",
 // case-sensitive prefix comparison.
-struct Host : TgdRecordSourceHost {
+struct SourceHost : TgdRecordSourceHost {
     TDataLink link;
     TgdBookmarkType bookmarkType = bmtDefault;
     TgdBookmarkCompareType compareType = bctDefault;
@@ -65,7 +65,7 @@ protected:
 struct Fixture {
     TMemoryDataSet ds{nullptr};
     TDataSource src{nullptr};
-    Host host;
+    SourceHost host;
     TgdStandardDataset source{&host};
 
     explicit Fixture(std::initializer_list<const char*> names, Integer window = 4)
@@ -357,7 +357,7 @@ TEST(DBRecordSource, LocateTextOnATableUsesItsKey)
     table.Open();
     TDataSource src(nullptr);
     src.SetDataSet(&table);
-    Host host;
+    SourceHost host;
     host.link.SetDataSource(&src);
     TgdStandardDataset source(&host);
     source.SetActive(true);

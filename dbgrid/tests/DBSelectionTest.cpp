@@ -75,12 +75,12 @@ struct Selecting {
 
 enum Op { Select, Deselect, Toggle };
 
-struct Step {
+struct SelectionStep {
     Op op;
     Integer from, to;
 };
 
-void Apply(Selecting& s, const Step& step)
+void Apply(Selecting& s, const SelectionStep& step)
 {
     switch (step.op) {
     case Select:
@@ -101,8 +101,8 @@ TEST(DBSelection, RangeAlgebra)
 {
     struct Case {
         const char* what;
-        std::vector<Step> before;
-        Step step;
+        std::vector<SelectionStep> before;
+        SelectionStep step;
         const char* ranges;
         const char* records;
         bool reported;

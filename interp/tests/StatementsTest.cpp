@@ -27,14 +27,14 @@ protected:
     }
 };
 
-struct Case {
+struct StatementCase {
     const char* text;
     Lines logged;
 };
 
 TEST_F(PasStatements, LoopsAndBranches)
 {
-    const Case cases[] = {
+    const StatementCase cases[] = {
         // for: the bounds are taken once; the variable keeps its last value and is not
         // touched when the body never runs.
         {"var i: Integer; begin i := 7; for i := 3 to 1 do Log(i); Log(i) end.", {"7"}},
@@ -72,7 +72,7 @@ TEST_F(PasStatements, LoopsAndBranches)
         {"var i: Integer; begin i := 0; while i < 3 do begin i := i + 1; case i of 2: break end; Log(i) end end.",
          {"1"}},
     };
-    for (const Case& c : cases)
+    for (const StatementCase& c : cases)
         EXPECT_EQ(Logged(c.text), c.logged) << c.text;
 }
 
@@ -132,7 +132,7 @@ TEST_F(PasStatements, NestingLimits)
 
 TEST_F(PasStatements, ExceptionHandlers)
 {
-    const Case cases[] = {
+    const StatementCase cases[] = {
         {"begin try RaiseConvert('bad') except on E: EConvertError do Log(E.Message) end end.", {"bad"}},
         // by class and ancestry: 1 / 0 raises EZeroDivide, a math error; 1 div 0 raises
         // EDivByZero, an integer error
@@ -160,7 +160,7 @@ TEST_F(PasStatements, ExceptionHandlers)
         {"procedure Q; begin try Log('body') finally Log('cleanup') end end; begin Q; Log('done') end.",
          {"body", "cleanup", "done"}},
     };
-    for (const Case& c : cases)
+    for (const StatementCase& c : cases)
         EXPECT_EQ(Logged(c.text), c.logged) << c.text;
 }
 
@@ -202,7 +202,7 @@ TEST_F(PasStatements, HandlerVariableIsLocalToItsHandler)
 // to its end.
 TEST_F(PasStatements, FinallyRunsWholeAfterBreakContinueAndExit)
 {
-    const Case cases[] = {
+    const StatementCase cases[] = {
         {"procedure Q; begin try exit; Log('not') finally Log('a'); Log('b') end; Log('not') end; "
          "begin Q; Log('back') end.",
          {"a", "b", "back"}},
@@ -214,7 +214,7 @@ TEST_F(PasStatements, FinallyRunsWholeAfterBreakContinueAndExit)
         {"var i: Integer; begin for i := 1 to 2 do try try continue except Log('not') end finally Log(i) end end.",
          {"1", "2"}},
     };
-    for (const Case& c : cases)
+    for (const StatementCase& c : cases)
         EXPECT_EQ(Logged(c.text), c.logged) << c.text;
 }
 

@@ -28,7 +28,7 @@ String Text(size_t n)
     return s;
 }
 
-String Content(TMemoryStream& s) { return String(static_cast<const char*>(s.Memory()), size_t(s.GetSize())); }
+String StreamText(TMemoryStream& s) { return String(static_cast<const char*>(s.Memory()), size_t(s.GetSize())); }
 
 String Compressed(const String& data, TCompressionLevel level)
 {
@@ -36,7 +36,7 @@ String Compressed(const String& data, TCompressionLevel level)
     TZCompressionStream z(&out, level);
     z.WriteBuffer(data.data(), Integer(data.size()));
     z.Finish();
-    return Content(out);
+    return StreamText(out);
 }
 
 String ReadAll(TStream& s)
@@ -48,7 +48,7 @@ String ReadAll(TStream& s)
     return out;
 }
 
-void Fill(TMemoryStream& s, const String& data)
+void Refill(TMemoryStream& s, const String& data)
 {
     s.Clear();
     s.WriteBuffer(data.data(), Integer(data.size()));
@@ -75,7 +75,7 @@ TEST(ZLibStreams, LevelsMapToZlibLevelsAndComeBackWhole)
         EXPECT_EQ(Byte(packed[1]), c.flags);
         EXPECT_EQ(packed.size() > data.size(), c.stored);
         TMemoryStream source;
-        Fill(source, packed);
+        Refill(source, packed);
         TZDecompressionStream z(&source);
         EXPECT_EQ(ReadAll(z), data);
     }
@@ -91,7 +91,7 @@ TEST(ZLibStreams, OperationsADirectionCannotDoAreRefused)
     EXPECT_EQ(c.GetPosition(), 1000);
 
     TMemoryStream source;
-    Fill(source, Compressed(data, TCompressionLevel::clMax));
+    Refill(source, Compressed(data, TCompressionLevel::clMax));
     TZDecompressionStream d(&source);
     char buf[10];
     d.ReadBuffer(buf, 10);
@@ -130,7 +130,7 @@ TEST(ZLibStreams, DecompressionSeeksForwardRestartsAndRunsToTheEnd)
 {
     const String data = RandomBytes(100000, 7);
     TMemoryStream source;
-    Fill(source, Compressed(data, TCompressionLevel::clMax));
+    Refill(source, Compressed(data, TCompressionLevel::clMax));
     TZDecompressionStream z(&source);
     auto next = [&](size_t n) {
         String s(n, '\0');
@@ -181,7 +181,7 @@ TEST(ZLibStreams, InputPastTheEndGoesBackToTheSource)
 {
     const String packed = Compressed(Text(5000), TCompressionLevel::clMax);
     TMemoryStream source;
-    Fill(source, "HEAD" + packed + "TAIL");
+    Refill(source, "HEAD" + packed + "TAIL");
     source.SetPosition(4);
     TZDecompressionStream z(&source);
     EXPECT_EQ(ReadAll(z), Text(5000));
@@ -211,7 +211,7 @@ TEST(ZLibStreams, ZlibFailuresCarryZlibsText)
     };
     for (const auto& c : cases) {
         TMemoryStream source;
-        Fill(source, c.bytes);
+        Refill(source, c.bytes);
         TZDecompressionStream z(&source);
         try {
             ReadAll(z);

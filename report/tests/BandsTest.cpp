@@ -399,7 +399,7 @@ TEST(ReportBands, GeometryOfBandsAlwaysCarriesTheirTop)
 
 // Every band class, pages with paper, margins, columns and guides, a subreport and its
 // page, views with frames and tags, and datasets on the data page.
-void BuildSample(TrptReport& report)
+void BuildBandSample(TrptReport& report)
 {
     RegisterPlainView();
     report.CheckDataPage();
@@ -481,7 +481,7 @@ void BuildSample(TrptReport& report)
 TEST(ReportBandsFile, SavesOpensAndSavesAgainToTheSameBytes)
 {
     TrptReport report(nullptr);
-    BuildSample(report);
+    BuildBandSample(report);
     TStringStream first;
     report.SaveToStream(&first);
 

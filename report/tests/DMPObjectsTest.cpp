@@ -12,6 +12,7 @@
 #include "report/rptOptions.h"
 #include "report/rptPreviewPages.h"
 #include "report/rptRegistry.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ namespace {
 
 using DMPObjects = ReportBuilder;
 
-String ReadFile(const std::string& file)
+String FileText(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;
@@ -284,8 +285,8 @@ TEST_F(DMPSample, TemplateRoundTripsByteIdenticallyAsAReportFile)
 {
     const String file = dir.File("pricelist.ru3");
     report.SaveToFile(file);
-    const String written = ReadFile(file);
-    EXPECT_EQ(written, ReadFile(Reference("dot-matrix.ru3")));
+    const String written = FileText(file);
+    EXPECT_EQ(written, FileText(Reference("dot-matrix.ru3")));
 
     TrptReport again{nullptr};
     again.GetEngineOptions()->SetNewSilentMode(simSilent);
@@ -301,7 +302,7 @@ TEST_F(DMPSample, TemplateRoundTripsByteIdenticallyAsAReportFile)
     ASSERT_NE(reset, nullptr);
     EXPECT_EQ(reset->GetCommand(), "#27#64");
     again.SaveToFile(dir.File("again.ru3"));
-    EXPECT_EQ(ReadFile(dir.File("again.ru3")), written);
+    EXPECT_EQ(FileText(dir.File("again.ru3")), written);
 }
 
 TEST_F(DMPSample, PreparedPagesRoundTripByteIdenticallyAsAPreparedFile)
@@ -311,8 +312,8 @@ TEST_F(DMPSample, PreparedPagesRoundTripByteIdenticallyAsAPreparedFile)
     EXPECT_NE(dump.find("\"Nuts\""), String::npos) << dump;
     const String file = dir.File("pricelist.rp3");
     Pages()->SaveToFile(file);
-    const String written = ReadFile(file);
-    EXPECT_EQ(written, ReadFile(Reference("dot-matrix.rp3")));
+    const String written = FileText(file);
+    EXPECT_EQ(written, FileText(Reference("dot-matrix.rp3")));
 
     TrptReport other{nullptr};
     auto* pages = static_cast<TrptPreviewPages*>(other.GetPreviewPages());
@@ -320,5 +321,5 @@ TEST_F(DMPSample, PreparedPagesRoundTripByteIdenticallyAsAPreparedFile)
     EXPECT_EQ(DumpPreparedPages(pages), dump);
     EXPECT_NE(dynamic_cast<TrptDMPPage*>(pages->GetSourcePage(0)), nullptr);
     pages->SaveToFile(dir.File("again.rp3"));
-    EXPECT_EQ(ReadFile(dir.File("again.rp3")), written);
+    EXPECT_EQ(FileText(dir.File("again.rp3")), written);
 }

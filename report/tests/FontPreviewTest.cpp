@@ -9,6 +9,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptCtrls.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

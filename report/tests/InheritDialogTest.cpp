@@ -10,6 +10,7 @@
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptReport.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

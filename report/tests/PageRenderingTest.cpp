@@ -17,6 +17,7 @@
 #include "report/rptPreviewPages.h"
 #include "report/rptShapeView.h"
 #include "report/tests/DisplayList.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

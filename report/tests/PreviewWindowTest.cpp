@@ -32,6 +32,7 @@
 #include "report/rptPreviewWindow.h"
 #include "report/rptRegistry.h"
 #include "report/rptSearchDialog.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <cmath>
 #include <fstream>

@@ -22,6 +22,7 @@
 #include "report/rptPrinter.h"
 #include "report/rptProgress.h"
 #include "report/rptResources.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <algorithm>
 #include <cstdio>

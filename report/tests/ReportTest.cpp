@@ -14,15 +14,13 @@
 #include "report/rptStyles.h"
 #include "report/rptVariables.h"
 #include "report/rptXML.h"
+#include "platform/testmain/Utf8.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::string U8(const char8_t* s)
-{
-    return std::string(reinterpret_cast<const char*>(s));
-}
+using plat::test::U8;
 
 String ReadFile(const String& name)
 {

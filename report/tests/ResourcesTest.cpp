@@ -3,15 +3,13 @@
 #include "platform/core/Stream.h"
 #include "report/rptXML.h"
 #include "script/Languages.h"
+#include "platform/testmain/Utf8.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::string U8(const char8_t* s)
-{
-    return std::string(reinterpret_cast<const char*>(s));
-}
+using plat::test::U8;
 
 // Gives the script engine its messages from the library's table again after a test
 // loaded other tables (a document of another root copies them without adding any).

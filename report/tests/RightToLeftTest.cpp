@@ -18,6 +18,7 @@
 #include "report/rptPrintDialogModel.h"
 #include "report/rptProgress.h"
 #include "report/rptSearchDialog.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <functional>
 #include <memory>

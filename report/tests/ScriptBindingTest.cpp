@@ -28,7 +28,7 @@
 
 namespace {
 
-class TestEngine : public TrptCustomEngine {
+class ScriptTestEngine : public TrptCustomEngine {
 public:
     using TrptCustomEngine::TrptCustomEngine;
     bool Run() override { return true; }
@@ -77,7 +77,7 @@ protected:
         auto pages = std::make_unique<TestPages>(&report);
         pages->CurrentPage = 2;
         report.SetPreviewPages(std::move(pages));
-        auto engine = std::make_unique<TestEngine>(&report);
+        auto engine = std::make_unique<ScriptTestEngine>(&report);
         this->engine = engine.get();
         engine->TotalPages = 12;
         engine->LineNumber = 4;
@@ -117,7 +117,7 @@ protected:
     TrptReportPage* page = nullptr;
     TrptMasterData* band = nullptr;
     TrptView* view = nullptr;
-    TestEngine* engine = nullptr;
+    ScriptTestEngine* engine = nullptr;
 };
 
 TEST_F(ScriptBinding, NamesAreLookedUpInTheirOrder)

@@ -5,6 +5,7 @@
 #include "platform/gfx/testing/PictureTest.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/testing/TestRobot.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -12,15 +12,13 @@
 #include "report/rptUtils.h"
 #include "report/rptVariables.h"
 #include "report/rptXML.h"
+#include "platform/testmain/Utf8.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::string U8(const char8_t* s)
-{
-    return std::string(reinterpret_cast<const char*>(s));
-}
+using plat::test::U8;
 
 const char* const kLegacy = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 const char* const kNew = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>";

@@ -9,6 +9,7 @@
 #include "BuildTesting.h"
 #include "PreparedDump.h"
 #include "ReportFixture.h"
+#include "ReportTesting.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Stream.h"
@@ -28,20 +29,8 @@ using Lines = std::vector<String>;
 
 Integer Px(Integer Pixels) { return FromUnits(Pixels, r2uPixels); }
 
-std::string Saved(TR2Report& Report)
-{
-    TMemoryStream stream;
-    Report.SaveToStream(&stream);
-    return std::string(static_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
-}
-
-void Load(TR2Report& Report, const std::string& Bytes)
-{
-    TMemoryStream stream;
-    stream.WriteBuffer(Bytes.data(), Integer(Bytes.size()));
-    stream.SetPosition(0);
-    Report.LoadFromStream(&stream);
-}
+using r2test::Load;
+using r2test::Saved;
 
 // Every finished page here is the design's A4 page laid out for the virtual printer
 // (794 x 1123 pixels).

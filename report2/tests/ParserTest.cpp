@@ -8,7 +8,7 @@
 
 namespace {
 
-String Text(const Variant& v) { return VarToStr(v); }
+String AsText(const Variant& v) { return VarToStr(v); }
 
 TEST(Report2Parser, OperatorsAndTheirQuirks)
 {
@@ -33,7 +33,7 @@ TEST(Report2Parser, OperatorsAndTheirQuirks)
         {"CNUMBER(105)", "一百零五"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Text(parser.EvaluateExpression(c.expression)), c.result) << c.expression;
+        EXPECT_EQ(AsText(parser.EvaluateExpression(c.expression)), c.result) << c.expression;
 }
 
 TEST(Report2Parser, PostfixTextsAreKeptByCallers)
@@ -83,7 +83,7 @@ TEST(Report2Parser, NamesGoToTheOwner)
         EXPECT_FALSE(handled);
         EXPECT_EQ(params.size(), 11u);
         EXPECT_EQ(highIndex, 10);
-        calls.push_back(name + ":" + Text(params[0]) + "|" + Text(params[1]) + "|" + Text(params[2]));
+        calls.push_back(name + ":" + AsText(params[0]) + "|" + AsText(params[1]) + "|" + AsText(params[2]));
         handled = true;
         result = 7;
     };
@@ -101,9 +101,9 @@ TEST(Report2Parser, CapacitiesAndMalformedCalls)
     EXPECT_EQ(parser.EvaluateExpression(deep).AsInteger(), 30);
 
     parser.OnFunctionCall = [](const String&, std::vector<Variant>& params, bool&, Variant& result, Integer) {
-        result = Text(params[9]);
+        result = AsText(params[9]);
     };
-    EXPECT_EQ(Text(parser.EvaluateExpression("F(1,2,3,4,5,6,7,8,9,10)")), "10");
+    EXPECT_EQ(AsText(parser.EvaluateExpression("F(1,2,3,4,5,6,7,8,9,10)")), "10");
     EXPECT_THROW(parser.EvaluateExpression("F(1,2,3,4,5,6,7,8,9,10,11)"), ER2ParserError);
     try {
         parser.EvaluateExpression("F(1, (2)");

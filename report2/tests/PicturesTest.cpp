@@ -21,6 +21,7 @@
 #include "report2/objects/R2_Dialog.h"
 #include "report2/objects/R2_Picture.h"
 #include "report2/objects/R2_Shape.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -432,15 +433,15 @@ private:
     TButton* button_;
 };
 
-struct DialogFixture {
-    DialogFixture()
+struct PictureDialogFixture {
+    PictureDialogFixture()
     {
         Form = new TForm(Application);
         Form->SetName("R2DialogForm");
         Form->SetBounds(-1000, -1000, 1, 1);
         SetR2DialogForm(Form);
     }
-    ~DialogFixture() { SetR2DialogForm(EngineForm); }
+    ~PictureDialogFixture() { SetR2DialogForm(EngineForm); }
     TForm* EngineForm = R2DialogForm();   // the engine's own, back afterwards
     plat::test::PlatformScope Platform;
     TForm* Form;
@@ -449,7 +450,7 @@ struct DialogFixture {
 
 TEST(Report2Dialogs, AComponentIsDrawnAsItsIconAt28Pixels)
 {
-    DialogFixture f;
+    PictureDialogFixture f;
     auto* component = new TR2DialogComponent();
     component->SetParentPage(f.T.Page);
     TMemoryStream stream;
@@ -484,7 +485,7 @@ TEST(Report2Dialogs, AComponentIsDrawnAsItsIconAt28Pixels)
 
 TEST(Report2Dialogs, AControlPaintsItselfThroughWmPrint)
 {
-    DialogFixture f;
+    PictureDialogFixture f;
     RegisterAddInObject(TTestButtonControl::StaticClass());
     auto* control = new TTestButtonControl();
     control->SetParentPage(f.T.Page);

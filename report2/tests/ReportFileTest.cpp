@@ -34,20 +34,8 @@ using r2test::FixtureReport;
 
 namespace {
 
-std::string Saved(TR2Report& Report)
-{
-    TMemoryStream stream;
-    Report.SaveToStream(&stream);
-    return std::string(static_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
-}
-
-void Load(TR2Report& Report, const std::string& Bytes)
-{
-    TMemoryStream stream;
-    stream.WriteBuffer(Bytes.data(), Integer(Bytes.size()));
-    stream.SetPosition(0);
-    Report.LoadFromStream(&stream);
-}
+using r2test::Load;
+using r2test::Saved;
 
 TEST(Report2File, TheHandWrittenReportLoadsAndSavesByteForByte)
 {

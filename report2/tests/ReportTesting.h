@@ -2,6 +2,7 @@
 // whose calls the drawing tests compare.
 #pragma once
 
+#include "platform/core/Stream.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Graphics.h"
 #include "report2/objects/R2_Class.h"
@@ -9,9 +10,26 @@
 #include "report2/objects/R2_Report.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace r2test {
+
+// A report as the bytes of its stream, and a report read back from such bytes.
+inline std::string Saved(TR2Report& Report)
+{
+    TMemoryStream stream;
+    Report.SaveToStream(&stream);
+    return std::string(static_cast<const char*>(stream.Memory()), size_t(stream.GetSize()));
+}
+
+inline void Load(TR2Report& Report, const std::string& Bytes)
+{
+    TMemoryStream stream;
+    stream.WriteBuffer(Bytes.data(), Integer(Bytes.size()));
+    stream.SetPosition(0);
+    Report.LoadFromStream(&stream);
+}
 
 struct TestReport {
     TestReport() : Report(std::make_unique<TR2Report>(nullptr))

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::vector<Byte> Bytes(TMemoryStream& s)
+std::vector<Byte> StreamBytes(TMemoryStream& s)
 {
     const Byte* p = static_cast<const Byte*>(s.Memory());
     return std::vector<Byte>(p, p + s.GetSize());
@@ -26,7 +26,7 @@ std::vector<Byte> Saved(const std::function<void(TStream*)>& save)
 {
     TMemoryStream s;
     save(&s);
-    return Bytes(s);
+    return StreamBytes(s);
 }
 
 void SetLines(TStrings& list, std::initializer_list<const char*> lines)

@@ -8,6 +8,7 @@
 #include "script/Languages.h"
 #include "script/Script.h"
 #include "script/ScriptXML.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "grid/base/GDCheckBox.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

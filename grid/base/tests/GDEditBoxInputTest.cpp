@@ -6,6 +6,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

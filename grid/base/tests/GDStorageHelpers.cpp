@@ -1,6 +1,7 @@
 #include "GDStorageHelpers.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <fstream>
 #include <sstream>

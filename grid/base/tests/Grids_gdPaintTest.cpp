@@ -2,6 +2,7 @@
 // geometry and by one reference picture.
 #include "GridTestSupport.h"
 #include "grid/base/Grids_gdInplaceEdit.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "grid/control/GDGrid.h"
 
 #include "platform/core/Types.h"
+#include "platform/testmain/Utf8.h"
 
 #include <expat.h>
 
@@ -25,8 +26,7 @@ inline std::string ReadFileBytes(const std::string& path)
     return s.str();
 }
 
-// A UTF-8 literal as std::string.
-inline std::string U8(const char8_t* s) { return std::string(reinterpret_cast<const char*>(s)); }
+using plat::test::U8;
 
 struct ParsedXml {
     bool wellFormed = false;

@@ -13,6 +13,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Variant.h"
 #include "platform/gfx/testing/PictureTest.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -16,15 +16,9 @@ using plat::test::Picture;
 
 namespace {
 
-TPoint OnScreen(TgdBaseGrid* g, TPoint client) { return plat::test::ScreenPoint(g, client); }
 
-TPoint RowBarPoint(TgdBaseGrid* g, Integer row)
-{
-    TRect r = g->CellRect(0, row);
-    return {r.Left + r.Width() / 2, r.Top + r.Height() / 2};
-}
 
-std::vector<Integer> SelectedRows(TgdBaseGrid* g)
+std::vector<Integer> RowsMarkedSelected(TgdBaseGrid* g)
 {
     std::vector<Integer> rows;
     for (Integer r = 1; r <= g->GetRows(); ++r)
@@ -118,14 +112,14 @@ TEST(GDGridDrags, ADragSelectionAndItsCancel)
         f.Painted();
         plat::test::MouseDown(OnScreen(g, RowBarPoint(g, 5)));
         plat::test::MoveMouse(OnScreen(g, RowBarPoint(g, 8)));
-        EXPECT_EQ(SelectedRows(g), (std::vector<Integer>{5, 6, 7, 8}));
+        EXPECT_EQ(RowsMarkedSelected(g), (std::vector<Integer>{5, 6, 7, 8}));
         plat::test::MoveMouse(OnScreen(g, RowBarPoint(g, 6)));
-        EXPECT_EQ(SelectedRows(g), (std::vector<Integer>{5, 6}));
+        EXPECT_EQ(RowsMarkedSelected(g), (std::vector<Integer>{5, 6}));
         if (cancel)
             plat::test::PressKey(VK_ESCAPE);
         plat::test::MouseUp(OnScreen(g, RowBarPoint(g, 6)));
         std::vector<Integer> expected = cancel ? std::vector<Integer>{} : std::vector<Integer>{5, 6};
-        EXPECT_EQ(SelectedRows(g), expected);
+        EXPECT_EQ(RowsMarkedSelected(g), expected);
         EXPECT_EQ(g->GetMouseStatus(), msNone);
     }
 }
@@ -186,7 +180,7 @@ TEST(GDGridDrags, MovingRowsWithTheDropMark)
     f.Painted();
     plat::test::Click(g, RowBarPoint(g, 3));
     plat::test::Click(g, RowBarPoint(g, 5), mbLeft, {ssShift});
-    ASSERT_EQ(SelectedRows(g), (std::vector<Integer>{3, 4, 5}));
+    ASSERT_EQ(RowsMarkedSelected(g), (std::vector<Integer>{3, 4, 5}));
     Integer moved = 0;
     g->OnRowMoved = [&](TObject*, Integer, Integer, bool) { ++moved; };
     f.Painted();
@@ -220,7 +214,7 @@ TEST(GDGridDrags, MovingRowsWithTheDropMark)
     for (Integer r = 1; r <= 10; ++r)
         EXPECT_EQ(VarToStr(g->ReadCellValue(1, g->DataRowAt(r))), std::to_string(r));
     EXPECT_EQ(g->GetMouseStatus(), msNone);
-    EXPECT_EQ(SelectedRows(g), (std::vector<Integer>{3, 4, 5}));
+    EXPECT_EQ(RowsMarkedSelected(g), (std::vector<Integer>{3, 4, 5}));
 
     // Dropped below row 8 the block moves there.
     plat::test::Advance(1000);
@@ -299,19 +293,19 @@ TEST(GDGridDrags, ASessionOnTheSaleScreensLineGrid)
     }
     g->SetRowColor(2, clYellow);
     EXPECT_EQ(g->GetCurrentDataRow(), 3);
-    EXPECT_EQ(SelectedRows(g), std::vector<Integer>{3});
+    EXPECT_EQ(RowsMarkedSelected(g), std::vector<Integer>{3});
     events.clear();
 
     // Select by a click, then by the arrow keys.
     TRect cell = g->CellRect(2, 1);
     plat::test::Click(g, {cell.Left + 10, cell.Top + 10});
     EXPECT_EQ(g->GetCurrentDataRow(), 1);
-    EXPECT_EQ(SelectedRows(g), std::vector<Integer>{1});
+    EXPECT_EQ(RowsMarkedSelected(g), std::vector<Integer>{1});
     plat::test::PressKey(VK_DOWN);
     plat::test::PressKey(VK_DOWN);
     plat::test::PressKey(VK_UP);
     EXPECT_EQ(g->GetCurrentDataRow(), 2);
-    EXPECT_EQ(SelectedRows(g), std::vector<Integer>{2});
+    EXPECT_EQ(RowsMarkedSelected(g), std::vector<Integer>{2});
     EXPECT_EQ(events, (std::vector<String>{"row 3>1", "row 1>2", "row 2>3", "row 3>2"}));
 
     // Delete the selected line: the lines after it move up with their values and colour.
@@ -320,8 +314,8 @@ TEST(GDGridDrags, ASessionOnTheSaleScreensLineGrid)
     EXPECT_EQ(VarToStr(g->ReadCellValue(1, 2)), "6903");
     EXPECT_EQ(g->GetCellCheckState(4, 2), 0);
     EXPECT_EQ(g->GetRowColor(2), gdNoColor);
-    EXPECT_EQ(SelectedRows(g).size(), 1u);
-    EXPECT_EQ(SelectedRows(g)[0], g->GetCurrentDataRow());
+    EXPECT_EQ(RowsMarkedSelected(g).size(), 1u);
+    EXPECT_EQ(RowsMarkedSelected(g)[0], g->GetCurrentDataRow());
 
     // Resize the name column: the application mirrors widths through OnColResized.
     events.clear();
@@ -411,10 +405,10 @@ TEST(GDGridDrags, TheTopLeftCornerSelectsAllRowsAndThenNone)
     g->OnMouseStatusChanged = [&](TObject*, TgdMouseStatus, TgdMouseStatus now) { statuses.push_back(now); };
     TRect corner = g->CellRect(0, 0);
     plat::test::Click(g, {corner.Left + 3, corner.Top + 3});
-    EXPECT_EQ(SelectedRows(g), (std::vector<Integer>{1, 2, 3, 5, 6}));
+    EXPECT_EQ(RowsMarkedSelected(g), (std::vector<Integer>{1, 2, 3, 5, 6}));
     plat::test::Advance(1000);
     plat::test::Click(g, {corner.Left + 3, corner.Top + 3});
-    EXPECT_EQ(SelectedRows(g), std::vector<Integer>{});
+    EXPECT_EQ(RowsMarkedSelected(g), std::vector<Integer>{});
     EXPECT_EQ(statuses, (std::vector<TgdMouseStatus>{msSelectAll, msNone, msSelectAll, msNone}));
 }
 
@@ -507,15 +501,15 @@ TEST(GDGridDrags, InAListBoxTheSelectedRowFollowsADrag)
         plat::test::MouseDown(OnScreen(g, {cell.Left + 10, cell.Top + 3}));
         EXPECT_EQ(g->GetMouseStatus(), msRowSelect);
         plat::test::MoveMouse(OnScreen(g, RowBarPoint(g, 6)));
-        EXPECT_EQ(SelectedRows(g), std::vector<Integer>{6});
+        EXPECT_EQ(RowsMarkedSelected(g), std::vector<Integer>{6});
         EXPECT_EQ(g->GetCurrentDataRow(), 6);
         plat::test::MoveMouse(OnScreen(g, RowBarPoint(g, 4)));
-        EXPECT_EQ(SelectedRows(g), std::vector<Integer>{4});
+        EXPECT_EQ(RowsMarkedSelected(g), std::vector<Integer>{4});
         if (cancel)
             plat::test::PressKey(VK_ESCAPE);
         plat::test::MouseUp(OnScreen(g, RowBarPoint(g, 4)));
         // A list box keeps its one row, cancelled or not.
-        EXPECT_EQ(SelectedRows(g), std::vector<Integer>{4});
+        EXPECT_EQ(RowsMarkedSelected(g), std::vector<Integer>{4});
         EXPECT_EQ(g->GetCurrentDataRow(), 4);
     }
 }

@@ -12,7 +12,7 @@ using namespace gctest;
 namespace {
 
 // A grid whose current edit may not end.
-class RefusingGrid : public TgdGrid {
+class SwitchableRefusingGrid : public TgdGrid {
 public:
     using TgdGrid::TgdGrid;
     bool refuse = true;
@@ -85,7 +85,7 @@ TEST(GDGridModes, ListBoxModeWaitsForTheEditToEnd)
 {
     plat::test::PlatformScope platform;
     auto* form = new TForm(Application);
-    auto* grid = new RefusingGrid(form);
+    auto* grid = new SwitchableRefusingGrid(form);
     grid->SetParent(form);
     form->Show();
     plat::test::RunUntilIdle();

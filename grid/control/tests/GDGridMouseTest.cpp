@@ -30,7 +30,6 @@ TPoint ButtonPoint(TgdBaseGrid* g, Integer col, Integer row, bool upper = true)
     return {r.Left + r.Width() / 2, upper ? r.Top + 1 : r.Bottom - 2};
 }
 
-TPoint OnScreen(TgdBaseGrid* g, TPoint client) { return plat::test::ScreenPoint(g, client); }
 
 } // namespace
 

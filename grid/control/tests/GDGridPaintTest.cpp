@@ -11,6 +11,7 @@
 
 #include "platform/core/Variant.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

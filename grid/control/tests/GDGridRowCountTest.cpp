@@ -11,17 +11,17 @@ using namespace gctest;
 
 namespace {
 
-std::string N(Integer v) { return std::to_string(v); }
+std::string Num(Integer v) { return std::to_string(v); }
 
 struct CountEvents {
     std::vector<std::string> log;
     explicit CountEvents(TgdGrid* g)
     {
         g->OnRowCountChanged = [this](TObject*, Integer o, Integer n) {
-            log.push_back("RowCountChanged(" + N(o) + "," + N(n) + ")");
+            log.push_back("RowCountChanged(" + Num(o) + "," + Num(n) + ")");
         };
-        g->OnInsertRow = [this](TObject*, Integer r, bool) { log.push_back("InsertRow(" + N(r) + ")"); };
-        g->OnDeleteRow = [this](TObject*, Integer r, bool) { log.push_back("DeleteRow(" + N(r) + ")"); };
+        g->OnInsertRow = [this](TObject*, Integer r, bool) { log.push_back("InsertRow(" + Num(r) + ")"); };
+        g->OnDeleteRow = [this](TObject*, Integer r, bool) { log.push_back("DeleteRow(" + Num(r) + ")"); };
     }
 };
 

@@ -27,11 +27,6 @@ std::vector<Integer> Selected(const TgdSelection& set, Integer count)
 
 std::vector<Integer> SelectedRows(TgdBaseGrid* g) { return Selected(g->GetRowSelection(), g->GetRowCount()); }
 
-TPoint RowBarPoint(TgdBaseGrid* g, Integer row)
-{
-    TRect r = g->CellRect(0, row);
-    return {r.Left + r.Width() / 2, r.Top + r.Height() / 2};
-}
 
 } // namespace
 

@@ -30,7 +30,7 @@ bool Writes(const String& text, const char* name) { return text.find(String("\n 
 const char* const gridOwnValues[] = {"ColProperties", "RowProperties", "CellProperties", "Data", "ImageListIds"};
 
 // A grid shaped and filled so that every kind of setting differs from a new grid's.
-void Shape(TgdGrid* grid)
+void ShapeFiveRows(TgdGrid* grid)
 {
     grid->SetCols(6);
     grid->SetRows(5);
@@ -114,7 +114,7 @@ TEST(GDGridStreaming, ADefaultGridWritesNoneOfItsOwnValues)
 TEST(GDGridStreaming, AFormStreamCarriesTheGridsSettingsAndValues)
 {
     GridOnForm form;
-    Shape(form.grid);
+    ShapeFiveRows(form.grid);
     form.grid->GetImageListIds()->SetCommaText("Glyphs,Photos");
     String text = ToText(form.grid);
     for (const char* name : gridOwnValues)
@@ -159,7 +159,7 @@ TEST(GDGridStreaming, ValuesOfOlderFormsAreRead)
 TEST(GDGridStreaming, ALayoutWithValuesReproducesTheGrid)
 {
     GridOnForm form;
-    Shape(form.grid);
+    ShapeFiveRows(form.grid);
     TMemoryStream stream;
     form.grid->SaveAllToStream(&stream, true);
     stream.SetPosition(0);
@@ -172,7 +172,7 @@ TEST(GDGridStreaming, ALayoutWithValuesReproducesTheGrid)
 TEST(GDGridStreaming, LoadedByFieldNameValuesFollowTheirColumns)
 {
     GridOnForm form;
-    Shape(form.grid);
+    ShapeFiveRows(form.grid);
     TMemoryStream stream;
     form.grid->SaveToStream(&stream, {pkCols}, true, AllPropIds());
     stream.SetPosition(0);
@@ -197,7 +197,7 @@ TEST(GDGridStreaming, LoadedByFieldNameValuesFollowTheirColumns)
 TEST(GDGridStreaming, EveryKindTravelsAloneInALayout)
 {
     GridOnForm form;
-    Shape(form.grid);
+    ShapeFiveRows(form.grid);
     const struct { TgdPropKinds kinds; const char* shows; const char* keeps; } cases[] = {
         {{pkGrid}, "Color 65535 HeadingColor 16776960 Fixed 1 Mode 3", "display 1: col 1"},
         {{pkCols}, "display 1: col 4 Price width 64", "Color 65280"},
@@ -229,7 +229,7 @@ TEST(GDGridStreaming, EveryKindTravelsAloneInALayout)
 TEST(GDGridStreaming, BrokenLayoutsRaiseAndReleaseTheGrid)
 {
     GridOnForm form;
-    Shape(form.grid);
+    ShapeFiveRows(form.grid);
     TMemoryStream full;
     form.grid->SaveAllToStream(&full, true);
     const Int64 cuts[] = {full.GetSize() / 4, full.GetSize() / 2, full.GetSize() - 3};
@@ -260,7 +260,7 @@ TEST(GDGridStreaming, ALayoutInAFileNamedInTheRegistry)
     plat::test::TempDir files{"talo-grid-layouts"};
     const String key = "\\\\HKEY_CURRENT_USER\\Software\\Till\\Grids";
     GridOnForm form;
-    Shape(form.grid);
+    ShapeFiveRows(form.grid);
     String oldDir = GetCurrentDir();
     ASSERT_TRUE(SetCurrentDir(files.Path()));
     form.grid->SaveAllToRegistry(key, "Sale", true, "sale.layout");

@@ -77,6 +77,16 @@ inline bool NothingPending(TWinControl* control)
     return !GetUpdateRect(control->GetHandle(), &r, false);
 }
 
+// A point of a grid's client area on the screen.
+inline TPoint OnScreen(TgdBaseGrid* g, TPoint client) { return plat::test::ScreenPoint(g, client); }
+
+// The middle of a row's cell in the row bar (column 0).
+inline TPoint RowBarPoint(TgdBaseGrid* g, Integer row)
+{
+    TRect r = g->CellRect(0, row);
+    return {r.Left + r.Width() / 2, r.Top + r.Height() / 2};
+}
+
 // The middle of a cell's button (combo, date/time, ...) in the grid's client coordinates.
 inline TPoint CellButtonCentre(TgdBaseGrid* grid, Integer dataCol, Integer dataRow)
 {

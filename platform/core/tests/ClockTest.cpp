@@ -1,5 +1,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
+#include "CoreTestTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-String Full(TDateTime v) { return FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", v); }
+using coretest::Full;
 
 Int64 MSecsOf(TDateTime v) { return Int64(TimeStampToMSecs(DateTimeToTimeStamp(v))); }
 

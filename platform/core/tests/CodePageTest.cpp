@@ -1,5 +1,6 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
+#include "platform/testmain/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,7 @@
 
 namespace {
 
-// A UTF-8 literal as std::string (u8 literals are char8_t in C++20).
-std::string U8(const char8_t* s)
-{
-    return std::string(reinterpret_cast<const char*>(s));
-}
+using plat::test::U8;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
+#include "CoreTestTexts.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 
@@ -16,7 +17,7 @@ TDateTime At(Word y, Word m, Word d, Word h = 0, Word n = 0, Word s = 0, Word ms
     return EncodeDate(y, m, d) + EncodeTime(h, n, s, ms);
 }
 
-String Full(TDateTime v) { return FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", v); }
+using coretest::Full;
 
 struct ParseCase { const char* text; const char* expected; };   // expected nullptr: rejected
 

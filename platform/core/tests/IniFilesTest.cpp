@@ -3,6 +3,7 @@
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/testmain/TempDir.h"
+#include "CoreTestTexts.h"
 #include "Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +33,7 @@ protected:
     const String file_ = tmp_.File("test.ini");
 };
 
-String Joined(const TStrings& list)
-{
-    String out;
-    for (Integer i = 0; i < list.Count(); ++i) {
-        if (i) out += '|';
-        out += list[i];
-    }
-    return out;
-}
+using coretest::Joined;
 
 // The lines used for the reading table; its answers were taken from the framework's
 // TIniFile / TMemIniFile on the same file.

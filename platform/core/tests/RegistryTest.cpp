@@ -2,6 +2,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/StringList.h"
 #include "platform/testmain/TempRegistry.h"
+#include "CoreTestTexts.h"
 #include "Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +37,7 @@ protected:
     plat::test::EnvScope configHome_{"XDG_CONFIG_HOME"};
 };
 
-String Joined(const TStrings& list)
-{
-    String out;
-    for (Integer i = 0; i < list.Count(); ++i) {
-        if (i) out += '|';
-        out += list[i];
-    }
-    return out;
-}
+using coretest::Joined;
 
 String RegistryErrorOf(const std::function<void()>& f)
 {

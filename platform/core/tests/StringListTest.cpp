@@ -35,10 +35,10 @@ void ExpectStringListError(const std::function<void()>& f, const char* message)
     }
 }
 
-class Tracked : public TObject {
+class LiveCounted : public TObject {
 public:
-    explicit Tracked(int& alive) : alive_(alive) { ++alive_; }
-    ~Tracked() override { --alive_; }
+    explicit LiveCounted(int& alive) : alive_(alive) { ++alive_; }
+    ~LiveCounted() override { --alive_; }
 
 private:
     int& alive_;
@@ -300,10 +300,10 @@ TEST(StringListEdits, IndexErrorsMoveExchangeAndObjects)
     int alive = 0;
     {
         TStringList owner(true);
-        Tracked* kept = new Tracked(alive);
-        owner.AddObject("one", new Tracked(alive));
+        LiveCounted* kept = new LiveCounted(alive);
+        owner.AddObject("one", new LiveCounted(alive));
         owner.AddObject("two", kept);
-        owner.InsertObject(0, "zero", new Tracked(alive));
+        owner.InsertObject(0, "zero", new LiveCounted(alive));
         EXPECT_EQ(owner.IndexOfObject(kept), 2);
         EXPECT_EQ(owner.GetObjects(2), kept);
         owner.Move(2, 0);                  // moving frees nothing
@@ -314,7 +314,7 @@ TEST(StringListEdits, IndexErrorsMoveExchangeAndObjects)
     }                                      // the rest go with the list
     EXPECT_EQ(alive, 0);
 
-    Tracked shared(alive);
+    LiveCounted shared(alive);
     {
         TStringList notOwning;
         notOwning.AddObject("x", &shared);

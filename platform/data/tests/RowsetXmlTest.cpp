@@ -8,6 +8,7 @@
 #include "platform/data/ADODB.h"
 #include "platform/data/RowsetXml.h"
 #include "platform/testmain/TempDir.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

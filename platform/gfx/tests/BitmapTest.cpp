@@ -9,12 +9,12 @@
 #include <functional>
 
 using gfxtest::FillBitmap;
+using gfxtest::Put16;
+using gfxtest::Put32;
 using gfxtest::Table;
 
 namespace {
 
-void Put16(std::vector<Byte>& o, uint32_t v) { o.push_back(Byte(v)); o.push_back(Byte(v >> 8)); }
-void Put32(std::vector<Byte>& o, uint32_t v) { Put16(o, v & 0xFFFF); Put16(o, v >> 16); }
 
 struct BmpLayout {
     Integer width = 1, height = 1;

@@ -7,11 +7,16 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 class TComponent;
 
 namespace gfxtest {
+
+// Little-endian fields of a picture file being put together byte by byte.
+inline void Put16(std::vector<Byte>& o, uint32_t v) { o.push_back(Byte(v)); o.push_back(Byte(v >> 8)); }
+inline void Put32(std::vector<Byte>& o, uint32_t v) { Put16(o, v & 0xFFFF); Put16(o, v >> 16); }
 
 // A component written as a component stream and shown in the text form; and back.
 String ComponentToText(TComponent* component);

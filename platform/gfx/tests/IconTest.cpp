@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 using gfxtest::FillBitmap;
+using gfxtest::Put16;
+using gfxtest::Put32;
 using gfxtest::Table;
 
 namespace {
 
-void Put16(std::vector<Byte>& o, uint32_t v) { o.push_back(Byte(v)); o.push_back(Byte(v >> 8)); }
-void Put32(std::vector<Byte>& o, uint32_t v) { Put16(o, v & 0xFFFF); Put16(o, v >> 16); }
 
 // An icon file holding the given images (BMP bodies or PNG files).
 std::vector<Byte> IconFile(const std::vector<std::pair<Integer, std::vector<Byte>>>& images, uint16_t type = 1)

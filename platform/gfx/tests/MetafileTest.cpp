@@ -51,9 +51,9 @@ plat::test::Picture Played(TMetafile& mf, TRect where, Integer w = 64, Integer h
 }
 
 // A white 32-bit memory DC.
-class Surface {
+class WhiteDC {
 public:
-    Surface(Integer w, Integer h, HDC dc = nullptr)
+    WhiteDC(Integer w, Integer h, HDC dc = nullptr)
     {
         dc_ = dc ? dc : ::CreateCompatibleDC(nullptr);
         owned_ = !dc;
@@ -64,7 +64,7 @@ public:
         RECT all{0, 0, w, h};
         ::FillRect(dc_, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     }
-    ~Surface()
+    ~WhiteDC()
     {
         if (!owned_) return;
         ::SelectObject(dc_, old_);
@@ -254,7 +254,7 @@ void EveryCall(HDC dc)
 
 TEST(GfxMetafile, EveryCallReplaysPixelForPixel)
 {
-    Surface direct(96, 64);
+    WhiteDC direct(96, 64);
     EveryCall(direct.dc());
 
     TMetafile mf;
@@ -266,7 +266,7 @@ TEST(GfxMetafile, EveryCallReplaysPixelForPixel)
     }
     RECT frame{0, 0, 96, 64};
     // Onto a raster DC, through the handle and through the canvas.
-    Surface raster(96, 64);
+    WhiteDC raster(96, 64);
     ASSERT_TRUE(::PlayEnhMetaFile(raster.dc(), mf.GetHandle(), &frame));
     EXPECT_EQ(Difference(raster.Pixels(), direct.Pixels()), "");
     EXPECT_EQ(Difference(Played(mf, Rect(0, 0, 96, 64), 96, 64), direct.Pixels()), "");
@@ -274,10 +274,10 @@ TEST(GfxMetafile, EveryCallReplaysPixelForPixel)
     // Onto a recording DC (whose own calls then replay the same again), and from the
     // metafile saved and loaded back.
     HDC recording = plat::CreateRecordingDC(96, 64);
-    Surface onRecording(96, 64, recording);
+    WhiteDC onRecording(96, 64, recording);
     ::PlayEnhMetaFile(recording, mf.GetHandle(), &frame);
     EXPECT_EQ(Difference(onRecording.Pixels(), direct.Pixels()), "");
-    Surface again(96, 64);
+    WhiteDC again(96, 64);
     plat::PlayCalls(again.dc(), plat::RecordedCalls(recording), 96, 64, frame);
     EXPECT_EQ(Difference(again.Pixels(), direct.Pixels()), "");
     ::DeleteDC(recording);
@@ -317,7 +317,7 @@ TEST(GfxMetafile, ReplayKeepsTheTargetsClippingAndState)
         ::SelectObject(dc, ::GetStockObject(NULL_PEN));
         ::Rectangle(dc, 0, 0, 5, 3);
     }
-    Surface target(6, 3);
+    WhiteDC target(6, 3);
     ::IntersectClipRect(target.dc(), 0, 0, 3, 3);
     HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
     ::SelectObject(target.dc(), red);
@@ -415,7 +415,7 @@ TEST(GfxMetafile, HandlesPlayAndChangeHands)
     EXPECT_EQ(mf.ReleaseHandle(), h);
     EXPECT_TRUE(mf.GetEmpty());
     EXPECT_FALSE(mf.HandleAllocated());
-    Surface s(3, 1);
+    WhiteDC s(3, 1);
     RECT r{1, 0, 3, 1};
     EXPECT_TRUE(::PlayEnhMetaFile(s.dc(), h, &r));
     EXPECT_EQ(plat::test::ToAscii(s.Pixels(), gfxtest::Colours()), "..b\n");

@@ -14,7 +14,7 @@ using plat::test::Picture;
 
 // Everything the writer carries: pens, brushes (a filled rectangle has its own), a font
 // turned by 90 degrees, mode settings, lines, a polyline, polygons and text.
-void Scene(TCanvas* c)
+void WriterScene(TCanvas* c)
 {
     c->GetBrush()->SetColor(clSilver);
     c->FillRect(TRect(1, 1, 20, 12));
@@ -70,10 +70,10 @@ std::vector<Byte> Recorded(bool enhanced, const std::function<void(TCanvas*)>& d
 // exactly what the recorded calls draw.
 TEST(GfxMetafileWriter, WrittenFilesParseAndReplayAsRecorded)
 {
-    Picture direct = OnWhite(64, 48, Scene);
+    Picture direct = OnWhite(64, 48, WriterScene);
     for (bool enhanced : {true, false}) {
         SCOPED_TRACE(enhanced ? "EMF" : "WMF");
-        plat::test::WindowsMetafile file = plat::test::ParseWindowsMetafile(Recorded(enhanced, Scene));
+        plat::test::WindowsMetafile file = plat::test::ParseWindowsMetafile(Recorded(enhanced, WriterScene));
         EXPECT_EQ(file.enhanced, enhanced);
         EXPECT_EQ(file.bounds, enhanced ? TRect(0, 0, 63, 47) : TRect(0, 0, 64, 48));
         // Pen, brush and font at once plus the filled rectangle's own two at most.

@@ -16,7 +16,7 @@ using plat::test::Legend;
 using plat::test::MatchesReference;
 using plat::test::Picture;
 
-const Legend kLegend = {{'.', RGB(255, 255, 255)}, {'#', RGB(0, 0, 0)}, {'g', RGB(250, 250, 250)}};
+const Legend kNearWhiteLegend = {{'.', RGB(255, 255, 255)}, {'#', RGB(0, 0, 0)}, {'g', RGB(250, 250, 250)}};
 
 TEST(GfxPictureTest, ComparisonsReportAndLeaveTheirPictures)
 {
@@ -25,20 +25,20 @@ TEST(GfxPictureTest, ComparisonsReportAndLeaveTheirPictures)
     const plat::test::TempDir tmp("talo-picture-helper");
     const fs::path dir = tmp.Native();
     std::string ref = (dir / "sample.png").string();
-    Picture pic = FromAscii("#..\n.#.\n", kLegend);
+    Picture pic = FromAscii("#..\n.#.\n", kNearWhiteLegend);
     ASSERT_TRUE(plat::test::WritePng(pic, ref));
     Picture back;
     ASSERT_TRUE(plat::test::ReadPng(ref, back));
     EXPECT_EQ(back.px, pic.px);
     EXPECT_TRUE(MatchesReference(pic, ref));
 
-    Picture near = FromAscii("#g.\n.#.\n", kLegend);
+    Picture near = FromAscii("#g.\n.#.\n", kNearWhiteLegend);
     EXPECT_FALSE(MatchesReference(near, ref));
     CompareOptions tolerant;
     tolerant.tolerance = 5;
     EXPECT_TRUE(MatchesReference(near, ref, tolerant));
 
-    Picture other = FromAscii("#.#\n.#.\n", kLegend);
+    Picture other = FromAscii("#.#\n.#.\n", kNearWhiteLegend);
     ::testing::AssertionResult r = MatchesReference(other, ref);
     EXPECT_FALSE(r);
     std::string message = r.message();
@@ -51,7 +51,7 @@ TEST(GfxPictureTest, ComparisonsReportAndLeaveTheirPictures)
     masked.masks = {Rect(2, 0, 3, 1)};
     EXPECT_TRUE(MatchesReference(other, ref, masked));
 
-    EXPECT_FALSE(MatchesReference(FromAscii("#.\n", kLegend), ref));   // size differs
+    EXPECT_FALSE(MatchesReference(FromAscii("#.\n", kNearWhiteLegend), ref));   // size differs
     EXPECT_FALSE(MatchesReference(pic, (dir / "missing.png").string()));
 
     // The regeneration switch rewrites the reference.

@@ -17,9 +17,9 @@ const Legend kBW = {{'.', RGB(255, 255, 255)}, {'#', RGB(0, 0, 0)}, {'r', RGB(25
                     {'g', RGB(0, 255, 0)}, {'b', RGB(0, 0, 255)}, {'x', RGB(0, 255, 255)}};
 
 // A white 32-bit memory DC of the given size.
-class Surface {
+class AsciiSurface {
 public:
-    Surface(Integer w, Integer h)
+    AsciiSurface(Integer w, Integer h)
     {
         dc = CreateCompatibleDC(nullptr);
         bm = CreateCompatibleBitmap(nullptr, w, h);
@@ -27,7 +27,7 @@ public:
         RECT all{0, 0, w, h};
         FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
-    ~Surface()
+    ~AsciiSurface()
     {
         SelectObject(dc, old);
         DeleteObject(bm);
@@ -62,7 +62,7 @@ TEST(GfxRaster, LinesLeaveOutTheirEndPoint)
         {{0, 0}, {6, 2}, "##....\n..###.\n.....#\n"},
     };
     for (const Case& c : cases) {
-        Surface s(6, 3);
+        AsciiSurface s(6, 3);
         MoveToEx(s.dc, c.from.X, c.from.Y, nullptr);
         LineTo(s.dc, c.to.X, c.to.Y);
         EXPECT_EQ(s.Ascii(), c.expected) << c.from.X << "," << c.from.Y << " -> " << c.to.X << "," << c.to.Y;
@@ -74,14 +74,14 @@ TEST(GfxRaster, LinesLeaveOutTheirEndPoint)
 
 TEST(GfxRaster, RectangleExcludesRightAndBottomEdges)
 {
-    Surface s(6, 5);
+    AsciiSurface s(6, 5);
     {
         Use brush(s.dc, CreateSolidBrush(RGB(255, 0, 0)));
         Rectangle(s.dc, 0, 0, 4, 3);
     }
     EXPECT_EQ(s.Ascii(), "####..\n#rr#..\n####..\n......\n......\n");
 
-    Surface n(6, 5);
+    AsciiSurface n(6, 5);
     {
         Use brush(n.dc, CreateSolidBrush(RGB(255, 0, 0)));
         SelectObject(n.dc, GetStockObject(NULL_PEN));
@@ -89,7 +89,7 @@ TEST(GfxRaster, RectangleExcludesRightAndBottomEdges)
     }
     EXPECT_EQ(n.Ascii(), "......\n.rrr..\n.rrr..\n......\n......\n");
 
-    Surface f(6, 4);
+    AsciiSurface f(6, 4);
     RECT r{1, 0, 5, 3};
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     FrameRect(f.dc, &r, black);
@@ -101,7 +101,7 @@ TEST(GfxRaster, RectangleExcludesRightAndBottomEdges)
 
 TEST(GfxRaster, WidePensAndInsideFrame)
 {
-    Surface s(9, 9);
+    AsciiSurface s(9, 9);
     {
         Use pen(s.dc, CreatePen(PS_INSIDEFRAME, 2, 0));
         SelectObject(s.dc, GetStockObject(NULL_BRUSH));
@@ -117,7 +117,7 @@ TEST(GfxRaster, WidePensAndInsideFrame)
                          ".........\n"
                          ".........\n");
 
-    Surface l(9, 5);
+    AsciiSurface l(9, 5);
     {
         Use pen(l.dc, CreatePen(PS_SOLID, 3, 0));
         MoveToEx(l.dc, 2, 2, nullptr);
@@ -133,7 +133,7 @@ TEST(GfxRaster, WidePensAndInsideFrame)
 
 TEST(GfxRaster, PenStylesAndMixModes)
 {
-    Surface s(30, 3);
+    AsciiSurface s(30, 3);
     {
         Use pen(s.dc, CreatePen(PS_DOT, 1, 0));
         SetBkMode(s.dc, TRANSPARENT);
@@ -167,7 +167,7 @@ TEST(GfxRaster, PenStylesAndMixModes)
         {R2_BLACK, RGB(0, 0, 0), RGB(0, 0, 0)},
     };
     for (const Case& c : cases) {
-        Surface m(2, 1);
+        AsciiSurface m(2, 1);
         SetPixel(m.dc, 1, 0, 0);
         Use pen(m.dc, CreatePen(PS_SOLID, 1, RGB(255, 0, 0)));
         SetROP2(m.dc, c.mode);
@@ -184,7 +184,7 @@ TEST(GfxRaster, PolygonFillModes)
     // ALTERNATE and filled under WINDING.
     const POINT pts[] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}, {0, 0}, {2, 2}, {6, 2}, {6, 6}, {2, 6}, {2, 2}};
     for (Integer mode : {ALTERNATE, WINDING}) {
-        Surface s(9, 9);
+        AsciiSurface s(9, 9);
         Use brush(s.dc, CreateSolidBrush(RGB(255, 0, 0)));
         SelectObject(s.dc, GetStockObject(NULL_PEN));
         SetPolyFillMode(s.dc, mode);
@@ -196,7 +196,7 @@ TEST(GfxRaster, PolygonFillModes)
         EXPECT_EQ(pic.ColorAt(8, 4), RGB(255, 255, 255));   // right edge left out
     }
     // With a pen the outline closes and covers its vertices.
-    Surface t(5, 4);
+    AsciiSurface t(5, 4);
     const POINT tri[] = {{0, 0}, {4, 0}, {4, 3}};
     Polygon(t.dc, tri, 3);
     EXPECT_EQ(t.Ascii(), "#####\n.#..#\n..###\n....#\n");
@@ -204,7 +204,7 @@ TEST(GfxRaster, PolygonFillModes)
 
 TEST(GfxRaster, EllipsesAndArcsStayInsideTheirBox)
 {
-    Surface s(8, 6);
+    AsciiSurface s(8, 6);
     {
         Use brush(s.dc, CreateSolidBrush(RGB(255, 0, 0)));
         Ellipse(s.dc, 0, 0, 7, 5);
@@ -216,7 +216,7 @@ TEST(GfxRaster, EllipsesAndArcsStayInsideTheirBox)
                          "..###...\n"
                          "........\n");
     // Pie from 3 o'clock counter-clockwise to 12 o'clock: the upper right quarter.
-    Surface p(9, 9);
+    AsciiSurface p(9, 9);
     {
         Use brush(p.dc, CreateSolidBrush(RGB(255, 0, 0)));
         Pie(p.dc, 0, 0, 9, 9, 9, 4, 4, 0);
@@ -232,7 +232,7 @@ TEST(GfxRaster, EllipsesAndArcsStayInsideTheirBox)
 
 TEST(GfxRaster, HatchAndPatternBrushesFollowTheBrushOrigin)
 {
-    Surface s(8, 8);
+    AsciiSurface s(8, 8);
     {
         Use brush(s.dc, CreateHatchBrush(HS_CROSS, 0));
         RECT r{0, 0, 8, 8};
@@ -245,7 +245,7 @@ TEST(GfxRaster, HatchAndPatternBrushesFollowTheBrushOrigin)
     // The halftone checker: monochrome pattern drawn in the text and background colours.
     static const BYTE checker[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
     HBITMAP bm = CreateBitmap(8, 8, 1, 1, checker);
-    Surface c(4, 2);
+    AsciiSurface c(4, 2);
     SetTextColor(c.dc, RGB(255, 0, 0));
     SetBkColor(c.dc, RGB(0, 0, 255));
     {
@@ -258,13 +258,13 @@ TEST(GfxRaster, HatchAndPatternBrushesFollowTheBrushOrigin)
 
 TEST(GfxRaster, FocusRectIsDottedAndUndoesItself)
 {
-    Surface s(6, 4);
+    AsciiSurface s(6, 4);
     RECT r{0, 0, 6, 4};
     DrawFocusRect(s.dc, &r);
     EXPECT_EQ(s.Ascii(), "#.#.#.\n.....#\n#.....\n.#.#.#\n");
     DrawFocusRect(s.dc, &r);
     EXPECT_EQ(s.Ascii(), "......\n......\n......\n......\n");
-    Surface t(3, 1);
+    AsciiSurface t(3, 1);
     {
         Use brush(t.dc, CreateSolidBrush(RGB(255, 0, 0)));
         PatBlt(t.dc, 0, 0, 2, 1, PATINVERT);
@@ -276,7 +276,7 @@ TEST(GfxRaster, FocusRectIsDottedAndUndoesItself)
 
 TEST(GfxRaster, OriginsSaveAndRestore)
 {
-    Surface s(6, 4);
+    AsciiSurface s(6, 4);
     SetViewportOrgEx(s.dc, 2, 1, nullptr);
     Integer level = SaveDC(s.dc);
     EXPECT_EQ(level, 1);
@@ -357,7 +357,7 @@ TEST(GfxRaster, MonochromeSurfacesAndFloodFill)
     DeleteObject(mono);
     DeleteDC(dc);
 
-    Surface s(7, 5);
+    AsciiSurface s(7, 5);
     {
         Use pen(s.dc, CreatePen(PS_SOLID, 1, 0));
         SelectObject(s.dc, GetStockObject(NULL_BRUSH));
@@ -375,7 +375,7 @@ TEST(GfxRaster, MonochromeSurfacesAndFloodFill)
 
 TEST(GfxRaster, CurvesAndRoundedShapes)
 {
-    Surface s(8, 6);
+    AsciiSurface s(8, 6);
     {
         Use brush(s.dc, CreateSolidBrush(RGB(255, 0, 0)));
         RoundRect(s.dc, 0, 0, 8, 6, 4, 4);
@@ -383,7 +383,7 @@ TEST(GfxRaster, CurvesAndRoundedShapes)
     EXPECT_EQ(s.Ascii(), ".######.\n#rrrrrr#\n#rrrrrr#\n#rrrrrr#\n#rrrrrr#\n.######.\n");
 
     // A chord from 3 o'clock counter-clockwise to 9 o'clock: the upper half.
-    Surface c(9, 9);
+    AsciiSurface c(9, 9);
     {
         Use brush(c.dc, CreateSolidBrush(RGB(255, 0, 0)));
         Chord(c.dc, 0, 0, 9, 9, 9, 4, 0, 4);
@@ -394,7 +394,7 @@ TEST(GfxRaster, CurvesAndRoundedShapes)
     EXPECT_EQ(pic.ColorAt(4, 0), RGB(0, 0, 0));
 
     // An arc draws only the pen, on the sweep between the radials.
-    Surface a(9, 9);
+    AsciiSurface a(9, 9);
     Arc(a.dc, 0, 0, 9, 9, 9, 4, 0, 4);   // upper half
     pic = Snapshot(a.dc);
     EXPECT_EQ(pic.ColorAt(4, 0), RGB(0, 0, 0));
@@ -405,7 +405,7 @@ TEST(GfxRaster, CurvesAndRoundedShapes)
     EXPECT_EQ(GetPixel(a.dc, 4, 8), RGB(0, 0, 0));
 
     // A Bézier runs from its first to its last point through the curve.
-    Surface b(12, 6);
+    AsciiSurface b(12, 6);
     const POINT bez[] = {{0, 5}, {3, 0}, {8, 0}, {11, 5}};
     EXPECT_TRUE(PolyBezier(b.dc, bez, 4));
     EXPECT_FALSE(PolyBezier(b.dc, bez, 3));
@@ -486,18 +486,18 @@ TEST(GfxRaster, ShapesLargerThanTheSurfaceDrawOnlyWhatShows)
     constexpr Integer kBig = 800, kWin = 50;
     const TPoint windows[] = {{0, 0}, {0, 375}, {375, 0}, {750, 375}, {120, 100}, {375, 375}, {150, 50}};
     for (const Shape& shape : shapes) {
-        Surface whole(kBig, kBig);
+        AsciiSurface whole(kBig, kBig);
         paint(whole.dc, shape, 10, 10, kBig - 10, kBig - 10);
         plat::test::Picture reference = Snapshot(whole.dc);
         for (TPoint w : windows) {
-            Surface part(kWin, kWin);
+            AsciiSurface part(kWin, kWin);
             SetViewportOrgEx(part.dc, -w.X, -w.Y, nullptr);
             paint(part.dc, shape, 10, 10, kBig - 10, kBig - 10);
             EXPECT_EQ(part.Ascii(), ToAscii(reference, kBW, TRect{w.X, w.Y, w.X + kWin, w.Y + kWin}))
                 << shape.name << " seen at " << w.X << "," << w.Y;
         }
         // A clip region narrows the work the same way as a small surface.
-        Surface clipped(kBig, kBig);
+        AsciiSurface clipped(kBig, kBig);
         IntersectClipRect(clipped.dc, 130, 110, 180, 160);
         paint(clipped.dc, shape, 10, 10, kBig - 10, kBig - 10);
         plat::test::Picture pic = Snapshot(clipped.dc);
@@ -522,7 +522,7 @@ TEST(GfxRaster, ShapesLargerThanTheSurfaceDrawOnlyWhatShows)
                       "rrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\nrrrrrrrrrr\n"},   // the top edge
     };
     for (const Huge& h : huge) {
-        Surface s(10, 10);
+        AsciiSurface s(10, 10);
         SetViewportOrgEx(s.dc, h.origin.X, h.origin.Y, nullptr);
         paint(s.dc, shapes[0], -100000, -100000, 100000, 100000);
         EXPECT_EQ(s.Ascii(), h.expected) << "ellipse seen at " << h.origin.X << "," << h.origin.Y;
@@ -530,7 +530,7 @@ TEST(GfxRaster, ShapesLargerThanTheSurfaceDrawOnlyWhatShows)
     // Work that grew with the shape would take minutes (or tens of gigabytes) here.
     for (const Shape& shape : shapes)
         for (Integer extent : {100000, 1000000000}) {
-            Surface s(10, 10);
+            AsciiSurface s(10, 10);
             SetViewportOrgEx(s.dc, 5, 5, nullptr);
             paint(s.dc, shape, -extent, -extent, extent, extent);
             SetViewportOrgEx(s.dc, extent, extent / 2, nullptr);

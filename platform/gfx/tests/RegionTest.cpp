@@ -14,7 +14,7 @@ using plat::test::Legend;
 using plat::test::Snapshot;
 using plat::test::ToAscii;
 
-const Legend kLegend = {{'.', RGB(255, 255, 255)}, {'#', RGB(0, 0, 0)}};
+const Legend kBlackWhite = {{'.', RGB(255, 255, 255)}, {'#', RGB(0, 0, 0)}};
 
 // Which of the points of a 6x6 grid a region contains, as a pixel table.
 std::string Membership(HRGN rgn, Integer w = 6, Integer h = 6)
@@ -162,7 +162,7 @@ TEST(GfxRegion, ClippingLimitsDrawing)
     RECT hole{2, 1, 4, 3};
     EXPECT_FALSE(RectVisible(dc, &hole));
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    EXPECT_EQ(ToAscii(Snapshot(dc), kLegend), ".####.\n.#..#.\n.#..#.\n.####.\n");
+    EXPECT_EQ(ToAscii(Snapshot(dc), kBlackWhite), ".####.\n.#..#.\n.#..#.\n.####.\n");
 
     // The clip region is in device coordinates; GetClipBox answers in logical ones.
     SetViewportOrgEx(dc, 1, 0, nullptr);
@@ -179,7 +179,7 @@ TEST(GfxRegion, ClippingLimitsDrawing)
     FillRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     HRGN frame = CreateRectRgn(0, 0, 5, 4);
     FrameRgn(dc, frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), 2, 1);
-    EXPECT_EQ(ToAscii(Snapshot(dc), kLegend), "#####.\n##.##.\n##.##.\n#####.\n");
+    EXPECT_EQ(ToAscii(Snapshot(dc), kBlackWhite), "#####.\n##.##.\n##.##.\n#####.\n");
     DeleteObject(frame);
     DeleteObject(clip);
     DeleteDC(dc);

@@ -2,6 +2,7 @@
 // tables and reference pictures.
 #include "platform/gfx/Gdi.h"
 #include "platform/gfx/testing/PictureTest.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,7 @@ TEST(GfxSysDraw, FrameControlsMatchReference)
     }
     RECT focus{150, 60, 196, 76};
     DrawFocusRect(cv.dc, &focus);
-    EXPECT_TRUE(plat::test::MatchesReference(Snapshot(cv.dc), TALO_TEST_DATA "/frame-controls.png"));
+    EXPECT_TRUE(plat::test::MatchesReference(Snapshot(cv.dc), std::string(TALO_TEST_DATA) + "/frame-controls.png"));
 }
 
 // A line of text in two fonts against a reference, with a small per-channel tolerance for
@@ -219,7 +220,7 @@ TEST(GfxSysDraw, TextMatchesReference)
     DeleteObject(chinese);
     plat::test::CompareOptions opts;
     opts.tolerance = 24;
-    EXPECT_TRUE(plat::test::MatchesReference(Snapshot(cv.dc), TALO_TEST_DATA "/text-line.png", opts));
+    EXPECT_TRUE(plat::test::MatchesReference(Snapshot(cv.dc), std::string(TALO_TEST_DATA) + "/text-line.png", opts));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Stream.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <fstream>
 #include <sstream>

@@ -9,6 +9,7 @@
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

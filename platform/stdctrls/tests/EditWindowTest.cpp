@@ -193,12 +193,12 @@ TEST_F(EditWindowTest, MouseClickPlacesTheCaretAndDoubleClickSelectsAWord)
     EXPECT_EQ(Sel(), std::make_pair(7, 7));
     LRESULT cp = SendMessage(edit, EM_CHARFROMPOS, 0, PointToLParam(at.X, at.Y));
     EXPECT_EQ(LOWORD(uintptr_t(cp)), 7);
-    Advance(1000);
+    stdtest::Advance(1000);
     Click(edit, at, true);
     EXPECT_EQ(Sel(), std::make_pair(6, 11));   // "beta " with its trailing space
     // Dragging selects from the press to the release.
     LRESULT q = SendMessage(edit, EM_POSFROMCHAR, 2, 0);
-    Advance(1000);
+    stdtest::Advance(1000);
     MouseDown(edit, {SmallInt(LOWORD(uintptr_t(q))) + 1, 5});
     MouseMove(edit, at);
     MouseUp(edit, at);

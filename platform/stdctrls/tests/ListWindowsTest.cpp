@@ -108,17 +108,17 @@ TEST_F(ListWindowsTest, ListBoxKeyboardMouseAndTypeAhead)
     EXPECT_EQ(Codes(lb), (std::vector<Word>{LBN_SELCHANGE, LBN_SELCHANGE}));
 
     // Type-ahead: quick keys build a prefix; the same letter again steps through.
-    Advance(2000);
+    stdtest::Advance(2000);
     Keys("b");
     EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 2);
     Keys("l");
     EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 3);
-    Advance(2000);
+    stdtest::Advance(2000);
     Keys("a");
     EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 0);
     Keys("a");
     EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 1);
-    Advance(2000);
+    stdtest::Advance(2000);
     Keys("x");
     EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 1);      // no match keeps the selection
 
@@ -127,7 +127,7 @@ TEST_F(ListWindowsTest, ListBoxKeyboardMouseAndTypeAhead)
     RECT r;
     SendMessage(lb, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
     Received().clear();
-    Advance(2000);
+    stdtest::Advance(2000);
     Click(lb, {r.Left + 5, r.Top + 2}, true);
     EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(Codes(lb), (std::vector<Word>{LBN_SELCHANGE, LBN_DBLCLK}));
@@ -270,7 +270,7 @@ TEST_F(ComboWindowTest, APressElsewhereClosesTheList)
     // A click on the combo opens it again, a second one closes it.
     Click(combo, {140, 10});
     EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
-    Advance(1000);
+    stdtest::Advance(1000);
     Click(combo, {140, 10});
     EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
 }
@@ -282,7 +282,7 @@ TEST_F(ComboWindowTest, KeysAndTypeAheadChangeTheSelectionWithNotifications)
     Keys("{Down}{Down}");
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(Codes(combo), (std::vector<Word>{CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE}));
-    Advance(2000);
+    stdtest::Advance(2000);
     Keys("com4");
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 3);
     // Keys in the open list move its selection; Enter confirms it.

@@ -5,6 +5,7 @@
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/ui/testing/TestRobot.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ protected:
     }
 };
 
-const CompareOptions TextTolerance{16, {}, 12};
+const CompareOptions PictureTextTolerance{16, {}, 12};
 
 std::string Ref(const char* name) { return std::string(TALO_TEST_DATA) + "/pictures/" + name; }
 
@@ -85,7 +86,7 @@ TEST_F(ControlPicturesTest, Button)
     auto* b = Add<TButton>(Bounds(10, 10, 75, 25));
     b->SetCaption("&Button");
     Picture p = States(b, [&] { SendMessage(b->GetHandle(), BM_SETSTATE, TRUE, 0); });
-    EXPECT_TRUE(MatchesReference(p, Ref("button.png"), TextTolerance));
+    EXPECT_TRUE(MatchesReference(p, Ref("button.png"), PictureTextTolerance));
 }
 
 TEST_F(ControlPicturesTest, CheckBoxAndRadioButton)
@@ -98,8 +99,8 @@ TEST_F(ControlPicturesTest, CheckBoxAndRadioButton)
     radio->SetCaption("Radio");
     radio->SetChecked(true);
     Picture p2 = States(radio, [&] { SendMessage(radio->GetHandle(), BM_SETSTATE, TRUE, 0); });
-    EXPECT_TRUE(MatchesReference(p1, Ref("checkbox.png"), TextTolerance));
-    EXPECT_TRUE(MatchesReference(p2, Ref("radiobutton.png"), TextTolerance));
+    EXPECT_TRUE(MatchesReference(p1, Ref("checkbox.png"), PictureTextTolerance));
+    EXPECT_TRUE(MatchesReference(p2, Ref("radiobutton.png"), PictureTextTolerance));
 }
 
 TEST_F(ControlPicturesTest, EditAndMemo)
@@ -107,7 +108,7 @@ TEST_F(ControlPicturesTest, EditAndMemo)
     auto* edit = Add<TEdit>(Bounds(10, 10, 100, 21));
     edit->SetText("Edit 中文");
     Picture p = States(edit, [&] { edit->SetSelStart(5); edit->SetSelLength(2); });
-    EXPECT_TRUE(MatchesReference(p, Ref("edit.png"), TextTolerance));
+    EXPECT_TRUE(MatchesReference(p, Ref("edit.png"), PictureTextTolerance));
 }
 
 TEST_F(ControlPicturesTest, ListAndComboBoxes)
@@ -122,8 +123,8 @@ TEST_F(ControlPicturesTest, ListAndComboBoxes)
     combo->SetItemIndex(0);
     Picture p2 = States(combo, [&] { combo->SetDroppedDown(true); });
     combo->SetDroppedDown(false);
-    EXPECT_TRUE(MatchesReference(p1, Ref("listbox.png"), TextTolerance));
-    EXPECT_TRUE(MatchesReference(p2, Ref("combobox.png"), TextTolerance));
+    EXPECT_TRUE(MatchesReference(p1, Ref("listbox.png"), PictureTextTolerance));
+    EXPECT_TRUE(MatchesReference(p2, Ref("combobox.png"), PictureTextTolerance));
 }
 
 TEST_F(ControlPicturesTest, TrackBarAndBitButton)
@@ -135,8 +136,8 @@ TEST_F(ControlPicturesTest, TrackBarAndBitButton)
     bit->SetKind(bkOK);
     bit->SetDefault(false);
     Picture p2 = States(bit, [&] { SendMessage(bit->GetHandle(), BM_SETSTATE, TRUE, 0); });
-    EXPECT_TRUE(MatchesReference(p1, Ref("trackbar.png"), TextTolerance));
-    EXPECT_TRUE(MatchesReference(p2, Ref("bitbtn.png"), TextTolerance));
+    EXPECT_TRUE(MatchesReference(p1, Ref("trackbar.png"), PictureTextTolerance));
+    EXPECT_TRUE(MatchesReference(p2, Ref("bitbtn.png"), PictureTextTolerance));
 }
 
 TEST_F(ControlPicturesTest, ContainersAndBars)
@@ -157,7 +158,7 @@ TEST_F(ControlPicturesTest, ContainersAndBars)
     RunUntilIdle();
     Picture p = Row({Snapshot(group), Snapshot(panel), Snapshot(progress), Snapshot(status), Snapshot(label),
                      Snapshot(bevel)});
-    EXPECT_TRUE(MatchesReference(p, Ref("containers.png"), TextTolerance));
+    EXPECT_TRUE(MatchesReference(p, Ref("containers.png"), PictureTextTolerance));
 }
 
 TEST_F(ControlPicturesTest, PicturesAreStableAcrossRepaints)

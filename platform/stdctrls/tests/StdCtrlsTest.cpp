@@ -224,23 +224,23 @@ TEST_F(StdCtrlsTest, VirtualListBoxTypeAheadAsksOnDataFind)
     EXPECT_EQ(asked.back(), "ap");
     EXPECT_EQ(list->GetItemIndex(), 0);
 
-    Advance(600);         // a pause starts a new search
+    plat::test::Advance(600);         // a pause starts a new search
     TypeText("b");
     EXPECT_EQ(asked.back(), "b");
     EXPECT_EQ(list->GetItemIndex(), 2);
 
-    Advance(600);
+    plat::test::Advance(600);
     TypeText("x");                         // no match leaves the selection alone
     EXPECT_EQ(asked.back(), "x");
     EXPECT_EQ(list->GetItemIndex(), 2);
 
-    Advance(600);         // a double-byte character is searched whole
+    plat::test::Advance(600);         // a double-byte character is searched whole
     asked.clear();
     TypeText("中国");
     EXPECT_EQ(asked, (std::vector<String>{"中", "中国"}));
     EXPECT_EQ(list->GetItemIndex(), 4);
 
-    Advance(600);
+    plat::test::Advance(600);
     list->SetAutoComplete(false);
     asked.clear();
     TypeText("a");

@@ -13,6 +13,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "platform/ui/tests/FormProbes.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 

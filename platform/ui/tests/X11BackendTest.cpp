@@ -11,6 +11,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/X11Backend.h"
 #include "platform/ui/tests/FormProbes.h"
+#include "platform/testmain/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,7 @@ namespace {
 
 using plat::X11Backend;
 
-// UTF-8 text written in the source (narrow literals are code page 936).
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using plat::test::U8;
 
 long long NowMs()
 {
