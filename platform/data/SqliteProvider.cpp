@@ -309,11 +309,11 @@ std::unique_ptr<DbResult> SqliteConnection::Run(const String& sql, const std::ve
                                                 Integer timeoutSeconds, bool wantRows, Int64* changed)
 {
     FreeConnection();
+    const std::string text = Prepared(sql);
     if (!wantRows && CreateDatabase(sql)) {
         if (changed) *changed = 0;
         return nullptr;
     }
-    const std::string text = Prepared(sql);
     StartDeadline(timeoutSeconds);
     const char* tail = text.c_str();
     const char* end = tail + text.size();
@@ -365,6 +365,11 @@ std::unique_ptr<DbResult> SqliteConnection::Run(const String& sql, const std::ve
 
 std::string SqliteConnection::Prepared(const String& sql)
 {
+    // SQLite reads a text only up to a NUL byte: the statements after one could not run,
+    // so the text is refused whole before any of it runs.
+    const size_t nul = sql.find('\0');
+    if (nul != String::npos)
+        throw EDatabaseError(Format("The statement text holds a NUL character at byte %d", {Int64(nul) + 1}));
     bool catalogue = false;
     std::string text = AnsiToUtf8(RewriteTransactSql(sql, &catalogue));
     if (catalogue) FillCatalogue();

@@ -10,6 +10,7 @@
 #include "platform/core/Variant.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/DBTables.h"
+#include "platform/data/Provider.h"
 #include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -545,3 +546,36 @@ TEST_F(SqliteData, TablesFindRecordsByTheirIndex)
     t.SetIndexName("NoSuchIndex");
     EXPECT_THROW(t.Open(), EDatabaseError);
 }
+
+// SQLite stops reading a text at a NUL byte. A text holding one is refused whole by
+// every way a statement reaches the provider, before any of its statements runs.
+TEST_F(SqliteData, ATextHoldingANulIsRefusedWhole)
+{
+    plat::ConnectionSettings settings;
+    settings.text = plat::ConnectionString("Data Source=sqlite:Data;Initial Catalog=Shop");
+    settings.appDir = dir.PathWithDelim();
+    const std::unique_ptr<plat::DbConnection> db = plat::OpenSqliteConnection(settings);
+    const String afterSelect("SELECT 1;\0 ", 11);
+    const String betweenChanges("DELETE FROM Article;\0DELETE FROM Article", 40);
+    struct Case {
+        const char* way;
+        std::function<void()> run;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"query", [&] { db->Query(afterSelect, {}, 5); }, "The statement text holds a NUL character at byte 10"},
+        {"statements", [&] { db->Execute(betweenChanges, {}, 5); },
+         "The statement text holds a NUL character at byte 21"},
+        {"description", [&] { db->Describe(afterSelect); }, "The statement text holds a NUL character at byte 10"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.way << ": no error";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), c.message) << c.way;
+        }
+    }
+    EXPECT_EQ(sqltest::QueryRows(conn, "SELECT COUNT(*) FROM Article"), (std::vector<String>{"3"}));
+}
+
