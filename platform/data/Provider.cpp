@@ -4,7 +4,9 @@
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace plat {
 
@@ -221,6 +223,32 @@ String RewriteTransactSql(const String& sql, bool* usesCatalogue)
             toks.erase(toks.begin() + i + 1, toks.begin() + j + 1);
             catalogue = true;
         }
+    }
+
+    // Table hints, WITH (UPDLOCK, HOLDLOCK) and the like, go: a write transaction holds the
+    // whole database already (it begins IMMEDIATE), and SQLite has no other locks. A WITH
+    // that is not followed by hints alone (a common table expression) stays.
+    static const char* const kTableHints[] = {
+        "UPDLOCK", "HOLDLOCK", "ROWLOCK", "PAGLOCK", "TABLOCK", "TABLOCKX", "XLOCK", "NOLOCK", "NOWAIT",
+        "READPAST", "READCOMMITTED", "READCOMMITTEDLOCK", "READUNCOMMITTED", "REPEATABLEREAD", "SERIALIZABLE"};
+    auto isHint = [](const Token& t) {
+        return std::any_of(std::begin(kTableHints), std::end(kTableHints), [&](const char* h) { return IsWord(t, h); });
+    };
+    for (size_t i = 0; i < toks.size(); ++i) {
+        if (!IsWord(toks[i], "with")) continue;
+        size_t k = NextSolid(toks, i + 1);
+        if (k >= toks.size() || toks[k].text != "(") continue;
+        size_t close = 0;
+        for (k = NextSolid(toks, k + 1); k < toks.size() && isHint(toks[k]);) {
+            k = NextSolid(toks, k + 1);
+            if (k < toks.size() && toks[k].text == ")") {
+                close = k;
+                break;
+            }
+            if (k >= toks.size() || toks[k].text != ",") break;
+            k = NextSolid(toks, k + 1);
+        }
+        if (close) toks.erase(toks.begin() + i, toks.begin() + close + 1);
     }
 
     // SELECT [ALL|DISTINCT] TOP n | TOP (n): the count moves to a LIMIT at the end of that

@@ -90,8 +90,9 @@ protected:
 std::unique_ptr<DbConnection> OpenDbConnection(const ConnectionSettings& settings);
 
 // The SQLite forms of the Transact-SQL the application sends: "SELECT TOP n ..." becomes
-// "SELECT ... LIMIT n" and the server's database catalogue (master..sysdatabases) the
-// temporary table "sysdatabases". usesCatalogue tells whether the catalogue is read.
+// "SELECT ... LIMIT n", table hints ("WITH (UPDLOCK, HOLDLOCK)") are dropped and the
+// server's database catalogue (master..sysdatabases) becomes the temporary table
+// "sysdatabases". usesCatalogue tells whether the catalogue is read.
 String RewriteTransactSql(const String& sql, bool* usesCatalogue = nullptr);
 
 // Replaces ":name" parameter markers by '?' and answers the names in order. Quoted text,

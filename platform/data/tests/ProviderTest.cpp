@@ -52,6 +52,24 @@ TEST(DataSqlRewrite, TopBecomesLimitAtTheEndOfItsSelect)
     EXPECT_TRUE(cat);
 }
 
+TEST(DataSqlRewrite, TableHintsGoAndCommonTableExpressionsStay)
+{
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"Select SDanFlag From KV_SALE_MAIN WITH (UPDLOCK, HOLDLOCK) Where SSaleDan='a'",
+         "Select SDanFlag From KV_SALE_MAIN  Where SSaleDan='a'"},
+        {"SELECT * FROM t with(nolock) JOIN u WITH ( ROWLOCK ) ON t.a=u.a",
+         "SELECT * FROM t  JOIN u  ON t.a=u.a"},
+        {"SELECT top 1 a FROM t WITH (UPDLOCK)", "SELECT a FROM t LIMIT 1 "},
+        {"WITH n(i) AS (SELECT 1) SELECT i FROM n", "WITH n(i) AS (SELECT 1) SELECT i FROM n"},
+        {"WITH (a) AS x", "WITH (a) AS x"},                                  // no hint: left to SQLite
+        {"SELECT a FROM t WITH (UPDLOCK, x)", "SELECT a FROM t WITH (UPDLOCK, x)"},
+        {"SELECT a FROM t WITH (UPDLOCK,)", "SELECT a FROM t WITH (UPDLOCK,)"},
+        {"SELECT 'WITH (NOLOCK)' FROM t", "SELECT 'WITH (NOLOCK)' FROM t"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::RewriteTransactSql(c.in), c.out) << c.in;
+}
+
 TEST(DataSqlRewrite, UnsupportedTopFormsRaise)
 {
     for (const char* bad : {"SELECT TOP 10 PERCENT a FROM t", "SELECT TOP x a FROM t", "SELECT TOP (3 a FROM t"})
