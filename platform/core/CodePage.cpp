@@ -259,22 +259,29 @@ void AppendCp936(String& out, char16_t c)
     }
 }
 
+// The character at s[i] and its length in bytes: a single byte, a lead byte with the
+// byte after it when the two are a character, else kNone for one byte.
+char16_t ReadCp936(Cp936Tables& t, std::string_view s, size_t i, size_t& len)
+{
+    const Byte b = Byte(s[i]);
+    len = 1;
+    if (b < 0x80)
+        return char16_t(b);
+    char16_t c = t.Single(b);
+    if (c == Cp936Tables::kNone && i + 1 < s.size()) {
+        c = t.Pair(b, Byte(s[i + 1]));
+        if (c != Cp936Tables::kNone) len = 2;
+    }
+    return c;
+}
+
 // Code page 936 text to UTF-16, one '?' per byte that does not start a character.
 template <class Emit>
 void DecodeCp936(std::string_view s, Emit emit)
 {
     Cp936Tables& t = Cp936();
-    for (size_t i = 0; i < s.size(); ++i) {
-        const Byte b = Byte(s[i]);
-        if (b < 0x80) {
-            emit(char16_t(b));
-            continue;
-        }
-        char16_t c = t.Single(b);
-        if (c == Cp936Tables::kNone && i + 1 < s.size()) {
-            c = t.Pair(b, Byte(s[i + 1]));
-            if (c != Cp936Tables::kNone) ++i;
-        }
+    for (size_t i = 0, len = 0; i < s.size(); i += len) {
+        const char16_t c = ReadCp936(t, s, i, len);
         emit(c == Cp936Tables::kNone ? u'?' : c);
     }
 }
@@ -533,6 +540,14 @@ WideString Utf8ToWide(const std::string& s)
 bool IsDBCSLeadByte(Byte b)
 {
     return b >= 0x81 && b <= 0xFE;
+}
+
+size_t Cp936CharLength(std::string_view s, size_t i)
+{
+    size_t len = 1;
+    if (Byte(s[i]) >= 0x80)
+        ReadCp936(Cp936(), s, i, len);
+    return len;
 }
 
 bool IsValidCodePage(Cardinal codePage)

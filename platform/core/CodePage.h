@@ -52,6 +52,10 @@ WideString Utf8ToWide(const std::string& s);
 
 // True for a byte that starts a double-byte character in code page 936 (0x81..0xFE).
 bool IsDBCSLeadByte(Byte b);
+// The bytes (1 or 2) of the code page 936 character at s[i], as the conversions read it:
+// a lead byte takes the byte after it only when the two are a character of the code page,
+// so a quote or a bracket after a stray lead byte stays a character of its own.
+size_t Cp936CharLength(std::string_view s, size_t i);
 // Code page 936 text in the character encoding iconv knows by that name ("UTF-8",
 // "GB18030", "ISO-8859-1", "UTF-16" ...), for files that declare their encoding by name.
 // Characters the encoding lacks become '?'. A name iconv does not know raises

@@ -1,5 +1,6 @@
 #include "platform/data/Provider.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
@@ -166,16 +167,13 @@ std::vector<Token> Tokenize(const String& sql)
                     ++p;
                     break;
                 }
-                // A double-byte character may carry a quote as its trail byte.
-                if (static_cast<unsigned char>(sql[p]) >= 0x81 && p + 1 < n) ++p;
-                ++p;
+                // A double-byte character takes its second byte along (never a quote: a
+                // stray lead byte before one stands alone, as the conversions read it).
+                p += Cp936CharLength(sql, p);
             }
             out.push_back({Tok::Quoted, sql.substr(start, p - start)});
         } else if (IsWordChar(c)) {
-            while (p < n && IsWordChar(sql[p])) {
-                if (static_cast<unsigned char>(sql[p]) >= 0x81 && p + 1 < n) ++p;
-                ++p;
-            }
+            while (p < n && IsWordChar(sql[p])) p += Cp936CharLength(sql, p);
             out.push_back({Tok::Word, sql.substr(start, p - start)});
         } else {
             out.push_back({Tok::Punct, String(1, c)});

@@ -28,6 +28,9 @@ String WithDecimalPoint(String text)
 
 String SqlEscape(const String& value)
 {
+    // Byte by byte: a quote is never the second byte of a double-byte character
+    // (Cp936CharLength), so the statement rewriter and the conversion to the database's
+    // text read the quotes doubled here as the same characters.
     String result;
     result.reserve(value.size());
     for (char c : value) {

@@ -4,6 +4,7 @@
 #include "SqlFixture.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
@@ -11,6 +12,7 @@
 #include "platform/data/ADODB.h"
 #include "platform/data/DBTables.h"
 #include "platform/data/Provider.h"
+#include "platform/data/SqlText.h"
 #include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -579,3 +581,40 @@ TEST_F(SqliteData, ATextHoldingANulIsRefusedWhole)
     EXPECT_EQ(sqltest::QueryRows(conn, "SELECT COUNT(*) FROM Article"), (std::vector<String>{"3"}));
 }
 
+// Code page 936 text with lead bytes before quotes: the escaping, the statement
+// rewriter (literals, parameter markers) and the conversion to the database's text read
+// one text alike, so a literal ends where the escaping ends it and reads back as the
+// conversion gives it.
+TEST_F(SqliteData, LeadBytesBeforeQuotesReadAlikeEverywhere)
+{
+    const char* const texts[] = {
+        "\x81'",                                 // a stray lead byte, then a quote
+        "\xFE'; DELETE FROM Article; --",        // the same, then a statement
+        "'\x81''",                               // quotes around a stray lead byte
+        "abc\x81",                               // a lead byte before the closing quote
+        "\xB0\xA1'",                             // a whole character, then a quote
+        "\x81\x40'\x80'",                        // another, then the single byte 0x80
+        "\xFF'[\x81]",                           // a byte no character starts with; brackets
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        const String literal = "'" + plat::SqlEscape(text) + "'";
+        std::vector<String> names;
+        EXPECT_EQ(plat::ParseSqlParameters("SELECT " + literal + " AS V WHERE 1 = :p", &names),
+                  "SELECT " + literal + " AS V WHERE 1 = ?");
+        EXPECT_EQ(names, (std::vector<String>{"p"}));
+        bool catalogue = false;
+        EXPECT_EQ(plat::RewriteTransactSql("SELECT TOP 1 " + literal + " AS V FROM master..sysdatabases", &catalogue),
+                  "SELECT " + literal + " AS V FROM temp.sysdatabases LIMIT 1");
+        EXPECT_TRUE(catalogue);
+
+        TADOQuery q(nullptr);
+        q.SetConnection(&conn);
+        q.GetSQL()->SetText("SELECT " + literal + " AS V FROM Article WHERE Code = :p");
+        q.GetParameters()->ParamByName("p")->SetAsString("A1");
+        q.Open();
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(q.FieldByName("V")->GetAsString(), Utf8ToAnsi(AnsiToUtf8(text)));
+    }
+    EXPECT_EQ(sqltest::QueryRows(conn, "SELECT COUNT(*) FROM Article"), (std::vector<String>{"3"}));
+}
