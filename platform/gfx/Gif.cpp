@@ -87,6 +87,52 @@ void ReadExtensions(const ExtensionBlock* blocks, int count, Integer& loop, std:
     }
 }
 
+// Walks the blocks of a GIF file and refuses a frame whose declared size is beyond the
+// limit, before anything is decoded: decoding a damaged size would cost its time and
+// memory first. A file cut short or damaged otherwise is left to giflib to report.
+void CheckDeclaredFrameSizes(const std::vector<Byte>& data)
+{
+    constexpr size_t kScreenEnd = 13;   // signature and logical screen descriptor
+    constexpr Byte kExtensionIntroducer = 0x21, kImageIntroducer = 0x2C;
+    if (data.size() < kScreenEnd)
+        return;
+    size_t at = kScreenEnd;
+    auto skipColorTable = [&](Byte flags) {
+        if (flags & 0x80)
+            at += size_t(3) << ((flags & 7) + 1);
+    };
+    auto skipSubBlocks = [&] {
+        while (at < data.size()) {
+            const Byte length = data[at++];
+            if (length == 0)
+                return;
+            at += length;
+        }
+    };
+    skipColorTable(data[10]);
+    for (Integer frame = 0; at < data.size(); ) {
+        const Byte introducer = data[at++];
+        if (introducer == kExtensionIntroducer) {
+            ++at;   // the label
+            skipSubBlocks();
+        } else if (introducer == kImageIntroducer) {
+            if (at + 9 > data.size())
+                return;
+            const Integer width = data[at + 4] | data[at + 5] << 8;
+            const Integer height = data[at + 6] | data[at + 7] << 8;
+            if (Int64(width) * height > kMaxPixels)
+                throw EInvalidGraphic("GIF image is not valid: frame %d declares %d x %d pixels, more than %d",
+                                      {frame, width, height, kMaxPixels});
+            skipColorTable(data[at + 8]);
+            at += 9 + 1;   // the descriptor and the code size of the pixel data
+            skipSubBlocks();
+            ++frame;
+        } else {
+            return;   // the trailer, or damage
+        }
+    }
+}
+
 // The frames of a file being written: closing the file does not free them.
 void FreeFrames(SavedImage* images, int count)
 {
@@ -178,6 +224,7 @@ void TGIFImage::LoadFromBytes(const std::vector<Byte>& Data)
     // The logical screen is composed in memory: a damaged size must not ask for gigabytes.
     if (Int64(gif->SWidth) * gif->SHeight > kMaxPixels)
         throw EInvalidGraphic("GIF image is not valid: screen of %d x %d pixels", {gif->SWidth, gif->SHeight});
+    CheckDeclaredFrameSizes(Data);
     if (DGifSlurp(gif) != GIF_OK)
         throw EInvalidGraphic("GIF image is not valid: %s", {GifErrorString(gif->Error)});
     if (gif->ImageCount <= 0)

@@ -2,6 +2,8 @@
 
 #include "GraphicsFixtures.h"
 
+#include "platform/gfx/GraphicStream.h"
+
 #include <gtest/gtest.h>
 
 using gfxtest::FillBitmap;
@@ -137,6 +139,33 @@ TEST(GfxGif, DamagedFilesRaise)
     for (const auto& [what, data] : cases) EXPECT_THROW(g.LoadFromBytes(data), EInvalidGraphic) << what;
     EXPECT_TRUE(g.GetEmpty());
     EXPECT_THROW(g.GetFrame(0), EInvalidGraphicOperation);
+}
+
+// A frame's declared size is checked before anything is decoded, against the limit of
+// the logical screen, and the refusal says why.
+TEST(GfxGif, FramesDeclaredBeyondTheLimitAreRefusedBeforeDecoding)
+{
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"gif-frame-30000x30000.gif",
+         "GIF image is not valid: frame 0 declares 30000 x 30000 pixels, more than 268435456"},
+        {"gif-frame-65535x65535.gif",
+         "GIF image is not valid: frame 0 declares 65535 x 65535 pixels, more than 268435456"},
+        {"gif-huge-frame-after-extensions.gif",
+         "GIF image is not valid: frame 0 declares 30984 x 60252 pixels, more than 268435456"},
+    };
+    for (const auto& c : cases) {
+        TGIFImage gif;
+        try {
+            gif.LoadFromBytes(plat::ReadFileBytes(String(TALO_TEST_DATA "/") + c.file));
+            ADD_FAILURE() << c.file << ": loaded";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message(), c.message) << c.file;
+        }
+        EXPECT_TRUE(gif.GetEmpty()) << c.file;
+    }
 }
 
 } // namespace
