@@ -97,7 +97,7 @@ Variant ArrayCreate(Integer DimCount, const TPasArrayBounds& LowBounds,
             PasInterpreterError(175, -1);
     }
     const Int64 count = ArrayElementCount(DimCount, LowBounds, HighBounds);
-    if (count > INT32_MAX)
+    if (count > PasMaxArrayElements)
         PasInterpreterError(175, -1);
     if (!SlotTypeSupported(ElementType))
         PasInterpreterErrorN(2, -1, "no array can hold elements of type " + IntToStr(ElementType));
@@ -167,7 +167,7 @@ void ArraySetLength(const Variant& V, Integer NewLength)
 {
     TPasInterpreterArrayRec& a =
         OneDimensional(V, "Sorry. Dynamic arrays support is made for one-dimensional arrays only.");
-    if (NewLength < 0 || Int64(a.LowBounds[0]) + NewLength - 1 > INT32_MAX)
+    if (NewLength < 0 || NewLength > PasMaxArrayElements || Int64(a.LowBounds[0]) + NewLength - 1 > INT32_MAX)
         throw ERangeError();
     const Integer old = a.ElementCount;
     if (NewLength < old)

@@ -11,6 +11,10 @@
 #include <vector>
 
 constexpr Integer PasMaxArrayDims = 10;
+// The most elements one array value may hold, nested arrays counted in: a script (or a
+// report carrying one) cannot make the interpreter ask for more memory than a machine
+// has in one go.
+constexpr Int64 PasMaxArrayElements = Int64(16) * 1024 * 1024;
 using TPasArrayBounds = std::array<Integer, PasMaxArrayDims>;
 
 struct TPasInterpreterArrayRec : TCustomVarData {
@@ -30,7 +34,7 @@ struct TPasInterpreterArrayRec : TCustomVarData {
 
 // A new array value. Error 174 for a dimension count outside 1..10; error 175 for bounds
 // of a dimension that run backwards (allowed for one dimension, and for [0..x] or
-// [y..-1]) or an element count beyond the 32-bit range; error 2 for an element type no
+// [y..-1]) or more than PasMaxArrayElements elements; error 2 for an element type no
 // element can hold.
 Variant ArrayCreate(Integer DimCount, const TPasArrayBounds& LowBounds,
                     const TPasArrayBounds& HighBounds, TVarType ElementType,
@@ -52,7 +56,8 @@ void ArraySetElement(const TPasArrayBounds& Index, const Variant& Value, TPasInt
 
 // One-dimensional arrays (V an array value; error 176 for any other value). Length, low
 // and high bound; SetLength keeps the low bound and the elements that stay, new elements
-// start as zero or as their declared type's fresh value; Delete removes element Index
+// start as zero or as their declared type's fresh value (a length below 0 or above
+// PasMaxArrayElements raises ERangeError); Delete removes element Index
 // and moves the rest down; Insert moves the elements from Index up and stores Value at
 // Index. An index outside the bounds raises 171 (inserting behind the last element too);
 // a multi-dimensional array raises Exception "Sorry. ..." as the language always has.

@@ -37,6 +37,9 @@ public:
     // A new array with the bounds, its elements initialised by the element type.
     void InitValue(Variant& Value) const override;
     Word TypeCode() const override { return PasArrayVarType(); }
+    // The elements a value of the type holds, those of nested array types included
+    // (more than PasMaxArrayElements may be answered as any larger number).
+    Int64 ElementsPerValue() const;
 
 private:
     Integer dimCount_;

@@ -4,6 +4,8 @@
 #include "interp/DataTypes.h"
 #include "platform/core/Strings.h"
 
+#include <algorithm>
+
 using namespace PasToken;
 
 // ---- declared types ------------------------------------------------------------------------
@@ -30,6 +32,15 @@ TPasInterpreterArrayDataType::TPasInterpreterArrayDataType(Integer DimCount, con
 void TPasInterpreterArrayDataType::InitValue(Variant& Value) const
 {
     Value = ArrayCreate(dimCount_, lowBounds_, highBounds_, elementType_, elementDataType_);
+}
+
+Int64 TPasInterpreterArrayDataType::ElementsPerValue() const
+{
+    const Int64 own = ArrayElementCount(dimCount_, lowBounds_, highBounds_);
+    const auto* nested = dynamic_cast<const TPasInterpreterArrayDataType*>(elementDataType_.get());
+    if (!nested || own == 0 || own > PasMaxArrayElements)
+        return own;
+    return own * std::min(nested->ElementsPerValue(), PasMaxArrayElements + 1);
 }
 
 // ---- the component -------------------------------------------------------------------------------
@@ -337,5 +348,9 @@ PasDataTypeRef TPasInterpreterFunction::ReadType()
     ReadToken();
     const Word elementType = TypeName2VarTyp(TokenText);
     PasDataTypeRef element = ReadType();
-    return std::make_shared<TPasInterpreterArrayDataType>(dims, lows, highs, elementType, std::move(element));
+    auto type = std::make_shared<TPasInterpreterArrayDataType>(dims, lows, highs, elementType, std::move(element));
+    // Refused here, before a variable of the type asks for its memory.
+    if (type->ElementsPerValue() > PasMaxArrayElements)
+        PasInterpreterError(175, TokenStartPos());
+    return type;
 }

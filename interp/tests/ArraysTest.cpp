@@ -136,6 +136,8 @@ TEST(PasArrays, DimensionsAndBounds)
         {2, {3, 0}, {-1, 1}, 0, 0},
         {10, {}, {}, 0, 1},
         {2, {0, 0}, {99999, 99999}, 175, 0},   // beyond 32-bit element counts
+        {1, {1}, {16777217}, 175, 0},          // beyond what one value may hold
+        {1, {1}, {2147483647}, 175, 0},
         {1, {-5}, {-1}, 0, 5},
     };
     for (const Case& c : cases) {
@@ -160,6 +162,8 @@ TEST(PasArrays, SetLengthDeleteAndInsert)
     EXPECT_EQ(ArrayLength(a), 8);
     EXPECT_EQ(Elements(a), (std::vector<Integer>{10, 11, 0, 0, 0, 0, 0, 0}));
     EXPECT_THROW(ArraySetLength(a, -1), ERangeError);
+    EXPECT_THROW(ArraySetLength(a, Integer(PasMaxArrayElements) + 1), ERangeError);
+    EXPECT_EQ(ArrayLength(a), 8);
 
     Variant b = FromList({10, 20, 30});
     ArrayDelete(b, 0);

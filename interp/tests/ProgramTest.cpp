@@ -4,6 +4,8 @@
 #include "interp/NativeLibraries.h"
 #include "platform/core/Strings.h"
 
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -115,6 +117,11 @@ TEST_F(PasProgram, DeclarationErrors)
          "begin end.",
          174},
         {"program P; var a: array[3..1] of Integer; begin end.", 175},
+        // Arrays beyond what one value may hold are refused before any memory is asked for.
+        {"program P; var a: array[1..2147483647] of String; begin end.", 175},
+        {"program P; var a: array[0..4095, 0..4096] of Integer; begin end.", 175},
+        {"program P; var a: array[1..4096] of array[1..4097] of Byte; begin end.", 175},
+        {"program P; procedure Q; var a: array[1..16777217] of Variant; begin end; begin Q end.", 175},
         {"program P; var a: array[1..x] of Integer; begin end.", 103},
         {"program P; var a: array of of Integer; begin end.", 103},
         {"program P; procedure Q(a: Integer); begin end; begin Q end.", 182},
@@ -123,6 +130,14 @@ TEST_F(PasProgram, DeclarationErrors)
     };
     for (const ErrorCase& c : cases)
         EXPECT_EQ(RunError(c.text), c.code) << c.text;
+    std::ifstream file(TALO_TEST_DATA "/array-2147483647-oom.pas", std::ios::binary);
+    const String program{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(program.empty());
+    EXPECT_EQ(RunError(program), 175);
+    // As many elements as one value may hold are made.
+    EXPECT_EQ(Logged("program P; var a: array[1..4096, 1..4096] of Byte; begin a[4096, 4096] := 7; "
+                     "Log(a[4096, 4096]) end."),
+              Lines{"7"});
 }
 
 TEST_F(PasProgram, ExpressionsUnitsAndPrograms)
