@@ -112,7 +112,9 @@ private:
 
     void AddToken(String token)
     {
-        while (Measure(line_ + token) > maxWidth_) {
+        // Every round puts out a line or takes a character of the token, so a width of
+        // 0 or less ends too (a character a line).
+        while (!token.empty() && Measure(line_ + token) > maxWidth_) {
             if (line_.empty()) {
                 // A word wider than the line breaks between characters; the line takes
                 // at least its first character.

@@ -29,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 using r2test::FixtureOptions;
 using r2test::FixtureReport;
 
@@ -267,6 +270,23 @@ TEST(Report2Prepare, ScriptsOfOneOrTwoLinesRunAndTheDesignComesBack)
         EXPECT_EQ(Saved(report), design);
         EXPECT_EQ(report.FindObject("Memo1")->GetMemo()->GetText(), "[_RM_Line]\r\n");
     }
+}
+
+std::string FileBytes(const char* Name)
+{
+    std::ifstream file(std::string(TALO_TEST_DATA "/") + Name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A text object whose width leaves no room for a character wraps a character a line,
+// and the preparation ends.
+TEST(Report2Prepare, ATextWithoutRoomForACharacterStillEnds)
+{
+    plat::test::PlatformScope platform;
+    TR2Report report(nullptr);
+    report.ShowProgress = false;
+    Load(report, FileBytes("memo-wrap-negative-width-hang.bin"));
+    EXPECT_TRUE(report.PrepareReport()) << report.ErrorText;
 }
 
 TEST(Report2Prepare, FailuresBecomeTheErrorTextWithoutAMessageUnlessAsked)
