@@ -66,6 +66,14 @@ void StreamSaveString(TStream* Stream, const String& Text)
     Stream->WriteBuffer(Text.data(), Integer(Text.size()));
 }
 
+Integer StreamLoadIntIn(TStream* Stream, Integer Low, Integer High, const char* What)
+{
+    const Integer value = LoadValue<Integer>(Stream);
+    if (value < Low || value > High)
+        throw EReadError("The %s %d lies outside %d..%d, more than a page holds", {What, value, Low, High});
+    return value;
+}
+
 void StreamLoadLines(TStream* Stream, TStrings* Lines)
 {
     Lines->Clear();

@@ -38,6 +38,15 @@ Word StreamLoadWord(TStream* Stream);
 void StreamSaveWord(TStream* Stream, Word Value);
 Integer StreamLoadInt(TStream* Stream);
 void StreamSaveInt(TStream* Stream, Integer Value);
+// What a page can hold, for sizes, positions and counts read from a stream: a printer is
+// asked for at most 32,767 tenths of a millimetre a side (a device mode's 16-bit size),
+// and a line or a column takes at least a pixel (265 thousandths of a millimetre).
+constexpr Integer R2MaxPaperSize = 32767;                  // tenths of a millimetre
+constexpr Integer R2MaxPageExtent = R2MaxPaperSize * 100;  // thousandths of a millimetre
+constexpr Integer R2MaxPageLines = R2MaxPageExtent / 265;
+// An i32 that must lie within Low..High; any other value is damage and raises EReadError
+// naming What, so no later arithmetic meets it.
+Integer StreamLoadIntIn(TStream* Stream, Integer Low, Integer High, const char* What);
 Cardinal StreamLoadBits(TStream* Stream);
 void StreamSaveBits(TStream* Stream, Cardinal Value);
 

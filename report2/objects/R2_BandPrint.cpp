@@ -146,16 +146,17 @@ bool TR2Band::CheckPageBreak(Integer ATop, Integer AHeight, bool AllowColumns)
     if (FixedTop() || BandType == rmbtColumnFooter)
         return false;
     TR2ReportPage* page = ReportPage();
-    const Integer limit = GetFlag(r2bPrintColumnFirst) ? LinesPerPage * Columns : LinesPerPage;
+    // Sums and products in 64 bits: a script may set any sizes and counts.
+    const Int64 limit = GetFlag(r2bPrintColumnFirst) ? Int64(LinesPerPage) * Columns : LinesPerPage;
     const bool linesFull = LinesPerPage >= 1 && LinesOnPage > limit;
-    if (!linesFull && page->CurBottomY >= ATop + AHeight + ColumnFooterHeight())
+    if (!linesFull && page->CurBottomY >= Int64(ATop) + AHeight + ColumnFooterHeight())
         return false;
     if (!AllowColumns || Columns <= 1 || GetFlag(r2bPrintColumnFirst))
         return true;
     if (CurColumn < Columns) {
         const Integer c = CurColumn;
         CurColumn = c + 1;
-        page->CurX = c * (ColumnWidth + ColumnGap) + ColumnStartX;
+        page->CurX = ColumnX(c);
         ReprintHeadersOnNewColumn();
         page->CurY = ColumnStartY;
         LinesOnPage = 1;
@@ -177,10 +178,16 @@ void TR2Band::NextColumn()
         CurColumn = 1;
         ColumnStartY = page->CurY;
     } else {
-        page->CurX = c * (ColumnWidth + ColumnGap) + ColumnStartX;
+        page->CurX = ColumnX(c);
         ReprintHeadersOnNewColumn();
         page->CurY = ColumnStartY;
     }
+}
+
+Integer TR2Band::ColumnX(Integer Column) const
+{
+    const Int64 x = Int64(Column) * (Int64(ColumnWidth) + ColumnGap) + ColumnStartX;
+    return Integer(std::clamp<Int64>(x, INT32_MIN, INT32_MAX));
 }
 
 void TR2Band::ReprintHeadersOnNewColumn()
@@ -274,7 +281,7 @@ void TR2Band::PrintSplit()
                 continue;
             }
             view->InPart = true;
-            if (available >= view->Top + view->Height) {
+            if (available >= Int64(view->Top) + view->Height) {
                 view->Pending = false;
             } else {
                 const Integer shown = available - view->Top;

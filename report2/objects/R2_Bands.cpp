@@ -126,17 +126,17 @@ void TR2CustomBandView::LoadFromStream(TStream* Stream)
     SetCrossDataSetName(StreamLoadString(Stream));
     ParentFont = StreamLoadFlag(Stream);
     StreamLoadFont(Stream, font_.get());
-    LinesPerPage = StreamLoadInt(Stream);
+    LinesPerPage = StreamLoadIntIn(Stream, -R2MaxPageLines, R2MaxPageLines, "lines per page");
     NewPageCondition = StreamLoadString(Stream);
     MasterBand = StreamLoadString(Stream);
     RangeBegin = TR2RangeBegin(StreamLoadByte(Stream));
     RangeEnd = TR2RangeEnd(StreamLoadByte(Stream));
     RangeEndCount = StreamLoadInt(Stream);
-    ColumnGap = StreamLoadInt(Stream);
-    Columns = StreamLoadInt(Stream);
-    ColumnWidth = StreamLoadInt(Stream);
+    ColumnGap = StreamLoadIntIn(Stream, -R2MaxPageExtent, R2MaxPageExtent, "column gap");
+    Columns = StreamLoadIntIn(Stream, -R2MaxPageLines, R2MaxPageLines, "column count");
+    ColumnWidth = StreamLoadIntIn(Stream, -R2MaxPageExtent, R2MaxPageExtent, "column width");
     GroupCondition = StreamLoadString(Stream);
-    ColumnOffset = version >= 1 ? StreamLoadInt(Stream) : 0;
+    ColumnOffset = version >= 1 ? StreamLoadIntIn(Stream, -R2MaxPageExtent, R2MaxPageExtent, "column offset") : 0;
     if (version >= 2)
         StoredText = StreamLoadString(Stream);
 }

@@ -160,6 +160,9 @@ public:
 private:
     void DoPrint();
     void NextColumn();
+    // The left edge of column number Column (counted from 0) from the band's first column,
+    // kept within the 32-bit range.
+    Integer ColumnX(Integer Column) const;
     void ReprintHeadersOnNewColumn();
     void PrintSplit();
     void PrintObjects(bool Continuation);

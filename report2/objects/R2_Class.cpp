@@ -26,7 +26,7 @@ namespace {
 constexpr Double InchesPerMm = Double(R2InchesPerMm);
 }  // namespace
 
-Double ToUnits(Integer Value, Integer Unit)
+Double ToUnits(Int64 Value, Integer Unit)
 {
     switch (Unit) {
     case r2uPixels:
@@ -155,8 +155,8 @@ Integer TR2View::GetPixels(Integer Index) const
     case 1: return Integer(ToUnits(Top, r2uPixels));
     case 2: return Integer(ToUnits(Width, r2uPixels));
     case 3: return Integer(ToUnits(Height, r2uPixels));
-    case 4: return Integer(ToUnits(Left + Width, r2uPixels));
-    case 5: return Integer(ToUnits(Top + Height, r2uPixels));
+    case 4: return Integer(ToUnits(Int64(Left) + Width, r2uPixels));
+    case 5: return Integer(ToUnits(Int64(Top) + Height, r2uPixels));
     default: return 0;
     }
 }
@@ -332,8 +332,10 @@ void TR2ReportView::LoadFromStream(TStream* Stream)
 {
     StreamLoadWord(Stream);
     name_ = StreamLoadString(Stream);
-    for (Integer* value : {&Left, &Top, &Width, &Height, &GapLeft, &GapTop})
-        *value = StreamLoadInt(Stream);
+    const char* const names[] = {"left edge", "top edge", "width", "height", "left gap", "top gap"};
+    Integer* const values[] = {&Left, &Top, &Width, &Height, &GapLeft, &GapTop};
+    for (size_t i = 0; i < std::size(values); ++i)
+        *values[i] = StreamLoadIntIn(Stream, -R2MaxPageExtent, R2MaxPageExtent, names[i]);
     Flags = StreamLoadBits(Stream);
     FillColor = StreamLoadInt(Stream);
     BandAlign = TR2BandAlign(StreamLoadByte(Stream));
@@ -343,7 +345,7 @@ void TR2ReportView::LoadFromStream(TStream* Stream)
         frame->Visible = StreamLoadFlag(Stream);
         frame->Style = TR2PenStyle(StreamLoadByte(Stream));
         frame->Color = StreamLoadInt(Stream);
-        frame->Width = StreamLoadInt(Stream);
+        frame->Width = StreamLoadIntIn(Stream, -R2MaxPageExtent, R2MaxPageExtent, "frame line width");
     }
     DiagonalLines = StreamLoadWord(Stream);
     Visible = StreamLoadFlag(Stream);

@@ -29,7 +29,7 @@ enum : Integer { r2uPixels = 0, r2uInches = 1, r2uMillimetres = 2, r2uInternal =
 extern Integer R2Units;
 
 // An internal value in a unit, and back (rounded half to even); any other unit gives 0.
-Double ToUnits(Integer Value, Integer Unit);
+Double ToUnits(Int64 Value, Integer Unit);
 Integer FromUnits(Double Value, Integer Unit);
 Integer UnitsToPixels(Integer Unit, Double Value);
 Double PixelsToUnits(Double Pixels, Integer Unit);

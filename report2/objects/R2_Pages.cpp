@@ -175,16 +175,24 @@ void TR2ReportPage::LoadFromStream(TStream* Stream)
     const Word version = StreamLoadWord(Stream);
     SetName(StreamLoadString(Stream));
     Visible = StreamLoadFlag(Stream);
-    for (Integer* value : {&PaperSize, &PaperWidth, &PaperHeight, &LeftMargin, &TopMargin, &RightMargin, &BottomMargin})
-        *value = StreamLoadInt(Stream);
+    PaperSize = StreamLoadInt(Stream);
+    PaperWidth = StreamLoadIntIn(Stream, 0, R2MaxPaperSize, "paper width");
+    PaperHeight = StreamLoadIntIn(Stream, 0, R2MaxPaperSize, "paper height");
+    const char* const margins[] = {"left margin", "top margin", "right margin", "bottom margin"};
+    Integer* const marginValues[] = {&LeftMargin, &TopMargin, &RightMargin, &BottomMargin};
+    for (size_t i = 0; i < std::size(marginValues); ++i)
+        *marginValues[i] = StreamLoadIntIn(Stream, -R2MaxPageExtent, R2MaxPageExtent, margins[i]);
     Orientation = StreamLoadByte(Stream);
     PrintToPrevPage = StreamLoadFlag(Stream);
     Bin = StreamLoadInt(Stream);
     ResetPageNo = StreamLoadFlag(Stream);
     NewPrintJob = StreamLoadFlag(Stream);
     StreamLoadPicture(Stream, backPicture_.get());
-    for (Integer* value : {&BackPictureLeft, &BackPictureTop, &BackPictureWidth, &BackPictureHeight})
-        *value = StreamLoadInt(Stream);
+    const char* const placing[] = {"background picture's left edge", "background picture's top edge",
+                                   "background picture's width", "background picture's height"};
+    Integer* const placingValues[] = {&BackPictureLeft, &BackPictureTop, &BackPictureWidth, &BackPictureHeight};
+    for (size_t i = 0; i < std::size(placingValues); ++i)
+        *placingValues[i] = StreamLoadIntIn(Stream, -R2MaxPageExtent, R2MaxPageExtent, placing[i]);
     Duplex = TR2Duplex(StreamLoadByte(Stream));
     AutoVCenter = AutoHCenter = false;
     StoredWord = 0;

@@ -246,7 +246,7 @@ void TR2Printer::SetPrinterInfo(Integer Paper, Integer Width, Integer Height, By
     if (Paper == R2CustomPaper)
         Paper = info->CustomPaperNumber();
     if (!Force && Paper == PaperSize && Orientation_ == Orientation && (Bin_ == Bin || Bin_ == -1) &&
-        std::abs(PaperWidth() - Width) <= 3 && std::abs(PaperHeight() - Height) <= 3)
+        std::abs(Int64(PaperWidth()) - Width) <= 3 && std::abs(Int64(PaperHeight()) - Height) <= 3)
         return;
     PaperSize = Paper;
     Orientation = Orientation_;

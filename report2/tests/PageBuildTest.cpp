@@ -11,6 +11,7 @@
 #include "report2/objects/R2_Dialog.h"
 #include "report2/objects/R2_Shape.h"
 #include "report2/objects/R2_progr.h"
+#include "report2/printers/R2_Printer.h"
 #include "platform/ui/Messages.h"
 #include "platform/stdctrls/StdCtrls.h"
 
@@ -385,6 +386,32 @@ TEST(Report2Build, ASplitTextContinuesWhileAShapeIsCut)
 // may break splits at once where it stands. About 1009 pixels lie between the margins:
 // below a 2-pixel gap they take 67 lines of 15 pixels from the top of a page, 60 below the
 // title. The shape is cut at the page's bottom and not repeated.
+// Column sizes and counts set in memory (by a script or the designer) far beyond a page:
+// the column arithmetic does not overflow, and the run ends; so do an object's edges and
+// a paper size asked of the printer.
+TEST(Report2Build, SizesFarBeyondAPageDoNotOverflow)
+{
+    for (const bool columnFirst : {true, false}) {
+        SCOPED_TRACE(columnFirst);
+        BuildFixture f;
+        auto* master = f.AddBand<TR2BandMasterData>(0, 20);
+        master->SetDataSetName("4");
+        master->SetFlag(r2bPrintColumnFirst, columnFirst);
+        master->Columns = 3;
+        master->LinesPerPage = columnFirst ? INT32_MAX : 0;
+        master->ColumnWidth = INT32_MAX;
+        master->ColumnGap = INT32_MAX;
+        f.AddObject(0, 0, 100, 20, "[_RM_Line]");
+        EXPECT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    }
+    TR2MemoView text;
+    text.Left = INT32_MAX;
+    text.Width = INT32_MAX;
+    EXPECT_EQ(text.GetPixels(4), Integer(Round(2.0 * INT32_MAX / 1000 * 0.03937f * 96)));
+    TR2Printer printer;
+    EXPECT_NO_THROW(printer.SetPrinterInfo(9, INT32_MIN, INT32_MIN, 0, -1, false));
+}
+
 TEST(Report2Build, ABandTallerThanThePageMovesToANewPageUnlessItMayBreak)
 {
     struct Case {

@@ -278,6 +278,56 @@ std::string FileBytes(const char* Name)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// Damaged reports with sizes, positions and counts beyond what a page can hold: the
+// value is refused with the stream error as it is read, before any arithmetic meets it.
+// A page is part of the file's frame, so the file is refused; an object record is
+// skipped and reported, and the rest of the report prepares.
+TEST(Report2File, GeometryBeyondWhatAPageHoldsIsRefusedOnLoad)
+{
+    const struct {
+        const char* file;
+        bool fileRefused;
+        const char* message;
+    } cases[] = {
+        {"band-checkpagebreak-overflow.bin", false,
+         "TR2BandMasterData at position 152: The height -2147475710 lies outside -3276700..3276700, more than a page "
+         "holds"},
+        {"band-checkpagebreak-overflow-2.bin", false,
+         "TR2BandMasterData at position 174: The width 1409466144 lies outside -3276700..3276700, more than a page "
+         "holds"},
+        {"band-nextcolumn-overflow.bin", false,
+         "TR2BandMasterData at position 174: The column gap 1429361236 lies outside -3276700..3276700, more than a "
+         "page holds"},
+        {"view-getpixels-overflow.bin", false,
+         "TR2MemoView at position 367: The top edge 1409306144 lies outside -3276700..3276700, more than a page "
+         "holds"},
+        {"band-printsplit-overflow.bin", true,
+         "The bottom margin 1627404952 lies outside -3276700..3276700, more than a page holds"},
+        {"page-paper-setprinterinfo-overflow.bin", true,
+         "The paper width -2147481548 lies outside 0..32767, more than a page holds"},
+    };
+    plat::test::PlatformScope platform;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes = FileBytes(c.file);
+        ASSERT_FALSE(bytes.empty());
+        TR2Report report(nullptr);
+        report.ShowProgress = false;
+        if (c.fileRefused) {
+            try {
+                Load(report, bytes);
+                ADD_FAILURE() << "loaded";
+            } catch (const EReadError& e) {
+                EXPECT_EQ(e.Message(), c.message);
+            }
+            continue;
+        }
+        Load(report, bytes);
+        EXPECT_EQ(report.GetLoadWarnings(), std::vector<String>{c.message});
+        EXPECT_TRUE(report.PrepareReport()) << report.ErrorText;
+    }
+}
+
 // A text object whose width leaves no room for a character wraps a character a line,
 // and the preparation ends.
 TEST(Report2Prepare, ATextWithoutRoomForACharacterStillEnds)
