@@ -1,6 +1,8 @@
 // The sale screen's documents: the number of the sale on screen, saving it in one
 // transaction at checkout or when held, and recalling a held one.
 #include "app/CurrSaleLines.h"
+#include "app/DocumentNumbers.h"
+#include "app/PMyBaseDebug.h"
 #include "app/UnitOfSelectDanCode.h"
 #include "app/Money.h"
 #include "app/Statements.h"
@@ -20,23 +22,25 @@
 
 #include <memory>
 
+namespace {
+
+// The start of this terminal's document numbers today.
+String TodaysDocumentPrefix()
+{
+    return ApplicationState.PosCode + FormatDateTime("yyyymmdd", Date());
+}
+
+void DebugLog(const String& line)
+{
+    if (BaseDebug)
+        BaseDebug->Log(line);
+}
+
+} // namespace
+
 void TFormOfCurrSale::ShowNextDocumentNumber()
 {
-    const String prefix = ApplicationState.PosCode + FormatDateTime("yyyymmdd", Date());
-    // The highest sequence in use, compared as a number ("10000" follows "9999"); a day
-    // with a gap in its numbers never hands out a number that is taken.
-    Int64 highest = 0;
-    OpenOn(ADOQuery1, SqlDocumentNumbers(prefix));
-    for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next()) {
-        const String number = ADOQuery1->FieldByName("SSaleDan")->GetAsString();
-        if (number.size() <= prefix.size() || !SameText(number.substr(0, prefix.size()), prefix))
-            continue;
-        const String sequence = number.substr(prefix.size());
-        if (sequence.find_first_not_of("0123456789") != String::npos || sequence.size() > 15)
-            continue;
-        highest = Max(highest, StrToInt64(sequence));
-    }
-    Label26->SetCaption(prefix + Format("%.4d", {highest + 1}));
+    Label26->SetCaption(NextDocumentNumber(ADOQuery1, TodaysDocumentPrefix()));
 }
 
 bool TFormOfCurrSale::DocumentExists(const String& number)
@@ -59,16 +63,8 @@ void TFormOfCurrSale::ResetScreen()
 
 bool TFormOfCurrSale::SaveDocument(bool held, Double discount, Int64 dueCents)
 {
-    // Only the held document on screen may be replaced; any other number that is taken
-    // already (saved elsewhere meanwhile) gives way to the next free one.
-    if (Label26->GetCaption() != recalledNumber_ && DocumentExists(Label26->GetCaption()))
-        ShowNextDocumentNumber();
-    const String number = Label26->GetCaption();
-    Integer qty = 0;
-    DBConnection->BeginTrans();
-    try {
-        ExecOn(ADOQuery1, SqlDeleteSaleLines(number));
-        ExecOn(ADOQuery1, SqlDeleteSaleHead(number));
+    const auto write = [&](const String& number) {
+        Integer qty = 0;
         for (Integer row = 1; row <= UpperGrid->GetRows(); ++row) {
             const Int64 total = MoneyTextToCents(CellText(TotalCol, row));
             const bool full = held || IsOfferLine(row);
@@ -85,12 +81,20 @@ bool TFormOfCurrSale::SaveDocument(bool held, Double discount, Int64 dueCents)
             ExecOn(ADOQuery1, SqlInsertSaleHead(ApplicationState.PosCode, number, GetDateTimeText(1), qty,
                                                 CentsValue(totalCents_), discount, CentsValue(dueCents),
                                                 Label2->GetCaption(), ApplicationState.LoginUserCode));
-        DBConnection->CommitTrans();
-    } catch (const Exception&) {
-        if (DBConnection->InTransaction())
-            DBConnection->RollbackTrans();
+    };
+    const String wanted = Label26->GetCaption();
+    String number;
+    try {
+        number = SaveDocumentUnderFreeNumber(ADOQuery1, wanted, recalledNumber_, TodaysDocumentPrefix(), write);
+    } catch (const Exception& e) {
+        // The box keeps its short text; why the database refused goes to the debug log.
+        DebugLog("Saving document " + wanted + " failed: " + e.Message());
         AskConfirm(held ? "Save Failed 2" : "Save Failed 1");
         return false;
+    }
+    if (number != wanted) {
+        DebugLog("Document number " + wanted + " was taken meanwhile; the sale was saved as " + number);
+        Label26->SetCaption(number);
     }
     return true;
 }

@@ -211,7 +211,13 @@ String SqlLookupSearch(const String& text)
 
 String SqlDocumentNumbers(const String& prefix)
 {
-    return "Select SSaleDan From KV_SALE_MAIN Where SSaleDan Like '" + SqlEscape(prefix) + "%'";
+    return "Select SSaleDan From KV_SALE_MAIN WITH (UPDLOCK, HOLDLOCK) Where SSaleDan Like '" + SqlEscape(prefix) +
+           "%'";
+}
+
+String SqlDocumentFlagLocked(const String& dan)
+{
+    return "Select SDanFlag From KV_SALE_MAIN WITH (UPDLOCK, HOLDLOCK) Where SSaleDan='" + SqlEscape(dan) + "'";
 }
 
 String SqlDeleteSaleLines(const String& dan)

@@ -74,8 +74,11 @@ String SqlLookupSearch(const String& text);
 
 // ---- documents: numbering, saving, hold and recall, pickers, printing
 // The numbers of the documents whose number starts with the prefix (the caller takes
-// the highest sequence after it).
+// the highest sequence after it). Inside a transaction the server keeps the range locked
+// (and SQLite the whole database), so no other till takes a number of it meanwhile.
 String SqlDocumentNumbers(const String& prefix);
+// The state flag of the document with the number, locked like the numbers above.
+String SqlDocumentFlagLocked(const String& dan);
 String SqlDeleteSaleLines(const String& dan);
 String SqlDeleteSaleHead(const String& dan);
 String SqlInsertSaleLine(const String& dan, const String& barcode, const String& name,

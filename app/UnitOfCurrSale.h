@@ -157,8 +157,11 @@ private:
     void SelectLine(Integer row, Integer topRow);
     void ResetScreen();
     bool DocumentExists(const String& number);
-    // Writes the sale under the number on screen in one transaction: completed with the
-    // discount and the amount due, or held. False (rolled back, the box shown) on failure.
+    // Writes the sale in one transaction: completed with the discount and the amount due,
+    // or held. It goes under the number on screen, or under the next free one (then shown)
+    // when another sale took that number meanwhile; only the held document recalled onto
+    // the screen is replaced. False (rolled back, the box shown, the database's reason in
+    // the debug log) on failure.
     bool SaveDocument(bool held, Double discount, Int64 dueCents);
     // The fiscal ticket of the sale on screen after a checkout.
     void PrintCheckoutTicket(Double discount, Int64 cashCents);

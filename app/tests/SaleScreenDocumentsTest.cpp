@@ -2,7 +2,10 @@
 // number on screen, recall of a held document, and the numbering.
 #include "SaleScreenFixture.h"
 
+#include "app/PMyBaseDebug.h"
 #include "app/UnitOfJieZhang.h"
+
+#include <fstream>
 
 
 namespace {
@@ -17,8 +20,23 @@ protected:
     void SetUp() override
     {
         SaleScreenTest::SetUp();
+        ownLog_ = BaseDebug;
+        BaseDebug = &debug_;
         Open();
         ApplicationState.SupervisorPassword = "888";
+    }
+    void TearDown() override
+    {
+        BaseDebug = ownLog_;
+        SaleScreenTest::TearDown();
+    }
+    // The debug log's lines holding the text.
+    size_t DebugLogLines(const String& text) const
+    {
+        size_t n = 0;
+        for (Integer i = 0; i < debug_.Lines().Count(); ++i)
+            n += debug_.Lines().Get(i).find(text) != String::npos;
+        return n;
     }
     // The next dialog is the checkout: a discount (with the password) and the cash.
     void Pay(const char* discount, const char* cash, bool fiscal = true)
@@ -52,6 +70,10 @@ protected:
         Choose(number);
         pt::PressKey(VK_F8);
     }
+
+private:
+    TBaseDebug debug_;
+    TBaseDebug* ownLog_ = nullptr;
 };
 
 TEST_F(SaleScreenDocuments, CheckoutWritesTheHeadAndLinesAndMovesOn)
@@ -102,6 +124,28 @@ TEST_F(SaleScreenDocuments, AFailedSaveRollsBackAndKeepsTheSale)
     EXPECT_EQ(SaleLines(), (LineList{{kRice, "1"}, {kOil, "1"}}));
     EXPECT_EQ(screen->Label26->GetCaption(), String(kPrefix) + "0001");
     EXPECT_EQ(screen->Label14->GetCaption(), "0.00");
+    // The box keeps its short text; the debug log has the database's own reason.
+    EXPECT_EQ(DebugLogLines("Saving document"), 2u);
+    EXPECT_EQ(DebugLogLines("Saving document " + String(kPrefix) + "0001 failed: refused"), 2u);
+}
+
+TEST_F(SaleScreenDocuments, AReadOnlyDatabaseRefusesTheSaveAndTheLogSaysWhy)
+{
+    Scan(kRice);
+    {
+        // The file's write version above 2: the database can be read but not written.
+        std::fstream file(dir.Path() + "Data/KVDEMO.db", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(18);
+        file.put(char(3));
+    }
+    DBConnection->Close();   // the next statement opens it again
+    Pay("0", "10");
+    Box(1);
+    pt::PressKey(VK_F12);
+    EXPECT_EQ(boxes, std::vector<String>{"Save Failed 1"});
+    EXPECT_EQ(SaleLines(), (LineList{{kRice, "1"}}));
+    EXPECT_EQ(DebugLogLines("Saving document " + String(kPrefix) + "0001 failed: attempt to write a readonly database"),
+              1u);
 }
 
 TEST_F(SaleScreenDocuments, HoldAndRecallKeepLinesOffersAndTheCustomer)
@@ -213,6 +257,21 @@ TEST_F(SaleScreenDocuments, NumbersFollowTheHighestSequenceAndNeverReuseOne)
     Hold();
     EXPECT_EQ(Scalar("Select Count(*) From KV_SALE_TABLE Where DSaleDan='" + String(kPrefix) + "0005'"), "1");
     EXPECT_EQ(Scalar("Select SSaleMoney From KV_SALE_MAIN Where SSaleDan='" + String(kPrefix) + "0004'"), "1");
+    EXPECT_EQ(DebugLogLines("Document number " + String(kPrefix) + "0004 was taken meanwhile; the sale was saved as " +
+                            String(kPrefix) + "0005"),
+              1u);
+
+    // A held document recalled here but completed elsewhere meanwhile is a sale: saving
+    // the recalled copy again takes a new number and leaves that sale as it is.
+    const String held = String(kPrefix) + "0005";
+    Recall(held);
+    ExecuteSQL("Update KV_SALE_MAIN Set SDanFlag=0 Where SSaleDan='" + held + "'");
+    Scan(kOil);
+    Hold();
+    EXPECT_EQ(Query("Select SSaleDan, SDanFlag, SSaleMoney From KV_SALE_MAIN Where SSaleDan>='" + held +
+                    "' Order By SSaleDan"),
+              (Rows{{held, "0", "1.15"}, {String(kPrefix) + "0006", "1", "6.1"}}));
+    EXPECT_EQ(Scalar("Select Count(*) From KV_SALE_TABLE Where DSaleDan='" + held + "'"), "1");
 
     // The 10000th document of the day has five digits, and the next follows it.
     head(String(kPrefix) + "9999");

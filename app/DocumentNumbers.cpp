@@ -1,0 +1,59 @@
+#include "app/DocumentNumbers.h"
+
+#include "app/CurrSaleLines.h"
+#include "app/Statements.h"
+#include "app/UnitOfPubDB.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
+#include "platform/core/Strings.h"
+#include "platform/data/ADODB.h"
+
+String NextDocumentNumber(TADOQuery* query, const String& prefix)
+{
+    // The highest sequence in use, compared as a number ("10000" follows "9999"); a day
+    // with a gap in its numbers never hands out a number that is taken.
+    Int64 highest = 0;
+    OpenOn(query, SqlDocumentNumbers(prefix));
+    for (query->First(); !query->Eof(); query->Next()) {
+        const String number = query->FieldByName("SSaleDan")->GetAsString();
+        if (number.size() <= prefix.size() || !SameText(number.substr(0, prefix.size()), prefix))
+            continue;
+        const String sequence = number.substr(prefix.size());
+        if (sequence.find_first_not_of("0123456789") != String::npos || sequence.size() > 15)
+            continue;
+        highest = Max(highest, StrToInt64(sequence));
+    }
+    return prefix + Format("%.4d", {highest + 1});
+}
+
+String SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const String& heldNumber,
+                                   const String& prefix, const std::function<void(const String& number)>& write)
+{
+    // The transaction holds the write lock from its start (SQLite) or the numbers it
+    // reads (the server) until it ends: what it finds free stays free until it commits.
+    DBConnection->BeginTrans();
+    try {
+        String saveAs = number;
+        OpenOn(query, SqlDocumentFlagLocked(number));
+        if (!query->Eof()) {
+            if (!heldNumber.empty() && number == heldNumber && query->Fields()->GetField(0)->GetAsInteger() == 1) {
+                ExecOn(query, SqlDeleteSaleLines(number));
+                ExecOn(query, SqlDeleteSaleHead(number));
+            } else {
+                saveAs = NextDocumentNumber(query, prefix);
+            }
+        }
+        write(saveAs);
+        DBConnection->CommitTrans();
+        return saveAs;
+    } catch (...) {
+        try {
+            if (DBConnection->InTransaction())
+                DBConnection->RollbackTrans();
+        } catch (const Exception&) {
+            // The statement's own failure is the one to report.
+        }
+        throw;
+    }
+}
