@@ -196,7 +196,20 @@ TFormOfCurrSale::TFormOfCurrSale(TComponent* AOwner) : TForm(AOwner)
 void TFormOfCurrSale::FormShow(TObject*)
 {
     UiPanel5->SetWidth(UiPanel3->GetLeft() - UiPanel5->GetLeft() - 12);
+    // The opening reads the database as the main form is first shown, outside the message
+    // loop's error box: a database that cannot be read is said here and the till ends.
+    try {
+        OpenSale();
+    } catch (const EDatabaseError& e) {
+        if (BaseDebug)
+            BaseDebug->Log("The sale screen could not open on the database: " + e.Message());
+        ShowQueryFailure();
+        Application->Terminate();
+    }
+}
 
+void TFormOfCurrSale::OpenSale()
+{
     // The screen's queries work on the one connection; attached before the first use.
     ADOQuery1->SetConnection(DBConnection);
     ADOQuery2->SetConnection(DBConnection);

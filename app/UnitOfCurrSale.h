@@ -82,7 +82,12 @@ public:
     TrptDBDataset* rptDBDataset2;      // the document's head and customer, on ADOQuery2
 
     // ---- opening and layout
+    // The opening; a database that cannot be read shows the failed-query box and ends the
+    // till.
     void FormShow(TObject* Sender);
+    // What the opening reads: the price-age rule, this terminal (not registered: said,
+    // and the till ends), the grids, the document number and the print settings.
+    void OpenSale();
     void SetupSaleGrid();
     void UpperGridColResized(TObject* Sender, Integer RowColnr);
     void UpperGridTopLeftChanged(TObject* Sender, Integer OldCol, Integer OldRow, Integer NewCol, Integer NewRow,

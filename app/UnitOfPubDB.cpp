@@ -162,10 +162,14 @@ void OpenQuerySQL(const String& sql, TADOQuery* query)
     } catch (const EAbort&) {
         throw;
     } catch (const Exception&) {
-        MessageBox(Application ? Application->GetHandle() : nullptr, "获取数据错误，请联系管理员", "错误信息",
-                   MB_ICONERROR);
+        ShowQueryFailure();
         Abort();
     }
+}
+
+void ShowQueryFailure()
+{
+    MessageBox(Application ? Application->GetHandle() : nullptr, "获取数据错误，请联系管理员", "错误信息", MB_ICONERROR);
 }
 
 Integer ExecuteSQL(const String& sql)

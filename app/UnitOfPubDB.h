@@ -52,6 +52,9 @@ Integer SelectRecordToBuffer(TRecordBuffer& buffer, Integer highIndex, const Str
 // Opens the caller's query with the statement on DBConnection. On failure shows
 // "获取数据错误，请联系管理员" and ends the current operation silently (EAbort).
 void OpenQuerySQL(const String& sql, TADOQuery* query);
+// The box of a failed query: "获取数据错误，请联系管理员" in an error box captioned
+// "错误信息", owned by the application window.
+void ShowQueryFailure();
 // Runs a statement; answers the rows it affected. On failure raises an exception with
 // "无法继续执行，请联系管理员\r" followed by the statement.
 Integer ExecuteSQL(const String& sql);

@@ -149,6 +149,32 @@ TEST_F(AppMainRoutineInProcess, ACancelledLoginEndsWithoutASaleScreen)
     EXPECT_EQ(Application->GetMainForm(), nullptr);
 }
 
+// A database that can no longer be read when the sale screen opens (here: its file
+// overwritten after the login) is said in the failed-query box, and the till ends as
+// after a session.
+TEST_F(AppMainRoutineInProcess, ADatabaseUnreadableAsTheSaleScreenOpensIsSaidAndTheTillEnds)
+{
+    namespace pt = plat::test;
+    pt::AnswerNextDialog([this](TCustomForm*) {
+        pt::PressKeys("F1");
+        pt::TypeText("001");
+        pt::PressKeys("F2");
+        pt::TypeText("123\r");
+        DBConnection->Close();
+        for (const char* file : {"Data/KVDEMO.db", "Data/KVDEMO.db-wal", "Data/KVDEMO.db-shm"})
+            std::remove((dir.Path() + file).c_str());
+        dir.WriteFile("Data/KVDEMO.db", std::string(4096, 'x'));
+    });
+    pt::AnswerNextDialog(mrOk);
+    EXPECT_EQ(RunFrontDesk(TDisplayRule::Any), 0);
+    EXPECT_EQ(pt::PendingAnswers(), 0);
+    const auto boxes = pt::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "获取数据错误，请联系管理员");
+    EXPECT_EQ(boxes[0].caption, "错误信息");
+    EXPECT_TRUE(Application->GetTerminated());
+}
+
 // Keys as the cashier presses them on the sale screen.
 void Keys(std::initializer_list<Word> keys)
 {
