@@ -32,8 +32,11 @@ String SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const
 {
     // The transaction holds the write lock from its start (SQLite) or the numbers it
     // reads (the server) until it ends: what it finds free stays free until it commits.
+    // The day's numbers are locked first, the number asked for after them, so that two
+    // tills saving at once wait for each other in one order and never deadlock.
     DBConnection->BeginTrans();
     try {
+        const String next = NextDocumentNumber(query, prefix);
         String saveAs = number;
         OpenOn(query, SqlDocumentFlagLocked(number));
         if (!query->Eof()) {
@@ -41,7 +44,7 @@ String SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const
                 ExecOn(query, SqlDeleteSaleLines(number));
                 ExecOn(query, SqlDeleteSaleHead(number));
             } else {
-                saveAs = NextDocumentNumber(query, prefix);
+                saveAs = next;
             }
         }
         write(saveAs);
