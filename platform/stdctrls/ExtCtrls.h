@@ -3,7 +3,7 @@
 
 #include "platform/stdctrls/StdCtrls.h"
 
-TALO_ENUM(TPanelBevel, bvNone, bvLowered, bvRaised, bvSpace);
+using TPanelBevel = TBevelCut;
 TALO_ENUM(TBevelShape, bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer);
 TALO_ENUM(TBevelStyle, bsLowered, bsRaised);
 TALO_ENUM(TShapeType, stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle);

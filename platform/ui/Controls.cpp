@@ -1350,6 +1350,16 @@ void TControl::DoStartDrag(TDragObject*& DragObject)
     if (OnStartDrag) OnStartDrag(this, DragObject);
 }
 
+void TControl::DoEndDock(TObject* Target, Integer X, Integer Y)
+{
+    if (OnEndDock) OnEndDock(this, Target, X, Y);
+}
+
+void TControl::DoStartDock(TDragDockObject*& DragObject)
+{
+    if (OnStartDock) OnStartDock(this, DragObject);
+}
+
 // ---- drag and drop -------------------------------------------------------------------------
 
 TCursor TDragObject::GetDragCursor(bool Accepted, Integer, Integer) { return Accepted ? crDrag : crNoDrop; }
@@ -1396,8 +1406,15 @@ void StartDragging()
     d.started = true;
     TDragObject* obj = nullptr;
     if (d.source->GetDragKind() == dkDock) {
-        d.object = new TDragDockObject(d.source);
-        d.ownsObject = true;
+        TDragDockObject* dock = nullptr;
+        d.source->DoStartDock(dock);
+        if (dock) {
+            d.object = dock;
+            d.ownsObject = dock->AutoFree;
+        } else {
+            d.object = new TDragDockObject(d.source);
+            d.ownsObject = true;
+        }
         return;
     }
     d.source->DoStartDrag(obj);
@@ -2262,8 +2279,9 @@ TRect TWinControl::GetClientRect()
     probingParams = saved;
     RECT outer = Rect(0, 0, 100, 100);
     AdjustWindowRectEx(&outer, p.Style & ~(WS_VSCROLL | WS_HSCROLL), false, p.ExStyle);
-    Integer w = width_ - (outer.Width() - 100) - 2 * borderWidth_;
-    Integer h = height_ - (outer.Height() - 100) - 2 * borderWidth_;
+    const TRect bevel = FrameBevelSides();
+    Integer w = width_ - (outer.Width() - 100) - 2 * borderWidth_ - bevel.Left - bevel.Right;
+    Integer h = height_ - (outer.Height() - 100) - 2 * borderWidth_ - bevel.Top - bevel.Bottom;
     if (p.Style & WS_VSCROLL) w -= GetSystemMetrics(SM_CXVSCROLL);
     if (p.Style & WS_HSCROLL) h -= GetSystemMetrics(SM_CYHSCROLL);
     return Rect(0, 0, Max(w, 0), Max(h, 0));
@@ -2383,6 +2401,86 @@ void TWinControl::SetBorderWidth(Integer Value)
     if (borderWidth_ == Value) return;
     borderWidth_ = Value;
     Perform(CM_BORDERCHANGED, 0, 0);
+}
+
+void TWinControl::SetBevelEdges(TBevelEdges Value)
+{
+    if (bevelEdges_ == Value) return;
+    bevelEdges_ = Value;
+    Perform(CM_BORDERCHANGED, 0, 0);
+}
+
+void TWinControl::SetBevelInner(TBevelCut Value)
+{
+    if (bevelInner_ == Value) return;
+    bevelInner_ = Value;
+    Perform(CM_BORDERCHANGED, 0, 0);
+}
+
+void TWinControl::SetBevelOuter(TBevelCut Value)
+{
+    if (bevelOuter_ == Value) return;
+    bevelOuter_ = Value;
+    Perform(CM_BORDERCHANGED, 0, 0);
+}
+
+void TWinControl::SetBevelKind(TBevelKind Value)
+{
+    if (bevelKind_ == Value) return;
+    bevelKind_ = Value;
+    Perform(CM_BORDERCHANGED, 0, 0);
+}
+
+void TWinControl::SetBevelWidth(Integer Value)
+{
+    Value = Max(Value, 1);
+    if (bevelWidth_ == Value) return;
+    bevelWidth_ = Value;
+    Perform(CM_BORDERCHANGED, 0, 0);
+}
+
+TRect TWinControl::FrameBevelSides() const
+{
+    if (bevelKind_ == bkNone) return Rect(0, 0, 0, 0);
+    const Integer size = (bevelInner_ != bvNone ? bevelWidth_ : 0) + (bevelOuter_ != bvNone ? bevelWidth_ : 0);
+    auto side = [&](TBevelEdge edge) { return bevelEdges_.Contains(edge) ? size : 0; };
+    return Rect(side(beLeft), side(beTop), side(beRight), side(beBottom));
+}
+
+void TWinControl::PaintFrameBevel(HDC DC, const TRect& Client)
+{
+    const TRect sides = FrameBevelSides();
+    TRect r = Client;
+    InflateRect(r, borderWidth_, borderWidth_);
+    r = Rect(r.Left - sides.Left, r.Top - sides.Top, r.Right + sides.Right, r.Bottom + sides.Bottom);
+    // A cut drawn once per pixel of its width, the outer one first.
+    auto cut = [&](TBevelCut value, UINT lowered, UINT raised) {
+        if (value == bvNone) return;
+        for (Integer i = 0; i < bevelWidth_; ++i) {
+            const UINT edge = value == bvLowered ? lowered : value == bvRaised ? raised : 0;
+            UINT flags = UINT(bevelEdges_.Mask()) | BF_ADJUST;
+            if (bevelKind_ == bkSoft) flags |= BF_SOFT;
+            if (bevelKind_ == bkFlat) flags |= BF_FLAT;
+            if (!GetCtl3D()) flags |= BF_MONO;
+            if (edge) {
+                DrawEdge(DC, &r, edge, flags);
+            } else {
+                // A blank cut: the sides of one pixel take the control's colour.
+                TRect inner = r;
+                if (bevelEdges_.Contains(beLeft)) ++inner.Left;
+                if (bevelEdges_.Contains(beTop)) ++inner.Top;
+                if (bevelEdges_.Contains(beRight)) --inner.Right;
+                if (bevelEdges_.Contains(beBottom)) --inner.Bottom;
+                const Integer saved = SaveDC(DC);
+                ExcludeClipRect(DC, inner.Left, inner.Top, inner.Right, inner.Bottom);
+                FillRect(DC, &r, brush_->GetHandle());
+                RestoreDC(DC, saved);
+                r = inner;
+            }
+        }
+    };
+    cut(bevelOuter_, BDR_SUNKENOUTER, BDR_RAISEDOUTER);
+    cut(bevelInner_, BDR_SUNKENINNER, BDR_RAISEDINNER);
 }
 
 void TWinControl::Invalidate() { Perform(CM_INVALIDATE, 0, 0); }
@@ -2664,10 +2762,12 @@ void TWinControl::WMWindowPosChanged(TMessage& Message)
 void TWinControl::WMNCCalcSize(TMessage& Message)
 {
     DefaultHandler(Message);
-    if (borderWidth_ > 0) {
-        auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam);
-        if (p) InflateRect(p->rgrc[0], -borderWidth_, -borderWidth_);
-    }
+    auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam);
+    if (!p) return;
+    const TRect bevel = FrameBevelSides();
+    TRect& r = p->rgrc[0];
+    r = Rect(r.Left + bevel.Left, r.Top + bevel.Top, r.Right - bevel.Right, r.Bottom - bevel.Bottom);
+    if (borderWidth_ > 0) InflateRect(r, -borderWidth_, -borderWidth_);
 }
 
 void TWinControl::WMSetCursor(TWMSetCursor& Message)
@@ -2802,15 +2902,18 @@ void TWinControl::Dispatch(TMessage& Message)
         return;
     case WM_NCPAINT:
         DefaultHandler(Message);
-        if (borderWidth_ > 0 && handle_) {
+        if ((borderWidth_ > 0 || bevelKind_ != bkNone) && handle_) {
             HDC dc = GetWindowDC(handle_);
             Window* w = WindowOf(handle_);
             if (w) {
                 TRect inner = w->client;
                 ExcludeClipRect(dc, inner.Left, inner.Top, inner.Right, inner.Bottom);
-                TRect ring = inner;
-                InflateRect(ring, borderWidth_, borderWidth_);
-                FillRect(dc, &ring, brush_->GetHandle());
+                if (borderWidth_ > 0) {
+                    TRect ring = inner;
+                    InflateRect(ring, borderWidth_, borderWidth_);
+                    FillRect(dc, &ring, brush_->GetHandle());
+                }
+                if (bevelKind_ != bkNone) PaintFrameBevel(dc, inner);
             }
             ReleaseDC(handle_, dc);
         }

@@ -51,6 +51,11 @@ TALO_ENUM(TDragKind, dkDrag, dkDock);
 TALO_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove);
 TALO_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly);
 TALO_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin);
+// The bevel of a windowed control's frame: its cuts, its look and the sides it takes.
+TALO_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace);
+TALO_ENUM(TBevelKind, bkNone, bkTile, bkSoft, bkFlat);
+TALO_ENUM(TBevelEdge, beLeft, beTop, beRight, beBottom);
+using TBevelEdges = Set<TBevelEdge>;
 // Controls other than forms take the first two values only.
 using TBorderStyle = TFormBorderStyle;
 using TTabOrder = SmallInt;
@@ -88,6 +93,7 @@ using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, Integer X, I
 using TDockOverEvent = TEvent<void(TObject* Sender, TDragDockObject* Source, Integer X, Integer Y, TDragState State,
                                    bool& Accept)>;
 using TDockDropEvent = TEvent<void(TObject* Sender, TDragDockObject* Source, Integer X, Integer Y)>;
+using TStartDockEvent = TEvent<void(TObject* Sender, TDragDockObject*& DragObject)>;
 using TUnDockEvent = TEvent<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
 using TAlignInsertBeforeEvent = TEvent<void(TWinControl* Sender, TControl* C1, TControl* C2, bool& Before)>;
 using TAlignPositionEvent = TEvent<void(TWinControl* Sender, TControl* Control, Integer& NewLeft, Integer& NewTop,
@@ -368,6 +374,10 @@ public:
     TDragDropEvent OnDragDrop;
     TStartDragEvent OnStartDrag;
     TEndDragEvent OnEndDrag;
+    // A dock drag of the control (DragKind dkDock) starts (the handler may give its own
+    // drag object) and ends (Target: the site that took it, nullptr when none did).
+    TStartDockEvent OnStartDock;
+    TEndDragEvent OnEndDock;
 
     bool GetMouseCapture() const;
     void SetMouseCapture(bool Value);
@@ -383,6 +393,8 @@ public:
     virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
     virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
     virtual void DoStartDrag(TDragObject*& DragObject);
+    virtual void DoEndDock(TObject* Target, Integer X, Integer Y);
+    virtual void DoStartDock(TDragDockObject*& DragObject);
 
 protected:
     friend class TWinControl;
@@ -560,6 +572,19 @@ public:
     void SetParentBackground(bool Value);
     Integer GetBorderWidth() const { return borderWidth_; }
     void SetBorderWidth(Integer Value);
+    // A bevel round the client area, outside the border width, unless BevelKind is
+    // bkNone: BevelWidth pixels for each of the inner and outer cuts that is not bvNone,
+    // on the BevelEdges sides; lowered or raised cuts are drawn, bvSpace ones left blank.
+    TBevelEdges GetBevelEdges() const { return bevelEdges_; }
+    void SetBevelEdges(TBevelEdges Value);
+    TBevelCut GetBevelInner() const { return bevelInner_; }
+    void SetBevelInner(TBevelCut Value);
+    TBevelCut GetBevelOuter() const { return bevelOuter_; }
+    void SetBevelOuter(TBevelCut Value);
+    TBevelKind GetBevelKind() const { return bevelKind_; }
+    void SetBevelKind(TBevelKind Value);
+    Integer GetBevelWidth() const { return bevelWidth_; }
+    void SetBevelWidth(Integer Value);
     // ---- docking ----
     // A dock site takes controls dragged onto it (DragKind dkDock) and ManualDock'ed.
     bool GetDockSite() const { return dockSite_; }
@@ -690,6 +715,10 @@ private:
     // CM_UNDOCKCLIENT (LParam: the client, possibly being freed: not to be used).
     void UnDockClient(TControl* Client);
     void AddDockClient(TControl* Client);
+    // The bevel's width on each side (all 0 while BevelKind is bkNone), and its drawing
+    // round Client (the client area in window coordinates) outside the border width.
+    TRect FrameBevelSides() const;
+    void PaintFrameBevel(HDC DC, const TRect& Client);
     TDockTree* DockTree() const;
 
     HWND handle_ = nullptr;
@@ -699,6 +728,11 @@ private:
     bool showing_ = false;
     bool doubleBuffered_ = false;
     Integer borderWidth_ = 0;
+    TBevelEdges bevelEdges_{beLeft, beTop, beRight, beBottom};
+    TBevelCut bevelInner_ = bvRaised;
+    TBevelCut bevelOuter_ = bvLowered;
+    TBevelKind bevelKind_ = bkNone;
+    Integer bevelWidth_ = 1;
     bool dockSite_ = false;
     bool useDockManager_ = false;
     std::unique_ptr<TObject> dockManager_;

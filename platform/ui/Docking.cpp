@@ -116,7 +116,8 @@ bool TControl::ManualFloat(const TRect& ScreenPos)
 void TDragDockObject::Finished(TObject* Target, Integer X, Integer Y, bool Accepted)
 {
     if (!Accepted && !GetCancelling() && GetControl()) GetControl()->ManualFloat(dockRect_);
-    TBaseDragControlObject::Finished(Target, X, Y, Accepted);
+    // A dock drag ends as a dock: OnEndDock, not OnEndDrag.
+    if (GetControl()) GetControl()->DoEndDock(Target, X, Y);
 }
 
 // ---- the site's side --------------------------------------------------------------------

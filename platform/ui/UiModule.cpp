@@ -83,6 +83,7 @@ void PublishClasses()
     RegisterEventType<TDragDropEvent>("TDragDropEvent");
     RegisterEventType<TStartDragEvent>("TStartDragEvent");
     RegisterEventType<TEndDragEvent>("TEndDragEvent");
+    RegisterEventType<TStartDockEvent>("TStartDockEvent");
     RegisterEventType<TCloseEvent>("TCloseEvent");
     RegisterEventType<TCloseQueryEvent>("TCloseQueryEvent");
     RegisterEventType<TIdleEvent>("TIdleEvent");

@@ -594,6 +594,58 @@ TEST_F(ControlsOnAForm, AWindowlessControlsCanvasDrawsAtItsPlaceInTheParent)
     EXPECT_NE(p.At(131, 51), 0x008000u);
 }
 
+// A bevel takes the width of its cuts on the chosen sides, outside the border width,
+// once its kind is not bkNone; it is drawn there (a lowered outer cut dark at the top
+// left, a raised inner cut light), a blank cut in the control's colour.
+TEST_F(ControlsOnAForm, ABevelTakesItsSidesOutsideTheBorderWidth)
+{
+    TBox* box = Add<TBox>(form, "B", Bounds(220, 10, 100, 60));
+    box->SetColor(clRed);
+    const TBevelEdges all{beLeft, beTop, beRight, beBottom};
+    struct Case {
+        TBevelKind kind;
+        TBevelCut inner, outer;
+        Integer width;
+        TBevelEdges edges;
+        Integer border;
+        TRect client;
+    };
+    const Case cases[] = {
+        {bkNone, bvRaised, bvLowered, 1, all, 0, Rect(0, 0, 100, 60)},
+        {bkTile, bvRaised, bvLowered, 1, all, 0, Rect(0, 0, 96, 56)},
+        {bkFlat, bvNone, bvLowered, 2, {beLeft, beTop}, 0, Rect(0, 0, 98, 58)},
+        {bkSoft, bvSpace, bvRaised, 1, {beBottom}, 3, Rect(0, 0, 94, 52)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Integer(&c - cases));
+        box->SetBevelKind(c.kind);
+        box->SetBevelInner(c.inner);
+        box->SetBevelOuter(c.outer);
+        box->SetBevelWidth(c.width);
+        box->SetBevelEdges(c.edges);
+        box->SetBorderWidth(c.border);
+        form->Show();
+        RunUntilIdle();
+        EXPECT_EQ(box->GetClientRect(), c.client);
+    }
+    // The tiled bevel of one-pixel cuts: dark, light, then the client.
+    box->SetBorderWidth(0);
+    box->SetBevelKind(bkTile);
+    box->SetBevelInner(bvRaised);
+    box->SetBevelOuter(bvLowered);
+    box->SetBevelWidth(1);
+    box->SetBevelEdges(all);
+    RunUntilIdle();
+    const Picture p = Snapshot(box);
+    EXPECT_EQ(p.ColorAt(0, 30), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(p.ColorAt(1, 30), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(p.ColorAt(2, 30), COLORREF(clRed));
+    // A window made later has the same client area.
+    TBox* later = Add<TBox>(form, "L", Bounds(220, 80, 100, 60));
+    later->SetBevelKind(bkTile);
+    EXPECT_EQ(later->GetClientRect(), Rect(0, 0, 96, 56));
+}
+
 TEST_F(ControlsOnAForm, SizeRulesLimitWhatSetBoundsGets)
 {
     e1->GetConstraints()->SetMinWidth(50);

@@ -95,6 +95,36 @@ TEST_F(Docking, ADraggedControlDocksInTheSiteAndFloatsWhereNoSiteTakesIt)
     EXPECT_EQ(log, (std::vector<std::string>{"enter A", "drop A", "enter A", "undock A floating", "enter A", "drop A"}));
 }
 
+// A dock drag tells the control when it starts (its handler may bring its own drag
+// object) and when it ends, with the site that took it or none; it is no plain drag.
+TEST_F(Docking, ADockDragTellsItsStartAndItsEnd)
+{
+    std::vector<std::string> log;
+    TDragDockObject* own = nullptr;
+    a->OnStartDock = TStartDockEvent([&](TObject* sender, TDragDockObject*& drag) {
+        EXPECT_EQ(sender, a);
+        own = new TDragDockObject(a);
+        own->AutoFree = true;
+        drag = own;
+        log.push_back("start");
+    });
+    a->OnEndDock = TEndDragEvent([&](TObject*, TObject* target, Integer, Integer) {
+        log.push_back(target ? "end on " + static_cast<TControl*>(target)->GetName() : "end nowhere");
+    });
+    a->OnEndDrag = TEndDragEvent([&](TObject*, TObject*, Integer, Integer) { log.push_back("end drag"); });
+    site->OnDockOver = TDockOverEvent([&](TObject*, TDragDockObject* source, Integer, Integer, TDragState state, bool&) {
+        if (state == dsDragEnter) {
+            EXPECT_EQ(source, own);
+        }
+    });
+
+    DragMouse(ScreenPoint(a), ScreenPoint(site, {100, 150}));
+    EXPECT_EQ(a->GetHostDockSite(), site);
+    DragMouse(ScreenPoint(a, {10, 10}), ScreenPoint(form, {450, 250}));
+    EXPECT_TRUE(a->GetFloating());
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "end on Site", "start", "end nowhere"}));
+}
+
 TEST_F(Docking, TheSiteDecidesWhatComesAndGoes)
 {
     // Refused over the site: the control floats instead.
