@@ -7,6 +7,7 @@
 #include "report/rptWideStrings.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 TrptDrawText* rptDrawText = nullptr;
@@ -291,9 +292,14 @@ void TrptDrawText::ClearParagraphMarks(bool First, bool Last)
         marks_.back() &= ~rptParagraphEnd;
 }
 
+Integer TrptDrawText::CharacterHeight() const
+{
+    return std::abs(canvas_->GetFont()->GetHeight());
+}
+
 Extended TrptDrawText::LineAdvance()
 {
-    return Metrics().tmHeight / kLayout + lineSpacing_;
+    return CharacterHeight() / kLayout + lineSpacing_;
 }
 
 Extended TrptDrawText::TextHeight()
@@ -301,8 +307,8 @@ Extended TrptDrawText::TextHeight()
     const Integer n = lines_->Count();
     if (n == 0)
         return 0;
-    const TEXTMETRIC tm = Metrics();
-    return n * (tm.tmHeight / kLayout + lineSpacing_) + tm.tmInternalLeading / kLayout - lineSpacing_;
+    // The internal leading once, above the first line.
+    return n * LineAdvance() + Metrics().tmInternalLeading / kLayout - lineSpacing_;
 }
 
 Extended TrptDrawText::TextWidth()

@@ -151,6 +151,10 @@ private:
     WideString HyphenPrefix(const WideString& Text, Integer Start, Integer Overflow) const;
     void AddLine(const WideString& Text, TrptHTMLTags Tags);
     TEXTMETRIC Metrics();
+    // The height of a line's characters at 600 dots per inch, without the font's internal
+    // leading: layout and painting both step lines by it (plus the line spacing), so a
+    // drawn block of n lines is n line advances high.
+    Integer CharacterHeight() const;
     // One laid-out line at (X, Y) in Width device pixels; Align as HAlign, without the
     // block alignment of a paragraph's last line.
     void PaintLine(TCanvas* Canvas, const WideString& Line, Integer Align, Integer Index, Integer Width, Integer Y,

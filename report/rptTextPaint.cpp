@@ -85,7 +85,7 @@ void TrptDrawText::Paint(TCanvas* Canvas, Integer HAlign, Integer VAlign)
         font->SetOrientation(rotation_ * 10);
 
     const Integer hDev = std::abs(font->GetHeight());
-    const Integer h600 = std::abs(measuring->GetHeight());
+    const Integer h600 = CharacterHeight();
     Integer blockHeight;
     if (printer_) {
         const Extended g = 600.0 / dpiY_ / printScale_;

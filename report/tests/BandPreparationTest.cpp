@@ -199,6 +199,45 @@ TEST_F(BandPreparation, ALongTextIsSplitAcrossPagesAndTheObjectsBelowFollow)
         << layout;
 }
 
+// A text split over pages fills each page to the room the page footer leaves, short of it
+// by less than one of the lines as they are drawn (characters plus line spacing).
+TEST_F(BandPreparation, ASplitTextFillsEveryPageToTheFootersRoom)
+{
+    Band<TrptPageFooter>("PageFooter1", 300, 30);
+    band->SetAllowSplit(true);
+    band->SetStretched(true);
+    WideString text;
+    for (Integer i = 1; i <= 100; ++i)
+        text += u"line " + AnsiToWide(IntToStr(i)) + u"\r\n";
+    TrptMemoView* memo = Memo(band, "Long", text, 0, 20, 0, 200);
+    memo->SetStretchMode(smActualHeight);
+    Prepare();
+    ASSERT_GT(Pages()->PageCount(), 2);
+
+    // A drawn line: the font's characters at 600 dots per inch, in report units, and the
+    // line spacing. The text rectangle lies inside the gaps above and below.
+    const Extended drawn = Round(memo->GetFont()->GetSize() * 600 / 72.0) / 6.25 + memo->GetLineSpacing();
+    const Extended room = 377.95 - 30 - 2 * memo->GetGapY();
+    std::istringstream in(Layout());
+    std::vector<Integer> perPage;
+    for (String line; std::getline(in, line);) {
+        if (line.rfind("page ", 0) == 0)
+            perPage.push_back(0);
+        else if (line.find("   Long ") != String::npos)
+            for (size_t at = line.find("line "); at != String::npos; at = line.find("line ", at + 1))
+                ++perPage.back();
+    }
+    Integer total = 0;
+    for (size_t p = 0; p < perPage.size(); ++p) {
+        total += perPage[p];
+        if (p + 1 == perPage.size())
+            break;   // the last page holds the rest
+        EXPECT_LE(perPage[p] * drawn, room) << "page " << p;
+        EXPECT_GT(perPage[p] * drawn, room - drawn) << "page " << p;
+    }
+    EXPECT_EQ(total, 100);
+}
+
 // Splitting moves an object that does not fit whole, with the objects below it; an object
 // that cannot fit even on a fresh page is output there clipped, so the split ends.
 TEST_F(BandPreparation, ObjectsThatDoNotFitMoveWholeAndOneThatNeverFitsEndsTheSplit)

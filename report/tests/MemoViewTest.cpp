@@ -22,8 +22,10 @@
 #include "report/rptVariables.h"
 #include "report/rptWideStrings.h"
 
+#include "DisplayList.h"
 #include "TemplateFixture.h"
 
+#include <cstdio>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -218,8 +220,9 @@ TEST_F(MemoView, HeightAndWidthFollowTheLayout)
     EXPECT_GT(lines, 2);
     TEXTMETRIC tm;
     GetTextMetrics(drawer->GetCanvas()->GetHandle(), &tm);
-    // Lines, their spacing of 2, the leading, the gaps (1 above and below) and the frame.
-    const Extended text = lines * (tm.tmHeight / 6.25 + 2) + tm.tmInternalLeading / 6.25 - 2;
+    // Lines (their characters and spacing of 2), the leading once, the gaps (1 above and
+    // below) and the frame.
+    const Extended text = lines * ((tm.tmHeight - tm.tmInternalLeading) / 6.25 + 2) + tm.tmInternalLeading / 6.25 - 2;
     EXPECT_EQ(height, Round(text + 2 * 1 + 0.5 + 1));
     EXPECT_EQ(memo->VerticalExtra(), 3.5);
 
@@ -243,6 +246,43 @@ TEST_F(MemoView, HeightAndWidthFollowTheLayout)
     label->PrepareTextDrawer(nullptr, 1, 1, 0, 0);
     EXPECT_NEAR(label->GetWidth(), natural, 0.5);
     EXPECT_NEAR(label->GetLeft() + label->GetWidth(), 500, 1e-9);
+}
+
+// A text object stretched to its text is as tall as the lines it draws: the drawn block
+// of n lines is n line advances high and its last line ends at the bottom gap.
+TEST_F(MemoView, AStretchedTextIsAsTallAsItsDrawnLines)
+{
+    memo->GetFont()->SetName("Arial");
+    memo->GetFont()->SetSize(10);
+    memo->SetText(u"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12");
+    const Integer n = 12;
+    memo->SetHeight(memo->CalcHeight());
+    const Extended advance = report.GetDrawText()->LineAdvance();
+
+    rpttest::DisplayList list;
+    memo->Draw(&list.Canvas, 1, 1, 0, 0);
+    std::vector<Integer> tops;
+    for (const String& call : list.Calls({"text"})) {
+        Integer x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(call.c_str(), "text %d,%d", &x, &y), 2) << call;
+        tops.push_back(y);
+    }
+    ASSERT_EQ(tops.size(), size_t(n));
+    // The lines step by the advance (rounded per line), n of them make n advances.
+    const Integer step = Integer(Round(advance));
+    for (size_t i = 1; i < tops.size(); ++i)
+        EXPECT_NEAR(tops[i] - tops[i - 1], advance, 1) << i;
+    EXPECT_NEAR(tops.back() - tops.front() + step, n * advance, 1);
+
+    // The last line's cell (characters and leading) ends at the bottom gap, not a line
+    // or more above it.
+    TCanvas& c = list.Canvas;
+    c.GetFont()->Assign(memo->GetFont());
+    TEXTMETRIC tm;
+    GetTextMetrics(c.GetHandle(), &tm);
+    const Extended bottom = 20 + memo->GetTop() + memo->GetHeight() - memo->GetGapY();
+    EXPECT_LE(tops.back() + tm.tmHeight, bottom + 1);
+    EXPECT_GE(tops.back() + tm.tmHeight, bottom - 2);
 }
 
 TEST_F(MemoView, SplitPartsCarryParagraphMarksAndFlowGoesOn)

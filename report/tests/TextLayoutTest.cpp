@@ -228,8 +228,12 @@ TEST_F(TextLayout, HeightsWidthsAndTheHeightLeftOver)
     GetTextMetrics(drawer.GetCanvas()->GetHandle(), &tm);
     Lay(u"abc\r\nabcdef", Columns(20));
     drawer.SetSpacing(0, 0, 2);
-    EXPECT_DOUBLE_EQ(drawer.LineAdvance(), tm.tmHeight / 6.25 + 2);
-    EXPECT_DOUBLE_EQ(drawer.TextHeight(), 2 * (tm.tmHeight / 6.25 + 2) + tm.tmInternalLeading / 6.25 - 2);
+    // A line advances by its characters' height (the cell less the internal leading) and
+    // the spacing; the text adds the leading once, above its first line.
+    const Integer characters = tm.tmHeight - tm.tmInternalLeading;
+    ASSERT_GT(tm.tmInternalLeading, 0);
+    EXPECT_DOUBLE_EQ(drawer.LineAdvance(), characters / 6.25 + 2);
+    EXPECT_DOUBLE_EQ(drawer.TextHeight(), 2 * (characters / 6.25 + 2) + tm.tmInternalLeading / 6.25 - 2);
     EXPECT_DOUBLE_EQ(drawer.TextWidth(), 6 * charWidth / 6.25);
     Lay(WideString(), 100);
     EXPECT_EQ(drawer.TextHeight(), 0);
@@ -241,7 +245,7 @@ TEST_F(TextLayout, HeightsWidthsAndTheHeightLeftOver)
         font.SetSize(size);
         drawer.AssignFont(&font);
         GetTextMetrics(drawer.GetCanvas()->GetHandle(), &tm);
-        if (tm.tmHeight % 25 == 0)
+        if ((tm.tmHeight - tm.tmInternalLeading) % 25 == 0)
             break;
     }
     ASSERT_LE(size, 72) << "no size whose line height is a whole number of report units";
