@@ -373,7 +373,9 @@ void TrptEngine::BeginPage()
         const bool isHeader = dynamic_cast<TrptHeader*>(band) != nullptr;
         if (isHeader && band == BreakingBand)
             continue;
-        if (SuppressHeaders && (isHeader || dynamic_cast<TrptGroupHeader*>(band)))
+        // Continuation pages of a vertical band's slices repeat no data header; group
+        // headers that reprint on new pages still do.
+        if (SuppressHeaders && isHeader)
             continue;
         const bool isTitle = dynamic_cast<TrptReportTitle*>(band) != nullptr;
         band->Overflow = true;

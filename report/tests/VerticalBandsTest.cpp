@@ -100,6 +100,34 @@ TEST_F(VerticalBands, ColumnsBeyondThePageWidthGoOnTheNextPageAtTheSameHeight)
                       "1 TrptMemoView Cell 50.00 20.00 100.00 18.00 visible \"r2.d\"\n");
 }
 
+// A row sliced over pages inside a group: the continuation page repeats the group header
+// that reprints on new pages, but no data header.
+TEST_F(VerticalBands, SlicePagesRepeatGroupHeadersButNoDataHeader)
+{
+    Table("Rows", {"Kind", "Name"}, {{"k", "r1"}});
+    Table("Cols", {"Name"}, {{"a"}, {"b"}, {"c"}, {"d"}});
+    auto* group = Band<TrptGroupHeader>("Group", 0, 10);
+    group->Condition = "Rows.\"Kind\"";
+    group->ReprintOnNewPage = true;
+    Band<TrptHeader>("Head", 10, 10)->ReprintOnNewPage = true;
+    auto* rows = Band<TrptMasterData>("Row", 20, 20);
+    rows->SetDataSetName("Rows");
+    Memo(rows, "Cell", u"[Rows.\"Name\"].[Cols.\"Name\"]", 0, 18, 0, 100);
+    VBand<TrptMasterData>("Column", 0, 100)->SetDataSetName("Cols");
+    Prepare();
+    EXPECT_EQ(Layout(), "page 0 1/2\n"
+                        "0 Head 0.00 10.00\n"
+                        "0 Group 10.00 10.00\n"
+                        "0 Row 20.00 20.00\n"
+                        "0   Cell 20.00 \"r1.a\"\n"
+                        "0   Cell 20.00 \"r1.b\"\n"
+                        "0   Cell 20.00 \"r1.c\"\n"
+                        "page 1 2/2\n"
+                        "1 Group 0.00 10.00\n"
+                        "1 Row 20.00 20.00\n"
+                        "1   Cell 20.00 \"r1.d\"\n");
+}
+
 TEST_F(VerticalBands, AnEndlessWidthPageWidensInsteadOfBreaking)
 {
     CrossTable({{"a"}, {"b"}, {"c"}, {"d"}}, 100);
