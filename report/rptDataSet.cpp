@@ -149,6 +149,35 @@ bool TrptDataSet::HasField(const String& FieldName)
 }
 
 // ---------------------------------------------------------------------------------------
+// TrptCustomDatabase
+
+void TrptCustomDatabase::SetConnected(bool) {}
+void TrptCustomDatabase::SetDatabaseName(const String&) {}
+void TrptCustomDatabase::SetLoginPrompt(bool) {}
+void TrptCustomDatabase::SetKeepConnection(bool) {}
+bool TrptCustomDatabase::GetConnected() { return false; }
+String TrptCustomDatabase::GetDatabaseName() { return String(); }
+bool TrptCustomDatabase::GetLoginPrompt() { return false; }
+bool TrptCustomDatabase::GetKeepConnection() { return false; }
+WideString TrptCustomDatabase::GetConnectionString() { return WideString(); }
+void TrptCustomDatabase::SetConnectionString(const WideString&) {}
+void TrptCustomDatabase::SetLogin(const String&, const String&) {}
+
+bool TrptCustomDatabase::BeforeConnect()
+{
+    bool connected = true;
+    if (TrptReport* report = GetReport(); report && report->OnBeforeConnect)
+        report->OnBeforeConnect(this, connected);
+    return connected;
+}
+
+void TrptCustomDatabase::AfterDisconnect()
+{
+    if (TrptReport* report = GetReport(); report && report->OnAfterDisconnect)
+        report->OnAfterDisconnect(this);
+}
+
+// ---------------------------------------------------------------------------------------
 // TrptUserDataSet
 
 TrptUserDataSet::TrptUserDataSet(TComponent* AOwner)

@@ -169,6 +169,39 @@ private:
     bool openDataSource_ = true;
 };
 
+class TrptCustomDatabase;
+using TrptBeforeConnectEvent = TEvent<void(TrptCustomDatabase* Sender, bool& Connected)>;
+using TrptAfterDisconnectEvent = TEvent<void(TrptCustomDatabase* Sender)>;
+
+// The base of database connection components on a report's data page. Every operation
+// is neutral here: a connection class overrides what its database offers. Such a class
+// asks BeforeConnect before it connects and calls AfterDisconnect once it disconnected,
+// which fire the report's OnBeforeConnect and OnAfterDisconnect.
+class TrptCustomDatabase : public TrptDialogComponent {
+    TALO_CLASS(TrptCustomDatabase, TrptDialogComponent)
+public:
+    using TrptDialogComponent::TrptDialogComponent;
+
+    virtual void SetConnected(bool Value);
+    virtual void SetDatabaseName(const String& Value);
+    virtual void SetLoginPrompt(bool Value);
+    virtual void SetKeepConnection(bool Value);
+    virtual bool GetConnected();
+    virtual String GetDatabaseName();
+    virtual bool GetLoginPrompt();
+    virtual bool GetKeepConnection();
+    // The connection's settings as one text, and back.
+    virtual WideString GetConnectionString();
+    virtual void SetConnectionString(const WideString& Value);
+    virtual void SetLogin(const String& Login, const String& Password);
+
+protected:
+    // Whether to connect: true unless the report's OnBeforeConnect clears it.
+    bool BeforeConnect();
+    // Tells the report's OnAfterDisconnect.
+    void AfterDisconnect();
+};
+
 // The list of every dataset of the process, with the lock held around changes and
 // lookups.
 class TrptGlobalDataSetList : public TList {

@@ -273,7 +273,9 @@ void TrptEngine::RunPageInstance()
         return;
     StartPageRun();
     ShowPageObjects();
-    if (!Trim(page->OnManualBuild).empty())
+    if (report->OnManualBuild)
+        report->OnManualBuild(page);
+    else if (!Trim(page->OnManualBuild).empty())
         report->DoNotifyEvent(page, page->OnManualBuild);
     else
         RunDataBands(page->DependentBands);

@@ -194,10 +194,16 @@ bool TrptReport::PrepareReport(bool ClearPrevious)
             SaveToStream(saved.get());
         }
         try {
+            if (OnBeginDoc)
+                OnBeginDoc(this);
             if (PrepareScript()) {
+                if (OnAfterScriptCompile)
+                    OnAfterScriptCompile(this);
                 if (script_->MainStatements && script_->MainStatements->StatementCount() > 0)
                     script_->Execute();
                 result = engine_->Run();
+                if (result && OnEndDoc)
+                    OnEndDoc(this);
             }
         } catch (const Exception& e) {
             errorLog_->Add(e.Message());
@@ -647,6 +653,16 @@ void TrptReport::GetChildren(TGetChildProc Proc, TComponent* Root)
 
 void PublishReport()
 {
+    RegisterEventType<TrptBeforePrintEvent>("TrptBeforePrintEvent");
+    RegisterEventType<TrptPrintPageEvent>("TrptPrintPageEvent");
+    RegisterEventType<TrptClickObjectEvent>("TrptClickObjectEvent");
+    RegisterEventType<TrptMouseOverObjectEvent>("TrptMouseOverObjectEvent");
+    RegisterEventType<TrptLoadTemplateEvent>("TrptLoadTemplateEvent");
+    RegisterEventType<TrptManualBuildEvent>("TrptManualBuildEvent");
+    RegisterEventType<TrptUserFunctionEvent>("TrptUserFunctionEvent");
+    RegisterEventType<TrptBeforeConnectEvent>("TrptBeforeConnectEvent");
+    RegisterEventType<TrptAfterDisconnectEvent>("TrptAfterDisconnectEvent");
+
     using R = TrptReport;
     plat::Published<R>()
         .Property("Version", &R::GetVersion, &R::SetVersion)
@@ -671,5 +687,27 @@ void PublishReport()
         .Property("OnStopReport", [](R* r) { return r->OnStopReport; },
                   [](R* r, const String& v) { r->OnStopReport = v; })
         .Property("OnReportPrint", [](R* r) { return r->OnReportPrint; },
-                  [](R* r, const String& v) { r->OnReportPrint = v; });
+                  [](R* r, const String& v) { r->OnReportPrint = v; })
+        .Event("OnAfterPrint", &R::OnAfterPrint)
+        .Event("OnBeforePrint", &R::OnBeforePrint)
+        .Event("OnAfterPrintReport", &R::OnAfterPrintReport)
+        .Event("OnBeginDoc", &R::OnBeginDoc)
+        .Event("OnEndDoc", &R::OnEndDoc)
+        .Event("OnPreview", &R::OnPreview)
+        .Event("OnPrintReport", &R::OnPrintReport)
+        .Event("OnClosePreview", &R::OnClosePreview)
+        .Event("OnAfterScriptCompile", &R::OnAfterScriptCompile)
+        .Event("OnBeforeConnect", &R::OnBeforeConnect)
+        .Event("OnAfterDisconnect", &R::OnAfterDisconnect)
+        .Event("OnClickObject", &R::OnClickObject)
+        .Event("OnDblClickObject", &R::OnDblClickObject)
+        .Event("OnGetValue", &R::OnGetValue)
+        .Event("OnLoadTemplate", &R::OnLoadTemplate)
+        .Event("OnManualBuild", &R::OnManualBuild)
+        .Event("OnMouseOverObject", &R::OnMouseOverObject)
+        .Event("OnPrintPage", &R::OnPrintPage)
+        .Event("OnProgressStart", &R::OnProgressStart)
+        .Event("OnProgress", &R::OnProgress)
+        .Event("OnProgressStop", &R::OnProgressStop)
+        .Event("OnUserFunction", &R::OnUserFunction);
 }

@@ -46,6 +46,11 @@ using TrptClickObjectEvent =
     TEvent<void(TrptView* View, TMouseButton Button, Set<TShiftStateItem> Shift, bool& Modified)>;
 using TrptMouseOverObjectEvent = TEvent<void(TrptView* View)>;
 using TrptLoadTemplateEvent = TEvent<void(TrptReport* Report, const String& TemplateName)>;
+using TrptManualBuildEvent = TEvent<void(TrptPage* Page)>;
+// A function the host added to the report's script (AddFunction) was called: MethodName
+// in upper case, Params the arguments as a Variant array (elements of var parameters go
+// back to the script); the result is the function's value.
+using TrptUserFunctionEvent = TEvent<Variant(const String& MethodName, Variant& Params)>;
 
 // The protocol of an optional stream compressor for report files (none is part of this
 // system; register a class in rptCompressorClassRef to have files compressed).
@@ -143,6 +148,10 @@ public:
     Integer GetPagesCount() const { return ChildCount(); }
 
     // ---- The script binding
+    // Adds a function to the report's script from its declaration ("function
+    // Discount(Price: Extended): Extended"): scripts and expressions may call it from
+    // now on, and OnUserFunction answers the calls (Null while it is not assigned).
+    void AddFunction(const String& Declaration, const String& Category = "", const String& Description = "");
     // Gets the script ready for a run: the expression cache emptied, every object of
     // the report, "Report", "Engine", "Outline", the variables Value and Self and the
     // functions Get, Set, IIF, SUM, AVG, MIN, MAX and COUNT registered, ScriptText
@@ -290,6 +299,21 @@ public:
     // The report's own preview window was set up (before it shows) and was closed.
     TNotifyEvent OnPreview;
     TNotifyEvent OnClosePreview;
+    // Preparation: before the script is prepared, once it compiled (before its main
+    // block and the engine run), and after a run that completed.
+    TNotifyEvent OnBeginDoc;
+    TNotifyEvent OnAfterScriptCompile;
+    TNotifyEvent OnEndDoc;
+    // Builds the content of each report page instance in place of its data bands (and
+    // of the page's own OnManualBuild procedure), through the engine's ShowBand,
+    // NewPage and NewColumn.
+    TrptManualBuildEvent OnManualBuild;
+    // A database connection of the report is about to connect (the handler may refuse
+    // by clearing Connected) or has disconnected.
+    TrptBeforeConnectEvent OnBeforeConnect;
+    TrptAfterDisconnectEvent OnAfterDisconnect;
+    // Answers the calls of the functions added with AddFunction.
+    TrptUserFunctionEvent OnUserFunction;
 
     TrptReportDataSets* GetDataSets() const { return dataSets_.get(); }
     TrptReportDataSets* GetAllowedDataSets() const { return allowedDataSets_.get(); }
@@ -335,6 +359,7 @@ private:
     Variant ScriptGet(TObject* Instance, TClass ClassType, const String& MethodName, Variant& Params);
     Variant ScriptSet(TObject* Instance, TClass ClassType, const String& MethodName, Variant& Params);
     Variant ScriptMacro(TObject* Instance, TClass ClassType, const String& MethodName, Variant& Params);
+    Variant ScriptUserFunction(TObject* Instance, TClass ClassType, const String& MethodName, Variant& Params);
 
     String version_ = "4.7.45";
     String parentReport_;

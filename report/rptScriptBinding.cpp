@@ -78,6 +78,25 @@ void TrptReport::SetPreviewPages(std::unique_ptr<TrptCustomPreviewPages> Value)
 // ---------------------------------------------------------------------------------------
 // Preparing the script
 
+void TrptReport::AddFunction(const String& Declaration, const String& Category, const String& Description)
+{
+    // The host's functions belong to the script, not to a run: PrepareScript keeps them.
+    const TscOwnerTag tag = script_->AddedByTag;
+    script_->AddedByTag = nullptr;
+    try {
+        script_->AddMethod(Declaration, TscCallHandler(this, &TrptReport::ScriptUserFunction), Category, Description);
+    } catch (...) {
+        script_->AddedByTag = tag;
+        throw;
+    }
+    script_->AddedByTag = tag;
+}
+
+Variant TrptReport::ScriptUserFunction(TObject*, TClass, const String& MethodName, Variant& Params)
+{
+    return OnUserFunction ? OnUserFunction(MethodName, Params) : Null();
+}
+
 bool TrptReport::PrepareScript()
 {
     expressionCache_->Clear();

@@ -11,6 +11,7 @@
 #include "platform/data/ADODB.h"
 #include "platform/data/MemoryDataSet.h"
 #include "platform/testmain/TempDir.h"
+#include "report/rptPages.h"
 #include "report/rptReport.h"
 #include "report/rptWideStrings.h"
 
@@ -132,6 +133,68 @@ TEST(ReportDataSet, UserNameFollowsRenamesUntilSetByHand)
     EXPECT_EQ(ds->GetUserName(), " 明细 ");
     EXPECT_THROW(ds->SetUserName("   "), EPropertyError);
     EXPECT_EQ(ds->GetUserName(), " 明细 ");
+}
+
+// A connection class over the neutral database base: it asks its report before it
+// connects and tells it after it disconnected.
+class TtestConnection : public TrptCustomDatabase {
+    TALO_CLASS(TtestConnection, TrptCustomDatabase)
+public:
+    using TrptCustomDatabase::TrptCustomDatabase;
+    void SetConnected(bool Value) override
+    {
+        if (Value == connected)
+            return;
+        connected = Value && BeforeConnect();
+        if (!Value)
+            AfterDisconnect();
+    }
+    bool GetConnected() override { return connected; }
+    bool connected = false;
+};
+
+TEST(ReportDatabase, NeutralOperationsAndTheReportsConnectionEvents)
+{
+    TrptCustomDatabase neutral(nullptr);
+    neutral.SetConnected(true);
+    neutral.SetDatabaseName("Sales");
+    neutral.SetLoginPrompt(true);
+    neutral.SetKeepConnection(true);
+    neutral.SetConnectionString(u"Data Source=x");
+    neutral.SetLogin("sa", "pw");
+    EXPECT_FALSE(neutral.GetConnected());
+    EXPECT_EQ(neutral.GetDatabaseName(), "");
+    EXPECT_FALSE(neutral.GetLoginPrompt());
+    EXPECT_FALSE(neutral.GetKeepConnection());
+    EXPECT_EQ(neutral.GetConnectionString(), u"");
+
+    TrptReport report(nullptr);
+    report.CheckDataPage();
+    auto* db = new TtestConnection(report.GetPages(0));
+    bool allow = false;
+    std::vector<String> seen;
+    report.OnBeforeConnect = [&](TrptCustomDatabase* sender, bool& connected) {
+        EXPECT_EQ(sender, db);
+        EXPECT_TRUE(connected);
+        connected = allow;
+        seen.push_back("before");
+    };
+    report.OnAfterDisconnect = [&](TrptCustomDatabase* sender) {
+        EXPECT_EQ(sender, db);
+        seen.push_back("after");
+    };
+    db->SetConnected(true);   // refused
+    EXPECT_FALSE(db->GetConnected());
+    allow = true;
+    db->SetConnected(true);
+    EXPECT_TRUE(db->GetConnected());
+    db->SetConnected(false);
+    EXPECT_EQ(seen, (std::vector<String>{"before", "before", "after"}));
+
+    // Outside a report nobody is asked.
+    TtestConnection alone(nullptr);
+    alone.SetConnected(true);
+    EXPECT_TRUE(alone.GetConnected());
 }
 
 TEST(ReportDataSet, AliasesMapToFieldNames)

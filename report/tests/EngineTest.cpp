@@ -280,6 +280,119 @@ TEST_F(EngineRun, FailingRunsReportFalseWithTheirMessages)
     }
 }
 
+// The host's events around a preparation, in order with the script and the engine:
+// begin before the script is prepared, after-compile before its main block, end once the
+// run completed. A script that does not compile or a run that fails gets no end.
+TEST_F(EngineRun, PreparationEventsComeInOrderAroundTheScriptAndTheEngine)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        bool misplaced;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"a run that completes",
+         "procedure Start(Sender: TObject); begin Log('start'); end;\r\n"
+         "procedure Stop(Sender: TObject); begin Log('stop'); end;\r\n"
+         "begin Log('main'); end.",
+         false, "begin compiled main start title stop end "},
+        {"a script that does not compile", "begin x := ; end.", false, "begin "},
+        {"a run that fails", "begin Log('main'); end.", true, "begin compiled main "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        String log;
+        report.AddFunction("procedure Log(Text: String)");
+        report.OnUserFunction = [&](const String&, Variant& params) {
+            log += VarToStr(params.GetElement({0})) + " ";
+            return Null();
+        };
+        report.OnBeginDoc = [&](TObject* sender) {
+            EXPECT_EQ(sender, &report);
+            log += "begin ";
+        };
+        report.OnAfterScriptCompile = [&](TObject*) { log += "compiled "; };
+        report.OnEndDoc = [&](TObject*) { log += "end "; };
+        report.OnBeforePrint = [&](TrptReportComponent* obj) {
+            if (obj->GetName() == "ReportTitle1")
+                log += "title ";
+        };
+        report.GetScriptText()->SetText(c.script);
+        report.OnStartReport = "Start";
+        report.OnStopReport = "Stop";
+        Band<TrptReportTitle>("ReportTitle1", 0, 20);
+        if (c.misplaced)
+            Band<TrptDetailData>("DetailData1", 100, 20);
+        const bool prepared = report.PrepareReport();
+        EXPECT_EQ(prepared, String(c.log).ends_with("end "));
+        EXPECT_EQ(log, c.log);
+    }
+}
+
+// Functions the host adds to the script answer through OnUserFunction, from the script
+// (var parameters go back) and from the expressions of text objects, in every run;
+// unanswered they give Null.
+TEST_F(EngineRun, HostFunctionsAnswerThroughOnUserFunction)
+{
+    report.AddFunction("function Twice(X: Integer): Integer", "Host", "Doubles X");
+    report.AddFunction("procedure Bump(var X: Integer)");
+    report.OnUserFunction = [](const String& name, Variant& params) -> Variant {
+        const Integer x = params.GetElement({0}).AsInteger();
+        if (name == "TWICE")
+            return Variant(2 * x);
+        params.PutElement({0}, Variant(x + 1));
+        return Null();
+    };
+    report.GetScriptText()->SetText("var n: Integer;\r\nbegin n := 40; Bump(n); Set('N', n); end.");
+    Memo(Band<TrptReportTitle>("ReportTitle1", 0, 20), "M", u"[Twice(21)] [N]");
+    for (Integer run = 0; run < 2; ++run) {
+        Prepare();
+        EXPECT_EQ(Layout(), "page 0 1/1\n"
+                            "0 ReportTitle1 0.00 20.00\n"
+                            "0   M 0.00 \"42 41\"\n")
+            << run;
+    }
+    report.OnUserFunction = nullptr;
+    Prepare();
+    EXPECT_EQ(Layout(), "page 0 1/1\n"
+                        "0 ReportTitle1 0.00 20.00\n"
+                        "0   M 0.00 \" 40\"\n");
+}
+
+// The host builds each page instance by hand: its OnManualBuild runs in place of the data
+// bands and of the page's own build procedure, and shows the bands it wants.
+TEST_F(EngineRun, TheHostBuildsAPageByHand)
+{
+    Table("Items", {"Name"}, {{"a"}, {"b"}});
+    Band<TrptMasterData>("MasterData1", 40, 20)->SetDataSetName("Items");
+    auto* built = Band<TrptChild>("Built", 100, 30);
+    report.GetScriptText()->SetText(
+        "procedure Build(Sender: TObject); begin Engine.ShowBand(MasterData1); end;\r\nbegin end.");
+    page->OnManualBuild = "Build";
+    Prepare();
+    EXPECT_EQ(Layout(), "page 0 1/1\n"
+                        "0 MasterData1 0.00 20.00\n");
+
+    Integer calls = 0;
+    report.OnManualBuild = [&](TrptPage* p) {
+        EXPECT_EQ(p, page);
+        ++calls;
+        Engine()->ShowBand(built);
+        Engine()->ShowBand(built);
+    };
+    page->SetPageCount(2);
+    Prepare();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Layout(), "page 0 1/2\n"
+                        "0 Built 0.00 30.00\n"
+                        "0 Built 30.00 30.00\n"
+                        "page 1 2/2\n"
+                        "1 Built 0.00 30.00\n"
+                        "1 Built 30.00 30.00\n");
+}
+
 // A run stopped half-way keeps the pages made so far but does not count as a report.
 TEST_F(EngineRun, AStoppedRunIsNotASuccess)
 {

@@ -6,6 +6,8 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Stream.h"
 #include "platform/rtti/Filer.h"
+#include "platform/rtti/ObjectText.h"
+#include "platform/rtti/TypInfo.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -443,6 +445,95 @@ TEST_F(ReportFiles, TheReportInAFormStream)
     copyThroughFormStream(report, empty);
     EXPECT_EQ(empty.GetPagesCount(), 0);
     EXPECT_EQ(empty.GetDataSets()->GetCount(), 0);
+}
+
+namespace {
+
+// A form whose report's host events are set to its published methods.
+class TtestReportHost : public TComponent {
+    TALO_CLASS(TtestReportHost, TComponent)
+public:
+    using TComponent::TComponent;
+    // A file of the form holds the components it owns.
+    void GetChildren(TGetChildProc Proc, TComponent* Root) override
+    {
+        for (Integer i = 0; i < GetComponentCount(); ++i)
+            if (GetComponent(i)->GetOwner() == Root)
+                Proc(GetComponent(i));
+    }
+    void ReportNotify(TObject*) { seen.push_back("notify"); }
+    void ReportBuild(TrptPage*) { seen.push_back("build"); }
+    void ReportBeforeConnect(TrptCustomDatabase*, bool& Connected)
+    {
+        Connected = false;
+        seen.push_back("connect");
+    }
+    void ReportAfterDisconnect(TrptCustomDatabase*) { seen.push_back("disconnect"); }
+    Variant ReportFunction(const String& Name, Variant&)
+    {
+        seen.push_back("function " + Name);
+        return Variant(1);
+    }
+    std::vector<String> seen;
+};
+
+} // namespace
+
+// The report's host events are published: a form file that binds them to the form's
+// methods writes and reads them, and the events call the methods of the form read.
+TEST_F(ReportFiles, HostEventsTravelInAFormFile)
+{
+    using H = TtestReportHost;
+    plat::Published<H>()
+        .Method("ReportNotify", &H::ReportNotify)
+        .Method("ReportBuild", &H::ReportBuild)
+        .Method("ReportBeforeConnect", &H::ReportBeforeConnect)
+        .Method("ReportAfterDisconnect", &H::ReportAfterDisconnect)
+        .Method("ReportFunction", &H::ReportFunction);
+    const std::pair<const char*, const char*> bindings[] = {
+        {"OnBeginDoc", "ReportNotify"},
+        {"OnAfterScriptCompile", "ReportNotify"},
+        {"OnEndDoc", "ReportNotify"},
+        {"OnManualBuild", "ReportBuild"},
+        {"OnBeforeConnect", "ReportBeforeConnect"},
+        {"OnAfterDisconnect", "ReportAfterDisconnect"},
+        {"OnUserFunction", "ReportFunction"},
+    };
+    H host(nullptr);
+    host.SetName("Host");
+    auto* report = new TrptReport(&host);
+    report->SetName("Report1");
+    for (const auto& [event, method] : bindings)
+        SetMethodProp(report, event, TMethod{&host, method});
+
+    TMemoryStream binary, text;
+    WriteComponent(&binary, &host);
+    binary.SetPosition(0);
+    ObjectBinaryToText(&binary, &text);
+    const String form(static_cast<const char*>(text.Memory()), size_t(text.GetSize()));
+    for (const auto& [event, method] : bindings)
+        EXPECT_NE(form.find(String(event) + " = " + method), String::npos) << form;
+
+    text.SetPosition(0);
+    TMemoryStream again;
+    ObjectTextToBinary(&text, &again);
+    again.SetPosition(0);
+    H read(nullptr);
+    ReadComponent(&again, &read);
+    auto* copy = dynamic_cast<TrptReport*>(read.FindComponent("Report1"));
+    ASSERT_NE(copy, nullptr);
+    for (const auto& [event, method] : bindings)
+        EXPECT_EQ(GetMethodProp(copy, event).Name, method) << event;
+    copy->OnBeginDoc(copy);
+    copy->OnManualBuild(nullptr);
+    bool connected = true;
+    copy->OnBeforeConnect(nullptr, connected);
+    EXPECT_FALSE(connected);
+    copy->OnAfterDisconnect(nullptr);
+    Variant params;
+    EXPECT_EQ(copy->OnUserFunction("F", params).AsInteger(), 1);
+    EXPECT_EQ(read.seen, (std::vector<String>{"notify", "build", "connect", "disconnect", "function F"}));
+    EXPECT_TRUE(host.seen.empty());
 }
 
 namespace {
