@@ -20,6 +20,7 @@
 #include "report/rptPDFExport.h"
 #include "report/rptPages.h"
 #include "report/rptPictureView.h"
+#include "report/rptPreviewControl.h"
 #include "report/rptPreviewWindow.h"
 #include "report/rptPrintDialog.h"
 #include "report/rptPrintDialogModel.h"
@@ -55,6 +56,9 @@ std::vector<TClass> RegisteredClasses()
         TrptPictureView::StaticClass(),
         TrptUserDataSet::StaticClass(),
         TrptDBDataset::StaticClass(),
+        // Controls a form file may hold.
+        TrptPreview::StaticClass(),
+        TrptComboBox::StaticClass(),
     };
     const std::vector<TClass>& bands = BandClasses();
     classes.insert(classes.end(), bands.begin(), bands.end());
@@ -101,6 +105,7 @@ void InitializeReport()
     PublishReportOptions();
     PublishReport();
     PublishLibraryControls();
+    PublishPreviewControl();
     for (TClass cls : RegisteredClasses())
         RegisterClass(cls);
 

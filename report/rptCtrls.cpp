@@ -8,6 +8,7 @@
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/Menus.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
 
@@ -512,6 +513,24 @@ void TrptComboEdit::PlaceParts()
 
 void PublishLibraryControls()
 {
+    using C = TrptComboBox;
+    plat::Published<C>()
+        .Property("ReadOnly", &C::GetReadOnly, &C::SetReadOnly).Default(false)
+        .Property("ListWidth", &C::GetListWidth, &C::SetListWidth).Default(0)
+        .Property("DropDownCount", &C::GetDropDownCount, &C::SetDropDownCount).Default(8)
+        .Property("ItemHeight", &C::GetItemHeight, &C::SetItemHeight)
+        .Property("Items", &C::GetItems, &C::SetItems)
+        .Property("MaxLength", &C::GetMaxLength, &C::SetMaxLength).Default(0)
+        .Property("PopupMenu", &C::GetPopupMenu, [](C* c, TPopupMenu* m) { c->SetPopupMenu(m); })
+        .Property("Sorted", &C::GetSorted, &C::SetSorted).Default(false)
+        .Property("Text", [](C* c) { return c->GetText(); }, [](C* c, const String& v) { c->SetText(v); })
+        .Property("ItemIndex", &C::GetItemIndex, &C::SetItemIndex).Default(-1)
+        .Event("OnChange", &C::OnChange)
+        .Event("OnDrawItem", &C::OnDrawItem)
+        .Event("OnDropDown", &C::OnDropDown)
+        .Event("OnEndDock", &C::OnEndDock)
+        .Event("OnStartDock", &C::OnStartDock);
+
     using E = TrptComboEdit;
     plat::Published<E>()
         .Property("Glyph", &E::GetGlyph, &E::SetGlyph)

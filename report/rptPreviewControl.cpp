@@ -6,6 +6,7 @@
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/ComCtrlsTree.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/ExtCtrls.h"
@@ -1039,4 +1040,30 @@ void TrptPreview::Cancel()
 void TrptPreview::CancelIfRunning()
 {
     if (state_.Running) Cancel();
+}
+
+void PublishPreviewControl()
+{
+    RegisterEventType<TrptPageChangedEvent>("TrptPageChangedEvent");
+    using P = TrptPreview;
+    const PTypeInfo color = plat::ColorTypeInfo();
+    plat::Published<P>()
+        .Property("ActiveFrameColor", &P::GetActiveFrameColor, &P::SetActiveFrameColor).OfType(color).Default(8405024)
+        .Property("BackColor", &P::GetBackColor, &P::SetBackColor).OfType(color).Default(8421504)
+        .Property("FrameColor", &P::GetFrameColor, &P::SetFrameColor).OfType(color).Default(0)
+        .Property("BorderStyle", &P::GetBorderStyle, &P::SetBorderStyle).Default(bsSingle)
+        .Property("OutlineColor", &P::GetOutlineColor, &P::SetOutlineColor).OfType(color).Default(clWindow)
+        .Property("OutlineVisible", &P::GetOutlineVisible, &P::SetOutlineVisible)
+        .Property("ThumbnailVisible", &P::GetThumbnailVisible, &P::SetThumbnailVisible)
+        .Property("OutlineWidth", &P::GetOutlineWidth, &P::SetOutlineWidth)
+        .Property("PopupMenu", &P::GetPopupMenu, [](P* p, TPopupMenu* m) { p->SetPopupMenu(m); })
+        .Property("BevelEdges", &P::GetBevelEdges, &P::SetBevelEdges)
+            .Default(TBevelEdges{beLeft, beTop, beRight, beBottom})
+        .Property("BevelInner", &P::GetBevelInner, &P::SetBevelInner).Default(bvRaised)
+        .Property("BevelKind", &P::GetBevelKind, &P::SetBevelKind).Default(bkNone)
+        .Property("BevelOuter", &P::GetBevelOuter, &P::SetBevelOuter).Default(bvLowered)
+        .Property("UseReportHints", [](P* p) { return p->UseReportHints; },
+                  [](P* p, bool v) { p->UseReportHints = v; })
+            .Default(true)
+        .Event("OnPageChanged", &P::OnPageChanged);
 }

@@ -225,3 +225,6 @@ private:
     // The views scroll to a page set here; their scrolling does not choose another.
     bool scrollingToPage_ = false;
 };
+
+// The published members of the preview control (at the library's start-up).
+void PublishPreviewControl();

@@ -6,10 +6,15 @@
 #include "report/rptDock.h"
 
 #include "platform/core/IniFiles.h"
+#include "platform/core/Stream.h"
 #include "platform/core/Registry.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/rtti/Filer.h"
+#include "platform/rtti/ObjectText.h"
+#include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
+#include "platform/stdctrls/Menus.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
 #include "platform/ui/Forms.h"
@@ -38,6 +43,100 @@ TEST(FlatComboBox, TheDroppedListShowsUpToDropDownCountRows)
         for (Integer i = 0; i < c.items; ++i) combo->GetItems()->Add(IntToStr(i));
         EXPECT_EQ(combo->DropDownHeight(), c.expected);
     }
+}
+
+// A form whose flat combo box's events are set to its methods.
+class TComboHostForm : public TForm {
+    TALO_CLASS(TComboHostForm, TForm)
+public:
+    using TForm::TForm;
+    // A file of the form holds the components it owns.
+    void GetChildren(TGetChildProc Proc, TComponent* Root) override
+    {
+        for (Integer i = 0; i < GetComponentCount(); ++i)
+            if (GetComponent(i)->GetOwner() == Root)
+                Proc(GetComponent(i));
+    }
+    void Notify(TObject*) {}
+    void DrawItem(TWinControl*, Integer, TRect, TOwnerDrawState) {}
+    void StartDock(TObject*, TDragDockObject*&) {}
+    void EndDock(TObject*, TObject*, Integer, Integer) {}
+};
+
+String FormText(TComponent* Root)
+{
+    TMemoryStream binary, text;
+    WriteComponent(&binary, Root);
+    binary.SetPosition(0);
+    ObjectBinaryToText(&binary, &text);
+    return String(static_cast<const char*>(text.Memory()), size_t(text.GetSize()));
+}
+
+void ReadFormText(const String& Text, TComponent* Root)
+{
+    TStringStream text(Text);
+    TMemoryStream binary;
+    ObjectTextToBinary(&text, &binary);
+    binary.SetPosition(0);
+    ReadComponent(&binary, Root);
+}
+
+// The flat combo box in a form file: a new box writes none of its published members
+// that are at their defaults, and every member set comes back from the file.
+TEST(FlatComboBox, ItsPublishedMembersTravelInAFormFile)
+{
+    PlatformScope platform;
+    using H = TComboHostForm;
+    plat::Published<H>()
+        .Method("Notify", &H::Notify)
+        .Method("DrawItem", &H::DrawItem)
+        .Method("StartDock", &H::StartDock)
+        .Method("EndDock", &H::EndDock);
+    H form(Application);
+    form.SetName("Host");
+    auto* menu = new TPopupMenu(&form);
+    menu->SetName("Menu1");
+    auto* combo = new TrptComboBox(&form);
+    combo->SetName("Combo1");
+    combo->SetParent(&form);
+    const String fresh = FormText(&form);
+    for (const char* name : {"ReadOnly", "ListWidth", "DropDownCount", "MaxLength", "PopupMenu", "Sorted", "ItemIndex",
+                             "OnChange", "OnStartDock"})
+        EXPECT_EQ(fresh.find(String(name) + " ="), String::npos) << name;
+
+    form.Show();   // the box's text comes from its window
+    combo->SetReadOnly(true);
+    combo->SetListWidth(220);
+    combo->SetDropDownCount(12);
+    combo->GetItems()->Add("alpha");
+    combo->GetItems()->Add("beta");
+    combo->SetItemIndex(1);
+    combo->SetMaxLength(9);
+    combo->SetSorted(true);
+    combo->SetPopupMenu(menu);
+    const std::pair<const char*, const char*> bindings[] = {
+        {"OnChange", "Notify"}, {"OnDropDown", "Notify"}, {"OnDrawItem", "DrawItem"},
+        {"OnStartDock", "StartDock"}, {"OnEndDock", "EndDock"},
+    };
+    for (const auto& [event, method] : bindings)
+        SetMethodProp(combo, event, TMethod{&form, method});
+    const String text = FormText(&form);
+    for (const char* name : {"ReadOnly", "ListWidth", "DropDownCount", "ItemHeight", "Items.Strings", "MaxLength",
+                             "PopupMenu", "Sorted", "Text", "ItemIndex", "OnChange", "OnDrawItem", "OnDropDown",
+                             "OnEndDock", "OnStartDock"})
+        EXPECT_NE(text.find(String(name) + " ="), String::npos) << name << "\n" << text;
+
+    H read(nullptr);
+    ReadFormText(text, &read);
+    auto* copy = dynamic_cast<TrptComboBox*>(read.FindComponent("Combo1"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->GetReadOnly());
+    EXPECT_EQ(copy->GetListWidth(), 220);
+    EXPECT_EQ(copy->GetItemIndex(), 1);
+    EXPECT_EQ(copy->GetText(), "beta");
+    EXPECT_EQ(copy->GetPopupMenu(), read.FindComponent("Menu1"));
+    EXPECT_EQ(GetMethodProp(copy, "OnEndDock").Data, &read);
+    EXPECT_EQ(FormText(&read), text);
 }
 
 class FontComboBox : public testing::Test {

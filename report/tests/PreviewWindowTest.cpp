@@ -7,7 +7,11 @@
 #include "ReportBuilder.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/IniFiles.h"
+#include "platform/core/Stream.h"
 #include "platform/core/Strings.h"
+#include "platform/rtti/Filer.h"
+#include "platform/rtti/ObjectText.h"
+#include "platform/rtti/TypInfo.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/gfx/testing/PictureTest.h"
@@ -95,9 +99,99 @@ protected:
     std::vector<Integer> changes;
 };
 
+// A form whose preview control's events are set to its methods.
+class TPreviewHostForm : public TForm {
+    TALO_CLASS(TPreviewHostForm, TForm)
+public:
+    using TForm::TForm;
+    // A file of the form holds the components it owns.
+    void GetChildren(TGetChildProc Proc, TComponent* Root) override
+    {
+        for (Integer i = 0; i < GetComponentCount(); ++i)
+            if (GetComponent(i)->GetOwner() == Root)
+                Proc(GetComponent(i));
+    }
+    void PageChanged(TObject*, Integer) {}
+    void Clicked(TObject*) {}
+};
+
+String FormText(TComponent* Root)
+{
+    TMemoryStream binary, text;
+    WriteComponent(&binary, Root);
+    binary.SetPosition(0);
+    ObjectBinaryToText(&binary, &text);
+    return String(static_cast<const char*>(text.Memory()), size_t(text.GetSize()));
+}
+
 // ---- the preview control -----------------------------------------------------------------
 
 using PreviewControl = PreviewFixture;
+
+// The preview control in a form file: a new control writes none of its published
+// members that are at their defaults, and every member set comes back from the file.
+TEST(PreviewControlFile, ItsPublishedMembersTravelInAFormFile)
+{
+    PlatformScope platform;
+    using H = TPreviewHostForm;
+    plat::Published<H>().Method("PageChanged", &H::PageChanged).Method("Clicked", &H::Clicked);
+    H form(Application);
+    form.SetName("Host");
+    auto* menu = new TPopupMenu(&form);
+    menu->SetName("Menu1");
+    auto* preview = new TrptPreview(&form);
+    preview->SetName("Preview1");
+    preview->SetParent(&form);
+    const char* const defaulted[] = {"ActiveFrameColor", "BackColor", "FrameColor", "BorderStyle", "OutlineColor",
+                                     "PopupMenu", "BevelEdges", "BevelInner", "BevelKind", "BevelOuter",
+                                     "UseReportHints", "OnPageChanged"};
+    const String fresh = FormText(&form);
+    for (const char* name : defaulted)
+        EXPECT_EQ(fresh.find(String(name) + " ="), String::npos) << name << "\n" << fresh;
+
+    preview->SetActiveFrameColor(clRed);
+    preview->SetBackColor(clSilver);
+    preview->SetFrameColor(clBlue);
+    preview->SetBorderStyle(bsNone);
+    preview->SetOutlineColor(clYellow);
+    preview->SetOutlineVisible(true);
+    preview->SetOutlineWidth(150);
+    preview->SetPopupMenu(menu);
+    preview->SetAlign(alClient);
+    preview->SetAnchors({akLeft, akTop, akRight});
+    preview->SetBevelEdges({beTop, beBottom});
+    preview->SetBevelInner(bvLowered);
+    preview->SetBevelKind(bkFlat);
+    preview->SetBevelOuter(bvRaised);
+    preview->SetBorderWidth(2);
+    preview->UseReportHints = false;
+    SetMethodProp(preview, "OnPageChanged", TMethod{&form, "PageChanged"});
+    SetMethodProp(preview, "OnClick", TMethod{&form, "Clicked"});
+    SetMethodProp(preview, "OnDblClick", TMethod{&form, "Clicked"});
+    const String text = FormText(&form);
+    for (const char* name : defaulted)
+        EXPECT_NE(text.find(String(name) + " ="), String::npos) << name << "\n" << text;
+    for (const char* name : {"OutlineVisible", "OutlineWidth", "ThumbnailVisible", "Align", "Anchors", "BorderWidth",
+                             "OnClick", "OnDblClick"})
+        EXPECT_NE(text.find(String(name) + " ="), String::npos) << name << "\n" << text;
+
+    H read(nullptr);
+    TStringStream in(text);
+    TMemoryStream binary;
+    ObjectTextToBinary(&in, &binary);
+    binary.SetPosition(0);
+    ReadComponent(&binary, &read);
+    auto* copy = dynamic_cast<TrptPreview*>(read.FindComponent("Preview1"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetBevelKind(), bkFlat);
+    EXPECT_EQ(copy->GetBevelEdges(), (TBevelEdges{beTop, beBottom}));
+    EXPECT_EQ(copy->GetOutlineColor(), clYellow);
+    EXPECT_TRUE(copy->GetOutlineVisible());
+    EXPECT_FALSE(copy->UseReportHints);
+    EXPECT_EQ(copy->GetPopupMenu(), read.FindComponent("Menu1"));
+    EXPECT_EQ(GetMethodProp(copy, "OnPageChanged").Data, &read);
+    EXPECT_EQ(FormText(&read), text);
+}
 
 TEST_F(PreviewControl, PagesAreLaidOutAndScrollingMakesThePageInViewCurrent)
 {
