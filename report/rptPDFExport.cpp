@@ -6,6 +6,7 @@
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "report/rptPages.h"
+#include "report/rptReport.h"
 #include "report/rptView.h"
 
 namespace {
@@ -61,8 +62,10 @@ void TrptPDFExport::BeginExportPage(TrptReportPage* Page, Integer /*Index*/)
         dc_ = plat::CreatePdfDC(FileName, width, height, kDpi);
         if (!dc_)
             throw EInOutError("The PDF file " + FileName + " cannot be written");
+        // Viewers show the report's name as the document's title.
+        const String title = Report ? Report->GetDocumentTitle() : String();
         DOCINFO info;
-        info.lpszDocName = FileName.c_str();
+        info.lpszDocName = title.c_str();
         StartDoc(dc_, &info);
     } else {
         plat::SetPdfPageSize(dc_, width, height);

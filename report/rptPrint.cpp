@@ -111,8 +111,7 @@ bool PrintJob::Run()
     pages_->FlushPageCache();
     report_->SetTerminated(false);
     report_->DoProgressStart(ptPrinting);
-    const String name = report_->GetReportOptions()->GetName();
-    printer_->SetTitle(name.empty() ? report_->GetFileName() : name);
+    printer_->SetTitle(report_->GetDocumentTitle());
     copies_ = Max(options_->GetCopies(), 1);
     pageCount_ = pages_->PageCount();
     docStarted_ = false;

@@ -233,6 +233,12 @@ bool TrptReport::PrepareReport(bool ClearPrevious)
     return result;
 }
 
+String TrptReport::GetDocumentTitle() const
+{
+    const String name = reportOptions_->GetName();
+    return name.empty() ? fileName_ : name;
+}
+
 void TrptReport::ShowErrors()
 {
     ReportError(this, GetResources()->Get("clErrors") + "\r\n" + errorLog_->GetText());

@@ -126,6 +126,9 @@ public:
     // Prints the prepared pages on the printer PrintOptions names (the current printer
     // for the default); false when nothing or not everything was printed.
     bool Print();
+    // What a document made from the report is called (a print job, an exported file):
+    // the name in ReportOptions, else the file the report was loaded from.
+    String GetDocumentTitle() const;
     // Makes the printer PrintOptions names current. An empty name, "Default" or the
     // resource text "prDefault" keep the current printer; false for a name that is not
     // installed.

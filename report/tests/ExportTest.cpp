@@ -4,11 +4,13 @@
 #include "report/rptExport.h"
 
 #include "ReportBuilder.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/devices/Printers.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/testmain/TempDir.h"
+#include "report/rptOptions.h"
 #include "report/rptPDFExport.h"
 #include "report/rptPreviewPages.h"
 
@@ -181,6 +183,8 @@ TEST_F(Export, ThePDFExportWritesEachPageInItsSizeWithItsTexts)
 
     const String info = Output("pdfinfo -f 1 -l 2 '" + file + "'");
     EXPECT_NE(info.find("Pages:           2"), String::npos) << info;
+    // A report without a name and a file has no title; see below for one with a name.
+    EXPECT_EQ(info.find("Title:"), String::npos) << info;
     // 100 mm = 283.46 pt; 150 mm = 425.2 pt.
     EXPECT_NE(info.find("Page    1 size:  283.465 x 283.465 pts"), String::npos) << info;
     EXPECT_NE(info.find("Page    2 size:  425.197 x 283.465 pts"), String::npos) << info;
@@ -188,6 +192,14 @@ TEST_F(Export, ThePDFExportWritesEachPageInItsSizeWithItsTexts)
     // page's text 10 mm further in (28.35 pt).
     EXPECT_EQ(Words(file, 1), "Portrait 31 16\n");
     EXPECT_EQ(Words(file, 2), "Landscape 30 1\n");
+
+    // The document's title is the report's name, not the path of the file written.
+    report.GetReportOptions()->SetName("销售报表");
+    TrptPDFExport named(nullptr);
+    named.FileName = dir.File("named.pdf");
+    ASSERT_TRUE(Pages()->Export(&named)) << report.GetErrorLog()->GetText();
+    const String namedInfo = Output("pdfinfo '" + named.FileName + "'");
+    EXPECT_NE(namedInfo.find(AnsiToUtf8("Title:           销售报表")), String::npos) << namedInfo;
 
     // Cancelling the dialog exports nothing.
     plat::SetCommonDialogProvider([](TCommonDialog*) { return false; });
