@@ -289,24 +289,10 @@ Variant TscProgramBuilder::BuildArray(const TscXMLItem* element, TscVarType elem
     if (bounds.empty())
         bounds = {0, 0};
     BuildPosition = PosOf(element);
+    // A Variant array: its elements start Unassigned (a read before the first write is
+    // no value of the element type), writes convert to the element type.
     Variant array = VarArrayCreate(bounds, varVariant);
-    // Elements start like variables of the element type.
-    const Variant initial = ScriptInitialValue(elementCode);
     const auto dims = bounds.size() / 2;
-    auto range = [&bounds](size_t d) { return std::pair<Integer, Integer>(bounds[2 * d], bounds[2 * d + 1]); };
-    if (dims == 1) {
-        for (Integer a = range(0).first; a <= range(0).second; ++a)
-            array.PutElement({a}, initial);
-    } else if (dims == 2) {
-        for (Integer a = range(0).first; a <= range(0).second; ++a)
-            for (Integer b = range(1).first; b <= range(1).second; ++b)
-                array.PutElement({a, b}, initial);
-    } else if (dims == 3) {
-        for (Integer a = range(0).first; a <= range(0).second; ++a)
-            for (Integer b = range(1).first; b <= range(1).second; ++b)
-                for (Integer c = range(2).first; c <= range(2).second; ++c)
-                    array.PutElement({a, b, c}, initial);
-    }
     helper = new TscArrayHelper("", elementType, elementCode, static_cast<Integer>(dims));
     script->AddItem("", helper);
     return array;

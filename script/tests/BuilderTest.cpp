@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using scripttest::ExpectRuns;
@@ -94,12 +96,18 @@ TEST(ScriptBuilder, Arrays)
     ExpectRuns({
         {"PascalScript",
          "var a: array[1..3] of Integer; i: Integer;\n"
-         "begin for i := 1 to 3 do a[i] := a[i] + i * 10; Print(a[1] + a[2] + a[3]); Print(Length(a)); end.",
+         "begin for i := 1 to 3 do a[i] := i * 10; Print(a[1] + a[2] + a[3]); Print(Length(a)); end.",
          "60|3"},
         {"PascalScript",
-         "var m: array[0..1, 1..2] of String;\nbegin m[1, 2] := 'x'; Print(m[1, 2]); Print('[' + m[0, 1] + ']'); end.",
-         "x|[]"},
-        {"C++Script", "int a[3]; { a[0] = 4; a[2] = 6; Print(a[0] + a[1] + a[2]); Print(Length(a)); }", "10|3"},
+         "var m: array[0..1, 1..2] of String;\nbegin m[1, 2] := 'x'; Print(m[1, 2]); Print(VarType(m[0, 1])); end.",
+         "x|0"},
+        {"C++Script", "int a[3]; { a[0] = 4; a[1] = 0; a[2] = 6; Print(a[0] + a[1] + a[2]); Print(Length(a)); }",
+         "10|3"},
+        // Writes take the element type.
+        {"PascalScript",
+         "var a: array[1..2] of Integer; v: Variant;\n"
+         "begin v := '7'; a[1] := v; Print(a[1] + 1); Print(VarType(a[1])); end.",
+         "8|3"},
         {"C++Script", "int m[2][3]; { m[1][2] = 7; Print(m[1][2]); }", "7"},
         // A Variant holding an array is indexed through the array index object.
         {"PascalScript", "var v: Variant; begin v := VarArrayCreate([0, 2], varVariant); v[1] := 'b'; Print(v[1]); end.",
@@ -109,6 +117,28 @@ TEST(ScriptBuilder, Arrays)
     Harness outside;
     ASSERT_TRUE(outside.Compile("var a: array[1..3] of Integer; begin a[4] := 1; end.")) << outside.Error();
     EXPECT_THROW(outside.Script.Execute(), EVariantBadIndexError);
+}
+
+// An array is a Variant array whose elements start Unassigned, whatever the element type:
+// read before a write, an element has no value, so arithmetic and concatenation with it
+// raise the invalid-operation error.
+TEST(ScriptBuilder, ArrayElementsStartUnassigned)
+{
+    ExpectRuns({
+        {"PascalScript", "var a: array[1..2] of Integer; begin Print(VarType(a[2])); end.", "0"},
+        {"C++Script", "int a[2]; { Print(VarType(a[1])); }", "0"},
+    });
+    const std::pair<const char*, const char*> raising[] = {
+        {"PascalScript", "var a: array[1..2] of Integer; begin Print(a[1] + 1); end."},
+        {"PascalScript", "var s: array[1..2] of String; begin Print('x' + s[1]); end."},
+        {"C++Script", "int a[2]; { Print(a[0] + 1); }"},
+        {"C++Script", "string s[2]; { Print(\"x\" + s[0]); }"},
+    };
+    for (const auto& [language, text] : raising) {
+        Harness h(language);
+        ASSERT_TRUE(h.Compile(text)) << h.Error();
+        EXPECT_THROW(h.Script.Execute(), EVariantInvalidOpError) << text;
+    }
 }
 
 TEST(ScriptBuilder, StringIndexes)
@@ -158,7 +188,7 @@ TEST(ScriptBuilder, RecursionKeepsEachActivation)
         {"var a: array[0..1] of Integer;\n"
          "procedure SumTo(n: Integer; var acc: Integer);\n"
          "begin if n > 0 then begin acc := acc + n; SumTo(n - 1, acc); end; end;\n"
-         "begin SumTo(4, a[1]); Print(a[1]); Print(a[0]); end.",
+         "begin a[0] := 0; a[1] := 0; SumTo(4, a[1]); Print(a[1]); Print(a[0]); end.",
          "10|0"},
         // Swapping through two var parameters.
         {"var x, y: Integer;\nprocedure Swap(var a, b: Integer); var t: Integer; begin t := a; a := b; b := t; end;\n"
