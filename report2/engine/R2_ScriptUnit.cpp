@@ -6,7 +6,9 @@
 #include "interp/Args.h"
 #include "interp/Values.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/StringList.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/rtti/TypInfo.h"
 #include "report2/R2_utils.h"
 #include "report2/R2_utilsGraphics.h"
 #include "report2/engine/R2_Dataset.h"
@@ -185,7 +187,145 @@ void RegisterMembers(TPasInterpreterAdapter& Adapter)
     }, 1, one, 0);
 }
 
+// The Variant array of a list of values (bounds 0 and count - 1; an empty list gives an
+// empty array).
+Variant ValueArray(const Variant* Values, size_t Count)
+{
+    Variant array = VarArrayCreate({0, Integer(Count) - 1}, varVariant);
+    for (size_t i = 0; i < Count; ++i)
+        array.PutElement({Integer(i)}, Values[i]);
+    return array;
+}
+
+void RegisterEventBridges(TPasInterpreterAdapter& Adapter)
+{
+    using E = TPasInterpreterReportEvent;
+    plat::Published<E>()
+        .Method("ReportEvent", &E::ReportEvent)
+        .Method("PageEvent", &E::PageEvent)
+        .Method("GetValueEvent", &E::GetValueEvent)
+        .Method("UserFunctionEvent", &E::UserFunctionEvent)
+        .Method("BeforePrintEvent", &E::BeforePrintEvent)
+        .Method("ViewEvent", &E::ViewEvent)
+        .Method("BandEvent", &E::BandEvent)
+        .Method("PrintColumnEvent", &E::PrintColumnEvent)
+        .Method("BeforePrintBandEvent", &E::BeforePrintBandEvent)
+        .Method("PageBuildEvent", &E::PageBuildEvent)
+        .Method("ScriptGetValueEvent", &E::ScriptGetValueEvent)
+        .Method("ScriptSetValueEvent", &E::ScriptSetValueEvent);
+    const std::pair<const char*, const char*> bridges[] = {
+        {"TR2ReportEvent", "ReportEvent"},
+        {"TR2PageEvent", "PageEvent"},
+        {"TR2GetReportValueEvent", "GetValueEvent"},
+        {"TR2UserFunctionEvent", "UserFunctionEvent"},
+        {"TR2BeforePrintEvent", "BeforePrintEvent"},
+        {"TR2ViewEvent", "ViewEvent"},
+        {"TR2BandEvent", "BandEvent"},
+        {"TR2PrintColumnEvent", "PrintColumnEvent"},
+        {"TR2BeforePrintBandEvent", "BeforePrintBandEvent"},
+        {"TR2PageBuildEvent", "PageBuildEvent"},
+        {"TR2ScriptGetValueEvent", "ScriptGetValueEvent"},
+        {"TR2ScriptSetValueEvent", "ScriptSetValueEvent"},
+    };
+    for (const auto& [type, method] : bridges)
+        Adapter.AddEventHandler(UnitName, type, E::StaticClass(), method);
+}
+
 }  // namespace
+
+void TPasInterpreterReportEvent::ReportEvent(TR2Report* Report)
+{
+    Variant result;
+    CallFunction(nullptr, {ObjectToVariant(Report)}, result);
+}
+
+void TPasInterpreterReportEvent::PageEvent(Integer PageNo)
+{
+    Variant result;
+    CallFunction(nullptr, {Variant(PageNo)}, result);
+}
+
+void TPasInterpreterReportEvent::GetValueEvent(const String& Name, Variant& Value)
+{
+    Variant result;
+    CallFunction(nullptr, {Variant(Name), Value}, result);
+    Value = Args().Values[1];
+}
+
+void TPasInterpreterReportEvent::UserFunctionEvent(const String& Name, std::vector<Variant>& Params, bool& Handled,
+                                                   Variant& Result)
+{
+    Variant result;
+    CallFunction(nullptr, {Variant(Name), ValueArray(Params.data(), Params.size()), Variant(Handled), Result},
+                 result);
+    const Variant& params = Args().Values[1];
+    if (VarIsArray(params))
+        for (size_t i = 0; i < Params.size() && Integer(i) <= VarArrayHighBound(params, 1); ++i)
+            Params[i] = params.GetElement({Integer(i)});
+    Handled = Args().Values[2].AsBoolean();
+    Result = Args().Values[3];
+}
+
+void TPasInterpreterReportEvent::BeforePrintEvent(TStrings* Memo, TR2View* View)
+{
+    Variant result;
+    CallFunction(nullptr, {ObjectToVariant(Memo), ObjectToVariant(View)}, result);
+}
+
+void TPasInterpreterReportEvent::ViewEvent(TR2View* View)
+{
+    Variant result;
+    CallFunction(nullptr, {ObjectToVariant(View)}, result);
+}
+
+void TPasInterpreterReportEvent::BandEvent(TR2CustomBandView* Band)
+{
+    Variant result;
+    CallFunction(nullptr, {ObjectToVariant(Band)}, result);
+}
+
+void TPasInterpreterReportEvent::PrintColumnEvent(Integer ColNo, Integer& Width)
+{
+    Variant result;
+    CallFunction(nullptr, {Variant(ColNo), Variant(Width)}, result);
+    Width = Args().Values[1].AsInteger();
+}
+
+void TPasInterpreterReportEvent::BeforePrintBandEvent(TR2CustomBandView* Band, bool& PrintBand)
+{
+    Variant result;
+    CallFunction(nullptr, {ObjectToVariant(Band), Variant(PrintBand)}, result);
+    PrintBand = Args().Values[1].AsBoolean();
+}
+
+void TPasInterpreterReportEvent::PageBuildEvent(TR2CustomPage* Page)
+{
+    Variant result;
+    CallFunction(nullptr, {ObjectToVariant(Page)}, result);
+}
+
+void TPasInterpreterReportEvent::ScriptGetValueEvent(TObject* Sender, const String& Identifier, Variant& Value,
+                                                     TPasInterpreterArgs& Arguments, bool& Done)
+{
+    Variant result;
+    CallFunction(nullptr,
+                 {ObjectToVariant(Sender), Variant(Identifier), Value,
+                  ValueArray(Arguments.Values.data(), size_t(Arguments.Count)), Variant(Done)},
+                 result);
+    Value = Args().Values[2];
+    Done = Args().Values[4].AsBoolean();
+}
+
+void TPasInterpreterReportEvent::ScriptSetValueEvent(TObject* Sender, const String& Identifier, const Variant& Value,
+                                                     TPasInterpreterArgs& Arguments, bool& Done)
+{
+    Variant result;
+    CallFunction(nullptr,
+                 {ObjectToVariant(Sender), Variant(Identifier), Value,
+                  ValueArray(Arguments.Values.data(), size_t(Arguments.Count)), Variant(Done)},
+                 result);
+    Done = Args().Values[4].AsBoolean();
+}
 
 void RegisterReportScriptUnit(TPasInterpreterAdapter& Adapter)
 {
@@ -197,6 +337,7 @@ void RegisterReportScriptUnit(TPasInterpreterAdapter& Adapter)
         Adapter.AddConst(UnitName, value.Name, Variant(value.Value));
     RegisterClasses(Adapter);
     RegisterMembers(Adapter);
+    RegisterEventBridges(Adapter);
 }
 
 void LoadLibraryTexts()

@@ -233,6 +233,20 @@ void TR2Report::SetSaveReportOptions(TR2SaveReportOptions* Value) { saveReportOp
 void PublishReportClass()
 {
     PublishSaveReportOptions();
+    // The report's event types by name, as scripts and form files see them (named before
+    // the events are published: the name goes with the published type).
+    RegisterEventType<TR2PageEvent>("TR2PageEvent");
+    RegisterEventType<TR2ReportEvent>("TR2ReportEvent");
+    RegisterEventType<TR2GetReportValueEvent>("TR2GetReportValueEvent");
+    RegisterEventType<TR2UserFunctionEvent>("TR2UserFunctionEvent");
+    RegisterEventType<TR2BeforePrintEvent>("TR2BeforePrintEvent");
+    RegisterEventType<TR2ViewEvent>("TR2ViewEvent");
+    RegisterEventType<TR2BandEvent>("TR2BandEvent");
+    RegisterEventType<TR2PrintColumnEvent>("TR2PrintColumnEvent");
+    RegisterEventType<TR2BeforePrintBandEvent>("TR2BeforePrintBandEvent");
+    RegisterEventType<TR2PageBuildEvent>("TR2PageBuildEvent");
+    RegisterEventType<TR2ScriptGetValueEvent>("TR2ScriptGetValueEvent");
+    RegisterEventType<TR2ScriptSetValueEvent>("TR2ScriptSetValueEvent");
     plat::Published<TR2Report>()
         .Property("SaveReportOptions", &TR2Report::GetSaveReportOptions, &TR2Report::SetSaveReportOptions)
         .Property("DataDictionary", &TR2Report::GetDataDictionary, &TR2Report::SetDataDictionary)
@@ -271,6 +285,8 @@ void PublishReportClass()
         .Event("OnGetValue", &TR2Report::OnGetValue)
         .Event("OnLoadReportSetting", &TR2Report::OnLoadReportSetting)
         .Event("OnSaveReportSetting", &TR2Report::OnSaveReportSetting)
+        .Event("OnPrintReportEvent", &TR2Report::OnPrintReportEvent)
+        .Event("OnEndPrintPage", &TR2Report::OnEndPrintPage)
         .Event("OnBeforePrint", &TR2Report::OnBeforePrint)
         .Event("OnAfterPrint", &TR2Report::OnAfterPrint)
         .Event("OnBeginBand", &TR2Report::OnBeginBand)

@@ -37,8 +37,9 @@ class TR2Report;
 
 TALO_ENUM(TR2ReportType, rmrtSimple, rmrtMultiple);
 
-using TR2ProgressEvent = TEvent<void(Integer PageNo)>;
 using TR2PageEvent = TEvent<void(Integer PageNo)>;
+// The page number being prepared: an event of the page kind.
+using TR2ProgressEvent = TR2PageEvent;
 using TR2ReportEvent = TEvent<void(TR2Report* Report)>;
 using TR2GetReportValueEvent = TEvent<void(const String& Name, Variant& Value)>;
 using TR2UserFunctionEvent = TEvent<void(const String& Name, std::vector<Variant>& Params, bool& Handled,
@@ -201,6 +202,11 @@ public:
     TR2GetReportValueEvent OnGetValue;
     TR2ReportEvent OnLoadReportSetting;
     TR2ReportEvent OnSaveReportSetting;
+    // Events of a print path: this engine does not print (its preview and print paths
+    // are not part of the system), so nothing fires them; they are kept so that forms
+    // that set them load.
+    TNotifyEvent OnPrintReportEvent;
+    TR2PageEvent OnEndPrintPage;
     TR2BeforePrintEvent OnBeforePrint;
     TR2ViewEvent OnAfterPrint;
     TR2BandEvent OnBeginBand;

@@ -15,6 +15,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/stdctrls/StdCtrls.h"
 
+#include "platform/rtti/TypInfo.h"
+
 #include <gtest/gtest.h>
 
 using r2test::BuildFixture;
@@ -469,6 +471,62 @@ TEST(Report2Prepare, TwoPassesKnowTheTotalsAndThePageCount)
     EXPECT_EQ(passes, "begin 0 end 0/1 begin 1 end 1/1 ");
     EXPECT_FALSE(f.Report->OnScriptBeginReport) << "the handlers end with the run";
     EXPECT_FALSE(f.Report->OnScriptEndReport);
+}
+
+// A report script sets the report's own events to its routines: the begin and end
+// handlers and a band event each fire once in a one-pass preparation, and a var
+// parameter goes back (the band the script declines is not printed).
+TEST(Report2Prepare, AScriptSetsTheReportsEvents)
+{
+    BuildFixture f;
+    f.AddBand<TR2BandReportTitle>(0, 20);
+    f.AddObject(0, 0, 100, 20, "title");
+    f.AddBand<TR2BandMasterData>(40, 20)->SetDataSetName("1");
+    f.AddObject(0, 40, 100, 20, "data");
+    std::vector<String> noted;
+    auto tablesValue = f.Report->OnGetValue;
+    f.Report->OnGetValue = [&](const String& Name, Variant& Value) {
+        if (!AnsiSameText(Name.substr(0, 5), "Noted"))
+            return tablesValue(Name, Value);
+        noted.push_back(UpperCase(Name));
+        Value = 0;
+    };
+    f.Report->GetScriptLines()->SetText(
+        "program Events;\r\n"
+        "procedure Start(Report: TR2Report); var x: Integer; begin x := NotedBegin; end;\r\n"
+        "procedure Stop(Report: TR2Report); var x: Integer; begin x := NotedEnd; end;\r\n"
+        "procedure BandBegins(Band: TR2CustomBandView);\r\n"
+        "var x: Integer; begin if Band.Name = 'MasterData1' then x := NotedBand; end;\r\n"
+        "procedure Decide(Band: TR2CustomBandView; var PrintIt: Boolean);\r\n"
+        "begin PrintIt := Band.Name <> 'ReportTitle1'; end;\r\n"
+        "begin\r\n"
+        "  CurReport.OnScriptBeginReport := Start;\r\n"
+        "  CurReport.OnScriptEndReport := Stop;\r\n"
+        "  CurReport.OnBeginBand := BandBegins;\r\n"
+        "  CurReport.OnBeforePrintBand := Decide;\r\n"
+        "end.");
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(noted, (std::vector<String>{"NOTEDBEGIN", "NOTEDBAND", "NOTEDEND"}));
+    EXPECT_EQ(f.Texts(), (Lines{"page 1", "data"}));
+}
+
+// The events of a print path are published (so form files that set them load), but
+// nothing fires them: this engine prepares pages and does not print.
+TEST(Report2Prepare, ThePrintEventsArePublishedAndNeverFire)
+{
+    BuildFixture f;
+    f.AddBand<TR2BandReportTitle>(0, 20);
+    f.AddObject(0, 0, 100, 20, "title");
+    for (const char* name : {"OnPrintReportEvent", "OnEndPrintPage"}) {
+        PPropInfo prop = GetPropInfo(f.Report, name);
+        ASSERT_NE(prop, nullptr) << name;
+        EXPECT_EQ(prop->PropType->Kind, tkMethod) << name;
+    }
+    Integer fired = 0;
+    f.Report->OnPrintReportEvent = [&](TObject*) { ++fired; };
+    f.Report->OnEndPrintPage = [&](Integer) { ++fired; };
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(fired, 0);
 }
 
 TEST(Report2Prepare, PageOrderInterleavesTheDesignPages)
