@@ -57,19 +57,28 @@ Integer TR2ReportPage::CurBottom() const
     return pageHeight - TopMargin - BottomMargin - (footer ? footer->Height : 0);
 }
 
-Integer TR2ReportPage::RunBottom() const
+bool TR2ReportPage::IsChildSubReportPage() const
 {
     auto* object = static_cast<TR2SubReportView*>(SubReportObject);
-    auto* top = ParentPages.empty() ? nullptr : dynamic_cast<TR2ReportPage*>(ParentPages.back());
-    if (!IsSubReportPage || !object || object->SubReportType != rmstChild || !top)
+    return IsSubReportPage && object && object->SubReportType == rmstChild && !ParentPages.empty() &&
+           dynamic_cast<TR2ReportPage*>(ParentPages.back());
+}
+
+Integer TR2ReportPage::RunBottom() const
+{
+    if (!IsChildSubReportPage())
         return CurBottom();
+    auto* top = static_cast<TR2ReportPage*>(ParentPages.back());
     // When the child breaks the page, the column footers of its parents print below its
-    // rows, above the top page's footer.
+    // rows, above the top page's footer; the child's own page footer, when it has one,
+    // prints above those (at this bottom), so that it does not cover the top page's.
     Integer bottom = top->CurBottom();
     for (TR2CustomPage* parent : ParentPages)
         if (auto* page = dynamic_cast<TR2ReportPage*>(parent))
             if (TR2Band* footer = page->FirstRunBand(rmbtColumnFooter))
                 bottom -= footer->Height;
+    if (TR2Band* footer = FirstRunBand(rmbtPageFooter))
+        bottom -= footer->Height;
     return bottom;
 }
 
@@ -798,9 +807,11 @@ void TR2ReportPage::PrintColumnFooters(bool AtEnd)
 {
     TR2Report* report = GetReport();
     Integer contentEnd = CurY;
-    for (TR2ReportPage* page : FooterPages(AtEnd)) {
+    const std::vector<TR2ReportPage*> pages = FooterPages(AtEnd);
+    for (TR2ReportPage* page : pages) {
         // A parent's row still stands at its top while its sub-report fills the page: the
-        // parent's footer goes below what the sub-report printed.
+        // parent's footer goes below what the sub-report printed, and below the page
+        // footer of a child sub-report, which takes the room above the parents' footers.
         page->CurY = std::max(page->CurY, contentEnd);
         if (TR2Band* footer = page->FirstRunBand(rmbtColumnFooter)) {
             if (!report->FinalPass)
@@ -809,6 +820,9 @@ void TR2ReportPage::PrintColumnFooters(bool AtEnd)
             page->ShowBand(footer);
         }
         contentEnd = page->CurY;
+        if (page == this && pages.size() > 1 && IsChildSubReportPage())
+            if (TR2Band* pageFooter = FirstRunBand(rmbtPageFooter))
+                contentEnd = std::max(contentEnd, CurBottomY + pageFooter->Height);
     }
     report->SetCurPage(this);
 }

@@ -139,8 +139,11 @@ public:
     // The usable height from the top margin down to the page footer (internal units).
     Integer CurBottom() const;
     // The lowest position the page's bands may fill on a finished page: CurBottom, or on a
-    // child sub-report page its top page's, less room for its parents' column footers.
+    // child sub-report page its top page's, less room for its parents' column footers and
+    // its own page footer (which prints there).
     Integer RunBottom() const;
+    // The page of a child sub-report inside a row of its parent page.
+    bool IsChildSubReportPage() const;
     // Headers reprinted after a band broke the page; the band's column starts below.
     void ReprintHeaders(TR2Band* Band);
 

@@ -803,6 +803,58 @@ TEST(Report2Build, AChildSubReportBreakingThePageBringsItsParentsHeadersAndFoote
     EXPECT_EQ(f.Report->TotalPages, 2);
 }
 
+// A child sub-report with a page footer of its own that breaks the page prints that footer
+// above its parent's page footer (and above the parent's column footer), not over it.
+TEST(Report2Build, AChildSubReportsPageFooterPrintsAboveItsParents)
+{
+    struct Case {
+        bool columnFooter;
+        Lines firstPageFooters;
+    };
+    const Case cases[] = {
+        {false, {"SubEnd1 @30,970", "P1 @0,990"}},
+        {true, {"ColEnd @0,970", "SubEnd1 @30,950", "P1 @0,990"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columnFooter);
+        BuildFixture f;
+        f.AddBand<TR2BandPageFooter>(900, 20);
+        f.AddObject(0, 900, 100, 20, "P[_RM_Page]");
+        if (c.columnFooter) {
+            f.AddBand<TR2BandColumnFooter>(860, 20);
+            f.AddObject(0, 860, 100, 20, "ColEnd");
+        }
+        f.AddBand<TR2BandMasterData>(0, 40)->SetDataSetName("1");
+        f.AddObject(0, 0, 100, 20, "M");
+        auto* sub = f.AddObject<TR2SubReportView>(30, 20, 200, 20);
+        sub->SubReportType = rmstChild;
+        sub->SubPage = 1;
+        TR2ReportPage* subPage = f.Report->GetPages()->AddReportPage();
+        subPage->SetName("Page2");
+        f.AddBand<TR2BandPageFooter>(300, 20, subPage);
+        f.AddObject(0, 300, 100, 20, "SubEnd[_RM_Page]", subPage);
+        f.AddBand<TR2BandMasterData>(0, 200, subPage)->SetDataSetName("6");
+        f.AddObject(0, 0, 100, 20, "S[_RM_Line]", subPage);
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        const Lines dump = f.Dump();
+        const auto page2 = std::find(dump.begin(), dump.end(), "page 2");
+        ASSERT_NE(page2, dump.end());
+        Lines footers;
+        Integer lowestRowEnd = 0;
+        for (auto line = dump.begin() + 1; line != page2; ++line) {
+            const Integer top = StrToInt(line->substr(line->find(',') + 1));
+            if (line->rfind("S", 0) == 0 && line->rfind("SubEnd", 0) != 0)
+                lowestRowEnd = std::max(lowestRowEnd, top + 200);
+            else if (line->rfind("M", 0) != 0)
+                footers.push_back(*line);
+        }
+        EXPECT_EQ(footers, c.firstPageFooters);
+        const String& childFooter = c.firstPageFooters[c.columnFooter ? 1 : 0];
+        const Integer childFooterTop = StrToInt(childFooter.substr(childFooter.find(',') + 1));
+        EXPECT_LE(lowestRowEnd, childFooterTop) << "the rows end above the child's footer";
+    }
+}
+
 // A child sub-report that breaks the page leaves room above the page footer for the column
 // footers of every page it stands in, which print below its rows.
 TEST(Report2Build, AChildSubReportLeavesRoomForItsParentsColumnFooters)
