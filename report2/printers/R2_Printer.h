@@ -143,6 +143,9 @@ public:
     // The driver's settings for the current printer, read on first use; nil when the
     // printer has none (the pseudo entries without printers, the virtual printer).
     TDeviceMode* GetDevMode();
+    // A copy of those settings for the caller to change (and hand back with SetDevMode);
+    // nil when the printer has none.
+    std::unique_ptr<TDeviceMode> GetDevModeCopy();
     // Replaces the settings; the context is opened again with them.
     void SetDevMode(const TDeviceMode& Mode);
     // The information context on the current printer with the settings; nil when the

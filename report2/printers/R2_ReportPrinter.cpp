@@ -81,6 +81,13 @@ TDeviceMode* TR2CustomPrinter::GetDevMode()
     return devMode_.get();
 }
 
+std::unique_ptr<TDeviceMode> TR2CustomPrinter::GetDevModeCopy()
+{
+    Guard guard(*lock_);
+    const TDeviceMode* mode = GetDevMode();
+    return mode ? std::make_unique<TDeviceMode>(*mode) : nullptr;
+}
+
 void TR2CustomPrinter::SetDevMode(const TDeviceMode& Mode)
 {
     Guard guard(*lock_);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 TEST(Report2Papers, TheBuiltInTableAndTheExtraPapers)
@@ -263,6 +265,31 @@ TEST_F(Report2Printers, SettingsAreAppliedUnlessTheyMatchWithinThreeTenths)
     EXPECT_EQ(printer.PaperWidth(), 2100);
     EXPECT_EQ(printer.PaperHeight(), 1480);
     EXPECT_EQ(GetDeviceCaps(printer.GetDC(), PHYSICALWIDTH), 4961);   // 210 mm at 600 dpi
+}
+
+// A copy of the printer's settings is the caller's: changing it changes nothing until it
+// is handed back; the virtual printer has no settings to copy.
+TEST_F(Report2Printers, ACopyOfTheSettingsChangesNothingUntilHandedBack)
+{
+    plat::InstallRecordingPrinter("Till", true);
+    TR2Printer printer;
+    printer.SetPrinterIndex(IndexOf("Till"));
+    printer.SetPrinterInfo(9, 2100, 2970, 0, -1, true);
+    std::unique_ptr<TDeviceMode> copy = printer.GetDevModeCopy();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->dmPaperSize, 9);
+    EXPECT_NE(copy.get(), printer.GetDevMode());
+    copy->dmPaperSize = 11;
+    copy->dmOrientation = DMORIENT_LANDSCAPE;
+    EXPECT_EQ(printer.GetDevMode()->dmPaperSize, 9);
+    EXPECT_EQ(GetDeviceCaps(printer.GetDC(), PHYSICALHEIGHT), 7016);   // 297 mm at 600 dpi
+    printer.SetDevMode(*copy);
+    EXPECT_EQ(printer.GetDevMode()->dmPaperSize, 11);
+    EXPECT_EQ(GetDeviceCaps(printer.GetDC(), PHYSICALHEIGHT), 3496);   // A5 landscape: 148 mm high
+
+    TR2Printer virtualPrinter;
+    virtualPrinter.SetPrinterIndex(1);
+    EXPECT_EQ(virtualPrinter.GetDevModeCopy(), nullptr);
 }
 
 TEST_F(Report2Printers, CustomAndExtraPapersAreRequestedBySize)
