@@ -5,13 +5,12 @@
 #include "report/rptCtrls.h"
 #include "report/rptDock.h"
 
+#include "FormText.h"
+
 #include "platform/core/IniFiles.h"
-#include "platform/core/Stream.h"
 #include "platform/core/Registry.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
-#include "platform/rtti/Filer.h"
-#include "platform/rtti/ObjectText.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/Menus.h"
@@ -50,36 +49,12 @@ class TComboHostForm : public TForm {
     TALO_CLASS(TComboHostForm, TForm)
 public:
     using TForm::TForm;
-    // A file of the form holds the components it owns.
-    void GetChildren(TGetChildProc Proc, TComponent* Root) override
-    {
-        for (Integer i = 0; i < GetComponentCount(); ++i)
-            if (GetComponent(i)->GetOwner() == Root)
-                Proc(GetComponent(i));
-    }
+    void GetChildren(TGetChildProc Proc, TComponent* Root) override { rpttest::OwnedChildren(this, Proc, Root); }
     void Notify(TObject*) {}
     void DrawItem(TWinControl*, Integer, TRect, TOwnerDrawState) {}
     void StartDock(TObject*, TDragDockObject*&) {}
     void EndDock(TObject*, TObject*, Integer, Integer) {}
 };
-
-String FormText(TComponent* Root)
-{
-    TMemoryStream binary, text;
-    WriteComponent(&binary, Root);
-    binary.SetPosition(0);
-    ObjectBinaryToText(&binary, &text);
-    return String(static_cast<const char*>(text.Memory()), size_t(text.GetSize()));
-}
-
-void ReadFormText(const String& Text, TComponent* Root)
-{
-    TStringStream text(Text);
-    TMemoryStream binary;
-    ObjectTextToBinary(&text, &binary);
-    binary.SetPosition(0);
-    ReadComponent(&binary, Root);
-}
 
 // The flat combo box in a form file: a new box writes none of its published members
 // that are at their defaults, and every member set comes back from the file.
@@ -99,7 +74,7 @@ TEST(FlatComboBox, ItsPublishedMembersTravelInAFormFile)
     auto* combo = new TrptComboBox(&form);
     combo->SetName("Combo1");
     combo->SetParent(&form);
-    const String fresh = FormText(&form);
+    const String fresh = rpttest::ComponentToText(&form);
     for (const char* name : {"ReadOnly", "ListWidth", "DropDownCount", "MaxLength", "PopupMenu", "Sorted", "ItemIndex",
                              "OnChange", "OnStartDock"})
         EXPECT_EQ(fresh.find(String(name) + " ="), String::npos) << name;
@@ -120,14 +95,14 @@ TEST(FlatComboBox, ItsPublishedMembersTravelInAFormFile)
     };
     for (const auto& [event, method] : bindings)
         SetMethodProp(combo, event, TMethod{&form, method});
-    const String text = FormText(&form);
+    const String text = rpttest::ComponentToText(&form);
     for (const char* name : {"ReadOnly", "ListWidth", "DropDownCount", "ItemHeight", "Items.Strings", "MaxLength",
                              "PopupMenu", "Sorted", "Text", "ItemIndex", "OnChange", "OnDrawItem", "OnDropDown",
                              "OnEndDock", "OnStartDock"})
         EXPECT_NE(text.find(String(name) + " ="), String::npos) << name << "\n" << text;
 
     H read(nullptr);
-    ReadFormText(text, &read);
+    rpttest::ComponentFromText(text, &read);
     auto* copy = dynamic_cast<TrptComboBox*>(read.FindComponent("Combo1"));
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->GetReadOnly());
@@ -136,7 +111,7 @@ TEST(FlatComboBox, ItsPublishedMembersTravelInAFormFile)
     EXPECT_EQ(copy->GetText(), "beta");
     EXPECT_EQ(copy->GetPopupMenu(), read.FindComponent("Menu1"));
     EXPECT_EQ(GetMethodProp(copy, "OnEndDock").Data, &read);
-    EXPECT_EQ(FormText(&read), text);
+    EXPECT_EQ(rpttest::ComponentToText(&read), text);
 }
 
 class FontComboBox : public testing::Test {

@@ -3,14 +3,12 @@
 // kept back while the report is being prepared, search, loading and saving prepared
 // pages, the window's buttons per the preview options, the zoom box, Esc during a run,
 // the PDF button, and the window's place kept in the settings store.
+#include "FormText.h"
 #include "PageDump.h"
 #include "ReportBuilder.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/IniFiles.h"
-#include "platform/core/Stream.h"
 #include "platform/core/Strings.h"
-#include "platform/rtti/Filer.h"
-#include "platform/rtti/ObjectText.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
@@ -104,25 +102,10 @@ class TPreviewHostForm : public TForm {
     TALO_CLASS(TPreviewHostForm, TForm)
 public:
     using TForm::TForm;
-    // A file of the form holds the components it owns.
-    void GetChildren(TGetChildProc Proc, TComponent* Root) override
-    {
-        for (Integer i = 0; i < GetComponentCount(); ++i)
-            if (GetComponent(i)->GetOwner() == Root)
-                Proc(GetComponent(i));
-    }
+    void GetChildren(TGetChildProc Proc, TComponent* Root) override { rpttest::OwnedChildren(this, Proc, Root); }
     void PageChanged(TObject*, Integer) {}
     void Clicked(TObject*) {}
 };
-
-String FormText(TComponent* Root)
-{
-    TMemoryStream binary, text;
-    WriteComponent(&binary, Root);
-    binary.SetPosition(0);
-    ObjectBinaryToText(&binary, &text);
-    return String(static_cast<const char*>(text.Memory()), size_t(text.GetSize()));
-}
 
 // ---- the preview control -----------------------------------------------------------------
 
@@ -145,7 +128,7 @@ TEST(PreviewControlFile, ItsPublishedMembersTravelInAFormFile)
     const char* const defaulted[] = {"ActiveFrameColor", "BackColor", "FrameColor", "BorderStyle", "OutlineColor",
                                      "PopupMenu", "BevelEdges", "BevelInner", "BevelKind", "BevelOuter",
                                      "UseReportHints", "OnPageChanged"};
-    const String fresh = FormText(&form);
+    const String fresh = rpttest::ComponentToText(&form);
     for (const char* name : defaulted)
         EXPECT_EQ(fresh.find(String(name) + " ="), String::npos) << name << "\n" << fresh;
 
@@ -168,7 +151,7 @@ TEST(PreviewControlFile, ItsPublishedMembersTravelInAFormFile)
     SetMethodProp(preview, "OnPageChanged", TMethod{&form, "PageChanged"});
     SetMethodProp(preview, "OnClick", TMethod{&form, "Clicked"});
     SetMethodProp(preview, "OnDblClick", TMethod{&form, "Clicked"});
-    const String text = FormText(&form);
+    const String text = rpttest::ComponentToText(&form);
     for (const char* name : defaulted)
         EXPECT_NE(text.find(String(name) + " ="), String::npos) << name << "\n" << text;
     for (const char* name : {"OutlineVisible", "OutlineWidth", "ThumbnailVisible", "Align", "Anchors", "BorderWidth",
@@ -176,11 +159,7 @@ TEST(PreviewControlFile, ItsPublishedMembersTravelInAFormFile)
         EXPECT_NE(text.find(String(name) + " ="), String::npos) << name << "\n" << text;
 
     H read(nullptr);
-    TStringStream in(text);
-    TMemoryStream binary;
-    ObjectTextToBinary(&in, &binary);
-    binary.SetPosition(0);
-    ReadComponent(&binary, &read);
+    rpttest::ComponentFromText(text, &read);
     auto* copy = dynamic_cast<TrptPreview*>(read.FindComponent("Preview1"));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetBevelKind(), bkFlat);
@@ -190,7 +169,7 @@ TEST(PreviewControlFile, ItsPublishedMembersTravelInAFormFile)
     EXPECT_FALSE(copy->UseReportHints);
     EXPECT_EQ(copy->GetPopupMenu(), read.FindComponent("Menu1"));
     EXPECT_EQ(GetMethodProp(copy, "OnPageChanged").Data, &read);
-    EXPECT_EQ(FormText(&read), text);
+    EXPECT_EQ(rpttest::ComponentToText(&read), text);
 }
 
 TEST_F(PreviewControl, PagesAreLaidOutAndScrollingMakesThePageInViewCurrent)

@@ -1,12 +1,12 @@
 #include "report/rptReport.h"
 
+#include "FormText.h"
 #include "TestObjects.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Stream.h"
 #include "platform/rtti/Filer.h"
-#include "platform/rtti/ObjectText.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
@@ -454,13 +454,7 @@ class TtestReportHost : public TComponent {
     TALO_CLASS(TtestReportHost, TComponent)
 public:
     using TComponent::TComponent;
-    // A file of the form holds the components it owns.
-    void GetChildren(TGetChildProc Proc, TComponent* Root) override
-    {
-        for (Integer i = 0; i < GetComponentCount(); ++i)
-            if (GetComponent(i)->GetOwner() == Root)
-                Proc(GetComponent(i));
-    }
+    void GetChildren(TGetChildProc Proc, TComponent* Root) override { rpttest::OwnedChildren(this, Proc, Root); }
     void ReportNotify(TObject*) { seen.push_back("notify"); }
     void ReportBuild(TrptPage*) { seen.push_back("build"); }
     void ReportBeforeConnect(TrptCustomDatabase*, bool& Connected)
@@ -506,20 +500,12 @@ TEST_F(ReportFiles, HostEventsTravelInAFormFile)
     for (const auto& [event, method] : bindings)
         SetMethodProp(report, event, TMethod{&host, method});
 
-    TMemoryStream binary, text;
-    WriteComponent(&binary, &host);
-    binary.SetPosition(0);
-    ObjectBinaryToText(&binary, &text);
-    const String form(static_cast<const char*>(text.Memory()), size_t(text.GetSize()));
+    const String form = rpttest::ComponentToText(&host);
     for (const auto& [event, method] : bindings)
         EXPECT_NE(form.find(String(event) + " = " + method), String::npos) << form;
 
-    text.SetPosition(0);
-    TMemoryStream again;
-    ObjectTextToBinary(&text, &again);
-    again.SetPosition(0);
     H read(nullptr);
-    ReadComponent(&again, &read);
+    rpttest::ComponentFromText(form, &read);
     auto* copy = dynamic_cast<TrptReport*>(read.FindComponent("Report1"));
     ASSERT_NE(copy, nullptr);
     for (const auto& [event, method] : bindings)
