@@ -197,6 +197,19 @@ Variant ValueArray(const Variant* Values, size_t Count)
     return array;
 }
 
+// The routine of a script value event gets (Sender, Identifier, Value, the arguments as a
+// Variant array, var Done); Done comes back.
+void CallValueEvent(TPasInterpreterEvent& Bridge, TObject* Sender, const String& Identifier, const Variant& Value,
+                    TPasInterpreterArgs& Arguments, bool& Done)
+{
+    Variant result;
+    Bridge.CallFunction(nullptr,
+                        {ObjectToVariant(Sender), Variant(Identifier), Value,
+                         ValueArray(Arguments.Values.data(), size_t(Arguments.Count)), Variant(Done)},
+                        result);
+    Done = Bridge.Args().Values[4].AsBoolean();
+}
+
 void RegisterEventBridges(TPasInterpreterAdapter& Adapter)
 {
     using E = TPasInterpreterReportEvent;
@@ -307,24 +320,14 @@ void TPasInterpreterReportEvent::PageBuildEvent(TR2CustomPage* Page)
 void TPasInterpreterReportEvent::ScriptGetValueEvent(TObject* Sender, const String& Identifier, Variant& Value,
                                                      TPasInterpreterArgs& Arguments, bool& Done)
 {
-    Variant result;
-    CallFunction(nullptr,
-                 {ObjectToVariant(Sender), Variant(Identifier), Value,
-                  ValueArray(Arguments.Values.data(), size_t(Arguments.Count)), Variant(Done)},
-                 result);
+    CallValueEvent(*this, Sender, Identifier, Value, Arguments, Done);
     Value = Args().Values[2];
-    Done = Args().Values[4].AsBoolean();
 }
 
 void TPasInterpreterReportEvent::ScriptSetValueEvent(TObject* Sender, const String& Identifier, const Variant& Value,
                                                      TPasInterpreterArgs& Arguments, bool& Done)
 {
-    Variant result;
-    CallFunction(nullptr,
-                 {ObjectToVariant(Sender), Variant(Identifier), Value,
-                  ValueArray(Arguments.Values.data(), size_t(Arguments.Count)), Variant(Done)},
-                 result);
-    Done = Args().Values[4].AsBoolean();
+    CallValueEvent(*this, Sender, Identifier, Value, Arguments, Done);
 }
 
 void RegisterReportScriptUnit(TPasInterpreterAdapter& Adapter)

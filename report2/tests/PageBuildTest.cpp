@@ -474,8 +474,9 @@ TEST(Report2Prepare, TwoPassesKnowTheTotalsAndThePageCount)
 }
 
 // A report script sets the report's own events to its routines: the begin and end
-// handlers and a band event each fire once in a one-pass preparation, and a var
-// parameter goes back (the band the script declines is not printed).
+// handlers and a band event each fire once in a one-pass preparation, and var parameters
+// go back (the band the script declines is not printed; the function the script answers
+// gives its value).
 TEST(Report2Prepare, AScriptSetsTheReportsEvents)
 {
     BuildFixture f;
@@ -483,6 +484,7 @@ TEST(Report2Prepare, AScriptSetsTheReportsEvents)
     f.AddObject(0, 0, 100, 20, "title");
     f.AddBand<TR2BandMasterData>(40, 20)->SetDataSetName("1");
     f.AddObject(0, 40, 100, 20, "data");
+    f.AddObject(200, 40, 100, 20, "[Twice(21)]");
     std::vector<String> noted;
     auto tablesValue = f.Report->OnGetValue;
     f.Report->OnGetValue = [&](const String& Name, Variant& Value) {
@@ -499,15 +501,18 @@ TEST(Report2Prepare, AScriptSetsTheReportsEvents)
         "var x: Integer; begin if Band.Name = 'MasterData1' then x := NotedBand; end;\r\n"
         "procedure Decide(Band: TR2CustomBandView; var PrintIt: Boolean);\r\n"
         "begin PrintIt := Band.Name <> 'ReportTitle1'; end;\r\n"
+        "procedure Functions(Name: String; var Params: Variant; var Handled: Boolean; var Value: Variant);\r\n"
+        "begin if UpperCase(Name) = 'TWICE' then begin Value := Params[0] * 2; Handled := True; end; end;\r\n"
         "begin\r\n"
         "  CurReport.OnScriptBeginReport := Start;\r\n"
         "  CurReport.OnScriptEndReport := Stop;\r\n"
         "  CurReport.OnBeginBand := BandBegins;\r\n"
         "  CurReport.OnBeforePrintBand := Decide;\r\n"
+        "  CurReport.OnUserFunction := Functions;\r\n"
         "end.");
     ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
     EXPECT_EQ(noted, (std::vector<String>{"NOTEDBEGIN", "NOTEDBAND", "NOTEDEND"}));
-    EXPECT_EQ(f.Texts(), (Lines{"page 1", "data"}));
+    EXPECT_EQ(f.Texts(), (Lines{"page 1", "data", "42"}));
 }
 
 // The events of a print path are published (so form files that set them load), but
