@@ -562,6 +562,23 @@ void ScrollTrackMouse(TPoint screen, bool up)
     }
 }
 
+bool ScrollTrackInput(const MSG& m)
+{
+    if (!ScrollTracking()) return false;
+    switch (m.message) {
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE:
+        ScrollTrackMouse(m.pt, false);
+        return true;
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONUP:
+        ScrollTrackMouse(m.pt, true);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace plat
 
 using namespace plat;
@@ -742,7 +759,9 @@ void InjectMouseMove(TPoint screen)
     if (screen == I().cursorPos && !ScrollTracking()) return;
     I().cursorPos = screen;
     if (ScrollTracking()) {
-        ScrollTrackMouse(screen, false);
+        // The scroll bar follows the mouse wherever it goes; the move waits in the queue
+        // behind the input before it, like every other.
+        PostInput(I().track.wnd, WM_NCMOUSEMOVE, WPARAM(HTNOWHERE), PointToLParam(screen.X, screen.Y));
         return;
     }
     Integer hit = HTCLIENT;
@@ -768,7 +787,10 @@ void InjectMouseButton(MouseButton button, bool down, TPoint screen)
     Word vk = button == MouseButton::Left ? VK_LBUTTON : button == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
     SetKey(vk, down);
     if (ScrollTracking()) {
-        if (!down && button == MouseButton::Left) ScrollTrackMouse(screen, true);
+        // Other buttons mean nothing while a scroll bar is held; the left button's
+        // release ends the scroll when it is read (ScrollTrackInput).
+        if (!down && button == MouseButton::Left)
+            PostInput(I().track.wnd, WM_NCLBUTTONUP, WPARAM(HTNOWHERE), PointToLParam(screen.X, screen.Y));
         return;
     }
     Integer hit = HTCLIENT;

@@ -535,6 +535,7 @@ LRESULT DispatchMessage(const MSG* msg)
         return 0;
     }
     if (!msg->hwnd) return 0;
+    if ((msg->lPrivate & kUserInput) && ScrollTrackInput(*msg)) return 0;
     if (IsButtonPress(msg->message))
         NotifyObservers(msg->hwnd, msg->message);
     Window* w = WindowOf(msg->hwnd);

@@ -140,6 +140,11 @@ void MoveSizeLoop(HWND wnd, WPARAM command);
 bool ScrollBarMouseDown(Window* w, Integer hit, TPoint screen);
 bool ScrollTracking();
 void ScrollTrackMouse(TPoint screen, bool up);
+// While a scroll bar is held, the mouse's moves and the left button's release go to it
+// as they are read from the queue, whichever window they were routed to when they came
+// (the press that started the scroll may have been queued behind them): true when the
+// scroll bar took the message.
+bool ScrollTrackInput(const MSG& m);
 
 // Marks the calling thread as the one running the windows (start-up does it).
 void MarkUiThread();

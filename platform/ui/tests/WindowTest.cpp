@@ -707,6 +707,73 @@ TEST_F(WindowLayer, ScrollBarsAppearWithARangeAndAreDrivenByTheMouse)
     EXPECT_NE(pic.At(88, 80), ToPixel(GetSysColor(COLOR_BTNFACE)));    // the track further down
 }
 
+// A click on a scroll bar scrolls one step whether its press and release are read one
+// by one or arrive together (a quick click, a tap, a click while the program was busy):
+// the release ends the scroll in either order, so nothing repeats afterwards.
+TEST_F(WindowLayer, AClickOnAScrollBarStepsOnceHoweverItsPressAndReleaseArrive)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = ScrollLogProc;
+    wc.lpszClassName = "UiTestScroller";
+    RegisterClass(&wc);
+    HWND w = CreateWindowEx(0, "UiTestScroller", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 116, nullptr, nullptr,
+                            HInstance, nullptr);
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = 99;
+    si.nPage = 20;
+    si.nPos = 40;   // the thumb in the middle, track on both sides of it
+    SetScrollInfo(w, SB_VERT, &si, true);
+    RunUntilIdle();
+
+    struct Part {
+        const char* what;
+        TPoint at;
+        std::vector<std::string> scrolls;
+    } parts[] = {
+        {"up arrow", {92, 8}, {"0", "8"}},
+        {"down arrow", {92, 108}, {"1", "8"}},
+        {"track above the thumb", {92, 24}, {"2", "8"}},
+        {"track below the thumb", {92, 92}, {"3", "8"}},
+        {"thumb", {92, 58}, {"4@40", "8"}},
+    };
+    struct Delivery {
+        const char* what;
+        std::function<void(TPoint)> click;
+    } deliveries[] = {
+        {"read one by one", [](TPoint p) {
+             MouseDown(p);
+             MouseUp(p);
+         }},
+        {"queued together", [](TPoint p) {
+             InjectMouseMove(p);
+             InjectMouseButton(MouseButton::Left, true, p);
+             InjectMouseButton(MouseButton::Left, false, p);
+             RunUntilIdle();
+         }},
+        {"queued with a move across the bar in between", [](TPoint p) {
+             InjectMouseMove(p);
+             InjectMouseButton(MouseButton::Left, true, p);
+             InjectMouseMove({p.X - 2, p.Y});
+             InjectMouseButton(MouseButton::Left, false, {p.X - 2, p.Y});
+             RunUntilIdle();
+         }},
+    };
+    for (const Delivery& d : deliveries) {
+        for (const Part& p : parts) {
+            SCOPED_TRACE(std::string(d.what) + ", " + p.what);
+            SetScrollPos(w, SB_VERT, 40, true);
+            RunUntilIdle();
+            log.clear();
+            d.click(p.at);
+            Advance(2000);
+            EXPECT_EQ(log, p.scrolls);
+            EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0);
+        }
+    }
+}
+
 TEST_F(WindowLayer, ClipboardKeepsTextAndMakesTheOtherTextFormat)
 {
     Clipboard()->SetAsText("收银 12.50");

@@ -272,7 +272,7 @@ bool IsLogged(UINT msg)
     switch (msg) {
     case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR: case WM_SYSCHAR:
     case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONUP:
-    case WM_MBUTTONDOWN: case WM_MOUSEWHEEL: case WM_HOTKEY: case WM_SYSCOMMAND: case WM_CLOSE:
+    case WM_MBUTTONDOWN: case WM_MOUSEWHEEL: case WM_HOTKEY: case WM_SYSCOMMAND: case WM_CLOSE: case WM_VSCROLL:
         return true;
     default:
         return false;
@@ -979,6 +979,47 @@ TEST_F(X11BackendTest, MouseButtonsWheelAndDoubleClick)
     POINT p;
     GetCursorPos(&p);
     EXPECT_EQ(TPoint(p), at);
+}
+
+// A quick click on a scroll bar reaches the program as press and release together; it
+// scrolls one step and stops, on the arrows and on the track alike.
+TEST_F(X11BackendTest, AQuickClickOnAScrollBarScrollsOneStep)
+{
+    UseX11();
+    HWND form = CreateForm("Scroll", kFormRect, nullptr, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VSCROLL);
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = 99;
+    si.nPage = 20;
+    si.nPos = 40;
+    SetScrollInfo(form, SB_VERT, &si, true);
+    ShowWindow(form, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    RECT client;
+    GetClientRect(form, &client);
+    POINT bottom{client.Right + GetSystemMetrics(SM_CXVSCROLL) / 2, client.Bottom};
+    ClientToScreen(form, &bottom);
+    const Integer arrow = GetSystemMetrics(SM_CYVSCROLL);
+    struct Part {
+        const char* what;
+        TPoint at;
+        WPARAM code;
+    } parts[] = {
+        {"down arrow", {bottom.X, bottom.Y - arrow / 2}, SB_LINEDOWN},
+        {"track below the thumb", {bottom.X, bottom.Y - arrow - 4}, SB_PAGEDOWN},
+        {"up arrow", {bottom.X, bottom.Y - (client.Bottom - arrow / 2)}, SB_LINEUP},
+    };
+    for (const Part& p : parts) {
+        SCOPED_TRACE(p.what);
+        Log() = ProbeLog{};
+        // Both reach the server before the program reads either.
+        Click(p.at);
+        Settle(700);   // beyond the delay after which a held arrow repeats
+        std::vector<WPARAM> codes;
+        for (const MSG& m : Messages(WM_VSCROLL)) codes.push_back(LOWORD(m.wParam));
+        EXPECT_EQ(codes, (std::vector<WPARAM>{p.code, SB_ENDSCROLL}));
+    }
 }
 
 TEST_F(X11BackendTest, ModalDialogStaysOverItsDisabledOwner)
