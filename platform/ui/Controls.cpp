@@ -239,6 +239,21 @@ TWinControl* FindControl(HWND Handle)
 
 bool IsVCLControl(HWND Handle) { return FindControl(Handle) != nullptr; }
 
+namespace {
+
+// Whether Control is one of the windowed controls inside Parent, at any depth. Pointers
+// are only compared, so a control freed meanwhile is simply not found.
+bool HoldsWinControl(TWinControl* Parent, const TWinControl* Control)
+{
+    for (Integer i = 0; i < Parent->GetControlCount(); ++i) {
+        auto* child = dynamic_cast<TWinControl*>(Parent->GetControls(i));
+        if (child && (child == Control || HoldsWinControl(child, Control))) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 TWinControl* FindVCLWindow(const TPoint& Pos)
 {
     HWND h = WindowFromPoint(Pos);
@@ -3058,12 +3073,22 @@ void TWinControl::Dispatch(TMessage& Message)
         Invalidate();
         return;
     case CM_RECREATEWND: {
-        bool wasFocused = Focused();
+        // The focus comes back when this control or a window inside it had it (an
+        // in-place editor, a field of a panel): to that child when its window stands
+        // again and may take it, else to this control.
+        HWND focus = ::GetFocus();
+        const bool hadFocus = handle_ && focus && (focus == handle_ || IsChild(handle_, focus));
+        TWinControl* focused = hadFocus ? FindControl(focus) : nullptr;
         recreating_ = true;
         DestroyHandle();
         UpdateControlState();
         recreating_ = false;
-        if (wasFocused && handle_) ::SetFocus(handle_);
+        if (!hadFocus || !handle_) return;
+        if (focused && focused != this && HoldsWinControl(this, focused) && focused->HandleAllocated() &&
+            IsWindowVisible(focused->GetHandle()) && IsWindowEnabled(focused->GetHandle()))
+            ::SetFocus(focused->GetHandle());
+        else
+            ::SetFocus(handle_);
         return;
     }
     case CM_INVALIDATE:

@@ -96,6 +96,30 @@ TEST(GDGridEditorShown, TheEditorStandsOverTheCurrentCellWithTheFocusCaretAndSel
     EXPECT_EQ(s.HighlightIn(2, 4), 0);
 }
 
+// A change that makes the grid's window again (its border) while the editor has the focus:
+// the focus comes back to the editor, and SetFocus afterwards keeps it there, so typed
+// keys are not lost.
+TEST(GDGridEditorShown, TheEditorKeepsTheFocusWhenTheGridsWindowIsMadeAgain)
+{
+    struct Case {
+        const char* what;
+        bool setFocusAfter;
+    } cases[] = {{"the border changes", false}, {"the border changes, then SetFocus", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownGrid s;
+        TgdGrid* g = s.g;
+        ASSERT_TRUE(g->GetCurrentEditor()->Focused());
+        g->SetBorderStyle(bsSingle);   // the grid's window is made again
+        if (c.setFocusAfter) g->SetFocus();
+        plat::test::RunUntilIdle();
+        EXPECT_NE(GetFocus(), nullptr);
+        EXPECT_TRUE(g->GridHasFocus());
+        plat::test::TypeText("x");
+        EXPECT_EQ(VarToStr(g->ReadCellValue(1, 1)), "x");
+    }
+}
+
 TEST(GDGridEditorShown, NoEditorShowsWhereTheCellIsNotEdited)
 {
     struct Case {

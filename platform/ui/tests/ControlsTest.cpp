@@ -511,6 +511,28 @@ TEST_F(ControlsOnAForm, VisibilityEnablingAndRecreationReachTheWindow)
     EXPECT_TRUE(IsWindowVisible(p1->GetHandle()));
 }
 
+// A container whose window is made again gives the focus back to whichever control inside
+// it had it; the focus elsewhere stays where it is. (A control that had the focus itself
+// gets it back: VisibilityEnablingAndRecreationReachTheWindow.)
+TEST_F(ControlsOnAForm, RecreatingAContainerKeepsTheFocusWhereItWas)
+{
+    struct Case {
+        TWinControl* focused;
+        const char* after;
+    } cases[] = {{p2, "P2"}, {e1, "E1"}};
+    form->Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        c.focused->SetFocus();
+        panel->RecreateWnd();
+        EXPECT_EQ(GetFocus(), c.focused->GetHandle());
+        EXPECT_EQ(FocusName(), c.after);
+        // Focusing the control that has it again changes nothing.
+        c.focused->SetFocus();
+        EXPECT_EQ(GetFocus(), c.focused->GetHandle());
+    }
+}
+
 TEST_F(ControlsOnAForm, TextCopiedIntoASmallBufferKeepsWholeCharacters)
 {
     form->Show();
