@@ -106,16 +106,27 @@ TEST_F(DBSetDialog, TheDatabaseListKeepsTheKvDatabases)
     dir.WriteFile("Data/shop.db", "");
     dir.WriteFile("Data/kvlower.db", "");
     std::vector<String> names;
-    String failure;
+    std::vector<String> texts;
+    String failure, tested;
     Run([&](TFormOfDBSet* d) {
+        // Refilling the list on entry leaves the loaded or typed name in the box.
         pt::PressKeys("F4");
+        texts.push_back(d->UiComboBox1->GetText());
         for (Integer i = 0; i < d->UiComboBox1->GetItems()->Count(); ++i)
             names.push_back(d->UiComboBox1->GetItems()->Get(i));
+        tested = Told([] { pt::PressKeys("F5"); });
+        pt::PressKeys("F2");
+        pt::PressKeys("Tab");
+        pt::PressKeys("Tab");
+        texts.push_back(d->UiComboBox1->Focused() ? d->UiComboBox1->GetText() : String("(not in the box)"));
         pt::PressKeys("F1");
         d->UiEdit1->SetText("nowhere:at all");
         failure = Told([] { pt::PressKeys("F4"); });
+        texts.push_back(d->UiComboBox1->GetText());
     });
     EXPECT_EQ(names, std::vector<String>{"KVDEMO"});
+    EXPECT_EQ(texts, (std::vector<String>{"KVDEMO", "KVDEMO", "KVDEMO"}));
+    EXPECT_EQ(tested, kTestPassed);
     EXPECT_EQ(failure, "数据库连接出错");
 }
 

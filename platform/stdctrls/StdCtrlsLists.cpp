@@ -95,7 +95,13 @@ void ListItems::Delete(Integer Index)
 void ListItems::Clear()
 {
     saved_.clear();
-    if (Live()) SendMessage(control_->GetHandle(), msgs_.reset, 0, 0);
+    if (!Live()) return;
+    // The window empties a combo box's edit field with its list; the control keeps the
+    // text, so that a list filled anew stands under what was typed or loaded.
+    const bool combo = msgs_.reset == CB_RESETCONTENT;
+    const String text = combo ? control_->GetText() : String();
+    SendMessage(control_->GetHandle(), msgs_.reset, 0, 0);
+    if (combo) control_->SetText(text);
 }
 
 Integer ListItems::IndexOf(const String& S) const

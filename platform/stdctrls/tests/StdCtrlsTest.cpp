@@ -279,6 +279,38 @@ TEST_F(StdCtrlsTest, ComboBoxEventsOnPickAndTyping)
     EXPECT_EQ(events.size(), 2u);      // setting ItemIndex fires nothing
 }
 
+// Emptying a combo box's list leaves the text of its edit field alone (the list is filled
+// anew under what was typed); a drop-down list has no text but its selection, which goes.
+TEST_F(StdCtrlsTest, ComboBoxItemsClearKeepsTheTextOfItsEditField)
+{
+    struct Case {
+        TComboBoxStyle style;
+        bool shown;
+        const char* text;   // set, then the items cleared
+        const char* kept;
+    } cases[] = {
+        {csDropDown, true, "KVDEMO", "KVDEMO"},       {csSimple, true, "KVDEMO", "KVDEMO"},
+        {csDropDown, false, "KVDEMO", "KVDEMO"},      {csDropDown, true, "typed", "typed"},
+        {csDropDownList, true, "KVDEMO", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.style) + (c.shown ? " shown " : " ") + c.text);
+        auto* combo = Add<TComboBox>(Bounds(10, 10, 150, 24));
+        combo->SetStyle(c.style);
+        for (const char* s : {"KVDEMO", "KVSHOP"}) combo->GetItems()->Add(s);
+        if (c.shown) {
+            form->Show();
+            combo->SetFocus();
+        }
+        combo->SetText(c.text);
+        combo->GetItems()->Clear();
+        EXPECT_EQ(combo->GetItems()->GetCount(), 0);
+        EXPECT_EQ(combo->GetText(), c.kept);
+        EXPECT_EQ(combo->GetItemIndex(), -1);
+        delete combo;
+    }
+}
+
 TEST_F(StdCtrlsTest, ComboBoxAutoCompleteAndComboWndProcHook)
 {
     struct Filtered : TComboBox {
