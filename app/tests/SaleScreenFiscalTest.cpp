@@ -3,6 +3,7 @@
 #include "SaleScreenFixture.h"
 
 #include "app/UnitOfJieZhang.h"
+#include "app/UnitOfNewInput.h"
 
 #include "platform/devices/FiscalPrinter.h"
 #include "platform/core/Strings.h"
@@ -111,6 +112,59 @@ TEST_F(SaleScreenFiscal, ACheckoutPrintsItsLinesAndTheReprintTheSame)
     pt::PressKey(VK_F4);
     EXPECT_EQ(boxes, (std::vector<String>{"Print Again", "Print Over"}));
     EXPECT_EQ(Journal(), Ticket("16.45"));   // the amount due: 16.05 less 10 %, and the offer
+}
+
+// A voucher sold as a special item with a negative price (after the supervisor password)
+// prints as a negative line of the fiscal ticket, at checkout and in the reprint.
+TEST_F(SaleScreenFiscal, ANegativeSpecialItemPrintsAsANegativeLine)
+{
+    Scan(kOil);
+    pt::AnswerNextDialog(mrYes);
+    pt::AnswerNextDialog([this](TCustomForm* form) {
+        auto* d = dynamic_cast<TFormOfNewInput*>(form);
+        ASSERT_NE(d, nullptr);
+        Password();
+        d->UiEdit1->SetFocus();
+        pt::TypeText("Vale descuento\r");
+        pt::TypeText("-0.90\r");
+    });
+    pt::PressKey(VK_F5);
+    ASSERT_EQ(LineCount(), 2);
+    const String sale = screen->Label26->GetCaption();
+    pt::AnswerNextDialog([](TCustomForm* form) {
+        auto* d = dynamic_cast<TFormOfJieZhang*>(form);
+        ASSERT_NE(d, nullptr);
+        d->UiNumericEdit2->SetFocus();
+        pt::TypeText("5");
+        pt::Click(d->UiBitBtn5);
+    });
+    pt::PressKey(VK_F12);
+    const std::vector<String> items = {
+        "PrintItem(\"Aceite de oliva 1L\", 1, 4.95, 10.00, 0.00)",
+        "PrintItem(\"Vale descuento\", 1, -0.90, 21.00, 0.00)",   // a special item: rate 21
+    };
+    auto ticket = [&](const String& payment) {
+        std::vector<String> calls = kSetUp;
+        calls.insert(calls.end(), {"BeginSession()", "PrepareForTicket()", "OpenTicket(84)"});
+        calls.insert(calls.end(), items.begin(), items.end());
+        calls.insert(calls.end(), {"Subtotal(true)", "Payment(\"Efectivo\", " + payment + ")", "CloseTicket(1)",
+                                   "EndSession()"});
+        return calls;
+    };
+    EXPECT_EQ(Journal(), ticket("5.00"));
+    EXPECT_NE(dir.ReadFile("FiscalPrinter.log").find("CloseTicket(1) OK items=2 total=4.05 paid=5.00"), String::npos);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_TRUE(SaleLines().empty());
+
+    // F4 prints the saved sale again, paid with its amount due.
+    std::filesystem::remove(dir.Native("FiscalPrinter.log"));
+    Box(1);
+    Choose(sale);
+    Box(1);
+    pt::PressKey(VK_F4);
+    EXPECT_EQ(boxes, (std::vector<String>{"Print Again", "Print Over"}));
+    EXPECT_EQ(Journal(), ticket("4.05"));
+    EXPECT_NE(dir.ReadFile("FiscalPrinter.log").find("CloseTicket(1) OK items=2 total=4.05 paid=4.05"), String::npos);
 }
 
 TEST(FiscalTicketRules, PortRateAndDescription)

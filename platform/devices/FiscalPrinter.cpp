@@ -303,7 +303,8 @@ void TFiscalPrinter::PrintItem(const WideString& Description, Double Quantity, D
     Require(paid_ == 0, op, args, "payments have begun on this ticket");
     Require(!Description.empty(), op, args, "the description is empty");
     Require(Quantity > 0, op, args, "the quantity must be above 0");
-    Require(UnitPrice >= 0, op, args, "the unit price must not be negative");
+    // A negative unit price prints as a negative item (a discount, a returned voucher);
+    // the total of the ticket must stay above or at 0 (Subtotal).
     Require(VatRate >= 0 && VatRate < 100, op, args, "the VAT rate must be from 0 to below 100");
     items_.push_back({Description, Quantity, UnitPrice, VatRate, InternalTax});
     subtotalTaken_ = false;   // a new item needs a new subtotal
@@ -317,6 +318,8 @@ void TFiscalPrinter::Subtotal(bool Print, Variant& ItemCount, Variant& Total, Va
     Enter(op, args);
     Require(ticket_, op, args, "no ticket is open");
     Require(!items_.empty(), op, args, "the ticket has no items");
+    Require(GetTicketTotal() >= 0, op, args,
+            "the total (" + Money(GetTicketTotal()) + ") is negative: a sale ticket cannot pay money out");
     subtotalTaken_ = true;
     Double internal = 0;
     for (const Item& i : items_)
@@ -342,8 +345,10 @@ void TFiscalPrinter::Payment(const WideString& Text, Double Amount, const Varian
     Enter(op, args);
     Require(ticket_, op, args, "no ticket is open");
     Require(subtotalTaken_, op, args, "the subtotal has not been taken");
-    Require(Amount > 0, op, args, "the amount must be above 0");
-    Require(paid_ < GetTicketTotal(), op, args, "the ticket is paid already");
+    Require(Amount >= 0, op, args, "the amount must not be negative");
+    // Nothing to pay (the items cancel out) is settled by a payment of 0.
+    Require(Amount > 0 || GetTicketTotal() - paid_ <= 0, op, args, "the amount must be above 0");
+    Require(paid_ == 0 || paid_ < GetTicketTotal(), op, args, "the ticket is paid already");
     paid_ = Cents(paid_ + Amount);
     Change = Cents(std::max(0.0, paid_ - GetTicketTotal()));
     Done(op, args);

@@ -4,6 +4,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/core/Stream.h"
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/ObjectText.h"
@@ -110,6 +111,50 @@ TEST_F(DevicesFiscalPrinter, TheTillsTicketSequenceIsJournaled)
               "2024-03-05 10:30:00 EndSession() OK items=2 total=3.49 paid=5.00\n");
 }
 
+// Items with a negative unit price (a voucher, a discount) print as negative lines and
+// lower the total; a ticket whose items cancel out is settled with a payment of 0.
+TEST_F(DevicesFiscalPrinter, NegativeItemsPrintAndLowerTheTotal)
+{
+    struct Item {
+        const char16_t* name;
+        Double qty, price;
+    };
+    const struct {
+        const char* what;
+        std::vector<Item> items;
+        Double total, vat, payment, change;
+    } cases[] = {
+        {"a voucher on a sale", {{u"Agua", 2, 1.25}, {u"Vale descuento", 1, -0.90}}, 1.60, 0.28, 2.00, 0.40},
+        {"items that cancel out", {{u"Agua", 1, 0.90}, {u"Vale descuento", 1, -0.90}}, 0.00, 0.00, 0.00, 0.00},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(journal_);
+        SetUpLikeTheTill();
+        fp_.BeginSession();
+        fp_.PrepareForTicket();
+        fp_.OpenTicket(84);
+        for (const Item& i : c.items)
+            fp_.PrintItem(i.name, i.qty, i.price, 21.0, 0.0);
+        Variant count, total, vat, internal, paid, due;
+        fp_.Subtotal(true, count, total, vat, internal, paid, due);
+        EXPECT_DOUBLE_EQ(total.AsDouble(), c.total);
+        EXPECT_DOUBLE_EQ(vat.AsDouble(), c.vat);
+        Variant change, number;
+        fp_.Payment(u"Efectivo", c.payment, Variant(), change);
+        EXPECT_DOUBLE_EQ(change.AsDouble(), c.change);
+        fp_.CloseTicket(Integer(1), number);
+        fp_.EndSession();
+        EXPECT_FALSE(fp_.GetTicketOpen());
+        const String journal = Journal();
+        EXPECT_NE(journal.find("PrintItem(\"Vale descuento\", 1, -0.90, 21.00, 0.00) OK items=2 total=" +
+                               FormatFloat("0.00", c.total)),
+                  String::npos)
+            << journal;
+        EXPECT_NE(journal.find("CloseTicket(1) OK"), String::npos) << journal;
+    }
+}
+
 TEST_F(DevicesFiscalPrinter, MisusesAreRefusedWithAClearMessage)
 {
     using Steps = std::function<void(TFiscalPrinter&)>;
@@ -153,6 +198,19 @@ TEST_F(DevicesFiscalPrinter, MisusesAreRefusedWithAClearMessage)
          "Fiscal printer: CloseTicket refused: the payments (1.00) do not cover the total (2.00)"},
         {"zero quantity", open, [](TFiscalPrinter& f) { f.PrintItem(u"Agua", 0, 1, 21, 0); },
          "Fiscal printer: PrintItem refused: the quantity must be above 0"},
+        {"negative quantity", open, [](TFiscalPrinter& f) { f.PrintItem(u"Agua", -1, 1, 21, 0); },
+         "Fiscal printer: PrintItem refused: the quantity must be above 0"},
+        {"empty description", open, [](TFiscalPrinter& f) { f.PrintItem(u"", 1, 1, 21, 0); },
+         "Fiscal printer: PrintItem refused: the description is empty"},
+        {"negative total", withItem, [](TFiscalPrinter& f) {
+             f.PrintItem(u"Vale", 1, -2.5, 21, 0);
+             f.Subtotal(true);
+         },
+         "Fiscal printer: Subtotal refused: the total (-0.50) is negative: a sale ticket cannot pay money out"},
+        {"negative payment", subtotal, [](TFiscalPrinter& f) { f.Payment(u"Efectivo", -1.0); },
+         "Fiscal printer: Payment refused: the amount must not be negative"},
+        {"nothing paid while something is due", subtotal, [](TFiscalPrinter& f) { f.Payment(u"Efectivo", 0); },
+         "Fiscal printer: Payment refused: the amount must be above 0"},
         {"end with an open ticket", open, [](TFiscalPrinter& f) { f.EndSession(); },
          "Fiscal printer: EndSession refused: a ticket is still open"},
         {"port out of range", [](TFiscalPrinter& f) { f.SetPuerto(0); }, [](TFiscalPrinter& f) { f.BeginSession(); },
