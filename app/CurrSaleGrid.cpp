@@ -41,6 +41,7 @@ void TFormOfCurrSale::CreateSaleGrids(TWinControl* area)
     BottomGrid->SetHeadingColor(TColor(12639424));
     BottomGrid->GetHeadingFont()->SetColor(clBlue);
     BottomGrid->SetHeadingHeight(22);
+    BottomGrid->SetHeadingWordWrap(wwOff);   // a sum wider than its column stays on its line
     BottomGrid->SetResizeCols(rcNone);
     BottomGrid->SetScrollBars(ssHorizontal);
     BottomGrid->SetCols(0);
@@ -62,12 +63,17 @@ void TFormOfCurrSale::CreateSaleGrids(TWinControl* area)
     UpperGrid->SetColMoving(false);
     UpperGrid->SetRowMoving(false);
     UpperGrid->SetResizeRows(rrNone);
+    // One line a row: a text wider than its column is cut at the column's edge.
+    UpperGrid->SetWordWrap(wwOff);
     UpperGrid->SetDefaultRowHeight(28);
     UpperGrid->GetFont()->SetName("Arial");
     UpperGrid->GetFont()->SetHeight(-16);
     UpperGrid->SetHeadingHeight(38);
     UpperGrid->SetHeadingColor(TColor(11192063));
     UpperGrid->GetHeadingFont()->SetColor(clNavy);
+    // The selected line is painted in these colours (not inverted), so its offer box
+    // keeps its look.
+    UpperGrid->SetSelectionType(sltColor);
     UpperGrid->SetSelectionColor(clActiveCaption);
     UpperGrid->SetSelectionFontColor(clRed);
     UpperGrid->SetRowBarWidth(22);
@@ -102,9 +108,13 @@ void TFormOfCurrSale::SetupSaleGrid()
                    BottomGrid);
 
     UpperGrid->GetCol(Variant(UpperGrid->GetCols()))->SetControlType(ctCheck);
+    // The strip shows its sums in its headings: they stand right-aligned under the
+    // lines' right-aligned columns, behind a row bar as wide as the lines' one.
+    BottomGrid->SetRowBarWidth(UpperGrid->GetRowBarWidth());
     for (Integer c : {QtyCol, PriceCol, TotalCol}) {
         UpperGrid->GetCol(Variant(c))->SetHorzAlignment(htaRight);
         BottomGrid->GetCol(Variant(c))->SetHorzAlignment(htaRight);
+        BottomGrid->GetCol(Variant(c))->SetHeadingHorzAlignment(htaRight);
     }
 
     OpenOn(ADOQuery1, SqlHeadingStyle());

@@ -16,10 +16,12 @@
 #include "grid/control/GDGrid.h"
 #include "platform/data/ADODB.h"
 #include "platform/core/DateTime.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace apptest {
@@ -153,6 +155,21 @@ protected:
     std::vector<String> passwords;
     std::vector<String> listed;
 };
+
+// Whether a grid cell on the screen shows one line of text only: below the first line (the
+// height of the grid's font) every pixel row is of one colour (background or grid line).
+inline bool ShowsOneLine(TControl* grid, TFont* font, const TRect& cell)
+{
+    TBitmap measure;
+    measure.GetCanvas()->SetFont(font);
+    const Integer below = cell.Top + measure.GetCanvas()->TextHeight("Ag") + 2;
+    const pt::Picture shown = pt::Snapshot(grid);
+    for (Integer y = below; y < std::min(cell.Bottom + 1, shown.height); ++y)
+        for (Integer x = cell.Left + 2; x < cell.Right - 2; ++x)
+            if (shown.At(x, y) != shown.At(cell.Left + 2, y))
+                return false;
+    return true;
+}
 
 // Demo articles.
 inline const char* const kRice = "8412340000374";       // 1.15, secondary 2000000000015

@@ -8,6 +8,9 @@
 #include "controls/UiListBox.h"
 #include "controls/UiStatus.h"
 #include "grid/base/GDColumns.h"
+#include "platform/gfx/Colors.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -228,6 +231,81 @@ TEST_F(SaleScreenOpening, TheTotalsStripFollowsTheLineGrid)
     s->UpperGrid->SetFocus();
     pt::PressKey('A');
     EXPECT_EQ(s->GetActiveControl(), s->UiEdit1);
+}
+
+// From the opening, every column of the totals strip stands exactly under the line grid's
+// column, and the sums of quantity and total are drawn against the right edge of their
+// columns, as the lines' amounts are.
+TEST_F(SaleScreenOpening, TheStripsSumsStandUnderTheirColumnsFromTheOpening)
+{
+    TFormOfCurrSale* s = Open();
+    Scan(kOil);
+    Scan(kOil);
+    pt::RunUntilIdle();
+    EXPECT_EQ(s->BottomGrid->GetRowBarWidth(), s->UpperGrid->GetRowBarWidth());
+    for (Integer col = 1; col <= s->UpperGrid->GetCols(); ++col) {
+        const TRect upper = s->UpperGrid->CellBounds(col, 0);
+        if (IsRectEmpty(upper) || upper.Right >= s->UpperGrid->GetClientWidth())
+            continue;   // hidden, or beyond the line grid's scroll bar
+        const TRect strip = s->BottomGrid->CellBounds(col, 0);
+        EXPECT_EQ(strip.Left, upper.Left) << col;
+        EXPECT_EQ(strip.Right, upper.Right) << col;
+    }
+    // The rightmost pixel of the sum's text lies near the column's right edge.
+    const pt::Picture shown = pt::Snapshot(s->BottomGrid);
+    const COLORREF heading = ColorToRGB(s->BottomGrid->GetHeadingColor());
+    for (Integer col : {TFormOfCurrSale::QtyCol, TFormOfCurrSale::TotalCol}) {
+        SCOPED_TRACE(col);
+        EXPECT_EQ(s->BottomGrid->HeadingHorzAlignmentAt(col), htaRight);
+        const TRect cell = s->BottomGrid->CellBounds(col, 0);
+        ASSERT_FALSE(IsRectEmpty(cell));
+        Integer rightmost = -1;
+        for (Integer y = cell.Top + 3; y < cell.Bottom - 3; ++y)
+            for (Integer x = cell.Left + 2; x < cell.Right - 3; ++x)
+                if (shown.ColorAt(x, y) != heading)
+                    rightmost = std::max(rightmost, x);
+        ASSERT_GE(rightmost, 0) << "no sum drawn";
+        EXPECT_GE(rightmost, cell.Right - 10);
+    }
+    EXPECT_EQ(s->BottomGrid->GetCol(Variant(TFormOfCurrSale::TotalCol))->GetHeading(), "9.90");
+}
+
+// A text wider than its column ("botella" in the unit column) is cut at the column's edge;
+// no part of a second line shows in the row.
+TEST_F(SaleScreenOpening, ACellShowsOneLineCutAtItsColumnsEdge)
+{
+    TFormOfCurrSale* s = Open();
+    Scan(kOil);
+    Scan(kRice);   // the oil's line is not the selected one
+    pt::RunUntilIdle();
+    ASSERT_EQ(Cell(8, 1), "botella");
+    const TRect cell = s->UpperGrid->CellBounds(8, 1);
+    ASSERT_FALSE(IsRectEmpty(cell));
+    EXPECT_TRUE(ShowsOneLine(s->UpperGrid, s->UpperGrid->GetFont(), cell));
+}
+
+// The selected line is painted in the active-caption colour with red text; its unticked
+// offer box stays an empty white box, as on the other lines.
+TEST_F(SaleScreenOpening, TheSelectedLineShowsInItsColoursAndKeepsItsOfferBox)
+{
+    TFormOfCurrSale* s = Open();
+    Scan(kOil);
+    Scan(kRice);
+    pt::RunUntilIdle();
+    ASSERT_EQ(s->UpperGrid->GetCurrentDataRow(), 2);
+    const pt::Picture shown = pt::Snapshot(s->UpperGrid);
+    const TRect name = s->UpperGrid->CellBounds(5, 2);
+    bool red = false;
+    for (Integer y = name.Top; y < name.Bottom; ++y)
+        for (Integer x = name.Left; x < name.Right; ++x)
+            red = red || shown.ColorAt(x, y) == RGB(255, 0, 0);
+    EXPECT_EQ(shown.ColorAt(name.Right - 3, name.Bottom - 3), ColorToRGB(clActiveCaption));
+    EXPECT_TRUE(red) << "no red text on the selected line";
+    for (Integer row : {1, 2}) {
+        const TRect box = s->UpperGrid->CellBounds(s->UpperGrid->GetCols(), row);
+        EXPECT_EQ(shown.ColorAt((box.Left + box.Right) / 2 + 1, (box.Top + box.Bottom) / 2), RGB(255, 255, 255))
+            << row;
+    }
 }
 
 TEST_F(SaleScreenOpening, TheKeyLegendTogglesWithF11)
