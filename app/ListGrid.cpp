@@ -14,10 +14,13 @@ void SetupListGrid(TgdBaseGrid* grid, TWinControl* parent)
     grid->SetColMoving(false);
     grid->SetRowMoving(false);
     grid->SetResizeRows(rrNone);
+    // One line a row: a text wider than its column is cut at the column's edge.
+    grid->SetWordWrap(wwOff);
     grid->SetDefaultRowHeight(22);
     grid->SetHeadingHeight(24);
     grid->SetHeadingColor(TColor(11192063));
     grid->GetHeadingFont()->SetColor(clNavy);
+    grid->SetSelectionType(sltColor);   // the selected row in these colours, not inverted
     grid->SetSelectionColor(clActiveCaption);
     grid->SetSelectionFontColor(clWhite);
 }

@@ -1,6 +1,6 @@
 // The look and behaviour shared by the till's read-only list grids (the document and
 // customer lists and the document's lines): one selected row, nothing else selectable,
-// nothing moved or resized, the till's heading colours.
+// nothing moved or resized, one line of text a row, the till's heading colours.
 #pragma once
 
 class TADOQuery;

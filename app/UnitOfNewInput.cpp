@@ -89,6 +89,7 @@ TFormOfNewInput::TFormOfNewInput(TComponent* AOwner) : TForm(AOwner)
     gdDBGrid1->SetBounds(10, 144, 474, 150);
     gdDBGrid1->SetGridMode(gmListBox);
     gdDBGrid1->SetRowSelectMode(rsSingle);
+    gdDBGrid1->SetWordWrap(wwOff);   // one line a row, cut at the column's edge
     gdDBGrid1->GetFont()->SetSize(11);
     gdDBGrid1->SetDataSource(DataSource1);
     // After binding: the grid's first row would keep the height it had before.

@@ -165,6 +165,17 @@ void OpenQuerySQL(const String& sql, TADOQuery* query)
         ShowQueryFailure();
         Abort();
     }
+    ShowDecimalsAsMoney(query);
+}
+
+void ShowDecimalsAsMoney(TDataSet* data)
+{
+    TFields* fields = data->Fields();
+    for (Integer i = 0; i < fields->GetCount(); ++i) {
+        auto* number = dynamic_cast<TNumericField*>(fields->GetField(i));
+        if (number && !dynamic_cast<TIntegerField*>(number))
+            number->SetDisplayFormat("0.00");
+    }
 }
 
 void ShowQueryFailure()
@@ -211,12 +222,13 @@ void FillGridFromSQL(const String& sql, TgdGrid* grid)
     std::unique_ptr<TADOQuery> query = OpenOwnQuery(sql);
     if (!query)
         return;
+    ShowDecimalsAsMoney(query.get());
     const Integer n = Min(query->FieldCount(), grid->GetCols());
     for (query->First(); !query->Eof(); query->Next()) {
         const Integer row = grid->GetRows() + 1;
         grid->SetRows(row);
         for (Integer c = 0; c < n; ++c)
-            grid->WriteCellValue(c + 1, row, Variant(query->Fields()->GetField(c)->GetAsString()));
+            grid->WriteCellValue(c + 1, row, Variant(query->Fields()->GetField(c)->GetDisplayText()));
     }
 }
 

@@ -13,6 +13,7 @@
 
 class TADOConnection;
 class TADOQuery;
+class TDataSet;
 class TStrings;
 class TgdGrid;
 class TgdDBGrid;
@@ -55,6 +56,11 @@ void OpenQuerySQL(const String& sql, TADOQuery* query);
 // The box of a failed query: "获取数据错误，请联系管理员" in an error box captioned
 // "错误信息", owned by the application window.
 void ShowQueryFailure();
+// The numbers with decimals of an open result (money, quantities, discounts) show as
+// "0.00", the till's one form for them, with no currency sign; whole numbers keep theirs.
+// Only the shown text changes: AsString and the values stay as they are. OpenQuerySQL
+// and FillGridFromSQL do this; other queries that a list shows call it after opening.
+void ShowDecimalsAsMoney(TDataSet* data);
 // Runs a statement; answers the rows it affected. On failure raises an exception with
 // "无法继续执行，请联系管理员\r" followed by the statement.
 Integer ExecuteSQL(const String& sql);
@@ -64,8 +70,8 @@ void FillStringLists(const String& sql, TStrings* list1, TStrings* list2 = nullp
                      TStrings* list3 = nullptr, TStrings* list4 = nullptr,
                      TStrings* list5 = nullptr);
 
-// Appends every row of the result below the grid's rows: the text of the first columns
-// (at most the grid's Cols) as string values. A failing statement fills nothing and
+// Appends every row of the result below the grid's rows: the shown text of the first
+// columns (at most the grid's Cols; decimals as "0.00") as string values. A failing statement fills nothing and
 // says nothing.
 void FillGridFromSQL(const String& sql, TgdGrid* grid);
 // Builds the grid's columns from a "|"-separated heading list: Cols and Rows of both grids

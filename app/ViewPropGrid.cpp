@@ -22,6 +22,7 @@ void TFormOfViewProp::CreateResultGrid(TWinControl* parent)
     gdDBGrid1->SetBounds(10, 84, 919, 400);
     gdDBGrid1->SetGridMode(gmListBox);
     gdDBGrid1->SetRowSelectMode(rsSingle);
+    gdDBGrid1->SetWordWrap(wwOff);   // one line a row, cut at the column's edge
     gdDBGrid1->GetFont()->SetSize(11);
     gdDBGrid1->SetDataSource(DataSource1);
     // After binding: the grid's first row would keep the height it had before.
@@ -42,6 +43,7 @@ void TFormOfViewProp::List(const String& sql)
         ADOQuery1->Close();
         return;
     }
+    ShowDecimalsAsMoney(ADOQuery1);
     SetDBGridHeadings(gdDBGrid1, HeadingList, nullptr, 10);
     UiGlyphStatus1->SetCaption("Record：" + IntToStr(gdDBGrid1->GetDBRows()));
     gdDBGrid1->SetRowSelectMode(SelectMode == 1 ? rsSingle : rsMulti);

@@ -8,6 +8,7 @@
 
 #include "controls/UiStatus.h"
 #include "dbgrid/GDDBGrid.h"
+#include "platform/core/Format.h"
 #include "platform/data/ADODB.h"
 #include "platform/gfx/Graphics.h"
 
@@ -91,6 +92,9 @@ TEST_F(ArticleLookup, F3FindsNamesAndBarcodePrefixesAndEntersTheChoiceAsScanned)
         EXPECT_EQ(d->gdDBGrid1->GetRowHeights(1), d->gdDBGrid1->GetDefaultRowHeight());
         EXPECT_EQ(d->gdDBGrid1->GetRowHeights(2), d->gdDBGrid1->GetDefaultRowHeight());
         EXPECT_EQ(d->GetActiveControl(), d->UiEdit13);
+        // Prices show as "0.00" without a currency sign.
+        EXPECT_EQ(d->ADOQuery1->FieldByName("GSalePrice")->GetDisplayText(),
+                  FormatFloat("0.00", d->ADOQuery1->FieldByName("GSalePrice")->GetAsFloat()));
 
         pt::TypeText("123\r");
         EXPECT_EQ(Listed(d), (std::vector<String>{"1234567890128", "9990000000011", "9990000000028"}));

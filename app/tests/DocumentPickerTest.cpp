@@ -11,6 +11,7 @@
 #include "grid/base/GDColumns.h"
 #include "grid/control/GDGrid.h"
 #include "platform/core/DateTime.h"
+#include "platform/data/ADODB.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
@@ -129,18 +130,43 @@ TEST_F(DocumentPicker, TheListsCarryTheirHeadingsAndTheStripFollows)
     });
 }
 
+// Numbers wider than their column are cut at its edge, on one line.
+TEST_F(DocumentPicker, ACellShowsOneLineCutAtItsColumnsEdge)
+{
+    Pick(1, [](TFormOfSelectDanCode* d) {
+        d->gdDBGrid1->GetCol(Variant(2))->SetWidth(60);
+        d->gdGrid3->GetCol(Variant(1))->SetWidth(60);
+        pt::RunUntilIdle();
+        const TRect number = d->gdDBGrid1->CellBounds(2, 1);
+        const TRect barcode = d->gdGrid3->CellBounds(1, 1);
+        ASSERT_FALSE(IsRectEmpty(number));
+        ASSERT_FALSE(IsRectEmpty(barcode));
+        EXPECT_TRUE(ShowsOneLine(d->gdDBGrid1, d->gdDBGrid1->GetFont(), number));
+        EXPECT_TRUE(ShowsOneLine(d->gdGrid3, d->gdGrid3->GetFont(), barcode));
+        pt::PressKey(VK_ESCAPE);
+    });
+}
+
 TEST_F(DocumentPicker, TheCurrentDocumentShowsItsLabelAndLines)
 {
     Pick(1, [](TFormOfSelectDanCode* d) {
         EXPECT_EQ(d->Label2->GetCaption(), "【POS0120240302" "0001  POS01  001】");
-        EXPECT_EQ(Lines(d), (LineRows{{"8412340000374", "2"}, {"99999999", "1"}}));
+        EXPECT_EQ(Lines(d), (LineRows{{"8412340000374", "2.00"}, {"99999999", "1.00"}}));
         EXPECT_EQ(VarToStr(d->gdGrid3->ReadCellValue(2, 2)), "Arreglo floral");
+        // Amounts and quantities show as "0.00", without a currency sign, in both lists.
+        EXPECT_EQ(VarToStr(d->gdGrid3->ReadCellValue(4, 1)), "1.15");
+        EXPECT_EQ(VarToStr(d->gdGrid3->ReadCellValue(5, 1)), "2.30");
+        EXPECT_EQ(VarToStr(d->gdGrid3->ReadCellValue(6, 1)), "0.00");
+        for (const char* field : {"SSaleCount", "SSaleMoney", "SSaleZheKou", "SSaleZheMoney"})
+            EXPECT_EQ(d->ADOQuery1->FieldByName(field)->GetDisplayText(),
+                      String(field) == "SSaleCount" ? "3.00" : String(field) == "SSaleZheKou" ? "0.00" : "7.50")
+                << field;
 
         // Down from the search field moves the list and gives it the focus.
         pt::PressKey(VK_DOWN);
         EXPECT_TRUE(d->gdDBGrid1->Focused());
         EXPECT_EQ(d->Label2->GetCaption(), "【POS0120240302" "0002  POS01  002】");
-        EXPECT_EQ(Lines(d), (LineRows{{"6912340001118", "6"}}));
+        EXPECT_EQ(Lines(d), (LineRows{{"6912340001118", "6.00"}}));
         // In the list, the list's own keys move it.
         pt::PressKey(VK_UP);
         EXPECT_EQ(d->CurrentNumber(), "POS0120240302" "0001");
