@@ -715,7 +715,9 @@ void TUiCustomComboBox::PaintOver()
     } else if (themed && ColorToRGB(GetColor()) != 0xFFFFFF) {
         PaintBevel(c, rest, GetColor(), inner, AllSides, 2, GetColor());
     }
-    if (themed && GetStyle() != csSimple) {
+    // The native button is two pixels wider on the inner side: that strip takes the
+    // control's colour where the button is painted over or, read-only, not shown at all.
+    if ((themed || FReadOnly) && GetStyle() != csSimple) {
         c->GetBrush()->SetColor(GetColor());
         const TRect strip = rtl ? TRect{button.Right, button.Top, button.Right + 2, button.Bottom}
                                 : TRect{button.Left - 2, button.Top, button.Left, button.Bottom};

@@ -2,6 +2,7 @@
 
 #include "controls/UiComboBox.h"
 #include "controls/UiTmSchema.h"
+#include "platform/gfx/Colors.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -192,6 +193,30 @@ TEST_F(UiComboBoxes, AReadOnlyComboOnlyLetsTheTextBeCopied)
     EXPECT_EQ(Clipboard()->GetAsText(), "Beto");
     plat::test::PressKeys("Enter");
     EXPECT_TRUE(f.next->Focused());
+}
+
+// A read-only combo shows no button: where the button would stand, inside the frame, there
+// is nothing but its colour, focused or not.
+TEST_F(UiComboBoxes, AReadOnlyComboShowsNoButtonNorAMarkWhereItWas)
+{
+    for (TComboBoxStyle style : {csDropDown, csDropDownList}) {
+        SCOPED_TRACE(style);
+        ComboForm f({"Ana", "Beto"}, style);
+        f.combo->SetItemIndex(1);
+        f.combo->SetReadOnly(true);
+        for (bool focused : {true, false}) {
+            if (!focused)
+                f.next->SetFocus();
+            plat::test::RunUntilIdle();
+            const Picture shown = Snapshot(f.combo);
+            const COLORREF color = ColorToRGB(f.combo->GetColor());
+            const Integer w = GetSystemMetrics(SM_CXVSCROLL);
+            for (Integer x = shown.width - w - 2; x < shown.width - 2; ++x)
+                for (Integer y = 4; y < shown.height - 4; ++y)
+                    ASSERT_EQ(shown.ColorAt(x, y), color) << "at " << x << "," << y << (focused ? " focused" : "");
+        }
+        delete f.form;
+    }
 }
 
 TEST_F(UiComboBoxes, EnterAsTabOnlyWithTheListClosed)
