@@ -39,10 +39,8 @@ TFormTitleStrip MakeFormTitleStrip(TComponent* owner, TWinControl* parent, const
     strip.Panel->SetColor(kStripColor);
 
     strip.Close = new TImage(owner);
-    strip.Close->SetBounds(0, 0, kCloseSize, kCloseSize);
-    DrawCloseCross(strip.Close);
+    SetClosePicture(strip.Close);
     strip.Close->SetParent(strip.Panel);
-    strip.Close->SetCenter(true);
     strip.Close->SetAlign(alRight);
     strip.Close->SetWidth(kCloseSize + 12);
     strip.Close->OnClick = onClose;
@@ -57,4 +55,13 @@ TFormTitleStrip MakeFormTitleStrip(TComponent* owner, TWinControl* parent, const
     strip.Title->GetFont()->SetStyle(TFontStyles{fsBold});
     strip.Title->GetFont()->SetColor(clWhite);
     return strip;
+}
+
+void SetClosePicture(TImage* image)
+{
+    const TRect bounds = image->GetBoundsRect();
+    image->SetBounds(bounds.Left, bounds.Top, kCloseSize, kCloseSize);
+    DrawCloseCross(image);
+    image->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    image->SetCenter(true);
 }

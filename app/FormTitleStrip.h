@@ -19,3 +19,7 @@ struct TFormTitleStrip {
 // Makes the strip (aligned to the top of parent, owned by owner); a click on the close
 // picture runs onClose.
 TFormTitleStrip MakeFormTitleStrip(TComponent* owner, TWinControl* parent, const TNotifyEvent& onClose);
+
+// Gives a dialog's own close image the strip's close picture (a white cross on the strip's
+// colour), centred in the image.
+void SetClosePicture(TImage* image);

@@ -1,5 +1,6 @@
 #include "app/UnitOfFrontPrintSet.h"
 
+#include "app/FormTitleStrip.h"
 #include "app/UnitOfPubFunc.h"
 
 #include "controls/UiButton.h"
@@ -54,6 +55,7 @@ TFormOfFrontPrintSet::TFormOfFrontPrintSet(TComponent* AOwner) : TForm(AOwner)
     Image5->SetParent(this);
     Image5->SetBounds(379, 6, 22, 22);
     Image5->OnClick = TNotifyEvent(this, &TFormOfFrontPrintSet::UiBitBtn20Click);
+    SetClosePicture(Image5);
 
     PageControl1 = new TUiPageControl(this);
     PageControl1->SetParent(this);

@@ -1,5 +1,6 @@
 #include "app/UnitOfJieZhang.h"
 
+#include "app/FormTitleStrip.h"
 #include "app/Money.h"
 #include "app/UnitOfPassword.h"
 #include "app/UnitOfPubFunc.h"
@@ -38,6 +39,7 @@ TFormOfJieZhang::TFormOfJieZhang(TComponent* AOwner) : TForm(AOwner)
     Image4->SetParent(FlatPanel1);
     Image4->SetBounds(390, 8, 22, 22);
     Image4->OnClick = TNotifyEvent(this, &TFormOfJieZhang::Image4Click);
+    SetClosePicture(Image4);
 
     Integer top = 44;
     auto field = [&](const char* caption, bool readOnly) {

@@ -1,5 +1,6 @@
 #include "app/UnitOfPassword.h"
 
+#include "app/FormTitleStrip.h"
 #include "app/UnitOfPubFunc.h"
 
 #include "controls/UiButton.h"
@@ -58,6 +59,7 @@ TFormOfPassword::TFormOfPassword(TComponent* AOwner) : TForm(AOwner)
     Image5->SetParent(this);
     Image5->SetBounds(331, 6, 22, 22);
     Image5->OnClick = TNotifyEvent(this, &TFormOfPassword::UiBitBtn20Click);
+    SetClosePicture(Image5);
 
     SetActiveControl(UiEdit2);
     OnShow = TNotifyEvent(this, &TFormOfPassword::FormShow);

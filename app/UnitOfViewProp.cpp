@@ -3,6 +3,7 @@
 #include "app/UnitOfViewProp.h"
 
 #include "app/ArticlePhoto.h"
+#include "app/FormTitleStrip.h"
 #include "app/ListGrid.h"
 
 #include "controls/UiButton.h"
@@ -43,6 +44,7 @@ TFormOfViewProp::TFormOfViewProp(TComponent* AOwner) : TForm(AOwner)
     Image4->SetParent(this);
     Image4->SetBounds(907, 7, 22, 22);
     Image4->OnClick = TNotifyEvent(this, &TFormOfViewProp::Image4Click);
+    SetClosePicture(Image4);
 
     auto* searchLabel = new TUiLabel(this);
     searchLabel->SetParent(this);
