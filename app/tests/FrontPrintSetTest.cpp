@@ -6,6 +6,7 @@
 #include "controls/UiButton.h"
 #include "controls/UiComboBox.h"
 #include "controls/UiGlyphButton.h"
+#include "controls/UiTabs.h"
 #include "platform/core/StringList.h"
 #include "platform/devices/Printers.h"
 #include "platform/stdctrls/ExtCtrls.h"
@@ -118,6 +119,38 @@ TEST_F(FrontPrintSet, ChoicesThatAreNotThereAreSavedEmpty)
     EXPECT_EQ(printer, -1);
     EXPECT_EQ(Settings(), (std::vector<String>{"", "", "", "0", "0", "0"}));
     EXPECT_EQ(ApplicationState.FiscalPrinterModel, "");
+}
+
+// The buttons take clicks after the page was switched from the keyboard as well.
+TEST_F(FrontPrintSet, AfterCtrlTabTheButtonsTakeClicks)
+{
+    struct Case {
+        const char* keys;
+        bool save;
+        Integer result;
+    } cases[] = {{"Ctrl+Tab", true, 1}, {"Ctrl+Tab", false, 2}, {"Ctrl+Shift+Tab", true, 1},
+                 {"Ctrl+Shift+Tab", false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + (c.save ? " save" : " cancel"));
+        WriteSettings("FISCAL", "Com1", "Till A", "1", "1", "0");
+        bool switched = false;
+        const Integer result = Run([&](TFormOfFrontPrintSet* d) {
+            pt::PressKeys(c.keys);
+            switched = d->PageControl1->GetActivePage() == d->TabSheet2;
+            d->UiCheckBox1->SetChecked(true);
+            if (c.save)
+                pt::AnswerNextDialog(mrOk);
+            pt::Click(c.save ? d->UiBitBtn10 : d->UiBitBtn20);
+            if (d->GetModalResult() == mrNone) {
+                ADD_FAILURE() << "the click did nothing";
+                pt::ClearAnswers();
+                d->SetModalResult(mrCancel);
+            }
+        });
+        EXPECT_TRUE(switched);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(ReadIniValue("DefaultJieSuanMoneyFlag", "JieSuanMoneyFlag", kSysSet), c.save ? "1" : "0");
+    }
 }
 
 TEST_F(FrontPrintSet, CancellingWritesNothing)
