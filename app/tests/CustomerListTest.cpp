@@ -4,7 +4,6 @@
 #include "SaleScreenFixture.h"
 
 #include "app/Statements.h"
-#include "app/UnitOfJieZhang.h"
 #include "app/UnitOfCustomList.h"
 #include "app/UnitOfOptCustomList.h"
 #include "app/UnitOfPubDB.h"
@@ -311,13 +310,7 @@ TEST_F(CustomerList, HomeChoosesTheCustomerOfTheSale)
 
     // The sale is saved with the customer's code.
     Scan(kRice);
-    pt::AnswerNextDialog([](TCustomForm* form) {
-        auto* d = dynamic_cast<TFormOfJieZhang*>(form);
-        ASSERT_NE(d, nullptr);
-        d->UiNumericEdit2->SetFocus();
-        pt::TypeText("5");
-        pt::Click(d->UiBitBtn5);
-    });
+    AnswerCheckout("5");
     pt::PressKey(VK_F12);
     EXPECT_EQ(Query("Select SSaleCustom, SDanFlag From KV_SALE_MAIN"), (Rows{{"KH00003", "0"}}));
 }

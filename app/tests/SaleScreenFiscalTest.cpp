@@ -87,11 +87,12 @@ const std::vector<String> kSetUp = {
     "Set(Reintentos, 3)", "Set(TiempoDeEspera, 10000)",
 };
 
-std::vector<String> Ticket(const String& payment)
+// The calls of a whole ticket: set-up, the items, the payment and the close.
+std::vector<String> Ticket(const String& payment, const std::vector<String>& items = kItems)
 {
     std::vector<String> calls = kSetUp;
     calls.insert(calls.end(), {"BeginSession()", "PrepareForTicket()", "OpenTicket(84)"});
-    calls.insert(calls.end(), kItems.begin(), kItems.end());
+    calls.insert(calls.end(), items.begin(), items.end());
     calls.insert(calls.end(), {"Subtotal(true)", "Payment(\"Efectivo\", " + payment + ")", "CloseTicket(1)", "EndSession()"});
     return calls;
 }
@@ -131,27 +132,13 @@ TEST_F(SaleScreenFiscal, ANegativeSpecialItemPrintsAsANegativeLine)
     pt::PressKey(VK_F5);
     ASSERT_EQ(LineCount(), 2);
     const String sale = screen->Label26->GetCaption();
-    pt::AnswerNextDialog([](TCustomForm* form) {
-        auto* d = dynamic_cast<TFormOfJieZhang*>(form);
-        ASSERT_NE(d, nullptr);
-        d->UiNumericEdit2->SetFocus();
-        pt::TypeText("5");
-        pt::Click(d->UiBitBtn5);
-    });
+    AnswerCheckout("5");
     pt::PressKey(VK_F12);
     const std::vector<String> items = {
         "PrintItem(\"Aceite de oliva 1L\", 1, 4.95, 10.00, 0.00)",
         "PrintItem(\"Vale descuento\", 1, -0.90, 21.00, 0.00)",   // a special item: rate 21
     };
-    auto ticket = [&](const String& payment) {
-        std::vector<String> calls = kSetUp;
-        calls.insert(calls.end(), {"BeginSession()", "PrepareForTicket()", "OpenTicket(84)"});
-        calls.insert(calls.end(), items.begin(), items.end());
-        calls.insert(calls.end(), {"Subtotal(true)", "Payment(\"Efectivo\", " + payment + ")", "CloseTicket(1)",
-                                   "EndSession()"});
-        return calls;
-    };
-    EXPECT_EQ(Journal(), ticket("5.00"));
+    EXPECT_EQ(Journal(), Ticket("5.00", items));
     EXPECT_NE(dir.ReadFile("FiscalPrinter.log").find("CloseTicket(1) OK items=2 total=4.05 paid=5.00"), String::npos);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_TRUE(SaleLines().empty());
@@ -163,7 +150,7 @@ TEST_F(SaleScreenFiscal, ANegativeSpecialItemPrintsAsANegativeLine)
     Box(1);
     pt::PressKey(VK_F4);
     EXPECT_EQ(boxes, (std::vector<String>{"Print Again", "Print Over"}));
-    EXPECT_EQ(Journal(), ticket("4.05"));
+    EXPECT_EQ(Journal(), Ticket("4.05", items));
     EXPECT_NE(dir.ReadFile("FiscalPrinter.log").find("CloseTicket(1) OK items=2 total=4.05 paid=4.05"), String::npos);
 }
 
@@ -231,13 +218,7 @@ TEST_F(SaleScreenFiscal, AFailingCallCancelsTheTicketAndSaysSo)
         boxes.clear();
         Scan(kMilk);
         Scan(kOil);
-        pt::AnswerNextDialog([](TCustomForm* form) {
-            auto* d = dynamic_cast<TFormOfJieZhang*>(form);
-            ASSERT_NE(d, nullptr);
-            d->UiNumericEdit2->SetFocus();
-            pt::TypeText("10");
-            pt::Click(d->UiBitBtn5);
-        });
+        AnswerCheckout("10");
         Box(1);
         pt::PressKey(VK_F12);
         ++sale;

@@ -6,6 +6,7 @@
 #include "DemoFixture.h"
 
 #include "app/UnitOfCurrSale.h"
+#include "app/UnitOfJieZhang.h"
 #include "app/UnitOfPassword.h"
 #include "app/UnitOfSelectDanCode.h"
 #include "app/UnitOfWarnForm.h"
@@ -123,6 +124,18 @@ protected:
             }
             pt::TypeText(number + "\r");
             pt::PressKey(VK_RETURN);
+        });
+    }
+    // The next dialog is the checkout: the cash is typed into its cash field and "SI"
+    // clicked.
+    static void AnswerCheckout(const String& cash)
+    {
+        pt::AnswerNextDialog([cash](TCustomForm* form) {
+            auto* d = dynamic_cast<TFormOfJieZhang*>(form);
+            ASSERT_NE(d, nullptr);
+            d->UiNumericEdit2->SetFocus();
+            pt::TypeText(cash);
+            pt::Click(d->UiBitBtn5);
         });
     }
     // Types into the barcode field and presses Enter.

@@ -3,7 +3,6 @@
 #include "SaleScreenFixture.h"
 
 #include "app/Money.h"
-#include "app/UnitOfJieZhang.h"
 #include "app/UnitOfNewInput.h"
 
 #include "controls/UiGlyphButton.h"
@@ -249,13 +248,7 @@ TEST_F(SpecialItem, ANameWithAQuoteIsSavedAndItsTicketLineUsesTheRate21)
     F5([](TFormOfNewInput* d) { Enter(d, "Pastel O'Neill", "3.5"); });
     EXPECT_EQ(Recorded(), (Rows{{"Pastel O'Neill", "3.5", "0", "1"}}));
     std::filesystem::remove(dir.Native("FiscalPrinter.log"));
-    pt::AnswerNextDialog([](TCustomForm* form) {
-        auto* d = dynamic_cast<TFormOfJieZhang*>(form);
-        ASSERT_NE(d, nullptr);
-        d->UiNumericEdit2->SetFocus();
-        pt::TypeText("5");
-        pt::Click(d->UiBitBtn5);
-    });
+    AnswerCheckout("5");
     pt::PressKey(VK_F12);
     const String journal = dir.ReadFile("FiscalPrinter.log");
     EXPECT_NE(journal.find("PrintItem(\"Pastel O'Neill\", 1, 3.50, 21.00, 0.00)"), String::npos) << journal;

@@ -644,14 +644,20 @@ LRESULT ScrollLogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProc(h, msg, wp, lp);
 }
 
-TEST_F(WindowLayer, ScrollBarsAppearWithARangeAndAreDrivenByTheMouse)
+// A shown 100 x 116 window that logs its scroll messages (ScrollLogProc).
+HWND MakeScrollLogger()
 {
     WNDCLASS wc;
     wc.lpfnWndProc = ScrollLogProc;
     wc.lpszClassName = "UiTestScroller";
     RegisterClass(&wc);
-    HWND w = CreateWindowEx(0, "UiTestScroller", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 116, nullptr, nullptr,
-                            HInstance, nullptr);
+    return CreateWindowEx(0, "UiTestScroller", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 116, nullptr, nullptr, HInstance,
+                          nullptr);
+}
+
+TEST_F(WindowLayer, ScrollBarsAppearWithARangeAndAreDrivenByTheMouse)
+{
+    HWND w = MakeScrollLogger();
     RECT client;
     GetClientRect(w, &client);
     EXPECT_EQ(client.Right, 100);
@@ -712,12 +718,7 @@ TEST_F(WindowLayer, ScrollBarsAppearWithARangeAndAreDrivenByTheMouse)
 // the release ends the scroll in either order, so nothing repeats afterwards.
 TEST_F(WindowLayer, AClickOnAScrollBarStepsOnceHoweverItsPressAndReleaseArrive)
 {
-    WNDCLASS wc;
-    wc.lpfnWndProc = ScrollLogProc;
-    wc.lpszClassName = "UiTestScroller";
-    RegisterClass(&wc);
-    HWND w = CreateWindowEx(0, "UiTestScroller", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 116, nullptr, nullptr,
-                            HInstance, nullptr);
+    HWND w = MakeScrollLogger();
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     si.nMin = 0;
