@@ -221,6 +221,9 @@ struct FontInfo {
     // Advance widths of the characters met so far (UTF-8 → pango units): a line of text
     // measures the sum of its characters' widths.
     mutable std::unordered_map<std::string, Integer> advances;
+    // A layout kept per rendering context (smooth, sharp, right-to-left) for plain text:
+    // only its text changes from one use to the next.
+    mutable PangoLayout* plain[3] = {nullptr, nullptr, nullptr};
 };
 
 void ReadMetrics(PangoFontDescription* desc, Integer& ascent, Integer& descent, Integer& lineHeight,
@@ -312,10 +315,20 @@ const FontInfo& Realize(const LOGFONT& lf)
     return stored;
 }
 
+// A layout of the text in the font (the caller releases it). Text without underlines or
+// strike-out takes the font's kept layout for the context, which is not to be changed
+// beyond its text.
 PangoLayout* MakeLayout(const FontInfo& fi, const LOGFONT& lf, const std::string& utf8, bool aa,
                         Integer ulFrom = -1, Integer ulTo = -1, bool rtl = false)
 {
+    const bool plain = !lf.lfUnderline && !lf.lfStrikeOut && !(ulFrom >= 0 && ulTo > ulFrom);
+    PangoLayout*& kept = fi.plain[rtl ? 2 : aa ? 0 : 1];
+    if (plain && kept) {
+        pango_layout_set_text(kept, utf8.data(), Integer(utf8.size()));
+        return PANGO_LAYOUT(g_object_ref(kept));
+    }
     PangoLayout* layout = pango_layout_new(rtl ? Fonts().rtl : aa ? Fonts().smooth : Fonts().sharp);
+    if (plain) kept = PANGO_LAYOUT(g_object_ref(layout));
     pango_layout_set_font_description(layout, fi.desc);
     pango_layout_set_text(layout, utf8.data(), Integer(utf8.size()));
     pango_layout_set_single_paragraph_mode(layout, TRUE);
@@ -428,17 +441,135 @@ std::vector<Integer> CharEnds(const FontInfo& fi, const Chars& c, Integer charEx
 
 void StopTextEngine()
 {
-    for (auto& [key, fi] : FontCache()) pango_font_description_free(fi.desc);
+    for (auto& [key, fi] : FontCache()) {
+        for (PangoLayout* layout : fi.plain)
+            if (layout) g_object_unref(layout);
+        pango_font_description_free(fi.desc);
+    }
     FontCache().clear();
     EngineSlot().reset();
     // fontconfig and cairo's static data stay up: pango may still be using them from its
     // own thread, and tearing them down under that thread aborts the process.
 }
 
+namespace {
+
+// Where ink may fall, in the run's own units (x along the baseline before the horizontal
+// scaling, y down from the baseline).
+struct InkBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool empty = true;
+    void Add(double l, double t, double r, double b)
+    {
+        if (r <= l || b <= t) return;
+        if (empty) {
+            *this = {l, t, r, b, false};
+            return;
+        }
+        left = Min(left, l), top = Min(top, t), right = Max(right, r), bottom = Max(bottom, b);
+    }
+    void Add(const PangoRectangle& r, double x, double y)
+    {
+        Add(x + double(r.x) / PANGO_SCALE, y + double(r.y) / PANGO_SCALE, x + double(r.x + r.width) / PANGO_SCALE,
+            y + double(r.y + r.height) / PANGO_SCALE);
+    }
+};
+
+// A run's text laid out and placed: the layout's line goes with its baseline's left end
+// at (x, 0).
+struct PlacedLine {
+    PangoLayout* layout = nullptr;
+    PangoLayoutLine* line = nullptr;
+    double x = 0;
+    InkBox ink;
+    PlacedLine() = default;
+    PlacedLine(const PlacedLine&) = delete;
+    PlacedLine& operator=(const PlacedLine&) = delete;
+    ~PlacedLine()
+    {
+        if (!layout) return;
+        // Widths set at advances are not the font's: the next use lays the text out afresh.
+        pango_layout_context_changed(layout);
+        g_object_unref(layout);
+    }
+};
+
+// The run's text shaped once, its glyphs in their natural places.
+void PlaceNaturally(PlacedLine& p, const FontInfo& fi, const LOGFONT& lf, const TextRun& run, bool aa)
+{
+    p.layout = MakeLayout(fi, lf, run.utf8, aa, run.underlineFrom, run.underlineTo, run.rtl);
+    p.line = pango_layout_get_line(p.layout, 0);
+    PangoRectangle ink;
+    pango_layout_get_extents(p.layout, &ink, nullptr);
+    p.ink.Add(ink, 0, -double(pango_layout_get_baseline(p.layout)) / PANGO_SCALE);
+}
+
+// The run's text shaped once, each glyph moved to where its character starts (`starts`,
+// device pixels along the run; `end` where the last one ends): the glyphs' widths are set
+// from the advances, so the whole run is one show call whatever the advances are. A
+// cluster of several glyphs keeps its glyphs' places relative to its first one;
+// characters keep their logical order along the run, as drawn one by one.
+void PlaceAtAdvances(PlacedLine& p, const FontInfo& fi, const LOGFONT& lf, const TextRun& run, bool aa,
+                     const std::vector<double>& starts, double end)
+{
+    LOGFONT face = lf;
+    face.lfUnderline = face.lfStrikeOut = 0;   // drawn across the gaps by the caller
+    p.layout = MakeLayout(fi, face, run.utf8, aa, -1, -1, run.rtl);
+    p.line = pango_layout_get_line(p.layout, 0);
+    if (!p.line) return;
+    // The character each byte of the text belongs to.
+    std::vector<Integer> charOf(run.utf8.size());
+    for (size_t i = 0, k = 0; i < run.utf8.size(); ++k) {
+        size_t len = Min(Utf8Len(Byte(run.utf8[i])), run.utf8.size() - i);
+        for (size_t b = 0; b < len; ++b) charOf[i + b] = Integer(k);
+        i += len;
+    }
+    auto units = [&](double px) { return Integer(std::lround(px / fi.scaleX * PANGO_SCALE)); };
+    // Every glyph of the line in visual order: its new pen position from its cluster's
+    // character, keeping its offset from the cluster's first glyph.
+    struct Placed {
+        PangoGlyphInfo* glyph;
+        PangoFont* font;
+        Integer pen;
+    };
+    std::vector<Placed> placed;
+    Integer origPen = 0;
+    for (GSList* l = p.line->runs; l; l = l->next) {
+        auto* item = static_cast<PangoGlyphItem*>(l->data);
+        PangoGlyphString* glyphs = item->glyphs;
+        Integer clusterPen = 0, clusterTarget = 0, cluster = -1;
+        for (Integer g = 0; g < glyphs->num_glyphs; ++g) {
+            PangoGlyphInfo& info = glyphs->glyphs[g];
+            Integer byte = item->item->offset + glyphs->log_clusters[g];
+            if (g == 0 || byte != cluster) {
+                cluster = byte;
+                clusterPen = origPen;
+                size_t k = byte >= 0 && size_t(byte) < charOf.size() ? size_t(charOf[size_t(byte)]) : starts.size();
+                clusterTarget = units(k < starts.size() ? starts[k] : end);
+            }
+            placed.push_back({&info, item->item->analysis.font, clusterTarget + origPen - clusterPen});
+            origPen += info.geometry.width;
+        }
+    }
+    for (size_t j = 0; j < placed.size(); ++j) {
+        Integer next = j + 1 < placed.size() ? placed[j + 1].pen : units(end);
+        PangoGlyphGeometry& g = placed[j].glyph->geometry;
+        g.width = next - placed[j].pen;
+        PangoRectangle ink;
+        pango_font_get_glyph_extents(placed[j].font, placed[j].glyph->glyph, &ink, nullptr);
+        p.ink.Add(ink, double(placed[j].pen + g.x_offset) / PANGO_SCALE, double(g.y_offset) / PANGO_SCALE);
+    }
+    // The glyphs start at the first one's place.
+    p.x = placed.empty() ? 0 : double(placed.front().pen) / PANGO_SCALE;
+}
+
+} // namespace
+
 void PaintTextRun(cairo_t* cr, const TextRun& run, bool antialias)
 {
     const LOGFONT& lf = run.font;
     const FontInfo& fi = Realize(lf);
+    bool aa = antialias && fi.aa;
     cairo_save(cr);
     if (run.fillRect) {
         const TRect& r = *run.fillRect;
@@ -447,15 +578,55 @@ void PaintTextRun(cairo_t* cr, const TextRun& run, bool antialias)
         cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
         cairo_fill(cr);
     }
+    // The text placed, and the lines drawn across it (x in device pixels, top `above` the
+    // baseline).
+    PlacedLine text;
+    struct Line {
+        double x0, x1, above, thick;
+    };
+    std::vector<Line> lines;
+    if (run.advances.empty()) {
+        PlaceNaturally(text, fi, lf, run, aa);
+    } else {
+        // Each character at its given advance; underline and strike-out run across the
+        // whole extent, the gaps between characters included.
+        double x = 0, ulStart = -1, ulEnd = -1;
+        std::vector<double> starts;   // where each character starts, device pixels
+        for (size_t i = 0, k = 0; i < run.utf8.size(); ++k) {
+            starts.push_back(x);
+            double next = x + (k < run.advances.size() ? run.advances[k] : 0);
+            if (Integer(i) >= run.underlineFrom && Integer(i) < run.underlineTo) {
+                if (ulStart < 0) ulStart = x;
+                ulEnd = next;
+            }
+            x = next;
+            i += Min(Utf8Len(Byte(run.utf8[i])), run.utf8.size() - i);
+        }
+        PlaceAtAdvances(text, fi, lf, run, aa, starts, x);
+        if (lf.lfUnderline) lines.push_back({0, x, fi.underlinePos, fi.underlineThick});
+        if (lf.lfStrikeOut) lines.push_back({0, x, fi.strikePos, fi.strikeThick});
+        if (ulStart >= 0 && !lf.lfUnderline) lines.push_back({ulStart, ulEnd, fi.underlinePos, fi.underlineThick});
+    }
+    InkBox ink = text.ink;
+    for (const Line& l : lines)
+        ink.Add(l.x0 / fi.scaleX, std::round(-l.above), l.x1 / fi.scaleX, std::round(-l.above) + l.thick);
+    if (run.boxWidth > 0) ink.Add(0, -fi.tm.tmAscent, run.boxWidth / fi.scaleX, fi.tm.tmDescent);
     if (run.clipRect) {
+        // Text wholly inside its clipping rectangle needs no clip (a PDF then keeps the
+        // runs of a page together). Lines pango draws itself are not measured here.
         const TRect& r = *run.clipRect;
-        cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
-        cairo_clip(cr);
+        bool measured = !run.advances.empty() || (!lf.lfUnderline && !lf.lfStrikeOut && run.underlineFrom < 0);
+        bool inside = measured && run.angle == 0 && !ink.empty && run.x + ink.left * fi.scaleX >= r.Left &&
+                      run.x + ink.right * fi.scaleX <= r.Right && run.y + ink.top >= r.Top &&
+                      run.y + ink.bottom <= r.Bottom;
+        if (!inside) {
+            cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
+            cairo_clip(cr);
+        }
     }
     cairo_translate(cr, run.x, run.y);
     if (run.angle != 0) cairo_rotate(cr, -run.angle * 3.14159265358979323846 / 180.0);
     if (fi.scaleX != 1.0) cairo_scale(cr, fi.scaleX, 1.0);
-    bool aa = antialias && fi.aa;
     cairo_set_antialias(cr, aa ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     if (run.boxWidth > 0) {
         cairo_set_source_rgb(cr, GetRValue(run.boxColor) / 255.0, GetGValue(run.boxColor) / 255.0,
@@ -465,43 +636,32 @@ void PaintTextRun(cairo_t* cr, const TextRun& run, bool antialias)
     }
     cairo_set_source_rgb(cr, GetRValue(run.color) / 255.0, GetGValue(run.color) / 255.0,
                          GetBValue(run.color) / 255.0);
-    auto show = [&](const LOGFONT& face, const std::string& s, double x, Integer ulFrom, Integer ulTo) {
-        PangoLayout* layout = MakeLayout(fi, face, s, aa, ulFrom, ulTo, run.rtl);
-        // The layout's first baseline goes on the run's baseline.
-        double baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
-        cairo_move_to(cr, x, -baseline);
-        pango_cairo_show_layout(cr, layout);
-        g_object_unref(layout);
-    };
-    // A line along the run (x in device pixels), its top `above` the baseline.
-    auto line = [&](double x0, double x1, double above, double thick) {
-        cairo_rectangle(cr, x0 / fi.scaleX, std::round(-above), (x1 - x0) / fi.scaleX, thick);
-        cairo_fill(cr);
-    };
-    if (run.advances.empty()) {
-        show(lf, run.utf8, 0, run.underlineFrom, run.underlineTo);
-    } else {
-        // Each character at its given advance; underline and strike-out run across the
-        // whole extent, the gaps between characters included.
-        LOGFONT glyphs = lf;
-        glyphs.lfUnderline = glyphs.lfStrikeOut = 0;
-        double x = 0, ulStart = -1, ulEnd = -1;
-        size_t i = 0, k = 0;
-        while (i < run.utf8.size()) {
-            size_t len = Min(Utf8Len(Byte(run.utf8[i])), run.utf8.size() - i);
-            show(glyphs, run.utf8.substr(i, len), x / fi.scaleX, -1, -1);
-            double next = x + (k < run.advances.size() ? run.advances[k] : 0);
-            if (Integer(i) >= run.underlineFrom && Integer(i) < run.underlineTo) {
-                if (ulStart < 0) ulStart = x;
-                ulEnd = next;
+    const bool pixels = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+    if (text.line && !run.advances.empty() && pixels) {
+        // On pixels each glyph goes over what is there on its own, as characters drawn
+        // one by one do where their anti-aliased edges overlap.
+        double pen = text.x * PANGO_SCALE;
+        for (GSList* l = text.line->runs; l; l = l->next) {
+            auto* item = static_cast<PangoGlyphItem*>(l->data);
+            for (Integer g = 0; g < item->glyphs->num_glyphs; ++g) {
+                PangoGlyphInfo& info = item->glyphs->glyphs[g];
+                gint cluster = 0;
+                PangoGlyphString one{};
+                one.num_glyphs = 1;
+                one.glyphs = &info;
+                one.log_clusters = &cluster;
+                cairo_move_to(cr, pen / PANGO_SCALE, 0);
+                pango_cairo_show_glyph_string(cr, item->item->analysis.font, &one);
+                pen += info.geometry.width;
             }
-            x = next;
-            i += len;
-            ++k;
         }
-        if (lf.lfUnderline) line(0, x, fi.underlinePos, fi.underlineThick);
-        if (lf.lfStrikeOut) line(0, x, fi.strikePos, fi.strikeThick);
-        if (ulStart >= 0 && !lf.lfUnderline) line(ulStart, ulEnd, fi.underlinePos, fi.underlineThick);
+    } else if (text.line) {
+        cairo_move_to(cr, text.x, 0);
+        pango_cairo_show_layout_line(cr, text.line);
+    }
+    for (const Line& l : lines) {
+        cairo_rectangle(cr, l.x0 / fi.scaleX, std::round(-l.above), (l.x1 - l.x0) / fi.scaleX, l.thick);
+        cairo_fill(cr);
     }
     cairo_restore(cr);
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -490,6 +492,54 @@ TEST(GfxText, LinesCoverTheWholeRunDrawnWithAdvances)
         EXPECT_EQ(above, c.strike != 0);
         SelectObject(s.dc, old);
         DeleteObject(lined);
+    }
+}
+
+// A run drawn with an advance array puts each character where its advances say: the
+// same picture as every character drawn on its own at that place, for Latin, Chinese and
+// mixed text, narrow and wide.
+TEST(GfxText, RunGlyphsSitAtTheirAdvances)
+{
+    struct Case { const char* face; BYTE charset; const char* ansi; const WideChar* wide; };
+    const Case cases[] = {
+        {"Arial", ANSI_CHARSET, "Total 12.50", u"Total 12.50"},
+        {"宋体", GB2312_CHARSET, "合计金额", u"合计金额"},
+        {"宋体", GB2312_CHARSET, "合计 Total:中a", u"合计 Total:中a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ansi);
+        for (bool wide : {false, true}) {
+            TextSurface run(400, 40, c.face, -16, 0, c.charset), single(400, 40, c.face, -16, 0, c.charset);
+            const Integer n = Integer(std::strlen(c.ansi));
+            // Each character's natural width, then 2 to 4 pixels more; a double-byte
+            // character's advance goes to its first byte (narrow) or its one unit (wide).
+            std::vector<Integer> ends(static_cast<size_t>(n));
+            SIZE size;
+            ASSERT_TRUE(GetTextExtentExPoint(run.dc, c.ansi, n, 10000, nullptr, ends.data(), &size));
+            std::vector<Integer> narrow(size_t(n), 0), units;
+            std::vector<std::string> chars;
+            Integer x = 10, previous = 0;
+            std::vector<Integer> starts;
+            for (Integer i = 0; i < n;) {
+                const Integer len = (Byte(c.ansi[i]) >= 0x81 && i + 1 < n) ? 2 : 1;
+                const Integer advance = ends[size_t(i + len - 1)] - previous + 2 + Integer(chars.size() % 3);
+                previous = ends[size_t(i + len - 1)];
+                narrow[size_t(i)] = advance;
+                units.push_back(advance);
+                chars.push_back(std::string(c.ansi + i, size_t(len)));
+                starts.push_back(x);
+                x += advance;
+                i += len;
+            }
+            if (wide)
+                ExtTextOutW(run.dc, 10, 5, 0, nullptr, c.wide, Integer(units.size()), units.data());
+            else
+                ExtTextOut(run.dc, 10, 5, 0, nullptr, c.ansi, n, narrow.data());
+            for (size_t k = 0; k < chars.size(); ++k)
+                TextOut(single.dc, starts[k], 5, chars[k].data(), Integer(chars[k].size()));
+            EXPECT_EQ(Snapshot(run.dc).px, Snapshot(single.dc).px) << (wide ? "wide" : "narrow");
+            EXPECT_FALSE(IsRectEmpty(run.Ink()));
+        }
     }
 }
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -148,6 +150,74 @@ TEST(GfxVector, UnderlinesOfRunsWithAdvancesCrossTheGaps)
     ASSERT_GE(row, 0);
     for (Integer x = 12; x < 128; ++x) EXPECT_TRUE(Dark(p, x, row)) << x;
     EXPECT_FALSE(Dark(p, 134, row));
+    std::filesystem::remove(path);
+}
+
+// On paper a run drawn with advances is one piece of text whose characters still stand
+// where the advances put them: the columns of ink match those of every character drawn on
+// its own, to the pixel, for Latin, Chinese and mixed text.
+TEST(GfxVector, RunGlyphsSitAtTheirAdvancesOnPaper)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "talo-gfx-advances.pdf").string();
+    // Each column's ink, as runs [from, to) along a horizontal band.
+    auto inkRuns = [](const plat::test::Picture& p) {
+        std::vector<std::pair<Integer, Integer>> runs;
+        for (Integer x = 0; x < p.width; ++x) {
+            bool ink = false;
+            for (Integer y = 0; y < p.height && !ink; ++y) ink = Dark(p, x, y);
+            if (!ink) continue;
+            if (!runs.empty() && runs.back().second == x) ++runs.back().second;
+            else runs.push_back({x, x + 1});
+        }
+        return runs;
+    };
+    // One page with the text: as one run with advances, or character by character.
+    auto draw = [&](const char* face, BYTE charset, const char* text, bool oneRun) {
+        HDC dc = plat::CreatePdfDC(path, 450, 60, 96);
+        DOCINFO info;
+        StartDoc(dc, &info);
+        StartPage(dc);
+        HFONT font = CreateFont(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, charset, 0, 0, 0, 0, face);
+        HGDIOBJ old = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        const Integer n = Integer(std::strlen(text));
+        std::vector<Integer> ends(static_cast<size_t>(n)), dx(static_cast<size_t>(n), 0);
+        SIZE size;
+        GetTextExtentExPoint(dc, text, n, 10000, nullptr, ends.data(), &size);
+        Integer x = 10, previous = 0;
+        for (Integer i = 0; i < n;) {
+            const Integer len = (Byte(text[i]) >= 0x81 && i + 1 < n) ? 2 : 1;
+            const Integer advance = ends[size_t(i + len - 1)] - previous + 12;
+            previous = ends[size_t(i + len - 1)];
+            dx[size_t(i)] = advance;
+            if (!oneRun) TextOut(dc, x, 5, text + i, len);
+            x += advance;
+            i += len;
+        }
+        if (oneRun) ExtTextOut(dc, 10, 5, 0, nullptr, text, n, dx.data());
+        EndPage(dc);
+        EndDoc(dc);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        DeleteDC(dc);
+        return inkRuns(Rendered(path, 96));
+    };
+    struct Case { const char* face; BYTE charset; const char* text; };
+    const Case cases[] = {
+        {"Arial", ANSI_CHARSET, "Total 12"},
+        {"宋体", GB2312_CHARSET, "合计金额"},
+        {"宋体", GB2312_CHARSET, "合计 To:中a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto run = draw(c.face, c.charset, c.text, true), single = draw(c.face, c.charset, c.text, false);
+        ASSERT_EQ(run.size(), single.size());
+        ASSERT_FALSE(run.empty());
+        for (size_t i = 0; i < run.size(); ++i) {
+            EXPECT_LE(std::abs(run[i].first - single[i].first), 1) << i;
+            EXPECT_LE(std::abs(run[i].second - single[i].second), 1) << i;
+        }
+    }
     std::filesystem::remove(path);
 }
 
