@@ -377,13 +377,26 @@ public:
             }
             return c.work.data();
         }
+        // Calls f(pixels, y, a, b) for each part [a, b) of row y between x0 and x1 that
+        // the clip lets through; pixels[x] is the pixel at device x.
+        template <class F>
+        void Runs(Integer y, Integer x0, Integer x1, F&& f)
+        {
+            clip.ClipRow(y, x0, x1, [&](Integer a, Integer b) { f(Row(y + org.Y) + org.X, y, a, b); });
+        }
+        // The same for every row of a rectangle the clip reaches.
+        template <class F>
+        void Runs(const TRect& r, F&& f)
+        {
+            TRect box = clip.Box();
+            for (Integer y = Max(r.Top, box.Top); y < Min(r.Bottom, box.Bottom); ++y) Runs(y, r.Left, r.Right, f);
+        }
         template <class F>
         void Span(Integer y, Integer x0, Integer x1, F&& f)
         {
-            clip.ClipRow(y, x0, x1, [&](Integer a, Integer b) {
-                uint32_t* row = Row(y + org.Y);
+            Runs(y, x0, x1, [&](uint32_t* row, Integer, Integer a, Integer b) {
                 for (Integer x = a; x < b; ++x) {
-                    uint32_t& p = row[x + org.X];
+                    uint32_t& p = row[x];
                     p = f(x, y, p);
                 }
             });
@@ -483,6 +496,31 @@ public:
         uint32_t bk = t.Color(st.bkColor);
         bool gaps = st.bkMode == OPAQUE;
         Integer mode = st.rop2;
+        if (ds.pattern.empty() && (a.X == b.X || a.Y == b.Y)) {
+            // A solid horizontal or vertical line: its pixels as one span per row.
+            // The pixels from `from` towards `to`, the end point only when asked: lo..hi.
+            auto range = [&](Integer from, Integer to) {
+                Int64 steps = std::abs(Int64(to) - from) + (includeLast ? 1 : 0);
+                if (to >= from) return std::pair<Int64, Int64>{from, Int64(from) + steps - 1};
+                return std::pair<Int64, Int64>{Int64(from) - steps + 1, from};
+            };
+            auto paint = [&](uint32_t* row, Integer, Integer x0, Integer x1) {
+                if (mode == R2_COPYPEN) std::fill(row + x0, row + x1, c & 0x00FFFFFFu);
+                else
+                    for (Integer x = x0; x < x1; ++x) row[x] = Rop2(mode, c, row[x]) & 0x00FFFFFFu;
+            };
+            TRect box = t.clip.Box();
+            if (a.Y == b.Y) {
+                auto [lo, hi] = range(a.X, b.X);
+                if (lo <= hi && a.Y >= box.Top && a.Y < box.Bottom)
+                    t.Runs(a.Y, Integer(Max<Int64>(lo, box.Left)), Integer(Min<Int64>(hi + 1, box.Right)), paint);
+            } else {
+                auto [lo, hi] = range(a.Y, b.Y);
+                for (Int64 y = Max<Int64>(lo, box.Top); y <= Min<Int64>(hi, Int64(box.Bottom) - 1); ++y)
+                    t.Runs(Integer(y), a.X, a.X + 1, paint);
+            }
+            return;
+        }
         auto plot = [&](Integer x, Integer y) {
             bool on = ds.On();
             ds.Step();
@@ -755,9 +793,10 @@ public:
         bool usesPattern = (code >> 4) != (code & 0xF);
         if (usesPattern && NoBrush(brush)) return;
         if (code == Byte(PATCOPY >> 16) && brush->style == BS_SOLID) {
-            // The common case, a plain fill, without per-pixel work.
+            // The common case, a plain fill: whole runs of a row at once.
             const uint32_t v = bf.solid;
-            t.Fill(rgn, [v](Integer, Integer, uint32_t) { return v; });
+            for (const TRect& r : rgn.Rects())
+                t.Runs(r, [v](uint32_t* row, Integer, Integer a, Integer b) { std::fill(row + a, row + b, v); });
             return;
         }
         t.Fill(rgn, [&](Integer x, Integer y, uint32_t d) {
@@ -794,10 +833,65 @@ public:
         return true;
     }
 
+    // A copy between two 32-bit surfaces, same size, unmirrored, unmasked, unblended:
+    // whole runs of a row at once. Source pixels off the source's bitmap read as black;
+    // the alpha byte is not copied.
+    bool CopySameSize(const BltArgs& a)
+    {
+        auto* from = dynamic_cast<RasterDC*>(a.src);
+        if (Byte(a.rop >> 16) != Byte(SRCCOPY >> 16) || a.mask || a.transparent || a.blend || a.mirrorX ||
+            a.mirrorY || !from || a.srcRect.Width() != a.dst.Width() || a.srcRect.Height() != a.dst.Height() ||
+            bitmap_->bpp != 32 || from->bitmap_->bpp != 32)
+            return false;
+        TRect shown;
+        if (!IntersectRect(shown, a.dst, Clip().Box())) return true;
+        const BitmapObj& sb = *from->bitmap_;
+        // Source bitmap pixel of a destination device pixel: (x + dx, y + dy).
+        Integer dx = a.srcRect.Left + from->deviceOrigin.X - a.dst.Left;
+        Integer dy = a.srcRect.Top + from->deviceOrigin.Y - a.dst.Top;
+        // The source pixels that show, within its bitmap.
+        TRect read{Max(shown.Left + dx, 0), Max(shown.Top + dy, 0), Min(shown.Right + dx, sb.width),
+                   Min(shown.Bottom + dy, sb.height)};
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(sb.bits);
+        Integer srcStride = sb.stride / 4;
+        Integer srcLeft = 0, srcTop = 0;   // bitmap position of src[0]
+        std::vector<uint32_t> taken;
+        const uint8_t* dstBegin = bitmap_->bits;
+        const uint8_t* dstEnd = dstBegin + size_t(bitmap_->stride) * size_t(bitmap_->height);
+        const uint8_t* srcBegin = sb.bits;
+        const uint8_t* srcEnd = srcBegin + size_t(sb.stride) * size_t(sb.height);
+        if (read.Right > read.Left && read.Bottom > read.Top && srcBegin < dstEnd && dstBegin < srcEnd) {
+            // The same pixels are read and written: the source is taken first.
+            Integer w = read.Width();
+            taken.resize(size_t(w) * size_t(read.Height()));
+            for (Integer y = read.Top; y < read.Bottom; ++y)
+                std::memcpy(&taken[size_t(y - read.Top) * w], src + size_t(y) * srcStride + read.Left, size_t(w) * 4);
+            src = taken.data();
+            srcStride = w;
+            srcLeft = read.Left;
+            srcTop = read.Top;
+        }
+        Target t(*this);
+        t.Runs(shown, [&](uint32_t* row, Integer y, Integer x0, Integer x1) {
+            Integer sy = y + dy;
+            Integer a0 = x0, a1 = x0;   // the part the source has
+            if (sy >= read.Top && sy < read.Bottom) {
+                a0 = Min(x1, Max(x0, read.Left - dx));
+                a1 = Max(a0, Min(x1, read.Right - dx));
+                const uint32_t* in = src + size_t(sy - srcTop) * srcStride + (a0 + dx - srcLeft);
+                for (Integer x = a0; x < a1; ++x) row[x] = *in++ & 0x00FFFFFFu;
+            }
+            std::fill(row + x0, row + a0, 0u);
+            std::fill(row + a1, row + x1, 0u);
+        });
+        return true;
+    }
+
     bool Blt(const BltArgs& a) override
     {
         Integer dw = a.dst.Width(), dh = a.dst.Height();
         if (dw <= 0 || dh <= 0) return true;
+        if (CopySameSize(a)) return true;
         Byte code = Byte(a.rop >> 16);
         bool usesSource = ((code >> 2) & 0x33) != (code & 0x33);
         bool usesPattern = (code >> 4) != (code & 0xF);

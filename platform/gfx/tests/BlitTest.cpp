@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -309,3 +310,108 @@ TEST(GfxBlit, SetDIBitsToDeviceDrawsBandsOfScanLines)
 }
 
 } // namespace
+
+namespace {
+
+// A 32-bit (or monochrome) memory DC whose pixels are a fixed scramble, alpha bytes
+// included, read back raw.
+class Noise {
+public:
+    Noise(Integer w, Integer h, uint32_t seed, Integer bpp = 32) : width(w), height(h)
+    {
+        dc = CreateCompatibleDC(nullptr);
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colors[2];   // black and white for a monochrome one
+        } info{};
+        info.header.biWidth = w;
+        info.header.biHeight = -h;
+        info.header.biBitCount = WORD(bpp);
+        info.colors[1] = {255, 255, 255, 0};
+        bm = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+        old = SelectObject(dc, bm);
+        const size_t bytes = bpp == 32 ? size_t(w) * size_t(h) * 4 : size_t((w + 31) / 32 * 4) * size_t(h);
+        uint32_t v = seed;
+        for (size_t i = 0; i < bytes; ++i) {
+            v = v * 1103515245u + 12345u;
+            static_cast<uint8_t*>(bits)[i] = uint8_t(v >> 16);
+        }
+    }
+    ~Noise()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bm);
+        DeleteDC(dc);
+    }
+    std::vector<uint32_t> Pixels() const
+    {
+        const auto* p = static_cast<const uint32_t*>(bits);
+        return {p, p + size_t(width) * size_t(height)};
+    }
+    Integer width, height;
+    HDC dc;
+    HBITMAP bm;
+    HGDIOBJ old;
+    void* bits = nullptr;
+};
+
+} // namespace
+
+// A plain same-size copy between 32-bit surfaces takes whole rows at once; every other
+// copy goes pixel by pixel. Both must give the same pixels: each blit is made once as
+// BitBlt and once as a MaskBlt whose two operations are both SRCCOPY (always the pixel
+// by pixel path), on equal surfaces.
+TEST(GfxBlit, RowCopiesMatchThePixelByPixelCopy)
+{
+    enum Clip { Whole, Complex };
+    struct Case {
+        const char* name;
+        Integer x, y, w, h, xs, ys;
+        bool self;          // source and destination are the same DC
+        Integer srcBpp;
+        Clip clip;
+        bool mirrored;      // a mapping that turns the x axis round
+    };
+    const Case cases[] = {
+        {"same size", 3, 4, 20, 15, 1, 2, false, 32, Whole, false},
+        {"source partly off its bitmap", 0, 0, 30, 20, -6, 18, false, 32, Whole, false},
+        {"destination partly off its bitmap", 30, 25, 20, 15, 0, 0, false, 32, Whole, false},
+        {"clipped by a complex region", 2, 1, 36, 28, 0, 0, false, 32, Complex, false},
+        {"overlapping self-blit down and right", 3, 2, 30, 20, 0, 0, true, 32, Whole, false},
+        {"overlapping self-blit up and left", 0, 0, 30, 20, 3, 2, true, 32, Complex, false},
+        {"1-bit source", 4, 4, 25, 18, 0, 0, false, 1, Whole, false},
+        {"mirrored", 1, 1, 30, 20, 2, 3, false, 32, Whole, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> result[2];
+        for (int general = 0; general < 2; ++general) {
+            Noise dst(40, 30, 7);
+            Noise other(36, 28, 11, c.srcBpp);
+            HDC src = c.self ? dst.dc : other.dc;
+            if (c.clip == Complex) {
+                HRGN a = CreateEllipticRgn(0, 0, 30, 24);
+                HRGN b = CreateRectRgn(12, 6, 40, 30);
+                CombineRgn(a, a, b, RGN_XOR);
+                SelectClipRgn(dst.dc, a);
+                DeleteObject(a);
+                DeleteObject(b);
+            }
+            if (c.mirrored) {
+                SetMapMode(dst.dc, MM_ANISOTROPIC);
+                SetWindowExtEx(dst.dc, 40, 30, nullptr);
+                SetViewportExtEx(dst.dc, -40, 30, nullptr);
+                SetViewportOrgEx(dst.dc, 39, 0, nullptr);
+            }
+            Noise mask(c.w, c.h, 3, 1);
+            if (general)
+                ASSERT_TRUE(MaskBlt(dst.dc, c.x, c.y, c.w, c.h, src, c.xs, c.ys, mask.bm, 0, 0,
+                                    MAKEROP4(SRCCOPY, SRCCOPY)));
+            else
+                ASSERT_TRUE(BitBlt(dst.dc, c.x, c.y, c.w, c.h, src, c.xs, c.ys, SRCCOPY));
+            result[general] = dst.Pixels();
+        }
+        EXPECT_EQ(result[0], result[1]);
+        EXPECT_NE(result[0], Noise(40, 30, 7).Pixels());   // the copy changed something
+    }
+}

@@ -58,6 +58,8 @@ TEST(GfxRaster, LinesLeaveOutTheirEndPoint)
         {{0, 0}, {5, 0}, "#####.\n......\n......\n"},
         {{5, 2}, {0, 2}, "......\n......\n.#####\n"},
         {{0, 0}, {0, 3}, "#.....\n#.....\n#.....\n"},
+        {{1, 2}, {1, 0}, "......\n.#....\n.#....\n"},
+        {{4, 1}, {4, 1}, "......\n......\n......\n"},
         {{0, 0}, {3, 3}, "#.....\n.#....\n..#...\n"},
         {{0, 0}, {6, 2}, "##....\n..###.\n.....#\n"},
     };
@@ -70,6 +72,23 @@ TEST(GfxRaster, LinesLeaveOutTheirEndPoint)
         GetCurrentPositionEx(s.dc, &pos);
         EXPECT_EQ(pos, c.to);
     }
+    // Across a clipping region with a hole, in both directions and both axes, with a
+    // mix mode.
+    Surface s(6, 6);
+    HRGN clip = CreateRectRgn(0, 0, 6, 6);
+    HRGN hole = CreateRectRgn(2, 2, 4, 4);
+    CombineRgn(clip, clip, hole, RGN_DIFF);
+    SelectClipRgn(s.dc, clip);
+    DeleteObject(clip);
+    DeleteObject(hole);
+    SetROP2(s.dc, R2_NOT);
+    const std::pair<TPoint, TPoint> lines[] = {
+        {{0, 3}, {6, 3}}, {{5, 2}, {-1, 2}}, {{3, 0}, {3, 6}}, {{2, 5}, {2, -1}}};
+    for (auto [from, to] : lines) {
+        MoveToEx(s.dc, from.X, from.Y, nullptr);
+        LineTo(s.dc, to.X, to.Y);
+    }
+    EXPECT_EQ(s.Ascii(), "..##..\n..##..\n##..##\n##..##\n..##..\n..##..\n");
 }
 
 TEST(GfxRaster, RectangleExcludesRightAndBottomEdges)
