@@ -10,6 +10,8 @@
 #include "platform/core/Strings.h"
 #include "platform/core/Format.h"
 
+#include <set>
+
 namespace {
 
 using namespace apptest;
@@ -227,6 +229,65 @@ TEST_F(SaleScreenEntry, NamesFindNoneOrOneArticle)
         EXPECT_EQ(screen->UiEdit2->GetText(), "");
         EXPECT_EQ(screen->GetActiveControl(), screen->UiEdit1);
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace apptest;
+
+// A scan into a sale of fifty lines and more paints the line grid once, after the entry,
+// and only the rows that changed: the new line (scrolled into view) and the line that was
+// current before; a raised line that becomes the top row still takes one paint. The
+// picture is the one a full repaint gives.
+TEST_F(SaleScreenEntry, AScanPaintsTheLineGridOnceWithWhatChanged)
+{
+    for (Integer i = 1; i <= 60; ++i)
+        Article(Format("77000000%.5d", {i}), "Articulo " + IntToStr(i), DaysAgo(1));
+    for (Integer i = 1; i <= 52; ++i)
+        Scan(Format("77000000%.5d", {i}));
+    ASSERT_EQ(LineCount(), 52);
+    TgdGrid* grid = screen->UpperGrid;
+    Integer paints = 0;
+    std::set<Integer> rows;   // data rows of the data cells painted
+    const TWndMethod previous = grid->WindowProc;
+    grid->WindowProc = [&](TMessage& message) {
+        if (message.Msg == WM_PAINT)
+            ++paints;
+        previous(message);
+    };
+    grid->OnPaintCell = [&](TObject*, Integer, Integer dataRow, const TRect&, Integer, bool&) {
+        if (dataRow > 0)
+            rows.insert(dataRow);
+    };
+    struct Step {
+        Integer article;
+        std::set<Integer> painted;   // empty: not checked
+    } steps[] = {
+        {53, {52, 53}},
+        {54, {53, 54}},
+        {55, {54, 55}},
+        {40, {}},   // raised: the line becomes the top row
+        {56, {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.article);
+        paints = 0;
+        rows.clear();
+        Scan(Format("77000000%.5d", {s.article}));
+        pt::RunUntilIdle();
+        EXPECT_EQ(paints, 1);
+        if (!s.painted.empty()) {
+            EXPECT_EQ(rows, s.painted);
+        }
+        // What the grid shows is what a full repaint shows.
+        const pt::Picture shown = pt::Snapshot(grid);
+        grid->Invalidate();
+        EXPECT_EQ(pt::Snapshot(grid).px, shown.px);
+    }
+    grid->WindowProc = previous;
+    grid->OnPaintCell = nullptr;
 }
 
 } // namespace

@@ -605,7 +605,8 @@ void TCustomGrid_gd::ScrollCellIntoView(const TGridCoord& C)
         return;
     TGridCoord old = topLeft_;
     TGridCoord maxTopLeft = MaxTopLeft(C, m);
-    Update();
+    // No repaint first: areas waiting to be painted move with the scrolled pixels and are
+    // painted once, afterwards.
     // A fixed cell is shown whatever the top-left; the top-left stays scrollable.
     if (C.X < topLeft_.X)
         topLeft_.X = Max(C.X, fixedCols_);
@@ -643,19 +644,22 @@ void TCustomGrid_gd::ResizeGrid(Integer NewCols, Integer NewRows)
             if (topLeft_.X != before.Horz.FirstCell || topLeft_.Y != before.Vert.FirstCell) {
                 InvalidateGrid();
             } else if (HandleAllocated()) {
-                // Only from the first cell that stops being shown whole to the edges.
+                // Only from the first cell that stops being shown whole to the edges, on
+                // the axes whose count changed: rows added below leave the columns alone.
                 GridMetrics after;
                 ComputeMetrics(after);
-                Integer col = Min(before.Horz.LastFullCell, after.Horz.LastFullCell);
-                Integer row = Min(before.Vert.LastFullCell, after.Vert.LastFullCell);
-                TRect r = CellRect(col, 0);
-                r.Right = GetWidth();
-                r.Bottom = GetHeight();
-                InvalidateRect(GetHandle(), &r, false);
-                r = CellRect(0, row);
-                r.Right = GetWidth();
-                r.Bottom = GetHeight();
-                InvalidateRect(GetHandle(), &r, false);
+                if (colCount_ != oldCols) {
+                    TRect r = CellRect(Min(before.Horz.LastFullCell, after.Horz.LastFullCell), 0);
+                    r.Right = GetWidth();
+                    r.Bottom = GetHeight();
+                    InvalidateRect(GetHandle(), &r, false);
+                }
+                if (rowCount_ != oldRows) {
+                    TRect r = CellRect(0, Min(before.Vert.LastFullCell, after.Vert.LastFullCell));
+                    r.Right = GetWidth();
+                    r.Bottom = GetHeight();
+                    InvalidateRect(GetHandle(), &r, false);
+                }
             }
         }
         SyncScrollRanges();

@@ -30,7 +30,7 @@ void TCustomGrid_gd::MoveTopLeft(Integer ALeft, Integer ATop)
     ATop = Max(fixedRows_, Min(ATop, Max(limit.Y, fixedRows_)));
     if (ALeft == topLeft_.X && ATop == topLeft_.Y)
         return;
-    Update();
+    // Areas waiting to be painted move with the scrolled pixels: one paint afterwards.
     TGridCoord old = topLeft_;
     topLeft_ = {ALeft, ATop};
     TopLeftMoved(old);

@@ -169,10 +169,9 @@ void TgdBaseGrid::ScrollBand(bool vert, Integer amount, const TRect& band, const
     HWND wnd = GetHandle();
     RECT r = band;
     ScrollWindowEx(wnd, vert ? 0 : amount, vert ? amount : 0, &r, &r, nullptr, nullptr, SW_INVALIDATE);
-    // Everything else pending is painted now; the uncovered strip by the next paint.
+    // The strip and whatever else waits (moved along with the pixels) are painted together
+    // by the next paint.
     RECT s = strip;
-    ValidateRect(wnd, &s);
-    ::UpdateWindow(wnd);
     InvalidateRect(wnd, &s, false);
 }
 

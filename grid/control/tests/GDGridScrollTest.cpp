@@ -217,6 +217,70 @@ TEST(GDGridScroll, ALineScrollMovesThePixelsAndRepaintsTheUncoveredStrip)
     EXPECT_TRUE(PendingIs(grid, {{0, 15, width, 200}}));
 }
 
+// Rows added below and moves that scroll paint nothing while they run: what waits (a cell
+// just written) moves with the scrolled pixels, and one paint afterwards gives the picture
+// a full repaint gives. Rows added leave the columns alone: only the rows from the last
+// whole one on wait.
+TEST(GDGridScroll, ScrollsPaintOnceAfterwards)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TgdGrid*)> action;
+    } cases[] = {
+        {"a row added below, made current",
+         [](TgdGrid* g) {
+             g->SetRows(31);
+             g->WriteCellValue(1, 31, Variant("Row 31"));
+             g->SetCurrentDataRow(31);
+         }},
+        {"a cell in view written, then the top row one down",
+         [](TgdGrid* g) {
+             g->WriteCellValue(1, 20, Variant("Changed"));
+             g->SetTopRow(g->GetTopRow() + 1);
+         }},
+        {"a cell in view written, then the row past the last whole one made current",
+         [](TgdGrid* g) {
+             g->WriteCellValue(1, 16, Variant("Changed"));
+             g->SetCurrentDataRow(g->GetTopRow() + 13);
+         }},
+        {"a row far above made current", [](TgdGrid* g) { g->SetCurrentDataRow(3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridOnForm f(400, 200);
+        TgdGrid* grid = f.grid;
+        grid->SetStoreData(true);
+        grid->SetRows(30);
+        for (Integer r = 1; r <= 30; ++r)
+            grid->WriteCellValue(1, r, Variant("Row " + IntToStr(r)));
+        grid->SetTopRow(15);
+        f.Painted();
+        Integer paints = 0;
+        const TWndMethod previous = grid->WindowProc;
+        grid->WindowProc = [&](TMessage& message) {
+            paints += message.Msg == WM_PAINT;
+            previous(message);
+        };
+        c.action(grid);
+        EXPECT_EQ(paints, 0);
+        f.Painted();
+        EXPECT_EQ(paints, 1);
+        grid->WindowProc = previous;
+        const Picture shown = f.Snap();
+        grid->Invalidate();
+        EXPECT_EQ(f.Snap().px, shown.px);
+    }
+    // 200 pixels: the heading and thirteen whole rows of 14, the fourteenth cut.
+    GridOnForm f(400, 200);
+    f.grid->SetRows(30);
+    f.grid->SetTopRow(17);
+    f.Painted();
+    const TRect lastWhole = f.grid->CellRect(0, 29);
+    f.grid->SetRows(31);
+    EXPECT_TRUE(PendingIs(f.grid, {{0, lastWhole.Top, f.grid->GetClientWidth(), 200}}))
+        << PendingBox(f.grid).Left << "," << PendingBox(f.grid).Top;
+}
+
 TEST(GDGridScroll, TheWheelScrollsByLines)
 {
     struct Case {
