@@ -2,6 +2,7 @@
 #include "ScriptTesting.h"
 
 #include "interp/NativeLibraries.h"
+#include "platform/testmain/TestPaths.h"
 #include "platform/core/Strings.h"
 
 #include <fstream>
@@ -130,7 +131,7 @@ TEST_F(PasProgram, DeclarationErrors)
     };
     for (const ErrorCase& c : cases)
         EXPECT_EQ(RunError(c.text), c.code) << c.text;
-    std::ifstream file(TALO_TEST_DATA "/array-2147483647-oom.pas", std::ios::binary);
+    std::ifstream file(std::string(TALO_TEST_DATA) + "/array-2147483647-oom.pas", std::ios::binary);
     const String program{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     ASSERT_FALSE(program.empty());
     EXPECT_EQ(RunError(program), 175);

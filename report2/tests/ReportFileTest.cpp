@@ -3,6 +3,7 @@
 #include "ReportFixture.h"
 #include "ReportTesting.h"
 
+#include "platform/testmain/TestPaths.h"
 #include "platform/core/Stream.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtti/Filer.h"
@@ -274,7 +275,7 @@ TEST(Report2Prepare, ScriptsOfOneOrTwoLinesRunAndTheDesignComesBack)
 
 std::string FileBytes(const char* Name)
 {
-    std::ifstream file(std::string(TALO_TEST_DATA "/") + Name, std::ios::binary);
+    std::ifstream file(std::string(TALO_TEST_DATA) + "/" + Name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 

@@ -3,6 +3,7 @@
 #include "GraphicsFixtures.h"
 
 #include "platform/gfx/GraphicStream.h"
+#include "platform/testmain/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,7 @@ TEST(GfxGif, FramesDeclaredBeyondTheLimitAreRefusedBeforeDecoding)
     for (const auto& c : cases) {
         TGIFImage gif;
         try {
-            gif.LoadFromBytes(plat::ReadFileBytes(String(TALO_TEST_DATA "/") + c.file));
+            gif.LoadFromBytes(plat::ReadFileBytes(String(TALO_TEST_DATA) + "/" + c.file));
             ADD_FAILURE() << c.file << ": loaded";
         } catch (const EInvalidGraphic& e) {
             EXPECT_EQ(e.Message(), c.message) << c.file;

@@ -74,7 +74,7 @@ TEST(GfxRaster, LinesLeaveOutTheirEndPoint)
     }
     // Across a clipping region with a hole, in both directions and both axes, with a
     // mix mode.
-    Surface s(6, 6);
+    AsciiSurface s(6, 6);
     HRGN clip = CreateRectRgn(0, 0, 6, 6);
     HRGN hole = CreateRectRgn(2, 2, 4, 4);
     CombineRgn(clip, clip, hole, RGN_DIFF);
