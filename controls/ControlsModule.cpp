@@ -22,8 +22,8 @@ void LoadCursors()
 {
     gHandCursor = plat::Resources::LoadCursor("RX_HANDCUR");
     gDragHandCursor = plat::Resources::LoadCursor("RX_DRAGCUR");
-    Screen->SetCursors(crHand, gHandCursor);
-    Screen->SetCursors(crDragHand, gDragHandCursor);
+    Screen->SetCursors(ui::crHand, gHandCursor);
+    Screen->SetCursors(ui::crDragHand, gDragHandCursor);
 }
 
 void FreeCursor(TCursor index, HCURSOR& cursor)
@@ -47,8 +47,8 @@ void InitializeControls()
 
 void FinalizeControls()
 {
-    FreeCursor(crHand, gHandCursor);
-    FreeCursor(crDragHand, gDragHandCursor);
+    FreeCursor(ui::crHand, gHandCursor);
+    FreeCursor(ui::crDragHand, gDragHandCursor);
     plat::UnregisterControlClasses();
     plat::FreeButtonKindGlyphs();
     plat::FreeGlobalThemeServices();

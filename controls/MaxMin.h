@@ -1,14 +1,5 @@
-// The larger and the smaller of two integers.
+// The larger and the smaller of two integers: IntMax and IntMin, which the grid library
+// uses too, are the platform's.
 #pragma once
 
-#include "platform/core/Types.h"
-
-inline Integer IntMax(Integer A, Integer B)
-{
-    return A > B ? A : B;
-}
-
-inline Integer IntMin(Integer A, Integer B)
-{
-    return A < B ? A : B;
-}
+#include "platform/core/IntMinMax.h"

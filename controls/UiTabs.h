@@ -24,8 +24,13 @@ TALO_ENUM(TUiTabStyle, tsSingleSlant, tsDoubleSlant, tsCutCorner, tsRoundCorners
 TALO_ENUM(TUiTabOrientation, toTop, toLeft, toBottom, toRight);
 TALO_ENUM(TUiTabSequence, tsStandard, tsReverse);
 TALO_ENUM(TUiImagePosition, ipLeft, ipTop, ipRight, ipBottom, ipBack, ipStretch);
+// In the library's namespace: the report runtime's text alignments have the same value names.
+namespace ui {
 TALO_ENUM(TUiHorizontalAlignment, haLeft, haCenter, haRight);
 TALO_ENUM(TUiVerticalAlignment, vaTop, vaCenter, vaBottom);
+} // namespace ui
+using ui::TUiHorizontalAlignment;
+using ui::TUiVerticalAlignment;
 TALO_ENUM(TUiTabHotTrackStyle, htsTab, htsText);
 // The state a tab's text is drawn in, as OnGetTextColor is told.
 TALO_ENUM(TUiTextStyle, txsHot, txsSelected, txsUnselected, txsDisabled);
@@ -620,8 +625,8 @@ private:
     TColor FHotTrackColor = 0x149BF0;
     TUiHotTrackColorType FHotTrackColorType = htctActual;
     TUiTabHotTrackStyle FHotTrackStyle = htsTab;
-    TUiHorizontalAlignment FImageAlignment = haCenter;
-    TUiVerticalAlignment FImageAlignmentVertical = vaCenter;
+    TUiHorizontalAlignment FImageAlignment = ui::haCenter;
+    TUiVerticalAlignment FImageAlignmentVertical = ui::vaCenter;
     Integer FImageMargin = 2;
     TUiImagePosition FImagePosition = ipLeft;
     TCustomImageList* FImages = nullptr;
@@ -644,8 +649,8 @@ private:
     TUiTabSequence FTabSequence = tsStandard;
     TUiTabStyle FTabStyle = tsSingleSlant;
     Integer FTabWidth = 0;
-    TUiHorizontalAlignment FTextAlignment = haCenter;
-    TUiVerticalAlignment FTextAlignmentVertical = vaCenter;
+    TUiHorizontalAlignment FTextAlignment = ui::haCenter;
+    TUiVerticalAlignment FTextAlignmentVertical = ui::vaCenter;
     TOrientation FTextOrientation = orHorizontal;
     bool FTransparent = false;
     bool FUseColoredTabs = false;

@@ -367,9 +367,9 @@ void TUiCustomTabControl::PaintTabContents(Integer Index, const TRect& R)
         Integer x = content.Left, y = content.Top;
         if (FImagePosition != ipStretch) {
             const Integer freeX = imageRect.Width() - image.cx, freeY = imageRect.Height() - image.cy;
-            x = imageRect.Left + (FImageAlignment == haLeft ? 0 : FImageAlignment == haCenter ? freeX / 2 : freeX);
+            x = imageRect.Left + (FImageAlignment == ui::haLeft ? 0 : FImageAlignment == ui::haCenter ? freeX / 2 : freeX);
             y = imageRect.Top +
-                (FImageAlignmentVertical == vaTop ? 0 : FImageAlignmentVertical == vaCenter ? freeY / 2 : freeY);
+                (FImageAlignmentVertical == ui::vaTop ? 0 : FImageAlignmentVertical == ui::vaCenter ? freeY / 2 : freeY);
         }
         if (tab->DisabledIndex == -1)
             FImages->Draw(canvas, x, y, tab->ImageIndex, tab->Enabled);
@@ -438,15 +438,15 @@ void TUiCustomTabControl::PaintCaption(Integer Index, TRect R, TColor Color)
     SelectTabFont();
     const TSize block = TextBlockExtent(tab->Caption, horizontalText);
     if (horizontalText) {
-        if (FTextAlignmentVertical == vaCenter)
+        if (FTextAlignmentVertical == ui::vaCenter)
             Shrink(R, 0, (R.Height() - block.cy) / 2);
-        else if (FTextAlignmentVertical == vaBottom)
+        else if (FTextAlignmentVertical == ui::vaBottom)
             R.Top = R.Bottom - block.cy;
-    } else if (FTextAlignment == haCenter) {
+    } else if (FTextAlignment == ui::haCenter) {
         Shrink(R, (R.Width() - block.cx) / 2, 0);
-    } else if (downward && FTextAlignment == haLeft) {
+    } else if (downward && FTextAlignment == ui::haLeft) {
         R.Right = R.Left + block.cx;
-    } else if (!downward && FTextAlignment == haRight) {
+    } else if (!downward && FTextAlignment == ui::haRight) {
         R.Left = R.Right - block.cx;
     }
     std::vector<String> lines;
@@ -473,18 +473,18 @@ void TUiCustomTabControl::PaintCaption(Integer Index, TRect R, TColor Color)
         Integer x, y;
         if (horizontalText) {
             const Integer free = R.Width() - e.cx;
-            x = R.Left + (FTextAlignment == haLeft ? 0 : FTextAlignment == haCenter ? free / 2 : free);
+            x = R.Left + (FTextAlignment == ui::haLeft ? 0 : FTextAlignment == ui::haCenter ? free / 2 : free);
             y = R.Top + advance;
             advance += e.cy;
         } else if (downward) {
             const Integer free = R.Height() - e.cy;
             x = R.Right - advance;
-            y = R.Top + (FTextAlignmentVertical == vaTop ? 0 : FTextAlignmentVertical == vaCenter ? free / 2 : free);
+            y = R.Top + (FTextAlignmentVertical == ui::vaTop ? 0 : FTextAlignmentVertical == ui::vaCenter ? free / 2 : free);
             advance += e.cx;
         } else {
             const Integer free = R.Height() - e.cy;
             x = R.Left + advance;
-            y = R.Bottom - (FTextAlignmentVertical == vaTop ? free : FTextAlignmentVertical == vaCenter ? free / 2 : 0);
+            y = R.Bottom - (FTextAlignmentVertical == ui::vaTop ? free : FTextAlignmentVertical == ui::vaCenter ? free / 2 : 0);
             advance += e.cx;
         }
         for (const CaptionPiece& piece : CaptionPieces(lines[n])) {

@@ -320,7 +320,7 @@ void RestoreFormPosition(TCustomIniFile* Store, TCustomForm* Form)
     const String section = FormSection(Form);
     const String dock = Store->ReadString(section, "Dock4", "");
     if (!dock.empty()) {
-        if (TComponent* host = FindComponentByPath(Form->GetOwner(), dock)) {
+        if (TComponent* host = rpt::FindComponentByPath(Form->GetOwner(), dock)) {
             auto* site = dynamic_cast<TWinControl*>(host);
             if (!site) throw EInvalidCast("Invalid class typecast");
             if (Form->GetHostDockSite() != site) Form->ManualDock(site);

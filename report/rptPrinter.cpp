@@ -46,10 +46,10 @@ constexpr const char* kDefaultTitle = "Vellumor Report Document";
 // ---------------------------------------------------------------------------------------
 // The paper table
 
-const std::vector<TPaperInfo>& rptPaperTable()
+const std::vector<rpt::TPaperInfo>& rptPaperTable()
 {
-    static const std::vector<TPaperInfo> table = [] {
-        std::vector<TPaperInfo> rows;
+    static const std::vector<rpt::TPaperInfo> table = [] {
+        std::vector<rpt::TPaperInfo> rows;
         for (const plat::PaperInfo& p : plat::StandardPapers())
             rows.push_back({p.number, p.name, p.width, p.height});
         return rows;
@@ -59,7 +59,7 @@ const std::vector<TPaperInfo>& rptPaperTable()
 
 bool LookupPaperSize(Integer PaperSize, Extended& Width, Extended& Height)
 {
-    for (const TPaperInfo& p : rptPaperTable()) {
+    for (const rpt::TPaperInfo& p : rptPaperTable()) {
         if (p.Typ == PaperSize) {
             Width = p.X / 10.0;
             Height = p.Y / 10.0;
@@ -387,7 +387,7 @@ void TrptVirtualPrinter::InitDevice()
     defaultOrientation_ = poPortrait;
     defaultPaperWidth_ = 210;
     defaultPaperHeight_ = 297;
-    for (const TPaperInfo& p : rptPaperTable())
+    for (const rpt::TPaperInfo& p : rptPaperTable())
         paperList_->AddObject(p.Name, AsObject(p.Typ));
     // It starts on its A4 paper, as a device starts on its default.
     SelectPaper(DMPAPER_A4, poPortrait, 0, 0);

@@ -20,15 +20,18 @@ class TrptCustomPrinter;
 inline constexpr const char* rptInvalidPrinter = "Printer selected is not valid";
 
 // A row of the paper table: paper number (256: a size of the user's), name and the size
-// in tenths of a millimetre, portrait.
+// in tenths of a millimetre, portrait. In the library's namespace: the second report
+// engine's paper table has rows of the same name.
+namespace rpt {
 struct TPaperInfo {
     Integer Typ;
     String Name;
     Integer X;
     Integer Y;
 };
+} // namespace rpt
 // The 66 standard papers, in paper-number order.
-const std::vector<TPaperInfo>& rptPaperTable();
+const std::vector<rpt::TPaperInfo>& rptPaperTable();
 // The portrait size in millimetres of a paper number of the table; false for a number
 // it lacks (256 among them).
 bool LookupPaperSize(Integer PaperSize, Extended& Width, Extended& Height);

@@ -77,7 +77,7 @@ Extended MinExtended(Extended A, Extended B)
 // ---------------------------------------------------------------------------------------
 // Components by path
 
-TComponent* FindComponentByPath(TComponent* Owner, const String& Path)
+TComponent* rpt::FindComponentByPath(TComponent* Owner, const String& Path)
 {
     try {
         const size_t dot = Path.find('.');

@@ -63,8 +63,11 @@ Extended MinExtended(Extended A, Extended B);
 // A component by its reference path: "Form.Component" and "Form.Frame.Component" go
 // through the global component lookup; a bare name is Owner's component, or, for a
 // report, the component of the report's owner. nullptr when not found; a failing lookup
-// raises EClassNotFound "Missing <Path>".
+// raises EClassNotFound "Missing <Path>". In the library's namespace: the second report
+// engine has a look-up of the same name with other rules.
+namespace rpt {
 TComponent* FindComponentByPath(TComponent* Owner, const String& Path);
+} // namespace rpt
 // The path that names Component as seen from Owner (empty for nil and for components
 // whose owner is neither Owner, the report's owner, nor a form).
 String ComponentReferencePath(TComponent* Owner, TComponent* Component);

@@ -527,7 +527,7 @@ void TrptXMLSerializer::FixupReferences()
             if (auto* root = dynamic_cast<TrptComponent*>(owner_))
                 target = root->FindObject(f.value);
             if (!target)
-                target = FindComponentByPath(owner_, f.value);
+                target = rpt::FindComponentByPath(owner_, f.value);
             if (!target)
                 continue;   // unresolved references stay as they are
         }

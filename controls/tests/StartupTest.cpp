@@ -32,7 +32,7 @@ TEST(ControlsStartup, ScreenCursorsAndTheIconClipboardFormat)
     plat::StartModules();
 
     // The hand and the dragging hand from the program's cursors.
-    HCURSOR hand = Screen->GetCursors(crHand), drag = Screen->GetCursors(crDragHand);
+    HCURSOR hand = Screen->GetCursors(ui::crHand), drag = Screen->GetCursors(ui::crDragHand);
     EXPECT_NE(hand, Screen->GetCursors(crDefault));
     EXPECT_NE(drag, Screen->GetCursors(crDefault));
     EXPECT_NE(hand, drag);

@@ -39,7 +39,7 @@ Variant IntToVariant(Integer value)
     return Variant(value);
 }
 
-TObject* VariantToObject(const Variant& v)
+TObject* gd::VariantToObject(const Variant& v)
 {
     return VarToObject(v);
 }

@@ -5,6 +5,7 @@
 // values of cell, row and column properties.
 #pragma once
 
+#include "platform/core/IntMinMax.h"
 #include "platform/core/Types.h"
 #include "platform/rtti/Classes.h"
 
@@ -34,8 +35,6 @@ using TGridCoord = TPoint;
 
 // ---- integers and cell rectangles ----
 
-inline Integer IntMax(Integer a, Integer b) { return a > b ? a : b; }
-inline Integer IntMin(Integer a, Integer b) { return a < b ? a : b; }
 inline Integer IntSign(Integer v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 inline void SwapInt(Integer& a, Integer& b)
 {
@@ -64,8 +63,11 @@ void FreeObjectAndNil(T*& obj)
 // ---- Variants ----
 
 Variant IntToVariant(Integer value);
-// The object whose handle the Variant holds; nullptr for none.
+// The object whose handle the Variant holds; nullptr for none. In the library's namespace:
+// the Pascal interpreter's conversion of the same name checks the value's kind.
+namespace gd {
 TObject* VariantToObject(const Variant& v);
+} // namespace gd
 // Both Unassigned, or the same type and both Null or equal.
 bool VariantsEqual(const Variant& a, const Variant& b);
 // VariantsEqual, or two numbers of different types with equal values.

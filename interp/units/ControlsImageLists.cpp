@@ -143,7 +143,7 @@ void EndDrag(Variant& v, TPasInterpreterArgs& a) { v = DragList(a).EndDrag(); }
 void RegisterControlsImageLists(TUnitRegistrar& R)
 {
     R.Constants({
-        {"dsFocus", dsFocus}, {"dsSelected", dsSelected}, {"dsNormal", dsNormal}, {"dsTransparent", dsTransparent},
+        {"dsFocus", plat::dsFocus}, {"dsSelected", plat::dsSelected}, {"dsNormal", plat::dsNormal}, {"dsTransparent", plat::dsTransparent},
         {"itImage", itImage}, {"itMask", itMask}, {"rtBitmap", rtBitmap}, {"rtCursor", rtCursor},
         {"rtIcon", rtIcon}, {"lrDefaultColor", 0}, {"lrDefaultSize", 1}, {"lrFromFile", 2},
         {"lrMap3DColors", 3}, {"lrTransparent", 4}, {"lrMonoChrome", 5},

@@ -9,6 +9,7 @@
 // PrintItem, "PrintItem:2" only the second one, several separated by commas.
 #pragma once
 
+#include "platform/core/ComObj.h"
 #include "platform/core/Variant.h"
 #include "platform/rtti/Component.h"
 #include "platform/rtti/Event.h"
@@ -40,7 +41,6 @@ enum : Integer {
     DISPID_FISCAL_RESUMENIVA = 133,
     DISPID_FISCAL_INTERLINEADO = 136,
 };
-constexpr Integer DISPID_UNKNOWN = -1;
 
 class TFiscalPrinter : public TComponent {
     TALO_CLASS(TFiscalPrinter, TComponent)

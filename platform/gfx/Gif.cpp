@@ -252,10 +252,10 @@ void TGIFImage::LoadFromBytes(const std::vector<Byte>& Data)
             f.Delay = gcb.DelayTime;
             f.TransparentIndex = gcb.TransparentColor;
             switch (gcb.DisposalMode) {
-            case DISPOSE_DO_NOT: f.Disposal = dmNoDisposal; break;
-            case DISPOSE_BACKGROUND: f.Disposal = dmBackground; break;
-            case DISPOSE_PREVIOUS: f.Disposal = dmPrevious; break;
-            default: f.Disposal = dmNone; break;
+            case DISPOSE_DO_NOT: f.Disposal = plat::dmNoDisposal; break;
+            case DISPOSE_BACKGROUND: f.Disposal = plat::dmBackground; break;
+            case DISPOSE_PREVIOUS: f.Disposal = plat::dmPrevious; break;
+            default: f.Disposal = plat::dmNone; break;
             }
         }
         ReadExtensions(s.ExtensionBlocks, s.ExtensionBlockCount, loop, comments);
@@ -333,9 +333,9 @@ std::vector<Byte> TGIFImage::SaveToBytes()
                 }
             }
         GraphicsControlBlock gcb;
-        gcb.DisposalMode = f.Disposal == dmNoDisposal ? DISPOSE_DO_NOT
-                           : f.Disposal == dmBackground ? DISPOSE_BACKGROUND
-                           : f.Disposal == dmPrevious   ? DISPOSE_PREVIOUS
+        gcb.DisposalMode = f.Disposal == plat::dmNoDisposal ? DISPOSE_DO_NOT
+                           : f.Disposal == plat::dmBackground ? DISPOSE_BACKGROUND
+                           : f.Disposal == plat::dmPrevious   ? DISPOSE_PREVIOUS
                                                         : DISPOSAL_UNSPECIFIED;
         gcb.UserInputFlag = false;
         gcb.DelayTime = f.Delay;
@@ -367,7 +367,7 @@ std::vector<uint32_t> TGIFImage::ComposeFrame(Integer Index) const
     std::vector<uint32_t> saved;
     for (Integer i = 0; i <= Index; ++i) {
         const TGIFFrame& f = frames_[size_t(i)];
-        if (f.Disposal == dmPrevious)
+        if (f.Disposal == plat::dmPrevious)
             saved = screen;
         const std::vector<TColor>& map = f.ColorMap.empty() ? globalColors_ : f.ColorMap;
         for (Integer y = 0; y < f.Height; ++y)
@@ -381,11 +381,11 @@ std::vector<uint32_t> TGIFImage::ComposeFrame(Integer Index) const
         if (i == Index)
             break;
         // The frame's disposal before the next one is shown.
-        if (f.Disposal == dmBackground) {
+        if (f.Disposal == plat::dmBackground) {
             for (Integer y = Max(f.Top, 0); y < Min(f.Top + f.Height, height_); ++y)
                 for (Integer x = Max(f.Left, 0); x < Min(f.Left + f.Width, width_); ++x)
                     screen[size_t(y) * width_ + x] = 0;
-        } else if (f.Disposal == dmPrevious && !saved.empty()) {
+        } else if (f.Disposal == plat::dmPrevious && !saved.empty()) {
             screen = saved;
         }
     }

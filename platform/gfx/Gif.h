@@ -5,13 +5,18 @@
 
 #include "platform/gfx/Graphics.h"
 
+// In the platform's namespace: the report runtime's duplex modes have the value name dmNone
+// too.
+namespace plat {
 TALO_ENUM(TDisposalMethod, dmNone, dmNoDisposal, dmBackground, dmPrevious);
+} // namespace plat
+using plat::TDisposalMethod;
 
 // One frame: an indexed picture placed on the logical screen.
 struct TGIFFrame {
     Integer Left = 0, Top = 0, Width = 0, Height = 0;
     Integer Delay = 0;                   // hundredths of a second
-    TDisposalMethod Disposal = dmNone;
+    TDisposalMethod Disposal = plat::dmNone;
     Integer TransparentIndex = -1;       // -1: none
     bool Interlaced = false;
     std::vector<TColor> ColorMap;        // the local colour table, empty: the global one
@@ -44,7 +49,7 @@ public:
     TGIFFrame& GetFrame(Integer Index);
     // Adds a frame made from a bitmap (its transparent colour, when transparent, becomes
     // the frame's transparent index); returns its index.
-    Integer AddFrame(TBitmap* Bitmap, Integer Delay = 0, TDisposalMethod Disposal = dmNone);
+    Integer AddFrame(TBitmap* Bitmap, Integer Delay = 0, TDisposalMethod Disposal = plat::dmNone);
     void AddFrame(const TGIFFrame& Frame);
     void DeleteFrame(Integer Index);
     void Clear();

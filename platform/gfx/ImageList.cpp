@@ -401,14 +401,14 @@ TCustomImageList::Image TCustomImageList::Compose(const Image& img, TDrawingStyl
     }
     if (!masked_)
         for (uint32_t& p : out) p |= 0xFF000000u;
-    if ((style == dsFocus || style == dsSelected) && blendColor_ != clNone) {
+    if ((style == plat::dsFocus || style == plat::dsSelected) && blendColor_ != clNone) {
         TColor c = blendColor_ == clDefault ? clHighlight : blendColor_;
         uint32_t blend = plat::ToPixel(ColorToRGB(c) & 0xFFFFFF);
-        uint32_t weight = style == dsFocus ? 64 : 128;
+        uint32_t weight = style == plat::dsFocus ? 64 : 128;
         for (uint32_t& p : out)
             if (p >> 24) p = Blend(p, blend, weight);
     }
-    if (bkColor_ != clNone && style != dsTransparent) {
+    if (bkColor_ != clNone && style != plat::dsTransparent) {
         uint32_t bk = plat::ToPixel(ColorToRGB(bkColor_) & 0xFFFFFF);
         for (uint32_t& p : out) {
             uint32_t a = p >> 24;
@@ -502,7 +502,7 @@ void TCustomImageList::DrawOverlay(TCanvas* Canvas, Integer X, Integer Y, Intege
     // The overlay shows through its own mask whatever the background colour says.
     Integer over = overlays_[AOverlay];
     if (over >= 0 && over < GetCount())
-        Draw(Canvas, X, Y, over, dsTransparent, AImageType, Enabled);
+        Draw(Canvas, X, Y, over, plat::dsTransparent, AImageType, Enabled);
 }
 
 void TCustomImageList::GetBitmap(Integer Index, TBitmap* Image)
@@ -514,7 +514,7 @@ void TCustomImageList::GetBitmap(Integer Index, TBitmap* Image)
     TColor bk = bkColor_ == clNone ? clWhite : bkColor_;
     Image->GetCanvas()->GetBrush()->SetColor(bk);
     Image->GetCanvas()->FillRect(Rect(0, 0, width_, height_));
-    Draw(Image->GetCanvas(), 0, 0, Index, dsNormal, itImage, true);
+    Draw(Image->GetCanvas(), 0, 0, Index, plat::dsNormal, itImage, true);
 }
 
 void TCustomImageList::GetMaskBitmap(Integer Index, TBitmap* Mask)

@@ -6,7 +6,11 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/Component.h"
 
+// In the platform's namespace: the grid's draw states have the value name dsSelected too.
+namespace plat {
 TALO_ENUM(TDrawingStyle, dsFocus, dsSelected, dsNormal, dsTransparent);
+} // namespace plat
+using plat::TDrawingStyle;
 TALO_ENUM(TImageType, itImage, itMask);
 TALO_ENUM(TResType, rtBitmap, rtCursor, rtIcon);
 
@@ -151,7 +155,7 @@ private:
     Integer allocBy_ = 4;
     TColor bkColor_ = clNone;
     TColor blendColor_ = clNone;
-    TDrawingStyle drawingStyle_ = dsNormal;
+    TDrawingStyle drawingStyle_ = plat::dsNormal;
     TImageType imageType_ = itImage;
     bool masked_ = true;
     bool shareImages_ = false;

@@ -459,7 +459,7 @@ void TSplitter::MouseMove(TShiftState Shift, Integer X, Integer Y)
     if (!dragging_) return;
     TPoint p = ClientToScreen({X, Y});
     bool horizontal = GetAlign() == alLeft || GetAlign() == alRight;
-    if (resizeStyle_ == rsUpdate) MoveTo(horizontal ? p.X - downPos_.X : p.Y - downPos_.Y);
+    if (resizeStyle_ == plat::rsUpdate) MoveTo(horizontal ? p.X - downPos_.X : p.Y - downPos_.Y);
 }
 
 void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)

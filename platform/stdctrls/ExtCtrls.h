@@ -7,7 +7,11 @@ using TPanelBevel = TBevelCut;
 TALO_ENUM(TBevelShape, bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer);
 TALO_ENUM(TBevelStyle, bsLowered, bsRaised);
 TALO_ENUM(TShapeType, stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle);
+// In the platform's namespace: the grid's row selection modes have the value name rsNone too.
+namespace plat {
 TALO_ENUM(TResizeStyle, rsNone, rsLine, rsUpdate, rsPattern);
+} // namespace plat
+using plat::TResizeStyle;
 
 using TCanResizeSplitEvent = TEvent<void(TObject* Sender, Integer& NewSize, bool& Accept)>;
 
@@ -178,7 +182,7 @@ private:
     void MoveTo(Integer delta);
     Integer minSize_ = 30;
     bool autoSnap_ = true;
-    TResizeStyle resizeStyle_ = rsUpdate;
+    TResizeStyle resizeStyle_ = plat::rsUpdate;
     TControl* control_ = nullptr;
     TPoint downPos_;
     Integer startSize_ = 0;

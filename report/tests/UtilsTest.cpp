@@ -138,6 +138,6 @@ TEST(ReportUtils, ComponentPaths)
     EXPECT_EQ(ComponentReferencePath(report, dataSet), "Query1");
     EXPECT_EQ(ComponentReferencePath(report, &stray), "Stray");
     EXPECT_EQ(ComponentReferencePath(report, nullptr), "");
-    EXPECT_EQ(FindComponentByPath(report, "Query1"), dataSet);
-    EXPECT_EQ(FindComponentByPath(nullptr, "NoSuchForm.Query1"), nullptr);
+    EXPECT_EQ(rpt::FindComponentByPath(report, "Query1"), dataSet);
+    EXPECT_EQ(rpt::FindComponentByPath(nullptr, "NoSuchForm.Query1"), nullptr);
 }

@@ -76,7 +76,11 @@ public:
 
 // The preview settings of a report.
 TALO_ENUM(TR2PreviewZoom, pzDefault, pzPageWidth, pzOnePage, pzTwoPages);
+// In the library's namespace: the report runtime's preview buttons have the same value names.
+namespace r2 {
 TALO_ENUM(TR2PreviewButton, pbZoom, pbLoad, pbSave, pbPrint, pbFind, pbPageSetup, pbExit, pbDesign, pbSaveToXLS);
+} // namespace r2
+using r2::TR2PreviewButton;
 using TR2PreviewButtons = Set<TR2PreviewButton>;
 
 class TR2CustomView : public TR2CustomComponent {

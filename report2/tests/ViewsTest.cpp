@@ -297,7 +297,7 @@ TEST(Report2Report, DefaultsAndTheFlagWord)
     TR2Report report(nullptr);
     EXPECT_EQ(report.FileName, "Untitled");
     EXPECT_EQ(report.PreviewButtons.Mask(), 383u);
-    EXPECT_FALSE(report.PreviewButtons.Contains(pbDesign));
+    EXPECT_FALSE(report.PreviewButtons.Contains(r2::pbDesign));
     EXPECT_TRUE(report.ShowErrorMessages);
     EXPECT_FALSE(report.DesignReport());
     EXPECT_EQ(report.GetBaseName(), "Report");

@@ -177,7 +177,7 @@ TEST(GfxCodecFuzz, GifFiles)
     second.Height = 2;
     second.Pixels = {3, 0, 0, 3};
     second.TransparentIndex = 0;
-    second.Disposal = dmPrevious;
+    second.Disposal = plat::dmPrevious;
     second.Interlaced = true;
     second.ColorMap = {clBlack, clYellow, clAqua, clFuchsia};
     gif.AddFrame(second);

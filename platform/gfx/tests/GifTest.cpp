@@ -43,8 +43,8 @@ TEST(GfxGif, FramesRoundTripWithTheirExtensions)
 {
     TGIFImage gif;
     gif.SetGlobalColorMap({clRed, clBlue, clWhite});
-    gif.AddFrame(Frame(0, 0, 4, 2, 0, dmNoDisposal));
-    TGIFFrame second = Frame(1, 0, 2, 2, 1, dmBackground);
+    gif.AddFrame(Frame(0, 0, 4, 2, 0, plat::dmNoDisposal));
+    TGIFFrame second = Frame(1, 0, 2, 2, 1, plat::dmBackground);
     second.Pixels[0] = 2;
     second.TransparentIndex = 2;
     gif.AddFrame(second);
@@ -77,9 +77,9 @@ TEST(GfxGif, DisposalDecidesWhatTheNextFrameSees)
 {
     struct Case { TDisposalMethod first; const char* screen; };
     const Case cases[] = {
-        {dmNoDisposal, "rbb\nrrr\n"},
-        {dmBackground, " bb\n   \n"},
-        {dmPrevious, " bb\n   \n"},
+        {plat::dmNoDisposal, "rbb\nrrr\n"},
+        {plat::dmBackground, " bb\n   \n"},
+        {plat::dmPrevious, " bb\n   \n"},
     };
     for (const Case& c : cases) {
         TGIFImage gif;
@@ -87,7 +87,7 @@ TEST(GfxGif, DisposalDecidesWhatTheNextFrameSees)
         gif.SetWidth(3);
         gif.SetHeight(2);
         gif.AddFrame(Frame(0, 0, 3, 2, 0, c.first));
-        gif.AddFrame(Frame(1, 0, 2, 1, 1, dmNone));
+        gif.AddFrame(Frame(1, 0, 2, 1, 1, plat::dmNone));
         EXPECT_EQ(Screen(gif, 1), c.screen) << int(c.first);
     }
 }
@@ -124,7 +124,7 @@ TEST(GfxGif, DamagedFilesRaise)
 {
     TGIFImage gif;
     gif.SetGlobalColorMap({clRed, clBlue});
-    gif.AddFrame(Frame(0, 0, 8, 8, 1, dmNone));
+    gif.AddFrame(Frame(0, 0, 8, 8, 1, plat::dmNone));
     std::vector<Byte> valid = gif.SaveToBytes();
     std::vector<Byte> huge = valid;   // a logical screen of 65535 x 65535
     std::fill(huge.begin() + 6, huge.begin() + 10, Byte(0xFF));

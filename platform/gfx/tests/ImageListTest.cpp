@@ -130,9 +130,9 @@ TEST(GfxImageList, SelectedImagesBlendTheBlendColour)
     list.SetBlendColor(clWhite);
     TBitmap dst;
     FillBitmap(dst, ".\n");
-    list.Draw(dst.GetCanvas(), 0, 0, 0, dsSelected, itImage);
+    list.Draw(dst.GetCanvas(), 0, 0, 0, plat::dsSelected, itImage);
     EXPECT_NEAR(GetRValue(COLORREF(dst.GetCanvas()->GetPixels(0, 0))), 128, 1);
-    list.Draw(dst.GetCanvas(), 0, 0, 0, dsFocus, itImage);
+    list.Draw(dst.GetCanvas(), 0, 0, 0, plat::dsFocus, itImage);
     EXPECT_NEAR(GetRValue(COLORREF(dst.GetCanvas()->GetPixels(0, 0))), 64, 1);
 }
 
