@@ -10,6 +10,7 @@
 #include "platform/ui/Recorder.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/X11Backend.h"
+#include "platform/ui/testing/XServer.h"
 #include "platform/ui/tests/FormProbes.h"
 #include "platform/testmain/Utf8.h"
 
@@ -23,11 +24,6 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -164,89 +160,8 @@ TEST(X11EnvironmentTest, BackEndChoiceWithoutADisplay)
 
 // ---- a private X server ----------------------------------------------------------------------
 
-// One Xvfb for the whole suite, on a display number it picks itself.
-class XServer {
-public:
-    bool Start()
-    {
-        if (pid_ > 0) return true;
-        std::string path = FindXvfb();
-        if (path.empty()) return false;
-        int fds[2];
-        if (pipe(fds) != 0) {
-            why_ = "no pipe for Xvfb";
-            return false;
-        }
-        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        pid_ = fork();
-        if (pid_ == 0) {
-            // The server goes when the tests go, even when they crash.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(fds[0]);
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string fd = std::to_string(fds[1]);
-            // -noreset: each test closes all its connections, and a server that resets
-            // when its last client goes refuses the next test's connections meanwhile.
-            execl(path.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                  "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        long long deadline = NowMs() + 20000;
-        while (number.find('\n') == std::string::npos && NowMs() < deadline) {
-            pollfd p{fds[0], POLLIN, 0};
-            if (poll(&p, 1, 200) <= 0) continue;
-            char buf[32];
-            ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, size_t(n));
-        }
-        close(fds[0]);
-        if (number.find('\n') == std::string::npos) {
-            Stop();
-            why_ = "Xvfb did not start";
-            return false;
-        }
-        display_ = ":" + number.substr(0, number.find('\n'));
-        return true;
-    }
-    void Stop()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        pid_ = -1;
-        display_.clear();
-    }
-    bool Installed() const { return !FindXvfb().empty(); }
-    const std::string& Display() const { return display_; }
-    const std::string& Why() const { return why_; }
-
-private:
-    static std::string FindXvfb()
-    {
-        const char* path = getenv("PATH");
-        std::string dirs = path ? path : "/usr/bin:/bin";
-        size_t start = 0;
-        while (start <= dirs.size()) {
-            size_t end = dirs.find(':', start);
-            if (end == std::string::npos) end = dirs.size();
-            std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
-            if (access(candidate.c_str(), X_OK) == 0) return candidate;
-            start = end + 1;
-        }
-        return {};
-    }
-
-    pid_t pid_ = -1;
-    std::string display_;
-    std::string why_;
-};
+// One Xvfb for the whole suite.
+using plat::test::XServer;
 
 XServer& Server()
 {
