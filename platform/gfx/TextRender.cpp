@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <map>
 #include <unordered_map>
 #include <memory>
@@ -155,10 +157,13 @@ struct Engine {
     Engine()
     {
         // The system's font folder only, without the user's or the system's fontconfig
-        // rules, so that the same faces and rendering are chosen everywhere. Faces
-        // without a bold or italic style get synthetic ones.
-        static const char kConfig[] =
-            "<?xml version=\"1.0\"?><fontconfig><dir>/usr/share/fonts</dir>"
+        // rules, so that the same faces and rendering are chosen everywhere; or, when
+        // TALO_FONT_CONFIG names a fontconfig file, the fonts that file names (the tests
+        // name a fixed set that way). Faces without a bold or italic style get synthetic
+        // ones.
+        const char* fontSet = std::getenv("TALO_FONT_CONFIG");
+        const bool ownSet = fontSet && *fontSet;
+        static const char kRules[] =
             "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
             "<match target=\"font\"><edit name=\"embeddedbitmap\" mode=\"assign\"><bool>false</bool></edit></match>"
             "<match target=\"font\">"
@@ -174,8 +179,11 @@ struct Engine {
             "</times></edit>"
             "<edit name=\"slant\" mode=\"assign\"><const>oblique</const></edit></match>"
             "</fontconfig>";
+        const std::string text = std::string("<?xml version=\"1.0\"?><fontconfig>") +
+                                 (ownSet ? "" : "<dir>/usr/share/fonts</dir>") + kRules;
         FcConfig* config = FcConfigCreate();
-        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kConfig), FcTrue);
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(text.c_str()), FcTrue);
+        if (ownSet) FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(fontSet), FcTrue);
         FcConfigBuildFonts(config);
         FcConfigSetCurrent(config);
         FcConfigDestroy(config);

@@ -31,6 +31,9 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     // Tests draw into memory unless one asks for a display itself.
     setenv("TALO_BACKEND", "headless", 0);
+    // Text is drawn and fonts are listed from one fixed set of fonts, whatever else the
+    // machine has installed (the programs the tests start inherit it).
+    setenv("TALO_FONT_CONFIG", TALO_TEST_FONT_CONFIG, 0);
     if (plat::StartModules)
         plat::StartModules();
     int result = RUN_ALL_TESTS();
