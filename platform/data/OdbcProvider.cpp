@@ -1,5 +1,6 @@
 // The ODBC provider through unixODBC: SQL Server through the FreeTDS driver for the
 // SQLOLEDB connection strings, or any ODBC driver a string names with "Driver=" or "DSN=".
+// The driver manager is loaded when the first ODBC connection opens.
 // Text goes through the wide (UTF-16) calls, so the driver converts between the
 // application's code page 936 and the server's code page.
 #include "platform/data/Provider.h"
@@ -8,6 +9,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/SharedLibrary.h"
 #include "platform/core/Strings.h"
 
 #include <sql.h>
@@ -20,6 +22,28 @@
 namespace plat {
 
 namespace {
+
+#define ODBC_FUNCTIONS(F) \
+    F(SQLAllocHandle) F(SQLBindParameter) F(SQLColAttribute) F(SQLDescribeCol) F(SQLDisconnect) \
+    F(SQLDriverConnect) F(SQLEndTran) F(SQLExecDirect) F(SQLFetch) F(SQLFreeHandle) F(SQLGetData) \
+    F(SQLGetDiagRec) F(SQLGetInfo) F(SQLMoreResults) F(SQLNumResultCols) F(SQLPrepare) F(SQLPrimaryKeys) \
+    F(SQLRowCount) F(SQLSetConnectAttr) F(SQLSetEnvAttr) F(SQLSetStmtAttr) F(SQLStatistics) F(SQLTables)
+
+struct OdbcFunctions {
+    ODBC_FUNCTIONS(TALO_FUNCTION_POINTER)
+};
+
+// The driver manager's functions, loaded at the first call; EDatabaseError when it cannot
+// be loaded.
+const OdbcFunctions& Odbc()
+{
+    static SharedLibrary library({"libodbc.so.2", "libodbc.so.1"});
+    static OdbcFunctions functions;
+    static const bool loaded = library.Loaded() && ODBC_FUNCTIONS(TALO_RESOLVE_FUNCTION) true;
+    if (!loaded)
+        throw EDatabaseError("The ODBC driver manager cannot be loaded: %s", {library.Error()});
+    return functions;
+}
 
 constexpr Integer kDefaultSeconds = 30;
 constexpr size_t kTextChunk = 4096;
@@ -41,7 +65,7 @@ String Diagnostics(SQLSMALLINT type, SQLHANDLE handle, String* state = nullptr)
         SQLINTEGER native = 0;
         SQLCHAR text[2048] = {};
         SQLSMALLINT len = 0;
-        const SQLRETURN rc = SQLGetDiagRec(type, handle, rec, sqlState, &native, text, SQLSMALLINT(sizeof text), &len);
+        const SQLRETURN rc = Odbc().SQLGetDiagRec(type, handle, rec, sqlState, &native, text, SQLSMALLINT(sizeof text), &len);
         if (!SQL_SUCCEEDED(rc)) break;
         const String msg = FromUtf8(text);
         if (state && rec == 1) state->assign(reinterpret_cast<const char*>(sqlState));
@@ -233,28 +257,28 @@ OdbcConnection::OdbcConnection(const ConnectionSettings& settings)
     const String text = OdbcConnectionText(settings, sqlServer);
     const String server = settings.text.Get("Data Source", settings.text.Get("Driver"));
     Integer timeout = StrToIntDef(settings.text.Get("Connect Timeout"), settings.connectTimeout);
-    if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_) != SQL_SUCCESS)
+    if (Odbc().SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_) != SQL_SUCCESS)
         throw EDatabaseError("Cannot allocate the ODBC environment");
-    SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_))) {
-        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+    Odbc().SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    if (!SQL_SUCCEEDED(Odbc().SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_))) {
+        Odbc().SQLFreeHandle(SQL_HANDLE_ENV, env_);
         throw EDatabaseError("Cannot allocate an ODBC connection");
     }
     try {
         if (timeout > 0) {
-            SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeout)), 0);
-            SQLSetConnectAttr(dbc_, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeout)), 0);
+            Odbc().SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeout)), 0);
+            Odbc().SQLSetConnectAttr(dbc_, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeout)), 0);
         }
         std::string u = AnsiToUtf8(text);
         SQLCHAR outText[2048];
         SQLSMALLINT outLen = 0;
-        const SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, U(u), SQLSMALLINT(u.size()), outText,
+        const SQLRETURN rc = Odbc().SQLDriverConnect(dbc_, nullptr, U(u), SQLSMALLINT(u.size()), outText,
                                               SQLSMALLINT(sizeof outText), &outLen, SQL_DRIVER_NOPROMPT);
         Check(rc, SQL_HANDLE_DBC, dbc_, Format("Cannot connect to '%s'", {server}));
         connected_ = true;
         SQLCHAR dbms[256] = {};
         SQLSMALLINT len = 0;
-        SQLGetInfo(dbc_, SQL_DBMS_NAME, dbms, sizeof dbms, &len);
+        Odbc().SQLGetInfo(dbc_, SQL_DBMS_NAME, dbms, sizeof dbms, &len);
         const String dbmsName = FromUtf8(dbms);
         provider_ = sqlServer ? "SQLOLEDB" : "MSDASQL";
         // SQL Server reads date literals in the application's year-month-day order.
@@ -262,9 +286,9 @@ OdbcConnection::OdbcConnection(const ConnectionSettings& settings)
         sqliteDbms_ = Pos("SQLite", dbmsName) > 0;
         if (sqlServer_) Execute("SET DATEFORMAT ymd", {}, kDefaultSeconds);
     } catch (...) {
-        if (connected_) SQLDisconnect(dbc_);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+        if (connected_) Odbc().SQLDisconnect(dbc_);
+        Odbc().SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        Odbc().SQLFreeHandle(SQL_HANDLE_ENV, env_);
         throw;
     }
 }
@@ -274,10 +298,10 @@ OdbcConnection::~OdbcConnection()
     if (active_) {
         try { active_->Detach(); } catch (const Exception&) {}
     }
-    if (inTrans_) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
-    if (connected_) SQLDisconnect(dbc_);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-    SQLFreeHandle(SQL_HANDLE_ENV, env_);
+    if (inTrans_) Odbc().SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    if (connected_) Odbc().SQLDisconnect(dbc_);
+    Odbc().SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    Odbc().SQLFreeHandle(SQL_HANDLE_ENV, env_);
 }
 
 // Parameter buffers must live until the statement has run.
@@ -295,7 +319,7 @@ SQLHSTMT OdbcConnection::Run(const String& sql, const std::vector<DbValue>& para
 {
     SQLHSTMT stmt = NewStatement();
     try {
-        SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT,
+        Odbc().SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT,
                        reinterpret_cast<SQLPOINTER>(SQLULEN(timeoutSeconds > 0 ? timeoutSeconds : 0)), 0);
         std::vector<BoundParam> bound(params.size());
         for (size_t k = 0; k < params.size(); ++k) {
@@ -306,27 +330,27 @@ SQLHSTMT OdbcConnection::Run(const String& sql, const std::vector<DbValue>& para
             switch (v.Kind()) {
             case DbKind::Null:
                 b.ind = SQL_NULL_DATA;
-                rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr, 0, &b.ind);
+                rc = Odbc().SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr, 0, &b.ind);
                 break;
             case DbKind::Bool:
                 b.bit = v.IntValue() ? 1 : 0;
-                rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &b.bit, 0, &b.ind);
+                rc = Odbc().SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &b.bit, 0, &b.ind);
                 break;
             case DbKind::Int:
                 b.i = v.IntValue();
-                rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &b.i, 0, &b.ind);
+                rc = Odbc().SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &b.i, 0, &b.ind);
                 break;
             case DbKind::Float:
             case DbKind::Curr:
                 b.f = v.Kind() == DbKind::Float ? v.FloatValue() : Currency::FromScaled(v.IntValue()).ToDouble();
-                rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &b.f, 0, &b.ind);
+                rc = Odbc().SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &b.f, 0, &b.ind);
                 break;
             case DbKind::Date: {
                 Word y, m, d, h, n, s, ms;
                 DecodeDate(v.FloatValue(), y, m, d);
                 DecodeTime(v.FloatValue(), h, n, s, ms);
                 b.ts = {SQLSMALLINT(y), m, d, h, n, s, SQLUINTEGER(ms) * 1000000u};
-                rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP,
+                rc = Odbc().SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP,
                                       23, 3, &b.ts, 0, &b.ind);
                 break;
             }
@@ -335,7 +359,7 @@ SQLHSTMT OdbcConnection::Run(const String& sql, const std::vector<DbValue>& para
                 b.text = v.Kind() == DbKind::Str ? Wide(String(v.TextValue())) : WideString(v.WideValue());
                 b.ind = SQLLEN(b.text.size() * sizeof(char16_t));
                 const SQLULEN chars = std::max<SQLULEN>(1, b.text.size());
-                rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_WCHAR,
+                rc = Odbc().SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_WCHAR,
                                       chars > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR, chars, 0,
                                       W(b.text), b.ind, &b.ind);
                 break;
@@ -343,7 +367,7 @@ SQLHSTMT OdbcConnection::Run(const String& sql, const std::vector<DbValue>& para
             case DbKind::Bytes:
                 b.bytes = String(v.TextValue());
                 b.ind = SQLLEN(b.bytes.size());
-                rc = SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_BINARY,
+                rc = Odbc().SQLBindParameter(stmt, no, SQL_PARAM_INPUT, SQL_C_BINARY,
                                       b.bytes.size() > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY,
                                       std::max<SQLULEN>(1, b.bytes.size()), 0, b.bytes.data(), b.ind, &b.ind);
                 break;
@@ -351,10 +375,10 @@ SQLHSTMT OdbcConnection::Run(const String& sql, const std::vector<DbValue>& para
             Check(rc, SQL_HANDLE_STMT, stmt);
         }
         std::string u = Native(sql);
-        const SQLRETURN rc = SQLExecDirect(stmt, U(u), SQLINTEGER(u.size()));
+        const SQLRETURN rc = Odbc().SQLExecDirect(stmt, U(u), SQLINTEGER(u.size()));
         if (rc != SQL_NO_DATA) Check(rc, SQL_HANDLE_STMT, stmt);
     } catch (...) {
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        Odbc().SQLFreeHandle(SQL_HANDLE_STMT, stmt);
         throw;
     }
     return stmt;
@@ -367,16 +391,16 @@ std::unique_ptr<DbResult> OdbcConnection::Query(const String& sql, const std::ve
     // Statements before the first that returns rows ("SET NOCOUNT ON; SELECT ...").
     for (;;) {
         SQLSMALLINT cols = 0;
-        SQLNumResultCols(stmt, &cols);
+        Odbc().SQLNumResultCols(stmt, &cols);
         if (cols > 0) break;
-        const SQLRETURN rc = SQLMoreResults(stmt);
+        const SQLRETURN rc = Odbc().SQLMoreResults(stmt);
         if (rc == SQL_NO_DATA) {
-            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+            Odbc().SQLFreeHandle(SQL_HANDLE_STMT, stmt);
             throw EDatabaseError("CommandText does not return a result set");
         }
         if (!SQL_SUCCEEDED(rc)) {
             try { RaiseOdbc(SQL_HANDLE_STMT, stmt, String()); }
-            catch (...) { SQLFreeHandle(SQL_HANDLE_STMT, stmt); throw; }
+            catch (...) { Odbc().SQLFreeHandle(SQL_HANDLE_STMT, stmt); throw; }
         }
     }
     auto result = std::make_unique<OdbcResult>(this, stmt);
@@ -390,15 +414,15 @@ Int64 OdbcConnection::Execute(const String& sql, const std::vector<DbValue>& par
     Int64 total = -1;
     for (;;) {
         SQLLEN count = -1;
-        if (SQL_SUCCEEDED(SQLRowCount(stmt, &count)) && count >= 0) total = (total < 0 ? 0 : total) + count;
-        const SQLRETURN rc = SQLMoreResults(stmt);
+        if (SQL_SUCCEEDED(Odbc().SQLRowCount(stmt, &count)) && count >= 0) total = (total < 0 ? 0 : total) + count;
+        const SQLRETURN rc = Odbc().SQLMoreResults(stmt);
         if (rc == SQL_NO_DATA) break;
         if (!SQL_SUCCEEDED(rc)) {
             try { RaiseOdbc(SQL_HANDLE_STMT, stmt, String()); }
-            catch (...) { SQLFreeHandle(SQL_HANDLE_STMT, stmt); throw; }
+            catch (...) { Odbc().SQLFreeHandle(SQL_HANDLE_STMT, stmt); throw; }
         }
     }
-    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    Odbc().SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     return total;
 }
 
@@ -419,7 +443,7 @@ void OdbcConnection::BeginTrans()
 {
     if (inTrans_) throw EDatabaseError("A transaction is already active on this connection");
     if (active_) active_->Detach();
-    Check(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+    Check(Odbc().SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
           SQL_HANDLE_DBC, dbc_);
     inTrans_ = true;
 }
@@ -429,8 +453,8 @@ void OdbcConnection::EndTrans(SQLSMALLINT completion)
     if (!inTrans_) throw EDatabaseError("No transaction is active");
     if (active_) active_->Detach();
     inTrans_ = false;
-    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, completion);
-    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    const SQLRETURN rc = Odbc().SQLEndTran(SQL_HANDLE_DBC, dbc_, completion);
+    Odbc().SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     Check(rc, SQL_HANDLE_DBC, dbc_);
 }
 
@@ -446,7 +470,7 @@ SQLHSTMT OdbcConnection::NewStatement()
 {
     if (active_) active_->Detach();
     SQLHSTMT stmt = SQL_NULL_HSTMT;
-    Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt), SQL_HANDLE_DBC, dbc_);
+    Check(Odbc().SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt), SQL_HANDLE_DBC, dbc_);
     return stmt;
 }
 
@@ -454,7 +478,7 @@ std::vector<DbRow> OdbcConnection::CatalogRows(SQLHSTMT stmt, SQLRETURN rc)
 {
     if (!SQL_SUCCEEDED(rc)) {
         try { RaiseOdbc(SQL_HANDLE_STMT, stmt, String()); }
-        catch (...) { SQLFreeHandle(SQL_HANDLE_STMT, stmt); throw; }
+        catch (...) { Odbc().SQLFreeHandle(SQL_HANDLE_STMT, stmt); throw; }
     }
     OdbcResult result(this, stmt);
     std::vector<DbRow> rows;
@@ -467,7 +491,7 @@ std::vector<String> OdbcConnection::TableNames()
     SQLHSTMT stmt = NewStatement();
     std::string pattern = "%", types = "TABLE,VIEW";
     std::vector<String> names;
-    for (const DbRow& r : CatalogRows(stmt, SQLTables(stmt, nullptr, 0, nullptr, 0, U(pattern), SQL_NTS, U(types), SQL_NTS))) {
+    for (const DbRow& r : CatalogRows(stmt, Odbc().SQLTables(stmt, nullptr, 0, nullptr, 0, U(pattern), SQL_NTS, U(types), SQL_NTS))) {
         if (r.size() <= 2) continue;
         const String name = DbToStr(r[2]);
         // SQLite's own bookkeeping tables are listed as tables by its driver.
@@ -484,16 +508,16 @@ std::vector<DbColumn> OdbcConnection::Describe(const String& sql)
     std::vector<DbColumn> columns;
     try {
         std::string u = Native(sql);
-        Check(SQLPrepare(stmt, U(u), SQLINTEGER(u.size())), SQL_HANDLE_STMT, stmt);
+        Check(Odbc().SQLPrepare(stmt, U(u), SQLINTEGER(u.size())), SQL_HANDLE_STMT, stmt);
         SQLSMALLINT n = 0;
-        Check(SQLNumResultCols(stmt, &n), SQL_HANDLE_STMT, stmt);
+        Check(Odbc().SQLNumResultCols(stmt, &n), SQL_HANDLE_STMT, stmt);
         if (n <= 0) throw EDatabaseError("CommandText does not return a result set");
         for (SQLUSMALLINT k = 1; k <= SQLUSMALLINT(n); ++k) columns.push_back(DescribeColumn(stmt, k));
     } catch (...) {
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        Odbc().SQLFreeHandle(SQL_HANDLE_STMT, stmt);
         throw;
     }
-    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    Odbc().SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     return columns;
 }
 
@@ -504,7 +528,7 @@ std::vector<String> OdbcConnection::IndexColumns(const String& table, const Stri
         // SQLPrimaryKeys: catalogue, schema, table, COLUMN_NAME, KEY_SEQ, ...
         SQLHSTMT stmt = NewStatement();
         std::vector<std::pair<Int64, String>> key;
-        for (const DbRow& r : CatalogRows(stmt, SQLPrimaryKeys(stmt, nullptr, 0, nullptr, 0, U(name), SQL_NTS)))
+        for (const DbRow& r : CatalogRows(stmt, Odbc().SQLPrimaryKeys(stmt, nullptr, 0, nullptr, 0, U(name), SQL_NTS)))
             if (r.size() > 4) key.emplace_back(DbToInt(r[4]), DbToStr(r[3]));
         std::sort(key.begin(), key.end());
         std::vector<String> columns;
@@ -515,7 +539,7 @@ std::vector<String> OdbcConnection::IndexColumns(const String& table, const Stri
     // (7), COLUMN_NAME (8); the first unique index stands in for a missing primary key.
     SQLHSTMT stmt = NewStatement();
     const std::vector<DbRow> rows = CatalogRows(
-        stmt, SQLStatistics(stmt, nullptr, 0, nullptr, 0, U(name), SQL_NTS, index.empty() ? SQL_INDEX_UNIQUE : SQL_INDEX_ALL,
+        stmt, Odbc().SQLStatistics(stmt, nullptr, 0, nullptr, 0, U(name), SQL_NTS, index.empty() ? SQL_INDEX_UNIQUE : SQL_INDEX_ALL,
                             SQL_QUICK));
     String wanted = index;
     std::vector<std::pair<Int64, String>> parts;
@@ -549,7 +573,7 @@ DbColumn DescribeColumn(SQLHSTMT stmt, SQLUSMALLINT col)
     SQLCHAR name[512] = {};
     SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
-    Check(SQLDescribeCol(stmt, col, name, SQLSMALLINT(sizeof name), &nameLen, &type, &size, &digits, &nullable),
+    Check(Odbc().SQLDescribeCol(stmt, col, name, SQLSMALLINT(sizeof name), &nameLen, &type, &size, &digits, &nullable),
           SQL_HANDLE_STMT, stmt);
     DbColumn c;
     c.name = FromUtf8(name);
@@ -588,7 +612,7 @@ DbColumn DescribeColumn(SQLHSTMT stmt, SQLUSMALLINT col)
     default: c.type = ftString; c.size = sz > 0 && sz <= 8000 ? sz : 255; break;
     }
     SQLLEN flag = SQL_FALSE;
-    if (SQL_SUCCEEDED(SQLColAttribute(stmt, col, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &flag)) &&
+    if (SQL_SUCCEEDED(Odbc().SQLColAttribute(stmt, col, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &flag)) &&
         flag == SQL_TRUE) {
         c.autoInc = true;
         c.readOnly = true;
@@ -597,14 +621,14 @@ DbColumn DescribeColumn(SQLHSTMT stmt, SQLUSMALLINT col)
     }
     SQLCHAR text[512] = {};
     SQLSMALLINT len = 0;
-    if (SQL_SUCCEEDED(SQLColAttribute(stmt, col, SQL_DESC_BASE_TABLE_NAME, text, sizeof text, &len, nullptr)))
+    if (SQL_SUCCEEDED(Odbc().SQLColAttribute(stmt, col, SQL_DESC_BASE_TABLE_NAME, text, sizeof text, &len, nullptr)))
         c.baseTable = FromUtf8(text);
     text[0] = 0;
-    if (SQL_SUCCEEDED(SQLColAttribute(stmt, col, SQL_DESC_BASE_COLUMN_NAME, text, sizeof text, &len, nullptr)))
+    if (SQL_SUCCEEDED(Odbc().SQLColAttribute(stmt, col, SQL_DESC_BASE_COLUMN_NAME, text, sizeof text, &len, nullptr)))
         c.baseColumn = FromUtf8(text);
     if (c.baseColumn.empty() && !c.baseTable.empty()) c.baseColumn = c.name;
     SQLLEN updatable = SQL_ATTR_READWRITE_UNKNOWN;
-    if (SQL_SUCCEEDED(SQLColAttribute(stmt, col, SQL_DESC_UPDATABLE, nullptr, 0, nullptr, &updatable)) &&
+    if (SQL_SUCCEEDED(Odbc().SQLColAttribute(stmt, col, SQL_DESC_UPDATABLE, nullptr, 0, nullptr, &updatable)) &&
         updatable == SQL_ATTR_READONLY)
         c.readOnly = true;
     return c;
@@ -613,12 +637,12 @@ DbColumn DescribeColumn(SQLHSTMT stmt, SQLUSMALLINT col)
 OdbcResult::OdbcResult(OdbcConnection* conn, SQLHSTMT stmt) : conn_(conn), stmt_(stmt)
 {
     SQLSMALLINT cols = 0;
-    SQLNumResultCols(stmt, &cols);
+    Odbc().SQLNumResultCols(stmt, &cols);
     try {
         for (SQLUSMALLINT k = 1; k <= SQLUSMALLINT(cols); ++k) columns_.push_back(DescribeColumn(stmt, k));
         pending_ = Next();
     } catch (...) {
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
+        Odbc().SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
         stmt_ = SQL_NULL_HSTMT;
         throw;
     }
@@ -632,7 +656,7 @@ OdbcResult::~OdbcResult()
 void OdbcResult::Finish()
 {
     if (stmt_ != SQL_NULL_HSTMT) {
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
+        Odbc().SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
         stmt_ = SQL_NULL_HSTMT;
         conn_->ResultGone(this);
     }
@@ -641,7 +665,7 @@ void OdbcResult::Finish()
 
 bool OdbcResult::Next()
 {
-    const SQLRETURN rc = SQLFetch(stmt_);
+    const SQLRETURN rc = Odbc().SQLFetch(stmt_);
     if (rc == SQL_NO_DATA) {
         Finish();
         return false;
@@ -659,7 +683,7 @@ bool OdbcResult::ReadWide(SQLUSMALLINT col, WideString& out)
     char16_t buf[kTextChunk];
     for (;;) {
         SQLLEN ind = 0;
-        const SQLRETURN rc = SQLGetData(stmt_, col, SQL_C_WCHAR, buf, sizeof buf, &ind);
+        const SQLRETURN rc = Odbc().SQLGetData(stmt_, col, SQL_C_WCHAR, buf, sizeof buf, &ind);
         if (rc == SQL_NO_DATA) break;
         Check(rc, SQL_HANDLE_STMT, stmt_);
         if (ind == SQL_NULL_DATA) return false;
@@ -677,7 +701,7 @@ bool OdbcResult::ReadBinary(SQLUSMALLINT col, String& out)
     char buf[kTextChunk];
     for (;;) {
         SQLLEN ind = 0;
-        const SQLRETURN rc = SQLGetData(stmt_, col, SQL_C_BINARY, buf, sizeof buf, &ind);
+        const SQLRETURN rc = Odbc().SQLGetData(stmt_, col, SQL_C_BINARY, buf, sizeof buf, &ind);
         if (rc == SQL_NO_DATA) break;
         Check(rc, SQL_HANDLE_STMT, stmt_);
         if (ind == SQL_NULL_DATA) return false;
@@ -694,22 +718,22 @@ DbValue OdbcResult::ReadValue(SQLUSMALLINT col, const DbColumn& c)
     switch (c.type) {
     case ftBoolean: {
         unsigned char b = 0;
-        Check(SQLGetData(stmt_, col, SQL_C_BIT, &b, sizeof b, &ind), SQL_HANDLE_STMT, stmt_);
+        Check(Odbc().SQLGetData(stmt_, col, SQL_C_BIT, &b, sizeof b, &ind), SQL_HANDLE_STMT, stmt_);
         return ind == SQL_NULL_DATA ? DbValue::Null() : DbValue::Bool(b != 0);
     }
     case ftWord: case ftSmallint: case ftInteger: case ftAutoInc: case ftLargeint: {
         SQLBIGINT v = 0;
-        Check(SQLGetData(stmt_, col, SQL_C_SBIGINT, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt_);
+        Check(Odbc().SQLGetData(stmt_, col, SQL_C_SBIGINT, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt_);
         return ind == SQL_NULL_DATA ? DbValue::Null() : DbValue::Int(v);
     }
     case ftFloat: case ftFMTBcd: {
         double v = 0;
-        Check(SQLGetData(stmt_, col, SQL_C_DOUBLE, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt_);
+        Check(Odbc().SQLGetData(stmt_, col, SQL_C_DOUBLE, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt_);
         return ind == SQL_NULL_DATA ? DbValue::Null() : DbValue::Float(v);
     }
     case ftBCD: case ftCurrency: {
         char text[64] = {};
-        Check(SQLGetData(stmt_, col, SQL_C_CHAR, text, sizeof text, &ind), SQL_HANDLE_STMT, stmt_);
+        Check(Odbc().SQLGetData(stmt_, col, SQL_C_CHAR, text, sizeof text, &ind), SQL_HANDLE_STMT, stmt_);
         if (ind == SQL_NULL_DATA) return DbValue::Null();
         Currency cur;
         if (!DecimalTextToCurrency(text, cur))
@@ -718,7 +742,7 @@ DbValue OdbcResult::ReadValue(SQLUSMALLINT col, const DbColumn& c)
     }
     case ftDate: case ftTime: case ftDateTime: {
         SQL_TIMESTAMP_STRUCT ts{};
-        Check(SQLGetData(stmt_, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind), SQL_HANDLE_STMT, stmt_);
+        Check(Odbc().SQLGetData(stmt_, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind), SQL_HANDLE_STMT, stmt_);
         if (ind == SQL_NULL_DATA) return DbValue::Null();
         TDateTime d = 0, t = 0;
         if (ts.year != 0 && !TryEncodeDate(Word(ts.year), ts.month, ts.day, d))

@@ -1,11 +1,13 @@
 // CUPS destinations as printers: listed when a CUPS server answers; jobs are submitted
 // as PDF with the copies, sides and media of the job's settings; raw jobs go as
-// application/vnd.cups-raw.
+// application/vnd.cups-raw. The CUPS library is loaded when printers are first listed;
+// without it there are no CUPS printers.
 #include "platform/devices/PrinterDevice.h"
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/SharedLibrary.h"
 
 #include <cups/cups.h>
 #include <cups/pwg.h>
@@ -20,6 +22,28 @@ namespace plat {
 
 namespace {
 
+#define CUPS_FUNCTIONS(F)                                                                                  \
+    F(cupsAddOption) F(cupsCheckDestSupported) F(cupsCopyDestInfo) F(cupsCreateJob) F(cupsFinishDocument) \
+    F(cupsFreeDestInfo) F(cupsFreeDests) F(cupsFreeOptions) F(cupsGetDestMediaByIndex)                    \
+    F(cupsGetDestMediaCount) F(cupsGetDestMediaDefault) F(cupsGetDests2) F(cupsLastErrorString)          \
+    F(cupsPrintFile2) F(cupsStartDocument) F(cupsWriteRequestData) F(pwgMediaForSize)
+
+struct CupsFunctions {
+    CUPS_FUNCTIONS(TALO_FUNCTION_POINTER)
+};
+
+// The CUPS library's functions, loaded at the first call; nullptr when it cannot be loaded.
+const CupsFunctions* Cups()
+{
+    static const CupsFunctions* const loaded = []() -> const CupsFunctions* {
+        static SharedLibrary library({"libcups.so.2"});
+        static CupsFunctions functions;
+        const bool ok = library.Loaded() && CUPS_FUNCTIONS(TALO_RESOLVE_FUNCTION) true;
+        return ok ? &functions : nullptr;
+    }();
+    return loaded;
+}
+
 // The standard paper whose size matches (to a millimetre), 0 when none.
 Integer PaperBySize(Integer width, Integer height)
 {
@@ -31,14 +55,14 @@ Integer PaperBySize(Integer width, Integer height)
 
 class CupsPrinter : public PrinterDevice {
 public:
-    explicit CupsPrinter(cups_dest_t* dest)
+    CupsPrinter(const CupsFunctions& cups, cups_dest_t* dest) : cups_(cups)
     {
         name = dest->name;
         port = String("cups:") + dest->name;
         driver = "CUPS";
         wantsDefault = dest->is_default != 0;
         dpi = 600;
-        canDuplex = cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest, nullptr, CUPS_SIDES, CUPS_SIDES_TWO_SIDED_PORTRAIT);
+        canDuplex = cups_.cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest, nullptr, CUPS_SIDES, CUPS_SIDES_TWO_SIDED_PORTRAIT);
         bins = {{DMBIN_AUTO, "Automatically Select"}};
         std::snprintf(defaults.dmDeviceName, sizeof defaults.dmDeviceName, "%s", name.c_str());
         defaults.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_DEFAULTSOURCE | DM_DUPLEX;
@@ -67,52 +91,54 @@ public:
         }
         cups_option_t* options = nullptr;
         int count = 0;
-        count = cupsAddOption(CUPS_COPIES, std::to_string(Max<Integer>(1, job.mode.dmCopies)).c_str(), count, &options);
+        count = cups_.cupsAddOption(CUPS_COPIES, std::to_string(Max<Integer>(1, job.mode.dmCopies)).c_str(), count, &options);
         const char* sides = job.mode.dmDuplex == DMDUPLEX_VERTICAL     ? CUPS_SIDES_TWO_SIDED_PORTRAIT
                             : job.mode.dmDuplex == DMDUPLEX_HORIZONTAL ? CUPS_SIDES_TWO_SIDED_LANDSCAPE
                                                                        : CUPS_SIDES_ONE_SIDED;
-        count = cupsAddOption(CUPS_SIDES, sides, count, &options);
+        count = cups_.cupsAddOption(CUPS_SIDES, sides, count, &options);
         TDeviceMode portrait = job.mode;
         portrait.dmOrientation = DMORIENT_PORTRAIT;
         Integer w, h;
         PaperFor(portrait, w, h);
-        if (pwg_media_t* media = pwgMediaForSize(w * 10, h * 10))
-            count = cupsAddOption(CUPS_MEDIA, media->pwg, count, &options);
+        if (pwg_media_t* media = cups_.pwgMediaForSize(w * 10, h * 10))
+            count = cups_.cupsAddOption(CUPS_MEDIA, media->pwg, count, &options);
         // IPP names are UTF-8: a title in code page 936 would have the job refused.
         const std::string title = AnsiToUtf8(job.title);
-        const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.c_str(), NativePath(file).c_str(), title.c_str(),
+        const int id = cups_.cupsPrintFile2(CUPS_HTTP_DEFAULT, name.c_str(), NativePath(file).c_str(), title.c_str(),
                                       count, options);
-        cupsFreeOptions(count, options);
+        cups_.cupsFreeOptions(count, options);
         DeleteFile(file);
         if (id == 0)
-            throw EPrinter("The print server refused the job for %s: %s", {name, String(cupsLastErrorString())});
+            throw EPrinter("The print server refused the job for %s: %s", {name, String(cups_.cupsLastErrorString())});
     }
 
     void RawJob(const String& title, const String& bytes) override
     {
         const std::string utf8Title = AnsiToUtf8(title);
-        const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), utf8Title.c_str(), 0, nullptr);
+        const int id = cups_.cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), utf8Title.c_str(), 0, nullptr);
         bool ok = id != 0 &&
-                  cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), id, utf8Title.c_str(), CUPS_FORMAT_RAW, 1) ==
+                  cups_.cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), id, utf8Title.c_str(), CUPS_FORMAT_RAW, 1) ==
                       HTTP_STATUS_CONTINUE;
         if (ok)
-            ok = cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+            ok = cups_.cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
         if (id != 0)
-            ok = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str()) == IPP_STATUS_OK && ok;
+            ok = cups_.cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str()) == IPP_STATUS_OK && ok;
         if (!ok)
-            throw EPrinter("The print server refused the raw job for %s: %s", {name, String(cupsLastErrorString())});
+            throw EPrinter("The print server refused the raw job for %s: %s", {name, String(cups_.cupsLastErrorString())});
     }
 
 private:
+    const CupsFunctions& cups_;
+
     // The destination's media, as the standard paper numbers of the same sizes.
     void ReadMedia(cups_dest_t* dest)
     {
-        cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+        cups_dinfo_t* info = cups_.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
         if (info) {
-            const int n = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+            const int n = cups_.cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
             for (int i = 0; i < n; ++i) {
                 cups_size_t size;
-                if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+                if (!cups_.cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
                     continue;
                 const Integer number = PaperBySize(size.width / 10, size.length / 10);
                 bool known = false;
@@ -130,11 +156,11 @@ private:
                 }
             }
             cups_size_t def;
-            if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &def)) {
+            if (cups_.cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &def)) {
                 if (const Integer number = PaperBySize(def.width / 10, def.length / 10))
                     defaults.dmPaperSize = SmallInt(number);
             }
-            cupsFreeDestInfo(info);
+            cups_.cupsFreeDestInfo(info);
         }
         if (papers.empty())
             papers = StandardPapers();
@@ -146,12 +172,15 @@ private:
 std::vector<std::shared_ptr<PrinterDevice>> CupsPrinters()
 {
     std::vector<std::shared_ptr<PrinterDevice>> out;
+    const CupsFunctions* cups = Cups();
+    if (!cups)
+        return out;
     cups_dest_t* dests = nullptr;
-    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int n = cups->cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     for (int i = 0; i < n; ++i)
         if (!dests[i].instance)
-            out.push_back(std::make_shared<CupsPrinter>(&dests[i]));
-    cupsFreeDests(n, dests);
+            out.push_back(std::make_shared<CupsPrinter>(*cups, &dests[i]));
+    cups->cupsFreeDests(n, dests);
     return out;
 }
 

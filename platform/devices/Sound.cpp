@@ -1,6 +1,7 @@
 #include "platform/devices/Sound.h"
 
 #include "platform/core/FileUtils.h"
+#include "platform/core/SharedLibrary.h"
 
 #include <alsa/asoundlib.h>
 
@@ -87,6 +88,29 @@ bool ParseWave(const void* data, size_t size, WaveFormat& format, const uint8_t*
 namespace {
 
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+#define ALSA_FUNCTIONS(F)                                                                            \
+    F(snd_lib_error_set_handler) F(snd_pcm_close) F(snd_pcm_drain) F(snd_pcm_drop) F(snd_pcm_open) \
+    F(snd_pcm_recover) F(snd_pcm_set_params) F(snd_pcm_writei)
+
+struct AlsaFunctions {
+    ALSA_FUNCTIONS(TALO_FUNCTION_POINTER)
+};
+
+// The ALSA library's functions, loaded when a sound is first played (quietened: a machine
+// without a sound card plays silently); nullptr when it cannot be loaded.
+const AlsaFunctions* Alsa()
+{
+    static const AlsaFunctions* const loaded = []() -> const AlsaFunctions* {
+        static SharedLibrary library({"libasound.so.2"});
+        static AlsaFunctions functions;
+        if (!(library.Loaded() && ALSA_FUNCTIONS(TALO_RESOLVE_FUNCTION) true))
+            return nullptr;
+        functions.snd_lib_error_set_handler(&QuietAlsa);
+        return &functions;
+    }();
+    return loaded;
+}
 
 // One sound being played: its bytes, its format and the flag that stops it.
 struct Playback {
@@ -195,20 +219,21 @@ private:
         return env && *env ? String(env) : String("default");
     }
 
-    snd_pcm_t* Open(const WaveFormat& f)
+    snd_pcm_t* Open(const WaveFormat& f, const AlsaFunctions*& alsa)
     {
         const String device = Device();
         if (device == "none")
             return nullptr;
-        static std::once_flag quiet;
-        std::call_once(quiet, [] { snd_lib_error_set_handler(&QuietAlsa); });
-        snd_pcm_t* pcm = nullptr;
-        if (snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0)
+        alsa = Alsa();
+        if (!alsa)
             return nullptr;
-        if (snd_pcm_set_params(pcm, f.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE,
-                               SND_PCM_ACCESS_RW_INTERLEAVED, unsigned(f.channels), unsigned(f.sampleRate), 1,
-                               100000) < 0) {
-            snd_pcm_close(pcm);
+        snd_pcm_t* pcm = nullptr;
+        if (alsa->snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0)
+            return nullptr;
+        if (alsa->snd_pcm_set_params(pcm, f.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE,
+                                     SND_PCM_ACCESS_RW_INTERLEAVED, unsigned(f.channels), unsigned(f.sampleRate), 1,
+                                     100000) < 0) {
+            alsa->snd_pcm_close(pcm);
             return nullptr;
         }
         return pcm;
@@ -217,7 +242,8 @@ private:
     // Plays (or, without a device, waits out) the sound until it ends or is stopped.
     void Run(Playback& pb, const std::function<void()>& opened = {})
     {
-        snd_pcm_t* pcm = Open(pb.format);
+        const AlsaFunctions* alsa = nullptr;
+        snd_pcm_t* pcm = Open(pb.format, alsa);
         pb.audible = pcm != nullptr;
         if (opened)
             opened();
@@ -228,9 +254,9 @@ private:
                 size_t at = 0;
                 while (at < frames && !pb.stop) {
                     const size_t n = std::min<size_t>(frames - at, 1024);
-                    snd_pcm_sframes_t w = snd_pcm_writei(pcm, pb.samples.data() + at * frameBytes, n);
+                    snd_pcm_sframes_t w = alsa->snd_pcm_writei(pcm, pb.samples.data() + at * frameBytes, n);
                     if (w < 0)
-                        w = snd_pcm_recover(pcm, int(w), 1);
+                        w = alsa->snd_pcm_recover(pcm, int(w), 1);
                     if (w < 0)
                         break;
                     at += size_t(w);
@@ -246,10 +272,10 @@ private:
         } while (pb.loop && !pb.stop && frames > 0);
         if (pcm) {
             if (pb.stop)
-                snd_pcm_drop(pcm);
+                alsa->snd_pcm_drop(pcm);
             else
-                snd_pcm_drain(pcm);
-            snd_pcm_close(pcm);
+                alsa->snd_pcm_drain(pcm);
+            alsa->snd_pcm_close(pcm);
         }
         pb.done = true;
     }

@@ -5,11 +5,13 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/data/ADODB.h"
+#include "platform/testmain/MappedLibraries.h"
 #include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <filesystem>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -158,4 +160,35 @@ TEST_F(OdbcData, EditsFindTheirRowByTheTablesKey)
     TStringList names;
     closed.GetFieldNames(&names);
     EXPECT_EQ(names.GetCommaText(), "Code,Qty");
+}
+
+// The ODBC driver manager is loaded when the first ODBC connection opens, not when the
+// program starts: a fresh copy of this program (the death-test machinery starts one that
+// runs only the statement below, after the modules' start-up) watches its own mappings.
+// _exit: the copy has nothing to tidy, and its leak check would only see the driver
+// manager's own caches.
+TEST(OdbcLibrary, TheDriverManagerLoadsWithTheFirstOdbcConnection)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto odbcMapped = [] { return !plat::test::FindLibrary(plat::test::MappedLibraries(), {"libodbc."}).empty(); };
+            if (odbcMapped()) {
+                std::fprintf(stderr, "libodbc is mapped after start-up\n");
+                _exit(1);
+            }
+            TADOConnection c(nullptr);
+            c.SetConnectionString("Provider=MSDASQL;Driver=/no/such/driver.so;Database=x");
+            try {
+                c.Open();
+            } catch (const EDatabaseError&) {
+                // The driver manager answered: the driver does not exist.
+            }
+            if (!odbcMapped()) {
+                std::fprintf(stderr, "libodbc is not mapped once a connection was tried\n");
+                _exit(2);
+            }
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
