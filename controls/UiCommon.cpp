@@ -8,6 +8,7 @@
 #include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/ui/Backend.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Timer.h"
@@ -251,10 +252,8 @@ TXPColorScheme ReadXPColorScheme()
 
 bool FullColorAvailable()
 {
-    HDC dc = GetDC(nullptr);
-    const bool full = GetDeviceCaps(dc, NUMCOLORS) == -1;
-    ReleaseDC(nullptr, dc);
-    return full;
+    // Asked of the back end: a screen device context is a surface of the screen's size.
+    return plat::CurrentBackend().ColorBits() > 8;
 }
 
 // ---- frame painters ---------------------------------------------------------------------

@@ -19,6 +19,9 @@ public:
     virtual const char* Name() const = 0;
     // The screen in pixels.
     virtual TSize ScreenSize() const = 0;
+    // The screen's colour depth in bits: the surfaces are 24-bit colour, and the X11 back end
+    // refuses a display that cannot show them.
+    virtual Integer ColorBits() const { return 24; }
 
     // Surfaces out: a top-level window appeared, changed (bounds, visibility, title,
     // style, opacity, surface size) or went away; part of its pixels were repainted.
