@@ -1,5 +1,9 @@
 // The whole system in one program: this test program links what talo-front links, so its
-// modules start as the till's do.
+// modules start as the till's do; and the till itself, started on a display, reaches its
+// login window without the libraries of the back ends it has not used yet.
+#include "DemoFixture.h"
+#include "DisplayWatch.h"
+
 #include "app/PMyBaseDebug.h"
 
 #include "controls/RXConst.h"
@@ -14,15 +18,23 @@
 #include "platform/core/StringList.h"
 #include "platform/rtti/Modules.h"
 #include "platform/rtti/TypInfo.h"
+#include "platform/testmain/MappedLibraries.h"
+#include "platform/testmain/TempDir.h"
+#include "platform/ui/testing/XServer.h"
 // WinApi.h first: the control headers use its window types.
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Forms.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +97,53 @@ TEST(WholeSystem, EveryLibraryStartsInTheSystemsOrderAndDoesItsStartUp)
     };
     for (const auto& c : cases)
         EXPECT_TRUE(c.done()) << c.module << ": " << c.what;
+}
+
+// The printing (CUPS), sound (ALSA) and ODBC libraries are loaded when first used: at the
+// login window the till has none of them.
+TEST(WholeSystem, TheLoginWindowShowsWithoutThePrintingSoundAndOdbcLibraries)
+{
+    plat::test::XServer server;
+    if (!server.Start())
+        GTEST_SKIP() << server.Why();
+    apptest::DemoAppDir dir;
+    for (const char* sound : {"MM/OK.wav", "MM/ERROR.wav", "MM/Repeat.wav"})
+        dir.WriteFile(sound, "RIFF");
+    const std::string exe = dir.Native("talo-front");
+    std::error_code linked;
+    std::filesystem::create_hard_link(TALO_FRONT_EXE, exe, linked);
+    if (linked)
+        std::filesystem::copy_file(TALO_FRONT_EXE, exe);
+    plat::test::TempDir runtime("talo-runtime");
+    const apptest::DisplayWatch display(server.Display());
+    ASSERT_TRUE(display.Open());
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", server.Display().c_str(), 1);
+        setenv("TALO_BACKEND", "x11", 1);
+        setenv("XDG_RUNTIME_DIR", runtime.Native().c_str(), 1);
+        setenv("TALO_HOSTNAME", "till-test", 1);
+        setenv("TALO_HOST_ADDRESSES", apptest::kTestAddress, 1);
+        unsetenv("TALO_PRINTERS");
+        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The login window, by its size: a message box in its place would not do.
+    bool shown = false;
+    for (int waited = 0; !shown && waited < 120000; waited += 20) {
+        usleep(20000);
+        shown = display.ShowsAWindow(472, 304);
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            break;
+    }
+    const std::set<std::string> libraries = plat::test::MappedLibraries(pid);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+
+    ASSERT_TRUE(shown) << "the login window did not show";
+    EXPECT_NE(plat::test::FindLibrary(libraries, {"libX11."}), "");
+    EXPECT_EQ(plat::test::FindLibrary(libraries, {"libcups.", "libasound.", "libodbc."}), "");
 }
 
 } // namespace
