@@ -4,9 +4,14 @@
 // run starts the program afresh. A first run of each program, left to settle, gives the
 // picture its window ends up with; in the measured runs the window counts as shown once
 // the rows sampled across it match that picture (all but a few pixels: the login's date
-// and status line move). Also printed: the memory the till holds (resident set) and the
+// and status line move). Also printed: the processor time each used until then (steadier
+// than the wall time on a busy machine), the memory the till holds (resident set) and the
 // shared libraries it has mapped at that moment.
+//
+// bench_startup <talo-front> times another build of the till (an earlier one, to compare)
+// in place of the one built beside it.
 #include "bench/Bench.h"
+#include "platform/testmain/MappedLibraries.h"
 #include "platform/ui/testing/XServer.h"
 
 #include <X11/Xlib.h>
@@ -16,13 +21,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +35,7 @@ namespace {
 
 struct Run {
     double seconds = 0;   // start to picture
+    double cpu = 0;       // processor time the program used, until it was ended there
     double rssMb = 0;     // resident set at that moment
     size_t libraries = 0; // shared libraries mapped at that moment
 };
@@ -41,18 +47,6 @@ double ResidentMb(pid_t pid)
         if (line.rfind("VmRSS:", 0) == 0)
             return std::atof(line.c_str() + 6) / 1024.0;
     return 0;
-}
-
-size_t MappedLibraries(pid_t pid)
-{
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    std::set<std::string> libraries;
-    for (std::string line; std::getline(maps, line);) {
-        const size_t slash = line.find('/');
-        if (slash != std::string::npos && line.find(".so", slash) != std::string::npos)
-            libraries.insert(line.substr(slash));
-    }
-    return libraries.size();
 }
 
 class Observer {
@@ -124,9 +118,12 @@ public:
         }
         run.seconds = bench::Now() - start;
         run.rssMb = ResidentMb(pid);
-        run.libraries = MappedLibraries(pid);
+        run.libraries = plat::test::MappedLibraries(pid).size();
         kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        rusage usage{};
+        wait4(pid, nullptr, 0, &usage);
+        run.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
         Drain();
         return shown;
     }
@@ -190,7 +187,7 @@ private:
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     plat::test::XServer server;
     if (!server.Start()) {
@@ -209,7 +206,7 @@ int main()
     }
     const std::vector<std::string> env = {"DISPLAY=" + server.Display(), "TALO_BACKEND=x11",
                                           std::string("XDG_RUNTIME_DIR=") + runtime};
-    const std::vector<std::string> till = {TALO_FRONT_EXE};
+    const std::vector<std::string> till = {argc > 1 ? argv[1] : TALO_FRONT_EXE};
     const std::vector<std::string> floor = {TALO_STARTUP_FLOOR_EXE};
 
     // The settling runs warm the file cache too. Then till and floor in turn, so that a
@@ -219,7 +216,7 @@ int main()
         return 1;
     }
     constexpr int kRuns = 15;
-    std::vector<double> tillTimes, floorTimes, tillRss, floorRss;
+    std::vector<double> tillTimes, floorTimes, tillCpu, floorCpu, tillRss, floorRss;
     Run last{};
     for (int i = 0; i < kRuns; ++i) {
         Run t, f;
@@ -229,6 +226,8 @@ int main()
         }
         tillTimes.push_back(t.seconds);
         floorTimes.push_back(f.seconds);
+        tillCpu.push_back(t.cpu);
+        floorCpu.push_back(f.cpu);
         tillRss.push_back(t.rssMb);
         floorRss.push_back(f.rssMb);
         last = t;
@@ -236,6 +235,8 @@ int main()
     rmdir(runtime);
     bench::Report("talo-front start to the login window", bench::Summarise(tillTimes), "direct drawing",
                   bench::Summarise(floorTimes));
+    bench::Report("  processor time (user + system)", bench::Summarise(tillCpu), "direct drawing",
+                  bench::Summarise(floorCpu));
     std::printf("%-48s %10.1f MB resident (floor %.1f MB), %zu shared libraries mapped\n", "  at the login window",
                 bench::Summarise(tillRss).median, bench::Summarise(floorRss).median, last.libraries);
     return 0;
