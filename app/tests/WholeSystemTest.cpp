@@ -38,12 +38,12 @@
 
 namespace {
 
-bool Registered(const char* className)
+bool ClassRegisteredAtStart(const char* className)
 {
     return GetClass(className) != nullptr;
 }
 
-bool HasOwnCursor(TCursor cursor)
+bool HasOwnCursorAtStart(TCursor cursor)
 {
     return Screen->GetCursors(cursor) != Screen->GetCursors(crDefault);
 }
@@ -72,16 +72,16 @@ TEST(WholeSystem, EveryLibraryStartsInTheSystemsOrderAndDoesItsStartUp)
         const char* what;
         std::function<bool()> done;
     } cases[] = {
-        {"Rtti", "the component classes", [] { return Registered("TComponent"); }},
+        {"Rtti", "the component classes", [] { return ClassRegisteredAtStart("TComponent"); }},
         {"Script", "its four languages",
          [] {
              TStringList names;
              GetScriptLanguageNames(&names);
              return names.GetCount() == 4;
          }},
-        {"Report", "its report classes", [] { return Registered("TrptReport"); }},
-        {"Report", "its cursors", [] { return HasOwnCursor(crHand) && HasOwnCursor(crZoom); }},
-        {"Barcode", "the barcode control", [] { return Registered("TEan"); }},
+        {"Report", "its report classes", [] { return ClassRegisteredAtStart("TrptReport"); }},
+        {"Report", "its cursors", [] { return HasOwnCursorAtStart(crHand) && HasOwnCursorAtStart(crZoom); }},
+        {"Barcode", "the barcode control", [] { return ClassRegisteredAtStart("TEan"); }},
         {"Interp", "the interpreter's global adapter", [] { return PasInterpreterGlobalAdapter() != nullptr; }},
         {"Report2", "its report classes", [] { return IsPublishedProp(TR2Report::StaticClass(), "PreviewButtons"); }},
         {"Report2", "its hidden dialog host form",
@@ -91,7 +91,7 @@ TEST(WholeSystem, EveryLibraryStartsInTheSystemsOrderAndDoesItsStartUp)
          [] { return IsPublishedProp(TgdGrid::StaticClass(), "AlwaysShowEditor"); }},
         {"DbGrid", "the data-aware grid's properties",
          [] { return IsPublishedProp(TgdDBGrid::StaticClass(), "DataSource"); }},
-        {"Controls", "the hand cursors", [] { return HasOwnCursor(ui::crHand) && HasOwnCursor(ui::crDragHand); }},
+        {"Controls", "the hand cursors", [] { return HasOwnCursorAtStart(ui::crHand) && HasOwnCursorAtStart(ui::crDragHand); }},
         {"App", "the hidden debug log window",
          [] { return BaseDebug && BaseDebug->Window() && !BaseDebug->Window()->GetVisible(); }},
     };
