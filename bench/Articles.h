@@ -1,5 +1,7 @@
 // The article master of the benchmarks: a database of the till's schema filled with
 // many articles through the SQLite C API (UTF-8 text, dates as the provider stores them).
+// Narrow literals compile to CP936, so the Chinese texts are written as u8 literals: the
+// database then holds what the till's provider writes and reads.
 #pragma once
 
 #include <sqlite3.h>
@@ -20,6 +22,12 @@ inline void Check(int rc, sqlite3* db, const char* what)
     }
 }
 
+// A UTF-8 literal as the narrow text the SQLite C API takes.
+inline const char* Utf8(const char8_t* text)
+{
+    return reinterpret_cast<const char*>(text);
+}
+
 inline std::string Barcode(int n)
 {
     char b[16];
@@ -30,14 +38,17 @@ inline std::string Barcode(int n)
 // Fills `articles` articles (barcodes Barcode(1) ... Barcode(articles)) and 20 categories.
 inline void FillArticles(const std::string& file, int articles)
 {
-    static const char* const syllables[] = {"苹果", "香蕉", "牛奶", "面包", "可乐", "绿茶", "饼干",
-                                            "大米", "酱油", "鸡蛋", "啤酒", "纸巾", "牙膏", "洗发水"};
-    static const char* const units[] = {"瓶", "袋", "盒", "个", "包", "箱"};
+    static const char* const syllables[] = {
+        Utf8(u8"苹果"), Utf8(u8"香蕉"), Utf8(u8"牛奶"), Utf8(u8"面包"), Utf8(u8"可乐"),
+        Utf8(u8"绿茶"), Utf8(u8"饼干"), Utf8(u8"大米"), Utf8(u8"酱油"), Utf8(u8"鸡蛋"),
+        Utf8(u8"啤酒"), Utf8(u8"纸巾"), Utf8(u8"牙膏"), Utf8(u8"洗发水")};
+    static const char* const units[] = {Utf8(u8"瓶"), Utf8(u8"袋"), Utf8(u8"盒"),
+                                        Utf8(u8"个"), Utf8(u8"包"), Utf8(u8"箱")};
     sqlite3* db = nullptr;
     Check(sqlite3_open(file.c_str(), &db), db, "open");
     Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
     for (int t = 1; t <= 20; ++t) {
-        const std::string sql = "INSERT INTO KV_GOODTYPELIST VALUES (" + std::to_string(t) + ", '类别" +
+        const std::string sql = "INSERT INTO KV_GOODTYPELIST VALUES (" + std::to_string(t) + Utf8(u8", '类别") +
                                 std::to_string(t) + "')";
         Check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, "types");
     }
@@ -71,11 +82,11 @@ inline void FillArticles(const std::string& file, int articles)
         text(jian);
         text(ruler);
         text(unit);
-        text("食品");
-        text("中国");
+        text(Utf8(u8"食品"));
+        text(Utf8(u8"中国"));
         sqlite3_bind_int(st, k++, 1 + n % 20);
         sqlite3_bind_double(st, k++, 0.13);
-        text(n % 3 ? std::string() : std::string("促销"));
+        text(n % 3 ? std::string() : std::string(Utf8(u8"促销")));
         sqlite3_bind_double(st, k++, double(100 + n % 5000) / 100);
         sqlite3_bind_double(st, k++, double(150 + n % 5000) / 100);
         text(date);
