@@ -1,90 +1,188 @@
-// The script engine's interpreter on compiled PascalScript: a loop of 1,000,000 passes
-// (integer arithmetic, a comparison, a text append every 1,000 passes), a recursive
-// fib(25), and a loop calling a host function 100,000 times. Each script is compiled once
-// and executed several times; the figures are per run, with the time per pass or call.
+// The two script engines on the same programs: a loop of 10,000,000 passes of integer
+// arithmetic and a comparison, and a recursive fib(27) (832,039 calls). The script
+// engine runs them as compiled PascalScript, the Pascal interpreter straight from the
+// text; Lua 5.4 runs the same programs as the floor of both, when the benchmarks were
+// built with it. Also the script engine calling a host function 100,000 times. Each
+// script is compiled (or loaded) once and run several times; the figures are per run,
+// with the time per pass or call.
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "bench/Bench.h"
+#include "interp/Program.h"
 #include "platform/core/StringList.h"
 #include "platform/rtti/Modules.h"
 #include "script/Script.h"
 
+#ifdef TALO_LUA_FLOOR
+#include <lua.hpp>
+#endif
+
 namespace {
 
-TscScript* Compiled(TscScript& script, const char* text) {
-  script.GetLines()->SetText(text);
-  if (!script.Compile()) {
-    std::printf("compile error %s %s\n", script.ErrorPosition.c_str(), script.ErrorText.c_str());
-    return nullptr;
-  }
-  return &script;
+constexpr int kPasses = 10000000;
+constexpr int kFibCalls = 832039;
+
+struct Program {
+    const char* name;
+    double units;       // passes or calls of one run
+    const char* unit;   // "pass" or "call"
+    const char* pascalScript;
+    const char* interpreter;
+    const char* lua;
+    int engineRuns;     // the interpreter is slow by design: fewer runs
+    int interpreterRuns;
+};
+
+const Program kPrograms[] = {
+    {"integer loop of 10,000,000 passes", kPasses, "pass",
+     "var i, n: Integer;\n"
+     "begin\n"
+     "  n := 0;\n"
+     "  for i := 1 to 10000000 do begin\n"
+     "    n := n + i mod 7 * 3;\n"
+     "    if n > 100000 then n := n - 100000;\n"
+     "  end;\n"
+     "end.",
+     "program Loop;\n"
+     "var i, n: Integer;\n"
+     "begin\n"
+     "  n := 0;\n"
+     "  for i := 1 to 10000000 do begin\n"
+     "    n := n + i mod 7 * 3;\n"
+     "    if n > 100000 then n := n - 100000;\n"
+     "  end;\n"
+     "end.",
+     "local n = 0\n"
+     "for i = 1, 10000000 do\n"
+     "  n = n + i % 7 * 3\n"
+     "  if n > 100000 then n = n - 100000 end\n"
+     "end\n",
+     5, 3},
+    {"recursive fib(27)", kFibCalls, "call",
+     "function Fib(n: Integer): Integer;\n"
+     "begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2); end;\n"
+     "var r: Integer;\n"
+     "begin r := Fib(27); end.",
+     "program Fibonacci;\n"
+     "function Fib(n: Integer): Integer;\n"
+     "begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2); end;\n"
+     "var r: Integer;\n"
+     "begin r := Fib(27); end.",
+     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
+     "local r = fib(27)\n",
+     5, 3},
+};
+
+void PerUnit(const char* unit, bench::Figure f, double units)
+{
+    std::printf("  %-46s %10.1f ns\n", (std::string("per ") + unit).c_str(), f.median * 1e9 / units);
 }
 
-void PerPass(const char* what, bench::Figure f, double passes) {
-  std::printf("  %-46s %10.1f ns\n", what, f.median * 1e9 / passes);
+void Report(const std::string& name, bench::Figure f, const std::optional<bench::Figure>& floor)
+{
+    if (floor)
+        bench::Report(name, f, "Lua 5.4", *floor);
+    else
+        bench::Report(name, f);
 }
 
-}  // namespace
+TscScript* Compiled(TscScript& script, const char* text)
+{
+    script.GetLines()->SetText(text);
+    if (!script.Compile()) {
+        std::printf("compile error %s %s\n", script.ErrorPosition.c_str(), script.ErrorText.c_str());
+        return nullptr;
+    }
+    return &script;
+}
 
-int main() {
-  plat::StartModules();
-  int failed = 0;
-  {
-    TscScript script(nullptr);
-    script.AddRTTI();
-    if (TscScript* s = Compiled(script,
-                                "var i, n: Integer; text: String;\n"
-                                "begin\n"
-                                "  n := 0; text := '';\n"
-                                "  for i := 1 to 1000000 do begin\n"
-                                "    n := n + i mod 7 * 3;\n"
-                                "    if n > 100000 then n := n - 100000;\n"
-                                "    if i mod 1000 = 0 then text := text + 'x';\n"
-                                "  end;\n"
-                                "end.")) {
-      const auto f = bench::Time(5, [&] { s->Execute(); });
-      bench::Report("loop of 1,000,000 passes", f);
-      PerPass("per pass", f, 1e6);
-    } else {
-      ++failed;
+#ifdef TALO_LUA_FLOOR
+// The program loaded once and run as often as asked; nothing when Lua fails.
+std::optional<bench::Figure> LuaFloor(const Program& p)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    std::optional<bench::Figure> figure;
+    if (luaL_loadstring(L, p.lua) == LUA_OK) {
+        bool failed = false;
+        figure = bench::Time(p.engineRuns, [&] {
+            lua_pushvalue(L, -1);
+            failed = failed || lua_pcall(L, 0, 0, 0) != LUA_OK;
+        });
+        if (failed)
+            figure.reset();
     }
-  }
-  {
-    TscScript script(nullptr);
-    script.AddRTTI();
-    if (TscScript* s = Compiled(script,
-                                "function Fib(n: Integer): Integer;\n"
-                                "begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2); end;\n"
-                                "var r: Integer;\n"
-                                "begin r := Fib(25); end.")) {
-      const auto f = bench::Time(5, [&] { s->Execute(); });
-      bench::Report("recursive fib(25)", f);
-      PerPass("per call (242,785 calls)", f, 242785);
-    } else {
-      ++failed;
+    if (!figure)
+        std::printf("Lua failed on %s: %s\n", p.name, lua_tostring(L, -1));
+    lua_close(L);
+    return figure;
+}
+#else
+std::optional<bench::Figure> LuaFloor(const Program&)
+{
+    return std::nullopt;
+}
+#endif
+
+} // namespace
+
+int main()
+{
+    plat::StartModules();
+    int failed = 0;
+    for (const Program& p : kPrograms) {
+        const std::optional<bench::Figure> floor = LuaFloor(p);
+        if (floor) {
+            bench::Report(std::string("Lua 5.4, ") + p.name, *floor);
+            PerUnit(p.unit, *floor, p.units);
+        }
+        {
+            TscScript script(nullptr);
+            script.AddRTTI();
+            if (TscScript* s = Compiled(script, p.pascalScript)) {
+                const auto f = bench::Time(p.engineRuns, [&] { s->Execute(); });
+                Report(std::string("script engine, ") + p.name, f, floor);
+                PerUnit(p.unit, f, p.units);
+            } else {
+                ++failed;
+            }
+        }
+        {
+            TPasInterpreterProgram program;
+            program.GetPas()->SetText(p.interpreter);
+            try {
+                const auto f = bench::Time(p.interpreterRuns, [&] { program.Run(); });
+                Report(std::string("interpreter, ") + p.name, f, floor);
+                PerUnit(p.unit, f, p.units);
+            } catch (const Exception& e) {
+                std::printf("interpreter failed on %s: %s\n", p.name, e.Message().c_str());
+                ++failed;
+            }
+        }
     }
-  }
-  {
-    TscScript script(nullptr);
-    script.AddRTTI();   // first: the declaration's type names are the built-in ones
-    long long sum = 0;
-    script.AddMethod("function Host(a, b: Integer): Integer",
-                     [&sum](TObject*, TClass, const String&, Variant& params) {
-                       const Integer a = params.GetElement({0}).AsInteger();
-                       sum += a;
-                       return Variant(a + params.GetElement({1}).AsInteger());
-                     });
-    if (TscScript* s = Compiled(script,
-                                "var i, n: Integer;\n"
-                                "begin for i := 1 to 100000 do n := Host(i, 1); end.")) {
-      const auto f = bench::Time(5, [&] { s->Execute(); });
-      bench::Report("host function called 100,000 times", f);
-      PerPass("per call", f, 1e5);
-    } else {
-      ++failed;
+    {
+        TscScript script(nullptr);
+        script.AddRTTI();   // first: the declaration's type names are the built-in ones
+        long long sum = 0;
+        script.AddMethod("function Host(a, b: Integer): Integer",
+                         [&sum](TObject*, TClass, const String&, Variant& params) {
+                             const Integer a = params.GetElement({0}).AsInteger();
+                             sum += a;
+                             return Variant(a + params.GetElement({1}).AsInteger());
+                         });
+        if (TscScript* s = Compiled(script,
+                                    "var i, n: Integer;\n"
+                                    "begin for i := 1 to 100000 do n := Host(i, 1); end.")) {
+            const auto f = bench::Time(5, [&] { s->Execute(); });
+            bench::Report("script engine, host function called 100,000 times", f);
+            PerUnit("call", f, 1e5);
+        } else {
+            ++failed;
+        }
+        failed += sum == 0;
     }
-    failed += sum == 0;
-  }
-  plat::StopModules();
-  return failed;
+    plat::StopModules();
+    return failed;
 }
