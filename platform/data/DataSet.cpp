@@ -598,7 +598,7 @@ DataRecord& TDataSet::AddRecord(DbRow Values)
 void TDataSet::ClearRecords()
 {
     view_.clear();
-    viewIndexValid_ = false;
+    positionOfId_.clear();
     pending_.reset();
     records_.clear();
     cur_ = display_ = -1;
@@ -743,11 +743,29 @@ bool TDataSet::RecordVisible(DataRecord& Rec)
 void TDataSet::BuildView()
 {
     view_.clear();
-    viewIndexValid_ = false;
     viewStale_ = false;
     view_.reserve(records_.size());
     for (auto& r : records_)
         if (!filtered_ || RecordVisible(*r)) view_.push_back(r.get());
+    std::fill(positionOfId_.begin(), positionOfId_.end(), -1);
+    IndexView(0);
+}
+
+void TDataSet::IndexView(size_t From, size_t To)
+{
+    To = std::min(To, view_.size());
+    for (size_t k = From; k < To; ++k) {
+        const Cardinal id = view_[k]->id;
+        if (id >= positionOfId_.size()) positionOfId_.resize(size_t(id) + 1, -1);
+        positionOfId_[id] = Integer(k);
+    }
+}
+
+void TDataSet::EraseFromView(Integer Index)
+{
+    positionOfId_[view_[size_t(Index)]->id] = -1;
+    view_.erase(view_.begin() + Index);
+    IndexView(size_t(Index));
 }
 
 void TDataSet::CalculateFields(DbRow& Values)
@@ -952,7 +970,7 @@ void TDataSet::Resync()
     if (pending_) {
         Integer at = std::clamp(cur_, 0, Integer(view_.size()));
         view_.insert(view_.begin() + at, pending_.get());
-        viewIndexValid_ = false;
+        IndexView(size_t(at));
         cur_ = at;
     } else {
         const Integer k = RecordIndexOf(current);
@@ -1001,7 +1019,7 @@ void TDataSet::MoveRecord(size_t From, size_t To)
     DataRecord* moved = view_[From];
     view_.erase(view_.begin() + std::ptrdiff_t(From));
     view_.insert(view_.begin() + std::ptrdiff_t(To), moved);
-    viewIndexValid_ = false;
+    IndexView(std::min(From, To), std::max(From, To) + 1);
     // Positions follow their records.
     const Integer from = Integer(From), to = Integer(To);
     for (Integer* i : {&cur_, &display_}) {
@@ -1009,19 +1027,6 @@ void TDataSet::MoveRecord(size_t From, size_t To)
         else if (from < to && *i > from && *i <= to) --*i;
         else if (to < from && *i >= to && *i < from) ++*i;
     }
-}
-
-Integer TDataSet::IndexOfId(Cardinal Id) const
-{
-    if (Id == 0) return -1;
-    // Grids ask for the position of bookmarks on every paint: keep a map of the list.
-    if (!viewIndexValid_) {
-        viewIndex_.clear();
-        for (size_t k = 0; k < view_.size(); ++k) viewIndex_[view_[k]->id] = Integer(k);
-        viewIndexValid_ = true;
-    }
-    const auto it = viewIndex_.find(Id);
-    return it == viewIndex_.end() ? -1 : it->second;
 }
 
 Integer TDataSet::RecordIndexOf(const DataRecord* Rec) const
@@ -1091,7 +1096,7 @@ void TDataSet::StartInsert(bool AtEnd)
     pending_->values.assign(size_t(SlotCount()), DbValue::Null());
     const Integer at = AtEnd || cur_ < 0 ? Integer(view_.size()) : cur_;
     view_.insert(view_.begin() + at, pending_.get());
-    viewIndexValid_ = false;
+    IndexView(size_t(at));
     cur_ = display_ = at;
     editBuffer_ = pending_->values;
     oldValues_ = editBuffer_;
@@ -1203,8 +1208,8 @@ void TDataSet::Cancel()
 void TDataSet::DropEdit()
 {
     if (state_ == dsInsert) {
-        view_.erase(std::remove(view_.begin(), view_.end(), pending_.get()), view_.end());
-        viewIndexValid_ = false;
+        const Integer at = IndexOfId(pending_->id);
+        if (at >= 0) EraseFromView(at);
         pending_.reset();
         if (cur_ >= Integer(view_.size())) cur_ = Integer(view_.size()) - 1;
         if (view_.empty()) bof_ = eof_ = true;
@@ -1238,8 +1243,7 @@ void TDataSet::Delete()
         modified_ = false;
         DataEvent(deUpdateState);
     }
-    view_.erase(view_.begin() + cur_);
-    viewIndexValid_ = false;
+    EraseFromView(cur_);
     records_.erase(std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r.get() == rec; }));
     if (cur_ >= Integer(view_.size())) {
         cur_ = Integer(view_.size()) - 1;

@@ -8,7 +8,7 @@
 #include "platform/data/Fields.h"
 
 #include <memory>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 class TDataSource;
@@ -284,8 +284,17 @@ private:
     // Leaves insert or edit state without storing, for Cancel and a failing OnNewRecord.
     void DropEdit();
     void CheckRequiredFields();
-    Integer IndexOfId(Cardinal Id) const;
+    // The position of the record with that id among the visible records, -1 none.
+    Integer IndexOfId(Cardinal Id) const
+    {
+        return Id < positionOfId_.size() ? positionOfId_[Id] : -1;
+    }
     Integer RecordIndexOf(const plat::DataRecord* Rec) const;
+    // Records the positions of the visible records from..to (to excluded; all from `from`
+    // on without it), after they moved in the visible list.
+    void IndexView(size_t From, size_t To = SIZE_MAX);
+    // Takes the visible record at Index out of the visible list.
+    void EraseFromView(Integer Index);
     bool MatchesKeys(const plat::DbRow& Row, const std::vector<TField*>& Keys,
                      const std::vector<Variant>& Values, TLocateOptions Options);
     void NotifyLinks(TDataEvent Event, const void* Info);
@@ -300,8 +309,10 @@ private:
     std::vector<TDataSource*> sources_;
     std::vector<std::unique_ptr<plat::DataRecord>> records_;
     std::vector<plat::DataRecord*> view_;      // visible records in order
-    mutable std::unordered_map<Cardinal, Integer> viewIndex_;   // id -> position in view_
-    mutable bool viewIndexValid_ = false;
+    // Record ids are handed out one after the other, so a record's position in view_ is
+    // kept in a list indexed by its id (-1: not visible); grids ask for the positions of
+    // bookmarks on every paint. Every change of view_ updates it in place.
+    std::vector<Integer> positionOfId_;
     bool viewStale_ = false;                   // records_ changed order since BuildView
     std::unique_ptr<plat::DataRecord> pending_; // the record being inserted
     plat::DbRow editBuffer_;                  // values while editing

@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -247,6 +250,89 @@ TEST(DataSetBookmarks, SurviveEditsAndReportUnreachableRecords)
     EXPECT_THROW(ds->GotoBookmark("junk"), EDatabaseError);
     ds->FreeBookmark(c3);
     EXPECT_TRUE(c3.empty());
+}
+
+// Every record keeps its bookmark while records are inserted, dropped, deleted and moved
+// around it: a bookmark leads to the record at its present position, deleted records'
+// bookmarks lead nowhere, and RecNo counts the records before the current one.
+TEST(DataSetBookmarks, FollowTheirRecordsThroughInsertsCancelsDeletesAndMoves)
+{
+    auto ds = Articles();   // A1 b2 C3 d4 E5
+    std::map<String, TBookmark> marks;
+    for (ds->First(); !ds->Eof(); ds->Next()) marks[ds->FieldByName("Code")->GetAsString()] = ds->GetBookmark();
+    auto at = [&](const char* code) { ASSERT_TRUE(ds->Locate("Code", code, {})); };
+    auto add = [&](bool append, const char* code, bool post) {
+        append ? ds->Append() : ds->Insert();
+        ds->FieldByName("Code")->SetAsString(code);
+        if (!post) {
+            ds->Cancel();
+            return;
+        }
+        ds->Post();
+        marks[code] = ds->GetBookmark();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        const char* order;
+        Integer recNo;   // of the current record right after the step
+    };
+    const Step steps[] = {
+        {"insert before C3", [&] { at("C3"); add(false, "X0", true); }, "A1 b2 X0 C3 d4 E5", 3},
+        {"insert before b2, cancelled", [&] {
+             at("b2");
+             ds->Insert();
+             EXPECT_EQ(ds->CompareBookmarks(marks["b2"], marks["d4"]), -1) << "while the new record is shown";
+             ds->Cancel();
+         }, "A1 b2 X0 C3 d4 E5", 2},
+        {"append, cancelled", [&] { add(true, "Y0", false); }, "A1 b2 X0 C3 d4 E5", 6},
+        {"delete C3", [&] { at("C3"); ds->Delete(); }, "A1 b2 X0 d4 E5", 4},
+        {"Last", [&] { ds->First(); ds->Last(); }, "A1 b2 X0 d4 E5", 5},
+        {"delete the last record", [&] { ds->Last(); ds->Delete(); }, "A1 b2 X0 d4", 4},
+        {"append", [&] { add(true, "Z9", true); }, "A1 b2 X0 d4 Z9", 5},
+        {"insert at the first record", [&] { ds->First(); add(false, "W0", true); }, "W0 A1 b2 X0 d4 Z9", 1},
+        {"delete the first record", [&] { ds->First(); ds->Delete(); }, "A1 b2 X0 d4 Z9", 1},
+        {"sorted by code, descending", [&] { ds->SetIndexFieldNames("Code DESC"); }, "Z9 X0 d4 b2 A1", 5},
+        {"posted record moves to its sorted place", [&] {
+             at("A1");
+             ds->Edit();
+             ds->FieldByName("Code")->SetAsString("Y1");
+             ds->Post();
+             marks["Y1"] = marks["A1"];
+             marks.erase("A1");
+         }, "Z9 Y1 X0 d4 b2", 2},
+    };
+    std::map<String, TBookmark> deleted;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_EQ(ds->GetRecNo(), step.recNo);
+        EXPECT_EQ(Codes(*ds), step.order);
+        const TBookmark current = ds->GetBookmark();
+        std::vector<String> order;
+        for (size_t from = 0, to = 0; to != String::npos; from = to + 1) {
+            to = String(step.order).find(' ', from);
+            order.push_back(String(step.order).substr(from, to - from));
+        }
+        for (auto it = marks.begin(); it != marks.end();) {
+            const auto found = std::find(order.begin(), order.end(), it->first);
+            const Integer expected = found == order.end() ? 0 : Integer(found - order.begin()) + 1;
+            if (expected == 0) {   // gone
+                deleted.insert(*it);
+                it = marks.erase(it);
+                continue;
+            }
+            ds->GotoBookmark(it->second);
+            EXPECT_EQ(ds->FieldByName("Code")->GetAsString(), it->first);
+            EXPECT_EQ(ds->GetRecNo(), expected) << it->first;
+            ++it;
+        }
+        for (size_t k = 1; k < order.size(); ++k)
+            EXPECT_EQ(ds->CompareBookmarks(marks[order[k - 1]], marks[order[k]]), -1)
+                << order[k - 1] << " before " << order[k];
+        for (const auto& [code, mark] : deleted) EXPECT_FALSE(ds->BookmarkValid(mark)) << code;
+        ds->GotoBookmark(current);
+    }
 }
 
 namespace {
