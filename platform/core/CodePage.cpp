@@ -537,11 +537,6 @@ WideString Utf8ToWide(const std::string& s)
     return out;
 }
 
-bool IsDBCSLeadByte(Byte b)
-{
-    return b >= 0x81 && b <= 0xFE;
-}
-
 size_t Cp936CharLength(std::string_view s, size_t i)
 {
     size_t len = 1;

@@ -51,7 +51,10 @@ std::string WideToUtf8(const WideString& s);
 WideString Utf8ToWide(const std::string& s);
 
 // True for a byte that starts a double-byte character in code page 936 (0x81..0xFE).
-bool IsDBCSLeadByte(Byte b);
+inline bool IsDBCSLeadByte(Byte b)
+{
+    return b >= 0x81 && b <= 0xFE;
+}
 // The bytes (1 or 2) of the code page 936 character at s[i], as the conversions read it:
 // a lead byte takes the byte after it only when the two are a character of the code page,
 // so a quote or a bracket after a stray lead byte stays a character of its own.

@@ -42,20 +42,20 @@ struct plat::VarArrayData {
 struct plat::VariantAccess {
     static bool Bool(const Variant& v) { return v.num_.b; }
     static Single Sgl(const Variant& v) { return v.num_.s; }
-    static const String& Text(const Variant& v) { return std::get<String>(v.ref_); }
-    static const WideString& Wide(const Variant& v) { return std::get<WideString>(v.ref_); }
+    static const String& Text(const Variant& v) { return std::get<String>(v.ref_.value); }
+    static const WideString& Wide(const Variant& v) { return std::get<WideString>(v.ref_.value); }
     static const VarArrayData& Array(const Variant& v)
     {
         if ((v.vt_ & varArray) == 0)
             throw EVariantNotAnArrayError();
-        return *std::get<std::shared_ptr<VarArrayData>>(v.ref_);
+        return *std::get<std::shared_ptr<VarArrayData>>(v.ref_.value);
     }
     // The array of v, copied first when another Variant shares it.
     static VarArrayData& MutableArray(Variant& v)
     {
         if ((v.vt_ & varArray) == 0)
             throw EVariantNotAnArrayError();
-        auto& p = std::get<std::shared_ptr<VarArrayData>>(v.ref_);
+        auto& p = std::get<std::shared_ptr<VarArrayData>>(v.ref_.value);
         if (p.use_count() > 1)
             p = std::make_shared<VarArrayData>(*p);
         return *p;
@@ -81,7 +81,7 @@ struct plat::VariantAccess {
     }
     static const std::shared_ptr<TCustomVarData>& Custom(const Variant& v)
     {
-        return std::get<std::shared_ptr<TCustomVarData>>(v.ref_);
+        return std::get<std::shared_ptr<TCustomVarData>>(v.ref_.value);
     }
 };
 
@@ -629,31 +629,45 @@ Variant ElementZero(TVarType elemType)
 
 // ---- Variant ----------------------------------------------------------------------------
 
-Variant::Variant(const Variant& o) : vt_(o.vt_), num_(o.num_), ref_(o.ref_)
+void Variant::CopyPayload(const Variant& o)
 {
     if (IsCustomCode(vt_)) {
         vt_ = varEmpty;
-        ref_ = std::monostate();
         CustomOf(o.vt_).Copy(*this, o);
+    } else {
+        ref_ = o.ref_;
     }
 }
 
-Variant::Variant(Variant&& o) noexcept : vt_(o.vt_), num_(o.num_), ref_(std::move(o.ref_))
+void Variant::TakePayload(Variant& o) noexcept
 {
-    o.vt_ = varEmpty;
+    ref_ = std::move(o.ref_);
     o.ref_ = std::monostate();
 }
 
-Variant& Variant::operator=(const Variant& o)
+void Variant::Payload::Release() noexcept
 {
-    if (this != &o) {
-        Variant copy(o);
-        *this = std::move(copy);
+    value.~Ref();
+}
+
+Variant& Variant::AssignPayload(const Variant& o)
+{
+    if (this == &o)
+        return *this;
+    // Texts and arrays are assigned in place (a text keeps its buffer); custom kinds go
+    // through their Copy and Clear.
+    if (!IsCustomCode(vt_) && !IsCustomCode(o.vt_)) {
+        ref_ = o.ref_;
+        vt_ = o.vt_;
+        num_ = o.num_;
+        return *this;
     }
+    Variant copy(o);
+    *this = std::move(copy);
     return *this;
 }
 
-Variant& Variant::operator=(Variant&& o) noexcept
+Variant& Variant::MovePayload(Variant&& o) noexcept
 {
     if (this != &o) {
         Clear();
@@ -666,19 +680,12 @@ Variant& Variant::operator=(Variant&& o) noexcept
     return *this;
 }
 
-Variant::~Variant()
-{
-    Clear();
-}
-
-void Variant::Clear()
+void Variant::ClearPayload()
 {
     // A kind whose type object is gone just drops its payload.
     if (IsCustomCode(vt_))
         if (TCustomVariantType* type = FindCustomVariantType(vt_))
             type->Clear(*this);
-    vt_ = varEmpty;
-    num_.i = 0;
     ref_ = std::monostate();
 }
 
@@ -691,7 +698,7 @@ void Variant::SetUInt64(UInt64 v)
     num_.i = Int64(v);
 }
 
-Integer Variant::AsInteger() const
+Integer Variant::ConvertToInteger() const
 {
     return Integer(IntegralIn(*this, varInteger, std::numeric_limits<Integer>::min(),
                               std::numeric_limits<Integer>::max()));
@@ -717,7 +724,7 @@ TDateTime Variant::AsDate() const
     return DateOf(*this);
 }
 
-bool Variant::AsBoolean() const
+bool Variant::ConvertToBoolean() const
 {
     return BooleanOf(*this);
 }
@@ -730,7 +737,7 @@ String Variant::AsString() const
 WideString Variant::AsWideString() const
 {
     if (vt_ == varOleStr)
-        return std::get<WideString>(ref_);
+        return std::get<WideString>(ref_.value);
     return AnsiToWide(StringOf(*this, varOleStr));
 }
 
@@ -777,7 +784,7 @@ void Variant::PutElement(const std::vector<Integer>& indices, const Variant& val
 
 TCustomVarData* Variant::CustomData() const
 {
-    if (auto* p = std::get_if<std::shared_ptr<TCustomVarData>>(&ref_))
+    if (auto* p = std::get_if<std::shared_ptr<TCustomVarData>>(&ref_.value))
         return p->get();
     return nullptr;
 }
@@ -1066,6 +1073,11 @@ void VarArrayRedim(Variant& v, Integer highBound)
 }
 
 // ---- operators --------------------------------------------------------------------------
+
+Variant VarIntegerOp(Integer a, Integer b, TVarOp op)
+{
+    return IntOp(a, b, op);
+}
 
 Variant VarBinaryOp(const Variant& a, const Variant& b, TVarOp op)
 {

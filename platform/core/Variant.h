@@ -97,26 +97,65 @@ public:
     Variant(const WideString& s) : vt_(varOleStr), ref_(s) {}
     Variant(Currency c) : vt_(varCurrency) { num_.i = c.Scaled(); }
 
-    Variant(const Variant& o);
-    Variant(Variant&& o) noexcept;
-    Variant& operator=(const Variant& o);
-    Variant& operator=(Variant&& o) noexcept;
-    ~Variant();
+    // Values whose payload is their number (integers, floating values, Booleans, dates,
+    // Empty, Null) are copied, moved and dropped inline; texts, arrays and custom kinds
+    // through the full routines.
+    Variant(const Variant& o) : vt_(o.vt_), num_(o.num_)
+    {
+        if (!o.Plain())
+            CopyPayload(o);
+    }
+    Variant(Variant&& o) noexcept : vt_(o.vt_), num_(o.num_)
+    {
+        if (o.ref_.index() != 0)
+            TakePayload(o);
+        o.vt_ = varEmpty;
+    }
+    Variant& operator=(const Variant& o)
+    {
+        if (!Plain() || !o.Plain())
+            return AssignPayload(o);
+        vt_ = o.vt_;
+        num_ = o.num_;
+        return *this;
+    }
+    Variant& operator=(Variant&& o) noexcept
+    {
+        if (!Plain() || !o.Plain())
+            return MovePayload(std::move(o));
+        if (this != &o) {
+            vt_ = o.vt_;
+            num_ = o.num_;
+            o.vt_ = varEmpty;
+        }
+        return *this;
+    }
+    ~Variant()
+    {
+        if (!Plain())
+            ClearPayload();
+    }
 
     // The type code: a kind, or varArray | element kind.
     TVarType Type() const { return vt_; }
-    void Clear();
+    void Clear()
+    {
+        if (!Plain())
+            ClearPayload();
+        vt_ = varEmpty;
+        num_.i = 0;
+    }
 
     // Casts with the framework's rules: Empty gives 0 / '' / False; Null raises
     // EVariantTypeCastError; True is -1; floating values round half to even; values out
     // of the target's range raise EVariantOverflowError; texts that are no number raise
     // EVariantTypeCastError.
-    Integer AsInteger() const;
+    Integer AsInteger() const { return vt_ == varInteger ? Integer(num_.i) : ConvertToInteger(); }
     Int64 AsInt64() const;
     Double AsDouble() const;
     Currency AsCurrency() const;
     TDateTime AsDate() const;
-    bool AsBoolean() const;
+    bool AsBoolean() const { return vt_ == varBoolean ? num_.b : ConvertToBoolean(); }
     String AsString() const;
     WideString AsWideString() const;
 
@@ -152,6 +191,20 @@ public:
 
 private:
     friend struct plat::VariantAccess;
+    // Not a custom kind, and nothing in ref_.
+    bool Plain() const
+    {
+        return ref_.index() == 0 && (vt_ < varFirstCustom || vt_ > varTypeMask);
+    }
+    void CopyPayload(const Variant& o);
+    // Moves o's payload here, leaving o's empty.
+    void TakePayload(Variant& o) noexcept;
+    Variant& AssignPayload(const Variant& o);
+    Variant& MovePayload(Variant&& o) noexcept;
+    // Tells a custom kind that its value goes, and drops the payload.
+    void ClearPayload();
+    Integer ConvertToInteger() const;
+    bool ConvertToBoolean() const;
     template <class T>
     void SetIntegral(T v)
     {
@@ -183,12 +236,52 @@ private:
         Single s;
         bool b;
     };
+    using Ref = std::variant<std::monostate, String, WideString, std::shared_ptr<plat::VarArrayData>,
+                             std::shared_ptr<TCustomVarData>>;
+    // Holds a Ref and drops it only when it holds something: a std::variant's destructor
+    // dispatches on its alternative even for monostate, and most Variants are numbers.
+    struct Payload {
+        union {
+            Ref value;
+        };
+        Payload() : value() {}
+        template <class T>
+            requires(!std::is_same_v<std::remove_cvref_t<T>, Payload>)
+        Payload(T&& v) : value(std::forward<T>(v))
+        {
+        }
+        Payload(const Payload& o) : value(o.value) {}
+        Payload(Payload&& o) noexcept : value(std::move(o.value)) {}
+        Payload& operator=(const Payload& o)
+        {
+            value = o.value;
+            return *this;
+        }
+        Payload& operator=(Payload&& o) noexcept
+        {
+            value = std::move(o.value);
+            return *this;
+        }
+        template <class T>
+            requires(!std::is_same_v<std::remove_cvref_t<T>, Payload>)
+        Payload& operator=(T&& v)
+        {
+            value = std::forward<T>(v);
+            return *this;
+        }
+        ~Payload()
+        {
+            if (value.index() != 0)
+                Release();
+        }
+        void Release() noexcept;
+        size_t index() const { return value.index(); }
+    };
+
     TVarType vt_ = varEmpty;
     Number num_{0};
     // Texts, arrays (shared until written: copy on write) and custom payloads.
-    std::variant<std::monostate, String, WideString, std::shared_ptr<plat::VarArrayData>,
-                 std::shared_ptr<TCustomVarData>>
-        ref_;
+    Payload ref_;
 };
 
 // The factories of the two value-less kinds.
@@ -260,6 +353,10 @@ Variant VarOr(const Variant& a, const Variant& b);
 Variant VarXor(const Variant& a, const Variant& b);
 // The same operations by code (for interpreters).
 Variant VarBinaryOp(const Variant& a, const Variant& b, TVarOp op);
+// What VarBinaryOp answers for two varInteger operands, for interpreters that have
+// checked both kinds: sums, differences and products leaving the 32-bit range become
+// floating values, "/" is the floating division, div and mod by zero raise EDivByZero.
+Variant VarIntegerOp(Integer a, Integer b, TVarOp op);
 // Unary: not (logical for Booleans, bitwise for the rest) and negation.
 Variant VarNot(const Variant& v);
 Variant VarNeg(const Variant& v);
