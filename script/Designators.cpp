@@ -6,6 +6,9 @@
 #include "script/Script.h"
 #include "script/ScriptXML.h"
 
+#include <memory>
+#include <new>
+
 // ---------------------------------------------------------------------------------------
 // Items
 
@@ -153,8 +156,6 @@ void TscDesignator::DeferTo(const TscXMLItem& source, const TscBindingContext& c
 
 void TscDesignator::ResolveDeferred()
 {
-    if (!DeferredSource)
-        return;
     if (bound_) {
         bool same = true;
         for (const TscBindingCheck& check : checks_)
@@ -179,13 +180,15 @@ void TscDesignator::ResolveDeferred()
 
 Variant TscDesignator::ReadValue()
 {
-    ResolveDeferred();
+    if (DeferredSource)
+        ResolveDeferred();
     return Walk(false, Variant(), ItemCount());
 }
 
 void TscDesignator::WriteValue(const Variant& value)
 {
-    ResolveDeferred();
+    if (DeferredSource)
+        ResolveDeferred();
     Walk(true, value, ItemCount());
 }
 
@@ -196,24 +199,62 @@ Variant TscDesignator::ReadPrefix(Integer count)
 
 namespace {
 
-// The argument values of an item: a macro function gets the texts of its arguments.
-std::vector<Variant> ArgumentValues(const TscDesignatorItem* item)
-{
-    std::vector<Variant> args;
-    const Integer count = item->ArgCount();
-    args.reserve(static_cast<size_t>(count));
-    const bool macro = item->Referent->IsMacroCall;
-    for (Integer j = 0; j < count; ++j) {
-        TscCustomExpression* arg = item->Arg(j);
-        if (macro) {
-            auto* expr = dynamic_cast<TscExpression*>(arg);
-            args.emplace_back(expr ? expr->SourceText : String());
-        } else {
-            args.push_back(arg->ReadValue());
+// The argument values of an item, held on the stack for the usual few: a macro function
+// gets the texts of its arguments.
+class ArgumentValues {
+public:
+    explicit ArgumentValues(const TscDesignatorItem* item)
+    {
+        const size_t count = static_cast<size_t>(item->ArgCount());
+        if (count > kLocal)
+            more_.reserve(count);
+        const bool macro = item->Referent->IsMacroCall;
+        try {
+            for (size_t j = 0; j < count; ++j) {
+                TscCustomExpression* arg = item->Arg(static_cast<Integer>(j));
+                if (!macro) {
+                    Add(arg->ReadValue());
+                } else {
+                    auto* expr = dynamic_cast<TscExpression*>(arg);
+                    Add(Variant(expr ? expr->SourceText : String()));
+                }
+            }
+        } catch (...) {
+            std::destroy_n(Local(), local_);   // no destructor runs for a half-made object
+            throw;
         }
     }
-    return args;
-}
+    ~ArgumentValues() { std::destroy_n(Local(), local_); }
+    ArgumentValues(const ArgumentValues&) = delete;
+    ArgumentValues& operator=(const ArgumentValues&) = delete;
+
+    std::span<const Variant> Values()
+    {
+        if (more_.capacity() > 0)
+            return more_;
+        return {Local(), local_};
+    }
+
+private:
+    static constexpr size_t kLocal = 4;
+
+    Variant* Local() { return reinterpret_cast<Variant*>(storage_); }
+    void Add(Variant&& value)
+    {
+        if (more_.capacity() > 0) {
+            more_.push_back(std::move(value));
+        } else {
+            new (Local() + local_) Variant(std::move(value));
+            ++local_;
+        }
+    }
+
+    // Values are constructed in storage_ as they come (local_ of them), or kept in more_
+    // when there are more than kLocal.
+    alignas(Variant) unsigned char storage_[kLocal * sizeof(Variant)];
+    size_t local_ = 0;
+    std::vector<Variant> more_;
+};
 
 } // namespace
 
@@ -232,17 +273,20 @@ Variant TscDesignator::Walk(bool store, const Variant& value, Integer count)
         }
         if (item->Proc && !(store && last)) {
             // The call protocol passes the arguments and keeps a running activation.
+            const bool varParams = item->Proc->HasVarParams();
             std::vector<Variant> finalValues;
-            v = item->Proc->Call(ArgumentValues(item), &finalValues);
+            v = item->Proc->Call(ArgumentValues(item).Values(), varParams ? &finalValues : nullptr);
             prev = r;
-            for (Integer j = 0; j < item->ArgCount() && j < r->ParamCount(); ++j)
-                if (r->Param(j)->ByRef)
-                    item->Arg(j)->WriteValue(finalValues[static_cast<size_t>(j)]);
+            if (varParams)
+                for (Integer j = 0; j < item->ArgCount() && j < r->ParamCount(); ++j)
+                    if (r->Param(j)->ByRef)
+                        item->Arg(j)->WriteValue(finalValues[static_cast<size_t>(j)]);
             continue;
         }
         const Integer params = r->ParamCount();
         if (params > 0) {
-            const std::vector<Variant> args = ArgumentValues(item);
+            ArgumentValues arguments(item);
+            const std::span<const Variant> args = arguments.Values();
             for (Integer j = 0; j < params && j < static_cast<Integer>(args.size()); ++j)
                 r->Param(j)->WriteValue(args[static_cast<size_t>(j)]);
         }

@@ -97,6 +97,8 @@ protected:
     Variant Walk(bool store, const Variant& value, Integer count);
 
 private:
+    // For a deferred chain (DeferredSource set): binds it, or binds it again when a value
+    // it was bound for changed kind.
     void ResolveDeferred();
 
     TscBindingContext binding_;

@@ -260,8 +260,22 @@ Variant TscOperatorNode::ReadValue()
     default:
         break;
     }
-    const Variant left = LeftNode ? LeftNode->ReadValue() : Null();
-    const Variant right = RightNode ? RightNode->ReadValue() : Null();
+    const TscOperands operands(LeftNode, RightNode);
+    const Variant& left = operands.Left();
+    const Variant& right = operands.Right();
+    if (left.Type() == varInteger && right.Type() == varInteger) {
+        const Integer x = static_cast<Integer>(left.RawInt64());
+        const Integer y = static_cast<Integer>(right.RawInt64());
+        switch (OpCode) {
+        case ocGreater: return Variant(x > y);
+        case ocLess: return Variant(x < y);
+        case ocLessEq: return Variant(x <= y);
+        case ocGreaterEq: return Variant(x >= y);
+        case ocNotEqual: return Variant(x != y);
+        case ocEqual: return Variant(x == y);
+        default: break;
+        }
+    }
     switch (OpCode) {
     case ocGreater: return Variant(left > right);
     case ocLess: return Variant(left < right);
@@ -272,19 +286,26 @@ Variant TscOperatorNode::ReadValue()
     case ocPlus:
         if (IsStrCat && IsStringValue(left))
             return Variant(VarToStr(left) + VarToStr(right));
-        return left + right;
-    case ocMinus: return left - right;
-    case ocOr: return VarOr(left, right);
-    case ocXor: return VarXor(left, right);
-    case ocMul: return left * right;
-    case ocDivFloat: return left / right;
-    case ocDivInt: return VarIntDiv(left, right);
-    case ocMod: return VarMod(left, right);
-    case ocAnd: return VarAnd(left, right);
-    case ocShl: return VarShl(left, right);
-    case ocShr: return VarShr(left, right);
+        return ScriptBinaryOp(left, right, opAdd);
+    case ocMinus: return ScriptBinaryOp(left, right, opSubtract);
+    case ocOr: return ScriptBinaryOp(left, right, opOr);
+    case ocXor: return ScriptBinaryOp(left, right, opXor);
+    case ocMul: return ScriptBinaryOp(left, right, opMultiply);
+    case ocDivFloat: return ScriptBinaryOp(left, right, opDivide);
+    case ocDivInt: return ScriptBinaryOp(left, right, opIntDivide);
+    case ocMod: return ScriptBinaryOp(left, right, opModulus);
+    case ocAnd: return ScriptBinaryOp(left, right, opAnd);
+    case ocShl: return ScriptBinaryOp(left, right, opShiftLeft);
+    case ocShr: return ScriptBinaryOp(left, right, opShiftRight);
     default: return left;
     }
+}
+
+Variant ScriptBinaryOp(const Variant& a, const Variant& b, TVarOp op)
+{
+    if (a.Type() == varInteger && b.Type() == varInteger)
+        return VarIntegerOp(static_cast<Integer>(a.RawInt64()), static_cast<Integer>(b.RawInt64()), op);
+    return VarBinaryOp(a, b, op);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 
 #include "script/ScriptItems.h"
 
+#include <optional>
+
 class TscDesignator;
 class TscSetExpression;
 
@@ -52,6 +54,7 @@ class TscOperandNode : public TscExpressionNode {
 public:
     explicit TscOperandNode(const Variant& value);
     Integer Precedence() const override { return 0; }
+    const Variant* DirectValue() const override { return &StoredValue; }
 };
 
 // A designator as an operand; its value is that of ValueItem (the variable of a plain
@@ -62,6 +65,7 @@ public:
     explicit TscDesignatorNode(TscDesignator* designator);
     ~TscDesignatorNode() override;
     Variant ReadValue() override;
+    const Variant* DirectValue() const override { return ValueItem->DirectValue(); }
 
     TscDesignator* DesignatorObject;   // owned
     TscCustomVariable* ValueItem;
@@ -74,6 +78,7 @@ public:
     explicit TscSetNode(TscSetExpression* set);
     ~TscSetNode() override;
     Variant ReadValue() override;
+    const Variant* DirectValue() const override { return nullptr; }
 
     TscSetExpression* SetExpr;   // owned
 };
@@ -167,6 +172,35 @@ public:
     // A Variant array of the entries' values (Null for range marks).
     Variant ReadValue() override;
 };
+
+// The values of two operands (a missing one reads as Null), the left one read first: in
+// place when reading the right one can change nothing (a constant or a plain variable),
+// otherwise computed and kept here.
+class TscOperands {
+public:
+    TscOperands(TscCustomVariable* leftItem, TscCustomVariable* rightItem)
+    {
+        right_ = rightItem ? rightItem->DirectValue() : nullptr;
+        left_ = right_ && leftItem ? leftItem->DirectValue() : nullptr;
+        if (!left_)
+            left_ = &leftScratch_.emplace(leftItem ? leftItem->ReadValue() : Null());
+        if (!right_)
+            right_ = &rightScratch_.emplace(rightItem ? rightItem->ReadValue() : Null());
+    }
+    TscOperands(const TscOperands&) = delete;
+    TscOperands& operator=(const TscOperands&) = delete;
+
+    const Variant& Left() const { return *left_; }
+    const Variant& Right() const { return *right_; }
+
+private:
+    const Variant* left_;
+    const Variant* right_;
+    std::optional<Variant> leftScratch_;
+    std::optional<Variant> rightScratch_;
+};
+// a op b by the platform's Variant rules; two 32-bit integers are computed directly.
+Variant ScriptBinaryOp(const Variant& a, const Variant& b, TVarOp op);
 
 // Whether a value of the source type may go where the target type is expected.
 bool TypeRecordsCompatible(const TscTypeRecord& target, const TscTypeRecord& source, const TscScript* script);

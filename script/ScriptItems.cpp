@@ -28,11 +28,9 @@ void TscItemList::Remove(TObject* item)
         items_.erase(it);
 }
 
-TObject* TscItemList::GetItem(Integer index) const
+void TscItemList::IndexError(Integer index)
 {
-    if (index < 0 || index >= Count())
-        throw EListError(Format("List index out of bounds (%d)", {index}));
-    return items_[static_cast<size_t>(index)];
+    throw EListError(Format("List index out of bounds (%d)", {index}));
 }
 
 void TscItemList::TakeItems(TscItemList& other)
@@ -114,7 +112,10 @@ void TscVariable::WriteValue(const Variant& value)
 {
     if (ReadOnly)
         return;
-    StoredValue = ScriptConvertValue(value, TypeCode);
+    if (ScriptValueHasType(value, TypeCode))
+        StoredValue = value;
+    else
+        StoredValue = ScriptConvertValue(value, TypeCode);
 }
 
 Variant TscVariable::ReadValue()
@@ -153,6 +154,17 @@ Variant ScriptInitialValue(TscVarType code)
     case scBoolean: return Variant(false);
     case scChar: case scString: return Variant(String());
     default: return Null();
+    }
+}
+
+bool ScriptValueHasType(const Variant& value, TscVarType code)
+{
+    switch (code) {
+    case scInteger: return value.Type() == varInteger;
+    case scBoolean: return value.Type() == varBoolean;
+    case scExtended: return value.Type() == varDouble;
+    case scString: return value.Type() == varString;
+    default: return true;
     }
 }
 
@@ -196,34 +208,6 @@ void ScriptPutCharAt(String& text, Integer index, const Variant& value)
 // TscProcVariable
 
 namespace {
-
-// The values of a running activation.
-struct SavedValue {
-    TscCustomVariable* item;
-    Variant value;
-    TscStringVariable* textItem;   // a string variable keeps its value as Text
-    String text;
-};
-
-std::vector<SavedValue> SaveActivation(const std::vector<TscCustomVariable*>& items)
-{
-    std::vector<SavedValue> saved;
-    saved.reserve(items.size());
-    for (TscCustomVariable* item : items) {
-        auto* text = dynamic_cast<TscStringVariable*>(item);
-        saved.push_back(SavedValue{item, item->StoredValue, text, text ? text->Text : String()});
-    }
-    return saved;
-}
-
-void RestoreActivation(const std::vector<SavedValue>& saved)
-{
-    for (const SavedValue& s : saved) {
-        s.item->StoredValue = s.value;
-        if (s.textItem)
-            s.textItem->Text = s.text;
-    }
-}
 
 // The script of the main program (the one Execute runs) above a local script.
 TscScript* MainProgramOf(TscScript* script)
@@ -281,8 +265,14 @@ Variant TscProcVariable::Run()
         InCall = wasInCall;
     };
     try {
-        if (IsFunction && LinkedItem)
-            LinkedItem->WriteValue(Unassigned());
+        if (IsFunction && LinkedItem) {
+            // Unassigned as the Result variable stores it, converted once per type.
+            if (resultCode_ != LinkedItem->TypeCode) {
+                resultStart_ = ScriptConvertValue(Variant(), LinkedItem->TypeCode);
+                resultCode_ = LinkedItem->TypeCode;
+            }
+            LinkedItem->WriteValue(resultStart_);
+        }
         if (main)
             main->ActiveProcScript = local;
         local->ResetRunFlags();
@@ -302,7 +292,7 @@ Variant TscProcVariable::ReadValue()
     return Run();
 }
 
-const std::vector<TscCustomVariable*>& TscProcVariable::ActivationItems()
+const std::vector<TscProcVariable::ActivationItem>& TscProcVariable::ActivationItems()
 {
     // Items join the local script only while the script is built or bound; the list is
     // made again when their number changes.
@@ -311,14 +301,37 @@ const std::vector<TscCustomVariable*>& TscProcVariable::ActivationItems()
         for (Integer i = 0; i < LocalScript->ItemCount(); ++i) {
             auto* item = dynamic_cast<TscCustomVariable*>(LocalScript->ItemAt(i));
             if (item && !item->ReadOnly && (dynamic_cast<TscVariable*>(item) || dynamic_cast<TscParamItem*>(item)))
-                activation_.push_back(item);
+                activation_.push_back({item, dynamic_cast<TscStringVariable*>(item)});
         }
         activationCount_ = LocalScript->ItemCount();
     }
     return activation_;
 }
 
-Variant TscProcVariable::Call(const std::vector<Variant>& args, std::vector<Variant>* finalValues)
+void TscProcVariable::RestoreActivation(size_t valueMark, size_t textMark)
+{
+    for (size_t i = valueMark; i < saved_.size(); ++i)
+        saved_[i].item->StoredValue = std::move(saved_[i].value);
+    for (size_t i = textMark; i < savedTexts_.size(); ++i)
+        savedTexts_[i].item->Text = std::move(savedTexts_[i].text);
+    saved_.resize(valueMark);
+    savedTexts_.resize(textMark);
+}
+
+bool TscProcVariable::HasVarParams()
+{
+    // Parameters are added while the script is built; the answer is found again when
+    // their number changes.
+    if (varParamsCount_ != ParamCount()) {
+        varParams_ = false;
+        for (Integer i = 0; i < ParamCount(); ++i)
+            varParams_ = varParams_ || Param(i)->ByRef;
+        varParamsCount_ = ParamCount();
+    }
+    return varParams_;
+}
+
+Variant TscProcVariable::Call(std::span<const Variant> args, std::vector<Variant>* finalValues)
 {
     const Integer count = ParamCount();
     if (static_cast<Integer>(args.size()) > count)
@@ -326,14 +339,23 @@ Variant TscProcVariable::Call(const std::vector<Variant>& args, std::vector<Vari
     // A call of a running procedure: its running activation comes back afterwards,
     // whatever happens in between.
     struct Activation {
-        std::vector<SavedValue> saved;
+        TscProcVariable& proc;
+        size_t valueMark;
+        size_t textMark;
         bool active;
         ~Activation()
         {
             if (active)
-                RestoreActivation(saved);
+                proc.RestoreActivation(valueMark, textMark);
         }
-    } activation{InCall ? SaveActivation(ActivationItems()) : std::vector<SavedValue>(), InCall};
+    } activation{*this, saved_.size(), savedTexts_.size(), InCall};
+    if (InCall) {
+        for (const ActivationItem& a : ActivationItems()) {
+            saved_.push_back({a.item, a.item->StoredValue});
+            if (a.text)
+                savedTexts_.push_back({a.text, a.text->Text});
+        }
+    }
 
     for (Integer i = 0; i < count; ++i) {
         TscParamItem* param = Param(i);

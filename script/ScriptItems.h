@@ -9,6 +9,7 @@
 #include "platform/core/Variant.h"
 #include "platform/rtti/Event.h"
 
+#include <span>
 #include <vector>
 
 class TscScript;
@@ -61,7 +62,12 @@ public:
     // Takes the object out of the list without freeing it.
     void Remove(TObject* item);
     // EListError outside 0 .. Count - 1.
-    TObject* GetItem(Integer index) const;
+    TObject* GetItem(Integer index) const
+    {
+        if (index < 0 || index >= Count())
+            IndexError(index);
+        return items_[static_cast<size_t>(index)];
+    }
     // Frees and removes the objects, from the first on.
     virtual void Clear();
     // Moves every object of other to the end of this list.
@@ -69,6 +75,8 @@ public:
     void SwapItems(TscItemList& other) { items_.swap(other.items_); }
 
 private:
+    [[noreturn]] static void IndexError(Integer index);
+
     std::vector<TObject*> items_;
 };
 
@@ -82,6 +90,10 @@ public:
 
     virtual void WriteValue(const Variant& value);
     virtual Variant ReadValue();
+    // The value ReadValue gives, read in place, for items whose value is their
+    // StoredValue as it stands (constants, parameters, variables without a value event);
+    // nullptr for every other item. A class that overrides ReadValue answers here too.
+    virtual const Variant* DirectValue() const { return nullptr; }
 
     Integer ParamCount() const { return Count(); }
     TscParamItem* Param(Integer index) const;
@@ -123,6 +135,7 @@ public:
     void WriteValue(const Variant& value) override;
     // The stored value, or what ValueEvent supplies instead.
     Variant ReadValue() override;
+    const Variant* DirectValue() const override { return ValueEvent ? nullptr : &StoredValue; }
 };
 
 // A name that stands for a type code (TscScript::AddType).
@@ -140,6 +153,7 @@ public:
 
     void WriteValue(const Variant& value) override;
     Variant ReadValue() override;
+    const Variant* DirectValue() const override { return nullptr; }
 
     String Text;
 };
@@ -149,6 +163,7 @@ class TscParamItem : public TscCustomVariable {
     TALO_CLASS(TscParamItem, TscCustomVariable)
 public:
     using TscCustomVariable::TscCustomVariable;
+    const Variant* DirectValue() const override { return &StoredValue; }
 
     Variant DefaultValue = Null();
     bool Optional = false;
@@ -174,20 +189,49 @@ public:
     // every parameter's value at the end of the run. A procedure that is running already
     // keeps its running activation: the values of its locals and parameters are saved
     // before the arguments are passed and put back after the run.
-    Variant Call(const std::vector<Variant>& args, std::vector<Variant>* finalValues = nullptr);
+    Variant Call(std::span<const Variant> args, std::vector<Variant>* finalValues = nullptr);
+    // Whether a parameter is passed by reference (a caller then wants the final values).
+    bool HasVarParams();
 
     bool InCall = false;
     bool IsFunction;
     TscScript* LocalScript;   // owned
 
 private:
-    Variant Run();
-    // The variables and parameters of the local script: what a call of a running
-    // procedure saves and puts back.
-    const std::vector<TscCustomVariable*>& ActivationItems();
+    // A variable or parameter of the local script, and the same as a string variable
+    // (which keeps its value as Text).
+    struct ActivationItem {
+        TscCustomVariable* item;
+        TscStringVariable* text;
+    };
+    // A value of a running activation, kept while a call of the running procedure runs.
+    struct SavedValue {
+        TscCustomVariable* item;
+        Variant value;
+    };
+    struct SavedText {
+        TscStringVariable* item;
+        String text;
+    };
 
-    std::vector<TscCustomVariable*> activation_;
+    Variant Run();
+    // What a call of a running procedure saves and puts back.
+    const std::vector<ActivationItem>& ActivationItems();
+    // Puts back the values and texts saved from the marks on, and drops them.
+    void RestoreActivation(size_t valueMark, size_t textMark);
+
+    std::vector<ActivationItem> activation_;
     Integer activationCount_ = -1;
+    // HasVarParams for the parameters counted in varParamsCount_.
+    bool varParams_ = false;
+    Integer varParamsCount_ = -1;
+    // What the Result variable of the type code resultCode_ makes of Unassigned.
+    Variant resultStart_;
+    Integer resultCode_ = -1;
+    // The running activations' values, innermost call last; kept between calls so that
+    // recursion does not allocate.
+    std::vector<SavedValue> saved_;
+    std::vector<SavedText> savedTexts_;
 };
 
 // The base of class members and of the index objects: the designator hands them the item
@@ -276,6 +320,9 @@ Variant ScriptInitialValue(TscVarType code);
 // Extended and String convert (the platform's conversion errors pass on), the rest is
 // kept as it is.
 Variant ScriptConvertValue(const Variant& value, TscVarType code);
+// Whether a variable of the type code stores the value as it is (ScriptConvertValue
+// would change nothing).
+bool ScriptValueHasType(const Variant& value, TscVarType code);
 // Byte index (1-based) of a text as a one-character text, and the byte replaced by the
 // first character of value's text. An index outside the text raises ERangeError, an
 // empty value EConvertError.

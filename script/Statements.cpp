@@ -96,8 +96,10 @@ void TscAssignmentStmt::Execute()
     if (OwnerScript->Stopped)
         return;
     if (Compound()) {
-        const Variant target = TargetItem->ReadValue();
-        TargetItem->WriteValue(Combine(target, SourceItem->ReadValue()));
+        const TscOperands operands(TargetItem, SourceItem);
+        TargetItem->WriteValue(Combine(operands.Left(), operands.Right()));
+    } else if (const Variant* value = SourceItem->DirectValue()) {
+        TargetItem->WriteValue(*value);
     } else {
         TargetItem->WriteValue(SourceItem->ReadValue());
     }
@@ -105,22 +107,22 @@ void TscAssignmentStmt::Execute()
 
 Variant TscAssignPlusStmt::Combine(const Variant& target, const Variant& source) const
 {
-    return target + source;
+    return ScriptBinaryOp(target, source, opAdd);
 }
 
 Variant TscAssignMinusStmt::Combine(const Variant& target, const Variant& source) const
 {
-    return target - source;
+    return ScriptBinaryOp(target, source, opSubtract);
 }
 
 Variant TscAssignMulStmt::Combine(const Variant& target, const Variant& source) const
 {
-    return target * source;
+    return ScriptBinaryOp(target, source, opMultiply);
 }
 
 Variant TscAssignDivStmt::Combine(const Variant& target, const Variant& source) const
 {
-    return target / source;
+    return ScriptBinaryOp(target, source, opDivide);
 }
 
 TscCallStmt::~TscCallStmt()

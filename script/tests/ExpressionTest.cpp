@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using scripttest::Harness;
@@ -90,6 +92,77 @@ TEST(ScriptExpressions, TreesFollowThePascalPrecedence)
         EXPECT_EQ(e.FinishTree(), "") << c.items;
         EXPECT_EQ(Render(e.RootNode), c.tree) << c.items;
         EXPECT_EQ(VarToStr(e.ReadValue()), c.value) << c.items;
+    }
+}
+
+// Operators on constants and on plain variables read in place: for every pair of
+// operands (integers at the edges of their range, a floating value, texts, Null) the
+// node gives what the platform's Variant operator gives, in value and kind, or raises
+// the same error.
+TEST(ScriptExpressions, OperatorsAgreeWithTheVariantOperators)
+{
+    const Variant operands[] = {Variant(7),          Variant(-2),       Variant(0),
+                                Variant(2147483647), Variant(-2147483647 - 1), Variant(2.5),
+                                Variant(String("12")), Variant(String("abc")), Null()};
+    const struct {
+        const char* text;
+        std::function<Variant(const Variant&, const Variant&)> general;
+    } operators[] = {
+        {">", [](const Variant& a, const Variant& b) { return Variant(a > b); }},
+        {"<", [](const Variant& a, const Variant& b) { return Variant(a < b); }},
+        {"<=", [](const Variant& a, const Variant& b) { return Variant(a <= b); }},
+        {">=", [](const Variant& a, const Variant& b) { return Variant(a >= b); }},
+        {"<>", [](const Variant& a, const Variant& b) { return Variant(!(a == b)); }},
+        {"=", [](const Variant& a, const Variant& b) { return Variant(a == b); }},
+        {"+", [](const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opAdd); }},
+        {"-", [](const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opSubtract); }},
+        {"*", [](const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opMultiply); }},
+        {"/", [](const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opDivide); }},
+        {"div", [](const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opIntDivide); }},
+        {"mod", [](const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opModulus); }},
+        {"and", [](const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opAnd); }},
+        {"or", [](const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opOr); }},
+        {"xor", [](const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opXor); }},
+        {"shl", [](const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opShiftLeft); }},
+        {"shr", [](const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opShiftRight); }},
+    };
+    // The value, or the error's class and message.
+    auto outcome = [](const std::function<Variant()>& evaluate) {
+        try {
+            const Variant v = evaluate();
+            return VarTypeAsText(VarType(v)) + " " + VarToStr(v);
+        } catch (const Exception& e) {
+            return String(e.ClassName()) + ": " + e.Message();
+        }
+    };
+    TscScript script(nullptr);
+    TscVariable left("a", "", scVariant), right("b", "", scVariant);
+    auto variable = [&script](TscVariable& v) {
+        auto* d = new TscVariableDesignator(&script);
+        d->AddItem(&v, "1:1");
+        d->FinishShape();
+        return d;
+    };
+    for (const Variant& a : operands) {
+        for (const Variant& b : operands) {
+            left.WriteValue(a);
+            right.WriteValue(b);
+            for (const auto& op : operators) {
+                const String expected = outcome([&] { return op.general(a, b); });
+                const String what = VarToStr(a) + " " + op.text + " " + VarToStr(b);
+                TscExpression constants(&script), variables(&script);
+                constants.PushConstant(a);
+                constants.PushOperator(op.text);
+                constants.PushConstant(b);
+                constants.FinishTree();
+                EXPECT_EQ(outcome([&] { return constants.ReadValue(); }), expected) << what;
+                variables.PushDesignator(variable(left));
+                variables.PushOperator(op.text);
+                variables.PushDesignator(variable(right));
+                variables.FinishTree();
+                EXPECT_EQ(outcome([&] { return variables.ReadValue(); }), expected) << what << ", variables";
+            }
+        }
     }
 }
 
@@ -255,6 +328,9 @@ TEST(ScriptExpressions, SelfAssignmentFolding)
         {"PascalScript", "var s: String;", "s := 'b'; s := s + 'c'", true, "bc"},
         // The other operand makes a call: evaluated first, as written.
         {"PascalScript", "var x: Integer;", "x := 2; x := Bump(x) + x", false, "6"},
+        // The variable is read before the call changes it.
+        {"PascalScript", "var x: Integer;", "x := 2; x := x + Bump(x)", true, "4"},
+        {"PascalScript", "var x: Integer;", "x := 2; x := (x + Bump(x)) * 1", false, "4"},
         // Text concatenation is never folded into an addition.
         {"BasicScript", "Dim s", "s = \"a\"\ns = s & 1", false, "a1"},
     };
