@@ -268,13 +268,14 @@ bool TPasInterpreterAdapter::GetPlainName(TPasInterpreterExpression* Expression,
             throw EOleSysError("Operation unavailable (" + className + ")");
         throw EOleSysError("Invalid class string (" + className + ")");
     }
-    const TVarType cast = TypeName2VarTyp(Identifier);
-    if (cast != varEmpty && Args.Count > 0) {
-        if (Args.Count > 1)
-            PasInterpreterError(181, -1);
-        Value = TypeCast(Args.Values[0], cast);
-        return true;
-    }
+    // A type name with an argument casts it; without arguments it is no value here.
+    if (Args.Count > 0)
+        if (const TVarType cast = TypeName2VarTyp(Identifier); cast != varEmpty) {
+            if (Args.Count > 1)
+                PasInterpreterError(181, -1);
+            Value = TypeCast(Args.Values[0], cast);
+            return true;
+        }
     return false;
 }
 

@@ -16,7 +16,7 @@ void TPasInterpreterArgs::Clear()
     HasVarArgs = false;
     Indexed = false;
     IndexConsumed = false;
-    ObjHolder = Unassigned();
+    ObjHolder.Clear();
 }
 
 void TPasInterpreterArgs::Add(const Variant& Value, const String& VarName)

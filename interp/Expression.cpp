@@ -215,7 +215,15 @@ TPasInterpreterExpression::~TPasInterpreterExpression() = default;
 void TPasInterpreterExpression::SetSource(const String& Value)
 {
     parser_.SetSource(Value);
+    tokenCache_.Clear();
+    tokenCache_.Use(parser_.GetSource());
     Compiled = false;
+}
+
+void TPasInterpreterExpression::SetParserSource(const String& Value)
+{
+    parser_.SetSource(Value);
+    tokenCache_.Use(parser_.GetSource());
 }
 
 void TPasInterpreterExpression::PrepareRun()
@@ -277,9 +285,20 @@ void TPasInterpreterExpression::ReadToken()
     }
     PrevTokenKind = TokenKind;
     ++scanCount_;
+    const Integer from = parser_.GetPos();
+    if (const TPasCachedToken* known = tokenCache_.Find(from)) {
+        parser_.PassToken(known->Start, known->End);
+        tokenStart_ = known->Start;
+        TokenText = known->Text;
+        TokenKind = known->Kind;
+        if (known->SetsValue)
+            TokenValue = known->Value;
+        return;
+    }
     TokenText = parser_.Token();
     tokenStart_ = parser_.GetTokenStart();
     TokenKind = TokenType(TokenText);
+    bool setsValue = true;
     switch (TokenKind) {
     case Identifier: TokenValue = TokenText; break;
     case IntegerLiteral: TokenValue = IntegerLiteralValue(TokenText); break;
@@ -288,8 +307,10 @@ void TPasInterpreterExpression::ReadToken()
     case True: TokenValue = true; break;
     case False: TokenValue = false; break;
     case Array: TokenValue = TokenText; break;
-    default: break;   // other tokens leave the value of the last one that set it
+    default: setsValue = false; break;   // other tokens leave the value of the last one that set it
     }
+    tokenCache_.Add(from, {TokenText, TokenKind, setsValue ? TokenValue : Variant(), setsValue, tokenStart_,
+                           parser_.GetPos()});
 }
 
 void TPasInterpreterExpression::PushBackToken()
@@ -590,7 +611,7 @@ void TPasInterpreterExpression::ResolveIdentifier(const Variant* Target, Variant
         args.Obj = nullptr;
         args.ObjClass = nullptr;
         args.ObjType = 0;
-        args.ObjHolder = Unassigned();
+        args.ObjHolder.Clear();
     }
     if (TokenKind == Colon && AllowAssignment) {
         PushBackToken();
@@ -612,7 +633,7 @@ void TPasInterpreterExpression::ResolveIdentifier(const Variant* Target, Variant
     args.Obj = nullptr;
     args.ObjClass = nullptr;
     args.ObjType = 0;
-    args.ObjHolder = Unassigned();
+    args.ObjHolder.Clear();
     args.Count = 0;
     if (TokenKind == Dot) {
         ReadToken();
@@ -700,7 +721,7 @@ void TPasInterpreterExpression::WriteBackVarArgs(TPasInterpreterArgs& Args)
     Args.Obj = nullptr;
     Args.ObjClass = nullptr;
     Args.ObjType = 0;
-    Args.ObjHolder = Unassigned();
+    Args.ObjHolder.Clear();
     Args.Count = 0;
     Args.Indexed = false;
     for (Integer i = 0; i < count; ++i) {

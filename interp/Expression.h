@@ -12,6 +12,7 @@
 
 #include "interp/Adapter.h"
 #include "interp/Errors.h"
+#include "interp/TokenCache.h"
 #include "interp/Tokenizer.h"
 #include "platform/rtti/Component.h"
 
@@ -121,7 +122,7 @@ protected:
     void ClearLastError() { lastError_->Clear(); }
     // Replaces the text being read (units switch to each other's source) without
     // touching Compiled.
-    void SetParserSource(const String& Value) { parser_.SetSource(Value); }
+    void SetParserSource(const String& Value);
 
     // ---- tokens ----
     void ReadToken();
@@ -196,6 +197,7 @@ private:
     void ReleaseArgs();
 
     TPasInterpreterParser parser_;
+    TPasTokenCache tokenCache_;
     Integer tokenStart_ = 0;
     Integer recursion_ = 0;
     uintptr_t stackBase_ = 0;   // the stack where the outermost recursion level began

@@ -115,6 +115,13 @@ public:
     // before (rewinding to re-read a statement); it is kept within the text.
     Integer GetPos() const { return Integer(pos_); }
     void SetPos(Integer Pos);
+    // Moves past a token read before from the current position: the token began at
+    // Start and ended before End, as Token found it.
+    void PassToken(Integer Start, Integer End)
+    {
+        tokenStart_ = size_t(Start);
+        pos_ = size_t(End);
+    }
     // The offset of the first character of the token Token returned last (error
     // positions point there).
     Integer GetTokenStart() const { return Integer(tokenStart_); }

@@ -269,23 +269,61 @@ Integer VarTypeSize(TVarType VarType)
 
 TVarType TypeName2VarTyp(const String& TypeName)
 {
-    struct Entry {
-        const char* name;
-        TVarType code;
-    };
-    static const Entry kNames[] = {
-        {"integer", varInteger},  {"longint", varInteger},    {"dword", varInteger},
-        {"word", varSmallint},    {"smallint", varSmallint},  {"byte", varByte},
-        {"wordbool", varBoolean}, {"boolean", varBoolean},    {"bool", varBoolean},
-        {"string", varString},    {"PChar", varString},       {"ANSIString", varString},
-        {"ShortString", varString}, {"char", varString},      {"double", varDouble},
-        {"tdatetime", varDate},
-    };
-    for (const Entry& e : kNames)
-        if (SameText(TypeName, e.name))
-            return e.code;
-    if (SameText(TypeName, "tobject"))
-        return PasObjectVarType();
+    // Every plain name the adapter resolves with arguments is asked here: the length
+    // leaves at most four names to compare.
+    auto is = [&TypeName](const char* name) { return SameText(TypeName, name); };
+    switch (TypeName.size()) {
+    case 4:
+        if (is("word"))
+            return varSmallint;
+        if (is("byte"))
+            return varByte;
+        if (is("bool"))
+            return varBoolean;
+        if (is("char"))
+            return varString;
+        break;
+    case 5:
+        if (is("dword"))
+            return varInteger;
+        if (is("PChar"))
+            return varString;
+        break;
+    case 6:
+        if (is("string"))
+            return varString;
+        if (is("double"))
+            return varDouble;
+        break;
+    case 7:
+        if (is("integer") || is("longint"))
+            return varInteger;
+        if (is("boolean"))
+            return varBoolean;
+        if (is("tobject"))
+            return PasObjectVarType();
+        break;
+    case 8:
+        if (is("smallint"))
+            return varSmallint;
+        if (is("wordbool"))
+            return varBoolean;
+        break;
+    case 9:
+        if (is("tdatetime"))
+            return varDate;
+        break;
+    case 10:
+        if (is("ANSIString"))
+            return varString;
+        break;
+    case 11:
+        if (is("ShortString"))
+            return varString;
+        break;
+    default:
+        break;
+    }
     return varEmpty;
 }
 

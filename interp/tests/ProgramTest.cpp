@@ -165,6 +165,26 @@ TEST_F(PasProgram, ExpressionsUnitsAndPrograms)
     EXPECT_EQ(RunError("program P; begin Log(1) end;"), 103);
 }
 
+// A program is run again and again from its text; once the text changes, the new text
+// is what runs, also where its tokens lie at the offsets of the old one's.
+TEST_F(PasProgram, TheChangedTextIsWhatRuns)
+{
+    const Case runs[] = {
+        {"program P; var i: Integer; begin for i := 1 to 3 do Log(i * 2) end.", {"2", "4", "6"}},
+        {"program P; var i: Integer; begin for i := 1 to 3 do Log(i * 2) end.", {"2", "4", "6"}},
+        {"program P; var i: Integer; begin for i := 1 to 3 do Log(i + 2) end.", {"3", "4", "5"}},
+        {"program P; var i: Integer; begin for i := 1 to 3 do Log(i+222) end.", {"223", "224", "225"}},
+        {"program P; var i: Integer; begin for i := 1 to 3 do Log(i * 2) end.", {"2", "4", "6"}},
+        // Type names are names like any other: a variable may bear one, and with an
+        // argument the name still casts.
+        {"program P; var integer, word: Integer; begin integer := 70000; word := integer + 1;\r\n"
+         "Log(integer, word, word(integer), integer(word) + 1) end.",
+         {"70000", "70001", "4464", "70002"}},
+    };
+    for (const Case& c : runs)
+        EXPECT_EQ(Logged(c.text), c.logged) << c.text;
+}
+
 TEST_F(PasProgram, UsedUnits)
 {
     units_["A"] = "unit A; uses B; function FromA: String; begin Result := 'A' + FromB end; end.";
