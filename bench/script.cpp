@@ -36,7 +36,7 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    {"integer loop of 10,000,000 passes", kPasses, "pass",
+    {"loop of 10,000,000 passes", kPasses, "pass",
      "var i, n: Integer;\n"
      "begin\n"
      "  n := 0;\n"
@@ -135,7 +135,7 @@ int main()
     for (const Program& p : kPrograms) {
         const std::optional<bench::Figure> floor = LuaFloor(p);
         if (floor) {
-            bench::Report(std::string("Lua 5.4, ") + p.name, *floor);
+            bench::Report(std::string("Lua 5.4: ") + p.name, *floor);
             PerUnit(p.unit, *floor, p.units);
         }
         {
@@ -143,7 +143,7 @@ int main()
             script.AddRTTI();
             if (TscScript* s = Compiled(script, p.pascalScript)) {
                 const auto f = bench::Time(p.engineRuns, [&] { s->Execute(); });
-                Report(std::string("script engine, ") + p.name, f, floor);
+                Report(std::string("script engine: ") + p.name, f, floor);
                 PerUnit(p.unit, f, p.units);
             } else {
                 ++failed;
@@ -154,7 +154,7 @@ int main()
             program.GetPas()->SetText(p.interpreter);
             try {
                 const auto f = bench::Time(p.interpreterRuns, [&] { program.Run(); });
-                Report(std::string("interpreter, ") + p.name, f, floor);
+                Report(std::string("interpreter: ") + p.name, f, floor);
                 PerUnit(p.unit, f, p.units);
             } catch (const Exception& e) {
                 std::printf("interpreter failed on %s: %s\n", p.name, e.Message().c_str());
@@ -176,7 +176,7 @@ int main()
                                     "var i, n: Integer;\n"
                                     "begin for i := 1 to 100000 do n := Host(i, 1); end.")) {
             const auto f = bench::Time(5, [&] { s->Execute(); });
-            bench::Report("script engine, host function called 100,000 times", f);
+            bench::Report("script engine: host function called 100,000 times", f);
             PerUnit("call", f, 1e5);
         } else {
             ++failed;
