@@ -318,17 +318,12 @@ void TscProcVariable::RestoreActivation(size_t valueMark, size_t textMark)
     savedTexts_.resize(textMark);
 }
 
-bool TscProcVariable::HasVarParams()
+void TscProcVariable::CountVarParams()
 {
-    // Parameters are added while the script is built; the answer is found again when
-    // their number changes.
-    if (varParamsCount_ != ParamCount()) {
-        varParams_ = false;
-        for (Integer i = 0; i < ParamCount(); ++i)
-            varParams_ = varParams_ || Param(i)->ByRef;
-        varParamsCount_ = ParamCount();
-    }
-    return varParams_;
+    varParams_ = false;
+    for (Integer i = 0; i < ParamCount(); ++i)
+        varParams_ = varParams_ || Param(i)->ByRef;
+    varParamsCount_ = ParamCount();
 }
 
 Variant TscProcVariable::Call(std::span<const Variant> args, std::vector<Variant>* finalValues)

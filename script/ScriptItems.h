@@ -191,7 +191,14 @@ public:
     // before the arguments are passed and put back after the run.
     Variant Call(std::span<const Variant> args, std::vector<Variant>* finalValues = nullptr);
     // Whether a parameter is passed by reference (a caller then wants the final values).
-    bool HasVarParams();
+    bool HasVarParams()
+    {
+        // Parameters are added while the script is built; the answer is found again when
+        // their number changes.
+        if (varParamsCount_ != ParamCount())
+            CountVarParams();
+        return varParams_;
+    }
 
     bool InCall = false;
     bool IsFunction;
@@ -215,6 +222,7 @@ private:
     };
 
     Variant Run();
+    void CountVarParams();
     // What a call of a running procedure saves and puts back.
     const std::vector<ActivationItem>& ActivationItems();
     // Puts back the values and texts saved from the marks on, and drops them.
