@@ -26,26 +26,16 @@ constexpr int kFibCalls = 832039;
 
 struct Program {
     const char* name;
-    double units;       // passes or calls of one run
-    const char* unit;   // "pass" or "call"
-    const char* pascalScript;
-    const char* interpreter;
+    double units;         // passes or calls of one run
+    const char* unit;     // "pass" or "call"
+    const char* pascal;   // PascalScript; after a "program" heading the interpreter's text
     const char* lua;
-    int engineRuns;     // the interpreter is slow by design: fewer runs
+    int engineRuns;       // the interpreter runs from the text, slow by design: fewer runs
     int interpreterRuns;
 };
 
 const Program kPrograms[] = {
     {"loop of 10,000,000 passes", kPasses, "pass",
-     "var i, n: Integer;\n"
-     "begin\n"
-     "  n := 0;\n"
-     "  for i := 1 to 10000000 do begin\n"
-     "    n := n + i mod 7 * 3;\n"
-     "    if n > 100000 then n := n - 100000;\n"
-     "  end;\n"
-     "end.",
-     "program Loop;\n"
      "var i, n: Integer;\n"
      "begin\n"
      "  n := 0;\n"
@@ -61,11 +51,6 @@ const Program kPrograms[] = {
      "end\n",
      5, 3},
     {"recursive fib(27)", kFibCalls, "call",
-     "function Fib(n: Integer): Integer;\n"
-     "begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2); end;\n"
-     "var r: Integer;\n"
-     "begin r := Fib(27); end.",
-     "program Fibonacci;\n"
      "function Fib(n: Integer): Integer;\n"
      "begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2); end;\n"
      "var r: Integer;\n"
@@ -141,7 +126,7 @@ int main()
         {
             TscScript script(nullptr);
             script.AddRTTI();
-            if (TscScript* s = Compiled(script, p.pascalScript)) {
+            if (TscScript* s = Compiled(script, p.pascal)) {
                 const auto f = bench::Time(p.engineRuns, [&] { s->Execute(); });
                 Report(std::string("script engine: ") + p.name, f, floor);
                 PerUnit(p.unit, f, p.units);
@@ -151,7 +136,7 @@ int main()
         }
         {
             TPasInterpreterProgram program;
-            program.GetPas()->SetText(p.interpreter);
+            program.GetPas()->SetText(String("program P;\n") + p.pascal);
             try {
                 const auto f = bench::Time(p.interpreterRuns, [&] { program.Run(); });
                 Report(std::string("interpreter: ") + p.name, f, floor);
