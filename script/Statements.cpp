@@ -98,7 +98,9 @@ void TscAssignmentStmt::Execute()
     if (Compound()) {
         const TscOperands operands(TargetItem, SourceItem);
         TargetItem->WriteValue(Combine(operands.Left(), operands.Right()));
-    } else if (const Variant* value = SourceItem->DirectValue()) {
+    } else if (const Variant* value = TargetItem->DirectValue() ? SourceItem->DirectValue() : nullptr) {
+        // A plain variable stores without evaluating anything, so the source can be passed
+        // in place; a designator's indexes and calls could change it before it is stored.
         TargetItem->WriteValue(*value);
     } else {
         TargetItem->WriteValue(SourceItem->ReadValue());

@@ -49,6 +49,24 @@ TEST(ScriptStatements, LoopsAndJumps)
     });
 }
 
+// An assignment reads its value before it works out where the value goes: a call in the
+// target's index that changes the source variable does not change what is stored.
+TEST(ScriptStatements, AssignmentReadsTheSourceBeforeTheTarget)
+{
+    ExpectRuns({
+        {"PascalScript",
+         "var a: array[0..3] of Integer; x: Integer;\n"
+         "function Slot: Integer; begin x := x + 10; Result := 1; end;\n"
+         "begin x := 2; a[Slot] := x; Print(a[1]); Print(x); end.",
+         "2|12"},
+        {"PascalScript",
+         "var a: array[0..3] of String; s: String;\n"
+         "function Slot: Integer; begin s := s + 'b'; Result := 2; end;\n"
+         "begin s := 'a'; a[Slot] := s; Print(a[2]); Print(s); end.",
+         "a|ab"},
+    });
+}
+
 TEST(ScriptStatements, FinallyPartsRunWhole)
 {
     ExpectRuns({
