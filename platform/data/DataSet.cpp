@@ -599,6 +599,7 @@ void TDataSet::ClearRecords()
 {
     view_.clear();
     positionOfId_.clear();
+    firstId_ = nextId_;
     pending_.reset();
     records_.clear();
     cur_ = display_ = -1;
@@ -747,7 +748,11 @@ void TDataSet::BuildView()
     view_.reserve(records_.size());
     for (auto& r : records_)
         if (!filtered_ || RecordVisible(*r)) view_.push_back(r.get());
-    std::fill(positionOfId_.begin(), positionOfId_.end(), -1);
+    // A refresh gives rows read again their records' old ids: the list starts at the
+    // lowest id in view.
+    firstId_ = nextId_;
+    for (const DataRecord* r : view_) firstId_ = std::min(firstId_, r->id);
+    positionOfId_.clear();
     IndexView(0);
 }
 
@@ -756,14 +761,19 @@ void TDataSet::IndexView(size_t From, size_t To)
     To = std::min(To, view_.size());
     for (size_t k = From; k < To; ++k) {
         const Cardinal id = view_[k]->id;
-        if (id >= positionOfId_.size()) positionOfId_.resize(size_t(id) + 1, -1);
-        positionOfId_[id] = Integer(k);
+        if (id < firstId_) {
+            positionOfId_.insert(positionOfId_.begin(), firstId_ - id, -1);
+            firstId_ = id;
+        }
+        const size_t slot = id - firstId_;
+        if (slot >= positionOfId_.size()) positionOfId_.resize(slot + 1, -1);
+        positionOfId_[slot] = Integer(k);
     }
 }
 
 void TDataSet::EraseFromView(Integer Index)
 {
-    positionOfId_[view_[size_t(Index)]->id] = -1;
+    positionOfId_[view_[size_t(Index)]->id - firstId_] = -1;
     view_.erase(view_.begin() + Index);
     IndexView(size_t(Index));
 }

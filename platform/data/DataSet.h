@@ -287,7 +287,7 @@ private:
     // The position of the record with that id among the visible records, -1 none.
     Integer IndexOfId(Cardinal Id) const
     {
-        return Id < positionOfId_.size() ? positionOfId_[Id] : -1;
+        return Id >= firstId_ && Id - firstId_ < positionOfId_.size() ? positionOfId_[Id - firstId_] : -1;
     }
     Integer RecordIndexOf(const plat::DataRecord* Rec) const;
     // Records the positions of the visible records from..to (to excluded; all from `from`
@@ -310,9 +310,13 @@ private:
     std::vector<std::unique_ptr<plat::DataRecord>> records_;
     std::vector<plat::DataRecord*> view_;      // visible records in order
     // Record ids are handed out one after the other, so a record's position in view_ is
-    // kept in a list indexed by its id (-1: not visible); grids ask for the positions of
-    // bookmarks on every paint. Every change of view_ updates it in place.
+    // kept in a list indexed by its id less firstId_ (-1: not visible); grids ask for the
+    // positions of bookmarks on every paint. Every change of view_ updates it in place.
+    // Ids stay unique for the data set's life (a bookmark taken before a reopen finds
+    // nothing), so the list starts at the lowest id in view and does not grow with every
+    // reopen.
     std::vector<Integer> positionOfId_;
+    Cardinal firstId_ = 1;
     bool viewStale_ = false;                   // records_ changed order since BuildView
     std::unique_ptr<plat::DataRecord> pending_; // the record being inserted
     plat::DbRow editBuffer_;                  // values while editing
