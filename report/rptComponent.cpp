@@ -9,6 +9,7 @@
 #include "platform/gfx/Graphics.h"
 #include "report/rptBands.h"
 #include "report/rptDataSet.h"
+#include "report/rptDialog.h"
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
@@ -170,14 +171,16 @@ void TrptComponent::SetBounds(Extended ALeft, Extended ATop, Extended AWidth, Ex
     SetHeight(AHeight);
 }
 
+// A dialog page is a window of its own: its Left and Top place the window on the screen,
+// and positions on the page are relative to it.
 Extended TrptComponent::GetAbsLeft() const
 {
-    return left_ + (parent_ ? parent_->GetAbsLeft() : 0);
+    return left_ + (parent_ && !dynamic_cast<const TrptDialogPage*>(parent_) ? parent_->GetAbsLeft() : 0);
 }
 
 Extended TrptComponent::GetAbsTop() const
 {
-    return top_ + (parent_ ? parent_->GetAbsTop() : 0);
+    return top_ + (parent_ && !dynamic_cast<const TrptDialogPage*>(parent_) ? parent_->GetAbsTop() : 0);
 }
 
 void TrptComponent::SetFont(TFont* Value)

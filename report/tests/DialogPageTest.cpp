@@ -163,6 +163,15 @@ TEST_F(DialogPages, ThePageFollowsTheUsersMovesAndItsControlsHearActivation)
     EXPECT_EQ(activatedAt.front(), 100);
 }
 
+TEST_F(DialogPages, PositionsOnThePageDoNotIncludeTheWindowsPlace)
+{
+    TrptDialogPage* page = AskingPage("Placed");
+    page->SetBounds(100, 80, 300, 200);
+    auto* ok = page->FindObject("PlacedOk");
+    EXPECT_EQ(ok->GetAbsLeft(), 10);
+    EXPECT_EQ(ok->GetAbsTop(), 10);
+}
+
 TEST_F(DialogPages, ThePagesScriptProceduresHearItsWindow)
 {
     Memo(Band<TrptReportTitle>("Title1", 0, 20), "Memo1", u"total");
