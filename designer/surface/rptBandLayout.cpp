@@ -140,8 +140,9 @@ void StackBands(const std::vector<StackEntry>& Order, const TrptBandLayoutSettin
             continue;
         }
         const StackEntry& prev = Order[i - 1];
-        const Extended n = Extended(Round((prev.band->GetTop() + prev.band->GetHeight() + S.BandCaptionHeight +
-                                           S.BandsGap) / S.GridY));
+        // The first grid line at or after the band above (a tiny excess is float noise).
+        const Extended n = std::ceil((prev.band->GetTop() + prev.band->GetHeight() + S.BandCaptionHeight + S.BandsGap) /
+                                         S.GridY - 1e-7);
         const bool groupChange = (prev.place == BandPlace::Top && Order[i].place != BandPlace::Top) ||
                                  (Order[i].place == BandPlace::Bottom && prev.place != BandPlace::Bottom);
         band->SetTop(rptRound8(n * S.GridY + (groupChange ? gap : 0)));
