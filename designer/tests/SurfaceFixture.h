@@ -44,7 +44,7 @@ public:
 
     void Clear();
     // The line segments drawn ("x1,y1-x2,y2"), each with the pen it was drawn with:
-    // " solid|dot|... #rrggbb" and " xor" in XOR mode.
+    // " solid|dot|... #RRGGBB" and " xor" in XOR mode.
     std::vector<String> Lines() const;
     // The recorded calls whose printed form starts with Prefix.
     std::vector<String> Calls(const char* Prefix) const;
