@@ -2,6 +2,7 @@
 #include "designer/surface/rptDesignSurface.h"
 
 #include "designer/surface/rptBandLayout.h"
+#include "designer/surface/rptGuides.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Lists.h"
 #include "platform/ui/WinApi.h"
@@ -30,7 +31,7 @@ bool Overlaps(const TrptFloatRect& A, const TrptFloatRect& B)
 
 } // namespace
 
-TrptDesignSurface::TrptDesignSurface() = default;
+TrptDesignSurface::TrptDesignSurface() : guides_(std::make_unique<TrptGuideAligner>(this)) {}
 
 TrptDesignSurface::~TrptDesignSurface() = default;
 
@@ -99,6 +100,19 @@ void TrptDesignSurface::SetShowGrid(bool Value)
     showGrid_ = Value;
     if (view_)
         view_->InvalidateSurface();
+}
+
+void TrptDesignSurface::SetShowGuides(bool Value)
+{
+    showGuides_ = Value;
+    if (view_)
+        view_->InvalidateSurface();
+}
+
+void TrptDesignSurface::AlignDelta(Extended& Dx, Extended& Dy, bool& /*Skip*/)
+{
+    if (showGuides_)
+        guides_->AlignDelta(Dx, Dy);
 }
 
 void TrptDesignSurface::SetWorkspaceColor(TColor Value)
@@ -284,6 +298,7 @@ void TrptDesignSurface::DeleteObjects()
         if (!obj->GetRestrictions().Contains(rfDontDelete) && obj->IsAncestor())
             throw Exception("Could not delete " + obj->GetName() + ", it was introduced in the ancestor report");
     }
+    guides_->ClearSnapshot();
     Integer i = 0;
     while (i < SelectedObjects->Count()) {
         TrptComponent* obj = Selected(i);
@@ -342,6 +357,7 @@ void TrptDesignSurface::StartInsertion(TClass ClassRef, Word Flags, Extended Wid
         mouseMode_ = mmInsertRect;
     }
     ParkInsertPoint();
+    guides_->SnapshotObjects();
 }
 
 void TrptDesignSurface::ParkInsertPoint()

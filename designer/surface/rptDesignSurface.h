@@ -17,11 +17,13 @@
 #include "platform/rtti/Event.h"
 #include "platform/ui/Controls.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class TCanvas;
 class TList;
+class TrptGuideAligner;
 class TrptBand;
 class TrptComponent;
 class TrptCustomMemoView;
@@ -116,6 +118,10 @@ public:
     Integer BandsGap = 0;
     // Objects without a complete frame show marks at their corners.
     bool ShowCornerMarks = true;
+    // Drags snap to the page's guides and show alignment lines.
+    bool GetShowGuides() const { return showGuides_; }
+    void SetShowGuides(bool Value);
+    TrptGuideAligner* GetGuideAligner() const { return guides_.get(); }
 
     Extended GetScale() const { return scale_; }
     // The paper at the new scale, and the surface over its printable area.
@@ -151,6 +157,8 @@ public:
     const TrptFloatRect& GetInsertRect() const { return insertRect_; }
     // Client pixels: left, top, right, bottom.
     const TrptFloatRect& GetRubberBand() const { return rubberBand_; }
+    // The band whose edge is dragged.
+    TrptBand* GetSizedBand() const { return sizedBand_; }
     // The text object the in-place editor opens on (Alt over a text object).
     TrptCustomMemoView* GetEditedMemo() const { return editedMemo_; }
     // Objects changed since the last NotifyModified.
@@ -230,8 +238,9 @@ public:
     TNotifyEvent OnSelectChange;
 
 protected:
-    // Called with every drag delta after grid snapping; Skip abandons the move.
-    virtual void AlignDelta(Extended& /*Dx*/, Extended& /*Dy*/, bool& /*Skip*/) {}
+    // Called with every drag delta after grid snapping; Skip abandons the move. With
+    // guides shown it pulls the delta onto the page's guides.
+    virtual void AlignDelta(Extended& Dx, Extended& Dy, bool& Skip);
     // Grid snapping (Alt inverts GridAlign), then AlignDelta; true: skip this move.
     bool AdjustDelta(Extended& Dx, Extended& Dy, TShiftState Shift);
 
@@ -272,6 +281,8 @@ protected:
     bool IsPageOrReport(TrptComponent* Obj) const;
 
     TrptSurfaceView* view_ = nullptr;
+    std::unique_ptr<TrptGuideAligner> guides_;
+    bool showGuides_ = false;
     Extended scale_ = 1.0;
     Byte gridType_ = gtCentimetres;
     bool showGrid_ = true;

@@ -7,6 +7,7 @@
 #include "designer/surface/rptDesignSurface.h"
 
 #include "designer/surface/rptBandLayout.h"
+#include "designer/surface/rptGuides.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
@@ -157,10 +158,10 @@ void TrptDesignSurface::DrawObjects(TCanvas* Canvas)
         if (dynamic_cast<TrptReportComponent*>(obj))
             DrawObject(Canvas, obj);
     }
-    if (buttonDown_)
-        return;
-    for (Integer i = 0; i < SelectedCount(); ++i)
-        DrawSelection(Canvas, Selected(i));
+    if (!buttonDown_)
+        for (Integer i = 0; i < SelectedCount(); ++i)
+            DrawSelection(Canvas, Selected(i));
+    guides_->Draw(Canvas);
 }
 
 void TrptDesignSurface::DrawObject(TCanvas* Canvas, TrptComponent* Obj)

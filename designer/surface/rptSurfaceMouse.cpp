@@ -4,6 +4,7 @@
 #include "designer/surface/rptDesignSurface.h"
 
 #include "designer/surface/rptBandLayout.h"
+#include "designer/surface/rptGuides.h"
 #include "platform/core/Lists.h"
 #include "report/rptBands.h"
 #include "report/rptMemoView.h"
@@ -179,6 +180,8 @@ void TrptDesignSurface::MouseDown(TMouseButton Button, TShiftState Shift, Intege
         Repaint();
         view_->PopupAt(X, Y);
     }
+    // Alignment lines of the gesture refer to the objects as they are now.
+    guides_->SnapshotObjects();
 }
 
 void TrptDesignSurface::DblClick()
@@ -574,6 +577,7 @@ void TrptDesignSurface::MouseUp(TMouseButton Button, TShiftState /*Shift*/, Inte
 {
     if (Button != mbLeft || inputLocked_)
         return;
+    guides_->ClearSnapshot();
     TList before;
     before.Assign(*SelectedObjects);
     buttonDown_ = false;

@@ -7,8 +7,6 @@
 #include "platform/core/Stream.h"
 
 #include <cmath>
-#include "platform/stdctrls/ExtCtrls.h"
-#include "report/rptDialog.h"
 
 using namespace destest;
 
@@ -224,20 +222,6 @@ TEST_F(BandLayout, TheLayoutNormalisesWhatPaintingOnlyReads)
     report.SaveToStream(&after);
     EXPECT_EQ(before.DataString(), after.DataString());
 }
-
-// A dialog control holding a panel (which takes child controls) or a button (which
-// does not).
-class TrptTestPanelControl : public TrptDialogControl {
-    TALO_CLASS(TrptTestPanelControl, TrptDialogControl)
-public:
-    explicit TrptTestPanelControl(TComponent* AOwner) : TrptDialogControl(AOwner) { SetControl(new TPanel(nullptr)); }
-};
-
-class TrptTestButtonControl : public TrptDialogControl {
-    TALO_CLASS(TrptTestButtonControl, TrptDialogControl)
-public:
-    explicit TrptTestButtonControl(TComponent* AOwner) : TrptDialogControl(AOwner) { SetControl(new TButton(nullptr)); }
-};
 
 TEST_F(BandLayout, DialogControlsGoIntoTheContainersTheyLieIn)
 {

@@ -3,7 +3,18 @@
 #include "platform/core/Format.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Gdi.h"
+#include "platform/stdctrls/ExtCtrls.h"
 #include "platform/ui/WinApi.h"
+
+TrptTestPanelControl::TrptTestPanelControl(TComponent* AOwner) : TrptDialogControl(AOwner)
+{
+    SetControl(new TPanel(nullptr));
+}
+
+TrptTestButtonControl::TrptTestButtonControl(TComponent* AOwner) : TrptDialogControl(AOwner)
+{
+    SetControl(new TButton(nullptr));
+}
 
 namespace destest {
 

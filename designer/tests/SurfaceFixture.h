@@ -10,6 +10,7 @@
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptBands.h"
 #include "report/rptDesign.h"
+#include "report/rptDialog.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
 #include "report/rptReport.h"
@@ -19,6 +20,19 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+// Dialog controls for dialog pages: a panel (which takes child controls) and a button.
+class TrptTestPanelControl : public TrptDialogControl {
+    TALO_CLASS(TrptTestPanelControl, TrptDialogControl)
+public:
+    explicit TrptTestPanelControl(TComponent* AOwner);
+};
+
+class TrptTestButtonControl : public TrptDialogControl {
+    TALO_CLASS(TrptTestButtonControl, TrptDialogControl)
+public:
+    explicit TrptTestButtonControl(TComponent* AOwner);
+};
 
 namespace destest {
 

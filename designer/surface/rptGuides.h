@@ -1,0 +1,65 @@
+// Guides of the design surface while objects are moved, sized or inserted: edges within
+// 6 page pixels of one of the page's guides (HGuides, VGuides) are pulled onto it, and
+// thin alignment lines show where a moving edge lines up exactly with an edge of another
+// object. The lines are collected on each drag step and drawn on the next paint.
+#pragma once
+
+#include "platform/rtti/Collection.h"
+
+#include <memory>
+#include <vector>
+
+class TCanvas;
+class TList;
+class TrptComponent;
+class TrptDesignSurface;
+
+// One alignment line in page pixels.
+class TrptGuideItem : public TCollectionItem {
+    TALO_CLASS(TrptGuideItem, TCollectionItem)
+public:
+    explicit TrptGuideItem(TCollection* Collection) : TCollectionItem(Collection) {}
+    Extended X1 = 0;
+    Extended Y1 = 0;
+    Extended X2 = 0;
+    Extended Y2 = 0;
+};
+
+class TrptVirtualGuides : public TCollection {
+    TALO_CLASS(TrptVirtualGuides, TCollection)
+public:
+    TrptVirtualGuides() : TCollection(TrptGuideItem::StaticClass()) {}
+    void Add(Extended X1, Extended Y1, Extended X2, Extended Y2);
+    TrptGuideItem* GetItems(Integer Index) const { return static_cast<TrptGuideItem*>(GetItem(Index)); }
+};
+
+// The guide work of one surface: snapping the delta of each drag step and collecting the
+// alignment lines against the objects as they were when the gesture started.
+class TrptGuideAligner {
+public:
+    explicit TrptGuideAligner(TrptDesignSurface* Surface);
+    ~TrptGuideAligner();
+
+    TrptVirtualGuides* GetGuides() const { return guides_.get(); }
+    // The objects alignment is checked against: the surface's objects now / none.
+    void SnapshotObjects();
+    void ClearSnapshot() { snapshot_.clear(); }
+    // Pulls the delta of the surface's current gesture onto page guides and collects the
+    // alignment lines of its edges (the collection is emptied first).
+    void AlignDelta(Extended& Dx, Extended& Dy);
+    // Draws the collected lines while a gesture goes on, then empties the collection.
+    void Draw(TCanvas* Canvas);
+
+private:
+    void SnapToHGuides(Extended Y, Extended& Dy) const;
+    void SnapToVGuides(Extended X, Extended& Dx) const;
+    void AddVertAlignGuides(TrptComponent* Obj, Extended Y, Extended X, Extended Dx);
+    void AddHorzAlignGuides(TrptComponent* Obj, Extended Y, Extended X, Extended Dy);
+    void ReadPageGuides();
+
+    TrptDesignSurface* surface_;
+    std::unique_ptr<TrptVirtualGuides> guides_;
+    std::vector<TrptComponent*> snapshot_;
+    std::vector<Extended> hGuides_;
+    std::vector<Extended> vGuides_;
+};

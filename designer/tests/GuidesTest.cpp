@@ -1,0 +1,136 @@
+// Page guides and alignment lines during gestures on the surface.
+#include "SurfaceFixture.h"
+
+#include "designer/surface/rptGuides.h"
+#include "platform/core/StringList.h"
+
+using namespace destest;
+
+namespace {
+
+class Guides : public SurfaceTest {
+protected:
+    Guides()
+    {
+        surface.GridAlign = false;
+        surface.SetShowGuides(true);
+        band = Band<TrptMasterData>("Band", 0, 400);
+        memo = Memo(band, "Memo", 100, 100, 100, 20);
+        ShowPage();
+        page->GetHGuides()->Add("200");
+        page->GetVGuides()->Add("105,5");
+    }
+
+    std::vector<TrptFloatRect> Lines() const
+    {
+        std::vector<TrptFloatRect> out;
+        TrptVirtualGuides* g = surface.GetGuideAligner()->GetGuides();
+        for (Integer i = 0; i < g->GetCount(); ++i)
+            out.push_back(MakeFloatRect(g->GetItems(i)->X1, g->GetItems(i)->Y1, g->GetItems(i)->X2, g->GetItems(i)->Y2));
+        return out;
+    }
+
+    TrptMasterData* band;
+    TrptMemoView* memo;
+};
+
+TEST_F(Guides, AnEdgeWithinSixPixelsOfAGuideSnapsOntoIt)
+{
+    struct Case {
+        bool shown;
+        Extended pointerY;
+        Extended top;
+    } cases[] = {
+        {true, 205, 200},    // the top 5 above the guide
+        {true, 204, 194},    // 6 above: free
+        {true, 195, 180},    // the bottom 5 past the guide: it snaps, the top with it
+        {false, 205, 195},
+    };
+    for (const Case& c : cases) {
+        surface.SetShowGuides(c.shown);
+        memo->SetBounds(100, 100, 100, 20);
+        Select({memo});
+        Drag(150, 110, 150, c.pointerY);
+        EXPECT_NEAR(memo->GetTop(), c.top, 1e-9) << c.pointerY << c.shown;
+    }
+}
+
+TEST_F(Guides, AVerticalGuideTakesTheLeftEdgeEvenOffTheGrid)
+{
+    surface.GridAlign = true;
+    Select({memo});
+    Drag(150, 110, 154, 110);
+    EXPECT_NEAR(memo->GetLeft(), 105.5, 1e-9);
+}
+
+TEST_F(Guides, AnEdgeMeetingAnotherObjectsEdgeShowsALine)
+{
+    auto* other = Memo(band, "Other", 300, 50, 100, 20);
+    ShowPage();
+    Select({memo});
+    MoveTo(150, 110);
+    Press(150, 110);
+    MoveTo(450, 110);
+    std::vector<TrptFloatRect> lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Left, 400);
+    EXPECT_EQ(lines[0].Top, 50);
+    EXPECT_EQ(lines[0].Right, 400);
+    EXPECT_EQ(lines[0].Bottom, 100);
+
+    // Drawn in the guide colour while the button is held, then gone.
+    RecordingCanvas canvas;
+    surface.Paint(&canvas.Canvas);
+    const std::vector<String> drawn = canvas.Lines();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "400,50-400,100 solid #00CCFF"), drawn.end());
+    EXPECT_TRUE(Lines().empty());
+    Release(450, 110);
+    EXPECT_EQ(other->GetLeft(), 300);
+}
+
+TEST_F(Guides, TheInsertionPreviewSnapsBothCorners)
+{
+    Memo(band, "Anchor", 105.5, 300, 50, 20);
+    Memo(band, "Level", 400, 72, 50, 20);
+    ShowPage();
+    page->GetHGuides()->Clear();
+    page->GetHGuides()->Add("52");
+    surface.StartInsertion(TrptMemoView::StaticClass(), 0, 100, 20);
+    MoveTo(103, 49);
+    EXPECT_EQ(surface.GetInsertRect().Left, 105.5);
+    EXPECT_EQ(surface.GetInsertRect().Top, 52);
+    bool vertical = false, horizontal = false;
+    for (const TrptFloatRect& line : Lines()) {
+        vertical |= line.Left == 105.5 && line.Right == 105.5 && line.Top == 300;
+        horizontal |= line.Top == 72 && line.Bottom == 72 && line.Right == 400;
+    }
+    EXPECT_TRUE(vertical);
+    EXPECT_TRUE(horizontal);
+}
+
+TEST_F(Guides, ADialogPageHasNoPageGuidesButAlignmentLines)
+{
+    auto* dialog = new TrptDialogPage(&report);
+    auto* first = new TrptTestButtonControl(dialog);
+    first->SetBounds(20, 20, 80, 25);
+    auto* second = new TrptTestButtonControl(dialog);
+    second->SetBounds(200, 100, 80, 25);
+    Objects()->Clear();
+    for (TrptComponent* c : {static_cast<TrptComponent*>(first), static_cast<TrptComponent*>(second),
+                             static_cast<TrptComponent*>(dialog)})
+        Objects()->Add(c);
+    surface.Page = dialog;
+    Select({second});
+    MoveTo(240, 110);
+    Press(240, 110);
+    MoveTo(60, 110);
+    // Both edges meet the first button's edges.
+    std::vector<TrptFloatRect> lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].Left, 20);
+    EXPECT_EQ(lines[1].Left, 100);
+    Release(60, 110);
+    EXPECT_EQ(second->GetLeft(), 20);
+}
+
+} // namespace
