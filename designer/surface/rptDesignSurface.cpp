@@ -20,9 +20,6 @@ namespace {
 
 constexpr Extended far = 1e10;
 
-// The pencil of the line tool (the designer installs it at start-up).
-constexpr TCursor crPencil = 11;
-
 // The rectangles overlap (touching edges do not count).
 bool Overlaps(const TrptFloatRect& A, const TrptFloatRect& B)
 {
@@ -119,7 +116,7 @@ void TrptDesignSurface::SetWorkspaceColor(TColor Value)
 {
     workspaceColor_ = Value;
     if (view_)
-        view_->LayoutChanged();
+        view_->PaperColorChanged();
 }
 
 // ---- small services -------------------------------------------------------------------

@@ -44,6 +44,10 @@ enum TrptMouseMode : Byte {
     mmContainer
 };
 
+// The pencil of the line tool in the screen's cursor table (installed at the designer's
+// start-up).
+constexpr TCursor crPencil = 11;
+
 // Insertion states.
 constexpr Byte isNone = 0;
 constexpr Byte isInserting = 1;
@@ -61,8 +65,9 @@ public:
     virtual void RepaintSurface() = 0;
     virtual void InvalidateSurface() = 0;
     // The surface window's and the paper's new place and size after a change of scale
-    // or page dimensions.
+    // or page dimensions; the paper's colour after a change of the workspace colour.
     virtual void LayoutChanged() = 0;
+    virtual void PaperColorChanged() = 0;
     virtual void SetSurfaceCursor(TCursor Cursor) = 0;
     virtual TCursor GetSurfaceCursor() = 0;
     // The client size of the surface window.

@@ -74,6 +74,7 @@ public:
     void RepaintSurface() override { ++Repaints; }
     void InvalidateSurface() override { ++Invalidations; }
     void LayoutChanged() override { ++Layouts; }
+    void PaperColorChanged() override {}
     void SetSurfaceCursor(TCursor C) override { Cursor = C; }
     TCursor GetSurfaceCursor() override { return Cursor; }
     TSize SurfaceSize() override { return Size; }

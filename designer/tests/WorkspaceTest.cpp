@@ -1,0 +1,239 @@
+// The design surface's window on a plain test form, driven by the test robot on the
+// headless back end: clicks and drags reach the surface, the paper hands on presses on
+// its margins, the scroll box follows a drag, the in-place editor opens with Alt, grows
+// while typing and writes back (Esc throws the edit away), and the picture of it all.
+#include "SurfaceFixture.h"
+
+#include "designer/surface/rptDesignerWorkspace.h"
+#include "designer/surface/rptInplaceMemo.h"
+#include "designer/surface/rptMarginsPanel.h"
+#include "platform/gfx/testing/PictureTest.h"
+#include "platform/stdctrls/Menus.h"
+#include "platform/ui/WinApi.h"
+#include "report/rptFrame.h"
+
+using namespace plat::test;
+
+namespace {
+
+using Names = std::vector<String>;
+
+// The designer window's way with keys: no focus moves on Tab or arrows, every key goes
+// to the control that has the focus.
+class THostForm : public TForm {
+public:
+    THostForm() : TForm(nullptr) {}
+    void Dispatch(TMessage& Message) override
+    {
+        if (Message.Msg == CM_DIALOGKEY) {
+            Message.Result = 0;
+            return;
+        }
+        TForm::Dispatch(Message);
+    }
+};
+
+// A form with a scroll box holding the surface of an A5 page with 10 mm margins at
+// scale 1: a page header and a master band with two text objects, band captions shown.
+class Workspace : public testing::Test {
+protected:
+    Workspace()
+    {
+        page = new TrptReportPage(&report);
+        page->SetName("Page1");
+        page->SetPaperWidth(148);
+        page->SetPaperHeight(210);
+        for (auto margin : {&TrptReportPage::SetLeftMargin, &TrptReportPage::SetTopMargin,
+                            &TrptReportPage::SetRightMargin, &TrptReportPage::SetBottomMargin})
+            (page->*margin)(10);
+        auto* header = new TrptPageHeader(page);
+        header->SetName("PageHeader1");
+        header->SetBounds(0, 0, 400, 40);
+        auto* title = Memo(header, "Title", 150, 10, 200, 20, u"Sales");
+        title->GetFrame()->SetTyp({ftLeft, ftRight, ftTop, ftBottom});
+        band = new TrptMasterData(page);
+        band->SetName("MasterData1");
+        band->SetBounds(0, 100, 400, 60);
+        band->SetRowCount(5);
+        left = Memo(band, "Left", 20, 10, 150, 20, u"[Items.\"Name\"]");
+        right = Memo(band, "Right", 250, 10, 100, 20, u"12.50");
+
+        designer = std::make_unique<destest::TtestDesignerWindow>(&report);
+        form = new THostForm();
+        form->SetBounds(0, 0, 700, 500);
+        box = new TScrollBox(form);
+        box->SetParent(form);
+        box->SetAlign(alClient);
+        workspace = new TrptDesignerWorkspace(form);
+        workspace->SetParent(box);
+        surface = workspace->GetSurface();
+        surface->Objects = designer->GetObjects();
+        surface->SelectedObjects = designer->GetSelectedObjects();
+        surface->Page = page;
+        surface->OnModified = [this](TObject*) { ++modified; };
+        surface->SetShowBandCaptions(true);
+        surface->BandsGap = 4;
+        const Integer m = Integer(Round(10 * 3.77953));
+        surface->SetPageDimensions(Integer(page->GetWidth()), Integer(page->GetHeight()), TRect{m, m, m, m});
+        workspace->SetOrigin({10, 10});
+        TList* objects = designer->GetObjects();
+        TList* all = page->GetAllObjects();
+        for (Integer i = 0; i < all->Count(); ++i)
+            objects->Add(all->Get(i));
+        objects->Add(static_cast<TrptComponent*>(&report));
+        objects->Add(static_cast<TrptComponent*>(page));
+        designer->GetSelectedObjects()->Add(page);
+        surface->UnlockInput();
+        surface->AdjustBands(true);
+        form->Show();
+        RunUntilIdle();
+    }
+    ~Workspace() override { delete form; }
+
+    TrptMemoView* Memo(TrptComponent* Parent, const char* Name, Extended L, Extended T, Extended W, Extended H,
+                       const WideString& Text)
+    {
+        auto* memo = new TrptMemoView(Parent);
+        memo->SetName(Name);
+        memo->SetBounds(L, T, W, H);
+        memo->SetText(Text);
+        return memo;
+    }
+    // A page point on the surface window.
+    TPoint At(Extended X, Extended Y) const { return {Integer(Round(X)), Integer(Round(Y))}; }
+    Names SelectedNames() const
+    {
+        Names names;
+        for (Integer i = 0; i < designer->GetSelectedObjects()->Count(); ++i)
+            names.push_back(static_cast<TrptComponent*>(designer->GetSelectedObjects()->Get(i))->GetName());
+        return names;
+    }
+
+    PlatformScope platform;
+    TrptReport report{nullptr};
+    TrptReportPage* page;
+    TrptMasterData* band;
+    TrptMemoView* left;
+    TrptMemoView* right;
+    std::unique_ptr<destest::TtestDesignerWindow> designer;
+    TForm* form;
+    TScrollBox* box;
+    TrptDesignerWorkspace* workspace;
+    TrptDesignSurface* surface;
+    Integer modified = 0;
+};
+
+TEST_F(Workspace, ThePaperLiesUnderTheSurfaceOverThePrintableArea)
+{
+    TMarginsPanel* paper = workspace->GetPaper();
+    EXPECT_EQ(paper->GetParent(), box);
+    EXPECT_EQ(paper->GetBoundsRect(), Bounds(10, 10, 559, 794));
+    EXPECT_EQ(workspace->GetBoundsRect(), Bounds(48, 48, 484, 719));
+}
+
+TEST_F(Workspace, TheRobotSelectsAndDragsObjects)
+{
+    Click(workspace, At(30, left->GetAbsTop() + 5));
+    EXPECT_EQ(SelectedNames(), Names{"Left"});
+    const Extended top = left->GetAbsTop();
+    DragMouse(ScreenPoint(workspace, At(30, top + 5)), ScreenPoint(workspace, At(70, top + 5)));
+    EXPECT_NEAR(left->GetLeft(), 20 + 10 * 3.77953, 1e-6);
+    EXPECT_EQ(modified, 1);
+    // The keyboard reaches the surface: Tab walks on to the next object.
+    workspace->SetFocus();
+    PressKey(VK_TAB);
+    EXPECT_EQ(SelectedNames(), Names{"Right"});
+}
+
+TEST_F(Workspace, APressOnTheMarginsReachesTheSurface)
+{
+    // Above the printable area: the surface sees a point above its top, hits nothing and
+    // starts a rubber band that takes the objects it crosses.
+    TMarginsPanel* paper = workspace->GetPaper();
+    const TPoint from = paper->ClientToScreen({30, 20});
+    DragMouse(from, ScreenPoint(workspace, At(160, left->GetAbsTop() + 5)));
+    EXPECT_EQ(SelectedNames(), (Names{"Title", "Left"}));
+}
+
+TEST_F(Workspace, TheScrollBoxFollowsADragBeyondItsEdge)
+{
+    Click(workspace, At(30, left->GetAbsTop() + 5));
+    const TPoint from = ScreenPoint(workspace, At(30, left->GetAbsTop() + 5));
+    MouseDown(from);
+    MoveMouse({from.X, form->ClientToScreen({0, 495}).Y});
+    MoveMouse({from.X, form->ClientToScreen({0, 498}).Y});
+    EXPECT_GT(box->GetVertScrollBar()->GetPosition(), 0);
+    MouseUp({from.X, form->ClientToScreen({0, 498}).Y});
+}
+
+TEST_F(Workspace, ARightClickOpensThePopupOnTheObject)
+{
+    auto* menu = new TPopupMenu(form);
+    workspace->SetPopupMenu(menu);
+    bool opened = false;
+    menu->OnPopup = [&](TObject*) {
+        opened = true;
+        EXPECT_EQ(SelectedNames(), Names{"Right"});
+    };
+    Click(workspace, At(260, right->GetAbsTop() + 5), mbRight);
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(Workspace, TheInPlaceEditorOpensWithAltAndWritesBack)
+{
+    TInplaceMemo* editor = workspace->GetInplaceEditor();
+    KeyDown(VK_MENU);
+    Click(workspace, At(270, right->GetAbsTop() + 5));
+    KeyUp(VK_MENU);
+    ASSERT_TRUE(editor->GetVisible());
+    EXPECT_EQ(editor->GetEditedObject(), right);
+    EXPECT_EQ(editor->GetBoundsRect(), Bounds(250, Integer(Round(right->GetAbsTop())), 101, 21));
+    // Typing replaces the selected text; a long line widens the editor.
+    TypeText("Total amount due this month");
+    const Integer grown = editor->GetWidth();
+    EXPECT_GT(grown, 101);
+    Click(workspace, At(30, 300));
+    EXPECT_FALSE(editor->GetVisible());
+    EXPECT_EQ(right->GetText(), u"Total amount due this month\r\n");
+    EXPECT_NEAR(right->GetWidth(), grown + 5, 1e-9);
+    EXPECT_EQ(modified, 1);
+}
+
+TEST_F(Workspace, EscThrowsTheEditAway)
+{
+    TInplaceMemo* editor = workspace->GetInplaceEditor();
+    KeyDown(VK_MENU);
+    Click(workspace, At(270, right->GetAbsTop() + 5));
+    KeyUp(VK_MENU);
+    TypeText("A much longer text than before");
+    PressKey(VK_ESCAPE);
+    EXPECT_FALSE(editor->GetVisible());
+    EXPECT_EQ(right->GetText(), u"12.50\r\n");
+    EXPECT_EQ(right->GetWidth(), 100);
+    EXPECT_EQ(modified, 0);
+}
+
+TEST_F(Workspace, InPlaceEditingStartsWithoutTheFinalLineBreakOnAWhiteBackground)
+{
+    EXPECT_EQ(rptInplaceStartText(u"a\r\nb\r\n"), u"a\r\nb");
+    EXPECT_EQ(rptInplaceStartText(u"a\n"), u"a");
+    EXPECT_EQ(rptInplaceStartText(u""), u"");
+    TInplaceMemo* editor = workspace->GetInplaceEditor();
+    workspace->OpenInplaceEditor(left);
+    EXPECT_EQ(editor->GetColor(), clWhite);
+    EXPECT_EQ(editor->GetText(), "[Items.\"Name\"]");
+    workspace->EndInplaceEdit();
+    EXPECT_EQ(modified, 0);
+}
+
+TEST_F(Workspace, ThePicture)
+{
+    designer->GetSelectedObjects()->Clear();
+    designer->GetSelectedObjects()->Add(left);
+    surface->SelectionChanged();
+    RunUntilIdle();
+    EXPECT_TRUE(MatchesReference(Snapshot(form), std::string(TALO_TEST_DATA) + "/workspace.png",
+                                 CompareOptions{16, {}, 40}));
+}
+
+} // namespace
