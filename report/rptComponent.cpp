@@ -171,16 +171,25 @@ void TrptComponent::SetBounds(Extended ALeft, Extended ATop, Extended AWidth, Ex
     SetHeight(AHeight);
 }
 
+namespace {
+
 // A dialog page is a window of its own: its Left and Top place the window on the screen,
 // and positions on the page are relative to it.
+bool PositionsRelativeTo(const TrptComponent* Parent)
+{
+    return Parent && !Parent->InheritsFrom(TrptDialogPage::StaticClass());
+}
+
+} // namespace
+
 Extended TrptComponent::GetAbsLeft() const
 {
-    return left_ + (parent_ && !dynamic_cast<const TrptDialogPage*>(parent_) ? parent_->GetAbsLeft() : 0);
+    return left_ + (PositionsRelativeTo(parent_) ? parent_->GetAbsLeft() : 0);
 }
 
 Extended TrptComponent::GetAbsTop() const
 {
-    return top_ + (parent_ && !dynamic_cast<const TrptDialogPage*>(parent_) ? parent_->GetAbsTop() : 0);
+    return top_ + (PositionsRelativeTo(parent_) ? parent_->GetAbsTop() : 0);
 }
 
 void TrptComponent::SetFont(TFont* Value)
