@@ -1,0 +1,190 @@
+// The report designer on the headless back end.
+//
+// Design surface: a report page with 500 text objects in 10 bands shown on the surface's
+// window at scale 1 and 2 with 50 objects selected, repainted whole, and repainted after
+// a one-step drag of the selection (the handles hidden); one drag step of 100 selected
+// objects with grid snapping and page guides, alone and with the release that lays the
+// bands out again; and the band layout alone on a page with 50 bands.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "bench/Bench.h"
+#include "designer/surface/rptDesignerWorkspace.h"
+#include "platform/core/Lists.h"
+#include "platform/core/StringList.h"
+#include "platform/rtti/Modules.h"
+#include "platform/ui/Forms.h"
+#include "report/rptBands.h"
+#include "report/rptMemoView.h"
+#include "report/rptPages.h"
+#include "report/rptReport.h"
+
+namespace {
+
+// ---- design surface -------------------------------------------------------------------
+
+// A report page of Bands bands with PerBand text objects each, shown on a surface window
+// on a form (the designer window's lists kept here).
+class SurfacePage {
+public:
+    SurfacePage(Integer Bands, Integer PerBand, Extended Scale)
+    {
+        page_ = new TrptReportPage(&report_);
+        page_->SetName("Page1");
+        page_->SetPaperHeight(Bands * 30 + 20);
+        for (Integer b = 0; b < Bands; ++b) {
+            auto* band = new TrptMasterData(page_);
+            band->SetName("Band" + std::to_string(b + 1));
+            band->SetBounds(0, b * 110, 700, 100);
+            for (Integer i = 0; i < PerBand; ++i) {
+                auto* memo = new TrptMemoView(band);
+                memo->SetName("Memo" + std::to_string(b * PerBand + i + 1));
+                memo->SetBounds(10 + (i % 10) * 70, 5 + (i / 10) * 19, 65, 18);
+                memo->SetText(u"[Items.\"Field\"]");
+            }
+        }
+        form_ = new TForm(Application);
+        form_->SetBounds(0, 0, 1000, 800);
+        box_ = new TScrollBox(form_);
+        box_->SetParent(form_);
+        box_->SetAlign(alClient);
+        workspace_ = new TrptDesignerWorkspace(form_);
+        workspace_->SetParent(box_);
+        surface_ = workspace_->GetSurface();
+        surface_->Objects = &objects_;
+        surface_->SelectedObjects = &selected_;
+        surface_->Page = page_;
+        surface_->SetShowBandCaptions(true);
+        surface_->BandsGap = 4;
+        surface_->SetScale(Scale);
+        surface_->SetPageDimensions(Integer(page_->GetWidth()), Integer(page_->GetHeight()), TRect{38, 38, 38, 38});
+        workspace_->SetOrigin({10, 10});
+        TList* all = page_->GetAllObjects();
+        for (Integer i = 0; i < all->Count(); ++i)
+            objects_.Add(all->Get(i));
+        objects_.Add(static_cast<TrptComponent*>(&report_));
+        objects_.Add(static_cast<TrptComponent*>(page_));
+        selected_.Add(page_);
+        surface_->UnlockInput();
+        surface_->AdjustBands(true);
+        form_->Show();
+        Application->ProcessMessages();
+    }
+    ~SurfacePage() { delete form_; }
+
+    // The first Count text objects, spread over the bands.
+    void Select(Integer Count)
+    {
+        selected_.Clear();
+        Integer memos = 0;
+        for (Integer i = 0; i < objects_.Count(); ++i) {
+            auto* memo = dynamic_cast<TrptMemoView*>(static_cast<TrptComponent*>(objects_.Get(i)));
+            if (memo && memos++ % 5 == 0 && selected_.Count() < Count)
+                selected_.Add(memo);
+        }
+    }
+    TrptComponent* FirstSelected() const { return static_cast<TrptComponent*>(selected_.Get(0)); }
+    // The client point of a page point.
+    TPoint Client(Extended X, Extended Y) const
+    {
+        const Extended s = surface_->GetScale();
+        return {Integer(Round(X * s)), Integer(Round(Y * s))};
+    }
+    void Paint()
+    {
+        workspace_->Invalidate();
+        workspace_->Update();
+    }
+
+    TrptReport report_{nullptr};
+    TrptReportPage* page_;
+    TList objects_;
+    TList selected_;
+    TForm* form_;
+    TScrollBox* box_;
+    TrptDesignerWorkspace* workspace_;
+    TrptDesignSurface* surface_;
+};
+
+void SurfacePaint(Extended Scale)
+{
+    SurfacePage page(10, 50, Scale);
+    page.Select(50);
+    const std::string at = " at scale " + std::to_string(Integer(Scale));
+    bench::Report("surface paint, 500 objects, 50 selected" + at, bench::Time(20, [&] { page.Paint(); }));
+
+    // The selection held one grid step to the right: the paint of a drag.
+    TrptComponent* first = page.FirstSelected();
+    const Extended x = first->GetAbsLeft() + 20, y = first->GetAbsTop() + 9;
+    const TPoint from = page.Client(x, y), to = page.Client(x + 3.77953, y);
+    page.surface_->MouseMove({}, from.X, from.Y);
+    page.surface_->MouseDown(mbLeft, {}, from.X, from.Y);
+    page.surface_->MouseMove({}, to.X + 1, to.Y);
+    bench::Report("surface paint after a one-step drag" + at, bench::Time(20, [&] { page.Paint(); }));
+    page.surface_->MouseUp(mbLeft, {}, to.X + 1, to.Y);
+}
+
+void SurfaceDragStep()
+{
+    SurfacePage page(10, 50, 1);
+    page.surface_->SetShowGuides(true);
+    for (const char* g : {"100", "250", "400"})
+        page.page_->GetHGuides()->Add(g);
+    page.page_->GetVGuides()->Add("300");
+    page.Select(100);
+    // Detached from its window so that only the surface's work is timed.
+    page.surface_->SetView(nullptr);
+    TrptComponent* first = page.FirstSelected();
+    const Extended x = first->GetAbsLeft() + 20, y = first->GetAbsTop() + 9;
+    bool right = true;
+    // Each sample moves the selection one grid step, alternately right and back.
+    auto step = [&](bool release) {
+        const TPoint from = page.Client(right ? x : x + 3.77953, y), to = page.Client(right ? x + 3.77953 : x, y);
+        page.surface_->MouseMove({}, from.X, from.Y);
+        page.surface_->MouseDown(mbLeft, {}, from.X, from.Y);
+        const double t0 = bench::Now();
+        page.surface_->MouseMove({}, to.X + (right ? 1 : -1), to.Y);
+        if (release)
+            page.surface_->MouseUp(mbLeft, {}, to.X, to.Y);
+        const double t = bench::Now() - t0;
+        if (!release)
+            page.surface_->MouseUp(mbLeft, {}, to.X, to.Y);
+        right = !right;
+        return t;
+    };
+    for (bool release : {false, true}) {
+        std::vector<double> samples;
+        for (Integer i = 0; i < 21; ++i)
+            samples.push_back(step(release));
+        samples.erase(samples.begin());
+        bench::Report(release ? "drag step of 100 selected + release (band layout)" : "drag step of 100 selected",
+                      bench::Summarise(samples));
+    }
+}
+
+void SurfaceAdjustBands()
+{
+    SurfacePage page(50, 10, 1);
+    page.surface_->SetView(nullptr);
+    bench::Report("band layout, 50 bands, 500 objects", bench::Time(20, [&] { page.surface_->AdjustBands(true); }));
+}
+
+void SurfaceBenchmarks()
+{
+    SurfacePaint(1);
+    SurfacePaint(2);
+    SurfaceDragStep();
+    SurfaceAdjustBands();
+}
+
+} // namespace
+
+int main()
+{
+    setenv("TALO_BACKEND", "headless", 0);
+    plat::StartModules();
+    SurfaceBenchmarks();
+    plat::StopModules();
+    return 0;
+}
