@@ -155,6 +155,24 @@ TEST_F(Dragging, TheCornerHandleScalesASelectionFromItsTopLeft)
     EXPECT_EQ(other->GetWidth(), 150);
 }
 
+TEST_F(Dragging, AGroupLeftOfThePageStillHasItsCornerHandle)
+{
+    surface.GridAlign = false;
+    auto* first = Memo(band, "First", -100, 10, 20, 20);
+    auto* second = Memo(band, "Second", -60, 40, 20, 20);
+    ShowPage();
+    Select({first, second});
+    EXPECT_EQ(surface.FindCornerObject(), second);
+    MoveTo(-40, 60);
+    EXPECT_EQ(surface.GetMouseMode(), mmScaleGroup);
+    Press(-40, 60);
+    MoveTo(-10, 110);
+    Release(-10, 110);
+    EXPECT_EQ(second->GetLeft(), -40);
+    EXPECT_EQ(second->GetWidth(), 30);
+    EXPECT_EQ(second->GetHeight(), 40);
+}
+
 TEST_F(Dragging, AGroupWithoutWidthScalesOnlyItsHeight)
 {
     surface.GridAlign = false;
@@ -266,6 +284,23 @@ TEST_F(Dragging, TheLineToolDrawsStraightLinesFromEitherEnd)
     EXPECT_FALSE(view.Window.Lines().empty());
     for (const String& line : view.Window.Lines())
         EXPECT_NE(line.find("#C0C0C0 xor"), String::npos) << line;
+}
+
+TEST_F(Dragging, LeavingTheSurfaceHidesTheInsertionPreview)
+{
+    surface.StartInsertion(TrptMemoView::StaticClass(), 0, 100, 20);
+    MoveTo(41, 62);
+    surface.CancelHover();
+    EXPECT_EQ(surface.GetInsertRect().Left, -1000 * surface.GridX);
+    EXPECT_EQ(surface.GetMouseMode(), mmInsertRect);
+
+    surface.StartInsertion(TrptLineView::StaticClass(), 0, 0, 0);
+    MoveTo(41, 62);
+    view.Window.Clear();
+    surface.CancelHover();
+    EXPECT_EQ(surface.GetInsertRect().Left, -surface.GridX);
+    // The cross was drawn once more in XOR, which erased it.
+    EXPECT_EQ(view.Window.Lines().size(), 2u);
 }
 
 TEST_F(Dragging, TheScrollBoxFollowsADragButNotAHover)
