@@ -33,6 +33,9 @@ Extended rptRound8(Extended Value)
 
 namespace {
 
+// Set while CreateForDesigner runs a constructor: the new object starts as designing.
+bool gCreatingForDesigner = false;
+
 // The platform owner of a new object: the report that contains a report-object owner.
 TComponent* PlatformOwner(TComponent* owner)
 {
@@ -61,6 +64,7 @@ String Attribute(const char* name, const String& value)
 
 TrptComponent::TrptComponent(TComponent* AOwner)
     : TComponent(PlatformOwner(AOwner))
+    , Designing(gCreatingForDesigner)
     , objects_(std::make_unique<TList>())
     , allObjects_(std::make_unique<TList>())
     , font_(std::make_unique<TFont>())
@@ -74,6 +78,26 @@ TrptComponent::TrptComponent(TComponent* AOwner)
     SetParentFont(true);
     if (auto* parent = dynamic_cast<TrptComponent*>(AOwner))
         SetParent(parent);
+}
+
+TrptComponent* TrptComponent::CreateForDesigner(TClass ObjectClass, TrptComponent* AParent, Word Flags)
+{
+    if (!ObjectClass || !ObjectClass->InheritsFrom(TrptComponent::StaticClass()))
+        throw EInvalidOperation(
+            Format("%s is not a report object class", {String(ObjectClass ? ObjectClass->Name : "nil")}));
+    const bool outer = gCreatingForDesigner;
+    gCreatingForDesigner = true;
+    TrptComponent* object = nullptr;
+    try {
+        object = static_cast<TrptComponent*>(CreateObject(ObjectClass, AParent));
+        gCreatingForDesigner = outer;
+        object->ApplyDesignerFlags(Flags);
+    } catch (...) {
+        gCreatingForDesigner = outer;
+        delete object;
+        throw;
+    }
+    return object;
 }
 
 TrptComponent::~TrptComponent()

@@ -34,6 +34,15 @@ bool rptDiffers(Extended A, Extended B);
 // Rounded to 8 decimals (ties to even), as page sizes are stored.
 Extended rptRound8(Extended Value);
 
+// Where an object stood when the designer began to scale a group of selected objects:
+// its absolute left and top, its width and height.
+struct TrptStartBounds {
+    Extended AbsLeft = 0;
+    Extended AbsTop = 0;
+    Extended Width = 0;
+    Extended Height = 0;
+};
+
 class TrptComponent : public TComponent {
     TALO_CLASS(TrptComponent, TComponent)
 public:
@@ -105,6 +114,29 @@ public:
     void AssignAll(TrptComponent* Source, bool Copying = false);
 
     virtual String TypeCaption();
+
+    // ---- what the designer calls ----
+    // A new object of ObjectClass (a report object class) on AParent, as the designer
+    // inserts it: Designing is set before its constructor runs, so every writer called
+    // while it is built sees it; then the palette entry's Flags choose the variant
+    // (ApplyDesignerFlags). An object that fails to apply its flags is freed again.
+    static TrptComponent* CreateForDesigner(TClass ObjectClass, TrptComponent* AParent, Word Flags);
+    // The objects a container object offers to the design surface's hit test and rubber
+    // band (osContainer in ObjectStyle); the base: its own children.
+    virtual TList* GetContainerObjects() { return GetObjects(); }
+    // A container takes a newly inserted object; true when it did. The base: false.
+    virtual bool ContainerAdd(TrptComponent* /*Object*/) { return false; }
+    // A press on a container at client pixel (X, Y) of the design surface (Sender); true
+    // when the container handles it itself. The base: false.
+    virtual bool ContainerMouseDown(TObject* /*Sender*/, Integer /*X*/, Integer /*Y*/) { return false; }
+    // Every hover over and drag of a container, and the release that ends the drag. The
+    // base does nothing.
+    virtual void ContainerMouseMove(TObject* /*Sender*/, Integer /*X*/, Integer /*Y*/) {}
+    virtual void ContainerMouseUp(TObject* /*Sender*/, Integer /*X*/, Integer /*Y*/) {}
+    // Called on each object pasted from the designer's clipboard once it is on the page.
+    // The base does nothing.
+    virtual void AfterPaste() {}
+
     // Aligns the child views by their Align values (views answer GetAlignment).
     virtual void AlignChildren();
     // Frees the children, except those of an inherited form (csAncestor), which are
@@ -137,7 +169,10 @@ public:
     bool FromAncestor = false;
     TrptObjectStyle ObjectStyle{osOutput};
     String NameStem;
+    // The bounds the engine saves while it prepares a report (SaveBounds).
     TrptFloatRect DesignBounds;
+    // The designer's record of where the object stood when a group scaling began.
+    TrptStartBounds StartBounds;
     // The alias under which prepared pages know the object's source copy, and the link
     // between an object of the report and that copy (both ways, during a run).
     String OutputAlias;
@@ -153,6 +188,9 @@ protected:
     virtual void FontChanged(TObject* Sender);
     // The word that generated names leave out of the class name after "Trpt".
     virtual const char* NameStemSuffix() const { return "View"; }
+    // The flags of the palette entry an object is inserted from (CreateForDesigner); the
+    // base has no variants.
+    virtual void ApplyDesignerFlags(Word /*Flags*/) {}
     void GetChildren(TGetChildProc Proc, TComponent* Root) override;
     TComponent* GetChildOwner() override { return this; }
     bool HasParent() const override { return true; }

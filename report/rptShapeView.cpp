@@ -1,5 +1,6 @@
 #include "report/rptShapeView.h"
 
+#include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Gdi.h"
@@ -33,6 +34,13 @@ TPenStyle PenStyleOf(TrptFrameStyle Style)
 TrptShapeView::TrptShapeView(TComponent* AOwner) : TrptView(AOwner)
 {
     ObjectStyle.Exclude(osFullText);
+}
+
+void TrptShapeView::ApplyDesignerFlags(Word Flags)
+{
+    if (Flags > skDiagonal2)
+        throw EInvalidOperation(Format("There is no shape of kind %d", {Integer(Flags)}));
+    SetShape(TrptShapeKind(Flags));
 }
 
 String TrptShapeView::TypeCaption()
@@ -165,6 +173,13 @@ void TrptShapeView::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Exte
 TrptCustomLineView::TrptCustomLineView(TComponent* AOwner) : TrptStretcheable(AOwner)
 {
     ObjectStyle.Exclude(osFullText);
+}
+
+void TrptCustomLineView::ApplyDesignerFlags(Word Flags)
+{
+    SetDiagonal(Flags != 0);
+    SetArrowEnd(Flags == 2 || Flags == 4);
+    SetArrowStart(Flags == 3 || Flags == 4);
 }
 
 String TrptLineView::TypeCaption()

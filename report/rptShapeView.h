@@ -29,6 +29,10 @@ public:
     // The view's attributes, then Shape.
     String WriteChangedAttributes(TrptComponent* Ref) override;
 
+protected:
+    // The palette's shape variants: the flags are the shape kind.
+    void ApplyDesignerFlags(Word Flags) override;
+
 private:
     void PaintShape();
     void DrawShape();
@@ -62,6 +66,9 @@ public:
     void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
 
 protected:
+    // The palette's line variants: 0 straight, 1 diagonal, 2 diagonal with an arrow at
+    // its end, 3 at its start, 4 at both ends.
+    void ApplyDesignerFlags(Word Flags) override;
     void DrawDiagonal();
     // A head with its tip at (TipX, TipY), pointing away from (OtherX, OtherY).
     void DrawArrow(Integer TipX, Integer TipY, Integer OtherX, Integer OtherY);
