@@ -179,9 +179,12 @@ void PublishBands()
         .Property("Visible", &TrptComponent::GetVisible, &TrptComponent::SetVisible).Default(true)
         .Property("OnAfterCalcHeight", [](B* b) { return b->OnAfterCalcHeight; },
                   [](B* b, const String& v) { b->OnAfterCalcHeight = v; })
+        .OfType(rptEventType("TrptNotifyEvent"))
         .Property("OnAfterPrint", [](B* b) { return b->OnAfterPrint; }, [](B* b, const String& v) { b->OnAfterPrint = v; })
+        .OfType(rptEventType("TrptNotifyEvent"))
         .Property("OnBeforePrint", [](B* b) { return b->OnBeforePrint; },
-                  [](B* b, const String& v) { b->OnBeforePrint = v; });
+                  [](B* b, const String& v) { b->OnBeforePrint = v; })
+        .OfType(rptEventType("TrptNotifyEvent"));
 
     const unsigned title = AllowSplit | Child | KeepChild | PrintChildIfInvisible | StartNewPage | Stretched;
     PublishBand<TrptReportTitle>(title);
@@ -208,7 +211,8 @@ void PublishBands()
         .Property(TALO_FLAG(D, PrintIfDetailEmpty)).Default(false)
         .Property("RowCount", &D::GetRowCount, &D::SetRowCount).Default(0)
         .Property("OnMasterDetail", [](D* d) { return d->OnMasterDetail; },
-                  [](D* d, const String& v) { d->OnMasterDetail = v; });
+                  [](D* d, const String& v) { d->OnMasterDetail = v; })
+        .OfType(rptEventType("TrptNotifyEvent"));
 
     using G = TrptGroupHeader;
     PublishBand<G>(title | OutlineText)

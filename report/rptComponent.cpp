@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 bool rptDiffers(Extended A, Extended B)
 {
@@ -78,6 +79,15 @@ TrptComponent::TrptComponent(TComponent* AOwner)
     SetParentFont(true);
     if (auto* parent = dynamic_cast<TrptComponent*>(AOwner))
         SetParent(parent);
+}
+
+PTypeInfo rptEventType(const char* TypeName)
+{
+    static std::map<String, PTypeInfo> types;
+    PTypeInfo& type = types[TypeName];
+    if (!type)
+        type = plat::MakeStringType(TypeName);
+    return type;
 }
 
 TrptComponent* TrptComponent::CreateForDesigner(TClass ObjectClass, TrptComponent* AParent, Word Flags)

@@ -214,6 +214,11 @@ private:
     Integer groupIndex_ = 0;
 };
 
+// The type of the script event properties of one kind (TrptNotifyEvent, TrptMouseEvent
+// ...): a string type, as the properties hold the name of a script procedure; its name
+// tells the designer which parameter list a handler of the event has. One per name.
+PTypeInfo rptEventType(const char* TypeName);
+
 // The font attributes in which Font differs from RefFont (Font.Name, Font.Size,
 // Font.Color, Font.Style as a bit sum, Font.Charset).
 String WriteFontDiff(TFont* Font, TFont* RefFont);

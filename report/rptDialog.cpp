@@ -467,10 +467,12 @@ void FreeDialogParentForm()
 
 namespace {
 
+// A script event: the name of the procedure run for it, typed by the event's kind.
 template <class C>
-void ScriptEvent(plat::Published<C>& Publisher, const char* Name, String C::*Field)
+void ScriptEvent(plat::Published<C>& Publisher, const char* Name, String C::*Field, const char* Type)
 {
-    Publisher.Property(Name, [Field](C* c) { return c->*Field; }, [Field](C* c, const String& v) { c->*Field = v; });
+    Publisher.Property(Name, [Field](C* c) { return c->*Field; }, [Field](C* c, const String& v) { c->*Field = v; })
+        .OfType(rptEventType(Type));
 }
 
 } // namespace
@@ -488,20 +490,20 @@ void PublishDialogs()
         .Property("Height", &TrptComponent::GetHeight, &TrptComponent::SetHeight)
         .Property("Position", &P::GetPosition, &P::SetPosition).Default(poScreenCenter)
         .Property("WindowState", &P::GetWindowState, &P::SetWindowState).Default(wsNormal);
-    ScriptEvent(page, "OnActivate", &P::OnActivate);
-    ScriptEvent(page, "OnClick", &P::OnClick);
-    ScriptEvent(page, "OnCloseQuery", &P::OnCloseQuery);
-    ScriptEvent(page, "OnDeactivate", &P::OnDeactivate);
-    ScriptEvent(page, "OnHide", &P::OnHide);
-    ScriptEvent(page, "OnKeyDown", &P::OnKeyDown);
-    ScriptEvent(page, "OnKeyPress", &P::OnKeyPress);
-    ScriptEvent(page, "OnKeyUp", &P::OnKeyUp);
-    ScriptEvent(page, "OnResize", &P::OnResize);
-    ScriptEvent(page, "OnShow", &P::OnShow);
+    ScriptEvent(page, "OnActivate", &P::OnActivate, "TrptNotifyEvent");
+    ScriptEvent(page, "OnClick", &P::OnClick, "TrptNotifyEvent");
+    ScriptEvent(page, "OnCloseQuery", &P::OnCloseQuery, "TrptCloseQueryEvent");
+    ScriptEvent(page, "OnDeactivate", &P::OnDeactivate, "TrptNotifyEvent");
+    ScriptEvent(page, "OnHide", &P::OnHide, "TrptNotifyEvent");
+    ScriptEvent(page, "OnKeyDown", &P::OnKeyDown, "TrptKeyEvent");
+    ScriptEvent(page, "OnKeyPress", &P::OnKeyPress, "TrptKeyPressEvent");
+    ScriptEvent(page, "OnKeyUp", &P::OnKeyUp, "TrptKeyEvent");
+    ScriptEvent(page, "OnResize", &P::OnResize, "TrptNotifyEvent");
+    ScriptEvent(page, "OnShow", &P::OnShow, "TrptNotifyEvent");
 
     using C = TrptDialogControl;
-    plat::Published<C>()
-        .Property("Left", &TrptComponent::GetLeft, &TrptComponent::SetLeft)
+    plat::Published<C> control;
+    control.Property("Left", &TrptComponent::GetLeft, &TrptComponent::SetLeft)
         .Property("Top", &TrptComponent::GetTop, &TrptComponent::SetTop)
         .Property("Width", &TrptComponent::GetWidth, &TrptComponent::SetWidth)
         .Property("Height", &TrptComponent::GetHeight, &TrptComponent::SetHeight)
@@ -513,4 +515,14 @@ void PublishDialogs()
         .Property("Hint", &C::GetHint, &C::SetHint)
         .Property("ShowHint", &C::GetShowHint, &C::SetShowHint).Default(false)
         .Property("Visible", &TrptComponent::GetVisible, &TrptComponent::SetVisible).Default(true);
+    ScriptEvent(control, "OnClick", &C::OnClick, "TrptNotifyEvent");
+    ScriptEvent(control, "OnDblClick", &C::OnDblClick, "TrptNotifyEvent");
+    ScriptEvent(control, "OnEnter", &C::OnEnter, "TrptNotifyEvent");
+    ScriptEvent(control, "OnExit", &C::OnExit, "TrptNotifyEvent");
+    ScriptEvent(control, "OnKeyDown", &C::OnKeyDown, "TrptKeyEvent");
+    ScriptEvent(control, "OnKeyPress", &C::OnKeyPress, "TrptKeyPressEvent");
+    ScriptEvent(control, "OnKeyUp", &C::OnKeyUp, "TrptKeyEvent");
+    ScriptEvent(control, "OnMouseDown", &C::OnMouseDown, "TrptMouseEvent");
+    ScriptEvent(control, "OnMouseMove", &C::OnMouseMove, "TrptMouseMoveEvent");
+    ScriptEvent(control, "OnMouseUp", &C::OnMouseUp, "TrptMouseEvent");
 }

@@ -146,6 +146,19 @@ public:
     // activated; derived controls set it.
     TNotifyEvent OnPageActivate;
 
+    // Script procedures for the control's events (empty: none), stored with the report
+    // and edited in the designer.
+    String OnClick;
+    String OnDblClick;
+    String OnEnter;
+    String OnExit;
+    String OnKeyDown;
+    String OnKeyPress;
+    String OnKeyUp;
+    String OnMouseDown;
+    String OnMouseMove;
+    String OnMouseUp;
+
 protected:
     // Derived classes create their control and hand it over here (owned from then on).
     void SetControl(TControl* AControl);

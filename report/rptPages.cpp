@@ -364,10 +364,13 @@ void PublishPages()
         .Property("HGuides", &P::GetHGuides, &P::SetHGuides)
         .Property("VGuides", &P::GetVGuides, &P::SetVGuides)
         .Property("OnAfterPrint", [](P* p) { return p->OnAfterPrint; }, [](P* p, const String& v) { p->OnAfterPrint = v; })
+        .OfType(rptEventType("TrptNotifyEvent"))
         .Property("OnBeforePrint", [](P* p) { return p->OnBeforePrint; },
                   [](P* p, const String& v) { p->OnBeforePrint = v; })
+        .OfType(rptEventType("TrptNotifyEvent"))
         .Property("OnManualBuild", [](P* p) { return p->OnManualBuild; },
-                  [](P* p, const String& v) { p->OnManualBuild = v; });
+                  [](P* p, const String& v) { p->OnManualBuild = v; })
+        .OfType(rptEventType("TrptNotifyEvent"));
 
     using S = TrptSubreport;
     plat::Published<S>()

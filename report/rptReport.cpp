@@ -688,12 +688,16 @@ void PublishReport()
         .Property("StoreInDFM", &R::GetStoreInDFM, &R::SetStoreInDFM).Default(true)
         .Property("OnRunDialogs", [](R* r) { return r->OnRunDialogs; },
                   [](R* r, const String& v) { r->OnRunDialogs = v; })
+        .OfType(rptEventType("TrptRunDialogsEvent"))
         .Property("OnStartReport", [](R* r) { return r->OnStartReport; },
                   [](R* r, const String& v) { r->OnStartReport = v; })
+        .OfType(rptEventType("TrptNotifyEvent"))
         .Property("OnStopReport", [](R* r) { return r->OnStopReport; },
                   [](R* r, const String& v) { r->OnStopReport = v; })
+        .OfType(rptEventType("TrptNotifyEvent"))
         .Property("OnReportPrint", [](R* r) { return r->OnReportPrint; },
                   [](R* r, const String& v) { r->OnReportPrint = v; })
+        .OfType(rptEventType("TrptNotifyEvent"))
         .Event("OnAfterPrint", &R::OnAfterPrint)
         .Event("OnBeforePrint", &R::OnBeforePrint)
         .Event("OnAfterPrintReport", &R::OnAfterPrintReport)

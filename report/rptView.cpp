@@ -225,11 +225,16 @@ void PublishViews()
         .Property("URL", &V::GetURL, &V::SetURL)
         .Property("Visible", &TrptComponent::GetVisible, &TrptComponent::SetVisible).Default(true)
         .Property("OnAfterData", [](V* v) { return v->OnAfterData; }, [](V* v, const String& x) { v->OnAfterData = x; })
+        .OfType(rptEventType("TrptNotifyEvent"))
         .Property("OnAfterPrint", [](V* v) { return v->OnAfterPrint; }, [](V* v, const String& x) { v->OnAfterPrint = x; })
+        .OfType(rptEventType("TrptNotifyEvent"))
         .Property("OnBeforePrint", [](V* v) { return v->OnBeforePrint; },
                   [](V* v, const String& x) { v->OnBeforePrint = x; })
+        .OfType(rptEventType("TrptNotifyEvent"))
         .Property("OnPreviewClick", [](V* v) { return v->OnPreviewClick; },
                   [](V* v, const String& x) { v->OnPreviewClick = x; })
+        .OfType(rptEventType("TrptPreviewClickEvent"))
         .Property("OnPreviewDblClick", [](V* v) { return v->OnPreviewDblClick; },
-                  [](V* v, const String& x) { v->OnPreviewDblClick = x; });
+                  [](V* v, const String& x) { v->OnPreviewDblClick = x; })
+        .OfType(rptEventType("TrptPreviewClickEvent"));
 }

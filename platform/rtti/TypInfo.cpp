@@ -254,6 +254,11 @@ PTypeInfo MakeIntegerType(const char* name, Int64 minValue, Int64 maxValue)
     return Tables().Own(MakeOrd(tkInteger, name, otSLong, minValue, maxValue));
 }
 
+PTypeInfo MakeStringType(const char* name)
+{
+    return Tables().Own(MakeType(tkLString, name));
+}
+
 void RegisterEventTypeName(const std::type_info& signature, const String& name)
 {
     Tables().eventNames[std::type_index(signature)] = name;

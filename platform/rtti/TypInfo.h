@@ -78,6 +78,9 @@ PTypeInfo MethodTypeOf(const String& name, const std::type_info& signature);
 // A named integer type (TColor, TCursor...): an Integer property published with
 // .OfType(type) can then be streamed as identifiers (RegisterIntegerConsts).
 PTypeInfo MakeIntegerType(const char* name, Int64 minValue = INT32_MIN, Int64 maxValue = INT32_MAX);
+// A named string type: a String property published with .OfType(type) keeps its string
+// kind and is told apart by the name (report events that hold procedure names, say).
+PTypeInfo MakeStringType(const char* name);
 void RegisterEventTypeName(const std::type_info& signature, const String& name);
 String FindEventTypeName(const std::type_info& signature);
 

@@ -1,8 +1,14 @@
 #include "report/rptRegistry.h"
 
+#include "DialogTestControls.h"
 #include "TestObjects.h"
+#include "platform/core/Stream.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/Menus.h"
+#include "report/rptBands.h"
+#include "report/rptDialog.h"
+#include "report/rptMemoView.h"
+#include "report/rptReport.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +192,69 @@ TEST(ReportRegistries, PropertyEditorLookup)
         EXPECT_EQ(registry.FindEditor(c.type, c.object, c.name), c.index) << c.what;
     EXPECT_EQ(registry.GetItem(4)->EditorClass, nullptr);
     EXPECT_EQ(registry.GetItem(5)->PropertyName, "Ratio");
+}
+
+TEST(ReportRegistries, ScriptEventsOfReportObjectsTakeTheEventEditor)
+{
+    RegisterTestDialogControls();
+    TrptPropertyEditorCollection registry;
+    registry.RegisterEditor(plat::TypeOf(plat::BuiltinType::String), nullptr, TtestEditorA::StaticClass());
+    registry.RegisterEventEditor(TtestEditorB::StaticClass());
+
+    TrptReport report(nullptr);
+    auto* page = new TrptReportPage(&report);
+    auto* band = new TrptMasterData(page);
+    auto* memo = new TrptMemoView(band);
+    auto* dialog = new TrptDialogPage(&report);
+    auto* button = new TrptTestButtonControl(dialog);
+    const struct {
+        TObject* object;
+        const char* property;
+        const char* type;   // the handler's kind, by which its parameter list is found
+    } cases[] = {
+        {memo, "OnBeforePrint", "TrptNotifyEvent"},
+        {memo, "OnPreviewClick", "TrptPreviewClickEvent"},
+        {band, "OnBeforePrint", "TrptNotifyEvent"},
+        {band, "OnAfterCalcHeight", "TrptNotifyEvent"},
+        {page, "OnBeforePrint", "TrptNotifyEvent"},
+        {dialog, "OnCloseQuery", "TrptCloseQueryEvent"},
+        {dialog, "OnKeyDown", "TrptKeyEvent"},
+        {&report, "OnRunDialogs", "TrptRunDialogsEvent"},
+        {button, "OnClick", "TrptNotifyEvent"},
+        {button, "OnDblClick", "TrptNotifyEvent"},
+        {button, "OnEnter", "TrptNotifyEvent"},
+        {button, "OnExit", "TrptNotifyEvent"},
+        {button, "OnKeyDown", "TrptKeyEvent"},
+        {button, "OnKeyPress", "TrptKeyPressEvent"},
+        {button, "OnKeyUp", "TrptKeyEvent"},
+        {button, "OnMouseDown", "TrptMouseEvent"},
+        {button, "OnMouseMove", "TrptMouseMoveEvent"},
+        {button, "OnMouseUp", "TrptMouseEvent"},
+    };
+    for (const auto& c : cases) {
+        PPropInfo prop = GetPropInfo(c.object, c.property);
+        ASSERT_TRUE(prop) << c.object->ClassName() << "." << c.property;
+        EXPECT_EQ(prop->PropType->Name, c.type) << c.object->ClassName() << "." << c.property;
+        EXPECT_EQ(registry.FindEditor(prop->PropType, c.object, c.property), registry.EventEditorIndex)
+            << c.object->ClassName() << "." << c.property;
+    }
+    PPropInfo tag = GetPropInfo(memo, "TagStr");
+    EXPECT_EQ(registry.FindEditor(tag->PropType, memo, "TagStr"), 0);   // a plain string
+
+    // The handler names travel with the report as the strings they are.
+    button->SetName("Button1");
+    button->OnClick = "Button1OnClick";
+    button->OnMouseMove = "Button1OnMouseMove";
+    TMemoryStream stream;
+    report.SaveToStream(&stream);
+    TrptReport copy(nullptr);
+    stream.SetPosition(0);
+    copy.LoadFromStream(&stream);
+    auto* read = dynamic_cast<TrptTestButtonControl*>(copy.FindObject("Button1"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->OnClick, "Button1OnClick");
+    EXPECT_EQ(read->OnMouseMove, "Button1OnMouseMove");
+    EXPECT_EQ(read->OnKeyUp, "");
 }
 
 TEST(ReportRegistries, WizardsAreRegisteredOncePerClass)

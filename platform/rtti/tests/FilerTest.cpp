@@ -430,6 +430,37 @@ TEST_F(RttiStreams, NamedIntegerTypesStreamTheirIdentifiers)
     EXPECT_EQ(PropType(&c, "Color")->Name, "TSampleColor");
 }
 
+// Holds the name of the procedure that handles its clicks.
+class TClickable : public TComponent {
+    TALO_CLASS(TClickable, TComponent)
+public:
+    using TComponent::TComponent;
+    String OnClick;
+    Integer Count = 0;
+};
+
+TEST_F(RttiStreams, NamedStringTypesKeepTheirKind)
+{
+    PTypeInfo handlerType = plat::MakeStringType("TSampleHandler");
+    plat::Published<TClickable>().Property(
+        "OnClick", [](TClickable* c) { return c->OnClick; }, [](TClickable* c, const String& v) { c->OnClick = v; })
+        .OfType(handlerType);
+    RegisterClass(TClickable::StaticClass());
+    TClickable c(nullptr);
+    c.SetName("C");
+    c.OnClick = "CClick";
+    EXPECT_EQ(BinaryToText(WriteToBytes(&c)), "object C: TClickable\r\n  OnClick = 'CClick'\r\nend\r\n");
+    std::unique_ptr<TComponent> read(ReadFromBytes(TextToBinary("object C: TClickable\n OnClick = 'Go'\nend")));
+    EXPECT_EQ(static_cast<TClickable*>(read.get())->OnClick, "Go");
+    EXPECT_EQ(PropType(&c, "OnClick")->Name, "TSampleHandler");
+    EXPECT_EQ(PropType(&c, "OnClick")->Kind, tkLString);
+    EXPECT_THROW(plat::Published<TClickable>()
+                     .Property("Count", [](TClickable* c) { return c->Count; },
+                               [](TClickable* c, Integer v) { c->Count = v; })
+                     .OfType(handlerType),
+                 EInvalidOperation);   // an integer cannot take a string type
+}
+
 String SampleStream(const char* properties)
 {
     return TextToBinary(String("object S: TSample\n") + properties + "\nend\n");
