@@ -8,6 +8,7 @@
 #include "report/rptComponent.h"
 #include "report/rptCtrls.h"
 #include "report/rptDataSet.h"
+#include "report/rptDesignerImages.h"
 #include "report/rptDialog.h"
 #include "report/rptDialogComponent.h"
 #include "report/rptDBDataSet.h"
@@ -135,6 +136,7 @@ void FinalizeReport()
     plat::FreeReportRegistries();
     plat::FreePreviewButtonImages();
     plat::FreeObjectButtonImages();
+    plat::FreeDesignerButtonImages();
     delete gPdfExport;
     gPdfExport = nullptr;
     plat::FreeReportResources();

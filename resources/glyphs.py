@@ -800,6 +800,60 @@ def strip(pictures):
 
 BITMAPS['RPTPREVIEWBUTTONS'] = strip(PREVIEW_BUTTONS)
 
+# The report designer's button pictures, 16 x 16 each on olive (the transparent colour),
+# by their index in the designer's image list; an index without a picture stays blank.
+DESIGNER_BUTTONS = {
+    # 53 data: a database drum
+    53: """
+oooooooooooooooo
+oooo########oooo
+oo##........##oo
+o#............#o
+o##..........##o
+o#y##########y#o
+o#yyyyyyyyyyyd#o
+o#yyyyyyyyyyyd#o
+o#yyyyyyyyyyyd#o
+o#yyyyyyyyyyyd#o
+o#yyyyyyyyyyyd#o
+o#yyyyyyyyyyyd#o
+o##yyyyyyyyyd##o
+oo##yyyyyyyy##oo
+oooo########oooo
+oooooooooooooooo""",
+    # 54 field: a table with one column marked
+    54: """
+oooooooooooooooo
+oooooooooooooooo
+o##############o
+o#nnn#nnnn#nnn#o
+o##############o
+o#...#yyyy#...#o
+o##############o
+o#...#yyyy#...#o
+o##############o
+o#...#yyyy#...#o
+o##############o
+o#...#yyyy#...#o
+o##############o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 99 inherited object: a box taken from the box above it
+    99: """
+o#####oooooooooo
+o#sss#oooooooooo
+o#sss#oooooooooo
+o#####oooooooooo
+ooo#oooooooooooo
+ooo#oooooooooooo
+ooo#oo#####ooooo
+ooo####yyy#ooooo
+oooooo#yyy#ooooo
+oooooo#####ooooo""",
+}
+BITMAPS['RPTDESIGNERBUTTONS'] = strip([DESIGNER_BUTTONS.get(i) for i in range(max(DESIGNER_BUTTONS) + 1)])
+
 # The font types in the font combo box's list, on olive (the transparent colour):
 # TrueType, a black and a grey T; a device font, a printer.
 BITMAPS.update({

@@ -1,0 +1,86 @@
+// The designer's shared button pictures.
+#include "report/rptDesignerImages.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Image Index of the list drawn on white: the colours it puts down.
+std::vector<TColor> Drawn(TCustomImageList* List, Integer Index)
+{
+    TBitmap cell;
+    cell.SetPixelFormat(pf24bit);
+    cell.SetSize(16, 16);
+    TCanvas* canvas = cell.GetCanvas();
+    canvas->GetBrush()->SetColor(clWhite);
+    canvas->FillRect(Rect(0, 0, 16, 16));
+    List->Draw(canvas, 0, 0, Index);
+    std::vector<TColor> colours;
+    for (Integer y = 0; y < 16; ++y)
+        for (Integer x = 0; x < 16; ++x)
+            colours.push_back(canvas->GetPixels(x, y));
+    return colours;
+}
+
+bool Holds(const std::vector<TColor>& Colours, TColor Colour)
+{
+    return std::find(Colours.begin(), Colours.end(), Colour) != Colours.end();
+}
+
+// A 16 by 16 picture: a red square on fuchsia.
+std::unique_ptr<TBitmap> RedSquare()
+{
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetPixelFormat(pf24bit);
+    bitmap->SetSize(16, 16);
+    bitmap->GetCanvas()->GetBrush()->SetColor(clFuchsia);
+    bitmap->GetCanvas()->FillRect(Rect(0, 0, 16, 16));
+    bitmap->GetCanvas()->GetBrush()->SetColor(clRed);
+    bitmap->GetCanvas()->FillRect(Rect(4, 4, 12, 12));
+    return bitmap;
+}
+
+} // namespace
+
+TEST(DesignerImages, TheSurfacesPicturesSitAtTheirIndexesWithGreyedTwins)
+{
+    TCustomImageList* images = rptDesignerButtonImages();
+    TCustomImageList* disabled = rptDesignerDisabledButtonImages();
+    ASSERT_GE(images->GetCount(), 100);
+    EXPECT_EQ(disabled->GetCount(), images->GetCount());
+    const struct {
+        Integer index;
+        TColor colour;   // one colour the picture shows
+    } pictures[] = {{53, clYellow}, {54, clNavy}, {99, clSilver}};
+    for (const auto& p : pictures) {
+        const std::vector<TColor> shown = Drawn(images, p.index);
+        EXPECT_TRUE(Holds(shown, p.colour)) << p.index;
+        EXPECT_EQ(shown.front(), clWhite) << p.index;   // the corner is transparent
+        const std::vector<TColor> greyed = Drawn(disabled, p.index);
+        EXPECT_FALSE(Holds(greyed, p.colour)) << p.index;
+        EXPECT_TRUE(Holds(greyed, ColorToRGB(clBtnShadow))) << p.index;
+    }
+    for (Integer blank : {0, 52, 98})
+        EXPECT_EQ(Drawn(images, blank), std::vector<TColor>(256, clWhite)) << blank;
+}
+
+TEST(DesignerImages, AppendedPicturesGoIntoBothLists)
+{
+    auto strip = std::make_unique<TBitmap>();
+    strip->SetPixelFormat(pf24bit);
+    strip->SetSize(32, 16);
+    auto square = RedSquare();
+    strip->GetCanvas()->Draw(0, 0, square.get());
+    strip->GetCanvas()->Draw(16, 0, square.get());
+    const Integer before = rptDesignerButtonImages()->GetCount();
+    EXPECT_EQ(rptAddDesignerButtonImages(strip.get(), clFuchsia), before);
+    EXPECT_EQ(rptDesignerButtonImages()->GetCount(), before + 2);
+    EXPECT_EQ(rptDesignerDisabledButtonImages()->GetCount(), before + 2);
+    EXPECT_TRUE(Holds(Drawn(rptDesignerButtonImages(), before + 1), clRed));
+    EXPECT_EQ(Drawn(rptDesignerButtonImages(), before + 1)[0], clWhite);
+    EXPECT_FALSE(Holds(Drawn(rptDesignerDisabledButtonImages(), before + 1), clRed));
+}
