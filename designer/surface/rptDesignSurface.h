@@ -19,7 +19,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 class TCanvas;
 class TList;
@@ -277,7 +276,6 @@ protected:
     // Draws one of the XOR figures on the window.
     void DrawOnWindow(void (TrptDesignSurface::*Figure)(TCanvas*));
     void DrawLineCrossOnWindow(bool Started);
-    void DrawDesignerImage(TCanvas* Canvas, Integer X, Integer Y, Integer Index);
     TrptComponent* Selected(Integer Index) const;
     bool IsSelected(TrptComponent* Obj) const;
     void SelectOnly(TrptComponent* Obj);
@@ -315,9 +313,6 @@ protected:
     TrptBand* sizedBand_ = nullptr;
     TrptCustomMemoView* editedMemo_ = nullptr;
     std::optional<TrptFloatRect> dragReport_;
-    // Absolute left, top, width and height of each selected object when group scaling
-    // started.
-    std::vector<TrptFloatRect> startBounds_;
 
 private:
     void UpdateBandCaptionHeight();

@@ -11,8 +11,10 @@
 #include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
 #include "report/rptBands.h"
 #include "report/rptDataSet.h"
+#include "report/rptDesignerImages.h"
 #include "report/rptDialog.h"
 #include "report/rptDialogComponent.h"
 #include "report/rptFrame.h"
@@ -77,8 +79,17 @@ bool HasScriptHandlers(TrptComponent* Obj)
     if (!rc->OnAfterData.empty() || !rc->OnAfterPrint.empty() || !rc->OnBeforePrint.empty() ||
         !rc->OnPreviewClick.empty())
         return true;
-    auto* band = dynamic_cast<TrptBand*>(Obj);
-    return band && !band->OnAfterCalcHeight.empty();
+    if (auto* band = dynamic_cast<TrptBand*>(Obj))
+        return !band->OnAfterCalcHeight.empty();
+    auto* control = dynamic_cast<TrptDialogControl*>(Obj);
+    if (!control)
+        return false;
+    for (const String* name : {&control->OnClick, &control->OnDblClick, &control->OnEnter, &control->OnExit,
+                               &control->OnKeyDown, &control->OnKeyPress, &control->OnKeyUp, &control->OnMouseDown,
+                               &control->OnMouseMove, &control->OnMouseUp})
+        if (!name->empty())
+            return true;
+    return false;
 }
 
 // The text at the right of a data band's caption: its dataset's name in the report, or
@@ -216,7 +227,7 @@ void TrptDesignSurface::DrawObject(TCanvas* Canvas, TrptComponent* Obj)
                 const String text = DataBandText(data);
                 const Integer textWidth = Canvas->TextWidth(text);
                 if (s > 0.7)
-                    DrawDesignerImage(Canvas, Integer(Round(band->GetWidth() * s - textWidth - 24)),
+                    rptDesignerButtonImages()->Draw(Canvas, Integer(Round(band->GetWidth() * s - textWidth - 24)),
                                       Integer(Round(2 * s + y0)), 53);
                 if (!text.empty())
                     Canvas->TextOut(Integer(Round(band->GetWidth() * s - textWidth - 3)), y0 + 3, text);
@@ -258,7 +269,7 @@ void TrptDesignSurface::DrawObject(TCanvas* Canvas, TrptComponent* Obj)
             PageLine(Canvas, s, l + 2 + i, t + 1 + i + v, l + 2 + i, t + 1 + i + v + lengths[i]);
     }
     if (Obj->IsAncestor())
-        DrawDesignerImage(Canvas, Px(l + 2, s), Px(t + 1, s), 99);
+        rptDesignerButtonImages()->Draw(Canvas, Px(l + 2, s), Px(t + 1, s), 99);
 }
 
 void TrptDesignSurface::DrawHandle(TCanvas* Canvas, Extended X, Extended Y)
@@ -349,4 +360,3 @@ void TrptDesignSurface::DrawLineCrossOnWindow(bool Started)
         DrawLineCross(canvas, Started);
 }
 
-void TrptDesignSurface::DrawDesignerImage(TCanvas* /*Canvas*/, Integer /*X*/, Integer /*Y*/, Integer /*Index*/) {}

@@ -21,21 +21,6 @@ bool IsContainer(TrptComponent* Obj)
     return Obj->ObjectStyle.Contains(osContainer);
 }
 
-// The container hooks of report objects, as their base classes answer them.
-TList* ContainerObjects(TrptComponent* Obj)
-{
-    return Obj->GetObjects();
-}
-
-bool ContainerMouseDown(TrptComponent*, TObject*, Integer, Integer)
-{
-    return false;
-}
-
-void ContainerMouseMove(TrptComponent*, TObject*, Integer, Integer) {}
-
-void ContainerMouseUp(TrptComponent*, TObject*, Integer, Integer) {}
-
 bool SameLists(const TList& A, const TList& B)
 {
     if (A.Count() != B.Count())
@@ -92,11 +77,11 @@ void TrptDesignSurface::SelectAt(TShiftState Shift, Integer X, Integer Y)
         candidate = obj;
         if (!IsContainer(obj))
             break;
-        if (ContainerMouseDown(obj, Sender, X, Y)) {
+        if (obj->ContainerMouseDown(Sender, X, Y)) {
             mouseMode_ = mmContainer;
             break;
         }
-        TList* inner = ContainerObjects(obj);
+        TList* inner = obj->GetContainerObjects();
         for (Integer j = inner->Count() - 1; j >= 0; --j) {
             TrptComponent* c = rptListObject(inner, j);
             if (c->GetVisible() && rptHitTest(c, px, py, bandCaptionHeight_)) {
@@ -158,10 +143,9 @@ void TrptDesignSurface::MouseDown(TMouseButton Button, TShiftState Shift, Intege
         AdjustBands(false);
     if (mouseMode_ == mmScaleGroup) {
         groupRectAtPress_ = groupRect_ = AbsSelectionBox();
-        startBounds_.clear();
         for (Integer i = 0; i < SelectedCount(); ++i) {
             TrptComponent* obj = Selected(i);
-            startBounds_.push_back(MakeFloatRect(obj->GetAbsLeft(), obj->GetAbsTop(), obj->GetWidth(), obj->GetHeight()));
+            obj->StartBounds = {obj->GetAbsLeft(), obj->GetAbsTop(), obj->GetWidth(), obj->GetHeight()};
         }
     }
     if (mouseMode_ == mmInsertLine) {
@@ -395,17 +379,16 @@ bool TrptDesignSurface::DragScaleGroup(TShiftState Shift, Integer X, Integer Y)
     // An axis on which the group had no extent (lines at one x or one y) keeps its scale.
     const Extended kx = r0.Right != r0.Left ? (groupRect_.Right - groupRect_.Left) / (r0.Right - r0.Left) : 1;
     const Extended ky = r0.Bottom != r0.Top ? (groupRect_.Bottom - groupRect_.Top) / (r0.Bottom - r0.Top) : 1;
-    const Integer n = Integer(startBounds_.size());
-    for (Integer i = 0; i < n && i < SelectedCount(); ++i) {
+    for (Integer i = 0; i < SelectedCount(); ++i) {
         TrptComponent* obj = Selected(i);
-        const TrptFloatRect& s = startBounds_[size_t(i)];
-        obj->SetLeft((s.Left - r0.Left) * kx + r0.Left);
-        Extended top = (s.Top - r0.Top) * ky + r0.Top;
+        const TrptStartBounds& s = obj->StartBounds;
+        obj->SetLeft((s.AbsLeft - r0.Left) * kx + r0.Left);
+        Extended top = (s.AbsTop - r0.Top) * ky + r0.Top;
         if (auto* band = dynamic_cast<TrptBand*>(obj->GetParent()))
             top -= band->GetTop();
         obj->SetTop(top);
-        obj->SetWidth(s.Right * kx);
-        obj->SetHeight(s.Bottom * ky);
+        obj->SetWidth(s.Width * kx);
+        obj->SetHeight(s.Height * ky);
     }
     ApplyDelta(dx, dy);
     dragReport_ = MakeFloatRect(groupRect_.Right - groupRect_.Left, groupRect_.Bottom - groupRect_.Top, kx, ky);
@@ -470,7 +453,7 @@ bool TrptDesignSurface::DragContainer(TShiftState Shift, Integer X, Integer Y)
         return false;
     objectsModified_ = true;
     if (SelectedCount() > 0)
-        ContainerMouseMove(Selected(0), Sender, X, Y);
+        Selected(0)->ContainerMouseMove(Sender, X, Y);
     ApplyDelta(dx, dy);
     return true;
 }
@@ -523,7 +506,7 @@ void TrptDesignSurface::MouseMove(TShiftState Shift, Integer X, Integer Y)
         for (Integer i = 0; i < Objects->Count(); ++i) {
             TrptComponent* obj = rptListObject(Objects, i);
             if (IsContainer(obj) && rptHoverTest(obj, X / scale_, Y / scale_))
-                ContainerMouseMove(obj, Sender, X, Y);
+                obj->ContainerMouseMove(Sender, X, Y);
         }
     if (buttonDown_ && view_ && view_->GetSurfaceCursor() != crHand)
         view_->ScrollToPointer(X, Y);
@@ -564,7 +547,7 @@ void TrptDesignSurface::FinishRubberBand()
             take(obj);
             continue;
         }
-        TList* inner = ContainerObjects(obj);
+        TList* inner = obj->GetContainerObjects();
         for (Integer j = 0; j < inner->Count(); ++j)
             if (rptListObject(inner, j)->GetVisible())
                 take(rptListObject(inner, j));
@@ -613,7 +596,7 @@ void TrptDesignSurface::MouseUp(TMouseButton Button, TShiftState /*Shift*/, Inte
         break;
     case mmContainer:
         if (SelectedCount() > 0)
-            ContainerMouseUp(Selected(0), Sender, X, Y);
+            Selected(0)->ContainerMouseUp(Sender, X, Y);
         break;
     default:
         break;

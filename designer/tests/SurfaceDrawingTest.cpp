@@ -34,7 +34,8 @@ protected:
     {
         Integer n = 0;
         for (const String& call : C.Calls(""))
-            n += call.find("Blt") != String::npos || call.find("DIBits") != String::npos;
+            n += call.find("Blt") != String::npos || call.find("Blend") != String::npos ||
+                 call.find("DIBits") != String::npos;
         return n;
     }
 
@@ -106,6 +107,22 @@ TEST_F(Drawing, BandsShowTheirFrameCaptionAndRecordCount)
     EXPECT_TRUE(shown("5"));
 }
 
+TEST_F(Drawing, TheDataIconAboveScale07AndTheAncestorMark)
+{
+    surface.SetShowBandCaptions(true);
+    surface.SetShowGrid(false);
+    struct Case {
+        Extended scale;
+        bool inherited;
+        Integer pictures;
+    } cases[] = {{1, false, 1}, {0.7, false, 0}, {0.7, true, 1}, {1, true, 2}};
+    for (const Case& c : cases) {
+        surface.SetScale(c.scale);
+        memo->FromAncestor = c.inherited;
+        EXPECT_EQ(Blits(Painted()), c.pictures) << c.scale << c.inherited;
+    }
+}
+
 TEST_F(Drawing, DataBandColumnsAreOutlined)
 {
     band->SetColumns(2);
@@ -119,9 +136,20 @@ TEST_F(Drawing, DataBandColumnsAreOutlined)
 TEST_F(Drawing, AnObjectWithScriptHandlersShowsARedMark)
 {
     memo->OnBeforePrint = "MemoBeforePrint";
-    const std::vector<String> lines = Painted().Lines();
+    std::vector<String> lines = Painted().Lines();
     EXPECT_TRUE(Has(lines, "102,21-102,28 solid #FF0000"));
     EXPECT_TRUE(Has(lines, "105,24-105,25 solid #FF0000"));
+
+    // A dialog control's own handlers count too.
+    auto* dialog = new TrptDialogPage(&report);
+    auto* button = new TrptTestButtonControl(dialog);
+    button->SetBounds(40, 50, 80, 25);
+    Objects()->Clear();
+    Objects()->Add(static_cast<TrptComponent*>(button));
+    surface.Page = dialog;
+    EXPECT_FALSE(Has(Painted().Lines(), "42,51-42,58 solid #FF0000"));
+    button->OnMouseUp = "ButtonMouseUp";
+    EXPECT_TRUE(Has(Painted().Lines(), "42,51-42,58 solid #FF0000"));
 }
 
 TEST_F(Drawing, SelectionHandlesAndTheGroupHandle)

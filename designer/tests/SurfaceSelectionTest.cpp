@@ -3,8 +3,11 @@
 #include "SurfaceFixture.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/WinApi.h"
 #include "report/rptShapeView.h"
+
+#include <algorithm>
 
 using namespace destest;
 
@@ -347,6 +350,82 @@ TEST_F(Selection, LockedInputIgnoresMouseAndKeys)
     surface.UnlockInput();
     Click(60, 20);
     EXPECT_EQ(SelectedNames(), Names{"Left"});
+}
+
+// An object that handles its children on the surface itself when Handles is set.
+class TtestContainer : public TrptView {
+public:
+    explicit TtestContainer(TComponent* AOwner) : TrptView(AOwner) { ObjectStyle.Include(osContainer); }
+    bool ContainerMouseDown(TObject* Sender, Integer X, Integer Y) override
+    {
+        Calls.push_back("down " + IntToStr(X) + "," + IntToStr(Y) + (Sender ? "" : " without surface"));
+        return Handles;
+    }
+    void ContainerMouseMove(TObject*, Integer X, Integer Y) override
+    {
+        Calls.push_back("move " + IntToStr(X) + "," + IntToStr(Y));
+    }
+    void ContainerMouseUp(TObject*, Integer X, Integer Y) override
+    {
+        Calls.push_back("up " + IntToStr(X) + "," + IntToStr(Y));
+    }
+
+    bool Handles = false;
+    std::vector<String> Calls;
+};
+
+class Containers : public Selection {
+protected:
+    Containers()
+    {
+        box = new TtestContainer(band);
+        box->SetName("Box");
+        box->SetBounds(400, 10, 200, 80);
+        inner = Memo(box, "Inner", 10, 10, 50, 20);
+        ShowPage();
+    }
+
+    TtestContainer* box;
+    TrptMemoView* inner;
+};
+
+TEST_F(Containers, APressGoesToTheContainersObjects)
+{
+    Click(420, 30);
+    EXPECT_EQ(SelectedNames(), Names{"Inner"});
+    // Where none of its objects is, the container itself is taken once it declined the
+    // press.
+    Click(520, 30);
+    EXPECT_EQ(SelectedNames(), Names{"Box"});
+    EXPECT_NE(std::find(box->Calls.begin(), box->Calls.end(), "down 520,30"), box->Calls.end());
+}
+
+TEST_F(Containers, AContainerThatHandlesThePressGetsTheDrag)
+{
+    box->Handles = true;
+    MoveTo(560, 70);
+    Press(560, 70);
+    EXPECT_EQ(surface.GetMouseMode(), mmContainer);
+    EXPECT_EQ(SelectedNames(), Names{"Box"});
+    box->Calls.clear();
+    MoveTo(580, 75);
+    Release(580, 75);
+    EXPECT_EQ(box->Calls, (Names{"move 580,75", "up 580,75"}));
+    EXPECT_EQ(modified, 1);
+    // Hovering over it without a button tells it too.
+    box->Calls.clear();
+    MoveTo(590, 80);
+    EXPECT_EQ(box->Calls, Names{"move 590,80"});
+}
+
+TEST_F(Containers, TheRubberBandTakesTheContainersObjectsInsteadOfIt)
+{
+    Press(380, 5, {ssCtrl});
+    MoveTo(610, 95);
+    Release(610, 95);
+    const Names selected = SelectedNames();
+    EXPECT_EQ(std::count(selected.begin(), selected.end(), "Box"), 0);
+    EXPECT_EQ(std::count(selected.begin(), selected.end(), "Inner"), 1);
 }
 
 } // namespace

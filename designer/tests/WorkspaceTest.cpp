@@ -228,6 +228,8 @@ TEST_F(Workspace, InPlaceEditingStartsWithoutTheFinalLineBreakOnAWhiteBackground
 
 TEST_F(Workspace, ThePicture)
 {
+    // The title comes from an ancestor report.
+    page->FindObject("Title")->FromAncestor = true;
     designer->GetSelectedObjects()->Clear();
     designer->GetSelectedObjects()->Add(left);
     surface->SelectionChanged();
