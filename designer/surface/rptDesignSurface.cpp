@@ -79,8 +79,7 @@ void TrptDesignSurface::SetGridType(Byte Value)
     if (SelectedObjects && SelectedObjects->Count() > 0)
         MouseMove({}, 0, 0);
     AdjustBands(true);
-    if (view_)
-        view_->InvalidateSurface();
+    Invalidate();
 }
 
 void TrptDesignSurface::SetShowBandCaptions(bool Value)
@@ -88,22 +87,19 @@ void TrptDesignSurface::SetShowBandCaptions(bool Value)
     showBandCaptions_ = Value;
     UpdateBandCaptionHeight();
     AdjustBands(true);
-    if (view_)
-        view_->InvalidateSurface();
+    Invalidate();
 }
 
 void TrptDesignSurface::SetShowGrid(bool Value)
 {
     showGrid_ = Value;
-    if (view_)
-        view_->InvalidateSurface();
+    Invalidate();
 }
 
 void TrptDesignSurface::SetShowGuides(bool Value)
 {
     showGuides_ = Value;
-    if (view_)
-        view_->InvalidateSurface();
+    Invalidate();
 }
 
 void TrptDesignSurface::AlignDelta(Extended& Dx, Extended& Dy, bool& /*Skip*/)
@@ -125,6 +121,12 @@ void TrptDesignSurface::Repaint()
 {
     if (view_)
         view_->RepaintSurface();
+}
+
+void TrptDesignSurface::Invalidate()
+{
+    if (view_)
+        view_->InvalidateSurface();
 }
 
 void TrptDesignSurface::SetCursor(TCursor Cursor)
@@ -177,21 +179,18 @@ void TrptDesignSurface::LockInput()
     inputLocked_ = true;
     insertState_ = isNone;
     mouseMode_ = mmIdle;
-    if (view_)
-        view_->InvalidateSurface();
+    Invalidate();
 }
 
 void TrptDesignSurface::UnlockInput()
 {
     inputLocked_ = false;
-    if (view_)
-        view_->InvalidateSurface();
+    Invalidate();
 }
 
 void TrptDesignSurface::RefreshView()
 {
-    if (view_)
-        view_->InvalidateSurface();
+    Invalidate();
     ReportSelection();
 }
 

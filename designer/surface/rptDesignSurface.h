@@ -260,6 +260,9 @@ protected:
     bool DragInsertLine(TShiftState Shift, Integer X, Integer Y);
     bool DragContainer(TShiftState Shift, Integer X, Integer Y);
     void DragRubberBand(Integer X, Integer Y);
+    // The delta from the last point to the client point, snapped; false when the move is
+    // to be skipped.
+    bool DeltaFromLastPoint(TShiftState Shift, Integer X, Integer Y, Extended& Dx, Extended& Dy);
     // Advances the last point by the delta applied and repaints.
     void ApplyDelta(Extended Dx, Extended Dy);
     // The objects a press selects at the client point (see MouseDown).
@@ -272,6 +275,7 @@ protected:
     void ReportPosition(const TrptFloatRect& Rect);
     void ReportSelection();
     void Repaint();
+    void Invalidate();
     void SetCursor(TCursor Cursor);
     // Draws one of the XOR figures on the window.
     void DrawOnWindow(void (TrptDesignSurface::*Figure)(TCanvas*));

@@ -241,6 +241,13 @@ bool TrptDesignSurface::AdjustDelta(Extended& Dx, Extended& Dy, TShiftState Shif
     return skip;
 }
 
+bool TrptDesignSurface::DeltaFromLastPoint(TShiftState Shift, Integer X, Integer Y, Extended& Dx, Extended& Dy)
+{
+    Dx = X / scale_ - lastPoint_.X;
+    Dy = Y / scale_ - lastPoint_.Y;
+    return !AdjustDelta(Dx, Dy, Shift);
+}
+
 void TrptDesignSurface::ApplyDelta(Extended Dx, Extended Dy)
 {
     lastPoint_.X += Dx;
@@ -250,8 +257,8 @@ void TrptDesignSurface::ApplyDelta(Extended Dx, Extended Dy)
 
 bool TrptDesignSurface::DragMove(TShiftState Shift, Integer X, Integer Y)
 {
-    Extended dx = X / scale_ - lastPoint_.X, dy = Y / scale_ - lastPoint_.Y;
-    if (AdjustDelta(dx, dy, Shift))
+    Extended dx, dy;
+    if (!DeltaFromLastPoint(Shift, X, Y, dx, dy))
         return false;
     TrptComponent* first = Selected(0);
     // A vertical band takes the objects of its column along.
@@ -290,8 +297,8 @@ bool TrptDesignSurface::DragSize(TShiftState Shift, Integer X, Integer Y)
 {
     if (SelectedCount() != 1)
         return true;
-    Extended dx = X / scale_ - lastPoint_.X, dy = Y / scale_ - lastPoint_.Y;
-    if (AdjustDelta(dx, dy, Shift))
+    Extended dx, dy;
+    if (!DeltaFromLastPoint(Shift, X, Y, dx, dy))
         return false;
     objectsModified_ = true;
     TrptComponent* obj = Selected(0);
@@ -350,8 +357,8 @@ bool TrptDesignSurface::DragBandEdge(TShiftState Shift, Integer X, Integer Y)
 {
     if (!sizedBand_)
         return true;
-    Extended dx = X / scale_ - lastPoint_.X, dy = Y / scale_ - lastPoint_.Y;
-    if (AdjustDelta(dx, dy, Shift))
+    Extended dx, dy;
+    if (!DeltaFromLastPoint(Shift, X, Y, dx, dy))
         return false;
     objectsModified_ = true;
     if (sizedBand_->GetVertical())
@@ -367,8 +374,8 @@ bool TrptDesignSurface::DragBandEdge(TShiftState Shift, Integer X, Integer Y)
 
 bool TrptDesignSurface::DragScaleGroup(TShiftState Shift, Integer X, Integer Y)
 {
-    Extended dx = X / scale_ - lastPoint_.X, dy = Y / scale_ - lastPoint_.Y;
-    if (AdjustDelta(dx, dy, Shift))
+    Extended dx, dy;
+    if (!DeltaFromLastPoint(Shift, X, Y, dx, dy))
         return false;
     objectsModified_ = true;
     const TrptFloatRect& r0 = groupRectAtPress_;
@@ -448,8 +455,8 @@ bool TrptDesignSurface::DragInsertLine(TShiftState Shift, Integer X, Integer Y)
 
 bool TrptDesignSurface::DragContainer(TShiftState Shift, Integer X, Integer Y)
 {
-    Extended dx = X / scale_ - lastPoint_.X, dy = Y / scale_ - lastPoint_.Y;
-    if (AdjustDelta(dx, dy, Shift))
+    Extended dx, dy;
+    if (!DeltaFromLastPoint(Shift, X, Y, dx, dy))
         return false;
     objectsModified_ = true;
     if (SelectedCount() > 0)
