@@ -1,10 +1,12 @@
 // The report designer's start-up: what the designer adds to the report runtime once the
 // report and barcode libraries have registered their objects and editors.
-#include "designer/surface/rptDesignSurface.h"
+#include "designer/DesignerResources.h"
 #include "platform/ui/Forms.h"
+#include "report/rptResources.h"
 
 void InitializeDesigner()
 {
+    GetResources()->AddXML(plat::DesignerResourceDocument());
     plat::RegisterScreenCursor(crPencil, "rptPENCIL");
 }
 
