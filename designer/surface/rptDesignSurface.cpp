@@ -1,6 +1,7 @@
 // The surface's state, its setters, the selection, the keyboard, deletion and groups.
 #include "designer/surface/rptDesignSurface.h"
 
+#include "designer/DesignerResources.h"
 #include "designer/surface/rptBandLayout.h"
 #include "designer/surface/rptGuides.h"
 #include "platform/core/Exceptions.h"

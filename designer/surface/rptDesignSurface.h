@@ -43,10 +43,6 @@ enum TrptMouseMode : Byte {
     mmContainer
 };
 
-// The pencil of the line tool in the screen's cursor table (installed at the designer's
-// start-up).
-constexpr TCursor crPencil = 11;
-
 // Insertion states.
 constexpr Byte isNone = 0;
 constexpr Byte isInserting = 1;

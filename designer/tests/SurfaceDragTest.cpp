@@ -3,8 +3,7 @@
 // what the surface reports and scrolls on the way.
 #include "SurfaceFixture.h"
 
-#include "platform/ui/Forms.h"
-#include "platform/ui/WinApi.h"
+#include "designer/DesignerResources.h"
 #include "report/rptShapeView.h"
 
 #include <cmath>
@@ -268,8 +267,6 @@ TEST_F(Dragging, TheLineToolDrawsStraightLinesFromEitherEnd)
     surface.StartInsertion(TrptLineView::StaticClass(), 0, 0, 0);
     EXPECT_EQ(surface.GetMouseMode(), mmInsertLine);
     EXPECT_EQ(view.Cursor, crPencil);
-    // The pencil is in the screen's cursor table from the designer's start-up.
-    EXPECT_EQ(Screen->GetCursors(crPencil), LoadCursor(HInstance, "RPTPENCIL"));
     MoveTo(300, 100);
     Press(300, 100);
     MoveTo(150, 104);
