@@ -25,12 +25,6 @@ BandPlace PlaceOf(TrptBand* Band)
     return BandPlace::Middle;
 }
 
-TrptBand* HorizontalBand(TrptComponent* Obj)
-{
-    auto* band = dynamic_cast<TrptBand*>(Obj);
-    return band && !band->GetVertical() ? band : nullptr;
-}
-
 // Writes bounds the designer's restrictions would otherwise keep (the layout moves
 // objects that the user may not move).
 void ForcePosition(TrptComponent* Obj, Extended Left, Extended Top)
@@ -87,7 +81,7 @@ std::vector<StackEntry> StackOrder(TList* Objects, bool TitleBeforeHeader)
 {
     std::vector<StackEntry> list;
     for (Integer i = 0; i < Objects->Count(); ++i) {
-        TrptBand* band = HorizontalBand(rptListObject(Objects, i));
+        TrptBand* band = rptHorizontalBand(rptListObject(Objects, i));
         if (!band)
             continue;
         const Int64 key = std::llround(rptBandSortKey(band, TitleBeforeHeader) * 100);
@@ -150,11 +144,12 @@ void StackBands(const std::vector<StackEntry>& Order, const TrptBandLayoutSettin
 }
 
 // Only objects lying loose on the page or in a horizontal band move between bands; the
-// objects of vertical bands and of containers stay where they are.
+// objects of vertical bands (which keep their objects) and of containers stay where they
+// are.
 bool Movable(TrptComponent* Obj, TrptPage* Page)
 {
     TrptComponent* parent = Obj->GetParent();
-    return parent && (parent == Page || HorizontalBand(parent));
+    return parent && (parent == Page || rptHorizontalBand(parent));
 }
 
 void Reassign(TList* Objects, TrptPage* Page, TrptBand* Band, bool Reparent)
@@ -240,7 +235,7 @@ void AlignPage(TList* Objects, TrptReportPage* Page)
         return;
     const Extended width = Page->GetColumnWidth() * 3.77953;
     for (Integer i = 0; i < Objects->Count(); ++i) {
-        TrptBand* band = HorizontalBand(rptListObject(Objects, i));
+        TrptBand* band = rptHorizontalBand(rptListObject(Objects, i));
         if (band && IsColumnBand(band) && band->GetWidth() != width)
             ForceWidth(band, width);
     }
@@ -272,7 +267,7 @@ bool rptAdjustBands(TList* Objects, TrptPage* Page, const TrptBandLayoutSettings
     if (!Settings.FreeBands)
         StackBands(StackOrder(Objects, reportPage && reportPage->TitleBeforeHeader), Settings);
     for (Integer i = 0; i < Objects->Count(); ++i)
-        if (TrptBand* band = HorizontalBand(rptListObject(Objects, i)))
+        if (TrptBand* band = rptHorizontalBand(rptListObject(Objects, i)))
             Reassign(Objects, Page, band, Reparent);
     const bool toPage = PlaceDialogControls(Objects, Page);
     BandsFirst(Objects);

@@ -8,18 +8,6 @@
 
 namespace {
 
-bool IsHorizontalBand(TrptComponent* Obj)
-{
-    auto* band = dynamic_cast<TrptBand*>(Obj);
-    return band && !band->GetVertical();
-}
-
-bool IsVerticalBand(TrptComponent* Obj)
-{
-    auto* band = dynamic_cast<TrptBand*>(Obj);
-    return band && band->GetVertical();
-}
-
 // Which side of the object's diagonal a point lies on (zero counts as the positive side).
 bool AboveDiagonal(TrptComponent* Obj, Extended X, Extended Y)
 {
@@ -28,6 +16,18 @@ bool AboveDiagonal(TrptComponent* Obj, Extended X, Extended Y)
 }
 
 } // namespace
+
+TrptBand* rptHorizontalBand(TrptComponent* Obj)
+{
+    auto* band = dynamic_cast<TrptBand*>(Obj);
+    return band && !band->GetVertical() ? band : nullptr;
+}
+
+TrptBand* rptVerticalBand(TrptComponent* Obj)
+{
+    auto* band = dynamic_cast<TrptBand*>(Obj);
+    return band && band->GetVertical() ? band : nullptr;
+}
 
 TrptFloatRect rptOrderedBox(TrptComponent* Obj)
 {
@@ -56,9 +56,9 @@ bool rptHitTest(TrptComponent* Obj, Extended Px, Extended Py, Extended BandCapti
     const Extended tx = w == 0 ? 4 : 0;
     const Extended ty = (w != 0 && h == 0) ? 4 : 0;
     Extended tl = tx, tt = ty;
-    if (IsHorizontalBand(Obj))
+    if (rptHorizontalBand(Obj))
         tt = BandCaptionHeight;
-    else if (IsVerticalBand(Obj))
+    else if (rptVerticalBand(Obj))
         tl = BandCaptionHeight;
     return box.Left - tl <= Px && Px <= box.Right + tx && box.Top - tt <= Py && Py <= box.Bottom + ty;
 }
@@ -78,7 +78,7 @@ bool rptHandleHit(Extended Hx, Extended Hy, Extended Px, Extended Py)
 
 bool rptBandEdgeHit(TrptComponent* Band, Extended Px, Extended Py)
 {
-    if (IsVerticalBand(Band))
+    if (rptVerticalBand(Band))
         return std::fabs(Px - (Band->GetLeft() + Band->GetWidth())) <= 2;
     return std::fabs(Py - (Band->GetTop() + Band->GetHeight())) <= 2;
 }

@@ -8,6 +8,7 @@
 #include "platform/core/Types.h"
 #include "report/rptUtils.h"
 
+class TrptBand;
 class TrptComponent;
 
 // Grid types of the surface.
@@ -20,6 +21,11 @@ constexpr Byte gtDataPage = 5;
 
 // Sizing handles (1..8 corners and edge middles, 9 and 10 the ends of a diagonal line).
 constexpr Byte hnNone = 0;
+
+// The object as a band across the page (printed row by row) or down it (a column); nil
+// for anything else.
+TrptBand* rptHorizontalBand(TrptComponent* Obj);
+TrptBand* rptVerticalBand(TrptComponent* Obj);
 
 // The absolute box of an object: (AbsLeft, AbsTop, AbsLeft + Width, AbsTop + Height), its
 // edges in ascending order.

@@ -31,18 +31,6 @@ bool SameLists(const TList& A, const TList& B)
     return true;
 }
 
-bool IsVerticalBand(TrptComponent* Obj)
-{
-    auto* band = dynamic_cast<TrptBand*>(Obj);
-    return band && band->GetVertical();
-}
-
-bool IsHorizontalBand(TrptComponent* Obj)
-{
-    auto* band = dynamic_cast<TrptBand*>(Obj);
-    return band && !band->GetVertical();
-}
-
 // An inherited view may not leave its band vertically.
 bool OutOfBand(TrptComponent* Obj, Extended Top)
 {
@@ -262,7 +250,7 @@ bool TrptDesignSurface::DragMove(TShiftState Shift, Integer X, Integer Y)
         return false;
     TrptComponent* first = Selected(0);
     // A vertical band takes the objects of its column along.
-    if (!objectsModified_ && SelectedCount() == 1 && IsVerticalBand(first)) {
+    if (!objectsModified_ && SelectedCount() == 1 && rptVerticalBand(first)) {
         const Extended left = first->GetLeft(), right = first->GetLeft() + first->GetWidth();
         for (Integer i = 0; i < Objects->Count(); ++i) {
             auto* view = dynamic_cast<TrptView*>(rptListObject(Objects, i));
@@ -270,14 +258,14 @@ bool TrptDesignSurface::DragMove(TShiftState Shift, Integer X, Integer Y)
                 SelectedObjects->Add(view);
         }
     }
-    if (IsVerticalBand(first))
+    if (rptVerticalBand(first))
         dy = 0;
     objectsModified_ = true;
     const Integer n = SelectedCount();
     for (Integer i = 0; i < n; ++i) {
         TrptComponent* obj = Selected(i);
         // A horizontal band always spans the page from its left edge.
-        if (!IsHorizontalBand(obj))
+        if (!rptHorizontalBand(obj))
             obj->SetLeft(obj->GetLeft() + dx);
     }
     for (Integer i = 0; i < n; ++i) {

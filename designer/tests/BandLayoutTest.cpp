@@ -137,11 +137,15 @@ TEST_F(BandLayout, VerticalBandsStayAndAdoptNothing)
     column->SetVertical(true);
     column->SetBounds(200, 30, 100, 300);
     auto* cell = Memo(rows, "Cell", 210, 10);
+    auto* own = Memo(column, "Own", 10, 50);
     ShowPage();
     EXPECT_EQ(column->GetLeft(), 200);
     EXPECT_EQ(column->GetTop(), 0);
     EXPECT_EQ(cell->GetParent(), rows);
-    EXPECT_EQ(column->ChildCount(), 0);
+    // An object of the column's own stays there, where it was.
+    EXPECT_EQ(own->GetParent(), column);
+    EXPECT_EQ(own->GetAbsLeft(), 210);
+    EXPECT_EQ(own->GetAbsTop(), 50);
 }
 
 TEST_F(BandLayout, AltDraggingABandMovesItAlone)
