@@ -200,8 +200,19 @@ void TrptDesignerWorkspace::OpenInplaceEditor(TrptCustomMemoView* Memo)
 
 void TrptDesignerWorkspace::ActivateForPress(bool ReportPage)
 {
-    if (TCustomForm* form = GetParentForm(this))
-        form->SetActiveControl(ReportPage ? GetParent() : nullptr);
+    TCustomForm* form = GetParentForm(this);
+    if (!form)
+        return;
+    // The scroll box hands the focus on to the surface and would scroll the surface into
+    // view: a press keeps the view where it is.
+    auto* box = dynamic_cast<TScrollingWinControl*>(GetParent());
+    const TPoint at = box ? TPoint{box->GetHorzScrollBar()->GetPosition(), box->GetVertScrollBar()->GetPosition()}
+                          : TPoint{0, 0};
+    form->SetActiveControl(ReportPage ? GetParent() : nullptr);
+    if (box) {
+        box->GetHorzScrollBar()->SetPosition(at.X);
+        box->GetVertScrollBar()->SetPosition(at.Y);
+    }
 }
 
 bool TrptDesignerWorkspace::HasPopupMenu()

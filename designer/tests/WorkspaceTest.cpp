@@ -135,6 +135,10 @@ TEST_F(Workspace, TheRobotSelectsAndDragsObjects)
 {
     Click(workspace, At(30, left->GetAbsTop() + 5));
     EXPECT_EQ(SelectedNames(), Names{"Left"});
+    // The press took the focus into the scroll box without scrolling it.
+    EXPECT_EQ(box->GetVertScrollBar()->GetPosition(), 0);
+    // Later than a double-click.
+    Advance(1000);
     const Extended top = left->GetAbsTop();
     DragMouse(ScreenPoint(workspace, At(30, top + 5)), ScreenPoint(workspace, At(70, top + 5)));
     EXPECT_NEAR(left->GetLeft(), 20 + 10 * 3.77953, 1e-6);
@@ -158,6 +162,7 @@ TEST_F(Workspace, APressOnTheMarginsReachesTheSurface)
 TEST_F(Workspace, TheScrollBoxFollowsADragBeyondItsEdge)
 {
     Click(workspace, At(30, left->GetAbsTop() + 5));
+    Advance(1000);
     const TPoint from = ScreenPoint(workspace, At(30, left->GetAbsTop() + 5));
     MouseDown(from);
     MoveMouse({from.X, form->ClientToScreen({0, 495}).Y});
