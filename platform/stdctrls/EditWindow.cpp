@@ -1,16 +1,20 @@
-// The EDIT window class: single- and multi-line text editing over CP936 bytes. Positions
-// are byte offsets; a double-byte character is one caret step and is never split.
-// Multi-line text keeps "\r\n" line breaks; display lines (with word wrap, the wrapped
-// segments) are kept as a table of start offsets that is updated only around a change, so
-// large texts stay quick to type in.
+// The EDIT window class: single- and multi-line text editing over CP936 bytes, or over
+// UTF-16 in a Unicode window (CreateWindowExW). Positions are byte offsets, or UTF-16
+// code unit offsets; a double-byte character, or a surrogate pair, is one caret step and
+// is never split. A Unicode window types UTF-16 characters (WM_CHAR), keeps the 8-bit
+// messages (WM_SETTEXT, WM_GETTEXT, EM_REPLACESEL...) in code page 936, converted at its
+// edge, and takes its wide text through WM_SETTEXTW and WM_GETTEXTW; its clipboard text
+// is CF_UNICODETEXT. Multi-line text keeps "\r\n" line breaks; display
+// lines (with word wrap, the wrapped segments) are kept as a table of start offsets that
+// is updated only around a change, so large texts stay quick to type in.
 #include "platform/stdctrls/StdWindowsImpl.h"
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Strings.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 
 namespace plat {
@@ -18,9 +22,118 @@ namespace {
 
 enum class UndoKind { None, Typing, Deleting, Other };
 
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The two kinds of text an edit keeps: how its characters are stepped over, measured,
+// drawn, converted and exchanged with the clipboard.
+template <class S>
+struct TextOf;
+
+// Code page 936 bytes: a double-byte character is one step.
+template <>
+struct TextOf<String> {
+    static Integer Next(const String& t, Integer i) { return NextCharPos(t, i); }
+    static Integer Prev(const String& t, Integer i) { return PrevCharPos(t, i); }
+    static Integer Snap(const String& t, Integer i) { return SnapToChar(t, i); }
+    static const String& CrLf()
+    {
+        static const String crlf = "\r\n";
+        return crlf;
+    }
+    static String FromAnsi(const String& a) { return a; }
+    static String ToAnsi(const String& t) { return t; }
+    static void ExtentEx(HDC dc, const char* p, Integer n, Integer* dx, SIZE* size)
+    {
+        GetTextExtentExPoint(dc, p, n, 0, nullptr, dx, size);
+    }
+    static void Extent(HDC dc, const char* p, Integer n, SIZE* size) { GetTextExtentPoint32(dc, p, n, size); }
+    static void Out(HDC dc, Integer x, Integer y, const char* p, Integer n) { TextOut(dc, x, y, p, n); }
+    static String Clipboard() { return ClipboardText(); }
+    static void SetClipboard(const String& t) { SetClipboardText(t); }
+    static String Upper(const String& t) { return UpperCase(t); }
+    static String Lower(const String& t) { return LowerCase(t); }
+};
+
+// UTF-16: a surrogate pair is one step.
+template <>
+struct TextOf<WideString> {
+    static Integer Next(const WideString& t, Integer i)
+    {
+        const Integer n = Integer(t.size());
+        if (i >= n) return n;
+        return IsHighSurrogate(t[size_t(i)]) && i + 1 < n && IsLowSurrogate(t[size_t(i + 1)]) ? i + 2 : i + 1;
+    }
+    static Integer Prev(const WideString& t, Integer i)
+    {
+        if (i <= 0) return 0;
+        i = std::min(i, Integer(t.size()));
+        return i >= 2 && IsLowSurrogate(t[size_t(i - 1)]) && IsHighSurrogate(t[size_t(i - 2)]) ? i - 2 : i - 1;
+    }
+    static Integer Snap(const WideString& t, Integer i)
+    {
+        if (i <= 0) return 0;
+        if (i >= Integer(t.size())) return Integer(t.size());
+        return IsLowSurrogate(t[size_t(i)]) && IsHighSurrogate(t[size_t(i - 1)]) ? i - 1 : i;
+    }
+    static const WideString& CrLf()
+    {
+        static const WideString crlf = u"\r\n";
+        return crlf;
+    }
+    static WideString FromAnsi(const String& a) { return AnsiToWide(a); }
+    static String ToAnsi(const WideString& t) { return WideToAnsi(t); }
+    static void ExtentEx(HDC dc, const WideChar* p, Integer n, Integer* dx, SIZE* size)
+    {
+        GetTextExtentExPointW(dc, p, n, 0, nullptr, dx, size);
+    }
+    static void Extent(HDC dc, const WideChar* p, Integer n, SIZE* size)
+    {
+        GetTextExtentExPointW(dc, p, n, 0, nullptr, nullptr, size);
+    }
+    static void Out(HDC dc, Integer x, Integer y, const WideChar* p, Integer n)
+    {
+        ExtTextOutW(dc, x, y, 0, nullptr, p, UINT(n), nullptr);
+    }
+    static WideString Clipboard() { return ClipboardWideText(); }
+    static void SetClipboard(const WideString& t) { SetClipboardWideText(t); }
+    // ASCII letters only, as the 8-bit text folds them.
+    static WideString Upper(WideString t)
+    {
+        for (char16_t& c : t)
+            if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+        return t;
+    }
+    static WideString Lower(WideString t)
+    {
+        for (char16_t& c : t)
+            if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+        return t;
+    }
+};
+
+// Character steps in either kind of text.
+template <class S>
+Integer NextPos(const S& t, Integer i)
+{
+    return TextOf<S>::Next(t, i);
+}
+template <class S>
+Integer PrevPos(const S& t, Integer i)
+{
+    return TextOf<S>::Prev(t, i);
+}
+template <class S>
+Integer SnapPos(const S& t, Integer i)
+{
+    return TextOf<S>::Snap(t, i);
+}
+
+template <class S>
 struct Edit {
+    using Text = TextOf<S>;
     HWND wnd = nullptr;
-    String text;
+    S text;
     Integer anchor = 0, caret = 0;
     Integer limit = 0x7FFFFFFE;
     char passwordChar = 0;
@@ -29,7 +142,7 @@ struct Edit {
     bool selecting = false;
     // Undo: the text and selection before the last change; EM_UNDO swaps them in.
     bool canUndo = false;
-    String undoText;
+    S undoText;
     Integer undoAnchor = 0, undoCaret = 0;
     UndoKind lastKind = UndoKind::None;
     Integer runEnd = -1;
@@ -44,6 +157,7 @@ struct Edit {
     std::vector<Integer> lines{0};
     Integer wrapWidth = -1;      // the width the lines were wrapped at
     char pendingLead = 0;        // first byte of a double-byte character typed
+    char16_t pendingHigh = 0;    // first half of a surrogate pair typed (Unicode windows)
     std::vector<Integer> tabStops;   // dialog units, as EM_SETTABSTOPS gave them
     DWORD bars = 0;              // the scroll bars asked for at creation
     HDC measureDC = nullptr;     // a memory DC for text metrics, made on first use
@@ -60,26 +174,33 @@ struct Edit {
     Integer Len() const { return Integer(text.size()); }
 };
 
-std::unordered_map<HWND, std::unique_ptr<Edit>>& Edits()
+// The edit behind a window: of 8-bit text, or of wide text for a Unicode window.
+struct EditSlot {
+    std::unique_ptr<Edit<String>> narrow;
+    std::unique_ptr<Edit<WideString>> wide;
+};
+
+std::unordered_map<HWND, EditSlot>& Edits()
 {
-    static std::unordered_map<HWND, std::unique_ptr<Edit>> edits;
+    static std::unordered_map<HWND, EditSlot> edits;
     return edits;
 }
 
-Edit* EditOf(HWND wnd)
+EditSlot* EditOf(HWND wnd)
 {
     auto it = Edits().find(wnd);
-    return it == Edits().end() ? nullptr : it->second.get();
+    return it == Edits().end() ? nullptr : &it->second;
 }
 
 // ---- measuring -----------------------------------------------------------------------
 
 // Text is measured on a memory DC of the edit's own: measuring needs only the font, and a
 // window DC would work out the window's visible area at every change.
+template <class S>
 struct MeasureDC {
     HDC dc;
     HGDIOBJ old;
-    MeasureDC(Edit& e)
+    MeasureDC(Edit<S>& e)
     {
         if (!e.measureDC) e.measureDC = CreateCompatibleDC(nullptr);
         dc = e.measureDC;
@@ -88,13 +209,15 @@ struct MeasureDC {
     ~MeasureDC() { SelectObject(dc, old); }
 };
 
-Integer LineHeight(Edit& e)
+template <class S>
+Integer LineHeight(Edit<S>& e)
 {
     MeasureDC m(e);
     return FontLineHeight(m.dc);
 }
 
-TRect FormatRect(Edit& e)
+template <class S>
+TRect FormatRect(Edit<S>& e)
 {
     if (e.ownRect) return e.rect;
     RECT r;
@@ -107,18 +230,20 @@ TRect FormatRect(Edit& e)
 }
 
 // The text shown for [from, to): password characters stand in for each character.
-String ShownText(const Edit& e, Integer from, Integer to)
+template <class S>
+S ShownText(const Edit<S>& e, Integer from, Integer to)
 {
     if (!e.passwordChar || e.Multi()) return e.text.substr(size_t(from), size_t(to - from));
-    String s;
-    for (Integer i = from; i < to; i = NextCharPos(e.text, i)) s += e.passwordChar;
+    S s;
+    for (Integer i = from; i < to; i = NextPos(e.text, i)) s += e.passwordChar;
     return s;
 }
 
 // Multi-line text expands tabs at the tab stops; a single line shows them as they are.
-bool ExpandsTabs(const Edit& e, Integer from, Integer to)
+template <class S>
+bool ExpandsTabs(const Edit<S>& e, Integer from, Integer to)
 {
-    return e.Multi() && to > from && std::memchr(e.text.data() + from, '\t', size_t(to - from)) != nullptr;
+    return e.Multi() && to > from && std::find(e.text.begin() + from, e.text.begin() + to, '\t') != e.text.begin() + to;
 }
 
 // The tab stops in pixels from the start of a display line. They are kept in dialog
@@ -136,7 +261,8 @@ struct TabRule {
     }
 };
 
-TabRule TabsOf(const Edit& e, HDC dc)
+template <class S>
+TabRule TabsOf(const Edit<S>& e, HDC dc)
 {
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
@@ -156,16 +282,18 @@ TabRule TabsOf(const Edit& e, HDC dc)
 // Pixel offsets of every character boundary of [from, to) relative to `from`: result[k]
 // is the x of byte from + k (both bytes of a double-byte character map to its start).
 // With tabs `from` is the start of a display line, where the tab stops count from.
-std::vector<Integer> Offsets(HDC dc, const Edit& e, Integer from, Integer to);
+template <class S>
+std::vector<Integer> Offsets(HDC dc, const Edit<S>& e, Integer from, Integer to);
 
-std::vector<Integer> TabbedOffsets(HDC dc, const Edit& e, Integer from, Integer to)
+template <class S>
+std::vector<Integer> TabbedOffsets(HDC dc, const Edit<S>& e, Integer from, Integer to)
 {
     std::vector<Integer> xs(size_t(to - from + 1), 0);
     TabRule rule = TabsOf(e, dc);
     Integer x = 0;
     for (Integer p = from; p < to;) {
         Integer q = p;
-        while (q < to && e.text[size_t(q)] != '\t') q = NextCharPos(e.text, q);
+        while (q < to && e.text[size_t(q)] != '\t') q = NextPos(e.text, q);
         std::vector<Integer> part = Offsets(dc, e, p, q);
         for (Integer k = p; k <= q; ++k) xs[size_t(k - from)] = x + part[size_t(k - p)];
         x += part[size_t(q - p)];
@@ -176,7 +304,8 @@ std::vector<Integer> TabbedOffsets(HDC dc, const Edit& e, Integer from, Integer 
     return xs;
 }
 
-std::vector<Integer> Offsets(HDC dc, const Edit& e, Integer from, Integer to)
+template <class S>
+std::vector<Integer> Offsets(HDC dc, const Edit<S>& e, Integer from, Integer to)
 {
     if (ExpandsTabs(e, from, to)) return TabbedOffsets(dc, e, from, to);
 
@@ -187,7 +316,7 @@ std::vector<Integer> Offsets(HDC dc, const Edit& e, Integer from, Integer to)
         GetTextExtentPoint32(dc, &e.passwordChar, 1, &sz);
         Integer x = 0;
         for (Integer i = from; i < to;) {
-            Integer n = NextCharPos(e.text, i);
+            Integer n = NextPos(e.text, i);
             for (Integer k = i; k < n; ++k) xs[size_t(k - from)] = x;
             x += sz.cx;
             i = n;
@@ -197,10 +326,10 @@ std::vector<Integer> Offsets(HDC dc, const Edit& e, Integer from, Integer to)
     }
     std::vector<Integer> dx(size_t(to - from), 0);
     SIZE sz{};
-    GetTextExtentExPoint(dc, e.text.data() + from, to - from, 0, nullptr, dx.data(), &sz);
+    Edit<S>::Text::ExtentEx(dc, e.text.data() + from, to - from, dx.data(), &sz);
     Integer prevEnd = 0;
     for (Integer i = from; i < to;) {
-        Integer n = NextCharPos(e.text, i);
+        Integer n = NextPos(e.text, i);
         for (Integer k = i; k < n; ++k) xs[size_t(k - from)] = prevEnd;
         prevEnd = dx[size_t(n - 1 - from)];
         i = n;
@@ -210,21 +339,24 @@ std::vector<Integer> Offsets(HDC dc, const Edit& e, Integer from, Integer to)
 }
 
 // The width of [from, to); with tabs `from` is the start of a display line.
-Integer TextWidth(HDC dc, const Edit& e, Integer from, Integer to)
+template <class S>
+Integer TextWidth(HDC dc, const Edit<S>& e, Integer from, Integer to)
 {
     if (to <= from) return 0;
     if (ExpandsTabs(e, from, to)) return TabbedOffsets(dc, e, from, to).back();
-    String s = ShownText(e, from, to);
+    S s = ShownText(e, from, to);
     SIZE sz{};
-    GetTextExtentPoint32(dc, s.data(), Integer(s.size()), &sz);
+    Edit<S>::Text::Extent(dc, s.data(), Integer(s.size()), &sz);
     return sz.cx;
 }
 
 // ---- display lines ---------------------------------------------------------------------
 
-Integer LineCount(const Edit& e) { return Integer(e.lines.size()); }
+template <class S>
+Integer LineCount(const Edit<S>& e) { return Integer(e.lines.size()); }
 
-Integer LineEnd(const Edit& e, Integer line)
+template <class S>
+Integer LineEnd(const Edit<S>& e, Integer line)
 {
     if (line + 1 >= LineCount(e)) return e.Len();
     Integer next = e.lines[size_t(line + 1)];
@@ -232,7 +364,8 @@ Integer LineEnd(const Edit& e, Integer line)
     return next;
 }
 
-Integer LineOf(const Edit& e, Integer pos)
+template <class S>
+Integer LineOf(const Edit<S>& e, Integer pos)
 {
     auto it = std::upper_bound(e.lines.begin(), e.lines.end(), pos);
     return Integer(it - e.lines.begin()) - 1;
@@ -240,12 +373,13 @@ Integer LineOf(const Edit& e, Integer pos)
 
 // Display lines of the paragraphs in [from, to] (from is a paragraph start, to is the end
 // of a paragraph: a "\r\n" or the text end).
-void LayoutRange(Edit& e, HDC dc, Integer from, Integer to, std::vector<Integer>& out)
+template <class S>
+void LayoutRange(Edit<S>& e, HDC dc, Integer from, Integer to, std::vector<Integer>& out)
 {
     Integer width = e.wrapWidth;
     Integer p = from;
     while (true) {
-        Integer end = Integer(e.text.find("\r\n", size_t(p)));
+        Integer end = Integer(e.text.find(Edit<S>::Text::CrLf(), size_t(p)));
         if (end < 0 || end > to) end = to;
         out.push_back(p);
         if (e.Wrap() && width > 0 && end > p) {
@@ -265,12 +399,12 @@ void LayoutRange(Edit& e, HDC dc, Integer from, Integer to, std::vector<Integer>
                 // The longest run from `start` that fits, broken after a space when there is one.
                 Integer fit = start;
                 for (Integer i = start; i < end;) {
-                    Integer n = NextCharPos(e.text, i);
+                    Integer n = NextPos(e.text, i);
                     if (X(n) > width) break;
                     fit = n;
                     i = n;
                 }
-                if (fit == start) fit = NextCharPos(e.text, start);
+                if (fit == start) fit = NextPos(e.text, start);
                 Integer brk = fit;
                 for (Integer i = fit; i > start; --i)
                     if (e.text[size_t(i - 1)] == ' ') {
@@ -289,7 +423,8 @@ void LayoutRange(Edit& e, HDC dc, Integer from, Integer to, std::vector<Integer>
     }
 }
 
-void LayoutAll(Edit& e)
+template <class S>
+void LayoutAll(Edit<S>& e)
 {
     RECT fr = FormatRect(e);
     e.wrapWidth = fr.Width();
@@ -303,16 +438,17 @@ void LayoutAll(Edit& e)
 }
 
 // The text [start, oldEnd) was replaced; the new text has [start, newEnd) there.
-void Relayout(Edit& e, Integer start, Integer oldEnd, Integer newEnd)
+template <class S>
+void Relayout(Edit<S>& e, Integer start, Integer oldEnd, Integer newEnd)
 {
     if (!e.Multi()) return;
     Integer delta = newEnd - oldEnd;
     // The paragraph around the change, in the new text.
     Integer p0 = start;
     while (p0 > 0 && e.text[size_t(p0 - 1)] != '\n') --p0;
-    Integer pe = Integer(e.text.find("\r\n", size_t(newEnd > 0 ? newEnd - 1 : 0)));
+    Integer pe = Integer(e.text.find(Edit<S>::Text::CrLf(), size_t(newEnd > 0 ? newEnd - 1 : 0)));
     if (pe < 0) pe = e.Len();
-    if (pe < newEnd) pe = Integer(e.text.find("\r\n", size_t(newEnd)));
+    if (pe < newEnd) pe = Integer(e.text.find(Edit<S>::Text::CrLf(), size_t(newEnd)));
     if (pe < 0) pe = e.Len();
     Integer oldPe = pe - delta;
     auto first = std::lower_bound(e.lines.begin(), e.lines.end(), p0);
@@ -333,14 +469,16 @@ void Relayout(Edit& e, Integer start, Integer oldEnd, Integer newEnd)
 
 // ---- view --------------------------------------------------------------------------------
 
-Integer VisibleLines(Edit& e)
+template <class S>
+Integer VisibleLines(Edit<S>& e)
 {
     RECT fr = FormatRect(e);
     Integer h = LineHeight(e);
     return std::max<Integer>(1, fr.Height() / h);
 }
 
-void UpdateScrollBars(Edit& e)
+template <class S>
+void UpdateScrollBars(Edit<S>& e)
 {
     if (e.bars & WS_VSCROLL) {
         SCROLLINFO si;
@@ -369,7 +507,8 @@ void UpdateScrollBars(Edit& e)
 }
 
 // The x of a line's first character inside the format rectangle (alignment).
-Integer LineIndent(Edit& e, HDC dc, Integer line)
+template <class S>
+Integer LineIndent(Edit<S>& e, HDC dc, Integer line)
 {
     DWORD s = e.Style();
     if ((s & 3) == ES_LEFT) return 0;
@@ -380,7 +519,8 @@ Integer LineIndent(Edit& e, HDC dc, Integer line)
     return (s & 3) == ES_CENTER ? room / 2 : room;
 }
 
-TPoint PosToPoint(Edit& e, Integer pos)
+template <class S>
+TPoint PosToPoint(Edit<S>& e, Integer pos)
 {
     MeasureDC m(e);
     RECT fr = FormatRect(e);
@@ -392,7 +532,8 @@ TPoint PosToPoint(Edit& e, Integer pos)
 }
 
 // The character boundary nearest to a client point.
-Integer PointToPos(Edit& e, TPoint p)
+template <class S>
+Integer PointToPos(Edit<S>& e, TPoint p)
 {
     MeasureDC m(e);
     RECT fr = FormatRect(e);
@@ -410,7 +551,7 @@ Integer PointToPos(Edit& e, TPoint p)
             best = i;
             break;
         }
-        Integer n = NextCharPos(e.text, i);
+        Integer n = NextPos(e.text, i);
         Integer nx = xs[size_t(n - start)];
         if (x < (cx + nx) / 2 + ((cx + nx) % 2)) {
             best = i;
@@ -422,14 +563,16 @@ Integer PointToPos(Edit& e, TPoint p)
     return best;
 }
 
-void PlaceCaret(Edit& e)
+template <class S>
+void PlaceCaret(Edit<S>& e)
 {
     if (!e.focused) return;
     TPoint p = PosToPoint(e, e.caret);
     SetCaretPos(p.X, p.Y);
 }
 
-void ScrollCaret(Edit& e)
+template <class S>
+void ScrollCaret(Edit<S>& e)
 {
     RECT fr = FormatRect(e);
     if (e.Multi()) {
@@ -454,7 +597,8 @@ void ScrollCaret(Edit& e)
     }
 }
 
-void Changed(Edit& e, bool scroll = true)
+template <class S>
+void Changed(Edit<S>& e, bool scroll = true)
 {
     if (scroll) ScrollCaret(e);
     InvalidateRect(e.wnd, nullptr, TRUE);
@@ -464,7 +608,8 @@ void Changed(Edit& e, bool scroll = true)
 
 // ---- changing the text ---------------------------------------------------------------------
 
-void Snapshot(Edit& e, UndoKind kind)
+template <class S>
+void Snapshot(Edit<S>& e, UndoKind kind)
 {
     bool continues = kind != UndoKind::Other && kind == e.lastKind && e.caret == e.runEnd && e.anchor == e.caret;
     if (!continues) {
@@ -477,40 +622,44 @@ void Snapshot(Edit& e, UndoKind kind)
 }
 
 // Cuts s to fit the length limit without splitting a character.
-String FitLimit(const Edit& e, const String& s, Integer replacedLen)
+template <class S>
+S FitLimit(const Edit<S>& e, const S& s, Integer replacedLen)
 {
     Integer room = e.limit - (e.Len() - replacedLen);
     if (room <= 0) return {};
     if (Integer(s.size()) <= room) return s;
     Integer cut = 0;
     while (cut < Integer(s.size())) {
-        Integer n = NextCharPos(s, cut);
+        Integer n = NextPos(s, cut);
         if (n > room) break;
         cut = n;
     }
     return s.substr(0, size_t(cut));
 }
 
-String ApplyCase(const Edit& e, String s)
+template <class S>
+S ApplyCase(const Edit<S>& e, const S& s)
 {
     DWORD st = e.Style();
-    if (st & ES_UPPERCASE) return UpperCase(s);
-    if (st & ES_LOWERCASE) return LowerCase(s);
+    if (st & ES_UPPERCASE) return Edit<S>::Text::Upper(s);
+    if (st & ES_LOWERCASE) return Edit<S>::Text::Lower(s);
     return s;
 }
 
 // Replaces the selection with s (cut to the limit); sends the change notifications when
 // notify. Returns false when nothing could be inserted of a non-empty s.
-bool ReplaceSelection(Edit& e, String s, UndoKind kind, bool notify, bool setModified = true, bool undoable = true)
+template <class S>
+bool ReplaceSelection(Edit<S>& e, std::type_identity_t<S> s, UndoKind kind, bool notify, bool setModified = true,
+                      bool undoable = true)
 {
     if (!e.Multi()) {
         // A single line keeps only the first line of what it is given.
-        size_t nl = s.find_first_of("\r\n");
-        if (nl != String::npos) s.resize(nl);
+        size_t nl = s.find_first_of(Edit<S>::Text::CrLf());
+        if (nl != S::npos) s.resize(nl);
     }
     s = ApplyCase(e, s);
     Integer a = e.SelMin(), b = e.SelMax();
-    String fit = FitLimit(e, s, b - a);
+    S fit = FitLimit(e, s, b - a);
     bool truncated = fit.size() < s.size();
     if (a == b && fit.empty()) {
         if (truncated && notify) NotifyParent(e.wnd, EN_MAXTEXT);
@@ -532,7 +681,8 @@ bool ReplaceSelection(Edit& e, String s, UndoKind kind, bool notify, bool setMod
     return !fit.empty() || s.empty();
 }
 
-void DeleteRange(Edit& e, Integer a, Integer b, UndoKind kind)
+template <class S>
+void DeleteRange(Edit<S>& e, Integer a, Integer b, UndoKind kind)
 {
     if (a >= b) return;
     e.anchor = a;
@@ -541,7 +691,8 @@ void DeleteRange(Edit& e, Integer a, Integer b, UndoKind kind)
     e.runEnd = a;
 }
 
-void SetAllText(Edit& e, const String& s)
+template <class S>
+void SetAllText(Edit<S>& e, const S& s)
 {
     e.text = s;
     e.anchor = e.caret = 0;
@@ -553,7 +704,8 @@ void SetAllText(Edit& e, const String& s)
     LayoutAll(e);
 }
 
-void SetSel(Edit& e, Integer start, Integer end)
+template <class S>
+void SetSel(Edit<S>& e, Integer start, Integer end)
 {
     Integer n = e.Len();
     if (start == -1) {
@@ -561,34 +713,41 @@ void SetSel(Edit& e, Integer start, Integer end)
     } else {
         if (start < 0 || start > n) start = n;
         if (end < 0 || end > n) end = n;
-        e.anchor = SnapToChar(e.text, start);
-        e.caret = SnapToChar(e.text, end);
+        e.anchor = SnapPos(e.text, start);
+        e.caret = SnapPos(e.text, end);
     }
     e.lastKind = UndoKind::None;
     InvalidateRect(e.wnd, nullptr, FALSE);
     PlaceCaret(e);
 }
 
-bool IsWordChar(char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; }
-
-Integer WordLeft(const Edit& e, Integer pos)
+template <class C>
+bool IsWordChar(C c)
 {
-    Integer p = PrevCharPos(e.text, pos);
-    while (p > 0 && !IsWordChar(e.text[size_t(p)])) p = PrevCharPos(e.text, p);
-    while (p > 0 && IsWordChar(e.text[size_t(PrevCharPos(e.text, p))])) p = PrevCharPos(e.text, p);
+    return c != ' ' && c != '\t' && c != '\r' && c != '\n';
+}
+
+template <class S>
+Integer WordLeft(const Edit<S>& e, Integer pos)
+{
+    Integer p = PrevPos(e.text, pos);
+    while (p > 0 && !IsWordChar(e.text[size_t(p)])) p = PrevPos(e.text, p);
+    while (p > 0 && IsWordChar(e.text[size_t(PrevPos(e.text, p))])) p = PrevPos(e.text, p);
     return p;
 }
 
-Integer WordRight(const Edit& e, Integer pos)
+template <class S>
+Integer WordRight(const Edit<S>& e, Integer pos)
 {
     Integer n = e.Len(), p = pos;
     if (p < n && e.text[size_t(p)] == '\r') return std::min(n, p + 2);
-    while (p < n && IsWordChar(e.text[size_t(p)])) p = NextCharPos(e.text, p);
+    while (p < n && IsWordChar(e.text[size_t(p)])) p = NextPos(e.text, p);
     while (p < n && (e.text[size_t(p)] == ' ' || e.text[size_t(p)] == '\t')) ++p;
     return p;
 }
 
-void MoveCaret(Edit& e, Integer pos, bool extend)
+template <class S>
+void MoveCaret(Edit<S>& e, Integer pos, bool extend)
 {
     e.caret = pos;
     if (!extend) e.anchor = pos;
@@ -599,7 +758,8 @@ void MoveCaret(Edit& e, Integer pos, bool extend)
     PlaceCaret(e);
 }
 
-Integer VerticalMove(Edit& e, Integer pos, Integer lines)
+template <class S>
+Integer VerticalMove(Edit<S>& e, Integer pos, Integer lines)
 {
     MeasureDC m(e);
     Integer line = LineOf(e, pos);
@@ -609,7 +769,7 @@ Integer VerticalMove(Edit& e, Integer pos, Integer lines)
     Integer best = start;
     std::vector<Integer> xs = Offsets(m.dc, e, start, end);
     Integer indent = LineIndent(e, m.dc, target);
-    for (Integer i = start; i <= end; i = NextCharPos(e.text, i)) {
+    for (Integer i = start; i <= end; i = NextPos(e.text, i)) {
         if (xs[size_t(i - start)] + indent > x) break;
         best = i;
         if (i == end) break;
@@ -619,28 +779,32 @@ Integer VerticalMove(Edit& e, Integer pos, Integer lines)
 
 // ---- clipboard ----------------------------------------------------------------------------
 
-bool ReadOnly(const Edit& e) { return (e.Style() & ES_READONLY) != 0; }
+template <class S>
+bool ReadOnly(const Edit<S>& e) { return (e.Style() & ES_READONLY) != 0; }
 
-void Copy(Edit& e)
+template <class S>
+void Copy(Edit<S>& e)
 {
     if (e.passwordChar || e.SelMin() == e.SelMax()) return;
-    SetClipboardText(e.text.substr(size_t(e.SelMin()), size_t(e.SelMax() - e.SelMin())));
+    Edit<S>::Text::SetClipboard(e.text.substr(size_t(e.SelMin()), size_t(e.SelMax() - e.SelMin())));
 }
 
-void Cut(Edit& e)
+template <class S>
+void Cut(Edit<S>& e)
 {
     if (e.passwordChar || ReadOnly(e) || e.SelMin() == e.SelMax()) return;
     Copy(e);
     ReplaceSelection(e, {}, UndoKind::Other, true);
 }
 
-void Paste(Edit& e)
+template <class S>
+void Paste(Edit<S>& e)
 {
     if (ReadOnly(e)) return;
-    String s = ClipboardText();
+    S s = Edit<S>::Text::Clipboard();
     if (s.empty()) return;
     if (e.Style() & ES_NUMBER) {
-        for (char c : s)
+        for (auto c : s)
             if (c < '0' || c > '9') {
                 MessageBeep(0);
                 return;
@@ -649,16 +813,18 @@ void Paste(Edit& e)
     ReplaceSelection(e, s, UndoKind::Other, true);
 }
 
-void Clear(Edit& e)
+template <class S>
+void Clear(Edit<S>& e)
 {
     if (ReadOnly(e) || e.SelMin() == e.SelMax()) return;
     ReplaceSelection(e, {}, UndoKind::Other, true);
 }
 
-bool Undo(Edit& e)
+template <class S>
+bool Undo(Edit<S>& e)
 {
     if (!e.canUndo || ReadOnly(e)) return false;
-    String t = e.text;
+    S t = e.text;
     Integer a = e.anchor, c = e.caret;
     e.text = e.undoText;
     e.undoText = t;
@@ -677,14 +843,15 @@ bool Undo(Edit& e)
 
 // ---- input ------------------------------------------------------------------------------
 
-void KeyDown(Edit& e, Word vk)
+template <class S>
+void KeyDown(Edit<S>& e, Word vk)
 {
     bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
     Integer lineIdx = LineOf(e, e.caret);
     switch (vk) {
     case VK_LEFT:
         if (!shift && e.anchor != e.caret) MoveCaret(e, e.SelMin(), false);
-        else MoveCaret(e, ctrl ? WordLeft(e, e.caret) : PrevCharPos(e.text, e.caret), shift);
+        else MoveCaret(e, ctrl ? WordLeft(e, e.caret) : PrevPos(e.text, e.caret), shift);
         // A "\r\n" is one step.
         if (e.caret > 0 && e.text[size_t(e.caret - 1)] == '\r' && e.caret < e.Len() && e.text[size_t(e.caret)] == '\n')
             MoveCaret(e, e.caret - 1, shift);
@@ -694,7 +861,7 @@ void KeyDown(Edit& e, Word vk)
         else if (!ctrl && e.caret < e.Len() && e.text[size_t(e.caret)] == '\r' && e.caret + 1 < e.Len() &&
                  e.text[size_t(e.caret + 1)] == '\n')
             MoveCaret(e, e.caret + 2, shift);
-        else MoveCaret(e, ctrl ? WordRight(e, e.caret) : NextCharPos(e.text, e.caret), shift);
+        else MoveCaret(e, ctrl ? WordRight(e, e.caret) : NextPos(e.text, e.caret), shift);
         break;
     case VK_HOME:
         MoveCaret(e, ctrl || !e.Multi() ? 0 : e.lines[size_t(lineIdx)], shift);
@@ -704,11 +871,11 @@ void KeyDown(Edit& e, Word vk)
         break;
     case VK_UP:
         if (e.Multi()) MoveCaret(e, VerticalMove(e, e.caret, -1), shift);
-        else MoveCaret(e, PrevCharPos(e.text, e.caret), shift);
+        else MoveCaret(e, PrevPos(e.text, e.caret), shift);
         break;
     case VK_DOWN:
         if (e.Multi()) MoveCaret(e, VerticalMove(e, e.caret, 1), shift);
-        else MoveCaret(e, NextCharPos(e.text, e.caret), shift);
+        else MoveCaret(e, NextPos(e.text, e.caret), shift);
         break;
     case VK_PRIOR:
         if (e.Multi()) {
@@ -729,7 +896,7 @@ void KeyDown(Edit& e, Word vk)
         if (shift) Cut(e);
         else if (e.anchor != e.caret) ReplaceSelection(e, {}, UndoKind::Other, true);
         else if (e.caret < e.Len()) {
-            Integer n = NextCharPos(e.text, e.caret);
+            Integer n = NextPos(e.text, e.caret);
             if (e.text[size_t(e.caret)] == '\r' && n < e.Len() && e.text[size_t(n)] == '\n') ++n;
             DeleteRange(e, e.caret, n, UndoKind::Other);
         }
@@ -743,13 +910,50 @@ void KeyDown(Edit& e, Word vk)
     }
 }
 
-void Char(Edit& e, Byte ch)
+// Typed characters that are text go in place of the selection.
+template <class S>
+void TypeChars(Edit<S>& e, const S& chars)
 {
+    if (ReadOnly(e)) {
+        MessageBeep(0);
+        return;
+    }
+    if ((e.Style() & ES_NUMBER) && (chars.size() != 1 || chars[0] < '0' || chars[0] > '9')) {
+        MessageBeep(0);
+        return;
+    }
+    if (!ReplaceSelection(e, chars, UndoKind::Typing, true)) MessageBeep(0);
+}
+
+// WM_CHAR: a code page 936 byte (a double-byte character comes as lead byte, then trail
+// byte), or in a Unicode window a UTF-16 code unit (a surrogate pair comes as its two
+// halves).
+template <class S>
+void Char(Edit<S>& e, WPARAM wp)
+{
+    if constexpr (std::is_same_v<S, WideString>) {
+        if (wp >= 0x80) {
+            const char16_t unit = char16_t(wp);
+            if (IsHighSurrogate(unit)) {
+                e.pendingHigh = unit;
+                return;
+            }
+            const char16_t high = e.pendingHigh;
+            e.pendingHigh = 0;
+            if (IsLowSurrogate(unit)) {
+                if (high) TypeChars(e, WideString{high, unit});
+            } else {
+                TypeChars(e, WideString(1, unit));
+            }
+            return;
+        }
+    }
+    const Byte ch = Byte(wp);
     if (e.pendingLead) {
         String s{e.pendingLead, char(ch)};
         e.pendingLead = 0;
         if (ReadOnly(e)) return;
-        if (!ReplaceSelection(e, s, UndoKind::Typing, true)) MessageBeep(0);
+        if (!ReplaceSelection(e, Edit<S>::Text::FromAnsi(s), UndoKind::Typing, true)) MessageBeep(0);
         return;
     }
     switch (ch) {
@@ -762,7 +966,7 @@ void Char(Edit& e, Byte ch)
         if (e.anchor != e.caret) {
             ReplaceSelection(e, {}, UndoKind::Deleting, true);
         } else if (e.caret > 0) {
-            Integer from = PrevCharPos(e.text, e.caret);
+            Integer from = PrevPos(e.text, e.caret);
             if (e.caret >= 2 && e.text[size_t(e.caret - 1)] == '\n' && e.text[size_t(e.caret - 2)] == '\r')
                 from = e.caret - 2;
             Snapshot(e, UndoKind::Deleting);
@@ -781,35 +985,28 @@ void Char(Edit& e, Byte ch)
         // A one-line edit has no use for Enter (a dialog's default button takes it
         // before it becomes a character): it beeps.
         if (!e.Multi()) MessageBeep(0);
-        else if (!ReadOnly(e)) ReplaceSelection(e, "\r\n", UndoKind::Other, true);
+        else if (!ReadOnly(e)) ReplaceSelection(e, Edit<S>::Text::CrLf(), UndoKind::Other, true);
         return;
     case 9:
-        if (e.Multi() && !ReadOnly(e)) ReplaceSelection(e, "\t", UndoKind::Typing, true);
+        if (e.Multi() && !ReadOnly(e)) ReplaceSelection(e, S(1, '\t'), UndoKind::Typing, true);
         return;
     default:
         break;
     }
     if (ch < 32 || ch == 127) return;
-    if (ReadOnly(e)) {
-        MessageBeep(0);
-        return;
-    }
-    if (IsDBCSLeadByte(ch)) {
+    if (IsDBCSLeadByte(ch) && !ReadOnly(e)) {
         e.pendingLead = char(ch);
         return;
     }
-    if ((e.Style() & ES_NUMBER) && (ch < '0' || ch > '9')) {
-        MessageBeep(0);
-        return;
-    }
-    if (!ReplaceSelection(e, String(1, char(ch)), UndoKind::Typing, true)) MessageBeep(0);
+    TypeChars(e, Edit<S>::Text::FromAnsi(String(1, char(ch))));
 }
 
-void SelectWordAt(Edit& e, Integer pos)
+template <class S>
+void SelectWordAt(Edit<S>& e, Integer pos)
 {
     Integer a = pos, b = pos;
-    while (a > 0 && IsWordChar(e.text[size_t(PrevCharPos(e.text, a))])) a = PrevCharPos(e.text, a);
-    while (b < e.Len() && IsWordChar(e.text[size_t(b)])) b = NextCharPos(e.text, b);
+    while (a > 0 && IsWordChar(e.text[size_t(PrevPos(e.text, a))])) a = PrevPos(e.text, a);
+    while (b < e.Len() && IsWordChar(e.text[size_t(b)])) b = NextPos(e.text, b);
     while (b < e.Len() && e.text[size_t(b)] == ' ') ++b;
     e.anchor = a;
     e.caret = b;
@@ -819,7 +1016,8 @@ void SelectWordAt(Edit& e, Integer pos)
 
 // ---- painting ----------------------------------------------------------------------------
 
-void Paint(Edit& e, HDC dc)
+template <class S>
+void Paint(Edit<S>& e, HDC dc)
 {
     Integer saved = SaveDC(dc);
     DWORD style = e.Style();
@@ -861,15 +1059,15 @@ void Paint(Edit& e, HDC dc)
                 SetTextColor(dc, fg);
             }
             if (!tabs) {
-                String s = ShownText(e, a, b);
-                TextOut(dc, x, y, s.data(), Integer(s.size()));
+                S s = ShownText(e, a, b);
+                Edit<S>::Text::Out(dc, x, y, s.data(), Integer(s.size()));
                 return;
             }
             // Each stretch between tabs is drawn where the tab stops put it.
             for (Integer p = a; p < b;) {
                 Integer q = p;
-                while (q < b && e.text[size_t(q)] != '\t') q = NextCharPos(e.text, q);
-                if (q > p) TextOut(dc, xAt(p), y, e.text.data() + p, q - p);
+                while (q < b && e.text[size_t(q)] != '\t') q = NextPos(e.text, q);
+                if (q > p) Edit<S>::Text::Out(dc, xAt(p), y, e.text.data() + p, q - p);
                 p = q < b ? q + 1 : q;
             }
         };
@@ -889,25 +1087,35 @@ void Paint(Edit& e, HDC dc)
 
 // ---- the window procedure -------------------------------------------------------------------
 
-LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+
+// The edit of a window being created (WM_NCCREATE).
+template <class S>
+void Attach(std::unique_ptr<Edit<S>>& slot, HWND wnd, const CREATESTRUCT* cs)
 {
-    if (msg == WM_NCCREATE) {
-        auto e = std::make_unique<Edit>();
-        e->wnd = wnd;
-        auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
-        DWORD style = DWORD(cs->style);
-        if (style & ES_PASSWORD) e->passwordChar = '*';
-        e->bars = style & (WS_VSCROLL | WS_HSCROLL);
-        if (style & ES_MULTILINE) e->limit = 0x7FFFFFFE;
-        Edits()[wnd] = std::move(e);
-        DefWindowProc(wnd, msg, wp, lp);
-        Edit& ed = *EditOf(wnd);
-        if (cs->lpszName) ed.text = cs->lpszName;
-        return TRUE;
-    }
-    Edit* ep = EditOf(wnd);
-    if (!ep) return DefWindowProc(wnd, msg, wp, lp);
-    Edit& e = *ep;
+    slot = std::make_unique<Edit<S>>();
+    slot->wnd = wnd;
+    DWORD style = DWORD(cs->style);
+    if (style & ES_PASSWORD) slot->passwordChar = '*';
+    slot->bars = style & (WS_VSCROLL | WS_HSCROLL);
+    if (style & ES_MULTILINE) slot->limit = 0x7FFFFFFE;
+}
+
+// Copies text and a terminating zero into a buffer of max characters; the count copied.
+template <class C>
+LRESULT CopyOut(const std::basic_string<C>& text, C* buf, Integer max)
+{
+    if (!buf || max <= 0) return 0;
+    Integer n = std::min<Integer>(max - 1, Integer(text.size()));
+    std::copy(text.begin(), text.begin() + n, buf);
+    buf[n] = 0;
+    return n;
+}
+
+template <class S>
+LRESULT Proc(Edit<S>& e, HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    using Text = typename Edit<S>::Text;
     switch (msg) {
     case WM_CREATE:
         LayoutAll(e);
@@ -919,21 +1127,13 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         Edits().erase(wnd);
         return r;
     }
-    case WM_GETTEXT: {
-        Integer max = Integer(wp);
-        char* buf = reinterpret_cast<char*>(lp);
-        if (!buf || max <= 0) return 0;
-        Integer n = std::min<Integer>(max - 1, e.Len());
-        std::copy(e.text.begin(), e.text.begin() + n, buf);
-        buf[n] = 0;
-        return n;
-    }
+    case WM_GETTEXT:
+        return CopyOut(Text::ToAnsi(e.text), reinterpret_cast<char*>(lp), Integer(wp));
     case WM_GETTEXTLENGTH:
-        return e.Len();
+        return LRESULT(Text::ToAnsi(e.text).size());
     case WM_SETTEXT: {
         // The length limit holds for typing only, not for text set by the program.
-        String s = lp ? reinterpret_cast<const char*>(lp) : "";
-        SetAllText(e, s);
+        SetAllText(e, Text::FromAnsi(lp ? reinterpret_cast<const char*>(lp) : ""));
         DefWindowProc(wnd, msg, wp, lp);
         bool notify = !e.Multi();
         if (notify) NotifyParent(wnd, EN_UPDATE);
@@ -941,6 +1141,24 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         if (notify) NotifyParent(wnd, EN_CHANGE);
         return TRUE;
     }
+    case WM_GETTEXTW:
+    case WM_GETTEXTLENGTHW:
+    case WM_SETTEXTW:
+        // A Unicode window's wide text; any other edit keeps 8-bit text only.
+        if constexpr (std::is_same_v<S, WideString>) {
+            if (msg == WM_GETTEXTW) return CopyOut(e.text, reinterpret_cast<WideChar*>(lp), Integer(wp));
+            if (msg == WM_GETTEXTLENGTHW) return e.Len();
+            const WideString text = lp ? reinterpret_cast<const WideChar*>(lp) : u"";
+            SetAllText(e, text);
+            const String ansi = WideToAnsi(text);
+            DefWindowProc(wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ansi.c_str()));
+            bool notify = !e.Multi();
+            if (notify) NotifyParent(wnd, EN_UPDATE);
+            Changed(e, false);
+            if (notify) NotifyParent(wnd, EN_CHANGE);
+            return TRUE;
+        }
+        return DefWindowProc(wnd, msg, wp, lp);
     case WM_SETFONT:
         e.font = reinterpret_cast<HFONT>(wp);
         LayoutAll(e);
@@ -986,6 +1204,7 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_KILLFOCUS:
         e.focused = false;
         e.pendingLead = 0;
+        e.pendingHigh = 0;
         DestroyCaret();
         InvalidateRect(wnd, nullptr, FALSE);
         NotifyParent(wnd, EN_KILLFOCUS);
@@ -999,7 +1218,7 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         KeyDown(e, Word(wp));
         return 0;
     case WM_CHAR:
-        Char(e, Byte(wp));
+        Char(e, wp);
         return 0;
     case WM_LBUTTONDOWN: {
         if (GetFocus() != wnd) SetFocus(wnd);
@@ -1085,7 +1304,7 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         SetSel(e, Integer(intptr_t(wp)), Integer(lp));
         return 0;
     case EM_REPLACESEL: {
-        String s = lp ? reinterpret_cast<const char*>(lp) : "";
+        S s = Text::FromAnsi(lp ? reinterpret_cast<const char*>(lp) : "");
         e.lastKind = UndoKind::None;
         // Without wParam the change cannot be undone: the undo state stays as it was, and
         // the text is not copied for it (memos append their lines this way).
@@ -1173,8 +1392,9 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         if (!buf || line < 0 || line >= LineCount(e)) return 0;
         Word max = *reinterpret_cast<Word*>(buf);
         Integer start = e.lines[size_t(line)];
-        Integer n = std::min<Integer>(max, LineEnd(e, line) - start);
-        std::copy(e.text.begin() + start, e.text.begin() + start + n, buf);
+        const String text = Text::ToAnsi(e.text.substr(size_t(start), size_t(LineEnd(e, line) - start)));
+        Integer n = std::min<Integer>(max, Integer(text.size()));
+        std::copy(text.begin(), text.begin() + n, buf);
         return n;
     }
     case EM_LINESCROLL: {
@@ -1202,7 +1422,7 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         return LRESULT(MAKELONG(Word(e.topLine - before), TRUE));
     }
     case EM_GETFIRSTVISIBLELINE:
-        return e.Multi() ? e.topLine : SnapToChar(e.text, PointToPos(e, {FormatRect(e).Left, FormatRect(e).Top}));
+        return e.Multi() ? e.topLine : SnapPos(e.text, PointToPos(e, {FormatRect(e).Left, FormatRect(e).Top}));
     case EM_GETRECT: {
         if (lp) *reinterpret_cast<RECT*>(lp) = FormatRect(e);
         return 0;
@@ -1234,6 +1454,26 @@ LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
     default:
         return DefWindowProc(wnd, msg, wp, lp);
     }
+}
+
+LRESULT EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
+        const bool wide = IsWindowUnicode(wnd);
+        if (wide) Attach(Edits()[wnd].wide, wnd, cs);
+        else Attach(Edits()[wnd].narrow, wnd, cs);
+        DefWindowProc(wnd, msg, wp, lp);
+        EditSlot* slot = EditOf(wnd);
+        if (slot && cs->lpszName) {
+            if (wide) slot->wide->text = AnsiToWide(cs->lpszName);
+            else slot->narrow->text = cs->lpszName;
+        }
+        return TRUE;
+    }
+    EditSlot* slot = EditOf(wnd);
+    if (!slot) return DefWindowProc(wnd, msg, wp, lp);
+    return slot->wide ? Proc(*slot->wide, wnd, msg, wp, lp) : Proc(*slot->narrow, wnd, msg, wp, lp);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "platform/core/Strings.h"
 #include "platform/ui/Clipbrd.h"
 
+#include <algorithm>
+
 namespace plat {
 
 Integer PrevCharPos(const String& text, Integer pos)
@@ -100,6 +102,29 @@ String ClipboardText()
 void SetClipboardText(const String& text)
 {
     Clipboard()->SetAsText(text);
+}
+
+WideString ClipboardWideText()
+{
+    if (!Clipboard()->HasFormat(CF_UNICODETEXT)) return {};
+    Clipboard()->Open();
+    WideString text;
+    if (HANDLE h = Clipboard()->GetAsHandle(CF_UNICODETEXT)) {
+        const auto* p = static_cast<const WideChar*>(GlobalLock(h));
+        const size_t units = GlobalSize(h) / sizeof(WideChar);
+        if (p) text.assign(p, std::find(p, p + units, u'\0'));
+        GlobalUnlock(h);
+    }
+    Clipboard()->Close();
+    return text;
+}
+
+void SetClipboardWideText(const WideString& text)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WideChar));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, static_cast<WideChar*>(GlobalLock(block)));
+    GlobalUnlock(block);
+    Clipboard()->SetAsHandle(CF_UNICODETEXT, block);
 }
 
 void RegisterStdWindowClasses()

@@ -21,6 +21,10 @@ HFONT FontOrDefault(HFONT font);
 Integer FontLineHeight(HDC dc);
 String ClipboardText();
 void SetClipboardText(const String& text);
+// The clipboard's text as UTF-16 (CF_UNICODETEXT, made from 8-bit text when only that is
+// there), and UTF-16 text put on it.
+WideString ClipboardWideText();
+void SetClipboardWideText(const WideString& text);
 
 // WM_PAINT of a standard window class: into the DC the message carries (a control asked
 // to paint into another DC, as WM_PRINT does through its window), else between

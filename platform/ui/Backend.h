@@ -73,6 +73,11 @@ void InjectKey(Word vk, bool down);
 // Character input from an input method: each byte of the CP936 text is one WM_CHAR to
 // the focused window (a double-byte character as lead byte, then trail byte).
 void InjectText(const String& text);
+// Character input in UTF-16. A Unicode window (CreateWindowExW) with the focus gets one
+// WM_CHAR per UTF-16 code unit; any other window gets the code page 936 bytes, and a
+// beep for each character the code page lacks. (A Unicode window given InjectText's
+// bytes gets them as UTF-16 too.)
+void InjectWideText(const WideString& text);
 enum class MouseButton : uint8_t { Left, Right, Middle };
 // Screen coordinates.
 void InjectMouseMove(TPoint screen);

@@ -2602,9 +2602,12 @@ bool TWinControl::DoKeyPress(TWMKey& Message)
     TCustomForm* form = GetParentForm(this);
     if (form && form != static_cast<TControl*>(this) && form->GetKeyPreview() && form->DoKeyPress(Message)) return true;
     if (controlStyle_.Contains(csNoStdEvents)) return false;
-    char ch = char(Message.CharCode);
+    // A UTF-16 character of a Unicode window (above 255) shows as 255 to the 8-bit key
+    // handlers; unless they replace or swallow it, the window gets it unchanged.
+    const bool wide = Message.CharCode > 0xFF;
+    char ch = char(wide ? 0xFF : Message.CharCode);
     KeyPress(ch);
-    Message.CharCode = Byte(ch);
+    if (!wide || Byte(ch) != 0xFF) Message.CharCode = Byte(ch);
     return ch == 0;
 }
 

@@ -2,6 +2,7 @@
 // routing with hit testing, activation clicks, double-clicks and capture, cursors, the
 // caret, hot keys and atoms, and window scroll bars with their mouse tracking.
 #include "platform/core/Clock.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Strings.h"
 #include "platform/devices/Instance.h"
 #include "platform/gfx/DeviceContext.h"
@@ -751,6 +752,11 @@ void InjectKey(Word vk, bool down)
 void InjectText(const String& text)
 {
     for (char c : text) PostInput(nullptr, WM_CHAR, WPARAM(Byte(c)), 1);
+}
+
+void InjectWideText(const WideString& text)
+{
+    for (char16_t unit : text) PostInput(nullptr, WM_CHAR, WPARAM(unit), 1, true);
 }
 
 void InjectMouseMove(TPoint screen)

@@ -3,6 +3,7 @@
 // first-in first-out, then the quit request, then WM_PAINT for windows with something to
 // paint, then WM_TIMER for due timers (earliest due first).
 #include "platform/core/Clock.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/MessageObservers.h"
@@ -179,7 +180,63 @@ void ForgetWindowMessages(Window* w)
 
 namespace {
 
-constexpr DWORD kUserInput = 1, kToFocus = 2;
+// kWideChar: a WM_CHAR whose wParam is a UTF-16 code unit (else a code page 936 byte).
+constexpr DWORD kUserInput = 1, kToFocus = 2, kWideChar = 4;
+
+bool IsHigh(WPARAM unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLow(WPARAM unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// A typed character goes to a Unicode window in UTF-16 and to any other window in code
+// page 936 bytes: the character message at `at` is made to fit its target, merging or
+// splitting messages of the queue; what an 8-bit window cannot take is dropped with a
+// beep. Returns the position of the message to deliver, or q.end() when it is gone.
+std::deque<MSG>::iterator FitCharacter(std::deque<MSG>& q, std::deque<MSG>::iterator at, bool unicode)
+{
+    MSG& m = *at;
+    const bool wide = (m.lPrivate & kWideChar) != 0;
+    if (wide == unicode || (m.wParam < 0x80 && !IsHigh(m.wParam) && !IsLow(m.wParam))) {
+        if (unicode) m.lPrivate |= kWideChar;
+        else m.lPrivate &= ~kWideChar;
+        return at;
+    }
+    const size_t index = size_t(at - q.begin());
+    auto next = at + 1;
+    const bool nextIsChar = next != q.end() && next->message == WM_CHAR && (next->lPrivate & kToFocus);
+    if (unicode) {
+        // Bytes: a double-byte character is its lead byte and the trail byte after it.
+        String bytes(1, char(Byte(m.wParam)));
+        if (IsDBCSLeadByte(Byte(m.wParam)) && nextIsChar && !(next->lPrivate & kWideChar)) {
+            bytes += char(Byte(next->wParam));
+            q.erase(next);
+        }
+        const WideString unit = AnsiToWide(bytes);
+        MSG& fitted = q[index];
+        fitted.wParam = WPARAM(unit.empty() ? u'?' : unit[0]);
+        fitted.lPrivate |= kWideChar;
+        return q.begin() + std::ptrdiff_t(index);
+    }
+    // UTF-16 for an 8-bit window: code page 936 has nothing beyond the basic plane.
+    if (IsHigh(m.wParam) || IsLow(m.wParam)) {
+        if (IsHigh(m.wParam) && nextIsChar && IsLow(next->wParam)) q.erase(next);
+        q.erase(q.begin() + std::ptrdiff_t(index));
+        MessageBeep(MB_OK);
+        return q.end();
+    }
+    const String bytes = WideToAnsi(WideString(1, char16_t(m.wParam)));
+    if (bytes.empty() || (bytes == "?" && m.wParam != u'?')) {
+        q.erase(q.begin() + std::ptrdiff_t(index));
+        MessageBeep(MB_OK);
+        return q.end();
+    }
+    m.wParam = WPARAM(Byte(bytes[0]));
+    m.lPrivate &= ~kWideChar;
+    if (bytes.size() > 1) {
+        MSG trail = m;
+        trail.wParam = WPARAM(Byte(bytes[1]));
+        q.insert(q.begin() + std::ptrdiff_t(index) + 1, trail);
+    }
+    return q.begin() + std::ptrdiff_t(index);
+}
 
 // The window keyboard input goes to now: the focus, else the active window; null when
 // that window (or a parent) is disabled, as the windows under a modal form are.
@@ -216,6 +273,15 @@ bool NextMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove)
                     it = q.erase(it);
                     UpdateSyncKeyState(m);
                     continue;
+                }
+                if (m.message == WM_CHAR) {
+                    const size_t index = size_t(it - q.begin());
+                    it = FitCharacter(q, it, IsWindowUnicode(keyTarget));
+                    if (it == q.end()) {
+                        it = q.begin() + std::ptrdiff_t(index);
+                        continue;
+                    }
+                    m = *it;
                 }
                 m.hwnd = keyTarget;
             }
@@ -260,10 +326,10 @@ bool NextMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove)
     return false;
 }
 
-void PostInput(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+void PostInput(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, bool wideChar)
 {
     MSG m = MakeMsg(wnd, msg, wParam, lParam);
-    m.lPrivate = kUserInput | (wnd ? 0 : kToFocus);
+    m.lPrivate = kUserInput | (wnd ? 0 : kToFocus) | (wideChar ? kWideChar : 0);
     {
         std::lock_guard<std::mutex> g(Q().lock);
         Q().posted.push_back(m);

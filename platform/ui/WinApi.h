@@ -327,6 +327,15 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
 HWND CreateWindow(const char* className, const char* windowName, DWORD style, Integer x,
                   Integer y, Integer width, Integer height, HWND parent, HMENU menu,
                   HINSTANCE instance, void* param);
+// A Unicode window: its class keeps wide text where it can (the EDIT class does), which
+// the wide text functions below reach, and typed characters come to it as UTF-16 code
+// units in WM_CHAR (to other windows as code page 936 bytes). Other messages keep their
+// 8-bit meaning (the creation structure's names, WM_SETTEXT, WM_GETTEXT...): the class
+// converts at its edge.
+HWND CreateWindowExW(DWORD exStyle, const char* className, const WideChar* windowName,
+                     DWORD style, Integer x, Integer y, Integer width, Integer height,
+                     HWND parent, HMENU menu, HINSTANCE instance, void* param);
+BOOL IsWindowUnicode(HWND wnd);
 BOOL DestroyWindow(HWND wnd);
 LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WNDPROC proc, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -374,6 +383,15 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM data);
 Integer GetWindowText(HWND wnd, char* buffer, Integer maxCount);
 Integer GetWindowTextLength(HWND wnd);
 BOOL SetWindowText(HWND wnd, const char* text);
+// Wide text: of a Unicode window as it keeps it, of other windows converted from and to
+// their 8-bit text. Lengths and counts are UTF-16 code units.
+Integer GetWindowTextW(HWND wnd, WideChar* buffer, Integer maxCount);
+Integer GetWindowTextLengthW(HWND wnd);
+BOOL SetWindowTextW(HWND wnd, const WideChar* text);
+// How the wide text functions reach a Unicode window: WM_SETTEXT, WM_GETTEXT and
+// WM_GETTEXTLENGTH with UTF-16 text (the window classes' own messages here, as the
+// platform has one message set for all windows).
+enum : UINT { WM_SETTEXTW = 0x7F10, WM_GETTEXTW = 0x7F11, WM_GETTEXTLENGTHW = 0x7F12 };
 Integer GetClassName(HWND wnd, char* buffer, Integer maxCount);
 LONG GetWindowLong(HWND wnd, Integer index);
 LONG SetWindowLong(HWND wnd, Integer index, LONG value);

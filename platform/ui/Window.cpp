@@ -1,5 +1,6 @@
 // Window objects: classes, creation and destruction, the window tree and z-order,
 // positions and sizes, styles, text, finding windows, and the default window procedure.
+#include "platform/core/CodePage.h"
 #include "platform/core/Strings.h"
 #include "platform/devices/Instance.h"
 #include "platform/ui/Backend.h"
@@ -476,9 +477,45 @@ BOOL GetClassInfo(HINSTANCE, const char* className, WNDCLASS* wc)
     return true;
 }
 
+namespace {
+
+HWND MakeWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, Integer x, Integer y,
+                Integer width, Integer height, HWND parent, HMENU menu, HINSTANCE instance, void* param,
+                bool unicode);
+
+} // namespace
+
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                     Integer x, Integer y, Integer width, Integer height, HWND parent, HMENU menu,
                     HINSTANCE instance, void* param)
+{
+    return MakeWindow(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param,
+                      false);
+}
+
+HWND CreateWindowExW(DWORD exStyle, const char* className, const WideChar* windowName, DWORD style,
+                     Integer x, Integer y, Integer width, Integer height, HWND parent, HMENU menu,
+                     HINSTANCE instance, void* param)
+{
+    const String name = windowName ? WideToAnsi(windowName) : String();
+    HWND h = MakeWindow(exStyle, className, windowName ? name.c_str() : nullptr, style, x, y, width, height, parent,
+                        menu, instance, param, true);
+    // The 8-bit creation structure cannot carry what code page 936 lacks.
+    if (h && windowName && AnsiToWide(name) != windowName) SetWindowTextW(h, windowName);
+    return h;
+}
+
+BOOL IsWindowUnicode(HWND wnd)
+{
+    Window* w = WindowOf(wnd);
+    return w && w->unicode;
+}
+
+namespace {
+
+HWND MakeWindow(DWORD exStyle, const char* className, const char* windowName, DWORD style, Integer x, Integer y,
+                Integer width, Integer height, HWND parent, HMENU menu, HINSTANCE instance, void* param,
+                bool unicode)
 {
     auto& classes = Table().classes;
     auto it = className ? classes.find(className) : classes.end();
@@ -497,6 +534,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     Table().nextHandle += 2;
     w->cls = it->second.get();
     w->proc = w->cls->wc.lpfnWndProc;
+    w->unicode = unicode;
     bool visible = (style & WS_VISIBLE) != 0;
     w->style = style & ~WS_VISIBLE;
     w->exStyle = exStyle;
@@ -557,6 +595,8 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     if (visible) ShowWindow(h, SW_SHOW);
     return WindowOf(h) ? h : nullptr;
 }
+
+} // namespace
 
 HWND CreateWindow(const char* className, const char* windowName, DWORD style, Integer x, Integer y,
                   Integer width, Integer height, HWND parent, HMENU menu, HINSTANCE instance,
@@ -1077,6 +1117,37 @@ BOOL SetWindowText(HWND wnd, const char* text)
     return SendMessage(wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) != 0;
 }
 
+Integer GetWindowTextW(HWND wnd, WideChar* buffer, Integer maxCount)
+{
+    if (!IsWindow(wnd) || !buffer || maxCount <= 0) return 0;
+    if (IsWindowUnicode(wnd))
+        return Integer(SendMessage(wnd, WM_GETTEXTW, WPARAM(maxCount), reinterpret_cast<LPARAM>(buffer)));
+    std::vector<char> text(size_t(GetWindowTextLength(wnd)) + 1);
+    Integer got = GetWindowText(wnd, text.data(), Integer(text.size()));
+    WideString wide = AnsiToWide(String(text.data(), size_t(got)));
+    Integer n = Min(Integer(wide.size()), maxCount - 1);
+    std::copy(wide.begin(), wide.begin() + n, buffer);
+    buffer[n] = 0;
+    return n;
+}
+
+Integer GetWindowTextLengthW(HWND wnd)
+{
+    if (!IsWindow(wnd)) return 0;
+    if (IsWindowUnicode(wnd)) return Integer(SendMessage(wnd, WM_GETTEXTLENGTHW, 0, 0));
+    std::vector<char> text(size_t(GetWindowTextLength(wnd)) + 1);
+    Integer got = GetWindowText(wnd, text.data(), Integer(text.size()));
+    return Integer(AnsiToWide(String(text.data(), size_t(got))).size());
+}
+
+BOOL SetWindowTextW(HWND wnd, const WideChar* text)
+{
+    if (!IsWindow(wnd)) return false;
+    if (IsWindowUnicode(wnd))
+        return SendMessage(wnd, WM_SETTEXTW, 0, reinterpret_cast<LPARAM>(text ? text : u"")) != 0;
+    return SetWindowText(wnd, WideToAnsi(text ? text : u"").c_str());
+}
+
 Integer GetClassName(HWND wnd, char* buffer, Integer maxCount)
 {
     Window* w = WindowOf(wnd);
@@ -1295,6 +1366,22 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETTEXTLENGTH:
         return LRESULT(w->text.size());
+    // A Unicode window of a class without wide text keeps its 8-bit form.
+    case WM_SETTEXTW: {
+        const String text = WideToAnsi(lParam ? reinterpret_cast<const WideChar*>(lParam) : u"");
+        return DefWindowProc(wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    case WM_GETTEXTW: {
+        auto* buffer = reinterpret_cast<WideChar*>(lParam);
+        if (!buffer || Integer(wParam) <= 0) return 0;
+        const WideString text = AnsiToWide(w->text);
+        const Integer n = Min(Integer(text.size()), Integer(wParam) - 1);
+        std::copy(text.begin(), text.begin() + n, buffer);
+        buffer[n] = 0;
+        return n;
+    }
+    case WM_GETTEXTLENGTHW:
+        return LRESULT(AnsiToWide(w->text).size());
     case WM_CLOSE:
         DestroyWindow(wnd);
         return 0;

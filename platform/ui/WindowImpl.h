@@ -48,6 +48,7 @@ struct Window {
     TRect restoreRect;                 // bounds before minimize/maximize
     bool destroying = false;
     bool created = false;              // WM_CREATE has been answered
+    bool unicode = false;              // made by CreateWindowExW
     // Top-level windows: their pixels (0x00RRGGBB rows of `stride` pixels). The buffer
     // only grows, so device contexts made on it stay valid while the window is resized.
     std::vector<uint32_t> pixels;
@@ -186,8 +187,10 @@ void UpdateSyncKeyState(const MSG& msg);
 // Posts a message that stands for user input (it updates the synchronous key state when
 // it is taken from the queue; PostMessage'd copies do not). Keyboard and wheel input
 // passes no window: it goes to the focus (else the active window) as it is read, and is
-// lost when that window is disabled.
-void PostInput(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// lost when that window is disabled. A typed character (WM_CHAR without a window) is a
+// code page 936 byte, or a UTF-16 code unit with wideChar; it reaches its window in the
+// form the window takes (Unicode windows UTF-16, others bytes).
+void PostInput(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, bool wideChar = false);
 
 // Keys: the character a key gives with the current keyboard state (0: none).
 char CharForKey(Word vk, const BYTE* state);

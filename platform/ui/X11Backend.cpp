@@ -1189,12 +1189,12 @@ void X11Backend::Impl::HandleKey(XKeyEvent& ev, bool press)
     }
     if (text.empty()) return;
     Integer dropped = 0;
-    String ansi = TypedTextToAnsi(text, dropped);
+    const WideString typed = TypedTextToWide(text, IsWindowUnicode(GetFocus()), dropped);
     if (dropped) {
         MessageBeep(MB_OK);
         XBell(dpy, 0);
     }
-    if (!ansi.empty()) InjectText(ansi);
+    if (!typed.empty()) InjectWideText(typed);
 }
 
 void X11Backend::Impl::HandleFocusIn(XFocusChangeEvent& ev)

@@ -67,10 +67,10 @@ private:
 // display that does not open throws EOSError.
 std::unique_ptr<Backend> MakeBackendForEnvironment();
 
-// Text typed through the keyboard or an input method (UTF-8) as code page 936 bytes.
-// Control characters are left out; characters the code page lacks are left out and
-// counted in `dropped` (the caller beeps).
-String TypedTextToAnsi(const std::string& utf8, Integer& dropped);
+// Text typed through the keyboard or an input method (UTF-8) in UTF-16. Control
+// characters are left out; so are the characters code page 936 lacks unless the typing
+// goes to a Unicode window (`wide`), counted in `dropped` (the caller beeps).
+WideString TypedTextToWide(const std::string& utf8, bool wide, Integer& dropped);
 
 // The Windows virtual-key code of an X key symbol (0: none), and the key symbol a
 // virtual-key code is typed with (0: none; letters give the lower-case symbol).

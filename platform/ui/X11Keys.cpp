@@ -77,31 +77,28 @@ unsigned long KeysymOfVirtualKey(Word vk)
     return 0;
 }
 
-String TypedTextToAnsi(const std::string& utf8, Integer& dropped)
+WideString TypedTextToWide(const std::string& utf8, bool wide, Integer& dropped)
 {
     dropped = 0;
-    WideString wide = Utf8ToWide(utf8);
-    String out;
-    for (size_t i = 0; i < wide.size(); ++i) {
-        char16_t c = wide[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+    const WideString typed = Utf8ToWide(utf8);
+    WideString out;
+    for (size_t i = 0; i < typed.size(); ++i) {
+        const char16_t c = typed[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < typed.size() && typed[i + 1] >= 0xDC00 && typed[i + 1] <= 0xDFFF) {
             // Beyond the basic plane: code page 936 has none of these characters.
+            if (wide) out += typed.substr(i, 2);
+            else ++dropped;
             ++i;
-            ++dropped;
             continue;
         }
         if (c < 0x20 || c == 0x7F) continue;
-        if (c == u'?') {
-            out += '?';
-            continue;
-        }
-        String a = WideToAnsi(WideString(1, c));
         // The conversion writes '?' for a character the code page lacks.
-        if (a.empty() || a == "?") {
+        const String a = WideToAnsi(WideString(1, c));
+        if (!wide && c != u'?' && (a.empty() || a == "?")) {
             ++dropped;
             continue;
         }
-        out += a;
+        out += c;
     }
     return out;
 }

@@ -288,6 +288,25 @@ void PressKeys(const String& combination)
 
 void TypeText(const String& text) { InjectTyping(text, RunUntilIdle); }
 
+void TypeText(const WideString& text)
+{
+    String keys;   // ASCII waiting to be typed as keys ("\r\n" is one Enter)
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < 0x80) {
+            keys += char(text[i]);
+            continue;
+        }
+        InjectTyping(keys, RunUntilIdle);
+        keys.clear();
+        // A surrogate pair is one character.
+        const size_t n = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() ? 2 : 1;
+        InjectWideText(text.substr(i, n));
+        RunUntilIdle();
+        i += n - 1;
+    }
+    InjectTyping(keys, RunUntilIdle);
+}
+
 void TypeBurst(const String& text)
 {
     InjectTyping(text, [] {});

@@ -85,6 +85,10 @@ void PressKeys(const String& combination);
 // "\r" is Enter, "\t" Tab), other characters as the WM_CHAR bytes an input method
 // delivers. The loop runs after every key.
 void TypeText(const String& text);
+// Types UTF-16 text: ASCII characters as their keys, others as an input method delivers
+// them (InjectWideText): code page 936 bytes, or UTF-16 for what the code page lacks,
+// which only a Unicode window takes. The loop runs after every character.
+void TypeText(const WideString& text);
 // Types text as a barcode scanner or a fast cashier delivers it: every key is queued
 // before the program reads the first, so each key goes where the keys before it moved
 // the focus (a Tab, an Enter that opens a dialog).

@@ -76,28 +76,29 @@ TEST(X11KeysTest, KeySymbolsGiveWindowsVirtualKeys)
     EXPECT_EQ(plat::KeysymOfVirtualKey(VK_LBUTTON), 0ul);
 }
 
-TEST(X11KeysTest, TypedTextBecomesCodePage936AndDropsWhatItLacks)
+TEST(X11KeysTest, TypedTextKeepsWhatItsWindowCanTake)
 {
     struct Case {
         std::string utf8;
-        String ansi;
+        bool wide;   // typed into a Unicode window
+        WideString typed;
         Integer dropped;
     } cases[] = {
-        {U8(u8"abc 12"), "abc 12", 0},
-        {U8(u8"中文"), "中文", 0},                 // two double-byte characters
-        {U8(u8"ü€"), "ü€", 0},                     // both exist in code page 936
-        {U8(u8"a😀b"), "ab", 1},                   // beyond the basic plane
-        {U8(u8"ก中"), "中", 1},                     // Thai is not in the code page
-        {U8(u8"x\r\t\x7f"), "x", 0},               // control characters are keys, not text
-        {U8(u8"?"), "?", 0},
+        {U8(u8"abc 12"), false, u"abc 12", 0},
+        {U8(u8"中文"), false, u"中文", 0},
+        {U8(u8"ü€"), false, u"ü€", 0},              // both exist in code page 936
+        {U8(u8"a😀b"), false, u"ab", 1},            // beyond the basic plane
+        {U8(u8"ก中"), false, u"中", 1},              // Thai is not in the code page
+        {U8(u8"a😀b"), true, u"a😀b", 0},           // a Unicode window takes them all
+        {U8(u8"ก中"), true, u"ก中", 0},
+        {U8(u8"x\r\t\x7f"), true, u"x", 0},       // control characters are keys, not text
+        {U8(u8"?"), false, u"?", 0},
     };
     for (const Case& c : cases) {
         Integer dropped = -1;
-        EXPECT_EQ(plat::TypedTextToAnsi(c.utf8, dropped), c.ansi) << c.utf8;
+        EXPECT_EQ(plat::TypedTextToWide(c.utf8, c.wide, dropped), c.typed) << c.utf8;
         EXPECT_EQ(dropped, c.dropped) << c.utf8;
     }
-    Integer dropped = 0;
-    EXPECT_EQ(plat::TypedTextToAnsi(U8(u8"中"), dropped), String("\xD6\xD0"));
 }
 
 // Sets an environment variable for the scope and puts the old value back.
