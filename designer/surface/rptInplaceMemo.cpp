@@ -1,7 +1,6 @@
 #include "designer/surface/rptInplaceMemo.h"
 
 #include "designer/surface/rptDesignerWorkspace.h"
-#include "platform/core/CodePage.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/ui/WinApi.h"
 #include "report/rptMemoView.h"
@@ -36,7 +35,7 @@ TSize rptInplaceGrownSize(const TSize& Current, Integer Lines, Integer FontHeigh
     return size;
 }
 
-TInplaceMemo::TInplaceMemo(TComponent* AOwner) : TMemo(AOwner)
+TInplaceMemo::TInplaceMemo(TComponent* AOwner) : TUnicodeMemo(AOwner)
 {
     SetVisible(false);
     SetWordWrap(false);
@@ -49,22 +48,12 @@ TrptDesignerWorkspace* TInplaceMemo::Workspace() const
     return dynamic_cast<TrptDesignerWorkspace*>(GetOwner());
 }
 
-WideString TInplaceMemo::GetWideText()
-{
-    return AnsiToWide(GetText(), 936);
-}
-
-void TInplaceMemo::SetWideText(const WideString& Text)
-{
-    SetText(WideToAnsi(Text, 936));
-}
-
 void TInplaceMemo::Edit(TrptCustomMemoView* Memo)
 {
     TrptDesignerWorkspace* workspace = Workspace();
     const Extended scale = workspace->GetSurface()->GetScale();
     memo_ = nullptr;
-    SetWideText(rptInplaceStartText(Memo->GetText()));
+    SetMemoWideText(this, rptInplaceStartText(Memo->GetText()));
     const TRect bounds = rptInplaceBounds(Memo, scale);
     SetBoundsRect(bounds);
     startSize_ = {bounds.Width(), bounds.Height()};
@@ -80,13 +69,13 @@ void TInplaceMemo::Edit(TrptCustomMemoView* Memo)
 
 void TInplaceMemo::Change()
 {
-    TMemo::Change();
+    TUnicodeMemo::Change();
     if (!memo_)
         return;
     TrptDesignerWorkspace* workspace = Workspace();
     TCanvas* canvas = workspace->GetCanvas();
     canvas->GetFont()->Assign(GetFont());
-    const WideString text = GetWideText();
+    const WideString text = GetMemoWideText(this);
     Integer lines = 1, widest = 0;
     for (size_t start = 0;;) {
         size_t end = text.find(u"\r\n", start);
@@ -113,7 +102,7 @@ void TInplaceMemo::EditDone()
     const Extended scale = surface->GetScale();
     bool changed = false;
     if (GetModified()) {
-        memo->SetText(GetWideText());
+        memo->SetText(GetMemoWideText(this));
         changed = true;
     }
     if (GetWidth() != startSize_.cx) {
@@ -146,11 +135,11 @@ void TInplaceMemo::KeyDown(Word& Key, TShiftState Shift)
         CancelEdit();
         return;
     }
-    TMemo::KeyDown(Key, Shift);
+    TUnicodeMemo::KeyDown(Key, Shift);
 }
 
 void TInplaceMemo::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
-    TMemo::MouseDown(Button, Shift, X, Y);
+    TUnicodeMemo::MouseDown(Button, Shift, X, Y);
     EditDone();
 }

@@ -3,7 +3,7 @@
 // ends the text and the grown size go back to the object (Esc throws both away).
 #pragma once
 
-#include "platform/stdctrls/StdCtrls.h"
+#include "designer/surface/rptUnicodeCtrls.h"
 #include "report/rptUtils.h"
 
 class TrptCustomMemoView;
@@ -17,8 +17,8 @@ TRect rptInplaceBounds(TrptCustomMemoView* Memo, Extended Scale);
 // (negative: pixels), wide enough for the widest line; never smaller than Current.
 TSize rptInplaceGrownSize(const TSize& Current, Integer Lines, Integer FontHeight, Integer WidestLine);
 
-class TInplaceMemo : public TMemo {
-    TALO_CLASS(TInplaceMemo, TMemo)
+class TInplaceMemo : public TUnicodeMemo {
+    TALO_CLASS(TInplaceMemo, TUnicodeMemo)
 public:
     // Hidden, without word wrap, on the surface window that owns it.
     explicit TInplaceMemo(TComponent* AOwner);
@@ -40,8 +40,6 @@ protected:
 
 private:
     TrptDesignerWorkspace* Workspace() const;
-    WideString GetWideText();
-    void SetWideText(const WideString& Text);
 
     TrptCustomMemoView* memo_ = nullptr;
     TSize startSize_{0, 0};

@@ -204,6 +204,18 @@ TEST_F(Workspace, TheInPlaceEditorOpensWithAltAndWritesBack)
     EXPECT_EQ(modified, 1);
 }
 
+TEST_F(Workspace, TheInPlaceEditorKeepsWhatTheCodePageLacks)
+{
+    const WideString text = u"Total \u0E01\u0E32 \U0001F600";
+    workspace->OpenInplaceEditor(right);
+    TypeText(text);
+    workspace->EndInplaceEdit();
+    EXPECT_EQ(right->GetText(), text + u"\r\n");
+    workspace->OpenInplaceEditor(right);
+    EXPECT_EQ(GetMemoWideText(workspace->GetInplaceEditor()), text);
+    workspace->EndInplaceEdit();
+}
+
 TEST_F(Workspace, EscThrowsTheEditAway)
 {
     TInplaceMemo* editor = workspace->GetInplaceEditor();
