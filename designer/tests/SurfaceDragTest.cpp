@@ -12,6 +12,8 @@ using namespace destest;
 
 namespace {
 
+using Names = std::vector<String>;
+
 class Dragging : public SurfaceTest {
 protected:
     Dragging()
@@ -192,6 +194,24 @@ TEST_F(Dragging, AGroupWithoutWidthScalesOnlyItsHeight)
     }
     EXPECT_EQ(upper->GetHeight(), 60);
     EXPECT_EQ(lower->GetTop(), 85);
+}
+
+TEST_F(Dragging, AColumnBandTakesItsObjectsAlong)
+{
+    surface.GridAlign = false;
+    auto* column = Band<TrptMasterData>("Column", 0, 400);
+    column->SetVertical(true);
+    column->SetBounds(300, 0, 100, 400);
+    auto* cell = Memo(band, "Cell", 310, 200, 80, 20);
+    ShowPage();
+    Select({column});
+    Drag(350, 300, 390, 340);
+    EXPECT_EQ(column->GetLeft(), 340);
+    EXPECT_EQ(column->GetTop(), 0);
+    EXPECT_EQ(cell->GetLeft(), 350);
+    EXPECT_EQ(cell->GetTop(), 200);
+    EXPECT_EQ(memo->GetLeft(), 100);
+    EXPECT_EQ(SelectedNames(), (Names{"Column", "Cell"}));
 }
 
 TEST_F(Dragging, AnInheritedObjectCannotLeaveItsBandVertically)
