@@ -215,6 +215,7 @@ void PublishPictureView()
         .Property("FileLink", &P::GetFileLink, &P::SetFileLink)
         .Property("HightQuality", &P::GetHightQuality, &P::SetHightQuality)
         .Property("ImageIndex", &P::GetImageIndex, &P::SetImageIndex).Default(0)
+        .Stored([](P* p) { return p->ImageIndexStored; })
         .Property("KeepAspectRatio", &P::GetKeepAspectRatio, &P::SetKeepAspectRatio).Default(true)
         .Property("Picture", &P::GetPicture, &P::SetPicture).Stored([](P* p) { return p->PictureStored; })
         .Property("Stretched", &P::GetStretched, &P::SetStretched).Default(true);

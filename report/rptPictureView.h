@@ -57,6 +57,10 @@ public:
     // The graphic goes into report files and copies (prepared pages switch it off in
     // their source copies, which keep no graphic).
     bool PictureStored = true;
+    // ImageIndex goes into report files and copies: off but while the designer keeps its
+    // snapshots, which carry the picture's number in its picture cache instead of the
+    // graphic.
+    bool ImageIndexStored = false;
     // The graphic changed since the prepared pages last stored it.
     bool PictureChanged = false;
 

@@ -11,7 +11,9 @@
 #include "platform/testmain/TempDir.h"
 #include "report/rptPictureCache.h"
 #include "report/rptPictureView.h"
+#include "report/rptPages.h"
 #include "report/rptPreviewPages.h"
+#include "report/rptReport.h"
 #include "report/rptXML.h"
 #include "report/tests/DisplayList.h"
 
@@ -227,6 +229,36 @@ TEST(PictureCache, GraphicsGoInOneAfterAnotherAndComeBackByNumber)
     TrptPictureCache other;
     other.ReadFromNode(&node);
     readBack(other);
+}
+
+TEST(PictureView, StorageSwitchesChooseBetweenGraphicAndNumber)
+{
+    TrptReport report(nullptr);
+    auto* page = new TrptReportPage(&report);
+    page->SetName("Page1");
+    auto* view = new TrptPictureView(page);
+    view->SetName("Picture1");
+    view->GetPicture()->LoadFromBytes(FileImage<TBitmap>(4, 2));
+    auto save = [&] {
+        TStringStream stream;
+        report.SaveToStream(&stream);
+        return stream.DataString();
+    };
+    const String saved = save();
+    EXPECT_NE(saved.find(" Picture.PropData=\""), String::npos);
+    EXPECT_EQ(saved.find("ImageIndex"), String::npos);
+
+    // Numbered by a picture cache, as the designer numbers the pictures it edits.
+    TrptPictureCache cache;
+    cache.AddPicture(view);
+    ASSERT_EQ(view->GetImageIndex(), 1);
+    EXPECT_EQ(save(), saved);   // the number stays out of the template
+
+    view->ImageIndexStored = true;
+    view->PictureStored = false;
+    const String snapshot = save();
+    EXPECT_NE(snapshot.find(" ImageIndex=\"1\""), String::npos);
+    EXPECT_EQ(snapshot.find(" Picture."), String::npos);
 }
 
 class PictureRun : public ReportBuilder {};
