@@ -6,6 +6,7 @@
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/Menus.h"
 #include "report/rptDataSet.h"
+#include "report/rptDialog.h"
 #include "report/rptUtils.h"
 
 #include <memory>
@@ -58,7 +59,8 @@ void TrptObjectCollection::RegisterObjectEx(TClass ObjectClass, TBitmap* Bitmap,
         if (PageKinds == 0) {
             if (ObjectClass->InheritsFrom(TrptDataSet::StaticClass()))
                 PageKinds = rptDataPageKind;
-            else if (ObjectClass->InheritsFrom(TrptDialogComponent::StaticClass()))
+            else if (ObjectClass->InheritsFrom(TrptDialogComponent::StaticClass()) ||
+                     ObjectClass->InheritsFrom(TrptDialogControl::StaticClass()))
                 PageKinds = rptDialogPageKind;
             else
                 PageKinds = rptReportPageKind;

@@ -6,6 +6,8 @@
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/Menus.h"
 #include "report/rptBands.h"
+#include "report/rptDataSet.h"
+#include "report/rptDialogComponent.h"
 #include "report/rptDialog.h"
 #include "report/rptMemoView.h"
 #include "report/rptReport.h"
@@ -82,6 +84,28 @@ TEST(ReportRegistries, ObjectButtonsAndCategories)
     EXPECT_EQ(category->HintKey, "hintOther");
     EXPECT_EQ(category->PageKinds, 0);   // a category sits on no page of its own
     EXPECT_EQ(registry.GetItem(2)->ImageIndex, 24);
+}
+
+TEST(ReportRegistries, AutomaticPageKindsFollowTheClass)
+{
+    RegisterTestObjects();
+    RegisterTestDialogControls();
+    const struct {
+        TClass cls;
+        Byte pageKinds;
+    } cases[] = {
+        {TrptTestView::StaticClass(), rptReportPageKind},
+        {TrptUserDataSet::StaticClass(), rptDataPageKind},
+        {TrptDialogComponent::StaticClass(), rptDialogPageKind},
+        {TrptTestButtonControl::StaticClass(), rptDialogPageKind},
+    };
+    for (const auto& c : cases) {
+        TrptObjectCollection registry;
+        registry.RegisterObject(c.cls, nullptr);
+        EXPECT_EQ(registry.GetItem(0)->PageKinds, c.pageKinds) << c.cls->Name;
+        registry.RegisterObjectEx(c.cls, nullptr, "", "", 1, -1, rptDotMatrixPageKind);
+        EXPECT_EQ(registry.GetItem(1)->PageKinds, rptDotMatrixPageKind) << c.cls->Name;   // given kinds stay
+    }
 }
 
 TEST(ReportRegistries, ComponentEditorOfExactClassElseLatestAncestor)
