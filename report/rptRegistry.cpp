@@ -6,6 +6,8 @@
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/Menus.h"
 #include "report/rptDataSet.h"
+#include "report/rptDesign.h"
+#include "report/rptDesignerImages.h"
 #include "report/rptDialog.h"
 #include "report/rptUtils.h"
 
@@ -220,7 +222,8 @@ TrptWizardItem* TrptWizardCollection::GetItem(Integer Index) const
     return static_cast<TrptWizardItem*>(TCollection::GetItem(Index));
 }
 
-void TrptWizardCollection::RegisterWizard(TClass WizardClass, Integer ImageIndex)
+void TrptWizardCollection::RegisterWizard(TClass WizardClass, Integer ImageIndex,
+                                          TrptWizardDescription Description)
 {
     for (Integer i = 0; i < GetCount(); ++i)
         if (GetItem(i)->WizardClass == WizardClass)
@@ -228,6 +231,28 @@ void TrptWizardCollection::RegisterWizard(TClass WizardClass, Integer ImageIndex
     auto* item = static_cast<TrptWizardItem*>(Add());
     item->WizardClass = WizardClass;
     item->ImageIndex = ImageIndex;
+    item->Description = Description;
+}
+
+Integer TrptWizardCollection::ImageIndexOf(Integer Index)
+{
+    TrptWizardItem* item = GetItem(Index);
+    if (item->ImageIndex == -1 && item->Bitmap)
+        item->ImageIndex = rptAddDesignerButtonImages(item->Bitmap, clDefault);
+    return item->ImageIndex;
+}
+
+String TrptWizardCollection::DescriptionOf(Integer Index) const
+{
+    const TrptWizardItem* item = GetItem(Index);
+    return item->Description ? item->Description() : String();
+}
+
+TrptCustomWizard::TrptCustomWizard(TComponent* AOwner)
+    : TComponent(AOwner)
+    , designer_(dynamic_cast<TrptCustomDesigner*>(AOwner))
+    , report_(designer_ ? designer_->GetReport() : nullptr)
+{
 }
 
 void TrptWizardCollection::UnregisterWizard(TClass WizardClass)

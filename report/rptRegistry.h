@@ -12,13 +12,14 @@
 #pragma once
 
 #include "platform/rtti/Collection.h"
+#include "platform/rtti/Component.h"
 
 class TBitmap;
-class TComponent;
 class TMenuItem;
 class TPopupMenu;
 class TrptComponent;
 class TrptCustomDesigner;
+class TrptReport;
 struct TTypeInfo;
 
 // The designer window class, filled by the designer's start-up; nil means no designer.
@@ -197,6 +198,30 @@ public:
 
 // ---- wizards ----
 
+// The base of report wizards: made by the designer with itself as the owner, a wizard
+// works on the designer's report.
+class TrptCustomWizard : public TComponent {
+    TALO_CLASS(TrptCustomWizard, TComponent)
+public:
+    // AOwner: the designer (anything else leaves the wizard without designer and report).
+    explicit TrptCustomWizard(TComponent* AOwner);
+
+    // What the wizard makes, for the list of new items; a class operation (the registry
+    // keeps it with the class). The base: empty.
+    static String GetDescription() { return String(); }
+    // Runs the wizard; true when it finished.
+    virtual bool Execute() = 0;
+
+    TrptCustomDesigner* GetDesigner() const { return designer_; }
+    TrptReport* GetReport() const { return report_; }
+
+private:
+    TrptCustomDesigner* designer_;
+    TrptReport* report_;
+};
+
+using TrptWizardDescription = String (*)();
+
 class TrptWizardItem : public TCollectionItem {
     TALO_CLASS(TrptWizardItem, TCollectionItem)
 public:
@@ -206,6 +231,7 @@ public:
     TBitmap* Bitmap = nullptr;   // not owned
     Integer ImageIndex = -1;
     bool OnToolbar = false;
+    TrptWizardDescription Description = nullptr;   // nil: no description
 };
 
 class TrptWizardCollection : public TCollection {
@@ -215,7 +241,17 @@ public:
 
     TrptWizardItem* GetItem(Integer Index) const;
     // Appends an entry unless the class has one.
-    void RegisterWizard(TClass WizardClass, Integer ImageIndex);
+    template <class Wizard>
+    void RegisterWizard(Integer ImageIndex)
+    {
+        RegisterWizard(Wizard::StaticClass(), ImageIndex, &Wizard::GetDescription);
+    }
+    void RegisterWizard(TClass WizardClass, Integer ImageIndex, TrptWizardDescription Description = nullptr);
+    // The entry's picture in the designer's button images. An entry that has a bitmap
+    // and no image yet gets the bitmap added there, once.
+    Integer ImageIndexOf(Integer Index);
+    // The entry's description (empty without one).
+    String DescriptionOf(Integer Index) const;
     // Removes every entry of the class.
     void UnregisterWizard(TClass WizardClass);
 };

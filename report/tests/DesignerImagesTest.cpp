@@ -1,9 +1,12 @@
-// The designer's shared button pictures.
+// The designer's shared button pictures and the wizard registry's readers of them.
 #include "report/rptDesignerImages.h"
 
+#include "TestDesigner.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
+#include "report/rptRegistry.h"
+#include "report/rptReport.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,21 @@ std::unique_ptr<TBitmap> RedSquare()
     return bitmap;
 }
 
+class TtestWizard : public TrptCustomWizard {
+    TALO_CLASS(TtestWizard, TrptCustomWizard)
+public:
+    using TrptCustomWizard::TrptCustomWizard;
+    static String GetDescription() { return "A test report"; }
+    bool Execute() override { return true; }
+};
+
+class TtestOtherWizard : public TrptCustomWizard {
+    TALO_CLASS(TtestOtherWizard, TrptCustomWizard)
+public:
+    using TrptCustomWizard::TrptCustomWizard;
+    bool Execute() override { return false; }
+};
+
 } // namespace
 
 TEST(DesignerImages, TheSurfacesPicturesSitAtTheirIndexesWithGreyedTwins)
@@ -83,4 +101,41 @@ TEST(DesignerImages, AppendedPicturesGoIntoBothLists)
     EXPECT_TRUE(Holds(Drawn(rptDesignerButtonImages(), before + 1), clRed));
     EXPECT_EQ(Drawn(rptDesignerButtonImages(), before + 1)[0], clWhite);
     EXPECT_FALSE(Holds(Drawn(rptDesignerDisabledButtonImages(), before + 1), clRed));
+}
+
+TEST(DesignerImages, AWizardsBitmapJoinsTheImagesOnce)
+{
+    auto bitmap = RedSquare();
+    TrptWizardCollection registry;
+    registry.RegisterWizard<TtestWizard>(-1);
+    registry.RegisterWizard<TtestOtherWizard>(7);
+    registry.RegisterWizard(TrptCustomWizard::StaticClass(), -1);   // neither bitmap nor image
+    registry.GetItem(0)->Bitmap = bitmap.get();
+    registry.GetItem(1)->Bitmap = bitmap.get();   // has its image already
+
+    const Integer before = rptDesignerButtonImages()->GetCount();
+    EXPECT_EQ(registry.ImageIndexOf(0), before);
+    EXPECT_EQ(registry.ImageIndexOf(0), before);
+    EXPECT_EQ(registry.GetItem(0)->ImageIndex, before);
+    EXPECT_EQ(registry.ImageIndexOf(1), 7);
+    EXPECT_EQ(registry.ImageIndexOf(2), -1);
+    EXPECT_EQ(rptDesignerButtonImages()->GetCount(), before + 1);
+    EXPECT_TRUE(Holds(Drawn(rptDesignerButtonImages(), before), clRed));
+
+    EXPECT_EQ(registry.DescriptionOf(0), "A test report");
+    EXPECT_EQ(registry.DescriptionOf(1), "");   // the base's
+    EXPECT_EQ(registry.DescriptionOf(2), "");
+}
+
+TEST(DesignerImages, AWizardWorksOnItsDesignersReport)
+{
+    TrptReport report(nullptr);
+    TtestDesigner designer(&report);
+    auto* wizard = new TtestWizard(&designer);
+    EXPECT_EQ(wizard->GetDesigner(), &designer);
+    EXPECT_EQ(wizard->GetReport(), &report);
+    EXPECT_EQ(wizard->GetOwner(), &designer);
+    TtestWizard loose(nullptr);
+    EXPECT_EQ(loose.GetDesigner(), nullptr);
+    EXPECT_EQ(loose.GetReport(), nullptr);
 }
