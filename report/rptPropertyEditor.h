@@ -1,8 +1,12 @@
 // The designer's property editors: how one row of the object inspector reads, shows,
 // lists, parses, edits and paints one published property of the selected objects. This
-// is the base every property editor derives from, and the editor of properties that hold
-// an object (a font, a pen, a barcode control...), which the inspector shows with the
-// object's own properties below it.
+// is the base every property editor derives from, and the default editor of each kind of
+// property: numbers, characters, texts, enumerations, sets and their elements, objects
+// (a font, a pen, a barcode control..., shown with the object's own properties below)
+// and references to other components.
+//
+// A text an editor cannot take raises before anything is written: the message is the
+// resource string "prInvProp", or the platform's conversion error for numbers.
 #pragma once
 
 #include "platform/core/StringList.h"
@@ -64,6 +68,7 @@ public:
     void SetOrdValue(Int64 Value);
     void SetFloatValue(Extended Value);
     void SetStrValue(const String& Value);
+    void SetObjectValue(TObject* Value);
     // Appends a text to Values (the callback of the name enumerations).
     void AddValue(const String& Text) { Values.Add(Text); }
 
@@ -74,6 +79,9 @@ public:
     TStringList Values;
 };
 
+// Raises the error of a text a property cannot take (resource string "prInvProp").
+[[noreturn]] void rptInvalidPropertyValue();
+
 // A property holding an object: shown as its type name in parentheses, read-only, with
 // the object's own properties as sub-rows.
 class TrptClassProperty : public TrptPropertyEditor {
@@ -81,4 +89,82 @@ class TrptClassProperty : public TrptPropertyEditor {
 public:
     TrptPropertyAttributes GetAttributes() override { return {AttrMultiSelect, AttrSubProperties, AttrReadOnly}; }
     String GetValue() override;
+};
+
+// Whole numbers in decimal.
+class TrptIntegerProperty : public TrptPropertyEditor {
+    TALO_CLASS(TrptIntegerProperty, TrptPropertyEditor)
+public:
+    String GetValue() override;
+    void SetValue(const String& Text) override;
+};
+
+// Floating-point numbers; either "," or "." is taken as the decimal separator.
+class TrptFloatProperty : public TrptPropertyEditor {
+    TALO_CLASS(TrptFloatProperty, TrptPropertyEditor)
+public:
+    String GetValue() override;
+    void SetValue(const String& Text) override;
+};
+
+// A character: itself, or "#" and its code below 33; "#" and a code sets any character.
+class TrptCharProperty : public TrptPropertyEditor {
+    TALO_CLASS(TrptCharProperty, TrptPropertyEditor)
+public:
+    String GetValue() override;
+    void SetValue(const String& Text) override;
+};
+
+class TrptStringProperty : public TrptPropertyEditor {
+    TALO_CLASS(TrptStringProperty, TrptPropertyEditor)
+public:
+    String GetValue() override;
+    void SetValue(const String& Text) override;
+};
+
+// A member of an enumeration (Booleans too), chosen from the sorted member names.
+class TrptEnumProperty : public TrptPropertyEditor {
+    TALO_CLASS(TrptEnumProperty, TrptPropertyEditor)
+public:
+    TrptPropertyAttributes GetAttributes() override { return {AttrValueList, AttrSortList, AttrMultiSelect}; }
+    String GetValue() override;
+    void GetValues() override;
+    void SetValue(const String& Text) override;
+};
+
+// A set: its members as "[a,b]", edited through one sub-row per member.
+class TrptSetProperty : public TrptPropertyEditor {
+    TALO_CLASS(TrptSetProperty, TrptPropertyEditor)
+public:
+    TrptPropertyAttributes GetAttributes() override { return {AttrMultiSelect, AttrSubProperties, AttrReadOnly}; }
+    String GetValue() override;
+};
+
+// One member of a set (the row under the set's row), "True" while the set holds it.
+// Writing changes that member in each object's own set and keeps its other members.
+class TrptSetElementProperty : public TrptPropertyEditor {
+    TALO_CLASS(TrptSetElementProperty, TrptPropertyEditor)
+public:
+    TrptPropertyAttributes GetAttributes() override { return {AttrValueList, AttrSortList, AttrMultiSelect}; }
+    // The member's name.
+    String GetName() override;
+    String GetValue() override;
+    void GetValues() override;
+    void SetValue(const String& Text) override;
+
+    Integer Element = 0;   // the member's ordinal
+};
+
+// A reference to another component, by its name. The names offered are those of the
+// objects of the first object's page (of the first object itself when it is not on a
+// page) that the property can hold; a name is looked up in the first object's report.
+class TrptComponentProperty : public TrptPropertyEditor {
+    TALO_CLASS(TrptComponentProperty, TrptPropertyEditor)
+public:
+    TrptPropertyAttributes GetAttributes() override { return {AttrValueList, AttrSortList, AttrMultiSelect}; }
+    String GetValue() override;
+    void GetValues() override;
+    // Empty: no component. A name needs the first object to be a report object in a
+    // report, holding an object of that name of a class the property can hold.
+    void SetValue(const String& Text) override;
 };

@@ -1,6 +1,12 @@
 #include "report/rptPropertyEditor.h"
 
+#include "TestObjects.h"
+#include "platform/core/Exceptions.h"
 #include "platform/gfx/Graphics.h"
+#include "report/rptBands.h"
+#include "report/rptPages.h"
+#include "report/rptReport.h"
+#include "report/rptResources.h"
 
 #include <gtest/gtest.h>
 
@@ -140,4 +146,174 @@ TEST(PropertyEditors, AttributesAndTheObjectPropertyText)
     base->ItemHeight = 16;
     EXPECT_EQ(base->GetExtraListWidth(), 18);
     EXPECT_THROW(TrptPropertyEditor::Create(TeditSample::StaticClass(), nullptr), Exception);
+}
+
+// What each default editor shows and what it makes of a text: the text, the value it
+// shows afterwards, or the error it raises (leaving the value as it was).
+TEST(PropertyEditors, DefaultEditorsConvertTextBothWays)
+{
+    RegisterTestObjects();
+    enum Outcome { Shows, Invalid, ConvertError };
+    const struct {
+        TClass editor;
+        const char* property;
+        const char* text;
+        Outcome outcome;
+        const char* shown;
+    } cases[] = {
+        {TrptIntegerProperty::StaticClass(), "Count", "42", Shows, "42"},
+        {TrptIntegerProperty::StaticClass(), "Count", "-7", Shows, "-7"},
+        {TrptIntegerProperty::StaticClass(), "Count", "4x", ConvertError, "0"},
+        {TrptFloatProperty::StaticClass(), "Ratio", " 2,5 ", Shows, "2.5"},
+        {TrptFloatProperty::StaticClass(), "Ratio", "0.25", Shows, "0.25"},
+        {TrptFloatProperty::StaticClass(), "Ratio", "1 5", ConvertError, "0"},
+        {TrptCharProperty::StaticClass(), "Letter", "B", Shows, "B"},
+        {TrptCharProperty::StaticClass(), "Letter", "#65", Shows, "A"},
+        {TrptCharProperty::StaticClass(), "Letter", "#32", Shows, "#32"},
+        {TrptCharProperty::StaticClass(), "Letter", "", Shows, "#0"},
+        {TrptCharProperty::StaticClass(), "Letter", "AB", Invalid, "A"},
+        {TrptCharProperty::StaticClass(), "Letter", "#x", ConvertError, "A"},
+        {TrptStringProperty::StaticClass(), "Caption", "text", Shows, "text"},
+        {TrptEnumProperty::StaticClass(), "Shape", "tsround", Shows, "tsRound"},
+        {TrptEnumProperty::StaticClass(), "Shape", "round", Invalid, "tsSquare"},
+        {TrptEnumProperty::StaticClass(), "Align", "baClient", Shows, "baClient"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(String(c.property) + " <- '" + c.text + "'");
+        TrptTestView view(nullptr);
+        std::unique_ptr<TrptPropertyEditor> e(TrptPropertyEditor::Create(c.editor, nullptr));
+        e->Objects.push_back(&view);
+        e->PropInfos.push_back(GetPropInfo(&view, c.property));
+        switch (c.outcome) {
+        case Shows: e->SetValue(c.text); break;
+        case Invalid:
+            try {
+                e->SetValue(c.text);
+                ADD_FAILURE() << "accepted";
+            } catch (const Exception& error) {
+                EXPECT_EQ(error.Message(), GetResources()->Get("prInvProp"));
+            }
+            break;
+        case ConvertError: EXPECT_THROW(e->SetValue(c.text), EConvertError); break;
+        }
+        EXPECT_EQ(e->GetValue(), c.shown);
+    }
+}
+
+TEST(PropertyEditors, DefaultEditorsAttributesAndValueLists)
+{
+    RegisterTestObjects();
+    TrptTestView view(nullptr);
+    view.Options = TtestOptions{toFirst, toThird};
+    view.Shape = tsStar;
+    const struct {
+        TClass editor;
+        const char* property;
+        uint8_t attributes;
+        std::vector<String> values;
+        const char* shown;
+    } cases[] = {
+        {TrptIntegerProperty::StaticClass(), "Count", 8, {}, "0"},
+        {TrptFloatProperty::StaticClass(), "Ratio", 8, {}, "0"},
+        {TrptCharProperty::StaticClass(), "Letter", 8, {}, "A"},
+        {TrptStringProperty::StaticClass(), "Caption", 8, {}, ""},
+        {TrptEnumProperty::StaticClass(), "Shape", 11, {"tsRound", "tsSquare", "tsStar"}, "tsStar"},
+        {TrptEnumProperty::StaticClass(), "Visible", 11, {"False", "True"}, "True"},
+        {TrptSetProperty::StaticClass(), "Options", 56, {}, "[toFirst,toThird]"},
+        {TrptSetElementProperty::StaticClass(), "Options", 11, {"False", "True"}, "True"},
+        {TrptComponentProperty::StaticClass(), "Link", 11, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.property);
+        std::unique_ptr<TrptPropertyEditor> e(TrptPropertyEditor::Create(c.editor, nullptr));
+        e->Objects.push_back(&view);
+        e->PropInfos.push_back(GetPropInfo(&view, c.property));
+        EXPECT_EQ(AttributeByte(e->GetAttributes()), c.attributes);
+        e->GetValues();
+        std::vector<String> values;
+        for (Integer i = 0; i < e->Values.GetCount(); ++i) values.push_back(e->Values.Get(i));
+        EXPECT_EQ(values, c.values);
+        EXPECT_EQ(e->GetValue(), c.shown);
+    }
+
+    // The base Edit takes the next value of the sorted list, the last one wrapping.
+    auto shape = EditorFor<TrptEnumProperty>({&view}, "Shape");
+    EXPECT_TRUE(shape->Edit());
+    EXPECT_EQ(view.Shape, tsRound);
+    auto element = EditorFor<TrptSetElementProperty>({&view}, "Options");
+    element->Element = 1;
+    EXPECT_EQ(element->GetName(), "toSecond");
+    EXPECT_EQ(element->GetValue(), "False");
+    EXPECT_THROW(element->SetValue("yes"), Exception);
+    element->Element = 40;   // beyond the bits: nothing changes
+    element->SetValue("True");
+    EXPECT_EQ(view.Options, (TtestOptions{toFirst, toThird}));
+}
+
+// Several objects: a member of a set changes in each object's own set only.
+TEST(PropertyEditors, SetElementsChangeOneMemberOfEachObjectsSet)
+{
+    RegisterTestObjects();
+    TrptTestView a(nullptr), b(nullptr);
+    a.Options = TtestOptions{toFirst};
+    b.Options = TtestOptions{toSecond, toThird};
+    auto fourth = EditorFor<TrptSetElementProperty>({&a, &b}, "Options");
+    fourth->Element = 3;
+    fourth->SetValue("True");
+    auto second = EditorFor<TrptSetElementProperty>({&a, &b}, "Options");
+    second->Element = 1;
+    second->SetValue("FALSE");
+    EXPECT_EQ(a.Options, (TtestOptions{toFirst, toFourth}));
+    EXPECT_EQ(b.Options, (TtestOptions{toThird, toFourth}));
+}
+
+TEST(PropertyEditors, ComponentReferencesByName)
+{
+    RegisterTestObjects();
+    TrptReport report(nullptr);
+    auto* page = new TrptReportPage(&report);
+    page->SetName("Page1");
+    auto* band = new TrptMasterData(page);
+    band->SetName("MasterData1");
+    auto* child = new TrptChild(page);
+    child->SetName("Child1");
+    auto* view = new TrptTestView(band);
+    view->SetName("View1");
+    auto* other = new TrptTestView(band);
+    other->SetName("View2");
+    auto* elsewhere = new TrptReportPage(&report);
+    elsewhere->SetName("Page2");
+    (new TrptTestView(elsewhere))->SetName("View3");
+
+    auto link = EditorFor<TrptComponentProperty>({view, other}, "Link");
+    link->GetValues();
+    std::vector<String> offered;
+    for (Integer i = 0; i < link->Values.GetCount(); ++i) offered.push_back(link->Values.Get(i));
+    // The objects of the first object's page, the first object itself left out, sorted.
+    EXPECT_EQ(offered, (std::vector<String>{"Child1", "MasterData1", "View2"}));
+    link->SetValue("view3");   // any object of the report, by its name in any letters
+    EXPECT_EQ(view->Link, report.FindObject("View3"));
+    EXPECT_EQ(other->Link, view->Link);
+    EXPECT_EQ(link->GetValue(), "View3");
+    EXPECT_THROW(link->SetValue("Nothing1"), Exception);
+    EXPECT_EQ(link->GetValue(), "View3");
+    link->SetValue("");
+    EXPECT_EQ(view->Link, nullptr);
+
+    // A band's child band: only bands are offered and taken.
+    auto chain = EditorFor<TrptComponentProperty>({band}, "Child");
+    chain->GetValues();
+    ASSERT_EQ(chain->Values.GetCount(), 1);
+    EXPECT_EQ(chain->Values.Get(0), "Child1");
+    EXPECT_THROW(chain->SetValue("View1"), Exception);
+    EXPECT_EQ(band->GetChild(), nullptr);
+    chain->SetValue("Child1");
+    EXPECT_EQ(band->GetChild(), child);
+
+    // Outside a report there is nothing to look a name up in.
+    TrptTestView loose(nullptr);
+    auto nowhere = EditorFor<TrptComponentProperty>({&loose}, "Link");
+    EXPECT_THROW(nowhere->SetValue("View1"), Exception);
+    nowhere->SetValue("");
+    EXPECT_EQ(loose.Link, nullptr);
 }
