@@ -1,0 +1,90 @@
+#include "designer/surface/rptUndoBuffer.h"
+
+#include "designer/surface/rptPictureNumbers.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Stream.h"
+#include "report/rptPictureCache.h"
+#include "report/rptPictureView.h"
+#include "report/rptReport.h"
+
+namespace {
+
+// A report that loads a snapshot knows it is reloading (no password prompt, errors as
+// one message) until the load ends, however it ends.
+class ReloadScope {
+public:
+    explicit ReloadScope(TrptComponent* Component) : report_(dynamic_cast<TrptReport*>(Component))
+    {
+        if (report_) report_->Reloading = true;
+    }
+    ~ReloadScope()
+    {
+        if (report_) report_->Reloading = false;
+    }
+    ReloadScope(const ReloadScope&) = delete;
+    ReloadScope& operator=(const ReloadScope&) = delete;
+
+private:
+    TrptReport* report_;
+};
+
+} // namespace
+
+TrptUndoBuffer::TrptUndoBuffer() = default;
+
+TrptUndoBuffer::~TrptUndoBuffer()
+{
+    ClearUndo();
+    ClearRedo();
+}
+
+void TrptUndoBuffer::Add(Stack& To, TrptComponent* Component)
+{
+    auto snapshot = std::make_unique<TMemoryStream>();
+    {
+        TrptPictureNumbersScope numbered(rptPicturesBelow(Component));
+        Component->SaveToStream(snapshot.get(), true, false);
+    }
+    To.push_back(std::move(snapshot));
+}
+
+void TrptUndoBuffer::AddUndo(TrptComponent* Component) { Add(undo_, Component); }
+
+void TrptUndoBuffer::AddRedo(TrptComponent* Component) { Add(redo_, Component); }
+
+void TrptUndoBuffer::Load(TMemoryStream* Snapshot, TrptComponent* Component)
+{
+    Snapshot->SetPosition(0);
+    {
+        ReloadScope reloading(Component);
+        Component->LoadFromStream(Snapshot);
+    }
+    if (PictureCache)
+        for (TrptPictureView* picture : rptPicturesBelow(Component)) PictureCache->GetPicture(picture);
+}
+
+void TrptUndoBuffer::RestoreUndo(TrptComponent* Component)
+{
+    if (undo_.size() < 2) throw EInvalidOperation("There is nothing to undo");
+    Load(undo_[undo_.size() - 2].get(), Component);
+    undo_.pop_back();
+}
+
+void TrptUndoBuffer::RestoreRedo(TrptComponent* Component)
+{
+    if (redo_.empty()) throw EInvalidOperation("There is nothing to redo");
+    Load(redo_.back().get(), Component);
+    redo_.pop_back();
+}
+
+void TrptUndoBuffer::ClearUndo() { undo_.clear(); }
+
+void TrptUndoBuffer::ClearRedo() { redo_.clear(); }
+
+Int64 TrptUndoBuffer::Size() const
+{
+    Int64 bytes = 0;
+    for (const Stack* stack : {&undo_, &redo_})
+        for (const auto& snapshot : *stack) bytes += const_cast<TMemoryStream&>(*snapshot).GetSize();
+    return bytes;
+}

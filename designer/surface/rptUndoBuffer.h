@@ -1,0 +1,49 @@
+// The designer's edit history: two stacks of complete snapshots of what is designed (the
+// report, or one prepared page), kept in memory as report XML. The newest undo snapshot
+// is the current state; undoing loads the one below it. Pictures stay out of the
+// snapshots: each picture object carries its number in the designer's picture cache.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <memory>
+#include <vector>
+
+class TMemoryStream;
+class TrptComponent;
+class TrptPictureCache;
+
+class TrptUndoBuffer {
+public:
+    TrptUndoBuffer();
+    ~TrptUndoBuffer();
+    TrptUndoBuffer(const TrptUndoBuffer&) = delete;
+    TrptUndoBuffer& operator=(const TrptUndoBuffer&) = delete;
+
+    // A snapshot of Component (a report or a page, with its children, defaults left out)
+    // on the undo or the redo stack. A snapshot that fails to be written is not kept.
+    void AddUndo(TrptComponent* Component);
+    void AddRedo(TrptComponent* Component);
+    // Loads the second newest undo snapshot into Component and drops the newest, which
+    // leaves the loaded one on top. Needs two snapshots.
+    void RestoreUndo(TrptComponent* Component);
+    // Loads the newest redo snapshot into Component and drops it. Needs one.
+    void RestoreRedo(TrptComponent* Component);
+    void ClearUndo();
+    void ClearRedo();
+    Integer UndoCount() const { return Integer(undo_.size()); }
+    Integer RedoCount() const { return Integer(redo_.size()); }
+    // The bytes the two stacks hold.
+    Int64 Size() const;
+
+    // The designer's picture cache (not owned): where snapshot pictures are found again.
+    TrptPictureCache* PictureCache = nullptr;
+
+private:
+    using Stack = std::vector<std::unique_ptr<TMemoryStream>>;
+    void Add(Stack& To, TrptComponent* Component);
+    void Load(TMemoryStream* Snapshot, TrptComponent* Component);
+
+    Stack undo_;
+    Stack redo_;
+};

@@ -1,0 +1,229 @@
+// The designer's edit history: snapshots of the report on two stacks, the window's
+// contract around them, pictures kept out of the snapshots, and the report's reload flag.
+#include "designer/surface/rptUndoBuffer.h"
+
+#include "DesignerWindowPart.h"
+#include "platform/core/Stream.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "report/rptBands.h"
+#include "report/rptMemoView.h"
+#include "report/rptPages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+String Saved(TrptComponent* Component)
+{
+    TStringStream stream;
+    Component->SaveToStream(&stream);
+    return stream.DataString();
+}
+
+// A report that tells whether it was reloading when it loaded, and that fails to save
+// on request.
+class TrptProbeReport : public TrptReport {
+    TALO_CLASS(TrptProbeReport, TrptReport)
+public:
+    using TrptReport::TrptReport;
+    void LoadFromStream(TStream* Stream) override
+    {
+        LoadedWhileReloading.push_back(Reloading);
+        TrptReport::LoadFromStream(Stream);
+    }
+    void SaveToStream(TStream* Stream, bool SaveChildren, bool WithDefaults, bool Copying) override
+    {
+        if (FailSaving) throw Exception("disk full");
+        TrptReport::SaveToStream(Stream, SaveChildren, WithDefaults, Copying);
+    }
+    std::vector<bool> LoadedWhileReloading;
+    bool FailSaving = false;
+};
+
+// A report as the designer gets it, read from its file: a data page, then a page with a
+// band and a memo, and a picture when asked.
+class UndoBufferTest : public testing::Test {
+protected:
+    void SetUp() override { RegisterClass(TrptProbeReport::StaticClass()); }
+    void Build(TrptReport& Report, bool WithPicture = false)
+    {
+        Add(Report, WithPicture);
+        TMemoryStream file;
+        Report.SaveToStream(&file);
+        file.SetPosition(0);
+        Report.LoadFromStream(&file);
+    }
+    void Add(TrptReport& Report, bool WithPicture)
+    {
+        auto* page = new TrptReportPage(&Report);
+        page->SetName("Page1");
+        auto* band = new TrptMasterData(page);
+        band->SetName("MasterData1");
+        band->SetBounds(0, 20, 700, 60);
+        auto* memo = new TrptMemoView(band);
+        memo->SetName("Memo1");
+        memo->SetBounds(10, 5, 100, 20);
+        memo->SetText(u"loaded");
+        if (!WithPicture) return;
+        auto* picture = new TrptPictureView(band);
+        picture->SetName("Picture1");
+        picture->SetBounds(200, 5, 40, 40);
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(pf24bit);
+        bitmap.SetSize(3, 2);
+        bitmap.GetCanvas()->GetBrush()->SetColor(clRed);
+        bitmap.GetCanvas()->FillRect(Rect(0, 0, 3, 2));
+        picture->GetPicture()->Assign(&bitmap);
+    }
+    static TrptMemoView* Memo(TrptReport& Report) { return static_cast<TrptMemoView*>(Report.FindObject("Memo1")); }
+    // The memo's text without the line break that ends its last line.
+    static WideString Text(TrptReport& Report)
+    {
+        WideString text = Memo(Report)->GetText();
+        if (text.size() >= 2 && text.compare(text.size() - 2, 2, u"\r\n") == 0) text.resize(text.size() - 2);
+        return text;
+    }
+};
+
+} // namespace
+
+TEST_F(UndoBufferTest, ChangesUndoneAndRedoneInTurn)
+{
+    TrptReport report(nullptr);
+    Build(report);
+    TtestDesignerWindow window(&report);
+    window.ReportLoaded();
+    EXPECT_EQ(window.UndoBuffer.UndoCount(), 1);
+    EXPECT_FALSE(window.UndoEnabled());
+    EXPECT_FALSE(window.RedoEnabled());
+
+    enum Step { Change, Undo, Redo };
+    const struct {
+        Step step;
+        const char16_t* change;   // the memo's new text for a change
+        const char16_t* text;     // the memo's text afterwards
+        Integer undo, redo;
+    } steps[] = {
+        {Change, u"first", u"first", 2, 0},
+        {Change, u"second", u"second", 3, 0},
+        {Undo, nullptr, u"first", 2, 1},
+        {Undo, nullptr, u"loaded", 1, 2},
+        {Redo, nullptr, u"first", 2, 1},
+        {Change, u"third", u"third", 3, 0},   // a new change ends what could be redone
+        {Undo, nullptr, u"first", 2, 1},
+        {Redo, nullptr, u"third", 3, 0},
+    };
+    Integer n = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(++n);
+        switch (s.step) {
+        case Change:
+            Memo(report)->SetText(s.change);
+            window.SetModified(true);
+            break;
+        case Undo: window.UndoCommand(); break;
+        case Redo: window.RedoCommand(); break;
+        }
+        ASSERT_TRUE(Memo(report));
+        EXPECT_EQ(Text(report), s.text);
+        EXPECT_EQ(window.UndoBuffer.UndoCount(), s.undo);
+        EXPECT_EQ(window.UndoBuffer.RedoCount(), s.redo);
+        EXPECT_EQ(window.UndoEnabled(), s.undo > 1);
+        EXPECT_EQ(window.RedoEnabled(), s.redo > 0);
+    }
+    EXPECT_EQ(report.GetPagesCount(), 2);   // the data page and the report page
+    EXPECT_THROW(TrptUndoBuffer().RestoreUndo(&report), EInvalidOperation);
+    EXPECT_THROW(TrptUndoBuffer().RestoreRedo(&report), EInvalidOperation);
+}
+
+TEST_F(UndoBufferTest, PicturesTravelByTheirNumberAndTheTemplateKeepsItsBytes)
+{
+    TrptReport report(nullptr);
+    Build(report, true);
+    const String template_ = Saved(&report);
+    TtestDesignerWindow window(&report);
+    window.ReportLoaded();
+    auto* picture = static_cast<TrptPictureView*>(report.FindObject("Picture1"));
+    ASSERT_EQ(picture->GetImageIndex(), 1);
+    const std::vector<Byte> graphic = picture->GetPicture()->GetGraphic()->SaveToBytes();
+
+    // After a snapshot the picture is stored as before: the graphic, no number.
+    window.UndoBuffer.AddUndo(&report);
+    EXPECT_EQ(Saved(&report), template_);
+
+    report.FindObject("Memo1")->SetLeft(30);
+    window.SetModified(true);
+    window.UndoCommand();
+    window.RedoCommand();
+    window.UndoCommand();
+    auto* restored = static_cast<TrptPictureView*>(report.FindObject("Picture1"));
+    ASSERT_TRUE(restored);
+    EXPECT_NE(restored, picture);   // a new object, with the picture from the cache
+    ASSERT_TRUE(restored->GetPicture()->GetGraphic());
+    EXPECT_EQ(restored->GetPicture()->GetGraphic()->SaveToBytes(), graphic);
+    EXPECT_EQ(Saved(&report), template_);
+}
+
+TEST_F(UndoBufferTest, APagesSnapshotHoldsThePicturesNumberAndNotItsData)
+{
+    TrptReport report(nullptr);
+    Build(report, true);
+    TtestDesignerWindow window(&report);
+    window.ReportLoaded();
+    auto* page = static_cast<TrptReportPage*>(report.FindObject("Page1"));
+    TrptUndoBuffer pageHistory;   // no picture cache: the snapshot alone comes back
+    pageHistory.AddUndo(page);
+    page->FindObject("Memo1")->SetTop(15);
+    pageHistory.AddUndo(page);
+    pageHistory.RestoreUndo(page);
+    EXPECT_EQ(page->FindObject("Memo1")->GetTop(), 5);
+    auto* picture = static_cast<TrptPictureView*>(page->FindObject("Picture1"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetImageIndex(), 1);
+    EXPECT_FALSE(picture->GetPicture()->GetGraphic());
+    EXPECT_EQ(pageHistory.UndoCount(), 1);
+}
+
+TEST_F(UndoBufferTest, AReportLoadsItsSnapshotsAsAReloadAndAFailedSnapshotIsNotKept)
+{
+    TrptProbeReport report(nullptr);
+    Build(report, true);
+    TtestDesignerWindow window(&report);
+    window.ReportLoaded();
+    Memo(report)->SetText(u"changed");
+    window.SetModified(true);
+    window.UndoCommand();
+    window.RedoCommand();
+    // The file's load, then the undo and the redo.
+    EXPECT_EQ(report.LoadedWhileReloading, (std::vector<bool>{false, true, true}));
+    EXPECT_FALSE(report.Reloading);
+
+    report.FailSaving = true;
+    auto* picture = static_cast<TrptPictureView*>(report.FindObject("Picture1"));
+    EXPECT_THROW(window.UndoBuffer.AddUndo(&report), Exception);
+    EXPECT_EQ(window.UndoBuffer.UndoCount(), 2);   // the newest is still the current state
+    EXPECT_TRUE(picture->PictureStored);           // switched back
+    EXPECT_FALSE(picture->ImageIndexStored);
+    report.FailSaving = false;
+    window.UndoCommand();
+    EXPECT_EQ(Text(report), u"loaded");
+}
+
+TEST_F(UndoBufferTest, APreviewLeavesTheReportAndTheStackAsTheyWere)
+{
+    TrptReport report(nullptr);
+    Build(report);
+    TtestDesignerWindow window(&report);
+    window.ReportLoaded();
+    Memo(report)->SetText(u"designed");
+    window.SetModified(true);
+    // Before the run: a snapshot; the run changes the report; afterwards it comes back.
+    window.UndoBuffer.AddUndo(&report);
+    Memo(report)->SetText(u"changed by the run");
+    window.UndoBuffer.RestoreUndo(&report);
+    EXPECT_EQ(Text(report), u"designed");
+    EXPECT_EQ(window.UndoBuffer.UndoCount(), 2);
+    window.UndoCommand();
+    EXPECT_EQ(Text(report), u"loaded");
+}
