@@ -48,7 +48,17 @@ void TrptUndoBuffer::Add(Stack& To, TrptComponent* Component)
     To.push_back(std::move(snapshot));
 }
 
-void TrptUndoBuffer::AddUndo(TrptComponent* Component) { Add(undo_, Component); }
+void TrptUndoBuffer::AddUndo(TrptComponent* Component)
+{
+    Add(undo_, Component);
+    if (SizeLimit <= 0) return;
+    Int64 bytes = 0;
+    for (const auto& snapshot : undo_) bytes += snapshot->GetSize();
+    while (undo_.size() > 2 && bytes > SizeLimit) {
+        bytes -= undo_.front()->GetSize();
+        undo_.erase(undo_.begin());
+    }
+}
 
 void TrptUndoBuffer::AddRedo(TrptComponent* Component) { Add(redo_, Component); }
 
@@ -85,6 +95,6 @@ Int64 TrptUndoBuffer::Size() const
 {
     Int64 bytes = 0;
     for (const Stack* stack : {&undo_, &redo_})
-        for (const auto& snapshot : *stack) bytes += const_cast<TMemoryStream&>(*snapshot).GetSize();
+        for (const auto& snapshot : *stack) bytes += snapshot->GetSize();
     return bytes;
 }

@@ -2,6 +2,8 @@
 // report, or one prepared page), kept in memory as report XML. The newest undo snapshot
 // is the current state; undoing loads the one below it. Pictures stay out of the
 // snapshots: each picture object carries its number in the designer's picture cache.
+// Every change of a large report costs a whole copy of it, so the history has a size
+// limit: beyond it the oldest steps are forgotten.
 #pragma once
 
 #include "platform/core/Types.h"
@@ -22,6 +24,8 @@ public:
 
     // A snapshot of Component (a report or a page, with its children, defaults left out)
     // on the undo or the redo stack. A snapshot that fails to be written is not kept.
+    // When the undo stack holds more than SizeLimit, its oldest snapshots go (the two
+    // newest always stay); the redo stack holds no more than undoing moved to it.
     void AddUndo(TrptComponent* Component);
     void AddRedo(TrptComponent* Component);
     // Loads the second newest undo snapshot into Component and drops the newest, which
@@ -38,6 +42,8 @@ public:
 
     // The designer's picture cache (not owned): where snapshot pictures are found again.
     TrptPictureCache* PictureCache = nullptr;
+    // Bytes of the undo stack; 0: no limit.
+    Int64 SizeLimit = Int64(256) * 1024 * 1024;
 
 private:
     using Stack = std::vector<std::unique_ptr<TMemoryStream>>;

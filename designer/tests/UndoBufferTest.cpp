@@ -210,6 +210,31 @@ TEST_F(UndoBufferTest, AReportLoadsItsSnapshotsAsAReloadAndAFailedSnapshotIsNotK
     EXPECT_EQ(Text(report), u"loaded");
 }
 
+TEST_F(UndoBufferTest, BeyondTheSizeLimitTheOldestStepsAreForgotten)
+{
+    TrptReport report(nullptr);
+    Build(report);
+    TtestDesignerWindow window(&report);
+    window.ReportLoaded();
+    window.UndoBuffer.SizeLimit = window.UndoBuffer.Size() * 3 + 1;   // room for three snapshots
+    for (const char16_t* text : {u"one", u"two", u"three", u"four", u"five"}) {
+        Memo(report)->SetText(text);
+        window.SetModified(true);
+    }
+    EXPECT_EQ(window.UndoBuffer.UndoCount(), 3);
+    window.UndoCommand();
+    window.UndoCommand();
+    EXPECT_EQ(Text(report), u"three");
+    EXPECT_FALSE(window.UndoEnabled());
+
+    window.UndoBuffer.SizeLimit = 1;   // the last change can always be undone
+    Memo(report)->SetText(u"six");
+    window.SetModified(true);
+    EXPECT_EQ(window.UndoBuffer.UndoCount(), 2);
+    window.UndoCommand();
+    EXPECT_EQ(Text(report), u"three");
+}
+
 TEST_F(UndoBufferTest, APreviewLeavesTheReportAndTheStackAsTheyWere)
 {
     TrptReport report(nullptr);
