@@ -10,14 +10,18 @@
 #include <string>
 
 #include "bench/Bench.h"
+#include "designer/surface/rptClipboard.h"
 #include "designer/surface/rptDesignerWorkspace.h"
+#include "designer/surface/rptUndoBuffer.h"
 #include "platform/core/Lists.h"
 #include "platform/core/StringList.h"
 #include "platform/rtti/Modules.h"
 #include "platform/ui/Forms.h"
 #include "report/rptBands.h"
+#include "report/rptDesign.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
+#include "report/rptPropertyList.h"
 #include "report/rptReport.h"
 
 namespace {
@@ -178,6 +182,137 @@ void SurfaceBenchmarks()
     SurfaceAdjustBands();
 }
 
+// ---- property list, undo buffer and clipboard ------------------------------------------
+
+// A designer without a window: the lists of the page shown, the clipboard on them.
+class BenchDesigner : public TrptCustomDesigner {
+public:
+    BenchDesigner(TrptReport* Report, TrptPage* Page) : TrptCustomDesigner(nullptr, Report, false)
+    {
+        SetPage(Page);
+        TList* all = Page->GetAllObjects();
+        for (Integer i = 0; i < all->Count(); ++i)
+            GetObjects()->Add(all->Get(i));
+    }
+    TStrings* GetCode() override { return nullptr; }
+    String EditExpression(const String&) override { return String(); }
+    void ResetSelection() override {}
+    void ReloadPages(Integer) override {}
+    void ReloadReport() override {}
+    void UpdateDataTree() override {}
+    void UpdatePage() override {}
+};
+
+// Pages report pages of Bands bands with PerBand text objects each.
+void FillReport(TrptReport& Report, Integer Pages, Integer Bands, Integer PerBand)
+{
+    for (Integer p = 0; p < Pages; ++p) {
+        auto* page = new TrptReportPage(&Report);
+        page->SetName("Page" + std::to_string(p + 1));
+        for (Integer b = 0; b < Bands; ++b) {
+            auto* band = new TrptMasterData(page);
+            band->SetName("Band" + std::to_string(p * Bands + b + 1));
+            band->SetBounds(0, b * 110, 700, 100);
+            for (Integer i = 0; i < PerBand; ++i) {
+                auto* memo = new TrptMemoView(band);
+                memo->SetName("Memo" + std::to_string((p * Bands + b) * PerBand + i + 1));
+                memo->SetBounds(10 + (i % 10) * 70, 5 + (i / 10) * 19, 65, 18);
+                memo->SetText(u"[Items.\"Field\"] 价格");
+            }
+        }
+    }
+}
+
+void PropertyListBuild()
+{
+    TrptReport report(nullptr);
+    FillReport(report, 1, 1, 100);
+    TList memos;
+    TList* all = report.GetPages(0)->GetAllObjects();
+    for (Integer i = 0; i < all->Count(); ++i)
+        if (dynamic_cast<TrptMemoView*>(static_cast<TrptComponent*>(all->Get(i)))) memos.Add(all->Get(i));
+    for (Integer n : {1, 10, 100}) {
+        TList selected;
+        for (Integer i = 0; i < n; ++i) selected.Add(memos.Get(i));
+        bench::Report("property list, " + std::to_string(n) + " text objects selected",
+                      bench::Time(20, [&] { delete BuildPropertyList(&selected, nullptr); }));
+    }
+}
+
+void UndoSnapshots()
+{
+    TrptReport report(nullptr);
+    FillReport(report, 50, 10, 50);
+    TrptComponent* memo = report.FindObject("Memo1");
+    TrptUndoBuffer buffer;
+    buffer.AddUndo(&report);
+    Integer change = 0;
+    bench::Report("undo snapshot, 50 pages of 500 objects", bench::Time(10, [&] {
+                      memo->SetLeft(10 + ++change % 7);
+                      buffer.AddUndo(&report);
+                  }));
+    // An undo as the designer's command makes it, and the redo after it (reading 25 000
+    // objects back takes long: three of each).
+    std::vector<double> undos, redos;
+    for (Integer i = 0; i < 3; ++i) {
+        double t0 = bench::Now();
+        buffer.AddRedo(&report);
+        buffer.RestoreUndo(&report);
+        undos.push_back(bench::Now() - t0);
+        t0 = bench::Now();
+        buffer.RestoreRedo(&report);
+        buffer.AddUndo(&report);
+        redos.push_back(bench::Now() - t0);
+    }
+    bench::Report("undo, 50 pages of 500 objects", bench::Summarise(undos));
+    bench::Report("redo, 50 pages of 500 objects", bench::Summarise(redos));
+
+    // What the stacks hold after 100 changes, without a limit and within the default one.
+    for (const Int64 limit : {Int64(0), TrptUndoBuffer().SizeLimit}) {
+        TrptUndoBuffer history;
+        history.SizeLimit = limit;
+        history.AddUndo(&report);
+        for (Integer i = 0; i < 100; ++i) {
+            report.FindObject("Memo1")->SetLeft(10 + i % 7);
+            history.AddUndo(&report);
+        }
+        std::printf("%-48s %10.1f MB in %d snapshots after 100 changes\n",
+                    limit ? "undo stack, default size limit" : "undo stack, no size limit",
+                    double(history.Size()) / 1048576.0, history.UndoCount());
+        std::fflush(stdout);
+    }
+}
+
+void ClipboardCopyPaste()
+{
+    TrptReport report(nullptr);
+    FillReport(report, 1, 4, 50);
+    (new TrptReportPage(&report))->SetName("Target");
+    auto* source = report.GetPages(0);
+    BenchDesigner from(&report, source);
+    TList* all = source->GetAllObjects();
+    for (Integer i = 0; i < all->Count(); ++i)
+        if (dynamic_cast<TrptMemoView*>(static_cast<TrptComponent*>(all->Get(i))))
+            from.GetSelectedObjects()->Add(all->Get(i));
+    TrptClipboard copy(&from);
+    bench::Report("copy of 200 objects to the clipboard text", bench::Time(20, [&] { copy.Copy(); }));
+
+    BenchDesigner to(&report, report.GetPages(1));
+    TrptClipboard paste(&to);
+    bench::Report("paste of 200 objects from the clipboard text", bench::Time(20, [&] {
+                      paste.Paste();
+                      report.GetPages(1)->Clear();
+                      to.GetObjects()->Clear();
+                  }));
+}
+
+void HistoryAndClipboardBenchmarks()
+{
+    PropertyListBuild();
+    UndoSnapshots();
+    ClipboardCopyPaste();
+}
+
 } // namespace
 
 int main()
@@ -185,6 +320,7 @@ int main()
     setenv("TALO_BACKEND", "headless", 0);
     plat::StartModules();
     SurfaceBenchmarks();
+    HistoryAndClipboardBenchmarks();
     plat::StopModules();
     return 0;
 }
