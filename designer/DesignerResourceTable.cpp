@@ -7,6 +7,8 @@ namespace {
 const char8_t kDesignerResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?>
 <Resources CodePage="936">
   <StrRes Name="prInvProp" Text="无效属性值"/>
+  <!-- Script code editor and language templates -->
+  <StrRes Name="dsCantFindProc" Text="找不到主过程"/>
 </Resources>
 )RES";
 
