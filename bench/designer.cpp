@@ -5,19 +5,30 @@
 // a one-step drag of the selection (the handles hidden); one drag step of 100 selected
 // objects with grid snapping and page guides, alone and with the release that lays the
 // bands out again; and the band layout alone on a page with 50 bands.
+//
+// Script code editor: a 10,000-line PascalScript text set into the editor and its first
+// screen painted with colouring; one character typed on line 5,000 with the view there
+// (the edit, the colouring dropped from the line before it and the repaint); one page
+// scrolled down into text not coloured yet; Find of a word on the last line; listing
+// the handlers of an event and finding one by name in that text.
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/Bench.h"
 #include "designer/surface/rptClipboard.h"
 #include "designer/surface/rptDesignerWorkspace.h"
 #include "designer/surface/rptUndoBuffer.h"
+#include "designer/tools/rptCodeUtils.h"
+#include "designer/tools/rptSynMemo.h"
 #include "platform/core/Lists.h"
 #include "platform/core/StringList.h"
 #include "platform/rtti/Modules.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Messages.h"
 #include "report/rptBands.h"
+#include "report/rptComponent.h"
 #include "report/rptDesign.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
@@ -313,6 +324,95 @@ void HistoryAndClipboardBenchmarks()
     ClipboardCopyPaste();
 }
 
+// ---- script code editor ---------------------------------------------------------------
+
+// Event handlers of ten lines each, then the main block; the last line ends with "finis".
+void FillScript(TStrings* Lines, Integer Count)
+{
+    Lines->BeginUpdate();
+    Lines->Clear();
+    for (Integer n = 1; Lines->Count() < Count - 3; ++n) {
+        const String memo = "Memo" + std::to_string(n);
+        Lines->Add("// 第" + std::to_string(n) + "段: the total of the group");
+        Lines->Add("procedure " + memo + "OnBeforePrint(Sender: TrptComponent);");
+        Lines->Add("var s: String;");
+        Lines->Add("begin");
+        Lines->Add("  s := '合计: ' + IntToStr(" + std::to_string(n) + " * $FF);");
+        Lines->Add("  { the text is only set when there is one }");
+        Lines->Add("  if s <> '' then");
+        Lines->Add("    " + memo + ".Text := s;");
+        Lines->Add("end;");
+        Lines->Add("");
+    }
+    Lines->Add("begin");
+    Lines->Add("  ShowMessage('done');");
+    Lines->Add("end. // finis");
+    Lines->EndUpdate();
+}
+
+void CodeEditorBenchmarks()
+{
+    AddCodeTemplates();
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 900, 700);
+    auto* memo = new TrptSyntaxMemo(form);
+    memo->SetParent(form);
+    memo->SetAlign(alClient);
+    memo->SetSyntax("PascalScript");
+    form->Show();
+    Application->ProcessMessages();
+    TStringList script;
+    FillScript(&script, 10000);
+    auto paint = [&] {
+        memo->Invalidate();
+        memo->Update();
+    };
+
+    bench::Report("code editor: 10,000 lines set, first screen painted", bench::Time(10, [&] {
+                      memo->SetLines(&script);
+                      paint();
+                  }));
+
+    TrptCodeText& text = memo->CodeText();
+    text.SetPos(5, 5000);
+    paint();
+    // The floor of the figures below: painting a screen whose colouring is known.
+    const bench::Figure repaint = bench::Time(50, paint);
+    bench::Report("code editor: repaint, colouring known", repaint);
+    bench::Report("code editor: a character typed on line 5,000", bench::Time(50, [&] {
+                      text.TypeChar('x', false);
+                      paint();
+                  }),
+                  "repaint", repaint);
+
+    // Every sample scrolls onto lines not coloured yet.
+    memo->SetLines(&script);
+    paint();
+    std::vector<double> samples;
+    for (Integer i = 0; i < 60; ++i) {
+        const double t0 = bench::Now();
+        text.KeyDown(VK_NEXT, false, false, false);
+        paint();
+        samples.push_back(bench::Now() - t0);
+    }
+    bench::Report("code editor: one page scrolled down", bench::Summarise(samples), "repaint", repaint);
+
+    bench::Report("code editor: Find of a word on the last line", bench::Time(20, [&] {
+                      Integer start = 0;
+                      text.Find("finis", false, start);
+                  }));
+
+    TStringList handlers;
+    PTypeInfo notify = rptEventType("TrptNotifyEvent");
+    bench::Report("GetEventHandlers on 10,000 lines", bench::Time(20, [&] {
+                      GetEventHandlers(&script, "PascalScript", notify, &handlers);
+                  }));
+    bench::Report("FindEventHandler of the last handler", bench::Time(20, [&] {
+                      FindEventHandler(&script, "PascalScript", "Memo999OnBeforePrint");
+                  }));
+    delete form;
+}
+
 } // namespace
 
 int main()
@@ -321,6 +421,7 @@ int main()
     plat::StartModules();
     SurfaceBenchmarks();
     HistoryAndClipboardBenchmarks();
+    CodeEditorBenchmarks();
     plat::StopModules();
     return 0;
 }

@@ -104,7 +104,7 @@ void TrptSyntaxHighlighter::SetSyntax(const String& Name)
         parser_->CommentLine1 = "--";
         parser_->SetCommentBlock1("/*,*/");
         parser_->SetCommentBlock2("");
-        parser_->StringQuotes = "\"";
+        parser_->StringQuotes.assign(1, '"');
         parser_->HexSequence = "0x";
     } else if (IsRegisteredLanguage(Name)) {
         ResetRules(*parser_);
