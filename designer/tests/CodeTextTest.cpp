@@ -61,6 +61,27 @@ protected:
             text.TypeChar(c, false);
     }
     std::vector<String> Current() const { return LinesOf(text); }
+    // One key on a loaded text: the lines and the caret column and line after it.
+    struct KeyCase {
+        const char* name;
+        std::vector<String> lines;
+        TPoint caret;
+        Word key;
+        const char* modifiers;
+        std::vector<String> expected;
+        TPoint expectedCaret;
+    };
+    void RunKeyCases(std::initializer_list<KeyCase> Cases)
+    {
+        for (const KeyCase& c : Cases) {
+            SCOPED_TRACE(c.name);
+            Load(c.lines);
+            text.SetPos(c.caret.X, c.caret.Y);
+            Press(c.key, c.modifiers);
+            EXPECT_EQ(Current(), c.expected);
+            EXPECT_EQ(Pos(), c.expectedCaret);
+        }
+    }
     TPoint Pos() const { return text.GetPos(); }
 
     RecordingHost host;
@@ -268,16 +289,7 @@ TEST_F(CodeTextTest, UndoDoesNotTakeTheMarksBack)
 
 TEST_F(CodeTextTest, EditingKeys)
 {
-    struct Case {
-        const char* name;
-        Lines lines;
-        TPoint caret;
-        Word key;
-        const char* modifiers;
-        Lines expected;
-        TPoint expectedCaret;
-    };
-    const Case cases[] = {
+    RunKeyCases({
         {"Enter keeps the indentation", {"    begin x"}, {11, 1}, VK_RETURN, "", {"    begin ", "    x"}, {5, 2}},
         {"Enter on a blank line indents to the caret", {"", ""}, {7, 1}, VK_RETURN, "", {"", "      ", ""}, {7, 2}},
         {"Enter in column 1", {"  abc"}, {1, 1}, VK_RETURN, "", {"", "  abc"}, {1, 2}},
@@ -301,15 +313,7 @@ TEST_F(CodeTextTest, EditingKeys)
         {"Delete at the end of the last line", {"ab"}, {3, 1}, VK_DELETE, "", {"ab"}, {3, 1}},
         {"Ctrl+Y deletes the line", {"a", "b", "c"}, {2, 2}, 'Y', "Ctrl", {"a", "c"}, {2, 2}},
         {"Ctrl+Y empties the last line", {"a", "bb"}, {2, 2}, 'Y', "Ctrl", {"a", ""}, {1, 2}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Load(c.lines);
-        text.SetPos(c.caret.X, c.caret.Y);
-        Press(c.key, c.modifiers);
-        EXPECT_EQ(Current(), c.expected);
-        EXPECT_EQ(Pos(), c.expectedCaret);
-    }
+    });
 }
 
 TEST_F(CodeTextTest, KeysConsumedAndLeftToTheForm)
@@ -670,38 +674,17 @@ TEST_F(CodeTextTest, AnAcceptedCompletionInsertsItsName)
 TEST_F(CodeTextTest, TheCaretStepsAndDeletesWholeDoubleByteCharacters)
 {
     // "a中文b": a at 1, 中 at 2-3, 文 at 4-5, b at 6.
-    struct Case {
-        const char* name;
-        TPoint caret;
-        Word key;
-        const char* modifiers;
-        String expected;
-        Integer column;
-    };
-    const Case cases[] = {
-        {"Left over a character", {4, 1}, VK_LEFT, "", "a中文b", 2},
-        {"Right over a character", {2, 1}, VK_RIGHT, "", "a中文b", 4},
-        {"Backspace after a character", {6, 1}, VK_BACK, "", "a中b", 4},
-        {"Delete at a character", {2, 1}, VK_DELETE, "", "a文b", 2},
-        {"Ctrl+Left over Chinese words", {7, 1}, VK_LEFT, "Ctrl", "a中文b", 1},
-        {"Ctrl+Right over Chinese words", {1, 1}, VK_RIGHT, "Ctrl", "a中文b", 7},
-        {"Shift+Left selects the whole character", {6, 1}, VK_LEFT, "Shift", "a中文b", 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Load({"a中文b"});
-        text.SetPos(c.caret.X, c.caret.Y);
-        Press(c.key, c.modifiers);
-        EXPECT_EQ(Current(), Lines{c.expected});
-        EXPECT_EQ(Pos().X, c.column);
-    }
+    RunKeyCases({
+        {"Left over a character", {"a中文b"}, {4, 1}, VK_LEFT, "", {"a中文b"}, {2, 1}},
+        {"Right over a character", {"a中文b"}, {2, 1}, VK_RIGHT, "", {"a中文b"}, {4, 1}},
+        {"Backspace after a character", {"a中文b"}, {6, 1}, VK_BACK, "", {"a中b"}, {4, 1}},
+        {"Delete at a character", {"a中文b"}, {2, 1}, VK_DELETE, "", {"a文b"}, {2, 1}},
+        {"Ctrl+Left over Chinese words", {"a中文b"}, {7, 1}, VK_LEFT, "Ctrl", {"a中文b"}, {1, 1}},
+        {"Ctrl+Right over Chinese words", {"a中文b"}, {1, 1}, VK_RIGHT, "Ctrl", {"a中文b"}, {7, 1}},
+        {"Ctrl+Right stops at full-width punctuation", {"中文，abc"}, {1, 1}, VK_RIGHT, "Ctrl", {"中文，abc"}, {7, 1}},
+        {"Shift+Left selects the whole character", {"a中文b"}, {6, 1}, VK_LEFT, "Shift", {"a中文b"}, {4, 1}},
+    });
     EXPECT_EQ(text.GetSelText(), "文");
-
-    // Word steps stop at full-width punctuation.
-    Load({"中文，abc"});
-    text.SetPos(1, 1);
-    Press(VK_RIGHT, "Ctrl");
-    EXPECT_EQ(Pos().X, 7);
 }
 
 TEST_F(CodeTextTest, TheCaretNeverStandsInsideACharacter)

@@ -127,6 +127,12 @@ TEST_F(SynMemoTest, TheCaretFollowsClicksKeysAndTheView)
     EXPECT_EQ(Line(2), "  x := 1; // note");
     PressKeys("End");
     EXPECT_EQ(memo->GetPos(), (TPoint{18, 2}));
+    // Enter and Tab reach the editor, not the form's focus keys.
+    PressKeys("Enter");
+    PressKeys("Tab");
+    EXPECT_EQ(Line(3), "       ");
+    EXPECT_EQ(memo->GetPos(), (TPoint{8, 3}));
+    EXPECT_TRUE(memo->Focused());
 
     // Scrolled right past the caret's column the caret leaves the window.
     memo->CodeText().SetOffset({30, 0});

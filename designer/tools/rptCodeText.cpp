@@ -473,14 +473,22 @@ void TrptCodeText::NewLine()
     InvalidateSyntax(y);
 }
 
-void TrptCodeText::DeleteBack()
+// What the delete keys do first: the error bar goes, and a selection is deleted (true).
+bool TrptCodeText::DeleteSelection()
 {
     ClearError();
     if (HasSelectedText()) {
         InsertText(String());
-        return;
+        return true;
     }
     selStart_ = selEnd_ = {};
+    return false;
+}
+
+void TrptCodeText::DeleteBack()
+{
+    if (DeleteSelection())
+        return;
     const Integer x = pos_.X, y = pos_.Y;
     String line = lines_->Get(y - 1);
     if (x > 1) {
@@ -543,12 +551,8 @@ void TrptCodeText::UnindentBack()
 
 void TrptCodeText::DeleteForward()
 {
-    ClearError();
-    if (HasSelectedText()) {
-        InsertText(String());
+    if (DeleteSelection())
         return;
-    }
-    selStart_ = selEnd_ = {};
     const Integer x = pos_.X, y = pos_.Y;
     String line = lines_->Get(y - 1);
     bool changed = true;
@@ -772,9 +776,10 @@ void TrptCodeText::PasteFromClipboard()
 
 // ---- keys --------------------------------------------------------------------------------------
 
-void TrptCodeText::Navigated(bool Shift)
+// With Shift the selection reaches from where the caret was (or from where it already
+// starts) to the caret; without, it goes.
+void TrptCodeText::ExtendSelection(bool Shift)
 {
-    NewUndoStep = true;
     if (Shift) {
         if (!HasSelection())
             selStart_ = oldPos_;
@@ -783,6 +788,12 @@ void TrptCodeText::Navigated(bool Shift)
         selStart_ = selEnd_ = {};
     }
     Repaint();
+}
+
+void TrptCodeText::Navigated(bool Shift)
+{
+    NewUndoStep = true;
+    ExtendSelection(Shift);
 }
 
 void TrptCodeText::PageUp()
@@ -969,14 +980,7 @@ void TrptCodeText::MouseDown(TPoint Cell, bool Shift, bool InGutter)
     oldPos_ = pos_;
     lastCell_ = Cell;
     SetPos(Cell.X, Cell.Y);
-    if (Shift) {
-        if (!HasSelection())
-            selStart_ = oldPos_;
-        selEnd_ = pos_;
-    } else {
-        selStart_ = selEnd_ = {};
-    }
-    Repaint();
+    ExtendSelection(Shift);
 }
 
 void TrptCodeText::MouseMove(TPoint Cell)

@@ -181,11 +181,13 @@ private:
     void UpdateCaret() const;
     void UpdateScrollBars() const;
     void ClearError();
+    void ExtendSelection(bool Shift);
     void Navigated(bool Shift);
     void PageUp();
     void PageDown();
     void OrderedSelection(TPoint& A, TPoint& B) const;
     bool HasSelectedText() const;
+    bool DeleteSelection();
     // The word at column X of the caret line, or the one before it; false when none.
     bool SelectWordAt(Integer X);
     bool SelectWordFrom(Integer X);
