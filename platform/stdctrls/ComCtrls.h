@@ -1,5 +1,5 @@
-// Track bar, progress bar, up-down buttons, status bar and page control with its tab
-// sheets, drawn in the classic look.
+// Track bar, progress bar, up-down buttons, status bar, page control with its tab
+// sheets and tab control, drawn in the classic look.
 #pragma once
 
 #include "platform/rtti/Collection.h"
@@ -303,11 +303,65 @@ private:
     // Shows the active page only and lays the pages out again.
     void ShowActive();
     std::vector<TTabSheet*> VisibleTabs() const;
+    // The captions of the visible tabs and the index of the active one among them.
+    std::vector<String> TabCaptions(Integer* Active) const;
     // The tab rectangles in visible-tab order, laid out for the current width and font,
     // and the bottom of the tab rows.
     std::vector<TRect> LayoutTabs(Integer* Bottom = nullptr);
 
     std::vector<TTabSheet*> pages_;
     TTabSheet* active_ = nullptr;
+    bool multiLine_ = false;
+};
+
+// ---- tab control ----
+
+class TStringList;
+
+// A row of tabs (several rows with MultiLine) over a framed display area, without pages:
+// the owner shows what the chosen tab stands for. A click on a tab chooses it as the user
+// would (OnChanging may refuse, OnChange follows). Without MultiLine, tabs beyond the
+// width are not shown. It takes child controls in its display area.
+class TTabControl : public TCustomControl {
+    TALO_CLASS(TTabControl, TCustomControl)
+public:
+    explicit TTabControl(TComponent* AOwner);
+    ~TTabControl() override;
+
+    // The captions of the tabs; changing them lays the tabs out again. The first tab
+    // added becomes the chosen one; removing tabs keeps the index within them.
+    TStrings* GetTabs() const;
+    void SetTabs(TStrings* Value);
+    // The chosen tab, -1 for none. Setting it fires no events; an index outside the tabs
+    // chooses none.
+    Integer GetTabIndex() const { return tabIndex_; }
+    void SetTabIndex(Integer Value);
+    bool GetMultiLine() const { return multiLine_; }
+    void SetMultiLine(bool Value);
+    // The tab at a point of the client area, -1 for none; a tab's rectangle.
+    Integer IndexOfTabAt(Integer X, Integer Y);
+    TRect TabRect(Integer Index);
+    // The display area inside the frame under the tabs.
+    TRect GetDisplayRect();
+    void AdjustClientRect(TRect& Rect) override;
+    void Dispatch(TMessage& Message) override;
+
+    TNotifyEvent OnChange;
+    TTabChangingEvent OnChanging;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    // Whether the chosen tab may be left (OnChanging), and the notice that it was.
+    virtual bool CanChange();
+    virtual void Change();
+
+private:
+    void TabsChanged();
+    std::vector<String> Captions() const;
+    std::vector<TRect> LayoutTabs(Integer* Bottom = nullptr);
+
+    std::unique_ptr<TStringList> tabs_;
+    Integer tabIndex_ = -1;
     bool multiLine_ = false;
 };

@@ -1,4 +1,7 @@
-// The page control and its tab sheets.
+// The page control and its tab sheets, and the tab control, which draws its tabs as the
+// page control does.
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/ui/testing/TestRobot.h"
 
@@ -126,4 +129,97 @@ TEST_F(PageControlTest, MultiLineRowsPutTheActiveTabNextToThePage)
     EXPECT_EQ(pages->TabRect(6).Bottom, bottomRow());
     EXPECT_GT(pages->GetPage(6)->GetTop(), bottomRow());
     for (Integer i = 0; i < pages->GetPageCount(); ++i) EXPECT_LE(pages->TabRect(i).Right, 158);
+}
+
+// ---- tab control ----
+
+namespace {
+
+class TabControlTest : public PageControlTest {
+protected:
+    TTabControl* Tabs(std::initializer_list<const char*> captions, TRect bounds = TRect(10, 220, 310, 260))
+    {
+        auto* tabs = new TTabControl(form);
+        tabs->SetParent(form);
+        tabs->SetBoundsRect(bounds);
+        for (const char* caption : captions) tabs->GetTabs()->Add(caption);
+        return tabs;
+    }
+};
+
+} // namespace
+
+TEST_F(TabControlTest, AClickedTabIsChosenUnlessRefusedAndTheIndexStaysWithinTheTabs)
+{
+    TTabControl* tabs = Tabs({"Data", "Variables", "Functions", "Classes"});
+    form->Show();
+    EXPECT_EQ(tabs->GetTabIndex(), 0);   // the first tab added is chosen
+    std::vector<String> events;
+    bool allow = true;
+    tabs->OnChanging = TTabChangingEvent([&](TObject*, bool& Allow) {
+        events.push_back("changing " + IntToStr(tabs->GetTabIndex()));
+        Allow = allow;
+    });
+    tabs->OnChange = TNotifyEvent([&](TObject*) { events.push_back("change " + IntToStr(tabs->GetTabIndex())); });
+    for (Integer i = 0; i < 4; ++i) EXPECT_EQ(tabs->IndexOfTabAt(Middle(tabs->TabRect(i)).X, Middle(tabs->TabRect(i)).Y), i);
+    EXPECT_EQ(tabs->IndexOfTabAt(295, 5), -1);
+
+    Click(tabs, Middle(tabs->TabRect(2)));
+    EXPECT_EQ(tabs->GetTabIndex(), 2);
+    allow = false;
+    Click(tabs, Middle(tabs->TabRect(1)));
+    Click(tabs, Middle(tabs->TabRect(2)));   // the chosen tab again: nothing to change
+    EXPECT_EQ(tabs->GetTabIndex(), 2);
+    EXPECT_EQ(events, (std::vector<String>{"changing 0", "change 2", "changing 2"}));
+
+    // By program: no events; an index outside the tabs chooses none.
+    tabs->SetTabIndex(3);
+    tabs->SetTabIndex(7);
+    EXPECT_EQ(tabs->GetTabIndex(), -1);
+    tabs->SetTabIndex(3);
+    tabs->GetTabs()->Delete(3);
+    EXPECT_EQ(tabs->GetTabIndex(), 2);
+    tabs->GetTabs()->Clear();
+    EXPECT_EQ(tabs->GetTabIndex(), -1);
+    EXPECT_EQ(events.size(), 3u);
+    // The display area lies inside the frame under the tabs.
+    tabs->GetTabs()->Add("One");
+    EXPECT_GT(tabs->GetDisplayRect().Top, tabs->TabRect(0).Bottom);
+}
+
+TEST_F(TabControlTest, TabsAreDrawnAsThePageControlDrawsThem)
+{
+    pages->SetBounds(10, 10, 300, 60);
+    for (const char* caption : {"Code", "Page1", "Page2"}) Sheet(caption);
+    pages->SetActivePageIndex(1);
+    TTabControl* tabs = Tabs({"Code", "Page1", "Page2"}, TRect(10, 100, 310, 160));
+    tabs->SetTabIndex(1);
+    form->Show();
+    RunUntilIdle();
+    for (Integer i = 0; i < 3; ++i) EXPECT_EQ(tabs->TabRect(i), pages->TabRect(i));
+    const Picture a = Snapshot(pages), b = Snapshot(tabs);
+    ASSERT_EQ(a.width, b.width);
+    Integer differing = 0;
+    for (Integer y = 0; y < pages->TabRect(0).Bottom + 2; ++y)
+        for (Integer x = 0; x < a.width; ++x) differing += a.At(x, y) != b.At(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(TabControlTest, ATabControlIsADragSourceAndADropTargetThatKnowsTheTabUnderTheMouse)
+{
+    TTabControl* source = Tabs({"Code", "Page1"}, TRect(10, 10, 310, 40));
+    TTabControl* target = Tabs({"Code", "Page1", "Page2"}, TRect(10, 100, 310, 140));
+    source->SetDragMode(dmAutomatic);
+    std::vector<String> seen;
+    target->OnDragOver = TDragOverEvent([&](TObject*, TObject* Source, Integer X, Integer Y, TDragState, bool& Accept) {
+        Accept = Source == source && target->IndexOfTabAt(X, Y) >= 1;
+    });
+    target->OnDragDrop = TDragDropEvent([&](TObject*, TObject* Source, Integer X, Integer Y) {
+        seen.push_back(String(Source == source ? "tabs" : "?") + " on " + IntToStr(target->IndexOfTabAt(X, Y)));
+    });
+    form->Show();
+    const TPoint from = ScreenPoint(source, Middle(source->TabRect(0)));
+    DragMouse(from, ScreenPoint(target, Middle(target->TabRect(0))));   // refused there
+    DragMouse(from, ScreenPoint(target, Middle(target->TabRect(2))));
+    EXPECT_EQ(seen, std::vector<String>{"tabs on 2"});
 }
