@@ -1,7 +1,9 @@
 #include "platform/stdctrls/ComCtrlsTree.h"
 
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WinApi.h"
 
 #include <algorithm>
 
@@ -36,9 +38,57 @@ Integer TTreeNode::GetIndex() const
     return -1;
 }
 
+void TTreeNode::SetImageIndex(Integer Value)
+{
+    if (imageIndex_ == Value) return;
+    imageIndex_ = Value;
+    owner_->Changed();
+}
+
+void TTreeNode::SetSelectedIndex(Integer Value)
+{
+    if (selectedIndex_ == Value) return;
+    selectedIndex_ = Value;
+    owner_->Changed();
+}
+
+void TTreeNode::SetStateIndex(Integer Value)
+{
+    if (stateIndex_ == Value) return;
+    stateIndex_ = Value;
+    owner_->Changed();
+}
+
+namespace {
+
+// The node and all nodes under it.
+Integer SubtreeSize(const TTreeNode* Node)
+{
+    Integer size = 1;
+    for (Integer i = 0; i < Node->GetCount(); ++i) size += SubtreeSize(Node->GetItem(i));
+    return size;
+}
+
+} // namespace
+
+Integer TTreeNode::GetAbsoluteIndex() const
+{
+    Integer index = 0;
+    for (const TTreeNode* n = this; n; n = n->parent_) {
+        const auto& list = n->parent_ ? n->parent_->children_ : owner_->roots_;
+        for (const auto& sibling : list) {
+            if (sibling.get() == n) break;
+            index += SubtreeSize(sibling.get());
+        }
+        if (n->parent_) ++index;   // the parent comes before its children
+    }
+    return index;
+}
+
 void TTreeNode::SetExpanded(bool Value)
 {
     if (expanded_ == Value) return;
+    if (Value && !owner_->owner_->CanExpand(this)) return;
     expanded_ = Value;
     owner_->owner_->NodeExpanded(this, Value);
 }
@@ -168,7 +218,26 @@ Integer TTreeView::RowHeight() const
 {
     TCanvas* c = GetCanvas();
     c->SetFont(GetFont());
-    return std::max<Integer>(16, c->TextHeight("Wg") + 2);
+    Integer h = std::max<Integer>(16, c->TextHeight("Wg") + 2);
+    for (TCustomImageList* list : {images_, stateImages_})
+        if (list) h = std::max(h, list->GetHeight());
+    return h;
+}
+
+Integer TTreeView::ButtonLeft(TTreeNode* Node) const
+{
+    return 2 + (Node->GetLevel() - (showRoot_ ? 0 : 1)) * indent_;
+}
+
+bool TTreeView::HasButton(TTreeNode* Node) const
+{
+    return Node->GetHasChildren() && (showRoot_ || Node->GetParent());
+}
+
+bool TTreeView::OnButton(TTreeNode* Node, Integer X) const
+{
+    const Integer left = ButtonLeft(Node);
+    return HasButton(Node) && X >= left && X < left + 18;
 }
 
 TRect TTreeView::NodeRect(TTreeNode* Node) const
@@ -250,6 +319,13 @@ void TTreeView::FullCollapse()
     items_->EndUpdate();
 }
 
+bool TTreeView::CanExpand(TTreeNode* Node)
+{
+    bool allow = true;
+    if (OnExpanding) OnExpanding(this, Node, allow);
+    return allow;
+}
+
 void TTreeView::NodeExpanded(TTreeNode* Node, bool Expanded)
 {
     // A selection inside a collapsed branch moves up to the collapsed node.
@@ -280,6 +356,39 @@ void TTreeView::SetIndent(Integer Value)
     Invalidate();
 }
 
+void TTreeView::SetShowRoot(bool Value)
+{
+    if (showRoot_ == Value) return;
+    showRoot_ = Value;
+    Invalidate();
+}
+
+void TTreeView::SetImages(TCustomImageList* Value)
+{
+    if (images_ == Value) return;
+    if (images_) images_->RemoveFreeNotification(this);
+    images_ = Value;
+    if (Value) Value->FreeNotification(this);
+    items_->Changed();
+}
+
+void TTreeView::SetStateImages(TCustomImageList* Value)
+{
+    if (stateImages_ == Value) return;
+    if (stateImages_) stateImages_->RemoveFreeNotification(this);
+    stateImages_ = Value;
+    if (Value) Value->FreeNotification(this);
+    items_->Changed();
+}
+
+void TTreeView::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    if (AComponent == images_) images_ = nullptr;
+    if (AComponent == stateImages_) stateImages_ = nullptr;
+}
+
 void TTreeView::Paint()
 {
     TCanvas* c = GetCanvas();
@@ -288,7 +397,6 @@ void TTreeView::Paint()
     c->FillRect(client);
     RECT edge = client;
     DrawEdge(c->GetHandle(), &edge, EDGE_SUNKEN, BF_RECT);
-    c->SetFont(GetFont());
     std::vector<TTreeNode*> shown = Shown();
     Integer h = RowHeight();
     bool focused = Focused();
@@ -296,10 +404,10 @@ void TTreeView::Paint()
         TTreeNode* node = shown[size_t(i)];
         Integer top = 2 + (i - topIndex_) * h;
         if (top >= client.Bottom - 2) break;
-        Integer x = 2 + node->GetLevel() * indent_;
+        Integer x = ButtonLeft(node);
         Integer mid = top + h / 2;
         // The button of a node with children: a boxed plus or minus.
-        if (node->GetHasChildren()) {
+        if (HasButton(node)) {
             TRect box = Rect(x + 4, mid - 4, x + 13, mid + 5);
             c->GetBrush()->SetColor(GetColor());
             c->GetPen()->SetColor(clGrayText);
@@ -312,14 +420,33 @@ void TTreeView::Paint()
                 c->LineTo(box.Left + 4, mid + 3);
             }
         }
-        Integer textLeft = x + 18;
-        Integer w = c->TextWidth(node->GetText()) + 4;
-        bool mark = node == selected_ && (focused || !hideSelection_);
+        Integer left = std::max<Integer>(2, x + 18);
+        if (stateImages_ && node->GetStateIndex() > 0) {
+            stateImages_->Draw(c, left, mid - stateImages_->GetHeight() / 2, node->GetStateIndex());
+            left += stateImages_->GetWidth();
+        }
+        const bool selected = node == selected_;
+        if (images_) {
+            const Integer image = selected ? node->GetSelectedIndex() : node->GetImageIndex();
+            if (image >= 0) images_->Draw(c, left, mid - images_->GetHeight() / 2, image);
+            left += images_->GetWidth() + 1;
+        }
+        bool mark = selected && (focused || !hideSelection_);
+        c->SetFont(GetFont());
         c->GetBrush()->SetColor(mark ? (focused ? clHighlight : clBtnFace) : GetColor());
         c->GetFont()->SetColor(mark && focused ? clHighlightText : clWindowText);
-        TRect textRect = Rect(textLeft, top, textLeft + w, top + h);
-        c->TextRect(textRect, textLeft + 2, top + (h - c->TextHeight("Wg")) / 2, node->GetText());
-        if (node == selected_ && focused) c->DrawFocusRect(textRect);
+        if (OnCustomDrawItem) {
+            TCustomDrawState state;
+            if (selected) state += cdsSelected;
+            if (selected && focused) state += cdsFocused;
+            bool defaultDraw = true;
+            OnCustomDrawItem(this, node, state, defaultDraw);
+            if (!defaultDraw) continue;
+        }
+        Integer w = c->TextWidth(node->GetText()) + 4;
+        TRect textRect = Rect(left, top, left + w, top + h);
+        c->TextRect(textRect, left + 2, top + (h - c->TextHeight("Wg")) / 2, node->GetText());
+        if (selected && focused) c->DrawFocusRect(textRect);
     }
 }
 
@@ -327,13 +454,32 @@ void TTreeView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Int
 {
     if (CanFocus() && !Focused()) SetFocus();
     if (TTreeNode* node = GetNodeAt(X, Y)) {
-        Integer x = 2 + node->GetLevel() * indent_;
-        if (node->GetHasChildren() && X >= x && X < x + 18)
+        if (OnButton(node, X)) {
             node->SetExpanded(!node->GetExpanded());
-        else if (Button == mbLeft || Button == mbRight)
+        } else if (Button == mbLeft || Button == mbRight) {
             SetSelected(node);
+            // A double click on a node opens or closes it.
+            if (Button == mbLeft && Shift.Contains(ssDouble) && node->GetHasChildren())
+                node->SetExpanded(!node->GetExpanded());
+        }
     }
     TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TTreeView::WndProc(TMessage& Message)
+{
+    const bool press = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK;
+    if (!press || GetDragMode() != dmAutomatic || GetDragKind() != dkDrag) {
+        TCustomControl::WndProc(Message);
+        return;
+    }
+    // The press does what it does without automatic dragging (the framework's automatic
+    // mode would swallow it); one on a node, beside its button, then arms the drag.
+    controlState_ += csLButtonDown;
+    Dispatch(Message);
+    const Integer x = GET_X_LPARAM(Message.LParam);
+    TTreeNode* node = GetNodeAt(x, GET_Y_LPARAM(Message.LParam));
+    if (node && !OnButton(node, x)) BeginDrag(false);
 }
 
 void TTreeView::KeyDown(Word& Key, TShiftState Shift)

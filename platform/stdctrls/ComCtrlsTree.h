@@ -1,6 +1,7 @@
-// Tree view: nodes with text and a data pointer under one another, expanded and collapsed
-// by their buttons or the keyboard, one selected node, drawn in the classic look with a
-// vertical scroll by the wheel and the keys.
+// Tree view: nodes with text, pictures and a data pointer under one another, expanded and
+// collapsed by their buttons, a double click or the keyboard, one selected node, drawn in
+// the classic look with a vertical scroll by the wheel and the keys. Nodes are never
+// edited in place.
 #pragma once
 
 #include "platform/core/Lists.h"
@@ -9,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class TCustomImageList;
 class TTreeNodes;
 class TTreeView;
 
@@ -34,6 +36,18 @@ public:
     bool GetSelected() const;
     // Every ancestor expanded.
     bool IsVisible() const;
+    // The node's place among all nodes of the tree in list order (each node followed by
+    // its children, collapsed or not), as TTreeNodes::GetItem counts them.
+    Integer GetAbsoluteIndex() const;
+    // Pictures from the tree's image lists, -1 for none: ImageIndex normally,
+    // SelectedIndex while the node is selected; StateIndex from the state images in front
+    // of them (0 is none as well).
+    Integer GetImageIndex() const { return imageIndex_; }
+    void SetImageIndex(Integer Value);
+    Integer GetSelectedIndex() const { return selectedIndex_; }
+    void SetSelectedIndex(Integer Value);
+    Integer GetStateIndex() const { return stateIndex_; }
+    void SetStateIndex(Integer Value);
     TTreeNodes* GetOwner() const { return owner_; }
 
 private:
@@ -41,6 +55,9 @@ private:
     TTreeNodes* owner_;
     TTreeNode* parent_;
     String text_;
+    Integer imageIndex_ = -1;
+    Integer selectedIndex_ = -1;
+    Integer stateIndex_ = -1;
     bool expanded_ = false;
     std::vector<std::unique_ptr<TTreeNode>> children_;
 };
@@ -78,6 +95,14 @@ private:
 };
 
 using TTVChangedEvent = TEvent<void(TObject* Sender, TTreeNode* Node)>;
+using TTVExpandingEvent = TEvent<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
+
+TALO_ENUM(TCustomDrawStateItem, cdsSelected, cdsFocused);
+using TCustomDrawState = Set<TCustomDrawStateItem>;
+// Called before a node is drawn, with the tree's canvas set up for it: the handler may
+// change the canvas's font and brush, or clear DefaultDraw to leave the node out.
+using TTVCustomDrawItemEvent =
+    TEvent<void(TTreeView* Sender, TTreeNode* Node, TCustomDrawState State, bool& DefaultDraw)>;
 
 class TTreeView : public TCustomControl {
     TALO_CLASS(TTreeView, TCustomControl)
@@ -103,14 +128,35 @@ public:
     void SetHideSelection(bool Value);
     Integer GetIndent() const { return indent_; }
     void SetIndent(Integer Value);
+    // Whether the top-level nodes have buttons and an indent of their own; without, they
+    // stand at the left edge and open by a double click or the keys.
+    bool GetShowRoot() const { return showRoot_; }
+    void SetShowRoot(bool Value);
     Integer RowHeight() const;
+    // The left edge of a node's button column; its pictures and text follow it.
+    Integer ButtonLeft(TTreeNode* Node) const;
+
+    // The pictures the nodes' ImageIndex and SelectedIndex, and their StateIndex, name.
+    TCustomImageList* GetImages() const { return images_; }
+    void SetImages(TCustomImageList* Value);
+    TCustomImageList* GetStateImages() const { return stateImages_; }
+    void SetStateImages(TCustomImageList* Value);
+
+    // With DragMode dmAutomatic a press on a node selects it as always, and dragging it
+    // on past the drag threshold starts a drag from the tree.
+    void WndProc(TMessage& Message) override;
 
     TTVChangedEvent OnChange;
+    // Before a node opens, by the user or by the program; the handler may fill the node
+    // with children, or refuse.
+    TTVExpandingEvent OnExpanding;
     TTVChangedEvent OnExpanded;
     TTVChangedEvent OnCollapsed;
+    TTVCustomDrawItemEvent OnCustomDrawItem;
 
 protected:
     void Paint() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
@@ -122,7 +168,11 @@ private:
     // The shown nodes, top to bottom.
     std::vector<TTreeNode*> Shown() const;
     void NodeRemoved(TTreeNode* Node);
+    bool CanExpand(TTreeNode* Node);
     void NodeExpanded(TTreeNode* Node, bool Expanded);
+    bool HasButton(TTreeNode* Node) const;
+    // Whether the client X falls on the node's button.
+    bool OnButton(TTreeNode* Node, Integer X) const;
     void ScrollInView(TTreeNode* Node);
     void ClampTop();
 
@@ -131,4 +181,7 @@ private:
     Integer topIndex_ = 0;
     Integer indent_ = 19;
     bool hideSelection_ = true;
+    bool showRoot_ = true;
+    TCustomImageList* images_ = nullptr;
+    TCustomImageList* stateImages_ = nullptr;
 };

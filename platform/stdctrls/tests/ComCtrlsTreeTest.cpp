@@ -1,8 +1,13 @@
 // Tree view: the node tree, expanding and collapsing by button, key and code, selection
-// by mouse and keys, scrolling, and the picture of an expanded tree.
+// by mouse and keys, scrolling, pictures per node, top-level nodes without buttons, nodes
+// filled as they open, automatic dragging from a node, drawing hooks, and the picture of
+// an expanded tree.
 #include "platform/stdctrls/ComCtrlsTree.h"
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/gfx/testing/PictureTest.h"
+#include "platform/stdctrls/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "platform/testmain/TestPaths.h"
@@ -140,6 +145,179 @@ TEST_F(TreeViewTest, AnExpandedTreeWithASelection)
     tree->SetSelected(a2);
     RunUntilIdle();
     EXPECT_TRUE(MatchesReference(Snapshot(tree), std::string(TALO_TEST_DATA) + "/pictures/tree-view.png", TextTolerance));
+}
+
+TEST_F(TreeViewTest, AbsoluteIndexesCountCollapsedNodesToo)
+{
+    TTreeNode* b1 = tree->GetItems()->AddChild(b, "Friday");
+    const std::pair<TTreeNode*, Integer> cases[] = {{a, 0}, {a1, 1}, {a2, 2}, {a2a, 3}, {b, 4}, {b1, 5}};
+    for (auto [node, index] : cases) {
+        EXPECT_EQ(node->GetAbsoluteIndex(), index) << node->GetText();
+        EXPECT_EQ(tree->GetItems()->GetItem(index), node);
+    }
+    tree->GetItems()->Delete(a2);
+    EXPECT_EQ(b->GetAbsoluteIndex(), 2);
+    EXPECT_EQ(b1->GetAbsoluteIndex(), 3);
+}
+
+// Solid pictures: 0 red, 1 lime, 2 blue; state pictures: 1 yellow.
+class TreePicturesTest : public TreeViewTest {
+protected:
+    void SetUp() override
+    {
+        TreeViewTest::SetUp();
+        for (TColor colour : {clRed, clLime, clBlue}) AddSolid(images, colour);
+        AddSolid(states, clFuchsia);
+        AddSolid(states, clYellow);
+    }
+    static void AddSolid(TCustomImageList& list, TColor colour)
+    {
+        TBitmap bitmap;
+        bitmap.SetSize(16, 16);
+        bitmap.GetCanvas()->GetBrush()->SetColor(colour);
+        bitmap.GetCanvas()->FillRect(Rect(0, 0, 16, 16));
+        list.Add(&bitmap, nullptr);
+    }
+    COLORREF At(TTreeNode* node, Integer x)
+    {
+        RunUntilIdle();
+        const TRect r = tree->NodeRect(node);
+        return Snapshot(tree).ColorAt(x, (r.Top + r.Bottom) / 2);
+    }
+    TCustomImageList images{16, 16};
+    TCustomImageList states{16, 16};
+};
+
+TEST_F(TreePicturesTest, ANodeShowsItsStatePictureThenItsPictureOrItsSelectedPicture)
+{
+    tree->SetImages(&images);
+    tree->SetStateImages(&states);
+    a->SetImageIndex(0);
+    a->SetSelectedIndex(1);
+    b->SetImageIndex(2);
+    b->SetStateIndex(1);
+    a->SetStateIndex(0);   // none
+    const Integer left = tree->ButtonLeft(a) + 18;
+    EXPECT_EQ(At(a, left + 8), ColorToRGB(clRed));
+    EXPECT_EQ(At(b, left + 8), ColorToRGB(clYellow));
+    EXPECT_EQ(At(b, left + 16 + 8), ColorToRGB(clBlue));
+    tree->SetSelected(a);
+    EXPECT_EQ(At(a, left + 8), ColorToRGB(clLime));
+    // A list that goes away is no longer drawn from.
+    tree->SetImages(nullptr);
+    EXPECT_EQ(At(b, left + 16 + 8), ColorToRGB(clWindow));
+}
+
+TEST_F(TreeViewTest, WithoutRootButtonsTopNodesStandAtTheEdgeAndOpenByDoubleClick)
+{
+    tree->SetShowRoot(false);
+    const TRect r = tree->NodeRect(a);
+    Click(tree, Point(8, (r.Top + r.Bottom) / 2));   // where the button was: a plain press
+    EXPECT_FALSE(a->GetExpanded());
+    EXPECT_EQ(tree->GetSelected(), a);
+    DoubleClick(tree, Point(30, (r.Top + r.Bottom) / 2));
+    EXPECT_TRUE(a->GetExpanded());
+    // The children keep their buttons, one indent in.
+    EXPECT_EQ(tree->ButtonLeft(a2), 2);
+    ClickNode(a2, false);
+    Click(tree, Point(8, (tree->NodeRect(a2).Top + tree->NodeRect(a2).Bottom) / 2));
+    EXPECT_TRUE(a2->GetExpanded());
+    DoubleClick(tree, Point(30, (r.Top + r.Bottom) / 2));
+    EXPECT_FALSE(a->GetExpanded());
+}
+
+TEST_F(TreeViewTest, ANodeIsFilledWhenItOpensAndMayBeKeptShut)
+{
+    TTreeNode* more = tree->GetItems()->AddChildObject(b, "more...", &payload);
+    Integer fills = 0;
+    bool allow = true;
+    tree->OnExpanding = TTVExpandingEvent([&](TObject*, TTreeNode* Node, bool& Allow) {
+        Allow = allow;
+        if (!allow || Node != b || !more) return;
+        ++fills;
+        tree->GetItems()->Delete(more);
+        more = nullptr;
+        for (const char* text : {"Cash", "Card"}) tree->GetItems()->AddChild(b, text);
+    });
+    ClickNode(b, true);
+    EXPECT_TRUE(b->GetExpanded());
+    ASSERT_EQ(b->GetCount(), 2);
+    EXPECT_EQ(b->GetItem(0)->GetText(), "Cash");
+    b->Collapse(false);
+    b->Expand(false);
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(b->GetCount(), 2);
+    // Refused, by the program and by the user.
+    allow = false;
+    a->Expand(false);
+    ClickNode(a, true);
+    EXPECT_FALSE(a->GetExpanded());
+}
+
+TEST_F(TreeViewTest, AutomaticDraggingStartsFromANodeAfterThePressSelectedIt)
+{
+    tree->FullExpand();
+    tree->SetDragMode(dmAutomatic);
+    auto* target = new TPanel(form);
+    target->SetParent(form);
+    target->SetBounds(220, 10, 60, 200);
+    std::vector<String> drops;
+    target->OnDragOver = TDragOverEvent([&](TObject*, TObject* Source, Integer, Integer, TDragState, bool& Accept) {
+        Accept = Source == tree;
+    });
+    target->OnDragDrop = TDragDropEvent([&](TObject*, TObject*, Integer, Integer) {
+        drops.push_back(tree->GetSelected() ? tree->GetSelected()->GetText() : "none");
+    });
+    Integer clicks = 0, doubleClicks = 0;
+    tree->OnClick = TNotifyEvent([&](TObject*) { ++clicks; });
+    tree->OnDblClick = TNotifyEvent([&](TObject*) { ++doubleClicks; });
+    auto row = [&](TTreeNode* n, Integer x) { return ScreenPoint(tree, Point(x, (tree->NodeRect(n).Top + tree->NodeRect(n).Bottom) / 2)); };
+    const TPoint onTarget = ScreenPoint(target);
+
+    DragMouse(row(a2a, 60), onTarget);
+    EXPECT_EQ(drops, std::vector<String>{"Till 2"});
+    EXPECT_EQ(tree->GetSelected(), a2a);
+    // From a button, or from below the last node: no drag.
+    DragMouse(row(a2, tree->ButtonLeft(a2) + 8), onTarget);
+    EXPECT_FALSE(a2->GetExpanded());
+    DragMouse(ScreenPoint(tree, Point(60, 190)), onTarget);
+    EXPECT_EQ(drops.size(), 1u);
+    // A press released where it was is a click, and a double click still arrives.
+    Click(tree, tree->ScreenToClient(row(b, 60)));
+    DoubleClick(tree, tree->ScreenToClient(row(a1, 60)));
+    EXPECT_EQ(tree->GetSelected(), a1);
+    EXPECT_GE(clicks, 1);
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(drops.size(), 1u);
+}
+
+TEST_F(TreeViewTest, TheDrawingHookSetsTheFontOfANodeOrLeavesItOut)
+{
+    tree->SetHideSelection(false);
+    tree->SetSelected(a);
+    auto rightmostInk = [&](TTreeNode* n) {
+        tree->Invalidate();
+        RunUntilIdle();
+        const Picture pic = Snapshot(tree);
+        const TRect r = tree->NodeRect(n);
+        Integer right = -1;
+        for (Integer y = r.Top; y < r.Bottom; ++y)
+            for (Integer x = 30; x < pic.width - 4; ++x)
+                if (pic.ColorAt(x, y) == RGB(0, 0, 0)) right = std::max(right, x);
+        return right;
+    };
+    const Integer plain = rightmostInk(b);
+    std::vector<std::pair<String, bool>> calls;
+    tree->OnCustomDrawItem = TTVCustomDrawItemEvent([&](TTreeView* Sender, TTreeNode* Node, TCustomDrawState State, bool& DefaultDraw) {
+        calls.emplace_back(Node->GetText(), State.Contains(cdsSelected));
+        if (Node == b) Sender->GetCanvas()->GetFont()->SetStyle({fsBold});
+        if (Node == a) DefaultDraw = false;
+    });
+    EXPECT_GT(rightmostInk(b), plain);
+    EXPECT_EQ(rightmostInk(a), -1);
+    // One call per shown node and painting, the selection told.
+    calls.resize(2);
+    EXPECT_EQ(calls, (std::vector<std::pair<String, bool>>{{"Sales", true}, {"Returns", false}}));
 }
 
 } // namespace
