@@ -17,18 +17,6 @@ Integer Rounded(Extended Value)
     return Integer(Round(Value));
 }
 
-// The picture index of the first registration of exactly this class; -1 when none.
-Integer ImageIndexOf(TClass Class)
-{
-    TrptObjectCollection* registry = GetObjectRegistry();
-    for (Integer i = 0; i < registry->GetCount(); ++i) {
-        TrptObjectItem* item = registry->GetItem(i);
-        if (item->ObjectClass == Class)
-            return item->ImageIndex;
-    }
-    return -1;
-}
-
 } // namespace
 
 TrptDialogComponent::TrptDialogComponent(TComponent* AOwner) : TrptReportComponent(AOwner)
@@ -72,7 +60,7 @@ void TrptDialogComponent::Draw(TCanvas* Canvas, Extended, Extended, Extended, Ex
     Canvas->FillRect(square);
     DrawEdge(Canvas->GetHandle(), &square, EDGE_RAISED, BF_RECT);
 
-    const Integer image = ImageIndexOf(ClassType());
+    const Integer image = GetObjectRegistry()->ImageIndexOf(ClassType());
     if (image != -1 && image < rptObjectButtonImages()->GetCount())
         rptObjectButtonImages()->Draw(Canvas, square.Left + 6, square.Top + 6, image);
 
@@ -88,8 +76,10 @@ void TrptDialogComponent::Draw(TCanvas* Canvas, Extended, Extended, Extended, Ex
 
 TCustomImageList* rptObjectButtonImages()
 {
-    if (!gObjectButtons)
+    if (!gObjectButtons) {
         gObjectButtons = new TCustomImageList(16, 16);
+        gObjectButtons->ResourceLoad(rtBitmap, "RPTOBJECTBUTTONS", clOlive);
+    }
     return gObjectButtons;
 }
 

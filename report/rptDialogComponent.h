@@ -35,8 +35,9 @@ private:
 };
 
 // The pictures of the report objects (16 by 16) that object registrations refer to by
-// their ImageIndex; the modules that register objects with pictures fill it. Created
-// empty on first use.
+// their ImageIndex; the modules that register objects with pictures fill it. Loaded on
+// first use from the embedded strip, which also holds the pictures of the report (34),
+// its report, dialog and data pages (35, 36, 37) and of bands (40).
 TCustomImageList* rptObjectButtonImages();
 
 namespace plat {

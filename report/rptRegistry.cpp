@@ -80,6 +80,13 @@ void TrptObjectCollection::RegisterObjectEx(TClass ObjectClass, TBitmap* Bitmap,
         Bitmap->Dormant();
 }
 
+Integer TrptObjectCollection::ImageIndexOf(TClass ObjectClass) const
+{
+    for (Integer i = 0; i < GetCount(); ++i)
+        if (GetItem(i)->ObjectClass == ObjectClass) return GetItem(i)->ImageIndex;
+    return -1;
+}
+
 void TrptObjectCollection::RegisterObject(TClass ObjectClass, TBitmap* Bitmap, const String& Category)
 {
     RegisterObjectEx(ObjectClass, Bitmap, String(), Category, 0, -1, 0);

@@ -67,6 +67,8 @@ public:
                           const String& HintKey = String());
     // Removes every entry of the class.
     void UnregisterObject(TClass ObjectClass);
+    // The ImageIndex of the first entry of exactly this class; -1 when there is none.
+    Integer ImageIndexOf(TClass ObjectClass) const;
 };
 
 // ---- component editors ----

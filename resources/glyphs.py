@@ -852,7 +852,307 @@ ooo####yyy#ooooo
 oooooo#yyy#ooooo
 oooooo#####ooooo""",
 }
+# The data tree's node pictures and the watch list's buttons.
+DESIGNER_BUTTONS.update({
+    # 52 function: f(x)
+    52: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooo###ooooooo
+ooooo#oooooooooo
+ooooo#oooooooooo
+oo#o#####o#oo#oo
+o#ooo#oooo#oo#o#
+o#ooo#ooooo##oo#
+o#ooo#ooooo##oo#
+o#ooo#oooo#oo#o#
+oo#o#ooooo#oo#oo
+oooo#ooooooooooo
+ooo#oooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 66 folder: categories and the roots of the catalogues
+    66: """
+oooooooooooooooo
+oooooooooooooooo
+oo#####ooooooooo
+o#yyyyy#oooooooo
+o#yyyyyy#######o
+o#yyyyyyyyyyyy#o
+o#y###########y#
+o#y#yyyyyyyyyy#o
+o#y#yyyyyyyyy#oo
+o##yyyyyyyyyy#oo
+o##yyyyyyyyyy#oo
+o#yyyyyyyyyy#ooo
+o############ooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 68 edit: a pencil
+    68: """
+oooooooooooooooo
+oooooooooooo##oo
+ooooooooooo#rr#o
+oooooooooo#.#r#o
+ooooooooo#y.##oo
+oooooooo#y.y#ooo
+ooooooo#y.y#oooo
+oooooo#y.y#ooooo
+ooooo#y.y#oooooo
+oooo#y.y#ooooooo
+ooo#s.y#oooooooo
+ooo#ss#ooooooooo
+ooo###oooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 72 dataset: a table with its header row
+    72: """
+oooooooooooooooo
+oooooooooooooooo
+o##############o
+o#nnnnnnnnnnnn#o
+o#nnnnnnnnnnnn#o
+o##############o
+o#....#..#....#o
+o##############o
+o#....#..#....#o
+o##############o
+o#....#..#....#o
+o##############o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 73 property: a card with lines
+    73: """
+oooooooooooooooo
+oooooooooooooooo
+ooo#########oooo
+ooo#.......#oooo
+ooo#.bbbbb.#oooo
+ooo#.......#oooo
+ooo#.bbbb..#oooo
+ooo#.......#oooo
+ooo#.bbbbb.#oooo
+ooo#.......#oooo
+ooo#########oooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 74 method: a dark green block
+    74: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooo####oooooo
+oooo##GGGG##oooo
+ooo#GGGGGGGG#ooo
+ooo#GGGGGGGG#ooo
+ooo#GGGGGGGG#ooo
+ooo#GGGGGGGG#ooo
+oooo##GGGG##oooo
+oooooo####oooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 78 class: three linked boxes
+    78: """
+oooooooooooooooo
+oooooo#####ooooo
+oooooo#yyy#ooooo
+oooooo#yyy#ooooo
+oooooo#####ooooo
+oooooooo#ooooooo
+oooooooo#ooooooo
+oo###########ooo
+oo#ooooooooo#ooo
+#####ooooo#####o
+#ggg#ooooo#ggg#o
+#ggg#ooooo#ggg#o
+#####ooooo#####o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 79 event: a lightning bolt
+    79: """
+oooooooooooooooo
+oooooooo#####ooo
+ooooooo#yyy#oooo
+oooooo#yyy#ooooo
+ooooo#yyy#oooooo
+oooo#yyy#####ooo
+ooo#yyyyyyy#oooo
+ooo#####yy#ooooo
+ooooooo#y#oooooo
+oooooo#y#ooooooo
+ooooo#y#oooooooo
+oooo##oooooooooo
+oooo#ooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 80 variable: a blue diamond
+    80: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+ooooooo##ooooooo
+oooooo#bb#oooooo
+ooooo#bbbb#ooooo
+oooo#bbbbbb#oooo
+ooo#bbbbbbbb#ooo
+ooo#bbbbbbbb#ooo
+oooo#bbbbbb#oooo
+ooooo#bbbb#ooooo
+oooooo#bb#oooooo
+ooooooo##ooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 97 add: a green plus
+    97: """
+oooooooooooooooo
+oooooooooooooooo
+oooooo####oooooo
+oooooo#gg#oooooo
+oooooo#gg#oooooo
+oooooo#gg#oooooo
+oo#####gg#####oo
+oo#gggggggggg#oo
+oo#gggggggggg#oo
+oo#####gg#####oo
+oooooo#gg#oooooo
+oooooo#gg#oooooo
+oooooo#gg#oooooo
+oooooo####oooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 98 delete: a red cross
+    98: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+ooorroooooorrooo
+oooorroooorroooo
+ooooorroorrooooo
+oooooorrrroooooo
+ooooooorrooooooo
+oooooorrrroooooo
+ooooorroorrooooo
+oooorroooorroooo
+ooorroooooorrooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+})
 BITMAPS['RPTDESIGNERBUTTONS'] = strip([DESIGNER_BUTTONS.get(i) for i in range(max(DESIGNER_BUTTONS) + 1)])
+
+# The report objects' pictures (16 x 16 on olive), by their index in the object button
+# list; an index without a picture stays blank.
+OBJECT_BUTTONS = {}
+
+# The report tree's pictures of the report, its pages and its bands.
+OBJECT_BUTTONS.update({
+    # 34 report: a page with a title bar and lines
+    34: """
+oooooooooooooooo
+oo###########ooo
+oo#nnnnnnnnn#ooo
+oo#nnnnnnnnn#ooo
+oo#.........#ooo
+oo#.sssssss.#ooo
+oo#.........#ooo
+oo#.sssssss.#ooo
+oo#.........#ooo
+oo#.sssssss.#ooo
+oo#.........#ooo
+oo#.ssss....#ooo
+oo#.........#ooo
+oo###########ooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 35 report page: a sheet with a folded corner
+    35: """
+oooooooooooooooo
+oo########oooooo
+oo#......##ooooo
+oo#......#.#oooo
+oo#......####ooo
+oo#.........#ooo
+oo#.........#ooo
+oo#.........#ooo
+oo#.........#ooo
+oo#.........#ooo
+oo#.........#ooo
+oo#.........#ooo
+oo#.........#ooo
+oo###########ooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 36 dialog page: a window with its title bar and a button
+    36: """
+oooooooooooooooo
+oooooooooooooooo
+o##############o
+o#nnnnnnnnnn.n#o
+o##############o
+o#ssssssssssss#o
+o#ssssssssssss#o
+o#ss######ssss#o
+o#ss#....#ssss#o
+o#ss######ssss#o
+o#ssssssssssss#o
+o#ssssss.....s#o
+o#ssssss#####s#o
+o##############o
+oooooooooooooooo
+oooooooooooooooo""",
+    # 37 data page: a sheet with a database drum
+    37: """
+oooooooooooooooo
+oo########oooooo
+oo#......##ooooo
+oo#......#.#oooo
+oo#......####ooo
+oo#..#####..#ooo
+oo#.#.....#.#ooo
+oo#.#######.#ooo
+oo#.#yyyyy#.#ooo
+oo#.#yyyyy#.#ooo
+oo#.#yyyyy#.#ooo
+oo#..#####..#ooo
+oo#.........#ooo
+oo###########ooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 40 band: a strip across the page with its caption block
+    40: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+################
+#nnn#..........#
+#nnn#..........#
+#nnn#..........#
+#nnn#..........#
+#nnn#..........#
+################
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+})
+BITMAPS['RPTOBJECTBUTTONS'] = strip([OBJECT_BUTTONS.get(i) for i in range(max(OBJECT_BUTTONS) + 1)])
 
 # The font types in the font combo box's list, on olive (the transparent colour):
 # TrueType, a black and a grey T; a device font, a printer.

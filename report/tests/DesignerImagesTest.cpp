@@ -1,5 +1,7 @@
-// The designer's shared button pictures and the wizard registry's readers of them.
+// The designer's shared button pictures, the wizard registry's readers of them and the report
+// objects' pictures.
 #include "report/rptDesignerImages.h"
+#include "report/rptDialogComponent.h"
 
 #include "TestDesigner.h"
 #include "platform/gfx/Bitmap.h"
@@ -64,26 +66,56 @@ public:
 
 } // namespace
 
+// A picture of the designer's list shows the colour on a transparent corner, and its
+// greyed twin shows the button shadow instead.
+void ExpectDesignerPicture(Integer Index, TColor Colour)
+{
+    const std::vector<TColor> shown = Drawn(rptDesignerButtonImages(), Index);
+    EXPECT_TRUE(Holds(shown, Colour)) << Index;
+    EXPECT_EQ(shown.front(), clWhite) << Index;
+    const std::vector<TColor> greyed = Drawn(rptDesignerDisabledButtonImages(), Index);
+    EXPECT_FALSE(Holds(greyed, Colour)) << Index;
+    EXPECT_TRUE(Holds(greyed, ColorToRGB(clBtnShadow))) << Index;
+}
+
 TEST(DesignerImages, TheSurfacesPicturesSitAtTheirIndexesWithGreyedTwins)
 {
     TCustomImageList* images = rptDesignerButtonImages();
-    TCustomImageList* disabled = rptDesignerDisabledButtonImages();
     ASSERT_GE(images->GetCount(), 100);
-    EXPECT_EQ(disabled->GetCount(), images->GetCount());
+    EXPECT_EQ(rptDesignerDisabledButtonImages()->GetCount(), images->GetCount());
     const struct {
         Integer index;
         TColor colour;   // one colour the picture shows
     } pictures[] = {{53, clYellow}, {54, clNavy}, {99, clSilver}};
+    for (const auto& p : pictures) ExpectDesignerPicture(p.index, p.colour);
+    for (Integer blank : {0, 55})
+        EXPECT_EQ(Drawn(images, blank), std::vector<TColor>(256, clWhite)) << blank;
+}
+
+TEST(DesignerImages, TheDataTreesAndWatchListsPicturesSitAtTheirIndexes)
+{
+    const struct {
+        Integer index;
+        TColor colour;
+    } pictures[] = {{52, clBlack}, {66, clYellow}, {68, clRed},  {72, clNavy},  {73, clBlue}, {74, clGreen},
+                    {78, clLime},  {79, clYellow}, {80, clBlue}, {97, clLime}, {98, clRed}};
+    for (const auto& p : pictures) ExpectDesignerPicture(p.index, p.colour);
+}
+
+TEST(DesignerImages, TheReportTreesPicturesSitInTheObjectList)
+{
+    TCustomImageList* images = rptObjectButtonImages();
+    ASSERT_GE(images->GetCount(), 41);
+    const struct {
+        Integer index;
+        TColor colour;
+    } pictures[] = {{34, clNavy}, {35, clWhite}, {36, clSilver}, {37, clYellow}, {40, clNavy}};
     for (const auto& p : pictures) {
         const std::vector<TColor> shown = Drawn(images, p.index);
         EXPECT_TRUE(Holds(shown, p.colour)) << p.index;
-        EXPECT_EQ(shown.front(), clWhite) << p.index;   // the corner is transparent
-        const std::vector<TColor> greyed = Drawn(disabled, p.index);
-        EXPECT_FALSE(Holds(greyed, p.colour)) << p.index;
-        EXPECT_TRUE(Holds(greyed, ColorToRGB(clBtnShadow))) << p.index;
+        EXPECT_TRUE(Holds(shown, clBlack)) << p.index;
+        EXPECT_EQ(shown.front(), clWhite) << p.index;
     }
-    for (Integer blank : {0, 52, 98})
-        EXPECT_EQ(Drawn(images, blank), std::vector<TColor>(256, clWhite)) << blank;
 }
 
 TEST(DesignerImages, AppendedPicturesGoIntoBothLists)
