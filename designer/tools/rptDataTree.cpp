@@ -76,10 +76,12 @@ TrptDataTreeForm::TrptDataTreeForm(TComponent* AOwner) : TForm(AOwner), contents
     HintPanel->SetAlign(alBottom);
     HintPanel->SetHeight(80);
     HintPanel->SetColor(clWhite);
+    // A splitter takes its place by its alignment before it joins the page.
     Splitter1 = new TSplitter(this);
-    Splitter1->SetParent(FunctionsPn);
     Splitter1->SetAlign(alBottom);
-    Splitter1->SetTop(HintPanel->GetTop() - 3);
+    Splitter1->SetBounds(0, HintPanel->GetTop() - 3, FunctionsPn->GetWidth(), 3);
+    Splitter1->SetCursor(crVSplit);
+    Splitter1->SetParent(FunctionsPn);
     FunctionNameL = new TLabel(this);
     FunctionNameL->SetParent(HintPanel);
     FunctionNameL->SetAlign(alTop);

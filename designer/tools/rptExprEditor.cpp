@@ -31,13 +31,15 @@ TPanel* Row(TForm* Form, Integer Top, Integer Height)
 TrptExprEditorForm::TrptExprEditorForm(TComponent* AOwner, TrptReport* Report) : TForm(AOwner), report_(Report)
 {
     SetBorderStyle(bsSizeable);
-    SetPosition(poScreenCenter);
     SetKeyPreview(true);
     GetFont()->SetName("Tahoma");
     GetFont()->SetHeight(-11);
     SetCaption(GetResourceString(4400));
     SetClientWidth(400);
     SetClientHeight(420);
+    // In the middle of the screen until the settings say where it was.
+    SetLeft((Screen->GetWidth() - GetWidth()) / 2);
+    SetTop((Screen->GetHeight() - GetHeight()) / 2);
 
     // The rows under the data tree, bottom up: buttons, memo, splitter, caption.
     ButtonsPn = Row(this, 380, 40);
@@ -63,10 +65,12 @@ TrptExprEditorForm::TrptExprEditorForm(TComponent* AOwner, TrptReport* Report) :
     ExprMemo->GetFont()->SetHeight(-13);
     ExprMemo->OnDragOver = TDragOverEvent(this, &TrptExprEditorForm::MemoDragOver);
     ExprMemo->OnDragDrop = TDragDropEvent(this, &TrptExprEditorForm::MemoDragDrop);
+    // A splitter takes its place by its alignment before it joins the form.
     Splitter = new TSplitter(this);
-    Splitter->SetParent(this);
-    Splitter->SetTop(321);
     Splitter->SetAlign(alBottom);
+    Splitter->SetBounds(0, 321, 400, 3);
+    Splitter->SetCursor(crVSplit);
+    Splitter->SetParent(this);
     ExprPn = Row(this, 300, 21);
     ExprL = new TLabel(this);
     ExprL->SetParent(ExprPn);

@@ -450,20 +450,18 @@ void TTreeView::Paint()
     }
 }
 
-void TTreeView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+void TTreeView::Press(TMouseButton Button, bool Double, Integer X, Integer Y)
 {
     if (CanFocus() && !Focused()) SetFocus();
-    if (TTreeNode* node = GetNodeAt(X, Y)) {
-        if (OnButton(node, X)) {
-            node->SetExpanded(!node->GetExpanded());
-        } else if (Button == mbLeft || Button == mbRight) {
-            SetSelected(node);
-            // A double click on a node opens or closes it.
-            if (Button == mbLeft && Shift.Contains(ssDouble) && node->GetHasChildren())
-                node->SetExpanded(!node->GetExpanded());
-        }
+    TTreeNode* node = GetNodeAt(X, Y);
+    if (!node) return;
+    if (OnButton(node, X)) {
+        node->SetExpanded(!node->GetExpanded());
+        return;
     }
-    TCustomControl::MouseDown(Button, Shift, X, Y);
+    SetSelected(node);
+    // A double click on a node opens or closes it.
+    if (Button == mbLeft && Double && node->GetHasChildren()) node->SetExpanded(!node->GetExpanded());
 }
 
 void TTreeView::WndProc(TMessage& Message)
@@ -530,6 +528,17 @@ bool TTreeView::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint Mouse
 void TTreeView::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
+    // A press focuses the tree and selects, opens or closes its node before the mouse
+    // and click events run, so their handlers see the outcome (and may move the focus).
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        Press(Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK ? mbLeft : mbRight,
+              Message.Msg == WM_LBUTTONDBLCLK || Message.Msg == WM_RBUTTONDBLCLK, GET_X_LPARAM(Message.LParam),
+              GET_Y_LPARAM(Message.LParam));
+        TCustomControl::Dispatch(Message);
+        return;
     case WM_GETDLGCODE:
         Message.Result = DLGC_WANTARROWS;
         return;

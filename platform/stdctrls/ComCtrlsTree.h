@@ -157,7 +157,6 @@ public:
 protected:
     void Paint() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
-    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
     void Dispatch(TMessage& Message) override;
@@ -169,6 +168,8 @@ private:
     std::vector<TTreeNode*> Shown() const;
     void NodeRemoved(TTreeNode* Node);
     bool CanExpand(TTreeNode* Node);
+    // What a press does to the tree itself: focus, then the node's button or selection.
+    void Press(TMouseButton Button, bool Double, Integer X, Integer Y);
     void NodeExpanded(TTreeNode* Node, bool Expanded);
     bool HasButton(TTreeNode* Node) const;
     // Whether the client X falls on the node's button.

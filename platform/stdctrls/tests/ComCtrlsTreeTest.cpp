@@ -320,4 +320,23 @@ TEST_F(TreeViewTest, TheDrawingHookSetsTheFontOfANodeOrLeavesItOut)
     EXPECT_EQ(calls, (std::vector<std::pair<String, bool>>{{"Sales", true}, {"Returns", false}}));
 }
 
+TEST_F(TreeViewTest, ClickHandlersSeeTheChosenNodeAndMayTakeTheFocusAway)
+{
+    auto* edit = new TPanel(form);
+    edit->SetParent(form);
+    edit->SetBounds(220, 10, 60, 60);
+    edit->SetTabStop(true);
+    std::vector<String> seen;
+    tree->OnClick = TNotifyEvent([&](TObject*) { seen.push_back(tree->GetSelected()->GetText()); });
+    tree->OnDblClick = TNotifyEvent([&](TObject*) {
+        seen.push_back("double " + tree->GetSelected()->GetText());
+        edit->SetFocus();
+    });
+    ClickNode(b, false);
+    const TRect r = tree->NodeRect(a);
+    DoubleClick(tree, Point(tree->ButtonLeft(a) + 30, (r.Top + r.Bottom) / 2));
+    EXPECT_EQ(seen, (std::vector<String>{"Returns", "Sales", "double Sales"}));
+    EXPECT_TRUE(edit->Focused());
+}
+
 } // namespace
