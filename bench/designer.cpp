@@ -11,6 +11,10 @@
 // (the edit, the colouring dropped from the line before it and the repaint); one page
 // scrolled down into text not coloured yet; Find of a word on the last line; listing
 // the handlers of an event and finding one by name in that text.
+//
+// Tool windows: the data tree filled for a report of 50 datasets with 100 fields each,
+// and the report tree for a report of 50 pages with 500 objects each; each also with the
+// windowless contents alone (the floor of the fill).
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -21,6 +25,10 @@
 #include "designer/surface/rptDesignerWorkspace.h"
 #include "designer/surface/rptUndoBuffer.h"
 #include "designer/tools/rptCodeUtils.h"
+#include "designer/tools/rptDataTree.h"
+#include "designer/tools/rptDataTreeItems.h"
+#include "designer/tools/rptReportTree.h"
+#include "designer/tools/rptReportTreeItems.h"
 #include "designer/tools/rptSynMemo.h"
 #include "platform/core/Lists.h"
 #include "platform/core/StringList.h"
@@ -29,8 +37,10 @@
 #include "platform/ui/Messages.h"
 #include "report/rptBands.h"
 #include "report/rptComponent.h"
+#include "report/rptDataSet.h"
 #include "report/rptDesign.h"
 #include "report/rptMemoView.h"
+#include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptPropertyList.h"
 #include "report/rptReport.h"
@@ -195,19 +205,22 @@ void SurfaceBenchmarks()
 
 // ---- property list, undo buffer and clipboard ------------------------------------------
 
-// A designer without a window: the lists of the page shown, the clipboard on them.
+// A designer without a window standing in for the real one: the report, the lists of the
+// page shown (none without a page) and the selection.
 class BenchDesigner : public TrptCustomDesigner {
 public:
-    BenchDesigner(TrptReport* Report, TrptPage* Page) : TrptCustomDesigner(nullptr, Report, false)
+    explicit BenchDesigner(TrptReport* Report, TrptPage* Page = nullptr)
+        : TrptCustomDesigner(nullptr, Report, false)
     {
+        if (!Page) return;
         SetPage(Page);
         TList* all = Page->GetAllObjects();
         for (Integer i = 0; i < all->Count(); ++i)
             GetObjects()->Add(all->Get(i));
     }
     TStrings* GetCode() override { return nullptr; }
-    String EditExpression(const String&) override { return String(); }
-    void ResetSelection() override {}
+    String EditExpression(const String& Expr) override { return Expr; }
+    void ResetSelection() override { GetSelectedObjects()->Clear(); }
     void ReloadPages(Integer) override {}
     void ReloadReport() override {}
     void UpdateDataTree() override {}
@@ -413,6 +426,56 @@ void CodeEditorBenchmarks()
     delete form;
 }
 
+// ---- tool windows ---------------------------------------------------------------------
+
+void DataTreeFill()
+{
+    TrptReport report(nullptr);
+    report.CheckDataPage();
+    TStringList fields;
+    for (Integer f = 0; f < 100; ++f) fields.Add("Field" + std::to_string(f + 1));
+    for (Integer d = 0; d < 50; ++d) {
+        auto* ds = new TrptUserDataSet(report.FindObject("Data"));
+        ds->SetName("DataSet" + std::to_string(d + 1));
+        ds->GetFields()->Assign(fields);
+        report.GetDataSets()->AddDataSet(ds);
+    }
+    auto* tree = new TrptDataTreeForm(Application);
+    tree->SetReport(&report);
+    bench::Report("data tree fill, 50 datasets of 100 fields", bench::Time(20, [&] { tree->UpdateItems(); }));
+    bench::Report("data tab contents alone", bench::Time(20, [&] { DataTabItems(&report, false, ""); }));
+    delete tree;
+}
+
+void ReportTreeFill()
+{
+    TrptReport report(nullptr);
+    for (Integer p = 0; p < 50; ++p) {
+        auto* page = new TrptReportPage(&report);
+        page->SetName("Page" + std::to_string(p + 1));
+        for (Integer b = 0; b < 10; ++b) {
+            auto* band = new TrptMasterData(page);
+            band->SetName("Band" + std::to_string(p * 10 + b + 1));
+            for (Integer i = 0; i < 49; ++i) {
+                auto* memo = new TrptMemoView(band);
+                memo->SetName("Memo" + std::to_string((p * 10 + b) * 49 + i + 1));
+            }
+        }
+    }
+    BenchDesigner designer(&report);
+    designer.GetSelectedObjects()->Add(report.FindObject("Memo12000"));
+    auto* tree = new TrptReportTreeForm(&designer);
+    bench::Report("report tree fill, 50 pages of 500 objects", bench::Time(10, [&] { tree->UpdateItems(); }));
+    bench::Report("report tree contents alone", bench::Time(10, [&] { ReportTreeItems(&report); }));
+    delete tree;
+}
+
+void ToolWindowBenchmarks()
+{
+    DataTreeFill();
+    ReportTreeFill();
+}
+
 } // namespace
 
 int main()
@@ -422,6 +485,7 @@ int main()
     SurfaceBenchmarks();
     HistoryAndClipboardBenchmarks();
     CodeEditorBenchmarks();
+    ToolWindowBenchmarks();
     plat::StopModules();
     return 0;
 }

@@ -65,6 +65,15 @@ TabRow LayoutTabRow(TFont* Font, const std::vector<String>& Captions, Integer Wi
     return result;
 }
 
+// The display area of a client rectangle: inside the frame that begins under the tabs.
+void InsideFrame(TRect& Rect, Integer TabsBottom)
+{
+    Rect.Left += kPageMargin;
+    Rect.Top = TabsBottom + kPageMargin;
+    Rect.Right -= kPageMargin;
+    Rect.Bottom -= kPageMargin;
+}
+
 // The tab at a client point, -1 for none (tabs cut off at the right edge are not shown).
 Integer TabAtPoint(const std::vector<TRect>& Rects, Integer Width, TPoint P)
 {
@@ -314,10 +323,7 @@ void TPageControl::AdjustClientRect(TRect& Rect)
     TCustomControl::AdjustClientRect(Rect);
     Integer bottom = 2;
     LayoutTabs(&bottom);
-    Rect.Left += kPageMargin;
-    Rect.Top = bottom + kPageMargin;
-    Rect.Right -= kPageMargin;
-    Rect.Bottom -= kPageMargin;
+    InsideFrame(Rect, bottom);
 }
 
 void TPageControl::Dispatch(TMessage& Message)
@@ -427,10 +433,7 @@ void TTabControl::AdjustClientRect(TRect& Rect)
     TCustomControl::AdjustClientRect(Rect);
     Integer bottom = 2;
     LayoutTabs(&bottom);
-    Rect.Left += kPageMargin;
-    Rect.Top = bottom + kPageMargin;
-    Rect.Right -= kPageMargin;
-    Rect.Bottom -= kPageMargin;
+    InsideFrame(Rect, bottom);
 }
 
 void TTabControl::Dispatch(TMessage& Message)
