@@ -450,18 +450,7 @@ void DataTreeFill()
 void ReportTreeFill()
 {
     TrptReport report(nullptr);
-    for (Integer p = 0; p < 50; ++p) {
-        auto* page = new TrptReportPage(&report);
-        page->SetName("Page" + std::to_string(p + 1));
-        for (Integer b = 0; b < 10; ++b) {
-            auto* band = new TrptMasterData(page);
-            band->SetName("Band" + std::to_string(p * 10 + b + 1));
-            for (Integer i = 0; i < 49; ++i) {
-                auto* memo = new TrptMemoView(band);
-                memo->SetName("Memo" + std::to_string((p * 10 + b) * 49 + i + 1));
-            }
-        }
-    }
+    FillReport(report, 50, 10, 49);
     BenchDesigner designer(&report);
     designer.GetSelectedObjects()->Add(report.FindObject("Memo12000"));
     auto* tree = new TrptReportTreeForm(&designer);
