@@ -34,7 +34,7 @@ String Element(const char* Class, const char* Name, const char* Attributes = "")
     return String("<") + Class + " Name=\"" + Name + "\"" + Attributes + "/>";
 }
 
-std::vector<String> Names(TList* List)
+std::vector<String> ClipboardNames(TList* List)
 {
     std::vector<String> names;
     for (Integer i = 0; i < List->Count(); ++i) names.push_back(static_cast<TrptComponent*>(List->Get(i))->GetName());
@@ -183,7 +183,7 @@ TEST_F(ClipboardTest, PastedObjectsGoIntoTheBandThatHoldsTheirTop)
     EXPECT_EQ(report.FindObject("Inside1")->GetTop(), 30);   // made relative to the band at 0
     EXPECT_EQ(report.FindObject("Inside1")->GetLeft(), 12);
     EXPECT_EQ(report.FindObject("Below1")->GetParent(), other);   // the band's bottom edge is outside
-    EXPECT_EQ(Names(window.GetSelectedObjects()), (std::vector<String>{"PageHeader1", "Below1"}));
+    EXPECT_EQ(ClipboardNames(window.GetSelectedObjects()), (std::vector<String>{"PageHeader1", "Below1"}));
     EXPECT_EQ(report.FindObject("Inside1")->GetGroupIndex(), 0);
     EXPECT_GE(window.GetObjects()->IndexOf(report.FindObject("Inside1")), 0);
 

@@ -10,6 +10,7 @@
 #include "platform/stdctrls/ComCtrlsTree.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "platform/testmain/TestPaths.h"
 #include "report/rptDataSet.h"
 #include "report/rptOptions.h"
 
@@ -25,7 +26,7 @@ protected:
         report.CheckDataPage();
         AddDataSet("Cust", "Name\r\nCity\r\n");
         AddDataSet("st", "Code\r\nQty\r\n");
-        designer = std::make_unique<destest::TtestDesignerWindow>(&report);
+        designer = std::make_unique<TtestDesignerWindow>(&report);
     }
     void TearDown() override { CollapsedDataSets.clear(); }
     TrptUserDataSet* AddDataSet(const String& Name, const String& Fields)
@@ -67,7 +68,7 @@ protected:
 
     PlatformScope platform;
     TrptReport report{nullptr};
-    std::unique_ptr<destest::TtestDesignerWindow> designer;
+    std::unique_ptr<TtestDesignerWindow> designer;
 };
 
 TEST_F(DataTreeWindow, TabsShowTheirTreesAndTheSelectedItemsInsertionText)

@@ -1,6 +1,8 @@
 // A designer without a window that keeps the window's side of the undo and clipboard
 // contract: a load empties the history and takes the first snapshot, every change takes
-// one, and Undo, Redo and the preview work the stacks as the window's commands do.
+// one, and Undo, Redo and the preview work the stacks as the window's commands do. It owns
+// the object list and the selection the surface and the tool windows share; the expression
+// editor gives the expression back unchanged.
 #pragma once
 
 #include "designer/surface/rptClipboard.h"
@@ -11,6 +13,8 @@
 #include "report/rptPictureCache.h"
 #include "report/rptPictureView.h"
 #include "report/rptReport.h"
+
+#include <initializer_list>
 
 class TtestDesignerWindow : public TrptCustomDesigner {
 public:
@@ -77,7 +81,7 @@ public:
     }
 
     TStrings* GetCode() override { return nullptr; }
-    String EditExpression(const String&) override { return String(); }
+    String EditExpression(const String& Expr) override { return Expr; }
     void ResetSelection() override { GetSelectedObjects()->Clear(); }
     void ReloadPages(Integer) override {}
     void ReloadReport() override {}

@@ -13,6 +13,7 @@
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/testmain/TempDir.h"
+#include "platform/testmain/TestPaths.h"
 #include "report/rptDataSet.h"
 #include "report/rptOptions.h"
 
@@ -30,7 +31,7 @@ protected:
         ds->SetName("Cust");
         ds->GetFields()->SetText("Name\r\nCity\r\n");
         report.GetDataSets()->AddDataSet(ds);
-        designer = std::make_unique<destest::TtestDesignerWindow>(&report);
+        designer = std::make_unique<TtestDesignerWindow>(&report);
     }
     TrptExprEditorForm* Open()
     {
@@ -59,7 +60,7 @@ protected:
     PlatformScope platform;
     TempDir folder{"expr-editor"};
     TrptReport report{nullptr};
-    std::unique_ptr<destest::TtestDesignerWindow> designer;
+    std::unique_ptr<TtestDesignerWindow> designer;
 };
 
 TEST_F(ExprEditor, OkGivesTheMemosTextAndCancelNothing)

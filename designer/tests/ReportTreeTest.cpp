@@ -9,6 +9,7 @@
 #include "designer/tools/rptReportTreeItems.h"
 #include "platform/core/Strings.h"
 #include "platform/stdctrls/ComCtrlsTree.h"
+#include "platform/testmain/TestPaths.h"
 #include "report/rptDataSet.h"
 #include "report/rptRegistry.h"
 

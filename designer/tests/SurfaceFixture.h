@@ -4,6 +4,7 @@
 // page pixels.
 #pragma once
 
+#include "DesignerWindowPart.h"
 #include "designer/surface/rptDesignSurface.h"
 #include "platform/core/Lists.h"
 #include "platform/gfx/Graphics.h"
@@ -35,18 +36,6 @@ public:
 };
 
 namespace destest {
-
-class TtestDesignerWindow : public TrptCustomDesigner {
-public:
-    explicit TtestDesignerWindow(TrptReport* Report) : TrptCustomDesigner(nullptr, Report, false) {}
-    TStrings* GetCode() override { return nullptr; }
-    String EditExpression(const String& Expr) override { return Expr; }
-    void ResetSelection() override { GetSelectedObjects()->Clear(); }
-    void ReloadPages(Integer) override {}
-    void ReloadReport() override {}
-    void UpdateDataTree() override {}
-    void UpdatePage() override {}
-};
 
 // A canvas on a recording device context.
 class RecordingCanvas {

@@ -7,6 +7,7 @@
 #include "platform/gfx/testing/PictureTest.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "platform/testmain/TestPaths.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 

@@ -9,6 +9,7 @@
 #include "designer/surface/rptMarginsPanel.h"
 #include "platform/gfx/testing/PictureTest.h"
 #include "platform/stdctrls/Menus.h"
+#include "platform/testmain/TestPaths.h"
 #include "platform/ui/WinApi.h"
 #include "report/rptFrame.h"
 
@@ -58,7 +59,7 @@ protected:
         left = Memo(band, "Left", 20, 10, 150, 20, u"[Items.\"Name\"]");
         right = Memo(band, "Right", 250, 10, 100, 20, u"12.50");
 
-        designer = std::make_unique<destest::TtestDesignerWindow>(&report);
+        designer = std::make_unique<TtestDesignerWindow>(&report);
         form = new THostForm();
         form->SetBounds(0, 0, 700, 500);
         box = new TScrollBox(form);
@@ -115,7 +116,7 @@ protected:
     TrptMasterData* band;
     TrptMemoView* left;
     TrptMemoView* right;
-    std::unique_ptr<destest::TtestDesignerWindow> designer;
+    std::unique_ptr<TtestDesignerWindow> designer;
     TForm* form;
     TScrollBox* box;
     TrptDesignerWorkspace* workspace;
