@@ -176,8 +176,12 @@ String TrptSetProperty::GetValue()
     PTypeInfo element = GetPropInfo()->PropType->CompType;
     const Int64 bits = GetOrdValue();
     String names;
-    for (Integer i = 0; i < 32; ++i)
-        if (bits & (Int64(1) << i)) names += (names.empty() ? "" : ",") + GetEnumName(element, i);
+    for (Integer i = 0; i < 32; ++i) {
+        if (bits & (Int64(1) << i)) {
+            if (!names.empty()) names += ',';
+            names += GetEnumName(element, i);
+        }
+    }
     return "[" + names + "]";
 }
 
