@@ -33,7 +33,7 @@ class TeditFixed : public TeditSample {
     TALO_CLASS(TeditFixed, TeditSample)
 };
 
-void Publish()
+void PublishEditorTestClasses()
 {
     static bool done = false;
     if (done) return;
@@ -88,7 +88,7 @@ uint8_t AttributeByte(TrptPropertyAttributes a)
 // Reads show the first object; writes reach every object whose property can be written.
 TEST(PropertyEditors, ReadTheFirstObjectAndWriteEveryWritableOne)
 {
-    Publish();
+    PublishEditorTestClasses();
     TeditSample a, c;
     TeditFixed b;
     a.caption = "first";
@@ -116,7 +116,7 @@ TEST(PropertyEditors, ReadTheFirstObjectAndWriteEveryWritableOne)
 
 TEST(PropertyEditors, BaseEditStepsThroughTheValuesAndWraps)
 {
-    Publish();
+    PublishEditorTestClasses();
     TeditSample a;
     auto e = EditorFor<TwordProperty>({&a}, "Caption");
     EXPECT_FALSE(e->Edit());   // no values
@@ -135,7 +135,7 @@ TEST(PropertyEditors, BaseEditStepsThroughTheValuesAndWraps)
 
 TEST(PropertyEditors, AttributesAndTheObjectPropertyText)
 {
-    Publish();
+    PublishEditorTestClasses();
     TeditSample a;
     auto base = EditorFor<TrptPropertyEditor>({&a}, "Caption");
     auto font = EditorFor<TrptClassProperty>({&a}, "Font");

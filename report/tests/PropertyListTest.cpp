@@ -81,7 +81,7 @@ PTypeInfo TextType()
     return type;
 }
 
-void Publish()
+void PublishListTestClasses()
 {
     static bool done = false;
     if (done) return;
@@ -144,7 +144,7 @@ TrptPropertyItem* Row(const TrptPropertyList* List, const String& Name)
 
 TEST(PropertyList, OneObjectHasARowForEveryPropertyWithAnEditor)
 {
-    Publish();
+    PublishListTestClasses();
     TlistSample sample(nullptr);
     auto rows = Build({&sample});
     ASSERT_TRUE(rows);
@@ -205,7 +205,7 @@ TEST(PropertyList, OneObjectHasARowForEveryPropertyWithAnEditor)
 
 TEST(PropertyList, SeveralObjectsShareTheRowsAllOfThemHave)
 {
-    Publish();
+    PublishListTestClasses();
     TlistSample first(nullptr);
     TlistOther other(nullptr);
     first.Count = 3;
