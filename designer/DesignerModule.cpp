@@ -1,11 +1,13 @@
 // The report designer's start-up: what the designer adds to the report runtime once the
 // report and barcode libraries have registered their objects and editors.
 #include "designer/DesignerResources.h"
+#include "designer/surface/rptRuler.h"
 #include "platform/ui/Forms.h"
 #include "report/rptResources.h"
 
 void InitializeDesigner()
 {
+    PublishRuler();
     GetResources()->AddXML(plat::DesignerResourceDocument());
     plat::RegisterScreenCursor(crPencil, "rptPENCIL");
 }

@@ -19,7 +19,7 @@ TrptPopupForm::TrptPopupForm(TComponent* AOwner) : TForm(AOwner)
 void TrptPopupForm::Dispatch(TMessage& Message)
 {
     TForm::Dispatch(Message);
-    if (Message.Msg == WM_ACTIVATE && LOWORD(Message.WParam) == WA_INACTIVE) {
+    if (Message.Msg == WM_ACTIVATE && LOWORD(Message.WParam) == WA_INACTIVE && !StayOpen) {
         PopupFormCloseTime = GetTickCount();
         Close();
     }

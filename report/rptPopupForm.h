@@ -10,6 +10,11 @@ public:
     explicit TrptPopupForm(TComponent* AOwner);
     void Dispatch(TMessage& Message) override;
 
+    // While set, losing the focus neither closes the pop-up nor counts as its closing: a
+    // dialog opened from the pop-up takes the focus, and what the pop-up holds must
+    // still be there when the dialog returns. Whoever sets it closes the pop-up after.
+    bool StayOpen = false;
+
 protected:
     void DoClose(TCloseAction& Action) override;
 };

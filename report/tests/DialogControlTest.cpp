@@ -365,4 +365,27 @@ TEST(PopupForm, ClosesAndGoesWhenItLosesTheFocusAndTellsWhen)
     EXPECT_NE(lostAt, 0u);
 }
 
+TEST(PopupForm, StaysWhileADialogOpenedFromItHasTheFocus)
+{
+    PlatformScope platform;
+    bool gone = false;
+    auto* popup = new TestPopup(gone);
+    popup->Show();
+    RunUntilIdle();
+    PopupFormCloseTime = 0;
+    popup->StayOpen = true;
+    {
+        TForm dialog(nullptr);
+        dialog.Show();
+        RunUntilIdle();
+    }
+    RunUntilIdle();
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(PopupFormCloseTime, 0u);
+    popup->StayOpen = false;
+    popup->Close();
+    RunUntilIdle();
+    EXPECT_TRUE(gone);
+}
+
 } // namespace
