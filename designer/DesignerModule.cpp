@@ -9,6 +9,7 @@ void InitializeDesigner()
 {
     PublishRuler();
     GetResources()->AddXML(plat::DesignerResourceDocument());
+    GetResources()->AddXML(plat::InspectorHintDocument());
     plat::RegisterScreenCursor(crPencil, "rptPENCIL");
 }
 

@@ -1,5 +1,5 @@
 // What the designer adds to the report runtime's resources at its start-up: its string
-// table and the pencil cursor.
+// table, the object inspector's property descriptions and the pencil cursor.
 #pragma once
 
 #include "platform/core/Types.h"
@@ -11,4 +11,6 @@ constexpr SmallInt crPencil = 11;
 namespace plat {
 // The designer's string table as a resource document (UTF-8).
 String DesignerResourceDocument();
+// The object inspector's property descriptions as a resource document (UTF-8).
+String InspectorHintDocument();
 } // namespace plat

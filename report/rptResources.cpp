@@ -59,6 +59,12 @@ String TrptResources::Get(const String& Name) const
     return text;
 }
 
+bool TrptResources::Contains(const String& Name) const
+{
+    Integer index = 0;
+    return names_->Find(Name, index);
+}
+
 void TrptResources::Add(const String& Name, const String& Text)
 {
     AddWide(Name, AnsiToWide(Text, codePage_));

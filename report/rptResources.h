@@ -24,6 +24,8 @@ public:
     // The text (in ResourceCodePage) of a name, ignoring case; the name itself when it is
     // not loaded. A leading "!" (an entry kept untranslated) is removed.
     String Get(const String& Name) const;
+    // Whether a name is loaded (ignoring case).
+    bool Contains(const String& Name) const;
     // Adds or replaces an entry; Add converts Text from ResourceCodePage.
     void Add(const String& Name, const String& Text);
     void AddWide(const String& Name, const WideString& Text);

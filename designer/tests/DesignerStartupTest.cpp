@@ -1,9 +1,14 @@
-// What the designer's start-up adds to the report runtime, and its shut-down takes back.
+// What the designer adds to the report runtime, and its shut-down takes back: the string
+// table, the property descriptions and the pencil cursor.
 #include "designer/DesignerResources.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptResources.h"
+
+#include <algorithm>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -21,4 +26,98 @@ TEST(DesignerStartup, StringsAndThePencilCursor)
     EXPECT_EQ(Screen->GetCursors(crPencil), Screen->GetCursors(crDefault));
     InitializeDesigner();
     EXPECT_EQ(Screen->GetCursors(crPencil), LoadCursor(HInstance, "RPTPENCIL"));
+}
+
+namespace {
+
+// The names of a resource document, in order.
+std::vector<String> NamesOf(const String& Document)
+{
+    std::vector<String> names;
+    const String tag = "<StrRes Name=\"";
+    for (size_t at = Document.find(tag); at != String::npos; at = Document.find(tag, at + 1)) {
+        const size_t start = at + tag.size();
+        names.push_back(Document.substr(start, Document.find('"', start) - start));
+    }
+    return names;
+}
+
+bool IsNumber(const String& Name)
+{
+    return !Name.empty() && Name.find_first_not_of("0123456789") == String::npos;
+}
+
+} // namespace
+
+TEST(DesignerStartup, TheStringTableByGroupsAndNames)
+{
+    plat::test::PlatformScope platform;
+    const std::vector<String> names = NamesOf(plat::DesignerResourceDocument());
+    EXPECT_EQ(names.size(), 842u);
+    std::set<String> unique;
+    for (const String& n : names) unique.insert(AnsiUpperCase(n));
+    EXPECT_EQ(unique.size(), names.size());
+
+    // The numbered texts come first, in order, each in one of the groups.
+    const std::pair<Integer, Integer> groups[] = {
+        {2000, 2000}, {2100, 2106}, {2200, 2200}, {2300, 2478}, {2600, 2603}, {2700, 2727}, {2800, 2800},
+        {2900, 2910}, {3000, 3032}, {3100, 3101}, {3200, 3207}, {3300, 3310}, {3400, 3403}, {3500, 3511},
+        {3600, 3605}, {3700, 3700}, {3800, 3805}, {3900, 3907}, {4000, 4004}, {4100, 4126}, {4200, 4213},
+        {4300, 4330}, {4400, 4401}, {4500, 4504}, {4600, 4610}, {4700, 4728}, {4800, 4800}, {4900, 4901},
+        {5000, 5001}, {5100, 5108}, {5200, 5215}, {5300, 5303}, {5400, 5403}, {5500, 5502}, {5600, 5636},
+        {5700, 5714}, {5800, 5802}, {5900, 5903}, {6000, 6003}};
+    Integer numbered = 0, last = 0;
+    for (const String& n : names) {
+        if (!IsNumber(n)) break;
+        const Integer id = StrToInt(n);
+        EXPECT_GT(id, last) << n;
+        last = id;
+        EXPECT_TRUE(std::any_of(std::begin(groups), std::end(groups),
+                                [id](auto g) { return id >= g.first && id <= g.second; }))
+            << n;
+        ++numbered;
+    }
+    EXPECT_EQ(numbered, 539);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), IsNumber), 539);
+    // The whole window group is there.
+    for (Integer id = 2300; id <= 2478; ++id)
+        EXPECT_TRUE(unique.count(IntToStr(id))) << id;
+
+    const std::vector<String> hints = NamesOf(plat::InspectorHintDocument());
+    EXPECT_EQ(hints.size(), 267u);
+    EXPECT_TRUE(std::all_of(hints.begin(), hints.end(), [](const String& h) { return h.rfind("prop", 0) == 0; }));
+    EXPECT_EQ(std::count_if(hints.begin(), hints.end(), [](const String& h) { return h.find('.') != String::npos; }),
+              22);
+}
+
+TEST(DesignerStartup, TextsAsTheResourcesGiveThem)
+{
+    plat::test::PlatformScope platform;
+    const std::pair<const char*, const char*> cases[] = {
+        {"2000", "对象查看器"},
+        {"2378", "文件(&F)"},
+        {"2403", "关于 ZeraVurudi..."},
+        {"2471", "Report (*.ru3)|*.ru3"},
+        {"2472", "Pascal files (*.pas)|*.pas|C++ files (*.cpp)|*.cpp|JavaScript files (*.js)|*.js|Basic files "
+                 "(*.vb)|*.vb|All files|*.*"},
+        {"2475", "语言"},
+        {"2478", "添加子band"},            // kept untranslated: the mark is removed
+        {"6001", "基本和继承的报表有重复的对象。该怎么办?"},
+        {"oiProp", "属性"},
+        {"oiEvent", "事件"},
+        {"dsSaveChangesTo", "保存修改至 "},
+        {"dsTextNotFound", "文本 '%s' 找不到"},
+        {"dtNoData1", "请用报表菜单的\"数据...\"命令加入数据集"},
+        {"fkDateTime7", "02:14am, November 28, 2002;hh:mm am/pm, mmmm dd, yyyy"},
+        {"prInvProp", "无效属性值"},
+        {"propActive", "设置是否打开数据库(DataSet)。"},
+        {"propActive.TrptHighlight", "是否启动高亮功能。"},
+        {"propColor.TFont", "文本的颜色。"},
+        {"propHightQuality", "Show picture in high quality"},
+    };
+    for (auto [name, text] : cases)
+        EXPECT_EQ(GetResources()->Get(name), text) << name;
+    // The runtime's own dialogs find the designer's texts.
+    EXPECT_EQ(GetResourceStringOr(6002, "x"), "删除重复对象");
+    EXPECT_EQ(GetResourceString(5001), "请输入密码:");
 }

@@ -42,6 +42,8 @@ TEST(ReportResources, LookupRules)
     };
     for (const auto& c : cases)
         EXPECT_EQ(r->Get(c.name), c.text) << c.name;
+    EXPECT_TRUE(r->Contains("MBERROR"));
+    EXPECT_FALSE(r->Contains("Invalid password"));
     EXPECT_EQ(GetResourceString(2), "取消");
     EXPECT_EQ(GetResourceString(5000), "5000");
     // The engine's messages come from the table.
