@@ -1135,6 +1135,15 @@ void THintWindow::ActivateHint(TRect Rect, const String& AHint)
 
 void THintWindow::ReleaseHandle() { DestroyHandle(); }
 
+void THintWindow::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == WM_NCHITTEST) {
+        Message.Result = HTTRANSPARENT;
+        return;
+    }
+    TCustomControl::Dispatch(Message);
+}
+
 void THintWindow::Paint()
 {
     RECT r = GetClientRect();

@@ -304,11 +304,14 @@ private:
     bool destroyed_ = false;
 };
 
-// The hint window: a tool-tip style pop-up showing a text.
+// The hint window: a tool-tip style pop-up showing a text. It is transparent to the mouse
+// (WM_NCHITTEST answers HTTRANSPARENT): a hint shown under the pointer leaves the pointer
+// over the window beneath it.
 class THintWindow : public TCustomControl {
     TALO_CLASS(THintWindow, TCustomControl)
 public:
     explicit THintWindow(TComponent* AOwner);
+    void Dispatch(TMessage& Message) override;
     // Shows the hint at Rect (screen coordinates).
     virtual void ActivateHint(TRect Rect, const String& AHint);
     virtual TRect CalcHintRect(Integer MaxWidth, const String& AHint);

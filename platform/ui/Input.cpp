@@ -277,6 +277,9 @@ HWND WindowUnderPoint(TPoint screen, bool skipDisabled, HWND skipTopLevel)
         if (skipTopLevel && w->handle == skipTopLevel) continue;
         if ((w->exStyle & WS_EX_LAYERED) && (w->exStyle & WS_EX_TRANSPARENT)) continue;
         if (!PtInRect(w->rect, screen)) continue;
+        // A window transparent to hit testing (a hint) lets the point through to the
+        // windows beneath it.
+        if (SendMessage(w->handle, WM_NCHITTEST, 0, PointToLParam(screen.X, screen.Y)) == HTTRANSPARENT) continue;
         return FindUnder(w, screen, skipDisabled);
     }
     return nullptr;

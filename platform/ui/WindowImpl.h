@@ -200,7 +200,8 @@ void ActivateWindow(Window* w, Integer how);
 // Moves a top-level window to the front of its group (topmost windows stay in front).
 void PlaceTopLevelFront(Window* w);
 Window* ActiveWindowObj();
-// The window under a screen point; skipTopLevel (a window being dragged) is looked through.
+// The window under a screen point; skipTopLevel (a window being dragged) and top-level
+// windows transparent to hit testing (a hint) are looked through.
 HWND WindowUnderPoint(TPoint screen, bool skipDisabled, HWND skipTopLevel = nullptr);
 
 } // namespace plat

@@ -576,6 +576,32 @@ TEST(UiHints, TheHintShowsAfterThePauseAndHidesAfterTheHidePause)
     EXPECT_FALSE(IsWindowVisible(hint->GetHandle()));
 }
 
+TEST(UiHints, AHintUnderThePointerLetsTheMouseThrough)
+{
+    PlatformScope platform;
+    auto* form = new TForm(Application);
+    form->SetBounds(100, 100, 300, 200);
+    TResultButton* b = AddButton(form, mrNone, Bounds(10, 10, 120, 25));
+    Integer entered = 0, left = 0, clicks = 0;
+    b->OnClick = [&](TObject*) { ++clicks; };
+    b->OnMouseEnter = [&](TObject*) { ++entered; };
+    b->OnMouseLeave = [&](TObject*) { ++left; };
+    form->Show();
+    MoveTo(b, {20, 12});
+    ASSERT_EQ(entered, 1);
+    THintWindow hint(nullptr);
+    const TPoint at = b->ClientToScreen({10, 5});
+    hint.ActivateHint(Bounds(at.X, at.Y, 100, 20), "a long text");
+    RunUntilIdle();
+    ASSERT_TRUE(IsWindowVisible(hint.GetHandle()));
+    POINT p{at.X + 5, at.Y + 5};
+    EXPECT_EQ(WindowFromPoint(p), b->GetHandle());
+    MoveTo(b, {25, 12});
+    EXPECT_EQ(left, 0);
+    Click(b, {25, 12});
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(UiScrollBox, ChildrenBeyondTheBoxGiveARangeAndScrollingMovesThem)
 {
     PlatformScope platform;
