@@ -14,6 +14,10 @@ class TStrings;
 class TrptPage;
 class TrptReport;
 
+// The section of the report's settings store holding the designer window's settings; the
+// preview's page settings dialog reads the designer's unit from it.
+inline const char* const rptDesignerSettingsSection = "Form4.TrptDesignerForm";
+
 class TrptCustomDesigner : public TForm {
     TALO_CLASS(TrptCustomDesigner, TForm)
 public:

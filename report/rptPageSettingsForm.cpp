@@ -5,6 +5,7 @@
 #include "platform/devices/Printers.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "report/rptDesign.h"
 #include "report/rptPages.h"
 #include "report/rptPrinter.h"
 #include "report/rptReport.h"
@@ -156,7 +157,7 @@ void TrptPageSettingsForm::FormShow(TObject*)
 
     if (Report) {
         std::unique_ptr<TCustomIniFile> ini = Report->GetIniFile();
-        Units = Byte(ini->ReadInteger("Form.TrptDesignerForm", "Units", 0));
+        Units = Byte(ini->ReadInteger(rptDesignerSettingsSection, "Units", 0));
     }
     String unit;
     if (Units == 0 || Units == 2 || Units == 3)

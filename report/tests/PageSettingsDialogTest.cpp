@@ -32,7 +32,7 @@ protected:
     void SetUnits(Integer units)
     {
         TIniFile ini(temp.File("report.ini"));
-        ini.WriteInteger("Form.TrptDesignerForm", "Units", units);
+        ini.WriteInteger("Form4.TrptDesignerForm", "Units", units);
     }
 
     // Shows the dialog; Work changes it before the button of Result is pressed.
