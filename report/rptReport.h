@@ -95,6 +95,10 @@ private:
     std::unique_ptr<TStream> stream_;
 };
 
+// The report library's own settings key under the current user: the default settings
+// store of a report, and the parent of the library's other keys.
+inline const char* const rptDefaultSettingsKey = "\\Software\\Vellumor";
+
 class TrptReport : public TrptComponent {
     TALO_CLASS(TrptReport, TrptComponent)
 public:
@@ -369,7 +373,7 @@ private:
     std::unique_ptr<TrptReport> ancestorCopy_;
     TrptDataSetLink dataSet_{this};
     bool dotMatrixReport_ = false;
-    String iniFile_ = "\\Software\\Vellumor";
+    String iniFile_ = rptDefaultSettingsKey;
     bool oldStyleProgress_ = false;
     String scriptLanguage_ = "PascalScript";
     bool showProgress_ = true;
