@@ -6,6 +6,7 @@
 // dialog takes from the designer.
 #include "designer/window/rptDesignerSettings.h"
 
+#include "SurfaceFixture.h"
 #include "designer/tools/rptObjectInspector.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/IniFiles.h"
@@ -33,18 +34,6 @@ using namespace plat::test;
 
 namespace {
 
-class TsettingsDesigner : public TrptCustomDesigner {
-public:
-    explicit TsettingsDesigner(TrptReport* Report) : TrptCustomDesigner(nullptr, Report, false) {}
-    TStrings* GetCode() override { return nullptr; }
-    String EditExpression(const String& Expr) override { return Expr; }
-    void ResetSelection() override {}
-    void ReloadPages(Integer) override {}
-    void ReloadReport() override {}
-    void UpdateDataTree() override {}
-    void UpdatePage() override {}
-};
-
 // The data tree, report tree and watch list windows stand-ins: docked and found by their
 // component names.
 class TsettingsToolForm : public TForm {
@@ -68,7 +57,7 @@ protected:
     // A window with the four dock sites and the four tool windows floating beside it.
     void BuildWindow()
     {
-        window = std::make_unique<TsettingsDesigner>(&report);
+        window = std::make_unique<destest::TtestDesignerWindow>(&report);
         window->SetBounds(0, 0, 1000, 700);
         auto site = [this](const char* Name, TAlign Align) {
             auto* s = new TrptDockSite(window.get());
@@ -120,7 +109,7 @@ protected:
     PlatformScope platform;
     TempDir temp{"designer-settings"};
     TrptReport report{nullptr};
-    std::unique_ptr<TsettingsDesigner> window;
+    std::unique_ptr<destest::TtestDesignerWindow> window;
     TrptDesignerLayout layout;
     TrptDesignerSettings settings;
 };
@@ -301,7 +290,7 @@ TEST_F(DesignerSettings, NothingIsWrittenForAPreparedPageOrBeforeTheSettingsWere
     EXPECT_FALSE(FileExists(temp.File("designer.ini")));
 }
 
-TEST_F(DesignerSettings, TheFolderOfTheIniFileIsMadeOrNothingIsWritten)
+TEST_F(DesignerSettings, TheFolderOfTheIniFileIsMadeOrNothingIsWrittenSilently)
 {
     TrptDesignerSettings s;
     report.SetIniFileName(temp.File("new/folder/designer.ini"));
@@ -310,6 +299,10 @@ TEST_F(DesignerSettings, TheFolderOfTheIniFileIsMadeOrNothingIsWritten)
     // A file where the folder should be.
     { std::ofstream(temp.File("plain")) << "x"; }
     report.SetIniFileName(temp.File("plain/designer.ini"));
+    EXPECT_FALSE(SaveDesignerSettings(&report, false, s, TrptDesignerLayout{}));
+    // A folder where the file should be.
+    ForceDirectories(temp.File("taken.ini"));
+    report.SetIniFileName(temp.File("taken.ini"));
     EXPECT_FALSE(SaveDesignerSettings(&report, false, s, TrptDesignerLayout{}));
 }
 

@@ -34,9 +34,12 @@ void WriteList(TCustomIniFile* Store, const char* Key, const std::vector<String>
 {
     TStringList list;
     for (const String& text : Texts) list.Add(text);
-    if (IsIniFile(Store))
-        Store->WriteString(rptDesignerSection, Key, "\"" + list.GetCommaText() + "\"");
-    else
+    if (IsIniFile(Store)) {
+        String quoted(1, '"');
+        quoted += list.GetCommaText();
+        quoted += '"';
+        Store->WriteString(rptDesignerSection, Key, quoted);
+    } else
         Store->WriteString(rptDesignerSection, Key, AsLines ? list.GetText() : list.GetCommaText());
 }
 
@@ -225,12 +228,21 @@ bool SaveDesignerSettings(TrptReport* Report, bool PreviewDesigner, const TrptDe
     if (PreviewDesigner || Settings.WorkspaceColor == 0) return false;
     std::unique_ptr<TCustomIniFile> store = Report->GetIniFile();
     if (IsIniFile(store.get())) {
-        const String folder = ExtractFileDir(store->GetFileName());
+        const String file = store->GetFileName();
+        const String folder = ExtractFileDir(file);
         if (!folder.empty() && !DirectoryExists(folder) && !ForceDirectories(folder)) return false;
+        // The file is written once, not once per key.
+        store = std::make_unique<TMemIniFile>(file);
     }
     Settings.Write(store.get());
     Layout.Save(store.get());
-    store->UpdateFile();
+    try {
+        store->UpdateFile();
+    } catch (const EFCreateError&) {
+        return false;
+    } catch (const EFOpenError&) {
+        return false;
+    }
     return true;
 }
 
