@@ -57,7 +57,7 @@ protected:
     // A window with the four dock sites and the four tool windows floating beside it.
     void BuildWindow()
     {
-        window = std::make_unique<destest::TtestDesignerWindow>(&report);
+        window = std::make_unique<TtestDesignerWindow>(&report);
         window->SetBounds(0, 0, 1000, 700);
         auto site = [this](const char* Name, TAlign Align) {
             auto* s = new TrptDockSite(window.get());
@@ -109,7 +109,7 @@ protected:
     PlatformScope platform;
     TempDir temp{"designer-settings"};
     TrptReport report{nullptr};
-    std::unique_ptr<destest::TtestDesignerWindow> window;
+    std::unique_ptr<TtestDesignerWindow> window;
     TrptDesignerLayout layout;
     TrptDesignerSettings settings;
 };

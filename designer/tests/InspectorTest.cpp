@@ -58,18 +58,6 @@ void RegisterTestEditors()
     (void)registered;
 }
 
-class TinspDesigner : public TrptCustomDesigner {
-public:
-    TinspDesigner(TrptReport* Report, bool Preview) : TrptCustomDesigner(nullptr, Report, Preview) {}
-    TStrings* GetCode() override { return nullptr; }
-    String EditExpression(const String& Expr) override { return Expr; }
-    void ResetSelection() override {}
-    void ReloadPages(Integer) override {}
-    void ReloadReport() override {}
-    void UpdateDataTree() override {}
-    void UpdatePage() override {}
-};
-
 TPoint Middle(const TRect& R)
 {
     return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
@@ -88,7 +76,7 @@ protected:
         memo2 = Memo("Memo2", 30);
         shape = new TinspShape(band);
         shape->SetName("Shape1");
-        designer = std::make_unique<TinspDesigner>(&report, Preview);
+        designer = std::make_unique<TtestDesignerWindow>(&report, Preview);
         inspector = new TrptObjectInspector(designer.get());
         inspector->OnModify = [this](TObject*) { ++modified; };
         inspector->OnSelectionChanged = [this](TObject*) { ++selectionChanges; };
@@ -154,7 +142,7 @@ protected:
     TrptMemoView* memo1;
     TrptMemoView* memo2;
     TinspShape* shape;
-    std::unique_ptr<TinspDesigner> designer;
+    std::unique_ptr<TtestDesignerWindow> designer;
     TrptObjectInspector* inspector;
     Integer modified = 0;
     Integer selectionChanges = 0;
