@@ -15,7 +15,13 @@
 // Tool windows: the data tree filled for a report of 50 datasets with 100 fields each,
 // and the report tree for a report of 50 pages with 500 objects each; each also with the
 // windowless contents alone (the floor of the fill).
+//
+// Object inspector: its rows rebuilt from the metadata and repainted after a selection
+// change, for 1, 10 and 100 selected text objects. Settings: the designer's settings and
+// the inspector's written to and read from the registry store and an INI file, as the
+// window does on every close and open.
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,12 +33,15 @@
 #include "designer/tools/rptCodeUtils.h"
 #include "designer/tools/rptDataTree.h"
 #include "designer/tools/rptDataTreeItems.h"
+#include "designer/tools/rptObjectInspector.h"
 #include "designer/tools/rptReportTree.h"
 #include "designer/tools/rptReportTreeItems.h"
 #include "designer/tools/rptSynMemo.h"
+#include "designer/window/rptDesignerSettings.h"
 #include "platform/core/Lists.h"
 #include "platform/core/StringList.h"
 #include "platform/rtti/Modules.h"
+#include "platform/stdctrls/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
 #include "report/rptBands.h"
@@ -465,6 +474,66 @@ void ToolWindowBenchmarks()
     ReportTreeFill();
 }
 
+// ---- object inspector and settings -----------------------------------------------------
+
+void InspectorSelectionChange()
+{
+    TrptReport report(nullptr);
+    FillReport(report, 1, 1, 100);
+    std::vector<TrptComponent*> memos;
+    for (Integer i = 0; i < 100; ++i) memos.push_back(report.FindObject("Memo" + std::to_string(i + 1)));
+    BenchDesigner designer(&report);
+    auto* inspector = new TrptObjectInspector(&designer);
+    inspector->SetBounds(0, 0, 220, 600);
+    inspector->Show();
+    Application->ProcessMessages();
+    TList* selection = designer.GetSelectedObjects();
+    for (Integer count : {1, 10, 100}) {
+        // Two selections of the same size taken in turn, so each run is a change.
+        Integer turn = 0;
+        bench::Report("inspector after a selection change, " + std::to_string(count) + " text objects",
+                      bench::Time(20, [&] {
+                          selection->Clear();
+                          for (Integer i = 0; i < count; ++i) selection->Add(memos[size_t((i + turn) % 100)]);
+                          turn = 1 - turn;
+                          inspector->Inspect(selection);
+                          inspector->PB->Invalidate();
+                          inspector->PB->Update();
+                      }));
+    }
+}
+
+void SettingsReadWrite()
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "talo-bench-designer-settings";
+    std::filesystem::create_directories(folder);
+    setenv("TALO_REGISTRY_DIR", (folder / "registry").c_str(), 1);
+    TrptDesignerSettings settings;
+    settings.RecentFiles = {"/reports/a.ru3", "/reports/b.ru3", "/reports/c.ru3"};
+    settings.WatchList = {"Memo1.Text", "Total + 1"};
+    const struct {
+        const char* name;
+        std::string store;
+    } stores[] = {{"registry", "\\Software\\TaloBench\\Designer"}, {"INI file", (folder / "designer.ini").string()}};
+    for (const auto& s : stores) {
+        TrptReport report(nullptr);
+        report.SetIniFileName(s.store);
+        bench::Report(std::string("designer settings written, ") + s.name,
+                      bench::Time(20, [&] { SaveDesignerSettings(&report, false, settings, TrptDesignerLayout{}); }));
+        TrptDesignerSettings read;
+        bench::Report(std::string("designer settings read, ") + s.name, bench::Time(20, [&] {
+                          LoadDesignerSettings(&report, false, false, false, 400, read, TrptDesignerLayout{});
+                      }));
+    }
+    std::filesystem::remove_all(folder);
+}
+
+void InspectorAndSettingsBenchmarks()
+{
+    InspectorSelectionChange();
+    SettingsReadWrite();
+}
+
 } // namespace
 
 int main()
@@ -475,6 +544,7 @@ int main()
     HistoryAndClipboardBenchmarks();
     CodeEditorBenchmarks();
     ToolWindowBenchmarks();
+    InspectorAndSettingsBenchmarks();
     plat::StopModules();
     return 0;
 }
