@@ -62,7 +62,7 @@ protected:
     TrptMemoView* memo1;
     TrptMemoView* memo2;
     TrptShapeView* shape;
-    destest::TtestDesignerWindow designer{&report};
+    TtestDesignerWindow designer{&report};
     TList selection;
     TrptInspectorRows rows{&designer};
 };

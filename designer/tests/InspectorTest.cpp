@@ -9,6 +9,7 @@
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "platform/testmain/TestPaths.h"
 #include "report/rptPopupForm.h"
 #include "report/rptPropertyEditor.h"
 #include "report/rptPropertyList.h"

@@ -2,6 +2,7 @@
 // mouse marker, the origin that follows the page inside the scroll box, and the picture.
 #include "designer/surface/rptRuler.h"
 #include "platform/gfx/testing/PictureTest.h"
+#include "platform/testmain/TestPaths.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>

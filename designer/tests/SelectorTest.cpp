@@ -4,6 +4,7 @@
 #include "designer/surface/rptScrollBox.h"
 #include "designer/surface/rptSelectors.h"
 #include "platform/gfx/testing/PictureTest.h"
+#include "platform/testmain/TestPaths.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/testing/TestRobot.h"
