@@ -9,7 +9,7 @@
 // formats, 4600 highlights, 4700 report settings, 4800 string lists, 4900 SQL, 5000
 // passwords, 5100 styles, 5200 frames, 5300 new items, 5400 tab order, 5500 evaluation,
 // 5600 the report wizard, 5700 the connection wizard, 5800 connections, 5900 watches, 6000
-// inheritance conflicts), then the named texts of the window, the inspector, the trees,
+// inheritance conflicts, 6004 the data tree's sort check box), then the named texts of the window, the inspector, the trees,
 // the editors, the wizards, the object palette, the function categories and the
 // descriptions of the script functions. One entry a line.
 #include "designer/DesignerResources.h"
@@ -557,6 +557,7 @@ const char8_t kDesignerResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8
   <StrRes Name="6001" Text="基本和继承的报表有重复的对象。该怎么办?"/>
   <StrRes Name="6002" Text="删除重复对象"/>
   <StrRes Name="6003" Text="重命名重复对象"/>
+  <StrRes Name="6004" Text="按名称排序"/>
   <StrRes Name="dsCm" Text="厘米"/>
   <StrRes Name="dsInch" Text="英寸"/>
   <StrRes Name="dsPix" Text="像素"/>

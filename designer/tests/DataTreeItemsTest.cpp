@@ -84,7 +84,7 @@ TEST_F(DataTreeItems, DatasetsWithTheirFieldsInReportOrderOrSortedByName)
 TEST_F(DataTreeItems, AReportWithoutDatasetsShowsTheNoDataText)
 {
     EXPECT_TRUE(DataTabItems(&report, false, "").empty());
-    EXPECT_EQ(NoDataText(), "报表中没有数据集.\r\n\r\n双击这里，在报表数据对话框中选择数据集");
+    EXPECT_EQ(NoDataText(), "报表中没有可用的数据集.\r\n\r\n请用报表菜单的\"数据...\"命令加入数据集");
 }
 
 TEST_F(DataTreeItems, OnlyDatasetsNamedExactlyInTheCollapsedListStartCollapsed)

@@ -98,7 +98,7 @@ TEST_F(DataTreeWindow, TabsShowTheirTreesAndTheSelectedItemsInsertionText)
     tree->FunctionsTree->SetSelected(function);
     EXPECT_EQ(tree->GetInsertionText(), "IntToStr()");
     EXPECT_EQ(tree->FunctionNameL->GetCaption(), "function IntToStr(i: Integer): String");
-    EXPECT_EQ(tree->FunctionDescL->GetCaption(), "IntToStr");
+    EXPECT_EQ(tree->FunctionDescL->GetCaption(), "把整数转换为字符串");
     tree->FunctionsTree->SetSelected(function->GetParent());
     EXPECT_EQ(tree->GetInsertionText(), "");
     EXPECT_EQ(tree->FunctionNameL->GetCaption(), "");

@@ -53,7 +53,8 @@ TEST(DesignerStartup, TheStringTableByGroupsAndNames)
 {
     plat::test::PlatformScope platform;
     const std::vector<String> names = NamesOf(plat::DesignerResourceDocument());
-    EXPECT_EQ(names.size(), 842u);
+    // 842 texts and the caption of the data tree's sort check box (6004).
+    EXPECT_EQ(names.size(), 843u);
     std::set<String> unique;
     for (const String& n : names) unique.insert(AnsiUpperCase(n));
     EXPECT_EQ(unique.size(), names.size());
@@ -65,7 +66,7 @@ TEST(DesignerStartup, TheStringTableByGroupsAndNames)
         {3600, 3605}, {3700, 3700}, {3800, 3805}, {3900, 3907}, {4000, 4004}, {4100, 4126}, {4200, 4213},
         {4300, 4330}, {4400, 4401}, {4500, 4504}, {4600, 4610}, {4700, 4728}, {4800, 4800}, {4900, 4901},
         {5000, 5001}, {5100, 5108}, {5200, 5215}, {5300, 5303}, {5400, 5403}, {5500, 5502}, {5600, 5636},
-        {5700, 5714}, {5800, 5802}, {5900, 5903}, {6000, 6003}};
+        {5700, 5714}, {5800, 5802}, {5900, 5903}, {6000, 6004}};
     Integer numbered = 0, last = 0;
     for (const String& n : names) {
         if (!IsNumber(n)) break;
@@ -77,8 +78,8 @@ TEST(DesignerStartup, TheStringTableByGroupsAndNames)
             << n;
         ++numbered;
     }
-    EXPECT_EQ(numbered, 539);
-    EXPECT_EQ(std::count_if(names.begin(), names.end(), IsNumber), 539);
+    EXPECT_EQ(numbered, 540);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), IsNumber), 540);
     // The whole window group is there.
     for (Integer id = 2300; id <= 2478; ++id)
         EXPECT_TRUE(unique.count(IntToStr(id))) << id;

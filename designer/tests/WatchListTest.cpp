@@ -143,7 +143,7 @@ TEST_F(WatchWindows, TheEvaluateWindowShowsTheValueOnEnterAndClosesOnEsc)
         evaluate->ExpressionE->SetText("b");
         evaluate->Show();
         RunUntilIdle();
-        EXPECT_EQ(evaluate->GetCaption(), "计算表达式");
+        EXPECT_EQ(evaluate->GetCaption(), "求值");
         EXPECT_EQ(evaluate->ExpressionE->GetSelLength(), 1);   // the given text, selected
         TypeText("n * 2");
         PressKey(VK_RETURN);
@@ -163,7 +163,7 @@ TEST_F(WatchWindows, TheEvaluateWindowShowsTheValueOnEnterAndClosesOnEsc)
 TEST_F(WatchWindows, WatchesAreAddedEditedAndDeletedThroughTheEvaluateWindow)
 {
     EXPECT_EQ(watch->GetCaption(), "监视列表");
-    EXPECT_EQ(watch->AddB->GetHint(), "添加监视");
+    EXPECT_EQ(watch->AddB->GetHint(), "加入监视");
     AnswerWith("n");
     Click(watch->AddB);
     AnswerWith("s");
