@@ -51,9 +51,17 @@ public:
     virtual void UpdateDataTree() = 0;
     virtual void UpdatePage() = 0;
 
+    // Lengths in the unit the designer measures in (Units: 0 centimetres, 1 inches, 2
+    // pixels, 3 characters) from millimetres and back; Horizontal picks the width of a
+    // character cell (9.6 pixels) rather than its height (17). Characters are whole
+    // numbers; any other unit gives 0.
+    Extended MMToUnits(Extended Value, bool Horizontal) const;
+    Extended UnitsToMM(Extended Value, bool Horizontal) const;
+
     String MemoFontName;
     Integer MemoFontSize = 0;
     bool UseObjectFont = false;
+    Byte Units = 0;
 
 private:
     TrptReport* report_;
