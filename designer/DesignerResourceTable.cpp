@@ -784,6 +784,9 @@ const char8_t kDesignerResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8
   <StrRes Name="bcZoom" Text="比率"/>
   <StrRes Name="bcRotation" Text="旋转"/>
   <StrRes Name="bcCode" Text="码"/>
+  <StrRes Name="dbNotAssigned" Text="[未指定]"/>
+  <StrRes Name="peNotANumber" Text="%s: &#34;%s&#34; 不是有效的数字"/>
+  <StrRes Name="piUnshown" Text="图元文件 (无法显示)"/>
   <StrRes Name="IntToStr" Text="把整数转换为字符串"/>
   <StrRes Name="FloatToStr" Text="把浮点数转换为字符串"/>
   <StrRes Name="DateToStr" Text="把日期转换为字符串"/>

@@ -1053,6 +1053,402 @@ oooooooooooooooo
 oooooooooooooooo
 oooooooooooooooo""",
 })
+# The editor dialogs' pictures: the picture editor's load, copy, paste, clear, cancel and
+# OK buttons; the frame editor's lines, colour, style and shadow buttons; the sheets of
+# the page settings; the memo editor's insert and word-wrap buttons.
+DESIGNER_BUTTONS.update({
+    # 1 load: an open yellow folder
+    1: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+o#####oooooooooo
+o#yyy#oooooooooo
+o#yyyy#######ooo
+o#yyyyyyyyyyy#oo
+o#yyyy##########
+o#yyy#dddddddd#o
+o#yy#dddddddd#oo
+o#y#dddddddd#ooo
+o##dddddddd#oooo
+o###########oooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 6 copy: two sheets, one over the other
+    6: """
+oooooooooooooooo
+o######ooooooooo
+o#....##oooooooo
+o#.##.#.#ooooooo
+o#....#######ooo
+o#.###.#....##oo
+o#....##.##.#.#o
+o#.####.....####
+o#....##.####..#
+o#.####.......#o
+o#.....#.#####.#
+o#######.......#
+ooooooo#.#####.#
+ooooooo#.......#
+ooooooo#########
+oooooooooooooooo""",
+    # 7 paste: a clipboard with a sheet on it
+    7: """
+oooooooooooooooo
+oooooo###ooooooo
+o#####.#.#####oo
+o#ddd#####ddd#oo
+o#ddddddddddd#oo
+o#ddddd########o
+o#ddddd#......##
+o#ddddd#.####.##
+o#ddddd#......##
+o#ddddd#.####.##
+o#ddddd#......##
+o#ddddd#.####.##
+o#######......##
+ooooooo########o
+oooooooooooooooo
+oooooooooooooooo""",
+    # 55 cancel: a red cross
+    55: """
+oooooooooooooooo
+oooooooooooooooo
+ooorroooooorrooo
+oorrrroooorrrroo
+ooorrrroorrrrooo
+oooorrrrrrrroooo
+ooooorrrrrrooooo
+oooooorrrroooooo
+ooooorrrrrrooooo
+oooorrrrrrrroooo
+ooorrrroorrrrooo
+oorrrroooorrrroo
+ooorroooooorrooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 56 OK: a green tick
+    56: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooGoo
+ooooooooooooGGoo
+oooooooooooGGGoo
+ooooooooooGGGooo
+ooGoooooooGGoooo
+ooGGooooGGGooooo
+ooGGGoooGGoooooo
+oooGGGoGGGoooooo
+ooooGGGGGooooooo
+oooooGGGoooooooo
+ooooooGooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 82 clear: a sheet struck out in red
+    82: """
+oooooooooooooooo
+oo#########ooooo
+oo#.......##oooo
+oo#.......#.#ooo
+oo#rr.....####oo
+oo#rrr...rr..#oo
+oo#.rrr.rrr..#oo
+oo#..rrrrr...#oo
+oo#...rrr....#oo
+oo#..rrrrr...#oo
+oo#.rrr.rrr..#oo
+oo#rrr...rrr.#oo
+oo#rr.....rr.#oo
+oo#..........#oo
+oo############oo
+oooooooooooooooo""",
+    # 120 top line, 121 bottom line, 122 left line, 123 right line: a dotted square with
+    # that side drawn
+    120: """
+oooooooooooooooo
+oooooooooooooooo
+oo############oo
+oo############oo
+oodoooooooooodoo
+oooooooooooooooo
+oodoooooooooodoo
+oooooooooooooooo
+oodoooooooooodoo
+oooooooooooooooo
+oodoooooooooodoo
+oooooooooooooooo
+oodoooooooooodoo
+oooooooooooooooo
+oodododododododo
+oooooooooooooooo""",
+    121: """
+oooooooooooooooo
+oooooooooooooooo
+oodododododododo
+oooooooooooooooo
+oodoooooooooodoo
+oooooooooooooooo
+oodoooooooooodoo
+oooooooooooooooo
+oodoooooooooodoo
+oooooooooooooooo
+oodoooooooooodoo
+oooooooooooooooo
+oo############oo
+oo############oo
+oooooooooooooooo
+oooooooooooooooo""",
+    122: """
+oooooooooooooooo
+oooooooooooooooo
+oo##odododododoo
+oo##oooooooooooo
+oo##oooooooooodo
+oo##oooooooooooo
+oo##oooooooooodo
+oo##oooooooooooo
+oo##oooooooooodo
+oo##oooooooooooo
+oo##oooooooooodo
+oo##oooooooooooo
+oo##oooooooooodo
+oo##oooooooooooo
+oo##odododododoo
+oooooooooooooooo""",
+    123: """
+oooooooooooooooo
+oooooooooooooooo
+oododododododo##
+oooooooooooooo##
+oodooooooooooo##
+oooooooooooooo##
+oodooooooooooo##
+oooooooooooooo##
+oodooooooooooo##
+oooooooooooooo##
+oodooooooooooo##
+oooooooooooooo##
+oodooooooooooo##
+oooooooooooooo##
+oododododododo##
+oooooooooooooooo""",
+    # 124 all lines, 125 no lines
+    124: """
+oooooooooooooooo
+oooooooooooooooo
+oo############oo
+oo############oo
+oo##oooooooo##oo
+oo##oooooooo##oo
+oo##oooooooo##oo
+oo##oooooooo##oo
+oo##oooooooo##oo
+oo##oooooooo##oo
+oo##oooooooo##oo
+oo##oooooooo##oo
+oo############oo
+oo############oo
+oooooooooooooooo
+oooooooooooooooo""",
+    125: """
+oooooooooooooooo
+oooooooooooooooo
+oodododododododo
+oooooooooooooooo
+oodoooooooooodoo
+oooooooooooooooo
+oodoooooooooodoo
+oooooooooooooooo
+oodoooooooooodoo
+oooooooooooooooo
+oodoooooooooodoo
+oooooooooooooooo
+oodododododododo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 126 line colour: a pen over a colour bar
+    126: """
+oooooooooooo##oo
+ooooooooooo#..#o
+oooooooooo#..##o
+ooooooooo#..#.#o
+oooooooo#..#.#oo
+ooooooo#..#.#ooo
+oooooo#..#.#oooo
+ooooo#..#.#ooooo
+oooo#..#.#oooooo
+oooo##.#.#oooooo
+oooo###.#ooooooo
+oooo####oooooooo
+oooooooooooooooo
+o##############o
+o#rrrrrrrrrrrr#o
+o##############o""",
+    # 127 line style: a solid, a dashed and a dotted line
+    127: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+o##############o
+o##############o
+oooooooooooooooo
+oooooooooooooooo
+o####oo####oo##o
+o####oo####oo##o
+oooooooooooooooo
+oooooooooooooooo
+o#o#o#o#o#o#o#oo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 128 shadow: a square with its shadow; 129 shadow colour: a shadow over a colour bar
+    128: """
+oooooooooooooooo
+o##########ooooo
+o#........#ooooo
+o#........#ooooo
+o#........#ddooo
+o#........#ddooo
+o#........#ddooo
+o#........#ddooo
+o#........#ddooo
+o#........#ddooo
+o##########ddooo
+oooddddddddddooo
+oooddddddddddooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    129: """
+oooooooooooooooo
+o#######oooooooo
+o#.....#oooooooo
+o#.....#ddoooooo
+o#.....#ddoooooo
+o#.....#ddoooooo
+o#######ddoooooo
+oooddddddddooooo
+oooddddddddooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+o##############o
+o#bbbbbbbbbbbb#o
+o##############o""",
+    # 131 portrait and 132 landscape: a sheet upright and on its side, with its lines
+    131: """
+oo#########ooooo
+oo#.......##oooo
+oo#.......#.#ooo
+oo#.......####oo
+oo#.###......#oo
+oo#..........#oo
+oo#.#######..#oo
+oo#..........#oo
+oo#.#######..#oo
+oo#..........#oo
+oo#.#######..#oo
+oo#..........#oo
+oo#.#######..#oo
+oo#..........#oo
+oo#..........#oo
+oo############oo""",
+    132: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+############oooo
+#..........##ooo
+#..........#.#oo
+#.###......####o
+#..............#
+#.###########..#
+#..............#
+#.###########..#
+#..............#
+#..............#
+################
+oooooooooooooooo
+oooooooooooooooo""",
+    # 133 insert expression: square brackets round a blue dot
+    133: """
+oooooooooooooooo
+oooooooooooooooo
+ooo####oo####ooo
+ooo##oooooo##ooo
+ooo##oooooo##ooo
+ooo##oooooo##ooo
+ooo##oobboo##ooo
+ooo##obbbbo##ooo
+ooo##obbbbo##ooo
+ooo##oobboo##ooo
+ooo##oooooo##ooo
+ooo##oooooo##ooo
+ooo##oooooo##ooo
+ooo####oo####ooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 134 insert aggregate: a sum sign
+    134: """
+oooooooooooooooo
+oooooooooooooooo
+ooo##########ooo
+ooo##oooooo##ooo
+oooo##ooooooo#oo
+ooooo##ooooooooo
+oooooo##oooooooo
+ooooooo##ooooooo
+oooooooo#ooooooo
+ooooooo##ooooooo
+oooooo##oooooooo
+ooooo##ooooooooo
+oooo##ooooooo#oo
+ooo##oooooo##ooo
+ooo##########ooo
+oooooooooooooooo""",
+    # 135 insert format: a percent sign
+    135: """
+oooooooooooooooo
+oooooooooooooooo
+ooo##ooooooo##oo
+oo#oo#ooooo##ooo
+oo#oo#oooo##oooo
+ooo##oooo##ooooo
+oooooooo##oooooo
+ooooooo##ooooooo
+oooooo##oooooooo
+ooooo##oooo##ooo
+oooo##oooo#oo#oo
+ooo##ooooo#oo#oo
+oo##ooooooo##ooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 136 word wrap: lines of text, the last turning back under the first
+    136: """
+oooooooooooooooo
+oooooooooooooooo
+o###########oooo
+oooooooooooooooo
+o###########ooo#
+ooooooooooooooo#
+o############oo#
+ooooooooooooooo#
+o####ooonooooo#o
+ooooooonnoo###oo
+oooooonnnnnooooo
+ooooooonnooooooo
+oooooooonooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+})
 BITMAPS['RPTDESIGNERBUTTONS'] = strip([DESIGNER_BUTTONS.get(i) for i in range(max(DESIGNER_BUTTONS) + 1)])
 
 # The report objects' pictures (16 x 16 on olive), by their index in the object button

@@ -8,6 +8,7 @@
 #include "report/rptResources.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -53,8 +54,12 @@ TEST(DesignerStartup, TheStringTableByGroupsAndNames)
 {
     plat::test::PlatformScope platform;
     const std::vector<String> names = NamesOf(plat::DesignerResourceDocument());
-    // 842 texts and the caption of the data tree's sort check box (6004).
-    EXPECT_EQ(names.size(), 843u);
+    // 842 texts, and besides them the caption of the data tree's sort check box and the
+    // texts the editor dialogs add.
+    const char* const added[] = {"6004", "dbNotAssigned", "peNotANumber", "piUnshown"};
+    EXPECT_EQ(names.size(), 842u + std::size(added));
+    for (const char* name : added)
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     std::set<String> unique;
     for (const String& n : names) unique.insert(AnsiUpperCase(n));
     EXPECT_EQ(unique.size(), names.size());
