@@ -1,0 +1,74 @@
+#include "designer/editors/rptEditorControls.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/stdctrls/Buttons.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "report/rptDesign.h"
+#include "report/rptDesignerImages.h"
+#include "report/rptResources.h"
+
+void rptSetupEditorDialog(TForm* Form, Integer ClientWidth, Integer ClientHeight, Integer CaptionId)
+{
+    Form->SetBorderStyle(bsDialog);
+    Form->SetPosition(poScreenCenter);
+    Form->GetFont()->SetName("Tahoma");
+    Form->GetFont()->SetHeight(-11);
+    Form->SetClientWidth(ClientWidth);
+    Form->SetClientHeight(ClientHeight);
+    Form->SetCaption(GetResourceString(CaptionId));
+}
+
+TrptOkCancel rptAddOkCancel(TForm* Form, Integer OkLeft, Integer Top)
+{
+    TrptOkCancel b;
+    b.OkB = rptPlace<TButton>(Form, Form, OkLeft, Top, 75, 25);
+    b.OkB->SetCaption(GetResourceString(1));
+    b.OkB->SetModalResult(mrOk);
+    b.OkB->SetDefault(true);
+    b.CancelB = rptPlace<TButton>(Form, Form, OkLeft + 79, Top, 75, 25);
+    b.CancelB->SetCaption(GetResourceString(2));
+    b.CancelB->SetModalResult(mrCancel);
+    b.CancelB->SetCancel(true);
+    return b;
+}
+
+void rptDesignerImageGlyph(Integer Index, TBitmap* Glyph)
+{
+    // The bottom-left pixel is the transparent colour of glyphs; the designer images keep
+    // that corner free.
+    Glyph->SetPixelFormat(pf24bit);
+    Glyph->SetSize(16, 16);
+    Glyph->GetCanvas()->GetBrush()->SetColor(clFuchsia);
+    Glyph->GetCanvas()->FillRect(Rect(0, 0, 16, 16));
+    rptDesignerButtonImages()->Draw(Glyph->GetCanvas(), 0, 0, Index, true);
+}
+
+TSpeedButton* rptImageButton(TComponent* Owner, TWinControl* Parent, Integer Left, Integer Top, Integer Index,
+                             Integer HintId)
+{
+    auto* button = rptPlace<TSpeedButton>(Owner, Parent, Left, Top, 23, 22);
+    TBitmap glyph;
+    rptDesignerImageGlyph(Index, &glyph);
+    button->SetGlyph(&glyph);
+    button->SetFlat(true);
+    button->SetHint(GetResourceString(HintId));
+    button->SetShowHint(true);
+    return button;
+}
+
+TrptCustomDesigner* rptDesignerOf(TComponent* Owner)
+{
+    return dynamic_cast<TrptCustomDesigner*>(Owner);
+}
+
+TrptReport* rptDesignerReport(TComponent* Owner)
+{
+    TrptCustomDesigner* designer = rptDesignerOf(Owner);
+    return designer ? designer->GetReport() : nullptr;
+}
+
+void rptMirrorForRightToLeft(TForm* Form)
+{
+    if (Form->UseRightToLeftAlignment()) Form->FlipChildren(true);
+}

@@ -1,0 +1,49 @@
+// What the designer's editor dialogs are built from: controls placed on a parent by their
+// bounds, captions from the designer's string table, the OK and Cancel pair, buttons
+// showing a designer image, and the designer window that owns a dialog.
+#pragma once
+
+#include "platform/ui/Forms.h"
+
+class TBitmap;
+class TButton;
+class TSpeedButton;
+class TrptCustomDesigner;
+class TrptReport;
+
+// A new control owned by Owner on Parent, at (Left, Top) and sized Width by Height.
+template <class C>
+C* rptPlace(TComponent* Owner, TWinControl* Parent, Integer Left, Integer Top, Integer Width, Integer Height)
+{
+    auto* control = new C(Owner);
+    control->SetParent(Parent);
+    control->SetBounds(Left, Top, Width, Height);
+    return control;
+}
+
+// A fixed dialog of ClientWidth by ClientHeight, centred on the screen, in the designer
+// dialogs' font, captioned with the text of CaptionId.
+void rptSetupEditorDialog(TForm* Form, Integer ClientWidth, Integer ClientHeight, Integer CaptionId);
+
+// The OK (default) and Cancel (Esc) buttons of a dialog, 75 by 25, with their modal
+// results, at Top; OK at OkLeft, Cancel 4 pixels right of it.
+struct TrptOkCancel {
+    TButton* OkB;
+    TButton* CancelB;
+};
+TrptOkCancel rptAddOkCancel(TForm* Form, Integer OkLeft, Integer Top);
+
+// The picture at Index of the designer's button images on a transparent background, to
+// serve as a button's glyph.
+void rptDesignerImageGlyph(Integer Index, TBitmap* Glyph);
+// A flat speed button showing the designer image Index, with the hint of HintId.
+TSpeedButton* rptImageButton(TComponent* Owner, TWinControl* Parent, Integer Left, Integer Top, Integer Index,
+                             Integer HintId);
+
+// The designer window a dialog was created with as owner; nil for another owner.
+TrptCustomDesigner* rptDesignerOf(TComponent* Owner);
+// The report that designer edits; nil without one.
+TrptReport* rptDesignerReport(TComponent* Owner);
+
+// Mirrors the form's controls where the language is written from right to left.
+void rptMirrorForRightToLeft(TForm* Form);
