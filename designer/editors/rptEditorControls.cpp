@@ -3,6 +3,8 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/stdctrls/Buttons.h"
+#include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "report/rptDesign.h"
 #include "report/rptDesignerImages.h"
@@ -52,6 +54,16 @@ TSpeedButton* rptImageButton(TComponent* Owner, TWinControl* Parent, Integer Lef
     rptDesignerImageGlyph(Index, &glyph);
     button->SetGlyph(&glyph);
     button->SetFlat(true);
+    button->SetHint(GetResourceString(HintId));
+    button->SetShowHint(true);
+    return button;
+}
+
+TToolButton* rptToolButton(TComponent* Owner, TToolBar* Bar, Integer Image, Integer HintId)
+{
+    auto* button = new TToolButton(Owner);
+    button->SetParent(Bar);
+    button->SetImageIndex(Image);
     button->SetHint(GetResourceString(HintId));
     button->SetShowHint(true);
     return button;

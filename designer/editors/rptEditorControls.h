@@ -8,6 +8,8 @@
 class TBitmap;
 class TButton;
 class TSpeedButton;
+class TToolBar;
+class TToolButton;
 class TrptCustomDesigner;
 class TrptReport;
 
@@ -32,6 +34,37 @@ struct TrptOkCancel {
     TButton* CancelB;
 };
 TrptOkCancel rptAddOkCancel(TForm* Form, Integer OkLeft, Integer Top);
+
+// The designer button images the editor dialogs show.
+enum TrptEditorImage : Integer {
+    rptLoadImage = 1,
+    rptCopyImage = 6,
+    rptPasteImage = 7,
+    rptDataSetImage = 53,
+    rptCancelImage = 55,
+    rptOkImage = 56,
+    rptClearImage = 82,
+    rptTopLineImage = 120,
+    rptBottomLineImage = 121,
+    rptLeftLineImage = 122,
+    rptRightLineImage = 123,
+    rptAllLinesImage = 124,
+    rptNoLinesImage = 125,
+    rptLineColorImage = 126,
+    rptLineStyleImage = 127,
+    rptShadowImage = 128,
+    rptShadowColorImage = 129,
+    rptPortraitImage = 131,
+    rptLandscapeImage = 132,
+    rptExpressionImage = 133,
+    rptAggregateImage = 134,
+    rptFormatImage = 135,
+    rptWordWrapImage = 136,
+};
+
+// A button of a tool bar showing the designer image Image (the bar holds the designer
+// images), with the hint of HintId.
+TToolButton* rptToolButton(TComponent* Owner, TToolBar* Bar, Integer Image, Integer HintId);
 
 // The picture at Index of the designer's button images on a transparent background, to
 // serve as a button's glyph.

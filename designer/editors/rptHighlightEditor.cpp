@@ -9,13 +9,6 @@
 #include "report/rptMemoView.h"
 #include "report/rptResources.h"
 
-namespace {
-
-// The designer image of the buttons that open the expression editor.
-constexpr Integer ExpressionImage = 133;
-
-} // namespace
-
 TrptHighlightEditorForm::TrptHighlightEditorForm(TComponent* AOwner) : TForm(AOwner)
 {
     rptSetupEditorDialog(this, 294, 263, 4600);
@@ -23,7 +16,7 @@ TrptHighlightEditorForm::TrptHighlightEditorForm(TComponent* AOwner) : TForm(AOw
     ConditionGB = rptPlace<TGroupBox>(this, this, 8, 4, 278, 50);
     ConditionGB->SetCaption(GetResourceString(4603));
     ConditionE = rptPlace<TEdit>(this, ConditionGB, 8, 18, 236, 21);
-    ConditionB = rptImageButton(this, ConditionGB, 247, 17, ExpressionImage, 3901);
+    ConditionB = rptImageButton(this, ConditionGB, 247, 17, rptExpressionImage, 3901);
     ConditionB->OnClick = TNotifyEvent(this, &TrptHighlightEditorForm::ConditionBClick);
 
     FontGB = rptPlace<TGroupBox>(this, this, 8, 60, 135, 160);

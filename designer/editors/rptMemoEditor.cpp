@@ -24,22 +24,6 @@ namespace {
 
 const char* const SettingsSection = "Form4.TrptMemoEditorForm";
 
-// The designer images of the tool bar's buttons.
-constexpr Integer ExpressionImage = 133;
-constexpr Integer AggregateImage = 134;
-constexpr Integer FormatImage = 135;
-constexpr Integer WordWrapImage = 136;
-
-TToolButton* ToolButton(TForm* Form, TToolBar* Bar, Integer Image, Integer HintId)
-{
-    auto* button = new TToolButton(Form);
-    button->SetParent(Bar);
-    button->SetImageIndex(Image);
-    button->SetHint(GetResourceString(HintId));
-    button->SetShowHint(true);
-    return button;
-}
-
 } // namespace
 
 TrptMemoEditorForm::TrptMemoEditorForm(TComponent* AOwner) : TForm(AOwner)
@@ -67,10 +51,10 @@ TrptMemoEditorForm::TrptMemoEditorForm(TComponent* AOwner) : TForm(AOwner)
     ToolBar->SetParent(TextTS);
     ToolBar->SetAlign(alTop);
     ToolBar->SetImages(rptDesignerButtonImages());
-    ExpressionB = ToolButton(this, ToolBar, ExpressionImage, 3901);
-    AggregateB = ToolButton(this, ToolBar, AggregateImage, 3902);
-    LocalFormatB = ToolButton(this, ToolBar, FormatImage, 3903);
-    WordWrapB = ToolButton(this, ToolBar, WordWrapImage, 3904);
+    ExpressionB = rptToolButton(this, ToolBar, rptExpressionImage, 3901);
+    AggregateB = rptToolButton(this, ToolBar, rptAggregateImage, 3902);
+    LocalFormatB = rptToolButton(this, ToolBar, rptFormatImage, 3903);
+    WordWrapB = rptToolButton(this, ToolBar, rptWordWrapImage, 3904);
     WordWrapB->SetStyle(tbsCheck);
     ExpressionB->OnClick = TNotifyEvent(this, &TrptMemoEditorForm::ExpressionBClick);
     AggregateB->OnClick = TNotifyEvent(this, &TrptMemoEditorForm::AggregateBClick);

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr Integer ExpressionImage = 133;
-
 TComboBox* ListCombo(TForm* Form, TWinControl* Parent, Integer Top)
 {
     auto* combo = rptPlace<TComboBox>(Form, Parent, 100, Top, 174, 21);
@@ -63,7 +61,7 @@ TrptSysMemoEditorForm::TrptSysMemoEditorForm(TComponent* AOwner) : TForm(AOwner)
     FunctionCB->SetItemIndex(0);
     ExpressionL = RowLabel(this, AggregateGB, 118, 3305);
     ExpressionE = rptPlace<TEdit>(this, AggregateGB, 100, 118, 148, 21);
-    ExpressionB = rptImageButton(this, AggregateGB, 251, 117, ExpressionImage, 3901);
+    ExpressionB = rptImageButton(this, AggregateGB, 251, 117, rptExpressionImage, 3901);
     CountInvisibleCB = rptPlace<TCheckBox>(this, AggregateGB, 8, 146, 266, 17);
     CountInvisibleCB->SetCaption(GetResourceString(3308));
     RunningTotalCB = rptPlace<TCheckBox>(this, AggregateGB, 8, 168, 266, 17);
