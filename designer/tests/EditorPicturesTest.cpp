@@ -2,12 +2,16 @@
 // at.
 #include "EditorFixture.h"
 
+#include "designer/editors/rptBandEditors.h"
 #include "designer/editors/rptFormatEditor.h"
 #include "designer/editors/rptHighlightEditor.h"
 #include "designer/editors/rptMemoEditor.h"
+#include "designer/editors/rptPageEditor.h"
 #include "designer/editors/rptSysMemoEditor.h"
 #include "report/rptBands.h"
 #include "report/rptMemoView.h"
+#include "report/rptPages.h"
+#include "platform/stdctrls/ComCtrls.h"
 
 using namespace plat::test;
 
@@ -66,6 +70,37 @@ TEST_F(EditorPictures, SystemText)
     Choose(aggregate.DataBandCB, "MasterData1");
     Choose(aggregate.DataFieldCB, "Amount");
     Expect(&aggregate, "sysmemo-aggregate.png");
+}
+
+TEST_F(EditorPictures, PageSettings)
+{
+    page->SetSizeAndDimensions(9, 210, 297);
+    page->SetLeftMargin(10);
+    page->SetRightMargin(10);
+    page->SetColumns(2);
+    TrptPageEditorForm dialog(designer.get());
+    Expect(&dialog, "page-settings-paper.png");
+    dialog.PageControl->SetActivePage(dialog.OtherTS);
+    Expect(&dialog, "page-settings-other.png");
+}
+
+TEST_F(EditorPictures, BandsAndLines)
+{
+    masterData->SetDataSet(sales);
+    TrptDataBandEditorForm band(designer.get());
+    band.DataBand = masterData;
+    Expect(&band, "databand-editor.png");
+
+    auto* group = new TrptGroupHeader(page);
+    group->Condition = "Sales.\"Region\"";
+    group->SetOutlineText(group->Condition);
+    TrptGroupEditorForm groupDialog(designer.get());
+    groupDialog.GroupHeader = group;
+    Expect(&groupDialog, "group-editor.png");
+
+    TrptStringsEditorForm lines(designer.get());
+    lines.Memo->GetLines()->SetText("北京\r\n上海\r\nGuangzhou\r\n");
+    Expect(&lines, "lines-editor.png");
 }
 
 } // namespace
