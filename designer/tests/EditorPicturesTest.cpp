@@ -4,11 +4,13 @@
 
 #include "designer/editors/rptBandEditors.h"
 #include "designer/editors/rptFormatEditor.h"
+#include "designer/editors/rptFrameEditor.h"
 #include "designer/editors/rptHighlightEditor.h"
 #include "designer/editors/rptMemoEditor.h"
 #include "designer/editors/rptPageEditor.h"
 #include "designer/editors/rptSysMemoEditor.h"
 #include "report/rptBands.h"
+#include "report/rptFrame.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
 #include "platform/stdctrls/ComCtrls.h"
@@ -101,6 +103,15 @@ TEST_F(EditorPictures, BandsAndLines)
     TrptStringsEditorForm lines(designer.get());
     lines.Memo->GetLines()->SetText("北京\r\n上海\r\nGuangzhou\r\n");
     Expect(&lines, "lines-editor.png");
+}
+
+TEST_F(EditorPictures, Frame)
+{
+    TrptFrameEditorForm dialog(designer.get());
+    dialog.GetFrame()->SetTyp({ftLeft, ftBottom});
+    dialog.GetFrame()->SetDropShadow(true);
+    dialog.GetFrame()->GetLeftLine()->SetWidth(0.5);
+    Expect(&dialog, "frame-editor.png");
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+// The frame dialog: which of the four lines are drawn, the colour, style and width of one
+// line or of all of them, and the drop shadow. It edits its own Frame, which the caller
+// fills before showing and takes back after OK.
+#pragma once
+
+#include "designer/editors/rptFrameEdits.h"
+#include "platform/stdctrls/StdCtrls.h"
+
+#include <memory>
+
+class TSpeedButton;
+class TrptFrame;
+
+class TrptFrameEditorForm : public TForm {
+    TALO_CLASS(TrptFrameEditorForm, TForm)
+public:
+    explicit TrptFrameEditorForm(TComponent* AOwner);
+    ~TrptFrameEditorForm() override;
+
+    TrptFrame* GetFrame() const { return frame_.get(); }
+
+    TSpeedButton* TopB;
+    TSpeedButton* BottomB;
+    TSpeedButton* LeftB;
+    TSpeedButton* RightB;
+    TSpeedButton* AllB;
+    TSpeedButton* NoneB;
+    TComboBox* LineCB;
+    TSpeedButton* LineColorB;
+    TSpeedButton* LineStyleB;
+    TComboBox* LineWidthCB;
+    TSpeedButton* ShadowB;
+    TSpeedButton* ShadowColorB;
+    TComboBox* ShadowWidthCB;
+    TButton* OkB;
+    TButton* CancelB;
+
+private:
+    void FormShow(TObject* Sender);
+    // Every button, toggle, list and picker of the dialog: the action of its Tag.
+    void ControlClick(TObject* Sender);
+    void LineChange(TObject* Sender);
+    void Refresh();
+
+    std::unique_ptr<TrptFrame> frame_;
+    TrptFrameEdits edits_;
+    bool updating_ = false;
+};
