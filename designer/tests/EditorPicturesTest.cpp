@@ -8,6 +8,9 @@
 #include "designer/editors/rptHighlightEditor.h"
 #include "designer/editors/rptMemoEditor.h"
 #include "designer/editors/rptPageEditor.h"
+#include "designer/editors/rptTabOrderEditor.h"
+#include "SurfaceFixture.h"
+#include "report/rptDialog.h"
 #include "designer/editors/rptSysMemoEditor.h"
 #include "report/rptBands.h"
 #include "report/rptFrame.h"
@@ -112,6 +115,20 @@ TEST_F(EditorPictures, Frame)
     dialog.GetFrame()->SetDropShadow(true);
     dialog.GetFrame()->GetLeftLine()->SetWidth(0.5);
     Expect(&dialog, "frame-editor.png");
+}
+
+TEST_F(EditorPictures, TabOrder)
+{
+    auto* dialogPage = new TrptDialogPage(report.get());
+    dialogPage->SetName("Dialog1");
+    (new TrptTestButtonControl(dialogPage))->SetName("OkButton");
+    (new TrptTestPanelControl(dialogPage))->SetName("Panel1");
+    (new TrptTestButtonControl(dialogPage))->SetName("CancelButton");
+    designer->ShowPage(dialogPage);
+    TrptTabOrderEditorForm dialog(designer.get());
+    dialog.Show();
+    dialog.ControlsLB->SetItemIndex(1);
+    Expect(&dialog, "taborder-editor.png");
 }
 
 } // namespace
