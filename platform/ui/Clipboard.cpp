@@ -2,6 +2,9 @@
 // them, registered formats, and TClipboard over it.
 #include "platform/core/CodePage.h"
 #include "platform/core/Strings.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/ui/Clipbrd.h"
 
 #include <algorithm>
@@ -368,6 +371,65 @@ Word TClipboard::GetFormats(Integer Index) const
     if (Index < 0 || Index >= CountClipboardFormats())
         throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
     return Word(C().formats[size_t(Index)].first);
+}
+
+void TClipboard::Assign(TPersistent* Source)
+{
+    auto* picture = dynamic_cast<TPicture*>(Source);
+    TGraphic* graphic = picture ? picture->GetGraphic() : dynamic_cast<TGraphic*>(Source);
+    if (!picture && !graphic) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    Open();
+    try {
+        Clear();
+        if (graphic && !graphic->GetEmpty()) {
+            const std::vector<Byte> image = graphic->SaveToBytes();
+            SetBuffer(Word(CF_PICTURE), image.data(), image.size());
+            TBitmap bitmap;
+            bitmap.Assign(graphic);
+            SetAsHandle(CF_BITMAP, bitmap.ReleaseHandle());
+        }
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Close();
+}
+
+bool TClipboard::HasPicture() const
+{
+    return HasFormat(Word(CF_PICTURE)) || HasFormat(CF_BITMAP);
+}
+
+void TClipboard::AssignTo(TPersistent* Dest)
+{
+    auto* picture = dynamic_cast<TPicture*>(Dest);
+    if (!picture) {
+        TPersistent::AssignTo(Dest);
+        return;
+    }
+    Open();
+    try {
+        if (HANDLE h = GetClipboardData(CF_PICTURE)) {
+            const auto* p = static_cast<const Byte*>(GlobalLock(h));
+            const std::vector<Byte> image(p, p + GlobalSize(h));
+            GlobalUnlock(h);
+            picture->LoadFromBytes(image);
+        } else if (HANDLE b = GetClipboardData(CF_BITMAP)) {
+            // The clipboard keeps its bitmap: the picture gets a copy.
+            TBitmap bitmap;
+            bitmap.SetHandle(plat::CopyBitmap(HBITMAP(b)));
+            picture->Assign(&bitmap);
+        } else {
+            throw EClipboardException("The clipboard holds no picture");
+        }
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Close();
 }
 
 TClipboard* Clipboard()

@@ -1,5 +1,6 @@
-// The clipboard object of the framework over the clipboard functions: text, handles of
-// any registered format, and the Open/Close bracket that groups several formats.
+// The clipboard object of the framework over the clipboard functions: text, pictures,
+// handles of any registered format, and the Open/Close bracket that groups several
+// formats.
 #pragma once
 
 #include "platform/core/Exceptions.h"
@@ -30,9 +31,19 @@ public:
     void SetTextBuf(const char* Buffer);
     Integer GetFormatCount() const;
     Word GetFormats(Integer Index) const;
+    // A picture (TPicture or any TGraphic) onto the clipboard: its own file image as
+    // CF_PICTURE and, when it has pixels, a copy drawn on a bitmap as CF_BITMAP for
+    // readers that take only bitmaps. An empty picture clears the clipboard. Other
+    // sources as for any persistent.
+    void Assign(TPersistent* Source) override;
+    // Whether the clipboard holds a picture a TPicture can take.
+    bool HasPicture() const;
 
 protected:
     void SetBuffer(Word Format, const void* Buffer, size_t Size);
+    // A TPicture takes the clipboard's CF_PICTURE image (its class from its content), or
+    // else its CF_BITMAP; EClipboardException when it holds neither.
+    void AssignTo(TPersistent* Dest) override;
 
 private:
     Integer openRefCount_ = 0;

@@ -1,7 +1,9 @@
 // The window layer under the controls: queue order, timers on the virtual clock,
 // invalidation and painting, scrolling window contents, focus and mouse routing.
 #include "platform/devices/Threads.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Jpeg.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -773,6 +775,61 @@ TEST_F(WindowLayer, AClickOnAScrollBarStepsOnceHoweverItsPressAndReleaseArrive)
             EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0);
         }
     }
+}
+
+TEST_F(WindowLayer, ClipboardTakesAPictureInItsOwnFormatAndAsABitmap)
+{
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(6, 4);
+    bitmap.GetCanvas()->GetBrush()->SetColor(TColor(0x3366CC));
+    bitmap.GetCanvas()->FillRect(Rect(0, 0, 6, 4));
+    bitmap.GetCanvas()->SetPixels(5, 3, TColor(0x00FF00));
+    TJPEGImage jpeg;
+    jpeg.Assign(&bitmap);
+
+    // Each picture comes back as the class it went as, with its pixels.
+    for (TGraphic* graphic : std::initializer_list<TGraphic*>{&bitmap, &jpeg}) {
+        SCOPED_TRACE(graphic->ClassName());
+        TPicture copied;
+        copied.Assign(graphic);
+        Clipboard()->Assign(&copied);
+        EXPECT_TRUE(Clipboard()->HasFormat(Word(CF_PICTURE)));
+        EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+        TPicture pasted;
+        pasted.Assign(Clipboard());
+        ASSERT_NE(pasted.GetGraphic(), nullptr);
+        EXPECT_EQ(pasted.GetGraphic()->ClassType(), graphic->ClassType());
+        EXPECT_EQ(pasted.GetWidth(), 6);
+        EXPECT_EQ(pasted.GetHeight(), 4);
+    }
+    TPicture fromBitmap;
+    Clipboard()->Assign(&bitmap);
+    fromBitmap.Assign(Clipboard());
+    EXPECT_EQ(fromBitmap.GetBitmap()->GetCanvas()->GetPixels(5, 3), TColor(0x00FF00));
+
+    // A bitmap alone (as other programs leave it): the picture gets a copy and the
+    // clipboard keeps its own.
+    TBitmap handed;
+    handed.Assign(&bitmap);
+    Clipboard()->SetAsHandle(CF_BITMAP, handed.ReleaseHandle());
+    for (int i = 0; i < 2; ++i) {
+        TPicture pasted;
+        pasted.Assign(Clipboard());
+        EXPECT_EQ(pasted.GetGraphic()->ClassType(), TBitmap::StaticClass());
+        EXPECT_EQ(pasted.GetBitmap()->GetCanvas()->GetPixels(0, 0), TColor(0x3366CC));
+    }
+
+    // An empty picture empties the clipboard; text is no picture.
+    TPicture empty;
+    Clipboard()->Assign(&empty);
+    EXPECT_EQ(Clipboard()->GetFormatCount(), 0);
+    Clipboard()->SetAsText("12.50");
+    EXPECT_FALSE(Clipboard()->HasPicture());
+    TPicture none;
+    EXPECT_THROW(none.Assign(Clipboard()), EClipboardException);
+    EXPECT_EQ(none.GetGraphic(), nullptr);
+    Clipboard()->Clear();
 }
 
 TEST_F(WindowLayer, ClipboardKeepsTextAndMakesTheOtherTextFormat)
