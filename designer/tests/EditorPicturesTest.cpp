@@ -8,6 +8,9 @@
 #include "designer/editors/rptHighlightEditor.h"
 #include "designer/editors/rptMemoEditor.h"
 #include "designer/editors/rptPageEditor.h"
+#include "designer/editors/rptPictureEditor.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/stdctrls/ExtCtrls.h"
 #include "designer/editors/rptTabOrderEditor.h"
 #include "SurfaceFixture.h"
 #include "report/rptDialog.h"
@@ -129,6 +132,20 @@ TEST_F(EditorPictures, TabOrder)
     dialog.Show();
     dialog.ControlsLB->SetItemIndex(1);
     Expect(&dialog, "taborder-editor.png");
+}
+
+TEST_F(EditorPictures, Picture)
+{
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(100, 50);
+    bitmap.GetCanvas()->GetBrush()->SetColor(TColor(0x2080F0));
+    bitmap.GetCanvas()->FillRect(Rect(0, 0, 100, 50));
+    bitmap.GetCanvas()->GetBrush()->SetColor(clWhite);
+    bitmap.GetCanvas()->Ellipse(10, 5, 90, 45);
+    TrptPictureEditorForm dialog(designer.get());
+    dialog.Image->GetPicture()->Assign(&bitmap);
+    Expect(&dialog, "picture-editor.png");
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+// The picture dialog: a picture shown in a scroll box with its size in the status bar,
+// loaded from a file, copied to and pasted from the clipboard, or cleared. The caller
+// assigns the picture to Image's picture before showing and takes it back after OK.
+#pragma once
+
+#include "platform/ui/Forms.h"
+
+class TImage;
+class TPicture;
+class TStatusBar;
+class TToolBar;
+class TToolButton;
+
+// The status text of a picture: its size as "640 x 480", or the empty-picture text.
+String rptPictureStatus(TPicture* Picture);
+
+class TrptPictureEditorForm : public TForm {
+    TALO_CLASS(TrptPictureEditorForm, TForm)
+public:
+    explicit TrptPictureEditorForm(TComponent* AOwner);
+
+    TToolBar* ToolBar;
+    TToolButton* LoadB;
+    TToolButton* CopyB;
+    TToolButton* PasteB;
+    TToolButton* ClearB;
+    TToolButton* CancelB;
+    TToolButton* OkB;
+    TScrollBox* ScrollBox;
+    TImage* Image;
+    TStatusBar* StatusBar;
+
+private:
+    void FormShow(TObject* Sender);
+    void LoadBClick(TObject* Sender);
+    void CopyBClick(TObject* Sender);
+    void PasteBClick(TObject* Sender);
+    void ClearBClick(TObject* Sender);
+    void CancelBClick(TObject* Sender);
+    void OkBClick(TObject* Sender);
+    // The status text, and the picture stretched when larger than the image control.
+    void UpdateStatus();
+};
