@@ -213,17 +213,11 @@ void TrptGroupEditorForm::ExpressionBClick(TObject*)
 
 TrptStringsEditorForm::TrptStringsEditorForm(TComponent* AOwner) : TForm(AOwner)
 {
-    SetPosition(poScreenCenter);
-    GetFont()->SetName("Tahoma");
-    GetFont()->SetHeight(-11);
+    rptSetupEditorWindow(this, 4800);
     SetWidth(432);
     SetHeight(226);
-    SetCaption(GetResourceString(4800));
 
-    ToolBar = new TToolBar(this);
-    ToolBar->SetParent(this);
-    ToolBar->SetAlign(alTop);
-    ToolBar->SetImages(rptDesignerButtonImages());
+    ToolBar = rptEditorToolBar(this, this);
     CancelB = rptToolButton(this, ToolBar, rptCancelImage, 2);
     CancelB->OnClick = TNotifyEvent(this, &TrptStringsEditorForm::CancelBClick);
     OkB = rptToolButton(this, ToolBar, rptOkImage, 1);
@@ -250,11 +244,5 @@ void TrptStringsEditorForm::OkBClick(TObject*)
 
 void TrptStringsEditorForm::MemoKeyDown(TObject*, Word& Key, TShiftState Shift)
 {
-    if (Key == VK_RETURN && Shift.Contains(ssCtrl)) {
-        Key = 0;
-        SetModalResult(mrOk);
-    } else if (Key == VK_ESCAPE) {
-        Key = 0;
-        SetModalResult(mrCancel);
-    }
+    rptCloseKey(this, Key, Shift);
 }

@@ -10,15 +10,29 @@
 #include "report/rptDesignerImages.h"
 #include "report/rptResources.h"
 
-void rptSetupEditorDialog(TForm* Form, Integer ClientWidth, Integer ClientHeight, Integer CaptionId)
+void rptSetupEditorWindow(TForm* Form, Integer CaptionId)
 {
-    Form->SetBorderStyle(bsDialog);
     Form->SetPosition(poScreenCenter);
     Form->GetFont()->SetName("Tahoma");
     Form->GetFont()->SetHeight(-11);
+    Form->SetCaption(GetResourceString(CaptionId));
+}
+
+void rptSetupEditorDialog(TForm* Form, Integer ClientWidth, Integer ClientHeight, Integer CaptionId)
+{
+    rptSetupEditorWindow(Form, CaptionId);
+    Form->SetBorderStyle(bsDialog);
     Form->SetClientWidth(ClientWidth);
     Form->SetClientHeight(ClientHeight);
-    Form->SetCaption(GetResourceString(CaptionId));
+}
+
+TToolBar* rptEditorToolBar(TComponent* Owner, TWinControl* Parent)
+{
+    auto* bar = new TToolBar(Owner);
+    bar->SetParent(Parent);
+    bar->SetAlign(alTop);
+    bar->SetImages(rptDesignerButtonImages());
+    return bar;
 }
 
 TrptOkCancel rptAddOkCancel(TForm* Form, Integer OkLeft, Integer Top)
@@ -67,6 +81,17 @@ TToolButton* rptToolButton(TComponent* Owner, TToolBar* Bar, Integer Image, Inte
     button->SetHint(GetResourceString(HintId));
     button->SetShowHint(true);
     return button;
+}
+
+bool rptCloseKey(TForm* Form, Word& Key, TShiftState Shift)
+{
+    const TModalResult result = Key == VK_RETURN && Shift.Contains(ssCtrl) ? mrOk
+                                : Key == VK_ESCAPE                       ? mrCancel
+                                                                         : mrNone;
+    if (result == mrNone) return false;
+    Key = 0;
+    Form->SetModalResult(result);
+    return true;
 }
 
 TrptCustomDesigner* rptDesignerOf(TComponent* Owner)

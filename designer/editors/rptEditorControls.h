@@ -23,6 +23,9 @@ C* rptPlace(TComponent* Owner, TWinControl* Parent, Integer Left, Integer Top, I
     return control;
 }
 
+// A window of the designer's editors: centred on the screen, in the dialogs' font,
+// captioned with the text of CaptionId.
+void rptSetupEditorWindow(TForm* Form, Integer CaptionId);
 // A fixed dialog of ClientWidth by ClientHeight, centred on the screen, in the designer
 // dialogs' font, captioned with the text of CaptionId.
 void rptSetupEditorDialog(TForm* Form, Integer ClientWidth, Integer ClientHeight, Integer CaptionId);
@@ -62,9 +65,15 @@ enum TrptEditorImage : Integer {
     rptWordWrapImage = 136,
 };
 
+// A tool bar along the top of Parent showing the designer images.
+TToolBar* rptEditorToolBar(TComponent* Owner, TWinControl* Parent);
 // A button of a tool bar showing the designer image Image (the bar holds the designer
 // images), with the hint of HintId.
 TToolButton* rptToolButton(TComponent* Owner, TToolBar* Bar, Integer Image, Integer HintId);
+
+// The keys of the editors' text boxes that close their window: Ctrl+Enter with OK, Esc
+// with Cancel. True (and Key cleared) when Key was one of them.
+bool rptCloseKey(TForm* Form, Word& Key, TShiftState Shift);
 
 // The picture at Index of the designer's button images on a transparent background, to
 // serve as a button's glyph.

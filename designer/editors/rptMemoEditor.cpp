@@ -13,7 +13,6 @@
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "report/rptDesign.h"
-#include "report/rptDesignerImages.h"
 #include "report/rptDock.h"
 #include "report/rptMemoView.h"
 #include "report/rptReport.h"
@@ -28,12 +27,9 @@ const char* const SettingsSection = "Form4.TrptMemoEditorForm";
 
 TrptMemoEditorForm::TrptMemoEditorForm(TComponent* AOwner) : TForm(AOwner)
 {
-    SetPosition(poScreenCenter);
-    GetFont()->SetName("Tahoma");
-    GetFont()->SetHeight(-11);
+    rptSetupEditorWindow(this, 3900);
     SetClientWidth(440);
     SetClientHeight(320);
-    SetCaption(GetResourceString(3900));
 
     PageControl = rptPlace<TPageControl>(this, this, 4, 4, 432, 279);
     TextTS = new TTabSheet(this);
@@ -47,10 +43,7 @@ TrptMemoEditorForm::TrptMemoEditorForm(TComponent* AOwner) : TForm(AOwner)
     HighlightTS->SetCaption(GetResourceString(3907));
     PageControl->SetActivePage(TextTS);
 
-    ToolBar = new TToolBar(this);
-    ToolBar->SetParent(TextTS);
-    ToolBar->SetAlign(alTop);
-    ToolBar->SetImages(rptDesignerButtonImages());
+    ToolBar = rptEditorToolBar(this, TextTS);
     ExpressionB = rptToolButton(this, ToolBar, rptExpressionImage, 3901);
     AggregateB = rptToolButton(this, ToolBar, rptAggregateImage, 3902);
     LocalFormatB = rptToolButton(this, ToolBar, rptFormatImage, 3903);
@@ -230,13 +223,8 @@ void TrptMemoEditorForm::LocalFormatBClick(TObject*)
 
 void TrptMemoEditorForm::TextBoxKeyDown(TObject*, Word& Key, TShiftState Shift)
 {
-    if (Key == VK_RETURN && Shift.Contains(ssCtrl)) {
-        Key = 0;
-        SetModalResult(mrOk);
-    } else if (Key == VK_ESCAPE) {
-        Key = 0;
-        SetModalResult(mrCancel);
-    } else if (Key == 'A' && Shift == TShiftState{ssCtrl}) {
+    if (rptCloseKey(this, Key, Shift)) return;
+    if (Key == 'A' && Shift == TShiftState{ssCtrl}) {
         Key = 0;
         textBox_->SelectAll();
     }

@@ -9,7 +9,6 @@
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Dialogs.h"
-#include "report/rptDesignerImages.h"
 #include "report/rptResources.h"
 
 namespace {
@@ -31,10 +30,7 @@ TrptPictureEditorForm::TrptPictureEditorForm(TComponent* AOwner) : TForm(AOwner)
 {
     rptSetupEditorDialog(this, 333, 300, 4000);
 
-    ToolBar = new TToolBar(this);
-    ToolBar->SetParent(this);
-    ToolBar->SetAlign(alTop);
-    ToolBar->SetImages(rptDesignerButtonImages());
+    ToolBar = rptEditorToolBar(this, this);
     LoadB = rptToolButton(this, ToolBar, rptLoadImage, 4001);
     LoadB->OnClick = TNotifyEvent(this, &TrptPictureEditorForm::LoadBClick);
     CopyB = rptToolButton(this, ToolBar, rptCopyImage, 4002);
