@@ -2,6 +2,7 @@
 
 #include "designer/editors/rptEditorControls.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ExtCtrls.h"
@@ -169,8 +170,8 @@ Extended TrptPageEditorForm::ReadLength(const String& Text, TLabel* Label, bool 
     Extended value = 0;
     try {
         value = StrToFloatAnySeparator(Text);
-    } catch (const EConvertError& e) {
-        throw EConvertError(Label->GetCaption() + ": " + e.Message());
+    } catch (const EConvertError&) {
+        throw EConvertError(Format(GetResources()->Get("peNotANumber"), {Label->GetCaption(), Text}));
     }
     return designer_ ? designer_->UnitsToMM(value, Horizontal) : value * 10;
 }

@@ -55,8 +55,8 @@ private:
     void ColumnsClick(TObject* Sender, TUDBtnType Button);
     // Runs the paper step: the sides of the chosen paper in the chosen orientation.
     void UpdatePaper();
-    // The settings the fields hold; EConvertError naming the field whose text is not a
-    // number.
+    // The settings the fields hold; EConvertError naming the field and the text that is
+    // not a number.
     TrptPageLayout ReadFields() const;
     Extended ReadLength(const String& Text, TLabel* Label, bool Horizontal) const;
     String ShowLength(Extended MM, bool Horizontal) const;

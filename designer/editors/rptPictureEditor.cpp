@@ -3,10 +3,12 @@
 #include "designer/editors/rptEditorControls.h"
 #include "platform/core/Format.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Dialogs.h"
 #include "report/rptResources.h"
@@ -24,6 +26,12 @@ String rptPictureStatus(TPicture* Picture)
     TGraphic* graphic = Picture ? Picture->GetGraphic() : nullptr;
     if (!graphic || graphic->GetEmpty()) return GetResources()->Get("piEmpty");
     return Format("%d x %d", {graphic->GetWidth(), graphic->GetHeight()});
+}
+
+bool rptPictureShowsNothing(TPicture* Picture)
+{
+    auto* metafile = Picture ? dynamic_cast<TMetafile*>(Picture->GetGraphic()) : nullptr;
+    return metafile && metafile->HasForeignData();
 }
 
 TrptPictureEditorForm::TrptPictureEditorForm(TComponent* AOwner) : TForm(AOwner)
@@ -61,6 +69,10 @@ TrptPictureEditorForm::TrptPictureEditorForm(TComponent* AOwner) : TForm(AOwner)
     Image = rptPlace<TImage>(this, ScrollBox, 0, 0, ImageWidth, ImageHeight);
     Image->SetCenter(true);
     Image->SetProportional(true);
+    UnshownL = rptPlace<TLabel>(this, ScrollBox, 0, ImageHeight / 2 - 7, ImageWidth, 13);
+    UnshownL->SetAlignment(taCenter);
+    UnshownL->SetCaption(GetResources()->Get("piUnshown"));
+    UnshownL->SetVisible(false);
 
     OnShow = TNotifyEvent(this, &TrptPictureEditorForm::FormShow);
     rptMirrorForRightToLeft(this);
@@ -77,6 +89,7 @@ void TrptPictureEditorForm::UpdateStatus()
     StatusBar->GetPanels()->GetItems(0)->SetText(rptPictureStatus(picture));
     TGraphic* graphic = picture->GetGraphic();
     Image->SetStretch(graphic && (graphic->GetWidth() > Image->GetWidth() || graphic->GetHeight() > Image->GetHeight()));
+    UnshownL->SetVisible(rptPictureShowsNothing(picture));
 }
 
 void TrptPictureEditorForm::LoadBClick(TObject*)

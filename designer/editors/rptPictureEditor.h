@@ -6,6 +6,7 @@
 #include "platform/ui/Forms.h"
 
 class TImage;
+class TLabel;
 class TPicture;
 class TStatusBar;
 class TToolBar;
@@ -13,6 +14,9 @@ class TToolButton;
 
 // The status text of a picture: its size as "640 x 480", or the empty-picture text.
 String rptPictureStatus(TPicture* Picture);
+// Whether the picture has content this program cannot draw (Windows metafiles are kept as
+// their bytes and saved again, but show nothing).
+bool rptPictureShowsNothing(TPicture* Picture);
 
 class TrptPictureEditorForm : public TForm {
     TALO_CLASS(TrptPictureEditorForm, TForm)
@@ -28,6 +32,8 @@ public:
     TToolButton* OkB;
     TScrollBox* ScrollBox;
     TImage* Image;
+    // Over the picture when it cannot be drawn.
+    TLabel* UnshownL;
     TStatusBar* StatusBar;
 
 private:

@@ -204,8 +204,7 @@ TEST_F(PageSettingsDialog, ATextThatIsNotANumberRefusesOkAndChangesNothing)
     });
     EXPECT_EQ(result, mrCancel);
     ASSERT_EQ(MessageBoxes().size(), 1u);
-    EXPECT_NE(MessageBoxes()[0].text.find("下边距"), String::npos) << MessageBoxes()[0].text;
-    EXPECT_NE(MessageBoxes()[0].text.find("5x"), String::npos) << MessageBoxes()[0].text;
+    EXPECT_EQ(MessageBoxes()[0].text, "下边距: \"1,5x\" 不是有效的数字");
     EXPECT_EQ(page->GetOrientation(), poPortrait);
     EXPECT_DOUBLE_EQ(page->GetPaperWidth(), 100);
     EXPECT_DOUBLE_EQ(page->GetTopMargin(), 0);

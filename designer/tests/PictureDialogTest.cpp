@@ -5,10 +5,12 @@
 
 #include "designer/editors/rptPictureEditor.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Clipbrd.h"
 
 #include <fstream>
@@ -95,6 +97,32 @@ TEST_F(PictureDialog, LoadedPicturesShowTheirSizeAndLargeOnesShrink)
     });
     EXPECT_EQ(picture.GetWidth(), 100);
     EXPECT_EQ(picture.GetHeight(), 50);
+}
+
+TEST_F(PictureDialog, AWindowsMetafileIsKeptAndSaidToShowNothing)
+{
+    TMetafile drawn;
+    drawn.SetWidth(120);
+    drawn.SetHeight(80);
+    {
+        TMetafileCanvas canvas(&drawn, nullptr);
+        canvas.Rectangle(10, 10, 110, 70);
+    }
+    const String wmf = temp.File("frame.wmf");
+    drawn.SetEnhanced(false);
+    drawn.SaveToWindowsFile(wmf);
+    EditPicture([&](TrptPictureEditorForm* d) {
+        EXPECT_FALSE(d->UnshownL->GetVisible());
+        AnswerOpen(wmf);
+        Click(d->LoadB);
+        EXPECT_EQ(Status(d), "120 x 80");
+        EXPECT_TRUE(d->UnshownL->GetVisible());
+        EXPECT_EQ(d->UnshownL->GetCaption(), "图元文件 (无法显示)");
+        Click(d->OkB);
+    });
+    auto* kept = dynamic_cast<TMetafile*>(picture.GetGraphic());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->HasForeignData());
 }
 
 TEST_F(PictureDialog, AFileThatIsNoPictureKeepsThePicture)
