@@ -20,13 +20,25 @@
 // change, for 1, 10 and 100 selected text objects. Settings: the designer's settings and
 // the inspector's written to and read from the registry store and an INI file, as the
 // window does on every close and open.
+//
+// Editor dialogs: the display format dialog and the page settings dialog (with the
+// current printer's papers and trays) from creation until shown; the picture dialog
+// loading a 4000 x 3000 JPEG file, showing it, and the picture stored into the
+// designer's picture cache.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/Bench.h"
+#include "designer/editors/rptFormatEditor.h"
+#include "designer/editors/rptPageEditor.h"
+#include "designer/editors/rptPictureEditor.h"
 #include "designer/surface/rptClipboard.h"
 #include "designer/surface/rptDesignerWorkspace.h"
 #include "designer/surface/rptUndoBuffer.h"
@@ -40,6 +52,8 @@
 #include "designer/window/rptDesignerSettings.h"
 #include "platform/core/Lists.h"
 #include "platform/core/StringList.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Jpeg.h"
 #include "platform/rtti/Modules.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -51,6 +65,8 @@
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptPictureCache.h"
+#include "report/rptPictureView.h"
 #include "report/rptPropertyList.h"
 #include "report/rptReport.h"
 
@@ -534,6 +550,55 @@ void InspectorAndSettingsBenchmarks()
     SettingsReadWrite();
 }
 
+// ---- editor dialogs ---------------------------------------------------------------------
+
+// Creates a dialog, shows it and lets it paint; Prepare acts on it before it is shown.
+template <class F>
+void ShowEditorDialog(TComponent* Owner, const std::function<void(F*)>& Prepare = nullptr)
+{
+    F dialog(Owner);
+    if (Prepare) Prepare(&dialog);
+    dialog.Show();
+    Application->ProcessMessages();
+    dialog.Hide();
+}
+
+void EditorDialogBenchmarks()
+{
+    TrptReport report(nullptr);
+    auto* page = new TrptReportPage(&report);
+    page->SetName("Page1");
+    BenchDesigner designer(&report, page);
+    bench::Report("display format dialog shown",
+                  bench::Time(20, [&] { ShowEditorDialog<TrptFormatEditorForm>(&designer); }));
+    bench::Report("page settings dialog shown",
+                  bench::Time(20, [&] { ShowEditorDialog<TrptPageEditorForm>(&designer); }));
+
+    const std::string file = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                             "/designer-bench-" + std::to_string(getpid()) + ".jpg";
+    {
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(pf24bit);
+        bitmap.SetSize(4000, 3000);
+        bitmap.GetCanvas()->GetBrush()->SetColor(TColor(0x2080F0));
+        bitmap.GetCanvas()->FillRect(Rect(0, 0, 4000, 3000));
+        bitmap.GetCanvas()->Ellipse(200, 200, 3800, 2800);
+        TJPEGImage jpeg;
+        jpeg.Assign(&bitmap);
+        jpeg.SaveToFile(file);
+    }
+    TrptPictureCache cache;
+    TrptPictureView view(nullptr);
+    bench::Report("picture dialog: 4000 x 3000 JPEG loaded, shown, cached", bench::Time(5, [&] {
+                      ShowEditorDialog<TrptPictureEditorForm>(&designer, [&](TrptPictureEditorForm* d) {
+                          d->Image->GetPicture()->LoadFromFile(file);
+                          view.GetPicture()->Assign(d->Image->GetPicture());
+                      });
+                      cache.AddPicture(&view);
+                  }));
+    std::remove(file.c_str());
+}
+
 } // namespace
 
 int main()
@@ -545,6 +610,7 @@ int main()
     CodeEditorBenchmarks();
     ToolWindowBenchmarks();
     InspectorAndSettingsBenchmarks();
+    EditorDialogBenchmarks();
     plat::StopModules();
     return 0;
 }
