@@ -3,6 +3,7 @@
 #include "designer/editors/rptEditorControls.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ExtCtrls.h"
@@ -11,14 +12,13 @@
 #include "report/rptPrinter.h"
 #include "report/rptResources.h"
 #include "report/rptUtils.h"
-#include "platform/core/Strings.h"
 
 namespace {
 
 constexpr Integer CustomPaper = 256;
 
-// Fills the list with the names and selects the entry of Number (the first, the
-// printer's default or custom entry, when the list lacks it).
+// Fills the list with the names and selects entry Index; -1 (a number the printer lacks)
+// selects the first entry, the printer's default tray or custom paper size.
 void FillNumbered(TComboBox* Combo, TStringList* Names, Integer Index)
 {
     Combo->GetItems()->Assign(*Names);
