@@ -111,6 +111,8 @@ void TrptDesignSurface::Paint(TCanvas* Canvas)
     if (auto* page = dynamic_cast<TrptReportPage*>(Page))
         page->DrawBackground(Canvas, scale_, scale_, -margins_.Left * scale_, -margins_.Top * scale_);
     DrawObjects(Canvas);
+    // The alignment lines of a gesture lie over everything else.
+    guides_->Draw(Canvas);
 }
 
 void TrptDesignSurface::DrawBackground(TCanvas* Canvas)
@@ -172,7 +174,6 @@ void TrptDesignSurface::DrawObjects(TCanvas* Canvas)
     if (!buttonDown_)
         for (Integer i = 0; i < SelectedCount(); ++i)
             DrawSelection(Canvas, Selected(i));
-    guides_->Draw(Canvas);
 }
 
 void TrptDesignSurface::DrawObject(TCanvas* Canvas, TrptComponent* Obj)

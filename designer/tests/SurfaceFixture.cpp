@@ -71,7 +71,8 @@ std::vector<String> RecordingCanvas::Calls(const char* Prefix) const
     return out;
 }
 
-SurfaceTest::SurfaceTest()
+SurfaceTest::SurfaceTest(std::unique_ptr<TrptDesignSurface> Surface)
+    : surfaceHolder(std::move(Surface)), surface(*surfaceHolder)
 {
     page = new TrptReportPage(&report);
     page->SetName("Page1");

@@ -95,8 +95,8 @@ public:
 class SurfaceTest : public testing::Test {
 protected:
     // An A4 report page without margins, shown on a surface at scale 1 with a 1 mm grid,
-    // band captions off.
-    SurfaceTest();
+    // band captions off; the plain surface or the one given.
+    explicit SurfaceTest(std::unique_ptr<TrptDesignSurface> Surface = std::make_unique<TrptDesignSurface>());
     ~SurfaceTest() override;
 
     template <class B>
@@ -130,7 +130,8 @@ protected:
     TrptReport report{nullptr};
     TrptReportPage* page = nullptr;
     std::unique_ptr<TtestDesignerWindow> designer;
-    TrptDesignSurface surface;
+    std::unique_ptr<TrptDesignSurface> surfaceHolder;
+    TrptDesignSurface& surface;
     RecordingView view;
     Integer modified = 0;
     Integer selectChanges = 0;
