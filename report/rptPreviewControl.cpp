@@ -981,16 +981,17 @@ void TrptPreview::EditTemplate()
     if (!Report) return;
     auto* pages = dynamic_cast<TrptPreviewPages*>(PreviewPages);
     if (!pages) return;
+    // The designer frees and replaces the pages of the report it edits (undo, new, open),
+    // while the prepared pages keep building from their source pages: it gets copies.
     TrptReport temp(nullptr);
-    temp.GetObjects()->Clear();
-    for (Integer i = 0; i < pages->SourcePageCount(); ++i) temp.GetObjects()->Add(pages->GetSourcePage(i));
-    try {
-        temp.DesignReport(true, false);
-    } catch (...) {
-        temp.GetObjects()->Clear();
-        throw;
+    for (Integer i = 0; i < pages->SourcePageCount(); ++i) {
+        TrptReportPage* source = pages->GetSourcePage(i);
+        auto* copy = static_cast<TrptComponent*>(CreateObject(source->ClassType(), &temp));
+        copy->AssignAll(source);
+        copy->SetName(source->GetName());
+        copy->SetParent(&temp);
     }
-    temp.GetObjects()->Clear();
+    temp.DesignReport(true, false);
 }
 
 void TrptPreview::Clear()

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-TClass rptDesignerClassRef = nullptr;
+TrptDesignerClass rptDesignerClassRef;
 
 namespace {
 

@@ -22,8 +22,25 @@ class TrptCustomDesigner;
 class TrptReport;
 struct TTypeInfo;
 
-// The designer window class, filled by the designer's start-up; nil means no designer.
-extern TClass rptDesignerClassRef;
+// A designer window class with its constructor (owner, the report it edits, whether it
+// edits one prepared page of a preview).
+struct TrptDesignerClass {
+    TClass Class = nullptr;
+    TrptCustomDesigner* (*Create)(TComponent* AOwner, TrptReport* Report, bool PreviewDesigner) = nullptr;
+    explicit operator bool() const { return Class != nullptr; }
+
+    template <class D>
+    static TrptDesignerClass Of()
+    {
+        return {D::StaticClass(),
+                [](TComponent* AOwner, TrptReport* Report, bool PreviewDesigner) -> TrptCustomDesigner* {
+                    return new D(AOwner, Report, PreviewDesigner);
+                }};
+    }
+};
+
+// The designer window class, filled by the designer's start-up; empty means no designer.
+extern TrptDesignerClass rptDesignerClassRef;
 
 // The pages an object may be inserted on (PageKinds bits); 0 lets the registry decide.
 constexpr Byte rptDataPageKind = 1;

@@ -9,8 +9,11 @@
 #include "platform/devices/Threads.h"
 #include "platform/rtti/Filer.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WinApi.h"
 #include "report/rptCustomPreview.h"
 #include "report/rptDataSet.h"
+#include "report/rptDesign.h"
 #include "report/rptEngine.h"
 #include "report/rptExpressionCache.h"
 #include "report/rptGraphicUtils.h"
@@ -18,6 +21,7 @@
 #include "report/rptPages.h"
 #include "report/rptPreviewPages.h"
 #include "report/rptProgress.h"
+#include "report/rptRegistry.h"
 #include "report/rptResources.h"
 #include "report/rptStyles.h"
 #include "report/rptUtils.h"
@@ -25,6 +29,8 @@
 #include "report/rptXML.h"
 #include "script/Script.h"
 #include "script/Statements.h"
+
+#include <utility>
 
 TrptVariables* rptGlobalVariables = nullptr;
 TCriticalSection* rptLoadLock = nullptr;
@@ -128,6 +134,9 @@ TrptReport::TrptReport(TComponent* AOwner)
 
 TrptReport::~TrptReport()
 {
+    // A designer still open on the report cannot outlive what it edits.
+    if (TrptCustomDesigner* designer = std::exchange(Designer, nullptr))
+        delete designer;
     delete progressForm_;
     if (preview_) preview_->ReportUnlinked();
     // The tree goes first: its objects may still look at the report's collections.
@@ -574,15 +583,44 @@ bool TrptReport::ShowsProgressWindow(TrptProgressType Kind) const
     return showProgress_ && (oldStyleProgress_ || Kind != ptRunning);
 }
 
-void TrptReport::DesignReport(bool, bool)
+void TrptReport::DesignReport(bool Modal, bool /*MDIChild*/)
 {
-    // Opening the designer window belongs to the designer library, which fills
-    // rptDesignerClassRef; this system's till links none, so there is nothing to open.
+    if (Designer || !rptDesignerClassRef)
+        return;
+    script_->ClearItems(this);
+    Modified = false;
+    // This platform has no multi-document windows: a designer asked for as an MDI child
+    // shows as a window of its own.
+    Designer = rptDesignerClassRef.Create(nullptr, this, false);
+    PostMessage(Designer->GetHandle(), WM_USER + 1, 0, 0);
+    if (Modal) {
+        ShowDesignerModal();
+        Application->ProcessMessages();
+    } else {
+        const HWND handle = Designer->GetHandle();
+        SetWindowLong(handle, GWL_EXSTYLE, GetWindowLong(handle, GWL_EXSTYLE) | WS_EX_APPWINDOW);
+        Designer->Show();
+    }
 }
 
 bool TrptReport::DesignReportInPreview()
 {
-    return false;
+    if (Designer || !rptDesignerClassRef)
+        return false;
+    Designer = rptDesignerClassRef.Create(nullptr, this, true);
+    ShowDesignerModal();
+    return Modified;
+}
+
+void TrptReport::ShowDesignerModal()
+{
+    // The link goes before the window is freed, also when showing it fails.
+    std::unique_ptr<TrptCustomDesigner> designer(Designer);
+    struct Unlink {
+        TrptCustomDesigner*& Link;
+        ~Unlink() { Link = nullptr; }
+    } unlink{Designer};
+    designer->ShowModal();
 }
 
 void TrptReport::SetTerminated(bool Value)
@@ -644,11 +682,17 @@ void TrptReport::Notification(TComponent* AComponent, TOperation Operation)
     if (Operation != opRemove)
         return;
     // By address: a component being destroyed is no longer of its own class.
+    bool used = false;
     for (TrptReportDataSets* list : {dataSets_.get(), allowedDataSets_.get()})
         for (Integer i = list->GetCount() - 1; i >= 0; --i)
-            if (TrptDataSet* d = list->GetItem(i)->GetDataSet(); d && static_cast<TComponent*>(d) == AComponent)
+            if (TrptDataSet* d = list->GetItem(i)->GetDataSet(); d && static_cast<TComponent*>(d) == AComponent) {
                 delete list->GetItem(i);
+                used = true;
+            }
     dataSet_.Removed(AComponent);
+    // The open designer's data tree no longer lists it.
+    if (used && Designer)
+        Designer->UpdateDataTree();
 }
 
 void TrptReport::GetChildren(TGetChildProc Proc, TComponent* Root)

@@ -15,6 +15,7 @@ class TStrings;
 class TscScript;
 class TscCustomVariable;
 class TrptCustomEngine;
+class TrptCustomDesigner;
 class TrptCustomPreview;
 class TrptPreviewForm;
 class TrptProgress;
@@ -224,10 +225,17 @@ public:
     void DoProgressStart(TrptProgressType Kind);
     void DoProgress(TrptProgressType Kind, Integer Progress);
     void DoProgressStop(TrptProgressType Kind);
-    // Open the designer; nothing while no designer class is registered in
-    // rptDesignerClassRef (the case of this system).
+    // Opens the designer window (rptDesignerClassRef) on the report, which it edits in
+    // place; nothing while a designer is open on the report or no designer class is
+    // registered (the till links none). Modal: returns when the window is closed and
+    // freed. Otherwise the window stays open as a window of its own, and when it closes
+    // it leaves its modified flag in Modified and clears Designer.
     void DesignReport(bool Modal = true, bool MDIChild = false);
+    // Opens the designer modally on the report's one page as the preview's page editor;
+    // whether the page was changed (false when no designer could be opened).
     bool DesignReportInPreview();
+    // The designer window open on the report (nil when none); freed with the report.
+    TrptCustomDesigner* Designer = nullptr;
 
     // Published.
     const String& GetVersion() const { return version_; }
@@ -356,6 +364,8 @@ protected:
     void GetChildren(TGetChildProc Proc, TComponent* Root) override;
 
 private:
+    // Shows the designer window modally, then frees it and clears the link.
+    void ShowDesignerModal();
     void ShowErrors();
     Variant Calculate(const String& Expr, TscScript* AScript, bool FromScript);
     Variant SystemVariable(Integer Index) const;

@@ -314,5 +314,5 @@ TEST(ReportRegistries, ObjectKindsAndRegistration)
     ASSERT_EQ(GetExportFilterRegistry()->GetCount(), 1);
     EXPECT_EQ(GetExportFilterRegistry()->GetItem(0)->Filter->ClassType(), TrptPDFExport::StaticClass());
     EXPECT_EQ(GetExportFilterRegistry(), GetExportFilterRegistry());
-    EXPECT_EQ(rptDesignerClassRef, nullptr);
+    EXPECT_FALSE(rptDesignerClassRef);
 }

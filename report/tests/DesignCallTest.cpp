@@ -1,0 +1,255 @@
+// The report's two design calls on a designer class of the test's own: nothing without a
+// registered class or while a designer is open, the report's script items dropped and
+// the modified flag cleared before the window opens, the start-up message posted, the
+// modal window freed and unlinked, the non-modal window left open with its own taskbar
+// button until it closes; the prepared-page call answers the window's modified flag;
+// the open designer hears of a removed dataset the report uses; the preview's template
+// editor never lends the designer the pages the prepared pages build from.
+#include "ReportBuilder.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WinApi.h"
+#include "report/rptDesign.h"
+#include "report/rptPreviewControl.h"
+#include "report/rptPreviewPages.h"
+#include "report/rptRegistry.h"
+#include "script/Script.h"
+
+#include <functional>
+
+using namespace plat::test;
+
+namespace {
+
+// A designer window that counts what reaches it and closes as the designer window does:
+// its modified flag goes to the report and the report's link is cleared.
+class TrptDesignCallTestWindow : public TrptCustomDesigner {
+    TALO_CLASS(TrptDesignCallTestWindow, TrptCustomDesigner)
+public:
+    TrptDesignCallTestWindow(TComponent* AOwner, TrptReport* Report, bool PreviewDesigner)
+        : TrptCustomDesigner(AOwner, Report, PreviewDesigner)
+    {
+        ++Created;
+        Last = this;
+        OnClose = [this](TObject*, TCloseAction& Action) {
+            GetReport()->Modified = GetModified();
+            GetReport()->Designer = nullptr;
+            if (!GetFormState().Contains(fsModal)) Action = caFree;
+        };
+    }
+    ~TrptDesignCallTestWindow() override
+    {
+        ++Destroyed;
+        if (Last == this) Last = nullptr;
+    }
+    void Dispatch(TMessage& Message) override
+    {
+        if (Message.Msg == WM_USER + 1) {
+            ++StartupMessages;
+            if (OnStartup) OnStartup(this);
+            return;
+        }
+        TrptCustomDesigner::Dispatch(Message);
+    }
+
+    TStrings* GetCode() override { return nullptr; }
+    String EditExpression(const String&) override { return String(); }
+    void ResetSelection() override {}
+    void ReloadPages(Integer) override {}
+    void ReloadReport() override {}
+    void UpdateDataTree() override { ++DataTreeUpdates; }
+    void UpdatePage() override {}
+
+    static inline Integer Created = 0;
+    static inline Integer Destroyed = 0;
+    static inline TrptDesignCallTestWindow* Last = nullptr;
+    // Runs when the start-up message arrives (a modal test closes the window there).
+    static inline std::function<void(TrptDesignCallTestWindow*)> OnStartup;
+    Integer StartupMessages = 0;
+    Integer DataTreeUpdates = 0;
+};
+
+class DesignCall : public ReportBuilder {
+protected:
+    DesignCall()
+    {
+        TrptDesignCallTestWindow::Created = TrptDesignCallTestWindow::Destroyed = 0;
+        TrptDesignCallTestWindow::Last = nullptr;
+        TrptDesignCallTestWindow::OnStartup = nullptr;
+        rptDesignerClassRef = TrptDesignerClass::Of<TrptDesignCallTestWindow>();
+    }
+    ~DesignCall() override
+    {
+        rptDesignerClassRef = {};
+        TrptDesignCallTestWindow::OnStartup = nullptr;
+    }
+};
+
+TEST_F(DesignCall, NothingOpensWithoutADesignerClassOrWhileOneIsOpen)
+{
+    rptDesignerClassRef = {};
+    report.Modified = true;
+    report.DesignReport(false, false);
+    EXPECT_FALSE(report.DesignReportInPreview());
+    EXPECT_EQ(report.Designer, nullptr);
+    EXPECT_TRUE(report.Modified);
+    EXPECT_EQ(TrptDesignCallTestWindow::Created, 0);
+
+    rptDesignerClassRef = TrptDesignerClass::Of<TrptDesignCallTestWindow>();
+    report.DesignReport(false, false);
+    TrptCustomDesigner* open = report.Designer;
+    ASSERT_NE(open, nullptr);
+    report.Modified = true;
+    for (bool modal : {false, true}) report.DesignReport(modal, false);
+    EXPECT_FALSE(report.DesignReportInPreview());
+    EXPECT_EQ(report.Designer, open);
+    EXPECT_TRUE(report.Modified);
+    EXPECT_EQ(TrptDesignCallTestWindow::Created, 1);
+    open->Close();
+    RunUntilIdle();
+}
+
+TEST_F(DesignCall, NonModalWindowStaysOpenWithItsOwnTaskbarButtonUntilItCloses)
+{
+    ASSERT_TRUE(report.PrepareScript());
+    ASSERT_NE(report.GetScript()->Find("Page1"), nullptr);
+    report.Modified = true;
+    report.DesignReport(false, false);
+    auto* window = TrptDesignCallTestWindow::Last;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(report.Designer, window);
+    EXPECT_EQ(window->GetReport(), &report);
+    EXPECT_FALSE(window->GetPreviewDesigner());
+    EXPECT_EQ(window->GetOwner(), nullptr);
+    EXPECT_EQ(report.GetScript()->Find("Page1"), nullptr);
+    EXPECT_FALSE(report.Modified);
+    EXPECT_TRUE(window->GetVisible());
+    EXPECT_TRUE(GetWindowLong(window->GetHandle(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    EXPECT_EQ(window->StartupMessages, 0);
+    RunUntilIdle();
+    EXPECT_EQ(window->StartupMessages, 1);
+
+    window->SetModified(true);
+    window->Close();
+    RunUntilIdle();
+    EXPECT_EQ(TrptDesignCallTestWindow::Destroyed, 1);
+    EXPECT_EQ(report.Designer, nullptr);
+    EXPECT_TRUE(report.Modified);
+}
+
+TEST_F(DesignCall, ModalWindowIsFreedAndUnlinkedWhenTheCallReturns)
+{
+    // The window closes itself when its start-up message arrives, so the message was
+    // posted before the modal loop began.
+    bool linkedWhileShown = false;
+    TrptDesignCallTestWindow::OnStartup = [&](TrptDesignCallTestWindow* w) {
+        linkedWhileShown = report.Designer == w && w->GetFormState().Contains(fsModal);
+        w->SetModified(true);
+        w->SetModalResult(mrOk);
+    };
+    report.DesignReport(true, false);
+    EXPECT_TRUE(linkedWhileShown);
+    EXPECT_EQ(TrptDesignCallTestWindow::Created, 1);
+    EXPECT_EQ(TrptDesignCallTestWindow::Destroyed, 1);
+    EXPECT_EQ(report.Designer, nullptr);
+    EXPECT_TRUE(report.Modified);
+    // An MDI child is asked for: this platform shows an ordinary modal window.
+    report.DesignReport(true, true);
+    EXPECT_EQ(TrptDesignCallTestWindow::Destroyed, 2);
+}
+
+TEST_F(DesignCall, PreviewPageCallAnswersWhetherThePageWasChanged)
+{
+    for (bool change : {false, true}) {
+        SCOPED_TRACE(change);
+        report.Modified = false;
+        bool previewMode = false;
+        // The prepared-page call posts no start-up message: the window is answered as
+        // a dialog from the loop it runs in.
+        AnswerNextDialog([&](TCustomForm* form) {
+            auto* w = static_cast<TrptDesignCallTestWindow*>(form);
+            previewMode = w->GetPreviewDesigner();
+            w->SetModified(change);
+            w->SetModalResult(mrOk);
+        });
+        EXPECT_EQ(report.DesignReportInPreview(), change);
+        EXPECT_TRUE(previewMode);
+        EXPECT_EQ(report.Designer, nullptr);
+    }
+    EXPECT_EQ(TrptDesignCallTestWindow::Destroyed, 2);
+}
+
+TEST_F(DesignCall, RemovingADataSetTheReportUsesRefreshesTheOpenDesignersDataTree)
+{
+    TrptDBDataset* used = Table("Sales", {"Name"}, {{Variant("a")}});
+    auto unused = std::make_unique<TrptDBDataset>(&owner);
+    unused->SetName("Other");
+    report.DesignReport(false, false);
+    auto* window = TrptDesignCallTestWindow::Last;
+    ASSERT_NE(window, nullptr);
+    unused.reset();
+    EXPECT_EQ(window->DataTreeUpdates, 0);
+    delete used;
+    EXPECT_EQ(window->DataTreeUpdates, 1);
+    // Without a designer the removal only drops the entries.
+    window->Close();
+    RunUntilIdle();
+    TrptDBDataset* again = Table("Again", {"Name"}, {{Variant("a")}});
+    delete again;
+    EXPECT_EQ(report.GetDataSets()->GetCount(), 0);
+}
+
+// The template editor's designer reloads its report as an undo does and then clears it
+// as a new report does; the preview pages through its prepared pages afterwards, which
+// are built from their source pages again.
+TEST_F(DesignCall, TemplateEditorWorksOnCopiesOfTheSourcePages)
+{
+    std::vector<std::vector<Variant>> rows;
+    for (Integer i = 1; i <= 40; ++i) rows.push_back({Variant("Row " + IntToStr(i))});
+    Table("Lines", {"Name"}, rows);
+    auto* data = Band<TrptMasterData>("MasterData1", 0, 20);
+    data->SetDataSetName("Lines");
+    Memo(data, "Name", u"[Lines.\"Name\"]");
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 640, 480);
+    auto* preview = new TrptPreview(form);
+    preview->SetParent(form);
+    preview->SetAlign(alClient);
+    form->Show();
+    Prepare();
+    report.SetPreview(preview);
+    RunUntilIdle();
+    ASSERT_GT(preview->GetPageCount(), 1);
+    auto* pages = dynamic_cast<TrptPreviewPages*>(report.GetPreviewPages());
+    ASSERT_NE(pages, nullptr);
+    TrptReportPage* source = pages->GetSourcePage(0);
+
+    bool edited = false;
+    TrptDesignCallTestWindow::OnStartup = [&](TrptDesignCallTestWindow* w) {
+        TrptReport* temp = w->GetReport();
+        ASSERT_EQ(temp->GetPagesCount(), pages->SourcePageCount());
+        EXPECT_NE(temp->GetPages(0), source);
+        EXPECT_EQ(temp->GetPages(0)->GetName(), source->GetName());
+        EXPECT_NE(temp->FindObject("Name"), nullptr);
+        TMemoryStream snapshot;
+        temp->SaveToStream(&snapshot);
+        snapshot.SetPosition(0);
+        temp->LoadFromStream(&snapshot);
+        temp->Clear();
+        w->SetModified(true);
+        w->SetModalResult(mrOk);
+        edited = true;
+    };
+    preview->EditTemplate();
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(pages->GetSourcePage(0), source);
+    for (Integer p = 1; p <= preview->GetPageCount(); ++p) {
+        preview->SetShownPage(p);
+        RunUntilIdle();
+    }
+    EXPECT_NE(pages->BuildPage(preview->GetPageCount() - 1), nullptr);
+    report.SetPreview(nullptr);
+    delete form;
+}
+
+} // namespace
