@@ -3,7 +3,9 @@
 #include "designer/DesignerResources.h"
 #include "designer/surface/rptRuler.h"
 #include "designer/window/rptDesgn.h"
+#include "designer/window/rptDesignerForm.h"
 #include "platform/ui/Forms.h"
+#include "report/rptRegistry.h"
 #include "report/rptResources.h"
 
 void InitializeDesigner()
@@ -13,9 +15,11 @@ void InitializeDesigner()
     GetResources()->AddXML(plat::DesignerResourceDocument());
     GetResources()->AddXML(plat::InspectorHintDocument());
     plat::RegisterScreenCursor(crPencil, "rptPENCIL");
+    rptDesignerClassRef = TrptDesignerClass::Of<TrptDesignerForm>();
 }
 
 void FinalizeDesigner()
 {
+    rptDesignerClassRef = {};
     plat::UnregisterScreenCursor(crPencil);
 }

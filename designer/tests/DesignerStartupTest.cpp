@@ -5,7 +5,9 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
+#include "report/rptRegistry.h"
 #include "report/rptResources.h"
+#include "designer/window/rptDesignerForm.h"
 
 #include <algorithm>
 #include <iterator>
@@ -22,11 +24,14 @@ TEST(DesignerStartup, StringsAndThePencilCursor)
     EXPECT_EQ(GetResources()->Get("prInvProp"), "无效属性值");
     EXPECT_EQ(Screen->GetCursors(crPencil), LoadCursor(HInstance, "RPTPENCIL"));
     EXPECT_NE(Screen->GetCursors(crPencil), Screen->GetCursors(crDefault));
+    EXPECT_EQ(rptDesignerClassRef.Class, TrptDesignerForm::StaticClass());
 
     FinalizeDesigner();
     EXPECT_EQ(Screen->GetCursors(crPencil), Screen->GetCursors(crDefault));
+    EXPECT_FALSE(rptDesignerClassRef);
     InitializeDesigner();
     EXPECT_EQ(Screen->GetCursors(crPencil), LoadCursor(HInstance, "RPTPENCIL"));
+    EXPECT_EQ(rptDesignerClassRef.Class, TrptDesignerForm::StaticClass());
 }
 
 namespace {

@@ -1,0 +1,383 @@
+// The designer window on the headless back end, opened through the report's design
+// calls: a report without pages gets its data page and first page, the tabs name the
+// pages and switch them (or refuse as the restrictions say), objects are selected and
+// dragged with the robot, every change is one undo step, and closing asks before it
+// throws changes away, which then gives the report back as it was loaded. Also the
+// tab rules on their own, and the picture of an opened window.
+#include "designer/surface/rptDesignerWorkspace.h"
+#include "designer/surface/rptPageWorkspace.h"
+#include "designer/tools/rptSynMemo.h"
+#include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptDesignerTabs.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Lists.h"
+#include "platform/core/StringList.h"
+#include "platform/gfx/testing/PictureTest.h"
+#include "platform/stdctrls/ComCtrls.h"
+#include "platform/testmain/TempDir.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "report/rptBands.h"
+#include "report/rptDMPObjects.h"
+#include "report/rptMemoView.h"
+#include "report/rptPages.h"
+#include "report/rptRegistry.h"
+#include "report/rptReport.h"
+#include "report/rptResources.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat::test;
+
+namespace {
+
+using TabTexts = std::vector<String>;
+
+// ---- the tab rules ------------------------------------------------------------------------
+
+TEST(DesignerTabRules, TabTextsAndThePageAReloadShows)
+{
+    PlatformScope platform;
+    TrptReport report(nullptr);
+    EXPECT_EQ(rptPageToShow(&report, -2), -1);
+    auto* data = new TrptDataPage(&report);
+    data->SetName("Data");
+    EXPECT_EQ(rptPageToShow(&report, -2), 0);   // the data page alone is shown
+    auto* first = new TrptReportPage(&report);
+    first->SetName("Invoice");
+    auto* unnamed = new TrptReportPage(&report);
+    auto* sub = new TrptReportPage(&report);
+    sub->SetName("Page4");
+    auto* band = new TrptMasterData(first);
+    auto* subreport = new TrptSubreport(band);
+    subreport->SetName("Lines");
+    subreport->SetPage(sub);
+    EXPECT_EQ(rptPageTabText(&report, 0), "数据");
+    EXPECT_EQ(rptPageTabText(&report, 1), "Invoice");
+    unnamed->SetName("");
+    EXPECT_EQ(rptPageTabText(&report, 2), "页3");
+    EXPECT_EQ(rptPageTabText(&report, 3), "Lines");
+
+    struct Case {
+        Integer Index, Shown;
+    };
+    for (Case c : std::vector<Case>{{-1, -1}, {-2, 1}, {0, 0}, {3, 3}, {4, 0}, {-3, 0}}) {
+        SCOPED_TRACE(c.Index);
+        EXPECT_EQ(rptPageToShow(&report, c.Index), c.Shown);
+    }
+}
+
+TEST(DesignerTabRules, RedirectsMovesScrollPositionsAndNames)
+{
+    struct Redirect {
+        Integer Tab;
+        bool Script, Data;
+        Integer To;
+    };
+    for (Redirect r : std::vector<Redirect>{{0, true, true, -1},
+                                            {0, false, true, 1},
+                                            {0, false, false, 1},
+                                            {1, true, false, 2},
+                                            {1, false, true, -1},
+                                            {2, false, false, -1}}) {
+        SCOPED_TRACE(r.Tab);
+        EXPECT_EQ(rptRedirectedTab(r.Tab, r.Script, r.Data), r.To);
+    }
+    EXPECT_TRUE(rptTabMoveAllowed(2, 3));
+    EXPECT_TRUE(rptTabMoveAllowed(4, 2));
+    for (auto [from, to] : std::vector<std::pair<Integer, Integer>>{{2, 1}, {3, 0}, {1, 3}, {0, 2}})
+        EXPECT_FALSE(rptTabMoveAllowed(from, to)) << from << "->" << to;
+
+    EXPECT_EQ(rptScrollPositionText({12, 340}), "12:340");
+    EXPECT_EQ(rptParseScrollPosition("12:340"), (TPoint{12, 340}));
+    EXPECT_EQ(rptParseScrollPosition(""), (TPoint{0, 0}));
+
+    EXPECT_EQ(rptTemplatesExt(""), "ru3");
+    EXPECT_EQ(rptTemplatesExt(".frf"), "frf");
+    EXPECT_EQ(rptTemplatesExt("."), ".");
+    EXPECT_EQ(rptTemplatesExt("ru3"), "ru3");
+    EXPECT_EQ(rptReportDisplayName("", "ru3"), "Untitled.ru3");
+    EXPECT_EQ(rptReportDisplayName("/reports/SaleDan.ru3", "ru3"), "SaleDan.ru3");
+}
+
+// ---- the window -----------------------------------------------------------------------------
+
+// A report of one A5 page with a master band and two text objects, opened in the designer
+// window by the report's own (non-modal) design call.
+class DesignerWindow : public testing::Test {
+protected:
+    DesignerWindow()
+    {
+        page = new TrptReportPage(&report);
+        page->SetName("Page1");
+        page->SetPaperWidth(148);
+        page->SetPaperHeight(210);
+        auto* band = new TrptMasterData(page);
+        band->SetName("MasterData1");
+        band->SetBounds(0, 100, 400, 60);
+        left = new TrptMemoView(band);
+        left->SetName("Left");
+        left->SetBounds(20, 110, 150, 20);
+        left->SetText(u"Name");
+        auto* right = new TrptMemoView(band);
+        right->SetName("Right");
+        right->SetBounds(250, 110, 100, 20);
+        right->SetText(u"12.50");
+    }
+    ~DesignerWindow() override
+    {
+        if (report.Designer) delete report.Designer;
+    }
+
+    TrptDesignerForm* Open()
+    {
+        report.DesignReport(false, false);
+        RunUntilIdle();
+        return dynamic_cast<TrptDesignerForm*>(report.Designer);
+    }
+    TabTexts Tabs(TrptDesignerForm* w) const
+    {
+        TabTexts texts;
+        TStrings* tabs = w->GetTabControl()->GetTabs();
+        for (Integer i = 0; i < tabs->Count(); ++i) texts.push_back(tabs->Get(i));
+        return texts;
+    }
+    void ClickTab(TrptDesignerForm* w, Integer Tab)
+    {
+        const TRect r = w->GetTabControl()->TabRect(Tab);
+        Click(w->GetTabControl(), {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    }
+    // Drags the left text object 10 mm to the right on the surface.
+    void DragLeft(TrptDesignerForm* w)
+    {
+        TControl* surface = w->GetWorkspace();
+        const Integer y = Integer(left->GetAbsTop()) + 5;
+        Click(surface, {30, y});
+        Advance(1000);
+        DragMouse(ScreenPoint(surface, {30, y}), ScreenPoint(surface, {68, y}));
+    }
+    std::vector<String> Selected(TrptDesignerForm* w) const
+    {
+        std::vector<String> names;
+        for (Integer i = 0; i < w->GetSelectedObjects()->Count(); ++i)
+            names.push_back(static_cast<TrptComponent*>(w->GetSelectedObjects()->Get(i))->GetName());
+        return names;
+    }
+
+    PlatformScope platform;
+    TrptReport report{nullptr};
+    TrptReportPage* page;
+    TrptMemoView* left;
+};
+
+TEST_F(DesignerWindow, AReportWithoutPagesGetsADataPageAndAFirstPage)
+{
+    for (bool dotMatrix : {false, true}) {
+        SCOPED_TRACE(dotMatrix);
+        TrptReport empty(nullptr);
+        empty.SetDotMatrixReport(dotMatrix);
+        empty.DesignReport(false, false);
+        RunUntilIdle();
+        auto* w = dynamic_cast<TrptDesignerForm*>(empty.Designer);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(empty.GetPagesCount(), 2);
+        EXPECT_TRUE(dynamic_cast<TrptDataPage*>(empty.GetPages(0)));
+        EXPECT_EQ(empty.GetPages(0)->GetName(), "Data");
+        EXPECT_EQ(empty.GetPages(1)->GetName(), "Page1");
+        EXPECT_EQ(dynamic_cast<TrptDMPPage*>(empty.GetPages(1)) != nullptr, dotMatrix);
+        EXPECT_EQ(Tabs(w), (TabTexts{"代码", "数据", "Page1"}));
+        EXPECT_EQ(w->GetPage(), empty.GetPages(1));
+        EXPECT_EQ(w->GetTabControl()->GetTabIndex(), 2);
+        // A dot-matrix page forces characters; the user's unit stays.
+        EXPECT_EQ(w->GetUnits(), dotMatrix ? unCharacters : unCentimetres);
+        EXPECT_EQ(w->GetUserUnits(), unCentimetres);
+        // The first snapshot is the loaded state: nothing to undo yet.
+        EXPECT_FALSE(w->UndoAvailable());
+        EXPECT_FALSE(w->GetModified());
+        w->Close();
+        RunUntilIdle();
+        EXPECT_EQ(empty.Designer, nullptr);
+    }
+}
+
+TEST_F(DesignerWindow, ObjectsAreSelectedAndDraggedAndEachChangeIsOneUndoStep)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetPage(), page);
+    // The objects of the page, the report, the page; the page selected.
+    TList* objects = w->GetObjects();
+    ASSERT_GE(objects->Count(), 5);
+    EXPECT_EQ(objects->Get(objects->Count() - 2), static_cast<TrptComponent*>(&report));
+    EXPECT_EQ(Selected(w), std::vector<String>{"Page1"});
+
+    const Extended before = left->GetLeft();
+    DragLeft(w);
+    EXPECT_EQ(Selected(w), std::vector<String>{"Left"});
+    EXPECT_NEAR(left->GetLeft(), before + 10 * 3.77953, 1e-6);
+    EXPECT_TRUE(w->GetModified());
+    EXPECT_TRUE(report.Modified);
+    EXPECT_TRUE(w->UndoAvailable());
+
+    w->Undo();
+    auto* restored = dynamic_cast<TrptMemoView*>(report.FindObject("Left"));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_NEAR(restored->GetLeft(), before, 1e-6);
+    EXPECT_EQ(w->GetPage(), report.GetPages(1));
+    EXPECT_FALSE(w->UndoAvailable());
+    ASSERT_TRUE(w->RedoAvailable());
+    w->Redo();
+    EXPECT_NEAR(dynamic_cast<TrptMemoView*>(report.FindObject("Left"))->GetLeft(), before + 10 * 3.77953, 1e-6);
+}
+
+TEST_F(DesignerWindow, TabsSwitchPagesAndObeyTheRestrictions)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Tabs(w), (TabTexts{"代码", "数据", "Page1"}));
+    ClickTab(w, 0);
+    EXPECT_EQ(w->GetPage(), nullptr);
+    EXPECT_TRUE(w->GetCodeWindow()->GetVisible());
+    EXPECT_FALSE(w->GetScrollBox()->GetVisible());
+    ClickTab(w, 1);
+    EXPECT_TRUE(dynamic_cast<TrptDataPage*>(w->GetPage()));
+    EXPECT_EQ(w->GetUnits(), unPixels);
+    ClickTab(w, 2);
+    EXPECT_EQ(w->GetPage(), page);
+    EXPECT_EQ(w->GetUnits(), unCentimetres);
+
+    // Refused tabs select the next one and leave the page shown.
+    w->ScriptEditingAllowed = false;
+    w->DataSetEditingAllowed = false;
+    ClickTab(w, 0);
+    EXPECT_EQ(w->GetTabControl()->GetTabIndex(), 1);
+    EXPECT_EQ(w->GetPage(), page);
+    ClickTab(w, 2);
+    ClickTab(w, 1);
+    EXPECT_EQ(w->GetTabControl()->GetTabIndex(), 2);
+    EXPECT_EQ(w->GetPage(), page);
+
+    // A renamed page is renamed on its tab when the tabs are rebuilt for it.
+    page->SetName("Invoice");
+    w->ReloadPages(1);
+    EXPECT_EQ(Tabs(w), (TabTexts{"代码", "数据", "Invoice"}));
+    EXPECT_EQ(w->GetPage(), page);
+}
+
+TEST_F(DesignerWindow, TypedScriptIsOneChangeWhenTheCodeTabIsLeft)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    ClickTab(w, 0);
+    w->GetCodeWindow()->GetLines()->Add("// note");
+    w->GetCodeWindow()->SetModified(true);
+    EXPECT_FALSE(w->UndoAvailable());
+    ClickTab(w, 2);
+    EXPECT_TRUE(w->UndoAvailable());
+    EXPECT_TRUE(w->GetModified());
+    EXPECT_FALSE(w->GetCodeWindow()->GetModified());
+    EXPECT_EQ(report.GetScriptText()->Get(report.GetScriptText()->Count() - 1), "// note");
+}
+
+TEST_F(DesignerWindow, ClosingAsksAndNoGivesBackTheLoadedReport)
+{
+    TempDir dir{"designer-window"};
+    const String file = dir.Path() + "/Sale.ru3";
+    report.SaveToFile(file);
+    ASSERT_TRUE(report.LoadFromFile(file, true));
+    left = dynamic_cast<TrptMemoView*>(report.FindObject("Left"));
+    ASSERT_NE(left, nullptr);
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    const Extended before = left->GetLeft();
+    DragLeft(w);
+    ASSERT_TRUE(w->GetModified());
+
+    // Cancel keeps the window open with the change.
+    AnswerNextDialog(mrCancel);
+    w->Close();
+    RunUntilIdle();
+    ASSERT_EQ(report.Designer, w);
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes().back().text, "保存修改至  Sale.ru3?");
+
+    // No: the report is as it was loaded, and not modified.
+    AnswerNextDialog(mrNo);
+    w->Close();
+    RunUntilIdle();
+    EXPECT_EQ(report.Designer, nullptr);
+    EXPECT_FALSE(report.Modified);
+    auto* restored = dynamic_cast<TrptMemoView*>(report.FindObject("Left"));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_NEAR(restored->GetLeft(), before, 1e-6);
+
+    // Yes: saved to its file; the report stays marked as changed.
+    w = Open();
+    ASSERT_NE(w, nullptr);
+    left = restored;
+    DragLeft(w);
+    AnswerNextDialog(mrYes);
+    w->Close();
+    RunUntilIdle();
+    EXPECT_EQ(report.Designer, nullptr);
+    EXPECT_TRUE(report.Modified);
+    TrptReport saved(nullptr);
+    ASSERT_TRUE(saved.LoadFromFile(file, true));
+    EXPECT_NEAR(dynamic_cast<TrptMemoView*>(saved.FindObject("Left"))->GetLeft(), before + 10 * 3.77953, 1e-6);
+
+    // Unchanged: no question.
+    w = Open();
+    const size_t asked = MessageBoxes().size();
+    w->Close();
+    RunUntilIdle();
+    EXPECT_EQ(report.Designer, nullptr);
+    EXPECT_EQ(MessageBoxes().size(), asked);
+}
+
+// The preview's page editor: a temporary report with one page, edited modally; the
+// answer at closing decides what the call returns and what the page holds.
+TEST_F(DesignerWindow, PreviewPageModeAnswersTheCloseQuestion)
+{
+    for (TModalResult answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        TrptReport temp(nullptr);
+        auto* one = new TrptReportPage(&temp);
+        one->SetName("Page1");
+        auto* memo = new TrptMemoView(one);
+        memo->SetName("Total");
+        memo->SetBounds(20, 20, 100, 20);
+        AnswerNextDialog([&](TCustomForm* form) {
+            auto* w = dynamic_cast<TrptDesignerForm*>(form);
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(w->GetPreviewDesigner());
+            // Tabs cannot be changed in this mode.
+            ClickTab(w, 0);
+            EXPECT_EQ(w->GetPage(), one);
+            memo->SetLeft(60);
+            w->SetModified(true);
+            AnswerNextDialog(answer);
+            w->Close();
+        });
+        const bool changed = temp.DesignReportInPreview();
+        EXPECT_EQ(changed, answer == mrYes);
+        EXPECT_EQ(temp.GetPages(0), one);
+        auto* after = dynamic_cast<TrptMemoView*>(temp.FindObject("Total"));
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->GetLeft(), answer == mrYes ? 60 : 20);
+        EXPECT_EQ(temp.Designer, nullptr);
+    }
+}
+
+TEST_F(DesignerWindow, APictureOfTheOpenedWindow)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    Click(w->GetWorkspace(), {30, Integer(left->GetAbsTop()) + 5});
+    RunUntilIdle();
+    EXPECT_TRUE(MatchesReference(Snapshot(w), std::string(TALO_TEST_DATA) + "/designer-window.png",
+                                 CompareOptions{16, {}, 40}));
+    w->Close();
+    RunUntilIdle();
+}
+
+} // namespace

@@ -1,0 +1,510 @@
+#include "designer/window/rptDesignerForm.h"
+
+#include "designer/surface/rptPageWorkspace.h"
+#include "designer/tools/rptSynMemo.h"
+#include "designer/window/rptDesignerTabs.h"
+#include "platform/core/Lists.h"
+#include "platform/core/Stream.h"
+#include "platform/core/StringList.h"
+#include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/ExtCtrls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Messages.h"
+#include "report/rptDMPObjects.h"
+#include "report/rptMemoView.h"
+#include "report/rptPages.h"
+#include "report/rptPictureView.h"
+#include "report/rptReport.h"
+#include "report/rptResources.h"
+
+#include <cmath>
+
+namespace {
+
+// Page pixels of a length in millimetres.
+Integer PagePixels(Extended MM)
+{
+    return Integer(std::lround(MM * 96 / 25.4));
+}
+
+constexpr Integer kTabScrollEntries = 256;
+
+} // namespace
+
+TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool PreviewDesigner)
+    : TrptCustomDesigner(AOwner, Report, PreviewDesigner), loaded_(std::make_unique<TMemoryStream>()),
+      tabScrollPositions_(kTabScrollEntries), templatesExt_(rptTemplatesExt(String()))
+{
+    SetCaption("Report designer");
+    SetBounds(0, 0, 1036, 610);
+    GetFont()->SetName("Tahoma");
+    GetFont()->SetHeight(-11);
+    SetKeyPreview(true);
+
+    statusBar_ = new TStatusBar(this);
+    statusBar_->SetParent(this);
+    for (Integer width : {75, 230, 50}) statusBar_->GetPanels()->Add()->SetWidth(width);
+
+    backPanel_ = new TPanel(this);
+    backPanel_->SetParent(this);
+    backPanel_->SetAlign(alClient);
+    backPanel_->SetBevelOuter(bvNone);
+
+    tabPanel_ = new TPanel(this);
+    tabPanel_->SetParent(backPanel_);
+    tabPanel_->SetAlign(alTop);
+    tabPanel_->SetBevelOuter(bvNone);
+    tabPanel_->SetHeight(23);
+    tabControl_ = new TTabControl(this);
+    tabControl_->SetParent(tabPanel_);
+    tabControl_->SetAlign(alTop);
+    tabControl_->SetHeight(23);
+    tabControl_->OnChanging = TTabChangingEvent(this, &TrptDesignerForm::TabChanging);
+    tabControl_->OnChange = TNotifyEvent(this, &TrptDesignerForm::TabChange);
+
+    scrollBox_ = new TScrollBox(this);
+    scrollBox_->SetParent(backPanel_);
+    scrollBox_->SetAlign(alClient);
+    scrollBox_->SetColor(clGray);
+    workspace_ = new TDesignerWorkspace(this, this);
+    workspace_->SetParent(scrollBox_);
+    TrptPageSurface* surface = GetSurface();
+    surface->Objects = GetObjects();
+    surface->SelectedObjects = GetSelectedObjects();
+    surface->OnModified = TNotifyEvent(this, &TrptDesignerForm::SurfaceModified);
+    surface->OnSelectChange = TNotifyEvent(this, &TrptDesignerForm::SurfaceSelectChange);
+    surface->OnPositionInfo = TrptPositionInfoEvent(this, &TrptDesignerForm::SurfacePositionInfo);
+
+    codeWindow_ = new TrptSyntaxMemo(this);
+    codeWindow_->SetParent(backPanel_);
+    codeWindow_->SetAlign(alClient);
+    codeWindow_->SetVisible(false);
+
+    undo_.PictureCache = &pictureCache_;
+    OnCloseQuery = TCloseQueryEvent(this, &TrptDesignerForm::FormCloseQuery);
+    OnClose = TCloseEvent(this, &TrptDesignerForm::FormClose);
+}
+
+TrptDesignerForm::~TrptDesignerForm()
+{
+    // The surface keeps pointers into the window's lists until it goes.
+    GetSurface()->LockInput();
+    // Freed without closing (by its owner or the report): the report forgets it.
+    if (GetReport()->Designer == this) GetReport()->Designer = nullptr;
+}
+
+TrptPageSurface* TrptDesignerForm::GetSurface() const
+{
+    return workspace_->GetPageSurface();
+}
+
+TrptComponent* TrptDesignerForm::EditedComponent() const
+{
+    if (GetPreviewDesigner() && GetReport()->GetPagesCount() > 0) return GetReport()->GetPages(0);
+    return GetReport();
+}
+
+void TrptDesignerForm::DoShow()
+{
+    if (!shown_) {
+        shown_ = true;
+        ReloadReport();
+    }
+    TrptCustomDesigner::DoShow();
+}
+
+void TrptDesignerForm::Dispatch(TMessage& Message)
+{
+    // The report's design call posts this once the window exists: the start-up screen
+    // of the designer component would open here; without a component there is none.
+    if (Message.Msg == WM_USER + 1) return;
+    TrptCustomDesigner::Dispatch(Message);
+}
+
+// ---- report and pages ----------------------------------------------------------------
+
+void TrptDesignerForm::ReloadReport()
+{
+    TrptReport* report = GetReport();
+    if (report->GetPagesCount() == 0) {
+        auto* data = new TrptDataPage(report);
+        data->SetName("Data");
+        if (report->GetDotMatrixReport()) {
+            auto* page = new TrptDMPPage(report);
+            page->SetName("Page1");
+        } else {
+            auto* page = new TrptReportPage(report);
+            page->SetName("Page1");
+            page->SetDefaults();
+        }
+    }
+    if (!GetPreviewDesigner()) report->CheckDataPage();
+    codeWindow_->SetLines(report->GetScriptText());
+    ReloadPages(-2);
+    SetCaption(rptReportDisplayName(report->GetFileName(), templatesExt_));
+    pictureCache_.Clear();
+    TList* all = report->GetAllObjects();
+    for (Integer i = 0; i < all->Count(); ++i)
+        if (auto* picture = dynamic_cast<TrptPictureView*>(static_cast<TObject*>(all->Get(i))))
+            pictureCache_.AddPicture(picture);
+    undo_.ClearUndo();
+    SetModified(false);
+    loaded_->Clear();
+    EditedComponent()->SaveToStream(loaded_.get());
+}
+
+void TrptDesignerForm::ReloadPages(Integer Index)
+{
+    TrptReport* report = GetReport();
+    reloadingPages_ = true;
+    TStrings* tabs = tabControl_->GetTabs();
+    tabs->BeginUpdate();
+    tabs->Clear();
+    tabs->Add(GetResources()->Get("dsCode"));
+    for (Integer i = 0; i < report->GetPagesCount(); ++i) {
+        report->GetPages(i)->Designing = true;
+        tabs->Add(rptPageTabText(report, i));
+    }
+    tabs->EndUpdate();
+    reloadingPages_ = false;
+    const Integer shown = rptPageToShow(report, Index);
+    SetPage(shown < 0 ? nullptr : report->GetPages(shown));
+}
+
+void TrptDesignerForm::SetPage(TrptPage* Value)
+{
+    TrptCustomDesigner::SetPage(Value);
+    TrptReport* report = GetReport();
+    Integer tab = 0;
+    for (Integer i = 0; Value && i < report->GetPagesCount(); ++i)
+        if (report->GetPages(i) == Value) tab = i + 1;
+    tabControl_->SetTabIndex(tab);
+    scrollBox_->SetVisible(Value != nullptr);
+    codeWindow_->SetVisible(Value == nullptr);
+    // The surface lets go of the page it showed before it is set up for this one.
+    ResetSelection();
+    TrptPageSurface* surface = GetSurface();
+    surface->Page = Value;
+    surface->SetTool(tlSelect);
+    if (!Value) {
+        if (codeWindow_->CanFocus()) codeWindow_->SetFocus();
+        return;
+    }
+    surface->SetShowGrid(ShowGrid);
+    surface->GridAlign = GridAlign;
+    if (dynamic_cast<TrptReportPage*>(Value)) {
+        surface->SetScale(scale_);
+        SetUnits(dynamic_cast<TrptDMPPage*>(Value) ? unCharacters : userUnits_);
+    } else if (dynamic_cast<TrptDataPage*>(Value)) {
+        surface->SetScale(1);
+        SetUnits(unPixels);
+        surface->SetGridType(5);
+        surface->GridX = surface->GridY = GridSizes.Dialog;
+    } else {
+        // Dialog pages are designed on their own form, which this window does not host.
+        report->GetErrorLog()->Add("Page object is not page");
+        return;
+    }
+    SetPageBounds();
+    if (GetVisible() && scrollBox_->CanFocus()) scrollBox_->SetFocus();
+    ReloadObjects();
+    const TPoint position = rptParseScrollPosition(tabScrollPositions_[size_t(tab)]);
+    scrollBox_->GetHorzScrollBar()->SetPosition(position.X);
+    scrollBox_->GetVertScrollBar()->SetPosition(position.Y);
+}
+
+void TrptDesignerForm::SetPageBounds()
+{
+    TrptPageSurface* surface = GetSurface();
+    scrollBox_->GetHorzScrollBar()->SetPosition(0);
+    scrollBox_->GetVertScrollBar()->SetPosition(0);
+    if (auto* page = dynamic_cast<TrptReportPage*>(GetPage())) {
+        const Extended height = page->GetPaperHeight() * (page->LargeDesignHeight ? 5 : 1);
+        surface->SetPageDimensions(PagePixels(page->GetPaperWidth()), PagePixels(height),
+                                   TRect{PagePixels(page->GetLeftMargin()), PagePixels(page->GetTopMargin()),
+                                         PagePixels(page->GetRightMargin()), PagePixels(page->GetBottomMargin())});
+        workspace_->SetOrigin({10, 10});
+    } else {
+        surface->SetPageDimensions(Integer(std::lround(GetPage()->GetWidth())),
+                                   Integer(std::lround(GetPage()->GetHeight())), TRect{0, 0, 0, 0});
+        workspace_->SetOrigin({0, 0});
+    }
+}
+
+void TrptDesignerForm::ReloadObjects()
+{
+    TList* objects = GetObjects();
+    objects->Clear();
+    GetSelectedObjects()->Clear();
+    TrptPage* page = GetPage();
+    if (!page) return;
+    TList* all = page->GetAllObjects();
+    for (Integer i = 0; i < all->Count(); ++i) objects->Add(all->Get(i));
+    objects->Add(static_cast<TrptComponent*>(GetReport()));
+    objects->Add(static_cast<TrptComponent*>(page));
+    GetSelectedObjects()->Add(static_cast<TrptComponent*>(page));
+    TrptPageSurface* surface = GetSurface();
+    surface->Page = page;
+    surface->UnlockInput();
+    surface->AdjustBands(true);
+    UpdateDataTree();
+    SelectionChanged(this);
+}
+
+void TrptDesignerForm::ResetSelection()
+{
+    GetObjects()->Clear();
+    GetSelectedObjects()->Clear();
+    GetSurface()->LockInput();
+    GetSurface()->Page = nullptr;
+}
+
+void TrptDesignerForm::SelectionChanged(TObject* Sender)
+{
+    if (reloadingPages_) return;
+    TrptPageSurface* surface = GetSurface();
+    if (Sender != surface && GetPage()) surface->RefreshView();
+}
+
+void TrptDesignerForm::UpdateDataTree()
+{
+    // The data tree window joins the designer with its tool windows; until then there
+    // is no list of datasets to rebuild.
+}
+
+void TrptDesignerForm::UpdatePage()
+{
+    if (GetPage()) GetSurface()->RefreshView();
+}
+
+TStrings* TrptDesignerForm::GetCode()
+{
+    return codeWindow_->GetLines();
+}
+
+String TrptDesignerForm::EditExpression(const String&)
+{
+    // No expression editor dialog is linked into this window yet: nothing is composed.
+    return String();
+}
+
+// ---- modified state, undo and save ------------------------------------------------------
+
+void TrptDesignerForm::SetModified(bool Value)
+{
+    TrptCustomDesigner::SetModified(Value);
+    GetReport()->SetScriptText(codeWindow_->GetLines());
+    undo_.AddUndo(EditedComponent());
+    undo_.ClearRedo();
+    if (GetPage() && modifiedBy_ != GetSurface()) {
+        GetSurface()->RefreshView();
+        GetSurface()->AdjustBands(true);
+    }
+    modifiedBy_ = nullptr;
+}
+
+void TrptDesignerForm::Undo()
+{
+    if (!UndoAvailable()) return;
+    const Integer tab = tabControl_->GetTabIndex();
+    ResetSelection();
+    undo_.AddRedo(EditedComponent());
+    undo_.RestoreUndo(EditedComponent());
+    TrptCustomDesigner::SetModified(true);
+    ReloadPages(tab - 1);
+}
+
+void TrptDesignerForm::Redo()
+{
+    if (!RedoAvailable()) return;
+    const Integer tab = tabControl_->GetTabIndex();
+    ResetSelection();
+    undo_.RestoreRedo(EditedComponent());
+    undo_.AddUndo(EditedComponent());
+    TrptCustomDesigner::SetModified(true);
+    ReloadPages(tab - 1);
+}
+
+bool TrptDesignerForm::SaveReport()
+{
+    TrptReport* report = GetReport();
+    if (report->GetFileName().empty()) return false;
+    report->SetScriptText(codeWindow_->GetLines());
+    report->SaveToFile(report->GetFileName());
+    return true;
+}
+
+bool TrptDesignerForm::AskSave()
+{
+    const String text = GetPreviewDesigner()
+                            ? GetResources()->Get("dsSavePreviewChanges")
+                            : GetResources()->Get("dsSaveChangesTo") + " " +
+                                  rptReportDisplayName(GetReport()->GetFileName(), templatesExt_) + "?";
+    const Integer answer = MessageDlg(text, mtConfirmation, {mbYes, mbNo, mbCancel}, 0);
+    if (answer == mrCancel) return false;
+    if (answer == mrYes && !GetPreviewDesigner() && !SaveReport()) return false;
+    if (answer == mrNo) {
+        // The edits are thrown away: the report (or page) goes back to what was loaded,
+        // so no caller goes on with a layout the user discarded.
+        ResetSelection();
+        loaded_->SetPosition(0);
+        EditedComponent()->LoadFromStream(loaded_.get());
+    }
+    modifiedBy_ = this;
+    SetModified(answer != mrNo);
+    return true;
+}
+
+void TrptDesignerForm::FormCloseQuery(TObject*, bool& CanClose)
+{
+    GetReport()->SetScriptText(codeWindow_->GetLines());
+    CanClose = true;
+    if (!GetModified() || GetReport()->GetComponentState().Contains(csDesigning)) return;
+    CanClose = AskSave();
+}
+
+void TrptDesignerForm::FormClose(TObject*, TCloseAction& Action)
+{
+    TrptReport* report = GetReport();
+    report->Modified = GetModified();
+    report->Designer = nullptr;
+    // A modal window is freed by the design call that showed it.
+    Action = GetFormState().Contains(fsModal) ? caHide : caFree;
+}
+
+// ---- tabs ---------------------------------------------------------------------------------
+
+void TrptDesignerForm::StoreScrollPosition(Integer Tab)
+{
+    if (Tab < 1 || Tab >= kTabScrollEntries - 1) return;
+    tabScrollPositions_[size_t(Tab)] = rptScrollPositionText(
+        {scrollBox_->GetHorzScrollBar()->GetPosition(), scrollBox_->GetVertScrollBar()->GetPosition()});
+}
+
+void TrptDesignerForm::TabChanging(TObject*, bool& AllowChange)
+{
+    if (GetPreviewDesigner()) {
+        AllowChange = false;
+        return;
+    }
+    const Integer tab = tabControl_->GetTabIndex();
+    if (tab == 0 && codeWindow_->GetModified()) {
+        SetModified(true);
+        codeWindow_->SetModified(false);
+    }
+    StoreScrollPosition(tab);
+}
+
+void TrptDesignerForm::TabChange(TObject*)
+{
+    const Integer tab = tabControl_->GetTabIndex();
+    const Integer redirected = rptRedirectedTab(tab, ScriptEditingAllowed, DataSetEditingAllowed);
+    if (redirected >= 0) {
+        // Set by the program: no change, the page shown stays.
+        tabControl_->SetTabIndex(redirected);
+        return;
+    }
+    SetPage(tab == 0 ? nullptr : GetReport()->GetPages(tab - 1));
+}
+
+// ---- surface --------------------------------------------------------------------------------
+
+void TrptDesignerForm::SurfaceModified(TObject* Sender)
+{
+    modifiedBy_ = Sender;
+    SetModified(true);
+}
+
+void TrptDesignerForm::SurfaceSelectChange(TObject* Sender)
+{
+    SelectionChanged(Sender);
+}
+
+void TrptDesignerForm::SurfacePositionInfo(TObject*, const TrptFloatRect& Rect)
+{
+    TrptPageSurface* surface = GetSurface();
+    const bool pageSelected = GetSelectedObjects()->Count() == 1 && GetSelectedObjects()->Get(0) == GetPage();
+    const TrptPositionDisplay shown = rptPositionDisplay(units_, Rect, surface->GetButtonDown(),
+                                                         surface->GetMouseMode(), pageSelected);
+    statusBar_->GetPanels()->GetItems(1)->SetText(shown.Position + "  " + shown.Size);
+    statusBar_->GetPanels()->GetItems(2)->SetText(shown.Extra);
+}
+
+void TrptDesignerForm::ShowUnits()
+{
+    statusBar_->GetPanels()->GetItems(0)->SetText(GetResources()->Get(rptUnitsResourceName(units_)));
+}
+
+void TrptDesignerForm::SetUnits(Byte Value)
+{
+    units_ = Value;
+    TrptPageSurface* surface = GetSurface();
+    if (dynamic_cast<TrptReportPage*>(GetPage())) {
+        const TrptGridSetting grid = rptGridForUnits(Value, GridSizes);
+        surface->SetGridType(grid.GridType);
+        surface->GridX = grid.X;
+        surface->GridY = grid.Y;
+    }
+    ShowUnits();
+}
+
+void TrptDesignerForm::SetUserUnits(Byte Value)
+{
+    userUnits_ = Value;
+    if (!dynamic_cast<TrptDMPPage*>(GetPage())) SetUnits(Value);
+}
+
+void TrptDesignerForm::SetScale(Extended Value)
+{
+    scale_ = rptLimitScale(Value);
+    if (dynamic_cast<TrptReportPage*>(GetPage())) {
+        GetSurface()->SetScale(scale_);
+        SetPageBounds();
+    }
+}
+
+// ---- what the page surface asks ------------------------------------------------------------
+
+TPoint TrptDesignerForm::GetScrollPosition()
+{
+    return {scrollBox_->GetHorzScrollBar()->GetPosition(), scrollBox_->GetVertScrollBar()->GetPosition()};
+}
+
+void TrptDesignerForm::SetScrollPosition(const TPoint& Position)
+{
+    scrollBox_->GetHorzScrollBar()->SetPosition(Position.X);
+    scrollBox_->GetVertScrollBar()->SetPosition(Position.Y);
+}
+
+TSize TrptDesignerForm::GetViewSize()
+{
+    return {scrollBox_->GetClientWidth(), scrollBox_->GetClientHeight()};
+}
+
+Extended TrptDesignerForm::DefaultObjectHeight()
+{
+    switch (units_) {
+    case unInches: return 0.2 * rptPixelsPerInch;
+    case unPixels: return 16;
+    case unCharacters: return rptCharHeight;
+    default: return 0.5 * rptPixelsPerCM;
+    }
+}
+
+void TrptDesignerForm::ApplySampleFormat(TrptCustomMemoView*)
+{
+    // New text objects keep their class's format until the window keeps a sample of the
+    // last edited one.
+}
+
+bool TrptDesignerForm::FieldDragFrom(TObject*, TrptFieldDrag&)
+{
+    // No data tree is docked in this window yet: nothing is dragged from it.
+    return false;
+}
+
+bool TrptDesignerForm::GuideDragFrom(TObject*, bool&)
+{
+    // No rulers are shown in this window yet: no guide is dragged from them.
+    return false;
+}

@@ -1,0 +1,131 @@
+// The report designer window: it edits one report in place (or, for the preview, one
+// prepared page), shows the script code or one page per tab, keeps the design surface's
+// object list and selection, takes one undo snapshot per change, and asks before it
+// closes with unsaved changes. The report's design calls create it from the designer
+// slot, which the designer's start-up fills.
+#pragma once
+
+#include "designer/surface/rptPageSurface.h"
+#include "designer/surface/rptUndoBuffer.h"
+#include "designer/surface/rptUnits.h"
+#include "report/rptDesign.h"
+#include "report/rptPictureCache.h"
+
+#include <memory>
+#include <vector>
+
+class TDesignerWorkspace;
+class TMemoryStream;
+class TPanel;
+class TScrollBox;
+class TStatusBar;
+class TTabControl;
+class TrptSyntaxMemo;
+
+class TrptDesignerForm : public TrptCustomDesigner, public TrptPageSurfaceHost {
+    TALO_CLASS(TrptDesignerForm, TrptCustomDesigner)
+public:
+    TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool PreviewDesigner);
+    ~TrptDesignerForm() override;
+
+    // ---- the designer's operations ----
+    void SetModified(bool Value) override;
+    void SetPage(TrptPage* Value) override;
+    TStrings* GetCode() override;
+    String EditExpression(const String& Expr) override;
+    void ResetSelection() override;
+    void ReloadPages(Integer Index) override;
+    void ReloadReport() override;
+    void UpdateDataTree() override;
+    void UpdatePage() override;
+
+    // The selection changed in Sender (the surface, or the window itself after a reload).
+    void SelectionChanged(TObject* Sender);
+    // The page's objects, the report and the page in Objects; the page selected.
+    void ReloadObjects();
+    // Undo and redo of the last change (Undo needs a change after the load).
+    bool UndoAvailable() const { return undo_.UndoCount() > 1; }
+    bool RedoAvailable() const { return undo_.RedoCount() > 0; }
+    void Undo();
+    void Redo();
+    // Saves the report to its file (false when it has none, nothing written).
+    bool SaveReport();
+    // The close prompt: true when the window may close.
+    bool AskSave();
+    // The designer component's two restrictions the tabs obey: editing the script and
+    // the data page (both allowed while the window runs without a designer component).
+    bool ScriptEditingAllowed = true;
+    bool DataSetEditingAllowed = true;
+
+    // Units in force and the user's choice (a dot-matrix page forces characters), the
+    // zoom of report pages and the grid steps.
+    Byte GetUnits() const { return units_; }
+    Byte GetUserUnits() const { return userUnits_; }
+    void SetUnits(Byte Value);
+    void SetUserUnits(Byte Value);
+    Extended GetScale() override { return scale_; }
+    void SetScale(Extended Value) override;
+    TrptGridSizes GridSizes;
+    bool ShowGrid = true;
+    bool GridAlign = true;
+    bool DropFields = true;
+
+    TTabControl* GetTabControl() const { return tabControl_; }
+    TDesignerWorkspace* GetWorkspace() const { return workspace_; }
+    TrptPageSurface* GetSurface() const;
+    TScrollBox* GetScrollBox() const { return scrollBox_; }
+    TrptSyntaxMemo* GetCodeWindow() const { return codeWindow_; }
+    TStatusBar* GetStatusBar() const { return statusBar_; }
+    TrptUndoBuffer* GetUndoBuffer() { return &undo_; }
+    const String& GetTemplatesExt() const { return templatesExt_; }
+
+    void Dispatch(TMessage& Message) override;
+
+    // ---- TrptPageSurfaceHost ----
+    TPoint GetScrollPosition() override;
+    void SetScrollPosition(const TPoint& Position) override;
+    TSize GetViewSize() override;
+    bool GetDropFields() override { return DropFields; }
+    bool InsertAllowed() override { return true; }
+    Extended DefaultObjectHeight() override;
+    void ApplySampleFormat(TrptCustomMemoView* Memo) override;
+    bool FieldDragFrom(TObject* Source, TrptFieldDrag& Drag) override;
+    bool GuideDragFrom(TObject* Source, bool& Vertical) override;
+
+protected:
+    void DoShow() override;
+
+private:
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void TabChanging(TObject* Sender, bool& AllowChange);
+    void TabChange(TObject* Sender);
+    void SurfaceModified(TObject* Sender);
+    void SurfaceSelectChange(TObject* Sender);
+    void SurfacePositionInfo(TObject* Sender, const TrptFloatRect& Rect);
+    void ShowUnits();
+    void SetPageBounds();
+    // The report, or the page in preview-page mode: what snapshots cover.
+    TrptComponent* EditedComponent() const;
+    void StoreScrollPosition(Integer Tab);
+
+    TPanel* tabPanel_ = nullptr;
+    TTabControl* tabControl_ = nullptr;
+    TPanel* backPanel_ = nullptr;
+    TScrollBox* scrollBox_ = nullptr;
+    TDesignerWorkspace* workspace_ = nullptr;
+    TrptSyntaxMemo* codeWindow_ = nullptr;
+    TStatusBar* statusBar_ = nullptr;
+    TrptPictureCache pictureCache_;
+    TrptUndoBuffer undo_;
+    // What was loaded, given back when the user throws the changes away at closing.
+    std::unique_ptr<TMemoryStream> loaded_;
+    std::vector<String> tabScrollPositions_;
+    TObject* modifiedBy_ = nullptr;
+    bool reloadingPages_ = false;
+    bool shown_ = false;
+    Byte units_ = unCentimetres;
+    Byte userUnits_ = unCentimetres;
+    Extended scale_ = 1;
+    String templatesExt_;
+};
