@@ -14,6 +14,7 @@
 #include "platform/core/StringList.h"
 #include "platform/gfx/testing/PictureTest.h"
 #include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/Dialogs.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -332,6 +333,51 @@ TEST_F(DesignerWindow, ClosingAsksAndNoGivesBackTheLoadedReport)
     RunUntilIdle();
     EXPECT_EQ(report.Designer, nullptr);
     EXPECT_EQ(MessageBoxes().size(), asked);
+}
+
+TEST_F(DesignerWindow, CtrlKeysUndoRedoAndSaveAnUntitledReportUnderTheChosenName)
+{
+    TempDir dir{"designer-keys"};
+    const String file = dir.Path() + "/New.ru3";
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetCaption(), "Untitled.ru3");
+    const Extended before = left->GetLeft();
+    DragLeft(w);
+    w->GetScrollBox()->SetFocus();
+    PressKeys("Ctrl+Z");
+    auto* now = dynamic_cast<TrptMemoView*>(report.FindObject("Left"));
+    ASSERT_NE(now, nullptr);
+    EXPECT_NEAR(now->GetLeft(), before, 1e-6);
+    PressKeys("Ctrl+Y");
+    now = dynamic_cast<TrptMemoView*>(report.FindObject("Left"));
+    EXPECT_NEAR(now->GetLeft(), before + 10 * 3.77953, 1e-6);
+
+    // Cancelling the save dialog writes nothing; a chosen name is kept for later saves.
+    std::vector<String> asked;
+    auto previous = plat::SetCommonDialogProvider([&](TCommonDialog* d) {
+        asked.push_back(d->ClassName());
+        if (asked.size() == 1) return false;
+        static_cast<TSaveDialog*>(d)->SetFileName(file);
+        return true;
+    });
+    EXPECT_FALSE(w->SaveReport());
+    EXPECT_FALSE(FileExists(file));
+    PressKeys("Ctrl+S");
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_EQ(w->GetCaption(), "New.ru3");
+    EXPECT_TRUE(w->SaveReport());
+    EXPECT_EQ(asked.size(), 2u);
+    plat::SetCommonDialogProvider(previous);
+    TrptReport saved(nullptr);
+    ASSERT_TRUE(saved.LoadFromFile(file, true));
+    EXPECT_NEAR(dynamic_cast<TrptMemoView*>(saved.FindObject("Left"))->GetLeft(), before + 10 * 3.77953, 1e-6);
+    // The close prompt names the file it saves to.
+    AnswerNextDialog(mrNo);
+    w->SetModified(true);
+    w->Close();
+    RunUntilIdle();
+    EXPECT_EQ(MessageBoxes().back().text, "保存修改至  New.ru3?");
 }
 
 // The preview's page editor: a temporary report with one page, edited modally; the

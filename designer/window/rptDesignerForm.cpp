@@ -7,6 +7,7 @@
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
@@ -141,7 +142,7 @@ void TrptDesignerForm::ReloadReport()
     if (!GetPreviewDesigner()) report->CheckDataPage();
     codeWindow_->SetLines(report->GetScriptText());
     ReloadPages(-2);
-    SetCaption(rptReportDisplayName(report->GetFileName(), templatesExt_));
+    SetCaption(rptReportDisplayName(FileName(), templatesExt_));
     pictureCache_.Clear();
     TList* all = report->GetAllObjects();
     for (Integer i = 0; i < all->Count(); ++i)
@@ -325,13 +326,44 @@ void TrptDesignerForm::Redo()
     ReloadPages(tab - 1);
 }
 
+String TrptDesignerForm::FileName() const
+{
+    return GetReport()->GetFileName().empty() ? savedAs_ : GetReport()->GetFileName();
+}
+
 bool TrptDesignerForm::SaveReport()
 {
     TrptReport* report = GetReport();
-    if (report->GetFileName().empty()) return false;
+    String fileName = FileName();
+    if (fileName.empty()) {
+        // An untitled report is named by the user first.
+        TSaveDialog dialog(this);
+        dialog.SetFilter(GetResources()->Get("dsRepFilter"));
+        dialog.SetDefaultExt(templatesExt_);
+        if (!dialog.Execute()) return false;
+        fileName = dialog.GetFileName();
+    }
     report->SetScriptText(codeWindow_->GetLines());
-    report->SaveToFile(report->GetFileName());
+    report->SaveToFile(fileName);
+    // The report keeps the name it was loaded from; an untitled one is saved to the
+    // chosen file from now on.
+    if (report->GetFileName().empty()) savedAs_ = fileName;
+    SetCaption(rptReportDisplayName(fileName, templatesExt_));
     return true;
+}
+
+void TrptDesignerForm::KeyDown(Word& Key, TShiftState Shift)
+{
+    // Save, undo and redo with Ctrl (the report page's own keys go to the surface).
+    if (Shift == TShiftState{ssCtrl}) {
+        switch (Key) {
+        case 'S': SaveReport(); Key = 0; return;
+        case 'Z': if (GetPage()) { Undo(); Key = 0; return; } break;
+        case 'Y': if (GetPage()) { Redo(); Key = 0; return; } break;
+        default: break;
+        }
+    }
+    TrptCustomDesigner::KeyDown(Key, Shift);
 }
 
 bool TrptDesignerForm::AskSave()
@@ -339,7 +371,7 @@ bool TrptDesignerForm::AskSave()
     const String text = GetPreviewDesigner()
                             ? GetResources()->Get("dsSavePreviewChanges")
                             : GetResources()->Get("dsSaveChangesTo") + " " +
-                                  rptReportDisplayName(GetReport()->GetFileName(), templatesExt_) + "?";
+                                  rptReportDisplayName(FileName(), templatesExt_) + "?";
     const Integer answer = MessageDlg(text, mtConfirmation, {mbYes, mbNo, mbCancel}, 0);
     if (answer == mrCancel) return false;
     if (answer == mrYes && !GetPreviewDesigner() && !SaveReport()) return false;

@@ -48,8 +48,11 @@ public:
     bool RedoAvailable() const { return undo_.RedoCount() > 0; }
     void Undo();
     void Redo();
-    // Saves the report to its file (false when it has none, nothing written).
+    // Saves the report to its file, for an untitled report to the file the save dialog
+    // gives (false when that dialog is cancelled).
     bool SaveReport();
+    // The file the report is saved to (empty while untitled).
+    String FileName() const;
     // The close prompt: true when the window may close.
     bool AskSave();
     // The designer component's two restrictions the tabs obey: editing the script and
@@ -94,6 +97,7 @@ public:
 
 protected:
     void DoShow() override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
 
 private:
     void FormCloseQuery(TObject* Sender, bool& CanClose);
@@ -128,4 +132,5 @@ private:
     Byte userUnits_ = unCentimetres;
     Extended scale_ = 1;
     String templatesExt_;
+    String savedAs_;
 };
