@@ -380,6 +380,50 @@ TEST_F(DesignerWindow, CtrlKeysUndoRedoAndSaveAnUntitledReportUnderTheChosenName
     EXPECT_EQ(MessageBoxes().back().text, "保存修改至  New.ru3?");
 }
 
+TEST_F(DesignerWindow, ZoomKeepsItsLimitsAndEachTabItsScrollPosition)
+{
+    page->SetPaperHeight(600);
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    TrptPageSurface* surface = w->GetSurface();
+    const Integer width = w->GetWorkspace()->GetWidth();
+    struct Case {
+        Extended Set, Kept;
+    };
+    for (Case c : std::vector<Case>{{2, 2}, {0, 1}, {30, 20}, {-1.5, 0.25}, {0.5, 0.5}}) {
+        SCOPED_TRACE(c.Set);
+        w->SetScale(c.Set);
+        EXPECT_DOUBLE_EQ(w->GetScale(), c.Kept);
+        EXPECT_DOUBLE_EQ(surface->GetScale(), c.Kept);
+    }
+    EXPECT_LT(w->GetWorkspace()->GetWidth(), width);
+
+    // Ctrl + wheel: 5 percent a turn, never below 30 percent, never above 2000.
+    struct Turn {
+        Extended From;
+        Integer Delta;
+        Extended To;
+    };
+    for (Turn t : std::vector<Turn>{{1, 120, 1.05}, {1, -120, 0.95}, {0.3, -120, 0.3}, {20, 120, 20}}) {
+        SCOPED_TRACE(t.From);
+        w->SetScale(t.From);
+        KeyDown(VK_CONTROL);
+        Wheel(w->GetWorkspace(), t.Delta);
+        KeyUp(VK_CONTROL);
+        EXPECT_NEAR(w->GetScale(), t.To, 1e-9);
+    }
+    // Without Ctrl the page scrolls; the position is kept for its tab.
+    w->SetScale(1);
+    Wheel(w->GetWorkspace(), -120);
+    Wheel(w->GetWorkspace(), -120);
+    const Integer scrolled = w->GetScrollBox()->GetVertScrollBar()->GetPosition();
+    EXPECT_EQ(scrolled, 32);
+    ClickTab(w, 1);
+    EXPECT_EQ(w->GetScrollBox()->GetVertScrollBar()->GetPosition(), 0);
+    ClickTab(w, 2);
+    EXPECT_EQ(w->GetScrollBox()->GetVertScrollBar()->GetPosition(), scrolled);
+}
+
 // The preview's page editor: a temporary report with one page, edited modally; the
 // answer at closing decides what the call returns and what the page holds.
 TEST_F(DesignerWindow, PreviewPageModeAnswersTheCloseQuestion)

@@ -217,6 +217,12 @@ void TrptDesignerForm::SetPage(TrptPage* Value)
 void TrptDesignerForm::SetPageBounds()
 {
     TrptPageSurface* surface = GetSurface();
+    // The scroll range follows the new size of the paper once it is in place.
+    scrollBox_->DisableAutoRange();
+    struct AutoRange {
+        TScrollBox* Box;
+        ~AutoRange() { Box->EnableAutoRange(); }
+    } autoRange{scrollBox_};
     scrollBox_->GetHorzScrollBar()->SetPosition(0);
     scrollBox_->GetVertScrollBar()->SetPosition(0);
     if (auto* page = dynamic_cast<TrptReportPage*>(GetPage())) {
@@ -493,6 +499,20 @@ void TrptDesignerForm::SetScale(Extended Value)
         GetSurface()->SetScale(scale_);
         SetPageBounds();
     }
+}
+
+bool TrptDesignerForm::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos)
+{
+    if (TrptCustomDesigner::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+    if (!GetPage() || WheelDelta == 0) return false;
+    if (Shift.Contains(ssCtrl)) {
+        if (dynamic_cast<TrptReportPage*>(GetPage())) SetScale(rptWheelScale(scale_, WheelDelta > 0));
+        if (scrollBox_->CanFocus()) scrollBox_->SetFocus();
+    } else {
+        TControlScrollBar* bar = scrollBox_->GetVertScrollBar();
+        bar->SetPosition(bar->GetPosition() + (WheelDelta > 0 ? -16 : 16));
+    }
+    return true;
 }
 
 // ---- what the page surface asks ------------------------------------------------------------

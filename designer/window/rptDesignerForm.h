@@ -98,6 +98,9 @@ public:
 protected:
     void DoShow() override;
     void KeyDown(Word& Key, TShiftState Shift) override;
+    // With Ctrl the wheel zooms report pages by 5 percent a turn (not below 30 percent);
+    // without it the page scrolls by 16 pixels.
+    bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
 
 private:
     void FormCloseQuery(TObject* Sender, bool& CanClose);
