@@ -265,6 +265,35 @@ TEST_F(DesignerWindow, TabsSwitchPagesAndObeyTheRestrictions)
     EXPECT_EQ(w->GetPage(), page);
 }
 
+TEST_F(DesignerWindow, PageTabsAreDraggedBetweenReportPagesOnly)
+{
+    auto* second = new TrptReportPage(&report);
+    second->SetName("Page2");
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Tabs(w), (TabTexts{"代码", "数据", "Page1", "Page2"}));
+    TTabControl* tabs = w->GetTabControl();
+    auto centre = [&](Integer Tab) {
+        const TRect r = tabs->TabRect(Tab);
+        return ScreenPoint(tabs, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    };
+    // Onto the data tab, onto the code tab, and the data tab itself: nothing moves.
+    for (auto [from, to] : std::vector<std::pair<Integer, Integer>>{{3, 1}, {3, 0}, {1, 3}}) {
+        SCOPED_TRACE(from);
+        DragMouse(centre(from), centre(to), 8);
+        Advance(1000);
+        EXPECT_EQ(Tabs(w), (TabTexts{"代码", "数据", "Page1", "Page2"}));
+    }
+    EXPECT_FALSE(w->GetModified());
+    DragMouse(centre(3), centre(2), 8);
+    EXPECT_EQ(Tabs(w), (TabTexts{"代码", "数据", "Page2", "Page1"}));
+    EXPECT_EQ(report.GetPages(1), second);
+    EXPECT_EQ(report.GetPages(2), page);
+    EXPECT_EQ(tabs->GetTabIndex(), 2);
+    EXPECT_EQ(w->GetPage(), second);
+    EXPECT_TRUE(w->GetModified());
+}
+
 TEST_F(DesignerWindow, TypedScriptIsOneChangeWhenTheCodeTabIsLeft)
 {
     TrptDesignerForm* w = Open();

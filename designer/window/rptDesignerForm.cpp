@@ -62,6 +62,9 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     tabControl_->SetHeight(23);
     tabControl_->OnChanging = TTabChangingEvent(this, &TrptDesignerForm::TabChanging);
     tabControl_->OnChange = TNotifyEvent(this, &TrptDesignerForm::TabChange);
+    tabControl_->OnMouseDown = TMouseEvent(this, &TrptDesignerForm::TabMouseDown);
+    tabControl_->OnDragOver = TDragOverEvent(this, &TrptDesignerForm::TabDragOver);
+    tabControl_->OnDragDrop = TDragDropEvent(this, &TrptDesignerForm::TabDragDrop);
 
     scrollBox_ = new TScrollBox(this);
     scrollBox_->SetParent(backPanel_);
@@ -443,6 +446,31 @@ void TrptDesignerForm::TabChange(TObject*)
         return;
     }
     SetPage(tab == 0 ? nullptr : GetReport()->GetPages(tab - 1));
+}
+
+void TrptDesignerForm::TabMouseDown(TObject*, TMouseButton Button, TShiftState, Integer, Integer)
+{
+    // A page tab is dragged once the mouse has moved far enough with the button held.
+    if (Button == mbLeft) tabControl_->BeginDrag(false);
+}
+
+void TrptDesignerForm::TabDragOver(TObject*, TObject* Source, Integer, Integer, TDragState, bool& Accept)
+{
+    Accept = Source == tabControl_;
+}
+
+void TrptDesignerForm::TabDragDrop(TObject*, TObject* Source, Integer X, Integer Y)
+{
+    if (Source == tabControl_) MovePageTab(tabControl_->GetTabIndex(), tabControl_->IndexOfTabAt(X, Y));
+}
+
+void TrptDesignerForm::MovePageTab(Integer From, Integer To)
+{
+    if (!rptTabMoveAllowed(From, To) || From == To || To >= tabControl_->GetTabs()->Count()) return;
+    tabControl_->GetTabs()->Move(From, To);
+    GetReport()->GetObjects()->Move(From - 1, To - 1);
+    tabControl_->SetTabIndex(To);
+    SetModified(true);
 }
 
 // ---- surface --------------------------------------------------------------------------------

@@ -39,6 +39,8 @@ public:
     void UpdateDataTree() override;
     void UpdatePage() override;
 
+    // The page of tab From moves to tab To (neither the code nor the data tab).
+    void MovePageTab(Integer From, Integer To);
     // The selection changed in Sender (the surface, or the window itself after a reload).
     void SelectionChanged(TObject* Sender);
     // The page's objects, the report and the page in Objects; the page selected.
@@ -107,6 +109,9 @@ private:
     void FormClose(TObject* Sender, TCloseAction& Action);
     void TabChanging(TObject* Sender, bool& AllowChange);
     void TabChange(TObject* Sender);
+    void TabMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void TabDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+    void TabDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
     void SurfaceModified(TObject* Sender);
     void SurfaceSelectChange(TObject* Sender);
     void SurfacePositionInfo(TObject* Sender, const TrptFloatRect& Rect);
