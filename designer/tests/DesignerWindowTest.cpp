@@ -294,6 +294,40 @@ TEST_F(DesignerWindow, PageTabsAreDraggedBetweenReportPagesOnly)
     EXPECT_TRUE(w->GetModified());
 }
 
+TEST_F(DesignerWindow, ADoubleClickOnTheUnitNameSwitchesUnitsButNotOnADotMatrixPage)
+{
+    auto* dmp = new TrptDMPPage(&report);
+    dmp->SetName("Slip");
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    TStatusBar* bar = w->GetStatusBar();
+    auto unitName = [&] { return bar->GetPanels()->GetItems(0)->GetText(); };
+    EXPECT_EQ(unitName(), "厘米");
+    for (auto [units, name] : std::vector<std::pair<Byte, const char*>>{
+             {unInches, "英寸"}, {unPixels, "像素"}, {unCentimetres, "厘米"}}) {
+        DoubleClick(bar, {20, 5});
+        Advance(1000);
+        EXPECT_EQ(w->GetUnits(), units);
+        EXPECT_EQ(w->GetUserUnits(), units);
+        EXPECT_EQ(unitName(), name);
+    }
+    // Beside the unit's name nothing changes.
+    DoubleClick(bar, {150, 5});
+    Advance(1000);
+    EXPECT_EQ(w->GetUnits(), unCentimetres);
+    // The dot-matrix page forces characters and keeps them; the user's unit comes back
+    // with the next report page.
+    w->SetUserUnits(unInches);
+    ClickTab(w, 3);
+    EXPECT_EQ(w->GetUnits(), unCharacters);
+    EXPECT_EQ(unitName(), "字符");
+    DoubleClick(bar, {20, 5});
+    Advance(1000);
+    EXPECT_EQ(w->GetUnits(), unCharacters);
+    ClickTab(w, 2);
+    EXPECT_EQ(w->GetUnits(), unInches);
+}
+
 TEST_F(DesignerWindow, TypedScriptIsOneChangeWhenTheCodeTabIsLeft)
 {
     TrptDesignerForm* w = Open();

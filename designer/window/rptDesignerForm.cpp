@@ -45,6 +45,8 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     statusBar_ = new TStatusBar(this);
     statusBar_->SetParent(this);
     for (Integer width : {75, 230, 50}) statusBar_->GetPanels()->Add()->SetWidth(width);
+    statusBar_->OnMouseDown = TMouseEvent(this, &TrptDesignerForm::StatusBarMouseDown);
+    statusBar_->OnDblClick = TNotifyEvent(this, &TrptDesignerForm::StatusBarDblClick);
 
     backPanel_ = new TPanel(this);
     backPanel_->SetParent(this);
@@ -494,6 +496,21 @@ void TrptDesignerForm::SurfacePositionInfo(TObject*, const TrptFloatRect& Rect)
                                                          surface->GetMouseMode(), pageSelected);
     statusBar_->GetPanels()->GetItems(1)->SetText(shown.Position + "  " + shown.Size);
     statusBar_->GetPanels()->GetItems(2)->SetText(shown.Extra);
+}
+
+void TrptDesignerForm::StatusBarMouseDown(TObject*, TMouseButton, TShiftState, Integer X, Integer)
+{
+    unitPanelPressed_ = X < statusBar_->GetPanels()->GetItems(0)->GetWidth();
+}
+
+void TrptDesignerForm::StatusBarDblClick(TObject*)
+{
+    // A double-click on the unit's name goes on to the next unit of report pages.
+    if (!unitPanelPressed_ || !dynamic_cast<TrptReportPage*>(GetPage())) return;
+    if (const std::optional<Byte> next = rptNextUnits(units_, GetSurface()->GetGridType())) {
+        SetUnits(*next);
+        userUnits_ = *next;
+    }
 }
 
 void TrptDesignerForm::ShowUnits()

@@ -112,6 +112,8 @@ private:
     void TabMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     void TabDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
     void TabDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
+    void StatusBarMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void StatusBarDblClick(TObject* Sender);
     void SurfaceModified(TObject* Sender);
     void SurfaceSelectChange(TObject* Sender);
     void SurfacePositionInfo(TObject* Sender, const TrptFloatRect& Rect);
@@ -136,6 +138,7 @@ private:
     TObject* modifiedBy_ = nullptr;
     bool reloadingPages_ = false;
     bool shown_ = false;
+    bool unitPanelPressed_ = false;
     Byte units_ = unCentimetres;
     Byte userUnits_ = unCentimetres;
     Extended scale_ = 1;
