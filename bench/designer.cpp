@@ -25,6 +25,12 @@
 // current printer's papers and trays) from creation until shown; the picture dialog
 // loading a 4000 x 3000 JPEG file, showing it, and the picture stored into the
 // designer's picture cache.
+//
+// Designer window: opening it (the report's non-modal design call until its first page
+// is painted and the first undo snapshot taken) on the till's sale report and on a
+// template of 50 pages with 200 objects each; switching from the first to the last page
+// tab of that template and from a page to the code tab and back; a zoom change from 100
+// to 200 percent on a page with 500 objects (layout and repaint).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +47,7 @@
 #include "designer/editors/rptPictureEditor.h"
 #include "designer/surface/rptClipboard.h"
 #include "designer/surface/rptDesignerWorkspace.h"
+#include "designer/surface/rptPageWorkspace.h"
 #include "designer/surface/rptUndoBuffer.h"
 #include "designer/tools/rptCodeUtils.h"
 #include "designer/tools/rptDataTree.h"
@@ -49,12 +56,14 @@
 #include "designer/tools/rptReportTree.h"
 #include "designer/tools/rptReportTreeItems.h"
 #include "designer/tools/rptSynMemo.h"
+#include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerSettings.h"
 #include "platform/core/Lists.h"
 #include "platform/core/StringList.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Jpeg.h"
 #include "platform/rtti/Modules.h"
+#include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
@@ -599,6 +608,73 @@ void EditorDialogBenchmarks()
     std::remove(file.c_str());
 }
 
+// ---- designer window ---------------------------------------------------------------------
+
+// Opens the window on Report and paints its page; closed again by the caller.
+TrptDesignerForm* OpenDesigner(TrptReport& Report)
+{
+    Report.DesignReport(false, false);
+    auto* window = static_cast<TrptDesignerForm*>(Report.Designer);
+    window->GetWorkspace()->Update();
+    return window;
+}
+
+void CloseDesigner(TrptReport& Report)
+{
+    delete Report.Designer;
+    Application->ProcessMessages();
+}
+
+void SelectTab(TrptDesignerForm* Window, Integer Tab)
+{
+    TTabControl* tabs = Window->GetTabControl();
+    tabs->SetTabIndex(Tab);
+    tabs->OnChange(tabs);
+    if (Window->GetPage()) Window->GetWorkspace()->Update();
+    else Window->GetCodeWindow()->Update();
+}
+
+void DesignerWindowBenchmarks()
+{
+    {
+        TrptReport sale(nullptr);
+        // scripts/bench runs the programs in build-bench/, beside the application directory.
+        sale.LoadFromFile("talo/App_Report/SaleDan.ru3", true);
+        bench::Report("designer open on SaleDan.ru3", bench::Time(5, [&] {
+                          OpenDesigner(sale);
+                          CloseDesigner(sale);
+                      }));
+    }
+    TrptReport big(nullptr);
+    FillReport(big, 50, 4, 50);
+    bench::Report("designer open on 50 pages of 200 objects", bench::Time(5, [&] {
+                      OpenDesigner(big);
+                      CloseDesigner(big);
+                  }));
+    TrptDesignerForm* window = OpenDesigner(big);
+    const Integer last = window->GetTabControl()->GetTabs()->Count() - 1;
+    bench::Report("designer tab switch, first to last page of 50", bench::Time(10, [&] {
+                      SelectTab(window, last);
+                      SelectTab(window, 2);
+                  }));
+    bench::Report("designer tab switch, page to code and back", bench::Time(10, [&] {
+                      SelectTab(window, 0);
+                      SelectTab(window, 2);
+                  }));
+    CloseDesigner(big);
+
+    TrptReport zoomed(nullptr);
+    FillReport(zoomed, 1, 10, 50);
+    window = OpenDesigner(zoomed);
+    bench::Report("designer zoom 100% to 200%, 500 objects", bench::Time(10, [&] {
+                      window->SetScale(2);
+                      window->GetWorkspace()->Update();
+                      window->SetScale(1);
+                      window->GetWorkspace()->Update();
+                  }));
+    CloseDesigner(zoomed);
+}
+
 } // namespace
 
 int main()
@@ -611,6 +687,7 @@ int main()
     ToolWindowBenchmarks();
     InspectorAndSettingsBenchmarks();
     EditorDialogBenchmarks();
+    DesignerWindowBenchmarks();
     plat::StopModules();
     return 0;
 }
