@@ -17,31 +17,34 @@ void TrptCustomDesigner::SetModified(bool Value)
     if (Value && report_) report_->Modified = true;
 }
 
-namespace {
-// Pixels of one millimetre and the sides of a character cell, in pixels at 96 per inch.
-constexpr Extended PixelsPerMM = 3.77953;
-constexpr Extended CharWidth = 9.6;
-constexpr Extended CharHeight = 17;
-} // namespace
-
-Extended TrptCustomDesigner::MMToUnits(Extended Value, bool Horizontal) const
+Extended rptMMToUnits(Byte Units, Extended Value, bool Horizontal)
 {
     switch (Units) {
-    case 0: return Value / 10;
-    case 1: return Value / 25.4;
-    case 2: return Value * 96 / 25.4;
-    case 3: return Round(Value * PixelsPerMM / (Horizontal ? CharWidth : CharHeight));
+    case unCentimetres: return Value / 10;
+    case unInches: return Value / 25.4;
+    case unPixels: return Value * rptPixelsPerInch / 25.4;
+    case unCharacters: return Round(Value * rptPixelsPerMM / (Horizontal ? rptCharWidth : rptCharHeight));
     default: return 0;
     }
 }
 
-Extended TrptCustomDesigner::UnitsToMM(Extended Value, bool Horizontal) const
+Extended rptUnitsToMM(Byte Units, Extended Value, bool Horizontal)
 {
     switch (Units) {
-    case 0: return Value * 10;
-    case 1: return Value * 25.4;
-    case 2: return Value / 96 * 25.4;
-    case 3: return Round(Value) * (Horizontal ? CharWidth : CharHeight) / PixelsPerMM;
+    case unCentimetres: return Value * 10;
+    case unInches: return Value * 25.4;
+    case unPixels: return Value / rptPixelsPerInch * 25.4;
+    case unCharacters: return Round(Value) * (Horizontal ? rptCharWidth : rptCharHeight) / rptPixelsPerMM;
     default: return 0;
     }
+}
+
+Extended TrptCustomDesigner::MMToUnits(Extended Value, bool Horizontal) const
+{
+    return rptMMToUnits(Units, Value, Horizontal);
+}
+
+Extended TrptCustomDesigner::UnitsToMM(Extended Value, bool Horizontal) const
+{
+    return rptUnitsToMM(Units, Value, Horizontal);
 }

@@ -18,6 +18,23 @@ class TrptReport;
 // preview's page settings dialog reads the designer's unit from it.
 inline const char* const rptDesignerSettingsSection = "Form4.TrptDesignerForm";
 
+// The units the designer measures in (its Units).
+constexpr Byte unCentimetres = 0;
+constexpr Byte unInches = 1;
+constexpr Byte unPixels = 2;
+constexpr Byte unCharacters = 3;
+
+// Page pixels at 96 per inch: a millimetre, an inch and the sides of a character cell.
+constexpr Extended rptPixelsPerMM = 3.77953;
+constexpr Extended rptPixelsPerInch = 96;
+constexpr Extended rptCharWidth = 9.6;
+constexpr Extended rptCharHeight = 17;
+
+// Millimetres in the units and back; a character count is rounded to whole cells, across
+// (Horizontal) or down the page. Any other unit gives 0.
+Extended rptMMToUnits(Byte Units, Extended Value, bool Horizontal);
+Extended rptUnitsToMM(Byte Units, Extended Value, bool Horizontal);
+
 class TrptCustomDesigner : public TForm {
     TALO_CLASS(TrptCustomDesigner, TForm)
 public:
@@ -51,17 +68,14 @@ public:
     virtual void UpdateDataTree() = 0;
     virtual void UpdatePage() = 0;
 
-    // Lengths in the unit the designer measures in (Units: 0 centimetres, 1 inches, 2
-    // pixels, 3 characters) from millimetres and back; Horizontal picks the width of a
-    // character cell (9.6 pixels) rather than its height (17). Characters are whole
-    // numbers; any other unit gives 0.
+    // Lengths in the unit the designer measures in (Units) from millimetres and back.
     Extended MMToUnits(Extended Value, bool Horizontal) const;
     Extended UnitsToMM(Extended Value, bool Horizontal) const;
 
     String MemoFontName;
     Integer MemoFontSize = 0;
     bool UseObjectFont = false;
-    Byte Units = 0;
+    Byte Units = unCentimetres;
 
 private:
     TrptReport* report_;

@@ -7,28 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-Extended rptMMToUnits(Byte Units, Extended Value, bool Horizontal)
-{
-    switch (Units) {
-    case unCentimetres: return Value / 10;
-    case unInches: return Value / 25.4;
-    case unPixels: return Value * rptPixelsPerInch / 25.4;
-    case unCharacters: return Round(Value * rptPixelsPerMM / (Horizontal ? rptCharWidth : rptCharHeight));
-    default: return 0;
-    }
-}
-
-Extended rptUnitsToMM(Byte Units, Extended Value, bool Horizontal)
-{
-    switch (Units) {
-    case unCentimetres: return Value * 10;
-    case unInches: return Value * 25.4;
-    case unPixels: return Value / rptPixelsPerInch * 25.4;
-    case unCharacters: return Round(Value) * (Horizontal ? rptCharWidth : rptCharHeight) / rptPixelsPerMM;
-    default: return 0;
-    }
-}
-
 TrptGridSetting rptGridForUnits(Byte Units, const TrptGridSizes& Sizes)
 {
     switch (Units) {

@@ -5,26 +5,12 @@
 #pragma once
 
 #include "designer/surface/rptDesignSurface.h"
+#include "report/rptDesign.h"
 
 #include <optional>
 
-// The units in force (the window's Units and UserUnits).
-constexpr Byte unCentimetres = 0;
-constexpr Byte unInches = 1;
-constexpr Byte unPixels = 2;
-constexpr Byte unCharacters = 3;
-
 // Page pixels at 96 per inch.
-constexpr Extended rptPixelsPerMM = 3.77953;
 constexpr Extended rptPixelsPerCM = 37.7953;
-constexpr Extended rptPixelsPerInch = 96;
-constexpr Extended rptCharWidth = 9.6;
-constexpr Extended rptCharHeight = 17;
-
-// Millimetres in the units and back; a character count is rounded to whole cells, across
-// (Horizontal) or down the page. Any other unit gives 0.
-Extended rptMMToUnits(Byte Units, Extended Value, bool Horizontal);
-Extended rptUnitsToMM(Byte Units, Extended Value, bool Horizontal);
 
 // The grid steps of the four kinds of page: centimetres, inches, pixels (report pages)
 // and pixels of dialog pages and the data page.

@@ -310,6 +310,8 @@ TEST_F(DesignerWindow, ADoubleClickOnTheUnitNameSwitchesUnitsButNotOnADotMatrixP
         EXPECT_EQ(w->GetUnits(), units);
         EXPECT_EQ(w->GetUserUnits(), units);
         EXPECT_EQ(unitName(), name);
+        // The editor dialogs measure in the same unit.
+        EXPECT_DOUBLE_EQ(w->MMToUnits(25.4, true), rptMMToUnits(units, 25.4, true));
     }
     // Beside the unit's name nothing changes.
     DoubleClick(bar, {150, 5});

@@ -492,7 +492,7 @@ void TrptDesignerForm::SurfacePositionInfo(TObject*, const TrptFloatRect& Rect)
 {
     TrptPageSurface* surface = GetSurface();
     const bool pageSelected = GetSelectedObjects()->Count() == 1 && GetSelectedObjects()->Get(0) == GetPage();
-    const TrptPositionDisplay shown = rptPositionDisplay(units_, Rect, surface->GetButtonDown(),
+    const TrptPositionDisplay shown = rptPositionDisplay(Units, Rect, surface->GetButtonDown(),
                                                          surface->GetMouseMode(), pageSelected);
     statusBar_->GetPanels()->GetItems(1)->SetText(shown.Position + "  " + shown.Size);
     statusBar_->GetPanels()->GetItems(2)->SetText(shown.Extra);
@@ -507,7 +507,7 @@ void TrptDesignerForm::StatusBarDblClick(TObject*)
 {
     // A double-click on the unit's name goes on to the next unit of report pages.
     if (!unitPanelPressed_ || !dynamic_cast<TrptReportPage*>(GetPage())) return;
-    if (const std::optional<Byte> next = rptNextUnits(units_, GetSurface()->GetGridType())) {
+    if (const std::optional<Byte> next = rptNextUnits(Units, GetSurface()->GetGridType())) {
         SetUnits(*next);
         userUnits_ = *next;
     }
@@ -515,12 +515,12 @@ void TrptDesignerForm::StatusBarDblClick(TObject*)
 
 void TrptDesignerForm::ShowUnits()
 {
-    statusBar_->GetPanels()->GetItems(0)->SetText(GetResources()->Get(rptUnitsResourceName(units_)));
+    statusBar_->GetPanels()->GetItems(0)->SetText(GetResources()->Get(rptUnitsResourceName(Units)));
 }
 
 void TrptDesignerForm::SetUnits(Byte Value)
 {
-    units_ = Value;
+    Units = Value;
     TrptPageSurface* surface = GetSurface();
     if (dynamic_cast<TrptReportPage*>(GetPage())) {
         const TrptGridSetting grid = rptGridForUnits(Value, GridSizes);
@@ -580,7 +580,7 @@ TSize TrptDesignerForm::GetViewSize()
 
 Extended TrptDesignerForm::DefaultObjectHeight()
 {
-    switch (units_) {
+    switch (Units) {
     case unInches: return 0.2 * rptPixelsPerInch;
     case unPixels: return 16;
     case unCharacters: return rptCharHeight;

@@ -64,7 +64,7 @@ public:
 
     // Units in force and the user's choice (a dot-matrix page forces characters), the
     // zoom of report pages and the grid steps.
-    Byte GetUnits() const { return units_; }
+    Byte GetUnits() const { return Units; }
     Byte GetUserUnits() const { return userUnits_; }
     void SetUnits(Byte Value);
     void SetUserUnits(Byte Value);
@@ -139,7 +139,6 @@ private:
     bool reloadingPages_ = false;
     bool shown_ = false;
     bool unitPanelPressed_ = false;
-    Byte units_ = unCentimetres;
     Byte userUnits_ = unCentimetres;
     Extended scale_ = 1;
     String templatesExt_;
