@@ -7,6 +7,7 @@
 #include "designer/surface/rptDesignerWorkspace.h"
 #include "designer/surface/rptPageWorkspace.h"
 #include "designer/tools/rptSynMemo.h"
+#include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerTabs.h"
 #include "platform/core/FileUtils.h"
@@ -247,9 +248,9 @@ TEST_F(DesignerWindow, TabsSwitchPagesAndObeyTheRestrictions)
     EXPECT_EQ(w->GetPage(), page);
     EXPECT_EQ(w->GetUnits(), unCentimetres);
 
-    // Refused tabs select the next one and leave the page shown.
-    w->ScriptEditingAllowed = false;
-    w->DataSetEditingAllowed = false;
+    // Tabs the designer component refuses select the next one and leave the page shown.
+    TrptDesigner component(nullptr);
+    component.SetRestrictions({drDontEditReportScript, drDontEditInternalDatasets});
     ClickTab(w, 0);
     EXPECT_EQ(w->GetTabControl()->GetTabIndex(), 1);
     EXPECT_EQ(w->GetPage(), page);

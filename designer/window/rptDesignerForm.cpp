@@ -2,6 +2,7 @@
 
 #include "designer/surface/rptPageWorkspace.h"
 #include "designer/tools/rptSynMemo.h"
+#include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerTabs.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Stream.h"
@@ -441,7 +442,11 @@ void TrptDesignerForm::TabChanging(TObject*, bool& AllowChange)
 void TrptDesignerForm::TabChange(TObject*)
 {
     const Integer tab = tabControl_->GetTabIndex();
-    const Integer redirected = rptRedirectedTab(tab, ScriptEditingAllowed, DataSetEditingAllowed);
+    // The designer component's restrictions (none without a component).
+    const TrptDesigner* component = CurrentDesigner();
+    const TrptDesignerRestrictions restrictions = component ? component->GetRestrictions() : TrptDesignerRestrictions{};
+    const Integer redirected = rptRedirectedTab(tab, !restrictions.Contains(drDontEditReportScript),
+                                                !restrictions.Contains(drDontEditInternalDatasets));
     if (redirected >= 0) {
         // Set by the program: no change, the page shown stays.
         tabControl_->SetTabIndex(redirected);

@@ -57,11 +57,6 @@ public:
     String FileName() const;
     // The close prompt: true when the window may close.
     bool AskSave();
-    // The designer component's two restrictions the tabs obey: editing the script and
-    // the data page (both allowed while the window runs without a designer component).
-    bool ScriptEditingAllowed = true;
-    bool DataSetEditingAllowed = true;
-
     // Units in force and the user's choice (a dot-matrix page forces characters), the
     // zoom of report pages and the grid steps.
     Byte GetUnits() const { return Units; }
