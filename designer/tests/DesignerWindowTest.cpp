@@ -17,6 +17,7 @@
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/testmain/TempDir.h"
+#include "platform/testmain/TestPaths.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptBands.h"

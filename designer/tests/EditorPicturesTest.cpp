@@ -11,6 +11,7 @@
 #include "designer/editors/rptPictureEditor.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/testmain/TestPaths.h"
 #include "designer/editors/rptTabOrderEditor.h"
 #include "SurfaceFixture.h"
 #include "report/rptDialog.h"
