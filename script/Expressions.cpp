@@ -6,6 +6,8 @@
 #include "script/Languages.h"
 #include "script/Script.h"
 
+#include <limits>
+
 namespace {
 
 // Precedences of the placeholders: above every operator, so that an operator's climb
@@ -273,6 +275,14 @@ Variant TscOperatorNode::ReadValue()
         case ocGreaterEq: return Variant(x >= y);
         case ocNotEqual: return Variant(x != y);
         case ocEqual: return Variant(x == y);
+        // Sums, differences and products that stay in the 32-bit range; the others are
+        // redone by the general operator (in floating point).
+        case ocPlus: case ocMinus: case ocMul: {
+            const Int64 r = OpCode == ocPlus ? Int64(x) + y : OpCode == ocMinus ? Int64(x) - y : Int64(x) * y;
+            if (r >= std::numeric_limits<Integer>::min() && r <= std::numeric_limits<Integer>::max())
+                return Variant(static_cast<Integer>(r));
+            break;
+        }
         default: break;
         }
     }
