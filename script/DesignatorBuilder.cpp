@@ -314,6 +314,7 @@ std::unique_ptr<TscDesignator> TscProgramBuilder::Specialize(std::unique_ptr<Tsc
     case dsVariable: special = std::make_unique<TscVariableDesignator>(script); break;
     case dsIndexedString: special = std::make_unique<TscStringDesignator>(script); break;
     case dsIndexedArray: special = std::make_unique<TscArrayDesignator>(script); break;
+    case dsCall: special = std::make_unique<TscCallDesignator>(script); break;
     default: return d;
     }
     special->TakeOver(*d);

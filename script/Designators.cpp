@@ -114,6 +114,8 @@ void TscDesignator::FinishShape()
     if (count == 1 && variable) {
         Shape = dsVariable;
         LinkedItem = first;
+    } else if (count == 1 && Item(0)->Proc) {
+        Shape = dsCall;
     } else if (count == 2 && dynamic_cast<TscStringVariable*>(first) && Item(1)->ArgCount() > 0) {
         Shape = dsIndexedString;
         LinkedItem = first;
@@ -272,15 +274,8 @@ Variant TscDesignator::Walk(bool store, const Variant& value, Integer count)
             continue;
         }
         if (item->Proc && !(store && last)) {
-            // The call protocol passes the arguments and keeps a running activation.
-            const bool varParams = item->Proc->HasVarParams();
-            std::vector<Variant> finalValues;
-            v = item->Proc->Call(ArgumentValues(item).Values(), varParams ? &finalValues : nullptr);
+            v = CallProcedure(item);
             prev = r;
-            if (varParams)
-                for (Integer j = 0; j < item->ArgCount() && j < r->ParamCount(); ++j)
-                    if (r->Param(j)->ByRef)
-                        item->Arg(j)->WriteValue(finalValues[static_cast<size_t>(j)]);
             continue;
         }
         const Integer params = r->ParamCount();
@@ -309,8 +304,27 @@ Variant TscDesignator::Walk(bool store, const Variant& value, Integer count)
     return v;
 }
 
+Variant TscDesignator::CallProcedure(const TscDesignatorItem* item)
+{
+    // The call protocol passes the arguments and keeps a running activation.
+    TscProcVariable* proc = item->Proc;
+    if (!proc->HasVarParams())
+        return proc->Call(ArgumentValues(item).Values());
+    std::vector<Variant> finalValues;
+    Variant result = proc->Call(ArgumentValues(item).Values(), &finalValues);
+    for (Integer j = 0; j < item->ArgCount() && j < proc->ParamCount(); ++j)
+        if (proc->Param(j)->ByRef)
+            item->Arg(j)->WriteValue(finalValues[static_cast<size_t>(j)]);
+    return result;
+}
+
 // ---------------------------------------------------------------------------------------
 // Specialised forms
+
+Variant TscCallDesignator::ReadValue()
+{
+    return CallProcedure(Item(0));
+}
 
 Variant TscVariableDesignator::ReadValue()
 {

@@ -58,7 +58,7 @@ struct TscBindingCheck {
 // of the object the value refers to, or "nil" for any other value (no live object).
 String ScriptBindingKind(const Variant& value);
 
-enum TscDesignatorShape : Byte { dsChain, dsVariable, dsIndexedString, dsIndexedArray };
+enum TscDesignatorShape : Byte { dsChain, dsVariable, dsIndexedString, dsIndexedArray, dsCall };
 
 class TscDesignator : public TscCustomVariable {
     TALO_CLASS(TscDesignator, TscCustomVariable)
@@ -95,6 +95,9 @@ public:
 
 protected:
     Variant Walk(bool store, const Variant& value, Integer count);
+    // Calls the script procedure of the item with its arguments by the call protocol and
+    // stores the final values of var parameters back through their arguments.
+    static Variant CallProcedure(const TscDesignatorItem* item);
 
 private:
     // For a deferred chain (DeferredSource set): binds it, or binds it again when a value
@@ -113,6 +116,15 @@ public:
     using TscDesignator::TscDesignator;
     Variant ReadValue() override;
     void WriteValue(const Variant& value) override;
+};
+
+// A call of a script procedure or function with nothing after it; a store goes the
+// general way.
+class TscCallDesignator : public TscDesignator {
+    TALO_CLASS(TscCallDesignator, TscDesignator)
+public:
+    using TscDesignator::TscDesignator;
+    Variant ReadValue() override;
 };
 
 // s[i] of a string variable: one byte of its text (1-based); ERangeError outside it.
