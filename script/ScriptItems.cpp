@@ -300,8 +300,12 @@ const std::vector<TscProcVariable::ActivationItem>& TscProcVariable::ActivationI
         activation_.clear();
         for (Integer i = 0; i < LocalScript->ItemCount(); ++i) {
             auto* item = dynamic_cast<TscCustomVariable*>(LocalScript->ItemAt(i));
-            if (item && !item->ReadOnly && (dynamic_cast<TscVariable*>(item) || dynamic_cast<TscParamItem*>(item)))
-                activation_.push_back({item, dynamic_cast<TscStringVariable*>(item)});
+            if (!item || item->ReadOnly || !(dynamic_cast<TscVariable*>(item) || dynamic_cast<TscParamItem*>(item)))
+                continue;
+            bool fresh = IsFunction && item == LinkedItem;
+            for (Integer p = 0; p < ParamCount() && !fresh; ++p)
+                fresh = item == Param(p);
+            activation_.push_back({item, dynamic_cast<TscStringVariable*>(item), fresh});
         }
         activationCount_ = LocalScript->ItemCount();
     }
@@ -310,12 +314,14 @@ const std::vector<TscProcVariable::ActivationItem>& TscProcVariable::ActivationI
 
 void TscProcVariable::RestoreActivation(size_t valueMark, size_t textMark)
 {
-    for (size_t i = valueMark; i < saved_.size(); ++i)
-        saved_[i].item->StoredValue = std::move(saved_[i].value);
-    for (size_t i = textMark; i < savedTexts_.size(); ++i)
-        savedTexts_[i].item->Text = std::move(savedTexts_[i].text);
-    saved_.resize(valueMark);
-    savedTexts_.resize(textMark);
+    while (saved_.size() > valueMark) {
+        saved_.back().item->StoredValue = std::move(saved_.back().value);
+        saved_.pop_back();
+    }
+    while (savedTexts_.size() > textMark) {
+        savedTexts_.back().item->Text = std::move(savedTexts_.back().text);
+        savedTexts_.pop_back();
+    }
 }
 
 void TscProcVariable::CountVarParams()
@@ -346,9 +352,12 @@ Variant TscProcVariable::Call(std::span<const Variant> args, std::vector<Variant
     } activation{*this, saved_.size(), savedTexts_.size(), InCall};
     if (InCall) {
         for (const ActivationItem& a : ActivationItems()) {
-            saved_.push_back({a.item, a.item->StoredValue});
+            if (a.fresh)
+                saved_.emplace_back(a.item, std::move(a.item->StoredValue));
+            else
+                saved_.emplace_back(a.item, a.item->StoredValue);
             if (a.text)
-                savedTexts_.push_back({a.text, a.text->Text});
+                savedTexts_.emplace_back(a.text, a.text->Text);
         }
     }
 

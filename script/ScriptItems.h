@@ -206,10 +206,12 @@ public:
 
 private:
     // A variable or parameter of the local script, and the same as a string variable
-    // (which keeps its value as Text).
+    // (which keeps its value as Text). Every call stores a new value into the parameters
+    // and the Result variable (fresh): their running values are moved aside, not copied.
     struct ActivationItem {
         TscCustomVariable* item;
         TscStringVariable* text;
+        bool fresh;
     };
     // A value of a running activation, kept while a call of the running procedure runs.
     struct SavedValue {

@@ -194,6 +194,21 @@ TEST(ScriptBuilder, RecursionKeepsEachActivation)
         {"var x, y: Integer;\nprocedure Swap(var a, b: Integer); var t: Integer; begin t := a; a := b; b := t; end;\n"
          "begin x := 1; y := 2; Swap(x, y); Print(x); Print(y); end.",
          "2|1"},
+        // An inner call that never assigns its Result gives the initial value, and the
+        // caller's parameters and Result are as they were.
+        {"function S(t: String; n: Integer): String;\n"
+         "begin if n > 0 then begin Result := t; Print(S(t + 'x', n - 1) + '.'); Print(Result + t); end; end;\n"
+         "begin Print(S('a', 2)); end.",
+         ".|axax|ax.|aa|a"},
+        // An error out of two nested calls leaves the activation that catches it intact.
+        {"function D(t: String; n: Integer): Integer;\n"
+         "begin Result := n;\n"
+         "  if n = 0 then Result := 1 div n\n"
+         "  else if n = 2 then begin try D(t + '!', n - 1); except Print(t); Print(Result); end; end\n"
+         "  else D(t + '!', n - 1);\n"
+         "end;\n"
+         "begin Print(D('a', 3)); end.",
+         "a!|2|3"},
     };
     for (const auto& c : cases) {
         Harness h;
