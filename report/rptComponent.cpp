@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 bool rptDiffers(Extended A, Extended B)
 {
@@ -62,6 +63,68 @@ String Attribute(const char* name, const String& value)
 
 // ---------------------------------------------------------------------------------------
 // TrptComponent
+
+// The descendants of an object by name, keyed by the name's case-folded form (equal keys
+// are exactly the names SameText finds equal).
+struct TrptComponent::NameIndex {
+    std::unordered_multimap<String, TrptComponent*> byName;
+
+    void Add(TrptComponent* Object)
+    {
+        if (!Object->GetName().empty())
+            byName.emplace(UpperCase(Object->GetName()), Object);
+    }
+    void Remove(TrptComponent* Object, const String& Name)
+    {
+        auto [first, last] = byName.equal_range(UpperCase(Name));
+        for (auto it = first; it != last; ++it)
+            if (it->second == Object) {
+                byName.erase(it);
+                return;
+            }
+    }
+    void Update(TrptComponent* Object, bool Add)
+    {
+        if (Add)
+            this->Add(Object);
+        else
+            Remove(Object, Object->GetName());
+        for (Integer i = 0; i < Object->ChildCount(); ++i)
+            Update(Object->Child(i), Add);
+    }
+};
+
+// While a read into Holder (the report) goes on, Holder keeps a name index and counts as
+// loading: the objects the read makes join it without each being announced to all of
+// its objects. A read within a read leaves both to the outer one.
+class TrptComponent::ReadScope {
+public:
+    explicit ReadScope(TrptComponent* Holder) : holder_(Holder->nameIndex_ ? nullptr : Holder)
+    {
+        if (!holder_)
+            return;
+        holder_->nameIndex_ = std::make_unique<NameIndex>();
+        for (Integer i = 0; i < holder_->ChildCount(); ++i)
+            holder_->nameIndex_->Update(holder_->Child(i), true);
+        loading_ = !holder_->FComponentState.Contains(csLoading);
+        if (loading_)
+            holder_->FComponentState.Include(csLoading);
+    }
+    ~ReadScope()
+    {
+        if (!holder_)
+            return;
+        holder_->nameIndex_.reset();
+        if (loading_)
+            holder_->FComponentState.Exclude(csLoading);
+    }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    TrptComponent* holder_;
+    bool loading_ = false;
+};
 
 TrptComponent::TrptComponent(TComponent* AOwner)
     : TComponent(PlatformOwner(AOwner))
@@ -125,14 +188,25 @@ TrptComponent* TrptComponent::Child(Integer Index) const
 void TrptComponent::SetParent(TrptComponent* AParent)
 {
     if (AParent != parent_) {
-        if (parent_)
+        if (parent_) {
             parent_->objects_->Remove(this);
-        if (AParent)
+            IndexNamesAbove(parent_, false);
+        }
+        if (AParent) {
             AParent->objects_->Add(this);
+            IndexNamesAbove(AParent, true);
+        }
     }
     parent_ = AParent;
     if (parent_)
         SetParentFont(parentFont_);
+}
+
+void TrptComponent::IndexNamesAbove(TrptComponent* Above, bool Add)
+{
+    for (TrptComponent* c = Above; c; c = c->parent_)
+        if (c->nameIndex_)
+            c->nameIndex_->Update(this, Add);
 }
 
 void TrptComponent::SetParentComponent(TComponent* Value)
@@ -270,11 +344,25 @@ void TrptComponent::SetName(const String& NewName)
                                       ", it was introduced in the ancestor report");
         }
     }
+    const String previous = GetName();
     TComponent::SetName(NewName);
+    for (TrptComponent* c = parent_; c; c = c->parent_)
+        if (c->nameIndex_) {
+            c->nameIndex_->Remove(this, previous);
+            c->nameIndex_->Add(this);
+        }
 }
 
 TrptComponent* TrptComponent::FindObject(const String& AName)
 {
+    if (nameIndex_ && !AName.empty()) {
+        auto [first, last] = nameIndex_->byName.equal_range(UpperCase(AName));
+        if (first == last)
+            return nullptr;
+        if (std::next(first) == last)
+            return first->second;
+        // Several objects share the name: the first of them in tree order, as below.
+    }
     TList* all = GetAllObjects();
     for (Integer i = 0; i < all->Count(); ++i) {
         auto* obj = static_cast<TrptComponent*>(all->Get(i));
@@ -407,6 +495,18 @@ String TrptComponent::TypeCaption()
 
 void TrptComponent::Clear()
 {
+    // The report knows that objects of its tree go together (its Notification).
+    TrptComponent* report = GetReport();
+    if (report)
+        ++report->freeingObjects_;
+    struct Done {
+        TrptComponent* report;
+        ~Done()
+        {
+            if (report)
+                --report->freeingObjects_;
+        }
+    } done{report};
     Integer i = 0;
     while (i < ChildCount()) {
         TrptComponent* child = Child(i);
@@ -438,6 +538,7 @@ void TrptComponent::LoadFromStream(TStream* Stream)
     if (locked)
         rptLoadLock->Enter();
     try {
+        ReadScope reading(report ? report : this);
         serializer.ReadRootComponent(this);
     } catch (...) {
         if (locked)

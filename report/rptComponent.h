@@ -100,6 +100,9 @@ public:
     String GetNameStem() const;
 
     // The first descendant named AName (ignoring case); never this object itself.
+    // While a read into the report goes on (LoadFromStream), the report answers from an
+    // index of its descendants' names: a read names every object it makes, and each new
+    // name is looked up in the whole report.
     TrptComponent* FindObject(const String& AName);
     // Names the object NameStem + the smallest number no object of its report has.
     void CreateUniqueName();
@@ -197,10 +200,19 @@ protected:
     TComponent* GetParentComponent() const override { return parent_; }
     void SetParentComponent(TComponent* Value) override;
 
+    // On a report: how many Clear calls are freeing objects of its tree.
+    Integer freeingObjects_ = 0;
+
 private:
+    struct NameIndex;
+    class ReadScope;
     void CollectAll(TList* list) const;
+    // This object and its descendants enter (Add) or leave the name index of every
+    // object from Above up that keeps one.
+    void IndexNamesAbove(TrptComponent* Above, bool Add);
 
     TrptComponent* parent_ = nullptr;
+    std::unique_ptr<NameIndex> nameIndex_;   // the descendants by name, during a read only
     std::unique_ptr<TList> objects_;
     std::unique_ptr<TList> allObjects_;
     std::unique_ptr<TFont> font_;

@@ -678,7 +678,15 @@ void TrptReport::DefineProperties(TFiler* Filer)
 
 void TrptReport::Notification(TComponent* AComponent, TOperation Operation)
 {
-    TrptComponent::Notification(AComponent, Operation);
+    // While objects of the tree are freed together, as when an owner frees its
+    // components, only the removal of an object that others asked to be told about
+    // (FreeNotification) goes round the report's objects: the others hold no reference
+    // to it, and telling every object of a large report about every object freed would
+    // take time growing with the square of its size.
+    const bool unwatched = Operation == opRemove && AComponent && freeingObjects_ > 0 &&
+                           !AComponent->GetComponentState().Contains(csFreeNotification);
+    if (!unwatched)
+        TrptComponent::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
     // By address: a component being destroyed is no longer of its own class.
