@@ -83,7 +83,7 @@ void TrptDataBandEditorForm::DataSetsDrawItem(TWinControl*, Integer Index, TRect
 {
     TCanvas* canvas = DataSetsLB->GetCanvas();
     canvas->FillRect(Rect);
-    if (Index > 0) rptDesignerButtonImages()->Draw(canvas, Rect.Left + 2, Rect.Top + 1, rptDataSetImage, true);
+    if (Index > 0) rptDesignerButtonImages()->Draw(canvas, Rect.Left + 2, Rect.Top + 1, rptDataImage, true);
     canvas->TextOut(Rect.Left + 22, Rect.Top + 2, DataSetsLB->GetItems()->Get(Index));
 }
 

@@ -43,7 +43,7 @@ enum TrptEditorImage : Integer {
     rptLoadImage = 1,
     rptCopyImage = 6,
     rptPasteImage = 7,
-    rptDataSetImage = 53,
+    rptDataImage = 53,
     rptCancelImage = 55,
     rptOkImage = 56,
     rptClearImage = 82,
