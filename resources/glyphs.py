@@ -1449,6 +1449,45 @@ oooooooooooooooo
 oooooooooooooooo
 oooooooooooooooo""",
 })
+# The status bar's pictures before the position and the size of the selection.
+DESIGNER_BUTTONS.update({
+    # 62 position: a cross marking the top-left corner of a dotted frame
+    62: """
+oooooooooooooooo
+oooo#ooooooooooo
+oooo#ooooooooooo
+oooo#ooooooooooo
+o#######s.s.s.so
+oooo#ooooooooooo
+oooo#oooooooooso
+oooosooooooooooo
+oooo.ooooooooo.o
+oooosooooooooooo
+oooo.oooooooooso
+oooosooooooooooo
+oooo.s.s.s.s.s.o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 63 size: a frame with arrows along its width and its height
+    63: """
+oooooooooooooooo
+o#############oo
+o#ooooooooooo#oo
+o#ooooooooooo#oo
+o#ooooooooooo#oo
+o#ooooooooooo#oo
+o#############oo
+oooooooooooooooo
+o#ooooooooooo#oo
+o##ooooooooo##oo
+o#############oo
+o##ooooooooo##oo
+o#ooooooooooo#oo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+})
 BITMAPS['RPTDESIGNERBUTTONS'] = strip([DESIGNER_BUTTONS.get(i) for i in range(max(DESIGNER_BUTTONS) + 1)])
 
 # The report objects' pictures (16 x 16 on olive), by their index in the object button

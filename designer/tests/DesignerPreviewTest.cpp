@@ -4,6 +4,7 @@
 // preview builds from whole.
 #include "designer/window/rptDesignerForm.h"
 #include "platform/core/StringList.h"
+#include "platform/testmain/TempRegistry.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptBands.h"
 #include "report/rptMemoView.h"
@@ -67,6 +68,8 @@ protected:
     }
 
     PlatformScope platform;
+    // The designer keeps its settings in the report's store, the registry by default.
+    TempRegistry registry;
     TrptReport report{nullptr};
     TForm* form;
     TrptPreview* preview;

@@ -17,6 +17,7 @@
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/testmain/TempDir.h"
+#include "platform/testmain/TempRegistry.h"
 #include "platform/testmain/TestPaths.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -168,6 +169,9 @@ protected:
     }
 
     PlatformScope platform;
+    // The window keeps its settings and layout in the report's store, the registry by
+    // default.
+    TempRegistry registry;
     TrptReport report{nullptr};
     TrptReportPage* page;
     TrptMemoView* left;
@@ -240,8 +244,8 @@ TEST_F(DesignerWindow, TabsSwitchPagesAndObeyTheRestrictions)
     EXPECT_EQ(Tabs(w), (TabTexts{"代码", "数据", "Page1"}));
     ClickTab(w, 0);
     EXPECT_EQ(w->GetPage(), nullptr);
-    EXPECT_TRUE(w->GetCodeWindow()->GetVisible());
-    EXPECT_FALSE(w->GetScrollBox()->GetVisible());
+    EXPECT_TRUE(IsWindowVisible(w->GetCodeWindow()->GetHandle()));
+    EXPECT_FALSE(IsWindowVisible(w->GetScrollBox()->GetHandle()));
     ClickTab(w, 1);
     EXPECT_TRUE(dynamic_cast<TrptDataPage*>(w->GetPage()));
     EXPECT_EQ(w->GetUnits(), unPixels);

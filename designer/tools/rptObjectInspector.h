@@ -68,6 +68,8 @@ public:
     Integer GetRowHeight() const { return rowHeight_; }
     // The list of the open drop-down, nil when none is open.
     TListBox* GetPopupList() const;
+    // Writes a value typed but not yet entered (as when the window loses the focus).
+    void CommitEdit();
 
     // After every value written to the objects.
     TNotifyEvent OnModify;
@@ -108,7 +110,6 @@ private:
     // the error is shown and the value comes back into the editor.
     void CommitText(Integer Row, const String& Text);
     void AfterModify();
-    void CommitEdit();
     void RunDialog();
     void OpenDropDown();
     void PickFromList(TObject* Sender);

@@ -1,24 +1,34 @@
 #include "designer/window/rptDesignerForm.h"
 
 #include "designer/surface/rptPageWorkspace.h"
+#include "designer/surface/rptRuler.h"
+#include "designer/tools/rptDataTree.h"
+#include "designer/tools/rptExprEditor.h"
+#include "designer/tools/rptObjectInspector.h"
+#include "designer/tools/rptReportTree.h"
 #include "designer/tools/rptSynMemo.h"
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerTabs.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
+#include "platform/core/Format.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/ComCtrlsTree.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 #include "report/rptDMPObjects.h"
+#include "report/rptDesignerImages.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
 #include "report/rptPictureView.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -46,12 +56,26 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     statusBar_ = new TStatusBar(this);
     statusBar_->SetParent(this);
     for (Integer width : {75, 230, 50}) statusBar_->GetPanels()->Add()->SetWidth(width);
+    statusBar_->GetPanels()->GetItems(1)->SetStyle(psOwnerDraw);
+    statusBar_->OnDrawPanel = TDrawPanelEvent(this, &TrptDesignerForm::DrawStatusPanel);
     statusBar_->OnMouseDown = TMouseEvent(this, &TrptDesignerForm::StatusBarMouseDown);
     statusBar_->OnDblClick = TNotifyEvent(this, &TrptDesignerForm::StatusBarDblClick);
 
+    // The control bars tool bars dock into, above and below the work area; empty ones
+    // take no room.
+    auto controlBar = [this](const char* Name, TAlign Align) {
+        auto* bar = new TControlBar(this);
+        bar->SetName(Name);
+        bar->SetParent(this);
+        bar->SetAlign(Align);
+        bar->SetHeight(0);
+        bar->SetAutoSize(true);
+        return bar;
+    };
+    dockBottom_ = controlBar("DockBottom", alBottom);
+    dockTop_ = controlBar("DockTop", alTop);
+
     backPanel_ = new TPanel(this);
-    backPanel_->SetParent(this);
-    backPanel_->SetAlign(alClient);
     backPanel_->SetBevelOuter(bvNone);
 
     tabPanel_ = new TPanel(this);
@@ -69,12 +93,38 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     tabControl_->OnDragOver = TDragOverEvent(this, &TrptDesignerForm::TabDragOver);
     tabControl_->OnDragDrop = TDragDropEvent(this, &TrptDesignerForm::TabDragDrop);
 
+    codePanel_ = new TPanel(this);
+    codePanel_->SetBevelOuter(bvNone);
+    codePanel_->SetVisible(false);
+    scrollBoxPanel_ = new TPanel(this);
+    scrollBoxPanel_->SetBevelOuter(bvNone);
+    CreateDockSites();
+    backPanel_->SetParent(this);
+    backPanel_->SetAlign(alClient);
+    for (TPanel* area : {scrollBoxPanel_, codePanel_}) {
+        area->SetParent(backPanel_);
+        area->SetAlign(alClient);
+    }
+
+    // The rulers measure the page from the top and the left edge of the scroll box; a
+    // guide is dragged off either of them onto the page.
+    topRuler_ = new TrptRuler(this);
+    topRuler_->SetParent(scrollBoxPanel_);
+    topRuler_->SetAlign(alTop);
+    topRuler_->SetHeight(22);
+    leftRuler_ = new TrptRuler(this);
+    leftRuler_->SetParent(scrollBoxPanel_);
+    leftRuler_->SetAlign(alLeft);
+    leftRuler_->SetWidth(21);
+    for (TrptRuler* ruler : {topRuler_, leftRuler_}) ruler->SetDragMode(dmAutomatic);
+
     scrollBox_ = new TScrollBox(this);
-    scrollBox_->SetParent(backPanel_);
+    scrollBox_->SetParent(scrollBoxPanel_);
     scrollBox_->SetAlign(alClient);
     scrollBox_->SetColor(clGray);
     workspace_ = new TDesignerWorkspace(this, this);
     workspace_->SetParent(scrollBox_);
+    workspace_->OnSurfaceMoved = TNotifyEvent(this, &TrptDesignerForm::SurfaceMoved);
     TrptPageSurface* surface = GetSurface();
     surface->Objects = GetObjects();
     surface->SelectedObjects = GetSelectedObjects();
@@ -83,9 +133,11 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     surface->OnPositionInfo = TrptPositionInfoEvent(this, &TrptDesignerForm::SurfacePositionInfo);
 
     codeWindow_ = new TrptSyntaxMemo(this);
-    codeWindow_->SetParent(backPanel_);
+    codeWindow_->SetParent(codePanel_);
     codeWindow_->SetAlign(alClient);
-    codeWindow_->SetVisible(false);
+    codeWindow_->OnChangePos = TNotifyEvent(this, &TrptDesignerForm::ShowCaretPosition);
+
+    CreateToolWindows();
 
     undo_.PictureCache = &pictureCache_;
     OnCloseQuery = TCloseQueryEvent(this, &TrptDesignerForm::FormCloseQuery);
@@ -115,7 +167,11 @@ void TrptDesignerForm::DoShow()
 {
     if (!shown_) {
         shown_ = true;
+        LoadSettings();
         ReloadReport();
+        // Docking the tool windows may have moved the window: its own place once more.
+        TrptDesignerSettings unused;
+        LoadDesignerSettings(GetReport(), false, true, GetPreviewDesigner(), 0, unused, Layout());
     }
     TrptCustomDesigner::DoShow();
 }
@@ -186,8 +242,8 @@ void TrptDesignerForm::SetPage(TrptPage* Value)
     for (Integer i = 0; Value && i < report->GetPagesCount(); ++i)
         if (report->GetPages(i) == Value) tab = i + 1;
     tabControl_->SetTabIndex(tab);
-    scrollBox_->SetVisible(Value != nullptr);
-    codeWindow_->SetVisible(Value == nullptr);
+    scrollBoxPanel_->SetVisible(Value != nullptr);
+    codePanel_->SetVisible(Value == nullptr);
     // The surface lets go of the page it showed before it is set up for this one.
     ResetSelection();
     TrptPageSurface* surface = GetSurface();
@@ -195,15 +251,19 @@ void TrptDesignerForm::SetPage(TrptPage* Value)
     surface->SetTool(tlSelect);
     if (!Value) {
         if (codeWindow_->CanFocus()) codeWindow_->SetFocus();
+        ShowCaretPosition(this);
         return;
     }
     surface->SetShowGrid(ShowGrid);
     surface->GridAlign = GridAlign;
+    surface->SetWorkspaceColor(workspaceColor_);
     if (dynamic_cast<TrptReportPage*>(Value)) {
         surface->SetScale(scale_);
+        for (TrptRuler* ruler : {topRuler_, leftRuler_}) ruler->SetScale(scale_);
         SetUnits(dynamic_cast<TrptDMPPage*>(Value) ? unCharacters : userUnits_);
     } else if (dynamic_cast<TrptDataPage*>(Value)) {
         surface->SetScale(1);
+        for (TrptRuler* ruler : {topRuler_, leftRuler_}) ruler->SetScale(1);
         SetUnits(unPixels);
         surface->SetGridType(5);
         surface->GridX = surface->GridY = GridSizes.Dialog;
@@ -260,7 +320,9 @@ void TrptDesignerForm::ReloadObjects()
     surface->Page = page;
     surface->UnlockInput();
     surface->AdjustBands(true);
+    inspector_->Unlock();
     UpdateDataTree();
+    reportTree_->UpdateItems();
     SelectionChanged(this);
 }
 
@@ -270,19 +332,37 @@ void TrptDesignerForm::ResetSelection()
     GetSelectedObjects()->Clear();
     GetSurface()->LockInput();
     GetSurface()->Page = nullptr;
+    inspector_->Lock();
 }
 
 void TrptDesignerForm::SelectionChanged(TObject* Sender)
 {
     if (reloadingPages_) return;
+    TList* selected = GetSelectedObjects();
+    if (Sender == reportTree_ && selected->Count() > 0 && GetPage()) {
+        // An object chosen in the report tree may lie on another page: that page is
+        // shown (which selects the page) and the object selected on it again.
+        auto* first = static_cast<TrptComponent*>(selected->Get(0));
+        TrptPage* page = first != GetReport() ? first->GetPage() : nullptr;
+        if (page && page != GetPage() && GetReport()->GetObjects()->IndexOf(page) >= 0) {
+            SetPage(page);
+            selected->Clear();
+            selected->Add(first);
+        }
+    }
+    reportTree_->UpdateSelection();
     TrptPageSurface* surface = GetSurface();
     if (Sender != surface && GetPage()) surface->RefreshView();
+    if (Sender != inspector_) {
+        inspector_->SetObjects(GetObjects());
+        inspector_->UpdateProperties();
+    }
+    dataTree_->UpdateSelection();
 }
 
 void TrptDesignerForm::UpdateDataTree()
 {
-    // The data tree window joins the designer with its tool windows; until then there
-    // is no list of datasets to rebuild.
+    dataTree_->UpdateItems();
 }
 
 void TrptDesignerForm::UpdatePage()
@@ -295,10 +375,9 @@ TStrings* TrptDesignerForm::GetCode()
     return codeWindow_->GetLines();
 }
 
-String TrptDesignerForm::EditExpression(const String&)
+String TrptDesignerForm::EditExpression(const String& Expr)
 {
-    // No expression editor dialog is linked into this window yet: nothing is composed.
-    return String();
+    return EditExpressionText(this, GetReport(), Expr);
 }
 
 // ---- modified state, undo and save ------------------------------------------------------
@@ -309,10 +388,18 @@ void TrptDesignerForm::SetModified(bool Value)
     GetReport()->SetScriptText(codeWindow_->GetLines());
     undo_.AddUndo(EditedComponent());
     undo_.ClearRedo();
+    TList* selected = GetSelectedObjects();
+    if (modifiedBy_ == inspector_ && GetPage() && selected->Count() > 0 && selected->Get(0) == GetPage()) {
+        // A property of the page was edited: its tab text follows its name.
+        const Integer index = GetReport()->GetObjects()->IndexOf(static_cast<TrptComponent*>(GetPage()));
+        ReloadPages(index);
+    }
     if (GetPage() && modifiedBy_ != GetSurface()) {
         GetSurface()->RefreshView();
         GetSurface()->AdjustBands(true);
     }
+    if (modifiedBy_ != inspector_) inspector_->UpdateProperties();
+    reportTree_->UpdateItems();
     modifiedBy_ = nullptr;
 }
 
@@ -401,6 +488,8 @@ bool TrptDesignerForm::AskSave()
 
 void TrptDesignerForm::FormCloseQuery(TObject*, bool& CanClose)
 {
+    // A value typed in the inspector counts as entered.
+    if (!inspector_->GetLocked()) inspector_->CommitEdit();
     GetReport()->SetScriptText(codeWindow_->GetLines());
     CanClose = true;
     if (!GetModified() || GetReport()->GetComponentState().Contains(csDesigning)) return;
@@ -409,6 +498,7 @@ void TrptDesignerForm::FormCloseQuery(TObject*, bool& CanClose)
 
 void TrptDesignerForm::FormClose(TObject*, TCloseAction& Action)
 {
+    SaveSettings();
     TrptReport* report = GetReport();
     report->Modified = GetModified();
     report->Designer = nullptr;
@@ -497,10 +587,48 @@ void TrptDesignerForm::SurfacePositionInfo(TObject*, const TrptFloatRect& Rect)
 {
     TrptPageSurface* surface = GetSurface();
     const bool pageSelected = GetSelectedObjects()->Count() == 1 && GetSelectedObjects()->Get(0) == GetPage();
-    const TrptPositionDisplay shown = rptPositionDisplay(Units, Rect, surface->GetButtonDown(),
-                                                         surface->GetMouseMode(), pageSelected);
-    statusBar_->GetPanels()->GetItems(1)->SetText(shown.Position + "  " + shown.Size);
-    statusBar_->GetPanels()->GetItems(2)->SetText(shown.Extra);
+    positionTexts_ = rptPositionDisplay(Units, Rect, surface->GetButtonDown(), surface->GetMouseMode(), pageSelected);
+    leftRuler_->SetPosition(positionTexts_.RulerTop);
+    topRuler_->SetPosition(positionTexts_.RulerLeft);
+    if (!GetPage()) ShowCaretPosition(this);
+    statusBar_->Invalidate();
+}
+
+void TrptDesignerForm::ShowCaretPosition(TObject*)
+{
+    const TPoint caret = codeWindow_->GetPos();
+    positionTexts_ = TrptPositionDisplay{};
+    positionTexts_.Position = Format("%d; %d", {caret.Y, caret.X});
+    statusBar_->Invalidate();
+}
+
+// Panel 1: the position after its picture, the size after its own, or the scale of a
+// group being scaled in the size's place without a picture.
+void TrptDesignerForm::DrawStatusPanel(TStatusBar* StatusBar, TStatusPanel*, const TRect& Rect)
+{
+    TCanvas* canvas = StatusBar->GetCanvas();
+    canvas->FillRect(Rect);
+    TCustomImageList* images = rptDesignerButtonImages();
+    if (!positionTexts_.Position.empty()) {
+        images->Draw(canvas, Rect.Left + 2, Rect.Top - 1, 62, true);
+        canvas->TextOut(Rect.Left + 20, Rect.Top + 1, positionTexts_.Position);
+    }
+    if (!positionTexts_.Size.empty()) {
+        images->Draw(canvas, Rect.Left + 110, Rect.Top - 1, 63, true);
+        canvas->TextOut(Rect.Left + 130, Rect.Top + 1, positionTexts_.Size);
+    }
+    if (!positionTexts_.Extra.empty()) canvas->TextOut(Rect.Left + 110, Rect.Top + 1, positionTexts_.Extra);
+}
+
+// The rulers' origins follow the surface's place in the scroll box: the page's edge
+// while it is in view, else the box's edge with the hidden part as the start.
+void TrptDesignerForm::SurfaceMoved(TObject*)
+{
+    const Integer left = workspace_->GetLeft(), top = workspace_->GetTop();
+    topRuler_->SetOffset(scrollBox_->GetLeft() + std::max(left, 0) + 2);
+    topRuler_->SetStart(std::max(-left, 0));
+    leftRuler_->SetOffset(std::max(top, 0) + 2);
+    leftRuler_->SetStart(std::max(-top, 0));
 }
 
 void TrptDesignerForm::StatusBarMouseDown(TObject*, TMouseButton, TShiftState, Integer X, Integer)
@@ -526,6 +654,7 @@ void TrptDesignerForm::ShowUnits()
 void TrptDesignerForm::SetUnits(Byte Value)
 {
     Units = Value;
+    for (TrptRuler* ruler : {topRuler_, leftRuler_}) ruler->SetUnits(TrptRulerUnits(Value));
     TrptPageSurface* surface = GetSurface();
     if (dynamic_cast<TrptReportPage*>(GetPage())) {
         const TrptGridSetting grid = rptGridForUnits(Value, GridSizes);
@@ -547,6 +676,7 @@ void TrptDesignerForm::SetScale(Extended Value)
     scale_ = rptLimitScale(Value);
     if (dynamic_cast<TrptReportPage*>(GetPage())) {
         GetSurface()->SetScale(scale_);
+        for (TrptRuler* ruler : {topRuler_, leftRuler_}) ruler->SetScale(scale_);
         SetPageBounds();
     }
 }
@@ -599,14 +729,32 @@ void TrptDesignerForm::ApplySampleFormat(TrptCustomMemoView*)
     // last edited one.
 }
 
-bool TrptDesignerForm::FieldDragFrom(TObject*, TrptFieldDrag&)
+bool TrptDesignerForm::FieldDragFrom(TObject* Source, TrptFieldDrag& Drag)
 {
-    // No data tree is docked in this window yet: nothing is dragged from it.
-    return false;
+    // Only the tree of the data tree's current tab drags items.
+    if (!Source || Source != static_cast<TObject*>(dataTree_->TreeOf(dataTree_->GetActiveTab()))) return false;
+    Drag.Text = dataTree_->GetInsertionText();
+    Drag.DataTab = dataTree_->IsDataTab();
+    Drag.InsertField = dataTree_->InsFieldCB->GetChecked();
+    Drag.InsertCaption = dataTree_->InsCaptionCB->GetChecked();
+    return true;
 }
 
-bool TrptDesignerForm::GuideDragFrom(TObject*, bool&)
+bool TrptDesignerForm::GuideDragFrom(TObject* Source, bool& Vertical)
 {
-    // No rulers are shown in this window yet: no guide is dragged from them.
-    return false;
+    if (Source != topRuler_ && Source != leftRuler_) return false;
+    Vertical = Source == leftRuler_;
+    return true;
+}
+
+void TrptDesignerForm::SetShowRulers(bool Value)
+{
+    showRulers_ = Value;
+    for (TrptRuler* ruler : {topRuler_, leftRuler_}) ruler->SetVisible(Value);
+}
+
+void TrptDesignerForm::SetShowGuides(bool Value)
+{
+    showGuides_ = Value;
+    GetSurface()->SetShowGuides(Value);
 }

@@ -1,26 +1,38 @@
 // The report designer window: it edits one report in place (or, for the preview, one
-// prepared page), shows the script code or one page per tab, keeps the design surface's
-// object list and selection, takes one undo snapshot per change, and asks before it
-// closes with unsaved changes. The report's design calls create it from the designer
-// slot, which the designer's start-up fills.
+// prepared page), shows the script code or one page per tab, keeps the object list and
+// selection that the design surface, the object inspector and the report tree share,
+// takes one undo snapshot per change, and asks before it closes with unsaved changes.
+// Its tool windows (inspector, data tree, report tree, watch list) dock into its dock
+// sites, and their layout and the window's options are kept in the report's settings
+// store from one opening to the next. The report's design calls create it from the
+// designer slot, which the designer's start-up fills.
 #pragma once
 
 #include "designer/surface/rptPageSurface.h"
 #include "designer/surface/rptUndoBuffer.h"
 #include "designer/surface/rptUnits.h"
+#include "designer/window/rptDesignerSettings.h"
 #include "report/rptDesign.h"
 #include "report/rptPictureCache.h"
 
 #include <memory>
 #include <vector>
 
+class TControlBar;
 class TDesignerWorkspace;
 class TMemoryStream;
 class TPanel;
 class TScrollBox;
 class TStatusBar;
+class TStatusPanel;
 class TTabControl;
+class TrptDataTreeForm;
+class TrptDockSite;
+class TrptObjectInspector;
+class TrptReportTreeForm;
+class TrptRuler;
 class TrptSyntaxMemo;
+class TrptWatchForm;
 
 class TrptDesignerForm : public TrptCustomDesigner, public TrptPageSurfaceHost {
     TALO_CLASS(TrptDesignerForm, TrptCustomDesigner)
@@ -41,7 +53,8 @@ public:
 
     // The page of tab From moves to tab To (neither the code nor the data tab).
     void MovePageTab(Integer From, Integer To);
-    // The selection changed in Sender (the surface, or the window itself after a reload).
+    // The selection changed in Sender (the surface, the inspector, the report tree, or
+    // the window itself after a reload): the others show it.
     void SelectionChanged(TObject* Sender);
     // The page's objects, the report and the page in Objects; the page selected.
     void ReloadObjects();
@@ -69,6 +82,17 @@ public:
     bool ShowGrid = true;
     bool GridAlign = true;
     bool DropFields = true;
+    bool GetShowRulers() const { return showRulers_; }
+    void SetShowRulers(bool Value);
+    bool GetShowGuides() const { return showGuides_; }
+    void SetShowGuides(bool Value);
+    // The options as the settings store keeps them, taken from the window's state.
+    TrptDesignerSettings CurrentSettings() const;
+    // The tool windows, tool bars and dock sites whose places the settings store keeps.
+    TrptDesignerLayout Layout() const;
+    // What the owner-drawn status panel shows: the position and size of the selection
+    // (or the caret on the code page) and the group scale while one is scaled.
+    const TrptPositionDisplay& GetPositionTexts() const { return positionTexts_; }
 
     TTabControl* GetTabControl() const { return tabControl_; }
     TDesignerWorkspace* GetWorkspace() const { return workspace_; }
@@ -76,6 +100,16 @@ public:
     TScrollBox* GetScrollBox() const { return scrollBox_; }
     TrptSyntaxMemo* GetCodeWindow() const { return codeWindow_; }
     TStatusBar* GetStatusBar() const { return statusBar_; }
+    TrptObjectInspector* GetInspector() const { return inspector_; }
+    TrptDataTreeForm* GetDataTree() const { return dataTree_; }
+    TrptReportTreeForm* GetReportTree() const { return reportTree_; }
+    TrptWatchForm* GetWatchForm() const { return watchForm_; }
+    TrptRuler* GetTopRuler() const { return topRuler_; }
+    TrptRuler* GetLeftRuler() const { return leftRuler_; }
+    TControlBar* GetDockTop() const { return dockTop_; }
+    TControlBar* GetDockBottom() const { return dockBottom_; }
+    // LeftDockSite1, LeftDockSite2, RightDockSite, CodeDockSite.
+    const std::vector<TrptDockSite*>& GetDockSites() const { return dockSites_; }
     TrptUndoBuffer* GetUndoBuffer() { return &undo_; }
     const String& GetTemplatesExt() const { return templatesExt_; }
 
@@ -114,6 +148,22 @@ private:
     void SurfacePositionInfo(TObject* Sender, const TrptFloatRect& Rect);
     void ShowUnits();
     void SetPageBounds();
+    void SurfaceMoved(TObject* Sender);
+    void DrawStatusPanel(TStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect);
+    void ShowCaretPosition(TObject* Sender);
+    // ---- tool windows and settings ----
+    void CreateDockSites();
+    void CreateToolWindows();
+    void LoadSettings();
+    void ApplySettings(const TrptDesignerSettings& Settings);
+    void SaveSettings();
+    void InspectorModified(TObject* Sender);
+    void InspectorSelectionChanged(TObject* Sender);
+    void ReportTreeSelectionChanged(TObject* Sender);
+    void ToolStartDock(TObject* Sender, TDragDockObject*& DragObject);
+    void ToolEndDock(TObject* Sender, TObject* Target, Integer X, Integer Y);
+    void SiteDockOver(TObject* Sender, TDragDockObject* Source, Integer X, Integer Y, TDragState State,
+                      bool& Accept);
     // The report, or the page in preview-page mode: what snapshots cover.
     TrptComponent* EditedComponent() const;
     void StoreScrollPosition(Integer Tab);
@@ -121,6 +171,17 @@ private:
     TPanel* tabPanel_ = nullptr;
     TTabControl* tabControl_ = nullptr;
     TPanel* backPanel_ = nullptr;
+    TControlBar* dockTop_ = nullptr;
+    TControlBar* dockBottom_ = nullptr;
+    std::vector<TrptDockSite*> dockSites_;
+    TPanel* scrollBoxPanel_ = nullptr;
+    TPanel* codePanel_ = nullptr;
+    TrptRuler* topRuler_ = nullptr;
+    TrptRuler* leftRuler_ = nullptr;
+    TrptObjectInspector* inspector_ = nullptr;
+    TrptDataTreeForm* dataTree_ = nullptr;
+    TrptReportTreeForm* reportTree_ = nullptr;
+    TrptWatchForm* watchForm_ = nullptr;
     TScrollBox* scrollBox_ = nullptr;
     TDesignerWorkspace* workspace_ = nullptr;
     TrptSyntaxMemo* codeWindow_ = nullptr;
@@ -136,6 +197,14 @@ private:
     bool unitPanelPressed_ = false;
     Byte userUnits_ = unCentimetres;
     Extended scale_ = 1;
+    bool showRulers_ = true;
+    bool showGuides_ = true;
+    TColor workspaceColor_ = clWindow;
+    // The settings as read at showing: what the window does not keep itself is written
+    // back as it was read.
+    TrptDesignerSettings settings_;
+    bool settingsRead_ = false;
+    TrptPositionDisplay positionTexts_;
     String templatesExt_;
     String savedAs_;
 };

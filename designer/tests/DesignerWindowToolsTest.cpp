@@ -1,0 +1,331 @@
+// The designer window with its tool windows on the headless back end: the docked layout
+// and the options come back after the window is closed and opened again; the selection
+// follows from the surface, the inspector and the report tree to the others; an edit in
+// the inspector is one undo step and renames the page's tab; the expression editor
+// composes what EditExpression returns; guides are dragged off the rulers and fields off
+// the data tree onto the page; the status panel shows the selection's place or the caret.
+#include "designer/surface/rptDesignerWorkspace.h"
+#include "designer/surface/rptPageWorkspace.h"
+#include "designer/surface/rptRuler.h"
+#include "designer/tools/rptDataTree.h"
+#include "designer/tools/rptExprEditor.h"
+#include "designer/tools/rptObjectInspector.h"
+#include "designer/tools/rptReportTree.h"
+#include "designer/tools/rptSynMemo.h"
+#include "designer/tools/rptWatchForm.h"
+#include "designer/window/rptDesignerForm.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Format.h"
+#include "platform/core/Lists.h"
+#include "platform/core/StringList.h"
+#include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/ComCtrlsTree.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "platform/testmain/TempRegistry.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "report/rptBands.h"
+#include "report/rptDataSet.h"
+#include "report/rptDock.h"
+#include "report/rptMemoView.h"
+#include "report/rptPages.h"
+#include "report/rptReport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace plat::test;
+
+namespace {
+
+// A report with a data page holding one dataset and two report pages, each with a band
+// and a text object, opened by the report's own (non-modal) design call.
+class DesignerWindowTools : public testing::Test {
+protected:
+    DesignerWindowTools()
+    {
+        report.CheckDataPage();
+        auto* cust = new TrptUserDataSet(report.FindObject("Data"));
+        cust->SetName("Cust");
+        cust->GetFields()->SetText("Name\r\nCity\r\n");
+        report.GetDataSets()->AddDataSet(cust);
+        first = AddPage("Page1", "Left");
+        second = AddPage("Page2", "Other");
+    }
+    ~DesignerWindowTools() override
+    {
+        if (report.Designer) delete report.Designer;
+    }
+    TrptReportPage* AddPage(const char* Name, const char* MemoName)
+    {
+        auto* page = new TrptReportPage(&report);
+        page->SetName(Name);
+        page->SetPaperWidth(148);
+        page->SetPaperHeight(210);
+        auto* band = new TrptMasterData(page);
+        band->SetName(String(Name) + "Band");
+        band->SetBounds(0, 100, 400, 60);
+        auto* memo = new TrptMemoView(band);
+        memo->SetName(MemoName);
+        memo->SetBounds(20, 110, 150, 20);
+        return page;
+    }
+    TrptDesignerForm* Open()
+    {
+        report.DesignReport(false, false);
+        RunUntilIdle();
+        return dynamic_cast<TrptDesignerForm*>(report.Designer);
+    }
+    void Close(TrptDesignerForm* w)
+    {
+        w->Close();
+        RunUntilIdle();
+        ASSERT_EQ(report.Designer, nullptr);
+    }
+    TrptMemoView* Memo(const char* Name) { return dynamic_cast<TrptMemoView*>(report.FindObject(Name)); }
+    void ClickMemo(TrptDesignerForm* w, const char* Name)
+    {
+        Click(w->GetWorkspace(), {Integer(Memo(Name)->GetAbsLeft()) + 10, Integer(Memo(Name)->GetAbsTop()) + 5});
+        Advance(1000);
+    }
+    std::vector<String> Selected(TrptDesignerForm* w) const
+    {
+        std::vector<String> names;
+        for (Integer i = 0; i < w->GetSelectedObjects()->Count(); ++i)
+            names.push_back(static_cast<TrptComponent*>(w->GetSelectedObjects()->Get(i))->GetName());
+        return names;
+    }
+    static TObject* TreeSelection(TrptDesignerForm* w)
+    {
+        TTreeNode* node = w->GetReportTree()->Tree->GetSelected();
+        return node ? static_cast<TObject*>(node->Data) : nullptr;
+    }
+    static TTreeNode* TreeNodeOf(TTreeView* Tree, const String& Text)
+    {
+        for (Integer i = 0; i < Tree->GetItems()->GetCount(); ++i)
+            if (Tree->GetItems()->GetItem(i)->GetText() == Text) return Tree->GetItems()->GetItem(i);
+        return nullptr;
+    }
+    static TPoint OnNode(TTreeView* Tree, TTreeNode* Node)
+    {
+        const TRect r = Tree->NodeRect(Node);
+        return Point(Tree->ButtonLeft(Node) + 40, (r.Top + r.Bottom) / 2);
+    }
+    // Scrolls the inspector's row into view and clicks it.
+    static void ClickInspectorRow(TrptObjectInspector* inspector, const String& Name)
+    {
+        const TrptInspectorRows& rows = inspector->GetRows();
+        Integer row = -1;
+        for (Integer i = 0; i < rows.Count(); ++i)
+            if (rows.Name(i) == Name) row = i;
+        ASSERT_GE(row, 0) << Name;
+        inspector->Box->GetVertScrollBar()->SetPosition(row * inspector->GetRowHeight());
+        RunUntilIdle();
+        Click(inspector->PB, {20, row * inspector->GetRowHeight() + inspector->GetRowHeight() / 2});
+    }
+    std::vector<String> Tabs(TrptDesignerForm* w) const
+    {
+        std::vector<String> texts;
+        TStrings* tabs = w->GetTabControl()->GetTabs();
+        for (Integer i = 0; i < tabs->Count(); ++i) texts.push_back(tabs->Get(i));
+        return texts;
+    }
+
+    PlatformScope platform;
+    // The window keeps its settings and layout in the report's store, the registry by
+    // default.
+    TempRegistry registry;
+    TrptReport report{nullptr};
+    TrptReportPage* first;
+    TrptReportPage* second;
+};
+
+TEST_F(DesignerWindowTools, TheDockedLayoutAndTheOptionsSurviveClosingAndReopening)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    const std::vector<TrptDockSite*> sites = w->GetDockSites();
+    ASSERT_EQ(sites.size(), 4u);
+    // The first start docks by the built-in layout: inspector and report tree on the
+    // left, the data tree on the right, the watch list under the code.
+    EXPECT_EQ(w->GetInspector()->GetHostDockSite(), sites[1]);
+    EXPECT_EQ(w->GetReportTree()->GetHostDockSite(), sites[1]);
+    EXPECT_EQ(w->GetDataTree()->GetHostDockSite(), sites[2]);
+    EXPECT_EQ(w->GetWatchForm()->GetHostDockSite(), sites[3]);
+    EXPECT_EQ(sites[0]->GetWidth(), 0);
+    EXPECT_EQ(w->GetDockTop()->GetHeight(), 0);
+
+    // The user moves the data tree to the outer left site, floats the report tree,
+    // widens the inner left site, and picks inches and a zoom.
+    ASSERT_TRUE(w->GetDataTree()->ManualDock(sites[0]));
+    ASSERT_TRUE(w->GetReportTree()->ManualFloat(Rect(700, 120, 900, 420)));
+    sites[1]->SetExtent(230);
+    w->SetUserUnits(unInches);
+    w->SetScale(1.5);
+    RunUntilIdle();
+    const Integer outerWidth = sites[0]->GetWidth();
+    EXPECT_GT(outerWidth, 0);
+    Close(w);
+
+    w = Open();
+    ASSERT_NE(w, nullptr);
+    const std::vector<TrptDockSite*> again = w->GetDockSites();
+    EXPECT_EQ(w->GetDataTree()->GetHostDockSite(), again[0]);
+    EXPECT_EQ(w->GetInspector()->GetHostDockSite(), again[1]);
+    EXPECT_EQ(w->GetReportTree()->GetHostDockSite(), nullptr);
+    EXPECT_TRUE(w->GetReportTree()->GetVisible());
+    EXPECT_EQ(w->GetWatchForm()->GetHostDockSite(), again[3]);
+    EXPECT_EQ(again[0]->GetWidth(), outerWidth);
+    EXPECT_EQ(again[1]->GetWidth(), 230);
+    EXPECT_EQ(w->GetUserUnits(), unInches);
+    EXPECT_EQ(w->GetUnits(), unInches);
+    EXPECT_EQ(w->GetTopRuler()->GetUnits(), ruInches);
+    EXPECT_DOUBLE_EQ(w->GetScale(), 1.5);
+    EXPECT_DOUBLE_EQ(w->GetTopRuler()->GetScale(), 1.5);
+    Close(w);
+}
+
+TEST_F(DesignerWindowTools, TheSelectionFollowsFromTheSurfaceTheReportTreeAndTheInspector)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    TrptObjectInspector* inspector = w->GetInspector();
+    EXPECT_EQ(TreeSelection(w), first);
+    EXPECT_EQ(inspector->ObjectsCB->GetText(), "Page1: TrptReportPage");
+
+    // Clicked on the surface.
+    ClickMemo(w, "Left");
+    EXPECT_EQ(Selected(w), std::vector<String>{"Left"});
+    EXPECT_EQ(TreeSelection(w), Memo("Left"));
+    EXPECT_EQ(inspector->ObjectsCB->GetText(), "Left: TrptMemoView");
+
+    // Chosen in the report tree: an object of another page shows that page first.
+    TTreeView* tree = w->GetReportTree()->Tree;
+    Click(tree, OnNode(tree, TreeNodeOf(tree, "Other")));
+    EXPECT_EQ(w->GetPage(), second);
+    EXPECT_EQ(w->GetTabControl()->GetTabIndex(), 3);
+    EXPECT_EQ(Selected(w), std::vector<String>{"Other"});
+    EXPECT_EQ(inspector->ObjectsCB->GetText(), "Other: TrptMemoView");
+    EXPECT_EQ(TreeSelection(w), Memo("Other"));
+
+    // Picked from the inspector's object list.
+    inspector->ObjectsCB->SetItemIndex(inspector->ObjectsCB->GetItems()->IndexOf("Page2Band: TrptMasterData"));
+    ASSERT_TRUE(inspector->ObjectsCB->OnClick);
+    inspector->ObjectsCB->OnClick(inspector->ObjectsCB);
+    EXPECT_EQ(Selected(w), std::vector<String>{"Page2Band"});
+    EXPECT_EQ(TreeSelection(w), report.FindObject("Page2Band"));
+    Close(w);
+}
+
+TEST_F(DesignerWindowTools, AnInspectorEditIsOneUndoStepAndARenamedPageRenamesItsTab)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    TrptObjectInspector* inspector = w->GetInspector();
+    ClickMemo(w, "Left");
+    ClickInspectorRow(inspector, "Left");
+    TypeText("60");
+    PressKeys("Enter");
+    EXPECT_EQ(Memo("Left")->GetLeft(), 60);
+    EXPECT_EQ(w->GetUndoBuffer()->UndoCount(), 2);
+    EXPECT_TRUE(w->GetModified());
+
+    // The page selected (a click on the empty paper), renamed in the inspector.
+    Click(w->GetWorkspace(), {300, 500});
+    Advance(1000);
+    ASSERT_EQ(Selected(w), std::vector<String>{"Page1"});
+    ClickInspectorRow(inspector, "Name");
+    TypeText("Invoice");
+    PressKeys("Enter");
+    EXPECT_EQ(Tabs(w), (std::vector<String>{"代码", "数据", "Invoice", "Page2"}));
+    EXPECT_EQ(w->GetPage(), report.FindObject("Invoice"));
+    EXPECT_EQ(w->GetUndoBuffer()->UndoCount(), 3);
+
+    w->Undo();
+    EXPECT_EQ(Tabs(w), (std::vector<String>{"代码", "数据", "Page1", "Page2"}));
+
+    // A value typed but not entered is written before the window asks to close.
+    ClickMemo(w, "Left");
+    ASSERT_EQ(Selected(w), std::vector<String>{"Left"});
+    ClickInspectorRow(inspector, "Top");
+    TypeText("150");
+    AnswerNextDialog(mrCancel);
+    w->Close();
+    RunUntilIdle();
+    ASSERT_EQ(report.Designer, w);
+    EXPECT_EQ(Memo("Left")->GetTop(), 150);
+    AnswerNextDialog(mrNo);
+    Close(w);
+}
+
+TEST_F(DesignerWindowTools, EditExpressionGivesWhatTheExpressionEditorComposes)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    AnswerNextDialog([](TCustomForm* Form) {
+        auto* editor = dynamic_cast<TrptExprEditorForm*>(Form);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->ExprMemo->GetText(), "[Total]");
+        editor->ExprMemo->SelectAll();
+        TypeText("[Total] * 2");
+        Click(editor->OkB);
+    });
+    EXPECT_EQ(w->EditExpression("[Total]"), "[Total] * 2");
+    AnswerNextDialog(mrCancel);
+    EXPECT_EQ(w->EditExpression("[Total]"), "");
+    Close(w);
+}
+
+TEST_F(DesignerWindowTools, GuidesComeOffTheRulersAndFieldsOffTheDataTree)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    TControl* surface = w->GetWorkspace();
+    DragMouse(ScreenPoint(w->GetTopRuler(), {300, 10}), ScreenPoint(surface, {200, 300}));
+    DragMouse(ScreenPoint(w->GetLeftRuler(), {10, 300}), ScreenPoint(surface, {250, 300}));
+    EXPECT_EQ(first->GetHGuides()->Count(), 1);
+    EXPECT_EQ(first->GetVGuides()->Count(), 1);
+    EXPECT_TRUE(w->GetModified());
+
+    TTreeView* data = w->GetDataTree()->DataTree;
+    DragMouse(ScreenPoint(data, OnNode(data, TreeNodeOf(data, "City"))), ScreenPoint(surface, {60, 120}));
+    std::vector<String> texts;
+    for (Integer i = 0; i < first->GetAllObjects()->Count(); ++i)
+        if (auto* memo = dynamic_cast<TrptMemoView*>(static_cast<TObject*>(first->GetAllObjects()->Get(i))))
+            texts.push_back(WideToAnsi(memo->GetText()));
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "[Cust.\"City\"]\r\n"), texts.end());
+    AnswerNextDialog(mrNo);
+    Close(w);
+}
+
+TEST_F(DesignerWindowTools, TheStatusPanelShowsTheSelectionOrTheCaretAndTheRulersFollowTheUnits)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    ClickMemo(w, "Left");
+    // Where the band layout put it, in centimetres.
+    TrptMemoView* memo = Memo("Left");
+    auto cm = [](Extended Pixels) { return Pixels * 2.54 / 96; };
+    EXPECT_EQ(w->GetPositionTexts().Position, Format("%f; %f", {cm(memo->GetAbsLeft()), cm(memo->GetAbsTop())}));
+    EXPECT_EQ(w->GetPositionTexts().Size, "3.97; 0.53");
+    EXPECT_NEAR(w->GetTopRuler()->GetPosition(), cm(memo->GetAbsLeft()), 1e-9);
+    EXPECT_NEAR(w->GetLeftRuler()->GetPosition(), cm(memo->GetAbsTop()), 1e-9);
+
+    w->SetUserUnits(unPixels);
+    EXPECT_EQ(w->GetTopRuler()->GetUnits(), ruPixels);
+    EXPECT_EQ(w->GetLeftRuler()->GetUnits(), ruPixels);
+
+    const TRect tab = w->GetTabControl()->TabRect(0);
+    Click(w->GetTabControl(), {(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2});
+    ASSERT_EQ(w->GetPage(), nullptr);
+    EXPECT_EQ(w->GetPositionTexts().Position, "1; 1");
+    EXPECT_EQ(w->GetPositionTexts().Size, "");
+    TypeText("var");
+    PressKeys("Enter");
+    TypeText("x");
+    EXPECT_EQ(w->GetPositionTexts().Position, "2; 2");
+    AnswerNextDialog(mrNo);
+    Close(w);
+}
+
+} // namespace
