@@ -233,13 +233,9 @@ void TrptDockSite::DockDrop(TDragDockObject* Source, Integer X, Integer Y)
     TControl* client = Source->GetControl();
     if (!TakesFrom(client)) return;
     TPanel::DockDrop(Source, X, Y);
-    // The client keeps the room it had; the auto-sized site grows to it.
-    if (Extent() < DraggedSize) {
-        if (IsVertical())
-            client->SetWidth(DraggedSize);
-        else
-            client->SetHeight(DraggedSize);
-    }
+    // The client keeps the room it had: the site grows to it (set here, since a site
+    // that is not shown does not size itself to its clients).
+    if (Extent() < DraggedSize) SetExtent(DraggedSize);
     splitter_->SetVisible(true);
 }
 

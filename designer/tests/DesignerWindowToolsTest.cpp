@@ -13,6 +13,7 @@
 #include "designer/tools/rptReportTree.h"
 #include "designer/tools/rptSynMemo.h"
 #include "designer/tools/rptWatchForm.h"
+#include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerForm.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Format.h"
@@ -20,6 +21,7 @@
 #include "platform/core/StringList.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ComCtrlsTree.h"
+#include "platform/core/Registry.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/testmain/TempRegistry.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -152,6 +154,8 @@ TEST_F(DesignerWindowTools, TheDockedLayoutAndTheOptionsSurviveClosingAndReopeni
     EXPECT_EQ(w->GetReportTree()->GetHostDockSite(), sites[1]);
     EXPECT_EQ(w->GetDataTree()->GetHostDockSite(), sites[2]);
     EXPECT_EQ(w->GetWatchForm()->GetHostDockSite(), sites[3]);
+    // Docked while the code page is not shown, the watch list keeps its height.
+    EXPECT_EQ(sites[3]->GetHeight(), 100);
     EXPECT_EQ(sites[0]->GetWidth(), 0);
     EXPECT_EQ(w->GetDockTop()->GetHeight(), 0);
 
@@ -175,6 +179,7 @@ TEST_F(DesignerWindowTools, TheDockedLayoutAndTheOptionsSurviveClosingAndReopeni
     EXPECT_EQ(w->GetReportTree()->GetHostDockSite(), nullptr);
     EXPECT_TRUE(w->GetReportTree()->GetVisible());
     EXPECT_EQ(w->GetWatchForm()->GetHostDockSite(), again[3]);
+    EXPECT_EQ(again[3]->GetHeight(), 100);
     EXPECT_EQ(again[0]->GetWidth(), outerWidth);
     EXPECT_EQ(again[1]->GetWidth(), 230);
     EXPECT_EQ(w->GetUserUnits(), unInches);
@@ -326,6 +331,24 @@ TEST_F(DesignerWindowTools, TheStatusPanelShowsTheSelectionOrTheCaretAndTheRuler
     EXPECT_EQ(w->GetPositionTexts().Position, "2; 2");
     AnswerNextDialog(mrNo);
     Close(w);
+}
+
+TEST_F(DesignerWindowTools, TheStartupScreenOpensUnlessTheSettingsSwitchItOff)
+{
+    TrptDesigner component(nullptr);
+    Integer shown = 0;
+    component.OnShowStartupScreen = TNotifyEvent([&](TObject* Sender) {
+        EXPECT_EQ(Sender, report.Designer);
+        ++shown;
+    });
+    Close(Open());
+    EXPECT_EQ(shown, 1);
+    {
+        TRegistryIniFile store(report.GetIniFileName());
+        store.WriteBool(rptDesignerSection, "ShowStartup", false);
+    }
+    Close(Open());
+    EXPECT_EQ(shown, 1);
 }
 
 } // namespace

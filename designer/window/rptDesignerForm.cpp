@@ -178,9 +178,13 @@ void TrptDesignerForm::DoShow()
 
 void TrptDesignerForm::Dispatch(TMessage& Message)
 {
-    // The report's design call posts this once the window exists: the start-up screen
-    // of the designer component would open here; without a component there is none.
-    if (Message.Msg == WM_USER + 1) return;
+    // The report's design call posts this once the window exists: the designer
+    // component's start-up screen opens, unless the user switched it off.
+    if (Message.Msg == WM_USER + 1) {
+        TrptDesigner* component = CurrentDesigner();
+        if (settings_.ShowStartup && component && component->OnShowStartupScreen) component->OnShowStartupScreen(this);
+        return;
+    }
     TrptCustomDesigner::Dispatch(Message);
 }
 

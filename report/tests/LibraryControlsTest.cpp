@@ -452,6 +452,24 @@ TEST_F(DockSiteDrops, OnlyItsOwnerFormsControlsComeInAndKeepTheirWidth)
     }
 }
 
+// A site on a page not shown at the time (the code page of a designer, say) still makes
+// room for what docks into it.
+TEST_F(DockSiteDrops, ASiteHiddenWhileAToolDocksKeepsTheToolsWidth)
+{
+    auto* page = new TPanel(&designer);
+    page->SetParent(&designer);
+    page->SetAlign(alClient);
+    page->SetVisible(false);
+    site->SetParent(page);
+    site->SetExtent(0);
+    TPanel* tool = Tool(&designer, "Tool");
+    ASSERT_TRUE(tool->ManualDock(site));
+    page->SetVisible(true);
+    RunUntilIdle();
+    EXPECT_EQ(site->GetWidth(), 150);
+    EXPECT_EQ(tool->GetWidth(), 150);
+}
+
 TEST_F(DockSiteDrops, ClientsLeaveOnlyForSitesOfTheSameOwnerAndTakeTheSplitterWithTheLast)
 {
     TPanel* first = Tool(&designer, "First");
