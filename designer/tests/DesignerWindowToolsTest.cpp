@@ -24,6 +24,8 @@
 #include "platform/core/Registry.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/testmain/TempRegistry.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptBands.h"
 #include "report/rptDataSet.h"
@@ -330,6 +332,27 @@ TEST_F(DesignerWindowTools, TheStatusPanelShowsTheSelectionOrTheCaretAndTheRuler
     TypeText("x");
     EXPECT_EQ(w->GetPositionTexts().Position, "2; 2");
     AnswerNextDialog(mrNo);
+    Close(w);
+}
+
+TEST_F(DesignerWindowTools, FloatingToolWindowsStayOnTopWhileTheWindowIsActive)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->GetDataTree()->ManualFloat(Rect(700, 120, 900, 420)));
+    RunUntilIdle();
+    auto onTop = [](TCustomForm* Form) { return (GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    const struct {
+        UINT Msg;
+        WPARAM WParam;
+        bool OnTop;
+    } cases[] = {{WM_ACTIVATE, WA_INACTIVE, false}, {WM_ACTIVATE, WA_ACTIVE, true},
+                 {WM_ACTIVATEAPP, 0, false}, {WM_ACTIVATEAPP, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Msg);
+        SendMessage(w->GetHandle(), c.Msg, c.WParam, 0);
+        EXPECT_EQ(onTop(w->GetDataTree()), c.OnTop);
+    }
     Close(w);
 }
 

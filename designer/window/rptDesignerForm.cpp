@@ -186,6 +186,23 @@ void TrptDesignerForm::Dispatch(TMessage& Message)
         return;
     }
     TrptCustomDesigner::Dispatch(Message);
+    // The floating tool windows stay above the window while it (or, with no preview of
+    // the report open, the application) is active, and let other windows over them
+    // otherwise.
+    if (Message.Msg == WM_ACTIVATE)
+        SetToolWindowsOnTop(LOWORD(Message.WParam) != WA_INACTIVE);
+    else if (Message.Msg == WM_ACTIVATEAPP)
+        SetToolWindowsOnTop(Message.WParam != 0 && !GetReport()->PreviewWindow);
+}
+
+void TrptDesignerForm::SetToolWindowsOnTop(bool OnTop)
+{
+    for (TCustomForm* tool : std::initializer_list<TCustomForm*>{reportTree_, dataTree_, inspector_}) {
+        // A docked one is a child of its dock site and has no place among the windows.
+        if (!tool->GetVisible() || tool->GetParent()) continue;
+        SetWindowPos(tool->GetHandle(), OnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    }
 }
 
 // ---- report and pages ----------------------------------------------------------------

@@ -149,6 +149,7 @@ private:
     void ShowUnits();
     void SetPageBounds();
     void SurfaceMoved(TObject* Sender);
+    void SetToolWindowsOnTop(bool OnTop);
     void DrawStatusPanel(TStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect);
     void ShowCaretPosition(TObject* Sender);
     // ---- tool windows and settings ----
