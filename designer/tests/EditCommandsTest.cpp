@@ -1,0 +1,224 @@
+// The page side of the Edit commands: what Select All selects, the z-order commands with
+// restricted objects, and find and replace through the text objects of a page (case,
+// the starting index kept between runs, the All answer).
+#include "designer/window/rptEditCommands.h"
+
+#include "platform/core/CodePage.h"
+#include "platform/core/Lists.h"
+#include "report/rptBands.h"
+#include "report/rptMemoView.h"
+#include "report/rptPages.h"
+#include "report/rptReport.h"
+#include "report/rptShapeView.h"
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using EditNames = std::vector<String>;
+
+class EditCommands : public ::testing::Test {
+protected:
+    EditCommands() : report(std::make_unique<TrptReport>(nullptr)), page(new TrptReportPage(report.get()))
+    {
+        page->SetName("Page1");
+        title = new TrptReportTitle(page);
+        title->SetName("Title");
+        data = new TrptMasterData(page);
+        data->SetName("Data");
+        shape = new TrptShapeView(page);
+        shape->SetName("Shape");
+        first = MemoIn(title, "First", "Total price");
+        second = MemoIn(title, "Second", "unit PRICE");
+        third = MemoIn(data, "Third", "price list price");
+        // The page's object list as the window keeps it: every descendant, then the
+        // report and the page.
+        TList* all = page->GetAllObjects();
+        for (Integer i = 0; i < all->Count(); ++i) objects.Add(all->Get(i));
+        objects.Add(static_cast<TrptComponent*>(report.get()));
+        objects.Add(static_cast<TrptComponent*>(page));
+    }
+
+    TrptMemoView* MemoIn(TrptBand* Band, const String& Name, const char* Text)
+    {
+        auto* memo = new TrptMemoView(Band);
+        memo->SetName(Name);
+        memo->SetText(AnsiToWide(Text));
+        return memo;
+    }
+
+    void Select(std::initializer_list<TrptComponent*> Objects)
+    {
+        selection.Clear();
+        for (TrptComponent* o : Objects) selection.Add(o);
+    }
+
+    static EditNames NamesOf(TList* List)
+    {
+        EditNames names;
+        for (Integer i = 0; i < List->Count(); ++i) names.push_back(static_cast<TrptComponent*>(List->Get(i))->GetName());
+        return names;
+    }
+
+    // The memo's one line of text.
+    static String TextOf(TrptMemoView* Memo)
+    {
+        String text = WideToAnsi(Memo->GetText());
+        if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+        return text;
+    }
+
+    std::unique_ptr<TrptReport> report;
+    TrptReportPage* page;
+    TrptBand* title;
+    TrptBand* data;
+    TrptShapeView* shape;
+    TrptMemoView* first;
+    TrptMemoView* second;
+    TrptMemoView* third;
+    TList objects;
+    TList selection;
+};
+
+TEST_F(EditCommands, SelectAllTakesTheChildrenOfThePageOrOfTheSelectedBand)
+{
+    struct Case {
+        std::vector<TrptComponent*> Before;
+        EditNames After;
+    };
+    const Case cases[] = {
+        {{page}, {"Title", "Data", "Shape"}},
+        {{}, {"Title", "Data", "Shape"}},
+        {{data}, {"Third"}},
+        {{second}, {"First", "Second"}},
+        {{first, third}, {"Title", "Data", "Shape"}},
+        {{shape}, {"Title", "Data", "Shape"}},
+    };
+    for (const Case& c : cases) {
+        selection.Clear();
+        for (TrptComponent* o : c.Before) selection.Add(o);
+        EXPECT_TRUE(rptSelectAll(page, &selection));
+        EXPECT_EQ(NamesOf(&selection), c.After) << c.Before.size();
+    }
+    // A band without objects has nothing to select: the selection stays.
+    auto* empty = new TrptPageFooter(page);
+    Select({empty});
+    EXPECT_FALSE(rptSelectAll(page, &selection));
+    EXPECT_EQ(selection.Count(), 1);
+    EXPECT_EQ(selection.Get(0), static_cast<TrptComponent*>(empty));
+}
+
+TEST_F(EditCommands, ZOrderMovesAmongSiblingsAndSkipsFixedObjects)
+{
+    auto* extra = MemoIn(title, "Extra", "");
+    Select({first, second});
+    rptBringToFront(&selection);
+    EXPECT_EQ(NamesOf(title->GetObjects()), (EditNames{"Extra", "First", "Second"}));
+    Select({extra, second});
+    rptSendToBack(&selection);
+    EXPECT_EQ(NamesOf(title->GetObjects()), (EditNames{"Second", "Extra", "First"}));
+
+    second->SetRestrictions({rfDontMove});
+    Select({second, data});
+    rptBringToFront(&selection);
+    EXPECT_EQ(NamesOf(title->GetObjects()), (EditNames{"Second", "Extra", "First"}));
+    EXPECT_EQ(NamesOf(page->GetObjects()), (EditNames{"Title", "Shape", "Data"}));
+    // The page has no parent: nothing moves.
+    Select({page});
+    rptSendToBack(&selection);
+    EXPECT_EQ(NamesOf(report->GetObjects()), (EditNames{"Page1"}));
+}
+
+TEST_F(EditCommands, FindGoesOnFromTheLastMatch)
+{
+    struct Case {
+        const char* Text;
+        bool CaseSensitive;
+        EditNames Matches;   // one run each, until nothing is found
+    };
+    const Case cases[] = {
+        {"price", false, {"First", "Second", "Third"}},
+        {"price", true, {"First", "Third"}},
+        {"PRICE", true, {"Second"}},
+        {"list", false, {"Third"}},
+        {"cost", false, {}},
+    };
+    for (const Case& c : cases) {
+        TrptTextSearch search;
+        search.FindText = c.Text;
+        search.CaseSensitive = c.CaseSensitive;
+        EditNames found;
+        for (;;) {
+            TrptComponent* selected = nullptr;
+            const auto result = search.Run(&objects, [&](TrptComponent* o) { selected = o; },
+                                           [] { return raYes; });
+            EXPECT_FALSE(result.Modified);
+            if (!result.Found) break;
+            ASSERT_NE(selected, nullptr);
+            found.push_back(selected->GetName());
+        }
+        EXPECT_EQ(found, c.Matches) << c.Text;
+    }
+}
+
+TEST_F(EditCommands, ReplaceAsksPerMatchUntilAll)
+{
+    struct Case {
+        std::vector<TrptReplaceAnswer> Answers;
+        Integer Questions;
+        String First, Second, Third;
+        bool Modified;
+    };
+    const Case cases[] = {
+        // All on the first question replaces in every later match without asking.
+        {{raAll}, 1, "Total cost", "unit cost", "cost list cost", true},
+        {{raYes}, 1, "Total cost", "unit PRICE", "price list price", true},
+        {{raNo}, 1, "Total price", "unit PRICE", "price list price", false},
+        {{raCancel}, 1, "Total price", "unit PRICE", "price list price", false},
+    };
+    for (const Case& c : cases) {
+        first->SetText(AnsiToWide("Total price"));
+        second->SetText(AnsiToWide("unit PRICE"));
+        third->SetText(AnsiToWide("price list price"));
+        TrptTextSearch search;
+        search.FindText = "price";
+        search.ReplaceText = "cost";
+        search.Replace = true;
+        size_t asked = 0;
+        const auto result = search.Run(&objects, [](TrptComponent*) {},
+                                       [&] { return c.Answers[std::min(asked++, c.Answers.size() - 1)]; });
+        EXPECT_TRUE(result.Found);
+        EXPECT_EQ(result.Modified, c.Modified);
+        EXPECT_EQ(Integer(asked), c.Questions);
+        EXPECT_EQ(TextOf(first), c.First);
+        EXPECT_EQ(TextOf(second), c.Second);
+        EXPECT_EQ(TextOf(third), c.Third);
+    }
+}
+
+TEST_F(EditCommands, AfterReplacingAllFindNextFindsNothingAndANewFindStartsAgain)
+{
+    TrptTextSearch search;
+    search.FindText = "PRICE";
+    search.ReplaceText = "Cost";
+    search.Replace = true;
+    const auto noSelect = [](TrptComponent*) {};
+    EXPECT_TRUE(search.Run(&objects, noSelect, [] { return raAll; }).Modified);
+    EXPECT_EQ(TextOf(third), "Cost list Cost");
+    EXPECT_FALSE(search.Run(&objects, noSelect, [] { return raAll; }).Found);
+
+    // A new search begins at the first object; objects before the start are not looked at.
+    search.FindText = "Cost";
+    search.Replace = false;
+    search.Start = 0;
+    TrptComponent* selected = nullptr;
+    EXPECT_TRUE(search.Run(&objects, [&](TrptComponent* o) { selected = o; }, [] { return raNo; }).Found);
+    EXPECT_EQ(selected, first);
+    search.Start = objects.IndexOf(static_cast<TrptComponent*>(third)) + 1;
+    EXPECT_FALSE(search.Run(&objects, noSelect, [] { return raNo; }).Found);
+}
+
+} // namespace

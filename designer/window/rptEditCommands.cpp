@@ -1,0 +1,96 @@
+#include "designer/window/rptEditCommands.h"
+
+#include "platform/core/CodePage.h"
+#include "platform/core/Lists.h"
+#include "platform/core/Strings.h"
+#include "report/rptBands.h"
+#include "report/rptMemoView.h"
+#include "report/rptPages.h"
+
+namespace {
+
+TrptComponent* SelectedAt(TList* Selected, Integer Index)
+{
+    return static_cast<TrptComponent*>(Selected->Get(Index));
+}
+
+// The selected objects whose place among their siblings may change.
+template <class Fn>
+void ForEachReorderable(TList* Selected, Fn&& Apply)
+{
+    for (Integer i = 0; i < Selected->Count(); ++i) {
+        TrptComponent* object = SelectedAt(Selected, i);
+        TrptComponent* parent = object->GetParent();
+        if (!parent || !dynamic_cast<TrptReportComponent*>(object) ||
+            object->GetRestrictions().Contains(rfDontMove))
+            continue;
+        TList* siblings = parent->GetObjects();
+        siblings->Remove(object);
+        Apply(siblings, object);
+    }
+}
+
+} // namespace
+
+TrptComponent* rptSelectAllContainer(TrptPage* Page, TList* Selected)
+{
+    if (Selected->Count() == 1) {
+        TrptComponent* object = SelectedAt(Selected, 0);
+        if (auto* band = dynamic_cast<TrptBand*>(object)) return band;
+        if (auto* band = dynamic_cast<TrptBand*>(object->GetParent())) return band;
+    }
+    return Page;
+}
+
+bool rptSelectAll(TrptPage* Page, TList* Selected)
+{
+    TrptComponent* container = rptSelectAllContainer(Page, Selected);
+    if (!container || container->ChildCount() == 0) return false;
+    Selected->Clear();
+    for (Integer i = 0; i < container->ChildCount(); ++i) Selected->Add(container->Child(i));
+    return true;
+}
+
+void rptBringToFront(TList* Selected)
+{
+    ForEachReorderable(Selected, [](TList* siblings, TrptComponent* object) { siblings->Add(object); });
+}
+
+void rptSendToBack(TList* Selected)
+{
+    ForEachReorderable(Selected, [](TList* siblings, TrptComponent* object) { siblings->Insert(0, object); });
+}
+
+bool TrptTextSearch::Matches(const String& Text) const
+{
+    if (CaseSensitive) return AnsiPos(FindText, Text) > 0;
+    return AnsiPos(AnsiUpperCase(FindText), AnsiUpperCase(Text)) > 0;
+}
+
+TrptTextSearch::TResult TrptTextSearch::Run(TList* Objects, const std::function<void(TrptComponent*)>& Select,
+                                            const std::function<TrptReplaceAnswer()>& Confirm)
+{
+    TResult result;
+    bool replaceAll = false;
+    for (Integer i = Start; i < Objects->Count(); ++i) {
+        auto* memo = dynamic_cast<TrptCustomMemoView*>(static_cast<TrptComponent*>(Objects->Get(i)));
+        if (!memo) continue;
+        const String text = WideToAnsi(memo->GetText());
+        if (!Matches(text)) continue;
+        result.Found = true;
+        Start = i + 1;
+        Select(memo);
+        if (!Replace) return result;
+        if (!replaceAll) {
+            const TrptReplaceAnswer answer = Confirm();
+            if (answer == raNo || answer == raCancel) return result;
+            replaceAll = answer == raAll;
+        }
+        TReplaceFlags flags{rfReplaceAll};
+        if (!CaseSensitive) flags.Include(rfIgnoreCase);
+        memo->SetText(AnsiToWide(StringReplace(text, FindText, ReplaceText, flags)));
+        result.Modified = true;
+        if (!replaceAll) return result;
+    }
+    return result;
+}
