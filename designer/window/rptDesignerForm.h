@@ -111,6 +111,7 @@ public:
     // LeftDockSite1, LeftDockSite2, RightDockSite, CodeDockSite.
     const std::vector<TrptDockSite*>& GetDockSites() const { return dockSites_; }
     TrptUndoBuffer* GetUndoBuffer() { return &undo_; }
+    TrptPictureCache* GetPictureCache() { return &pictureCache_; }
     const String& GetTemplatesExt() const { return templatesExt_; }
 
     void Dispatch(TMessage& Message) override;

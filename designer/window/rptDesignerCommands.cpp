@@ -1,0 +1,333 @@
+#include "designer/window/rptDesignerCommands.h"
+
+#include "designer/surface/rptPageSurface.h"
+#include "designer/tools/rptSynMemo.h"
+#include "designer/window/rptDesgn.h"
+#include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptObjectPalette.h"
+#include "platform/core/Format.h"
+#include "platform/core/Lists.h"
+#include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "platform/ui/Dialogs.h"
+#include "report/rptBands.h"
+#include "report/rptDialogComponent.h"
+#include "report/rptMemoView.h"
+#include "report/rptPages.h"
+#include "report/rptRegistry.h"
+#include "report/rptReport.h"
+#include "report/rptResources.h"
+#include "report/rptSearchDialog.h"
+
+#include <memory>
+
+namespace {
+
+TrptDesignerRestrictions Restrictions()
+{
+    const TrptDesigner* component = CurrentDesigner();
+    return component ? component->GetRestrictions() : TrptDesignerRestrictions{};
+}
+
+TrptComponent* FirstOf(TList* List)
+{
+    return List->Count() > 0 ? static_cast<TrptComponent*>(List->Get(0)) : nullptr;
+}
+
+} // namespace
+
+TrptDesignerCommands::TrptDesignerCommands(TrptDesignerForm* Window)
+    : window_(Window), clipboard_(Window)
+{
+    clipboard_.PictureCache = Window->GetPictureCache();
+}
+
+bool TrptDesignerCommands::OnCodePage() const
+{
+    return window_->GetPage() == nullptr;
+}
+
+void TrptDesignerCommands::SelectOnly(TrptComponent* Object)
+{
+    TList* selected = window_->GetSelectedObjects();
+    selected->Clear();
+    selected->Add(Object);
+    window_->SelectionChanged(window_);
+}
+
+// ---- Edit menu ------------------------------------------------------------------------------
+
+void TrptDesignerCommands::Cut()
+{
+    if (OnCodePage()) {
+        window_->GetCodeWindow()->CutToClipboard();
+        return;
+    }
+    clipboard_.Copy();
+    // The surface reports the deletion, which records the change.
+    window_->GetSurface()->DeleteObjects();
+}
+
+void TrptDesignerCommands::Copy()
+{
+    if (OnCodePage())
+        window_->GetCodeWindow()->CopyToClipboard();
+    else
+        clipboard_.Copy();
+}
+
+void TrptDesignerCommands::Paste()
+{
+    if (OnCodePage()) {
+        window_->GetCodeWindow()->PasteFromClipboard();
+        return;
+    }
+    clipboard_.Paste();
+    TrptPageSurface* surface = window_->GetSurface();
+    if (surface->GetView()) surface->GetView()->BringSurfaceToFront();
+    TrptComponent* first = FirstOf(window_->GetSelectedObjects());
+    if (dynamic_cast<TrptDialogComponent*>(first))
+        window_->SetModified(true);
+    else if (first != window_->GetPage())
+        // The pasted objects follow the pointer; the click that places them records them.
+        surface->StartPasteMove();
+    window_->SelectionChanged(window_);
+}
+
+bool TrptDesignerCommands::PasteEnabled() const
+{
+    return OnCodePage() || clipboard_.PasteAvailable();
+}
+
+void TrptDesignerCommands::Delete()
+{
+    if (!OnCodePage()) window_->GetSurface()->DeleteObjects();
+}
+
+void TrptDesignerCommands::SelectAll()
+{
+    if (OnCodePage()) {
+        window_->GetCodeWindow()->SelectAll();
+        return;
+    }
+    rptSelectAll(window_->GetPage(), window_->GetSelectedObjects());
+    window_->SelectionChanged(window_);
+}
+
+void TrptDesignerCommands::BringToFront()
+{
+    if (OnCodePage()) return;
+    rptBringToFront(window_->GetSelectedObjects());
+    window_->ReloadObjects();
+    window_->SetModified(true);
+}
+
+void TrptDesignerCommands::SendToBack()
+{
+    if (OnCodePage()) return;
+    rptSendToBack(window_->GetSelectedObjects());
+    window_->ReloadObjects();
+    window_->SetModified(true);
+}
+
+void TrptDesignerCommands::Group()
+{
+    if (OnCodePage()) return;
+    window_->GetSurface()->GroupSelection();
+    window_->SetModified(true);
+}
+
+void TrptDesignerCommands::Ungroup()
+{
+    if (OnCodePage()) return;
+    window_->GetSurface()->UngroupSelection();
+    window_->SetModified(true);
+}
+
+bool TrptDesignerCommands::Edit()
+{
+    TrptComponent* object = FirstOf(window_->GetSelectedObjects());
+    if (!object || object->GetRestrictions().Contains(rfDontEdit)) return false;
+    std::unique_ptr<TrptComponentEditor> editor(
+        GetComponentEditorRegistry()->GetComponentEditor(object, window_, nullptr));
+    if (!editor || !editor->HasEditor() || !editor->Edit()) return false;
+    window_->SetModified(true);
+    if (object == window_->GetPage()) window_->UpdatePage();
+    return true;
+}
+
+// ---- find and replace ---------------------------------------------------------------------
+
+void TrptDesignerCommands::Find(bool Replace)
+{
+    TrptSearchDialog dialog(Application);
+    dialog.ReplacePanel->SetVisible(Replace);
+    // Objects are searched from the first one anyway.
+    if (!OnCodePage()) dialog.TopCB->SetEnabled(false);
+    if (dialog.ShowModal() != mrOk) return;
+    StartSearch(dialog.TextE->GetText(), dialog.ReplaceE->GetText(), dialog.CaseCB->GetChecked(), Replace,
+                dialog.TopCB->GetChecked());
+}
+
+void TrptDesignerCommands::StartSearch(const String& Text, const String& ReplaceText, bool CaseSensitive,
+                                       bool Replace, bool FromTop)
+{
+    search_.FindText = Text;
+    search_.ReplaceText = ReplaceText;
+    search_.CaseSensitive = CaseSensitive;
+    search_.Replace = Replace;
+    search_.Start = 0;
+    if (OnCodePage() && !FromTop) search_.Start = window_->GetCodeWindow()->GetPosOffset();
+    findNextEnabled_ = true;
+    RunSearch();
+}
+
+void TrptDesignerCommands::FindNext()
+{
+    if (findNextEnabled_) RunSearch();
+}
+
+void TrptDesignerCommands::RunSearch()
+{
+    bool all = false;
+    auto confirm = [&]() {
+        if (all) return raAll;
+        const Integer answer = MessageDlg(::Format(GetResources()->Get("dsReplace"), {search_.FindText}), mtConfirmation,
+                                          {mbYes, mbNo, mbCancel, mbAll}, 0);
+        if (answer == mrAll) all = true;
+        return answer == mrYes ? raYes : answer == mrAll ? raAll : answer == mrNo ? raNo : raCancel;
+    };
+    bool found = false;
+    if (OnCodePage()) {
+        TrptSyntaxMemo* code = window_->GetCodeWindow();
+        bool again = true;
+        while (again && code->Find(search_.FindText, search_.CaseSensitive, search_.Start)) {
+            found = true;
+            again = false;
+            if (!search_.Replace) break;
+            const TrptReplaceAnswer answer = confirm();
+            if (answer == raNo || answer == raCancel) break;
+            code->ClearSel();
+            code->InsertText(search_.ReplaceText);
+            window_->SetModified(true);
+            again = answer == raAll;
+        }
+    } else {
+        const TrptTextSearch::TResult result = search_.Run(
+            window_->GetObjects(), [this](TrptComponent* o) { SelectOnly(o); }, confirm);
+        found = result.Found;
+        if (result.Modified) window_->SetModified(true);
+    }
+    if (!found) MessageDlg(::Format(GetResources()->Get("dsTextNotFound"), {search_.FindText}), mtInformation, {mbOK}, 0);
+}
+
+// ---- alignment and formatting -----------------------------------------------------------------
+
+void TrptDesignerCommands::Align(TrptAlignCommand Command)
+{
+    if (OnCodePage()) return;
+    TrptPageSurface* surface = window_->GetSurface();
+    const TRect bounds = surface->SurfaceBounds();
+    const Extended scale = surface->GetScale();
+    if (rptAlignObjects(Command, window_->GetSelectedObjects(), (bounds.Right - bounds.Left) / scale,
+                        (bounds.Bottom - bounds.Top) / scale))
+        window_->SetModified(true);
+}
+
+void TrptDesignerCommands::Format(Integer Tag, const TrptFormatValues& Values)
+{
+    TrptFormatValues values = Values;
+    values.GridX = window_->GetSurface()->GridX;
+    values.GridY = window_->GetSurface()->GridY;
+    const TrptFormatResult result = rptApplyFormat(Tag, values, window_->GetSelectedObjects(), &sample_);
+    if (result.WorkspaceColor) window_->GetSurface()->SetWorkspaceColor(values.Color);
+    if (result.Changed) window_->SetModified(true);
+}
+
+// ---- palette ------------------------------------------------------------------------------------
+
+void TrptDesignerCommands::StartInsertion(Integer RegistryIndex)
+{
+    TrptPage* page = window_->GetPage();
+    TrptObjectCollection* registry = GetObjectRegistry();
+    if (!page || RegistryIndex < 0 || RegistryIndex >= registry->GetCount()) return;
+    const TrptObjectItem* item = registry->GetItem(RegistryIndex);
+    if (!item->ObjectClass) return;
+    const TrptFloatPoint size = rptInsertionSize(item->ObjectClass, page, window_->GetUnits());
+    window_->GetSurface()->StartInsertion(item->ObjectClass, item->Flags, size.X, size.Y);
+}
+
+void TrptDesignerCommands::InsertDone(TObject*)
+{
+    TrptPageSurface* surface = window_->GetSurface();
+    const TrptFloatRect& rect = surface->GetInsertRect();
+    auto backToSelect = [&] {
+        surface->StartInsertion(nullptr, 0, 0, 0);
+        if (!TextToolDown) {
+            surface->SetTool(tlSelect);
+            if (OnSelectTool) OnSelectTool(surface);
+        }
+    };
+    if (Restrictions().Contains(drDontInsertObject) || rect.Top < 0) {
+        backToSelect();
+        return;
+    }
+    const TrptInsertion insertion{surface->GetInsertClass(), surface->GetInsertFlags(), rect};
+    TrptComponent* object = rptMakeInsertedObject(window_->GetPage(), window_->GetObjects(), insertion);
+    if (!object) return;
+    if (rptInsertionContinues(insertion.ObjectClass))
+        surface->StartInsertion(insertion.ObjectClass, insertion.Flags, 0, 0);
+    else
+        backToSelect();
+    if (auto* memo = dynamic_cast<TrptCustomMemoView*>(object)) sample_.ApplySample(memo);
+    SelectOnly(object);
+    if (const TrptDesigner* component = CurrentDesigner(); component && component->OnInsertObject)
+        component->OnInsertObject(object);
+    if (auto* subreport = dynamic_cast<TrptSubreport*>(object)) {
+        // The subreport's own page comes at the end of the report and is shown.
+        TrptReport* report = window_->GetReport();
+        auto* page = new TrptReportPage(report);
+        page->CreateUniqueName();
+        page->SetDefaults();
+        subreport->SetPage(page);
+        window_->ReloadPages(report->GetPagesCount() - 1);
+        window_->SetModified(true);
+        return;
+    }
+    window_->SetModified(true);
+    if (surface->GetView()) surface->GetView()->BringSurfaceToFront();
+}
+
+TrptBandPlacement TrptDesignerCommands::BandPlacement() const
+{
+    TrptPageSurface* surface = window_->GetSurface();
+    return {window_->GetUnits(), surface->FreeBands, surface->GetBandCaptionHeight(), surface->GridY};
+}
+
+TrptBand* TrptDesignerCommands::InsertBand(Integer Tag)
+{
+    TrptPage* page = window_->GetPage();
+    if (!page) return nullptr;
+    TrptBand* band = rptInsertBand(page, Tag, BandPlacement());
+    if (band) TakeNewBand(band);
+    return band;
+}
+
+void TrptDesignerCommands::TakeNewBand(TrptBand* Band)
+{
+    window_->GetObjects()->Add(static_cast<TrptComponent*>(Band));
+    TList* selected = window_->GetSelectedObjects();
+    selected->Clear();
+    selected->Add(static_cast<TrptComponent*>(Band));
+    window_->SetModified(true);
+    window_->SelectionChanged(window_);
+    window_->GetSurface()->SetTool(tlSelect);
+    if (OnSelectTool) OnSelectTool(window_->GetSurface());
+}
+
+void TrptDesignerCommands::AddChildBand()
+{
+    auto* band = dynamic_cast<TrptBand*>(FirstOf(window_->GetSelectedObjects()));
+    if (!window_->GetPage() || !rptChildBandAllowed(band)) return;
+    TakeNewBand(rptAddChildBand(band, BandPlacement()));
+}
