@@ -8,6 +8,7 @@
 #include "designer/tools/rptReportTree.h"
 #include "designer/tools/rptSynMemo.h"
 #include "designer/window/rptDesgn.h"
+#include "designer/window/rptDesignerCommands.h"
 #include "designer/window/rptDesignerTabs.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Stream.h"
@@ -140,6 +141,9 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     CreateToolWindows();
 
     undo_.PictureCache = &pictureCache_;
+    commands_ = std::make_unique<TrptDesignerCommands>(this);
+    surface->OnInsertDone = TNotifyEvent([this](TObject* Sender) { commands_->InsertDone(Sender); });
+    surface->OnEditRequest = TNotifyEvent([this](TObject*) { commands_->Edit(); });
     OnCloseQuery = TCloseQueryEvent(this, &TrptDesignerForm::FormCloseQuery);
     OnClose = TCloseEvent(this, &TrptDesignerForm::FormClose);
 }
@@ -744,10 +748,9 @@ Extended TrptDesignerForm::DefaultObjectHeight()
     }
 }
 
-void TrptDesignerForm::ApplySampleFormat(TrptCustomMemoView*)
+void TrptDesignerForm::ApplySampleFormat(TrptCustomMemoView* Memo)
 {
-    // New text objects keep their class's format until the window keeps a sample of the
-    // last edited one.
+    commands_->GetSampleFormat().ApplySample(Memo);
 }
 
 bool TrptDesignerForm::FieldDragFrom(TObject* Source, TrptFieldDrag& Drag)

@@ -27,6 +27,7 @@ class TStatusBar;
 class TStatusPanel;
 class TTabControl;
 class TrptDataTreeForm;
+class TrptDesignerCommands;
 class TrptDockSite;
 class TrptObjectInspector;
 class TrptReportTreeForm;
@@ -112,6 +113,8 @@ public:
     const std::vector<TrptDockSite*>& GetDockSites() const { return dockSites_; }
     TrptUndoBuffer* GetUndoBuffer() { return &undo_; }
     TrptPictureCache* GetPictureCache() { return &pictureCache_; }
+    // The Edit commands, alignment, formatting and the palette's insertions.
+    TrptDesignerCommands* GetCommands() const { return commands_.get(); }
     const String& GetTemplatesExt() const { return templatesExt_; }
 
     void Dispatch(TMessage& Message) override;
@@ -192,6 +195,7 @@ private:
     TrptUndoBuffer undo_;
     // What was loaded, given back when the user throws the changes away at closing.
     std::unique_ptr<TMemoryStream> loaded_;
+    std::unique_ptr<TrptDesignerCommands> commands_;
     std::vector<String> tabScrollPositions_;
     TObject* modifiedBy_ = nullptr;
     bool reloadingPages_ = false;

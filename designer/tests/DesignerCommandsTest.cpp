@@ -1,0 +1,212 @@
+// The designer window's Edit commands, alignment and palette insertions on the headless
+// back end: each change is one undo step, Select All inside a band, Cut and Paste through
+// the designer clipboard, Replace All after one question and Find Next that then finds
+// nothing, lines drawn one after another, a subreport that brings its own page, and bands
+// from the bands menu with child bands.
+#include "designer/surface/rptDesignerWorkspace.h"
+#include "designer/surface/rptPageWorkspace.h"
+#include "designer/window/rptDesignerCommands.h"
+#include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptObjectPalette.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Lists.h"
+#include "platform/stdctrls/ComCtrls.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "report/rptBands.h"
+#include "report/rptMemoView.h"
+#include "report/rptPages.h"
+#include "report/rptReport.h"
+#include "report/rptShapeView.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat::test;
+
+namespace {
+
+using CommandNames = std::vector<String>;
+
+class DesignerCommands : public testing::Test {
+protected:
+    DesignerCommands()
+    {
+        page = new TrptReportPage(&report);
+        page->SetName("Page1");
+        page->SetPaperWidth(148);
+        page->SetPaperHeight(210);
+        band = new TrptMasterData(page);
+        band->SetName("MasterData1");
+        band->SetBounds(0, 100, 400, 60);
+        left = Memo("Left", 20, "unit price");
+        right = Memo("Right", 250, "PRICE");
+        report.DesignReport(false, false);
+        RunUntilIdle();
+        w = dynamic_cast<TrptDesignerForm*>(report.Designer);
+        commands = w->GetCommands();
+    }
+    ~DesignerCommands() override
+    {
+        if (report.Designer) delete report.Designer;
+    }
+
+    TrptMemoView* Memo(const char* Name, Extended Left, const char* Text)
+    {
+        auto* memo = new TrptMemoView(band);
+        memo->SetName(Name);
+        memo->SetBounds(Left, 10, 100, 20);
+        memo->SetText(AnsiToWide(Text));
+        return memo;
+    }
+    void Select(std::initializer_list<TrptComponent*> Objects)
+    {
+        w->GetSelectedObjects()->Clear();
+        for (TrptComponent* o : Objects) w->GetSelectedObjects()->Add(o);
+        w->SelectionChanged(w);
+    }
+    CommandNames Selected() const
+    {
+        CommandNames names;
+        for (Integer i = 0; i < w->GetSelectedObjects()->Count(); ++i)
+            names.push_back(static_cast<TrptComponent*>(w->GetSelectedObjects()->Get(i))->GetName());
+        return names;
+    }
+    TrptMemoView* Find(const char* Name) { return dynamic_cast<TrptMemoView*>(report.FindObject(Name)); }
+    // Draws a rectangle on the surface from one page point to another.
+    void DrawOnSurface(TPoint From, TPoint To)
+    {
+        TControl* surface = w->GetWorkspace();
+        MoveTo(surface, From);
+        DragMouse(ScreenPoint(surface, From), ScreenPoint(surface, To));
+        RunUntilIdle();
+    }
+
+    PlatformScope platform;
+    TrptReport report{nullptr};
+    TrptReportPage* page;
+    TrptBand* band;
+    TrptMemoView* left;
+    TrptMemoView* right;
+    TrptDesignerForm* w = nullptr;
+    TrptDesignerCommands* commands = nullptr;
+};
+
+TEST_F(DesignerCommands, AlignmentIsOneUndoStepAndRedoBringsItBack)
+{
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->UndoAvailable());
+    Select({left, right});
+    commands->Align(acAlignRights);
+    EXPECT_DOUBLE_EQ(right->GetLeft(), 20);
+    EXPECT_TRUE(w->UndoAvailable());
+    // Too few objects for spacing: nothing recorded.
+    commands->Align(acSpaceHorz);
+    w->Undo();
+    EXPECT_FALSE(w->UndoAvailable());
+    EXPECT_DOUBLE_EQ(Find("Right")->GetLeft(), 250);
+    ASSERT_TRUE(w->RedoAvailable());
+    w->Redo();
+    EXPECT_DOUBLE_EQ(Find("Right")->GetLeft(), 20);
+    EXPECT_FALSE(w->RedoAvailable());
+}
+
+TEST_F(DesignerCommands, SelectAllStaysInsideTheBandOfTheSelectedObject)
+{
+    ASSERT_NE(w, nullptr);
+    auto* shape = new TrptShapeView(page);
+    shape->SetName("Shape1");
+    shape->SetBounds(10, 300, 50, 50);
+    w->ReloadObjects();
+    Select({left});
+    commands->SelectAll();
+    EXPECT_EQ(Selected(), (CommandNames{"Left", "Right"}));
+    Select({page});
+    commands->SelectAll();
+    EXPECT_EQ(Selected(), (CommandNames{"MasterData1", "Shape1"}));
+}
+
+TEST_F(DesignerCommands, CutRemovesThePasteBringsBackAttachedToThePointer)
+{
+    ASSERT_NE(w, nullptr);
+    Select({left});
+    commands->Cut();
+    EXPECT_EQ(Find("Left"), nullptr);
+    EXPECT_EQ(w->GetObjects()->IndexOf(static_cast<TrptComponent*>(left)), -1);
+    EXPECT_TRUE(w->UndoAvailable());
+    EXPECT_TRUE(commands->PasteEnabled());
+    commands->Paste();
+    ASSERT_NE(Find("Left"), nullptr);
+    EXPECT_EQ(Selected(), (CommandNames{"Left"}));
+    EXPECT_TRUE(w->GetSurface()->GetPasteFollow());
+}
+
+TEST_F(DesignerCommands, ReplaceAllAsksOnceAndFindNextThenFindsNothing)
+{
+    ASSERT_NE(w, nullptr);
+    AnswerNextDialog(mrAll);
+    commands->StartSearch("price", "cost", false, true);
+    EXPECT_EQ(WideToAnsi(left->GetText()), "unit cost\r\n");
+    EXPECT_EQ(WideToAnsi(right->GetText()), "cost\r\n");
+    EXPECT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_TRUE(w->UndoAvailable());
+    AnswerNextDialog(mrOk);
+    commands->FindNext();
+    ASSERT_EQ(MessageBoxes().size(), 2u);
+    EXPECT_NE(MessageBoxes().back().text.find("price"), String::npos);
+    // A new search starts at the first object again.
+    commands->StartSearch("cost", "", false, false);
+    EXPECT_EQ(Selected(), (CommandNames{"Left"}));
+}
+
+TEST_F(DesignerCommands, LinesAreDrawnOneAfterAnotherAndOtherObjectsEndTheInsertion)
+{
+    ASSERT_NE(w, nullptr);
+    TrptPageSurface* surface = w->GetSurface();
+    surface->StartInsertion(TrptLineView::StaticClass(), 0, 0, 0);
+    DrawOnSurface({20, 300}, {120, 300});
+    EXPECT_EQ(surface->GetInsertClass(), TrptLineView::StaticClass());
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_NE(dynamic_cast<TrptLineView*>(static_cast<TrptComponent*>(w->GetSelectedObjects()->Get(0))), nullptr);
+    EXPECT_TRUE(w->UndoAvailable());
+
+    surface->StartInsertion(TrptShapeView::StaticClass(), 0, 80, 16);
+    DrawOnSurface({20, 400}, {120, 440});
+    EXPECT_EQ(surface->GetInsertClass(), nullptr);
+    EXPECT_EQ(surface->GetTool(), tlSelect);
+}
+
+TEST_F(DesignerCommands, ASubreportBringsItsOwnPage)
+{
+    ASSERT_NE(w, nullptr);
+    const Integer pages = report.GetPagesCount();
+    w->GetSurface()->StartInsertion(TrptSubreport::StaticClass(), 0, 80, 16);
+    DrawOnSurface({20, 400}, {120, 440});
+    ASSERT_EQ(report.GetPagesCount(), pages + 1);
+    auto* shown = dynamic_cast<TrptReportPage*>(w->GetPage());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, report.GetPages(pages));
+    ASSERT_NE(shown->GetSubreport(), nullptr);
+    // The tab is named after the subreport.
+    EXPECT_EQ(w->GetTabControl()->GetTabs()->Get(pages + 1), shown->GetSubreport()->GetName());
+}
+
+TEST_F(DesignerCommands, BandsFromTheMenuAndChildBands)
+{
+    ASSERT_NE(w, nullptr);
+    TrptBand* title = commands->InsertBand(0);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(Selected(), (CommandNames{title->GetName()}));
+    EXPECT_FALSE(rptBandsItemEnabled(page, 0));
+    EXPECT_TRUE(w->UndoAvailable());
+
+    Select({band});
+    commands->AddChildBand();
+    TrptChild* first = band->GetChild();
+    ASSERT_NE(first, nullptr);
+    Select({band});
+    commands->AddChildBand();
+    ASSERT_NE(band->GetChild(), first);
+    EXPECT_EQ(band->GetChild()->GetChild(), first);
+    EXPECT_EQ(w->GetObjects()->IndexOf(static_cast<TrptComponent*>(first)) >= 0, true);
+}
+
+} // namespace
