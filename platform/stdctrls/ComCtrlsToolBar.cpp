@@ -224,6 +224,13 @@ void TToolBar::SetButtonHeight(Integer Value)
     Arrange();
 }
 
+void TToolBar::SetWrapable(bool Value)
+{
+    if (wrapable_ == Value) return;
+    wrapable_ = Value;
+    Arrange();
+}
+
 void TToolBar::SetShowCaptions(bool Value)
 {
     showCaptions_ = Value;
@@ -234,6 +241,8 @@ void TToolBar::Arrange()
 {
     const Integer width = GetClientWidth();
     Integer x = 0;
+    Integer rowTop = 0;
+    Integer rowHeight = buttonHeight_;
     for (TControl* c : row_) {
         if (!c->GetVisible()) continue;
         auto* button = dynamic_cast<TToolButton*>(c);
@@ -247,8 +256,14 @@ void TToolBar::Arrange()
                 w = buttonWidth_ + (s == tbsDropDown ? TToolButton::ArrowWidth : 0);
             h = buttonHeight_;
         }
+        if (wrapable_ && x > 0 && x + w > width) {
+            x = 0;
+            rowTop += rowHeight;
+            rowHeight = buttonHeight_;
+        }
+        rowHeight = std::max(rowHeight, h);
         // Other controls keep their size and are centred on the buttons' row.
-        Integer top = 2 + (button ? 0 : std::max<Integer>(0, (buttonHeight_ - h) / 2));
+        Integer top = rowTop + 2 + (button ? 0 : std::max<Integer>(0, (buttonHeight_ - h) / 2));
         c->SetBounds(rightToLeft_ ? width - x - w : x, top, w, h);
         x += w;
     }
@@ -264,8 +279,8 @@ void TToolBar::FlipChildren(bool AllLevels)
 void TToolBar::Resize()
 {
     TCustomControl::Resize();
-    // A row running from the right edge follows it.
-    if (rightToLeft_) Arrange();
+    // A row running from the right edge follows it; wrapped rows break anew.
+    if (rightToLeft_ || wrapable_) Arrange();
 }
 
 void TToolBar::ReleaseGroup(TToolButton* Pressed)

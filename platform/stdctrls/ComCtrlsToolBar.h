@@ -1,7 +1,8 @@
 // Tool bar: a row of flat image buttons (plain, check, grouped check and drop-down
 // buttons with a menu), separators, and any other control placed in the row between
 // them, laid out in the order they were added: left to right, or right to left in a
-// mirrored bar.
+// mirrored bar. A wrapping bar starts a new row below whenever the next control would
+// reach past its edge (a bar one button wide is a column).
 #pragma once
 
 #include "platform/ui/Controls.h"
@@ -79,6 +80,9 @@ public:
     // Buttons show their caption under the image.
     bool GetShowCaptions() const { return showCaptions_; }
     void SetShowCaptions(bool Value);
+    // Controls that do not fit beside the last one go on to a new row.
+    bool GetWrapable() const { return wrapable_; }
+    void SetWrapable(bool Value);
     // The controls of the row, in order.
     Integer GetButtonCount() const { return Integer(row_.size()); }
     TControl* GetButton(Integer Index) const { return row_[size_t(Index)]; }
@@ -102,6 +106,7 @@ private:
     Integer buttonWidth_ = 23;
     Integer buttonHeight_ = 22;
     bool showCaptions_ = false;
+    bool wrapable_ = false;
     bool rightToLeft_ = false;
     std::vector<TControl*> row_;
 };

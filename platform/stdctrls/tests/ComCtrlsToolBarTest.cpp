@@ -97,6 +97,29 @@ TEST_F(ToolBarTest, TheRowIsLaidOutInOrderAndAHiddenButtonLeavesNoGap)
     EXPECT_EQ(whole->GetLeft(), 0);
 }
 
+TEST_F(ToolBarTest, AWrappingBarBreaksItsRowAtTheEdge)
+{
+    // One button wide: a column, a hidden button leaving no gap.
+    bar->SetAlign(alNone);
+    bar->SetBounds(0, 0, 27, 300);
+    bar->SetWrapable(true);
+    EXPECT_EQ(print->GetBoundsRect(), (TRect{0, 2, 23, 24}));
+    EXPECT_EQ(outline->GetBoundsRect(), (TRect{0, 24, 23, 46}));
+    EXPECT_EQ(whole->GetBoundsRect(), (TRect{0, 46, 23, 68}));
+    outline->SetVisible(false);
+    EXPECT_EQ(whole->GetTop(), 24);
+    // Wider: two buttons a row; the edit goes on a row of its own below the arrow button.
+    outline->SetVisible(true);
+    bar->SetWidth(50);
+    EXPECT_EQ(outline->GetBoundsRect(), (TRect{23, 2, 46, 24}));
+    EXPECT_EQ(whole->GetBoundsRect(), (TRect{0, 24, 23, 46}));
+    EXPECT_EQ(edit->GetLeft(), 0);
+    EXPECT_GT(edit->GetTop(), exporter->GetTop());
+    // Without wrapping the row runs on past the edge.
+    bar->SetWrapable(false);
+    EXPECT_EQ(whole->GetBoundsRect(), (TRect{46, 2, 69, 24}));
+}
+
 TEST_F(ToolBarTest, AMirroredRowRunsFromTheRightEdgeInTheSameOrder)
 {
     bar->SetAlign(alTop);
