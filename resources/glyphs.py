@@ -1587,6 +1587,190 @@ oooooooooooooooo
 oooooooooooooooo
 oooooooooooooooo""",
 })
+
+# The palette's tool buttons and the pictures of the objects registered by index.
+OBJECT_BUTTONS.update({
+    # 0 select tool: an arrow pointer
+    0: """
+oooooooooooooooo
+ooooo#oooooooooo
+ooooo##ooooooooo
+ooooo#.#oooooooo
+ooooo#..#ooooooo
+ooooo#...#oooooo
+ooooo#....#ooooo
+ooooo#.....#oooo
+ooooo#......#ooo
+ooooo#...####ooo
+ooooo#.#..#ooooo
+ooooo##o#..#oooo
+ooooo#ooo#..#ooo
+oooooooooo#..#oo
+ooooooooooo##ooo
+oooooooooooooooo""",
+    # 1 insert band: a strip with its caption and a plus
+    1: """
+oooooooooooooooo
+oooooooooooo#ooo
+ooooooooooo###oo
+oooooooooooo#ooo
+################
+#nnnnn#........#
+#nnnnn#........#
+#nnnnn#........#
+#nnnnn#........#
+################
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 2 text object: a framed A
+    2: """
+oooooooooooooooo
+o##############o
+o#............#o
+o#.....##.....#o
+o#....#..#....#o
+o#...#....#...#o
+o#...#....#...#o
+o#...######...#o
+o#...#....#...#o
+o#...#....#...#o
+o#............#o
+o#.ssssssssss.#o
+o#............#o
+o##############o
+oooooooooooooooo
+oooooooooooooooo""",
+    # 5 line
+    5: """
+oooooooooooooooo
+oooooooooooooo#o
+ooooooooooooo#oo
+oooooooooooo#ooo
+ooooooooooo#oooo
+oooooooooo#ooooo
+ooooooooo#oooooo
+oooooooo#ooooooo
+ooooooo#oooooooo
+oooooo#ooooooooo
+ooooo#oooooooooo
+oooo#ooooooooooo
+ooo#oooooooooooo
+oo#ooooooooooooo
+o#oooooooooooooo
+oooooooooooooooo""",
+    # 21 printer command: a box with an escape arrow
+    21: """
+oooooooooooooooo
+o##############o
+o#............#o
+o#..#.........#o
+o#...#........#o
+o#....#.......#o
+o#.....#......#o
+o#....#.......#o
+o#...#........#o
+o#..#...####..#o
+o#............#o
+o#............#o
+o##############o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 23 barcode: bars of several widths
+    23: """
+oooooooooooooooo
+oooooooooooooooo
+o#.##.#.##.#.##o
+o#.##.#.##.#.##o
+o#.##.#.##.#.##o
+o#.##.#.##.#.##o
+o#.##.#.##.#.##o
+o#.##.#.##.#.##o
+o#.##.#.##.#.##o
+o#.##.#.##.#.##o
+o#.##.#.##.#.##o
+o#.##.#.##.#.##o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 27 hand tool: an open hand
+    27: """
+oooooooooooooooo
+oooooo##oooooooo
+ooooo#..##oooooo
+ooooo#..#.#ooooo
+ooo##o#.#..#oooo
+oo#..##.#..#.#oo
+oo#...#.#..##.#o
+ooo#..#.....#.#o
+ooo#..........#o
+oooo#.........#o
+oooo#........#oo
+ooooo#.......#oo
+oooooo#.....#ooo
+ooooooo#....#ooo
+ooooooo######ooo
+oooooooooooooooo""",
+    # 28 zoom tool: a magnifying glass
+    28: """
+oooooooooooooooo
+oooo####oooooooo
+ooo#....#ooooooo
+oo#......#oooooo
+oo#..##..#oooooo
+oo#..##..#oooooo
+oo#......#oooooo
+ooo#....##oooooo
+oooo#####n#ooooo
+ooooooooo#n#oooo
+oooooooooo#n#ooo
+ooooooooooo#n#oo
+oooooooooooo##oo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 29 text tool: a capital T
+    29: """
+oooooooooooooooo
+oooooooooooooooo
+oo############oo
+oo############oo
+oo##oo##oo##oooo
+ooooooo##ooooooo
+ooooooo##ooooooo
+ooooooo##ooooooo
+ooooooo##ooooooo
+ooooooo##ooooooo
+ooooooo##ooooooo
+ooooooo##ooooooo
+oooooo####oooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 30 format copy: a paint brush
+    30: """
+oooooooooooooooo
+oo#########ooooo
+oo#rrrrrrr##oooo
+oo#rrrrrrr#.#ooo
+oo#########.#ooo
+oooooooo#...#ooo
+oooooooo#####ooo
+oooooo##oooooooo
+oooooo##oooooooo
+oooooo##oooooooo
+ooooo####ooooooo
+ooooo#ss#ooooooo
+ooooo#ss#ooooooo
+ooooo#ss#ooooooo
+ooooo####ooooooo
+oooooooooooooooo""",
+})
 BITMAPS['RPTOBJECTBUTTONS'] = strip([OBJECT_BUTTONS.get(i) for i in range(max(OBJECT_BUTTONS) + 1)])
 
 # The font types in the font combo box's list, on olive (the transparent colour):
