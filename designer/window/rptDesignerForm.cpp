@@ -9,6 +9,7 @@
 #include "designer/tools/rptSynMemo.h"
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerCommands.h"
+#include "designer/window/rptObjectPaletteBar.h"
 #include "designer/window/rptDesignerTabs.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Stream.h"
@@ -144,6 +145,8 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     commands_ = std::make_unique<TrptDesignerCommands>(this);
     surface->OnInsertDone = TNotifyEvent([this](TObject* Sender) { commands_->InsertDone(Sender); });
     surface->OnEditRequest = TNotifyEvent([this](TObject*) { commands_->Edit(); });
+    objectPalette_ = new TrptObjectPaletteBar(this, commands_.get(), surface);
+    objectPalette_->SetParent(this);
     OnCloseQuery = TCloseQueryEvent(this, &TrptDesignerForm::FormCloseQuery);
     OnClose = TCloseEvent(this, &TrptDesignerForm::FormClose);
 }
@@ -172,6 +175,7 @@ void TrptDesignerForm::DoShow()
     if (!shown_) {
         shown_ = true;
         LoadSettings();
+        objectPalette_->Build();
         ReloadReport();
         // Docking the tool windows may have moved the window: its own place once more.
         TrptDesignerSettings unused;
@@ -274,6 +278,7 @@ void TrptDesignerForm::SetPage(TrptPage* Value)
     TrptPageSurface* surface = GetSurface();
     surface->Page = Value;
     surface->SetTool(tlSelect);
+    objectPalette_->SetPage(Value);
     if (!Value) {
         if (codeWindow_->CanFocus()) codeWindow_->SetFocus();
         ShowCaretPosition(this);

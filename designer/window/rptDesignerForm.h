@@ -30,6 +30,7 @@ class TrptDataTreeForm;
 class TrptDesignerCommands;
 class TrptDockSite;
 class TrptObjectInspector;
+class TrptObjectPaletteBar;
 class TrptReportTreeForm;
 class TrptRuler;
 class TrptSyntaxMemo;
@@ -115,6 +116,8 @@ public:
     TrptPictureCache* GetPictureCache() { return &pictureCache_; }
     // The Edit commands, alignment, formatting and the palette's insertions.
     TrptDesignerCommands* GetCommands() const { return commands_.get(); }
+    // The object palette at the left (ObjectsTB1).
+    TrptObjectPaletteBar* GetObjectPalette() const { return objectPalette_; }
     const String& GetTemplatesExt() const { return templatesExt_; }
 
     void Dispatch(TMessage& Message) override;
@@ -191,6 +194,7 @@ private:
     TDesignerWorkspace* workspace_ = nullptr;
     TrptSyntaxMemo* codeWindow_ = nullptr;
     TStatusBar* statusBar_ = nullptr;
+    TrptObjectPaletteBar* objectPalette_ = nullptr;
     TrptPictureCache pictureCache_;
     TrptUndoBuffer undo_;
     // What was loaded, given back when the user throws the changes away at closing.

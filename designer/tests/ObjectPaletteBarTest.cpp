@@ -1,0 +1,111 @@
+// The object palette in the designer window, driven with the robot: the buttons each
+// page shows, a click on an object button starting its insertion, and the bands menu
+// with a page band that cannot be chosen twice.
+#include "barcode/rptBarcodeView.h"
+#include "designer/surface/rptPageWorkspace.h"
+#include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptObjectPaletteBar.h"
+#include "platform/stdctrls/ComCtrlsToolBar.h"
+#include "platform/stdctrls/Menus.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "report/rptBands.h"
+#include "report/rptPages.h"
+#include "report/rptRegistry.h"
+#include "report/rptReport.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat::test;
+
+namespace {
+
+class ObjectPaletteBar : public testing::Test {
+protected:
+    ObjectPaletteBar()
+    {
+        auto* data = new TrptDataPage(&report);
+        data->SetName("Data");
+        page = new TrptReportPage(&report);
+        page->SetName("Page1");
+        report.DesignReport(false, false);
+        RunUntilIdle();
+        w = dynamic_cast<TrptDesignerForm*>(report.Designer);
+        bar = w ? w->GetObjectPalette() : nullptr;
+    }
+    ~ObjectPaletteBar() override
+    {
+        if (report.Designer) delete report.Designer;
+    }
+    Integer BarcodeEntry() const
+    {
+        TrptObjectCollection* registry = GetObjectRegistry();
+        for (Integer i = 0; i < registry->GetCount(); ++i)
+            if (registry->GetItem(i)->ObjectClass == TrptBarCodeView::StaticClass()) return i;
+        return -1;
+    }
+
+    PlatformScope platform;
+    TrptReport report{nullptr};
+    TrptReportPage* page;
+    TrptDesignerForm* w = nullptr;
+    TrptObjectPaletteBar* bar = nullptr;
+};
+
+TEST_F(ObjectPaletteBar, ReportPagesShowTheToolsAndTheDataPageOnlyItsObjects)
+{
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetName(), "ObjectsTB1");
+    EXPECT_EQ(bar->GetWidth(), 27);
+    TToolButton* barcode = bar->EntryButton(BarcodeEntry());
+    ASSERT_NE(barcode, nullptr);
+    EXPECT_TRUE(bar->ToolButton(tlSelect)->GetDown());
+    EXPECT_TRUE(bar->ToolButton(tlHand)->GetVisible());
+    EXPECT_TRUE(bar->BandsButton()->GetVisible());
+    EXPECT_TRUE(barcode->GetVisible());
+    // A column: each button under the one before it.
+    EXPECT_GT(bar->ToolButton(tlHand)->GetTop(), bar->ToolButton(tlSelect)->GetTop());
+    EXPECT_EQ(bar->ToolButton(tlHand)->GetLeft(), 0);
+
+    w->SetPage(report.GetPages(0));
+    EXPECT_TRUE(bar->ToolButton(tlSelect)->GetVisible());
+    EXPECT_FALSE(bar->ToolButton(tlHand)->GetVisible());
+    EXPECT_FALSE(bar->BandsButton()->GetVisible());
+    EXPECT_FALSE(barcode->GetVisible());
+    w->SetPage(nullptr);
+    EXPECT_TRUE(bar->ToolButton(tlSelect)->GetVisible());
+    EXPECT_FALSE(bar->ToolButton(tlZoom)->GetVisible());
+}
+
+TEST_F(ObjectPaletteBar, AnObjectButtonStartsItsInsertionAndAToolEndsIt)
+{
+    ASSERT_NE(bar, nullptr);
+    Click(bar->EntryButton(BarcodeEntry()));
+    RunUntilIdle();
+    EXPECT_EQ(w->GetSurface()->GetInsertClass(), TrptBarCodeView::StaticClass());
+    Click(bar->ToolButton(tlZoom));
+    RunUntilIdle();
+    EXPECT_EQ(w->GetSurface()->GetInsertClass(), nullptr);
+    EXPECT_EQ(w->GetSurface()->GetTool(), tlZoom);
+}
+
+TEST_F(ObjectPaletteBar, TheBandsMenuInsertsABandAndThenOffersNoSecondTitle)
+{
+    ASSERT_NE(bar, nullptr);
+    TMenuItem* items = bar->GetBandsPopup()->GetItems();
+    ASSERT_EQ(items->GetCount(), 19);
+    EXPECT_EQ(items->GetItems(18)->GetCount(), 8);
+    items->GetItems(0)->Click();
+    ASSERT_EQ(page->ChildCount(), 1);
+    EXPECT_NE(dynamic_cast<TrptReportTitle*>(page->Child(0)), nullptr);
+    EXPECT_TRUE(w->UndoAvailable());
+    bar->GetBandsPopup()->OnPopup(bar->GetBandsPopup());
+    EXPECT_FALSE(items->GetItems(0)->GetEnabled());
+    EXPECT_TRUE(items->GetItems(6)->GetEnabled());
+    // A vertical master data band from the sub-menu.
+    items->GetItems(18)->GetItems(2)->Click();
+    auto* vertical = dynamic_cast<TrptMasterData*>(page->Child(1));
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_TRUE(vertical->GetVertical());
+}
+
+} // namespace
