@@ -10,6 +10,7 @@
 #include "designer/surface/rptPageSurface.h"
 #include "platform/core/Lists.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
 #include "report/rptBands.h"
 #include "report/rptDBDataSet.h"
@@ -24,6 +25,7 @@
 #include "report/rptResources.h"
 #include "report/rptShapeView.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -184,6 +186,33 @@ TEST_F(ObjectPalette, TheRegisteredBarcodeAndDotMatrixObjectsAreOnThePalette)
             EXPECT_GE(registry->GetItem(i)->ImageIndex, 0);
             EXPECT_LT(registry->GetItem(i)->ImageIndex, objectImages->GetCount());
         }
+}
+
+// The pixels of one picture of the list drawn on white.
+std::vector<TColor> PaletteCellColours(TCustomImageList* List, Integer Index)
+{
+    TBitmap cell;
+    cell.SetPixelFormat(pf24bit);
+    cell.SetSize(16, 16);
+    TCanvas* canvas = cell.GetCanvas();
+    canvas->GetBrush()->SetColor(clWhite);
+    canvas->FillRect(Rect(0, 0, 16, 16));
+    List->Draw(canvas, 0, 0, Index);
+    std::vector<TColor> colours;
+    for (Integer y = 0; y < 16; ++y)
+        for (Integer x = 0; x < 16; ++x) colours.push_back(canvas->GetPixels(x, y));
+    return colours;
+}
+
+TEST_F(ObjectPalette, TheToolsAndTheRegisteredObjectsHavePictures)
+{
+    // The fixed buttons, and the dot-matrix objects and the barcode by their indexes;
+    // drawn in black on the transparent background.
+    for (Integer index : {0, 1, 27, 28, 29, 30, 2, 5, 21, 23}) {
+        const std::vector<TColor> shown = PaletteCellColours(rptObjectButtonImages(), index);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), clBlack), shown.end()) << index;
+        EXPECT_EQ(shown.front(), clWhite) << index;
+    }
 }
 
 TEST_F(ObjectPalette, CategoryMenusListTheirClassesAndOnDotMatrixPagesOnlyDialogComponents)
