@@ -31,6 +31,13 @@
 // template of 50 pages with 200 objects each; switching from the first to the last page
 // tab of that template and from a page to the code tab and back; a zoom change from 100
 // to 200 percent on a page with 500 objects (layout and repaint).
+//
+// Edit commands, on a page of 500 text objects in the window: Select All (the selection
+// and the repaint); aligning the lefts of the 500 selected and spacing them evenly (one
+// command each with its undo snapshot); Cut and Paste of the 500 through the designer
+// clipboard; Replace All of a word in the 500 (the search with the answer All given, the
+// changed texts and the undo snapshot); inserting one text object from the palette
+// (insertion, band layout, undo snapshot and repaint).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +63,7 @@
 #include "designer/tools/rptReportTree.h"
 #include "designer/tools/rptReportTreeItems.h"
 #include "designer/tools/rptSynMemo.h"
+#include "designer/window/rptDesignerCommands.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerSettings.h"
 #include "platform/core/Lists.h"
@@ -675,6 +683,116 @@ void DesignerWindowBenchmarks()
     CloseDesigner(zoomed);
 }
 
+// ---- edit commands ---------------------------------------------------------------------------
+
+void SelectTextObjects(TrptDesignerForm* Window)
+{
+    TList* selected = Window->GetSelectedObjects();
+    selected->Clear();
+    TList* objects = Window->GetObjects();
+    for (Integer i = 0; i < objects->Count(); ++i)
+        if (dynamic_cast<TrptMemoView*>(static_cast<TrptComponent*>(objects->Get(i)))) selected->Add(objects->Get(i));
+    Window->SelectionChanged(Window);
+}
+
+void SelectPage(TrptDesignerForm* Window)
+{
+    Window->GetSelectedObjects()->Clear();
+    Window->GetSelectedObjects()->Add(static_cast<TrptComponent*>(Window->GetPage()));
+    Window->SelectionChanged(Window);
+}
+
+// Runs Work Runs times after Prepare (not timed) each time.
+bench::Figure TimePrepared(int Runs, const std::function<void()>& Prepare, const std::function<void()>& Work)
+{
+    std::vector<double> samples;
+    for (int i = 0; i <= Runs; ++i) {
+        Prepare();
+        const double t0 = bench::Now();
+        Work();
+        if (i > 0) samples.push_back(bench::Now() - t0);
+    }
+    return bench::Summarise(std::move(samples));
+}
+
+void EditCommandBenchmarks()
+{
+    // One band holding 500 text objects.
+    TrptReport report(nullptr);
+    auto* page = new TrptReportPage(&report);
+    page->SetName("Page1");
+    auto* band = new TrptMasterData(page);
+    band->SetName("Band1");
+    band->SetBounds(0, 0, 700, 960);
+    for (Integer i = 0; i < 500; ++i) {
+        auto* memo = new TrptMemoView(band);
+        memo->SetName("Memo" + std::to_string(i + 1));
+        memo->SetBounds(10 + (i % 10) * 70, 5 + (i / 10) * 19, 65, 18);
+        memo->SetText(u"[Items.\"Field\"] 价格");
+    }
+    TrptDesignerForm* window = OpenDesigner(report);
+    TrptDesignerCommands* commands = window->GetCommands();
+    TrptPageSurface* surface = window->GetSurface();
+    auto paint = [&] { window->GetWorkspace()->Update(); };
+
+    // One object of the band selected: Select All selects the band's 500.
+    auto selectFirst = [&] {
+        SelectTextObjects(window);
+        TList* selected = window->GetSelectedObjects();
+        while (selected->Count() > 1) selected->Delete(selected->Count() - 1);
+        window->SelectionChanged(window);
+        paint();
+    };
+    bench::Report("designer Select All, page of 500 objects", TimePrepared(10, selectFirst, [&] {
+                      commands->SelectAll();
+                      paint();
+                  }));
+    bench::Report("designer align lefts, 500 selected", TimePrepared(10, [&] { SelectTextObjects(window); }, [&] {
+                      commands->Align(acAlignLefts);
+                      paint();
+                  }));
+    bench::Report("designer space evenly, 500 selected", TimePrepared(10, [&] { SelectTextObjects(window); }, [&] {
+                      commands->Align(acSpaceVert);
+                      paint();
+                  }));
+    bench::Report("designer Cut and Paste, 500 objects",
+                  TimePrepared(5, [&] { SelectTextObjects(window); }, [&] {
+                      commands->Cut();
+                      commands->Paste();
+                      // The click that places the pasted objects.
+                      surface->MouseDown(mbLeft, {}, 5, 5);
+                      surface->MouseUp(mbLeft, {}, 5, 5);
+                      paint();
+                  }));
+    // Replace All without the question: the search as the command runs it once All is given.
+    bool forth = true;
+    bench::Report("designer Replace All, 500 text objects", TimePrepared(10, [] {}, [&] {
+                      TrptTextSearch search;
+                      search.FindText = forth ? "Items" : "Goods";
+                      search.ReplaceText = forth ? "Goods" : "Items";
+                      search.Replace = true;
+                      forth = !forth;
+                      search.Run(window->GetObjects(), [&](TrptComponent* o) {
+                          window->GetSelectedObjects()->Clear();
+                          window->GetSelectedObjects()->Add(o);
+                          window->SelectionChanged(window);
+                      }, [] { return raAll; });
+                      window->SetModified(true);
+                      paint();
+                  }));
+    bench::Report("designer insert one object, page of 500", TimePrepared(10, [&] {
+                      SelectPage(window);
+                      surface->StartInsertion(TrptMemoView::StaticClass(), 0, 80, 16);
+                  }, [&] {
+                      surface->MouseMove({}, 20, 990);
+                      surface->MouseDown(mbLeft, {}, 20, 990);
+                      surface->MouseMove({}, 100, 1006);
+                      surface->MouseUp(mbLeft, {}, 100, 1006);
+                      paint();
+                  }));
+    CloseDesigner(report);
+}
+
 } // namespace
 
 int main()
@@ -688,6 +806,7 @@ int main()
     InspectorAndSettingsBenchmarks();
     EditorDialogBenchmarks();
     DesignerWindowBenchmarks();
+    EditCommandBenchmarks();
     plat::StopModules();
     return 0;
 }
