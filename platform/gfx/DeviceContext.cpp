@@ -155,7 +155,7 @@ void RegisterObject(GdiObject* o) { Objects().insert(o); }
 
 size_t LiveGdiHandles() { return Objects().size() + DCs().size(); }
 
-HBITMAP NewBitmap(Integer w, Integer h, Integer bpp, bool dib)
+HBITMAP NewBitmap(Integer w, Integer h, Integer bpp, bool dib, bool withPixels)
 {
     if (w < 0 || h < 0 || Int64(w) * Int64(h) > (Int64(1) << 28)) return nullptr;
     auto* b = new BitmapObj;
@@ -164,8 +164,10 @@ HBITMAP NewBitmap(Integer w, Integer h, Integer bpp, bool dib)
     b->bpp = NormalBpp(bpp);
     b->dib = dib;
     b->stride = DibStride(w, b->bpp);
-    b->storage.assign(size_t(b->stride) * size_t(h) + 4, 0);
-    b->bits = b->storage.data();
+    if (withPixels) {
+        b->storage.assign(size_t(b->stride) * size_t(h) + 4, 0);
+        b->bits = b->storage.data();
+    }
     b->colors = DefaultColorTable(b->bpp);
     RegisterObject(b);
     return ToHandle<HBITMAP>(b);
@@ -1028,9 +1030,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, Integer width, Integer height)
 {
     if (width <= 0 || height <= 0) return NewBitmap(1, 1, 1, false);
     Integer bpp = 32;
-    if (DeviceContext* d = DCOf(dc)) {
-        if (BitmapObj* sel = d->SelectedBitmap()) bpp = sel->bpp;
-    }
+    // A memory DC's depth is its bitmap's (asked without touching the pixels).
+    if (DeviceContext* d = DCOf(dc); d && d->type == DeviceContext::Type::Memory) bpp = d->BitsPerPixel();
     return NewBitmap(width, height, bpp == 1 ? 1 : 32, false);
 }
 

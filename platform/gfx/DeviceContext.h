@@ -141,7 +141,8 @@ void RegisterObject(GdiObject* o);
 // The drawing objects and device contexts alive now (stock objects included): tests
 // compare it before and after work that must give back every handle it made.
 size_t LiveGdiHandles();
-HBITMAP NewBitmap(Integer w, Integer h, Integer bpp, bool dib);
+// Without pixels, the bitmap's storage is left for its owner to make (bits stay null).
+HBITMAP NewBitmap(Integer w, Integer h, Integer bpp, bool dib, bool withPixels = true);
 HBITMAP CopyBitmap(HBITMAP h);
 
 // 0x00RRGGBB pixel values of the 32-bit surfaces and COLORREF 0x00BBGGRR.
@@ -410,8 +411,10 @@ HDC CreateSurfaceDC(uint32_t* pixels, Integer width, Integer height, Integer str
 // Restricts a DC to part of its surface: device origin at `origin` on the surface and
 // drawing limited to `visible` (surface coordinates). Used for child windows.
 void SetDeviceArea(HDC dc, TPoint origin, const Region* visible);
-// A 32-bit memory DC of the given size that also keeps the list of calls made on it.
-HDC CreateRecordingDC(Integer width, Integer height);
+// A 32-bit memory DC of the given size that also keeps the list of calls made on it. Its
+// pixels, all of the background colour at first, are made once something draws on the DC
+// or reads from it: a DC that only measures text costs no picture's worth of memory.
+HDC CreateRecordingDC(Integer width, Integer height, COLORREF background = 0xFFFFFF);
 const std::vector<DrawCall>& RecordedCalls(HDC dc);
 void ClearRecordedCalls(HDC dc);
 // A vector DC writing a multi-page PDF file; coordinates are device pixels at `dpi`,

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace plat {
 
@@ -320,11 +321,17 @@ public:
     Integer Width() const override { return bitmap_->width; }
     Integer Height() const override { return bitmap_->height; }
     Integer BitsPerPixel() const override { return bitmap_->bpp; }
-    BitmapObj* SelectedBitmap() const override { return type == Type::Memory ? bitmap_ : nullptr; }
+    // Whoever holds the bitmap may read or change its pixels.
+    BitmapObj* SelectedBitmap() const override
+    {
+        MakePixels();
+        return type == Type::Memory ? bitmap_ : nullptr;
+    }
 
     bool SelectBitmap(BitmapObj* b) override
     {
         if (type != Type::Memory) return false;
+        MakePixels();
         if (bitmap_) bitmap_->selectedIn = nullptr;
         if (bitmap_ && bitmap_ != defaultBitmap_) --bitmap_->useCount;
         bitmap_ = b;
@@ -350,6 +357,7 @@ public:
         std::map<Integer, Copy> rows;
         explicit Target(RasterDC& d) : dc(d), clip(d.Clip()), org(d.deviceOrigin)
         {
+            d.MakePixels();
             BitmapObj* b = d.bitmap_;
             mono = b->bpp == 1;
             if (b->bpp == 32) {
@@ -810,6 +818,7 @@ public:
     {
         const Region& c = Clip();
         if (!c.Contains(x, y)) return CLR_INVALID;
+        MakePixels();
         return FromPixel(bitmap_->Get(x + deviceOrigin.X, y + deviceOrigin.Y) & 0xFFFFFF);
     }
 
@@ -824,6 +833,7 @@ public:
     {
         Integer w = r.Width(), h = r.Height();
         out.assign(size_t(Max(w, 0)) * size_t(Max(h, 0)), 0);
+        MakePixels();
         for (Integer y = 0; y < h; ++y)
             for (Integer x = 0; x < w; ++x) {
                 Integer sx = r.Left + x + deviceOrigin.X, sy = r.Top + y + deviceOrigin.Y;
@@ -845,6 +855,8 @@ public:
             return false;
         TRect shown;
         if (!IntersectRect(shown, a.dst, Clip().Box())) return true;
+        MakePixels();
+        from->MakePixels();
         const BitmapObj& sb = *from->bitmap_;
         // Source bitmap pixel of a destination device pixel: (x + dx, y + dy).
         Integer dx = a.srcRect.Left + from->deviceOrigin.X - a.dst.Left;
@@ -1112,11 +1124,28 @@ public:
     }
 
 private:
-    friend HDC plat::CreateRecordingDC(Integer, Integer);
+    friend HDC plat::CreateRecordingDC(Integer, Integer, COLORREF);
+
+    // The pixels of a recording DC's own bitmap, all of the DC's starting colour, made
+    // when they are first drawn on or read: a DC only measuring text (the screen's) never
+    // holds a picture's worth of memory.
+    void MakePixels() const
+    {
+        if (!unmadePixels_) return;
+        BitmapObj& b = *ownedBitmap_;
+        b.storage.resize(size_t(b.stride) * size_t(b.height) + 4);
+        b.bits = b.storage.data();
+        if (*unmadePixels_ != 0)
+            for (Integer y = 0; y < b.height; ++y)
+                std::fill_n(reinterpret_cast<uint32_t*>(b.Row(y)), b.width, *unmadePixels_);
+        unmadePixels_.reset();
+    }
+
     BitmapObj* bitmap_ = nullptr;
     BitmapObj* ownedBitmap_ = nullptr;   // deleted with the DC
     BitmapObj* defaultBitmap_ = nullptr;
     bool ownDefault_ = false;
+    mutable std::optional<uint32_t> unmadePixels_;   // the colour of the pixels still to make
     BitmapObj surface_;
 };
 
@@ -1130,15 +1159,14 @@ HDC CreateSurfaceDC(uint32_t* pixels, Integer width, Integer height, Integer str
     return ToHDC(dc);
 }
 
-HDC CreateRecordingDC(Integer width, Integer height)
+HDC CreateRecordingDC(Integer width, Integer height, COLORREF background)
 {
     auto* dc = new RasterDC(DeviceContext::Type::Memory);
     dc->InitMemory();
-    BitmapObj* b = BitmapOf(NewBitmap(Max(width, 1), Max(height, 1), 32, true));
-    for (Integer y = 0; y < b->height; ++y)
-        std::fill_n(reinterpret_cast<uint32_t*>(b->Row(y)), b->width, 0xFFFFFFu);
+    BitmapObj* b = BitmapOf(NewBitmap(Max(width, 1), Max(height, 1), 32, true, false));
     dc->SelectBitmap(b);
     dc->ownedBitmap_ = b;
+    dc->unmadePixels_ = ToPixel(background & 0xFFFFFF);
     dc->log = std::make_unique<std::vector<DrawCall>>();
     return ToHDC(dc);
 }

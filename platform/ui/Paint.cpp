@@ -438,7 +438,7 @@ void PlayScreenDrawing(HDC dc)
 {
     const std::vector<DrawCall>& calls = RecordedCalls(dc);
     if (std::all_of(calls.begin(), calls.end(), OnlyChangesState)) return;
-    BitmapObj* screen = DCOf(dc)->SelectedBitmap();
+    const DeviceContext* screen = DCOf(dc);
     Region covered;
     for (Window* w : ShownTopLevels()) {
         Region mine = Region::Combine(Region(w->rect), covered, Region::Diff);
@@ -447,8 +447,8 @@ void PlayScreenDrawing(HDC dc)
         mine.Offset(-w->rect.Left, -w->rect.Top);
         HWND h = w->handle;
         HDC wdc = MakeWindowDC(w, true, false, false, &mine, false);
-        PlayCalls(wdc, calls, screen->width, screen->height,
-                  Bounds(-w->rect.Left, -w->rect.Top, screen->width, screen->height));
+        PlayCalls(wdc, calls, screen->Width(), screen->Height(),
+                  Bounds(-w->rect.Left, -w->rect.Top, screen->Width(), screen->Height()));
         ReleaseDC(h, wdc);
     }
 }
@@ -701,14 +701,13 @@ HDC GetDC(HWND wnd)
     // The screen: what is drawn on it reaches the windows under it (drop markers, drag
     // bars) once it is released. Its own pixels are the desktop's: making them up from
     // the windows at every use (text is measured here, bitmaps are made to match it)
-    // would cost a screen's worth of copying each time.
+    // would cost a screen's worth of copying each time. They are made only once something
+    // draws on the DC or reads from it.
     TSize size = CurrentBackend().ScreenSize();
-    BitmapObj* now = P().screenDC ? DCOf(P().screenDC)->SelectedBitmap() : nullptr;
-    if (P().screenUses == 0 && (!now || now->width != size.cx || now->height != size.cy)) {
+    const DeviceContext* now = P().screenDC ? DCOf(P().screenDC) : nullptr;
+    if (P().screenUses == 0 && (!now || now->Width() != size.cx || now->Height() != size.cy)) {
         if (P().screenDC) DeleteDC(P().screenDC);
-        P().screenDC = CreateRecordingDC(size.cx, size.cy);
-        RECT all = Rect(0, 0, size.cx, size.cy);
-        FillRect(P().screenDC, &all, SysColorBrush(COLOR_BACKGROUND));
+        P().screenDC = CreateRecordingDC(size.cx, size.cy, GetSysColor(COLOR_BACKGROUND));
     }
     HDC dc = P().screenDC;
     if (P().screenUses++ == 0) {

@@ -193,6 +193,10 @@ struct X11Backend::Impl {
     bool shmChecked = false;
     bool shmUsable = false;
     int wakeFd = -1;
+    // The input method is opened when the program first waits for input or a key first
+    // comes, whichever is sooner: opening it reads the locale's compose table, which the
+    // first picture need not wait for.
+    bool imOpened = false;
     XIM im = nullptr;
     XIMStyle imStyle = 0;
     unsigned numLockMask = 0;
@@ -238,6 +242,7 @@ struct X11Backend::Impl {
 
     void ChooseVisual();
     void OpenInputMethod();
+    void CreateInputContext(XWin& x);
     void ReadNumLockMask();
     bool DetectWindowManager();
     Time ServerTime();
@@ -315,7 +320,6 @@ X11Backend::Impl::Impl(const char* display, X11Options options)
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(dpy, True, &detectable);
     ReadNumLockMask();
-    OpenInputMethod();
     haveWM = DetectWindowManager();
     // Text another program put on the clipboard before this one started.
     RequestClipboard(a.utf8String);
@@ -369,6 +373,8 @@ void X11Backend::Impl::ChooseVisual()
 
 void X11Backend::Impl::OpenInputMethod()
 {
+    if (imOpened) return;
+    imOpened = true;
     if (!XSupportsLocale()) return;
     // XMODIFIERS (@im=fcitx, @im=ibus) names the input method; without one Xlib's own
     // composing method still gives text.
@@ -397,7 +403,21 @@ void X11Backend::Impl::OpenInputMethod()
     if (!imStyle) {
         XCloseIM(im);
         im = nullptr;
+        return;
     }
+    // The windows made so far get their input contexts; the one holding the focus
+    // composes from now on.
+    for (auto& [h, x] : wins) CreateInputContext(x);
+    if (XWin* focused = xFocus ? Find(xFocus) : nullptr; focused && focused->ic) XSetICFocus(focused->ic);
+}
+
+void X11Backend::Impl::CreateInputContext(XWin& x)
+{
+    x.ic = XCreateIC(im, XNInputStyle, imStyle, XNClientWindow, x.id, XNFocusWindow, x.id, nullptr);
+    if (!x.ic) return;
+    unsigned long filter = 0;
+    XGetICValues(x.ic, XNFilterEvents, &filter, nullptr);
+    XSelectInput(dpy, x.id, kEventMask | long(filter));
 }
 
 void X11Backend::Impl::ReadNumLockMask()
@@ -496,14 +516,7 @@ void X11Backend::Impl::Create(HWND h)
     XSetWMHints(dpy, id, &wmHints);
     if (Cursor c = xcursor) XDefineCursor(dpy, id, c);
 
-    if (im) {
-        x.ic = XCreateIC(im, XNInputStyle, imStyle, XNClientWindow, id, XNFocusWindow, id, nullptr);
-        if (x.ic) {
-            unsigned long filter = 0;
-            XGetICValues(x.ic, XNFilterEvents, &filter, nullptr);
-            XSelectInput(dpy, id, kEventMask | long(filter));
-        }
-    }
+    if (im) CreateInputContext(x);
     Sync(x, w);
 }
 
@@ -1066,6 +1079,8 @@ bool X11Backend::Impl::ProcessEvents()
         XEvent ev;
         XNextEvent(dpy, &ev);
         any = true;
+        // A key is filtered through its window's input context: the method opens first.
+        if (ev.type == KeyPress || ev.type == KeyRelease) OpenInputMethod();
         if (XFilterEvent(&ev, None)) continue;
         Handle(ev);
     }
@@ -1441,6 +1456,11 @@ bool X11Backend::Wait(Integer timeoutMs)
     if (m.ProcessEvents()) {
         m.Flush();
         return true;
+    }
+    // Idle at last, the first picture out: the time to open the input method.
+    if (timeoutMs != 0 && !m.imOpened) {
+        m.OpenInputMethod();
+        m.Flush();
     }
     pollfd fds[2] = {{ConnectionNumber(m.dpy), POLLIN, 0}, {m.wakeFd, POLLIN, 0}};
     poll(fds, m.wakeFd >= 0 ? 2 : 1, timeoutMs < 0 ? -1 : timeoutMs);

@@ -470,6 +470,29 @@ TEST_F(WindowLayer, DrawingOnTheScreenReachesTheWindowsUnderIt)
     DeleteDC(mem);
 }
 
+// The screen DC, mostly used to measure text and to make bitmaps that match the screen,
+// shows the desktop's colour where nothing was drawn on it, measures as a memory DC does
+// and makes 32-bit bitmaps.
+TEST_F(WindowLayer, TheScreenDCShowsTheDesktopMeasuresAndMakesScreenBitmaps)
+{
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(nullptr);
+    SIZE onScreen{}, inMemory{};
+    GetTextExtentPoint32(screen, "收银 Till", 9, &onScreen);
+    GetTextExtentPoint32(mem, "收银 Till", 9, &inMemory);
+    EXPECT_EQ(onScreen.cx, inMemory.cx);
+    EXPECT_EQ(onScreen.cy, inMemory.cy);
+    HBITMAP matching = CreateCompatibleBitmap(screen, 4, 4);
+    BITMAP info{};
+    GetObject(matching, sizeof info, &info);
+    EXPECT_EQ(info.bmBitsPixel, 32);
+    DeleteObject(matching);
+    EXPECT_EQ(GetPixel(screen, 7, 9), GetSysColor(COLOR_BACKGROUND));
+    EXPECT_EQ(GetDeviceCaps(screen, HORZRES), GetSystemMetrics(SM_CXSCREEN));
+    ReleaseDC(nullptr, screen);
+    DeleteDC(mem);
+}
+
 TEST_F(WindowLayer, ChildWindowsAreClippedOutOfAParentThatAsksForIt)
 {
     for (bool clip : {true, false}) {

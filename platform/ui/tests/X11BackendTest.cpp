@@ -431,6 +431,23 @@ protected:
         Key(ks, true);
         Key(ks, false);
     }
+    // A key code the keyboard map leaves empty (0 when there is none), for symbols the
+    // keyboard lacks.
+    KeyCode SpareKeyCode()
+    {
+        int minCode = 0, maxCode = 0;
+        XDisplayKeycodes(user_, &minCode, &maxCode);
+        int per = 0;
+        KeySym* map = XGetKeyboardMapping(user_, KeyCode(minCode), maxCode - minCode + 1, &per);
+        KeyCode spare = 0;
+        for (int k = maxCode; k >= minCode && !spare; --k) {
+            bool empty = true;
+            for (int i = 0; i < per; ++i) empty = empty && map[(k - minCode) * per + i] == NoSymbol;
+            if (empty) spare = KeyCode(k);
+        }
+        XFree(map);
+        return spare;
+    }
     void MoveTo(TPoint p)
     {
         XTestFakeMotionEvent(user_, 0, p.X, p.Y, CurrentTime);
@@ -838,17 +855,7 @@ TEST_F(X11BackendTest, KeysCarryStateRepeatAndTypedText)
 
     // Text from a key whose symbol is a Chinese character (as an input method commits
     // it): two WM_CHAR bytes in code page 936. A character the code page lacks beeps.
-    int minCode = 0, maxCode = 0;
-    XDisplayKeycodes(user_, &minCode, &maxCode);
-    int per = 0;
-    KeySym* map = XGetKeyboardMapping(user_, KeyCode(minCode), maxCode - minCode + 1, &per);
-    KeyCode spare = 0;
-    for (int k = maxCode; k >= minCode && !spare; --k) {
-        bool empty = true;
-        for (int i = 0; i < per; ++i) empty = empty && map[(k - minCode) * per + i] == NoSymbol;
-        if (empty) spare = KeyCode(k);
-    }
-    XFree(map);
+    const KeyCode spare = SpareKeyCode();
     ASSERT_NE(spare, 0);
     auto typeSymbol = [&](KeySym ks) {
         XChangeKeyboardMapping(user_, spare, 1, &ks, 1);
@@ -869,6 +876,64 @@ TEST_F(X11BackendTest, KeysCarryStateRepeatAndTypedText)
     EXPECT_FALSE(plat::Recorded("beep").empty());
     KeySym none = NoSymbol;
     XChangeKeyboardMapping(user_, spare, 1, &none, 1);
+    XSync(user_, False);
+}
+
+// The input method opens once the program first waits or a key first comes, not before
+// the first picture; either way a compose sequence (Multi_key ' e) typed into the window
+// holding the focus gives its one character, for the windows made before the method
+// opened and after.
+TEST_F(X11BackendTest, ComposeSequencesGiveTheirCharacterHoweverTheInputMethodOpened)
+{
+    const KeyCode compose = SpareKeyCode();
+    ASSERT_NE(compose, 0);
+    KeySym multi = XK_Multi_key;
+    XChangeKeyboardMapping(user_, compose, 1, &multi, 1);
+    XSync(user_, False);
+    auto typeComposed = [&] {
+        XTestFakeKeyEvent(user_, compose, True, CurrentTime);
+        XTestFakeKeyEvent(user_, compose, False, CurrentTime);
+        XSync(user_, False);
+        Tap(XK_apostrophe);
+        Tap(XK_e);
+    };
+    // The program's side through peeking only (a key opens the method) or through waiting.
+    auto pumpUntil = [&](bool waits, const std::function<bool()>& done) {
+        if (waits) return PumpUntil(done);
+        for (long long deadline = NowMs() + 5000; NowMs() < deadline; usleep(5 * 1000)) {
+            DispatchAll();
+            if (done()) return true;
+        }
+        return false;
+    };
+    for (bool waits : {false, true}) {
+        SCOPED_TRACE(waits ? "opened while waiting" : "opened by the first key");
+        plat::ResetWindowSystem();
+        Log() = ProbeLog{};
+        if (x11_) {
+            plat::SetBackend(std::move(previous_));
+            x11_ = nullptr;
+        }
+        UseX11();
+        HWND first = CreateForm("Compose", kFormRect);
+        ShowWindow(first, SW_SHOW);
+        ASSERT_TRUE(pumpUntil(waits, [&] { return Viewable(first) && FocusedXWindow() == XOf(first); }));
+        if (waits) Settle();
+        typeComposed();
+        // é: two bytes in code page 936.
+        ASSERT_TRUE(pumpUntil(waits, [] { return Log().typed.size() == 2; })) << Log().typed;
+        EXPECT_EQ(Log().typed, String("\xA8\xA6"));
+
+        Log() = ProbeLog{};
+        HWND second = CreateForm("Compose later", Bounds(200, 150, 320, 200));
+        ShowWindow(second, SW_SHOW);
+        ASSERT_TRUE(pumpUntil(waits, [&] { return Viewable(second) && FocusedXWindow() == XOf(second); }));
+        typeComposed();
+        ASSERT_TRUE(pumpUntil(waits, [] { return Log().typed.size() == 2; })) << Log().typed;
+        EXPECT_EQ(Log().typed, String("\xA8\xA6"));
+    }
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(user_, compose, 1, &none, 1);
     XSync(user_, False);
 }
 
