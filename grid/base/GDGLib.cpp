@@ -149,6 +149,7 @@ Integer TSGLib::BytesToChars(const char* s, Integer b, Integer total)
 // ---- measuring ---------------------------------------------------------------------
 
 bool SubtractOverhang = false;
+bool OverhangProbed = false;
 
 void ProbeItalicOverhang(TgdTextDevice& device)
 {
@@ -156,13 +157,19 @@ void ProbeItalicOverhang(TgdTextDevice& device)
     Integer w1 = device.TextExtent("XX", 1).cx;
     Integer w2 = device.TextExtent("XX", 2).cx;
     SubtractOverhang = w2 < 2 * w1;
+    OverhangProbed = true;
 }
 
 TSize TextExtent(TgdTextDevice& dev, const TEXTMETRIC& tm, const char* s, Integer n)
 {
     TSize size = n > 0 ? dev.TextExtent(s, n) : TSize{0, tm.tmHeight};
-    if (SubtractOverhang && size.cx > 0)
-        size.cx -= tm.tmOverhang;
+    // Taking off nothing needs no probe (it realizes a font of its own).
+    if (size.cx > 0 && tm.tmOverhang > 0) {
+        if (!OverhangProbed)
+            ProbeItalicOverhang();
+        if (SubtractOverhang)
+            size.cx -= tm.tmOverhang;
+    }
     return size;
 }
 

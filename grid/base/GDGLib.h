@@ -44,9 +44,11 @@ public:
     static Integer BytesToChars(const char* s, Integer b, Integer total);
 };
 
-// Set once at start-up by ProbeItalicOverhang: the system adds the font overhang to
-// every measured run, so measured widths have it taken off again.
+// Set by ProbeItalicOverhang: the system adds the font overhang to every measured run, so
+// measured widths have it taken off again. Only fonts with an overhang need the answer:
+// the probe runs when the first of them is measured (OverhangProbed then holds).
 extern bool SubtractOverhang;
+extern bool OverhangProbed;
 
 // What measuring and drawing cell texts needs of a drawing surface: the current font's
 // metrics and extents, clipped text output without background, brush and colour fills,
@@ -92,11 +94,11 @@ private:
     TCanvas* canvas_;
 };
 
-// Runs once at start-up: sets SubtractOverhang when the italic dialog font measures
-// "XX" narrower than twice "X".
+// Sets SubtractOverhang when the italic dialog font measures "XX" narrower than twice
+// "X", and OverhangProbed.
 void ProbeItalicOverhang(TgdTextDevice& device);
-// The same with the system's italic dialog font on a memory bitmap (the grid library's
-// start-up calls it).
+// The same with the system's italic dialog font on a memory bitmap (TextExtent calls it
+// when it first needs the answer).
 void ProbeItalicOverhang();
 
 // Extent of the first n bytes (the overhang taken off under SubtractOverhang).

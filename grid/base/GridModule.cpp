@@ -15,8 +15,6 @@
 
 void InitializeGrid()
 {
-    // Whether measured text runs carry the italic overhang, probed once.
-    ProbeItalicOverhang();
     // The combo arrow and the detail glyph all grids share.
     LoadButtonBitmaps();
     RegisterColumnProperties();

@@ -4,6 +4,7 @@
 
 #include "grid/base/GDGLib.h"
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,14 +104,23 @@ private:
     }
 };
 
-// Pins SubtractOverhang (the start-up probe sets it from the real font).
+// Pins SubtractOverhang as probed (the probe sets it from the real font), or leaves it to
+// be probed when std::nullopt.
 class OverhangScope {
 public:
-    explicit OverhangScope(bool on) : saved_(SubtractOverhang) { SubtractOverhang = on; }
-    ~OverhangScope() { SubtractOverhang = saved_; }
+    explicit OverhangScope(std::optional<bool> on) : saved_(SubtractOverhang), savedProbed_(OverhangProbed)
+    {
+        SubtractOverhang = on.value_or(false);
+        OverhangProbed = on.has_value();
+    }
+    ~OverhangScope()
+    {
+        SubtractOverhang = saved_;
+        OverhangProbed = savedProbed_;
+    }
 
 private:
-    bool saved_;
+    bool saved_, savedProbed_;
 };
 
 } // namespace gridtest

@@ -168,6 +168,17 @@ TEST(GDGLibWrap, MeasuringAndProbing)
     FakeDevice plain;
     ProbeItalicOverhang(plain);
     EXPECT_FALSE(SubtractOverhang);
+
+    // Left to be probed: a font without an overhang needs no answer; the first one with an
+    // overhang probes the system's italic font, whose runs carry none here.
+    OverhangScope unprobed(std::nullopt);
+    FakeDevice late;
+    EXPECT_EQ(TextExtent(late, late.Metrics(), "ab", 2).cx, 16);
+    EXPECT_FALSE(OverhangProbed);
+    late.overhang = 3;
+    EXPECT_EQ(TextExtent(late, late.Metrics(), "ab", 2).cx, 16);
+    EXPECT_TRUE(OverhangProbed);
+    EXPECT_FALSE(SubtractOverhang);
 }
 
 TEST(GDGLibDraw, AcceleratorUnderlinesOneWholeCharacter)
