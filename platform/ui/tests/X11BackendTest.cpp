@@ -332,6 +332,17 @@ protected:
         x11_ = b.get();
         previous_ = plat::SetBackend(std::move(b));
     }
+    // Starts over: an empty window system on a fresh X11 back end.
+    void RestartX11(plat::X11Options options = {})
+    {
+        plat::ResetWindowSystem();
+        Log() = ProbeLog{};
+        if (x11_) {
+            plat::SetBackend(std::move(previous_));
+            x11_ = nullptr;
+        }
+        UseX11(options);
+    }
 
     // Runs the program's side (X events in, messages dispatched, pixels out) until the
     // condition holds.
@@ -566,13 +577,7 @@ TEST_F(X11BackendTest, SmokeTypedKeysAndAClickShowTheHeadlessPicture)
     ASSERT_GT(expected.width, 0);
     for (bool shm : {true, false}) {
         SCOPED_TRACE(shm ? "shared memory" : "XPutImage");
-        plat::ResetWindowSystem();
-        Log() = ProbeLog{};
-        if (x11_) {
-            plat::SetBackend(std::move(previous_));
-            x11_ = nullptr;
-        }
-        UseX11({shm});
+        RestartX11({shm});
         HWND form = CreateForm("Talo smoke", kFormRect);
         ShowWindow(form, SW_SHOW);
         ASSERT_TRUE(PumpUntil([&] { return Viewable(form) && FocusedXWindow() == XOf(form); }));
@@ -908,13 +913,7 @@ TEST_F(X11BackendTest, ComposeSequencesGiveTheirCharacterHoweverTheInputMethodOp
     };
     for (bool waits : {false, true}) {
         SCOPED_TRACE(waits ? "opened while waiting" : "opened by the first key");
-        plat::ResetWindowSystem();
-        Log() = ProbeLog{};
-        if (x11_) {
-            plat::SetBackend(std::move(previous_));
-            x11_ = nullptr;
-        }
-        UseX11();
+        RestartX11();
         HWND first = CreateForm("Compose", kFormRect);
         ShowWindow(first, SW_SHOW);
         ASSERT_TRUE(pumpUntil(waits, [&] { return Viewable(first) && FocusedXWindow() == XOf(first); }));
