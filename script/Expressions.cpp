@@ -161,6 +161,7 @@ TscExpressionNode::~TscExpressionNode()
 TscOperandNode::TscOperandNode(const Variant& value) : TscExpressionNode("", "", ConstantTypeCode(value))
 {
     StoredValue = value;
+    ReadInPlace(this, false);
 }
 
 TscDesignatorNode::TscDesignatorNode(TscDesignator* designator)
@@ -170,6 +171,7 @@ TscDesignatorNode::TscDesignatorNode(TscDesignator* designator)
 {
     TypeCode = designator->TypeCode;
     TypeText = designator->TypeText;
+    ReadInPlaceAs(ValueItem);
 }
 
 TscDesignatorNode::~TscDesignatorNode()
@@ -185,6 +187,7 @@ Variant TscDesignatorNode::ReadValue()
 TscSetNode::TscSetNode(TscSetExpression* set) : TscOperandNode(Null()), SetExpr(set)
 {
     TypeCode = scVariant;
+    ReadInPlace(nullptr, false);
 }
 
 TscSetNode::~TscSetNode()
@@ -225,43 +228,13 @@ bool InArray(const Variant& x, const Variant& array)
 
 } // namespace
 
+// The operators that read their operands themselves (the rest combine two values).
+constexpr uint32_t kReadsOwnOperands = 1u << ocNone | 1u << ocNot | 1u << ocUnMinus | 1u << ocIn | 1u << ocIs;
+
 Variant TscOperatorNode::ReadValue()
 {
-    switch (OpCode) {
-    case ocNone:
-        return LeftNode ? LeftNode->ReadValue() : Null();
-    case ocNot:
-        return VarNot(LeftNode->ReadValue());
-    case ocUnMinus:
-        return VarNeg(LeftNode->ReadValue());
-    case ocOr:
-    case ocAnd:
-        if (ShortCircuit) {
-            Variant left = LeftNode->ReadValue();
-            if (left.AsBoolean() == (OpCode == ocAnd))
-                return RightNode->ReadValue();
-            return left;
-        }
-        break;
-    case ocIn: {
-        if (auto* set = dynamic_cast<TscSetNode*>(RightNode))
-            return Variant(set->SetExpr->Contains(LeftNode->ReadValue()));
-        const Variant array = RightNode->ReadValue();
-        if (!VarIsArray(array))
-            throw EVariantNotAnArrayError();
-        return Variant(InArray(LeftNode->ReadValue(), array));
-    }
-    case ocIs: {
-        TObject* obj = ScriptObjectOf(LeftNode->ReadValue());
-        TClass cls = nullptr;
-        if (auto* d = dynamic_cast<TscDesignatorNode*>(RightNode))
-            if (d->DesignatorObject->ItemCount() > 0)
-                cls = d->DesignatorObject->Item(0)->Referent->ScriptClass();
-        return Variant(obj && cls && obj->InheritsFrom(cls));
-    }
-    default:
-        break;
-    }
+    if ((kReadsOwnOperands >> OpCode & 1u) || (ShortCircuit && (OpCode == ocOr || OpCode == ocAnd)))
+        return ReadOperands();
     const TscOperands operands(LeftNode, RightNode);
     const Variant& left = operands.Left();
     const Variant& right = operands.Right();
@@ -286,6 +259,46 @@ Variant TscOperatorNode::ReadValue()
         default: break;
         }
     }
+    return Combine(left, right);
+}
+
+Variant TscOperatorNode::ReadOperands()
+{
+    switch (OpCode) {
+    case ocNot:
+        return VarNot(LeftNode->ReadValue());
+    case ocUnMinus:
+        return VarNeg(LeftNode->ReadValue());
+    case ocOr:
+    case ocAnd: {
+        Variant left = LeftNode->ReadValue();
+        if (left.AsBoolean() == (OpCode == ocAnd))
+            return RightNode->ReadValue();
+        return left;
+    }
+    case ocIn: {
+        if (auto* set = dynamic_cast<TscSetNode*>(RightNode))
+            return Variant(set->SetExpr->Contains(LeftNode->ReadValue()));
+        const Variant array = RightNode->ReadValue();
+        if (!VarIsArray(array))
+            throw EVariantNotAnArrayError();
+        return Variant(InArray(LeftNode->ReadValue(), array));
+    }
+    case ocIs: {
+        TObject* obj = ScriptObjectOf(LeftNode->ReadValue());
+        TClass cls = nullptr;
+        if (auto* d = dynamic_cast<TscDesignatorNode*>(RightNode))
+            if (d->DesignatorObject->ItemCount() > 0)
+                cls = d->DesignatorObject->Item(0)->Referent->ScriptClass();
+        return Variant(obj && cls && obj->InheritsFrom(cls));
+    }
+    default:
+        return LeftNode ? LeftNode->ReadValue() : Null();
+    }
+}
+
+Variant TscOperatorNode::Combine(const Variant& left, const Variant& right) const
+{
     switch (OpCode) {
     case ocGreater: return Variant(left > right);
     case ocLess: return Variant(left < right);

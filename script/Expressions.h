@@ -54,7 +54,6 @@ class TscOperandNode : public TscExpressionNode {
 public:
     explicit TscOperandNode(const Variant& value);
     Integer Precedence() const override { return 0; }
-    const Variant* DirectValue() const override { return &StoredValue; }
 };
 
 // A designator as an operand; its value is that of ValueItem (the variable of a plain
@@ -65,7 +64,6 @@ public:
     explicit TscDesignatorNode(TscDesignator* designator);
     ~TscDesignatorNode() override;
     Variant ReadValue() override;
-    const Variant* DirectValue() const override { return ValueItem->DirectValue(); }
 
     TscDesignator* DesignatorObject;   // owned
     TscCustomVariable* ValueItem;
@@ -78,7 +76,6 @@ public:
     explicit TscSetNode(TscSetExpression* set);
     ~TscSetNode() override;
     Variant ReadValue() override;
-    const Variant* DirectValue() const override { return nullptr; }
 
     TscSetExpression* SetExpr;   // owned
 };
@@ -103,6 +100,11 @@ public:
     bool IsStrCat = false;
 
 private:
+    // Not, unary minus, the short-circuit and/or, IN, IS and the operator-less root.
+    Variant ReadOperands();
+    // left op right by the general rules.
+    Variant Combine(const Variant& left, const Variant& right) const;
+
     Integer precedence_;
 };
 

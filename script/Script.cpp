@@ -161,16 +161,6 @@ void TscScript::ClearRTTI()
     ModulesAdded = false;
 }
 
-void TscScript::NotifyRunLine(const String& unitName, const String& sourcePos)
-{
-    for (TscScript* s = this; s; s = s->ParentScript) {
-        if (s->OnRunLine) {
-            s->OnRunLine(this, unitName, sourcePos);
-            return;
-        }
-    }
-}
-
 void TscScript::SetVariableValue(const String& name, const Variant& value)
 {
     if (TscCustomVariable* item = Find(name))

@@ -87,8 +87,17 @@ public:
     // Frees the module instances and everything they declared.
     void ClearRTTI();
 
-    // Fires OnRunLine of this script or of the nearest parent that has a handler.
-    void NotifyRunLine(const String& unitName, const String& sourcePos);
+    // Fires OnRunLine of this script or of the nearest parent that has a handler. Inline:
+    // every statement asks, and most runs have no handler.
+    void NotifyRunLine(const String& unitName, const String& sourcePos)
+    {
+        for (TscScript* s = this; s; s = s->ParentScript) {
+            if (s->OnRunLine) {
+                s->OnRunLine(this, unitName, sourcePos);
+                return;
+            }
+        }
+    }
     // Writes the value of the named item; declares a Variant variable when absent.
     void SetVariableValue(const String& name, const Variant& value);
     // Records the line of the position text ("12:5") for the unit.

@@ -292,35 +292,62 @@ Variant TscProcVariable::ReadValue()
     return Run();
 }
 
-const std::vector<TscProcVariable::ActivationItem>& TscProcVariable::ActivationItems()
+void TscProcVariable::CollectActivationItems()
+{
+    activation_.clear();
+    for (Integer i = 0; i < LocalScript->ItemCount(); ++i) {
+        auto* item = dynamic_cast<TscCustomVariable*>(LocalScript->ItemAt(i));
+        if (!item || item->ReadOnly || !(dynamic_cast<TscVariable*>(item) || dynamic_cast<TscParamItem*>(item)))
+            continue;
+        bool fresh = IsFunction && item == LinkedItem;
+        for (Integer p = 0; p < ParamCount() && !fresh; ++p)
+            fresh = item == Param(p);
+        activation_.push_back({item, dynamic_cast<TscStringVariable*>(item), fresh});
+    }
+    activationCount_ = LocalScript->ItemCount();
+}
+
+inline const std::vector<TscProcVariable::ActivationItem>& TscProcVariable::ActivationItems()
 {
     // Items join the local script only while the script is built or bound; the list is
     // made again when their number changes.
-    if (activationCount_ != LocalScript->ItemCount()) {
-        activation_.clear();
-        for (Integer i = 0; i < LocalScript->ItemCount(); ++i) {
-            auto* item = dynamic_cast<TscCustomVariable*>(LocalScript->ItemAt(i));
-            if (!item || item->ReadOnly || !(dynamic_cast<TscVariable*>(item) || dynamic_cast<TscParamItem*>(item)))
-                continue;
-            bool fresh = IsFunction && item == LinkedItem;
-            for (Integer p = 0; p < ParamCount() && !fresh; ++p)
-                fresh = item == Param(p);
-            activation_.push_back({item, dynamic_cast<TscStringVariable*>(item), fresh});
-        }
-        activationCount_ = LocalScript->ItemCount();
-    }
+    if (activationCount_ != LocalScript->ItemCount())
+        CollectActivationItems();
     return activation_;
+}
+
+void TscProcVariable::SaveActivation()
+{
+    const std::vector<ActivationItem>& items = ActivationItems();
+    if (saved_.size() < savedTop_ + items.size())
+        saved_.resize(savedTop_ + items.size());
+    for (const ActivationItem& a : items) {
+        SavedValue& slot = saved_[savedTop_];
+        slot.item = a.item;
+        if (a.fresh)
+            slot.value = std::move(a.item->StoredValue);
+        else
+            slot.value = a.item->StoredValue;
+        ++savedTop_;
+        if (a.text) {
+            if (savedTexts_.size() == textTop_)
+                savedTexts_.emplace_back();
+            savedTexts_[textTop_].item = a.text;
+            savedTexts_[textTop_].text = a.text->Text;
+            ++textTop_;
+        }
+    }
 }
 
 void TscProcVariable::RestoreActivation(size_t valueMark, size_t textMark)
 {
-    while (saved_.size() > valueMark) {
-        saved_.back().item->StoredValue = std::move(saved_.back().value);
-        saved_.pop_back();
+    while (savedTop_ > valueMark) {
+        SavedValue& slot = saved_[--savedTop_];
+        slot.item->StoredValue = std::move(slot.value);
     }
-    while (savedTexts_.size() > textMark) {
-        savedTexts_.back().item->Text = std::move(savedTexts_.back().text);
-        savedTexts_.pop_back();
+    while (textTop_ > textMark) {
+        SavedText& slot = savedTexts_[--textTop_];
+        slot.item->Text = std::move(slot.text);
     }
 }
 
@@ -349,17 +376,9 @@ Variant TscProcVariable::Call(std::span<const Variant> args, std::vector<Variant
             if (active)
                 proc.RestoreActivation(valueMark, textMark);
         }
-    } activation{*this, saved_.size(), savedTexts_.size(), InCall};
-    if (InCall) {
-        for (const ActivationItem& a : ActivationItems()) {
-            if (a.fresh)
-                saved_.emplace_back(a.item, std::move(a.item->StoredValue));
-            else
-                saved_.emplace_back(a.item, a.item->StoredValue);
-            if (a.text)
-                savedTexts_.emplace_back(a.text, a.text->Text);
-        }
-    }
+    } activation{*this, savedTop_, textTop_, InCall};
+    if (InCall)
+        SaveActivation();
 
     for (Integer i = 0; i < count; ++i) {
         TscParamItem* param = Param(i);

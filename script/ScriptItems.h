@@ -58,6 +58,7 @@ public:
     ~TscItemList() override;
 
     Integer Count() const { return static_cast<Integer>(items_.size()); }
+    const std::vector<TObject*>& Items() const { return items_; }
     void Add(TObject* item) { items_.push_back(item); }
     // Takes the object out of the list without freeing it.
     void Remove(TObject* item);
@@ -90,10 +91,17 @@ public:
 
     virtual void WriteValue(const Variant& value);
     virtual Variant ReadValue();
-    // The value ReadValue gives, read in place, for items whose value is their
-    // StoredValue as it stands (constants, parameters, variables without a value event);
-    // nullptr for every other item. A class that overrides ReadValue answers here too.
-    virtual const Variant* DirectValue() const { return nullptr; }
+    // The value ReadValue gives, read in place, for items whose value is a StoredValue as
+    // it stands (constants, parameters, variables without a value event, and operands
+    // standing for one of them); nullptr for every other item. Asked for every operand
+    // of every operator, so it is answered without a virtual call.
+    const Variant* DirectValue() const
+    {
+        const TscCustomVariable* holder = inPlaceHolder_;
+        if (!holder || (holder->inPlaceUnlessEvent_ && holder->ValueEvent))
+            return nullptr;
+        return &holder->StoredValue;
+    }
 
     Integer ParamCount() const { return Count(); }
     TscParamItem* Param(Integer index) const;
@@ -122,20 +130,41 @@ public:
     String UpperName;
     Variant StoredValue;
     TscGetVariableValueEvent ValueEvent;
+
+protected:
+    // Classes whose ReadValue gives a StoredValue unchanged say whose (their own, or the
+    // item they stand for): always, or only while that item has no ValueEvent.
+    void ReadInPlace(const TscCustomVariable* holder, bool unlessEvent)
+    {
+        inPlaceHolder_ = holder;
+        inPlaceUnlessEvent_ = unlessEvent;
+    }
+    // Read in place whenever item is.
+    void ReadInPlaceAs(const TscCustomVariable* item)
+    {
+        ReadInPlace(item->inPlaceHolder_, item->inPlaceUnlessEvent_);
+    }
+
+private:
+    const TscCustomVariable* inPlaceHolder_ = nullptr;
+    bool inPlaceUnlessEvent_ = false;
 };
 
 // A variable or constant: stored values are converted to its type.
 class TscVariable : public TscCustomVariable {
     TALO_CLASS(TscVariable, TscCustomVariable)
 public:
-    using TscCustomVariable::TscCustomVariable;
+    TscVariable(const String& name, const String& typeName, TscVarType typeCode)
+        : TscCustomVariable(name, typeName, typeCode)
+    {
+        ReadInPlace(this, true);
+    }
 
     // Ignored when read-only. Integer, Boolean, Extended and String items convert the
     // value (the platform's conversion errors pass on); others store it unchanged.
     void WriteValue(const Variant& value) override;
     // The stored value, or what ValueEvent supplies instead.
     Variant ReadValue() override;
-    const Variant* DirectValue() const override { return ValueEvent ? nullptr : &StoredValue; }
 };
 
 // A name that stands for a type code (TscScript::AddType).
@@ -149,11 +178,14 @@ public:
 class TscStringVariable : public TscVariable {
     TALO_CLASS(TscStringVariable, TscVariable)
 public:
-    using TscVariable::TscVariable;
+    TscStringVariable(const String& name, const String& typeName, TscVarType typeCode)
+        : TscVariable(name, typeName, typeCode)
+    {
+        ReadInPlace(nullptr, false);
+    }
 
     void WriteValue(const Variant& value) override;
     Variant ReadValue() override;
-    const Variant* DirectValue() const override { return nullptr; }
 
     String Text;
 };
@@ -162,8 +194,11 @@ public:
 class TscParamItem : public TscCustomVariable {
     TALO_CLASS(TscParamItem, TscCustomVariable)
 public:
-    using TscCustomVariable::TscCustomVariable;
-    const Variant* DirectValue() const override { return &StoredValue; }
+    TscParamItem(const String& name, const String& typeName, TscVarType typeCode)
+        : TscCustomVariable(name, typeName, typeCode)
+    {
+        ReadInPlace(this, false);
+    }
 
     Variant DefaultValue = Null();
     bool Optional = false;
@@ -215,11 +250,11 @@ private:
     };
     // A value of a running activation, kept while a call of the running procedure runs.
     struct SavedValue {
-        TscCustomVariable* item;
+        TscCustomVariable* item = nullptr;
         Variant value;
     };
     struct SavedText {
-        TscStringVariable* item;
+        TscStringVariable* item = nullptr;
         String text;
     };
 
@@ -227,7 +262,10 @@ private:
     void CountVarParams();
     // What a call of a running procedure saves and puts back.
     const std::vector<ActivationItem>& ActivationItems();
-    // Puts back the values and texts saved from the marks on, and drops them.
+    void CollectActivationItems();
+    // Moves the running activation's values aside (the caller has marked where they
+    // start), and puts back the values and texts saved from the marks on.
+    void SaveActivation();
     void RestoreActivation(size_t valueMark, size_t textMark);
 
     std::vector<ActivationItem> activation_;
@@ -238,10 +276,13 @@ private:
     // What the Result variable of the type code resultCode_ makes of Unassigned.
     Variant resultStart_;
     Integer resultCode_ = -1;
-    // The running activations' values, innermost call last; kept between calls so that
-    // recursion does not allocate.
+    // The running activations' values, innermost call last, in the first savedTop_
+    // slots (and texts in the first textTop_). The slots are kept between calls and
+    // reused, so that recursion neither allocates nor frees.
     std::vector<SavedValue> saved_;
     std::vector<SavedText> savedTexts_;
+    size_t savedTop_ = 0;
+    size_t textTop_ = 0;
 };
 
 // The base of class members and of the index objects: the designator hands them the item

@@ -54,11 +54,10 @@ void TscStatement::Notify()
 void TscStatement::ExecuteList()
 {
     TscScript* s = OwnerScript;
-    const Integer count = Count();
-    for (Integer i = 0; i < count; ++i) {
+    for (TObject* statement : Items()) {
         if (s->Stopped)
             return;
-        Statement(i)->Execute();
+        static_cast<TscStatement*>(statement)->Execute();
         if (s->BreakRequested || s->ContinueRequested || s->ExitRequested)
             return;
     }
