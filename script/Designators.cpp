@@ -215,10 +215,10 @@ public:
             for (size_t j = 0; j < count; ++j) {
                 TscCustomExpression* arg = item->Arg(static_cast<Integer>(j));
                 if (!macro) {
-                    Add(arg->ReadValue());
+                    Add([arg] { return arg->ReadValue(); });
                 } else {
                     auto* expr = dynamic_cast<TscExpression*>(arg);
-                    Add(Variant(expr ? expr->SourceText : String()));
+                    Add([expr] { return Variant(expr ? expr->SourceText : String()); });
                 }
             }
         } catch (...) {
@@ -241,12 +241,14 @@ private:
     static constexpr size_t kLocal = 4;
 
     Variant* Local() { return reinterpret_cast<Variant*>(storage_); }
-    void Add(Variant&& value)
+    // The value is made where it is kept.
+    template <class MakeValue>
+    void Add(MakeValue make)
     {
         if (more_.capacity() > 0) {
-            more_.push_back(std::move(value));
+            more_.push_back(make());
         } else {
-            new (Local() + local_) Variant(std::move(value));
+            new (Local() + local_) Variant(make());
             ++local_;
         }
     }

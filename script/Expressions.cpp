@@ -548,13 +548,13 @@ String TscExpression::FoldSelfAssignment(TscDesignator* target)
     return text;
 }
 
-TscCustomVariable* TscExpression::SoleOperand() const
+TscCustomVariable* TscExpression::ValueSource()
 {
     if (auto* d = dynamic_cast<TscDesignatorNode*>(RootNode))
         return d->ValueItem;
-    if (dynamic_cast<TscOperandNode*>(RootNode))
+    if (RootNode)
         return RootNode;
-    return nullptr;
+    return this;
 }
 
 Variant TscExpression::ReadValue()

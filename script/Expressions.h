@@ -12,7 +12,8 @@
 
 #include "script/ScriptItems.h"
 
-#include <optional>
+#include <memory>
+#include <new>
 
 class TscDesignator;
 class TscSetExpression;
@@ -138,9 +139,9 @@ public:
     // String nor a Variant, and e makes no call), the expression becomes e and the
     // operator's text is returned; otherwise " ".
     String FoldSelfAssignment(TscDesignator* target);
-    // What an assignment can read directly: a designator's variable (or the designator),
-    // a constant node, else nullptr.
-    TscCustomVariable* SoleOperand() const;
+    // What gives the expression's value with the fewest steps: a designator's variable
+    // (or the designator), else the root node, else the expression (no tree: Null).
+    TscCustomVariable* ValueSource();
 
     Variant ReadValue() override;
     // Stores through the designator the expression consists of (a var argument written
@@ -185,9 +186,20 @@ public:
         right_ = rightItem ? rightItem->DirectValue() : nullptr;
         left_ = right_ && leftItem ? leftItem->DirectValue() : nullptr;
         if (!left_)
-            left_ = &leftScratch_.emplace(leftItem ? leftItem->ReadValue() : Null());
-        if (!right_)
-            right_ = &rightScratch_.emplace(rightItem ? rightItem->ReadValue() : Null());
+            left_ = Read(leftItem, leftScratch_);
+        if (!right_) {
+            try {
+                right_ = Read(rightItem, rightScratch_);
+            } catch (...) {
+                Drop(left_, leftScratch_);
+                throw;
+            }
+        }
+    }
+    ~TscOperands()
+    {
+        Drop(left_, leftScratch_);
+        Drop(right_, rightScratch_);
     }
     TscOperands(const TscOperands&) = delete;
     TscOperands& operator=(const TscOperands&) = delete;
@@ -196,10 +208,24 @@ public:
     const Variant& Right() const { return *right_; }
 
 private:
+    struct Scratch {
+        alignas(Variant) unsigned char bytes[sizeof(Variant)];
+    };
+    // The value is made in the scratch space itself (no temporary to move and drop).
+    static const Variant* Read(TscCustomVariable* item, Scratch& scratch)
+    {
+        return item ? new (scratch.bytes) Variant(item->ReadValue()) : new (scratch.bytes) Variant(Null());
+    }
+    static void Drop(const Variant* value, Scratch& scratch)
+    {
+        if (value == reinterpret_cast<const Variant*>(scratch.bytes))
+            std::destroy_at(const_cast<Variant*>(value));
+    }
+
     const Variant* left_;
     const Variant* right_;
-    std::optional<Variant> leftScratch_;
-    std::optional<Variant> rightScratch_;
+    Scratch leftScratch_;
+    Scratch rightScratch_;
 };
 // a op b by the platform's Variant rules; two 32-bit integers are computed directly.
 Variant ScriptBinaryOp(const Variant& a, const Variant& b, TVarOp op);

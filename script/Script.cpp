@@ -389,11 +389,6 @@ bool TscScript::Compile()
     return ok;
 }
 
-void TscScript::ResetRunFlags()
-{
-    BreakRequested = ContinueRequested = ExitRequested = Stopped = false;
-}
-
 void TscScript::Execute()
 {
     ResetRunFlags();

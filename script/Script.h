@@ -57,7 +57,7 @@ public:
     // statement.
     void Terminate();
     // Clears the four control-flow requests and the stop request.
-    void ResetRunFlags();
+    void ResetRunFlags() { BreakRequested = ContinueRequested = ExitRequested = Stopped = false; }
 
     // Lookup ignoring case: here only, then up the parent scripts. Entries that are no
     // script items (module instances, event bridges) are never found.

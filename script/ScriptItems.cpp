@@ -245,6 +245,15 @@ TscProcVariable::~TscProcVariable()
     delete LocalScript;
 }
 
+Variant TscProcVariable::ResultValue()
+{
+    if (!IsFunction || !LinkedItem)
+        return Null();
+    if (const Variant* value = LinkedItem->DirectValue())
+        return *value;
+    return LinkedItem->ReadValue();
+}
+
 Variant TscProcVariable::Run()
 {
     const bool wasInCall = InCall;
@@ -282,7 +291,7 @@ Variant TscProcVariable::Run()
         finish();
         throw;
     }
-    Variant result = IsFunction && LinkedItem ? LinkedItem->ReadValue() : Null();
+    Variant result = ResultValue();
     finish();
     return result;
 }
@@ -295,6 +304,7 @@ Variant TscProcVariable::ReadValue()
 void TscProcVariable::CollectActivationItems()
 {
     activation_.clear();
+    activationTexts_ = false;
     for (Integer i = 0; i < LocalScript->ItemCount(); ++i) {
         auto* item = dynamic_cast<TscCustomVariable*>(LocalScript->ItemAt(i));
         if (!item || item->ReadOnly || !(dynamic_cast<TscVariable*>(item) || dynamic_cast<TscParamItem*>(item)))
@@ -303,6 +313,7 @@ void TscProcVariable::CollectActivationItems()
         for (Integer p = 0; p < ParamCount() && !fresh; ++p)
             fresh = item == Param(p);
         activation_.push_back({item, dynamic_cast<TscStringVariable*>(item), fresh});
+        activationTexts_ = activationTexts_ || activation_.back().text;
     }
     activationCount_ = LocalScript->ItemCount();
 }
@@ -319,36 +330,40 @@ inline const std::vector<TscProcVariable::ActivationItem>& TscProcVariable::Acti
 void TscProcVariable::SaveActivation()
 {
     const std::vector<ActivationItem>& items = ActivationItems();
-    if (saved_.size() < savedTop_ + items.size())
-        saved_.resize(savedTop_ + items.size());
+    const size_t top = savedTop_;
+    if (saved_.size() < top + items.size())
+        saved_.resize(top + items.size());
+    SavedValue* slot = saved_.data() + top;
     for (const ActivationItem& a : items) {
-        SavedValue& slot = saved_[savedTop_];
-        slot.item = a.item;
+        slot->item = a.item;
         if (a.fresh)
-            slot.value = std::move(a.item->StoredValue);
+            slot->value = std::move(a.item->StoredValue);
         else
-            slot.value = a.item->StoredValue;
-        ++savedTop_;
-        if (a.text) {
-            if (savedTexts_.size() == textTop_)
-                savedTexts_.emplace_back();
-            savedTexts_[textTop_].item = a.text;
-            savedTexts_[textTop_].text = a.text->Text;
-            ++textTop_;
-        }
+            slot->value = a.item->StoredValue;
+        // Counted at once: a copy that fails leaves the values saved so far to be put back.
+        savedTop_ = static_cast<size_t>(++slot - saved_.data());
+    }
+    if (!activationTexts_)
+        return;
+    for (const ActivationItem& a : items) {
+        if (!a.text)
+            continue;
+        if (savedTexts_.size() == textTop_)
+            savedTexts_.emplace_back();
+        savedTexts_[textTop_].item = a.text;
+        savedTexts_[textTop_].text = a.text->Text;
+        ++textTop_;
     }
 }
 
 void TscProcVariable::RestoreActivation(size_t valueMark, size_t textMark)
 {
-    while (savedTop_ > valueMark) {
-        SavedValue& slot = saved_[--savedTop_];
-        slot.item->StoredValue = std::move(slot.value);
-    }
-    while (textTop_ > textMark) {
-        SavedText& slot = savedTexts_[--textTop_];
-        slot.item->Text = std::move(slot.text);
-    }
+    for (SavedValue *slot = saved_.data() + valueMark, *end = saved_.data() + savedTop_; slot != end; ++slot)
+        slot->item->StoredValue = std::move(slot->value);
+    savedTop_ = valueMark;
+    for (size_t i = textMark; i < textTop_; ++i)
+        savedTexts_[i].item->Text = std::move(savedTexts_[i].text);
+    textTop_ = textMark;
 }
 
 void TscProcVariable::CountVarParams()

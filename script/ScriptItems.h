@@ -191,7 +191,7 @@ public:
 };
 
 // A parameter of a procedure, function or member; values keep the kind they arrive with.
-class TscParamItem : public TscCustomVariable {
+class TscParamItem final : public TscCustomVariable {
     TALO_CLASS(TscParamItem, TscCustomVariable)
 public:
     TscParamItem(const String& name, const String& typeName, TscVarType typeCode)
@@ -259,6 +259,8 @@ private:
     };
 
     Variant Run();
+    // A function's Result at the end of its run; Null for a procedure.
+    Variant ResultValue();
     void CountVarParams();
     // What a call of a running procedure saves and puts back.
     const std::vector<ActivationItem>& ActivationItems();
@@ -270,6 +272,8 @@ private:
 
     std::vector<ActivationItem> activation_;
     Integer activationCount_ = -1;
+    // Whether an item of activation_ is a string variable.
+    bool activationTexts_ = false;
     // HasVarParams for the parameters counted in varParamsCount_.
     bool varParams_ = false;
     Integer varParamsCount_ = -1;

@@ -80,8 +80,7 @@ TscAssignmentStmt::~TscAssignmentStmt()
 void TscAssignmentStmt::Prepare()
 {
     TargetItem = Target->Shape == dsVariable && Target->LinkedItem ? Target->LinkedItem : Target;
-    TscCustomVariable* sole = Source->SoleOperand();
-    SourceItem = sole ? sole : Source;
+    SourceItem = Source->ValueSource();
 }
 
 Variant TscAssignmentStmt::Combine(const Variant&, const Variant& source) const
