@@ -439,4 +439,40 @@ TEST(ScriptExpressions, ConditionsOfEachLanguageEvaluate)
     }
 }
 
+// Operands are read in place only where reading changes nothing: a variable whose value
+// the host supplies, a text variable and a parameter each give what reading them gives,
+// and an operand already read is dropped when the other one raises.
+TEST(ScriptExpressions, OperandsGiveWhatReadingThemGives)
+{
+    const struct {
+        const char* text;
+        const char* output;
+    } cases[] = {
+        // The host supplies Supplied's value (41) whatever is stored; Stored keeps its own.
+        {"var Supplied, Stored: Integer;\n"
+         "begin Supplied := 1; Stored := 1; Print(Supplied + 1); Print(Supplied < 2); Print(2 * Supplied);\n"
+         "  Print(Stored + 1); Stored := Supplied; Print(Stored); end.",
+         "42|False|82|2|41"},
+        {"var s: String; c: Char;\n"
+         "begin s := 'ab'; c := 'x'; Print(s + 'c'); Print(s = 'ab'); Print(c + s); Print('a' < s); end.",
+         "abc|True|xab|True"},
+        {"function F(n: Integer; t: String): String;\n"
+         "begin if n > 1 then Result := F(n - 1, t + '.') + t else Result := t; end;\n"
+         "begin Print(F(3, 'a')); end.",
+         "a..a.a"},
+        {"function Long: String; begin Result := 'a text longer than any short-text buffer'; end;\n"
+         "var z: Integer; s: String;\n"
+         "begin z := 0; s := 'kept';\n"
+         "  try s := Long + IntToStr(1 div z); except Print(ExceptionClassName); end; Print(s); end.",
+         "EDivByZero|kept"},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        h.Script.OnGetVarValue = [](const String& name, TscVarType, const Variant&) {
+            return SameText(name, "Supplied") ? Variant(41) : Null();
+        };
+        EXPECT_EQ(h.Run(c.text), c.output) << c.text;
+    }
+}
+
 } // namespace
