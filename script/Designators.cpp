@@ -25,6 +25,7 @@ TscCustomExpression* TscDesignatorItem::Arg(Integer i) const
 void TscDesignatorItem::AddArg(TscCustomExpression* arg)
 {
     Add(arg);
+    argSources_.push_back(arg->ValueSource());
 }
 
 void TscDesignatorItem::SetReferent(TscCustomVariable* referent)
@@ -213,11 +214,11 @@ public:
         const bool macro = item->Referent->IsMacroCall;
         try {
             for (size_t j = 0; j < count; ++j) {
-                TscCustomExpression* arg = item->Arg(static_cast<Integer>(j));
                 if (!macro) {
-                    Add([arg] { return arg->ReadValue(); });
+                    TscCustomVariable* source = item->ArgSource(static_cast<Integer>(j));
+                    Add([source] { return source->ReadValue(); });
                 } else {
-                    auto* expr = dynamic_cast<TscExpression*>(arg);
+                    auto* expr = dynamic_cast<TscExpression*>(item->Arg(static_cast<Integer>(j)));
                     Add([expr] { return Variant(expr ? expr->SourceText : String()); });
                 }
             }

@@ -27,7 +27,10 @@ public:
 
     Integer ArgCount() const { return Count(); }
     TscCustomExpression* Arg(Integer i) const;
-    void AddArg(TscCustomExpression* arg);   // owned
+    // What argument i reads its value from (the same value as Arg(i)->ReadValue()).
+    TscCustomVariable* ArgSource(Integer i) const { return argSources_[static_cast<size_t>(i)]; }
+    // Owned; its tree is finished.
+    void AddArg(TscCustomExpression* arg);
     void SetReferent(TscCustomVariable* referent);
 
     TscCustomVariable* Referent = nullptr;
@@ -38,6 +41,9 @@ public:
     TscProcVariable* Proc = nullptr;
     TscCustomHelper* Helper = nullptr;
     bool IsDesignator = false;
+
+private:
+    std::vector<TscCustomVariable*> argSources_;
 };
 
 // What binding at run time needs of the compile that left a chain unbound.

@@ -32,6 +32,9 @@ class TscCustomExpression : public TscCustomVariable {
     TALO_CLASS(TscCustomExpression, TscCustomVariable)
 public:
     using TscCustomVariable::TscCustomVariable;
+    // What gives the expression's value with the fewest steps (its ReadValue gives the
+    // same): the expression itself unless a class knows better.
+    virtual TscCustomVariable* ValueSource() { return this; }
 };
 
 class TscExpressionNode : public TscCustomVariable {
@@ -139,9 +142,9 @@ public:
     // String nor a Variant, and e makes no call), the expression becomes e and the
     // operator's text is returned; otherwise " ".
     String FoldSelfAssignment(TscDesignator* target);
-    // What gives the expression's value with the fewest steps: a designator's variable
-    // (or the designator), else the root node, else the expression (no tree: Null).
-    TscCustomVariable* ValueSource();
+    // A designator's variable (or the designator), else the root node, else the
+    // expression (no tree: Null).
+    TscCustomVariable* ValueSource() override;
 
     Variant ReadValue() override;
     // Stores through the designator the expression consists of (a var argument written

@@ -164,7 +164,9 @@ void TscIfStmt::Execute()
     Notify();
     if (OwnerScript->Stopped)
         return;
-    if (CondExpr->ReadValue().AsBoolean())
+    if (!condSource_)
+        condSource_ = CondExpr->ValueSource();
+    if (condSource_->ReadValue().AsBoolean())
         ExecuteList();
     else
         ElseBranch->Execute();

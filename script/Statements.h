@@ -122,6 +122,10 @@ public:
 
     TscCustomExpression* CondExpr = nullptr;   // owned
     TscStatement* ElseBranch;                  // owned
+
+private:
+    // What CondExpr reads its value from, found at the first run.
+    TscCustomVariable* condSource_ = nullptr;
 };
 
 // One label of a case statement; the own list holds its statements.
