@@ -344,7 +344,10 @@ public:
     TStringList* GetSysVariables() const { return sysVariables_.get(); }
     // The group instances whose drill-down state the user toggled ("GroupHeader1.3").
     TStringList* GetDrillState() const { return drillState_.get(); }
+    // The file the report was loaded from or saved to; empty for a new report. Loading
+    // sets it; the designer sets it when it saves under a new name or starts a new report.
     const String& GetFileName() const { return fileName_; }
+    void SetFileName(const String& Value) { fileName_ = Value; }
     bool GetTerminated() const { return terminated_; }
     // True also stops the running script.
     void SetTerminated(bool Value);
