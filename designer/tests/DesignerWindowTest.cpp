@@ -412,7 +412,7 @@ TEST_F(DesignerWindow, CtrlKeysUndoRedoAndSaveAnUntitledReportUnderTheChosenName
     const String file = dir.Path() + "/New.ru3";
     TrptDesignerForm* w = Open();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->GetCaption(), "Untitled.ru3");
+    EXPECT_EQ(w->GetCaption(), "ZeraVurudi - Untitled.ru3");
     const Extended before = left->GetLeft();
     DragLeft(w);
     w->GetScrollBox()->SetFocus();
@@ -436,7 +436,7 @@ TEST_F(DesignerWindow, CtrlKeysUndoRedoAndSaveAnUntitledReportUnderTheChosenName
     EXPECT_FALSE(FileExists(file));
     PressKeys("Ctrl+S");
     EXPECT_TRUE(FileExists(file));
-    EXPECT_EQ(w->GetCaption(), "New.ru3");
+    EXPECT_EQ(w->GetCaption(), "ZeraVurudi - New.ru3");
     EXPECT_TRUE(w->SaveReport());
     EXPECT_EQ(asked.size(), 2u);
     plat::SetCommonDialogProvider(previous);

@@ -115,6 +115,28 @@ TEST_F(PreviewCommand, AScriptThatDoesNotCompileRunsNothingAndShowsItsError)
     EXPECT_EQ(window->GetUndoBuffer()->UndoCount(), undo);
 }
 
+TEST_F(PreviewCommand, TheWindowsKeysPreviewAndSetBreakpoints)
+{
+    Script("begin\r\n  Memo1.Left := 300;\r\nend.");
+    window->GetScrollBox()->SetFocus();
+    AnswerNextDialog([&](TCustomForm* form) {
+        shownModal = dynamic_cast<TrptPreviewForm*>(form) != nullptr;
+        Advance(60);
+        PressKey(VK_ESCAPE);
+    });
+    PressKeys("Ctrl+P");
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(Memo()->GetLeft(), 10);
+
+    window->SetPage(nullptr);
+    window->GetCodeWindow()->SetPos(1, 2);
+    window->GetCodeWindow()->SetFocus();
+    PressKey(VK_F5);
+    EXPECT_TRUE(window->GetCodeWindow()->IsBreakPoint(2));
+    PressKey(VK_F5);
+    EXPECT_FALSE(window->GetCodeWindow()->IsBreakPoint(2));
+}
+
 TEST_F(PreviewCommand, TheDesignerComponentCanForbidIt)
 {
     TrptDesigner component(nullptr);

@@ -7,14 +7,17 @@
 #include "designer/tools/rptObjectInspector.h"
 #include "designer/tools/rptReportTree.h"
 #include "designer/tools/rptSynMemo.h"
+#include "designer/window/rptDebugger.h"
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerCommands.h"
-#include "designer/window/rptObjectPaletteBar.h"
+#include "designer/window/rptDesignerPreview.h"
 #include "designer/window/rptDesignerTabs.h"
+#include "designer/window/rptFileCommands.h"
+#include "designer/window/rptObjectPaletteBar.h"
+#include "platform/core/Format.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
-#include "platform/core/Format.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ComCtrlsTree.h"
@@ -147,6 +150,12 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     surface->OnEditRequest = TNotifyEvent([this](TObject*) { commands_->Edit(); });
     objectPalette_ = new TrptObjectPaletteBar(this, commands_.get(), surface);
     objectPalette_->SetParent(this);
+    fileCommands_ = std::make_unique<TrptFileCommands>(this, templatesExt_);
+    preview_ = std::make_unique<TrptDesignerPreview>(this, &undo_, codeWindow_);
+    debugScript_ = std::make_unique<TrptReportDebugScript>(Report);
+    debugHost_ = std::make_unique<TrptDesignerDebugHost>(this, preview_.get());
+    debugger_ = std::make_unique<TrptScriptDebugger>(codeWindow_->CodeText(), *debugScript_, *debugHost_);
+    debugScript_->SetDebugger(debugger_.get());
     OnCloseQuery = TCloseQueryEvent(this, &TrptDesignerForm::FormCloseQuery);
     OnClose = TCloseEvent(this, &TrptDesignerForm::FormClose);
 }
@@ -233,7 +242,7 @@ void TrptDesignerForm::ReloadReport()
     if (!GetPreviewDesigner()) report->CheckDataPage();
     codeWindow_->SetLines(report->GetScriptText());
     ReloadPages(-2);
-    SetCaption(rptReportDisplayName(FileName(), templatesExt_));
+    SetCaption(rptDesignerCaption(FileName(), templatesExt_));
     pictureCache_.Clear();
     TList* all = report->GetAllObjects();
     for (Integer i = 0; i < all->Count(); ++i)
@@ -457,28 +466,23 @@ void TrptDesignerForm::Redo()
 
 String TrptDesignerForm::FileName() const
 {
-    return GetReport()->GetFileName().empty() ? savedAs_ : GetReport()->GetFileName();
+    return GetReport()->GetFileName();
 }
 
 bool TrptDesignerForm::SaveReport()
 {
-    TrptReport* report = GetReport();
-    String fileName = FileName();
-    if (fileName.empty()) {
-        // An untitled report is named by the user first.
-        TSaveDialog dialog(this);
-        dialog.SetFilter(GetResources()->Get("dsRepFilter"));
-        dialog.SetDefaultExt(templatesExt_);
-        if (!dialog.Execute()) return false;
-        fileName = dialog.GetFileName();
-    }
-    report->SetScriptText(codeWindow_->GetLines());
-    report->SaveToFile(fileName);
-    // The report keeps the name it was loaded from; an untitled one is saved to the
-    // chosen file from now on.
-    if (report->GetFileName().empty()) savedAs_ = fileName;
-    SetCaption(rptReportDisplayName(fileName, templatesExt_));
-    return true;
+    return fileCommands_->SaveFile(false, true);
+}
+
+void TrptDesignerForm::PreviewReport()
+{
+    // A prepared page is edited from its own preview; its history holds pages, not the
+    // report a run would need to come back from.
+    if (GetPreviewDesigner()) return;
+    if (debugger_->GetStopped())
+        debugger_->Run();
+    else
+        preview_->Run();
 }
 
 void TrptDesignerForm::KeyDown(Word& Key, TShiftState Shift)
@@ -487,8 +491,22 @@ void TrptDesignerForm::KeyDown(Word& Key, TShiftState Shift)
     if (Shift == TShiftState{ssCtrl}) {
         switch (Key) {
         case 'S': SaveReport(); Key = 0; return;
+        case 'P': PreviewReport(); Key = 0; return;
+        case VK_F2: debugger_->Stop(); Key = 0; return;
         case 'Z': if (GetPage()) { Undo(); Key = 0; return; } break;
         case 'Y': if (GetPage()) { Redo(); Key = 0; return; } break;
+        default: break;
+        }
+    }
+    // The debugger's keys on the code page.
+    if (Shift.Empty() && !GetPage()) {
+        const Integer line = codeWindow_->GetPos().Y;
+        switch (Key) {
+        case VK_F9: debugger_->Run(); Key = 0; return;
+        case VK_F7:
+        case VK_F8: debugger_->Step(); Key = 0; return;
+        case VK_F4: debugger_->RunToCursor(line); Key = 0; return;
+        case VK_F5: debugger_->ToggleBreakPoint(line); codeWindow_->Invalidate(); Key = 0; return;
         default: break;
         }
     }
@@ -518,6 +536,11 @@ bool TrptDesignerForm::AskSave()
 
 void TrptDesignerForm::FormCloseQuery(TObject*, bool& CanClose)
 {
+    // A running script ends first.
+    if (debugger_->GetRunning()) {
+        CanClose = false;
+        return;
+    }
     // A value typed in the inspector counts as entered.
     if (!inspector_->GetLocked()) inspector_->CommitEdit();
     GetReport()->SetScriptText(codeWindow_->GetLines());
@@ -547,7 +570,7 @@ void TrptDesignerForm::StoreScrollPosition(Integer Tab)
 
 void TrptDesignerForm::TabChanging(TObject*, bool& AllowChange)
 {
-    if (GetPreviewDesigner()) {
+    if (GetPreviewDesigner() || debugger_->GetRunning()) {
         AllowChange = false;
         return;
     }

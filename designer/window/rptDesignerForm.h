@@ -28,11 +28,16 @@ class TStatusPanel;
 class TTabControl;
 class TrptDataTreeForm;
 class TrptDesignerCommands;
+class TrptDesignerDebugHost;
+class TrptDesignerPreview;
 class TrptDockSite;
+class TrptFileCommands;
 class TrptObjectInspector;
 class TrptObjectPaletteBar;
+class TrptReportDebugScript;
 class TrptReportTreeForm;
 class TrptRuler;
+class TrptScriptDebugger;
 class TrptSyntaxMemo;
 class TrptWatchForm;
 
@@ -72,6 +77,12 @@ public:
     String FileName() const;
     // The close prompt: true when the window may close.
     bool AskSave();
+    // The Preview command (Ctrl+P): the report runs in the modal preview and comes back as
+    // designed; while the debugger holds the script it lets the script run on instead.
+    // Nothing while a prepared page is edited.
+    void PreviewReport();
+    TrptFileCommands* GetFileCommands() const { return fileCommands_.get(); }
+    TrptScriptDebugger* GetDebugger() const { return debugger_.get(); }
     // Units in force and the user's choice (a dot-matrix page forces characters), the
     // zoom of report pages and the grid steps.
     Byte GetUnits() const { return Units; }
@@ -216,5 +227,9 @@ private:
     bool settingsRead_ = false;
     TrptPositionDisplay positionTexts_;
     String templatesExt_;
-    String savedAs_;
+    std::unique_ptr<TrptFileCommands> fileCommands_;
+    std::unique_ptr<TrptDesignerPreview> preview_;
+    std::unique_ptr<TrptReportDebugScript> debugScript_;
+    std::unique_ptr<TrptDesignerDebugHost> debugHost_;
+    std::unique_ptr<TrptScriptDebugger> debugger_;
 };
