@@ -38,6 +38,13 @@
 // clipboard; Replace All of a word in the 500 (the search with the answer All given, the
 // changed texts and the undo snapshot); inserting one text object from the palette
 // (insertion, band layout, undo snapshot and repaint).
+//
+// Preview from the designer: the Preview command from the key until the modal preview
+// has shown its pages, is closed and the design is read back from the undo snapshot, on
+// the till's estimate template with 50 sale lines and on a report of 50 pages. The
+// debugger's line hook: a script of 100,000 executed lines run with the hook attached
+// (a breakpoint elsewhere, so the script is never held) against the same run without it.
+// File commands: Save As and Open of a template of 50 pages with 200 objects each.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,20 +70,30 @@
 #include "designer/tools/rptReportTree.h"
 #include "designer/tools/rptReportTreeItems.h"
 #include "designer/tools/rptSynMemo.h"
+#include "designer/tools/rptCodeText.h"
+#include "designer/window/rptDebugger.h"
 #include "designer/window/rptDesignerCommands.h"
 #include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptDesignerPreview.h"
+#include "designer/window/rptFileCommands.h"
 #include "designer/window/rptDesignerSettings.h"
 #include "platform/core/Lists.h"
 #include "platform/core/StringList.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Jpeg.h"
+#include "platform/data/Fields.h"
+#include "platform/data/MemoryDataSet.h"
 #include "platform/rtti/Modules.h"
+#include "platform/stdctrls/Dialogs.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/WinApi.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
 #include "report/rptBands.h"
 #include "report/rptComponent.h"
+#include "report/rptDBDataSet.h"
 #include "report/rptDataSet.h"
 #include "report/rptDesign.h"
 #include "report/rptMemoView.h"
@@ -84,8 +101,10 @@
 #include "report/rptPages.h"
 #include "report/rptPictureCache.h"
 #include "report/rptPictureView.h"
+#include "report/rptPreviewWindow.h"
 #include "report/rptPropertyList.h"
 #include "report/rptReport.h"
+#include "script/Script.h"
 
 namespace {
 
@@ -793,6 +812,162 @@ void EditCommandBenchmarks()
     CloseDesigner(report);
 }
 
+// ---- preview, debugger, file commands ------------------------------------------------------
+
+// Closes the runtime's modal preview as soon as it waits for the user (its pages are shown
+// by then), as a user would.
+class PreviewCloser {
+public:
+    explicit PreviewCloser(TrptReport& Report) : report_(Report)
+    {
+        id_ = plat::AddWaitHook([this] {
+            TrptPreviewForm* window = report_.PreviewWindow;
+            if (!window) return false;
+            window->Close();
+            PostMessage(window->GetHandle(), WM_NULL, 0, 0);
+            return true;
+        });
+    }
+    ~PreviewCloser() { plat::RemoveWaitHook(id_); }
+
+private:
+    TrptReport& report_;
+    Cardinal id_;
+};
+
+// The till's datasets of an estimate: the sale with Lines lines and its header.
+class SaleData {
+public:
+    explicit SaleData(Integer Lines)
+    {
+        Add("rptDBDataset1", {"DBarcode", "DGoodName"}, {"DSaleCount", "DSalePrice", "DZheKou", "DZheMoney"}, Lines);
+        Add("rptDBDataset2", {"SSaleCustom", "SSaleDan", "SSaleDate", "SSaleMan", "TName"},
+            {"SSaleMoney", "SSaleZheKou", "SSaleZheMoney"}, 1);
+    }
+
+private:
+    void Add(const char* Name, std::vector<const char*> Texts, std::vector<const char*> Numbers, Integer Rows)
+    {
+        auto data = std::make_unique<TMemoryDataSet>(nullptr);
+        for (const char* f : Texts) data->GetFieldDefs()->Add(f, ftString, 40);
+        for (const char* f : Numbers) data->GetFieldDefs()->Add(f, ftFloat, 0);
+        data->CreateDataSet();
+        for (Integer r = 0; r < Rows; ++r) {
+            data->Append();
+            for (Integer i = 0; i < Integer(Texts.size()); ++i)
+                data->Fields()->GetField(i)->SetValue(Variant(String("6901234567") + std::to_string(r)));
+            for (Integer i = 0; i < Integer(Numbers.size()); ++i)
+                data->Fields()->GetField(Integer(Texts.size()) + i)->SetValue(Variant(12.5 + r));
+            data->Post();
+        }
+        data->First();
+        auto* ds = new TrptDBDataset(&owner_);
+        ds->SetName(Name);
+        ds->SetDataSet(data.get());
+        tables_.push_back(std::move(data));
+    }
+
+    TComponent owner_{nullptr};
+    std::vector<std::unique_ptr<TMemoryDataSet>> tables_;
+};
+
+void PreviewFromDesigner(const std::string& Name, TrptReport& Report)
+{
+    Report.GetEngineOptions()->SetSilentMode(true);
+    TrptDesignerForm* window = OpenDesigner(Report);
+    PreviewCloser closer(Report);
+    bench::Report(Name, bench::Time(5, [&] { window->PreviewReport(); }));
+    CloseDesigner(Report);
+}
+
+// Stands in for the window: the debugger's host is never asked anything while the script
+// runs past the breakpoint it never reaches.
+class HookOnlyHost : public TrptDebuggerHost {
+public:
+    void RunReport() override {}
+    void ShowCodePage() override {}
+    void HoldWhile(const bool&) override {}
+};
+
+void DebuggerLineHook()
+{
+    TrptReport report(nullptr);
+    // Two statements a turn: 100,000 executed lines.
+    report.GetScriptText()->SetText("var i, x, y: Integer;\r\nbegin\r\n  for i := 1 to 50000 do\r\n  begin\r\n"
+                                    "    x := x + 1;\r\n    y := y + 2;\r\n  end;\r\nend.");
+    if (!report.PrepareScript()) {
+        std::fprintf(stderr, "debugger bench: the script does not compile\n");
+        return;
+    }
+    TrptCodeText code;
+    code.AddBreakPoint(99, String());
+    HookOnlyHost host;
+    TrptReportDebugScript script(&report);
+    TrptScriptDebugger debugger(code, script, host);
+    script.SetDebugger(&debugger);
+    // The lines one run executes, counted once.
+    Integer executed = 0;
+    report.GetScript()->OnRunLine = [&](TscScript*, const String&, const String&) { ++executed; };
+    report.GetScript()->Execute();
+    report.GetScript()->OnRunLine = nullptr;
+    std::printf("debugger bench: %d lines executed a run\n", int(executed));
+    const bench::Figure plain = bench::Time(5, [&] { report.GetScript()->Execute(); });
+    script.SetLineHook(true);
+    const bench::Figure hooked = bench::Time(5, [&] { report.GetScript()->Execute(); });
+    script.SetLineHook(false);
+    bench::Report("script of 100,000 lines with the debugger's line hook", hooked,
+                  "the same script without the hook", plain);
+}
+
+void FileCommandsSaveOpen()
+{
+    const std::string file = (std::filesystem::temp_directory_path() / "bench-designer-50x200.ru3").string();
+    auto previous = plat::SetCommonDialogProvider([&](TCommonDialog* Dialog) {
+        static_cast<TOpenDialog*>(Dialog)->SetFileName(file);
+        return true;
+    });
+    TrptReport big(nullptr);
+    FillReport(big, 50, 4, 50);
+    TrptDesignerForm* window = OpenDesigner(big);
+    TrptFileCommands* commands = window->GetFileCommands();
+    bench::Report("file commands: Save As, 50 pages of 200 objects",
+                  bench::Time(5, [&] { commands->SaveFile(true, false); }));
+    bench::Report("file commands: Open, 50 pages of 200 objects",
+                  bench::Time(5, [&] { commands->LoadFile(file, false); }));
+    CloseDesigner(big);
+    plat::SetCommonDialogProvider(previous);
+    std::remove(file.c_str());
+}
+
+void PreviewDebuggerAndFileBenchmarks()
+{
+    {
+        SaleData data(50);
+        TrptReport sale(nullptr);
+        sale.LoadFromFile("talo/App_Report/SaleDan.ru3", true);
+        PreviewFromDesigner("preview from the designer, SaleDan.ru3 with 50 lines", sale);
+    }
+    {
+        TrptReport pages(nullptr);
+        for (Integer p = 0; p < 50; ++p) {
+            auto* page = new TrptReportPage(&pages);
+            page->SetName("Page" + std::to_string(p + 1));
+            auto* title = new TrptReportTitle(page);
+            title->SetName("Title" + std::to_string(p + 1));
+            title->SetBounds(0, 20, 700, 200);
+            for (Integer i = 0; i < 20; ++i) {
+                auto* memo = new TrptMemoView(title);
+                memo->SetName("Text" + std::to_string(p * 20 + i + 1));
+                memo->SetBounds(10 + (i % 10) * 70, 25 + (i / 10) * 19, 65, 18);
+                memo->SetText(u"价格 12.50");
+            }
+        }
+        PreviewFromDesigner("preview from the designer, 50 pages", pages);
+    }
+    DebuggerLineHook();
+    FileCommandsSaveOpen();
+}
+
 } // namespace
 
 int main()
@@ -807,6 +982,7 @@ int main()
     EditorDialogBenchmarks();
     DesignerWindowBenchmarks();
     EditCommandBenchmarks();
+    PreviewDebuggerAndFileBenchmarks();
     plat::StopModules();
     return 0;
 }
