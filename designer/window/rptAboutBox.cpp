@@ -30,8 +30,9 @@ TrptAboutForm::TrptAboutForm(TComponent* AOwner, const TrptAboutLinks& Links) : 
     TitleL->GetFont()->SetSize(20);
     TitleL->GetFont()->SetStyle({fsBold});
     TitleL->SetCaption("ZeraVurudi");
-    auto* trademark = rptPlace<TLabel>(this, this, 222, 26, 12, 13);
-    trademark->SetCaption("\xC2\xAE");
+    // The strings are in the system code page, which has no registered sign of its own.
+    auto* trademark = rptPlace<TLabel>(this, this, 222, 26, 20, 13);
+    trademark->SetCaption("(R)");
     auto* separator = rptPlace<TBevel>(this, this, 16, 112, 229, 2);
     separator->SetShape(bsTopLine);
 
