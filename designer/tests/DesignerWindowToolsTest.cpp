@@ -28,6 +28,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptBands.h"
+#include "report/rptOptions.h"
 #include "report/rptDataSet.h"
 #include "report/rptDock.h"
 #include "report/rptMemoView.h"
