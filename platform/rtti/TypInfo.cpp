@@ -138,7 +138,7 @@ bool IsBooleanType(PTypeInfo t)
 
 bool IsDateType(PTypeInfo t)
 {
-    return t == plat::TypeOf(BuiltinType::DateTime);
+    return t == plat::TypeOf(BuiltinType::DateTime) || t == plat::DateTypeInfo() || t == plat::TimeTypeInfo();
 }
 
 void CheckWritable(PPropInfo prop)
@@ -257,6 +257,23 @@ PTypeInfo MakeIntegerType(const char* name, Int64 minValue, Int64 maxValue)
 PTypeInfo MakeStringType(const char* name)
 {
     return Tables().Own(MakeType(tkLString, name));
+}
+
+PTypeInfo MakeFloatType(const char* name, TFloatType floatType)
+{
+    return Tables().Own(MakeFloat(name, floatType));
+}
+
+PTypeInfo DateTypeInfo()
+{
+    static PTypeInfo info = MakeFloatType("TDate");
+    return info;
+}
+
+PTypeInfo TimeTypeInfo()
+{
+    static PTypeInfo info = MakeFloatType("TTime");
+    return info;
 }
 
 void RegisterEventTypeName(const std::type_info& signature, const String& name)

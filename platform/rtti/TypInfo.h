@@ -81,6 +81,13 @@ PTypeInfo MakeIntegerType(const char* name, Int64 minValue = INT32_MIN, Int64 ma
 // A named string type: a String property published with .OfType(type) keeps its string
 // kind and is told apart by the name (report events that hold procedure names, say).
 PTypeInfo MakeStringType(const char* name);
+// A named float type (TDate, TTime...) for a property published with .OfType(type).
+PTypeInfo MakeFloatType(const char* name, TFloatType floatType = ftDouble);
+// The date-only and time-only kinds of TDateTime: a Double property published with
+// .OfType(DateTypeInfo()) is read, written and streamed as a date like TDateTime, and
+// property editors registered for the type find it.
+PTypeInfo DateTypeInfo();
+PTypeInfo TimeTypeInfo();
 void RegisterEventTypeName(const std::type_info& signature, const String& name);
 String FindEventTypeName(const std::type_info& signature);
 

@@ -217,6 +217,11 @@ String CursorToString(TCursor Cursor)
     return CursorToIdent(Cursor, ident) ? ident : IntToStr(Cursor);
 }
 
+void GetCursorValues(void (*Proc)(const String& Name, void* Data), void* Data)
+{
+    for (const auto& entry : kCursorNames) Proc(entry.second, Data);
+}
+
 TCursor StringToCursor(const String& S)
 {
     LongInt cursor = 0;

@@ -74,6 +74,8 @@ bool CursorToIdent(LongInt Cursor, String& Ident);
 bool IdentToCursor(const String& Ident, LongInt& Cursor);
 String CursorToString(TCursor Cursor);
 TCursor StringToCursor(const String& S);
+// Calls Proc with the name of every standard cursor, crDefault first.
+void GetCursorValues(void (*Proc)(const String& Name, void* Data), void* Data);
 
 using TCaption = String;
 using TWndMethod = std::function<void(TMessage& Message)>;
@@ -108,6 +110,13 @@ TShiftState KeyboardStateToShiftState();
 using TShortCut = Word;
 constexpr TShortCut scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000, scNone = 0;
 TShortCut ShortCut(Word Key, TShiftState Shift);
+
+namespace plat {
+// The named integer types of published cursor and shortcut properties: TCursor (streamed
+// as crHourGlass...) and TShortCut.
+PTypeInfo CursorTypeInfo();
+PTypeInfo ShortCutTypeInfo();
+} // namespace plat
 void ShortCutToKey(TShortCut ShortCut, Word& Key, TShiftState& Shift);
 
 // Minimum and maximum sizes a control accepts (0: no limit).

@@ -41,13 +41,25 @@ void ResetWindowSystem()
 
 } // namespace plat
 
-namespace {
-
-PTypeInfo CursorTypeInfo()
+PTypeInfo plat::CursorTypeInfo()
 {
-    static PTypeInfo info = plat::MakeIntegerType("TCursor", -32768, 32767);
+    static PTypeInfo info = MakeIntegerType("TCursor", -32768, 32767);
     return info;
 }
+
+PTypeInfo plat::ShortCutTypeInfo()
+{
+    static PTypeInfo info = MakeIntegerType("TShortCut", 0, 65535);
+    return info;
+}
+
+PTypeInfo plat::ModalResultTypeInfo()
+{
+    static PTypeInfo info = MakeIntegerType("TModalResult");
+    return info;
+}
+
+namespace {
 
 // TCursor is a SmallInt: published through Integer accessors.
 Integer GetCursorProp(TControl* c) { return c->GetCursor(); }
@@ -89,7 +101,7 @@ void PublishClasses()
     RegisterEventType<TIdleEvent>("TIdleEvent");
     RegisterEventType<TExceptionEvent>("TExceptionEvent");
     RegisterEventType<TShowHintEvent>("TShowHintEvent");
-    RegisterIntegerConsts(CursorTypeInfo(), &IdentToCursor, &CursorToIdent);
+    RegisterIntegerConsts(plat::CursorTypeInfo(), &IdentToCursor, &CursorToIdent);
     PTypeInfo color = plat::ColorTypeInfo();
 
     Published<TSizeConstraints>()
@@ -111,8 +123,8 @@ void PublishClasses()
             .Stored([](TControl* c) { return !c->GetParentColor(); })
         .Property("Ctl3D", &TControl::GetCtl3D, &TControl::SetCtl3D)
             .Stored([](TControl* c) { return !c->GetParentCtl3D(); })
-        .Property("Cursor", &GetCursorProp, &SetCursorProp).OfType(CursorTypeInfo()).Default(crDefault)
-        .Property("DragCursor", &GetDragCursorProp, &SetDragCursorProp).OfType(CursorTypeInfo()).Default(crDrag)
+        .Property("Cursor", &GetCursorProp, &SetCursorProp).OfType(plat::CursorTypeInfo()).Default(crDefault)
+        .Property("DragCursor", &GetDragCursorProp, &SetDragCursorProp).OfType(plat::CursorTypeInfo()).Default(crDrag)
         .Property("DragKind", &TControl::GetDragKind, &TControl::SetDragKind).Default(dkDrag)
         .Property("DragMode", &TControl::GetDragMode, &TControl::SetDragMode).Default(dmManual)
         .Property("Enabled", &TControl::GetEnabled, &TControl::SetEnabled).Default(true)
@@ -230,7 +242,7 @@ void PublishClasses()
         .Property("GroupIndex", &TCustomAction::GetGroupIndex, &TCustomAction::SetGroupIndex).Default(0)
         .Property("Hint", &TCustomAction::GetHint, &TCustomAction::SetHint)
         .Property("ImageIndex", &TCustomAction::GetImageIndex, &TCustomAction::SetImageIndex).Default(-1)
-        .Property("ShortCut", &GetShortCutProp, &SetShortCutProp).Default(0)
+        .Property("ShortCut", &GetShortCutProp, &SetShortCutProp).OfType(plat::ShortCutTypeInfo()).Default(0)
         .Property("Visible", &TCustomAction::GetVisible, &TCustomAction::SetVisible).Default(true)
         .Event("OnExecute", &TCustomAction::OnExecute)
         .Event("OnUpdate", &TCustomAction::OnUpdate);

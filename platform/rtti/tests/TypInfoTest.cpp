@@ -268,6 +268,38 @@ TEST_F(RttiProperties, EnumerationTypeInfo)
     EXPECT_EQ(StringToSet(TypeInfoOf<TSampleStyles>(), "[ssItalic, ssUnderline]"), 0b0110);
 }
 
+// A date-only and a time-only property: they travel as dates like a TDateTime one.
+class TRttiDayClock : public TPersistent {
+    TALO_CLASS(TRttiDayClock, TPersistent)
+public:
+    Double GetDay() const { return day_; }
+    void SetDay(Double v) { day_ = v; }
+    Double GetClock() const { return clock_; }
+    void SetClock(Double v) { clock_ = v; }
+
+private:
+    Double day_ = 0;
+    Double clock_ = 0;
+};
+
+TEST_F(RttiProperties, DateAndTimeTypesAreNamedDateKinds)
+{
+    plat::Published<TRttiDayClock>()
+        .Property("Day", &TRttiDayClock::GetDay, &TRttiDayClock::SetDay).OfType(plat::DateTypeInfo())
+        .Property("Clock", &TRttiDayClock::GetClock, &TRttiDayClock::SetClock).OfType(plat::TimeTypeInfo());
+    EXPECT_EQ(GetPropInfo(TRttiDayClock::StaticClass(), "Day")->PropType->Name, "TDate");
+    EXPECT_EQ(GetPropInfo(TRttiDayClock::StaticClass(), "Clock")->PropType->Name, "TTime");
+    EXPECT_EQ(plat::DateTypeInfo()->Kind, tkFloat);
+    EXPECT_NE(plat::DateTypeInfo(), plat::TypeOf(plat::BuiltinType::DateTime));
+
+    TRttiDayClock object;
+    SetPropValue(&object, "Day", VarFromDateTime(EncodeDate(2024, 2, 29)));
+    EXPECT_EQ(object.GetDay(), EncodeDate(2024, 2, 29));
+    EXPECT_EQ(VarType(GetPropValue(&object, "Day", false)), varDate);
+    object.SetClock(EncodeTime(13, 30, 0, 0));
+    EXPECT_EQ(VarType(GetPropValue(&object, "Clock", false)), varDate);
+}
+
 TEST_F(RttiProperties, ClassRegistry)
 {
     EXPECT_EQ(FindClass("tsample"), TSample::StaticClass());

@@ -8,7 +8,9 @@
 #include "platform/rtti/ObjectText.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
@@ -465,6 +467,23 @@ TEST_F(StdCtrlsTest, AGrownGroupBoxOrPanelLooksLikeOneMadeAtThatSize)
     grownPanel->SetBounds(200, 10, 140, 80);
     EXPECT_TRUE(Snapshot(grown).px == Snapshot(made).px);
     EXPECT_TRUE(Snapshot(grownPanel).px == Snapshot(madePanel).px);
+}
+
+TEST(StdCtrlsTypes, ModalResultsAndShortCutsArePublishedWithTheirNamedTypes)
+{
+    struct Case { TClass cls; const char* property; PTypeInfo type; };
+    const Case cases[] = {
+        {TButton::StaticClass(), "ModalResult", plat::ModalResultTypeInfo()},
+        {TMenuItem::StaticClass(), "ShortCut", plat::ShortCutTypeInfo()},
+        {TCustomAction::StaticClass(), "ShortCut", plat::ShortCutTypeInfo()},
+    };
+    for (const Case& c : cases) {
+        PPropInfo prop = GetPropInfo(c.cls, c.property);
+        ASSERT_NE(prop, nullptr) << c.property;
+        EXPECT_EQ(prop->PropType, c.type) << c.property;
+    }
+    EXPECT_EQ(plat::ModalResultTypeInfo()->Name, "TModalResult");
+    EXPECT_EQ(plat::ShortCutTypeInfo()->Name, "TShortCut");
 }
 
 TEST_F(StdCtrlsTest, AButtonClickWritesItsModalResultEvenZero)

@@ -898,6 +898,21 @@ TEST(UiCursors, NamesAndNumbersConvertBothWays)
     EXPECT_THROW(StringToCursor("crNothing"), EConvertError);
 }
 
+TEST(UiCursors, TheListOfNamesCoversEveryStandardCursor)
+{
+    std::vector<String> names;
+    GetCursorValues([](const String& Name, void* Data) { static_cast<std::vector<String>*>(Data)->push_back(Name); },
+                    &names);
+    ASSERT_EQ(names.size(), 22u);
+    EXPECT_EQ(names.front(), "crDefault");
+    for (const String& name : names) {
+        LongInt cursor = 1;
+        EXPECT_TRUE(IdentToCursor(name, cursor)) << name;
+    }
+    EXPECT_EQ(plat::CursorTypeInfo()->Name, "TCursor");
+    EXPECT_EQ(GetPropInfo(TControl::StaticClass(), "Cursor")->PropType, plat::CursorTypeInfo());
+}
+
 TEST(UiCursors, MovingTheWindowOriginShiftsWhatIsDrawn)
 {
     HDC dc = CreateCompatibleDC(nullptr);
