@@ -1,7 +1,9 @@
 // The report designer's start-up: what the designer adds to the report runtime once the
 // report and barcode libraries have registered their objects and editors.
 #include "designer/DesignerResources.h"
+#include "designer/editors/rptStdPropEditors.h"
 #include "designer/surface/rptRuler.h"
+#include "designer/tools/rptCodeUtils.h"
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerForm.h"
 #include "platform/ui/Forms.h"
@@ -15,6 +17,15 @@ void InitializeDesigner()
     GetResources()->AddXML(plat::DesignerResourceDocument());
     GetResources()->AddXML(plat::InspectorHintDocument());
     plat::RegisterScreenCursor(crPencil, "rptPENCIL");
+    AddCodeTemplates();
+    // The registries live until the report library shuts down: a designer started again
+    // does not enter its editors twice.
+    static bool editorsRegistered = false;
+    if (!editorsRegistered) {
+        RegisterPlatformPropertyEditors();
+        RegisterReportPropertyEditors();
+        editorsRegistered = true;
+    }
     rptDesignerClassRef = TrptDesignerClass::Of<TrptDesignerForm>();
 }
 

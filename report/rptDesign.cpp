@@ -11,6 +11,8 @@ TrptCustomDesigner::TrptCustomDesigner(TComponent* AOwner, TrptReport* Report, b
 
 TrptCustomDesigner::~TrptCustomDesigner() = default;
 
+void TrptCustomDesigner::ShowCode(Integer, Integer) { SetPage(nullptr); }
+
 void TrptCustomDesigner::SetModified(bool Value)
 {
     modified_ = Value;

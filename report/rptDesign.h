@@ -58,6 +58,10 @@ public:
     virtual void SetPage(TrptPage* Value) { page_ = Value; }
     // The live lines of the script code.
     virtual TStrings* GetCode() = 0;
+    // Shows the script code with the caret in line LineIndex (counted from 0, as the lines
+    // of GetCode) at Column (counted from 1). The base switches to the code only; a window
+    // with a code editor also moves its caret there and repaints it.
+    virtual void ShowCode(Integer LineIndex, Integer Column);
     // Lets the user compose an expression starting from Expr; the result after OK, an
     // empty text otherwise.
     virtual String EditExpression(const String& Expr) = 0;

@@ -1,9 +1,10 @@
 // The editor dialogs' test bench: a report with a page, two datasets (Sales, a database
 // dataset, and Items, a user dataset) and a master band, and a designer playing the
-// designer window's part: its units, its modified state and an expression editor that
-// answers what the test tells it.
+// designer window's part: its units, its modified state, the script code and where it was
+// shown, and an expression editor that answers what the test tells it.
 #pragma once
 
+#include "platform/core/StringList.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptDesign.h"
@@ -33,7 +34,14 @@ public:
         TrptCustomDesigner::SetModified(Value);
         if (Value) ++ModifiedCount;
     }
-    TStrings* GetCode() override { return nullptr; }
+    TStrings* GetCode() override { return &Code; }
+    // Records where the code was shown.
+    void ShowCode(Integer LineIndex, Integer Column) override
+    {
+        TrptCustomDesigner::ShowCode(LineIndex, Column);
+        ShownCodeLine = LineIndex;
+        ShownCodeColumn = Column;
+    }
     // Answers with the next of ExpressionAnswers (empty when they are used up).
     String EditExpression(const String& Expr) override;
     void ResetSelection() override;
@@ -44,6 +52,9 @@ public:
     // The page shown, with its objects as the window lists them.
     void ShowPage(TrptPage* Page);
 
+    TStringList Code;
+    Integer ShownCodeLine = -1;
+    Integer ShownCodeColumn = -1;
     std::vector<String> ExpressionAnswers;
     std::vector<String> EditedExpressions;
     Integer ModifiedCount = 0;

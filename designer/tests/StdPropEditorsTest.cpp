@@ -1,0 +1,362 @@
+// The standard property editors on objects of a report: values shown and read back in
+// each kind of row, lengths in the designer's units, dataset binding of text objects,
+// the frame dialog over several objects, script event handlers made and found, and which
+// editor the registry gives each row.
+#include "EditorFixture.h"
+
+#include "designer/editors/rptFrameEditor.h"
+#include "designer/editors/rptStdPropEditors.h"
+#include "designer/editors/rptValueTexts.h"
+#include "designer/tools/rptCodeUtils.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Strings.h"
+#include "platform/gfx/Colors.h"
+#include "platform/stdctrls/Buttons.h"
+#include "platform/stdctrls/Menus.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "report/rptBands.h"
+#include "report/rptDataSet.h"
+#include "report/rptFrame.h"
+#include "report/rptMemoView.h"
+#include "report/rptOptions.h"
+#include "report/rptPages.h"
+#include "report/rptRegistry.h"
+#include "report/rptReport.h"
+#include "report/rptResources.h"
+
+#include <initializer_list>
+
+using namespace plat::test;
+
+namespace {
+
+class StdPropEditors : public edtest::EditorTest {
+protected:
+    StdPropEditors()
+    {
+        memo1->SetName("Memo1");
+        memo2->SetName("Memo2");
+    }
+
+    // An editor of class E for property Name of the objects, as the inspector makes it.
+    template <class E>
+    std::unique_ptr<E> Row(std::initializer_list<TObject*> Objects, const char* Name)
+    {
+        std::unique_ptr<E> editor(static_cast<E*>(TrptPropertyEditor::Create(E::StaticClass(), designer.get())));
+        for (TObject* object : Objects) {
+            editor->Objects.push_back(object);
+            editor->PropInfos.push_back(GetPropInfo(object, Name));
+            EXPECT_NE(editor->PropInfos.back(), nullptr) << Name;
+        }
+        return editor;
+    }
+
+    static std::vector<String> ValuesOf(TrptPropertyEditor& Editor)
+    {
+        Editor.GetValues();
+        std::vector<String> values;
+        for (Integer i = 0; i < Editor.Values.GetCount(); ++i) values.push_back(Editor.Values.Get(i));
+        return values;
+    }
+
+    TrptMemoView* memo1 = new TrptMemoView(masterData);
+    TrptMemoView* memo2 = new TrptMemoView(masterData);
+};
+
+TEST_F(StdPropEditors, LengthsShowAndReadInTheDesignersUnit)
+{
+    memo1->SetLeft(96);
+    page->SetPaperWidth(210);
+    const struct {
+        Byte units;
+        const char* left;
+        const char* paperWidth;
+    } cases[] = {
+        {unInches, "1", "8.27"},
+        {unCentimetres, "2.54", "21"},
+        {unPixels, "96", "793.70"},
+        {unCharacters, "10", "82.68"},
+    };
+    auto left = Row<TrptLocSizeXProperty>({memo1}, "Left");
+    auto paper = Row<TrptPaperXProperty>({page}, "PaperWidth");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.units));
+        designer->Units = c.units;
+        EXPECT_EQ(left->GetValue(), c.left);
+        EXPECT_EQ(paper->GetValue(), c.paperWidth);
+    }
+    // A typed comma or point is the decimal separator, blanks go; both objects of the row.
+    designer->Units = unInches;
+    auto both = Row<TrptLocSizeXProperty>({memo1, memo2}, "Left");
+    both->SetValue("1,5");
+    EXPECT_EQ(memo1->GetLeft(), 144);
+    EXPECT_EQ(memo2->GetLeft(), 144);
+    both->SetValue(" 1 .25");
+    EXPECT_EQ(memo1->GetLeft(), 120);
+    // Character rows down the page are 17 pixels high.
+    designer->Units = unCharacters;
+    Row<TrptLocSizeYProperty>({memo1}, "Top")->SetValue("2");
+    EXPECT_EQ(memo1->GetTop(), 34);
+    designer->Units = unCentimetres;
+    Row<TrptPaperYProperty>({page}, "PaperHeight")->SetValue("29,7");
+    EXPECT_DOUBLE_EQ(page->GetPaperHeight(), 297);
+    EXPECT_THROW(left->SetValue("two"), EConvertError);
+}
+
+TEST_F(StdPropEditors, ModalResultsAndShortCuts)
+{
+    TButton button(nullptr);
+    auto modal = Row<TrptModalResultProperty>({&button}, "ModalResult");
+    const struct {
+        TModalResult value;
+        const char* text;
+    } shown[] = {{mrNone, "mrNone"}, {mrCancel, "mrCancel"}, {mrYesToAll, "mrYesToAll"}, {11, "11"}, {-1, "-1"}};
+    for (const auto& c : shown) {
+        button.SetModalResult(c.value);
+        EXPECT_EQ(modal->GetValue(), c.text);
+    }
+    const struct {
+        const char* text;
+        TModalResult stored;
+    } typed[] = {{"MRYES", mrYes}, {"", mrNone}, {"mrAll", mrAll}, {"42", 42}};
+    for (const auto& c : typed) {
+        modal->SetValue(c.text);
+        EXPECT_EQ(button.GetModalResult(), c.stored) << c.text;
+    }
+    EXPECT_THROW(modal->SetValue("mrMaybe"), EConvertError);
+    EXPECT_EQ(ValuesOf(*modal), rptModalResultNames());
+
+    TMenuItem item(nullptr);
+    auto shortCut = Row<TrptShortCutProperty>({&item}, "ShortCut");
+    EXPECT_EQ(shortCut->GetValue(), "(None)");
+    const std::vector<String> offered = ValuesOf(*shortCut);
+    ASSERT_EQ(offered.size(), 109u);
+    EXPECT_EQ(offered.front(), "(None)");
+    EXPECT_EQ(offered[1], ShortCutToText(scCtrl | 'A'));
+    EXPECT_EQ(offered.back(), ShortCutToText(scShift | scAlt | VK_BACK));
+    shortCut->SetValue(offered[1]);
+    EXPECT_EQ(item.GetShortCut(), scCtrl | 'A');
+    EXPECT_EQ(shortCut->GetValue(), offered[1]);
+    shortCut->SetValue("(none)");
+    EXPECT_EQ(item.GetShortCut(), 0);
+    item.SetShortCut(scCtrl | 'S');
+    shortCut->SetValue("");
+    EXPECT_EQ(item.GetShortCut(), 0);
+    shortCut->SetValue("Nonsense+Q");
+    EXPECT_EQ(item.GetShortCut(), 0);
+}
+
+TEST_F(StdPropEditors, IdentifiersOrNumbers)
+{
+    auto color = Row<TrptColorProperty>({memo1}, "Color");
+    memo1->SetColor(clRed);
+    EXPECT_EQ(color->GetValue(), "clRed");
+    memo1->SetColor(0x123456);
+    EXPECT_EQ(color->GetValue(), "$00123456");
+    color->SetValue("clblue");
+    EXPECT_EQ(memo1->GetColor(), clBlue);
+    color->SetValue("$00FF00");
+    EXPECT_EQ(memo1->GetColor(), 0x00FF00);
+    color->SetValue("255");
+    EXPECT_EQ(memo1->GetColor(), clRed);
+    EXPECT_THROW(color->SetValue("reddish"), EConvertError);
+    const std::vector<String> colors = ValuesOf(*color);
+    EXPECT_EQ(colors.front(), "clBlack");
+
+    auto charset = Row<TrptFontCharsetProperty>({memo1->GetFont()}, "Charset");
+    memo1->GetFont()->SetCharset(GB2312_CHARSET);
+    EXPECT_EQ(charset->GetValue(), "GB2312_CHARSET");
+    memo1->GetFont()->SetCharset(3);
+    EXPECT_EQ(charset->GetValue(), "3");
+    charset->SetValue("ANSI_CHARSET");
+    EXPECT_EQ(memo1->GetFont()->GetCharset(), ANSI_CHARSET);
+    charset->SetValue("204");
+    EXPECT_EQ(memo1->GetFont()->GetCharset(), RUSSIAN_CHARSET);
+    const std::vector<String> charsets = ValuesOf(*charset);
+    EXPECT_TRUE(std::is_sorted(charsets.begin(), charsets.end(),
+                               [](const String& a, const String& b) { return AnsiCompareText(a, b) < 0; }));
+
+    TButton button(nullptr);
+    auto cursor = Row<TrptCursorProperty>({&button}, "Cursor");
+    button.SetCursor(crHourGlass);
+    EXPECT_EQ(cursor->GetValue(), "crHourGlass");
+    cursor->SetValue("crHandPoint");
+    EXPECT_EQ(button.GetCursor(), crHandPoint);
+    cursor->SetValue("7");
+    EXPECT_EQ(button.GetCursor(), 7);
+    EXPECT_EQ(cursor->GetValue(), "7");
+    EXPECT_EQ(ValuesOf(*cursor).size(), 22u);
+}
+
+TEST_F(StdPropEditors, DatesAndTimesWithZeroAsEmpty)
+{
+    TrptReportOptions* options = report->GetReportOptions();
+    const TDateTime stamp = EncodeDate(2024, 2, 29) + EncodeTime(13, 30, 0, 0);
+    auto dateTime = Row<TrptDateTimeProperty>({options}, "CreateDate");
+    auto date = Row<TrptDateProperty>({options}, "CreateDate");
+    auto time = Row<TrptTimeProperty>({options}, "CreateDate");
+    options->SetCreateDate(0);
+    for (TrptPropertyEditor* editor : std::initializer_list<TrptPropertyEditor*>{dateTime.get(), date.get(), time.get()})
+        EXPECT_EQ(editor->GetValue(), "");
+    options->SetCreateDate(stamp);
+    EXPECT_EQ(dateTime->GetValue(), DateTimeToStr(stamp));
+    EXPECT_EQ(date->GetValue(), DateToStr(stamp));
+    EXPECT_EQ(time->GetValue(), TimeToStr(stamp));
+    dateTime->SetValue("");
+    EXPECT_EQ(options->GetCreateDate(), 0);
+    dateTime->SetValue(DateTimeToStr(stamp));
+    EXPECT_DOUBLE_EQ(options->GetCreateDate(), stamp);
+    date->SetValue(DateToStr(EncodeDate(2023, 1, 2)));
+    EXPECT_DOUBLE_EQ(options->GetCreateDate(), EncodeDate(2023, 1, 2));
+    EXPECT_THROW(date->SetValue("not a date"), EConvertError);
+}
+
+// Choosing a dataset or a field binds every text object of the row that has both, not
+// only the first one; a text object without a field keeps its text.
+TEST_F(StdPropEditors, DatasetAndFieldBindEveryTextObjectOfTheRow)
+{
+    auto dataSet = Row<TrptDataSetProperty>({memo1, memo2}, "DataSet");
+    EXPECT_EQ(dataSet->GetValue(), GetResources()->Get("prNotAssigned"));
+    EXPECT_EQ(ValuesOf(*dataSet), (std::vector<String>{"Sales", "Items"}));
+
+    memo1->SetDataField("Amount");
+    memo2->SetDataField("Region");
+    auto* unbound = new TrptMemoView(masterData);
+    unbound->SetText(u"kept");
+    auto three = Row<TrptDataSetProperty>({memo1, memo2, unbound}, "DataSet");
+    three->SetValue("Sales");
+    EXPECT_EQ(memo1->GetDataSet(), sales);
+    EXPECT_EQ(unbound->GetDataSet(), sales);
+    EXPECT_EQ(memo1->GetText(), u"[Sales.\"Amount\"]\r\n");
+    EXPECT_EQ(memo2->GetText(), u"[Sales.\"Region\"]\r\n");
+    EXPECT_EQ(unbound->GetText(), u"kept\r\n");
+    EXPECT_EQ(three->GetValue(), "Sales");
+
+    auto field = Row<TrptDataFieldProperty>({memo1, memo2}, "DataField");
+    EXPECT_EQ(ValuesOf(*field), (std::vector<String>{"Amount", "Date", "Region"}));
+    field->SetValue("Date");
+    EXPECT_EQ(memo1->GetText(), u"[Sales.\"Date\"]\r\n");
+    EXPECT_EQ(memo2->GetText(), u"[Sales.\"Date\"]\r\n");
+
+    EXPECT_THROW(three->SetValue("Nowhere"), Exception);
+    EXPECT_EQ(memo1->GetDataSet(), sales);
+    three->SetValue("");
+    EXPECT_EQ(memo1->GetDataSet(), nullptr);
+    EXPECT_EQ(three->GetValue(), GetResources()->Get("prNotAssigned"));
+}
+
+// The frame dialog shows the first object's frame; OK gives the edited frame to every
+// object of the row, cancel to none.
+TEST_F(StdPropEditors, TheFrameDialogChangesEveryObjectOfTheRow)
+{
+    memo1->GetFrame()->SetTyp({ftLeft});
+    auto frame = Row<TrptFrameProperty>({memo1, memo2}, "Frame");
+    for (TModalResult result : {mrCancel, mrOk}) {
+        AnswerNextDialog([result](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TrptFrameEditorForm*>(form);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->GetFrame()->GetTyp(), TrptFrameTypes{ftLeft});
+            Click(dialog->AllB);
+            dialog->SetModalResult(result);
+        });
+        EXPECT_EQ(frame->Edit(), result == mrOk);
+    }
+    const TrptFrameTypes all{ftLeft, ftRight, ftTop, ftBottom};
+    EXPECT_EQ(memo1->GetFrame()->GetTyp(), all);
+    EXPECT_EQ(memo2->GetFrame()->GetTyp(), all);
+}
+
+// A double click on an empty event row makes the handler, names it in every object of the
+// row and shows its body; the next double click only jumps to it. The handler compiles.
+TEST_F(StdPropEditors, EventRowsMakeAndFindTheirHandlers)
+{
+    report->SetScriptLanguage("PascalScript");
+    CreateEmptyScript(&designer->Code, "PascalScript");
+    auto event = Row<TrptEventProperty>({memo1, memo2}, "OnBeforePrint");
+    EXPECT_TRUE(event->Edit());
+    EXPECT_EQ(memo1->OnBeforePrint, "Memo1OnBeforePrint");
+    EXPECT_EQ(memo2->OnBeforePrint, "Memo1OnBeforePrint");
+    EXPECT_EQ(designer->GetPage(), nullptr);
+    const Integer heading = FindEventHandler(&designer->Code, "PascalScript", "Memo1OnBeforePrint");
+    ASSERT_GE(heading, 0);
+    EXPECT_EQ(designer->ShownCodeLine, heading + 2);
+    EXPECT_EQ(designer->ShownCodeColumn, 3);
+    EXPECT_EQ(Trim(designer->Code.Get(heading + 2)), "");
+    EXPECT_EQ(ValuesOf(*event), std::vector<String>{"Memo1OnBeforePrint"});
+
+    report->SetScriptText(&designer->Code);
+    EXPECT_TRUE(report->PrepareScript()) << report->GetScript()->ErrorText;
+
+    const Integer lines = designer->Code.GetCount();
+    designer->ShowPage(page);
+    EXPECT_FALSE(event->Edit());
+    EXPECT_EQ(designer->Code.GetCount(), lines);
+    EXPECT_EQ(designer->GetPage(), nullptr);
+    EXPECT_EQ(designer->ShownCodeLine, heading + 2);
+    EXPECT_EQ(designer->ShownCodeColumn, 1);
+}
+
+TEST_F(StdPropEditors, AnEventHandlerThatCannotBeMadeIsNotNamed)
+{
+    report->SetScriptLanguage("PascalScript");
+    designer->Code.Add("// no main block");
+    auto event = Row<TrptEventProperty>({memo1}, "OnBeforePrint");
+    EXPECT_THROW(event->Edit(), Exception);
+    EXPECT_EQ(memo1->OnBeforePrint, "");
+    EXPECT_EQ(designer->Code.GetCount(), 1);
+}
+
+// Which editor the registry gives a row: by type, by type and name, by class and name
+// (the type not compared), and an entry without editor for a hidden property.
+TEST_F(StdPropEditors, TheRegistryGivesEachRowItsEditor)
+{
+    TButton button(nullptr);
+    TMenuItem item(nullptr);
+    auto* dataPage = new TrptDataPage(report.get());
+    const struct {
+        TObject* object;
+        const char* property;
+        TClass editor;
+    } cases[] = {
+        {memo1, "Name", TrptNameProperty::StaticClass()},
+        {memo1, "Left", TrptLocSizeXProperty::StaticClass()},
+        {memo1, "Height", TrptLocSizeYProperty::StaticClass()},
+        {memo1, "Color", TrptColorProperty::StaticClass()},
+        {memo1, "Font", TrptFontProperty::StaticClass()},
+        {memo1->GetFont(), "Name", TrptFontNameProperty::StaticClass()},
+        {memo1->GetFont(), "Charset", TrptFontCharsetProperty::StaticClass()},
+        {memo1, "Frame", TrptFrameProperty::StaticClass()},
+        {memo1, "DataSet", TrptDataSetProperty::StaticClass()},
+        {memo1, "DataField", TrptDataFieldProperty::StaticClass()},
+        {memo1, "Memo", TrptMemoProperty::StaticClass()},
+        {memo1, "DisplayFormat", TrptDisplayFormatProperty::StaticClass()},
+        {memo1, "Style", TrptStyleProperty::StaticClass()},
+        {memo1, "Visible", TrptBooleanProperty::StaticClass()},
+        {memo1, "BrushStyle", TrptBrushProperty::StaticClass()},
+        {memo1, "OnBeforePrint", TrptEventProperty::StaticClass()},
+        {memo1->GetFrame(), "Style", TrptFrameStyleProperty::StaticClass()},
+        {page, "PaperWidth", TrptPaperXProperty::StaticClass()},
+        {page, "TopMargin", TrptPaperYProperty::StaticClass()},
+        {page, "PaperSize", TrptPaperProperty::StaticClass()},
+        {masterData, "ColumnGap", TrptLocSizeXProperty::StaticClass()},
+        {report->GetPrintOptions(), "Printer", TrptPrinterProperty::StaticClass()},
+        {&button, "ModalResult", TrptModalResultProperty::StaticClass()},
+        {&button, "Cursor", TrptCursorProperty::StaticClass()},
+        {&item, "ShortCut", TrptShortCutProperty::StaticClass()},
+        // Hidden for the class and its descendants only.
+        {dataPage, "Left", nullptr},
+        {report.get(), "ScriptLanguage", nullptr},
+    };
+    TrptPropertyEditorCollection* registry = GetPropertyEditorRegistry();
+    for (const auto& c : cases) {
+        PPropInfo prop = GetPropInfo(c.object, c.property);
+        ASSERT_NE(prop, nullptr) << c.property;
+        const Integer index = registry->FindEditor(prop->PropType, c.object, c.property);
+        const TClass found = index < 0 ? nullptr : registry->GetItem(index)->EditorClass;
+        // A hidden property's entry has no editor class.
+        EXPECT_TRUE(index >= 0 && found == c.editor) << c.object->ClassName() << "." << c.property;
+    }
+}
+
+} // namespace
