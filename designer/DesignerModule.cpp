@@ -1,6 +1,7 @@
 // The report designer's start-up: what the designer adds to the report runtime once the
 // report and barcode libraries have registered their objects and editors.
 #include "designer/DesignerResources.h"
+#include "designer/editors/rptStdCompEditors.h"
 #include "designer/editors/rptStdPropEditors.h"
 #include "designer/surface/rptRuler.h"
 #include "designer/tools/rptCodeUtils.h"
@@ -23,6 +24,7 @@ void InitializeDesigner()
     static bool editorsRegistered = false;
     if (!editorsRegistered) {
         RegisterPlatformPropertyEditors();
+        RegisterStandardComponentEditors();
         RegisterReportPropertyEditors();
         editorsRegistered = true;
     }

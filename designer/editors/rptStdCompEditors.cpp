@@ -1,0 +1,493 @@
+#include "designer/editors/rptStdCompEditors.h"
+
+#include "designer/editors/rptBandEditors.h"
+#include "designer/editors/rptEventHandlers.h"
+#include "designer/editors/rptFormatEditor.h"
+#include "designer/editors/rptMemoEditor.h"
+#include "designer/editors/rptPageEditor.h"
+#include "designer/editors/rptPictureEditor.h"
+#include "designer/editors/rptSysMemoEditor.h"
+#include "platform/core/Lists.h"
+#include "platform/stdctrls/ExtCtrls.h"
+#include "report/rptBands.h"
+#include "report/rptComponent.h"
+#include "report/rptDMPObjects.h"
+#include "report/rptDesign.h"
+#include "report/rptDialog.h"
+#include "report/rptMemoView.h"
+#include "report/rptPages.h"
+#include "report/rptPictureView.h"
+#include "report/rptResources.h"
+#include "report/rptShapeView.h"
+#include "report/rptWideStrings.h"
+
+#include <initializer_list>
+
+namespace {
+
+// Band kinds (the index of the band's class among the report's band classes).
+constexpr Integer kPageHeaderKind = 2;
+constexpr Integer kPageFooterKind = 3;
+constexpr Integer kFooterKind = 5;
+constexpr Integer kGroupFooterKind = 13;
+constexpr Integer kColumnHeaderKind = 15;
+constexpr Integer kColumnFooterKind = 16;
+
+bool KindIn(Integer Kind, std::initializer_list<Integer> Kinds)
+{
+    for (Integer k : Kinds)
+        if (k == Kind) return true;
+    return false;
+}
+
+bool Modifiable(const TrptComponent* Object) { return !Object->GetRestrictions().Contains(rfDontModify); }
+
+// The selected objects of class T that may be modified.
+template <class T>
+std::vector<T*> ModifiableSelected(TrptCustomDesigner* Designer)
+{
+    std::vector<T*> result;
+    if (!Designer) return result;
+    TList* selection = Designer->GetSelectedObjects();
+    for (Integer i = 0; i < selection->GetCount(); ++i)
+        if (auto* object = dynamic_cast<T*>(static_cast<TrptComponent*>(selection->Get(i))))
+            if (Modifiable(object)) result.push_back(object);
+    return result;
+}
+
+// The first selected object, as the single-object band commands read it.
+TrptComponent* FirstSelected(TrptCustomDesigner* Designer)
+{
+    if (!Designer || Designer->GetSelectedObjects()->GetCount() == 0) return nullptr;
+    return static_cast<TrptComponent*>(Designer->GetSelectedObjects()->Get(0));
+}
+
+// At most one object selected (the band menus' condition).
+bool SingleSelection(TrptCustomDesigner* Designer)
+{
+    return !Designer || Designer->GetSelectedObjects()->GetCount() <= 1;
+}
+
+// The first selected object as T when it may be modified.
+template <class T>
+T* ModifiableFirst(TrptCustomDesigner* Designer)
+{
+    auto* object = dynamic_cast<T*>(FirstSelected(Designer));
+    return object && Modifiable(object) ? object : nullptr;
+}
+
+String Caption(const char* Key) { return GetResources()->Get(Key); }
+
+} // namespace
+
+// ---- text objects ----
+
+void TrptCustomMemoEditor::GetMenuItems()
+{
+    auto* memo = dynamic_cast<TrptCustomMemoView*>(GetComponent());
+    if (!memo) return;
+    AddMenuItem(Caption("mvFormat"), 1, false);
+    AddMenuItem(Caption("mvClear"), 2, false);
+    AddMenuItem("-", -1, false);
+    AddMenuItem(Caption("mvAutoWidth"), 3, memo->GetAutoWidth());
+    AddMenuItem(Caption("mvWWrap"), 4, memo->GetWordWrap());
+    AddMenuItem(Caption("mvSuppress"), 5, memo->GetSuppressRepeated());
+    AddMenuItem(Caption("mvHideZ"), 6, memo->GetHideZeros());
+    AddMenuItem(Caption("mvExpr"), 7, memo->GetAllowExpressions());
+    if (!dynamic_cast<TrptDMPMemoView*>(memo)) AddMenuItem(Caption("mvHTML"), 8, memo->GetAllowHTMLTags());
+    AddMenuItem("-", -1, false);
+    AddMenuItem(Caption("mvStretch"), 40, memo->GetStretchMode() == smActualHeight);
+    AddMenuItem(Caption("mvStretchToMax"), 41, memo->GetStretchMode() == smMaxHeight);
+    TrptViewEditor::GetMenuItems();
+}
+
+bool TrptCustomMemoEditor::Execute(Integer Tag, bool Checked)
+{
+    const bool viewResult = TrptViewEditor::Execute(Tag, Checked);
+    TrptFormatEditorForm* formatDialog = nullptr;
+    std::unique_ptr<TrptFormatEditorForm> dialog;
+    if (Tag == 1) {
+        auto* own = dynamic_cast<TrptCustomMemoView*>(GetComponent());
+        dialog = std::make_unique<TrptFormatEditorForm>(GetDesigner());
+        if (own) dialog->GetFormat()->Assign(own->GetDisplayFormat());
+        if (dialog->ShowModal() != mrOk) return viewResult;
+        formatDialog = dialog.get();
+    }
+    const std::vector<TrptCustomMemoView*> memos = ModifiableSelected<TrptCustomMemoView>(GetDesigner());
+    for (TrptCustomMemoView* memo : memos) {
+        switch (Tag) {
+        case 1: memo->SetDisplayFormat(formatDialog->GetFormat()); break;
+        case 2: memo->GetMemo()->Clear(); break;
+        case 3: memo->SetAutoWidth(Checked); break;
+        case 4: memo->SetWordWrap(Checked); break;
+        case 5: memo->SetSuppressRepeated(Checked); break;
+        case 6: memo->SetHideZeros(Checked); break;
+        case 7: memo->SetAllowExpressions(Checked); break;
+        case 8: memo->SetAllowHTMLTags(Checked); break;
+        case 40: memo->SetStretchMode(Checked ? smActualHeight : smDontStretch); break;
+        case 41: memo->SetStretchMode(Checked ? smMaxHeight : smDontStretch); break;
+        default: break;
+        }
+    }
+    return !memos.empty() || viewResult;
+}
+
+bool TrptMemoEditor::Edit()
+{
+    auto* memo = dynamic_cast<TrptCustomMemoView*>(GetComponent());
+    if (!memo) return false;
+    TrptMemoEditorForm dialog(GetDesigner());
+    dialog.MemoView = memo;
+    if (dialog.ShowModal() != mrOk) return false;
+    memo->SetText(dialog.MemoText);
+    memo->SetDataField(String());
+    return true;
+}
+
+bool TrptSysMemoEditor::Edit()
+{
+    auto* memo = dynamic_cast<TrptCustomMemoView*>(GetComponent());
+    if (!memo) return false;
+    // The dialog takes wide text, so no character is lost on the way in and out.
+    TrptSysMemoEditorForm dialog(GetDesigner());
+    dialog.MemoText = memo->GetText();
+    if (dialog.ShowModal() != mrOk) return false;
+    memo->SetText(dialog.MemoText);
+    return true;
+}
+
+// ---- lines and pictures ----
+
+void TrptLineEditor::GetMenuItems()
+{
+    auto* line = dynamic_cast<TrptCustomLineView*>(GetComponent());
+    if (!line) return;
+    if (dynamic_cast<TrptLineView*>(line)) AddMenuItem(Caption("lvDiagonal"), 0, line->GetDiagonal());
+    AddMenuItem(Caption("mvStretch"), 1, line->GetStretchMode() == smMaxHeight);
+    TrptViewEditor::GetMenuItems();
+}
+
+bool TrptLineEditor::Execute(Integer Tag, bool Checked)
+{
+    const bool viewResult = TrptViewEditor::Execute(Tag, Checked);
+    const std::vector<TrptCustomLineView*> lines = ModifiableSelected<TrptCustomLineView>(GetDesigner());
+    for (TrptCustomLineView* line : lines) {
+        if (Tag == 0) line->SetDiagonal(Checked);
+        else if (Tag == 1) line->SetStretchMode(Checked ? smMaxHeight : smDontStretch);
+    }
+    return !lines.empty() || viewResult;
+}
+
+bool TrptPictureEditor::Edit()
+{
+    auto* picture = dynamic_cast<TrptPictureView*>(GetComponent());
+    if (!picture) return false;
+    TrptPictureEditorForm dialog(GetDesigner());
+    dialog.Image->GetPicture()->Assign(picture->GetPicture());
+    if (dialog.ShowModal() != mrOk) return false;
+    picture->SetPicture(dialog.Image->GetPicture());
+    return true;
+}
+
+void TrptPictureEditor::GetMenuItems()
+{
+    auto* picture = dynamic_cast<TrptPictureView*>(GetComponent());
+    if (!picture) return;
+    AddMenuItem(Caption("pvAutoSize"), 0, picture->GetAutoSize());
+    AddMenuItem(Caption("mvStretch"), 1, picture->GetStretched());
+    AddMenuItem(Caption("pvCenter"), 2, picture->GetCenter());
+    AddMenuItem(Caption("pvAspect"), 3, picture->GetKeepAspectRatio());
+    AddMenuItem("-", -1, false);
+    TrptViewEditor::GetMenuItems();
+}
+
+bool TrptPictureEditor::Execute(Integer Tag, bool Checked)
+{
+    const bool viewResult = TrptViewEditor::Execute(Tag, Checked);
+    const std::vector<TrptPictureView*> pictures = ModifiableSelected<TrptPictureView>(GetDesigner());
+    for (TrptPictureView* picture : pictures) {
+        switch (Tag) {
+        case 0: picture->SetAutoSize(Checked); break;
+        case 1: picture->SetStretched(Checked); break;
+        case 2: picture->SetCenter(Checked); break;
+        case 3: picture->SetKeepAspectRatio(Checked); break;
+        default: break;
+        }
+    }
+    return !pictures.empty() || viewResult;
+}
+
+// ---- bands ----
+
+TrptBand* TrptBandEditor::SingleBand() const
+{
+    return SingleSelection(GetDesigner()) ? dynamic_cast<TrptBand*>(GetComponent()) : nullptr;
+}
+
+TrptBand* TrptBandEditor::ModifiableBand() const { return ModifiableFirst<TrptBand>(GetDesigner()); }
+
+void TrptBandEditor::GetMenuItems()
+{
+    TrptBand* band = SingleBand();
+    if (!band) return;
+    const Integer kind = band->GetBandKind();
+    if (!band->GetVertical()) {
+        AddMenuItem(Caption("mvStretch"), 10, band->GetStretched());
+        if (!KindIn(kind, {kPageHeaderKind, kPageFooterKind, kColumnHeaderKind, kColumnFooterKind}))
+            AddMenuItem(Caption("bvSplit"), 11, band->GetAllowSplit());
+        if (!KindIn(kind, {kPageHeaderKind, kColumnHeaderKind}))
+            AddMenuItem(Caption("bvKeepChild"), 12, band->GetKeepChild());
+    }
+    AddMenuItem(Caption("bvPrintChild"), 13, band->GetPrintChildIfInvisible());
+    if (!KindIn(kind, {kPageHeaderKind, kPageFooterKind, kFooterKind, kGroupFooterKind, kColumnHeaderKind,
+                       kColumnFooterKind}))
+        AddMenuItem(Caption("bvStartPage"), 14, band->GetStartNewPage());
+}
+
+bool TrptBandEditor::Execute(Integer Tag, bool Checked)
+{
+    TrptBand* band = ModifiableBand();
+    if (!band) return false;
+    switch (Tag) {
+    case 10: band->SetStretched(Checked); break;
+    case 11: band->SetAllowSplit(Checked); break;
+    case 12: band->SetKeepChild(Checked); break;
+    case 13: band->SetPrintChildIfInvisible(Checked); break;
+    case 14: band->SetStartNewPage(Checked); break;
+    default: break;
+    }
+    return true;
+}
+
+bool TrptDataBandEditor::Edit()
+{
+    auto* band = dynamic_cast<TrptDataBand*>(GetComponent());
+    if (!band) return false;
+    TrptDataBandEditorForm dialog(GetDesigner());
+    dialog.DataBand = band;
+    return dialog.ShowModal() == mrOk;
+}
+
+void TrptDataBandEditor::GetMenuItems()
+{
+    TrptBandEditor::GetMenuItems();
+    auto* band = dynamic_cast<TrptDataBand*>(SingleBand());
+    if (!band) return;
+    AddMenuItem(Caption("bvPrintIfEmpty"), 0, band->PrintIfDetailEmpty);
+    AddMenuItem(Caption("bvFooterAfterEach"), 1, band->FooterAfterEach);
+    if (band->GetVertical()) return;
+    AddMenuItem(Caption("bvKeepDetail"), 2, band->KeepTogether);
+    AddMenuItem(Caption("bvKeepFooter"), 3, band->KeepFooter);
+    AddMenuItem(Caption("bvKeepHeader"), 4, band->KeepHeader);
+}
+
+bool TrptDataBandEditor::Execute(Integer Tag, bool Checked)
+{
+    const bool bandResult = TrptBandEditor::Execute(Tag, Checked);
+    auto* band = ModifiableFirst<TrptDataBand>(GetDesigner());
+    if (!band) return bandResult;
+    switch (Tag) {
+    case 0: band->PrintIfDetailEmpty = Checked; break;
+    case 1: band->FooterAfterEach = Checked; break;
+    case 2: band->KeepTogether = Checked; break;
+    case 3: band->KeepFooter = Checked; break;
+    case 4: band->KeepHeader = Checked; break;
+    default: break;
+    }
+    return true;
+}
+
+void TrptHeaderEditor::GetMenuItems()
+{
+    TrptBandEditor::GetMenuItems();
+    if (auto* band = dynamic_cast<TrptHeader*>(SingleBand())) AddMenuItem(Caption("bvReprint"), 0, band->ReprintOnNewPage);
+}
+
+bool TrptHeaderEditor::Execute(Integer Tag, bool Checked)
+{
+    const bool bandResult = TrptBandEditor::Execute(Tag, Checked);
+    auto* band = ModifiableFirst<TrptHeader>(GetDesigner());
+    if (!band) return bandResult;
+    if (Tag == 0) band->ReprintOnNewPage = Checked;
+    return true;
+}
+
+void TrptPageHeaderEditor::GetMenuItems()
+{
+    TrptBandEditor::GetMenuItems();
+    if (auto* band = dynamic_cast<TrptPageHeader*>(SingleBand()))
+        AddMenuItem(Caption("bvOnFirst"), 0, band->PrintOnFirstPage);
+}
+
+bool TrptPageHeaderEditor::Execute(Integer Tag, bool Checked)
+{
+    const bool bandResult = TrptBandEditor::Execute(Tag, Checked);
+    auto* band = ModifiableFirst<TrptPageHeader>(GetDesigner());
+    if (!band) return bandResult;
+    if (Tag == 0) band->PrintOnFirstPage = Checked;
+    return true;
+}
+
+bool TrptGroupHeaderEditor::Edit()
+{
+    auto* band = dynamic_cast<TrptGroupHeader*>(GetComponent());
+    if (!band) return false;
+    TrptGroupEditorForm dialog(GetDesigner());
+    dialog.GroupHeader = band;
+    return dialog.ShowModal() == mrOk;
+}
+
+void TrptGroupHeaderEditor::GetMenuItems()
+{
+    TrptBandEditor::GetMenuItems();
+    auto* band = dynamic_cast<TrptGroupHeader*>(SingleBand());
+    if (!band) return;
+    AddMenuItem(Caption("bvKeepGroup"), 0, band->KeepTogether);
+    AddMenuItem(Caption("bvReprint"), 1, band->ReprintOnNewPage);
+    AddMenuItem(Caption("bvDrillDown"), 2, band->DrillDown);
+    AddMenuItem(Caption("bvResetPageNo"), 3, band->ResetPageNumbers);
+}
+
+bool TrptGroupHeaderEditor::Execute(Integer Tag, bool Checked)
+{
+    const bool bandResult = TrptBandEditor::Execute(Tag, Checked);
+    auto* band = ModifiableFirst<TrptGroupHeader>(GetDesigner());
+    if (!band) return bandResult;
+    switch (Tag) {
+    case 0: band->KeepTogether = Checked; break;
+    case 1: band->ReprintOnNewPage = Checked; break;
+    case 2: band->DrillDown = Checked; break;
+    case 3:
+        band->ResetPageNumbers = Checked;
+        // Numbering can only restart on a page of the group's own.
+        if (Checked) band->SetStartNewPage(true);
+        break;
+    default: break;
+    }
+    return true;
+}
+
+void TrptColumnHeaderEditor::GetMenuItems()
+{
+    if (TrptBand* band = SingleBand()) AddMenuItem(Caption("mvStretch"), 10, band->GetStretched());
+}
+
+bool TrptColumnHeaderEditor::Execute(Integer Tag, bool Checked)
+{
+    TrptBand* band = ModifiableBand();
+    if (!band) return false;
+    if (Tag == 10) band->SetStretched(Checked);
+    return true;
+}
+
+void TrptPageFooterEditor::GetMenuItems()
+{
+    auto* band = SingleSelection(GetDesigner()) ? dynamic_cast<TrptPageFooter*>(GetComponent()) : nullptr;
+    if (!band) return;
+    AddMenuItem(Caption("bvOnFirst"), 0, band->PrintOnFirstPage);
+    AddMenuItem(Caption("bvOnLast"), 1, band->PrintOnLastPage);
+}
+
+bool TrptPageFooterEditor::Execute(Integer Tag, bool Checked)
+{
+    auto* band = ModifiableFirst<TrptPageFooter>(GetDesigner());
+    if (!band) return false;
+    if (Tag == 0) band->PrintOnFirstPage = Checked;
+    else if (Tag == 1) band->PrintOnLastPage = Checked;
+    return true;
+}
+
+// ---- pages, dialog controls, subreports ----
+
+bool TrptPageEditor::Edit()
+{
+    auto* page = dynamic_cast<TrptReportPage*>(GetComponent());
+    if (!page || page->IsSubreportPage()) return false;
+    TrptPageEditorForm dialog(GetDesigner());
+    return dialog.ShowModal() == mrOk;
+}
+
+bool TrptDialogControlEditor::Edit()
+{
+    auto* control = dynamic_cast<TrptDialogControl*>(GetComponent());
+    if (!control || !GetDesigner()) return false;
+    if (!control->OnClick.empty() && rptJumpToEventHandler(GetDesigner(), control->OnClick)) return false;
+    if (control->OnClick.empty()) control->OnClick = control->GetName() + "OnClick";
+    try {
+        rptOpenNewEventHandler(GetDesigner(), control->OnClick, rptEventType("TrptNotifyEvent"));
+    } catch (...) {
+        control->OnClick.clear();
+        throw;
+    }
+    return true;
+}
+
+bool TrptSubreportEditor::Edit()
+{
+    auto* subreport = dynamic_cast<TrptSubreport*>(GetComponent());
+    if (subreport && subreport->GetPage() && GetDesigner()) GetDesigner()->SetPage(subreport->GetPage());
+    return false;
+}
+
+void TrptSubreportEditor::GetMenuItems()
+{
+    if (auto* subreport = dynamic_cast<TrptSubreport*>(GetComponent()))
+        AddMenuItem(Caption("srParent"), 0, subreport->PrintOnParent);
+}
+
+bool TrptSubreportEditor::Execute(Integer Tag, bool Checked)
+{
+    auto* subreport = dynamic_cast<TrptSubreport*>(GetComponent());
+    if (!subreport || !Modifiable(subreport)) return false;
+    if (Tag == 0) subreport->PrintOnParent = Checked;
+    return true;
+}
+
+// ---- registration ----
+
+void RegisterStandardComponentEditors()
+{
+    TrptObjectCollection* objects = GetObjectRegistry();
+    const TClass line = TrptLineView::StaticClass();
+    const TClass shape = TrptShapeView::StaticClass();
+    objects->RegisterObjectEx(TrptMemoView::StaticClass(), nullptr, String(), String(), 0, 2,
+                              rptDataPageKind | rptReportPageKind);
+    objects->RegisterObjectEx(TrptPictureView::StaticClass(), nullptr, String(), String(), 0, 3, 0);
+    objects->RegisterObjectEx(TrptSubreport::StaticClass(), nullptr, String(), String(), 0, 4,
+                              rptReportPageKind | rptDotMatrixPageKind);
+    objects->RegisterObjectEx(TrptSysMemoView::StaticClass(), nullptr, String(), String(), 0, 32, 0);
+    objects->RegisterCategory("Draw", nullptr, 6, "obCatDraw");
+    objects->RegisterCategory("Other", nullptr, 66, "obCatOther");
+    objects->RegisterObjectEx(line, nullptr, String(), "Draw", 0, 5, rptDataPageKind | rptReportPageKind);
+    objects->RegisterObjectEx(line, nullptr, "obDiagLine", "Draw", 1, 7, 0);
+    objects->RegisterObjectEx(line, nullptr, "obDiagLine", "Draw", 2, 63, 0);
+    objects->RegisterObjectEx(line, nullptr, "obDiagLine", "Draw", 3, 64, 0);
+    objects->RegisterObjectEx(line, nullptr, "obDiagLine", "Draw", 4, 65, 0);
+    objects->RegisterObjectEx(shape, nullptr, "obRect", "Draw", 0, 8, 0);
+    objects->RegisterObjectEx(shape, nullptr, "obRoundRect", "Draw", 1, 9, 0);
+    objects->RegisterObjectEx(shape, nullptr, "obEllipse", "Draw", 2, 10, 0);
+    objects->RegisterObjectEx(shape, nullptr, "obTrian", "Draw", 3, 11, 0);
+    objects->RegisterObjectEx(shape, nullptr, "obDiamond", "Draw", 4, 31, 0);
+
+    // The view editor itself is entered by the report library, ahead of these, which
+    // keeps every lookup as it would be with the view editor in its place here.
+    TrptComponentEditorCollection* editors = GetComponentEditorRegistry();
+    editors->RegisterEditor<TrptPageEditor>(TrptReportPage::StaticClass());
+    editors->RegisterEditor<TrptMemoEditor>(TrptMemoView::StaticClass());
+    editors->RegisterEditor<TrptSysMemoEditor>(TrptSysMemoView::StaticClass());
+    editors->RegisterEditor<TrptMemoEditor>(TrptDMPMemoView::StaticClass());
+    editors->RegisterEditor<TrptLineEditor>(line);
+    editors->RegisterEditor<TrptLineEditor>(TrptDMPLineView::StaticClass());
+    editors->RegisterEditor<TrptPictureEditor>(TrptPictureView::StaticClass());
+    editors->RegisterEditor<TrptBandEditor>(TrptBand::StaticClass());
+    editors->RegisterEditor<TrptDataBandEditor>(TrptDataBand::StaticClass());
+    editors->RegisterEditor<TrptHeaderEditor>(TrptHeader::StaticClass());
+    editors->RegisterEditor<TrptPageHeaderEditor>(TrptPageHeader::StaticClass());
+    editors->RegisterEditor<TrptPageFooterEditor>(TrptPageFooter::StaticClass());
+    editors->RegisterEditor<TrptGroupHeaderEditor>(TrptGroupHeader::StaticClass());
+    editors->RegisterEditor<TrptColumnHeaderEditor>(TrptColumnHeader::StaticClass());
+    editors->RegisterEditor<TrptColumnFooterEditor>(TrptColumnFooter::StaticClass());
+    editors->RegisterEditor<TrptOverlayEditor>(TrptOverlay::StaticClass());
+    editors->RegisterEditor<TrptDialogControlEditor>(TrptDialogControl::StaticClass());
+    editors->RegisterEditor<TrptSubreportEditor>(TrptSubreport::StaticClass());
+}
