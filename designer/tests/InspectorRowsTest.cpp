@@ -28,6 +28,8 @@ protected:
         memo2 = Memo("Memo2", 30);
         shape = new TrptShapeView(band);
         shape->SetName("Shape1");
+        // Coordinates show as the pixels they are stored in.
+        designer.Units = unPixels;
     }
     TrptMemoView* Memo(const char* Name, Extended Left)
     {

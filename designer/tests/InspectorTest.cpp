@@ -5,6 +5,7 @@
 #include "designer/tools/rptObjectInspector.h"
 
 #include "SurfaceFixture.h"
+#include "designer/editors/rptStdPropEditors.h"
 #include "platform/gfx/testing/PictureTest.h"
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComCtrls.h"
@@ -27,11 +28,6 @@ class TinspShape : public TrptShapeView {
     TALO_CLASS(TinspShape, TrptShapeView)
 public:
     explicit TinspShape(TComponent* AOwner) : TrptShapeView(AOwner) {}
-};
-
-// The inspector knows the check box editor of Booleans by its class name.
-class TrptBooleanProperty : public TrptEnumProperty {
-    TALO_CLASS(TrptBooleanProperty, TrptEnumProperty)
 };
 
 Integer listValues = 0;
@@ -78,6 +74,8 @@ protected:
         shape = new TinspShape(band);
         shape->SetName("Shape1");
         designer = std::make_unique<TtestDesignerWindow>(&report, Preview);
+        // Coordinates show as the pixels they are stored in.
+        designer->Units = unPixels;
         inspector = new TrptObjectInspector(designer.get());
         inspector->OnModify = [this](TObject*) { ++modified; };
         inspector->OnSelectionChanged = [this](TObject*) { ++selectionChanges; };

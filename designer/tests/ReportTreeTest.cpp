@@ -81,7 +81,9 @@ protected:
 
 TEST_F(ReportTree, PagesAndObjectsNestedWithTheirPictures)
 {
-    ASSERT_EQ(GetObjectRegistry()->ImageIndexOf(TrptMemoView::StaticClass()), -1);
+    // Objects show their palette pictures; a class without a palette entry shows none.
+    const Integer memo = GetObjectRegistry()->ImageIndexOf(TrptMemoView::StaticClass());
+    ASSERT_GE(memo, 0);
     const Integer barcode = GetObjectRegistry()->ImageIndexOf(TrptBarCodeView::StaticClass());
     ASSERT_GE(barcode, 0);
     EXPECT_EQ(tree->GetCaption(), "报表树");
@@ -91,9 +93,9 @@ TEST_F(ReportTree, PagesAndObjectsNestedWithTheirPictures)
                              "2 Lines -1",
                              "1 Page1 35",
                              "2 PageHeader1 40",
-                             "3 Title -1",
+                             "3 Title " + IntToStr(memo),
                              "2 MasterData1 40",
-                             "3 Amount -1",
+                             "3 Amount " + IntToStr(memo),
                              "3 Code " + IntToStr(barcode),
                              "1 Dialog1 36",
                              "2 OkButton -1",
