@@ -259,6 +259,25 @@ bool TrptBandEditor::Execute(Integer Tag, bool Checked)
     return true;
 }
 
+template <class T>
+void TrptBandEditor::AddFlagItems(Integer FirstTag, TrptBandFlags<T> Flags)
+{
+    auto* band = dynamic_cast<T*>(SingleBand());
+    if (!band) return;
+    Integer tag = FirstTag;
+    for (const auto& [key, flag] : Flags) AddMenuItem(Caption(key), tag++, band->*flag);
+}
+
+template <class T>
+bool TrptBandEditor::ExecuteFlags(Integer Tag, bool Checked, std::initializer_list<bool T::*> Flags)
+{
+    const bool bandResult = TrptBandEditor::Execute(Tag, Checked);
+    auto* band = ModifiableFirst<T>(GetDesigner());
+    if (!band) return bandResult;
+    if (Tag >= 0 && Tag < Integer(Flags.size())) band->*(Flags.begin()[Tag]) = Checked;
+    return true;
+}
+
 bool TrptDataBandEditor::Edit()
 {
     auto* band = dynamic_cast<TrptDataBand*>(GetComponent());
@@ -270,62 +289,43 @@ bool TrptDataBandEditor::Edit()
 
 void TrptDataBandEditor::GetMenuItems()
 {
+    using B = TrptDataBand;
     TrptBandEditor::GetMenuItems();
-    auto* band = dynamic_cast<TrptDataBand*>(SingleBand());
-    if (!band) return;
-    AddMenuItem(Caption("bvPrintIfEmpty"), 0, band->PrintIfDetailEmpty);
-    AddMenuItem(Caption("bvFooterAfterEach"), 1, band->FooterAfterEach);
-    if (band->GetVertical()) return;
-    AddMenuItem(Caption("bvKeepDetail"), 2, band->KeepTogether);
-    AddMenuItem(Caption("bvKeepFooter"), 3, band->KeepFooter);
-    AddMenuItem(Caption("bvKeepHeader"), 4, band->KeepHeader);
+    AddFlagItems<B>(0, {{"bvPrintIfEmpty", &B::PrintIfDetailEmpty}, {"bvFooterAfterEach", &B::FooterAfterEach}});
+    // Keeping together means nothing across a vertical band's columns.
+    if (SingleBand() && !SingleBand()->GetVertical())
+        AddFlagItems<B>(2, {{"bvKeepDetail", &B::KeepTogether},
+                            {"bvKeepFooter", &B::KeepFooter},
+                            {"bvKeepHeader", &B::KeepHeader}});
 }
 
 bool TrptDataBandEditor::Execute(Integer Tag, bool Checked)
 {
-    const bool bandResult = TrptBandEditor::Execute(Tag, Checked);
-    auto* band = ModifiableFirst<TrptDataBand>(GetDesigner());
-    if (!band) return bandResult;
-    switch (Tag) {
-    case 0: band->PrintIfDetailEmpty = Checked; break;
-    case 1: band->FooterAfterEach = Checked; break;
-    case 2: band->KeepTogether = Checked; break;
-    case 3: band->KeepFooter = Checked; break;
-    case 4: band->KeepHeader = Checked; break;
-    default: break;
-    }
-    return true;
+    using B = TrptDataBand;
+    return ExecuteFlags<B>(Tag, Checked,
+                           {&B::PrintIfDetailEmpty, &B::FooterAfterEach, &B::KeepTogether, &B::KeepFooter, &B::KeepHeader});
 }
 
 void TrptHeaderEditor::GetMenuItems()
 {
     TrptBandEditor::GetMenuItems();
-    if (auto* band = dynamic_cast<TrptHeader*>(SingleBand())) AddMenuItem(Caption("bvReprint"), 0, band->ReprintOnNewPage);
+    AddFlagItems<TrptHeader>(0, {{"bvReprint", &TrptHeader::ReprintOnNewPage}});
 }
 
 bool TrptHeaderEditor::Execute(Integer Tag, bool Checked)
 {
-    const bool bandResult = TrptBandEditor::Execute(Tag, Checked);
-    auto* band = ModifiableFirst<TrptHeader>(GetDesigner());
-    if (!band) return bandResult;
-    if (Tag == 0) band->ReprintOnNewPage = Checked;
-    return true;
+    return ExecuteFlags<TrptHeader>(Tag, Checked, {&TrptHeader::ReprintOnNewPage});
 }
 
 void TrptPageHeaderEditor::GetMenuItems()
 {
     TrptBandEditor::GetMenuItems();
-    if (auto* band = dynamic_cast<TrptPageHeader*>(SingleBand()))
-        AddMenuItem(Caption("bvOnFirst"), 0, band->PrintOnFirstPage);
+    AddFlagItems<TrptPageHeader>(0, {{"bvOnFirst", &TrptPageHeader::PrintOnFirstPage}});
 }
 
 bool TrptPageHeaderEditor::Execute(Integer Tag, bool Checked)
 {
-    const bool bandResult = TrptBandEditor::Execute(Tag, Checked);
-    auto* band = ModifiableFirst<TrptPageHeader>(GetDesigner());
-    if (!band) return bandResult;
-    if (Tag == 0) band->PrintOnFirstPage = Checked;
-    return true;
+    return ExecuteFlags<TrptPageHeader>(Tag, Checked, {&TrptPageHeader::PrintOnFirstPage});
 }
 
 bool TrptGroupHeaderEditor::Edit()
@@ -339,32 +339,23 @@ bool TrptGroupHeaderEditor::Edit()
 
 void TrptGroupHeaderEditor::GetMenuItems()
 {
+    using B = TrptGroupHeader;
     TrptBandEditor::GetMenuItems();
-    auto* band = dynamic_cast<TrptGroupHeader*>(SingleBand());
-    if (!band) return;
-    AddMenuItem(Caption("bvKeepGroup"), 0, band->KeepTogether);
-    AddMenuItem(Caption("bvReprint"), 1, band->ReprintOnNewPage);
-    AddMenuItem(Caption("bvDrillDown"), 2, band->DrillDown);
-    AddMenuItem(Caption("bvResetPageNo"), 3, band->ResetPageNumbers);
+    AddFlagItems<B>(0, {{"bvKeepGroup", &B::KeepTogether},
+                        {"bvReprint", &B::ReprintOnNewPage},
+                        {"bvDrillDown", &B::DrillDown},
+                        {"bvResetPageNo", &B::ResetPageNumbers}});
 }
 
 bool TrptGroupHeaderEditor::Execute(Integer Tag, bool Checked)
 {
-    const bool bandResult = TrptBandEditor::Execute(Tag, Checked);
-    auto* band = ModifiableFirst<TrptGroupHeader>(GetDesigner());
-    if (!band) return bandResult;
-    switch (Tag) {
-    case 0: band->KeepTogether = Checked; break;
-    case 1: band->ReprintOnNewPage = Checked; break;
-    case 2: band->DrillDown = Checked; break;
-    case 3:
-        band->ResetPageNumbers = Checked;
-        // Numbering can only restart on a page of the group's own.
-        if (Checked) band->SetStartNewPage(true);
-        break;
-    default: break;
-    }
-    return true;
+    using B = TrptGroupHeader;
+    const bool result =
+        ExecuteFlags<B>(Tag, Checked, {&B::KeepTogether, &B::ReprintOnNewPage, &B::DrillDown, &B::ResetPageNumbers});
+    // Numbering can only restart on a page of the group's own.
+    if (Tag == 3 && Checked)
+        if (auto* band = ModifiableFirst<B>(GetDesigner())) band->SetStartNewPage(true);
+    return result;
 }
 
 void TrptColumnHeaderEditor::GetMenuItems()

@@ -7,6 +7,9 @@
 
 #include "report/rptViewEditor.h"
 
+#include <initializer_list>
+#include <utility>
+
 class TrptBand;
 class TrptCustomMemoView;
 
@@ -72,6 +75,17 @@ protected:
     TrptBand* SingleBand() const;
     // The first selected object as a band, unless it is protected from modification.
     TrptBand* ModifiableBand() const;
+
+    // A band class's own switches after the band items: one item a switch (resource key
+    // of the caption, flag), tagged from FirstTag on, for a single selection.
+    template <class T>
+    using TrptBandFlags = std::initializer_list<std::pair<const char*, bool T::*>>;
+    template <class T>
+    void AddFlagItems(Integer FirstTag, TrptBandFlags<T> Flags);
+    // The band step, then the switch of the tag (Flags in tag order) on the first selected
+    // band unless it is protected; true when that band may be modified.
+    template <class T>
+    bool ExecuteFlags(Integer Tag, bool Checked, std::initializer_list<bool T::*> Flags);
 };
 
 class TrptDataBandEditor : public TrptBandEditor {
