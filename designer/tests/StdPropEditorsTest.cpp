@@ -1,9 +1,11 @@
 // The standard property editors on objects of a report: values shown and read back in
 // each kind of row, lengths in the designer's units, dataset binding of text objects,
-// the frame dialog over several objects, script event handlers made and found, and which
-// editor the registry gives each row.
+// the frame and display format dialogs over several objects, the style, printer and
+// paper lists, script event handlers made and found, and which editor the registry gives
+// each row.
 #include "EditorFixture.h"
 
+#include "designer/editors/rptFormatEditor.h"
 #include "designer/editors/rptFrameEditor.h"
 #include "designer/editors/rptStdPropEditors.h"
 #include "designer/editors/rptValueTexts.h"
@@ -21,9 +23,11 @@
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptPrinter.h"
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
+#include "report/rptStyles.h"
 
 #include <initializer_list>
 
@@ -244,6 +248,56 @@ TEST_F(StdPropEditors, DatasetAndFieldBindEveryTextObjectOfTheRow)
     three->SetValue("");
     EXPECT_EQ(memo1->GetDataSet(), nullptr);
     EXPECT_EQ(three->GetValue(), GetResources()->Get("prNotAssigned"));
+}
+
+// The display format row shows nothing; its dialog gives the format to every selected
+// text object the user may modify, whichever objects the row holds.
+TEST_F(StdPropEditors, TheDisplayFormatGoesToTheSelectedTextObjects)
+{
+    auto* locked = new TrptMemoView(masterData);
+    locked->SetRestrictions({rfDontModify});
+    auto* unlisted = new TrptMemoView(masterData);
+    for (TrptComponent* object : {static_cast<TrptComponent*>(memo1), static_cast<TrptComponent*>(memo2),
+                                  static_cast<TrptComponent*>(locked)})
+        designer->GetSelectedObjects()->Add(object);
+    auto format = Row<TrptDisplayFormatProperty>({memo1}, "DisplayFormat");
+    EXPECT_EQ(format->GetValue(), "");
+    for (TModalResult result : {mrCancel, mrOk}) {
+        AnswerNextDialog([result](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TrptFormatEditorForm*>(form);
+            ASSERT_NE(dialog, nullptr);
+            ClickItem(dialog->CategoryLB, 1);
+            ClickItem(dialog->FormatLB, 1);
+            dialog->SetModalResult(result);
+        });
+        EXPECT_EQ(format->Edit(), result == mrOk);
+        EXPECT_EQ(memo2->GetDisplayFormat()->GetKind(), result == mrOk ? fkNumeric : fkText);
+    }
+    EXPECT_EQ(memo1->GetDisplayFormat()->GetKind(), fkNumeric);
+    EXPECT_EQ(locked->GetDisplayFormat()->GetKind(), fkText);
+    EXPECT_EQ(unlisted->GetDisplayFormat()->GetKind(), fkText);
+}
+
+TEST_F(StdPropEditors, StylesPrintersAndPapersAreListed)
+{
+    report->GetStyles()->Add()->SetName("Heading");
+    report->GetStyles()->Add()->SetName("Total");
+    EXPECT_EQ(ValuesOf(*Row<TrptStyleProperty>({memo1}, "Style")), (std::vector<String>{"Heading", "Total"}));
+
+    const std::vector<String> printers = ValuesOf(*Row<TrptPrinterProperty>({report->GetPrintOptions()}, "Printer"));
+    ASSERT_FALSE(printers.empty());
+    EXPECT_EQ(printers.front(), GetResources()->Get("prDefault"));
+    EXPECT_EQ(Integer(printers.size()), GetPrinters()->GetPrinters()->GetCount() + 1);
+
+    TrptCustomPrinter* printer = GetPrinters()->GetCurrentPrinter();
+    ASSERT_NE(printer, nullptr);
+    TStringList* papers = printer->GetPaperList();
+    ASSERT_GE(papers->GetCount(), 2);
+    auto paper = Row<TrptPaperProperty>({page}, "PaperSize");
+    EXPECT_EQ(Integer(ValuesOf(*paper).size()), papers->GetCount());
+    paper->SetValue(papers->Get(1));
+    EXPECT_EQ(page->GetPaperSize(), printer->PaperNameToNumber(papers->Get(1)));
+    EXPECT_EQ(paper->GetValue(), papers->Get(1));
 }
 
 // The frame dialog shows the first object's frame; OK gives the edited frame to every
