@@ -8,6 +8,7 @@
 #include "designer/editors/rptFormatEditor.h"
 #include "designer/editors/rptMemoEditor.h"
 #include "designer/editors/rptStdCompEditors.h"
+#include "designer/editors/rptSysMemoEditor.h"
 #include "designer/surface/rptUnicodeCtrls.h"
 #include "designer/tools/rptCodeUtils.h"
 #include "platform/stdctrls/Menus.h"
@@ -302,6 +303,24 @@ TEST_F(StdCompEditors, TheMemoDialogUnbindsTheEditedText)
     }
     EXPECT_EQ(memo1->GetText(), u"总计\r\n");
     EXPECT_EQ(memo1->GetDataField(), "");
+}
+
+// The system-text dialog takes and gives back wide text: characters the 8-bit code page
+// lacks stay.
+TEST_F(StdCompEditors, TheSystemTextDialogKeepsWideText)
+{
+    auto* sysMemo = new TrptSysMemoView(masterData);
+    const WideString text = u"\u0E01\u0E02 [PAGE#]";
+    sysMemo->SetText(text);
+    auto editor = EditorOf(sysMemo);
+    ASSERT_TRUE(editor->HasEditor());
+    AnswerNextDialog([](TCustomForm* form) {
+        auto* dialog = dynamic_cast<TrptSysMemoEditorForm*>(form);
+        ASSERT_NE(dialog, nullptr);
+        dialog->SetModalResult(mrOk);
+    });
+    EXPECT_TRUE(editor->Edit());
+    EXPECT_EQ(sysMemo->GetText(), text + u"\r\n");
 }
 
 TEST_F(StdCompEditors, SubreportsOpenTheirPagesAndTheirPagesHaveNoDialog)

@@ -10,6 +10,7 @@
 #include "designer/editors/rptStdPropEditors.h"
 #include "designer/editors/rptValueTexts.h"
 #include "designer/tools/rptCodeUtils.h"
+#include "designer/window/rptDesgn.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Strings.h"
@@ -349,6 +350,20 @@ TEST_F(StdPropEditors, EventRowsMakeAndFindTheirHandlers)
     EXPECT_EQ(designer->GetPage(), nullptr);
     EXPECT_EQ(designer->ShownCodeLine, heading + 2);
     EXPECT_EQ(designer->ShownCodeColumn, 1);
+}
+
+TEST_F(StdPropEditors, AnEventRowLeavesAForbiddenScriptAlone)
+{
+    report->SetScriptLanguage("PascalScript");
+    CreateEmptyScript(&designer->Code, "PascalScript");
+    const Integer lines = designer->Code.GetCount();
+    TrptDesigner component(nullptr);
+    component.SetRestrictions({drDontEditReportScript});
+    auto event = Row<TrptEventProperty>({memo1}, "OnBeforePrint");
+    EXPECT_FALSE(event->Edit());
+    EXPECT_EQ(memo1->OnBeforePrint, "");
+    EXPECT_EQ(designer->Code.GetCount(), lines);
+    EXPECT_EQ(designer->ShownCodeLine, -1);
 }
 
 TEST_F(StdPropEditors, AnEventHandlerThatCannotBeMadeIsNotNamed)
