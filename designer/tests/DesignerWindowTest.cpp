@@ -4,6 +4,7 @@
 // dragged with the robot, every change is one undo step, and closing asks before it
 // throws changes away, which then gives the report back as it was loaded. Also the
 // tab rules on their own, and the picture of an opened window.
+#include "designer/editors/rptEventHandlers.h"
 #include "designer/surface/rptDesignerWorkspace.h"
 #include "designer/surface/rptPageWorkspace.h"
 #include "designer/tools/rptSynMemo.h"
@@ -349,6 +350,21 @@ TEST_F(DesignerWindow, TypedScriptIsOneChangeWhenTheCodeTabIsLeft)
     EXPECT_TRUE(w->GetModified());
     EXPECT_FALSE(w->GetCodeWindow()->GetModified());
     EXPECT_EQ(report.GetScriptText()->Get(report.GetScriptText()->Count() - 1), "// note");
+}
+
+TEST_F(DesignerWindow, ANewEventHandlerIsShownOnTheCodePageWithTheCaretInItsBody)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    ClickTab(w, 2);
+    rptOpenNewEventHandler(w, "Page1OnBeforePrint", TypeInfoOf<TNotifyEvent>());
+    EXPECT_EQ(w->GetPage(), nullptr);
+    EXPECT_EQ(w->GetTabControl()->GetTabIndex(), 0);
+    const TPoint caret = w->GetCodeWindow()->GetPos();
+    ASSERT_GE(caret.Y, 1);
+    const String heading = w->GetCodeWindow()->GetLines()->Get(caret.Y - 3);
+    EXPECT_NE(heading.find("Page1OnBeforePrint"), String::npos) << heading;
+    EXPECT_EQ(caret.X, 3);
 }
 
 TEST_F(DesignerWindow, ClosingAsksAndNoGivesBackTheLoadedReport)

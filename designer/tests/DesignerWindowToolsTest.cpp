@@ -230,6 +230,8 @@ TEST_F(DesignerWindowTools, AnInspectorEditIsOneUndoStepAndARenamedPageRenamesIt
     TrptDesignerForm* w = Open();
     ASSERT_NE(w, nullptr);
     TrptObjectInspector* inspector = w->GetInspector();
+    // The inspector shows lengths in the window's unit.
+    w->SetUnits(unPixels);
     ClickMemo(w, "Left");
     ClickInspectorRow(inspector, "Left");
     TypeText("60");

@@ -11,6 +11,7 @@
 #include "designer/editors/rptSysMemoEditor.h"
 #include "designer/surface/rptUnicodeCtrls.h"
 #include "designer/tools/rptCodeUtils.h"
+#include "platform/core/Strings.h"
 #include "platform/stdctrls/Menus.h"
 #include "report/rptBands.h"
 #include "report/rptDMPObjects.h"
@@ -22,6 +23,7 @@
 #include "report/rptReport.h"
 #include "report/rptResources.h"
 #include "report/rptShapeView.h"
+#include "script/Script.h"
 
 #include <initializer_list>
 

@@ -29,6 +29,7 @@
 #include "report/rptReport.h"
 #include "report/rptResources.h"
 #include "report/rptStyles.h"
+#include "script/Script.h"
 
 #include <initializer_list>
 
