@@ -272,6 +272,13 @@ void TrptDesignerForm::ReloadPages(Integer Index)
     SetPage(shown < 0 ? nullptr : report->GetPages(shown));
 }
 
+void TrptDesignerForm::ShowCode(Integer LineIndex, Integer Column)
+{
+    if (GetPage()) SetPage(nullptr);
+    codeWindow_->SetPos(Column, LineIndex + 1);
+    codeWindow_->UpdateView();
+}
+
 void TrptDesignerForm::SetPage(TrptPage* Value)
 {
     TrptCustomDesigner::SetPage(Value);

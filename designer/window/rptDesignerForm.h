@@ -57,6 +57,8 @@ public:
     void ReloadReport() override;
     void UpdateDataTree() override;
     void UpdatePage() override;
+    // The code page with the caret at column Column of line LineIndex (from 0).
+    void ShowCode(Integer LineIndex, Integer Column) override;
 
     // The page of tab From moves to tab To (neither the code nor the data tab).
     void MovePageTab(Integer From, Integer To);
