@@ -32,6 +32,7 @@
 #include "report/rptDataSet.h"
 #include "report/rptDock.h"
 #include "report/rptMemoView.h"
+#include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptReport.h"
 
@@ -160,7 +161,8 @@ TEST_F(DesignerWindowTools, TheDockedLayoutAndTheOptionsSurviveClosingAndReopeni
     // Docked while the code page is not shown, the watch list keeps its height.
     EXPECT_EQ(sites[3]->GetHeight(), 100);
     EXPECT_EQ(sites[0]->GetWidth(), 0);
-    EXPECT_EQ(w->GetDockTop()->GetHeight(), 0);
+    // The top control bar holds the standard bar and, below it, the text and frame bars.
+    EXPECT_EQ(w->GetDockTop()->GetHeight(), 54);
 
     // The user moves the data tree to the outer left site, floats the report tree,
     // widens the inner left site, and picks inches and a zoom.

@@ -1,5 +1,7 @@
 #include "designer/window/rptDesignerCommands.h"
 
+#include "designer/editors/rptHighlightEditor.h"
+
 #include "designer/surface/rptPageSurface.h"
 #include "designer/tools/rptSynMemo.h"
 #include "designer/window/rptDesgn.h"
@@ -242,6 +244,20 @@ void TrptDesignerCommands::Format(Integer Tag, const TrptFormatValues& Values)
     const TrptFormatResult result = rptApplyFormat(Tag, values, window_->GetSelectedObjects(), &sample_);
     if (result.WorkspaceColor) window_->GetSurface()->SetWorkspaceColor(values.Color);
     if (result.Changed) window_->SetModified(true);
+}
+
+void TrptDesignerCommands::EditHighlight()
+{
+    TList* selected = window_->GetSelectedObjects();
+    auto* first = dynamic_cast<TrptMemoView*>(FirstOf(selected));
+    if (OnCodePage() || !first) return;
+    TrptHighlightEditorForm editor(window_);
+    editor.MemoView = first;
+    if (editor.ShowModal() != mrOk) return;
+    for (Integer i = 1; i < selected->Count(); ++i)
+        if (auto* memo = dynamic_cast<TrptMemoView*>(static_cast<TrptComponent*>(selected->Get(i))))
+            memo->SetHighlight(first->GetHighlight());
+    window_->SetModified(true);
 }
 
 // ---- palette ------------------------------------------------------------------------------------

@@ -45,6 +45,9 @@ public:
     void Align(TrptAlignCommand Command);
     void Format(Integer Tag, const TrptFormatValues& Values);
     TSampleFormat& GetSampleFormat() { return sample_; }
+    // The highlight editor for the first selected text object; after OK every other
+    // selected text object gets a copy of its highlight.
+    void EditHighlight();
 
     // ---- palette ----
     // Starts inserting the class of the registry entry at the surface.

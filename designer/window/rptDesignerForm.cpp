@@ -12,8 +12,10 @@
 #include "designer/window/rptDesignerCommands.h"
 #include "designer/window/rptDesignerPreview.h"
 #include "designer/window/rptDesignerTabs.h"
+#include "designer/window/rptDesignerToolBars.h"
 #include "designer/window/rptFileCommands.h"
 #include "designer/window/rptObjectPaletteBar.h"
+#include "designer/window/rptPagePopup.h"
 #include "platform/core/Format.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Stream.h"
@@ -156,6 +158,9 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     debugHost_ = std::make_unique<TrptDesignerDebugHost>(this, preview_.get());
     debugger_ = std::make_unique<TrptScriptDebugger>(codeWindow_->CodeText(), *debugScript_, *debugHost_);
     debugScript_->SetDebugger(debugger_.get());
+    toolBars_ = std::make_unique<TrptDesignerToolBars>(this, dockTop_);
+    pagePopup_ = new TrptPagePopup(this);
+    workspace_->SetPopupMenu(pagePopup_);
     OnCloseQuery = TCloseQueryEvent(this, &TrptDesignerForm::FormCloseQuery);
     OnClose = TCloseEvent(this, &TrptDesignerForm::FormClose);
 }
@@ -243,6 +248,7 @@ void TrptDesignerForm::ReloadReport()
     codeWindow_->SetLines(report->GetScriptText());
     ReloadPages(-2);
     SetCaption(rptDesignerCaption(FileName(), templatesExt_));
+    toolBars_->ReloadStyles(report);
     pictureCache_.Clear();
     TList* all = report->GetAllObjects();
     for (Integer i = 0; i < all->Count(); ++i)
@@ -298,6 +304,7 @@ void TrptDesignerForm::SetPage(TrptPage* Value)
     if (!Value) {
         if (codeWindow_->CanFocus()) codeWindow_->SetFocus();
         ShowCaretPosition(this);
+        UpdateControls();
         return;
     }
     surface->SetShowGrid(ShowGrid);
@@ -404,6 +411,22 @@ void TrptDesignerForm::SelectionChanged(TObject* Sender)
         inspector_->UpdateProperties();
     }
     dataTree_->UpdateSelection();
+    UpdateControls();
+}
+
+void TrptDesignerForm::UpdateControls()
+{
+    TrptEnablingInput input;
+    input.Selected = GetSelectedObjects();
+    input.Page = GetPage();
+    input.ObjectCount = GetObjects()->Count();
+    input.UndoCount = undo_.UndoCount();
+    input.RedoCount = undo_.RedoCount();
+    input.PageCount = GetReport()->GetPagesCount();
+    input.Modified = GetModified();
+    if (const TrptDesigner* component = CurrentDesigner()) input.Restrictions = component->GetRestrictions();
+    toolBars_->UpdateControls(rptControlEnabling(input), GetSelectedObjects(), GetReport()->GetDotMatrixReport());
+    toolBars_->ShowOptions(ShowGrid, GridAlign, scale_);
 }
 
 void TrptDesignerForm::UpdateDataTree()
@@ -447,6 +470,7 @@ void TrptDesignerForm::SetModified(bool Value)
     if (modifiedBy_ != inspector_) inspector_->UpdateProperties();
     reportTree_->UpdateItems();
     modifiedBy_ = nullptr;
+    UpdateControls();
 }
 
 void TrptDesignerForm::Undo()
@@ -535,6 +559,8 @@ bool TrptDesignerForm::AskSave()
         ResetSelection();
         loaded_->SetPosition(0);
         EditedComponent()->LoadFromStream(loaded_.get());
+        // The page shown went with the discarded edits.
+        TrptCustomDesigner::SetPage(nullptr);
     }
     modifiedBy_ = this;
     SetModified(answer != mrNo);

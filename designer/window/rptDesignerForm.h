@@ -30,6 +30,8 @@ class TrptDataTreeForm;
 class TrptDesignerCommands;
 class TrptDesignerDebugHost;
 class TrptDesignerPreview;
+class TrptDesignerToolBars;
+class TrptPagePopup;
 class TrptDockSite;
 class TrptFileCommands;
 class TrptObjectInspector;
@@ -129,6 +131,13 @@ public:
     TrptPictureCache* GetPictureCache() { return &pictureCache_; }
     // The Edit commands, alignment, formatting and the palette's insertions.
     TrptDesignerCommands* GetCommands() const { return commands_.get(); }
+    // The Text, Frame and Alignment tool bars in DockTop.
+    TrptDesignerToolBars* GetToolBars() const { return toolBars_.get(); }
+    // The design surface's context menu.
+    TrptPagePopup* GetPagePopup() const { return pagePopup_; }
+    // Puts the tool bars' controls in the state the selection, the page and the undo
+    // history ask for.
+    void UpdateControls();
     // The object palette at the left (ObjectsTB1).
     TrptObjectPaletteBar* GetObjectPalette() const { return objectPalette_; }
     const String& GetTemplatesExt() const { return templatesExt_; }
@@ -213,6 +222,8 @@ private:
     // What was loaded, given back when the user throws the changes away at closing.
     std::unique_ptr<TMemoryStream> loaded_;
     std::unique_ptr<TrptDesignerCommands> commands_;
+    std::unique_ptr<TrptDesignerToolBars> toolBars_;
+    TrptPagePopup* pagePopup_ = nullptr;
     std::vector<String> tabScrollPositions_;
     TObject* modifiedBy_ = nullptr;
     bool reloadingPages_ = false;

@@ -11,6 +11,7 @@
 #include "designer/tools/rptSynMemo.h"
 #include "designer/tools/rptWatchForm.h"
 #include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptDesignerToolBars.h"
 #include "platform/core/StringList.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/ExtCtrls.h"
@@ -76,6 +77,7 @@ TrptDesignerLayout TrptDesignerForm::Layout() const
     layout.DataTree = dataTree_;
     layout.ReportTree = reportTree_;
     layout.Watch = watchForm_;
+    for (TToolBar* bar : toolBars_->Bars()) layout.ToolBars.push_back(bar);
     layout.DockSites = dockSites_;
     layout.CodeDockSite = dockSites_.back();
     return layout;

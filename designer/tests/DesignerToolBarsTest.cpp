@@ -1,0 +1,241 @@
+// The designer window's Text, Frame and Alignment tool bars and its surface context menu,
+// driven with the robot: a click on a button changes every selected object with one undo
+// step, the selection decides which controls are enabled and what they show, the bars
+// keep their places from one opening to the next, and the context menu offers the
+// selected object's component editor items and runs them.
+#include "designer/surface/rptPageWorkspace.h"
+#include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptDesignerToolBars.h"
+#include "designer/window/rptPagePopup.h"
+#include "platform/core/Lists.h"
+#include "platform/core/Strings.h"
+#include "platform/stdctrls/ComCtrlsToolBar.h"
+#include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/Menus.h"
+#include "platform/testmain/TempRegistry.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "report/rptBands.h"
+#include "report/rptCtrls.h"
+#include "report/rptMemoView.h"
+#include "report/rptPages.h"
+#include "report/rptReport.h"
+#include "report/rptResources.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat::test;
+
+namespace {
+
+// A report page with a band holding two text objects, opened by the report's own
+// (non-modal) design call.
+class DesignerToolBars : public testing::Test {
+protected:
+    DesignerToolBars()
+    {
+        report.CheckDataPage();
+        auto* page = new TrptReportPage(&report);
+        page->SetName("Page1");
+        page->SetPaperWidth(148);
+        page->SetPaperHeight(210);
+        auto* band = new TrptMasterData(page);
+        band->SetName("Band1");
+        band->SetBounds(0, 100, 400, 60);
+        AddMemo(band, "First", 20);
+        AddMemo(band, "Second", 200);
+    }
+    ~DesignerToolBars() override
+    {
+        if (report.Designer) delete report.Designer;
+    }
+    static void AddMemo(TrptBand* Band, const char* Name, Extended Left)
+    {
+        auto* memo = new TrptMemoView(Band);
+        memo->SetName(Name);
+        memo->SetBounds(Left, 110 + Left / 10, 150, 20);
+    }
+    TrptDesignerForm* Open()
+    {
+        report.DesignReport(false, false);
+        RunUntilIdle();
+        w = dynamic_cast<TrptDesignerForm*>(report.Designer);
+        bars = w ? w->GetToolBars() : nullptr;
+        return w;
+    }
+    TrptMemoView* Memo(const char* Name) { return dynamic_cast<TrptMemoView*>(report.FindObject(Name)); }
+    // Selects the named objects as the surface would, and tells the window.
+    void Select(std::initializer_list<const char*> Names)
+    {
+        TList* selected = w->GetSelectedObjects();
+        selected->Clear();
+        for (const char* name : Names) selected->Add(report.FindObject(name));
+        w->SelectionChanged(w);
+    }
+
+    PlatformScope platform;
+    TempRegistry registry;
+    TrptReport report{nullptr};
+    TrptDesignerForm* w = nullptr;
+    TrptDesignerToolBars* bars = nullptr;
+};
+
+TEST_F(DesignerToolBars, AButtonChangesEverySelectedObjectWithOneUndoStep)
+{
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(bars, nullptr);
+    Memo("Second")->SetRestrictions({rfDontModify});
+    Select({"First", "Second"});
+    // Nothing to undo right after loading.
+    EXPECT_FALSE(bars->UndoB->GetEnabled());
+    const Integer undoBefore = w->GetUndoBuffer()->UndoCount();
+
+    Click(bars->BoldB);
+    EXPECT_TRUE(Memo("First")->GetFont()->GetStyle().Contains(fsBold));
+    // An object that may not be modified keeps its format.
+    EXPECT_FALSE(Memo("Second")->GetFont()->GetStyle().Contains(fsBold));
+    EXPECT_EQ(w->GetUndoBuffer()->UndoCount(), undoBefore + 1);
+
+    Memo("Second")->SetRestrictions({});
+    Select({"First", "Second"});
+    Click(bars->FrameAllB);
+    for (const char* name : {"First", "Second"})
+        EXPECT_EQ(Memo(name)->GetFrame()->GetTyp(), (TrptFrameTypes{ftLeft, ftRight, ftTop, ftBottom})) << name;
+    EXPECT_EQ(w->GetUndoBuffer()->UndoCount(), undoBefore + 2);
+
+    Click(bars->TextAlignRightB);
+    EXPECT_EQ(Memo("First")->GetHAlign(), haRight);
+    EXPECT_EQ(Memo("Second")->GetHAlign(), haRight);
+
+    // The alignment palette moves the second object to the first one's left edge.
+    w->GetToolBars()->AlignTB->SetVisible(true);
+    Select({"First", "Second"});
+    Click(bars->AlignButton(acAlignLefts));
+    EXPECT_DOUBLE_EQ(Memo("Second")->GetLeft(), Memo("First")->GetLeft());
+
+    // One undo takes back the alignment only.
+    ASSERT_TRUE(bars->UndoB->GetEnabled());
+    Click(bars->UndoB);
+    EXPECT_DOUBLE_EQ(Memo("Second")->GetLeft(), 200);
+    EXPECT_EQ(Memo("Second")->GetHAlign(), haRight);
+}
+
+TEST_F(DesignerToolBars, TheSelectionDecidesWhatTheControlsEnableAndShow)
+{
+    ASSERT_NE(Open(), nullptr);
+    TrptMemoView* first = Memo("First");
+    first->GetFont()->SetName("Arial");
+    first->GetFont()->SetSize(14);
+    first->GetFont()->SetStyle({fsItalic});
+    first->SetHAlign(haCenter);
+    first->SetVAlign(vaBottom);
+    first->GetFrame()->SetTyp({ftTop});
+    first->GetFrame()->SetWidth(1.5);
+
+    Select({"First"});
+    EXPECT_TRUE(bars->ItalicB->GetEnabled());
+    EXPECT_TRUE(bars->ItalicB->GetDown());
+    EXPECT_FALSE(bars->BoldB->GetDown());
+    EXPECT_EQ(bars->FontNameCB->GetText(), "Arial");
+    EXPECT_EQ(bars->FontSizeCB->GetText(), "14");
+    EXPECT_TRUE(bars->TextAlignCenterB->GetDown());
+    EXPECT_FALSE(bars->TextAlignLeftB->GetDown());
+    EXPECT_TRUE(bars->TextAlignBottomB->GetDown());
+    EXPECT_TRUE(bars->FrameTopB->GetDown());
+    EXPECT_FALSE(bars->FrameLeftB->GetDown());
+    EXPECT_EQ(bars->FrameWidthCB->GetText(), FloatToStr(1.5));
+    EXPECT_EQ(bars->StyleCB->GetItemIndex(), 0);
+
+    // A band has a frame and a colour but no text: its alignment buttons are released
+    // and disabled.
+    Select({"Band1"});
+    EXPECT_FALSE(bars->TextAlignCenterB->GetEnabled());
+    EXPECT_FALSE(bars->TextAlignCenterB->GetDown());
+    EXPECT_FALSE(bars->RotateB->GetEnabled());
+
+    // Several objects: everything may be set for all of them, nothing is shown.
+    Select({"First", "Second"});
+    EXPECT_TRUE(bars->TextAlignCenterB->GetEnabled());
+    EXPECT_FALSE(bars->ItalicB->GetDown());
+    EXPECT_FALSE(bars->FrameTopB->GetDown());
+    EXPECT_EQ(bars->FontNameCB->GetText(), "");
+
+    // On the code page nothing of a page can be formatted.
+    w->SetPage(nullptr);
+    EXPECT_FALSE(bars->BoldB->GetEnabled());
+    EXPECT_FALSE(bars->FrameAllB->GetEnabled());
+    EXPECT_FALSE(bars->FillColorB->GetEnabled());
+}
+
+TEST_F(DesignerToolBars, TheRotationAndDotMatrixMenusSetTheirValues)
+{
+    ASSERT_NE(Open(), nullptr);
+    Select({"First"});
+    ASSERT_EQ(bars->RotationPopup->GetItems()->GetCount(), 5);
+    bars->RotationPopup->GetItems()->GetItems(2)->Click();
+    EXPECT_EQ(Memo("First")->GetRotation(), 90);
+    // Not a dot-matrix report: the font button opens the font dialog, no menu.
+    EXPECT_EQ(bars->FontB->GetDropdownMenu(), nullptr);
+
+    report.SetDotMatrixReport(true);
+    w->UpdateControls();
+    EXPECT_EQ(bars->FontB->GetDropdownMenu(), bars->DMPPopup);
+    EXPECT_EQ(bars->DMPPopup->GetItems()->GetCount(), 9);
+}
+
+TEST_F(DesignerToolBars, TheBarsKeepTheirPlacesFromOneOpeningToTheNext)
+{
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(bars->TextTB->GetParent(), w->GetDockTop());
+    EXPECT_TRUE(bars->TextTB->GetVisible());
+    EXPECT_FALSE(bars->AlignTB->GetVisible());
+    bars->AlignTB->SetVisible(true);
+    bars->FrameTB->SetVisible(false);
+    w->Close();
+    RunUntilIdle();
+    ASSERT_EQ(report.Designer, nullptr);
+
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(bars->AlignTB->GetParent(), w->GetDockTop());
+    EXPECT_TRUE(bars->AlignTB->GetVisible());
+    EXPECT_FALSE(bars->FrameTB->GetVisible());
+    EXPECT_TRUE(bars->TextTB->GetVisible());
+}
+
+TEST_F(DesignerToolBars, TheSurfaceMenuListsTheEditorItemsOfTheObjectAndRunsThem)
+{
+    ASSERT_NE(Open(), nullptr);
+    TrptMemoView* first = Memo("First");
+    Click(w->GetWorkspace(), {Integer(first->GetAbsLeft()) + 10, Integer(first->GetAbsTop()) + 5});
+    Advance(1000);
+    Click(w->GetWorkspace(), {Integer(first->GetAbsLeft()) + 10, Integer(first->GetAbsTop()) + 5}, mbRight);
+    TrptPagePopup* popup = w->GetPagePopup();
+    ASSERT_TRUE(popup->IsOpen());
+    const std::vector<TMenuItem*> items = popup->EditorItems();
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0]->GetCaption(), GetResources()->Get("mvShift"));
+    EXPECT_TRUE(items[0]->GetChecked());
+    EXPECT_EQ(items[2]->GetCaption(), GetResources()->Get("mvVisible"));
+    EXPECT_TRUE(popup->SepMI12->GetVisible());
+    EXPECT_FALSE(popup->AddChildMI->GetVisible());
+    popup->CloseMenu();
+
+    const Integer undoBefore = w->GetUndoBuffer()->UndoCount();
+    items[2]->Click();
+    EXPECT_FALSE(Memo("First")->GetVisible());
+    EXPECT_EQ(w->GetUndoBuffer()->UndoCount(), undoBefore + 1);
+
+    // Opened again, the items are made afresh from the object's state, not added twice.
+    Click(w->GetWorkspace(), {Integer(first->GetAbsLeft()) + 10, Integer(first->GetAbsTop()) + 5}, mbRight);
+    ASSERT_EQ(popup->EditorItems().size(), 4u);
+    EXPECT_FALSE(popup->EditorItems()[2]->GetChecked());
+    popup->CloseMenu();
+
+    // A band offers its child band.
+    auto* band = dynamic_cast<TrptBand*>(report.FindObject("Band1"));
+    Click(w->GetWorkspace(), {Integer(band->GetAbsLeft()) + 10, Integer(band->GetAbsTop()) + 55}, mbRight);
+    ASSERT_EQ(w->GetSelectedObjects()->Get(0), band);
+    EXPECT_TRUE(popup->AddChildMI->GetVisible());
+    popup->CloseMenu();
+}
+
+} // namespace

@@ -1,0 +1,418 @@
+#include "designer/window/rptDesignerToolBars.h"
+
+#include "designer/editors/rptHighlightEditor.h"
+#include "designer/surface/rptPageSurface.h"
+#include "designer/surface/rptSelectors.h"
+#include "designer/window/rptDesignerCommands.h"
+#include "designer/window/rptDesignerForm.h"
+#include "platform/core/Lists.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
+#include "platform/rtti/TypInfo.h"
+#include "platform/stdctrls/ComCtrlsToolBar.h"
+#include "platform/stdctrls/Dialogs.h"
+#include "platform/stdctrls/Menus.h"
+#include "platform/ui/Forms.h"
+#include "report/rptCtrls.h"
+#include "report/rptDesignerImages.h"
+#include "report/rptMemoView.h"
+#include "report/rptReport.h"
+#include "report/rptResources.h"
+#include "report/rptStyles.h"
+
+#include <algorithm>
+
+namespace {
+
+// The rotation menu's angles, in the order of its items.
+constexpr Integer kRotationAngles[] = {0, 45, 90, 180, 270};
+
+// The font size box's items: 5 to 72 points.
+constexpr Integer kFontSizes[] = {5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+
+// The frame width box's items.
+constexpr const char* kFrameWidths[] = {"0,1", "0,5", "1", "1,5", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+
+TrptComponent* FirstSelected(TList* Selected)
+{
+    return Selected->Count() > 0 ? static_cast<TrptComponent*>(Selected->Get(0)) : nullptr;
+}
+
+} // namespace
+
+TrptDesignerToolBars::TrptDesignerToolBars(TrptDesignerForm* Window, TWinControl* Dock) : window_(Window)
+{
+    // The places of the default layout: the text bar below the standard one's row, the
+    // frame bar beside it; the alignment palette starts hidden.
+    CreateStandardBar(Dock);
+    TextTB = NewBar(Dock, "TextTB", 2320, 0, 27);
+    FrameTB = NewBar(Dock, "FrameTB", 2337, 651, 27);
+    AlignTB = NewBar(Dock, "AlignTB", 2307, 0, 54);
+    AlignTB->SetVisible(false);
+
+    StyleCB = NewCombo(TextTB, fmtStyle, 2321, 97);
+    StyleCB->SetListWidth(120);
+    StyleCB->SetReadOnly(true);
+    FontNameCB = new TrptFontComboBox(Window);
+    FontNameCB->SetParent(TextTB);
+    FontNameCB->SetWidth(126);
+    FontNameCB->SetTag(fmtFontName);
+    FontNameCB->SetHint(GetResourceString(2322));
+    FontNameCB->SetDropDownCount(12);
+    FontNameCB->ReloadFonts();
+    FontNameCB->OnClick = TNotifyEvent([this](TObject* Sender) { FormatClick(Sender); });
+    FontSizeCB = NewCombo(TextTB, fmtFontSize, 2323, 42);
+    for (Integer size : kFontSizes) FontSizeCB->GetItems()->Add(IntToStr(size));
+    BoldB = NewButton(TextTB, fmtBold, 2324, true);
+    ItalicB = NewButton(TextTB, fmtItalic, 2325, true);
+    UnderlineB = NewButton(TextTB, fmtUnderline, 2326, true);
+    NewSeparator(TextTB);
+    FontB = NewButton(TextTB, fmtFont, 2461, false);
+    FontColorB = NewButton(TextTB, fmtFontColor, 2327, false);
+    FontColorB->OnClick = TNotifyEvent([this](TObject* Sender) { ColorClick(Sender); });
+    HighlightB = NewButton(TextTB, 0, 2328, false);
+    HighlightB->OnClick = TNotifyEvent([this](TObject*) { window_->GetCommands()->EditHighlight(); });
+    RotateB = NewButton(TextTB, fmtRotation, 2329, false);
+    RotateB->OnClick = nullptr;
+    RotateB->SetStyle(tbsDropDown);
+    NewSeparator(TextTB);
+    TextAlignLeftB = NewButton(TextTB, fmtHAlignFirst, 2330, true, true);
+    TextAlignCenterB = NewButton(TextTB, fmtHAlignFirst + 1, 2331, true, true);
+    TextAlignRightB = NewButton(TextTB, fmtHAlignFirst + 2, 2332, true, true);
+    TextAlignBlockB = NewButton(TextTB, fmtHAlignFirst + 3, 2333, true, true);
+    NewSeparator(TextTB);
+    TextAlignTopB = NewButton(TextTB, fmtVAlignFirst, 2334, true, true);
+    TextAlignMiddleB = NewButton(TextTB, fmtVAlignFirst + 1, 2335, true, true);
+    TextAlignBottomB = NewButton(TextTB, fmtVAlignFirst + 2, 2336, true, true);
+
+    RotationPopup = new TPopupMenu(Window);
+    RotationPopup->SetName("RotationPopup");
+    for (Integer i = 0; i < Integer(std::size(kRotationAngles)); ++i) {
+        auto* item = new TMenuItem(RotationPopup);
+        item->SetCaption(GetResourceString(2456 + i));
+        item->SetTag(fmtRotation);
+        item->OnClick = TNotifyEvent([this](TObject* Sender) { FormatClick(Sender); });
+        RotationPopup->GetItems()->Add(item);
+    }
+    RotateB->SetDropdownMenu(RotationPopup);
+
+    DMPPopup = new TPopupMenu(Window);
+    DMPPopup->SetName("DMPPopup");
+    for (Integer tag = fmtDMPFirst; tag <= fmtDMPLast; ++tag) {
+        auto* item = new TMenuItem(DMPPopup);
+        item->SetCaption(GetResourceString(2462 + tag - fmtDMPFirst));
+        item->SetTag(tag);
+        item->OnClick = TNotifyEvent([this](TObject* Sender) { FormatClick(Sender); });
+        DMPPopup->GetItems()->Add(item);
+    }
+
+    FrameTopB = NewButton(FrameTB, fmtFrameTop, 2338, true);
+    FrameBottomB = NewButton(FrameTB, fmtFrameBottom, 2339, true);
+    FrameLeftB = NewButton(FrameTB, fmtFrameLeft, 2340, true);
+    FrameRightB = NewButton(FrameTB, fmtFrameRight, 2341, true);
+    NewSeparator(FrameTB);
+    FrameAllB = NewButton(FrameTB, fmtFrameAll, 2342, false);
+    FrameNoB = NewButton(FrameTB, fmtFrameNone, 2343, false);
+    ShadowB = NewButton(FrameTB, fmtShadow, 2344, true);
+    NewSeparator(FrameTB);
+    FillColorB = NewButton(FrameTB, fmtFillColor, 2345, false);
+    FrameColorB = NewButton(FrameTB, fmtFrameColor, 2346, false);
+    for (TToolButton* b : {FillColorB, FrameColorB})
+        b->OnClick = TNotifyEvent([this](TObject* Sender) { ColorClick(Sender); });
+    FrameStyleB = NewButton(FrameTB, fmtFrameStyle, 2347, false);
+    FrameStyleB->OnClick = TNotifyEvent([this](TObject* Sender) { LineStyleClick(Sender); });
+    FrameWidthCB = NewCombo(FrameTB, fmtFrameWidth, 2348, 48);
+    for (const char* width : kFrameWidths) FrameWidthCB->GetItems()->Add(width);
+
+    // The alignment palette in the order of its buttons, with their hints.
+    const std::pair<TrptAlignCommand, Integer> align[] = {
+        {acAlignLefts, 2308},      {acAlignHorzCenters, 2309}, {acAlignRights, 2310}, {acAlignTops, 2311},
+        {acAlignVertCenters, 2312}, {acAlignBottoms, 2313},   {acSpaceHorz, 2314},   {acSpaceVert, 2315},
+        {acCenterHorz, 2316},      {acCenterVert, 2317},       {acSameWidth, 2318},   {acSameHeight, 2319}};
+    for (size_t i = 0; i < std::size(align); ++i) {
+        if (i == 3 || i == 6 || i == 8 || i == 10) NewSeparator(AlignTB);
+        TToolButton* button = NewButton(AlignTB, align[i].first, align[i].second, false);
+        button->OnClick = TNotifyEvent([this](TObject* Sender) {
+            window_->GetCommands()->Align(TrptAlignCommand(static_cast<TToolButton*>(Sender)->GetTag()));
+        });
+        alignButtons_[align[i].first] = button;
+    }
+    // Each bar is as wide as its row of controls.
+    for (TToolBar* bar : Bars()) {
+        bar->Arrange();
+        Integer right = 0;
+        for (Integer i = 0; i < bar->GetButtonCount(); ++i)
+            right = std::max(right, bar->GetButton(i)->GetLeft() + bar->GetButton(i)->GetWidth());
+        bar->SetWidth(right + 2);
+    }
+}
+
+void TrptDesignerToolBars::CreateStandardBar(TWinControl* Dock)
+{
+    StandardTB = NewBar(Dock, "StandardTB", 2349, 0, 0);
+    TrptDesignerForm* w = window_;
+    SaveB = NewCommand(2352, 2, [w] { w->SaveReport(); });
+    NewSeparator(StandardTB);
+    CutB = NewCommand(2359, 5, [w] { w->GetCommands()->Cut(); });
+    CopyB = NewCommand(2360, 6, [w] { w->GetCommands()->Copy(); });
+    PasteB = NewCommand(2361, 7, [w] { w->GetCommands()->Paste(); });
+    NewSeparator(StandardTB);
+    UndoB = NewCommand(2363, 8, [w] { w->Undo(); });
+    RedoB = NewCommand(2364, 9, [w] { w->Redo(); });
+    NewSeparator(StandardTB);
+    GroupB = NewCommand(2365, 17, [w] { w->GetCommands()->Group(); });
+    UngroupB = NewCommand(2366, 16, [w] { w->GetCommands()->Ungroup(); });
+    NewSeparator(StandardTB);
+    ShowGridB = NewCommand(2367, -1, [w, this] {
+        w->ShowGrid = ShowGridB->GetDown();
+        if (w->GetPage()) w->GetSurface()->SetShowGrid(w->ShowGrid);
+    });
+    ShowGridB->SetStyle(tbsCheck);
+    AlignToGridB = NewCommand(2368, -1, [w, this] {
+        w->GridAlign = AlignToGridB->GetDown();
+        w->GetSurface()->GridAlign = w->GridAlign;
+    });
+    AlignToGridB->SetStyle(tbsCheck);
+    SetToGridB = NewButton(StandardTB, fmtFitToGrid, 2369, false);
+    ScaleCB = NewCombo(StandardTB, 0, 2370, 49);
+    ScaleCB->SetListWidth(100);
+    for (const char* scale : {"25%", "50%", "75%", "100%", "150%", "200%"}) ScaleCB->GetItems()->Add(scale);
+    ScaleCB->SetText("100%");
+    ScaleCB->OnClick = TNotifyEvent([this](TObject*) {
+        if (updating_) return;
+        const String text = ScaleCB->GetText();
+        const Integer percent = StrToIntDef(text.substr(0, text.find('%')), 100);
+        window_->SetScale(percent / 100.0);
+    });
+}
+
+TToolButton* TrptDesignerToolBars::NewCommand(Integer HintId, Integer ImageIndex, std::function<void()> Action)
+{
+    TToolButton* button = NewButton(StandardTB, 0, HintId, false);
+    button->SetImageIndex(ImageIndex);
+    button->OnClick = TNotifyEvent([Action](TObject*) { Action(); });
+    return button;
+}
+
+void TrptDesignerToolBars::ShowOptions(bool ShowGrid, bool GridAlign, Extended Scale)
+{
+    updating_ = true;
+    ShowGridB->SetDown(ShowGrid);
+    AlignToGridB->SetDown(GridAlign);
+    ScaleCB->SetText(IntToStr(Round(Scale * 100)) + "%");
+    updating_ = false;
+}
+
+TToolBar* TrptDesignerToolBars::NewBar(TWinControl* Dock, const char* Name, Integer CaptionId, Integer Left,
+                                     Integer Top)
+{
+    auto* bar = new TToolBar(window_);
+    bar->SetName(Name);
+    bar->SetAlign(alNone);
+    bar->SetCaption(GetResourceString(CaptionId));
+    bar->SetImages(rptDesignerButtonImages());
+    bar->SetShowHint(true);
+    bar->SetDragKind(dkDock);
+    bar->SetDragMode(dmAutomatic);
+    bar->SetParent(Dock);
+    bar->SetBounds(Left, Top, 100, 27);
+    return bar;
+}
+
+TToolButton* TrptDesignerToolBars::NewButton(TToolBar* Bar, Integer Tag, Integer HintId, bool Check, bool Grouped)
+{
+    auto* button = new TToolButton(window_);
+    button->SetTag(Tag);
+    if (HintId) button->SetHint(GetResourceString(HintId));
+    button->SetStyle(Check ? tbsCheck : tbsButton);
+    button->SetGrouped(Grouped);
+    button->OnClick = TNotifyEvent([this](TObject* Sender) { FormatClick(Sender); });
+    button->SetParent(Bar);
+    return button;
+}
+
+void TrptDesignerToolBars::NewSeparator(TToolBar* Bar)
+{
+    auto* separator = new TToolButton(window_);
+    separator->SetStyle(tbsSeparator);
+    separator->SetWidth(8);
+    separator->SetParent(Bar);
+}
+
+TrptComboBox* TrptDesignerToolBars::NewCombo(TToolBar* Bar, Integer Tag, Integer HintId, Integer Width)
+{
+    auto* combo = new TrptComboBox(window_);
+    combo->SetParent(Bar);
+    combo->SetWidth(Width);
+    combo->SetTag(Tag);
+    combo->SetHint(GetResourceString(HintId));
+    combo->OnClick = TNotifyEvent([this](TObject* Sender) { FormatClick(Sender); });
+    return combo;
+}
+
+TObject* TrptDesignerToolBars::FormatControl(Integer Tag) const
+{
+    for (TToolBar* bar : {TextTB, FrameTB})
+        for (Integer i = 0; i < bar->GetButtonCount(); ++i) {
+            TControl* control = bar->GetButton(i);
+            const auto* button = dynamic_cast<TToolButton*>(control);
+            if (control->GetTag() == Tag && (!button || button->GetStyle() != tbsSeparator)) return control;
+        }
+    return nullptr;
+}
+
+TrptFormatValues TrptDesignerToolBars::ControlValues(TObject* Sender) const
+{
+    TrptFormatValues v;
+    if (auto* combo = dynamic_cast<TCustomComboBox*>(Sender)) v.Text = combo->GetText();
+    if (auto* button = dynamic_cast<TToolButton*>(Sender)) v.Down = button->GetDown();
+    v.HAlign = rptHAlignOfButtons(TextAlignLeftB->GetDown(), TextAlignCenterB->GetDown(), TextAlignRightB->GetDown());
+    v.VAlign = rptVAlignOfButtons(TextAlignTopB->GetDown(), TextAlignMiddleB->GetDown());
+    v.Color = currentColor_;
+    v.LineStyle = currentLineStyle_;
+    if (auto* item = dynamic_cast<TMenuItem*>(Sender)) {
+        v.Checked = item->GetChecked();
+        if (item->GetTag() == fmtRotation) v.Rotation = kRotationAngles[item->GetMenuIndex()];
+    }
+    // The first item of the style box is "no style".
+    if (StyleCB->GetItemIndex() > 0) v.StyleName = StyleCB->GetText();
+    return v;
+}
+
+void TrptDesignerToolBars::FormatClick(TObject* Sender)
+{
+    if (updating_) return;
+    const Integer tag = static_cast<TComponent*>(Sender)->GetTag();
+    TrptFormatValues values = ControlValues(Sender);
+    TFontDialog dialog(Application);
+    if (tag == fmtFont) {
+        TrptComponent* first = FirstSelected(window_->GetSelectedObjects());
+        if (first && IsPublishedProp(first, "Font")) dialog.SetFont(first->GetFont());
+        dialog.SetOptions({fdForceFontExist});
+        if (dialog.Execute()) values.Font = dialog.GetFont();
+    }
+    if (tag == fmtFontName && FontNameCB->GetItemIndex() >= 0) FontNameCB->UpdateMRU();
+    window_->GetCommands()->Format(tag, values);
+    if (tag != fmtStyle && (tag <= fmtFontColor || (tag >= fmtFrameTop && tag <= fmtFrameWidth) || tag == fmtShadow)) {
+        updating_ = true;
+        StyleCB->SetItemIndex(0);
+        updating_ = false;
+    }
+}
+
+void TrptDesignerToolBars::ColorClick(TObject* Sender)
+{
+    auto* button = static_cast<TToolButton*>(Sender);
+    // The picker starts at the colour of the first selected view that the button changes.
+    TColor shown = clBlack;
+    if (auto* view = dynamic_cast<TrptView*>(FirstSelected(window_->GetSelectedObjects()))) {
+        if (button == FontColorB && IsPublishedProp(view, "Font")) shown = view->GetFont()->GetColor();
+        else if (button == FrameColorB) shown = view->GetFrame()->GetColor();
+        else if (button == FillColorB) shown = view->GetColor();
+    }
+    auto* selector = new TrptColorSelector(button);
+    selector->SetColor(shown);
+    selector->OnColorChanged = TNotifyEvent([this](TObject* Picker) {
+        currentColor_ = Integer(static_cast<TrptColorSelector*>(Picker)->GetColor());
+        FormatClick(Picker);
+    });
+}
+
+void TrptDesignerToolBars::LineStyleClick(TObject* Sender)
+{
+    auto* selector = new TrptLineSelector(static_cast<TToolButton*>(Sender));
+    selector->OnStyleChanged = TNotifyEvent([this](TObject* Picker) {
+        currentLineStyle_ = TrptFrameStyle(static_cast<TrptLineSelector*>(Picker)->GetStyle());
+        FormatClick(Picker);
+    });
+}
+
+void TrptDesignerToolBars::ReloadStyles(TrptReport* Report)
+{
+    TStrings* items = StyleCB->GetItems();
+    items->Clear();
+    items->Add(GetResources()->Get("dsNoStyle"));
+    TStringList names;
+    Report->GetStyles()->GetList(&names);
+    for (Integer i = 0; i < names.GetCount(); ++i) items->Add(names.GetStrings(i));
+}
+
+void TrptDesignerToolBars::ShowValues(TList* Selected)
+{
+    TToolButton* toggles[] = {BoldB,         ItalicB,          UnderlineB,      TextAlignLeftB, TextAlignCenterB,
+                              TextAlignRightB, TextAlignBlockB, TextAlignTopB,   TextAlignMiddleB, TextAlignBottomB,
+                              FrameTopB,     FrameBottomB,     FrameLeftB,      FrameRightB,    ShadowB};
+    if (Selected->Count() != 1) {
+        for (TrptCustomComboBox* combo : {static_cast<TrptCustomComboBox*>(FontNameCB),
+                                          static_cast<TrptCustomComboBox*>(FontSizeCB),
+                                          static_cast<TrptCustomComboBox*>(FrameWidthCB)})
+            combo->SetText(String());
+        for (TToolButton* b : toggles) b->SetDown(false);
+        return;
+    }
+    const TrptControlValues v = rptControlValues(FirstSelected(Selected));
+    FontNameCB->SetText(v.FontName);
+    FontSizeCB->SetText(v.FontSize);
+    BoldB->SetDown(v.Bold);
+    ItalicB->SetDown(v.Italic);
+    UnderlineB->SetDown(v.Underline);
+    if (v.HasTextAlignment) {
+        TToolButton* h[] = {TextAlignLeftB, TextAlignRightB, TextAlignCenterB, TextAlignBlockB};
+        TToolButton* vb[] = {TextAlignTopB, TextAlignBottomB, TextAlignMiddleB};
+        for (TToolButton* b : h) b->SetDown(false);
+        for (TToolButton* b : vb) b->SetDown(false);
+        h[v.HAlign]->SetDown(true);
+        vb[v.VAlign]->SetDown(true);
+    }
+    if (v.HasStyle) {
+        const Integer index = StyleCB->GetItems()->IndexOf(v.StyleName);
+        StyleCB->SetItemIndex(v.StyleName.empty() || index < 0 ? 0 : index);
+    }
+    if (v.HasFrame) {
+        FrameTopB->SetDown(v.FrameLines.Contains(ftTop));
+        FrameBottomB->SetDown(v.FrameLines.Contains(ftBottom));
+        FrameLeftB->SetDown(v.FrameLines.Contains(ftLeft));
+        FrameRightB->SetDown(v.FrameLines.Contains(ftRight));
+        ShadowB->SetDown(v.Shadow);
+        FrameWidthCB->SetText(v.FrameWidth);
+    }
+    for (Integer i = 0; i < DMPPopup->GetItems()->GetCount(); ++i)
+        DMPPopup->GetItems()->GetItems(i)->SetChecked((v.DMPStyle >> i) & 1);
+}
+
+void TrptDesignerToolBars::UpdateControls(const TrptEnabling& E, TList* Selected, bool DotMatrixReport)
+{
+    updating_ = true;
+    ShowValues(Selected);
+    auto enable = [](std::initializer_list<TControl*> Controls, bool On) {
+        for (TControl* c : Controls) {
+            c->SetEnabled(On);
+            // A disabled toggle is released.
+            if (auto* b = dynamic_cast<TToolButton*>(c); b && !On) b->SetDown(false);
+        }
+    };
+    enable({FontNameCB, FontSizeCB, BoldB, ItalicB, UnderlineB, FontColorB}, E.FontControls);
+    enable({FontB}, E.FontButton);
+    enable({TextAlignLeftB, TextAlignCenterB, TextAlignRightB, TextAlignBlockB, TextAlignTopB, TextAlignMiddleB,
+            TextAlignBottomB},
+           E.TextAlignment);
+    enable({StyleCB, HighlightB, RotateB}, E.StyleControls);
+    enable({FrameTopB, FrameBottomB, FrameLeftB, FrameRightB, FrameAllB, FrameNoB, ShadowB}, E.FrameLines);
+    enable({FrameColorB, FrameStyleB, FrameWidthCB}, E.FrameLook);
+    enable({FillColorB}, E.Fill);
+    enable({UndoB}, E.Undo);
+    enable({RedoB}, E.Redo);
+    enable({CutB, CopyB}, E.CutCopy);
+    enable({PasteB}, window_->GetCommands()->PasteEnabled());
+    enable({SaveB}, E.Save);
+    enable({SetToGridB}, E.ObjectCommands);
+    enable({GroupB, UngroupB}, E.Group);
+    enable({ScaleCB}, E.ReportPageTools);
+    // On a dot-matrix report the font button drops down the printer's styles.
+    FontB->SetStyle(DotMatrixReport ? tbsDropDown : tbsButton);
+    FontB->SetDropdownMenu(DotMatrixReport ? DMPPopup : nullptr);
+    if (DotMatrixReport) FontB->OnClick = nullptr;
+    else FontB->OnClick = TNotifyEvent([this](TObject* Sender) { FormatClick(Sender); });
+    for (TToolBar* bar : Bars()) bar->Arrange();
+    updating_ = false;
+}
