@@ -106,20 +106,30 @@ TrptDesignerToolBars::TrptDesignerToolBars(TrptDesignerForm* Window, TWinControl
         DMPPopup->GetItems()->Add(item);
     }
 
+    // The frame buttons show the frame editor's pictures of the same lines and looks.
     FrameTopB = NewButton(FrameTB, fmtFrameTop, 2338, true);
+    FrameTopB->SetImageIndex(120);
     FrameBottomB = NewButton(FrameTB, fmtFrameBottom, 2339, true);
+    FrameBottomB->SetImageIndex(121);
     FrameLeftB = NewButton(FrameTB, fmtFrameLeft, 2340, true);
+    FrameLeftB->SetImageIndex(122);
     FrameRightB = NewButton(FrameTB, fmtFrameRight, 2341, true);
+    FrameRightB->SetImageIndex(123);
     NewSeparator(FrameTB);
     FrameAllB = NewButton(FrameTB, fmtFrameAll, 2342, false);
+    FrameAllB->SetImageIndex(124);
     FrameNoB = NewButton(FrameTB, fmtFrameNone, 2343, false);
+    FrameNoB->SetImageIndex(125);
     ShadowB = NewButton(FrameTB, fmtShadow, 2344, true);
+    ShadowB->SetImageIndex(128);
     NewSeparator(FrameTB);
     FillColorB = NewButton(FrameTB, fmtFillColor, 2345, false);
     FrameColorB = NewButton(FrameTB, fmtFrameColor, 2346, false);
+    FrameColorB->SetImageIndex(126);
     for (TToolButton* b : {FillColorB, FrameColorB})
         b->OnClick = TNotifyEvent([this](TObject* Sender) { ColorClick(Sender); });
     FrameStyleB = NewButton(FrameTB, fmtFrameStyle, 2347, false);
+    FrameStyleB->SetImageIndex(127);
     FrameStyleB->OnClick = TNotifyEvent([this](TObject* Sender) { LineStyleClick(Sender); });
     FrameWidthCB = NewCombo(FrameTB, fmtFrameWidth, 2348, 48);
     for (const char* width : kFrameWidths) FrameWidthCB->GetItems()->Add(width);
