@@ -1488,6 +1488,189 @@ oooooooooooooooo
 oooooooooooooooo
 oooooooooooooooo""",
 })
+# The text tool bar's pictures: font styles and the text alignments.
+DESIGNER_BUTTONS.update({
+    # 140 bold: a heavy B
+    140: """
+oooooooooooooooo
+oooooooooooooooo
+ooo#########oooo
+oooo###ooo###ooo
+oooo###ooo###ooo
+oooo###ooo###ooo
+oooo#########ooo
+oooo###oooo###oo
+oooo###oooo###oo
+oooo###oooo###oo
+oooo###oooo###oo
+ooo##########ooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 141 italic: a slanted I
+    141: """
+oooooooooooooooo
+oooooooooooooooo
+oooooo######oooo
+oooooooo##oooooo
+oooooooo##oooooo
+ooooooo##ooooooo
+ooooooo##ooooooo
+ooooooo##ooooooo
+oooooo##oooooooo
+oooooo##oooooooo
+oooooo##oooooooo
+oooo######oooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 142 underline: a U over a line
+    142: """
+oooooooooooooooo
+oooooooooooooooo
+ooo####oo####ooo
+oooo##oooo##oooo
+oooo##oooo##oooo
+oooo##oooo##oooo
+oooo##oooo##oooo
+oooo##oooo##oooo
+oooo##oooo##oooo
+oooo##oooo##oooo
+ooooo######ooooo
+oooooooooooooooo
+ooo##########ooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 143 text left: lines flush left
+    143: """
+oooooooooooooooo
+oooooooooooooooo
+oo############oo
+oooooooooooooooo
+oo########oooooo
+oooooooooooooooo
+oo############oo
+oooooooooooooooo
+oo########oooooo
+oooooooooooooooo
+oo############oo
+oooooooooooooooo
+oo########oooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 144 text centred: lines centred
+    144: """
+oooooooooooooooo
+oooooooooooooooo
+oo############oo
+oooooooooooooooo
+oooo########oooo
+oooooooooooooooo
+oo############oo
+oooooooooooooooo
+oooo########oooo
+oooooooooooooooo
+oo############oo
+oooooooooooooooo
+oooo########oooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 145 text right: lines flush right
+    145: """
+oooooooooooooooo
+oooooooooooooooo
+oo############oo
+oooooooooooooooo
+oooooo########oo
+oooooooooooooooo
+oo############oo
+oooooooooooooooo
+oooooo########oo
+oooooooooooooooo
+oo############oo
+oooooooooooooooo
+oooooo########oo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 146 text justified: full lines, the last one short
+    146: """
+oooooooooooooooo
+oooooooooooooooo
+oo############oo
+oooooooooooooooo
+oo############oo
+oooooooooooooooo
+oo############oo
+oooooooooooooooo
+oo############oo
+oooooooooooooooo
+oo############oo
+oooooooooooooooo
+oo######oooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 147 text at the top: lines in the upper part of a box
+    147: """
+o##############o
+o#............#o
+o#.nnnnnnnnnn.#o
+o#............#o
+o#.nnnnnnnnnn.#o
+o#............#o
+o#.nnnnnnnnnn.#o
+o#............#o
+o#............#o
+o#............#o
+o#............#o
+o#............#o
+o#............#o
+o##############o
+oooooooooooooooo
+oooooooooooooooo""",
+    # 148 text in the middle: lines in the middle of a box
+    148: """
+o##############o
+o#............#o
+o#............#o
+o#............#o
+o#............#o
+o#.nnnnnnnnnn.#o
+o#............#o
+o#.nnnnnnnnnn.#o
+o#............#o
+o#.nnnnnnnnnn.#o
+o#............#o
+o#............#o
+o#............#o
+o##############o
+oooooooooooooooo
+oooooooooooooooo""",
+    # 149 text at the bottom: lines in the lower part of a box
+    149: """
+o##############o
+o#............#o
+o#............#o
+o#............#o
+o#............#o
+o#............#o
+o#............#o
+o#............#o
+o#.nnnnnnnnnn.#o
+o#............#o
+o#.nnnnnnnnnn.#o
+o#............#o
+o#.nnnnnnnnnn.#o
+o##############o
+oooooooooooooooo
+oooooooooooooooo""",
+})
 BITMAPS['RPTDESIGNERBUTTONS'] = strip([DESIGNER_BUTTONS.get(i) for i in range(max(DESIGNER_BUTTONS) + 1)])
 
 # The report objects' pictures (16 x 16 on olive), by their index in the object button

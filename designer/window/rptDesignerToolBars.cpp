@@ -63,27 +63,27 @@ TrptDesignerToolBars::TrptDesignerToolBars(TrptDesignerForm* Window, TWinControl
     FontNameCB->OnClick = TNotifyEvent([this](TObject* Sender) { FormatClick(Sender); });
     FontSizeCB = NewCombo(TextTB, fmtFontSize, 2323, 42);
     for (Integer size : kFontSizes) FontSizeCB->GetItems()->Add(IntToStr(size));
-    BoldB = NewButton(TextTB, fmtBold, 2324, true);
-    ItalicB = NewButton(TextTB, fmtItalic, 2325, true);
-    UnderlineB = NewButton(TextTB, fmtUnderline, 2326, true);
+    BoldB = NewButton(TextTB, fmtBold, 2324, 140, true);
+    ItalicB = NewButton(TextTB, fmtItalic, 2325, 141, true);
+    UnderlineB = NewButton(TextTB, fmtUnderline, 2326, 142, true);
     NewSeparator(TextTB);
-    FontB = NewButton(TextTB, fmtFont, 2461, false);
-    FontColorB = NewButton(TextTB, fmtFontColor, 2327, false);
+    FontB = NewButton(TextTB, fmtFont, 2461, -1, false);
+    FontColorB = NewButton(TextTB, fmtFontColor, 2327, -1, false);
     FontColorB->OnClick = TNotifyEvent([this](TObject* Sender) { ColorClick(Sender); });
-    HighlightB = NewButton(TextTB, 0, 2328, false);
+    HighlightB = NewButton(TextTB, 0, 2328, -1, false);
     HighlightB->OnClick = TNotifyEvent([this](TObject*) { window_->GetCommands()->EditHighlight(); });
-    RotateB = NewButton(TextTB, fmtRotation, 2329, false);
+    RotateB = NewButton(TextTB, fmtRotation, 2329, -1, false);
     RotateB->OnClick = nullptr;
     RotateB->SetStyle(tbsDropDown);
     NewSeparator(TextTB);
-    TextAlignLeftB = NewButton(TextTB, fmtHAlignFirst, 2330, true, true);
-    TextAlignCenterB = NewButton(TextTB, fmtHAlignFirst + 1, 2331, true, true);
-    TextAlignRightB = NewButton(TextTB, fmtHAlignFirst + 2, 2332, true, true);
-    TextAlignBlockB = NewButton(TextTB, fmtHAlignFirst + 3, 2333, true, true);
+    TextAlignLeftB = NewButton(TextTB, fmtHAlignFirst, 2330, 143, true, true);
+    TextAlignCenterB = NewButton(TextTB, fmtHAlignFirst + 1, 2331, 144, true, true);
+    TextAlignRightB = NewButton(TextTB, fmtHAlignFirst + 2, 2332, 145, true, true);
+    TextAlignBlockB = NewButton(TextTB, fmtHAlignFirst + 3, 2333, 146, true, true);
     NewSeparator(TextTB);
-    TextAlignTopB = NewButton(TextTB, fmtVAlignFirst, 2334, true, true);
-    TextAlignMiddleB = NewButton(TextTB, fmtVAlignFirst + 1, 2335, true, true);
-    TextAlignBottomB = NewButton(TextTB, fmtVAlignFirst + 2, 2336, true, true);
+    TextAlignTopB = NewButton(TextTB, fmtVAlignFirst, 2334, 147, true, true);
+    TextAlignMiddleB = NewButton(TextTB, fmtVAlignFirst + 1, 2335, 148, true, true);
+    TextAlignBottomB = NewButton(TextTB, fmtVAlignFirst + 2, 2336, 149, true, true);
 
     RotationPopup = new TPopupMenu(Window);
     RotationPopup->SetName("RotationPopup");
@@ -107,29 +107,20 @@ TrptDesignerToolBars::TrptDesignerToolBars(TrptDesignerForm* Window, TWinControl
     }
 
     // The frame buttons show the frame editor's pictures of the same lines and looks.
-    FrameTopB = NewButton(FrameTB, fmtFrameTop, 2338, true);
-    FrameTopB->SetImageIndex(120);
-    FrameBottomB = NewButton(FrameTB, fmtFrameBottom, 2339, true);
-    FrameBottomB->SetImageIndex(121);
-    FrameLeftB = NewButton(FrameTB, fmtFrameLeft, 2340, true);
-    FrameLeftB->SetImageIndex(122);
-    FrameRightB = NewButton(FrameTB, fmtFrameRight, 2341, true);
-    FrameRightB->SetImageIndex(123);
+    FrameTopB = NewButton(FrameTB, fmtFrameTop, 2338, 120, true);
+    FrameBottomB = NewButton(FrameTB, fmtFrameBottom, 2339, 121, true);
+    FrameLeftB = NewButton(FrameTB, fmtFrameLeft, 2340, 122, true);
+    FrameRightB = NewButton(FrameTB, fmtFrameRight, 2341, 123, true);
     NewSeparator(FrameTB);
-    FrameAllB = NewButton(FrameTB, fmtFrameAll, 2342, false);
-    FrameAllB->SetImageIndex(124);
-    FrameNoB = NewButton(FrameTB, fmtFrameNone, 2343, false);
-    FrameNoB->SetImageIndex(125);
-    ShadowB = NewButton(FrameTB, fmtShadow, 2344, true);
-    ShadowB->SetImageIndex(128);
+    FrameAllB = NewButton(FrameTB, fmtFrameAll, 2342, 124, false);
+    FrameNoB = NewButton(FrameTB, fmtFrameNone, 2343, 125, false);
+    ShadowB = NewButton(FrameTB, fmtShadow, 2344, 128, true);
     NewSeparator(FrameTB);
-    FillColorB = NewButton(FrameTB, fmtFillColor, 2345, false);
-    FrameColorB = NewButton(FrameTB, fmtFrameColor, 2346, false);
-    FrameColorB->SetImageIndex(126);
+    FillColorB = NewButton(FrameTB, fmtFillColor, 2345, -1, false);
+    FrameColorB = NewButton(FrameTB, fmtFrameColor, 2346, 126, false);
     for (TToolButton* b : {FillColorB, FrameColorB})
         b->OnClick = TNotifyEvent([this](TObject* Sender) { ColorClick(Sender); });
-    FrameStyleB = NewButton(FrameTB, fmtFrameStyle, 2347, false);
-    FrameStyleB->SetImageIndex(127);
+    FrameStyleB = NewButton(FrameTB, fmtFrameStyle, 2347, 127, false);
     FrameStyleB->OnClick = TNotifyEvent([this](TObject* Sender) { LineStyleClick(Sender); });
     FrameWidthCB = NewCombo(FrameTB, fmtFrameWidth, 2348, 48);
     for (const char* width : kFrameWidths) FrameWidthCB->GetItems()->Add(width);
@@ -141,7 +132,7 @@ TrptDesignerToolBars::TrptDesignerToolBars(TrptDesignerForm* Window, TWinControl
         {acCenterHorz, 2316},      {acCenterVert, 2317},       {acSameWidth, 2318},   {acSameHeight, 2319}};
     for (size_t i = 0; i < std::size(align); ++i) {
         if (i == 3 || i == 6 || i == 8 || i == 10) NewSeparator(AlignTB);
-        TToolButton* button = NewButton(AlignTB, align[i].first, align[i].second, false);
+        TToolButton* button = NewButton(AlignTB, align[i].first, align[i].second, -1, false);
         button->OnClick = TNotifyEvent([this](TObject* Sender) {
             window_->GetCommands()->Align(TrptAlignCommand(static_cast<TToolButton*>(Sender)->GetTag()));
         });
@@ -183,7 +174,7 @@ void TrptDesignerToolBars::CreateStandardBar(TWinControl* Dock)
         w->GetSurface()->GridAlign = w->GridAlign;
     });
     AlignToGridB->SetStyle(tbsCheck);
-    SetToGridB = NewButton(StandardTB, fmtFitToGrid, 2369, false);
+    SetToGridB = NewButton(StandardTB, fmtFitToGrid, 2369, -1, false);
     ScaleCB = NewCombo(StandardTB, 0, 2370, 49);
     ScaleCB->SetListWidth(100);
     for (const char* scale : {"25%", "50%", "75%", "100%", "150%", "200%"}) ScaleCB->GetItems()->Add(scale);
@@ -198,8 +189,7 @@ void TrptDesignerToolBars::CreateStandardBar(TWinControl* Dock)
 
 TToolButton* TrptDesignerToolBars::NewCommand(Integer HintId, Integer ImageIndex, std::function<void()> Action)
 {
-    TToolButton* button = NewButton(StandardTB, 0, HintId, false);
-    button->SetImageIndex(ImageIndex);
+    TToolButton* button = NewButton(StandardTB, 0, HintId, ImageIndex, false);
     button->OnClick = TNotifyEvent([Action](TObject*) { Action(); });
     return button;
 }
@@ -229,10 +219,12 @@ TToolBar* TrptDesignerToolBars::NewBar(TWinControl* Dock, const char* Name, Inte
     return bar;
 }
 
-TToolButton* TrptDesignerToolBars::NewButton(TToolBar* Bar, Integer Tag, Integer HintId, bool Check, bool Grouped)
+TToolButton* TrptDesignerToolBars::NewButton(TToolBar* Bar, Integer Tag, Integer HintId, Integer ImageIndex, bool Check,
+                                             bool Grouped)
 {
     auto* button = new TToolButton(window_);
     button->SetTag(Tag);
+    button->SetImageIndex(ImageIndex);
     if (HintId) button->SetHint(GetResourceString(HintId));
     button->SetStyle(Check ? tbsCheck : tbsButton);
     button->SetGrouped(Grouped);

@@ -95,8 +95,10 @@ public:
 private:
     TToolBar* NewBar(TWinControl* Dock, const char* Name, Integer CaptionId, Integer Left,
                      Integer Top);
-    // A check button (Check), grouped with its checked neighbours (Grouped), else a plain one.
-    TToolButton* NewButton(TToolBar* Bar, Integer Tag, Integer HintId, bool Check, bool Grouped = false);
+    // A check button (Check), grouped with its checked neighbours (Grouped), else a plain
+    // one; ImageIndex -1 for none.
+    TToolButton* NewButton(TToolBar* Bar, Integer Tag, Integer HintId, Integer ImageIndex, bool Check,
+                           bool Grouped = false);
     void NewSeparator(TToolBar* Bar);
     TrptComboBox* NewCombo(TToolBar* Bar, Integer Tag, Integer HintId, Integer Width);
     // The one handler of every formatting control, told apart by the sender's tag.
