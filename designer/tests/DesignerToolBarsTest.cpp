@@ -18,12 +18,27 @@
 #include "report/rptCtrls.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
+#include "report/rptRegistry.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
 
 #include <gtest/gtest.h>
 
 using namespace plat::test;
+
+// A wizard with a button on the Extra Tools bar that counts its runs.
+class TrptToolBarTestWizard : public TrptCustomWizard {
+    TALO_CLASS(TrptToolBarTestWizard, TrptCustomWizard)
+public:
+    using TrptCustomWizard::TrptCustomWizard;
+    static String GetDescription() { return "Address labels"; }
+    bool Execute() override
+    {
+        ++Runs;
+        return true;
+    }
+    static inline Integer Runs = 0;
+};
 
 namespace {
 
@@ -199,6 +214,33 @@ TEST_F(DesignerToolBars, TheBarsKeepTheirPlacesFromOneOpeningToTheNext)
     EXPECT_TRUE(bars->AlignTB->GetVisible());
     EXPECT_FALSE(bars->FrameTB->GetVisible());
     EXPECT_TRUE(bars->TextTB->GetVisible());
+}
+
+TEST_F(DesignerToolBars, TheExtraToolsBarRunsTheWizardsRegisteredForIt)
+{
+    // Without such wizards the bar stays hidden.
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_FALSE(bars->ExtraToolsTB->GetVisible());
+    EXPECT_EQ(bars->ExtraToolsTB->GetButtonCount(), 0);
+    delete report.Designer;
+
+    TrptWizardCollection* wizards = GetWizardRegistry();
+    wizards->RegisterWizard<TrptToolBarTestWizard>(-1);
+    wizards->GetItem(wizards->GetCount() - 1)->OnToolbar = true;
+    struct Unregister {
+        ~Unregister() { GetWizardRegistry()->UnregisterWizard(TrptToolBarTestWizard::StaticClass()); }
+    } unregister;
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_EQ(bars->ExtraToolsTB->GetButtonCount(), 1);
+    auto* button = dynamic_cast<TToolButton*>(bars->ExtraToolsTB->GetButton(0));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetHint(), "Address labels");
+    bars->ExtraToolsTB->SetVisible(true);
+    const Integer undoBefore = w->GetUndoBuffer()->UndoCount();
+    TrptToolBarTestWizard::Runs = 0;
+    Click(button);
+    EXPECT_EQ(TrptToolBarTestWizard::Runs, 1);
+    EXPECT_EQ(w->GetUndoBuffer()->UndoCount(), undoBefore + 1);
 }
 
 TEST_F(DesignerToolBars, TheSurfaceMenuListsTheEditorItemsOfTheObjectAndRunsThem)

@@ -8,6 +8,7 @@
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptObjectPalette.h"
 #include "platform/core/Format.h"
+#include "platform/rtti/TypInfo.h"
 #include "platform/core/Lists.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -312,6 +313,15 @@ void TrptDesignerCommands::InsertDone(TObject*)
     }
     window_->SetModified(true);
     if (surface->GetView()) surface->GetView()->BringSurfaceToFront();
+}
+
+void TrptDesignerCommands::RunWizard(Integer RegistryIndex)
+{
+    TrptWizardCollection* registry = GetWizardRegistry();
+    if (RegistryIndex < 0 || RegistryIndex >= registry->GetCount()) return;
+    std::unique_ptr<TrptCustomWizard> wizard(
+        static_cast<TrptCustomWizard*>(CreateObject(registry->GetItem(RegistryIndex)->WizardClass, window_)));
+    if (wizard->Execute()) window_->SetModified(true);
 }
 
 TrptBandPlacement TrptDesignerCommands::BandPlacement() const

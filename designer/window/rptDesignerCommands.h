@@ -57,6 +57,9 @@ public:
     // A band from the bands menu (its tag) and a child band for the selected band.
     TrptBand* InsertBand(Integer Tag);
     void AddChildBand();
+    // Runs the wizard of the registry entry with the window as its designer; a wizard
+    // that finishes counts as a change.
+    void RunWizard(Integer RegistryIndex);
     // The text tool's button is down: a text insertion leaves it active.
     bool TextToolDown = false;
     // The window's palette goes back to the select button.

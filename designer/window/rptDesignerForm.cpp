@@ -190,6 +190,7 @@ void TrptDesignerForm::DoShow()
         shown_ = true;
         LoadSettings();
         objectPalette_->Build();
+        toolBars_->BuildExtraTools();
         ReloadReport();
         // Docking the tool windows may have moved the window: its own place once more.
         TrptDesignerSettings unused;

@@ -5,6 +5,7 @@
 #include "designer/surface/rptSelectors.h"
 #include "designer/window/rptDesignerCommands.h"
 #include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptObjectPalette.h"
 #include "platform/core/Lists.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
@@ -16,6 +17,7 @@
 #include "report/rptCtrls.h"
 #include "report/rptDesignerImages.h"
 #include "report/rptMemoView.h"
+#include "report/rptRegistry.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
 #include "report/rptStyles.h"
@@ -49,6 +51,8 @@ TrptDesignerToolBars::TrptDesignerToolBars(TrptDesignerForm* Window, TWinControl
     FrameTB = NewBar(Dock, "FrameTB", 2337, 651, 27);
     AlignTB = NewBar(Dock, "AlignTB", 2307, 0, 54);
     AlignTB->SetVisible(false);
+    ExtraToolsTB = NewBar(Dock, "ExtraToolsTB", 2371, 0, 81);
+    ExtraToolsTB->SetVisible(false);
 
     StyleCB = NewCombo(TextTB, fmtStyle, 2321, 97);
     StyleCB->SetListWidth(120);
@@ -138,14 +142,31 @@ TrptDesignerToolBars::TrptDesignerToolBars(TrptDesignerForm* Window, TWinControl
         });
         alignButtons_[align[i].first] = button;
     }
-    // Each bar is as wide as its row of controls.
-    for (TToolBar* bar : Bars()) {
-        bar->Arrange();
-        Integer right = 0;
-        for (Integer i = 0; i < bar->GetButtonCount(); ++i)
-            right = std::max(right, bar->GetButton(i)->GetLeft() + bar->GetButton(i)->GetWidth());
-        bar->SetWidth(right + 2);
+    for (TToolBar* bar : Bars()) FitWidth(bar);
+}
+
+// A bar is as wide as its row of controls.
+void TrptDesignerToolBars::FitWidth(TToolBar* Bar)
+{
+    Bar->Arrange();
+    Integer right = 0;
+    for (Integer i = 0; i < Bar->GetButtonCount(); ++i)
+        right = std::max(right, Bar->GetButton(i)->GetLeft() + Bar->GetButton(i)->GetWidth());
+    Bar->SetWidth(right + 2);
+}
+
+void TrptDesignerToolBars::BuildExtraTools()
+{
+    if (ExtraToolsTB->GetButtonCount() > 0) return;
+    for (const TrptWizardButton& wizard : rptWizardButtons(GetWizardRegistry())) {
+        TToolButton* button = NewButton(ExtraToolsTB, wizard.Tag, 0, wizard.ImageIndex, false);
+        button->SetHint(wizard.Hint);
+        button->OnClick = TNotifyEvent([this](TObject* Sender) {
+            window_->GetCommands()->RunWizard(static_cast<TToolButton*>(Sender)->GetTag());
+        });
     }
+    if (ExtraToolsTB->GetButtonCount() == 0) ExtraToolsTB->SetVisible(false);
+    else FitWidth(ExtraToolsTB);
 }
 
 void TrptDesignerToolBars::CreateStandardBar(TWinControl* Dock)

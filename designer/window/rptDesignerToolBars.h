@@ -29,8 +29,12 @@ public:
     // The bars are owned by Owner and docked into Dock.
     TrptDesignerToolBars(TrptDesignerForm* Window, TWinControl* Dock);
 
-    // StandardTB, TextTB, FrameTB, AlignTB: the bars whose places the layout store keeps.
-    std::vector<TToolBar*> Bars() const { return {StandardTB, TextTB, FrameTB, AlignTB}; }
+    // StandardTB, TextTB, FrameTB, AlignTB, ExtraToolsTB: the bars whose places the layout
+    // store keeps.
+    std::vector<TToolBar*> Bars() const { return {StandardTB, TextTB, FrameTB, AlignTB, ExtraToolsTB}; }
+    // The Extra Tools bar's buttons, one per wizard registered for it; without any the
+    // bar stays hidden.
+    void BuildExtraTools();
     // Enables the controls by the table and shows the values of a single selected object
     // (nothing for none or several); FontB drops down the dot-matrix styles on a
     // dot-matrix report instead of opening the font dialog.
@@ -48,6 +52,7 @@ public:
     TToolBar* TextTB;
     TToolBar* FrameTB;
     TToolBar* AlignTB;
+    TToolBar* ExtraToolsTB;
     TToolButton* SaveB;
     TToolButton* CutB;
     TToolButton* CopyB;
@@ -111,6 +116,7 @@ private:
     // A plain button of the standard bar that runs Action.
     TToolButton* NewCommand(Integer HintId, Integer ImageIndex, std::function<void()> Action);
     void ShowValues(TList* Selected);
+    void FitWidth(TToolBar* Bar);
 
     TrptDesignerForm* window_;
     TToolButton* alignButtons_[acSpaceVert + 1] = {};
