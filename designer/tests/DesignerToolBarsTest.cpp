@@ -16,6 +16,7 @@
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptBands.h"
 #include "report/rptCtrls.h"
+#include "report/rptDMPObjects.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
 #include "report/rptRegistry.h"
@@ -191,10 +192,24 @@ TEST_F(DesignerToolBars, TheRotationAndDotMatrixMenusSetTheirValues)
     // Not a dot-matrix report: the font button opens the font dialog, no menu.
     EXPECT_EQ(bars->FontB->GetDropdownMenu(), nullptr);
 
+    // On a dot-matrix report the font button drops down the printer styles, checked by
+    // the selected object's; an item switches its style.
     report.SetDotMatrixReport(true);
-    w->UpdateControls();
+    auto* dots = new TrptDMPMemoView(report.GetPages(1));
+    dots->SetName("Dots");
+    dots->SetBounds(10, 10, 100, 17);
+    dots->SetFontStyle({fsxWide});
+    Select({"Dots"});
     EXPECT_EQ(bars->FontB->GetDropdownMenu(), bars->DMPPopup);
-    EXPECT_EQ(bars->DMPPopup->GetItems()->GetCount(), 9);
+    TMenuItem* styles = bars->DMPPopup->GetItems();
+    ASSERT_EQ(styles->GetCount(), 9);
+    EXPECT_TRUE(styles->GetItems(fsxWide)->GetChecked());
+    EXPECT_FALSE(styles->GetItems(fsxBold)->GetChecked());
+    styles->GetItems(fsxBold)->Click();
+    EXPECT_EQ(dots->GetFontStyle(), (TrptDMPFontStyles{fsxBold, fsxWide}));
+    EXPECT_TRUE(styles->GetItems(fsxBold)->GetChecked());
+    styles->GetItems(fsxWide)->Click();
+    EXPECT_EQ(dots->GetFontStyle(), (TrptDMPFontStyles{fsxBold}));
 }
 
 TEST_F(DesignerToolBars, TheBarsKeepTheirPlacesFromOneOpeningToTheNext)
