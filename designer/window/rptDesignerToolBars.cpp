@@ -23,6 +23,7 @@
 #include "report/rptStyles.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -273,17 +274,6 @@ TrptComboBox* TrptDesignerToolBars::NewCombo(TToolBar* Bar, Integer Tag, Integer
     return combo;
 }
 
-TObject* TrptDesignerToolBars::FormatControl(Integer Tag) const
-{
-    for (TToolBar* bar : {TextTB, FrameTB})
-        for (Integer i = 0; i < bar->GetButtonCount(); ++i) {
-            TControl* control = bar->GetButton(i);
-            const auto* button = dynamic_cast<TToolButton*>(control);
-            if (control->GetTag() == Tag && (!button || button->GetStyle() != tbsSeparator)) return control;
-        }
-    return nullptr;
-}
-
 TrptFormatValues TrptDesignerToolBars::ControlValues(TObject* Sender) const
 {
     TrptFormatValues v;
@@ -307,16 +297,19 @@ void TrptDesignerToolBars::FormatClick(TObject* Sender)
     if (updating_) return;
     const Integer tag = static_cast<TComponent*>(Sender)->GetTag();
     TrptFormatValues values = ControlValues(Sender);
-    TFontDialog dialog(Application);
+    // The font button's dialog starts with the first selected object's font; its choice
+    // lives until the command has applied it.
+    std::unique_ptr<TFontDialog> dialog;
     if (tag == fmtFont) {
+        dialog = std::make_unique<TFontDialog>(Application);
         TrptComponent* first = FirstSelected(window_->GetSelectedObjects());
-        if (first && IsPublishedProp(first, "Font")) dialog.SetFont(first->GetFont());
-        dialog.SetOptions({fdForceFontExist});
-        if (dialog.Execute()) values.Font = dialog.GetFont();
+        if (first && IsPublishedProp(first, "Font")) dialog->SetFont(first->GetFont());
+        dialog->SetOptions({fdForceFontExist});
+        if (dialog->Execute()) values.Font = dialog->GetFont();
     }
     if (tag == fmtFontName && FontNameCB->GetItemIndex() >= 0) FontNameCB->UpdateMRU();
     window_->GetCommands()->Format(tag, values);
-    if (tag != fmtStyle && (tag <= fmtFontColor || (tag >= fmtFrameTop && tag <= fmtFrameWidth) || tag == fmtShadow)) {
+    if (rptFormatDropsStyle(tag)) {
         updating_ = true;
         StyleCB->SetItemIndex(0);
         updating_ = false;

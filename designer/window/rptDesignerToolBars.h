@@ -45,8 +45,6 @@ public:
     void ReloadStyles(TrptReport* Report);
     // The alignment palette's button of a command.
     TToolButton* AlignButton(TrptAlignCommand Command) const { return alignButtons_[Command]; }
-    // The button or combo box of a formatting tag (the frame width box for its tag).
-    TObject* FormatControl(Integer Tag) const;
 
     TToolBar* StandardTB;
     TToolBar* TextTB;

@@ -112,13 +112,6 @@ void ApplyTo(Integer Tag, const TrptFormatValues& V, TrptComponent* Object, Trpt
     }
 }
 
-// The tags after which a text object no longer follows its style.
-bool DropsStyle(Integer Tag)
-{
-    return (Tag >= fmtFontName && Tag <= fmtFontColor) || (Tag >= fmtFrameTop && Tag <= fmtFrameWidth) ||
-           Tag == fmtShadow;
-}
-
 } // namespace
 
 // ---- sample format --------------------------------------------------------------------
@@ -177,12 +170,18 @@ TrptFormatResult rptApplyFormat(Integer Tag, const TrptFormatValues& Values, TLi
         if (object->GetRestrictions().Contains(rfDontModify)) continue;
         ApplyTo(Tag, Values, object, result);
         if (auto* memo = dynamic_cast<TrptCustomMemoView*>(object)) {
-            if (DropsStyle(Tag)) memo->SetStyle(String());
+            if (rptFormatDropsStyle(Tag)) memo->SetStyle(String());
             if (Sample) Sample->SetAsSample(memo);
         }
         result.Changed = true;
     }
     return result;
+}
+
+bool rptFormatDropsStyle(Integer Tag)
+{
+    return (Tag >= fmtFontName && Tag <= fmtFontColor) || (Tag >= fmtFrameTop && Tag <= fmtFrameWidth) ||
+           Tag == fmtShadow;
 }
 
 bool rptFormatRefreshesControls(Integer Tag)

@@ -108,6 +108,10 @@ TrptFrame* rptFrameOf(TrptComponent* Object);
 TrptFormatResult rptApplyFormat(Integer Tag, const TrptFormatValues& Values, TList* Selected,
                                 TSampleFormat* Sample);
 
+// Whether a text object no longer follows its style after the tag's action (the font,
+// font colour and frame tags).
+bool rptFormatDropsStyle(Integer Tag);
+
 // Whether a formatting tag needs the window's controls set again afterwards (the frame
 // buttons all and none, the dot-matrix styles and the font dialog).
 bool rptFormatRefreshesControls(Integer Tag);
