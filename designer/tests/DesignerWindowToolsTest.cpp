@@ -32,7 +32,6 @@
 #include "report/rptDataSet.h"
 #include "report/rptDock.h"
 #include "report/rptMemoView.h"
-#include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptReport.h"
 

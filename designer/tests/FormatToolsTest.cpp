@@ -163,9 +163,6 @@ TEST_F(FormatTools, DotMatrixStyleItemsToggleTheirBit)
     values.Checked = true;
     rptApplyFormat(fmtDMPFirst + 5, values, &selection, nullptr);
     EXPECT_EQ(dmpMemo->GetFontStyle(), TrptDMPFontStyles{fsxBold});
-    EXPECT_TRUE(rptFormatRefreshesControls(fmtDMPFirst + 5));
-    EXPECT_TRUE(rptFormatRefreshesControls(fmtFrameNone));
-    EXPECT_FALSE(rptFormatRefreshesControls(fmtBold));
 }
 
 TEST_F(FormatTools, EnablingFollowsTheSelectionAndThePage)

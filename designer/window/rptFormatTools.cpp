@@ -184,11 +184,6 @@ bool rptFormatDropsStyle(Integer Tag)
            Tag == fmtShadow;
 }
 
-bool rptFormatRefreshesControls(Integer Tag)
-{
-    return Tag == fmtFrameAll || Tag == fmtFrameNone || (Tag >= fmtDMPFirst && Tag <= fmtFont);
-}
-
 // ---- enabling ------------------------------------------------------------------------------
 
 TrptEnabling rptControlEnabling(const TrptEnablingInput& In)

@@ -112,10 +112,6 @@ TrptFormatResult rptApplyFormat(Integer Tag, const TrptFormatValues& Values, TLi
 // font colour and frame tags).
 bool rptFormatDropsStyle(Integer Tag);
 
-// Whether a formatting tag needs the window's controls set again afterwards (the frame
-// buttons all and none, the dot-matrix styles and the font dialog).
-bool rptFormatRefreshesControls(Integer Tag);
-
 // What the window's enabling depends on.
 struct TrptEnablingInput {
     TList* Selected = nullptr;
