@@ -267,24 +267,33 @@ TEST_F(DesignerToolBars, TheSurfaceMenuListsTheEditorItemsOfTheObjectAndRunsThem
     Click(w->GetWorkspace(), {Integer(first->GetAbsLeft()) + 10, Integer(first->GetAbsTop()) + 5}, mbRight);
     TrptPagePopup* popup = w->GetPagePopup();
     ASSERT_TRUE(popup->IsOpen());
-    const std::vector<TMenuItem*> items = popup->EditorItems();
-    ASSERT_EQ(items.size(), 4u);
-    EXPECT_EQ(items[0]->GetCaption(), GetResources()->Get("mvShift"));
-    EXPECT_TRUE(items[0]->GetChecked());
-    EXPECT_EQ(items[2]->GetCaption(), GetResources()->Get("mvVisible"));
+    // A text object's editor lists its own items and the view items, among them Shift
+    // (checked, as the object shifts) and Visible.
+    auto itemOf = [popup](const char* Caption) -> TMenuItem* {
+        for (TMenuItem* item : popup->EditorItems())
+            if (item->GetCaption() == GetResources()->Get(Caption)) return item;
+        return nullptr;
+    };
+    const size_t itemCount = popup->EditorItems().size();
+    ASSERT_NE(itemOf("mvShift"), nullptr);
+    EXPECT_TRUE(itemOf("mvShift")->GetChecked());
+    TMenuItem* visible = itemOf("mvVisible");
+    ASSERT_NE(visible, nullptr);
+    EXPECT_TRUE(visible->GetChecked());
     EXPECT_TRUE(popup->SepMI12->GetVisible());
     EXPECT_FALSE(popup->AddChildMI->GetVisible());
     popup->CloseMenu();
 
     const Integer undoBefore = w->GetUndoBuffer()->UndoCount();
-    items[2]->Click();
+    visible->Click();
     EXPECT_FALSE(Memo("First")->GetVisible());
     EXPECT_EQ(w->GetUndoBuffer()->UndoCount(), undoBefore + 1);
 
     // Opened again, the items are made afresh from the object's state, not added twice.
     Click(w->GetWorkspace(), {Integer(first->GetAbsLeft()) + 10, Integer(first->GetAbsTop()) + 5}, mbRight);
-    ASSERT_EQ(popup->EditorItems().size(), 4u);
-    EXPECT_FALSE(popup->EditorItems()[2]->GetChecked());
+    ASSERT_EQ(popup->EditorItems().size(), itemCount);
+    ASSERT_NE(itemOf("mvVisible"), nullptr);
+    EXPECT_FALSE(itemOf("mvVisible")->GetChecked());
     popup->CloseMenu();
 
     // A band offers its child band.

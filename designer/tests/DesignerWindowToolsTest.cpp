@@ -232,7 +232,7 @@ TEST_F(DesignerWindowTools, AnInspectorEditIsOneUndoStepAndARenamedPageRenamesIt
     ASSERT_NE(w, nullptr);
     TrptObjectInspector* inspector = w->GetInspector();
     // The inspector shows lengths in the window's unit.
-    w->SetUnits(unPixels);
+    w->SetUserUnits(unPixels);
     ClickMemo(w, "Left");
     ClickInspectorRow(inspector, "Left");
     TypeText("60");
