@@ -3,7 +3,12 @@
 // and stop them afterwards, as the program does; the core tests have no modules.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
 
 // Memory that the font and drawing libraries keep for the life of the process (font
 // configuration, caches, type registries). Tearing it down at exit is not safe while
@@ -26,6 +31,39 @@ void StartModules() __attribute__((weak));
 void StopModules() __attribute__((weak));
 } // namespace plat
 
+namespace {
+
+// The settings store of one test run: what the libraries keep between runs (window
+// places, recently used fonts) goes there and never into the user's own store. Tests
+// that need an empty store make their own inside it.
+class RunRegistry {
+public:
+    bool Make()
+    {
+        if (std::getenv("TALO_REGISTRY_DIR")) return true;
+        std::string name = (std::filesystem::temp_directory_path() / "talo-test-registry-XXXXXX").string();
+        if (!::mkdtemp(name.data())) {
+            std::perror(("cannot make a settings folder for the tests " + name).c_str());
+            return false;
+        }
+        dir_ = name;
+        ::setenv("TALO_REGISTRY_DIR", dir_.c_str(), 1);
+        return true;
+    }
+    ~RunRegistry()
+    {
+        if (dir_.empty()) return;
+        ::unsetenv("TALO_REGISTRY_DIR");
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+private:
+    std::string dir_;
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
@@ -34,6 +72,9 @@ int main(int argc, char** argv)
     // Text is drawn and fonts are listed from one fixed set of fonts, whatever else the
     // machine has installed (the programs the tests start inherit it).
     setenv("TALO_FONT_CONFIG", TALO_TEST_FONT_CONFIG, 0);
+    RunRegistry registry;
+    if (!registry.Make())
+        return 1;
     if (plat::StartModules)
         plat::StartModules();
     int result = RUN_ALL_TESTS();
