@@ -9,6 +9,7 @@
 #include "designer/window/rptDesignerPreview.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/testmain/TempRegistry.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
@@ -226,6 +227,8 @@ protected:
     }
 
     PlatformScope platform;
+    // The preview and the designer keep their places in the settings store.
+    TempRegistry registry;
     TrptReport report{nullptr};
     TrptDesignerForm* window = nullptr;
     std::unique_ptr<TrptDesignerPreview> preview;

@@ -8,6 +8,7 @@
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerPreview.h"
 #include "platform/core/StringList.h"
+#include "platform/testmain/TempRegistry.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptBands.h"
@@ -67,6 +68,8 @@ protected:
     TrptMemoView* Memo() { return static_cast<TrptMemoView*>(report.FindObject("Memo1")); }
 
     PlatformScope platform;
+    // The preview and the designer keep their places in the settings store.
+    TempRegistry registry;
     TrptReport report{nullptr};
     TrptMemoView* memo;
     TrptDesignerForm* window = nullptr;
