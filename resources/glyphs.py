@@ -1671,6 +1671,485 @@ o##############o
 oooooooooooooooo
 oooooooooooooooo""",
 })
+# The Standard bar's file, clipboard, undo, grouping and grid buttons.
+DESIGNER_BUTTONS.update({
+    # 2 save: a floppy disk
+    2: """
+oooooooooooooooo
+o##############o
+o#n#........#n#o
+o#n#........#n#o
+o#n#........#n#o
+o#n#........#n#o
+o#n##########n#o
+o#nnnnnnnnnnnn#o
+o#nnn######nnn#o
+o#nnn#ss#.#nnn#o
+o#nnn#ss#.#nnn#o
+o#nnn#ss#.#nnn#o
+oo#############o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 5 cut: scissors
+    5: """
+oooooooooooooooo
+oooo#ooooo#ooooo
+oooo#ooooo#ooooo
+oooo#ooooo#ooooo
+oooo##ooo##ooooo
+ooooo#ooo#oooooo
+ooooo##o##oooooo
+oooooo###ooooooo
+ooooooo#oooooooo
+oooooonnnooooooo
+oooonnnonnnnoooo
+ooonoonoonoonooo
+ooonoonoonoonooo
+ooonoonoonoonooo
+oooonnoooonnoooo
+oooooooooooooooo""",
+    # 8 undo: an arrow turning back to the left
+    8: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooo#ooooooooooo
+ooo##ooooooooooo
+oo#n#######ooooo
+o#nnnnnnnnn##ooo
+oo#n#######nn#oo
+ooo##oooooo#nn#o
+oooo#ooooooo#n#o
+ooooooooooooo#n#
+ooooooooooooo#n#
+oooooooooooo#n#o
+ooooooooooo##n#o
+ooooooooooo####o
+oooooooooooooooo""",
+    # 9 redo: an arrow turning on to the right
+    9: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+ooooooooooo#oooo
+ooooooooooo##ooo
+ooooo#######n#oo
+ooo##nnnnnnnnn#o
+oo#nn#######n#oo
+o#nn#oooooo##ooo
+o#n#ooooooo#oooo
+#n#ooooooooooooo
+#n#ooooooooooooo
+o#n#oooooooooooo
+o#n##ooooooooooo
+o####ooooooooooo
+oooooooooooooooo""",
+    # 16 ungroup: two boxes standing apart
+    16: """
+oooooooooooooooo
+oooooooooooooooo
+o#####oooooooooo
+o#yyy#oooooooooo
+o#yyy#oooooooooo
+o#####oooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooo#####o
+oooooooooo#bbb#o
+oooooooooo#bbb#o
+oooooooooo#####o
+oooooooooooooooo
+oooooooooooooooo""",
+    # 17 group: two boxes inside one dashed frame
+    17: """
+oooooooooooooooo
+o#o#o#o#o#o#o#oo
+oooooooooooooo#o
+o#oo#####ooooooo
+oooo#yyy#ooooo#o
+o#oo#yyy#ooooooo
+oooo#####ooooo#o
+o#oooooooooooooo
+oooooooooooooo#o
+o#oooooo#####ooo
+oooooooo#bbb#o#o
+o#oooooo#bbb#ooo
+oooooooo#####o#o
+o#oooooooooooooo
+oo#o#o#o#o#o#o#o
+oooooooooooooooo""",
+    # 150 show grid: rows of grid dots
+    150: """
+oooooooooooooooo
+oooooooooooooooo
+oo#ooo#ooo#ooo#o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oo#ooo#ooo#ooo#o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oo#ooo#ooo#ooo#o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oo#ooo#ooo#ooo#o
+oooooooooooooooo""",
+    # 151 align to grid: a box whose corner sits on a grid dot
+    151: """
+oooooooooooooooo
+oooooooooooooooo
+oo#ooo#ooo#ooo#o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oo#ooo#########o
+oooooo#yyyyyyy#o
+oooooo#yyyyyyy#o
+oooooo#yyyyyyy#o
+oo#ooo#yyyyyyy#o
+oooooo#yyyyyyy#o
+oooooo#########o
+oooooooooooooooo
+oo#ooo#ooo#ooo#o
+oooooooooooooooo""",
+    # 152 fit to grid: a box stretched from grid dot to grid dot, with its handles
+    152: """
+oo#ooo#ooo#ooo#o
+o###oooooooo###o
+o#b##########b#o
+o###yyyyyyyy###o
+oo#yyyyyyyyyy#oo
+oo#yyyyyyyyyy#oo
+oo#yyyyyyyyyy#oo
+oo#yyyyyyyyyy#oo
+oo#yyyyyyyyyy#oo
+oo#yyyyyyyyyy#oo
+oo#yyyyyyyyyy#oo
+o###yyyyyyyy###o
+o#b##########b#o
+o###oooooooo###o
+oooooooooooooooo
+oo#ooo#ooo#ooo#o""",
+})
+# The Text and Frame bars' font, colour, highlight and rotation buttons.
+DESIGNER_BUTTONS.update({
+    # 153 font: a large A and a small a
+    153: """
+oooooooooooooooo
+oooooooooooooooo
+oooo##oooooooooo
+oooo##oooooooooo
+ooo####ooooooooo
+ooo#oo#ooooooooo
+ooo#oo#ooooooooo
+oo##oo##oooooooo
+oo######ooo###oo
+oo#oooo#oooooo#o
+o##oooo##oo####o
+o#oooooo##o#oo#o
+###oooo###o#oo#o
+ooooooooooo####o
+oooooooooooooooo
+oooooooooooooooo""",
+    # 154 font colour: an A over a colour bar
+    154: """
+oooooooooooooooo
+oooooo##oooooooo
+oooooo##oooooooo
+ooooo####ooooooo
+ooooo#oo#ooooooo
+oooo##oo##oooooo
+oooo######oooooo
+ooo##oooo##ooooo
+ooo#oooooo#ooooo
+oo###oooo###oooo
+oooooooooooooooo
+oooooooooooooooo
+o##############o
+o#rrrrrrrrrrrr#o
+o#rrrrrrrrrrrr#o
+o##############o""",
+    # 155 highlight: text on a marked background
+    155: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oyyyyyyyyyyyyyyo
+oyyy#yyy#yyyyyyo
+oyy#y#yy#yyyyyyo
+oy#yyy#y###yyyyo
+oy#####y#yy#yyyo
+oy#yyy#y#yy#yyyo
+oy#yyy#y###yyyyo
+oyyyyyyyyyyyyyyo
+oooooooooooooooo
+oo#########ooooo
+oooooooooooooooo
+oo#####ooooooooo
+oooooooooooooooo""",
+    # 156 rotation: an A and an arrow turning round it
+    156: """
+oooooooooooooooo
+oooooo#####ooooo
+oooo##ooooo##ooo
+ooo#ooooooooo#oo
+oo#ooooo##oooo#o
+oo#oooo####ooo#o
+o#ooooo#oo#oooo#
+o#oooo##oo##ooo#
+o#oooo######ooo#
+o#ooo##oooo##oo#
+oo#oo#oooooo#o#o
+oo#ooooooooooo#o
+ooo#ooooooooo#oo
+o#####ooooo##ooo
+oo###o#####ooooo
+ooo#oooooooooooo""",
+    # 157 fill colour: a tipped paint bucket over a colour bar
+    157: """
+oooooooooooooooo
+oooooo#ooooooooo
+ooooo#.#oooooooo
+oooo#...#ooooooo
+ooo#.....#oooooo
+oo#.......#ooooo
+o#.........#oooo
+oo#.......#bbooo
+ooo#.....#obbooo
+oooo#...#ooobooo
+ooooo#.#oooooooo
+oooooo#ooooooooo
+o##############o
+o#yyyyyyyyyyyy#o
+o#yyyyyyyyyyyy#o
+o##############o""",
+})
+# The alignment palette, in the order of its buttons: the blue box is the first selected
+# object (the reference), the grey ones follow it; a red line marks the edge, the centre
+# or the middle of the band they go to.
+DESIGNER_BUTTONS.update({
+    # 158 align lefts
+    158: """
+oooooooooooooooo
+or##############
+or#bbbbbbbbbbbb#
+or#bbbbbbbbbbbb#
+or##############
+oroooooooooooooo
+or#######ooooooo
+or#sssss#ooooooo
+or#######ooooooo
+oroooooooooooooo
+or###########ooo
+or#sssssssss#ooo
+or###########ooo
+oroooooooooooooo
+oroooooooooooooo
+oooooooooooooooo""",
+    # 159 align horizontal centres
+    159: """
+oooooooooooooooo
+o######r#######o
+o#bbbbbrbbbbbb#o
+o#bbbbbrbbbbbb#o
+o######r#######o
+oooooooroooooooo
+oooo###r###ooooo
+oooo#ssrss#ooooo
+oooo###r###ooooo
+oooooooroooooooo
+oo#####r#####ooo
+oo#ssssrssss#ooo
+oo#####r#####ooo
+oooooooroooooooo
+oooooooroooooooo
+oooooooooooooooo""",
+    # 160 align rights
+    160: """
+oooooooooooooooo
+##############ro
+#bbbbbbbbbbbb#ro
+#bbbbbbbbbbbb#ro
+##############ro
+ooooooooooooooro
+ooooooo#######ro
+ooooooo#sssss#ro
+ooooooo#######ro
+ooooooooooooooro
+ooo###########ro
+ooo#sssssssss#ro
+ooo###########ro
+ooooooooooooooro
+ooooooooooooooro
+oooooooooooooooo""",
+    # 161 align tops
+    161: """
+oooooooooooooooo
+orrrrrrrrrrrrrrr
+o####o###o####oo
+o#bb#o#s#o#ss#oo
+o#bb#o#s#o#ss#oo
+o#bb#o#s#o#ss#oo
+o#bb#o###o#ss#oo
+o#bb#ooooo#ss#oo
+o#bb#ooooo####oo
+o#bb#ooooooooooo
+o#bb#ooooooooooo
+o#bb#ooooooooooo
+o####ooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 162 align vertical centres
+    162: """
+oooooooooooooooo
+oo####oooooooooo
+oo#bb#oooooooooo
+oo#bb#ooooo####o
+oo#bb#ooooo#ss#o
+oo#bb#o###o#ss#o
+orrrrrrrrrrrrrrr
+oo#bb#o#s#o#ss#o
+oo#bb#o###o#ss#o
+oo#bb#ooooo#ss#o
+oo#bb#ooooo####o
+oo####oooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 163 align bottoms
+    163: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+o####ooooooooooo
+o#bb#ooooooooooo
+o#bb#ooooooooooo
+o#bb#ooooooooooo
+o#bb#ooooo####oo
+o#bb#ooooo#ss#oo
+o#bb#o###o#ss#oo
+o#bb#o#s#o#ss#oo
+o#bb#o#s#o#ss#oo
+o#bb#o#s#o#ss#oo
+o####o###o####oo
+orrrrrrrrrrrrrrr
+oooooooooooooooo""",
+    # 164 space horizontally: three boxes with equal gaps marked by arrows
+    164: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+###ooo###ooo###o
+#b#ooo#s#ooo#b#o
+#b#ooo#s#ooo#b#o
+#b#ooo#s#ooo#b#o
+#b#rrr#s#rrr#b#o
+#b#ooo#s#ooo#b#o
+#b#ooo#s#ooo#b#o
+#b#ooo#s#ooo#b#o
+###ooo###ooo###o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 165 space vertically
+    165: """
+oooo#######ooooo
+oooo#bbbbb#ooooo
+oooo#######ooooo
+oooooooroooooooo
+oooooorrrooooooo
+oooooooroooooooo
+oooo#######ooooo
+oooo#sssss#ooooo
+oooo#######ooooo
+oooooooroooooooo
+oooooorrrooooooo
+oooooooroooooooo
+oooo#######ooooo
+oooo#bbbbb#ooooo
+oooo#######ooooo
+oooooooooooooooo""",
+    # 166 centre horizontally in the band
+    166: """
+oooooooooooooooo
+dddddddddddddddd
+dooooooooooooood
+dooooooroooooood
+dooo###r###ooood
+dooo#ssrss#ooood
+dooo#ssrss#ooood
+dooo#ssrss#ooood
+dooo###r###ooood
+dooooooroooooood
+dooooooooooooood
+dddddddddddddddd
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 167 centre vertically in the band
+    167: """
+oooooooooooooooo
+odooooooooooodoo
+odooooooooooodoo
+odooooooooooodoo
+odooooooooooodoo
+odoo#####oooodoo
+odoo#sss#oooodoo
+odrrrrrrrrrrrdoo
+odoo#sss#oooodoo
+odoo#####oooodoo
+odooooooooooodoo
+odooooooooooodoo
+odooooooooooodoo
+odooooooooooodoo
+odooooooooooodoo
+oooooooooooooooo""",
+    # 168 same width: a narrow box widened to the reference's width
+    168: """
+oooooooooooooooo
+o##############o
+o#bbbbbbbbbbbb#o
+o#bbbbbbbbbbbb#o
+o##############o
+oooooooooooooooo
+o#oooooooooooo#o
+o#roooooooooor#o
+o#rr########rr#o
+o#roooooooooor#o
+o#oooooooooooo#o
+oooooooooooooooo
+o##############o
+o#ssssssssssss#o
+o##############o
+oooooooooooooooo""",
+    # 169 same height: a low box raised to the reference's height
+    169: """
+oooooooooooooooo
+o####oooooo####o
+o#bb#oorooo#ss#o
+o#bb#orrroo#ss#o
+o#bb#oorooo#ss#o
+o#bb#oorooo#ss#o
+o#bb#oorooo#ss#o
+o#bb#oorooo#ss#o
+o#bb#oorooo#ss#o
+o#bb#oorooo#ss#o
+o#bb#oorooo#ss#o
+o#bb#orrroo#ss#o
+o#bb#oorooo#ss#o
+o####oooooo####o
+oooooooooooooooo
+oooooooooooooooo""",
+})
 BITMAPS['RPTDESIGNERBUTTONS'] = strip([DESIGNER_BUTTONS.get(i) for i in range(max(DESIGNER_BUTTONS) + 1)])
 
 # The report objects' pictures (16 x 16 on olive), by their index in the object button

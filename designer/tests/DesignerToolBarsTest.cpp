@@ -9,6 +9,9 @@
 #include "designer/window/rptPagePopup.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Strings.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/Menus.h"
@@ -22,6 +25,10 @@
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +187,46 @@ TEST_F(DesignerToolBars, TheSelectionDecidesWhatTheControlsEnableAndShow)
     EXPECT_FALSE(bars->BoldB->GetEnabled());
     EXPECT_FALSE(bars->FrameAllB->GetEnabled());
     EXPECT_FALSE(bars->FillColorB->GetEnabled());
+}
+
+// The pixels of one of the bars' pictures drawn on white.
+std::vector<TColor> ToolBarPictureColours(TCustomImageList* List, Integer Index)
+{
+    TBitmap cell;
+    cell.SetPixelFormat(pf24bit);
+    cell.SetSize(16, 16);
+    TCanvas* canvas = cell.GetCanvas();
+    canvas->GetBrush()->SetColor(clWhite);
+    canvas->FillRect(Rect(0, 0, 16, 16));
+    List->Draw(canvas, 0, 0, Index);
+    std::vector<TColor> colours;
+    for (Integer y = 0; y < 16; ++y)
+        for (Integer x = 0; x < 16; ++x) colours.push_back(canvas->GetPixels(x, y));
+    return colours;
+}
+
+TEST_F(DesignerToolBars, EveryButtonOfTheBarsShowsAPictureOfItsOwn)
+{
+    ASSERT_NE(Open(), nullptr);
+    std::set<Integer> shown;
+    Integer buttons = 0;
+    for (TToolBar* bar : bars->Bars()) {
+        for (Integer i = 0; i < bar->GetButtonCount(); ++i) {
+            auto* button = dynamic_cast<TToolButton*>(bar->GetButton(i));
+            if (!button || button->GetStyle() == tbsSeparator || !button->GetVisible()) continue;
+            ++buttons;
+            const String where = bar->GetName() + " " + IntToStr(i) + " \"" + button->GetHint() + "\"";
+            const Integer index = button->GetImageIndex();
+            ASSERT_GE(index, 0) << where;
+            ASSERT_LT(index, bar->GetImages()->GetCount()) << where;
+            // Something is drawn on the transparent background, and no two buttons share
+            // a picture.
+            const std::vector<TColor> colours = ToolBarPictureColours(bar->GetImages(), index);
+            EXPECT_NE(std::count(colours.begin(), colours.end(), clWhite), Integer(colours.size())) << where;
+            EXPECT_TRUE(shown.insert(index).second) << where;
+        }
+    }
+    EXPECT_GT(buttons, 0);
 }
 
 TEST_F(DesignerToolBars, TheRotationAndDotMatrixMenusSetTheirValues)

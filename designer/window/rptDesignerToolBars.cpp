@@ -72,12 +72,12 @@ TrptDesignerToolBars::TrptDesignerToolBars(TrptDesignerForm* Window, TWinControl
     ItalicB = NewButton(TextTB, fmtItalic, 2325, 141, true);
     UnderlineB = NewButton(TextTB, fmtUnderline, 2326, 142, true);
     NewSeparator(TextTB);
-    FontB = NewButton(TextTB, fmtFont, 2461, -1, false);
-    FontColorB = NewButton(TextTB, fmtFontColor, 2327, -1, false);
+    FontB = NewButton(TextTB, fmtFont, 2461, 153, false);
+    FontColorB = NewButton(TextTB, fmtFontColor, 2327, 154, false);
     FontColorB->OnClick = TNotifyEvent([this](TObject* Sender) { ColorClick(Sender); });
-    HighlightB = NewButton(TextTB, 0, 2328, -1, false);
+    HighlightB = NewButton(TextTB, 0, 2328, 155, false);
     HighlightB->OnClick = TNotifyEvent([this](TObject*) { window_->GetCommands()->EditHighlight(); });
-    RotateB = NewButton(TextTB, fmtRotation, 2329, -1, false);
+    RotateB = NewButton(TextTB, fmtRotation, 2329, 156, false);
     RotateB->OnClick = nullptr;
     RotateB->SetStyle(tbsDropDown);
     NewSeparator(TextTB);
@@ -121,7 +121,7 @@ TrptDesignerToolBars::TrptDesignerToolBars(TrptDesignerForm* Window, TWinControl
     FrameNoB = NewButton(FrameTB, fmtFrameNone, 2343, 125, false);
     ShadowB = NewButton(FrameTB, fmtShadow, 2344, 128, true);
     NewSeparator(FrameTB);
-    FillColorB = NewButton(FrameTB, fmtFillColor, 2345, -1, false);
+    FillColorB = NewButton(FrameTB, fmtFillColor, 2345, 157, false);
     FrameColorB = NewButton(FrameTB, fmtFrameColor, 2346, 126, false);
     for (TToolButton* b : {FillColorB, FrameColorB})
         b->OnClick = TNotifyEvent([this](TObject* Sender) { ColorClick(Sender); });
@@ -130,14 +130,15 @@ TrptDesignerToolBars::TrptDesignerToolBars(TrptDesignerForm* Window, TWinControl
     FrameWidthCB = NewCombo(FrameTB, fmtFrameWidth, 2348, 48);
     for (const char* width : kFrameWidths) FrameWidthCB->GetItems()->Add(width);
 
-    // The alignment palette in the order of its buttons, with their hints.
+    // The alignment palette in the order of its buttons, with their hints; their pictures
+    // follow one another in the same order from image 158.
     const std::pair<TrptAlignCommand, Integer> align[] = {
         {acAlignLefts, 2308},      {acAlignHorzCenters, 2309}, {acAlignRights, 2310}, {acAlignTops, 2311},
         {acAlignVertCenters, 2312}, {acAlignBottoms, 2313},   {acSpaceHorz, 2314},   {acSpaceVert, 2315},
         {acCenterHorz, 2316},      {acCenterVert, 2317},       {acSameWidth, 2318},   {acSameHeight, 2319}};
     for (size_t i = 0; i < std::size(align); ++i) {
         if (i == 3 || i == 6 || i == 8 || i == 10) NewSeparator(AlignTB);
-        TToolButton* button = NewButton(AlignTB, align[i].first, align[i].second, -1, false);
+        TToolButton* button = NewButton(AlignTB, align[i].first, align[i].second, 158 + Integer(i), false);
         button->OnClick = TNotifyEvent([this](TObject* Sender) {
             window_->GetCommands()->Align(TrptAlignCommand(static_cast<TToolButton*>(Sender)->GetTag()));
         });
@@ -186,17 +187,17 @@ void TrptDesignerToolBars::CreateStandardBar(TWinControl* Dock)
     GroupB = NewCommand(2365, 17, [w] { w->GetCommands()->Group(); });
     UngroupB = NewCommand(2366, 16, [w] { w->GetCommands()->Ungroup(); });
     NewSeparator(StandardTB);
-    ShowGridB = NewCommand(2367, -1, [w, this] {
+    ShowGridB = NewCommand(2367, 150, [w, this] {
         w->ShowGrid = ShowGridB->GetDown();
         if (w->GetPage()) w->GetSurface()->SetShowGrid(w->ShowGrid);
     });
     ShowGridB->SetStyle(tbsCheck);
-    AlignToGridB = NewCommand(2368, -1, [w, this] {
+    AlignToGridB = NewCommand(2368, 151, [w, this] {
         w->GridAlign = AlignToGridB->GetDown();
         w->GetSurface()->GridAlign = w->GridAlign;
     });
     AlignToGridB->SetStyle(tbsCheck);
-    SetToGridB = NewButton(StandardTB, fmtFitToGrid, 2369, -1, false);
+    SetToGridB = NewButton(StandardTB, fmtFitToGrid, 2369, 152, false);
     ScaleCB = NewCombo(StandardTB, 0, 2370, 49);
     ScaleCB->SetListWidth(100);
     for (const char* scale : {"25%", "50%", "75%", "100%", "150%", "200%"}) ScaleCB->GetItems()->Add(scale);
