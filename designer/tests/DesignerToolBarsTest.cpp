@@ -229,6 +229,50 @@ TEST_F(DesignerToolBars, EveryButtonOfTheBarsShowsAPictureOfItsOwn)
     EXPECT_GT(buttons, 0);
 }
 
+TEST_F(DesignerToolBars, EnterInTheSizeWidthAndZoomBoxesAppliesTheTypedValue)
+{
+    ASSERT_NE(Open(), nullptr);
+    Select({"First"});
+    TrptMemoView* first = Memo("First");
+    auto typeIn = [](TrptComboBox* Box, const char* Text) {
+        Box->SetFocus();
+        Box->SetText(String());
+        TypeText(Text);
+        PressKey(VK_RETURN);
+        RunUntilIdle();
+    };
+    struct Case {
+        TrptComboBox* Box;
+        const char* Typed;
+        bool Taken;
+    };
+    const Case cases[] = {
+        {bars->FontSizeCB, "17", true},     {bars->FontSizeCB, "big", false}, {bars->FontSizeCB, "0", false},
+        {bars->FrameWidthCB, "2,5", true},  {bars->FrameWidthCB, "-3", false},
+    };
+    for (const Case& c : cases) {
+        const Integer size = first->GetFont()->GetSize();
+        const Extended width = first->GetFrame()->GetWidth();
+        const Integer undoBefore = w->GetUndoBuffer()->UndoCount();
+        typeIn(c.Box, c.Typed);
+        // Still the one object selected, changed by one undo step or not at all.
+        ASSERT_EQ(w->GetSelectedObjects()->Count(), 1) << c.Typed;
+        EXPECT_EQ(w->GetSelectedObjects()->Get(0), first) << c.Typed;
+        EXPECT_EQ(w->GetUndoBuffer()->UndoCount(), undoBefore + (c.Taken ? 1 : 0)) << c.Typed;
+        if (c.Taken) continue;
+        EXPECT_EQ(first->GetFont()->GetSize(), size) << c.Typed;
+        EXPECT_EQ(first->GetFrame()->GetWidth(), width) << c.Typed;
+    }
+    EXPECT_EQ(first->GetFont()->GetSize(), 17);
+    EXPECT_DOUBLE_EQ(first->GetFrame()->GetWidth(), 2.5);
+
+    // The zoom box: a typed percentage zooms, text that is no number leaves the zoom.
+    typeIn(bars->ScaleCB, "150%");
+    EXPECT_DOUBLE_EQ(w->GetScale(), 1.5);
+    typeIn(bars->ScaleCB, "much");
+    EXPECT_DOUBLE_EQ(w->GetScale(), 1.5);
+}
+
 TEST_F(DesignerToolBars, TheRotationAndDotMatrixMenusSetTheirValues)
 {
     ASSERT_NE(Open(), nullptr);

@@ -148,6 +148,44 @@ TEST_F(FormatTools, FramesOfPagesColoursOfDialogPagesAndCancelledFonts)
     EXPECT_FALSE(rptApplyFormat(fmtFontSize, values, &selection, nullptr).Changed);
 }
 
+TEST_F(FormatTools, TypedTextThatIsNoValueChangesNothing)
+{
+    Select({memo});
+    memo->GetFont()->SetName("Arial");
+    memo->GetFont()->SetSize(10);
+    memo->GetFrame()->SetWidth(1);
+    struct Case {
+        Integer Tag;
+        const char* Text;
+        bool Taken;
+    };
+    const Case cases[] = {
+        {fmtFontName, " Courier New ", true}, {fmtFontName, "", false},    {fmtFontName, "   ", false},
+        {fmtFontSize, "14", true},            {fmtFontSize, " 9 ", true},  {fmtFontSize, "1638", true},
+        {fmtFontSize, "1639", false},         {fmtFontSize, "0", false},   {fmtFontSize, "-8", false},
+        {fmtFontSize, "abc", false},          {fmtFontSize, "10,5", false}, {fmtFontSize, "", false},
+        {fmtFrameWidth, "2,5", true},         {fmtFrameWidth, "0.5", true}, {fmtFrameWidth, "0", false},
+        {fmtFrameWidth, "-1", false},         {fmtFrameWidth, "wide", false}, {fmtFrameWidth, "inf", false},
+        {fmtFrameWidth, "nan", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rptFormatTextValid(c.Tag, c.Text), c.Taken) << c.Tag << " '" << c.Text << "'";
+        const String name = memo->GetFont()->GetName();
+        const Integer size = memo->GetFont()->GetSize();
+        const Extended width = memo->GetFrame()->GetWidth();
+        TrptFormatValues values;
+        values.Text = c.Text;
+        EXPECT_EQ(rptApplyFormat(c.Tag, values, &selection, nullptr).Changed, c.Taken) << c.Text;
+        if (c.Taken) continue;
+        EXPECT_EQ(memo->GetFont()->GetName(), name) << c.Text;
+        EXPECT_EQ(memo->GetFont()->GetSize(), size) << c.Text;
+        EXPECT_EQ(memo->GetFrame()->GetWidth(), width) << c.Text;
+    }
+    EXPECT_EQ(memo->GetFont()->GetName(), "Courier New");
+    EXPECT_EQ(memo->GetFont()->GetSize(), 1638);
+    EXPECT_DOUBLE_EQ(memo->GetFrame()->GetWidth(), 0.5);
+}
+
 TEST_F(FormatTools, DotMatrixStyleItemsToggleTheirBit)
 {
     auto* dmpPage = new TrptDMPPage(report.get());

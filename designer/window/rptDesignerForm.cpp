@@ -530,6 +530,11 @@ void TrptDesignerForm::KeyDown(Word& Key, TShiftState Shift)
         default: break;
         }
     }
+    // Enter in a formatting box applies what was typed there.
+    if (Key == VK_RETURN && Shift.Empty() && GetPage() && toolBars_->ApplyTypedValue(GetActiveControl())) {
+        Key = 0;
+        return;
+    }
     // The debugger's keys on the code page.
     if (Shift.Empty() && !GetPage()) {
         const Integer line = codeWindow_->GetPos().Y;

@@ -204,9 +204,10 @@ void TrptDesignerToolBars::CreateStandardBar(TWinControl* Dock)
     ScaleCB->SetText("100%");
     ScaleCB->OnClick = TNotifyEvent([this](TObject*) {
         if (updating_) return;
+        // A typed zoom that is no number leaves the zoom as it is.
         const String text = ScaleCB->GetText();
-        const Integer percent = StrToIntDef(text.substr(0, text.find('%')), 100);
-        window_->SetScale(percent / 100.0);
+        Integer percent = 0;
+        if (TryStrToInt(Trim(text.substr(0, text.find('%'))), percent)) window_->SetScale(percent / 100.0);
     });
 }
 
@@ -315,6 +316,18 @@ void TrptDesignerToolBars::FormatClick(TObject* Sender)
         StyleCB->SetItemIndex(0);
         updating_ = false;
     }
+}
+
+bool TrptDesignerToolBars::ApplyTypedValue(TWinControl* Focused)
+{
+    // The font name box takes no typing: its value is always one of its items.
+    for (TrptComboBox* box : {FontSizeCB, FrameWidthCB, ScaleCB}) {
+        // The focus may sit in the box's edit part.
+        if (!Focused || (Focused != box && Focused->GetParent() != box)) continue;
+        if (box->GetEnabled() && box->OnClick) box->OnClick(box);
+        return true;
+    }
+    return false;
 }
 
 void TrptDesignerToolBars::ColorClick(TObject* Sender)

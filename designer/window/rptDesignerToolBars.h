@@ -41,6 +41,9 @@ public:
     void UpdateControls(const TrptEnabling& Enabling, TList* Selected, bool DotMatrixReport);
     // The grid buttons and the zoom box show the window's options.
     void ShowOptions(bool ShowGrid, bool GridAlign, Extended Scale);
+    // Enter in the font size, frame width or zoom box (Focused) applies the typed text as
+    // choosing it from the list would; false when Focused is none of them.
+    bool ApplyTypedValue(TWinControl* Focused);
     // The style box: "no style" and the report's styles.
     void ReloadStyles(TrptReport* Report);
     // The alignment palette's button of a command.

@@ -15,6 +15,8 @@
 #include "report/rptReport.h"
 #include "report/rptShapeView.h"
 
+#include <cmath>
+
 namespace {
 
 TrptComponent* At(TList* List, Integer Index)
@@ -60,14 +62,22 @@ void SetFontStyle(TFont* Font, TFontStyle Style, bool On)
     Font->SetStyle(styles);
 }
 
+// A typed frame width, either decimal separator taken; NaN when the text is no number.
+Extended FrameWidthOf(const String& Text)
+{
+    Extended width = 0;
+    if (!TryStrToFloat(StringReplace(Trim(Text), ",", ".", {rfReplaceAll}), width)) return std::nan("");
+    return width;
+}
+
 // The action of one tag on one object; result.WorkspaceColor is set for a dialog page.
 void ApplyTo(Integer Tag, const TrptFormatValues& V, TrptComponent* Object, TrptFormatResult& Result)
 {
     auto* memo = dynamic_cast<TrptCustomMemoView*>(Object);
     TrptFrame* frame = rptFrameOf(Object);
     switch (Tag) {
-    case fmtFontName: if (HasFont(Object)) Object->GetFont()->SetName(V.Text); break;
-    case fmtFontSize: if (HasFont(Object)) Object->GetFont()->SetSize(StrToInt(V.Text)); break;
+    case fmtFontName: if (HasFont(Object)) Object->GetFont()->SetName(Trim(V.Text)); break;
+    case fmtFontSize: if (HasFont(Object)) Object->GetFont()->SetSize(StrToInt(Trim(V.Text))); break;
     case fmtBold: if (HasFont(Object)) SetFontStyle(Object->GetFont(), fsBold, V.Down); break;
     case fmtItalic: if (HasFont(Object)) SetFontStyle(Object->GetFont(), fsItalic, V.Down); break;
     case fmtUnderline: if (HasFont(Object)) SetFontStyle(Object->GetFont(), fsUnderline, V.Down); break;
@@ -83,7 +93,7 @@ void ApplyTo(Integer Tag, const TrptFormatValues& V, TrptComponent* Object, Trpt
     case fmtFrameStyle: if (frame) frame->SetStyle(V.LineStyle); break;
     case fmtFrameWidth:
         // Either decimal separator is taken.
-        if (frame) frame->SetWidth(StrToFloat(StringReplace(V.Text, ",", ".", {rfReplaceAll})));
+        if (frame) frame->SetWidth(FrameWidthOf(V.Text));
         break;
     case fmtShadow: if (frame) frame->SetDropShadow(V.Down); break;
     case fmtFillColor:
@@ -163,8 +173,9 @@ TrptFrame* rptFrameOf(TrptComponent* Object)
 TrptFormatResult rptApplyFormat(Integer Tag, const TrptFormatValues& Values, TList* Selected, TSampleFormat* Sample)
 {
     TrptFormatResult result;
-    // A cancelled font dialog changes nothing.
+    // A cancelled font dialog changes nothing, nor does a box's text that is no value.
     if (Tag == fmtFont && !Values.Font) return result;
+    if (!rptFormatTextValid(Tag, Values.Text)) return result;
     for (Integer i = 0; i < Selected->Count(); ++i) {
         TrptComponent* object = At(Selected, i);
         if (object->GetRestrictions().Contains(rfDontModify)) continue;
@@ -176,6 +187,22 @@ TrptFormatResult rptApplyFormat(Integer Tag, const TrptFormatValues& Values, TLi
         result.Changed = true;
     }
     return result;
+}
+
+bool rptFormatTextValid(Integer Tag, const String& Text)
+{
+    switch (Tag) {
+    case fmtFontName: return !Trim(Text).empty();
+    case fmtFontSize: {
+        Integer size = 0;
+        return TryStrToInt(Trim(Text), size) && size >= 1 && size <= kMaxFontSize;
+    }
+    case fmtFrameWidth: {
+        const Extended width = FrameWidthOf(Text);
+        return std::isfinite(width) && width > 0;
+    }
+    default: return true;
+    }
 }
 
 bool rptFormatDropsStyle(Integer Tag)

@@ -111,6 +111,12 @@ TrptFormatResult rptApplyFormat(Integer Tag, const TrptFormatValues& Values, TLi
 // Whether a text object no longer follows its style after the tag's action (the font,
 // font colour and frame tags).
 bool rptFormatDropsStyle(Integer Tag);
+// The largest font size the font size box takes, in points.
+constexpr Integer kMaxFontSize = 1638;
+// Whether the text of the font name, font size or frame width box is a value to apply:
+// a name that is not blank, a whole number of points from 1 to kMaxFontSize, a positive
+// width with "," or "." as decimal separator. Other tags take no text: always true.
+bool rptFormatTextValid(Integer Tag, const String& Text);
 
 // What the window's enabling depends on.
 struct TrptEnablingInput {
