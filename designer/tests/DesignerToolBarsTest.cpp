@@ -4,13 +4,12 @@
 // keep their places from one opening to the next, and the context menu offers the
 // selected object's component editor items and runs them.
 #include "designer/surface/rptPageWorkspace.h"
+#include "designer/tests/ImageCells.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerToolBars.h"
 #include "designer/window/rptPagePopup.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Strings.h"
-#include "platform/gfx/Bitmap.h"
-#include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/ExtCtrls.h"
@@ -189,22 +188,6 @@ TEST_F(DesignerToolBars, TheSelectionDecidesWhatTheControlsEnableAndShow)
     EXPECT_FALSE(bars->FillColorB->GetEnabled());
 }
 
-// The pixels of one of the bars' pictures drawn on white.
-std::vector<TColor> ToolBarPictureColours(TCustomImageList* List, Integer Index)
-{
-    TBitmap cell;
-    cell.SetPixelFormat(pf24bit);
-    cell.SetSize(16, 16);
-    TCanvas* canvas = cell.GetCanvas();
-    canvas->GetBrush()->SetColor(clWhite);
-    canvas->FillRect(Rect(0, 0, 16, 16));
-    List->Draw(canvas, 0, 0, Index);
-    std::vector<TColor> colours;
-    for (Integer y = 0; y < 16; ++y)
-        for (Integer x = 0; x < 16; ++x) colours.push_back(canvas->GetPixels(x, y));
-    return colours;
-}
-
 TEST_F(DesignerToolBars, EveryButtonOfTheBarsShowsAPictureOfItsOwn)
 {
     ASSERT_NE(Open(), nullptr);
@@ -221,7 +204,7 @@ TEST_F(DesignerToolBars, EveryButtonOfTheBarsShowsAPictureOfItsOwn)
             ASSERT_LT(index, bar->GetImages()->GetCount()) << where;
             // Something is drawn on the transparent background, and no two buttons share
             // a picture.
-            const std::vector<TColor> colours = ToolBarPictureColours(bar->GetImages(), index);
+            const std::vector<TColor> colours = DrawnImageCell(bar->GetImages(), index);
             EXPECT_NE(std::count(colours.begin(), colours.end(), clWhite), Integer(colours.size())) << where;
             EXPECT_TRUE(shown.insert(index).second) << where;
         }

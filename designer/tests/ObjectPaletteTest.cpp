@@ -8,6 +8,7 @@
 #include "barcode/rptBarcodeView.h"
 #include "barcode/rptBkBarcodeObject.h"
 #include "designer/surface/rptPageSurface.h"
+#include "designer/tests/ImageCells.h"
 #include "platform/core/Lists.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
@@ -188,28 +189,12 @@ TEST_F(ObjectPalette, TheRegisteredBarcodeAndDotMatrixObjectsAreOnThePalette)
         }
 }
 
-// The pixels of one picture of the list drawn on white.
-std::vector<TColor> PaletteCellColours(TCustomImageList* List, Integer Index)
-{
-    TBitmap cell;
-    cell.SetPixelFormat(pf24bit);
-    cell.SetSize(16, 16);
-    TCanvas* canvas = cell.GetCanvas();
-    canvas->GetBrush()->SetColor(clWhite);
-    canvas->FillRect(Rect(0, 0, 16, 16));
-    List->Draw(canvas, 0, 0, Index);
-    std::vector<TColor> colours;
-    for (Integer y = 0; y < 16; ++y)
-        for (Integer x = 0; x < 16; ++x) colours.push_back(canvas->GetPixels(x, y));
-    return colours;
-}
-
 TEST_F(ObjectPalette, TheToolsAndTheRegisteredObjectsHavePictures)
 {
     // The fixed buttons, and the dot-matrix objects and the barcode by their indexes;
     // drawn in black on the transparent background.
     for (Integer index : {0, 1, 27, 28, 29, 30, 2, 5, 21, 23}) {
-        const std::vector<TColor> shown = PaletteCellColours(rptObjectButtonImages(), index);
+        const std::vector<TColor> shown = DrawnImageCell(rptObjectButtonImages(), index);
         EXPECT_NE(std::find(shown.begin(), shown.end(), clBlack), shown.end()) << index;
         EXPECT_EQ(shown.front(), clWhite) << index;
     }
