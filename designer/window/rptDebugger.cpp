@@ -51,6 +51,7 @@ void TrptScriptDebugger::Stop()
     script_.SetLineHook(false);
     script_.Terminate();
     stopped_ = false;
+    Changed();
 }
 
 void TrptScriptDebugger::ToggleBreakPoint(Integer Line)
@@ -64,6 +65,12 @@ void TrptScriptDebugger::Resume(bool Stepping)
     // With nothing left to hold at, the script runs to its end undisturbed.
     if (!Stepping && code_.BreakPointCount() == 0) script_.SetLineHook(false);
     stopped_ = false;
+    Changed();
+}
+
+void TrptScriptDebugger::Changed()
+{
+    if (OnStateChange) OnStateChange();
 }
 
 void TrptScriptDebugger::Start(bool Hooked)
@@ -80,8 +87,10 @@ void TrptScriptDebugger::Start(bool Hooked)
             d->script_.SetLineHook(false);
             d->code_.DeleteTemporaryBreakPoints();
             d->code_.SetActiveLine(-1);
+            d->Changed();
         }
     } runEnd{this};
+    Changed();
     host_.RunReport();
 }
 
@@ -100,6 +109,7 @@ void TrptScriptDebugger::LineReached(const String& Position)
     code_.SetActiveLine(line);
     code_.SetPos(at.X, line);
     stopped_ = true;
+    Changed();
     host_.HoldWhile(stopped_);
 }
 

@@ -8,6 +8,8 @@
 #include "platform/core/Types.h"
 #include "platform/rtti/Event.h"
 
+#include <functional>
+
 class TrptCodeText;
 class TrptCustomDesigner;
 class TrptDesignerPreview;
@@ -62,8 +64,12 @@ public:
     bool GetRunning() const { return running_; }
     bool GetStopped() const { return stopped_; }
 
+    // Each time a run starts or ends, and each time the script is held or let go.
+    std::function<void()> OnStateChange;
+
 private:
     void Start(bool Hooked);
+    void Changed();
     void Resume(bool Stepping);
 
     TrptCodeText& code_;

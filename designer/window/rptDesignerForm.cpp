@@ -7,6 +7,8 @@
 #include "designer/tools/rptObjectInspector.h"
 #include "designer/tools/rptReportTree.h"
 #include "designer/tools/rptSynMemo.h"
+#include "designer/tools/rptWatchForm.h"
+#include "designer/window/rptCodeToolBar.h"
 #include "designer/window/rptDebugger.h"
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerCommands.h"
@@ -158,6 +160,14 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     debugHost_ = std::make_unique<TrptDesignerDebugHost>(this, preview_.get());
     debugger_ = std::make_unique<TrptScriptDebugger>(codeWindow_->CodeText(), *debugScript_, *debugHost_);
     debugScript_->SetDebugger(debugger_.get());
+    codeBar_ = std::make_unique<TrptCodeToolBar>(this, codePanel_);
+    // The code tool bar follows the run; the watches show their values while the script
+    // is held and once more after the run.
+    debugger_->OnStateChange = [this] {
+        codeBar_->UpdateControls();
+        watchForm_->SetScriptRunning(debugger_->GetRunning());
+        if (debugger_->GetStopped() || !debugger_->GetRunning()) watchForm_->UpdateWatches();
+    };
     toolBars_ = std::make_unique<TrptDesignerToolBars>(this, dockTop_);
     pagePopup_ = new TrptPagePopup(this);
     workspace_->SetPopupMenu(pagePopup_);
@@ -247,6 +257,7 @@ void TrptDesignerForm::ReloadReport()
     }
     if (!GetPreviewDesigner()) report->CheckDataPage();
     codeWindow_->SetLines(report->GetScriptText());
+    codeBar_->ShowLanguage();
     ReloadPages(-2);
     SetCaption(rptDesignerCaption(FileName(), templatesExt_));
     toolBars_->ReloadStyles(report);
@@ -525,6 +536,7 @@ void TrptDesignerForm::KeyDown(Word& Key, TShiftState Shift)
         case 'S': SaveReport(); Key = 0; return;
         case 'P': PreviewReport(); Key = 0; return;
         case VK_F2: debugger_->Stop(); Key = 0; return;
+        case VK_F7: if (!GetPage()) { codeBar_->Evaluate(); Key = 0; return; } break;
         case 'Z': if (GetPage()) { Undo(); Key = 0; return; } break;
         case 'Y': if (GetPage()) { Redo(); Key = 0; return; } break;
         default: break;

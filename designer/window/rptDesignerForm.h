@@ -19,6 +19,7 @@
 #include <vector>
 
 class TControlBar;
+class TrptCodeToolBar;
 class TDesignerWorkspace;
 class TMemoryStream;
 class TPanel;
@@ -87,6 +88,8 @@ public:
     void PreviewReport();
     TrptFileCommands* GetFileCommands() const { return fileCommands_.get(); }
     TrptScriptDebugger* GetDebugger() const { return debugger_.get(); }
+    // The code page's tool bar: the script language, script files and the debugger.
+    TrptCodeToolBar* GetCodeToolBar() const { return codeBar_.get(); }
     // Units in force and the user's choice (a dot-matrix page forces characters), the
     // zoom of report pages and the grid steps.
     Byte GetUnits() const { return Units; }
@@ -245,4 +248,5 @@ private:
     std::unique_ptr<TrptReportDebugScript> debugScript_;
     std::unique_ptr<TrptDesignerDebugHost> debugHost_;
     std::unique_ptr<TrptScriptDebugger> debugger_;
+    std::unique_ptr<TrptCodeToolBar> codeBar_;
 };
