@@ -4,6 +4,7 @@
 #include "designer/window/rptDesignerPreview.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/WinApi.h"
 #include "report/rptDesign.h"
 #include "report/rptReport.h"
 #include "script/Languages.h"
@@ -177,10 +178,16 @@ void TrptDesignerDebugHost::ShowCodePage()
 void TrptDesignerDebugHost::HoldWhile(const bool& Held)
 {
     TForm* active = Screen->GetActiveForm();
-    // A modal preview or dialog may have disabled the window.
+    // A modal preview or dialog disables the window below it without changing its
+    // Enabled property, so the window itself is enabled while the script is held, and
+    // disabled again for the modal form when the script goes on.
     designer_->SetEnabled(true);
+    const HWND window = designer_->GetHandle();
+    const bool disabledByModal = !IsWindowEnabled(window);
+    if (disabledByModal) EnableWindow(window, TRUE);
     if (designer_->CanFocus()) designer_->SetFocus();
     if (OnHold) OnHold(designer_);
     while (Held && !Application->GetTerminated()) Application->HandleMessage();
+    if (disabledByModal && IsWindow(window)) EnableWindow(window, FALSE);
     if (active && active != designer_ && active->CanFocus()) active->SetFocus();
 }
