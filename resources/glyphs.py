@@ -2150,6 +2150,117 @@ o####oooooo####o
 oooooooooooooooo
 oooooooooooooooo""",
 })
+# The script debugger's buttons on the code page's tool bar.
+DESIGNER_BUTTONS.update({
+    # 170 run: a green triangle pointing right
+    170: """
+oooooooooooooooo
+oooo#ooooooooooo
+oooo##oooooooooo
+oooo#g#ooooooooo
+oooo#gg#oooooooo
+oooo#ggg#ooooooo
+oooo#gggg#oooooo
+oooo#ggggg#ooooo
+oooo#ggggg#ooooo
+oooo#gggg#oooooo
+oooo#ggg#ooooooo
+oooo#gg#oooooooo
+oooo#g#ooooooooo
+oooo##oooooooooo
+oooo#ooooooooooo
+oooooooooooooooo""",
+    # 171 run to cursor: the run triangle stopping at a text caret
+    171: """
+oooooooooooooooo
+oo#ooooooooo#ooo
+oo##oooooooo#ooo
+oo#g#ooooooo#ooo
+oo#gg#oooooo#ooo
+oo#ggg#ooooo#ooo
+oo#gggg#oooo#ooo
+oo#ggggg#ooo#ooo
+oo#ggggg#ooo#ooo
+oo#gggg#oooo#ooo
+oo#ggg#ooooo#ooo
+oo#gg#oooooo#ooo
+oo#g#ooooooo#ooo
+oo##oooooooo#ooo
+oo#ooooooooo#ooo
+oooooooooooooooo""",
+    # 172 step: an arrow going down one line of text
+    172: """
+oooooooooooooooo
+oo##########oooo
+oooooooooooooooo
+oo######oooooooo
+oooooooooooooooo
+ooooooobbooooooo
+ooooooobbooooooo
+ooooooobbooooooo
+ooooooobbooooooo
+ooooobbbbbbooooo
+oooooobbbboooooo
+ooooooobbooooooo
+oooooooooooooooo
+oo##########oooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 173 stop: a red square
+    173: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+ooo##########ooo
+ooo#rrrrrrrr#ooo
+ooo#rrrrrrrr#ooo
+ooo#rrrrrrrr#ooo
+ooo#rrrrrrrr#ooo
+ooo#rrrrrrrr#ooo
+ooo#rrrrrrrr#ooo
+ooo#rrrrrrrr#ooo
+ooo#rrrrrrrr#ooo
+ooo##########ooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 174 evaluate: a magnifying glass over x=
+    174: """
+oooooooooooooooo
+oooo####oooooooo
+ooo#....#ooooooo
+oo#.#..#.#oooooo
+oo#..##..#oooooo
+oo#..##..#oooooo
+oo#.#..#.#oooooo
+ooo#....#ooooooo
+oooo#####ooooooo
+oooooooo##oooooo
+ooooooooo##ooooo
+oooooooooo##oooo
+ooooooooooo##ooo
+oooooooooooo##oo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 175 breakpoint: a red dot at the start of a line of text
+    175: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooo####oooooooo
+ooo#rrrr#ooooooo
+oo#rrrrrr#oooooo
+oo#rrrrrr#######
+oo#rrrrrr#oooooo
+oo#rrrrrr#oooooo
+ooo#rrrr#ooooooo
+oooo####oooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+})
 BITMAPS['RPTDESIGNERBUTTONS'] = strip([DESIGNER_BUTTONS.get(i) for i in range(max(DESIGNER_BUTTONS) + 1)])
 
 # The report objects' pictures (16 x 16 on olive), by their index in the object button

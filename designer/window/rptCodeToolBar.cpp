@@ -24,12 +24,12 @@ namespace {
 enum : Integer {
     kOpenImage = 1,
     kSaveImage = 2,
-    kRunImage = 160,
-    kRunToCursorImage = 161,
-    kStepImage = 162,
-    kStopImage = 163,
-    kEvaluateImage = 164,
-    kBreakPointImage = 165,
+    kRunImage = 170,
+    kRunToCursorImage = 171,
+    kStepImage = 172,
+    kStopImage = 173,
+    kEvaluateImage = 174,
+    kBreakPointImage = 175,
 };
 
 } // namespace
