@@ -1,6 +1,8 @@
 // The code page's tool bar: choosing the script language, saving and opening script files,
 // and the debugger's buttons on a PascalScript report run by the designer, the held script
 // driven through the robot's wait hook.
+#include "OneMemoReport.h"
+
 #include "designer/tools/rptCodeUtils.h"
 #include "designer/tools/rptEvaluateForm.h"
 #include "designer/tools/rptSynMemo.h"
@@ -48,19 +50,8 @@ class CodeToolBarWindow : public testing::Test {
 protected:
     CodeToolBarWindow()
     {
-        auto* page = new TrptReportPage(&report);
-        page->SetName("Page1");
-        page->SetDefaults();
-        auto* title = new TrptReportTitle(page);
-        title->SetName("Title");
-        title->SetBounds(0, 20, 700, 40);
-        auto* memo = new TrptMemoView(title);
-        memo->SetName("Memo1");
-        memo->SetBounds(10, 25, 100, 20);
         report.SetScriptLanguage("PascalScript");
-        report.DesignReport(false, false);
-        RunUntilIdle();
-        window = dynamic_cast<TrptDesignerForm*>(report.Designer);
+        window = OpenOneMemoReport(report);
         bar = window->GetCodeToolBar();
         window->GetCodeWindow()->GetLines()->SetText(kCodeBarScript);
         window->GetDebugger()->OnStateChange = [this, previous = window->GetDebugger()->OnStateChange] {

@@ -2,6 +2,8 @@
 // scripted stand-in for the script engine (which lines run, where the script is held, what
 // the user does while it is held), then on a PascalScript report run by the designer's
 // Preview command, the held script driven through the robot's wait hook.
+#include "OneMemoReport.h"
+
 #include "designer/tools/rptCodeText.h"
 #include "designer/tools/rptSynMemo.h"
 #include "designer/window/rptDebugger.h"
@@ -168,18 +170,7 @@ class DebuggerOnReport : public testing::Test {
 protected:
     DebuggerOnReport()
     {
-        auto* page = new TrptReportPage(&report);
-        page->SetName("Page1");
-        page->SetDefaults();
-        auto* title = new TrptReportTitle(page);
-        title->SetName("Title");
-        title->SetBounds(0, 20, 700, 40);
-        auto* memo = new TrptMemoView(title);
-        memo->SetName("Memo1");
-        memo->SetBounds(10, 25, 100, 20);
-        report.DesignReport(false, false);
-        RunUntilIdle();
-        window = dynamic_cast<TrptDesignerForm*>(report.Designer);
+        window = OpenOneMemoReport(report);
         window->GetCodeWindow()->GetLines()->SetText(
             "begin\r\n  Memo1.Left := 20;\r\n  Memo1.Left := 30;\r\n  Memo1.Left := 40;\r\nend.");
         preview = std::make_unique<TrptDesignerPreview>(window, window->GetUndoBuffer(), window->GetCodeWindow());
