@@ -1,8 +1,10 @@
 // The published properties and events of the standard controls, and their entries in
 // the class registry (streams and scripts create them by class name).
+#include "platform/gfx/ImageList.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/ComCtrlsListView.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/Mask.h"
@@ -38,6 +40,8 @@ void RegisterStdCtrlsClasses()
     RegisterEventType<TLBGetDataEvent>("TLBGetDataEvent");
     RegisterEventType<TScrollEvent>("TScrollEvent");
     RegisterEventType<TUDClickEvent>("TUDClickEvent");
+    RegisterEventType<TLVSelectItemEvent>("TLVSelectItemEvent");
+    RegisterEventType<TLVChangeEvent>("TLVChangeEvent");
     PTypeInfo color = ColorTypeInfo();
 
     {
@@ -192,6 +196,21 @@ void RegisterStdCtrlsClasses()
         .Property("SimplePanel", &TStatusBar::GetSimplePanel, &TStatusBar::SetSimplePanel).Default(false)
         .Property("SimpleText", &TStatusBar::GetSimpleText, &TStatusBar::SetSimpleText)
         .Property("SizeGrip", &TStatusBar::GetSizeGrip, &TStatusBar::SetSizeGrip).Default(true);
+    Published<TListColumn>()
+        .Property("Caption", &TListColumn::GetCaption, &TListColumn::SetCaption)
+        .Property("Width", &TListColumn::GetWidth, &TListColumn::SetWidth).Default(50);
+    Published<TListView>()
+        .Property("Columns", &TListView::GetColumns, &TListView::SetColumns)
+        .Property("GridLines", &TListView::GetGridLines, &TListView::SetGridLines).Default(false)
+        .Property("HideSelection", &TListView::GetHideSelection, &TListView::SetHideSelection).Default(true)
+        .Property("HotTrack", &TListView::GetHotTrack, &TListView::SetHotTrack).Default(false)
+        .Property("LargeImages", &TListView::GetLargeImages, &TListView::SetLargeImages)
+        .Property("ReadOnly", &TListView::GetReadOnly, &TListView::SetReadOnly).Default(false)
+        .Property("RowSelect", &TListView::GetRowSelect, &TListView::SetRowSelect).Default(false)
+        .Property("ShowColumnHeaders", &TListView::GetShowColumnHeaders, &TListView::SetShowColumnHeaders).Default(true)
+        .Property("ViewStyle", &TListView::GetViewStyle, &TListView::SetViewStyle).Default(vsIcon)
+        .Event("OnChange", &TListView::OnChange)
+        .Event("OnSelectItem", &TListView::OnSelectItem);
     Published<TBitBtn>()
         .Property("Kind", &TBitBtn::GetKind, &TBitBtn::SetKind).Default(bkCustom)
         .Property("Layout", &TBitBtn::GetLayout, &TBitBtn::SetLayout).Default(blGlyphLeft)
@@ -247,7 +266,7 @@ void RegisterStdCtrlsClasses()
                      TPanel::StaticClass(), TBevel::StaticClass(), TShape::StaticClass(), TImage::StaticClass(),
                      TPaintBox::StaticClass(), TSplitter::StaticClass(), TCustomRadioGroup::StaticClass(),
                      TRadioGroup::StaticClass(), TTrackBar::StaticClass(), TProgressBar::StaticClass(),
-                     TUpDown::StaticClass(), TStatusBar::StaticClass(), TBitBtn::StaticClass(),
+                     TUpDown::StaticClass(), TStatusBar::StaticClass(), TListView::StaticClass(), TBitBtn::StaticClass(),
                      TSpeedButton::StaticClass(), TMenuItem::StaticClass(), TMenu::StaticClass(),
                      TPopupMenu::StaticClass(), TMainMenu::StaticClass(), TOpenDialog::StaticClass(),
                      TSaveDialog::StaticClass(), TColorDialog::StaticClass(), TFontDialog::StaticClass(),
