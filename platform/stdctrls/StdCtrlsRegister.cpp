@@ -3,6 +3,7 @@
 #include "platform/gfx/ImageList.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/Buttons.h"
+#include "platform/stdctrls/CheckLst.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ComCtrlsListView.h"
 #include "platform/stdctrls/Dialogs.h"
@@ -29,6 +30,25 @@ void PublishEdit(Published<C>& p)
         .Property("ReadOnly", &C::GetReadOnly, &C::SetReadOnly).Default(false)
         .Property("Text", [](C* c) { return c->GetText(); }, [](C* c, const String& v) { c->SetText(v); })
         .Event("OnChange", &C::OnChange);
+}
+
+// Properties shared by the list box classes; Style's default is the class's own.
+template <class C>
+void PublishListBox(Published<C>& p, TListBoxStyle DefaultStyle)
+{
+    p.Property("BorderStyle", &C::GetBorderStyle, &C::SetBorderStyle).Default(bsSingle)
+        .Property("Columns", &C::GetColumns, &C::SetColumns).Default(0)
+        .Property("ExtendedSelect", &C::GetExtendedSelect, &C::SetExtendedSelect).Default(true)
+        .Property("IntegralHeight", &C::GetIntegralHeight, &C::SetIntegralHeight).Default(false)
+        .Property("ItemHeight", &C::GetItemHeight, &C::SetItemHeight)
+        .Property("Items", &C::GetItems, &C::SetItems)
+        .Property("MultiSelect", &C::GetMultiSelect, &C::SetMultiSelect).Default(false)
+        .Property("Sorted", &C::GetSorted, &C::SetSorted).Default(false)
+        .Property("Style", &C::GetStyle, &C::SetStyle).Default(DefaultStyle)
+        .Property("TabWidth", &C::GetTabWidth, &C::SetTabWidth).Default(0)
+        .Event("OnDrawItem", &C::OnDrawItem)
+        .Event("OnMeasureItem", &C::OnMeasureItem)
+        .Event("OnData", &C::OnData);
 }
 
 } // namespace
@@ -63,20 +83,15 @@ void RegisterStdCtrlsClasses()
         .Property("WantTabs", &TMemo::GetWantTabs, &TMemo::SetWantTabs).Default(false)
         .Property("WordWrap", &TMemo::GetWordWrap, &TMemo::SetWordWrap).Default(true)
         .Event("OnChange", &TMemo::OnChange);
-    Published<TListBox>()
-        .Property("BorderStyle", &TListBox::GetBorderStyle, &TListBox::SetBorderStyle).Default(bsSingle)
-        .Property("Columns", &TListBox::GetColumns, &TListBox::SetColumns).Default(0)
-        .Property("ExtendedSelect", &TListBox::GetExtendedSelect, &TListBox::SetExtendedSelect).Default(true)
-        .Property("IntegralHeight", &TListBox::GetIntegralHeight, &TListBox::SetIntegralHeight).Default(false)
-        .Property("ItemHeight", &TListBox::GetItemHeight, &TListBox::SetItemHeight)
-        .Property("Items", &TListBox::GetItems, &TListBox::SetItems)
-        .Property("MultiSelect", &TListBox::GetMultiSelect, &TListBox::SetMultiSelect).Default(false)
-        .Property("Sorted", &TListBox::GetSorted, &TListBox::SetSorted).Default(false)
-        .Property("Style", &TListBox::GetStyle, &TListBox::SetStyle).Default(lbStandard)
-        .Property("TabWidth", &TListBox::GetTabWidth, &TListBox::SetTabWidth).Default(0)
-        .Event("OnDrawItem", &TListBox::OnDrawItem)
-        .Event("OnMeasureItem", &TListBox::OnMeasureItem)
-        .Event("OnData", &TListBox::OnData);
+    {
+        Published<TListBox> p;
+        PublishListBox(p, lbStandard);
+    }
+    {
+        Published<TCheckListBox> p;
+        PublishListBox(p, lbOwnerDrawFixed);
+        p.Event("OnClickCheck", &TCheckListBox::OnClickCheck);
+    }
     Published<TComboBox>()
         .Property("Style", &TComboBox::GetStyle, &TComboBox::SetStyle).Default(csDropDown)
         .Property("AutoComplete", &TComboBox::GetAutoComplete, &TComboBox::SetAutoComplete).Default(true)
@@ -271,7 +286,7 @@ void RegisterStdCtrlsClasses()
                      TPopupMenu::StaticClass(), TMainMenu::StaticClass(), TOpenDialog::StaticClass(),
                      TSaveDialog::StaticClass(), TColorDialog::StaticClass(), TFontDialog::StaticClass(),
                      TPrintDialog::StaticClass(), TPrinterSetupDialog::StaticClass(), TFindDialog::StaticClass(),
-                     TReplaceDialog::StaticClass()});
+                     TReplaceDialog::StaticClass(), TCheckListBox::StaticClass()});
 }
 
 } // namespace plat
