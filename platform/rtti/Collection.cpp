@@ -96,7 +96,17 @@ TCollection::~TCollection()
 
 TCollectionItem* TCollection::Add()
 {
-    TObject* obj = CreateObject(itemClass_, this);
+    // The item joins the collection from its constructor; Update waits until the item is
+    // whole, so an override that reads the items as its own class never meets one half made.
+    ++updateCount_;
+    TObject* obj = nullptr;
+    try {
+        obj = CreateObject(itemClass_, this);
+    } catch (...) {
+        --updateCount_;
+        throw;
+    }
+    --updateCount_;
     auto* item = dynamic_cast<TCollectionItem*>(obj);
     if (!item) {
         delete obj;
@@ -104,6 +114,8 @@ TCollectionItem* TCollection::Add()
     }
     if (item->collection_ != this)
         item->SetCollection(this);
+    else
+        Changed();
     return item;
 }
 

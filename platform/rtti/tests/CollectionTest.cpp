@@ -126,6 +126,31 @@ TEST_F(RttiCollection, UpdatesWaitForEndUpdateAndNotifyTellsTheAction)
                                           "cnDeleting 1", "cnExtracting 1", "update all"}));
 }
 
+// Reads every item as its own class whenever the collection changes.
+class TCheckedCollection : public TCollection {
+    TALO_CLASS(TCheckedCollection, TCollection)
+public:
+    TCheckedCollection() : TCollection(TSampleItem::StaticClass()) {}
+    std::vector<String> seen;
+
+protected:
+    void Update(TCollectionItem*) override
+    {
+        String line;
+        for (Integer i = 0; i < GetCount(); ++i)
+            line += dynamic_cast<TSampleItem*>(GetItem(i)) ? "item " : "half-made ";
+        seen.push_back(line);
+    }
+};
+
+TEST_F(RttiCollection, UpdateAfterAnAdditionSeesTheNewItemWhole)
+{
+    TCheckedCollection c;
+    c.Add();
+    c.Insert(0);
+    EXPECT_EQ(c.seen, (std::vector<String>{"item ", "item item ", "item item "}));
+}
+
 TEST_F(RttiCollection, AssignAndNamePath)
 {
     TItemsOwner owner(nullptr);
