@@ -1,9 +1,9 @@
 #include "platform/stdctrls/ComCtrlsListView.h"
 
 #include "platform/core/Exceptions.h"
-#include "platform/core/Strings.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/stdctrls/StdWindowClasses.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
 
@@ -18,6 +18,10 @@ constexpr Integer CellPadding = 4;
 // Icon style: the smallest cell width, and the picture size reserved without images.
 constexpr Integer MinIconCellWidth = 75;
 constexpr Integer DefaultIconSize = 32;
+// Report style: the columns scroll sideways by this many pixels a step.
+constexpr Integer ColumnScrollStep = 10;
+
+[[noreturn]] void IndexError(Integer Index) { throw EListError("List index out of bounds (%d)", {Index}); }
 
 } // namespace
 
@@ -55,7 +59,7 @@ TPersistent* TListColumns::GetOwner() const { return owner_; }
 
 void TListColumns::Update(TCollectionItem*)
 {
-    if (owner_) owner_->Invalidate();
+    if (owner_) owner_->Layout();
 }
 
 // ---- TListItem -------------------------------------------------------------------------------
@@ -106,17 +110,18 @@ TRect TListItem::DisplayRect(TDisplayCode Code) const
     if (view->viewStyle_ == vsReport) {
         const Integer top = view->HeaderHeight() + row * view->RowHeight();
         const Integer bottom = top + view->RowHeight();
+        const Integer left = -view->leftPos_;
+        const Integer total = left + view->ColumnsWidth();
         TListColumns* columns = view->GetColumns();
-        Integer total = 0;
-        for (Integer i = 0; i < columns->GetCount(); ++i) total += columns->GetItems(i)->GetWidth();
-        const Integer first = columns->GetCount() > 0 ? columns->GetItems(0)->GetWidth() : 0;
+        const Integer first = left + (columns->GetCount() > 0 ? columns->GetItems(0)->GetWidth() : 0);
         // The selection of a row without whole-row selection covers the caption's text.
-        const Integer textRight = std::min(first, c->TextWidth(caption_) + 2 * CellPadding);
+        const Integer textRight = std::min(first, left + c->TextWidth(caption_) + 2 * CellPadding);
         switch (Code) {
-        case drBounds: return Rect(0, top, total, bottom);
-        case drIcon: return Rect(0, top, 0, bottom);
-        case drLabel: return Rect(0, top, first, bottom);
-        case drSelectBounds: return view->rowSelect_ ? Rect(0, top, total, bottom) : Rect(0, top, textRight, bottom);
+        case drBounds: return Rect(left, top, total, bottom);
+        case drIcon: return Rect(left, top, left, bottom);
+        case drLabel: return Rect(left, top, first, bottom);
+        case drSelectBounds:
+            return view->rowSelect_ ? Rect(left, top, total, bottom) : Rect(left, top, textRight, bottom);
         }
     }
     const TSize cell = view->IconCellSize();
@@ -127,12 +132,9 @@ TRect TListItem::DisplayRect(TDisplayCode Code) const
     const Integer imageHeight = view->largeImages_ ? view->largeImages_->GetHeight() : DefaultIconSize;
     const TRect icon = Bounds(bounds.Left + (cell.cx - imageWidth) / 2, bounds.Top + 2, imageWidth, imageHeight);
     // The caption under the picture, centred, broken into two lines at most.
-    String text = caption_;
-    TRect need = Rect(0, 0, cell.cx - 2 * CellPadding, 0);
-    c->TextRect(need, text, TTextFormat{tfCalcRect, tfCenter, tfWordBreak, tfNoPrefix, tfEditControl});
-    const Integer lineHeight = c->TextHeight("Wg");
-    const Integer width = std::min<Integer>(need.Width(), cell.cx - 2 * CellPadding) + 4;
-    const Integer height = std::clamp<Integer>(need.Height(), lineHeight, 2 * lineHeight) + 2;
+    const TSize need = view->IconCaptionExtent(view->IconCaption(caption_));
+    const Integer width = need.cx + 4;
+    const Integer height = need.cy + 2;
     const Integer left = bounds.Left + (cell.cx - width) / 2;
     const TRect label = Bounds(left, icon.Bottom + 2, width, height);
     switch (Code) {
@@ -153,7 +155,7 @@ TListItem* TListItems::Add() { return Insert(GetCount()); }
 
 TListItem* TListItems::Insert(Integer Index)
 {
-    if (Index < 0 || Index > GetCount()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+    if (Index < 0 || Index > GetCount()) IndexError(Index);
     auto item = std::make_unique<TListItem>(this);
     TListItem* result = item.get();
     items_.insert(items_.begin() + Index, std::move(item));
@@ -163,7 +165,7 @@ TListItem* TListItems::Insert(Integer Index)
 
 TListItem* TListItems::GetItem(Integer Index) const
 {
-    if (Index < 0 || Index >= GetCount()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+    if (Index < 0 || Index >= GetCount()) IndexError(Index);
     return items_[size_t(Index)].get();
 }
 
@@ -361,6 +363,50 @@ Integer TListView::IconColumns() const
     return std::max<Integer>(1, width / IconCellSize().cx);
 }
 
+namespace {
+
+const TTextFormat IconCaptionFormat{tfCenter, tfWordBreak, tfNoPrefix, tfEditControl};
+
+} // namespace
+
+TSize TListView::IconCaptionExtent(const String& Caption) const
+{
+    TCanvas* c = GetCanvas();
+    c->SetFont(GetFont());
+    String text = Caption;
+    TRect need = Rect(0, 0, IconCellSize().cx - 2 * CellPadding, 0);
+    c->TextRect(need, text, IconCaptionFormat + tfCalcRect);
+    const Integer lineHeight = c->TextHeight("Wg");
+    return TSize{std::min<Integer>(need.Width(), IconCellSize().cx - 2 * CellPadding),
+                 std::max<Integer>(need.Height(), lineHeight)};
+}
+
+String TListView::IconCaption(const String& Caption) const
+{
+    TCanvas* c = GetCanvas();
+    c->SetFont(GetFont());
+    const Integer twoLines = 2 * c->TextHeight("Wg");
+    if (IconCaptionExtent(Caption).cy <= twoLines) return Caption;
+    // Too long for two lines: the longest start of it (whole characters) that fits with
+    // an ellipsis.
+    std::vector<Integer> ends;
+    for (Integer i = 0; i < Integer(Caption.size());) ends.push_back(i = plat::NextCharPos(Caption, i));
+    size_t low = 0, high = ends.size();   // ends[k - 1] is the length of a start of k characters
+    while (low < high) {
+        const size_t k = (low + high + 1) / 2;
+        if (IconCaptionExtent(Caption.substr(0, size_t(ends[k - 1])) + "...").cy <= twoLines) low = k;
+        else high = k - 1;
+    }
+    return (low > 0 ? Caption.substr(0, size_t(ends[low - 1])) : String()) + "...";
+}
+
+Integer TListView::ColumnsWidth() const
+{
+    Integer total = 0;
+    for (Integer i = 0; i < columns_->GetCount(); ++i) total += columns_->GetItems(i)->GetWidth();
+    return total;
+}
+
 Integer TListView::RowCount() const
 {
     const Integer count = items_->GetCount();
@@ -378,26 +424,40 @@ Integer TListView::VisibleRows() const
 
 Integer TListView::RowOf(Integer Index) const { return viewStyle_ == vsReport ? Index : Index / IconColumns(); }
 
-void TListView::ClampTop() { topRow_ = std::clamp<Integer>(topRow_, 0, std::max<Integer>(0, RowCount() - VisibleRows())); }
+void TListView::ClampTop()
+{
+    topRow_ = std::clamp<Integer>(topRow_, 0, std::max<Integer>(0, RowCount() - VisibleRows()));
+    const Integer columns = viewStyle_ == vsReport ? ColumnsWidth() : 0;
+    leftPos_ = std::clamp<Integer>(leftPos_, 0, std::max<Integer>(0, columns - GetClientWidth()));
+}
+
+namespace {
+
+// Sets a window scroll bar to show `page` of `range` units from `pos`; hidden when all fit.
+void SetBar(HWND Wnd, Integer Bar, Integer Range, Integer Page, Integer Pos)
+{
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = Range > Page ? Range - 1 : 0;
+    si.nPage = Range > Page ? UINT(Page) : 0;
+    si.nPos = Pos;
+    SetScrollInfo(Wnd, Bar, &si, true);
+}
+
+} // namespace
 
 void TListView::UpdateScrollBar()
 {
     if (!HandleAllocated()) return;
-    // Showing or hiding the bar changes the client width, and with it the icon style's
-    // rows: settle within a few rounds.
+    // Showing or hiding a bar changes the client area, and with it what fits: settle
+    // within a few rounds.
     for (Integer round = 0; round < 3; ++round) {
         ClampTop();
-        const Integer rows = RowCount();
-        const Integer visible = VisibleRows();
-        SCROLLINFO si;
-        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        si.nMin = 0;
-        si.nMax = rows > visible ? rows - 1 : 0;
-        si.nPage = rows > visible ? UINT(visible) : 0;
-        si.nPos = topRow_;
-        const Integer width = GetClientWidth();
-        SetScrollInfo(GetHandle(), SB_VERT, &si, true);
-        if (GetClientWidth() == width) return;
+        const TRect before = GetClientRect();
+        SetBar(GetHandle(), SB_VERT, RowCount(), VisibleRows(), topRow_);
+        SetBar(GetHandle(), SB_HORZ, viewStyle_ == vsReport ? ColumnsWidth() : 0, GetClientWidth(), leftPos_);
+        if (GetClientRect() == before) return;
     }
 }
 
@@ -417,6 +477,12 @@ TListItem* TListView::GetTopItem() const
 void TListView::ScrollRows(Integer Rows)
 {
     topRow_ += Rows;
+    Layout();
+}
+
+void TListView::ScrollColumns(Integer Pixels)
+{
+    leftPos_ += Pixels;
     Layout();
 }
 
@@ -497,7 +563,7 @@ void TListView::PaintReport(TCanvas* c)
     const Integer headerHeight = HeaderHeight();
     const bool focused = Focused();
     std::vector<Integer> lefts;   // each column's left edge, then the right edge of the last
-    Integer x = 0;
+    Integer x = -leftPos_;
     for (Integer i = 0; i < columns_->GetCount(); ++i) {
         lefts.push_back(x);
         x += columns_->GetItems(i)->GetWidth();
@@ -574,7 +640,9 @@ void TListView::PaintIcons(TCanvas* c)
         if (largeImages_ && item->GetImageIndex() >= 0 && item->GetImageIndex() < largeImages_->GetCount())
             largeImages_->Draw(c, icon.Left, icon.Top, item->GetImageIndex(), shows && focused ? plat::dsSelected : plat::dsNormal,
                                itImage);
+        // Measuring sets the canvas's font: before the colours.
         const TRect label = item->DisplayRect(drLabel);
+        const String caption = IconCaption(item->GetCaption());
         c->GetFont()->Assign(GetFont());
         c->GetFont()->SetColor(shows && focused ? clHighlightText : clWindowText);
         if (shows) {
@@ -583,8 +651,8 @@ void TListView::PaintIcons(TCanvas* c)
         } else if (item == hot_) {
             ShowHot(c);
         }
-        DrawCellText(c, Rect(label.Left + 2, label.Top + 1, label.Right - 2, label.Bottom - 1), item->GetCaption(),
-                     TTextFormat{tfCenter, tfWordBreak, tfEditControl});
+        DrawCellText(c, Rect(label.Left + 2, label.Top + 1, label.Right - 2, label.Bottom - 1),
+                     caption, IconCaptionFormat);
         if (item == selected_ && focused) c->DrawFocusRect(label);
     }
 }
@@ -628,7 +696,12 @@ void TListView::KeyDown(Word& Key, TShiftState Shift)
     case VK_DOWN: target = current < 0 ? 0 : current + across; break;
     case VK_LEFT:
     case VK_RIGHT:
-        if (viewStyle_ == vsReport) return;
+        // A report scrolls its columns sideways.
+        if (viewStyle_ == vsReport) {
+            ScrollColumns(Key == VK_LEFT ? -ColumnScrollStep : ColumnScrollStep);
+            Key = 0;
+            return;
+        }
         target = current < 0 ? 0 : current + (Key == VK_LEFT ? -1 : 1);
         break;
     case VK_PRIOR: target = std::max<Integer>(0, current - page); break;
@@ -664,19 +737,28 @@ void TListView::Dispatch(TMessage& Message)
         Press(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
         TCustomControl::Dispatch(Message);
         return;
-    case WM_VSCROLL: {
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+        // Rows up and down, pixels of the columns sideways.
+        const bool vertical = Message.Msg == WM_VSCROLL;
+        const Integer line = vertical ? 1 : ColumnScrollStep;
+        const Integer page = vertical ? VisibleRows() : GetClientWidth();
+        const Integer pos = vertical ? topRow_ : leftPos_;
         const TWMScroll& scroll = MessageAs<TWMScroll>(Message);
+        Integer delta = 0;
         switch (scroll.ScrollCode) {
-        case SB_LINEUP: ScrollRows(-1); break;
-        case SB_LINEDOWN: ScrollRows(1); break;
-        case SB_PAGEUP: ScrollRows(-VisibleRows()); break;
-        case SB_PAGEDOWN: ScrollRows(VisibleRows()); break;
+        case SB_LINEUP: delta = -line; break;
+        case SB_LINEDOWN: delta = line; break;
+        case SB_PAGEUP: delta = -page; break;
+        case SB_PAGEDOWN: delta = page; break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: ScrollRows(Integer(Word(scroll.Pos)) - topRow_); break;
-        case SB_TOP: ScrollRows(-topRow_); break;
-        case SB_BOTTOM: ScrollRows(RowCount()); break;
+        case SB_THUMBPOSITION: delta = Integer(Word(scroll.Pos)) - pos; break;
+        case SB_TOP: delta = -pos; break;
+        case SB_BOTTOM: delta = vertical ? RowCount() : ColumnsWidth(); break;
         default: break;
         }
+        if (vertical) ScrollRows(delta);
+        else ScrollColumns(delta);
         Message.Result = 0;
         return;
     }

@@ -176,12 +176,17 @@ public:
     TListItem* GetTopItem() const;
     // Scrolls the view by whole rows of the style (negative: up).
     void ScrollRows(Integer Rows);
+    // Report style: scrolls the columns sideways by pixels (negative: back to the left),
+    // as far as they reach past the client width.
+    void ScrollColumns(Integer Pixels);
     // Geometry of the styles: a report row and the header; an icon cell.
     Integer RowHeight() const;
     Integer HeaderHeight() const;
     TSize IconCellSize() const;
     // Icon style: the number of cells in a row at the current client width.
     Integer IconColumns() const;
+    // Report style: the width of every column together.
+    Integer ColumnsWidth() const;
 
     TLVSelectItemEvent OnSelectItem;
     // After an item's caption, picture or selection changed.
@@ -200,9 +205,13 @@ protected:
 private:
     friend class TListItem;
     friend class TListItems;
+    friend class TListColumns;
     void ItemChanged(TListItem* Item, TItemChange Change);
     void ItemRemoving(TListItem* Item);
     void Layout();
+    // Icon style: the caption as shown (cut with an ellipsis to two lines) and its extent.
+    String IconCaption(const String& Caption) const;
+    TSize IconCaptionExtent(const String& Caption) const;
     // Rows of the style: items in the report style, rows of cells in the icon style.
     Integer RowCount() const;
     Integer VisibleRows() const;
@@ -224,6 +233,7 @@ private:
     TListItem* selected_ = nullptr;
     TListItem* hot_ = nullptr;
     Integer topRow_ = 0;
+    Integer leftPos_ = 0;   // report style: pixels the columns are scrolled to the left
     bool gridLines_ = false;
     bool rowSelect_ = false;
     bool hotTrack_ = false;

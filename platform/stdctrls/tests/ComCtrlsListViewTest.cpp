@@ -258,6 +258,38 @@ TEST_F(ListViewTest, AListLongerThanTheViewScrollsByItsBarAndTheWheel)
     EXPECT_EQ(view->GetTopItem()->GetCaption(), "r0");
 }
 
+TEST_F(ListViewTest, ColumnsWiderThanTheViewScrollSideways)
+{
+    MakeReport({"Shop", "Office"});
+    view->SetRowSelect(true);
+    auto hasBar = [&] { return (GetWindowLong(view->GetHandle(), GWL_STYLE) & WS_HSCROLL) != 0; };
+    auto rowLeft = [&] { return view->GetItems()->GetItem(0)->DisplayRect(drBounds).Left; };
+    EXPECT_FALSE(hasBar());
+    // A wider column makes the columns overrun the view.
+    view->GetColumns()->GetItems(2)->SetWidth(200);
+    EXPECT_EQ(view->ColumnsWidth(), 380);
+    EXPECT_TRUE(hasBar());
+    view->SetFocus();
+    PressKey(VK_RIGHT);
+    EXPECT_EQ(rowLeft(), -10);
+    PressKey(VK_LEFT);
+    PressKey(VK_LEFT);
+    EXPECT_EQ(rowLeft(), 0);
+    SendMessage(view->GetHandle(), WM_HSCROLL, SB_BOTTOM, 0);
+    const Integer end = view->GetClientWidth() - 380;
+    EXPECT_EQ(rowLeft(), end);
+    EXPECT_EQ(GetScrollPos(view->GetHandle(), SB_HORZ), -end);
+    // Clicks and the header go with the columns.
+    Click(view, RowPoint(1, view->GetClientWidth() - 5));
+    EXPECT_EQ(SelectedCaption(), "Office");
+    Click(view, RowPoint(0, 0));
+    EXPECT_EQ(SelectedCaption(), "Shop");
+    // Room enough again: back to the left edge, no bar.
+    view->SetWidth(420);
+    EXPECT_FALSE(hasBar());
+    EXPECT_EQ(rowLeft(), 0);
+}
+
 TEST_F(ListViewTest, ReportPaintsTheHeaderCaptionsAndSubItemsInTheirColumns)
 {
     MakeReport({"Shop", "Office"});
@@ -363,6 +395,12 @@ TEST_F(ListViewIconsTest, CellsWrapAtTheClientWidthWithCaptionsUnderThePictures)
         EXPECT_LE(label.Bottom, bounds.Bottom);
         EXPECT_LE(label.Width(), cell.cx);
     }
+    // A caption longer than two lines is cut to them with an ellipsis.
+    TListItem* longOne = view->GetItems()->GetItem(4);
+    const Integer oneLine = longOne->DisplayRect(drLabel).Height();
+    longOne->SetCaption("A blank report with a caption far too long for two lines of its cell");
+    EXPECT_LE(longOne->DisplayRect(drLabel).Height(), 2 * oneLine);
+    EXPECT_GT(longOne->DisplayRect(drLabel).Height(), oneLine);
     // A wider view takes more cells in a row.
     view->SetWidth(view->GetWidth() + 2 * cell.cx);
     EXPECT_EQ(view->IconColumns(), columns + 2);
