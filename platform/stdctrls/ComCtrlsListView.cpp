@@ -77,14 +77,14 @@ void TListItem::SetCaption(const String& Value)
 {
     if (caption_ == Value) return;
     caption_ = Value;
-    GetListView()->ItemChanged(this, ctText);
+    GetListView()->ItemChanged(this, icText);
 }
 
 void TListItem::SetImageIndex(Integer Value)
 {
     if (imageIndex_ == Value) return;
     imageIndex_ = Value;
-    GetListView()->ItemChanged(this, ctImage);
+    GetListView()->ItemChanged(this, icImage);
 }
 
 bool TListItem::GetSelected() const { return GetListView()->GetSelected() == this; }
@@ -304,11 +304,11 @@ void TListView::SetSelected(TListItem* Value)
     selected_ = Value;
     Invalidate();
     if (old) {
-        if (OnChange) OnChange(this, old, ctState);
+        if (OnChange) OnChange(this, old, icState);
         if (OnSelectItem) OnSelectItem(this, old, false);
     }
     if (Value) {
-        if (OnChange) OnChange(this, Value, ctState);
+        if (OnChange) OnChange(this, Value, icState);
         if (OnSelectItem) OnSelectItem(this, Value, true);
     }
 }

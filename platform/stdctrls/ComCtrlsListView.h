@@ -19,7 +19,7 @@ class TListItems;
 class TListView;
 
 TALO_ENUM(TViewStyle, vsIcon, vsReport);
-TALO_ENUM(TItemChange, ctText, ctImage, ctState);
+TALO_ENUM(TItemChange, icText, icImage, icState);
 TALO_ENUM(TDisplayCode, drBounds, drIcon, drLabel, drSelectBounds);
 
 // A column of the report style: its header caption and its width in pixels.

@@ -152,7 +152,7 @@ TEST_F(ListViewTest, ChangeEventsTellCaptionPictureAndSelection)
     view->SetSelected(one);
     view->SetSelected(view->GetItems()->GetItem(1));
     EXPECT_EQ(changes, (std::vector<std::pair<String, TItemChange>>{
-                           {"First", ctText}, {"First", ctImage}, {"First", ctState}, {"First", ctState}, {"Two", ctState}}));
+                           {"First", icText}, {"First", icImage}, {"First", icState}, {"First", icState}, {"Two", icState}}));
 }
 
 TEST_F(ListViewTest, ReportClicksSelectOnTheCaptionColumnOrAnywhereOnAWholeRow)
