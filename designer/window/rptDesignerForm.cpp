@@ -145,6 +145,9 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     codeWindow_->SetParent(codePanel_);
     codeWindow_->SetAlign(alClient);
     codeWindow_->OnChangePos = TNotifyEvent(this, &TrptDesignerForm::ShowCaretPosition);
+    codeWindow_->OnDragOver = TDragOverEvent(this, &TrptDesignerForm::CodeDragOver);
+    codeWindow_->OnDragDrop = TDragDropEvent(this, &TrptDesignerForm::CodeDragDrop);
+    codeWindow_->OnCodeCompletion = TrptCodeCompletionEvent(this, &TrptDesignerForm::CodeCompletion);
 
     CreateToolWindows();
 
@@ -834,8 +837,7 @@ void TrptDesignerForm::ApplySampleFormat(TrptCustomMemoView* Memo)
 
 bool TrptDesignerForm::FieldDragFrom(TObject* Source, TrptFieldDrag& Drag)
 {
-    // Only the tree of the data tree's current tab drags items.
-    if (!Source || Source != static_cast<TObject*>(dataTree_->TreeOf(dataTree_->GetActiveTab()))) return false;
+    if (!IsDataTreeDrag(Source)) return false;
     Drag.Text = dataTree_->GetInsertionText();
     Drag.DataTab = dataTree_->IsDataTab();
     Drag.InsertField = dataTree_->InsFieldCB->GetChecked();

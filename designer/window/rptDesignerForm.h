@@ -197,6 +197,15 @@ private:
     void ToolEndDock(TObject* Sender, TObject* Target, Integer X, Integer Y);
     void SiteDockOver(TObject* Sender, TDragDockObject* Source, Integer X, Integer Y, TDragState State,
                       bool& Accept);
+    // ---- the code page: data references and completion ----
+    // True when Source is the tree of the data tree's current tab.
+    bool IsDataTreeDrag(TObject* Source) const;
+    // The data tree's insertion text goes in at the code window's caret.
+    void InsertDataReference();
+    void CodeDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+    void CodeDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
+    void DataTreeDblClick(TObject* Sender);
+    void CodeCompletion(const String& Name, TStrings* List);
     // The report, or the page in preview-page mode: what snapshots cover.
     TrptComponent* EditedComponent() const;
     void StoreScrollPosition(Integer Tab);

@@ -54,6 +54,7 @@ void TrptDesignerForm::CreateToolWindows()
     dataTree_->SetName("rptDataTreeForm");
     dataTree_->SetReport(GetReport());
     dataTree_->CBPanel->SetVisible(true);
+    dataTree_->OnDblClick = TNotifyEvent(this, &TrptDesignerForm::DataTreeDblClick);
 
     reportTree_ = new TrptReportTreeForm(this);
     reportTree_->SetName("rptReportTreeForm");

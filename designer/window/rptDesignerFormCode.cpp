@@ -1,0 +1,42 @@
+// The designer window's code page beyond the debugger: references from the data tree
+// dragged or double-clicked into the script, and the completion list's entries.
+#include "designer/tools/rptDataTree.h"
+#include "designer/tools/rptSynMemo.h"
+#include "platform/stdctrls/ComCtrlsTree.h"
+#include "designer/window/rptCodeCompletion.h"
+#include "designer/window/rptDesignerForm.h"
+
+bool TrptDesignerForm::IsDataTreeDrag(TObject* Source) const
+{
+    // Only the tree of the data tree's current tab drags items.
+    return Source && Source == static_cast<TObject*>(dataTree_->TreeOf(dataTree_->GetActiveTab()));
+}
+
+void TrptDesignerForm::InsertDataReference()
+{
+    const String text = dataTree_->GetInsertionText();
+    // A category node inserts nothing, and leaves a selection in the code alone.
+    if (text.empty()) return;
+    codeWindow_->InsertText(text);
+    if (codeWindow_->CanFocus()) codeWindow_->SetFocus();
+}
+
+void TrptDesignerForm::CodeDragOver(TObject*, TObject* Source, Integer, Integer, TDragState, bool& Accept)
+{
+    Accept = IsDataTreeDrag(Source) && !dataTree_->GetInsertionText().empty();
+}
+
+void TrptDesignerForm::CodeDragDrop(TObject*, TObject*, Integer, Integer)
+{
+    InsertDataReference();
+}
+
+void TrptDesignerForm::DataTreeDblClick(TObject*)
+{
+    if (!GetPage()) InsertDataReference();
+}
+
+void TrptDesignerForm::CodeCompletion(const String& Name, TStrings* List)
+{
+    rptCodeCompletion(GetReport(), Name, List);
+}
