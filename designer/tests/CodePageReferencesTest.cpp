@@ -99,10 +99,16 @@ TEST_F(CodePageReferences, ADataItemDroppedOnTheCodeOrDoubleClickedGoesInAtTheCa
     data->ShowTab(rptDataTab);
     RunUntilIdle();
 
+    ASSERT_FALSE(window->GetModified());
+    const Integer snapshots = window->GetUndoBuffer()->UndoCount();
+
     // Dropped anywhere over the code, a field goes in at the caret; the code has the focus.
     DragMouse(OnCodePageNode(data->DataTree, "City"), ScreenPoint(code, {200, 100}));
     EXPECT_EQ(CodeLine(2), "  x := <Cust.\"City\">;");
     EXPECT_TRUE(code->Focused());
+    // An edit of the code: the report is changed, the snapshot waits for leaving the page.
+    EXPECT_TRUE(window->GetModified());
+    EXPECT_EQ(window->GetUndoBuffer()->UndoCount(), snapshots);
     // A dataset has no reference to give: the drop is refused.
     DragMouse(OnCodePageNode(data->DataTree, "Cust"), ScreenPoint(code));
     EXPECT_EQ(CodeLine(2), "  x := <Cust.\"City\">;");

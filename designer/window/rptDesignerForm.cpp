@@ -148,6 +148,7 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     codeWindow_->OnDragOver = TDragOverEvent(this, &TrptDesignerForm::CodeDragOver);
     codeWindow_->OnDragDrop = TDragDropEvent(this, &TrptDesignerForm::CodeDragDrop);
     codeWindow_->OnCodeCompletion = TrptCodeCompletionEvent(this, &TrptDesignerForm::CodeCompletion);
+    codeWindow_->OnChangeText = TNotifyEvent(this, &TrptDesignerForm::CodeTextChanged);
 
     CreateToolWindows();
 

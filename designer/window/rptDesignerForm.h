@@ -206,6 +206,7 @@ private:
     void CodeDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
     void DataTreeDblClick(TObject* Sender);
     void CodeCompletion(const String& Name, TStrings* List);
+    void CodeTextChanged(TObject* Sender);
     // The report, or the page in preview-page mode: what snapshots cover.
     TrptComponent* EditedComponent() const;
     void StoreScrollPosition(Integer Tab);

@@ -1,5 +1,6 @@
-// The designer window's code page beyond the debugger: references from the data tree
-// dragged or double-clicked into the script, and the completion list's entries.
+// The designer window's code page beyond the debugger: edits of the script marking the
+// report changed, references from the data tree dragged or double-clicked into the
+// script, and the completion list's entries.
 #include "designer/tools/rptDataTree.h"
 #include "designer/tools/rptSynMemo.h"
 #include "platform/stdctrls/ComCtrlsTree.h"
@@ -39,4 +40,13 @@ void TrptDesignerForm::DataTreeDblClick(TObject*)
 void TrptDesignerForm::CodeCompletion(const String& Name, TStrings* List)
 {
     rptCodeCompletion(GetReport(), Name, List);
+}
+
+void TrptDesignerForm::CodeTextChanged(TObject*)
+{
+    // An edit of the code marks the report changed at once (Save, and the question at
+    // closing, follow); its undo snapshot waits until the code page is left.
+    if (GetPage() || GetModified()) return;
+    TrptCustomDesigner::SetModified(true);
+    UpdateControls();
 }
