@@ -197,7 +197,7 @@ private:
     void ToolEndDock(TObject* Sender, TObject* Target, Integer X, Integer Y);
     void SiteDockOver(TObject* Sender, TDragDockObject* Source, Integer X, Integer Y, TDragState State,
                       bool& Accept);
-    // ---- the code page: data references and completion ----
+    // ---- the code page: edits, data references and completion ----
     // True when Source is the tree of the data tree's current tab.
     bool IsDataTreeDrag(TObject* Source) const;
     // The data tree's insertion text goes in at the code window's caret.
