@@ -89,6 +89,7 @@ void InitializeReport()
 
     RegisterEventType<TrptProgressEvent>("TrptProgressEvent");
     RegisterEventType<TrptConnectionFoundEvent>("TrptConnectionFoundEvent");
+    RegisterEventType<TrptConnectionStringEditEvent>("TrptConnectionStringEditEvent");
     PublishComponentTree();
     PublishFrame();
     PublishViews();

@@ -315,8 +315,8 @@ void TrptReportOptions::SetConnectionName(const String& Value)
         HKEY root;
         const char* key;
     } kPlaces[] = {
-        {HKEY_LOCAL_MACHINE, "\\Software\\Vellumor\\Connections"},
-        {HKEY_CURRENT_USER, "\\Software\\Vellumor\\Connections"},
+        {HKEY_LOCAL_MACHINE, rptConnectionsKey},
+        {HKEY_CURRENT_USER, rptConnectionsKey},
         {HKEY_LOCAL_MACHINE, "\\Software\\Vellumor\\Connections2"},
         {HKEY_CURRENT_USER, "\\Software\\Vellumor\\Connections2"},
     };

@@ -41,6 +41,9 @@ TALO_ENUM(TrptProgressType, ptRunning, ptExporting, ptPrinting);
 using TrptProgressEvent = TEvent<void(TrptReport* Sender, TrptProgressType ProgressType, Integer Progress)>;
 using TrptConnectionFoundEvent =
     TEvent<void(TrptReport* Sender, const String& ConnectionName, const String& ConnectionString)>;
+// Lets the host edit a database connection string in its own dialog: takes the string
+// shown and returns the one to use.
+using TrptConnectionStringEditEvent = TEvent<String(const String& ConnectionString)>;
 using TrptBeforePrintEvent = TEvent<void(TrptReportComponent* Sender)>;
 using TrptPrintPageEvent = TEvent<void(TrptReportPage* Page, Integer CopyNo)>;
 using TrptClickObjectEvent =
@@ -99,6 +102,9 @@ private:
 // The report library's own settings key under the current user: the default settings
 // store of a report, and the parent of the library's other keys.
 inline const char* const rptDefaultSettingsKey = "\\Software\\Vellumor";
+// The named database connections below the settings key, one string value each (name:
+// connection string), in the machine-wide hive for every user and in the current user's.
+inline const char* const rptConnectionsKey = "\\Software\\Vellumor\\Connections";
 
 class TrptReport : public TrptComponent {
     TALO_CLASS(TrptReport, TrptComponent)
@@ -296,6 +302,8 @@ public:
     TrptProgressEvent OnProgress;
     TrptProgressEvent OnProgressStop;
     TrptConnectionFoundEvent OnConnectionFound;
+    // Unassigned: connection strings are edited as plain text.
+    TrptConnectionStringEditEvent OnConnectionStringEdit;
     TrptGetValueEvent OnGetValue;
     TrptBeforePrintEvent OnBeforePrint;
     TrptBeforePrintEvent OnAfterPrint;

@@ -4,6 +4,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
+#include "platform/rtti/TypInfo.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
 #include "report/rptReport.h"
@@ -124,6 +125,32 @@ TEST(ReportOptions, ConnectionNameLooksTheConnectionUpInBothRoots)
     report.GetReportOptions()->SetConnectionName("Shop");
     EXPECT_EQ(found, (std::vector<String>{"Shop=machine", "Shop=user2"}));
     EXPECT_EQ(report.GetReportOptions()->GetConnectionName(), "Shop");
+}
+
+TEST(ReportOptions, ConnectionStringEditIsTheHostsAndOutlivesLoading)
+{
+    TrptReport source(nullptr);
+    source.GetReportOptions()->SetName("Till");
+    TMemoryStream stream;
+    source.SaveToStream(&stream);
+
+    TrptReport report(nullptr);
+    EXPECT_FALSE(report.OnConnectionStringEdit);
+    std::vector<String> shown;
+    report.OnConnectionStringEdit = [&](const String& text) {
+        shown.push_back(text);
+        return text + ";Initial Catalog=Shop";
+    };
+    // The handler belongs to the program, not to the report file.
+    report.Clear();
+    stream.SetPosition(0);
+    report.LoadFromStream(&stream);
+    ASSERT_EQ(report.GetReportOptions()->GetName(), "Till");
+    ASSERT_TRUE(report.OnConnectionStringEdit);
+    EXPECT_EQ(report.OnConnectionStringEdit("Data Source=sqlite:Data"), "Data Source=sqlite:Data;Initial Catalog=Shop");
+    EXPECT_EQ(shown, (std::vector<String>{"Data Source=sqlite:Data"}));
+    EXPECT_EQ(plat::FindEventTypeName(typeid(TrptConnectionStringEditEvent::Signature)),
+              "TrptConnectionStringEditEvent");
 }
 
 TEST(ReportStyles, NamesLookupAndApply)
