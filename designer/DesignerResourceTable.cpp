@@ -576,6 +576,9 @@ const char8_t kDesignerResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8
   <StrRes Name="dsCantFindProc" Text="找不到主过程"/>
   <StrRes Name="dsStyleFile" Text="样式"/>
   <StrRes Name="dsStyleSample" Text="样式范例"/>
+  <StrRes Name="dsConnNoName" Text="请输入连接名称"/>
+  <StrRes Name="dsConnDuplicate" Text="已有同类连接名为 '%s'"/>
+  <StrRes Name="dsConnNotSaved" Text="%s未能保存: %s"/>
   <StrRes Name="oiProp" Text="属性"/>
   <StrRes Name="oiEvent" Text="事件"/>
   <StrRes Name="dtData" Text="数据"/>
