@@ -4,6 +4,7 @@
 // back by Close and Esc but not by the close box; a machine hive that cannot be written
 // keeps its values and the user is told; the Test button tries the selected connection.
 #include "designer/window/rptConnEditor.h"
+#include "ConnectionRegistry.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
 #include "platform/data/ADODB.h"
@@ -25,18 +26,7 @@ using namespace plat::test;
 
 namespace {
 
-// "name=string" for every value of the hive's connections key, in the registry's order.
-std::vector<String> ConnEditorValues(HKEY Root)
-{
-    std::vector<String> out;
-    TRegistry registry(KEY_READ);
-    registry.SetRootKey(Root);
-    if (!registry.OpenKeyReadOnly(rptConnectionsKey)) return out;
-    TStringList names;
-    registry.GetValueNames(names);
-    for (Integer i = 0; i < names.Count(); ++i) out.push_back(names[i] + "=" + registry.ReadString(names[i]));
-    return out;
-}
+using conntest::ConnectionValues;
 
 // The texts of a list row: caption, kind, type and string.
 std::vector<String> ConnEditorRow(TListView* List, Integer Index)
@@ -57,14 +47,9 @@ class ConnEditorDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (auto [root, name, text] : {std::tuple{HKEY_LOCAL_MACHINE, "Shop", "Data Source=sqlite:Data;Initial Catalog=Shop"},
-                                        std::tuple{HKEY_LOCAL_MACHINE, "Stock", "Data Source=sqlite:Data;Initial Catalog=Stock"},
-                                        std::tuple{HKEY_CURRENT_USER, "Mine", "Data Source=sqlite:Data;Initial Catalog=Mine"}}) {
-            TRegistry registry;
-            registry.SetRootKey(root);
-            ASSERT_TRUE(registry.OpenKey(rptConnectionsKey, true));
-            registry.WriteString(name, text);
-        }
+        conntest::PutConnection(HKEY_LOCAL_MACHINE, "Shop", "Data Source=sqlite:Data;Initial Catalog=Shop");
+        conntest::PutConnection(HKEY_LOCAL_MACHINE, "Stock", "Data Source=sqlite:Data;Initial Catalog=Stock");
+        conntest::PutConnection(HKEY_CURRENT_USER, "Mine", "Data Source=sqlite:Data;Initial Catalog=Mine");
     }
 
     // In the dialog: "Stock" moved to the user's connections, then "Shop" deleted.
@@ -119,8 +104,8 @@ TEST_F(ConnEditorDialog, ShowsBothHivesAndCloseWritesTheMoveBack)
     });
     EXPECT_EQ(dialog.ShowModal(), mrOk);
     EXPECT_EQ(dialog.ConnLV->GetSelected(), nullptr);
-    EXPECT_TRUE(ConnEditorValues(HKEY_LOCAL_MACHINE).empty());
-    EXPECT_EQ(ConnEditorValues(HKEY_CURRENT_USER),
+    EXPECT_TRUE(ConnectionValues(HKEY_LOCAL_MACHINE).empty());
+    EXPECT_EQ(ConnectionValues(HKEY_CURRENT_USER),
               (std::vector<String>{"Mine=Data Source=sqlite:Data;Initial Catalog=Mine",
                                    "Stock=Data Source=sqlite:Data;Initial Catalog=Stock"}));
 }
@@ -133,8 +118,8 @@ TEST_F(ConnEditorDialog, TheCloseBoxWritesNothingAndEscWritesLikeClose)
         SendMessage(dialog.GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     });
     EXPECT_EQ(dialog.ShowModal(), mrCancel);
-    EXPECT_EQ(ConnEditorValues(HKEY_LOCAL_MACHINE).size(), 2u);
-    EXPECT_EQ(ConnEditorValues(HKEY_CURRENT_USER).size(), 1u);
+    EXPECT_EQ(ConnectionValues(HKEY_LOCAL_MACHINE).size(), 2u);
+    EXPECT_EQ(ConnectionValues(HKEY_CURRENT_USER).size(), 1u);
 
     // Shown again, the dialog reads the registry afresh.
     AnswerNextDialog([&](TCustomForm*) {
@@ -143,8 +128,8 @@ TEST_F(ConnEditorDialog, TheCloseBoxWritesNothingAndEscWritesLikeClose)
         PressKey(VK_ESCAPE);
     });
     EXPECT_EQ(dialog.ShowModal(), mrOk);
-    EXPECT_TRUE(ConnEditorValues(HKEY_LOCAL_MACHINE).empty());
-    EXPECT_EQ(ConnEditorValues(HKEY_CURRENT_USER).size(), 2u);
+    EXPECT_TRUE(ConnectionValues(HKEY_LOCAL_MACHINE).empty());
+    EXPECT_EQ(ConnectionValues(HKEY_CURRENT_USER).size(), 2u);
 }
 
 TEST_F(ConnEditorDialog, ANewConnectionTakesItsStringFromTheReportsEditorAndANameOfItsOwn)
@@ -192,7 +177,7 @@ TEST_F(ConnEditorDialog, ANewConnectionTakesItsStringFromTheReportsEditorAndANam
     });
     EXPECT_EQ(dialog.ShowModal(), mrOk);
     EXPECT_EQ(edited, (std::vector<String>{"Data Source=sqlite:Data"}));
-    EXPECT_EQ(ConnEditorValues(HKEY_LOCAL_MACHINE).back(), "Till=Data Source=sqlite:Data;Initial Catalog=Till");
+    EXPECT_EQ(ConnectionValues(HKEY_LOCAL_MACHINE).back(), "Till=Data Source=sqlite:Data;Initial Catalog=Till");
 }
 
 TEST_F(ConnEditorDialog, AMachineHiveThatCannotBeWrittenKeepsItsConnectionsAndTheUserIsTold)
@@ -207,10 +192,10 @@ TEST_F(ConnEditorDialog, AMachineHiveThatCannotBeWrittenKeepsItsConnectionsAndTh
     const MessageBoxRecord told = MessageBoxes().back();
     EXPECT_EQ(told.caption, GetResources()->Get("mbError"));
     EXPECT_EQ(told.text.find("系统连接"), 0u) << told.text;
-    EXPECT_EQ(ConnEditorValues(HKEY_LOCAL_MACHINE),
+    EXPECT_EQ(ConnectionValues(HKEY_LOCAL_MACHINE),
               (std::vector<String>{"Shop=Data Source=sqlite:Data;Initial Catalog=Shop",
                                    "Stock=Data Source=sqlite:Data;Initial Catalog=Stock"}));
-    EXPECT_EQ(ConnEditorValues(HKEY_CURRENT_USER).size(), 2u);
+    EXPECT_EQ(ConnectionValues(HKEY_CURRENT_USER).size(), 2u);
 }
 
 TEST_F(ConnEditorDialog, TestTriesTheSelectedConnection)

@@ -3,6 +3,7 @@
 // when a hive cannot be written, the checks of a row's name, and the test of a
 // connection string against a database.
 #include "designer/window/rptConnections.h"
+#include "ConnectionRegistry.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
 #include "platform/data/ADODB.h"
@@ -16,28 +17,9 @@
 
 namespace {
 
+using conntest::ConnectionValues;
+using conntest::PutConnection;
 using Kind = TrptConnectionKind;
-
-void PutConnectionValue(HKEY Root, const String& Name, const String& Text)
-{
-    TRegistry registry;
-    registry.SetRootKey(Root);
-    ASSERT_TRUE(registry.OpenKey(rptConnectionsKey, true));
-    registry.WriteString(Name, Text);
-}
-
-// "name=string" for every value of the hive's connections key, in the registry's order.
-std::vector<String> ConnectionValues(HKEY Root)
-{
-    std::vector<String> out;
-    TRegistry registry(KEY_READ);
-    registry.SetRootKey(Root);
-    if (!registry.OpenKeyReadOnly(rptConnectionsKey)) return out;
-    TStringList names;
-    registry.GetValueNames(names);
-    for (Integer i = 0; i < names.Count(); ++i) out.push_back(names[i] + "=" + registry.ReadString(names[i]));
-    return out;
-}
 
 using Values = std::vector<String>;
 
@@ -45,9 +27,9 @@ class ConnectionStoreHives : public testing::Test {
 protected:
     void SetUp() override
     {
-        PutConnectionValue(HKEY_LOCAL_MACHINE, "Shop", "Data Source=sqlite:Data;Initial Catalog=Shop");
-        PutConnectionValue(HKEY_LOCAL_MACHINE, "Stock", "Provider=SQLOLEDB.1;Data Source=server");
-        PutConnectionValue(HKEY_CURRENT_USER, "Shop", "Data Source=sqlite:Mine;Initial Catalog=Shop");
+        PutConnection(HKEY_LOCAL_MACHINE, "Shop", "Data Source=sqlite:Data;Initial Catalog=Shop");
+        PutConnection(HKEY_LOCAL_MACHINE, "Stock", "Provider=SQLOLEDB.1;Data Source=server");
+        PutConnection(HKEY_CURRENT_USER, "Shop", "Data Source=sqlite:Mine;Initial Catalog=Shop");
     }
     plat::test::TempRegistry registry_;
 };

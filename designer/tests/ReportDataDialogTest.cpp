@@ -4,6 +4,7 @@
 // kept for the next opening and the controls follow it; the designer window's command
 // marks the report changed and shows the datasets in the data tree, unless restricted.
 #include "designer/window/rptReportDataDialog.h"
+#include "ConnectionRegistry.h"
 #include "OneMemoReport.h"
 #include "designer/tools/rptDataTree.h"
 #include "designer/window/rptDesgn.h"
@@ -99,12 +100,8 @@ TEST_F(ReportDataDialog, CheckedDatasetsBecomeTheReportsOnOkOnly)
 TEST_F(ReportDataDialog, AStandaloneDesignerChoosesOneNamedConnection)
 {
     for (auto [root, name] : {std::pair{HKEY_LOCAL_MACHINE, "Shop"}, {HKEY_LOCAL_MACHINE, "Stock"},
-                              {HKEY_CURRENT_USER, "Shop"}}) {
-        TRegistry raw;
-        raw.SetRootKey(root);
-        ASSERT_TRUE(raw.OpenKey(rptConnectionsKey, true));
-        raw.WriteString(name, "Data Source=sqlite:Data");
-    }
+                              {HKEY_CURRENT_USER, "Shop"}})
+        conntest::PutConnection(root, name, "Data Source=sqlite:Data");
     TrptDesigner component(nullptr);
     component.SetStandalone(true);
     report.GetReportOptions()->SetConnectionName("shop");

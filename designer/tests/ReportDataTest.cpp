@@ -4,6 +4,7 @@
 // them; the report's datasets replaced by the checked ones; the connection names with the
 // report's own checked whatever the case, and the connection set from the last checked.
 #include "designer/window/rptReportData.h"
+#include "ConnectionRegistry.h"
 #include "platform/core/Registry.h"
 #include "platform/testmain/TempRegistry.h"
 #include "platform/ui/Forms.h"
@@ -86,12 +87,8 @@ TEST_F(ReportDataRows, CheckedDatasetsReplaceTheReportsList)
 TEST(ReportDataConnections, TheReportsConnectionIsCheckedAndTheLastCheckedIsTaken)
 {
     TempRegistry registry;
-    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-        TRegistry raw;
-        raw.SetRootKey(root);
-        ASSERT_TRUE(raw.OpenKey(rptConnectionsKey, true));
-        raw.WriteString("Shop", root == HKEY_LOCAL_MACHINE ? "machine" : "user");
-    }
+    conntest::PutConnection(HKEY_LOCAL_MACHINE, "Shop", "machine");
+    conntest::PutConnection(HKEY_CURRENT_USER, "Shop", "user");
     TrptReport report(nullptr);
     report.GetReportOptions()->SetConnectionName("SHOP");
     EXPECT_EQ(rptReportConnectionRows(&report, {"Shop", "Stock", "shop"}),
