@@ -5,6 +5,7 @@
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/gfx/ImageList.h"
 #include "report/rptUtils.h"
 #include "report/rptWideStrings.h"
 #include "report/rptXML.h"

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class TBitmap;
+class TCustomImageList;
 class TStream;
 class TStringList;
 class TWideStrings;
@@ -42,6 +44,13 @@ public:
     void SetHelpFileName(const String& Value) { helpFileName_ = Value; }
     Cardinal GetResourceCodePage() const { return codePage_; }
 
+    // The report wizards' pictures, 32 by 32: the program's own strip, loaded on first use,
+    // and what wizards bring along.
+    TCustomImageList* GetWizardButtonImages();
+    // Cuts Strip into 32 by 32 pictures (its bottom-left pixel's colour transparent) and
+    // appends them; with ClearFirst the list is emptied first (the program's pictures too).
+    void SetWizardButtonImages(TBitmap* Strip, bool ClearFirst);
+
 private:
     void ScanLanguages();
     void CopyScriptMessages();
@@ -49,6 +58,7 @@ private:
     std::unique_ptr<TStringList> names_;    // sorted; object = index into values_
     std::unique_ptr<TWideStrings> values_;
     std::unique_ptr<TStringList> languages_;
+    std::unique_ptr<TCustomImageList> wizardImages_;
     String helpFileName_ = "RptUser.chm";
     Cardinal codePage_ = 0;
 };

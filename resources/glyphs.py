@@ -2577,6 +2577,232 @@ ooo######ooo
 oooooooooooo""",
 })
 
+
+# The report wizards' pictures, 32 x 32 each on olive (the transparent colour), by their
+# index in the wizard image list: the new-item dialog's large icons.
+WIZARD_BUTTONS = [
+    # 0 an empty report page
+    """
+oooooooooooooooooooooooooooooooo
+oooooooooooooooooooooooooooooooo
+oooooo##############oooooooooooo
+oooooo#............##ooooooooooo
+oooooo#............#d#oooooooooo
+oooooo#............#dd#ooooooooo
+oooooo#............#ddd#oooooooo
+oooooo#............######ooooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo#.................#soooooo
+oooooo###################soooooo
+ooooooosssssssssssssssssssoooooo
+oooooooooooooooooooooooooooooooo
+oooooooooooooooooooooooooooooooo
+""",
+    # 1 a report page and a magic wand
+    """
+oooooooooooooooooooooooooooooooo
+oooooooooooooooooooooooooooooooo
+oooo##############oooooooooooooo
+oooo#............##ooooooooooooo
+oooo#............#d#oooooooooooo
+oooo#..nnnnnnnnn.#dd#ooooooooooo
+oooo#..nnnnnnnnn.#ddd#oooooooooo
+oooo#............######ooooooooo
+oooo#.................#soooooooo
+oooo#.................#soooooooo
+oooo#..bbbbbbsssssss..#soooooooo
+oooo#.................#soooyoooo
+oooo#.................#soooyoooo
+oooo#..bbbbbbsssssss..#sooyyyooo
+oooo#.................#syyy.yyyo
+oooo#.................#sooyyyooo
+oooo#..bbbbbbsssssss..#soooyoooo
+oooo#.................#soooyoooo
+oooo#.................#soo#.oooo
+oooo#..bbbbbbsssssss..#s##.ooooo
+oooo#.................###.oooooo
+oooo#.................###ooooooo
+oooo#..bbbbbbsssssss.###oooooooo
+oooo#...............###soooooooo
+oooo#..............####soooooooo
+oooo#.............###.#soooooooo
+oooo#............###..#soooooooo
+oooo#...........###...#soooooooo
+oooo###################soooooooo
+ooooosssssssss###sssssssoooooooo
+oooooooooooooooooooooooooooooooo
+oooooooooooooooooooooooooooooooo
+""",
+    # 2 continuous paper of a dot-matrix printer, its feed holes down both sides
+    """
+oooooooooooooooooooooooooooooooo
+ooo##########################ooo
+ooo#...d................d...#ooo
+ooo#.s.d................d.s.#ooo
+ooo#...d................d...#ooo
+ooo#...d#.#.#.#.#.#.#.#.d...#ooo
+ooo#...d................d...#ooo
+ooo#.s.d................d.s.#ooo
+ooo#...d#.#.#.#.#.#.#.#.d...#ooo
+ooo#...d................d...#ooo
+ooo#...d................d...#ooo
+ooo#.s.d................d.s.#ooo
+ooos.s.s.s.s.s.s.s.s.s.sds.s#ooo
+ooo#...d................d...#ooo
+ooo#...d................d...#ooo
+ooo#.s.d................d.s.#ooo
+ooo#...dn.n.n.n.n.n.n.n.d...#ooo
+ooo#...d................d...#ooo
+ooo#...d................d...#ooo
+ooo#.s.dn.n.n.n.n.n.n.n.d.s.#ooo
+ooo#...d................d...#ooo
+ooo#...d................d...#ooo
+ooo#...dn.n.n.n.n.n.n.n.d...#ooo
+ooo#.s.d................d.s.#ooo
+ooo#...d................d...#ooo
+ooo#...dn.n.n.n.n.n.n.n.d...#ooo
+ooo#...d................d...#ooo
+ooo#.s.d................d.s.#ooo
+ooo#...d................d...#ooo
+ooo#...d................d...#ooo
+ooo##########################ooo
+oooooooooooooooooooooooooooooooo
+""",
+    # 3 a report page made from a database
+    """
+oooooooooooooooooooooooooooooooo
+oooooooooooooooooooooooooooooooo
+oooooooooo##############oooooooo
+oooooooooo#............##ooooooo
+oooooooooo#............#d#oooooo
+oooooooooo#..nnnnnnnnn.#dd#ooooo
+oooooooooo#..nnnnnnnnn.#ddd#oooo
+oooooooooo#............######ooo
+oooooooooo#.................#soo
+oooooooooo#.................#soo
+oooooooooo#..sssssssssssss..#soo
+oooooooooo#.................#soo
+oooooooooo#.................#soo
+oooooooooo#..sssssssssssss..#soo
+oooooooooo#.................#soo
+oooooooooo#.................#soo
+oooooo######.sssssssssssss..#soo
+oooo##......##..............#soo
+ooo#..........#.............#soo
+ooo##........##sssssssssss..#soo
+ooo#y########y#.............#soo
+ooo#yyyyyyyyyd#.............#soo
+ooo#yyyyyyyyyd#sssssssssss..#soo
+ooo#yyyyyyyyyd#.............#soo
+ooo#yyyyyyyyyd#.............#soo
+ooo#yyyyyyyyyd#.............#soo
+ooo#yyyyyyyyyd###############soo
+ooo##yyyyyyyd##sssssssssssssssoo
+oooo##yyyyyy##oooooooooooooooooo
+oooooo######oooooooooooooooooooo
+oooooooooooooooooooooooooooooooo
+oooooooooooooooooooooooooooooooo
+""",
+    # 4 a dialog form with two edit boxes and two buttons
+    """
+oooooooooooooooooooooooooooooooo
+oooooooooooooooooooooooooooooooo
+oooooooooooooooooooooooooooooooo
+oooooooooooooooooooooooooooooooo
+oo############################oo
+oo#nnnnnnnnnnnnnnnnnnnnnn###n#oo
+oo#n...........nnnnnnnnnn#s#n#oo
+oo#nnnnnnnnnnnnnnnnnnnnnn###n#oo
+oo#nnnnnnnnnnnnnnnnnnnnnnnnnn#oo
+oo#ssssssssssssssssssssssssss#oo
+oo#ssssssssssssssssssssssssss#oo
+oo#ssssssssssssssssssssssssss#oo
+oo#ssddddddddddddddddddddddss#oo
+oo#ssd....................dss#oo
+oo#ssddddddddddddddddddddddss#oo
+oo#ssssssssssssssssssssssssss#oo
+oo#ssssssssssssssssssssssssss#oo
+oo#ssdddddddddddsssssssssssss#oo
+oo#ssd.........dsssssssssssss#oo
+oo#ssdddddddddddsssssssssssss#oo
+oo#ssssssssssssssssssssssssss#oo
+oo#ssssssssssssssssssssssssss#oo
+oo#sss.........#s.........#ss#oo
+oo#sss.ss####ss#s.ss####ss#ss#oo
+oo#sss.ssssssss#s.ssssssss#ss#oo
+oo#sss##########s##########ss#oo
+oo#ssssssssssssssssssssssssss#oo
+oo############################oo
+oooooooooooooooooooooooooooooooo
+oooooooooooooooooooooooooooooooo
+oooooooooooooooooooooooooooooooo
+oooooooooooooooooooooooooooooooo
+""",
+    # 5 a template: a report page with its header band in front of another page
+    """
+oooooooooooooooooooooooooooooooo
+ooooooooo##############ooooooooo
+ooooooooo#............##oooooooo
+ooooooooo#............#d#ooooooo
+ooooooooo#............#dd#oooooo
+ooooooooo#............#ddd#ooooo
+oooo##############ooooo#####oooo
+oooo#............##oooo....#sooo
+oooo#............#d#ooo....#sooo
+oooo#..bbbbbbbbb.#dd#oo....#sooo
+oooo#..bbbbbbbbb.#ddd#o....#sooo
+oooo#............######....#sooo
+oooo#.................#s...#sooo
+oooo#.................#s...#sooo
+oooo#..b.s.s.s.s.s.s..#s...#sooo
+oooo#.................#s...#sooo
+oooo#.................#s...#sooo
+oooo#.................#s...#sooo
+oooo#..b.s.s.s.s.s.s..#s...#sooo
+oooo#.................#s...#sooo
+oooo#.................#s...#sooo
+oooo#.................#s...#sooo
+oooo#..b.s.s.s.s.s.s..#s...#sooo
+oooo#.................#s...#sooo
+oooo#.................#s####sooo
+oooo#.................#ssssssooo
+oooo#..b.s.s.s.s.s.s..#soooooooo
+oooo#.................#soooooooo
+oooo#.................#soooooooo
+oooo#.................#soooooooo
+oooo###################soooooooo
+ooooosssssssssssssssssssoooooooo
+""",
+]
+
+
+def strip32(pictures):
+    """The 32 x 32 pictures side by side."""
+    cells = [art.strip('\n').split('\n') for art in pictures]
+    return '\n'.join(''.join(cell[y] for cell in cells) for y in range(32))
+
+
+BITMAPS['RPTWIZARDBUTTONS'] = strip32(WIZARD_BUTTONS)
+
+
 HAND = '''
       XX
      XooX
