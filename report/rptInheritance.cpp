@@ -104,6 +104,8 @@ void TrptReport::SetParentReport(const String& Value)
     // The copy is made without the ancestor's name, so that it does not load the
     // ancestor again.
     ancestorCopy_ = std::make_unique<TrptReport>(nullptr);
+    // Copies made here are not opened by a user: they do not ask for a password.
+    ancestorCopy_->Reloading = true;
     parentReport_.clear();
     ancestorCopy_->AssignAll(this, true);
     for (Integer i = 0; i < ancestorCopy_->ChildCount(); ++i)
@@ -258,6 +260,7 @@ bool TrptReport::InheritFrom(const String& FileName, Integer Mode)
     // The report's own content, kept aside (without an ancestor name, so that the copy
     // loads none).
     auto own = std::make_unique<TrptReport>(nullptr);
+    own->Reloading = true;
     const String ownParent = parentReport_;
     parentReport_.clear();
     own->AssignAll(this, true);
@@ -284,7 +287,10 @@ bool TrptReport::InheritFrom(const String& FileName, Integer Mode)
             // As before, but for the ancestor's name and copy.
             const String parent = parentReport_;
             std::unique_ptr<TrptReport> copy = std::move(ancestorCopy_);
+            const bool reloading = Reloading;
+            Reloading = true;
             AssignAll(own.get(), true);
+            Reloading = reloading;
             parentReport_ = parent;
             ancestorCopy_ = std::move(copy);
             return false;

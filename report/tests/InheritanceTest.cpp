@@ -258,3 +258,34 @@ TEST_F(Inheritance, AHostLoadsTheAncestorThroughOnLoadTemplate)
 }
 
 } // namespace
+
+// The report's own content is copied aside and back while it inherits: a report with a
+// password is not asked for it again and keeps its objects, also when the inheriting is
+// cancelled.
+TEST_F(Inheritance, AReportWithAPasswordInheritsWithoutBeingAskedForIt)
+{
+    const auto installedClash = rptInheritClashPrompt;
+    const auto installedPassword = rptPasswordPrompt;
+    Integer asked = 0;
+    rptPasswordPrompt = [&](String&) {
+        ++asked;
+        return false;
+    };
+    for (const TrptInheritClash answer : {TrptInheritClash::RenameDuplicates, TrptInheritClash::Cancel}) {
+        TrptReport report{nullptr};
+        report.GetEngineOptions()->SetNewSilentMode(simSilent);
+        auto* page = new TrptReportPage(&report);
+        page->SetName("Page1");
+        auto* band = new TrptReportSummary(page);
+        band->SetName("Own1");
+        auto* memo = new TrptMemoView(band);
+        memo->SetName("Memo1");
+        report.GetReportOptions()->SetPassword("own");
+        rptInheritClashPrompt = [&] { return answer; };
+        EXPECT_EQ(report.InheritFrom(File("base.ru3"), 0), answer != TrptInheritClash::Cancel);
+        EXPECT_EQ(asked, 0);
+        EXPECT_TRUE(report.FindObject("Own1"));
+    }
+    rptInheritClashPrompt = installedClash;
+    rptPasswordPrompt = installedPassword;
+}
