@@ -797,3 +797,53 @@ void TReplaceDialog::ReplaceFromForm(TFindOption Option)
     SetOptions(options + Option);
     Replace();
 }
+
+// ---- TFolderDialog -----------------------------------------------------------------------------
+
+bool TFolderDialog::ShowOwnForm()
+{
+    String dir = ExcludeTrailingPathDelimiter(ExpandFileName(directory_.empty() ? GetCurrentDir() : directory_));
+    if (dir.empty()) dir = "/";
+    TForm* f = MakeDialogForm(title_.empty() ? DefaultTitle() : title_, 340, 300);
+    Put<TLabel>(f, f, Bounds(8, 10, 60, 16), "&Folder:", "FolderLabel");
+    auto* path = Put<TEdit>(f, f, Bounds(70, 6, 262, 22), "", "FolderEdit");
+    auto* list = Put<TListBox>(f, f, Bounds(8, 36, 324, 222), "", "FolderList");
+    AddOkCancelRow(f, 332, 266);
+
+    auto fill = [&]() {
+        path->SetText(dir);
+        list->GetItems()->BeginUpdate();
+        list->GetItems()->Clear();
+        if (dir != "/") list->GetItems()->Add("..");
+        for (const DirEntry& e : ListDir(dir))
+            if (e.folder) list->GetItems()->Add(e.name);
+        list->GetItems()->EndUpdate();
+    };
+    auto listed = [&](Integer Index) {
+        const String name = list->GetItems()->Get(Index);
+        if (name != "..") return IncludeTrailingPathDelimiter(dir) + name;
+        const String above = ExtractFileDir(dir);
+        return above.empty() ? String("/") : above;
+    };
+    list->OnClick = [&](TObject*) {
+        if (list->GetItemIndex() >= 0) path->SetText(listed(list->GetItemIndex()));
+    };
+    list->OnDblClick = [&](TObject*) {
+        if (list->GetItemIndex() < 0) return;
+        dir = listed(list->GetItemIndex());
+        fill();
+    };
+    fill();
+    bool accepted = false;
+    while (f->ShowModal() == mrOk) {
+        const String chosen = Trim(path->GetText());
+        if (!chosen.empty() && DirectoryExists(chosen)) {
+            directory_ = chosen == "/" ? chosen : ExcludeTrailingPathDelimiter(ExpandFileName(chosen));
+            accepted = true;
+            break;
+        }
+        Refuse(f, path, chosen + "\r\nThe folder does not exist.");
+    }
+    delete f;
+    return accepted;
+}

@@ -1,5 +1,5 @@
-// The common dialogs: open and save file names, colour, font, print, printer set-up and
-// find. Each shows a small form of its own in the classic look; a provider installed
+// The common dialogs: open and save file names, a folder, colour, font, print, printer
+// set-up and find. Each shows a small form of its own in the classic look; a provider installed
 // with plat::SetCommonDialogProvider answers them instead (tests). The message dialogs
 // (MessageDlg, ShowMessage, InputBox) come with the window layer and are included here.
 #pragma once
@@ -287,6 +287,30 @@ private:
     void ReplaceFromForm(TFindOption Option);
     String replaceText_;
     TEdit* replaceEdit_ = nullptr;
+};
+
+// The folder chooser: the folders inside the one shown, entered by a double click ("..":
+// the folder above); OK takes the folder in the path box, where a click on a listed folder
+// puts it and where the user may type one. A path that names no folder keeps the dialog
+// open.
+class TFolderDialog : public TCommonDialog {
+    TALO_CLASS(TFolderDialog, TCommonDialog)
+public:
+    explicit TFolderDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+    // Before: the folder shown first (empty: the current folder); after OK: the folder
+    // chosen, without a trailing delimiter.
+    const String& GetDirectory() const { return directory_; }
+    void SetDirectory(const String& Value) { directory_ = Value; }
+    const String& GetTitle() const { return title_; }
+    void SetTitle(const String& Value) { title_ = Value; }
+
+protected:
+    bool ShowOwnForm() override;
+    String DefaultTitle() const override { return "Select folder"; }
+
+private:
+    String directory_;
+    String title_;
 };
 
 namespace plat {
