@@ -28,6 +28,12 @@ String rptPictureStatus(TPicture* Picture)
     return Format("%d x %d", {graphic->GetWidth(), graphic->GetHeight()});
 }
 
+void rptFitPicture(TImage* Image)
+{
+    TGraphic* graphic = Image->GetPicture()->GetGraphic();
+    Image->SetStretch(graphic && (graphic->GetWidth() > Image->GetWidth() || graphic->GetHeight() > Image->GetHeight()));
+}
+
 bool rptPictureShowsNothing(TPicture* Picture)
 {
     auto* metafile = Picture ? dynamic_cast<TMetafile*>(Picture->GetGraphic()) : nullptr;
@@ -87,8 +93,7 @@ void TrptPictureEditorForm::UpdateStatus()
 {
     TPicture* picture = Image->GetPicture();
     StatusBar->GetPanels()->GetItems(0)->SetText(rptPictureStatus(picture));
-    TGraphic* graphic = picture->GetGraphic();
-    Image->SetStretch(graphic && (graphic->GetWidth() > Image->GetWidth() || graphic->GetHeight() > Image->GetHeight()));
+    rptFitPicture(Image);
     UnshownL->SetVisible(rptPictureShowsNothing(picture));
 }
 

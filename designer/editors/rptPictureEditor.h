@@ -14,6 +14,9 @@ class TToolButton;
 
 // The status text of a picture: its size as "640 x 480", or the empty-picture text.
 String rptPictureStatus(TPicture* Picture);
+// Scales the picture of Image into the control when it is wider or taller than that, else
+// shows it at its own size.
+void rptFitPicture(TImage* Image);
 // Whether the picture has content this program cannot draw (Windows metafiles are kept as
 // their bytes and saved again, but show nothing).
 bool rptPictureShowsNothing(TPicture* Picture);

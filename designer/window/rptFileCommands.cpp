@@ -286,6 +286,12 @@ void TrptFileCommands::GetTemplateList(TStrings* List)
         component->OnGetTemplateList(List);
         return;
     }
-    rptFindTemplates(rptTemplateFolder(component ? component->GetTemplateDir() : String(), GetModuleFolder()), ext_,
-                     List);
+    rptFindTemplates(GetTemplateFolder(), ext_, List);
+}
+
+String TrptFileCommands::GetTemplateFolder() const
+{
+    const TrptDesigner* component = CurrentDesigner();
+    const String chosen = !templateDir_.empty() ? templateDir_ : component ? component->GetTemplateDir() : String();
+    return rptTemplateFolder(chosen, GetModuleFolder());
 }

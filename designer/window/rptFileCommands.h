@@ -69,6 +69,11 @@ public:
     void UpdateCaption();
     // The report template files (the designer component's list event decides when set).
     void GetTemplateList(TStrings* List);
+    // The folder the templates are searched in, ending with "/": the one chosen for this
+    // window, else the designer component's, else the program's folder.
+    String GetTemplateFolder() const;
+    // Chooses the template folder for this window (empty: the component's again).
+    void SetTemplateDir(const String& Value) { templateDir_ = Value; }
 
     // Newest first, at most 8.
     const std::vector<String>& GetRecentFiles() const { return recentFiles_; }
@@ -83,5 +88,6 @@ private:
 
     TrptCustomDesigner* designer_;
     String ext_;
+    String templateDir_;
     std::vector<String> recentFiles_;
 };
