@@ -10,6 +10,14 @@
 #include "report/rptDesignerImages.h"
 #include "report/rptResources.h"
 
+TLabel* rptPlaceLabel(TComponent* Owner, TWinControl* Parent, Integer Left, Integer Top, Integer Width,
+                      const String& Caption)
+{
+    auto* label = rptPlace<TLabel>(Owner, Parent, Left, Top, Width, 13);
+    label->SetCaption(Caption);
+    return label;
+}
+
 void rptSetupEditorWindow(TForm* Form, Integer CaptionId)
 {
     Form->SetPosition(poScreenCenter);

@@ -7,6 +7,7 @@
 
 class TBitmap;
 class TButton;
+class TLabel;
 class TSpeedButton;
 class TToolBar;
 class TToolButton;
@@ -22,6 +23,10 @@ C* rptPlace(TComponent* Owner, TWinControl* Parent, Integer Left, Integer Top, I
     control->SetBounds(Left, Top, Width, Height);
     return control;
 }
+
+// A label owned by Owner on Parent, one line high, showing Caption.
+TLabel* rptPlaceLabel(TComponent* Owner, TWinControl* Parent, Integer Left, Integer Top, Integer Width,
+                      const String& Caption);
 
 // A window of the designer's editors: centred on the screen, in the dialogs' font,
 // captioned with the text of CaptionId.

@@ -6,6 +6,7 @@
 // the two pages look.
 #include "designer/window/rptNewItemDialog.h"
 
+#include "ListViewCaptions.h"
 #include "OneMemoReport.h"
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptFileCommands.h"
@@ -53,13 +54,6 @@ public:
 
 namespace {
 
-std::vector<String> NewItemCaptions(TListView* List)
-{
-    std::vector<String> captions;
-    for (Integer i = 0; i < List->GetItems()->GetCount(); ++i) captions.push_back(List->GetItems()->GetItem(i)->GetCaption());
-    return captions;
-}
-
 // The report of one text object in the designer window, with a file name; the two test
 // wizards registered; a template folder with base.ru3 (a title band BaseTitle) and
 // summary.ru3.
@@ -105,7 +99,7 @@ protected:
     // The index of a wizard's item in the list.
     static Integer WizardItem(TrptNewItemForm* Dialog, const String& Caption)
     {
-        const std::vector<String> captions = NewItemCaptions(Dialog->ItemsLV);
+        const std::vector<String> captions = ListViewCaptions(Dialog->ItemsLV);
         const auto at = std::find(captions.begin(), captions.end(), Caption);
         return at == captions.end() ? -1 : Integer(at - captions.begin());
     }
@@ -209,7 +203,7 @@ TEST_F(NewItemDialog, ATemplateStartsTheReportAsACopyOrInheritingWithoutAFileNam
         AnswerNextDialog([&](TCustomForm* Form) {
             auto* dialog = static_cast<TrptNewItemForm*>(Form);
             dialog->PageControl->SetActivePage(dialog->TemplateTab);
-            ASSERT_EQ(NewItemCaptions(dialog->TemplateLV), (std::vector<String>{"base.ru3", "summary.ru3"}));
+            ASSERT_EQ(ListViewCaptions(dialog->TemplateLV), (std::vector<String>{"base.ru3", "summary.ru3"}));
             EXPECT_EQ(dialog->TemplateLV->GetItems()->GetItem(0)->GetImageIndex(), 5);
             dialog->TemplateLV->SetItemIndex(0);
             dialog->InheritCB->SetChecked(inherit);

@@ -4,6 +4,7 @@
 // shown centred or scaled, and how its three pages look.
 #include "designer/window/rptReportSettingsDialog.h"
 
+#include "ListViewCaptions.h"
 #include "OneMemoReport.h"
 #include "designer/editors/rptPictureEditor.h"
 #include "designer/window/rptFileCommands.h"
@@ -40,13 +41,6 @@ std::unique_ptr<TBitmap> SettingsDialogBitmap(Integer Width, Integer Height, TCo
     bitmap->GetCanvas()->GetBrush()->SetColor(Colour);
     bitmap->GetCanvas()->FillRect(Rect(0, 0, Width, Height));
     return bitmap;
-}
-
-std::vector<String> SettingsDialogCaptions(TListView* List)
-{
-    std::vector<String> captions;
-    for (Integer i = 0; i < List->GetItems()->GetCount(); ++i) captions.push_back(List->GetItems()->GetItem(i)->GetCaption());
-    return captions;
 }
 
 // A report of one text object in the designer window, a recording printer "Laser" beside
@@ -184,18 +178,18 @@ TEST_F(ReportSettingsDialog, TheTemplateFolderIsChosenByEnterOrTheChooserAndInhe
         Click(dialog->BrowseB);
         EXPECT_EQ(browsedFrom, shownFolder);
         EXPECT_EQ(dialog->PathE->GetText(), dir.File("other/"));
-        EXPECT_EQ(SettingsDialogCaptions(dialog->InheritLV), std::vector<String>{"other.ru3"});
+        EXPECT_EQ(ListViewCaptions(dialog->InheritLV), std::vector<String>{"other.ru3"});
 
         // A path that is no folder is ignored; an existing one is taken.
         dialog->PathE->SetFocus();
         dialog->PathE->SetText(dir.File("missing"));
         PressKeys("Enter");
         EXPECT_TRUE(Form->GetVisible());
-        EXPECT_EQ(SettingsDialogCaptions(dialog->InheritLV), std::vector<String>{"other.ru3"});
+        EXPECT_EQ(ListViewCaptions(dialog->InheritLV), std::vector<String>{"other.ru3"});
         dialog->PathE->SetText(dir.File("tpl"));
         PressKeys("Enter");
         EXPECT_TRUE(Form->GetVisible());   // Enter does not close the dialog on this page
-        ASSERT_EQ(SettingsDialogCaptions(dialog->InheritLV), std::vector<String>{"base.ru3"});
+        ASSERT_EQ(ListViewCaptions(dialog->InheritLV), std::vector<String>{"base.ru3"});
         EXPECT_EQ(dialog->InheritLV->GetItems()->GetItem(0)->GetImageIndex(), 5);
 
         dialog->InheritRB->SetChecked(true);

@@ -5,7 +5,6 @@
 #include "designer/window/rptDesignerCommands.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptFileCommands.h"
-#include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ComCtrlsListView.h"
@@ -13,9 +12,6 @@
 #include "report/rptResources.h"
 
 namespace {
-
-// The template files' picture in the wizard images.
-constexpr Integer kNewTemplateImage = 5;
 
 TListView* NewItemList(TForm* Form, TWinControl* Parent)
 {
@@ -25,11 +21,6 @@ TListView* NewItemList(TForm* Form, TWinControl* Parent)
     list->SetReadOnly(true);
     list->SetLargeImages(GetResources()->GetWizardButtonImages());
     return list;
-}
-
-Integer NewItemIndex(const TListItem* Item)
-{
-    return Integer(reinterpret_cast<intptr_t>(Item->Data));
 }
 
 } // namespace
@@ -84,16 +75,7 @@ void TrptNewItemForm::FormShow(TObject*)
     wizards->EndUpdate();
 
     designer_->GetFileCommands()->GetTemplateList(templates_.get());
-    TListItems* files = TemplateLV->GetItems();
-    files->BeginUpdate();
-    files->Clear();
-    for (Integer i = 0; i < templates_->Count(); ++i) {
-        TListItem* item = files->Add();
-        item->SetCaption(ExtractFileName(templates_->Get(i)));
-        item->SetImageIndex(kNewTemplateImage);
-        item->Data = reinterpret_cast<Pointer>(intptr_t(i));
-    }
-    files->EndUpdate();
+    rptShowTemplates(templates_.get(), TemplateLV);
 }
 
 void TrptNewItemForm::ListDblClick(TObject* Sender)
@@ -104,9 +86,10 @@ void TrptNewItemForm::ListDblClick(TObject* Sender)
 void TrptNewItemForm::RunChoice()
 {
     if (PageControl->GetActivePage() == ItemsTab) {
-        if (const TListItem* item = ItemsLV->GetSelected()) designer_->GetCommands()->RunWizard(NewItemIndex(item));
+        if (const TListItem* item = ItemsLV->GetSelected())
+            designer_->GetCommands()->RunWizard(Integer(reinterpret_cast<intptr_t>(item->Data)));
     } else if (const TListItem* item = TemplateLV->GetSelected()) {
-        rptStartFromTemplate(designer_, templates_->Get(NewItemIndex(item)), InheritCB->GetChecked());
+        rptStartFromTemplate(designer_, templates_->Get(rptTemplateIndex(item)), InheritCB->GetChecked());
     }
 }
 

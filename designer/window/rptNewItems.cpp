@@ -1,7 +1,9 @@
 #include "designer/window/rptNewItems.h"
 
 #include "platform/core/FileUtils.h"
+#include "platform/core/StringList.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/stdctrls/ComCtrlsListView.h"
 #include "report/rptDesign.h"
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
@@ -20,6 +22,27 @@ std::vector<TrptNewWizardItem> rptNewWizardItems()
         items.push_back({i, registry->DescriptionOf(i), entry->ImageIndex});
     }
     return items;
+}
+
+void rptShowTemplates(TStrings* Templates, TListView* List)
+{
+    // The template files' picture in the wizard images.
+    constexpr Integer templateImage = 5;
+    TListItems* items = List->GetItems();
+    items->BeginUpdate();
+    items->Clear();
+    for (Integer i = 0; i < Templates->Count(); ++i) {
+        TListItem* item = items->Add();
+        item->SetCaption(ExtractFileName(Templates->Get(i)));
+        item->SetImageIndex(templateImage);
+        item->Data = reinterpret_cast<Pointer>(intptr_t(i));
+    }
+    items->EndUpdate();
+}
+
+Integer rptTemplateIndex(const TListItem* Item)
+{
+    return Integer(reinterpret_cast<intptr_t>(Item->Data));
 }
 
 String rptTemplateParentName(const String& AppFolder, const String& Template)

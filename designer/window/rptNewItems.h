@@ -7,6 +7,9 @@
 
 #include <vector>
 
+class TListItem;
+class TListView;
+class TStrings;
 class TrptCustomDesigner;
 
 // A wizard as the dialog lists it.
@@ -18,6 +21,12 @@ struct TrptNewWizardItem {
 // The wizards of the registry in its order. A wizard's own bitmap is cut into pictures
 // appended to the wizard images the first time, and the wizard shows the last of them.
 std::vector<TrptNewWizardItem> rptNewWizardItems();
+
+// The template files Templates (full paths) in List: each by its file name with the
+// template picture of the wizard images, keeping its position in Templates.
+void rptShowTemplates(TStrings* Templates, TListView* List);
+// The position in the template files of an item rptShowTemplates made.
+Integer rptTemplateIndex(const TListItem* Item);
 
 // The name a report inheriting from Template keeps as its base report: relative to the
 // application folder AppFolder (a template there: the bare file name).

@@ -159,9 +159,7 @@ TrptOptionsEditor::TrptOptionsEditor(TComponent* AOwner, TrptDesignerSettings& V
 TLabel* TrptOptionsEditor::AddLabel(TWinControl* Parent, Integer Left, Integer Top, Integer Width,
                                     const String& Caption)
 {
-    auto* label = rptPlace<TLabel>(this, Parent, Left, Top, Width, 13);
-    label->SetCaption(Caption);
-    return label;
+    return rptPlaceLabel(this, Parent, Left, Top, Width, Caption);
 }
 
 TCheckBox* TrptOptionsEditor::AddCheck(TWinControl* Parent, Integer Left, Integer Top, Integer Id)

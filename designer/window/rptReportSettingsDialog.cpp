@@ -6,6 +6,7 @@
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerToolBars.h"
 #include "designer/window/rptFileCommands.h"
+#include "designer/window/rptNewItems.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileUtils.h"
@@ -30,8 +31,6 @@ namespace {
 
 // The picture of a printer row in the preview's button images.
 constexpr Integer kPrinterImage = 2;
-// The template files' picture in the wizard images.
-constexpr Integer kTemplateImage = 5;
 
 TTabSheet* ReportSettingsPage(TForm* Form, TPageControl* Pages, Integer CaptionId)
 {
@@ -80,9 +79,7 @@ TrptReportEditorForm::~TrptReportEditorForm() = default;
 TLabel* TrptReportEditorForm::AddLabel(TWinControl* Parent, Integer Left, Integer Top, Integer Width,
                                        const String& Caption)
 {
-    auto* label = rptPlace<TLabel>(this, Parent, Left, Top, Width, 13);
-    label->SetCaption(Caption);
-    return label;
+    return rptPlaceLabel(this, Parent, Left, Top, Width, Caption);
 }
 
 TEdit* TrptReportEditorForm::AddEdit(TWinControl* Parent, Integer Left, Integer Top, Integer Width)
@@ -222,7 +219,7 @@ TrptReportSettingsValues TrptReportEditorForm::Values() const
                 : InheritRB->GetChecked() ? TrptInheritChoice::Inherit
                                           : TrptInheritChoice::DontChange;
     if (const TListItem* chosen = InheritLV->GetSelected())
-        v.BaseReport = templates_->Get(Integer(reinterpret_cast<intptr_t>(chosen->Data)));
+        v.BaseReport = templates_->Get(rptTemplateIndex(chosen));
     v.Name = NameE->GetText();
     v.Author = AuthorE->GetText();
     v.Description = DescriptionE->GetText();
@@ -271,16 +268,7 @@ void TrptReportEditorForm::FillTemplates()
     TrptFileCommands* files = designer_->GetFileCommands();
     PathE->SetText(files->GetTemplateFolder());
     files->GetTemplateList(templates_.get());
-    TListItems* items = InheritLV->GetItems();
-    items->BeginUpdate();
-    items->Clear();
-    for (Integer i = 0; i < templates_->Count(); ++i) {
-        TListItem* item = items->Add();
-        item->SetCaption(ExtractFileName(templates_->Get(i)));
-        item->SetImageIndex(kTemplateImage);
-        item->Data = reinterpret_cast<Pointer>(intptr_t(i));
-    }
-    items->EndUpdate();
+    rptShowTemplates(templates_.get(), InheritLV);
 }
 
 void TrptReportEditorForm::ChooseTemplateFolder(const String& Folder)

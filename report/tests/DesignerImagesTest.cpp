@@ -1,5 +1,5 @@
-// The designer's shared button pictures, the wizard registry's readers of them and the report
-// objects' pictures.
+// The designer's shared button pictures, the wizard registry's readers of them, the report
+// objects' pictures and the wizards' pictures.
 #include "report/rptDesignerImages.h"
 #include "report/rptDialogComponent.h"
 
@@ -9,24 +9,29 @@
 #include "platform/gfx/ImageList.h"
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
+#include "report/rptResources.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
 
 namespace {
 
 // Image Index of the list drawn on white: the colours it puts down.
 std::vector<TColor> Drawn(TCustomImageList* List, Integer Index)
 {
+    const Integer w = List->GetWidth(), h = List->GetHeight();
     TBitmap cell;
     cell.SetPixelFormat(pf24bit);
-    cell.SetSize(16, 16);
+    cell.SetSize(w, h);
     TCanvas* canvas = cell.GetCanvas();
     canvas->GetBrush()->SetColor(clWhite);
-    canvas->FillRect(Rect(0, 0, 16, 16));
+    canvas->FillRect(Rect(0, 0, w, h));
     List->Draw(canvas, 0, 0, Index);
     std::vector<TColor> colours;
-    for (Integer y = 0; y < 16; ++y)
-        for (Integer x = 0; x < 16; ++x)
+    for (Integer y = 0; y < h; ++y)
+        for (Integer x = 0; x < w; ++x)
             colours.push_back(canvas->GetPixels(x, y));
     return colours;
 }
@@ -63,6 +68,18 @@ public:
     using TrptCustomWizard::TrptCustomWizard;
     bool Execute() override { return false; }
 };
+
+// The list's pictures side by side on olive, to put the list back as it was.
+std::unique_ptr<TBitmap> WizardImagesStrip(TCustomImageList* List)
+{
+    auto strip = std::make_unique<TBitmap>();
+    strip->SetPixelFormat(pf24bit);
+    strip->SetSize(32 * List->GetCount(), 32);
+    strip->GetCanvas()->GetBrush()->SetColor(clOlive);
+    strip->GetCanvas()->FillRect(Rect(0, 0, strip->GetWidth(), 32));
+    for (Integer i = 0; i < List->GetCount(); ++i) List->Draw(strip->GetCanvas(), 32 * i, 0, i);
+    return strip;
+}
 
 } // namespace
 
@@ -170,4 +187,60 @@ TEST(DesignerImages, AWizardWorksOnItsDesignersReport)
     TtestWizard loose(nullptr);
     EXPECT_EQ(loose.GetDesigner(), nullptr);
     EXPECT_EQ(loose.GetReport(), nullptr);
+}
+
+// The wizards' 32 by 32 pictures: the program's own strip, and strips that wizards bring,
+// cut into pictures with their corner colour transparent.
+TEST(WizardImages, TheProgramsStripGivesSixDistinctPicturesOnATransparentGround)
+{
+    TCustomImageList* images = GetResources()->GetWizardButtonImages();
+    EXPECT_EQ(images->GetWidth(), 32);
+    EXPECT_EQ(images->GetHeight(), 32);
+    ASSERT_GE(images->GetCount(), 6);
+    std::set<std::vector<TColor>> pictures;
+    for (Integer i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<TColor> shown = Drawn(images, i);
+        EXPECT_EQ(shown.front(), clWhite);   // the olive corner lets the ground through
+        EXPECT_FALSE(Holds(shown, clOlive));
+        EXPECT_TRUE(Holds(shown, clBlack));
+        pictures.insert(shown);
+    }
+    EXPECT_EQ(pictures.size(), 6u);
+    // The wizard's picture carries its wand's yellow star, the template its blue header.
+    EXPECT_TRUE(Holds(Drawn(images, 1), clYellow));
+    EXPECT_TRUE(Holds(Drawn(images, 5), clBlue));
+}
+
+TEST(WizardImages, AStripIsCutIntoPicturesAppendedOrInPlaceOfTheList)
+{
+    TCustomImageList* images = GetResources()->GetWizardButtonImages();
+    const std::unique_ptr<TBitmap> saved = WizardImagesStrip(images);
+    const Integer before = images->GetCount();
+
+    // Two pictures on fuchsia: a red square, then a green one.
+    TBitmap strip;
+    strip.SetPixelFormat(pf24bit);
+    strip.SetSize(64, 32);
+    TCanvas* canvas = strip.GetCanvas();
+    canvas->GetBrush()->SetColor(clFuchsia);
+    canvas->FillRect(Rect(0, 0, 64, 32));
+    canvas->GetBrush()->SetColor(clRed);
+    canvas->FillRect(Rect(8, 8, 24, 24));
+    canvas->GetBrush()->SetColor(clGreen);
+    canvas->FillRect(Rect(40, 8, 56, 24));
+
+    GetResources()->SetWizardButtonImages(&strip, false);
+    ASSERT_EQ(images->GetCount(), before + 2);
+    const std::vector<TColor> red = Drawn(images, before);
+    EXPECT_TRUE(Holds(red, clRed));
+    EXPECT_FALSE(Holds(red, clFuchsia));
+    EXPECT_TRUE(Holds(Drawn(images, before + 1), clGreen));
+
+    GetResources()->SetWizardButtonImages(&strip, true);
+    EXPECT_EQ(images->GetCount(), 2);
+    EXPECT_TRUE(Holds(Drawn(images, 0), clRed));
+
+    GetResources()->SetWizardButtonImages(saved.get(), true);
+    EXPECT_EQ(images->GetCount(), before);
 }
