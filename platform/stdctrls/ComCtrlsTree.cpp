@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
 
@@ -109,6 +110,13 @@ void TTreeNode::Collapse(bool Recurse)
 
 bool TTreeNode::GetSelected() const { return owner_->owner_->GetSelected() == this; }
 
+bool TTreeNode::EditText() { return owner_->owner_->StartEdit(this); }
+
+void TTreeNode::EndEdit(bool Cancel)
+{
+    if (owner_->owner_->GetEditingNode() == this) owner_->owner_->FinishEdit(Cancel);
+}
+
 bool TTreeNode::IsVisible() const
 {
     for (TTreeNode* p = parent_; p; p = p->parent_)
@@ -153,6 +161,7 @@ void TTreeNodes::Delete(TTreeNode* Node)
 void TTreeNodes::Clear()
 {
     if (roots_.empty()) return;
+    owner_->NodeRemoved(nullptr);
     owner_->selected_ = nullptr;
     owner_->topIndex_ = 0;
     roots_.clear();
@@ -200,6 +209,56 @@ void TTreeNodes::Changed()
     owner_->Invalidate();
 }
 
+// ---- the in-place edit box ------------------------------------------------------------------
+
+// The box over the text of the node being edited: Enter keeps the text, Esc drops it,
+// and the focus leaving it keeps it too.
+class TTreeEditBox : public TEdit {
+    TALO_CLASS(TTreeEditBox, TEdit)
+public:
+    explicit TTreeEditBox(TTreeView* Tree) : TEdit(Tree), tree_(Tree)
+    {
+        SetVisible(false);
+        SetParent(Tree);
+    }
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override
+    {
+        if ((Key == VK_RETURN || Key == VK_ESCAPE) && tree_->IsEditing()) {
+            const bool cancel = Key == VK_ESCAPE;
+            Key = 0;
+            tree_->FinishEdit(cancel);
+            return;
+        }
+        TEdit::KeyDown(Key, Shift);
+    }
+    void KeyPress(char& Key) override
+    {
+        // The characters of Enter and Esc would only beep.
+        if (Key == '\r' || Key == 27) Key = 0;
+        TEdit::KeyPress(Key);
+    }
+    void Dispatch(TMessage& Message) override
+    {
+        switch (Message.Msg) {
+        case WM_GETDLGCODE:
+            TEdit::Dispatch(Message);
+            Message.Result |= DLGC_WANTALLKEYS;
+            return;
+        case CM_EXIT:
+            TEdit::Dispatch(Message);
+            if (tree_->IsEditing()) tree_->FinishEdit(false);
+            return;
+        default:
+            TEdit::Dispatch(Message);
+        }
+    }
+
+private:
+    TTreeView* tree_;
+};
+
 // ---- TTreeView -----------------------------------------------------------------------------
 
 TTreeView::TTreeView(TComponent* AOwner) : TCustomControl(AOwner), items_(std::make_unique<TTreeNodes>(this))
@@ -210,7 +269,12 @@ TTreeView::TTreeView(TComponent* AOwner) : TCustomControl(AOwner), items_(std::m
     SetTabStop(true);
 }
 
-TTreeView::~TTreeView() = default;
+TTreeView::~TTreeView()
+{
+    // The edit box goes with the tree's components: it must not report back.
+    editing_ = nullptr;
+    edited_ = nullptr;
+}
 
 std::vector<TTreeNode*> TTreeView::Shown() const { return List(items_->roots_, true); }
 
@@ -337,6 +401,20 @@ void TTreeView::NodeExpanded(TTreeNode* Node, bool Expanded)
 
 void TTreeView::NodeRemoved(TTreeNode* Node)
 {
+    // Nil: every node goes.
+    auto under = [Node](TTreeNode* n) {
+        for (TTreeNode* p = n; p; p = p->GetParent())
+            if (!Node || p == Node) return true;
+        return false;
+    };
+    if (edited_ && under(edited_)) edited_ = nullptr;
+    if (editing_ && under(editing_)) {
+        editing_ = nullptr;
+        const bool focused = editBox_->Focused();
+        editBox_->Hide();
+        if (focused && CanFocus()) SetFocus();
+    }
+    if (!Node) return;
     for (TTreeNode* p = selected_; p; p = p->GetParent())
         if (p == Node) {
             selected_ = nullptr;
@@ -389,6 +467,66 @@ void TTreeView::Notification(TComponent* AComponent, TOperation Operation)
     if (AComponent == stateImages_) stateImages_ = nullptr;
 }
 
+Integer TTreeView::TextLeft(TTreeNode* Node) const
+{
+    Integer left = std::max<Integer>(2, ButtonLeft(Node) + 18);
+    if (stateImages_ && Node->GetStateIndex() > 0) left += stateImages_->GetWidth();
+    if (images_) left += images_->GetWidth() + 1;
+    return left;
+}
+
+void TTreeView::SetReadOnly(bool Value)
+{
+    if (Value && editing_) FinishEdit(true);
+    readOnly_ = Value;
+}
+
+TCustomEdit* TTreeView::GetEditControl() const { return editing_ ? editBox_ : nullptr; }
+
+bool TTreeView::StartEdit(TTreeNode* Node)
+{
+    if (readOnly_ || !Node) return false;
+    if (editing_) FinishEdit(false);
+    bool allow = true;
+    if (OnEditing) OnEditing(this, Node, allow);
+    if (!allow) return false;
+    if (GetSelected() != Node) SetSelected(Node);
+    for (TTreeNode* p = Node->GetParent(); p; p = p->GetParent()) p->SetExpanded(true);
+    ScrollInView(Node);
+    Invalidate();
+    if (!editBox_) editBox_ = new TTreeEditBox(this);
+    editBox_->SetFont(GetFont());
+    const TRect row = NodeRect(Node);
+    const Integer left = TextLeft(Node);
+    TCanvas* c = GetCanvas();
+    c->SetFont(GetFont());
+    const Integer width = std::max<Integer>(c->TextWidth(Node->GetText()) + 24, 64);
+    const Integer right = std::max<Integer>(left + 16, std::min<Integer>(left + width, GetClientWidth() - 2));
+    editBox_->SetBounds(left, row.Top, right - left, row.Bottom - row.Top + 2);
+    editBox_->SetText(Node->GetText());
+    editing_ = Node;
+    editBox_->Show();
+    if (editBox_->CanFocus()) editBox_->SetFocus();
+    editBox_->SelectAll();
+    return true;
+}
+
+void TTreeView::FinishEdit(bool Cancel)
+{
+    TTreeNode* node = editing_;
+    if (!node) return;
+    editing_ = nullptr;
+    String text = editBox_->GetText();
+    const bool focused = editBox_->Focused();
+    editBox_->Hide();
+    if (focused && CanFocus()) SetFocus();
+    if (Cancel) return;
+    edited_ = node;
+    if (OnEdited) OnEdited(this, node, text);
+    if (edited_) edited_->SetText(text);
+    edited_ = nullptr;
+}
+
 void TTreeView::Paint()
 {
     TCanvas* c = GetCanvas();
@@ -429,8 +567,8 @@ void TTreeView::Paint()
         if (images_) {
             const Integer image = selected ? node->GetSelectedIndex() : node->GetImageIndex();
             if (image >= 0) images_->Draw(c, left, mid - images_->GetHeight() / 2, image);
-            left += images_->GetWidth() + 1;
         }
+        left = TextLeft(node);
         bool mark = selected && (focused || !hideSelection_);
         c->SetFont(GetFont());
         c->GetBrush()->SetColor(mark ? (focused ? clHighlight : clBtnFace) : GetColor());
@@ -491,6 +629,11 @@ void TTreeView::KeyDown(Word& Key, TShiftState Shift)
     Integer last = Integer(shown.size()) - 1;
     auto go = [&](Integer r) { SetSelected(shown[size_t(std::clamp<Integer>(r, 0, last))]); };
     switch (Key) {
+    case VK_RETURN:
+    case VK_F2:
+        if (readOnly_ || !selected_ || !Shift.Empty()) return;
+        StartEdit(selected_);
+        break;
     case VK_UP: go(row - 1); break;
     case VK_DOWN: go(row + 1); break;
     case VK_PRIOR: go(row - rows); break;
@@ -540,7 +683,8 @@ void TTreeView::Dispatch(TMessage& Message)
         TCustomControl::Dispatch(Message);
         return;
     case WM_GETDLGCODE:
-        Message.Result = DLGC_WANTARROWS;
+        // An editable tree takes Enter to start editing.
+        Message.Result = readOnly_ ? DLGC_WANTARROWS : DLGC_WANTARROWS | DLGC_WANTALLKEYS;
         return;
     case CM_ENTER:
     case CM_EXIT:

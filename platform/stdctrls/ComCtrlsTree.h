@@ -1,7 +1,7 @@
 // Tree view: nodes with text, pictures and a data pointer under one another, expanded and
 // collapsed by their buttons, a double click or the keyboard, one selected node, drawn in
-// the classic look with a vertical scroll by the wheel and the keys. Nodes are never
-// edited in place.
+// the classic look with a vertical scroll by the wheel and the keys. A tree that is not
+// read-only lets the user edit a node's text in place.
 #pragma once
 
 #include "platform/core/Lists.h"
@@ -11,8 +11,10 @@
 #include <vector>
 
 class TCustomImageList;
+class TCustomEdit;
 class TTreeNodes;
 class TTreeView;
+class TTreeEditBox;
 
 class TTreeNode {
 public:
@@ -49,6 +51,10 @@ public:
     Integer GetStateIndex() const { return stateIndex_; }
     void SetStateIndex(Integer Value);
     TTreeNodes* GetOwner() const { return owner_; }
+    // Opens the edit box over the node's text (false when the tree is read-only or
+    // OnEditing refuses); EndEdit closes it, keeping the text unless Cancel.
+    bool EditText();
+    void EndEdit(bool Cancel);
 
 private:
     friend class TTreeNodes;
@@ -96,6 +102,8 @@ private:
 
 using TTVChangedEvent = TEvent<void(TObject* Sender, TTreeNode* Node)>;
 using TTVExpandingEvent = TEvent<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
+using TTVEditingEvent = TEvent<void(TObject* Sender, TTreeNode* Node, bool& AllowEdit)>;
+using TTVEditedEvent = TEvent<void(TObject* Sender, TTreeNode* Node, String& S)>;
 
 TALO_ENUM(TCustomDrawStateItem, cdsSelected, cdsFocused);
 using TCustomDrawState = Set<TCustomDrawStateItem>;
@@ -146,6 +154,19 @@ public:
     // on past the drag threshold starts a drag from the tree.
     void WndProc(TMessage& Message) override;
 
+    // In-place editing: with ReadOnly false (it is true by default), Enter or F2 on the
+    // selected node, or TTreeNode::EditText, opens an edit box over the node's text.
+    // Enter keeps the text and so does the focus leaving the box (a click elsewhere); Esc
+    // drops it. OnEditing may refuse before the box opens; OnEdited gets the new text and
+    // may change it (the old text refuses the change) before the node takes it. A node
+    // removed while edited ends the edit without a word.
+    bool GetReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool Value);
+    bool IsEditing() const { return editing_ != nullptr; }
+    TTreeNode* GetEditingNode() const { return editing_; }
+    // The edit box of the node being edited (nil while none is).
+    TCustomEdit* GetEditControl() const;
+
     TTVChangedEvent OnChange;
     // Before a node opens, by the user or by the program; the handler may fill the node
     // with children, or refuse.
@@ -153,6 +174,8 @@ public:
     TTVChangedEvent OnExpanded;
     TTVChangedEvent OnCollapsed;
     TTVCustomDrawItemEvent OnCustomDrawItem;
+    TTVEditingEvent OnEditing;
+    TTVEditedEvent OnEdited;
 
 protected:
     void Paint() override;
@@ -164,6 +187,7 @@ protected:
 private:
     friend class TTreeNodes;
     friend class TTreeNode;
+    friend class TTreeEditBox;
     // The shown nodes, top to bottom.
     std::vector<TTreeNode*> Shown() const;
     void NodeRemoved(TTreeNode* Node);
@@ -176,6 +200,10 @@ private:
     bool OnButton(TTreeNode* Node, Integer X) const;
     void ScrollInView(TTreeNode* Node);
     void ClampTop();
+    // Where a node's text starts, after its button column and pictures.
+    Integer TextLeft(TTreeNode* Node) const;
+    bool StartEdit(TTreeNode* Node);
+    void FinishEdit(bool Cancel);
 
     std::unique_ptr<TTreeNodes> items_;
     TTreeNode* selected_ = nullptr;
@@ -185,4 +213,9 @@ private:
     bool showRoot_ = true;
     TCustomImageList* images_ = nullptr;
     TCustomImageList* stateImages_ = nullptr;
+    bool readOnly_ = true;
+    TTreeNode* editing_ = nullptr;
+    // The node whose OnEdited runs (cleared when the handler removes it).
+    TTreeNode* edited_ = nullptr;
+    TTreeEditBox* editBox_ = nullptr;
 };

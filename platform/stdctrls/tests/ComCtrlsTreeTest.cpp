@@ -1,13 +1,15 @@
 // Tree view: the node tree, expanding and collapsing by button, key and code, selection
 // by mouse and keys, scrolling, pictures per node, top-level nodes without buttons, nodes
-// filled as they open, automatic dragging from a node, drawing hooks, and the picture of
-// an expanded tree.
+// filled as they open, automatic dragging from a node, drawing hooks, in-place editing of
+// a node's text, and the picture of an expanded tree.
 #include "platform/stdctrls/ComCtrlsTree.h"
 
+#include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/gfx/testing/PictureTest.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "platform/testmain/TestPaths.h"
@@ -337,6 +339,118 @@ TEST_F(TreeViewTest, ClickHandlersSeeTheChosenNodeAndMayTakeTheFocusAway)
     DoubleClick(tree, Point(tree->ButtonLeft(a) + 30, (r.Top + r.Bottom) / 2));
     EXPECT_EQ(seen, (std::vector<String>{"Returns", "Sales", "double Sales"}));
     EXPECT_TRUE(edit->Focused());
+}
+
+// A tree in a dialog with a default button (which must not see the editing keys), the
+// edits it reported, and a second control to take the focus.
+class TreeEditTest : public TreeViewTest {
+protected:
+    void SetUp() override
+    {
+        TreeViewTest::SetUp();
+        tree->SetReadOnly(false);
+        tree->FullExpand();
+        okButton = new TButton(form);
+        okButton->SetParent(form);
+        okButton->SetBounds(220, 10, 60, 24);
+        okButton->SetDefault(true);
+        okButton->SetCancel(true);
+        okButton->OnClick = TNotifyEvent([this](TObject*) { ++buttonClicks; });
+        tree->OnEdited = [this](TObject*, TTreeNode* n, String& S) { edits.push_back(n->GetText() + ">" + S); };
+        tree->SetFocus();
+    }
+    TButton* okButton = nullptr;
+    Integer buttonClicks = 0;
+    std::vector<String> edits;
+};
+
+TEST_F(TreeEditTest, EditingStartsByEnterF2OrCodeAndEndsByEnterEscOrLeaving)
+{
+    struct Case {
+        const char* start;   // "Enter", "F2" or "code"
+        const char* end;     // "Enter", "Esc" or "leave" (a click on the button)
+        const char* text;
+        std::vector<String> edits;
+    } cases[] = {
+        {"Enter", "Enter", "Mon", {"Monday>Mon"}},
+        {"F2", "Esc", "Mon", {}},
+        {"code", "leave", "Mon", {"Monday>Mon"}},
+        {"F2", "Enter", "", {"Monday>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " .. " << c.end);
+        a1->SetText("Monday");
+        edits.clear();
+        tree->SetFocus();
+        tree->SetSelected(a1);
+        if (String(c.start) == "code")
+            EXPECT_TRUE(a1->EditText());
+        else
+            PressKeys(c.start);
+        ASSERT_EQ(tree->GetEditingNode(), a1);
+        TCustomEdit* box = tree->GetEditControl();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->Focused());
+        EXPECT_EQ(box->GetText(), "Monday");
+        // The box covers the node's row, right of its button.
+        const TRect row = tree->NodeRect(a1);
+        EXPECT_GE(box->GetTop(), row.Top - 1);
+        EXPECT_GT(box->GetLeft(), tree->ButtonLeft(a1));
+        // The whole text is selected: typing replaces it.
+        if (*c.text)
+            TypeText(c.text);
+        else
+            PressKey(VK_DELETE);
+        if (String(c.end) == "leave")
+            Click(okButton);
+        else
+            PressKeys(c.end);
+        EXPECT_FALSE(tree->IsEditing());
+        EXPECT_EQ(tree->GetEditControl(), nullptr);
+        EXPECT_EQ(edits, c.edits);
+        EXPECT_EQ(a1->GetText(), c.edits.empty() ? "Monday" : String(c.text));
+        // Enter and Esc went to the box; only the click pressed the dialog's button.
+        EXPECT_EQ(buttonClicks, String(c.end) == "leave" ? 1 : 0);
+        buttonClicks = 0;
+        if (String(c.end) != "leave") {
+            EXPECT_TRUE(tree->Focused());
+        }
+    }
+}
+
+TEST_F(TreeEditTest, HandlersRefuseOrChangeTheTextAndReadOnlyTreesNeverEdit)
+{
+    tree->SetSelected(a2);
+    // OnEditing refuses the node with children; OnEdited puts the old text back for
+    // "Sales" and trims the rest.
+    tree->OnEditing = [](TObject*, TTreeNode* n, bool& Allow) { Allow = !n->GetHasChildren() || n->GetLevel() > 0; };
+    tree->OnEdited = [](TObject*, TTreeNode* n, String& S) { S = S == "Sales" ? n->GetText() : Trim(S); };
+    EXPECT_FALSE(a->EditText());
+    PressKeys("F2");
+    TypeText(" Wed ");
+    PressKeys("Enter");
+    EXPECT_EQ(a2->GetText(), "Wed");
+    ASSERT_TRUE(a2->EditText());
+    TypeText("Sales");
+    PressKeys("Enter");
+    EXPECT_EQ(a2->GetText(), "Wed");
+    // A node removed while it is edited ends the edit; the tree keeps working.
+    ASSERT_TRUE(b->EditText());
+    tree->GetItems()->Delete(b);
+    EXPECT_FALSE(tree->IsEditing());
+    EXPECT_TRUE(tree->Focused());
+    ASSERT_TRUE(a1->EditText());
+    tree->GetItems()->Clear();
+    EXPECT_FALSE(tree->IsEditing());
+    // Read-only: neither the keys nor the code open the box, and Enter is the dialog's.
+    TTreeNode* n = tree->GetItems()->Add(nullptr, "Cash");
+    tree->SetSelected(n);
+    tree->SetReadOnly(true);
+    EXPECT_FALSE(n->EditText());
+    PressKeys("F2");
+    EXPECT_FALSE(tree->IsEditing());
+    PressKeys("Enter");
+    EXPECT_EQ(buttonClicks, 1);
 }
 
 } // namespace
