@@ -2261,6 +2261,117 @@ oooooooooooooooo
 oooooooooooooooo
 oooooooooooooooo""",
 })
+# The variables editor's and the style editor's tool bars.
+DESIGNER_BUTTONS.update({
+    # 65 new category: a folder with a green plus
+    65: """
+ooooooooooo###oo
+ooooooooooo#g#oo
+ooooooooo###g###
+ooooooooo#ggggg#
+oo#####oo###g###
+o#yyyyy#ooo#g#oo
+o#yyyyyy#######o
+o#yyyyyyyyyyyy#o
+o#y###########y#
+o#y#yyyyyyyyyy#o
+o#y#yyyyyyyyy#oo
+o##yyyyyyyyyy#oo
+o##yyyyyyyyyy#oo
+o#yyyyyyyyyy#ooo
+o############ooo
+oooooooooooooooo""",
+    # 67 new variable: a blue diamond with a green plus
+    67: """
+ooooooooooo###oo
+ooooooooooo#g#oo
+ooooooooo###g###
+ooooooooo#ggggg#
+ooooo##oo###g###
+oooo#bb#ooo#g#oo
+ooo#bbbb#oo###oo
+oo#bbbbbb#oooooo
+o#bbbbbbbb#ooooo
+o#bbbbbbbb#ooooo
+oo#bbbbbb#oooooo
+ooo#bbbb#ooooooo
+oooo#bb#oooooooo
+ooooo##ooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 69 list: a sheet of lines, some indented
+    69: """
+oooooooooooooooo
+oo###########ooo
+oo#.........#ooo
+oo#.nnnnnn..#ooo
+oo#.........#ooo
+oo#...nnnnn.#ooo
+oo#.........#ooo
+oo#...nnnn..#ooo
+oo#.........#ooo
+oo#.nnnnnnn.#ooo
+oo#.........#ooo
+oo#...nnnnn.#ooo
+oo#.........#ooo
+oo###########ooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 81 delete: a waste bin
+    81: """
+oooooooooooooooo
+oooooo####oooooo
+ooo##########ooo
+ooo#ssssssss#ooo
+ooo##########ooo
+oooo#s.s.s.#oooo
+oooo#s.s.s.#oooo
+oooo#s.s.s.#oooo
+oooo#s.s.s.#oooo
+oooo#s.s.s.#oooo
+oooo#s.s.s.#oooo
+oooo#s.s.s.#oooo
+oooo#s.s.s.#oooo
+oooo########oooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 88 delete style: a lettered sheet with a red minus
+    88: """
+oooooooooooooooo
+o#########oooooo
+o#.......#oooooo
+o#...#...#oooooo
+o#..#.#..#oooooo
+o#..#.#..#oooooo
+o#.#####.#oooooo
+o#.#...#.#oooooo
+o#.#...#.#oooooo
+o#.......#######
+o#########rrrrr#
+ooooooooo#######
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 89 add style: a lettered sheet with a green plus
+    89: """
+oooooooooooooooo
+o#########oooooo
+o#.......#oooooo
+o#...#...#oooooo
+o#..#.#..#oooooo
+o#..#.#..#oooooo
+o#.#####.#oooooo
+o#.#...#.#o###oo
+o#.#...#.#o#g#oo
+o#.......###g###
+o#########ggggg#
+ooooooooo###g###
+ooooooooooo#g#oo
+ooooooooooo###oo
+oooooooooooooooo
+oooooooooooooooo""",
+})
 BITMAPS['RPTDESIGNERBUTTONS'] = strip([DESIGNER_BUTTONS.get(i) for i in range(max(DESIGNER_BUTTONS) + 1)])
 
 # The report objects' pictures (16 x 16 on olive), by their index in the object button
