@@ -45,6 +45,11 @@
 // debugger's line hook: a script of 100,000 executed lines run with the hook attached
 // (a breakpoint elsewhere, so the script is never held) against the same run without it.
 // File commands: Save As and Open of a template of 50 pages with 200 objects each.
+//
+// Variables editor: the designer's Variables command on 1,000 variables in 20 categories,
+// from the command until the editor is shown and closed with OK (the working copy, the
+// tree, the embedded data tree, the copy back, the undo snapshot and the designer's data
+// tree); beside it the editor's list logic alone (copy, tree model, copy back).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +82,8 @@
 #include "designer/window/rptDesignerPreview.h"
 #include "designer/window/rptFileCommands.h"
 #include "designer/window/rptDesignerSettings.h"
+#include "designer/window/rptVariablesEditor.h"
+#include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/core/Lists.h"
 #include "platform/core/StringList.h"
 #include "platform/gfx/Bitmap.h"
@@ -661,6 +668,36 @@ void SelectTab(TrptDesignerForm* Window, Integer Tab)
     else Window->GetCodeWindow()->Update();
 }
 
+// The variables editor on 1,000 variables in 20 categories.
+void VariablesEditorBenchmark()
+{
+    TrptReport report(nullptr);
+    FillReport(report, 1, 1, 10);
+    TrptVariables* vars = report.GetVariables();
+    for (Integer c = 0; c < 20; ++c) {
+        vars->SetExpression(" Category" + std::to_string(c + 1), "");
+        for (Integer v = 0; v < 50; ++v)
+            vars->SetExpression("Var" + std::to_string(c * 50 + v + 1), "[Sum] * " + std::to_string(v));
+    }
+    TrptDesignerForm* window = OpenDesigner(report);
+    // The editor, once shown, is closed with its OK button.
+    const Cardinal closer = plat::AddWaitHook([] {
+        auto* editor = dynamic_cast<TrptVarEditorForm*>(Screen->GetActiveForm());
+        if (!editor || editor->GetModalResult() != mrNone) return false;
+        editor->OkB->Click();
+        return true;
+    });
+    bench::Report("variables editor opened and closed with OK, 1,000 variables",
+                  bench::Time(10, [&] { rptVariablesCommand(window); }), "list logic alone",
+                  bench::Time(10, [&] {
+                      TrptVariableListEdit edit(&report);
+                      edit.Tree();
+                      edit.Commit();
+                  }));
+    plat::RemoveWaitHook(closer);
+    CloseDesigner(report);
+}
+
 void DesignerWindowBenchmarks()
 {
     {
@@ -980,6 +1017,7 @@ int main()
     ToolWindowBenchmarks();
     InspectorAndSettingsBenchmarks();
     EditorDialogBenchmarks();
+    VariablesEditorBenchmark();
     DesignerWindowBenchmarks();
     EditCommandBenchmarks();
     PreviewDebuggerAndFileBenchmarks();

@@ -1,10 +1,11 @@
 // The variables editor in the designer: new categories and variables from the keys and
 // the tool bar, an expression typed and kept by Ctrl+Enter, a rename to a name in use
-// refused with a message, the list editor's lines, Cancel leaving the report as it was,
-// and the picture of the window.
+// refused with a message, the list editor's lines, data tree items put into the
+// expression, Cancel leaving the report as it was, and the picture of the window.
 #include "OneMemoReport.h"
 
 #include "designer/tools/rptDataTree.h"
+#include "designer/tools/rptDataTreeItems.h"
 #include "designer/window/rptVariablesEditor.h"
 #include "platform/core/StringList.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
@@ -167,10 +168,37 @@ TEST_F(VariablesEditorWindow, TheListEditorRebuildsTheTreeKeepingTheValuesOfKept
     EXPECT_TRUE(window->GetModified());
 }
 
+TEST_F(VariablesEditorWindow, ADataTreeItemDoubleClickedGoesIntoTheSelectedVariablesExpression)
+{
+    RunVariables([](TrptVarEditorForm* f) {
+        f->DataTree->ShowTab(rptVariablesTab);
+        RunUntilIdle();
+        TTreeView* items = f->DataTree->VariablesTree;
+        auto doubleClick = [items](const String& Text) {
+            TTreeNode* node = VarEditorNode(items, Text);
+            const TRect r = items->NodeRect(node);
+            DoubleClick(items, Point(items->ButtonLeft(node) + 40, (r.Top + r.Bottom) / 2));
+        };
+        // A category has no expression to take it.
+        f->VarTree->SetSelected(VarEditorNode(f->VarTree, "Sales"));
+        doubleClick("Page#");
+        EXPECT_EQ(f->ExprMemo->GetText(), "");
+        f->VarTree->SetSelected(VarEditorNode(f->VarTree, "Tax"));
+        f->ExprMemo->SetSelStart(0);
+        f->ExprMemo->SetSelLength(5);
+        doubleClick("Page#");
+        EXPECT_EQ(f->ExprMemo->GetText(), "<Page#>*0.17");
+        Click(f->OkB);
+    });
+    EXPECT_EQ(VarToStr(report.GetVariables()->GetVariables("Tax")), "<Page#>*0.17");
+}
+
 TEST_F(VariablesEditorWindow, ThePicture)
 {
     RunVariables([](TrptVarEditorForm* f) {
         f->SetBounds(100, 50, 640, 440);
+        // The data tree opens where it was left: here on its first tab.
+        f->DataTree->ShowTab(rptDataTab);
         f->VarTree->SetSelected(VarEditorNode(f->VarTree, "Tax"));
         RunUntilIdle();
         EXPECT_TRUE(MatchesReference(Snapshot(f), std::string(TALO_TEST_DATA) + "/variables-editor.png",
