@@ -171,6 +171,20 @@ void TrptReport::Clear()
     OnStopReport.clear();
 }
 
+void TrptReport::SetStyles(TrptStyles* Value)
+{
+    if (Value == styles_.get())
+        return;
+    if (Value) {
+        styles_->Assign(Value);
+        styles_->SetName(Value->GetName());
+    } else {
+        styles_->Clear();
+        styles_->SetName(String());
+    }
+    styles_->Apply();
+}
+
 String TrptReport::TypeCaption()
 {
     return GetResources()->Get("obReport");

@@ -342,6 +342,9 @@ public:
     TrptReportDataSets* GetAllowedDataSets() const { return allowedDataSets_.get(); }
     TrptVariables* GetVariables() const { return variables_.get(); }
     TrptStyles* GetStyles() const { return styles_.get(); }
+    // The report's styles become a copy of Value (nullptr: none) and every text object
+    // takes its style again from them (one naming a style the set lacks loses it).
+    void SetStyles(TrptStyles* Value);
     TscScript* GetScript() const { return script_.get(); }
     // The messages of the last load, sorted, each once.
     TStringList* GetErrorLog() const { return errorLog_.get(); }

@@ -225,6 +225,45 @@ TEST(ReportStyles, StyleFilesAndSheets)
     EXPECT_EQ(sheet.Count(), 0);
 }
 
+TEST(ReportStyles, SetStylesCopiesAndApplies)
+{
+    RegisterTestObjects();
+    TrptReport report(nullptr);
+    auto* titled = new TrptTestMemo(&report);
+    auto* other = new TrptTestMemo(&report);
+    // Two sets as a style sheet holds them: both name a "Title", only the first a "Data".
+    TrptStyleSheet sheet;
+    TrptStyles* first = sheet.Add();
+    first->SetName("First");
+    first->Add()->SetName("Title");
+    first->GetItems(0)->SetColor(255);
+    first->Add()->SetName("Data");
+    TrptStyles* second = sheet.Add();
+    second->Add()->SetName("title");
+    second->GetItems(0)->SetColor(65280);
+
+    report.SetStyles(first);
+    titled->SetStyle("Title");
+    other->SetStyle("Data");
+    EXPECT_EQ(titled->Color, 255);
+    ASSERT_NE(report.GetStyles(), first);
+    EXPECT_EQ(report.GetStyles()->GetName(), "First");
+    first->GetItems(0)->SetColor(0);   // the report holds a copy
+    EXPECT_EQ(report.GetStyles()->Find("Title")->GetColor(), 255);
+
+    // Another set restyles the objects at once; a style it lacks is dropped.
+    report.SetStyles(second);
+    EXPECT_EQ(report.GetStyles()->GetCount(), 1);
+    EXPECT_EQ(titled->Color, 65280);
+    EXPECT_EQ(titled->GetStyle(), "Title");
+    EXPECT_EQ(other->GetStyle(), "");
+
+    report.SetStyles(nullptr);
+    EXPECT_EQ(report.GetStyles()->GetCount(), 0);
+    EXPECT_EQ(report.GetStyles()->GetName(), "");
+    EXPECT_EQ(titled->GetStyle(), "");
+}
+
 TEST(ReportVariables, ValuesByName)
 {
     TrptVariables variables;
