@@ -12,6 +12,7 @@
 #include "platform/stdctrls/Dialogs.h"
 #include "platform/ui/Dialogs.h"
 #include "report/rptBands.h"
+#include "report/rptDMPObjects.h"
 #include "report/rptDesign.h"
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
@@ -74,12 +75,12 @@ void rptFindTemplates(const String& Folder, const String& Ext, TStrings* List)
     FindClose(found);
 }
 
-void rptCreateEmptyReport(TrptReport* Report)
+void rptCreateEmptyReport(TrptReport* Report, bool DotMatrix)
 {
     Report->Clear();
     auto* data = new TrptDataPage(Report);
     data->SetName("Data");
-    auto* page = new TrptReportPage(Report);
+    auto* page = DotMatrix ? new TrptDMPPage(Report) : new TrptReportPage(Report);
     page->SetName("Page1");
 }
 

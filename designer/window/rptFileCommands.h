@@ -27,8 +27,9 @@ Extended rptNewBandHeight(Byte Units);
 String rptTemplateFolder(const String& TemplateDir, const String& ProgramFolder);
 // Adds every file of Folder with the extension Ext, as folder + name, sorted by name.
 void rptFindTemplates(const String& Folder, const String& Ext, TStrings* List);
-// The report emptied, with a data page "Data" and a report page "Page1".
-void rptCreateEmptyReport(TrptReport* Report);
+// The report emptied, with a data page "Data" and a report page "Page1" (a dot-matrix
+// page for DotMatrix).
+void rptCreateEmptyReport(TrptReport* Report, bool DotMatrix = false);
 // A report title, a master band and a page footer with the page number at the right
 // end of the printable width, placed under each other for band captions CaptionHeight
 // high and bands BandHeight high.
