@@ -7,6 +7,7 @@
 #include "designer/tools/rptCodeUtils.h"
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptReportWizard.h"
 #include "platform/ui/Forms.h"
 #include "report/rptRegistry.h"
 #include "report/rptResources.h"
@@ -28,11 +29,13 @@ void InitializeDesigner()
         RegisterReportPropertyEditors();
         editorsRegistered = true;
     }
+    RegisterReportWizards();
     rptDesignerClassRef = TrptDesignerClass::Of<TrptDesignerForm>();
 }
 
 void FinalizeDesigner()
 {
     rptDesignerClassRef = {};
+    UnregisterReportWizards();
     plat::UnregisterScreenCursor(crPencil);
 }
