@@ -5,6 +5,7 @@
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
+#include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "report/rptDesign.h"
 #include "report/rptDesignerImages.h"
@@ -66,6 +67,17 @@ void rptDesignerImageGlyph(Integer Index, TBitmap* Glyph)
     Glyph->GetCanvas()->GetBrush()->SetColor(clFuchsia);
     Glyph->GetCanvas()->FillRect(Rect(0, 0, 16, 16));
     rptDesignerButtonImages()->Draw(Glyph->GetCanvas(), 0, 0, Index, true);
+}
+
+TImage* rptImagePicture(TComponent* Owner, TWinControl* Parent, Integer Left, Integer Top, Integer Index)
+{
+    auto* image = rptPlace<TImage>(Owner, Parent, Left, Top, 32, 32);
+    TBitmap glyph;
+    rptDesignerImageGlyph(Index, &glyph);
+    image->GetPicture()->Assign(&glyph);
+    image->SetCenter(true);
+    image->SetTransparent(true);
+    return image;
 }
 
 TSpeedButton* rptImageButton(TComponent* Owner, TWinControl* Parent, Integer Left, Integer Top, Integer Index,

@@ -7,6 +7,7 @@
 
 class TBitmap;
 class TButton;
+class TImage;
 class TLabel;
 class TSpeedButton;
 class TToolBar;
@@ -83,6 +84,9 @@ bool rptCloseKey(TForm* Form, Word& Key, TShiftState Shift);
 // The picture at Index of the designer's button images on a transparent background, to
 // serve as a button's glyph.
 void rptDesignerImageGlyph(Integer Index, TBitmap* Glyph);
+// A 32 by 32 picture at (Left, Top) showing the designer image Index centred on the
+// parent's background.
+TImage* rptImagePicture(TComponent* Owner, TWinControl* Parent, Integer Left, Integer Top, Integer Index);
 // A flat speed button showing the designer image Index, with the hint of HintId.
 TSpeedButton* rptImageButton(TComponent* Owner, TWinControl* Parent, Integer Left, Integer Top, Integer Index,
                              Integer HintId);

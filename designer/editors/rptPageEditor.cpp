@@ -25,17 +25,6 @@ void FillNumbered(TComboBox* Combo, TStringList* Names, Integer Index)
     Combo->SetItemIndex(Index < 0 ? 0 : Index);
 }
 
-TImage* SheetImage(TComponent* Owner, TWinControl* Parent, Integer Index)
-{
-    auto* image = rptPlace<TImage>(Owner, Parent, 200, 22, 32, 32);
-    TBitmap glyph;
-    rptDesignerImageGlyph(Index, &glyph);
-    image->GetPicture()->Assign(&glyph);
-    image->SetCenter(true);
-    image->SetTransparent(true);
-    return image;
-}
-
 } // namespace
 
 TrptPageEditorForm::TrptPageEditorForm(TComponent* AOwner) : TForm(AOwner), designer_(rptDesignerOf(AOwner))
@@ -75,8 +64,8 @@ TrptPageEditorForm::TrptPageEditorForm(TComponent* AOwner) : TForm(AOwner), desi
     LandscapeRB = rptPlace<TRadioButton>(this, orientationGB, 8, 40, 150, 17);
     LandscapeRB->SetCaption(GetResourceString(2715));
     LandscapeRB->OnClick = TNotifyEvent(this, &TrptPageEditorForm::OrientationClick);
-    PortraitImg = SheetImage(this, orientationGB, rptPortraitImage);
-    LandscapeImg = SheetImage(this, orientationGB, rptLandscapeImage);
+    PortraitImg = rptImagePicture(this, orientationGB, 200, 22, rptPortraitImage);
+    LandscapeImg = rptImagePicture(this, orientationGB, 200, 22, rptLandscapeImage);
 
     auto* marginsGB = rptPlace<TGroupBox>(this, PaperTS, 6, 174, 271, 70);
     marginsGB->SetCaption(GetResourceString(2710));

@@ -4,6 +4,9 @@
 // report left exactly as it was when the window is left without Finish.
 #include "EditorFixture.h"
 
+#include "designer/surface/rptUndoBuffer.h"
+#include "designer/window/rptDesignerCommands.h"
+#include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptReportWizard.h"
 #include "designer/window/rptStdWizardForm.h"
 #include "platform/core/FileUtils.h"
@@ -13,6 +16,7 @@
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "platform/testmain/TempRegistry.h"
 #include "platform/testmain/TestPaths.h"
 #include "report/rptBands.h"
 #include "report/rptDBDataSet.h"
@@ -192,6 +196,41 @@ TEST_F(ReportWizard, FinishBuildsTabularAndColumnarReports)
         EXPECT_EQ(report->GetStyles()->GetName(), "Standard");
         EXPECT_EQ(designer->ModifiedCount, 0);   // the new item dialog marks the change
     }
+}
+
+TEST_F(ReportWizard, RunFromTheDesignerWindow)
+{
+    TempRegistry settings;
+    report->DesignReport(false, false);
+    RunUntilIdle();
+    auto* window = dynamic_cast<TrptDesignerForm*>(report->Designer);
+    ASSERT_TRUE(window);
+    Integer index = -1;
+    for (Integer i = 0; i < GetWizardRegistry()->GetCount(); ++i)
+        if (GetWizardRegistry()->GetItem(i)->WizardClass == TrptStdWizard::StaticClass()) index = i;
+    const Integer undo = window->GetUndoBuffer()->UndoCount();
+    const String before = ReportWizardBytes(report.get());
+
+    // Left with Esc: the design and its history stay as they were.
+    AnswerNextDialog([](TCustomForm*) { PressKeys("Esc"); });
+    window->GetCommands()->RunWizard(index);
+    EXPECT_EQ(ReportWizardBytes(report.get()), before);
+    EXPECT_EQ(window->GetUndoBuffer()->UndoCount(), undo);
+
+    AnswerNextDialog([](TCustomForm* Form) {
+        auto* w = static_cast<TrptStdWizardForm*>(Form);
+        w->PageControl->SetActivePage(w->FieldsTab);
+        Press(w->AddAllFieldsB);
+        Press(w->FinishB);
+    });
+    window->GetCommands()->RunWizard(index);
+    RunUntilIdle();
+    EXPECT_TRUE(window->GetModified());
+    EXPECT_EQ(window->GetUndoBuffer()->UndoCount(), undo + 1);
+    EXPECT_EQ(window->GetPage(), report->GetPages(1));
+    EXPECT_TRUE(report->FindObject("MasterData1"));
+    EXPECT_TRUE(report->FindObject("PageHeader1"));
+    delete report->Designer;
 }
 
 TEST_F(ReportWizard, DotMatrixWizardHasFourSteps)

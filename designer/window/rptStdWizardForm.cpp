@@ -6,7 +6,6 @@
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
-#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/Buttons.h"
@@ -139,17 +138,6 @@ TTabSheet* WizardTab(TComponent* Owner, TPageControl* Pages, Integer Id)
     return tab;
 }
 
-TImage* OrientationPicture(TComponent* Owner, TWinControl* Parent, Integer Image)
-{
-    auto* picture = rptPlace<TImage>(Owner, Parent, 104, 24, 32, 32);
-    TBitmap glyph;
-    rptDesignerImageGlyph(Image, &glyph);
-    picture->GetPicture()->SetBitmap(&glyph);
-    picture->SetCenter(true);
-    picture->SetTransparent(true);
-    return picture;
-}
-
 // The wizard in the registry whose class has that name, or nil.
 TClass RegisteredWizard(const char* ClassName)
 {
@@ -238,8 +226,8 @@ TrptStdWizardForm::TrptStdWizardForm(TComponent* AOwner)
     PortraitRB->SetCaption(GetResourceString(5622));
     LandscapeRB = rptPlace<TRadioButton>(this, OrientationL, 8, 44, 90, 17);
     LandscapeRB->SetCaption(GetResourceString(5623));
-    PortraitImg = OrientationPicture(this, OrientationL, rptPortraitImage);
-    LandscapeImg = OrientationPicture(this, OrientationL, rptLandscapeImage);
+    PortraitImg = rptImagePicture(this, OrientationL, 104, 24, rptPortraitImage);
+    LandscapeImg = rptImagePicture(this, OrientationL, 104, 24, rptLandscapeImage);
     for (TRadioButton* b : {PortraitRB, LandscapeRB}) b->OnClick = TNotifyEvent(this, &TrptStdWizardForm::OrientationClick);
     LayoutL = rptPlace<TGroupBox>(this, LayoutTab, 8, 106, 150, 72);
     LayoutL->SetCaption(GetResourceString(5621));
