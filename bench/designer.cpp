@@ -50,6 +50,9 @@
 // from the command until the editor is shown and closed with OK (the working copy, the
 // tree, the embedded data tree, the copy back, the undo snapshot and the designer's data
 // tree); beside it the editor's list logic alone (copy, tree model, copy back).
+// Report wizard: Finish on a dataset of 50 fields (the designer window's report emptied,
+// given its defaults, built and shown again), tabular and columnar, with and without
+// fitting the columns to the page width; the report built alone (no window) as the floor.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +84,7 @@
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerPreview.h"
 #include "designer/window/rptFileCommands.h"
+#include "designer/window/rptWizardLayout.h"
 #include "designer/window/rptDesignerSettings.h"
 #include "designer/window/rptVariablesEditor.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
@@ -1005,6 +1009,39 @@ void PreviewDebuggerAndFileBenchmarks()
     FileCommandsSaveOpen();
 }
 
+void ReportWizardFinish()
+{
+    TMemoryDataSet table(nullptr);
+    for (Integer f = 0; f < 50; ++f) table.GetFieldDefs()->Add("Field" + std::to_string(f + 1), ftString, 4 + f % 30);
+    table.CreateDataSet();
+    TrptDBDataset data(nullptr);
+    data.SetName("Wide");
+    data.SetDataSet(&table);
+    TStringList fields;
+    data.GetFieldList(&fields);
+    TrptReport report(nullptr);
+    TrptReport alone(nullptr);
+    TrptDesignerForm* window = OpenDesigner(report);
+    for (bool tabular : {true, false})
+        for (bool fit : {true, false}) {
+            TrptWizardChoices choices;
+            choices.DataSet = &data;
+            for (Integer i = 0; i < fields.GetCount(); ++i) choices.Columns.push_back(fields.Get(i));
+            choices.Tabular = tabular;
+            choices.FitWidth = fit;
+            const std::string what = std::string(tabular ? "tabular" : "columnar") + (fit ? ", fitted" : ", not fitted");
+            bench::Report("report wizard Finish, 50 fields, " + what, bench::Time(10, [&] {
+                rptWizardFinish(window, choices);
+                window->GetWorkspace()->Update();
+            }));
+            bench::Report("report wizard build alone, 50 fields, " + what, bench::Time(10, [&] {
+                rptWizardEmptyReport(&alone, false);
+                rptBuildWizardReport(&alone, choices);
+            }));
+        }
+    CloseDesigner(report);
+}
+
 } // namespace
 
 int main()
@@ -1021,6 +1058,7 @@ int main()
     DesignerWindowBenchmarks();
     EditCommandBenchmarks();
     PreviewDebuggerAndFileBenchmarks();
+    ReportWizardFinish();
     plat::StopModules();
     return 0;
 }
