@@ -54,7 +54,17 @@ void TrptBkBarcodeObject::SetTransparent(bool Value)
 
 void TrptBkBarcodeObject::SetFont(TFont* Value)
 {
-    barcode_->SetFont(Value);
+    if (takingParentFont_)
+        TrptView::SetFont(Value);
+    else
+        barcode_->SetFont(Value);
+}
+
+void TrptBkBarcodeObject::SetParentFont(bool Value)
+{
+    takingParentFont_ = true;
+    TrptView::SetParentFont(Value);
+    takingParentFont_ = false;
 }
 
 void TrptBkBarcodeObject::Loaded()

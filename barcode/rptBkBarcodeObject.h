@@ -26,6 +26,10 @@ public:
     void SetTransparent(bool Value);
     // Whole fonts go to the control.
     void SetFont(TFont* Value) override;
+    // The symbol's font is the control's own and is stored with it: the parent's font
+    // (taken when the object is moved to another band or its band's font changes) goes
+    // to the object's unused view font and never replaces the control's.
+    void SetParentFont(bool Value) override;
 
     // Paints the symbol into the object's device rectangle; a text that cannot be drawn
     // shows why in place of the symbol and is noted in the report's ErrorLog.
@@ -47,6 +51,8 @@ protected:
 private:
     TEan* barcode_;
     String expression_;
+    // SetFont called while the parent's font is taken.
+    bool takingParentFont_ = false;
     // What the current read brought, for Loaded.
     bool readTransparent_ = false;
     bool readShowLabels_ = false;

@@ -107,6 +107,35 @@ TEST_F(BarcodeReportObject, ATemplateRoundTripKeepsTheObjectAndItsText)
     EXPECT_EQ(loaded->GetWidth(), 200);
 }
 
+// The symbol's font is its own: moving the object to another band (as the designer's band
+// layout does with every object it places) or changing its band's font leaves it, so a
+// template opened and saved again keeps the barcode's font.
+TEST_F(BarcodeReportObject, TheSymbolsFontDoesNotFollowItsBand)
+{
+    auto* other = new TrptReportPage(report.get());
+    other->SetName("Page2");
+    other->GetFont()->SetHeight(-13);
+    object->GetBarcode()->GetFont()->SetHeight(-21);
+    const String saved = Save();
+    TrptBkBarcodeObject* loaded = Reload(saved);
+    ASSERT_TRUE(loaded);
+    TrptComponent* first = loaded->GetParent();
+    loaded->SetParent(again->FindObject("Page2"));
+    again->FindObject("Page2")->GetFont()->SetHeight(-30);
+    loaded->SetParent(first);
+    first->GetFont()->SetHeight(-40);
+    EXPECT_EQ(loaded->GetBarcode()->GetFont()->GetHeight(), -21);
+    TStringStream stream;
+    again->SaveToStream(&stream);
+    const String after = stream.DataString();
+    const auto barcodeElement = [](const String& File) {
+        const size_t at = File.find("<TrptBkBarcodeObject");
+        return at == String::npos ? String() : File.substr(at, File.find("/>", at) - at);
+    };
+    EXPECT_EQ(barcodeElement(after), barcodeElement(saved));
+    EXPECT_NE(barcodeElement(saved), String());
+}
+
 TEST_F(BarcodeReportObject, AProgramSetTextIsCompletedAndDecodes)
 {
     object->GetBarcode()->SetBarCode("2000123012341");   // placeholder check digit
