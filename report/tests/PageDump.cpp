@@ -34,6 +34,10 @@ String Quoted(const WideString& text)
         } else if (c == u'"' || c == u'\\') {
             out += '\\';
             out += char(c);
+        } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < body.size()) {
+            // A character beyond the first plane: both halves converted together.
+            out += WideToUtf8(body.substr(i, 2));
+            ++i;
         } else {
             out += WideToUtf8(WideString(1, c));
         }
