@@ -12,8 +12,10 @@
 #include "designer/tools/rptInspectorRows.h"
 #include "designer/tools/rptObjectInspector.h"
 #include "designer/tools/rptReportTree.h"
+#include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptObjectPaletteBar.h"
+#include "designer/window/rptPreviewDesignerScope.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Format.h"
 #include "platform/core/Lists.h"
@@ -23,6 +25,7 @@
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/ComCtrlsTree.h"
+#include "platform/stdctrls/Dialogs.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
@@ -116,19 +119,22 @@ protected:
     // Objects are looked up by name: an undo loads the report afresh.
     TrptMemoView* Memo(const char* Name) { return dynamic_cast<TrptMemoView*>(report.FindObject(Name)); }
     // A point of the named object on the surface, Dx and Dy from its top left corner.
-    TPoint At(const char* Name, Integer Dx, Integer Dy)
+    TPoint At(const char* Name, Integer Dx, Integer Dy) { return At(report, Name, Dx, Dy); }
+    static TPoint At(TrptReport& Report, const char* Name, Integer Dx, Integer Dy)
     {
-        TrptComponent* obj = report.FindObject(Name);
+        TrptComponent* obj = Report.FindObject(Name);
         return {Integer(obj->GetAbsLeft()) + Dx, Integer(obj->GetAbsTop()) + Dy};
     }
 
     // ShopMemo dragged right by two grid steps on the surface.
-    void DragShopMemo(TrptDesignerForm* W)
+    static void DragShopMemo(TrptDesignerForm* W)
     {
         TControl* surface = W->GetWorkspace();
+        TrptReport& edited = *W->GetReport();
         const Integer distance = Integer(Round(2 * W->GetSurface()->GridX));
         Advance(1000);
-        DragMouse(ScreenPoint(surface, At("ShopMemo", 30, 5)), ScreenPoint(surface, At("ShopMemo", 30 + distance, 5)));
+        DragMouse(ScreenPoint(surface, At(edited, "ShopMemo", 30, 12)),
+                  ScreenPoint(surface, At(edited, "ShopMemo", 30 + distance, 12)));
         Advance(1000);
     }
     // A double click on TitleMemo, its new text typed into the memo editor, OK.
@@ -365,6 +371,71 @@ TEST_F(DesignSession, PreviewCloseAndOpenAgain)
     TrptReport saved(nullptr);
     ASSERT_TRUE(saved.LoadFromFile(file));
     EXPECT_EQ(saved.FindObject("ShopMemo")->GetLeft(), movedLeft + 2 * step);
+}
+
+// The preview's edit button opens the designer on the shown prepared page, with the
+// file, page and report commands off; a move kept with Yes reaches the previewed page,
+// the same move thrown away with No leaves it as it was.
+TEST_F(DesignSession, ThePreviewsEditButtonChangesTheShownPageOnlyOnYes)
+{
+    // The program's designer component, put back when the page editor closes.
+    TrptDesigner program(nullptr);
+    program.SetRestrictions({drDontEditReportScript});
+    Integer dialogs = 0;
+    auto previous = plat::SetCommonDialogProvider([&](TCommonDialog*) {
+        ++dialogs;
+        return false;
+    });
+    Extended before = -1;
+    std::vector<Extended> shown;
+    auto preparedLeft = [&] {
+        TrptReportPage* page = report.GetPreviewPages()->BuildPage(0);
+        TrptComponent* memo = page ? page->FindObject("ShopMemo") : nullptr;
+        return memo ? memo->GetLeft() : -1;
+    };
+    AnswerNextDialog([&](TCustomForm* form) {
+        auto* preview = dynamic_cast<TrptPreviewForm*>(form);
+        ASSERT_NE(preview, nullptr);
+        Advance(100);
+        before = preparedLeft();
+        for (TModalResult answer : {mrYes, mrNo}) {
+            AnswerNextDialog([&, answer](TCustomForm* f) {
+                auto* w = dynamic_cast<TrptDesignerForm*>(f);
+                ASSERT_NE(w, nullptr);
+                EXPECT_TRUE(w->GetPreviewDesigner());
+                ASSERT_NE(CurrentDesigner(), &program);
+                EXPECT_EQ(CurrentDesigner()->GetRestrictions(),
+                          rptPreviewPageRestrictions({drDontEditReportScript}));
+                EXPECT_TRUE(CurrentDesigner()->GetRestrictions().Contains(drDontSaveReport));
+                TrptPage* page = w->GetPage();
+                ASSERT_NE(page, nullptr);
+                // No file to save, no report to run, no other page to show.
+                w->GetScrollBox()->SetFocus();
+                PressKeys("Ctrl+S");
+                PressKeys("Ctrl+P");
+                EXPECT_EQ(dialogs, 0);
+                const TRect tab = w->GetTabControl()->TabRect(0);
+                Click(w->GetTabControl(), {(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2});
+                EXPECT_EQ(w->GetPage(), page);
+                DragShopMemo(w);
+                ASSERT_TRUE(w->GetModified());
+                AnswerNextDialog(answer);
+                w->Close();
+            });
+            Click(preview->DesignerB);
+            RunUntilIdle();
+            shown.push_back(preparedLeft());
+        }
+        PressKey(VK_ESCAPE);
+    });
+    report.ShowReport();
+    RunUntilIdle();
+    plat::SetCommonDialogProvider(previous);
+    EXPECT_EQ(CurrentDesigner(), &program);
+    ASSERT_GE(before, 0);
+    const Extended step = 3.77953;
+    EXPECT_EQ(shown, (std::vector<Extended>{before + 2 * step, before + 2 * step}));
+    EXPECT_EQ(PendingAnswers(), 0);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "designer/window/rptFileCommands.h"
 #include "designer/window/rptObjectPaletteBar.h"
 #include "designer/window/rptPagePopup.h"
+#include "designer/window/rptPreviewDesignerScope.h"
 #include "platform/core/Format.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Stream.h"
@@ -56,6 +57,7 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     : TrptCustomDesigner(AOwner, Report, PreviewDesigner), loaded_(std::make_unique<TMemoryStream>()),
       tabScrollPositions_(kTabScrollEntries), templatesExt_(rptTemplatesExt(String()))
 {
+    if (PreviewDesigner) previewScope_ = std::make_unique<TrptPreviewDesignerScope>();
     SetCaption("Report designer");
     SetBounds(0, 0, 1036, 610);
     GetFont()->SetName("Tahoma");
@@ -518,6 +520,7 @@ String TrptDesignerForm::FileName() const
 
 bool TrptDesignerForm::SaveReport()
 {
+    if (!rptDesignerAllows(drDontSaveReport)) return false;
     return fileCommands_->SaveFile(false, true);
 }
 
@@ -610,6 +613,7 @@ void TrptDesignerForm::FormClose(TObject*, TCloseAction& Action)
     TrptReport* report = GetReport();
     report->Modified = GetModified();
     report->Designer = nullptr;
+    previewScope_.reset();
     // A modal window is freed by the design call that showed it.
     Action = GetFormState().Contains(fsModal) ? caHide : caFree;
 }

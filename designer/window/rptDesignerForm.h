@@ -33,6 +33,7 @@ class TrptDesignerDebugHost;
 class TrptDesignerPreview;
 class TrptDesignerToolBars;
 class TrptPagePopup;
+class TrptPreviewDesignerScope;
 class TrptDockSite;
 class TrptFileCommands;
 class TrptObjectInspector;
@@ -76,7 +77,8 @@ public:
     void Undo();
     void Redo();
     // Saves the report to its file, for an untitled report to the file the save dialog
-    // gives (false when that dialog is cancelled).
+    // gives (false when that dialog is cancelled). Nothing (false) where the designer
+    // component forbids saving, as in preview-page mode.
     bool SaveReport();
     // The file the report is saved to (empty while untitled).
     String FileName() const;
@@ -259,4 +261,6 @@ private:
     std::unique_ptr<TrptDesignerDebugHost> debugHost_;
     std::unique_ptr<TrptScriptDebugger> debugger_;
     std::unique_ptr<TrptCodeToolBar> codeBar_;
+    // Preview-page mode: the window's own designer component with its restrictions.
+    std::unique_ptr<TrptPreviewDesignerScope> previewScope_;
 };
