@@ -53,6 +53,10 @@
 // Report wizard: Finish on a dataset of 50 fields (the designer window's report emptied,
 // given its defaults, built and shown again), tabular and columnar, with and without
 // fitting the columns to the page width; the report built alone (no window) as the floor.
+// The design session as the user waits for it, on a copy of the till's estimate template
+// with the sale's datasets bound (10 lines): the file opened in the designer (loaded, the
+// window shown and its first page painted); Save (Ctrl+S) under the template's name; the
+// Preview command (Ctrl+P) until the preview shows its first page.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -112,6 +116,7 @@
 #include "report/rptPages.h"
 #include "report/rptPictureCache.h"
 #include "report/rptPictureView.h"
+#include "report/rptPreviewPages.h"
 #include "report/rptPreviewWindow.h"
 #include "report/rptPropertyList.h"
 #include "report/rptReport.h"
@@ -1040,6 +1045,57 @@ void ReportWizardFinish()
             }));
         }
     CloseDesigner(report);
+// ---- the design session ----------------------------------------------------------------------
+
+// Notes when the runtime's modal preview first waits for the user with its pages there
+// (the first page is shown by then), and closes it.
+class FirstPageWatch {
+public:
+    explicit FirstPageWatch(TrptReport& Report) : report_(Report)
+    {
+        id_ = plat::AddWaitHook([this] {
+            TrptPreviewForm* window = report_.PreviewWindow;
+            if (!window || !report_.GetPreviewPages() || report_.GetPreviewPages()->PageCount() == 0) return false;
+            if (Shown == 0) Shown = bench::Now();
+            window->Close();
+            PostMessage(window->GetHandle(), WM_NULL, 0, 0);
+            return true;
+        });
+    }
+    ~FirstPageWatch() { plat::RemoveWaitHook(id_); }
+    double Shown = 0;
+
+private:
+    TrptReport& report_;
+    Cardinal id_;
+};
+
+void DesignSessionBenchmarks()
+{
+    SaleData data(10);
+    const std::string file = (std::filesystem::temp_directory_path() / "bench-designer-SaleDan.ru3").string();
+    std::filesystem::copy_file("talo/App_Report/SaleDan.ru3", file, std::filesystem::copy_options::overwrite_existing);
+    std::unique_ptr<TrptReport> report;
+    bench::Report("session: open SaleDan.ru3 in the designer", TimePrepared(5, [&] {
+                      if (report) CloseDesigner(*report);
+                      report = std::make_unique<TrptReport>(nullptr);
+                  }, [&] {
+                      report->LoadFromFile(file, true);
+                      OpenDesigner(*report);
+                  }));
+    auto* window = static_cast<TrptDesignerForm*>(report->Designer);
+    bench::Report("session: save SaleDan.ru3 (Ctrl+S)", bench::Time(10, [&] { window->SaveReport(); }));
+    report->GetEngineOptions()->SetSilentMode(true);
+    std::vector<double> samples;
+    for (int i = 0; i <= 5; ++i) {
+        FirstPageWatch watch(*report);
+        const double t0 = bench::Now();
+        window->PreviewReport();
+        if (i > 0 && watch.Shown > 0) samples.push_back(watch.Shown - t0);
+    }
+    bench::Report("session: preview from the designer to the first page (Ctrl+P)", bench::Summarise(samples));
+    CloseDesigner(*report);
+    std::remove(file.c_str());
 }
 
 } // namespace
@@ -1059,6 +1115,7 @@ int main()
     EditCommandBenchmarks();
     PreviewDebuggerAndFileBenchmarks();
     ReportWizardFinish();
+    DesignSessionBenchmarks();
     plat::StopModules();
     return 0;
 }
