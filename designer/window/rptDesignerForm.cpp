@@ -17,8 +17,10 @@
 #include "designer/window/rptDesignerToolBars.h"
 #include "designer/window/rptFileCommands.h"
 #include "designer/window/rptObjectPaletteBar.h"
+#include "designer/window/rptPageCommands.h"
 #include "designer/window/rptPagePopup.h"
 #include "designer/window/rptPreviewDesignerScope.h"
+#include "designer/window/rptWindowRestrictions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Stream.h"
@@ -175,6 +177,7 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
         if (debugger_->GetStopped() || !debugger_->GetRunning()) watchForm_->UpdateWatches();
     };
     toolBars_ = std::make_unique<TrptDesignerToolBars>(this, dockTop_);
+    pageCommands_ = std::make_unique<TrptPageCommands>(this);
     pagePopup_ = new TrptPagePopup(this);
     workspace_->SetPopupMenu(pagePopup_);
     OnCloseQuery = TCloseQueryEvent(this, &TrptDesignerForm::FormCloseQuery);
@@ -432,7 +435,7 @@ void TrptDesignerForm::SelectionChanged(TObject* Sender)
     UpdateControls();
 }
 
-void TrptDesignerForm::UpdateControls()
+TrptEnabling TrptDesignerForm::GetEnabling() const
 {
     TrptEnablingInput input;
     input.Selected = GetSelectedObjects();
@@ -442,8 +445,13 @@ void TrptDesignerForm::UpdateControls()
     input.RedoCount = undo_.RedoCount();
     input.PageCount = GetReport()->GetPagesCount();
     input.Modified = GetModified();
-    if (const TrptDesigner* component = CurrentDesigner()) input.Restrictions = component->GetRestrictions();
-    toolBars_->UpdateControls(rptControlEnabling(input), GetSelectedObjects(), GetReport()->GetDotMatrixReport());
+    input.Restrictions = rptWindowRestrictions(this);
+    return rptControlEnabling(input);
+}
+
+void TrptDesignerForm::UpdateControls()
+{
+    toolBars_->UpdateControls(GetEnabling(), GetSelectedObjects(), GetReport()->GetDotMatrixReport());
     toolBars_->ShowOptions(ShowGrid, GridAlign, scale_);
 }
 

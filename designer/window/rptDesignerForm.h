@@ -38,12 +38,14 @@ class TrptDockSite;
 class TrptFileCommands;
 class TrptObjectInspector;
 class TrptObjectPaletteBar;
+class TrptPageCommands;
 class TrptReportDebugScript;
 class TrptReportTreeForm;
 class TrptRuler;
 class TrptScriptDebugger;
 class TrptSyntaxMemo;
 class TrptWatchForm;
+struct TrptEnabling;
 
 class TrptDesignerForm : public TrptCustomDesigner, public TrptPageSurfaceHost {
     TALO_CLASS(TrptDesignerForm, TrptCustomDesigner)
@@ -143,6 +145,12 @@ public:
     // Puts the tool bars' controls in the state the selection, the page and the undo
     // history ask for.
     void UpdateControls();
+    // What the selection, the page shown, the undo history and the restrictions enable.
+    TrptEnabling GetEnabling() const;
+    // New Page, New Dialog, Delete Page and Page Settings.
+    TrptPageCommands* GetPageCommands() const { return pageCommands_.get(); }
+    // The surface takes the size and margins of the page shown again.
+    void SetPageBounds();
     // The object palette at the left (ObjectsTB1).
     TrptObjectPaletteBar* GetObjectPalette() const { return objectPalette_; }
     const String& GetTemplatesExt() const { return templatesExt_; }
@@ -181,7 +189,6 @@ private:
     void SurfaceSelectChange(TObject* Sender);
     void SurfacePositionInfo(TObject* Sender, const TrptFloatRect& Rect);
     void ShowUnits();
-    void SetPageBounds();
     void SurfaceMoved(TObject* Sender);
     void SetToolWindowsOnTop(bool OnTop);
     void DrawStatusPanel(TStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect);
@@ -263,4 +270,5 @@ private:
     std::unique_ptr<TrptCodeToolBar> codeBar_;
     // Preview-page mode: the window's own designer component with its restrictions.
     std::unique_ptr<TrptPreviewDesignerScope> previewScope_;
+    std::unique_ptr<TrptPageCommands> pageCommands_;
 };
