@@ -58,6 +58,42 @@ void TToolButton::SetDropdownMenu(TPopupMenu* Value)
     if (Value) Value->FreeNotification(this);
 }
 
+TClass TToolButton::GetActionLinkClass() const { return TToolButtonActionLink::StaticClass(); }
+
+void TToolButton::ActionChange(TObject* Sender, bool CheckDefaults)
+{
+    TGraphicControl::ActionChange(Sender, CheckDefaults);
+    if (auto* action = dynamic_cast<TCustomAction*>(Sender)) {
+        if (!CheckDefaults || imageIndex_ == -1) SetImageIndex(action->GetImageIndex());
+        if (!CheckDefaults || !down_) SetDown(action->GetChecked());
+    }
+}
+
+TToolButtonActionLink::TToolButtonActionLink(TObject* AClient)
+    : TControlActionLink(AClient), button_(dynamic_cast<TToolButton*>(AClient))
+{
+}
+
+bool TToolButtonActionLink::IsCheckedLinked()
+{
+    return TControlActionLink::IsCheckedLinked() && button_->GetDown() == CustomAction()->GetChecked();
+}
+
+bool TToolButtonActionLink::IsImageIndexLinked()
+{
+    return TControlActionLink::IsImageIndexLinked() && button_->GetImageIndex() == CustomAction()->GetImageIndex();
+}
+
+void TToolButtonActionLink::SetChecked(bool Value)
+{
+    if (IsCheckedLinked()) button_->SetDown(Value);
+}
+
+void TToolButtonActionLink::SetImageIndex(Integer Value)
+{
+    if (IsImageIndexLinked()) button_->SetImageIndex(Value);
+}
+
 void TToolButton::Notification(TComponent* AComponent, TOperation Operation)
 {
     TGraphicControl::Notification(AComponent, Operation);

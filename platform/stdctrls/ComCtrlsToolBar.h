@@ -5,6 +5,7 @@
 // reach past its edge (a bar one button wide is a column).
 #pragma once
 
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Controls.h"
 
 #include <vector>
@@ -46,6 +47,10 @@ public:
     static constexpr Integer ArrowWidth = 13;
 
 protected:
+    // Besides a control's properties the button's image and, as Down, the action's check
+    // mark follow the action.
+    TClass GetActionLinkClass() const override;
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -64,6 +69,20 @@ private:
     bool hot_ = false;
     bool menuPress_ = false;
     TPopupMenu* dropdownMenu_ = nullptr;
+};
+
+// The link of a tool button to its action.
+class TToolButtonActionLink : public TControlActionLink {
+    TALO_CLASS(TToolButtonActionLink, TControlActionLink)
+public:
+    explicit TToolButtonActionLink(TObject* AClient);
+    bool IsCheckedLinked() override;
+    bool IsImageIndexLinked() override;
+    void SetChecked(bool Value) override;
+    void SetImageIndex(Integer Value) override;
+
+private:
+    TToolButton* button_;
 };
 
 class TToolBar : public TCustomControl {

@@ -182,8 +182,124 @@ TMenu* TMenuItem::GetParentMenu() const
 void TMenuItem::Click()
 {
     if (!enabled_) return;
-    if (autoCheck_) SetChecked(!checked_);
+    // An item with an action is checked by the action (its AutoCheck).
+    if (autoCheck_ && !actionLink_) SetChecked(!checked_);
     if (OnClick) OnClick(this);
+    else if (actionLink_ && !GetComponentState().Contains(csDesigning)) actionLink_->Execute(this);
+}
+
+TBasicAction* TMenuItem::GetAction() const { return actionLink_ ? actionLink_->GetAction() : nullptr; }
+
+void TMenuItem::SetAction(TBasicAction* Value)
+{
+    if (Value == GetAction()) return;
+    if (TBasicAction* old = GetAction()) old->RemoveFreeNotification(this);
+    if (!Value) {
+        actionLink_.reset();
+        return;
+    }
+    if (!actionLink_) actionLink_ = std::make_unique<TMenuActionLink>(this);
+    actionLink_->SetAction(Value);
+    ActionChange(Value, Value->GetComponentState().Contains(csLoading));
+    Value->FreeNotification(this);
+}
+
+void TMenuItem::ActionChange(TObject* Sender, bool CheckDefaults)
+{
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (action) {
+        if (!CheckDefaults || caption_.empty()) SetCaption(action->GetCaption());
+        if (!CheckDefaults || !checked_) SetChecked(action->GetChecked());
+        if (!CheckDefaults || enabled_) SetEnabled(action->GetEnabled());
+        if (!CheckDefaults || hint_.empty()) SetHint(action->GetHint());
+        if (!CheckDefaults || imageIndex_ == -1) SetImageIndex(action->GetImageIndex());
+        if (!CheckDefaults || shortCut_ == 0) SetShortCut(action->GetShortCut());
+        if (!CheckDefaults || visible_) SetVisible(action->GetVisible());
+    }
+    // The action runs on a click unless the item keeps a handler of its own.
+    if (!CheckDefaults) OnClick = TNotifyEvent();
+}
+
+void TMenuItem::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent && AComponent == GetAction()) SetAction(nullptr);
+}
+
+// ---- TMenuActionLink ---------------------------------------------------------------------------
+
+TMenuActionLink::TMenuActionLink(TObject* AClient) : TActionLink(AClient), client_(dynamic_cast<TMenuItem*>(AClient))
+{
+}
+
+bool TMenuActionLink::IsCaptionLinked()
+{
+    return TActionLink::IsCaptionLinked() && client_->GetCaption() == CustomAction()->GetCaption();
+}
+
+bool TMenuActionLink::IsCheckedLinked()
+{
+    return TActionLink::IsCheckedLinked() && client_->GetChecked() == CustomAction()->GetChecked();
+}
+
+bool TMenuActionLink::IsEnabledLinked()
+{
+    return TActionLink::IsEnabledLinked() && client_->GetEnabled() == CustomAction()->GetEnabled();
+}
+
+bool TMenuActionLink::IsHintLinked()
+{
+    return TActionLink::IsHintLinked() && client_->GetHint() == CustomAction()->GetHint();
+}
+
+bool TMenuActionLink::IsImageIndexLinked()
+{
+    return TActionLink::IsImageIndexLinked() && client_->GetImageIndex() == CustomAction()->GetImageIndex();
+}
+
+bool TMenuActionLink::IsShortCutLinked()
+{
+    return TActionLink::IsShortCutLinked() && client_->GetShortCut() == CustomAction()->GetShortCut();
+}
+
+bool TMenuActionLink::IsVisibleLinked()
+{
+    return TActionLink::IsVisibleLinked() && client_->GetVisible() == CustomAction()->GetVisible();
+}
+
+void TMenuActionLink::SetCaption(const String& Value)
+{
+    if (IsCaptionLinked()) client_->SetCaption(Value);
+}
+
+void TMenuActionLink::SetChecked(bool Value)
+{
+    if (IsCheckedLinked()) client_->SetChecked(Value);
+}
+
+void TMenuActionLink::SetEnabled(bool Value)
+{
+    if (IsEnabledLinked()) client_->SetEnabled(Value);
+}
+
+void TMenuActionLink::SetHint(const String& Value)
+{
+    if (IsHintLinked()) client_->SetHint(Value);
+}
+
+void TMenuActionLink::SetImageIndex(Integer Value)
+{
+    if (IsImageIndexLinked()) client_->SetImageIndex(Value);
+}
+
+void TMenuActionLink::SetShortCut(TShortCut Value)
+{
+    if (IsShortCutLinked()) client_->SetShortCut(Value);
+}
+
+void TMenuActionLink::SetVisible(bool Value)
+{
+    if (IsVisibleLinked()) client_->SetVisible(Value);
 }
 
 // ---- TMenu -----------------------------------------------------------------------------------

@@ -6,11 +6,15 @@
 // the item's Click.
 #pragma once
 
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Controls.h"
 
+#include <memory>
 #include <vector>
 
+class TBasicAction;
 class TMenu;
+class TMenuActionLink;
 class TCustomImageList;
 
 TALO_ENUM(TPopupAlignment, paLeft, paRight, paCenter);
@@ -75,14 +79,28 @@ public:
     bool IsLine() const { return caption_ == cLineCaption; }
 
     // Runs the item's action: a radio or auto-check item changes its check mark, then
-    // OnClick.
+    // OnClick, or without one the item's action.
     virtual void Click();
     TNotifyEvent OnClick;
 
+    // ---- actions ----
+    // The command the item shows and runs: caption, check mark, enabled state, hint,
+    // image, shortcut and visibility follow the action while the item still shows the
+    // action's values, and a click executes it (unless OnClick is assigned).
+    TBasicAction* GetAction() const;
+    void SetAction(TBasicAction* Value);
+
     bool HasParent() const override { return parent_ != nullptr; }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Takes the properties of the action (Sender); with CheckDefaults (an action read
+    // from a stream) only those the item still has at their defaults.
+    virtual void ActionChange(TObject* Sender, bool CheckDefaults);
 
 private:
     friend class TMenu;
+    std::unique_ptr<TMenuActionLink> actionLink_;
     String caption_;
     bool checked_ = false;
     bool radioItem_ = false;
@@ -97,6 +115,30 @@ private:
     std::vector<TMenuItem*> items_;
     TMenuItem* parent_ = nullptr;
     TMenu* menu_ = nullptr;     // set on the root item of a menu
+};
+
+// The link of a menu item to its action: every property the action carries follows it.
+class TMenuActionLink : public TActionLink {
+    TALO_CLASS(TMenuActionLink, TActionLink)
+public:
+    explicit TMenuActionLink(TObject* AClient);
+    bool IsCaptionLinked() override;
+    bool IsCheckedLinked() override;
+    bool IsEnabledLinked() override;
+    bool IsHintLinked() override;
+    bool IsImageIndexLinked() override;
+    bool IsShortCutLinked() override;
+    bool IsVisibleLinked() override;
+    void SetCaption(const String& Value) override;
+    void SetChecked(bool Value) override;
+    void SetEnabled(bool Value) override;
+    void SetHint(const String& Value) override;
+    void SetImageIndex(Integer Value) override;
+    void SetShortCut(TShortCut Value) override;
+    void SetVisible(bool Value) override;
+
+private:
+    TMenuItem* client_;
 };
 
 class TMenu : public TComponent {

@@ -185,6 +185,36 @@ TEST_F(ToolBarTest, TheDropDownArrowOpensTheMenuAndTheFaceClicks)
     menu->CloseMenu();
 }
 
+TEST_F(ToolBarTest, AButtonFollowsItsActionAndRunsIt)
+{
+    auto* action = new TAction(form);
+    action->SetImageIndex(2);
+    action->SetChecked(true);
+    action->SetHint("Whole page");
+    Integer runs = 0;
+    action->OnExecute = [&](TObject*) { ++runs; };
+    print->OnClick = [](TObject*) { ADD_FAILURE() << "the button's own handler ran"; };
+    print->SetAction(action);
+    EXPECT_EQ(print->GetImageIndex(), 2);
+    EXPECT_TRUE(print->GetDown());
+    EXPECT_EQ(print->GetHint(), "Whole page");
+    Click(print);
+    EXPECT_EQ(runs, 1);
+
+    action->SetChecked(false);
+    action->SetImageIndex(1);
+    action->SetEnabled(false);
+    EXPECT_FALSE(print->GetDown());
+    EXPECT_EQ(print->GetImageIndex(), 1);
+    EXPECT_FALSE(print->GetEnabled());
+    Click(print);
+    EXPECT_EQ(runs, 1);
+    // An image of the button's own stays.
+    print->SetImageIndex(0);
+    action->SetImageIndex(2);
+    EXPECT_EQ(print->GetImageIndex(), 0);
+}
+
 TEST_F(ToolBarTest, ABarWithAButtonDownAndOneUnderThePointer)
 {
     whole->SetDown(true);

@@ -2,6 +2,7 @@
 // mouse, OnClick with the item's Tag, context menus of controls, shortcut text.
 #include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,56 @@ TEST_F(MenusTest, ItemsChecksRadioGroupsAndShortcuts)
 
 namespace {
 
+TEST_F(MenusTest, AnItemFollowsItsActionAndRunsIt)
+{
+    auto* list = new TActionList(form);
+    auto* action = new TAction(form);
+    action->SetActionList(list);
+    action->SetCaption("&Print");
+    action->SetChecked(true);
+    action->SetEnabled(false);
+    action->SetHint("Prints");
+    action->SetImageIndex(3);
+    action->SetShortCut(ShortCut('P', {ssCtrl}));
+    std::vector<TComponent*> ranFor;
+    action->OnExecute = [&](TObject*) { ranFor.push_back(action->GetActionComponent()); };
+
+    TMenuItem* item = menu->GetItems()->GetItems(0);
+    item->SetAction(action);
+    EXPECT_EQ(item->GetCaption(), "&Print");
+    EXPECT_TRUE(item->GetChecked());
+    EXPECT_FALSE(item->GetEnabled());
+    EXPECT_EQ(item->GetHint(), "Prints");
+    EXPECT_EQ(item->GetImageIndex(), 3);
+    EXPECT_EQ(item->GetShortCut(), ShortCut('P', {ssCtrl}));
+    // A disabled action's item does nothing; the item's own handler gave way.
+    item->Click();
+    EXPECT_TRUE(ranFor.empty());
+    EXPECT_TRUE(clicked.empty());
+
+    action->SetEnabled(true);
+    action->SetChecked(false);
+    action->SetCaption("P&rint...");
+    action->SetVisible(false);
+    EXPECT_TRUE(item->GetEnabled());
+    EXPECT_FALSE(item->GetChecked());
+    EXPECT_EQ(item->GetCaption(), "P&rint...");
+    EXPECT_FALSE(item->GetVisible());
+    item->Click();
+    EXPECT_EQ(ranFor, std::vector<TComponent*>{item});
+    EXPECT_EQ(action->GetActionComponent(), nullptr);
+
+    // A caption of the item's own no longer follows the action.
+    item->SetCaption("Mine");
+    action->SetCaption("Theirs");
+    EXPECT_EQ(item->GetCaption(), "Mine");
+    // A freed action leaves the item without a link.
+    delete action;
+    EXPECT_EQ(item->GetAction(), nullptr);
+    item->Click();
+    EXPECT_EQ(ranFor.size(), 1u);
+}
+
 TEST(MainMenuTest, TheBarDropsItsItemsOnAClickAndOnAlt)
 {
     PlatformScope platform;
@@ -215,6 +266,14 @@ TEST(MainMenuTest, ShortcutsOfTheFormsMenuAndOfPopupMenusRunWhileAControlHasTheF
     };
     add(menu, "&Save", "Ctrl+S", 1);
     add(menu, "&Print", "F9", 2)->SetEnabled(false);
+    // An item linked to an action of the form's action list: its key runs the action
+    // once, though the item and the action both have it.
+    auto* actions = new TActionList(form);
+    auto* action = new TAction(form);
+    action->SetActionList(actions);
+    action->SetShortCut(TextToShortCut("Ctrl+E"));
+    action->OnExecute = [&clicked](TObject*) { clicked.push_back(5); };
+    add(menu, "&Edit", "", 0)->SetAction(action);
     auto* popup = new TPopupMenu(form);
     add(popup, "&Copy", "Ctrl+D", 3);
     auto* edit = new TEdit(form);
@@ -232,6 +291,7 @@ TEST(MainMenuTest, ShortcutsOfTheFormsMenuAndOfPopupMenusRunWhileAControlHasTheF
     };
     const Case cases[] = {
         {"Ctrl+S", {1}},     // the form's main menu
+        {"Ctrl+E", {5}},     // an item's action
         {"F9", {}},          // a disabled item does not run
         {"Ctrl+D", {3}},     // the focused control's popup menu
         {"Ctrl+Q", {}},      // no item has it
