@@ -2372,6 +2372,157 @@ ooooooooooo###oo
 oooooooooooooooo
 oooooooooooooooo""",
 })
+
+
+def overlapping_boxes(front_first):
+    """Two framed boxes, grey at the top left and blue at the bottom right; the one
+    drawn last stands in front."""
+    cells = [['o'] * 16 for _ in range(16)]
+
+    def box(left, top, right, bottom, fill):
+        for y in range(top, bottom + 1):
+            for x in range(left, right + 1):
+                edge = y in (top, bottom) or x in (left, right)
+                cells[y][x] = '#' if edge else fill
+
+    grey, blue = (1, 1, 9, 9, 's'), (5, 5, 14, 14, 'b')
+    for b in ((grey, blue) if front_first == 'blue' else (blue, grey)):
+        box(*b)
+    return '\n' + '\n'.join(''.join(row) for row in cells)
+
+
+# The file, page and arrangement commands of the menus and the Standard bar.
+DESIGNER_BUTTONS.update({
+    # 0 new report: a sheet with a heading and lines of text
+    0: """
+oooooooooooooooo
+oo########oooooo
+oo#.......#ooooo
+oo#.......##oooo
+oo#.......###ooo
+oo#..........#oo
+oo#.nnnnnnn..#oo
+oo#..........#oo
+oo#.sssssss..#oo
+oo#..........#oo
+oo#.sssssss..#oo
+oo#..........#oo
+oo#.sssssss..#oo
+oo#..........#oo
+oo############oo
+oooooooooooooooo""",
+    # 3 preview: a sheet under a magnifying glass
+    3: """
+o#########oooooo
+o#.......#oooooo
+o#.sssss.#oooooo
+o#.......#oooooo
+o#.sssss.#oooooo
+o#....####oooooo
+o#...#bbbb#ooooo
+o#..#bbbbbb#oooo
+o#..#bbbbbb#oooo
+o#..#bbbbbb#oooo
+o####bbbbbb#oooo
+oooooo#bbbb##ooo
+ooooooo####.##oo
+oooooooooooo.##o
+ooooooooooooo.##
+oooooooooooooo#o""",
+    # 10 new page: a sheet with a green plus
+    10: """
+oooooooooooooooo
+o########ooooooo
+o#......##oooooo
+o#......#.#ooooo
+o#......####oooo
+o#.........#oooo
+o#.........#oooo
+o#.........#oooo
+o#......#####ooo
+o#......#ggg#ooo
+o#...####ggg####
+o#...#ggggggggg#
+o#...#ggggggggg#
+o#####ggggggggg#
+oooooo###ggg####
+oooooooo#ggg#ooo""",
+    # 11 new dialog: a window with its title bar and a button
+    11: """
+oooooooooooooooo
+o##############o
+o#nnnnnnnnnnnn#o
+o#nnnnnnnnn..n#o
+o##############o
+o#dddddddddddd#o
+o#d.........dd#o
+o#dddddddddddd#o
+o#d.........dd#o
+o#dddddddddddd#o
+o#dddd#####ddd#o
+o#dddd#...#ddd#o
+o#dddd#####ddd#o
+o#dddddddddddd#o
+o##############o
+oooooooooooooooo""",
+    # 12 delete page: a sheet struck through with a red cross
+    12: """
+oooooooooooooooo
+o########ooooooo
+o#......##oooooo
+o#......#.#ooooo
+o#......####oooo
+o#.........#oooo
+o#.........#oooo
+o#.....rr.....rr
+o#......rr...rro
+o#.......rr.rroo
+o#........rrrooo
+o#.......rr.rroo
+o#......rr...rro
+o#.....rr.....rr
+o###########oooo
+oooooooooooooooo""",
+    # 13 page settings: a sheet with its margins marked, over a ruler
+    13: """
+oooooooooooooooo
+o############ooo
+o#..........#ooo
+o#.s.s.s.s..#ooo
+o#.s......s.#ooo
+o#..........#ooo
+o#.s......s.#ooo
+o#..........#ooo
+o#.s......s.#ooo
+o#..........#ooo
+o#.s.s.s.s..#ooo
+o#..........#ooo
+o############ooo
+oyyyyyyyyyyyyyoo
+oy#y#y#y#y#y#yoo
+oyyyyyyyyyyyyyoo""",
+    # 14 bring to front: the blue box over the grey one; 15 send to back: under it
+    14: overlapping_boxes('blue'),
+    15: overlapping_boxes('grey'),
+    # 51 delete: a red cross
+    51: """
+oooooooooooooooo
+oooooooooooooooo
+ooorrooooooorroo
+oooorrooooorrooo
+ooooorrooorroooo
+oooooorrorrooooo
+ooooooorrroooooo
+oooooooorroooooo
+ooooooorrroooooo
+oooooorrorrooooo
+ooooorrooorroooo
+oooorrooooorrooo
+ooorrooooooorroo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+})
 BITMAPS['RPTDESIGNERBUTTONS'] = strip([DESIGNER_BUTTONS.get(i) for i in range(max(DESIGNER_BUTTONS) + 1)])
 
 # The report objects' pictures (16 x 16 on olive), by their index in the object button

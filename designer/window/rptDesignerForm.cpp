@@ -11,7 +11,10 @@
 #include "designer/window/rptCodeToolBar.h"
 #include "designer/window/rptDebugger.h"
 #include "designer/window/rptDesgn.h"
+#include "designer/window/rptDesignerActions.h"
 #include "designer/window/rptDesignerCommands.h"
+#include "designer/window/rptDesignerKeys.h"
+#include "designer/window/rptDesignerMenus.h"
 #include "designer/window/rptDesignerPreview.h"
 #include "designer/window/rptDesignerTabs.h"
 #include "designer/window/rptDesignerToolBars.h"
@@ -178,6 +181,11 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     };
     toolBars_ = std::make_unique<TrptDesignerToolBars>(this, dockTop_);
     pageCommands_ = std::make_unique<TrptPageCommands>(this);
+    actions_ = std::make_unique<TrptDesignerActions>(this);
+    actions_->LinkStandardBar();
+    menus_ = std::make_unique<TrptDesignerMenus>(this, actions_.get());
+    fileCommands_->OnRecentFilesChange = TNotifyEvent([this](TObject*) { menus_->ShowRecentFiles(); });
+    keys_ = std::make_unique<TrptDesignerKeys>(this);
     pagePopup_ = new TrptPagePopup(this);
     workspace_->SetPopupMenu(pagePopup_);
     OnCloseQuery = TCloseQueryEvent(this, &TrptDesignerForm::FormCloseQuery);
@@ -208,6 +216,9 @@ void TrptDesignerForm::DoShow()
     if (!shown_) {
         shown_ = true;
         LoadSettings();
+        fileCommands_->SetRecentFiles(settings_.RecentFiles);
+        menus_->ShowRecentFiles();
+        menus_->UpdateItems();
         objectPalette_->Build();
         toolBars_->BuildExtraTools();
         ReloadReport();
@@ -451,7 +462,9 @@ TrptEnabling TrptDesignerForm::GetEnabling() const
 
 void TrptDesignerForm::UpdateControls()
 {
-    toolBars_->UpdateControls(GetEnabling(), GetSelectedObjects(), GetReport()->GetDotMatrixReport());
+    const TrptEnabling enabling = GetEnabling();
+    toolBars_->UpdateControls(enabling, GetSelectedObjects(), GetReport()->GetDotMatrixReport());
+    actions_->UpdateControls(enabling);
     toolBars_->ShowOptions(ShowGrid, GridAlign, scale_);
 }
 
@@ -545,36 +558,18 @@ void TrptDesignerForm::PreviewReport()
 
 void TrptDesignerForm::KeyDown(Word& Key, TShiftState Shift)
 {
-    // Save, undo and redo with Ctrl (the report page's own keys go to the surface).
-    if (Shift == TShiftState{ssCtrl}) {
-        switch (Key) {
-        case 'S': SaveReport(); Key = 0; return;
-        case 'P': PreviewReport(); Key = 0; return;
-        case VK_F2: debugger_->Stop(); Key = 0; return;
-        case VK_F7: if (!GetPage()) { codeBar_->Evaluate(); Key = 0; return; } break;
-        case 'Z': if (GetPage()) { Undo(); Key = 0; return; } break;
-        case 'Y': if (GetPage()) { Redo(); Key = 0; return; } break;
-        default: break;
-        }
-    }
-    // Enter in a formatting box applies what was typed there.
-    if (Key == VK_RETURN && Shift.Empty() && GetPage() && toolBars_->ApplyTypedValue(GetActiveControl())) {
+    if (keys_->KeyDown(Key, Shift)) {
         Key = 0;
         return;
     }
-    // The debugger's keys on the code page.
-    if (Shift.Empty() && !GetPage()) {
-        const Integer line = codeWindow_->GetPos().Y;
-        switch (Key) {
-        case VK_F9: debugger_->Run(); Key = 0; return;
-        case VK_F7:
-        case VK_F8: debugger_->Step(); Key = 0; return;
-        case VK_F4: debugger_->RunToCursor(line); Key = 0; return;
-        case VK_F5: debugger_->ToggleBreakPoint(line); codeWindow_->Invalidate(); Key = 0; return;
-        default: break;
-        }
-    }
     TrptCustomDesigner::KeyDown(Key, Shift);
+}
+
+bool TrptDesignerForm::IsShortCut(TWMKey& Message)
+{
+    if (rptTextBoxKeepsKey(GetActiveControl(), ShortCut(Message.CharCode, KeyDataToShiftState(Message.KeyData))))
+        return false;
+    return TrptCustomDesigner::IsShortCut(Message);
 }
 
 bool TrptDesignerForm::AskSave()

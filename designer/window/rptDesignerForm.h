@@ -28,8 +28,11 @@ class TStatusBar;
 class TStatusPanel;
 class TTabControl;
 class TrptDataTreeForm;
+class TrptDesignerActions;
 class TrptDesignerCommands;
+class TrptDesignerMenus;
 class TrptDesignerDebugHost;
+class TrptDesignerKeys;
 class TrptDesignerPreview;
 class TrptDesignerToolBars;
 class TrptPagePopup;
@@ -149,6 +152,11 @@ public:
     TrptEnabling GetEnabling() const;
     // New Page, New Dialog, Delete Page and Page Settings.
     TrptPageCommands* GetPageCommands() const { return pageCommands_.get(); }
+    // The window's commands, and the main menu and page tabs' menu that show them.
+    TrptDesignerActions* GetActions() const { return actions_.get(); }
+    TrptDesignerMenus* GetMenus() const { return menus_.get(); }
+    // Takes the options of Settings (the units, grid steps, fonts, colours ...).
+    void ApplySettings(const TrptDesignerSettings& Settings);
     // The surface takes the size and margins of the page shown again.
     void SetPageBounds();
     // The object palette at the left (ObjectsTB1).
@@ -170,7 +178,10 @@ public:
 
 protected:
     void DoShow() override;
+    // The window's own keys first (TrptDesignerKeys).
     void KeyDown(Word& Key, TShiftState Shift) override;
+    // The commands' keys, except those a focused text box keeps.
+    bool IsShortCut(TWMKey& Message) override;
     // With Ctrl the wheel zooms report pages by 5 percent a turn (not below 30 percent);
     // without it the page scrolls by 16 pixels.
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
@@ -197,7 +208,6 @@ private:
     void CreateDockSites();
     void CreateToolWindows();
     void LoadSettings();
-    void ApplySettings(const TrptDesignerSettings& Settings);
     void SaveSettings();
     void InspectorModified(TObject* Sender);
     void InspectorSelectionChanged(TObject* Sender);
@@ -271,4 +281,7 @@ private:
     // Preview-page mode: the window's own designer component with its restrictions.
     std::unique_ptr<TrptPreviewDesignerScope> previewScope_;
     std::unique_ptr<TrptPageCommands> pageCommands_;
+    std::unique_ptr<TrptDesignerActions> actions_;
+    std::unique_ptr<TrptDesignerMenus> menus_;
+    std::unique_ptr<TrptDesignerKeys> keys_;
 };

@@ -12,6 +12,7 @@
 #include "designer/tools/rptWatchForm.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerToolBars.h"
+#include "designer/window/rptFileCommands.h"
 #include "platform/core/StringList.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/ExtCtrls.h"
@@ -131,6 +132,7 @@ TrptDesignerSettings TrptDesignerForm::CurrentSettings() const
     settings.SplitPos = inspector_->GetSplitterPos();
     settings.Split1Pos = inspector_->GetHintPanelHeight();
     settings.Scale = scale_;
+    settings.RecentFiles = fileCommands_->GetRecentFiles();
     settings.ShowGrid = ShowGrid;
     settings.GridAlign = GridAlign;
     settings.ShowRulers = showRulers_;

@@ -175,17 +175,27 @@ void TrptDesignerToolBars::CreateStandardBar(TWinControl* Dock)
 {
     StandardTB = NewBar(Dock, "StandardTB", 2349, 0, 0);
     TrptDesignerForm* w = window_;
-    SaveB = NewCommand(2352, 2, [w] { w->SaveReport(); });
+    NewB = CommandButton(2350, 0);
+    OpenB = CommandButton(2351, 1);
+    SaveB = CommandButton(2352, 2);
+    PreviewB = CommandButton(2353, 3);
     NewSeparator(StandardTB);
-    CutB = NewCommand(2359, 5, [w] { w->GetCommands()->Cut(); });
-    CopyB = NewCommand(2360, 6, [w] { w->GetCommands()->Copy(); });
-    PasteB = NewCommand(2361, 7, [w] { w->GetCommands()->Paste(); });
+    NewPageB = CommandButton(2354, 10);
+    NewDialogB = CommandButton(2355, 11);
+    DeletePageB = CommandButton(2356, 12);
+    PageSettingsB = CommandButton(2357, 13);
     NewSeparator(StandardTB);
-    UndoB = NewCommand(2363, 8, [w] { w->Undo(); });
-    RedoB = NewCommand(2364, 9, [w] { w->Redo(); });
+    VariablesB = CommandButton(2358, 52);
     NewSeparator(StandardTB);
-    GroupB = NewCommand(2365, 17, [w] { w->GetCommands()->Group(); });
-    UngroupB = NewCommand(2366, 16, [w] { w->GetCommands()->Ungroup(); });
+    CutB = CommandButton(2359, 5);
+    CopyB = CommandButton(2360, 6);
+    PasteB = CommandButton(2361, 7);
+    NewSeparator(StandardTB);
+    UndoB = CommandButton(2363, 8);
+    RedoB = CommandButton(2364, 9);
+    NewSeparator(StandardTB);
+    GroupB = CommandButton(2365, 17);
+    UngroupB = CommandButton(2366, 16);
     NewSeparator(StandardTB);
     ShowGridB = NewCommand(2367, 150, [w, this] {
         w->ShowGrid = ShowGridB->GetDown();
@@ -215,6 +225,13 @@ TToolButton* TrptDesignerToolBars::NewCommand(Integer HintId, Integer ImageIndex
 {
     TToolButton* button = NewButton(StandardTB, 0, HintId, ImageIndex, false);
     button->OnClick = TNotifyEvent([Action](TObject*) { Action(); });
+    return button;
+}
+
+TToolButton* TrptDesignerToolBars::CommandButton(Integer HintId, Integer ImageIndex)
+{
+    TToolButton* button = NewButton(StandardTB, 0, HintId, ImageIndex, false);
+    button->OnClick = nullptr;
     return button;
 }
 
@@ -430,13 +447,7 @@ void TrptDesignerToolBars::UpdateControls(const TrptEnabling& E, TList* Selected
     enable({FrameTopB, FrameBottomB, FrameLeftB, FrameRightB, FrameAllB, FrameNoB, ShadowB}, E.FrameLines);
     enable({FrameColorB, FrameStyleB, FrameWidthCB}, E.FrameLook);
     enable({FillColorB}, E.Fill);
-    enable({UndoB}, E.Undo);
-    enable({RedoB}, E.Redo);
-    enable({CutB, CopyB}, E.CutCopy);
-    enable({PasteB}, window_->GetCommands()->PasteEnabled());
-    enable({SaveB}, E.Save);
     enable({SetToGridB}, E.ObjectCommands);
-    enable({GroupB, UngroupB}, E.Group);
     enable({ScaleCB}, E.ReportPageTools);
     // On a dot-matrix report the font button drops down the printer's styles.
     FontB->SetStyle(DotMatrixReport ? tbsDropDown : tbsButton);

@@ -1,5 +1,5 @@
-// The tool bars of the designer window: the Standard bar (saving, the clipboard, undo,
-// grouping, the grid and the zoom), the Text, Frame and Alignment bars (TextTB, FrameTB,
+// The tool bars of the designer window: the Standard bar (the file and page commands, the
+// clipboard, undo, grouping, the grid and the zoom), the Text, Frame and Alignment bars (TextTB, FrameTB,
 // AlignTB) with the rotation and dot-matrix style menus. Every formatting control runs
 // the window's formatting command with its tag, every alignment button its alignment
 // command, and UpdateControls puts the controls in the state the selection asks for.
@@ -54,7 +54,16 @@ public:
     TToolBar* FrameTB;
     TToolBar* AlignTB;
     TToolBar* ExtraToolsTB;
+    // The Standard bar's command buttons run the window's commands (TrptDesignerActions).
+    TToolButton* NewB;
+    TToolButton* OpenB;
     TToolButton* SaveB;
+    TToolButton* PreviewB;
+    TToolButton* NewPageB;
+    TToolButton* NewDialogB;
+    TToolButton* DeletePageB;
+    TToolButton* PageSettingsB;
+    TToolButton* VariablesB;
     TToolButton* CutB;
     TToolButton* CopyB;
     TToolButton* PasteB;
@@ -116,6 +125,8 @@ private:
     void CreateStandardBar(TWinControl* Dock);
     // A plain button of the standard bar that runs Action.
     TToolButton* NewCommand(Integer HintId, Integer ImageIndex, std::function<void()> Action);
+    // A button of the standard bar that a command of the window takes over.
+    TToolButton* CommandButton(Integer HintId, Integer ImageIndex);
     void ShowValues(TList* Selected);
     void FitWidth(TToolBar* Bar);
 

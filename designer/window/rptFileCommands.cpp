@@ -272,6 +272,7 @@ bool TrptFileCommands::CheckModified(bool UseEvents)
 void TrptFileCommands::UpdateRecentFiles(const String& FileName)
 {
     if (!FileName.empty()) AddRecentFile(recentFiles_, FileName);
+    if (OnRecentFilesChange) OnRecentFilesChange(nullptr);
 }
 
 void TrptFileCommands::UpdateCaption()

@@ -81,6 +81,8 @@ public:
     void SetRecentFiles(const std::vector<String>& Value) { recentFiles_ = Value; }
 
     TrptLanguageChangeEvent OnLanguageChange;
+    // Fired after UpdateRecentFiles, so that the File menu shows the list.
+    TNotifyEvent OnRecentFilesChange;
 
 private:
     TrptReport* Report() const;

@@ -555,10 +555,14 @@ void Select(size_t levelIndex, Integer item)
 
 void OpenSubmenu(size_t levelIndex)
 {
-    Level& l = T().levels[levelIndex];
-    if (l.selected < 0) return;
-    TMenuItem* item = l.items[size_t(l.selected)];
+    if (T().levels[levelIndex].selected < 0) return;
+    TMenuItem* item = T().levels[levelIndex].items[size_t(T().levels[levelIndex].selected)];
     if (item->GetCount() == 0 || !item->GetEnabled() || T().levels.size() > levelIndex + 1) return;
+    // The item's click (its OnClick or action) brings its sub-items up to date first; it
+    // may have closed the menus.
+    item->Click();
+    if (T().levels.size() != levelIndex + 1) return;
+    Level& l = T().levels[levelIndex];
     RECT wr;
     GetWindowRect(l.wnd, &wr);
     TRect r = l.rects[size_t(l.selected)];

@@ -62,8 +62,10 @@ TEST_F(MenusTest, KeyboardSelectionSkipsSeparatorsAndClicksWithTheTag)
 TEST_F(MenusTest, SubmenusAcceleratorsAndEsc)
 {
     menu->Popup(200, 200);
-    TypeText("m");                  // opens "More"
+    TypeText("m");                  // opens "More", whose click runs first
     ASSERT_EQ(plat::OpenMenuWindows().size(), 2u);
+    EXPECT_EQ(clicked, (std::vector<Integer>{3}));
+    clicked.clear();
     EXPECT_EQ(plat::HighlightedMenuItem()->GetTag(), 31);
     PressKey(VK_ESCAPE);            // closes the sub-menu only
     EXPECT_EQ(plat::OpenMenuWindows().size(), 1u);

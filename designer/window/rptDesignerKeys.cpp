@@ -1,0 +1,105 @@
+#include "designer/window/rptDesignerKeys.h"
+
+#include "designer/surface/rptPageSurface.h"
+#include "designer/surface/rptPageWorkspace.h"
+#include "designer/tools/rptObjectInspector.h"
+#include "designer/tools/rptSynMemo.h"
+#include "designer/window/rptCodeToolBar.h"
+#include "designer/window/rptDebugger.h"
+#include "designer/window/rptDesignerActions.h"
+#include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptDesignerToolBars.h"
+#include "designer/window/rptWindowRestrictions.h"
+#include "platform/stdctrls/Menus.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "platform/ui/ActnList.h"
+#include "report/rptPages.h"
+
+bool rptTextBoxKeepsKey(TWinControl* Focused, TShortCut Key)
+{
+    if (!Focused) return false;
+    const bool textBox = dynamic_cast<TCustomEdit*>(Focused) || dynamic_cast<TCustomComboBox*>(Focused) ||
+                         dynamic_cast<TCustomComboBox*>(Focused->GetParent());
+    if (!textBox) return false;
+    for (Word letter : {Word('C'), Word('V'), Word('X'), Word('Z'), Word('A')})
+        if (Key == ShortCut(letter, {ssCtrl})) return true;
+    return false;
+}
+
+bool TrptDesignerKeys::InInspectorEdit() const
+{
+    TWinControl* focused = window_->GetActiveControl();
+    return focused && focused == window_->GetInspector()->Edit1;
+}
+
+bool TrptDesignerKeys::InSurface() const
+{
+    for (TWinControl* c = window_->GetActiveControl(); c; c = c->GetParent())
+        if (c == window_->GetWorkspace()) return true;
+    return false;
+}
+
+bool TrptDesignerKeys::RunCommand(const char* Name)
+{
+    window_->GetActions()->Find(Name)->Execute();
+    return true;
+}
+
+bool TrptDesignerKeys::KeyDown(Word Key, TShiftState Shift)
+{
+    TrptPage* page = window_->GetPage();
+    // 1. The data page takes the keys wherever the focus is, but in the inspector's box.
+    if (dynamic_cast<TrptDataPage*>(page) && !InInspectorEdit() && !InSurface()) {
+        Word key = Key;
+        window_->GetSurface()->KeyDown(key, Shift);
+        return key == 0;
+    }
+    // 2. A value typed into a tool bar box.
+    if (Key == VK_RETURN && Shift.Empty() && page && window_->GetToolBars()->ApplyTypedValue(window_->GetActiveControl()))
+        return true;
+    // 3. The clipboard's other keys, and Redo, on a page.
+    if (page && !InInspectorEdit()) {
+        if (Key == VK_INSERT && Shift == TShiftState{ssShift}) return RunCommand("PasteCmd");
+        if (Key == VK_INSERT && Shift == TShiftState{ssCtrl}) return RunCommand("CopyCmd");
+        if (Key == VK_DELETE && Shift == TShiftState{ssShift}) return RunCommand("CutCmd");
+        if (Key == 'Y' && Shift == TShiftState{ssCtrl}) return RunCommand("RedoCmd");
+    }
+    // 4. The code page.
+    if (Key == 'E' && Shift == TShiftState{ssCtrl}) {
+        if (page && !window_->GetPreviewDesigner() && !window_->GetDebugger()->GetRunning() &&
+            rptWindowAllows(window_, drDontEditReportScript))
+            window_->SetPage(nullptr);
+        return true;
+    }
+    // 5. The debugger.
+    TrptScriptDebugger* debugger = window_->GetDebugger();
+    const Integer line = window_->GetCodeWindow()->GetPos().Y;
+    if (!page && Shift.Empty()) {
+        if (Key == VK_F4) {
+            debugger->RunToCursor(line);
+            return true;
+        }
+        if (Key == VK_F5) {
+            debugger->ToggleBreakPoint(line);
+            window_->GetCodeWindow()->Invalidate();
+            return true;
+        }
+    }
+    if (Key == VK_F2 && Shift == TShiftState{ssCtrl}) {
+        debugger->Stop();
+        return true;
+    }
+    if (Key == VK_F7 && Shift == TShiftState{ssCtrl} && !page) {
+        window_->GetCodeToolBar()->Evaluate();
+        return true;
+    }
+    if (Key == VK_F9 && Shift.Empty()) {
+        debugger->Run();
+        return true;
+    }
+    if ((Key == VK_F7 || Key == VK_F8) && Shift.Empty() && !page) {
+        debugger->Step();
+        return true;
+    }
+    return false;
+}
