@@ -2,6 +2,7 @@
 // and picture; the main menu's and the page tabs' menus and the Standard bar built on
 // the commands; every command reached from its menu item, its tool bar button and its
 // key; the tool bar commands; the recent files in the File menu.
+#include "designer/tests/OneMemoReport.h"
 #include "designer/tools/rptObjectInspector.h"
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerActions.h"
@@ -9,7 +10,7 @@
 #include "designer/window/rptDesignerMenus.h"
 #include "designer/window/rptDesignerToolBars.h"
 #include "designer/window/rptFileCommands.h"
-#include "designer/tests/OneMemoReport.h"
+#include "platform/core/StringList.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/Menus.h"
@@ -138,15 +139,28 @@ TEST_F(DesignerCommandTable, TheMenusAndTheStandardBarShowTheCommandsInTheirOrde
     EXPECT_EQ(bars->NewPageB->GetHint(), GetResourceString(2354));
 }
 
-TEST_F(DesignerCommandTable, ConnectionsShowWithAStandaloneComponent)
+TEST_F(DesignerCommandTable, ConnectionsAndLanguagesShowOnlyWhenThereAreAny)
 {
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(menus->ConnectionsMI->GetVisible());
+    EXPECT_FALSE(menus->LanguageMI->GetVisible());
     TrptDesigner component(nullptr);
     component.SetStandalone(true);
+    // Two languages installed beside the program.
+    TStringList* languages = GetResources()->GetLanguageList();
+    const String saved = languages->GetText();
+    languages->Clear();
+    languages->Add("Chinese");
+    languages->Add("English");
     menus->UpdateItems();
     EXPECT_TRUE(menus->ConnectionsMI->GetVisible());
     EXPECT_EQ(menus->ConnectionsMI->GetCaption(), "连接...");
+    EXPECT_TRUE(menus->LanguageSepMI->GetVisible());
+    EXPECT_TRUE(menus->LanguageMI->GetVisible());
+    ASSERT_EQ(menus->LanguageMI->GetCount(), 2);
+    EXPECT_EQ(menus->LanguageMI->GetItems(1)->GetCaption(), "English");
+    EXPECT_TRUE(menus->LanguageMI->GetItems(1)->GetRadioItem());
+    languages->SetText(saved);
 }
 
 // Each command runs from its main menu item, from its Standard bar button and from its

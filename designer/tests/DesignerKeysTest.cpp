@@ -2,6 +2,7 @@
 // Delete keys and Redo on a page (not in the inspector's edit box, which keeps its own
 // clipboard keys), Ctrl+E, the debugger's keys on the code page and F9 on any page,
 // Enter in the zoom box, F11 with the Toolbars item hidden.
+#include "designer/tests/OneMemoReport.h"
 #include "designer/tools/rptObjectInspector.h"
 #include "designer/tools/rptSynMemo.h"
 #include "designer/window/rptDebugger.h"
@@ -10,7 +11,6 @@
 #include "designer/window/rptDesignerKeys.h"
 #include "designer/window/rptDesignerMenus.h"
 #include "designer/window/rptDesignerToolBars.h"
-#include "designer/tests/OneMemoReport.h"
 #include "platform/core/Lists.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -83,13 +83,17 @@ protected:
 TEST_F(DesignerKeys, ClipboardKeysOnAPageButNotInTheInspectorsEditBox)
 {
     ASSERT_NE(window, nullptr);
-    // The inspector's edit box keeps Shift+Delete and the Ctrl keys of the clipboard.
-    for (const char* keys : {"Shift+Delete", "Ctrl+X", "Ctrl+C"}) {
-        SCOPED_TRACE(keys);
-        FocusInspectorEdit();
-        PressKeys(keys);
-        EXPECT_TRUE(MemoThere());
-        EXPECT_FALSE(window->GetCommands()->PasteEnabled());
+    // The inspector's edit box keeps Shift+Delete and the Ctrl keys of the clipboard, and
+    // so does the zoom box of the tool bar.
+    for (bool inspector : {true, false}) {
+        for (const char* keys : {"Shift+Delete", "Ctrl+X", "Ctrl+C"}) {
+            SCOPED_TRACE(std::string(inspector ? "inspector " : "zoom box ") + keys);
+            if (inspector) FocusInspectorEdit();
+            else window->GetToolBars()->ScaleCB->SetFocus();
+            PressKeys(keys);
+            EXPECT_TRUE(MemoThere());
+            EXPECT_FALSE(window->GetCommands()->PasteEnabled());
+        }
     }
     // On the surface: Ctrl+Insert copies, Shift+Delete cuts, Ctrl+Z brings it back.
     SelectMemo();

@@ -15,12 +15,15 @@
 #include "platform/ui/ActnList.h"
 #include "report/rptPages.h"
 
+bool rptIsTextBox(TWinControl* Control)
+{
+    return Control && (dynamic_cast<TCustomEdit*>(Control) || dynamic_cast<TCustomComboBox*>(Control) ||
+                       dynamic_cast<TCustomComboBox*>(Control->GetParent()));
+}
+
 bool rptTextBoxKeepsKey(TWinControl* Focused, TShortCut Key)
 {
-    if (!Focused) return false;
-    const bool textBox = dynamic_cast<TCustomEdit*>(Focused) || dynamic_cast<TCustomComboBox*>(Focused) ||
-                         dynamic_cast<TCustomComboBox*>(Focused->GetParent());
-    if (!textBox) return false;
+    if (!rptIsTextBox(Focused)) return false;
     for (Word letter : {Word('C'), Word('V'), Word('X'), Word('Z'), Word('A')})
         if (Key == ShortCut(letter, {ssCtrl})) return true;
     return false;
@@ -57,8 +60,8 @@ bool TrptDesignerKeys::KeyDown(Word Key, TShiftState Shift)
     // 2. A value typed into a tool bar box.
     if (Key == VK_RETURN && Shift.Empty() && page && window_->GetToolBars()->ApplyTypedValue(window_->GetActiveControl()))
         return true;
-    // 3. The clipboard's other keys, and Redo, on a page.
-    if (page && !InInspectorEdit()) {
+    // 3. The clipboard's other keys, and Redo, on a page; a text box keeps them.
+    if (page && !rptIsTextBox(window_->GetActiveControl())) {
         if (Key == VK_INSERT && Shift == TShiftState{ssShift}) return RunCommand("PasteCmd");
         if (Key == VK_INSERT && Shift == TShiftState{ssCtrl}) return RunCommand("CopyCmd");
         if (Key == VK_DELETE && Shift == TShiftState{ssShift}) return RunCommand("CutCmd");

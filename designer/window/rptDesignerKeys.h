@@ -2,8 +2,8 @@
 // 1. on the data page, with the focus outside the inspector's edit box and the design
 //    surface, the surface's own key handling;
 // 2. Enter in the font size, frame width or zoom box applies what was typed there;
-// 3. on a page, with the focus outside the inspector's edit box: Shift+Insert pastes,
-//    Ctrl+Insert copies, Shift+Delete cuts (Ctrl+Y redoes);
+// 3. on a page, with the focus outside the inspector's edit box and the tool bars' text
+//    boxes: Shift+Insert pastes, Ctrl+Insert copies, Shift+Delete cuts (Ctrl+Y redoes);
 // 4. Ctrl+E shows the code page;
 // 5. on the code page F4 runs to the caret's line and F5 sets or clears its breakpoint;
 //    then Ctrl+F2 stops the script, Ctrl+F7 on the code page evaluates, F9 on any page
@@ -17,6 +17,8 @@
 
 class TrptDesignerForm;
 
+// An edit box or (the edit part of) a combo box, such as the inspector's edit box.
+bool rptIsTextBox(TWinControl* Control);
 // True when the key belongs to the focused text box rather than to a command: the
 // clipboard, select-all and undo keys in an edit box or the edit part of a combo box.
 bool rptTextBoxKeepsKey(TWinControl* Focused, TShortCut Key);

@@ -105,7 +105,7 @@ TEST(DesignerImages, TheSurfacesPicturesSitAtTheirIndexesWithGreyedTwins)
         TColor colour;   // one colour the picture shows
     } pictures[] = {{53, clYellow}, {54, clNavy}, {99, clSilver}};
     for (const auto& p : pictures) ExpectDesignerPicture(p.index, p.colour);
-    for (Integer blank : {0, 57})
+    for (Integer blank : {4, 57})
         EXPECT_EQ(Drawn(images, blank), std::vector<TColor>(256, clWhite)) << blank;
 }
 
