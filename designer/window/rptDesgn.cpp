@@ -75,3 +75,14 @@ void PublishDesignerComponent()
         .Event("OnShowStartupScreen", &D::OnShowStartupScreen)
         .Event("OnGetTemplateList", &D::OnGetTemplateList);
 }
+
+TrptDesignerRestrictions rptDesignerRestrictions()
+{
+    const TrptDesigner* component = CurrentDesigner();
+    return component ? component->GetRestrictions() : TrptDesignerRestrictions{};
+}
+
+bool rptDesignerAllows(TrptDesignerRestriction Restriction)
+{
+    return !rptDesignerRestrictions().Contains(Restriction);
+}

@@ -115,5 +115,9 @@ TrptDesigner* CurrentDesigner();
 // Makes Designer the current component (the designer window of a prepared page does so
 // with one of its own for the time it is open).
 void SetCurrentDesigner(TrptDesigner* Designer);
+// The restrictions of the current component (none without one).
+TrptDesignerRestrictions rptDesignerRestrictions();
+// True when the current designer component (if any) does not switch the command off.
+bool rptDesignerAllows(TrptDesignerRestriction Restriction);
 // Publishes the component's properties and events to the metadata (at start-up).
 void PublishDesignerComponent();

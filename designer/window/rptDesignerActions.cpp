@@ -6,15 +6,20 @@
 #include "designer/tools/rptReportTree.h"
 #include "designer/tools/rptSynMemo.h"
 #include "designer/window/rptAboutBox.h"
+#include "designer/window/rptConnEditor.h"
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerCommands.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerToolBars.h"
 #include "designer/window/rptFileCommands.h"
 #include "designer/window/rptFormatTools.h"
+#include "designer/window/rptNewItemDialog.h"
 #include "designer/window/rptOptionsDialog.h"
 #include "designer/window/rptPageCommands.h"
-#include "designer/window/rptWindowRestrictions.h"
+#include "designer/window/rptReportDataDialog.h"
+#include "designer/window/rptReportSettingsDialog.h"
+#include "designer/window/rptStyleEditor.h"
+#include "designer/window/rptVariablesEditor.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/ui/ActnList.h"
@@ -92,29 +97,32 @@ TrptDesignerActions::TrptDesignerActions(TrptDesignerForm* Window)
     list_->SetName("ActionList");
     TrptDesignerForm* w = Window;
     auto run = [this](const char* Name, std::function<void()> Run) { Add(CommandInfo(Name), std::move(Run)); };
-    // Commands whose dialogs are connected by the program that builds the window.
-    for (const char* name : {"NewItemCmd", "ReportDataCmd", "VariablesCmd", "ReportStylesCmd", "ReportOptionsCmd"})
-        run(name, nullptr);
+    // The dialogs of the File and Report menus.
+    run("NewItemCmd", [w] { rptNewItemCommand(w); });
+    run("ReportDataCmd", [w] { rptReportDataCommand(w); });
+    run("VariablesCmd", [w] { rptVariablesCommand(w); });
+    run("ReportStylesCmd", [w] { rptStylesCommand(w); });
+    run("ReportOptionsCmd", [w] { rptReportOptionsCommand(w); });
 
     // ---- File ----
     run("NewReportCmd", [w] { w->GetFileCommands()->NewReport(w->GetSurface()->GetBandCaptionHeight()); });
     run("NewPageCmd", [w] { w->GetPageCommands()->NewPage(); });
     run("NewDialogCmd", [w] { w->GetPageCommands()->NewDialog(); });
     run("OpenCmd", [w] {
-        if (rptWindowAllows(w, drDontLoadReport)) w->GetFileCommands()->LoadFile(String(), true);
+        if (rptDesignerAllows(drDontLoadReport)) w->GetFileCommands()->LoadFile(String(), true);
     });
     run("SaveCmd", [w] {
-        if (!rptWindowAllows(w, drDontSaveReport)) return;
+        if (!rptDesignerAllows(drDontSaveReport)) return;
         if (!w->GetInspector()->GetLocked()) w->GetInspector()->CommitEdit();
         w->GetFileCommands()->SaveFile(false, true);
     });
     run("SaveAsCmd", [w] {
-        if (!rptWindowAllows(w, drDontSaveReport)) return;
+        if (!rptDesignerAllows(drDontSaveReport)) return;
         if (!w->GetInspector()->GetLocked()) w->GetInspector()->CommitEdit();
         w->GetFileCommands()->SaveFile(true, true);
     });
     run("PreviewCmd", [w] {
-        if (rptWindowAllows(w, drDontPreviewReport)) w->PreviewReport();
+        if (rptDesignerAllows(drDontPreviewReport)) w->PreviewReport();
     });
     run("PageSettingsCmd", [w] { w->GetPageCommands()->PageSettings(); });
     run("ExitCmd", [w] { w->Close(); });
@@ -216,7 +224,7 @@ void TrptDesignerActions::UpdateControls(const TrptEnabling& E)
 {
     const TrptDesignerCommands* commands = window_->GetCommands();
     const TrptPageCommands* pages = window_->GetPageCommands();
-    auto allows = [this](TrptDesignerRestriction Restriction) { return rptWindowAllows(window_, Restriction); };
+    auto allows = [this](TrptDesignerRestriction Restriction) { return rptDesignerAllows(Restriction); };
     const std::pair<const char*, bool> states[] = {
         {"NewItemCmd", allows(drDontCreateReport)},
         {"NewReportCmd", allows(drDontCreateReport)},

@@ -23,7 +23,6 @@
 #include "designer/window/rptPageCommands.h"
 #include "designer/window/rptPagePopup.h"
 #include "designer/window/rptPreviewDesignerScope.h"
-#include "designer/window/rptWindowRestrictions.h"
 #include "platform/core/Format.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Stream.h"
@@ -456,7 +455,7 @@ TrptEnabling TrptDesignerForm::GetEnabling() const
     input.RedoCount = undo_.RedoCount();
     input.PageCount = GetReport()->GetPagesCount();
     input.Modified = GetModified();
-    input.Restrictions = rptWindowRestrictions(this);
+    input.Restrictions = rptDesignerRestrictions();
     return rptControlEnabling(input);
 }
 

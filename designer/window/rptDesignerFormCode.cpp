@@ -6,6 +6,9 @@
 #include "platform/stdctrls/ComCtrlsTree.h"
 #include "designer/window/rptCodeCompletion.h"
 #include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptReportDataDialog.h"
+#include "report/rptOptions.h"
+#include "report/rptReport.h"
 
 bool TrptDesignerForm::IsDataTreeDrag(TObject* Source) const
 {
@@ -35,6 +38,8 @@ void TrptDesignerForm::CodeDragDrop(TObject*, TObject*, Integer, Integer)
 void TrptDesignerForm::DataTreeDblClick(TObject*)
 {
     if (!GetPage()) InsertDataReference();
+    // A report without datasets offers its data dialog from the empty data tab.
+    else if (dataTree_->IsDataTab() && GetReport()->GetDataSets()->GetCount() == 0) rptReportDataCommand(this);
 }
 
 void TrptDesignerForm::CodeCompletion(const String& Name, TStrings* List)

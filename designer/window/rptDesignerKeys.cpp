@@ -9,7 +9,7 @@
 #include "designer/window/rptDesignerActions.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerToolBars.h"
-#include "designer/window/rptWindowRestrictions.h"
+#include "designer/window/rptDesgn.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/ActnList.h"
@@ -70,7 +70,7 @@ bool TrptDesignerKeys::KeyDown(Word Key, TShiftState Shift)
     // 4. The code page.
     if (Key == 'E' && Shift == TShiftState{ssCtrl}) {
         if (page && !window_->GetPreviewDesigner() && !window_->GetDebugger()->GetRunning() &&
-            rptWindowAllows(window_, drDontEditReportScript))
+            rptDesignerAllows(drDontEditReportScript))
             window_->SetPage(nullptr);
         return true;
     }

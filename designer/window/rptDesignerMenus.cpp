@@ -1,11 +1,11 @@
 #include "designer/window/rptDesignerMenus.h"
 
+#include "designer/window/rptConnEditor.h"
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerActions.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerLanguage.h"
 #include "designer/window/rptFileCommands.h"
-#include "designer/window/rptWindowRestrictions.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/stdctrls/ComCtrls.h"
@@ -63,9 +63,9 @@ TrptDesignerMenus::TrptDesignerMenus(TrptDesignerForm* Window, TrptDesignerActio
     for (const char* name : {"ShowRulersCmd", "ShowGuidesCmd", "DeleteGuidesCmd"}) Item(ViewMenu, name)->SetVisible(false);
     Item(ViewMenu, "-");
     Item(ViewMenu, "OptionsCmd");
-    // Its dialog is connected by the program that builds the window.
     ConnectionsMI = Item(ViewMenu, nullptr);
     ConnectionsMI->SetName("ConnectionsMI");
+    ConnectionsMI->OnClick = TNotifyEvent([Window](TObject*) { rptConnectionsCommand(Window); });
     ConnectionsMI->SetVisible(false);
     LanguageSepMI = Item(ViewMenu, "-");
     LanguageSepMI->SetVisible(false);
@@ -131,7 +131,7 @@ void TrptDesignerMenus::ShowRecentFiles()
     std::vector<TMenuItem*> items;
     for (Integer i = 0; i < FileMenu->GetCount(); ++i)
         if (FileMenu->GetItems(i)->GetTag() == kRecentFileTag) items.push_back(FileMenu->GetItems(i));
-    const size_t shown = rptWindowAllows(window_, drDontShowRecentFiles) ? files.size() : 0;
+    const size_t shown = rptDesignerAllows(drDontShowRecentFiles) ? files.size() : 0;
     // The items are kept and given new captions: the one clicked may be running the load
     // that asks for this.
     while (items.size() > shown) {
@@ -151,7 +151,7 @@ void TrptDesignerMenus::ShowRecentFiles()
 
 void TrptDesignerMenus::RecentFileClick(TObject* Sender)
 {
-    if (!rptWindowAllows(window_, drDontLoadReport)) return;
+    if (!rptDesignerAllows(drDontLoadReport)) return;
     const String name = static_cast<TMenuItem*>(Sender)->GetCaption();
     window_->GetFileCommands()->LoadFile(name, true);
 }

@@ -42,12 +42,6 @@ private:
 
 } // namespace
 
-bool rptDesignerAllows(TrptDesignerRestriction Restriction)
-{
-    const TrptDesigner* component = CurrentDesigner();
-    return !component || !component->GetRestrictions().Contains(Restriction);
-}
-
 Extended rptNewBandHeight(Byte Units)
 {
     switch (Units) {

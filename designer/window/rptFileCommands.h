@@ -16,9 +16,6 @@ class TrptCustomDesigner;
 class TrptReport;
 class TrptReportPage;
 
-// True when the current designer component (if any) does not switch the command off.
-bool rptDesignerAllows(TrptDesignerRestriction Restriction);
-
 // The height of the bands of a new report for the designer's units, in page pixels:
 // 0.6 cm, 0.3 in, 20 pixels or one character line.
 Extended rptNewBandHeight(Byte Units);

@@ -3,7 +3,6 @@
 #include "designer/editors/rptPageEditor.h"
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerForm.h"
-#include "designer/window/rptWindowRestrictions.h"
 #include "report/rptDMPObjects.h"
 #include "report/rptDialog.h"
 #include "report/rptPages.h"
@@ -13,7 +12,7 @@ TrptPageCommands::TrptPageCommands(TrptDesignerForm* Window) : window_(Window) {
 
 bool TrptPageCommands::NewPageEnabled() const
 {
-    return rptWindowAllows(window_, drDontCreatePage);
+    return rptDesignerAllows(drDontCreatePage);
 }
 
 bool TrptPageCommands::PageSettingsEnabled(const TrptEnabling& Enabling) const
