@@ -69,7 +69,9 @@ TEST_F(MenusTest, SubmenusAcceleratorsAndEsc)
     EXPECT_EQ(plat::HighlightedMenuItem()->GetTag(), 31);
     PressKey(VK_ESCAPE);            // closes the sub-menu only
     EXPECT_EQ(plat::OpenMenuWindows().size(), 1u);
-    PressKey(VK_RIGHT);
+    PressKey(VK_RIGHT);             // opens it again, clicking it again
+    EXPECT_EQ(clicked, (std::vector<Integer>{3}));
+    clicked.clear();
     PressKey(VK_DOWN);
     PressKey(VK_RETURN);
     EXPECT_EQ(clicked, (std::vector<Integer>{32}));
