@@ -2523,6 +2523,27 @@ oooooooooooooooo
 oooooooooooooooo
 oooooooooooooooo""",
 })
+# The Styles command: a lettered sheet beside three colour swatches.
+DESIGNER_BUTTONS.update({
+    # 87 styles
+    87: """
+oooooooooooooooo
+o#########oooooo
+o#.......#oooooo
+o#...#...#o#####
+o#..#.#..#o#rrr#
+o#..#.#..#o#####
+o#.#####.#o#bbb#
+o#.#...#.#o#####
+o#.#...#.#o#yyy#
+o#.......#o#####
+o#########oooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+})
 BITMAPS['RPTDESIGNERBUTTONS'] = strip([DESIGNER_BUTTONS.get(i) for i in range(max(DESIGNER_BUTTONS) + 1)])
 
 # The report objects' pictures (16 x 16 on olive), by their index in the object button
