@@ -161,6 +161,7 @@ struct XWin {
     bool overrideRedirect = false;
     TRect rect;                     // screen geometry last asked for
     unsigned long configureSerial = 0;
+    bool reparented = false;        // a window manager's frame holds it
     bool titleSet = false;
     String title;
     XWindowId transientFor = 0;
@@ -1267,9 +1268,15 @@ void X11Backend::Impl::HandleConfigure(XConfigureEvent& ev)
     // Without a window manager the geometry only changes when asked; an event older than
     // the last request would put a stale geometry back.
     if (!x || !haveWM || x->overrideRedirect || ev.serial < x->configureSerial) return;
-    int rx = 0, ry = 0;
-    XWindowId child = 0;
-    XTranslateCoordinates(dpy, x->id, root, 0, 0, &rx, &ry, &child);
+    // The event's own position is on the screen when the window manager sent it, or when
+    // the window still sat on the root as the server made it (a frame may hold it by the
+    // time it is read, still at its first place). Only a frame's own offsets need the
+    // window's present place on the screen.
+    int rx = ev.x + ev.border_width, ry = ev.y + ev.border_width;
+    if (!ev.send_event && x->reparented) {
+        XWindowId child = 0;
+        XTranslateCoordinates(dpy, x->id, root, 0, 0, &rx, &ry, &child);
+    }
     TRect r = Bounds(rx, ry, ev.width, ev.height);
     if (r == x->rect) return;
     x->rect = r;
@@ -1285,6 +1292,9 @@ void X11Backend::Impl::Handle(XEvent& ev)
         break;
     case ConfigureNotify:
         HandleConfigure(ev.xconfigure);
+        break;
+    case ReparentNotify:
+        if (XWin* x = FindX(ev.xreparent.window)) x->reparented = ev.xreparent.parent != root;
         break;
     case PropertyNotify:
         if (ev.xproperty.window == root) {

@@ -961,6 +961,59 @@ TEST_F(X11BackendTest, MouseButtonsWheelAndDoubleClick)
     EXPECT_EQ(TPoint(p), at);
 }
 
+// A reparenting window manager may move a new window on the root and frame it before the
+// program reads that move; the frame starts in the corner and only then goes to the
+// window's place, which tells the window nothing (its place on the screen is the one the
+// move gave it). The window keeps that place, and a click on it reaches it there. Here the
+// user's connection plays the window manager.
+TEST_F(X11BackendTest, AWindowFramedBeforeItsMoveIsReadKeepsThatPlace)
+{
+    ::Window root = DefaultRootWindow(user_);
+    ::Window check = XCreateSimpleWindow(user_, root, -10, -10, 1, 1, 0, 0, 0);
+    Atom wmCheck = XInternAtom(user_, "_NET_SUPPORTING_WM_CHECK", False);
+    for (::Window w : {root, check})
+        XChangeProperty(user_, w, wmCheck, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
+    XSelectInput(user_, root, SubstructureRedirectMask);
+    XSync(user_, False);
+    UseX11();
+    HWND form = CreateForm("Framed", kFormRect);
+    ShowWindow(form, SW_SHOW);
+    XEvent ev;
+    ASSERT_TRUE(PumpUntil([&] { return XCheckTypedEvent(user_, MapRequest, &ev); }));
+    ::Window client = ev.xmaprequest.window;
+    ASSERT_EQ(client, XOf(form));
+
+    const TPoint place{150, 120};
+    XMoveWindow(user_, client, place.X, place.Y);
+    ::Window frame = XCreateSimpleWindow(user_, root, 0, 0, unsigned(kFormRect.Width()), unsigned(kFormRect.Height()), 0, 0, 0);
+    XReparentWindow(user_, client, frame, 0, 0);
+    XMapWindow(user_, client);
+    XMapWindow(user_, frame);
+    XSync(user_, False);
+    auto topLeft = [&] {
+        RECT r;
+        GetWindowRect(form, &r);
+        return TPoint(r.Left, r.Top);
+    };
+    ASSERT_TRUE(PumpUntil([&] { return topLeft() != kFormRect.TopLeft(); }));
+    XMoveWindow(user_, frame, place.X, place.Y);
+    Settle();
+    EXPECT_EQ(topLeft(), place);
+
+    Click(TPoint{place.X + 60, place.Y + 90});
+    EXPECT_TRUE(PumpUntil([] { return Log().clicks.size() == 1; }));
+    if (!Log().clicks.empty()) {
+        POINT inClient{place.X + 60, place.Y + 90};
+        ScreenToClient(form, &inClient);
+        EXPECT_EQ(Log().clicks[0], inClient);
+    }
+
+    XSelectInput(user_, root, NoEventMask);
+    XDeleteProperty(user_, root, wmCheck);
+    XDestroyWindow(user_, check);
+    XSync(user_, False);
+}
+
 // A quick click on a scroll bar reaches the program as press and release together; it
 // scrolls one step and stops, on the arrows and on the track alike.
 TEST_F(X11BackendTest, AQuickClickOnAScrollBarScrollsOneStep)
