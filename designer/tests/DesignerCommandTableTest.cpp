@@ -308,4 +308,30 @@ TEST_F(DesignerCommandTable, RecentFilesStandBetweenTheirSeparatorsNewestFirst)
     EXPECT_EQ(report.GetPagesCount(), 2);
 }
 
+TEST_F(DesignerCommandTable, TheReportDialogsOpenFromTheirMenuItems)
+{
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char* Command;   // nil: the Connections item
+        const char* Dialog;
+    };
+    const Case cases[] = {
+        {"NewItemCmd", "TrptNewItemForm"},          {"ReportDataCmd", "TrptReportDataForm"},
+        {"VariablesCmd", "TrptVarEditorForm"},      {"ReportStylesCmd", "TrptStyleEditorForm"},
+        {"ReportOptionsCmd", "TrptReportEditorForm"}, {nullptr, "TrptConnEditorForm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Dialog);
+        String shown;
+        AnswerNextDialog([&shown](TCustomForm* Form) {
+            shown = Form->ClassName();
+            Form->SetModalResult(mrCancel);
+        });
+        (c.Command ? menus->ItemOf(c.Command) : menus->ConnectionsMI)->Click();
+        EXPECT_EQ(shown, c.Dialog);
+        EXPECT_EQ(PendingAnswers(), 0);
+    }
+    EXPECT_FALSE(window->GetModified());
+}
+
 } // namespace
