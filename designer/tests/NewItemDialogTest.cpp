@@ -62,15 +62,8 @@ protected:
     NewItemDialog()
     {
         report.GetEngineOptions()->SetNewSilentMode(simSilent);
-        TrptReport base(nullptr);
-        auto* page = new TrptReportPage(&base);
-        page->SetName("Page1");
-        auto* title = new TrptReportTitle(page);
-        title->SetName("BaseTitle");
-        title->SetBounds(0, 100, 300, 30);
-        base.SaveToFile(dir.File("base.ru3"));
-        title->SetName("SummaryTitle");
-        base.SaveToFile(dir.File("summary.ru3"));
+        SaveTitledTemplate("BaseTitle", {dir.File("base.ru3")});
+        SaveTitledTemplate("SummaryTitle", {dir.File("summary.ru3")});
 
         bitmap.SetPixelFormat(pf24bit);
         bitmap.SetSize(32, 32);

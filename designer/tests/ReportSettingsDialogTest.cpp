@@ -55,14 +55,7 @@ protected:
         report.GetEngineOptions()->SetNewSilentMode(simSilent);
         ForceDirectories(dir.File("tpl"));
         ForceDirectories(dir.File("other"));
-        TrptReport base(nullptr);
-        auto* page = new TrptReportPage(&base);
-        page->SetName("Page1");
-        auto* title = new TrptReportTitle(page);
-        title->SetName("BaseTitle");
-        title->SetBounds(0, 100, 300, 30);
-        base.SaveToFile(dir.File("tpl/base.ru3"));
-        base.SaveToFile(dir.File("other/other.ru3"));
+        SaveTitledTemplate("BaseTitle", {dir.File("tpl/base.ru3"), dir.File("other/other.ru3")});
         window = OpenOneMemoReport(report);
     }
     ~ReportSettingsDialog() override
