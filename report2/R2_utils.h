@@ -47,6 +47,12 @@ constexpr Integer R2MaxPageLines = R2MaxPageExtent / 265;
 // An i32 that must lie within Low..High; any other value is damage and raises EReadError
 // naming What, so no later arithmetic meets it.
 Integer StreamLoadIntIn(TStream* Stream, Integer Low, Integer High, const char* What);
+// A position or size worked out in 64 bits, kept within the 32-bit range (sums of many
+// lines or parts may leave it on damaged or extreme layouts).
+constexpr Integer ClampToInteger(Int64 Value)
+{
+    return Value < INT32_MIN ? INT32_MIN : Value > INT32_MAX ? INT32_MAX : Integer(Value);
+}
 Cardinal StreamLoadBits(TStream* Stream);
 void StreamSaveBits(TStream* Stream, Cardinal Value);
 

@@ -1,6 +1,7 @@
 // Wrapping memo text into lines that fit a width, with the rules for double-byte
 // (Chinese) text: a double-byte character is never split, and full-width punctuation
 // does not begin a line.
+#include "report2/R2_utils.h"
 #include "report2/R2_utilsGraphics.h"
 
 #include "platform/core/CodePage.h"
@@ -105,7 +106,7 @@ private:
     void NewLine()
     {
         target_->Add(line_);
-        result_ += lineStep_;
+        result_ = ClampToInteger(Int64(result_) + lineStep_);
         line_.clear();
         flushed_ = true;
     }

@@ -3,6 +3,7 @@
 // writing its objects into the current finished page.
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
+#include "report2/R2_utils.h"
 #include "report2/engine/R2_Parser.h"
 #include "report2/objects/R2_Bands.h"
 #include "report2/objects/R2_CalcMemo.h"
@@ -21,6 +22,22 @@ TR2StretcheableView* Stretchable(TR2View* View) { return dynamic_cast<TR2Stretch
 bool IsSubReport(TR2View* View) { return dynamic_cast<TR2SubReportView*>(View) != nullptr; }
 
 bool IsDataBand(Byte Kind) { return Kind == rmbtMasterData || Kind == rmbtDetailData; }
+
+// Whether a band of the kind starts a new page after itself when it has "new page after".
+// Data bands and group headers do so in the data walk. The page prints its headers,
+// footers, overlay and loose objects itself while it starts a page, so one of them
+// starting a page would start one without end.
+bool BreaksPageAfter(Byte Kind)
+{
+    switch (Kind) {
+    case rmbtMasterData: case rmbtDetailData: case rmbtGroupHeader:
+    case rmbtPageHeader: case rmbtPageFooter: case rmbtColumnHeader: case rmbtColumnFooter:
+    case rmbtOverlay: case rmbtNone:
+        return false;
+    default:
+        return true;
+    }
+}
 
 }  // namespace
 
@@ -65,7 +82,7 @@ Integer TR2Band::PrintBand()
         DoPrint();
         if (ViewsSaved)
             RestoreObjects();
-        if (GetFlag(r2bNewPageAfter) && !IsDataBand(BandType) && BandType != rmbtGroupHeader)
+        if (GetFlag(r2bNewPageAfter) && BreaksPageAfter(BandType))
             page->NewPage();
     } else if (IsDataBand(BandType)) {
         NotifyDataObjects();
@@ -186,8 +203,7 @@ void TR2Band::NextColumn()
 
 Integer TR2Band::ColumnX(Integer Column) const
 {
-    const Int64 x = Int64(Column) * (Int64(ColumnWidth) + ColumnGap) + ColumnStartX;
-    return Integer(std::clamp<Int64>(x, INT32_MIN, INT32_MAX));
+    return ClampToInteger(Int64(Column) * (Int64(ColumnWidth) + ColumnGap) + ColumnStartX);
 }
 
 void TR2Band::ReprintHeadersOnNewColumn()
@@ -220,6 +236,11 @@ void TR2Band::BreakPage()
     const bool header = BandType == rmbtPageHeader || BandType == rmbtColumnHeader;
     if (header)
         page->PrintingPageHeader = true;
+    BreakingPage = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{BreakingPage};
     page->NewPage();
     if (header)
         page->PrintingPageHeader = false;
@@ -236,9 +257,13 @@ void TR2Band::PrintSplit()
     TR2ReportPage* page = ReportPage();
     TR2Report* master = GetReport()->GetMasterReport();
     const Integer h = Stretches() ? std::max(CalculatedHeight, Height) : Height;
+    // Whether the part to print starts a page of its own: a band that finds no room
+    // even there can never be printed.
+    bool freshPage = false;
     if (!GetFlag(r2bPageBreaked)) {
         LinesOnPage = 1;
         BreakPage();
+        freshPage = true;
         if (OnBeforePrint)
             OnBeforePrint(this);
         Top = page->CurY;
@@ -271,22 +296,27 @@ void TR2Band::PrintSplit()
     if (!ViewsSaved)
         ViewsSaved = true;
     while (!master->Terminated) {
-        const Integer available = page->CurBottomY - ColumnFooterHeight() - Top;
+        // Positions in 64 bits: parts of a band on extreme layouts add up far.
+        const Int64 available = Int64(page->CurBottomY) - ColumnFooterHeight() - Top;
+        if (freshPage && available <= 0)
+            throw EInvalidOperation("The band %s finds no room on a new page: the margins, headers and footers "
+                                    "fill it",
+                                    {GetName()});
         for (TR2View* view : Objects) {
             if (!view->Pending)
                 continue;
             if (available < view->Top) {
                 view->InPart = false;
-                view->PartTop = view->Top - available;
+                view->PartTop = ClampToInteger(view->Top - available);
                 continue;
             }
             view->InPart = true;
             if (available >= Int64(view->Top) + view->Height) {
                 view->Pending = false;
             } else {
-                const Integer shown = available - view->Top;
+                const Integer shown = Integer(available - view->Top);
                 view->Height = shown;
-                view->RemainHeight -= shown;
+                view->RemainHeight = ClampToInteger(Int64(view->RemainHeight) - shown);
                 view->PartTop = 0;
                 view->Pending = Stretchable(view) != nullptr;
             }
@@ -299,6 +329,7 @@ void TR2Band::PrintSplit()
             break;
         IsFirstPart = false;
         BreakPage();
+        freshPage = true;
         Top = page->CurY;
         Integer remaining = 0, growth = 0;
         for (TR2View* view : Objects) {
@@ -307,7 +338,7 @@ void TR2Band::PrintSplit()
                 continue;
             const Integer remain = stretchable->RemainHeight();
             remaining = std::max(remaining, remain);
-            growth = std::max(growth, remain - view->RemainHeight);
+            growth = std::max(growth, ClampToInteger(Int64(remain) - view->RemainHeight));
         }
         for (TR2View* view : Objects) {
             if (!view->Pending) {
@@ -316,7 +347,7 @@ void TR2Band::PrintSplit()
             }
             auto* stretchable = Stretchable(view);
             if (!view->InPart) {
-                view->Top = view->PartTop + growth;
+                view->Top = ClampToInteger(Int64(view->PartTop) + growth);
             } else if (!stretchable) {
                 view->Top = view->PartTop;
                 view->Height = view->RemainHeight;

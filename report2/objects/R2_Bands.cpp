@@ -120,6 +120,8 @@ void TR2CustomBandView::SaveToStream(TStream* Stream)
 void TR2CustomBandView::LoadFromStream(TStream* Stream)
 {
     TR2ReportView::LoadFromStream(Stream);
+    if (Height < 0)
+        throw EReadError("The band's height %d is below 0", {Height});
     const Word version = StreamLoadWord(Stream);
     StoredText.clear();
     SetDataSetName(StreamLoadString(Stream));

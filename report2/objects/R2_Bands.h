@@ -135,6 +135,8 @@ public:
     bool ViewsSaved = false;
     Integer ColumnStartX = 0, ColumnStartY = 0, ReprintY = 0;
     Integer MaxBottom = 0;
+    // While the band's own page break runs (footers, new page, headers printed again).
+    bool BreakingPage = false;
     // On a cross data band: the most cross records a walk reached in the run.
     Integer MaxCrossRecords = 0;
     // The objects printed with the band, in page order (not owned).

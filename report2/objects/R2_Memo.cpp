@@ -171,8 +171,8 @@ void TR2CustomMemoView::LoadFromStream(TStream* Stream)
     StreamLoadFont(Stream, font_.get());
     HAlign = TR2HAlign(StreamLoadByte(Stream));
     VAlign = TR2VAlign(StreamLoadByte(Stream));
-    LineSpacing = StreamLoadInt(Stream);
-    CharacterSpacing = StreamLoadInt(Stream);
+    LineSpacing = StreamLoadIntIn(Stream, -R2MaxPageLines, R2MaxPageLines, "line spacing");
+    CharacterSpacing = StreamLoadIntIn(Stream, -R2MaxPageLines, R2MaxPageLines, "character spacing");
     repeated_->MasterMemoView = StreamLoadString(Stream);
     repeated_->MergeRepeated = GetFlag(r2fMergeRepeated);
     repeated_->SuppressRepeated = GetFlag(r2fSuppressRepeated);

@@ -5,6 +5,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/StringList.h"
 #include "platform/gfx/Colors.h"
+#include "report2/R2_utils.h"
 #include "report2/R2_utilsGraphics.h"
 #include "report2/objects/R2_Memo.h"
 #include "report2/objects/R2_Report.h"
@@ -155,11 +156,11 @@ Integer AddLines(TStrings* Source, TStrings* Target, bool Cut, Integer Pitch)
         size_t accent;
         while (Cut && (accent = line.find('`')) != String::npos) {
             Target->Add(line.substr(0, accent));
-            total += Pitch;
+            total = ClampToInteger(Int64(total) + Pitch);
             line.erase(0, accent + 1);
         }
         Target->Add(line);
-        total += Pitch;
+        total = ClampToInteger(Int64(total) + Pitch);
     }
     return total;
 }
@@ -188,7 +189,7 @@ void TR2CustomMemoView::LayoutHorizontal(TCanvas* Canvas)
     } else {
         total = AddLines(memo1, layoutLines_.get(), GetFlag(r2fMangeTag), pitch);
     }
-    TextHeight = total - LineSpacing;
+    TextHeight = ClampToInteger(Int64(total) - LineSpacing);
     LineHeight = pitch;
 }
 
@@ -214,7 +215,7 @@ void TR2CustomMemoView::LayoutRotated(TCanvas* Canvas, bool Stacked)
     } else {
         total = AddLines(memo1, layoutLines_.get(), Stacked && NeedsLayout && GetFlag(r2fMangeTag), pitch);
     }
-    TextHeight = total - LineSpacing;
+    TextHeight = ClampToInteger(Int64(total) - LineSpacing);
     LineHeight = pitch;
 }
 
@@ -240,9 +241,9 @@ void TR2CustomMemoView::MeasureLines(TCanvas* Canvas)
                 memo1->Put(i, line);
             }
         }
-        TextHeight += pitch;
+        TextHeight = ClampToInteger(Int64(TextHeight) + pitch);
     }
-    TextHeight -= LineSpacing;
+    TextHeight = ClampToInteger(Int64(TextHeight) - LineSpacing);
 }
 
 // ---- drawing --------------------------------------------------------------------------------
@@ -428,7 +429,7 @@ void TR2CustomMemoView::DrawText()
                     : VAlign == rmvCenter ? r.Top + (r.Bottom - r.Top - TextHeight) / 2
                                           : r.Bottom - gapY - TextHeight;
         for (Integer i = 0; i < lines; ++i) {
-            if (PrintMode && y + pitch > r.Bottom)
+            if (PrintMode && Int64(y) + pitch > r.Bottom)
                 break;
             const String line = memo1->Get(i);
             Integer w = lw[size_t(i)];
@@ -448,7 +449,7 @@ void TR2CustomMemoView::DrawText()
                 DrawLineText(x, y, line, w);
             if (ExportMode && report_)
                 report_->ExportTextLine(DrawRect, x, y, this, line);
-            y += pitch;
+            y = ClampToInteger(Int64(y) + pitch);
             ++LinesDrawn;
         }
     } else {
@@ -488,7 +489,7 @@ void TR2CustomMemoView::DrawText()
                     DrawChars(x, y, line, 0);
                 else
                     DrawLineText(x, y, line, w);
-                x += pitch;
+                x = ClampToInteger(Int64(x) + pitch);
                 break;
             }
             case rmrt270: {
@@ -502,7 +503,7 @@ void TR2CustomMemoView::DrawText()
                     DrawChars(x, y, line, 0);
                 else
                     DrawLineText(x, y, line, w);
-                x -= pitch;
+                x = ClampToInteger(Int64(x) - pitch);
                 break;
             }
             case rmrt180: {
@@ -511,7 +512,7 @@ void TR2CustomMemoView::DrawText()
                                   : HAlign == rmhCenter ? r.Top + (r.Bottom - r.Top - h - 2 * gapY) / 2
                                                         : r.Top + gapY;
                 DrawChars(x, y, line, justify ? Integer(Trunc(Double(r.Bottom - r.Top - h - 2 * gapY) / n)) : 0);
-                x -= pitch;
+                x = ClampToInteger(Int64(x) - pitch);
                 break;
             }
             default: {   // rmrt360
@@ -521,7 +522,7 @@ void TR2CustomMemoView::DrawText()
                                                              : r.Left + gapX;
                 DrawChars(startX, y0, line,
                           justify ? Integer(Trunc(Double(r.Right - r.Left - text - 2 * gapX) / n)) : 0);
-                y0 += pitch;
+                y0 = ClampToInteger(Int64(y0) + pitch);
                 break;
             }
             }

@@ -5,6 +5,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/Forms.h"
+#include "report2/R2_utils.h"
 #include "report2/engine/R2_Dataset.h"
 #include "report2/engine/R2_Parser.h"
 #include "report2/objects/R2_Bands.h"
@@ -52,9 +53,8 @@ TR2Band* TR2ReportPage::FirstRunBand(Byte Kind) const
 
 Integer TR2ReportPage::CurBottom() const
 {
-    const Integer pageHeight = FromUnits(PrnInfo.PageHeight, r2uPixels);
     const TR2Band* footer = FirstRunBand(rmbtPageFooter);
-    return pageHeight - TopMargin - BottomMargin - (footer ? footer->Height : 0);
+    return ClampToInteger(PrintableHeight() - (footer ? footer->Height : 0));
 }
 
 bool TR2ReportPage::IsChildSubReportPage() const
@@ -653,7 +653,8 @@ void TR2ReportPage::AppendBlank(TR2Band* Band, bool Always, Integer Reserved, bo
 {
     TR2Report* report = GetReport();
     TR2Report* master = report->GetMasterReport();
-    if ((!Always && !Band->Dataset->Eof()) || !Band->Visible)
+    // A row of no height never fills the page: no rows for it.
+    if ((!Always && !Band->Dataset->Eof()) || !Band->Visible || Band->Height <= 0)
         return;
     const bool savedAppending = report->AppendingBlank;
     report->AppendingBlank = true;
@@ -769,9 +770,12 @@ void TR2ReportPage::StartUnderParents()
 
 void TR2ReportPage::ReprintHeaders(TR2Band* Band)
 {
+    // A header whose own page break is still running (it did not fit, and this break
+    // is one it caused) does not print again: two such headers would print each other
+    // on new pages without end.
     for (TR2CustomBandView* header : Bands[rmbtGroupHeader].Items) {
         auto* group = AsBand(header);
-        if (group == Band)
+        if (group == Band || group->BreakingPage)
             continue;
         group->LinesOnPage = 1;
         if (group->GetFlag(r2bReprintOnNewPage)) {
@@ -784,7 +788,7 @@ void TR2ReportPage::ReprintHeaders(TR2Band* Band)
         }
     }
     if ((Band->BandType == rmbtMasterData || Band->BandType == rmbtDetailData) && Band->HeaderBand &&
-        Band->HeaderBand->GetFlag(r2bReprintOnNewPage))
+        Band->HeaderBand->GetFlag(r2bReprintOnNewPage) && !Band->HeaderBand->BreakingPage)
         ShowBand(Band->HeaderBand);
     Band->ColumnStartY = CurY;
 }

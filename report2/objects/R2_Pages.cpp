@@ -202,6 +202,8 @@ void TR2ReportPage::LoadFromStream(TStream* Stream)
         StoredWord = StreamLoadWord(Stream);
     }
     ChangePaper(PaperSize, PaperWidth, Orientation, Bin, PaperHeight);
+    if (const String problem = NoRoomText(); !problem.empty())
+        throw EReadError(problem);
 }
 
 bool TR2ReportPage::ArrangeBands()
@@ -244,6 +246,24 @@ bool TR2ReportPage::ArrangeBands()
     for (Byte kind : {rmbtColumnFooter, rmbtPageFooter, rmbtReportSummary})
         placeKinds({kind});
     return moved;
+}
+
+Int64 TR2ReportPage::PrintableWidth() const
+{
+    return Int64(FromUnits(PrnInfo.PageWidth, r2uPixels)) - LeftMargin - RightMargin;
+}
+
+Int64 TR2ReportPage::PrintableHeight() const
+{
+    return Int64(FromUnits(PrnInfo.PageHeight, r2uPixels)) - TopMargin - BottomMargin;
+}
+
+String TR2ReportPage::NoRoomText() const
+{
+    if (PrintableWidth() > 0 && PrintableHeight() > 0)
+        return String();
+    return Format("The margins leave no room on the page: %d wide and %d high between them",
+                  {PrintableWidth(), PrintableHeight()});
 }
 
 Integer TR2ReportPage::PrintableWidthPixels() const

@@ -113,6 +113,12 @@ public:
 
     // The width between the margins in screen pixels.
     Integer PrintableWidthPixels() const;
+    // The room between the margins in internal units; 0 or less where they meet.
+    Int64 PrintableWidth() const;
+    Int64 PrintableHeight() const;
+    // What is wrong when the margins leave no room on the paper; empty when they leave
+    // some. Every band of such a page would be split over pages without end.
+    String NoRoomText() const;
 
     // ---- a report run ----
     // Sorts the bands by kind, attaches objects, headers, footers and groups to them and

@@ -73,6 +73,24 @@ bool TR2Report::PrepareReport()
     SetPrinterName(printerName_);
     CurPageNo = 0;
     endPages_->Clear();
+    auto fail = [this] {
+        endPages_->Clear();
+        if (ShowErrorMessages)
+            Application->MessageBox(ErrorText.c_str(), "错误", MB_ICONERROR);
+        return false;
+    };
+    // A page whose margins leave no room (set after loading, by the print settings or a
+    // program) cannot be prepared, nor its design read back afterwards: no run at all.
+    std::vector<TR2Report*> reports = MemberReports();
+    reports.insert(reports.begin(), this);
+    for (TR2Report* report : reports)
+        for (Integer i = 0; i < report->GetPages()->Count(); ++i)
+            if (auto* page = dynamic_cast<TR2ReportPage*>(report->GetPages()->GetPages(i)))
+                if (String problem = page->NoRoomText(); !problem.empty()) {
+                    ErrorFlag = true;
+                    ErrorText = problem;
+                    return fail();
+                }
 
     if (!OnProgress && ShowProgress) {
         if (!progressForm_)
@@ -120,14 +138,11 @@ bool TR2Report::PrepareReport()
     restore();
     CurBand = nullptr;
     SetCurPage(nullptr);
-    if (ErrorFlag) {
-        endPages_->Clear();
-        if (ShowErrorMessages)
-            Application->MessageBox(ErrorText.c_str(), "错误", MB_ICONERROR);
-    } else if (PageOrder == 1 && endPages_->Count() > 0 && pages_->Count() > 1) {
+    if (ErrorFlag)
+        return fail();
+    if (PageOrder == 1 && endPages_->Count() > 0 && pages_->Count() > 1)
         InterleavePages(endPages_.get(), pages_->Count());
-    }
-    return !ErrorFlag;
+    return true;
 }
 
 void TR2Report::DoPrepareReport()

@@ -2,6 +2,7 @@
 // of widths at another scale, print mode and the five rotations.
 #include "ReportTesting.h"
 
+#include "platform/core/Format.h"
 #include "platform/core/StringList.h"
 #include "platform/gfx/Bitmap.h"
 #include "report2/objects/R2_Memo.h"
@@ -255,6 +256,25 @@ TEST(Report2Layout, RotationsTurnTheFontAndStartAtTheirCorners)
         EXPECT_EQ(calls[0].escapement, c.escapement) << int(c.rotation);
         EXPECT_EQ(calls[0].x, c.x) << int(c.rotation);
         EXPECT_EQ(calls[0].y, c.y) << int(c.rotation);
+    }
+}
+
+// A line spacing far beyond a page, set in memory: the sums of the line steps stay in
+// range however the text turns or wraps, and every line is still drawn.
+TEST(Report2Layout, ALineSpacingBeyondAPageDoesNotOverflow)
+{
+    LayoutFixture f;
+    f.Memo->LineSpacing = INT32_MAX / 2;
+    for (const bool wrap : {false, true}) {
+        f.Memo->SetFlag(r2fWordWrap, wrap);
+        for (const TR2RotationType rotation : {rmrtNone, rmrt90, rmrt270, rmrt180, rmrt360}) {
+            SCOPED_TRACE(Format("rotation %d, wrap %d", {Integer(rotation), Integer(wrap)}));
+            f.Memo->RotationType = rotation;
+            f.Memo->NeedsLayout = true;
+            const auto calls = f.Draw("1\r\n2\r\n3");
+            EXPECT_EQ(calls.size(), 3u);
+            EXPECT_EQ(f.Memo->LinesDrawn, 3);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // details, columns, page breaks and splits, blank rows, centring, manual builds, two
 // passes and the order of prepared pages.
 #include "BuildTesting.h"
+#include "ReportTesting.h"
 #include "platform/core/Format.h"
 
 #include "platform/ui/Forms.h"
@@ -437,6 +438,128 @@ TEST(Report2Build, ABandTallerThanThePageMovesToANewPageUnlessItMayBreak)
         ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
         EXPECT_EQ(f.Dump(), c.dump);
     }
+}
+
+// "New page after" on a band of each kind, over three records whose group value changes
+// before the third: the title, the summary, the data header and footer start a page
+// after themselves, the data band after each record but the last and the group header
+// at the change. Bands the page prints itself while it starts a page (page and column
+// headers and footers, the overlay) never start one, nor do the cross-tab bands, which
+// print within the rows; neither does a page header taller than the page.
+TEST(Report2Build, NewPageAfterOnEachKindOfBandEndsInAFewPages)
+{
+    struct Case {
+        const char* kind;
+        TR2Band* (*add)(BuildFixture& f, TR2Band* master);
+        Integer pages;
+    };
+    const Case cases[] = {
+        {"report title", [](BuildFixture& f, TR2Band*) -> TR2Band* { return f.AddBand<TR2BandReportTitle>(0, 40); }, 2},
+        {"report summary", [](BuildFixture& f, TR2Band*) -> TR2Band* { return f.AddBand<TR2BandReportSummary>(300, 40); }, 2},
+        {"page header", [](BuildFixture& f, TR2Band*) -> TR2Band* { return f.AddBand<TR2BandPageHeader>(0, 40); }, 1},
+        {"page header taller than the page",
+         [](BuildFixture& f, TR2Band*) -> TR2Band* { return f.AddBand<TR2BandPageHeader>(0, 1200); }, 2},
+        {"page footer", [](BuildFixture& f, TR2Band*) -> TR2Band* { return f.AddBand<TR2BandPageFooter>(900, 40); }, 1},
+        {"data header", [](BuildFixture& f, TR2Band*) -> TR2Band* { return f.AddBand<TR2BandHeader>(100, 40); }, 2},
+        {"data footer", [](BuildFixture& f, TR2Band*) -> TR2Band* { return f.AddBand<TR2BandFooter>(300, 40); }, 2},
+        {"master data", [](BuildFixture&, TR2Band* master) { return master; }, 3},
+        {"detail data",
+         [](BuildFixture& f, TR2Band*) -> TR2Band* {
+             auto* detail = f.AddBand<TR2BandDetailData>(300, 40);
+             detail->SetDataSetName("2");
+             return detail;
+         },
+         4},
+        {"overlay", [](BuildFixture& f, TR2Band*) -> TR2Band* { return f.AddBand<TR2BandOverlay>(500, 40); }, 1},
+        {"column header", [](BuildFixture& f, TR2Band*) -> TR2Band* { return f.AddBand<TR2BandColumnHeader>(0, 40); }, 1},
+        {"column footer", [](BuildFixture& f, TR2Band*) -> TR2Band* { return f.AddBand<TR2BandColumnFooter>(800, 40); }, 1},
+        {"group header",
+         [](BuildFixture& f, TR2Band*) -> TR2Band* {
+             auto* group = f.AddBand<TR2BandGroupHeader>(100, 40);
+             group->GroupCondition = "[T.G]";
+             return group;
+         },
+         2},
+        {"group footer",
+         [](BuildFixture& f, TR2Band*) -> TR2Band* {
+             f.AddBand<TR2BandGroupHeader>(100, 40)->GroupCondition = "[T.G]";
+             return f.AddBand<TR2BandGroupFooter>(300, 40);
+         },
+         3},
+        {"cross header", [](BuildFixture& f, TR2Band*) -> TR2Band* { return f.AddBand<TR2BandCrossHeader>(0, 40); }, 1},
+        {"cross data", [](BuildFixture& f, TR2Band*) -> TR2Band* { return f.AddBand<TR2BandCrossData>(0, 40); }, 1},
+        {"cross footer", [](BuildFixture& f, TR2Band*) -> TR2Band* { return f.AddBand<TR2BandCrossFooter>(0, 40); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        BuildFixture f;
+        f.AddTable("T", {"G"}, {{1}, {1}, {2}});
+        TR2Band* master = f.AddBand<TR2BandMasterData>(200, 40);
+        master->SetDataSetName("T");
+        c.add(f, master)->SetFlag(r2bNewPageAfter, true);
+        r2test::BandLimit limit(*f.Report);
+        EXPECT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        EXPECT_FALSE(limit.Reached);
+        EXPECT_EQ(f.Report->GetEndPages()->Count(), c.pages);
+    }
+}
+
+// A page footer taller than the page leaves a band no room even on a new page: the run
+// ends with an error naming the band instead of adding pages without end. Margins set
+// after loading that meet are refused before the run starts (the design could not be
+// read back after it either), and the report keeps its design.
+TEST(Report2Build, ABandWithNoRoomOnANewPageEndsTheRunWithAnError)
+{
+    const struct {
+        const char* what;
+        void (*shape)(BuildFixture& f);
+        const char* error;
+    } cases[] = {
+        {"a page footer taller than the page", [](BuildFixture& f) { f.AddBand<TR2BandPageFooter>(100, 1100); },
+         "Unknow Error!\r\nEInvalidOperation: The band MasterData1 finds no room on a new page: the margins, headers "
+         "and footers fill it"},
+        {"margins that meet",
+         [](BuildFixture& f) {
+             f.Page->TopMargin = 150000;
+             f.Page->BottomMargin = 150000;
+         },
+         "The margins leave no room on the page: 180080 wide and -2872 high between them"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildFixture f;
+        f.AddBand<TR2BandMasterData>(0, 20)->SetDataSetName("3");
+        f.AddObject(0, 0, 100, 20, "[_RM_Line]");
+        c.shape(f);
+        r2test::BandLimit limit(*f.Report);
+        EXPECT_FALSE(f.Prepare());
+        EXPECT_FALSE(limit.Reached);
+        EXPECT_EQ(f.Report->ErrorText, c.error);
+        EXPECT_EQ(f.Report->GetEndPages()->Count(), 0);
+        EXPECT_TRUE(f.Report->FindObject("MasterData1"));
+    }
+}
+
+// Two group headers printed again on each new page, each taller than the page: the page
+// break of one reprints the other, whose own page break must not reprint the first
+// again (they would reprint each other without end).
+TEST(Report2Build, HeadersTallerThanThePageDoNotReprintEachOtherWithoutEnd)
+{
+    BuildFixture f;
+    for (const char* name : {"G1", "G2"}) {
+        auto* group = f.AddBand<TR2BandGroupHeader>(name[1] == '1' ? 0 : 1100, 1100);
+        group->SetName(name);
+        group->GroupCondition = "1";
+        group->SetFlag(r2bReprintOnNewPage, true);
+    }
+    f.AddBand<TR2BandMasterData>(2200, 20)->SetDataSetName("2");
+    f.AddObject(0, 2200, 100, 20, "[_RM_Line]");
+    r2test::BandLimit limit(*f.Report);
+    EXPECT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_FALSE(limit.Reached);
+    // Each header breaks the page once where it first prints, and once more where the
+    // other one prints it again; the rows follow on the last page.
+    EXPECT_EQ(f.Texts(), (Lines{"page 1", "page 2", "page 3", "page 4", "page 5", "1", "2"}));
 }
 
 TEST(Report2Prepare, TwoPassesKnowTheTotalsAndThePageCount)

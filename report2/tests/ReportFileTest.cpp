@@ -329,6 +329,52 @@ TEST(Report2File, GeometryBeyondWhatAPageHoldsIsRefusedOnLoad)
     }
 }
 
+// Reports that once prepared without end or crashed: a column or page footer with "new
+// page after", a blank-row band of no height, margins that leave no room on the paper.
+// Each is refused with the file error, or loads (a damaged record skipped with its
+// warning) and prepares on a single page.
+TEST(Report2File, DamagedBandsAndPagesPrepareOnOnePageOrAreRefused)
+{
+    const struct {
+        const char* file;
+        const char* refusal;   // the file error; nullptr when the file loads
+        const char* warning;   // the record skipped; nullptr when none is
+    } cases[] = {
+        {"r2-columnfooter-newpageafter.bin", nullptr, nullptr},
+        {"r2-pagefooter-newpageafter.bin", nullptr, nullptr},
+        {"r2-autoappendblank-height0-hang.bin", nullptr, nullptr},
+        {"r2-autoappendblank-height-minus1-hang.bin", nullptr,
+         "TR2BandMasterData at position 174: The band's height -1 is below 0"},
+        {"r2-bottom-margin-beyond-paper-pages.bin",
+         "The margins leave no room on the page: 180080 wide and -60552 high between them", nullptr},
+        {"r2-paper-height-0-pages-afl.bin", "The margins leave no room on the page: -28942 wide and -30000 high between them",
+         nullptr},
+    };
+    plat::test::PlatformScope platform;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes = FileBytes(c.file);
+        ASSERT_FALSE(bytes.empty());
+        TR2Report report(nullptr);
+        report.ShowProgress = false;
+        if (c.refusal) {
+            try {
+                Load(report, bytes);
+                ADD_FAILURE() << "loaded";
+            } catch (const EReadError& e) {
+                EXPECT_EQ(e.Message(), c.refusal);
+            }
+            continue;
+        }
+        Load(report, bytes);
+        EXPECT_EQ(report.GetLoadWarnings(), c.warning ? std::vector<String>{c.warning} : std::vector<String>{});
+        r2test::BandLimit limit(report);
+        EXPECT_TRUE(report.PrepareReport()) << report.ErrorText;
+        EXPECT_FALSE(limit.Reached);
+        EXPECT_EQ(report.GetEndPages()->Count(), 1);
+    }
+}
+
 // A text object whose width leaves no room for a character wraps a character a line,
 // and the preparation ends.
 TEST(Report2Prepare, ATextWithoutRoomForACharacterStillEnds)

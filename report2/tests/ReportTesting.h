@@ -31,6 +31,32 @@ inline void Load(TR2Report& Report, const std::string& Bytes)
     Report.LoadFromStream(&stream);
 }
 
+// Stops a run once it has printed more bands than any report of the tests needs, so that
+// a run that would go on without end (or recurse until the stack is gone) fails its test
+// instead. Keeps the report's own OnBeginBand handler; lives as long as the run.
+class BandLimit {
+public:
+    explicit BandLimit(TR2Report& Report, size_t Limit = 500)
+    {
+        TR2BandEvent own = Report.OnBeginBand;
+        Report.OnBeginBand = [this, own, Limit, &Report](TR2CustomBandView* Band) {
+            if (own)
+                own(Band);
+            if (++printed_ > Limit) {
+                Reached = true;
+                Report.GetMasterReport()->Terminated = true;
+            }
+        };
+    }
+    BandLimit(const BandLimit&) = delete;
+    BandLimit& operator=(const BandLimit&) = delete;
+
+    bool Reached = false;
+
+private:
+    size_t printed_ = 0;
+};
+
 struct TestReport {
     TestReport() : Report(std::make_unique<TR2Report>(nullptr))
     {
