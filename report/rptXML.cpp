@@ -10,6 +10,7 @@
 #include "report/rptUtils.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -23,6 +24,22 @@ const char* const kUnloadedMark = " ld=\"0\"";
 [[noreturn]] void InvalidFormat()
 {
     throw TrptInvalidXMLException();
+}
+
+// Runs one read; a failure of the standard library inside it (input the reader did not
+// foresee) leaves as the reader's own error, which every loader handles.
+template <class Read>
+void ReadOrFail(Read read)
+{
+    try {
+        read();
+    } catch (const Exception&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    } catch (const std::exception&) {
+        InvalidFormat();
+    }
 }
 
 bool StartsWithAt(const String& s, size_t pos, const char* word)
@@ -331,15 +348,24 @@ bool TrptXMLReader::ReadTag(String& Tag, Int64& Start)
 
 void TrptXMLReader::ReadHeader()
 {
-    String tag;
-    Int64 start = 0;
-    if (!ReadTag(tag, start) || tag.compare(0, 4, "?xml") != 0)
-        InvalidFormat();
-    String version;
-    size_t at = tag.find("version=");
-    if (at != String::npos)
-        version = tag.substr(at + 9, 3);
-    LegacyFormat = version == "1.0" && tag.find("standalone=") == String::npos;
+    ReadOrFail([this] {
+        String tag;
+        Int64 start = 0;
+        if (!ReadTag(tag, start) || tag.compare(0, 4, "?xml") != 0)
+            InvalidFormat();
+        // The version is the value after "version=", between quotes; a declaration cut
+        // off or garbled there is damaged.
+        String version;
+        const size_t at = tag.find("version=");
+        if (at != String::npos) {
+            const size_t open = at + 8;
+            const char quote = open < tag.size() ? tag[open] : '\0';
+            if ((quote != '"' && quote != '\'') || tag.find(quote, open + 1) == String::npos)
+                InvalidFormat();
+            version = tag.substr(open + 1, 3);
+        }
+        LegacyFormat = version == "1.0" && tag.find("standalone=") == String::npos;
+    });
 }
 
 TrptXMLReader::Outcome TrptXMLReader::ReadItem(TrptXMLItem* Item, bool Partial, Integer Depth,
@@ -416,8 +442,10 @@ TrptXMLReader::Outcome TrptXMLReader::ReadItem(TrptXMLItem* Item, bool Partial, 
 
 void TrptXMLReader::ReadRootItem(TrptXMLItem* Item, bool Partial)
 {
-    String closing;
-    ReadItem(Item, Partial, 0, closing);
+    ReadOrFail([&] {
+        String closing;
+        ReadItem(Item, Partial, 0, closing);
+    });
 }
 
 namespace {

@@ -53,6 +53,19 @@ private:
     bool oldB_ = false;
 };
 
+// Whether objects of the class are made inside another object when read: anything but a
+// report, which is only ever a file's root (each one inside would bring a whole second
+// report with its own script engine).
+bool MayStandInside(TClass cls)
+{
+    return !cls->InheritsFrom(TrptReport::StaticClass());
+}
+
+String NotInsideMessage(const String& ClassName)
+{
+    return Format("%s cannot stand inside a report and is left out", {ClassName});
+}
+
 // The lines of a list joined by CR LF, without the final one.
 template <class Text>
 Text JoinedLines(Text text)
@@ -304,7 +317,7 @@ void TrptXMLSerializer::ReadPropData(TPersistent* Obj, const String& Hex)
         propData_->SetPosition(0);
         while (propData_->GetPosition() < propData_->GetSize())
             reader_->ReadProperty(Obj);
-    } catch (const Exception&) {
+    } catch (const std::exception&) {
         // Form data that does not read stops there; the attributes go on.
     }
 }
@@ -432,8 +445,8 @@ void TrptXMLSerializer::ReadProperties(const String& Text, TPersistent* Obj)
         i = close + 1;
         try {
             ReadPropertyValue(Obj, name, value);
-        } catch (const Exception& e) {
-            AddError(e.Message());
+        } catch (const std::exception& e) {
+            AddError(e.what());
         }
         if (i >= n)
             return;
@@ -450,6 +463,10 @@ void TrptXMLSerializer::ReadObject(TrptXMLItem* Item, TrptComponent* Parent, Trp
         cls = GetClass(element);
         if (!cls || !cls->InheritsFrom(TrptComponent::StaticClass())) {
             AddError(GetResources()->Get("xrCantFindClass") + " " + element);
+            return;
+        }
+        if (Parent && !MayStandInside(cls)) {
+            AddError(NotInsideMessage(element));
             return;
         }
     }
@@ -552,6 +569,8 @@ TrptComponent* TrptXMLSerializer::CreateObjectFromText(TComponent* Owner, const 
     TClass cls = FindClass(className);
     if (!cls->InheritsFrom(TrptComponent::StaticClass()))
         throw EClassNotFound("Class %s not found", {className});
+    if (!MayStandInside(cls))
+        throw EInvalidOperation(NotInsideMessage(className));
     auto* obj = static_cast<TrptComponent*>(CreateObject(cls, Owner));
     owner_ = Owner;
     reader_->SetRoot(Owner);

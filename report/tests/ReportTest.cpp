@@ -10,15 +10,19 @@
 #include "platform/rtti/TypInfo.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
+#include "platform/testmain/TestPaths.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptDataSet.h"
 #include "report/rptOptions.h"
+#include "report/rptPages.h"
 #include "report/rptStyles.h"
 #include "report/rptVariables.h"
 #include "report/rptXML.h"
 #include "platform/testmain/Utf8.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -175,6 +179,56 @@ TEST_F(ReportFiles, AReadErrorLeavesNothingHalfBuilt)
     report.GetEngineOptions()->SetNewSilentMode(simReThrow);
     TStringStream cut("<?xml version=\"1.0\"?><TrptReport><a></b></TrptReport>");
     EXPECT_THROW(report.LoadFromStream(&cut), Exception);
+}
+
+// Files whose declaration ends right after "version=": a template, and a variables
+// file, a style file and a wizard style sheet (the first byte of each of those saved
+// inputs picks the reader, in that order). Every reader refuses them with its own
+// file error.
+TEST_F(ReportFiles, ACutDeclarationIsTheFileErrorInEveryReader)
+{
+    const String data = String(TALO_TEST_DATA) + "/";
+    TrptReport report(nullptr);
+    report.GetEngineOptions()->SetNewSilentMode(simSilent);
+    EXPECT_FALSE(report.LoadFromFile(data + "ru3-header-version-cut.ru3"));
+    EXPECT_EQ(report.GetErrorLog()->GetText(), "Invalid file format\r\n");
+
+    const struct {
+        const char* file;
+        char reader;
+        std::function<void(TStream*)> load;
+    } cases[] = {
+        {"rd3-header-version-cut.bin", 0, [](TStream* s) { TrptVariables().LoadFromStream(s); }},
+        {"rs3-header-version-cut.bin", 1, [](TStream* s) { TrptStyles(nullptr).LoadFromStream(s); }},
+        {"wizstyle-header-version-cut.bin", 2, [](TStream* s) { TrptStyleSheet().LoadFromStream(s); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const String saved = ReadFile(data + c.file);
+        ASSERT_EQ(saved[0], c.reader);
+        TStringStream stream(saved.substr(1));
+        EXPECT_THROW(c.load(&stream), TrptInvalidXMLException);
+    }
+}
+
+// Report elements inside a report (600 side by side, 200 nested, and a mutated file of
+// nested ones): each is left out with its contents, so reading costs what the file's
+// size does. The report ends up with nothing but the data page every report has.
+TEST_F(ReportFiles, AReportInsideAReportIsLeftOut)
+{
+    auto onlyTheDataPage = [](TrptReport& report) {
+        TList* all = report.GetAllObjects();
+        return all->Count() == 1 && dynamic_cast<TrptDataPage*>(static_cast<TObject*>(all->Get(0)));
+    };
+    for (const char* file :
+         {"ru3-600-nested-reports-1.3GB.ru3", "ru3-200-deep-reports-7s.ru3", "ru3-fuzzpy-hang-original.ru3"}) {
+        SCOPED_TRACE(file);
+        TrptReport report(nullptr);
+        report.GetEngineOptions()->SetNewSilentMode(simSilent);
+        EXPECT_TRUE(report.LoadFromFile(String(TALO_TEST_DATA) + "/" + file));
+        EXPECT_TRUE(onlyTheDataPage(report));
+        EXPECT_EQ(report.GetErrorLog()->GetText(), "TrptReport cannot stand inside a report and is left out\r\n");
+    }
 }
 
 TEST_F(ReportFiles, SaveOpenSaveGivesIdenticalBytes)

@@ -133,6 +133,9 @@ TEST(ReportXML, SyntaxErrorsAreInvalidFileFormat)
         "<?xml version=\"1.0\"?><a><b></a>",        // mismatched end tag
         "<?xml version=\"1.0\"?><a x=\"<\"/>",     // '<' inside a tag
         "<?xml version=\"1.0\"?><a x=\"1\"",        // tag left open at the end
+        "<?xml version=><a/>",                       // a declaration cut after "version="
+        "<?xml version=\"><a/>",                     // a version never closed
+        "<?xml version=1.0?><a/>",                   // a version without quotes
     };
     for (const char* text : cases) {
         try {
