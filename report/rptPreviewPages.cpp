@@ -332,6 +332,8 @@ void TrptPreviewPages::RestoreRecord(TrptXMLSerializer& serializer, TrptXMLItem*
             pictureCache_->GetPicture(picture);
     } else {
         obj = serializer.CreateObjectFromText(Page, Record->GetName() + " " + Record->GetText(), true);
+        if (!obj)
+            return;   // a tag of blanks and control characters names no class
     }
     obj->SetParent(Parent);
     for (Integer i = 0; i < Record->Count(); ++i)

@@ -186,6 +186,7 @@ void TrptClipboard::Paste()
         const String name = item.GetProp("Name");
         TrptXMLSerializer serializer(nullptr);
         TrptComponent* object = serializer.CreateObjectFromText(report, item.GetName() + " " + item.GetText(), false);
+        if (!object) continue;   // a tag of blanks and control characters names no class
         if (DuplicatePageBand(page, object) || !Accepts(kind, object)) {
             delete object;
             continue;

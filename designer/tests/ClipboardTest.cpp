@@ -3,7 +3,9 @@
 #include "designer/surface/rptClipboard.h"
 
 #include "DesignerWindowPart.h"
+#include "platform/core/Stream.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/testmain/TestPaths.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Clipbrd.h"
@@ -233,6 +235,7 @@ TEST_F(ClipboardTest, NothingToPasteSelectsThePageAndBrokenTextStopsThePaste)
     } broken[] = {
         {"an unknown class", Element("TrptNoSuchView", "X1")},
         {"a cut-off element", "<TrptMemoView Name=\"Cut1\" Left=\"1"},
+        {"a report", Element("TrptReport", "Report9")},
     };
     for (const auto& b : broken) {
         SCOPED_TRACE(b.what);
@@ -241,6 +244,28 @@ TEST_F(ClipboardTest, NothingToPasteSelectsThePageAndBrokenTextStopsThePaste)
         ASSERT_TRUE(report.FindObject("Early1"));   // what came before stays
         EXPECT_EQ(window.GetSelectedObjects()->Get(0), report.FindObject("Early1"));
         delete report.FindObject("Early1");
+    }
+}
+
+// An element whose tag is blanks and control characters makes no object: it pastes
+// nothing and the elements after it paste as usual. The first is text another program
+// put on the clipboard (its first byte picked the report page to paste on).
+TEST_F(ClipboardTest, AnElementThatMakesNoObjectPastesNothing)
+{
+    String saved;
+    ASSERT_TRUE(plat::ReadWholeFile(String(TALO_TEST_DATA) + "/paste-control-char-element-null.bin", saved));
+    ASSERT_EQ(saved[0], '\0');
+    const String texts[] = {saved.substr(1), "#RU3 clipboard#\n\r<\t/>", "#RU3 clipboard#\n\r<\x01\x02 />"};
+    const Integer objects = report.GetAllObjects()->Count();
+    for (const String& text : texts) {
+        SCOPED_TRACE(text);
+        Paste(text);
+        EXPECT_EQ(report.GetAllObjects()->Count(), objects);
+        EXPECT_EQ(ClipboardNames(window.GetSelectedObjects()), std::vector<String>{"Page1"});
+
+        Paste(text + Element("TrptMemoView", "After1"));
+        EXPECT_EQ(ClipboardNames(window.GetSelectedObjects()), std::vector<String>{"After1"});
+        delete report.FindObject("After1");
     }
 }
 

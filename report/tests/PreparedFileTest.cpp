@@ -154,6 +154,28 @@ TEST_F(PreparedFile, SectionsInAnotherOrderLoadTheSame)
     EXPECT_EQ(Sections(again), sections);
 }
 
+// A record whose tag is blanks and control characters names no object: its page is
+// built without it.
+TEST_F(PreparedFile, ARecordThatNamesNoObjectIsLeftOut)
+{
+    Run();
+    const String dump = Dump();
+    TMemoryStream saved;
+    Pages()->SaveToStream(&saved);
+    String bytes = Bytes(saved);
+    const size_t page = bytes.find("<page0");
+    ASSERT_NE(page, String::npos);
+    bytes.insert(bytes.find('>', page) + 1, "<\x01\x02/>");
+
+    TMemoryStream damaged;
+    damaged.WriteBuffer(bytes.data(), Integer(bytes.size()));
+    damaged.SetPosition(0);
+    TrptReport other{nullptr};
+    auto* pages = static_cast<TrptPreviewPages*>(other.GetPreviewPages());
+    pages->LoadFromStream(&damaged);
+    EXPECT_EQ(DumpPreparedPages(pages), dump);
+}
+
 TEST_F(PreparedFile, AFileThatIsNoDocumentLeavesNoPages)
 {
     Run();
