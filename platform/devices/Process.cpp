@@ -99,11 +99,14 @@ std::string Locate(const String& file, const String& directory)
     return std::string();
 }
 
-std::string FindOpener()
+// The executable of that name on PATH, as a native path; empty when there is none.
+std::string FindOnPath(const String& name)
 {
-    std::string opener = Locate("xdg-open", String());
-    return opener.empty() || !IsExecutable(opener) ? std::string() : opener;
+    const std::string found = Locate(name, String());
+    return found.empty() || !IsExecutable(found) ? std::string() : found;
 }
+
+std::string FindOpener() { return FindOnPath("xdg-open"); }
 
 // Starts argv (UTF-8) detached; answers 0 or the errno of the failure.
 int Spawn(const std::vector<std::string>& argv, const std::string& directory, bool hidden, pid_t& pid)
@@ -253,6 +256,12 @@ bool WaitForLaunchedProcess(size_t index, Cardinal timeoutMs)
     return log.ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
         return index < log.records.size() && log.records[index].finished;
     });
+}
+
+String FindProgram(const String& name)
+{
+    const std::string found = name.find_first_of("/\\") == String::npos ? FindOnPath(name) : std::string();
+    return found.empty() ? String() : FromNativePath(found);
 }
 
 std::vector<String> SplitCommandLine(const String& commandLine)

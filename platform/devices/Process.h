@@ -46,6 +46,10 @@ void ClearLaunchedProcesses();
 // Waits until the index-th recorded program has ended (true) or timeoutMs passed.
 bool WaitForLaunchedProcess(size_t index, Cardinal timeoutMs);
 
+// The executable program of that name (no folder) where ShellExecute looks for one (the
+// current folder, then PATH); empty when there is none.
+String FindProgram(const String& name);
+
 // A Windows command line split into its words (quotes group, \" is a quote).
 std::vector<String> SplitCommandLine(const String& commandLine);
 

@@ -2,6 +2,7 @@
 #include "platform/ui/Forms.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
 #include "platform/core/SysLocale.h"
 #include "platform/core/Strings.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/HtmlHelp.h"
 #include "platform/ui/WindowImpl.h"
 
 #include <algorithm>
@@ -1373,6 +1375,46 @@ void TApplication::SetTitle(const String& Value)
     title_ = Value;
     if (handle_ && IsWindow(handle_)) SetWindowText(handle_, Value.c_str());
     if (published_) PublishWindow();
+}
+
+String TApplication::GetCurrentHelpFile() const
+{
+    const TCustomForm* active = Screen ? Screen->GetActiveCustomForm() : nullptr;
+    return active && !active->GetHelpFile().empty() ? active->GetHelpFile() : helpFile_;
+}
+
+namespace {
+
+// The help file with its folder: a bare name lies in the application directory.
+String HelpFilePath(const String& FileName)
+{
+    if (FileName.empty() || !ExtractFilePath(FileName).empty()) return FileName;
+    return plat::ApplicationDir() + FileName;
+}
+
+} // namespace
+
+bool TApplication::HelpCommand(Integer Command, Integer Data)
+{
+    const String file = HelpFilePath(GetCurrentHelpFile());
+    switch (Cardinal(Command)) {
+    case HELP_CONTEXT:
+    case HELP_CONTEXTPOPUP: return !file.empty() && plat::HtmlHelp(file, HH_HELP_CONTEXT, uintptr_t(Cardinal(Data)));
+    case HELP_CONTENTS:
+    case HELP_FINDER: return !file.empty() && plat::HtmlHelp(file, HH_DISPLAY_TOC, 0);
+    case HELP_QUIT: return true;
+    default: return false;
+    }
+}
+
+bool TApplication::HelpContext(Integer Context) { return HelpCommand(HELP_CONTEXT, Context); }
+
+bool TApplication::HelpJump(const String& JumpID)
+{
+    const String file = HelpFilePath(GetCurrentHelpFile());
+    if (file.empty() || JumpID.empty()) return false;
+    const String page = ExtractFileExt(JumpID).empty() ? JumpID + ".htm" : JumpID;
+    return plat::HtmlHelp(file + "::/" + page, HH_DISPLAY_TOPIC, 0);
 }
 
 void TApplication::PublishWindow()

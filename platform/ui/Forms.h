@@ -175,6 +175,10 @@ public:
     void SetFormStyle(TFormStyle Value);
     bool GetKeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool Value) { keyPreview_ = Value; }
+    // The form's own help file (the application's CurrentHelpFile while it is active);
+    // empty: the application's.
+    const String& GetHelpFile() const { return helpFile_; }
+    void SetHelpFile(const String& Value) { helpFile_ = Value; }
     TWinControl* GetActiveControl() const { return activeControl_; }
     void SetActiveControl(TWinControl* Control);
     TModalResult GetModalResult() const { return modalResult_; }
@@ -249,6 +253,7 @@ private:
     TWindowState windowState_ = wsNormal;
     TFormStyle formStyle_ = fsNormal;
     bool keyPreview_ = false;
+    String helpFile_;
     TWinControl* activeControl_ = nullptr;
     TWinControl* focusedControl_ = nullptr;
     TMainMenu* menu_ = nullptr;
@@ -441,6 +446,21 @@ public:
     void SetShowMainForm(bool Value) { showMainForm_ = Value; }
     const String& GetExeName() const { return exeName_; }
 
+    // ---- help (HTML pages, platform/ui/HtmlHelp.h) ----
+    // A name without a folder is found in the application directory.
+    const String& GetHelpFile() const { return helpFile_; }
+    void SetHelpFile(const String& Value) { helpFile_ = Value; }
+    // The active form's help file when it has one, else the application's.
+    String GetCurrentHelpFile() const;
+    // Shows CurrentHelpFile for a help command: HELP_CONTEXT and HELP_CONTEXTPOPUP the
+    // page of context Data, HELP_CONTENTS and HELP_FINDER the contents; HELP_QUIT has
+    // nothing to close and answers true. False without a help file, a viewer or a page,
+    // and for the commands whose Data is a text.
+    bool HelpCommand(Integer Command, Integer Data);
+    bool HelpContext(Integer Context);
+    // The page JumpID of CurrentHelpFile (".htm" added when it has no extension).
+    bool HelpJump(const String& JumpID);
+
     // ---- right to left ----
     // The writing direction of forms that follow the application (ParentBiDiMode):
     // bdRightToLeft when the process locale's language is written from right to left.
@@ -513,6 +533,7 @@ private:
     TForm* mainForm_ = nullptr;
     String title_;
     String exeName_;
+    String helpFile_;
     HWND handle_ = nullptr;
     bool showMainForm_ = true;
     TColor hintColor_ = clInfoBk;

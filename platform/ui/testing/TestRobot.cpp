@@ -3,6 +3,7 @@
 
 #include "platform/core/Strings.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/HtmlHelp.h"
 #include "platform/ui/WindowImpl.h"
 
 #include <algorithm>
@@ -158,12 +159,14 @@ PlatformScope::PlatformScope(TDateTime start, TSize screen) : locale_(SysLocale)
     Answers().clear();
     GestureSteps().clear();
     hook_ = AddWaitHook([] { return NextGestureStep() || AnswerModal(); });
+    SetHtmlViewer([](const String&) { return true; });
 }
 
 PlatformScope::~PlatformScope()
 {
     DropTimedActions();
     RemoveWaitHook(hook_);
+    ResetHtmlViewer();
     Answers().clear();
     GestureSteps().clear();
     SysLocale = locale_;

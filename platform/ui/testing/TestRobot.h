@@ -29,7 +29,9 @@ namespace plat::test {
 // Starts the window system for a test and tears it down after: the headless back end
 // with the given screen, a virtual clock standing at `start` (ticks from 0), a locale
 // written from left to right whatever the environment says, a fresh application, no
-// windows, and the dialog answering hook. Scopes do not nest.
+// windows, the dialog answering hook, and an HTML viewer that starts no program (the
+// help pages asked for are only recorded, Recorded("help"); plat::SetHtmlViewer(nullptr)
+// makes a desktop without a viewer). Scopes do not nest.
 class PlatformScope {
 public:
     explicit PlatformScope(TDateTime start = 45292.375 /* 2024-01-01 09:00 */, TSize screen = {1024, 768});

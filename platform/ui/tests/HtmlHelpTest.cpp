@@ -1,0 +1,188 @@
+// HTML help as folders of pages: which page a help file, topic and command lead to, the
+// entry handing it to the viewer (recorded) or doing nothing without a viewer, the
+// desktop's viewer found on PATH and started on the page, and the application's help
+// calls with the active form's own help file.
+#include "platform/core/FileUtils.h"
+#include "platform/core/Strings.h"
+#include "platform/devices/Process.h"
+#include "platform/testmain/TempDir.h"
+#include "platform/testmain/TempRegistry.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/HtmlHelp.h"
+#include "platform/ui/testing/TestRobot.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A help folder "Shop" (for "Shop.chm") with its contents, a topic page and the page of
+// context 12, and a folder "Bare" without contents.
+class HtmlHelpPages : public testing::Test {
+protected:
+    HtmlHelpPages()
+    {
+        for (const char* page : {"Shop/index.htm", "Shop/Sale.htm", "Shop/12.htm", "Bare/Sale.htm", "secret.htm"})
+            Write(page);
+    }
+    ~HtmlHelpPages() override { plat::SetApplicationDir(String()); }
+
+    void Write(const String& name)
+    {
+        ForceDirectories(ExtractFilePath(dir.File(name)));
+        std::ofstream(plat::NativePath(dir.File(name))) << "<html></html>\n";
+    }
+    // The pages handed to the viewer, by file name relative to the folder.
+    std::vector<String> Shown() const
+    {
+        std::vector<String> pages;
+        for (const plat::RecordedEvent& e : plat::test::Recorded("help")) pages.push_back(e.text.substr(dir.PathWithDelim().size()));
+        return pages;
+    }
+
+    plat::test::TempDir dir{"html-help"};
+};
+
+TEST_F(HtmlHelpPages, TheFileTopicAndCommandChooseThePage)
+{
+    const struct {
+        const char* file;   // in the folder
+        Cardinal command;
+        uintptr_t data;
+        const char* page;   // "" for none
+    } cases[] = {
+        {"Shop.chm::/Sale.htm", HH_DISPLAY_TOC, 0, "Shop/Sale.htm"},
+        {"Shop.chm::Sale.htm#total", HH_DISPLAY_TOPIC, 0, "Shop/Sale.htm"},
+        {"Shop.chm::/Missing.htm", HH_DISPLAY_TOC, 0, "Shop/index.htm"},
+        {"Shop.chm", HH_DISPLAY_TOC, 0, "Shop/index.htm"},
+        {"Shop.chm::/Sale.htm", HH_DISPLAY_INDEX, 0, "Shop/index.htm"},
+        {"Shop", HH_DISPLAY_TOPIC, 0, "Shop/index.htm"},
+        {"Shop.chm", HH_HELP_CONTEXT, 12, "Shop/12.htm"},
+        {"Shop.chm", HH_HELP_CONTEXT, 7, "Shop/index.htm"},
+        // A topic may not reach out of its folder.
+        {"Shop.chm::/../secret.htm", HH_DISPLAY_TOPIC, 0, "Shop/index.htm"},
+        {"Shop.chm", HH_CLOSE_ALL, 0, ""},
+        {"Bare.chm::/Sale.htm", HH_DISPLAY_TOC, 0, "Bare/Sale.htm"},
+        {"Bare.chm::/Missing.htm", HH_DISPLAY_TOC, 0, ""},
+        {"Gone.chm", HH_DISPLAY_TOC, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(String(c.file) + " " + IntToStr(Int64(c.command)));
+        const String page = plat::HtmlHelpPage(dir.File(c.file), c.command, c.data);
+        EXPECT_EQ(page, *c.page ? dir.File(c.page) : String());
+    }
+    EXPECT_EQ(plat::HtmlHelpPage(String(), HH_DISPLAY_TOC, 0), String());
+}
+
+TEST_F(HtmlHelpPages, TheEntryHandsThePageToTheViewerOrDoesNothing)
+{
+    plat::test::PlatformScope platform;
+    std::vector<String> viewed;
+    bool accepts = true;
+    plat::SetHtmlViewer([&](const String& Page) {
+        viewed.push_back(Page);
+        return accepts;
+    });
+    EXPECT_TRUE(plat::HtmlHelp(dir.File("Shop.chm::/Sale.htm"), HH_DISPLAY_TOC, 0));
+    EXPECT_EQ(viewed, std::vector<String>{dir.File("Shop/Sale.htm")});
+    const auto records = plat::test::Recorded("help");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].details, (std::vector<String>{dir.File("Shop.chm::/Sale.htm"), "1"}));
+
+    // No page: the viewer is not started.
+    EXPECT_FALSE(plat::HtmlHelp(dir.File("Gone.chm"), HH_DISPLAY_TOC, 0));
+    EXPECT_EQ(viewed.size(), 1u);
+    // A viewer that cannot start shows nothing, and nothing is recorded.
+    accepts = false;
+    EXPECT_FALSE(plat::HtmlHelp(dir.File("Shop.chm"), HH_DISPLAY_TOC, 0));
+    EXPECT_EQ(viewed.size(), 2u);
+    // Without a viewer nothing happens.
+    plat::SetHtmlViewer(nullptr);
+    EXPECT_FALSE(plat::FindHtmlViewer());
+    EXPECT_FALSE(plat::HtmlHelp(dir.File("Shop.chm"), HH_DISPLAY_TOC, 0));
+    EXPECT_EQ(Shown(), std::vector<String>{"Shop/Sale.htm"});
+    EXPECT_TRUE(plat::test::MessageBoxes().empty());
+}
+
+// The desktop's viewer is xdg-open, else x-www-browser, found on PATH; it is started on
+// the page, a name with blanks kept whole.
+TEST_F(HtmlHelpPages, TheDesktopsViewerIsFoundOnThePathAndStartedOnThePage)
+{
+    plat::ResetHtmlViewer();
+    const String bin = dir.File("bin");
+    ForceDirectories(bin);
+    plat::test::EnvScope path("PATH", std::string(plat::NativePath(bin)));
+    EXPECT_FALSE(plat::FindHtmlViewer());
+
+    const auto tool = [&](const char* name) {
+        const std::string file = plat::NativePath(bin + "/" + name);
+        std::ofstream(file) << "#!/bin/sh\necho \"" << name << " $1\" > \"" << plat::NativePath(dir.File("opened.txt"))
+                            << "\"\n";
+        chmod(file.c_str(), 0755);
+    };
+    Write("Shop Help/index.htm");
+    const struct {
+        const char* installed;
+        const char* expected;
+    } cases[] = {{"x-www-browser", "x-www-browser"}, {"xdg-open", "xdg-open"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.installed);
+        tool(c.installed);
+        plat::ClearLaunchedProcesses();
+        const plat::THtmlViewer viewer = plat::FindHtmlViewer();
+        ASSERT_TRUE(viewer);
+        ASSERT_TRUE(viewer(dir.File("Shop Help/index.htm")));
+        ASSERT_TRUE(plat::WaitForLaunchedProcess(0, 30000));
+        std::ifstream in(plat::NativePath(dir.File("opened.txt")));
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), String(c.expected) + " " + plat::NativePath(dir.File("Shop Help/index.htm")) + "\n");
+    }
+}
+
+// The application's help calls go to its help file (a bare name lies in the application
+// directory), or to the active form's own one.
+TEST_F(HtmlHelpPages, TheApplicationsHelpCallsShowItsOrTheActiveFormsFile)
+{
+    plat::test::PlatformScope platform;
+    plat::SetApplicationDir(dir.Path());
+    EXPECT_FALSE(Application->HelpContext(12));   // no help file
+    Application->SetHelpFile("Shop.chm");
+    EXPECT_EQ(Application->GetCurrentHelpFile(), "Shop.chm");
+    const struct {
+        Integer command, data;
+        bool shown;
+    } commands[] = {
+        {Integer(HELP_CONTEXT), 12, true},  {Integer(HELP_CONTEXTPOPUP), 7, true}, {Integer(HELP_CONTENTS), 0, true},
+        {Integer(HELP_FINDER), 0, true},    {Integer(HELP_QUIT), 0, true},         {0x0101 /* HELP_KEY */, 0, false},
+    };
+    for (const auto& c : commands) EXPECT_EQ(Application->HelpCommand(c.command, c.data), c.shown) << c.command;
+    EXPECT_TRUE(Application->HelpJump("Sale"));
+    EXPECT_TRUE(Application->HelpJump("Sale.htm"));
+    EXPECT_FALSE(Application->HelpJump(""));
+    EXPECT_EQ(Shown(), (std::vector<String>{"Shop/12.htm", "Shop/index.htm", "Shop/index.htm", "Shop/index.htm",
+                                            "Shop/Sale.htm", "Shop/Sale.htm"}));
+
+    // An active form with a help file of its own (given with its folder) is asked first.
+    auto* form = new TForm(Application);
+    form->SetHelpFile(dir.File("Bare.chm"));
+    form->Show();
+    plat::test::RunUntilIdle();
+    EXPECT_EQ(Application->GetCurrentHelpFile(), dir.File("Bare.chm"));
+    EXPECT_TRUE(Application->HelpJump("Sale"));
+    EXPECT_FALSE(Application->HelpContext(12));   // Bare has no page 12 and no contents
+    EXPECT_EQ(Shown().back(), "Bare/Sale.htm");
+    form->SetHelpFile(String());
+    EXPECT_EQ(Application->GetCurrentHelpFile(), "Shop.chm");
+
+    plat::SetHtmlViewer(nullptr);
+    EXPECT_FALSE(Application->HelpContext(12));
+    delete form;
+}
+
+} // namespace
