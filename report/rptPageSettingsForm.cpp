@@ -6,6 +6,7 @@
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "report/rptDesign.h"
+#include "report/rptHelp.h"
 #include "report/rptPages.h"
 #include "report/rptPrinter.h"
 #include "report/rptReport.h"
@@ -46,6 +47,7 @@ TrptPageSettingsForm::TrptPageSettingsForm(TComponent* AOwner) : TForm(AOwner)
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetKeyPreview(true);
+    rptOpenHelpOnF1(this);
     GetFont()->SetName("Tahoma");
     GetFont()->SetHeight(-11);
     SetClientWidth(286);

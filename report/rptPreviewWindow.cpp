@@ -14,6 +14,7 @@
 #include "report/rptDock.h"
 #include "report/rptEngine.h"
 #include "report/rptExport.h"
+#include "report/rptHelp.h"
 #include "report/rptOptions.h"
 #include "report/rptPreviewControl.h"
 #include "report/rptRegistry.h"
@@ -65,6 +66,7 @@ TrptPreviewForm::TrptPreviewForm(TComponent* AOwner) : TForm(AOwner)
     GetFont()->SetName("Tahoma");
     GetFont()->SetHeight(-11);
     SetKeyPreview(true);
+    rptOpenHelpOnF1(this);
     SetPosition(poScreenCenter);
     SetClientWidth(803);
     SetClientHeight(584);
@@ -525,10 +527,6 @@ void TrptPreviewForm::FormKeyDown(TObject*, Word& Key, TShiftState)
     case VK_F11:
         Key = 0;
         SetFullScreen(!fullScreen_);
-        break;
-    case VK_F1:
-        // There is no help viewer to open.
-        Key = 0;
         break;
     case VK_RETURN:
         if (ZoomCB->Focused()) {

@@ -4,6 +4,7 @@
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/Dialogs.h"
+#include "report/rptHelp.h"
 #include "report/rptPrintDialogModel.h"
 #include "report/rptResources.h"
 
@@ -60,6 +61,7 @@ TrptPrintDialog::TrptPrintDialog(TComponent* AOwner, TrptPrintDialogModel& AMode
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetKeyPreview(true);
+    rptOpenHelpOnF1(this);
     GetFont()->SetName("Tahoma");
     GetFont()->SetHeight(-11);
     SetCaption(GetResourceString(200));

@@ -12,6 +12,7 @@
 #include <memory>
 
 class TBitmap;
+class TComponent;
 class TCustomImageList;
 class TStream;
 class TStringList;
@@ -40,8 +41,12 @@ public:
 
     // Language files found beside the program ("Chinese" for chinese.rrc), sorted.
     TStringList* GetLanguageList() const { return languages_.get(); }
+    // The help file in the application directory ("RptUser.chm": its pages, report/rptHelp.h).
     const String& GetHelpFileName() const { return helpFileName_; }
     void SetHelpFileName(const String& Value) { helpFileName_ = Value; }
+    // Opens the help at the page the topic table gives for Sender's class, or at its
+    // contents for another class or nil (report/rptHelp.cpp).
+    void ShowHelp(TComponent* Sender);
     Cardinal GetResourceCodePage() const { return codePage_; }
 
     // The report wizards' pictures, 32 by 32: the program's own strip, loaded on first use,

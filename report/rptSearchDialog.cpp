@@ -2,6 +2,7 @@
 
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "report/rptHelp.h"
 #include "report/rptResources.h"
 
 String LastSearchDialogText;
@@ -37,6 +38,7 @@ TrptSearchDialog::TrptSearchDialog(TComponent* AOwner) : TForm(AOwner)
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetKeyPreview(true);
+    rptOpenHelpOnF1(this);
     GetFont()->SetName("Tahoma");
     GetFont()->SetHeight(-11);
     SetCaption(GetResourceString(300));
