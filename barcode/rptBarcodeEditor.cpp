@@ -13,6 +13,7 @@
 #include "platform/stdctrls/Menus.h"
 #include "platform/ui/Dialogs.h"
 #include "report/rptDesign.h"
+#include "report/rptHelp.h"
 #include "report/rptResources.h"
 
 #include <cmath>
@@ -68,6 +69,7 @@ TrptBarcodeEditorForm::TrptBarcodeEditorForm(TComponent* AOwner) : TForm(AOwner)
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetKeyPreview(true);
+    rptOpenHelpOnF1(this);
     GetFont()->SetName("Tahoma");
     GetFont()->SetHeight(-11);
     SetClientWidth(539);

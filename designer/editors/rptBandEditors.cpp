@@ -12,6 +12,7 @@
 #include "report/rptDataSet.h"
 #include "report/rptDesign.h"
 #include "report/rptDesignerImages.h"
+#include "report/rptHelp.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
 
@@ -42,6 +43,7 @@ TrptDataBandEditorForm::TrptDataBandEditorForm(TComponent* AOwner) : TForm(AOwne
     OnShow = TNotifyEvent(this, &TrptDataBandEditorForm::FormShow);
     OnHide = TNotifyEvent(this, &TrptDataBandEditorForm::FormHide);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 void TrptDataBandEditorForm::FormShow(TObject*)
@@ -130,6 +132,7 @@ TrptGroupEditorForm::TrptGroupEditorForm(TComponent* AOwner) : TForm(AOwner)
     OnShow = TNotifyEvent(this, &TrptGroupEditorForm::FormShow);
     OnHide = TNotifyEvent(this, &TrptGroupEditorForm::FormHide);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 void TrptGroupEditorForm::FormShow(TObject*)
@@ -230,6 +233,7 @@ TrptStringsEditorForm::TrptStringsEditorForm(TComponent* AOwner) : TForm(AOwner)
     Memo->SetScrollBars(ssBoth);
     Memo->OnKeyDown = TKeyEvent(this, &TrptStringsEditorForm::MemoKeyDown);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 void TrptStringsEditorForm::CancelBClick(TObject*)

@@ -4,6 +4,7 @@
 #include "designer/editors/rptFormatCatalog.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "report/rptHelp.h"
 #include "report/rptResources.h"
 #include "report/rptView.h"
 
@@ -40,6 +41,7 @@ TrptFormatEditorForm::TrptFormatEditorForm(TComponent* AOwner)
     OnShow = TNotifyEvent(this, &TrptFormatEditorForm::FormShow);
     OnHide = TNotifyEvent(this, &TrptFormatEditorForm::FormHide);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 TrptFormatEditorForm::~TrptFormatEditorForm() = default;

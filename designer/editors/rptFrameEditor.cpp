@@ -5,6 +5,7 @@
 #include "platform/core/Format.h"
 #include "platform/stdctrls/Buttons.h"
 #include "report/rptFrame.h"
+#include "report/rptHelp.h"
 #include "report/rptResources.h"
 
 namespace {
@@ -85,6 +86,7 @@ TrptFrameEditorForm::TrptFrameEditorForm(TComponent* AOwner)
 
     OnShow = TNotifyEvent(this, &TrptFrameEditorForm::FormShow);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 TrptFrameEditorForm::~TrptFrameEditorForm() = default;

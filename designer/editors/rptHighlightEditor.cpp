@@ -6,6 +6,7 @@
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/Dialogs.h"
 #include "report/rptDesign.h"
+#include "report/rptHelp.h"
 #include "report/rptMemoView.h"
 #include "report/rptResources.h"
 
@@ -52,6 +53,7 @@ TrptHighlightEditorForm::TrptHighlightEditorForm(TComponent* AOwner) : TForm(AOw
     OnShow = TNotifyEvent(this, &TrptHighlightEditorForm::FormShow);
     OnHide = TNotifyEvent(this, &TrptHighlightEditorForm::FormHide);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 void TrptHighlightEditorForm::EmbedInto(TTabSheet* Sheet)

@@ -14,6 +14,7 @@
 #include "platform/stdctrls/StdCtrls.h"
 #include "report/rptDesign.h"
 #include "report/rptDock.h"
+#include "report/rptHelp.h"
 #include "report/rptMemoView.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
@@ -62,6 +63,7 @@ TrptMemoEditorForm::TrptMemoEditorForm(TComponent* AOwner) : TForm(AOwner)
     OnHide = TNotifyEvent(this, &TrptMemoEditorForm::FormHide);
     OnResize = TNotifyEvent(this, &TrptMemoEditorForm::FormResize);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 void TrptMemoEditorForm::FormResize(TObject*)

@@ -9,6 +9,7 @@
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "report/rptDesign.h"
+#include "report/rptHelp.h"
 #include "report/rptPrinter.h"
 #include "report/rptResources.h"
 #include "report/rptUtils.h"
@@ -118,6 +119,7 @@ TrptPageEditorForm::TrptPageEditorForm(TComponent* AOwner) : TForm(AOwner), desi
     OnShow = TNotifyEvent(this, &TrptPageEditorForm::FormShow);
     OnCloseQuery = TCloseQueryEvent(this, &TrptPageEditorForm::FormCloseQuery);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 TLabel* TrptPageEditorForm::AddLabel(TWinControl* Parent, Integer Left, Integer Top, Integer Id)

@@ -11,6 +11,7 @@
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Dialogs.h"
+#include "report/rptHelp.h"
 #include "report/rptResources.h"
 
 namespace {
@@ -82,6 +83,7 @@ TrptPictureEditorForm::TrptPictureEditorForm(TComponent* AOwner) : TForm(AOwner)
 
     OnShow = TNotifyEvent(this, &TrptPictureEditorForm::FormShow);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 void TrptPictureEditorForm::FormShow(TObject*)

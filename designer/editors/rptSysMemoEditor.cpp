@@ -11,6 +11,7 @@
 #include "report/rptBands.h"
 #include "report/rptDataSet.h"
 #include "report/rptDesign.h"
+#include "report/rptHelp.h"
 #include "report/rptPages.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
@@ -93,6 +94,7 @@ TrptSysMemoEditorForm::TrptSysMemoEditorForm(TComponent* AOwner) : TForm(AOwner)
     OnShow = TNotifyEvent(this, &TrptSysMemoEditorForm::FormShow);
     OnHide = TNotifyEvent(this, &TrptSysMemoEditorForm::FormHide);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 TrptAggregateChoice TrptSysMemoEditorForm::GetAggregateChoice() const

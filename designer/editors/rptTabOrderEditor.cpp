@@ -4,6 +4,7 @@
 #include "platform/core/Lists.h"
 #include "report/rptComponent.h"
 #include "report/rptDesign.h"
+#include "report/rptHelp.h"
 #include "report/rptPages.h"
 #include "report/rptResources.h"
 
@@ -28,6 +29,7 @@ TrptTabOrderEditorForm::TrptTabOrderEditorForm(TComponent* AOwner) : TForm(AOwne
     OnShow = TNotifyEvent(this, &TrptTabOrderEditorForm::FormShow);
     OnHide = TNotifyEvent(this, &TrptTabOrderEditorForm::FormHide);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 TrptTabOrderEditorForm::~TrptTabOrderEditorForm() = default;

@@ -12,6 +12,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
+#include "platform/core/Strings.h"
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ExtCtrls.h"

@@ -3,6 +3,7 @@
 #include "designer/tools/rptWatchList.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/WinApi.h"
+#include "report/rptHelp.h"
 #include "report/rptResources.h"
 
 TrptEvaluateForm::TrptEvaluateForm(TComponent* AOwner) : TForm(AOwner)
@@ -10,6 +11,7 @@ TrptEvaluateForm::TrptEvaluateForm(TComponent* AOwner) : TForm(AOwner)
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetKeyPreview(true);
+    rptOpenHelpOnF1(this);
     GetFont()->SetName("Tahoma");
     GetFont()->SetHeight(-11);
     SetCaption(GetResourceString(5500));

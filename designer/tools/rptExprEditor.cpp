@@ -6,6 +6,7 @@
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "report/rptDock.h"
+#include "report/rptHelp.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
 
@@ -32,6 +33,7 @@ TrptExprEditorForm::TrptExprEditorForm(TComponent* AOwner, TrptReport* Report) :
 {
     SetBorderStyle(bsSizeable);
     SetKeyPreview(true);
+    rptOpenHelpOnF1(this);
     GetFont()->SetName("Tahoma");
     GetFont()->SetHeight(-11);
     SetCaption(GetResourceString(4400));

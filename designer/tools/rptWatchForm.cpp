@@ -6,6 +6,7 @@
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "report/rptDesignerImages.h"
+#include "report/rptHelp.h"
 #include "report/rptResources.h"
 
 #include <memory>
@@ -16,6 +17,7 @@ TrptWatchForm::TrptWatchForm(TComponent* AOwner) : TForm(AOwner)
     SetFormStyle(fsStayOnTop);
     SetDragKind(dkDock);
     SetKeyPreview(true);
+    rptOpenHelpOnF1(this);
     SetShowHint(true);
     GetFont()->SetName("Tahoma");
     GetFont()->SetHeight(-11);

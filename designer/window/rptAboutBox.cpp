@@ -8,6 +8,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
 #include "report/rptDesign.h"
+#include "report/rptHelp.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
 
@@ -51,6 +52,7 @@ TrptAboutForm::TrptAboutForm(TComponent* AOwner, const TrptAboutLinks& Links) : 
     WebL = AddLinkRow(156, 2602, Links.Web, 1);
     MailL = AddLinkRow(200, 2603, Links.Mail, 2);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 TLabel* TrptAboutForm::AddLinkRow(Integer Top, Integer CaptionId, const String& Address, Integer Tag)

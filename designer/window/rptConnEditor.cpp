@@ -6,6 +6,7 @@
 #include "platform/stdctrls/ComCtrlsListView.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/WinApi.h"
+#include "report/rptHelp.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
 #include "report/rptUtils.h"
@@ -49,6 +50,7 @@ TrptConnectionItemEdit::TrptConnectionItemEdit(TComponent* AOwner, TrptReport* R
     CancelB->SetCancel(true);
     OnCloseQuery = TCloseQueryEvent(this, &TrptConnectionItemEdit::FormCloseQuery);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 void TrptConnectionItemEdit::SetConnection(const TrptConnection& Value)
@@ -114,6 +116,7 @@ TrptConnEditorForm::TrptConnEditorForm(TComponent* AOwner, TrptReport* Report, c
     OKB->SetDefault(true);
     OKB->SetCancel(true);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 void TrptConnEditorForm::DoShow()

@@ -24,6 +24,8 @@
 #include "platform/stdctrls/Menus.h"
 #include "platform/ui/ActnList.h"
 #include "report/rptDMPObjects.h"
+#include "report/rptDialog.h"
+#include "report/rptDialogComponent.h"
 #include "report/rptDock.h"
 #include "report/rptPages.h"
 #include "report/rptResources.h"
@@ -87,6 +89,25 @@ const TrptCommandInfo& CommandInfo(const char* Name)
     for (const TrptCommandInfo& info : rptDesignerCommandTable())
         if (String(info.Name) == Name) return info;
     throw EComponentError(String("No designer command is named ") + Name);
+}
+
+// Help Contents: the help for what the designer shows: the script on the code page, the
+// dialog page, a dialog component (a stand-in of the class, whose topic is shared by all
+// of them) when one is selected first, else the designer itself.
+void ShowDesignerHelp(TrptDesignerForm* w)
+{
+    TrptResources* resources = GetResources();
+    if (!w->GetPage()) {
+        resources->ShowHelp(w->GetCodeWindow());
+    } else if (auto* dialogPage = dynamic_cast<TrptDialogPage*>(w->GetPage())) {
+        resources->ShowHelp(dialogPage);
+    } else if (w->GetSelectedObjects()->GetCount() > 0 &&
+               dynamic_cast<TrptDialogComponent*>(static_cast<TrptComponent*>(w->GetSelectedObjects()->Get(0)))) {
+        TrptDialogComponent standIn(nullptr);
+        resources->ShowHelp(&standIn);
+    } else {
+        resources->ShowHelp(w);
+    }
 }
 
 } // namespace
@@ -164,9 +185,8 @@ TrptDesignerActions::TrptDesignerActions(TrptDesignerForm* Window)
         w->SetModified(true);
     });
     run("OptionsCmd", [this] { ViewOptions(); });
-    // There is no help viewer on this platform: the key and the menu item are kept and
-    // show nothing.
-    run("HelpContentsCmd", nullptr);
+    // The Help menu is hidden: the command is reached by its key.
+    run("HelpContentsCmd", [w] { ShowDesignerHelp(w); });
     run("AboutCmd", [w] {
         TrptAboutForm about(w, TrptAboutLinks{});
         about.ShowModal();

@@ -9,6 +9,7 @@
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ComCtrlsListView.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "report/rptHelp.h"
 #include "report/rptResources.h"
 
 namespace {
@@ -57,6 +58,7 @@ TrptNewItemForm::TrptNewItemForm(TrptDesignerForm* Designer)
 
     OnShow = TNotifyEvent(this, &TrptNewItemForm::FormShow);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 TrptNewItemForm::~TrptNewItemForm() = default;

@@ -11,6 +11,7 @@
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Dialogs.h"
+#include "report/rptHelp.h"
 #include "report/rptResources.h"
 #include "report/rptUtils.h"
 
@@ -154,6 +155,7 @@ TrptOptionsEditor::TrptOptionsEditor(TComponent* AOwner, TrptDesignerSettings& V
     OnShow = TNotifyEvent(this, &TrptOptionsEditor::FormShow);
     OnCloseQuery = TCloseQueryEvent(this, &TrptOptionsEditor::FormCloseQuery);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 TLabel* TrptOptionsEditor::AddLabel(TWinControl* Parent, Integer Left, Integer Top, Integer Width,

@@ -9,6 +9,7 @@
 #include "platform/core/StringList.h"
 #include "platform/stdctrls/CheckLst.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "report/rptHelp.h"
 #include "report/rptReport.h"
 
 namespace {
@@ -39,6 +40,7 @@ TrptReportDataForm::TrptReportDataForm(TComponent* AOwner, TrptReport* Report)
     OKB = buttons.OkB;
     CancelB = buttons.CancelB;
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 void TrptReportDataForm::LayoutControls()

@@ -21,6 +21,7 @@
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "report/rptCtrls.h"
+#include "report/rptHelp.h"
 #include "report/rptOptions.h"
 #include "report/rptPreviewWindow.h"
 #include "report/rptReport.h"
@@ -72,6 +73,7 @@ TrptReportEditorForm::TrptReportEditorForm(TrptDesignerForm* Designer)
     OnShow = TNotifyEvent(this, &TrptReportEditorForm::FormShow);
     OnCloseQuery = TCloseQueryEvent(this, &TrptReportEditorForm::FormCloseQuery);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 TrptReportEditorForm::~TrptReportEditorForm() = default;

@@ -15,6 +15,7 @@
 #include "platform/ui/WinApi.h"
 #include "report/rptDataSet.h"
 #include "report/rptDesign.h"
+#include "report/rptHelp.h"
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
@@ -274,6 +275,7 @@ TrptStdWizardForm::TrptStdWizardForm(TComponent* AOwner)
     OnClose = TCloseEvent(this, &TrptStdWizardForm::FormClose);
     OnKeyDown = TKeyEvent(this, &TrptStdWizardForm::FormKeyDown);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 TrptStdWizardForm::~TrptStdWizardForm() = default;

@@ -16,6 +16,7 @@
 #include "platform/stdctrls/StdCtrls.h"
 #include "report/rptDesignerImages.h"
 #include "report/rptFrame.h"
+#include "report/rptHelp.h"
 #include "report/rptMemoView.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
@@ -88,6 +89,7 @@ TrptStyleEditorForm::TrptStyleEditorForm(TComponent* AOwner, TrptReport* Report)
     PaintBox->OnPaint = TNotifyEvent(this, &TrptStyleEditorForm::PaintBoxPaint);
 
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
     BuildTree(0);
 }
 
@@ -140,10 +142,6 @@ void TrptStyleEditorForm::KeyDown(Word& Key, TShiftState Shift)
     // While a name is edited in place, its box has the keys.
     if (!StylesTV->IsEditing() && Shift.Empty()) {
         switch (Key) {
-        case VK_F1:
-            // There is no help viewer to open.
-            Key = 0;
-            return;
         case VK_F2:
             Key = 0;
             EditClick(nullptr);

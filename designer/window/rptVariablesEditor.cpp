@@ -17,6 +17,7 @@
 #include "platform/stdctrls/StdCtrls.h"
 #include "report/rptDesignerImages.h"
 #include "report/rptDock.h"
+#include "report/rptHelp.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
 #include "report/rptUtils.h"
@@ -151,6 +152,7 @@ TrptVarEditorForm::TrptVarEditorForm(TComponent* AOwner, TrptReport* Report)
     OnHide = TNotifyEvent(this, &TrptVarEditorForm::FormHide);
     OnResize = TNotifyEvent(this, &TrptVarEditorForm::FormResize);
     rptMirrorForRightToLeft(this);
+    rptOpenHelpOnF1(this);
 }
 
 TTreeNode* TrptVarEditorForm::Root() const { return VarTree->GetItems()->GetFirstNode(); }
@@ -285,11 +287,6 @@ void TrptVarEditorForm::KeyDown(Word& Key, TShiftState Shift)
         if (Key == VK_ESCAPE && Shift.Empty()) {
             Key = 0;
             CancelClick(nullptr);
-            return;
-        }
-        if (Key == VK_F1) {
-            // There is no help viewer to open.
-            Key = 0;
             return;
         }
     }
