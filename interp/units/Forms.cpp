@@ -165,9 +165,8 @@ void FormGetActiveOleControl(Variant&, TPasInterpreterArgs&) { NotImplemented("T
 void FormSetActiveOleControl(const Variant&, TPasInterpreterArgs&) { NotImplemented("TCustomForm.ActiveOleControl"); }
 void FormGetDropTarget(Variant&, TPasInterpreterArgs&) { NotImplemented("TCustomForm.DropTarget"); }
 void FormSetDropTarget(const Variant&, TPasInterpreterArgs&) { NotImplemented("TCustomForm.DropTarget"); }
-// There is no help system.
-void FormGetHelpFile(Variant&, TPasInterpreterArgs&) { NotImplemented("TCustomForm.HelpFile"); }
-void FormSetHelpFile(const Variant&, TPasInterpreterArgs&) { NotImplemented("TCustomForm.HelpFile"); }
+void FormGetHelpFile(Variant& v, TPasInterpreterArgs& a) { v = Form(a).GetHelpFile(); }
+void FormSetHelpFile(const Variant& v, TPasInterpreterArgs& a) { Form(a).SetHelpFile(v.AsString()); }
 void FormCanvas(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Form(a).GetCanvas()); }
 void FormGetKeyPreview(Variant& v, TPasInterpreterArgs& a) { v = Form(a).GetKeyPreview(); }
 void FormSetKeyPreview(const Variant& v, TPasInterpreterArgs& a) { Form(a).SetKeyPreview(v.AsBoolean()); }
@@ -285,9 +284,9 @@ void AppHandleException(Variant&, TPasInterpreterArgs& a)
         app.HandleException(sender);
     }
 }
-void AppHelpCommand(Variant&, TPasInterpreterArgs&) { NotImplemented("TApplication.HelpCommand"); }
-void AppHelpContext(Variant&, TPasInterpreterArgs&) { NotImplemented("TApplication.HelpContext"); }
-void AppHelpJump(Variant&, TPasInterpreterArgs&) { NotImplemented("TApplication.HelpJump"); }
+void AppHelpCommand(Variant& v, TPasInterpreterArgs& a) { v = App(a).HelpCommand(IntArg(a, 0), IntArg(a, 1)); }
+void AppHelpContext(Variant& v, TPasInterpreterArgs& a) { v = App(a).HelpContext(IntArg(a, 0)); }
+void AppHelpJump(Variant& v, TPasInterpreterArgs& a) { v = App(a).HelpJump(TextArg(a, 0)); }
 void AppMessageBox(Variant& v, TPasInterpreterArgs& a)
 {
     const String text = TextArg(a, 0);
@@ -309,7 +308,7 @@ void AppShowException(Variant&, TPasInterpreterArgs& a)
 }
 void AppActive(Variant& v, TPasInterpreterArgs& a) { v = App(a).GetActive(); }
 void AppTerminated(Variant& v, TPasInterpreterArgs& a) { v = App(a).GetTerminated(); }
-void AppCurrentHelpFile(Variant&, TPasInterpreterArgs&) { NotImplemented("TApplication.CurrentHelpFile"); }
+void AppCurrentHelpFile(Variant& v, TPasInterpreterArgs& a) { v = App(a).GetCurrentHelpFile(); }
 void AppExeName(Variant& v, TPasInterpreterArgs& a) { v = App(a).GetExeName(); }
 // Dialogs here take their keys through their own forms; no modeless dialog is handed
 // to the application.
@@ -318,8 +317,8 @@ void AppSetDialogHandle(const Variant&, TPasInterpreterArgs&) { NotImplemented("
 void AppGetHandle(Variant& v, TPasInterpreterArgs& a) { v = WindowToScript(App(a).GetHandle()); }
 // The application owns its window: a script cannot give it another one.
 void AppSetHandle(const Variant&, TPasInterpreterArgs&) { NotImplemented("TApplication.Handle"); }
-void AppGetHelpFile(Variant&, TPasInterpreterArgs&) { NotImplemented("TApplication.HelpFile"); }
-void AppSetHelpFile(const Variant&, TPasInterpreterArgs&) { NotImplemented("TApplication.HelpFile"); }
+void AppGetHelpFile(Variant& v, TPasInterpreterArgs& a) { v = App(a).GetHelpFile(); }
+void AppSetHelpFile(const Variant& v, TPasInterpreterArgs& a) { App(a).SetHelpFile(v.AsString()); }
 void AppGetHint(Variant& v, TPasInterpreterArgs& a) { v = App(a).GetHint(); }
 void AppSetHint(const Variant& v, TPasInterpreterArgs& a) { App(a).SetHint(v.AsString()); }
 void AppGetTitle(Variant& v, TPasInterpreterArgs& a) { v = App(a).GetTitle(); }

@@ -3,9 +3,13 @@
 // headless back end with the robot answering modal forms.
 #include "UnitTesting.h"
 
+#include "platform/core/FileUtils.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/ui/Forms.h"
+#include "platform/testmain/TempDir.h"
 #include "platform/ui/testing/TestRobot.h"
+
+#include <fstream>
 
 namespace {
 
@@ -57,8 +61,6 @@ TEST_F(FormsUnit, FormsShowAndCloseAsScriptsSay)
     ExpectRaised({
         {"program P; var F: TForm; begin F := TForm.Create(Application); F.Tile end.",
          "2: Internal interpreter error: TForm.Tile not implemented"},
-        {"program P; var F: TForm; begin F := TForm.Create(Application); F.HelpFile := 'x' end.",
-         "2: Internal interpreter error: TCustomForm.HelpFile not implemented"},
         {"program P; var F: TForm; begin F := TForm.Create(Application); F.Active := True end.",
          "104: Undeclared Identifier 'Active'"},
         {"program P; var F: TForm; begin F := TForm.Create(Application); F.WindowState := 3 end.",
@@ -181,13 +183,37 @@ TEST_F(FormsUnit, TheApplication)
     EXPECT_EQ(boxes[boxes.size() - 2].text, "shown.");
     EXPECT_EQ(boxes.back().text, "told.");
     ExpectRaised({
-        {"Application.HelpJump('x')", "2: Internal interpreter error: TApplication.HelpJump not implemented"},
         {"Application.Icon", "2: Internal interpreter error: TApplication.Icon not implemented"},
         {"program P; begin Application.Handle := 0 end.",
          "2: Internal interpreter error: TApplication.Handle not implemented"},
         {"program P; begin Application.MainForm := nil end.", "104: Undeclared Identifier 'MainForm'"},
         {"Application.ShowException(Application)", "EInvalidCast: Invalid class typecast"},
     });
+}
+
+// The help members reach the application's help: its help file, the active form's own one,
+// and the pages of the help folder handed to the HTML viewer.
+TEST_F(FormsUnit, HelpMembersShowTheApplicationsHelpPages)
+{
+    plat::test::TempDir dir{"forms-unit-help"};
+    ForceDirectories(dir.File("Till"));
+    for (const char* page : {"Till/index.htm", "Till/12.htm", "Till/Sale.htm"})
+        std::ofstream(plat::NativePath(dir.File(page))) << "<html></html>\n";
+    plat::SetApplicationDir(dir.Path());
+    EXPECT_EQ(Logged("var F: TForm; begin Log(Application.HelpFile, Application.HelpContext(12));\n"
+                     "Application.HelpFile := 'Till.chm';\n"
+                     "Log(Application.HelpFile, Application.CurrentHelpFile, Application.HelpContext(12),\n"
+                     "Application.HelpJump('Sale'), Application.HelpCommand(3, 0), Application.HelpCommand(257, 0));\n"
+                     "F := TForm.Create(Application); F.HelpFile := 'Shop.chm'; F.Show;\n"
+                     "Log(F.HelpFile, Application.CurrentHelpFile, Application.HelpContext(12)) end."),
+              (Lines{"String:", "Boolean:False", "String:Till.chm", "String:Till.chm", "Boolean:True", "Boolean:True",
+                     "Boolean:True", "Boolean:False", "String:Shop.chm", "String:Shop.chm", "Boolean:False"}));
+    std::vector<String> shown;
+    for (const plat::RecordedEvent& e : plat::test::Recorded("help")) shown.push_back(ExtractFileName(e.text));
+    EXPECT_EQ(shown, (std::vector<String>{"12.htm", "Sale.htm", "index.htm"}));
+    plat::SetApplicationDir(String());
+    ExpectRaised({{"program P; begin Application.CurrentHelpFile := 'x' end.",
+                   "104: Undeclared Identifier 'CurrentHelpFile'"}});
 }
 
 TEST_F(FormsUnit, Routines)
