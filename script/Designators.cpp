@@ -311,14 +311,20 @@ Variant TscDesignator::CallProcedure(const TscDesignatorItem* item)
 {
     // The call protocol passes the arguments and keeps a running activation.
     TscProcVariable* proc = item->Proc;
-    if (!proc->HasVarParams())
-        return proc->Call(ArgumentValues(item).Values());
-    std::vector<Variant> finalValues;
-    Variant result = proc->Call(ArgumentValues(item).Values(), &finalValues);
-    for (Integer j = 0; j < item->ArgCount() && j < proc->ParamCount(); ++j)
-        if (proc->Param(j)->ByRef)
-            item->Arg(j)->WriteValue(finalValues[static_cast<size_t>(j)]);
-    return result;
+    try {
+        if (!proc->HasVarParams())
+            return proc->Call(ArgumentValues(item).Values());
+        std::vector<Variant> finalValues;
+        Variant result = proc->Call(ArgumentValues(item).Values(), &finalValues);
+        for (Integer j = 0; j < item->ArgCount() && j < proc->ParamCount(); ++j)
+            if (proc->Param(j)->ByRef)
+                item->Arg(j)->WriteValue(finalValues[static_cast<size_t>(j)]);
+        return result;
+    } catch (EScriptStackOverflow& e) {
+        // The innermost call site names the call that went too deep.
+        e.SetCallPosition(item->SourcePosText);
+        throw;
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include <pthread.h>
+
 // ---------------------------------------------------------------------------------------
 // TscItemList
 
@@ -205,6 +207,82 @@ void ScriptPutCharAt(String& text, Integer index, const Variant& value)
 }
 
 // ---------------------------------------------------------------------------------------
+// Nesting of script calls
+
+EScriptStackOverflow::EScriptStackOverflow(const String& procName, Integer depth)
+    : EExternal(String()), procName_(procName), depth_(depth)
+{
+    ComposeMessage();
+}
+
+void EScriptStackOverflow::SetCallPosition(const String& pos)
+{
+    if (!position_.empty() || pos.empty())
+        return;
+    position_ = pos;
+    ComposeMessage();
+}
+
+void EScriptStackOverflow::ComposeMessage()
+{
+    const String at = position_.empty() ? String() : " at " + position_;
+    SetMessage(Format("Stack overflow%s: too many nested script calls (%s at depth %d)", {at, procName_, depth_}));
+}
+
+namespace {
+
+// The script calls running on this thread, one inside the other.
+thread_local Integer scriptCallDepth = 0;
+
+// The lowest part of this thread's stack, from Bottom up to Floor, which script calls
+// leave to the host (stacks grow downwards). Looked up once per thread; a thread whose
+// stack cannot be told has an empty range.
+struct StackRoom {
+    uintptr_t Bottom = 0;
+    uintptr_t Floor = 0;
+};
+
+StackRoom LookUpStackRoom()
+{
+    StackRoom room;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0)
+        return room;
+    void* base = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &base, &size) == 0 && base && size > 0) {
+        room.Bottom = reinterpret_cast<uintptr_t>(base);
+        room.Floor = room.Bottom + std::min<size_t>(size / 4, size_t(1) << 20);
+    }
+    pthread_attr_destroy(&attr);
+    return room;
+}
+
+bool StackNearlyFull()
+{
+    thread_local const StackRoom room = LookUpStackRoom();
+    const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    return frame >= room.Bottom && frame < room.Floor;
+}
+
+// Counts one script call for its duration; refuses it when too many run already or the
+// stack is nearly used up.
+class ScriptCallDepth {
+public:
+    explicit ScriptCallDepth(const TscProcVariable& proc)
+    {
+        if (scriptCallDepth >= kScriptCallDepthLimit || StackNearlyFull())
+            throw EScriptStackOverflow(proc.ItemName, scriptCallDepth);
+        ++scriptCallDepth;
+    }
+    ~ScriptCallDepth() { --scriptCallDepth; }
+    ScriptCallDepth(const ScriptCallDepth&) = delete;
+    ScriptCallDepth& operator=(const ScriptCallDepth&) = delete;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
 // TscProcVariable
 
 namespace {
@@ -256,6 +334,7 @@ Variant TscProcVariable::ResultValue()
 
 Variant TscProcVariable::Run()
 {
+    const ScriptCallDepth depth(*this);
     const bool wasInCall = InCall;
     InCall = true;
     TscScript* local = LocalScript;

@@ -4,6 +4,7 @@
 // child items in their own list.
 #pragma once
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/Object.h"
 #include "platform/core/Types.h"
 #include "platform/core/Variant.h"
@@ -203,6 +204,32 @@ public:
     Variant DefaultValue = Null();
     bool Optional = false;
     bool ByRef = false;
+};
+
+// The most calls of script procedures and functions that may be nested on one thread.
+// A call is refused sooner when less than a quarter of the thread's stack (at most 1 MB)
+// would be left for it and for the host's work below it.
+constexpr Integer kScriptCallDepthLimit = 1000;
+
+// A call of a script procedure or function refused because too many are nested already
+// (an endless recursion): a script error like any other, which try-except catches.
+class EScriptStackOverflow : public EExternal {
+    TALO_EXCEPTION_CLASS(EScriptStackOverflow, EExternal)
+public:
+    // The procedure whose call was refused and the number of calls nested at that time.
+    EScriptStackOverflow(const String& procName, Integer depth);
+
+    // The position of the refused call ("line:column"), named by the message from then
+    // on; the first one given stays.
+    void SetCallPosition(const String& pos);
+    const String& CallPosition() const { return position_; }
+
+private:
+    void ComposeMessage();
+
+    String procName_;
+    Integer depth_;
+    String position_;
 };
 
 // A procedure or function of a script. Its parameters are its own items and also items

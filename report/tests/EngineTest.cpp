@@ -268,6 +268,18 @@ TEST_F(EngineRun, FailingRunsReportFalseWithTheirMessages)
          "Script 错误在"},
         {"an expression that fails", [&] { Memo(Band<TrptReportTitle>("ReportTitle1", 0, 20), "M", u"[1 div 0]"); },
          "M: "},
+        // The script error of an endless recursion names the line of the call; the runs
+        // after it go on as usual.
+        {"an event procedure that recurses without end",
+         [&] {
+             report.GetScriptText()->SetText("procedure Deeper(Sender: TObject);\r\n"
+                                             "begin\r\n"
+                                             "  Deeper(Sender);\r\n"
+                                             "end;\r\n"
+                                             "begin end.");
+             Band<TrptReportTitle>("ReportTitle1", 30, 20)->OnBeforePrint = "Deeper";
+         },
+         "Stack overflow at 3:9: too many nested script calls (Deeper at depth 1000)"},
         {"a misplaced band", [&] { Band<TrptDetailData>("DetailData1", 100, 20); }, "Band的位置错误: DetailData1"},
     };
     for (const Case& c : cases) {
