@@ -7,6 +7,7 @@
 #include "script/Script.h"
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -102,16 +103,27 @@ bool IsStringValue(const Variant& v)
 }
 
 // Whether the subtree may call anything when it is read: a designator that is more than
-// a plain variable might.
+// a plain variable might. Walked without recursion: a chain of operators is as deep as it
+// is long.
 bool MayCall(const TscExpressionNode* node)
 {
-    if (!node)
-        return false;
-    if (auto* d = dynamic_cast<const TscDesignatorNode*>(node))
-        return d->DesignatorObject->Shape != dsVariable;
-    if (dynamic_cast<const TscSetNode*>(node))
-        return true;
-    return MayCall(node->LeftNode) || MayCall(node->RightNode);
+    std::vector<const TscExpressionNode*> pending{node};
+    while (!pending.empty()) {
+        const TscExpressionNode* n = pending.back();
+        pending.pop_back();
+        if (!n)
+            continue;
+        if (auto* d = dynamic_cast<const TscDesignatorNode*>(n)) {
+            if (d->DesignatorObject->Shape != dsVariable)
+                return true;
+            continue;
+        }
+        if (dynamic_cast<const TscSetNode*>(n))
+            return true;
+        pending.push_back(n->RightNode);
+        pending.push_back(n->LeftNode);
+    }
+    return false;
 }
 
 // The variable a designator node names when it is a plain variable designator.
@@ -154,8 +166,25 @@ TscSyntaxFamily SyntaxFamilyOf(const String& languageName)
 
 TscExpressionNode::~TscExpressionNode()
 {
-    delete LeftNode;
-    delete RightNode;
+    if (!LeftNode && !RightNode)
+        return;
+    // The subtree goes without recursion: each node is freed once its children are taken
+    // off it, so that no destructor goes deeper than one level.
+    std::vector<TscExpressionNode*> pending;
+    auto detachChildren = [&pending](TscExpressionNode* n) {
+        for (TscExpressionNode** child : {&n->LeftNode, &n->RightNode}) {
+            if (*child)
+                pending.push_back(*child);
+            *child = nullptr;
+        }
+    };
+    detachChildren(this);
+    while (!pending.empty()) {
+        TscExpressionNode* n = pending.back();
+        pending.pop_back();
+        detachChildren(n);
+        delete n;
+    }
 }
 
 TscOperandNode::TscOperandNode(const Variant& value) : TscExpressionNode("", "", ConstantTypeCode(value))
@@ -231,13 +260,58 @@ bool InArray(const Variant& x, const Variant& array)
 // The operators that read their operands themselves (the rest combine two values).
 constexpr uint32_t kReadsOwnOperands = 1u << ocNone | 1u << ocNot | 1u << ocUnMinus | 1u << ocIn | 1u << ocIs;
 
+bool TscOperatorNode::CombinesOperands() const
+{
+    return !(kReadsOwnOperands >> OpCode & 1u);
+}
+
+void TscOperatorNode::NoteLeftChain()
+{
+    // Short chains are read by recursion, which is quicker; from this length on the chain
+    // below is walked in a loop.
+    constexpr Integer kLoopedChain = 32;
+    auto* left = dynamic_cast<TscOperatorNode*>(LeftNode);
+    chainLength_ = CombinesOperands() && left && left->CombinesOperands() ? left->chainLength_ + 1 : 1;
+    leftChain_ = chainLength_ >= kLoopedChain;
+}
+
 Variant TscOperatorNode::ReadValue()
 {
+    if (leftChain_)
+        return ReadChain();
     if ((kReadsOwnOperands >> OpCode & 1u) || (ShortCircuit && (OpCode == ocOr || OpCode == ocAnd)))
         return ReadOperands();
     const TscOperands operands(LeftNode, RightNode);
-    const Variant& left = operands.Left();
-    const Variant& right = operands.Right();
+    return CombineValues(operands.Left(), operands.Right());
+}
+
+Variant TscOperatorNode::ReadChain()
+{
+    TscOperatorNode* lowest = this;
+    while (lowest->leftChain_)
+        lowest = static_cast<TscOperatorNode*>(lowest->LeftNode);
+    Variant value = lowest->ReadValue();
+    for (TscOperatorNode* node = lowest; node != this;) {
+        node = static_cast<TscOperatorNode*>(node->ParentNode);
+        value = node->ReadWithLeft(std::move(value));
+    }
+    return value;
+}
+
+Variant TscOperatorNode::ReadWithLeft(Variant left)
+{
+    if (ShortCircuit && (OpCode == ocOr || OpCode == ocAnd)) {
+        if (left.AsBoolean() == (OpCode == ocAnd))
+            return RightNode ? RightNode->ReadValue() : Null();
+        return left;
+    }
+    if (const Variant* right = RightNode ? RightNode->DirectValue() : nullptr)
+        return CombineValues(left, *right);
+    return CombineValues(left, RightNode ? RightNode->ReadValue() : Null());
+}
+
+Variant TscOperatorNode::CombineValues(const Variant& left, const Variant& right) const
+{
     if (left.Type() == varInteger && right.Type() == varInteger) {
         const Integer x = static_cast<Integer>(left.RawInt64());
         const Integer y = static_cast<Integer>(right.RawInt64());
@@ -458,16 +532,44 @@ String TscExpression::FinishTree()
     return conflict;
 }
 
-TscTypeRecord TscExpression::DeduceType(TscExpressionNode* node, String& conflict)
+TscTypeRecord TscExpression::DeduceType(TscExpressionNode* root, String& conflict)
 {
-    if (!node)
-        return TscTypeRecord(scVariant, "");
-    auto* op = dynamic_cast<TscOperatorNode*>(node);
-    if (!op)
-        return TscTypeRecord(node->TypeCode, node->TypeText);
+    // Post-order without recursion (a chain of operators is as deep as it is long): the
+    // types of finished subtrees wait on a stack, an operator node takes its two.
+    struct Step {
+        TscExpressionNode* node;
+        bool operandsDone;
+    };
+    std::vector<Step> steps{{root, false}};
+    std::vector<TscTypeRecord> types;
+    while (!steps.empty()) {
+        const Step step = steps.back();
+        steps.pop_back();
+        TscExpressionNode* node = step.node;
+        auto* op = dynamic_cast<TscOperatorNode*>(node);
+        if (!node) {
+            types.emplace_back(scVariant, "");
+        } else if (!op) {
+            types.emplace_back(node->TypeCode, node->TypeText);
+        } else if (!step.operandsDone) {
+            steps.push_back({node, true});
+            steps.push_back({node->RightNode, false});
+            steps.push_back({node->LeftNode, false});
+        } else {
+            const TscTypeRecord right = std::move(types.back());
+            types.pop_back();
+            const TscTypeRecord left = std::move(types.back());
+            types.pop_back();
+            types.push_back(DeduceOperatorType(op, left, right, conflict));
+            op->NoteLeftChain();
+        }
+    }
+    return types.back();
+}
 
-    const TscTypeRecord left = DeduceType(node->LeftNode, conflict);
-    const TscTypeRecord right = DeduceType(node->RightNode, conflict);
+TscTypeRecord TscExpression::DeduceOperatorType(TscOperatorNode* op, const TscTypeRecord& left,
+                                                const TscTypeRecord& right, String& conflict)
+{
     if (left.Code == scBoolean && right.Code == scBoolean)
         op->ShortCircuit = true;
 
@@ -505,10 +607,10 @@ TscTypeRecord TscExpression::DeduceType(TscExpressionNode* node, String& conflic
         if (IsComparison(code) || code == ocIn || code == ocIs)
             result = TscTypeRecord(scBoolean, "");
     } else if (conflict.empty()) {
-        conflict = node->SourcePosText.empty() ? String("0:0") : node->SourcePosText;
+        conflict = op->SourcePosText.empty() ? String("0:0") : op->SourcePosText;
     }
-    node->TypeCode = result.Code;
-    node->TypeText = result.Name;
+    op->TypeCode = result.Code;
+    op->TypeText = result.Name;
     return result;
 }
 

@@ -97,6 +97,15 @@ public:
     TscOperatorNode(Byte opCode, bool strCat, Integer precedence);
     Integer Precedence() const override { return precedence_; }
     Variant ReadValue() override;
+    // Whether the node combines the values of its two operands (or is the short-circuit
+    // and/or): such nodes chained through their left operands are read in a loop.
+    bool CombinesOperands() const;
+    // left op right as the node computes it from the values of its operands.
+    Variant CombineValues(const Variant& left, const Variant& right) const;
+    // Notes how many combining nodes chain through their left operands from this one
+    // down (when the tree is finished, lowest first): reading a node at the top of a long
+    // chain walks the chain without recursion.
+    void NoteLeftChain();
 
     Byte OpCode;
     bool ShortCircuit = false;
@@ -106,10 +115,18 @@ public:
 private:
     // Not, unary minus, the short-circuit and/or, IN, IS and the operator-less root.
     Variant ReadOperands();
+    // The value of a node at the top of a long chain of combining nodes: the short chain
+    // at its bottom is read as usual, then each node above combines the value so far with
+    // its right operand.
+    Variant ReadChain();
+    // The value of the node given the value of its left operand.
+    Variant ReadWithLeft(Variant left);
     // left op right by the general rules.
     Variant Combine(const Variant& left, const Variant& right) const;
 
     Integer precedence_;
+    Integer chainLength_ = 1;
+    bool leftChain_ = false;
 };
 
 // A type as the type rules see it: a code and a name of at most 32 characters.
@@ -159,7 +176,11 @@ public:
     TscSyntaxFamily Family;
 
 private:
-    TscTypeRecord DeduceType(TscExpressionNode* node, String& conflict);
+    // The type of the subtree; the position of the first operator whose operand types
+    // conflict goes into conflict.
+    TscTypeRecord DeduceType(TscExpressionNode* root, String& conflict);
+    TscTypeRecord DeduceOperatorType(TscOperatorNode* op, const TscTypeRecord& left, const TscTypeRecord& right,
+                                     String& conflict);
 };
 
 // A set constructor: its entries are expressions; a range a..b is three entries: a, an

@@ -309,6 +309,43 @@ TEST(ScriptExpressions, IsTestsTheClassOfAHandle)
               "True|False|False");
 }
 
+// Operators of equal precedence chain through their left operands, so that a long sum is
+// a tree as deep as it is long: it is typed, read and freed without recursing that deep.
+TEST(ScriptExpressions, LongChainsCompileRunAndFree)
+{
+    auto chain = [](const String& first, const String& next, int terms) {
+        String text = first;
+        for (int i = 1; i < terms; ++i)
+            text += next;
+        return text;
+    };
+    const struct {
+        const char* language;
+        String text;
+        const char* output;
+    } cases[] = {
+        {"PascalScript", "var x: Integer; begin x := " + chain("1", " + 1", 40000) + "; Print(x) end.", "40000"},
+        // Folded into x := x + (1 + 1 ...): the chain is searched for calls first.
+        {"PascalScript", "var x: Integer; begin x := 2; x := " + chain("1", " + 1", 20000) + " + x; Print(x) end.",
+         "20002"},
+        {"PascalScript", "var s: String; begin s := " + chain("'a'", " + 'b'", 5000) + "; Print(Length(s)) end.",
+         "5000"},
+        // Short-circuit or all along the chain.
+        {"PascalScript", "var b: Boolean; begin b := " + chain("False", " or False", 20000) + " or True; Print(b) end.",
+         "True"},
+        {"BasicScript", "s = " + chain("\"a\"", " & \"b\"", 20000) + "\nPrint(Length(s))\n", "20000"},
+    };
+    for (const auto& c : cases) {
+        Harness h(c.language);
+        EXPECT_EQ(h.Run(c.text), c.output) << c.language << ": " << c.text.substr(0, 40);
+    }
+    // A conflict far down the chain is found where it is (the position after the operator).
+    Harness h;
+    const String head = "var x: Integer; begin x := " + chain("1", " + 1", 10000);
+    EXPECT_FALSE(h.Compile(head + " + 'a'" + chain("", " + 1", 10000) + "; end."));
+    EXPECT_EQ(h.Error(), "1:" + IntToStr(static_cast<Integer>(head.size()) + 3) + " Incompatible types");
+}
+
 TEST(ScriptExpressions, SelfAssignmentFolding)
 {
     const struct {
