@@ -361,10 +361,13 @@ Variant TscOperatorNode::ReadOperands()
     case ocIs: {
         TObject* obj = ScriptObjectOf(LeftNode->ReadValue());
         TClass cls = nullptr;
-        if (auto* d = dynamic_cast<TscDesignatorNode*>(RightNode))
+        const TscScript* script = nullptr;
+        if (auto* d = dynamic_cast<TscDesignatorNode*>(RightNode)) {
+            script = d->DesignatorObject->OwnerScript;
             if (d->DesignatorObject->ItemCount() > 0)
                 cls = d->DesignatorObject->Item(0)->Referent->ScriptClass();
-        return Variant(obj && cls && obj->InheritsFrom(cls));
+        }
+        return Variant(obj && ScriptClassDerives(script, obj->ClassType(), cls));
     }
     default:
         return LeftNode ? LeftNode->ReadValue() : Null();

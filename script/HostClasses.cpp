@@ -11,6 +11,9 @@
 #include "script/Languages.h"
 #include "script/Script.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Ancestor chains longer than this are taken as a loop of ancestor names.
@@ -64,6 +67,30 @@ TscClassVariable* ScriptClassToken(const Variant& value)
     if (vt != varInteger && vt != varLongWord && vt != varInt64)
         return nullptr;
     return dynamic_cast<TscClassVariable*>(VarToObject(value));
+}
+
+bool ScriptClassDerives(const TscScript* script, TClass cls, TClass base)
+{
+    if (!cls || !base)
+        return false;
+    // Each class leads to its host parent and to the host class of its record's ancestor.
+    std::vector<TClass> seen;
+    std::vector<TClass> pending{cls};
+    while (!pending.empty()) {
+        const TClass c = pending.back();
+        pending.pop_back();
+        if (!c || std::find(seen.begin(), seen.end(), c) != seen.end())
+            continue;
+        if (c == base)
+            return true;
+        seen.push_back(c);
+        pending.push_back(c->Parent);
+        const TscClassVariable* record = script ? script->FindClass(c->Name) : nullptr;
+        if (record && record->HostClass == c)
+            if (const TscClassVariable* ancestor = script->FindClass(record->AncestorName))
+                pending.push_back(ancestor->HostClass);
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -125,6 +125,14 @@ public:
     TClass EventClass;
 };
 
+class TscScript;
+
+// Whether a host class is base or derives from it as the script sees the classes: through
+// the host's own ancestors, or through the ancestor a class record of the script names
+// (the classes module registers TStrings under TPersistent, as the framework derives
+// it), and so on from there.
+bool ScriptClassDerives(const TscScript* script, TClass cls, TClass base);
+
 // The object a script value refers to: a live handle in an integer value; nullptr for
 // nil, a freed or unknown handle, a class token and every other kind of value.
 TObject* ScriptObjectOf(const Variant& value);

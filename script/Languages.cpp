@@ -99,9 +99,7 @@ bool ClassInheritsByName(const String& baseName, const String& name, const TscSc
         return false;
     const TscCustomVariable* base = script->Find(baseName);
     const TscCustomVariable* cls = script->Find(name);
-    const TClass baseClass = base ? base->ScriptClass() : nullptr;
-    const TClass derived = cls ? cls->ScriptClass() : nullptr;
-    return baseClass && derived && derived->InheritsFrom(baseClass);
+    return ScriptClassDerives(script, cls ? cls->ScriptClass() : nullptr, base ? base->ScriptClass() : nullptr);
 }
 
 namespace {

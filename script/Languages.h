@@ -58,7 +58,8 @@ void ClearScriptLanguages();
 // The type code of the item the script finds under the name; scClass when there is none.
 TscVarType TypeCodeOfName(const String& typeName, const TscScript* script);
 // True when both names are class records of the script and the host class of the second
-// one is that of the first one or derives from it.
+// one is that of the first one or derives from it, along the host's ancestors or the
+// ancestors the class records name (ScriptClassDerives).
 bool ClassInheritsByName(const String& baseName, const String& name, const TscScript* script);
 
 // Reads a declaration text such as "function Get(Name: String): Variant",

@@ -71,6 +71,58 @@ TEST(ScriptClassesModule, MembersOfTheBaseClasses)
     EXPECT_EQ(h.Script.ItemCount(), items);
 }
 
+// IS, and objects stored into variables and parameters of a class, follow the class tree as
+// the modules register it: there TStrings descends from TPersistent, as in the framework,
+// while the platform's string lists are plain objects.
+TEST(ScriptClassesModule, IsAndAssignmentFollowTheRegisteredClassTree)
+{
+    const struct {
+        const char* object;   // the class of the object, and how the script makes one
+        const char* create;
+        const char* cls;      // the class tested
+        bool derives;
+    } cases[] = {
+        {"TStringList", "TStringList.Create", "TStringList", true},
+        {"TStringList", "TStringList.Create", "TStrings", true},
+        {"TStringList", "TStringList.Create", "TPersistent", true},
+        {"TStringList", "TStringList.Create", "TObject", true},
+        {"TStringList", "TStringList.Create", "TComponent", false},
+        {"TStringList", "TStringList.Create", "TList", false},
+        {"TMemoryStream", "TMemoryStream.Create", "TStream", true},
+        {"TMemoryStream", "TMemoryStream.Create", "TObject", true},
+        {"TMemoryStream", "TMemoryStream.Create", "TPersistent", false},
+        {"TMemoryStream", "TMemoryStream.Create", "TStrings", false},
+        {"TComponent", "TComponent.Create(nil)", "TPersistent", true},
+        {"TComponent", "TComponent.Create(nil)", "TStrings", false},
+        {"TList", "TList.Create", "TObject", true},
+        {"TList", "TList.Create", "TPersistent", false},
+        {"TscXMLItem", "TscXMLItem.Create", "TObject", true},
+        {"TscXMLItem", "TscXMLItem.Create", "TPersistent", false},
+    };
+    for (const auto& c : cases) {
+        const String object = c.object;
+        const String cls = c.cls;
+        SCOPED_TRACE(object + " is " + cls);
+        Harness is;
+        EXPECT_EQ(is.Run("var o: " + object + "; v: Variant; begin o := " + c.create + "; v := o;\n"
+                         "Print(o is " + cls + "); Print(v is " + cls + "); o.Free; end."),
+                  c.derives ? "True|True" : "False|False");
+        Harness stored;
+        const bool compiles = stored.Compile("var o: " + object + "; c: " + cls + ";\n"
+                                             "procedure Take(p: " + cls + "); begin end;\n"
+                                             "begin c := o; Take(o); end.");
+        EXPECT_EQ(compiles, c.derives) << stored.Error();
+        if (!c.derives) {
+            EXPECT_EQ(stored.Script.ErrorText, "Incompatible types: '" + cls + "', '" + object + "'");
+        }
+    }
+    // Assign takes a TPersistent: a list of strings is one.
+    Harness h;
+    EXPECT_EQ(h.Run("var A, B: TStringList; begin A := TStringList.Create; B := TStringList.Create;\n"
+                    "B.CommaText := 'x,y'; A.Assign(B); Print(A.CommaText); A.Free; B.Free; end."),
+              "x,y");
+}
+
 TEST(ScriptClassesModule, FileModesOpenFilesAsNamed)
 {
     plat::test::TempDir dir("script-modules");
