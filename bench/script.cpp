@@ -1,10 +1,11 @@
 // The two script engines on the same programs: a loop of 10,000,000 passes of integer
-// arithmetic and a comparison, and a recursive fib(27) (832,039 calls). The script
+// arithmetic and a comparison, a recursive fib(27) (832,039 calls), and a text grown by
+// 60,000 appends of one character and then scanned character by character. The script
 // engine runs them as compiled PascalScript, the Pascal interpreter straight from the
 // text; Lua 5.4 runs the same programs as the floor of both, when the benchmarks were
 // built with it. Also the script engine calling a host function 100,000 times. Each
 // script is compiled (or loaded) once and run several times; the figures are per run,
-// with the time per pass or call.
+// with the time per pass, call or append.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -26,12 +27,12 @@ constexpr int kFibCalls = 832039;
 
 struct Program {
     const char* name;
-    double units;         // passes or calls of one run
-    const char* unit;     // "pass" or "call"
+    double units;         // passes, calls or appends of one run
+    const char* unit;     // "pass", "call" or "append"
     const char* pascal;   // PascalScript; after a "program" heading the interpreter's text
     const char* lua;
     int engineRuns;       // the interpreter runs from the text, slow by design: fewer runs
-    int interpreterRuns;
+    int interpreterRuns;  // 0: not run
 };
 
 const Program kPrograms[] = {
@@ -58,6 +59,20 @@ const Program kPrograms[] = {
      "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
      "local r = fib(27)\n",
      5, 3},
+    {"60,000 appends to a text, then a scan", 60000, "append",
+     "var s: String; i, n: Integer;\n"
+     "begin\n"
+     "  s := '';\n"
+     "  for i := 1 to 60000 do s := s + 'x';\n"
+     "  n := 0;\n"
+     "  for i := 1 to 60000 do if s[i] = 'x' then n := n + 1;\n"
+     "end.",
+     "local s = ''\n"
+     "for i = 1, 60000 do s = s .. 'x' end\n"
+     "local n = 0\n"
+     "for i = 1, 60000 do if string.sub(s, i, i) == 'x' then n = n + 1 end end\n",
+     // The interpreter copies its text at every append: over 100 s a run.
+     5, 0},
 };
 
 void PerUnit(const char* unit, bench::Figure f, double units)
@@ -134,7 +149,7 @@ int main()
                 ++failed;
             }
         }
-        {
+        if (p.interpreterRuns > 0) {
             TPasInterpreterProgram program;
             program.GetPas()->SetText(String("program P;\n") + p.pascal);
             try {

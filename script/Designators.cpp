@@ -354,7 +354,9 @@ Variant TscStringDesignator::ReadValue()
 void TscStringDesignator::WriteValue(const Variant& value)
 {
     auto* text = static_cast<TscStringVariable*>(LinkedItem);
-    ScriptPutCharAt(text->Text, IndexRef->ReadValue().AsInteger(), value);
+    const Integer index = IndexRef->ReadValue().AsInteger();
+    text->TextChanging();
+    ScriptPutCharAt(text->Text, index, value);
 }
 
 TscArrayHelper* TscArrayDesignator::Prepare()

@@ -6,6 +6,7 @@
 #include "script/Languages.h"
 #include "script/Script.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -651,6 +652,22 @@ String TscExpression::FoldSelfAssignment(TscDesignator* target)
     auto* designatorRoot = dynamic_cast<TscDesignatorNode*>(keep);
     ReadOnly = !designatorRoot || designatorRoot->DesignatorObject->ReadOnly;
     return text;
+}
+
+std::vector<TscOperatorNode*> TscExpression::AppendChain(const TscCustomVariable* variable) const
+{
+    std::vector<TscOperatorNode*> chain;
+    TscExpressionNode* node = RootNode;
+    while (auto* op = dynamic_cast<TscOperatorNode*>(node)) {
+        if (op->OpCode != ocPlus)
+            return {};
+        chain.push_back(op);
+        node = op->LeftNode;
+    }
+    if (chain.empty() || !variable || PlainVariableOf(node) != variable)
+        return {};
+    std::reverse(chain.begin(), chain.end());
+    return chain;
 }
 
 TscCustomVariable* TscExpression::ValueSource()

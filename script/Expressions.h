@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <new>
+#include <vector>
 
 class TscDesignator;
 class TscSetExpression;
@@ -159,6 +160,10 @@ public:
     // String nor a Variant, and e makes no call), the expression becomes e and the
     // operator's text is returned; otherwise " ".
     String FoldSelfAssignment(TscDesignator* target);
+    // For variable := variable + a + b ...: the additions (+ or text concatenation) of the
+    // chain whose leftmost operand is the plain variable, the lowest first; empty for any
+    // other expression.
+    std::vector<TscOperatorNode*> AppendChain(const TscCustomVariable* variable) const;
     // A designator's variable (or the designator), else the root node, else the
     // expression (no tree: Null).
     TscCustomVariable* ValueSource() override;

@@ -132,7 +132,17 @@ Variant TscVariable::ReadValue()
 
 void TscStringVariable::WriteValue(const Variant& value)
 {
-    Text = VarToStr(value);
+    SetText(VarToStr(value));
+}
+
+void TscStringVariable::KeepForLoans()
+{
+    for (TextLoan* loan = loans_; loan; loan = loan->outer_) {
+        if (!loan->changed_) {
+            loan->original_ = Text;
+            loan->changed_ = true;
+        }
+    }
 }
 
 Variant TscStringVariable::ReadValue()
@@ -441,7 +451,7 @@ void TscProcVariable::RestoreActivation(size_t valueMark, size_t textMark)
         slot->item->StoredValue = std::move(slot->value);
     savedTop_ = valueMark;
     for (size_t i = textMark; i < textTop_; ++i)
-        savedTexts_[i].item->Text = std::move(savedTexts_[i].text);
+        savedTexts_[i].item->SetText(std::move(savedTexts_[i].text));
     textTop_ = textMark;
 }
 

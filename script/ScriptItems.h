@@ -188,7 +188,64 @@ public:
     void WriteValue(const Variant& value) override;
     Variant ReadValue() override;
 
+    // The text lent to a statement that appends to it in place (s := s + a): the
+    // statement reads the texts to append first, and should anything change the variable
+    // meanwhile, the loan keeps the text as it was when the loan began. Loans end in the
+    // reverse order of their beginning.
+    class TextLoan {
+    public:
+        explicit TextLoan(TscStringVariable& variable) : variable_(variable), outer_(variable.loans_)
+        {
+            variable.loans_ = this;
+        }
+        ~TextLoan() { End(); }
+        TextLoan(const TextLoan&) = delete;
+        TextLoan& operator=(const TextLoan&) = delete;
+
+        void End()
+        {
+            if (open_)
+                variable_.loans_ = outer_;
+            open_ = false;
+        }
+        // Whether the variable changed while the loan was open.
+        bool Changed() const { return changed_; }
+        // The text as the loan began.
+        const String& Original() const { return changed_ ? original_ : variable_.Text; }
+
+    private:
+        friend class TscStringVariable;
+        TscStringVariable& variable_;
+        TextLoan* outer_;
+        bool open_ = true;
+        bool changed_ = false;
+        String original_;
+    };
+
+    // Every change of Text goes through these (or calls TextChanging first), so that open
+    // loans keep the text they began with.
+    void TextChanging()
+    {
+        if (loans_)
+            KeepForLoans();
+    }
+    void SetText(String text)
+    {
+        TextChanging();
+        Text = std::move(text);
+    }
+    void AppendText(const String& tail)
+    {
+        TextChanging();
+        Text += tail;
+    }
+
     String Text;
+
+private:
+    void KeepForLoans();
+
+    TextLoan* loans_ = nullptr;
 };
 
 // A parameter of a procedure, function or member; values keep the kind they arrive with.

@@ -81,6 +81,20 @@ void TscAssignmentStmt::Prepare()
 {
     TargetItem = Target->Shape == dsVariable && Target->LinkedItem ? Target->LinkedItem : Target;
     SourceItem = Source->ValueSource();
+
+    appendSteps_.clear();
+    appendTarget_ = dynamic_cast<TscStringVariable*>(TargetItem);
+    if (!appendTarget_)
+        return;
+    if (Compound()) {
+        if (Adds())
+            appendSteps_.push_back({SourceItem, nullptr});
+    } else {
+        for (const TscOperatorNode* node : Source->AppendChain(appendTarget_))
+            appendSteps_.push_back({node->RightNode, node});
+    }
+    if (appendSteps_.empty())
+        appendTarget_ = nullptr;
 }
 
 Variant TscAssignmentStmt::Combine(const Variant&, const Variant& source) const
@@ -93,7 +107,9 @@ void TscAssignmentStmt::Execute()
     Notify();
     if (OwnerScript->Stopped)
         return;
-    if (Compound()) {
+    if (appendTarget_ && !appendTarget_->ValueEvent) {
+        Append();
+    } else if (Compound()) {
         const TscOperands operands(TargetItem, SourceItem);
         TargetItem->WriteValue(Combine(operands.Left(), operands.Right()));
     } else if (const Variant* value = TargetItem->DirectValue() ? SourceItem->DirectValue() : nullptr) {
@@ -103,6 +119,57 @@ void TscAssignmentStmt::Execute()
     } else {
         TargetItem->WriteValue(SourceItem->ReadValue());
     }
+}
+
+Variant TscAssignmentStmt::AppendValue(const AppendStep& step) const
+{
+    if (!step.Source)
+        return Null();
+    if (const Variant* value = step.Source->DirectValue())
+        return *value;
+    return step.Source->ReadValue();
+}
+
+Variant TscAssignmentStmt::CombineStep(const AppendStep& step, const Variant& left, const Variant& right) const
+{
+    return step.Node ? step.Node->CombineValues(left, right) : Combine(left, right);
+}
+
+void TscAssignmentStmt::Append()
+{
+    // The values are read in order with the variable as it stands; only then is the text
+    // grown, without copying it. A sum that is not text all along (a number added to a
+    // text is an addition) is computed as written from the step where it stops being one.
+    TscStringVariable& target = *appendTarget_;
+    TscStringVariable::TextLoan loan(target);
+    String tail;
+    size_t i = 0;
+    Variant right;
+    for (; i < appendSteps_.size(); ++i) {
+        const AppendStep& step = appendSteps_[i];
+        right = AppendValue(step);
+        // Concatenation takes the text of any value; an addition only joins two texts.
+        if (!(step.Node && step.Node->IsStrCat) && right.Type() != varString)
+            break;
+        tail += VarToStr(right);
+    }
+    if (i == appendSteps_.size()) {
+        if (loan.Changed()) {
+            String text = loan.Original() + tail;
+            loan.End();
+            target.SetText(std::move(text));
+        } else {
+            loan.End();
+            target.AppendText(tail);
+        }
+        return;
+    }
+    Variant sum = Variant(loan.Original() + tail);
+    loan.End();
+    sum = CombineStep(appendSteps_[i], sum, right);
+    for (++i; i < appendSteps_.size(); ++i)
+        sum = CombineStep(appendSteps_[i], sum, AppendValue(appendSteps_[i]));
+    target.WriteValue(sum);
 }
 
 Variant TscAssignPlusStmt::Combine(const Variant& target, const Variant& source) const

@@ -11,9 +11,12 @@
 
 #include "script/ScriptItems.h"
 
+#include <vector>
+
 class TscCustomExpression;
 class TscDesignator;
 class TscExpression;
+class TscOperatorNode;
 class TscSetExpression;
 
 // A statement list (a block); the base of every statement.
@@ -57,6 +60,24 @@ protected:
     // target op source for the compound forms.
     virtual Variant Combine(const Variant& target, const Variant& source) const;
     virtual bool Compound() const { return false; }
+    // The compound form adds the source to the target.
+    virtual bool Adds() const { return false; }
+
+private:
+    // One text appended by s := s + a + b ... or s += a: its value, and the addition or
+    // concatenation it takes part in (none for the compound form).
+    struct AppendStep {
+        TscCustomVariable* Source;
+        const TscOperatorNode* Node;
+    };
+    // Appends to the String variable appendTarget_ in place while the values appended are
+    // texts; otherwise computes the sum as written and stores it.
+    void Append();
+    Variant AppendValue(const AppendStep& step) const;
+    Variant CombineStep(const AppendStep& step, const Variant& left, const Variant& right) const;
+
+    TscStringVariable* appendTarget_ = nullptr;
+    std::vector<AppendStep> appendSteps_;
 };
 
 class TscAssignPlusStmt : public TscAssignmentStmt {
@@ -67,6 +88,7 @@ public:
 protected:
     Variant Combine(const Variant& target, const Variant& source) const override;
     bool Compound() const override { return true; }
+    bool Adds() const override { return true; }
 };
 
 class TscAssignMinusStmt : public TscAssignmentStmt {

@@ -67,6 +67,76 @@ TEST(ScriptStatements, AssignmentReadsTheSourceBeforeTheTarget)
     });
 }
 
+// s := s + a (also s := s + a + b, s += a and Basic's s = s & a) on a String variable gives
+// the sum as written, also when a value read for it changes the variable or is no text.
+TEST(ScriptStatements, AppendingToATextVariable)
+{
+    ExpectRuns({
+        {"PascalScript", "var s: String; begin s := 'a'; s := s + 'b'; s := s + 'c' + 'd'; s := s + s; Print(s) end.",
+         "abcdabcd"},
+        // A function read for the append changes the text: the sum takes the text as it was.
+        {"PascalScript",
+         "var s: String;\n"
+         "function Swap: String; begin s := 'zzz'; Result := 'y' end;\n"
+         "begin s := 'a'; s := s + Swap; Print(s) end.",
+         "ay"},
+        {"PascalScript",
+         "var s: String;\n"
+         "function Grow: String; begin s := s + 'q'; Result := 'y' end;\n"
+         "begin s := 'a'; s := s + Grow + Grow; Print(s) end.",
+         "ayy"},
+        {"PascalScript",
+         "var s: String;\n"
+         "function Poke: String; begin s[1] := 'z'; Result := s end;\n"
+         "begin s := 'ab'; s := s + Poke; Print(s) end.",
+         "abzb"},
+        // Each activation of a recursive function appends to its own text.
+        {"PascalScript",
+         "function R(n: Integer): String; var t: String;\n"
+         "begin t := IntToStr(n); if n > 0 then t := t + R(n - 1); Result := t end;\n"
+         "begin Print(R(3)) end.",
+         "3210"},
+        // A number added to a text is an addition: '12' + 1 is 13.
+        {"PascalScript", "var s: String; v: Variant; begin s := '1'; v := 1; s := s + '2' + v; Print(s) end.", "13"},
+        {"PascalScript", "var s: String; v: Variant; begin s := '1'; v := 1; s := s + v; Print(s) end.", "2"},
+        {"BasicScript", "Dim s As String\nDim v\nv = 1\ns = \"a\"\ns = s & v & \"b\"\nPrint(s)\n", "a1b"},
+        {"C++Script", "string s; { s = \"a\"; s += \"b\"; s = s + s; Print(s); }", "abab"},
+    });
+
+    // A variable whose value the host supplies appends to that value.
+    Harness h;
+    h.Script.OnGetVarValue = [](const String& name, TscVarType, const Variant& old) {
+        return name == "s" && VarToStr(old).empty() ? Variant("host") : Null();
+    };
+    EXPECT_EQ(h.Run("var s: String; begin s := s + '!'; Print(s) end."), "host!");
+}
+
+// The appends of a loop grow the variable's text where it is, without copying it.
+TEST(ScriptStatements, AppendsGrowTheTextInPlace)
+{
+    const struct {
+        const char* language;
+        const char* text;
+    } cases[] = {
+        {"PascalScript", "var s: String; i: Integer; begin for i := 1 to 1000 do s := s + 'x'; end."},
+        {"PascalScript", "var s: String; i: Integer; begin for i := 1 to 500 do s := s + 'x' + 'y'; end."},
+        {"BasicScript", "Dim s As String\nFor i = 1 To 1000\ns = s & \"x\"\nNext\n"},
+        {"C++Script", "string s; int i; { for (i = 0; i < 1000; i++) s += \"x\"; }"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Harness h(c.language);
+        ASSERT_TRUE(h.Compile(c.text)) << h.Error();
+        auto* s = dynamic_cast<TscStringVariable*>(h.Script.FindLocal("s"));
+        ASSERT_NE(s, nullptr);
+        s->Text.reserve(4096);
+        const char* buffer = s->Text.data();
+        h.Script.Execute();
+        EXPECT_EQ(s->Text.size(), 1000u);
+        EXPECT_EQ(s->Text.data(), buffer);
+    }
+}
+
 TEST(ScriptStatements, FinallyPartsRunWhole)
 {
     ExpectRuns({
