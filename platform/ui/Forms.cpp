@@ -584,16 +584,27 @@ bool TCustomForm::OfferAction(TBasicAction* Action, bool Update)
 void TCustomForm::CreateParams(TCreateParams& Params)
 {
     TScrollingWinControl::CreateParams(Params);
-    if (GetParent() || GetParentWindow()) return;
-    Params.Style &= ~(WS_CHILD | WS_GROUP | WS_TABSTOP);
-    Params.Style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    Params.WndParent = nullptr;
+    const bool child = GetParent() || GetParentWindow();
+    if (child) {
+        // A form placed in another control keeps the caption and borders of its border
+        // style, by which it is moved and sized inside that control; a docked form has
+        // none (its dock site lays it out).
+        const bool docked = GetHostDockSite() || (GetParent() && GetParent()->GetDockSite());
+        if (!GetParent() || docked) return;
+        Params.Style |= WS_CLIPSIBLINGS;
+    } else {
+        Params.Style &= ~(WS_CHILD | WS_GROUP | WS_TABSTOP);
+        Params.Style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+        Params.WndParent = nullptr;
+    }
     switch (borderStyle_) {
-    case bsNone: Params.Style |= WS_POPUP; break;
+    case bsNone:
+        if (!child) Params.Style |= WS_POPUP;
+        break;
     case bsSingle: Params.Style |= WS_CAPTION; break;
     case bsSizeable: Params.Style |= WS_CAPTION | WS_THICKFRAME; break;
     case bsDialog:
-        Params.Style |= WS_POPUP | WS_CAPTION;
+        Params.Style |= (child ? 0u : UINT(WS_POPUP)) | WS_CAPTION;
         Params.ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
         break;
     case bsToolWindow:
@@ -613,6 +624,7 @@ void TCustomForm::CreateParams(TCreateParams& Params)
         }
         if (borderStyle_ == bsDialog && borderIcons_.Contains(biHelp)) Params.ExStyle |= WS_EX_CONTEXTHELP;
     }
+    if (child) return;
     if (formStyle_ == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
     if (alphaBlend_) Params.ExStyle |= WS_EX_LAYERED;
     Params.WindowClass.style = CS_DBLCLKS;

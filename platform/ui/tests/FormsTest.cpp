@@ -56,6 +56,18 @@ TResultButton* AddButton(TForm* form, TModalResult result, TRect r)
     return b;
 }
 
+// A form that counts the ends of the move and size gestures made on it.
+class TGestureForm : public TForm {
+public:
+    using TForm::TForm;
+    Integer Gestures = 0;
+    void Dispatch(TMessage& Message) override
+    {
+        if (Message.Msg == WM_EXITSIZEMOVE) ++Gestures;
+        TForm::Dispatch(Message);
+    }
+};
+
 TEST(UiModal, ShowModalReturnsTheResultOfTheButtonAndNestsDialogs)
 {
     PlatformScope platform;
@@ -740,6 +752,48 @@ TEST(UiMoveSize, TheCaptionMovesAFormAndItsBordersSizeIt)
     EXPECT_EQ(form->GetBoundsRect(), Bounds(310, 140, 200, 230));
     MouseUp({caption.X + 40, caption.Y + 40});
     EXPECT_EQ(form->GetBoundsRect(), Bounds(310, 140, 200, 230));
+}
+
+// A form placed inside another window keeps its caption and borders there: the caption
+// moves it and a border sizes it within that window, and the window hears the end of
+// each gesture once. Docked into a dock site a form has neither.
+TEST(UiMoveSize, AFormInsideAnotherWindowIsMovedAndSizedByItsFrame)
+{
+    PlatformScope platform;
+    auto* outer = new TForm(Application);
+    outer->SetBounds(50, 40, 700, 500);
+    auto* inner = new TGestureForm(Application);
+    inner->SetParent(outer);
+    inner->SetBounds(100, 80, 300, 200);
+    outer->Show();
+    inner->Show();
+    RunUntilIdle();
+    const Integer frame = GetSystemMetrics(SM_CXFRAME);
+    const Integer caption = GetSystemMetrics(SM_CYCAPTION);
+    EXPECT_EQ(inner->GetClientWidth(), 300 - 2 * frame);
+    EXPECT_EQ(inner->GetClientHeight(), 200 - 2 * frame - caption);
+
+    const TPoint origin = outer->ClientToScreen({0, 0});
+    const TPoint onCaption{origin.X + 100 + 60, origin.Y + 80 + frame + caption / 2};
+    DragMouse(onCaption, {onCaption.X + 40, onCaption.Y + 30});
+    EXPECT_EQ(inner->GetBoundsRect(), Bounds(140, 110, 300, 200));
+    EXPECT_EQ(inner->Gestures, 1);
+    const TPoint corner{origin.X + 140 + 300 - 2, origin.Y + 110 + 200 - 2};
+    DragMouse(corner, {corner.X + 50, corner.Y + 20});
+    EXPECT_EQ(inner->GetBoundsRect(), Bounds(140, 110, 350, 220));
+    EXPECT_EQ(inner->Gestures, 2);
+
+    auto* site = new TWinControl(outer);
+    site->SetParent(outer);
+    site->SetBounds(0, 0, 200, 300);
+    site->SetDockSite(true);
+    auto* docked = new TForm(Application);
+    docked->SetBounds(0, 0, 150, 100);
+    docked->ManualDock(site);
+    docked->Show();
+    RunUntilIdle();
+    EXPECT_EQ(docked->GetClientWidth(), docked->GetWidth());
+    EXPECT_EQ(docked->GetClientHeight(), docked->GetHeight());
 }
 
 // A control starts the loops itself with SC_MOVE or SC_SIZE: a caption-less dialog moved
