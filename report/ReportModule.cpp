@@ -11,6 +11,7 @@
 #include "report/rptDesignerImages.h"
 #include "report/rptDialog.h"
 #include "report/rptDialogComponent.h"
+#include "report/rptDialogControls.h"
 #include "report/rptDBDataSet.h"
 #include "report/rptDMPObjects.h"
 #include "report/rptFrame.h"
@@ -100,6 +101,7 @@ void InitializeReport()
     PublishBands();
     PublishPages();
     PublishDialogs();
+    PublishDialogControls();
     PublishDataSets();
     PublishDBDataSet();
     PublishVariables();
@@ -116,6 +118,7 @@ void InitializeReport()
     RegisterRTTIModuleClass(TrptClassesModule::StaticClass());
     RegisterViewEditor();
     RegisterDMPObjects();
+    RegisterDialogControls();
 
     gPdfExport = new TrptPDFExport(nullptr);
     static_cast<TrptExportFilterItem*>(GetExportFilterRegistry()->Add())->Filter = gPdfExport;
@@ -130,6 +133,7 @@ void FinalizeReport()
     FreePrinters();
     rptPasswordPrompt = nullptr;
     UnregisterDMPObjects();
+    UnregisterDialogControls();
     rptInheritClashPrompt = nullptr;
     rptShowPrintDialog = nullptr;
     for (TClass cls : RegisteredClasses())

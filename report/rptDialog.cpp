@@ -22,6 +22,29 @@ Integer Rounded(Extended Value)
     return Integer(Round(Value));
 }
 
+// A key event's procedure gets (Sender, var Key, Shift), the key as a number.
+void RunKeyEvent(TrptReport* Report, const String& Procedure, TObject* Sender, Word& Key, TShiftState Shift,
+                 bool Force)
+{
+    if (!Report || Procedure.empty())
+        return;
+    Variant params = VarArrayOf({VarFromObject(Sender), Variant(Integer(Key)), Variant(Byte(Shift.Mask()))});
+    Report->DoParamEvent(Procedure, params, Force);
+    Key = Word(params[1].AsInteger());
+}
+
+// A key press's procedure gets (Sender, var Key), the key as a one-character text; an
+// empty text gives character 0 back.
+void RunKeyPressEvent(TrptReport* Report, const String& Procedure, TObject* Sender, char& Key, bool Force)
+{
+    if (!Report || Procedure.empty())
+        return;
+    Variant params = VarArrayOf({VarFromObject(Sender), Variant(String(1, Key))});
+    Report->DoParamEvent(Procedure, params, Force);
+    const String text = params[1].AsString();
+    Key = text.empty() ? '\0' : text[0];
+}
+
 } // namespace
 
 // ---- TrptDialogForm ------------------------------------------------------------------------
@@ -226,12 +249,7 @@ void TrptDialogPage::FormHide(TObject* Sender)
 
 void TrptDialogPage::KeyEvent(const String& Procedure, TObject* Sender, Word& Key, TShiftState Shift)
 {
-    TrptReport* report = GetReport();
-    if (!report || Procedure.empty())
-        return;
-    Variant params = VarArrayOf({VarFromObject(Sender), Variant(Integer(Key)), Variant(Byte(Shift.Mask()))});
-    report->DoParamEvent(Procedure, params, forceEvents_);
-    Key = Word(params[1].AsInteger());
+    RunKeyEvent(GetReport(), Procedure, Sender, Key, Shift, forceEvents_);
 }
 
 void TrptDialogPage::FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift)
@@ -246,13 +264,7 @@ void TrptDialogPage::FormKeyUp(TObject* Sender, Word& Key, TShiftState Shift)
 
 void TrptDialogPage::FormKeyPress(TObject* Sender, char& Key)
 {
-    TrptReport* report = GetReport();
-    if (!report || OnKeyPress.empty())
-        return;
-    Variant params = VarArrayOf({VarFromObject(Sender), Variant(String(1, Key))});
-    report->DoParamEvent(OnKeyPress, params, forceEvents_);
-    const String text = params[1].AsString();
-    Key = text.empty() ? '\0' : text[0];
+    RunKeyPressEvent(GetReport(), OnKeyPress, Sender, Key, forceEvents_);
 }
 
 void TrptDialogPage::FormMouseMove(TObject*, TShiftState, Integer, Integer)
@@ -296,6 +308,101 @@ void TrptDialogControl::SetControl(TControl* AControl)
     control_->SetVisible(GetVisible());
     control_->GetFont()->Assign(GetFont());
     control_->SetParentFont(GetParentFont());
+    WireEvents();
+}
+
+void TrptDialogControl::WireEvents()
+{
+    control_->OnClick = TNotifyEvent(this, &TrptDialogControl::ControlClick);
+    control_->OnDblClick = TNotifyEvent(this, &TrptDialogControl::ControlDblClick);
+    control_->OnMouseDown = TMouseEvent(this, &TrptDialogControl::ControlMouseDown);
+    control_->OnMouseMove = TMouseMoveEvent(this, &TrptDialogControl::ControlMouseMove);
+    control_->OnMouseUp = TMouseEvent(this, &TrptDialogControl::ControlMouseUp);
+    auto* window = dynamic_cast<TWinControl*>(control_);
+    if (!window)
+        return;
+    window->OnEnter = TNotifyEvent(this, &TrptDialogControl::ControlEnter);
+    window->OnExit = TNotifyEvent(this, &TrptDialogControl::ControlExit);
+    window->OnKeyDown = TKeyEvent(this, &TrptDialogControl::ControlKeyDown);
+    window->OnKeyPress = TKeyPressEvent(this, &TrptDialogControl::ControlKeyPress);
+    window->OnKeyUp = TKeyEvent(this, &TrptDialogControl::ControlKeyUp);
+}
+
+bool TrptDialogControl::EventsForced()
+{
+    auto* page = dynamic_cast<TrptDialogPage*>(GetPage());
+    return page && page->GetForceEvents();
+}
+
+void TrptDialogControl::Fire(const String& Procedure)
+{
+    if (TrptReport* report = GetReport())
+        report->DoNotifyEvent(this, Procedure, EventsForced());
+}
+
+void TrptDialogControl::ControlClick(TObject*)
+{
+    Fire(OnClick);
+}
+
+void TrptDialogControl::ControlDblClick(TObject*)
+{
+    Fire(OnDblClick);
+}
+
+void TrptDialogControl::ControlEnter(TObject*)
+{
+    Fire(OnEnter);
+}
+
+void TrptDialogControl::ControlExit(TObject*)
+{
+    Fire(OnExit);
+}
+
+void TrptDialogControl::ControlKeyDown(TObject*, Word& Key, TShiftState Shift)
+{
+    RunKeyEvent(GetReport(), OnKeyDown, this, Key, Shift, EventsForced());
+}
+
+void TrptDialogControl::ControlKeyUp(TObject*, Word& Key, TShiftState Shift)
+{
+    RunKeyEvent(GetReport(), OnKeyUp, this, Key, Shift, EventsForced());
+}
+
+void TrptDialogControl::ControlKeyPress(TObject*, char& Key)
+{
+    RunKeyPressEvent(GetReport(), OnKeyPress, this, Key, EventsForced());
+}
+
+void TrptDialogControl::MouseEvent(const String& Procedure, TMouseButton Button, TShiftState Shift, Integer X,
+                                   Integer Y)
+{
+    TrptReport* report = GetReport();
+    if (!report || Procedure.empty())
+        return;
+    Variant params = VarArrayOf({VarFromObject(this), Variant(Byte(Button)), Variant(Byte(Shift.Mask())),
+                                 Variant(X), Variant(Y)});
+    report->DoParamEvent(Procedure, params, EventsForced());
+}
+
+void TrptDialogControl::ControlMouseDown(TObject*, TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    MouseEvent(OnMouseDown, Button, Shift, X, Y);
+}
+
+void TrptDialogControl::ControlMouseUp(TObject*, TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    MouseEvent(OnMouseUp, Button, Shift, X, Y);
+}
+
+void TrptDialogControl::ControlMouseMove(TObject*, TShiftState Shift, Integer X, Integer Y)
+{
+    TrptReport* report = GetReport();
+    if (!report || OnMouseMove.empty())
+        return;
+    Variant params = VarArrayOf({VarFromObject(this), Variant(Byte(Shift.Mask())), Variant(X), Variant(Y)});
+    report->DoParamEvent(OnMouseMove, params, EventsForced());
 }
 
 String TrptDialogControl::GetCaption() const

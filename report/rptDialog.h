@@ -63,6 +63,9 @@ public:
     TModalResult ShowModal();
     // The page's bounds := the window's.
     void SyncBounds();
+    // The window's events (and those of its controls) run their script procedures also
+    // outside a run: the report keeps its forms after one.
+    bool GetForceEvents() const { return forceEvents_; }
 
     // Script procedures run for the window's events (empty: none). The close query gets
     // (Sender, var CanClose), the key events (Sender, var Key, Shift) with the key as a
@@ -147,7 +150,8 @@ public:
     TNotifyEvent OnPageActivate;
 
     // Script procedures for the control's events (empty: none), stored with the report
-    // and edited in the designer.
+    // and edited in the designer. The wrapped control's events run them while the report
+    // runs (and after a run, as the page's own).
     String OnClick;
     String OnDblClick;
     String OnEnter;
@@ -168,6 +172,20 @@ protected:
 
 private:
     void PlaceControl();
+    void WireEvents();
+    void Fire(const String& Procedure);
+    void ControlClick(TObject* Sender);
+    void ControlDblClick(TObject* Sender);
+    void ControlEnter(TObject* Sender);
+    void ControlExit(TObject* Sender);
+    void ControlKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+    void ControlKeyPress(TObject* Sender, char& Key);
+    void ControlKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
+    void ControlMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void ControlMouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
+    void ControlMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void MouseEvent(const String& Procedure, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    bool EventsForced();
 
     TControl* control_ = nullptr;
 };

@@ -1,7 +1,7 @@
 // The library's built-in string table (code page 936 texts, stored as UTF-8): captions,
 // messages, unit names, printer defaults and the script engine's messages. The duplicate
-// name message and the type captions of the report, its pages and its text objects are here
-// too: no designer table brings them.
+// name message and the type captions of the report, its pages, its text objects and the
+// dialog controls are here too: no designer table brings them.
 #include "report/rptResources.h"
 
 namespace {
@@ -131,6 +131,16 @@ const char8_t kReportResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?
   <StrRes Name="obReport" Text="报表对象"/>
   <StrRes Name="obRepPage" Text="报表页面"/>
   <StrRes Name="obDlgPage" Text="对话框表单"/>
+  <StrRes Name="obLabelCtrl" Text="标签"/>
+  <StrRes Name="obEditCtrl" Text="编辑框"/>
+  <StrRes Name="obMemoCtrl" Text="多行编辑框"/>
+  <StrRes Name="obButtonCtrl" Text="按钮"/>
+  <StrRes Name="obCheckBoxCtrl" Text="复选框"/>
+  <StrRes Name="obRadioButtonCtrl" Text="单选按钮"/>
+  <StrRes Name="obListBoxCtrl" Text="列表框"/>
+  <StrRes Name="obComboBoxCtrl" Text="组合框"/>
+  <StrRes Name="obGroupBoxCtrl" Text="分组框"/>
+  <StrRes Name="obPanelCtrl" Text="面板"/>
   <StrRes Name="obText" Text="文本对象"/>
   <StrRes Name="obSysText" Text="系统文本"/>
   <StrRes Name="obShape" Text="形状对象"/>

@@ -12,6 +12,7 @@
 #include "report/rptComponent.h"
 #include "report/rptDataSet.h"
 #include "report/rptDialog.h"
+#include "report/rptDialogControls.h"
 #include "report/rptDMPObjects.h"
 #include "report/rptEngine.h"
 #include "report/rptFrame.h"
@@ -435,6 +436,12 @@ TrptClassesModule::TrptClassesModule(TscScript* script) : TscRTTIModule(script)
     plain({TrptReportComponent::StaticClass()}, "TrptComponent");
     plain({TrptDialogComponent::StaticClass()}, "TrptReportComponent");
     methods(script->AddClass(TrptDialogControl::StaticClass(), "TrptReportComponent"), {"procedure SetFocus"});
+    // The standard controls of dialog pages: their published members.
+    plain({TrptLabelControl::StaticClass(), TrptEditControl::StaticClass(), TrptMemoControl::StaticClass(),
+           TrptButtonControl::StaticClass(), TrptCheckBoxControl::StaticClass(), TrptRadioButtonControl::StaticClass(),
+           TrptListBoxControl::StaticClass(), TrptComboBoxControl::StaticClass(), TrptGroupBoxControl::StaticClass(),
+           TrptPanelControl::StaticClass()},
+          "TrptDialogControl");
     plain({TrptFrameLine::StaticClass(), TrptFrame::StaticClass()}, "TPersistent");
     if (TscClassVariable* c = script->AddClass(TrptView::StaticClass(), "TrptReportComponent"))
         c->AddProperty("TagStr", "String", get, set);

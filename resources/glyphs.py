@@ -2644,6 +2644,190 @@ oooooooooooooooo
 oooooooooooooooo""",
 })
 
+# The controls of dialog pages, by the index their registration gives them.
+OBJECT_BUTTONS.update({
+    # 41 label: a large A beside a small a
+    41: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooo##oooooooooo
+ooo#oo#ooooooooo
+ooo#oo#ooooooooo
+oo#oooo#oooooooo
+oo#oooo#oo###ooo
+oo######ooooo#oo
+o#oooooo#o####oo
+o#oooooo##ooo#oo
+o#oooooo##ooo#oo
+o#oooooo#o#####o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 42 edit box: a sunken white box with a text caret
+    42: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+ssssssssssssssss
+s##############.
+s#............s.
+s#.#.##.......s.
+s#.#.#........s.
+s#.#.##.......s.
+s#............s.
+s.............s.
+s..............
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 43 memo box: a sunken white box with lines of text and a scroll bar
+    43: """
+oooooooooooooooo
+ssssssssssssssss
+s##############.
+s#.........#sss.
+s#.#####...#s#s.
+s#.........#sss.
+s#.#######.#sss.
+s#.........#sss.
+s#.####....#sss.
+s#.........#sss.
+s#.######..#sss.
+s#.........#s#s.
+s#.........#sss.
+s...............
+oooooooooooooooo
+oooooooooooooooo""",
+    # 44 button: a raised grey button with a caption
+    44: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+...............#
+.ssssssssssssss#
+.ssssssssssssss#
+.sss##s##s##sss#
+.ssssssssssssss#
+.ssssssssssssss#
+.dddddddddddddd#
+################
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 45 check box: a ticked box
+    45: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oosssssssssssooo
+oos#########.ooo
+oos#........#.oo
+oos#.......#..oo
+oos#.#....#...oo
+oos#.##..##...oo
+oos#..####....oo
+oos#...##.....oo
+oos#..........oo
+oos...........oo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 46 radio button: a round box with its dot
+    46: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooossssoooooo
+oooosss####.oooo
+ooos##....##.ooo
+ooos#......#.ooo
+oos#...##...#.oo
+oos#..####..#.oo
+oos#..####..#.oo
+oos#...##...#.oo
+ooos#......#.ooo
+ooos.##..##..ooo
+oooo..####..oooo
+oooooo....oooooo
+oooooooooooooooo""",
+    # 47 list box: a white box of lines, one of them chosen
+    47: """
+oooooooooooooooo
+ssssssssssssssss
+s##############.
+s#............s.
+s#.########...s.
+s#............s.
+s#bbbbbbbbbbbbs.
+s#b........bbbs.
+s#bbbbbbbbbbbbs.
+s#............s.
+s#.#######....s.
+s#............s.
+s#.#########..s.
+s.............s.
+s...............
+oooooooooooooooo""",
+    # 48 combo box: an edit box with its drop-down button
+    48: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+ssssssssssssssss
+s##############.
+s#.........ss#s.
+s#.######.#..#s.
+s#.........##s#.
+s#.######.s#####
+s#.......ss.##s.
+s#.........sss..
+s...............
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 49 group box: a grooved frame with its title in the top edge
+    49: """
+oooooooooooooooo
+oooooooooooooooo
+ooss.###.ssssooo
+os..o###o....ooo
+os.oooooooooos.o
+os.oooooooooos.o
+os.oooooooooos.o
+os.oooooooooos.o
+os.oooooooooos.o
+os.oooooooooos.o
+os.oooooooooos.o
+os.oooooooooos.o
+os.ssssssssssss.
+oo..............
+oooooooooooooooo
+oooooooooooooooo""",
+    # 50 panel: a raised grey plate
+    50: """
+oooooooooooooooo
+oooooooooooooooo
+...............#
+.sssssssssssssd#
+.sssssssssssssd#
+.sssssssssssssd#
+.sssssssssssssd#
+.sssssssssssssd#
+.sssssssssssssd#
+.sssssssssssssd#
+.sssssssssssssd#
+.sssssssssssssd#
+.dddddddddddddd#
+################
+oooooooooooooooo
+oooooooooooooooo""",
+})
+
 # The palette's tool buttons and the pictures of the objects registered by index.
 OBJECT_BUTTONS.update({
     # 0 select tool: an arrow pointer
