@@ -149,6 +149,11 @@ void TrptDesignerWorkspace::LayoutChanged()
 {
     const TSize paper = surface_->PaperSize();
     paper_->SetBounds(paper_->GetLeft(), paper_->GetTop(), paper.cx, paper.cy);
+    // Filling a dialog's form, the surface has the form's size (the paper none).
+    if (GetAlign() == alClient) {
+        Invalidate();
+        return;
+    }
     const TRect bounds = surface_->SurfaceBounds();
     SetBounds(paper_->GetLeft() + bounds.Left, paper_->GetTop() + bounds.Top, bounds.Width(), bounds.Height());
     paper_->Invalidate();

@@ -1,6 +1,7 @@
 #include "designer/window/rptDesignerCommands.h"
 
 #include "designer/editors/rptHighlightEditor.h"
+#include "designer/editors/rptTabOrderEditor.h"
 
 #include "designer/surface/rptPageSurface.h"
 #include "designer/tools/rptSynMemo.h"
@@ -14,6 +15,7 @@
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "report/rptBands.h"
+#include "report/rptDialog.h"
 #include "report/rptDialogComponent.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
@@ -89,7 +91,8 @@ void TrptDesignerCommands::Paste()
     TrptPageSurface* surface = window_->GetSurface();
     if (surface->GetView()) surface->GetView()->BringSurfaceToFront();
     TrptComponent* first = FirstOf(window_->GetSelectedObjects());
-    if (dynamic_cast<TrptDialogComponent*>(first))
+    // On a dialog page the pasted objects stay where they were copied from.
+    if (dynamic_cast<TrptDialogComponent*>(first) || dynamic_cast<TrptDialogPage*>(window_->GetPage()))
         window_->SetModified(true);
     else if (first != window_->GetPage())
         // The pasted objects follow the pointer; the click that places them records them.
@@ -131,6 +134,15 @@ void TrptDesignerCommands::SendToBack()
     rptSendToBack(window_->GetSelectedObjects());
     window_->ReloadObjects();
     window_->SetModified(true);
+}
+
+void TrptDesignerCommands::TabOrder()
+{
+    if (!dynamic_cast<TrptDialogPage*>(window_->GetPage())) return;
+    TrptTabOrderEditorForm dialog(window_);
+    if (dialog.ShowModal() == mrOk) window_->SetModified(true);
+    // The order of the objects may have changed (or come back).
+    window_->ReloadObjects();
 }
 
 void TrptDesignerCommands::Group()

@@ -28,6 +28,8 @@ public:
     void SelectAll();
     void BringToFront();
     void SendToBack();
+    // The tab order dialog on a dialog page, for the first selected container or the page.
+    void TabOrder();
     void Group();
     void Ungroup();
     // Opens the first selected object's editor; true when it changed the object.

@@ -18,6 +18,7 @@
 #include "designer/window/rptDesignerPreview.h"
 #include "designer/window/rptDesignerTabs.h"
 #include "designer/window/rptDesignerToolBars.h"
+#include "designer/window/rptDialogFormHost.h"
 #include "designer/window/rptFileCommands.h"
 #include "designer/window/rptObjectPaletteBar.h"
 #include "designer/window/rptPageCommands.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/Messages.h"
 #include "report/rptDMPObjects.h"
 #include "report/rptDesignerImages.h"
+#include "report/rptDialog.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
 #include "report/rptPictureView.h"
@@ -146,6 +148,7 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     surface->OnModified = TNotifyEvent(this, &TrptDesignerForm::SurfaceModified);
     surface->OnSelectChange = TNotifyEvent(this, &TrptDesignerForm::SurfaceSelectChange);
     surface->OnPositionInfo = TrptPositionInfoEvent(this, &TrptDesignerForm::SurfacePositionInfo);
+    CreateDialogHost();
 
     codeWindow_ = new TrptSyntaxMemo(this);
     codeWindow_->SetParent(codePanel_);
@@ -193,6 +196,8 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
 
 TrptDesignerForm::~TrptDesignerForm()
 {
+    // A hosted dialog form belongs to its page, not to this window.
+    dialogHost_->Detach();
     // The surface keeps pointers into the window's lists until it goes.
     GetSurface()->LockInput();
     // Freed without closing (by its owner or the report): the report forgets it.
@@ -340,8 +345,14 @@ void TrptDesignerForm::SetPage(TrptPage* Value)
     }
     surface->SetShowGrid(ShowGrid);
     surface->GridAlign = GridAlign;
+    UpdateRulers();
+    // Report and data pages are designed in the scroll box, a dialog page on its own form.
+    auto* dialog = dynamic_cast<TrptDialogPage*>(Value);
+    if (!dialog && workspace_->GetParent() != scrollBox_) workspace_->SetParent(scrollBox_);
     surface->SetWorkspaceColor(workspaceColor_);
-    if (dynamic_cast<TrptReportPage*>(Value)) {
+    if (dialog) {
+        ShowDialogPage(dialog);
+    } else if (dynamic_cast<TrptReportPage*>(Value)) {
         surface->SetScale(scale_);
         for (TrptRuler* ruler : {topRuler_, leftRuler_}) ruler->SetScale(scale_);
         SetUnits(dynamic_cast<TrptDMPPage*>(Value) ? unCharacters : userUnits_);
@@ -352,12 +363,13 @@ void TrptDesignerForm::SetPage(TrptPage* Value)
         surface->SetGridType(5);
         surface->GridX = surface->GridY = GridSizes.Dialog;
     } else {
-        // Dialog pages are designed on their own form, which this window does not host.
         report->GetErrorLog()->Add("Page object is not page");
         return;
     }
-    SetPageBounds();
-    if (GetVisible() && scrollBox_->CanFocus()) scrollBox_->SetFocus();
+    if (!dialog) {
+        SetPageBounds();
+        if (GetVisible() && scrollBox_->CanFocus()) scrollBox_->SetFocus();
+    }
     ReloadObjects();
     const TPoint position = rptParseScrollPosition(tabScrollPositions_[size_t(tab)]);
     scrollBox_->GetHorzScrollBar()->SetPosition(position.X);
@@ -381,6 +393,9 @@ void TrptDesignerForm::SetPageBounds()
                                    TRect{PagePixels(page->GetLeftMargin()), PagePixels(page->GetTopMargin()),
                                          PagePixels(page->GetRightMargin()), PagePixels(page->GetBottomMargin())});
         workspace_->SetOrigin({10, 10});
+    } else if (dynamic_cast<TrptDialogPage*>(GetPage())) {
+        // The surface fills the dialog's own form: no paper.
+        surface->SetPageDimensions(0, 0, TRect{0, 0, 0, 0});
     } else {
         surface->SetPageDimensions(Integer(std::lround(GetPage()->GetWidth())),
                                    Integer(std::lround(GetPage()->GetHeight())), TRect{0, 0, 0, 0});
@@ -412,6 +427,7 @@ void TrptDesignerForm::ReloadObjects()
 
 void TrptDesignerForm::ResetSelection()
 {
+    dialogHost_->Detach();
     GetObjects()->Clear();
     GetSelectedObjects()->Clear();
     GetSurface()->LockInput();
@@ -465,6 +481,7 @@ void TrptDesignerForm::UpdateControls()
     toolBars_->UpdateControls(enabling, GetSelectedObjects(), GetReport()->GetDotMatrixReport());
     actions_->UpdateControls(enabling);
     toolBars_->ShowOptions(ShowGrid, GridAlign, scale_);
+    if (pagePopup_) pagePopup_->TabOrderMI->SetVisible(dynamic_cast<TrptDialogPage*>(GetPage()) != nullptr);
 }
 
 void TrptDesignerForm::UpdateDataTree()
@@ -564,6 +581,15 @@ void TrptDesignerForm::KeyDown(Word& Key, TShiftState Shift)
     TrptCustomDesigner::KeyDown(Key, Shift);
 }
 
+void TrptDesignerForm::KeyUp(Word& Key, TShiftState Shift)
+{
+    if (keys_->KeyUp(Key, Shift)) {
+        Key = 0;
+        return;
+    }
+    TrptCustomDesigner::KeyUp(Key, Shift);
+}
+
 bool TrptDesignerForm::IsShortCut(TWMKey& Message)
 {
     if (rptTextBoxKeepsKey(GetActiveControl(), ShortCut(Message.CharCode, KeyDataToShiftState(Message.KeyData))))
@@ -612,6 +638,7 @@ void TrptDesignerForm::FormCloseQuery(TObject*, bool& CanClose)
 void TrptDesignerForm::FormClose(TObject*, TCloseAction& Action)
 {
     SaveSettings();
+    dialogHost_->Detach();
     TrptReport* report = GetReport();
     report->Modified = GetModified();
     report->Designer = nullptr;
@@ -862,7 +889,7 @@ bool TrptDesignerForm::GuideDragFrom(TObject* Source, bool& Vertical)
 void TrptDesignerForm::SetShowRulers(bool Value)
 {
     showRulers_ = Value;
-    for (TrptRuler* ruler : {topRuler_, leftRuler_}) ruler->SetVisible(Value);
+    UpdateRulers();
 }
 
 void TrptDesignerForm::SetShowGuides(bool Value)

@@ -28,6 +28,9 @@ class TStatusBar;
 class TStatusPanel;
 class TTabControl;
 class TrptDataTreeForm;
+class TrptDialogForm;
+class TrptDialogFormHost;
+class TrptDialogPage;
 class TrptDesignerActions;
 class TrptDesignerCommands;
 class TrptDesignerMenus;
@@ -161,6 +164,8 @@ public:
     void SetPageBounds();
     // The object palette at the left (ObjectsTB1).
     TrptObjectPaletteBar* GetObjectPalette() const { return objectPalette_; }
+    // The form of the dialog page shown, hosted in this window (nil on other pages).
+    TrptDialogForm* GetDialogForm() const;
     const String& GetTemplatesExt() const { return templatesExt_; }
 
     void Dispatch(TMessage& Message) override;
@@ -180,6 +185,7 @@ protected:
     void DoShow() override;
     // The window's own keys first (TrptDesignerKeys).
     void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
     // The commands' keys, except those a focused text box keeps.
     bool IsShortCut(TWMKey& Message) override;
     // With Ctrl the wheel zooms report pages by 5 percent a turn (not below 30 percent);
@@ -226,6 +232,12 @@ private:
     void DataTreeDblClick(TObject* Sender);
     void CodeCompletion(const String& Name, TStrings* List);
     void CodeTextChanged(TObject* Sender);
+    // ---- dialog pages (rptDesignerFormDialog.cpp) ----
+    void CreateDialogHost();
+    // The surface on the page's own form, hosted in this window, on the dialog grid.
+    void ShowDialogPage(TrptDialogPage* Page);
+    // The rulers show on report and data pages when switched on.
+    void UpdateRulers();
     // The report, or the page in preview-page mode: what snapshots cover.
     TrptComponent* EditedComponent() const;
     void StoreScrollPosition(Integer Tab);
@@ -284,4 +296,5 @@ private:
     std::unique_ptr<TrptDesignerActions> actions_;
     std::unique_ptr<TrptDesignerMenus> menus_;
     std::unique_ptr<TrptDesignerKeys> keys_;
+    std::unique_ptr<TrptDialogFormHost> dialogHost_;
 };

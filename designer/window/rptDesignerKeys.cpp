@@ -13,6 +13,7 @@
 #include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/ActnList.h"
+#include "report/rptDialog.h"
 #include "report/rptPages.h"
 
 bool rptIsTextBox(TWinControl* Control)
@@ -48,11 +49,26 @@ bool TrptDesignerKeys::RunCommand(const char* Name)
     return true;
 }
 
+bool TrptDesignerKeys::SurfaceTakesKeys() const
+{
+    TrptPage* page = window_->GetPage();
+    return (dynamic_cast<TrptDataPage*>(page) || dynamic_cast<TrptDialogPage*>(page)) && !InInspectorEdit() &&
+           !InSurface();
+}
+
+bool TrptDesignerKeys::KeyUp(Word Key, TShiftState Shift)
+{
+    if (!SurfaceTakesKeys()) return false;
+    window_->GetSurface()->KeyUp(Key, Shift);
+    return true;
+}
+
 bool TrptDesignerKeys::KeyDown(Word Key, TShiftState Shift)
 {
     TrptPage* page = window_->GetPage();
-    // 1. The data page takes the keys wherever the focus is, but in the inspector's box.
-    if (dynamic_cast<TrptDataPage*>(page) && !InInspectorEdit() && !InSurface()) {
+    // 1. The data page and a dialog page take the keys wherever the focus is, but in the
+    //    inspector's box.
+    if (SurfaceTakesKeys()) {
         Word key = Key;
         window_->GetSurface()->KeyDown(key, Shift);
         return key == 0;

@@ -1,6 +1,6 @@
 // The keys the designer window handles before the focused control, in this order:
-// 1. on the data page, with the focus outside the inspector's edit box and the design
-//    surface, the surface's own key handling;
+// 1. on the data page and on a dialog page, with the focus outside the inspector's edit
+//    box and the design surface, the surface's own key handling;
 // 2. Enter in the font size, frame width or zoom box applies what was typed there;
 // 3. on a page, with the focus outside the inspector's edit box and the tool bars' text
 //    boxes: Shift+Insert pastes, Ctrl+Insert copies, Shift+Delete cuts (Ctrl+Y redoes);
@@ -28,12 +28,17 @@ public:
     explicit TrptDesignerKeys(TrptDesignerForm* Window) : window_(Window) {}
     // True when the window handled the key (the focused control does not get it).
     bool KeyDown(Word Key, TShiftState Shift);
+    // The release of a key the surface took from the window: the surface reports the
+    // change it made (true: handled).
+    bool KeyUp(Word Key, TShiftState Shift);
 
 private:
     bool InInspectorEdit() const;
     // The focus is in the design surface (which sees its keys itself).
     bool InSurface() const;
     bool RunCommand(const char* Name);
+    // Step 1: the page takes the keys itself wherever the focus is.
+    bool SurfaceTakesKeys() const;
 
     TrptDesignerForm* window_;
 };

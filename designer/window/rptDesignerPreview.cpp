@@ -73,6 +73,8 @@ bool TrptDesignerPreview::Run()
     report->GetEngineOptions()->SetDestroyForms(false);
     report->GetPreviewOptions()->SetMDIChild(false);
     if (OnRunStart) OnRunStart(designer_);
+    // A dialog page's form leaves the window: the run shows it on its own.
+    designer_->ResetSelection();
     try {
         report->ShowReport(true);
     } catch (const Exception&) {

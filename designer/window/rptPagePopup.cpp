@@ -45,6 +45,8 @@ TrptPagePopup::TrptPagePopup(TrptDesignerForm* Window) : TPopupMenu(Window), win
     NewItem("N1", 0, -1, nullptr);
     NewItem("BringtoFrontMI1", 2416, 14, [c] { c->BringToFront(); });
     NewItem("SendtoBackMI1", 2417, 15, [c] { c->SendToBack(); });
+    TabOrderMI = NewItem("TabOrderMI", 2404, -1, [c] { c->TabOrder(); });
+    TabOrderMI->SetVisible(false);
 }
 
 TMenuItem* TrptPagePopup::NewItem(const char* Name, Integer CaptionId, Integer ImageIndex,

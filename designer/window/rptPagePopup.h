@@ -21,6 +21,8 @@ public:
     // The component editor's items go between these two separators.
     TMenuItem* SepMI12;
     TMenuItem* SepMI8;
+    // Shown while a dialog page is designed.
+    TMenuItem* TabOrderMI;
     // The component editor's items in the menu now, in their order.
     std::vector<TMenuItem*> EditorItems() const;
 
