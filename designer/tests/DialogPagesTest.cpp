@@ -256,6 +256,11 @@ TEST_F(DialogPagesInWindow, ArrowKeysMoveTheSelectedControl)
     EXPECT_EQ(edit->GetTop(), 151);
     EXPECT_EQ(edit->GetControl()->GetBoundsRect(), Bounds(17, 151, 121, 21));
     EXPECT_EQ(window->GetUndoBuffer()->UndoCount(), undo + 2);
+    // The window's own keys still work on the page: undo and redo the last move.
+    PressKeys("Ctrl+Z");
+    EXPECT_EQ(static_cast<TrptEditControl*>(Object("Edit1"))->GetTop(), 150);
+    PressKeys("Ctrl+Y");
+    EXPECT_EQ(static_cast<TrptEditControl*>(Object("Edit1"))->GetTop(), 151);
 }
 
 // A control inserted from the palette goes into the group box when its corner lies in

@@ -68,10 +68,11 @@ bool TrptDesignerKeys::KeyDown(Word Key, TShiftState Shift)
     TrptPage* page = window_->GetPage();
     // 1. The data page and a dialog page take the keys wherever the focus is, but in the
     //    inspector's box.
+    //    The window's other keys (Ctrl+Y, Ctrl+E, F9 ...) still follow.
     if (SurfaceTakesKeys()) {
         Word key = Key;
         window_->GetSurface()->KeyDown(key, Shift);
-        return key == 0;
+        if (key == 0) return true;
     }
     // 2. A value typed into a tool bar box.
     if (Key == VK_RETURN && Shift.Empty() && page && window_->GetToolBars()->ApplyTypedValue(window_->GetActiveControl()))
