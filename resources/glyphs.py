@@ -2790,23 +2790,23 @@ s...............
 oooooooooooooooo
 oooooooooooooooo
 oooooooooooooooo""",
-    # 49 group box: a grooved frame with its title in the top edge
+    # 49 group box: a frame with its title in the top edge
     49: """
 oooooooooooooooo
 oooooooooooooooo
-ooss.###.ssssooo
-os..o###o....ooo
-os.oooooooooos.o
-os.oooooooooos.o
-os.oooooooooos.o
-os.oooooooooos.o
-os.oooooooooos.o
-os.oooooooooos.o
-os.oooooooooos.o
-os.oooooooooos.o
-os.ssssssssssss.
-oo..............
-oooooooooooooooo
+ooo######ooooooo
+ddd######ddddddd
+doo######oooooo.
+doooooooooooooo.
+doooooooooooooo.
+doooooooooooooo.
+doooooooooooooo.
+doooooooooooooo.
+doooooooooooooo.
+doooooooooooooo.
+doooooooooooooo.
+doooooooooooooo.
+d...............
 oooooooooooooooo""",
     # 50 panel: a raised grey plate
     50: """
