@@ -7,6 +7,8 @@
 #include "designer/surface/rptPageWorkspace.h"
 #include "designer/surface/rptRuler.h"
 #include "designer/editors/rptTabOrderEditor.h"
+#include "designer/tools/rptInspectorRows.h"
+#include "designer/tools/rptObjectInspector.h"
 #include "designer/tools/rptSynMemo.h"
 #include "designer/window/rptDesignerActions.h"
 #include "designer/window/rptDesignerCommands.h"
@@ -356,6 +358,44 @@ TEST_F(DialogPagesInWindow, TheTabOrderDialogReordersTheContainersControls)
     });
     window->GetCommands()->TabOrder();
     EXPECT_EQ(order(box), "Inner2 Inner1 ");
+}
+
+// The inspector edits the dialog page and its controls: a page property renames the tab
+// and keeps the form hosted, with the new caption on its frame.
+TEST_F(DialogPagesInWindow, TheInspectorEditsThePageAndItsControls)
+{
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    ShowDialog();
+    RunUntilIdle();
+    TrptObjectInspector* inspector = window->GetInspector();
+    auto type = [&](const char* Property, const char* Text) {
+        const TrptInspectorRows& rows = inspector->GetRows();
+        Integer row = -1;
+        for (Integer i = 0; i < rows.Count(); ++i)
+            if (rows.Name(i) == Property) row = i;
+        ASSERT_GE(row, 0) << Property;
+        inspector->SetItemIndex(row);
+        RunUntilIdle();
+        inspector->Edit1->SetFocus();
+        inspector->Edit1->SelectAll();
+        TypeText(Text);
+        PressKeys("Enter");
+    };
+    const Integer undo = window->GetUndoBuffer()->UndoCount();
+    type("Caption", "Pay");
+    EXPECT_EQ(dialog->GetCaption(), "Pay");
+    EXPECT_EQ(dialog->GetForm()->GetCaption(), "Pay");
+    type("Name", "PayDialog");
+    EXPECT_EQ(window->GetTabControl()->GetTabs()->Get(3), "PayDialog");
+    EXPECT_EQ(window->GetDialogForm(), dialog->GetForm());
+    EXPECT_EQ(window->GetUndoBuffer()->UndoCount(), undo + 2);
+
+    Select(ok);
+    type("ModalResult", "mrCancel");
+    EXPECT_EQ(ok->Button()->GetModalResult(), mrCancel);
+    type("Caption", "Cancel");
+    EXPECT_EQ(ok->Button()->GetCaption(), "Cancel");
 }
 
 // Pasted objects on a dialog page stay where they were copied from, recorded at once;
