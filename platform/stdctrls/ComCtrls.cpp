@@ -1,6 +1,7 @@
 // Track bar, progress bar, up-down buttons and status bar.
 #include "platform/stdctrls/ComCtrls.h"
 
+#include "platform/core/FormatSettings.h"
 #include "platform/core/Strings.h"
 #include "platform/stdctrls/ExtCtrls.h"
 
@@ -296,6 +297,17 @@ bool TCustomUpDown::CanChange()
     return allow;
 }
 
+Integer TCustomUpDown::GetPosition() const
+{
+    if (!associate_) return position_;
+    // The associate's text as UpdateAssociate writes it, thousands separators included.
+    String text = Trim(associate_->GetText());
+    text.erase(std::remove(text.begin(), text.end(), FormatSettings.ThousandSeparator), text.end());
+    Integer typed = 0;
+    if (!TryStrToInt(text, typed) || typed < std::min(min_, max_) || typed > std::max(min_, max_)) return position_;
+    return typed;
+}
+
 void TCustomUpDown::SetPosition(Integer Value)
 {
     Value = std::clamp(Value, std::min(min_, max_), std::max(min_, max_));
@@ -357,7 +369,8 @@ void TCustomUpDown::Press(TUDBtnType Button)
 {
     if (!CanChange()) return;
     Integer lo = std::min(min_, max_), hi = std::max(min_, max_);
-    Integer p = position_ + (Button == btNext ? increment_ : -increment_);
+    // A step goes from the number the associate shows.
+    Integer p = GetPosition() + (Button == btNext ? increment_ : -increment_);
     if (p > hi) p = wrap_ ? lo : hi;
     if (p < lo) p = wrap_ ? hi : lo;
     position_ = p;

@@ -103,7 +103,9 @@ public:
     void SetMin(Integer Value) { min_ = Value; }
     Integer GetMax() const { return max_; }
     void SetMax(Integer Value) { max_ = Value; }
-    Integer GetPosition() const { return position_; }
+    // The number the associate shows when it is a whole number within the range (the
+    // user may have typed it), else the last position set or stepped to.
+    Integer GetPosition() const;
     void SetPosition(Integer Value);
     Integer GetIncrement() const { return increment_; }
     void SetIncrement(Integer Value) { increment_ = Value; }

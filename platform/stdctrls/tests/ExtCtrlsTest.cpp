@@ -200,6 +200,36 @@ TEST_F(ExtCtrlsTest, UpDownStepsItsAssociateAndWraps)
     EXPECT_EQ(ud->GetPosition(), 0);
 }
 
+// A number typed into the associate is the position, and the arrows step from it; a text
+// that is no whole number within the range leaves the last position.
+TEST_F(ExtCtrlsTest, UpDownReadsWhatIsTypedIntoItsAssociate)
+{
+    auto* edit = Add<TEdit>(Bounds(10, 10, 60, 24));
+    auto* ud = Add<TUpDown>(Bounds(0, 0, 17, 24));
+    ud->SetMax(5000);
+    ud->SetAssociate(edit);
+    ud->SetPosition(7);
+    form->Show();
+    const struct {
+        const char* typed;
+        Integer position;
+    } cases[] = {{"12", 12}, {" 40 ", 40}, {"1,200", 1200}, {"0", 0}, {"5000", 5000},
+                 {"5001", 7}, {"-1", 7},   {"abc", 7},     {"", 7},   {"3.5", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ud->SetPosition(7);
+        edit->SetText(c.typed);
+        EXPECT_EQ(ud->GetPosition(), c.position);
+    }
+    edit->SetFocus();
+    edit->SetText("20");
+    PressKey(VK_UP);
+    EXPECT_EQ(edit->GetText(), "21");
+    edit->SetText("30");
+    Click(ud, {8, 18});
+    EXPECT_EQ(ud->GetPosition(), 29);
+}
+
 TEST_F(ExtCtrlsTest, StatusBarPanelsFillTheBar)
 {
     auto* bar = Add<TStatusBar>(Bounds(0, 0, 300, 20));
