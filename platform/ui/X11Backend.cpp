@@ -252,6 +252,8 @@ struct X11Backend::Impl {
     void Destroy(HWND h);
     void Sync(XWin& x, Window* w);
     void SetTitle(XWin& x, const String& text);
+    // Tells the window manager that the program chose the window's place and size.
+    void SetPlaceHints(XWin& x, const TRect& r);
     void SetState(XWin& x, const std::vector<Atom>& st);
     void SendToRoot(XWindowId wnd, Atom type, long l0, long l1, long l2, long l3);
 
@@ -516,9 +518,24 @@ void X11Backend::Impl::Create(HWND h)
     wmHints.initial_state = NormalState;
     XSetWMHints(dpy, id, &wmHints);
     if (Cursor c = xcursor) XDefineCursor(dpy, id, c);
+    // Created where it belongs, the window is not moved again before it is mapped: the
+    // window manager learns its place now, or places it by a rule of its own (a pop-up
+    // in the screen's corner instead of under its button).
+    SetPlaceHints(x, Bounds(w->rect.Left, w->rect.Top, Max(w->rect.Width(), 1), Max(w->rect.Height(), 1)));
 
     if (im) CreateInputContext(x);
     Sync(x, w);
+}
+
+void X11Backend::Impl::SetPlaceHints(XWin& x, const TRect& r)
+{
+    XSizeHints sh{};
+    sh.flags = USPosition | USSize;
+    sh.x = r.Left;
+    sh.y = r.Top;
+    sh.width = r.Width();
+    sh.height = r.Height();
+    XSetWMNormalHints(dpy, x.id, &sh);
 }
 
 void X11Backend::Impl::Destroy(HWND h)
@@ -627,13 +644,7 @@ void X11Backend::Impl::Sync(XWin& x, Window* w)
     r.Right = r.Left + Max(r.Width(), 1);
     r.Bottom = r.Top + Max(r.Height(), 1);
     if (!(r == x.rect)) {
-        XSizeHints sh{};
-        sh.flags = USPosition | USSize;
-        sh.x = r.Left;
-        sh.y = r.Top;
-        sh.width = r.Width();
-        sh.height = r.Height();
-        XSetWMNormalHints(dpy, x.id, &sh);
+        SetPlaceHints(x, r);
         x.configureSerial = NextRequest(dpy);
         XMoveResizeWindow(dpy, x.id, r.Left, r.Top, unsigned(r.Width()), unsigned(r.Height()));
         x.rect = r;

@@ -389,6 +389,29 @@ protected:
         DispatchAll();
     }
 
+    // The user's connection plays a window manager: it names itself as one and takes the
+    // map requests of the root's windows. Returns its check window.
+    ::Window PlayWindowManager()
+    {
+        ::Window root = DefaultRootWindow(user_);
+        ::Window check = XCreateSimpleWindow(user_, root, -10, -10, 1, 1, 0, 0, 0);
+        Atom wmCheck = XInternAtom(user_, "_NET_SUPPORTING_WM_CHECK", False);
+        for (::Window w : {root, check})
+            XChangeProperty(user_, w, wmCheck, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check),
+                            1);
+        XSelectInput(user_, root, SubstructureRedirectMask);
+        XSync(user_, False);
+        return check;
+    }
+    void StopPlayingWindowManager(::Window Check)
+    {
+        ::Window root = DefaultRootWindow(user_);
+        XSelectInput(user_, root, NoEventMask);
+        XDeleteProperty(user_, root, XInternAtom(user_, "_NET_SUPPORTING_WM_CHECK", False));
+        XDestroyWindow(user_, Check);
+        XSync(user_, False);
+    }
+
     ::Window XOf(HWND h) const { return ::Window(x11_->XWindowOf(h)); }
     bool Viewable(HWND h)
     {
@@ -968,13 +991,7 @@ TEST_F(X11BackendTest, MouseButtonsWheelAndDoubleClick)
 // user's connection plays the window manager.
 TEST_F(X11BackendTest, AWindowFramedBeforeItsMoveIsReadKeepsThatPlace)
 {
-    ::Window root = DefaultRootWindow(user_);
-    ::Window check = XCreateSimpleWindow(user_, root, -10, -10, 1, 1, 0, 0, 0);
-    Atom wmCheck = XInternAtom(user_, "_NET_SUPPORTING_WM_CHECK", False);
-    for (::Window w : {root, check})
-        XChangeProperty(user_, w, wmCheck, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
-    XSelectInput(user_, root, SubstructureRedirectMask);
-    XSync(user_, False);
+    const ::Window check = PlayWindowManager();
     UseX11();
     HWND form = CreateForm("Framed", kFormRect);
     ShowWindow(form, SW_SHOW);
@@ -985,7 +1002,8 @@ TEST_F(X11BackendTest, AWindowFramedBeforeItsMoveIsReadKeepsThatPlace)
 
     const TPoint place{150, 120};
     XMoveWindow(user_, client, place.X, place.Y);
-    ::Window frame = XCreateSimpleWindow(user_, root, 0, 0, unsigned(kFormRect.Width()), unsigned(kFormRect.Height()), 0, 0, 0);
+    ::Window frame = XCreateSimpleWindow(user_, DefaultRootWindow(user_), 0, 0, unsigned(kFormRect.Width()),
+                                         unsigned(kFormRect.Height()), 0, 0, 0);
     XReparentWindow(user_, client, frame, 0, 0);
     XMapWindow(user_, client);
     XMapWindow(user_, frame);
@@ -1008,10 +1026,42 @@ TEST_F(X11BackendTest, AWindowFramedBeforeItsMoveIsReadKeepsThatPlace)
         EXPECT_EQ(Log().clicks[0], inClient);
     }
 
-    XSelectInput(user_, root, NoEventMask);
-    XDeleteProperty(user_, root, wmCheck);
-    XDestroyWindow(user_, check);
-    XSync(user_, False);
+    StopPlayingWindowManager(check);
+}
+
+// A window created at its place and shown without a move (a drop-down picker under its
+// button, a dialog) tells the window manager that place before it asks to be mapped, so
+// the manager puts it there instead of by a rule of its own. The user's connection plays
+// the window manager and reads the hints at the map request.
+TEST_F(X11BackendTest, AWindowShownWhereItWasCreatedTellsTheWindowManagerItsPlace)
+{
+    const ::Window check = PlayWindowManager();
+    UseX11();
+    const struct {
+        const char* title;
+        DWORD style;
+        TRect rect;
+    } cases[] = {
+        {"Picker", WS_POPUP, Bounds(230, 164, 155, 143)},
+        {"Dialog", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, Bounds(311, 207, 260, 180)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        HWND form = CreateForm(c.title, c.rect, nullptr, c.style);
+        ShowWindow(form, SW_SHOW);
+        XEvent ev;
+        ASSERT_TRUE(PumpUntil([&] { return XCheckTypedEvent(user_, MapRequest, &ev); }));
+        ASSERT_EQ(ev.xmaprequest.window, XOf(form));
+        XSizeHints hints{};
+        long supplied = 0;
+        ASSERT_TRUE(XGetWMNormalHints(user_, ev.xmaprequest.window, &hints, &supplied));
+        EXPECT_TRUE(hints.flags & USPosition);
+        EXPECT_TRUE(hints.flags & USSize);
+        EXPECT_EQ(TPoint(hints.x, hints.y), c.rect.TopLeft());
+        EXPECT_EQ(TPoint(hints.width, hints.height), TPoint(c.rect.Width(), c.rect.Height()));
+        DestroyWindow(form);
+    }
+    StopPlayingWindowManager(check);
 }
 
 // A quick click on a scroll bar reaches the program as press and release together; it
