@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace plat {
 
@@ -81,7 +82,10 @@ void InjectWideText(const WideString& text);
 enum class MouseButton : uint8_t { Left, Right, Middle };
 // Screen coordinates.
 void InjectMouseMove(TPoint screen);
-void InjectMouseButton(MouseButton button, bool down, TPoint screen);
+// PressTime: when the button went down, in milliseconds of a clock every press shares
+// (the X server's event times); double clicks are timed by it, so a press read late (the
+// program was busy with the first click) still makes one. None: the tick count now.
+void InjectMouseButton(MouseButton button, bool down, TPoint screen, std::optional<Cardinal> pressTime = std::nullopt);
 void InjectMouseWheel(Integer delta, TPoint screen);
 
 // Called when a loop waits on an empty queue in the headless back end, before it gives

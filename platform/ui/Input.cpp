@@ -789,7 +789,7 @@ void InjectMouseMove(TPoint screen)
     }
 }
 
-void InjectMouseButton(MouseButton button, bool down, TPoint screen)
+void InjectMouseButton(MouseButton button, bool down, TPoint screen, std::optional<Cardinal> pressTime)
 {
     InputState& s = I();
     s.cursorPos = screen;
@@ -826,7 +826,7 @@ void InjectMouseButton(MouseButton button, bool down, TPoint screen)
             SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(Word(hit), Word(msg)));
             if (!IsWindow(target)) return;
         }
-        DWORD now = GetTickCount();
+        DWORD now = pressTime ? DWORD(*pressTime) : GetTickCount();
         // A second press soon after and near the first, on the same window (and, on the
         // frame, the same part of it), is a double-click.
         bool again = s.lastDownMsg == base && s.lastDownWnd == target && s.lastDownHit == hit &&

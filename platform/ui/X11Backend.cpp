@@ -1359,7 +1359,7 @@ void X11Backend::Impl::Handle(XEvent& ev)
         } else if (b.button == Button1 || b.button == Button2 || b.button == Button3) {
             MouseButton mb = b.button == Button1 ? MouseButton::Left : b.button == Button3 ? MouseButton::Right
                                                                                             : MouseButton::Middle;
-            InjectMouseButton(mb, down, at);
+            InjectMouseButton(mb, down, at, Cardinal(b.time));
         }
         ReconcileCursor();
         break;

@@ -984,6 +984,29 @@ TEST_F(X11BackendTest, MouseButtonsWheelAndDoubleClick)
     EXPECT_EQ(TPoint(p), at);
 }
 
+// A double click is timed by the presses themselves: when the program is still busy with
+// the first click as the second comes, it reads the second press late and still sees a
+// double click.
+TEST_F(X11BackendTest, ADoubleClickReadLateIsTimedByItsPresses)
+{
+    UseX11();
+    const UINT saved = GetDoubleClickTime();
+    SetDoubleClickTime(1500);
+    HWND form = CreateForm("Busy", kFormRect);
+    ShowWindow(form, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    const TPoint at{kFormRect.Left + 60, kFormRect.Top + 90};
+    Click(at, 1);
+    ASSERT_TRUE(PumpUntil([&] { return Messages(WM_LBUTTONUP).size() == 1; }));
+    Click(at, 1);
+    // The program does not read its input for longer than a double click lasts.
+    usleep(1800 * 1000);
+    ASSERT_TRUE(PumpUntil([&] { return Messages(WM_LBUTTONUP).size() == 2; }));
+    EXPECT_EQ(Messages(WM_LBUTTONDBLCLK).size(), 1u);
+    EXPECT_EQ(Messages(WM_LBUTTONDOWN).size(), 1u);
+    SetDoubleClickTime(saved);
+}
+
 // A reparenting window manager may move a new window on the root and frame it before the
 // program reads that move; the frame starts in the corner and only then goes to the
 // window's place, which tells the window nothing (its place on the screen is the one the
