@@ -1160,9 +1160,12 @@ void THintWindow::Dispatch(TMessage& Message)
 
 void THintWindow::Paint()
 {
+    // The text starts 3 pixels in and may take the rest of the width CalcHintRect gave it
+    // (its width plus 6, less the border): taken in on the right as well, the last
+    // character of a hint would wrap out of sight.
     RECT r = GetClientRect();
-    InflateRect(r, -2, -1);
-    r.Left += 1;
+    r.Left += 3;
+    r.Top += 1;
     TCanvas* c = GetCanvas();
     c->GetFont()->Assign(GetFont());
     c->GetFont()->SetColor(clInfoText);

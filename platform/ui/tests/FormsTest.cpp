@@ -588,6 +588,29 @@ TEST(UiHints, TheHintShowsAfterThePauseAndHidesAfterTheHidePause)
     EXPECT_FALSE(IsWindowVisible(hint->GetHandle()));
 }
 
+// A hint window sized by CalcHintRect shows its whole text on the line: the last
+// character reaches the right part of the window instead of wrapping out of sight.
+TEST(UiHints, AHintShowsItsLastCharacter)
+{
+    PlatformScope platform;
+    for (const char* text : {"结束这笔交易", "付款", "Total amount"}) {
+        SCOPED_TRACE(text);
+        THintWindow hint(nullptr);
+        TRect r = hint.CalcHintRect(300, text);
+        OffsetRect(r, 100, 100);
+        hint.ActivateHint(r, text);
+        RunUntilIdle();
+        const Picture pic = SnapshotWindow(hint.GetHandle());
+        ASSERT_GT(pic.width, 10);
+        // The rightmost column inside the border with the text's ink on it.
+        Integer right = -1;
+        for (Integer x = pic.width - 2; x > 0 && right < 0; --x)
+            for (Integer y = 1; y < pic.height - 1; ++y)
+                if ((pic.At(x, y) & 0xFF) < 0x80) right = x;
+        EXPECT_GE(right, pic.width - 8);
+    }
+}
+
 TEST(UiHints, AHintUnderThePointerLetsTheMouseThrough)
 {
     PlatformScope platform;
