@@ -427,11 +427,15 @@ void PaintLevel(Level& l, HDC dc)
         if (!item->GetEnabled() && sel) fg = GetSysColor(COLOR_GRAYTEXT);
         SetTextColor(dc, fg);
         if (images && item->GetImageIndex() >= 0 && item->GetImageIndex() < images->GetCount()) {
+            // A canvas selects its own font, brush and background mode into the DC: the
+            // menu's are given back for the text that follows.
+            const Integer saved = SaveDC(dc);
             TCanvas canvas;
             canvas.SetHandle(dc);
             images->Draw(&canvas, r.Left + 1, r.Top + (r.Height() - images->GetHeight()) / 2, item->GetImageIndex(),
                          item->GetEnabled());
             canvas.SetHandle(nullptr);
+            RestoreDC(dc, saved);
         } else if (item->GetChecked()) {
             RECT box{r.Left, r.Top, r.Left + CheckWidth, r.Bottom};
             DrawFrameControl(dc, &box, DFC_MENU, item->GetRadioItem() ? DFCS_MENUBULLET : DFCS_MENUCHECK);

@@ -1,6 +1,9 @@
 // Menus: items and their properties, a popup menu at a point driven by keys and the
 // mouse, OnClick with the item's Tag, context menus of controls, shortcut text.
 #include "platform/stdctrls/Menus.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/gfx/testing/PictureTest.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -80,6 +83,37 @@ TEST_F(MenusTest, SubmenusAcceleratorsAndEsc)
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(plat::OpenMenuWindows().empty());
     EXPECT_EQ(clicked.size(), 1u);
+}
+
+// An item's picture leaves the menu's drawing as it was: the text of that item and of the
+// items below it (a highlighted one too) looks the same as without the picture.
+TEST_F(MenusTest, TextAfterAPictureIsDrawnAsWithoutIt)
+{
+    TImageList images(form);
+    TBitmap square;
+    square.SetSize(16, 16);
+    square.GetCanvas()->GetBrush()->SetColor(clRed);
+    square.GetCanvas()->FillRect(Rect(0, 0, 16, 16));
+    images.Add(&square, nullptr);
+    menu->SetImages(&images);
+    auto shown = [&](bool picture) {
+        menu->GetItems()->GetItems(0)->SetImageIndex(picture ? 0 : -1);
+        menu->Popup(200, 200);
+        PressKey(VK_DOWN);
+        PressKey(VK_DOWN);
+        EXPECT_EQ(plat::HighlightedMenuItem()->GetTag(), 2);
+        const Picture pic = SnapshotWindow(plat::OpenMenuWindows()[0]);
+        PressKey(VK_ESCAPE);
+        return pic;
+    };
+    const Picture plain = shown(false), pictured = shown(true);
+    ASSERT_EQ(plain.width, pictured.width);
+    ASSERT_EQ(plain.height, pictured.height);
+    // Right of the picture column everything is the same.
+    Integer differ = 0;
+    for (Integer y = 0; y < plain.height; ++y)
+        for (Integer x = images.GetWidth() + 6; x < plain.width; ++x) differ += plain.At(x, y) != pictured.At(x, y);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(MenusTest, MouseChoosesAndAPressOutsideCloses)
