@@ -3,6 +3,7 @@
 #include "platform/core/Strings.h"
 #include "platform/core/Variant.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/Controls.h"
 #include "report/rptDataSet.h"
 #include "report/rptFrame.h"
 #include "report/rptReport.h"
@@ -209,7 +210,7 @@ void PublishViews()
         .Property("Align", &V::GetAlign, &V::SetAlign).Default(baNone)
         .Property("BrushStyle", &V::GetBrushStyle, &V::SetBrushStyle).Default(bsSolid)
         .Property("Color", &V::GetColor, &V::SetColor).OfType(plat::ColorTypeInfo()).Default(clTransparent)
-        .Property("Cursor", &V::GetCursor, &V::SetCursor).Default(0)
+        .Property("Cursor", &V::GetCursor, &V::SetCursor).OfType(plat::CursorTypeInfo()).Default(0)
         .Property("DataField", &V::GetDataField, &V::SetDataField)
         .Property("DataSet", &V::GetDataSet, &V::SetDataSet).Stored(false)
         .Property("DataSetName", &V::GetDataSetName, &V::SetDataSetName)

@@ -24,6 +24,7 @@
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptPictureView.h"
 #include "report/rptPrinter.h"
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
@@ -384,6 +385,7 @@ TEST_F(StdPropEditors, TheRegistryGivesEachRowItsEditor)
     TButton button(nullptr);
     TMenuItem item(nullptr);
     auto* dataPage = new TrptDataPage(report.get());
+    auto* picture = new TrptPictureView(masterData);
     const struct {
         TObject* object;
         const char* property;
@@ -393,6 +395,8 @@ TEST_F(StdPropEditors, TheRegistryGivesEachRowItsEditor)
         {memo1, "Left", TrptLocSizeXProperty::StaticClass()},
         {memo1, "Height", TrptLocSizeYProperty::StaticClass()},
         {memo1, "Color", TrptColorProperty::StaticClass()},
+        {picture, "Color", TrptColorProperty::StaticClass()},
+        {memo1, "Cursor", TrptCursorProperty::StaticClass()},
         {memo1, "Font", TrptFontProperty::StaticClass()},
         {memo1->GetFont(), "Name", TrptFontNameProperty::StaticClass()},
         {memo1->GetFont(), "Charset", TrptFontCharsetProperty::StaticClass()},
