@@ -3011,6 +3011,264 @@ ooooo#ss#ooooooo
 ooooo####ooooooo
 oooooooooooooooo""",
 })
+
+# The palette's objects and categories that have no picture of their own class: picture,
+# subreport, system text, the Draw and Other categories, and the Draw menu's diagonal
+# lines (with arrows at the end, the start or both) and shapes.
+OBJECT_BUTTONS.update({
+    # 3 picture: a framed landscape with a sun
+    3: """
+oooooooooooooooo
+o##############o
+o#............#o
+o#.........yy.#o
+o#........yyyy#o
+o#.........yy.#o
+o#............#o
+o#....G.......#o
+o#...GGG....G.#o
+o#..GGGGG..GGG#o
+o#.GGGGGGGGGGG#o
+o#GGGGGGGGGGGG#o
+o##############o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 4 subreport: a page holding a smaller page
+    4: """
+oooooooooooooooo
+o###########oooo
+o#.........#oooo
+o#.sssssss.#oooo
+o#.........#oooo
+o#..###########o
+o#..#nnnnnnnnn#o
+o#..#.........#o
+o#..#.sssssss.#o
+o#..#.........#o
+o#..#.sssssss.#o
+o####.........#o
+oooo#.sssss...#o
+oooo#.........#o
+oooo###########o
+oooooooooooooooo""",
+    # 6 the Draw category: a pencil over a rectangle
+    6: """
+oooooooooooooooo
+oooooooooooo##oo
+ooooooooooo#rr#o
+oooooooooo#rr#oo
+ooooooooo#yy#ooo
+oooooooo#yy#oooo
+ooooooo#yy#ooooo
+oooooo#yy#oooooo
+ooooo#yy#ooooooo
+oooo#..#oooooooo
+ooo#..#ooooooooo
+ooo###oooooooooo
+oooooooooooooooo
+o##############o
+o#bbbbbbbbbbbb#o
+o##############o""",
+    # 7 diagonal line: from corner to corner, its two ends marked
+    7: """
+oooooooooooooooo
+o##ooooooooooooo
+o###oooooooooooo
+oo###ooooooooooo
+ooo###oooooooooo
+oooo###ooooooooo
+ooooo###oooooooo
+oooooo###ooooooo
+ooooooo###oooooo
+oooooooo###ooooo
+ooooooooo###oooo
+oooooooooo###ooo
+ooooooooooo###oo
+oooooooooooo###o
+ooooooooooooo##o
+oooooooooooooooo""",
+    # 8 rectangle
+    8: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+o##############o
+o#bbbbbbbbbbbb#o
+o#bbbbbbbbbbbb#o
+o#bbbbbbbbbbbb#o
+o#bbbbbbbbbbbb#o
+o#bbbbbbbbbbbb#o
+o#bbbbbbbbbbbb#o
+o#bbbbbbbbbbbb#o
+o#bbbbbbbbbbbb#o
+o##############o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 9 rounded rectangle
+    9: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+ooo##########ooo
+oo#bbbbbbbbbb#oo
+o#bbbbbbbbbbbb#o
+o#bbbbbbbbbbbb#o
+o#bbbbbbbbbbbb#o
+o#bbbbbbbbbbbb#o
+o#bbbbbbbbbbbb#o
+o#bbbbbbbbbbbb#o
+oo#bbbbbbbbbb#oo
+ooo##########ooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 10 ellipse
+    10: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooo####oooooo
+oooo##bbbb##oooo
+ooo#bbbbbbbb#ooo
+oo#bbbbbbbbbb#oo
+oo#bbbbbbbbbb#oo
+oo#bbbbbbbbbb#oo
+oo#bbbbbbbbbb#oo
+ooo#bbbbbbbb#ooo
+oooo##bbbb##oooo
+oooooo####oooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 11 triangle
+    11: """
+oooooooooooooooo
+oooooooooooooooo
+ooooooo##ooooooo
+ooooooo##ooooooo
+oooooo#bb#oooooo
+oooooo#bb#oooooo
+ooooo#bbbb#ooooo
+ooooo#bbbb#ooooo
+oooo#bbbbbb#oooo
+oooo#bbbbbb#oooo
+ooo#bbbbbbbb#ooo
+ooo#bbbbbbbb#ooo
+oo#bbbbbbbbbb#oo
+oo############oo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 31 diamond
+    31: """
+oooooooooooooooo
+ooooooo##ooooooo
+oooooo#bb#oooooo
+ooooo#bbbb#ooooo
+oooo#bbbbbb#oooo
+ooo#bbbbbbbb#ooo
+oo#bbbbbbbbbb#oo
+o#bbbbbbbbbbbb#o
+o#bbbbbbbbbbbb#o
+oo#bbbbbbbbbb#oo
+ooo#bbbbbbbb#ooo
+oooo#bbbbbb#oooo
+ooooo#bbbb#ooooo
+oooooo#bb#oooooo
+ooooooo##ooooooo
+oooooooooooooooo""",
+    # 32 system text: a framed text in brackets with the page sign
+    32: """
+oooooooooooooooo
+o##############o
+o#............#o
+o#.##......##.#o
+o#.#..#..#..#.#o
+o#.#.######.#.#o
+o#.#..#..#..#.#o
+o#.#..#..#..#.#o
+o#.#.######.#.#o
+o#.#..#..#..#.#o
+o#.##......##.#o
+o#............#o
+o##############o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 63 diagonal line with an arrow at its end
+    63: """
+oooooooooooooooo
+o#oooooooooooooo
+oo#ooooooooooooo
+ooo#oooooooooooo
+oooo#ooooooooooo
+ooooo#oooooooooo
+oooooo#ooooooooo
+ooooooo#oooooooo
+oooooooo#ooo#ooo
+ooooooooo#oo#ooo
+oooooooooo#o#ooo
+ooooooooooo##ooo
+oooooo#######ooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 64 diagonal line with an arrow at its start
+    64: """
+oooooooooooooooo
+ooo#######oooooo
+ooo##ooooooooooo
+ooo#o#oooooooooo
+ooo#oo#ooooooooo
+ooo#ooo#oooooooo
+ooooooooo#oooooo
+oooooooooo#ooooo
+ooooooooooo#oooo
+oooooooooooo#ooo
+ooooooooooooo#oo
+oooooooooooooo#o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 65 diagonal line with arrows at both ends
+    65: """
+oooooooooooooooo
+o######ooooooooo
+o##ooooooooooooo
+o#o#oooooooooooo
+o#oo#ooooooooooo
+o#ooo#oooooooooo
+oooooo#ooooooooo
+ooooooo#oooooooo
+oooooooo#ooooooo
+ooooooooo#ooo#oo
+oooooooooo#oo#oo
+ooooooooooo#o#oo
+oooooooooooo##oo
+ooooooooo#####oo
+oooooooooooooooo
+oooooooooooooooo""",
+    # 66 the Other category: three objects side by side
+    66: """
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+o####o####o####o
+o#rr#o#gg#o#bb#o
+o#rr#o#gg#o#bb#o
+o####o####o####o
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo
+oooooooooooooooo""",
+})
 BITMAPS['RPTOBJECTBUTTONS'] = strip([OBJECT_BUTTONS.get(i) for i in range(max(OBJECT_BUTTONS) + 1)])
 
 # The font types in the font combo box's list, on olive (the transparent colour):

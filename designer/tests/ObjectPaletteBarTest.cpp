@@ -3,8 +3,10 @@
 // with a page band that cannot be chosen twice.
 #include "barcode/rptBarcodeView.h"
 #include "designer/surface/rptPageWorkspace.h"
+#include "designer/tests/ImageCells.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptObjectPaletteBar.h"
+#include "platform/core/Strings.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -12,6 +14,8 @@
 #include "report/rptPages.h"
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +78,28 @@ TEST_F(ObjectPaletteBar, ReportPagesShowTheToolsAndTheDataPageOnlyItsObjects)
     w->SetPage(nullptr);
     EXPECT_TRUE(bar->ToolButton(tlSelect)->GetVisible());
     EXPECT_FALSE(bar->ToolButton(tlZoom)->GetVisible());
+}
+
+// Every registered object and category shows a picture: on its palette button and in
+// its category's menu, something is drawn on the transparent background.
+TEST_F(ObjectPaletteBar, EveryEntryOfThePaletteShowsAPicture)
+{
+    ASSERT_NE(bar, nullptr);
+    TCustomImageList* images = bar->GetImages();
+    ASSERT_NE(images, nullptr);
+    TrptObjectCollection* registry = GetObjectRegistry();
+    Integer pictures = 0;
+    for (Integer i = 0; i < registry->GetCount(); ++i) {
+        const TrptObjectItem* item = registry->GetItem(i);
+        const String what = item->ObjectClass ? String(item->ObjectClass->Name) : "category " + item->Category;
+        SCOPED_TRACE(what + " " + IntToStr(item->Flags));
+        ASSERT_GE(item->ImageIndex, 0);
+        ASSERT_LT(item->ImageIndex, images->GetCount());
+        const std::vector<TColor> colours = DrawnImageCell(images, item->ImageIndex);
+        EXPECT_NE(std::count(colours.begin(), colours.end(), clWhite), Integer(colours.size()));
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 10);
 }
 
 TEST_F(ObjectPaletteBar, AnObjectButtonStartsItsInsertionAndAToolEndsIt)
