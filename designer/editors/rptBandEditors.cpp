@@ -2,12 +2,14 @@
 
 #include "designer/editors/rptEditorControls.h"
 #include "designer/editors/rptGroupCondition.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
+#include "platform/ui/Dialogs.h"
 #include "report/rptBands.h"
 #include "report/rptDataSet.h"
 #include "report/rptDesign.h"
@@ -41,6 +43,7 @@ TrptDataBandEditorForm::TrptDataBandEditorForm(TComponent* AOwner) : TForm(AOwne
     CancelB = buttons.CancelB;
 
     OnShow = TNotifyEvent(this, &TrptDataBandEditorForm::FormShow);
+    OnCloseQuery = TCloseQueryEvent(this, &TrptDataBandEditorForm::FormCloseQuery);
     OnHide = TNotifyEvent(this, &TrptDataBandEditorForm::FormHide);
     rptMirrorForRightToLeft(this);
     rptOpenHelpOnF1(this);
@@ -58,16 +61,36 @@ void TrptDataBandEditorForm::FormShow(TObject*)
         items->Assign(names);
     }
     items->Insert(0, GetResources()->Get("dbNotAssigned"));
-    const Integer index = DataBand && DataBand->GetDataSet() ? items->IndexOfObject(DataBand->GetDataSet()) : -1;
-    DataSetsLB->SetItemIndex(index < 0 ? 0 : index);
+    keptIndex_ = -1;
+    Integer index = DataBand && DataBand->GetDataSet() ? items->IndexOfObject(DataBand->GetDataSet()) : 0;
+    if (index < 0 || (DataBand && !DataBand->GetDataSet() && !DataBand->GetDataSetName().empty())) {
+        // The band names a dataset this report does not list: shown under its name, kept.
+        keptIndex_ = 1;
+        items->Insert(keptIndex_, DataBand->GetDataSetName());
+        index = keptIndex_;
+    }
+    DataSetsLB->SetItemIndex(index);
     RecordsUD->SetPosition(DataBand ? DataBand->GetRowCount() : 0);
+}
+
+void TrptDataBandEditorForm::FormCloseQuery(TObject*, bool& CanClose)
+{
+    if (GetModalResult() != mrOk) return;
+    // The count typed into the box must be one the spinner can show.
+    try {
+        rptReadWholeNumber(RecordsE->GetText(), RecordsL->GetCaption(), RecordsUD->GetMin(), RecordsUD->GetMax());
+    } catch (const EConvertError& e) {
+        MessageDlg(e.Message(), mtError, {mbOK}, 0);
+        CanClose = false;
+    }
 }
 
 void TrptDataBandEditorForm::FormHide(TObject*)
 {
     if (GetModalResult() != mrOk || !DataBand) return;
     const Integer index = DataSetsLB->GetItemIndex();
-    DataBand->SetDataSet(index > 0 ? static_cast<TrptDataSet*>(DataSetsLB->GetItems()->GetObject(index)) : nullptr);
+    if (index != keptIndex_)
+        DataBand->SetDataSet(index > 0 ? static_cast<TrptDataSet*>(DataSetsLB->GetItems()->GetObject(index)) : nullptr);
     DataBand->SetRowCount(RecordsUD->GetPosition());
 }
 
@@ -172,9 +195,11 @@ void TrptGroupEditorForm::FormShow(TObject*)
 void TrptGroupEditorForm::FormHide(TObject*)
 {
     if (GetModalResult() != mrOk || !GroupHeader) return;
-    GroupHeader->Condition = DataFieldRB->GetChecked()
-                                 ? rptGroupFieldCondition(DataSetCB->GetText(), DataFieldCB->GetText())
-                                 : ExpressionE->GetText();
+    // Lists that name no field (a report without datasets) keep the condition there was.
+    if (!DataFieldRB->GetChecked())
+        GroupHeader->Condition = ExpressionE->GetText();
+    else if (!DataSetCB->GetText().empty() && !DataFieldCB->GetText().empty())
+        GroupHeader->Condition = rptGroupFieldCondition(DataSetCB->GetText(), DataFieldCB->GetText());
     GroupHeader->KeepTogether = KeepTogetherCB->GetChecked();
     GroupHeader->SetStartNewPage(StartNewPageCB->GetChecked());
     GroupHeader->DrillDown = DrillDownCB->GetChecked();

@@ -30,10 +30,15 @@ public:
 
 private:
     void FormShow(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormHide(TObject* Sender);
     void DataSetsClick(TObject* Sender);
     void DataSetsDblClick(TObject* Sender);
     void DataSetsDrawItem(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State);
+
+    // The entry of a dataset the band names but the report's list lacks (a designer
+    // without the application's datasets): chosen, OK leaves the band's dataset alone.
+    Integer keptIndex_ = -1;
 };
 
 class TrptGroupEditorForm : public TForm {

@@ -289,12 +289,37 @@ TrptPageLayout TrptPageEditorForm::ReadFields() const
     return layout;
 }
 
+void TrptPageEditorForm::CheckPrintableArea(const TrptPageLayout& Layout) const
+{
+    auto fieldName = [](TLabel* Label) { return rptFieldName(Label->GetCaption()); };
+    const std::pair<TLabel*, TEdit*> sides[] = {{widthL_, WidthE}, {heightL_, HeightE}};
+    const Extended sideValues[] = {Layout.PaperWidth, Layout.PaperHeight};
+    for (Integer i = 0; i < 2; ++i)
+        if (sideValues[i] <= 0)
+            throw EConvertError(Format(GetResources()->Get("peNotPositive"),
+                                       {fieldName(sides[i].first), sides[i].second->GetText()}));
+    const std::pair<TLabel*, TEdit*> margins[] = {{leftL_, LeftE}, {topL_, TopE}, {rightL_, RightE}, {bottomL_, BottomE}};
+    const Extended marginValues[] = {Layout.LeftMargin, Layout.TopMargin, Layout.RightMargin, Layout.BottomMargin};
+    for (Integer i = 0; i < 4; ++i)
+        if (marginValues[i] < 0)
+            throw EConvertError(Format(GetResources()->Get("peTooSmall"),
+                                       {fieldName(margins[i].first), margins[i].second->GetText(), 0}));
+    if (Layout.LeftMargin + Layout.RightMargin >= Layout.PaperWidth)
+        throw EConvertError(Format(GetResources()->Get("peNoPrintArea"),
+                                   {fieldName(leftL_), fieldName(rightL_), fieldName(widthL_)}));
+    if (Layout.TopMargin + Layout.BottomMargin >= Layout.PaperHeight)
+        throw EConvertError(Format(GetResources()->Get("peNoPrintArea"),
+                                   {fieldName(topL_), fieldName(bottomL_), fieldName(heightL_)}));
+}
+
 void TrptPageEditorForm::FormCloseQuery(TObject*, bool& CanClose)
 {
     TrptReportPage* page = Page();
     if (GetModalResult() != mrOk || !page) return;
     try {
-        rptApplyPageLayout(ReadFields(), page);
+        const TrptPageLayout layout = ReadFields();
+        CheckPrintableArea(layout);
+        rptApplyPageLayout(layout, page);
     } catch (const EConvertError& e) {
         MessageDlg(e.Message(), mtError, {mbOK}, 0);
         CanClose = false;

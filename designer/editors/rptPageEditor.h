@@ -1,7 +1,8 @@
 // The page settings dialog: paper, orientation, margins and trays on one tab, columns,
 // duplex and printing switches on the other, for the report page the designer shows.
 // Lengths are shown and typed in the designer's units. OK reads every field before it
-// changes anything: a text that is not a number keeps the dialog open with a message.
+// changes anything: a text that is not a number, or sizes that leave no printable area,
+// keep the dialog open with a message naming the field.
 #pragma once
 
 #include "designer/editors/rptPageLayout.h"
@@ -58,6 +59,9 @@ private:
     // The settings the fields hold; EConvertError naming the field and the text that is
     // not a number.
     TrptPageLayout ReadFields() const;
+    // EConvertError naming the field when Layout leaves no printable area: a side of the
+    // paper not above 0, a margin below 0, or margins as wide or as high as the paper.
+    void CheckPrintableArea(const TrptPageLayout& Layout) const;
     Extended ReadLength(const String& Text, TLabel* Label, bool Horizontal) const;
     String ShowLength(Extended MM, bool Horizontal) const;
     TrptReportPage* Page() const;

@@ -6,6 +6,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Lists.h"
 #include "platform/core/StringList.h"
+#include "platform/gfx/Gdi.h"
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "report/rptBands.h"
@@ -34,11 +35,22 @@ TLabel* RowLabel(TForm* Form, TWinControl* Parent, Integer Top, Integer Id)
     return label;
 }
 
+// The sample of the aggregate call. A call has no blanks to break at: one longer than
+// the label goes on to the next line between characters instead of running out of it.
+class TrptAggregateSample : public TLabel {
+    TALO_CLASS(TrptAggregateSample, TLabel)
+public:
+    using TLabel::TLabel;
+
+protected:
+    void DoDrawText(TRect& Rect, UINT Flags) override { TLabel::DoDrawText(Rect, Flags | DT_EDITCONTROL); }
+};
+
 } // namespace
 
 TrptSysMemoEditorForm::TrptSysMemoEditorForm(TComponent* AOwner) : TForm(AOwner)
 {
-    rptSetupEditorDialog(this, 290, 435, 3300);
+    rptSetupEditorDialog(this, 290, 449, 3300);
 
     SysVarRB = rptPlace<TRadioButton>(this, this, 8, 4, 270, 17);
     SysVarRB->SetCaption(GetResourceString(3307));
@@ -49,7 +61,7 @@ TrptSysMemoEditorForm::TrptSysMemoEditorForm(TComponent* AOwner) : TForm(AOwner)
 
     AggregateRB = rptPlace<TRadioButton>(this, this, 8, 72, 270, 17);
     AggregateRB->SetCaption(GetResourceString(3306));
-    AggregateGB = rptPlace<TGroupBox>(this, this, 4, 90, 282, 222);
+    AggregateGB = rptPlace<TGroupBox>(this, this, 4, 90, 282, 236);
     DataBandL = RowLabel(this, AggregateGB, 14, 3301);
     DataBandCB = ListCombo(this, AggregateGB, 14);
     DataSetL = RowLabel(this, AggregateGB, 40, 3302);
@@ -67,18 +79,22 @@ TrptSysMemoEditorForm::TrptSysMemoEditorForm(TComponent* AOwner) : TForm(AOwner)
     CountInvisibleCB->SetCaption(GetResourceString(3308));
     RunningTotalCB = rptPlace<TCheckBox>(this, AggregateGB, 8, 168, 266, 17);
     RunningTotalCB->SetCaption(GetResourceString(3310));
-    SampleL = rptPlace<TLabel>(this, AggregateGB, 8, 192, 266, 26);
+    // Three lines: the longest calls need them.
+    SampleL = rptPlace<TrptAggregateSample>(this, AggregateGB, 8, 190, 266, 42);
     SampleL->SetAutoSize(false);
     SampleL->SetWordWrap(true);
     SampleL->GetFont()->SetColor(clNavy);
 
-    TextRB = rptPlace<TRadioButton>(this, this, 8, 318, 270, 17);
+    TextRB = rptPlace<TRadioButton>(this, this, 8, 332, 270, 17);
     TextRB->SetCaption(GetResourceString(3309));
-    TextGB = rptPlace<TGroupBox>(this, this, 4, 336, 282, 62);
+    TextGB = rptPlace<TGroupBox>(this, this, 4, 350, 282, 62);
     TextM = rptPlace<TUnicodeMemo>(this, TextGB, 8, 14, 266, 40);
     TextM->SetScrollBars(ssVertical);
+    // The text box keeps Enter for its lines; Esc (and Ctrl+Enter) close the dialog as in
+    // the designer's other text boxes.
+    TextM->OnKeyDown = TKeyEvent([this](TObject*, Word& Key, TShiftState Shift) { rptCloseKey(this, Key, Shift); });
 
-    TrptOkCancel buttons = rptAddOkCancel(this, 132, 404);
+    TrptOkCancel buttons = rptAddOkCancel(this, 132, 418);
     OkB = buttons.OkB;
     CancelB = buttons.CancelB;
 

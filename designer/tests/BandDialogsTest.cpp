@@ -80,6 +80,86 @@ TEST_F(BandDialogs, ChoosingADatasetResetsTheCountAndADoubleClickAccepts)
     EXPECT_EQ(masterData->GetDataSet(), items);
 }
 
+// A band naming a dataset the report does not list (the designer program knows none of
+// the application's datasets) shows that name and keeps it through OK; choosing another
+// entry replaces it.
+TEST_F(BandDialogs, ADatasetTheReportDoesNotListIsShownAndKept)
+{
+    masterData->SetDataSetName("rptDBDataset1");
+    masterData->SetRowCount(2);
+    ASSERT_EQ(masterData->GetDataSet(), nullptr);
+    EditBand([](TrptDataBandEditorForm* d) {
+        EXPECT_EQ(d->DataSetsLB->GetItems()->GetText(), "[未指定]\r\nrptDBDataset1\r\nItems\r\nSales\r\n");
+        EXPECT_EQ(d->DataSetsLB->GetItemIndex(), 1);
+    });
+    EXPECT_EQ(masterData->GetDataSetName(), "rptDBDataset1");
+    EXPECT_EQ(masterData->GetRowCount(), 2);
+
+    EditBand([](TrptDataBandEditorForm* d) { ClickItem(d->DataSetsLB, 3); });
+    EXPECT_EQ(masterData->GetDataSet(), sales);
+    EXPECT_EQ(masterData->GetDataSetName(), "Sales");
+}
+
+// The record count may be typed as well as stepped; a count the spinner cannot show
+// keeps the dialog open with a message naming the field.
+TEST_F(BandDialogs, ATypedRecordCountCountsAndOneOutOfRangeIsRefused)
+{
+    const struct {
+        const char* typed;
+        Integer stored;
+        const char* message;
+    } cases[] = {
+        {"12", 12, nullptr},
+        {"32767", 32767, nullptr},
+        {"1,000", 1000, nullptr},
+        {"32768", 3, "记录数量: \"32768\" 必须在 0 到 32767 之间"},
+        {"-1", 3, "记录数量: \"-1\" 必须在 0 到 32767 之间"},
+        {"x", 3, "记录数量: \"x\" 不是有效的数字"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        masterData->SetRowCount(3);
+        const size_t shown = MessageBoxes().size();
+        const TModalResult result = EditBand(
+            [&](TrptDataBandEditorForm* d) {
+                d->RecordsE->SetText(c.typed);
+                if (c.message) {
+                    AnswerNextDialog(mrOk);
+                    AnswerNextDialog(mrCancel);
+                }
+            },
+            mrOk);
+        EXPECT_EQ(result, c.message ? mrCancel : mrOk);
+        EXPECT_EQ(masterData->GetRowCount(), c.stored);
+        ASSERT_EQ(MessageBoxes().size(), shown + (c.message ? 1 : 0));
+        if (c.message) EXPECT_EQ(MessageBoxes().back().text, c.message);
+    }
+}
+
+// With the data field option, lists that name no field keep the condition there was
+// instead of storing an empty field reference.
+TEST_F(BandDialogs, GroupListsWithoutAFieldKeepTheCondition)
+{
+    const struct {
+        const char* condition;
+        const char* dataSet;
+    } cases[] = {{"", nullptr}, {"Year(<Sales.\"Date\">)", nullptr}, {"Year(<Sales.\"Date\">)", "Sales"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.condition) + " / " + (c.dataSet ? c.dataSet : "-"));
+        group->Condition = c.condition;
+        EditGroup([&](TrptGroupEditorForm* d) {
+            Click(d->DataFieldRB);
+            if (c.dataSet) Choose(d->DataSetCB, c.dataSet);
+            else d->DataSetCB->SetItemIndex(-1);
+            d->DataFieldCB->SetItemIndex(-1);
+            Click(d->KeepTogetherCB);
+        });
+        EXPECT_EQ(group->Condition, c.condition);
+        EXPECT_TRUE(group->KeepTogether);
+        group->KeepTogether = false;
+    }
+}
+
 TEST_F(BandDialogs, GroupConditionsThatAreFields)
 {
     const struct {

@@ -61,8 +61,9 @@ TEST(DesignerStartup, TheStringTableByGroupsAndNames)
     const std::vector<String> names = NamesOf(plat::DesignerResourceDocument());
     // 842 texts, and besides them the caption of the data tree's sort check box and the
     // texts the editor dialogs and the connections dialog add.
-    const char* const added[] = {"6004", "dbNotAssigned", "peNotANumber", "piUnshown",
-                                 "dsConnNoName", "dsConnDuplicate", "dsConnNotSaved"};
+    const char* const added[] = {"6004",          "dbNotAssigned", "peNotANumber",  "peOutOfRange",
+                                 "peTooSmall",    "peNotPositive", "peNoPrintArea", "piUnshown",
+                                 "dsConnNoName",  "dsConnDuplicate", "dsConnNotSaved"};
     EXPECT_EQ(names.size(), 842u + std::size(added));
     for (const char* name : added)
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;

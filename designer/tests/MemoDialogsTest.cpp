@@ -9,6 +9,8 @@
 #include "designer/editors/rptSysMemoEditor.h"
 #include "designer/surface/rptUnicodeCtrls.h"
 #include "platform/core/IniFiles.h"
+#include "platform/gfx/Colors.h"
+#include "platform/gfx/testing/PictureTest.h"
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
@@ -251,6 +253,60 @@ TEST_F(MemoDialogs, SystemTextOkGivesTheChosenOption)
                               EXPECT_EQ(designer->EditedExpressions, std::vector<String>{""});
                           }),
               u"[SUM(<Sales.\"Amount\"> * 2,MasterData1,1)]");
+}
+
+// The system-text editor's text box keeps Enter for its lines; Esc there cancels the
+// dialog and Ctrl+Enter accepts it.
+TEST_F(MemoDialogs, SystemTextKeysInTheTextBox)
+{
+    for (const char* keys : {"Esc", "Ctrl+Enter"}) {
+        SCOPED_TRACE(keys);
+        const WideString text = EditSysText(
+            u"Free text\r\n",
+            [&](TrptSysMemoEditorForm* d) {
+                ASSERT_TRUE(d->TextM->Focused());
+                PressKeys("Ctrl+End");
+                PressKeys("Enter");
+                TypeText("more");
+                PressKeys(keys);
+            },
+            mrNone);
+        const bool accepted = String(keys) != "Esc";
+        EXPECT_EQ(lastResult, accepted ? mrOk : mrCancel);
+        EXPECT_EQ(text, accepted ? WideString(u"Free text\r\nmore") : WideString(u"Free text\r\n"));
+    }
+}
+
+// A call longer than the sample label goes on to its next lines (it has no blanks to
+// break at) instead of running out of the label.
+TEST_F(MemoDialogs, ALongAggregateCallShowsWholeInTheSample)
+{
+    masterData->SetDataSet(sales);
+    EditSysText(
+        u"",
+        [](TrptSysMemoEditorForm* d) {
+            Click(d->AggregateRB);
+            Choose(d->DataBandCB, "MasterData1");
+            Click(d->CountInvisibleCB);
+            Click(d->RunningTotalCB);
+            d->ExpressionE->SetText("<Sales.\"Amount\">*<Sales.\"Amount\">+<Sales.\"Amount\">");
+            ASSERT_EQ(d->SampleL->GetCaption(),
+                      "SUM(<Sales.\"Amount\">*<Sales.\"Amount\">+<Sales.\"Amount\">,MasterData1,3)");
+            ASSERT_GT(d->SampleL->GetCanvas()->TextWidth(d->SampleL->GetCaption()), d->SampleL->GetWidth());
+            RunUntilIdle();
+            const Picture shown = Snapshot(d->SampleL);
+            const Integer lineHeight = d->SampleL->GetCanvas()->TextHeight("S");
+            // Ink below the first line: the call went on to the next one.
+            bool below = false;
+            for (Integer y = lineHeight + 1; y < shown.height && !below; ++y)
+                for (Integer x = 0; x < shown.width && !below; ++x) {
+                    const COLORREF c = shown.ColorAt(x, y);
+                    below = GetBValue(c) > 0x60 && GetRValue(c) < 0x40;
+                }
+            EXPECT_TRUE(below);
+            EXPECT_LE(3 * lineHeight, d->SampleL->GetHeight());
+        },
+        mrCancel);
 }
 
 TEST_F(MemoDialogs, ABandOverAUserDatasetLeavesTheDatasetAsChosen)

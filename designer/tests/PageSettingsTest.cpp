@@ -210,4 +210,49 @@ TEST_F(PageSettingsDialog, ATextThatIsNotANumberRefusesOkAndChangesNothing)
     EXPECT_DOUBLE_EQ(page->GetTopMargin(), 0);
 }
 
+// Sizes and margins that leave no printable area are refused like a text that is not a
+// number: the message names the field and nothing reaches the page.
+TEST_F(PageSettingsDialog, SizesThatLeaveNoPrintableAreaAreRefused)
+{
+    designer->Units = 0;
+    const struct {
+        const char *width, *height, *left, *right, *top, *bottom;
+        const char* message;
+    } cases[] = {
+        {"-5", "20", "0", "0", "0", "0", "宽度: \"-5\" 必须大于 0"},
+        {"10", "0", "0", "0", "0", "0", "高度: \"0\" 必须大于 0"},
+        {"10", "20", "-1", "0", "0", "0", "左边距: \"-1\" 不能小于 0"},
+        {"10", "20", "0", "0", "0", "-0,5", "下边距: \"-0,5\" 不能小于 0"},
+        {"10", "20", "6", "4", "0", "0", "左边距和右边距之和必须小于宽度"},
+        {"10", "20", "1", "1", "12", "8", "上边距和下边距之和必须小于高度"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const size_t shown = MessageBoxes().size();
+        const TModalResult result = Edit([&](TrptPageEditorForm* d) {
+            d->WidthE->SetText(c.width);
+            d->HeightE->SetText(c.height);
+            d->LeftE->SetText(c.left);
+            d->RightE->SetText(c.right);
+            d->TopE->SetText(c.top);
+            d->BottomE->SetText(c.bottom);
+            AnswerNextDialog(mrOk);
+            AnswerNextDialog(mrCancel);
+        });
+        EXPECT_EQ(result, mrCancel);
+        ASSERT_EQ(MessageBoxes().size(), shown + 1);
+        EXPECT_EQ(MessageBoxes().back().text, c.message);
+        EXPECT_DOUBLE_EQ(page->GetPaperWidth(), 100);
+        EXPECT_DOUBLE_EQ(page->GetPaperHeight(), 200);
+        EXPECT_DOUBLE_EQ(page->GetLeftMargin(), 0);
+    }
+    // Margins just inside the paper leave an area and are taken.
+    Edit([](TrptPageEditorForm* d) {
+        d->LeftE->SetText("5");
+        d->RightE->SetText("4,9");
+    });
+    EXPECT_DOUBLE_EQ(page->GetLeftMargin(), 50);
+    EXPECT_DOUBLE_EQ(page->GetRightMargin(), 49);
+}
+
 } // namespace

@@ -113,9 +113,9 @@ protected:
 
 } // namespace
 
-TEST_F(ReportSettings, ACopiesValueThatIsNoWholeNumberIsRefusedBeforeAnythingChanges)
+TEST_F(ReportSettings, ACopiesValueThatIsNoWholeNumberOfOneOrMoreIsRefusedBeforeAnythingChanges)
 {
-    for (const char* copies : {"2x", "", "1.5", "two"}) {
+    for (const char* copies : {"2x", "", "1.5", "two", "0", "-3"}) {
         SCOPED_TRACE(copies);
         TrptReportSettingsValues v = Edited();
         v.Printer = GetResources()->Get("prDefault");

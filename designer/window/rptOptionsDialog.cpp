@@ -17,17 +17,9 @@
 
 namespace {
 
-// A field's name in messages: its label without the closing colon.
-String OptionFieldName(const String& Caption)
-{
-    String name = Trim(Caption);
-    if (!name.empty() && name.back() == ':') name.pop_back();
-    return name;
-}
-
 EConvertError NotANumber(const String& Field, const String& Text)
 {
-    return EConvertError(Format(GetResources()->Get("peNotANumber"), {OptionFieldName(Field), Text}));
+    return EConvertError(Format(GetResources()->Get("peNotANumber"), {rptFieldName(Field), Text}));
 }
 
 // A grid step; 0 or less keeps Step as it was.

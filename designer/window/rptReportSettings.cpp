@@ -1,5 +1,6 @@
 #include "designer/window/rptReportSettings.h"
 
+#include "designer/editors/rptEditorControls.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/StringList.h"
@@ -12,6 +13,7 @@
 #include "report/rptResources.h"
 
 #include <exception>
+#include <limits>
 
 TrptReportSettingsValues::TrptReportSettingsValues() : Picture(std::make_unique<TPicture>()) {}
 TrptReportSettingsValues::~TrptReportSettingsValues() = default;
@@ -65,10 +67,7 @@ TrptReportSettingsValues rptReadReportSettings(TrptReport* Report)
 
 Integer rptParseCopies(const String& Text)
 {
-    Integer copies = 0;
-    if (!TryStrToInt(Trim(Text), copies))
-        throw EConvertError(Format(GetResources()->Get("peNotANumber"), {GetResourceString(4703), Text}));
-    return copies;
+    return rptReadWholeNumber(Text, GetResourceString(4703), 1, std::numeric_limits<Integer>::max());
 }
 
 namespace {
