@@ -215,10 +215,13 @@ public:
     void SelectNextObject();
 
     // ---- painting ----
-    // The whole surface onto Canvas in client pixels: background and grid, then (unless
-    // input is locked) the page's background picture and the objects.
+    // The whole surface onto Canvas in client pixels: background, (unless input is locked)
+    // the page's colour and background picture, the grid, then the objects.
     void Paint(TCanvas* Canvas);
+    // The workspace colour over the whole surface.
     void DrawBackground(TCanvas* Canvas);
+    // The grid of the grid type, over whatever the background shows.
+    void DrawGrid(TCanvas* Canvas);
     // Every object, its design-time marks and the selection handles.
     virtual void DrawObjects(TCanvas* Canvas);
     void DrawObject(TCanvas* Canvas, TrptComponent* Obj);

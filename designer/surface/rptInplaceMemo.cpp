@@ -2,6 +2,7 @@
 
 #include "designer/surface/rptDesignerWorkspace.h"
 #include "platform/gfx/Gdi.h"
+#include "platform/stdctrls/StdWindowClasses.h"
 #include "platform/ui/WinApi.h"
 #include "report/rptMemoView.h"
 #include "report/rptView.h"
@@ -89,7 +90,13 @@ void TInplaceMemo::Change()
         start = end + 2;
     }
     const TSize grown = rptInplaceGrownSize({GetWidth(), GetHeight()}, lines, GetFont()->GetHeight(), widest);
+    if (grown.cx == GetWidth() && grown.cy == GetHeight())
+        return;
     SetBounds(GetLeft(), GetTop(), grown.cx, grown.cy);
+    // The text scrolled to keep the caret in view before the editor grew; grown, it shows
+    // from its first line and column again (the caret still in view).
+    Perform(EM_LINESCROLL, WPARAM(intptr_t(-0x8000)), LPARAM(-Perform(EM_GETFIRSTVISIBLELINE, 0, 0)));
+    Perform(EM_SCROLLCARET, 0, 0);
 }
 
 void TInplaceMemo::EditDone()

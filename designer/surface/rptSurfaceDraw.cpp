@@ -10,6 +10,7 @@
 #include "designer/surface/rptGuides.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Gdi.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
 #include "report/rptBands.h"
@@ -106,10 +107,14 @@ String DataBandText(TrptDataBand* Band)
 void TrptDesignSurface::Paint(TCanvas* Canvas)
 {
     DrawBackground(Canvas);
-    if (inputLocked_)
+    if (inputLocked_) {
+        DrawGrid(Canvas);
         return;
+    }
+    // The page's colour and picture lie under the grid, which stays in sight over them.
     if (auto* page = dynamic_cast<TrptReportPage*>(Page))
         page->DrawBackground(Canvas, scale_, scale_, -margins_.Left * scale_, -margins_.Top * scale_);
+    DrawGrid(Canvas);
     DrawObjects(Canvas);
     // The alignment lines of a gesture lie over everything else.
     guides_->Draw(Canvas);
@@ -123,8 +128,14 @@ void TrptDesignSurface::DrawBackground(TCanvas* Canvas)
     brush->SetStyle(bsSolid);
     brush->SetColor(workspaceColor_);
     Canvas->FillRect(Rect(0, 0, size.cx, size.cy));
+}
+
+void TrptDesignSurface::DrawGrid(TCanvas* Canvas)
+{
     if (!showGrid_ || gridType_ == gtDataPage)
         return;
+    const TSize size = view_ ? view_->SurfaceSize() : TSize{SurfaceBounds().Width(), SurfaceBounds().Height()};
+    const TRect clip = Canvas->GetClipRect();
     if (gridType_ == gtCentimetres || gridType_ == gtInches) {
         // Lines every millimetre or tenth of an inch: centimetres show 5 and 10 mm lines,
         // inches 0.1 and 1 inch lines, the tenth ones darker.
@@ -143,14 +154,15 @@ void TrptDesignSurface::DrawBackground(TCanvas* Canvas)
         }
         return;
     }
-    // Dots: one row drawn into a bitmap and stamped at every grid row.
+    // Dots: one row drawn into a bitmap and stamped at every grid row. The row is white
+    // between its dots and stamped with AND, so what lies under it stays.
     const Extended sx = GridX * scale_, sy = GridY * scale_;
     if (sx <= 2 || sy <= 2 || size.cx <= 0)
         return;
     TBitmap row;
     row.SetSize(size.cx, 1);
     TCanvas* rc = row.GetCanvas();
-    rc->GetBrush()->SetColor(workspaceColor_);
+    rc->GetBrush()->SetColor(clWhite);
     rc->FillRect(Rect(0, 0, size.cx, 1));
     const TColor dot = gridType_ == gtDialog ? clBlack : clGridDot;
     for (Integer k = 0; k * sx < size.cx; ++k)
@@ -158,7 +170,7 @@ void TrptDesignSurface::DrawBackground(TCanvas* Canvas)
     for (Integer j = 0; j * sy < size.cy; ++j) {
         const Integer y = Px(j, sy);
         if (y >= clip.Top && y < clip.Bottom)
-            Canvas->Draw(0, y, &row);
+            BitBlt(Canvas->GetHandle(), 0, y, size.cx, 1, rc->GetHandle(), 0, 0, SRCAND);
     }
 }
 

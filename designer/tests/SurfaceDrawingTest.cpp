@@ -3,6 +3,8 @@
 #include "SurfaceFixture.h"
 
 #include "platform/core/Strings.h"
+#include "platform/gfx/Colors.h"
+#include "platform/gfx/Gdi.h"
 #include "report/rptFrame.h"
 
 #include <algorithm>
@@ -71,6 +73,29 @@ TEST_F(Drawing, TheCentimetreGridShowsHalfAndWholeCentimetres)
     EXPECT_FALSE(Has(lines, "4,0-4,60 solid #F8F8F8"));
     surface.GridLCD = true;
     EXPECT_TRUE(Has(Painted().Lines(), "38,0-38,60 solid #E2E2E2"));
+}
+
+// The page's colour lies under the grid: lines and dots stay in sight on any colour, the
+// window colour included, and between them the page shows its colour.
+TEST_F(Drawing, TheGridShowsOverThePagesColour)
+{
+    view.Size = {100, 60};
+    const TColor yellow = TColor(0x80FFFF);
+    for (TColor color : {TColor(clWindow), yellow}) {
+        SCOPED_TRACE(Integer(color));
+        page->SetColor(Integer(color));
+        surface.SetGridType(gtCentimetres);
+        HDC dc = Painted().Canvas.GetHandle();
+        EXPECT_EQ(GetPixel(dc, 38, 50), COLORREF(0xE8E8E8));
+        EXPECT_EQ(GetPixel(dc, 19, 50), COLORREF(0xF8F8F8));
+        EXPECT_EQ(GetPixel(dc, 30, 50), COLORREF(ColorToRGB(color)));
+
+        surface.SetGridType(gtPixels);
+        surface.GridX = surface.GridY = 8;
+        dc = Painted().Canvas.GetHandle();
+        EXPECT_EQ(GetPixel(dc, 16, 24), COLORREF(0x808080 & ColorToRGB(color)));
+        EXPECT_EQ(GetPixel(dc, 20, 28), COLORREF(ColorToRGB(color)));
+    }
 }
 
 TEST_F(Drawing, CornerMarksUnlessTheFrameIsComplete)

@@ -9,6 +9,7 @@
 #include "designer/surface/rptMarginsPanel.h"
 #include "platform/gfx/testing/PictureTest.h"
 #include "platform/stdctrls/Menus.h"
+#include "platform/stdctrls/StdWindowClasses.h"
 #include "platform/testmain/TestPaths.h"
 #include "platform/ui/WinApi.h"
 #include "report/rptFrame.h"
@@ -203,6 +204,24 @@ TEST_F(Workspace, TheInPlaceEditorOpensWithAltAndWritesBack)
     EXPECT_EQ(right->GetText(), u"Total amount due this month\r\n");
     EXPECT_NEAR(right->GetWidth(), grown + 5, 1e-9);
     EXPECT_EQ(modified, 1);
+}
+
+// Lines typed beyond the editor's height make it grow; grown, it shows the text from its
+// first line again instead of staying scrolled to the last one.
+TEST_F(Workspace, TheGrownInPlaceEditorShowsItsFirstLine)
+{
+    TInplaceMemo* editor = workspace->GetInplaceEditor();
+    workspace->OpenInplaceEditor(right);
+    const Integer height = editor->GetHeight();
+    TypeText("one");
+    for (const char* line : {"two", "three", "four"}) {
+        PressKey(VK_RETURN);
+        TypeText(line);
+        EXPECT_EQ(editor->Perform(EM_GETFIRSTVISIBLELINE, 0, 0), 0) << line;
+    }
+    EXPECT_GT(editor->GetHeight(), height);
+    workspace->EndInplaceEdit();
+    EXPECT_EQ(right->GetText(), u"one\r\ntwo\r\nthree\r\nfour\r\n");
 }
 
 TEST_F(Workspace, TheInPlaceEditorKeepsWhatTheCodePageLacks)
