@@ -222,6 +222,62 @@ TEST_F(NewItemDialog, ATemplateStartsTheReportAsACopyOrInheritingWithoutAFileNam
     EXPECT_EQ(window->GetPage()->GetName(), "Page1");
 }
 
+// A wizard or a template replaces the report: with unsaved changes the save question
+// comes first. Cancel leaves the report as it was, No goes on without saving, Yes saves
+// to the report's file and goes on.
+TEST_F(NewItemDialog, AReportWithChangesIsOfferedForSavingBeforeItIsReplaced)
+{
+    ASSERT_TRUE(window);
+    const struct {
+        bool templates;
+        TModalResult answer;
+        bool replaced;
+    } cases[] = {
+        {true, mrCancel, false}, {true, mrNo, true}, {true, mrYes, true}, {false, mrCancel, false}, {false, mrNo, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.templates ? "template " : "wizard ") + std::to_string(c.answer));
+        report.SetFileName(dir.File("shelf.ru3"));
+        DeleteFile(dir.File("shelf.ru3"));
+        TrptNewItemTestWizard::Runs = 0;
+        // A band added since the last save: gone once the report is replaced.
+        auto* marker = new TrptReportSummary(report.GetPages(report.GetPagesCount() - 1));
+        marker->SetName("Marker");
+        window->ReloadPages(-2);
+        window->SetModified(true);
+        const size_t shown = MessageBoxes().size();
+        AnswerNextDialog([&](TCustomForm* Form) {
+            auto* dialog = static_cast<TrptNewItemForm*>(Form);
+            if (c.templates) {
+                dialog->PageControl->SetActivePage(dialog->TemplateTab);
+                dialog->TemplateLV->SetItemIndex(0);
+            } else {
+                dialog->ItemsLV->SetItemIndex(WizardItem(dialog, "Shelf labels"));
+            }
+            Click(dialog->OkB);
+        });
+        AnswerNextDialog(c.answer);
+        rptNewItemCommand(window);
+        ASSERT_EQ(MessageBoxes().size(), shown + 1);
+        EXPECT_NE(MessageBoxes().back().text.find("shelf.ru3"), String::npos);
+        EXPECT_EQ(FileExists(dir.File("shelf.ru3")), c.answer == mrYes);
+        if (c.templates)
+            EXPECT_EQ(report.FindObject("Marker") == nullptr, c.replaced);
+        else
+            EXPECT_EQ(TrptNewItemTestWizard::Runs, c.replaced ? 1 : 0);
+        if (!c.replaced) {
+            EXPECT_TRUE(report.FindObject("Marker"));
+            EXPECT_TRUE(window->GetModified());
+            EXPECT_EQ(report.GetFileName(), dir.File("shelf.ru3"));
+        }
+        if (TrptComponent* left = report.FindObject("Marker")) {
+            delete left;
+            window->ReloadPages(-2);
+        }
+    }
+    EXPECT_EQ(PendingAnswers(), 0);
+}
+
 TEST_F(NewItemDialog, ATemplateThatFailsToLoadStillLeavesTheReportWithoutAFileName)
 {
     ASSERT_TRUE(window);

@@ -87,12 +87,16 @@ void TrptNewItemForm::ListDblClick(TObject* Sender)
 
 void TrptNewItemForm::RunChoice()
 {
-    if (PageControl->GetActivePage() == ItemsTab) {
-        if (const TListItem* item = ItemsLV->GetSelected())
-            designer_->GetCommands()->RunWizard(Integer(reinterpret_cast<intptr_t>(item->Data)));
-    } else if (const TListItem* item = TemplateLV->GetSelected()) {
+    const bool items = PageControl->GetActivePage() == ItemsTab;
+    const TListItem* item = items ? ItemsLV->GetSelected() : TemplateLV->GetSelected();
+    if (!item) return;
+    // Either choice replaces the report: its unsaved changes are offered for saving
+    // first, and Cancel leaves it as it was.
+    if (!designer_->GetFileCommands()->CheckModified(true)) return;
+    if (items)
+        designer_->GetCommands()->RunWizard(Integer(reinterpret_cast<intptr_t>(item->Data)));
+    else
         rptStartFromTemplate(designer_, templates_->Get(rptTemplateIndex(item)), InheritCB->GetChecked());
-    }
 }
 
 void rptNewItemCommand(TrptDesignerForm* Designer)

@@ -25,8 +25,9 @@ public:
     ~TrptNewItemForm() override;
 
     // Carries out the choice: runs the chosen wizard (a finished wizard marks the report
-    // modified) or starts the report from the chosen template; nothing without a chosen
-    // item on the page shown.
+    // modified) or starts the report from the chosen template, once unsaved changes were
+    // saved or given up (the save question; Cancel does nothing); nothing without a
+    // chosen item on the page shown.
     void RunChoice();
     // The template files the template list shows, sorted (full paths).
     TStringList* GetTemplates() const { return templates_.get(); }
