@@ -234,6 +234,14 @@ TEST_F(DesignerSettings, TheInspectorsSplittersStayInsideIt)
         EXPECT_EQ(settings.SplitPos, c.readSplit) << c.splitPos;
         EXPECT_EQ(settings.Split1Pos, c.readSplit1) << c.split1Pos;
     }
+    // Away from the inspector (its height not known) the column is taken as stored, or as
+    // the default layout's.
+    for (const auto& [stored, read] : {std::pair{-1, 75}, std::pair{391, 391}, std::pair{75, 75}}) {
+        TMemIniFile store("");
+        if (stored >= 0) store.WriteInteger(rptInspectorSection, "SplitPos", stored);
+        settings.Read(&store, 0);
+        EXPECT_EQ(settings.SplitPos, read) << stored;
+    }
 }
 
 TEST_F(DesignerSettings, WrittenAndReadBackInAnIniFileAndInTheRegistry)
@@ -391,6 +399,15 @@ TEST(DesignerRecentFiles, TheNewestFirstWithoutCaseTwinsAndNoMoreThanEight)
     EXPECT_EQ(files.front(), "/R/5.RU3");
     EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const String& f) { return AnsiSameText(f, "/r/5.ru3"); }), 1);
     EXPECT_EQ(files[1], "/r/9.ru3");
+
+    // Relative names are kept as full names, one entry per file however it was named.
+    const String here = IncludeTrailingPathDelimiter(GetCurrentDir());
+    files.clear();
+    AddRecentFile(files, "SaleDan.ru3");
+    AddRecentFile(files, "sub/../SaleDan.ru3");
+    AddRecentFile(files, here + "Other.ru3");
+    AddRecentFile(files, here + "SaleDan.ru3");
+    EXPECT_EQ(files, (std::vector<String>{here + "SaleDan.ru3", here + "Other.ru3"}));
 }
 
 } // namespace

@@ -141,10 +141,14 @@ TEST(OptionsDialog, RestoreDefaultsPutsBackTheBuiltInSettings)
     values.ShowGrid = false;
     values.MemoFontName = "Courier New";
     values.RecentFiles = {"/r/a.ru3"};
+    values.SplitPos = 140;
     TrptOptionsEditor dialog(nullptr, values, 1, false);
     AnswerNextDialog([&](TCustomForm*) { Click(dialog.RestoreDefaultsB); });
     EXPECT_EQ(dialog.ShowModal(), mrOk);
     EXPECT_DOUBLE_EQ(values.Grid3, 4);
+    // The inspector's name column of the default layout.
+    EXPECT_EQ(values.SplitPos, 75);
+    EXPECT_EQ(values.Split1Pos, 65);
     EXPECT_TRUE(values.ShowGrid);
     EXPECT_EQ(values.MemoFontName, "Arial");
     EXPECT_EQ(values.RecentFiles, std::vector<String>{"/r/a.ru3"});

@@ -69,8 +69,14 @@ Extended ReadStep(TCustomIniFile* Store, const char* Key, Extended Default)
 void TrptDesignerSettings::Read(TCustomIniFile* Store, Integer InspectorHeight)
 {
     const char* s = rptDesignerSection;
-    SplitPos = Store->ReadInteger(rptInspectorSection, "SplitPos", InspectorHeight / 2);
-    if (SplitPos > InspectorHeight - 10) SplitPos = InspectorHeight / 2;
+    if (InspectorHeight > 0) {
+        SplitPos = Store->ReadInteger(rptInspectorSection, "SplitPos", InspectorHeight / 2);
+        if (SplitPos > InspectorHeight - 10) SplitPos = InspectorHeight / 2;
+    } else {
+        // Read away from the inspector (the options dialog's defaults): nothing to hold
+        // the column inside of.
+        SplitPos = Store->ReadInteger(rptInspectorSection, "SplitPos", 75);
+    }
     Split1Pos = Store->ReadInteger(rptInspectorSection, "Split1Pos", 65);
     if (Split1Pos < 10) Split1Pos = 65;
     Scale = Store->ReadFloat(s, "Scale", 1);
@@ -248,7 +254,10 @@ bool SaveDesignerSettings(TrptReport* Report, bool PreviewDesigner, const TrptDe
 
 void AddRecentFile(std::vector<String>& RecentFiles, const String& FileName)
 {
-    std::erase_if(RecentFiles, [&](const String& f) { return AnsiSameText(f, FileName); });
-    RecentFiles.insert(RecentFiles.begin(), FileName);
+    // A file opened by a relative name (from the command line) is the same entry as by
+    // its full name, and opens from the list wherever the program was started.
+    const String full = ExpandFileName(FileName);
+    std::erase_if(RecentFiles, [&](const String& f) { return AnsiSameText(ExpandFileName(f), full); });
+    RecentFiles.insert(RecentFiles.begin(), full);
     if (RecentFiles.size() > 8) RecentFiles.resize(8);
 }

@@ -60,7 +60,8 @@ struct TrptDesignerSettings {
     Integer Split1Pos = 65;
 
     // Reads every value (absent keys give the defaults above; SplitPos defaults to half
-    // the inspector's height and is held below that height less 10).
+    // the inspector's height and is held below that height less 10; with the height not
+    // known (0) it is taken as stored, or as the default layout's 75).
     void Read(TCustomIniFile* Store, Integer InspectorHeight);
     // Writes every value; in an INI file the recent files and the watch list go as comma
     // text in double quotes, in the registry the watch list as lines.
@@ -109,6 +110,6 @@ void LoadDesignerSettings(TrptReport* Report, bool Default, bool PositionOnly, b
 bool SaveDesignerSettings(TrptReport* Report, bool PreviewDesigner, const TrptDesignerSettings& Settings,
                           const TrptDesignerLayout& Layout);
 
-// Puts FileName first among the recent files: an entry differing only in case goes,
-// and no more than 8 are kept.
+// Puts FileName first among the recent files by its full name: an entry naming the same
+// file (differing only in case, or by a relative name) goes, and no more than 8 are kept.
 void AddRecentFile(std::vector<String>& RecentFiles, const String& FileName);
