@@ -112,8 +112,8 @@ TEST_F(DesignerCommandTable, TheMenusAndTheStandardBarShowTheCommandsInTheirOrde
     EXPECT_EQ(Shown(menus->ReportMenu),
               (std::vector<String>{"ReportDataCmd", "VariablesCmd", "ReportStylesCmd", "ReportOptionsCmd"}));
     EXPECT_EQ(Shown(menus->ViewMenu),
-              (std::vector<String>{"(ToolbarsCmd)", "-", "(ShowRulersCmd)", "(ShowGuidesCmd)", "(DeleteGuidesCmd)", "-",
-                                   "OptionsCmd", "(?)", "(-)", "(?)"}));
+              (std::vector<String>{"(ToolbarsCmd)", "(-)", "(ShowRulersCmd)", "(ShowGuidesCmd)", "(DeleteGuidesCmd)",
+                                   "(-)", "OptionsCmd", "(?)", "(-)", "(?)"}));
     EXPECT_EQ(Shown(menus->ToolbarsMI),
               (std::vector<String>{"StandardTBCmd", "TextTBCmd", "FrameTBCmd", "AlignTBCmd", "ExtraTBCmd",
                                    "InspectorTBCmd", "DataTreeTBCmd", "ReportTreeTBCmd"}));

@@ -86,7 +86,28 @@ TrptDesignerMenus::TrptDesignerMenus(TrptDesignerForm* Window, TrptDesignerActio
         TabPopup->GetItems()->Add(item);
     }
     Window->GetTabControl()->SetPopupMenu(TabPopup);
+    HideLoneSeparators(ViewMenu);
     ApplyCaptions();
+}
+
+void TrptDesignerMenus::HideLoneSeparators(TMenuItem* Menu)
+{
+    // A separator shows only between two visible groups of items: the View menu's hidden
+    // Toolbars, Rulers and Guides items leave theirs out.
+    TMenuItem* pending = nullptr;
+    bool itemBefore = false;
+    for (Integer i = 0; i < Menu->GetCount(); ++i) {
+        TMenuItem* item = Menu->GetItems(i);
+        if (!item->IsLine()) {
+            if (!item->GetVisible()) continue;
+            if (pending) pending->SetVisible(true);
+            pending = nullptr;
+            itemBefore = true;
+            continue;
+        }
+        item->SetVisible(false);
+        if (itemBefore && !pending) pending = item;
+    }
 }
 
 TMenuItem* TrptDesignerMenus::NewMenu(const char* Name)
@@ -165,6 +186,7 @@ void TrptDesignerMenus::UpdateItems()
     const bool any = languages && languages->Count() > 0;
     LanguageSepMI->SetVisible(any);
     LanguageMI->SetVisible(any);
+    HideLoneSeparators(ViewMenu);
     if (!any) return;
     const String stored = StoredDesignerLanguage();
     for (Integer i = 0; i < languages->Count(); ++i) {

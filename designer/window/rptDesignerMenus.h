@@ -48,6 +48,9 @@ private:
     TMenuItem* Item(TMenuItem* Parent, const char* Name);
     void LanguageClick(TObject* Sender);
     void RecentFileClick(TObject* Sender);
+    // Shows each separator of Menu only between visible items: none first, last or right
+    // after another.
+    static void HideLoneSeparators(TMenuItem* Menu);
 
     TrptDesignerForm* window_;
     TrptDesignerActions* actions_;
