@@ -56,7 +56,9 @@ void TrptDesignerWorkspace::Dispatch(TMessage& Message)
         Message.Result = 1;
         return;
     case WM_GETDLGCODE:
-        Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+        // Tab selects the next object and the arrows move or size the selection: neither
+        // moves the focus off the page.
+        Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
         return;
     case WM_CONTEXTMENU:
         // The press opened the popup menu already.

@@ -256,7 +256,10 @@ TEST_F(DesignSession, EditsAreSavedAndReadBackWithEverythingElseAsItWas)
     Advance(1000);
     const TrptComponent* header = report.FindObject("PageHeader1");
     const TPoint free{450, Integer(header->GetAbsTop()) + 56};
+    // "Show editor after insert" (on by default) opens the text editor: closed as it came.
+    AnswerNextDialog(mrCancel);
     Click(surface, free);
+    EXPECT_EQ(PendingAnswers(), 0);
     Advance(1000);
     ASSERT_EQ(w->GetSelectedObjects()->Count(), 1);
     auto* inserted = dynamic_cast<TrptMemoView*>(static_cast<TrptComponent*>(w->GetSelectedObjects()->Get(0)));

@@ -174,6 +174,36 @@ TEST_F(DesignerCommands, LinesAreDrawnOneAfterAnotherAndOtherObjectsEndTheInsert
     EXPECT_EQ(surface->GetTool(), tlSelect);
 }
 
+// "Show editor after insert" opens the editor of an inserted object or band, as the
+// Edit command would; switched off, nothing opens.
+TEST_F(DesignerCommands, TheEditorOpensAfterAnInsertWhenTheOptionAsks)
+{
+    ASSERT_NE(w, nullptr);
+    for (const bool option : {true, false}) {
+        SCOPED_TRACE(option);
+        TrptDesignerSettings settings = w->CurrentSettings();
+        settings.EditAfterInsert = option;
+        w->ApplySettings(settings);
+        ASSERT_EQ(w->GetEditAfterInsert(), option);
+        std::vector<String> opened;
+        auto note = [&](TCustomForm* Form) {
+            opened.push_back(Form->ClassName());
+            Form->SetModalResult(mrCancel);
+        };
+        if (option) AnswerNextDialog(note);
+        // Clear of the band inserted before, and no double click with the last press.
+        Advance(1000);
+        const Integer y = option ? 300 : 500;
+        w->GetSurface()->StartInsertion(TrptMemoView::StaticClass(), 0, 80, 16);
+        DrawOnSurface({20, y}, {120, y + 30});
+        if (option) AnswerNextDialog(note);
+        ASSERT_NE(commands->InsertBand(6), nullptr);
+        EXPECT_EQ(opened, option ? (std::vector<String>{"TrptMemoEditorForm", "TrptDataBandEditorForm"})
+                                 : std::vector<String>{});
+        EXPECT_EQ(PendingAnswers(), 0);
+    }
+}
+
 TEST_F(DesignerCommands, ASubreportBringsItsOwnPage)
 {
     ASSERT_NE(w, nullptr);

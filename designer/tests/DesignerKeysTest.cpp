@@ -4,18 +4,23 @@
 // Enter in the zoom box, F11 with the Toolbars item hidden.
 #include "designer/tests/OneMemoReport.h"
 #include "designer/tools/rptObjectInspector.h"
+#include "designer/tools/rptReportTree.h"
 #include "designer/tools/rptSynMemo.h"
 #include "designer/window/rptDebugger.h"
+#include "designer/window/rptDesignerActions.h"
 #include "designer/window/rptDesignerCommands.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerKeys.h"
 #include "designer/window/rptDesignerMenus.h"
 #include "designer/window/rptDesignerToolBars.h"
 #include "platform/core/Lists.h"
+#include "platform/stdctrls/ComCtrlsTree.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/testmain/TempRegistry.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -193,6 +198,76 @@ TEST_F(DesignerKeys, EnterInTheZoomBoxAppliesTheTypedZoom)
     scale->SetText("150%");
     PressKeys("Enter");
     EXPECT_DOUBLE_EQ(window->GetScale(), 1.5);
+}
+
+// The page's scroll box keeps Tab and the arrows for the surface: Tab selects the next
+// object and Ctrl+arrow moves the selection, and the focus stays on the page (not the
+// zoom box, whose list the arrows would step through).
+TEST_F(DesignerKeys, TabAndTheArrowsStayWithThePage)
+{
+    ASSERT_NE(window, nullptr);
+    const Extended scale = window->GetScale();
+    // The page (the scroll box or the surface in it) keeps the focus.
+    auto pageFocused = [&] {
+        TWinControl* active = window->GetActiveControl();
+        while (active && active != window->GetScrollBox()) active = active->GetParent();
+        return active != nullptr;
+    };
+    // From the band to the first object on it.
+    TList* selected = window->GetSelectedObjects();
+    selected->Clear();
+    selected->Add(report.FindObject("Title"));
+    window->SelectionChanged(window);
+    window->GetScrollBox()->SetFocus();
+    PressKeys("Tab");
+    EXPECT_TRUE(pageFocused());
+    ASSERT_EQ(selected->Count(), 1);
+    EXPECT_EQ(selected->Get(0), report.FindObject("Memo1"));
+    SelectMemo();
+    const Extended left = report.FindObject("Memo1")->GetLeft();
+    PressKeys("Ctrl+Right");
+    EXPECT_DOUBLE_EQ(report.FindObject("Memo1")->GetLeft(), left + 1);
+    PressKeys("Down");
+    EXPECT_TRUE(pageFocused());
+    EXPECT_DOUBLE_EQ(window->GetScale(), scale);
+}
+
+// Paste follows the clipboard: at once after a copy (so Ctrl+C, Ctrl+V pastes), and
+// through the window's one-second timer for what another designer put there.
+TEST_F(DesignerKeys, PasteFollowsTheClipboard)
+{
+    ASSERT_NE(window, nullptr);
+    TAction* paste = window->GetActions()->Find("PasteCmd");
+    Clipboard()->SetAsText("plain text");
+    Advance(1000);
+    EXPECT_FALSE(paste->GetEnabled());
+    PressKeys("Ctrl+C");
+    EXPECT_TRUE(paste->GetEnabled());
+    PressKeys("Ctrl+V");
+    EXPECT_NE(report.FindObject("Memo2"), nullptr);
+
+    // Another designer's copy, then a program's text.
+    PressKeys("Esc");
+    Clipboard()->SetAsText("plain text");
+    Advance(1000);
+    EXPECT_FALSE(paste->GetEnabled());
+    Clipboard()->SetAsText("#RU3 clipboard#\n\r<TrptMemoView Name=\"Other\" Width=\"40\" Height=\"20\"/>");
+    Advance(1000);
+    EXPECT_TRUE(paste->GetEnabled());
+}
+
+// Delete in the report tree deletes the selected objects as on the page.
+TEST_F(DesignerKeys, DeleteInTheReportTreeDeletesTheSelection)
+{
+    ASSERT_NE(window, nullptr);
+    TrptReportTreeForm* tree = window->GetReportTree();
+    tree->Show();
+    RunUntilIdle();
+    tree->UpdateItems();
+    tree->Tree->SetFocus();
+    PressKeys("Delete");
+    EXPECT_FALSE(MemoThere());
+    EXPECT_TRUE(window->GetModified());
 }
 
 TEST(DesignerKeyRules, TextBoxesKeepTheirClipboardAndUndoKeys)

@@ -4,6 +4,7 @@
 // keep their places from one opening to the next, and the context menu offers the
 // selected object's component editor items and runs them.
 #include "designer/surface/rptPageWorkspace.h"
+#include "designer/surface/rptUnits.h"
 #include "designer/tests/ImageCells.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerToolBars.h"
@@ -254,6 +255,63 @@ TEST_F(DesignerToolBars, EnterInTheSizeWidthAndZoomBoxesAppliesTheTypedValue)
     EXPECT_DOUBLE_EQ(w->GetScale(), 1.5);
     typeIn(bars->ScaleCB, "much");
     EXPECT_DOUBLE_EQ(w->GetScale(), 1.5);
+    EXPECT_EQ(bars->ScaleCB->GetText(), "150%");
+    // Either decimal separator.
+    typeIn(bars->ScaleCB, "150,4");
+    EXPECT_DOUBLE_EQ(w->GetScale(), 1.504);
+    typeIn(bars->ScaleCB, "75.5 %");
+    EXPECT_DOUBLE_EQ(w->GetScale(), 0.755);
+}
+
+// The zoom box shows the zoom in force however it was changed, so each of its entries
+// can be chosen again; it offers the page width and the whole page, and a choice gives
+// the page the focus back.
+TEST_F(DesignerToolBars, TheZoomBoxShowsTheZoomInForceAndFitsThePage)
+{
+    ASSERT_NE(Open(), nullptr);
+    TrptComboBox* box = bars->ScaleCB;
+    // The page (the scroll box or the surface in it) has the focus.
+    auto pageFocused = [&] {
+        TWinControl* active = w->GetActiveControl();
+        while (active && active != w->GetScrollBox()) active = active->GetParent();
+        return active != nullptr;
+    };
+    auto choose = [&](Integer Item) {
+        box->SetFocus();
+        box->SetItemIndex(Item - 1);
+        PressKey(VK_DOWN);
+        RunUntilIdle();
+    };
+    ASSERT_EQ(box->GetItems()->Count(), 8);
+    EXPECT_EQ(box->GetItems()->Get(6), "页宽");
+    EXPECT_EQ(box->GetItems()->Get(7), "整页");
+
+    choose(5);
+    EXPECT_DOUBLE_EQ(w->GetScale(), 2);
+    EXPECT_TRUE(pageFocused());
+    KeyDown(VK_CONTROL);
+    Wheel(w->GetWorkspace(), 120);
+    KeyUp(VK_CONTROL);
+    EXPECT_EQ(box->GetText(), "205%");
+    choose(5);
+    EXPECT_DOUBLE_EQ(w->GetScale(), 2);
+    EXPECT_EQ(box->GetText(), "200%");
+
+    TScrollBox* view = w->GetScrollBox();
+    choose(6);
+    EXPECT_DOUBLE_EQ(w->GetScale(), rptPageWidthZoom(view->GetWidth(), 148) / 100.0);
+    EXPECT_EQ(box->GetText(), rptZoomText(w->GetScale()));
+    choose(7);
+    EXPECT_DOUBLE_EQ(w->GetScale(), rptWholePageZoom(view->GetWidth(), view->GetHeight(), 148, 210) / 100.0);
+    EXPECT_EQ(box->GetText(), rptZoomText(w->GetScale()));
+    EXPECT_TRUE(pageFocused());
+
+    // Settings given back (the options dialog's defaults) zoom the page shown as well.
+    TrptDesignerSettings settings = w->CurrentSettings();
+    settings.Scale = 1.5;
+    w->ApplySettings(settings);
+    EXPECT_DOUBLE_EQ(w->GetSurface()->GetScale(), 1.5);
+    EXPECT_EQ(box->GetText(), "150%");
 }
 
 TEST_F(DesignerToolBars, TheRotationAndDotMatrixMenusSetTheirValues)

@@ -7,8 +7,11 @@
 #include "designer/editors/rptEventHandlers.h"
 #include "designer/surface/rptDesignerWorkspace.h"
 #include "designer/surface/rptPageWorkspace.h"
+#include "designer/tools/rptInspectorRows.h"
+#include "designer/tools/rptObjectInspector.h"
 #include "designer/tools/rptSynMemo.h"
 #include "designer/window/rptDesgn.h"
+#include "designer/window/rptDesignerActions.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerTabs.h"
 #include "platform/core/FileUtils.h"
@@ -20,6 +23,7 @@
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
 #include "platform/testmain/TestPaths.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptBands.h"
@@ -337,6 +341,46 @@ TEST_F(DesignerWindow, ADoubleClickOnTheUnitNameSwitchesUnitsButNotOnADotMatrixP
     EXPECT_EQ(w->GetUnits(), unInches);
 }
 
+// After the unit switch the status bar's position and the inspector's lengths are in the
+// new unit at once, as a new selection would show them.
+TEST_F(DesignerWindow, AUnitSwitchShowsThePositionAndTheInspectorInTheNewUnit)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    w->GetSelectedObjects()->Clear();
+    w->GetSelectedObjects()->Add(left);
+    w->SelectionChanged(w);
+    const TrptInspectorRows& rows = w->GetInspector()->GetRows();
+    auto leftRow = [&] {
+        for (Integer i = 0; i < rows.Count(); ++i)
+            if (rows.Name(i) == "Left") return rows.Value(i);
+        return String("none");
+    };
+    const String centimetres = leftRow(), position = w->GetPositionTexts().Position;
+    DoubleClick(w->GetStatusBar(), {20, 5});
+    Advance(1000);
+    ASSERT_EQ(w->GetUnits(), unInches);
+    const String inches = leftRow(), shown = w->GetPositionTexts().Position;
+    EXPECT_NE(inches, centimetres);
+    EXPECT_NE(shown, position);
+    w->SelectionChanged(w);
+    EXPECT_EQ(leftRow(), inches);
+    EXPECT_EQ(w->GetPositionTexts().Position, shown);
+}
+
+// The status bar's last panel describes the one selected object.
+TEST_F(DesignerWindow, TheStatusBarDescribesTheSelectedObject)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    auto description = [&] { return w->GetStatusBar()->GetPanels()->GetItems(2)->GetText(); };
+    EXPECT_EQ(description(), "");
+    Click(w->GetWorkspace(), {30, Integer(left->GetAbsTop()) + 5});
+    EXPECT_EQ(description(), "Left: Name\r\n");
+    Click(w->GetWorkspace(), {30, 400});
+    EXPECT_EQ(description(), "");
+}
+
 TEST_F(DesignerWindow, TypedScriptIsOneChangeWhenTheCodeTabIsLeft)
 {
     TrptDesignerForm* w = Open();
@@ -350,6 +394,43 @@ TEST_F(DesignerWindow, TypedScriptIsOneChangeWhenTheCodeTabIsLeft)
     EXPECT_TRUE(w->GetModified());
     EXPECT_FALSE(w->GetCodeWindow()->GetModified());
     EXPECT_EQ(report.GetScriptText()->Get(report.GetScriptText()->Count() - 1), "// note");
+}
+
+// Undo and Redo bring the script back with the report: the code window shows it, and the
+// next change keeps it instead of writing the undone text over it. On the code page the
+// Undo command follows the code window's own edits.
+TEST_F(DesignerWindow, UndoAndRedoRestoreTheCodeWindowsScript)
+{
+    TrptDesignerForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    TAction* undo = w->GetActions()->Find("UndoCmd");
+    auto lastLine = [](TStrings* Lines) { return Lines->Count() > 0 ? Lines->Get(Lines->Count() - 1) : String(); };
+    ClickTab(w, 0);
+    EXPECT_FALSE(undo->GetEnabled());
+    w->GetCodeWindow()->SetFocus();
+    PressKeys("Ctrl+End");
+    PressKey(VK_RETURN);
+    TypeText("// note");
+    EXPECT_TRUE(undo->GetEnabled());
+    ClickTab(w, 2);
+    ASSERT_EQ(lastLine(report.GetScriptText()), "// note");
+
+    w->Undo();
+    EXPECT_NE(lastLine(w->GetCodeWindow()->GetLines()), "// note");
+    EXPECT_NE(lastLine(report.GetScriptText()), "// note");
+    w->Redo();
+    EXPECT_EQ(lastLine(w->GetCodeWindow()->GetLines()), "// note");
+    w->Undo();
+    // The objects were read anew with the report.
+    left = dynamic_cast<TrptMemoView*>(report.FindObject("Left"));
+    ASSERT_NE(left, nullptr);
+    DragLeft(w);
+    EXPECT_NE(lastLine(report.GetScriptText()), "// note");
+    EXPECT_NE(lastLine(w->GetCodeWindow()->GetLines()), "// note");
+
+    // The code window's history starts anew with the restored script.
+    ClickTab(w, 0);
+    EXPECT_FALSE(undo->GetEnabled());
 }
 
 TEST_F(DesignerWindow, ANewEventHandlerIsShownOnTheCodePageWithTheCaretInItsBody)
@@ -420,6 +501,32 @@ TEST_F(DesignerWindow, ClosingAsksAndNoGivesBackTheLoadedReport)
     RunUntilIdle();
     EXPECT_EQ(report.Designer, nullptr);
     EXPECT_EQ(MessageBoxes().size(), asked);
+}
+
+// The designer component may switch the close question off, or forbid saving (then there
+// is nothing to ask): the window closes at once with its changes, the report marked as
+// changed.
+TEST_F(DesignerWindow, NoCloseQuestionWithoutCloseQueryOrWhenSavingIsForbidden)
+{
+    for (const bool closeQuery : {false, true}) {
+        SCOPED_TRACE(closeQuery);
+        TrptDesigner component(nullptr);
+        component.SetCloseQuery(closeQuery);
+        if (closeQuery) component.SetRestrictions({drDontSaveReport});
+        TrptDesignerForm* w = Open();
+        ASSERT_NE(w, nullptr);
+        left->SetLeft(left->GetLeft() + 10);
+        w->SetModified(true);
+        const size_t asked = MessageBoxes().size();
+        w->Close();
+        RunUntilIdle();
+        EXPECT_EQ(report.Designer, nullptr);
+        EXPECT_EQ(MessageBoxes().size(), asked);
+        EXPECT_TRUE(report.Modified);
+        left = dynamic_cast<TrptMemoView*>(report.FindObject("Left"));
+        ASSERT_NE(left, nullptr);
+    }
+    EXPECT_EQ(PendingAnswers(), 0);
 }
 
 TEST_F(DesignerWindow, CtrlKeysUndoRedoAndSaveAnUntitledReportUnderTheChosenName)

@@ -15,11 +15,13 @@
 #include "designer/tools/rptWatchForm.h"
 #include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerForm.h"
+#include "designer/window/rptDesignerToolBars.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Format.h"
 #include "platform/core/Lists.h"
 #include "platform/core/StringList.h"
 #include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/ComCtrlsTree.h"
 #include "platform/core/Registry.h"
 #include "platform/stdctrls/StdCtrls.h"
@@ -344,8 +346,12 @@ TEST_F(DesignerWindowTools, FloatingToolWindowsStayOnTopWhileTheWindowIsActive)
     TrptDesignerForm* w = Open();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->GetDataTree()->ManualFloat(Rect(700, 120, 900, 420)));
+    // A floating tool bar's window too.
+    TToolBar* bar = w->GetToolBars()->TextTB;
+    ASSERT_TRUE(bar->ManualFloat(Rect(300, 500, 700, 530)));
     RunUntilIdle();
-    auto onTop = [](TCustomForm* Form) { return (GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    ASSERT_TRUE(bar->GetFloating());
+    auto onTop = [](TWinControl* Form) { return (GetWindowLong(Form->GetHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
     const struct {
         UINT Msg;
         WPARAM WParam;
@@ -356,6 +362,7 @@ TEST_F(DesignerWindowTools, FloatingToolWindowsStayOnTopWhileTheWindowIsActive)
         SCOPED_TRACE(c.Msg);
         SendMessage(w->GetHandle(), c.Msg, c.WParam, 0);
         EXPECT_EQ(onTop(w->GetDataTree()), c.OnTop);
+        EXPECT_EQ(onTop(bar->GetHostDockSite()), c.OnTop);
     }
     Close(w);
 }

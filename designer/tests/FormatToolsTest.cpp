@@ -336,12 +336,17 @@ TEST_F(FormatTools, TheStatusBarDescribesOneObject)
         {{bound}, "Price: " + report->GetDataSetAlias(dataSet) + ".\"Price\""},
         {{memo, shape}, ""},
         {{}, ""},
+        {{page}, ""},
     };
     for (const Case& c : cases) {
         TList selected;
         for (TrptComponent* o : c.Selected) selected.Add(o);
         EXPECT_EQ(rptSelectionDescription(&selected), c.Text);
     }
+    // A dataset the report does not hold is named as the band keeps it.
+    bandWithData->SetDataSetName("rptDBDataset1");
+    Select({band});
+    EXPECT_EQ(rptSelectionDescription(&selection), "MasterData1: rptDBDataset1");
     bandWithData->SetDataSet(dataSet);
     Select({band});
     EXPECT_EQ(rptSelectionDescription(&selection), "MasterData1: Sales");

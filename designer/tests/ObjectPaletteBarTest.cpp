@@ -127,8 +127,11 @@ TEST_F(ObjectPaletteBar, TheBandsMenuInsertsABandAndThenOffersNoSecondTitle)
     bar->GetBandsPopup()->OnPopup(bar->GetBandsPopup());
     EXPECT_FALSE(items->GetItems(0)->GetEnabled());
     EXPECT_TRUE(items->GetItems(6)->GetEnabled());
-    // A vertical master data band from the sub-menu.
+    // A vertical master data band from the sub-menu; its editor opens ("Show editor
+    // after insert" is on in the default layout).
+    AnswerNextDialog(mrCancel);
     items->GetItems(18)->GetItems(2)->Click();
+    EXPECT_EQ(PendingAnswers(), 0);
     auto* vertical = dynamic_cast<TrptMasterData*>(page->Child(1));
     ASSERT_NE(vertical, nullptr);
     EXPECT_TRUE(vertical->GetVertical());

@@ -428,6 +428,11 @@ void TrptSyntaxMemo::PaintErrorBar(TCanvas* Canvas)
     Canvas->GetBrush()->SetStyle(bsSolid);
 }
 
+bool TrptSyntaxMemo::CanUndo() const
+{
+    return text_->UndoList().GetCount() > 0;
+}
+
 // ---- completion --------------------------------------------------------------------------------
 
 void TrptSyntaxMemo::CodeCompletion()

@@ -53,6 +53,8 @@ public:
     void CutToClipboard() { text_->CutToClipboard(); }
     void PasteFromClipboard() { text_->PasteFromClipboard(); }
     void Undo() { text_->Undo(); }
+    // Whether Undo has an edit to take back.
+    bool CanUndo() const;
     bool Find(const String& Text, bool MatchCase, Integer& Start) { return text_->Find(Text, MatchCase, Start); }
 
     void AddBookmark(Integer Line, Integer Index) { text_->AddBookmark(Line, Index); }

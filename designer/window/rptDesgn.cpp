@@ -86,3 +86,9 @@ bool rptDesignerAllows(TrptDesignerRestriction Restriction)
 {
     return !rptDesignerRestrictions().Contains(Restriction);
 }
+
+bool rptDesignerAsksOnClose(bool PreviewPage)
+{
+    const TrptDesigner* component = CurrentDesigner();
+    return !component || (component->GetCloseQuery() && (PreviewPage || rptDesignerAllows(drDontSaveReport)));
+}

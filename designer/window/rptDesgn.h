@@ -119,5 +119,10 @@ void SetCurrentDesigner(TrptDesigner* Designer);
 TrptDesignerRestrictions rptDesignerRestrictions();
 // True when the current designer component (if any) does not switch the command off.
 bool rptDesignerAllows(TrptDesignerRestriction Restriction);
+// Whether closing the window with unsaved changes asks about them: not when the current
+// component switches the question off (CloseQuery), nor when it forbids saving a report
+// (then there is nothing to ask). The designer of a prepared page asks whether to keep
+// its changes, which is no saving.
+bool rptDesignerAsksOnClose(bool PreviewPage);
 // Publishes the component's properties and events to the metadata (at start-up).
 void PublishDesignerComponent();

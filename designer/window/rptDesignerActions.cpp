@@ -23,6 +23,7 @@
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/Timer.h"
 #include "report/rptDMPObjects.h"
 #include "report/rptDialog.h"
 #include "report/rptDialogComponent.h"
@@ -113,9 +114,12 @@ void ShowDesignerHelp(TrptDesignerForm* w)
 } // namespace
 
 TrptDesignerActions::TrptDesignerActions(TrptDesignerForm* Window)
-    : window_(Window), list_(new TActionList(Window))
+    : window_(Window), list_(new TActionList(Window)), timer_(new TTimer(Window))
 {
     list_->SetName("ActionList");
+    timer_->SetName("Timer");
+    timer_->SetInterval(1000);
+    timer_->OnTimer = TNotifyEvent([this](TObject*) { UpdatePaste(); });
     TrptDesignerForm* w = Window;
     auto run = [this](const char* Name, std::function<void()> Run) { Add(CommandInfo(Name), std::move(Run)); };
     // The dialogs of the File and Report menus.
@@ -149,9 +153,10 @@ TrptDesignerActions::TrptDesignerActions(TrptDesignerForm* Window)
     run("ExitCmd", [w] { w->Close(); });
 
     // ---- Edit: on the code page Undo is the code window's own ----
-    run("UndoCmd", [w] {
+    run("UndoCmd", [this, w] {
         if (w->GetPage()) w->Undo();
         else w->GetCodeWindow()->Undo();
+        UpdateUndo();
     });
     run("RedoCmd", [w] { w->Redo(); });
     run("CutCmd", [w] { w->GetCommands()->Cut(); });
@@ -255,7 +260,6 @@ void TrptDesignerActions::UpdateControls(const TrptEnabling& E)
         {"SaveAsCmd", allows(drDontSaveReport)},
         {"PreviewCmd", allows(drDontPreviewReport)},
         {"PageSettingsCmd", pages->PageSettingsEnabled(E)},
-        {"UndoCmd", E.Undo || !window_->GetPage()},
         {"RedoCmd", E.Redo},
         {"CutCmd", E.CutCopy},
         {"CopyCmd", E.CutCopy},
@@ -275,8 +279,19 @@ void TrptDesignerActions::UpdateControls(const TrptEnabling& E)
         {"ReportOptionsCmd", allows(drDontChangeReportOptions)},
     };
     for (const auto& [name, enabled] : states) Find(name)->SetEnabled(enabled);
+    UpdateUndo();
     Find("ShowRulersCmd")->SetChecked(window_->GetShowRulers());
     Find("ShowGuidesCmd")->SetChecked(window_->GetShowGuides());
+}
+
+void TrptDesignerActions::UpdateUndo()
+{
+    Find("UndoCmd")->SetEnabled(window_->GetPage() ? window_->UndoAvailable() : window_->GetCodeWindow()->CanUndo());
+}
+
+void TrptDesignerActions::UpdatePaste()
+{
+    Find("PasteCmd")->SetEnabled(window_->GetCommands()->PasteEnabled());
 }
 
 void TrptDesignerActions::CheckToolbars()

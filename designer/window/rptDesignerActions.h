@@ -15,6 +15,7 @@
 class TAction;
 class TActionList;
 class TControl;
+class TTimer;
 class TWinControl;
 class TrptDesignerForm;
 struct TrptEnabling;
@@ -48,6 +49,12 @@ public:
     void CheckToolbars();
     // The Standard bar's buttons run their commands and show their state.
     void LinkStandardBar();
+    // Paste follows what the clipboard holds; the window's timer asks every second, so
+    // objects copied in another designer (or program) can be pasted.
+    void UpdatePaste();
+    // Undo follows what it will do: on a page the report's history, on the code page
+    // the code window's own edits.
+    void UpdateUndo();
 
 private:
     TAction* Add(const TrptCommandInfo& Info, std::function<void()> Run);
@@ -59,6 +66,8 @@ private:
 
     TrptDesignerForm* window_;
     TActionList* list_;
+    // Refreshes Paste every second (owned by the window).
+    TTimer* timer_;
     std::map<String, TAction*> byName_;
     // The tool bar commands and what they show.
     std::vector<std::pair<TAction*, TControl*>> toolbars_;

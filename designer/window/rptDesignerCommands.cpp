@@ -6,6 +6,7 @@
 #include "designer/surface/rptPageSurface.h"
 #include "designer/tools/rptSynMemo.h"
 #include "designer/window/rptDesgn.h"
+#include "designer/window/rptDesignerActions.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptObjectPalette.h"
 #include "platform/core/Format.h"
@@ -75,10 +76,13 @@ void TrptDesignerCommands::Cut()
 
 void TrptDesignerCommands::Copy()
 {
-    if (OnCodePage())
+    if (OnCodePage()) {
         window_->GetCodeWindow()->CopyToClipboard();
-    else
-        clipboard_.Copy();
+        return;
+    }
+    clipboard_.Copy();
+    // What was copied can be pasted at once.
+    window_->GetActions()->UpdatePaste();
 }
 
 void TrptDesignerCommands::Paste()
@@ -324,7 +328,16 @@ void TrptDesignerCommands::InsertDone(TObject*)
         return;
     }
     window_->SetModified(true);
+    EditInserted(object);
     if (surface->GetView()) surface->GetView()->BringSurfaceToFront();
+}
+
+void TrptDesignerCommands::EditInserted(TrptComponent* Object)
+{
+    // Dialog controls and components are edited in place on their form.
+    if (window_->GetEditAfterInsert() && !dynamic_cast<TrptDialogControl*>(Object) &&
+        !dynamic_cast<TrptDialogComponent*>(Object))
+        Edit();
 }
 
 void TrptDesignerCommands::RunWizard(Integer RegistryIndex)
@@ -361,6 +374,7 @@ void TrptDesignerCommands::TakeNewBand(TrptBand* Band)
     window_->SelectionChanged(window_);
     window_->GetSurface()->SetTool(tlSelect);
     if (OnSelectTool) OnSelectTool(window_->GetSurface());
+    EditInserted(Band);
 }
 
 void TrptDesignerCommands::AddChildBand()

@@ -73,6 +73,8 @@ private:
     TrptBandPlacement BandPlacement() const;
     // A new band joins the object list as the only selected object.
     void TakeNewBand(TrptBand* Band);
+    // With "Show editor after insert" on, the new object's editor opens as with Edit.
+    void EditInserted(TrptComponent* Object);
     void RunSearch();
 
     TrptDesignerForm* window_;

@@ -2,6 +2,7 @@
 
 #include "designer/surface/rptPageWorkspace.h"
 #include "designer/surface/rptRuler.h"
+#include "designer/surface/rptScrollBox.h"
 #include "designer/tools/rptDataTree.h"
 #include "designer/tools/rptExprEditor.h"
 #include "designer/tools/rptObjectInspector.h"
@@ -135,7 +136,8 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     leftRuler_->SetWidth(21);
     for (TrptRuler* ruler : {topRuler_, leftRuler_}) ruler->SetDragMode(dmAutomatic);
 
-    scrollBox_ = new TScrollBox(this);
+    // The box keeps Tab and the arrows for the surface inside it.
+    scrollBox_ = new TrptScrollBox(this);
     scrollBox_->SetParent(scrollBoxPanel_);
     scrollBox_->SetAlign(alClient);
     scrollBox_->SetColor(clGray);
@@ -254,10 +256,16 @@ void TrptDesignerForm::Dispatch(TMessage& Message)
 
 void TrptDesignerForm::SetToolWindowsOnTop(bool OnTop)
 {
-    for (TCustomForm* tool : std::initializer_list<TCustomForm*>{reportTree_, dataTree_, inspector_}) {
+    std::vector<TWinControl*> floating;
+    for (TCustomForm* tool : std::initializer_list<TCustomForm*>{reportTree_, dataTree_, inspector_})
         // A docked one is a child of its dock site and has no place among the windows.
-        if (!tool->GetVisible() || tool->GetParent()) continue;
-        SetWindowPos(tool->GetHandle(), OnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+        if (!tool->GetParent()) floating.push_back(tool);
+    // A floating tool bar is held by a window of its own.
+    for (TControl* bar : toolBars_->Bars())
+        if (bar->GetFloating()) floating.push_back(bar->GetHostDockSite());
+    for (TWinControl* window : floating) {
+        if (!window->GetVisible()) continue;
+        SetWindowPos(window->GetHandle(), OnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
     }
 }
@@ -482,6 +490,7 @@ void TrptDesignerForm::UpdateControls()
     actions_->UpdateControls(enabling);
     toolBars_->ShowOptions(ShowGrid, GridAlign, scale_);
     if (pagePopup_) pagePopup_->TabOrderMI->SetVisible(dynamic_cast<TrptDialogPage*>(GetPage()) != nullptr);
+    statusBar_->GetPanels()->GetItems(2)->SetText(rptSelectionDescription(GetSelectedObjects()));
 }
 
 void TrptDesignerForm::UpdateDataTree()
@@ -533,8 +542,12 @@ void TrptDesignerForm::Undo()
     if (!UndoAvailable()) return;
     const Integer tab = tabControl_->GetTabIndex();
     ResetSelection();
+    // The script as edited goes into the state Redo brings back, and the code window
+    // shows the script of the state undone to.
+    GetReport()->SetScriptText(codeWindow_->GetLines());
     undo_.AddRedo(EditedComponent());
     undo_.RestoreUndo(EditedComponent());
+    ShowRestoredScript();
     TrptCustomDesigner::SetModified(true);
     ReloadPages(tab - 1);
 }
@@ -546,6 +559,7 @@ void TrptDesignerForm::Redo()
     ResetSelection();
     undo_.RestoreRedo(EditedComponent());
     undo_.AddUndo(EditedComponent());
+    ShowRestoredScript();
     TrptCustomDesigner::SetModified(true);
     ReloadPages(tab - 1);
 }
@@ -631,7 +645,9 @@ void TrptDesignerForm::FormCloseQuery(TObject*, bool& CanClose)
     if (!inspector_->GetLocked()) inspector_->CommitEdit();
     GetReport()->SetScriptText(codeWindow_->GetLines());
     CanClose = true;
-    if (!GetModified() || GetReport()->GetComponentState().Contains(csDesigning)) return;
+    if (!GetModified() || GetReport()->GetComponentState().Contains(csDesigning) ||
+        !rptDesignerAsksOnClose(GetPreviewDesigner()))
+        return;
     CanClose = AskSave();
 }
 
@@ -804,6 +820,8 @@ void TrptDesignerForm::SetUnits(Byte Value)
         surface->GridY = grid.Y;
     }
     ShowUnits();
+    // The position on the status bar and the inspector's lengths follow at once.
+    if (GetPage() && GetSelectedObjects()->Count() > 0) SelectionChanged(this);
 }
 
 void TrptDesignerForm::SetUserUnits(Byte Value)
@@ -815,6 +833,7 @@ void TrptDesignerForm::SetUserUnits(Byte Value)
 void TrptDesignerForm::SetScale(Extended Value)
 {
     scale_ = rptLimitScale(Value);
+    toolBars_->ShowScale(scale_);
     if (dynamic_cast<TrptReportPage*>(GetPage())) {
         GetSurface()->SetScale(scale_);
         for (TrptRuler* ruler : {topRuler_, leftRuler_}) ruler->SetScale(scale_);

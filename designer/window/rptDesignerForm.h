@@ -112,6 +112,8 @@ public:
     bool ShowGrid = true;
     bool GridAlign = true;
     bool DropFields = true;
+    // "Show editor after insert": an inserted object's or band's editor opens.
+    bool GetEditAfterInsert() const { return settings_.EditAfterInsert; }
     bool GetShowRulers() const { return showRulers_; }
     void SetShowRulers(bool Value);
     bool GetShowGuides() const { return showGuides_; }
@@ -238,6 +240,8 @@ private:
     void ShowDialogPage(TrptDialogPage* Page);
     // The rulers show on report and data pages when switched on.
     void UpdateRulers();
+    // After Undo or Redo: the code window shows the restored report's script.
+    void ShowRestoredScript();
     // The report, or the page in preview-page mode: what snapshots cover.
     TrptComponent* EditedComponent() const;
     void StoreScrollPosition(Integer Tab);

@@ -5,6 +5,7 @@
 #include "designer/tools/rptSynMemo.h"
 #include "platform/stdctrls/ComCtrlsTree.h"
 #include "designer/window/rptCodeCompletion.h"
+#include "designer/window/rptDesignerActions.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptReportDataDialog.h"
 #include "report/rptOptions.h"
@@ -47,8 +48,16 @@ void TrptDesignerForm::CodeCompletion(const String& Name, TStrings* List)
     rptCodeCompletion(GetReport(), Name, List);
 }
 
+void TrptDesignerForm::ShowRestoredScript()
+{
+    codeWindow_->SetLines(GetReport()->GetScriptText());
+    codeWindow_->SetModified(false);
+}
+
 void TrptDesignerForm::CodeTextChanged(TObject*)
 {
+    // Undo on the code page is the code window's own: its state follows each edit.
+    if (!GetPage()) actions_->UpdateUndo();
     // An edit of the code marks the report changed at once (Save, and the question at
     // closing, follow); its undo snapshot waits until the code page is left.
     if (GetPage() || GetModified()) return;

@@ -60,6 +60,10 @@ void TrptDesignerForm::CreateToolWindows()
     reportTree_ = new TrptReportTreeForm(this);
     reportTree_->SetName("rptReportTreeForm");
     reportTree_->OnSelectionChanged = TNotifyEvent(this, &TrptDesignerForm::ReportTreeSelectionChanged);
+    // Delete in the tree deletes the selected objects as on the page.
+    reportTree_->OnWorkspaceKeyDown = TKeyEvent([this](TObject*, Word& Key, TShiftState Shift) {
+        if (GetPage()) GetSurface()->KeyDown(Key, Shift);
+    });
 
     watchForm_ = new TrptWatchForm(this);
     watchForm_->SetName("rptWatchForm");
@@ -98,7 +102,8 @@ void TrptDesignerForm::ApplySettings(const TrptDesignerSettings& Settings)
     settingsRead_ = true;
     inspector_->SetSplitterPos(Settings.SplitPos);
     inspector_->SetHintPanelHeight(Settings.Split1Pos);
-    scale_ = rptLimitScale(Settings.Scale);
+    // The page shown takes a new zoom too (the options dialog's defaults).
+    if (rptLimitScale(Settings.Scale) != scale_) SetScale(Settings.Scale);
     ShowGrid = Settings.ShowGrid;
     GridAlign = Settings.GridAlign;
     SetShowRulers(Settings.ShowRulers);
@@ -119,6 +124,7 @@ void TrptDesignerForm::ApplySettings(const TrptDesignerSettings& Settings)
     surface->FreeBands = Settings.FreeBands;
     surface->BandsGap = Settings.BandsGap;
     surface->SetShowBandCaptions(Settings.ShowBandCaptions);
+    surface->GridLCD = Settings.GridLCD;
     DropFields = Settings.DropFields;
     TStringList* watches = watchForm_->GetWatches();
     watches->Clear();
@@ -150,6 +156,7 @@ TrptDesignerSettings TrptDesignerForm::CurrentSettings() const
     settings.UseObjectFont = UseObjectFont;
     settings.WorkspaceColor = workspaceColor_;
     settings.DropFields = DropFields;
+    settings.GridLCD = GetSurface()->GridLCD;
     settings.WatchList.clear();
     TStringList* watches = watchForm_->GetWatches();
     for (Integer i = 0; i < watches->GetCount(); ++i) settings.WatchList.push_back(watches->GetStrings(i));

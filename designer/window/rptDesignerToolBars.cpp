@@ -3,9 +3,11 @@
 #include "designer/editors/rptHighlightEditor.h"
 #include "designer/surface/rptPageSurface.h"
 #include "designer/surface/rptSelectors.h"
+#include "designer/surface/rptUnits.h"
 #include "designer/window/rptDesignerCommands.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptObjectPalette.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/Lists.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
@@ -17,6 +19,7 @@
 #include "report/rptCtrls.h"
 #include "report/rptDesignerImages.h"
 #include "report/rptMemoView.h"
+#include "report/rptPages.h"
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -211,14 +215,38 @@ void TrptDesignerToolBars::CreateStandardBar(TWinControl* Dock)
     ScaleCB = NewCombo(StandardTB, 0, 2370, 49);
     ScaleCB->SetListWidth(100);
     for (const char* scale : {"25%", "50%", "75%", "100%", "150%", "200%"}) ScaleCB->GetItems()->Add(scale);
+    ScaleCB->GetItems()->Add(GetResources()->Get("zmPageWidth"));
+    ScaleCB->GetItems()->Add(GetResources()->Get("zmWholePage"));
     ScaleCB->SetText("100%");
     ScaleCB->OnClick = TNotifyEvent([this](TObject*) {
-        if (updating_) return;
-        // A typed zoom that is no number leaves the zoom as it is.
-        const String text = ScaleCB->GetText();
-        Integer percent = 0;
-        if (TryStrToInt(Trim(text.substr(0, text.find('%'))), percent)) window_->SetScale(percent / 100.0);
+        if (!updating_) ApplyZoomBox();
     });
+}
+
+void TrptDesignerToolBars::ApplyZoomBox()
+{
+    constexpr Integer pageWidthItem = 6, wholePageItem = 7;
+    const String text = ScaleCB->GetText();
+    TStrings* items = ScaleCB->GetItems();
+    auto chose = [&](Integer Item) { return ScaleCB->GetItemIndex() == Item && text == items->Get(Item); };
+    std::optional<Extended> scale;
+    auto* page = dynamic_cast<TrptReportPage*>(window_->GetPage());
+    TScrollBox* box = window_->GetScrollBox();
+    if (page && chose(pageWidthItem)) {
+        scale = rptPageWidthZoom(box->GetWidth(), page->GetPaperWidth()) / 100.0;
+    } else if (page && chose(wholePageItem)) {
+        scale = rptWholePageZoom(box->GetWidth(), box->GetHeight(), page->GetPaperWidth(), page->GetPaperHeight()) /
+                100.0;
+    } else {
+        // A typed zoom that is no number leaves the zoom as it is.
+        try {
+            scale = rptParseZoomText(text);
+        } catch (const EConvertError&) {
+        }
+    }
+    if (scale) window_->SetScale(*scale);
+    ShowScale(window_->GetScale());
+    if (box->CanFocus()) box->SetFocus();
 }
 
 TToolButton* TrptDesignerToolBars::NewCommand(Integer HintId, Integer ImageIndex, std::function<void()> Action)
@@ -240,7 +268,15 @@ void TrptDesignerToolBars::ShowOptions(bool ShowGrid, bool GridAlign, Extended S
     updating_ = true;
     ShowGridB->SetDown(ShowGrid);
     AlignToGridB->SetDown(GridAlign);
-    ScaleCB->SetText(IntToStr(Round(Scale * 100)) + "%");
+    updating_ = false;
+    ShowScale(Scale);
+}
+
+void TrptDesignerToolBars::ShowScale(Extended Scale)
+{
+    updating_ = true;
+    ScaleCB->SetItemIndex(-1);
+    ScaleCB->SetText(rptZoomText(Scale));
     updating_ = false;
 }
 

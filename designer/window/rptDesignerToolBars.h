@@ -41,11 +41,18 @@ public:
     void UpdateControls(const TrptEnabling& Enabling, TList* Selected, bool DotMatrixReport);
     // The grid buttons and the zoom box show the window's options.
     void ShowOptions(bool ShowGrid, bool GridAlign, Extended Scale);
+    // The zoom box shows the zoom in force (after the wheel or the zoom tool changed it),
+    // with no entry chosen, so that choosing any entry again takes effect.
+    void ShowScale(Extended Scale);
     // Enter in the font size, frame width or zoom box (Focused) applies the typed text as
     // choosing it from the list would; false when Focused is none of them.
     bool ApplyTypedValue(TWinControl* Focused);
     // The style box: "no style" and the report's styles.
     void ReloadStyles(TrptReport* Report);
+    // The zoom box's choice: its page-width and whole-page entries fit the report page to
+    // the view, another entry or a typed text is read as a percentage (either decimal
+    // separator); then the box shows the zoom in force and the page has the focus again.
+    void ApplyZoomBox();
     // The alignment palette's button of a command.
     TToolButton* AlignButton(TrptAlignCommand Command) const { return alignButtons_[Command]; }
 

@@ -290,6 +290,8 @@ String rptSelectionDescription(TList* Selected)
 {
     if (Selected->Count() != 1) return String();
     TrptComponent* object = At(Selected, 0);
+    // The page alone is what shows when nothing is selected.
+    if (dynamic_cast<TrptPage*>(object) || dynamic_cast<TrptReport*>(object)) return String();
     const String name = object->GetName();
     if (auto* view = dynamic_cast<TrptView*>(object); view && view->IsDataField()) {
         TrptReport* report = object->GetReport();
@@ -298,8 +300,11 @@ String rptSelectionDescription(TList* Selected)
     }
     if (auto* memo = dynamic_cast<TrptCustomMemoView*>(object))
         return name + ": " + WideToAnsi(memo->GetText().substr(0, 128));
-    if (auto* band = dynamic_cast<TrptDataBand*>(object); band && band->GetDataSet())
-        return name + ": " + band->GetDataSet()->GetName();
+    if (auto* band = dynamic_cast<TrptDataBand*>(object)) {
+        // A dataset the report does not hold (in the designer program) by the name kept.
+        const String dataSet = band->GetDataSet() ? band->GetDataSet()->GetName() : band->GetDataSetName();
+        return dataSet.empty() ? name : name + ": " + dataSet;
+    }
     if (auto* group = dynamic_cast<TrptGroupHeader*>(object)) return name + ": " + group->Condition;
     return name;
 }

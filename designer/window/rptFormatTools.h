@@ -178,5 +178,5 @@ TrptControlValues rptControlValues(TrptComponent* Object);
 
 // The status bar's description of the selection: for one object its name, with the
 // dataset and field it shows, the start of its text, its band's dataset or its group
-// condition; empty for no or several objects.
+// condition; empty for no or several objects and for the page (or report) alone.
 String rptSelectionDescription(TList* Selected);
