@@ -114,7 +114,8 @@ void TADOConnection::Close()
 
 Integer TADOConnection::BeginTrans()
 {
-    Provider().BeginTrans();
+    // A transaction that must wait for a lock waits as long as a command of the connection.
+    Provider().BeginTrans(commandTimeout_);
     return 1;
 }
 

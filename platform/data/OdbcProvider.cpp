@@ -166,7 +166,7 @@ public:
                                     Integer timeoutSeconds) override;
     Int64 Execute(const String& sql, const std::vector<DbValue>& params,
                   Integer timeoutSeconds) override;
-    void BeginTrans() override;
+    void BeginTrans(Integer timeoutSeconds) override;
     void CommitTrans() override;
     void RollbackTrans() override;
     bool InTransaction() const override { return inTrans_; }
@@ -439,8 +439,9 @@ Int64 OdbcConnection::LastInsertId()
     }
 }
 
-void OdbcConnection::BeginTrans()
+void OdbcConnection::BeginTrans(Integer)
 {
+    // Nothing is locked until the transaction's statements run, each with its own time-out.
     if (inTrans_) throw EDatabaseError("A transaction is already active on this connection");
     if (active_) active_->Detach();
     Check(Odbc().SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),

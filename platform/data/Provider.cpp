@@ -434,7 +434,7 @@ Int64 DbConnection::ExecuteOneRow(const String& sql, const std::vector<DbValue>&
         if (!keep) step(SavepointStep::Rollback);
         step(SavepointStep::Release);
     };
-    if (own) BeginTrans();
+    if (own) BeginTrans(timeoutSeconds);
     else step(SavepointStep::Set);
     Int64 rows = 0;
     try {

@@ -3,11 +3,16 @@
 // "Data Source=sqlite:<folder>"; every other data source goes through ODBC.
 #pragma once
 
+#include "platform/core/Exceptions.h"
 #include "platform/data/DataTypes.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
+
+// The database is busy: a lock another connection (another program) holds did not come
+// free within the statement's time-out. The same statement may work once it does.
+TALO_EXCEPTION(EDatabaseBusy, EDatabaseError, "");
 
 namespace plat {
 
@@ -70,7 +75,8 @@ public:
     // the value appended to args, "[column] IS NULL", or empty when the column cannot be
     // compared (long text and binary data on servers that cannot compare them).
     virtual String ValueCriterion(const DbColumn& column, const DbValue& value, std::vector<DbValue>& args) const;
-    virtual void BeginTrans() = 0;
+    // Begins a transaction, waiting up to timeoutSeconds for a lock it needs at once.
+    virtual void BeginTrans(Integer timeoutSeconds) = 0;
     virtual void CommitTrans() = 0;
     virtual void RollbackTrans() = 0;
     virtual bool InTransaction() const = 0;

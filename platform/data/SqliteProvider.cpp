@@ -28,10 +28,26 @@ constexpr Integer kUnlimitedSeconds = 24 * 3600;
 
 class SqliteConnection;
 
+// A lock held by another connection that did not come free in time.
+bool IsBusy(int rc)
+{
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
 [[noreturn]] void RaiseSqlite(sqlite3* db, const String& context = String())
 {
     String msg = Utf8ToAnsi(db ? sqlite3_errmsg(db) : "out of memory");
     if (!context.empty()) msg = context + ": " + msg;
+    if (db && IsBusy(sqlite3_errcode(db))) throw EDatabaseBusy(msg);
+    throw EDatabaseError(msg);
+}
+
+// The failure of a statement's step.
+[[noreturn]] void RaiseStep(sqlite3* db, int rc)
+{
+    if (rc == SQLITE_INTERRUPT) throw EDatabaseError("Query timeout expired");
+    const String msg = Utf8ToAnsi(sqlite3_errmsg(db));
+    if (IsBusy(rc)) throw EDatabaseBusy(msg);
     throw EDatabaseError(msg);
 }
 
@@ -68,7 +84,7 @@ public:
                                     Integer timeoutSeconds) override;
     Int64 Execute(const String& sql, const std::vector<DbValue>& params,
                   Integer timeoutSeconds) override;
-    void BeginTrans() override;
+    void BeginTrans(Integer timeoutSeconds) override;
     void CommitTrans() override;
     void RollbackTrans() override;
     bool InTransaction() const override { return inTrans_; }
@@ -99,7 +115,7 @@ private:
     std::vector<DbRow> Rows(const String& sql);
     bool CreateDatabase(const String& sql);
     void FillCatalogue();
-    void Simple(const char* sql);
+    void Simple(const char* sql, Integer timeoutSeconds = kDefaultBusySeconds);
 
     sqlite3* db_ = nullptr;
     fs::path folder_;
@@ -171,19 +187,19 @@ void SqliteConnection::StartDeadline(Integer seconds)
     deadline_ = CurrentClock().Ticks() + UInt64(s) * 1000;
 }
 
-void SqliteConnection::Simple(const char* sql)
+void SqliteConnection::Simple(const char* sql, Integer timeoutSeconds)
 {
     FreeConnection();
-    StartDeadline(kDefaultBusySeconds);
+    StartDeadline(timeoutSeconds);
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqlite(db_);
 }
 
-void SqliteConnection::BeginTrans()
+void SqliteConnection::BeginTrans(Integer timeoutSeconds)
 {
     if (inTrans_) throw EDatabaseError("A transaction is already active on this connection");
     // IMMEDIATE takes the write lock now, waiting for other writers, so a later write in
     // the transaction cannot fail on a lock another process holds.
-    Simple("BEGIN IMMEDIATE");
+    Simple("BEGIN IMMEDIATE", timeoutSeconds);
     inTrans_ = true;
 }
 
@@ -337,10 +353,12 @@ std::unique_ptr<DbResult> SqliteConnection::Run(const String& sql, const std::ve
         }
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            const String msg = rc == SQLITE_INTERRUPT ? String("Query timeout expired")
-                                                      : Utf8ToAnsi(sqlite3_errmsg(db_));
-            sqlite3_finalize(stmt);
-            throw EDatabaseError(msg);
+            try {
+                RaiseStep(db_, rc);
+            } catch (...) {
+                sqlite3_finalize(stmt);
+                throw;
+            }
         }
         if (wantRows && !result && sqlite3_column_count(stmt) > 0) {
             result = std::make_unique<SqliteResult>(this, stmt, rc == SQLITE_ROW);
@@ -552,10 +570,12 @@ void SqliteResult::Step()
     }
     hasRow_ = false;
     if (rc != SQLITE_DONE) {
-        const String msg = rc == SQLITE_INTERRUPT ? String("Query timeout expired")
-                                                  : Utf8ToAnsi(sqlite3_errmsg(conn_->Db()));
-        Finish();
-        throw EDatabaseError(msg);
+        try {
+            RaiseStep(conn_->Db(), rc);
+        } catch (...) {
+            Finish();
+            throw;
+        }
     }
     Finish();
 }

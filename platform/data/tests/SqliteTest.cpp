@@ -285,6 +285,41 @@ TEST_F(SqliteData, TwoProcessesShareTheDatabaseWithoutDamage)
     EXPECT_EQ(sqltest::QueryRows(conn, "PRAGMA integrity_check"), (std::vector<String>{"ok"}));
 }
 
+// A write lock another connection keeps: a transaction and a statement that wait for it
+// give up after the connection's command time-out, saying that the database is busy
+// rather than just failing, and both work once the lock is gone.
+TEST_F(SqliteData, ALockKeptElsewhereEndsInBusyAfterTheCommandTimeout)
+{
+    TADOConnection other(nullptr);
+    other.SetConnectionString(conn.GetConnectionString());
+    other.BeginTrans();
+    other.Execute("INSERT INTO Article (Code) VALUES ('other')");
+    conn.SetCommandTimeout(1);
+    const struct {
+        const char* what;
+        std::function<void()> wait;
+    } ways[] = {
+        {"a transaction", [&] { conn.BeginTrans(); }},
+        {"a statement", [&] { conn.Execute("INSERT INTO Article (Code) VALUES ('own')"); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        try {
+            way.wait();
+            ADD_FAILURE() << "no exception";
+        } catch (const EDatabaseBusy& e) {
+            EXPECT_EQ(e.Message(), "database is locked");
+        }
+        EXPECT_FALSE(conn.InTransaction());
+    }
+    other.CommitTrans();
+    conn.BeginTrans();
+    conn.Execute("INSERT INTO Article (Code) VALUES ('own')");
+    conn.CommitTrans();
+    EXPECT_EQ(sqltest::QueryRows(conn, "SELECT Code FROM Article WHERE Code IN ('other', 'own') ORDER BY rowid"),
+              (std::vector<String>{"other", "own"}));
+}
+
 TEST_F(SqliteData, CommandsAndTimeouts)
 {
     TADOCommand cmd(nullptr);
