@@ -19,6 +19,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/data/ADODB.h"
+#include "platform/data/Provider.h"
 
 #include <memory>
 
@@ -57,6 +58,7 @@ void TFormOfCurrSale::ResetScreen()
     Label3->SetCaption("");
     UpperGrid->SetRows(0);
     recalledNumber_.clear();
+    recalledVersion_.clear();
     RecalcTotals();
     FocusBarcode();
 }
@@ -85,16 +87,24 @@ bool TFormOfCurrSale::SaveDocument(bool held, Double discount, Int64 dueCents)
     const String wanted = Label26->GetCaption();
     String number;
     try {
-        number = SaveDocumentUnderFreeNumber(ADOQuery1, wanted, recalledNumber_, TodaysDocumentPrefix(), write);
+        number = SaveDocumentUnderFreeNumber(ADOQuery1, wanted, {recalledNumber_, recalledVersion_},
+                                             TodaysDocumentPrefix(), write);
     } catch (const Exception& e) {
-        // The box keeps its short text; why the database refused goes to the debug log.
+        // The box keeps its short text; why the database refused goes to the debug log. A
+        // database another program keeps locked is said: the save works once it lets go.
         DebugLog("Saving document " + wanted + " failed: " + e.Message());
-        AskConfirm(held ? "Save Failed 2" : "Save Failed 1");
+        const String failed = held ? "Save Failed 2" : "Save Failed 1";
+        AskConfirm(dynamic_cast<const EDatabaseBusy*>(&e)
+                       ? failed + "\rBase de datos ocupada por otro programa: vuelva a intentarlo"
+                       : failed);
         return false;
     }
     if (number != wanted) {
         DebugLog("Document number " + wanted + " was taken meanwhile; the sale was saved as " + number);
         Label26->SetCaption(number);
+        if (wanted == recalledNumber_)
+            ShowError("El documento suspendido " + wanted + " cambió en otra caja desde que se recuperó.\r"
+                      "Esta venta se guardó como " + number);
     }
     return true;
 }
@@ -172,7 +182,10 @@ void TFormOfCurrSale::RecallDocument()
     }
     ResetScreen();
     Label26->SetCaption(*number);
+    // The version is read before the lines: a change made meanwhile by another till can
+    // only make the saved copy go under a new number, never replace that change.
     recalledNumber_ = *number;
+    recalledVersion_ = HeldDocumentVersion(ADOQuery1, *number);
 
     OpenOn(ADOQuery1, SqlRecallHead(*number));
     if (!ADOQuery1->Eof()) {

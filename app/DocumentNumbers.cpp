@@ -27,7 +27,27 @@ String NextDocumentNumber(TADOQuery* query, const String& prefix)
     return prefix + Format("%.4d", {highest + 1});
 }
 
-String SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const String& heldNumber,
+String HeldDocumentVersion(TADOQuery* query, const String& number)
+{
+    OpenOn(query, SqlDocumentVersionHead(number));
+    if (query->Eof() || query->Fields()->GetField(0)->GetAsInteger() != 1)
+        return String();
+    // Fields separated by a unit separator and records by a record separator, characters
+    // no stored text of the till holds.
+    const auto record = [query](String& into) {
+        for (Integer i = 0; i < query->FieldCount(); ++i)
+            into += query->Fields()->GetField(i)->GetAsString() + '\x1f';
+        into += '\x1e';
+    };
+    String version;
+    record(version);
+    OpenOn(query, SqlDocumentVersionLines(number));
+    for (query->First(); !query->Eof(); query->Next())
+        record(version);
+    return version;
+}
+
+String SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const TRecalledDocument& recalled,
                                    const String& prefix, const std::function<void(const String& number)>& write)
 {
     // The transaction holds the write lock from its start (SQLite) or the numbers it
@@ -38,9 +58,11 @@ String SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const
     try {
         const String next = NextDocumentNumber(query, prefix);
         String saveAs = number;
-        OpenOn(query, SqlDocumentFlagLocked(number));
+        OpenOn(query, SqlDocumentVersionHead(number));
         if (!query->Eof()) {
-            if (!heldNumber.empty() && number == heldNumber && query->Fields()->GetField(0)->GetAsInteger() == 1) {
+            const bool ours = !recalled.version.empty() && number == recalled.number &&
+                              HeldDocumentVersion(query, number) == recalled.version;
+            if (ours) {
                 ExecOn(query, SqlDeleteSaleLines(number));
                 ExecOn(query, SqlDeleteSaleHead(number));
             } else {

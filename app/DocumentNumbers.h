@@ -14,13 +14,25 @@ class TADOQuery;
 // the sequence written "%.4d": prefix + "0001" for the first document of the day.
 String NextDocumentNumber(TADOQuery* query, const String& prefix);
 
+// The held document a till recalled: its number and its version as read at the recall.
+struct TRecalledDocument {
+    String number;
+    String version;
+};
+
+// What tells one saved version of a held document from another: the identities the
+// database gave its head and lines (a save inserts them anew) with what they hold. Empty
+// when no held document has the number (none at all, or a completed one).
+String HeldDocumentVersion(TADOQuery* query, const String& number);
+
 // Saves a document in one transaction on DBConnection, every statement run on query, and
 // answers the number it was saved under. The number asked for is kept when no document
-// holds it, or when the document holding it is heldNumber (the held document this till
-// recalled and saves again) and is still held: that one is deleted and replaced. Any
-// other holder (a sale saved meanwhile, by another process too) keeps its number, and
-// the document takes the next free one with the prefix. write inserts the document's
-// lines and head under the number it is given. A failing statement rolls everything
-// back and is raised.
-String SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const String& heldNumber,
+// holds it, or when the document holding it is the held one this till recalled and is
+// still the version read at the recall: that one is deleted and replaced. Any other
+// holder (a sale saved meanwhile, or the recalled document held again or completed by
+// another till, in another process too) keeps its number and everything in it, and the
+// document takes the next free number with the prefix. write inserts the document's lines
+// and head under the number it is given. A failing statement rolls everything back and
+// is raised.
+String SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const TRecalledDocument& recalled,
                                    const String& prefix, const std::function<void(const String& number)>& write);

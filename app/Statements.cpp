@@ -215,9 +215,16 @@ String SqlDocumentNumbers(const String& prefix)
            "%'";
 }
 
-String SqlDocumentFlagLocked(const String& dan)
+String SqlDocumentVersionHead(const String& dan)
 {
-    return "Select SDanFlag From KV_SALE_MAIN WITH (UPDLOCK, HOLDLOCK) Where SSaleDan='" + SqlEscape(dan) + "'";
+    return "Select SDanFlag,SID,SSaleDate,SSaleMoney,SSaleCustom From KV_SALE_MAIN WITH (UPDLOCK, HOLDLOCK) "
+           "Where SSaleDan='" + SqlEscape(dan) + "'";
+}
+
+String SqlDocumentVersionLines(const String& dan)
+{
+    return "Select DID,DBarcode,DGoodName,DSalePrice,DSaleCount,DTotal From KV_SALE_TABLE Where DSaleDan='" +
+           SqlEscape(dan) + "' Order By DID";
 }
 
 String SqlDeleteSaleLines(const String& dan)

@@ -77,8 +77,11 @@ String SqlLookupSearch(const String& text);
 // the highest sequence after it). Inside a transaction the server keeps the range locked
 // (and SQLite the whole database), so no other till takes a number of it meanwhile.
 String SqlDocumentNumbers(const String& prefix);
-// The state flag of the document with the number, locked like the numbers above.
-String SqlDocumentFlagLocked(const String& dan);
+// The state flag of the document with the number first, then what tells one saved
+// version of it from another (the head's identity, date, total and customer), locked
+// like the numbers above; and its lines' identities and contents in DID order.
+String SqlDocumentVersionHead(const String& dan);
+String SqlDocumentVersionLines(const String& dan);
 String SqlDeleteSaleLines(const String& dan);
 String SqlDeleteSaleHead(const String& dan);
 String SqlInsertSaleLine(const String& dan, const String& barcode, const String& name,

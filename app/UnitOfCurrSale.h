@@ -198,8 +198,10 @@ private:
     Int64 totalCents_ = 0;
     Int64 offerCents_ = 0;
     std::unordered_map<String, Integer> lineOfBarcode_;
-    // The held document now on screen (recalled): saving it again replaces it.
+    // The held document now on screen (recalled) and its version read at the recall:
+    // saving replaces it only while it is still that version.
     String recalledNumber_;
+    String recalledVersion_;
 };
 
 // Reading of the fiscal-ticket rules, shared by the checkout and the reprint.

@@ -262,16 +262,24 @@ TEST_F(SaleScreenDocuments, NumbersFollowTheHighestSequenceAndNeverReuseOne)
               1u);
 
     // A held document recalled here but completed elsewhere meanwhile is a sale: saving
-    // the recalled copy again takes a new number and leaves that sale as it is.
+    // the recalled copy again takes a new number, leaves that sale as it is and says so.
     const String held = String(kPrefix) + "0005";
     Recall(held);
     ExecuteSQL("Update KV_SALE_MAIN Set SDanFlag=0 Where SSaleDan='" + held + "'");
     Scan(kOil);
-    Hold();
+    boxes.clear();
+    Box(1);
+    Password();
+    Box(1);
+    pt::PressKey(VK_F7);
     EXPECT_EQ(Query("Select SSaleDan, SDanFlag, SSaleMoney From KV_SALE_MAIN Where SSaleDan>='" + held +
                     "' Order By SSaleDan"),
               (Rows{{held, "0", "1.15"}, {String(kPrefix) + "0006", "1", "6.1"}}));
     EXPECT_EQ(Scalar("Select Count(*) From KV_SALE_TABLE Where DSaleDan='" + held + "'"), "1");
+    EXPECT_EQ(boxes, (std::vector<String>{"Cuelgue el documento actual",
+                                          "El documento suspendido " + held +
+                                              " cambió en otra caja desde que se recuperó.\rEsta venta se guardó como " +
+                                              String(kPrefix) + "0006"}));
 
     // The 10000th document of the day has five digits, and the next follows it.
     head(String(kPrefix) + "9999");
@@ -280,6 +288,79 @@ TEST_F(SaleScreenDocuments, NumbersFollowTheHighestSequenceAndNeverReuseOne)
     Scan(kRice);
     Hold();
     EXPECT_EQ(screen->Label26->GetCaption(), String(kPrefix) + "10001");
+}
+
+// Another till recalled the same held document and held it again (or checked it out)
+// after this till recalled it: this till's copy goes under a new number, the other till's
+// version stays whole, and the cashier is told.
+TEST_F(SaleScreenDocuments, AHeldDocumentChangedElsewhereSinceTheRecallIsNotReplaced)
+{
+    const String held = String(kPrefix) + "0001";
+    for (const bool checkout : {false, true}) {
+        SCOPED_TRACE(checkout ? "checked out" : "held again");
+        ExecuteSQL("Delete From KV_SALE_TABLE");
+        ExecuteSQL("Delete From KV_SALE_MAIN");
+        screen->ShowNextDocumentNumber();
+        Scan(kRice);
+        Hold();
+        Recall(held);
+        // The other till's version: the document deleted and inserted anew with its line.
+        ExecuteSQL("Delete From KV_SALE_TABLE Where DSaleDan='" + held + "'");
+        ExecuteSQL("Delete From KV_SALE_MAIN Where SSaleDan='" + held + "'");
+        ExecuteSQL("Insert Into KV_SALE_MAIN(SSalePOS,SSaleDan,SSaleDate,SSaleMoney,SDanFlag) Values('POS01','" + held +
+                   "','2024-03-02 10:00:00',6.1,1)");
+        for (const String& line : {"'" + String(kRice) + "','Arroz largo 1kg',1.15,1,1.15,0,1.15",
+                                 "'" + String(kOil) + "','Aceite de oliva 1L',4.95,1,4.95,0,4.95"})
+            ExecuteSQL("Insert Into KV_SALE_TABLE(DSaleDan,DBarcode,DGoodName,DSalePrice,DSaleCount,DTotal,DZheKou,"
+                       "DZheMoney) Values('" + held + "'," + line + ")");
+        Scan(kMilk);
+        boxes.clear();
+        if (checkout) {
+            Pay("0", "5");
+            Box(1);
+        } else {
+            Box(1);
+            Password();
+            Box(1);
+        }
+        pt::PressKey(checkout ? VK_F12 : VK_F7);
+        const String moved = String(kPrefix) + "0002";
+        EXPECT_EQ(boxes.back(), "El documento suspendido " + held +
+                                    " cambió en otra caja desde que se recuperó.\rEsta venta se guardó como " + moved);
+        EXPECT_EQ(Query("Select SSaleDan, SSaleMoney, SDanFlag From KV_SALE_MAIN Order By SSaleDan"),
+                  (Rows{{held, "6.1", "1"}, {moved, "2.04", checkout ? "0" : "1"}}));
+        EXPECT_EQ(Query("Select DSaleDan, DBarcode From KV_SALE_TABLE Order By DSaleDan, DID"),
+                  (Rows{{held, kRice}, {held, kOil}, {moved, kRice}, {moved, kMilk}}));
+        EXPECT_TRUE(SaleLines().empty());
+    }
+}
+
+// A database another program keeps write-locked: the save waits for the lock as long as a
+// command of the connection does, then says that the database is busy and keeps the sale;
+// once the lock is gone it saves.
+TEST_F(SaleScreenDocuments, ABusyDatabaseIsSaidAndTheSaleSavesOnceItIsFree)
+{
+    TADOConnection other(nullptr);
+    other.SetConnectionString(DBConnection->GetConnectionString());
+    other.SetLoginPrompt(false);
+    other.Open();
+    other.BeginTrans();
+    DBConnection->SetCommandTimeout(1);
+    Scan(kRice);
+    Pay("0", "5", false);
+    Box(1);
+    pt::PressKey(VK_F12);
+    EXPECT_EQ(boxes, std::vector<String>{"Save Failed 1\rBase de datos ocupada por otro programa: vuelva a intentarlo"});
+    EXPECT_EQ(SaleLines(), (LineList{{kRice, "1"}}));
+    EXPECT_EQ(DebugLogLines("Saving document " + String(kPrefix) + "0001 failed: database is locked"), 1u);
+
+    other.RollbackTrans();
+    boxes.clear();
+    Pay("0", "5", false);
+    Box(1);   // this directory holds no estimate template
+    pt::PressKey(VK_F12);
+    EXPECT_EQ(Scalar("Select SSaleDan From KV_SALE_MAIN"), String(kPrefix) + "0001");
+    EXPECT_TRUE(SaleLines().empty());
 }
 
 TEST_F(SaleScreenDocuments, AnEmptySaleIsNotCheckedOut)
