@@ -3,6 +3,7 @@
 #include "app/CurrSaleLines.h"
 #include "app/DocumentNumbers.h"
 #include "app/PMyBaseDebug.h"
+#include "app/SaleAmounts.h"
 #include "app/UnitOfSelectDanCode.h"
 #include "app/Money.h"
 #include "app/Statements.h"
@@ -63,18 +64,25 @@ void TFormOfCurrSale::ResetScreen()
     FocusBarcode();
 }
 
-bool TFormOfCurrSale::SaveDocument(bool held, Double discount, Int64 dueCents)
+std::vector<Int64> TFormOfCurrSale::LineAmountsOnScreen(Double discount, Int64 dueCents) const
+{
+    std::vector<TLineCharge> lines;
+    for (Integer row = 1; row <= UpperGrid->GetRows(); ++row)
+        lines.push_back({MoneyTextToCents(CellText(TotalCol, row)), IsOfferLine(row) ? 0 : discount});
+    return LineAmounts(lines, dueCents);
+}
+
+bool TFormOfCurrSale::SaveDocument(bool held, Double discount, Int64 dueCents, const std::vector<Int64>& amounts)
 {
     const auto write = [&](const String& number) {
         Integer qty = 0;
         for (Integer row = 1; row <= UpperGrid->GetRows(); ++row) {
-            const Int64 total = MoneyTextToCents(CellText(TotalCol, row));
             const bool full = held || IsOfferLine(row);
             qty += LineQty(row);
             ExecOn(ADOQuery1, SqlInsertSaleLine(number, CellText(BarcodeCol, row), CellText(NameCol, row),
                                                 CentsValue(MoneyTextToCents(CellText(PriceCol, row))), LineQty(row),
-                                                CentsValue(total), full ? 0 : discount,
-                                                CentsValue(full ? total : DiscountedCents(total, discount))));
+                                                CentsValue(MoneyTextToCents(CellText(TotalCol, row))),
+                                                full ? 0 : discount, CentsValue(amounts[size_t(row - 1)])));
         }
         if (held)
             ExecOn(ADOQuery1, SqlInsertHeldSaleHead(ApplicationState.PosCode, number, GetDateTimeText(1),
@@ -126,7 +134,9 @@ void TFormOfCurrSale::Checkout()
     const Double discount = dialog->Discount();
     const Int64 due = dialog->DueCents();
     const Int64 cash = dialog->CashCents();
-    if (!SaveDocument(false, discount, due))
+    // The lines' amounts, as stored and as the fiscal ticket prints them.
+    const std::vector<Int64> amounts = LineAmountsOnScreen(discount, due);
+    if (!SaveDocument(false, discount, due, amounts))
         return;
     Label14->SetCaption(CentsText(due));
     Label16->SetCaption(CentsText(cash));
@@ -139,7 +149,7 @@ void TFormOfCurrSale::Checkout()
     };
     try {
         if (dialog->FiscalTicket())
-            PrintCheckoutTicket(discount, cash);
+            PrintCheckoutTicket(amounts, cash);
         else
             PrintCheckoutEstimate(Label26->GetCaption(), due);
     } catch (...) {
@@ -159,7 +169,7 @@ void TFormOfCurrSale::HoldDocument()
         FocusBarcode();
         return;
     }
-    if (!SaveDocument(true, 0, 0))
+    if (!SaveDocument(true, 0, 0, LineAmountsOnScreen(0, totalCents_)))
         return;
     ShowNextDocumentNumber();
     ResetScreen();

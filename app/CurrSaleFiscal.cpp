@@ -2,11 +2,14 @@
 // document with F4, on the fiscal-printer control.
 #include "app/CurrSaleLines.h"
 #include "app/Money.h"
+#include "app/PendingTickets.h"
+#include "app/SaleAmounts.h"
 #include "app/Statements.h"
 #include "app/UnitOfCurrSale.h"
 #include "app/UnitOfPubFunc.h"
 #include "app/UnitOfWarnForm.h"
 
+#include "controls/UiLabel.h"
 #include "grid/control/GDGrid.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
@@ -14,6 +17,8 @@
 #include "platform/core/Strings.h"
 #include "platform/data/ADODB.h"
 #include "platform/devices/FiscalPrinter.h"
+
+#include <cmath>
 
 namespace {
 
@@ -50,7 +55,7 @@ bool TFormOfCurrSale::FiscalPrinterConfigured()
     return false;
 }
 
-bool TFormOfCurrSale::RunFiscalTicket(const std::vector<TTicketItem>& items, Double payment)
+String TFormOfCurrSale::RunFiscalTicket(const std::vector<TTicketItem>& items, Double payment)
 {
     TFiscalPrinter* p = FiscalPrinter1;
     try {
@@ -71,7 +76,7 @@ bool TFormOfCurrSale::RunFiscalTicket(const std::vector<TTicketItem>& items, Dou
         p->Payment(AnsiToWide("Efectivo"), payment);
         p->CloseTicket(Variant(1));
         p->EndSession();
-        return true;
+        return String();
     } catch (const Exception& e) {
         // Each step of the recovery may fail as well; none of them may stop the others.
         try {
@@ -86,23 +91,33 @@ bool TFormOfCurrSale::RunFiscalTicket(const std::vector<TTicketItem>& items, Dou
             p->EndSession();
         } catch (const Exception&) {
         }
-        ShowError("Ticket fiscal no impreso: " + e.Message() + "\rLa venta está guardada (F4 reimprime)");
-        return false;
+        return e.Message().empty() ? String("the printer gave no reason") : e.Message();
     }
 }
 
-void TFormOfCurrSale::PrintCheckoutTicket(Double discount, Int64 cashCents)
+void TFormOfCurrSale::AddTicketItems(std::vector<TTicketItem>& items, const String& name, Integer qty,
+                                     Int64 amountCents, Double vat)
+{
+    for (const TTicketPart& part : TicketParts(amountCents, qty))
+        items.push_back({FiscalDescription(name), TicketQty(part.qty), CentsValue(part.unitCents), vat});
+}
+
+void TFormOfCurrSale::PrintCheckoutTicket(const std::vector<Int64>& amounts, Int64 cashCents)
 {
     if (!FiscalPrinterConfigured())
         return;
     std::vector<TTicketItem> items;
-    for (Integer row = 1; row <= UpperGrid->GetRows(); ++row) {
-        const Int64 price = MoneyTextToCents(CellText(PriceCol, row));
-        items.push_back({FiscalDescription(CellText(NameCol, row)), TicketQty(StrToFloatDef(CellText(QtyCol, row), 0)),
-                         CentsValue(IsOfferLine(row) ? price : DiscountedCents(price, discount)),
-                         FiscalVatRate(CellText(VatCol, row))});
-    }
-    RunFiscalTicket(items, CentsValue(cashCents));
+    for (Integer row = 1; row <= UpperGrid->GetRows(); ++row)
+        AddTicketItems(items, CellText(NameCol, row), LineQty(row), amounts[size_t(row - 1)],
+                       FiscalVatRate(CellText(VatCol, row)));
+    // Until the ticket closes the sale waits for it, also across a till stopped meanwhile.
+    const String number = Label26->GetCaption();
+    NoteTicketPending(number);
+    const String failure = RunFiscalTicket(items, CentsValue(cashCents));
+    if (failure.empty())
+        ClearTicketPending(number);
+    else
+        ShowError("Ticket fiscal no impreso: " + failure + "\rLa venta está guardada (F4 reimprime)");
 }
 
 void TFormOfCurrSale::ReprintFiscal()
@@ -116,18 +131,59 @@ void TFormOfCurrSale::ReprintFiscal()
     }
     if (!FiscalPrinterConfigured())
         return;
-    std::vector<TTicketItem> items;
+    struct Line {
+        String name;
+        Integer qty;
+        Double vat;
+    };
+    std::vector<Line> lines;
+    std::vector<TLineCharge> charges;
     OpenOn(ADOQuery1, SqlFiscalReprintLines(*number));
     for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next()) {
         const String name = ADOQuery1->FieldByName("DGoodName")->GetAsString();
+        const Integer qty = Integer(std::lround(ADOQuery1->FieldByName("DSaleCount")->GetAsFloat()));
         const Int64 price = MoneyToCents(ADOQuery1->FieldByName("DSalePrice")->GetAsFloat());
-        const Double discount = ADOQuery1->FieldByName("DZheKou")->GetAsFloat();
-        items.push_back({FiscalDescription(name), TicketQty(ADOQuery1->FieldByName("DSaleCount")->GetAsFloat()),
-                         CentsValue(name.rfind("OF.", 0) == 0 ? price : DiscountedCents(price, discount)),
-                         FiscalVatRate(ADOQuery1->FieldByName("SSui")->GetAsString())});
+        // The offer lines print at their full price, the others less their own discount.
+        charges.push_back({price * qty, IsOfferName(name) ? 0 : ADOQuery1->FieldByName("DZheKou")->GetAsFloat()});
+        lines.push_back({name, qty, FiscalVatRate(ADOQuery1->FieldByName("SSui")->GetAsString())});
     }
     OpenOn(ADOQuery1, SqlFiscalReprintHead(*number));
-    const Double paid = ADOQuery1->Eof() ? 0 : CentsValue(MoneyToCents(ADOQuery1->FieldByName("SSaleZheMoney")->GetAsFloat()));
-    RunFiscalTicket(items, paid);
+    const Int64 due = ADOQuery1->Eof() ? 0 : MoneyToCents(ADOQuery1->FieldByName("SSaleZheMoney")->GetAsFloat());
+    // The lines print the amount the sale charged, as its checkout printed them.
+    const std::vector<Int64> amounts = LineAmounts(charges, due);
+    std::vector<TTicketItem> items;
+    for (size_t i = 0; i < lines.size(); ++i)
+        AddTicketItems(items, lines[i].name, lines[i].qty, amounts[i], lines[i].vat);
+    const String failure = RunFiscalTicket(items, CentsValue(due));
+    if (!failure.empty()) {
+        ShowError("Reimpresión fallida: el ticket fiscal no se imprimió: " + failure);
+        return;
+    }
+    ClearTicketPending(*number);
     AskConfirm("Print Over");
+}
+
+void TFormOfCurrSale::TellPendingTickets()
+{
+    const String today = GetDateTimeText(2);
+    String ofToday, older;
+    for (const auto& [number, day] : PendingTickets()) {
+        // Only a completed sale still in the database can be printed.
+        OpenOn(ADOQuery1, SqlDocumentHead(number));
+        if (ADOQuery1->Eof() || ADOQuery1->FieldByName("SDanFlag")->GetAsInteger() != 0) {
+            ClearTicketPending(number);
+            continue;
+        }
+        if (day == today) {
+            ofToday += "\r" + number;
+        } else {
+            // F4 lists today's sales only: said once, then left to the supervisor.
+            older += "\r" + number + " (" + day + ")";
+            ClearTicketPending(number);
+        }
+    }
+    if (!ofToday.empty())
+        ShowError("Ventas guardadas sin ticket fiscal (F4 reimprime):" + ofToday);
+    if (!older.empty())
+        ShowError("Ventas de otro día sin ticket fiscal (avise al supervisor):" + older);
 }

@@ -34,8 +34,3 @@ Double CentsValue(Int64 cents)
     // A correctly rounded division gives the double nearest to the decimal amount.
     return Double(cents) / 100;
 }
-
-Int64 DiscountedCents(Int64 cents, Double discountPercent)
-{
-    return MoneyToCents(Double(cents) * (100 - discountPercent) / 10000);
-}

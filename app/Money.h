@@ -12,5 +12,3 @@ Int64 MoneyTextToCents(const String& text);
 // Cents as "0.00" text and as a number.
 String CentsText(Int64 cents);
 Double CentsValue(Int64 cents);
-// The amount less a discount in percent, rounded to cents.
-Int64 DiscountedCents(Int64 cents, Double discountPercent);

@@ -266,6 +266,7 @@ void TFormOfCurrSale::OpenSale()
                 AskConfirm("请正确设置打印机");
         }
     }
+    TellPendingTickets();
     FocusBarcode();
 }
 

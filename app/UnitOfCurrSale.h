@@ -162,23 +162,35 @@ private:
     void SelectLine(Integer row, Integer topRow);
     void ResetScreen();
     bool DocumentExists(const String& number);
-    // Writes the sale in one transaction: completed with the discount and the amount due,
-    // or held. It goes under the number on screen, or under the next free one (then shown)
-    // when another sale took that number meanwhile; only the held document recalled onto
-    // the screen is replaced. False (rolled back, the box shown, the database's reason in
-    // the debug log) on failure.
-    bool SaveDocument(bool held, Double discount, Int64 dueCents);
-    // The fiscal ticket of the sale on screen after a checkout.
-    void PrintCheckoutTicket(Double discount, Int64 cashCents);
+    // Each line's amount after the discount, adding up to the amount due.
+    std::vector<Int64> LineAmountsOnScreen(Double discount, Int64 dueCents) const;
+    // Writes the sale in one transaction: completed with the discount, the amount due and
+    // each line's amount after the discount, or held. It goes under the number on screen,
+    // or under the next free one (then shown) when another sale took that number
+    // meanwhile; the held document recalled onto the screen is replaced only while it is
+    // still the version recalled (otherwise the cashier is told where the sale went).
+    // False (rolled back, the box shown, the database's reason in the debug log) on
+    // failure.
+    bool SaveDocument(bool held, Double discount, Int64 dueCents, const std::vector<Int64>& amounts);
+    // The fiscal ticket of the sale on screen after a checkout, each line printing its
+    // amount as saved.
+    void PrintCheckoutTicket(const std::vector<Int64>& amounts, Int64 cashCents);
     // Runs the ticket's items and payment on the control; the failure path cancels.
+    // Answers why the ticket did not print (empty when it did).
     struct TTicketItem {
         String name;
         Double qty;
         Double price;
         Double vat;
     };
-    bool RunFiscalTicket(const std::vector<TTicketItem>& items, Double payment);
+    String RunFiscalTicket(const std::vector<TTicketItem>& items, Double payment);
+    // The items that print one line's amount for its quantity.
+    static void AddTicketItems(std::vector<TTicketItem>& items, const String& name, Integer qty, Int64 amountCents,
+                               Double vat);
     bool FiscalPrinterConfigured();
+    // At opening: the sales saved for a fiscal ticket that never printed (the till
+    // stopped in between), so that the cashier prints them with F4.
+    void TellPendingTickets();
 
     // The estimate's report and its two datasets, bound to the screen's queries.
     void CreateEstimateReport();

@@ -2,6 +2,7 @@
 
 #include "app/FormTitleStrip.h"
 #include "app/Money.h"
+#include "app/SaleAmounts.h"
 #include "app/UnitOfPassword.h"
 #include "app/UnitOfPubFunc.h"
 
@@ -10,6 +11,7 @@
 #include "controls/UiEdit.h"
 #include "controls/UiGlyphButton.h"
 #include "controls/UiLabel.h"
+#include "platform/core/Strings.h"
 #include "platform/gfx/Colors.h"
 #include "platform/stdctrls/ExtCtrls.h"
 
@@ -71,6 +73,9 @@ TFormOfJieZhang::TFormOfJieZhang(TComponent* AOwner) : TForm(AOwner)
     UiNumericEdit5->SetValue(0);
     UiNumericEdit4 = field("PAGA：", true);
     UiNumericEdit2 = field("(F2)EFECTIVO：", false);
+    // Empty until the cashier types the cash (entering it does not write 0.00 in).
+    UiNumericEdit2->SetAllowBlank(true);
+    UiNumericEdit2->SetBlankValue(0);
     UiNumericEdit2->SetText("");
     UiNumericEdit3 = field("CAMBIO：", true);
     auto hidden = [this]() {
@@ -168,11 +173,17 @@ bool TFormOfJieZhang::FiscalTicket() const
 
 void TFormOfJieZhang::RecalcDue()
 {
-    const Int64 due = DiscountedCents(MoneyToCents(UiNumericEdit6->GetValue()), Discount()) +
-                      MoneyToCents(UiNumericEdit7->GetValue());
-    UiNumericEdit4->SetValue(CentsValue(due));
+    UiNumericEdit4->SetValue(CentsValue(SaleDueCents(MoneyToCents(UiNumericEdit6->GetValue()),
+                                                     MoneyToCents(UiNumericEdit7->GetValue()), Discount())));
     // The change always follows the amount due, also when the discount changes last.
-    UiNumericEdit2Change(UiNumericEdit2);
+    ShowChange();
+}
+
+void TFormOfJieZhang::ShowChange()
+{
+    // Until cash is typed there is no change to give (not minus the whole due).
+    const bool noCash = Trim(UiNumericEdit2->GetText()).empty();
+    UiNumericEdit3->SetValue(noCash ? 0 : CentsValue(CashCents() - DueCents()));
 }
 
 void TFormOfJieZhang::UiNumericEdit5Exit(TObject*)
@@ -197,7 +208,7 @@ void TFormOfJieZhang::UiNumericEdit5KeyPress(TObject*, char& Key)
 
 void TFormOfJieZhang::UiNumericEdit2Change(TObject*)
 {
-    UiNumericEdit3->SetValue(CentsValue(CashCents() - DueCents()));
+    ShowChange();
 }
 
 void TFormOfJieZhang::UiNumericEdit2KeyPress(TObject*, char& Key)
@@ -212,6 +223,13 @@ void TFormOfJieZhang::UiNumericEdit2KeyPress(TObject*, char& Key)
 
 void TFormOfJieZhang::UiBitBtn5Click(TObject*)
 {
+    // A sale cannot pay money out: the till has no refund document, and a fiscal printer
+    // refuses a ticket whose total is below zero.
+    if (DueCents() < 0) {
+        Application->MessageBox("Total negativo: la caja no devuelve dinero.\rAnule la línea negativa o agregue artículos.",
+                                "Information", MB_OK);
+        return;
+    }
     if (CashCents() - DueCents() >= 0) {
         SetModalResult(1);
         return;

@@ -1,7 +1,8 @@
 // The checkout dialog of the sale screen (F12): the total, a discount in percent on the
 // lines without offer mark, the cash given, the amount due and the change, and the choice
 // between a fiscal ticket and an estimate. It confirms (1) only when the cash covers the
-// amount due; 2 when cancelled. Amounts are kept in cents.
+// amount due and that amount is not below zero; 2 when cancelled. Amounts are kept in
+// cents.
 #pragma once
 
 #include "platform/ui/WinApi.h"
@@ -57,5 +58,7 @@ public:
 private:
     // Amount due from the sums and the discount; the change follows it.
     void RecalcDue();
+    // Cash less the amount due; 0.00 while no cash is typed.
+    void ShowChange();
     void ShowFiscalMark();
 };

@@ -128,6 +128,64 @@ TEST_F(CheckoutDialog, TheChangeFollowsADiscountGivenAfterTheCash)
               1);
 }
 
+// Until cash is typed the change reads 0.00, not minus the amount due, also after a
+// discount; then it is the cash less the amount due.
+TEST_F(CheckoutDialog, NoChangeIsShownBeforeCashIsTyped)
+{
+    ASSERT_EQ(Run(1003, 0,
+                  [&](TFormOfJieZhang* d) {
+                      EXPECT_EQ(d->UiNumericEdit3->GetText(), "0.00");
+                      Password(true);
+                      TypeInto(d->UiNumericEdit5, "10");
+                      pt::PressKey(VK_RETURN);
+                      EXPECT_EQ(d->DueCents(), 903);
+                      EXPECT_EQ(d->UiNumericEdit3->GetText(), "0.00");
+                      pt::TypeText("5");
+                      EXPECT_EQ(d->UiNumericEdit3->GetText(), "-4.03");
+                      pt::TypeText("0");
+                      EXPECT_EQ(d->ChangeCents(), 4097);
+                      pt::Click(d->UiBitBtn5);
+                  }),
+              1);
+}
+
+// A sale cannot pay money out (there is no refund document, and the fiscal printer
+// refuses a negative ticket): a negative amount due is refused, whatever the cash.
+TEST_F(CheckoutDialog, ANegativeAmountDueIsRefused)
+{
+    struct Case {
+        const char* what;
+        Int64 total, offer;
+        const char* discount;
+    } cases[] = {
+        {"a negative sale", -90, 0, "0"},
+        {"a negative offer line left after the discount", 500, -600, "100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t shown = pt::MessageBoxes().size();
+        ASSERT_EQ(Run(c.total, c.offer,
+                      [&](TFormOfJieZhang* d) {
+                          if (std::string(c.discount) != "0") {
+                              Password(true);
+                              TypeInto(d->UiNumericEdit5, c.discount);
+                              pt::PressKey(VK_RETURN);
+                          }
+                          EXPECT_LT(d->DueCents(), 0);
+                          TypeInto(d->UiNumericEdit2, "10");
+                          pt::AnswerNextDialog(mrOk);
+                          pt::Click(d->UiBitBtn5);
+                          ASSERT_EQ(pt::MessageBoxes().size(), shown + 1);
+                          EXPECT_EQ(pt::MessageBoxes().back().text,
+                                    "Total negativo: la caja no devuelve dinero.\rAnule la línea negativa o agregue "
+                                    "artículos.");
+                          EXPECT_EQ(d->GetModalResult(), 0);
+                          pt::PressKey(VK_ESCAPE);
+                      }),
+                  2);
+    }
+}
+
 TEST_F(CheckoutDialog, TooLittleCashIsRefusedAndNothingDueNeedsNoCash)
 {
     ASSERT_EQ(Run(1000, 0,

@@ -2,6 +2,7 @@
 // sends, the reprint, a printer that is not configured and calls that fail.
 #include "SaleScreenFixture.h"
 
+#include "app/Money.h"
 #include "app/UnitOfJieZhang.h"
 #include "app/UnitOfNewInput.h"
 
@@ -55,6 +56,41 @@ protected:
         });
         pt::PressKey(VK_F12);
     }
+    // F5: a special item with the name and the price (a negative one after the password).
+    void AddSpecialItem(const String& name, const String& price)
+    {
+        pt::AnswerNextDialog(mrYes);
+        pt::AnswerNextDialog([this, name, price](TCustomForm* form) {
+            auto* d = dynamic_cast<TFormOfNewInput*>(form);
+            ASSERT_NE(d, nullptr);
+            if (price.rfind('-', 0) == 0)
+                Password();
+            d->UiEdit1->SetFocus();
+            pt::TypeText(name + "\r");
+            pt::TypeText(price + "\r");
+        });
+        pt::PressKey(VK_F5);
+    }
+    // The total of the ticket the journal closed last ("" when none closed), and whether
+    // the printer refused or failed a call.
+    String ClosedTotal() const
+    {
+        String total;
+        std::istringstream in(dir.ReadFile("FiscalPrinter.log"));
+        for (std::string line; std::getline(in, line);) {
+            const auto at = line.find(" CloseTicket(1) OK items=");
+            if (at == std::string::npos)
+                continue;
+            const auto from = line.find(" total=", at) + 7;
+            total = line.substr(from, line.find(' ', from) - from);
+        }
+        return total;
+    }
+    bool JournalRefused() const
+    {
+        const String text = dir.ReadFile("FiscalPrinter.log");
+        return text.find(" REFUSED ") != String::npos || text.find(" FAILED ") != String::npos;
+    }
     // The journal's calls (name and arguments), from the line after the time stamp.
     std::vector<String> Journal() const
     {
@@ -71,9 +107,13 @@ protected:
     }
 };
 
+// The amount due is 16.45 (16.05 less 10 %, 14.445, rounded once, and the offer); the
+// lines less 10 % are 3.15, 1.602, 0.702 and 8.991: the cent their rounding leaves over
+// goes to the milk, whose 1.61 prints as 0.80 and 0.81.
 const std::vector<String> kItems = {
     "PrintItem(\"Arreglo floral\", 1, 3.15, 21.00, 0.00)",          // no rate: 21
-    "PrintItem(\"Leche entera 1L\", 2, 0.80, 4.00, 0.00)",          // 0.89 less 10 %
+    "PrintItem(\"Leche entera 1L\", 1, 0.80, 4.00, 0.00)",          // 2 × 0.89 less 10 %
+    "PrintItem(\"Leche entera 1L\", 1, 0.81, 4.00, 0.00)",
     "PrintItem(\"Sello de correos\", 1, 0.70, 0.00, 0.00)",         // a rate of 0 is kept
     "PrintItem(\"OF. Galletas pack 3\", 1, 2.00, 10.00, 0.00)",     // an offer: full price
     "PrintItem(\"ABCDEFGHIJKLMNOPQR中\", 1, 8.99, 21.00, 0.00)",    // 19 characters, 20 bytes
@@ -115,21 +155,95 @@ TEST_F(SaleScreenFiscal, ACheckoutPrintsItsLinesAndTheReprintTheSame)
     EXPECT_EQ(Journal(), Ticket("16.45"));   // the amount due: 16.05 less 10 %, and the offer
 }
 
+// Articles whose price less 10, 15 or 33 % ends above, at or below half a cent.
+const char kBread[] = "2000000000101";     // 1.01
+const char kButter[] = "2000000000105";    // 1.05
+const char kJam[] = "2000000000109";       // 1.09
+
+// Whatever the discount, the quantities and the prices, a checkout's ticket and every
+// reprint of it close, and their total is the amount due the sale charged and stored,
+// which is also the sum of its stored lines.
+TEST_F(SaleScreenFiscal, EveryTicketTotalsTheStoredDue)
+{
+    const struct Article {
+        const char* code;
+        const char* price;
+    } articles[] = {{kBread, "1.01"}, {kButter, "1.05"}, {kJam, "1.09"}};
+    for (const Article& a : articles)
+        ExecuteSQL(String("Insert Into KV_GOODLIST(GNeiCode,GBarcode,GNameX,SSui,GSalePrice,GUpdateTime) Values('T','") +
+                   a.code + "','Articulo " + a.code + "',10," + a.price + ",'2024-03-01 00:00:00')");
+    struct Line {
+        const char* code;   // null: the voucher, a special item of -0.90
+        Integer qty;
+    };
+    struct Case {
+        const char* discount;
+        std::vector<Line> lines;
+        const char* due;
+    } cases[] = {
+        {"0", {{kBread, 1}, {kButter, 2}, {kJam, 3}, {kRice, 7}}, "14.43"},
+        {"10", {{kRice, 2}}, "2.07"},   // 2 × 1.15 less 10 %: 2.07, never 2 × 1.04
+        {"10", {{kBread, 2}, {kButter, 1}, {kJam, 7}, {kOfferBiscuits, 1}}, "11.63"},
+        {"15", {{kBread, 3}, {kButter, 7}, {kJam, 2}, {kRice, 1}}, "11.65"},
+        {"33", {{kBread, 7}, {kButter, 3}, {kJam, 1}, {kOfferBiscuits, 2}, {nullptr, 1}}, "10.97"},
+        // Eight lines less 10 %: their amounts rounded one by one make 25.19, their unit
+        // prices 25.20.
+        {"10", {{kOil, 1}, {kMilk, 3}, {kStamp, 1}, {kRice, 1}, {kBread, 2}, {kButter, 3}, {kJam, 3}, {kLong, 1}},
+         "25.18"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(String("discount ") + c.discount + ", due " + c.due);
+        for (const Line& line : c.lines) {
+            if (!line.code) {
+                AddSpecialItem("Vale", "-0.90");
+                continue;
+            }
+            Scan(line.code);
+            if (line.qty > 1)
+                Scan(IntToStr(line.qty - 1) + "+");
+        }
+        const String number = screen->Label26->GetCaption();
+        std::filesystem::remove(dir.Native("FiscalPrinter.log"));
+        pt::AnswerNextDialog([this, &c](TCustomForm* form) {
+            auto* d = dynamic_cast<TFormOfJieZhang*>(form);
+            ASSERT_NE(d, nullptr);
+            if (String(c.discount) != "0") {
+                Password();
+                d->UiNumericEdit5->SetFocus();
+                pt::TypeText(String(c.discount) + "\r");
+            }
+            pt::TypeText("100");
+            pt::Click(d->UiBitBtn5);
+        });
+        pt::PressKey(VK_F12);
+        ASSERT_TRUE(SaleLines().empty());
+        const String where = " From KV_SALE_MAIN Where SSaleDan='" + number + "'";
+        EXPECT_EQ(CentsText(MoneyTextToCents(Scalar("Select SSaleZheMoney" + where))), c.due);
+        EXPECT_EQ(CentsText(MoneyTextToCents(
+                      Scalar("Select Sum(DZheMoney) From KV_SALE_TABLE Where DSaleDan='" + number + "'"))),
+                  c.due);
+        EXPECT_EQ(ClosedTotal(), c.due) << "at checkout";
+        EXPECT_FALSE(JournalRefused()) << dir.ReadFile("FiscalPrinter.log");
+
+        std::filesystem::remove(dir.Native("FiscalPrinter.log"));
+        boxes.clear();
+        Box(1);
+        Choose(number);
+        Box(1);
+        pt::PressKey(VK_F4);
+        EXPECT_EQ(boxes, (std::vector<String>{"Print Again", "Print Over"}));
+        EXPECT_EQ(ClosedTotal(), c.due) << "in the reprint";
+        EXPECT_FALSE(JournalRefused()) << dir.ReadFile("FiscalPrinter.log");
+        EXPECT_NE(dir.ReadFile("FiscalPrinter.log").find("paid=" + String(c.due) + "\n"), String::npos);
+    }
+}
+
 // A voucher sold as a special item with a negative price (after the supervisor password)
 // prints as a negative line of the fiscal ticket, at checkout and in the reprint.
 TEST_F(SaleScreenFiscal, ANegativeSpecialItemPrintsAsANegativeLine)
 {
     Scan(kOil);
-    pt::AnswerNextDialog(mrYes);
-    pt::AnswerNextDialog([this](TCustomForm* form) {
-        auto* d = dynamic_cast<TFormOfNewInput*>(form);
-        ASSERT_NE(d, nullptr);
-        Password();
-        d->UiEdit1->SetFocus();
-        pt::TypeText("Vale descuento\r");
-        pt::TypeText("-0.90\r");
-    });
-    pt::PressKey(VK_F5);
+    AddSpecialItem("Vale descuento", "-0.90");
     ASSERT_EQ(LineCount(), 2);
     const String sale = screen->Label26->GetCaption();
     AnswerCheckout("5");
@@ -152,6 +266,66 @@ TEST_F(SaleScreenFiscal, ANegativeSpecialItemPrintsAsANegativeLine)
     EXPECT_EQ(boxes, (std::vector<String>{"Print Again", "Print Over"}));
     EXPECT_EQ(Journal(), Ticket("4.05", items));
     EXPECT_NE(dir.ReadFile("FiscalPrinter.log").find("CloseTicket(1) OK items=2 total=4.05 paid=4.05"), String::npos);
+}
+
+// A paid sale whose ticket did not print (the printer failed, or the till stopped between
+// the save and the ticket) is told at the next start until a reprint prints it; a failed
+// reprint says so.
+TEST_F(SaleScreenFiscal, ASaleWithoutItsTicketIsToldAtTheNextStart)
+{
+    Scan(kMilk);
+    const String unprinted = screen->Label26->GetCaption();
+    screen->FiscalPrinter1->FailCall("PrintItem");
+    AnswerCheckout("1");
+    Box(1);
+    pt::PressKey(VK_F12);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Ticket fiscal no impreso: ", 0), 0u) << boxes[0];
+    // What a till stopped before its ticket leaves: a sale of yesterday, and one whose
+    // document is gone (said no more).
+    const String yesterday = "POS01202403010003";
+    ExecuteSQL("Insert Into KV_SALE_MAIN(SSalePOS,SSaleDan,SSaleDate,SSaleMoney,SDanFlag) Values('POS01','" + yesterday +
+               "','2024-03-01 18:00:00',1,0)");
+    const String pending = "App_Ini/FiscalPending.Conf";
+    const String file = dir.ReadFile(pending);
+    dir.WriteFile(pending, file + yesterday + "=2024-03-01\r\nPOS01202403010009=2024-03-01\r\n");
+
+    const auto restart = [this](Integer messages) {
+        delete screen;
+        boxes.clear();
+        for (Integer i = 0; i < messages; ++i)
+            Box(1);
+        Open();
+        EXPECT_EQ(pt::PendingAnswers(), 0);
+    };
+    restart(2);
+    EXPECT_EQ(boxes, (std::vector<String>{"Ventas guardadas sin ticket fiscal (F4 reimprime):\r" + unprinted,
+                                          "Ventas de otro día sin ticket fiscal (avise al supervisor):\r" + yesterday +
+                                              " (2024-03-01)"}));
+    // Yesterday's sale, which F4 cannot reach, was said once.
+    restart(1);
+    EXPECT_EQ(boxes, (std::vector<String>{"Ventas guardadas sin ticket fiscal (F4 reimprime):\r" + unprinted}));
+
+    // A reprint that fails says that it failed, and the sale still waits for its ticket.
+    screen->FiscalPrinter1->FailCall("CloseTicket");
+    boxes.clear();
+    Box(1);
+    Choose(unprinted);
+    Box(1);
+    pt::PressKey(VK_F4);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].rfind("Reimpresión fallida: el ticket fiscal no se imprimió: ", 0), 0u) << boxes[1];
+    EXPECT_EQ(boxes[1].find("F4"), String::npos) << boxes[1];
+    restart(1);
+
+    // Printed: nothing more is said.
+    Box(1);
+    Choose(unprinted);
+    Box(1);
+    pt::PressKey(VK_F4);
+    EXPECT_EQ(boxes.back(), "Print Over");
+    restart(0);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST(FiscalTicketRules, PortRateAndDescription)
