@@ -3,6 +3,7 @@
 #include "controls/UiLabel.h"
 #include "controls/UiPanel.h"
 #include "platform/gfx/Colors.h"
+#include "platform/ui/Forms.h"
 #include "platform/stdctrls/ExtCtrls.h"
 
 namespace {
@@ -64,4 +65,17 @@ void SetClosePicture(TImage* image)
     DrawCloseCross(image);
     image->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
     image->SetCenter(true);
+}
+
+void SetDialogEdge(TCustomForm* form)
+{
+    form->OnPaint = TNotifyEvent([form](TObject*) {
+        TCanvas* canvas = form->GetCanvas();
+        canvas->GetBrush()->SetColor(kStripColor);
+        TRect edge(0, 0, form->GetClientWidth(), form->GetClientHeight());
+        for (Integer i = 0; i < DialogEdgeWidth; ++i) {
+            canvas->FrameRect(edge);
+            edge = TRect(edge.Left + 1, edge.Top + 1, edge.Right - 1, edge.Bottom - 1);
+        }
+    });
 }

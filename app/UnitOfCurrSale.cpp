@@ -114,6 +114,7 @@ TFormOfCurrSale::TFormOfCurrSale(TComponent* AOwner) : TForm(AOwner)
     UiStatusBar1->SetAlign(alBottom);
     UiStatusBar1->SetHeight(20);
     UiPanel1 = panel(this, alBottom, 142);
+    UiPanel1->OnResize = TNotifyEvent(this, &TFormOfCurrSale::UiPanel1Resize);
     UiPanel6 = panel(UiPanel1, alLeft, 470);
     auto entry = [this](TWinControl* parent, Integer top) {
         auto* e = new TUiEdit(this);
@@ -157,7 +158,8 @@ TFormOfCurrSale::TFormOfCurrSale(TComponent* AOwner) : TForm(AOwner)
     TopMoney->GetFont()->SetColor(clLime);
     TopMoney->GetFont()->SetStyle(TFontStyles{fsBold});
 
-    // ---- line area
+    // ---- line area: the legend at the right of both grids, so that while it is shown
+    // the strip keeps the line grid's width and scrolls its columns with it
     UiPanel4 = panel(this, alClient, 0);
     UiPanel8 = panel(UiPanel4, alRight, 230);
     UiPanel8->SetVisible(false);
@@ -167,8 +169,10 @@ TFormOfCurrSale::TFormOfCurrSale(TComponent* AOwner) : TForm(AOwner)
     UiListBox1->SetTabStop(false);
     for (const char* line : kLegend)
         UiListBox1->GetItems()->Add(line);
+    GridArea = panel(UiPanel4, alClient, 0);
+    GridArea->SetBorderOuter(fsNone);
 
-    CreateSaleGrids(UiPanel4);
+    CreateSaleGrids(GridArea);
 
     // ---- not shown
     auto hiddenSum = [this]() {
@@ -193,9 +197,19 @@ TFormOfCurrSale::TFormOfCurrSale(TComponent* AOwner) : TForm(AOwner)
     OnClose = TCloseEvent(this, &TFormOfCurrSale::FormClose);
 }
 
-void TFormOfCurrSale::FormShow(TObject*)
+void TFormOfCurrSale::PlaceTotalPanel()
 {
     UiPanel5->SetWidth(UiPanel3->GetLeft() - UiPanel5->GetLeft() - 12);
+}
+
+void TFormOfCurrSale::UiPanel1Resize(TObject*)
+{
+    PlaceTotalPanel();
+}
+
+void TFormOfCurrSale::FormShow(TObject*)
+{
+    PlaceTotalPanel();
     // The opening reads the database as the main form is first shown, outside the message
     // loop's error box: a database that cannot be read is said here and the till ends.
     try {

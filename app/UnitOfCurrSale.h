@@ -56,6 +56,7 @@ public:
     TgdGrid* UpperGrid;                // the sale lines
     TUiSeparator* SeparatorLine;
     TgdGrid* BottomGrid;               // the column totals, in its headings
+    TUiPanel* GridArea;                // the two grids, left of the legend
     TUiPanel* UiPanel8;                // key legend, F11
     TUiListBox* UiListBox1;
     // ---- bottom area
@@ -85,6 +86,10 @@ public:
     // The opening; a database that cannot be read shows the failed-query box and ends the
     // till.
     void FormShow(TObject* Sender);
+    // The big total fills the bottom area up to the checkout panel, at every size the
+    // screen takes (it is maximised after its opening).
+    void PlaceTotalPanel();
+    void UiPanel1Resize(TObject* Sender);
     // What the opening reads: the price-age rule, this terminal (not registered: said,
     // and the till ends), the grids, the document number and the print settings.
     void OpenSale();

@@ -1,6 +1,9 @@
 #include "app/UnitOfGoodImage.h"
 
 #include "app/ArticlePhoto.h"
+#include "app/FormTitleStrip.h"
+
+#include "controls/UiLabel.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
@@ -30,6 +33,18 @@ TFormOfGoodImage::TFormOfGoodImage(TComponent* AOwner) : TForm(AOwner)
     Image1->SetAlign(alClient);
     Image1->SetStretch(true);
     Image1->OnMouseDown = TMouseEvent(this, &TFormOfGoodImage::Image1MouseDown);
+    NoPhotoLabel = new TUiLabel(this);
+    NoPhotoLabel->SetParent(this);
+    NoPhotoLabel->SetAutoSize(false);
+    NoPhotoLabel->SetAlign(alClient);
+    NoPhotoLabel->SetAlignment(taCenter);
+    NoPhotoLabel->SetLayout(tlCenter);
+    NoPhotoLabel->SetTransparent(true);   // the window's edge stays seen
+    NoPhotoLabel->SetCaption("Sin foto");
+    NoPhotoLabel->GetFont()->SetSize(20);
+    NoPhotoLabel->GetFont()->SetColor(clGray);
+    NoPhotoLabel->OnMouseDown = TMouseEvent(this, &TFormOfGoodImage::Image1MouseDown);
+    SetDialogEdge(this);
 
     OnShow = TNotifyEvent(this, &TFormOfGoodImage::FormShow);
     OnKeyDown = TKeyEvent(this, &TFormOfGoodImage::FormKeyDown);
@@ -37,13 +52,15 @@ TFormOfGoodImage::TFormOfGoodImage(TComponent* AOwner) : TForm(AOwner)
 
 void TFormOfGoodImage::FormShow(TObject*)
 {
-    if (Trim(Barcode).empty())
-        return;
-    try {
-        LoadArticlePhoto(ADOQuery2, Barcode, Image1->GetPicture());
-    } catch (const Exception&) {
-        // The window stays empty: a photo is no reason to stop the sale.
+    if (!Trim(Barcode).empty()) {
+        try {
+            LoadArticlePhoto(ADOQuery2, Barcode, Image1->GetPicture());
+        } catch (const Exception&) {
+            // The window stays empty: a photo is no reason to stop the sale.
+        }
     }
+    const TGraphic* photo = Image1->GetPicture()->GetGraphic();
+    NoPhotoLabel->SetVisible(!photo || photo->GetEmpty());
 }
 
 void TFormOfGoodImage::FormKeyDown(TObject*, Word& Key, TShiftState)

@@ -1,5 +1,6 @@
-// The photo window: the picture of one article, stretched over a small borderless window.
-// Esc closes it, Enter doubles its size, a press on the picture moves it.
+// The photo window: the picture of one article, stretched over a small borderless window
+// with a visible edge; without a picture it says so. Esc closes it, Enter doubles its
+// size, a press on the picture moves it.
 #pragma once
 
 #include "platform/ui/WinApi.h"
@@ -7,6 +8,7 @@
 
 class TADOQuery;
 class TImage;
+class TUiLabel;
 
 class TFormOfGoodImage : public TForm {
     TALO_CLASS(TFormOfGoodImage, TForm)
@@ -18,6 +20,7 @@ public:
     String Barcode;
 
     TImage* Image1;
+    TUiLabel* NoPhotoLabel;            // "Sin foto", shown when there is no picture
     TADOQuery* ADOQuery2;
 
     void FormShow(TObject* Sender);

@@ -1,5 +1,6 @@
 #include "app/UnitOfNewInput.h"
 
+#include "app/FormTitleStrip.h"
 #include "app/ListGrid.h"
 #include "app/Money.h"
 #include "app/Statements.h"
@@ -110,6 +111,7 @@ TFormOfNewInput::TFormOfNewInput(TComponent* AOwner) : TForm(AOwner)
     UiBitBtn1->OnClick = TNotifyEvent(this, &TFormOfNewInput::UiBitBtn1Click);
 
     SetActiveControl(gdDBGrid1);
+    SetDialogEdge(this);
     OnShow = TNotifyEvent(this, &TFormOfNewInput::FormShow);
     OnKeyDown = TKeyEvent(this, &TFormOfNewInput::FormKeyDown);
 }

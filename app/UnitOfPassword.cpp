@@ -62,6 +62,7 @@ TFormOfPassword::TFormOfPassword(TComponent* AOwner) : TForm(AOwner)
     SetClosePicture(Image5);
 
     SetActiveControl(UiEdit2);
+    SetDialogEdge(this);
     OnShow = TNotifyEvent(this, &TFormOfPassword::FormShow);
 }
 

@@ -71,10 +71,11 @@ TFormOfViewProp::TFormOfViewProp(TComponent* AOwner) : TForm(AOwner)
     UiBitBtn1 = button(650, "F9-POTO");
     UiBitBtn1->OnClick = TNotifyEvent(this, &TFormOfViewProp::UiBitBtn1Click);
 
+    // The status strip sits inside the dialog's edge, so the dialog is seen to end below it.
     UiStatusBar1 = new TUiStatusBar(this);
     UiStatusBar1->SetParent(this);
-    UiStatusBar1->SetAlign(alBottom);
-    UiStatusBar1->SetHeight(22);
+    UiStatusBar1->SetAlign(alNone);
+    UiStatusBar1->SetBounds(DialogEdgeWidth, 512 - DialogEdgeWidth - 22, 939 - 2 * DialogEdgeWidth, 22);
     UiGlyphStatus1 = new TUiGlyphStatus(this);
     UiGlyphStatus1->SetParent(UiStatusBar1);
     UiGlyphStatus1->SetAlign(alLeft);
@@ -96,6 +97,7 @@ TFormOfViewProp::TFormOfViewProp(TComponent* AOwner) : TForm(AOwner)
     Image5->SetCenter(true);
 
     SetActiveControl(UiEdit13);
+    SetDialogEdge(this);
     OnShow = TNotifyEvent(this, &TFormOfViewProp::FormShow);
     OnKeyDown = TKeyEvent(this, &TFormOfViewProp::FormKeyDown);
 }

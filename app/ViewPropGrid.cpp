@@ -12,7 +12,35 @@
 #include "platform/core/Variant.h"
 #include "platform/data/ADODB.h"
 
+#include "platform/gfx/Bitmap.h"
+
 #include <vector>
+
+namespace {
+
+// Room a cell keeps round its text.
+constexpr Integer kCellMargin = 12;
+
+// A date is never shown cut: a column over a date-and-time field is made at least as wide
+// as its text (the same for every record) in the grid's font.
+void WidenDateColumns(TgdDBGrid* grid, TDataSet* data)
+{
+    if (data->IsEmpty())
+        return;
+    TBitmap measure;
+    measure.GetCanvas()->SetFont(grid->GetFont());
+    for (Integer c = 1; c <= grid->GetCols(); ++c) {
+        auto* col = dynamic_cast<TgdDBCol*>(grid->GetCol(Variant(c)));
+        TField* field = col ? col->GetField() : nullptr;
+        if (!field || !col->GetVisible() || !dynamic_cast<TDateTimeField*>(field))
+            continue;
+        const Integer needed = measure.GetCanvas()->TextWidth(field->GetDisplayText()) + kCellMargin;
+        if (col->GetWidth() < needed)
+            col->SetWidth(needed);
+    }
+}
+
+} // namespace
 
 void TFormOfViewProp::CreateResultGrid(TWinControl* parent)
 {
@@ -45,6 +73,7 @@ void TFormOfViewProp::List(const String& sql)
     }
     ShowDecimalsAsMoney(ADOQuery1);
     SetDBGridHeadings(gdDBGrid1, HeadingList, nullptr, 10);
+    WidenDateColumns(gdDBGrid1, ADOQuery1);
     UiGlyphStatus1->SetCaption("Record：" + IntToStr(gdDBGrid1->GetDBRows()));
     gdDBGrid1->SetRowSelectMode(SelectMode == 1 ? rsSingle : rsMulti);
 }

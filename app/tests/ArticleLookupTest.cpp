@@ -145,6 +145,18 @@ TEST_F(ArticleLookup, ANameWithSeveralMatchesIsChosenInTheLookup)
         EXPECT_EQ(d->HeadingList, kNamesHeadings);
         EXPECT_EQ(d->gdDBGrid1->GetCols(), 5);
         EXPECT_EQ(Listed(d), (std::vector<String>{"8412340002965", "8412340011844"}));
+        // The date is shown whole: the last pixels of its cell, on a line not selected,
+        // are the cell's background.
+        pt::RunUntilIdle();
+        const TRect date = d->gdDBGrid1->CellBounds(5, d->gdDBGrid1->GetFixedRowCount() + 2);
+        ASSERT_FALSE(IsRectEmpty(date));
+        const pt::Picture shown = pt::Snapshot(d->gdDBGrid1);
+        const COLORREF background = shown.ColorAt(date.Right - 3, (date.Top + date.Bottom) / 2 + 6);
+        Integer inked = 0;
+        for (Integer x = date.Right - 6; x < date.Right - 1; ++x)
+            for (Integer y = date.Top + 3; y < date.Bottom - 2; ++y)
+                inked += shown.ColorAt(x, y) != background;
+        EXPECT_EQ(inked, 0) << "the date reaches its column's edge";
         pt::PressKey(VK_ESCAPE);
     });
     Name("Agua");

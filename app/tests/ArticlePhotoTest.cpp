@@ -4,6 +4,7 @@
 #include "app/UnitOfGoodImage.h"
 #include "app/UnitOfViewProp.h"
 
+#include "controls/UiLabel.h"
 #include "platform/core/DateTime.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/stdctrls/ExtCtrls.h"
@@ -66,13 +67,15 @@ TEST_F(PhotoWindow, ShowsAReadableJpegAndNothingElse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.barcode);
-        bool shown = true;
+        bool shown = true, saysNone = false;
         Show(c.barcode, [&](TFormOfGoodImage* w) {
             TGraphic* g = w->Image1->GetPicture()->GetGraphic();
             shown = g && !g->GetEmpty() && g->GetHeight() > 0;
+            saysNone = w->NoPhotoLabel->GetVisible() && w->NoPhotoLabel->GetCaption() == "Sin foto";
             pt::PressKey(VK_ESCAPE);
         });
         EXPECT_EQ(shown, c.picture);
+        EXPECT_EQ(saysNone, !c.picture);   // without a picture the window says so
     }
     EXPECT_TRUE(pt::MessageBoxes().empty());
 }

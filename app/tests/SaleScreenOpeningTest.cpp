@@ -6,6 +6,7 @@
 #include "app/UnitOfFrontPrintSet.h"
 
 #include "controls/UiListBox.h"
+#include "controls/UiPanel.h"
 #include "controls/UiStatus.h"
 #include "grid/base/GDColumns.h"
 #include "platform/gfx/Colors.h"
@@ -305,6 +306,48 @@ TEST_F(SaleScreenOpening, TheSelectedLineShowsInItsColoursAndKeepsItsOfferBox)
         const TRect box = s->UpperGrid->CellBounds(s->UpperGrid->GetCols(), row);
         EXPECT_EQ(shown.ColorAt((box.Left + box.Right) / 2 + 1, (box.Top + box.Bottom) / 2), RGB(255, 255, 255))
             << row;
+    }
+}
+
+// The big total fills the bottom area up to the checkout panel at whatever size the
+// screen takes after its opening (it is maximised once shown).
+TEST_F(SaleScreenOpening, TheBigTotalReachesTheCheckoutPanelAtEverySize)
+{
+    TFormOfCurrSale* s = Open();
+    for (const TPoint size : {TPoint{1366, 768}, TPoint{1024, 768}, TPoint{1016, 622}}) {
+        SCOPED_TRACE(size.X);
+        s->SetBounds(0, 0, size.X, size.Y);
+        pt::RunUntilIdle();
+        ASSERT_EQ(s->UiPanel1->GetWidth(), size.X);
+        EXPECT_EQ(s->UiPanel5->GetLeft() + s->UiPanel5->GetWidth() + 12, s->UiPanel3->GetLeft());
+    }
+}
+
+// With the key legend shown, the strip stays under the line grid with its width and
+// columns, and scrolling the strip to its end brings the line total and the offer box
+// into the line grid's view.
+TEST_F(SaleScreenOpening, WithTheLegendShownEveryColumnStaysReachable)
+{
+    TFormOfCurrSale* s = Open();
+    s->SetBounds(0, 0, 1024, 768);
+    Scan(kOil);
+    pt::PressKey(VK_F11);
+    pt::RunUntilIdle();
+    ASSERT_TRUE(s->UiPanel8->GetVisible());
+    const auto screenLeft = [](TControl* c) { return c->GetParent()->ClientToScreen({c->GetLeft(), 0}).X; };
+    EXPECT_EQ(screenLeft(s->BottomGrid), screenLeft(s->UpperGrid));
+    EXPECT_EQ(s->BottomGrid->GetWidth(), s->UpperGrid->GetWidth());
+    EXPECT_LE(screenLeft(s->UpperGrid) + s->UpperGrid->GetWidth(), screenLeft(s->UiPanel8));
+
+    s->BottomGrid->Perform(WM_HSCROLL, SB_BOTTOM, 0);
+    pt::RunUntilIdle();
+    EXPECT_EQ(s->UpperGrid->GetLeftCol(), s->BottomGrid->GetLeftCol());
+    for (const Integer col : {TFormOfCurrSale::TotalCol, s->UpperGrid->GetCols()}) {
+        SCOPED_TRACE(col);
+        const TRect cell = s->UpperGrid->CellBounds(col, 0);
+        ASSERT_FALSE(IsRectEmpty(cell));
+        EXPECT_LE(cell.Right, s->UpperGrid->GetClientWidth());
+        EXPECT_EQ(s->BottomGrid->CellBounds(col, 0).Left, cell.Left);
     }
 }
 
