@@ -56,6 +56,17 @@ protected:
         });
         pt::PressKey(VK_F12);
     }
+    // F4 on the document: the journal and the boxes start empty, both boxes ("Print
+    // Again", and "Print Over" or the failure) are answered with Enter.
+    void Reprint(const String& number)
+    {
+        std::filesystem::remove(dir.Native("FiscalPrinter.log"));
+        boxes.clear();
+        Box(1);
+        Choose(number);
+        Box(1);
+        pt::PressKey(VK_F4);
+    }
     // F5: a special item with the name and the price (a negative one after the password).
     void AddSpecialItem(const String& name, const String& price)
     {
@@ -145,12 +156,7 @@ TEST_F(SaleScreenFiscal, ACheckoutPrintsItsLinesAndTheReprintTheSame)
     EXPECT_TRUE(SaleLines().empty());
 
     // F4: the same items from the database, paid with the amount due.
-    std::filesystem::remove(dir.Native("FiscalPrinter.log"));
-    boxes.clear();
-    Box(1);
-    Choose(kHeld);
-    Box(1);
-    pt::PressKey(VK_F4);
+    Reprint(kHeld);
     EXPECT_EQ(boxes, (std::vector<String>{"Print Again", "Print Over"}));
     EXPECT_EQ(Journal(), Ticket("16.45"));   // the amount due: 16.05 less 10 %, and the offer
 }
@@ -225,12 +231,7 @@ TEST_F(SaleScreenFiscal, EveryTicketTotalsTheStoredDue)
         EXPECT_EQ(ClosedTotal(), c.due) << "at checkout";
         EXPECT_FALSE(JournalRefused()) << dir.ReadFile("FiscalPrinter.log");
 
-        std::filesystem::remove(dir.Native("FiscalPrinter.log"));
-        boxes.clear();
-        Box(1);
-        Choose(number);
-        Box(1);
-        pt::PressKey(VK_F4);
+        Reprint(number);
         EXPECT_EQ(boxes, (std::vector<String>{"Print Again", "Print Over"}));
         EXPECT_EQ(ClosedTotal(), c.due) << "in the reprint";
         EXPECT_FALSE(JournalRefused()) << dir.ReadFile("FiscalPrinter.log");
@@ -258,11 +259,7 @@ TEST_F(SaleScreenFiscal, ANegativeSpecialItemPrintsAsANegativeLine)
     EXPECT_TRUE(SaleLines().empty());
 
     // F4 prints the saved sale again, paid with its amount due.
-    std::filesystem::remove(dir.Native("FiscalPrinter.log"));
-    Box(1);
-    Choose(sale);
-    Box(1);
-    pt::PressKey(VK_F4);
+    Reprint(sale);
     EXPECT_EQ(boxes, (std::vector<String>{"Print Again", "Print Over"}));
     EXPECT_EQ(Journal(), Ticket("4.05", items));
     EXPECT_NE(dir.ReadFile("FiscalPrinter.log").find("CloseTicket(1) OK items=2 total=4.05 paid=4.05"), String::npos);
@@ -308,21 +305,14 @@ TEST_F(SaleScreenFiscal, ASaleWithoutItsTicketIsToldAtTheNextStart)
 
     // A reprint that fails says that it failed, and the sale still waits for its ticket.
     screen->FiscalPrinter1->FailCall("CloseTicket");
-    boxes.clear();
-    Box(1);
-    Choose(unprinted);
-    Box(1);
-    pt::PressKey(VK_F4);
+    Reprint(unprinted);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].rfind("Reimpresión fallida: el ticket fiscal no se imprimió: ", 0), 0u) << boxes[1];
     EXPECT_EQ(boxes[1].find("F4"), String::npos) << boxes[1];
     restart(1);
 
     // Printed: nothing more is said.
-    Box(1);
-    Choose(unprinted);
-    Box(1);
-    pt::PressKey(VK_F4);
+    Reprint(unprinted);
     EXPECT_EQ(boxes.back(), "Print Over");
     restart(0);
     EXPECT_TRUE(boxes.empty());

@@ -8,6 +8,7 @@
 #include "app/DocumentNumbers.h"
 #include "app/Statements.h"
 
+#include <functional>
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,16 +22,48 @@ using apptest::Rows;
 const char kPrefix[] = "POS0120240302";
 constexpr Integer kSalesPerTill = 150;
 
-// One till selling in a child process: each sale takes the next number as the screen
-// shows it (read before the save begins, so the other till may take it meanwhile) and
-// reports the number it was saved under and the sale's mark as "number mark" lines.
-[[noreturn]] void SellInAChild(Integer till, int report)
+// Runs a till's work in a child process on a connection of its own, then ends the
+// process: 0 when the work is done, 2 without a connection, 3 when a report cannot be
+// written, 4 when the work raised.
+[[noreturn]] void RunInChild(const std::function<void(TADOQuery& query)>& work)
 {
     try {
         if (!ConnectDB())
             _exit(2);
         TADOQuery query(nullptr);
         query.SetConnection(DBConnection);
+        work(query);
+    } catch (...) {
+        _exit(4);
+    }
+    _exit(0);
+}
+
+void Report(int fd, const std::string& line)
+{
+    if (write(fd, line.data(), line.size()) != ssize_t(line.size()))
+        _exit(3);
+}
+
+// What a child reported, once it has ended (with the expected status).
+std::string ReportOf(pid_t child, int fd)
+{
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    return text;
+}
+
+// One till selling in a child process: each sale takes the next number as the screen
+// shows it (read before the save begins, so the other till may take it meanwhile) and
+// reports the number it was saved under and the sale's mark as "number mark" lines.
+[[noreturn]] void SellInAChild(Integer till, int report)
+{
+    RunInChild([&](TADOQuery& query) {
         for (Integer sale = 1; sale <= kSalesPerTill; ++sale) {
             const String mark = Format("till%d-%d", {till, sale});
             const String saved = SaveDocumentUnderFreeNumber(
@@ -39,14 +72,9 @@ constexpr Integer kSalesPerTill = 150;
                     ExecOn(&query, SqlInsertSaleHead(DemoTerminalCode, number, "2024-03-02 10:00:00", 1, 1.15, 0, 1.15,
                                                      mark, "001"));
                 });
-            const std::string line = saved + " " + mark + "\n";
-            if (write(report, line.data(), line.size()) != ssize_t(line.size()))
-                _exit(3);
+            Report(report, saved + " " + mark + "\n");
         }
-    } catch (...) {
-        _exit(4);
-    }
-    _exit(0);
+    });
 }
 
 TEST(AppTwoTills, OneTerminalCodeInTwoProcessesLosesNoSale)
@@ -74,14 +102,8 @@ TEST(AppTwoTills, OneTerminalCodeInTwoProcessesLosesNoSale)
     std::map<String, String> reported;
     size_t reports = 0;
     for (const Till& till : tills) {
-        std::string text;
-        char buffer[4096];
-        for (ssize_t n; (n = read(till.report, buffer, sizeof buffer)) > 0;)
-            text.append(buffer, size_t(n));
+        const std::string text = ReportOf(till.pid, till.report);
         close(till.report);
-        int status = 0;
-        waitpid(till.pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
         for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
             const std::string line = text.substr(at, end - at);
             reported[line.substr(0, line.find(' '))] = line.substr(line.find(' ') + 1);
@@ -120,11 +142,7 @@ void Signal(int fd)
 // under.
 [[noreturn]] void ResaveInAChild(const String& held, const char* mark, bool checkout, int ready, int go, int report)
 {
-    try {
-        if (!ConnectDB())
-            _exit(2);
-        TADOQuery query(nullptr);
-        query.SetConnection(DBConnection);
+    RunInChild([&](TADOQuery& query) {
         const TRecalledDocument recalled{held, HeldDocumentVersion(&query, held)};
         Signal(ready);
         if (!Await(go))
@@ -138,13 +156,8 @@ void Signal(int fd)
             else
                 ExecOn(&query, SqlInsertHeldSaleHead(DemoTerminalCode, number, "2024-03-02 10:05:00", 6.1, 0, 0, mark, 1));
         });
-        const std::string line = saved + "\n";
-        if (write(report, line.data(), line.size()) != ssize_t(line.size()))
-            _exit(3);
-    } catch (...) {
-        _exit(4);
-    }
-    _exit(0);
+        Report(report, saved + "\n");
+    });
 }
 
 TEST(AppTwoTills, TwoTillsSavingOneRecalledHeldDocumentKeepBothVersions)
@@ -197,13 +210,7 @@ TEST(AppTwoTills, TwoTillsSavingOneRecalledHeldDocumentKeepBothVersions)
         std::vector<String> saved;
         for (const Till& till : tills) {
             Signal(till.go);
-            std::string text;
-            char buffer[256];
-            for (ssize_t n; (n = read(till.report, buffer, sizeof buffer)) > 0;)
-                text.append(buffer, size_t(n));
-            int status = 0;
-            waitpid(till.pid, &status, 0);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+            const std::string text = ReportOf(till.pid, till.report);
             saved.push_back(text.substr(0, text.find('\n')));
             for (int fd : {till.ready, till.go, till.report})
                 close(fd);
