@@ -951,6 +951,10 @@ public:
     // Starts a range of one cell; stretches it from its anchor to a cell.
     void StartRangeAt(Integer displayCol, Integer displayRow);
     void ExtendRangeTo(Integer displayCol, Integer displayRow);
+    // A display column (row) was removed: the range's edges after it move left (up) by
+    // one; a range left without columns (rows) is dropped.
+    void RangeColDeleted(Integer displayCol);
+    void RangeRowDeleted(Integer displayRow);
     // Moves the current cell and drops the selection; with altCol the cell moves on to
     // that column unless it is read-only there.
     void MoveCurrentAndClearSelection(Integer& displayCol, Integer displayRow, Integer mode, Integer altCol);
@@ -1721,6 +1725,7 @@ private:
     void ChangeLines(bool rows, Integer from, Integer to, Integer mode);
     void SelectOnlyLines(bool rows, Integer from, Integer to);
     void RangeLineHidden(bool col, Integer line);
+    void RangeLineDeleted(bool col, Integer line);
     void MoveCurrentRow(Integer displayRow);
     void MoveCurrentCol(Integer displayCol);
     // ---- the mouse and its drags

@@ -59,6 +59,7 @@ void TgdBaseGrid::RemoveColAt(Integer dataCol, Integer last)
     Integer display = GetDisplayCol(dataCol);
     if (colSelection_.IsSelected(display))
         DeselectCols(display, display);
+    RangeColDeleted(display);
     RemoveLineCells(true, dataCol);
     RekeyLineCells(true, dataCol, last);
     MoveColumnPosition(display, last);
@@ -76,6 +77,7 @@ void TgdBaseGrid::RemoveRowAt(Integer dataRow, Integer last)
     Integer display = DisplayRowOf(dataRow);
     if (rowSelection_.IsSelected(display))
         DeselectRows(display, display);
+    RangeRowDeleted(display);
     RemoveLineCells(false, dataRow);
     RekeyLineCells(false, dataRow, last);
     MoveRowPosition(display, last);

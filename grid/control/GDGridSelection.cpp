@@ -230,6 +230,33 @@ void TgdBaseGrid::RangeLineHidden(bool col, Integer line)
 void TgdBaseGrid::RangeColHidden(Integer displayCol) { RangeLineHidden(true, displayCol); }
 void TgdBaseGrid::RangeRowHidden(Integer displayRow) { RangeLineHidden(false, displayRow); }
 
+void TgdBaseGrid::RangeLineDeleted(bool col, Integer line)
+{
+    Integer& lo = col ? selectedRange_.Left : selectedRange_.Top;
+    Integer& hi = col ? selectedRange_.Right : selectedRange_.Bottom;
+    if (selectionKind_ != 3 || line > hi)
+        return;
+    MarkSelectionChanged(sctCells);
+    if (line < lo)
+        --lo;
+    --hi;
+    if (hi < lo) {
+        ClearRangeSelection();
+        return;
+    }
+    // The anchor stays with its cell, or with its neighbour within the range when its own
+    // line went, so that stretching the range later starts from inside it. The deletion
+    // itself reports the change.
+    Integer& anchorLo = col ? rangeAnchor_.Left : rangeAnchor_.Top;
+    Integer& anchorHi = col ? rangeAnchor_.Right : rangeAnchor_.Bottom;
+    if (line < anchorLo)
+        --anchorLo;
+    anchorLo = anchorHi = IntMax(lo, IntMin(anchorLo, hi));
+}
+
+void TgdBaseGrid::RangeColDeleted(Integer displayCol) { RangeLineDeleted(true, displayCol); }
+void TgdBaseGrid::RangeRowDeleted(Integer displayRow) { RangeLineDeleted(false, displayRow); }
+
 // ---- moving the current cell with the selection ------------------------------------------------------------
 
 void TgdBaseGrid::MoveCurrentRow(Integer displayRow)

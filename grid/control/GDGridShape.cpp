@@ -48,6 +48,7 @@ void TgdBaseGrid::SetCols(Integer value)
         // positions cut off are theirs.
         for (Integer dataCol = old; dataCol > value; --dataCol) {
             RemoveLineCells(true, dataCol);
+            RangeColDeleted(GetDisplayCol(dataCol));
             if (GetDisplayCol(dataCol) != dataCol)
                 MoveColumnPosition(GetDisplayCol(dataCol), dataCol);
         }
@@ -82,6 +83,7 @@ void TgdBaseGrid::SetRows(Integer value)
         TgdDrawLockScope lock(this);
         for (Integer dataRow = old; dataRow > value; --dataRow) {
             RemoveLineCells(false, dataRow);
+            RangeRowDeleted(DisplayRowOf(dataRow));
             if (DisplayRowOf(dataRow) != dataRow)
                 MoveRowPosition(DisplayRowOf(dataRow), dataRow);
         }

@@ -150,6 +150,71 @@ TEST(GDGridLines, DeletingSelectedRowsAndRefusals)
     EXPECT_EQ(refusing->GetRows(), 3) << "rows other than the current one need no end of the edit";
 }
 
+TEST(GDGridLines, ACellRangeFollowsItsCellsThroughDeletions)
+{
+    // An 8 x 8 grid with the range stretched from Start to End; the deletion runs, the range
+    // and its anchor are read back, and what was reported.
+    struct Case {
+        const char* what;
+        TPoint start, end;
+        std::function<void(TgdGrid*)> deletion;
+        TGridRect range, anchor;
+        bool reported;
+    };
+    auto cols = [](Integer from, Integer to) { return [=](TgdGrid* g) { g->DeleteCols(from, to); }; };
+    auto rows = [](Integer from, Integer to) { return [=](TgdGrid* g) { g->DeleteRows(from, to); }; };
+    const TGridRect none{0, 0, 0, 0};
+    const Case cases[] = {
+        {"a column before", {3, 3}, {5, 6}, cols(1, 1), {2, 3, 4, 6}, {2, 3, 2, 3}, true},
+        {"columns before", {3, 3}, {5, 6}, cols(1, 2), {1, 3, 3, 6}, {1, 3, 1, 3}, true},
+        {"a column inside", {3, 3}, {5, 6}, cols(4, 4), {3, 3, 4, 6}, {3, 3, 3, 3}, true},
+        {"across the left edge", {3, 3}, {5, 6}, cols(2, 3), {2, 3, 3, 6}, {2, 3, 2, 3}, true},
+        {"across the right edge", {3, 3}, {5, 6}, cols(5, 7), {3, 3, 4, 6}, {3, 3, 3, 3}, true},
+        {"columns after", {3, 3}, {5, 6}, cols(6, 8), {3, 3, 5, 6}, {3, 3, 3, 3}, false},
+        {"every column of the range", {3, 3}, {5, 6}, cols(3, 5), none, none, true},
+        {"the only column", {4, 2}, {4, 5}, cols(4, 4), none, none, true},
+        {"the anchor's column at the right edge", {5, 6}, {3, 3}, cols(5, 5), {3, 3, 4, 6}, {4, 6, 4, 6}, true},
+        {"fewer columns", {3, 3}, {5, 6}, [](TgdGrid* g) { g->SetCols(4); }, {3, 3, 4, 6}, {3, 3, 3, 3}, true},
+        {"a row before", {3, 3}, {5, 6}, rows(1, 1), {3, 2, 5, 5}, {3, 2, 3, 2}, true},
+        {"rows inside", {3, 3}, {5, 6}, rows(4, 5), {3, 3, 5, 4}, {3, 3, 3, 3}, true},
+        {"across the bottom edge", {3, 3}, {5, 6}, rows(6, 8), {3, 3, 5, 5}, {3, 3, 3, 3}, true},
+        {"rows after", {3, 3}, {5, 6}, rows(7, 8), {3, 3, 5, 6}, {3, 3, 3, 3}, false},
+        {"every row of the range", {3, 3}, {5, 6}, rows(2, 7), none, none, true},
+        {"fewer rows", {3, 3}, {5, 6}, [](TgdGrid* g) { g->SetRows(4); }, {3, 3, 5, 4}, {3, 3, 3, 3}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridOnForm f(500, 300);
+        TgdGrid* g = f.grid;
+        g->SetCols(8);
+        g->SetRows(8);
+        g->StartRangeAt(c.start.X, c.start.Y);
+        g->ExtendRangeTo(c.end.X, c.end.Y);
+        std::vector<TgdSelectType> reports;
+        g->OnSelectChanged = [&](TObject*, TgdSelectType type, bool) { reports.push_back(type); };
+        c.deletion(g);
+        EXPECT_EQ(g->GetSelectedRange(), c.range);
+        EXPECT_EQ(g->GetRangeAnchor(), c.anchor);
+        EXPECT_EQ(g->GetSelectionKind(), c.range == none ? 0 : 3);
+        EXPECT_EQ(reports, c.reported ? std::vector<TgdSelectType>{sctCells} : std::vector<TgdSelectType>{});
+        for (Integer col = 1; col <= g->GetCols(); ++col)
+            for (Integer row = 1; row <= g->GetRows(); ++row)
+                EXPECT_EQ(g->IsCellSelected(col, row), col >= c.range.Left && col <= c.range.Right &&
+                                                          row >= c.range.Top && row <= c.range.Bottom)
+                    << col << "," << row;
+    }
+    // Stretching after a deletion starts from the anchor's cell where it now is.
+    GridOnForm f(500, 300);
+    TgdGrid* g = f.grid;
+    g->SetCols(8);
+    g->SetRows(8);
+    g->StartRangeAt(4, 4);
+    g->ExtendRangeTo(6, 6);
+    g->DeleteCols(1, 2);
+    g->ExtendRangeTo(6, 6);
+    EXPECT_EQ(g->GetSelectedRange(), (TGridRect{2, 4, 6, 6}));
+}
+
 TEST(GDGridLines, TheInsertRowStaysBelowTheDataRows)
 {
     LinesGrid g;
