@@ -381,8 +381,13 @@ protected:
     virtual void WriteRecord(Integer id, Integer sub, const Variant& value) = 0;
     virtual bool ReadRecordKeepFont() const = 0;
     virtual void WriteRecordKeepFont(bool value) = 0;
+    // The record's own combo, made when it has none (nil when the record is refused).
+    virtual TgdCombo* CreateRecordCombo() = 0;
 
 private:
+    // Stores a setting into the record; a combo goes into one of the record's own.
+    void WriteToRecord(Integer id, Integer sub, const Variant& value);
+
     TgdCustomDBGrid* grid_;
     Variant dataRow_;
     std::unique_ptr<TgdCustomPropElement> own_;
@@ -409,6 +414,7 @@ protected:
     void WriteRecord(Integer id, Integer sub, const Variant& value) override;
     bool ReadRecordKeepFont() const override;
     void WriteRecordKeepFont(bool value) override;
+    TgdCombo* CreateRecordCombo() override;
 };
 
 class TgdDBCell : public TgdDBPropHolder {
@@ -427,6 +433,7 @@ protected:
     void WriteRecord(Integer id, Integer sub, const Variant& value) override;
     bool ReadRecordKeepFont() const override;
     void WriteRecordKeepFont(bool value) override;
+    TgdCombo* CreateRecordCombo() override;
 
 private:
     Integer dataCol_ = 0;
@@ -632,6 +639,12 @@ public:
     void SetDBRowKeepFont(const Variant& dataRow, bool value);
     bool GetDBCellKeepFont(Integer dataCol, const Variant& dataRow);
     void SetDBCellKeepFont(Integer dataCol, const Variant& dataRow, bool value);
+    // Gives a record's row (a cell of a record) a combo of its own, made when it has none,
+    // and answers it; nil when the record is refused as for the other settings. At the
+    // current record (cell) the grid's drop-down follows the new combo. Unbound, the DataRow
+    // is a row number and the plain grid's row (cell) gets the combo.
+    TgdCombo* CreateDBRowCombo(const Variant& dataRow);
+    TgdCombo* CreateDBCellCombo(Integer dataCol, const Variant& dataRow);
     // The buffer row that shows the record; -1 when it is not in the window.
     Integer GetDBRowDisplayRow(const Variant& dataRow);
     // Whether a cell of a record may be edited, by the record's settings wherever the record
@@ -674,6 +687,8 @@ public:
     void SetRowVisible(Integer dataRow, bool value) override;
     bool HasRowLevel(Integer dataRow) override;
     Variant GetCellPropValue(Integer dataCol, Integer dataRow, Integer id, Integer sub = 0) override;
+    // The own combo of the cell's record in the column (the plain grid's cell unbound).
+    TgdCombo* GetCellOwnCombo(Integer dataCol, Integer dataRow) override;
     TgdCustomPropElement* CellLevelAt(Integer dataCol, Integer dataRow) override;
     TgdReadOnly CellReadOnlyAt(Integer dataCol, Integer dataRow) override;
     TFont* GetCellFont(Integer dataCol, Integer dataRow) override;

@@ -29,7 +29,7 @@ Variant TgdDBPropHolder::Read(Integer id, Integer sub) const { return own_ ? own
 void TgdDBPropHolder::Write(Integer id, Integer sub, const Variant& value)
 {
     if (!own_) {
-        WriteRecord(id, sub, value);
+        WriteToRecord(id, sub, value);
         return;
     }
     own_->SetValue(value, id, sub);
@@ -38,12 +38,25 @@ void TgdDBPropHolder::Write(Integer id, Integer sub, const Variant& value)
         written_.push_back(key);
 }
 
+void TgdDBPropHolder::WriteToRecord(Integer id, Integer sub, const Variant& value)
+{
+    // A combo given to the record is copied into one the record is given of its own.
+    if (id == piCombo)
+        if (TgdCombo* source = FromPropVariant<TgdCombo*>(value)) {
+            TgdCombo* combo = CreateRecordCombo();
+            if (combo && combo != source)
+                combo->Assign(source);
+            return;
+        }
+    WriteRecord(id, sub, value);
+}
+
 void TgdDBPropHolder::ApplyToGrid()
 {
     if (!own_)
         return;
     for (const auto& [id, sub] : written_)
-        WriteRecord(id, sub, own_->GetValue(id, sub));
+        WriteToRecord(id, sub, own_->GetValue(id, sub));
     if (readFont_ && !GetParentFont())
         WriteRecord(piFont, 0, ToPropVariant(readFont_.get()));
     if (keepFontWritten_)
@@ -151,6 +164,8 @@ void TgdDBRow::WriteRecord(Integer id, Integer sub, const Variant& value)
     GetGrid()->SetDBRowPropValue(GetDataRow(), id, value, sub);
 }
 
+TgdCombo* TgdDBRow::CreateRecordCombo() { return GetGrid()->CreateDBRowCombo(GetDataRow()); }
+
 bool TgdDBRow::ReadRecordKeepFont() const { return GetGrid()->GetDBRowKeepFont(GetDataRow()); }
 
 void TgdDBRow::WriteRecordKeepFont(bool value) { GetGrid()->SetDBRowKeepFont(GetDataRow(), value); }
@@ -176,6 +191,8 @@ void TgdDBCell::WriteRecord(Integer id, Integer sub, const Variant& value)
 {
     GetGrid()->SetDBCellPropValue(dataCol_, GetDataRow(), id, value, sub);
 }
+
+TgdCombo* TgdDBCell::CreateRecordCombo() { return GetGrid()->CreateDBCellCombo(dataCol_, GetDataRow()); }
 
 bool TgdDBCell::ReadRecordKeepFont() const { return GetGrid()->GetDBCellKeepFont(dataCol_, GetDataRow()); }
 

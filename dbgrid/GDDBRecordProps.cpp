@@ -442,6 +442,37 @@ void TgdCustomDBGrid::SetDBCellKeepFont(Integer dataCol, const Variant& dataRow,
     ClearDBCellElementCache();
 }
 
+TgdCombo* TgdCustomDBGrid::CreateDBRowCombo(const Variant& dataRow)
+{
+    if (!dataBound_) {
+        AssignRowCombo(dataRow.AsInteger());
+        return TgdBaseGrid::GetRowCombo(dataRow.AsInteger());
+    }
+    if (!sourceActive_ || !AcceptsDataRow(dataRow) || IsComboGrid())
+        return nullptr;
+    // Every buffer row may show the record: what the rows remembered goes.
+    gridData_->ClearRowCache(0, 0, false);
+    TgdCombo* combo = rowProps_->NeedElement(RecordRowKey(dataRow))->CreateCombo();
+    if (CompareDataRows(dataRow, GetCurrentDataRowVariant()) == 0)
+        ResetCombo(false);
+    return combo;
+}
+
+TgdCombo* TgdCustomDBGrid::CreateDBCellCombo(Integer dataCol, const Variant& dataRow)
+{
+    if (!dataBound_) {
+        AssignCellCombo(dataCol, dataRow.AsInteger());
+        return TgdBaseGrid::GetCellOwnCombo(dataCol, dataRow.AsInteger());
+    }
+    if (!sourceActive_ || !CheckIndexRange(ikCol, dataCol, GetCols(), 1) || !AcceptsDataRow(dataRow) ||
+        IsComboGrid())
+        return nullptr;
+    TgdCombo* combo = cellProps_->NeedElement(DBCellKey(dataCol, dataRow))->CreateCombo();
+    if (dataCol == GetCurrentDataCol() && CompareDataRows(dataRow, GetCurrentDataRowVariant()) == 0)
+        ResetCombo(false);
+    return combo;
+}
+
 void TgdCustomDBGrid::RecordRowPropChanged(const Variant& dataRow)
 {
     const Integer row = GetDBRowDisplayRow(dataRow);
@@ -552,6 +583,14 @@ TgdCustomPropElement* TgdCustomDBGrid::CellLevelAt(Integer dataCol, Integer data
     if (!sourceActive_ || !IsRecordRow(dataRow) || cellProps_->GetCount() == 0)
         return nullptr;
     return FindDBCellElement(dataCol, RecordOfLevelsRow(dataRow));
+}
+
+TgdCombo* TgdCustomDBGrid::GetCellOwnCombo(Integer dataCol, Integer dataRow)
+{
+    if (!dataBound_)
+        return TgdBaseGrid::GetCellOwnCombo(dataCol, dataRow);
+    TgdCustomPropElement* element = CellLevelAt(dataCol, dataRow);
+    return element ? element->GetCombo() : nullptr;
 }
 
 Variant TgdCustomDBGrid::GetCellPropValue(Integer dataCol, Integer dataRow, Integer id, Integer sub)

@@ -174,3 +174,80 @@ TEST(DBComboLayout, AFormStreamAndALayoutCarryTheListsBinding)
         target.f.grid->CloseDropDowns(false);
     }
 }
+
+// A program gives one record's row and another record's cell combos of their own through
+// the grid; a bound layout brings them back to the same records and to no others.
+TEST(DBComboLayout, CombosMadeForARecordsRowAndCellComeBackFromALayout)
+{
+    using Form = DBGridOnForm<TgdDBGrid>;
+    Form source(30);
+    source.Bind();
+    TgdCombo* row = source.grid->CreateDBRowCombo(Key(source, 3));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(source.grid->CreateDBRowCombo(Key(source, 3)), row) << "a record keeps the combo it has";
+    TgdCombo* cell = source.grid->CreateDBCellCombo(3, Key(source, 5));
+    ASSERT_NE(cell, nullptr);
+    TgdDBRow(source.grid, Key(source, 3)).SetButtonType(btCombo);
+    TgdDBCell(source.grid, 3, Key(source, 5)).SetButtonType(btCombo);
+    for (TgdCombo* combo : {row, cell})
+        gctest::comboPrograms[0].set(combo);
+    EXPECT_EQ(TgdDBRow(source.grid, Key(source, 3)).GetCombo(), row);
+    EXPECT_FALSE(TgdDBRow(source.grid, Key(source, 3)).GetParentCombo());
+    EXPECT_EQ(TgdDBCell(source.grid, 3, Key(source, 5)).GetCombo(), cell);
+    EXPECT_EQ(TgdDBRow(source.grid, Key(source, 5)).GetCombo(), nullptr);
+    EXPECT_EQ(TgdDBCell(source.grid, 2, Key(source, 5)).GetCombo(), nullptr);
+
+    TMemoryStream layout;
+    source.grid->SaveAllToStream(&layout, false);
+    const std::vector<String> rowGiven = ComboSettings(row), cellGiven = ComboSettings(cell);
+    const Variant record3 = Key(source, 3), record5 = Key(source, 5);
+
+    Form target(30);   // the source's form goes
+    target.Bind();
+    layout.SetPosition(0);
+    target.grid->LoadFromStream(&layout);
+    EXPECT_EQ(ComboSettings(TgdDBRow(target.grid, record3).GetCombo()), rowGiven);
+    EXPECT_EQ(ComboSettings(TgdDBCell(target.grid, 3, record5).GetCombo()), cellGiven);
+    EXPECT_EQ(target.grid->GetRecordRowPropCount(), 1);
+    EXPECT_EQ(target.grid->GetRecordCellPropCount(), 1);
+}
+
+// Made for the current record, the new combo is the one the cell's list shows next; a
+// grid without records refuses; unbound, the DataRow is the plain grid's row.
+TEST(DBComboLayout, ARecordsNewComboReplacesThePreparedListAndNeedsRecords)
+{
+    DBGridOnForm<TgdDBGrid> f(5);
+    f.grid->SetGridMode(gmEdit);
+    f.Bind();
+    TgdCol* col = f.grid->DBColAt(2);
+    col->SetButtonType(btCombo);
+    col->CreateCombo()->SetDropDownRows(3);
+    TgdDBCell(f.grid, 2, Key(f, 1)).SetButtonType(btCombo);
+    TgdDBRow(f.grid, Key(f, 1)).SetButtonType(btCombo);
+    f.grid->MoveToCell(col->GetDisplayCol(), 1);
+    f.grid->PrepareComboForCell(2, 1);
+    ASSERT_EQ(f.grid->GetGridCombo()->GetDropDownRows(), 3);
+    f.grid->CreateDBCellCombo(2, Key(f, 1))->SetDropDownRows(6);
+    f.grid->PrepareComboForCell(2, 1);
+    EXPECT_EQ(f.grid->GetGridCombo()->GetDropDownRows(), 6);
+    // The row's own combo serves a column without one.
+    f.grid->MoveToCell(f.grid->DBColAt(3)->GetDisplayCol(), 1);
+    f.grid->PrepareComboForCell(3, 1);
+    f.grid->CreateDBRowCombo(Key(f, 1))->SetDropDownRows(5);
+    f.grid->PrepareComboForCell(3, 1);
+    EXPECT_EQ(f.grid->GetGridCombo()->GetDropDownRows(), 5);
+
+    f.ds->Close();
+    EXPECT_EQ(f.grid->CreateDBRowCombo(Key(f, 2)), nullptr);
+    EXPECT_EQ(f.grid->CreateDBCellCombo(2, Key(f, 2)), nullptr);
+
+    DBGridOnForm<ComboMakingGrid> plain(0);
+    plain.grid->SetCols(3);
+    plain.grid->SetRows(4);
+    TgdCombo* own = plain.grid->CreateDBRowCombo(Variant(Integer(2)));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(plain.grid->GetRowCombo(2), own);
+    TgdCombo* cellOwn = plain.grid->CreateDBCellCombo(3, Variant(Integer(4)));
+    ASSERT_NE(cellOwn, nullptr);
+    EXPECT_EQ(plain.grid->GetCellOwnCombo(3, 4), cellOwn);
+}

@@ -310,6 +310,15 @@ TgdCustomPropElement* TgdCustomPropSet::FindElement(const TgdKeyList& key) const
     return static_cast<TgdCustomPropElement*>(Find(key));
 }
 
+TgdCustomPropElement* TgdCustomPropSet::NeedElement(const TgdKeyList& key)
+{
+    if (TgdCustomPropElement* element = FindElement(key))
+        return element;
+    TgdCustomPropElement* element = CreateElement(key);
+    AddElement(element);
+    return element;
+}
+
 bool TgdCustomPropSet::SetElementValue(const TgdKeyList& key, bool, Integer sub, Integer id,
                                        const Variant& value, TgdCustomPropElement*& element)
 {

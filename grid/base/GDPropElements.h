@@ -132,6 +132,8 @@ public:
     GridHost* GetGrid() const { return grid_; }
 
     TgdCustomPropElement* FindElement(const TgdKeyList& key) const;
+    // The element of the key, created and added when missing.
+    TgdCustomPropElement* NeedElement(const TgdKeyList& key);
     // Sets one property of the element (created for the key when missing and the value
     // is not the default; removed when it becomes default). False when nothing changed.
     virtual bool SetElementValue(const TgdKeyList& key, bool repaint, Integer sub, Integer id,
