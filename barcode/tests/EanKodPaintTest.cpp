@@ -1,9 +1,11 @@
 #include "barcode/EanKod.h"
+#include "barcode/EncoderParts.h"
 #include "barcode/tests/SymbolReader.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Png.h"
+#include "platform/testmain/TestPaths.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
@@ -606,18 +608,134 @@ TEST(Pdf417Painting, AtARightAngleTheSymbolStaysUprightInsideItsBox)
     EXPECT_EQ(read.text, "Upright at 90 degrees");
 }
 
-TEST(Pdf417Painting, Code16KIsReportedAsNotSupported)
+// A Code 16K row read back from the modules of one pixel line: the start pattern (bar
+// widths), the five values and the stop pattern; empty when the frame is not there.
+struct Code16KRowRead {
+    std::string start;
+    std::vector<int> values;
+    std::string stop;
+    bool operator==(const Code16KRowRead&) const = default;
+};
+
+// The Code 128 value drawn with these widths (106: the value Code 16K draws as 211133).
+int ValueOfWidths(const std::string& widths)
+{
+    for (int v = 0; v < 106; ++v)
+        if (widths == plat::barcode::Code128Widths(v)) return v;
+    return widths == "211133" ? 106 : -1;
+}
+
+// Runs of equal modules from a position: their lengths as digits.
+std::string Widths(const std::string& modules, size_t& at, Integer runs)
+{
+    std::string widths;
+    for (Integer r = 0; r < runs && at < modules.size(); ++r) {
+        size_t end = at;
+        while (end < modules.size() && modules[end] == modules[at]) ++end;
+        widths += static_cast<char>('0' + (end - at));
+        at = end;
+    }
+    return widths;
+}
+
+Code16KRowRead ReadCode16KRow(const std::string& modules)
+{
+    Code16KRowRead row;
+    if (modules.size() != 82 || modules.substr(0, 11) != std::string(11, '0') || modules[81] != '0') return {};
+    size_t at = 11;
+    row.start = Widths(modules, at, 4);
+    if (Widths(modules, at, 1) != "1" || modules[at - 1] != '1') return {};   // the guard bar
+    for (int k = 0; k < 5; ++k) row.values.push_back(ValueOfWidths(Widths(modules, at, 6)));
+    row.stop = Widths(modules, at, 4);
+    return at == 81 ? row : Code16KRowRead{};
+}
+
+// The modules of pixel line y of a symbol drawn with three pixels a module.
+std::string ModulesOfLine(const Picture& pic, Integer y)
+{
+    std::string modules;
+    for (Integer m = 0; m < pic.width / 3; ++m) modules += pic.At(3 * m + 1, y) == kBlack ? '1' : '0';
+    return modules;
+}
+
+TEST(Code16KPainting, AKnownTextIsDrawnAsRowsOfFiveValuesBetweenSeparatorBars)
 {
     PlatformScope platform;
     TEan ean(nullptr);
-    ean.SetBarCode("12345678901234567890");
-    RecordedPaint rec(200, 80);
-    rec.Draw([&](TCanvas* canvas) { PaintCode16K(canvas, Rect(0, 0, 200, 80), &ean); });
-    EXPECT_EQ(ean.GetLastPaintError(), erTypeNotSupported);
-    const auto drawn = rec.Calls("DrawText");
-    ASSERT_FALSE(drawn.empty());
-    EXPECT_NE(drawn.back().find("This type of barcode is not supported."), String::npos) << drawn.back();
-    EXPECT_TRUE(rec.Calls("Rectangle").empty());
+    ean.SetTypBarCode(bcCode128);   // keeps the text as given (EAN would pad it)
+    ean.SetBarCode("Code 16K");
+    ean.SetSecurity(true);   // whole modules: 82 of 3 pixels in 246
+    Sheet sheet(246, 90);
+    PaintCode16K(sheet.Canvas(), Rect(0, 0, 246, 90), &ean);
+    EXPECT_EQ(ean.GetLastPaintError(), erOK);
+    const Picture pic = sheet.Pixels();
+
+    // "Code 16K" in Code 128 set B: C o d e space 1 6 K are 35 79 68 69 0 17 22 43. Three
+    // rows (indicator 7 x 3 - 13 = 8), four pads, and the checks (2x35 + 3x79 + ... + 9x43)
+    // mod 107 = 1 and (35 + 2x79 + ... + 8x43) mod 107 = 96. Rows are 30 pixels high.
+    const Code16KRowRead expected[] = {
+        {"3211", {8, 35, 79, 68, 69}, "3211"},
+        {"2221", {0, 17, 22, 43, 103}, "2221"},
+        {"2122", {103, 103, 103, 1, 96}, "2122"},
+    };
+    for (Integer row = 0; row < 3; ++row)
+        for (Integer y = row * 30 + 2; y < row * 30 + 28; ++y)
+            ASSERT_EQ(ReadCode16KRow(ModulesOfLine(pic, y)), expected[row]) << "row " << row << " line " << y;
+    // A separator bar, from the start pattern to the stop pattern, ends every row and
+    // runs along the top and the bottom.
+    const std::string separator = std::string(11, '0') + std::string(70, '1') + "0";
+    for (Integer y : {0, 1, 29, 59, 88, 89}) EXPECT_EQ(ModulesOfLine(pic, y), separator) << y;
+    EXPECT_TRUE(plat::test::MatchesReference(pic, std::string(TALO_TEST_DATA) + "/code16k-Code_16K.png"));
+}
+
+TEST(Code16KPainting, TheRowCountFollowsTheTextAndTooMuchIsRefused)
+{
+    PlatformScope platform;
+    struct Case {
+        const char* name;
+        String text;
+        bool security;
+        Integer width;
+        TLastPaintError error;
+        Integer rows;          // read from the first row's indicator; 0 when nothing is drawn
+        const char* message;   // the text shown instead, "" when none
+    };
+    const Case cases[] = {
+        {"one letter", "A", true, 246, erOK, 2, ""},
+        {"eight digits in pairs", "12345678", true, 246, erOK, 2, ""},
+        {"twelve letters", "ABCDEFGHIJKL", true, 246, erOK, 3, ""},
+        {"thirteen letters", "ABCDEFGHIJKLM", true, 246, erOK, 4, ""},
+        {"sixteen rows", String(77, 'A'), true, 246, erOK, 16, ""},
+        {"seventeen rows", String(78, 'A'), true, 246, erBarcodeLengthInvalid, 0, "Invalid length of barcode."},
+        {"byte above 126", "AB\x80", true, 246, erCharOutOfSet, 0,
+         "Unavailable char for this type of barcode.(3.char - \x80)"},
+        {"whole modules do not fit", "A", true, 80, erOutOfSecurityBox, 0, ""},
+        {"stretched to fit", "A", false, 80, erOK, -1, ""},
+    };
+    for (const Case& c : cases) {
+        TEan ean(nullptr);
+        ean.SetTypBarCode(bcCode128);   // keeps the text as given (EAN would pad it)
+        ean.SetSecurity(c.security);
+        ean.SetBarCode(c.text);
+        RecordedPaint rec(c.width, 160);
+        rec.Draw([&](TCanvas* canvas) { PaintCode16K(canvas, Rect(0, 0, c.width, 160), &ean); });
+        EXPECT_EQ(ean.GetLastPaintError(), c.error) << c.name;
+        const auto drawn = rec.Calls("DrawText");
+        if (*c.message) {
+            ASSERT_FALSE(drawn.empty()) << c.name;
+            EXPECT_NE(drawn.back().find(c.message), String::npos) << drawn.back();
+        } else {
+            EXPECT_TRUE(drawn.empty()) << c.name;
+        }
+        EXPECT_EQ(rec.Calls("Rectangle").empty(), c.rows == 0) << c.name;
+        if (c.rows > 0) {
+            Sheet sheet(c.width, 160);
+            PaintCode16K(sheet.Canvas(), Rect(0, 0, c.width, 160), &ean);
+            const Code16KRowRead first = ReadCode16KRow(ModulesOfLine(sheet.Pixels(), 4));
+            ASSERT_EQ(first.values.size(), 5u) << c.name;
+            EXPECT_EQ(first.values[0], 7 * c.rows - 13) << c.name;
+        }
+    }
 }
 
 }  // namespace
