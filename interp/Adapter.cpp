@@ -232,6 +232,7 @@ void TPasInterpreterAdapter::ClearNativeItems()
     indexedSetList_.Clear();
     defaultGetList_.Clear();
     defaultSetList_.Clear();
+    intfGetList_.Clear();
     directGetList_.Clear();
     classList_.Clear();
     constList_.Clear();
@@ -262,6 +263,7 @@ void TPasInterpreterAdapter::Sort()
     setList_.Sort();
     indexedGetList_.Sort();
     indexedSetList_.Sort();
+    intfGetList_.Sort();
     sorted_ = true;
 }
 
@@ -287,6 +289,9 @@ void TPasInterpreterAdapter::Assign(const TPasInterpreterAdapter& Source)
     for (const auto& m : Source.defaultSetList_)
         AddDefaultSetEx(m->ClassRef, m->Setter, m->ParamCount, ParamVector(m->ParamTypes, m->ParamCount),
                         m->Data);
+    for (const auto& m : Source.intfGetList_)
+        AddIntfGet(m->IID, m->Identifier, m->Getter, m->ParamCount, ParamVector(m->ParamTypes, m->ParamCount),
+                   m->ResultType, m->Data);
     for (const auto& d : Source.directGetList_)
         AddDirectGetEx(d->ClassRef, d->Identifier, d->Code, d->ParamCount,
                        ParamVector(d->ParamTypes, d->ParamCount), d->ResultType, d->CallConvention, d->Data);
@@ -402,6 +407,17 @@ void TPasInterpreterAdapter::AddIndexedSetEx(TClass ClassType, const String& Ide
     auto m = NewClassMethod(ClassType, Identifier, ParamCount, ParamTypes, 0, Data);
     m->Setter = Func;
     indexedSetList_.Add(std::move(m));
+    Registered(true);
+}
+
+void TPasInterpreterAdapter::AddIntfGet(const TGUID& IID, const String& Identifier, TPasInterpreterGetter Func,
+                                        Integer ParamCount, const std::vector<Word>& ParamTypes, Word ResultType,
+                                        void* Data)
+{
+    auto m = NewMethod<TPasInterpreterIntfMethod>(String(), Identifier, ParamCount, ParamTypes, ResultType, Data);
+    m->IID = IID;
+    m->Getter = Func;
+    intfGetList_.Add(std::move(m));
     Registered(true);
 }
 
@@ -599,6 +615,7 @@ template class TPasInterpreterIdentifierList<TPasInterpreterSrcUnit>;
 template class TPasInterpreterIdentifierList<TPasInterpreterClass>;
 template class TPasInterpreterIdentifierList<TPasInterpreterMethod>;
 template class TPasInterpreterIdentifierList<TPasInterpreterDMethod>;
+template class TPasInterpreterIdentifierList<TPasInterpreterIntfMethod>;
 template class TPasInterpreterIdentifierList<TPasInterpreterConst>;
 template class TPasInterpreterIdentifierList<TPasInterpreterRecMethod>;
 template class TPasInterpreterIdentifierList<TPasInterpreterSrcFun>;

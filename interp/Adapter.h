@@ -72,6 +72,17 @@ public:
     Byte CallConvention = 0;   // bit 0: the native register convention (the only one)
 };
 
+// A member of the objects behind interface values that answer for IID.
+class TPasInterpreterIntfMethod : public TPasInterpreterIdentifier {
+    TALO_CLASS(TPasInterpreterIntfMethod, TPasInterpreterIdentifier)
+public:
+    TGUID IID;
+    Integer ParamCount = 0;   // -1: any number of arguments
+    TPasParamTypes ParamTypes{};
+    Word ResultType = 0;
+    TPasInterpreterGetter Getter = nullptr;
+};
+
 class TPasInterpreterConst : public TPasInterpreterIdentifier {
     TALO_CLASS(TPasInterpreterConst, TPasInterpreterIdentifier)
 public:
@@ -388,6 +399,12 @@ public:
     virtual void AddSourceVar(const String& UnitName, const String& Identifier,
                               const String& TypeName, Word TypeCode, const Variant& Value,
                               const PasDataTypeRef& DataType);
+    // A member read or called on interface values whose object answers for IID (Args.Obj
+    // is that object).
+    void AddIntfGet(const TGUID& IID, const String& Identifier, TPasInterpreterGetter Func, Integer ParamCount,
+                    const std::vector<Word>& ParamTypes, Word ResultType, void* Data = nullptr);
+    // The interface getters, sorted by name once the adapter is.
+    const TPasInterpreterIdentifierList<TPasInterpreterIntfMethod>& IntfGetList() const { return intfGetList_; }
     virtual void AddGetHook(const TPasInterpreterGetValue& Method);
     virtual void AddSetHook(const TPasInterpreterSetValue& Method);
     // A class the script declares (unit and name); the list owns it.
@@ -449,6 +466,8 @@ private:
     bool FreeTarget(const String& Identifier, Variant& Value, TPasInterpreterArgs& Args);
     bool CallDirect(TPasInterpreterExpression* Expression, const String& Identifier, Variant& Value,
                     TPasInterpreterArgs& Args);
+    bool CallIntfGetter(TPasInterpreterExpression* Expression, const String& Identifier, Variant& Value,
+                        TPasInterpreterArgs& Args);
     bool GetRecordMember(const String& Identifier, TPasInterpreterRecHolder& Holder, Variant& Value,
                          TPasInterpreterArgs& Args);
     bool SetRecordMember(const String& Identifier, TPasInterpreterRecHolder& Holder,
@@ -466,6 +485,7 @@ private:
     TPasInterpreterMethodList indexedSetList_;
     TPasInterpreterMethodList defaultGetList_;
     TPasInterpreterMethodList defaultSetList_;
+    TPasInterpreterIdentifierList<TPasInterpreterIntfMethod> intfGetList_;
     TPasInterpreterIdentifierList<TPasInterpreterDMethod> directGetList_;
     TPasInterpreterIdentifierList<TPasInterpreterClass> classList_;
     TPasInterpreterIdentifierList<TPasInterpreterConst> constList_;

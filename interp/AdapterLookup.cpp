@@ -28,6 +28,11 @@ bool IsClassTarget(const TPasInterpreterArgs& args)
     return args.ObjClass && args.ObjType == PasClassVarType();
 }
 
+TPasInterpreterInterface* InterfaceTarget(const TPasInterpreterArgs& args)
+{
+    return args.ObjType == varUnknown ? dynamic_cast<TPasInterpreterInterface*>(args.Obj) : nullptr;
+}
+
 TPasInterpreterRecHolder* RecordTarget(const TPasInterpreterArgs& args)
 {
     return args.ObjType == PasRecordVarType() ? dynamic_cast<TPasInterpreterRecHolder*>(args.Obj) : nullptr;
@@ -183,6 +188,25 @@ bool TPasInterpreterAdapter::CallDirect(TPasInterpreterExpression* Expression, c
     return false;
 }
 
+// The first interface getter of that name whose interface the target's object offers.
+bool TPasInterpreterAdapter::CallIntfGetter(TPasInterpreterExpression* Expression, const String& Identifier,
+                                            Variant& Value, TPasInterpreterArgs& Args)
+{
+    const TPasInterpreterInterface* target = InterfaceTarget(Args);
+    Integer i;
+    if (!target || !intfGetList_.Find(Identifier, i))
+        return false;
+    for (; i < intfGetList_.Count() && SameIdentifier(intfGetList_[i]->Identifier, Identifier); ++i) {
+        const TPasInterpreterIntfMethod& m = *intfGetList_[i];
+        if (!m.Getter || !target->Supports(m.IID))
+            continue;
+        BeginCall(Expression, Args, Identifier, m.Data, m.ParamCount, m.ParamTypes);
+        m.Getter(Value, Args);
+        return true;
+    }
+    return false;
+}
+
 // Record members skip PrepareCall: their routines take no Data.
 bool TPasInterpreterAdapter::GetRecordMember(const String& Identifier, TPasInterpreterRecHolder& Holder,
                                              Variant& Value, TPasInterpreterArgs& Args)
@@ -287,7 +311,8 @@ bool TPasInterpreterAdapter::GetValue(TPasInterpreterExpression* Expression, con
     TPasInterpreterRecHolder* record = RecordTarget(Args);
     const bool objectTarget = IsObjectTarget(Args);
     const bool classTarget = IsClassTarget(Args);
-    const bool hasTarget = record || objectTarget || classTarget;
+    const bool interfaceTarget = InterfaceTarget(Args) != nullptr;
+    const bool hasTarget = record || objectTarget || classTarget || interfaceTarget;
     if (Args.Indexed) {
         if (record) {
             if (GetRecordMember(Identifier, *record, Value, Args)) {
@@ -306,6 +331,9 @@ bool TPasInterpreterAdapter::GetValue(TPasInterpreterExpression* Expression, con
             return true;
     } else if (classTarget) {
         if (CallGetter(Expression, getList_, Identifier, Value, Args))
+            return true;
+    } else if (interfaceTarget) {
+        if (CallIntfGetter(Expression, Identifier, Value, Args))
             return true;
     } else if (record) {
         if (GetRecordMember(Identifier, *record, Value, Args))

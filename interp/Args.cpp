@@ -41,6 +41,9 @@ void TPasInterpreterArgs::SetTarget(const Variant& Value)
     } else if (TPasInterpreterRecHolder* holder = VariantToRecHolder(Value)) {
         Obj = holder;
         ObjHolder = Value;
+    } else if (TPasInterpreterInterface* intf = VariantToInterface(Value)) {
+        Obj = intf;
+        ObjHolder = Value;
     } else {
         ObjType = 0;
     }

@@ -25,8 +25,8 @@ public:
     // Appends an argument; error 181 when the block already holds PasMaxItems.
     void Add(const Variant& Value, const String& VarName = String());
     // Makes Value the target of a qualified name: an object (a freed one leaves no
-    // target), a class, or a record (kept alive in ObjHolder). Other values leave no
-    // target.
+    // target), a class, a record or an interface (both kept alive in ObjHolder). Other
+    // values leave no target.
     void SetTarget(const Variant& Value);
     bool HasTarget() const { return Obj != nullptr || ObjClass != nullptr; }
 
@@ -52,8 +52,9 @@ public:
     TValueArray Values;
     bool WantsResult = false;     // the caller uses the result
     bool InAssignment = false;    // the value is the source of an assignment
-    // The target of a qualified name (X in X.Name): an object, a record holder or a
-    // registry item (Obj), or a class (ObjClass); ObjType is the kind's code.
+    // The target of a qualified name (X in X.Name): an object, a record holder, an
+    // interface's object or a registry item (Obj), or a class (ObjClass); ObjType is the
+    // kind's code.
     TObject* Obj = nullptr;
     TClass ObjClass = nullptr;
     TVarType ObjType = 0;

@@ -190,6 +190,18 @@ TObject* VariantToObject(const Variant& V)
     CastError(vt, PasObjectVarType());
 }
 
+Variant InterfaceToVariant(std::shared_ptr<TPasInterpreterInterface> Intf)
+{
+    Variant v;
+    v.SetInterface(varUnknown, std::move(Intf));
+    return v;
+}
+
+TPasInterpreterInterface* VariantToInterface(const Variant& V)
+{
+    return V.Type() == varUnknown ? dynamic_cast<TPasInterpreterInterface*>(V.CustomData()) : nullptr;
+}
+
 Variant ClassToVariant(TClass AClass)
 {
     Variant v;

@@ -68,6 +68,19 @@ Variant SetToVariant(Cardinal Mask);
 // first dimension; an ordinal value as a 32-bit mask; 0 for Empty and Null.
 Cardinal VariantToSet(const Variant& V);
 
+// A native interface a script value of kind varUnknown (13) holds: the object behind it
+// says which interfaces, by identifier, it answers for; the adapter's interface getters
+// reach it through them (the object is the target of X.Name). Copies of the value share
+// the object, which goes with the last of them.
+class TPasInterpreterInterface : public TObject, public TCustomVarData {
+    TALO_CLASS(TPasInterpreterInterface, TObject)
+public:
+    virtual bool Supports(const TGUID& IID) const = 0;
+};
+Variant InterfaceToVariant(std::shared_ptr<TPasInterpreterInterface> Intf);
+// The object of an interface value; nil for every other value.
+TPasInterpreterInterface* VariantToInterface(const Variant& V);
+
 // Bytes a value of a type code takes in an array element or a record field: a whole
 // Variant for 0, 2 for 2, 4 for 3, 8 for 5 and 7, 4 for Boolean (11), 1 for 17, 4 for an
 // object (its handle), a pointer's size for a pointer; 0 for every other code (strings

@@ -182,6 +182,72 @@ TEST_F(PasEvaluator, QualifiedNamesReadAllButTheAssignedMember)
     EXPECT_EQ(Eval("Test.c + 1"), "Integer:4");
 }
 
+namespace {
+
+// A counter offered to scripts through two interfaces: one to read it, one to move it.
+const TGUID kReadCounter{0x5A1E0001, 0x0001, 0x0001, {1, 2, 3, 4, 5, 6, 7, 8}};
+const TGUID kStepCounter{0x5A1E0002, 0x0001, 0x0001, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+class TSampleCounter : public TPasInterpreterInterface {
+    TALO_CLASS(TSampleCounter, TPasInterpreterInterface)
+public:
+    explicit TSampleCounter(bool steps = true) : steps_(steps) {}
+    bool Supports(const TGUID& IID) const override { return IID == kReadCounter || (steps_ && IID == kStepCounter); }
+    Integer Count = 0;
+
+private:
+    bool steps_;
+};
+
+TSampleCounter& CounterOf(TPasInterpreterArgs& a) { return dynamic_cast<TSampleCounter&>(*a.Obj); }
+void CounterValue(Variant& v, TPasInterpreterArgs& a) { v = CounterOf(a).Count; }
+void CounterStep(Variant& v, TPasInterpreterArgs& a) { v = CounterOf(a).Count += a.Values[0].AsInteger(); }
+void CounterKind(Variant& v, TPasInterpreterArgs&) { v = "stepping"; }
+void ReadOnlyKind(Variant& v, TPasInterpreterArgs&) { v = "read-only"; }
+
+} // namespace
+
+// Members of the objects behind interface values are found by the interfaces they offer:
+// the first getter of the name whose interface the object answers for is called.
+TEST_F(PasEvaluator, InterfaceGettersServeTheInterfacesAnObjectOffers)
+{
+    TPasInterpreterAdapter& g = *PasInterpreterGlobalAdapter();
+    g.AddIntfGet(kReadCounter, "Value", &CounterValue, 0, {}, 0);
+    g.AddIntfGet(kStepCounter, "Step", &CounterStep, 1, {0}, 0);
+    g.AddIntfGet(kStepCounter, "Kind", &CounterKind, 0, {}, 0);
+    g.AddIntfGet(kReadCounter, "Kind", &ReadOnlyKind, 0, {}, 0);
+    auto counter = std::make_shared<TSampleCounter>();
+    auto fixed = std::make_shared<TSampleCounter>(false);
+    program_.OnGetValue = [&](TObject*, const String& name, Variant& value, TPasInterpreterArgs& args, bool& done) {
+        if (args.HasTarget())
+            return;
+        if ((done = SameText(name, "Counter")))
+            value = InterfaceToVariant(counter);
+        else if ((done = SameText(name, "Fixed")))
+            value = InterfaceToVariant(fixed);
+    };
+    EXPECT_EQ(Logged("var c: Variant; begin c := Counter; c.Step(2); Log(c.Step(3), c.Value, c.Kind) end."),
+              (std::vector<String>{"5", "5", "stepping"}));
+    EXPECT_EQ(counter->Count, 5);
+    // An object without the stepping interface has neither its members nor its "Kind".
+    EXPECT_EQ(Eval("Fixed.Kind"), "String:read-only");
+    EXPECT_EQ(RunError("program P; begin Fixed.Step(1) end."), 104);
+    EXPECT_EQ(RunError("program P; begin Counter.Step end."), 182);
+    EXPECT_EQ(RunError("program P; begin Counter.Size end."), 104);
+    // The registrations travel with the adapter's other native items.
+    TPasInterpreterAdapter copy;
+    copy.Assign(g);
+    ASSERT_EQ(copy.IntfGetList().Count(), 4);
+    TPasInterpreterArgs args;
+    args.SetTarget(InterfaceToVariant(counter));
+    Variant v;
+    ASSERT_TRUE(copy.GetValue(nullptr, "value", v, args));
+    EXPECT_EQ(v.AsInteger(), 5);
+    EXPECT_EQ(args.Obj, counter.get());
+    g.ClearNativeItems();
+    EXPECT_EQ(g.IntfGetList().Count(), 0);
+}
+
 TEST_F(PasEvaluator, ArgumentsAndVarWriteBack)
 {
     EXPECT_EQ(Logged("begin Log(1, Same(Same(2)), 3) end."), (std::vector<String>{"1", "2", "3"}));

@@ -30,6 +30,14 @@ using String = std::string;
 using AnsiString = std::string;
 using WideString = std::u16string;
 
+// An interface identifier (a GUID), laid out as Windows has it.
+struct TGUID {
+    Cardinal D1 = 0;
+    Word D2 = 0, D3 = 0;
+    Byte D4[8] = {};
+    friend bool operator==(const TGUID&, const TGUID&) = default;
+};
+
 struct TPoint {
     Integer X = 0;
     Integer Y = 0;
