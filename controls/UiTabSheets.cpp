@@ -8,6 +8,7 @@
 #include "platform/ui/WinApi.h"
 
 #include <algorithm>
+#include <utility>
 
 // ---- the sheet -----------------------------------------------------------------------------
 
@@ -530,6 +531,24 @@ void TUiPageControl::Dispatch(TMessage& Message)
         TUiCustomTabControl::Dispatch(Message);
         FocusFirstChildOfHiddenTabPage();
         return;
+    case CM_DOCKNOTIFICATION:
+        DockNotification(Message);
+        TUiCustomTabControl::Dispatch(Message);
+        return;
+    case CM_UNDOCKCLIENT:
+        TUiCustomTabControl::Dispatch(Message);
+        ClientUndocked();
+        return;
+    case WM_LBUTTONDBLCLK: {
+        TUiCustomTabControl::Dispatch(Message);
+        const TWMMouse& mouse = MessageAs<TWMMouse>(Message);
+        if (TControl* client = FDblClickUndocks ? DockedClientAt(TabAtPoint(mouse.XPos, mouse.YPos)) : nullptr) {
+            // Floats where it is on the screen, at its size.
+            const TPoint corner = client->GetParent()->ClientToScreen({client->GetLeft(), client->GetTop()});
+            client->ManualFloat(Bounds(corner.X, corner.Y, client->GetWidth(), client->GetHeight()));
+        }
+        return;
+    }
     case CM_DIALOGKEY: {
         TUiCustomTabControl::Dispatch(Message);
         TCustomForm* form = GetParentForm(this);
@@ -543,4 +562,111 @@ void TUiPageControl::Dispatch(TMessage& Message)
     default:
         TUiCustomTabControl::Dispatch(Message);
     }
+}
+
+// ---- docking -------------------------------------------------------------------------------
+
+TUiTabSheet* TUiPageControl::DockedClientOf(TControl* Client) const
+{
+    auto* page = dynamic_cast<TUiTabSheet*>(Client->GetParent());
+    return page && page->FPageControl == this && Client->GetHostDockSite() == this ? page : nullptr;
+}
+
+TControl* TUiPageControl::DockedClientAt(Integer TabIndex) const
+{
+    TUiTabSheet* page = PageForTabIndex(TabIndex);
+    if (!page || page->GetControlCount() == 0)
+        return nullptr;
+    TControl* client = page->GetControls(0);
+    return client->GetHostDockSite() == this ? client : nullptr;
+}
+
+void TUiPageControl::DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept)
+{
+    if (Source->GetControl()->GetHostDockSite() == this)
+        Accept = false;
+    TRect whole;
+    GetWindowRect(GetHandle(), &whole);
+    Source->SetDockRect(whole);
+    TUiCustomTabControl::DockOver(Source, X, Y, State, Accept);
+}
+
+void TUiPageControl::DockDrop(TDragDockObject* Source, Integer X, Integer Y)
+{
+    TControl* client = Source->GetControl();
+    auto* page = new TUiTabSheet(this);
+    FNewDockSheet = page;
+    try {
+        if (dynamic_cast<TCustomForm*>(client))
+            page->SetCaption(client->GetCaption());
+        page->SetPageControl(this);
+        const TRect r = Source->GetDockRect();
+        const TPoint at = ScreenToClient(r.TopLeft());
+        client->Dock(this, Bounds(at.X, at.Y, r.Width(), r.Height()));
+    } catch (...) {
+        FNewDockSheet = nullptr;
+        // The page goes; the client it may hold already does not go with it.
+        if (client->GetParent() == page)
+            client->SetParent(nullptr);
+        delete page;
+        throw;
+    }
+    FNewDockSheet = nullptr;
+    page->SetTabVisible(client->GetVisible());
+    if (client->GetVisible())
+        SetActivePage(page);
+    client->SetAlign(alClient);
+    if (OnDockDrop)
+        OnDockDrop(this, Source, X, Y);
+}
+
+void TUiPageControl::DoAddDockClient(TControl* Client, const TRect& ARect)
+{
+    if (FNewDockSheet)
+        Client->SetParent(FNewDockSheet);
+    else
+        TUiCustomTabControl::DoAddDockClient(Client, ARect);
+}
+
+bool TUiPageControl::DoUnDock(TWinControl* NewTarget, TControl* Client)
+{
+    if (!TUiCustomTabControl::DoUnDock(NewTarget, Client))
+        return false;
+    FUndockingSheet = DockedClientOf(Client);
+    Client->SetAlign(alNone);
+    return true;
+}
+
+void TUiPageControl::DockNotification(TMessage& Message)
+{
+    auto* client = reinterpret_cast<TControl*>(Message.WParam);
+    TUiTabSheet* page = DockedClientOf(client);
+    if (!page)
+        return;
+    if (Message.LParam == CM_TEXTCHANGED) {
+        const String text = client->GetText();
+        page->SetCaption(text.substr(0, text.find_first_of("\r\n")));
+    } else if (Message.LParam == CM_VISIBLECHANGED) {
+        page->SetTabVisible(client->GetVisible());
+    }
+}
+
+void TUiPageControl::ClientUndocked()
+{
+    TUiTabSheet* page = std::exchange(FUndockingSheet, nullptr);
+    if (!page || GetComponentState().Contains(csDestroying))
+        return;
+    SelectAdjacentPage(true);
+    // The client is on its way elsewhere: it leaves the page before the page goes.
+    while (page->GetControlCount() > 0)
+        page->GetControls(0)->SetParent(nullptr);
+    delete page;
+}
+
+void TUiPageControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    TUiCustomTabControl::MouseDown(Button, Shift, X, Y);
+    if (Button == mbLeft && !Shift.Contains(ssDouble))
+        if (TControl* client = DockedClientAt(TabAtPoint(X, Y)))
+            client->BeginDrag(false);
 }

@@ -752,9 +752,23 @@ public:
     void TabsChanged() override;
     void SetUseColoredTabs(bool Value) override;
 
+    // As a dock site, every form docked here gets a page of its own, captioned with the
+    // form's caption; the page goes when the form leaves. The dock rectangle is the whole
+    // control; a form docked here already is refused.
+    void DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+    void DockDrop(TDragDockObject* Source, Integer X, Integer Y) override;
+    void DoAddDockClient(TControl* Client, const TRect& ARect) override;
+    bool DoUnDock(TWinControl* NewTarget, TControl* Client) override;
+    // The page made for the client being docked, and the page to free once its client
+    // has left (nil otherwise).
+    TUiTabSheet* GetNewDockSheet() const { return FNewDockSheet; }
+    TUiTabSheet* GetUndockingSheet() const { return FUndockingSheet; }
+
 protected:
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // A press on the tab of a docked client's page starts dragging the client off.
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void CreateParams(TCreateParams& Params) override;
     void SetChildOrder(TComponent* Child, Integer Order) override;
     void DoChanging(Integer NewIndex, bool& AllowChange) override;
@@ -772,6 +786,12 @@ private:
     // Shows Page (or none) in place of the active page, keeping the form's focus sane.
     void SwitchToPage(TUiTabSheet* Page);
     void FocusFirstChildOfHiddenTabPage();
+    // The page a client docked here sits on, or nil.
+    TUiTabSheet* DockedClientOf(TControl* Client) const;
+    // The docked client on the page of a visible tab, or nil.
+    TControl* DockedClientAt(Integer TabIndex) const;
+    void DockNotification(TMessage& Message);
+    void ClientUndocked();
 
     std::vector<TUiTabSheet*> FPages;
     TUiTabSheet* FActivePage = nullptr;
@@ -779,4 +799,6 @@ private:
     bool FSaveResources = false;
     bool FDblClickUndocks = true;
     bool FInLoaded = false;
+    TUiTabSheet* FNewDockSheet = nullptr;
+    TUiTabSheet* FUndockingSheet = nullptr;
 };

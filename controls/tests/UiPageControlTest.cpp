@@ -356,3 +356,143 @@ TEST_F(UiPageControl, TheFirstPaintShowsTheTabsOfAControlSizedByItsAlignment)
     }
     EXPECT_EQ(pic.ColorAt(400, 10), Rgb(clWhite));   // the strip beside the tabs
 }
+
+namespace {
+
+// A window that docks by dragging it, placed away from the page control.
+TForm* DockableForm(const char* caption)
+{
+    auto* tool = new TForm(Application);
+    tool->SetCaption(caption);
+    tool->SetBounds(500, 300, 200, 150);
+    tool->SetDragKind(dkDock);
+    tool->SetDragMode(dmAutomatic);
+    tool->Show();
+    plat_test::RunUntilIdle();
+    return tool;
+}
+
+// Where a control's corner is on the screen.
+TPoint ScreenCorner(TControl* control)
+{
+    const TPoint corner{control->GetLeft(), control->GetTop()};
+    return control->GetParent() ? control->GetParent()->ClientToScreen(corner) : corner;
+}
+
+// A client whose docking fails half-way, once it has been given its parent.
+class TFailingDockClient : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    void Dock(TWinControl* NewDockSite, const TRect& ARect) override
+    {
+        TCustomControl::Dock(NewDockSite, ARect);
+        throw EInvalidOperation("cannot dock here");
+    }
+};
+
+} // namespace
+
+TEST_F(UiPageControl, AFormDockedOntoThePagesGetsAPageOfItsOwn)
+{
+    Build("A");
+    pages->SetDockSite(true);
+    TForm* tool = DockableForm("Tools");
+    ASSERT_TRUE(tool->ManualDock(pages));
+    ASSERT_EQ(pages->PageCount(), 2);
+    TUiTabSheet* page = pages->GetPages(1);
+    EXPECT_EQ(tool->GetParent(), page);
+    EXPECT_EQ(tool->GetHostDockSite(), pages);
+    EXPECT_EQ(pages->GetDockClientCount(), 1);
+    EXPECT_EQ(tool->GetAlign(), alClient);
+    EXPECT_EQ(tool->GetBoundsRect(), page->GetClientRect());
+    EXPECT_EQ(TabCaptions(), "ATools");
+    EXPECT_EQ(pages->GetActivePage(), page);
+    EXPECT_EQ(pages->GetNewDockSheet(), nullptr);
+
+    // The tab follows the form's caption (its first line) and its visibility.
+    tool->SetCaption("Palette\r\nsecond line");
+    EXPECT_EQ(page->GetCaption(), "Palette");
+    tool->Hide();
+    EXPECT_EQ(TabCaptions(), "A");
+    tool->Show();
+    EXPECT_EQ(TabCaptions(), "APalette");
+
+    // Docked here already, it is not docked a second time.
+    EXPECT_FALSE(tool->ManualDock(pages));
+    EXPECT_EQ(pages->PageCount(), 2);
+
+    // Undocked, its page goes and the next page is shown.
+    const TPoint corner = ScreenCorner(tool);
+    ASSERT_TRUE(tool->ManualFloat(Bounds(corner.X, corner.Y, 200, 150)));
+    EXPECT_EQ(pages->PageCount(), 1);
+    EXPECT_EQ(pages->GetActivePage(), sheets[0]);
+    EXPECT_EQ(pages->GetUndockingSheet(), nullptr);
+    EXPECT_EQ(pages->GetDockClientCount(), 0);
+    EXPECT_TRUE(tool->GetFloating());
+    EXPECT_EQ(tool->GetAlign(), alNone);
+    EXPECT_EQ(TabCaptions(), "A");
+    delete tool;
+}
+
+TEST_F(UiPageControl, DockedFormsAreDraggedOffAndDoubleClickedOffTheirTabs)
+{
+    Build("A");
+    pages->SetDockSite(true);
+    TForm* tool = DockableForm("Tools");
+    // Dragged onto the page control by the mouse.
+    plat_test::DragMouse(plat_test::ScreenPoint(tool, {20, 20}), plat_test::ScreenPoint(pages, {150, 100}));
+    ASSERT_EQ(tool->GetHostDockSite(), pages);
+    ASSERT_EQ(pages->PageCount(), 2);
+    auto tabCentre = [&](Integer i) {
+        const TRect r = pages->TabRect(i);
+        return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    };
+
+    // Dragged off by its tab and released where no site takes it: it floats, and its
+    // page goes.
+    plat_test::DragMouse(plat_test::ScreenPoint(pages, tabCentre(1)), TPoint{800, 600});
+    EXPECT_TRUE(tool->GetFloating());
+    EXPECT_EQ(tool->GetParent(), nullptr);
+    EXPECT_EQ(pages->PageCount(), 1);
+
+    // A double click on its tab floats it where it is; not when DblClickUndocks is off.
+    ASSERT_TRUE(tool->ManualDock(pages));
+    pages->SetDblClickUndocks(false);
+    plat_test::DoubleClick(pages, tabCentre(1));
+    EXPECT_EQ(tool->GetHostDockSite(), pages);
+    pages->SetDblClickUndocks(true);
+    const TRect docked = Bounds(ScreenCorner(tool).X, ScreenCorner(tool).Y, tool->GetWidth(), tool->GetHeight());
+    plat_test::DoubleClick(pages, tabCentre(1));
+    EXPECT_TRUE(tool->GetFloating());
+    EXPECT_EQ(tool->GetBoundsRect(), docked);
+    EXPECT_EQ(pages->PageCount(), 1);
+    // A double click on a page holding no docked client changes nothing.
+    plat_test::DoubleClick(pages, tabCentre(0));
+    EXPECT_EQ(pages->PageCount(), 1);
+    delete tool;
+}
+
+TEST_F(UiPageControl, AClientTheSiteKeepsOrThatFailsToDockLeavesNoEmptyPage)
+{
+    Build("A");
+    pages->SetDockSite(true);
+    TForm* tool = DockableForm("Tools");
+    ASSERT_TRUE(tool->ManualDock(pages));
+    // The site refuses to let it go: the page stays with it.
+    pages->OnUnDock = TUnDockEvent([](TObject*, TControl*, TWinControl*, bool& allow) { allow = false; });
+    EXPECT_FALSE(tool->ManualFloat(Bounds(0, 0, 100, 100)));
+    EXPECT_EQ(pages->PageCount(), 2);
+    EXPECT_EQ(tool->GetAlign(), alClient);
+    pages->OnUnDock = nullptr;
+
+    // Docking that fails half-way frees the page made for it; the client survives.
+    auto* failing = new TFailingDockClient(form);
+    failing->SetParent(form);
+    failing->SetBounds(10, 10, 50, 50);
+    EXPECT_THROW(failing->ManualDock(pages), EInvalidOperation);
+    EXPECT_EQ(pages->PageCount(), 2);
+    EXPECT_EQ(pages->GetNewDockSheet(), nullptr);
+    EXPECT_EQ(failing->GetParent(), nullptr);
+    delete failing;
+    delete tool;
+}

@@ -963,7 +963,14 @@ void TControl::SetText(const String& Value)
 {
     if (GetText() == Value) return;
     Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Value.c_str()));
+    TextChanged();
+}
+
+void TControl::TextChanged()
+{
     Perform(CM_TEXTCHANGED, 0, 0);
+    // The site holding a docked control shows its text (a page's tab, a caption bar).
+    if (hostDockSite_) hostDockSite_->Perform(CM_DOCKNOTIFICATION, reinterpret_cast<WPARAM>(this), CM_TEXTCHANGED);
 }
 
 Integer TControl::GetTextLen() { return Integer(Perform(WM_GETTEXTLENGTH, 0, 0)); }
@@ -976,7 +983,7 @@ Integer TControl::GetTextBuf(char* Buffer, Integer BufSize)
 void TControl::SetTextBuf(const char* Buffer)
 {
     Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Buffer ? Buffer : ""));
-    Perform(CM_TEXTCHANGED, 0, 0);
+    TextChanged();
 }
 
 void TControl::InvalidateControl(bool IsVisible, bool IsOpaque)
@@ -1896,7 +1903,9 @@ void TWinControl::RemoveControl(TControl* AControl)
     }
     ListRemove(AControl);
     AControl->parent_ = nullptr;
-    if (AControl->hostDockSite_ == this) UnDockClient(AControl);
+    // A docked control leaving its parent leaves its dock site, which need not be the
+    // parent (a page control hosts its clients on pages).
+    if (TWinControl* site = AControl->hostDockSite_) site->UnDockClient(AControl);
     Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
     if (!GetComponentState().Contains(csDestroying)) Realign();
 }

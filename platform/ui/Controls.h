@@ -453,6 +453,9 @@ protected:
     bool desktopFont_ = false;
 
 private:
+    // After the text changed: CM_TEXTCHANGED, and the dock site is told.
+    void TextChanged();
+
     TWinControl* parent_ = nullptr;
     TAlign align_ = alNone;
     TAnchors anchors_{akLeft, akTop};
@@ -612,6 +615,10 @@ public:
     virtual void DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
     // Docks the source's control here, then OnDockDrop.
     virtual void DockDrop(TDragDockObject* Source, Integer X, Integer Y);
+    // Places a client being docked here (ARect: where, in client coordinates): it becomes
+    // a child of the site; a site that hosts its clients in windows of its own (a page
+    // each) gives it another parent, staying its dock site.
+    virtual void DoAddDockClient(TControl* Client, const TRect& ARect);
     // Asked before Client leaves for NewTarget (nullptr: floating): OnUnDock may refuse;
     // when allowed, the dock manager lets go of the client.
     virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);

@@ -60,7 +60,7 @@ bool TControl::GetFloating() const
 void TControl::Dock(TWinControl* NewDockSite, const TRect& ARect)
 {
     SetBounds(ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
-    SetParent(NewDockSite);
+    NewDockSite->DoAddDockClient(this, ARect);
     hostDockSite_ = NewDockSite;
     NewDockSite->AddDockClient(this);
 }
@@ -198,6 +198,8 @@ bool TWinControl::UnDock(TWinControl* NewTarget, TControl* Client)
     UnDockClient(Client);
     return true;
 }
+
+void TWinControl::DoAddDockClient(TControl* Client, const TRect&) { Client->SetParent(this); }
 
 void TWinControl::AddDockClient(TControl* Client)
 {
