@@ -198,9 +198,8 @@ void ControlGetColor(Variant& v, TPasInterpreterArgs& a) { v = Integer(Control(a
 void ControlSetColor(const Variant& v, TPasInterpreterArgs& a) { Control(a).SetColor(TColor(v.AsInteger())); }
 void ControlGetDesktopFont(Variant& v, TPasInterpreterArgs& a) { v = Control(a).GetDesktopFont(); }
 void ControlSetDesktopFont(const Variant& v, TPasInterpreterArgs& a) { Control(a).SetDesktopFont(v.AsBoolean()); }
-// Forms here are never streamed as controls of another form.
-void ControlGetIsControl(Variant&, TPasInterpreterArgs&) { NotImplemented("TControl.IsControl"); }
-void ControlSetIsControl(const Variant&, TPasInterpreterArgs&) { NotImplemented("TControl.IsControl"); }
+void ControlGetIsControl(Variant& v, TPasInterpreterArgs& a) { v = Control(a).GetIsControl(); }
+void ControlSetIsControl(const Variant& v, TPasInterpreterArgs& a) { Control(a).SetIsControl(v.AsBoolean()); }
 void ControlGetMouseCapture(Variant& v, TPasInterpreterArgs& a) { v = Control(a).GetMouseCapture(); }
 void ControlSetMouseCapture(const Variant& v, TPasInterpreterArgs& a) { Control(a).SetMouseCapture(v.AsBoolean()); }
 void ControlGetParentColor(Variant& v, TPasInterpreterArgs& a) { v = Control(a).GetParentColor(); }
@@ -346,11 +345,10 @@ void WinControlGetDefWndProc(Variant& v, TPasInterpreterArgs& a)
 }
 // A script cannot hand a window a code address to call.
 void WinControlSetDefWndProc(const Variant&, TPasInterpreterArgs&) { NotImplemented("TWinControl.DefWndProc"); }
-// The input method follows the desktop's settings; controls do not steer it.
-void WinControlGetImeMode(Variant&, TPasInterpreterArgs&) { NotImplemented("TWinControl.ImeMode"); }
-void WinControlSetImeMode(const Variant&, TPasInterpreterArgs&) { NotImplemented("TWinControl.ImeMode"); }
-void WinControlGetImeName(Variant&, TPasInterpreterArgs&) { NotImplemented("TWinControl.ImeName"); }
-void WinControlSetImeName(const Variant&, TPasInterpreterArgs&) { NotImplemented("TWinControl.ImeName"); }
+void WinControlGetImeMode(Variant& v, TPasInterpreterArgs& a) { v = Byte(WinControl(a).GetImeMode()); }
+void WinControlSetImeMode(const Variant& v, TPasInterpreterArgs& a) { WinControl(a).SetImeMode(EnumOf<TImeMode>(v)); }
+void WinControlGetImeName(Variant& v, TPasInterpreterArgs& a) { v = WinControl(a).GetImeName(); }
+void WinControlSetImeName(const Variant& v, TPasInterpreterArgs& a) { WinControl(a).SetImeName(v.AsString()); }
 // The window the control has (0 while it has none), without making one.
 void WinControlGetWindowHandle(Variant& v, TPasInterpreterArgs& a)
 {

@@ -109,9 +109,15 @@ void ReplaceMasked(Variant&, TPasInterpreterArgs& a)
     List(a).ReplaceMasked(IntArg(a, 0), &image, TColor(IntArg(a, 2)));
 }
 void Count(Variant& v, TPasInterpreterArgs& a) { v = List(a).GetCount(); }
-// Image lists here keep their pictures themselves; there is no list handle to hand out.
-void GetHandle(Variant&, TPasInterpreterArgs&) { NotImplemented("TCustomImageList.Handle"); }
-void SetHandle(const Variant&, TPasInterpreterArgs&) { NotImplemented("TCustomImageList.Handle"); }
+void GetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(List(a).GetHandle()); }
+// A number that names no handle is refused as the platform refuses a handle of no list.
+void SetHandle(const Variant& v, TPasInterpreterArgs& a)
+{
+    const HIMAGELIST handle = HandleOfValue<HIMAGELIST>(v);
+    if (!handle && v.AsInteger() != 0)
+        throw EInvalidOperation("Invalid image list");
+    List(a).SetHandle(handle);
+}
 
 // ---- TDragImageList ----
 

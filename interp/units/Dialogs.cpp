@@ -28,12 +28,13 @@ void SetHelpContext(const Variant& v, TPasInterpreterArgs& a) { Dialog(a).SetHel
 
 TOpenDialog& Open(const TPasInterpreterArgs& a) { return Self<TOpenDialog>(a); }
 
-// The dialogs here have one look; the file name box and a history of names belong to
-// the old style of dialog.
-void GetFileEditStyle(Variant&, TPasInterpreterArgs&) { NotImplemented("TOpenDialog.FileEditStyle"); }
-void SetFileEditStyle(const Variant&, TPasInterpreterArgs&) { NotImplemented("TOpenDialog.FileEditStyle"); }
-void GetHistoryList(Variant&, TPasInterpreterArgs&) { NotImplemented("TOpenDialog.HistoryList"); }
-void SetHistoryList(const Variant&, TPasInterpreterArgs&) { NotImplemented("TOpenDialog.HistoryList"); }
+void GetFileEditStyle(Variant& v, TPasInterpreterArgs& a) { v = Byte(Open(a).GetFileEditStyle()); }
+void SetFileEditStyle(const Variant& v, TPasInterpreterArgs& a)
+{
+    Open(a).SetFileEditStyle(EnumOf<TFileEditStyle>(v));
+}
+void GetHistoryList(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Open(a).GetHistoryList()); }
+void SetHistoryList(const Variant& v, TPasInterpreterArgs& a) { Open(a).SetHistoryList(ObjectAs<TStrings>(v)); }
 void Files(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Open(a).GetFiles()); }
 void GetDefaultExt(Variant& v, TPasInterpreterArgs& a) { v = Open(a).GetDefaultExt(); }
 void SetDefaultExt(const Variant& v, TPasInterpreterArgs& a) { Open(a).SetDefaultExt(v.AsString()); }
@@ -77,9 +78,8 @@ TFontDialog& FontDialog(const TPasInterpreterArgs& a) { return Self<TFontDialog>
 
 void GetFont(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(FontDialog(a).GetFont()); }
 void SetFont(const Variant& v, TPasInterpreterArgs& a) { FontDialog(a).SetFont(ObjectAs<TFont>(v)); }
-// The font dialog lists the fonts of the screen, which the printers share here.
-void GetDevice(Variant&, TPasInterpreterArgs&) { NotImplemented("TFontDialog.Device"); }
-void SetDevice(const Variant&, TPasInterpreterArgs&) { NotImplemented("TFontDialog.Device"); }
+void GetDevice(Variant& v, TPasInterpreterArgs& a) { v = Byte(FontDialog(a).GetDevice()); }
+void SetDevice(const Variant& v, TPasInterpreterArgs& a) { FontDialog(a).SetDevice(EnumOf<TFontDialogDevice>(v)); }
 void GetMinFontSize(Variant& v, TPasInterpreterArgs& a) { v = FontDialog(a).GetMinFontSize(); }
 void SetMinFontSize(const Variant& v, TPasInterpreterArgs& a) { FontDialog(a).SetMinFontSize(v.AsInteger()); }
 void GetMaxFontSize(Variant& v, TPasInterpreterArgs& a) { v = FontDialog(a).GetMaxFontSize(); }

@@ -6,6 +6,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/StringList.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Icon.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/ui/Forms.h"
 
@@ -179,12 +180,9 @@ void FormSetWindowState(const Variant& v, TPasInterpreterArgs& a)
 {
     Form(a).SetWindowState(EnumOf<TWindowState>(v));
 }
-// Multi-document forms are not built, so no form has children to arrange.
-void FormArrangeIcons(Variant&, TPasInterpreterArgs&) { NotImplemented("TForm.ArrangeIcons"); }
-void FormCascade(Variant&, TPasInterpreterArgs&) { NotImplemented("TForm.Cascade"); }
-void FormNext(Variant&, TPasInterpreterArgs&) { NotImplemented("TForm.Next"); }
-void FormPrevious(Variant&, TPasInterpreterArgs&) { NotImplemented("TForm.Previous"); }
-void FormTile(Variant&, TPasInterpreterArgs&) { NotImplemented("TForm.Tile"); }
+// The arranging of a multi-document form's children: multi-document forms are not built,
+// so every form is one without children, for which these do nothing.
+void FormArrange(Variant&, TPasInterpreterArgs& a) { Form(a); }
 
 // A data module is complete when it is made (OnCreate cannot be set before).
 void DataModuleCreate(Variant& v, TPasInterpreterArgs& a)
@@ -233,10 +231,9 @@ void ScreenSetIconFont(const Variant& v, TPasInterpreterArgs& a)
     screen.GetIconFont()->Assign(ObjectAs<TFont>(v));
 }
 void ScreenFonts(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(ScreenOf(a).GetFonts()); }
-// The input method is the desktop's; the screen lists none of its own.
-void ScreenImes(Variant&, TPasInterpreterArgs&) { NotImplemented("TScreen.Imes"); }
-void ScreenDefaultIme(Variant&, TPasInterpreterArgs&) { NotImplemented("TScreen.DefaultIme"); }
-void ScreenDefaultKbLayout(Variant&, TPasInterpreterArgs&) { NotImplemented("TScreen.DefaultKbLayout"); }
+void ScreenImes(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(ScreenOf(a).GetImes()); }
+void ScreenDefaultIme(Variant& v, TPasInterpreterArgs& a) { v = ScreenOf(a).GetDefaultIme(); }
+void ScreenDefaultKbLayout(Variant& v, TPasInterpreterArgs& a) { v = ScreenOf(a).GetDefaultKbLayout(); }
 void ScreenHeight(Variant& v, TPasInterpreterArgs& a) { v = ScreenOf(a).GetHeight(); }
 void ScreenPixelsPerInch(Variant& v, TPasInterpreterArgs& a) { v = ScreenOf(a).GetPixelsPerInch(); }
 void ScreenWidth(Variant& v, TPasInterpreterArgs& a) { v = ScreenOf(a).GetWidth(); }
@@ -251,10 +248,9 @@ void AppHandleMessage(Variant&, TPasInterpreterArgs& a) { App(a).HandleMessage()
 void AppHideHint(Variant&, TPasInterpreterArgs& a) { App(a).HideHint(); }
 void AppInitialize(Variant&, TPasInterpreterArgs& a) { App(a).Initialize(); }
 void AppMinimize(Variant&, TPasInterpreterArgs& a) { App(a).Minimize(); }
-// Forms staying on top are not lowered around message boxes here.
-void AppNormalizeAllTopMosts(Variant&, TPasInterpreterArgs&) { NotImplemented("TApplication.NormalizeAllTopMosts"); }
-void AppNormalizeTopMosts(Variant&, TPasInterpreterArgs&) { NotImplemented("TApplication.NormalizeTopMosts"); }
-void AppRestoreTopMosts(Variant&, TPasInterpreterArgs&) { NotImplemented("TApplication.RestoreTopMosts"); }
+void AppNormalizeAllTopMosts(Variant&, TPasInterpreterArgs& a) { App(a).NormalizeAllTopMosts(); }
+void AppNormalizeTopMosts(Variant&, TPasInterpreterArgs& a) { App(a).NormalizeTopMosts(); }
+void AppRestoreTopMosts(Variant&, TPasInterpreterArgs& a) { App(a).RestoreTopMosts(); }
 void AppProcessMessages(Variant&, TPasInterpreterArgs& a) { App(a).ProcessMessages(); }
 void AppRestore(Variant&, TPasInterpreterArgs& a) { App(a).Restore(); }
 void AppRun(Variant&, TPasInterpreterArgs& a) { App(a).Run(); }
@@ -331,30 +327,22 @@ void AppGetHintShortPause(Variant& v, TPasInterpreterArgs& a) { v = App(a).GetHi
 void AppSetHintShortPause(const Variant& v, TPasInterpreterArgs& a) { App(a).SetHintShortPause(v.AsInteger()); }
 void AppGetHintHidePause(Variant& v, TPasInterpreterArgs& a) { v = App(a).GetHintHidePause(); }
 void AppSetHintHidePause(const Variant& v, TPasInterpreterArgs& a) { App(a).SetHintHidePause(v.AsInteger()); }
-// The application shows no icon of its own; its forms have theirs.
-void AppGetIcon(Variant&, TPasInterpreterArgs&) { NotImplemented("TApplication.Icon"); }
-void AppSetIcon(const Variant&, TPasInterpreterArgs&) { NotImplemented("TApplication.Icon"); }
+void AppGetIcon(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(App(a).GetIcon()); }
+void AppSetIcon(const Variant& v, TPasInterpreterArgs& a) { App(a).SetIcon(ObjectAs<TIcon>(v)); }
 void AppMainForm(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(App(a).GetMainForm()); }
 void AppGetShowHint(Variant& v, TPasInterpreterArgs& a) { v = App(a).GetShowHint(); }
 void AppSetShowHint(const Variant& v, TPasInterpreterArgs& a) { App(a).SetShowHint(v.AsBoolean()); }
 void AppGetShowMainForm(Variant& v, TPasInterpreterArgs& a) { v = App(a).GetShowMainForm(); }
 void AppSetShowMainForm(const Variant& v, TPasInterpreterArgs& a) { App(a).SetShowMainForm(v.AsBoolean()); }
-// The locale and the screen's metrics are fixed while the program runs.
-void AppGetUpdateFormatSettings(Variant&, TPasInterpreterArgs&)
+void AppGetUpdateFormatSettings(Variant& v, TPasInterpreterArgs& a) { v = App(a).GetUpdateFormatSettings(); }
+void AppSetUpdateFormatSettings(const Variant& v, TPasInterpreterArgs& a)
 {
-    NotImplemented("TApplication.UpdateFormatSettings");
+    App(a).SetUpdateFormatSettings(v.AsBoolean());
 }
-void AppSetUpdateFormatSettings(const Variant&, TPasInterpreterArgs&)
+void AppGetUpdateMetricSettings(Variant& v, TPasInterpreterArgs& a) { v = App(a).GetUpdateMetricSettings(); }
+void AppSetUpdateMetricSettings(const Variant& v, TPasInterpreterArgs& a)
 {
-    NotImplemented("TApplication.UpdateFormatSettings");
-}
-void AppGetUpdateMetricSettings(Variant&, TPasInterpreterArgs&)
-{
-    NotImplemented("TApplication.UpdateMetricSettings");
-}
-void AppSetUpdateMetricSettings(const Variant&, TPasInterpreterArgs&)
-{
-    NotImplemented("TApplication.UpdateMetricSettings");
+    App(a).SetUpdateMetricSettings(v.AsBoolean());
 }
 
 // ---- routines ----
@@ -474,11 +462,11 @@ void RegisterFormsAdapter(TPasInterpreterAdapter& Adapter)
     // Forms here are built in code: Create and CreateNew make the same empty form.
     r.Get(form, "Create", &CreateOwned<TForm>, 1);
     r.Get(form, "CreateNew", &CreateOwned<TForm>, 1);
-    r.Get(form, "ArrangeIcons", &FormArrangeIcons);
-    r.Get(form, "Cascade", &FormCascade);
-    r.Get(form, "Next", &FormNext);
-    r.Get(form, "Previous", &FormPrevious);
-    r.Get(form, "Tile", &FormTile);
+    r.Get(form, "ArrangeIcons", &FormArrange);
+    r.Get(form, "Cascade", &FormArrange);
+    r.Get(form, "Next", &FormArrange);
+    r.Get(form, "Previous", &FormArrange);
+    r.Get(form, "Tile", &FormArrange);
 
     const TClass dataModule = TDataModule::StaticClass();
     r.Class(dataModule, "TDataModule");

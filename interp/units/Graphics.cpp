@@ -5,20 +5,40 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Icon.h"
 #include "platform/gfx/Metafile.h"
+#include "platform/ui/Clipbrd.h"
 
 using namespace pasunit;
 
 namespace {
 
-// The picture classes take no clipboard data here: the platform's pictures know no
-// clipboard formats of their own (the clipboard carries them as its picture format).
-void GraphicLoadFromClipboardFormat(Variant&, TPasInterpreterArgs&)
+// The clipboard's picture formats (a bitmap as CF_BITMAP, other pictures as the
+// platform's CF_PICTURE), for graphics and pictures alike; handles travel as the
+// script's handle numbers.
+void GraphicLoadFromClipboardFormat(Variant&, TPasInterpreterArgs& a)
 {
-    NotImplemented("TGraphic.LoadFromClipboardFormat");
+    TPersistent& picture = Self<TPersistent>(a);
+    const Word format = Word(IntArg(a, 0));
+    const HANDLE data = HandleArg<HANDLE>(a, 1);
+    const HPALETTE palette = HandleArg<HPALETTE>(a, 2);
+    plat::LoadFromClipboardFormat(&picture, format, data, palette);
 }
-void GraphicSaveToClipboardFormat(Variant&, TPasInterpreterArgs&)
+// The three outputs go into the arguments, which the script's variables receive back:
+// the format into the low 16 bits of the first, the handles into the others. An argument
+// that holds no integer is taken as 0 first.
+void GraphicSaveToClipboardFormat(Variant&, TPasInterpreterArgs& a)
 {
-    NotImplemented("TGraphic.SaveToClipboardFormat");
+    TPersistent& picture = Self<TPersistent>(a);
+    Word format = 0;
+    HANDLE data = nullptr;
+    HPALETTE palette = nullptr;
+    plat::SaveToClipboardFormat(&picture, format, data, palette);
+    const TVarType first = a.Values[0].Type();
+    const bool integral = first == varInteger || first == varSmallint || first == varByte || first == varWord ||
+                          first == varLongWord || first == varShortInt || first == varInt64;
+    const Integer high = integral ? Integer(Cardinal(a.Values[0].AsInt64()) & 0xFFFF0000u) : 0;
+    a.Values[0] = Integer(Cardinal(high) | format);
+    a.Values[1] = HandleToScript(data);
+    a.Values[2] = HandleToScript(palette);
 }
 
 // ---- TFont ----
@@ -189,9 +209,11 @@ void GraphicSetPalette(const Variant& v, TPasInterpreterArgs& a)
 {
     Graphic(a).SetPalette(HandleOfValue<HPALETTE>(v));
 }
-// No palette is realised on this platform, so nothing marks one as changed.
-void GraphicGetPaletteModified(Variant&, TPasInterpreterArgs&) { NotImplemented("TGraphic.PaletteModified"); }
-void GraphicSetPaletteModified(const Variant&, TPasInterpreterArgs&) { NotImplemented("TGraphic.PaletteModified"); }
+void GraphicGetPaletteModified(Variant& v, TPasInterpreterArgs& a) { v = Graphic(a).GetPaletteModified(); }
+void GraphicSetPaletteModified(const Variant& v, TPasInterpreterArgs& a)
+{
+    Graphic(a).SetPaletteModified(v.AsBoolean());
+}
 void GraphicGetTransparent(Variant& v, TPasInterpreterArgs& a) { v = Graphic(a).GetTransparent(); }
 void GraphicSetTransparent(const Variant& v, TPasInterpreterArgs& a) { Graphic(a).SetTransparent(v.AsBoolean()); }
 

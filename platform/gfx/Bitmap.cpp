@@ -556,6 +556,7 @@ void TBitmap::SetPalette(HPALETTE Value)
         for (UINT i = 0; i < n && i < b->colors.size(); ++i)
             b->colors[i] = {entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
     }
+    SetPaletteModified(Value != nullptr);
     Changed(this);
 }
 

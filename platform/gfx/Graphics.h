@@ -310,6 +310,10 @@ public:
     virtual void SetTransparent(bool Value);
     bool GetModified() const { return modified_; }
     void SetModified(bool Value);
+    // Set when the picture is given a new palette (a bitmap's SetPalette); whoever takes
+    // the palette into use clears it.
+    bool GetPaletteModified() const { return paletteModified_; }
+    void SetPaletteModified(bool Value) { paletteModified_ = Value; }
 
     // The stream holds the file image from its position; the graphic's own format
     // decides how much of it is read. Damaged data raises EInvalidGraphic.
@@ -337,6 +341,7 @@ protected:
 private:
     bool transparent_ = false;
     bool modified_ = false;
+    bool paletteModified_ = false;
 };
 
 // Checks whether a file image is of a graphic class: used by TPicture's detection.

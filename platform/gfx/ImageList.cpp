@@ -94,6 +94,21 @@ HBITMAP TCustomImageList::GetMaskBitmap()
     return maskStrip_;
 }
 
+HIMAGELIST TCustomImageList::GetHandle() const { return reinterpret_cast<HIMAGELIST>(uintptr_t(HandleOf(this))); }
+
+void TCustomImageList::SetHandle(HIMAGELIST Value)
+{
+    if (!Value) {
+        Clear();
+        return;
+    }
+    const uintptr_t number = reinterpret_cast<uintptr_t>(Value);
+    auto* source = number <= UINT32_MAX ? dynamic_cast<TCustomImageList*>(ObjectOf(Cardinal(number))) : nullptr;
+    if (!source)
+        throw EInvalidOperation("Invalid image list");
+    Assign(source);
+}
+
 void TCustomImageList::Assign(TPersistent* Source)
 {
     if (auto* src = dynamic_cast<TCustomImageList*>(Source)) {

@@ -19,6 +19,10 @@ class TFiler;
 struct HWND__;
 using HWND = HWND__*;
 
+// An image list as a handle names it.
+struct HIMAGELIST__;
+using HIMAGELIST = HIMAGELIST__*;
+
 // The number an image is registered under as an overlay (0 .. 14).
 using TOverlay = Byte;
 constexpr TOverlay MaxOverlay = 14;
@@ -72,6 +76,11 @@ public:
     bool GetShareImages() const { return shareImages_; }
     void SetShareImages(bool Value) { shareImages_ = Value; }
     bool HandleAllocated() const { return true; }
+    // The handle naming the list (valid while the list lives).
+    HIMAGELIST GetHandle() const;
+    // Takes the size and images of the list a handle names (0 empties this one);
+    // EInvalidOperation "Invalid image list" for a handle that names no list.
+    void SetHandle(HIMAGELIST Value);
     // Every image side by side in one bitmap, and the masks the same way (white where
     // transparent); both owned by the list and remade after changes.
     HBITMAP GetImageBitmap();

@@ -148,9 +148,20 @@ bool TCommonDialog::Execute()
 
 // ---- TOpenDialog -------------------------------------------------------------------------------
 
-TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), files_(std::make_unique<TStringList>()) {}
+TOpenDialog::TOpenDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner), files_(std::make_unique<TStringList>()), historyList_(std::make_unique<TStringList>())
+{
+}
 
 TOpenDialog::~TOpenDialog() = default;
+
+void TOpenDialog::SetHistoryList(TStrings* Value)
+{
+    if (Value)
+        historyList_->Assign(*Value);
+    else
+        historyList_->Clear();
+}
 
 std::vector<std::pair<String, String>> TOpenDialog::FilterEntries() const
 {
@@ -214,7 +225,14 @@ bool TOpenDialog::ShowOwnForm()
     dirLabel->SetReadOnly(true);
     auto* list = Place<TListBox>(f, Bounds(8, 34, 402, 170));
     Place<TLabel>(f, Bounds(8, 214, 70, 16), "File &name:");
-    auto* nameEdit = Place<TEdit>(f, Bounds(90, 210, 230, 22));
+    TWinControl* nameEdit = nullptr;
+    if (fileEditStyle_ == fsComboBox) {
+        auto* names = Place<TComboBox>(f, Bounds(90, 210, 230, 22));
+        names->GetItems()->Assign(*historyList_);
+        nameEdit = names;
+    } else {
+        nameEdit = Place<TEdit>(f, Bounds(90, 210, 230, 22));
+    }
     Place<TLabel>(f, Bounds(8, 244, 80, 16), "Files of &type:");
     auto* types = Place<TComboBox>(f, Bounds(90, 240, 230, 22));
     types->SetStyle(csDropDownList);

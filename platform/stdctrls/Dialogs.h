@@ -15,12 +15,16 @@ TALO_ENUM(TOpenOption, ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChange
           ofOldStyleDialog, ofNoDereferenceLinks, ofEnableIncludeNotify, ofEnableSizing, ofDontAddToRecent,
           ofForceShowHidden);
 using TOpenOptions = Set<TOpenOption>;
+// The open dialog's file name box: an edit, or a combo box offering the history list.
+TALO_ENUM(TFileEditStyle, fsEdit, fsComboBox);
 TALO_ENUM(TColorDialogOption, cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor, cdAnyColor);
 using TColorDialogOptions = Set<TColorDialogOption>;
 TALO_ENUM(TFontDialogOption, fdAnsiOnly, fdTrueTypeOnly, fdEffects, fdFixedPitchOnly, fdForceFontExist,
           fdNoFaceSel, fdNoOEMFonts, fdNoSimulations, fdNoSizeSel, fdNoStyleSel, fdNoVectorFonts, fdShowHelp,
           fdWysiwyg, fdLimitSize, fdScalableOnly, fdApplyButton);
 using TFontDialogOptions = Set<TFontDialogOption>;
+// Whose fonts the font dialog lists; the printers here have the screen's fonts.
+TALO_ENUM(TFontDialogDevice, fdScreen, fdPrinter, fdBoth);
 TALO_ENUM(TPrintRange, prAllPages, prSelection, prPageNums);
 TALO_ENUM(TPrintDialogOption, poPrintToFile, poPageNums, poSelection, poWarning, poHelp, poDisablePrintToFile);
 using TPrintDialogOptions = Set<TPrintDialogOption>;
@@ -75,6 +79,12 @@ public:
     void SetOptions(TOpenOptions Value) { options_ = Value; }
     const String& GetTitle() const { return title_; }
     void SetTitle(const String& Value) { title_ = Value; }
+    // With fsComboBox the file name box drops down the history list's names.
+    TFileEditStyle GetFileEditStyle() const { return fileEditStyle_; }
+    void SetFileEditStyle(TFileEditStyle Value) { fileEditStyle_ = Value; }
+    TStrings* GetHistoryList() const { return historyList_.get(); }
+    // Takes a copy of the names (nil empties the list).
+    void SetHistoryList(TStrings* Value);
 
     TCloseQueryEvent OnCanClose;
     TNotifyEvent OnTypeChange;
@@ -103,6 +113,8 @@ private:
     String initialDir_;
     TOpenOptions options_{ofHideReadOnly, ofEnableSizing};
     String title_;
+    TFileEditStyle fileEditStyle_ = fsEdit;
+    std::unique_ptr<TStringList> historyList_;
 };
 
 class TSaveDialog : public TOpenDialog {
@@ -149,6 +161,8 @@ public:
     void SetMinFontSize(Integer Value) { minFontSize_ = Value; }
     Integer GetMaxFontSize() const { return maxFontSize_; }
     void SetMaxFontSize(Integer Value) { maxFontSize_ = Value; }
+    TFontDialogDevice GetDevice() const { return device_; }
+    void SetDevice(TFontDialogDevice Value) { device_ = Value; }
     TNotifyEvent OnApply;
 
 protected:
@@ -159,6 +173,7 @@ private:
     std::unique_ptr<TFont> font_;
     TFontDialogOptions options_{fdEffects};
     Integer minFontSize_ = 0, maxFontSize_ = 0;
+    TFontDialogDevice device_ = fdScreen;
 };
 
 // The print dialog's own form chooses the printer (Printer()), the page range, copies,

@@ -261,7 +261,9 @@ void RegisterStdCtrlsClasses()
             .Default(TOpenOptions{ofHideReadOnly, ofEnableSizing})
         .Property("Title", &TOpenDialog::GetTitle, &TOpenDialog::SetTitle);
     Published<TColorDialog>().Property("Color", &TColorDialog::GetColor, &TColorDialog::SetColor).OfType(color);
-    Published<TFontDialog>().Property("Font", &TFontDialog::GetFont, &TFontDialog::SetFont);
+    Published<TFontDialog>()
+        .Property("Font", &TFontDialog::GetFont, &TFontDialog::SetFont)
+        .Property("Device", &TFontDialog::GetDevice, &TFontDialog::SetDevice).Default(fdScreen);
     Published<TFindDialog>()
         .Property("FindText", &TFindDialog::GetFindText, &TFindDialog::SetFindText)
         .Property("Options", &TFindDialog::GetOptions, &TFindDialog::SetOptions).Default(TFindOptions{frDown})

@@ -51,6 +51,16 @@ public:
         TSize s = ScreenSize();
         return TRect{0, 0, s.cx, s.cy};
     }
+    // While on, typed keys go through the desktop's input method (which composes Chinese
+    // and the like); off, each key gives its own character. The window layer switches it
+    // as the focus moves between controls (their ImeMode).
+    virtual void SetInputMethodOn(bool On) { inputMethodOn_ = On; }
+    bool InputMethodOn() const { return inputMethodOn_; }
+    // The name of the desktop's input method ("fcitx"), empty when it has none.
+    virtual String InputMethodName() const { return String(); }
+
+private:
+    bool inputMethodOn_ = true;
 };
 
 // The back end in use (headless until another one is installed).

@@ -412,25 +412,66 @@ void TClipboard::AssignTo(TPersistent* Dest)
     }
     Open();
     try {
-        if (HANDLE h = GetClipboardData(CF_PICTURE)) {
-            const auto* p = static_cast<const Byte*>(GlobalLock(h));
-            const std::vector<Byte> image(p, p + GlobalSize(h));
-            GlobalUnlock(h);
-            picture->LoadFromBytes(image);
-        } else if (HANDLE b = GetClipboardData(CF_BITMAP)) {
-            // The clipboard keeps its bitmap: the picture gets a copy.
-            TBitmap bitmap;
-            bitmap.SetHandle(plat::CopyBitmap(HBITMAP(b)));
-            picture->Assign(&bitmap);
-        } else {
+        if (HANDLE h = GetClipboardData(CF_PICTURE))
+            plat::LoadFromClipboardFormat(picture, Word(CF_PICTURE), h, nullptr);
+        else if (HANDLE b = GetClipboardData(CF_BITMAP))
+            plat::LoadFromClipboardFormat(picture, CF_BITMAP, b, nullptr);
+        else
             throw EClipboardException("The clipboard holds no picture");
-        }
     } catch (...) {
         Close();
         throw;
     }
     Close();
 }
+
+namespace plat {
+
+void SaveToClipboardFormat(TPersistent* Picture, Word& Format, HANDLE& Data, HPALETTE& Palette)
+{
+    auto* picture = dynamic_cast<TPicture*>(Picture);
+    TGraphic* graphic = picture ? picture->GetGraphic() : dynamic_cast<TGraphic*>(Picture);
+    Format = 0;
+    Data = nullptr;
+    Palette = nullptr;
+    if (!graphic || graphic->GetEmpty())
+        return;
+    if (auto* bitmap = dynamic_cast<TBitmap*>(graphic)) {
+        Format = CF_BITMAP;
+        Data = CopyBitmap(bitmap->GetHandle());
+        return;
+    }
+    const std::vector<Byte> image = graphic->SaveToBytes();
+    Format = Word(CF_PICTURE);
+    Data = BlockFromBytes(image.data(), image.size());
+}
+
+void LoadFromClipboardFormat(TPersistent* Picture, Word Format, HANDLE Data, HPALETTE)
+{
+    auto* picture = dynamic_cast<TPicture*>(Picture);
+    auto* graphic = dynamic_cast<TGraphic*>(Picture);
+    if (Format == CF_PICTURE && BlockOf(Data)) {
+        const auto* p = static_cast<const Byte*>(GlobalLock(Data));
+        const std::vector<Byte> image(p, p + GlobalSize(Data));
+        GlobalUnlock(Data);
+        if (picture)
+            picture->LoadFromBytes(image);
+        else if (graphic)
+            graphic->LoadFromBytes(image);
+        return;
+    }
+    if (Format == CF_BITMAP)
+        if (HBITMAP copy = Data ? CopyBitmap(HBITMAP(Data)) : nullptr) {
+            // The data stays its owner's: the picture gets a copy.
+            TBitmap bitmap;
+            bitmap.SetHandle(copy);
+            Picture->Assign(&bitmap);
+            return;
+        }
+    throw EInvalidGraphic("Unsupported clipboard format");
+}
+
+} // namespace plat
 
 TClipboard* Clipboard()
 {

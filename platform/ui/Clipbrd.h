@@ -55,6 +55,21 @@ TClipboard* Clipboard();
 // Replaces it (returns the old one, which the caller now owns).
 TClipboard* SetClipboard(TClipboard* NewClipboard);
 
+namespace plat {
+
+// A picture (a TGraphic, or a TPicture's graphic) as data of one of the clipboard's
+// picture formats, for the caller to hand to SetClipboardData or to free: a bitmap as
+// CF_BITMAP (a copy), any other graphic as CF_PICTURE (its file image in a GlobalAlloc
+// block); no palette goes with it (0). An empty picture gives format 0 and no data.
+void SaveToClipboardFormat(TPersistent* Picture, Word& Format, HANDLE& Data, HPALETTE& Palette);
+// Loads a picture from data of a picture format, which stays the caller's: CF_PICTURE a
+// file image (a graphic takes one of its own format, else EInvalidGraphic; a TPicture
+// any format it knows), CF_BITMAP a bitmap (copied; a graphic of another kind takes it as
+// it takes a bitmap). Other formats raise EInvalidGraphic "Unsupported clipboard format".
+void LoadFromClipboardFormat(TPersistent* Picture, Word Format, HANDLE Data, HPALETTE Palette);
+
+} // namespace plat
+
 // Registered format names of the framework.
 extern UINT CF_PICTURE;
 extern UINT CF_COMPONENT;

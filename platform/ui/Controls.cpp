@@ -2865,12 +2865,26 @@ void TWinControl::CNChar(TWMKey& Message)
     Message.Result = 0;
 }
 
+namespace {
+
+// Whether keys go through the input method for a control of this mode.
+bool ComposesText(TImeMode mode) { return mode != imDisable && mode != imClose && mode != imSAlpha && mode != imAlpha; }
+
+} // namespace
+
+void TWinControl::SetImeMode(TImeMode Value)
+{
+    imeMode_ = Value;
+    if (handle_ && GetFocus() == handle_) plat::CurrentBackend().SetInputMethodOn(ComposesText(Value));
+}
+
 void TWinControl::WndProc(TMessage& Message)
 {
     switch (Message.Msg) {
     case WM_SETFOCUS: {
         TCustomForm* form = GetParentForm(this);
         if (form && !form->SetFocusedControl(this)) return;
+        plat::CurrentBackend().SetInputMethodOn(ComposesText(imeMode_));
         break;
     }
     case WM_KILLFOCUS:

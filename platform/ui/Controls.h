@@ -48,6 +48,11 @@ TALO_ENUM(TShiftStateItem, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ss
 using TShiftState = Set<TShiftStateItem>;
 TALO_ENUM(TDragMode, dmManual, dmAutomatic);
 TALO_ENUM(TDragKind, dkDrag, dkDock);
+// How a windowed control wants typed text: through the desktop's input method or not.
+// imDisable, imClose and the alphanumeric modes (imSAlpha, imAlpha) take keys as they
+// are; the others (imDontCare included) compose through the input method.
+TALO_ENUM(TImeMode, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+          imSHanguel, imHanguel);
 TALO_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove);
 TALO_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly);
 TALO_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin);
@@ -228,6 +233,10 @@ public:
     // True while the font follows the screen's icon font (setting the font ends it).
     bool GetDesktopFont() const { return desktopFont_; }
     void SetDesktopFont(bool Value);
+    // A form that is a control of another form (a frame's form): its form-only properties
+    // are not streamed.
+    bool GetIsControl() const { return isControl_; }
+    void SetIsControl(bool Value) { isControl_ = Value; }
     bool GetCtl3D() const { return ctl3D_; }
     void SetCtl3D(bool Value);
     bool GetParentCtl3D() const { return parentCtl3D_; }
@@ -451,6 +460,7 @@ protected:
     TCursor cursor_ = crDefault;
     String text_;
     bool desktopFont_ = false;
+    bool isControl_ = false;
 
 private:
     // After the text changed: CM_TEXTCHANGED, and the dock site is told.
@@ -597,6 +607,14 @@ public:
     void SetBevelKind(TBevelKind Value);
     Integer GetBevelWidth() const { return bevelWidth_; }
     void SetBevelWidth(Integer Value);
+    // ---- input method ----
+    // Whether typed text composes through the desktop's input method while the control
+    // has the focus (see TImeMode); the input method's name is kept for the control
+    // (the desktop offers one input method, whatever the name).
+    TImeMode GetImeMode() const { return imeMode_; }
+    void SetImeMode(TImeMode Value);
+    const String& GetImeName() const { return imeName_; }
+    void SetImeName(const String& Value) { imeName_ = Value; }
     // ---- docking ----
     // A dock site takes controls dragged onto it (DragKind dkDock) and ManualDock'ed.
     bool GetDockSite() const { return dockSite_; }
@@ -750,6 +768,8 @@ private:
     TBevelKind bevelKind_ = bkNone;
     Integer bevelWidth_ = 1;
     bool dockSite_ = false;
+    TImeMode imeMode_ = imDontCare;
+    String imeName_;
     bool useDockManager_ = false;
     std::unique_ptr<TObject> dockManager_;
     std::vector<TControl*> dockClients_;

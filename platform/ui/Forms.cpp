@@ -1336,9 +1336,27 @@ TStrings* TScreen::GetFonts()
     return fonts_.get();
 }
 
+TStrings* TScreen::GetImes()
+{
+    if (!imes_)
+        imes_ = std::make_unique<TStringList>();
+    imes_->Clear();
+    if (const String name = GetDefaultIme(); !name.empty())
+        imes_->Add(name);
+    return imes_.get();
+}
+
+String TScreen::GetDefaultIme() const { return plat::CurrentBackend().InputMethodName(); }
+
+Integer TScreen::GetDefaultKbLayout() const
+{
+    const Cardinal locale = GetThreadLocale();
+    return Integer((locale << 16) | locale);
+}
+
 // ---- TApplication ------------------------------------------------------------------------
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), icon_(std::make_unique<TIcon>())
 {
     char path[4096];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -1359,6 +1377,45 @@ void TApplication::SetBiDiMode(TBiDiMode Value)
     if (Screen)
         for (Integer i = 0; i < Screen->GetCustomFormCount(); ++i)
             Screen->GetCustomForms(i)->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
+}
+
+void TApplication::SetIcon(TIcon* Value)
+{
+    if (Value)
+        icon_->Assign(Value);
+    else
+        icon_ = std::make_unique<TIcon>();
+}
+
+void TApplication::NormalizeTopMosts() { DoNormalizeTopMosts(false); }
+
+void TApplication::NormalizeAllTopMosts() { DoNormalizeTopMosts(true); }
+
+void TApplication::DoNormalizeTopMosts(bool IncludeMain)
+{
+    if (topMostLevel_++ > 0 || !Screen)
+        return;
+    for (Integer i = 0; i < Screen->GetCustomFormCount(); ++i) {
+        TCustomForm* form = Screen->GetCustomForms(i);
+        if (!form->HandleAllocated() || (!IncludeMain && form == mainForm_))
+            continue;
+        const HWND wnd = form->GetHandle();
+        if (IsWindowVisible(wnd) && (GetWindowLong(wnd, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
+            topMostList_.push_back(wnd);
+            SetWindowPos(wnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
+}
+
+void TApplication::RestoreTopMosts()
+{
+    if (topMostLevel_ == 0 || --topMostLevel_ > 0)
+        return;
+    // Windows that went in the meantime are skipped.
+    for (auto it = topMostList_.rbegin(); it != topMostList_.rend(); ++it)
+        if (IsWindow(*it))
+            SetWindowPos(*it, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    topMostList_.clear();
 }
 
 bool TApplication::UseRightToLeftAlignment() const { return SysLocale.MiddleEast && biDiMode_ == bdRightToLeft; }

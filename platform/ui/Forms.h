@@ -364,6 +364,13 @@ public:
     Integer GetDataModuleCount() const { return Integer(dataModules_.size()); }
     TDataModule* GetDataModules(Integer Index) const;
     TStrings* GetFonts();
+    // The desktop's input method (its name, the back end's), the only one there is: the
+    // list holds it, or nothing when the desktop has none.
+    TStrings* GetImes();
+    String GetDefaultIme() const;
+    // The keyboard layout of the system's locale (Chinese, PRC), without an input method:
+    // the locale number in both halves.
+    Integer GetDefaultKbLayout() const;
     Integer GetPixelsPerInch() const { return 96; }
     Integer GetMonitorCount() const { return 1; }
     TFont* GetHintFont() const { return hintFont_.get(); }
@@ -390,6 +397,7 @@ private:
     TCursor cursor_ = crDefault;
     std::map<Integer, HCURSOR> cursors_;
     std::unique_ptr<TStrings> fonts_;
+    std::unique_ptr<TStrings> imes_;
     std::unique_ptr<TFont> hintFont_, iconFont_, menuFont_;
 };
 
@@ -445,6 +453,22 @@ public:
     bool GetShowMainForm() const { return showMainForm_; }
     void SetShowMainForm(bool Value) { showMainForm_ = Value; }
     const String& GetExeName() const { return exeName_; }
+    // The program's own icon (empty unless given); setting takes a copy, nil empties it.
+    // The desktop shows no window icons here, so it is kept for whoever asks.
+    TIcon* GetIcon() const { return icon_.get(); }
+    void SetIcon(TIcon* Value);
+    // Whether the format settings and the screen metrics follow the desktop's changes
+    // while the program runs (the desktop announces none here: they stay as they start).
+    bool GetUpdateFormatSettings() const { return updateFormatSettings_; }
+    void SetUpdateFormatSettings(bool Value) { updateFormatSettings_ = Value; }
+    bool GetUpdateMetricSettings() const { return updateMetricSettings_; }
+    void SetUpdateMetricSettings(bool Value) { updateMetricSettings_ = Value; }
+    // The program's stay-on-top windows (but the main form; with it for All) stop staying
+    // on top, so that a message box can come in front of them, until as many
+    // RestoreTopMosts put them back; the calls nest.
+    void NormalizeTopMosts();
+    void NormalizeAllTopMosts();
+    void RestoreTopMosts();
 
     // ---- help (HTML pages, platform/ui/HtmlHelp.h) ----
     // A name without a folder is found in the application directory.
@@ -528,8 +552,15 @@ private:
     void StartHintTimer(Integer delay, bool show);
     void StopHintTimer();
 
+    void DoNormalizeTopMosts(bool IncludeMain);
+
     bool terminated_ = false;
     TBiDiMode biDiMode_ = bdLeftToRight;
+    std::unique_ptr<TIcon> icon_;
+    bool updateFormatSettings_ = true;
+    bool updateMetricSettings_ = true;
+    Integer topMostLevel_ = 0;
+    std::vector<HWND> topMostList_;
     TForm* mainForm_ = nullptr;
     String title_;
     String exeName_;

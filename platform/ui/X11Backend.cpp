@@ -198,6 +198,7 @@ struct X11Backend::Impl {
     // comes, whichever is sooner: opening it reads the locale's compose table, which the
     // first picture need not wait for.
     bool imOpened = false;
+    bool imOn = true;   // keys go through the input method
     XIM im = nullptr;
     XIMStyle imStyle = 0;
     unsigned numLockMask = 0;
@@ -411,7 +412,7 @@ void X11Backend::Impl::OpenInputMethod()
     // The windows made so far get their input contexts; the one holding the focus
     // composes from now on.
     for (auto& [h, x] : wins) CreateInputContext(x);
-    if (XWin* focused = xFocus ? Find(xFocus) : nullptr; focused && focused->ic) XSetICFocus(focused->ic);
+    if (XWin* focused = xFocus ? Find(xFocus) : nullptr; focused && focused->ic && imOn) XSetICFocus(focused->ic);
 }
 
 void X11Backend::Impl::CreateInputContext(XWin& x)
@@ -1092,7 +1093,14 @@ bool X11Backend::Impl::ProcessEvents()
         XNextEvent(dpy, &ev);
         any = true;
         // A key is filtered through its window's input context: the method opens first.
-        if (ev.type == KeyPress || ev.type == KeyRelease) OpenInputMethod();
+        // With the input method off, keys go straight to the window.
+        if (ev.type == KeyPress || ev.type == KeyRelease) {
+            if (!imOn) {
+                Handle(ev);
+                continue;
+            }
+            OpenInputMethod();
+        }
         if (XFilterEvent(&ev, None)) continue;
         Handle(ev);
     }
@@ -1183,7 +1191,7 @@ void X11Backend::Impl::HandleKey(XKeyEvent& ev, bool press)
     }
 
     std::string text;
-    if (x && x->ic) {
+    if (x && x->ic && imOn) {
         char buf[64];
         KeySym ks = NoSymbol;
         Status status = 0;
@@ -1229,7 +1237,7 @@ void X11Backend::Impl::HandleFocusIn(XFocusChangeEvent& ev)
     if (ev.mode == NotifyGrab || ev.mode == NotifyUngrab || ev.detail == NotifyPointer) return;
     XWin* x = FindX(ev.window);
     if (!x) return;
-    if (x->ic) XSetICFocus(x->ic);
+    if (x->ic && imOn) XSetICFocus(x->ic);
     bool fromOutside = xFocus == nullptr;
     xFocus = x->hwnd;
     // Keys that went up elsewhere, and lock keys switched elsewhere.
@@ -1551,6 +1559,34 @@ bool X11Backend::HotKeyChanged(UINT modifiers, UINT vk, bool registered)
     }
     m.hotKeys.push_back({code, xmods});
     return true;
+}
+
+void X11Backend::SetInputMethodOn(bool On)
+{
+    Backend::SetInputMethodOn(On);
+    impl_->imOn = On;
+    if (XWin* focused = impl_->xFocus ? impl_->Find(impl_->xFocus) : nullptr; focused && focused->ic) {
+        if (On)
+            XSetICFocus(focused->ic);
+        else
+            XUnsetICFocus(focused->ic);
+    }
+}
+
+String X11Backend::InputMethodName() const
+{
+    const char* modifiers = std::getenv("XMODIFIERS");
+    return InputMethodOfModifiers(modifiers ? modifiers : "");
+}
+
+String InputMethodOfModifiers(const String& modifiers)
+{
+    const size_t at = modifiers.find("@im=");
+    if (at == String::npos)
+        return String();
+    const size_t from = at + 4;
+    const String name = modifiers.substr(from, modifiers.find('@', from) - from);
+    return name == "none" ? String() : name;
 }
 
 bool X11Backend::UsesSharedMemory() const { return impl_->shmWanted && (!impl_->shmChecked || impl_->shmUsable); }

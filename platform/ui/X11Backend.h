@@ -50,6 +50,10 @@ public:
     // virtual-key code; false when the key has no key code here or another program
     // holds the grab.
     bool HotKeyChanged(UINT modifiers, UINT vk, bool registered) override;
+    // Off, keys skip the input method (the window keeps its input context, out of focus).
+    void SetInputMethodOn(bool On) override;
+    // The input method XMODIFIERS names.
+    String InputMethodName() const override;
 
     // For tests and diagnostics: whether images travel through shared memory, the X window
     // showing a top-level window (0: none), and the connection (a Display*).
@@ -71,6 +75,10 @@ std::unique_ptr<Backend> MakeBackendForEnvironment();
 // characters are left out; so are the characters code page 936 lacks unless the typing
 // goes to a Unicode window (`wide`), counted in `dropped` (the caller beeps).
 WideString TypedTextToWide(const std::string& utf8, bool wide, Integer& dropped);
+
+// The input method an XMODIFIERS value names ("@im=fcitx" gives "fcitx"); empty for none
+// (no value, no "@im=", or "@im=none").
+String InputMethodOfModifiers(const String& modifiers);
 
 // The Windows virtual-key code of an X key symbol (0: none), and the key symbol a
 // virtual-key code is typed with (0: none; letters give the lower-case symbol).

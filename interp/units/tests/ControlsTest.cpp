@@ -3,7 +3,10 @@
 // headless back end.
 #include "UnitTesting.h"
 
+#include "platform/core/Stream.h"
 #include "platform/core/Strings.h"
+#include "platform/rtti/Filer.h"
+#include "platform/ui/Backend.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/ui/Forms.h"
@@ -105,8 +108,7 @@ TEST_F(ControlsUnit, ControlMembers)
         {"Box.ControlState", "2: Internal interpreter error: TControl.ControlState not implemented"},
         {"Box.ClientRect", "2: Internal interpreter error: TControl.ClientRect not implemented"},
         {"Box.WindowProc", "2: Internal interpreter error: TControl.WindowProc not implemented"},
-        {"Box.IsControl", "2: Internal interpreter error: TControl.IsControl not implemented"},
-        {"Box.ImeName", "2: Internal interpreter error: TWinControl.ImeName not implemented"},
+        {"program P; begin Box.ImeMode := 12 end.", "ERangeError: TImeMode has the values 0 to 11, not 12"},
         {"program P; begin Box.DefWndProc := nil end.",
          "2: Internal interpreter error: TWinControl.DefWndProc not implemented"},
         {"program P; begin Box.WindowHandle := 0 end.",
@@ -296,11 +298,62 @@ TEST_F(ControlsUnit, ImageLists)
         {"Images.GetInstRes(0, 0, 'x', 16, 0, 0)",
          "2: Internal interpreter error: TCustomImageList.GetInstRes not implemented"},
         {"Images.GetResource(0, 'x', 16, 0)", "182: Not enough parameters"},
-        {"Images.Handle", "2: Internal interpreter error: TCustomImageList.Handle not implemented"},
+        {"program P; begin Images.Handle := 12345 end.", "EInvalidOperation: Invalid image list"},
         {"program P; begin Images.Count := 3 end.", "104: Undeclared Identifier 'Count'"},
         {"Images.Add(nil, nil)", "EAccessViolation: Access violation: 'Add' needs a TBitmap, not nil"},
         {"Images.ResourceLoad(7, 'x', 0)", "ERangeError: TResType has the values 0 to 2, not 7"},
     });
+}
+
+// The input method a control wants while it has the focus: keys go through the
+// desktop's input method unless the control's ImeMode says direct input; the name is kept
+// with the control. IsControl keeps a form's own settings out of its stream.
+TEST_F(ControlsUnit, InputMethodModesAndIsControl)
+{
+    form_->Show();
+    box_->SetTabStop(true);
+    other_->SetTabStop(true);
+    plat::test::RunUntilIdle();
+    EXPECT_EQ(Logged("begin Log(Box.ImeMode, Box.ImeName, Box.IsControl); Box.ImeMode := imDisable;\n"
+                     "Box.ImeName := 'Chinese (Simplified) - Pinyin'; Other.ImeMode := imChinese;\n"
+                     "Log(Box.ImeMode, Box.ImeName, Other.ImeMode) end."),
+              (Lines{"Byte:3", "String:", "Boolean:False", "Byte:0", "String:Chinese (Simplified) - Pinyin", "Byte:9"}));
+    struct Step {
+        TWinControl* focused;
+        bool composes;
+    };
+    for (const Step& step : {Step{box_, false}, Step{other_, true}, Step{box_, false}}) {
+        step.focused->SetFocus();
+        EXPECT_EQ(plat::CurrentBackend().InputMethodOn(), step.composes) << step.focused->GetName();
+    }
+    // Changed while it has the focus, the mode applies at once.
+    Logged("begin Box.ImeMode := imOpen end.");
+    EXPECT_TRUE(plat::CurrentBackend().InputMethodOn());
+    Logged("begin Box.ImeMode := imSAlpha end.");
+    EXPECT_FALSE(plat::CurrentBackend().InputMethodOn());
+
+    // A form that is a control of another form keeps its form settings out of its stream.
+    auto stream = [&] {
+        TMemoryStream s;
+        WriteComponent(&s, form_);
+        return String(static_cast<const char*>(s.Memory()), size_t(s.GetSize()));
+    };
+    form_->SetBorderStyle(bsDialog);
+    EXPECT_NE(stream().find("BorderStyle"), String::npos);
+    EXPECT_EQ(Logged("begin Form.IsControl := True; Log(Form.IsControl) end."), (Lines{"Boolean:True"}));
+    EXPECT_EQ(stream().find("BorderStyle"), String::npos);
+}
+
+// An image list's handle names it: another list given the handle takes its images.
+TEST_F(ControlsUnit, ImageListHandlesNameTheLists)
+{
+    TBitmap picture;
+    picture.SetSize(16, 8);
+    images_->Add(&picture, nullptr);
+    EXPECT_EQ(Logged("var L: TCustomImageList; begin L := TCustomImageList.Create(nil); Log(Images.Handle <> 0,\n"
+                     "Images.Handle = Images.Handle, L.Handle <> Images.Handle); L.Handle := Images.Handle;\n"
+                     "Log(L.Count); L.Handle := 0; Log(L.Count); L.Free end."),
+              (Lines{"Boolean:True", "Boolean:True", "Boolean:True", "Integer:2", "Integer:0"}));
 }
 
 } // namespace

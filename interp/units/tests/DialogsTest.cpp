@@ -86,16 +86,30 @@ TEST_F(DialogsUnit, CommonDialogsAnswerThroughTheirProperties)
          "104: Undeclared Identifier 'Files'"},
         {"program P; var O: TOpenDialog; begin O := TOpenDialog.Create(nil); try O.Handle := 0 finally O.Free end end.",
          "104: Undeclared Identifier 'Handle'"},
-        {"program P; var O: TOpenDialog; begin O := TOpenDialog.Create(nil); try O.FileEditStyle := fsEdit\n"
+        {"program P; var O: TOpenDialog; begin O := TOpenDialog.Create(nil); try O.FileEditStyle := 2\n"
          "finally O.Free end end.",
-         "2: Internal interpreter error: TOpenDialog.FileEditStyle not implemented"},
-        {"program P; var F: TFontDialog; begin F := TFontDialog.Create(nil); try Log(F.Device) finally F.Free end end.",
-         "2: Internal interpreter error: TFontDialog.Device not implemented"},
+         "ERangeError: TFileEditStyle has the values 0 to 1, not 2"},
+        {"program P; var O: TOpenDialog; begin O := TOpenDialog.Create(nil); try O.HistoryList := O\n"
+         "finally O.Free end end.",
+         "EInvalidCast: Invalid class typecast"},
         {"program P; var C: TColorDialog; begin C := TColorDialog.Create(nil); try C.CustomColors := nil\n"
          "finally C.Free end end.",
          "EAccessViolation: Access violation: 'CustomColors' needs a TStrings, not nil"},
         {"TCommonDialog.Create(nil)", "104: Undeclared Identifier 'Create'"},
     });
+}
+
+// The open dialog's file name box style and history, and the font dialog's device (a
+// published property: read as a 32-bit integer on instances).
+TEST_F(DialogsUnit, FileNameBoxHistoryAndFontDevice)
+{
+    EXPECT_EQ(Logged("var O: TOpenDialog; F: TFontDialog; L: TStringList; begin O := TOpenDialog.Create(nil);\n"
+                     "Log(O.FileEditStyle, O.HistoryList.Count); O.FileEditStyle := fsComboBox;\n"
+                     "L := TStringList.Create; L.Add('a.txt'); L.Add('b.txt'); O.HistoryList := L; L.Free;\n"
+                     "Log(O.FileEditStyle, O.HistoryList.Count, O.HistoryList.Strings[1]);\n"
+                     "F := TFontDialog.Create(nil); Log(F.Device); F.Device := fdBoth; Log(F.Device);\n"
+                     "O.Free; F.Free end."),
+              (Lines{"Byte:0", "Integer:0", "Byte:1", "Integer:2", "String:b.txt", "Integer:0", "Integer:2"}));
 }
 
 // The find and replace dialogs stay on screen after Execute: their window, position and

@@ -4,6 +4,8 @@
 #include "UnitTesting.h"
 
 #include "platform/core/FileUtils.h"
+#include "platform/core/Strings.h"
+#include "platform/gfx/Icon.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/ui/Forms.h"
 #include "platform/testmain/TempDir.h"
@@ -59,8 +61,6 @@ TEST_F(FormsUnit, FormsShowAndCloseAsScriptsSay)
                      "Boolean:True", "Boolean:True", "Boolean:True", "Boolean:True", "String:TBitmap",
                      "Boolean:True", "String:TControlCanvas", "Integer:2", "Boolean:False", "Boolean:True"}));
     ExpectRaised({
-        {"program P; var F: TForm; begin F := TForm.Create(Application); F.Tile end.",
-         "2: Internal interpreter error: TForm.Tile not implemented"},
         {"program P; var F: TForm; begin F := TForm.Create(Application); F.Active := True end.",
          "104: Undeclared Identifier 'Active'"},
         {"program P; var F: TForm; begin F := TForm.Create(Application); F.WindowState := 3 end.",
@@ -138,10 +138,71 @@ TEST_F(FormsUnit, TheScreen)
                      "Smallint:-11", "Integer:11"}));
     EXPECT_EQ(Screen->GetCursors(5), hourGlass);
     ExpectRaised({
-        {"Screen.Imes", "2: Internal interpreter error: TScreen.Imes not implemented"},
+        {"program P; begin Screen.DefaultIme := 'x' end.", "104: Undeclared Identifier 'DefaultIme'"},
         {"program P; begin Screen.Width := 1 end.", "104: Undeclared Identifier 'Width'"},
         {"Screen.Forms[0]", "EListError: List index out of bounds (0)"},
     });
+}
+
+// The desktop's input method is the one the screen lists (none on the headless back end),
+// and the keyboard layout is the system locale's (Chinese, PRC: 2052 in both halves).
+TEST_F(FormsUnit, TheScreensInputMethodsAndKeyboardLayout)
+{
+    EXPECT_EQ(Logged("begin Log(Screen.Imes.Count, Screen.DefaultIme, Screen.DefaultKbLayout) end."),
+              (Lines{"Integer:0", "String:", "Integer:" + IntToStr(2052 * 65536 + 2052)}));
+}
+
+// Multi-document forms are not built: every form is one without children, for which the
+// arranging members do nothing.
+TEST_F(FormsUnit, ArrangingAFormWithoutChildrenDoesNothing)
+{
+    EXPECT_EQ(Logged("var F: TForm; begin F := TForm.Create(Application); F.SetBounds(5, 6, 200, 100); F.Show;\n"
+                     "F.Cascade; F.Tile; F.ArrangeIcons; F.Next; F.Previous;\n"
+                     "Log(F.Left, F.Top, F.Width, F.Visible, Screen.ActiveForm = F) end."),
+              (Lines{"Integer:5", "Integer:6", "Integer:200", "Boolean:True", "Boolean:True"}));
+}
+
+// The program's icon, whether settings follow the desktop, and stay-on-top forms put
+// behind a message box and back, nesting.
+TEST_F(FormsUnit, TheApplicationsIconSettingsAndTopMostForms)
+{
+    TIcon arrow;
+    arrow.LoadFromResourceName("GDARROWREV");
+    ASSERT_GT(arrow.GetWidth(), 0);
+    Expose("Arrow", &arrow);
+    EXPECT_EQ(Logged("begin Log(Application.Icon.Empty, Application.UpdateFormatSettings,\n"
+                     "Application.UpdateMetricSettings); Application.Icon := Arrow;\n"
+                     "Log(Application.Icon.Width, Application.Icon <> Arrow); Application.Icon := nil;\n"
+                     "Log(Application.Icon.Empty); Application.UpdateFormatSettings := False;\n"
+                     "Application.UpdateMetricSettings := False;\n"
+                     "Log(Application.UpdateFormatSettings, Application.UpdateMetricSettings) end."),
+              (Lines{"Boolean:True", "Boolean:True", "Boolean:True", "Integer:" + IntToStr(arrow.GetWidth()),
+                     "Boolean:True", "Boolean:True", "Boolean:False", "Boolean:False"}));
+    TComponent* made = nullptr;
+    Application->CreateForm(TForm::StaticClass(), made);
+    auto* main = static_cast<TForm*>(made);
+    auto* tool = new TForm(Application);
+    for (TForm* f : {main, tool}) {
+        f->SetFormStyle(fsStayOnTop);
+        f->Show();
+    }
+    plat::test::RunUntilIdle();
+    ASSERT_EQ(Application->GetMainForm(), main);
+    auto onTop = [](TForm* f) { return (GetWindowLong(f->GetHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    struct Step {
+        const char* call;
+        bool mainOnTop, toolOnTop;
+    };
+    const Step steps[] = {
+        {"NormalizeTopMosts", true, false},  {"NormalizeTopMosts", true, false}, {"RestoreTopMosts", true, false},
+        {"RestoreTopMosts", true, true},     {"NormalizeAllTopMosts", false, false},
+        {"RestoreTopMosts", true, true},     {"RestoreTopMosts", true, true},
+    };
+    for (const Step& step : steps) {
+        Logged(String("begin Application.") + step.call + " end.");
+        EXPECT_EQ(onTop(main), step.mainOnTop) << step.call;
+        EXPECT_EQ(onTop(tool), step.toolOnTop) << step.call;
+    }
 }
 
 TEST_F(FormsUnit, ScrollBoxesAndTheirScrollBars)
@@ -183,7 +244,7 @@ TEST_F(FormsUnit, TheApplication)
     EXPECT_EQ(boxes[boxes.size() - 2].text, "shown.");
     EXPECT_EQ(boxes.back().text, "told.");
     ExpectRaised({
-        {"Application.Icon", "2: Internal interpreter error: TApplication.Icon not implemented"},
+        {"program P; begin Application.Icon := Application end.", "EInvalidCast: Invalid class typecast"},
         {"program P; begin Application.Handle := 0 end.",
          "2: Internal interpreter error: TApplication.Handle not implemented"},
         {"program P; begin Application.MainForm := nil end.", "104: Undeclared Identifier 'MainForm'"},

@@ -6,6 +6,8 @@
 #include "platform/core/Strings.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Metafile.h"
+#include "platform/ui/Clipbrd.h"
 
 namespace {
 
@@ -157,16 +159,84 @@ TEST_F(GraphicsUnit, Pictures)
          "104: Undeclared Identifier 'Width'"},
         {"program P; var P: TPicture; begin P := TPicture.Create; try P.PictureAdapter := nil finally P.Free end end.",
          "2: Internal interpreter error: TPicture.PictureAdapter not implemented"},
-        {"program P; var B: TBitmap; begin B := TBitmap.Create; try B.PaletteModified := True finally B.Free end end.",
-         "2: Internal interpreter error: TGraphic.PaletteModified not implemented"},
-        {"program P; var B: TBitmap; F, D, Q: Integer; begin B := TBitmap.Create;\n"
-         "try B.SaveToClipboardFormat(F, D, Q) finally B.Free end end.",
-         "2: Internal interpreter error: TGraphic.SaveToClipboardFormat not implemented"},
-        {"program P; var M: TMetafile; begin M := TMetafile.Create; try M.LoadFromClipboardFormat(14, 0, 0) "
-         "finally M.Free end end.",
-         "2: Internal interpreter error: TGraphic.LoadFromClipboardFormat not implemented"},
         {"TGraphic.Create", "104: Undeclared Identifier 'Create'"},   // the class is abstract
     });
+}
+
+// Pictures in the clipboard's picture formats: a bitmap as CF_BITMAP, other pictures as
+// the platform's picture format; the three outputs come back in the script's variables,
+// and what one picture saves another loads. The data saved is the caller's to free.
+TEST_F(GraphicsUnit, PicturesGoIntoTheClipboardsPictureFormats)
+{
+    // The data handle a script logged as "Integer:<number>".
+    auto handleOf = [](const String& logged) { return pasunit::ScriptToHandle(StrToInt(logged.substr(8))); };
+    TBitmap source, target;
+    source.SetSize(6, 4);
+    source.GetCanvas()->GetBrush()->SetColor(clWhite);
+    source.GetCanvas()->FillRect(TRect{0, 0, 6, 4});
+    source.GetCanvas()->GetBrush()->SetColor(clRed);
+    source.GetCanvas()->FillRect(TRect{0, 0, 3, 4});
+    Expose("Source", &source);
+    Expose("Target", &target);
+    // The format goes into the low half of the first variable, which keeps its high half.
+    const Lines bitmapRun = Logged("var F, D, Q: Integer; begin F := 65536 * 7; Q := 9;\n"
+                                   "Source.SaveToClipboardFormat(F, D, Q); Log(F, D, Q);\n"
+                                   "Target.LoadFromClipboardFormat(F mod 65536, D, Q); Log(Target.Width) end.");
+    ASSERT_EQ(bitmapRun.size(), 4u);
+    EXPECT_EQ(bitmapRun[0], "Integer:" + IntToStr(7 * 65536 + CF_BITMAP));
+    EXPECT_EQ(bitmapRun[2], "Integer:0");
+    EXPECT_EQ(bitmapRun[3], "Integer:6");
+    ASSERT_NE(handleOf(bitmapRun[1]), nullptr);
+    DeleteObject(HGDIOBJ(handleOf(bitmapRun[1])));
+    EXPECT_EQ(target.GetHeight(), 4);
+    EXPECT_EQ(target.GetCanvas()->GetPixels(1, 1), clRed);
+    EXPECT_EQ(target.GetCanvas()->GetPixels(4, 1), clWhite);
+
+    // A drawing (a metafile holding a red box) goes as the platform's picture format; an
+    // empty picture gives no format and no data.
+    TMetafile drawing;
+    drawing.SetWidth(10);
+    drawing.SetHeight(5);
+    {
+        TMetafileCanvas canvas(&drawing, nullptr);
+        canvas.GetBrush()->SetColor(clRed);
+        canvas.FillRect(TRect{0, 0, 10, 5});
+    }
+    ASSERT_FALSE(drawing.GetEmpty());
+    Expose("Drawing", &drawing);
+    const String picture = "Integer:" + IntToStr(Integer(CF_PICTURE));
+    const Lines drawingRun = Logged("var E: TMetafile; P: TPicture; F, D, Q: Integer; begin\n"
+                                    "Drawing.SaveToClipboardFormat(F, D, Q); Log(F, D); P := TPicture.Create;\n"
+                                    "P.LoadFromClipboardFormat(F, D, Q); Log(P.Graphic.ClassName, P.Width);\n"
+                                    "P.SaveToClipboardFormat(F, D, Q); Log(F, D); E := TMetafile.Create; E.Width := 10;\n"
+                                    "E.SaveToClipboardFormat(F, D, Q); Log(F, D); E.Free; P.Free end.");
+    ASSERT_EQ(drawingRun.size(), 8u);
+    EXPECT_EQ((Lines{drawingRun[0], drawingRun[2], drawingRun[3], drawingRun[4], drawingRun[6], drawingRun[7]}),
+              (Lines{picture, "String:TMetafile", "Integer:" + IntToStr(drawing.GetWidth()), picture, "Integer:0",
+                     "Integer:0"}));
+    for (const String& data : {drawingRun[1], drawingRun[5]}) {
+        ASSERT_NE(handleOf(data), nullptr);
+        GlobalFree(HGLOBAL(handleOf(data)));
+    }
+
+    // A bitmap's new palette is marked until someone takes it into use.
+    EXPECT_EQ(Logged("var B: TBitmap; begin B := TBitmap.Create; Log(B.PaletteModified); B.PaletteModified := True;\n"
+                     "Log(B.PaletteModified); B.Free end."),
+              (Lines{"Boolean:False", "Boolean:True"}));
+    EXPECT_EQ(Raised("program P; var M: TMetafile; begin M := TMetafile.Create; try M.LoadFromClipboardFormat(14, 0, 0)\n"
+                     "finally M.Free end end."),
+              "EInvalidGraphic: Unsupported clipboard format");
+    // The platform's picture format holds a metafile's file image here: a bitmap refuses it.
+    Word format = 0;
+    HANDLE data = nullptr;
+    HPALETTE palette = nullptr;
+    plat::SaveToClipboardFormat(&drawing, format, data, palette);
+    Expose("DrawingData", Variant(pasunit::HandleToScript(data)));
+    EXPECT_EQ(Raised("program P; var B: TBitmap; begin B := TBitmap.Create;\n"
+                     "try B.LoadFromClipboardFormat(" + IntToStr(format) + ", DrawingData, 0) finally B.Free end end.")
+                  .rfind("EInvalidGraphic: Bitmap image is not valid", 0),
+              0u);
+    GlobalFree(HGLOBAL(data));
 }
 
 } // namespace

@@ -97,6 +97,47 @@ TEST_F(DialogsTest, OpenDialogFormListsFoldersAndFilteredFiles)
     EXPECT_FALSE(open.Execute());
 }
 
+// With the combo box style the file name box drops down the history list's names (a copy
+// taken when the list is given); a name chosen there is the file opened.
+TEST_F(DialogsTest, OpenDialogOffersItsHistoryInTheFileNameBox)
+{
+    TOpenDialog open(nullptr);
+    open.SetInitialDir(dir);
+    TStringList history;
+    history.Add("a.txt");
+    history.Add("c.TXT");
+    open.SetHistoryList(&history);
+    history.Clear();
+    ASSERT_EQ(open.GetHistoryList()->GetCount(), 2);
+    for (TFileEditStyle style : {fsEdit, fsComboBox}) {
+        open.SetFileEditStyle(style);
+        std::vector<String> offered;
+        bool edit = false;
+        AnswerNextDialog([&](TCustomForm* form) {
+            TComboBox* names = nullptr;
+            for (Integer i = 0; i < form->GetControlCount(); ++i) {
+                auto* combo = dynamic_cast<TComboBox*>(form->GetControls(i));
+                if (combo && combo->GetStyle() != csDropDownList) names = combo;
+                if (auto* e = dynamic_cast<TEdit*>(form->GetControls(i)); e && !e->GetReadOnly()) edit = true;
+            }
+            if (names) {
+                for (Integer i = 0; i < names->GetItems()->GetCount(); ++i) offered.push_back(names->GetItems()->Get(i));
+                names->SetItemIndex(1);
+            }
+            form->SetModalResult(names ? mrOk : mrCancel);
+        });
+        const bool chosen = open.Execute();
+        EXPECT_EQ(edit, style == fsEdit);
+        if (style == fsComboBox) {
+            EXPECT_TRUE(chosen);
+            EXPECT_EQ(offered, (std::vector<String>{"a.txt", "c.TXT"}));
+            EXPECT_EQ(open.GetFileName(), dir + "/c.TXT");
+        }
+    }
+    open.SetHistoryList(nullptr);
+    EXPECT_EQ(open.GetHistoryList()->GetCount(), 0);
+}
+
 TEST_F(DialogsTest, SaveDialogAddsTheDefaultExtensionAndAsksBeforeOverwriting)
 {
     TSaveDialog save(nullptr);

@@ -101,6 +101,15 @@ TEST(X11KeysTest, TypedTextKeepsWhatItsWindowCanTake)
     }
 }
 
+TEST(X11KeysTest, TheInputMethodIsTheOneXModifiersNames)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"@im=fcitx", "fcitx"}, {"@im=ibus@other=1", "ibus"}, {"@im=none", ""}, {"@im=", ""}, {"", ""}, {"@foo=bar", ""},
+    };
+    for (const auto& [modifiers, name] : cases)
+        EXPECT_EQ(plat::InputMethodOfModifiers(modifiers), name) << modifiers;
+}
+
 // Sets an environment variable for the scope and puts the old value back.
 class EnvScope {
 public:
