@@ -1,12 +1,17 @@
 #include "report/rptPrintDialog.h"
 
-#include "platform/stdctrls/ComCtrls.h"
-#include "platform/stdctrls/StdCtrls.h"
 #include "platform/core/Strings.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/stdctrls/ComCtrls.h"
+#include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "report/rptHelp.h"
+#include "report/rptPreviewWindow.h"
 #include "report/rptPrintDialogModel.h"
 #include "report/rptResources.h"
+#include "report/rptUtils.h"
 
 namespace {
 
@@ -54,6 +59,35 @@ T* Choice(TWinControl* Parent, Integer Left, Integer Top, Integer Width, Integer
     return box;
 }
 
+// A hidden image holding one of the program's bitmaps.
+TImage* HiddenImage(TWinControl* Parent, const char* Name)
+{
+    auto* image = new TImage(Parent->GetOwner());
+    image->SetParent(Parent);
+    image->SetVisible(false);
+    image->SetAutoSize(true);
+    image->GetPicture()->GetBitmap()->LoadFromResourceName(Name);
+    return image;
+}
+
+// An owner-drawn list item: the background in the state's colours, a picture of the list
+// at (ImageX, ImageY) and the text at (TextX, TextY), all from the item's corner.
+void DrawPictureItem(TComboBox* List, Integer Index, const TRect& Rect, TOwnerDrawState State,
+                     TCustomImageList* Images, Integer Image, TPoint ImageAt, TPoint TextAt)
+{
+    TCanvas* canvas = List->GetCanvas();
+    canvas->GetBrush()->SetColor(State.Contains(odSelected) ? clHighlight : clWindow);
+    canvas->GetFont()->SetColor(State.Contains(odSelected) ? clHighlightText : clWindowText);
+    canvas->FillRect(Rect);
+    if (Images && Image >= 0 && Image < Images->GetCount())
+        Images->Draw(canvas, Rect.Left + ImageAt.X, Rect.Top + ImageAt.Y, Image);
+    if (Index >= 0 && Index < List->GetItems()->GetCount()) {
+        canvas->GetBrush()->SetStyle(bsClear);
+        canvas->TextOut(Rect.Left + TextAt.X, Rect.Top + TextAt.Y, List->GetItems()->GetStrings(Index));
+        canvas->GetBrush()->SetStyle(bsSolid);
+    }
+}
+
 } // namespace
 
 TrptPrintDialog::TrptPrintDialog(TComponent* AOwner, TrptPrintDialogModel& AModel) : TForm(AOwner), model_(AModel)
@@ -66,11 +100,18 @@ TrptPrintDialog::TrptPrintDialog(TComponent* AOwner, TrptPrintDialogModel& AMode
     GetFont()->SetHeight(-11);
     SetCaption(GetResourceString(200));
     SetClientWidth(420);
-    SetClientHeight(362);
+    SetClientHeight(374);
 
     Label12 = Group(this, TRect(8, 4, 404, 96), 201);
     NameL = Label(Label12, 12, 22, 48, GetResourceString(212));
     PrintersCB = List(Label12, 64, 18, 236, model_.GetPrinters(), model_.GetPrinterIndex());
+    PrintersCB->SetStyle(csOwnerDrawFixed);
+    if (Screen->GetPixelsPerInch() > 96)
+        PrintersCB->SetItemHeight(19);
+    PrintersCB->OnDrawItem = TDrawItemEvent([this](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState State) {
+        DrawPictureItem(PrintersCB, Index, Rect, State, rptPreviewButtonImages(), 2, {2, (Rect.Height() - 16) / 2},
+                        {24, (Rect.Height() - PrintersCB->GetCanvas()->TextHeight("Wg")) / 2});
+    });
     PrintersCB->OnChange = TNotifyEvent(this, &TrptPrintDialog::PrintersCBChange);
     PropButton = new TButton(this);
     PropButton->SetParent(Label12);
@@ -114,16 +155,30 @@ TrptPrintDialog::TrptPrintDialog(TComponent* AOwner, TrptPrintDialogModel& AMode
     // have it, so that a count below one is seen and refused on OK.
     UpDown1->SetPosition(Max(StrToIntDef(model_.GetCopies(), 1), 1));
     CopiesE->SetText(model_.GetCopies());
-    CollateCB = Choice<TCheckBox>(Label2, 12, 50, 176, 204);
+    CollateImg = HiddenImage(Label2, "RPTCOLLATE");
+    NonCollateImg = HiddenImage(Label2, "RPTNONCOLLATE");
+    CopiesPB = new TPaintBox(this);
+    CopiesPB->SetParent(Label2);
+    CopiesPB->SetBounds(8, 50, 84, 40);
+    CopiesPB->OnPaint = TNotifyEvent(this, &TrptPrintDialog::CopiesPBPaint);
+    CollateCB = Choice<TCheckBox>(Label2, 100, 62, 92, 204);
     CollateCB->SetChecked(model_.GetCollate());
+    CollateCB->OnClick = TNotifyEvent(this, &TrptPrintDialog::CollateCBClick);
 
-    ScaleGB = Group(this, TRect(8, 220, 200, 100), 213);
+    ScaleGB = Group(this, TRect(8, 220, 200, 112), 213);
+    PrintModeIL = new TImageList(64, 32, this);
+    PrintModeIL->ResourceLoad(rtBitmap, "RPTPRINTMODES", clOlive);
     PrintModeCB = List(ScaleGB, 12, 18, 176, model_.GetPrintModes(), model_.GetPrintMode());
+    PrintModeCB->SetStyle(csOwnerDrawFixed);
+    PrintModeCB->SetItemHeight(34);
+    PrintModeCB->OnDrawItem = TDrawItemEvent([this](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState State) {
+        DrawPictureItem(PrintModeCB, Index, Rect, State, PrintModeIL, Index, {2, 1}, {74, 10});
+    });
     PrintModeCB->OnChange = TNotifyEvent(this, &TrptPrintDialog::PrintModeCBChange);
-    PagSizeL = Label(ScaleGB, 12, 48, 176, GetResourceString(214));
-    PagPageSizeCB = List(ScaleGB, 12, 64, 176, {}, -1);
+    PagSizeL = Label(ScaleGB, 12, 62, 176, GetResourceString(214));
+    PagPageSizeCB = List(ScaleGB, 12, 78, 176, {}, -1);
 
-    OtherGB = Group(this, TRect(212, 220, 200, 100), 207);
+    OtherGB = Group(this, TRect(212, 220, 200, 112), 207);
     PrintL = Label(OtherGB, 12, 22, 60, GetResourceString(206));
     PrintPagesCB = List(OtherGB, 76, 18, 112, model_.GetPrintPagesList(), model_.GetPrintPages());
     DuplexL = Label(OtherGB, 12, 48, 60, GetResourceString(216));
@@ -133,13 +188,13 @@ TrptPrintDialog::TrptPrintDialog(TComponent* AOwner, TrptPrintDialogModel& AMode
 
     OkB = new TButton(this);
     OkB->SetParent(this);
-    OkB->SetBounds(256, 330, 75, 25);
+    OkB->SetBounds(256, 342, 75, 25);
     OkB->SetCaption(GetResourceString(1));
     OkB->SetDefault(true);
     OkB->OnClick = TNotifyEvent(this, &TrptPrintDialog::OkBClick);
     CancelB = new TButton(this);
     CancelB->SetParent(this);
-    CancelB->SetBounds(337, 330, 75, 25);
+    CancelB->SetBounds(337, 342, 75, 25);
     CancelB->SetCaption(GetResourceString(2));
     CancelB->SetCancel(true);
     CancelB->SetModalResult(mrCancel);
@@ -162,6 +217,17 @@ void TrptPrintDialog::ShowSheets()
         PagPageSizeCB->GetItems()->Add(sheet);
     PagPageSizeCB->SetItemIndex(model_.GetSheetIndex());
     PagPageSizeCB->SetEnabled(model_.GetSheetsEnabled());
+}
+
+void TrptPrintDialog::CollateCBClick(TObject*) { CopiesPB->Invalidate(); }
+
+void TrptPrintDialog::CopiesPBPaint(TObject*)
+{
+    TCanvas* canvas = CopiesPB->GetCanvas();
+    canvas->GetBrush()->SetColor(GetColor());
+    canvas->FillRect(TRect(0, 0, CopiesPB->GetWidth(), CopiesPB->GetHeight()));
+    TImage* image = CollateCB->GetChecked() ? CollateImg : NonCollateImg;
+    DrawTransparentBitmap(canvas, 0, 0, image->GetPicture()->GetBitmap());
 }
 
 void TrptPrintDialog::PrintersCBChange(TObject*)

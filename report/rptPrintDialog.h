@@ -8,9 +8,12 @@
 class TButton;
 class TCheckBox;
 class TComboBox;
+class TCustomImageList;
 class TEdit;
 class TGroupBox;
+class TImage;
 class TLabel;
+class TPaintBox;
 class TRadioButton;
 class TUpDown;
 class TrptPrintDialogModel;
@@ -40,9 +43,16 @@ public:
     TEdit* CopiesE;
     TUpDown* UpDown1;
     TCheckBox* CollateCB;
+    // The copies collated or not, as the check box says (the pictures of the two hidden
+    // images).
+    TPaintBox* CopiesPB;
+    TImage* CollateImg;
+    TImage* NonCollateImg;
 
     TGroupBox* ScaleGB;
     TComboBox* PrintModeCB;
+    // The print modes' pictures, 64 x 32, by mode.
+    TCustomImageList* PrintModeIL;
     TLabel* PagSizeL;
     TComboBox* PagPageSizeCB;
 
@@ -66,6 +76,8 @@ private:
     void PageNumbersEChange(TObject* Sender);
     void PrintModeCBChange(TObject* Sender);
     void OkBClick(TObject* Sender);
+    void CollateCBClick(TObject* Sender);
+    void CopiesPBPaint(TObject* Sender);
 
     TrptPrintDialogModel& model_;
 };

@@ -3528,6 +3528,117 @@ def strip32(pictures):
 BITMAPS['RPTWIZARDBUTTONS'] = strip32(WIZARD_BUTTONS)
 
 
+# The print dialog's pictures on olive (the transparent colour): copies collated (two sets
+# of pages 1, 2, 3) and not collated (the pages 1, 1, 2, 2, 3, 3), and the four print
+# modes, 64 x 32 each, a page on the left becoming the sheets on the right.
+DIGITS = {
+    '1': ['.#.', '##.', '.#.', '.#.', '###'],
+    '2': ['##.', '..#', '.#.', '#..', '###'],
+    '3': ['##.', '..#', '.#.', '..#', '##.'],
+}
+
+
+class Canvas:
+    def __init__(self, width, height):
+        self.cells = [['o'] * width for _ in range(height)]
+
+    def box(self, left, top, right, bottom, fill='.', edge='#'):
+        for y in range(top, bottom + 1):
+            for x in range(left, right + 1):
+                self.cells[y][x] = edge if y in (top, bottom) or x in (left, right) else fill
+
+    def put(self, left, top, art):
+        for y, line in enumerate(art):
+            for x, c in enumerate(line):
+                if c != ' ':
+                    self.cells[top + y][left + x] = c
+
+    def page(self, left, top, digit=None, width=16, height=20):
+        """A page; its number near the top right, where a page in front leaves it seen."""
+        self.box(left, top, left + width - 1, top + height - 1)
+        if digit:
+            self.put(left + width - 6, top + 3, DIGITS[digit])
+
+    def lines(self, left, top, right, bottom, step=2):
+        """Lines of text on a page, one every step rows."""
+        for y in range(top, bottom + 1, step):
+            for x in range(left, right + 1):
+                self.cells[y][x] = 's'
+
+    def arrow(self, left, middle):
+        self.put(left, middle - 3, ['   #  ', '   ## ', '###### ', '#######', '###### ', '   ## ', '   #  '])
+
+    def art(self):
+        return '\n' + '\n'.join(''.join(row) for row in self.cells)
+
+
+def copies(stacks):
+    """Stacks of pages side by side, each given back to front: every page in front lies
+    lower and further left."""
+    c = Canvas(84, 40)
+    for i, stack in enumerate(stacks):
+        left = 2 + i * 84 // len(stacks)
+        for k, digit in enumerate(stack):
+            back = len(stack) - 1 - k
+            c.page(left + 7 * back, 6 + 4 * k, digit)
+    return c.art()
+
+
+BITMAPS['RPTCOLLATE'] = copies(['321', '321'])
+BITMAPS['RPTNONCOLLATE'] = copies(['11', '22', '33'])
+
+
+def print_modes():
+    modes = []
+    # default: a page printed as it is, on a sheet of its size
+    c = Canvas(64, 32)
+    c.page(2, 5, width=18, height=22)
+    c.lines(5, 8, 16, 23)
+    c.arrow(23, 16)
+    c.box(36, 5, 53, 26, fill='.')
+    c.lines(39, 8, 50, 23)
+    modes.append(c)
+    # split: a big page cut onto two sheets
+    c = Canvas(64, 32)
+    c.page(1, 2, width=20, height=28)
+    c.lines(4, 5, 17, 27)
+    for y in range(2, 30):
+        c.cells[y][11] = 'r' if y % 2 else c.cells[y][11]
+    c.arrow(23, 16)
+    c.box(33, 6, 46, 25)
+    c.lines(36, 9, 43, 23)
+    c.box(49, 6, 62, 25)
+    c.lines(52, 9, 59, 23)
+    modes.append(c)
+    # join: two small pages put on one sheet
+    c = Canvas(64, 32)
+    c.box(1, 4, 10, 16)
+    c.lines(3, 6, 8, 14)
+    c.box(12, 14, 21, 26)
+    c.lines(14, 16, 19, 24)
+    c.arrow(23, 16)
+    c.box(33, 3, 58, 28)
+    c.box(35, 6, 45, 25, fill='.', edge='s')
+    c.lines(37, 8, 43, 23)
+    c.box(47, 6, 56, 25, fill='.', edge='s')
+    c.lines(49, 8, 54, 23)
+    modes.append(c)
+    # scale: a big page shrunk to fit the sheet
+    c = Canvas(64, 32)
+    c.page(1, 1, width=20, height=30)
+    c.lines(4, 4, 17, 28)
+    c.arrow(23, 16)
+    c.box(36, 5, 53, 26)
+    c.box(39, 8, 50, 23, fill='.', edge='b')
+    c.lines(41, 10, 48, 21)
+    modes.append(c)
+    rows = [m.art().strip('\n').split('\n') for m in modes]
+    return '\n'.join(''.join(r[y] for r in rows) for y in range(32))
+
+
+BITMAPS['RPTPRINTMODES'] = print_modes()
+
+
 HAND = '''
       XX
      XooX

@@ -680,6 +680,9 @@ void TCustomComboBox::CreateWnd()
     }
     if (maxLength_) SendMessage(h, CB_LIMITTEXT, WPARAM(maxLength_), 0);
     if (droppedWidth_) SendMessage(h, CB_SETDROPPEDWIDTH, WPARAM(droppedWidth_), 0);
+    // An owner-drawn combo box is as high as the selection field its owner measured.
+    if (style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable)
+        SetHeight(Integer(SendMessage(h, CB_GETITEMHEIGHT, WPARAM(-1), 0)) + 6);
     String text = GetText();
     items_->WindowCreated();
     if (savedIndex_ >= 0) SendMessage(h, CB_SETCURSEL, WPARAM(savedIndex_), 0);

@@ -13,7 +13,11 @@
 #include "platform/testmain/ToolOutput.h"
 #include "report/rptOptions.h"
 #include "platform/stdctrls/Dialogs.h"
+#include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
+#include "report/rptPreviewWindow.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptPreviewPages.h"
@@ -976,6 +980,76 @@ TEST_F(Printing, TheDialogWindowRefusesBadCopiesAndCancelRestoresThePrinter)
     EXPECT_TRUE(Jobs().empty());
     EXPECT_EQ(GetPrinters()->GetCurrentPrinter()->GetName(), "Recorder");
     EXPECT_EQ(report.GetPrintOptions()->GetCopies(), 2);
+}
+
+// Whether a picture shows a bitmap somewhere (the bitmap's transparent colour, its
+// bottom-left pixel, left out of the comparison).
+bool ShowsBitmap(const plat::test::Picture& pic, const plat::test::Picture& bitmap)
+{
+    const uint32_t transparent = bitmap.At(0, bitmap.height - 1);
+    for (Integer y0 = 0; y0 + bitmap.height <= pic.height; ++y0)
+        for (Integer x0 = 0; x0 + bitmap.width <= pic.width; ++x0) {
+            bool same = true;
+            for (Integer y = 0; y < bitmap.height && same; ++y)
+                for (Integer x = 0; x < bitmap.width && same; ++x)
+                    same = bitmap.At(x, y) == transparent || bitmap.At(x, y) == pic.At(x0 + x, y0 + y);
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+// One image of an image list as a picture on olive, its transparent colour.
+plat::test::Picture ImageOf(TCustomImageList* list, Integer index)
+{
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(list->GetWidth(), list->GetHeight());
+    bitmap.GetCanvas()->GetBrush()->SetColor(clOlive);
+    bitmap.GetCanvas()->FillRect(TRect(0, 0, list->GetWidth(), list->GetHeight()));
+    list->Draw(bitmap.GetCanvas(), 0, 0, index);
+    return plat::test::Snapshot(bitmap.GetHandle());
+}
+
+// The copies picture shows the copies collated or not as the check box says; the printer
+// and print-mode lists draw their pictures beside the texts.
+TEST_F(Printing, TheDialogWindowsPictures)
+{
+    using namespace plat::test;
+    report.GetPrintOptions()->SetCollate(true);
+    TrptPrintDialogModel model(&report);
+    TrptPrintDialog dialog(Application, model);
+    dialog.Show();
+    RunUntilIdle();
+    auto copies = [&] { return Snapshot(dialog.CopiesPB); };
+    const Picture collated = Snapshot(dialog.CollateImg->GetPicture()->GetBitmap()->GetHandle());
+    const Picture uncollated = Snapshot(dialog.NonCollateImg->GetPicture()->GetBitmap()->GetHandle());
+    ASSERT_GT(collated.width, 0);
+    EXPECT_TRUE(ShowsBitmap(copies(), collated));
+    EXPECT_FALSE(ShowsBitmap(copies(), uncollated));
+    // Where the pictures are transparent the form's colour shows.
+    EXPECT_EQ(copies().ColorAt(0, 0), ColorToRGB(dialog.GetColor()));
+    Click(dialog.CollateCB);
+    RunUntilIdle();
+    EXPECT_FALSE(dialog.CollateCB->GetChecked());
+    EXPECT_TRUE(ShowsBitmap(copies(), uncollated));
+    EXPECT_FALSE(ShowsBitmap(copies(), collated));
+
+    // Each print mode shows its own picture in the closed list, 34 pixels high.
+    EXPECT_EQ(dialog.PrintModeCB->GetStyle(), csOwnerDrawFixed);
+    EXPECT_EQ(dialog.PrintModeCB->GetItemHeight(), 34);
+    ASSERT_EQ(dialog.PrintModeIL->GetCount(), 4);
+    for (Integer mode = 0; mode < 4; ++mode) {
+        dialog.PrintModeCB->SetItemIndex(mode);
+        dialog.PrintModeCB->Repaint();
+        RunUntilIdle();
+        const Picture list = Snapshot(dialog.PrintModeCB);
+        for (Integer other = 0; other < 4; ++other)
+            EXPECT_EQ(ShowsBitmap(list, ImageOf(dialog.PrintModeIL, other)), other == mode) << mode << " " << other;
+    }
+    // The printer list shows the printer picture before the name.
+    EXPECT_EQ(dialog.PrintersCB->GetStyle(), csOwnerDrawFixed);
+    EXPECT_TRUE(ShowsBitmap(Snapshot(dialog.PrintersCB), ImageOf(rptPreviewButtonImages(), 2)));
 }
 
 TEST_F(Printing, TheDialogWindowsLayout)
