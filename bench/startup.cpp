@@ -1,15 +1,17 @@
 // Cold start of the till to its login window on a private X server: from starting
 // talo-front until the login window shows its picture, against the floor, a program that
-// draws a login-like picture with Xlib, cairo and pango directly (startup_floor). Each
-// run starts the program afresh. A first run of each program, left to settle, gives the
+// draws a login-like picture with Xlib, cairo and pango directly (startup_floor); and the
+// report designer (talo-designer) on the till's estimate template until its window shows
+// its settled picture, against the till's login. Each run starts the program afresh (the
+// designer finds the settings its earlier runs stored, as a user's second start does). A first run of each program, left to settle, gives the
 // picture its window ends up with; in the measured runs the window counts as shown once
 // the rows sampled across it match that picture (all but a few pixels: the login's date
 // and status line move). Also printed: the processor time each used until then (steadier
 // than the wall time on a busy machine), the memory the till holds (resident set) and the
 // shared libraries it has mapped at that moment.
 //
-// bench_startup <talo-front> times another build of the till (an earlier one, to compare)
-// in place of the one built beside it.
+// bench_startup <talo-front> [<talo-designer>] times other builds (earlier ones, to
+// compare) in place of the ones built beside it.
 #include "bench/Bench.h"
 #include "platform/testmain/MappedLibraries.h"
 #include "platform/ui/testing/XServer.h"
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -194,8 +197,8 @@ int main(int argc, char** argv)
         std::printf("startup: skipped (%s)\n", server.Why().c_str());
         return 0;
     }
-    Observer tillScreen(server.Display()), floorScreen(server.Display());
-    if (!tillScreen.Open() || !floorScreen.Open()) {
+    Observer tillScreen(server.Display()), floorScreen(server.Display()), designerScreen(server.Display());
+    if (!tillScreen.Open() || !floorScreen.Open() || !designerScreen.Open()) {
         std::printf("startup: skipped (the X server %s cannot be opened)\n", server.Display().c_str());
         return 0;
     }
@@ -204,40 +207,49 @@ int main(int argc, char** argv)
         std::perror("startup: no runtime folder");
         return 1;
     }
+    const std::string registry = std::string(runtime) + "/registry";
     const std::vector<std::string> env = {"DISPLAY=" + server.Display(), "TALO_BACKEND=x11",
-                                          std::string("XDG_RUNTIME_DIR=") + runtime};
+                                          std::string("XDG_RUNTIME_DIR=") + runtime, "TALO_REGISTRY_DIR=" + registry};
     const std::vector<std::string> till = {argc > 1 ? argv[1] : TALO_FRONT_EXE};
     const std::vector<std::string> floor = {TALO_STARTUP_FLOOR_EXE};
+    const std::vector<std::string> designer = {argc > 2 ? argv[2] : TALO_DESIGNER_EXE, TALO_ESTIMATE_TEMPLATE};
 
-    // The settling runs warm the file cache too. Then till and floor in turn, so that a
-    // drift of the machine's speed touches both.
-    if (!tillScreen.Settle(till, env) || !floorScreen.Settle(floor, env)) {
+    // The settling runs warm the file cache too. Then the programs in turn, so that a
+    // drift of the machine's speed touches each.
+    if (!tillScreen.Settle(till, env) || !floorScreen.Settle(floor, env) || !designerScreen.Settle(designer, env)) {
         std::printf("startup: a window did not show within 30 s\n");
         return 1;
     }
     constexpr int kRuns = 15;
-    std::vector<double> tillTimes, floorTimes, tillCpu, floorCpu, tillRss, floorRss;
+    std::vector<double> tillTimes, floorTimes, designerTimes, tillCpu, floorCpu, designerCpu, tillRss, floorRss;
     Run last{};
     for (int i = 0; i < kRuns; ++i) {
-        Run t, f;
-        if (!tillScreen.Measure(till, env, t) || !floorScreen.Measure(floor, env, f)) {
+        Run t, f, d;
+        if (!tillScreen.Measure(till, env, t) || !floorScreen.Measure(floor, env, f) ||
+            !designerScreen.Measure(designer, env, d)) {
             std::printf("startup: a window did not show its settled picture within 30 s\n");
             return 1;
         }
         tillTimes.push_back(t.seconds);
         floorTimes.push_back(f.seconds);
+        designerTimes.push_back(d.seconds);
         tillCpu.push_back(t.cpu);
         floorCpu.push_back(f.cpu);
+        designerCpu.push_back(d.cpu);
         tillRss.push_back(t.rssMb);
         floorRss.push_back(f.rssMb);
         last = t;
     }
-    rmdir(runtime);
+    std::filesystem::remove_all(runtime);
     bench::Report("talo-front start to the login window", bench::Summarise(tillTimes), "direct drawing",
                   bench::Summarise(floorTimes));
     bench::Report("  processor time (user + system)", bench::Summarise(tillCpu), "direct drawing",
                   bench::Summarise(floorCpu));
     std::printf("%-48s %10.1f MB resident (floor %.1f MB), %zu shared libraries mapped\n", "  at the login window",
                 bench::Summarise(tillRss).median, bench::Summarise(floorRss).median, last.libraries);
+    bench::Report("talo-designer on SaleDan.ru3 to its window", bench::Summarise(designerTimes), "till's login",
+                  bench::Summarise(tillTimes));
+    bench::Report("  processor time (user + system)", bench::Summarise(designerCpu), "till's login",
+                  bench::Summarise(tillCpu));
     return 0;
 }
