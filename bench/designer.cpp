@@ -121,6 +121,15 @@
 #include "report/rptPropertyList.h"
 #include "report/rptReport.h"
 #include "script/Script.h"
+#include "platform/core/CodePage.h"
+#include "report/rptWideStrings.h"
+
+#include <array>
+
+#include <cairo.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <pango/pangocairo.h>
 
 namespace {
 
@@ -280,6 +289,208 @@ void SurfaceBenchmarks()
     SurfaceAdjustBands();
 }
 
+// ---- one drag step as the user sees it -------------------------------------------------
+
+// The floor of a drag step: the objects of the page that lie in the visible part of the
+// surface drawn directly with cairo and pango (each band's frame and caption, each text
+// object's text clipped to it and its corner marks) into an image of the visible area.
+class DirectPageDrawing {
+public:
+    DirectPageDrawing(SurfacePage& Page, const TRect& Visible) : visible_(Visible)
+    {
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, Visible.Width(), Visible.Height());
+        cr_ = cairo_create(surface_);
+        layout_ = pango_cairo_create_layout(cr_);
+        const Extended caption = Page.surface_->GetBandCaptionHeight();
+        for (Integer i = 0; i < Page.objects_.Count(); ++i) {
+            auto* obj = static_cast<TrptComponent*>(Page.objects_.Get(i));
+            const Extended l = obj->GetAbsLeft(), t = obj->GetAbsTop();
+            Item item{l, t, obj->GetWidth(), obj->GetHeight(), false, {}};
+            if (auto* band = dynamic_cast<TrptBand*>(obj)) {
+                item.band = true;
+                item.text = WideToUtf8(AnsiToWide(band->GetBandName() + ": " + band->GetName()));
+                item.t -= caption;
+                item.h += caption;
+            } else if (auto* memo = dynamic_cast<TrptMemoView*>(obj)) {
+                item.text = WideToUtf8(memo->GetMemo()->GetText());
+            } else {
+                continue;
+            }
+            if (item.l < Visible.Right && item.l + item.w > Visible.Left && item.t < Visible.Bottom &&
+                item.t + item.h > Visible.Top)
+                items_.push_back(item);
+        }
+        PangoFontDescription* font = pango_font_description_new();
+        pango_font_description_set_family(font, "Liberation Sans");
+        pango_font_description_set_absolute_size(font, 13 * PANGO_SCALE);
+        pango_layout_set_font_description(layout_, font);
+        pango_font_description_free(font);
+    }
+    ~DirectPageDrawing()
+    {
+        g_object_unref(layout_);
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+    size_t Count() const { return items_.size(); }
+
+    void Draw()
+    {
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_paint(cr_);
+        cairo_save(cr_);
+        cairo_translate(cr_, -visible_.Left, -visible_.Top);
+        cairo_set_line_width(cr_, 1);
+        for (const Item& i : items_) {
+            if (i.band) {
+                cairo_set_source_rgb(cr_, 0.5, 0.5, 0.5);
+                cairo_rectangle(cr_, 0.5, i.t + 0.5, i.w, i.h);
+                cairo_stroke(cr_);
+                cairo_set_source_rgb(cr_, 0.88, 0.65, 0.19);
+                cairo_rectangle(cr_, 1, i.t + 1, i.w - 1, 18);
+                cairo_fill(cr_);
+            } else {
+                // The corner marks.
+                cairo_set_source_rgb(cr_, 0, 0, 0);
+                const double l = i.l + 0.5, t = i.t + 0.5, r = i.l + i.w + 0.5, b = i.t + i.h + 0.5;
+                for (const double* m : {std::array<double, 6>{l, t + 3, l, t, l + 4, t}.data(),
+                                        std::array<double, 6>{r - 3, t, r, t, r, t + 4}.data(),
+                                        std::array<double, 6>{l, b - 3, l, b, l + 4, b}.data(),
+                                        std::array<double, 6>{r - 3, b, r, b, r, b - 4}.data()}) {
+                    cairo_move_to(cr_, m[0], m[1]);
+                    cairo_line_to(cr_, m[2], m[3]);
+                    cairo_line_to(cr_, m[4], m[5]);
+                }
+                cairo_stroke(cr_);
+            }
+            cairo_save(cr_);
+            cairo_rectangle(cr_, i.l, i.t, i.w, i.band ? 18 : i.h);
+            cairo_clip(cr_);
+            cairo_set_source_rgb(cr_, 0, 0, 0);
+            pango_layout_set_text(layout_, i.text.data(), int(i.text.size()));
+            cairo_move_to(cr_, i.l + (i.band ? 6 : 2), i.t + (i.band ? 2 : 1));
+            pango_cairo_show_layout(cr_, layout_);
+            cairo_restore(cr_);
+        }
+        cairo_restore(cr_);
+        cairo_surface_flush(surface_);
+    }
+
+private:
+    struct Item {
+        Extended l, t, w, h;
+        bool band;
+        std::string text;
+    };
+    TRect visible_;
+    std::vector<Item> items_;
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+    PangoLayout* layout_;
+};
+
+// One step of a drag as the user makes it: the pointer moved 8 pixels with the button held
+// (through the window's messages, page guides shown) until the window has painted, on a
+// page of 500 text objects with Count of them selected; beside it the floor.
+void DragStepRepaint(Integer Count)
+{
+    SurfacePage page(10, 50, 1);
+    page.surface_->SetShowGuides(true);
+    for (const char* g : {"100", "250", "400"})
+        page.page_->GetHGuides()->Add(g);
+    page.page_->GetVGuides()->Add("300");
+    page.Select(Count);
+    page.Paint();
+    // The part of the surface the scroll box shows, in the surface's coordinates.
+    TRect visible{0, 0, page.workspace_->GetWidth(), page.workspace_->GetHeight()};
+    visible.Left = std::max(visible.Left, -page.workspace_->GetLeft());
+    visible.Top = std::max(visible.Top, -page.workspace_->GetTop());
+    visible.Right = std::min(visible.Right, page.box_->GetClientWidth() - page.workspace_->GetLeft());
+    visible.Bottom = std::min(visible.Bottom, page.box_->GetClientHeight() - page.workspace_->GetTop());
+    DirectPageDrawing direct(page, visible);
+
+    TrptComponent* first = page.FirstSelected();
+    TPoint at = page.workspace_->ClientToScreen(page.Client(first->GetAbsLeft() + 20, first->GetAbsTop() + 9));
+    plat::InjectMouseMove(at);
+    Application->ProcessMessages();
+    plat::InjectMouseButton(plat::MouseButton::Left, true, at);
+    Application->ProcessMessages();
+    // The first step starts the drag; the measured ones go right and back by turns.
+    at.X += 8;
+    plat::InjectMouseMove(at);
+    Application->ProcessMessages();
+    std::vector<double> samples;
+    for (Integer i = 0; i < 40; ++i) {
+        at.X += i % 2 ? 8 : -8;
+        const double t0 = bench::Now();
+        plat::InjectMouseMove(at);
+        Application->ProcessMessages();
+        samples.push_back(bench::Now() - t0);
+    }
+    plat::InjectMouseButton(plat::MouseButton::Left, false, at);
+    Application->ProcessMessages();
+    bench::Report("drag step (8 px) on the window, " + std::to_string(Count) + " of 500 selected",
+                  bench::Summarise(samples), std::to_string(direct.Count()) + " visible objects drawn directly",
+                  bench::Time(40, [&] { direct.Draw(); }));
+}
+
+void DragStepBenchmarks()
+{
+    DragStepRepaint(1);
+    DragStepRepaint(100);
+}
+
+// ---- the floor of saving and of the history: an XML library ----------------------------
+
+// A report's XML held as libxml2's tree (the blanks between elements kept, so that the
+// tree writes back the bytes it was read from).
+class LibXmlTree {
+public:
+    explicit LibXmlTree(const std::string& Bytes)
+        : doc_(xmlReadMemory(Bytes.data(), int(Bytes.size()), nullptr, nullptr, XML_PARSE_HUGE))
+    {
+        if (!doc_) std::fprintf(stderr, "designer bench: libxml2 does not read the report's XML\n");
+    }
+    ~LibXmlTree() { xmlFreeDoc(doc_); }
+    LibXmlTree(const LibXmlTree&) = delete;
+    LibXmlTree& operator=(const LibXmlTree&) = delete;
+
+    static std::string FileBytes(const std::string& File)
+    {
+        TMemoryStream data;
+        data.LoadFromFile(File);
+        return std::string(static_cast<const char*>(data.Memory()), size_t(data.GetSize()));
+    }
+    static std::string ReportBytes(TrptReport& Report)
+    {
+        TMemoryStream data;
+        Report.SaveToStream(&data);
+        return std::string(static_cast<const char*>(data.Memory()), size_t(data.GetSize()));
+    }
+
+    // The tree written to a file (xmlSaveFile).
+    bench::Figure SaveFile(int Runs, const std::string& File)
+    {
+        const bench::Figure f = bench::Time(Runs, [&] { xmlSaveFile(File.c_str(), doc_); });
+        std::remove(File.c_str());
+        return f;
+    }
+    // The tree dumped into memory, and with Parse also read back into a tree of its own.
+    bench::Figure Dump(int Runs, bool Parse)
+    {
+        return bench::Time(Runs, [&] {
+            xmlChar* bytes = nullptr;
+            int size = 0;
+            xmlDocDumpMemory(doc_, &bytes, &size);
+            if (Parse) xmlFreeDoc(xmlReadMemory(reinterpret_cast<const char*>(bytes), size, nullptr, nullptr, XML_PARSE_HUGE));
+            xmlFree(bytes);
+        });
+    }
+
+private:
+    xmlDocPtr doc_;
+};
+
 // ---- property list, undo buffer and clipboard ------------------------------------------
 
 // A designer without a window standing in for the real one: the report, the lists of the
@@ -345,13 +556,15 @@ void UndoSnapshots()
     TrptReport report(nullptr);
     FillReport(report, 50, 10, 50);
     TrptComponent* memo = report.FindObject("Memo1");
+    LibXmlTree tree(LibXmlTree::ReportBytes(report));
     TrptUndoBuffer buffer;
     buffer.AddUndo(&report);
     Integer change = 0;
     bench::Report("undo snapshot, 50 pages of 500 objects", bench::Time(10, [&] {
                       memo->SetLeft(10 + ++change % 7);
                       buffer.AddUndo(&report);
-                  }));
+                  }),
+                  "libxml2 dump of the same tree", tree.Dump(10, false));
     // An undo as the designer's command makes it, and the redo after it (reading 25 000
     // objects back takes long: three of each).
     std::vector<double> undos, redos;
@@ -365,8 +578,9 @@ void UndoSnapshots()
         buffer.AddUndo(&report);
         redos.push_back(bench::Now() - t0);
     }
-    bench::Report("undo, 50 pages of 500 objects", bench::Summarise(undos));
-    bench::Report("redo, 50 pages of 500 objects", bench::Summarise(redos));
+    const bench::Figure dumpParse = tree.Dump(3, true);
+    bench::Report("undo, 50 pages of 500 objects", bench::Summarise(undos), "libxml2 dump and parse", dumpParse);
+    bench::Report("redo, 50 pages of 500 objects", bench::Summarise(redos), "libxml2 dump and parse", dumpParse);
 
     // What the stacks hold after 100 changes, without a limit and within the default one.
     for (const Int64 limit : {Int64(0), TrptUndoBuffer().SizeLimit}) {
@@ -976,8 +1190,10 @@ void FileCommandsSaveOpen()
     FillReport(big, 50, 4, 50);
     TrptDesignerForm* window = OpenDesigner(big);
     TrptFileCommands* commands = window->GetFileCommands();
-    bench::Report("file commands: Save As, 50 pages of 200 objects",
-                  bench::Time(5, [&] { commands->SaveFile(true, false); }));
+    const bench::Figure saveAs = bench::Time(5, [&] { commands->SaveFile(true, false); });
+    LibXmlTree tree(LibXmlTree::FileBytes(file));
+    bench::Report("file commands: Save As, 50 pages of 200 objects", saveAs, "libxml2 xmlSaveFile of the same tree",
+                  tree.SaveFile(5, file + ".libxml2"));
     bench::Report("file commands: Open, 50 pages of 200 objects",
                   bench::Time(5, [&] { commands->LoadFile(file, false); }));
     CloseDesigner(big);
@@ -985,7 +1201,7 @@ void FileCommandsSaveOpen()
     std::remove(file.c_str());
 }
 
-void PreviewDebuggerAndFileBenchmarks()
+void PreviewAndDebuggerBenchmarks()
 {
     {
         SaleData data(50);
@@ -1011,7 +1227,6 @@ void PreviewDebuggerAndFileBenchmarks()
         PreviewFromDesigner("preview from the designer, 50 pages", pages);
     }
     DebuggerLineHook();
-    FileCommandsSaveOpen();
 }
 
 void ReportWizardFinish()
@@ -1045,6 +1260,8 @@ void ReportWizardFinish()
             }));
         }
     CloseDesigner(report);
+}
+
 // ---- the design session ----------------------------------------------------------------------
 
 // Notes when the runtime's modal preview first waits for the user with its pages there
@@ -1084,7 +1301,10 @@ void DesignSessionBenchmarks()
                       OpenDesigner(*report);
                   }));
     auto* window = static_cast<TrptDesignerForm*>(report->Designer);
-    bench::Report("session: save SaleDan.ru3 (Ctrl+S)", bench::Time(10, [&] { window->SaveReport(); }));
+    const bench::Figure save = bench::Time(30, [&] { window->SaveReport(); });
+    LibXmlTree tree(LibXmlTree::FileBytes(file));
+    bench::Report("session: save SaleDan.ru3 (Ctrl+S)", save, "libxml2 xmlSaveFile of the same tree",
+                  tree.SaveFile(30, file + ".libxml2"));
     report->GetEngineOptions()->SetSilentMode(true);
     std::vector<double> samples;
     for (int i = 0; i <= 5; ++i) {
@@ -1100,22 +1320,32 @@ void DesignSessionBenchmarks()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     setenv("TALO_BACKEND", "headless", 0);
     plat::StartModules();
-    SurfaceBenchmarks();
-    HistoryAndClipboardBenchmarks();
-    CodeEditorBenchmarks();
-    ToolWindowBenchmarks();
-    InspectorAndSettingsBenchmarks();
-    EditorDialogBenchmarks();
-    VariablesEditorBenchmark();
-    DesignerWindowBenchmarks();
-    EditCommandBenchmarks();
-    PreviewDebuggerAndFileBenchmarks();
-    ReportWizardFinish();
-    DesignSessionBenchmarks();
+    // Each group of figures by name; bench_designer <names> runs only those named.
+    const std::vector<std::pair<const char*, void (*)()>> groups = {
+        {"surface", SurfaceBenchmarks},
+        {"drag", DragStepBenchmarks},
+        {"history", HistoryAndClipboardBenchmarks},
+        {"code", CodeEditorBenchmarks},
+        {"tools", ToolWindowBenchmarks},
+        {"inspector", InspectorAndSettingsBenchmarks},
+        {"dialogs", EditorDialogBenchmarks},
+        {"variables", VariablesEditorBenchmark},
+        {"window", DesignerWindowBenchmarks},
+        {"edit", EditCommandBenchmarks},
+        {"preview", PreviewAndDebuggerBenchmarks},
+        {"file", FileCommandsSaveOpen},
+        {"wizard", ReportWizardFinish},
+        {"session", DesignSessionBenchmarks},
+    };
+    for (const auto& [name, run] : groups) {
+        bool wanted = argc < 2;
+        for (int i = 1; i < argc; ++i) wanted = wanted || std::string(argv[i]) == name;
+        if (wanted) run();
+    }
     plat::StopModules();
     return 0;
 }
