@@ -8,7 +8,13 @@
 //     painted per scan, beside the floor: the article looked up through the SQLite C API
 //     and its row drawn directly with cairo and pango;
 // (c) saving a sale: a 50-line sale held (head and lines in one transaction) and the
-//     screen reset, 200 times.
+//     screen reset, 200 times;
+// (d) checkout to estimate: a 10-line sale paid (F12, Enter in the checkout dialog with
+//     the estimate chosen), from the Enter that pays until the estimate's PDF is closed,
+//     and until the screen is ready for the next sale; beside it the floor: the estimate's
+//     texts and its EAN-13 symbol drawn on a cairo PDF surface written to a file. Measured
+//     headless, then on a private X server by a second run of this program
+//     (bench_sale checkout <application folder>, with the X back end).
 #include "app/DemoDatabase.h"
 #include "app/UnitOfCurrSale.h"
 #include "app/UnitOfPubDB.h"
@@ -22,14 +28,24 @@
 #include "platform/rtti/Modules.h"
 #include "platform/ui/Backend.h"
 #include "app/Base64.h"
+#include "app/UnitOfJieZhang.h"
+#include "platform/core/CodePage.h"
+#include "platform/ui/testing/XServer.h"
+#include "report/rptBands.h"
+#include "report/rptMemoView.h"
+#include "report/rptReport.h"
+#include "report/rptWideStrings.h"
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <vector>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -135,11 +151,204 @@ private:
     PangoLayout* layout_ = nullptr;
 };
 
+// The floor of a checkout's estimate: its texts (the template's, expressions filled with a
+// sample value, the line band ten times) and an EAN-13 symbol (95 modules and its digits)
+// drawn with cairo and pango on an A4 PDF surface written to a file.
+class DirectEstimate {
+public:
+    DirectEstimate(TrptReport* Report, const std::string& File) : file_(File)
+    {
+        // The bands one under the other as a prepared page shows them, the lines ten times.
+        Extended top = 0;
+        for (Integer i = 0; i < Report->GetAllObjects()->Count(); ++i) {
+            auto* band = dynamic_cast<TrptBand*>(static_cast<TrptComponent*>(Report->GetAllObjects()->Get(i)));
+            if (!band)
+                continue;
+            const Integer times = dynamic_cast<TrptMasterData*>(band) ? 10 : 1;
+            for (Integer k = 0; k < times; ++k) {
+                for (Integer c = 0; c < band->ChildCount(); ++c) {
+                    TrptComponent* obj = band->Child(c);
+                    const Extended x = obj->GetLeft() + 37.8, y = top + obj->GetTop() + 37.8;
+                    if (auto* memo = dynamic_cast<TrptMemoView*>(obj)) {
+                        const std::string text = WideToUtf8(memo->GetMemo()->GetText());
+                        texts_.push_back({x, y, obj->GetWidth(), obj->GetHeight(),
+                                          std::regex_replace(text, std::regex("\\[[^\\]]*\\]"), "12.50")});
+                    } else {
+                        barcode_ = {x, y, obj->GetWidth(), obj->GetHeight(), "2000001012345"};
+                    }
+                }
+                top += band->GetHeight();
+            }
+        }
+    }
+
+    void Write()
+    {
+        cairo_surface_t* surface = cairo_pdf_surface_create(file_.c_str(), 595.28, 841.89);
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, 0.75, 0.75);   // page pixels at 96 per inch
+        PangoLayout* layout = pango_cairo_create_layout(cr);
+        PangoFontDescription* font = pango_font_description_from_string("Liberation Sans 10");
+        pango_layout_set_font_description(layout, font);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        for (const Text& t : texts_) {
+            cairo_save(cr);
+            cairo_rectangle(cr, t.x, t.y, t.w, t.h);
+            cairo_clip(cr);
+            pango_layout_set_text(layout, t.text.data(), int(t.text.size()));
+            cairo_move_to(cr, t.x + 2, t.y + 1);
+            pango_cairo_show_layout(cr, layout);
+            cairo_restore(cr);
+        }
+        // EAN-13: guards, six digits by their left sets, centre guard, six by the right set.
+        static const char* const left[10] = {"0001101", "0011001", "0010011", "0111101", "0100011",
+                                             "0110001", "0101111", "0111011", "0110111", "0001011"};
+        std::string modules = "101";
+        for (int i = 1; i <= 6; ++i) modules += left[barcode_.text[size_t(i)] - '0'];
+        modules += "01010";
+        for (int i = 7; i <= 12; ++i) {
+            std::string m = left[barcode_.text[size_t(i)] - '0'];
+            for (char& c : m) c = c == '0' ? '1' : '0';
+            modules += m;
+        }
+        modules += "101";
+        const double module = barcode_.w / 113;
+        for (size_t i = 0; i < modules.size(); ++i)
+            if (modules[i] == '1') cairo_rectangle(cr, barcode_.x + (11 + double(i)) * module, barcode_.y, module, barcode_.h - 14);
+        cairo_fill(cr);
+        pango_layout_set_text(layout, barcode_.text.data(), int(barcode_.text.size()));
+        cairo_move_to(cr, barcode_.x + 11 * module, barcode_.y + barcode_.h - 14);
+        pango_cairo_show_layout(cr, layout);
+        pango_font_description_free(font);
+        g_object_unref(layout);
+        cairo_destroy(cr);
+        cairo_surface_finish(surface);
+        cairo_surface_destroy(surface);
+    }
+
+private:
+    struct Text {
+        Extended x, y, w, h;
+        std::string text;
+    };
+    std::string file_;
+    std::vector<Text> texts_;
+    Text barcode_{};
+};
+
+// Checkouts of 10-line sales with the estimate printed on the PDF printer: from the Enter
+// that pays in the checkout dialog until the estimate's PDF is closed (the report's end of
+// printing) and until the screen is idle for the next sale.
+void CheckoutToEstimate(TFormOfCurrSale* screen, const std::string& backend, const std::vector<int>& order)
+{
+    constexpr int kCheckouts = 30;
+    double enter = 0, closed = 0;
+    const TMessageEvent previous = Application->OnMessage;
+    Application->OnMessage = TMessageEvent([&](TMsg& msg, bool&) {
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && dynamic_cast<TFormOfJieZhang*>(Screen->GetActiveForm()))
+            enter = bench::Now();
+    });
+    screen->rptReport1->OnProgressStop = [&](TrptReport*, TrptProgressType kind, Integer) {
+        if (kind == ptPrinting) closed = bench::Now();
+    };
+    std::vector<double> toPdf, toIdle;
+    for (int sale = 0; sale <= kCheckouts; ++sale) {
+        for (int i = 0; i < 10; ++i)
+            Scan(bench::Barcode(order[size_t((sale * 10 + i) % kArticles)]));
+        enter = closed = 0;
+        Key(VK_F12);
+        Key(VK_F2);       // the cash field
+        Key(VK_RETURN);   // the cash is the amount due: paid
+        Idle();
+        const double idle = bench::Now();
+        if (enter == 0 || closed == 0 || screen->UpperGrid->GetRows() != 0) {
+            std::fprintf(stderr, "the checkout did not print its estimate\n");
+            std::exit(1);
+        }
+        if (sale == 0)
+            continue;
+        toPdf.push_back(closed - enter);
+        toIdle.push_back(idle - enter);
+    }
+    screen->rptReport1->OnProgressStop = nullptr;
+    Application->OnMessage = previous;
+    DirectEstimate direct(screen->rptReport1, ApplicationState.AppPath + "direct-estimate.pdf");
+    const bench::Figure floor = bench::Time(kCheckouts, [&] { direct.Write(); });
+    bench::Report("checkout to the estimate PDF closed, " + backend, bench::Summarise(toPdf),
+                  "estimate drawn on a cairo PDF surface", floor);
+    bench::Report("  to the screen ready for the next sale", bench::Summarise(toIdle));
+}
+
+// The articles in the order the benchmark scans them.
+std::vector<int> ScanOrder()
+{
+    std::mt19937 rng(11);
+    std::vector<int> order(kArticles);
+    for (int i = 0; i < kArticles; ++i)
+        order[size_t(i)] = i + 1;
+    std::shuffle(order.begin(), order.end(), rng);
+    return order;
+}
+
+// The application folder's database and settings in use; false when it does not open.
+bool UseAppDir(const String& appDir)
+{
+    plat::SetApplicationDir(appDir);
+    ApplicationState.AppPath = appDir;
+    plat::SetLocalHostOverride(plat::LocalHostOverride{"bench", {"10.1.1.1"}});
+    if (!ConnectDB()) {
+        std::fprintf(stderr, "the benchmark database does not open\n");
+        return false;
+    }
+    return true;
+}
+
+// bench_sale checkout <folder>: the checkouts alone, in the application folder a full run
+// made, on the back end the environment names.
+int CheckoutOnly(const std::string& dir)
+{
+    plat::StartModules();
+    if (!UseAppDir(dir + "/"))
+        return 1;
+    auto* screen = new TFormOfCurrSale(Application);
+    screen->Show();
+    Idle();
+    CheckoutToEstimate(screen, "on X", ScanOrder());
+    delete screen;
+    FreeDBConnection();
+    plat::StopModules();
+    return 0;
+}
+
+// The checkouts again on a private X server, by this program run with the X back end.
+void CheckoutOnX(const char* self, const std::string& dir)
+{
+    plat::test::XServer server;
+    if (!server.Start()) {
+        std::printf("checkout on X: skipped (%s)\n", server.Why().c_str());
+        return;
+    }
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", server.Display().c_str(), 1);
+        setenv("TALO_BACKEND", "x11", 1);
+        execl(self, self, "checkout", dir.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::printf("checkout on X: the run failed\n");
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
+    if (argc == 3 && std::string(argv[1]) == "checkout")
+        return CheckoutOnly(argv[2]);
     setenv("TALO_BACKEND", "headless", 0);
     plat::StartModules();
     const fs::path dir = fs::temp_directory_path() / ("talo-bench-sale-" + std::to_string(getpid()));
@@ -147,8 +356,6 @@ int main()
     fs::create_directories(dir / "App_Ini");
     const String appDir = dir.string() + "/";
     plat::SetApplicationDir(appDir);
-    ApplicationState.AppPath = appDir;
-    plat::SetLocalHostOverride(plat::LocalHostOverride{"bench", {"10.1.1.1"}});
     {
         TADOConnection master(nullptr);
         master.SetConnectionString("Data Source=sqlite:Data");
@@ -161,14 +368,20 @@ int main()
     std::ofstream(dir / "App_Ini" / "DBINI.Conf")
         << "[DBINFO]\r\nSysDBName=" << Base64Encode("sqlite:Data") << "\r\nSysUserName=" << Base64Encode("sa")
         << "\r\nSysPasswd=\r\nSysUseDB=" << Base64Encode("Bench") << "\r\n";
+    // Estimates on the PDF printer, on A4; a checkout prints the estimate (no fiscal
+    // ticket) and Enter in its cash field pays the amount due.
     std::ofstream(dir / "App_Ini" / "SysSet.Conf")
         << "[FrontPrint1]\r\nPrintCount=FISCAL\r\n[FrontPrint2]\r\nPrintCount=Com1\r\n[FrontPrint3]\r\nPrintCount=PDF\r\n"
-           "[FrontPrint4]\r\nPrintCount=1\r\n";
-    if (!ConnectDB()) {
-        std::fprintf(stderr, "the benchmark database does not open\n");
+           "[FrontPrint4]\r\nPrintCount=1\r\n[DefaultJieSuanPiaoFlag]\r\nJieSuanPiaoFlag=0\r\n"
+           "[DefaultJieSuanMoneyFlag]\r\nJieSuanMoneyFlag=1\r\n";
+    // The estimate templates of the application folder (scripts/bench runs in build-bench/).
+    fs::create_directories(dir / "App_Report");
+    for (const char* name : {"SaleDan.ru3", "SaleDanSmall.ru3"})
+        fs::copy_file(fs::path("talo/App_Report") / name, dir / "App_Report" / name);
+    if (!UseAppDir(appDir))
         return 1;
-    }
-    ExecuteSQL("Insert Into KV_FRONTLIST(FIP,FCODE,FNAME) Values('10.1.1.1','B01','Bench')");
+    // A terminal code of digits: the estimate's barcode carries it.
+    ExecuteSQL("Insert Into KV_FRONTLIST(FIP,FCODE,FNAME) Values('10.1.1.1','01','Bench')");
     // Every price counts as recent: prices set since 2000 are sold.
     ExecuteSQL("Insert Into KV_FU_FRONTINFO(TKey,TKeyValue1,TKeyValue4) Values(2,'0','2000-01-01 00:00:00')");
     ExecuteSQL("Insert Into KV_FU_FRONTINFO(TKey,TKeyValue1) Values(3,'')");
@@ -177,11 +390,7 @@ int main()
     screen->Show();
     Idle();
 
-    std::mt19937 rng(11);
-    std::vector<int> order(kArticles);
-    for (int i = 0; i < kArticles; ++i)
-        order[size_t(i)] = i + 1;
-    std::shuffle(order.begin(), order.end(), rng);
+    const std::vector<int> order = ScanOrder();
     std::vector<double> scans;
     for (int i = 0; i < kScans; ++i) {
         const std::string code = bench::Barcode(order[size_t(i)]);
@@ -263,8 +472,10 @@ int main()
         }
     }
     bench::Report("hold a 50-line sale and reset the screen", bench::Summarise(saves));
+    CheckoutToEstimate(screen, "headless", order);
     delete screen;
     FreeDBConnection();
+    CheckoutOnX(argv[0], dir.string());
     fs::remove_all(dir);
     plat::StopModules();
     return 0;
