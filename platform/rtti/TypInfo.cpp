@@ -5,6 +5,7 @@
 #include "platform/core/Variant.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <typeindex>
 
@@ -21,6 +22,10 @@ struct ClassRtti {
 namespace {
 
 using plat::BuiltinType;
+
+// Counts the properties published so far: a class's cached property list is built again
+// once a class (its own or an ancestor, at a later module's start) publishes more or again.
+std::atomic<unsigned> publishedProperties{0};
 
 String Upper(const String& s)
 {
@@ -348,13 +353,13 @@ void PublishedBase::AddProperty(std::string_view name, PTypeInfo type, PropAcces
     p->Access = std::move(owned);
     // Publishing again (a second start-up) replaces the entry.
     last_ = p.get();
-    for (auto& existing : rtti_->props) {
-        if (SameText(existing->Name, p->Name)) {
-            existing = std::move(p);
-            return;
-        }
-    }
-    rtti_->props.push_back(std::move(p));
+    auto existing = std::find_if(rtti_->props.begin(), rtti_->props.end(),
+                                 [&](const auto& q) { return SameText(q->Name, p->Name); });
+    if (existing != rtti_->props.end())
+        *existing = std::move(p);
+    else
+        rtti_->props.push_back(std::move(p));
+    publishedProperties.fetch_add(1, std::memory_order_release);
 }
 
 void PublishedBase::AddMethod(TMethodInfo method)
@@ -491,7 +496,9 @@ Int64 StringToSet(PTypeInfo typeInfo, const String& value)
     return Int64(mask);
 }
 
-TPropList GetPropList(TClass cls, bool sorted)
+namespace {
+
+TPropList BuildPropList(TClass cls, bool sorted)
 {
     TPropList list;
     std::vector<TClass> chain;
@@ -515,6 +522,26 @@ TPropList GetPropList(TClass cls, bool sorted)
             return CompareText(a->Name, b->Name) < 0;
         });
     return list;
+}
+
+} // namespace
+
+TPropList GetPropList(TClass cls, bool sorted)
+{
+    // Writing a report asks for the list of every object it writes: each class's list is
+    // built once (per thread, so that threads need no lock).
+    struct Cached {
+        unsigned published = ~0u;
+        TPropList list;
+    };
+    thread_local std::map<std::pair<TClass, bool>, Cached> cache;
+    Cached& cached = cache[{cls, sorted}];
+    const unsigned published = publishedProperties.load(std::memory_order_acquire);
+    if (cached.published != published) {
+        cached.list = BuildPropList(cls, sorted);
+        cached.published = published;
+    }
+    return cached.list;
 }
 
 TPropList GetPropList(const TObject* obj, bool sorted)

@@ -217,6 +217,42 @@ TEST_F(RttiProperties, ListsKeepDeclarationOrderWithAncestorsFirst)
     EXPECT_FALSE(GetPropInfo(&s, "Letter")->HasDefault);
 }
 
+class TListedBase : public TPersistent {
+    TALO_CLASS(TListedBase, TPersistent)
+public:
+    Integer GetEarly() const { return early_; }
+    void SetEarly(Integer v) { early_ = v; }
+
+private:
+    Integer early_ = 0;
+};
+
+class TListedDerived : public TListedBase {
+    TALO_CLASS(TListedDerived, TListedBase)
+public:
+    Integer GetOwn() const { return 1; }
+};
+
+// The lists are kept per class once read: what a class or an ancestor publishes later,
+// and a property published again, shows in them.
+TEST_F(RttiProperties, ListsFollowPropertiesPublishedAfterTheyWereRead)
+{
+    auto names = [](const TPropList& list) {
+        String r;
+        for (PPropInfo p : list)
+            r += (r.empty() ? "" : ",") + p->Name + (p->HasDefault ? "=" + IntToStr(Integer(p->Default)) : "");
+        return r;
+    };
+    plat::Published<TListedDerived>().Property("Own", &TListedDerived::GetOwn);
+    EXPECT_EQ(names(GetPropList(TListedDerived::StaticClass())), "Own");
+    plat::Published<TListedBase>().Property("Early", &TListedBase::GetEarly, &TListedBase::SetEarly);
+    EXPECT_EQ(names(GetPropList(TListedDerived::StaticClass())), "Early,Own");
+    EXPECT_EQ(names(GetPropList(TListedDerived::StaticClass(), true)), "Early,Own");
+    plat::Published<TListedBase>().Property("Early", &TListedBase::GetEarly, &TListedBase::SetEarly).Default(3);
+    EXPECT_EQ(names(GetPropList(TListedDerived::StaticClass())), "Early=3,Own");
+    EXPECT_EQ(names(GetPropList(TListedBase::StaticClass(), true)), "Early=3");
+}
+
 class TSampleDerived : public TSample {
     TALO_CLASS(TSampleDerived, TSample)
 public:
