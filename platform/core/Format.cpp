@@ -6,6 +6,7 @@
 #include "platform/core/Strings.h"
 #include "platform/core/Variant.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,8 +48,11 @@ Decimal FromDouble(Double v)
         return d;
     }
     if (v == 0) return d;
+    // The digits printf's "%.14e" gives (rounded the same), without its format parsing
+    // and locale: d.dddddddddddddde[+-]x.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));   // d.dddddddddddddde[+-]x
+    const std::to_chars_result end = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, 14);
+    *end.ptr = 0;
     d.digits += buf[0];
     d.digits.append(buf + 2, 14);
     d.exponent = std::atoi(buf + 17) + 1;

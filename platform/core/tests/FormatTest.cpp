@@ -297,6 +297,8 @@ TEST_F(FormatRoutines, FloatToStrShowsFifteenSignificantDigits)
         {-0.0, "0"},
         {100, "100"},
         {1e100, "1E100"},
+        {std::numeric_limits<double>::max(), "1.79769313486232E308"},
+        {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
         {12345678.9, "12345678.9"},
         {std::numeric_limits<double>::infinity(), "INF"},
         {-std::numeric_limits<double>::infinity(), "-INF"},
