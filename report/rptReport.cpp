@@ -1,5 +1,6 @@
 #include "report/rptReport.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
@@ -547,8 +548,8 @@ void TrptReport::DoProgressStart(TrptProgressType Kind)
         OnProgressStart(this, Kind, 0);
     if (ShowsProgressWindow(Kind)) {
         delete progressForm_;
-        progressForm_ = new TrptProgress(nullptr);
-        progressForm_->Execute(0, "", false, true);
+        progressForm_ = nullptr;
+        progressStarted_ = plat::CurrentClock().Ticks();
     }
     if (preview_ && Kind == ptRunning)
         preview_->ProgressStarted();
@@ -561,6 +562,11 @@ void TrptReport::DoProgress(TrptProgressType Kind, Integer Progress)
         return;
     if (OnProgress)
         OnProgress(this, Kind, Progress);
+    if (ShowsProgressWindow(Kind) && !progressForm_ &&
+        plat::CurrentClock().Ticks() - progressStarted_ >= kProgressWindowDelay) {
+        progressForm_ = new TrptProgress(nullptr);
+        progressForm_->Execute(0, "", false, true);
+    }
     if (ShowsProgressWindow(Kind) && progressForm_) {
         const char* text = Kind == ptExporting ? "prExporting"
                            : Kind == ptPrinting ? "prPrinting"

@@ -424,8 +424,12 @@ private:
     std::unique_ptr<TrptCustomEngine> engine_;
     std::unique_ptr<TrptCustomPreviewPages> previewPages_;
     TrptCustomPreview* preview_ = nullptr;
-    // The progress window shown while printing, exporting or (old style) preparing.
+    // The progress window shown while printing, exporting or (old style) preparing: made
+    // only once the job has lasted kProgressWindowDelay milliseconds, so that a job of a
+    // moment (a receipt) neither flashes a window nor takes the working form's input.
+    static constexpr UInt64 kProgressWindowDelay = 500;
     TrptProgress* progressForm_ = nullptr;
+    UInt64 progressStarted_ = 0;
     bool ShowsProgressWindow(TrptProgressType Kind) const;
     // Starts the preparation of ShowReport from the message loop (made on first use).
     TTimer* prepareTimer_ = nullptr;

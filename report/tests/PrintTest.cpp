@@ -4,6 +4,8 @@
 // virtual printer, and printing to a PDF file.
 #include "ReportBuilder.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
@@ -884,12 +886,18 @@ TEST_F(Printing, PrintingToAFileWritesThePdf)
     }
 }
 
-// The report's own progress window while printing: it shows the page, its Cancel stops
-// the job, and it is gone afterwards; without ShowProgress there is none.
-TEST_F(Printing, AProgressWindowFollowsThePagesAndItsCancelStopsTheJob)
+// The report's own progress window while printing: it shows once the job has lasted half
+// a second, follows the pages, its Cancel stops the job, and it is gone afterwards; a job
+// over sooner shows none (nor takes the working form's input), and without ShowProgress
+// there is none.
+TEST_F(Printing, AProgressWindowFollowsTheLastingJobAndItsCancelStopsIt)
 {
     MorePages(4);
     Prepare();
+    plat::VirtualClockScope clock(EncodeDate(2024, 5, 1));
+    auto* working = new TForm(Application);
+    working->Show();
+    plat::test::RunUntilIdle();
     auto progressWindow = []() -> TrptProgress* {
         for (Integer i = 0; i < Screen->GetCustomFormCount(); ++i)
             if (auto* p = dynamic_cast<TrptProgress*>(Screen->GetCustomForms(i))) return p;
@@ -899,23 +907,43 @@ TEST_F(Printing, AProgressWindowFollowsThePagesAndItsCancelStopsTheJob)
     report.OnProgress = [&](TrptReport*, TrptProgressType kind, Integer progress) {
         if (kind != ptPrinting) return;
         TrptProgress* window = progressWindow();
+        if (progress == 1) {
+            EXPECT_EQ(window, nullptr);
+            EXPECT_TRUE(working->GetEnabled());
+            clock.Advance(499);
+            return;
+        }
+        if (progress == 2) {
+            EXPECT_EQ(window, nullptr);
+            clock.Advance(1);
+            return;
+        }
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->GetVisible());
+        EXPECT_FALSE(working->GetEnabled());
         // The window's text follows the event.
         shown.push_back(window->LMessage->GetCaption());
-        if (progress == 2) plat::test::Click(window->CancelB);
+        if (progress == 3) plat::test::Click(window->CancelB);
     };
     report.Print();
-    EXPECT_EQ(shown, (std::vector<String>{"", "打印页 1"}));
+    EXPECT_EQ(shown, (std::vector<String>{"打印页 2"}));
     EXPECT_TRUE(report.GetTerminated());
-    EXPECT_EQ(printed, "Page1 Page2");
+    EXPECT_EQ(printed, "Page1 Page2 Page3");
     EXPECT_EQ(progressWindow(), nullptr);
+    EXPECT_TRUE(working->GetEnabled());
 
-    report.SetShowProgress(false);
-    report.OnProgress = [&](TrptReport*, TrptProgressType, Integer) { EXPECT_EQ(progressWindow(), nullptr); };
-    printed.clear();
-    report.Print();
-    EXPECT_EQ(printed, "Page1 Page2 Page3 Page4");
+    for (const bool showProgress : {true, false}) {
+        report.SetShowProgress(showProgress);
+        report.OnProgress = [&](TrptReport*, TrptProgressType, Integer) {
+            EXPECT_EQ(progressWindow(), nullptr);
+            EXPECT_TRUE(working->GetEnabled());
+            if (!showProgress) clock.Advance(1000);
+        };
+        printed.clear();
+        report.Print();
+        EXPECT_EQ(printed, "Page1 Page2 Page3 Page4") << showProgress;
+    }
+    delete working;
 }
 
 // The print dialog's window, driven by the robot: the printer picked in its list, print to
