@@ -38,8 +38,26 @@ TrptUndoBuffer::~TrptUndoBuffer()
     ClearRedo();
 }
 
+void TrptUndoBuffer::ReuseSavedFile(TrptComponent* Component, const String& File)
+{
+    saved_.reset();
+    savedComponent_ = nullptr;
+    if (!rptPicturesBelow(Component).empty()) return;
+    auto bytes = std::make_unique<TMemoryStream>();
+    bytes->LoadFromFile(File);
+    saved_ = std::move(bytes);
+    savedComponent_ = Component;
+}
+
 void TrptUndoBuffer::Add(Stack& To, TrptComponent* Component)
 {
+    std::unique_ptr<TMemoryStream> saved = std::move(saved_);
+    const bool reuse = saved && &To == &undo_ && savedComponent_ == Component;
+    savedComponent_ = nullptr;
+    if (reuse) {
+        To.push_back(std::move(saved));
+        return;
+    }
     auto snapshot = std::make_unique<TMemoryStream>();
     {
         TrptPictureNumbersScope numbered(rptPicturesBelow(Component));
@@ -64,6 +82,7 @@ void TrptUndoBuffer::AddRedo(TrptComponent* Component) { Add(redo_, Component); 
 
 void TrptUndoBuffer::Load(TMemoryStream* Snapshot, TrptComponent* Component)
 {
+    saved_.reset();
     Snapshot->SetPosition(0);
     {
         ReloadScope reloading(Component);
@@ -87,9 +106,17 @@ void TrptUndoBuffer::RestoreRedo(TrptComponent* Component)
     redo_.pop_back();
 }
 
-void TrptUndoBuffer::ClearUndo() { undo_.clear(); }
+void TrptUndoBuffer::ClearUndo()
+{
+    undo_.clear();
+    saved_.reset();
+}
 
-void TrptUndoBuffer::ClearRedo() { redo_.clear(); }
+void TrptUndoBuffer::ClearRedo()
+{
+    redo_.clear();
+    saved_.reset();
+}
 
 Int64 TrptUndoBuffer::Size() const
 {

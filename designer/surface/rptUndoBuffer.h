@@ -28,6 +28,11 @@ public:
     // newest always stay); the redo stack holds no more than undoing moved to it.
     void AddUndo(TrptComponent* Component);
     void AddRedo(TrptComponent* Component);
+    // Component was just written to File (a save, whose history step follows at once):
+    // when its snapshot would be the same bytes (it holds no pictures), the next AddUndo
+    // of it takes them from the file rather than writing the report once more. Any other
+    // call of the buffer forgets them.
+    void ReuseSavedFile(TrptComponent* Component, const String& File);
     // Loads the second newest undo snapshot into Component and drops the newest, which
     // leaves the loaded one on top. Needs two snapshots.
     void RestoreUndo(TrptComponent* Component);
@@ -52,4 +57,6 @@ private:
 
     Stack undo_;
     Stack redo_;
+    std::unique_ptr<TMemoryStream> saved_;
+    TrptComponent* savedComponent_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "platform/core/Stream.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/testmain/TempDir.h"
 #include "report/rptBands.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
@@ -208,6 +209,49 @@ TEST_F(UndoBufferTest, AReportLoadsItsSnapshotsAsAReloadAndAFailedSnapshotIsNotK
     report.FailSaving = false;
     window.UndoCommand();
     EXPECT_EQ(Text(report), u"loaded");
+}
+
+// A save's history step is the file just written, when the report holds no pictures (a
+// snapshot numbers them, the file holds their data); other calls of the buffer between
+// the save and its step forget the file.
+TEST_F(UndoBufferTest, ASavesStepIsTheFileItWroteWhenTheBytesAreTheSame)
+{
+    plat::test::TempDir temp{"undo-saved-file"};
+    const String file = temp.File("saved.ru3");
+    const struct {
+        bool picture;
+        bool otherCallBetween;
+        bool fileTaken;
+    } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "picture " << c.picture << ", other call " << c.otherCallBetween);
+        TrptProbeReport report(nullptr);
+        Build(report, c.picture);
+        TrptUndoBuffer buffer;
+        buffer.AddUndo(&report);
+        Memo(report)->SetText(u"saved");
+        report.SaveToFile(file);
+        buffer.ReuseSavedFile(&report, file);
+        if (c.otherCallBetween) buffer.ClearRedo();
+        // A report that cannot be written again leaves no snapshot unless the file is taken.
+        report.FailSaving = true;
+        if (c.fileTaken) {
+            buffer.AddUndo(&report);
+        } else {
+            EXPECT_THROW(buffer.AddUndo(&report), Exception);
+            continue;
+        }
+        EXPECT_EQ(buffer.UndoCount(), 2);
+        Memo(report)->SetText(u"changed");
+        EXPECT_THROW(buffer.AddRedo(&report), Exception);   // not taken from the file
+        EXPECT_EQ(buffer.RedoCount(), 0);
+        report.FailSaving = false;
+        buffer.AddUndo(&report);
+        buffer.RestoreUndo(&report);
+        EXPECT_EQ(Text(report), u"saved");
+        buffer.RestoreUndo(&report);
+        EXPECT_EQ(Text(report), u"loaded");
+    }
 }
 
 TEST_F(UndoBufferTest, BeyondTheSizeLimitTheOldestStepsAreForgotten)

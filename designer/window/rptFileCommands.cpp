@@ -2,6 +2,7 @@
 
 #include "designer/surface/rptUnits.h"
 #include "designer/tools/rptCodeUtils.h"
+#include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerSettings.h"
 #include "designer/window/rptDesignerTabs.h"
 #include "platform/core/DateTime.h"
@@ -245,7 +246,12 @@ bool TrptFileCommands::SaveFile(bool SaveAs, bool UseEvents)
     }
     UpdateRecentFiles(report->GetFileName());
     UpdateCaption();
-    if (saved) designer_->SetModified(false);
+    if (saved) {
+        // The history step of the save is the file just written.
+        if (auto* window = dynamic_cast<TrptDesignerForm*>(designer_))
+            window->GetUndoBuffer()->ReuseSavedFile(report, report->GetFileName());
+        designer_->SetModified(false);
+    }
     return saved;
 }
 
