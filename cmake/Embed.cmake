@@ -14,4 +14,6 @@ function(talo_embed)
     COMMENT "Embedding ${ARG_FUNCTION}"
     VERBATIM)
   target_sources(${ARG_TARGET} PRIVATE ${out})
+  # Byte arrays and the headers of one small function: nothing to share with a batch.
+  set_source_files_properties(${out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
