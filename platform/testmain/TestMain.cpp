@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -66,6 +67,16 @@ private:
 
 int main(int argc, char** argv)
 {
+    // The cases named on the command line all run, also in a program a test starts from a
+    // shard of a slow program (ctest hands the shard to the program in GTEST_TOTAL_SHARDS
+    // and GTEST_SHARD_INDEX, which the started program inherits): a helper case run as a
+    // program of its own would otherwise fall into another shard and not run at all.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--gtest_filter=", 15) == 0) {
+            ::unsetenv("GTEST_TOTAL_SHARDS");
+            ::unsetenv("GTEST_SHARD_INDEX");
+        }
+    }
     testing::InitGoogleTest(&argc, argv);
     // Tests draw into memory unless one asks for a display itself.
     setenv("TALO_BACKEND", "headless", 0);
