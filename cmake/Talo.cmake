@@ -32,12 +32,15 @@ endfunction()
 # process per case would start the program, its modules and the sanitizers' run-time
 # over a thousand times a run), and a failure shows the program's output with the failed
 # cases listed at its end. One case runs by itself with --gtest_filter=Suite.Case.
-# talo_test(NAME DEPS <targets...>)
+# A program whose cases take minutes gives SHARDS <n>: it is then n CTest tests
+# <name>.<i>of<n>, each running every n-th case (GoogleTest's sharding), which ctest
+# runs side by side like the other programs, so that the cores stay busy to the end.
+# talo_test(NAME [SHARDS <n>] DEPS <targets...>)
 function(talo_test name)
   if(NOT TALO_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;SOURCES" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   endif()
@@ -63,9 +66,22 @@ const char* plat::test::TestDataDir() { return "@CMAKE_CURRENT_SOURCE_DIR@/tests
   target_sources(${name} PRIVATE ${paths})
   set_source_files_properties(${paths} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} talo_test_main GTest::gtest)
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # A program that hangs fails the run with its name instead of holding it to the end.
-  set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+    return()
+  endif()
+  # The shards of the slow programs start first (COST; ctest knows no test's time on a
+  # fresh tree), and the quick programs fill the cores around them.
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(test ${name}.${number}of${ARG_SHARDS})
+    add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${test} PROPERTIES TIMEOUT 1800 COST 100
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # A library takes part in plat::StartModules by defining Initialize<Library>() and
