@@ -19,7 +19,7 @@ using apptest::DemoAppDir;
 using apptest::Query;
 using apptest::Rows;
 
-const char kPrefix[] = "POS0120240302";
+const char kTwoTillsPrefix[] = "POS0120240302";
 constexpr Integer kSalesPerTill = 150;
 
 // Runs a till's work in a child process on a connection of its own, then ends the
@@ -67,7 +67,7 @@ std::string ReportOf(pid_t child, int fd)
         for (Integer sale = 1; sale <= kSalesPerTill; ++sale) {
             const String mark = Format("till%d-%d", {till, sale});
             const String saved = SaveDocumentUnderFreeNumber(
-                &query, NextDocumentNumber(&query, kPrefix), {}, kPrefix, [&](const String& number) {
+                &query, NextDocumentNumber(&query, kTwoTillsPrefix), {}, kTwoTillsPrefix, [&](const String& number) {
                     ExecOn(&query, SqlInsertSaleLine(number, "8412340000374", mark, 1.15, 1, 1.15, 0, 1.15));
                     ExecOn(&query, SqlInsertSaleHead(DemoTerminalCode, number, "2024-03-02 10:00:00", 1, 1.15, 0, 1.15,
                                                      mark, "001"));
@@ -147,7 +147,7 @@ void Signal(int fd)
         Signal(ready);
         if (!Await(go))
             _exit(6);
-        const String saved = SaveDocumentUnderFreeNumber(&query, held, recalled, kPrefix, [&](const String& number) {
+        const String saved = SaveDocumentUnderFreeNumber(&query, held, recalled, kTwoTillsPrefix, [&](const String& number) {
             ExecOn(&query, SqlInsertSaleLine(number, "8412340000374", "recalled", 1.15, 1, 1.15, 0, 1.15));
             ExecOn(&query, SqlInsertSaleLine(number, "8412340000749", mark, 4.95, 1, 4.95, 0, 4.95));
             if (checkout)
@@ -162,8 +162,8 @@ void Signal(int fd)
 
 TEST(AppTwoTills, TwoTillsSavingOneRecalledHeldDocumentKeepBothVersions)
 {
-    const String held = String(kPrefix) + "0001";
-    const String next = String(kPrefix) + "0002";
+    const String held = String(kTwoTillsPrefix) + "0001";
+    const String next = String(kTwoTillsPrefix) + "0002";
     struct Case {
         const char* what;
         bool secondChecksOut;
