@@ -454,6 +454,8 @@ TEST_F(UiPageControl, DockedFormsAreDraggedOffAndDoubleClickedOffTheirTabs)
     EXPECT_TRUE(tool->GetFloating());
     EXPECT_EQ(tool->GetParent(), nullptr);
     EXPECT_EQ(pages->PageCount(), 1);
+    ASSERT_TRUE(tool->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(tool->GetHandle()));
 
     // A double click on its tab floats it where it is; not when DblClickUndocks is off.
     ASSERT_TRUE(tool->ManualDock(pages));
@@ -465,6 +467,11 @@ TEST_F(UiPageControl, DockedFormsAreDraggedOffAndDoubleClickedOffTheirTabs)
     plat_test::DoubleClick(pages, tabCentre(1));
     EXPECT_TRUE(tool->GetFloating());
     EXPECT_EQ(tool->GetBoundsRect(), docked);
+    ASSERT_TRUE(tool->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(tool->GetHandle()));
+    RECT onScreen;
+    GetWindowRect(tool->GetHandle(), &onScreen);
+    EXPECT_EQ(onScreen, docked);
     EXPECT_EQ(pages->PageCount(), 1);
     // A double click on a page holding no docked client changes nothing.
     plat_test::DoubleClick(pages, tabCentre(0));

@@ -1918,7 +1918,9 @@ void TWinControl::SetParent(TWinControl* AParent)
         DestroyHandle();
     }
     TControl::SetParent(AParent);
-    if (AParent) UpdateControlState();
+    // Leaving its parent took its window; a form that leaves it becomes a window of the
+    // desktop, made and shown again when it is visible (a docked form floated off).
+    if (AParent || !GetComponentState().Contains(csDestroying)) UpdateControlState();
 }
 
 bool TWinControl::ContainsControl(TControl* Control) const

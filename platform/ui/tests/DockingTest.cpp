@@ -274,8 +274,23 @@ TEST_F(Docking, AFormDocksAsAChildWindowAndFloatsAsAWindowOfItsOwn)
     EXPECT_TRUE(tool->GetFloating());
     EXPECT_EQ(tool->GetHostDockSite(), nullptr);
     EXPECT_EQ(tool->GetBoundsRect(), Rect(650, 200, 850, 350));
+    // Leaving the site took its child window: it is on the desktop again, shown where it
+    // floats and in front of the form it left.
+    ASSERT_TRUE(tool->HandleAllocated());
     EXPECT_FALSE(GetWindowLong(tool->GetHandle(), GWL_STYLE) & WS_CHILD);
+    EXPECT_TRUE(IsWindowVisible(tool->GetHandle()));
+    RECT onScreen;
+    GetWindowRect(tool->GetHandle(), &onScreen);
+    EXPECT_EQ(onScreen, Rect(650, 200, 850, 350));
+    EXPECT_EQ(GetTopWindow(nullptr), tool->GetHandle());
     EXPECT_EQ(site->GetDockClientCount(), 0);
+
+    // Freed while docked, it makes no window of its own on the way out.
+    ASSERT_TRUE(tool->ManualDock(site));
+    const HWND child = tool->GetHandle();
+    delete tool;
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(GetTopWindow(nullptr), form->GetHandle());
 }
 
 TEST_F(Docking, AnAutoSizedSiteGrowsToAClientMadeWiderAndKeepsTheHeightItsAlignmentGives)
