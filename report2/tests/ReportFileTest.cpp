@@ -279,6 +279,23 @@ std::string FileBytes(const char* Name)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// Loads a damaged file into the report; with a refusal expected, checks that loading
+// fails with that stream error instead and says so (true: nothing more to check).
+bool LoadOrExpectRefusal(TR2Report& report, const std::string& bytes, const char* refusal)
+{
+    if (!refusal) {
+        Load(report, bytes);
+        return false;
+    }
+    try {
+        Load(report, bytes);
+        ADD_FAILURE() << "loaded";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), refusal);
+    }
+    return true;
+}
+
 // Damaged reports with sizes, positions and counts beyond what a page can hold: the
 // value is refused with the stream error as it is read, before any arithmetic meets it.
 // A page is part of the file's frame, so the file is refused; an object record is
@@ -314,16 +331,7 @@ TEST(Report2File, GeometryBeyondWhatAPageHoldsIsRefusedOnLoad)
         ASSERT_FALSE(bytes.empty());
         TR2Report report(nullptr);
         report.ShowProgress = false;
-        if (c.fileRefused) {
-            try {
-                Load(report, bytes);
-                ADD_FAILURE() << "loaded";
-            } catch (const EReadError& e) {
-                EXPECT_EQ(e.Message(), c.message);
-            }
-            continue;
-        }
-        Load(report, bytes);
+        if (LoadOrExpectRefusal(report, bytes, c.fileRefused ? c.message : nullptr)) continue;
         EXPECT_EQ(report.GetLoadWarnings(), std::vector<String>{c.message});
         EXPECT_TRUE(report.PrepareReport()) << report.ErrorText;
     }
@@ -357,16 +365,7 @@ TEST(Report2File, DamagedBandsAndPagesPrepareOnOnePageOrAreRefused)
         ASSERT_FALSE(bytes.empty());
         TR2Report report(nullptr);
         report.ShowProgress = false;
-        if (c.refusal) {
-            try {
-                Load(report, bytes);
-                ADD_FAILURE() << "loaded";
-            } catch (const EReadError& e) {
-                EXPECT_EQ(e.Message(), c.refusal);
-            }
-            continue;
-        }
-        Load(report, bytes);
+        if (LoadOrExpectRefusal(report, bytes, c.refusal)) continue;
         EXPECT_EQ(report.GetLoadWarnings(), c.warning ? std::vector<String>{c.warning} : std::vector<String>{});
         r2test::BandLimit limit(report);
         EXPECT_TRUE(report.PrepareReport()) << report.ErrorText;
