@@ -328,8 +328,12 @@ void TrptFontComboBox::ReloadFonts()
                     items->InsertObject(0, name, TypeBits(bits));
                     ++mruCount_;
                 } else {
-                    reg.WriteString(Slot("Font", n), "");
-                    reg.WriteInteger(Slot("FontType", n), 0);
+                    // An empty slot is stored empty; a slot already empty is not written
+                    // again, so opening a window with this box leaves the store untouched.
+                    const String font = Slot("Font", n), type = Slot("FontType", n);
+                    if (!name.empty() || !reg.ValueExists(font)) reg.WriteString(font, "");
+                    if (!reg.ValueExists(type) || reg.GetDataType(type) != rdInteger || reg.ReadInteger(type) != 0)
+                        reg.WriteInteger(type, 0);
                 }
             }
         }

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace plat::test;
 
 namespace {
@@ -193,6 +196,37 @@ TEST_F(FontComboBox, ChosenFontsComeFirstAndTheRegistryKeepsTheLastFive)
     combo = NewCombo();
     EXPECT_EQ(Recent(), (std::vector<String>{fonts[2], fonts[5], fonts[4], fonts[3]}));
     EXPECT_EQ(Stored(), (std::vector<String>{fonts[2], fonts[5], fonts[4], fonts[3], ""}));
+}
+
+TEST_F(FontComboBox, ABoxOverEmptySlotsLeavesTheStoreUnwritten)
+{
+    // The first box stored its five empty slots; the next one (a window opening again)
+    // finds them empty and writes nothing: the store file is the one written before.
+    const std::string file = registry.Dir().Native() + "/HKEY_CURRENT_USER.reg";
+    // A second name for the file: a file written anew (a new file renamed over it)
+    // no longer shares it.
+    const std::string kept = file + ".kept";
+    ASSERT_EQ(link(file.c_str(), kept.c_str()), 0);
+    NewCombo();
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_nlink, 2u);
+    unlink(kept.c_str());
+    EXPECT_EQ(Stored(), std::vector<String>(5, ""));
+    // A slot naming a font no longer installed is still emptied.
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Vellumor\\MRUFont", false));
+        reg.WriteString("Font2", "No Such Face");
+        reg.WriteInteger("FontType2", 4);
+    }
+    NewCombo();
+    EXPECT_EQ(Stored(), std::vector<String>(5, ""));
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Vellumor\\MRUFont", false));
+    EXPECT_EQ(reg.ReadInteger("FontType2"), 0);
 }
 
 TEST_F(FontComboBox, WithoutRecentFontsNothingIsStored)
