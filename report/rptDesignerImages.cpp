@@ -13,14 +13,15 @@ TCustomImageList* gDisabledButtons = nullptr;
 // greyed look is drawn in the button highlight and shadow colours only.
 constexpr TColor kBackground = clOlive;
 
-// Appends to the disabled list the greyed form of each image of the list from First on.
-void AddDisabledForms(Integer First)
+// Appends to the disabled list the greyed form of each image of the list it has not
+// greyed yet.
+void AddDisabledForms()
 {
     TBitmap cell;
     cell.SetPixelFormat(pf24bit);
     cell.SetSize(gButtons->GetWidth(), gButtons->GetHeight());
     TCanvas* canvas = cell.GetCanvas();
-    for (Integer i = First; i < gButtons->GetCount(); ++i) {
+    for (Integer i = gDisabledButtons->GetCount(); i < gButtons->GetCount(); ++i) {
         canvas->GetBrush()->SetColor(kBackground);
         canvas->FillRect(Rect(0, 0, cell.GetWidth(), cell.GetHeight()));
         gButtons->Draw(canvas, 0, 0, i, false);
@@ -33,9 +34,7 @@ void Load()
     if (gButtons)
         return;
     gButtons = new TCustomImageList(16, 16);
-    gDisabledButtons = new TCustomImageList(16, 16);
     gButtons->ResourceLoad(rtBitmap, "RPTDESIGNERBUTTONS", kBackground);
-    AddDisabledForms(0);
 }
 
 } // namespace
@@ -46,9 +45,15 @@ TCustomImageList* rptDesignerButtonImages()
     return gButtons;
 }
 
+// The greyed twins are made when the disabled list is first asked for (most designer
+// sessions never ask); from then on appended pictures are greyed as they come.
 TCustomImageList* rptDesignerDisabledButtonImages()
 {
     Load();
+    if (!gDisabledButtons) {
+        gDisabledButtons = new TCustomImageList(16, 16);
+        AddDisabledForms();
+    }
     return gDisabledButtons;
 }
 
@@ -57,7 +62,7 @@ Integer rptAddDesignerButtonImages(TBitmap* Strip, TColor MaskColor)
     Load();
     const Integer first = gButtons->GetCount();
     gButtons->AddMasked(Strip, MaskColor);
-    AddDisabledForms(first);
+    if (gDisabledButtons) AddDisabledForms();
     return first;
 }
 

@@ -1,6 +1,7 @@
 // The report designer's shared button pictures (16 by 16): one list and its disabled
-// twin, whose image at each index is the same picture greyed. Both are loaded on first
-// use from the embedded strip; modules append strips of their own to both at once.
+// twin, whose image at each index is the same picture greyed. The list is loaded on
+// first use from the embedded strip, the twin greyed from it when first asked for;
+// modules append strips of their own to both.
 #pragma once
 
 #include "platform/gfx/Colors.h"

@@ -152,6 +152,29 @@ TEST(DesignerImages, AppendedPicturesGoIntoBothLists)
     EXPECT_FALSE(Holds(Drawn(rptDesignerDisabledButtonImages(), before + 1), clRed));
 }
 
+TEST(DesignerImages, PicturesAppendedBeforeTheGreyedListIsAskedForAreGreyedToo)
+{
+    // From a fresh start: a module appends its strip, and only then is the greyed list
+    // asked for; after that, an appended picture is greyed as it comes.
+    plat::FreeDesignerButtonImages();
+    auto strip = std::make_unique<TBitmap>();
+    strip->SetPixelFormat(pf24bit);
+    strip->SetSize(16, 16);
+    auto square = RedSquare();
+    strip->GetCanvas()->Draw(0, 0, square.get());
+    const Integer first = rptAddDesignerButtonImages(strip.get(), clFuchsia);
+    TCustomImageList* greyed = rptDesignerDisabledButtonImages();
+    EXPECT_EQ(greyed->GetCount(), rptDesignerButtonImages()->GetCount());
+    const Integer second = rptAddDesignerButtonImages(strip.get(), clFuchsia);
+    EXPECT_EQ(greyed->GetCount(), second + 1);
+    for (Integer index : {first, second}) {
+        EXPECT_TRUE(Holds(Drawn(rptDesignerButtonImages(), index), clRed)) << index;
+        EXPECT_FALSE(Holds(Drawn(greyed, index), clRed)) << index;
+        EXPECT_TRUE(Holds(Drawn(greyed, index), ColorToRGB(clBtnShadow))) << index;
+    }
+    ExpectDesignerPicture(54, clNavy);
+}
+
 TEST(DesignerImages, AWizardsBitmapJoinsTheImagesOnce)
 {
     auto bitmap = RedSquare();
