@@ -5,6 +5,7 @@
 #include "platform/gfx/DeviceContext.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/gfx/FontFaces.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -1054,9 +1055,8 @@ Integer GetTextFace(HDC dc, Integer count, char* face)
     return Integer(n);
 }
 
-Integer EnumFontFamiliesEx(HDC, const LOGFONT* filter, FONTENUMPROC proc, LPARAM data, DWORD)
+std::vector<String> plat::FontFaceNames()
 {
-    if (!proc) return 0;
     std::vector<String> names;
     for (const Substitute& s : kSubstitutes) names.push_back(s.face);
     PangoFontFamily** families = nullptr;
@@ -1067,8 +1067,16 @@ Integer EnumFontFamiliesEx(HDC, const LOGFONT* filter, FONTENUMPROC proc, LPARAM
     g_free(families);
     std::sort(installed.begin(), installed.end());
     names.insert(names.end(), installed.begin(), installed.end());
+    for (String& name : names)
+        if (name.size() > LF_FACESIZE - 1) name.resize(LF_FACESIZE - 1);
+    return names;
+}
+
+Integer EnumFontFamiliesEx(HDC, const LOGFONT* filter, FONTENUMPROC proc, LPARAM data, DWORD)
+{
+    if (!proc) return 0;
     Integer result = 1;
-    for (const String& name : names) {
+    for (const String& name : plat::FontFaceNames()) {
         if (filter && filter->lfFaceName[0] && !SameFace(filter->lfFaceName, name.c_str())) continue;
         LOGFONT lf;
         std::strncpy(lf.lfFaceName, name.c_str(), LF_FACESIZE - 1);

@@ -10,6 +10,7 @@
 #include "platform/devices/Printers.h"
 #include "platform/devices/Threads.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/FontFaces.h"
 #include "platform/gfx/Icon.h"
 #include "platform/rtti/Filer.h"
 #include "platform/ui/ActnList.h"
@@ -1317,20 +1318,12 @@ TRect TScreen::GetDesktopRect() const
 TStrings* TScreen::GetFonts()
 {
     if (!fonts_) {
+        // The enumeration's names without its metrics: measuring every face would load
+        // each font, which a list of names never needs.
         auto* list = new TStringList();
         list->SetSorted(true);
         list->SetDuplicates(dupIgnore);
-        HDC dc = GetDC(nullptr);
-        LOGFONT lf;
-        lf.lfCharSet = DEFAULT_CHARSET;
-        EnumFontFamiliesEx(
-            dc, &lf,
-            [](const LOGFONT* f, const TEXTMETRIC*, DWORD, LPARAM data) -> Integer {
-                reinterpret_cast<TStringList*>(data)->Add(f->lfFaceName);
-                return 1;
-            },
-            reinterpret_cast<LPARAM>(list), 0);
-        ReleaseDC(nullptr, dc);
+        for (const String& name : plat::FontFaceNames()) list->Add(name);
         fonts_.reset(list);
     }
     return fonts_.get();

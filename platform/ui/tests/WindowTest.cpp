@@ -1169,6 +1169,25 @@ TEST(WindowSystemInfo, ReportsAClassicNtLook)
     EXPECT_EQ(v.dwPlatformId, DWORD(VER_PLATFORM_WIN32_NT));
     EXPECT_EQ(v.dwMajorVersion * 10 + v.dwMinorVersion, 51u);
 }
+
+// The screen's font list holds exactly the faces the font enumeration offers, though it
+// is built without measuring them.
+TEST(WindowSystemInfo, ScreenFontsAreTheEnumeratedFaces)
+{
+    PlatformScope platform;
+    std::vector<String> enumerated;
+    EnumFontFamiliesEx(nullptr, nullptr, [](const LOGFONT* lf, const TEXTMETRIC*, DWORD, LPARAM data) {
+        reinterpret_cast<std::vector<String>*>(data)->push_back(lf->lfFaceName);
+        return Integer(1);
+    }, reinterpret_cast<LPARAM>(&enumerated), 0);
+    ASSERT_GT(enumerated.size(), 40u);
+    TStrings* fonts = Screen->GetFonts();
+    for (const String& face : enumerated) EXPECT_GE(fonts->IndexOf(face), 0) << face;
+    for (Integer i = 0; i < fonts->GetCount(); ++i)
+        EXPECT_NE(std::find(enumerated.begin(), enumerated.end(), fonts->Get(i)), enumerated.end()) << fonts->Get(i);
+    EXPECT_GE(fonts->IndexOf("Arial"), 0);
+    EXPECT_GE(fonts->IndexOf("宋体"), 0);
+}
 }  // namespace
 
 namespace {
