@@ -463,6 +463,41 @@ TEST_F(Inspector, LongTextsShowInAHint)
     EXPECT_FALSE(inspector->HintWindow->HandleAllocated());
 }
 
+// Rows are painted as the box shows them: at the top, in the middle and at the end of a
+// list longer than the box, every row in view has its name written in its cell.
+TEST_F(Inspector, EveryRowScrolledIntoViewIsPainted)
+{
+    Select({memo1});
+    const Integer rows = inspector->GetRows().Count(), height = inspector->GetRowHeight();
+    TControlScrollBar* bar = inspector->Box->GetVertScrollBar();
+    const Integer shown = inspector->Box->GetClientHeight() / height;
+    ASSERT_GT(rows, 2 * shown);
+    for (Integer position : {0, rows * height / 2, rows * height}) {
+        bar->SetPosition(position);
+        RunUntilIdle();
+        const Picture box = SnapshotWindow(inspector->Box->GetHandle());
+        RECT frame;
+        GetWindowRect(inspector->Box->GetHandle(), &frame);
+        const TPoint client = inspector->Box->ClientToScreen({0, 0});
+        Integer checked = 0;
+        for (Integer row = 0; row < rows; ++row) {
+            const Integer y = inspector->PB->ClientToScreen({0, row * height}).Y;
+            if (y < client.Y || y + height > client.Y + inspector->Box->GetClientHeight()) continue;
+            SCOPED_TRACE(inspector->GetRows().Name(row));
+            bool ink = false;
+            for (Integer py = y - frame.Top; py < y - frame.Top + height - 1 && !ink; ++py)
+                for (Integer px = client.X - frame.Left + 14; px < client.X - frame.Left + inspector->GetSplitterPos() - 2; ++px)
+                    if (const uint32_t c = box.At(px, py); (c & 0xFF) + (c >> 8 & 0xFF) + (c >> 16 & 0xFF) < 0x180) {
+                        ink = true;
+                        break;
+                    }
+            EXPECT_TRUE(ink);
+            ++checked;
+        }
+        EXPECT_GE(checked, shown - 1) << position;
+    }
+}
+
 TEST_F(Inspector, Picture)
 {
     Select({memo1});

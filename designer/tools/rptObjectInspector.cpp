@@ -450,10 +450,15 @@ void TrptObjectInspector::PaintRows(TObject*)
     canvas->GetBrush()->SetColor(Box->GetColor());
     canvas->FillRect(Rect(0, 0, bitmap_->GetWidth(), bitmap_->GetHeight()));
     if (locked_) return;
+    // Only the rows the box shows: a value can be costly to read (the paper row asks the
+    // printers), and the rows scrolled into view are painted as they come.
+    const Integer top = std::max(0, -RowPanel->GetTop());
+    const Integer first = top / rowHeight_;
+    const Integer last = std::min(rows_.Count() - 1, (top + Box->GetClientHeight()) / rowHeight_);
     const Integer selected = rows_.GetItemIndex();
-    for (Integer i = 0; i < rows_.Count(); ++i)
+    for (Integer i = first; i <= last; ++i)
         if (i != selected) DrawRow(canvas, i);
-    if (selected >= 0) DrawRow(canvas, selected);
+    if (selected >= first && selected <= last) DrawRow(canvas, selected);
     PB->GetCanvas()->Draw(0, 0, bitmap_.get());
 }
 
