@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -189,9 +190,55 @@ private:
         return true;
     }
 
+    // A block is converted in one pass where it can be: iconv stops at each character
+    // code page 936 lacks (left 0) and goes on after it. The bytes out are split again by
+    // the code page's rule (a lead byte 0x81-0xFE takes the byte after it); a pass whose
+    // bytes do not split into as many characters as it read is done character by character.
     void FillBlock(std::unique_ptr<uint16_t[]>& block, unsigned first)
     {
-        block.reset(new uint16_t[256]);
+        block.reset(new uint16_t[256]());
+        char in[512];
+        for (unsigned k = 0; k < 256; ++k) {
+            in[2 * k] = char((first + k) & 0xFF);
+            in[2 * k + 1] = char((first + k) >> 8);
+        }
+        iconv_t cd = ToBytes();
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        unsigned k = 0;
+        while (k < 256) {
+            char out[1024];
+            char* inPtr = in + 2 * k;
+            char* outPtr = out;
+            size_t inLeft = 512 - 2 * k, outLeft = sizeof out;
+            const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+            const unsigned read = unsigned((512 - 2 * k - inLeft) / 2);
+            const size_t written = sizeof out - outLeft;
+            size_t at = 0;
+            for (unsigned i = 0; i < read; ++i) {
+                if (at >= written) return FillBlockByCharacter(block, first);
+                const Byte b = Byte(out[at]);
+                if (b >= 0x81 && b <= 0xFE) {
+                    if (at + 1 >= written) return FillBlockByCharacter(block, first);
+                    block[k + i] = uint16_t(b << 8 | Byte(out[at + 1]));
+                    at += 2;
+                } else {
+                    block[k + i] = b;
+                    at += 1;
+                }
+            }
+            if (at != written) return FillBlockByCharacter(block, first);
+            k += read;
+            if (r == static_cast<size_t>(-1)) {
+                if (errno != EILSEQ && errno != EINVAL) return FillBlockByCharacter(block, first);
+                // The character at k does not convert: it stays 0.
+                ++k;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            }
+        }
+    }
+
+    void FillBlockByCharacter(std::unique_ptr<uint16_t[]>& block, unsigned first)
+    {
         for (unsigned k = 0; k < 256; ++k) {
             const char16_t c = char16_t(first + k);
             const char in[2] = {char(c & 0xFF), char(c >> 8)};
@@ -219,9 +266,43 @@ private:
         singlesRead_ = true;
     }
 
+    // The 256 pairs of a lead byte in one pass where they can be, as FillBlock does: each
+    // pair that converts gives one UTF-16 unit; a pass that reads a part of a pair or
+    // gives other than one unit per pair is done pair by pair.
     void FillRow(std::unique_ptr<char16_t[]>& row, Byte lead)
     {
         row.reset(new char16_t[256]);
+        std::fill_n(row.get(), 256, kNone);
+        char in[512];
+        for (unsigned t = 0; t < 256; ++t) {
+            in[2 * t] = char(lead);
+            in[2 * t + 1] = char(t);
+        }
+        iconv_t cd = ToWide();
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        unsigned t = 0;
+        while (t < 256) {
+            char out[1024];
+            char* inPtr = in + 2 * t;
+            char* outPtr = out;
+            size_t inLeft = 512 - 2 * t, outLeft = sizeof out;
+            const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+            const size_t consumed = 512 - 2 * t - inLeft, written = sizeof out - outLeft;
+            if (consumed % 2 != 0 || written != consumed) return FillRowByPair(row, lead);
+            for (size_t i = 0; i < consumed / 2; ++i)
+                row[t + i] = char16_t(Byte(out[2 * i]) | Byte(out[2 * i + 1]) << 8);
+            t += unsigned(consumed / 2);
+            if (r == static_cast<size_t>(-1)) {
+                if (errno != EILSEQ && errno != EINVAL) return FillRowByPair(row, lead);
+                // The pair at t does not convert: it stays kNone.
+                ++t;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            }
+        }
+    }
+
+    void FillRowByPair(std::unique_ptr<char16_t[]>& row, Byte lead)
+    {
         for (unsigned t = 0; t < 256; ++t) {
             const char in[2] = {char(lead), char(t)};
             char out[8];
