@@ -5,6 +5,7 @@
 
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/WinApi.h"
@@ -65,6 +66,21 @@ void FillCompletion(const String& Name, TStrings* List, String& Asked)
 }
 
 } // namespace
+
+// A new editor writes in 10-point Courier New, its character cell measured in the bold
+// face (the widest the colouring uses).
+TEST_F(SynMemoTest, ANewEditorMeasuresItsCellInBoldTenPointCourierNew)
+{
+    EXPECT_EQ(memo->GetFont()->GetName(), "Courier New");
+    EXPECT_EQ(memo->GetFont()->GetSize(), 10);
+    TBitmap measure;
+    measure.SetSize(1, 1);
+    measure.GetCanvas()->GetFont()->SetName("Courier New");
+    measure.GetCanvas()->GetFont()->SetSize(10);
+    measure.GetCanvas()->GetFont()->SetStyle({fsBold});
+    EXPECT_EQ(cw, measure.GetCanvas()->TextWidth("W"));
+    EXPECT_EQ(ch, measure.GetCanvas()->TextHeight("Wg") + 1);
+}
 
 TEST_F(SynMemoTest, SelectionActiveLineGutterMarksAndErrorBarArePaintedWhereTheyBelong)
 {

@@ -57,8 +57,13 @@ TrptSyntaxMemo::TrptSyntaxMemo(TComponent* AOwner)
     stringFont_->SetColor(clNavy);
     numberFont_->SetColor(clGreen);
     textFont_->SetColor(clWindowText);
-    GetFont()->SetName("Courier New");
-    GetFont()->SetSize(10);
+    // Face and size in one change: each change measures the font anew, and the window's
+    // own font at Courier New's name alone is never shown.
+    TFont code;
+    code.Assign(GetFont());
+    code.SetName("Courier New");
+    code.SetSize(10);
+    GetFont()->Assign(&code);
     FontChanged();
 }
 
