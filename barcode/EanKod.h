@@ -337,9 +337,10 @@ struct TBarRuns {
     Integer LastBottom = 0;
 };
 // Draws the bars of a pixel pattern (one character per column from Rect.Left), turned
-// about Centre: each run of dark columns is one rectangle whose height the run's last
-// column sets ("2" guards, "1" normal bars above the digits, the postal shapes).
-// TextHeight is the height of the digit line.
+// about Centre: each run of dark columns is one bar whose height the run's last column
+// sets ("2" guards, "1" normal bars above the digits, the postal shapes); touching bars of
+// one height are filled as one rectangle. TextHeight is the height of the digit line.
+// FirstWidth is the width of the first bar, LastBottom the space below the last.
 TBarRuns PaintBarRuns(TCanvas* Canvas, const String& Pixels, const TRect& Rect, TCustomEAN* Barcode,
                       Integer TextHeight, TPoint Centre);
 // The message for the control's LastPaintError, with the position and character of a

@@ -342,6 +342,14 @@ TBarRuns PaintBarRuns(TCanvas* Canvas, const String& Pixels, const TRect& Rect, 
     const String columns = Pixels + "0";
     const Integer h = Rect.Height();
     TBarRuns result;
+    // Touching bars of one height are filled as one rectangle: the same pixels, and one
+    // shape instead of one per pixel column on a printer's page, where the bars of a
+    // symbol at printer resolution would otherwise number in the hundreds.
+    TRect pending{};
+    auto flush = [&] {
+        if (!IsRectEmpty(pending)) FillRotatedRect(Canvas, pending, Centre, Barcode->GetAngle());
+        pending = TRect{};
+    };
     Integer run = 0;
     for (Integer j = 0; j < Integer(columns.size()); ++j) {
         const char ch = columns[j];
@@ -359,14 +367,21 @@ TBarRuns PaintBarRuns(TCanvas* Canvas, const String& Pixels, const TRect& Rect, 
                 bottom = Barcode->GetShowLabels() || c == '3' ? th : 0;
             }
             if (j - run >= addOnFrom) top = th;
-            FillRotatedRect(Canvas, {Rect.Left + j - run, Rect.Top + top, Rect.Left + j, Rect.Bottom - bottom},
-                            Centre, Barcode->GetAngle());
+            const TRect bar{Rect.Left + j - run, Rect.Top + top, Rect.Left + j, Rect.Bottom - bottom};
+            if (!IsRectEmpty(pending) && pending.Right == bar.Left && pending.Top == bar.Top &&
+                pending.Bottom == bar.Bottom) {
+                pending.Right = bar.Right;
+            } else {
+                flush();
+                pending = bar;
+            }
             if (result.FirstWidth == 0) result.FirstWidth = run;
             result.LastBottom = bottom;
             run = 0;
         }
         if (IsBarStart(ch) || IsBarContinuation(ch)) ++run;
     }
+    flush();
     return result;
 }
 

@@ -125,6 +125,31 @@ TEST(BarcodeDrawing, BarRunsTakeTheHeightOfTheirLastColumn)
     }
 }
 
+TEST(BarcodeDrawing, TouchingBarsOfOneHeightAreOneShape)
+{
+    // Four one-pixel bars, a guard, two one-pixel bars: three shapes, not seven, while the
+    // first bar still counts one pixel wide.
+    const HDC dc = plat::CreateRecordingDC(20, 40);
+    {
+        TCanvas canvas;
+        canvas.SetHandle(dc);
+        TEan ean(nullptr);
+        ean.SetTypBarCode(bcEan13);
+        ean.SetStartStopLines(true);
+        ean.SetShowLabels(true);
+        plat::ClearRecordedCalls(dc);
+        const TBarRuns runs = PaintBarRuns(&canvas, "01111022201100", Rect(0, 0, 20, 40), &ean, 10, Point(10, 20));
+        std::vector<String> shapes;
+        for (const plat::DrawCall& call : plat::RecordedCalls(dc))
+            if (call.name == "Polygon") shapes.push_back(call.ToString());
+        EXPECT_EQ(shapes.size(), 3u);
+        EXPECT_EQ(runs.FirstWidth, 1);
+        EXPECT_EQ(runs.LastBottom, 10);
+        canvas.SetHandle(nullptr);
+    }
+    DeleteDC(dc);
+}
+
 // Paints the control into a box of the symbol's size turned by its angle, with white
 // space around it, as a reader would see it.
 Picture PaintSymbol(TEan& ean, Integer symbolWidth, Integer symbolHeight)
