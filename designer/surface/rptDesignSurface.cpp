@@ -130,6 +130,11 @@ void TrptDesignSurface::Invalidate()
         view_->InvalidateSurface();
 }
 
+TSize TrptDesignSurface::ClientSize() const
+{
+    return view_ ? view_->SurfaceSize() : TSize{SurfaceBounds().Width(), SurfaceBounds().Height()};
+}
+
 void TrptDesignSurface::SetCursor(TCursor Cursor)
 {
     if (view_)
@@ -524,7 +529,7 @@ void TrptDesignSurface::SelectNearest(Integer Dx, Integer Dy)
         return;
     TrptComponent* selected = Selected(0);
     const TrptFloatRect S = rptOrderedBox(selected);
-    TSize size = view_ ? view_->SurfaceSize() : TSize{SurfaceBounds().Width(), SurfaceBounds().Height()};
+    const TSize size = ClientSize();
     TrptComponent* best = nullptr;
     Extended bestP = far;
     for (Integer i = 0; i < Objects->Count(); ++i) {

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TCanvas;
 class TList;
@@ -59,6 +60,8 @@ public:
     // Paints the surface now / at the next idle moment.
     virtual void RepaintSurface() = 0;
     virtual void InvalidateSurface() = 0;
+    // Paints these client rectangles of the surface now (the rest stays as it is).
+    virtual void RepaintSurfaceRects(const std::vector<TRect>& Rects) = 0;
     // The surface window's and the paper's new place and size after a change of scale
     // or page dimensions; the paper's colour after a change of the workspace colour.
     virtual void LayoutChanged() = 0;
@@ -225,6 +228,10 @@ public:
     // Every object, its design-time marks and the selection handles.
     virtual void DrawObjects(TCanvas* Canvas);
     void DrawObject(TCanvas* Canvas, TrptComponent* Obj);
+    // The client pixels an object, its design-time marks and its selection handles can
+    // touch; none when its drawing may reach anywhere (text not clipped, kinds of objects
+    // whose drawing is not bounded).
+    std::optional<TRect> PaintExtent(TrptComponent* Obj) const;
     void DrawSelection(TCanvas* Canvas, TrptComponent* Obj);
     // A selection handle centred on the page point.
     void DrawHandle(TCanvas* Canvas, Extended X, Extended Y);
@@ -264,6 +271,12 @@ protected:
     bool DeltaFromLastPoint(TShiftState Shift, Integer X, Integer Y, Extended& Dx, Extended& Dy);
     // Advances the last point by the delta applied and repaints.
     void ApplyDelta(Extended Dx, Extended Dy);
+    // The client area of the objects a move takes along (the selection and everything in
+    // it) and of the alignment lines shown; none when one of them may draw anywhere.
+    virtual std::optional<std::vector<TRect>> MovingArea() const;
+    // Repaints what a move changed: the moved objects where they were (Before) and where
+    // they are, the alignment lines shown before and the ones collected now.
+    void RepaintMoved(const std::optional<std::vector<TRect>>& Before);
     // The objects a press selects at the client point (see MouseDown).
     void SelectAt(TShiftState Shift, Integer X, Integer Y);
     void StartRubberBand(Integer X, Integer Y);
@@ -283,6 +296,8 @@ protected:
     bool IsSelected(TrptComponent* Obj) const;
     void SelectOnly(TrptComponent* Obj);
     TrptFloatRect AbsSelectionBox() const;
+    // The surface window's client size (without a window: the printable area's).
+    TSize ClientSize() const;
     // The page or the report alone in the selection counts as no selection.
     bool IsPageOrReport(TrptComponent* Obj) const;
 

@@ -9,6 +9,33 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
 
+namespace {
+
+// One region of many rectangles, joined pairwise level by level: adding them one at a
+// time to a growing region costs the square of their number.
+HRGN JoinedRegion(const std::vector<TRect>& Rects)
+{
+    std::vector<HRGN> parts;
+    for (const TRect& r : Rects)
+        parts.push_back(CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom));
+    if (parts.empty())
+        return CreateRectRgn(0, 0, 0, 0);
+    while (parts.size() > 1) {
+        size_t kept = 0;
+        for (size_t i = 0; i < parts.size(); i += 2) {
+            if (i + 1 < parts.size()) {
+                CombineRgn(parts[i], parts[i], parts[i + 1], RGN_OR);
+                DeleteObject(parts[i + 1]);
+            }
+            parts[kept++] = parts[i];
+        }
+        parts.resize(kept);
+    }
+    return parts[0];
+}
+
+} // namespace
+
 TrptDesignerWorkspace::TrptDesignerWorkspace(TComponent* AOwner)
     : TrptDesignerWorkspace(AOwner, std::make_unique<TrptDesignSurface>())
 {
@@ -69,6 +96,26 @@ void TrptDesignerWorkspace::Dispatch(TMessage& Message)
         if (OnSurfaceMoved)
             OnSurfaceMoved(this);
         return;
+    case WM_PAINT:
+        // The paint draws only what lies in the update region (the window's canvas is
+        // clipped to it, the off-screen bitmap is given it).
+        if (Message.WParam == 0 && HandleAllocated()) {
+            HRGN region = CreateRectRgn(0, 0, 0, 0);
+            GetUpdateRgn(GetHandle(), region, false);
+            paintRegion_ = region;
+            try {
+                TCustomPanel::Dispatch(Message);
+            } catch (...) {
+                paintRegion_ = nullptr;
+                DeleteObject(region);
+                throw;
+            }
+            paintRegion_ = nullptr;
+            DeleteObject(region);
+            return;
+        }
+        TCustomPanel::Dispatch(Message);
+        return;
     case CM_MOUSELEAVE:
         TCustomPanel::Dispatch(Message);
         surface_->CancelHover();
@@ -91,9 +138,16 @@ void TrptDesignerWorkspace::Paint()
     buffer.SetSize(clip.Width(), clip.Height());
     TCanvas* off = buffer.GetCanvas();
     HDC dc = off->GetHandle();
+    if (paintRegion_) {
+        // Device coordinates of the bitmap.
+        OffsetRgn(paintRegion_, -clip.Left, -clip.Top);
+        SelectClipRgn(dc, paintRegion_);
+        OffsetRgn(paintRegion_, clip.Left, clip.Top);
+    }
     SetViewportOrgEx(dc, -clip.Left, -clip.Top, nullptr);
     surface_->Paint(off);
     SetViewportOrgEx(dc, 0, 0, nullptr);
+    SelectClipRgn(dc, nullptr);
     BitBlt(canvas->GetHandle(), clip.Left, clip.Top, clip.Width(), clip.Height(), dc, 0, 0, SRCCOPY);
 }
 
@@ -145,6 +199,16 @@ void TrptDesignerWorkspace::RepaintSurface()
 void TrptDesignerWorkspace::InvalidateSurface()
 {
     Invalidate();
+}
+
+void TrptDesignerWorkspace::RepaintSurfaceRects(const std::vector<TRect>& Rects)
+{
+    if (!HandleAllocated())
+        return;
+    HRGN region = JoinedRegion(Rects);
+    InvalidateRgn(GetHandle(), region, false);
+    DeleteObject(region);
+    Update();
 }
 
 void TrptDesignerWorkspace::LayoutChanged()

@@ -2,7 +2,7 @@
 // sheet of paper (TMarginsPanel) under it and the in-place text editor on it. It hands
 // its mouse and keyboard to the surface's logic (TrptDesignSurface), paints it through an
 // off-screen bitmap no larger than the invalid area, and answers what the logic asks of
-// a window: repaints, cursors, the window canvas for the XOR figures of a gesture, the
+// a window: repaints (of the whole surface or of what a move changed), cursors, the window canvas for the XOR figures of a gesture, the
 // popup menu and the scrolling of the scroll box around it.
 #pragma once
 
@@ -38,6 +38,7 @@ public:
     // ---- TrptSurfaceView ----
     void RepaintSurface() override;
     void InvalidateSurface() override;
+    void RepaintSurfaceRects(const std::vector<TRect>& Rects) override;
     void LayoutChanged() override;
     void PaperColorChanged() override;
     void SetSurfaceCursor(TCursor Cursor) override;
@@ -68,4 +69,6 @@ private:
     std::unique_ptr<TrptDesignSurface> surface_;
     TMarginsPanel* paper_ = nullptr;
     TInplaceMemo* inplace_ = nullptr;
+    // The update region of the paint going on (client coordinates), nil outside one.
+    HRGN paintRegion_ = nullptr;
 };

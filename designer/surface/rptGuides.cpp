@@ -8,6 +8,7 @@
 #include "report/rptPages.h"
 #include "report/rptUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,6 +29,18 @@ bool Inserting(TrptMouseMode Mode)
     return Mode == mmInsertRect || Mode == mmInsertLine;
 }
 
+TPoint ClientPoint(Extended X, Extended Y, Extended Scale)
+{
+    return {Integer(Round(X * Scale)), Integer(Round(Y * Scale))};
+}
+
+// The client pixels of a line one pixel wide.
+TRect LineArea(const TrptGuideItem* Line, Extended Scale)
+{
+    const TPoint a = ClientPoint(Line->X1, Line->Y1, Scale), b = ClientPoint(Line->X2, Line->Y2, Scale);
+    return {std::min(a.X, b.X) - 1, std::min(a.Y, b.Y) - 1, std::max(a.X, b.X) + 2, std::max(a.Y, b.Y) + 2};
+}
+
 } // namespace
 
 void TrptVirtualGuides::Add(Extended X1, Extended Y1, Extended X2, Extended Y2)
@@ -46,9 +59,17 @@ TrptGuideAligner::TrptGuideAligner(TrptDesignSurface* Surface)
 
 TrptGuideAligner::~TrptGuideAligner() = default;
 
+void TrptGuideAligner::ClearSnapshot()
+{
+    snapshot_.clear();
+    moveIndex_.reset();
+}
+
 void TrptGuideAligner::SnapshotObjects()
 {
     snapshot_.clear();
+    moveIndex_.reset();
+    shown_.clear();
     TList* objects = surface_->Objects;
     if (!objects)
         return;
@@ -84,8 +105,102 @@ void TrptGuideAligner::SnapToVGuides(Extended X, Extended& Dx) const
         }
 }
 
+void TrptGuideAligner::TEdges::Add(const TBox& Box, Integer Order)
+{
+    Lefts.push_back({Box.Left, Order});
+    Rights.push_back({Box.Right, Order});
+    Tops.push_back({Box.Top, Order});
+    Bottoms.push_back({Box.Bottom, Order});
+}
+
+void TrptGuideAligner::TEdges::Sort()
+{
+    for (auto* edges : {&Lefts, &Rights, &Tops, &Bottoms})
+        std::sort(edges->begin(), edges->end(), [](const TEdge& a, const TEdge& b) { return a.At < b.At; });
+}
+
+TrptGuideAligner::TBox TrptGuideAligner::AbsBox(TrptComponent* Obj)
+{
+    const Extended left = Obj->GetAbsLeft(), top = Obj->GetAbsTop();
+    return {left, top, left + Obj->GetWidth(), top + Obj->GetHeight()};
+}
+
+void TrptGuideAligner::UpdateMoveIndex()
+{
+    TList* selected = surface_->SelectedObjects;
+    const Integer n = selected ? selected->Count() : 0;
+    bool same = moveIndex_ && Integer(moveIndex_->Selection.size()) == n;
+    for (Integer i = 0; same && i < n; ++i)
+        same = moveIndex_->Selection[size_t(i)] == rptListObject(selected, i);
+    if (!same) {
+        // Only the objects outside the selection keep their place while it moves; what
+        // lies in a selected band moves with it.
+        moveIndex_ = std::make_unique<TMoveIndex>();
+        TMoveIndex& x = *moveIndex_;
+        for (Integer i = 0; i < n; ++i)
+            x.Selection.push_back(rptListObject(selected, i));
+        auto moves = [&](TrptComponent* Obj) {
+            for (TrptComponent* c = Obj; c; c = c->GetParent())
+                if (std::find(x.Selection.begin(), x.Selection.end(), c) != x.Selection.end())
+                    return true;
+            return false;
+        };
+        x.Boxes.resize(snapshot_.size());
+        for (size_t i = 0; i < snapshot_.size(); ++i) {
+            if (moves(snapshot_[i])) {
+                x.Moving.push_back(Integer(i));
+                continue;
+            }
+            x.Boxes[i] = AbsBox(snapshot_[i]);
+            x.Fixed.Add(x.Boxes[i], Integer(i));
+        }
+        x.Fixed.Sort();
+    }
+    // The moving objects where this step finds them.
+    TMoveIndex& x = *moveIndex_;
+    x.Moved = TEdges();
+    for (Integer i : x.Moving) {
+        x.Boxes[size_t(i)] = AbsBox(snapshot_[size_t(i)]);
+        x.Moved.Add(x.Boxes[size_t(i)], i);
+    }
+    x.Moved.Sort();
+}
+
+void TrptGuideAligner::AddIndexedGuides(TrptComponent* Obj, bool Vertical, Extended Y, Extended X, Extended At)
+{
+    const TMoveIndex& x = *moveIndex_;
+    // The objects whose near (0) or far (1) edge lies at At, as (place, edge).
+    std::vector<std::pair<Integer, Integer>> found;
+    auto lookup = [&](const std::vector<TEdge>& Edges, Integer Which) {
+        auto it = std::lower_bound(Edges.begin(), Edges.end(), At - 2 * coincidence,
+                                   [](const TEdge& e, Extended v) { return e.At < v; });
+        for (; it != Edges.end() && it->At < At + 2 * coincidence; ++it)
+            if (std::fabs(At - it->At) < coincidence && snapshot_[size_t(it->Order)] != Obj)
+                found.push_back({it->Order, Which});
+    };
+    for (const TEdges* edges : {&x.Fixed, &x.Moved}) {
+        lookup(Vertical ? edges->Lefts : edges->Tops, 0);
+        lookup(Vertical ? edges->Rights : edges->Bottoms, 1);
+    }
+    std::sort(found.begin(), found.end());
+    for (const auto& [order, which] : found) {
+        const TBox& b = x.Boxes[size_t(order)];
+        if (Vertical) {
+            const Extended at = which == 0 ? b.Left : b.Right;
+            guides_->Add(at, b.Top, at, Y);
+        } else {
+            const Extended at = which == 0 ? b.Top : b.Bottom;
+            guides_->Add(X, at, b.Left, at);
+        }
+    }
+}
+
 void TrptGuideAligner::AddVertAlignGuides(TrptComponent* Obj, Extended Y, Extended X, Extended Dx)
 {
+    if (moveIndex_) {
+        AddIndexedGuides(Obj, true, Y, X, X + Dx);
+        return;
+    }
     for (TrptComponent* o : snapshot_) {
         if (o == Obj)
             continue;
@@ -99,6 +214,10 @@ void TrptGuideAligner::AddVertAlignGuides(TrptComponent* Obj, Extended Y, Extend
 
 void TrptGuideAligner::AddHorzAlignGuides(TrptComponent* Obj, Extended Y, Extended X, Extended Dy)
 {
+    if (moveIndex_) {
+        AddIndexedGuides(Obj, false, Y, X, Y + Dy);
+        return;
+    }
     for (TrptComponent* o : snapshot_) {
         if (o == Obj)
             continue;
@@ -116,6 +235,8 @@ void TrptGuideAligner::AlignDelta(Extended& Dx, Extended& Dy)
     ReadPageGuides();
     const TrptMouseMode mode = surface_->GetMouseMode();
     const bool held = surface_->GetButtonDown();
+    if (mode != mmMove || !held)
+        moveIndex_.reset();
     if (mode == mmBandSize && held) {
         if (TrptBand* band = surface_->GetSizedBand())
             SnapToHGuides(band->GetTop() + band->GetHeight(), Dy);
@@ -140,6 +261,7 @@ void TrptGuideAligner::AlignDelta(Extended& Dx, Extended& Dy)
         return;
     TList* selected = surface_->SelectedObjects;
     if (mode == mmMove) {
+        UpdateMoveIndex();
         for (Integer i = 0; i < surface_->SelectedCount(); ++i) {
             TrptComponent* obj = rptListObject(selected, i);
             const Extended l = obj->GetAbsLeft(), t = obj->GetAbsTop(), w = obj->GetWidth(), h = obj->GetHeight();
@@ -191,9 +313,21 @@ void TrptGuideAligner::Draw(TCanvas* Canvas)
         const Extended s = surface_->GetScale();
         for (Integer i = 0; i < guides_->GetCount(); ++i) {
             const TrptGuideItem* g = guides_->GetItems(i);
-            Canvas->MoveTo(Integer(Round(g->X1 * s)), Integer(Round(g->Y1 * s)));
-            Canvas->LineTo(Integer(Round(g->X2 * s)), Integer(Round(g->Y2 * s)));
+            const TPoint a = ClientPoint(g->X1, g->Y1, s), b = ClientPoint(g->X2, g->Y2, s);
+            Canvas->MoveTo(a.X, a.Y);
+            Canvas->LineTo(b.X, b.Y);
+            if (surface_->GetMouseMode() == mmMove)
+                shown_.push_back(LineArea(g, s));
         }
     }
     guides_->Clear();
+}
+
+void TrptGuideAligner::AddLineAreas(std::vector<TRect>& Area)
+{
+    Area.insert(Area.end(), shown_.begin(), shown_.end());
+    shown_.clear();
+    const Extended s = surface_->GetScale();
+    for (Integer i = 0; i < guides_->GetCount(); ++i)
+        Area.push_back(LineArea(guides_->GetItems(i), s));
 }

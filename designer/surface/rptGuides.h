@@ -4,6 +4,7 @@
 // object. The lines are collected on each drag step and drawn on the next paint.
 #pragma once
 
+#include "platform/core/Types.h"
 #include "platform/rtti/Collection.h"
 
 #include <memory>
@@ -43,23 +44,61 @@ public:
     TrptVirtualGuides* GetGuides() const { return guides_.get(); }
     // The objects alignment is checked against: the surface's objects now / none.
     void SnapshotObjects();
-    void ClearSnapshot() { snapshot_.clear(); }
+    void ClearSnapshot();
     // Pulls the delta of the surface's current gesture onto page guides and collects the
     // alignment lines of its edges (the collection is emptied first).
     void AlignDelta(Extended& Dx, Extended& Dy);
     // Draws the collected lines while a gesture goes on, then empties the collection.
     void Draw(TCanvas* Canvas);
+    // Adds the client rectangles of the lines drawn since the last call (which a repaint
+    // of part of the surface has to wipe out) and of the lines collected now.
+    void AddLineAreas(std::vector<TRect>& Area);
 
 private:
+    // An object's absolute box in page pixels.
+    struct TBox {
+        Extended Left, Top, Right, Bottom;
+    };
+    // One edge of an object that keeps its place: its coordinate and the object's place
+    // in the snapshot.
+    struct TEdge {
+        Extended At;
+        Integer Order;
+    };
+    // The snapshot's objects while the selection moves, their boxes by place and their
+    // edges sorted: of those that keep their place once, of those that move with the
+    // selection anew on every step.
+    struct TEdges {
+        std::vector<TEdge> Lefts, Rights, Tops, Bottoms;
+        void Add(const TBox& Box, Integer Order);
+        void Sort();
+    };
+    struct TMoveIndex {
+        std::vector<TrptComponent*> Selection;
+        std::vector<TBox> Boxes;
+        TEdges Fixed;
+        std::vector<Integer> Moving;
+        TEdges Moved;
+    };
+
+    static TBox AbsBox(TrptComponent* Obj);
     void SnapToHGuides(Extended Y, Extended& Dy) const;
     void SnapToVGuides(Extended X, Extended& Dx) const;
     void AddVertAlignGuides(TrptComponent* Obj, Extended Y, Extended X, Extended Dx);
     void AddHorzAlignGuides(TrptComponent* Obj, Extended Y, Extended X, Extended Dy);
+    // The index of the objects for the current selection, built when it changed.
+    void UpdateMoveIndex();
+    // The lines of a moving edge lined up with the edges of other objects, through the
+    // index; in the snapshot's order, as the plain search finds them.
+    void AddIndexedGuides(TrptComponent* Obj, bool Vertical, Extended Y, Extended X, Extended At);
     void ReadPageGuides();
 
     TrptDesignSurface* surface_;
     std::unique_ptr<TrptVirtualGuides> guides_;
     std::vector<TrptComponent*> snapshot_;
+    std::unique_ptr<TMoveIndex> moveIndex_;
     std::vector<Extended> hGuides_;
     std::vector<Extended> vGuides_;
+    // The client rectangles of the lines drawn and not yet wiped out.
+    std::vector<TRect> shown_;
 };

@@ -204,6 +204,17 @@ void TrptPageSurface::DrawObjects(TCanvas* Canvas)
     DrawFieldButton(Canvas);
 }
 
+std::optional<std::vector<TRect>> TrptPageSurface::MovingArea() const
+{
+    std::optional<std::vector<TRect>> area = TrptDesignSurface::MovingArea();
+    if (area && fieldMemo_ && host_->GetDropFields()) {
+        TRect button = FieldButtonRect();
+        InflateRect(button, 1, 1);
+        area->push_back(button);
+    }
+    return area;
+}
+
 // ---- the field list -------------------------------------------------------------------
 
 TrptDataSet* TrptPageSurface::FieldMemoDataSet() const
@@ -478,7 +489,7 @@ void TrptPageSurface::DropGuideOffPage()
     TStrings* guides = Guides(guideVertical_);
     if (guideIndex_ < 0 || guideIndex_ >= guides->Count())
         return;
-    const TSize size = view_ ? view_->SurfaceSize() : TSize{SurfaceBounds().Width(), SurfaceBounds().Height()};
+    const TSize size = ClientSize();
     const Extended v = StrToFloatAnySeparator(guides->Get(guideIndex_));
     const Extended limit = (guideVertical_ ? size.cx : size.cy) / scale_ - 3;
     if (v < 3 || v > limit) {

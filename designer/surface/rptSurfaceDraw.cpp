@@ -18,8 +18,10 @@
 #include "report/rptDesignerImages.h"
 #include "report/rptDialog.h"
 #include "report/rptDialogComponent.h"
+#include "report/rptDMPObjects.h"
 #include "report/rptFrame.h"
 #include "report/rptPages.h"
+#include "report/rptPictureView.h"
 #include "report/rptReport.h"
 #include "report/rptShapeView.h"
 
@@ -93,6 +95,49 @@ bool HasScriptHandlers(TrptComponent* Obj)
     return false;
 }
 
+// How far an object's drawing reaches. The surface draws bands itself, clipped texts and
+// the simple figures stay within their box and frame; anything else (texts running out of
+// their box, turned texts, dot-matrix output, dialog controls, objects of other modules)
+// may reach anywhere. Only objects whose drawing changes nothing in the report may be left
+// out of a paint that does not reach them: a data field's text is set from its field, a
+// line takes its straight form, when they are drawn.
+enum class TDrawReach : Byte { Anywhere, Bounded, BoundedNoEffects };
+
+TDrawReach DrawReach(TrptComponent* Obj)
+{
+    if (dynamic_cast<TrptBand*>(Obj))
+        return TDrawReach::BoundedNoEffects;
+    if (dynamic_cast<TrptDMPMemoView*>(Obj) || dynamic_cast<TrptDMPLineView*>(Obj))
+        return TDrawReach::Anywhere;
+    if (auto* memo = dynamic_cast<TrptCustomMemoView*>(Obj)) {
+        if (!memo->GetClipped() || memo->GetRotation() != 0)
+            return TDrawReach::Anywhere;
+        return memo->IsDataField() ? TDrawReach::Bounded : TDrawReach::BoundedNoEffects;
+    }
+    if (dynamic_cast<TrptCustomLineView*>(Obj) || dynamic_cast<TrptShapeView*>(Obj) ||
+        dynamic_cast<TrptPictureView*>(Obj))
+        return TDrawReach::Bounded;
+    return TDrawReach::Anywhere;
+}
+
+// Page pixels a view's lines reach beyond its box: a double frame line lies one width
+// outside, square caps and thick lines half a width more; a line's arrow heads stand out
+// by their width.
+Extended LineReach(TrptComponent* Obj)
+{
+    auto* view = dynamic_cast<TrptView*>(Obj);
+    if (!view)
+        return 0;
+    TrptFrame* frame = view->GetFrame();
+    Extended width = frame->GetWidth();
+    for (TrptFrameLine* line : {frame->GetLeftLine(), frame->GetTopLine(), frame->GetRightLine(), frame->GetBottomLine()})
+        width = std::max(width, line->GetWidth());
+    Extended reach = 2 * width;
+    if (auto* line = dynamic_cast<TrptCustomLineView*>(Obj))
+        reach += line->GetArrowWidth() + line->GetArrowLength();
+    return reach;
+}
+
 // The text at the right of a data band's caption: its dataset's name in the report, or
 // its own record count.
 String DataBandText(TrptDataBand* Band)
@@ -122,8 +167,7 @@ void TrptDesignSurface::Paint(TCanvas* Canvas)
 
 void TrptDesignSurface::DrawBackground(TCanvas* Canvas)
 {
-    const TSize size = view_ ? view_->SurfaceSize() : TSize{SurfaceBounds().Width(), SurfaceBounds().Height()};
-    const TRect clip = Canvas->GetClipRect();
+    const TSize size = ClientSize();
     TBrush* brush = Canvas->GetBrush();
     brush->SetStyle(bsSolid);
     brush->SetColor(workspaceColor_);
@@ -134,7 +178,7 @@ void TrptDesignSurface::DrawGrid(TCanvas* Canvas)
 {
     if (!showGrid_ || gridType_ == gtDataPage)
         return;
-    const TSize size = view_ ? view_->SurfaceSize() : TSize{SurfaceBounds().Width(), SurfaceBounds().Height()};
+    const TSize size = ClientSize();
     const TRect clip = Canvas->GetClipRect();
     if (gridType_ == gtCentimetres || gridType_ == gtInches) {
         // Lines every millimetre or tenth of an inch: centimetres show 5 and 10 mm lines,
@@ -174,14 +218,60 @@ void TrptDesignSurface::DrawGrid(TCanvas* Canvas)
     }
 }
 
+std::optional<TRect> TrptDesignSurface::PaintExtent(TrptComponent* Obj) const
+{
+    if (DrawReach(Obj) == TDrawReach::Anywhere)
+        return std::nullopt;
+    const Extended s = scale_;
+    const TrptFloatRect box = rptOrderedBox(Obj);
+    // Selection handles stand out by up to 4 pixels; one more for rounding.
+    const Integer m = Integer(std::ceil(LineReach(Obj) * s)) + 5;
+    TRect r{Integer(std::floor(box.Left * s)) - m, Integer(std::floor(box.Top * s)) - m,
+            Integer(std::ceil(box.Right * s)) + m + 1, Integer(std::ceil(box.Bottom * s)) + m + 1};
+    if (auto* band = dynamic_cast<TrptBand*>(Obj)) {
+        // A band's frame and caption run across the surface: a horizontal one over its
+        // whole width with the caption strip above, a vertical one down its whole height
+        // with the strip at its left.
+        const TSize size = ClientSize();
+        if (band->GetVertical()) {
+            r.Left = std::min(r.Left, Integer(std::floor((band->GetLeft() - bandCaptionHeight_) * s)) - m);
+            r.Top = std::min(r.Top, -m);
+            r.Bottom = std::max(r.Bottom, size.cy + m);
+        } else {
+            r.Top = std::min(r.Top, Integer(std::floor((band->GetTop() - bandCaptionHeight_) * s)) - m);
+            r.Left = std::min(r.Left, -m);
+            r.Right = std::max(r.Right, size.cx + m);
+        }
+    }
+    // The event mark and the ancestor mark at the top left corner.
+    const Extended l = Obj->GetAbsLeft(), t = Obj->GetAbsTop();
+    Integer markRight = Px(l + 8, s), markBottom = Px(t + 10, s);
+    if (Obj->IsAncestor()) {
+        TCustomImageList* images = rptDesignerButtonImages();
+        markRight = std::max(markRight, Px(l + 2, s) + images->GetWidth());
+        markBottom = std::max(markBottom, Px(t + 1, s) + images->GetHeight());
+    }
+    r.Right = std::max(r.Right, markRight + 2);
+    r.Bottom = std::max(r.Bottom, markBottom + 2);
+    return r;
+}
+
 void TrptDesignSurface::DrawObjects(TCanvas* Canvas)
 {
     if (!Objects)
         return;
+    // A paint of part of the surface leaves out the objects that cannot reach it.
+    HDC dc = Canvas->GetHandle();
     for (Integer i = 0; i < Objects->Count(); ++i) {
         TrptComponent* obj = rptListObject(Objects, i);
-        if (dynamic_cast<TrptReportComponent*>(obj))
-            DrawObject(Canvas, obj);
+        if (!dynamic_cast<TrptReportComponent*>(obj))
+            continue;
+        if (DrawReach(obj) == TDrawReach::BoundedNoEffects) {
+            const RECT extent = *PaintExtent(obj);
+            if (!RectVisible(dc, &extent))
+                continue;
+        }
+        DrawObject(Canvas, obj);
     }
     if (!buttonDown_)
         for (Integer i = 0; i < SelectedCount(); ++i)

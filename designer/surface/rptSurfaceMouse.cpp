@@ -243,6 +243,42 @@ void TrptDesignSurface::ApplyDelta(Extended Dx, Extended Dy)
     Repaint();
 }
 
+std::optional<std::vector<TRect>> TrptDesignSurface::MovingArea() const
+{
+    std::vector<TRect> area;
+    auto add = [&](TrptComponent* Obj) {
+        const std::optional<TRect> extent = PaintExtent(Obj);
+        if (extent)
+            area.push_back(*extent);
+        return extent.has_value();
+    };
+    for (Integer i = 0; i < SelectedCount(); ++i) {
+        TrptComponent* obj = Selected(i);
+        if (!add(obj))
+            return std::nullopt;
+        // What lies in a band moves with it.
+        TList* inner = obj->GetAllObjects();
+        for (Integer k = 0; k < inner->Count(); ++k)
+            if (!add(rptListObject(inner, k)))
+                return std::nullopt;
+    }
+    return area;
+}
+
+void TrptDesignSurface::RepaintMoved(const std::optional<std::vector<TRect>>& Before)
+{
+    if (!view_)
+        return;
+    std::optional<std::vector<TRect>> area = MovingArea();
+    if (!Before || !area) {
+        Repaint();
+        return;
+    }
+    area->insert(area->end(), Before->begin(), Before->end());
+    guides_->AddLineAreas(*area);
+    view_->RepaintSurfaceRects(*area);
+}
+
 bool TrptDesignSurface::DragMove(TShiftState Shift, Integer X, Integer Y)
 {
     Extended dx, dy;
@@ -261,6 +297,7 @@ bool TrptDesignSurface::DragMove(TShiftState Shift, Integer X, Integer Y)
     if (rptVerticalBand(first))
         dy = 0;
     objectsModified_ = true;
+    const std::optional<std::vector<TRect>> before = MovingArea();
     const Integer n = SelectedCount();
     for (Integer i = 0; i < n; ++i) {
         TrptComponent* obj = Selected(i);
@@ -276,7 +313,9 @@ bool TrptDesignSurface::DragMove(TShiftState Shift, Integer X, Integer Y)
         if (!OutOfBand(obj, top))
             obj->SetTop(top);
     }
-    ApplyDelta(dx, dy);
+    lastPoint_.X += dx;
+    lastPoint_.Y += dy;
+    RepaintMoved(before);
     dragReport_ = GetSelectionBounds();
     return true;
 }

@@ -88,6 +88,53 @@ TEST_F(Guides, AnEdgeMeetingAnotherObjectsEdgeShowsALine)
     EXPECT_EQ(other->GetLeft(), 300);
 }
 
+TEST_F(Guides, AMoveLinesUpWithTheObjectsThatMoveAlongWhereTheyAreNow)
+{
+    page->GetHGuides()->Clear();
+    page->GetVGuides()->Clear();
+    auto* twin = Memo(band, "Twin", 100, 250, 100, 20);
+    ShowPage();
+    auto has = [&](Extended X1, Extended Y1, Extended X2, Extended Y2) {
+        for (const TrptFloatRect& l : Lines())
+            if (l.Left == X1 && l.Top == Y1 && l.Right == X2 && l.Bottom == Y2)
+                return true;
+        return false;
+    };
+
+    // Two selected objects moving together: each lines up with the other only where the
+    // other is at this step, not where the gesture found it.
+    Select({memo, twin});
+    MoveTo(150, 110);
+    Press(150, 110);
+    MoveTo(200, 110);
+    EXPECT_TRUE(Lines().empty());
+    MoveTo(200, 140);
+    const std::vector<TrptFloatRect> expected = {MakeFloatRect(150, 250, 150, 100), MakeFloatRect(250, 250, 250, 100),
+                                                 MakeFloatRect(150, 100, 150, 250), MakeFloatRect(250, 100, 250, 250)};
+    const std::vector<TrptFloatRect> lines = Lines();
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(lines[i].Left == expected[i].Left && lines[i].Top == expected[i].Top &&
+                    lines[i].Right == expected[i].Right && lines[i].Bottom == expected[i].Bottom)
+            << i;
+    MoveTo(150, 140);
+    EXPECT_TRUE(Lines().empty());
+    Release(150, 140);
+
+    // A band moving down takes its objects along: its top meets the text's top on every
+    // step, where the text is now.
+    Select({band});
+    const Extended top = memo->GetAbsTop(), step = top - band->GetTop();
+    ASSERT_GT(step, 0);
+    MoveTo(500, 350);
+    Press(500, 350);
+    MoveTo(500, 350 + step);
+    EXPECT_TRUE(has(0, top, 100, top));
+    MoveTo(500, 350 + 2 * step);
+    EXPECT_TRUE(has(0, top + step, 100, top + step));
+    Release(500, 350 + 2 * step);
+}
+
 TEST_F(Guides, TheInsertionPreviewSnapsBothCorners)
 {
     Memo(band, "Anchor", 105.5, 300, 50, 20);

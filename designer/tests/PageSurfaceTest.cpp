@@ -406,6 +406,36 @@ TEST_F(PageSurface, TheFieldButtonIsOfferedOnTextInBandsWithFieldsAndPicksAField
     EXPECT_EQ(requests, 1);
 }
 
+TEST_F(PageSurface, AMoveRepaintsTheFieldButtonWhereverItIsDrawn)
+{
+    // The button sits at the text's own left, which in a vertical band is not its place on
+    // the page: the repaint of a move must take it in besides the text.
+    auto* column = Band<TrptMasterData>("Column", 0, 60);
+    column->SetVertical(true);
+    column->SetDataSet(customers);
+    column->SetBounds(200, 0, 150, 400);
+    TrptMemoView* memo = Memo(column, "Memo1", 20, 10, 100, 20);
+    ShowPage();
+    view.Size = {794, 1123};
+    MoveTo(memo->GetLeft() + 30, memo->GetAbsTop() + 5);
+    ASSERT_EQ(ps().GetFieldMemo(), memo);
+    const TRect before = ps().FieldButtonRect();
+    const Extended x = memo->GetAbsLeft() + 30, y = memo->GetAbsTop() + 5;
+    Press(x, y);
+    MoveTo(x + 8, y);
+    const TRect after = ps().FieldButtonRect();
+    ASSERT_NE(after, before);
+    auto covered = [&](const TRect& R) {
+        for (const TRect& r : view.RepaintedRects)
+            if (r.Left <= R.Left && r.Top <= R.Top && R.Right <= r.Right && R.Bottom <= r.Bottom)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(covered(before));
+    EXPECT_TRUE(covered(after));
+    Release(x + 8, y);
+}
+
 // ---- paste-follow, deletion -------------------------------------------------------------
 
 TEST_F(PageSurface, PastedObjectsFollowThePointerAndEscRemovesThem)

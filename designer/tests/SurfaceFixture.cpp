@@ -105,15 +105,19 @@ TrptMemoView* SurfaceTest::Memo(TrptComponent* Parent, const char* Name, Extende
     return memo;
 }
 
+void ListPageObjects(TList* Objects, TrptReport* Report, TrptPage* Page)
+{
+    Objects->Clear();
+    TList* all = Page->GetAllObjects();
+    for (Integer i = 0; i < all->Count(); ++i)
+        Objects->Add(all->Get(i));
+    Objects->Add(static_cast<TrptComponent*>(Report));
+    Objects->Add(static_cast<TrptComponent*>(Page));
+}
+
 void SurfaceTest::ShowPage()
 {
-    TList* objects = designer->GetObjects();
-    objects->Clear();
-    TList* all = page->GetAllObjects();
-    for (Integer i = 0; i < all->Count(); ++i)
-        objects->Add(all->Get(i));
-    objects->Add(static_cast<TrptComponent*>(&report));
-    objects->Add(static_cast<TrptComponent*>(page));
+    ListPageObjects(designer->GetObjects(), &report, page);
     Select({page});
     surface.UnlockInput();
     surface.AdjustBands(true);

@@ -58,10 +58,18 @@ private:
     HDC dc_;
 };
 
+// The designer window's object list of a page: its objects, then the report and the page.
+void ListPageObjects(TList* Objects, TrptReport* Report, TrptPage* Page);
+
 class RecordingView : public TrptSurfaceView {
 public:
     void RepaintSurface() override { ++Repaints; }
     void InvalidateSurface() override { ++Invalidations; }
+    void RepaintSurfaceRects(const std::vector<TRect>& Rects) override
+    {
+        ++Repaints;
+        RepaintedRects = Rects;
+    }
     void LayoutChanged() override { ++Layouts; }
     void PaperColorChanged() override {}
     void SetSurfaceCursor(TCursor C) override { Cursor = C; }
@@ -89,6 +97,8 @@ public:
     std::vector<TrptCustomMemoView*> Edited;
     std::vector<TPoint> Popups;
     std::vector<TPoint> Scrolls;
+    // The rectangles of the last repaint of part of the surface.
+    std::vector<TRect> RepaintedRects;
     RecordingCanvas Window;
 };
 

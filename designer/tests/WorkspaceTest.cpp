@@ -5,6 +5,7 @@
 #include "SurfaceFixture.h"
 
 #include "designer/surface/rptDesignerWorkspace.h"
+#include "designer/surface/rptGuides.h"
 #include "designer/surface/rptInplaceMemo.h"
 #include "designer/surface/rptMarginsPanel.h"
 #include "platform/gfx/testing/PictureTest.h"
@@ -12,7 +13,9 @@
 #include "platform/stdctrls/StdWindowClasses.h"
 #include "platform/testmain/TestPaths.h"
 #include "platform/ui/WinApi.h"
+#include "platform/gfx/Bitmap.h"
 #include "report/rptFrame.h"
+#include "report/rptShapeView.h"
 
 using namespace plat::test;
 
@@ -32,6 +35,25 @@ public:
             return;
         }
         TForm::Dispatch(Message);
+    }
+};
+
+// The surface keeping the alignment lines of the last drag step, which its paint draws
+// once and lets go.
+class TLineKeepingSurface : public TrptDesignSurface {
+public:
+    std::vector<TrptFloatRect> Lines;
+
+protected:
+    void AlignDelta(Extended& Dx, Extended& Dy, bool& Skip) override
+    {
+        TrptDesignSurface::AlignDelta(Dx, Dy, Skip);
+        Lines.clear();
+        TrptVirtualGuides* guides = GetGuideAligner()->GetGuides();
+        for (Integer i = 0; i < guides->GetCount(); ++i) {
+            const TrptGuideItem* g = guides->GetItems(i);
+            Lines.push_back(MakeFloatRect(g->X1, g->Y1, g->X2, g->Y2));
+        }
     }
 };
 
@@ -66,7 +88,9 @@ protected:
         box = new TScrollBox(form);
         box->SetParent(form);
         box->SetAlign(alClient);
-        workspace = new TrptDesignerWorkspace(form);
+        auto keeping = std::make_unique<TLineKeepingSurface>();
+        lineKeeper = keeping.get();
+        workspace = new TrptDesignerWorkspace(form, std::move(keeping));
         workspace->SetParent(box);
         surface = workspace->GetSurface();
         surface->Objects = designer->GetObjects();
@@ -78,12 +102,7 @@ protected:
         const Integer m = Integer(Round(10 * 3.77953));
         surface->SetPageDimensions(Integer(page->GetWidth()), Integer(page->GetHeight()), TRect{m, m, m, m});
         workspace->SetOrigin({10, 10});
-        TList* objects = designer->GetObjects();
-        TList* all = page->GetAllObjects();
-        for (Integer i = 0; i < all->Count(); ++i)
-            objects->Add(all->Get(i));
-        objects->Add(static_cast<TrptComponent*>(&report));
-        objects->Add(static_cast<TrptComponent*>(page));
+        destest::ListPageObjects(designer->GetObjects(), &report, page);
         designer->GetSelectedObjects()->Add(page);
         surface->UnlockInput();
         surface->AdjustBands(true);
@@ -122,6 +141,7 @@ protected:
     TScrollBox* box;
     TrptDesignerWorkspace* workspace;
     TrptDesignSurface* surface;
+    TLineKeepingSurface* lineKeeper;
     Integer modified = 0;
 };
 
@@ -261,6 +281,98 @@ TEST_F(Workspace, InPlaceEditingStartsWithoutTheFinalLineBreakOnAWhiteBackground
     EXPECT_EQ(editor->GetText(), "[Items.\"Name\"]");
     workspace->EndInplaceEdit();
     EXPECT_EQ(modified, 0);
+}
+
+// Each step of a drag repaints only what it changed: the moved objects where they were and
+// where they are, the alignment lines shown before and now. The window after every step
+// and after the release is compared with the whole surface painted afresh (with the
+// step's alignment lines): a part left out of the repaint shows as stale pixels.
+TEST_F(Workspace, EveryDragStepLeavesTheWindowAsAWholePaintWould)
+{
+    form->SetBounds(0, 0, 720, 900);
+    surface->SetShowGuides(true);
+    surface->GridAlign = false;
+    page->GetVGuides()->Add("300");
+    TrptComponent* header = page->FindObject("PageHeader1");
+    // A double frame standing out of its box, a small object with the event and ancestor
+    // marks larger than itself, a line with arrow heads, a text running out of its box.
+    auto* boxed = Memo(band, "Boxed", 180, 36, 60, 16, u"Boxed");
+    boxed->GetFrame()->SetTyp({ftLeft, ftRight, ftTop, ftBottom});
+    boxed->GetFrame()->SetStyle(fsDouble);
+    boxed->GetFrame()->SetWidth(5);
+    auto* tiny = Memo(band, "Tiny", 380, 40, 2, 2, u"");
+    tiny->FromAncestor = true;
+    tiny->OnBeforePrint = "TinyBeforePrint";
+    auto* arrow = new TrptLineView(band);
+    arrow->SetName("Arrow");
+    arrow->SetBounds(20, 50, 120, 0);
+    arrow->SetArrowStart(true);
+    arrow->SetArrowEnd(true);
+    arrow->SetArrowWidth(9);
+    auto* loose = Memo(header, "Loose", 10, 10, 40, 20, u"A text running far out of its box");
+    loose->SetClipped(false);
+    destest::ListPageObjects(designer->GetObjects(), &report, page);
+    surface->AdjustBands(true);
+    RunUntilIdle();
+
+    auto expectAsWholePaint = [&](const std::string& Where) {
+        const Picture shown = Snapshot(workspace);
+        TBitmap whole;
+        whole.SetSize(shown.width, shown.height);
+        TrptVirtualGuides* guides = surface->GetGuideAligner()->GetGuides();
+        if (surface->GetButtonDown())
+            for (const TrptFloatRect& l : lineKeeper->Lines)
+                guides->Add(l.Left, l.Top, l.Right, l.Bottom);
+        surface->Paint(whole.GetCanvas());
+        const Picture fresh = Snapshot(whole.GetHandle());
+        ASSERT_EQ(shown.width, fresh.width);
+        ASSERT_EQ(shown.height, fresh.height);
+        Integer stale = 0;
+        TRect at{};
+        for (Integer y = 0; y < shown.height; ++y)
+            for (Integer x = 0; x < shown.width; ++x)
+                if (shown.At(x, y) != fresh.At(x, y) && stale++ == 0)
+                    at = Bounds(x, y, 1, 1);
+        EXPECT_EQ(stale, 0) << Where << ": first at " << at.Left << "," << at.Top;
+    };
+    expectAsWholePaint("before");
+
+    struct Case {
+        std::vector<const char*> selected;
+        const char* pressed;
+        std::vector<TPoint> steps;
+    } cases[] = {
+        // Onto the title's left edge (alignment lines), then away from it and down.
+        {{"Right"}, "Right", {{-100, 0}, {8, 0}, {8, 0}, {0, 8}, {0, -30}}},
+        {{"Left", "Boxed", "Tiny", "Arrow"}, "Left", {{8, 0}, {8, 8}, {0, -16}, {40, 0}, {-3, 5}}},
+        // A band with everything in it.
+        {{"MasterData1"}, nullptr, {{0, 8}, {0, 8}, {0, -24}}},
+        {{"Loose"}, "Loose", {{8, 0}, {0, 8}}},
+    };
+    for (const Case& c : cases) {
+        TList* selection = designer->GetSelectedObjects();
+        selection->Clear();
+        for (const char* name : c.selected)
+            selection->Add(page->FindObject(name));
+        surface->SelectionChanged();
+        RunUntilIdle();
+        Advance(1000);
+        TrptComponent* pressed = c.pressed ? page->FindObject(c.pressed) : band;
+        // Inside the pressed object, clear of its corners (of the band: below its texts).
+        TPoint at = c.pressed ? At(pressed->GetAbsLeft() + 12, pressed->GetAbsTop() + 5)
+                              : At(320, pressed->GetAbsTop() + 57);
+        const std::string name = c.selected[0];
+        MoveMouse(ScreenPoint(workspace, at));
+        MouseDown(ScreenPoint(workspace, at));
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            at = {at.X + c.steps[i].X, at.Y + c.steps[i].Y};
+            MoveMouse(ScreenPoint(workspace, at));
+            expectAsWholePaint(name + " step " + std::to_string(i + 1));
+        }
+        MouseUp(ScreenPoint(workspace, at));
+        expectAsWholePaint(name + " released");
+    }
+    EXPECT_NEAR(page->FindObject("Right")->GetLeft(), 250 - 100 + 16, 1e-6);
 }
 
 TEST_F(Workspace, ThePicture)
