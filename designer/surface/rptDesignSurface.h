@@ -228,9 +228,9 @@ public:
     // Every object, its design-time marks and the selection handles.
     virtual void DrawObjects(TCanvas* Canvas);
     void DrawObject(TCanvas* Canvas, TrptComponent* Obj);
-    // The client pixels an object, its design-time marks and its selection handles can
-    // touch; none when its drawing may reach anywhere (text not clipped, kinds of objects
-    // whose drawing is not bounded).
+    // The client pixels an object and its design-time marks can touch (its selection
+    // handles aside); none when its drawing may reach anywhere (text not clipped, kinds
+    // of objects whose drawing is not bounded).
     std::optional<TRect> PaintExtent(TrptComponent* Obj) const;
     void DrawSelection(TCanvas* Canvas, TrptComponent* Obj);
     // A selection handle centred on the page point.
@@ -272,8 +272,9 @@ protected:
     // Advances the last point by the delta applied and repaints.
     void ApplyDelta(Extended Dx, Extended Dy);
     // The client area of the objects a move takes along (the selection and everything in
-    // it) and of the alignment lines shown; none when one of them may draw anywhere.
-    virtual std::optional<std::vector<TRect>> MovingArea() const;
+    // it), with their selection handles or without; none when one of them may draw
+    // anywhere.
+    virtual std::optional<std::vector<TRect>> MovingArea(bool WithHandles) const;
     // Repaints what a move changed: the moved objects where they were (Before) and where
     // they are, the alignment lines shown before and the ones collected now.
     void RepaintMoved(const std::optional<std::vector<TRect>>& Before);
@@ -319,6 +320,9 @@ protected:
     bool ignoreNextPress_ = false;
     bool inputLocked_ = false;
     bool objectsModified_ = false;
+    // The selection handles shown before the press are wiped out (by the press's repaint
+    // or the first step's): a move's repaint need not take them in.
+    bool handlesWiped_ = false;
     Byte insertState_ = isNone;
     TClass insertClass_ = nullptr;
     Word insertFlags_ = 0;

@@ -204,9 +204,9 @@ void TrptPageSurface::DrawObjects(TCanvas* Canvas)
     DrawFieldButton(Canvas);
 }
 
-std::optional<std::vector<TRect>> TrptPageSurface::MovingArea() const
+std::optional<std::vector<TRect>> TrptPageSurface::MovingArea(bool WithHandles) const
 {
-    std::optional<std::vector<TRect>> area = TrptDesignSurface::MovingArea();
+    std::optional<std::vector<TRect>> area = TrptDesignSurface::MovingArea(WithHandles);
     if (area && fieldMemo_ && host_->GetDropFields()) {
         TRect button = FieldButtonRect();
         InflateRect(button, 1, 1);

@@ -121,7 +121,7 @@ public:
     void DeleteObjects() override;
     void DrawObjects(TCanvas* Canvas) override;
     // With the field button, which follows its text object.
-    std::optional<std::vector<TRect>> MovingArea() const override;
+    std::optional<std::vector<TRect>> MovingArea(bool WithHandles) const override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;

@@ -120,19 +120,25 @@ TDrawReach DrawReach(TrptComponent* Obj)
     return TDrawReach::Anywhere;
 }
 
-// Page pixels a view's lines reach beyond its box: a double frame line lies one width
-// outside, square caps and thick lines half a width more; a line's arrow heads stand out
-// by their width.
+// Page pixels an object's lines reach beyond its box: frame lines (a double one lies one
+// width outside, square caps and thick lines half a width more), a text's underlines, a
+// figure's outline, a line's arrow heads; one more for a drop shadow's rounding. A text
+// draws frame lines only on the sides its frame has.
 Extended LineReach(TrptComponent* Obj)
 {
     auto* view = dynamic_cast<TrptView*>(Obj);
     if (!view)
         return 0;
     TrptFrame* frame = view->GetFrame();
+    Extended reach = frame->GetDropShadow() ? 1 : 0;
+    auto* memo = dynamic_cast<TrptCustomMemoView*>(Obj);
+    if (memo && frame->GetTyp().Empty() && !memo->GetUnderlines())
+        return reach;
     Extended width = frame->GetWidth();
-    for (TrptFrameLine* line : {frame->GetLeftLine(), frame->GetTopLine(), frame->GetRightLine(), frame->GetBottomLine()})
+    for (TrptFrameLine* line :
+         {frame->GetLeftLine(), frame->GetTopLine(), frame->GetRightLine(), frame->GetBottomLine()})
         width = std::max(width, line->GetWidth());
-    Extended reach = 2 * width;
+    reach += 2 * width;
     if (auto* line = dynamic_cast<TrptCustomLineView*>(Obj))
         reach += line->GetArrowWidth() + line->GetArrowLength();
     return reach;
@@ -224,35 +230,39 @@ std::optional<TRect> TrptDesignSurface::PaintExtent(TrptComponent* Obj) const
         return std::nullopt;
     const Extended s = scale_;
     const TrptFloatRect box = rptOrderedBox(Obj);
-    // Selection handles stand out by up to 4 pixels; one more for rounding.
-    const Integer m = Integer(std::ceil(LineReach(Obj) * s)) + 5;
-    TRect r{Integer(std::floor(box.Left * s)) - m, Integer(std::floor(box.Top * s)) - m,
-            Integer(std::ceil(box.Right * s)) + m + 1, Integer(std::ceil(box.Bottom * s)) + m + 1};
+    // The box's pixels as the drawing rounds them, its right and bottom lines included.
+    const Extended reach = LineReach(Obj);
+    const Integer m = reach > 0 ? Integer(std::ceil(reach * s)) + 1 : 0;
+    TRect r{Px(box.Left, s) - m, Px(box.Top, s) - m, Px(box.Right, s) + 1 + m, Px(box.Bottom, s) + 1 + m};
     if (auto* band = dynamic_cast<TrptBand*>(Obj)) {
         // A band's frame and caption run across the surface: a horizontal one over its
         // whole width with the caption strip above, a vertical one down its whole height
         // with the strip at its left.
         const TSize size = ClientSize();
         if (band->GetVertical()) {
-            r.Left = std::min(r.Left, Integer(std::floor((band->GetLeft() - bandCaptionHeight_) * s)) - m);
-            r.Top = std::min(r.Top, -m);
-            r.Bottom = std::max(r.Bottom, size.cy + m);
+            r.Left = std::min(r.Left, Px(band->GetLeft() - bandCaptionHeight_, s) - 1);
+            r.Top = std::min(r.Top, 0);
+            r.Bottom = std::max(r.Bottom, size.cy);
         } else {
-            r.Top = std::min(r.Top, Integer(std::floor((band->GetTop() - bandCaptionHeight_) * s)) - m);
-            r.Left = std::min(r.Left, -m);
-            r.Right = std::max(r.Right, size.cx + m);
+            r.Top = std::min(r.Top, Px(band->GetTop() - bandCaptionHeight_, s) - 1);
+            r.Left = std::min(r.Left, 0);
+            r.Right = std::max(r.Right, size.cx);
         }
     }
-    // The event mark and the ancestor mark at the top left corner.
+    // The corner marks, 4 pixels long whatever the object's size; the event mark and the
+    // ancestor mark at the top left corner.
     const Extended l = Obj->GetAbsLeft(), t = Obj->GetAbsTop();
-    Integer markRight = Px(l + 8, s), markBottom = Px(t + 10, s);
+    r.Left = std::min(r.Left, Px(box.Right - 3, s));
+    r.Top = std::min(r.Top, Px(box.Bottom - 3, s));
+    Integer markRight = std::max(Px(box.Left + 4, s), Px(l + 8, s)) + 1;
+    Integer markBottom = std::max(Px(box.Top + 4, s), Px(t + 10, s)) + 1;
     if (Obj->IsAncestor()) {
         TCustomImageList* images = rptDesignerButtonImages();
         markRight = std::max(markRight, Px(l + 2, s) + images->GetWidth());
         markBottom = std::max(markBottom, Px(t + 1, s) + images->GetHeight());
     }
-    r.Right = std::max(r.Right, markRight + 2);
-    r.Bottom = std::max(r.Bottom, markBottom + 2);
+    r.Right = std::max(r.Right, markRight);
+    r.Bottom = std::max(r.Bottom, markBottom);
     return r;
 }
 

@@ -146,6 +146,7 @@ void TrptDesignSurface::MouseDown(TMouseButton Button, TShiftState Shift, Intege
         else
             SelectionChanged();
     }
+    handlesWiped_ = selecting;
     if (Button == mbRight && view_ && view_->HasPopupMenu()) {
         mouseMode_ = mmIdle;
         buttonDown_ = false;
@@ -243,13 +244,17 @@ void TrptDesignSurface::ApplyDelta(Extended Dx, Extended Dy)
     Repaint();
 }
 
-std::optional<std::vector<TRect>> TrptDesignSurface::MovingArea() const
+std::optional<std::vector<TRect>> TrptDesignSurface::MovingArea(bool WithHandles) const
 {
+    // A handle stands out of its corner by up to 4 pixels.
+    const Integer handles = WithHandles ? 4 : 0;
     std::vector<TRect> area;
     auto add = [&](TrptComponent* Obj) {
-        const std::optional<TRect> extent = PaintExtent(Obj);
-        if (extent)
+        std::optional<TRect> extent = PaintExtent(Obj);
+        if (extent) {
+            InflateRect(*extent, handles, handles);
             area.push_back(*extent);
+        }
         return extent.has_value();
     };
     for (Integer i = 0; i < SelectedCount(); ++i) {
@@ -269,7 +274,8 @@ void TrptDesignSurface::RepaintMoved(const std::optional<std::vector<TRect>>& Be
 {
     if (!view_)
         return;
-    std::optional<std::vector<TRect>> area = MovingArea();
+    handlesWiped_ = true;
+    std::optional<std::vector<TRect>> area = MovingArea(false);
     if (!Before || !area) {
         Repaint();
         return;
@@ -297,7 +303,7 @@ bool TrptDesignSurface::DragMove(TShiftState Shift, Integer X, Integer Y)
     if (rptVerticalBand(first))
         dy = 0;
     objectsModified_ = true;
-    const std::optional<std::vector<TRect>> before = MovingArea();
+    const std::optional<std::vector<TRect>> before = MovingArea(!handlesWiped_);
     const Integer n = SelectedCount();
     for (Integer i = 0; i < n; ++i) {
         TrptComponent* obj = Selected(i);

@@ -295,7 +295,9 @@ TEST_F(Workspace, EveryDragStepLeavesTheWindowAsAWholePaintWould)
     page->GetVGuides()->Add("300");
     TrptComponent* header = page->FindObject("PageHeader1");
     // A double frame standing out of its box, a small object with the event and ancestor
-    // marks larger than itself, a line with arrow heads, a text running out of its box.
+    // marks (and corner marks) larger than itself, a line with arrow heads, a figure with
+    // a thick outline, a text with a drop shadow and underlines, a text running out of its
+    // box.
     auto* boxed = Memo(band, "Boxed", 180, 36, 60, 16, u"Boxed");
     boxed->GetFrame()->SetTyp({ftLeft, ftRight, ftTop, ftBottom});
     boxed->GetFrame()->SetStyle(fsDouble);
@@ -309,12 +311,26 @@ TEST_F(Workspace, EveryDragStepLeavesTheWindowAsAWholePaintWould)
     arrow->SetArrowStart(true);
     arrow->SetArrowEnd(true);
     arrow->SetArrowWidth(9);
+    auto* figure = new TrptShapeView(band);
+    figure->SetName("Figure");
+    figure->SetBounds(300, 34, 30, 20);
+    figure->GetFrame()->SetWidth(4);
+    auto* shadowed = Memo(band, "Shadowed", 330, 34, 40, 20, u"Shadow\nlines");
+    shadowed->GetFrame()->SetDropShadow(true);
+    shadowed->GetFrame()->SetShadowWidth(4);
+    shadowed->SetUnderlines(true);
     auto* loose = Memo(header, "Loose", 10, 10, 40, 20, u"A text running far out of its box");
     loose->SetClipped(false);
     destest::ListPageObjects(designer->GetObjects(), &report, page);
     surface->AdjustBands(true);
     RunUntilIdle();
 
+    // What the scroll box shows of the surface window.
+    auto visible = [&] {
+        const TRect b = workspace->GetBoundsRect();
+        return TRect{std::max(0, -b.Left), std::max(0, -b.Top), std::min(b.Width(), box->GetClientWidth() - b.Left),
+                     std::min(b.Height(), box->GetClientHeight() - b.Top)};
+    };
     auto expectAsWholePaint = [&](const std::string& Where) {
         const Picture shown = Snapshot(workspace);
         TBitmap whole;
@@ -329,14 +345,13 @@ TEST_F(Workspace, EveryDragStepLeavesTheWindowAsAWholePaintWould)
         ASSERT_EQ(shown.height, fresh.height);
         Integer stale = 0;
         TRect at{};
-        for (Integer y = 0; y < shown.height; ++y)
-            for (Integer x = 0; x < shown.width; ++x)
+        const TRect v = visible();
+        for (Integer y = v.Top; y < v.Bottom; ++y)
+            for (Integer x = v.Left; x < v.Right; ++x)
                 if (shown.At(x, y) != fresh.At(x, y) && stale++ == 0)
                     at = Bounds(x, y, 1, 1);
         EXPECT_EQ(stale, 0) << Where << ": first at " << at.Left << "," << at.Top;
     };
-    expectAsWholePaint("before");
-
     struct Case {
         std::vector<const char*> selected;
         const char* pressed;
@@ -344,35 +359,50 @@ TEST_F(Workspace, EveryDragStepLeavesTheWindowAsAWholePaintWould)
     } cases[] = {
         // Onto the title's left edge (alignment lines), then away from it and down.
         {{"Right"}, "Right", {{-100, 0}, {8, 0}, {8, 0}, {0, 8}, {0, -30}}},
-        {{"Left", "Boxed", "Tiny", "Arrow"}, "Left", {{8, 0}, {8, 8}, {0, -16}, {40, 0}, {-3, 5}}},
+        {{"Left", "Boxed", "Tiny", "Arrow", "Figure", "Shadowed"},
+         "Left",
+         {{8, 0}, {8, 8}, {0, -16}, {40, 0}, {-3, 5}}},
         // A band with everything in it.
         {{"MasterData1"}, nullptr, {{0, 8}, {0, 8}, {0, -24}}},
         {{"Loose"}, "Loose", {{8, 0}, {0, 8}}},
     };
-    for (const Case& c : cases) {
-        TList* selection = designer->GetSelectedObjects();
-        selection->Clear();
-        for (const char* name : c.selected)
-            selection->Add(page->FindObject(name));
-        surface->SelectionChanged();
+    TrptComponent* right = page->FindObject("Right");
+    const Extended rightLeft = right->GetLeft();
+    // At a scale the pixels of an object round differently.
+    for (const Extended scale : {1.0, 1.5}) {
+        surface->SetScale(scale);
         RunUntilIdle();
-        Advance(1000);
-        TrptComponent* pressed = c.pressed ? page->FindObject(c.pressed) : band;
-        // Inside the pressed object, clear of its corners (of the band: below its texts).
-        TPoint at = c.pressed ? At(pressed->GetAbsLeft() + 12, pressed->GetAbsTop() + 5)
-                              : At(320, pressed->GetAbsTop() + 57);
-        const std::string name = c.selected[0];
-        MoveMouse(ScreenPoint(workspace, at));
-        MouseDown(ScreenPoint(workspace, at));
-        for (size_t i = 0; i < c.steps.size(); ++i) {
-            at = {at.X + c.steps[i].X, at.Y + c.steps[i].Y};
+        auto client = [&](Extended X, Extended Y) {
+            return TPoint{Integer(Round(X * scale)), Integer(Round(Y * scale))};
+        };
+        const std::string at1 = " at scale " + std::to_string(scale);
+        expectAsWholePaint("before" + at1);
+        for (const Case& c : cases) {
+            TList* selection = designer->GetSelectedObjects();
+            selection->Clear();
+            for (const char* name : c.selected)
+                selection->Add(page->FindObject(name));
+            surface->SelectionChanged();
+            RunUntilIdle();
+            Advance(1000);
+            TrptComponent* pressed = c.pressed ? page->FindObject(c.pressed) : band;
+            // Inside the pressed object, clear of its corners (of the band: below its texts).
+            TPoint at = c.pressed ? client(pressed->GetAbsLeft() + 12, pressed->GetAbsTop() + 5)
+                                  : client(280, pressed->GetAbsTop() + 57);
+            const std::string name = c.selected[0] + at1;
             MoveMouse(ScreenPoint(workspace, at));
-            expectAsWholePaint(name + " step " + std::to_string(i + 1));
+            MouseDown(ScreenPoint(workspace, at));
+            for (size_t i = 0; i < c.steps.size(); ++i) {
+                at = {at.X + c.steps[i].X, at.Y + c.steps[i].Y};
+                MoveMouse(ScreenPoint(workspace, at));
+                expectAsWholePaint(name + " step " + std::to_string(i + 1));
+            }
+            MouseUp(ScreenPoint(workspace, at));
+            expectAsWholePaint(name + " released");
         }
-        MouseUp(ScreenPoint(workspace, at));
-        expectAsWholePaint(name + " released");
     }
-    EXPECT_NEAR(page->FindObject("Right")->GetLeft(), 250 - 100 + 16, 1e-6);
+    // Both passes moved it: 84 client pixels left at either scale.
+    EXPECT_NEAR(right->GetLeft(), rightLeft - 84 - 84 / 1.5, 1e-6);
 }
 
 TEST_F(Workspace, ThePicture)
