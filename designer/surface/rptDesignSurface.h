@@ -338,4 +338,6 @@ protected:
 
 private:
     void UpdateBandCaptionHeight();
+    // PaintExtent of an object whose drawing is bounded.
+    TRect BoundedExtent(TrptComponent* Obj) const;
 };

@@ -34,11 +34,11 @@ TPoint ClientPoint(Extended X, Extended Y, Extended Scale)
     return {Integer(Round(X * Scale)), Integer(Round(Y * Scale))};
 }
 
-// The client pixels of a line one pixel wide.
+// The client pixels of a line one pixel wide (its end point included).
 TRect LineArea(const TrptGuideItem* Line, Extended Scale)
 {
     const TPoint a = ClientPoint(Line->X1, Line->Y1, Scale), b = ClientPoint(Line->X2, Line->Y2, Scale);
-    return {std::min(a.X, b.X) - 1, std::min(a.Y, b.Y) - 1, std::max(a.X, b.X) + 2, std::max(a.Y, b.Y) + 2};
+    return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1};
 }
 
 } // namespace

@@ -105,15 +105,15 @@ enum class TDrawReach : Byte { Anywhere, Bounded, BoundedNoEffects };
 
 TDrawReach DrawReach(TrptComponent* Obj)
 {
-    if (dynamic_cast<TrptBand*>(Obj))
-        return TDrawReach::BoundedNoEffects;
-    if (dynamic_cast<TrptDMPMemoView*>(Obj) || dynamic_cast<TrptDMPLineView*>(Obj))
-        return TDrawReach::Anywhere;
     if (auto* memo = dynamic_cast<TrptCustomMemoView*>(Obj)) {
-        if (!memo->GetClipped() || memo->GetRotation() != 0)
+        if (dynamic_cast<TrptDMPMemoView*>(Obj) || !memo->GetClipped() || memo->GetRotation() != 0)
             return TDrawReach::Anywhere;
         return memo->IsDataField() ? TDrawReach::Bounded : TDrawReach::BoundedNoEffects;
     }
+    if (dynamic_cast<TrptBand*>(Obj))
+        return TDrawReach::BoundedNoEffects;
+    if (dynamic_cast<TrptDMPLineView*>(Obj))
+        return TDrawReach::Anywhere;
     if (dynamic_cast<TrptCustomLineView*>(Obj) || dynamic_cast<TrptShapeView*>(Obj) ||
         dynamic_cast<TrptPictureView*>(Obj))
         return TDrawReach::Bounded;
@@ -228,6 +228,11 @@ std::optional<TRect> TrptDesignSurface::PaintExtent(TrptComponent* Obj) const
 {
     if (DrawReach(Obj) == TDrawReach::Anywhere)
         return std::nullopt;
+    return BoundedExtent(Obj);
+}
+
+TRect TrptDesignSurface::BoundedExtent(TrptComponent* Obj) const
+{
     const Extended s = scale_;
     const TrptFloatRect box = rptOrderedBox(Obj);
     // The box's pixels as the drawing rounds them, its right and bottom lines included.
@@ -277,7 +282,7 @@ void TrptDesignSurface::DrawObjects(TCanvas* Canvas)
         if (!dynamic_cast<TrptReportComponent*>(obj))
             continue;
         if (DrawReach(obj) == TDrawReach::BoundedNoEffects) {
-            const RECT extent = *PaintExtent(obj);
+            const RECT extent = BoundedExtent(obj);
             if (!RectVisible(dc, &extent))
                 continue;
         }
