@@ -507,15 +507,15 @@ void TrptComponent::Clear()
                 --report->freeingObjects_;
         }
     } done{report};
-    Integer i = 0;
-    while (i < ChildCount()) {
+    // Last child first: objects leave their owner's component list, which is in the order
+    // they were made, from its end, so clearing a large report stays linear. Freeing one
+    // child may free others of the list: the index is held within the list's count.
+    for (Integer i = ChildCount() - 1; i >= 0; i = std::min(i - 1, ChildCount() - 1)) {
         TrptComponent* child = Child(i);
-        if (child->GetComponentState().Contains(csAncestor)) {
+        if (child->GetComponentState().Contains(csAncestor))
             child->Clear();
-            ++i;
-        } else {
+        else
             delete child;   // leaves Objects itself
-        }
     }
 }
 
