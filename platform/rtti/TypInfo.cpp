@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <string_view>
 #include <typeindex>
+#include <unordered_map>
 
 namespace plat {
 
@@ -526,22 +528,75 @@ TPropList BuildPropList(TClass cls, bool sorted)
 
 } // namespace
 
+namespace {
+
+// Property names compared as SameText does for identifiers: ASCII letters in either case.
+char FoldedByte(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 32) : c;
+}
+
+struct FoldedHash {
+    size_t operator()(std::string_view s) const noexcept
+    {
+        size_t h = 14695981039346656037ull;
+        for (char c : s)
+            h = (h ^ Byte(FoldedByte(c))) * 1099511628211ull;
+        return h;
+    }
+};
+
+struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const noexcept
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (FoldedByte(a[i]) != FoldedByte(b[i]))
+                return false;
+        return true;
+    }
+};
+
+// What is known of one class's properties on this thread: its lists and its properties by
+// name (the first found from the class up, so a re-published property wins). Writing a
+// report asks for the list of every object it writes, reading it for a property of every
+// attribute: each is built once per class (per thread, so that threads need no lock) and
+// again once any class publishes more or again, which may replace entries.
+struct ClassProperties {
+    unsigned published = ~0u;
+    bool listBuilt = false;
+    bool sortedBuilt = false;
+    bool namesBuilt = false;
+    TPropList list;
+    TPropList sorted;
+    std::unordered_map<std::string_view, PPropInfo, FoldedHash, FoldedEqual> byName;
+};
+
+ClassProperties& PropertiesOf(TClass cls)
+{
+    thread_local std::unordered_map<TClass, ClassProperties> cache;
+    ClassProperties& known = cache[cls];
+    const unsigned published = publishedProperties.load(std::memory_order_acquire);
+    if (known.published != published) {
+        known = ClassProperties();
+        known.published = published;
+    }
+    return known;
+}
+
+} // namespace
+
 TPropList GetPropList(TClass cls, bool sorted)
 {
-    // Writing a report asks for the list of every object it writes: each class's list is
-    // built once (per thread, so that threads need no lock).
-    struct Cached {
-        unsigned published = ~0u;
-        TPropList list;
-    };
-    thread_local std::map<std::pair<TClass, bool>, Cached> cache;
-    Cached& cached = cache[{cls, sorted}];
-    const unsigned published = publishedProperties.load(std::memory_order_acquire);
-    if (cached.published != published) {
-        cached.list = BuildPropList(cls, sorted);
-        cached.published = published;
+    ClassProperties& known = PropertiesOf(cls);
+    bool& built = sorted ? known.sortedBuilt : known.listBuilt;
+    TPropList& list = sorted ? known.sorted : known.list;
+    if (!built) {
+        list = BuildPropList(cls, sorted);
+        built = true;
     }
-    return cached.list;
+    return list;
 }
 
 TPropList GetPropList(const TObject* obj, bool sorted)
@@ -551,15 +606,18 @@ TPropList GetPropList(const TObject* obj, bool sorted)
 
 PPropInfo GetPropInfo(TClass cls, const String& name)
 {
-    // Subclasses first, so a re-published property wins.
-    for (TClass c = cls; c; c = c->Parent) {
-        if (!c->Rtti)
-            continue;
-        for (auto& p : c->Rtti->props)
-            if (SameText(p->Name, name))
-                return p.get();
+    if (!cls)
+        return nullptr;
+    ClassProperties& known = PropertiesOf(cls);
+    if (!known.namesBuilt) {
+        for (TClass c = cls; c; c = c->Parent)
+            if (c->Rtti)
+                for (auto& p : c->Rtti->props)
+                    known.byName.emplace(std::string_view(p->Name), p.get());
+        known.namesBuilt = true;
     }
-    return nullptr;
+    auto it = known.byName.find(std::string_view(name));
+    return it == known.byName.end() ? nullptr : it->second;
 }
 
 PPropInfo GetPropInfo(const TObject* obj, const String& name)

@@ -253,6 +253,48 @@ TEST_F(RttiProperties, ListsFollowPropertiesPublishedAfterTheyWereRead)
     EXPECT_EQ(names(GetPropList(TListedBase::StaticClass(), true)), "Early=3");
 }
 
+class TLookupBase : public TPersistent {
+    TALO_CLASS(TLookupBase, TPersistent)
+public:
+    Integer GetValue() const { return value_; }
+    void SetValue(Integer v) { value_ = v; }
+
+private:
+    Integer value_ = 0;
+};
+
+class TLookupDerived : public TLookupBase {
+    TALO_CLASS(TLookupDerived, TLookupBase)
+public:
+    Integer GetOwn() const { return 1; }
+};
+
+// Properties found by name are kept per class too: a lookup follows what is published
+// after it, in the class or an ancestor, and a subclass's own entry wins over its parent's.
+TEST_F(RttiProperties, LookupsByNameFollowPropertiesPublishedAfterThem)
+{
+    const TClass derived = TLookupDerived::StaticClass();
+    EXPECT_EQ(GetPropInfo(derived, "Later"), nullptr);
+    plat::Published<TLookupBase>().Property("Later", &TLookupBase::GetValue, &TLookupBase::SetValue);
+    PPropInfo later = GetPropInfo(derived, "later");
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->Owner, TLookupBase::StaticClass());
+    EXPECT_FALSE(later->HasDefault);
+
+    plat::Published<TLookupBase>().Property("Later", &TLookupBase::GetValue, &TLookupBase::SetValue).Default(4);
+    ASSERT_NE(GetPropInfo(derived, "LATER"), nullptr);
+    EXPECT_TRUE(GetPropInfo(derived, "LATER")->HasDefault);
+
+    plat::Published<TLookupDerived>().Property("Later", &TLookupDerived::GetOwn);
+    EXPECT_EQ(GetPropInfo(derived, "Later")->Owner, derived);
+    EXPECT_EQ(GetPropInfo(TLookupBase::StaticClass(), "Later")->Owner, TLookupBase::StaticClass());
+
+    // Names that differ beyond the case of ASCII letters are other names.
+    for (const char* other : {"Late", "Laterr", "L\xC1ter", "", "Later "})
+        EXPECT_EQ(GetPropInfo(derived, other), nullptr) << other;
+    EXPECT_EQ(GetPropInfo(TClass(nullptr), "Later"), nullptr);
+}
+
 class TSampleDerived : public TSample {
     TALO_CLASS(TSampleDerived, TSample)
 public:
