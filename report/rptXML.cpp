@@ -10,6 +10,8 @@
 #include "report/rptUtils.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <new>
 
 namespace {
@@ -65,27 +67,41 @@ size_t FindAttribute(const String& text, const String& name, size_t& valueStart)
 // ---------------------------------------------------------------------------------------
 // Escaping
 
+void AppendReportXMLText(String& Out, std::string_view Text)
+{
+    size_t plain = 0;   // the start of the bytes not yet copied
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const char* reference;
+        size_t length = 1;
+        switch (Text[i]) {
+        case '\n': reference = "&#10;"; break;
+        case '\r': reference = "&#13;"; break;
+        case '"': reference = "&#34;"; break;
+        case '&':
+            if (Text.compare(i, 6, "&quot;") == 0) {
+                reference = "&#34;";
+                length = 6;
+            } else {
+                reference = "&#38;";
+            }
+            break;
+        case '<': reference = "&#60;"; break;
+        case '>': reference = "&#62;"; break;
+        default: continue;
+        }
+        Out.append(Text, plain, i - plain);
+        Out += reference;
+        i += length - 1;
+        plain = i + 1;
+    }
+    Out.append(Text, plain, String::npos);
+}
+
 String EscapeReportXMLText(const String& Text)
 {
     String out;
     out.reserve(Text.size() + 16);
-    for (size_t i = 0; i < Text.size(); ++i) {
-        const char c = Text[i];
-        if (c == '&' && StartsWithAt(Text, i, "&quot;")) {
-            out += "&#34;";
-            i += 5;
-            continue;
-        }
-        switch (c) {
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        case '"': out += "&#34;"; break;
-        case '&': out += "&#38;"; break;
-        case '<': out += "&#60;"; break;
-        case '>': out += "&#62;"; break;
-        default: out += c; break;
-        }
-    }
+    AppendReportXMLText(out, Text);
     return out;
 }
 
@@ -137,6 +153,15 @@ String UnescapeXMLText(const String& Text)
 
 String FloatToXMLText(Extended Value)
 {
+    // The common numbers (neither zero nor very large or small) have the same fifteen
+    // significant digits in the plain decimal form from to_chars, which also writes '.'
+    // whatever the locale; an exponent form is the general formatter's business.
+    if (Value != 0 && std::isfinite(Value)) {
+        char text[40];
+        const auto end = std::to_chars(text, text + sizeof text, double(Value), std::chars_format::general, 15);
+        if (end.ec == std::errc() && std::find(text, end.ptr, 'e') == end.ptr)
+            return String(text, end.ptr);
+    }
     String s = FloatToStr(Value);
     const char sep = FormatSettings.DecimalSeparator;
     if (sep != '.')
@@ -484,9 +509,14 @@ TrptXMLWriter::TrptXMLWriter(TStream* Stream, bool Indented, TStream* TempStream
 
 TrptXMLWriter::~TrptXMLWriter() = default;
 
-void TrptXMLWriter::Put(const String& Text)
+void TrptXMLWriter::Put(std::string_view Text)
 {
     buffer_ += Text;
+    FlushFull();
+}
+
+void TrptXMLWriter::FlushFull()
+{
     if (buffer_.size() > kBufferSize)
         Flush();
 }
@@ -510,25 +540,43 @@ void TrptXMLWriter::WriteItem(TrptXMLItem* Item, Integer Level)
     const bool readBack = temp_ && Item->GetUnloadable() && !Item->GetLoaded();
     if (readBack)
         ReadItemAt(temp_, Item->GetOffset(), Item);
-    const String indent = indented_ ? String(size_t(Level) * 2, ' ') : String();
-    const String lineEnd = indented_ ? "\r\n" : "";
-    String line = indent + "<" + Item->GetName();
+    const size_t indent = indented_ ? size_t(Level) * 2 : 0;
+    const std::string_view lineEnd = indented_ ? "\r\n" : "";
+    const String& name = Item->GetName();
+    buffer_.append(indent, ' ');
+    buffer_ += '<';
+    buffer_ += name;
     const String& text = Item->GetText();
-    if (!text.empty())
-        line += text[0] == ' ' ? text : " " + text;
+    if (!text.empty()) {
+        if (text[0] != ' ')
+            buffer_ += ' ';
+        buffer_ += text;
+    }
     if (Item->GetUnloadable())
-        line += kUnloadedMark;
-    if (Item->Count() > 0)
-        line += ">";
-    else if (!Item->GetValue().empty())
-        line += ">" + Item->GetValue() + "</" + Item->GetName() + ">";
-    else
-        line += "/>";
-    Put(line + lineEnd);
+        buffer_ += kUnloadedMark;
+    if (Item->Count() > 0) {
+        buffer_ += '>';
+    } else if (!Item->GetValue().empty()) {
+        buffer_ += '>';
+        buffer_ += Item->GetValue();
+        buffer_ += "</";
+        buffer_ += name;
+        buffer_ += '>';
+    } else {
+        buffer_ += "/>";
+    }
+    buffer_ += lineEnd;
+    FlushFull();
     for (Integer i = 0; i < Item->Count(); ++i)
         WriteItem(Item->GetItem(i), Level + 1);
-    if (Item->Count() > 0)
-        Put(indent + "</" + Item->GetName() + ">" + lineEnd);
+    if (Item->Count() > 0) {
+        buffer_.append(indent, ' ');
+        buffer_ += "</";
+        buffer_ += name;
+        buffer_ += '>';
+        buffer_ += lineEnd;
+        FlushFull();
+    }
     if (readBack)
         Item->Clear();
 }

@@ -14,6 +14,7 @@
 #include "platform/core/Object.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class TStream;
@@ -25,6 +26,8 @@ TALO_EXCEPTION(TrptInvalidXMLException, Exception, "Invalid file format");
 // The six characters LF, CR, '"', '&', '<', '>' as decimal character references; the
 // six characters "&quot;" become "&#34;" as a whole. All other bytes pass unchanged.
 String EscapeReportXMLText(const String& Text);
+// The same, appended to Out.
+void AppendReportXMLText(String& Out, std::string_view Text);
 // Decimal references "&#NNN;" (code modulo 256), "&quot;", "&amp;", "&lt;", "&gt;".
 // A reference that is not well formed stays as it is.
 String UnescapeXMLText(const String& Text);
@@ -68,7 +71,7 @@ public:
     void SetName(const String& Value) { name_ = Value; }
     // The attribute text as read or built, without the tag name.
     const String& GetText() const { return text_; }
-    void SetText(const String& Value) { text_ = Value; }
+    void SetText(String Value) { text_ = std::move(Value); }
     // Text content written between the tags of a childless item (never read back).
     const String& GetValue() const { return value_; }
     void SetValue(const String& Value) { value_ = Value; }
@@ -146,7 +149,9 @@ public:
     void Flush();
 
 private:
-    void Put(const String& Text);
+    void Put(std::string_view Text);
+    // Hands the buffer to the stream once it holds more than a block.
+    void FlushFull();
 
     TStream* stream_;
     bool indented_;

@@ -16,16 +16,26 @@
 #include "report/rptWideStrings.h"
 #include "report/rptXML.h"
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace {
+
+// The object as a T when its class is T or derives from it (the class metadata, cheaper
+// than dynamic_cast in the writer's loops); nullptr otherwise.
+template <class T>
+T* AsClass(TObject* obj)
+{
+    return obj && obj->InheritsFrom(T::StaticClass()) ? static_cast<T*>(obj) : nullptr;
+}
 
 // Sets the writing flag of the report objects among obj and its ancestor while the
 // object's properties are written (form-data writers look at it).
 class WritingScope {
 public:
     WritingScope(TPersistent* obj, TPersistent* ancestor)
-        : a_(dynamic_cast<TrptComponent*>(obj)), b_(dynamic_cast<TrptComponent*>(ancestor))
+        : a_(AsClass<TrptComponent>(obj)), b_(AsClass<TrptComponent>(ancestor))
     {
         if (a_) {
             oldA_ = a_->Writing;
@@ -141,11 +151,6 @@ void TrptXMLSerializer::AddError(const String& Message)
     errors_->Add(Message);
 }
 
-String TrptXMLSerializer::EncodeString(const String& Value) const
-{
-    return EscapeReportXMLText(LegacyFormat ? Value : AnsiToUtf8(Value));
-}
-
 String TrptXMLSerializer::DecodeString(const String& Raw) const
 {
     const String text = UnescapeXMLText(Raw);
@@ -169,18 +174,52 @@ String TrptXMLSerializer::PropDataOf(TPersistent* Obj)
 String TrptXMLSerializer::PropertiesToXML(TPersistent* Obj, const String& Prefix,
                                           TPersistent* Ancestor)
 {
-    auto* component = dynamic_cast<TrptComponent*>(Obj);
+    String out;
+    AppendProperties(out, Obj, Prefix, Ancestor);
+    return out;
+}
+
+void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const String& Prefix,
+                                         TPersistent* Ancestor)
+{
+    auto* component = AsClass<TrptComponent>(Obj);
     if (!Ancestor && component && AncestorLookup)
         Ancestor = AncestorLookup(component->GetName());
     if (Ancestor && Ancestor->ClassType() != Obj->ClassType())
         Ancestor = nullptr;   // only an object of the same class can be compared with
     WritingScope writing(Obj, Ancestor);
 
-    String out;
-    auto put = [&](const String& name, const String& text) {
-        if (!text.empty())
-            out += " " + Prefix + name + "=\"" + text + "\"";
+    // An attribute whose value is escaped straight into Out: open writes ' Prefix Name="',
+    // close the closing quote, or takes the attribute back out when its value is empty.
+    size_t attributeStart = 0;
+    size_t valueStart = 0;
+    auto open = [&](std::string_view name) {
+        attributeStart = Out.size();
+        Out += ' ';
+        Out += Prefix;
+        Out += name;
+        Out += "=\"";
+        valueStart = Out.size();
     };
+    auto close = [&] {
+        if (Out.size() == valueStart)
+            Out.resize(attributeStart);
+        else
+            Out += '"';
+    };
+    auto put = [&](std::string_view name, std::string_view text) {
+        if (text.empty())
+            return;
+        open(name);
+        Out += text;
+        Out += '"';
+    };
+    auto putString = [&](std::string_view name, const String& value) {
+        open(name);
+        AppendReportXMLText(Out, LegacyFormat ? value : AnsiToUtf8(value));
+        close();
+    };
+    char number[24];
     for (PPropInfo prop : GetPropList(Obj)) {
         if (!IsStoredProp(Obj, prop))
             continue;
@@ -194,9 +233,12 @@ String TrptXMLSerializer::PropertiesToXML(TPersistent* Obj, const String& Prefix
                 write = value != prop->Access->GetOrd(Ancestor);
             else
                 write = !prop->HasDefault || value != prop->Default;
-            if (write)
-                put(prop->Name, kind == tkEnumeration ? GetEnumName(prop->PropType, Integer(value))
-                                                      : IntToStr(value));
+            if (!write)
+                continue;
+            if (kind == tkEnumeration)
+                put(prop->Name, GetEnumName(prop->PropType, Integer(value)));
+            else
+                put(prop->Name, std::string_view(number, size_t(std::to_chars(number, number + sizeof number, value).ptr - number)));
         } else if (kind == tkFloat) {
             const Extended value = GetFloatProp(Obj, prop);
             if (!Ancestor || std::fabs(value - GetFloatProp(Ancestor, prop)) >= 0.000001)
@@ -204,17 +246,17 @@ String TrptXMLSerializer::PropertiesToXML(TPersistent* Obj, const String& Prefix
         } else if (kind == tkString || kind == tkLString || kind == tkWString) {
             const String value = GetStrProp(Obj, prop);
             if (WriteDefaults || (Ancestor ? value != GetStrProp(Ancestor, prop) : !value.empty()))
-                put(prop->Name, EncodeString(value));
+                putString(prop->Name, value);
         } else if (kind == tkVariant) {
             const String value = VariantText(prop->Access->GetVar(Obj));
             if (!Ancestor || value != VariantText(prop->Access->GetVar(Ancestor)))
-                put(prop->Name, EncodeString(value));
+                putString(prop->Name, value);
         } else if (kind == tkClass) {
             TObject* value = GetObjectProp(Obj, prop);
             TObject* before = Ancestor ? GetObjectProp(Ancestor, prop) : nullptr;
             if (IsComponentType(prop)) {
-                auto* comp = dynamic_cast<TComponent*>(value);
-                auto* old = dynamic_cast<TComponent*>(before);
+                auto* comp = AsClass<TComponent>(value);
+                auto* old = AsClass<TComponent>(before);
                 if (!Ancestor) {
                     if (comp)
                         put(prop->Name, ComponentReferencePath(owner_, comp));
@@ -222,16 +264,15 @@ String TrptXMLSerializer::PropertiesToXML(TPersistent* Obj, const String& Prefix
                            (comp && !SameText(comp->GetName(), old->GetName()))) {
                     put(prop->Name, comp ? ComponentReferencePath(owner_, comp) : String("nil"));
                 }
-            } else if (auto* strings = dynamic_cast<TStrings*>(value)) {
+            } else if (auto* strings = AsClass<TStrings>(value)) {
                 const String text = JoinedLines(strings->GetText());
-                auto* old = dynamic_cast<TStrings*>(before);
+                auto* old = AsClass<TStrings>(before);
                 if (!old || text != JoinedLines(old->GetText()))
-                    put(prop->Name + ".Text", EncodeString(text));
-            } else if (dynamic_cast<TWideStrings*>(value)) {
+                    putString(prop->Name + ".Text", text);
+            } else if (AsClass<TWideStrings>(value)) {
                 // Wide lists are not attributes (text objects carry theirs as Text).
-            } else if (auto* sub = dynamic_cast<TPersistent*>(value)) {
-                out += PropertiesToXML(sub, Prefix + prop->Name + ".",
-                                       dynamic_cast<TPersistent*>(before));
+            } else if (auto* sub = AsClass<TPersistent>(value)) {
+                AppendProperties(Out, sub, Prefix + prop->Name + ".", AsClass<TPersistent>(before));
             }
         }
         // Methods, 64-bit integers and other kinds are not written.
@@ -240,10 +281,13 @@ String TrptXMLSerializer::PropertiesToXML(TPersistent* Obj, const String& Prefix
     if (component) {
         if (TWideStrings* lines = component->TextLines()) {
             const WideString text = JoinedLines(lines->GetText());
-            auto* ancestor = dynamic_cast<TrptComponent*>(Ancestor);
+            auto* ancestor = AsClass<TrptComponent>(Ancestor);
             TWideStrings* before = ancestor ? ancestor->TextLines() : nullptr;
-            if (!before || text != JoinedLines(before->GetText()))
-                put("Text", EscapeReportXMLText(WideToUtf8(text)));
+            if (!before || text != JoinedLines(before->GetText())) {
+                open("Text");
+                AppendReportXMLText(Out, WideToUtf8(text));
+                close();
+            }
         }
     }
 
@@ -260,15 +304,20 @@ String TrptXMLSerializer::PropertiesToXML(TPersistent* Obj, const String& Prefix
             put("PropData", StreamToHexText(&bytes));
         }
     }
-    return out;
 }
 
 void TrptXMLSerializer::WriteObject(TrptComponent* Obj, TrptXMLItem* Item, bool SaveChildren,
                                     bool Copying, bool IsRoot)
 {
     Item->SetName(Obj->IsAncestor() && !Copying ? String("inherited") : Obj->ClassName());
-    const String properties = PropertiesToXML(Obj);
-    Item->SetText(IsRoot ? properties : "Name=\"" + Obj->GetName() + "\"" + properties);
+    String text;
+    if (!IsRoot) {
+        text = "Name=\"";
+        text += Obj->GetName();
+        text += '"';
+    }
+    AppendProperties(text, Obj, String(), nullptr);
+    Item->SetText(std::move(text));
     if (!SaveChildren)
         return;
     for (Integer i = 0; i < Obj->ChildCount(); ++i)
@@ -334,13 +383,13 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, const String& Name,
             break;
         PPropInfo prop = GetPropInfo(current, name.substr(0, dot));
         TObject* sub = prop && prop->PropType->Kind == tkClass ? GetObjectProp(current, prop) : nullptr;
-        if (!sub || dynamic_cast<TComponent*>(sub))
+        if (!sub || AsClass<TComponent>(sub))
             break;
         current = sub;
         name = name.substr(dot + 1);
     }
 
-    auto* component = dynamic_cast<TrptComponent*>(current);
+    auto* component = AsClass<TrptComponent>(current);
     if (component && name.size() == 1) {
         switch (name[0]) {
         case 'l': component->SetLeft(StrToFloatAnySeparator(Value)); return;
@@ -364,11 +413,11 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, const String& Name,
         }
     }
     if (name == "Text") {
-        if (auto* strings = dynamic_cast<TStrings*>(current)) {
+        if (auto* strings = AsClass<TStrings>(current)) {
             strings->SetText(DecodeString(Value));
             return;
         }
-        if (auto* wide = dynamic_cast<TWideStrings*>(current)) {
+        if (auto* wide = AsClass<TWideStrings>(current)) {
             wide->SetText(AnsiToWide(UnescapeXMLText(Value), CP_ACP));
             return;
         }
@@ -379,11 +428,11 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, const String& Name,
             }
     }
     if (name == "PropData") {
-        if (auto* persistent = dynamic_cast<TPersistent*>(current))
+        if (auto* persistent = AsClass<TPersistent>(current))
             ReadPropData(persistent, Value);
         return;
     }
-    if (name == "Name" && dynamic_cast<TrptReport*>(current))
+    if (name == "Name" && AsClass<TrptReport>(current))
         return;
 
     PPropInfo prop = GetPropInfo(current, name);
@@ -473,11 +522,11 @@ void TrptXMLSerializer::ReadObject(TrptXMLItem* Item, TrptComponent* Parent, Trp
     TrptComponent* obj = Root;
     if (Parent) {
         const String name = Item->GetProp("Name");
-        obj = name.empty() || !owner_ ? nullptr : dynamic_cast<TrptComponent*>(owner_->FindComponent(name));
+        obj = name.empty() || !owner_ ? nullptr : AsClass<TrptComponent>(owner_->FindComponent(name));
         if (!obj) {
             if (inherited)
                 return;
-            obj = dynamic_cast<TrptComponent*>(CreateObject(cls, Parent));
+            obj = AsClass<TrptComponent>(CreateObject(cls, Parent));
             // A new object starts with its parent's font, but an own font was written as
             // its differences from a fresh font: start from that one instead.
             if (GetPropInfo(obj, "Font") && TurnsParentFontOff(obj, Item->GetProp("ParentFont")))
@@ -494,11 +543,11 @@ void TrptXMLSerializer::ReadObject(TrptXMLItem* Item, TrptComponent* Parent, Trp
 void TrptXMLSerializer::FinishRead(const std::vector<Cardinal>& Read)
 {
     for (Cardinal handle : Read) {
-        auto* obj = dynamic_cast<TrptComponent*>(ObjectOf(handle));
+        auto* obj = AsClass<TrptComponent>(ObjectOf(handle));
         if (!obj)
             continue;
         obj->LoadingAttributes = false;
-        if (!dynamic_cast<TrptReport*>(obj))
+        if (!AsClass<TrptReport>(obj))
             obj->Loaded();
     }
 }
@@ -524,7 +573,7 @@ void TrptXMLSerializer::ReadRootComponent(TrptComponent* Root, TrptXMLItem* Item
         fixups_.clear();
         reader_->EndReferences();
         for (Cardinal handle : read)
-            if (auto* obj = dynamic_cast<TrptComponent*>(ObjectOf(handle)))
+            if (auto* obj = AsClass<TrptComponent>(ObjectOf(handle)))
                 obj->LoadingAttributes = false;
         throw;
     }
@@ -541,7 +590,7 @@ void TrptXMLSerializer::FixupReferences()
             continue;
         TComponent* target = nullptr;
         if (!SameText(f.value, "nil")) {
-            if (auto* root = dynamic_cast<TrptComponent*>(owner_))
+            if (auto* root = AsClass<TrptComponent>(owner_))
                 target = root->FindObject(f.value);
             if (!target)
                 target = rpt::FindComponentByPath(owner_, f.value);

@@ -73,11 +73,12 @@ private:
                      bool IsRoot);
     void ReadObject(TrptXMLItem* Item, TrptComponent* Parent, TrptComponent* Root,
                     std::vector<Cardinal>& Read);
+    // PropertiesToXML appended to Out.
+    void AppendProperties(String& Out, TPersistent* Obj, const String& Prefix, TPersistent* Ancestor);
     void ReadPropertyValue(TPersistent* Obj, const String& Name, const String& Value);
     void ReadPropData(TPersistent* Obj, const String& Hex);
     String PropDataOf(TPersistent* Obj);
-    // A string value as attribute text in this serializer's format, and back.
-    String EncodeString(const String& Value) const;
+    // A string value from attribute text in this serializer's format.
     String DecodeString(const String& Raw) const;
     void AddError(const String& Message);
     void FinishRead(const std::vector<Cardinal>& Read);

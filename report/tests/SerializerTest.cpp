@@ -170,6 +170,51 @@ TEST_F(Serializer, EveryPropertyKindSurvivesAWriteAndARead)
     EXPECT_EQ(serializer.PropertiesToXML(read), serializer.PropertiesToXML(view));
 }
 
+// A whole document as written, byte for byte: indentation and line ends, the order of the
+// attributes, escaping, numbers, enumerations, sets, references, lists, sub-objects, text.
+TEST_F(Serializer, APageIsWrittenByteForByte)
+{
+    auto* page = new TrptTestPage(report.get());
+    page->SetName("Page1");
+    auto* band = new TrptTestBand(page);
+    band->SetName("Band1");
+    band->SetBounds(0, 20.5, 700, 100);
+    auto* memo = new TrptTestMemo(band);
+    memo->SetName("Memo1");
+    memo->SetBounds(10, 5, 65.5905511811024, 18.8976377952756);
+    memo->TextLines()->SetText(u"[Items.\"Price\"] 价格\r\n&quot;<a & b>");
+    auto* view = new TrptTestView(band);
+    view->SetName("View1");
+    view->SetBounds(1.25, -2, 1.0 / 3, 1e-7);
+    view->SetTag(-3);
+    view->Letter = 'z';
+    view->Shape = tsStar;
+    view->Options = {toSecond, toFourth};
+    view->Ratio = 123456789012345.67;
+    view->Caption = "中文 \"q\" <x>\r\nline";
+    view->Data = Variant(2.5);
+    view->SetLink(memo);
+    view->GetHighlight()->Condition = "a>b";
+    view->GetFrame()->SetTyp({ftLeft, ftBottom});
+    view->GetLines()->Add("l1");
+    view->GetLines()->Add("l2");
+
+    TStringStream stream;
+    page->SaveToStream(&stream, true, false, false);
+    EXPECT_EQ(stream.DataString(), String(kNew) + "\r\n" +
+              "<TrptTestPage PaperWidth=\"210\">\r\n"
+              "  <TrptTestBand Name=\"Band1\" Left=\"0\" Top=\"20.5\" Width=\"700\" Height=\"100\">\r\n"
+              "    <TrptTestMemo Name=\"Memo1\" Left=\"10\" Top=\"5\" Width=\"65.5905511811024\" Height=\"18.8976377952756\""
+              " Text=\"[Items.&#34;Price&#34;] " + U8(u8"价格") + "&#13;&#10;&#34;&#60;a &#38; b&#62;\"/>\r\n"
+              "    <TrptTestView Name=\"View1\" Tag=\"-3\" Left=\"1.25\" Top=\"-2\" Width=\"0.333333333333333\" Height=\"1E-7\""
+              " Letter=\"122\" Shape=\"tsStar\" Options=\"10\" Ratio=\"123456789012346\""
+              " Caption=\"" + U8(u8"中文") + " &#34;q&#34; &#60;x&#62;&#13;&#10;line\" Data=\"2.5\" Link=\"Memo1\""
+              " Highlight.Condition=\"a&#62;b\" Highlight.Font.Height=\"-12\" Highlight.Font.Name=\"Arial\""
+              " Frame.Typ=\"9\" Lines.Text=\"l1&#13;&#10;l2\"/>\r\n"
+              "  </TrptTestBand>\r\n"
+              "</TrptTestPage>\r\n");
+}
+
 TEST_F(Serializer, FloatsReadWithEitherSeparatorAndAreWrittenWithAPoint)
 {
     TFormatSettings comma = TFormatSettings::Default();

@@ -1,12 +1,17 @@
 #include "report/rptXML.h"
 
 #include "platform/core/FileUtils.h"
+#include "platform/core/Format.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Stream.h"
 #include "platform/core/Variant.h"
 #include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -83,6 +88,58 @@ TEST(ReportXML, NumbersAndDatesAreWrittenTheSameInEveryLocale)
     EXPECT_EQ(ValueToXMLText(Variant(42)), "42");
     EXPECT_EQ(ValueToXMLText(Variant(String("a<b"))), "a&#60;b");
     EXPECT_EQ(ValueToXMLText(Null()), "");
+}
+
+// Numbers take a shorter way than the general formatter where they can: the text must be
+// the general formatter's, with a point, at every boundary between its plain and exponent
+// forms, for rounding that carries into a new digit, and across magnitudes and locales.
+TEST(ReportXML, NumbersAreTheGeneralFormattersTextWithAPoint)
+{
+    TFormatSettings comma = TFormatSettings::Default();
+    comma.DecimalSeparator = ',';
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0, "0"},
+        {-0.0, "0"},
+        {65, "65"},
+        {-12.5, "-12.5"},
+        {0.1 + 0.2, "0.3"},
+        {75.5905511811024, "75.5905511811024"},
+        {1.0 / 3, "0.333333333333333"},
+        {0.0001, "0.0001"},
+        {0.00012345, "0.00012345"},
+        {0.000099999, "0.000099999"},           // the plain form reaches one digit further down
+        {0.000012345, "0.000012345"},
+        {0.0000012345, "1.2345E-6"},
+        {999999999999999.0, "999999999999999"},
+        {999999999999999.9, "1E15"},            // rounded to fifteen digits it needs an exponent
+        {1e15, "1E15"},
+        {123456789012345.67, "123456789012346"},
+        {9.9999999999999999, "10"},
+        {-1e-7, "-1E-7"},
+        {1e300, "1E300"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FloatToXMLText(c.value), c.text) << c.text;
+        FormatSettingsScope scope(comma);
+        EXPECT_EQ(FloatToXMLText(c.value), c.text) << c.text << " with a decimal comma";
+    }
+
+    // Against the general formatter over many magnitudes (a fixed sequence of mantissas).
+    uint64_t state = 88172645463325252ull;
+    for (int exponent = -9; exponent <= 17; ++exponent)
+        for (int i = 0; i < 400; ++i) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            const double mantissa = double(state % 10000000000000000ull) / 1e15;   // 0 to 10
+            const double value = (i % 2 ? -1 : 1) * mantissa * std::pow(10.0, exponent);
+            String expected = FloatToStr(value);
+            std::replace(expected.begin(), expected.end(), FormatSettings.DecimalSeparator, '.');
+            ASSERT_EQ(FloatToXMLText(value), expected) << value;
+        }
 }
 
 TEST(ReportXML, AttributesAreFoundIgnoringCaseAndOnlyAfterABlank)
