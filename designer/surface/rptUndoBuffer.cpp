@@ -59,10 +59,18 @@ void TrptUndoBuffer::Add(Stack& To, TrptComponent* Component)
         return;
     }
     auto snapshot = std::make_unique<TMemoryStream>();
+    // A step changes little: room for the size of the newest snapshot at once spares the
+    // block from growing, a copy of all written so far each time, while it is written.
+    TMemoryStream* newest = !undo_.empty() ? undo_.back().get() : !redo_.empty() ? redo_.back().get() : nullptr;
+    if (newest)
+        snapshot->SetCapacity(newest->GetSize() + newest->GetSize() / 16);
     {
         TrptPictureNumbersScope numbered(rptPicturesBelow(Component));
         Component->SaveToStream(snapshot.get(), true, false);
     }
+    // A report that shrank much does not keep the room of the larger one.
+    if (snapshot->GetCapacity() > snapshot->GetSize() + snapshot->GetSize() / 8)
+        snapshot->SetCapacity(snapshot->GetSize());
     To.push_back(std::move(snapshot));
 }
 
