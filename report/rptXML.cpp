@@ -17,6 +17,8 @@
 namespace {
 
 constexpr size_t kBufferSize = 4096;
+// What the writer gathers before it hands it to the stream (a file takes one write call).
+constexpr size_t kWriteBlock = 65536;
 // Elements nested deeper than this count as a damaged document (keeps hostile input
 // from exhausting the stack; report trees are a few levels deep).
 constexpr Integer kMaxDepth = 200;
@@ -517,7 +519,7 @@ void TrptXMLWriter::Put(std::string_view Text)
 
 void TrptXMLWriter::FlushFull()
 {
-    if (buffer_.size() > kBufferSize)
+    if (buffer_.size() > kWriteBlock)
         Flush();
 }
 

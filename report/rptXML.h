@@ -133,7 +133,7 @@ private:
     size_t next_ = 0;
 };
 
-// Writes elements into a string flushed to the stream every 4096 characters.
+// Writes elements into a string handed to the stream in blocks of 64 KiB.
 class TrptXMLWriter {
 public:
     // TempStream: where unloaded items are read back from while writing (may be nil).
