@@ -241,9 +241,12 @@ TrptPage* TrptComponent::GetPage()
 
 TrptReport* TrptComponent::GetReport()
 {
+    // By the class metadata: asked for by every object made, named or freed, where a
+    // dynamic_cast up a tree of thousands showed in the time of reading a report.
+    const TClass reportClass = TrptReport::StaticClass();
     for (TrptComponent* c = this; c; c = c->parent_)
-        if (auto* report = dynamic_cast<TrptReport*>(c))
-            return report;
+        if (c->InheritsFrom(reportClass))
+            return static_cast<TrptReport*>(c);
     return nullptr;
 }
 
