@@ -100,6 +100,35 @@ String VariantText(const Variant& v)
     return VarIsNull(v) || VarIsEmpty(v) ? String() : VarToStr(v);
 }
 
+// The number of an attribute. The plain decimal form writers produce ("-12.25") is
+// converted directly, to the same correctly rounded value; any other form (a decimal
+// comma, blanks, an exponent) goes to the general reader.
+Extended AttributeNumber(const String& text)
+{
+    const char* const first = text.data();
+    const char* const last = first + text.size();
+    auto digits = [last](const char* p) {
+        while (p != last && *p >= '0' && *p <= '9')
+            ++p;
+        return p;
+    };
+    const char* whole = first != last && *first == '-' ? first + 1 : first;
+    const char* p = digits(whole);
+    bool plain = p != whole;
+    if (plain && p != last && *p == '.') {
+        const char* fraction = p + 1;
+        p = digits(fraction);
+        plain = p != fraction;
+    }
+    if (plain && p == last) {
+        double value = 0;
+        const auto end = std::from_chars(first, last, value);
+        if (end.ec == std::errc() && end.ptr == last)
+            return value;
+    }
+    return StrToFloatAnySeparator(text);
+}
+
 bool IsOrdinalKind(TTypeKind kind)
 {
     return kind == tkInteger || kind == tkChar || kind == tkWChar || kind == tkEnumeration ||
@@ -392,10 +421,10 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, const String& Name,
     auto* component = AsClass<TrptComponent>(current);
     if (component && name.size() == 1) {
         switch (name[0]) {
-        case 'l': component->SetLeft(StrToFloatAnySeparator(Value)); return;
-        case 't': component->SetTop(StrToFloatAnySeparator(Value)); return;
-        case 'w': component->SetWidth(StrToFloatAnySeparator(Value)); return;
-        case 'h': component->SetHeight(StrToFloatAnySeparator(Value)); return;
+        case 'l': component->SetLeft(AttributeNumber(Value)); return;
+        case 't': component->SetTop(AttributeNumber(Value)); return;
+        case 'w': component->SetWidth(AttributeNumber(Value)); return;
+        case 'h': component->SetHeight(AttributeNumber(Value)); return;
         case 'u':
             if (TWideStrings* lines = component->TextLines()) {
                 lines->SetText(Utf8ToWide(UnescapeXMLText(Value)));
@@ -455,7 +484,7 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, const String& Name,
         break;
     }
     case tkFloat:
-        SetFloatProp(current, prop, StrToFloatAnySeparator(Value));
+        SetFloatProp(current, prop, AttributeNumber(Value));
         break;
     case tkString: case tkLString: case tkWString:
         SetStrProp(current, prop, DecodeString(Value));

@@ -227,6 +227,25 @@ TEST_F(Serializer, FloatsReadWithEitherSeparatorAndAreWrittenWithAPoint)
     EXPECT_EQ(view->GetTop(), 2.25);
     EXPECT_EQ(view->GetWidth(), 3);
     EXPECT_NE(serializer.PropertiesToXML(view).find(" Left=\"1.5\" Top=\"2.25\""), String::npos);
+
+    // Every form the general reader takes reads as it does, the plain ones included.
+    for (const char* text : {"0", "-0", "65.5905511811024", "-12.25", "0.1", "123456789012345678901234567890.5",
+                             "1E-7", "1,25", ".5", "5.", "-", "+3", "1e400", "0.30000000000000004"}) {
+        Extended expected = -99;
+        bool valid = true;
+        try {
+            expected = StrToFloatAnySeparator(text);
+        } catch (const Exception&) {
+            valid = false;
+        }
+        view->SetLeft(-99);
+        view->Ratio = -99;
+        TrptXMLSerializer reader(nullptr);
+        reader.ReadProperties(String(" Left=\"") + text + "\" Ratio=\"" + text + "\"", view);
+        EXPECT_EQ(view->GetLeft(), expected) << text;
+        EXPECT_EQ(view->Ratio, decltype(view->Ratio)(expected)) << text;
+        EXPECT_EQ(reader.GetErrors()->Count() > 0, !valid) << text;
+    }
 }
 
 TEST_F(Serializer, ValuesAndTheirErrors)
