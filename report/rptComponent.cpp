@@ -76,6 +76,8 @@ struct TrptComponent::NameIndex {
     }
     void Remove(TrptComponent* Object, const String& Name)
     {
+        if (Name.empty())
+            return;   // unnamed objects are not in the index
         auto [first, last] = byName.equal_range(UpperCase(Name));
         for (auto it = first; it != last; ++it)
             if (it->second == Object) {
