@@ -153,7 +153,7 @@ String UnescapeXMLText(const String& Text)
     return out;
 }
 
-String FloatToXMLText(Extended Value)
+void AppendFloatXMLText(String& Out, Extended Value)
 {
     // The common numbers (neither zero nor very large or small) have the same fifteen
     // significant digits in the plain decimal form from to_chars, which also writes '.'
@@ -161,13 +161,22 @@ String FloatToXMLText(Extended Value)
     if (Value != 0 && std::isfinite(Value)) {
         char text[40];
         const auto end = std::to_chars(text, text + sizeof text, double(Value), std::chars_format::general, 15);
-        if (end.ec == std::errc() && std::find(text, end.ptr, 'e') == end.ptr)
-            return String(text, end.ptr);
+        if (end.ec == std::errc() && std::find(text, end.ptr, 'e') == end.ptr) {
+            Out.append(text, end.ptr);
+            return;
+        }
     }
     String s = FloatToStr(Value);
     const char sep = FormatSettings.DecimalSeparator;
     if (sep != '.')
         std::replace(s.begin(), s.end(), sep, '.');
+    Out += s;
+}
+
+String FloatToXMLText(Extended Value)
+{
+    String s;
+    AppendFloatXMLText(s, Value);
     return s;
 }
 

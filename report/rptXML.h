@@ -34,6 +34,8 @@ String UnescapeXMLText(const String& Text);
 // Numbers with '.' as the decimal separator whatever the locale: the shortest text of
 // up to 15 significant digits.
 String FloatToXMLText(Extended Value);
+// The same, appended to Out.
+void AppendFloatXMLText(String& Out, Extended Value);
 // Attribute text of a value: integers in decimal, floats as FloatToXMLText, dates as
 // "yyyy-mm-dd", texts escaped, Booleans "1" or "0"; anything else empty.
 String ValueToXMLText(const Variant& Value);

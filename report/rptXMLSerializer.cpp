@@ -30,6 +30,26 @@ T* AsClass(TObject* obj)
     return obj && obj->InheritsFrom(T::StaticClass()) ? static_cast<T*>(obj) : nullptr;
 }
 
+// What the value of a property of a class type, not a component, is to the writer. The
+// few classes met (fonts, frames, lists) recur in every object: each class is looked at
+// once per thread.
+enum class SubObject { Strings, WideStrings, Persistent, Other };
+
+SubObject SubObjectOf(TObject* value)
+{
+    thread_local std::vector<std::pair<TClass, SubObject>> known;
+    const TClass cls = value->ClassType();
+    for (const auto& [c, kind] : known)
+        if (c == cls)
+            return kind;
+    const SubObject kind = cls->InheritsFrom(TStrings::StaticClass())       ? SubObject::Strings
+                           : cls->InheritsFrom(TWideStrings::StaticClass()) ? SubObject::WideStrings
+                           : cls->InheritsFrom(TPersistent::StaticClass())  ? SubObject::Persistent
+                                                                            : SubObject::Other;
+    known.emplace_back(cls, kind);
+    return kind;
+}
+
 // Sets the writing flag of the report objects among obj and its ancestor while the
 // object's properties are written (form-data writers look at it).
 class WritingScope {
@@ -270,8 +290,11 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const St
                 put(prop->Name, std::string_view(number, size_t(std::to_chars(number, number + sizeof number, value).ptr - number)));
         } else if (kind == tkFloat) {
             const Extended value = GetFloatProp(Obj, prop);
-            if (!Ancestor || std::fabs(value - GetFloatProp(Ancestor, prop)) >= 0.000001)
-                put(prop->Name, FloatToXMLText(value));
+            if (!Ancestor || std::fabs(value - GetFloatProp(Ancestor, prop)) >= 0.000001) {
+                open(prop->Name);
+                AppendFloatXMLText(Out, value);
+                close();
+            }
         } else if (kind == tkString || kind == tkLString || kind == tkWString) {
             const String value = GetStrProp(Obj, prop);
             if (WriteDefaults || (Ancestor ? value != GetStrProp(Ancestor, prop) : !value.empty()))
@@ -293,15 +316,24 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const St
                            (comp && !SameText(comp->GetName(), old->GetName()))) {
                     put(prop->Name, comp ? ComponentReferencePath(owner_, comp) : String("nil"));
                 }
-            } else if (auto* strings = AsClass<TStrings>(value)) {
-                const String text = JoinedLines(strings->GetText());
-                auto* old = AsClass<TStrings>(before);
-                if (!old || text != JoinedLines(old->GetText()))
-                    putString(prop->Name + ".Text", text);
-            } else if (AsClass<TWideStrings>(value)) {
-                // Wide lists are not attributes (text objects carry theirs as Text).
-            } else if (auto* sub = AsClass<TPersistent>(value)) {
-                AppendProperties(Out, sub, Prefix + prop->Name + ".", AsClass<TPersistent>(before));
+            } else if (value) {
+                switch (SubObjectOf(value)) {
+                case SubObject::Strings: {
+                    const String text = JoinedLines(static_cast<TStrings*>(value)->GetText());
+                    auto* old = AsClass<TStrings>(before);
+                    if (!old || text != JoinedLines(old->GetText()))
+                        putString(prop->Name + ".Text", text);
+                    break;
+                }
+                case SubObject::WideStrings:
+                    break;   // wide lists are not attributes (text objects carry theirs as Text)
+                case SubObject::Persistent:
+                    AppendProperties(Out, static_cast<TPersistent*>(value), Prefix + prop->Name + ".",
+                                     AsClass<TPersistent>(before));
+                    break;
+                case SubObject::Other:
+                    break;
+                }
             }
         }
         // Methods, 64-bit integers and other kinds are not written.
