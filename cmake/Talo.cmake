@@ -48,10 +48,11 @@ function(talo_test name)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  # Test sources are compiled 16 at a time in one unit (TALO_TEST_UNITY_BATCH_SIZE): most
+  # Test sources are compiled 32 at a time in one unit (TALO_TEST_UNITY_BATCH_SIZE): most
   # of a test file's cost is the test framework and the library headers it instantiates,
-  # which one unit then compiles once for all of them (16 a unit take a fifth less time
-  # than 8 under the sanitizers).
+  # which one unit then compiles once for all of them (under the sanitizers 16 a unit take
+  # a fifth less time than 8, and 32 two fifths less than 16; a unit of 32 needs about
+  # 1.5 GB).
   # A test file whose names clash with another's is set apart with the source property
   # SKIP_UNITY_BUILD_INCLUSION in its library's CMakeLists. GCC's warning about test fixtures
   # in an unnamed namespace is meant for headers, and the unit includes the files as such.

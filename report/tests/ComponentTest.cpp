@@ -59,7 +59,7 @@ protected:
     TrptTestMemo* memo3 = nullptr;
 };
 
-String Names(TList* list)
+String ObjectNames(TList* list)
 {
     String s;
     for (Integer i = 0; i < list->Count(); ++i)
@@ -93,13 +93,13 @@ TEST_F(ComponentTree, ObjectsArePartOfTheReportAndFoundInPreOrder)
     EXPECT_EQ(memo1->GetParent(), band1);
     EXPECT_EQ(memo1->GetReport(), report.get());
     EXPECT_EQ(memo1->GetPage(), page);
-    EXPECT_EQ(Names(report->GetAllObjects()), "Page1,Band1,Memo1,Memo2,Band2,Memo3");
+    EXPECT_EQ(ObjectNames(report->GetAllObjects()), "Page1,Band1,Memo1,Memo2,Band2,Memo3");
     EXPECT_EQ(page->FindObject("MEMO3"), memo3);
     EXPECT_EQ(page->FindObject("Page1"), nullptr);
     EXPECT_EQ(band1->FindObject("Memo3"), nullptr);
 
     delete band1;   // leaves the tree with its children
-    EXPECT_EQ(Names(report->GetAllObjects()), "Page1,Band2,Memo3");
+    EXPECT_EQ(ObjectNames(report->GetAllObjects()), "Page1,Band2,Memo3");
     EXPECT_EQ(report->GetComponentCount(), 3);
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-String Names(const TrptVariables& variables)
+String VariableNames(const TrptVariables& variables)
 {
     String s;
     for (Integer i = 0; i < variables.GetCount(); ++i)
@@ -301,12 +301,12 @@ TEST(ReportVariables, Categories)
     v.AddVariable("Cat2", "e", 2);
     v.AddVariable("Cat2", "a", 3);
     v.AddVariable("Cat3", "f", 4);
-    EXPECT_EQ(Names(v), " Cat1,a,b,d, Cat2,c,e");
+    EXPECT_EQ(VariableNames(v), " Cat1,a,b,d, Cat2,c,e");
     EXPECT_EQ(v.GetVariables("a").AsInteger(), 3);
     v.DeleteCategory("Cat1");
-    EXPECT_EQ(Names(v), " Cat2,c,e");
+    EXPECT_EQ(VariableNames(v), " Cat2,c,e");
     v.DeleteVariable(" Cat2");
-    EXPECT_EQ(Names(v), "c,e");
+    EXPECT_EQ(VariableNames(v), "c,e");
 
     TrptVariables w;
     for (const char* name : {"x", " Cat1", "a"})
@@ -331,7 +331,7 @@ TEST(ReportVariables, FileRoundTrip)
     TrptVariables loaded;
     loaded.SetVariables("old", 1);
     loaded.LoadFromFile(temp.File("vars.xml"));
-    EXPECT_EQ(Names(loaded), " Totals,Sum,Title,Blank");
+    EXPECT_EQ(VariableNames(loaded), " Totals,Sum,Title,Blank");
     EXPECT_TRUE(VarIsNull(loaded.GetVariables(" Totals")));
     EXPECT_TRUE(VarIsStr(loaded.GetVariables("Sum")));
     EXPECT_EQ(loaded.GetVariables("Sum").AsString(), "12.5");

@@ -67,7 +67,7 @@ std::vector<Byte> Bytes(TrptPictureView& view)
     return g ? g->SaveToBytes() : std::vector<Byte>{};
 }
 
-void WriteFile(const std::string& path, const std::vector<Byte>& bytes)
+void WriteBytes(const std::string& path, const std::vector<Byte>& bytes)
 {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
@@ -268,10 +268,10 @@ TEST_F(PictureRun, PicturesOfARunComeBackFromTheCacheAndOneThatCannotBeReadIsLef
     plat::test::TempDir dir("rptpic");
     const String good = dir.File("good.png");
     const String bad = dir.File("bad.png");
-    WriteFile(dir.Native() + "/good.png", FileImage<TPNGObject>(20, 10));
+    WriteBytes(dir.Native() + "/good.png", FileImage<TPNGObject>(20, 10));
     std::vector<Byte> damaged = FileImage<TPNGObject>(20, 10);
     damaged.resize(60);
-    WriteFile(dir.Native() + "/bad.png", damaged);
+    WriteBytes(dir.Native() + "/bad.png", damaged);
 
     Table("Items", {"Photo"}, {{good}, {bad}, {dir.File("missing.png")}, {good}});
     auto* data = Band<TrptMasterData>("MasterData1", 0, 30);

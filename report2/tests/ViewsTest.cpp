@@ -124,7 +124,7 @@ TEST(Report2Views, MemoAndMemo1ReadAsTheirTextWithoutTheLastLineBreak)
 }
 
 // The common part of every printable object, written by hand.
-std::vector<Byte> CommonPart()
+std::vector<Byte> ViewCommonPart()
 {
     TMemoryStream s;
     const auto word = [&](Word v) { s.WriteBuffer(&v, 2); };
@@ -170,7 +170,7 @@ TEST(Report2Views, TheCommonPartRoundTripsByteForByte)
 {
     // A shape writes the common part and 16 bytes of its own: the common part is what
     // comes before them.
-    const std::vector<Byte> common = CommonPart();
+    const std::vector<Byte> common = ViewCommonPart();
     TMemoryStream stream;
     stream.WriteBuffer(common.data(), Integer(common.size()));
     TR2ShapeView shape;
