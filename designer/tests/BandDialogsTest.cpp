@@ -132,7 +132,9 @@ TEST_F(BandDialogs, ATypedRecordCountCountsAndOneOutOfRangeIsRefused)
         EXPECT_EQ(result, c.message ? mrCancel : mrOk);
         EXPECT_EQ(masterData->GetRowCount(), c.stored);
         ASSERT_EQ(MessageBoxes().size(), shown + (c.message ? 1 : 0));
-        if (c.message) EXPECT_EQ(MessageBoxes().back().text, c.message);
+        if (c.message) {
+            EXPECT_EQ(MessageBoxes().back().text, c.message);
+        }
     }
 }
 
