@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -34,14 +35,82 @@ TPoint ClientPoint(Extended X, Extended Y, Extended Scale)
     return {Integer(Round(X * Scale)), Integer(Round(Y * Scale))};
 }
 
-// The client pixels of a line one pixel wide (its end point included).
-TRect LineArea(const TrptGuideItem* Line, Extended Scale)
-{
-    const TPoint a = ClientPoint(Line->X1, Line->Y1, Scale), b = ClientPoint(Line->X2, Line->Y2, Scale);
-    return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1};
-}
+// The pixels a set of straight lines surely covers, by row and by column.
+class TLineCover {
+public:
+    template <class Lines> static TLineCover Of(const Lines& From)
+    {
+        TLineCover cover;
+        for (const auto& line : From) {
+            const TRect d = line.Drawn();
+            if (d.Height() == 1 && d.Width() > 0)
+                cover.runs_.push_back({false, d.Top, d.Left, d.Right});
+            if (d.Width() == 1 && d.Height() > 0)
+                cover.runs_.push_back({true, d.Left, d.Top, d.Bottom});
+        }
+        std::sort(cover.runs_.begin(), cover.runs_.end());
+        return cover;
+    }
+
+    // Adds the parts of Span (a line's pixels) that the cover leaves out.
+    void AddUncovered(const TRect& Span, std::vector<TRect>& Area) const
+    {
+        const bool column = Span.Height() != 1;
+        if (column && Span.Width() != 1) {
+            Area.push_back(Span);
+            return;
+        }
+        const Integer at = column ? Span.Left : Span.Top;
+        Integer from = column ? Span.Top : Span.Left;
+        const Integer to = column ? Span.Bottom : Span.Right;
+        auto piece = [&](Integer A, Integer B) {
+            Area.push_back(column ? TRect{at, A, at + 1, B} : TRect{A, at, B, at + 1});
+        };
+        const TRun first{column, at, std::numeric_limits<Integer>::min(), 0};
+        for (auto r = std::lower_bound(runs_.begin(), runs_.end(), first);
+             r != runs_.end() && r->column == column && r->at == at && from < to; ++r) {
+            if (r->to <= from)
+                continue;
+            if (r->from >= to)
+                break;
+            if (r->from > from)
+                piece(from, r->from);
+            from = std::max(from, r->to);
+        }
+        if (from < to)
+            piece(from, to);
+    }
+
+private:
+    struct TRun {
+        bool column;
+        Integer at, from, to;
+        auto operator<=>(const TRun&) const = default;
+    };
+    std::vector<TRun> runs_;
+};
 
 } // namespace
+
+// The client pixels of a line one pixel wide (its end point included).
+TRect TrptGuideAligner::TShownLine::Area() const
+{
+    return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X) + 1, std::max(A.Y, B.Y) + 1};
+}
+
+TRect TrptGuideAligner::TShownLine::Drawn() const
+{
+    if (A.Y == B.Y)
+        return A.X <= B.X ? TRect{A.X, A.Y, B.X, A.Y + 1} : TRect{B.X + 1, A.Y, A.X + 1, A.Y + 1};
+    if (A.X == B.X)
+        return A.Y <= B.Y ? TRect{A.X, A.Y, A.X + 1, B.Y} : TRect{A.X, B.Y + 1, A.X + 1, A.Y + 1};
+    return {};
+}
+
+TrptGuideAligner::TShownLine TrptGuideAligner::ShownLine(const TrptGuideItem* Line, Extended Scale)
+{
+    return {ClientPoint(Line->X1, Line->Y1, Scale), ClientPoint(Line->X2, Line->Y2, Scale)};
+}
 
 void TrptVirtualGuides::Add(Extended X1, Extended Y1, Extended X2, Extended Y2)
 {
@@ -302,6 +371,9 @@ void TrptGuideAligner::AlignDelta(Extended& Dx, Extended& Dy)
 
 void TrptGuideAligner::Draw(TCanvas* Canvas)
 {
+    // Any other paint may have covered part of the lines shown.
+    shownWhole_ = stepPending_;
+    stepPending_ = false;
     if (guides_->GetCount() == 0)
         return;
     if (surface_->GetButtonDown() || Inserting(surface_->GetMouseMode())) {
@@ -313,11 +385,11 @@ void TrptGuideAligner::Draw(TCanvas* Canvas)
         const Extended s = surface_->GetScale();
         for (Integer i = 0; i < guides_->GetCount(); ++i) {
             const TrptGuideItem* g = guides_->GetItems(i);
-            const TPoint a = ClientPoint(g->X1, g->Y1, s), b = ClientPoint(g->X2, g->Y2, s);
-            Canvas->MoveTo(a.X, a.Y);
-            Canvas->LineTo(b.X, b.Y);
+            const TShownLine line = ShownLine(g, s);
+            Canvas->MoveTo(line.A.X, line.A.Y);
+            Canvas->LineTo(line.B.X, line.B.Y);
             if (surface_->GetMouseMode() == mmMove)
-                shown_.push_back(LineArea(g, s));
+                shown_.push_back(line);
         }
     }
     guides_->Clear();
@@ -325,9 +397,21 @@ void TrptGuideAligner::Draw(TCanvas* Canvas)
 
 void TrptGuideAligner::AddLineAreas(std::vector<TRect>& Area)
 {
-    Area.insert(Area.end(), shown_.begin(), shown_.end());
-    shown_.clear();
     const Extended s = surface_->GetScale();
+    std::vector<TShownLine> now;
     for (Integer i = 0; i < guides_->GetCount(); ++i)
-        Area.push_back(LineArea(guides_->GetItems(i), s));
+        now.push_back(ShownLine(guides_->GetItems(i), s));
+    if (!shownWhole_) {
+        for (const TShownLine& line : shown_)
+            Area.push_back(line.Area());
+    } else {
+        const TLineCover kept = TLineCover::Of(now);
+        for (const TShownLine& line : shown_)
+            kept.AddUncovered(line.Area(), Area);
+    }
+    const TLineCover before = TLineCover::Of(shownWhole_ ? shown_ : std::vector<TShownLine>{});
+    for (const TShownLine& line : now)
+        before.AddUncovered(line.Area(), Area);
+    shown_.clear();
+    stepPending_ = true;
 }

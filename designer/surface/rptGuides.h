@@ -51,7 +51,9 @@ public:
     // Draws the collected lines while a gesture goes on, then empties the collection.
     void Draw(TCanvas* Canvas);
     // Adds the client rectangles of the lines drawn since the last call (which a repaint
-    // of part of the surface has to wipe out) and of the lines collected now.
+    // of part of the surface has to wipe out) and of the lines collected now. Pixels that
+    // a line shown whole covers and a collected line covers again are left out: they keep
+    // the line's colour, and the repaint of what moved under them draws the line again.
     void AddLineAreas(std::vector<TRect>& Area);
 
 private:
@@ -99,6 +101,19 @@ private:
     std::unique_ptr<TMoveIndex> moveIndex_;
     std::vector<Extended> hGuides_;
     std::vector<Extended> vGuides_;
-    // The client rectangles of the lines drawn and not yet wiped out.
-    std::vector<TRect> shown_;
+    // One line as drawn, in client pixels.
+    struct TShownLine {
+        TPoint A, B;
+        // The pixels it may touch (its last one included) / surely draws (a straight
+        // line of one pixel without its last one; none if slanted).
+        TRect Area() const;
+        TRect Drawn() const;
+    };
+    static TShownLine ShownLine(const TrptGuideItem* Line, Extended Scale);
+    // The lines drawn and not yet wiped out; whether each is whole on the window (drawn by
+    // a step's paint that repainted or kept all of it, and no paint since).
+    std::vector<TShownLine> shown_;
+    bool shownWhole_ = false;
+    // The areas of a step were handed out: its paint leaves every collected line whole.
+    bool stepPending_ = false;
 };

@@ -356,7 +356,13 @@ TEST_F(Workspace, EveryDragStepLeavesTheWindowAsAWholePaintWould)
         std::vector<const char*> selected;
         const char* pressed;
         std::vector<TPoint> steps;
+        // After this step the window is painted whole by other means (uncovered), which
+        // draws no alignment lines: the next step cannot keep the lines it had drawn.
+        size_t uncoveredAfter = SIZE_MAX;
     } cases[] = {
+        // Along the lines of the top and bottom edges it shares with Right, the window
+        // uncovered between two steps; back where it started.
+        {{"Left"}, "Left", {{8, 0}, {8, 0}, {-16, 0}}, 0},
         // Onto the title's left edge (alignment lines), then away from it and down.
         {{"Right"}, "Right", {{-100, 0}, {8, 0}, {8, 0}, {0, 8}, {0, -30}}},
         {{"Left", "Boxed", "Tiny", "Arrow", "Figure", "Shadowed"},
@@ -395,6 +401,11 @@ TEST_F(Workspace, EveryDragStepLeavesTheWindowAsAWholePaintWould)
             for (size_t i = 0; i < c.steps.size(); ++i) {
                 at = {at.X + c.steps[i].X, at.Y + c.steps[i].Y};
                 MoveMouse(ScreenPoint(workspace, at));
+                if (i == c.uncoveredAfter) {
+                    InvalidateRect(workspace->GetHandle(), nullptr, false);
+                    UpdateWindow(workspace->GetHandle());
+                    continue;
+                }
                 expectAsWholePaint(name + " step " + std::to_string(i + 1));
             }
             MouseUp(ScreenPoint(workspace, at));
