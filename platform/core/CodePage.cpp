@@ -190,10 +190,38 @@ private:
         return true;
     }
 
-    // A block is converted in one pass where it can be: iconv stops at each character
-    // code page 936 lacks (left 0) and goes on after it. The bytes out are split again by
-    // the code page's rule (a lead byte 0x81-0xFE takes the byte after it); a pass whose
-    // bytes do not split into as many characters as it read is done character by character.
+    // Converts the 256 two-byte units of In in as few iconv passes as it can: iconv stops
+    // at a unit it cannot convert, which is passed over (its entry keeps its default), and
+    // goes on after it. Take (first, count, out, written) gets each pass's first unit, the
+    // number of units it read and the bytes it wrote, and says whether those bytes split
+    // into that many entries. False when a pass reads part of a unit, its bytes do not
+    // split or iconv fails otherwise: the caller then converts unit by unit.
+    template <class Take>
+    static bool ConvertInPasses(iconv_t cd, char (&In)[512], Take take)
+    {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        unsigned k = 0;
+        while (k < 256) {
+            char out[1024];
+            char* inPtr = In + 2 * k;
+            char* outPtr = out;
+            size_t inLeft = 512 - 2 * k, outLeft = sizeof out;
+            const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+            const size_t consumed = 512 - 2 * k - inLeft;
+            if (consumed % 2 != 0 || !take(k, unsigned(consumed / 2), out, sizeof out - outLeft)) return false;
+            k += unsigned(consumed / 2);
+            if (r == static_cast<size_t>(-1)) {
+                if (errno != EILSEQ && errno != EINVAL) return false;
+                ++k;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            }
+        }
+        return true;
+    }
+
+    // A block of characters in passes; the bytes out are split again by the code page's
+    // rule (a lead byte 0x81-0xFE takes the byte after it). A character code page 936
+    // lacks stays 0.
     void FillBlock(std::unique_ptr<uint16_t[]>& block, unsigned first)
     {
         block.reset(new uint16_t[256]());
@@ -202,23 +230,13 @@ private:
             in[2 * k] = char((first + k) & 0xFF);
             in[2 * k + 1] = char((first + k) >> 8);
         }
-        iconv_t cd = ToBytes();
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        unsigned k = 0;
-        while (k < 256) {
-            char out[1024];
-            char* inPtr = in + 2 * k;
-            char* outPtr = out;
-            size_t inLeft = 512 - 2 * k, outLeft = sizeof out;
-            const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-            const unsigned read = unsigned((512 - 2 * k - inLeft) / 2);
-            const size_t written = sizeof out - outLeft;
+        const bool whole = ConvertInPasses(ToBytes(), in, [&](unsigned k, unsigned read, const char* out, size_t written) {
             size_t at = 0;
             for (unsigned i = 0; i < read; ++i) {
-                if (at >= written) return FillBlockByCharacter(block, first);
+                if (at >= written) return false;
                 const Byte b = Byte(out[at]);
                 if (b >= 0x81 && b <= 0xFE) {
-                    if (at + 1 >= written) return FillBlockByCharacter(block, first);
+                    if (at + 1 >= written) return false;
                     block[k + i] = uint16_t(b << 8 | Byte(out[at + 1]));
                     at += 2;
                 } else {
@@ -226,15 +244,9 @@ private:
                     at += 1;
                 }
             }
-            if (at != written) return FillBlockByCharacter(block, first);
-            k += read;
-            if (r == static_cast<size_t>(-1)) {
-                if (errno != EILSEQ && errno != EINVAL) return FillBlockByCharacter(block, first);
-                // The character at k does not convert: it stays 0.
-                ++k;
-                iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            }
-        }
+            return at == written;
+        });
+        if (!whole) FillBlockByCharacter(block, first);
     }
 
     void FillBlockByCharacter(std::unique_ptr<uint16_t[]>& block, unsigned first)
@@ -266,9 +278,8 @@ private:
         singlesRead_ = true;
     }
 
-    // The 256 pairs of a lead byte in one pass where they can be, as FillBlock does: each
-    // pair that converts gives one UTF-16 unit; a pass that reads a part of a pair or
-    // gives other than one unit per pair is done pair by pair.
+    // The 256 pairs of a lead byte in passes: each pair that converts gives one UTF-16
+    // unit; a pair code page 936 lacks stays kNone.
     void FillRow(std::unique_ptr<char16_t[]>& row, Byte lead)
     {
         row.reset(new char16_t[256]);
@@ -278,27 +289,13 @@ private:
             in[2 * t] = char(lead);
             in[2 * t + 1] = char(t);
         }
-        iconv_t cd = ToWide();
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        unsigned t = 0;
-        while (t < 256) {
-            char out[1024];
-            char* inPtr = in + 2 * t;
-            char* outPtr = out;
-            size_t inLeft = 512 - 2 * t, outLeft = sizeof out;
-            const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-            const size_t consumed = 512 - 2 * t - inLeft, written = sizeof out - outLeft;
-            if (consumed % 2 != 0 || written != consumed) return FillRowByPair(row, lead);
-            for (size_t i = 0; i < consumed / 2; ++i)
+        const bool whole = ConvertInPasses(ToWide(), in, [&](unsigned t, unsigned read, const char* out, size_t written) {
+            if (written != 2 * size_t(read)) return false;
+            for (unsigned i = 0; i < read; ++i)
                 row[t + i] = char16_t(Byte(out[2 * i]) | Byte(out[2 * i + 1]) << 8);
-            t += unsigned(consumed / 2);
-            if (r == static_cast<size_t>(-1)) {
-                if (errno != EILSEQ && errno != EINVAL) return FillRowByPair(row, lead);
-                // The pair at t does not convert: it stays kNone.
-                ++t;
-                iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            }
-        }
+            return true;
+        });
+        if (!whole) FillRowByPair(row, lead);
     }
 
     void FillRowByPair(std::unique_ptr<char16_t[]>& row, Byte lead)
