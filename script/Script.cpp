@@ -87,14 +87,10 @@ void TscScript::RemoveItem(TObject* obj)
 void TscScript::Clear()
 {
     MainStatements->Clear();
-    for (size_t i = items_.size(); i-- > 0;) {
-        TObject* obj = items_[i].object;
+    FreeItemsWhere([](TObject* obj) {
         auto* item = dynamic_cast<TscCustomVariable*>(obj);
-        if (IsModule(obj) || (item && item->AddedByTag == scModuleTag))
-            continue;
-        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
-        delete obj;
-    }
+        return !IsModule(obj) && !(item && item->AddedByTag == scModuleTag);
+    });
     hostObjects_.clear();
     codeLines_->Clear();
     ErrorText.clear();
@@ -112,13 +108,27 @@ void TscScript::ClearItems(TscOwnerTag tag)
 
 void TscScript::RemoveItems(TscOwnerTag tag)
 {
-    for (size_t i = items_.size(); i-- > 0;) {
-        auto* item = dynamic_cast<TscCustomVariable*>(items_[i].object);
-        if (!item || item->AddedByTag != tag)
-            continue;
-        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
-        delete item;
-    }
+    FreeItemsWhere([tag](TObject* obj) {
+        auto* item = dynamic_cast<TscCustomVariable*>(obj);
+        return item && item->AddedByTag == tag;
+    });
+    std::erase_if(hostObjects_, [tag](const std::pair<Cardinal, TscOwnerTag>& h) { return h.second == tag; });
+}
+
+template <class Drop> void TscScript::FreeItemsWhere(Drop drop)
+{
+    // Compacted in one pass: a run of a few thousand entries (a report's objects) is
+    // not shifted once per entry taken out.
+    std::vector<TObject*> taken;
+    auto kept = std::remove_if(items_.begin(), items_.end(), [&](const Entry& e) {
+        if (!drop(e.object))
+            return false;
+        taken.push_back(e.object);
+        return true;
+    });
+    items_.erase(kept, items_.end());
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+        delete *it;
 }
 
 void TscScript::AddRTTI()
@@ -150,14 +160,10 @@ void TscScript::ClearRTTI()
 {
     if (!ModulesAdded)
         return;
-    for (size_t i = items_.size(); i-- > 0;) {
-        TObject* obj = items_[i].object;
+    FreeItemsWhere([](TObject* obj) {
         auto* item = dynamic_cast<TscCustomVariable*>(obj);
-        if (!IsModule(obj) && !(item && item->AddedByTag == scModuleTag))
-            continue;
-        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
-        delete obj;
-    }
+        return IsModule(obj) || (item && item->AddedByTag == scModuleTag);
+    });
     ModulesAdded = false;
 }
 
@@ -269,7 +275,7 @@ void TscScript::AddObject(const String& name, TObject* obj)
 void TscScript::AddHostObject(const TObject* obj)
 {
     if (obj)
-        hostObjects_.push_back(HandleOf(obj));
+        hostObjects_.insert({HandleOf(obj), AddedByTag});
 }
 
 bool TscScript::IsHostObject(const TObject* obj) const
@@ -278,7 +284,7 @@ bool TscScript::IsHostObject(const TObject* obj) const
         return false;
     const Cardinal handle = HandleOf(obj);
     for (const TscScript* s = this; s; s = s->ParentScript)
-        if (std::find(s->hostObjects_.begin(), s->hostObjects_.end(), handle) != s->hostObjects_.end())
+        if (auto it = s->hostObjects_.lower_bound({handle, nullptr}); it != s->hostObjects_.end() && it->first == handle)
             return true;
     return false;
 }

@@ -13,6 +13,8 @@
 #include "script/ScriptItems.h"
 
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 class TStrings;
@@ -79,7 +81,8 @@ public:
     virtual void Clear();
     // RemoveItems with the tag, then the compiled statements and CodeLines are emptied.
     void ClearItems(TscOwnerTag tag);
-    // Frees every script item added with that tag, last entry first.
+    // Frees every script item added with that tag, last entry first, and forgets the
+    // host objects registered under it.
     void RemoveItems(TscOwnerTag tag);
     // Instantiates every registered module class once; what they declare carries
     // scModuleTag.
@@ -187,11 +190,15 @@ private:
     TscMethodHelper* AddMethodItem(const String& declaration, const String& category,
                                    const String& description);
     static bool IsModule(const TObject* obj);
+    // Takes every entry whose object `drop` picks out of the list in one pass and frees
+    // those objects, last entry first.
+    template <class Drop> void FreeItemsWhere(Drop drop);
 
     // Sorted by name ignoring case; equal names keep the newest first.
     std::vector<Entry> items_;
-    // Handles of the objects the host registered.
-    std::vector<Cardinal> hostObjects_;
+    // Handles of the objects the host registered, each with the AddedByTag it was
+    // registered under (once per tag): RemoveItems forgets a tag's registrations.
+    std::set<std::pair<Cardinal, TscOwnerTag>> hostObjects_;
     std::unique_ptr<TStringList> lines_;
     std::unique_ptr<TStringList> codeLines_;
     std::unique_ptr<TStringList> includeDirs_;

@@ -1,5 +1,6 @@
 #include "script/Script.h"
 
+#include "platform/core/Strings.h"
 #include "platform/core/StringList.h"
 #include "platform/rtti/TypInfo.h"
 
@@ -70,6 +71,42 @@ TEST(ScriptScope, ItemsKeepTheirOwnerTag)
     EXPECT_EQ(script.GetCodeLines()->Count(), 0);
     script.RemoveItems(&hostA);
     EXPECT_EQ(script.Find("V"), nullptr);
+}
+
+// A host clears its registrations before each run: its items go, the others stay in
+// their order, and the objects it gave no longer count as the host's.
+TEST(ScriptScope, ClearingATagDropsItsItemsAndHostObjects)
+{
+    int hostA = 0;
+    int hostB = 0;
+    TObject kept;
+    TObject dropped;
+    TscScript script(nullptr);
+    const char* const names[] = {"A1", "B1", "A2", "B2", "A3", "B3"};
+    for (const char* name : names) {
+        script.AddedByTag = name[0] == 'A' ? &hostA : &hostB;
+        script.AddVariable(name, "Integer", 1);
+    }
+    script.AddedByTag = &hostA;
+    script.AddObject("KeptObject", &kept);
+    script.AddedByTag = &hostB;
+    script.AddObject("DroppedObject", &dropped);
+    script.AddObject("KeptObjectToo", &kept);   // also given under the other tag
+    script.AddedByTag = nullptr;
+
+    for (int run = 0; run < 2; ++run) {
+        script.ClearItems(&hostB);
+        EXPECT_EQ(script.ItemCount(), 4);
+        for (Integer i = 1; i < script.ItemCount(); ++i)
+            EXPECT_LT(AnsiCompareText(script.ItemNameAt(i - 1), script.ItemNameAt(i)), 0);
+        for (const char* name : names)
+            EXPECT_EQ(script.Find(name) != nullptr, name[0] == 'A') << name;
+        EXPECT_TRUE(script.IsHostObject(&kept));
+        EXPECT_FALSE(script.IsHostObject(&dropped));
+    }
+    script.RemoveItems(&hostA);
+    EXPECT_EQ(script.ItemCount(), 0);
+    EXPECT_FALSE(script.IsHostObject(&kept));
 }
 
 TEST_F(ScriptModuleFixture, ModulesAreAddedOnceAndClearedApart)
