@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <mutex>
 
 namespace {
 
@@ -70,6 +71,28 @@ String LineText(const String& line)
     return UnescapeScriptXMLText(line.substr(start, end == String::npos ? String::npos : end - start));
 }
 
+// The grammar document of a language's grammar text, read once: every compile selects
+// its language, and a report compiles its script on each run. Keyed by the language's
+// name; a grammar registered anew under that name is read again. Shared between
+// threads (the documents are only read once loaded).
+std::shared_ptr<const TscXMLDocument> LoadedGrammar(const String& name, const String& grammar)
+{
+    struct Loaded {
+        String text;
+        std::shared_ptr<const TscXMLDocument> doc;
+    };
+    static std::mutex lock;
+    static std::map<String, Loaded> loaded;
+    std::lock_guard guard(lock);
+    Loaded& entry = loaded[UpperCase(name)];
+    if (!entry.doc || entry.text != grammar) {
+        auto doc = std::make_shared<TscXMLDocument>();
+        doc->LoadFromString(grammar);
+        entry = {grammar, std::move(doc)};
+    }
+    return entry.doc;
+}
+
 } // namespace
 
 // What the interpreter needs of a grammar node, read once per node.
@@ -88,7 +111,7 @@ struct TscILParser::NodeInfo {
 };
 
 TscILParser::TscILParser(TscScript* script)
-    : CompiledScript(script), GrammarDoc(std::make_unique<TscXMLDocument>()),
+    : CompiledScript(script), GrammarDoc(std::make_shared<TscXMLDocument>()),
       ILDoc(std::make_unique<TscXMLDocument>()), Scanner(std::make_unique<TscParser>()),
       IncludedUnits(std::make_unique<TStringList>()), unitTexts_(std::make_shared<std::map<String, String>>())
 {
@@ -110,7 +133,7 @@ void TscILParser::SelectLanguage(const String& name)
     DeclarationsRequired = true;
     LanguageName = name;
     nodes_.clear();
-    GrammarDoc->LoadFromString(grammar);
+    GrammarDoc = LoadedGrammar(name, grammar);
     Root = GrammarDoc->GetRoot();
 
     const Integer parserIndex = Root->Find("parser");

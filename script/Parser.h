@@ -49,11 +49,12 @@ public:
     const std::map<String, String>& UnitTexts() const { return *unitTexts_; }
 
     TscXMLDocument* GetILDoc() const { return ILDoc.get(); }
-    TscXMLDocument* GetGrammarDoc() const { return GrammarDoc.get(); }
+    const TscXMLDocument* GetGrammarDoc() const { return GrammarDoc.get(); }
     TscParser* GetScanner() const { return Scanner.get(); }
 
     TscScript* CompiledScript;
-    std::unique_ptr<TscXMLDocument> GrammarDoc;
+    // Shared by every parser of the same language's grammar, never changed.
+    std::shared_ptr<const TscXMLDocument> GrammarDoc;
     TscXMLItem* Root = nullptr;
     std::unique_ptr<TscXMLDocument> ILDoc;
     std::unique_ptr<TscParser> Scanner;

@@ -281,6 +281,24 @@ TEST(ScriptParserErrors, GrammarProblemsRaise)
     }
 }
 
+// A grammar registered again under the same name is the one the next parser reads,
+// though the first one was read already.
+TEST(ScriptParserErrors, GrammarRegisteredAgainIsReadAgain)
+{
+    RegisterScriptLanguage("@Swapped", GetScriptLanguageGrammar("PascalScript"));
+    TscScript script(nullptr);
+    {
+        TscILParser parser(&script);
+        parser.SelectLanguage("@Swapped");
+        EXPECT_TRUE(parser.MakeILScript("begin end."));
+    }
+    RegisterScriptLanguage("@Swapped",
+                           "<?xml version=\"1.0\"?><language><parser/><program><missing/></program></language>");
+    TscILParser parser(&script);
+    parser.SelectLanguage("@Swapped");
+    EXPECT_THROW(parser.MakeILScript("begin end."), Exception);
+}
+
 TEST(ScriptParserLanguageLine, FirstLineChoosesTheLanguage)
 {
     const String expected = CompactIL("BasicScript", "x = 1\n");
