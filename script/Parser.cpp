@@ -71,28 +71,6 @@ String LineText(const String& line)
     return UnescapeScriptXMLText(line.substr(start, end == String::npos ? String::npos : end - start));
 }
 
-// The grammar document of a language's grammar text, read once: every compile selects
-// its language, and a report compiles its script on each run. Keyed by the language's
-// name; a grammar registered anew under that name is read again. Shared between
-// threads (the documents are only read once loaded).
-std::shared_ptr<const TscXMLDocument> LoadedGrammar(const String& name, const String& grammar)
-{
-    struct Loaded {
-        String text;
-        std::shared_ptr<const TscXMLDocument> doc;
-    };
-    static std::mutex lock;
-    static std::map<String, Loaded> loaded;
-    std::lock_guard guard(lock);
-    Loaded& entry = loaded[UpperCase(name)];
-    if (!entry.doc || entry.text != grammar) {
-        auto doc = std::make_shared<TscXMLDocument>();
-        doc->LoadFromString(grammar);
-        entry = {grammar, std::move(doc)};
-    }
-    return entry.doc;
-}
-
 } // namespace
 
 // What the interpreter needs of a grammar node, read once per node.
@@ -110,11 +88,47 @@ struct TscILParser::NodeInfo {
     TscXMLItem* rule = nullptr;   // references: the rule referred to
 };
 
-TscILParser::TscILParser(TscScript* script)
-    : CompiledScript(script), GrammarDoc(std::make_shared<TscXMLDocument>()),
-      ILDoc(std::make_unique<TscXMLDocument>()), Scanner(std::make_unique<TscParser>()),
-      IncludedUnits(std::make_unique<TStringList>()), unitTexts_(std::make_shared<std::map<String, String>>())
+// A language's grammar document and what the interpreter needs of its nodes, both read
+// once and shared by every parser of that grammar (a report compiles its script on each
+// run). The document is never changed once loaded; the node table fills as parsers meet
+// the nodes, under the lock.
+struct TscILParser::Grammar {
+    TscXMLDocument doc;
+    std::mutex lock;
+    std::unordered_map<const TscXMLItem*, std::unique_ptr<NodeInfo>> nodes;
+};
+
+namespace {
+
+// The grammar of the language of that name; a grammar registered anew under the name is
+// read again. Shared between threads.
+std::shared_ptr<TscILParser::Grammar> LoadedGrammar(const String& name, const String& text)
 {
+    struct Loaded {
+        String text;
+        std::shared_ptr<TscILParser::Grammar> grammar;
+    };
+    static std::mutex lock;
+    static std::map<String, Loaded> loaded;
+    std::lock_guard guard(lock);
+    Loaded& entry = loaded[UpperCase(name)];
+    if (!entry.grammar || entry.text != text) {
+        auto grammar = std::make_shared<TscILParser::Grammar>();
+        grammar->doc.LoadFromString(text);
+        entry = {text, std::move(grammar)};
+    }
+    return entry.grammar;
+}
+
+} // namespace
+
+TscILParser::TscILParser(TscScript* script)
+    : CompiledScript(script),
+      ILDoc(std::make_unique<TscXMLDocument>()), Scanner(std::make_unique<TscParser>()),
+      IncludedUnits(std::make_unique<TStringList>()), grammar_(std::make_shared<Grammar>()),
+      unitTexts_(std::make_shared<std::map<String, String>>())
+{
+    GrammarDoc = std::shared_ptr<const TscXMLDocument>(grammar_, &grammar_->doc);
     Root = GrammarDoc->GetRoot();
     IncludedUnits->SetSorted(true);
     IncludedUnits->SetDuplicates(dupIgnore);
@@ -133,7 +147,8 @@ void TscILParser::SelectLanguage(const String& name)
     DeclarationsRequired = true;
     LanguageName = name;
     nodes_.clear();
-    GrammarDoc = LoadedGrammar(name, grammar);
+    grammar_ = LoadedGrammar(name, grammar);
+    GrammarDoc = std::shared_ptr<const TscXMLDocument>(grammar_, &grammar_->doc);
     Root = GrammarDoc->GetRoot();
 
     const Integer parserIndex = Root->Find("parser");
@@ -296,30 +311,37 @@ const TscILParser::NodeInfo& TscILParser::Info(TscXMLItem* node)
     auto it = nodes_.find(node);
     if (it != nodes_.end())
         return *it->second;
-    auto info = std::make_unique<NodeInfo>();
-    const String name = LowerCase(node->Name);
-    info->kind = node->GetParent() == Root ? NodeKind::Rule : KindOf(name);
-    info->text = LowerCase(node->GetProp("text"));
-    info->node = LowerCase(node->GetProp("node"));
-    info->add = node->GetProp("add");
-    info->addText = node->GetProp("addtext");
-    info->hasAddText = !info->addText.empty();
-    const String err = node->GetProp("err");
-    if (!err.empty()) {
-        info->message = ErrorMessage(err);
-        if (info->message.empty())
-            info->message = err;
+    std::lock_guard guard(grammar_->lock);
+    std::unique_ptr<NodeInfo>& shared = grammar_->nodes[node];
+    if (!shared) {
+        auto info = std::make_unique<NodeInfo>();
+        const String name = LowerCase(node->Name);
+        info->kind = node->GetParent() == Root ? NodeKind::Rule : KindOf(name);
+        info->text = LowerCase(node->GetProp("text"));
+        info->node = LowerCase(node->GetProp("node"));
+        info->add = node->GetProp("add");
+        info->addText = node->GetProp("addtext");
+        info->hasAddText = !info->addText.empty();
+        const String err = node->GetProp("err");
+        if (!err.empty()) {
+            info->message = ErrorMessage(err);
+            if (info->message.empty())
+                info->message = err;
+        }
+        const String skip = node->GetProp("skip");
+        info->skip0 = skip == "0";
+        info->skip1 = skip == "1";
+        info->term = node->GetProp("term") == "1";
+        if (info->kind == NodeKind::Reference) {
+            info->rule = FindRule(node->Name);
+            if (!info->rule) {
+                grammar_->nodes.erase(node);
+                throw Exception(SInvalidLanguage);
+            }
+        }
+        shared = std::move(info);
     }
-    const String skip = node->GetProp("skip");
-    info->skip0 = skip == "0";
-    info->skip1 = skip == "1";
-    info->term = node->GetProp("term") == "1";
-    if (info->kind == NodeKind::Reference) {
-        info->rule = FindRule(node->Name);
-        if (!info->rule)
-            throw Exception(SInvalidLanguage);
-    }
-    return *nodes_.emplace(node, std::move(info)).first->second;
+    return *nodes_.emplace(node, shared.get()).first->second;
 }
 
 String TscILParser::PositionAfterBlanks(Integer p)

@@ -52,8 +52,11 @@ public:
     const TscXMLDocument* GetGrammarDoc() const { return GrammarDoc.get(); }
     TscParser* GetScanner() const { return Scanner.get(); }
 
+    // A language's grammar as the parsers of that language share it.
+    struct Grammar;
+
     TscScript* CompiledScript;
-    // Shared by every parser of the same language's grammar, never changed.
+    // The grammar's document, shared by every parser of the same grammar, never changed.
     std::shared_ptr<const TscXMLDocument> GrammarDoc;
     TscXMLItem* Root = nullptr;
     std::unique_ptr<TscXMLDocument> ILDoc;
@@ -112,7 +115,9 @@ private:
     Integer depth_ = 0;
     bool tooDeep_ = false;
     String tooDeepPosition_;
-    std::unordered_map<const TscXMLItem*, std::unique_ptr<NodeInfo>> nodes_;
+    std::shared_ptr<Grammar> grammar_;
+    // The nodes met so far, in the grammar's shared table.
+    std::unordered_map<const TscXMLItem*, const NodeInfo*> nodes_;
     // Shared with the parsers of included units.
     std::shared_ptr<std::map<String, String>> unitTexts_;
 };
