@@ -25,10 +25,15 @@ TscScript::~TscScript()
 {
     Clear();
     ClearRTTI();
-    std::vector<Entry> rest;
+    std::vector<std::unique_ptr<Entry>> rest;
     rest.swap(items_);
     for (auto it = rest.rbegin(); it != rest.rend(); ++it)
-        delete it->object;
+        delete (*it)->object;
+}
+
+bool TscScript::NameBefore(const std::unique_ptr<Entry>& e, const String& name)
+{
+    return AnsiCompareText(e->name, name) < 0;
 }
 
 bool TscScript::IsModule(const TObject* obj)
@@ -38,11 +43,10 @@ bool TscScript::IsModule(const TObject* obj)
 
 TscCustomVariable* TscScript::FindLocal(const String& name) const
 {
-    auto it = std::lower_bound(items_.begin(), items_.end(), name,
-                               [](const Entry& e, const String& n) { return AnsiCompareText(e.name, n) < 0; });
-    if (it == items_.end() || AnsiCompareText(it->name, name) != 0)
+    auto it = std::lower_bound(items_.begin(), items_.end(), name, NameBefore);
+    if (it == items_.end() || AnsiCompareText((*it)->name, name) != 0)
         return nullptr;
-    return dynamic_cast<TscCustomVariable*>(it->object);
+    return dynamic_cast<TscCustomVariable*>((*it)->object);
 }
 
 TscCustomVariable* TscScript::Find(const String& name) const
@@ -58,28 +62,27 @@ void TscScript::AddItem(const String& name, TObject* obj)
     if (auto* item = dynamic_cast<TscCustomVariable*>(obj))
         item->AddedByTag = AddedByTag;
     // Before the existing entries of the same name: the newest one is found first.
-    auto it = std::lower_bound(items_.begin(), items_.end(), name,
-                               [](const Entry& e, const String& n) { return AnsiCompareText(e.name, n) < 0; });
-    items_.insert(it, Entry{name, obj});
+    auto it = std::lower_bound(items_.begin(), items_.end(), name, NameBefore);
+    items_.insert(it, std::make_unique<Entry>(Entry{name, obj}));
 }
 
 TObject* TscScript::ItemAt(Integer index) const
 {
     if (index < 0 || index >= ItemCount())
         throw EListError(Format("List index out of bounds (%d)", {index}));
-    return items_[static_cast<size_t>(index)].object;
+    return items_[static_cast<size_t>(index)]->object;
 }
 
 const String& TscScript::ItemNameAt(Integer index) const
 {
     if (index < 0 || index >= ItemCount())
         throw EListError(Format("List index out of bounds (%d)", {index}));
-    return items_[static_cast<size_t>(index)].name;
+    return items_[static_cast<size_t>(index)]->name;
 }
 
 void TscScript::RemoveItem(TObject* obj)
 {
-    auto it = std::find_if(items_.begin(), items_.end(), [obj](const Entry& e) { return e.object == obj; });
+    auto it = std::find_if(items_.begin(), items_.end(), [obj](const auto& e) { return e->object == obj; });
     if (it != items_.end())
         items_.erase(it);
 }
@@ -120,10 +123,10 @@ template <class Drop> void TscScript::FreeItemsWhere(Drop drop)
     // Compacted in one pass: a run of a few thousand entries (a report's objects) is
     // not shifted once per entry taken out.
     std::vector<TObject*> taken;
-    auto kept = std::remove_if(items_.begin(), items_.end(), [&](const Entry& e) {
-        if (!drop(e.object))
+    auto kept = std::remove_if(items_.begin(), items_.end(), [&](const std::unique_ptr<Entry>& e) {
+        if (!drop(e->object))
             return false;
-        taken.push_back(e.object);
+        taken.push_back(e->object);
         return true;
     });
     items_.erase(kept, items_.end());
@@ -523,8 +526,8 @@ void TscScript::Terminate()
 {
     ExitRequested = true;
     Stopped = true;
-    for (const Entry& e : items_)
-        if (auto* proc = dynamic_cast<TscProcVariable*>(e.object))
+    for (const auto& e : items_)
+        if (auto* proc = dynamic_cast<TscProcVariable*>(e->object))
             proc->LocalScript->Terminate();
 }
 

@@ -190,12 +190,14 @@ private:
     TscMethodHelper* AddMethodItem(const String& declaration, const String& category,
                                    const String& description);
     static bool IsModule(const TObject* obj);
+    static bool NameBefore(const std::unique_ptr<Entry>& e, const String& name);
     // Takes every entry whose object `drop` picks out of the list in one pass and frees
     // those objects, last entry first.
     template <class Drop> void FreeItemsWhere(Drop drop);
 
-    // Sorted by name ignoring case; equal names keep the newest first.
-    std::vector<Entry> items_;
+    // Sorted by name ignoring case; equal names keep the newest first. Held by pointer:
+    // an entry added among a few thousand shifts pointers, not names.
+    std::vector<std::unique_ptr<Entry>> items_;
     // Handles of the objects the host registered, each with the AddedByTag it was
     // registered under (once per tag): RemoveItems forgets a tag's registrations.
     std::set<std::pair<Cardinal, TscOwnerTag>> hostObjects_;
