@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 #include <memory>
 
@@ -258,18 +259,20 @@ void ReadMetrics(PangoFontDescription* desc, Integer& ascent, Integer& descent, 
 
 Integer MeasureUtf8(const FontInfo& fi, const std::string& s);
 
-std::map<std::string, FontInfo>& FontCache()
+// Keyed by the LOGFONT's bytes; found without copying them (every measurement asks).
+std::map<std::string, FontInfo, std::less<>>& FontCache()
 {
-    static std::map<std::string, FontInfo> cache;
+    static std::map<std::string, FontInfo, std::less<>> cache;
     return cache;
 }
 
 const FontInfo& Realize(const LOGFONT& lf)
 {
     auto& cache = FontCache();
-    std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
-    auto it = cache.find(key);
+    const std::string_view bytes(reinterpret_cast<const char*>(&lf), sizeof lf);
+    auto it = cache.find(bytes);
     if (it != cache.end()) return it->second;
+    const std::string key(bytes);
 
     FontInfo fi;
     std::string family = FamilyFor(lf);
