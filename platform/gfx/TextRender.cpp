@@ -378,6 +378,14 @@ Integer MeasureUtf8(const FontInfo& fi, const std::string& s)
 struct Chars {
     std::string utf8;
     std::vector<Integer> srcStart, srcLen, utf8Start;
+    // Room for n characters of source text: every measurement splits its text.
+    explicit Chars(size_t n)
+    {
+        srcStart.reserve(n);
+        srcLen.reserve(n);
+        utf8Start.reserve(n);
+        utf8.reserve(n);
+    }
     void Add(Integer start, Integer len, const std::string& u)
     {
         srcStart.push_back(start);
@@ -392,7 +400,7 @@ size_t Utf8Len(Byte b) { return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 
 
 Chars SplitChars(const char* text, size_t n, TextCoding coding)
 {
-    Chars c;
+    Chars c(n);
     for (size_t i = 0; i < n;) {
         if (coding == TextCoding::Utf8) {
             size_t len = Min(Utf8Len(Byte(text[i])), n - i);
@@ -409,7 +417,7 @@ Chars SplitChars(const char* text, size_t n, TextCoding coding)
 
 Chars SplitWide(const WideChar* text, size_t n)
 {
-    Chars c;
+    Chars c(n);
     for (size_t i = 0; i < n;) {
         bool pair = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
         size_t len = pair ? 2 : 1;
