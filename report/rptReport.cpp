@@ -430,6 +430,12 @@ bool TrptReport::LoadFromFile(const String& FileName, bool MustExist)
 
 void TrptReport::SaveToFile(const String& FileName)
 {
+    TMemoryStream bytes;
+    SaveToFile(FileName, bytes);
+}
+
+void TrptReport::SaveToFile(const String& FileName, TMemoryStream& Bytes)
+{
     // An ancestor given by an absolute name is stored relative to the file, so that the
     // two can move together. A drive-letter name is compared with the file name as given;
     // a name from the root with the file's full name.
@@ -437,8 +443,8 @@ void TrptReport::SaveToFile(const String& FileName)
         parentReport_ = ExtractRelativePath(FileName, parentReport_);
     else if (!parentReport_.empty() && (parentReport_[0] == '/' || parentReport_[0] == '\\'))
         parentReport_ = ExtractRelativePath(ExpandFileName(FileName), parentReport_);
-    TFileStream stream(FileName, fmCreate);
-    SaveToStream(&stream);
+    SaveToStream(&Bytes);
+    Bytes.SaveToFile(FileName);
 }
 
 void TrptReport::CheckDataPage()

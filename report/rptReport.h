@@ -9,6 +9,7 @@
 #include <memory>
 
 class TCriticalSection;
+class TMemoryStream;
 class TCustomIniFile;
 class TStringList;
 class TStrings;
@@ -125,6 +126,9 @@ public:
     // file that did not load.
     bool LoadFromFile(const String& FileName, bool MustExist = false);
     void SaveToFile(const String& FileName);
+    // The same, keeping in Bytes what the file received. The report is written into
+    // memory first: a report that fails to be written leaves the file as it was.
+    void SaveToFile(const String& FileName, TMemoryStream& Bytes);
     // Adds the data page when the report has none.
     void CheckDataPage();
     // Runs the report into its prepared pages (emptied first with ClearPrevious). False

@@ -38,14 +38,21 @@ TrptUndoBuffer::~TrptUndoBuffer()
     ClearRedo();
 }
 
-void TrptUndoBuffer::ReuseSavedFile(TrptComponent* Component, const String& File)
+std::unique_ptr<TMemoryStream> TrptUndoBuffer::NewSnapshotStream() const
+{
+    auto stream = std::make_unique<TMemoryStream>();
+    TMemoryStream* newest = !undo_.empty() ? undo_.back().get() : !redo_.empty() ? redo_.back().get() : nullptr;
+    if (newest)
+        stream->SetCapacity(newest->GetSize() + newest->GetSize() / 16);
+    return stream;
+}
+
+void TrptUndoBuffer::ReuseSavedBytes(TrptComponent* Component, std::unique_ptr<TMemoryStream> Bytes)
 {
     saved_.reset();
     savedComponent_ = nullptr;
     if (!rptPicturesBelow(Component).empty()) return;
-    auto bytes = std::make_unique<TMemoryStream>();
-    bytes->LoadFromFile(File);
-    saved_ = std::move(bytes);
+    saved_ = std::move(Bytes);
     savedComponent_ = Component;
 }
 
@@ -55,23 +62,23 @@ void TrptUndoBuffer::Add(Stack& To, TrptComponent* Component)
     const bool reuse = saved && &To == &undo_ && savedComponent_ == Component;
     savedComponent_ = nullptr;
     if (reuse) {
-        To.push_back(std::move(saved));
+        Push(To, std::move(saved));
         return;
     }
-    auto snapshot = std::make_unique<TMemoryStream>();
-    // A step changes little: room for the size of the newest snapshot at once spares the
-    // block from growing, a copy of all written so far each time, while it is written.
-    TMemoryStream* newest = !undo_.empty() ? undo_.back().get() : !redo_.empty() ? redo_.back().get() : nullptr;
-    if (newest)
-        snapshot->SetCapacity(newest->GetSize() + newest->GetSize() / 16);
+    std::unique_ptr<TMemoryStream> snapshot = NewSnapshotStream();
     {
         TrptPictureNumbersScope numbered(rptPicturesBelow(Component));
         Component->SaveToStream(snapshot.get(), true, false);
     }
+    Push(To, std::move(snapshot));
+}
+
+void TrptUndoBuffer::Push(Stack& To, std::unique_ptr<TMemoryStream> Snapshot)
+{
     // A report that shrank much does not keep the room of the larger one.
-    if (snapshot->GetCapacity() > snapshot->GetSize() + snapshot->GetSize() / 8)
-        snapshot->SetCapacity(snapshot->GetSize());
-    To.push_back(std::move(snapshot));
+    if (Snapshot->GetCapacity() > Snapshot->GetSize() + Snapshot->GetSize() / 8)
+        Snapshot->SetCapacity(Snapshot->GetSize());
+    To.push_back(std::move(Snapshot));
 }
 
 void TrptUndoBuffer::AddUndo(TrptComponent* Component)

@@ -28,11 +28,15 @@ public:
     // newest always stay); the redo stack holds no more than undoing moved to it.
     void AddUndo(TrptComponent* Component);
     void AddRedo(TrptComponent* Component);
-    // Component was just written to File (a save, whose history step follows at once):
+    // An empty stream with room for a snapshot the size of the newest one: a step changes
+    // little, so what is written into it rarely makes its block grow (each growth copies
+    // all written so far).
+    std::unique_ptr<TMemoryStream> NewSnapshotStream() const;
+    // Bytes are what a save just wrote of Component (its history step follows at once):
     // when its snapshot would be the same bytes (it holds no pictures), the next AddUndo
-    // of it takes them from the file rather than writing the report once more. Any other
-    // call of the buffer forgets them.
-    void ReuseSavedFile(TrptComponent* Component, const String& File);
+    // of it takes them rather than writing the report once more. Any other call of the
+    // buffer forgets them.
+    void ReuseSavedBytes(TrptComponent* Component, std::unique_ptr<TMemoryStream> Bytes);
     // Loads the second newest undo snapshot into Component and drops the newest, which
     // leaves the loaded one on top. Needs two snapshots.
     void RestoreUndo(TrptComponent* Component);
@@ -53,6 +57,7 @@ public:
 private:
     using Stack = std::vector<std::unique_ptr<TMemoryStream>>;
     void Add(Stack& To, TrptComponent* Component);
+    void Push(Stack& To, std::unique_ptr<TMemoryStream> Snapshot);
     void Load(TMemoryStream* Snapshot, TrptComponent* Component);
 
     Stack undo_;

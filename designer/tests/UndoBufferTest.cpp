@@ -22,6 +22,13 @@ String Saved(TrptComponent* Component)
     return stream.DataString();
 }
 
+String FileBytes(const String& File)
+{
+    TMemoryStream bytes;
+    bytes.LoadFromFile(File);
+    return String(static_cast<const char*>(bytes.Memory()), size_t(bytes.GetSize()));
+}
+
 // A report that tells whether it was reloading when it loaded, and that fails to save
 // on request.
 class TrptProbeReport : public TrptReport {
@@ -211,10 +218,10 @@ TEST_F(UndoBufferTest, AReportLoadsItsSnapshotsAsAReloadAndAFailedSnapshotIsNotK
     EXPECT_EQ(Text(report), u"loaded");
 }
 
-// A save's history step is the file just written, when the report holds no pictures (a
+// A save's history step is what the save wrote, when the report holds no pictures (a
 // snapshot numbers them, the file holds their data); other calls of the buffer between
-// the save and its step forget the file.
-TEST_F(UndoBufferTest, ASavesStepIsTheFileItWroteWhenTheBytesAreTheSame)
+// the save and its step forget the bytes.
+TEST_F(UndoBufferTest, ASavesStepIsWhatItWroteWhenTheBytesAreTheSame)
 {
     plat::test::TempDir temp{"undo-saved-file"};
     const String file = temp.File("saved.ru3");
@@ -230,8 +237,10 @@ TEST_F(UndoBufferTest, ASavesStepIsTheFileItWroteWhenTheBytesAreTheSame)
         TrptUndoBuffer buffer;
         buffer.AddUndo(&report);
         Memo(report)->SetText(u"saved");
-        report.SaveToFile(file);
-        buffer.ReuseSavedFile(&report, file);
+        std::unique_ptr<TMemoryStream> written = buffer.NewSnapshotStream();
+        report.SaveToFile(file, *written);
+        EXPECT_EQ(String(static_cast<const char*>(written->Memory()), size_t(written->GetSize())), FileBytes(file));
+        buffer.ReuseSavedBytes(&report, std::move(written));
         if (c.otherCallBetween) buffer.ClearRedo();
         // A report that cannot be written again leaves no snapshot unless the file is taken.
         report.FailSaving = true;
@@ -252,6 +261,24 @@ TEST_F(UndoBufferTest, ASavesStepIsTheFileItWroteWhenTheBytesAreTheSame)
         buffer.RestoreUndo(&report);
         EXPECT_EQ(Text(report), u"loaded");
     }
+}
+
+// The report is written into memory before the file is made anew: a report that fails
+// to be written leaves the file it was to replace as it was.
+TEST_F(UndoBufferTest, AReportThatFailsToBeWrittenLeavesItsFileAsItWas)
+{
+    plat::test::TempDir temp{"undo-failed-save"};
+    const String file = temp.File("kept.ru3");
+    TrptProbeReport report(nullptr);
+    Build(report);
+    report.SaveToFile(file);
+    const String before = FileBytes(file);
+    Memo(report)->SetText(u"changed");
+    report.FailSaving = true;
+    TMemoryStream written;
+    EXPECT_THROW(report.SaveToFile(file, written), Exception);
+    EXPECT_THROW(report.SaveToFile(file), Exception);
+    EXPECT_EQ(FileBytes(file), before);
 }
 
 TEST_F(UndoBufferTest, BeyondTheSizeLimitTheOldestStepsAreForgotten)

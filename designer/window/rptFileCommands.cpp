@@ -8,6 +8,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/stdctrls/Dialogs.h"
@@ -239,17 +240,17 @@ bool TrptFileCommands::SaveFile(bool SaveAs, bool UseEvents)
         if (saved) {
             report->GetReportOptions()->SetCompressed(false);
             report->SetFileName(dialog.GetFileName());
-            report->SaveToFile(dialog.GetFileName());
         }
-    } else {
-        report->SaveToFile(report->GetFileName());
     }
+    // The history step of the save is what was just written to the file.
+    auto* window = dynamic_cast<TrptDesignerForm*>(designer_);
+    std::unique_ptr<TMemoryStream> written =
+        window ? window->GetUndoBuffer()->NewSnapshotStream() : std::make_unique<TMemoryStream>();
+    if (saved) report->SaveToFile(report->GetFileName(), *written);
     UpdateRecentFiles(report->GetFileName());
     UpdateCaption();
     if (saved) {
-        // The history step of the save is the file just written.
-        if (auto* window = dynamic_cast<TrptDesignerForm*>(designer_))
-            window->GetUndoBuffer()->ReuseSavedFile(report, report->GetFileName());
+        if (window) window->GetUndoBuffer()->ReuseSavedBytes(report, std::move(written));
         designer_->SetModified(false);
     }
     return saved;
