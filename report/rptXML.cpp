@@ -155,11 +155,33 @@ String UnescapeXMLText(const String& Text)
 
 void AppendFloatXMLText(String& Out, Extended Value)
 {
-    // The common numbers (neither zero nor very large or small) have the same fifteen
+    char text[40];
+    // Whole numbers of up to fifteen digits are their own text.
+    if (std::fabs(Value) < 1e15 && Value == std::trunc(Value) && Value != 0) {
+        Out.append(text, std::to_chars(text, text + sizeof text, Int64(Value)).ptr);
+        return;
+    }
+    // The shortest decimal that reads back as the same double, when it has at most fifteen
+    // significant digits, is also the nearest fifteen-digit decimal (doubles are finer than
+    // fifteen digits), so it is the text rounding to fifteen digits gives; from 0.0001 to
+    // below 1E15 that text has no exponent. The shortest form costs far less to find.
+    if (std::fabs(Value) >= 1e-4 && std::fabs(Value) < 1e15) {
+        const auto end = std::to_chars(text, text + sizeof text, double(Value), std::chars_format::fixed);
+        if (end.ec == std::errc()) {
+            char* digit = text;
+            while (digit != end.ptr && (*digit == '-' || *digit == '0' || *digit == '.'))
+                ++digit;
+            const auto significant = (end.ptr - digit) - (std::find(digit, end.ptr, '.') != end.ptr ? 1 : 0);
+            if (significant <= 15) {
+                Out.append(text, end.ptr);
+                return;
+            }
+        }
+    }
+    // Other numbers (neither zero nor very large or small) have the same fifteen
     // significant digits in the plain decimal form from to_chars, which also writes '.'
     // whatever the locale; an exponent form is the general formatter's business.
     if (Value != 0 && std::isfinite(Value)) {
-        char text[40];
         const auto end = std::to_chars(text, text + sizeof text, double(Value), std::chars_format::general, 15);
         if (end.ec == std::errc() && std::find(text, end.ptr, 'e') == end.ptr) {
             Out.append(text, end.ptr);

@@ -120,6 +120,14 @@ TEST(ReportXML, NumbersAreTheGeneralFormattersTextWithAPoint)
         {9.9999999999999999, "10"},
         {-1e-7, "-1E-7"},
         {1e300, "1E300"},
+        {123456789012345.0, "123456789012345"},  // whole numbers up to fifteen digits
+        {-718.0, "-718"},
+        {1e15 - 1, "999999999999999"},
+        {4503599627370496.0, "4.5035996273705E15"},
+        {718.1107, "718.1107"},                  // the shortest text when fifteen digits hold it
+        {-0.0001, "-0.0001"},
+        {12345678901.2345, "12345678901.2345"},
+        {99999999999999.95, "100000000000000"},  // sixteen digits: rounded to fifteen
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FloatToXMLText(c.value), c.text) << c.text;
@@ -140,6 +148,19 @@ TEST(ReportXML, NumbersAreTheGeneralFormattersTextWithAPoint)
             std::replace(expected.begin(), expected.end(), FormatSettings.DecimalSeparator, '.');
             ASSERT_EQ(FloatToXMLText(value), expected) << value;
         }
+    // And numbers of few digits, as designs hold them (whole, halves, millimetres).
+    for (int exponent = -6; exponent <= 16; ++exponent)
+        for (int digits = 1; digits <= 16; ++digits)
+            for (int i = 0; i < 20; ++i) {
+                state ^= state << 13;
+                state ^= state >> 7;
+                state ^= state << 17;
+                const double mantissa = double(state % uint64_t(std::pow(10.0, digits))) / std::pow(10.0, digits - 1);
+                const double value = (i % 2 ? -1 : 1) * mantissa * std::pow(10.0, exponent);
+                String expected = FloatToStr(value);
+                std::replace(expected.begin(), expected.end(), FormatSettings.DecimalSeparator, '.');
+                ASSERT_EQ(FloatToXMLText(value), expected) << value;
+            }
 }
 
 TEST(ReportXML, AttributesAreFoundIgnoringCaseAndOnlyAfterABlank)
