@@ -7,9 +7,11 @@ std::vector<TrptPictureView*> rptPicturesBelow(TrptComponent* Component)
 {
     std::vector<TrptPictureView*> pictures;
     TList* all = Component->GetAllObjects();
+    // The class metadata answers at once where dynamic_cast walks the deep class tree of
+    // every object that is not a picture.
     for (Integer i = 0; i < all->Count(); ++i)
-        if (auto* picture = dynamic_cast<TrptPictureView*>(static_cast<TObject*>(all->Get(i))))
-            pictures.push_back(picture);
+        if (auto* object = static_cast<TObject*>(all->Get(i)); object->InheritsFrom(TrptPictureView::StaticClass()))
+            pictures.push_back(static_cast<TrptPictureView*>(object));
     return pictures;
 }
 
