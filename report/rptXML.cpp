@@ -69,34 +69,95 @@ size_t FindAttribute(const String& text, const String& name, size_t& valueStart)
 // ---------------------------------------------------------------------------------------
 // Escaping
 
+namespace {
+
+// The reference that stands for one of the six escaped characters, nullptr for others.
+const char* ReferenceOf(char32_t c)
+{
+    switch (c) {
+    case '\n': return "&#10;";
+    case '\r': return "&#13;";
+    case '"': return "&#34;";
+    case '&': return "&#38;";
+    case '<': return "&#60;";
+    case '>': return "&#62;";
+    default: return nullptr;
+    }
+}
+
+// The escaping of AppendReportXMLText over bytes or UTF-16 units; Put appends the
+// character at Text[i] as it is (advancing i past what it consumed).
+template <class Ch, class PutPlain>
+void AppendEscaped(String& Out, std::basic_string_view<Ch> Text, PutPlain Put)
+{
+    static constexpr Ch kQuot[] = {'&', 'q', 'u', 'o', 't', ';'};
+    for (size_t i = 0; i < Text.size();) {
+        const char* reference = ReferenceOf(char32_t(Text[i]));
+        if (!reference) {
+            Put(Out, Text, i);
+            continue;
+        }
+        size_t length = 1;
+        if (Text[i] == '&' && Text.compare(i, 6, std::basic_string_view<Ch>(kQuot, 6)) == 0) {
+            reference = "&#34;";
+            length = 6;
+        }
+        Out += reference;
+        i += length;
+    }
+}
+
+bool IsSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+} // namespace
+
 void AppendReportXMLText(String& Out, std::string_view Text)
 {
-    size_t plain = 0;   // the start of the bytes not yet copied
-    for (size_t i = 0; i < Text.size(); ++i) {
-        const char* reference;
-        size_t length = 1;
-        switch (Text[i]) {
-        case '\n': reference = "&#10;"; break;
-        case '\r': reference = "&#13;"; break;
-        case '"': reference = "&#34;"; break;
-        case '&':
-            if (Text.compare(i, 6, "&quot;") == 0) {
-                reference = "&#34;";
-                length = 6;
-            } else {
-                reference = "&#38;";
-            }
-            break;
-        case '<': reference = "&#60;"; break;
-        case '>': reference = "&#62;"; break;
-        default: continue;
+    // Runs of plain bytes are copied at once.
+    AppendEscaped(Out, Text, [](String& out, std::string_view text, size_t& i) {
+        size_t end = i + 1;
+        while (end < text.size() && !ReferenceOf(char32_t(text[end])))
+            ++end;
+        out.append(text, i, end - i);
+        i = end;
+    });
+}
+
+void AppendReportXMLText(String& Out, std::u16string_view Text)
+{
+    AppendEscaped(Out, Text, [](String& out, std::u16string_view text, size_t& i) {
+        char32_t c = text[i++];
+        if (c < 0x80) {
+            out += char(c);
+            return;
         }
-        Out.append(Text, plain, i - plain);
-        Out += reference;
-        i += length - 1;
-        plain = i + 1;
-    }
-    Out.append(Text, plain, String::npos);
+        if (IsSurrogate(char16_t(c))) {
+            // A pair is one character; a lone half has no UTF-8 form.
+            if (c >= 0xDC00 || i == text.size() || text[i] < 0xDC00 || text[i] > 0xDFFF) {
+                out += '?';
+                return;
+            }
+            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[i++]) - 0xDC00);
+        }
+        char bytes[4];
+        size_t n;
+        if (c < 0x800) {
+            bytes[0] = char(0xC0 | (c >> 6));
+            n = 1;
+        } else if (c < 0x10000) {
+            bytes[0] = char(0xE0 | (c >> 12));
+            n = 2;
+        } else {
+            bytes[0] = char(0xF0 | (c >> 18));
+            n = 3;
+        }
+        for (size_t k = 1; k <= n; ++k)
+            bytes[k] = char(0x80 | ((c >> (6 * (n - k))) & 0x3F));
+        out.append(bytes, n + 1);
+    });
 }
 
 String EscapeReportXMLText(const String& Text)
@@ -568,17 +629,43 @@ void TrptXMLWriter::WriteHeader(bool Legacy)
     Put(indented_ ? "\r\n" : "");
 }
 
+void TrptXMLWriter::BeginElement(const String& Name, Integer Level)
+{
+    if (indented_)
+        buffer_.append(size_t(Level) * 2, ' ');
+    buffer_ += '<';
+    buffer_ += Name;
+}
+
+void TrptXMLWriter::EndLine()
+{
+    if (indented_)
+        buffer_ += "\r\n";
+}
+
+void TrptXMLWriter::EndStartTag(bool HasChildren)
+{
+    buffer_ += HasChildren ? ">" : "/>";
+    EndLine();
+}
+
+void TrptXMLWriter::EndElement(const String& Name, Integer Level)
+{
+    if (indented_)
+        buffer_.append(size_t(Level) * 2, ' ');
+    buffer_ += "</";
+    buffer_ += Name;
+    buffer_ += '>';
+    EndLine();
+}
+
 void TrptXMLWriter::WriteItem(TrptXMLItem* Item, Integer Level)
 {
     const bool readBack = temp_ && Item->GetUnloadable() && !Item->GetLoaded();
     if (readBack)
         ReadItemAt(temp_, Item->GetOffset(), Item);
-    const size_t indent = indented_ ? size_t(Level) * 2 : 0;
-    const std::string_view lineEnd = indented_ ? "\r\n" : "";
     const String& name = Item->GetName();
-    buffer_.append(indent, ' ');
-    buffer_ += '<';
-    buffer_ += name;
+    BeginElement(name, Level);
     const String& text = Item->GetText();
     if (!text.empty()) {
         if (text[0] != ' ')
@@ -587,27 +674,21 @@ void TrptXMLWriter::WriteItem(TrptXMLItem* Item, Integer Level)
     }
     if (Item->GetUnloadable())
         buffer_ += kUnloadedMark;
-    if (Item->Count() > 0) {
-        buffer_ += '>';
-    } else if (!Item->GetValue().empty()) {
+    if (Item->Count() == 0 && !Item->GetValue().empty()) {
         buffer_ += '>';
         buffer_ += Item->GetValue();
         buffer_ += "</";
         buffer_ += name;
         buffer_ += '>';
+        EndLine();
     } else {
-        buffer_ += "/>";
+        EndStartTag(Item->Count() > 0);
     }
-    buffer_ += lineEnd;
     FlushFull();
     for (Integer i = 0; i < Item->Count(); ++i)
         WriteItem(Item->GetItem(i), Level + 1);
     if (Item->Count() > 0) {
-        buffer_.append(indent, ' ');
-        buffer_ += "</";
-        buffer_ += name;
-        buffer_ += '>';
-        buffer_ += lineEnd;
+        EndElement(name, Level);
         FlushFull();
     }
     if (readBack)

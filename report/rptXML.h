@@ -28,6 +28,9 @@ TALO_EXCEPTION(TrptInvalidXMLException, Exception, "Invalid file format");
 String EscapeReportXMLText(const String& Text);
 // The same, appended to Out.
 void AppendReportXMLText(String& Out, std::string_view Text);
+// UTF-16 text as UTF-8 (a lone surrogate as '?', as WideToUtf8 writes it), escaped the
+// same way and appended to Out.
+void AppendReportXMLText(String& Out, std::u16string_view Text);
 // Decimal references "&#NNN;" (code modulo 256), "&quot;", "&amp;", "&lt;", "&gt;".
 // A reference that is not well formed stays as it is.
 String UnescapeXMLText(const String& Text);
@@ -148,9 +151,18 @@ public:
     // string values as the bytes they are.
     void WriteHeader(bool Legacy = true);
     void WriteItem(TrptXMLItem* Item, Integer Level = 0);
+    // An element written as it is made, without an item: BeginElement opens the start tag,
+    // the attribute text is appended to Text() (each attribute after a blank), EndStartTag
+    // closes the tag ("/>" without children), EndElement writes the end tag after the
+    // children. Nothing reaches the stream before Flush.
+    void BeginElement(const String& Name, Integer Level);
+    String& Text() { return buffer_; }
+    void EndStartTag(bool HasChildren);
+    void EndElement(const String& Name, Integer Level);
     void Flush();
 
 private:
+    void EndLine();
     void Put(std::string_view Text);
     // Hands the buffer to the stream once it holds more than a block.
     void FlushFull();

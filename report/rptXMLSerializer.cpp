@@ -178,6 +178,13 @@ void ResetDeclaredDefaults(TPersistent* obj)
             SetOrdProp(obj, prop, prop->Default);
 }
 
+// The element's name: the class, or "inherited" for an object that comes from the
+// ancestor report.
+String ElementNameOf(TrptComponent* Obj, bool Copying)
+{
+    return Obj->IsAncestor() && !Copying ? String("inherited") : Obj->ClassName();
+}
+
 } // namespace
 
 TrptXMLSerializer::TrptXMLSerializer(TStream* Stream)
@@ -346,7 +353,7 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const St
             TWideStrings* before = ancestor ? ancestor->TextLines() : nullptr;
             if (!before || text != JoinedLines(before->GetText())) {
                 open("Text");
-                AppendReportXMLText(Out, WideToUtf8(text));
+                AppendReportXMLText(Out, std::u16string_view(text));
                 close();
             }
         }
@@ -367,22 +374,44 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const St
     }
 }
 
+void TrptXMLSerializer::AppendElementText(String& Out, TrptComponent* Obj, bool IsRoot)
+{
+    if (!IsRoot) {
+        Out += "Name=\"";
+        Out += Obj->GetName();
+        Out += '"';
+    }
+    AppendProperties(Out, Obj, String(), nullptr);
+}
+
 void TrptXMLSerializer::WriteObject(TrptComponent* Obj, TrptXMLItem* Item, bool SaveChildren,
                                     bool Copying, bool IsRoot)
 {
-    Item->SetName(Obj->IsAncestor() && !Copying ? String("inherited") : Obj->ClassName());
+    Item->SetName(ElementNameOf(Obj, Copying));
     String text;
-    if (!IsRoot) {
-        text = "Name=\"";
-        text += Obj->GetName();
-        text += '"';
-    }
-    AppendProperties(text, Obj, String(), nullptr);
+    AppendElementText(text, Obj, IsRoot);
     Item->SetText(std::move(text));
     if (!SaveChildren)
         return;
     for (Integer i = 0; i < Obj->ChildCount(); ++i)
         WriteObject(Obj->Child(i), Item->Add(), true, Copying, false);
+}
+
+void TrptXMLSerializer::WriteObject(TrptComponent* Obj, TrptXMLWriter& Writer, Integer Level,
+                                    bool SaveChildren, bool Copying, bool IsRoot)
+{
+    const String name = ElementNameOf(Obj, Copying);
+    Writer.BeginElement(name, Level);
+    if (!IsRoot)
+        Writer.Text() += ' ';   // the properties bring their own blanks
+    AppendElementText(Writer.Text(), Obj, IsRoot);
+    const bool children = SaveChildren && Obj->ChildCount() > 0;
+    Writer.EndStartTag(children);
+    if (!children)
+        return;
+    for (Integer i = 0; i < Obj->ChildCount(); ++i)
+        WriteObject(Obj->Child(i), Writer, Level + 1, true, Copying, false);
+    Writer.EndElement(name, Level);
 }
 
 void TrptXMLSerializer::WriteRootComponent(TrptComponent* Root, bool SaveChildren,
@@ -394,13 +423,14 @@ void TrptXMLSerializer::WriteRootComponent(TrptComponent* Root, bool SaveChildre
         WriteObject(Root, Item, SaveChildren, Copying, true);
         return;
     }
-    // A file of its own: its string values are UTF-8, as its declaration says.
+    // A file of its own: its string values are UTF-8, as its declaration says. The elements
+    // are written as they are made (no tree of items), all into memory first: a report that
+    // fails to be written leaves nothing in the stream.
     LegacyFormat = false;
-    TrptXMLDocument document;
-    document.SetIndented(true);
-    document.SetLegacyHeader(false);
-    WriteObject(Root, document.GetRoot(), SaveChildren, Copying, true);
-    document.SaveToStream(stream_);
+    TrptXMLWriter writer(stream_, true);
+    writer.WriteHeader(false);
+    WriteObject(Root, writer, 0, SaveChildren, Copying, true);
+    writer.Flush();
 }
 
 String TrptXMLSerializer::ObjectToText(TrptComponent* Component)

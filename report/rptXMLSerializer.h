@@ -19,6 +19,7 @@ class TStringList;
 class TCollectionItem;
 class TrptComponent;
 class TrptXMLItem;
+class TrptXMLWriter;
 struct TPropInfo;
 
 class TrptXMLSerializer : public TObject {
@@ -71,6 +72,11 @@ private:
     };
     void WriteObject(TrptComponent* Obj, TrptXMLItem* Item, bool SaveChildren, bool Copying,
                      bool IsRoot);
+    void WriteObject(TrptComponent* Obj, TrptXMLWriter& Writer, Integer Level, bool SaveChildren,
+                     bool Copying, bool IsRoot);
+    // "Name=" with the object's name (but for the root), then the stored properties, each
+    // after a blank.
+    void AppendElementText(String& Out, TrptComponent* Obj, bool IsRoot);
     void ReadObject(TrptXMLItem* Item, TrptComponent* Parent, TrptComponent* Root,
                     std::vector<Cardinal>& Read);
     // PropertiesToXML appended to Out.

@@ -1,5 +1,6 @@
 #include "report/rptXML.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Format.h"
 #include "platform/core/FormatSettings.h"
@@ -53,6 +54,28 @@ TEST(ReportXML, EscapesTheSixCharactersAndReadsThemBack)
     for (const auto& c : cases) {
         EXPECT_EQ(EscapeReportXMLText(c.text), c.escaped);
         EXPECT_EQ(UnescapeXMLText(EscapeReportXMLText(c.text)), c.readBack);
+    }
+}
+
+// Wide text goes to UTF-8 and is escaped in one pass: the same bytes as converting with
+// WideToUtf8 first, lone surrogate halves included.
+TEST(ReportXML, WideTextIsEscapedAsItsUtf8)
+{
+    const WideString cases[] = {
+        u"",
+        u"plain",
+        u"[Items.\"Price\"] 价格\r\n&quot;<a & b>",
+        u"é € \U0001F600 end",                    // two, three and four bytes
+        u"&quot",                                  // too short for the named reference
+        WideString(u"lone \xD83D high") + u"\xD83D",   // a high half before a letter and at the end
+        u"lone \xDE00 low",
+    };
+    for (const WideString& text : cases) {
+        String wide = "prefix ";
+        AppendReportXMLText(wide, std::u16string_view(text));
+        String bytes = "prefix ";
+        AppendReportXMLText(bytes, WideToUtf8(text));
+        EXPECT_EQ(wide, bytes);
     }
 }
 
