@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -85,16 +86,21 @@ const char* ReferenceOf(char32_t c)
     }
 }
 
-// The escaping of AppendReportXMLText over bytes or UTF-16 units; Put appends the
-// character at Text[i] as it is (advancing i past what it consumed).
+// The escaping of AppendReportXMLText over bytes or UTF-16 units, written straight into
+// room made at the end of Out (five bytes a unit, the longest a unit becomes) and cut to
+// what was written. Put copies the plain text from Text[i] to out, advancing i past what
+// it consumed, and returns the end of what it wrote.
 template <class Ch, class PutPlain>
 void AppendEscaped(String& Out, std::basic_string_view<Ch> Text, PutPlain Put)
 {
     static constexpr Ch kQuot[] = {'&', 'q', 'u', 'o', 't', ';'};
+    const size_t start = Out.size();
+    Out.resize(start + Text.size() * 5);
+    char* out = Out.data() + start;
     for (size_t i = 0; i < Text.size();) {
         const char* reference = ReferenceOf(char32_t(Text[i]));
         if (!reference) {
-            Put(Out, Text, i);
+            out = Put(out, Text, i);
             continue;
         }
         size_t length = 1;
@@ -102,9 +108,11 @@ void AppendEscaped(String& Out, std::basic_string_view<Ch> Text, PutPlain Put)
             reference = "&#34;";
             length = 6;
         }
-        Out += reference;
+        std::memcpy(out, reference, 5);
+        out += 5;
         i += length;
     }
+    Out.resize(size_t(out - Out.data()));
 }
 
 bool IsSurrogate(char16_t c)
@@ -117,46 +125,47 @@ bool IsSurrogate(char16_t c)
 void AppendReportXMLText(String& Out, std::string_view Text)
 {
     // Runs of plain bytes are copied at once.
-    AppendEscaped(Out, Text, [](String& out, std::string_view text, size_t& i) {
+    AppendEscaped(Out, Text, [](char* out, std::string_view text, size_t& i) {
         size_t end = i + 1;
         while (end < text.size() && !ReferenceOf(char32_t(text[end])))
             ++end;
-        out.append(text, i, end - i);
+        std::memcpy(out, text.data() + i, end - i);
+        out += end - i;
         i = end;
+        return out;
     });
 }
 
 void AppendReportXMLText(String& Out, std::u16string_view Text)
 {
-    AppendEscaped(Out, Text, [](String& out, std::u16string_view text, size_t& i) {
+    AppendEscaped(Out, Text, [](char* out, std::u16string_view text, size_t& i) {
         char32_t c = text[i++];
         if (c < 0x80) {
-            out += char(c);
-            return;
+            *out++ = char(c);
+            return out;
         }
         if (IsSurrogate(char16_t(c))) {
             // A pair is one character; a lone half has no UTF-8 form.
             if (c >= 0xDC00 || i == text.size() || text[i] < 0xDC00 || text[i] > 0xDFFF) {
-                out += '?';
-                return;
+                *out++ = '?';
+                return out;
             }
             c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[i++]) - 0xDC00);
         }
-        char bytes[4];
         size_t n;
         if (c < 0x800) {
-            bytes[0] = char(0xC0 | (c >> 6));
+            *out = char(0xC0 | (c >> 6));
             n = 1;
         } else if (c < 0x10000) {
-            bytes[0] = char(0xE0 | (c >> 12));
+            *out = char(0xE0 | (c >> 12));
             n = 2;
         } else {
-            bytes[0] = char(0xF0 | (c >> 18));
+            *out = char(0xF0 | (c >> 18));
             n = 3;
         }
         for (size_t k = 1; k <= n; ++k)
-            bytes[k] = char(0x80 | ((c >> (6 * (n - k))) & 0x3F));
-        out.append(bytes, n + 1);
+            out[k] = char(0x80 | ((c >> (6 * (n - k))) & 0x3F));
+        return out + n + 1;
     });
 }
 

@@ -9,6 +9,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/Collection.h"
 #include "platform/rtti/Filer.h"
+#include "platform/rtti/TypInfo.h"
 #include "report/rptComponent.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
@@ -17,6 +18,7 @@
 #include "report/rptXML.h"
 
 #include <charconv>
+#include <deque>
 #include <cmath>
 #include <string_view>
 
@@ -50,12 +52,11 @@ SubObject SubObjectOf(TObject* value)
     return kind;
 }
 
-// Sets the writing flag of the report objects among obj and its ancestor while the
+// Sets the writing flag of a report object and its ancestor (either may be nil) while the
 // object's properties are written (form-data writers look at it).
 class WritingScope {
 public:
-    WritingScope(TPersistent* obj, TPersistent* ancestor)
-        : a_(AsClass<TrptComponent>(obj)), b_(AsClass<TrptComponent>(ancestor))
+    WritingScope(TrptComponent* obj, TrptComponent* ancestor) : a_(obj), b_(ancestor)
     {
         if (a_) {
             oldA_ = a_->Writing;
@@ -187,6 +188,43 @@ String ElementNameOf(TrptComponent* Obj, bool Copying)
 
 } // namespace
 
+// What a serializer keeps between the objects it writes: what it needs of each class met
+// (asked for once per class, not for every object), and the stream and writer of form data.
+struct TrptXMLSerializer::WriteCache {
+    struct ClassEntry {
+        bool reportObject;                  // the class is a report object's
+        TPropList props;
+        std::vector<bool> componentTyped;   // per property: its value is a component
+    };
+
+    const ClassEntry& Of(TClass cls)
+    {
+        for (const auto& [c, entry] : index)
+            if (c == cls)
+                return *entry;
+        ClassEntry& entry = entries.emplace_back();
+        entry.reportObject = cls->InheritsFrom(TrptComponent::StaticClass());
+        entry.props = GetPropList(cls);
+        for (PPropInfo prop : entry.props)
+            entry.componentTyped.push_back(IsComponentType(prop));
+        index.emplace_back(cls, &entry);
+        return entry;
+    }
+
+    std::vector<std::pair<TClass, const ClassEntry*>> index;
+    std::deque<ClassEntry> entries;   // stays in place as it grows
+    TMemoryStream propBytes;
+    std::unique_ptr<TWriter> propWriter;
+    bool propWriterBusy = false;
+};
+
+TrptXMLSerializer::WriteCache& TrptXMLSerializer::Cache()
+{
+    if (!cache_)
+        cache_ = std::make_unique<WriteCache>();
+    return *cache_;
+}
+
 TrptXMLSerializer::TrptXMLSerializer(TStream* Stream)
     : stream_(Stream)
     , errors_(std::make_unique<TStringList>())
@@ -218,32 +256,55 @@ String TrptXMLSerializer::DecodeString(const String& Raw) const
 
 String TrptXMLSerializer::PropDataOf(TPersistent* Obj)
 {
-    TMemoryStream data;
-    {
-        TWriter writer(&data);
-        writer.SetRoot(owner_);
-        writer.WriteDefinedProperties(Obj);
+    WriteCache& cache = Cache();
+    if (cache.propWriterBusy) {
+        // Form data written while other form data is being written: a writer of its own.
+        TMemoryStream data;
+        {
+            TWriter writer(&data);
+            writer.SetRoot(owner_);
+            writer.WriteDefinedProperties(Obj);
+        }
+        return String(static_cast<const char*>(data.Memory()), size_t(data.GetSize()));
     }
-    return String(static_cast<const char*>(data.Memory()), size_t(data.GetSize()));
+    cache.propBytes.SetSize(0);
+    if (!cache.propWriter)
+        cache.propWriter = std::make_unique<TWriter>(&cache.propBytes);
+    cache.propWriterBusy = true;
+    try {
+        cache.propWriter->SetRoot(owner_);
+        cache.propWriter->WriteDefinedProperties(Obj);
+    } catch (...) {
+        // A writer left halfway is not used again.
+        cache.propWriter.reset();
+        cache.propWriterBusy = false;
+        throw;
+    }
+    cache.propWriterBusy = false;
+    return String(static_cast<const char*>(cache.propBytes.Memory()), size_t(cache.propBytes.GetSize()));
 }
 
 String TrptXMLSerializer::PropertiesToXML(TPersistent* Obj, const String& Prefix,
                                           TPersistent* Ancestor)
 {
     String out;
-    AppendProperties(out, Obj, Prefix, Ancestor);
+    String prefix = Prefix;
+    AppendProperties(out, Obj, prefix, Ancestor);
     return out;
 }
 
-void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const String& Prefix,
+void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, String& Prefix,
                                          TPersistent* Ancestor)
 {
-    auto* component = AsClass<TrptComponent>(Obj);
+    const WriteCache::ClassEntry& cls = Cache().Of(Obj->ClassType());
+    auto* component = cls.reportObject ? static_cast<TrptComponent*>(Obj) : nullptr;
     if (!Ancestor && component && AncestorLookup)
         Ancestor = AncestorLookup(component->GetName());
     if (Ancestor && Ancestor->ClassType() != Obj->ClassType())
         Ancestor = nullptr;   // only an object of the same class can be compared with
-    WritingScope writing(Obj, Ancestor);
+    // The ancestor, of the same class, is a report object when the object is one.
+    auto* ancestorComponent = component && Ancestor ? static_cast<TrptComponent*>(Ancestor) : nullptr;
+    WritingScope writing(component, ancestorComponent);
 
     // An attribute whose value is escaped straight into Out: open writes ' Prefix Name="',
     // close the closing quote, or takes the attribute back out when its value is empty.
@@ -276,8 +337,9 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const St
         close();
     };
     char number[24];
-    for (PPropInfo prop : GetPropList(Obj)) {
-        if (!IsStoredProp(Obj, prop))
+    for (size_t p = 0; p < cls.props.size(); ++p) {
+        const PPropInfo prop = cls.props[p];
+        if (prop->Stored != TStoredRule::Always && !IsStoredProp(Obj, prop))
             continue;
         const TTypeKind kind = prop->PropType->Kind;
         if (IsOrdinalKind(kind)) {
@@ -313,7 +375,7 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const St
         } else if (kind == tkClass) {
             TObject* value = GetObjectProp(Obj, prop);
             TObject* before = Ancestor ? GetObjectProp(Ancestor, prop) : nullptr;
-            if (IsComponentType(prop)) {
+            if (cls.componentTyped[p]) {
                 auto* comp = AsClass<TComponent>(value);
                 auto* old = AsClass<TComponent>(before);
                 if (!Ancestor) {
@@ -334,10 +396,15 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const St
                 }
                 case SubObject::WideStrings:
                     break;   // wide lists are not attributes (text objects carry theirs as Text)
-                case SubObject::Persistent:
-                    AppendProperties(Out, static_cast<TPersistent*>(value), Prefix + prop->Name + ".",
-                                     AsClass<TPersistent>(before));
+                case SubObject::Persistent: {
+                    // The sub-object's properties are named by the path to it.
+                    const size_t path = Prefix.size();
+                    Prefix += prop->Name;
+                    Prefix += '.';
+                    AppendProperties(Out, static_cast<TPersistent*>(value), Prefix, AsClass<TPersistent>(before));
+                    Prefix.resize(path);
                     break;
+                }
                 case SubObject::Other:
                     break;
                 }
@@ -349,8 +416,7 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const St
     if (component) {
         if (TWideStrings* lines = component->TextLines()) {
             const WideString text = JoinedLines(lines->GetText());
-            auto* ancestor = AsClass<TrptComponent>(Ancestor);
-            TWideStrings* before = ancestor ? ancestor->TextLines() : nullptr;
+            TWideStrings* before = ancestorComponent ? ancestorComponent->TextLines() : nullptr;
             if (!before || text != JoinedLines(before->GetText())) {
                 open("Text");
                 AppendReportXMLText(Out, std::u16string_view(text));
@@ -381,7 +447,8 @@ void TrptXMLSerializer::AppendElementText(String& Out, TrptComponent* Obj, bool 
         Out += Obj->GetName();
         Out += '"';
     }
-    AppendProperties(Out, Obj, String(), nullptr);
+    String prefix;
+    AppendProperties(Out, Obj, prefix, nullptr);
 }
 
 void TrptXMLSerializer::WriteObject(TrptComponent* Obj, TrptXMLItem* Item, bool SaveChildren,

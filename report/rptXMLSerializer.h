@@ -79,8 +79,9 @@ private:
     void AppendElementText(String& Out, TrptComponent* Obj, bool IsRoot);
     void ReadObject(TrptXMLItem* Item, TrptComponent* Parent, TrptComponent* Root,
                     std::vector<Cardinal>& Read);
-    // PropertiesToXML appended to Out.
-    void AppendProperties(String& Out, TPersistent* Obj, const String& Prefix, TPersistent* Ancestor);
+    // PropertiesToXML appended to Out (Prefix is extended for sub-objects and given back
+    // as it was).
+    void AppendProperties(String& Out, TPersistent* Obj, String& Prefix, TPersistent* Ancestor);
     void ReadPropertyValue(TPersistent* Obj, const String& Name, const String& Value);
     void ReadPropData(TPersistent* Obj, const String& Hex);
     String PropDataOf(TPersistent* Obj);
@@ -95,4 +96,7 @@ private:
     TComponent* owner_ = nullptr;
     std::unique_ptr<TMemoryStream> propData_;
     std::unique_ptr<TReader> reader_;
+    struct WriteCache;
+    WriteCache& Cache();
+    std::unique_ptr<WriteCache> cache_;
 };
