@@ -106,12 +106,6 @@ Text JoinedLines(Text text)
     return text;
 }
 
-bool IsComponentType(PPropInfo prop)
-{
-    TClass cls = prop->PropType->ClassType;
-    return cls && cls->InheritsFrom(TComponent::StaticClass());
-}
-
 String VariantText(const Variant& v)
 {
     if (VarIsFloat(v) || VarType(v) == varCurrency)
@@ -156,6 +150,28 @@ bool IsOrdinalKind(TTypeKind kind)
            kind == tkSet;
 }
 
+// How the writer writes a property's value, by its type.
+enum class WrittenAs : uint8_t { Number, Enumeration, Float, Text, Variant, Component, Object, Nothing };
+
+WrittenAs WrittenAsOf(PPropInfo prop)
+{
+    const TTypeKind kind = prop->PropType->Kind;
+    if (kind == tkEnumeration)
+        return WrittenAs::Enumeration;
+    if (IsOrdinalKind(kind))
+        return WrittenAs::Number;
+    switch (kind) {
+    case tkFloat: return WrittenAs::Float;
+    case tkString: case tkLString: case tkWString: return WrittenAs::Text;
+    case tkVariant: return WrittenAs::Variant;
+    case tkClass: {
+        const TClass cls = prop->PropType->ClassType;
+        return cls && cls->InheritsFrom(TComponent::StaticClass()) ? WrittenAs::Component : WrittenAs::Object;
+    }
+    default: return WrittenAs::Nothing;   // methods, 64-bit integers and other kinds
+    }
+}
+
 // Whether an element's attributes turn ParentFont off for obj, that is carry the object's
 // own font.
 bool TurnsParentFontOff(TPersistent* obj, const String& value)
@@ -194,7 +210,7 @@ struct TrptXMLSerializer::WriteCache {
     struct ClassEntry {
         bool reportObject;                  // the class is a report object's
         TPropList props;
-        std::vector<bool> componentTyped;   // per property: its value is a component
+        std::vector<WrittenAs> writtenAs;   // per property
     };
 
     const ClassEntry& Of(TClass cls)
@@ -206,7 +222,7 @@ struct TrptXMLSerializer::WriteCache {
         entry.reportObject = cls->InheritsFrom(TrptComponent::StaticClass());
         entry.props = GetPropList(cls);
         for (PPropInfo prop : entry.props)
-            entry.componentTyped.push_back(IsComponentType(prop));
+            entry.writtenAs.push_back(WrittenAsOf(prop));
         index.emplace_back(cls, &entry);
         return entry;
     }
@@ -341,8 +357,8 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, String& 
         const PPropInfo prop = cls.props[p];
         if (prop->Stored != TStoredRule::Always && !IsStoredProp(Obj, prop))
             continue;
-        const TTypeKind kind = prop->PropType->Kind;
-        if (IsOrdinalKind(kind)) {
+        const WrittenAs how = cls.writtenAs[p];
+        if (how == WrittenAs::Number || how == WrittenAs::Enumeration) {
             const Int64 value = prop->Access->GetOrd(Obj);
             bool write;
             if (WriteDefaults)
@@ -353,29 +369,29 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, String& 
                 write = !prop->HasDefault || value != prop->Default;
             if (!write)
                 continue;
-            if (kind == tkEnumeration)
+            if (how == WrittenAs::Enumeration)
                 put(prop->Name, GetEnumName(prop->PropType, Integer(value)));
             else
                 put(prop->Name, std::string_view(number, size_t(std::to_chars(number, number + sizeof number, value).ptr - number)));
-        } else if (kind == tkFloat) {
+        } else if (how == WrittenAs::Float) {
             const Extended value = GetFloatProp(Obj, prop);
             if (!Ancestor || std::fabs(value - GetFloatProp(Ancestor, prop)) >= 0.000001) {
                 open(prop->Name);
                 AppendFloatXMLText(Out, value);
                 close();
             }
-        } else if (kind == tkString || kind == tkLString || kind == tkWString) {
+        } else if (how == WrittenAs::Text) {
             const String value = GetStrProp(Obj, prop);
             if (WriteDefaults || (Ancestor ? value != GetStrProp(Ancestor, prop) : !value.empty()))
                 putString(prop->Name, value);
-        } else if (kind == tkVariant) {
+        } else if (how == WrittenAs::Variant) {
             const String value = VariantText(prop->Access->GetVar(Obj));
             if (!Ancestor || value != VariantText(prop->Access->GetVar(Ancestor)))
                 putString(prop->Name, value);
-        } else if (kind == tkClass) {
+        } else if (how == WrittenAs::Component || how == WrittenAs::Object) {
             TObject* value = GetObjectProp(Obj, prop);
             TObject* before = Ancestor ? GetObjectProp(Ancestor, prop) : nullptr;
-            if (cls.componentTyped[p]) {
+            if (how == WrittenAs::Component) {
                 auto* comp = AsClass<TComponent>(value);
                 auto* old = AsClass<TComponent>(before);
                 if (!Ancestor) {
