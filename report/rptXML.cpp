@@ -656,6 +656,7 @@ void TrptXMLWriter::EndStartTag(bool HasChildren)
 {
     buffer_ += HasChildren ? ">" : "/>";
     EndLine();
+    FlushFull();
 }
 
 void TrptXMLWriter::EndElement(const String& Name, Integer Level)
@@ -666,6 +667,7 @@ void TrptXMLWriter::EndElement(const String& Name, Integer Level)
     buffer_ += Name;
     buffer_ += '>';
     EndLine();
+    FlushFull();
 }
 
 void TrptXMLWriter::WriteItem(TrptXMLItem* Item, Integer Level)
@@ -690,16 +692,14 @@ void TrptXMLWriter::WriteItem(TrptXMLItem* Item, Integer Level)
         buffer_ += name;
         buffer_ += '>';
         EndLine();
+        FlushFull();
     } else {
         EndStartTag(Item->Count() > 0);
     }
-    FlushFull();
     for (Integer i = 0; i < Item->Count(); ++i)
         WriteItem(Item->GetItem(i), Level + 1);
-    if (Item->Count() > 0) {
+    if (Item->Count() > 0)
         EndElement(name, Level);
-        FlushFull();
-    }
     if (readBack)
         Item->Clear();
 }

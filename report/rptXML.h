@@ -154,7 +154,7 @@ public:
     // An element written as it is made, without an item: BeginElement opens the start tag,
     // the attribute text is appended to Text() (each attribute after a blank), EndStartTag
     // closes the tag ("/>" without children), EndElement writes the end tag after the
-    // children. Nothing reaches the stream before Flush.
+    // children.
     void BeginElement(const String& Name, Integer Level);
     String& Text() { return buffer_; }
     void EndStartTag(bool HasChildren);

@@ -507,8 +507,7 @@ void TrptXMLSerializer::WriteRootComponent(TrptComponent* Root, bool SaveChildre
         return;
     }
     // A file of its own: its string values are UTF-8, as its declaration says. The elements
-    // are written as they are made (no tree of items), all into memory first: a report that
-    // fails to be written leaves nothing in the stream.
+    // are written as they are made (no tree of items).
     LegacyFormat = false;
     TrptXMLWriter writer(stream_, true);
     writer.WriteHeader(false);
