@@ -18,8 +18,8 @@
 #include "report/rptXML.h"
 
 #include <charconv>
-#include <deque>
 #include <cmath>
+#include <deque>
 #include <string_view>
 
 namespace {
