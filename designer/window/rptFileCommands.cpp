@@ -244,9 +244,11 @@ bool TrptFileCommands::SaveFile(bool SaveAs, bool UseEvents)
     }
     // The history step of the save is what was just written to the file.
     auto* window = dynamic_cast<TrptDesignerForm*>(designer_);
-    std::unique_ptr<TMemoryStream> written =
-        window ? window->GetUndoBuffer()->NewSnapshotStream() : std::make_unique<TMemoryStream>();
-    if (saved) report->SaveToFile(report->GetFileName(), *written);
+    std::unique_ptr<TMemoryStream> written;
+    if (saved) {
+        written = window ? window->GetUndoBuffer()->NewSnapshotStream() : std::make_unique<TMemoryStream>();
+        report->SaveToFile(report->GetFileName(), *written);
+    }
     UpdateRecentFiles(report->GetFileName());
     UpdateCaption();
     if (saved) {
