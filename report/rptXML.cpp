@@ -87,32 +87,37 @@ const char* ReferenceOf(char32_t c)
 }
 
 // The escaping of AppendReportXMLText over bytes or UTF-16 units, written straight into
-// room made at the end of Out (five bytes a unit, the longest a unit becomes) and cut to
-// what was written. Put copies the plain text from Text[i] to out, advancing i past what
-// it consumed, and returns the end of what it wrote.
+// room made at the end of Out a block of units at a time (five bytes a unit, the most a
+// unit becomes) and cut to what was written. Put copies plain text from Text[i] to out,
+// consuming at most up to Limit (a character begun before it is completed), advances i
+// and returns the end of what it wrote.
 template <class Ch, class PutPlain>
 void AppendEscaped(String& Out, std::basic_string_view<Ch> Text, PutPlain Put)
 {
     static constexpr Ch kQuot[] = {'&', 'q', 'u', 'o', 't', ';'};
-    const size_t start = Out.size();
-    Out.resize(start + Text.size() * 5);
-    char* out = Out.data() + start;
+    constexpr size_t kBlock = 4096;
     for (size_t i = 0; i < Text.size();) {
-        const char* reference = ReferenceOf(char32_t(Text[i]));
-        if (!reference) {
-            out = Put(out, Text, i);
-            continue;
+        const size_t limit = std::min(Text.size(), i + kBlock);
+        const size_t start = Out.size();
+        Out.resize(start + (limit - i) * 5);
+        char* out = Out.data() + start;
+        while (i < limit) {
+            const char* reference = ReferenceOf(char32_t(Text[i]));
+            if (!reference) {
+                out = Put(out, Text, i, limit);
+                continue;
+            }
+            size_t length = 1;
+            if (Text[i] == '&' && Text.compare(i, 6, std::basic_string_view<Ch>(kQuot, 6)) == 0) {
+                reference = "&#34;";
+                length = 6;
+            }
+            std::memcpy(out, reference, 5);
+            out += 5;
+            i += length;
         }
-        size_t length = 1;
-        if (Text[i] == '&' && Text.compare(i, 6, std::basic_string_view<Ch>(kQuot, 6)) == 0) {
-            reference = "&#34;";
-            length = 6;
-        }
-        std::memcpy(out, reference, 5);
-        out += 5;
-        i += length;
+        Out.resize(size_t(out - Out.data()));
     }
-    Out.resize(size_t(out - Out.data()));
 }
 
 bool IsSurrogate(char16_t c)
@@ -125,9 +130,9 @@ bool IsSurrogate(char16_t c)
 void AppendReportXMLText(String& Out, std::string_view Text)
 {
     // Runs of plain bytes are copied at once.
-    AppendEscaped(Out, Text, [](char* out, std::string_view text, size_t& i) {
+    AppendEscaped(Out, Text, [](char* out, std::string_view text, size_t& i, size_t limit) {
         size_t end = i + 1;
-        while (end < text.size() && !ReferenceOf(char32_t(text[end])))
+        while (end < limit && !ReferenceOf(char32_t(text[end])))
             ++end;
         std::memcpy(out, text.data() + i, end - i);
         out += end - i;
@@ -138,7 +143,7 @@ void AppendReportXMLText(String& Out, std::string_view Text)
 
 void AppendReportXMLText(String& Out, std::u16string_view Text)
 {
-    AppendEscaped(Out, Text, [](char* out, std::u16string_view text, size_t& i) {
+    AppendEscaped(Out, Text, [](char* out, std::u16string_view text, size_t& i, size_t) {
         char32_t c = text[i++];
         if (c < 0x80) {
             *out++ = char(c);

@@ -79,6 +79,27 @@ TEST(ReportXML, WideTextIsEscapedAsItsUtf8)
     }
 }
 
+// Long texts are escaped in blocks: a reference, a named quote or a surrogate pair that
+// falls across a block's end is written whole (the pieces repeat at every offset).
+TEST(ReportXML, LongTextsAreEscapedWholeAcrossBlocks)
+{
+    const String piece = "ab\"&quot;" + String("\xBC\xDB");
+    const WideString widePiece = u"ab\"&quot;\U0001F600";
+    String text, expected;
+    WideString wide;
+    String wideExpected;
+    for (int i = 0; i < 3000; ++i) {
+        text += piece;
+        expected += EscapeReportXMLText(piece);
+        wide += widePiece;
+        AppendReportXMLText(wideExpected, WideToUtf8(widePiece));
+    }
+    EXPECT_EQ(EscapeReportXMLText(text), expected);
+    String out;
+    AppendReportXMLText(out, std::u16string_view(wide));
+    EXPECT_EQ(out, wideExpected);
+}
+
 TEST(ReportXML, UnescapingKnowsDecimalAndFourNamedReferencesOnly)
 {
     const struct {
