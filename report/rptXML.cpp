@@ -1,5 +1,6 @@
 #include "report/rptXML.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Format.h"
@@ -25,6 +26,8 @@ constexpr size_t kWriteBlock = 65536;
 constexpr Integer kMaxDepth = 200;
 // The marker of an item left unloaded by a partial load or written while unloaded.
 const char* const kUnloadedMark = " ld=\"0\"";
+// The marker as FindAttributeWord looks for it.
+constexpr std::string_view kUnloadedWord = "LD=\"0\"";
 
 [[noreturn]] void InvalidFormat()
 {
@@ -47,22 +50,52 @@ void ReadOrFail(Read read)
     }
 }
 
-bool StartsWithAt(const String& s, size_t pos, const char* word)
+char UpperXMLByte(char c)
 {
-    return s.compare(pos, std::char_traits<char>::length(word), word) == 0;
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+bool StartsWithAt(std::string_view s, size_t pos, std::string_view word)
+{
+    return pos <= s.size() && s.substr(pos, word.size()) == word;
+}
+
+// Where Word (in upper case) stands in Text right after a blank or at the start, Text's
+// single-byte characters compared in upper case as AnsiUpperCase folds them (the bytes of
+// a double-byte character as they are); npos when it does not.
+size_t FindAttributeWord(const String& text, std::string_view word)
+{
+    const size_t n = text.size();
+    if (word.size() > n)
+        return String::npos;
+    bool trail = false;   // text[i] is the second byte of a double-byte character
+    for (size_t i = 0; i + word.size() <= n; ++i) {
+        if (i == 0 || text[i - 1] == ' ') {
+            bool t = trail;
+            size_t k = 0;
+            for (; k < word.size(); ++k) {
+                const char c = text[i + k];
+                if ((t ? c : UpperXMLByte(c)) != word[k])
+                    break;
+                t = !t && IsDBCSLeadByte(Byte(c)) && i + k + 1 < n;
+            }
+            if (k == word.size())
+                return i;
+        }
+        trail = !trail && IsDBCSLeadByte(Byte(text[i])) && i + 1 < n;
+    }
+    return String::npos;
 }
 
 // Where the attribute Name starts in Text (the blank before it or the start of Text
 // counts as its boundary), or npos. Both are compared in upper case.
 size_t FindAttribute(const String& text, const String& name, size_t& valueStart)
 {
-    const String hay = ' ' + AnsiUpperCase(text);
-    const String needle = ' ' + AnsiUpperCase(name) + "=\"";
-    size_t pos = hay.find(needle);
-    if (pos == String::npos)
-        return String::npos;
-    valueStart = pos + needle.size() - 1;   // index in text
-    return pos;                             // the name's index in text
+    const String needle = AnsiUpperCase(name) + "=\"";
+    const size_t pos = FindAttributeWord(text, needle);
+    if (pos != String::npos)
+        valueStart = pos + needle.size();
+    return pos;
 }
 
 } // namespace
@@ -182,7 +215,7 @@ String EscapeReportXMLText(const String& Text)
     return out;
 }
 
-String UnescapeXMLText(const String& Text)
+String UnescapeXMLText(std::string_view Text)
 {
     String out;
     out.reserve(Text.size());
@@ -316,8 +349,13 @@ void TrptXMLItem::Detach(TrptXMLItem* Item)
 
 void TrptXMLItem::Clear()
 {
-    while (!items_.empty())
-        delete items_.back();   // the child detaches itself
+    // The children are let go of first, so that none looks for itself in the list.
+    std::vector<TrptXMLItem*> items;
+    items.swap(items_);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        (*it)->parent_ = nullptr;
+        delete *it;
+    }
     if (unloadable_)
         loaded_ = false;
 }
@@ -417,16 +455,25 @@ TrptXMLReader::~TrptXMLReader()
     stream_->SetPosition(position_);
 }
 
+bool TrptXMLReader::Fill()
+{
+    if (position_ >= size_)
+        return false;
+    fill_ = size_t(stream_->Read(buffer_.data(), Integer(kBufferSize)));
+    next_ = 0;
+    return fill_ != 0;
+}
+
+void TrptXMLReader::Consume(size_t Count)
+{
+    next_ += Count;
+    position_ += Int64(Count);
+}
+
 Integer TrptXMLReader::NextChar()
 {
-    if (next_ == fill_) {
-        if (position_ >= size_)
-            return -1;
-        fill_ = size_t(stream_->Read(buffer_.data(), Integer(kBufferSize)));
-        next_ = 0;
-        if (fill_ == 0)
-            return -1;
-    }
+    if (next_ == fill_ && !Fill())
+        return -1;
     ++position_;
     return Byte(buffer_[next_++]);
 }
@@ -452,27 +499,45 @@ void TrptXMLReader::SkipComment()
 bool TrptXMLReader::ReadTag(String& Tag, Int64& Start)
 {
     for (;;) {
-        Integer c;
-        do {
-            c = NextChar();
-            if (c < 0)
+        // Whatever stands before the next '<' is passed over.
+        for (;;) {
+            if (next_ == fill_ && !Fill())
                 return false;
-        } while (c != '<');
+            const char* from = buffer_.data() + next_;
+            const auto* open = static_cast<const char*>(std::memchr(from, '<', fill_ - next_));
+            if (open) {
+                Consume(size_t(open - from) + 1);
+                break;
+            }
+            Consume(fill_ - next_);
+        }
         Start = position_ - 1;
         Tag.clear();
         bool comment = false;
         for (;;) {
-            c = NextChar();
-            if (c < 0 || c == '<')
+            if (next_ == fill_ && !Fill())
                 InvalidFormat();
-            if (c == '>')
-                break;
-            Tag += char(c);
-            if (Tag.size() == 3 && Tag == "!--") {
+            const char* from = buffer_.data() + next_;
+            const char* const end = buffer_.data() + fill_;
+            const char* stop = from;
+            while (stop != end && *stop != '>' && *stop != '<')
+                ++stop;
+            const size_t before = Tag.size();
+            Tag.append(from, stop);
+            // "<!--" opens a comment as soon as its third character is read.
+            if (before < 3 && Tag.size() >= 3 && Tag.compare(0, 3, "!--") == 0) {
+                Consume(3 - before);
                 SkipComment();
                 comment = true;
                 break;
             }
+            Consume(size_t(stop - from));
+            if (stop == end)
+                continue;
+            Consume(1);
+            if (*stop == '<')
+                InvalidFormat();
+            break;
         }
         if (!comment)
             return true;
@@ -501,63 +566,64 @@ void TrptXMLReader::ReadHeader()
     });
 }
 
-TrptXMLReader::Outcome TrptXMLReader::ReadItem(TrptXMLItem* Item, bool Partial, Integer Depth,
-                                               String& Closing)
+TrptXMLReader::Outcome TrptXMLReader::NextTag(Int64& Start)
 {
-    if (Depth > kMaxDepth)
-        InvalidFormat();
-    String tag;
-    Int64 start = 0;
-    if (!ReadTag(tag, start))
+    if (!ReadTag(tag_, Start))
         return Outcome::End;
-    if (!tag.empty() && tag.back() == ' ')
-        tag.pop_back();
-    size_t blank = tag.find(' ');
-    String name = tag.substr(0, blank);
-    String text = blank == String::npos ? String() : tag.substr(blank + 1);
-    if (name.empty())
-        return Outcome::End;
-    if (name[0] == '/') {
-        Closing = name;
-        return Outcome::Closing;
-    }
+    if (!tag_.empty() && tag_.back() == ' ')
+        tag_.pop_back();
+    if (tag_.empty() || tag_[0] == ' ')
+        return Outcome::End;   // a tag without a name
+    return tag_[0] == '/' ? Outcome::Closing : Outcome::Element;
+}
+
+void TrptXMLReader::ReadElement(TrptXMLItem* Item, Int64 Start, bool Partial, Integer Depth)
+{
+    const size_t blank = tag_.find(' ');
+    size_t nameEnd = std::min(blank, tag_.size());
     bool childless = false;
-    if (name.back() == '/') {
-        name.pop_back();
+    if (tag_[nameEnd - 1] == '/') {
+        --nameEnd;
         childless = true;
     }
-    if (!text.empty() && text.back() == '/') {
-        text.pop_back();
-        childless = true;
+    String text;
+    if (blank != String::npos) {
+        size_t textEnd = tag_.size();
+        if (textEnd > blank + 1 && tag_[textEnd - 1] == '/') {
+            --textEnd;
+            childless = true;
+        }
+        text.assign(tag_, blank + 1, textEnd - blank - 1);
     }
-    Item->SetName(name);
-    Item->SetText(text);
-    Item->SetOffset(start);
+    Item->SetName(tag_.substr(0, nameEnd));
+    Item->SetText(std::move(text));
+    Item->SetOffset(Start);
     if (!childless) {
         for (;;) {
+            if (Depth + 1 > kMaxDepth)
+                InvalidFormat();
+            Int64 start = 0;
+            const Outcome outcome = NextTag(start);
+            if (outcome == Outcome::End)
+                break;   // the end of the stream closes every open element
+            if (outcome == Outcome::Closing) {
+                const size_t closingEnd = tag_.find(' ');
+                if (!AnsiSameText(tag_.substr(0, closingEnd), "/" + Item->GetName()))
+                    InvalidFormat();
+                break;
+            }
             auto* child = new TrptXMLItem;
             Item->AddItem(child);
-            String closing;
-            Outcome outcome;
             try {
-                outcome = ReadItem(child, Partial, Depth + 1, closing);
+                ReadElement(child, start, Partial, Depth + 1);
             } catch (...) {
                 delete child;
                 throw;
             }
-            if (outcome == Outcome::Element)
-                continue;
-            delete child;
-            if (outcome == Outcome::End)
-                break;   // the end of the stream closes every open element
-            if (!AnsiSameText(closing, "/" + name))
-                InvalidFormat();
-            break;
         }
     }
     // The unloaded marker, also when it is the only attribute (no blank before it).
-    String padded = ' ' + LowerCase(Item->GetText());
-    size_t mark = padded.find(kUnloadedMark);
+    const size_t mark = FindAttributeWord(Item->GetText(), kUnloadedWord);
     if (mark != String::npos) {
         String t = " " + Item->GetText();
         t.erase(mark, std::char_traits<char>::length(kUnloadedMark));
@@ -566,18 +632,18 @@ TrptXMLReader::Outcome TrptXMLReader::ReadItem(TrptXMLItem* Item, bool Partial, 
         Item->SetUnloadable(true);
         if (Partial) {
             Item->Clear();
-            Item->SetOffset(start);
+            Item->SetOffset(Start);
             Item->SetLoaded(false);
         }
     }
-    return Outcome::Element;
 }
 
 void TrptXMLReader::ReadRootItem(TrptXMLItem* Item, bool Partial)
 {
     ReadOrFail([&] {
-        String closing;
-        ReadItem(Item, Partial, 0, closing);
+        Int64 start = 0;
+        if (NextTag(start) == Outcome::Element)
+            ReadElement(Item, start, Partial, 0);
     });
 }
 

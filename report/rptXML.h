@@ -33,7 +33,7 @@ void AppendReportXMLText(String& Out, std::string_view Text);
 void AppendReportXMLText(String& Out, std::u16string_view Text);
 // Decimal references "&#NNN;" (code modulo 256), "&quot;", "&amp;", "&lt;", "&gt;".
 // A reference that is not well formed stays as it is.
-String UnescapeXMLText(const String& Text);
+String UnescapeXMLText(std::string_view Text);
 // Numbers with '.' as the decimal separator whatever the locale: the shortest text of
 // up to 15 significant digits.
 String FloatToXMLText(Extended Value);
@@ -125,10 +125,18 @@ public:
 
 private:
     enum class Outcome { Element, Closing, End };
+    // Refills the buffer from the stream; false at its end.
+    bool Fill();
+    // Count bytes of the buffer read.
+    void Consume(size_t Count);
     Integer NextChar();
     bool ReadTag(String& Tag, Int64& Start);
     void SkipComment();
-    Outcome ReadItem(TrptXMLItem* Item, bool Partial, Integer Depth, String& Closing);
+    // Reads the next tag into tag_: an element's start, a closing tag, or the end (the
+    // stream's, or a tag without a name).
+    Outcome NextTag(Int64& Start);
+    // The element whose start tag is in tag_, with its children.
+    void ReadElement(TrptXMLItem* Item, Int64 Start, bool Partial, Integer Depth);
 
     TStream* stream_;
     Int64 size_;
@@ -136,6 +144,7 @@ private:
     std::vector<char> buffer_;
     size_t fill_ = 0;
     size_t next_ = 0;
+    String tag_;   // the tag read last
 };
 
 // Writes elements into a string handed to the stream in blocks of 64 KiB.

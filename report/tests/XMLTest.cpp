@@ -222,6 +222,38 @@ TEST(ReportXML, AttributesAreFoundIgnoringCaseAndOnlyAfterABlank)
     EXPECT_EQ(item.GetProp("Left"), "a\"b");
 }
 
+// The second byte of a double-byte character is compared as it is, never folded.
+TEST(ReportXML, AttributeNamesFoldOnlySingleByteCharacters)
+{
+    TrptXMLItem item;
+    item.SetText("\x81" "A=\"1\" \x81" "a=\"2\" b\x81 ld=\"3\"");
+    EXPECT_EQ(item.GetProp("\x81" "a"), "2");
+    EXPECT_EQ(item.GetProp("\x81" "A"), "1");
+    EXPECT_EQ(item.GetProp("LD"), "3");   // a blank after a lead byte still starts a name
+}
+
+// Tags, comments and the marker of unloaded items read the same wherever the blocks the
+// reader takes from the stream begin and end; the stream is left just after the root.
+TEST(ReportXML, TagsAndCommentsMayStraddleTheReadBlocks)
+{
+    for (size_t pad = 4060; pad <= 4110; ++pad) {
+        const String body = String(kHeader) + "<a>" + String(pad - 40, '.') + "<!-- c<> -->" +
+                            "<b x=\"1\" LD=\"0\"><c/></b><d/></a>";
+        TStringStream stream(body + "<after/>");
+        TrptXMLDocument document;
+        document.LoadFromStream(&stream);
+        TrptXMLItem* root = document.GetRoot();
+        ASSERT_EQ(root->GetName(), "a") << pad;
+        ASSERT_EQ(root->Count(), 2) << pad;
+        EXPECT_EQ(root->GetItem(0)->GetName(), "b") << pad;
+        EXPECT_EQ(root->GetItem(0)->GetText(), "x=\"1\"") << pad;
+        EXPECT_TRUE(root->GetItem(0)->GetUnloadable()) << pad;
+        EXPECT_EQ(root->GetItem(0)->Count(), 1) << pad;
+        EXPECT_EQ(root->GetItem(1)->GetName(), "d") << pad;
+        EXPECT_EQ(stream.GetPosition(), Int64(body.size())) << pad;
+    }
+}
+
 TEST(ReportXML, ElementForms)
 {
     const struct {
