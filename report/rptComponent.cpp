@@ -38,10 +38,18 @@ namespace {
 // Set while CreateForDesigner runs a constructor: the new object starts as designing.
 bool gCreatingForDesigner = false;
 
+// The owner as a report object, or nullptr (by the class metadata: every object a read
+// makes asks, where a dynamic_cast showed in the time of reading a report).
+TrptComponent* AsReportObject(TComponent* owner)
+{
+    return owner && owner->InheritsFrom(TrptComponent::StaticClass()) ? static_cast<TrptComponent*>(owner)
+                                                                       : nullptr;
+}
+
 // The platform owner of a new object: the report that contains a report-object owner.
 TComponent* PlatformOwner(TComponent* owner)
 {
-    if (auto* obj = dynamic_cast<TrptComponent*>(owner))
+    if (TrptComponent* obj = AsReportObject(owner))
         return obj->GetReport();
     return owner;
 }
@@ -132,7 +140,6 @@ TrptComponent::TrptComponent(TComponent* AOwner)
     : TComponent(PlatformOwner(AOwner))
     , Designing(gCreatingForDesigner)
     , objects_(std::make_unique<TList>())
-    , allObjects_(std::make_unique<TList>())
     , font_(std::make_unique<TFont>())
 {
     font_->SetPixelsPerInch(96);
@@ -142,7 +149,7 @@ TrptComponent::TrptComponent(TComponent* AOwner)
     font_->SetCharset(DEFAULT_CHARSET);
     font_->OnChange = TNotifyEvent(this, &TrptComponent::FontChanged);
     SetParentFont(true);
-    if (auto* parent = dynamic_cast<TrptComponent*>(AOwner))
+    if (TrptComponent* parent = AsReportObject(AOwner))
         SetParent(parent);
 }
 
@@ -228,6 +235,9 @@ void TrptComponent::CollectAll(TList* list) const
 
 TList* TrptComponent::GetAllObjects()
 {
+    // Made when first asked for: most objects (those of a report read) never are.
+    if (!allObjects_)
+        allObjects_ = std::make_unique<TList>();
     allObjects_->Clear();
     CollectAll(allObjects_.get());
     return allObjects_.get();

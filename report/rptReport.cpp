@@ -453,9 +453,9 @@ void TrptReport::CheckDataPage()
     std::vector<TrptComponent*> dialogComponents;
     for (Integer i = 0; i < all->Count(); ++i) {
         auto* obj = static_cast<TrptComponent*>(all->Get(i));
-        if (dynamic_cast<TrptDataPage*>(obj))
+        if (obj->InheritsFrom(TrptDataPage::StaticClass()))
             return;
-        if (dynamic_cast<TrptDialogComponent*>(obj))
+        if (obj->InheritsFrom(TrptDialogComponent::StaticClass()))
             dialogComponents.push_back(obj);
     }
     auto* page = new TrptDataPage(this);

@@ -66,8 +66,27 @@ bool StartsWithAt(std::string_view s, size_t pos, std::string_view word)
 size_t FindAttributeWord(const String& text, std::string_view word)
 {
     const size_t n = text.size();
-    if (word.size() > n)
+    if (word.empty() || word.size() > n)
         return String::npos;
+    const bool ascii = std::all_of(word.begin(), word.end(), [](char c) { return Byte(c) < 0x80; });
+    if (ascii) {
+        // What follows a blank begins a character, and so does every byte after an ASCII
+        // one: a match of an ASCII word folds every byte it covers. Only the places after
+        // a blank need a look.
+        const char* const first = text.data();
+        const char* const last = first + n;
+        for (const char* p = first; p && size_t(last - p) >= word.size();) {
+            size_t k = 0;
+            while (k < word.size() && UpperXMLByte(p[k]) == word[k])
+                ++k;
+            if (k == word.size())
+                return size_t(p - first);
+            p = static_cast<const char*>(std::memchr(p, ' ', size_t(last - p)));
+            if (p)
+                ++p;
+        }
+        return String::npos;
+    }
     bool trail = false;   // text[i] is the second byte of a double-byte character
     for (size_t i = 0; i + word.size() <= n; ++i) {
         if (i == 0 || text[i - 1] == ' ') {
