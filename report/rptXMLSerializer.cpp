@@ -17,6 +17,7 @@
 #include "report/rptWideStrings.h"
 #include "report/rptXML.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <deque>
@@ -118,7 +119,7 @@ String VariantText(const Variant& v)
 // The number of an attribute. The plain decimal form writers produce ("-12.25") is
 // converted directly, to the same correctly rounded value; any other form (a decimal
 // comma, blanks, an exponent) goes to the general reader.
-Extended AttributeNumber(const String& text)
+Extended AttributeNumber(std::string_view text)
 {
     const char* const first = text.data();
     const char* const last = first + text.size();
@@ -141,7 +142,7 @@ Extended AttributeNumber(const String& text)
         if (end.ec == std::errc() && end.ptr == last)
             return value;
     }
-    return StrToFloatAnySeparator(text);
+    return StrToFloatAnySeparator(String(text));
 }
 
 bool IsOrdinalKind(TTypeKind kind)
@@ -261,7 +262,7 @@ void TrptXMLSerializer::AddError(const String& Message)
     errors_->Add(Message);
 }
 
-String TrptXMLSerializer::DecodeString(const String& Raw) const
+String TrptXMLSerializer::DecodeString(std::string_view Raw) const
 {
     const String text = UnescapeXMLText(Raw);
     return LegacyFormat ? text : Utf8ToAnsi(text);
@@ -544,17 +545,36 @@ void TrptXMLSerializer::ReadPropData(TPersistent* Obj, const String& Hex)
     }
 }
 
-void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, const String& Name,
-                                          const String& Value)
+PPropInfo TrptXMLSerializer::AttributeProperty(TObject* Obj, std::string_view Name, size_t Position)
+{
+    // The elements of one class mostly carry the same attributes in the same order: the
+    // property the attribute at this place named last time is checked first.
+    const TClass cls = Obj->ClassType();
+    auto entry = std::find_if(knownAttributes_.begin(), knownAttributes_.end(),
+                              [cls](const auto& e) { return e.first == cls; });
+    if (entry == knownAttributes_.end())
+        entry = knownAttributes_.emplace(knownAttributes_.end(), cls, std::vector<KnownAttribute>());
+    std::vector<KnownAttribute>& known = entry->second;
+    if (Position < known.size() && known[Position].name == Name)
+        return known[Position].prop;
+    PPropInfo prop = GetPropInfo(Obj, String(Name));
+    if (Position >= known.size())
+        known.resize(Position + 1);
+    known[Position] = {String(Name), prop};
+    return prop;
+}
+
+void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, std::string_view Name,
+                                          std::string_view Value, size_t Position)
 {
     // Dotted names lead through persistent sub-objects (never into other components).
     TObject* current = Obj;
-    String name = Name;
+    std::string_view name = Name;
     for (;;) {
         const size_t dot = name.find('.');
-        if (dot == String::npos)
+        if (dot == std::string_view::npos)
             break;
-        PPropInfo prop = GetPropInfo(current, name.substr(0, dot));
+        PPropInfo prop = GetPropInfo(current, String(name.substr(0, dot)));
         TObject* sub = prop && prop->PropType->Kind == tkClass ? GetObjectProp(current, prop) : nullptr;
         if (!sub || AsClass<TComponent>(sub))
             break;
@@ -602,28 +622,30 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, const String& Name,
     }
     if (name == "PropData") {
         if (auto* persistent = AsClass<TPersistent>(current))
-            ReadPropData(persistent, Value);
+            ReadPropData(persistent, String(Value));
         return;
     }
     if (name == "Name" && AsClass<TrptReport>(current))
         return;
 
-    PPropInfo prop = GetPropInfo(current, name);
+    PPropInfo prop = current == Obj ? AttributeProperty(current, name, Position)
+                                    : GetPropInfo(current, String(name));
     if (!prop || !prop->IsWritable())
         return;
     switch (prop->PropType->Kind) {
     case tkInteger: case tkChar: case tkWChar: case tkSet:
-        SetOrdProp(current, prop, StrToInt64(Value));
+        SetOrdProp(current, prop, StrToInt64(String(Value)));
         break;
     case tkEnumeration: {
+        const String text(Value);
         Int64 number = 0;
-        if (TryStrToInt64(Value, number)) {
+        if (TryStrToInt64(text, number)) {
             SetOrdProp(current, prop, number);
             break;
         }
-        const Integer ordinal = GetEnumValue(prop->PropType, Value);
+        const Integer ordinal = GetEnumValue(prop->PropType, text);
         if (ordinal < 0)
-            throw EPropertyConvertError("'%s' is not a value of %s", {Value, prop->Name});
+            throw EPropertyConvertError("'%s' is not a value of %s", {text, prop->Name});
         SetOrdProp(current, prop, ordinal);
         break;
     }
@@ -634,7 +656,7 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, const String& Name,
         SetStrProp(current, prop, DecodeString(Value));
         break;
     case tkClass:
-        fixups_.push_back({HandleOf(current), prop, Value});
+        fixups_.push_back({HandleOf(current), prop, String(Value)});
         break;
     case tkVariant:
         prop->Access->SetVar(current, Variant(DecodeString(Value)));
@@ -646,27 +668,32 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, const String& Name,
 
 void TrptXMLSerializer::ReadProperties(const String& Text, TPersistent* Obj)
 {
-    const size_t n = Text.size();
+    const std::string_view text = Text;
+    const size_t n = text.size();
     size_t i = 0;
-    for (;;) {
-        while (i < n && Byte(Text[i]) <= ' ')
+    for (size_t position = 0;; ++position) {
+        while (i < n && Byte(text[i]) <= ' ')
             ++i;
-        const size_t equals = Text.find('=', i);
-        if (equals == String::npos)
+        const size_t equals = text.find('=', i);
+        if (equals == std::string_view::npos)
             return;
-        const String name = TrimRight(Text.substr(i, equals - i));
+        // The name without the blanks (and other bytes up to the blank) before '='.
+        size_t nameEnd = equals;
+        while (nameEnd > i && Byte(text[nameEnd - 1]) <= ' ')
+            --nameEnd;
+        const std::string_view name = text.substr(i, nameEnd - i);
         if (name.empty())
             return;
-        const size_t open = Text.find('"', equals);
-        if (open == String::npos)
+        const size_t open = text.find('"', equals);
+        if (open == std::string_view::npos)
             return;
-        size_t close = Text.find('"', open + 1);
-        if (close == String::npos)
+        size_t close = text.find('"', open + 1);
+        if (close == std::string_view::npos)
             close = n;
-        const String value = Text.substr(open + 1, close - open - 1);
+        const std::string_view value = text.substr(open + 1, close - open - 1);
         i = close + 1;
         try {
-            ReadPropertyValue(Obj, name, value);
+            ReadPropertyValue(Obj, name, value, position);
         } catch (const std::exception& e) {
             AddError(e.what());
         }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class TComponent;
@@ -82,17 +83,27 @@ private:
     // PropertiesToXML appended to Out (Prefix is extended for sub-objects and given back
     // as it was).
     void AppendProperties(String& Out, TPersistent* Obj, String& Prefix, TPersistent* Ancestor);
-    void ReadPropertyValue(TPersistent* Obj, const String& Name, const String& Value);
+    // The attribute at Position of an element (from 0) with that name and value.
+    void ReadPropertyValue(TPersistent* Obj, std::string_view Name, std::string_view Value,
+                           size_t Position);
+    // The property of Obj's class an attribute at Position names.
+    const TPropInfo* AttributeProperty(TObject* Obj, std::string_view Name, size_t Position);
     void ReadPropData(TPersistent* Obj, const String& Hex);
     String PropDataOf(TPersistent* Obj);
     // A string value from attribute text in this serializer's format.
-    String DecodeString(const String& Raw) const;
+    String DecodeString(std::string_view Raw) const;
     void AddError(const String& Message);
     void FinishRead(const std::vector<Cardinal>& Read);
 
     TStream* stream_;
     std::unique_ptr<TStringList> errors_;
     std::vector<Fixup> fixups_;
+    // Per class read: the attribute names met at each place and their properties.
+    struct KnownAttribute {
+        String name;
+        const TPropInfo* prop = nullptr;
+    };
+    std::vector<std::pair<TClass, std::vector<KnownAttribute>>> knownAttributes_;
     TComponent* owner_ = nullptr;
     std::unique_ptr<TMemoryStream> propData_;
     std::unique_ptr<TReader> reader_;
