@@ -110,7 +110,24 @@ size_t FindAttributeWord(const String& text, std::string_view word)
 // counts as its boundary), or npos. Both are compared in upper case.
 size_t FindAttribute(const String& text, const String& name, size_t& valueStart)
 {
-    const String needle = AnsiUpperCase(name) + "=\"";
+    // The names asked for are ASCII, and mostly short: folded on the stack.
+    char folded[32];
+    String longer;
+    std::string_view needle;
+    if (name.size() + 2 <= sizeof folded) {
+        for (size_t i = 0; i < name.size(); ++i)
+            folded[i] = UpperXMLByte(name[i]);
+        folded[name.size()] = '=';
+        folded[name.size() + 1] = '"';
+        needle = std::string_view(folded, name.size() + 2);
+        // The second byte of a double-byte character is not folded.
+        if (!std::all_of(name.begin(), name.end(), [](char c) { return Byte(c) < 0x80; }))
+            needle = {};
+    }
+    if (needle.empty()) {
+        longer = AnsiUpperCase(name) + "=\"";
+        needle = longer;
+    }
     const size_t pos = FindAttributeWord(text, needle);
     if (pos != String::npos)
         valueStart = pos + needle.size();
@@ -241,6 +258,13 @@ String UnescapeXMLText(std::string_view Text)
     const size_t n = Text.size();
     size_t i = 0;
     while (i < n) {
+        // The bytes up to the next '&' as they are.
+        const auto* amp = static_cast<const char*>(std::memchr(Text.data() + i, '&', n - i));
+        const size_t next = amp ? size_t(amp - Text.data()) : n;
+        out.append(Text.data() + i, next - i);
+        i = next;
+        if (i == n)
+            break;
         const char c = Text[i];
         if (c == '&' && i + 1 < n) {
             if (Text[i + 1] == '#') {
@@ -538,9 +562,11 @@ bool TrptXMLReader::ReadTag(String& Tag, Int64& Start)
                 InvalidFormat();
             const char* from = buffer_.data() + next_;
             const char* const end = buffer_.data() + fill_;
-            const char* stop = from;
-            while (stop != end && *stop != '>' && *stop != '<')
-                ++stop;
+            // The tag ends at '>'; a '<' before it is an error.
+            const auto* close = static_cast<const char*>(std::memchr(from, '>', size_t(end - from)));
+            const char* stop = close ? close : end;
+            if (const auto* open = static_cast<const char*>(std::memchr(from, '<', size_t(stop - from))))
+                stop = open;
             const size_t before = Tag.size();
             Tag.append(from, stop);
             // "<!--" opens a comment as soon as its third character is read.

@@ -606,19 +606,18 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, std::string_view Nam
         }
     }
     if (name == "Text") {
-        if (auto* strings = AsClass<TStrings>(current)) {
-            strings->SetText(DecodeString(Value));
-            return;
-        }
-        if (auto* wide = AsClass<TWideStrings>(current)) {
-            wide->SetText(AnsiToWide(UnescapeXMLText(Value), CP_ACP));
-            return;
-        }
-        if (component)
+        if (component) {
             if (TWideStrings* lines = component->TextLines()) {
                 lines->SetText(Utf8ToWide(UnescapeXMLText(Value)));
                 return;
             }
+        } else if (auto* strings = AsClass<TStrings>(current)) {
+            strings->SetText(DecodeString(Value));
+            return;
+        } else if (auto* wide = AsClass<TWideStrings>(current)) {
+            wide->SetText(AnsiToWide(UnescapeXMLText(Value), CP_ACP));
+            return;
+        }
     }
     if (name == "PropData") {
         if (auto* persistent = AsClass<TPersistent>(current))
