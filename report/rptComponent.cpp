@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 bool rptDiffers(Extended A, Extended B)
@@ -72,21 +73,54 @@ String Attribute(const char* name, const String& value)
 // ---------------------------------------------------------------------------------------
 // TrptComponent
 
-// The descendants of an object by name, keyed by the name's case-folded form (equal keys
-// are exactly the names SameText finds equal).
+namespace {
+
+char FoldedNameByte(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 32) : c;
+}
+
+// Object names are identifiers (ASCII): folding ASCII letters is what SameText does to
+// them, and a name with other bytes equals none of them.
+struct FoldedNameHash {
+    size_t operator()(std::string_view s) const noexcept
+    {
+        size_t h = 14695981039346656037ull;
+        for (char c : s)
+            h = (h ^ Byte(FoldedNameByte(c))) * 1099511628211ull;
+        return h;
+    }
+};
+
+struct FoldedNameEqual {
+    bool operator()(std::string_view a, std::string_view b) const noexcept
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (FoldedNameByte(a[i]) != FoldedNameByte(b[i]))
+                return false;
+        return true;
+    }
+};
+
+} // namespace
+
+// The descendants of an object by name, ignoring case. The keys view the objects' own
+// names: an object leaves the index before its name changes.
 struct TrptComponent::NameIndex {
-    std::unordered_multimap<String, TrptComponent*> byName;
+    std::unordered_multimap<std::string_view, TrptComponent*, FoldedNameHash, FoldedNameEqual> byName;
 
     void Add(TrptComponent* Object)
     {
         if (!Object->GetName().empty())
-            byName.emplace(UpperCase(Object->GetName()), Object);
+            byName.emplace(std::string_view(Object->GetName()), Object);
     }
-    void Remove(TrptComponent* Object, const String& Name)
+    void Remove(TrptComponent* Object)
     {
-        if (Name.empty())
+        if (Object->GetName().empty())
             return;   // unnamed objects are not in the index
-        auto [first, last] = byName.equal_range(UpperCase(Name));
+        auto [first, last] = byName.equal_range(std::string_view(Object->GetName()));
         for (auto it = first; it != last; ++it)
             if (it->second == Object) {
                 byName.erase(it);
@@ -98,7 +132,7 @@ struct TrptComponent::NameIndex {
         if (Add)
             this->Add(Object);
         else
-            Remove(Object, Object->GetName());
+            Remove(Object);
         for (Integer i = 0; i < Object->ChildCount(); ++i)
             Update(Object->Child(i), Add);
     }
@@ -147,7 +181,8 @@ TrptComponent::TrptComponent(TComponent* AOwner)
     font_->SetSize(10);
     font_->SetColor(0);
     font_->SetCharset(DEFAULT_CHARSET);
-    font_->OnChange = TNotifyEvent(this, &TrptComponent::FontChanged);
+    // A callable that holds the object alone fits in the event without a block of its own.
+    font_->OnChange = TNotifyEvent([this](TObject* Sender) { FontChanged(Sender); });
     SetParentFont(true);
     if (TrptComponent* parent = AsReportObject(AOwner))
         SetParent(parent);
@@ -359,19 +394,30 @@ void TrptComponent::SetName(const String& NewName)
                                       ", it was introduced in the ancestor report");
         }
     }
-    const String previous = GetName();
-    TComponent::SetName(NewName);
-    for (TrptComponent* c = parent_; c; c = c->parent_)
-        if (c->nameIndex_) {
-            c->nameIndex_->Remove(this, previous);
-            c->nameIndex_->Add(this);
-        }
+    // The indexes view the name: the object leaves them while it changes.
+    auto reindex = [this](bool Add) {
+        for (TrptComponent* c = parent_; c; c = c->parent_)
+            if (c->nameIndex_) {
+                if (Add)
+                    c->nameIndex_->Add(this);
+                else
+                    c->nameIndex_->Remove(this);
+            }
+    };
+    reindex(false);
+    try {
+        TComponent::SetName(NewName);
+    } catch (...) {
+        reindex(true);
+        throw;
+    }
+    reindex(true);
 }
 
 TrptComponent* TrptComponent::FindObject(const String& AName)
 {
     if (nameIndex_ && !AName.empty()) {
-        auto [first, last] = nameIndex_->byName.equal_range(UpperCase(AName));
+        auto [first, last] = nameIndex_->byName.equal_range(std::string_view(AName));
         if (first == last)
             return nullptr;
         if (std::next(first) == last)

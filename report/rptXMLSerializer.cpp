@@ -728,7 +728,8 @@ void TrptXMLSerializer::ReadObject(TrptXMLItem* Item, TrptComponent* Parent, Trp
             obj = AsClass<TrptComponent>(CreateObject(cls, Parent));
             // A new object starts with its parent's font, but an own font was written as
             // its differences from a fresh font: start from that one instead.
-            if (GetPropInfo(obj, "Font") && TurnsParentFontOff(obj, Item->GetProp("ParentFont")))
+            const String parentFont = Item->GetProp("ParentFont");
+            if (!parentFont.empty() && GetPropInfo(obj, "Font") && TurnsParentFontOff(obj, parentFont))
                 ResetDeclaredDefaults(obj->GetFont());
         }
     }

@@ -326,6 +326,26 @@ TEST_F(Serializer, ReferencesByNameByPathAndNil)
     EXPECT_EQ(view("V2")->Link, nullptr);
 }
 
+// An element may name its object twice: the object is known by the second name from then
+// on, in any case, and the first is free for another object of the file.
+TEST_F(Serializer, AnObjectRenamedWhileReadIsFoundByItsLatestName)
+{
+    Load(String(kLegacy) +
+         "<TrptReport><TrptTestPage Name=\"Page1\">"
+         "<TrptTestMemo Name=\"Draft\" Left=\"1\" Name=\"Memo1\"/>"
+         "<TrptTestMemo Name=\"Draft\" Left=\"2\"/>"
+         "<TrptTestView Name=\"V1\" Link=\"MEMO1\"/>"
+         "</TrptTestPage></TrptReport>");
+    EXPECT_EQ(report->GetErrorLog()->Count(), 0) << report->GetErrorLog()->GetText();
+    TrptComponent* memo1 = report->FindObject("memo1");
+    TrptComponent* draft = report->FindObject("DRAFT");
+    ASSERT_TRUE(memo1 && draft);
+    EXPECT_NE(memo1, draft);
+    EXPECT_EQ(memo1->GetLeft(), 1);
+    EXPECT_EQ(draft->GetLeft(), 2);
+    EXPECT_EQ(dynamic_cast<TrptTestView*>(report->FindObject("V1"))->Link, memo1);
+}
+
 TEST_F(Serializer, LegacyFilesKeepStringBytesNewFilesAreUtf8)
 {
     const String chinese = "中文";   // code page 936 bytes
