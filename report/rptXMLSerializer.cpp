@@ -564,8 +564,9 @@ PPropInfo TrptXMLSerializer::AttributeProperty(TObject* Obj, std::string_view Na
     return prop;
 }
 
-void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, std::string_view Name,
-                                          std::string_view Value, size_t Position)
+void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjComponent,
+                                          std::string_view Name, std::string_view Value,
+                                          size_t Position)
 {
     // Dotted names lead through persistent sub-objects (never into other components).
     TObject* current = Obj;
@@ -582,7 +583,7 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, std::string_view Nam
         name = name.substr(dot + 1);
     }
 
-    auto* component = AsClass<TrptComponent>(current);
+    auto* component = current == Obj ? ObjComponent : AsClass<TrptComponent>(current);
     if (component && name.size() == 1) {
         switch (name[0]) {
         case 'l': component->SetLeft(AttributeNumber(Value)); return;
@@ -669,6 +670,7 @@ void TrptXMLSerializer::ReadProperties(const String& Text, TPersistent* Obj)
 {
     const std::string_view text = Text;
     const size_t n = text.size();
+    TrptComponent* const component = AsClass<TrptComponent>(Obj);
     size_t i = 0;
     for (size_t position = 0;; ++position) {
         while (i < n && Byte(text[i]) <= ' ')
@@ -692,7 +694,7 @@ void TrptXMLSerializer::ReadProperties(const String& Text, TPersistent* Obj)
         const std::string_view value = text.substr(open + 1, close - open - 1);
         i = close + 1;
         try {
-            ReadPropertyValue(Obj, name, value, position);
+            ReadPropertyValue(Obj, component, name, value, position);
         } catch (const std::exception& e) {
             AddError(e.what());
         }

@@ -83,9 +83,10 @@ private:
     // PropertiesToXML appended to Out (Prefix is extended for sub-objects and given back
     // as it was).
     void AppendProperties(String& Out, TPersistent* Obj, String& Prefix, TPersistent* Ancestor);
-    // The attribute at Position of an element (from 0) with that name and value.
-    void ReadPropertyValue(TPersistent* Obj, std::string_view Name, std::string_view Value,
-                           size_t Position);
+    // The attribute at Position of an element (from 0) with that name and value; ObjComponent
+    // is Obj as a report object, or nullptr.
+    void ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjComponent, std::string_view Name,
+                           std::string_view Value, size_t Position);
     // The property of Obj's class an attribute at Position names.
     const TPropInfo* AttributeProperty(TObject* Obj, std::string_view Name, size_t Position);
     void ReadPropData(TPersistent* Obj, const String& Hex);

@@ -593,25 +593,33 @@ std::string WideToUtf8(const WideString& s)
 
 WideString Utf8ToWide(const std::string& s)
 {
-    WideString out;
-    out.reserve(s.size());
+    // No character takes more UTF-16 units than it has bytes: written in place, then cut.
+    WideString out(s.size(), u'\0');
+    char16_t* w = out.data();
     for (size_t i = 0; i < s.size();) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            *w++ = char16_t(b);
+            ++i;
+            continue;
+        }
         size_t len = 0;
         char32_t c = ReadUtf8(s, i, len);
         if (len == 0) {
-            out += u'?';
+            *w++ = u'?';
             ++i;
             continue;
         }
         if (c >= 0x10000) {
             c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+            *w++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *w++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
         } else {
-            out += static_cast<char16_t>(c);
+            *w++ = static_cast<char16_t>(c);
         }
         i += len;
     }
+    out.resize(size_t(w - out.data()));
     return out;
 }
 
