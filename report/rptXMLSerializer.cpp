@@ -545,6 +545,17 @@ void TrptXMLSerializer::ReadPropData(TPersistent* Obj, const String& Hex)
     }
 }
 
+TClass TrptXMLSerializer::ElementClass(const String& Element)
+{
+    // A file names few classes, each many times: each name is looked up in the registry once.
+    for (const auto& [name, cls] : knownClasses_)
+        if (name == Element)
+            return cls;
+    const TClass cls = GetClass(Element);
+    knownClasses_.emplace_back(Element, cls);
+    return cls;
+}
+
 PPropInfo TrptXMLSerializer::AttributeProperty(TObject* Obj, std::string_view Name, size_t Position)
 {
     // The elements of one class mostly carry the same attributes in the same order: the
@@ -710,7 +721,7 @@ void TrptXMLSerializer::ReadObject(TrptXMLItem* Item, TrptComponent* Parent, Trp
     const bool inherited = SameText(element, "inherited");
     TClass cls = nullptr;
     if (!inherited) {
-        cls = GetClass(element);
+        cls = ElementClass(element);
         if (!cls || !cls->InheritsFrom(TrptComponent::StaticClass())) {
             AddError(GetResources()->Get("xrCantFindClass") + " " + element);
             return;

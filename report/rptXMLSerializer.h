@@ -87,6 +87,8 @@ private:
     // is Obj as a report object, or nullptr.
     void ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjComponent, std::string_view Name,
                            std::string_view Value, size_t Position);
+    // The registered class an element's name names (nullptr when none).
+    TClass ElementClass(const String& Element);
     // The property of Obj's class an attribute at Position names.
     const TPropInfo* AttributeProperty(TObject* Obj, std::string_view Name, size_t Position);
     void ReadPropData(TPersistent* Obj, const String& Hex);
@@ -105,6 +107,8 @@ private:
         const TPropInfo* prop = nullptr;
     };
     std::vector<std::pair<TClass, std::vector<KnownAttribute>>> knownAttributes_;
+    // The classes of the element names read, as the class registry gave them.
+    std::vector<std::pair<String, TClass>> knownClasses_;
     TComponent* owner_ = nullptr;
     std::unique_ptr<TMemoryStream> propData_;
     std::unique_ptr<TReader> reader_;
