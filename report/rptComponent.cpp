@@ -233,7 +233,13 @@ void TrptComponent::SetParent(TrptComponent* AParent)
 {
     if (AParent != parent_) {
         if (parent_) {
-            parent_->objects_->Remove(this);
+            // From the end: a parent being cleared frees its children last first.
+            TList* siblings = parent_->objects_.get();
+            Integer i = siblings->Count() - 1;
+            while (i >= 0 && siblings->Get(i) != this)
+                --i;
+            if (i >= 0)
+                siblings->Delete(i);
             IndexNamesAbove(parent_, false);
         }
         if (AParent) {
@@ -424,11 +430,14 @@ TrptComponent* TrptComponent::FindObject(const String& AName)
             return first->second;
         // Several objects share the name: the first of them in tree order, as below.
     }
-    TList* all = GetAllObjects();
-    for (Integer i = 0; i < all->Count(); ++i) {
-        auto* obj = static_cast<TrptComponent*>(all->Get(i));
-        if (SameText(obj->GetName(), AName))
-            return obj;
+    // The descendants in pre-order, as GetAllObjects lists them, without the list.
+    for (Integer i = 0; i < ChildCount(); ++i) {
+        TrptComponent* child = Child(i);
+        if (SameText(child->GetName(), AName))
+            return child;
+        if (child->ChildCount() > 0)
+            if (TrptComponent* found = child->FindObject(AName))
+                return found;
     }
     return nullptr;
 }

@@ -103,6 +103,26 @@ TEST_F(ComponentTree, ObjectsArePartOfTheReportAndFoundInPreOrder)
     EXPECT_EQ(report->GetComponentCount(), 3);
 }
 
+// Outside a report names need not be unique: the first in pre-order is the one found,
+// however deep, and the search starts below the object asked.
+TEST(ReportComponentNames, FindObjectTakesTheFirstInPreOrder)
+{
+    RegisterTestObjects();
+    TrptTestPage root(nullptr);
+    auto* band = new TrptTestBand(&root);
+    band->SetName("Band");
+    auto* deep = new TrptTestMemo(band);
+    deep->SetName("Twin");
+    auto* shallow = new TrptTestMemo(&root);
+    shallow->SetName("twin");
+    EXPECT_EQ(root.FindObject("TWIN"), deep);
+    EXPECT_EQ(band->FindObject("Twin"), deep);
+    EXPECT_EQ(deep->FindObject("Twin"), nullptr);
+    EXPECT_EQ(root.FindObject("Missing"), nullptr);
+    delete band;
+    EXPECT_EQ(root.FindObject("Twin"), shallow);
+}
+
 TEST_F(ComponentTree, UniqueNamesAndRenameRules)
 {
     memo2->SetName("MEMO2");
