@@ -6,6 +6,7 @@
 #include "platform/core/Strings.h"
 #include "platform/core/Variant.h"
 #include "platform/devices/Threads.h"
+#include "platform/rtti/FoldedNames.h"
 #include "platform/gfx/Graphics.h"
 #include "report/rptBands.h"
 #include "report/rptDataSet.h"
@@ -73,43 +74,11 @@ String Attribute(const char* name, const String& value)
 // ---------------------------------------------------------------------------------------
 // TrptComponent
 
-namespace {
-
-char FoldedNameByte(char c)
-{
-    return c >= 'a' && c <= 'z' ? char(c - 32) : c;
-}
-
-// Object names are identifiers (ASCII): folding ASCII letters is what SameText does to
-// them, and a name with other bytes equals none of them.
-struct FoldedNameHash {
-    size_t operator()(std::string_view s) const noexcept
-    {
-        size_t h = 14695981039346656037ull;
-        for (char c : s)
-            h = (h ^ Byte(FoldedNameByte(c))) * 1099511628211ull;
-        return h;
-    }
-};
-
-struct FoldedNameEqual {
-    bool operator()(std::string_view a, std::string_view b) const noexcept
-    {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (FoldedNameByte(a[i]) != FoldedNameByte(b[i]))
-                return false;
-        return true;
-    }
-};
-
-} // namespace
 
 // The descendants of an object by name, ignoring case. The keys view the objects' own
 // names: an object leaves the index before its name changes.
 struct TrptComponent::NameIndex {
-    std::unordered_multimap<std::string_view, TrptComponent*, FoldedNameHash, FoldedNameEqual> byName;
+    std::unordered_multimap<std::string_view, TrptComponent*, plat::FoldedNameHash, plat::FoldedNameEqual> byName;
 
     void Add(TrptComponent* Object)
     {

@@ -3,6 +3,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/rtti/Filer.h"
+#include "platform/rtti/FoldedNames.h"
 
 #include <algorithm>
 #include <string_view>
@@ -20,42 +21,11 @@ namespace {
     throw EComponentError(Format("A component named %s already exists", {name}));
 }
 
-char FoldAscii(char c)
-{
-    return c >= 'a' && c <= 'z' ? char(c - 32) : c;
-}
-
-// Component names are identifiers (ASCII), so folding ASCII letters is all that
-// case-insensitivity needs; a name with other bytes never equals an indexed one.
-struct FoldedHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const
-    {
-        size_t h = 14695981039346656037ull;
-        for (char c : s)
-            h = (h ^ Byte(FoldAscii(c))) * 1099511628211ull;
-        return h;
-    }
-};
-
-struct FoldedEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const
-    {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (FoldAscii(a[i]) != FoldAscii(b[i]))
-                return false;
-        return true;
-    }
-};
-
 } // namespace
 
 // The keys view the components' own names: a name leaves the index before it changes.
 struct TComponent::NameIndex {
-    std::unordered_map<std::string_view, TComponent*, FoldedHash, FoldedEqual> byName;
+    std::unordered_map<std::string_view, TComponent*, plat::FoldedNameHash, plat::FoldedNameEqual> byName;
 };
 
 TComponent::TComponent(TComponent* AOwner)

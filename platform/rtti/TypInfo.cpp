@@ -3,6 +3,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Variant.h"
+#include "platform/rtti/FoldedNames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -530,34 +531,6 @@ TPropList BuildPropList(TClass cls, bool sorted)
 
 namespace {
 
-// Property names compared as SameText does for identifiers: ASCII letters in either case.
-char FoldedByte(char c)
-{
-    return c >= 'a' && c <= 'z' ? char(c - 32) : c;
-}
-
-struct FoldedHash {
-    size_t operator()(std::string_view s) const noexcept
-    {
-        size_t h = 14695981039346656037ull;
-        for (char c : s)
-            h = (h ^ Byte(FoldedByte(c))) * 1099511628211ull;
-        return h;
-    }
-};
-
-struct FoldedEqual {
-    bool operator()(std::string_view a, std::string_view b) const noexcept
-    {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (FoldedByte(a[i]) != FoldedByte(b[i]))
-                return false;
-        return true;
-    }
-};
-
 // What is known of one class's properties on this thread: its lists and its properties by
 // name (the first found from the class up, so a re-published property wins). Writing a
 // report asks for the list of every object it writes, reading it for a property of every
@@ -570,7 +543,7 @@ struct ClassProperties {
     bool namesBuilt = false;
     TPropList list;
     TPropList sorted;
-    std::unordered_map<std::string_view, PPropInfo, FoldedHash, FoldedEqual> byName;
+    std::unordered_map<std::string_view, PPropInfo, plat::FoldedNameHash, plat::FoldedNameEqual> byName;
 };
 
 ClassProperties& PropertiesOf(TClass cls)
