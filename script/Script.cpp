@@ -36,9 +36,12 @@ bool TscScript::NameBefore(const std::unique_ptr<Entry>& e, const String& name)
     return AnsiCompareText(e->name, name) < 0;
 }
 
-bool TscScript::IsModule(const TObject* obj)
+bool TscScript::BelongsToModules(const TObject* obj)
 {
-    return dynamic_cast<const TscRTTIModule*>(obj) != nullptr;
+    if (dynamic_cast<const TscRTTIModule*>(obj))
+        return true;
+    auto* item = dynamic_cast<const TscCustomVariable*>(obj);
+    return item && item->AddedByTag == scModuleTag;
 }
 
 TscCustomVariable* TscScript::FindLocal(const String& name) const
@@ -90,10 +93,7 @@ void TscScript::RemoveItem(TObject* obj)
 void TscScript::Clear()
 {
     MainStatements->Clear();
-    FreeItemsWhere([](TObject* obj) {
-        auto* item = dynamic_cast<TscCustomVariable*>(obj);
-        return !IsModule(obj) && !(item && item->AddedByTag == scModuleTag);
-    });
+    FreeItemsWhere([](TObject* obj) { return !BelongsToModules(obj); });
     hostObjects_.clear();
     codeLines_->Clear();
     ErrorText.clear();
@@ -163,10 +163,7 @@ void TscScript::ClearRTTI()
 {
     if (!ModulesAdded)
         return;
-    FreeItemsWhere([](TObject* obj) {
-        auto* item = dynamic_cast<TscCustomVariable*>(obj);
-        return IsModule(obj) || (item && item->AddedByTag == scModuleTag);
-    });
+    FreeItemsWhere(BelongsToModules);
     ModulesAdded = false;
 }
 
@@ -287,7 +284,7 @@ bool TscScript::IsHostObject(const TObject* obj) const
         return false;
     const Cardinal handle = HandleOf(obj);
     for (const TscScript* s = this; s; s = s->ParentScript)
-        if (auto it = s->hostObjects_.lower_bound({handle, nullptr}); it != s->hostObjects_.end() && it->first == handle)
+        if (s->hostObjects_.contains(handle))
             return true;
     return false;
 }

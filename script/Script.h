@@ -12,6 +12,7 @@
 #include "platform/rtti/Component.h"
 #include "script/ScriptItems.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -189,7 +190,8 @@ private:
     void AddEnumValues(const String& typeName, const String& names, bool asSet);
     TscMethodHelper* AddMethodItem(const String& declaration, const String& category,
                                    const String& description);
-    static bool IsModule(const TObject* obj);
+    // A module object, or an item a module declared.
+    static bool BelongsToModules(const TObject* obj);
     static bool NameBefore(const std::unique_ptr<Entry>& e, const String& name);
     // Takes every entry whose object `drop` picks out of the list in one pass and frees
     // those objects, last entry first.
@@ -200,7 +202,18 @@ private:
     std::vector<std::unique_ptr<Entry>> items_;
     // Handles of the objects the host registered, each with the AddedByTag it was
     // registered under (once per tag): RemoveItems forgets a tag's registrations.
-    std::set<std::pair<Cardinal, TscOwnerTag>> hostObjects_;
+    // Ordered by handle, then by tag (std::less orders any pointers); found by handle alone.
+    struct HostObjectBefore {
+        using HostObject = std::pair<Cardinal, TscOwnerTag>;
+        using is_transparent = void;
+        bool operator()(const HostObject& a, const HostObject& b) const
+        {
+            return a.first != b.first ? a.first < b.first : std::less<TscOwnerTag>()(a.second, b.second);
+        }
+        bool operator()(const HostObject& a, Cardinal b) const { return a.first < b; }
+        bool operator()(Cardinal a, const HostObject& b) const { return a < b.first; }
+    };
+    std::set<std::pair<Cardinal, TscOwnerTag>, HostObjectBefore> hostObjects_;
     std::unique_ptr<TStringList> lines_;
     std::unique_ptr<TStringList> codeLines_;
     std::unique_ptr<TStringList> includeDirs_;
