@@ -2,8 +2,9 @@
 // report, or one prepared page), kept in memory as report XML. The newest undo snapshot
 // is the current state; undoing loads the one below it. Pictures stay out of the
 // snapshots: each picture object carries its number in the designer's picture cache.
-// Every change of a large report costs a whole copy of it, so the history has a size
-// limit: beyond it the oldest steps are forgotten.
+// A step changes little of a large report, so a snapshot keeps only the bytes in which it
+// differs from the one made before it and shares the rest with it. The size limit counts
+// every snapshot whole, shared bytes included: beyond it the oldest steps are forgotten.
 #pragma once
 
 #include "platform/core/Types.h"
@@ -55,13 +56,19 @@ public:
     Int64 SizeLimit = Int64(256) * 1024 * 1024;
 
 private:
-    using Stack = std::vector<std::unique_ptr<TMemoryStream>>;
+    class Snapshot;
+    using Stack = std::vector<std::shared_ptr<const Snapshot>>;
     void Add(Stack& To, TrptComponent* Component);
-    void Push(Stack& To, std::unique_ptr<TMemoryStream> Snapshot);
-    void Load(TMemoryStream* Snapshot, TrptComponent* Component);
+    // Pushes the snapshot of Bytes, sharing what it has in common with the newest one made;
+    // takes Bytes when it keeps them whole.
+    void Push(Stack& To, std::unique_ptr<TMemoryStream>& Bytes);
+    void Load(const Snapshot& From, TrptComponent* Component);
+    void ForgetUnused();
 
     Stack undo_;
     Stack redo_;
+    std::shared_ptr<const Snapshot> newest_;   // the one made last, on either stack
+    std::unique_ptr<TMemoryStream> scratch_;   // a snapshot is written here first
     std::unique_ptr<TMemoryStream> saved_;
     TrptComponent* savedComponent_ = nullptr;
 };

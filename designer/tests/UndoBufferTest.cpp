@@ -9,9 +9,12 @@
 #include "platform/testmain/TempDir.h"
 #include "report/rptBands.h"
 #include "report/rptMemoView.h"
+#include "report/rptOptions.h"
 #include "report/rptPages.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -322,4 +325,71 @@ TEST_F(UndoBufferTest, APreviewLeavesTheReportAndTheStackAsTheyWere)
     EXPECT_EQ(window.UndoBuffer.UndoCount(), 2);
     window.UndoCommand();
     EXPECT_EQ(Text(report), u"loaded");
+}
+
+// A snapshot holds only what differs from the one made before it and shares the rest.
+// Whatever the changes (at the report's start or end, longer or shorter, over and over at
+// one place, at many places far apart, everywhere), every step undone and redone gives
+// the report back as it was at that step.
+TEST_F(UndoBufferTest, EveryStepComesBackAsItWasWhateverItSharesWithItsNeighbours)
+{
+    TrptReport report(nullptr);
+    Build(report);
+    auto* band = static_cast<TrptComponent*>(report.FindObject("MasterData1"));
+    // Texts long enough that the changes of two neighbours are not copied as one piece.
+    const Integer memos = 36;
+    for (Integer i = 2; i <= memos; ++i) {
+        auto* memo = new TrptMemoView(band);
+        memo->SetName("Memo" + std::to_string(i));
+        memo->SetBounds(10 + i % 20 * 30, 5 + i / 20, 25, 18);
+        memo->SetText(WideString(4200, u'x'));
+    }
+    auto memo = [&](Integer i) { return static_cast<TrptMemoView*>(report.FindObject("Memo" + std::to_string(i))); };
+
+    std::vector<std::function<void()>> changes = {
+        [&] { report.GetReportOptions()->SetAuthor("at the start"); },
+        [&] { memo(memos)->SetText(u"a longer text at the end"); },
+        [&] { memo(memos)->SetText(u"end"); },
+        [&] { memo(21)->SetName("RenamedInTheMiddle"); },
+        [&] { delete memo(20); },
+        [&] {
+            auto* added = new TrptMemoView(band);
+            added->SetName("Added");
+        },
+        [&] {
+            for (Integer i = 2; i < memos; i += 3)
+                if (TrptMemoView* m = memo(i)) m->SetTop(m->GetTop() + 1);
+        },
+        [&] { report.GetReportOptions()->SetAuthor(String()); },
+    };
+    for (Integer n = 0; n < 10; ++n)   // one place, over and over
+        changes.push_back([&, n] { memo(30)->SetLeft(n % 7); });
+    for (Integer i = 2; i <= memos; ++i)   // places far apart, more than a snapshot is cut into
+        if (i != 20 && i != 21) changes.push_back([&, i] { memo(i)->SetWidth(40 + i % 3); });
+
+    TrptUndoBuffer buffer;
+    std::vector<String> states{Saved(&report)};
+    buffer.AddUndo(&report);
+    for (const auto& change : changes) {
+        change();
+        states.push_back(Saved(&report));
+        buffer.AddUndo(&report);
+    }
+    for (size_t n = states.size() - 1; n > 0; --n) {
+        SCOPED_TRACE(testing::Message() << "undoing step " << n);
+        buffer.AddRedo(&report);
+        buffer.RestoreUndo(&report);
+        ASSERT_EQ(Saved(&report), states[n - 1]);
+    }
+    for (size_t n = 1; n < states.size(); ++n) {
+        SCOPED_TRACE(testing::Message() << "redoing step " << n);
+        buffer.RestoreRedo(&report);
+        ASSERT_EQ(Saved(&report), states[n]);
+        buffer.AddUndo(&report);
+    }
+    EXPECT_EQ(buffer.RedoCount(), 0);
+    // The size limit counts every snapshot whole, whatever it shares.
+    Int64 bytes = 0;
+    for (const String& state : states) bytes += Int64(state.size());
+    EXPECT_EQ(buffer.Size(), bytes);
 }
