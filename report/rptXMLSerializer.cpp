@@ -33,24 +33,25 @@ T* AsClass(TObject* obj)
     return obj && obj->InheritsFrom(T::StaticClass()) ? static_cast<T*>(obj) : nullptr;
 }
 
-// What the value of a property of a class type, not a component, is to the writer. The
-// few classes met (fonts, frames, lists) recur in every object: each class is looked at
-// once per thread.
+// What the value of a property of a class type, not a component, is to the writer.
 enum class SubObject { Strings, WideStrings, Persistent, Other };
 
-SubObject SubObjectOf(TObject* value)
+SubObject SubObjectOf(TClass cls)
 {
-    thread_local std::vector<std::pair<TClass, SubObject>> known;
-    const TClass cls = value->ClassType();
-    for (const auto& [c, kind] : known)
-        if (c == cls)
-            return kind;
-    const SubObject kind = cls->InheritsFrom(TStrings::StaticClass())       ? SubObject::Strings
-                           : cls->InheritsFrom(TWideStrings::StaticClass()) ? SubObject::WideStrings
-                           : cls->InheritsFrom(TPersistent::StaticClass())  ? SubObject::Persistent
-                                                                            : SubObject::Other;
-    known.emplace_back(cls, kind);
-    return kind;
+    return cls->InheritsFrom(TStrings::StaticClass())       ? SubObject::Strings
+           : cls->InheritsFrom(TWideStrings::StaticClass()) ? SubObject::WideStrings
+           : cls->InheritsFrom(TPersistent::StaticClass())  ? SubObject::Persistent
+                                                            : SubObject::Other;
+}
+
+// How many levels of sub-objects below the objects written the writer asks for ahead.
+constexpr Integer kPrefetchDepth = 2;
+
+// Asks for the memory at P to be brought into the cache.
+void PrefetchBytes(const void* P, size_t Size)
+{
+    for (size_t k = 0; k < Size; k += 64)
+        __builtin_prefetch(static_cast<const char*>(P) + k);
 }
 
 // Sets the writing flag of a report object and its ancestor (either may be nil) while the
@@ -207,12 +208,21 @@ String ElementNameOf(TrptComponent* Obj, bool Copying)
 
 // What a serializer keeps between the objects it writes: what it needs of each class met
 // (asked for once per class, not for every object), and the stream and writer of form data.
-struct TrptXMLSerializer::WriteCache {
-    struct ClassEntry {
-        bool reportObject;                  // the class is a report object's
-        TPropList props;
-        std::vector<WrittenAs> writtenAs;   // per property
+struct TrptXMLSerializer::WrittenClass {
+    struct Property {
+        PPropInfo prop;
+        WrittenAs how;
+        // A sub-object's class as met last at this property: the same class nearly always.
+        mutable const WrittenClass* sub = nullptr;
     };
+    TClass cls;
+    bool reportObject;       // the class is a report object's
+    SubObject asSubObject;   // what an object of the class is as a property value
+    std::vector<Property> props;
+};
+
+struct TrptXMLSerializer::WriteCache {
+    using ClassEntry = WrittenClass;
 
     const ClassEntry& Of(TClass cls)
     {
@@ -220,12 +230,21 @@ struct TrptXMLSerializer::WriteCache {
             if (c == cls)
                 return *entry;
         ClassEntry& entry = entries.emplace_back();
+        entry.cls = cls;
         entry.reportObject = cls->InheritsFrom(TrptComponent::StaticClass());
-        entry.props = GetPropList(cls);
-        for (PPropInfo prop : entry.props)
-            entry.writtenAs.push_back(WrittenAsOf(prop));
+        entry.asSubObject = SubObjectOf(cls);
+        for (PPropInfo prop : GetPropList(cls))
+            entry.props.push_back({prop, WrittenAsOf(prop)});
         index.emplace_back(cls, &entry);
         return entry;
+    }
+    // The entry of a property value's class, found once for each class a property holds.
+    const ClassEntry& OfValue(const WrittenClass::Property& Prop, TObject* Value)
+    {
+        const TClass cls = Value->ClassType();
+        if (!Prop.sub || Prop.sub->cls != cls)
+            Prop.sub = &Of(cls);
+        return *Prop.sub;
     }
 
     std::vector<std::pair<TClass, const ClassEntry*>> index;
@@ -284,7 +303,8 @@ String TrptXMLSerializer::PropDataOf(TPersistent* Obj)
         }
         return String(static_cast<const char*>(data.Memory()), size_t(data.GetSize()));
     }
-    cache.propBytes.SetSize(0);
+    if (cache.propBytes.GetSize() != 0)
+        cache.propBytes.SetSize(0);
     if (!cache.propWriter)
         cache.propWriter = std::make_unique<TWriter>(&cache.propBytes);
     cache.propWriterBusy = true;
@@ -306,15 +326,15 @@ String TrptXMLSerializer::PropertiesToXML(TPersistent* Obj, const String& Prefix
 {
     String out;
     String prefix = Prefix;
-    AppendProperties(out, Obj, prefix, Ancestor);
+    AppendProperties(out, Obj, Cache().Of(Obj->ClassType()), prefix, Ancestor);
     return out;
 }
 
-void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, String& Prefix,
-                                         TPersistent* Ancestor)
+void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const WrittenClass& Class,
+                                         String& Prefix, TPersistent* Ancestor)
 {
-    const WriteCache::ClassEntry& cls = Cache().Of(Obj->ClassType());
-    auto* component = cls.reportObject ? static_cast<TrptComponent*>(Obj) : nullptr;
+    WriteCache& cache = Cache();
+    auto* component = Class.reportObject ? static_cast<TrptComponent*>(Obj) : nullptr;
     if (!Ancestor && component && AncestorLookup)
         Ancestor = AncestorLookup(component->GetName());
     if (Ancestor && Ancestor->ClassType() != Obj->ClassType())
@@ -354,11 +374,14 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, String& 
         close();
     };
     char number[24];
-    for (size_t p = 0; p < cls.props.size(); ++p) {
-        const PPropInfo prop = cls.props[p];
-        if (prop->Stored != TStoredRule::Always && !IsStoredProp(Obj, prop))
+    // Writing into Out cannot change the class's entry: its bounds are read once.
+    const WrittenClass::Property* const end = Class.props.data() + Class.props.size();
+    for (const WrittenClass::Property* entry = Class.props.data(); entry != end; ++entry) {
+        const PPropInfo prop = entry->prop;
+        if (prop->Stored != TStoredRule::Always &&
+            (prop->Stored == TStoredRule::Never || !prop->StoredFunc->IsStored(Obj)))
             continue;
-        const WrittenAs how = cls.writtenAs[p];
+        const WrittenAs how = entry->how;
         if (how == WrittenAs::Number || how == WrittenAs::Enumeration) {
             const Int64 value = prop->Access->GetOrd(Obj);
             bool write;
@@ -403,7 +426,8 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, String& 
                     put(prop->Name, comp ? ComponentReferencePath(owner_, comp) : String("nil"));
                 }
             } else if (value) {
-                switch (SubObjectOf(value)) {
+                const WrittenClass& valueClass = cache.OfValue(*entry, value);
+                switch (valueClass.asSubObject) {
                 case SubObject::Strings: {
                     const String text = JoinedLines(static_cast<TStrings*>(value)->GetText());
                     auto* old = AsClass<TStrings>(before);
@@ -418,7 +442,8 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, String& 
                     const size_t path = Prefix.size();
                     Prefix += prop->Name;
                     Prefix += '.';
-                    AppendProperties(Out, static_cast<TPersistent*>(value), Prefix, AsClass<TPersistent>(before));
+                    AppendProperties(Out, static_cast<TPersistent*>(value), valueClass, Prefix,
+                                     AsClass<TPersistent>(before));
                     Prefix.resize(path);
                     break;
                 }
@@ -465,7 +490,7 @@ void TrptXMLSerializer::AppendElementText(String& Out, TrptComponent* Obj, bool 
         Out += '"';
     }
     String prefix;
-    AppendProperties(Out, Obj, prefix, nullptr);
+    AppendProperties(Out, Obj, Cache().Of(Obj->ClassType()), prefix, nullptr);
 }
 
 void TrptXMLSerializer::WriteObject(TrptComponent* Obj, TrptXMLItem* Item, bool SaveChildren,
@@ -493,9 +518,34 @@ void TrptXMLSerializer::WriteObject(TrptComponent* Obj, TrptXMLWriter& Writer, I
     Writer.EndStartTag(children);
     if (!children)
         return;
-    for (Integer i = 0; i < Obj->ChildCount(); ++i)
-        WriteObject(Obj->Child(i), Writer, Level + 1, true, Copying, false);
+    // The objects are scattered over the heap, each with sub-objects of its own (frame,
+    // lines, format, font, highlight): while one is written, the memory of the next few is
+    // asked for, one level deeper for each that comes sooner. Siblings are mostly of one
+    // class: the current one's tells what to ask for.
+    const Integer count = Obj->ChildCount();
+    for (Integer i = 0; i < count; ++i) {
+        TrptComponent* child = Obj->Child(i);
+        const WrittenClass& cls = Cache().Of(child->ClassType());
+        for (Integer ahead = 1; ahead <= kPrefetchDepth + 1 && i + ahead < count; ++ahead)
+            Prefetch(Obj->Child(i + ahead), cls, kPrefetchDepth + 1 - ahead);
+        WriteObject(child, Writer, Level + 1, true, Copying, false);
+    }
     Writer.EndElement(name, Level);
+}
+
+void TrptXMLSerializer::Prefetch(TObject* Obj, const WrittenClass& Class, Integer Depth)
+{
+    if (Depth == 0) {
+        PrefetchBytes(Obj, size_t(Class.cls->InstanceSize));
+        return;
+    }
+    // Its memory was asked for a step before. The getters are those of the class.
+    if (Obj->ClassType() != Class.cls)
+        return;
+    for (const WrittenClass::Property& entry : Class.props)
+        if (entry.how == WrittenAs::Object && entry.sub && entry.prop->Stored == TStoredRule::Always)
+            if (TObject* value = entry.prop->Access->GetObj(Obj))
+                Prefetch(value, *entry.sub, Depth - 1);
 }
 
 void TrptXMLSerializer::WriteRootComponent(TrptComponent* Root, bool SaveChildren,

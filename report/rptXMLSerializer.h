@@ -80,9 +80,15 @@ private:
     void AppendElementText(String& Out, TrptComponent* Obj, bool IsRoot);
     void ReadObject(TrptXMLItem* Item, TrptComponent* Parent, TrptComponent* Root,
                     std::vector<Cardinal>& Read);
-    // PropertiesToXML appended to Out (Prefix is extended for sub-objects and given back
-    // as it was).
-    void AppendProperties(String& Out, TPersistent* Obj, String& Prefix, TPersistent* Ancestor);
+    // What the writer needs of a class, looked up once per class.
+    struct WrittenClass;
+    // PropertiesToXML appended to Out; Class is Obj's (Prefix is extended for sub-objects
+    // and given back as it was).
+    void AppendProperties(String& Out, TPersistent* Obj, const WrittenClass& Class, String& Prefix,
+                          TPersistent* Ancestor);
+    // Asks for the memory of Obj, taken to be of Class, and of its sub-objects Depth levels
+    // down (0: Obj alone) to be brought into the cache.
+    void Prefetch(TObject* Obj, const WrittenClass& Class, Integer Depth);
     // The attribute at Position of an element (from 0) with that name and value; ObjComponent
     // is Obj as a report object, or nullptr.
     void ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjComponent, std::string_view Name,

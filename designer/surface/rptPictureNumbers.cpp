@@ -1,17 +1,29 @@
 #include "designer/surface/rptPictureNumbers.h"
 
-#include "platform/core/Lists.h"
 #include "report/rptPictureView.h"
+
+namespace {
+
+// The tree is walked as it stands: the list of all descendants a report object keeps
+// would be made for every snapshot only to be looked through once.
+void AddPicturesBelow(TrptComponent* Component, std::vector<TrptPictureView*>& Pictures)
+{
+    for (Integer i = 0; i < Component->ChildCount(); ++i) {
+        TrptComponent* child = Component->Child(i);
+        // The class metadata answers at once where dynamic_cast walks the deep class tree
+        // of every object that is not a picture.
+        if (child->InheritsFrom(TrptPictureView::StaticClass()))
+            Pictures.push_back(static_cast<TrptPictureView*>(child));
+        AddPicturesBelow(child, Pictures);
+    }
+}
+
+} // namespace
 
 std::vector<TrptPictureView*> rptPicturesBelow(TrptComponent* Component)
 {
     std::vector<TrptPictureView*> pictures;
-    TList* all = Component->GetAllObjects();
-    // The class metadata answers at once where dynamic_cast walks the deep class tree of
-    // every object that is not a picture.
-    for (Integer i = 0; i < all->Count(); ++i)
-        if (auto* object = static_cast<TObject*>(all->Get(i)); object->InheritsFrom(TrptPictureView::StaticClass()))
-            pictures.push_back(static_cast<TrptPictureView*>(object));
+    AddPicturesBelow(Component, pictures);
     return pictures;
 }
 
