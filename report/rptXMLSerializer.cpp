@@ -212,6 +212,7 @@ struct TrptXMLSerializer::WrittenClass {
     struct Property {
         PPropInfo prop;
         WrittenAs how;
+        String attribute;   // the name, '=' and the opening quote
         // A sub-object's class as met last at this property: the same class nearly always.
         mutable const WrittenClass* sub = nullptr;
     };
@@ -219,6 +220,8 @@ struct TrptXMLSerializer::WrittenClass {
     bool reportObject;       // the class is a report object's
     SubObject asSubObject;   // what an object of the class is as a property value
     std::vector<Property> props;
+    // The properties always written that hold sub-objects (the ones asked for ahead).
+    std::vector<const Property*> subObjects;
 };
 
 struct TrptXMLSerializer::WriteCache {
@@ -234,7 +237,10 @@ struct TrptXMLSerializer::WriteCache {
         entry.reportObject = cls->InheritsFrom(TrptComponent::StaticClass());
         entry.asSubObject = SubObjectOf(cls);
         for (PPropInfo prop : GetPropList(cls))
-            entry.props.push_back({prop, WrittenAsOf(prop)});
+            entry.props.push_back({prop, WrittenAsOf(prop), prop->Name + "=\""});
+        for (const WrittenClass::Property& prop : entry.props)
+            if (prop.how == WrittenAs::Object && prop.prop->Stored == TStoredRule::Always)
+                entry.subObjects.push_back(&prop);
         index.emplace_back(cls, &entry);
         return entry;
     }
@@ -290,9 +296,8 @@ String TrptXMLSerializer::DecodeString(std::string_view Raw) const
 // ---------------------------------------------------------------------------------------
 // Writing
 
-String TrptXMLSerializer::PropDataOf(TPersistent* Obj)
+String TrptXMLSerializer::PropDataOf(WriteCache& cache, TPersistent* Obj)
 {
-    WriteCache& cache = Cache();
     if (cache.propWriterBusy) {
         // Form data written while other form data is being written: a writer of its own.
         TMemoryStream data;
@@ -343,16 +348,17 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const Wr
     auto* ancestorComponent = component && Ancestor ? static_cast<TrptComponent*>(Ancestor) : nullptr;
     WritingScope writing(component, ancestorComponent);
 
-    // An attribute whose value is escaped straight into Out: open writes ' Prefix Name="',
-    // close the closing quote, or takes the attribute back out when its value is empty.
+    // An attribute whose value is escaped straight into Out: open writes ' Prefix Name="'
+    // (given 'Name="'), close the closing quote, or takes the attribute back out when its
+    // value is empty.
     size_t attributeStart = 0;
     size_t valueStart = 0;
-    auto open = [&](std::string_view name) {
+    auto open = [&](std::string_view nameEquals) {
         attributeStart = Out.size();
         Out += ' ';
-        Out += Prefix;
-        Out += name;
-        Out += "=\"";
+        if (!Prefix.empty())
+            Out += Prefix;
+        Out += nameEquals;
         valueStart = Out.size();
     };
     auto close = [&] {
@@ -361,15 +367,15 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const Wr
         else
             Out += '"';
     };
-    auto put = [&](std::string_view name, std::string_view text) {
+    auto put = [&](std::string_view nameEquals, std::string_view text) {
         if (text.empty())
             return;
-        open(name);
+        open(nameEquals);
         Out += text;
         Out += '"';
     };
-    auto putString = [&](std::string_view name, const String& value) {
-        open(name);
+    auto putString = [&](std::string_view nameEquals, const String& value) {
+        open(nameEquals);
         AppendReportXMLText(Out, LegacyFormat ? value : AnsiToUtf8(value));
         close();
     };
@@ -394,24 +400,24 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const Wr
             if (!write)
                 continue;
             if (how == WrittenAs::Enumeration)
-                put(prop->Name, GetEnumName(prop->PropType, Integer(value)));
+                put(entry->attribute, GetEnumName(prop->PropType, Integer(value)));
             else
-                put(prop->Name, std::string_view(number, size_t(std::to_chars(number, number + sizeof number, value).ptr - number)));
+                put(entry->attribute, std::string_view(number, size_t(std::to_chars(number, number + sizeof number, value).ptr - number)));
         } else if (how == WrittenAs::Float) {
             const Extended value = GetFloatProp(Obj, prop);
             if (!Ancestor || std::fabs(value - GetFloatProp(Ancestor, prop)) >= 0.000001) {
-                open(prop->Name);
+                open(entry->attribute);
                 AppendFloatXMLText(Out, value);
                 close();
             }
         } else if (how == WrittenAs::Text) {
             const String value = GetStrProp(Obj, prop);
             if (WriteDefaults || (Ancestor ? value != GetStrProp(Ancestor, prop) : !value.empty()))
-                putString(prop->Name, value);
+                putString(entry->attribute, value);
         } else if (how == WrittenAs::Variant) {
             const String value = VariantText(prop->Access->GetVar(Obj));
             if (!Ancestor || value != VariantText(prop->Access->GetVar(Ancestor)))
-                putString(prop->Name, value);
+                putString(entry->attribute, value);
         } else if (how == WrittenAs::Component || how == WrittenAs::Object) {
             TObject* value = GetObjectProp(Obj, prop);
             TObject* before = Ancestor ? GetObjectProp(Ancestor, prop) : nullptr;
@@ -420,10 +426,10 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const Wr
                 auto* old = AsClass<TComponent>(before);
                 if (!Ancestor) {
                     if (comp)
-                        put(prop->Name, ComponentReferencePath(owner_, comp));
+                        put(entry->attribute, ComponentReferencePath(owner_, comp));
                 } else if ((comp == nullptr) != (old == nullptr) ||
                            (comp && !SameText(comp->GetName(), old->GetName()))) {
-                    put(prop->Name, comp ? ComponentReferencePath(owner_, comp) : String("nil"));
+                    put(entry->attribute, comp ? ComponentReferencePath(owner_, comp) : String("nil"));
                 }
             } else if (value) {
                 const WrittenClass& valueClass = cache.OfValue(*entry, value);
@@ -432,7 +438,7 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const Wr
                     const String text = JoinedLines(static_cast<TStrings*>(value)->GetText());
                     auto* old = AsClass<TStrings>(before);
                     if (!old || text != JoinedLines(old->GetText()))
-                        putString(prop->Name + ".Text", text);
+                        putString(prop->Name + ".Text=\"", text);
                     break;
                 }
                 case SubObject::WideStrings:
@@ -460,24 +466,24 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const Wr
             const WideString text = JoinedLines(lines->GetText());
             TWideStrings* before = ancestorComponent ? ancestorComponent->TextLines() : nullptr;
             if (!before || text != JoinedLines(before->GetText())) {
-                open("Text");
+                open("Text=\"");
                 AppendReportXMLText(Out, std::u16string_view(text));
                 close();
             }
         }
     }
 
-    const String data = PropDataOf(Obj);
+    const String data = PropDataOf(cache, Obj);
     if (!data.empty()) {
         bool write = true;
         if (Ancestor) {
-            const String before = PropDataOf(Ancestor);
+            const String before = PropDataOf(cache, Ancestor);
             write = Crc32(data) != Crc32(before);
         }
         if (write) {
             TMemoryStream bytes;
             bytes.WriteBuffer(data.data(), Integer(data.size()));
-            put("PropData", StreamToHexText(&bytes));
+            put("PropData=\"", StreamToHexText(&bytes));
         }
     }
 }
@@ -542,10 +548,10 @@ void TrptXMLSerializer::Prefetch(TObject* Obj, const WrittenClass& Class, Intege
     // Its memory was asked for a step before. The getters are those of the class.
     if (Obj->ClassType() != Class.cls)
         return;
-    for (const WrittenClass::Property& entry : Class.props)
-        if (entry.how == WrittenAs::Object && entry.sub && entry.prop->Stored == TStoredRule::Always)
-            if (TObject* value = entry.prop->Access->GetObj(Obj))
-                Prefetch(value, *entry.sub, Depth - 1);
+    for (const WrittenClass::Property* entry : Class.subObjects)
+        if (entry->sub)
+            if (TObject* value = entry->prop->Access->GetObj(Obj))
+                Prefetch(value, *entry->sub, Depth - 1);
 }
 
 void TrptXMLSerializer::WriteRootComponent(TrptComponent* Root, bool SaveChildren,

@@ -98,7 +98,8 @@ private:
     // The property of Obj's class an attribute at Position names.
     const TPropInfo* AttributeProperty(TObject* Obj, std::string_view Name, size_t Position);
     void ReadPropData(TPersistent* Obj, const String& Hex);
-    String PropDataOf(TPersistent* Obj);
+    struct WriteCache;
+    String PropDataOf(WriteCache& Kept, TPersistent* Obj);
     // A string value from attribute text in this serializer's format.
     String DecodeString(std::string_view Raw) const;
     void AddError(const String& Message);
@@ -118,7 +119,6 @@ private:
     TComponent* owner_ = nullptr;
     std::unique_ptr<TMemoryStream> propData_;
     std::unique_ptr<TReader> reader_;
-    struct WriteCache;
     WriteCache& Cache();
     std::unique_ptr<WriteCache> cache_;
 };
