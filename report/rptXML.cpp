@@ -304,12 +304,23 @@ String UnescapeXMLText(std::string_view Text)
     return out;
 }
 
+namespace {
+
+// Appends First..Last as a count of characters (the append of an iterator range goes the
+// long way, through a general replace).
+void AppendChars(String& Out, const char* First, const char* Last)
+{
+    Out.append(First, size_t(Last - First));
+}
+
+} // namespace
+
 void AppendFloatXMLText(String& Out, Extended Value)
 {
     char text[40];
     // Whole numbers of up to fifteen digits are their own text.
     if (std::fabs(Value) < 1e15 && Value == std::trunc(Value) && Value != 0) {
-        Out.append(text, std::to_chars(text, text + sizeof text, Int64(Value)).ptr);
+        AppendChars(Out, text, std::to_chars(text, text + sizeof text, Int64(Value)).ptr);
         return;
     }
     // The shortest decimal that reads back as the same double, when it has at most fifteen
@@ -324,7 +335,7 @@ void AppendFloatXMLText(String& Out, Extended Value)
                 ++digit;
             const auto significant = (end.ptr - digit) - (std::find(digit, end.ptr, '.') != end.ptr ? 1 : 0);
             if (significant <= 15) {
-                Out.append(text, end.ptr);
+                AppendChars(Out, text, end.ptr);
                 return;
             }
         }
@@ -335,7 +346,7 @@ void AppendFloatXMLText(String& Out, Extended Value)
     if (Value != 0 && std::isfinite(Value)) {
         const auto end = std::to_chars(text, text + sizeof text, double(Value), std::chars_format::general, 15);
         if (end.ec == std::errc() && std::find(text, end.ptr, 'e') == end.ptr) {
-            Out.append(text, end.ptr);
+            AppendChars(Out, text, end.ptr);
             return;
         }
     }
