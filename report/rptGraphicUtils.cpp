@@ -150,6 +150,7 @@ void TrptDrawText::AddLine(const WideString& Text, TrptHTMLTags Tags)
 {
     lines_->Add(Text);
     marks_.push_back(0);
+    layoutWidths_.emplace_back();
     tags_.Add(std::move(Tags));
 }
 
@@ -158,6 +159,7 @@ void TrptDrawText::LayOut(TWideStrings* Lines)
     plainText_.clear();
     lines_->Clear();
     marks_.clear();
+    layoutWidths_.clear();
     TFont* font = canvas_->GetFont();
     tags_.Reset(font->GetColor(), fontSize_, font->GetStyle());
     if (!Lines || Lines->Count() == 0)
@@ -196,9 +198,16 @@ void TrptDrawText::WrapParagraph(WideString Line, Integer Width, Integer Spacing
         return;
     }
     std::vector<Integer> widths;
+    TFont* font = canvas_->GetFont();
+    // The style the measure starts in: the first record's when it changes the style.
+    const TFontStyles style = tags[0].NoChange ? font->GetStyle() : tags[0].FontStyle;
     const Integer total = tags_.MeasureCharacters(canvas_.get(), Line, tags, Spacing, UseDefaultCharset, widths);
     if (total < FirstWidth) {
+        const bool oneStyle = std::all_of(tags.begin() + 1, tags.end(), [](const TrptHTMLTag& t) { return t.NoChange; });
         AddLine(Line, std::move(tags));
+        if (oneStyle)
+            layoutWidths_.back() = {true,  Line,   font->GetName(),  font->GetHeight(), font->GetCharset(),
+                                    style, Spacing, UseDefaultCharset, total};
         return;
     }
     // position[i]: where character i (1-based) ends.
@@ -264,6 +273,20 @@ void TrptDrawText::WrapParagraph(WideString Line, Integer Width, Integer Spacing
     }
     if (lineStart <= n)
         emit(Line.substr(size_t(lineStart - 1)), lineStart, n, false);
+}
+
+Integer TrptDrawText::KnownLayoutWidth(Integer Index, const WideString& Text, Integer Spacing)
+{
+    if (Index < 0 || size_t(Index) >= layoutWidths_.size() || Index >= tags_.Count() || !layoutWidths_[size_t(Index)].known)
+        return -1;
+    const LayoutWidth& known = layoutWidths_[size_t(Index)];
+    const TrptHTMLTags& tags = tags_[Index];
+    const TFont* font = canvas_->GetFont();
+    const bool same = known.text == Text && known.spacing == Spacing && known.defaultCharset == UseDefaultCharset &&
+                      known.style == font->GetStyle() && known.fontHeight == font->GetHeight() &&
+                      known.charset == font->GetCharset() && known.fontName == font->GetName() && !tags.empty() &&
+                      std::all_of(tags.begin() + 1, tags.end(), [](const TrptHTMLTag& t) { return t.NoChange; });
+    return same ? known.total : -1;
 }
 
 WideString TrptDrawText::HyphenPrefix(const WideString& Text, Integer Start, Integer Overflow) const
@@ -360,6 +383,7 @@ WideString TrptDrawText::SplitOverflow(bool& InsideParagraph)
         tags_.Delete(fit);
     }
     marks_.resize(size_t(fit));
+    layoutWidths_.resize(size_t(fit));
 
     const size_t cut = size_t(first.CharPos - 1);
     WideString rest = plainText_.substr(std::min(cut, plainText_.size()));

@@ -150,6 +150,10 @@ private:
     // before a hyphen, for a line that overflows at Overflow; empty when none.
     WideString HyphenPrefix(const WideString& Text, Integer Start, Integer Overflow) const;
     void AddLine(const WideString& Text, TrptHTMLTags Tags);
+    // The width the measuring canvas gave laid-out line Index while it was wrapped, when
+    // Text, the measuring font and its current style, and Spacing are still those, and no
+    // record inside the line changes the style; -1 when it must be measured again.
+    Integer KnownLayoutWidth(Integer Index, const WideString& Text, Integer Spacing);
     TEXTMETRIC Metrics();
     // The height of a line's characters at 600 dots per inch, without the font's internal
     // leading: layout and painting both step lines by it (plus the line spacing), so a
@@ -188,6 +192,20 @@ private:
     Integer dpiY_ = 96;
     std::unique_ptr<TWideStrings> lines_;
     std::vector<Integer> marks_;
+    // A paragraph that fitted on one laid-out line, as the measuring canvas measured it
+    // while wrapping: painting needs the same width.
+    struct LayoutWidth {
+        bool known = false;
+        WideString text;
+        String fontName;
+        Integer fontHeight = 0;
+        TFontCharset charset = 0;
+        TFontStyles style;
+        Integer spacing = 0;
+        bool defaultCharset = false;
+        Integer total = 0;
+    };
+    std::vector<LayoutWidth> layoutWidths_;   // one for each laid-out line
 };
 
 // Adds Step to Count elements of Values[First..Last] (Count at most the elements there),

@@ -221,8 +221,12 @@ void TrptDrawText::PaintLine(TCanvas* Canvas, const WideString& Line, Integer Al
     measuring->SetStyle(style);
     std::vector<Integer> widths;
     const Integer spacing600 = R(charSpacing_ * kLayout);
-    const Integer f = tags_.MeasureCharacters(canvas_.get(), text, tags, spacing600, UseDefaultCharset, widths) -
-                      spacing600;
+    // A paragraph that fitted its line was measured at the layout resolution when it was
+    // wrapped.
+    Integer layoutWidth = KnownLayoutWidth(Index, text, spacing600);
+    if (layoutWidth < 0)
+        layoutWidth = tags_.MeasureCharacters(canvas_.get(), text, tags, spacing600, UseDefaultCharset, widths);
+    const Integer f = layoutWidth - spacing600;
     const Integer spacing = R(charSpacing_ * scaleX_);
     const Integer m =
         tags_.MeasureCharacters(Canvas, text, tags, spacing, UseDefaultCharset, widths) - spacing;

@@ -1,5 +1,6 @@
 // Painting of laid-out text on the recording canvas: placement by rotation and vertical
 // alignment, justification, the WYSIWYG advances and style runs.
+#include "platform/core/CodePage.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Gdi.h"
 #include "report/rptGraphicUtils.h"
@@ -126,6 +127,53 @@ TEST_F(TextPaint, WysiwygAdvancesGiveTheLineItsLayoutWidth)
     // Without WYSIWYG the platform's own widths are used: no advances.
     Paint(text, rect, 0, 0, 0, false);
     EXPECT_TRUE(Advances().empty());
+}
+
+TEST_F(TextPaint, EveryLineIsPaintedAtItsWidthInTheMeasuringFontItIsPaintedWith)
+{
+    struct Case {
+        const char16_t* text;
+        Integer width;       // of the rectangle, report units
+        bool boldAfterLayout;  // the measuring font turned bold between layout and painting
+    };
+    const std::vector<Case> cases = {
+        {u"Total 258.24", 400, false},
+        {u"<b>Total 258.24</b>", 400, false},
+        {u"Total <b>258.24</b>", 400, false},
+        {u"Total 258.24", 400, true},
+        {u"one two three four five six seven eight nine ten", 90, false},
+        {u"short\r\nanother paragraph", 400, false},
+    };
+    for (const Case& c : cases) {
+        drawer.AssignFont(&font);
+        drawer.Configure(true, true, 0, true, true, false, false);
+        drawer.SetSpacing(0, 0, 0);
+        drawer.SetGeometry(Rect(0, 0, c.width, 200), Rect(0, 0, c.width, 200), 1, 1, 1);
+        TWideStrings lines;
+        lines.SetText(c.text);
+        drawer.LayOut(&lines);
+        if (c.boldAfterLayout)
+            drawer.GetCanvas()->GetFont()->SetStyle({fsBold});
+        // Each line's width at 600 dpi in the font it starts in, brought to the device.
+        Integer expected = 0;
+        for (Integer i = 0; i < drawer.GetLines()->Count(); ++i) {
+            TCanvas* measuring = drawer.GetCanvas();
+            const TFontStyles style = measuring->GetFont()->GetStyle();
+            std::vector<Integer> widths;
+            const Integer f = drawer.GetTags().MeasureCharacters(measuring, drawer.GetLines()->GetStrings(i),
+                                                                 drawer.GetTags()[i], 0, false, widths);
+            measuring->GetFont()->SetStyle(style);
+            expected += Integer(Round(f / (600.0 / 96.0)));
+        }
+        list.Clear();
+        drawer.Paint(&list.Canvas, 0, 0);
+        Integer painted = 0;
+        for (const plat::DrawCall& call : plat::RecordedCalls(list.Dc()))
+            if (call.name == "ExtTextOutW")
+                painted = std::accumulate(call.values.begin(), call.values.end(), painted);
+        EXPECT_EQ(painted, expected) << String(WideToUtf8(c.text));
+        EXPECT_GT(painted, 0);
+    }
 }
 
 TEST_F(TextPaint, RotationPlacesTheBlockAtItsStartingCorner)
