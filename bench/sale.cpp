@@ -31,8 +31,12 @@
 #include "app/UnitOfJieZhang.h"
 #include "platform/core/CodePage.h"
 #include "platform/ui/testing/XServer.h"
+#include "barcode/EanKod.h"
+#include "barcode/rptBkBarcodeObject.h"
 #include "report/rptBands.h"
 #include "report/rptMemoView.h"
+#include "report/rptPages.h"
+#include "report/rptPreviewPages.h"
 #include "report/rptReport.h"
 #include "report/rptWideStrings.h"
 
@@ -151,9 +155,12 @@ private:
     PangoLayout* layout_ = nullptr;
 };
 
-// The floor of a checkout's estimate: its texts (the template's, expressions filled with a
-// sample value, the line band ten times) and an EAN-13 symbol (95 modules and its digits)
-// drawn with cairo and pango on an A4 PDF surface written to a file.
+// The floor of a checkout's estimate: its texts and an EAN-13 symbol (95 modules and its
+// digits) drawn with cairo and pango on an A4 PDF surface written to a file. Made from the
+// template (its texts, expressions filled with a sample value, the line band ten times, all
+// in one face and size), or from the page the last estimate printed (the texts it printed,
+// articles' names in their own scripts, in the face its PDF embeds at each text's size and
+// weight; its symbol's code).
 class DirectEstimate {
 public:
     DirectEstimate(TrptReport* Report, const std::string& File) : file_(File)
@@ -172,14 +179,40 @@ public:
                     if (auto* memo = dynamic_cast<TrptMemoView*>(obj)) {
                         const std::string text = WideToUtf8(memo->GetMemo()->GetText());
                         texts_.push_back({x, y, obj->GetWidth(), obj->GetHeight(),
-                                          std::regex_replace(text, std::regex("\\[[^\\]]*\\]"), "12.50")});
+                                          std::regex_replace(text, std::regex("\\[[^\\]]*\\]"), "12.50"),
+                                          "Liberation Sans 10"});
                     } else {
-                        barcode_ = {x, y, obj->GetWidth(), obj->GetHeight(), "2000001012345"};
+                        barcode_ = {x, y, obj->GetWidth(), obj->GetHeight(), "2000001012345", ""};
                     }
                 }
                 top += band->GetHeight();
             }
         }
+    }
+
+    // The estimate the report printed last, as its first prepared page holds it.
+    static DirectEstimate Printed(TrptReport* Report, const std::string& File)
+    {
+        DirectEstimate estimate(File);
+        TrptReportPage* page = Report->GetPreviewPages()->BuildPage(0);
+        auto visit = [&](auto& self, TrptComponent* obj) -> void {
+            const Extended x = obj->GetAbsLeft() + 37.8, y = obj->GetAbsTop() + 37.8;
+            if (auto* memo = dynamic_cast<TrptMemoView*>(obj); memo && memo->GetVisible()) {
+                TFont* font = memo->GetFont();
+                String text = WideToUtf8(memo->GetMemo()->GetText());
+                while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                    text.pop_back();
+                estimate.texts_.push_back({x, y, obj->GetWidth(), obj->GetHeight(), text,
+                                           "Liberation Sans" + String(font->GetStyle().Contains(fsBold) ? " Bold " : " ") +
+                                               std::to_string(font->GetSize())});
+            } else if (auto* code = dynamic_cast<TrptBkBarcodeObject*>(obj); code && code->GetVisible()) {
+                estimate.barcode_ = {x, y, obj->GetWidth(), obj->GetHeight(), code->GetBarcode()->GetBarCode(), ""};
+            }
+            for (Integer i = 0; i < obj->ChildCount(); ++i)
+                self(self, obj->Child(i));
+        };
+        visit(visit, page);
+        return estimate;
     }
 
     void Write()
@@ -191,7 +224,14 @@ public:
         PangoFontDescription* font = pango_font_description_from_string("Liberation Sans 10");
         pango_layout_set_font_description(layout, font);
         cairo_set_source_rgb(cr, 0, 0, 0);
+        std::string face = "Liberation Sans 10";
         for (const Text& t : texts_) {
+            if (t.font != face) {
+                face = t.font;
+                PangoFontDescription* desc = pango_font_description_from_string(face.c_str());
+                pango_layout_set_font_description(layout, desc);
+                pango_font_description_free(desc);
+            }
             cairo_save(cr);
             cairo_rectangle(cr, t.x, t.y, t.w, t.h);
             cairo_clip(cr);
@@ -216,6 +256,8 @@ public:
         for (size_t i = 0; i < modules.size(); ++i)
             if (modules[i] == '1') cairo_rectangle(cr, barcode_.x + (11 + double(i)) * module, barcode_.y, module, barcode_.h - 14);
         cairo_fill(cr);
+        if (face != "Liberation Sans 10")
+            pango_layout_set_font_description(layout, font);
         pango_layout_set_text(layout, barcode_.text.data(), int(barcode_.text.size()));
         cairo_move_to(cr, barcode_.x + 11 * module, barcode_.y + barcode_.h - 14);
         pango_cairo_show_layout(cr, layout);
@@ -227,9 +269,12 @@ public:
     }
 
 private:
+    explicit DirectEstimate(const std::string& File) : file_(File) {}
+
     struct Text {
         Extended x, y, w, h;
         std::string text;
+        std::string font;   // a pango font description
     };
     std::string file_;
     std::vector<Text> texts_;
@@ -273,9 +318,13 @@ void CheckoutToEstimate(TFormOfCurrSale* screen, const std::string& backend, con
     screen->rptReport1->OnProgressStop = nullptr;
     Application->OnMessage = previous;
     DirectEstimate direct(screen->rptReport1, ApplicationState.AppPath + "direct-estimate.pdf");
+    DirectEstimate printed =
+        DirectEstimate::Printed(screen->rptReport1, ApplicationState.AppPath + "direct-printed-estimate.pdf");
     const bench::Figure floor = bench::Time(kCheckouts, [&] { direct.Write(); });
+    const bench::Figure printedFloor = bench::Time(kCheckouts, [&] { printed.Write(); });
     bench::Report("checkout to the estimate PDF closed, " + backend, bench::Summarise(toPdf),
                   "estimate drawn on a cairo PDF surface", floor);
+    bench::Report("  the same", bench::Summarise(toPdf), "its printed texts in their faces", printedFloor);
     bench::Report("  to the screen ready for the next sale", bench::Summarise(toIdle));
 }
 
