@@ -142,7 +142,6 @@ private:
 TrptComponent::TrptComponent(TComponent* AOwner)
     : TComponent(PlatformOwner(AOwner))
     , Designing(gCreatingForDesigner)
-    , objects_(std::make_unique<TList>())
     , font_(std::make_unique<TFont>())
 {
     font_->SetPixelsPerInch(96);
@@ -195,7 +194,7 @@ TrptComponent::~TrptComponent()
 
 TrptComponent* TrptComponent::Child(Integer Index) const
 {
-    return static_cast<TrptComponent*>(objects_->Get(Index));
+    return static_cast<TrptComponent*>(objects_.Get(Index));
 }
 
 void TrptComponent::SetParent(TrptComponent* AParent)
@@ -203,7 +202,7 @@ void TrptComponent::SetParent(TrptComponent* AParent)
     if (AParent != parent_) {
         if (parent_) {
             // From the end: a parent being cleared frees its children last first.
-            TList* siblings = parent_->objects_.get();
+            TList* siblings = &parent_->objects_;
             Integer i = siblings->Count() - 1;
             while (i >= 0 && siblings->Get(i) != this)
                 --i;
@@ -212,7 +211,7 @@ void TrptComponent::SetParent(TrptComponent* AParent)
             IndexNamesAbove(parent_, false);
         }
         if (AParent) {
-            AParent->objects_->Add(this);
+            AParent->objects_.Add(this);
             IndexNamesAbove(AParent, true);
         }
     }

@@ -61,8 +61,8 @@ public:
     // Moves the object to the end of AParent's children (nullptr: out of the tree) and
     // takes the parent's font when ParentFont is set.
     virtual void SetParent(TrptComponent* AParent);
-    TList* GetObjects() const { return objects_.get(); }
-    Integer ChildCount() const { return objects_->Count(); }
+    TList* GetObjects() const { return &objects_; }
+    Integer ChildCount() const { return objects_.Count(); }
     TrptComponent* Child(Integer Index) const;
     // Every descendant in pre-order (each child followed by its descendants); the list is
     // this object's cache and changes with the next call.
@@ -213,7 +213,7 @@ private:
 
     TrptComponent* parent_ = nullptr;
     std::unique_ptr<NameIndex> nameIndex_;   // the descendants by name, during a read only
-    std::unique_ptr<TList> objects_;
+    mutable TList objects_;   // the children; GetObjects hands them out from a const object
     std::unique_ptr<TList> allObjects_;
     std::unique_ptr<TFont> font_;
     Extended left_ = 0;

@@ -25,11 +25,7 @@ void TrptFrameLine::Assign(TPersistent* Source)
     inherited::Assign(Source);
 }
 
-TrptFrame::TrptFrame()
-{
-    for (auto& line : lines_)
-        line = std::make_unique<TrptFrameLine>(this);
-}
+TrptFrame::TrptFrame() = default;
 
 TrptFrame::~TrptFrame() = default;
 
@@ -48,28 +44,28 @@ void TrptFrame::Assign(TPersistent* Source)
     shadowColor_ = s->shadowColor_;
     shadowWidth_ = s->shadowWidth_;
     for (size_t i = 0; i < 4; ++i)
-        lines_[i]->Assign(s->lines_[i].get());
+        lines_[i].Assign(&s->lines_[i]);
 }
 
 void TrptFrame::SetColor(Integer Value)
 {
     color_ = Value;
     for (auto& line : lines_)
-        line->SetColor(Value);
+        line.SetColor(Value);
 }
 
 void TrptFrame::SetStyle(TrptFrameStyle Value)
 {
     style_ = Value;
     for (auto& line : lines_)
-        line->SetStyle(Value);
+        line.SetStyle(Value);
 }
 
 void TrptFrame::SetWidth(Extended Value)
 {
     width_ = Value;
     for (auto& line : lines_)
-        line->SetWidth(Value);
+        line.SetWidth(Value);
 }
 
 String TrptFrame::WriteChangedAttributes(const TrptFrame* Ref) const
@@ -95,8 +91,8 @@ String TrptFrame::WriteChangedAttributes(const TrptFrame* Ref) const
     static const char* const kLines[4] = {"Frame.LeftLine", "Frame.TopLine", "Frame.RightLine",
                                           "Frame.BottomLine"};
     for (size_t i = 0; i < 4; ++i) {
-        const TrptFrameLine& line = *lines_[i];
-        const TrptFrameLine& ref = *Ref->lines_[i];
+        const TrptFrameLine& line = lines_[i];
+        const TrptFrameLine& ref = Ref->lines_[i];
         const String prefix = kLines[i];
         if (colorWritten ? line.GetColor() != color_ : line.GetColor() != ref.GetColor())
             PutAttribute(out, prefix + ".Color", IntToStr(line.GetColor()));

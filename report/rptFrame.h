@@ -5,8 +5,6 @@
 #include "platform/rtti/Persistent.h"
 #include "platform/rtti/TypInfo.h"
 
-#include <memory>
-
 TALO_ENUM(TrptFrameType, ftLeft, ftRight, ftTop, ftBottom);
 using TrptFrameTypes = Set<TrptFrameType>;
 TALO_ENUM(TrptFrameStyle, fsSolid, fsDash, fsDot, fsDashDot, fsDashDotDot, fsDouble, fsAltDot,
@@ -60,14 +58,14 @@ public:
     void SetShadowColor(Integer Value) { shadowColor_ = Value; }
     Extended GetShadowWidth() const { return shadowWidth_; }
     void SetShadowWidth(Extended Value) { shadowWidth_ = Value; }
-    TrptFrameLine* GetLeftLine() const { return lines_[0].get(); }
-    TrptFrameLine* GetTopLine() const { return lines_[1].get(); }
-    TrptFrameLine* GetRightLine() const { return lines_[2].get(); }
-    TrptFrameLine* GetBottomLine() const { return lines_[3].get(); }
-    void SetLeftLine(TrptFrameLine* Value) { lines_[0]->Assign(Value); }
-    void SetTopLine(TrptFrameLine* Value) { lines_[1]->Assign(Value); }
-    void SetRightLine(TrptFrameLine* Value) { lines_[2]->Assign(Value); }
-    void SetBottomLine(TrptFrameLine* Value) { lines_[3]->Assign(Value); }
+    TrptFrameLine* GetLeftLine() const { return &lines_[0]; }
+    TrptFrameLine* GetTopLine() const { return &lines_[1]; }
+    TrptFrameLine* GetRightLine() const { return &lines_[2]; }
+    TrptFrameLine* GetBottomLine() const { return &lines_[3]; }
+    void SetLeftLine(TrptFrameLine* Value) { lines_[0].Assign(Value); }
+    void SetTopLine(TrptFrameLine* Value) { lines_[1].Assign(Value); }
+    void SetRightLine(TrptFrameLine* Value) { lines_[2].Assign(Value); }
+    void SetBottomLine(TrptFrameLine* Value) { lines_[3].Assign(Value); }
 
     // The attributes ("Frame.Color", ..., "Frame.LeftLine.Width" ...) in which this frame
     // differs from Ref. A line is compared with its own frame where the frame's value of
@@ -82,7 +80,10 @@ private:
     bool dropShadow_ = false;
     Integer shadowColor_ = 0;
     Extended shadowWidth_ = 4;
-    std::unique_ptr<TrptFrameLine> lines_[4];
+    // Held in the frame (every view has a frame, and a report has thousands of views);
+    // the property getters hand out non-const lines of a const frame.
+    mutable TrptFrameLine lines_[4]{TrptFrameLine(this), TrptFrameLine(this), TrptFrameLine(this),
+                                    TrptFrameLine(this)};
 };
 
 // Publishes the frame classes (start-up of the library).

@@ -97,30 +97,26 @@ TrptCustomMemoView::TrptCustomMemoView(TComponent* AOwner)
     : TrptStretcheable(AOwner)
     , Value(Null())
     , PreviousValue(Null())
-    , memo_(std::make_unique<TWideStrings>())
-    , displayFormat_(std::make_unique<TrptFormat>())
-    , highlight_(std::make_unique<TrptHighlight>())
 {
     // Prepared pages store text objects as their differences to the source copy.
     ObjectStyle.Exclude(osFullText);
-    SetParentFont(true);
 }
 
 TrptCustomMemoView::~TrptCustomMemoView() = default;
 
 void TrptCustomMemoView::SetMemo(TWideStrings* Value)
 {
-    memo_->Assign(Value);
+    memo_.Assign(Value);
 }
 
 WideString TrptCustomMemoView::GetText() const
 {
-    return memo_->GetText();
+    return memo_.GetText();
 }
 
 void TrptCustomMemoView::SetText(const WideString& Value)
 {
-    memo_->SetText(Value);
+    memo_.SetText(Value);
 }
 
 String TrptCustomMemoView::GetAnsiText() const
@@ -135,12 +131,12 @@ void TrptCustomMemoView::SetAnsiText(const String& Value)
 
 void TrptCustomMemoView::SetDisplayFormat(TrptFormat* Value)
 {
-    displayFormat_->Assign(Value);
+    displayFormat_.Assign(Value);
 }
 
 void TrptCustomMemoView::SetHighlight(TrptHighlight* Value)
 {
-    highlight_->Assign(Value);
+    highlight_.Assign(Value);
 }
 
 void TrptCustomMemoView::SetFlowTo(TrptCustomMemoView* Value)
@@ -249,9 +245,9 @@ TrptDrawText* TrptCustomMemoView::PrepareTextDrawer(TCanvas* Canvas, Extended Sc
                                                     Extended OffsetX, Extended OffsetY)
 {
     TrptDrawText* drawer = Drawer();
-    if (highlight_->GetActive()) {
-        drawer->AssignFont(highlight_->GetFont());
-        SetColor(highlight_->GetColor());
+    if (highlight_.GetActive()) {
+        drawer->AssignFont(highlight_.GetFont());
+        SetColor(highlight_.GetColor());
     } else {
         drawer->AssignFont(GetFont());
     }
@@ -259,7 +255,7 @@ TrptDrawText* TrptCustomMemoView::PrepareTextDrawer(TCanvas* Canvas, Extended Sc
     if (autoWidth_ && !Designing) {
         const TRect unbounded = Rect(0, 0, 10000, 10000);
         drawer->SetGeometry(unbounded, unbounded, 1, 1, 1);
-        drawer->LayOut(memo_.get());
+        drawer->LayOut(&memo_);
         const Extended width = drawer->TextWidth() + HorizontalExtra();
         if (hAlign_ == haRight)
             SetLeft(GetLeft() + GetWidth() - width);
@@ -276,7 +272,7 @@ TrptDrawText* TrptCustomMemoView::PrepareTextDrawer(TCanvas* Canvas, Extended Sc
     if (!Printing)
         PrintScale = 1;
     drawer->SetGeometry(textRect, TextRect, ScaleX, ScaleY, PrintScale);
-    drawer->LayOut(memo_.get());
+    drawer->LayOut(&memo_);
     drawer->ClearParagraphMarks(firstParaBreak_, lastParaBreak_);
     return drawer;
 }
@@ -284,7 +280,7 @@ TrptDrawText* TrptCustomMemoView::PrepareTextDrawer(TCanvas* Canvas, Extended Sc
 TrptDrawText* TrptCustomMemoView::LayOutAtScale1(bool Unbounded)
 {
     TrptDrawText* drawer = Drawer();
-    drawer->AssignFont(highlight_->GetActive() ? highlight_->GetFont() : GetFont());
+    drawer->AssignFont(highlight_.GetActive() ? highlight_.GetFont() : GetFont());
     ConfigureDrawer(drawer);
     TRect rect = Rect(0, 0, 10000, 10000);
     if (!Unbounded) {
@@ -292,7 +288,7 @@ TrptDrawText* TrptCustomMemoView::LayOutAtScale1(bool Unbounded)
         rect = TextRect;
     }
     drawer->SetGeometry(rect, rect, 1, 1, 1);
-    drawer->LayOut(memo_.get());
+    drawer->LayOut(&memo_);
     return drawer;
 }
 
@@ -451,7 +447,7 @@ WideString TrptCustomMemoView::EvaluateExpression(const WideString& Expression)
     }
     if (hideZeros_ && IsZeroValue(Value))
         return WideString();
-    return FormatValue(Value, inlineFormat ? inlineFormat.get() : displayFormat_.get());
+    return FormatValue(Value, inlineFormat ? inlineFormat.get() : &displayFormat_);
 }
 
 void TrptCustomMemoView::GetData()
@@ -462,11 +458,11 @@ void TrptCustomMemoView::GetData()
         TrptDataSet* dataSet = GetDataSet();
         const String& field = GetDataField();
         if (dataSet->IsBlobField(field)) {
-            dataSet->CopyBlobTo(field, memo_.get());
+            dataSet->CopyBlobTo(field, &memo_);
         } else {
             Value = dataSet->GetValue(field);
-            if (displayFormat_->GetKind() != fkText) {
-                SetText(FormatValue(Value, displayFormat_.get()));
+            if (displayFormat_.GetKind() != fkText) {
+                SetText(FormatValue(Value, &displayFormat_));
             } else {
                 WideString text = dataSet->DisplayTextOf(field);
                 if (ConvertsCharset())
@@ -474,7 +470,7 @@ void TrptCustomMemoView::GetData()
                 SetText(text);
             }
             if (hideZeros_ && IsZeroValue(Value))
-                memo_->Clear();
+                memo_.Clear();
         }
     } else if (allowExpressions_ && report) {
         const size_t comma = expressionDelimiters_.find(',');
@@ -502,16 +498,16 @@ void TrptCustomMemoView::GetData()
     if (report)
         report->SetValueVariable(Value);
 
-    highlight_->SetActive(false);
-    if (report && !Trim(highlight_->GetCondition()).empty()) {
-        const Variant holds = report->Calc(highlight_->GetCondition());
-        highlight_->SetActive(!VarIsNull(holds) && holds.AsBoolean());
+    highlight_.SetActive(false);
+    if (report && !Trim(highlight_.GetCondition()).empty()) {
+        const Variant holds = report->Calc(highlight_.GetCondition());
+        highlight_.SetActive(!VarIsNull(holds) && holds.AsBoolean());
     }
 
     if (suppressRepeated_) {
         const WideString text = GetText();
         if (!VarIsNull(PreviousValue) && VarToWideStr(PreviousValue) == text)
-            memo_->Clear();
+            memo_.Clear();
         else
             PreviousValue = Variant(text);
     }
@@ -565,8 +561,8 @@ String TrptCustomMemoView::WriteChangedAttributes(TrptComponent* Ref)
         out += Attribute("GapY", FloatToXMLText(gapY_));
     if (hAlign_ != ref->hAlign_)
         out += Attribute("HAlign", IntToStr(hAlign_));
-    if (highlight_->GetActive() != ref->highlight_->GetActive())
-        out += Attribute("Highlight.Active", BoolText(highlight_->GetActive()));
+    if (highlight_.GetActive() != ref->highlight_.GetActive())
+        out += Attribute("Highlight.Active", BoolText(highlight_.GetActive()));
     if (rptDiffers(lineSpacing_, ref->lineSpacing_))
         out += Attribute("LineSpacing", FloatToXMLText(lineSpacing_));
     if (useDefaulCharset_ != ref->useDefaulCharset_)

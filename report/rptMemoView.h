@@ -10,10 +10,8 @@
 
 #include "platform/core/Variant.h"
 #include "report/rptView.h"
+#include "report/rptWideStrings.h"
 
-#include <memory>
-
-class TWideStrings;
 class TrptDrawText;
 class TrptStyleItem;
 
@@ -47,7 +45,7 @@ public:
     explicit TrptCustomMemoView(TComponent* AOwner);
     ~TrptCustomMemoView() override;
 
-    TWideStrings* GetMemo() const { return memo_.get(); }
+    TWideStrings* GetMemo() const { return &memo_; }
     void SetMemo(TWideStrings* Value);
     // The lines as one text (each line ends with CR LF); 8-bit text in the code page of
     // the font's charset.
@@ -61,9 +59,9 @@ public:
     // Open and close delimiter separated by the first ",".
     const String& GetExpressionDelimiters() const { return expressionDelimiters_; }
     void SetExpressionDelimiters(const String& Value) { expressionDelimiters_ = Value; }
-    TrptFormat* GetDisplayFormat() const { return displayFormat_.get(); }
+    TrptFormat* GetDisplayFormat() const { return &displayFormat_; }
     void SetDisplayFormat(TrptFormat* Value);
-    TrptHighlight* GetHighlight() const { return highlight_.get(); }
+    TrptHighlight* GetHighlight() const { return &highlight_; }
     void SetHighlight(TrptHighlight* Value);
     bool GetHideZeros() const { return hideZeros_; }
     void SetHideZeros(bool Value) { hideZeros_ = Value; }
@@ -113,7 +111,7 @@ public:
     // Colour, font and frame of a style (nothing for nil).
     void ApplyStyle(TrptStyleItem* Style);
 
-    TWideStrings* TextLines() override { return memo_.get(); }
+    TWideStrings* TextLines() override { return &memo_; }
 
     // The height and width the text needs (laid out at scale 1), with gaps and frame.
     Extended CalcHeight() override;
@@ -188,9 +186,11 @@ private:
     TrptDrawText* LayOutAtScale1(bool Unbounded);
     void ConfigureDrawer(TrptDrawText* Drawer);
 
-    std::unique_ptr<TWideStrings> memo_;
-    std::unique_ptr<TrptFormat> displayFormat_;
-    std::unique_ptr<TrptHighlight> highlight_;
+    // Held in the object (a report has thousands of text objects); the getters hand out
+    // non-const parts of a const object.
+    mutable TWideStrings memo_;
+    mutable TrptFormat displayFormat_;
+    mutable TrptHighlight highlight_;
     bool allowExpressions_ = true;
     String expressionDelimiters_ = "[,]";
     bool hideZeros_ = false;

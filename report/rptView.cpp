@@ -20,7 +20,7 @@ String Attribute(const char* name, const String& value)
 } // namespace
 
 TrptView::TrptView(TComponent* AOwner)
-    : TrptReportComponent(AOwner), brushStyle_(bsSolid), dataSet_(this), frame_(std::make_unique<TrptFrame>())
+    : TrptReportComponent(AOwner), brushStyle_(bsSolid), dataSet_(this)
 {
     ObjectStyle.Include(osFullText);
 }
@@ -29,7 +29,7 @@ TrptView::~TrptView() = default;
 
 void TrptView::SetFrame(TrptFrame* Value)
 {
-    frame_->Assign(Value);
+    frame_.Assign(Value);
 }
 
 void TrptView::Notification(TComponent* AComponent, TOperation Operation)
@@ -86,11 +86,11 @@ void TrptView::BeginDraw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Exte
     DeviceRect.Top = Integer(Round(OffsetY + ScaleY * top));
     DeviceRect.Right = Integer(Round(OffsetX + ScaleX * (left + GetWidth())));
     DeviceRect.Bottom = Integer(Round(OffsetY + ScaleY * (top + GetHeight())));
-    if (frame_->GetDropShadow()) {
-        DeviceRect.Right -= Integer(Round(ScaleX * frame_->GetShadowWidth()));
-        DeviceRect.Bottom -= Integer(Round(ScaleY * frame_->GetShadowWidth()));
+    if (frame_.GetDropShadow()) {
+        DeviceRect.Right -= Integer(Round(ScaleX * frame_.GetShadowWidth()));
+        DeviceRect.Bottom -= Integer(Round(ScaleY * frame_.GetShadowWidth()));
     }
-    FrameWidth = Integer(Round(ScaleX * frame_->GetWidth()));
+    FrameWidth = Integer(Round(ScaleX * frame_.GetWidth()));
 }
 
 void TrptView::SaveBounds()
@@ -129,7 +129,7 @@ String TrptView::WriteChangedAttributes(TrptComponent* Ref)
         out += Attribute("Align", IntToStr(align_));
     if (color_ != ref->color_)
         out += Attribute("Color", IntToStr(color_));
-    out += frame_->WriteChangedAttributes(ref->frame_.get());
+    out += frame_.WriteChangedAttributes(&ref->frame_);
     if (cursor_ != ref->cursor_)
         out += Attribute("Cursor", IntToStr(cursor_));
     if (printable_ != ref->printable_)

@@ -8,13 +8,11 @@
 
 #include "platform/core/Types.h"
 #include "report/rptComponent.h"
+#include "report/rptFrame.h"
 
 #include <memory>
 
-class TrptFrame;
-class TrptFrameLine;
 enum TBrushStyle : uint8_t;
-enum TrptFrameType : uint8_t;
 
 TALO_ENUM(TrptShiftMode, smDontShift, smAlways, smWhenOverlapped);
 TALO_ENUM(TrptFormatKind, fkText, fkNumeric, fkDateTime, fkBoolean);
@@ -52,7 +50,7 @@ public:
     void SetDataSetName(const String& Value) { dataSet_.SetName(Value); }
     const String& GetDataField() const { return dataField_; }
     void SetDataField(const String& Value) { dataField_ = Value; }
-    TrptFrame* GetFrame() const { return frame_.get(); }
+    TrptFrame* GetFrame() const { return &frame_; }
     // Copies the frame.
     void SetFrame(TrptFrame* Value);
     const String& GetTagStr() const { return tagStr_; }
@@ -124,7 +122,8 @@ private:
     Integer cursor_ = 0;
     TrptDataSetLink dataSet_;
     String dataField_;
-    std::unique_ptr<TrptFrame> frame_;
+    // Held in the view: a report has thousands of views, and each one a frame.
+    mutable TrptFrame frame_;
     String tagStr_;
     String url_;
     String hint_;

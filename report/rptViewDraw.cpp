@@ -66,7 +66,7 @@ void TrptView::DrawBackground()
     // A clear brush has no hatch to draw.
     if (brushStyle_ == bsSolid || brushStyle_ == bsClear)
         return;
-    brush->SetColor(TColor(frame_->GetColor()));
+    brush->SetColor(TColor(frame_.GetColor()));
     brush->SetStyle(brushStyle_);
     // The pen stays off, so the rectangle one pixel larger covers exactly the device
     // rectangle; the gaps of the hatch show what lies below.
@@ -210,7 +210,7 @@ void TrptView::DrawFrame()
     TCanvas* canvas = DrawCanvas;
     TPen* pen = canvas->GetPen();
     const TRect& r = DeviceRect;
-    TrptFrame* frame = frame_.get();
+    TrptFrame* frame = &frame_;
 
     if (frame->GetDropShadow()) {
         pen->SetStyle(psSolid);
