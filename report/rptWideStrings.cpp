@@ -6,11 +6,19 @@
 #include "platform/core/StringList.h"
 #include "platform/rtti/Filer.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kCR = u'\r';
 constexpr char16_t kLF = u'\n';
 constexpr char16_t kLineSeparator = u'\u2028';
+
+// A line of a text ends at CR, LF and U+2028; the text itself ends at a NUL.
+bool EndsLine(char16_t c)
+{
+    return c == kCR || c == kLF || c == kLineSeparator || c == u'\0';
+}
 
 [[noreturn]] void OutOfBounds()
 {
@@ -141,10 +149,9 @@ void TWideStrings::SetText(const WideString& Value)
     size_t i = 0;
     while (i < n) {
         size_t start = i;
-        while (i < n && Value[i] != u'\0' && Value[i] != kLF && Value[i] != kCR &&
-               Value[i] != kLineSeparator)
+        while (i < n && !EndsLine(Value[i]))
             ++i;
-        Add(Value.substr(start, i - start));
+        lines_.push_back(Line{WideString(Value, start, i - start), nullptr});
         if (i < n && Value[i] == kCR)
             ++i;
         if (i < n && Value[i] == kLF)
@@ -154,6 +161,17 @@ void TWideStrings::SetText(const WideString& Value)
         if (i < n && Value[i] == u'\0')
             break;
     }
+}
+
+void TWideStrings::SetText(WideString&& Value)
+{
+    // A text without a break (as most texts of report objects are) becomes the one line.
+    if (!Value.empty() && std::none_of(Value.begin(), Value.end(), EndsLine)) {
+        Clear();
+        lines_.push_back(Line{std::move(Value), nullptr});
+        return;
+    }
+    SetText(static_cast<const WideString&>(Value));
 }
 
 void TWideStrings::LoadFromStream(TStream* Stream)

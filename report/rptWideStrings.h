@@ -41,6 +41,7 @@ public:
     // Lines end at CR, LF, CR LF or U+2028 (and the combinations of CR, LF, U+2028 in
     // that order); a NUL ends the text; a break at the very end adds no empty line.
     void SetText(const WideString& Value);
+    void SetText(WideString&& Value);
 
     // UTF-16 little-endian after the mark FF FE, else 8-bit text of the system code page.
     void LoadFromStream(TStream* Stream);

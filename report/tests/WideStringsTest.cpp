@@ -42,11 +42,20 @@ TEST(WideStrings, SplittingText)
         {u"a\r\n\r\n", {u"a", u""}},
         {u"", {}},
         {WideString(u"a\0b", 3), {u"a"}},
+        {u"one line", {u"one line"}},
+        {u"trailing\r", {u"trailing"}},
     };
     for (const auto& c : cases) {
-        TWideStrings list;
-        list.SetText(c.text);
-        EXPECT_EQ(Lines(list), c.lines);
+        // A text handed over (the form a read gives) splits as a copied one, and both
+        // replace the lines held before.
+        TWideStrings copied;
+        TWideStrings moved;
+        copied.Add(u"old");
+        moved.Add(u"old");
+        copied.SetText(c.text);
+        moved.SetText(WideString(c.text));
+        EXPECT_EQ(Lines(copied), c.lines);
+        EXPECT_EQ(Lines(moved), c.lines);
     }
     TWideStrings list;
     list.SetText(u"a\r\nb");
