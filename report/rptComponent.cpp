@@ -75,11 +75,33 @@ String Attribute(const char* name, const String& value)
 // TrptComponent
 
 
-// The descendants of an object by name, ignoring case. The keys view the objects' own
-// names: an object leaves the index before its name changes.
+// The descendants of an object by name, ignoring case, while a read into it goes on.
+// As long as every descendant is also a component of that object (as the objects a read
+// makes are of their report), its own index of its components answers: names are unique
+// among them. Once an object of another owner joins the tree, the descendants are
+// indexed here. The keys view the objects' own names: an object leaves the index before
+// its name changes.
 struct TrptComponent::NameIndex {
+    bool separate = false;
     std::unordered_multimap<std::string_view, TrptComponent*, plat::FoldedNameHash, plat::FoldedNameEqual> byName;
 
+    // True when Object and its descendants are components of Holder.
+    static bool OwnedBy(const TrptComponent* Object, const TrptComponent* Holder)
+    {
+        if (Object->GetOwner() != Holder)
+            return false;
+        for (Integer i = 0; i < Object->ChildCount(); ++i)
+            if (!OwnedBy(Object->Child(i), Holder))
+                return false;
+        return true;
+    }
+    // From now on the descendants of Holder are indexed here.
+    void Separate(TrptComponent* Holder)
+    {
+        separate = true;
+        for (Integer i = 0; i < Holder->ChildCount(); ++i)
+            Update(Holder->Child(i), true);
+    }
     void Add(TrptComponent* Object)
     {
         if (!Object->GetName().empty())
@@ -105,6 +127,14 @@ struct TrptComponent::NameIndex {
         for (Integer i = 0; i < Object->ChildCount(); ++i)
             Update(Object->Child(i), Add);
     }
+    // Object (with its descendants) entered or left Holder's tree.
+    void Joined(TrptComponent* Holder, TrptComponent* Object, bool Add)
+    {
+        if (separate)
+            Update(Object, Add);
+        else if (Add && !OwnedBy(Object, Holder))
+            Separate(Holder);   // the tree holds Object already
+    }
 };
 
 // While a read into Holder (the report) goes on, Holder keeps a name index and counts as
@@ -118,7 +148,10 @@ public:
             return;
         holder_->nameIndex_ = std::make_unique<NameIndex>();
         for (Integer i = 0; i < holder_->ChildCount(); ++i)
-            holder_->nameIndex_->Update(holder_->Child(i), true);
+            if (!NameIndex::OwnedBy(holder_->Child(i), holder_)) {
+                holder_->nameIndex_->Separate(holder_);
+                break;
+            }
         loading_ = !holder_->FComponentState.Contains(csLoading);
         if (loading_)
             holder_->FComponentState.Include(csLoading);
@@ -224,7 +257,7 @@ void TrptComponent::IndexNamesAbove(TrptComponent* Above, bool Add)
 {
     for (TrptComponent* c = Above; c; c = c->parent_)
         if (c->nameIndex_)
-            c->nameIndex_->Update(this, Add);
+            c->nameIndex_->Joined(c, this, Add);
 }
 
 void TrptComponent::SetParentComponent(TComponent* Value)
@@ -371,7 +404,7 @@ void TrptComponent::SetName(const String& NewName)
     // The indexes view the name: the object leaves them while it changes.
     auto reindex = [this](bool Add) {
         for (TrptComponent* c = parent_; c; c = c->parent_)
-            if (c->nameIndex_) {
+            if (c->nameIndex_ && c->nameIndex_->separate) {
                 if (Add)
                     c->nameIndex_->Add(this);
                 else
@@ -390,6 +423,17 @@ void TrptComponent::SetName(const String& NewName)
 
 TrptComponent* TrptComponent::FindObject(const String& AName)
 {
+    if (nameIndex_ && !AName.empty() && !nameIndex_->separate) {
+        // Every descendant is a component of this object, and their names are unique.
+        TComponent* found = FindComponent(AName);
+        if (!found || !found->InheritsFrom(TrptComponent::StaticClass()))
+            return nullptr;
+        auto* object = static_cast<TrptComponent*>(found);
+        for (const TrptComponent* c = object->parent_; c; c = c->parent_)
+            if (c == this)
+                return object;
+        return nullptr;   // a component of this object outside its tree
+    }
     if (nameIndex_ && !AName.empty()) {
         auto [first, last] = nameIndex_->byName.equal_range(std::string_view(AName));
         if (first == last)
