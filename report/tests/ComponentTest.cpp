@@ -1,6 +1,7 @@
 #include "report/rptComponent.h"
 
 #include "TestObjects.h"
+#include "platform/core/Stream.h"
 #include "platform/gfx/Graphics.h"
 #include "report/rptDataSet.h"
 #include "report/rptOptions.h"
@@ -11,6 +12,8 @@
 #include "report/rptXMLSerializer.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -149,6 +152,47 @@ TEST_F(ComponentTree, UniqueNamesAndRenameRules)
         ADD_FAILURE();
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "Could not rename Memo1, it was introduced in the ancestor report");
+    }
+}
+
+// A read into one object of a report checks the names it gives against the whole report:
+// another object of the tree with the name refuses it as a duplicate, a component of the
+// report outside its tree as the report's component. The same holds when the tree holds
+// an object the report does not own (made without an owner and placed in the tree).
+TEST_F(ComponentTree, AReadIntoAnObjectChecksNamesAgainstTheWholeReport)
+{
+    auto* loose = Make<TrptTestMemo>(page, "Loose");
+    loose->SetParent(nullptr);   // still the report's component
+    // Each object is named twice: the first name makes a new object, the second renames it.
+    const String file = "<?xml version=\"1.0\" encoding=\"utf-8\"?><TrptTestBand Name=\"Band2\">"
+                        "<TrptTestMemo Name=\"First\" Name=\"Memo1\"/>"
+                        "<TrptTestMemo Name=\"Second\" Name=\"Loose\"/>"
+                        "<TrptTestMemo Name=\"Third\" Name=\"Foreign\"/>"
+                        "<TrptTestMemo Name=\"Fourth\" Name=\"Fresh\"/></TrptTestBand>";
+    for (const bool foreignInTree : {false, true}) {
+        SCOPED_TRACE(foreignInTree ? "an object of no owner in the tree" : "every object the report's");
+        if (foreignInTree) {
+            auto* foreign = new TrptTestMemo(nullptr);
+            foreign->SetName("Foreign");
+            foreign->SetParent(band1);
+        }
+        report->GetErrorLog()->Clear();
+        TMemoryStream stream;
+        stream.Write(file.data(), Integer(file.size()));
+        stream.SetPosition(0);
+        band2->LoadFromStream(&stream);
+
+        // The read reports each message once.
+        std::set<String> errors;
+        for (Integer i = 0; i < report->GetErrorLog()->Count(); ++i)
+            errors.insert(report->GetErrorLog()->Get(i));
+        EXPECT_EQ(errors, (std::set<String>{GetResources()->Get("prDupl"), "A component named Loose already exists"}));
+        EXPECT_EQ(ObjectNames(band2->GetObjects()),
+                  foreignInTree ? "First,Second,Third,Fresh" : "First,Second,Foreign,Fresh");
+        EXPECT_EQ(report->FindObject("Memo1"), memo1);
+        EXPECT_EQ(report->FindObject("Loose"), nullptr);
+        ASSERT_NE(report->FindObject("Foreign"), nullptr);
+        EXPECT_EQ(report->FindObject("Foreign")->GetParent(), foreignInTree ? band1 : band2);
     }
 }
 
