@@ -138,6 +138,28 @@ Extended AttributeNumber(std::string_view text)
         plain = p != fraction;
     }
     if (plain && p == last) {
+        // Up to fifteen digits in all: the digits as a whole number (exact in a double)
+        // divided by a power of ten (exact up to 10^22) is one correctly rounded
+        // operation, the value from_chars gives for far less.
+        Int64 digitsValue = 0;
+        Integer count = 0;
+        Integer decimals = 0;
+        bool afterPoint = false;
+        for (const char* q = whole; q != last; ++q) {
+            if (*q == '.') {
+                afterPoint = true;
+                continue;
+            }
+            if (++count <= 15)
+                digitsValue = digitsValue * 10 + (*q - '0');
+            decimals += afterPoint ? 1 : 0;
+        }
+        if (count <= 15) {
+            static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const double magnitude = double(digitsValue) / kPowers[decimals];
+            return whole != first ? -magnitude : magnitude;
+        }
         double value = 0;
         const auto end = std::from_chars(first, last, value);
         if (end.ec == std::errc() && end.ptr == last)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 using plat::test::U8;
@@ -344,6 +346,37 @@ TEST_F(Serializer, AnObjectRenamedWhileReadIsFoundByItsLatestName)
     EXPECT_EQ(memo1->GetLeft(), 1);
     EXPECT_EQ(draft->GetLeft(), 2);
     EXPECT_EQ(dynamic_cast<TrptTestView*>(report->FindObject("V1"))->Link, memo1);
+}
+
+// The bounds of an object read back are the correctly rounded values of their texts, bit
+// for bit, whichever way the reader takes: short plain numbers, long ones, and the forms
+// only the general reader knows.
+TEST_F(Serializer, BoundsAreReadAsTheNearestDoubles)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"10", 10.0},
+        {"-0", -0.0},
+        {"0.1", 0.1},
+        {"2.675", 2.675},
+        {"-12.25", -12.25},
+        {"123456789012345", 123456789012345.0},
+        {"99999999999999.9", 99999999999999.9},
+        {"0.00000000000001", 0.00000000000001},
+        {"1234567890123456", 1234567890123456.0},   // sixteen digits
+        {"0.3000000000000000444", 0.3000000000000000444},
+        {"00000000000000000000.5", 0.5},
+        {"1,5", 1.5},
+    };
+    for (const auto& c : cases) {
+        Load(String(kLegacy) + "<TrptReport><TrptTestMemo Name=\"M\" l=\"" + c.text + "\"/></TrptReport>");
+        TrptComponent* memo = report->FindObject("M");
+        ASSERT_TRUE(memo) << c.text;
+        const double left = memo->GetLeft();
+        EXPECT_EQ(std::memcmp(&left, &c.value, sizeof left), 0) << c.text << " read as " << left;
+    }
 }
 
 TEST_F(Serializer, LegacyFilesKeepStringBytesNewFilesAreUtf8)
