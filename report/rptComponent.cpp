@@ -178,14 +178,19 @@ TrptComponent::TrptComponent(TComponent* AOwner)
     , font_(std::make_unique<TFont>())
 {
     font_->SetPixelsPerInch(96);
-    font_->SetName("Arial");
-    font_->SetSize(10);
-    font_->SetColor(0);
-    font_->SetCharset(DEFAULT_CHARSET);
+    TrptComponent* parent = AsReportObject(AOwner);
+    // An object made inside another takes all of its parent's font below (SetParent):
+    // the defaults are for objects made alone.
+    if (!parent) {
+        font_->SetName("Arial");
+        font_->SetSize(10);
+        font_->SetColor(0);
+        font_->SetCharset(DEFAULT_CHARSET);
+    }
     // A callable that holds the object alone fits in the event without a block of its own.
     font_->OnChange = TNotifyEvent([this](TObject* Sender) { FontChanged(Sender); });
     SetParentFont(true);
-    if (TrptComponent* parent = AsReportObject(AOwner))
+    if (parent)
         SetParent(parent);
 }
 
@@ -220,6 +225,7 @@ TrptComponent* TrptComponent::CreateForDesigner(TClass ObjectClass, TrptComponen
 
 TrptComponent::~TrptComponent()
 {
+    isReport_ = 0;   // from here on the object is a report no more (see GetReport)
     SetParent(nullptr);
     TrptComponent::Clear();
     font_->OnChange.Clear();
@@ -296,11 +302,18 @@ TrptPage* TrptComponent::GetPage()
 TrptReport* TrptComponent::GetReport()
 {
     // By the class metadata: asked for by every object made, named or freed, where a
-    // dynamic_cast up a tree of thousands showed in the time of reading a report.
+    // dynamic_cast up a tree of thousands showed in the time of reading a report. Each
+    // ancestor keeps its answer (an object's class does not change once it is made);
+    // this object, which may be asking while it is made, asks every time.
     const TClass reportClass = TrptReport::StaticClass();
-    for (TrptComponent* c = this; c; c = c->parent_)
-        if (c->InheritsFrom(reportClass))
+    if (InheritsFrom(reportClass))
+        return static_cast<TrptReport*>(this);
+    for (TrptComponent* c = parent_; c; c = c->parent_) {
+        if (c->isReport_ < 0)
+            c->isReport_ = c->InheritsFrom(reportClass) ? 1 : 0;
+        if (c->isReport_)
             return static_cast<TrptReport*>(c);
+    }
     return nullptr;
 }
 

@@ -212,6 +212,7 @@ private:
     void IndexNamesAbove(TrptComponent* Above, bool Add);
 
     TrptComponent* parent_ = nullptr;
+    int8_t isReport_ = -1;   // whether this object is a report, once an object below asked
     std::unique_ptr<NameIndex> nameIndex_;   // the descendants by name, during a read only
     mutable TList objects_;   // the children; GetObjects hands them out from a const object
     std::unique_ptr<TList> allObjects_;

@@ -220,6 +220,37 @@ TEST_F(ComponentTree, FontFollowsTheParentUntilSetOwnFont)
     EXPECT_EQ(view->GetFont()->GetName(), "Arial");
 }
 
+// An object made alone starts with Arial 10, black, in the default character set, at 96
+// pixels per inch; one made inside another takes every attribute of its parent's font.
+TEST_F(ComponentTree, ANewObjectStartsWithTheDefaultFontOrItsParents)
+{
+    TrptTestMemo alone(nullptr);
+    const TFont* font = alone.GetFont();
+    EXPECT_EQ(font->GetName(), "Arial");
+    EXPECT_EQ(font->GetSize(), 10);
+    EXPECT_EQ(font->GetColor(), 0);
+    EXPECT_EQ(font->GetCharset(), DEFAULT_CHARSET);
+    EXPECT_EQ(font->GetPixelsPerInch(), 96);
+    EXPECT_TRUE(alone.GetParentFont());
+
+    TFont* parentFont = band2->GetFont();
+    parentFont->SetName("Courier New");
+    parentFont->SetSize(13);
+    parentFont->SetColor(0x123456);
+    parentFont->SetCharset(GB2312_CHARSET);
+    parentFont->SetStyle({fsBold, fsItalic});
+    auto* inside = new TrptTestMemo(band2);
+    font = inside->GetFont();
+    EXPECT_EQ(font->GetName(), "Courier New");
+    EXPECT_EQ(font->GetSize(), 13);
+    EXPECT_EQ(font->GetHeight(), parentFont->GetHeight());
+    EXPECT_EQ(font->GetColor(), 0x123456);
+    EXPECT_EQ(font->GetCharset(), GB2312_CHARSET);
+    EXPECT_EQ(font->GetStyle(), (TFontStyles{fsBold, fsItalic}));
+    EXPECT_EQ(font->GetPixelsPerInch(), 96);
+    EXPECT_TRUE(inside->GetParentFont());
+}
+
 TEST_F(ComponentTree, RestrictionsHoldOnlyInTheDesigner)
 {
     memo1->SetBounds(1, 2, 3, 4);
