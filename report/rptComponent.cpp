@@ -175,20 +175,19 @@ private:
 TrptComponent::TrptComponent(TComponent* AOwner)
     : TComponent(PlatformOwner(AOwner))
     , Designing(gCreatingForDesigner)
-    , font_(std::make_unique<TFont>())
 {
-    font_->SetPixelsPerInch(96);
+    font_.SetPixelsPerInch(96);
     TrptComponent* parent = AsReportObject(AOwner);
     // An object made inside another takes all of its parent's font below (SetParent):
     // the defaults are for objects made alone.
     if (!parent) {
-        font_->SetName("Arial");
-        font_->SetSize(10);
-        font_->SetColor(0);
-        font_->SetCharset(DEFAULT_CHARSET);
+        font_.SetName("Arial");
+        font_.SetSize(10);
+        font_.SetColor(0);
+        font_.SetCharset(DEFAULT_CHARSET);
     }
     // A callable that holds the object alone fits in the event without a block of its own.
-    font_->OnChange = TNotifyEvent([this](TObject* Sender) { FontChanged(Sender); });
+    font_.OnChange = TNotifyEvent([this](TObject* Sender) { FontChanged(Sender); });
     SetParentFont(true);
     if (parent)
         SetParent(parent);
@@ -228,7 +227,7 @@ TrptComponent::~TrptComponent()
     isReport_ = 0;   // from here on the object is a report no more (see GetReport)
     SetParent(nullptr);
     TrptComponent::Clear();
-    font_->OnChange.Clear();
+    font_.OnChange.Clear();
 }
 
 TrptComponent* TrptComponent::Child(Integer Index) const
@@ -372,14 +371,14 @@ Extended TrptComponent::GetAbsTop() const
 
 void TrptComponent::SetFont(TFont* Value)
 {
-    font_->Assign(Value);
+    font_.Assign(Value);
     parentFont_ = false;
 }
 
 void TrptComponent::SetParentFont(bool Value)
 {
     if (Value && parent_)
-        SetFont(parent_->font_.get());
+        SetFont(&parent_->font_);
     parentFont_ = Value;
 }
 
@@ -697,7 +696,7 @@ String TrptComponent::WriteGeometryDiff(TrptComponent* Ref)
     if (visible_ != Ref->visible_)
         out += Attribute("Visible", ValueToXMLText(Variant(visible_)));
     if (!parentFont_)
-        out += WriteFontDiff(font_.get(), Ref->font_.get());
+        out += WriteFontDiff(&font_, &Ref->font_);
     if (parentFont_ != Ref->parentFont_)
         out += Attribute("ParentFont", ValueToXMLText(Variant(parentFont_)));
     if (GetTag() != Ref->GetTag())

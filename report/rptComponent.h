@@ -8,13 +8,13 @@
 #pragma once
 
 #include "platform/core/Lists.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/rtti/Component.h"
 #include "report/rptUtils.h"
 
 #include <vector>
 
 class TCanvas;
-class TFont;
 class TStream;
 class TWideStrings;
 class TrptDataSet;
@@ -84,7 +84,7 @@ public:
     Extended GetAbsLeft() const;
     Extended GetAbsTop() const;
 
-    TFont* GetFont() const { return font_.get(); }
+    TFont* GetFont() const { return &font_; }
     // Copies the font; the object no longer follows its parent's.
     virtual void SetFont(TFont* Value);
     bool GetParentFont() const { return parentFont_; }
@@ -216,7 +216,7 @@ private:
     std::unique_ptr<NameIndex> nameIndex_;   // the descendants by name, during a read only
     mutable TList objects_;   // the children; GetObjects hands them out from a const object
     std::unique_ptr<TList> allObjects_;
-    std::unique_ptr<TFont> font_;
+    mutable TFont font_;   // GetFont hands it out from a const object
     Extended left_ = 0;
     Extended top_ = 0;
     Extended width_ = 0;

@@ -144,20 +144,20 @@ String TrptView::WriteChangedAttributes(TrptComponent* Ref)
 // ---------------------------------------------------------------------------------------
 // TrptHighlight, TrptFormat
 
-TrptHighlight::TrptHighlight() : font_(std::make_unique<TFont>())
+TrptHighlight::TrptHighlight()
 {
-    font_->SetPixelsPerInch(96);
-    font_->SetName("Arial");
-    font_->SetSize(10);
-    font_->SetColor(clRed);
-    font_->SetCharset(DEFAULT_CHARSET);
+    font_.SetPixelsPerInch(96);
+    font_.SetName("Arial");
+    font_.SetSize(10);
+    font_.SetColor(clRed);
+    font_.SetCharset(DEFAULT_CHARSET);
 }
 
 TrptHighlight::~TrptHighlight() = default;
 
 void TrptHighlight::SetFont(TFont* Value)
 {
-    font_->Assign(Value);
+    font_.Assign(Value);
 }
 
 void TrptHighlight::Assign(TPersistent* Source)
@@ -167,7 +167,7 @@ void TrptHighlight::Assign(TPersistent* Source)
         TPersistent::Assign(Source);
         return;
     }
-    font_->Assign(source->font_.get());
+    font_.Assign(&source->font_);
     color_ = source->color_;
     condition_ = source->condition_;
 }

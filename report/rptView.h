@@ -10,8 +10,6 @@
 #include "report/rptComponent.h"
 #include "report/rptFrame.h"
 
-#include <memory>
-
 enum TBrushStyle : uint8_t;
 
 TALO_ENUM(TrptShiftMode, smDontShift, smAlways, smWhenOverlapped);
@@ -148,14 +146,14 @@ public:
     void SetCondition(const String& Value) { condition_ = Value; }
     Integer GetColor() const { return color_; }
     void SetColor(Integer Value) { color_ = Value; }
-    TFont* GetFont() const { return font_.get(); }
+    TFont* GetFont() const { return &font_; }
     void SetFont(TFont* Value);
 
 private:
     bool active_ = false;
     String condition_;
     Integer color_ = clTransparent;
-    std::unique_ptr<TFont> font_;
+    mutable TFont font_;   // GetFont hands it out from a const highlight
 };
 
 // How a text object shows values: as text, numbers, dates and times, or Booleans.
