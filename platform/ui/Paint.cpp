@@ -403,7 +403,7 @@ void MoveSurfacePixels(Window* root, const Region& dst, Integer dx, Integer dy)
 
 void SurfaceChanged(Window* root, const TRect& area)
 {
-    CurrentBackend().SurfaceUpdated(root->handle, area);
+    if (!IsRectEmpty(area)) CurrentBackend().SurfaceUpdated(root->handle, area);
 }
 
 namespace {
@@ -418,9 +418,13 @@ std::vector<Window*> ShownTopLevels()
 }
 
 // Calls that only change the state of a DC, not its pixels (a screen DC used only to
-// measure text draws nothing on the windows).
+// measure text draws nothing on the windows): DrawText asked for the rectangle only
+// (DT_CALCRECT) measures.
 bool OnlyChangesState(const DrawCall& call)
 {
+    if ((call.name == "DrawText" || call.name == "DrawTextW") && call.args.size() >= 5 &&
+        (call.args[4] & DT_CALCRECT))
+        return true;
     static const char* const names[] = {
         "SaveDC", "RestoreDC", "SelectPen", "SelectBrush", "SelectFont", "SelectBitmap", "SelectClipRgn",
         "ExtSelectClipRgn", "OffsetClipRgn", "MoveToEx", "SetViewportOrgEx", "SetWindowOrgEx", "SetBrushOrgEx",
@@ -733,10 +737,14 @@ Integer ReleaseDC(HWND, HDC dc)
     if (it == P().windowDCs.end()) return 0;
     HWND owner = it->second;
     P().windowDCs.erase(it);
+    // The DC drew within its visible area only: that part of the surface goes to the
+    // display, not the whole window for the paint of one control.
+    const DeviceContext* d = DCOf(dc);
+    const std::optional<TRect> drawn = d && d->visible ? std::optional<TRect>(d->visible->Box()) : std::nullopt;
     DeleteDC(dc);
     if (Window* w = WindowOf(owner)) {
         Window* root = w->Root();
-        SurfaceChanged(root, Bounds(0, 0, root->surfaceWidth, root->surfaceHeight));
+        SurfaceChanged(root, drawn ? *drawn : Bounds(0, 0, root->surfaceWidth, root->surfaceHeight));
     }
     return 1;
 }
@@ -774,6 +782,7 @@ Integer ScrollWindowEx(HWND wnd, Integer dx, Integer dy, const RECT* scroll, con
         Region onSurface = moved;
         onSurface.Offset(origin.X, origin.Y);
         MoveSurfacePixels(root, onSurface, dx, dy);
+        SurfaceChanged(root, onSurface.Box());
         // What the scroll uncovered, and what moved into view from hidden parts.
         invalid = Region::Combine(Region(src).Intersected(clipR), moved, Region::Diff);
         // The pending update region moves with the contents.
@@ -784,7 +793,6 @@ Integer ScrollWindowEx(HWND wnd, Integer dx, Integer dy, const RECT* scroll, con
             w->update = Region::Combine(w->update, pending.Intersected(clipR), Region::Or);
             invalid = Region::Combine(invalid, pending.Intersected(clipR), Region::Diff);
         }
-        SurfaceChanged(root, Bounds(0, 0, root->surfaceWidth, root->surfaceHeight));
     }
     if (flags & SW_SCROLLCHILDREN) {
         std::vector<HWND> kids;

@@ -153,7 +153,7 @@ void RedrawMovedWindow(Window* w, const TRect& oldRect, const TRect& oldClient, 
                                        Min(oldRect.Height(), w->rect.Height())));
         Window* root = w->Root();
         MoveSurfacePixels(root, kept, dx, dy);
-        SurfaceChanged(root, Bounds(0, 0, root->surfaceWidth, root->surfaceHeight));
+        SurfaceChanged(root, kept.Box());
         InvalidateSurfacePart(w, Region::Combine(now, kept, Region::Diff));
     }
     if (!sized) return;

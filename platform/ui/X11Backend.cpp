@@ -228,6 +228,17 @@ struct X11Backend::Impl {
     bool ownsClipboard = false;
     String clipText;                // the clipboard text both sides agree on
 
+    // Shared-memory images of windows that went away (or grew out of them), kept attached
+    // for the next window they hold: a dialog opened at every sale would otherwise make,
+    // attach and fault in a fresh segment each time. The largest few are kept.
+    struct ShmImage {
+        XImage* image = nullptr;
+        XShmSegmentInfo seg{};
+        Int64 Pixels() const { return Int64(image->width) * image->height; }
+    };
+    static constexpr size_t kSpareShmImages = 2;
+    std::vector<ShmImage> spareShm;
+
     Impl(const char* display, X11Options options);
     ~Impl();
 
@@ -269,7 +280,9 @@ struct X11Backend::Impl {
     void Flush();
     void Show(XWin& x, Window* w, const TRect& r);
     bool AttachShm(XWin& x, Integer width, Integer height);
-    void FreeShm(XWin& x);
+    // The window's image goes to the spares.
+    void KeepShm(XWin& x);
+    void FreeShm(ShmImage& shm);
 
     bool ProcessEvents();
     void Handle(XEvent& ev);
@@ -335,6 +348,7 @@ X11Backend::Impl::~Impl()
     std::vector<HWND> handles;
     for (auto& [h, x] : wins) handles.push_back(h);
     for (HWND h : handles) Destroy(h);
+    for (ShmImage& shm : spareShm) FreeShm(shm);
     for (auto& [h, c] : cursors) XFreeCursor(dpy, c);
     if (blankCursor) XFreeCursor(dpy, blankCursor);
     if (im) XCloseIM(im);
@@ -550,7 +564,7 @@ void X11Backend::Impl::Destroy(HWND h)
     if (syncedActive == h) syncedActive = nullptr;
     if (xFocus == h) xFocus = nullptr;
     if (x->ic) XDestroyIC(x->ic);
-    FreeShm(*x);
+    KeepShm(*x);
     XDestroyWindow(dpy, x->id);
     stacking.erase(std::remove(stacking.begin(), stacking.end(), x->id), stacking.end());
     byId.erase(x->id);
@@ -988,21 +1002,48 @@ void X11Backend::Impl::ReceiveSelection(const XSelectionEvent& e)
 
 // ---- showing surfaces --------------------------------------------------------------------------
 
-void X11Backend::Impl::FreeShm(XWin& x)
+void X11Backend::Impl::FreeShm(ShmImage& shm)
+{
+    if (!shm.image) return;
+    XShmDetach(dpy, &shm.seg);
+    shm.image->data = nullptr;
+    XDestroyImage(shm.image);
+    shmdt(shm.seg.shmaddr);
+    shm = ShmImage{};
+}
+
+void X11Backend::Impl::KeepShm(XWin& x)
 {
     if (!x.shm) return;
-    XShmDetach(dpy, &x.seg);
-    x.shm->data = nullptr;
-    XDestroyImage(x.shm);
-    shmdt(x.seg.shmaddr);
+    spareShm.push_back({x.shm, x.seg});
     x.shm = nullptr;
     x.seg = XShmSegmentInfo{};
+    if (spareShm.size() <= kSpareShmImages) return;
+    auto smallest = std::min_element(spareShm.begin(), spareShm.end(), [](const ShmImage& a, const ShmImage& b) {
+        return a.Pixels() < b.Pixels();
+    });
+    FreeShm(*smallest);
+    spareShm.erase(smallest);
 }
 
 bool X11Backend::Impl::AttachShm(XWin& x, Integer width, Integer height)
 {
     if (x.shm && x.shm->width >= width && x.shm->height >= height) return true;
-    FreeShm(x);
+    KeepShm(x);
+    // The smallest spare image that holds the surface.
+    auto fits = spareShm.end();
+    for (auto it = spareShm.begin(); it != spareShm.end(); ++it)
+        if (it->image->width >= width && it->image->height >= height &&
+            (fits == spareShm.end() || it->Pixels() < fits->Pixels()))
+            fits = it;
+    if (fits != spareShm.end()) {
+        x.shm = fits->image;
+        x.seg = fits->seg;
+        // The image names its segment by the address of the record it was made with.
+        x.shm->obdata = reinterpret_cast<char*>(&x.seg);
+        spareShm.erase(fits);
+        return true;
+    }
     XImage* img = XShmCreateImage(dpy, visual, unsigned(depth), ZPixmap, nullptr, &x.seg, unsigned(width),
                                   unsigned(height));
     if (!img) return false;

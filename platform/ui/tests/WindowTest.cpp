@@ -1213,10 +1213,12 @@ public:
         return !(registered && vk == 'P');
     }
     TRect WorkArea() const override { return Rect(0, 30, 1024, 768); }
+    void SurfaceUpdated(HWND wnd, const TRect& area) override { updates.push_back({wnd, area}); }
 
     Integer polls = 0;
     std::function<void()> onPoll;
     std::vector<std::string> grabs;
+    std::vector<std::pair<HWND, TRect>> updates;
 
 private:
     std::unique_ptr<plat::Backend> inner_;
@@ -1263,6 +1265,63 @@ TEST_F(WindowLayer, TheDisplayIsPolledByPeeksAskedForHotKeysAndForTheWorkArea)
     GetWindowRect(big, &r);
     EXPECT_EQ(r, Rect(0, 30, 1024, 768));
     DestroyWindow(big);
+    SetBackend(std::move(headless));
+}
+
+// The display is sent the part of a window's surface that changed: the paint of a child
+// window, its scrolled or moved pixels, not the whole window; text measured on the
+// screen DC changes no window.
+TEST_F(WindowLayer, TheDisplayIsSentOnlyThePartOfASurfaceThatChanged)
+{
+    auto owned = std::make_unique<DisplayProbe>(MakeHeadlessBackend());
+    DisplayProbe* probe = owned.get();
+    std::unique_ptr<Backend> headless = SetBackend(std::move(owned));
+    HWND top = Make("top", WS_POPUP | WS_VISIBLE, Bounds(100, 100, 300, 200));
+    HWND child = Make("child", WS_CHILD | WS_VISIBLE, Bounds(20, 30, 50, 40), top);
+    RunUntilIdle();
+    const TRect childArea = Bounds(20, 30, 50, 40);
+    auto onlyInChild = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(probe->updates.empty());
+        for (const auto& [wnd, area] : probe->updates) {
+            EXPECT_EQ(wnd, top);
+            TRect inside;
+            IntersectRect(inside, area, childArea);
+            EXPECT_EQ(inside, area) << area.Left << "," << area.Top << " " << area.Width() << "x" << area.Height();
+        }
+        probe->updates.clear();
+    };
+    probe->updates.clear();
+
+    HDC screen = GetDC(nullptr);
+    RECT measured = Rect(0, 0, 0, 0);
+    DrawText(screen, "Total 12,50", -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+    SIZE extent{};
+    GetTextExtentPoint32(screen, "Total", 5, &extent);
+    ReleaseDC(nullptr, screen);
+    EXPECT_GT(measured.Right, 0);
+    EXPECT_TRUE(probe->updates.empty());
+
+    InvalidateRect(child, nullptr, TRUE);
+    UpdateWindow(child);
+    onlyInChild("painted");
+    FillClient(child, RGB(0, 200, 0));
+    onlyInChild("drawn on its DC");
+    ScrollWindow(child, 0, 5, nullptr, nullptr);
+    UpdateWindow(child);
+    onlyInChild("scrolled");
+
+    // A child moved within its parent: its kept pixels land where it now is, and the
+    // parent paints what it left.
+    SetWindowPos(child, nullptr, 24, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateWindow(top);
+    ASSERT_FALSE(probe->updates.empty());
+    for (const auto& [wnd, area] : probe->updates) {
+        TRect inside;
+        IntersectRect(inside, area, Bounds(20, 30, 54, 40));
+        EXPECT_EQ(inside, area) << area.Left << "," << area.Top << " " << area.Width() << "x" << area.Height();
+    }
+    DestroyWindow(top);
     SetBackend(std::move(headless));
 }
 

@@ -841,6 +841,46 @@ TEST_F(X11BackendTest, UncoveredPartsArePaintedAgain)
     EXPECT_TRUE(SamePicture(Screenshot(form), SurfaceOf(form), "x11-expose"));
 }
 
+// Windows shown one after another (a dialog at each sale) take over the shared-memory
+// images of windows gone before them; each still shows its own pixels, also once it
+// grows beyond the image it took and after a part of it alone is painted.
+TEST_F(X11BackendTest, WindowsShownOneAfterAnotherShowTheirOwnPicture)
+{
+    UseX11();
+    auto showForm = [&](const char* title, TRect r) {
+        HWND form = CreateForm(title, r);
+        ShowWindow(form, SW_SHOW);
+        EXPECT_TRUE(PumpUntil([&] { return Viewable(form); }));
+        Settle();
+        return form;
+    };
+    Log().typed = "first window";
+    HWND first = showForm("First", Bounds(60, 40, 400, 300));
+    ASSERT_TRUE(x11_->UsesSharedMemory());
+    EXPECT_TRUE(SamePicture(Screenshot(first), SurfaceOf(first), "x11-first-window"));
+    DestroyWindow(first);
+    Settle();
+
+    Log().typed = "second";
+    HWND second = showForm("Second", Bounds(150, 120, 220, 140));
+    EXPECT_TRUE(SamePicture(Screenshot(second), SurfaceOf(second), "x11-second-window"));
+    Log().clicks.push_back({30, 100});
+    RECT part = Rect(20, 90, 40, 110);
+    InvalidateRect(second, &part, TRUE);
+    Settle();
+    EXPECT_TRUE(SamePicture(Screenshot(second), SurfaceOf(second), "x11-second-window-part"));
+    SetWindowPos(second, nullptr, 0, 0, 460, 330, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Settle();
+    EXPECT_TRUE(SamePicture(Screenshot(second), SurfaceOf(second), "x11-second-window-grown"));
+    DestroyWindow(second);
+    Settle();
+
+    Log().typed = "third";
+    HWND third = showForm("Third", Bounds(80, 60, 400, 300));
+    EXPECT_TRUE(SamePicture(Screenshot(third), SurfaceOf(third), "x11-third-window"));
+    DestroyWindow(third);
+}
+
 TEST_F(X11BackendTest, KeysCarryStateRepeatAndTypedText)
 {
     UseX11();
