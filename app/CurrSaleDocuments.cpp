@@ -45,6 +45,15 @@ void TFormOfCurrSale::ShowNextDocumentNumber()
     Label26->SetCaption(NextDocumentNumber(ADOQuery1, TodaysDocumentPrefix()));
 }
 
+void TFormOfCurrSale::ShowNextDocumentNumber(const String& afterSave)
+{
+    const String prefix = TodaysDocumentPrefix();
+    if (afterSave.compare(0, prefix.size(), prefix) == 0)
+        Label26->SetCaption(afterSave);
+    else
+        ShowNextDocumentNumber();
+}
+
 bool TFormOfCurrSale::DocumentExists(const String& number)
 {
     OpenOn(ADOQuery1, SqlDocumentHead(number));
@@ -72,7 +81,8 @@ std::vector<Int64> TFormOfCurrSale::LineAmountsOnScreen(Double discount, Int64 d
     return LineAmounts(lines, dueCents);
 }
 
-bool TFormOfCurrSale::SaveDocument(bool held, Double discount, Int64 dueCents, const std::vector<Int64>& amounts)
+std::optional<String> TFormOfCurrSale::SaveDocument(bool held, Double discount, Int64 dueCents,
+                                                    const std::vector<Int64>& amounts)
 {
     const auto write = [&](const String& number) {
         Integer qty = 0;
@@ -93,10 +103,10 @@ bool TFormOfCurrSale::SaveDocument(bool held, Double discount, Int64 dueCents, c
                                                 Label2->GetCaption(), ApplicationState.LoginUserCode));
     };
     const String wanted = Label26->GetCaption();
-    String number;
+    TSavedDocument saved;
     try {
-        number = SaveDocumentUnderFreeNumber(ADOQuery1, wanted, {recalledNumber_, recalledVersion_},
-                                             TodaysDocumentPrefix(), write);
+        saved = SaveDocumentUnderFreeNumber(ADOQuery1, wanted, {recalledNumber_, recalledVersion_},
+                                            TodaysDocumentPrefix(), write);
     } catch (const Exception& e) {
         // The box keeps its short text; why the database refused goes to the debug log. A
         // database another program keeps locked is said: the save works once it lets go.
@@ -105,8 +115,9 @@ bool TFormOfCurrSale::SaveDocument(bool held, Double discount, Int64 dueCents, c
         AskConfirm(dynamic_cast<const EDatabaseBusy*>(&e)
                        ? failed + "\rBase de datos ocupada por otro programa: vuelva a intentarlo"
                        : failed);
-        return false;
+        return std::nullopt;
     }
+    const String& number = saved.number;
     if (number != wanted) {
         DebugLog("Document number " + wanted + " was taken meanwhile; the sale was saved as " + number);
         Label26->SetCaption(number);
@@ -114,7 +125,7 @@ bool TFormOfCurrSale::SaveDocument(bool held, Double discount, Int64 dueCents, c
             ShowError("El documento suspendido " + wanted + " cambió en otra caja desde que se recuperó.\r"
                       "Esta venta se guardó como " + number);
     }
-    return true;
+    return saved.next;
 }
 
 void TFormOfCurrSale::Checkout()
@@ -136,15 +147,16 @@ void TFormOfCurrSale::Checkout()
     const Int64 cash = dialog->CashCents();
     // The lines' amounts, as stored and as the fiscal ticket prints them.
     const std::vector<Int64> amounts = LineAmountsOnScreen(discount, due);
-    if (!SaveDocument(false, discount, due, amounts))
+    const std::optional<String> nextNumber = SaveDocument(false, discount, due, amounts);
+    if (!nextNumber)
         return;
     Label14->SetCaption(CentsText(due));
     Label16->SetCaption(CentsText(cash));
     Label15->SetCaption(CentsText(dialog->ChangeCents()));
     // The sale is saved: whatever the printing says (or raises), the screen moves on to the
     // next number, so that nothing typed later can replace the paid sale.
-    const auto nextSale = [this] {
-        ShowNextDocumentNumber();
+    const auto nextSale = [this, &nextNumber] {
+        ShowNextDocumentNumber(*nextNumber);
         ResetScreen();
     };
     try {
@@ -169,9 +181,10 @@ void TFormOfCurrSale::HoldDocument()
         FocusBarcode();
         return;
     }
-    if (!SaveDocument(true, 0, 0, LineAmountsOnScreen(0, totalCents_)))
+    const std::optional<String> nextNumber = SaveDocument(true, 0, 0, LineAmountsOnScreen(0, totalCents_));
+    if (!nextNumber)
         return;
-    ShowNextDocumentNumber();
+    ShowNextDocumentNumber(*nextNumber);
     ResetScreen();
 }
 

@@ -8,23 +8,53 @@
 #include "platform/core/Format.h"
 #include "platform/core/Strings.h"
 #include "platform/data/ADODB.h"
+#include "platform/data/Fields.h"
+
+#include <optional>
+
+namespace {
+
+constexpr size_t kMaxSequenceDigits = 15;
+
+// The sequence after the prefix (compared without case), when the number is the prefix
+// followed by 1 to 15 digits.
+std::optional<Int64> SequenceOf(const String& number, const String& prefix)
+{
+    if (number.size() <= prefix.size() || number.size() - prefix.size() > kMaxSequenceDigits ||
+        !SameText(number.substr(0, prefix.size()), prefix))
+        return std::nullopt;
+    Int64 sequence = 0;
+    for (size_t i = prefix.size(); i < number.size(); ++i) {
+        if (number[i] < '0' || number[i] > '9')
+            return std::nullopt;
+        sequence = sequence * 10 + (number[i] - '0');
+    }
+    return sequence;
+}
+
+// The highest sequence in use, compared as a number ("10000" follows "9999"); a day with
+// a gap in its numbers never hands out a number that is taken.
+Int64 HighestSequence(TADOQuery* query, const String& prefix)
+{
+    Int64 highest = 0;
+    OpenOn(query, SqlDocumentNumbers(prefix));
+    TField* field = query->Fields()->GetField(0);
+    for (query->First(); !query->Eof(); query->Next())
+        if (const std::optional<Int64> sequence = SequenceOf(field->GetAsString(), prefix))
+            highest = Max(highest, *sequence);
+    return highest;
+}
+
+String NumberAfter(const String& prefix, Int64 sequence)
+{
+    return prefix + Format("%.4d", {sequence + 1});
+}
+
+} // namespace
 
 String NextDocumentNumber(TADOQuery* query, const String& prefix)
 {
-    // The highest sequence in use, compared as a number ("10000" follows "9999"); a day
-    // with a gap in its numbers never hands out a number that is taken.
-    Int64 highest = 0;
-    OpenOn(query, SqlDocumentNumbers(prefix));
-    for (query->First(); !query->Eof(); query->Next()) {
-        const String number = query->FieldByName("SSaleDan")->GetAsString();
-        if (number.size() <= prefix.size() || !SameText(number.substr(0, prefix.size()), prefix))
-            continue;
-        const String sequence = number.substr(prefix.size());
-        if (sequence.find_first_not_of("0123456789") != String::npos || sequence.size() > 15)
-            continue;
-        highest = Max(highest, StrToInt64(sequence));
-    }
-    return prefix + Format("%.4d", {highest + 1});
+    return NumberAfter(prefix, HighestSequence(query, prefix));
 }
 
 String HeldDocumentVersion(TADOQuery* query, const String& number)
@@ -47,8 +77,8 @@ String HeldDocumentVersion(TADOQuery* query, const String& number)
     return version;
 }
 
-String SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const TRecalledDocument& recalled,
-                                   const String& prefix, const std::function<void(const String& number)>& write)
+TSavedDocument SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const TRecalledDocument& recalled,
+                                           const String& prefix, const std::function<void(const String& number)>& write)
 {
     // The transaction holds the write lock from its start (SQLite) or the numbers it
     // reads (the server) until it ends: what it finds free stays free until it commits.
@@ -56,7 +86,8 @@ String SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const
     // tills saving at once wait for each other in one order and never deadlock.
     DBConnection->BeginTrans();
     try {
-        const String next = NextDocumentNumber(query, prefix);
+        Int64 highest = HighestSequence(query, prefix);
+        const String next = NumberAfter(prefix, highest);
         String saveAs = number;
         OpenOn(query, SqlDocumentVersionHead(number));
         if (!query->Eof()) {
@@ -71,7 +102,11 @@ String SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const
         }
         write(saveAs);
         DBConnection->CommitTrans();
-        return saveAs;
+        // The day's numbers as read, with the one just taken: no second read for the
+        // number the screen shows next.
+        if (const std::optional<Int64> taken = SequenceOf(saveAs, prefix))
+            highest = Max(highest, *taken);
+        return {saveAs, NumberAfter(prefix, highest)};
     } catch (...) {
         try {
             if (DBConnection->InTransaction())

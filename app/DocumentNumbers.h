@@ -25,8 +25,16 @@ struct TRecalledDocument {
 // when no held document has the number (none at all, or a completed one).
 String HeldDocumentVersion(TADOQuery* query, const String& number);
 
+// What a save settled: the number the document went under, and the number after the
+// highest sequence with the prefix once it was saved (the one the next document takes,
+// unless another till saves first: the save of that document finds it taken then).
+struct TSavedDocument {
+    String number;
+    String next;
+};
+
 // Saves a document in one transaction on DBConnection, every statement run on query, and
-// answers the number it was saved under. The number asked for is kept when no document
+// answers the number it was saved under with the next one. The number asked for is kept when no document
 // holds it, or when the document holding it is the held one this till recalled and is
 // still the version read at the recall: that one is deleted and replaced. Any other
 // holder (a sale saved meanwhile, or the recalled document held again or completed by
@@ -34,5 +42,5 @@ String HeldDocumentVersion(TADOQuery* query, const String& number);
 // document takes the next free number with the prefix. write inserts the document's lines
 // and head under the number it is given. A failing statement rolls everything back and
 // is raised.
-String SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const TRecalledDocument& recalled,
-                                   const String& prefix, const std::function<void(const String& number)>& write);
+TSavedDocument SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const TRecalledDocument& recalled,
+                                           const String& prefix, const std::function<void(const String& number)>& write);

@@ -126,6 +126,9 @@ public:
     // ---- documents
     // The next free number of today on this terminal, shown in Label26.
     void ShowNextDocumentNumber();
+    // The next number a save settled, shown in Label26; read afresh when the day changed
+    // since.
+    void ShowNextDocumentNumber(const String& afterSave);
     void Checkout();
     void HoldDocument();
     void RecallDocument();
@@ -174,9 +177,9 @@ private:
     // or under the next free one (then shown) when another sale took that number
     // meanwhile; the held document recalled onto the screen is replaced only while it is
     // still the version recalled (otherwise the cashier is told where the sale went).
-    // False (rolled back, the box shown, the database's reason in the debug log) on
-    // failure.
-    bool SaveDocument(bool held, Double discount, Int64 dueCents, const std::vector<Int64>& amounts);
+    // Answers the number the next document takes; nothing (rolled back, the box shown,
+    // the database's reason in the debug log) on failure.
+    std::optional<String> SaveDocument(bool held, Double discount, Int64 dueCents, const std::vector<Int64>& amounts);
     // The fiscal ticket of the sale on screen after a checkout, each line printing its
     // amount as saved.
     void PrintCheckoutTicket(const std::vector<Int64>& amounts, Int64 cashCents);

@@ -71,7 +71,7 @@ std::string ReportOf(pid_t child, int fd)
                     ExecOn(&query, SqlInsertSaleLine(number, "8412340000374", mark, 1.15, 1, 1.15, 0, 1.15));
                     ExecOn(&query, SqlInsertSaleHead(DemoTerminalCode, number, "2024-03-02 10:00:00", 1, 1.15, 0, 1.15,
                                                      mark, "001"));
-                });
+                }).number;
             Report(report, saved + " " + mark + "\n");
         }
     });
@@ -155,7 +155,7 @@ void Signal(int fd)
                                                  "001"));
             else
                 ExecOn(&query, SqlInsertHeldSaleHead(DemoTerminalCode, number, "2024-03-02 10:05:00", 6.1, 0, 0, mark, 1));
-        });
+        }).number;
         Report(report, saved + "\n");
     });
 }

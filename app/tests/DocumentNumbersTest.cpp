@@ -1,0 +1,97 @@
+// The next document number of a day, from whatever numbers the sales table holds.
+#include "DemoFixture.h"
+
+#include "app/DocumentNumbers.h"
+
+#include "platform/core/Strings.h"
+
+#include <vector>
+
+namespace {
+
+using apptest::DemoAppDir;
+
+void InsertHead(const String& number, Integer flag)
+{
+    ExecuteSQL("Insert Into KV_SALE_MAIN(SSalePOS,SSaleDan,SSaleDate,SSaleMoney,SDanFlag) Values('POS01','" + number +
+               "','2024-03-02 09:00:00',1," + IntToStr(flag) + ")");
+}
+
+TEST(AppDocumentNumbers, NextFollowsTheHighestSequenceComparedAsANumber)
+{
+    DemoAppDir dir;
+    const String p = "POS0120240302";
+    struct NumbersCase {
+        const char* what;
+        String prefix;
+        std::vector<String> numbers;
+        String next;
+    } cases[] = {
+        {"no number yet", p, {}, p + "0001"},
+        {"only another day's", p, {"POS0120240301" + String("0099")}, p + "0001"},
+        {"a gap", p, {p + "0001", p + "0003"}, p + "0004"},
+        {"five digits after four", p, {p + "9999", p + "10000"}, p + "10001"},
+        {"a shorter sequence that is higher", p, {p + "0005", p + "123"}, p + "0124"},
+        {"a longer sequence with leading zeros", p, {p + "00010000", p + "9999"}, p + "10001"},
+        {"fifteen digits", p, {p + "0007", p + "100000000000000"}, p + "100000000000001"},
+        {"more than fifteen digits passed over", p, {p + "1234567890123456", p + "0007"}, p + "0008"},
+        {"numbers that are not digits passed over", p, {p + "0002", p + "0003A", p + "00X9"}, p + "0003"},
+        {"the prefix alone passed over", p, {p, p + "0002"}, p + "0003"},
+        {"the prefix in other letters' case", p, {"pos0120240302" + String("0009"), p + "0004"}, p + "0010"},
+        {"a terminal code with a LIKE wildcard", "P_S0120240302",
+         {"PXS0120240302" + String("0005"), "P_S0120240302" + String("0002")}, "P_S0120240302" + String("0003")},
+    };
+    TADOQuery query(nullptr);
+    query.SetConnection(DBConnection);
+    for (const NumbersCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExecuteSQL("Delete From KV_SALE_MAIN");
+        for (const String& number : c.numbers)
+            InsertHead(number, 0);
+        EXPECT_EQ(NextDocumentNumber(&query, c.prefix), c.next);
+    }
+}
+
+// A save answers the number it went under and the one after it, which is what reading the
+// day's numbers afresh gives.
+TEST(AppDocumentNumbers, ASaveAnswersTheNextNumberAsAFreshReadGivesIt)
+{
+    DemoAppDir dir;
+    const String p = "POS0120240302";
+    const String yesterday = "POS0120240301" + String("0007");
+    struct SaveCase {
+        const char* what;
+        std::vector<String> numbers;
+        String held;   // a held document recalled onto the screen
+        String wanted;
+        String saved;
+        String next;
+    } cases[] = {
+        {"the first of the day", {}, "", p + "0001", p + "0001", p + "0002"},
+        {"the number shown", {p + "0001", p + "0002"}, "", p + "0003", p + "0003", p + "0004"},
+        {"a number taken meanwhile", {p + "0001", p + "0002", p + "0003"}, "", p + "0003", p + "0004", p + "0005"},
+        {"a free number in a gap", {p + "0001", p + "0003"}, "", p + "0002", p + "0002", p + "0004"},
+        {"five digits", {p + "9999"}, "", p + "10000", p + "10000", p + "10001"},
+        {"a held document of another day", {p + "0001"}, yesterday, yesterday, yesterday, p + "0002"},
+    };
+    TADOQuery query(nullptr);
+    query.SetConnection(DBConnection);
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExecuteSQL("Delete From KV_SALE_MAIN");
+        for (const String& number : c.numbers)
+            InsertHead(number, 0);
+        TRecalledDocument recalled;
+        if (!c.held.empty()) {
+            InsertHead(c.held, 1);
+            recalled = {c.held, HeldDocumentVersion(&query, c.held)};
+        }
+        const TSavedDocument saved = SaveDocumentUnderFreeNumber(&query, c.wanted, recalled, p,
+                                                                 [](const String& number) { InsertHead(number, 0); });
+        EXPECT_EQ(saved.number, c.saved);
+        EXPECT_EQ(saved.next, c.next);
+        EXPECT_EQ(NextDocumentNumber(&query, p), saved.next);
+    }
+}
+
+} // namespace
