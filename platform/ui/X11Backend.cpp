@@ -169,6 +169,9 @@ struct XWin {
     std::vector<Atom> state;        // _NET_WM_STATE atoms
     Byte alpha = 255;
     TRect dirty;                    // surface area still to show
+    // The server has shown the window since it was last mapped (its first Expose came):
+    // pixels sent before would be sent again for that Expose.
+    bool exposed = false;
     XImage* shm = nullptr;
     XShmSegmentInfo seg{};
 };
@@ -694,6 +697,7 @@ void X11Backend::Impl::Sync(XWin& x, Window* w)
             XMapWindow(dpy, x.id);
             x.mapped = true;
             x.iconic = false;
+            x.exposed = false;
             x.dirty = Bounds(0, 0, r.Width(), r.Height());
         }
     } else if (iconic) {
@@ -1107,7 +1111,7 @@ void X11Backend::Impl::Flush()
 {
     bool shown = false;
     for (auto& [h, x] : wins) {
-        if (IsRectEmpty(x.dirty) || !x.mapped || x.iconic) continue;
+        if (IsRectEmpty(x.dirty) || !x.mapped || x.iconic || !x.exposed) continue;
         Window* w = WindowOf(h);
         if (!w) continue;
         SyncSurface(w);
@@ -1347,8 +1351,10 @@ void X11Backend::Impl::Handle(XEvent& ev)
 {
     switch (ev.type) {
     case Expose:
-        if (XWin* x = FindX(ev.xexpose.window))
+        if (XWin* x = FindX(ev.xexpose.window)) {
             x->dirty = Union(x->dirty, Bounds(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height));
+            x->exposed = true;
+        }
         break;
     case ConfigureNotify:
         HandleConfigure(ev.xconfigure);
