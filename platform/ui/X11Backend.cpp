@@ -174,6 +174,7 @@ struct XWin {
     bool exposed = false;
     XImage* shm = nullptr;
     XShmSegmentInfo seg{};
+    bool shmBusy = false;           // the server may still be reading a put from shm
 };
 
 struct HotKeyGrab {
@@ -196,6 +197,7 @@ struct X11Backend::Impl {
     bool shmWanted = true;
     bool shmChecked = false;
     bool shmUsable = false;
+    int shmCompletion = -1;         // the event type telling a put from shared memory is done
     int wakeFd = -1;
     // The input method is opened when the program first waits for input or a key first
     // comes, whichever is sooner: opening it reads the locale's compose table, which the
@@ -237,6 +239,7 @@ struct X11Backend::Impl {
     struct ShmImage {
         XImage* image = nullptr;
         XShmSegmentInfo seg{};
+        bool busy = false;
         Int64 Pixels() const { return Int64(image->width) * image->height; }
     };
     static constexpr size_t kSpareShmImages = 2;
@@ -286,6 +289,9 @@ struct X11Backend::Impl {
     // The window's image goes to the spares.
     void KeepShm(XWin& x);
     void FreeShm(ShmImage& shm);
+    // The server has read every image put so far.
+    void AwaitShmPuts();
+    void ShmPutDone(ShmSeg seg);
 
     bool ProcessEvents();
     void Handle(XEvent& ev);
@@ -336,6 +342,7 @@ X11Backend::Impl::Impl(const char* display, X11Options options)
     XSelectInput(dpy, root, PropertyChangeMask | StructureNotifyMask);
 
     shmWanted = options.sharedMemory && XShmQueryExtension(dpy);
+    if (shmWanted) shmCompletion = XShmGetEventBase(dpy) + ShmCompletion;
     wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(dpy, True, &detectable);
@@ -1019,9 +1026,10 @@ void X11Backend::Impl::FreeShm(ShmImage& shm)
 void X11Backend::Impl::KeepShm(XWin& x)
 {
     if (!x.shm) return;
-    spareShm.push_back({x.shm, x.seg});
+    spareShm.push_back({x.shm, x.seg, x.shmBusy});
     x.shm = nullptr;
     x.seg = XShmSegmentInfo{};
+    x.shmBusy = false;
     if (spareShm.size() <= kSpareShmImages) return;
     auto smallest = std::min_element(spareShm.begin(), spareShm.end(), [](const ShmImage& a, const ShmImage& b) {
         return a.Pixels() < b.Pixels();
@@ -1043,6 +1051,7 @@ bool X11Backend::Impl::AttachShm(XWin& x, Integer width, Integer height)
     if (fits != spareShm.end()) {
         x.shm = fits->image;
         x.seg = fits->seg;
+        x.shmBusy = fits->busy;
         // The image names its segment by the address of the record it was made with.
         x.shm->obdata = reinterpret_cast<char*>(&x.seg);
         spareShm.erase(fits);
@@ -1090,10 +1099,14 @@ void X11Backend::Impl::Show(XWin& x, Window* w, const TRect& r)
             shmUsable = ok;
         }
         if (ok) {
+            // The server reads the image after the call: it must be done with the last put
+            // from it before the pixels change.
+            if (x.shmBusy) AwaitShmPuts();
             for (Integer y = r.Top; y < r.Bottom; ++y)
                 std::memcpy(x.shm->data + size_t(y) * size_t(x.shm->bytes_per_line) + size_t(r.Left) * 4,
                             w->pixels.data() + size_t(y) * size_t(w->stride) + size_t(r.Left), size_t(width) * 4);
-            XShmPutImage(dpy, x.id, gc, x.shm, r.Left, r.Top, r.Left, r.Top, unsigned(width), unsigned(height), False);
+            XShmPutImage(dpy, x.id, gc, x.shm, r.Left, r.Top, r.Left, r.Top, unsigned(width), unsigned(height), True);
+            x.shmBusy = true;
             return;
         }
     }
@@ -1107,9 +1120,23 @@ void X11Backend::Impl::Show(XWin& x, Window* w, const TRect& r)
     XDestroyImage(img);
 }
 
+void X11Backend::Impl::AwaitShmPuts()
+{
+    XSync(dpy, False);
+    for (auto& [h, x] : wins) x.shmBusy = false;
+    for (ShmImage& shm : spareShm) shm.busy = false;
+}
+
+void X11Backend::Impl::ShmPutDone(ShmSeg seg)
+{
+    for (auto& [h, x] : wins)
+        if (x.shm && x.seg.shmseg == seg) x.shmBusy = false;
+    for (ShmImage& shm : spareShm)
+        if (shm.seg.shmseg == seg) shm.busy = false;
+}
+
 void X11Backend::Impl::Flush()
 {
-    bool shown = false;
     for (auto& [h, x] : wins) {
         if (IsRectEmpty(x.dirty) || !x.mapped || x.iconic || !x.exposed) continue;
         Window* w = WindowOf(h);
@@ -1120,12 +1147,10 @@ void X11Backend::Impl::Flush()
         x.dirty = TRect{};
         if (IsRectEmpty(r)) continue;
         Show(x, w, r);
-        shown = true;
     }
-    // Shared-memory images are read by the server later: wait for it before the
-    // program paints into the segments again.
-    if (shown && shmUsable) XSync(dpy, False);
-    else XFlush(dpy);
+    // Puts from shared memory are not waited for here: the server says when each is done,
+    // and an image is only written again once it is (AwaitShmPuts otherwise).
+    XFlush(dpy);
 }
 
 // ---- events -----------------------------------------------------------------------------------
@@ -1136,6 +1161,10 @@ bool X11Backend::Impl::ProcessEvents()
     while (XPending(dpy)) {
         XEvent ev;
         XNextEvent(dpy, &ev);
+        if (ev.type == shmCompletion) {
+            ShmPutDone(reinterpret_cast<XShmCompletionEvent&>(ev).shmseg);
+            continue;
+        }
         any = true;
         // A key is filtered through its window's input context: the method opens first.
         // With the input method off, keys go straight to the window.
