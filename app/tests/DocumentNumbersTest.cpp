@@ -17,6 +17,14 @@ void InsertHead(const String& number, Integer flag)
                "','2024-03-02 09:00:00',1," + IntToStr(flag) + ")");
 }
 
+// The sales table holds completed documents of these numbers alone.
+void TableHoldsOnly(const std::vector<String>& numbers)
+{
+    ExecuteSQL("Delete From KV_SALE_MAIN");
+    for (const String& number : numbers)
+        InsertHead(number, 0);
+}
+
 TEST(AppDocumentNumbers, NextFollowsTheHighestSequenceComparedAsANumber)
 {
     DemoAppDir dir;
@@ -45,9 +53,7 @@ TEST(AppDocumentNumbers, NextFollowsTheHighestSequenceComparedAsANumber)
     query.SetConnection(DBConnection);
     for (const NumbersCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ExecuteSQL("Delete From KV_SALE_MAIN");
-        for (const String& number : c.numbers)
-            InsertHead(number, 0);
+        TableHoldsOnly(c.numbers);
         EXPECT_EQ(NextDocumentNumber(&query, c.prefix), c.next);
     }
 }
@@ -78,9 +84,7 @@ TEST(AppDocumentNumbers, ASaveAnswersTheNextNumberAsAFreshReadGivesIt)
     query.SetConnection(DBConnection);
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ExecuteSQL("Delete From KV_SALE_MAIN");
-        for (const String& number : c.numbers)
-            InsertHead(number, 0);
+        TableHoldsOnly(c.numbers);
         TRecalledDocument recalled;
         if (!c.held.empty()) {
             InsertHead(c.held, 1);
