@@ -50,7 +50,16 @@ bool Recognised(const Byte* p, size_t n)
     return n >= 6 && (Le16(p + 2) == 0 || Le16(p + 2) == 1);
 }
 
+// How many TrptPictureNumbersScope live on this thread.
+thread_local int numbersOnly = 0;
+
 } // namespace
+
+TrptPictureNumbersScope::TrptPictureNumbersScope() { ++numbersOnly; }
+
+TrptPictureNumbersScope::~TrptPictureNumbersScope() { --numbersOnly; }
+
+bool TrptPictureView::NumbersOnly() { return numbersOnly > 0; }
 
 TrptPictureView::TrptPictureView(TComponent* AOwner) : TrptView(AOwner), picture_(std::make_unique<TPicture>())
 {
@@ -215,8 +224,8 @@ void PublishPictureView()
         .Property("FileLink", &P::GetFileLink, &P::SetFileLink)
         .Property("HightQuality", &P::GetHightQuality, &P::SetHightQuality)
         .Property("ImageIndex", &P::GetImageIndex, &P::SetImageIndex).Default(0)
-        .Stored([](P* p) { return p->ImageIndexStored; })
+        .Stored([](P* p) { return p->ImageIndexStored || P::NumbersOnly(); })
         .Property("KeepAspectRatio", &P::GetKeepAspectRatio, &P::SetKeepAspectRatio).Default(true)
-        .Property("Picture", &P::GetPicture, &P::SetPicture).Stored([](P* p) { return p->PictureStored; })
+        .Property("Picture", &P::GetPicture, &P::SetPicture).Stored([](P* p) { return p->PictureStored && !P::NumbersOnly(); })
         .Property("Stretched", &P::GetStretched, &P::SetStretched).Default(true);
 }

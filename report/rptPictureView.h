@@ -57,12 +57,14 @@ public:
     // The graphic goes into report files and copies (prepared pages switch it off in
     // their source copies, which keep no graphic).
     bool PictureStored = true;
-    // ImageIndex goes into report files and copies: off but while the designer keeps its
-    // snapshots, which carry the picture's number in its picture cache instead of the
-    // graphic.
+    // ImageIndex goes into report files and copies (off: the designer's clipboard copies
+    // and snapshots store it through TrptPictureNumbersScope).
     bool ImageIndexStored = false;
     // The graphic changed since the prepared pages last stored it.
     bool PictureChanged = false;
+
+    // Whether a TrptPictureNumbersScope lives on this thread.
+    static bool NumbersOnly();
 
 private:
     void GraphicChanged(TObject* Sender);
@@ -80,3 +82,15 @@ private:
 
 // Publishes the picture class (start-up of the library).
 void PublishPictureView();
+
+// While one lives on a thread, every picture written there stores its number in the
+// designer's picture cache (ImageIndex) instead of its graphic: the designer's snapshots
+// and clipboard text carry no picture data. Nothing of the pictures themselves changes,
+// so nothing needs to be found or switched back, however the scope ends.
+class TrptPictureNumbersScope {
+public:
+    TrptPictureNumbersScope();
+    ~TrptPictureNumbersScope();
+    TrptPictureNumbersScope(const TrptPictureNumbersScope&) = delete;
+    TrptPictureNumbersScope& operator=(const TrptPictureNumbersScope&) = delete;
+};

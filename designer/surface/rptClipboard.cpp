@@ -1,6 +1,5 @@
 #include "designer/surface/rptClipboard.h"
 
-#include "designer/surface/rptPictureNumbers.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Stream.h"
 #include "platform/core/Strings.h"
@@ -92,9 +91,7 @@ String ElementOf(TrptComponent* Source, TrptPage* Page, TrptReport* Report, Exte
 {
     std::unique_ptr<TrptComponent> copy(static_cast<TrptComponent*>(CreateObject(Source->ClassType(), Page)));
     {
-        std::vector<TrptPictureView*> picture;
-        if (auto* p = dynamic_cast<TrptPictureView*>(Source)) picture.push_back(p);
-        TrptPictureNumbersScope numbered(picture);
+        TrptPictureNumbersScope numbered;
         copy->Assign(Source);
     }
     if (auto* p = dynamic_cast<TrptPictureView*>(copy.get())) {

@@ -5,7 +5,7 @@
 namespace {
 
 // The tree is walked as it stands: the list of all descendants a report object keeps
-// would be made for every snapshot only to be looked through once.
+// would be made only to be looked through once.
 void AddPicturesBelow(TrptComponent* Component, std::vector<TrptPictureView*>& Pictures)
 {
     for (Integer i = 0; i < Component->ChildCount(); ++i) {
@@ -25,22 +25,4 @@ std::vector<TrptPictureView*> rptPicturesBelow(TrptComponent* Component)
     std::vector<TrptPictureView*> pictures;
     AddPicturesBelow(Component, pictures);
     return pictures;
-}
-
-TrptPictureNumbersScope::TrptPictureNumbersScope(std::vector<TrptPictureView*> Pictures)
-    : pictures_(std::move(Pictures))
-{
-    for (TrptPictureView* picture : pictures_) {
-        saved_.push_back({picture->PictureStored, picture->ImageIndexStored});
-        picture->PictureStored = false;
-        picture->ImageIndexStored = true;
-    }
-}
-
-TrptPictureNumbersScope::~TrptPictureNumbersScope()
-{
-    for (size_t i = 0; i < pictures_.size(); ++i) {
-        pictures_[i]->PictureStored = saved_[i].first;
-        pictures_[i]->ImageIndexStored = saved_[i].second;
-    }
 }

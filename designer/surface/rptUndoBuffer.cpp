@@ -203,7 +203,7 @@ void TrptUndoBuffer::Add(Stack& To, TrptComponent* Component)
     else
         scratch_ = NewSnapshotStream();
     {
-        TrptPictureNumbersScope numbered(rptPicturesBelow(Component));
+        TrptPictureNumbersScope numbered;
         Component->SaveToStream(scratch_.get(), true, false);
     }
     Push(To, scratch_);

@@ -6,11 +6,13 @@
 #include "platform/core/Stream.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/rtti/TypInfo.h"
 #include "platform/testmain/TempDir.h"
 #include "report/rptBands.h"
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptPictureView.h"
 
 #include <gtest/gtest.h>
 
@@ -214,8 +216,9 @@ TEST_F(UndoBufferTest, AReportLoadsItsSnapshotsAsAReloadAndAFailedSnapshotIsNotK
     auto* picture = static_cast<TrptPictureView*>(report.FindObject("Picture1"));
     EXPECT_THROW(window.UndoBuffer.AddUndo(&report), Exception);
     EXPECT_EQ(window.UndoBuffer.UndoCount(), 2);   // the newest is still the current state
-    EXPECT_TRUE(picture->PictureStored);           // switched back
-    EXPECT_FALSE(picture->ImageIndexStored);
+    // The numbering ended with the failed snapshot: a save writes the graphic again.
+    EXPECT_TRUE(IsStoredProp(picture, "Picture"));
+    EXPECT_FALSE(IsStoredProp(picture, "ImageIndex"));
     report.FailSaving = false;
     window.UndoCommand();
     EXPECT_EQ(Text(report), u"loaded");
