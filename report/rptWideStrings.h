@@ -21,6 +21,8 @@ public:
     Integer Count() const { return GetCount(); }
     // An empty line out of range.
     WideString GetStrings(Integer Index) const;
+    // The line at Index, which must be in range, read in place.
+    const WideString& LineAt(Integer Index) const { return lines_[size_t(Index)].text; }
     // Replaces the line; appends at Index = Count; "Wide String Out of Bounds" beyond.
     void SetStrings(Integer Index, const WideString& S);
     // Inserts before Index (appends at Count); "Wide String Out of Bounds" outside

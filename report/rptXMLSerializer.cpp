@@ -485,11 +485,15 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const Wr
 
     if (component) {
         if (TWideStrings* lines = component->TextLines()) {
-            const WideString text = JoinedLines(lines->GetText());
             TWideStrings* before = ancestorComponent ? ancestorComponent->TextLines() : nullptr;
-            if (!before || text != JoinedLines(before->GetText())) {
+            if (!before || JoinedLines(lines->GetText()) != JoinedLines(before->GetText())) {
+                // The lines joined by CR LF, escaped line by line: no joined copy is made.
                 open("Text=\"");
-                AppendReportXMLText(Out, std::u16string_view(text));
+                for (Integer i = 0; i < lines->Count(); ++i) {
+                    if (i > 0)
+                        AppendReportXMLText(Out, std::u16string_view(u"\r\n"));
+                    AppendReportXMLText(Out, std::u16string_view(lines->LineAt(i)));
+                }
                 close();
             }
         }

@@ -174,6 +174,37 @@ TEST_F(Serializer, EveryPropertyKindSurvivesAWriteAndARead)
 
 // A whole document as written, byte for byte: indentation and line ends, the order of the
 // attributes, escaping, numbers, enumerations, sets, references, lists, sub-objects, text.
+// A text object's lines are written joined by CR LF, without a break after the last; a
+// surrogate half alone on its line has no UTF-8 form.
+TEST_F(Serializer, ATextObjectsLinesAreWrittenJoinedByCrLf)
+{
+    struct Case {
+        std::vector<std::u16string> lines;
+        String written;   // the Text attribute, "" when there is none
+    };
+    const std::vector<Case> cases = {
+        {{u"a&b"}, " Text=\"a&#38;b\""},
+        {{u"one", u"", u"three"}, " Text=\"one&#13;&#10;&#13;&#10;three\""},
+        {{u"x", u""}, " Text=\"x&#13;&#10;\""},
+        {{u"", u"y"}, " Text=\"&#13;&#10;y\""},
+        {{u""}, ""},
+        {{}, ""},
+        {{u"\xD83D\xDE00"}, " Text=\"\xF0\x9F\x98\x80\""},
+        {{u"\xD83D", u"\xDE00"}, " Text=\"?&#13;&#10;?\""},
+    };
+    for (const Case& c : cases) {
+        report = std::make_unique<TrptReport>(nullptr);
+        auto* memo = new TrptTestMemo(report.get());
+        memo->SetName("Memo1");
+        for (const std::u16string& line : c.lines)
+            memo->TextLines()->Add(line);
+        const String element = ElementText(Save(), "Memo1");
+        const size_t at = element.find(" Text=");
+        EXPECT_EQ(at == String::npos ? String() : element.substr(at, element.find('"', at + 7) + 1 - at), c.written)
+            << element;
+    }
+}
+
 TEST_F(Serializer, APageIsWrittenByteForByte)
 {
     auto* page = new TrptTestPage(report.get());
