@@ -44,16 +44,6 @@ SubObject SubObjectOf(TClass cls)
                                                             : SubObject::Other;
 }
 
-// How many levels of sub-objects below the objects written the writer asks for ahead.
-constexpr Integer kPrefetchDepth = 2;
-
-// Asks for the memory at P to be brought into the cache.
-void PrefetchBytes(const void* P, size_t Size)
-{
-    for (size_t k = 0; k < Size; k += 64)
-        __builtin_prefetch(static_cast<const char*>(P) + k);
-}
-
 // Sets the writing flag of a report object and its ancestor (either may be nil) while the
 // object's properties are written (form-data writers look at it).
 class WritingScope {
@@ -242,8 +232,6 @@ struct TrptXMLSerializer::WrittenClass {
     bool reportObject;       // the class is a report object's
     SubObject asSubObject;   // what an object of the class is as a property value
     std::vector<Property> props;
-    // The properties always written that hold sub-objects (the ones asked for ahead).
-    std::vector<const Property*> subObjects;
 };
 
 struct TrptXMLSerializer::WriteCache {
@@ -260,9 +248,6 @@ struct TrptXMLSerializer::WriteCache {
         entry.asSubObject = SubObjectOf(cls);
         for (PPropInfo prop : GetPropList(cls))
             entry.props.push_back({prop, WrittenAsOf(prop), prop->Name + "=\""});
-        for (const WrittenClass::Property& prop : entry.props)
-            if (prop.how == WrittenAs::Object && prop.prop->Stored == TStoredRule::Always)
-                entry.subObjects.push_back(&prop);
         index.emplace_back(cls, &entry);
         return entry;
     }
@@ -550,34 +535,9 @@ void TrptXMLSerializer::WriteObject(TrptComponent* Obj, TrptXMLWriter& Writer, I
     Writer.EndStartTag(children);
     if (!children)
         return;
-    // The objects are scattered over the heap, each with sub-objects of its own (frame,
-    // lines, format, font, highlight): while one is written, the memory of the next few is
-    // asked for, one level deeper for each that comes sooner. Siblings are mostly of one
-    // class: the current one's tells what to ask for.
-    const Integer count = Obj->ChildCount();
-    for (Integer i = 0; i < count; ++i) {
-        TrptComponent* child = Obj->Child(i);
-        const WrittenClass& cls = Cache().Of(child->ClassType());
-        for (Integer ahead = 1; ahead <= kPrefetchDepth + 1 && i + ahead < count; ++ahead)
-            Prefetch(Obj->Child(i + ahead), cls, kPrefetchDepth + 1 - ahead);
-        WriteObject(child, Writer, Level + 1, true, Copying, false);
-    }
+    for (Integer i = 0; i < Obj->ChildCount(); ++i)
+        WriteObject(Obj->Child(i), Writer, Level + 1, true, Copying, false);
     Writer.EndElement(name, Level);
-}
-
-void TrptXMLSerializer::Prefetch(TObject* Obj, const WrittenClass& Class, Integer Depth)
-{
-    if (Depth == 0) {
-        PrefetchBytes(Obj, size_t(Class.cls->InstanceSize));
-        return;
-    }
-    // Its memory was asked for a step before. The getters are those of the class.
-    if (Obj->ClassType() != Class.cls)
-        return;
-    for (const WrittenClass::Property* entry : Class.subObjects)
-        if (entry->sub)
-            if (TObject* value = entry->prop->Access->GetObj(Obj))
-                Prefetch(value, *entry->sub, Depth - 1);
 }
 
 void TrptXMLSerializer::WriteRootComponent(TrptComponent* Root, bool SaveChildren,

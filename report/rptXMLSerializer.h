@@ -86,9 +86,6 @@ private:
     // and given back as it was).
     void AppendProperties(String& Out, TPersistent* Obj, const WrittenClass& Class, String& Prefix,
                           TPersistent* Ancestor);
-    // Asks for the memory of Obj, taken to be of Class, and of its sub-objects Depth levels
-    // down (0: Obj alone) to be brought into the cache.
-    void Prefetch(TObject* Obj, const WrittenClass& Class, Integer Depth);
     // The attribute at Position of an element (from 0) with that name and value; ObjComponent
     // is Obj as a report object, or nullptr.
     void ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjComponent, std::string_view Name,
