@@ -105,6 +105,7 @@ Int64 TrptPictureCache::ItemSize(size_t Index) const
 void TrptPictureCache::AddPicture(TrptPictureView* Picture)
 {
     TGraphic* graphic = Picture->GetPicture()->GetGraphic();
+    Picture->NumberedIn = this;
     if (!graphic || graphic->GetEmpty()) {
         Picture->SetImageIndex(0);
         return;
@@ -113,11 +114,18 @@ void TrptPictureCache::AddPicture(TrptPictureView* Picture)
     graphic->SaveToStream(StartItem());
 }
 
+void TrptPictureCache::NumberPicture(TrptPictureView* Picture)
+{
+    if (Picture->NumberedIn != this)
+        AddPicture(Picture);
+}
+
 void TrptPictureCache::GetPicture(TrptPictureView* Picture)
 {
     const Integer index = Picture->GetImageIndex();
     if (index <= 0 || index > Count() || segments_.empty()) {
         Picture->GetPicture()->SetGraphic(nullptr);
+        Picture->NumberedIn = this;
         return;
     }
     const size_t i = size_t(index - 1);
@@ -133,6 +141,7 @@ void TrptPictureCache::GetPicture(TrptPictureView* Picture)
         throw;
     }
     SetVisibleEnd(segment, 0);
+    Picture->NumberedIn = this;
 }
 
 void TrptPictureCache::WriteToNode(TrptXMLItem* Node)

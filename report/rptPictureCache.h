@@ -59,6 +59,9 @@ public:
     // Appends the object's graphic and gives the object its number; an object without a
     // graphic gets 0.
     void AddPicture(TrptPictureView* Picture);
+    // AddPicture, unless the object's number already stands for its graphic (a graphic
+    // put in or changed since the cache last numbered or restored it gets a number).
+    void NumberPicture(TrptPictureView* Picture);
     // The graphic of the object's number; a number the cache does not hold clears the
     // object's picture.
     void GetPicture(TrptPictureView* Picture);

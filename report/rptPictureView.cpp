@@ -97,6 +97,7 @@ void TrptPictureView::GraphicChanged(TObject*)
 {
     SetAutoSize(autoSize_);
     PictureChanged = true;
+    NumberedIn = nullptr;
 }
 
 HRESULT TrptPictureView::LoadPictureFromStream(TStream* Stream, bool FromStart)

@@ -11,6 +11,7 @@
 
 class TGraphic;
 class TPicture;
+class TrptPictureCache;
 class TStream;
 
 class TrptPictureView : public TrptView {
@@ -62,6 +63,9 @@ public:
     bool ImageIndexStored = false;
     // The graphic changed since the prepared pages last stored it.
     bool PictureChanged = false;
+    // The picture cache in which ImageIndex stands for the graphic: set by a cache as it
+    // numbers or restores the graphic, cleared whenever the graphic changes.
+    const TrptPictureCache* NumberedIn = nullptr;
 
     // Whether a TrptPictureNumbersScope lives on this thread.
     static bool NumbersOnly();

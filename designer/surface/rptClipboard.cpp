@@ -144,6 +144,11 @@ void TrptClipboard::Copy()
     TList* all = page->GetAllObjects();
     std::vector<TrptComponent*> objects;
     for (Integer i = 0; i < all->Count(); ++i) objects.push_back(static_cast<TrptComponent*>(all->Get(i)));
+    // The copies carry their pictures' numbers: a graphic put in or changed since the
+    // cache last saw it gets its number first.
+    if (PictureCache)
+        for (TrptComponent* object : objects)
+            if (auto* picture = dynamic_cast<TrptPictureView*>(object)) PictureCache->NumberPicture(picture);
 
     TrptReport* report = designer_->GetReport();
     String text = rptClipboardHeader;

@@ -202,6 +202,9 @@ void TrptUndoBuffer::Add(Stack& To, TrptComponent* Component)
         scratch_->SetSize(0);
     else
         scratch_ = NewSnapshotStream();
+    // A graphic put in or changed since the cache last saw it gets its number first.
+    if (PictureCache)
+        for (TrptPictureView* picture : rptPicturesBelow(Component)) PictureCache->NumberPicture(picture);
     {
         TrptPictureNumbersScope numbered;
         Component->SaveToStream(scratch_.get(), true, false);

@@ -335,4 +335,16 @@ TEST_F(ClipboardTest, PicturesTravelByTheirNumber)
     ASSERT_NE(pasted, picture);
     ASSERT_TRUE(pasted->GetPicture()->GetGraphic());
     EXPECT_EQ(pasted->GetPicture()->GetGraphic()->SaveToBytes(), picture->GetPicture()->GetGraphic()->SaveToBytes());
+
+    // A graphic put in after the cache numbered the picture travels as well.
+    bitmap.SetSize(5, 1);
+    picture->GetPicture()->Assign(&bitmap);
+    window.Select({picture});
+    window.DesignClipboard.Copy();
+    window.DesignClipboard.Paste();
+    pasted = static_cast<TrptPictureView*>(window.GetSelectedObjects()->Get(0));
+    ASSERT_NE(pasted, picture);
+    ASSERT_TRUE(pasted->GetPicture()->GetGraphic());
+    EXPECT_EQ(pasted->GetPicture()->GetGraphic()->GetWidth(), 5);
+    EXPECT_EQ(pasted->GetPicture()->GetGraphic()->SaveToBytes(), picture->GetPicture()->GetGraphic()->SaveToBytes());
 }

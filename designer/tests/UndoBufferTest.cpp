@@ -178,6 +178,50 @@ TEST_F(UndoBufferTest, PicturesTravelByTheirNumberAndTheTemplateKeepsItsBytes)
     EXPECT_EQ(Saved(&report), template_);
 }
 
+// A graphic loaded into a picture during the session, into a picture of the file or a new
+// one, is what an undo or a redo gives back, not the file's graphic or none.
+TEST_F(UndoBufferTest, AGraphicPutInDuringTheSessionComesBackWithItsPicture)
+{
+    TrptReport report(nullptr);
+    Build(report, true);
+    TtestDesignerWindow window(&report);
+    window.ReportLoaded();
+    const auto filled = [](TColor Color) {
+        auto bitmap = std::make_unique<TBitmap>();
+        bitmap->SetPixelFormat(pf24bit);
+        bitmap->SetSize(4, 3);
+        bitmap->GetCanvas()->GetBrush()->SetColor(Color);
+        bitmap->GetCanvas()->FillRect(Rect(0, 0, 4, 3));
+        return bitmap;
+    };
+    const auto graphicOf = [&](const char* Name) {
+        auto* picture = static_cast<TrptPictureView*>(report.FindObject(Name));
+        EXPECT_TRUE(picture && picture->GetPicture()->GetGraphic()) << Name;
+        return picture && picture->GetPicture()->GetGraphic() ? picture->GetPicture()->GetGraphic()->SaveToBytes()
+                                                                : std::vector<Byte>();
+    };
+    static_cast<TrptPictureView*>(report.FindObject("Picture1"))->GetPicture()->Assign(filled(clBlue).get());
+    auto* added = new TrptPictureView(report.FindObject("MasterData1"));
+    added->SetName("Picture2");
+    added->GetPicture()->Assign(filled(clLime).get());
+    window.SetModified(true);
+    const std::vector<Byte> blue = graphicOf("Picture1");
+    const std::vector<Byte> lime = graphicOf("Picture2");
+
+    report.FindObject("Memo1")->SetLeft(30);
+    window.SetModified(true);
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "undo" : "redo");
+        if (undo)
+            window.UndoCommand();
+        else
+            window.RedoCommand();
+        EXPECT_EQ(report.FindObject("Memo1")->GetLeft(), undo ? 10 : 30);
+        EXPECT_EQ(graphicOf("Picture1"), blue);
+        EXPECT_EQ(graphicOf("Picture2"), lime);
+    }
+}
+
 TEST_F(UndoBufferTest, APagesSnapshotHoldsThePicturesNumberAndNotItsData)
 {
     TrptReport report(nullptr);
