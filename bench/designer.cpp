@@ -557,7 +557,10 @@ void UndoSnapshots()
     FillReport(report, 50, 10, 50);
     TrptComponent* memo = report.FindObject("Memo1");
     LibXmlTree tree(LibXmlTree::ReportBytes(report));
+    // With a picture cache, as the designer's window gives its history one.
+    TrptPictureCache pictures;
     TrptUndoBuffer buffer;
+    buffer.PictureCache = &pictures;
     buffer.AddUndo(&report);
     Integer change = 0;
     bench::Report("undo snapshot, 50 pages of 500 objects", bench::Time(10, [&] {
