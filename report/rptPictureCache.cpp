@@ -105,13 +105,14 @@ Int64 TrptPictureCache::ItemSize(size_t Index) const
 void TrptPictureCache::AddPicture(TrptPictureView* Picture)
 {
     TGraphic* graphic = Picture->GetPicture()->GetGraphic();
-    Picture->NumberedIn = this;
     if (!graphic || graphic->GetEmpty()) {
         Picture->SetImageIndex(0);
-        return;
+    } else {
+        Picture->SetImageIndex(Count() + 1);
+        graphic->SaveToStream(StartItem());
     }
-    Picture->SetImageIndex(Count() + 1);
-    graphic->SaveToStream(StartItem());
+    // Only once the graphic is in the cache does the number stand for it.
+    Picture->NumberedIn = this;
 }
 
 void TrptPictureCache::NumberPicture(TrptPictureView* Picture)
