@@ -327,20 +327,19 @@ const FontInfo& Realize(const LOGFONT& lf)
     return stored;
 }
 
-// A layout of the text in the font (the caller releases it). Text without underlines or
-// strike-out takes the font's kept layout for the context, which is not to be changed
-// beyond its text.
-PangoLayout* MakeLayout(const FontInfo& fi, const LOGFONT& lf, const std::string& utf8, bool aa,
-                        Integer ulFrom = -1, Integer ulTo = -1, bool rtl = false)
+bool IsPlain(const LOGFONT& lf, Integer ulFrom, Integer ulTo)
 {
-    const bool plain = !lf.lfUnderline && !lf.lfStrikeOut && !(ulFrom >= 0 && ulTo > ulFrom);
-    PangoLayout*& kept = fi.plain[rtl ? 2 : aa ? 0 : 1];
-    if (plain && kept) {
-        pango_layout_set_text(kept, utf8.data(), Integer(utf8.size()));
-        return PANGO_LAYOUT(g_object_ref(kept));
-    }
+    return !lf.lfUnderline && !lf.lfStrikeOut && !(ulFrom >= 0 && ulTo > ulFrom);
+}
+
+// Which rendering context lays text out: smooth, sharp or right-to-left.
+size_t ContextIndex(bool aa, bool rtl) { return rtl ? 2 : aa ? 0 : 1; }
+
+// A new layout of the text in the font (the caller releases it).
+PangoLayout* NewLayout(const FontInfo& fi, const LOGFONT& lf, const std::string& utf8, bool aa, Integer ulFrom,
+                       Integer ulTo, bool rtl)
+{
     PangoLayout* layout = pango_layout_new(rtl ? Fonts().rtl : aa ? Fonts().smooth : Fonts().sharp);
-    if (plain) kept = PANGO_LAYOUT(g_object_ref(layout));
     pango_layout_set_font_description(layout, fi.desc);
     pango_layout_set_text(layout, utf8.data(), Integer(utf8.size()));
     pango_layout_set_single_paragraph_mode(layout, TRUE);
@@ -359,6 +358,93 @@ PangoLayout* MakeLayout(const FontInfo& fi, const LOGFONT& lf, const std::string
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
     return layout;
+}
+
+// A layout of the text in the font for measuring (the caller releases it). Text without
+// underlines or strike-out takes the font's kept layout for the context, which is not to
+// be changed beyond its text.
+PangoLayout* MakeLayout(const FontInfo& fi, const LOGFONT& lf, const std::string& utf8, bool aa,
+                        Integer ulFrom = -1, Integer ulTo = -1, bool rtl = false)
+{
+    const bool plain = IsPlain(lf, ulFrom, ulTo);
+    PangoLayout*& kept = fi.plain[ContextIndex(aa, rtl)];
+    if (plain && kept) {
+        pango_layout_set_text(kept, utf8.data(), Integer(utf8.size()));
+        return PANGO_LAYOUT(g_object_ref(kept));
+    }
+    PangoLayout* layout = NewLayout(fi, lf, utf8, aa, ulFrom, ulTo, rtl);
+    if (plain) kept = PANGO_LAYOUT(g_object_ref(layout));
+    return layout;
+}
+
+// Layouts of the plain texts drawn lately, each kept shaped so that a text drawn again
+// is neither itemized nor shaped again: reports and screens draw the same labels, headers
+// and values over and over. Two generations bound the memory: a text found in the older
+// one moves to the newer; when the newer is full, the older is released and the newer
+// takes its place. Layouts whose glyphs are moved to given advances are kept apart from
+// those drawn as shaped, and are handed back with their glyphs as shaped.
+// Released by StopTextEngine, before the fonts they use.
+class ShapedLayouts {
+public:
+    // The layout (a reference the caller releases) of the text in the font.
+    PangoLayout* Get(const FontInfo& fi, const std::string& utf8, bool aa, bool rtl, bool atAdvances)
+    {
+        key_.assign(reinterpret_cast<const char*>(&fi), sizeof(const FontInfo*));
+        key_ += char(ContextIndex(aa, rtl) * 2 + (atAdvances ? 1 : 0));
+        key_ += utf8;
+        PangoLayout* layout = nullptr;
+        if (auto it = newer_.find(key_); it != newer_.end()) {
+            layout = it->second;
+        } else if (auto old = older_.find(key_); old != older_.end()) {
+            layout = old->second;
+            older_.erase(old);
+            Keep(layout);
+        } else {
+            static const LOGFONT plain;
+            layout = NewLayout(fi, plain, utf8, aa, -1, -1, rtl);
+            Keep(layout);
+        }
+        return PANGO_LAYOUT(g_object_ref(layout));
+    }
+
+    void Clear()
+    {
+        for (auto* generation : {&newer_, &older_}) {
+            for (auto& kept : *generation) g_object_unref(kept.second);
+            generation->clear();
+        }
+    }
+
+private:
+    static constexpr size_t kGeneration = 256;
+
+    void Keep(PangoLayout* layout)
+    {
+        if (newer_.size() >= kGeneration) {
+            for (auto& kept : older_) g_object_unref(kept.second);
+            older_ = std::move(newer_);
+            newer_.clear();
+        }
+        newer_.emplace(key_, layout);
+    }
+
+    std::string key_;   // the font's address, the context and placement, the text
+    std::unordered_map<std::string, PangoLayout*> newer_, older_;
+};
+
+ShapedLayouts& Shaped()
+{
+    static ShapedLayouts shaped;
+    return shaped;
+}
+
+// A layout of the text for drawing (the caller releases it): a plain text's kept shaped
+// layout, or a new one.
+PangoLayout* DrawingLayout(const FontInfo& fi, const LOGFONT& lf, const std::string& utf8, bool aa, Integer ulFrom,
+                           Integer ulTo, bool rtl, bool atAdvances)
+{
+    if (IsPlain(lf, ulFrom, ulTo)) return Shaped().Get(fi, utf8, aa, rtl, atAdvances);
+    return NewLayout(fi, lf, utf8, aa, ulFrom, ulTo, rtl);
 }
 
 Integer MeasureUtf8(const FontInfo& fi, const std::string& s)
@@ -461,6 +547,7 @@ std::vector<Integer> CharEnds(const FontInfo& fi, const Chars& c, Integer charEx
 
 void StopTextEngine()
 {
+    Shaped().Clear();
     for (auto& [key, fi] : FontCache()) {
         for (PangoLayout* layout : fi.plain)
             if (layout) g_object_unref(layout);
@@ -502,14 +589,16 @@ struct PlacedLine {
     PangoLayoutLine* line = nullptr;
     double x = 0;
     InkBox ink;
+    // The glyph widths changed to place the glyphs at advances, with the widths shaping
+    // gave them: put back when the line is done, so that the layout can be drawn again.
+    std::vector<std::pair<PangoGlyphGeometry*, PangoGlyphUnit>> shapedWidths;
     PlacedLine() = default;
     PlacedLine(const PlacedLine&) = delete;
     PlacedLine& operator=(const PlacedLine&) = delete;
     ~PlacedLine()
     {
         if (!layout) return;
-        // Widths set at advances are not the font's: the next use lays the text out afresh.
-        pango_layout_context_changed(layout);
+        for (auto& [geometry, width] : shapedWidths) geometry->width = width;
         g_object_unref(layout);
     }
 };
@@ -517,8 +606,8 @@ struct PlacedLine {
 // The run's text shaped once, its glyphs in their natural places.
 void PlaceNaturally(PlacedLine& p, const FontInfo& fi, const LOGFONT& lf, const TextRun& run, bool aa)
 {
-    p.layout = MakeLayout(fi, lf, run.utf8, aa, run.underlineFrom, run.underlineTo, run.rtl);
-    p.line = pango_layout_get_line(p.layout, 0);
+    p.layout = DrawingLayout(fi, lf, run.utf8, aa, run.underlineFrom, run.underlineTo, run.rtl, false);
+    p.line = pango_layout_get_line_readonly(p.layout, 0);
     PangoRectangle ink;
     pango_layout_get_extents(p.layout, &ink, nullptr);
     p.ink.Add(ink, 0, -double(pango_layout_get_baseline(p.layout)) / PANGO_SCALE);
@@ -534,7 +623,7 @@ void PlaceAtAdvances(PlacedLine& p, const FontInfo& fi, const LOGFONT& lf, const
 {
     LOGFONT face = lf;
     face.lfUnderline = face.lfStrikeOut = 0;   // drawn across the gaps by the caller
-    p.layout = MakeLayout(fi, face, run.utf8, aa, -1, -1, run.rtl);
+    p.layout = DrawingLayout(fi, face, run.utf8, aa, -1, -1, run.rtl, true);
     p.line = pango_layout_get_line(p.layout, 0);
     if (!p.line) return;
     // The character each byte of the text belongs to.
@@ -574,6 +663,7 @@ void PlaceAtAdvances(PlacedLine& p, const FontInfo& fi, const LOGFONT& lf, const
     for (size_t j = 0; j < placed.size(); ++j) {
         Integer next = j + 1 < placed.size() ? placed[j + 1].pen : units(end);
         PangoGlyphGeometry& g = placed[j].glyph->geometry;
+        p.shapedWidths.emplace_back(&g, g.width);
         g.width = next - placed[j].pen;
         PangoRectangle ink;
         pango_font_get_glyph_extents(placed[j].font, placed[j].glyph->glyph, &ink, nullptr);

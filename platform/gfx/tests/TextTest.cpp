@@ -543,6 +543,51 @@ TEST(GfxText, RunGlyphsSitAtTheirAdvances)
     }
 }
 
+// Texts drawn once are kept shaped for the next time: the same text drawn again, in any
+// order with others, draws as it did the first time, and every way of drawing it (size,
+// weight, smoothing, advances, underline) keeps its own picture.
+TEST(GfxText, ATextDrawnAgainDrawsAsItDidInEveryVariant)
+{
+    const WideChar* text = u"Total 12.50 合计!";
+    const UINT n = 15;
+    const Integer spread[n] = {11, 10, 9, 10, 6, 6, 12, 12, 10, 12, 12, 6, 18, 18, 6};
+    struct Variant { Integer height; Integer weight; BYTE quality; BYTE underline; bool advances; };
+    const Variant variants[] = {
+        {-16, FW_NORMAL, 0, 0, false},
+        {-16, FW_BOLD, 0, 0, false},
+        {-20, FW_NORMAL, 0, 0, false},
+        {-16, FW_NORMAL, NONANTIALIASED_QUALITY, 0, false},
+        {-16, FW_NORMAL, 0, 0, true},
+        {-16, FW_BOLD, 0, 0, true},
+        {-16, FW_NORMAL, NONANTIALIASED_QUALITY, 0, true},
+        {-16, FW_NORMAL, 0, 1, false},
+        {-16, FW_NORMAL, 0, 1, true},
+    };
+    constexpr size_t kVariants = sizeof variants / sizeof variants[0];
+    auto draw = [&](const Variant& v) {
+        TextSurface s(260, 40);
+        HFONT font = CreateFont(v.height, 0, 0, 0, v.weight, 0, v.underline, 0, ANSI_CHARSET, 0, 0, v.quality, 0,
+                                "Arial");
+        HGDIOBJ old = SelectObject(s.dc, font);
+        ExtTextOutW(s.dc, 5, 5, 0, nullptr, text, n, v.advances ? spread : nullptr);
+        std::vector<uint32_t> px = Snapshot(s.dc).px;
+        SelectObject(s.dc, old);
+        DeleteObject(font);
+        return px;
+    };
+    std::vector<std::vector<uint32_t>> first;
+    for (const Variant& v : variants) first.push_back(draw(v));
+    for (size_t i = 0; i < kVariants; ++i)
+        for (size_t j = i + 1; j < kVariants; ++j) EXPECT_NE(first[i], first[j]) << i << " and " << j;
+    for (size_t i = kVariants; i-- > 0;) EXPECT_EQ(draw(variants[i]), first[i]) << i;
+    // Drawn again at other advances, then at the first ones.
+    const Integer wider[n] = {14, 12, 12, 12, 8, 8, 14, 14, 12, 14, 14, 8, 20, 20, 8};
+    TextSurface s(260, 40);
+    ExtTextOutW(s.dc, 5, 5, 0, nullptr, text, n, wider);
+    EXPECT_NE(Snapshot(s.dc).px, first[4]);
+    EXPECT_EQ(draw(variants[4]), first[4]);
+}
+
 // GetTextFace names the face that draws, as the substitution of faces chose it.
 TEST(GfxText, TextFaceIsTheFaceDrawing)
 {
