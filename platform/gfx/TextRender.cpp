@@ -228,9 +228,9 @@ struct FontInfo {
     bool aa = true;
     // Underline and strike-out lines: offset above the baseline and thickness, pixels.
     double underlinePos = 0, underlineThick = 1, strikePos = 0, strikeThick = 1;
-    // Advance widths of the characters met so far (UTF-8 → pango units): a line of text
-    // measures the sum of its characters' widths.
-    mutable std::unordered_map<std::string, Integer> advances;
+    // Advance widths of the characters met so far (pango units), by CharKey: a line of
+    // text measures the sum of its characters' widths.
+    mutable std::unordered_map<uint64_t, Integer> advances;
     // A layout kept per rendering context (smooth, sharp, right-to-left) for plain text:
     // only its text changes from one use to the next.
     mutable PangoLayout* plain[3] = {nullptr, nullptr, nullptr};
@@ -260,18 +260,32 @@ void ReadMetrics(PangoFontDescription* desc, Integer& ascent, Integer& descent, 
 Integer MeasureUtf8(const FontInfo& fi, const std::string& s);
 
 // Keyed by the LOGFONT's bytes; found without copying them (every measurement asks).
-std::map<std::string, FontInfo, std::less<>>& FontCache()
+struct FontTable {
+    std::map<std::string, FontInfo, std::less<>> fonts;
+    // The font found last and its LOGFONT: measuring and drawing a text ask for the same
+    // font several times in a row.
+    const FontInfo* last = nullptr;
+    LOGFONT lastFont{};
+};
+
+FontTable& FontCache()
 {
-    static std::map<std::string, FontInfo, std::less<>> cache;
-    return cache;
+    static FontTable table;
+    return table;
 }
 
 const FontInfo& Realize(const LOGFONT& lf)
 {
-    auto& cache = FontCache();
+    FontTable& table = FontCache();
+    if (table.last && std::memcmp(&table.lastFont, &lf, sizeof lf) == 0) return *table.last;
+    auto& cache = table.fonts;
     const std::string_view bytes(reinterpret_cast<const char*>(&lf), sizeof lf);
     auto it = cache.find(bytes);
-    if (it != cache.end()) return it->second;
+    if (it != cache.end()) {
+        table.last = &it->second;
+        std::memcpy(&table.lastFont, &lf, sizeof lf);
+        return it->second;
+    }
     const std::string key(bytes);
 
     FontInfo fi;
@@ -474,10 +488,15 @@ struct Chars {
     }
     void Add(Integer start, Integer len, const std::string& u)
     {
+        Mark(start, len, Integer(utf8.size()));
+        utf8 += u;
+    }
+    // A character whose UTF-8 text is already in utf8, from byte `at`.
+    void Mark(Integer start, Integer len, Integer at)
+    {
         srcStart.push_back(start);
         srcLen.push_back(len);
-        utf8Start.push_back(Integer(utf8.size()));
-        utf8 += u;
+        utf8Start.push_back(at);
     }
 };
 
@@ -490,7 +509,8 @@ Chars SplitChars(const char* text, size_t n, TextCoding coding)
     for (size_t i = 0; i < n;) {
         if (coding == TextCoding::Utf8) {
             size_t len = Min(Utf8Len(Byte(text[i])), n - i);
-            c.Add(Integer(i), Integer(len), std::string(text + i, len));
+            c.Mark(Integer(i), Integer(len), Integer(c.utf8.size()));
+            c.utf8.append(text + i, len);
             i += len;
             continue;
         }
@@ -503,28 +523,46 @@ Chars SplitChars(const char* text, size_t n, TextCoding coding)
 
 Chars SplitWide(const WideChar* text, size_t n)
 {
+    // The text converted at once: a surrogate pair becomes the one four-byte sequence,
+    // every other unit one character (a lone surrogate its replacement).
     Chars c(n);
-    for (size_t i = 0; i < n;) {
-        bool pair = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
-        size_t len = pair ? 2 : 1;
-        c.Add(Integer(i), Integer(len), WideToUtf8(WideString(text + i, len)));
+    c.utf8 = WideToUtf8(WideString(text, n));
+    for (size_t i = 0, at = 0; i < n && at < c.utf8.size();) {
+        const size_t bytes = Min(Utf8Len(Byte(c.utf8[at])), c.utf8.size() - at);
+        const size_t len = bytes == 4 ? 2 : 1;
+        c.Mark(Integer(i), Integer(len), Integer(at));
         i += len;
+        at += bytes;
     }
     return c;
 }
 
-// The advance width of one character, pango units (whole pixels: glyph positions are
-// rounded).
-Integer Advance(const FontInfo& fi, const std::string& ch)
+// A character's UTF-8 bytes and their count in one number; 0 for a character of more
+// than seven bytes.
+uint64_t CharKey(const char* ch, size_t n)
 {
-    auto it = fi.advances.find(ch);
-    if (it != fi.advances.end()) return it->second;
+    if (n > 7) return 0;
+    uint64_t key = n;
+    for (size_t b = 0; b < n; ++b) key |= uint64_t(Byte(ch[b])) << (8 * (b + 1));
+    return key;
+}
+
+// The advance width of one character (UTF-8), pango units (whole pixels: glyph positions
+// are rounded).
+Integer Advance(const FontInfo& fi, const char* ch, size_t n)
+{
+    const uint64_t key = CharKey(ch, n);
+    if (key) {
+        auto it = fi.advances.find(key);
+        if (it != fi.advances.end()) return it->second;
+    }
     static const LOGFONT plain;
-    PangoLayout* layout = MakeLayout(fi, plain, ch, true);
+    PangoLayout* layout = MakeLayout(fi, plain, std::string(ch, n), true);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     g_object_unref(layout);
-    return fi.advances[ch] = logical.width;
+    if (key) fi.advances.emplace(key, logical.width);
+    return logical.width;
 }
 
 // The end of each character along the line, in device pixels: the sum of the widths so
@@ -537,7 +575,7 @@ std::vector<Integer> CharEnds(const FontInfo& fi, const Chars& c, Integer charEx
     for (size_t k = 0; k < c.utf8Start.size(); ++k) {
         size_t from = size_t(c.utf8Start[k]);
         size_t to = k + 1 < c.utf8Start.size() ? size_t(c.utf8Start[k + 1]) : c.utf8.size();
-        sum += Advance(fi, c.utf8.substr(from, to - from));
+        sum += Advance(fi, c.utf8.data() + from, to - from);
         ends.push_back(Integer(std::lround(PANGO_PIXELS(sum) * fi.scaleX)) + Integer(k + 1) * charExtra);
     }
     return ends;
@@ -548,12 +586,12 @@ std::vector<Integer> CharEnds(const FontInfo& fi, const Chars& c, Integer charEx
 void StopTextEngine()
 {
     Shaped().Clear();
-    for (auto& [key, fi] : FontCache()) {
+    for (auto& [key, fi] : FontCache().fonts) {
         for (PangoLayout* layout : fi.plain)
             if (layout) g_object_unref(layout);
         pango_font_description_free(fi.desc);
     }
-    FontCache().clear();
+    FontCache() = FontTable();
     EngineSlot().reset();
     // fontconfig and cairo's static data stay up: pango may still be using them from its
     // own thread, and tearing them down under that thread aborts the process.

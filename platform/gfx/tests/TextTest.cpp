@@ -653,6 +653,32 @@ TEST(GfxText, WideTextSharesTheNarrowPath)
     EXPECT_GT(h1, 16);
 }
 
+// A surrogate pair is one character of two units, both ending where it ends; a lone
+// surrogate is one character measured as its replacement "?".
+TEST(GfxText, WideTextMeasuresPairsAsOneCharacterAndLoneSurrogatesAsQuestionMarks)
+{
+    TextSurface s(10, 10, "Arial", -16);
+    auto extent = [&](std::u16string_view text) {
+        SIZE size{};
+        EXPECT_TRUE(GetTextExtentExPointW(s.dc, text.data(), Integer(text.size()), 0, nullptr, nullptr, &size));
+        return Integer(size.cx);
+    };
+    const std::u16string_view text = u"a\U00020000b\xD800" u"c\xDC00";
+    std::vector<Integer> ends(text.size());
+    SIZE size{};
+    Integer fit = 0;
+    ASSERT_TRUE(GetTextExtentExPointW(s.dc, text.data(), Integer(text.size()), extent(u"a") + 1, &fit, ends.data(),
+                                      &size));
+    const Integer a = extent(u"a"), pair = extent(u"\U00020000"), b = extent(u"b"), q = extent(u"?"),
+                  c = extent(u"c");
+    EXPECT_GT(pair, 0);
+    EXPECT_EQ(ends, (std::vector<Integer>{a, a + pair, a + pair, a + pair + b, a + pair + b + q,
+                                          a + pair + b + q + c, a + pair + b + q + c + q}));
+    EXPECT_EQ(size.cx, ends.back());
+    EXPECT_EQ(fit, 1);
+    EXPECT_EQ(extent(u"a\U00020000"), a + pair);
+}
+
 // Every face the system's forms and reports name draws with a fixed installed file;
 // any other name goes to the one fallback face, never to whatever a machine has.
 TEST(GfxText, EveryNamedFaceDrawsWithItsFixedFile)
