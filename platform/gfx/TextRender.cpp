@@ -341,6 +341,7 @@ const FontInfo& Realize(const LOGFONT& lf)
     return stored;
 }
 
+// Text drawn without underline or strike-out lines, the font's or a prefix's.
 bool IsPlain(const LOGFONT& lf, Integer ulFrom, Integer ulTo)
 {
     return !lf.lfUnderline && !lf.lfStrikeOut && !(ulFrom >= 0 && ulTo > ulFrom);
@@ -396,8 +397,8 @@ PangoLayout* MakeLayout(const FontInfo& fi, const LOGFONT& lf, const std::string
 // and values over and over. Two generations bound the memory: a text found in the older
 // one moves to the newer; when the newer is full, the older is released and the newer
 // takes its place. Layouts whose glyphs are moved to given advances are kept apart from
-// those drawn as shaped, and are handed back with their glyphs as shaped.
-// Released by StopTextEngine, before the fonts they use.
+// those drawn as shaped, and are handed back with their glyphs as shaped. StopTextEngine
+// releases them, before the fonts they use.
 class ShapedLayouts {
 public:
     // The layout (a reference the caller releases) of the text in the font.
