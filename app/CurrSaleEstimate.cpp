@@ -28,7 +28,7 @@ void TFormOfCurrSale::CreateEstimateReport()
 bool TFormOfCurrSale::RunEstimate(const TEstimate& estimate, const String& note)
 {
     try {
-        return PrintEstimate(rptReport1, ADOQuery1, ADOQuery2, estimate);
+        return PrintEstimate(rptReport1, ADOQuery1, ADOQuery2, estimate, estimateTemplate_);
     } catch (const EEstimateTemplate& e) {
         ShowError(e.Message() + note);
         return false;

@@ -5,6 +5,7 @@
 // lives in the line grid until it is checked out, held or cleared.
 #pragma once
 
+#include "app/UnitOfPrintDan.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Forms.h"
 
@@ -27,7 +28,6 @@ class TFormOfJieZhang;
 class TrptReport;
 class TrptDBDataset;
 struct TSaleLine;
-struct TEstimate;
 
 class TFormOfCurrSale : public TForm {
     TALO_CLASS(TFormOfCurrSale, TForm)
@@ -222,6 +222,8 @@ private:
     // saving replaces it only while it is still that version.
     String recalledNumber_;
     String recalledVersion_;
+    // The estimate template rptReport1 holds, read again only when its file changes.
+    TLoadedTemplate estimateTemplate_;
 };
 
 // Reading of the fiscal-ticket rules, shared by the checkout and the reprint.

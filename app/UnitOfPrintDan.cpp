@@ -15,6 +15,8 @@
 #include "report/rptOptions.h"
 #include "report/rptReport.h"
 
+#include <sys/stat.h>
+
 const char* const EstimateTemplateA4 = "App_Report\\SaleDan.ru3";
 const char* const EstimateTemplateSmall = "App_Report\\SaleDanSmall.ru3";
 
@@ -51,6 +53,17 @@ T* TemplateObject(TrptReport* report, const String& templateName, const char* na
     throw EEstimateTemplate(Format("La plantilla %s no tiene el objeto \"%s\"", {templateName, name}));
 }
 
+// The file's stamp as it is now; the default stamp when it cannot be read.
+TLoadedTemplate::TStamp StampOf(const String& file)
+{
+    struct stat st {};
+    if (::stat(plat::NativePath(file).c_str(), &st) != 0)
+        return {};
+    return {UInt64(st.st_dev),         UInt64(st.st_ino),          Int64(st.st_size),
+            Int64(st.st_mtim.tv_sec),  Int64(st.st_mtim.tv_nsec),  Int64(st.st_ctim.tv_sec),
+            Int64(st.st_ctim.tv_nsec)};
+}
+
 } // namespace
 
 String EstimateBarcodeText(const String& posCode, Int64 amountCents)
@@ -65,7 +78,8 @@ String EstimateBarcodeText(const String& posCode, Int64 amountCents)
     return text.find_first_not_of("0123456789") == String::npos ? text : String();
 }
 
-bool PrintEstimate(TrptReport* report, TADOQuery* lines, TADOQuery* head, const TEstimate& estimate)
+bool PrintEstimate(TrptReport* report, TADOQuery* lines, TADOQuery* head, const TEstimate& estimate,
+                   TLoadedTemplate& loaded)
 {
     TQueriesClosing closing(lines, head);
     OpenOn(lines, SqlEstimateLines(estimate.Number));
@@ -74,19 +88,32 @@ bool PrintEstimate(TrptReport* report, TADOQuery* lines, TADOQuery* head, const 
     const String file = ApplicationState.AppPath + estimate.Template;
     if (!FileExists(file))
         throw EEstimateTemplate("Falta la plantilla de presupuesto " + estimate.Template);
-    if (!report->LoadFromFile(file))
+    // The stamp is taken before the file is read: a change made while it is read shows as
+    // a change next time.
+    const TLoadedTemplate::TStamp stamp = StampOf(file);
+    const bool kept = !loaded.File.empty() && loaded.File == file && loaded.Stamp == stamp;
+    const bool barcodeVisible = loaded.BarcodeVisible;
+    // Until this estimate is printed the report is not known to hold the template as read.
+    loaded = {};
+    if (!kept && !report->LoadFromFile(file))
         throw EEstimateTemplate("La plantilla de presupuesto " + estimate.Template + " no se puede leer");
     auto* sum = TemplateObject<TrptMemoView>(report, estimate.Template, "SumCountMemo");
     auto* barcode = TemplateObject<TrptBkBarcodeObject>(report, estimate.Template, "BkBarcodeObject1");
+    const bool templateShowsBarcode = kept ? barcodeVisible : barcode->GetVisible();
 
+    // Every field the till fills is set each time, over whatever the last estimate left.
     sum->SetText(AnsiToWide(FormatFloat("0", estimate.Quantity)));
     const String code = EstimateBarcodeText(ApplicationState.PosCode, estimate.AmountCents);
-    if (code.empty())
-        barcode->SetVisible(false);
-    else
+    barcode->SetVisible(templateShowsBarcode && !code.empty());
+    if (!code.empty())
         barcode->GetBarcode()->SetBarCode(code);
     // The printer is the one of the print settings, so the estimate asks nothing.
     report->GetPrintOptions()->SetPrinter(estimate.Printer);
     report->GetPrintOptions()->SetShowDialog(false);
-    return report->PrepareReport(true) && report->Print();
+    const bool printed = report->PrepareReport(true) && report->Print();
+    // The runtime saves the report before a run and reads it back after it: what the run
+    // changed is gone, and the report is the template as read with the fields above.
+    if (printed && report->GetEngineOptions()->GetDestroyForms() && !report->GetReportOptions()->HasPassword())
+        loaded = {file, stamp, templateShowsBarcode};
+    return printed;
 }

@@ -34,10 +34,30 @@ struct TEstimate {
     String Printer;         // the receipt printer's name
 };
 
+// The template a report holds between estimates: the file it was read from, that file's
+// stamp when it was read, and whether the template shows its barcode. The owner of the
+// report keeps it; an estimate reads the file again only when it is another file, or the
+// file changed (another stamp), or the last estimate did not leave the report as read.
+struct TLoadedTemplate {
+    // Device, inode, size, modification and change times (seconds, nanoseconds): an edit
+    // in place, a copy over the file or a new file under its name changes one of them.
+    struct TStamp {
+        UInt64 Device = 0, Inode = 0;
+        Int64 Size = -1, Modified = 0, ModifiedNs = 0, Changed = 0, ChangedNs = 0;
+        bool operator==(const TStamp&) const = default;
+    };
+    String File;   // empty: nothing kept
+    TStamp Stamp;
+    bool BarcodeVisible = true;
+};
+
 // Opens lines and head on the document (the queries the report datasets are bound to),
-// loads the template into report, fills the quantity total and the barcode (hidden when
+// loads the template into report (unless loaded holds that file unchanged), fills the quantity total and the barcode (hidden when
 // its text is empty), prints on the printer without preview or dialog and closes both
 // queries, whatever happens. A failing statement raises the database error; an unusable
 // template raises EEstimateTemplate. Answers whether the estimate was printed (the report
-// runtime reports its own preparing and printing failures).
-bool PrintEstimate(TrptReport* report, TADOQuery* lines, TADOQuery* head, const TEstimate& estimate);
+// runtime reports its own preparing and printing failures). The report keeps the template
+// for the next estimate only after a printed one, when the report runtime restored it
+// after the run (its DestroyForms option) and no password guards it; loaded says so.
+bool PrintEstimate(TrptReport* report, TADOQuery* lines, TADOQuery* head, const TEstimate& estimate,
+                   TLoadedTemplate& loaded);

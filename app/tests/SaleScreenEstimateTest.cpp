@@ -350,6 +350,7 @@ TEST_F(SaleScreenEstimate, TheBarcodeCarriesOnlyAmountsItCanHold)
         {"999.95", "2000001999950"},
         {"1000.00", ""},
         {"-5.00", ""},   // a sale of negative special items
+        {"12.34", "2000001012345"},   // shown again after estimates that hid it
     };
     Integer n = 10;
     for (const Case& c : cases) {
@@ -397,6 +398,82 @@ TEST_F(SaleScreenEstimate, F6EndsOnEscACancelledChoiceOrAVanishedDocument)
         EXPECT_TRUE(screen->UiEdit1->Focused());
     }
     EXPECT_TRUE(plat::RecordedPrintJobs().empty());
+}
+
+// The template is read once and kept while its file stays as it was; whatever way the file
+// is changed between two sales, the next estimate prints the changed template.
+TEST_F(SaleScreenEstimate, AnEstimatePrintsTheTemplateAsItsFileIsNow)
+{
+    const std::string a4 = ReadSource("App_Report/SaleDan.ru3");
+    const std::string path = dir.Native("App_Report/SaleDan.ru3");
+    auto titled = [&a4](const char* title) {
+        std::string bytes = a4;
+        const std::string from = "Text=\"PRESUPUESTO\"";
+        const size_t at = bytes.find(from);
+        EXPECT_NE(at, std::string::npos);
+        bytes.replace(at, from.size(), std::string("Text=\"") + title + "\"");
+        return bytes;
+    };
+    Integer sale = 0;
+    // The estimate's drawing calls, the document number taken out.
+    auto checkout = [&] {
+        plat::ClearRecordedPrintJobs();
+        Sell1234();
+        const String number = kBarcodePrefix + Format("%.4d", {++sale});
+        Checkout(nullptr, "20");
+        const auto jobs = plat::RecordedPrintJobs();
+        EXPECT_EQ(jobs.size(), 1u);
+        std::string calls = jobs.empty() ? std::string() : Calls(jobs[0]);
+        const size_t at = calls.find(number);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos)
+            calls.erase(at, number.size());
+        return calls;
+    };
+    // (The first job of a printer starts from other drawing settings than those after it.)
+    EXPECT_NE(checkout().find("'PRESUPUESTO'"), std::string::npos);
+    // Written again as it was: read again, and kept for the sale after it, which draws
+    // every call as the file read afresh did.
+    dir.WriteFile("App_Report/SaleDan.ru3", a4);
+    const std::string read = checkout();
+    EXPECT_EQ(checkout(), read);
+
+    struct Case {
+        const char* what;
+        const char* title;
+        std::function<void(const std::string& bytes)> change;
+    } cases[] = {
+        {"written over, another size", "PRESUPUESTO NUEVO",
+         [&](const std::string& bytes) { dir.WriteFile("App_Report/SaleDan.ru3", bytes); }},
+        // Same size, the modification time put back: the change time still tells.
+        {"written over, the same size and time", "PRESUPUESTO NUEVA",
+         [&](const std::string& bytes) {
+             const auto modified = std::filesystem::last_write_time(path);
+             dir.WriteFile("App_Report/SaleDan.ru3", bytes);
+             std::filesystem::last_write_time(path, modified);
+         }},
+        {"a new file renamed over it", "PRESUPUESTO 2",
+         [&](const std::string& bytes) {
+             dir.WriteFile("App_Report/new.ru3", bytes);
+             std::filesystem::rename(dir.Native("App_Report/new.ru3"), path);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(titled(c.title));
+        const std::string calls = checkout();
+        EXPECT_NE(calls.find("'" + std::string(c.title) + "'"), std::string::npos) << calls;
+        EXPECT_EQ(calls.find("'PRESUPUESTO'"), std::string::npos);
+        EXPECT_EQ(checkout(), calls);
+    }
+
+    // Gone after it was kept: said as for a template never read.
+    std::filesystem::remove(path);
+    boxes.clear();
+    Sell1234();
+    Checkout(nullptr, "20", [this] { Box(1); });
+    EXPECT_EQ(boxes, (std::vector<String>{"Falta la plantilla de presupuesto App_Report\\SaleDan.ru3"
+                                          "\rLa venta está guardada (F6 reimprime)"}));
 }
 
 TEST_F(SaleScreenEstimate, AnUnusableTemplateIsReportedAndTheSaleStaysSaved)
