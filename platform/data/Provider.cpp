@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <iterator>
+#include <strings.h>
 
 namespace plat {
 
@@ -138,49 +140,84 @@ struct Token {
     String text;
 };
 
-// Splits SQL into words, quoted pieces ('..', "..", [..]), white space and comments
-// (as Space) and single punctuation characters.
+// The token of SQL that starts at p: a word, a quoted piece ('..', "..", [..]), white space
+// or a comment (as Space), or a single punctuation character. Answers its type and sets
+// end past it.
+Tok NextToken(const String& sql, size_t p, size_t& end)
+{
+    const size_t n = sql.size();
+    const char c = sql[p];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+        while (p < n && std::isspace(static_cast<unsigned char>(sql[p]))) ++p;
+        end = p;
+        return Tok::Space;
+    }
+    if (c == '-' && p + 1 < n && sql[p + 1] == '-') {
+        while (p < n && sql[p] != '\n') ++p;
+        end = p;
+        return Tok::Space;
+    }
+    if (c == '/' && p + 1 < n && sql[p + 1] == '*') {
+        const size_t close = sql.find("*/", p + 2);
+        end = close == String::npos ? n : close + 2;
+        return Tok::Space;
+    }
+    if (c == '\'' || c == '"' || c == '[') {
+        const char close = c == '[' ? ']' : c;
+        ++p;
+        while (p < n) {
+            if (sql[p] == close) {
+                if (p + 1 < n && sql[p + 1] == close) { p += 2; continue; }
+                ++p;
+                break;
+            }
+            // A double-byte character takes its second byte along (never a quote: a
+            // stray lead byte before one stands alone, as the conversions read it).
+            p += Cp936CharLength(sql, p);
+        }
+        end = p;
+        return Tok::Quoted;
+    }
+    if (IsWordChar(c)) {
+        while (p < n && IsWordChar(sql[p])) p += Cp936CharLength(sql, p);
+        end = p;
+        return Tok::Word;
+    }
+    end = p + 1;
+    return Tok::Punct;
+}
+
+// The text split into its tokens.
 std::vector<Token> Tokenize(const String& sql)
 {
     std::vector<Token> out;
-    size_t p = 0;
-    const size_t n = sql.size();
-    while (p < n) {
-        const char c = sql[p];
-        const size_t start = p;
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            while (p < n && std::isspace(static_cast<unsigned char>(sql[p]))) ++p;
-            out.push_back({Tok::Space, sql.substr(start, p - start)});
-        } else if (c == '-' && p + 1 < n && sql[p + 1] == '-') {
-            while (p < n && sql[p] != '\n') ++p;
-            out.push_back({Tok::Space, sql.substr(start, p - start)});
-        } else if (c == '/' && p + 1 < n && sql[p + 1] == '*') {
-            const size_t close = sql.find("*/", p + 2);
-            p = close == String::npos ? n : close + 2;
-            out.push_back({Tok::Space, sql.substr(start, p - start)});
-        } else if (c == '\'' || c == '"' || c == '[') {
-            const char close = c == '[' ? ']' : c;
-            ++p;
-            while (p < n) {
-                if (sql[p] == close) {
-                    if (p + 1 < n && sql[p + 1] == close) { p += 2; continue; }
-                    ++p;
-                    break;
-                }
-                // A double-byte character takes its second byte along (never a quote: a
-                // stray lead byte before one stands alone, as the conversions read it).
-                p += Cp936CharLength(sql, p);
-            }
-            out.push_back({Tok::Quoted, sql.substr(start, p - start)});
-        } else if (IsWordChar(c)) {
-            while (p < n && IsWordChar(sql[p])) p += Cp936CharLength(sql, p);
-            out.push_back({Tok::Word, sql.substr(start, p - start)});
-        } else {
-            out.push_back({Tok::Punct, String(1, c)});
-            ++p;
-        }
+    for (size_t p = 0, end = 0; p < sql.size(); p = end) {
+        const Tok type = NextToken(sql, p, end);
+        out.push_back({type, sql.substr(p, end - p)});
     }
     return out;
+}
+
+// Whether the piece of text is the word w, in any case.
+bool SameWord(const String& sql, size_t p, size_t end, const char* w)
+{
+    const size_t n = std::strlen(w);
+    return end - p == n && strncasecmp(sql.data() + p, w, n) == 0;
+}
+
+// Whether the rewrite can change the text at all: only the words MASTER (also as [master]),
+// WITH and TOP start one. Most statements have none of them and are handed on as they are.
+bool MayNeedRewrite(const String& sql)
+{
+    for (size_t p = 0, end = 0; p < sql.size(); p = end) {
+        const Tok type = NextToken(sql, p, end);
+        if (type == Tok::Word &&
+            (SameWord(sql, p, end, "master") || SameWord(sql, p, end, "with") || SameWord(sql, p, end, "top")))
+            return true;
+        if (type == Tok::Quoted && sql[p] == '[' && end - p > 2 && SameWord(sql, p + 1, end - 1, "master"))
+            return true;
+    }
+    return false;
 }
 
 bool IsWord(const Token& t, const char* w)
@@ -206,6 +243,10 @@ size_t NextSolid(const std::vector<Token>& toks, size_t i)
 
 String RewriteTransactSql(const String& sql, bool* usesCatalogue)
 {
+    if (!MayNeedRewrite(sql)) {
+        if (usesCatalogue) *usesCatalogue = false;
+        return sql;
+    }
     std::vector<Token> toks = Tokenize(sql);
     bool catalogue = false;
 
@@ -323,28 +364,30 @@ String ParseSqlParameters(const String& sql, std::vector<String>* names)
 
 String ReplaceSqlParameters(const String& sql, const std::function<String(const String& name)>& marker)
 {
-    // Markers are ':' followed by a word, not preceded by ':'.
+    // Markers are ':' followed by a word or a double-quoted name, not preceded by ':'. The
+    // text between markers is copied in one piece.
     String r;
-    std::vector<Token> toks = Tokenize(sql);
-    for (size_t i = 0; i < toks.size(); ++i) {
-        const Token& t = toks[i];
-        if (t.type == Tok::Punct && t.text == ":") {
-            if (i + 1 < toks.size() && toks[i + 1].text == ":") {
-                r += "::";
-                ++i;
-                continue;
-            }
-            if (i + 1 < toks.size() && (toks[i + 1].type == Tok::Word ||
-                                        (toks[i + 1].type == Tok::Quoted && toks[i + 1].text[0] == '"'))) {
-                String name = toks[i + 1].text;
-                if (name[0] == '"') name = name.substr(1, name.size() - 2);
-                r += marker(name);
-                ++i;
-                continue;
-            }
+    size_t copied = 0;
+    const size_t n = sql.size();
+    for (size_t p = 0, end = 0; p < n; p = end) {
+        if (NextToken(sql, p, end) != Tok::Punct || sql[p] != ':' || end >= n)
+            continue;
+        size_t nameEnd = 0;
+        const Tok next = NextToken(sql, end, nameEnd);
+        if (next == Tok::Punct && sql[end] == ':') {
+            end = nameEnd;   // "::" stays as it is
+            continue;
         }
-        r += t.text;
+        if (next != Tok::Word && !(next == Tok::Quoted && sql[end] == '"'))
+            continue;
+        r.append(sql, copied, p - copied);
+        r += next == Tok::Word ? marker(sql.substr(end, nameEnd - end))
+                               : marker(sql.substr(end + 1, nameEnd - end - 2));
+        copied = end = nameEnd;
     }
+    if (copied == 0)
+        return sql;
+    r.append(sql, copied, n - copied);
     return r;
 }
 

@@ -43,6 +43,11 @@ TEST(DataSqlRewrite, TopBecomesLimitAtTheEndOfItsSelect)
         {"select name from master..sysdatabases", "select name from temp.sysdatabases"},
         {"SELECT * FROM master.dbo.sysdatabases WHERE name='x'",
          "SELECT * FROM temp.sysdatabases WHERE name='x'"},
+        {"select name from [Master]..[sysdatabases]", "select name from temp.sysdatabases"},
+        // Statements without any of the words rewritten come back as they are.
+        {"INSERT INTO t VALUES ('Laptop with case', 'top', 'master')",
+         "INSERT INTO t VALUES ('Laptop with case', 'top', 'master')"},
+        {"SELECT stop, topmost FROM withdrawals", "SELECT stop, topmost FROM withdrawals"},
     };
     for (const Case& c : cases) EXPECT_EQ(plat::RewriteTransactSql(c.in), c.out) << c.in;
     bool cat = false;
@@ -83,6 +88,20 @@ TEST(DataSqlParameters, MarkersBecomeQuestionMarks)
         "SELECT * FROM t WHERE a=:A and b = ':not' and c=:c_2 and d::int = 1 -- :x\n and [e:f]=:A", &names);
     EXPECT_EQ(sql, "SELECT * FROM t WHERE a=? and b = ':not' and c=? and d::int = 1 -- :x\n and [e:f]=?");
     EXPECT_EQ(names, (std::vector<String>{"A", "c_2", "A"}));
+    // At the very start and end, after "::", a ':' alone at the end, no marker at all.
+    struct Case { const char* in; const char* out; std::vector<String> names; };
+    const Case cases[] = {
+        {":a", "?", {"a"}},
+        {":::a=:b", "::?=?", {"a", "b"}},
+        {"a = :", "a = :", {}},
+        {"a = : b", "a = : b", {}},
+        {"SELECT '10:30' /* :c */", "SELECT '10:30' /* :c */", {}},
+    };
+    for (const Case& c : cases) {
+        names.clear();
+        EXPECT_EQ(plat::ParseSqlParameters(c.in, &names), c.out) << c.in;
+        EXPECT_EQ(names, c.names) << c.in;
+    }
     // The same markers, each replaced by a text of the caller's.
     EXPECT_EQ(plat::ReplaceSqlParameters("SELECT ':a' FROM t WHERE a=:A and b=:\"b c\" and c::int=1",
                                          [](const String& name) { return "<" + name + ">"; }),
