@@ -174,7 +174,10 @@ struct XWin {
     bool exposed = false;
     XImage* shm = nullptr;
     XShmSegmentInfo seg{};
-    bool shmBusy = false;           // the server may still be reading a put from shm
+    // Puts from the shared-memory image the server has not reported done, and the part of
+    // the image they read: pixels outside it can be written at once.
+    Integer shmPending = 0;
+    TRect shmPendingArea;
 };
 
 struct HotKeyGrab {
@@ -239,10 +242,11 @@ struct X11Backend::Impl {
     struct ShmImage {
         XImage* image = nullptr;
         XShmSegmentInfo seg{};
-        bool busy = false;
+        Integer pending = 0;   // puts from it not reported done
         Int64 Pixels() const { return Int64(image->width) * image->height; }
     };
     static constexpr size_t kSpareShmImages = 2;
+    Integer shmWaits = 0;   // times a put waited for the server to be done with the image
     std::vector<ShmImage> spareShm;
 
     Impl(const char* display, X11Options options);
@@ -1026,10 +1030,11 @@ void X11Backend::Impl::FreeShm(ShmImage& shm)
 void X11Backend::Impl::KeepShm(XWin& x)
 {
     if (!x.shm) return;
-    spareShm.push_back({x.shm, x.seg, x.shmBusy});
+    spareShm.push_back({x.shm, x.seg, x.shmPending});
     x.shm = nullptr;
     x.seg = XShmSegmentInfo{};
-    x.shmBusy = false;
+    x.shmPending = 0;
+    x.shmPendingArea = TRect{};
     if (spareShm.size() <= kSpareShmImages) return;
     auto smallest = std::min_element(spareShm.begin(), spareShm.end(), [](const ShmImage& a, const ShmImage& b) {
         return a.Pixels() < b.Pixels();
@@ -1051,7 +1056,9 @@ bool X11Backend::Impl::AttachShm(XWin& x, Integer width, Integer height)
     if (fits != spareShm.end()) {
         x.shm = fits->image;
         x.seg = fits->seg;
-        x.shmBusy = fits->busy;
+        // What the image's last owner still has in flight may be anywhere in it.
+        x.shmPending = fits->pending;
+        x.shmPendingArea = fits->pending ? Bounds(0, 0, fits->image->width, fits->image->height) : TRect{};
         // The image names its segment by the address of the record it was made with.
         x.shm->obdata = reinterpret_cast<char*>(&x.seg);
         spareShm.erase(fits);
@@ -1099,14 +1106,17 @@ void X11Backend::Impl::Show(XWin& x, Window* w, const TRect& r)
             shmUsable = ok;
         }
         if (ok) {
-            // The server reads the image after the call: it must be done with the last put
-            // from it before the pixels change.
-            if (x.shmBusy) AwaitShmPuts();
+            // The server reads the image after the call: pixels a put in flight reads must
+            // not change before it is done. Other parts of the image are written at once.
+            TRect common;
+            if (x.shmPending > 0 && IntersectRect(common, x.shmPendingArea, r)) AwaitShmPuts();
             for (Integer y = r.Top; y < r.Bottom; ++y)
                 std::memcpy(x.shm->data + size_t(y) * size_t(x.shm->bytes_per_line) + size_t(r.Left) * 4,
                             w->pixels.data() + size_t(y) * size_t(w->stride) + size_t(r.Left), size_t(width) * 4);
             XShmPutImage(dpy, x.id, gc, x.shm, r.Left, r.Top, r.Left, r.Top, unsigned(width), unsigned(height), True);
-            x.shmBusy = true;
+            if (x.shmPending > 0) UnionRect(x.shmPendingArea, x.shmPendingArea, r);
+            else x.shmPendingArea = r;
+            ++x.shmPending;
             return;
         }
     }
@@ -1123,16 +1133,23 @@ void X11Backend::Impl::Show(XWin& x, Window* w, const TRect& r)
 void X11Backend::Impl::AwaitShmPuts()
 {
     XSync(dpy, False);
-    for (auto& [h, x] : wins) x.shmBusy = false;
-    for (ShmImage& shm : spareShm) shm.busy = false;
+    ++shmWaits;
+    // Every put is done now; the reports of them that came in are no news any more.
+    XEvent done;
+    while (XCheckTypedEvent(dpy, shmCompletion, &done)) {}
+    for (auto& [h, x] : wins) {
+        x.shmPending = 0;
+        x.shmPendingArea = TRect{};
+    }
+    for (ShmImage& shm : spareShm) shm.pending = 0;
 }
 
 void X11Backend::Impl::ShmPutDone(ShmSeg seg)
 {
     for (auto& [h, x] : wins)
-        if (x.shm && x.seg.shmseg == seg) x.shmBusy = false;
+        if (x.shm && x.seg.shmseg == seg && x.shmPending > 0 && --x.shmPending == 0) x.shmPendingArea = TRect{};
     for (ShmImage& shm : spareShm)
-        if (shm.seg.shmseg == seg) shm.busy = false;
+        if (shm.seg.shmseg == seg && shm.pending > 0) --shm.pending;
 }
 
 void X11Backend::Impl::Flush()
@@ -1666,6 +1683,7 @@ String InputMethodOfModifiers(const String& modifiers)
 }
 
 bool X11Backend::UsesSharedMemory() const { return impl_->shmWanted && (!impl_->shmChecked || impl_->shmUsable); }
+Integer X11Backend::SharedMemoryWaits() const { return impl_->shmWaits; }
 
 unsigned long X11Backend::XWindowOf(HWND wnd) const
 {

@@ -58,6 +58,9 @@ public:
     // For tests and diagnostics: whether images travel through shared memory, the X window
     // showing a top-level window (0: none), and the connection (a Display*).
     bool UsesSharedMemory() const;
+    // How many times a window's pixels waited for the server to finish reading the
+    // shared-memory image before they could be written into it.
+    Integer SharedMemoryWaits() const;
     unsigned long XWindowOf(HWND wnd) const;
     void* XDisplay() const;
 

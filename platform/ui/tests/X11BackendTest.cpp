@@ -881,6 +881,38 @@ TEST_F(X11BackendTest, WindowsShownOneAfterAnotherShowTheirOwnPicture)
     DestroyWindow(third);
 }
 
+// Parts of a window painted one after another go out through its shared-memory image
+// without waiting for the server to finish the puts before them, as long as no put in
+// flight reads the pixels written; the window shows every part.
+TEST_F(X11BackendTest, SeparatePartsPaintedInARowDoNotWaitForEachOther)
+{
+    UseX11();
+    HWND form = CreateForm("Parts", Bounds(60, 40, 420, 200));
+    ShowWindow(form, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    Settle();
+    ASSERT_TRUE(x11_->UsesSharedMemory());
+    const Integer waits = x11_->SharedMemoryWaits();
+    for (int i = 0; i < 12; ++i) {
+        Log().clicks.push_back({20 + 30 * i, 100});
+        RECT part = Rect(10 + 30 * i, 90, 30 + 30 * i, 110);
+        InvalidateRect(form, &part, TRUE);
+        DispatchAll();
+    }
+    EXPECT_EQ(x11_->SharedMemoryWaits(), waits);
+    Settle();
+    EXPECT_TRUE(SamePicture(Screenshot(form), SurfaceOf(form), "x11-parts"));
+    // The same parts again, each overlapping the one before: every part still shows.
+    for (int i = 0; i < 12; ++i) {
+        Log().clicks.push_back({25 + 30 * i, 100});
+        RECT part = Rect(5 + 30 * i, 85, 45 + 30 * i, 115);
+        InvalidateRect(form, &part, TRUE);
+        DispatchAll();
+    }
+    Settle();
+    EXPECT_TRUE(SamePicture(Screenshot(form), SurfaceOf(form), "x11-overlapping-parts"));
+}
+
 TEST_F(X11BackendTest, KeysCarryStateRepeatAndTypedText)
 {
     UseX11();
