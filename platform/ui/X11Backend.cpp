@@ -220,6 +220,9 @@ struct X11Backend::Impl {
     std::vector<XWindowId> stacking;
     HWND syncedActive = nullptr;
     HWND xFocus = nullptr;          // the window holding the X input focus
+    // The focus left one of the program's windows for another of them (its FocusIn was
+    // already queued): the next FocusIn comes from inside the program.
+    bool focusMovesWithin = false;
     unsigned long focusSerial = 0;  // the program's last focus request
     HWND grabbed = nullptr;         // capture shown as a pointer grab
     bool cursorSynced = false;
@@ -288,6 +291,8 @@ struct X11Backend::Impl {
     Cursor CursorFor(HCURSOR c);
 
     void Flush();
+    // Whether a FocusIn on one of the program's windows waits in the event queue.
+    bool FocusInQueued();
     void Show(XWin& x, Window* w, const TRect& r);
     bool AttachShm(XWin& x, Integer width, Integer height);
     // The window's image goes to the spares.
@@ -1323,16 +1328,41 @@ void X11Backend::Impl::HandleKey(XKeyEvent& ev, bool press)
     if (!typed.empty()) InjectWideText(typed);
 }
 
+bool X11Backend::Impl::FocusInQueued()
+{
+    // The server sends the FocusOut of the window left and the FocusIn of the window
+    // entered together: the queue already holds the FocusIn when the focus stays here.
+    // The scan takes nothing out of the queue.
+    struct Scan {
+        Impl* impl;
+        bool found;
+    } scan{this, false};
+    XEvent ignored;
+    XCheckIfEvent(
+        dpy, &ignored,
+        [](Display*, XEvent* e, XPointer arg) -> Bool {
+            auto* s = reinterpret_cast<Scan*>(arg);
+            if (e->type == FocusIn && e->xfocus.mode != NotifyGrab && e->xfocus.mode != NotifyUngrab &&
+                e->xfocus.detail != NotifyPointer && s->impl->FindX(e->xfocus.window))
+                s->found = true;
+            return False;
+        },
+        reinterpret_cast<XPointer>(&scan));
+    return scan.found;
+}
+
 void X11Backend::Impl::HandleFocusIn(XFocusChangeEvent& ev)
 {
     if (ev.mode == NotifyGrab || ev.mode == NotifyUngrab || ev.detail == NotifyPointer) return;
     XWin* x = FindX(ev.window);
     if (!x) return;
     if (x->ic && imOn) XSetICFocus(x->ic);
-    bool fromOutside = xFocus == nullptr;
+    const bool fromOutside = xFocus == nullptr && !focusMovesWithin;
+    focusMovesWithin = false;
     xFocus = x->hwnd;
-    // Keys that went up elsewhere, and lock keys switched elsewhere.
-    {
+    // Keys that went up elsewhere, and lock keys switched elsewhere (while the focus moves
+    // between the program's windows, every key reaches one of them).
+    if (fromOutside) {
         XWindowId rootRet, childRet;
         int rx, ry, wx, wy;
         unsigned mask = 0;
@@ -1441,7 +1471,10 @@ void X11Backend::Impl::Handle(XEvent& ev)
             break;
         if (XWin* x = FindX(ev.xfocus.window)) {
             if (x->ic) XUnsetICFocus(x->ic);
-            if (xFocus == x->hwnd) xFocus = nullptr;
+            if (xFocus == x->hwnd) {
+                xFocus = nullptr;
+                focusMovesWithin = FocusInQueued();
+            }
         }
         break;
     case KeyPress:

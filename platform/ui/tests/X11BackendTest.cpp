@@ -1372,6 +1372,66 @@ TEST_F(X11BackendTest, AltOHotKeyReachesTheProgramFromAnyWindow)
     XSync(user_, False);
 }
 
+// While the focus moves between the program's own windows the program does not ask the
+// clipboard's owner for its text; when the focus comes back from another program, it does.
+TEST_F(X11BackendTest, TheClipboardIsAskedForOnlyWhenTheFocusComesFromAnotherProgram)
+{
+    UseX11();
+    HWND first = CreateForm("First", Bounds(60, 40, 300, 200));
+    HWND second = CreateForm("Second", Bounds(420, 40, 300, 200));
+    for (HWND form : {first, second}) {
+        ShowWindow(form, SW_SHOW);
+        ASSERT_TRUE(PumpUntil([&] { return Viewable(form); }));
+    }
+    Settle();
+    Atom clipboard = XInternAtom(user_, "CLIPBOARD", False);
+    ::Window other = XCreateSimpleWindow(user_, DefaultRootWindow(user_), 700, 400, 40, 40, 0, 0, 0);
+    XMapWindow(user_, other);
+    XSetSelectionOwner(user_, clipboard, other, CurrentTime);
+    XSync(user_, False);
+    // The requests the other program got since last asked, each refused.
+    auto requests = [&] {
+        XSync(user_, False);
+        int n = 0;
+        XEvent ev;
+        while (XCheckTypedWindowEvent(user_, other, SelectionRequest, &ev)) {
+            ++n;
+            XSelectionEvent no{};
+            no.type = SelectionNotify;
+            no.requestor = ev.xselectionrequest.requestor;
+            no.selection = ev.xselectionrequest.selection;
+            no.target = ev.xselectionrequest.target;
+            no.time = ev.xselectionrequest.time;
+            no.property = None;
+            XSendEvent(user_, no.requestor, False, 0, reinterpret_cast<XEvent*>(&no));
+        }
+        XSync(user_, False);
+        return n;
+    };
+    requests();
+    for (int i = 0; i < 3; ++i) {
+        for (HWND form : {first, second}) {
+            SetActiveWindow(form);
+            Settle();
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(user_, &focus, &revert);
+            EXPECT_EQ(focus, XOf(form));
+        }
+    }
+    EXPECT_EQ(requests(), 0);
+    // Another program takes the focus and gives it back.
+    XSetInputFocus(user_, other, RevertToParent, CurrentTime);
+    XSync(user_, False);
+    Settle();
+    XSetInputFocus(user_, XOf(first), RevertToParent, CurrentTime);
+    XSync(user_, False);
+    Settle();
+    EXPECT_EQ(requests(), 1);
+    XDestroyWindow(user_, other);
+    XSync(user_, False);
+}
+
 TEST_F(X11BackendTest, ClipboardTextTravelsBothWaysWithAnotherProgram)
 {
     UseX11();
