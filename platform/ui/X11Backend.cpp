@@ -249,6 +249,8 @@ struct X11Backend::Impl {
         Int64 Pixels() const { return Int64(image->width) * image->height; }
     };
     static constexpr size_t kSpareShmImages = 2;
+    // The largest part sent through the connection rather than waiting for a put in flight.
+    static constexpr Int64 kDirectPutPixels = 32 * 1024;
     Integer shmWaits = 0;   // times a put waited for the server to be done with the image
     std::vector<ShmImage> spareShm;
 
@@ -1110,11 +1112,14 @@ void X11Backend::Impl::Show(XWin& x, Window* w, const TRect& r)
             shmChecked = true;
             shmUsable = ok;
         }
-        if (ok) {
-            // The server reads the image after the call: pixels a put in flight reads must
-            // not change before it is done. Other parts of the image are written at once.
-            TRect common;
-            if (x.shmPending > 0 && IntersectRect(common, x.shmPendingArea, r)) AwaitShmPuts();
+        // The server reads the image after the call: pixels a put in flight reads must not
+        // change before it is done. Other parts of the image are written at once; a small
+        // part over pixels in flight (a field repainted at each key) goes through the
+        // connection instead of waiting for the server.
+        TRect common;
+        const bool inFlight = ok && x.shmPending > 0 && IntersectRect(common, x.shmPendingArea, r);
+        if (ok && (!inFlight || Int64(width) * height > kDirectPutPixels)) {
+            if (inFlight) AwaitShmPuts();
             for (Integer y = r.Top; y < r.Bottom; ++y)
                 std::memcpy(x.shm->data + size_t(y) * size_t(x.shm->bytes_per_line) + size_t(r.Left) * 4,
                             w->pixels.data() + size_t(y) * size_t(w->stride) + size_t(r.Left), size_t(width) * 4);

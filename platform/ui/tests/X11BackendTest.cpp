@@ -881,10 +881,11 @@ TEST_F(X11BackendTest, WindowsShownOneAfterAnotherShowTheirOwnPicture)
     DestroyWindow(third);
 }
 
-// Parts of a window painted one after another go out through its shared-memory image
-// without waiting for the server to finish the puts before them, as long as no put in
-// flight reads the pixels written; the window shows every part.
-TEST_F(X11BackendTest, SeparatePartsPaintedInARowDoNotWaitForEachOther)
+// Parts of a window painted one after another go out without waiting for the server to
+// finish the puts before them: through the shared-memory image where no put in flight
+// reads the pixels written, small parts over such pixels through the connection. The
+// window shows every part.
+TEST_F(X11BackendTest, PartsPaintedInARowDoNotWaitForEachOther)
 {
     UseX11();
     HWND form = CreateForm("Parts", Bounds(60, 40, 420, 200));
@@ -902,13 +903,17 @@ TEST_F(X11BackendTest, SeparatePartsPaintedInARowDoNotWaitForEachOther)
     EXPECT_EQ(x11_->SharedMemoryWaits(), waits);
     Settle();
     EXPECT_TRUE(SamePicture(Screenshot(form), SurfaceOf(form), "x11-parts"));
-    // The same parts again, each overlapping the one before: every part still shows.
+    // Parts over the ones before, small enough to travel through the connection while
+    // the puts before them are in flight: every part still shows.
     for (int i = 0; i < 12; ++i) {
         Log().clicks.push_back({25 + 30 * i, 100});
         RECT part = Rect(5 + 30 * i, 85, 45 + 30 * i, 115);
         InvalidateRect(form, &part, TRUE);
         DispatchAll();
+        InvalidateRect(form, &part, TRUE);
+        DispatchAll();
     }
+    EXPECT_EQ(x11_->SharedMemoryWaits(), waits);
     Settle();
     EXPECT_TRUE(SamePicture(Screenshot(form), SurfaceOf(form), "x11-overlapping-parts"));
 }
