@@ -563,23 +563,110 @@ bool TrptComponent::IsReading() const
     return LoadingAttributes || GetComponentState().Contains(csLoading);
 }
 
+namespace {
+
+// A serializer writing Obj as SaveToStream does: with or without defaults, and a report
+// with an ancestor writing what differs from it unless it is copied.
+void SetUpWriter(TrptXMLSerializer& Serializer, TrptComponent* Obj, bool WithDefaults, bool Copying)
+{
+    Serializer.SetOwner(Obj->GetReport());
+    Serializer.WriteDefaults = WithDefaults;
+    if (auto* report = dynamic_cast<TrptReport*>(Obj); report && report->GetAncestorCopy() && !Copying)
+        Serializer.AncestorLookup = [report](const String& Name) { return report->GetAncestorObject(Name); };
+}
+
+// Runs Body (a write or a read) with Serializer as the report's current one (the report's
+// lists are written inside the file by another serializer, which takes this one's string
+// format from the report); the previous one comes back after it, also when it throws.
+template <class Body>
+void WithCurrentSerializer(TrptReport* Report, TrptXMLSerializer& Serializer, Body body)
+{
+    TrptXMLSerializer* previous = Report ? Report->GetCurrentSerializer() : nullptr;
+    if (Report)
+        Report->SetCurrentSerializer(&Serializer);
+    try {
+        body();
+    } catch (...) {
+        if (Report)
+            Report->SetCurrentSerializer(previous);
+        throw;
+    }
+    if (Report)
+        Report->SetCurrentSerializer(previous);
+}
+
+// A read into Obj, which loses its children first: ReadRoot(Serializer, Report) reads the
+// elements (inside the object's name scope); under the report's load lock when it is
+// thread safe; the read's messages go to the report's error log.
+template <class ReadRoot>
+void ReadInto(TrptComponent* Obj, TrptXMLSerializer& Serializer, ReadRoot readRoot)
+{
+    Obj->Clear();
+    TrptReport* report = Obj->GetReport();
+    Serializer.SetOwner(report);
+    const bool locked = report && report->GetEngineOptions()->GetThreadSafe() && rptLoadLock;
+    if (locked)
+        rptLoadLock->Enter();
+    try {
+        WithCurrentSerializer(report, Serializer, [&] { readRoot(Serializer, report); });
+    } catch (...) {
+        if (locked)
+            rptLoadLock->Leave();
+        throw;
+    }
+    if (locked)
+        rptLoadLock->Leave();
+    if (report)
+        report->GetErrorLog()->AddStrings(*Serializer.GetErrors());
+}
+
+// Target becomes what SaveToStream (with defaults) and LoadFromStream make of Source,
+// without the document's text in between: the elements are written into items and read
+// from them, their strings taking the way through UTF-8 a file gives them, so the copy is
+// the same. A report, which reads and writes its files in its own way, goes through them.
+template <class ReadRoot>
+void CopyThroughItems(TrptComponent* Target, TrptComponent* Source, bool WithChildren, bool Copying,
+                      ReadRoot readRoot)
+{
+    if (dynamic_cast<TrptReport*>(Target) || dynamic_cast<TrptReport*>(Source)) {
+        TMemoryStream stream;
+        Source->SaveToStream(&stream, WithChildren, true, Copying);
+        stream.SetPosition(0);
+        Target->LoadFromStream(&stream);
+        return;
+    }
+    TrptXMLItem root;
+    {
+        TrptXMLSerializer writer(nullptr);
+        SetUpWriter(writer, Source, true, Copying);
+        writer.LegacyFormat = false;
+        WithCurrentSerializer(Source->GetReport(), writer,
+                              [&] { writer.WriteRootComponent(Source, WithChildren, &root, Copying); });
+    }
+    TrptXMLSerializer reader(nullptr);
+    reader.LegacyFormat = false;
+    ReadInto(Target, reader, [&](TrptXMLSerializer& Reader, TrptReport* Report) { readRoot(Reader, &root, Report); });
+}
+
+} // namespace
+
 void TrptComponent::Assign(TPersistent* Source)
 {
     auto* source = dynamic_cast<TrptComponent*>(Source);
     if (!source)
         return;
-    TMemoryStream stream;
-    source->SaveToStream(&stream, false, true, false);
-    stream.SetPosition(0);
-    LoadFromStream(&stream);
+    CopyThroughItems(this, source, false, false, [this](TrptXMLSerializer& Reader, TrptXMLItem* Root, TrptReport* Report) {
+        ReadScope reading(Report ? Report : this);
+        Reader.ReadRootComponent(this, Root);
+    });
 }
 
 void TrptComponent::AssignAll(TrptComponent* Source, bool Copying)
 {
-    TMemoryStream stream;
-    Source->SaveToStream(&stream, true, true, Copying);
-    stream.SetPosition(0);
-    LoadFromStream(&stream);
+    CopyThroughItems(this, Source, true, Copying, [this](TrptXMLSerializer& Reader, TrptXMLItem* Root, TrptReport* Report) {
+        ReadScope reading(Report ? Report : this);
+        Reader.ReadRootComponent(this, Root);
+    });
 }
 
 String TrptComponent::TypeCaption()
@@ -621,57 +708,19 @@ void TrptComponent::GetChildren(TGetChildProc Proc, TComponent*)
 
 void TrptComponent::LoadFromStream(TStream* Stream)
 {
-    Clear();
-    TrptReport* report = GetReport();
     TrptXMLSerializer serializer(Stream);
-    serializer.SetOwner(report);
-    TrptXMLSerializer* previous = report ? report->GetCurrentSerializer() : nullptr;
-    if (report)
-        report->SetCurrentSerializer(&serializer);
-    const bool locked = report && report->GetEngineOptions()->GetThreadSafe() && rptLoadLock;
-    if (locked)
-        rptLoadLock->Enter();
-    try {
-        ReadScope reading(report ? report : this);
-        serializer.ReadRootComponent(this);
-    } catch (...) {
-        if (locked)
-            rptLoadLock->Leave();
-        if (report)
-            report->SetCurrentSerializer(previous);
-        throw;
-    }
-    if (locked)
-        rptLoadLock->Leave();
-    if (report) {
-        report->SetCurrentSerializer(previous);
-        report->GetErrorLog()->AddStrings(*serializer.GetErrors());
-    }
+    ReadInto(this, serializer, [this](TrptXMLSerializer& Reader, TrptReport* Report) {
+        ReadScope reading(Report ? Report : this);
+        Reader.ReadRootComponent(this);
+    });
 }
 
 void TrptComponent::SaveToStream(TStream* Stream, bool SaveChildren, bool WithDefaults, bool Copying)
 {
     TrptXMLSerializer serializer(Stream);
-    serializer.SetOwner(GetReport());
-    serializer.WriteDefaults = WithDefaults;
-    // A report with an ancestor writes what differs from it.
-    if (auto* report = dynamic_cast<TrptReport*>(this); report && report->GetAncestorCopy() && !Copying)
-        serializer.AncestorLookup = [report](const String& Name) { return report->GetAncestorObject(Name); };
-    // The report's lists are written inside the file by another serializer, which takes
-    // this one's string format from the report.
-    TrptReport* report = GetReport();
-    TrptXMLSerializer* previous = report ? report->GetCurrentSerializer() : nullptr;
-    if (report)
-        report->SetCurrentSerializer(&serializer);
-    try {
-        serializer.WriteRootComponent(this, SaveChildren, nullptr, Copying);
-    } catch (...) {
-        if (report)
-            report->SetCurrentSerializer(previous);
-        throw;
-    }
-    if (report)
-        report->SetCurrentSerializer(previous);
+    SetUpWriter(serializer, this, WithDefaults, Copying);
+    WithCurrentSerializer(GetReport(), serializer,
+                          [&] { serializer.WriteRootComponent(this, SaveChildren, nullptr, Copying); });
 }
 
 String TrptComponent::WriteChangedAttributes(TrptComponent* Ref)
