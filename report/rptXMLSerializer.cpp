@@ -267,11 +267,55 @@ struct TrptXMLSerializer::WriteCache {
     bool propWriterBusy = false;
 };
 
+// Per class read: the attribute names met at each place and their properties; the classes
+// of the element names read, as the class registry gave them.
+struct TrptXMLSerializer::ReadCache {
+    struct KnownAttribute {
+        String name;
+        const TPropInfo* prop = nullptr;
+    };
+    std::vector<std::pair<TClass, std::vector<KnownAttribute>>> attributes;
+    std::vector<std::pair<String, TClass>> classes;
+};
+
+namespace {
+
+// The class scope living on this thread (the outermost one), or nil.
+thread_local TrptXMLClassScope* tClassScope = nullptr;
+
+} // namespace
+
+TrptXMLClassScope::TrptXMLClassScope()
+{
+    if (tClassScope)
+        return;
+    write_ = std::make_unique<TrptXMLSerializer::WriteCache>();
+    read_ = std::make_unique<TrptXMLSerializer::ReadCache>();
+    tClassScope = this;
+}
+
+TrptXMLClassScope::~TrptXMLClassScope()
+{
+    if (tClassScope == this)
+        tClassScope = nullptr;
+}
+
 TrptXMLSerializer::WriteCache& TrptXMLSerializer::Cache()
 {
+    if (tClassScope)
+        return *tClassScope->write_;
     if (!cache_)
         cache_ = std::make_unique<WriteCache>();
     return *cache_;
+}
+
+TrptXMLSerializer::ReadCache& TrptXMLSerializer::Known()
+{
+    if (tClassScope)
+        return *tClassScope->read_;
+    if (!known_)
+        known_ = std::make_unique<ReadCache>();
+    return *known_;
 }
 
 TrptXMLSerializer::TrptXMLSerializer(TStream* Stream)
@@ -590,11 +634,12 @@ void TrptXMLSerializer::ReadPropData(TPersistent* Obj, const String& Hex)
 TClass TrptXMLSerializer::ElementClass(const String& Element)
 {
     // A file names few classes, each many times: each name is looked up in the registry once.
-    for (const auto& [name, cls] : knownClasses_)
+    auto& known = Known().classes;
+    for (const auto& [name, cls] : known)
         if (name == Element)
             return cls;
     const TClass cls = GetClass(Element);
-    knownClasses_.emplace_back(Element, cls);
+    known.emplace_back(Element, cls);
     return cls;
 }
 
@@ -603,11 +648,11 @@ PPropInfo TrptXMLSerializer::AttributeProperty(TObject* Obj, std::string_view Na
     // The elements of one class mostly carry the same attributes in the same order: the
     // property the attribute at this place named last time is checked first.
     const TClass cls = Obj->ClassType();
-    auto entry = std::find_if(knownAttributes_.begin(), knownAttributes_.end(),
-                              [cls](const auto& e) { return e.first == cls; });
-    if (entry == knownAttributes_.end())
-        entry = knownAttributes_.emplace(knownAttributes_.end(), cls, std::vector<KnownAttribute>());
-    std::vector<KnownAttribute>& known = entry->second;
+    auto& attributes = Known().attributes;
+    auto entry = std::find_if(attributes.begin(), attributes.end(), [cls](const auto& e) { return e.first == cls; });
+    if (entry == attributes.end())
+        entry = attributes.emplace(attributes.end(), cls, std::vector<ReadCache::KnownAttribute>());
+    std::vector<ReadCache::KnownAttribute>& known = entry->second;
     if (Position < known.size() && known[Position].name == Name)
         return known[Position].prop;
     PPropInfo prop = GetPropInfo(Obj, String(Name));

@@ -105,17 +105,34 @@ private:
     TStream* stream_;
     std::unique_ptr<TStringList> errors_;
     std::vector<Fixup> fixups_;
-    // Per class read: the attribute names met at each place and their properties.
-    struct KnownAttribute {
-        String name;
-        const TPropInfo* prop = nullptr;
-    };
-    std::vector<std::pair<TClass, std::vector<KnownAttribute>>> knownAttributes_;
-    // The classes of the element names read, as the class registry gave them.
-    std::vector<std::pair<String, TClass>> knownClasses_;
     TComponent* owner_ = nullptr;
     std::unique_ptr<TMemoryStream> propData_;
     std::unique_ptr<TReader> reader_;
+    // What the reader learns of classes: element names and attribute places.
+    struct ReadCache;
+    ReadCache& Known();
+    std::unique_ptr<ReadCache> known_;
+    // The serializer's own caches, or those of a class scope living on the thread.
     WriteCache& Cache();
     std::unique_ptr<WriteCache> cache_;
+    friend class TrptXMLClassScope;
+};
+
+// While one lives on a thread, the serializers made there share what they learn of the
+// classes they meet (the writer's entries per class, the reader's element classes and
+// attribute names) instead of each learning it again: a report's run makes a serializer
+// for every small copy and text. The entries point at the classes' published properties,
+// which must not be published again while the scope lives. A scope inside another leaves
+// the sharing to the outer one.
+class TrptXMLClassScope {
+public:
+    TrptXMLClassScope();
+    ~TrptXMLClassScope();
+    TrptXMLClassScope(const TrptXMLClassScope&) = delete;
+    TrptXMLClassScope& operator=(const TrptXMLClassScope&) = delete;
+
+private:
+    friend class TrptXMLSerializer;
+    std::unique_ptr<TrptXMLSerializer::WriteCache> write_;
+    std::unique_ptr<TrptXMLSerializer::ReadCache> read_;
 };

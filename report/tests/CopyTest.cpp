@@ -92,8 +92,15 @@ struct CopyCase {
     std::function<TrptComponent*(TrptReport*, TrptReportPage*, TrptBand*)> make;
 };
 
-TEST(ObjectCopy, AnAssignedObjectIsWhatWritingAndReadingItMakes)
+// Each case alone, and all of them inside one class scope, where the serializers share
+// what they learn of the classes (as in a report's run).
+class ObjectCopyScoped : public testing::TestWithParam<bool> {};
+
+TEST_P(ObjectCopyScoped, AnAssignedObjectIsWhatWritingAndReadingItMakes)
 {
+    std::unique_ptr<TrptXMLClassScope> scope;
+    if (GetParam())
+        scope = std::make_unique<TrptXMLClassScope>();
     RegisterTestObjects();
     auto report = std::make_unique<TrptReport>(nullptr);
     report->GetEngineOptions()->SetNewSilentMode(simSilent);
@@ -164,6 +171,8 @@ TEST(ObjectCopy, AnAssignedObjectIsWhatWritingAndReadingItMakes)
         delete fresh;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sharing, ObjectCopyScoped, testing::Bool());
 
 TEST(ObjectCopy, AssignAllCopiesTheChildrenAsAStreamDoes)
 {
