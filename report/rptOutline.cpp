@@ -15,6 +15,7 @@ bool TrptDictionary::IgnoringCase::operator()(const String& a, const String& b) 
 void TrptDictionary::Clear()
 {
     aliases_.clear();
+    folded_.clear();
     sources_.clear();
 }
 
@@ -22,6 +23,7 @@ void TrptDictionary::AddEntry(const String& Alias, const String& SourcePath, Trp
 {
     sources_.push_back({SourcePath, Obj});
     aliases_[Alias] = sources_.size() - 1;
+    folded_[UpperCase(Alias)] = sources_.size() - 1;
 }
 
 String TrptDictionary::AddUniqueEntry(const String& Stem, const String& SourcePath, TrptComponent* Obj)
@@ -33,24 +35,27 @@ String TrptDictionary::AddUniqueEntry(const String& Stem, const String& SourcePa
 
 String TrptDictionary::MakeUniqueName(const String& Stem) const
 {
+    // Digits have no case: the upper-case stem and the number make the folded alias.
+    const String stem = UpperCase(Stem);
+    auto used = [&](Integer n) { return folded_.count(stem + IntToStr(n)) != 0; };
     Integer n = 10000;
-    while (n > 1 && !aliases_.count(Stem + IntToStr(n)))
+    while (n > 1 && !used(n))
         n /= 2;
-    while (aliases_.count(Stem + IntToStr(n)))
+    while (used(n))
         ++n;
     return Stem + IntToStr(n);
 }
 
 TrptComponent* TrptDictionary::GetSourceObject(const String& Alias) const
 {
-    auto found = aliases_.find(Alias);
-    return found == aliases_.end() ? nullptr : sources_[found->second].object;
+    auto found = folded_.find(UpperCase(Alias));
+    return found == folded_.end() ? nullptr : sources_[found->second].object;
 }
 
 String TrptDictionary::GetSourcePath(const String& Alias) const
 {
-    auto found = aliases_.find(Alias);
-    return found == aliases_.end() ? String() : sources_[found->second].path;
+    auto found = folded_.find(UpperCase(Alias));
+    return found == folded_.end() ? String() : sources_[found->second].path;
 }
 
 std::vector<std::pair<String, String>> TrptDictionary::Entries() const

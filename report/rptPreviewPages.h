@@ -50,7 +50,9 @@ private:
         String path;
         TrptComponent* object;
     };
+    // Aliases in sorted order; the same by their upper-case form, for the lookups.
     std::map<String, size_t, IgnoringCase> aliases_;
+    std::unordered_map<String, size_t> folded_;
     std::vector<Source> sources_;
 };
 

@@ -274,7 +274,10 @@ TEST(PreparedPageDictionary, AliasesAreNumberedFromAProbe)
     dictionary.Clear();
     dictionary.AddEntry("m3", "Page0.Memo3", nullptr);
     EXPECT_EQ(dictionary.MakeUniqueName("m"), "m1");   // no probe from 10000 down hits
+    dictionary.AddEntry("M1", "Page0.Memo1", nullptr);   // in use whatever its case
+    EXPECT_EQ(dictionary.MakeUniqueName("m"), "m2");
     dictionary.Clear();
+    EXPECT_EQ(dictionary.GetSourcePath("m3"), "");
     for (Integer i = 1; i <= 7000; ++i)
         dictionary.AddEntry(Format("m%d", {i}), Format("Page0.Memo%d", {i}), nullptr);
     EXPECT_EQ(dictionary.MakeUniqueName("m"), "m7001");   // 5000 is in use: up from there
