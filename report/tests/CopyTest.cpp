@@ -87,6 +87,20 @@ void Vary(TPersistent* Obj, TComponent* DataSet, Integer Depth = 0)
     }
 }
 
+// A silent report with a page and a data band.
+struct CopyReport {
+    CopyReport()
+    {
+        RegisterTestObjects();
+        report->GetEngineOptions()->SetNewSilentMode(simSilent);
+        page->CreateUniqueName();
+        band->CreateUniqueName();
+    }
+    std::unique_ptr<TrptReport> report = std::make_unique<TrptReport>(nullptr);
+    TrptReportPage* page = new TrptReportPage(report.get());
+    TrptBand* band = new TrptMasterData(page);
+};
+
 struct CopyCase {
     const char* what;
     std::function<TrptComponent*(TrptReport*, TrptReportPage*, TrptBand*)> make;
@@ -101,14 +115,11 @@ TEST_P(ObjectCopyScoped, AnAssignedObjectIsWhatWritingAndReadingItMakes)
     std::unique_ptr<TrptXMLClassScope> scope;
     if (GetParam())
         scope = std::make_unique<TrptXMLClassScope>();
-    RegisterTestObjects();
-    auto report = std::make_unique<TrptReport>(nullptr);
-    report->GetEngineOptions()->SetNewSilentMode(simSilent);
-    auto* page = new TrptReportPage(report.get());
-    page->CreateUniqueName();
-    auto* band = new TrptMasterData(page);
-    band->CreateUniqueName();
-    auto* dataSet = new TrptUserDataSet(report.get());
+    CopyReport fixture;
+    TrptReport* report = fixture.report.get();
+    TrptReportPage* page = fixture.page;
+    TrptBand* band = fixture.band;
+    auto* dataSet = new TrptUserDataSet(report);
     dataSet->SetName("Lines");
     report->GetDataSets()->AddDataSet(dataSet);
 
@@ -146,11 +157,11 @@ TEST_P(ObjectCopyScoped, AnAssignedObjectIsWhatWritingAndReadingItMakes)
     };
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TrptComponent* source = c.make(report.get(), page, band);
+        TrptComponent* source = c.make(report, page, band);
         source->CreateUniqueName();
         Vary(source, dataSet);
         const TClass cls = source->ClassType();
-        TComponent* owner = source->GetParent() ? static_cast<TComponent*>(source->GetParent()) : report.get();
+        TComponent* owner = source->GetParent() ? static_cast<TComponent*>(source->GetParent()) : report;
 
         auto* throughStream = static_cast<TrptComponent*>(CreateObject(cls, owner));
         throughStream->CreateUniqueName();
@@ -176,13 +187,9 @@ INSTANTIATE_TEST_SUITE_P(Sharing, ObjectCopyScoped, testing::Bool());
 
 TEST(ObjectCopy, AssignAllCopiesTheChildrenAsAStreamDoes)
 {
-    RegisterTestObjects();
-    auto report = std::make_unique<TrptReport>(nullptr);
-    report->GetEngineOptions()->SetNewSilentMode(simSilent);
-    auto* page = new TrptReportPage(report.get());
-    page->CreateUniqueName();
-    auto* band = new TrptMasterData(page);
-    band->CreateUniqueName();
+    CopyReport fixture;
+    TrptReportPage* page = fixture.page;
+    TrptBand* band = fixture.band;
     auto* memo = new TrptMemoView(band);
     memo->CreateUniqueName();
     memo->TextLines()->SetText(u"\u4E2D [Page#]");
