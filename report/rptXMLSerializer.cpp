@@ -276,6 +276,14 @@ struct TrptXMLSerializer::ReadCache {
     };
     std::vector<std::pair<TClass, std::vector<KnownAttribute>>> attributes;
     std::vector<std::pair<String, TClass>> classes;
+    // The properties named in dotted attributes (Font.Name), by class and name as written:
+    // few pairs, each met for most objects.
+    struct NamedProperty {
+        TClass cls;
+        String name;
+        const TPropInfo* prop;
+    };
+    std::vector<NamedProperty> named;
 };
 
 namespace {
@@ -666,6 +674,16 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjCo
                                           std::string_view Name, std::string_view Value,
                                           size_t Position)
 {
+    auto namedProperty = [this](TObject* object, std::string_view propName) {
+        auto& named = Known().named;
+        const TClass cls = object->ClassType();
+        for (const auto& known : named)
+            if (known.cls == cls && known.name == propName)
+                return known.prop;
+        PPropInfo prop = GetPropInfo(object, String(propName));
+        named.push_back({cls, String(propName), prop});
+        return prop;
+    };
     // Dotted names lead through persistent sub-objects (never into other components).
     TObject* current = Obj;
     std::string_view name = Name;
@@ -673,7 +691,7 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjCo
         const size_t dot = name.find('.');
         if (dot == std::string_view::npos)
             break;
-        PPropInfo prop = GetPropInfo(current, String(name.substr(0, dot)));
+        PPropInfo prop = namedProperty(current, name.substr(0, dot));
         TObject* sub = prop && prop->PropType->Kind == tkClass ? GetObjectProp(current, prop) : nullptr;
         if (!sub || AsClass<TComponent>(sub))
             break;
@@ -726,8 +744,7 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjCo
     if (name == "Name" && AsClass<TrptReport>(current))
         return;
 
-    PPropInfo prop = current == Obj ? AttributeProperty(current, name, Position)
-                                    : GetPropInfo(current, String(name));
+    PPropInfo prop = current == Obj ? AttributeProperty(current, name, Position) : namedProperty(current, name);
     if (!prop || !prop->IsWritable())
         return;
     switch (prop->PropType->Kind) {
