@@ -212,10 +212,13 @@ void AppendReportXMLText(String& Out, std::string_view Text)
 
 void AppendReportXMLText(String& Out, std::u16string_view Text)
 {
-    AppendEscaped(Out, Text, [](char* out, std::u16string_view text, size_t& i, size_t) {
+    AppendEscaped(Out, Text, [](char* out, std::u16string_view text, size_t& i, size_t limit) {
         char32_t c = text[i++];
         if (c < 0x80) {
+            // A run of plain ASCII is copied at once.
             *out++ = char(c);
+            while (i < limit && text[i] < 0x80 && !ReferenceOf(text[i]))
+                *out++ = char(text[i++]);
             return out;
         }
         if (IsSurrogate(char16_t(c))) {

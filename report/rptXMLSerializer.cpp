@@ -44,6 +44,15 @@ SubObject SubObjectOf(TClass cls)
                                                             : SubObject::Other;
 }
 
+// Asks for the memory of an object to be brought into the cache.
+void PrefetchObject(const TObject* Obj)
+{
+    const auto* bytes = reinterpret_cast<const char*>(Obj);
+    const size_t size = size_t(Obj->ClassType()->InstanceSize);
+    for (size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 // Sets the writing flag of a report object and its ancestor (either may be nil) while the
 // object's properties are written (form-data writers look at it).
 class WritingScope {
@@ -247,7 +256,8 @@ struct TrptXMLSerializer::WriteCache {
         entry.reportObject = cls->InheritsFrom(TrptComponent::StaticClass());
         entry.asSubObject = SubObjectOf(cls);
         for (PPropInfo prop : GetPropList(cls))
-            entry.props.push_back({prop, WrittenAsOf(prop), prop->Name + "=\""});
+            if (prop->Stored != TStoredRule::Never)
+                entry.props.push_back({prop, WrittenAsOf(prop), prop->Name + "=\""});
         index.emplace_back(cls, &entry);
         return entry;
     }
@@ -439,12 +449,15 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const Wr
         close();
     };
     char number[24];
+    // Where string values the getters make are kept while they are compared and written.
+    String made;
+    String madeBefore;
     // Writing into Out cannot change the class's entry: its bounds are read once.
     const WrittenClass::Property* const end = Class.props.data() + Class.props.size();
     for (const WrittenClass::Property* entry = Class.props.data(); entry != end; ++entry) {
         const PPropInfo prop = entry->prop;
-        if (prop->Stored != TStoredRule::Always &&
-            (prop->Stored == TStoredRule::Never || !prop->StoredFunc->IsStored(Obj)))
+        // Properties never stored are not in the class's entry.
+        if (prop->Stored != TStoredRule::Always && !prop->StoredFunc->IsStored(Obj))
             continue;
         const WrittenAs how = entry->how;
         if (how == WrittenAs::Number || how == WrittenAs::Enumeration) {
@@ -470,16 +483,16 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const Wr
                 close();
             }
         } else if (how == WrittenAs::Text) {
-            const String value = GetStrProp(Obj, prop);
-            if (WriteDefaults || (Ancestor ? value != GetStrProp(Ancestor, prop) : !value.empty()))
+            const String& value = GetStrPropRef(Obj, prop, made);
+            if (WriteDefaults || (Ancestor ? value != GetStrPropRef(Ancestor, prop, madeBefore) : !value.empty()))
                 putString(entry->attribute, value);
         } else if (how == WrittenAs::Variant) {
             const String value = VariantText(prop->Access->GetVar(Obj));
             if (!Ancestor || value != VariantText(prop->Access->GetVar(Ancestor)))
                 putString(entry->attribute, value);
         } else if (how == WrittenAs::Component || how == WrittenAs::Object) {
-            TObject* value = GetObjectProp(Obj, prop);
-            TObject* before = Ancestor ? GetObjectProp(Ancestor, prop) : nullptr;
+            TObject* value = prop->Access->GetObj(Obj);
+            TObject* before = Ancestor ? prop->Access->GetObj(Ancestor) : nullptr;
             if (how == WrittenAs::Component) {
                 auto* comp = AsClass<TComponent>(value);
                 auto* old = AsClass<TComponent>(before);
@@ -508,7 +521,7 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const Wr
                     Prefix += prop->Name;
                     Prefix += '.';
                     AppendProperties(Out, static_cast<TPersistent*>(value), valueClass, Prefix,
-                                     AsClass<TPersistent>(before));
+                                     before ? AsClass<TPersistent>(before) : nullptr);
                     Prefix.resize(path);
                     break;
                 }
@@ -587,8 +600,14 @@ void TrptXMLSerializer::WriteObject(TrptComponent* Obj, TrptXMLWriter& Writer, I
     Writer.EndStartTag(children);
     if (!children)
         return;
-    for (Integer i = 0; i < Obj->ChildCount(); ++i)
+    // The getters of one object read fields all over it (a text object spans some thirty
+    // cache lines): while one child is written, the whole of the next is asked for, so that
+    // its lines come in together rather than one wait at a time.
+    for (Integer i = 0; i < Obj->ChildCount(); ++i) {
+        if (i + 1 < Obj->ChildCount())
+            PrefetchObject(Obj->Child(i + 1));
         WriteObject(Obj->Child(i), Writer, Level + 1, true, Copying, false);
+    }
     Writer.EndElement(name, Level);
 }
 

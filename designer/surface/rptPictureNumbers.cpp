@@ -5,16 +5,22 @@
 namespace {
 
 // The tree is walked as it stands: the list of all descendants a report object keeps
-// would be made only to be looked through once.
-void AddPicturesBelow(TrptComponent* Component, std::vector<TrptPictureView*>& Pictures)
+// would be made only to be looked through once. Siblings are mostly of one class, so the
+// last class found not to be a picture's is remembered (the class metadata answers without
+// dynamic_cast's walk of the deep class tree, but still walks the class's ancestors).
+void AddPicturesBelow(TrptComponent* Component, std::vector<TrptPictureView*>& Pictures, TClass& NotPicture)
 {
-    for (Integer i = 0; i < Component->ChildCount(); ++i) {
+    const Integer count = Component->ChildCount();
+    for (Integer i = 0; i < count; ++i) {
         TrptComponent* child = Component->Child(i);
-        // The class metadata answers at once where dynamic_cast walks the deep class tree
-        // of every object that is not a picture.
-        if (child->InheritsFrom(TrptPictureView::StaticClass()))
-            Pictures.push_back(static_cast<TrptPictureView*>(child));
-        AddPicturesBelow(child, Pictures);
+        const TClass cls = child->ClassType();
+        if (cls != NotPicture) {
+            if (cls->InheritsFrom(TrptPictureView::StaticClass()))
+                Pictures.push_back(static_cast<TrptPictureView*>(child));
+            else
+                NotPicture = cls;
+        }
+        AddPicturesBelow(child, Pictures, NotPicture);
     }
 }
 
@@ -23,6 +29,7 @@ void AddPicturesBelow(TrptComponent* Component, std::vector<TrptPictureView*>& P
 std::vector<TrptPictureView*> rptPicturesBelow(TrptComponent* Component)
 {
     std::vector<TrptPictureView*> pictures;
-    AddPicturesBelow(Component, pictures);
+    TClass notPicture = nullptr;
+    AddPicturesBelow(Component, pictures, notPicture);
     return pictures;
 }

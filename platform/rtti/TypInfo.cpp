@@ -305,6 +305,7 @@ void PropAccessor::SetFloat(TObject*, Extended) const { WrongKind("float"); }
 Currency PropAccessor::GetCurr(const TObject*) const { WrongKind("currency"); }
 void PropAccessor::SetCurr(TObject*, Currency) const { WrongKind("currency"); }
 String PropAccessor::GetStr(const TObject*) const { WrongKind("string"); }
+const String& PropAccessor::GetStrRef(const TObject* obj, String& scratch) const { return scratch = GetStr(obj); }
 void PropAccessor::SetStr(TObject*, const String&) const { WrongKind("string"); }
 WideString PropAccessor::GetWStr(const TObject*) const { WrongKind("wide string"); }
 void PropAccessor::SetWStr(TObject*, const WideString&) const { WrongKind("wide string"); }

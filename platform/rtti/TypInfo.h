@@ -196,6 +196,9 @@ public:
     virtual Currency GetCurr(const TObject* obj) const;
     virtual void SetCurr(TObject* obj, Currency value) const;
     virtual String GetStr(const TObject* obj) const;
+    // The string itself when the getter hands out a reference to it (no copy is made),
+    // else the getter's value put into scratch.
+    virtual const String& GetStrRef(const TObject* obj, String& scratch) const;
     virtual void SetStr(TObject* obj, const String& value) const;
     virtual WideString GetWStr(const TObject* obj) const;
     virtual void SetWStr(TObject* obj, const WideString& value) const;
@@ -269,6 +272,15 @@ String GetSetProp(const TObject* obj, const String& name, bool brackets = false)
 void SetSetProp(TObject* obj, const String& name, const String& value);
 String GetStrProp(const TObject* obj, const String& name);
 String GetStrProp(const TObject* obj, PPropInfo prop);
+// GetStrProp without a copy where the getter hands out the string itself; otherwise the
+// value is put into scratch. The reference lasts while the object and scratch do and the
+// property is not set.
+inline const String& GetStrPropRef(const TObject* obj, PPropInfo prop, String& scratch)
+{
+    if (prop->PropType->Kind == tkWString)
+        return scratch = GetStrProp(obj, prop);
+    return prop->Access->GetStrRef(obj, scratch);
+}
 void SetStrProp(TObject* obj, const String& name, const String& value);
 void SetStrProp(TObject* obj, PPropInfo prop, const String& value);
 WideString GetWideStrProp(const TObject* obj, const String& name);
@@ -361,7 +373,9 @@ protected:
     {
         return static_cast<X*>(const_cast<TObject*>(obj));
     }
-    [[gnu::always_inline]] T Get(const TObject* obj) const
+    [[gnu::always_inline]] T Get(const TObject* obj) const { return GetAsDeclared(obj); }
+    // What the getter returns, as it returns it (a reference stays a reference).
+    [[gnu::always_inline]] decltype(auto) GetAsDeclared(const TObject* obj) const
     {
         if constexpr (std::is_member_function_pointer_v<G>) return (const_cast<TObject*>(obj)->*get_)();
         else return get_(Self(obj));
@@ -432,6 +446,15 @@ public:
     using Calls::Calls;
     bool CanWrite() const override { return Calls::kWritable; }
     String GetStr(const TObject* obj) const override { return this->Get(obj); }
+    const String& GetStrRef(const TObject* obj, String& scratch) const override
+    {
+        using Returned = decltype(this->GetAsDeclared(obj));
+        if constexpr (std::is_lvalue_reference_v<Returned> &&
+                      std::is_same_v<std::remove_cvref_t<Returned>, String>)
+            return this->GetAsDeclared(obj);
+        else
+            return scratch = this->Get(obj);
+    }
     void SetStr(TObject* obj, const String& v) const override { this->Put(obj, v); }
 };
 

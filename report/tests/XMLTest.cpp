@@ -98,6 +98,11 @@ TEST(ReportXML, LongTextsAreEscapedWholeAcrossBlocks)
     String out;
     AppendReportXMLText(out, std::u16string_view(wide));
     EXPECT_EQ(out, wideExpected);
+    // A plain run longer than a block, after a character that takes a unit's whole room.
+    const WideString run = u"价" + WideString(9000, u'a') + u"<";
+    out.clear();
+    AppendReportXMLText(out, std::u16string_view(run));
+    EXPECT_EQ(out, "\xE4\xBB\xB7" + String(9000, 'a') + "&#60;");
 }
 
 TEST(ReportXML, UnescapingKnowsDecimalAndFourNamedReferencesOnly)

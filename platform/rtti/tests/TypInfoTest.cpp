@@ -253,6 +253,52 @@ TEST_F(RttiProperties, ListsFollowPropertiesPublishedAfterTheyWereRead)
     EXPECT_EQ(names(GetPropList(TListedBase::StaticClass(), true)), "Early=3");
 }
 
+class TStringGetters : public TPersistent {
+    TALO_CLASS(TStringGetters, TPersistent)
+public:
+    const String& GetField() const { return field_; }
+    void SetField(const String& v) { field_ = v; }
+    String GetMade() const { return "made:" + field_; }
+    WideString GetWide() const { return u"宽" + WideString(field_.begin(), field_.end()); }
+
+    String field_;
+};
+
+// Reading a string property without a copy: the field itself where the getter hands out a
+// reference to it, a value that outlives the getter's temporary everywhere else (a made
+// string, a wide string, a callable getter), and the value set last in either case.
+TEST_F(RttiProperties, StringPropertiesAreReadByReferenceOnlyWhereTheGetterHandsOneOut)
+{
+    plat::Published<TStringGetters>()
+        .Property("Field", &TStringGetters::GetField, &TStringGetters::SetField)
+        .Property("Made", &TStringGetters::GetMade)
+        .Property("Wide", &TStringGetters::GetWide)
+        .Property("Called", [](TStringGetters* o) { return o->field_ + "!"; });
+    TStringGetters o;
+    o.field_ = String(40, 'x');   // beyond a string's inline buffer
+    String scratch;
+    const String& field = GetStrPropRef(&o, GetPropInfo(&o, "Field"), scratch);
+    EXPECT_EQ(&field, &o.field_);
+    EXPECT_TRUE(scratch.empty());
+    struct Case {
+        const char* prop;
+        String expected;
+    };
+    const Case cases[] = {
+        {"Made", "made:" + o.field_},
+        {"Wide", "宽" + o.field_},
+        {"Called", o.field_ + "!"},
+    };
+    for (const Case& c : cases) {
+        const String& value = GetStrPropRef(&o, GetPropInfo(&o, c.prop), scratch);
+        EXPECT_EQ(&value, &scratch) << c.prop;
+        EXPECT_EQ(value, c.expected) << c.prop;
+    }
+    SetStrProp(&o, GetPropInfo(&o, "Field"), "set");
+    EXPECT_EQ(GetStrPropRef(&o, GetPropInfo(&o, "Field"), scratch), "set");
+    EXPECT_EQ(GetStrPropRef(&o, GetPropInfo(&o, "Made"), scratch), "made:set");
+}
+
 class TLookupBase : public TPersistent {
     TALO_CLASS(TLookupBase, TPersistent)
 public:
