@@ -22,6 +22,7 @@
 #include <cmath>
 #include <deque>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -285,15 +286,18 @@ struct TrptXMLSerializer::ReadCache {
         const TPropInfo* prop = nullptr;
     };
     std::vector<std::pair<TClass, std::vector<KnownAttribute>>> attributes;
-    std::vector<std::pair<String, TClass>> classes;
-    // The properties named in dotted attributes (Font.Name), by class and name as written:
-    // few pairs, each met for most objects.
-    struct NamedProperty {
-        TClass cls;
-        String name;
-        const TPropInfo* prop;
+    // Names looked up by their text as written. A file may name any number of different
+    // elements and attributes (a damaged or hostile one too): each is found by hashing,
+    // not by a walk over the names met before.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view Name) const { return std::hash<std::string_view>()(Name); }
     };
-    std::vector<NamedProperty> named;
+    template <class T>
+    using ByName = std::unordered_map<String, T, NameHash, std::equal_to<>>;
+    ByName<TClass> classes;
+    // The properties named in dotted attributes (Font.Name), by class and name as written.
+    std::unordered_map<TClass, ByName<const TPropInfo*>> named;
 };
 
 namespace {
@@ -662,11 +666,10 @@ TClass TrptXMLSerializer::ElementClass(const String& Element)
 {
     // A file names few classes, each many times: each name is looked up in the registry once.
     auto& known = Known().classes;
-    for (const auto& [name, cls] : known)
-        if (name == Element)
-            return cls;
+    if (auto found = known.find(Element); found != known.end())
+        return found->second;
     const TClass cls = GetClass(Element);
-    known.emplace_back(Element, cls);
+    known.emplace(Element, cls);
     return cls;
 }
 
@@ -694,13 +697,11 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjCo
                                           size_t Position)
 {
     auto namedProperty = [this](TObject* object, std::string_view propName) {
-        auto& named = Known().named;
-        const TClass cls = object->ClassType();
-        for (const auto& known : named)
-            if (known.cls == cls && known.name == propName)
-                return known.prop;
+        auto& named = Known().named[object->ClassType()];
+        if (auto found = named.find(propName); found != named.end())
+            return found->second;
         PPropInfo prop = GetPropInfo(object, String(propName));
-        named.push_back({cls, String(propName), prop});
+        named.emplace(String(propName), prop);
         return prop;
     };
     // Dotted names lead through persistent sub-objects (never into other components).
