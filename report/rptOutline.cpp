@@ -4,26 +4,24 @@
 #include "platform/core/Strings.h"
 #include "report/rptXML.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------------------
 // TrptDictionary
-
-bool TrptDictionary::IgnoringCase::operator()(const String& a, const String& b) const
-{
-    return CompareText(a, b) < 0;
-}
 
 void TrptDictionary::Clear()
 {
     aliases_.clear();
-    folded_.clear();
     sources_.clear();
 }
 
 void TrptDictionary::AddEntry(const String& Alias, const String& SourcePath, TrptComponent* Obj)
 {
     sources_.push_back({SourcePath, Obj});
-    aliases_[Alias] = sources_.size() - 1;
-    folded_[UpperCase(Alias)] = sources_.size() - 1;
+    // An alias added again (in any case) keeps its first spelling and takes the new source.
+    auto [entry, added] = aliases_.try_emplace(UpperCase(Alias), Alias, sources_.size() - 1);
+    if (!added)
+        entry->second.source = sources_.size() - 1;
 }
 
 String TrptDictionary::AddUniqueEntry(const String& Stem, const String& SourcePath, TrptComponent* Obj)
@@ -37,7 +35,7 @@ String TrptDictionary::MakeUniqueName(const String& Stem) const
 {
     // Digits have no case: the upper-case stem and the number make the folded alias.
     const String stem = UpperCase(Stem);
-    auto used = [&](Integer n) { return folded_.count(stem + IntToStr(n)) != 0; };
+    auto used = [&](Integer n) { return aliases_.count(stem + IntToStr(n)) != 0; };
     Integer n = 10000;
     while (n > 1 && !used(n))
         n /= 2;
@@ -48,21 +46,24 @@ String TrptDictionary::MakeUniqueName(const String& Stem) const
 
 TrptComponent* TrptDictionary::GetSourceObject(const String& Alias) const
 {
-    auto found = folded_.find(UpperCase(Alias));
-    return found == folded_.end() ? nullptr : sources_[found->second].object;
+    auto found = aliases_.find(UpperCase(Alias));
+    return found == aliases_.end() ? nullptr : sources_[found->second.source].object;
 }
 
 String TrptDictionary::GetSourcePath(const String& Alias) const
 {
-    auto found = folded_.find(UpperCase(Alias));
-    return found == folded_.end() ? String() : sources_[found->second].path;
+    auto found = aliases_.find(UpperCase(Alias));
+    return found == aliases_.end() ? String() : sources_[found->second.source].path;
 }
 
 std::vector<std::pair<String, String>> TrptDictionary::Entries() const
 {
     std::vector<std::pair<String, String>> entries;
-    for (const auto& [alias, index] : aliases_)
-        entries.emplace_back(alias, sources_[index].path);
+    entries.reserve(aliases_.size());
+    for (const auto& [folded, alias] : aliases_)
+        entries.emplace_back(alias.name, sources_[alias.source].path);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return CompareText(a.first, b.first) < 0; });
     return entries;
 }
 

@@ -14,7 +14,6 @@
 
 #include "report/rptEngine.h"
 
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -43,16 +42,17 @@ public:
     std::vector<std::pair<String, String>> Entries() const;
 
 private:
-    struct IgnoringCase {
-        bool operator()(const String& a, const String& b) const;
-    };
     struct Source {
         String path;
         TrptComponent* object;
     };
-    // Aliases in sorted order; the same by their upper-case form, for the lookups.
-    std::map<String, size_t, IgnoringCase> aliases_;
-    std::unordered_map<String, size_t> folded_;
+    // An alias as first written and the source it stands for now.
+    struct Alias {
+        String name;
+        size_t source;
+    };
+    // The aliases by their upper-case form: aliases are one whatever their case.
+    std::unordered_map<String, Alias> aliases_;
     std::vector<Source> sources_;
 };
 
