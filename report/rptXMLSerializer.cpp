@@ -525,7 +525,7 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const Wr
                     Prefix += prop->Name;
                     Prefix += '.';
                     AppendProperties(Out, static_cast<TPersistent*>(value), valueClass, Prefix,
-                                     before ? AsClass<TPersistent>(before) : nullptr);
+                                     AsClass<TPersistent>(before));
                     Prefix.resize(path);
                     break;
                 }
