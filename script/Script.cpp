@@ -25,48 +25,53 @@ TscScript::~TscScript()
 {
     Clear();
     ClearRTTI();
-    std::vector<std::unique_ptr<Entry>> rest;
+    std::vector<Entry*> rest;
     rest.swap(items_);
-    for (auto it = rest.rbegin(); it != rest.rend(); ++it)
+    for (auto it = rest.rbegin(); it != rest.rend(); ++it) {
         delete (*it)->object;
+        delete *it;
+    }
 }
 
-bool TscScript::NameBefore(const std::unique_ptr<Entry>& e, const String& name)
+bool TscScript::BelongsToModules(const Entry& e)
 {
-    return AnsiCompareText(e->name, name) < 0;
+    if (e.item)
+        return e.item->AddedByTag == scModuleTag;
+    return dynamic_cast<const TscRTTIModule*>(e.object) != nullptr;
 }
 
-bool TscScript::BelongsToModules(const TObject* obj)
+TscCustomVariable* TscScript::FindFolded(const String& key) const
 {
-    if (dynamic_cast<const TscRTTIModule*>(obj))
-        return true;
-    auto* item = dynamic_cast<const TscCustomVariable*>(obj);
-    return item && item->AddedByTag == scModuleTag;
+    auto it = std::lower_bound(items_.begin(), items_.end(), key, KeyBefore);
+    if (it == items_.end() || (*it)->key != key)
+        return nullptr;
+    return (*it)->item;
 }
 
 TscCustomVariable* TscScript::FindLocal(const String& name) const
 {
-    auto it = std::lower_bound(items_.begin(), items_.end(), name, NameBefore);
-    if (it == items_.end() || AnsiCompareText((*it)->name, name) != 0)
-        return nullptr;
-    return dynamic_cast<TscCustomVariable*>((*it)->object);
+    return FindFolded(UpperCase(name));
 }
 
 TscCustomVariable* TscScript::Find(const String& name) const
 {
+    const String key = UpperCase(name);
     for (const TscScript* s = this; s; s = s->ParentScript)
-        if (TscCustomVariable* item = s->FindLocal(name))
+        if (TscCustomVariable* item = s->FindFolded(key))
             return item;
     return nullptr;
 }
 
 void TscScript::AddItem(const String& name, TObject* obj)
 {
-    if (auto* item = dynamic_cast<TscCustomVariable*>(obj))
+    auto* item = dynamic_cast<TscCustomVariable*>(obj);
+    if (item)
         item->AddedByTag = AddedByTag;
+    auto entry = std::make_unique<Entry>(Entry{name, UpperCase(name), obj, item});
     // Before the existing entries of the same name: the newest one is found first.
-    auto it = std::lower_bound(items_.begin(), items_.end(), name, NameBefore);
-    items_.insert(it, std::make_unique<Entry>(Entry{name, obj}));
+    auto it = std::lower_bound(items_.begin(), items_.end(), entry->key, KeyBefore);
+    items_.insert(it, entry.get());
+    entry.release();
 }
 
 TObject* TscScript::ItemAt(Integer index) const
@@ -85,15 +90,17 @@ const String& TscScript::ItemNameAt(Integer index) const
 
 void TscScript::RemoveItem(TObject* obj)
 {
-    auto it = std::find_if(items_.begin(), items_.end(), [obj](const auto& e) { return e->object == obj; });
-    if (it != items_.end())
+    auto it = std::find_if(items_.begin(), items_.end(), [obj](const Entry* e) { return e->object == obj; });
+    if (it != items_.end()) {
+        delete *it;
         items_.erase(it);
+    }
 }
 
 void TscScript::Clear()
 {
     MainStatements->Clear();
-    FreeItemsWhere([](TObject* obj) { return !BelongsToModules(obj); });
+    FreeItemsWhere([](const Entry& e) { return !BelongsToModules(e); });
     hostObjects_.clear();
     codeLines_->Clear();
     ErrorText.clear();
@@ -111,10 +118,7 @@ void TscScript::ClearItems(TscOwnerTag tag)
 
 void TscScript::RemoveItems(TscOwnerTag tag)
 {
-    FreeItemsWhere([tag](TObject* obj) {
-        auto* item = dynamic_cast<TscCustomVariable*>(obj);
-        return item && item->AddedByTag == tag;
-    });
+    FreeItemsWhere([tag](const Entry& e) { return e.item && e.item->AddedByTag == tag; });
     std::erase_if(hostObjects_, [tag](const std::pair<Cardinal, TscOwnerTag>& h) { return h.second == tag; });
 }
 
@@ -123,10 +127,11 @@ template <class Drop> void TscScript::FreeItemsWhere(Drop drop)
     // Compacted in one pass: a run of a few thousand entries (a report's objects) is
     // not shifted once per entry taken out.
     std::vector<TObject*> taken;
-    auto kept = std::remove_if(items_.begin(), items_.end(), [&](const std::unique_ptr<Entry>& e) {
-        if (!drop(e->object))
+    auto kept = std::remove_if(items_.begin(), items_.end(), [&](Entry* e) {
+        if (!drop(*e))
             return false;
         taken.push_back(e->object);
+        delete e;
         return true;
     });
     items_.erase(kept, items_.end());

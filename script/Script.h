@@ -185,21 +185,30 @@ public:
 private:
     struct Entry {
         String name;
+        // The name as CompareText folds it (UpperCase): entries are ordered by it and
+        // found by plain byte comparisons.
+        String key;
         TObject* object;
+        // The object as a script item, found once when it is added; nullptr for module
+        // instances and other entries that are no script items.
+        TscCustomVariable* item;
     };
     void AddEnumValues(const String& typeName, const String& names, bool asSet);
+    // The newest item under the folded name here; nullptr when none.
+    TscCustomVariable* FindFolded(const String& key) const;
     TscMethodHelper* AddMethodItem(const String& declaration, const String& category,
                                    const String& description);
     // A module object, or an item a module declared.
-    static bool BelongsToModules(const TObject* obj);
-    static bool NameBefore(const std::unique_ptr<Entry>& e, const String& name);
-    // Takes every entry whose object `drop` picks out of the list in one pass and frees
+    static bool BelongsToModules(const Entry& e);
+    static bool KeyBefore(const Entry* e, const String& key) { return e->key < key; }
+    // Takes every entry `drop` picks out of the list in one pass and frees
     // those objects, last entry first.
     template <class Drop> void FreeItemsWhere(Drop drop);
 
-    // Sorted by name ignoring case; equal names keep the newest first. Held by pointer:
-    // an entry added among a few thousand shifts pointers, not names.
-    std::vector<std::unique_ptr<Entry>> items_;
+    // Sorted by name ignoring case; equal names keep the newest first. Owned, held by
+    // plain pointer: an entry added among a few thousand moves the pointers after it in
+    // one block copy.
+    std::vector<Entry*> items_;
     // Handles of the objects the host registered, each with the AddedByTag it was
     // registered under (once per tag): RemoveItems forgets a tag's registrations.
     // Ordered by handle, then by tag (std::less orders any pointers); found by handle alone.

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 // A registration module that declares one constant and one type.
@@ -107,6 +110,71 @@ TEST(ScriptScope, ClearingATagDropsItsItemsAndHostObjects)
     script.RemoveItems(&hostA);
     EXPECT_EQ(script.ItemCount(), 0);
     EXPECT_FALSE(script.IsHostObject(&kept));
+}
+
+// Names are compared as the platform compares texts ignoring case: ASCII letters fold,
+// the trail byte of a double-byte character does not, and the list stays in that order.
+TEST(ScriptScope, NamesAreFoundIgnoringCaseInCompareTextOrder)
+{
+    const char* const names[] = {"zeta", "_under", "[bracket", "Alpha", "alpha2", "\xB0" "a", "\xB0" "A",
+                                 "a\xB0", "\xE9", "Z9", "a"};
+    TscScript script(nullptr);
+    for (const char* name : names)
+        script.AddVariable(name, "Variant", String(name));
+    ASSERT_EQ(script.ItemCount(), static_cast<Integer>(std::size(names)));
+    for (Integer i = 1; i < script.ItemCount(); ++i)
+        EXPECT_LT(AnsiCompareText(script.ItemNameAt(i - 1), script.ItemNameAt(i)), 0)
+            << script.ItemNameAt(i - 1) << " / " << script.ItemNameAt(i);
+    for (const char* name : names) {
+        for (const String& spelling : {String(name), UpperCase(name), LowerCase(name)}) {
+            TscCustomVariable* item = script.Find(spelling);
+            ASSERT_NE(item, nullptr) << spelling;
+            EXPECT_EQ(item->ReadValue().AsString(), name) << spelling;
+        }
+    }
+    EXPECT_EQ(script.Find("alpha3"), nullptr);
+    EXPECT_EQ(script.Find("\xB0"), nullptr);
+}
+
+// An item that notes its name in a shared list when it is freed.
+class TNotedScriptItem : public TscVariable {
+    TALO_CLASS(TNotedScriptItem, TscVariable)
+public:
+    TNotedScriptItem(const String& name, std::vector<String>& freed)
+        : TscVariable(name, "Variant", scVariant), freed_(freed)
+    {
+    }
+    ~TNotedScriptItem() override { freed_.push_back(ItemName); }
+
+private:
+    std::vector<String>& freed_;
+};
+
+// What a tag added goes last entry first; the other tags' items are not touched, and
+// an item given to another tag after it was added goes with that tag.
+TEST(ScriptScope, ATagsItemsAreFreedLastEntryFirst)
+{
+    int hostA = 0;
+    int hostB = 0;
+    std::vector<String> freed;
+    TscScript script(nullptr);
+    for (const char* name : {"m", "B1", "c", "a", "B2", "x", "b"}) {
+        script.AddedByTag = name[0] == 'B' ? &hostB : &hostA;
+        script.AddItem(name, new TNotedScriptItem(name, freed));
+    }
+    script.AddedByTag = &hostA;
+    auto* moved = new TNotedScriptItem("moved", freed);
+    script.AddItem("moved", moved);
+    script.AddedByTag = nullptr;
+    moved->AddedByTag = &hostB;
+
+    script.ClearItems(&hostA);
+    EXPECT_EQ(freed, (std::vector<String>{"x", "m", "c", "b", "a"}));
+    EXPECT_EQ(script.ItemCount(), 3);
+    freed.clear();
+    script.RemoveItems(&hostB);
+    EXPECT_EQ(freed, (std::vector<String>{"moved", "B2", "B1"}));
+    EXPECT_EQ(script.ItemCount(), 0);
 }
 
 TEST_F(ScriptModuleFixture, ModulesAreAddedOnceAndClearedApart)
