@@ -96,6 +96,33 @@ struct TscILParser::Grammar {
     TscXMLDocument doc;
     std::mutex lock;
     std::unordered_map<const TscXMLItem*, std::unique_ptr<NodeInfo>> nodes;
+    // The IL texts of programs read before (no unit included, no language switched), by
+    // their text, apart for identifiers with and without the characters 128-255.
+    std::mutex readingsLock;
+    std::unordered_map<String, String> readings[2];
+
+    // A few report scripts are read again and again; a host that compiles ever new texts
+    // does not make the table grow without end.
+    static constexpr size_t kMaxReadings = 64;
+
+    bool FindReading(const String& text, bool extended, String& il)
+    {
+        std::lock_guard guard(readingsLock);
+        auto& table = readings[extended ? 1 : 0];
+        auto it = table.find(text);
+        if (it == table.end())
+            return false;
+        il = it->second;
+        return true;
+    }
+    void KeepReading(const String& text, bool extended, const String& il)
+    {
+        std::lock_guard guard(readingsLock);
+        auto& table = readings[extended ? 1 : 0];
+        if (table.size() >= kMaxReadings)
+            table.clear();
+        table.insert_or_assign(text, il);
+    }
 };
 
 namespace {
@@ -187,7 +214,8 @@ void TscILParser::SelectLanguage(const String& name)
                 Scanner->CaseSensitive = value == "1";
         }
     }
-    if (CompiledScript && CompiledScript->ExtendedIdentChars)
+    extendedIdentChars_ = CompiledScript && CompiledScript->ExtendedIdentChars;
+    if (extendedIdentChars_)
         Scanner->AddIdentifierChars(128, 255);
 }
 
@@ -212,6 +240,19 @@ bool TscILParser::Parse(const String& text)
     unitFailed_ = false;
     depth_ = 0;
     tooDeep_ = false;
+
+    // The program's own text (a unit's text is read with its includer), before any unit
+    // is included, without a "#language" line.
+    const bool reusable = ReuseReadings && CurrentUnit.empty() && IncludedUnits->GetCount() == 0 &&
+                          unitTexts_->empty() && (text.empty() || text[0] != '#');
+    if (reusable) {
+        String il;
+        if (grammar_->FindReading(text, extendedIdentChars_, il)) {
+            Scanner->SetText(text);
+            LoadIL(il);
+            return true;
+        }
+    }
 
     // "#language Name" on the first line chooses the language.
     Integer start = 1;
@@ -282,6 +323,15 @@ bool TscILParser::Parse(const String& text)
     for (const String& line : output_)
         il += line;
     il += "</program>";
+    // A text that included a unit depends on files and on the host's OnGetUnit.
+    if (reusable && IncludedUnits->GetCount() == 0 && unitTexts_->empty())
+        grammar_->KeepReading(text, extendedIdentChars_, il);
+    LoadIL(il);
+    return true;
+}
+
+void TscILParser::LoadIL(const String& il)
+{
     ILDoc->LoadFromString(il);
     const Integer typesIndex = Root->Find("types");
     TscXMLItem* types = ILDoc->GetRoot()->Add();
@@ -289,7 +339,6 @@ bool TscILParser::Parse(const String& text)
         types->Assign(Root->GetItems(typesIndex));
     else
         types->Name = "types";
-    return true;
 }
 
 bool TscILParser::AtEnd()

@@ -68,6 +68,11 @@ public:
     std::unique_ptr<TStringList> IncludedUnits;
     // The unit this parser works on; empty for the script's own text.
     String CurrentUnit;
+    // Lets MakeILScript take the reading of a text this grammar has read before, with the
+    // scanner as SelectLanguage set it up: a text that includes no unit and switches no
+    // language reads the same every time. Set by a script's Compile, which leaves the
+    // scanner alone.
+    bool ReuseReadings = false;
 
 private:
     struct NodeInfo;
@@ -95,6 +100,8 @@ private:
     void LoadUnit(const String& fileName);
     String ReadUnitFile(const String& fileName) const;
     bool Parse(const String& text);
+    // Fills ILDoc from the program's IL text and the grammar's types.
+    void LoadIL(const String& il);
     // Skips blanks, comments and line ends; true when nothing else is left.
     bool AtEnd();
 
@@ -116,6 +123,8 @@ private:
     bool tooDeep_ = false;
     String tooDeepPosition_;
     std::shared_ptr<Grammar> grammar_;
+    // Whether SelectLanguage let identifiers take the characters 128-255.
+    bool extendedIdentChars_ = false;
     // The nodes met so far, in the grammar's shared table.
     std::unordered_map<const TscXMLItem*, const NodeInfo*> nodes_;
     // Shared with the parsers of included units.

@@ -391,6 +391,7 @@ bool TscScript::Compile()
 {
     ErrorText.clear();
     TscILParser parser(this);
+    parser.ReuseReadings = true;
     parser.SelectLanguage(SyntaxType);
     if (parser.MakeILScript(lines_->GetText()))
         parser.MakeScript();

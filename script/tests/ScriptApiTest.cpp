@@ -1,10 +1,13 @@
 #include "script/Script.h"
 
 #include "platform/core/Exceptions.h"
+#include "script/Languages.h"
 #include "script/Statements.h"
 #include "script/tests/ScriptHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -26,6 +29,74 @@ TEST(ScriptApi, LaterRegistrationsHideEarlierOnes)
     EXPECT_EQ(h.Script.Evaluate("Who"), Variant(String("second")));
     h.Script.ClearItems(&hostB);
     EXPECT_EQ(h.Script.Evaluate("Who"), Variant(String("first")));
+}
+
+// A script compiled again runs what its text, language, grammar, identifier characters,
+// included units and the names it is given say now, whatever was compiled before.
+TEST(ScriptApi, ACompileReadsWhatHoldsNow)
+{
+    const String pascal = "begin Print(1) end.";
+    const String other = "begin Print(2) end.";
+    const String cppText = "{ Print(3); }";
+    // Each run in a script of its own, as set up by prepare.
+    auto run = [](const String& language, const String& text, const std::function<void(TscScript&)>& prepare) {
+        Harness h(language);
+        if (prepare)
+            prepare(h.Script);
+        return h.Run(text);
+    };
+
+    // The same text again, then another, then the first once more.
+    EXPECT_EQ(run("PascalScript", pascal, nullptr), "1");
+    EXPECT_EQ(run("PascalScript", pascal, nullptr), "1");
+    EXPECT_EQ(run("PascalScript", other, nullptr), "2");
+    EXPECT_EQ(run("PascalScript", pascal, nullptr), "1");
+
+    // A text read in one language is not taken as read in another.
+    EXPECT_NE(run("C++Script", pascal, nullptr), "1");
+    EXPECT_EQ(run("C++Script", cppText, nullptr), "3");
+
+    // A language registered anew under its name reads with its new grammar.
+    RegisterScriptLanguage("@Changing", GetScriptLanguageGrammar("PascalScript"));
+    EXPECT_EQ(run("@Changing", pascal, nullptr), "1");
+    RegisterScriptLanguage("@Changing", GetScriptLanguageGrammar("C++Script"));
+    EXPECT_NE(run("@Changing", pascal, nullptr), "1");
+    EXPECT_EQ(run("@Changing", cppText, nullptr), "3");
+
+    // Identifiers with the characters 128-255 only where the script allows them.
+    const String extended = "var \xC0x: Integer; begin \xC0x := 4; Print(\xC0x) end.";
+    auto extendedChars = [](bool on) { return [on](TscScript& s) { s.ExtendedIdentChars = on; }; };
+    EXPECT_EQ(run("PascalScript", extended, extendedChars(true)), "4");
+    EXPECT_NE(run("PascalScript", extended, extendedChars(false)), "4");
+    EXPECT_EQ(run("PascalScript", extended, extendedChars(true)), "4");
+
+    // An included unit is read as it is at each compile.
+    String unit = "function UnitValue: Integer; begin Result := 5; end; begin end.";
+    auto units = [&unit](TscScript& s) {
+        s.OnGetUnit = [&unit](TscScript*, const String&, String& text) { text = unit; };
+    };
+    const String usesUnit = "uses 'unit.pas'; begin Print(UnitValue) end.";
+    EXPECT_EQ(run("PascalScript", usesUnit, units), "5");
+    unit = "function UnitValue: Integer; begin Result := 6; end; begin end.";
+    EXPECT_EQ(run("PascalScript", usesUnit, units), "6");
+
+    // The names the host gives are looked up at each compile of the same script, whose
+    // host clears what it gave and the script declared before compiling again.
+    int host = 0;
+    const String named = "begin Print(HostValue) end.";
+    Harness names;
+    auto compileWith = [&](const char* type, const Variant& value) {
+        names.Script.ClearItems(&host);
+        names.Script.AddedByTag = &host;
+        if (type)
+            names.Script.AddVariable("HostValue", type, value);
+        const String result = names.Run(named);
+        names.Script.AddedByTag = nullptr;
+        return result;
+    };
+    EXPECT_EQ(compileWith("Integer", 7), "7");
+    EXPECT_NE(compileWith(nullptr, Null()), "7");
+    EXPECT_EQ(compileWith("String", String("eight")), "eight");
 }
 
 TEST(ScriptApi, CallFunctionReachesOnlyTheScriptsOwnProcedures)
