@@ -119,8 +119,8 @@ bool TrptReport::PrepareScript()
         auto* obj = static_cast<TrptComponent*>(all->Get(i));
         obj->Designing = false;
         // Every picture goes into the new run's picture cache again.
-        if (auto* picture = dynamic_cast<TrptPictureView*>(obj))
-            picture->PictureChanged = true;
+        if (obj->InheritsFrom(TrptPictureView::StaticClass()))
+            static_cast<TrptPictureView*>(obj)->PictureChanged = true;
         if (!obj->GetName().empty())
             script_->AddObject(obj->GetName(), obj);
     }

@@ -10,7 +10,11 @@
 #include "script/ScriptXML.h"
 #include "script/Tokenizer.h"
 
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 String SLangNotFound = "Language '%s' not found";
 String SInvalidLanguage = "Invalid language definition";
@@ -120,33 +124,54 @@ String ResultTypeName(const String& text)
     return text.substr(i, j - i);
 }
 
-// The default value after '=' in a parameter group.
-Variant ReadDefaultValue(TscParser& p, const TscScript* script)
+// What a declaration text says before any name in it is looked up in a script: the
+// same text reads the same for every script (given the identifier characters), while the
+// type codes and the defaults named by identifiers are found in the script each time.
+struct DeclarationShape {
+    struct Param {
+        String name;
+        String typeName;
+        bool byRef = false;
+        // Only the last name of a group has a default: a constant, or the value of the
+        // script item named defaultName.
+        bool last = false;
+        Variant constant = Null();
+        String defaultName;
+    };
+    String name;
+    String resultType;
+    bool macro = false;
+    std::vector<Param> params;
+};
+
+// The default after '=' in a parameter group: a constant, or the identifier that names it.
+void ReadDefault(TscParser& p, Variant& constant, String& defaultName)
 {
     String s = p.GetNumber();
-    if (!s.empty())
-        return ParseConstValue(s);
+    if (!s.empty()) {
+        constant = ParseConstValue(s);
+        return;
+    }
     s = p.GetString();
-    if (!s.empty())
-        return ParseConstValue(s);
+    if (!s.empty()) {
+        constant = ParseConstValue(s);
+        return;
+    }
     p.SkipSpaces();
     const Integer save = p.Position;
     if (p.GetChar() == "-") {
         s = p.GetNumber();
-        if (!s.empty())
-            return VarNeg(ParseConstValue(s));
+        if (!s.empty()) {
+            constant = VarNeg(ParseConstValue(s));
+            return;
+        }
     }
     p.SetPosition(save);
-    s = p.GetIdent();
-    if (s.empty())
-        return Null();
-    TscCustomVariable* item = script ? script->Find(s) : nullptr;
-    return item ? item->ReadValue() : Null();
+    defaultName = p.GetIdent();
 }
 
-// Reads the parameter groups after '(' into decl.
-void ReadParameters(TscParser& p, const String& text, TscCustomVariable* decl,
-                    const TscScript* script)
+// Reads the parameter groups after '('.
+void ReadParameters(TscParser& p, const String& text, DeclarationShape& shape)
 {
     for (;;) {
         std::vector<String> names;
@@ -169,12 +194,12 @@ void ReadParameters(TscParser& p, const String& text, TscCustomVariable* decl,
         if (sep != ":")
             return;   // ')' ends the list; a group without a type declares nothing
         const String typeName = p.GetIdent();
-        const TscVarType typeCode = TypeCodeOfName(typeName, script);
-        Variant def = Null();
+        Variant constant = Null();
+        String defaultName;
         p.SkipSpaces();
         String next = p.GetChar();
         if (next == "=") {
-            def = ReadDefaultValue(p, script);
+            ReadDefault(p, constant, defaultName);
             p.SkipSpaces();
             next = p.GetChar();
         }
@@ -184,47 +209,91 @@ void ReadParameters(TscParser& p, const String& text, TscCustomVariable* decl,
             p.SetPosition(p.Position + 1);
         }
         for (size_t i = 0; i < names.size(); ++i) {
-            auto* param = new TscParamItem(names[i], typeName, typeCode);
-            param->ByRef = byRef;
-            if (i + 1 == names.size() && !VarIsNull(def)) {
-                param->Optional = true;
-                param->DefaultValue = def;
+            DeclarationShape::Param param{names[i], typeName, byRef};
+            if (i + 1 == names.size()) {
+                param.last = true;
+                param.constant = constant;
+                param.defaultName = defaultName;
             }
-            decl->AddParam(param);
+            shape.params.push_back(std::move(param));
         }
         if (next != ";")
             return;
     }
 }
 
+std::shared_ptr<const DeclarationShape> ReadDeclaration(const String& text, bool extendedIdentChars)
+{
+    auto shape = std::make_shared<DeclarationShape>();
+    TscParser p;
+    p.SetText(text);
+    if (extendedIdentChars)
+        p.AddIdentifierChars(128, 255);
+    String word = p.GetIdent();
+    if (LowerCase(word).compare(0, 5, "macro") == 0) {
+        shape->macro = true;
+        word.erase(0, 5);
+    }
+    const bool isFunction = SameText(word, "function");
+    shape->name = p.GetIdent();
+    if (isFunction)
+        shape->resultType = ResultTypeName(text);
+    p.SkipSpaces();
+    if (p.GetChar() == "(")
+        ReadParameters(p, text, *shape);
+    return shape;
+}
+
+// The declarations read so far, by text, apart for identifiers with and without the
+// characters 128-255. The registration modules and every report run register the same
+// texts again; a host that registers ever new texts does not make the table grow
+// without end.
+std::shared_ptr<const DeclarationShape> DeclarationOf(const String& text, bool extendedIdentChars)
+{
+    static std::mutex lock;
+    static std::unordered_map<String, std::shared_ptr<const DeclarationShape>> read[2];
+    constexpr size_t kMaxKept = 4096;
+    auto& table = read[extendedIdentChars ? 1 : 0];
+    {
+        std::lock_guard guard(lock);
+        auto it = table.find(text);
+        if (it != table.end())
+            return it->second;
+    }
+    auto shape = ReadDeclaration(text, extendedIdentChars);
+    std::lock_guard guard(lock);
+    if (table.size() >= kMaxKept)
+        table.clear();
+    table.insert_or_assign(text, shape);
+    return shape;
+}
+
 } // namespace
 
 TscCustomVariable* ParseDeclarationText(const String& text, const TscScript* script)
 {
-    TscParser p;
-    p.SetText(text);
-    if (script && script->ExtendedIdentChars)
-        p.AddIdentifierChars(128, 255);
-    String word = p.GetIdent();
-    bool macro = false;
-    if (LowerCase(word).compare(0, 5, "macro") == 0) {
-        macro = true;
-        word.erase(0, 5);
+    const std::shared_ptr<const DeclarationShape> shape =
+        DeclarationOf(text, script && script->ExtendedIdentChars);
+    auto decl = std::make_unique<TscCustomVariable>(shape->name, shape->resultType,
+                                                    TypeCodeOfName(shape->resultType, script));
+    decl->IsMacroCall = shape->macro;
+    for (const DeclarationShape::Param& p : shape->params) {
+        auto param = std::make_unique<TscParamItem>(p.name, p.typeName, TypeCodeOfName(p.typeName, script));
+        param->ByRef = p.byRef;
+        if (p.last) {
+            Variant def = p.constant;
+            if (!p.defaultName.empty()) {
+                TscCustomVariable* item = script ? script->Find(p.defaultName) : nullptr;
+                def = item ? item->ReadValue() : Null();
+            }
+            if (!VarIsNull(def)) {
+                param->Optional = true;
+                param->DefaultValue = def;
+            }
+        }
+        decl->AddParam(param.release());
     }
-    const bool isFunction = SameText(word, "function");
-    const String name = p.GetIdent();
-    const String typeName = isFunction ? ResultTypeName(text) : String();
-    auto* decl = new TscCustomVariable(name, typeName, TypeCodeOfName(typeName, script));
-    decl->IsMacroCall = macro;
-    try {
-        p.SkipSpaces();
-        if (p.GetChar() == "(")
-            ReadParameters(p, text, decl, script);
-    } catch (...) {
-        delete decl;
-        throw;
-    }
-    return decl;
+    return decl.release();
 }
 
 Variant ParseConstValue(const String& text)

@@ -106,6 +106,52 @@ TEST(ScriptDeclarations, DefaultValues)
     EXPECT_EQ(f->RequiredParamCount(), 2);
 }
 
+// A declaration registered again, in this script or another, takes its type codes and
+// the defaults its identifiers name from the script as it is now.
+TEST(ScriptDeclarations, TypesAndNamedDefaultsComeFromTheScriptOfEachRegistration)
+{
+    const String text = "function G(a: TCount = Start; b: Integer): TCount";
+    TscScript counted(nullptr);
+    counted.AddType("TCount", scInteger);
+    counted.AddConst("Start", "Integer", 3);
+    TscScript plain(nullptr);
+    plain.AddType("Integer", scInteger);
+
+    for (int round = 0; round < 2; ++round) {
+        std::unique_ptr<TscCustomVariable> inCounted(ParseDeclarationText(text, &counted));
+        EXPECT_EQ(inCounted->TypeCode, scInteger);
+        ASSERT_EQ(inCounted->ParamCount(), 2);
+        EXPECT_EQ(inCounted->Param(0)->TypeCode, scInteger);
+        EXPECT_EQ(inCounted->Param(0)->DefaultValue.AsInteger(), 3 + round);
+        EXPECT_EQ(inCounted->Param(1)->TypeCode, round == 0 ? scClass : scInteger);
+
+        std::unique_ptr<TscCustomVariable> inPlain(ParseDeclarationText(text, &plain));
+        EXPECT_EQ(inPlain->TypeCode, scClass);
+        ASSERT_EQ(inPlain->ParamCount(), 2);
+        EXPECT_EQ(inPlain->Param(0)->TypeCode, scClass);
+        EXPECT_FALSE(inPlain->Param(0)->Optional);
+        EXPECT_EQ(inPlain->Param(1)->TypeCode, scInteger);
+
+        // The constant's value and the type names as they are at the next registration.
+        counted.FindLocal("Start")->StoredValue = 4;
+        counted.AddType("Integer", scInteger);
+    }
+
+    // Identifiers with the characters 128-255 only in a script that allows them.
+    const String extended = "function \xC0" "bc(\xC0" "x: Integer): Integer";
+    TscScript narrow(nullptr);
+    TscScript wide(nullptr);
+    wide.ExtendedIdentChars = true;
+    for (int round = 0; round < 2; ++round) {
+        std::unique_ptr<TscCustomVariable> inWide(ParseDeclarationText(extended, &wide));
+        EXPECT_EQ(inWide->ItemName, "\xC0" "bc");
+        EXPECT_EQ(inWide->ParamCount(), 1);
+        std::unique_ptr<TscCustomVariable> inNarrow(ParseDeclarationText(extended, &narrow));
+        EXPECT_EQ(inNarrow->ItemName, "");
+        EXPECT_EQ(inNarrow->ParamCount(), 0);
+    }
+}
+
 TEST(ScriptConstants, ParseConstValue)
 {
     EXPECT_TRUE(VarIsNull(ParseConstValue("")));
