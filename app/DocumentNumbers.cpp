@@ -32,17 +32,34 @@ std::optional<Int64> SequenceOf(const String& number, const String& prefix)
     return sequence;
 }
 
-// The highest sequence in use, compared as a number ("10000" follows "9999"); a day with
-// a gap in its numbers never hands out a number that is taken.
-Int64 HighestSequence(TADOQuery* query, const String& prefix)
+// The highest sequence among the numbers the statement reads, compared as a number
+// ("10000" follows "9999"); 0 when none is of the prefix.
+Int64 HighestRead(TADOQuery* query, const String& prefix, const String& sql)
 {
     Int64 highest = 0;
-    OpenOn(query, SqlDocumentNumbers(prefix));
+    OpenOn(query, sql);
     TField* field = query->Fields()->GetField(0);
     for (query->First(); !query->Eof(); query->Next())
         if (const std::optional<Int64> sequence = SequenceOf(field->GetAsString(), prefix))
             highest = Max(highest, *sequence);
     return highest;
+}
+
+// The highest sequence in use; a day with a gap in its numbers never hands out a number
+// that is taken.
+Int64 HighestSequence(TADOQuery* query, const String& prefix)
+{
+    return HighestRead(query, prefix, SqlDocumentNumbers(prefix));
+}
+
+// The highest sequence in use when it is at least the one of number, else anything
+// lower. Only the numbers from that one up are read (a digit string of a value at least
+// as high sorts at or after it, or is longer), not the whole day's.
+Int64 HighestSequenceFrom(TADOQuery* query, const String& prefix, const String& number)
+{
+    if (!SequenceOf(number, prefix))
+        return HighestSequence(query, prefix);
+    return HighestRead(query, prefix, SqlDocumentNumbersFrom(prefix, number.substr(prefix.size())));
 }
 
 String NumberAfter(const String& prefix, Int64 sequence)
@@ -82,11 +99,14 @@ TSavedDocument SaveDocumentUnderFreeNumber(TADOQuery* query, const String& numbe
 {
     // The transaction holds the write lock from its start (SQLite) or the numbers it
     // reads (the server) until it ends: what it finds free stays free until it commits.
-    // The day's numbers are locked first, the number asked for after them, so that two
-    // tills saving at once wait for each other in one order and never deadlock.
+    // The day's numbers from the one asked for up are locked first, that number itself
+    // after them, so that two tills saving at once wait for each other in one order and
+    // never deadlock.
     DBConnection->BeginTrans();
     try {
-        Int64 highest = HighestSequence(query, prefix);
+        // Only numbers from the one asked for up count: it is saved under itself when free,
+        // else after the highest, which is then at least its own.
+        Int64 highest = HighestSequenceFrom(query, prefix, number);
         const String next = NumberAfter(prefix, highest);
         String saveAs = number;
         OpenOn(query, SqlDocumentVersionHead(number));

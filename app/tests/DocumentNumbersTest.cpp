@@ -79,6 +79,22 @@ TEST(AppDocumentNumbers, ASaveAnswersTheNextNumberAsAFreshReadGivesIt)
         {"a free number in a gap", {p + "0001", p + "0003"}, "", p + "0002", p + "0002", p + "0004"},
         {"five digits", {p + "9999"}, "", p + "10000", p + "10000", p + "10001"},
         {"a held document of another day", {p + "0001"}, yesterday, yesterday, yesterday, p + "0002"},
+        // Numbers higher than the one asked for, however they sort as text.
+        {"taken, a longer number higher", {p + "9998", p + "9999", p + "10000"}, "", p + "9999", p + "10001",
+         p + "10002"},
+        {"free, a longer number higher", {p + "9998", p + "10000"}, "", p + "9999", p + "9999", p + "10001"},
+        {"taken, a shorter number higher", {p + "0005", p + "0006", p + "123"}, "", p + "0006", p + "0124",
+         p + "0125"},
+        {"taken, leading zeros", {p + "0005", p + "0006", p + "00010000"}, "", p + "0006", p + "10001", p + "10002"},
+        {"taken, a shorter number lower", {p + "5", p + "0009", p + "0010"}, "", p + "0009", p + "0011", p + "0012"},
+        {"taken, the prefix in other letters' case", {p + "0006", "pos0120240302" + String("0008")}, "", p + "0006",
+         p + "0009", p + "0010"},
+        {"a held number of the day below the highest", {p + "0001", p + "0004"}, p + "0002", p + "0002", p + "0002",
+         p + "0005"},
+        {"a held number of the day taken meanwhile", {p + "0001", p + "0002", p + "0004"}, "", p + "0002", p + "0005",
+         p + "0006"},
+        {"the number asked for written with other digits", {p + "0001", p + "0004"}, "", p + "03", p + "03",
+         p + "0005"},
     };
     TADOQuery query(nullptr);
     query.SetConnection(DBConnection);
