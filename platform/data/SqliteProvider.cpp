@@ -110,8 +110,15 @@ private:
     std::unique_ptr<DbResult> Run(const String& sql, const std::vector<DbValue>& params,
                                   Integer timeoutSeconds, bool wantRows, Int64* changed);
     void Bind(sqlite3_stmt* stmt, const std::vector<DbValue>& params, size_t& next);
-    // The statement text as SQLite reads it, with the catalogue filled when it is named.
-    std::string Prepared(const String& sql);
+    // The statement text as SQLite reads it, with the catalogue filled when it is named
+    // (and said in catalogue).
+    std::string Prepared(const String& sql, bool* catalogue = nullptr);
+    // A data change kept prepared under its text, taken out of the list (nullptr when
+    // none is kept); Keep puts one back, ready to run again.
+    sqlite3_stmt* TakeKept(const String& sql);
+    void Keep(const String& sql, sqlite3_stmt* stmt);
+    // Runs a kept data change with new values and keeps it again.
+    Int64 RunKept(const String& sql, sqlite3_stmt* stmt, const std::vector<DbValue>& params, Integer timeoutSeconds);
     std::vector<DbRow> Rows(const String& sql);
     bool CreateDatabase(const String& sql);
     void FillCatalogue();
@@ -122,7 +129,12 @@ private:
     bool inTrans_ = false;
     SqliteResult* active_ = nullptr;
     UInt64 deadline_ = UINT64_MAX;
+    // Data changes with markers run before, by text, the latest last: a statement run
+    // again with other values (a sale's lines) is prepared once.
+    std::vector<std::pair<String, sqlite3_stmt*>> kept_;
 };
+
+constexpr size_t kKeptStatements = 16;
 
 DbColumn ColumnOf(sqlite3* db, sqlite3_stmt* stmt, int col, bool hasRow);
 
@@ -176,6 +188,7 @@ SqliteConnection::SqliteConnection(const ConnectionSettings& settings)
 SqliteConnection::~SqliteConnection()
 {
     if (active_) active_->Detach();
+    for (auto& [sql, stmt] : kept_) sqlite3_finalize(stmt);
     if (inTrans_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
 }
@@ -325,7 +338,15 @@ std::unique_ptr<DbResult> SqliteConnection::Run(const String& sql, const std::ve
                                                 Integer timeoutSeconds, bool wantRows, Int64* changed)
 {
     FreeConnection();
-    const std::string text = Prepared(sql);
+    if (!wantRows) {
+        if (sqlite3_stmt* stmt = TakeKept(sql)) {
+            const Int64 total = RunKept(sql, stmt, params, timeoutSeconds);
+            if (changed) *changed = total;
+            return nullptr;
+        }
+    }
+    bool catalogue = false;
+    const std::string text = Prepared(sql, &catalogue);
     if (!wantRows && CreateDatabase(sql)) {
         if (changed) *changed = 0;
         return nullptr;
@@ -338,6 +359,7 @@ std::unique_ptr<DbResult> SqliteConnection::Run(const String& sql, const std::ve
     std::unique_ptr<SqliteResult> result;
     while (tail < end) {
         sqlite3_stmt* stmt = nullptr;
+        const char* start = tail;
         if (sqlite3_prepare_v2(db_, tail, int(end - tail), &stmt, &tail) != SQLITE_OK) RaiseSqlite(db_);
         if (!stmt) continue;   // white space or a comment
         try {
@@ -372,6 +394,16 @@ std::unique_ptr<DbResult> SqliteConnection::Run(const String& sql, const std::ve
             const String v = UpperCase(String(verb, std::min<size_t>(6, std::strlen(verb))));
             if (v == "INSERT" || v == "UPDATE" || v == "DELETE" || v == "REPLAC") {
                 total = (total < 0 ? 0 : total) + sqlite3_changes(db_);
+                // A text that is this one data change alone, its values in markers, is
+                // kept for its next run.
+                const char* rest = tail;
+                while (rest < end && (*rest == ' ' || *rest == '\t' || *rest == '\r' || *rest == '\n' || *rest == ';'))
+                    ++rest;
+                if (!wantRows && !catalogue && start == text.c_str() && rest == end &&
+                    sqlite3_bind_parameter_count(stmt) > 0) {
+                    Keep(sql, stmt);
+                    continue;
+                }
             }
         }
         sqlite3_finalize(stmt);
@@ -381,16 +413,60 @@ std::unique_ptr<DbResult> SqliteConnection::Run(const String& sql, const std::ve
     return result;
 }
 
-std::string SqliteConnection::Prepared(const String& sql)
+sqlite3_stmt* SqliteConnection::TakeKept(const String& sql)
+{
+    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+        if (it->first == sql) {
+            sqlite3_stmt* stmt = it->second;
+            kept_.erase(std::next(it).base());
+            return stmt;
+        }
+    }
+    return nullptr;
+}
+
+void SqliteConnection::Keep(const String& sql, sqlite3_stmt* stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (kept_.size() >= kKeptStatements) {
+        sqlite3_finalize(kept_.front().second);
+        kept_.erase(kept_.begin());
+    }
+    kept_.emplace_back(sql, stmt);
+}
+
+Int64 SqliteConnection::RunKept(const String& sql, sqlite3_stmt* stmt, const std::vector<DbValue>& params,
+                                Integer timeoutSeconds)
+{
+    StartDeadline(timeoutSeconds);
+    size_t nextParam = 0;
+    int rc = SQLITE_OK;
+    try {
+        Bind(stmt, params, nextParam);
+        rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) RaiseStep(db_, rc);
+    } catch (...) {
+        // A statement that failed is prepared afresh next time.
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    const Int64 changes = sqlite3_changes(db_);
+    Keep(sql, stmt);
+    return changes;
+}
+
+std::string SqliteConnection::Prepared(const String& sql, bool* catalogue)
 {
     // SQLite reads a text only up to a NUL byte: the statements after one could not run,
     // so the text is refused whole before any of it runs.
     const size_t nul = sql.find('\0');
     if (nul != String::npos)
         throw EDatabaseError(Format("The statement text holds a NUL character at byte %d", {Int64(nul) + 1}));
-    bool catalogue = false;
-    std::string text = AnsiToUtf8(RewriteTransactSql(sql, &catalogue));
-    if (catalogue) FillCatalogue();
+    bool names = false;
+    std::string text = AnsiToUtf8(RewriteTransactSql(sql, &names));
+    if (names) FillCatalogue();
+    if (catalogue) *catalogue = names;
     return text;
 }
 

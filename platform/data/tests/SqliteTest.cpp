@@ -616,6 +616,64 @@ TEST_F(SqliteData, ATextHoldingANulIsRefusedWhole)
     EXPECT_EQ(sqltest::QueryRows(conn, "SELECT COUNT(*) FROM Article"), (std::vector<String>{"3"}));
 }
 
+// A data change with markers is prepared once and run again with other values: each run
+// does what a freshly prepared one would, also after a failing run, a change of the
+// table (by another connection too) and once more texts were run than are kept.
+TEST_F(SqliteData, ADataChangeRunAgainActsAsAFreshOne)
+{
+    plat::ConnectionSettings settings;
+    settings.text = plat::ConnectionString("Data Source=sqlite:Data;Initial Catalog=Shop");
+    settings.appDir = dir.PathWithDelim();
+    const std::unique_ptr<plat::DbConnection> db = plat::OpenSqliteConnection(settings);
+    const std::unique_ptr<plat::DbConnection> other = plat::OpenSqliteConnection(settings);
+    using plat::DbValue;
+    const String insert = "INSERT INTO Article (Code, Name, Qty) VALUES (?, ?, ?)";
+    const auto rows = [&](const char* where) {
+        return sqltest::QueryRows(conn, String("SELECT Code || '/' || Name || '/' || Qty FROM Article WHERE ") + where +
+                                            " ORDER BY Id");
+    };
+    for (Integer k = 1; k <= 3; ++k)
+        EXPECT_EQ(db->Execute(insert, {DbValue::Str("K" + IntToStr(k)), DbValue::Str("名" + IntToStr(k)), DbValue::Int(k)}, 5), 1);
+    EXPECT_EQ(rows("Code LIKE 'K%'"), (std::vector<String>{"K1/名1/1", "K2/名2/2", "K3/名3/3"}));
+
+    // A run that fails (Code may not be NULL) leaves nothing; the next one works.
+    EXPECT_THROW(db->Execute(insert, {DbValue::Null(), DbValue::Str("x"), DbValue::Int(0)}, 5), EDatabaseError);
+    EXPECT_EQ(db->Execute(insert, {DbValue::Str("K4"), DbValue::Str("d"), DbValue::Int(4)}, 5), 1);
+    // Too few values: said, and nothing written.
+    EXPECT_THROW(db->Execute(insert, {DbValue::Str("K5")}, 5), EDatabaseError);
+    EXPECT_EQ(rows("Code IN ('K4', 'K5') OR Code IS NULL"), (std::vector<String>{"K4/d/4"}));
+
+    // The kept statement holds no lock: another connection writes between its runs.
+    other->BeginTrans(1);
+    other->Execute("UPDATE Article SET Qty = 40 WHERE Code = 'K4'", {}, 5);
+    other->CommitTrans();
+    // A column added elsewhere, then the table replaced by one without Qty.
+    other->Execute("ALTER TABLE Article ADD COLUMN Extra INTEGER DEFAULT 7", {}, 5);
+    EXPECT_EQ(db->Execute(insert, {DbValue::Str("K6"), DbValue::Str("e"), DbValue::Int(6)}, 5), 1);
+    EXPECT_EQ(sqltest::QueryRows(conn, "SELECT Qty || '/' || Extra FROM Article WHERE Code IN ('K4', 'K6') ORDER BY Id"),
+              (std::vector<String>{"40/7", "6/7"}));
+    other->Execute("DROP TABLE Article", {}, 5);
+    other->Execute("CREATE TABLE Article (Id INTEGER PRIMARY KEY, Code VARCHAR(10), Name NVARCHAR(40))", {}, 5);
+    try {
+        db->Execute(insert, {DbValue::Str("K7"), DbValue::Str("f"), DbValue::Int(7)}, 5);
+        ADD_FAILURE() << "a column that is gone was written";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(e.Message().find("Qty"), String::npos) << e.Message();
+    }
+    other->Execute("ALTER TABLE Article ADD COLUMN Qty INTEGER", {}, 5);
+    EXPECT_EQ(db->Execute(insert, {DbValue::Str("K8"), DbValue::Str("g"), DbValue::Int(8)}, 5), 1);
+    EXPECT_EQ(rows("1"), (std::vector<String>{"K8/g/8"}));
+
+    // More texts than are kept, in turns: each still writes its own row.
+    for (Integer round = 0; round < 2; ++round)
+        for (Integer k = 0; k < 40; ++k)
+            EXPECT_EQ(db->Execute("INSERT INTO Article (Code, Qty) VALUES (?, " + IntToStr(k) + ")",
+                                  {DbValue::Str("T" + IntToStr(round))}, 5),
+                      1);
+    EXPECT_EQ(sqltest::QueryRows(conn, "SELECT COUNT(*) || '/' || SUM(Qty) FROM Article WHERE Code LIKE 'T%'"),
+              (std::vector<String>{"80/1560"}));
+}
+
 // Code page 936 text with lead bytes before quotes: the escaping, the statement
 // rewriter (literals, parameter markers) and the conversion to the database's text read
 // one text alike, so a literal ends where the escaping ends it and reads back as the
