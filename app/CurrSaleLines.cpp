@@ -1,8 +1,11 @@
 #include "app/CurrSaleLines.h"
 
 #include "app/Money.h"
+#include "app/Statements.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/data/ADODB.h"
+#include "platform/data/Provider.h"
 #include "platform/core/StringList.h"
 
 #include <cmath>
@@ -76,4 +79,16 @@ void ExecOn(TADOQuery* query, const String& sql)
     query->SQL()->Clear();
     query->SQL()->Add(sql);
     query->ExecSQL();
+}
+
+Int64 ExecOn(TADOQuery* query, const TBoundSql& statement)
+{
+    query->Close();
+    std::vector<plat::DbValue> values;
+    values.reserve(statement.Values.size());
+    for (const String& value : statement.Values)
+        values.push_back(plat::DbValue::Str(value));
+    if (!query->GetConnection())
+        throw EDatabaseError("Missing Connection or ConnectionString");
+    return query->GetConnection()->Provider().Execute(statement.Text, values, query->GetCommandTimeout());
 }

@@ -8,6 +8,7 @@
 #include <array>
 
 class TADOQuery;
+struct TBoundSql;
 
 struct TSaleLine {
     Integer id = 0;                 // the article's GID (0 for an item without article: shown empty)
@@ -32,3 +33,6 @@ TSaleLine StoredLine(TADOQuery* line);
 
 void OpenOn(TADOQuery* query, const String& sql);
 void ExecOn(TADOQuery* query, const String& sql);
+// Runs the statement on the query's connection, its values bound as text; answers the
+// rows it changed.
+Int64 ExecOn(TADOQuery* query, const TBoundSql& statement);

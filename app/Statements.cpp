@@ -245,14 +245,15 @@ String SqlDeleteSaleHead(const String& dan)
     return "Delete From KV_SALE_MAIN  Where SSaleDan='" + SqlEscape(dan) + "'";
 }
 
-String SqlInsertSaleLine(const String& dan, const String& barcode, const String& name,
-                         Double price, Double count, Double total, Double discount,
-                         Double discountMoney)
+TBoundSql SqlInsertSaleLine(const String& dan, const String& barcode, const String& name,
+                            Double price, Double count, Double total, Double discount,
+                            Double discountMoney)
 {
-    return FormatSQL("Insert Into KV_SALE_TABLE(DSaleDan,DBarcode,DGoodName,DSalePrice,DSaleCount,"
-                     "DTotal,DZheKou,DZheMoney)Values('%s','%s','%s',%.2f,%.2f,%.2f,%f,%f)",
-                     {Fit(tcLineDocument, dan), Fit(tcLineBarcode, barcode), Fit(tcLineName, name),
-                      price, count, total, discount, discountMoney});
+    return {"Insert Into KV_SALE_TABLE(DSaleDan,DBarcode,DGoodName,DSalePrice,DSaleCount,"
+            "DTotal,DZheKou,DZheMoney)Values(?,?,?,?,?,?,?,?)",
+            {Fit(tcLineDocument, dan), Fit(tcLineBarcode, barcode), Fit(tcLineName, name),
+             FormatSQL("%.2f", {price}), FormatSQL("%.2f", {count}), FormatSQL("%.2f", {total}),
+             FormatSQL("%f", {discount}), FormatSQL("%f", {discountMoney})}};
 }
 
 String SqlInsertSaleHead(const String& pos, const String& dan, const String& date,

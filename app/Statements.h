@@ -6,6 +6,8 @@
 
 #include "platform/core/Types.h"
 
+#include <vector>
+
 // ---- widths of the text columns the statements write
 // A VARCHAR column with its width as the SQL Server schema (app/sql/schema-mssql.sql)
 // declares it: bytes of code page 936, so a Chinese character takes two. The statements
@@ -88,9 +90,16 @@ String SqlDocumentVersionHead(const String& dan);
 String SqlDocumentVersionLines(const String& dan);
 String SqlDeleteSaleLines(const String& dan);
 String SqlDeleteSaleHead(const String& dan);
-String SqlInsertSaleLine(const String& dan, const String& barcode, const String& name,
-                         Double price, Double count, Double total, Double discount,
-                         Double discountMoney);
+// A statement with its values in '?' markers, in order: the same text is run again with
+// other values without being prepared again. Numbers go as the text a literal would
+// have, so the database reads them as it reads a literal.
+struct TBoundSql {
+    String Text;
+    std::vector<String> Values;
+};
+TBoundSql SqlInsertSaleLine(const String& dan, const String& barcode, const String& name,
+                            Double price, Double count, Double total, Double discount,
+                            Double discountMoney);
 String SqlInsertSaleHead(const String& pos, const String& dan, const String& date,
                          Double count, Double money, Double discount, Double discountMoney,
                          const String& customer, const String& cashier);

@@ -4,7 +4,10 @@
 // the new one whole.
 #include "DemoFixture.h"
 
+#include "app/CurrSaleLines.h"
 #include "app/Statements.h"
+
+#include <functional>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -18,13 +21,17 @@ using apptest::Rows;
 
 const char kDan[] = "POS01202403020001";
 
-std::vector<String> SaveStatements(Integer lines)
+// The statements of a save, each run on the query.
+std::vector<std::function<void(TADOQuery*)>> SaveStatements(Integer lines)
 {
-    std::vector<String> s = {SqlDeleteSaleLines(kDan), SqlDeleteSaleHead(kDan)};
-    for (Integer i = 1; i <= lines; ++i)
-        s.push_back(SqlInsertSaleLine(kDan, "8412340000374", "Arroz largo 1kg", 1.15, i, 1.15 * i, 0, 1.15 * i));
-    s.push_back(SqlInsertSaleHead(DemoTerminalCode, kDan, "2024-03-02 10:00:00", lines, 1.15 * lines, 0, 1.15 * lines,
-                                  "", "001"));
+    const auto text = [](const String& sql) { return [sql](TADOQuery* q) { ExecOn(q, sql); }; };
+    std::vector<std::function<void(TADOQuery*)>> s = {text(SqlDeleteSaleLines(kDan)), text(SqlDeleteSaleHead(kDan))};
+    for (Integer i = 1; i <= lines; ++i) {
+        const TBoundSql line = SqlInsertSaleLine(kDan, "8412340000374", "Arroz largo 1kg", 1.15, i, 1.15 * i, 0, 1.15 * i);
+        s.push_back([line](TADOQuery* q) { ExecOn(q, line); });
+    }
+    s.push_back(text(SqlInsertSaleHead(DemoTerminalCode, kDan, "2024-03-02 10:00:00", lines, 1.15 * lines, 0,
+                                       1.15 * lines, "", "001")));
     return s;
 }
 
@@ -50,8 +57,10 @@ void SaveInAChildKilledAfter(size_t killAfter, Integer lines)
                 _exit(2);
             DBConnection->BeginTrans();
             step();
-            for (const String& sql : SaveStatements(lines)) {
-                ExecuteSQL(sql);
+            TADOQuery query(nullptr);
+            query.SetConnection(DBConnection);
+            for (const auto& run : SaveStatements(lines)) {
+                run(&query);
                 step();
             }
             DBConnection->CommitTrans();
@@ -84,10 +93,14 @@ TEST(AppSaveAtomicity, AKilledSaveLeavesTheWholeOldOrTheWholeNewDocument)
 {
     DemoAppDir dir;
     // The document as first saved: one line.
-    DBConnection->BeginTrans();
-    for (const String& sql : SaveStatements(1))
-        ExecuteSQL(sql);
-    DBConnection->CommitTrans();
+    {
+        TADOQuery query(nullptr);
+        query.SetConnection(DBConnection);
+        DBConnection->BeginTrans();
+        for (const auto& run : SaveStatements(1))
+            run(&query);
+        DBConnection->CommitTrans();
+    }
     const Rows oldHead = Query(SqlDocumentHead(kDan));
     const Rows oldLines = Query("Select DSaleCount From KV_SALE_TABLE");
 

@@ -2,6 +2,7 @@
 // provider, with the answers the screens rely on.
 #include "DemoFixture.h"
 
+#include "app/CurrSaleLines.h"
 #include "app/Statements.h"
 
 #include "platform/core/Clock.h"
@@ -206,6 +207,43 @@ TEST(AppStatements, ArticlesByCodeNameAndLookup)
     EXPECT_TRUE(Query(SqlArticlePhoto(second)).empty());
 }
 
+// A line goes in with its values bound, and is stored as the same line written with its
+// values as literals: the same numbers to the last bit, of the same storage classes (a
+// whole amount an integer, as the numeric columns make of a literal).
+TEST(AppStatements, ALineIsStoredAsItsLiteralStatementStoresIt)
+{
+    DemoAppDir dir;
+    struct LineCase {
+        const char* name;
+        Double price, count, total, discount, discountMoney;
+    } cases[] = {
+        {"whole amounts", 2, 1, 2, 0, 2},
+        {"cents", 1.15, 2, 2.30, 10, 2.07},
+        {"halves of a cent and a third", 2.675, 3, 8.025, 100.0 / 3, 5.35},
+        {"sixth decimals", 0.10, 7, 0.70, 12.3456785, 0.6135802549},
+        {"large and negative", 123456.785, -1, -123456.785, 0.0000005, -98765.4321},
+        {"comma-looking name 'quoted'", 1e-7, 0, 0, 99.9999995, 1e6},
+        // SQLite reads these texts one bit off the nearest double the C library gives.
+        {"decimals SQLite reads its own way", 0.01, 1, 0.01, 77897.995766, 52182.888508},
+    };
+    TADOQuery query(nullptr);
+    query.SetConnection(DBConnection);
+    for (const LineCase& c : cases) {
+        ExecOn(&query, SqlInsertSaleLine("BOUND", "1", c.name, c.price, c.count, c.total, c.discount, c.discountMoney));
+        ExecuteSQL(FormatSQL("Insert Into KV_SALE_TABLE(DSaleDan,DBarcode,DGoodName,DSalePrice,DSaleCount,"
+                             "DTotal,DZheKou,DZheMoney)Values('%s','%s','%s',%.2f,%.2f,%.2f,%f,%f)",
+                             {"LITERAL", "1", c.name, c.price, c.count, c.total, c.discount, c.discountMoney}));
+    }
+    const String columns[] = {"DBarcode", "DGoodName", "DSalePrice", "DSaleCount", "DTotal", "DZheKou", "DZheMoney"};
+    for (const String& column : columns) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(Scalar("Select Count(*) From KV_SALE_TABLE b Join KV_SALE_TABLE l On l.DGoodName = b.DGoodName "
+                         "Where b.DSaleDan = 'BOUND' And l.DSaleDan = 'LITERAL' And b." + column + " Is l." + column +
+                         " And typeof(b." + column + ") = typeof(l." + column + ")"),
+                  IntToStr(Integer(std::size(cases))));
+    }
+}
+
 // A sale as the screen saves it: lines and head replaced in one transaction.
 void SaveSale(const String& dan, bool held, const String& customer)
 {
@@ -213,10 +251,12 @@ void SaveSale(const String& dan, bool held, const String& customer)
     ExecuteSQL(SqlDeleteSaleLines(dan));
     ExecuteSQL(SqlDeleteSaleHead(dan));
     const Double discount = held ? 0 : 10;
-    ExecuteSQL(SqlInsertSaleLine(dan, "8412340000374", "Arroz largo 1kg", 1.15, 2, 2.30, discount,
-                                 2.30 * (100 - discount) / 100));
-    ExecuteSQL(SqlInsertSaleLine(dan, "8412340011479", "OF. Galletas pack 3", 2.00, 1, 2.00, 0, 2.00));
-    ExecuteSQL(SqlInsertSaleLine(dan, "99999999", "Bolsa de plástico 塑料袋", 0.10, 1, 0.10, discount, 0.09));
+    TADOQuery lines(nullptr);
+    lines.SetConnection(DBConnection);
+    ExecOn(&lines, SqlInsertSaleLine(dan, "8412340000374", "Arroz largo 1kg", 1.15, 2, 2.30, discount,
+                                     2.30 * (100 - discount) / 100));
+    ExecOn(&lines, SqlInsertSaleLine(dan, "8412340011479", "OF. Galletas pack 3", 2.00, 1, 2.00, 0, 2.00));
+    ExecOn(&lines, SqlInsertSaleLine(dan, "99999999", "Bolsa de plástico 塑料袋", 0.10, 1, 0.10, discount, 0.09));
     if (held)
         ExecuteSQL(SqlInsertHeldSaleHead(DemoTerminalCode, dan, GetDateTimeText(1), 4.40, 0, 0, customer, 1));
     else
@@ -360,28 +400,31 @@ TEST(AppStatements, TextWiderThanItsColumnIsRefusedNamingIt)
             text += "x";
         return text;
     };
+    // Each statement built and run; it answers the rows it changed.
     struct Case {
         TTextColumnId column;
-        std::function<String(const String&)> statement;
+        std::function<Int64(const String&)> run;
     };
+    TADOQuery query(nullptr);
+    query.SetConnection(DBConnection);
     const Case cases[] = {
-        {tcCustomerCode, [](const String& t) { return SqlInsertCustomer(t, {}, 0, 9); }},
-        {tcCustomerName, [](const String& t) { TCustomerFields f; f.Name = t; return SqlInsertCustomer("KH9", f, 0, 9); }},
-        {tcCustomerMemo, [](const String& t) { TCustomerFields f; f.Memo = t; return SqlInsertCustomer("KH9", f, 0, 9); }},
-        {tcCustomerPerson, [](const String& t) { TCustomerFields f; f.Person = t; return SqlUpdateCustomer(f, 0, 1); }},
-        {tcCustomerEmail, [](const String& t) { TCustomerFields f; f.Email = t; return SqlUpdateCustomer(f, 0, 1); }},
-        {tcSpecialItemName, [](const String& t) { return SqlInsertSpecialItem(t, 1.5, 0, 1); }},
-        {tcLineName, [](const String& t) { return SqlInsertSaleLine("D1", "1", t, 1, 1, 1, 0, 0); }},
-        {tcSaleCustomer, [](const String& t) { return SqlInsertSaleHead("P", "D1", "2024-01-01", 1, 1, 0, 0, t, "C"); }},
-        {tcSaleCustomer, [](const String& t) { return SqlInsertHeldSaleHead("P", "D2", "2024-01-01", 1, 0, 0, t, 1); }},
+        {tcCustomerCode, [](const String& t) { return ExecuteSQL(SqlInsertCustomer(t, {}, 0, 9)); }},
+        {tcCustomerName, [](const String& t) { TCustomerFields f; f.Name = t; return ExecuteSQL(SqlInsertCustomer("KH9", f, 0, 9)); }},
+        {tcCustomerMemo, [](const String& t) { TCustomerFields f; f.Memo = t; return ExecuteSQL(SqlInsertCustomer("KH9", f, 0, 9)); }},
+        {tcCustomerPerson, [](const String& t) { TCustomerFields f; f.Person = t; return ExecuteSQL(SqlUpdateCustomer(f, 0, 1)); }},
+        {tcCustomerEmail, [](const String& t) { TCustomerFields f; f.Email = t; return ExecuteSQL(SqlUpdateCustomer(f, 0, 1)); }},
+        {tcSpecialItemName, [](const String& t) { return ExecuteSQL(SqlInsertSpecialItem(t, 1.5, 0, 1)); }},
+        {tcLineName, [&query](const String& t) { return ExecOn(&query, SqlInsertSaleLine("D1", "1", t, 1, 1, 1, 0, 0)); }},
+        {tcSaleCustomer, [](const String& t) { return ExecuteSQL(SqlInsertSaleHead("P", "D1", "2024-01-01", 1, 1, 0, 0, t, "C")); }},
+        {tcSaleCustomer, [](const String& t) { return ExecuteSQL(SqlInsertHeldSaleHead("P", "D2", "2024-01-01", 1, 0, 0, t, 1)); }},
     };
     for (const Case& c : cases) {
         const TTextColumn& column = TextColumn(c.column);
         SCOPED_TRACE(String(column.Table) + "." + column.Name);
         // A full column goes in whole.
-        EXPECT_EQ(ExecuteSQL(c.statement(bytes(column.Width))), 1);
+        EXPECT_EQ(c.run(bytes(column.Width)), 1);
         try {
-            c.statement(bytes(column.Width + 1));
+            c.run(bytes(column.Width + 1));
             ADD_FAILURE() << "a text one byte too wide was accepted";
         } catch (const EDatabaseError& e) {
             EXPECT_NE(e.Message().find(String(column.Table) + "." + column.Name), String::npos) << e.Message();
