@@ -5,6 +5,8 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 
+#include <algorithm>
+
 // ---- text column widths
 
 namespace {
@@ -249,11 +251,17 @@ TBoundSql SqlInsertSaleLine(const String& dan, const String& barcode, const Stri
                             Double price, Double count, Double total, Double discount,
                             Double discountMoney)
 {
-    return {"Insert Into KV_SALE_TABLE(DSaleDan,DBarcode,DGoodName,DSalePrice,DSaleCount,"
-            "DTotal,DZheKou,DZheMoney)Values(?,?,?,?,?,?,?,?)",
-            {Fit(tcLineDocument, dan), Fit(tcLineBarcode, barcode), Fit(tcLineName, name),
-             FormatSQL("%.2f", {price}), FormatSQL("%.2f", {count}), FormatSQL("%.2f", {total}),
-             FormatSQL("%f", {discount}), FormatSQL("%f", {discountMoney})}};
+    TBoundSql line{"Insert Into KV_SALE_TABLE(DSaleDan,DBarcode,DGoodName,DSalePrice,DSaleCount,"
+                   "DTotal,DZheKou,DZheMoney)Values(?,?,?,?,?,?,?,?)",
+                   {Fit(tcLineDocument, dan), Fit(tcLineBarcode, barcode), Fit(tcLineName, name)}};
+    // The numbers' texts made at once, then taken apart at the spaces between them.
+    const String numbers = FormatSQL("%.2f %.2f %.2f %f %f", {price, count, total, discount, discountMoney});
+    for (size_t from = 0; from <= numbers.size();) {
+        const size_t space = std::min(numbers.find(' ', from), numbers.size());
+        line.Values.push_back(numbers.substr(from, space - from));
+        from = space + 1;
+    }
+    return line;
 }
 
 String SqlInsertSaleHead(const String& pos, const String& dan, const String& date,
