@@ -595,38 +595,10 @@ void WithCurrentSerializer(TrptReport* Report, TrptXMLSerializer& Serializer, Bo
         Report->SetCurrentSerializer(previous);
 }
 
-// A read into Obj, which loses its children first: ReadRoot(Serializer, Report) reads the
-// elements (inside the object's name scope); under the report's load lock when it is
-// thread safe; the read's messages go to the report's error log.
-template <class ReadRoot>
-void ReadInto(TrptComponent* Obj, TrptXMLSerializer& Serializer, ReadRoot readRoot)
-{
-    Obj->Clear();
-    TrptReport* report = Obj->GetReport();
-    Serializer.SetOwner(report);
-    const bool locked = report && report->GetEngineOptions()->GetThreadSafe() && rptLoadLock;
-    if (locked)
-        rptLoadLock->Enter();
-    try {
-        WithCurrentSerializer(report, Serializer, [&] { readRoot(Serializer, report); });
-    } catch (...) {
-        if (locked)
-            rptLoadLock->Leave();
-        throw;
-    }
-    if (locked)
-        rptLoadLock->Leave();
-    if (report)
-        report->GetErrorLog()->AddStrings(*Serializer.GetErrors());
-}
-
 // Target becomes what SaveToStream (with defaults) and LoadFromStream make of Source,
-// without the document's text in between: the elements are written into items and read
-// from them, their strings taking the way through UTF-8 a file gives them, so the copy is
-// the same. A report, which reads and writes its files in its own way, goes through them.
-template <class ReadRoot>
-void CopyThroughItems(TrptComponent* Target, TrptComponent* Source, bool WithChildren, bool Copying,
-                      ReadRoot readRoot)
+// without the document's text in between. A report, which reads and writes its files in
+// its own way, goes through them.
+void CopyThroughItems(TrptComponent* Target, TrptComponent* Source, bool WithChildren, bool Copying)
 {
     if (dynamic_cast<TrptReport*>(Target) || dynamic_cast<TrptReport*>(Source)) {
         TMemoryStream stream;
@@ -636,37 +608,21 @@ void CopyThroughItems(TrptComponent* Target, TrptComponent* Source, bool WithChi
         return;
     }
     TrptXMLItem root;
-    {
-        TrptXMLSerializer writer(nullptr);
-        SetUpWriter(writer, Source, true, Copying);
-        writer.LegacyFormat = false;
-        WithCurrentSerializer(Source->GetReport(), writer,
-                              [&] { writer.WriteRootComponent(Source, WithChildren, &root, Copying); });
-    }
-    TrptXMLSerializer reader(nullptr);
-    reader.LegacyFormat = false;
-    ReadInto(Target, reader, [&](TrptXMLSerializer& Reader, TrptReport* Report) { readRoot(Reader, &root, Report); });
+    Source->SaveToItem(&root, WithChildren, true, Copying);
+    Target->LoadFromItem(&root);
 }
 
 } // namespace
 
 void TrptComponent::Assign(TPersistent* Source)
 {
-    auto* source = dynamic_cast<TrptComponent*>(Source);
-    if (!source)
-        return;
-    CopyThroughItems(this, source, false, false, [this](TrptXMLSerializer& Reader, TrptXMLItem* Root, TrptReport* Report) {
-        ReadScope reading(Report ? Report : this);
-        Reader.ReadRootComponent(this, Root);
-    });
+    if (auto* source = dynamic_cast<TrptComponent*>(Source))
+        CopyThroughItems(this, source, false, false);
 }
 
 void TrptComponent::AssignAll(TrptComponent* Source, bool Copying)
 {
-    CopyThroughItems(this, Source, true, Copying, [this](TrptXMLSerializer& Reader, TrptXMLItem* Root, TrptReport* Report) {
-        ReadScope reading(Report ? Report : this);
-        Reader.ReadRootComponent(this, Root);
-    });
+    CopyThroughItems(this, Source, true, Copying);
 }
 
 String TrptComponent::TypeCaption()
@@ -706,13 +662,37 @@ void TrptComponent::GetChildren(TGetChildProc Proc, TComponent*)
         Proc(Child(i));
 }
 
+// A read into this object, which loses its children first: the elements of Item, or of the
+// serializer's stream when nil (inside the object's name scope); under the report's load
+// lock when it is thread safe; the read's messages go to the report's error log.
+void TrptComponent::ReadWith(TrptXMLSerializer& Serializer, TrptXMLItem* Item)
+{
+    Clear();
+    TrptReport* report = GetReport();
+    Serializer.SetOwner(report);
+    const bool locked = report && report->GetEngineOptions()->GetThreadSafe() && rptLoadLock;
+    if (locked)
+        rptLoadLock->Enter();
+    try {
+        WithCurrentSerializer(report, Serializer, [&] {
+            ReadScope reading(report ? report : this);
+            Serializer.ReadRootComponent(this, Item);
+        });
+    } catch (...) {
+        if (locked)
+            rptLoadLock->Leave();
+        throw;
+    }
+    if (locked)
+        rptLoadLock->Leave();
+    if (report)
+        report->GetErrorLog()->AddStrings(*Serializer.GetErrors());
+}
+
 void TrptComponent::LoadFromStream(TStream* Stream)
 {
     TrptXMLSerializer serializer(Stream);
-    ReadInto(this, serializer, [this](TrptXMLSerializer& Reader, TrptReport* Report) {
-        ReadScope reading(Report ? Report : this);
-        Reader.ReadRootComponent(this);
-    });
+    ReadWith(serializer, nullptr);
 }
 
 void TrptComponent::SaveToStream(TStream* Stream, bool SaveChildren, bool WithDefaults, bool Copying)
@@ -721,6 +701,23 @@ void TrptComponent::SaveToStream(TStream* Stream, bool SaveChildren, bool WithDe
     SetUpWriter(serializer, this, WithDefaults, Copying);
     WithCurrentSerializer(GetReport(), serializer,
                           [&] { serializer.WriteRootComponent(this, SaveChildren, nullptr, Copying); });
+}
+
+// The elements carry their string values as UTF-8, as a file of our own does.
+void TrptComponent::LoadFromItem(TrptXMLItem* Item)
+{
+    TrptXMLSerializer serializer(nullptr);
+    serializer.LegacyFormat = false;
+    ReadWith(serializer, Item);
+}
+
+void TrptComponent::SaveToItem(TrptXMLItem* Item, bool SaveChildren, bool WithDefaults, bool Copying)
+{
+    TrptXMLSerializer serializer(nullptr);
+    SetUpWriter(serializer, this, WithDefaults, Copying);
+    serializer.LegacyFormat = false;
+    WithCurrentSerializer(GetReport(), serializer,
+                          [&] { serializer.WriteRootComponent(this, SaveChildren, Item, Copying); });
 }
 
 String TrptComponent::WriteChangedAttributes(TrptComponent* Ref)

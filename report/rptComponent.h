@@ -20,6 +20,7 @@ class TWideStrings;
 class TrptDataSet;
 class TrptPage;
 class TrptReport;
+class TrptXMLItem;
 class TrptXMLSerializer;
 
 TALO_ENUM(TrptRestriction, rfDontModify, rfDontSize, rfDontMove, rfDontDelete, rfDontEdit);
@@ -150,6 +151,12 @@ public:
     virtual void LoadFromStream(TStream* Stream);
     virtual void SaveToStream(TStream* Stream, bool SaveChildren = true, bool WithDefaults = false,
                               bool Copying = false);
+    // The object tree alone to and from an element tree held in memory: what the two above
+    // write and read (string values as UTF-8), with no document text written and parsed.
+    // A report's own file handling (compression, encryption, its password and the settings
+    // a file cannot change) is not part of it.
+    void SaveToItem(TrptXMLItem* Item, bool SaveChildren, bool WithDefaults, bool Copying);
+    void LoadFromItem(TrptXMLItem* Item);
 
     // What differs from Ref (an object of the same class) as attribute text; prepared
     // pages store output objects this way.
@@ -206,6 +213,8 @@ protected:
 private:
     struct NameIndex;
     class ReadScope;
+    // Clears the object and reads into it from Item or the serializer's stream (nil Item).
+    void ReadWith(TrptXMLSerializer& Serializer, TrptXMLItem* Item);
     void CollectAll(TList* list) const;
     // This object and its descendants enter (Add) or leave the name index of every
     // object from Above up that keeps one.

@@ -211,11 +211,13 @@ bool TrptReport::PrepareReport(bool ClearPrevious)
     }
     if (errorLog_->Count() == 0) {
         const String password = reportOptions_->GetPassword();
-        std::unique_ptr<TMemoryStream> saved;
+        // The report as it is before the run, kept as the element tree its file would be
+        // read into: what the run changes is read back from it afterwards.
+        std::unique_ptr<TrptXMLItem> saved;
         if (engineOptions_->GetDestroyForms()) {
             reportOptions_->SetPassword(String());
-            saved = std::make_unique<TMemoryStream>();
-            SaveToStream(saved.get());
+            saved = std::make_unique<TrptXMLItem>();
+            WriteReport([&] { TrptComponent::SaveToItem(saved.get(), true, false, false); }, false);
         }
         try {
             if (OnBeginDoc)
@@ -235,10 +237,12 @@ bool TrptReport::PrepareReport(bool ClearPrevious)
         }
         if (saved) {
             const String errors = errorLog_->GetText();
-            saved->SetPosition(0);
+            errorLog_->Clear();
+            loadFailed_ = false;
+            reportOptions_->SetPassword(String());
             Reloading = true;
             try {
-                LoadFromStream(saved.get());
+                ReadReport([&] { TrptComponent::LoadFromItem(saved.get()); }, false);
             } catch (...) {
                 Reloading = false;
                 throw;
@@ -313,6 +317,11 @@ void TrptReport::LoadFromStream(TStream* Stream)
         return;
     }
 
+    ReadReport([&] { TrptComponent::LoadFromStream(source); }, decrypted);
+}
+
+void TrptReport::ReadReport(const std::function<void()>& Read, bool Decrypted)
+{
     // What a file cannot change.
     TrptEngineOptions engine;
     engine.Assign(engineOptions_.get());
@@ -345,10 +354,10 @@ void TrptReport::LoadFromStream(TStream* Stream)
 
     const LongInt designInfo = GetDesignInfo();
     try {
-        TrptComponent::LoadFromStream(source);
+        Read();
     } catch (const TrptInvalidXMLException& e) {
         loadFailed_ = true;
-        errorLog_->Add(decrypted ? GetResources()->Get("Invalid password") : e.Message());
+        errorLog_->Add(Decrypted ? GetResources()->Get("Invalid password") : e.Message());
     } catch (const Exception& e) {
         loadFailed_ = true;
         errorLog_->Add(e.Message());
@@ -365,9 +374,9 @@ void TrptReport::LoadFromStream(TStream* Stream)
         ShowErrors();
         return;
     }
-    if (!decrypted)
+    if (!Decrypted)
         reportOptions_->RestoreStoredPassword();
-    if (!Reloading && !engineOptions_->GetThreadSafe() && !decrypted &&
+    if (!Reloading && !engineOptions_->GetThreadSafe() && !Decrypted &&
         !reportOptions_->CheckPassword()) {
         loadFailed_ = true;
         Clear();
@@ -397,22 +406,30 @@ void TrptReport::SaveToStream(TStream* Stream, bool SaveChildren, bool WithDefau
         target = crypter->GetStream();
     }
 
+    WriteReport([&] { TrptComponent::SaveToStream(target, SaveChildren, WithDefaults, false); },
+                crypter != nullptr);
+
+    if (crypter)
+        crypter->Crypt(compressor ? compressor->GetStream() : Stream, reportOptions_->password_);
+    if (compressor)
+        compressor->Compress(Stream);
+}
+
+void TrptReport::WriteReport(const std::function<void()>& Write, bool Encrypted)
+{
+    // The Password attribute carries the password's stored form, or the password itself
+    // in a file that is encrypted as a whole.
     const String password = reportOptions_->password_;
     reportOptions_->SetEnteredPassword(password);
-    if (!crypter)
+    if (!Encrypted)
         reportOptions_->password_ = reportOptions_->StoredPassword();
     try {
-        TrptComponent::SaveToStream(target, SaveChildren, WithDefaults, false);
+        Write();
     } catch (...) {
         reportOptions_->password_ = password;
         throw;
     }
     reportOptions_->password_ = password;
-
-    if (crypter)
-        crypter->Crypt(compressor ? compressor->GetStream() : Stream, password);
-    if (compressor)
-        compressor->Compress(Stream);
 }
 
 bool TrptReport::LoadFromFile(const String& FileName, bool MustExist)

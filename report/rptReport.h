@@ -396,6 +396,14 @@ private:
     Variant ScriptMacro(TObject* Instance, TClass ClassType, const String& MethodName, Variant& Params);
     Variant ScriptUserFunction(TObject* Instance, TClass ClassType, const String& MethodName, Variant& Params);
 
+    // Write (the object tree, into a stream or items) with the Password attribute as a
+    // report file stores it; Encrypted when the whole file is encrypted.
+    void WriteReport(const std::function<void()>& Write, bool Encrypted);
+    // Read (the object tree, from a stream or items) with what a file cannot change kept,
+    // the design info kept, the stored password restored and checked; a report that does
+    // not read completely is left empty.
+    void ReadReport(const std::function<void()>& Read, bool Decrypted);
+
     String version_ = "4.7.45";
     String parentReport_;
     std::unique_ptr<TrptReport> ancestorCopy_;

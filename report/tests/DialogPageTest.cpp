@@ -316,3 +316,84 @@ TEST_F(DialogPages, ThePageWindowWithItsControls)
 }
 
 } // namespace
+
+namespace {
+
+// A report that reads itself back after its run (DestroyForms) is again the report its file
+// made before the run: what the run changed in its objects, dialog page and controls,
+// variables, datasets, options and script goes; the password, the error log and the
+// settings a file cannot change are kept.
+TEST_F(DialogPages, AReportReadBackAfterItsRunIsWhatItsFileMakes)
+{
+    TrptDBDataset* items = Table("Items", {"Name"}, {{"a"}, {"b"}});
+    auto* data = Band<TrptMasterData>("MasterData1", 40, 20);
+    data->SetDataSetName("Items");
+    Memo(data, "Memo1", u"[Items.\"Name\"] — цена", 0, 18);
+    TrptDialogPage* dialog = AskingPage("Ask");
+    dialog->SetCaption("折扣");
+    auto* amount = new TrptTestEditControl(dialog);
+    amount->SetName("Amount");
+    amount->SetCaption("10");
+    report.GetVariables()->SetExpression("Total", "'начало'");
+    report.GetReportOptions()->SetName("Смета");
+    report.GetEngineOptions()->SetDestroyForms(true);
+    report.GetEngineOptions()->SetMaxMemSize(20);
+    report.SetDesignInfo(0x00140028);
+    // As the report is once read from its file (which gives it its data page).
+    TStringStream file;
+    report.SaveToStream(&file);
+    file.SetPosition(0);
+    report.LoadFromStream(&file);
+    ASSERT_EQ(report.GetErrorLog()->Count(), 0) << report.GetErrorLog()->GetText();
+    TStringStream before;
+    report.SaveToStream(&before);
+    const Integer memSize = report.GetEngineOptions()->GetMaxMemSize();
+    data = static_cast<TrptMasterData*>(report.FindObject("MasterData1"));
+    dialog = static_cast<TrptDialogPage*>(report.FindObject("Ask"));
+    amount = static_cast<TrptTestEditControl*>(report.FindObject("Amount"));
+    report.GetReportOptions()->SetPassword("secret");
+
+    report.OnBeginDoc = [&](TObject*) {
+        static_cast<TrptMemoView*>(report.FindObject("Memo1"))->SetHAlign(haRight);
+        Memo(data, "Added", u"new", 0, 18, 120);
+        data->SetHeight(30);
+        dialog->SetCaption("changed");
+        amount->SetCaption("20");
+        report.GetVariables()->SetVariables("Total", 5);
+        report.GetVariables()->SetExpression("Extra", "1");
+        report.GetReportOptions()->SetName("changed");
+        report.GetScriptText()->Add("{ added by the run }");
+        // Read from the file again; the maximum memory, which a file cannot change, is kept.
+        report.GetEngineOptions()->SetDoublePass(true);
+        report.GetEngineOptions()->SetMaxMemSize(77);
+    };
+    Answer("OK");
+    Prepare();
+    EXPECT_EQ(shown, "changed");
+    EXPECT_EQ(report.GetErrorLog()->Count(), 0) << report.GetErrorLog()->GetText();
+
+    EXPECT_EQ(report.GetReportOptions()->GetPassword(), "secret");
+    EXPECT_TRUE(report.GetEngineOptions()->GetDestroyForms());
+    EXPECT_FALSE(report.GetEngineOptions()->GetDoublePass());
+    EXPECT_EQ(report.GetEngineOptions()->GetMaxMemSize(), 77);
+    EXPECT_EQ(report.GetDesignInfo(), 0x00140028);
+    EXPECT_EQ(report.FindObject("Added"), nullptr);
+    auto* memo = dynamic_cast<TrptMemoView*>(report.FindObject("Memo1"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->GetText(), u"[Items.\"Name\"] — цена\r\n");
+    EXPECT_EQ(VarToStr(report.GetVariables()->GetVariables("Total")), "'начало'");
+    EXPECT_EQ(report.GetVariables()->IndexOf("Extra"), -1);
+    ASSERT_EQ(report.GetDataSets()->GetCount(), 1);
+    EXPECT_EQ(report.GetDataSets()->GetItem(0)->GetDataSet(), items);
+    auto* amountBack = dynamic_cast<TrptTestEditControl*>(report.FindObject("Amount"));
+    ASSERT_NE(amountBack, nullptr);
+    EXPECT_EQ(amountBack->Edit()->GetText(), "10");
+
+    report.GetReportOptions()->SetPassword(String());
+    report.GetEngineOptions()->SetMaxMemSize(memSize);
+    TStringStream after;
+    report.SaveToStream(&after);
+    EXPECT_EQ(after.DataString(), before.DataString());
+}
+
+} // namespace
