@@ -286,6 +286,8 @@ struct TrptXMLSerializer::ReadCache {
         const TPropInfo* prop = nullptr;
     };
     std::vector<std::pair<TClass, std::vector<KnownAttribute>>> attributes;
+    // The entry of attributes used last: an element's attributes come one after another.
+    size_t lastAttributes = 0;
     // Names looked up by their text as written. A file may name any number of different
     // elements and attributes (a damaged or hostile one too): each is found by hashing,
     // not by a walk over the names met before.
@@ -298,6 +300,8 @@ struct TrptXMLSerializer::ReadCache {
     ByName<TClass> classes;
     // The properties named in dotted attributes (Font.Name), by class and name as written.
     std::unordered_map<TClass, ByName<const TPropInfo*>> named;
+    // The ordinals of enumeration values written by name, by type and name as written.
+    std::unordered_map<const TTypeInfo*, ByName<Integer>> enumValues;
 };
 
 namespace {
@@ -678,11 +682,15 @@ PPropInfo TrptXMLSerializer::AttributeProperty(TObject* Obj, std::string_view Na
     // The elements of one class mostly carry the same attributes in the same order: the
     // property the attribute at this place named last time is checked first.
     const TClass cls = Obj->ClassType();
-    auto& attributes = Known().attributes;
-    auto entry = std::find_if(attributes.begin(), attributes.end(), [cls](const auto& e) { return e.first == cls; });
-    if (entry == attributes.end())
-        entry = attributes.emplace(attributes.end(), cls, std::vector<ReadCache::KnownAttribute>());
-    std::vector<ReadCache::KnownAttribute>& known = entry->second;
+    ReadCache& cache = Known();
+    auto& attributes = cache.attributes;
+    if (cache.lastAttributes >= attributes.size() || attributes[cache.lastAttributes].first != cls) {
+        auto entry = std::find_if(attributes.begin(), attributes.end(), [cls](const auto& e) { return e.first == cls; });
+        if (entry == attributes.end())
+            entry = attributes.emplace(attributes.end(), cls, std::vector<ReadCache::KnownAttribute>());
+        cache.lastAttributes = size_t(entry - attributes.begin());
+    }
+    std::vector<ReadCache::KnownAttribute>& known = attributes[cache.lastAttributes].second;
     if (Position < known.size() && known[Position].name == Name)
         return known[Position].prop;
     PPropInfo prop = GetPropInfo(Obj, String(Name));
@@ -772,16 +780,23 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjCo
         SetOrdProp(current, prop, StrToInt64(String(Value)));
         break;
     case tkEnumeration: {
-        const String text(Value);
+        // A value is a number or a name; a name (it begins with a letter or an underscore,
+        // which no number does) is looked up in the type once.
+        const bool named = !Value.empty() && ((Value[0] >= 'A' && Value[0] <= 'Z') || (Value[0] >= 'a' && Value[0] <= 'z') || Value[0] == '_');
         Int64 number = 0;
-        if (TryStrToInt64(text, number)) {
+        if (!named && TryStrToInt64(String(Value), number)) {
             SetOrdProp(current, prop, number);
             break;
         }
-        const Integer ordinal = GetEnumValue(prop->PropType, text);
-        if (ordinal < 0)
-            throw EPropertyConvertError("'%s' is not a value of %s", {text, prop->Name});
-        SetOrdProp(current, prop, ordinal);
+        auto& ordinals = Known().enumValues[prop->PropType];
+        auto found = ordinals.find(Value);
+        if (found == ordinals.end()) {
+            const Integer ordinal = GetEnumValue(prop->PropType, String(Value));
+            if (ordinal < 0)
+                throw EPropertyConvertError("'%s' is not a value of %s", {String(Value), prop->Name});
+            found = ordinals.emplace(String(Value), ordinal).first;
+        }
+        SetOrdProp(current, prop, found->second);
         break;
     }
     case tkFloat:

@@ -309,6 +309,36 @@ TEST_F(Serializer, ValuesAndTheirErrors)
     EXPECT_FALSE(view->GetParentFont());   // a font attribute gives the object its own font
 }
 
+// One serializer reads enumeration values again and again: each is a name in any case or
+// a number in any of its forms, whatever was read before, and a name belongs to its type.
+TEST_F(Serializer, EnumerationValuesReadAgainAreReadTheSame)
+{
+    auto* view = new TrptTestView(report.get());
+    TrptXMLSerializer serializer(nullptr);
+    struct Case {
+        const char* attribute;
+        const char* value;
+        Integer expected;   // -1: refused, the value stays
+    } cases[] = {
+        {"Shape", "tsStar", tsStar},  {"Shape", "TSSTAR", tsStar},  {"Shape", "tsround", tsRound},
+        {"Shape", "tsStar", tsStar},  {"Shape", "$1", tsRound},     {"Shape", " 2", tsStar},
+        {"Shape", "+0", tsSquare},    {"Shape", "True", -1},        {"Shape", "True", -1},
+        {"Visible", "True", 1},       {"Visible", "false", 0},      {"Visible", "tsStar", -1},
+        {"Shape", "_tsStar", -1},     {"Shape", "tsStar", tsStar},  {"Visible", "1", 1},
+    };
+    for (const Case& c : cases) {
+        view->Shape = tsRound;
+        view->SetVisible(false);
+        const Integer before = String(c.attribute) == "Shape" ? Integer(view->Shape) : 0;
+        serializer.ReadProperties(String(" ") + c.attribute + "=\"" + c.value + "\"", view);
+        const Integer read = String(c.attribute) == "Shape" ? Integer(view->Shape) : Integer(view->GetVisible());
+        const String what = String(c.attribute) + "=" + c.value;
+        EXPECT_EQ(read, c.expected < 0 ? before : c.expected) << what;
+    }
+    // Each refused value once: the messages are kept sorted, each once.
+    EXPECT_EQ(serializer.GetErrors()->Count(), 3) << serializer.GetErrors()->GetText();
+}
+
 TEST_F(Serializer, UnknownClassesAreSkippedWithTheirChildren)
 {
     Load(String(kLegacy) +
