@@ -28,6 +28,7 @@
 #include "report/rptUtils.h"
 #include "report/rptVariables.h"
 #include "report/rptXML.h"
+#include "report/rptXMLSerializer.h"
 #include "script/Script.h"
 #include "script/Statements.h"
 
@@ -210,6 +211,9 @@ bool TrptReport::PrepareReport(bool ClearPrevious)
             errorLog_->Add(Format(GetResources()->Get("clDSNotExist"), {item->GetDataSetName()}));
     }
     if (errorLog_->Count() == 0) {
+        // The report's copy before the run, the run's copies and the read back after it
+        // share what their serializers learn of the classes.
+        TrptXMLClassScope classes;
         const String password = reportOptions_->GetPassword();
         // The report as it is before the run, kept as the element tree its file would be
         // read into: what the run changes is read back from it afterwards.
