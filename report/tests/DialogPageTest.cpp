@@ -7,6 +7,7 @@
 #include "platform/core/Stream.h"
 #include "report/rptEngine.h"
 #include "report/rptOptions.h"
+#include "report/rptVariables.h"
 #include "platform/testmain/TestPaths.h"
 
 namespace {
