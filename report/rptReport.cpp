@@ -214,7 +214,14 @@ bool TrptReport::PrepareReport(bool ClearPrevious)
         // The report's copy before the run, the run's copies and the read back after it
         // share what their serializers learn of the classes.
         TrptXMLClassScope classes;
-        const String password = reportOptions_->GetPassword();
+        // The password comes back after the run as it was: the password, or only its
+        // stored form when the report was read without it being typed.
+        const String password = reportOptions_->password_;
+        const String passwordHash = reportOptions_->passwordHash_;
+        const auto restorePassword = [&] {
+            reportOptions_->password_ = password;
+            reportOptions_->passwordHash_ = passwordHash;
+        };
         // The report as it is before the run, kept as the element tree its file would be
         // read into: what the run changes is read back from it afterwards.
         std::unique_ptr<TrptXMLItem> saved;
@@ -252,10 +259,10 @@ bool TrptReport::PrepareReport(bool ClearPrevious)
                 throw;
             }
             Reloading = false;
-            reportOptions_->SetPassword(password);
+            restorePassword();
             errorLog_->SetText(errors);
         } else {
-            reportOptions_->SetPassword(password);
+            restorePassword();
         }
     }
     if (!errorLog_->GetText().empty()) {

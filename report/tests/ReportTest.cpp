@@ -362,6 +362,36 @@ TEST_F(ReportFiles, PasswordsAreStoredAsASaltedHash)
     EXPECT_EQ(right.asked, 1);
 }
 
+TEST_F(ReportFiles, ARunKeepsThePasswordOfAReportReadWithoutIt)
+{
+    const auto storedPassword = [&](const String& file) {
+        TrptXMLDocument document;
+        TFileStream stream(temp.File(file), fmOpenRead);
+        document.LoadFromStream(&stream);
+        return document.GetRoot()->GetProp("ReportOptions.Password");
+    };
+    {
+        TrptReport report(nullptr);
+        report.GetReportOptions()->SetPassword("a");
+        report.SaveToFile(temp.File("p.ru3"));
+    }
+    const String stored = storedPassword("p.ru3");
+    ASSERT_TRUE(IsPasswordHash(stored)) << stored;
+    for (const bool destroyForms : {true, false}) {
+        SCOPED_TRACE(destroyForms);
+        // Read thread safe: nobody is asked, the report knows only the stored form.
+        TrptReport report(nullptr);
+        report.GetEngineOptions()->SetThreadSafe(true);
+        ASSERT_TRUE(report.LoadFromFile(temp.File("p.ru3")));
+        report.GetEngineOptions()->SetDestroyForms(destroyForms);
+        new TrptReportPage(&report);
+        report.PrepareReport();
+        EXPECT_TRUE(report.GetReportOptions()->HasPassword());
+        report.SaveToFile(temp.File("after-run.ru3"));
+        EXPECT_EQ(storedPassword("after-run.ru3"), stored);
+    }
+}
+
 TEST_F(ReportFiles, OlderFilesStoreThePasswordShiftedByTen)
 {
     EXPECT_EQ(rptEncodePassword("a"), "W");
