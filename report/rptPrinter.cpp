@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -39,6 +40,9 @@ Integer NumberOfName(const TStringList* List, const String& Name)
 SmallInt Tenths(Extended Millimetres) { return SmallInt(Min<Int64>(Round(Millimetres * 10), 32767)); }
 
 constexpr Integer kListMax = 256;
+
+// Device modes are compared byte for byte.
+static_assert(std::has_unique_object_representations_v<TDeviceMode>);
 constexpr const char* kDefaultTitle = "Vellumor Report Document";
 
 }  // namespace
@@ -196,14 +200,25 @@ bool TrptPrinter::UpdateContext()
 {
     // Measuring always uses an information context with the current mode, so the
     // metrics follow a change at once, also in the middle of a job (whose device
-    // context takes the change with its next sheet).
-    HDC ic = ::CreateDC(nullptr, name_.c_str(), nullptr, &mode_);
-    if (!ic)
-        return false;
+    // context takes the change with its next sheet). Jobs mostly apply the mode the
+    // context already has: it is kept then, with its drawing state put back to the
+    // fresh one it had, as a new context would start.
+    HDC made = nullptr;
+    if (!ic_ || std::memcmp(&icMode_, &mode_, sizeof mode_) != 0) {
+        made = ::CreateDC(nullptr, name_.c_str(), nullptr, &mode_);
+        if (!made)
+            return false;
+    }
     canvas_->SetHandle(nullptr);
-    if (ic_)
-        ::DeleteDC(ic_);
-    ic_ = ic;
+    if (made) {
+        if (ic_)
+            ::DeleteDC(ic_);
+        ic_ = made;
+        icMode_ = mode_;
+    } else {
+        ::RestoreDC(ic_, icFreshState_);
+    }
+    icFreshState_ = ::SaveDC(ic_);
     canvas_->SetHandle(printing_ && docStarted_ ? Printer()->GetHandle() : ic_);
     canvas_->Refresh();
     dpi_ = TPoint(::GetDeviceCaps(ic_, LOGPIXELSX), ::GetDeviceCaps(ic_, LOGPIXELSY));

@@ -170,6 +170,8 @@ private:
     HANDLE handle_ = nullptr;
     TDeviceMode mode_;
     HDC ic_ = nullptr;
+    TDeviceMode icMode_{};       // the mode ic_ was made with
+    Integer icFreshState_ = 0;   // ic_'s saved state as it was made
     bool docStarted_ = false;
 };
 

@@ -832,6 +832,52 @@ TEST_F(Printing, ARealPrinterAnswersItsMetricsAndLists)
     EXPECT_EQ(p->GetCanvas()->GetFont()->GetPixelsPerInch(), 600);
 }
 
+// The printer's canvas measures on an information context of the mode the job applies:
+// its metrics follow each change of paper, and a job applying the settings of the one
+// before finds the context as a new one starts, whatever the last job left on it.
+TEST_F(Printing, TheMeasuringContextFollowsTheModeAndStartsFreshForEachJob)
+{
+    auto* p = dynamic_cast<TrptPrinter*>(GetPrinters()->GetCurrentPrinter());
+    ASSERT_NE(p, nullptr);
+    TCanvas* canvas = p->GetCanvas();
+    p->ApplyJobSettings(DMPAPER_A4, poPortrait, 210, 297, DMBIN_AUTO, 1, 1);
+    const Integer mapMode = GetMapMode(canvas->GetHandle());
+    const Integer bkMode = GetBkMode(canvas->GetHandle());
+    const UINT textAlign = GetTextAlign(canvas->GetHandle());
+    const Integer width = canvas->TextWidth("Presupuesto 0001");
+    ASSERT_GT(width, 0);
+
+    struct Step {
+        Integer paper;
+        TPrinterOrientation orientation;
+        Extended width, height;
+    };
+    const Step steps[] = {
+        {DMPAPER_A4, poPortrait, 210, 297},  {DMPAPER_A4, poPortrait, 210, 297}, {DMPAPER_A5, poLandscape, 210, 148},
+        {DMPAPER_A5, poLandscape, 210, 148}, {DMPAPER_A4, poPortrait, 210, 297},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(IntToStr(step.paper) + (step.orientation == poPortrait ? " portrait" : " landscape"));
+        // What a job may leave on the context it measured with.
+        HDC dc = canvas->GetHandle();
+        SetMapMode(dc, MM_LOMETRIC);
+        SetBkMode(dc, bkMode == OPAQUE ? TRANSPARENT : OPAQUE);
+        SetTextAlign(dc, TA_BOTTOM | TA_RIGHT);
+        SetTextCharacterExtra(dc, 40);
+        p->ApplyJobSettings(step.paper, step.orientation, step.width, step.height, DMBIN_AUTO, 1, 1);
+        EXPECT_DOUBLE_EQ(p->GetPaperWidth(), step.width);
+        EXPECT_DOUBLE_EQ(p->GetPaperHeight(), step.height);
+        EXPECT_DOUBLE_EQ(p->GetLeftMargin(), 4);
+        EXPECT_DOUBLE_EQ(p->GetBottomMargin(), 4);
+        dc = canvas->GetHandle();
+        EXPECT_EQ(GetMapMode(dc), mapMode);
+        EXPECT_EQ(GetBkMode(dc), bkMode);
+        EXPECT_EQ(GetTextAlign(dc), textAlign);
+        EXPECT_EQ(GetTextCharacterExtra(dc), 0);
+        EXPECT_EQ(canvas->TextWidth("Presupuesto 0001"), width);
+    }
+}
+
 // Dot-matrix output goes to the printer as the bytes it is; the driver's dialog (there is
 // none) leaves the settings and takes the bin they name.
 TEST_F(Printing, RawJobsAndTheDriverDialog)
