@@ -353,6 +353,15 @@ public:
 
     void DrawTextRun(const TextRun& run) override
     {
+        // A run clipped to a rectangle inside the DC's one clipping rectangle (and filling
+        // nothing outside it) is held within the DC's clip by its own: it saves and
+        // restores the state itself, so it needs neither the DC's clip nor a second save.
+        const Region& clip = Clip();
+        if (run.clipRect && clip.Rects().size() == 1 && Within(*run.clipRect, clip.Rects().front()) &&
+            (!run.fillRect || Within(*run.fillRect, clip.Rects().front()))) {
+            PaintTextRun(cr_, run, true);
+            return;
+        }
         Scope s(*this);
         PaintTextRun(cr_, run, true);
     }
@@ -370,6 +379,12 @@ private:
         }
         ~Scope() { cairo_restore(dc.cr_); }
     };
+
+    static bool Within(const TRect& inner, const TRect& outer)
+    {
+        return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+               inner.Bottom <= outer.Bottom;
+    }
 
     void ApplyMatrix()
     {

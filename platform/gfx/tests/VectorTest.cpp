@@ -247,3 +247,59 @@ TEST(GfxVector, CompatibleMemoryDCsTakeThePrintersCapabilities)
     DeleteDC(pdf);
     std::filesystem::remove(path);
 }
+
+// On paper a clipped line stays inside both its own rectangle and the DC's clipping region,
+// whichever is the smaller, and a line clipped by neither draws past both edges.
+TEST(GfxVector, ClippedTextKeepsWithinTheDCsClipAndItsOwnRectangle)
+{
+    struct Case {
+        const char* name;
+        TRect dcClip;     // empty: none
+        TRect textClip;   // empty: no ETO_CLIPPED
+        bool inkPastEdge;
+    };
+    const TRect none{0, 0, 0, 0};
+    const TRect narrow{0, 0, 60, 144};
+    const TRect page{0, 0, 288, 144};
+    const Case cases[] = {
+        {"no clip at all", none, none, true},
+        {"the DC's clip only", narrow, none, false},
+        {"the DC's clip inside the text's", narrow, page, false},
+        {"the text's rectangle only", none, narrow, false},
+        {"the text's rectangle inside the DC's clip", page, narrow, false},
+    };
+    const std::string path = (std::filesystem::temp_directory_path() / "talo-gfx-clipped-text.pdf").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HDC dc = plat::CreatePdfDC(path, 288, 144, 96);
+        ASSERT_NE(dc, nullptr);
+        DOCINFO info;
+        StartDoc(dc, &info);
+        StartPage(dc);
+        if (c.dcClip.Right > 0) {
+            HRGN rgn = CreateRectRgn(c.dcClip.Left, c.dcClip.Top, c.dcClip.Right, c.dcClip.Bottom);
+            SelectClipRgn(dc, rgn);
+            DeleteObject(rgn);
+        }
+        HFONT font = CreateFont(-40, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+        HGDIOBJ old = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        const Integer dx[6] = {30, 30, 30, 30, 30, 30};
+        const bool clipped = c.textClip.Right > 0;
+        ExtTextOut(dc, 10, 20, clipped ? UINT(ETO_CLIPPED) : 0u, clipped ? &c.textClip : nullptr, "MMMMMM", 6, dx);
+        EndPage(dc);
+        EndDoc(dc);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        DeleteDC(dc);
+        const plat::test::Picture p = Rendered(path, 96);
+        bool inside = false, past = false;
+        for (Integer y = 0; y < p.height; ++y)
+            for (Integer x = 0; x < p.width; ++x)
+                if (Dark(p, x, y))
+                    (x < 60 ? inside : past) = true;
+        EXPECT_TRUE(inside);
+        EXPECT_EQ(past, c.inkPastEdge);
+    }
+    std::filesystem::remove(path);
+}
