@@ -12,6 +12,8 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -231,6 +233,14 @@ struct FontInfo {
     // Advance widths of the characters met so far (pango units), by CharKey: a line of
     // text measures the sum of its characters' widths.
     mutable std::unordered_map<uint64_t, Integer> advances;
+    // The same for the ASCII characters, by code (kUnmeasured until first met): most text
+    // is made of them, and an index is cheaper than a hash look-up.
+    static constexpr Integer kUnmeasured = INT32_MIN;
+    mutable std::array<Integer, 128> asciiAdvances = [] {
+        std::array<Integer, 128> a{};
+        a.fill(kUnmeasured);
+        return a;
+    }();
     // A layout kept per rendering context (smooth, sharp, right-to-left) for plain text:
     // only its text changes from one use to the next.
     mutable PangoLayout* plain[3] = {nullptr, nullptr, nullptr};
@@ -552,7 +562,9 @@ uint64_t CharKey(const char* ch, size_t n)
 // are rounded).
 Integer Advance(const FontInfo& fi, const char* ch, size_t n)
 {
-    const uint64_t key = CharKey(ch, n);
+    const bool ascii = n == 1 && Byte(ch[0]) < 128;
+    if (ascii && fi.asciiAdvances[Byte(ch[0])] != FontInfo::kUnmeasured) return fi.asciiAdvances[Byte(ch[0])];
+    const uint64_t key = ascii ? 0 : CharKey(ch, n);
     if (key) {
         auto it = fi.advances.find(key);
         if (it != fi.advances.end()) return it->second;
@@ -562,7 +574,8 @@ Integer Advance(const FontInfo& fi, const char* ch, size_t n)
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     g_object_unref(layout);
-    if (key) fi.advances.emplace(key, logical.width);
+    if (ascii) fi.asciiAdvances[Byte(ch[0])] = logical.width;
+    else if (key) fi.advances.emplace(key, logical.width);
     return logical.width;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -721,4 +722,26 @@ TEST(GfxText, EveryNamedFaceDrawsWithItsFixedFile)
     }
     EXPECT_EQ(fileOf("Arial", ANSI_CHARSET, FW_BOLD, "Ag"), "LiberationSans-Bold.ttf");
     EXPECT_EQ(fileOf("Courier New", GB2312_CHARSET, FW_NORMAL, "Ag"), chinese);
+}
+
+// The widths a font remembers of the characters it measured belong to that font alone:
+// measured in turn in faces and sizes, each text keeps the width it had the first time,
+// and a larger size is wider.
+TEST(GfxText, RememberedCharacterWidthsStayWithTheirFont)
+{
+    struct Case { const char* face; Integer height; };
+    const Case fonts[] = {{"Arial", -12}, {"Arial", -30}, {"Courier New", -12}, {"Arial", -30}, {"Arial", -12}};
+    const char* texts[] = {"W", "Wi 1.5", "\xD0\x96W", "\x7F"};
+    std::map<std::pair<std::string, Integer>, std::vector<Integer>> first;
+    for (int round = 0; round < 2; ++round)
+        for (const Case& f : fonts) {
+            TextSurface s(400, 40, f.face, f.height);
+            std::vector<Integer> widths;
+            for (const char* t : texts) widths.push_back(s.Width(t));
+            auto [at, added] = first.emplace(std::make_pair(std::string(f.face), f.height), widths);
+            EXPECT_EQ(at->second, widths) << f.face << " " << f.height;
+        }
+    const auto& small = first[{"Arial", -12}];
+    const auto& large = first[{"Arial", -30}];
+    for (size_t i = 0; i < 3; ++i) EXPECT_GT(large[i], small[i]) << texts[i];
 }
