@@ -12,8 +12,9 @@
 // (d) checkout to estimate: a 10-line sale paid (F12, Enter in the checkout dialog with
 //     the estimate chosen), from the Enter that pays until the estimate's PDF is closed,
 //     and until the screen is ready for the next sale; beside it the floor: the estimate's
-//     texts and its EAN-13 symbol drawn on a cairo PDF surface written to a file. Measured
-//     headless, then on a private X server by a second run of this program
+//     texts and its EAN-13 symbol drawn on a cairo PDF surface written to a file, thirty
+//     times in a row, and once after each checkout, in the state a sale leaves the process
+//     in. Measured headless, then on a private X server by a second run of this program
 //     (bench_sale checkout <application folder>, with the X back end).
 #include "app/DemoDatabase.h"
 #include "app/UnitOfCurrSale.h"
@@ -47,6 +48,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <vector>
 #include <sys/wait.h>
@@ -283,7 +285,10 @@ private:
 
 // Checkouts of 10-line sales with the estimate printed on the PDF printer: from the Enter
 // that pays in the checkout dialog until the estimate's PDF is closed (the report's end of
-// printing) and until the screen is idle for the next sale.
+// printing) and until the screen is idle for the next sale. The floor is timed twice: in a
+// row, where its code and data stay hot from one write to the next, and once after each
+// checkout (the first estimate's printed texts), where it starts from what a sale's scans
+// and the till's own print leave in the caches, as each checkout does.
 void CheckoutToEstimate(TFormOfCurrSale* screen, const std::string& backend, const std::vector<int>& order)
 {
     constexpr int kCheckouts = 30;
@@ -296,7 +301,8 @@ void CheckoutToEstimate(TFormOfCurrSale* screen, const std::string& backend, con
     screen->rptReport1->OnProgressStop = [&](TrptReport*, TrptProgressType kind, Integer) {
         if (kind == ptPrinting) closed = bench::Now();
     };
-    std::vector<double> toPdf, toIdle;
+    std::vector<double> toPdf, toIdle, floorAfterCheckout;
+    std::optional<DirectEstimate> printedFirst;
     for (int sale = 0; sale <= kCheckouts; ++sale) {
         for (int i = 0; i < 10; ++i)
             Scan(bench::Barcode(order[size_t((sale * 10 + i) % kArticles)]));
@@ -310,10 +316,16 @@ void CheckoutToEstimate(TFormOfCurrSale* screen, const std::string& backend, con
             std::fprintf(stderr, "the checkout did not print its estimate\n");
             std::exit(1);
         }
-        if (sale == 0)
+        if (sale == 0) {
+            printedFirst.emplace(DirectEstimate::Printed(
+                screen->rptReport1, ApplicationState.AppPath + "direct-estimate-after-checkout.pdf"));
             continue;
+        }
         toPdf.push_back(closed - enter);
         toIdle.push_back(idle - enter);
+        const double t0 = bench::Now();
+        printedFirst->Write();
+        floorAfterCheckout.push_back(bench::Now() - t0);
     }
     screen->rptReport1->OnProgressStop = nullptr;
     Application->OnMessage = previous;
@@ -325,6 +337,8 @@ void CheckoutToEstimate(TFormOfCurrSale* screen, const std::string& backend, con
     bench::Report("checkout to the estimate PDF closed, " + backend, bench::Summarise(toPdf),
                   "estimate drawn on a cairo PDF surface", floor);
     bench::Report("  the same", bench::Summarise(toPdf), "its printed texts in their faces", printedFloor);
+    bench::Report("  the same", bench::Summarise(toPdf), "those texts, each after a checkout",
+                  bench::Summarise(floorAfterCheckout));
     bench::Report("  to the screen ready for the next sale", bench::Summarise(toIdle));
 }
 
