@@ -53,7 +53,9 @@ bool IsBusy(int rc)
 
 class SqliteResult final : public DbResult {
 public:
-    SqliteResult(SqliteConnection* conn, sqlite3_stmt* stmt, bool hasRow);
+    // keepAs, when not empty, is the text the statement is kept under once its rows are
+    // read (or the result is let go); a statement that failed is not kept.
+    SqliteResult(SqliteConnection* conn, sqlite3_stmt* stmt, bool hasRow, String keepAs);
     ~SqliteResult() override;
 
     const std::vector<DbColumn>& Columns() const override { return columns_; }
@@ -61,7 +63,7 @@ public:
     void Detach() override;
 
 private:
-    void Finish();
+    void Finish(bool failed = false);
     DbRow ReadRow() const;
     DbValue ReadValue(int col, const DbColumn& c, DbKind kind) const;
     void Step();
@@ -69,6 +71,7 @@ private:
     SqliteConnection* conn_;
     sqlite3_stmt* stmt_;
     bool hasRow_;                 // the statement stands on a row not yet handed out
+    String keepAs_;
     std::vector<DbColumn> columns_;
     std::vector<DbKind> kinds_;   // what each column stores
     std::vector<DbRow> detached_; // rows read ahead when the connection was needed
@@ -99,6 +102,9 @@ public:
     void ResultGone(SqliteResult* r) { if (active_ == r) active_ = nullptr; }
     void SetActive(SqliteResult* r) { active_ = r; }
     void FreeConnection() { if (active_) active_->Detach(); }
+    // Keeps a statement with markers prepared under its text, ready to run again (the
+    // oldest is let go beyond kKeptStatements).
+    void Keep(const String& sql, sqlite3_stmt* stmt);
     void StartDeadline(Integer seconds);
     // Statement deadlines are kept on the process's one clock (milliseconds), like its
     // timers, so a virtual clock decides them in tests.
@@ -113,12 +119,13 @@ private:
     // The statement text as SQLite reads it, with the catalogue filled when it is named
     // (and said in catalogue).
     std::string Prepared(const String& sql, bool* catalogue = nullptr);
-    // A data change kept prepared under its text, taken out of the list (nullptr when
-    // none is kept); Keep puts one back, ready to run again.
-    sqlite3_stmt* TakeKept(const String& sql);
-    void Keep(const String& sql, sqlite3_stmt* stmt);
-    // Runs a kept data change with new values and keeps it again.
-    Int64 RunKept(const String& sql, sqlite3_stmt* stmt, const std::vector<DbValue>& params, Integer timeoutSeconds);
+    // A statement kept prepared under its text, taken out of the list when it returns
+    // rows as asked (nullptr when none is kept).
+    sqlite3_stmt* TakeKept(const String& sql, bool wantRows);
+    // Runs a kept statement with new values: a data change is kept again at once, a query
+    // once its rows are read.
+    std::unique_ptr<DbResult> RunKept(const String& sql, sqlite3_stmt* stmt, const std::vector<DbValue>& params,
+                                      Integer timeoutSeconds, bool wantRows, Int64* changed);
     std::vector<DbRow> Rows(const String& sql);
     bool CreateDatabase(const String& sql);
     void FillCatalogue();
@@ -129,12 +136,21 @@ private:
     bool inTrans_ = false;
     SqliteResult* active_ = nullptr;
     UInt64 deadline_ = UINT64_MAX;
-    // Data changes with markers run before, by text, the latest last: a statement run
-    // again with other values (a sale's lines) is prepared once.
+    // Statements with markers run before (a data change, or a query that is one
+    // statement), by text, the latest last: a statement run again with other values (a
+    // sale's lines, a document read by its number) is prepared once.
     std::vector<std::pair<String, sqlite3_stmt*>> kept_;
 };
 
 constexpr size_t kKeptStatements = 16;
+
+// Whether nothing but white space and semicolons follows a statement in its text.
+bool OnlyItself(const char* rest, const char* end)
+{
+    while (rest < end && (*rest == ' ' || *rest == '\t' || *rest == '\r' || *rest == '\n' || *rest == ';'))
+        ++rest;
+    return rest == end;
+}
 
 DbColumn ColumnOf(sqlite3* db, sqlite3_stmt* stmt, int col, bool hasRow);
 
@@ -338,13 +354,8 @@ std::unique_ptr<DbResult> SqliteConnection::Run(const String& sql, const std::ve
                                                 Integer timeoutSeconds, bool wantRows, Int64* changed)
 {
     FreeConnection();
-    if (!wantRows) {
-        if (sqlite3_stmt* stmt = TakeKept(sql)) {
-            const Int64 total = RunKept(sql, stmt, params, timeoutSeconds);
-            if (changed) *changed = total;
-            return nullptr;
-        }
-    }
+    if (sqlite3_stmt* stmt = TakeKept(sql, wantRows))
+        return RunKept(sql, stmt, params, timeoutSeconds, wantRows, changed);
     bool catalogue = false;
     const std::string text = Prepared(sql, &catalogue);
     if (!wantRows && CreateDatabase(sql)) {
@@ -383,7 +394,11 @@ std::unique_ptr<DbResult> SqliteConnection::Run(const String& sql, const std::ve
             }
         }
         if (wantRows && !result && sqlite3_column_count(stmt) > 0) {
-            result = std::make_unique<SqliteResult>(this, stmt, rc == SQLITE_ROW);
+            // A text that is this one query alone, its values in markers, is kept for its
+            // next run once its rows are read.
+            const bool keep = !catalogue && start == text.c_str() && OnlyItself(tail, end) &&
+                              sqlite3_bind_parameter_count(stmt) > 0;
+            result = std::make_unique<SqliteResult>(this, stmt, rc == SQLITE_ROW, keep ? sql : String());
             active_ = result.get();
             continue;
         }
@@ -396,10 +411,7 @@ std::unique_ptr<DbResult> SqliteConnection::Run(const String& sql, const std::ve
                 total = (total < 0 ? 0 : total) + sqlite3_changes(db_);
                 // A text that is this one data change alone, its values in markers, is
                 // kept for its next run.
-                const char* rest = tail;
-                while (rest < end && (*rest == ' ' || *rest == '\t' || *rest == '\r' || *rest == '\n' || *rest == ';'))
-                    ++rest;
-                if (!wantRows && !catalogue && start == text.c_str() && rest == end &&
+                if (!wantRows && !catalogue && start == text.c_str() && OnlyItself(tail, end) &&
                     sqlite3_bind_parameter_count(stmt) > 0) {
                     Keep(sql, stmt);
                     continue;
@@ -413,10 +425,14 @@ std::unique_ptr<DbResult> SqliteConnection::Run(const String& sql, const std::ve
     return result;
 }
 
-sqlite3_stmt* SqliteConnection::TakeKept(const String& sql)
+sqlite3_stmt* SqliteConnection::TakeKept(const String& sql, bool wantRows)
 {
     for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
         if (it->first == sql) {
+            // A text run the other way than it was kept (a query as a command, a data
+            // change as a query) goes the fresh way, which says what it did before.
+            if (wantRows != (sqlite3_column_count(it->second) > 0))
+                return nullptr;
             sqlite3_stmt* stmt = it->second;
             kept_.erase(std::next(it).base());
             return stmt;
@@ -429,6 +445,15 @@ void SqliteConnection::Keep(const String& sql, sqlite3_stmt* stmt)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
+    // One statement per text: one kept meanwhile (the text run again while its first
+    // result was still open) makes room.
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if (it->first == sql) {
+            sqlite3_finalize(it->second);
+            kept_.erase(it);
+            break;
+        }
+    }
     if (kept_.size() >= kKeptStatements) {
         sqlite3_finalize(kept_.front().second);
         kept_.erase(kept_.begin());
@@ -436,8 +461,9 @@ void SqliteConnection::Keep(const String& sql, sqlite3_stmt* stmt)
     kept_.emplace_back(sql, stmt);
 }
 
-Int64 SqliteConnection::RunKept(const String& sql, sqlite3_stmt* stmt, const std::vector<DbValue>& params,
-                                Integer timeoutSeconds)
+std::unique_ptr<DbResult> SqliteConnection::RunKept(const String& sql, sqlite3_stmt* stmt,
+                                                    const std::vector<DbValue>& params, Integer timeoutSeconds,
+                                                    bool wantRows, Int64* changed)
 {
     StartDeadline(timeoutSeconds);
     size_t nextParam = 0;
@@ -451,9 +477,14 @@ Int64 SqliteConnection::RunKept(const String& sql, sqlite3_stmt* stmt, const std
         sqlite3_finalize(stmt);
         throw;
     }
-    const Int64 changes = sqlite3_changes(db_);
+    if (wantRows) {
+        auto result = std::make_unique<SqliteResult>(this, stmt, rc == SQLITE_ROW, sql);
+        active_ = result.get();
+        return result;
+    }
+    if (changed) *changed = sqlite3_changes(db_);
     Keep(sql, stmt);
-    return changes;
+    return nullptr;
 }
 
 std::string SqliteConnection::Prepared(const String& sql, bool* catalogue)
@@ -612,8 +643,8 @@ DbColumn ColumnOf(sqlite3* db, sqlite3_stmt* stmt, int col, bool hasRow)
     return c;
 }
 
-SqliteResult::SqliteResult(SqliteConnection* conn, sqlite3_stmt* stmt, bool hasRow)
-    : conn_(conn), stmt_(stmt), hasRow_(hasRow)
+SqliteResult::SqliteResult(SqliteConnection* conn, sqlite3_stmt* stmt, bool hasRow, String keepAs)
+    : conn_(conn), stmt_(stmt), hasRow_(hasRow), keepAs_(std::move(keepAs))
 {
     const int n = sqlite3_column_count(stmt);
     for (int k = 0; k < n; ++k) {
@@ -627,12 +658,15 @@ SqliteResult::~SqliteResult()
     Finish();
 }
 
-void SqliteResult::Finish()
+void SqliteResult::Finish(bool failed)
 {
     if (stmt_) {
-        sqlite3_finalize(stmt_);
+        if (keepAs_.empty() || failed)
+            sqlite3_finalize(stmt_);
+        else
+            conn_->Keep(keepAs_, stmt_);
         stmt_ = nullptr;
-        if (conn_) conn_->ResultGone(this);
+        conn_->ResultGone(this);
     }
     hasRow_ = false;
 }
@@ -649,7 +683,7 @@ void SqliteResult::Step()
         try {
             RaiseStep(conn_->Db(), rc);
         } catch (...) {
-            Finish();
+            Finish(true);
             throw;
         }
     }

@@ -674,6 +674,112 @@ TEST_F(SqliteData, ADataChangeRunAgainActsAsAFreshOne)
               (std::vector<String>{"80/1560"}));
 }
 
+namespace {
+
+// A result as text: each column's name and field type, then each row's values with their
+// kinds, so a kept statement that read them otherwise than a fresh one shows.
+std::vector<String> ResultText(plat::DbResult& r, size_t rows = SIZE_MAX)
+{
+    std::vector<String> text;
+    String head;
+    for (const plat::DbColumn& c : r.Columns())
+        head += c.name + ":" + plat::FieldTypeName(c.type) + " ";
+    text.push_back(head);
+    std::vector<plat::DbRow> page;
+    while (page.size() < rows && r.Fetch(page, rows - page.size())) {}
+    for (const plat::DbRow& row : page) {
+        String line;
+        for (const plat::DbValue& v : row)
+            line += plat::DbToStr(v) + "/" + IntToStr(Integer(v.Kind())) + " ";
+        text.push_back(line);
+    }
+    return text;
+}
+
+}  // namespace
+
+// A query with markers is prepared once and run again with other values: each run reads
+// what a freshly prepared one reads (columns typed by their first row, every row from
+// the first), also after a result left half read, a failing run, the text run again while
+// its first result is open and a change of the table by another connection.
+TEST_F(SqliteData, AQueryRunAgainReadsAsAFreshOne)
+{
+    plat::ConnectionSettings settings;
+    settings.text = plat::ConnectionString("Data Source=sqlite:Data;Initial Catalog=Shop");
+    settings.appDir = dir.PathWithDelim();
+    const std::unique_ptr<plat::DbConnection> db = plat::OpenSqliteConnection(settings);
+    const std::unique_ptr<plat::DbConnection> other = plat::OpenSqliteConnection(settings);
+    using plat::DbValue;
+    using Rows = std::vector<String>;
+    const auto run = [&](const String& sql, const std::vector<DbValue>& values, size_t rows = SIZE_MAX) {
+        return ResultText(*db->Query(sql, values, 5), rows);
+    };
+    const auto fresh = [&](const String& sql, const std::vector<DbValue>& values) {
+        return ResultText(*other->Query(sql, values, 5));
+    };
+
+    // An expression's type follows its first row in each run.
+    const String scaled = "SELECT Qty * ? AS X, Code FROM Article WHERE Code >= ? ORDER BY Code";
+    for (const std::vector<DbValue>& values :
+         {std::vector<DbValue>{DbValue::Int(2), DbValue::Str("A1")}, {DbValue::Float(0.5), DbValue::Str("B2")},
+          {DbValue::Null(), DbValue::Str("A1")}, {DbValue::Int(3), DbValue::Str("Z")}, {DbValue::Int(2), DbValue::Str("A1")}})
+        EXPECT_EQ(run(scaled, values), fresh(scaled, values));
+
+    // A result let go after its first row: the next run starts from the first row again.
+    const String byCode = "SELECT Code, Name, Price, Sold FROM Article WHERE Code >= ? ORDER BY Code";
+    EXPECT_EQ(run(byCode, {DbValue::Str("A")}, 1).size(), 2u);
+    EXPECT_EQ(run(byCode, {DbValue::Str("A")}), fresh(byCode, {DbValue::Str("A")}));
+    EXPECT_EQ(run(byCode, {DbValue::Str("A")}).size(), 4u);
+
+    // The text run again while its first result is open: both read their own rows.
+    {
+        std::unique_ptr<plat::DbResult> first = db->Query(byCode, {DbValue::Str("A")}, 5);
+        std::vector<plat::DbRow> row;
+        first->Fetch(row, 1);
+        std::unique_ptr<plat::DbResult> second = db->Query(byCode, {DbValue::Str("C")}, 5);
+        Rows rest = ResultText(*first);
+        EXPECT_EQ(rest.size(), 3u);
+        EXPECT_EQ(ResultText(*second), fresh(byCode, {DbValue::Str("C")}));
+    }
+    EXPECT_EQ(run(byCode, {DbValue::Str("B")}), fresh(byCode, {DbValue::Str("B")}));
+
+    // Runs that fail (too few values; a row that cannot be read) leave the next one whole.
+    const String overflow = "SELECT CASE WHEN Code = ? THEN abs(-9223372036854775807 - 1) ELSE Qty END AS Q "
+                            "FROM Article ORDER BY Code";
+    EXPECT_THROW(run(overflow, {}), EDatabaseError);
+    EXPECT_THROW(run(overflow, {DbValue::Str("B2")}), EDatabaseError);
+    EXPECT_EQ(run(overflow, {DbValue::Str("none")}), (Rows{"Q:Integer ", "10/2 ", "-3/2 ", "0/2 "}));
+
+    // The table changed by another connection between runs: rows, columns and a column
+    // that is gone are what a fresh statement finds.
+    const String all = "SELECT * FROM Article WHERE Code = ?";
+    EXPECT_EQ(run(all, {DbValue::Str("A1")}), fresh(all, {DbValue::Str("A1")}));
+    other->Execute("UPDATE Article SET Qty = 40 WHERE Code = 'A1'", {}, 5);
+    other->Execute("ALTER TABLE Article ADD COLUMN Extra INTEGER DEFAULT 7", {}, 5);
+    const Rows changed = run(all, {DbValue::Str("A1")});
+    EXPECT_EQ(changed, fresh(all, {DbValue::Str("A1")}));
+    EXPECT_NE(changed[0].find("Extra:Integer"), String::npos) << changed[0];
+    const String qty = "SELECT Qty FROM Article WHERE Code = ?";
+    EXPECT_EQ(run(qty, {DbValue::Str("A1")}), (Rows{"Qty:Integer ", "40/2 "}));
+    other->Execute("DROP TABLE Article", {}, 5);
+    other->Execute("CREATE TABLE Article (Id INTEGER PRIMARY KEY, Code VARCHAR(10), Weight REAL)", {}, 5);
+    try {
+        run(qty, {DbValue::Str("A1")});
+        ADD_FAILURE() << "a column that is gone was read";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(e.Message().find("Qty"), String::npos) << e.Message();
+    }
+    other->Execute("ALTER TABLE Article ADD COLUMN Qty REAL", {}, 5);
+    other->Execute("INSERT INTO Article (Code, Weight, Qty) VALUES ('A1', 1.5, 2.5)", {}, 5);
+    EXPECT_EQ(run(qty, {DbValue::Str("A1")}), (Rows{"Qty:Float ", "2.5/3 "}));
+
+    // More texts than are kept, in turns: each reads its own rows.
+    for (Integer round = 0; round < 2; ++round)
+        for (Integer k = 0; k < 40; ++k)
+            EXPECT_EQ(run("SELECT Qty + " + IntToStr(k) + " AS S FROM Article WHERE Code = ?", {DbValue::Str("A1")}),
+                      (Rows{"S:Float ", FloatToStr(2.5 + k) + "/3 "}));
+}
+
 // Code page 936 text with lead bytes before quotes: the escaping, the statement
 // rewriter (literals, parameter markers) and the conversion to the database's text read
 // one text alike, so a literal ends where the escaping ends it and reads back as the
