@@ -4,6 +4,7 @@
 #include "app/Statements.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/data/ADODB.h"
 #include "platform/data/Provider.h"
 #include "platform/core/StringList.h"
@@ -65,19 +66,38 @@ TSaleLine StoredLine(TADOQuery* q)
     return line;
 }
 
-void OpenOn(TADOQuery* query, const String& sql)
+namespace {
+
+void SetStatement(TADOQuery* query, const String& sql)
 {
     query->Close();
     query->SQL()->Clear();
     query->SQL()->Add(sql);
+}
+
+} // namespace
+
+void OpenOn(TADOQuery* query, const String& sql)
+{
+    SetStatement(query, sql);
+    query->Open();
+}
+
+void OpenOn(TADOQuery* query, const TBoundSql& statement)
+{
+    SetStatement(query, statement.Text);
+    TParams* params = query->Parameters();
+    if (params->Count() != Integer(statement.Values.size()))
+        throw EDatabaseError(Format("The statement names %d parameters for %d values",
+                                    {params->Count(), Integer(statement.Values.size())}));
+    for (Integer i = 0; i < params->Count(); ++i)
+        params->GetItem(i)->SetAsString(statement.Values[size_t(i)]);
     query->Open();
 }
 
 void ExecOn(TADOQuery* query, const String& sql)
 {
-    query->Close();
-    query->SQL()->Clear();
-    query->SQL()->Add(sql);
+    SetStatement(query, sql);
     query->ExecSQL();
 }
 

@@ -32,6 +32,9 @@ TSaleLine ArticleLine(TADOQuery* article);
 TSaleLine StoredLine(TADOQuery* line);
 
 void OpenOn(TADOQuery* query, const String& sql);
+// Opens the query on the statement, its values given to the query's parameters as text
+// (the query keeps the text and the values).
+void OpenOn(TADOQuery* query, const TBoundSql& statement);
 void ExecOn(TADOQuery* query, const String& sql);
 // Runs the statement on the query's connection, its values bound as text; answers the
 // rows it changed.

@@ -247,6 +247,22 @@ String SqlDeleteSaleHead(const String& dan)
     return "Delete From KV_SALE_MAIN  Where SSaleDan='" + SqlEscape(dan) + "'";
 }
 
+namespace {
+
+// Appends the numbers' texts as their literals would be written: made at once, then
+// taken apart at the spaces between them.
+void AppendNumbers(std::vector<String>& values, const char* format, std::initializer_list<TVarRec> numbers)
+{
+    const String text = FormatSQL(format, numbers);
+    for (size_t from = 0; from <= text.size();) {
+        const size_t space = std::min(text.find(' ', from), text.size());
+        values.push_back(text.substr(from, space - from));
+        from = space + 1;
+    }
+}
+
+} // namespace
+
 TBoundSql SqlInsertSaleLine(const String& dan, const String& barcode, const String& name,
                             Double price, Double count, Double total, Double discount,
                             Double discountMoney)
@@ -254,25 +270,22 @@ TBoundSql SqlInsertSaleLine(const String& dan, const String& barcode, const Stri
     TBoundSql line{"Insert Into KV_SALE_TABLE(DSaleDan,DBarcode,DGoodName,DSalePrice,DSaleCount,"
                    "DTotal,DZheKou,DZheMoney)Values(?,?,?,?,?,?,?,?)",
                    {Fit(tcLineDocument, dan), Fit(tcLineBarcode, barcode), Fit(tcLineName, name)}};
-    // The numbers' texts made at once, then taken apart at the spaces between them.
-    const String numbers = FormatSQL("%.2f %.2f %.2f %f %f", {price, count, total, discount, discountMoney});
-    for (size_t from = 0; from <= numbers.size();) {
-        const size_t space = std::min(numbers.find(' ', from), numbers.size());
-        line.Values.push_back(numbers.substr(from, space - from));
-        from = space + 1;
-    }
+    AppendNumbers(line.Values, "%.2f %.2f %.2f %f %f", {price, count, total, discount, discountMoney});
     return line;
 }
 
-String SqlInsertSaleHead(const String& pos, const String& dan, const String& date,
-                         Double count, Double money, Double discount, Double discountMoney,
-                         const String& customer, const String& cashier)
+TBoundSql SqlInsertSaleHead(const String& pos, const String& dan, const String& date,
+                            Double count, Double money, Double discount, Double discountMoney,
+                            const String& customer, const String& cashier)
 {
-    return FormatSQL("Insert Into KV_SALE_MAIN(SSalePOS,SSaleDan,SSaleDate,SSaleCount,SSaleMoney,"
-                     "SSaleZheKou,SSaleZheMoney,SSaleCustom,SSaleInfo1,SSaleInfo2,SSaleInfo3,"
-                     "SSaleMan,SDanFlag)Values('%s','%s','%s',%.2f,%.2f,%f,%f,'%s','%s','%s','%s','%s',0)",
-                     {Fit(tcSalePos, pos), Fit(tcSaleDocument, dan), date, count, money, discount,
-                      discountMoney, Fit(tcSaleCustomer, customer), "", "", "", Fit(tcSaleCashier, cashier)});
+    TBoundSql head{"Insert Into KV_SALE_MAIN(SSalePOS,SSaleDan,SSaleDate,SSaleCount,SSaleMoney,"
+                   "SSaleZheKou,SSaleZheMoney,SSaleCustom,SSaleInfo1,SSaleInfo2,SSaleInfo3,"
+                   "SSaleMan,SDanFlag)Values(?,?,?,?,?,?,?,?,'','','',?,0)",
+                   {Fit(tcSalePos, pos), Fit(tcSaleDocument, dan), date}};
+    AppendNumbers(head.Values, "%.2f %.2f %f %f", {count, money, discount, discountMoney});
+    head.Values.push_back(Fit(tcSaleCustomer, customer));
+    head.Values.push_back(Fit(tcSaleCashier, cashier));
+    return head;
 }
 
 String SqlInsertHeldSaleHead(const String& pos, const String& dan, const String& date,
@@ -334,20 +347,19 @@ String SqlFiscalReprintHead(const String& dan)
     return "Select * From KV_SALE_MAIN Where SSaleDan='" + SqlEscape(dan) + "'";
 }
 
-String SqlDocumentQuantity(const String& dan)
+TBoundSql SqlDocumentQuantity(const String& dan)
 {
-    return "Select Sum(DSaleCount) From KV_SALE_TABLE Where DSaleDan='" + SqlEscape(dan) + "'";
+    return {"Select Sum(DSaleCount) From KV_SALE_TABLE Where DSaleDan=:Dan", {dan}};
 }
 
-String SqlEstimateLines(const String& dan)
+TBoundSql SqlEstimateLines(const String& dan)
 {
-    return "Select * From KV_SALE_TABLE Where DSaleDan='" + SqlEscape(dan) + "'";
+    return {"Select * From KV_SALE_TABLE Where DSaleDan=:Dan", {dan}};
 }
 
-String SqlEstimateHead(const String& dan)
+TBoundSql SqlEstimateHead(const String& dan)
 {
-    return "Select * From KV_SALE_MAIN Left Join KV_CUSTOMLIST On SSaleCustom=TNumCode Where SSaleDan='" +
-           SqlEscape(dan) + "'";
+    return {"Select * From KV_SALE_MAIN Left Join KV_CUSTOMLIST On SSaleCustom=TNumCode Where SSaleDan=:Dan", {dan}};
 }
 
 String SqlDocumentHead(const String& dan)

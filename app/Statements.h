@@ -90,9 +90,10 @@ String SqlDocumentVersionHead(const String& dan);
 String SqlDocumentVersionLines(const String& dan);
 String SqlDeleteSaleLines(const String& dan);
 String SqlDeleteSaleHead(const String& dan);
-// A statement with its values in '?' markers, in order: the same text is run again with
-// other values without being prepared again. Numbers go as the text a literal would
-// have, so the database reads them as it reads a literal.
+// A statement with its values in markers, in order: '?' in one run on the connection
+// (ExecOn), ":Name", each named once, in a query the till opens (OpenOn). The same text
+// is run again with other values without being prepared again. Numbers go as the text a
+// literal would have, so the database reads them as it reads a literal.
 struct TBoundSql {
     String Text;
     std::vector<String> Values;
@@ -100,9 +101,9 @@ struct TBoundSql {
 TBoundSql SqlInsertSaleLine(const String& dan, const String& barcode, const String& name,
                             Double price, Double count, Double total, Double discount,
                             Double discountMoney);
-String SqlInsertSaleHead(const String& pos, const String& dan, const String& date,
-                         Double count, Double money, Double discount, Double discountMoney,
-                         const String& customer, const String& cashier);
+TBoundSql SqlInsertSaleHead(const String& pos, const String& dan, const String& date,
+                            Double count, Double money, Double discount, Double discountMoney,
+                            const String& customer, const String& cashier);
 String SqlInsertHeldSaleHead(const String& pos, const String& dan, const String& date,
                              Double money, Double discount, Double discountMoney,
                              const String& customer, Integer flag);
@@ -116,9 +117,9 @@ String SqlDocumentPickerSearch(const String& pos, const String& day, Integer fla
 String SqlDocumentLines(const String& dan);
 String SqlFiscalReprintLines(const String& dan);
 String SqlFiscalReprintHead(const String& dan);
-String SqlDocumentQuantity(const String& dan);
-String SqlEstimateLines(const String& dan);
-String SqlEstimateHead(const String& dan);
+TBoundSql SqlDocumentQuantity(const String& dan);
+TBoundSql SqlEstimateLines(const String& dan);
+TBoundSql SqlEstimateHead(const String& dan);
 String SqlDocumentHead(const String& dan);
 
 // ---- special items

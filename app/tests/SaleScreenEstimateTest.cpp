@@ -214,6 +214,15 @@ protected:
     {
         return dynamic_cast<TrptBkBarcodeObject*>(screen->rptReport1->FindObject("BkBarcodeObject1"));
     }
+    // The query was last opened on the statement with its values.
+    static void ExpectQueryOn(TADOQuery* query, const TBoundSql& statement)
+    {
+        EXPECT_EQ(Trim(query->SQL()->GetText()), statement.Text);
+        std::vector<String> values;
+        for (Integer i = 0; i < query->Parameters()->Count(); ++i)
+            values.push_back(query->Parameters()->GetItem(i)->GetAsString());
+        EXPECT_EQ(values, statement.Values);
+    }
     // After a checkout the screen's next number reopens ADOQuery1 at once: there only the
     // head's query shows that it was closed.
     void ExpectQueriesClosed(bool afterCheckout = false) const
@@ -270,7 +279,7 @@ TEST_F(SaleScreenEstimate, ACheckoutWithoutTheFiscalTicketPrintsTheEstimateAndMo
         // The two datasets over the document's lines and its head with the customer.
         EXPECT_EQ(screen->rptDBDataset1->GetDataSet(), screen->ADOQuery1);
         EXPECT_EQ(screen->rptDBDataset2->GetDataSet(), screen->ADOQuery2);
-        EXPECT_EQ(Trim(screen->ADOQuery2->SQL()->GetText()), SqlEstimateHead(number));
+        ExpectQueryOn(screen->ADOQuery2, SqlEstimateHead(number));
         ExpectQueriesClosed(true);
         ASSERT_NE(PrintedBarcode(), nullptr);
         EXPECT_TRUE(PrintedBarcode()->GetVisible());
@@ -336,8 +345,8 @@ TEST_F(SaleScreenEstimate, F6PrintsAChosenDocumentAgainOnA4WithItsAmountDue)
     EXPECT_EQ(PrintedSum(), "3");
     // The amount due (after the discount), not the total before it.
     EXPECT_EQ(PrintedBarcode()->GetBarcode()->GetBarCode(), "2000001018002");
-    EXPECT_EQ(Trim(screen->ADOQuery1->SQL()->GetText()), SqlEstimateLines(number));
-    EXPECT_EQ(Trim(screen->ADOQuery2->SQL()->GetText()), SqlEstimateHead(number));
+    ExpectQueryOn(screen->ADOQuery1, SqlEstimateLines(number));
+    ExpectQueryOn(screen->ADOQuery2, SqlEstimateHead(number));
     ExpectQueriesClosed();
 }
 

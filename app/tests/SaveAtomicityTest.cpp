@@ -25,13 +25,12 @@ const char kDan[] = "POS01202403020001";
 std::vector<std::function<void(TADOQuery*)>> SaveStatements(Integer lines)
 {
     const auto text = [](const String& sql) { return [sql](TADOQuery* q) { ExecOn(q, sql); }; };
+    const auto bound = [](const TBoundSql& sql) { return [sql](TADOQuery* q) { ExecOn(q, sql); }; };
     std::vector<std::function<void(TADOQuery*)>> s = {text(SqlDeleteSaleLines(kDan)), text(SqlDeleteSaleHead(kDan))};
-    for (Integer i = 1; i <= lines; ++i) {
-        const TBoundSql line = SqlInsertSaleLine(kDan, "8412340000374", "Arroz largo 1kg", 1.15, i, 1.15 * i, 0, 1.15 * i);
-        s.push_back([line](TADOQuery* q) { ExecOn(q, line); });
-    }
-    s.push_back(text(SqlInsertSaleHead(DemoTerminalCode, kDan, "2024-03-02 10:00:00", lines, 1.15 * lines, 0,
-                                       1.15 * lines, "", "001")));
+    for (Integer i = 1; i <= lines; ++i)
+        s.push_back(bound(SqlInsertSaleLine(kDan, "8412340000374", "Arroz largo 1kg", 1.15, i, 1.15 * i, 0, 1.15 * i)));
+    s.push_back(bound(SqlInsertSaleHead(DemoTerminalCode, kDan, "2024-03-02 10:00:00", lines, 1.15 * lines, 0,
+                                        1.15 * lines, "", "001")));
     return s;
 }
 

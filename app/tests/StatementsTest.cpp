@@ -207,10 +207,11 @@ TEST(AppStatements, ArticlesByCodeNameAndLookup)
     EXPECT_TRUE(Query(SqlArticlePhoto(second)).empty());
 }
 
-// A line goes in with its values bound, and is stored as the same line written with its
-// values as literals: the same numbers to the last bit, of the same storage classes (a
-// whole amount an integer, as the numeric columns make of a literal).
-TEST(AppStatements, ALineIsStoredAsItsLiteralStatementStoresIt)
+// A line and a head go in with their values bound, and are stored as the same line and
+// head written with their values as literals: the same numbers to the last bit, of the
+// same storage classes (a whole amount an integer, as the numeric columns make of a
+// literal), the same texts and dates.
+TEST(AppStatements, ALineOrHeadIsStoredAsItsLiteralStatementStoresIt)
 {
     DemoAppDir dir;
     struct LineCase {
@@ -228,20 +229,36 @@ TEST(AppStatements, ALineIsStoredAsItsLiteralStatementStoresIt)
     };
     TADOQuery query(nullptr);
     query.SetConnection(DBConnection);
+    Integer k = 0;
     for (const LineCase& c : cases) {
         ExecOn(&query, SqlInsertSaleLine("BOUND", "1", c.name, c.price, c.count, c.total, c.discount, c.discountMoney));
         ExecuteSQL(FormatSQL("Insert Into KV_SALE_TABLE(DSaleDan,DBarcode,DGoodName,DSalePrice,DSaleCount,"
                              "DTotal,DZheKou,DZheMoney)Values('%s','%s','%s',%.2f,%.2f,%.2f,%f,%f)",
                              {"LITERAL", "1", c.name, c.price, c.count, c.total, c.discount, c.discountMoney}));
+        // The heads tell their case by the cashier; the customer is a text of the case.
+        const String man = IntToStr(++k);
+        const String customer = String(c.name).substr(0, 20);
+        ExecOn(&query, SqlInsertSaleHead("BOUND", "B" + man, "2024-03-02 10:0" + man + ":00", c.count, c.total,
+                                         c.discount, c.discountMoney, customer, man));
+        ExecuteSQL(FormatSQL("Insert Into KV_SALE_MAIN(SSalePOS,SSaleDan,SSaleDate,SSaleCount,SSaleMoney,"
+                             "SSaleZheKou,SSaleZheMoney,SSaleCustom,SSaleInfo1,SSaleInfo2,SSaleInfo3,"
+                             "SSaleMan,SDanFlag)Values('%s','%s','%s',%.2f,%.2f,%f,%f,'%s','%s','%s','%s','%s',0)",
+                             {"LITERAL", "L" + man, "2024-03-02 10:0" + man + ":00", c.count, c.total, c.discount,
+                              c.discountMoney, customer, "", "", "", man}));
     }
-    const String columns[] = {"DBarcode", "DGoodName", "DSalePrice", "DSaleCount", "DTotal", "DZheKou", "DZheMoney"};
-    for (const String& column : columns) {
+    const auto sameIn = [&](const String& table, const String& pair, const String& bound, const String& literal,
+                            const String& column) {
         SCOPED_TRACE(column);
-        EXPECT_EQ(Scalar("Select Count(*) From KV_SALE_TABLE b Join KV_SALE_TABLE l On l.DGoodName = b.DGoodName "
-                         "Where b.DSaleDan = 'BOUND' And l.DSaleDan = 'LITERAL' And b." + column + " Is l." + column +
+        EXPECT_EQ(Scalar("Select Count(*) From " + table + " b Join " + table + " l On l." + pair + " = b." + pair +
+                         " Where b." + bound + " And l." + literal + " And b." + column + " Is l." + column +
                          " And typeof(b." + column + ") = typeof(l." + column + ")"),
                   IntToStr(Integer(std::size(cases))));
-    }
+    };
+    for (const String column : {"DBarcode", "DGoodName", "DSalePrice", "DSaleCount", "DTotal", "DZheKou", "DZheMoney"})
+        sameIn("KV_SALE_TABLE", "DGoodName", "DSaleDan = 'BOUND'", "DSaleDan = 'LITERAL'", column);
+    for (const String column : {"SSaleDate", "SSaleCount", "SSaleMoney", "SSaleZheKou", "SSaleZheMoney", "SSaleCustom",
+                                "SSaleInfo1", "SSaleInfo2", "SSaleInfo3", "SDanFlag"})
+        sameIn("KV_SALE_MAIN", "SSaleMan", "SSalePOS = 'BOUND'", "SSalePOS = 'LITERAL'", column);
 }
 
 // A sale as the screen saves it: lines and head replaced in one transaction.
@@ -260,7 +277,7 @@ void SaveSale(const String& dan, bool held, const String& customer)
     if (held)
         ExecuteSQL(SqlInsertHeldSaleHead(DemoTerminalCode, dan, GetDateTimeText(1), 4.40, 0, 0, customer, 1));
     else
-        ExecuteSQL(SqlInsertSaleHead(DemoTerminalCode, dan, GetDateTimeText(1), 4, 4.40, 10, 4.16, customer, "001"));
+        ExecOn(&lines, SqlInsertSaleHead(DemoTerminalCode, dan, GetDateTimeText(1), 4, 4.40, 10, 4.16, customer, "001"));
     DBConnection->CommitTrans();
 }
 
@@ -332,10 +349,17 @@ TEST(AppStatements, DocumentsSaveHoldRecallPickAndPrint)
     // Printing and reprinting.
     EXPECT_EQ(Query(SqlFiscalReprintLines(sold)).size(), 3u);
     EXPECT_EQ(Query(SqlFiscalReprintHead(sold)).size(), 1u);
-    EXPECT_EQ(Num(Scalar(SqlDocumentQuantity(sold))), 4);
-    EXPECT_EQ(Query(SqlEstimateLines(sold)).size(), 3u);
+    TADOQuery read(nullptr);
+    read.SetConnection(DBConnection);
+    OpenOn(&read, SqlDocumentQuantity(sold));
+    EXPECT_EQ(read.Fields()->GetField(0)->GetAsFloat(), 4);
+    OpenOn(&read, SqlEstimateLines(sold));
+    EXPECT_EQ(read.RecordCount(), 3);
+    OpenOn(&read, SqlEstimateLines("x'; Drop Table KV_SALE_TABLE; --"));
+    EXPECT_TRUE(read.Eof());
     TADOQuery estimate(nullptr);
-    OpenQuerySQL(SqlEstimateHead(sold), &estimate);
+    estimate.SetConnection(DBConnection);
+    OpenOn(&estimate, SqlEstimateHead(sold));
     EXPECT_EQ(estimate.FieldByName("TNumCode")->GetAsString(), "KH00001");
     EXPECT_NE(estimate.FieldByName("SSaleDate")->GetAsString().find("2024-03-05"), String::npos);
     EXPECT_EQ(Query(SqlDocumentHead(sold)).size(), 1u);
@@ -415,7 +439,7 @@ TEST(AppStatements, TextWiderThanItsColumnIsRefusedNamingIt)
         {tcCustomerEmail, [](const String& t) { TCustomerFields f; f.Email = t; return ExecuteSQL(SqlUpdateCustomer(f, 0, 1)); }},
         {tcSpecialItemName, [](const String& t) { return ExecuteSQL(SqlInsertSpecialItem(t, 1.5, 0, 1)); }},
         {tcLineName, [&query](const String& t) { return ExecOn(&query, SqlInsertSaleLine("D1", "1", t, 1, 1, 1, 0, 0)); }},
-        {tcSaleCustomer, [](const String& t) { return ExecuteSQL(SqlInsertSaleHead("P", "D1", "2024-01-01", 1, 1, 0, 0, t, "C")); }},
+        {tcSaleCustomer, [&query](const String& t) { return ExecOn(&query, SqlInsertSaleHead("P", "D1", "2024-01-01", 1, 1, 0, 0, t, "C")); }},
         {tcSaleCustomer, [](const String& t) { return ExecuteSQL(SqlInsertHeldSaleHead("P", "D2", "2024-01-01", 1, 0, 0, t, 1)); }},
     };
     for (const Case& c : cases) {
