@@ -40,6 +40,14 @@ protected:
         sqltest::CreateArticles(conn);
     }
     void TearDown() override { plat::SetApplicationDir(""); }
+    // A connection of the provider itself to the Shop database.
+    std::unique_ptr<plat::DbConnection> OpenShop()
+    {
+        plat::ConnectionSettings settings;
+        settings.text = plat::ConnectionString("Data Source=sqlite:Data;Initial Catalog=Shop");
+        settings.appDir = dir.PathWithDelim();
+        return plat::OpenSqliteConnection(settings);
+    }
 
     plat::test::TempDir dir{"talo-data"};
     TADOConnection conn{nullptr};
@@ -588,10 +596,7 @@ TEST_F(SqliteData, TablesFindRecordsByTheirIndex)
 // every way a statement reaches the provider, before any of its statements runs.
 TEST_F(SqliteData, ATextHoldingANulIsRefusedWhole)
 {
-    plat::ConnectionSettings settings;
-    settings.text = plat::ConnectionString("Data Source=sqlite:Data;Initial Catalog=Shop");
-    settings.appDir = dir.PathWithDelim();
-    const std::unique_ptr<plat::DbConnection> db = plat::OpenSqliteConnection(settings);
+    const std::unique_ptr<plat::DbConnection> db = OpenShop();
     const String afterSelect("SELECT 1;\0 ", 11);
     const String betweenChanges("DELETE FROM Article;\0DELETE FROM Article", 40);
     struct Case {
@@ -621,11 +626,8 @@ TEST_F(SqliteData, ATextHoldingANulIsRefusedWhole)
 // table (by another connection too) and once more texts were run than are kept.
 TEST_F(SqliteData, ADataChangeRunAgainActsAsAFreshOne)
 {
-    plat::ConnectionSettings settings;
-    settings.text = plat::ConnectionString("Data Source=sqlite:Data;Initial Catalog=Shop");
-    settings.appDir = dir.PathWithDelim();
-    const std::unique_ptr<plat::DbConnection> db = plat::OpenSqliteConnection(settings);
-    const std::unique_ptr<plat::DbConnection> other = plat::OpenSqliteConnection(settings);
+    const std::unique_ptr<plat::DbConnection> db = OpenShop();
+    const std::unique_ptr<plat::DbConnection> other = OpenShop();
     using plat::DbValue;
     const String insert = "INSERT INTO Article (Code, Name, Qty) VALUES (?, ?, ?)";
     const auto rows = [&](const char* where) {
@@ -704,11 +706,8 @@ std::vector<String> ResultText(plat::DbResult& r, size_t rows = SIZE_MAX)
 // its first result is open and a change of the table by another connection.
 TEST_F(SqliteData, AQueryRunAgainReadsAsAFreshOne)
 {
-    plat::ConnectionSettings settings;
-    settings.text = plat::ConnectionString("Data Source=sqlite:Data;Initial Catalog=Shop");
-    settings.appDir = dir.PathWithDelim();
-    const std::unique_ptr<plat::DbConnection> db = plat::OpenSqliteConnection(settings);
-    const std::unique_ptr<plat::DbConnection> other = plat::OpenSqliteConnection(settings);
+    const std::unique_ptr<plat::DbConnection> db = OpenShop();
+    const std::unique_ptr<plat::DbConnection> other = OpenShop();
     using plat::DbValue;
     using Rows = std::vector<String>;
     const auto run = [&](const String& sql, const std::vector<DbValue>& values, size_t rows = SIZE_MAX) {
