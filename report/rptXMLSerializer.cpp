@@ -816,7 +816,7 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjCo
     }
 }
 
-void TrptXMLSerializer::ReadProperties(const String& Text, TPersistent* Obj)
+void TrptXMLSerializer::ReadProperties(std::string_view Text, TPersistent* Obj)
 {
     const std::string_view text = Text;
     const size_t n = text.size();
@@ -962,11 +962,16 @@ void TrptXMLSerializer::FixupReferences()
 TrptComponent* TrptXMLSerializer::CreateObjectFromText(TComponent* Owner, const String& Text,
                                                        bool KeepReferences)
 {
-    const String text = Trim(Text);
+    // The text without the blanks and control characters around it.
+    std::string_view text = Text;
+    while (!text.empty() && Byte(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && Byte(text.back()) <= ' ')
+        text.remove_suffix(1);
     if (text.empty())
         return nullptr;
     const size_t blank = text.find(' ');
-    const String className = text.substr(0, blank);
+    const String className(text.substr(0, blank));
     TClass cls = FindClass(className);
     if (!cls->InheritsFrom(TrptComponent::StaticClass()))
         throw EClassNotFound("Class %s not found", {className});
@@ -989,7 +994,7 @@ TrptComponent* TrptXMLSerializer::CreateObjectFromText(TComponent* Owner, const 
             obj->Loaded();
     };
     try {
-        ReadProperties(blank == String::npos ? String() : text.substr(blank + 1), obj);
+        ReadProperties(blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1), obj);
     } catch (...) {
         finish();
         throw;

@@ -41,7 +41,7 @@ public:
     String PropertiesToXML(TPersistent* Obj, const String& Prefix = String(),
                            TPersistent* Ancestor = nullptr);
     // Applies an attribute text to an object through its property writers.
-    void ReadProperties(const String& Text, TPersistent* Obj);
+    void ReadProperties(std::string_view Text, TPersistent* Obj);
     // The class name immediately followed by the attribute text.
     String ObjectToText(TrptComponent* Component);
     // Writes "<", ObjectToText and "/>" to the stream.

@@ -526,5 +526,17 @@ TEST_F(Serializer, ObjectsFromText)
     EXPECT_EQ(view->Link, memo);
     EXPECT_EQ(serializer.ObjectToText(view).substr(0, 24), "TrptTestView Left=\"5\" To");
     EXPECT_EQ(serializer.CreateObjectFromText(report.get(), "  ", false), nullptr);
+    EXPECT_EQ(serializer.CreateObjectFromText(report.get(), "\t\r\n", false), nullptr);
     EXPECT_THROW(serializer.CreateObjectFromText(report.get(), "TNoSuchClass a=\"1\"", false), EClassNotFound);
+
+    // Blanks and control characters around the text are no part of it: not of the class
+    // name, nor of a last value whose closing quote is missing.
+    auto* named = dynamic_cast<TrptTestView*>(serializer.CreateObjectFromText(report.get(), "\r\n\tTrptTestView\t\r\n", false));
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->Caption, "");
+    auto* cut = dynamic_cast<TrptTestView*>(
+        serializer.CreateObjectFromText(report.get(), "\n TrptTestView Left=\"4\" Caption=\"a b\t \r\n", false));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->GetLeft(), 4);
+    EXPECT_EQ(cut->Caption, "a b");
 }
