@@ -781,6 +781,42 @@ String TrptComponent::WriteFullText(TrptComponent* Ref)
 
 void TrptComponent::AlignChildren()
 {
+    AlignSideBySide();
+    for (Integer i = 0; i < ChildCount(); ++i) {
+        TrptComponent* view = Child(i);
+        TrptAlign align = baNone;
+        if (!view->GetAlignment(align))
+            continue;
+        switch (align) {
+        case baCenter:
+            view->SetLeft((width_ - view->GetWidth()) / 2);
+            break;
+        case baBottom:
+            view->SetTop(height_ - view->GetHeight());
+            break;
+        case baClient:
+            view->SetLeft(0);
+            view->SetTop(0);
+            view->SetWidth(width_);
+            view->SetHeight(height_);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TrptComponent::AlignSideBySide()
+{
+    // Only views aligned to the left, the right or the width move against neighbours: the
+    // order of places is needed when one of them is there.
+    bool any = false;
+    for (Integer i = 0; i < ChildCount() && !any; ++i) {
+        TrptAlign align = baNone;
+        any = Child(i)->GetAlignment(align) && (align == baLeft || align == baRight || align == baWidth);
+    }
+    if (!any)
+        return;
     struct Entry {
         String key;
         TrptComponent* view;
@@ -840,28 +876,6 @@ void TrptComponent::AlignChildren()
             view->SetLeft(n ? n->GetLeft() - view->GetWidth() : width_ - view->GetWidth());
         else
             view->SetWidth(n ? n->GetLeft() - view->GetLeft() : width_ - view->GetLeft());
-    }
-    for (Integer i = 0; i < ChildCount(); ++i) {
-        TrptComponent* view = Child(i);
-        TrptAlign align = baNone;
-        if (!view->GetAlignment(align))
-            continue;
-        switch (align) {
-        case baCenter:
-            view->SetLeft((width_ - view->GetWidth()) / 2);
-            break;
-        case baBottom:
-            view->SetTop(height_ - view->GetHeight());
-            break;
-        case baClient:
-            view->SetLeft(0);
-            view->SetTop(0);
-            view->SetWidth(width_);
-            view->SetHeight(height_);
-            break;
-        default:
-            break;
-        }
     }
 }
 

@@ -215,6 +215,8 @@ private:
     class ReadScope;
     // Clears the object and reads into it from Item or the serializer's stream (nil Item).
     void ReadWith(TrptXMLSerializer& Serializer, TrptXMLItem* Item);
+    // The views aligned to the left, the right or the width, each against its neighbour.
+    void AlignSideBySide();
     void CollectAll(TList* list) const;
     // This object and its descendants enter (Add) or leave the name index of every
     // object from Above up that keeps one.

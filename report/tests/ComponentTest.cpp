@@ -338,6 +338,29 @@ TEST(ReportComponentAlign, ViewsAlignAgainstTheirNeighbours)
     EXPECT_EQ(client->GetLeft(), 0);
     EXPECT_EQ(client->GetWidth(), 700);
     EXPECT_EQ(client->GetHeight(), 50);
+
+    // Without views aligned side by side, the centred, bottom and filling ones still align
+    // and unaligned ones stay.
+    TrptTestBand plain(nullptr);
+    plain.SetBounds(0, 0, 500, 40);
+    auto plainView = [&](TrptAlign align, Extended left, Extended width) {
+        auto* v = new TrptTestView(&plain);
+        v->Align = align;
+        v->SetBounds(left, 3, width, 10);
+        return v;
+    };
+    TrptTestView* loose = plainView(baNone, 420, 30);
+    TrptTestView* centred = plainView(baCenter, 0, 100);
+    TrptTestView* bottom = plainView(baBottom, 7, 20);
+    TrptTestView* filling = plainView(baClient, 9, 9);
+    plain.AlignChildren();
+    EXPECT_EQ(loose->GetLeft(), 420);
+    EXPECT_EQ(loose->GetTop(), 3);
+    EXPECT_EQ(centred->GetLeft(), 200);
+    EXPECT_EQ(bottom->GetTop(), 30);
+    EXPECT_EQ(bottom->GetLeft(), 7);
+    EXPECT_EQ(filling->GetWidth(), 500);
+    EXPECT_EQ(filling->GetHeight(), 40);
 }
 
 TEST(ReportComponentDataSets, FoundByNameInTheGlobalList)
