@@ -40,12 +40,10 @@ namespace {
 // Set while CreateForDesigner runs a constructor: the new object starts as designing.
 bool gCreatingForDesigner = false;
 
-// The owner as a report object, or nullptr (by the class metadata: every object a read
-// makes asks, where a dynamic_cast showed in the time of reading a report).
+// The owner as a report object, or nullptr (every object a read makes asks).
 TrptComponent* AsReportObject(TComponent* owner)
 {
-    return owner && owner->InheritsFrom(TrptComponent::StaticClass()) ? static_cast<TrptComponent*>(owner)
-                                                                       : nullptr;
+    return rptObjectAs<TrptComponent>(owner);
 }
 
 // The platform owner of a new object: the report that contains a report-object owner.
@@ -571,7 +569,7 @@ void SetUpWriter(TrptXMLSerializer& Serializer, TrptComponent* Obj, bool WithDef
 {
     Serializer.SetOwner(Obj->GetReport());
     Serializer.WriteDefaults = WithDefaults;
-    if (auto* report = dynamic_cast<TrptReport*>(Obj); report && report->GetAncestorCopy() && !Copying)
+    if (auto* report = rptObjectAs<TrptReport>(Obj); report && report->GetAncestorCopy() && !Copying)
         Serializer.AncestorLookup = [report](const String& Name) { return report->GetAncestorObject(Name); };
 }
 
@@ -600,7 +598,7 @@ void WithCurrentSerializer(TrptReport* Report, TrptXMLSerializer& Serializer, Bo
 // its own way, goes through them.
 void CopyThroughItems(TrptComponent* Target, TrptComponent* Source, bool WithChildren, bool Copying)
 {
-    if (dynamic_cast<TrptReport*>(Target) || dynamic_cast<TrptReport*>(Source)) {
+    if (rptObjectAs<TrptReport>(Target) || rptObjectAs<TrptReport>(Source)) {
         TMemoryStream stream;
         Source->SaveToStream(&stream, WithChildren, true, Copying);
         stream.SetPosition(0);
@@ -616,7 +614,7 @@ void CopyThroughItems(TrptComponent* Target, TrptComponent* Source, bool WithChi
 
 void TrptComponent::Assign(TPersistent* Source)
 {
-    if (auto* source = dynamic_cast<TrptComponent*>(Source))
+    if (auto* source = rptObjectAs<TrptComponent>(Source))
         CopyThroughItems(this, source, false, false);
 }
 
@@ -734,7 +732,7 @@ String TrptComponent::WriteGeometryDiff(TrptComponent* Ref)
     if (InheritsFrom(TrptBand::StaticClass()) || rptDiffers(top_, Ref->top_))
         out += Attribute("t", FloatToXMLText(top_));
     // An object that takes the width of its text is rebuilt at the width it takes again.
-    auto* memo = dynamic_cast<TrptCustomMemoView*>(this);
+    auto* memo = rptObjectAs<TrptCustomMemoView>(this);
     if (rptDiffers(width_, Ref->width_) && !(memo && memo->GetAutoWidth()))
         out += Attribute("w", FloatToXMLText(width_));
     if (rptDiffers(height_, Ref->height_))

@@ -30,6 +30,15 @@ using TrptObjectStyle = Set<TrptObjectStyleItem>;
 // Placement of a view inside its container (AlignChildren).
 TALO_ENUM(TrptAlign, baNone, baLeft, baRight, baCenter, baWidth, baBottom, baClient);
 
+// Obj as a T when its class is T or derives from T, nullptr otherwise. The class metadata
+// answers in a few steps where dynamic_cast walks the type tree: the engine and the
+// serializer ask this for every object they go over.
+template <class T>
+T* rptObjectAs(TObject* Obj)
+{
+    return Obj && Obj->InheritsFrom(T::StaticClass()) ? static_cast<T*>(Obj) : nullptr;
+}
+
 // Two report coordinates are equal when they differ by at most 0.0001.
 bool rptDiffers(Extended A, Extended B);
 // Rounded to 8 decimals (ties to even), as page sizes are stored.

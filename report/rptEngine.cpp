@@ -507,7 +507,7 @@ void TrptEngine::PrintSubreports(TrptBand* Band)
         ~Restore() { flag = value; }
     } restore{InBeginPage, inBeginPage};
     for (Integer i = 0; i < Band->ChildCount(); ++i) {
-        auto* subreport = dynamic_cast<TrptSubreport*>(Band->Child(i));
+        auto* subreport = rptObjectAs<TrptSubreport>(Band->Child(i));
         if (!subreport || !subreport->GetVisible() || subreport->PrintOnParent || !subreport->GetPage())
             continue;
         // Every subreport of the band starts at its own place below the band's top.
@@ -548,7 +548,7 @@ void TrptEngine::PrintSubreportsOnParent(TrptBand* Band)
     OutputTarget = target.get();
     try {
         for (Integer i = 0; i < Band->ChildCount(); ++i) {
-            auto* subreport = dynamic_cast<TrptSubreport*>(Band->Child(i));
+            auto* subreport = rptObjectAs<TrptSubreport>(Band->Child(i));
             if (!subreport || !subreport->GetVisible() || !subreport->PrintOnParent || !subreport->GetPage())
                 continue;
             PageOffsetX = offset + subreport->GetLeft();
@@ -640,7 +640,7 @@ void TrptEngine::ShowPageObjects()
     band.SetHeight(PageHeight);
     for (Integer i = 0; i < CurrentPage->ChildCount(); ++i) {
         TrptComponent* obj = CurrentPage->Child(i);
-        if (!dynamic_cast<TrptBand*>(obj))
+        if (!rptObjectAs<TrptBand>(obj))
             band.GetObjects()->Add(obj);
     }
     const Extended y = CurY;

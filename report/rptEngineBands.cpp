@@ -42,14 +42,14 @@ std::vector<TrptReportComponent*> ObjectsOf(TrptBand* band)
 {
     std::vector<TrptReportComponent*> objects;
     for (Integer i = 0; i < band->ChildCount(); ++i)
-        if (auto* obj = dynamic_cast<TrptReportComponent*>(band->Child(i)))
+        if (auto* obj = rptObjectAs<TrptReportComponent>(band->Child(i)))
             objects.push_back(obj);
     return objects;
 }
 
 TrptShiftMode ShiftModeOf(TrptReportComponent* obj)
 {
-    auto* view = dynamic_cast<TrptView*>(obj);
+    auto* view = rptObjectAs<TrptView>(obj);
     return view ? view->GetShiftMode() : smAlways;
 }
 
@@ -67,10 +67,10 @@ void TrptEngine::PrepareBand(TrptBand* Band)
     bool stretched = false;
     bool onParent = false;
     for (Integer i = 0; i < Band->ChildCount(); ++i) {
-        auto* obj = dynamic_cast<TrptReportComponent*>(Band->Child(i));
+        auto* obj = rptObjectAs<TrptReportComponent>(Band->Child(i));
         if (!obj)
             continue;
-        if (auto* subreport = dynamic_cast<TrptSubreport*>(obj); subreport && subreport->PrintOnParent)
+        if (auto* subreport = rptObjectAs<TrptSubreport>(obj); subreport && subreport->PrintOnParent)
             onParent = true;
         report->CurrentObjectName = obj->GetName();
         obj->SaveBounds();
@@ -82,7 +82,7 @@ void TrptEngine::PrepareBand(TrptBand* Band)
             }
         }
         obj->StretchDelta = 0;
-        auto* stretch = dynamic_cast<TrptStretcheable*>(obj);
+        auto* stretch = rptObjectAs<TrptStretcheable>(obj);
         if (Band->GetVisible() && obj->GetVisible() && stretch && stretch->GetStretchMode() != smDontStretch) {
             const Extended h = stretch->CalcHeight();
             if (h > stretch->GetHeight()) {
@@ -107,7 +107,7 @@ void TrptEngine::PrepareBand(TrptBand* Band)
     report->CurrentObjectName = Band->GetName();
     report->DoNotifyEvent(Band, Band->OnAfterCalcHeight);
     for (TrptReportComponent* obj : ObjectsOf(Band))
-        if (auto* stretch = dynamic_cast<TrptStretcheable*>(obj); stretch && stretch->GetStretchMode() == smMaxHeight)
+        if (auto* stretch = rptObjectAs<TrptStretcheable>(obj); stretch && stretch->GetStretchMode() == smMaxHeight)
             stretch->SetHeight(bottom - stretch->GetTop());
 }
 
@@ -220,7 +220,7 @@ void TrptEngine::RepeatSuppressedValues(TrptBand* Band)
 {
     bool any = false;
     for (TrptReportComponent* obj : ObjectsOf(Band))
-        if (auto* memo = dynamic_cast<TrptCustomMemoView*>(obj); memo && memo->GetSuppressRepeated()) {
+        if (auto* memo = rptObjectAs<TrptCustomMemoView>(obj); memo && memo->GetSuppressRepeated()) {
             memo->ResetSuppressedValue();
             any = true;
         }

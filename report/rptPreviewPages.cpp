@@ -49,7 +49,7 @@ Integer SourceIndexOf(TrptXMLItem* Node)
 // graphics in the picture cache).
 void AssignWithoutGraphic(TrptComponent* Copy, TrptComponent* Source)
 {
-    auto* picture = dynamic_cast<TrptPictureView*>(Source);
+    auto* picture = rptObjectAs<TrptPictureView>(Source);
     if (!picture) {
         Copy->Assign(Source);
         return;
@@ -273,12 +273,12 @@ void TrptPreviewPages::RegisterSourcePage(TrptReportPage* Page)
     for (const Pair& p : pairs) {
         p.original->TwinObject = p.copy;
         p.copy->TwinObject = p.original;
-        if (auto* memo = dynamic_cast<TrptCustomMemoView*>(p.copy)) {
+        if (auto* memo = rptObjectAs<TrptCustomMemoView>(p.copy)) {
             // The copy only shows what was output; it reads no data.
             memo->SetDataSet(nullptr);
             memo->SetDataField(String());
         }
-        const String stem = dynamic_cast<TrptBand*>(p.original) ? String("b")
+        const String stem = rptObjectAs<TrptBand>(p.original) ? String("b")
                                                                   : LowerCase(p.original->GetNameStem().substr(0, 1));
         RegisterCopy(p.original, p.copy, stem);
     }
@@ -327,7 +327,7 @@ void TrptPreviewPages::RestoreRecord(TrptXMLSerializer& serializer, TrptXMLItem*
         // The source's text first: the record's attributes, later, override it.
         obj = serializer.CreateObjectFromText(Page, records_[source] + " " + Record->GetText(), true);
         obj->SetName(source->GetName());
-        auto* picture = dynamic_cast<TrptPictureView*>(obj);
+        auto* picture = rptObjectAs<TrptPictureView>(obj);
         if (picture && !picture->GetPicture()->GetGraphic())
             pictureCache_->GetPicture(picture);
     } else {
@@ -747,7 +747,7 @@ void TrptPreviewPages::RenderPage(Integer Index, TCanvas* Canvas, Extended Scale
     TList* objects = page->GetAllObjects();
     std::vector<TrptView*> views;
     for (Integer i = 0; i < objects->Count(); ++i)
-        if (auto* view = dynamic_cast<TrptView*>(static_cast<TrptComponent*>(objects->Get(i))))
+        if (auto* view = rptObjectAs<TrptView>(static_cast<TrptComponent*>(objects->Get(i))))
             views.push_back(view);
     for (TrptView* view : views) {
         const Extended left = view->GetAbsLeft();
@@ -762,7 +762,7 @@ void TrptPreviewPages::RenderPage(Integer Index, TCanvas* Canvas, Extended Scale
         if (printing && !view->GetPrintable())
             continue;
         view->Printing = printing;
-        if (auto* memo = dynamic_cast<TrptCustomMemoView*>(view)) {
+        if (auto* memo = rptObjectAs<TrptCustomMemoView>(view)) {
             memo->TotalPages = pageCount;
             memo->CopyNumber = CopyNumber;
             memo->PrintScale = PrintScaling;

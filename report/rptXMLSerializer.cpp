@@ -26,14 +26,6 @@
 
 namespace {
 
-// The object as a T when its class is T or derives from it (the class metadata, cheaper
-// than dynamic_cast in the writer's loops); nullptr otherwise.
-template <class T>
-T* AsClass(TObject* obj)
-{
-    return obj && obj->InheritsFrom(T::StaticClass()) ? static_cast<T*>(obj) : nullptr;
-}
-
 // What the value of a property of a class type, not a component, is to the writer.
 enum class SubObject { Strings, WideStrings, Persistent, Other };
 
@@ -502,8 +494,8 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const Wr
             TObject* value = prop->Access->GetObj(Obj);
             TObject* before = Ancestor ? prop->Access->GetObj(Ancestor) : nullptr;
             if (how == WrittenAs::Component) {
-                auto* comp = AsClass<TComponent>(value);
-                auto* old = AsClass<TComponent>(before);
+                auto* comp = rptObjectAs<TComponent>(value);
+                auto* old = rptObjectAs<TComponent>(before);
                 if (!Ancestor) {
                     if (comp)
                         put(entry->attribute, ComponentReferencePath(owner_, comp));
@@ -516,7 +508,7 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const Wr
                 switch (valueClass.asSubObject) {
                 case SubObject::Strings: {
                     const String text = JoinedLines(static_cast<TStrings*>(value)->GetText());
-                    auto* old = AsClass<TStrings>(before);
+                    auto* old = rptObjectAs<TStrings>(before);
                     if (!old || text != JoinedLines(old->GetText()))
                         putString(prop->Name + ".Text=\"", text);
                     break;
@@ -529,7 +521,7 @@ void TrptXMLSerializer::AppendProperties(String& Out, TPersistent* Obj, const Wr
                     Prefix += prop->Name;
                     Prefix += '.';
                     AppendProperties(Out, static_cast<TPersistent*>(value), valueClass, Prefix,
-                                     AsClass<TPersistent>(before));
+                                     rptObjectAs<TPersistent>(before));
                     Prefix.resize(path);
                     break;
                 }
@@ -721,13 +713,13 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjCo
             break;
         PPropInfo prop = namedProperty(current, name.substr(0, dot));
         TObject* sub = prop && prop->PropType->Kind == tkClass ? GetObjectProp(current, prop) : nullptr;
-        if (!sub || AsClass<TComponent>(sub))
+        if (!sub || rptObjectAs<TComponent>(sub))
             break;
         current = sub;
         name = name.substr(dot + 1);
     }
 
-    auto* component = current == Obj ? ObjComponent : AsClass<TrptComponent>(current);
+    auto* component = current == Obj ? ObjComponent : rptObjectAs<TrptComponent>(current);
     if (component && name.size() == 1) {
         switch (name[0]) {
         case 'l': component->SetLeft(AttributeNumber(Value)); return;
@@ -756,20 +748,20 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjCo
                 lines->SetText(Utf8ToWide(UnescapeXMLText(Value)));
                 return;
             }
-        } else if (auto* strings = AsClass<TStrings>(current)) {
+        } else if (auto* strings = rptObjectAs<TStrings>(current)) {
             strings->SetText(DecodeString(Value));
             return;
-        } else if (auto* wide = AsClass<TWideStrings>(current)) {
+        } else if (auto* wide = rptObjectAs<TWideStrings>(current)) {
             wide->SetText(AnsiToWide(UnescapeXMLText(Value), CP_ACP));
             return;
         }
     }
     if (name == "PropData") {
-        if (auto* persistent = AsClass<TPersistent>(current))
+        if (auto* persistent = rptObjectAs<TPersistent>(current))
             ReadPropData(persistent, String(Value));
         return;
     }
-    if (name == "Name" && AsClass<TrptReport>(current))
+    if (name == "Name" && rptObjectAs<TrptReport>(current))
         return;
 
     PPropInfo prop = current == Obj ? AttributeProperty(current, name, Position) : namedProperty(current, name);
@@ -820,7 +812,7 @@ void TrptXMLSerializer::ReadProperties(std::string_view Text, TPersistent* Obj)
 {
     const std::string_view text = Text;
     const size_t n = text.size();
-    TrptComponent* const component = AsClass<TrptComponent>(Obj);
+    TrptComponent* const component = rptObjectAs<TrptComponent>(Obj);
     size_t i = 0;
     for (size_t position = 0;; ++position) {
         while (i < n && Byte(text[i]) <= ' ')
@@ -873,11 +865,11 @@ void TrptXMLSerializer::ReadObject(TrptXMLItem* Item, TrptComponent* Parent, Trp
     TrptComponent* obj = Root;
     if (Parent) {
         const String name = Item->GetProp("Name");
-        obj = name.empty() || !owner_ ? nullptr : AsClass<TrptComponent>(owner_->FindComponent(name));
+        obj = name.empty() || !owner_ ? nullptr : rptObjectAs<TrptComponent>(owner_->FindComponent(name));
         if (!obj) {
             if (inherited)
                 return;
-            obj = AsClass<TrptComponent>(CreateObject(cls, Parent));
+            obj = rptObjectAs<TrptComponent>(CreateObject(cls, Parent));
             // A new object starts with its parent's font, but an own font was written as
             // its differences from a fresh font: start from that one instead.
             const String parentFont = Item->GetProp("ParentFont");
@@ -895,11 +887,11 @@ void TrptXMLSerializer::ReadObject(TrptXMLItem* Item, TrptComponent* Parent, Trp
 void TrptXMLSerializer::FinishRead(const std::vector<Cardinal>& Read)
 {
     for (Cardinal handle : Read) {
-        auto* obj = AsClass<TrptComponent>(ObjectOf(handle));
+        auto* obj = rptObjectAs<TrptComponent>(ObjectOf(handle));
         if (!obj)
             continue;
         obj->LoadingAttributes = false;
-        if (!AsClass<TrptReport>(obj))
+        if (!rptObjectAs<TrptReport>(obj))
             obj->Loaded();
     }
 }
@@ -925,7 +917,7 @@ void TrptXMLSerializer::ReadRootComponent(TrptComponent* Root, TrptXMLItem* Item
         fixups_.clear();
         reader_->EndReferences();
         for (Cardinal handle : read)
-            if (auto* obj = AsClass<TrptComponent>(ObjectOf(handle)))
+            if (auto* obj = rptObjectAs<TrptComponent>(ObjectOf(handle)))
                 obj->LoadingAttributes = false;
         throw;
     }
@@ -942,7 +934,7 @@ void TrptXMLSerializer::FixupReferences()
             continue;
         TComponent* target = nullptr;
         if (!SameText(f.value, "nil")) {
-            if (auto* root = AsClass<TrptComponent>(owner_))
+            if (auto* root = rptObjectAs<TrptComponent>(owner_))
                 target = root->FindObject(f.value);
             if (!target)
                 target = rpt::FindComponentByPath(owner_, f.value);
@@ -990,7 +982,7 @@ TrptComponent* TrptXMLSerializer::CreateObjectFromText(TComponent* Owner, const 
             FixupReferences();
         }
         obj->LoadingAttributes = false;
-        if (!dynamic_cast<TrptReport*>(obj))
+        if (!rptObjectAs<TrptReport>(obj))
             obj->Loaded();
     };
     try {

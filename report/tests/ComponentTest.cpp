@@ -4,8 +4,12 @@
 #include "platform/core/Stream.h"
 #include "platform/gfx/Graphics.h"
 #include "report/rptDataSet.h"
+#include "report/rptBands.h"
+#include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPDFExport.h"
+#include "report/rptPages.h"
+#include "report/rptPictureView.h"
 #include "report/rptRegistry.h"
 #include "report/rptReport.h"
 #include "report/rptResources.h"
@@ -13,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -401,6 +406,41 @@ TEST(ReportComponentDataSets, FoundByNameInTheGlobalList)
     delete mine;   // the report forgets it
     EXPECT_EQ(report->GetDataSets()->GetCount(), 0);
     EXPECT_EQ(report->GetDataSet(), nullptr);
+}
+
+// The engine, the prepared pages and the serializer tell report objects apart by their
+// class metadata: for every report class it must answer as the C++ types do.
+TEST(ReportComponentClasses, MetadataAnswersAsTheTypesDo)
+{
+    RegisterTestObjects();
+    std::vector<TClass> classes;
+    for (const char* name : {"TrptReport", "TrptMemoView", "TrptPictureView", "TrptSubreport", "TrptReportPage",
+                             "TrptDataPage", "TrptReportTitle", "TrptReportSummary", "TrptPageHeader",
+                             "TrptPageFooter", "TrptHeader", "TrptFooter", "TrptMasterData", "TrptDetailData",
+                             "TrptSubdetailData", "TrptGroupHeader", "TrptGroupFooter", "TrptChild",
+                             "TrptColumnHeader", "TrptColumnFooter", "TrptOverlay", "TrptNullBand"}) {
+        TClass cls = GetClass(name);
+        ASSERT_NE(cls, nullptr) << name;
+        classes.push_back(cls);
+    }
+    TrptObjectCollection* registry = GetObjectRegistry();
+    for (Integer i = 0; i < registry->GetCount(); ++i)
+        if (TClass cls = registry->GetItem(i)->ObjectClass)
+            classes.push_back(cls);
+    for (TClass cls : classes) {
+        std::unique_ptr<TObject> obj(CreateObject(cls, nullptr));
+        ASSERT_TRUE(obj) << cls->Name;
+        EXPECT_EQ(rptObjectAs<TrptComponent>(obj.get()), dynamic_cast<TrptComponent*>(obj.get())) << cls->Name;
+        EXPECT_EQ(rptObjectAs<TrptReportComponent>(obj.get()), dynamic_cast<TrptReportComponent*>(obj.get())) << cls->Name;
+        EXPECT_EQ(rptObjectAs<TrptView>(obj.get()), dynamic_cast<TrptView*>(obj.get())) << cls->Name;
+        EXPECT_EQ(rptObjectAs<TrptStretcheable>(obj.get()), dynamic_cast<TrptStretcheable*>(obj.get())) << cls->Name;
+        EXPECT_EQ(rptObjectAs<TrptCustomMemoView>(obj.get()), dynamic_cast<TrptCustomMemoView*>(obj.get())) << cls->Name;
+        EXPECT_EQ(rptObjectAs<TrptPictureView>(obj.get()), dynamic_cast<TrptPictureView*>(obj.get())) << cls->Name;
+        EXPECT_EQ(rptObjectAs<TrptSubreport>(obj.get()), dynamic_cast<TrptSubreport*>(obj.get())) << cls->Name;
+        EXPECT_EQ(rptObjectAs<TrptBand>(obj.get()), dynamic_cast<TrptBand*>(obj.get())) << cls->Name;
+        EXPECT_EQ(rptObjectAs<TrptReport>(obj.get()), dynamic_cast<TrptReport*>(obj.get())) << cls->Name;
+    }
+    EXPECT_EQ(rptObjectAs<TrptComponent>(nullptr), nullptr);
 }
 
 TEST(ReportRegistries, ObjectKindsAndRegistration)
