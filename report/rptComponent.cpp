@@ -40,16 +40,10 @@ namespace {
 // Set while CreateForDesigner runs a constructor: the new object starts as designing.
 bool gCreatingForDesigner = false;
 
-// The owner as a report object, or nullptr (every object a read makes asks).
-TrptComponent* AsReportObject(TComponent* owner)
-{
-    return rptObjectAs<TrptComponent>(owner);
-}
-
 // The platform owner of a new object: the report that contains a report-object owner.
 TComponent* PlatformOwner(TComponent* owner)
 {
-    if (TrptComponent* obj = AsReportObject(owner))
+    if (TrptComponent* obj = rptObjectAs<TrptComponent>(owner))
         return obj->GetReport();
     return owner;
 }
@@ -175,7 +169,7 @@ TrptComponent::TrptComponent(TComponent* AOwner)
     , Designing(gCreatingForDesigner)
 {
     font_.SetPixelsPerInch(96);
-    TrptComponent* parent = AsReportObject(AOwner);
+    TrptComponent* parent = rptObjectAs<TrptComponent>(AOwner);
     // An object made inside another takes all of its parent's font below (SetParent):
     // the defaults are for objects made alone.
     if (!parent) {
