@@ -206,8 +206,8 @@ void TrptDrawText::WrapParagraph(WideString Line, Integer Width, Integer Spacing
         const bool oneStyle = std::all_of(tags.begin() + 1, tags.end(), [](const TrptHTMLTag& t) { return t.NoChange; });
         AddLine(Line, std::move(tags));
         if (oneStyle)
-            layoutWidths_.back() = {true,  Line,   font->GetName(),  font->GetHeight(), font->GetCharset(),
-                                    style, Spacing, UseDefaultCharset, total};
+            layoutWidths_.back() = {true,    Line,    font->GetName(),   font->GetHeight(), font->GetCharset(),
+                                    style,   Spacing, UseDefaultCharset, total,             std::move(widths)};
         return;
     }
     // position[i]: where character i (1-based) ends.
@@ -275,7 +275,8 @@ void TrptDrawText::WrapParagraph(WideString Line, Integer Width, Integer Spacing
         emit(Line.substr(size_t(lineStart - 1)), lineStart, n, false);
 }
 
-Integer TrptDrawText::KnownLayoutWidth(Integer Index, const WideString& Text, Integer Spacing)
+Integer TrptDrawText::KnownLayoutWidth(Integer Index, const WideString& Text, Integer Spacing,
+                                       std::vector<Integer>& Widths)
 {
     if (Index < 0 || size_t(Index) >= layoutWidths_.size() || Index >= tags_.Count() || !layoutWidths_[size_t(Index)].known)
         return -1;
@@ -286,7 +287,10 @@ Integer TrptDrawText::KnownLayoutWidth(Integer Index, const WideString& Text, In
                       known.style == font->GetStyle() && known.fontHeight == font->GetHeight() &&
                       known.charset == font->GetCharset() && known.fontName == font->GetName() && !tags.empty() &&
                       std::all_of(tags.begin() + 1, tags.end(), [](const TrptHTMLTag& t) { return t.NoChange; });
-    return same ? known.total : -1;
+    if (!same)
+        return -1;
+    Widths = known.widths;
+    return known.total;
 }
 
 WideString TrptDrawText::HyphenPrefix(const WideString& Text, Integer Start, Integer Overflow) const

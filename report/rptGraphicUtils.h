@@ -150,10 +150,11 @@ private:
     // before a hyphen, for a line that overflows at Overflow; empty when none.
     WideString HyphenPrefix(const WideString& Text, Integer Start, Integer Overflow) const;
     void AddLine(const WideString& Text, TrptHTMLTags Tags);
-    // The width the measuring canvas gave laid-out line Index while it was wrapped, when
-    // Text, the measuring font and its current style, and Spacing are still those, and no
-    // record inside the line changes the style; -1 when it must be measured again.
-    Integer KnownLayoutWidth(Integer Index, const WideString& Text, Integer Spacing);
+    // The width the measuring canvas gave laid-out line Index while it was wrapped (and
+    // its characters' widths in Widths), when Text, the measuring font and its current
+    // style, and Spacing are still those, and no record inside the line changes the
+    // style; -1 (Widths untouched) when it must be measured again.
+    Integer KnownLayoutWidth(Integer Index, const WideString& Text, Integer Spacing, std::vector<Integer>& Widths);
     TEXTMETRIC Metrics();
     // The height of a line's characters at 600 dots per inch, without the font's internal
     // leading: layout and painting both step lines by it (plus the line spacing), so a
@@ -204,6 +205,7 @@ private:
         Integer spacing = 0;
         bool defaultCharset = false;
         Integer total = 0;
+        std::vector<Integer> widths;
     };
     std::vector<LayoutWidth> layoutWidths_;   // one for each laid-out line
 };

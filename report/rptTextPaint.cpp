@@ -8,6 +8,7 @@
 #include "report/rptGraphicUtils.h"
 #include "report/rptWideStrings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -223,13 +224,21 @@ void TrptDrawText::PaintLine(TCanvas* Canvas, const WideString& Line, Integer Al
     const Integer spacing600 = R(charSpacing_ * kLayout);
     // A paragraph that fitted its line was measured at the layout resolution when it was
     // wrapped.
-    Integer layoutWidth = KnownLayoutWidth(Index, text, spacing600);
+    Integer layoutWidth = KnownLayoutWidth(Index, text, spacing600, widths);
     if (layoutWidth < 0)
         layoutWidth = tags_.MeasureCharacters(canvas_.get(), text, tags, spacing600, UseDefaultCharset, widths);
     const Integer f = layoutWidth - spacing600;
     const Integer spacing = R(charSpacing_ * scaleX_);
-    const Integer m =
-        tags_.MeasureCharacters(Canvas, text, tags, spacing, UseDefaultCharset, widths) - spacing;
+    // A line in one style measures on the device as it did at the layout resolution when
+    // the device font and spacing are the measuring canvas's (a printer at 600 dots per
+    // inch, print scale 1): its characters keep the widths just found.
+    const bool oneStyle = std::all_of(tags.begin() + (tags.empty() ? 0 : 1), tags.end(),
+                                      [](const TrptHTMLTag& t) { return t.NoChange; });
+    const bool measuredAlike =
+        spacing == spacing600 && oneStyle && SameTextMeasures(Canvas->GetHandle(), canvas_->GetHandle());
+    const Integer m = measuredAlike
+                          ? layoutWidth - spacing
+                          : tags_.MeasureCharacters(Canvas, text, tags, spacing, UseDefaultCharset, widths) - spacing;
     font->SetStyle(style);
     measuring->SetStyle(measuringStyle);
 

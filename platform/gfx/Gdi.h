@@ -594,6 +594,10 @@ BOOL GetTextExtentExPoint(HDC dc, const char* text, Integer count, Integer maxEx
 // Wide text (UTF-16): fit counts code units, dx has one end per code unit.
 BOOL GetTextExtentExPointW(HDC dc, const WideChar* text, Integer count, Integer maxExtent,
                            Integer* fit, Integer* dx, SIZE* size);
+// Whether every text measures alike on both DCs (extents, fits and character ends): the
+// same font at the same pixel size, the same character extra, and logical units that are
+// the DCs' own pixels on both.
+BOOL SameTextMeasures(HDC a, HDC b);
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* tm);
 BOOL GetCharWidth32(HDC dc, UINT first, UINT last, Integer* widths);
 // The face drawing the selected font, as the substitution of faces chose it.

@@ -1171,6 +1171,18 @@ BOOL GetTextExtentExPointW(HDC dc, const WideChar* text, Integer count, Integer 
     return true;
 }
 
+BOOL SameTextMeasures(HDC a, HDC b)
+{
+    const DeviceContext* da = DCOf(a);
+    const DeviceContext* db = DCOf(b);
+    if (!da || !db || !da->st.font || !db->st.font) return false;
+    if (da == db) return true;
+    // Measuring reads only the device font, the character extra and the mapping (see
+    // LogicalEnds): unscaled, equal fonts and extras give equal ends.
+    if (!da->st.map.Unscaled() || !db->st.map.Unscaled() || da->st.charExtra != db->st.charExtra) return false;
+    return std::memcmp(&da->st.font->lf, &db->st.font->lf, sizeof(LOGFONT)) == 0;
+}
+
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* tm)
 {
     DeviceContext* d = DCOf(dc);

@@ -249,6 +249,54 @@ TEST_F(TextPaint, OnAPrinterTextIsSizedByTheDeviceResolutionAndThePrintScale)
     }
 }
 
+TEST_F(TextPaint, OnAPrinterEveryCharacterAdvancesByItsWidthThere)
+{
+    struct Case {
+        Integer dpi;
+        Extended printScale;
+        Extended charSpacing;   // report units
+        // The layout at 600 dpi is the printer's own: the advances are the printer's widths
+        // exactly; elsewhere the difference to the layout width is spread, at most a pixel
+        // a character.
+        bool exact;
+    };
+    const std::vector<Case> cases = {
+        {600, 1, 0, true}, {600, 1, 1, true}, {300, 1, 0, false}, {600, 0.5, 0, false}, {300, 1, 1, false}};
+    const WideString text = u"Wil lWWW iii 1.5";
+    for (const Case& c : cases) {
+        list.ActAsPrinter(c.dpi);
+        const Extended scale = c.dpi / 96.0 * c.printScale;
+        drawer.AssignFont(&font);
+        drawer.Configure(true, false, 0, true, true, false, false);
+        drawer.SetSpacing(0, c.charSpacing, 0);
+        drawer.SetGeometry(Rect(0, 0, 400, 40), Rect(0, 0, Integer(400 * scale), Integer(40 * scale)), scale, scale,
+                           c.printScale);
+        TWideStrings lines;
+        lines.SetText(text);
+        drawer.LayOut(&lines);
+        list.Clear();
+        drawer.Paint(&list.Canvas, 0, 0);
+        const std::vector<Integer> advances = Advances();
+        ASSERT_EQ(advances.size(), text.size()) << c.dpi;
+
+        // Each character's width on the printer in the font the line was drawn in.
+        TCanvas& printer = list.Canvas;
+        printer.GetFont()->SetStyle({});
+        std::vector<Integer> ends(text.size());
+        SIZE size{};
+        GetTextExtentExPointW(printer.GetHandle(), text.data(), Integer(text.size()), 0, nullptr, ends.data(), &size);
+        const Integer spacing = Integer(Round(c.charSpacing * scale));
+        for (size_t i = 0; i < text.size(); ++i) {
+            const Integer width = ends[i] - (i ? ends[i - 1] : 0) + spacing;
+            if (c.exact)
+                EXPECT_EQ(advances[i], width) << c.dpi << " " << c.printScale << " " << c.charSpacing << " at " << i;
+            else
+                EXPECT_LE(std::abs(advances[i] - width), 1)
+                    << c.dpi << " " << c.printScale << " " << c.charSpacing << " at " << i;
+        }
+    }
+}
+
 TEST(MemoDrawing, AnActiveHighlightPaintsItsColourAndTheObjectKeepsItsOwn)
 {
     TrptMemoView memo(nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -744,4 +745,59 @@ TEST(GfxText, RememberedCharacterWidthsStayWithTheirFont)
     const auto& small = first[{"Arial", -12}];
     const auto& large = first[{"Arial", -30}];
     for (size_t i = 0; i < 3; ++i) EXPECT_GT(large[i], small[i]) << texts[i];
+}
+
+TEST(GfxText, TwoDCsMeasureAlikeOnlyWithTheSameFontExtraAndUnscaledUnits)
+{
+    const char* text = "Wil 1.5 \xD0\x96";
+    auto ends = [&](HDC dc) {
+        std::vector<Integer> dx(std::strlen(text));
+        SIZE size{};
+        GetTextExtentExPoint(dc, text, Integer(dx.size()), 0, nullptr, dx.data(), &size);
+        return dx;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(HDC, HFONT&)> change;   // made to the second DC
+        bool alike;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](HDC, HFONT&) {}, true},
+        {"a taller font",
+         [](HDC dc, HFONT& f) { f = CreateFont(-84, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"); SelectObject(dc, f); },
+         false},
+        {"a bold font",
+         [](HDC dc, HFONT& f) { f = CreateFont(-83, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"); SelectObject(dc, f); },
+         false},
+        {"another face",
+         [](HDC dc, HFONT& f) { f = CreateFont(-83, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Courier New"); SelectObject(dc, f); },
+         false},
+        {"a character extra", [](HDC dc, HFONT&) { SetTextCharacterExtra(dc, 3); }, false},
+        {"scaled logical units",
+         [](HDC dc, HFONT&) {
+             SetMapMode(dc, MM_ANISOTROPIC);
+             SetWindowExtEx(dc, 2, 2, nullptr);
+             SetViewportExtEx(dc, 1, 1, nullptr);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        TextSurface a(100, 20, "Arial", -83), b(100, 20, "Arial", -83);
+        HFONT other = nullptr;
+        c.change(b.dc, other);
+        EXPECT_EQ(bool(SameTextMeasures(a.dc, b.dc)), c.alike) << c.what;
+        EXPECT_EQ(bool(SameTextMeasures(b.dc, a.dc)), c.alike) << c.what;
+        if (c.alike) EXPECT_EQ(ends(a.dc), ends(b.dc)) << c.what;
+        else EXPECT_NE(ends(a.dc), ends(b.dc)) << c.what;
+        SelectObject(b.dc, b.font);
+        if (other) DeleteObject(other);
+    }
+    TextSurface a(100, 20, "Arial", -83), b(100, 20, "Arial", -83);
+    SetTextCharacterExtra(a.dc, 3);
+    SetTextCharacterExtra(b.dc, 3);
+    EXPECT_TRUE(SameTextMeasures(a.dc, b.dc));
+    EXPECT_EQ(ends(a.dc), ends(b.dc));
+    TextSurface one(100, 20);
+    EXPECT_TRUE(SameTextMeasures(one.dc, one.dc));
+    EXPECT_FALSE(SameTextMeasures(one.dc, nullptr));
 }
