@@ -244,6 +244,9 @@ struct FontInfo {
     // A layout kept per rendering context (smooth, sharp, right-to-left) for plain text:
     // only its text changes from one use to the next.
     mutable PangoLayout* plain[3] = {nullptr, nullptr, nullptr};
+    // Rendering contexts (smooth, sharp) whose font is this one, for shaping text directly
+    // as a layout in this font would.
+    mutable PangoContext* shaping[2] = {nullptr, nullptr};
 };
 
 void ReadMetrics(PangoFontDescription* desc, Integer& ascent, Integer& descent, Integer& lineHeight,
@@ -360,6 +363,10 @@ bool IsPlain(const LOGFONT& lf, Integer ulFrom, Integer ulTo)
 // Which rendering context lays text out: smooth, sharp or right-to-left.
 size_t ContextIndex(bool aa, bool rtl) { return rtl ? 2 : aa ? 0 : 1; }
 
+// Characters keep their own advance widths, as GDI places them: no pair kerning and no
+// ligatures, so a string measures the sum of its characters' widths.
+constexpr const char* kPlainFeatures = "kern 0, liga 0, clig 0";
+
 // A new layout of the text in the font (the caller releases it).
 PangoLayout* NewLayout(const FontInfo& fi, const LOGFONT& lf, const std::string& utf8, bool aa, Integer ulFrom,
                        Integer ulTo, bool rtl)
@@ -369,9 +376,7 @@ PangoLayout* NewLayout(const FontInfo& fi, const LOGFONT& lf, const std::string&
     pango_layout_set_text(layout, utf8.data(), Integer(utf8.size()));
     pango_layout_set_single_paragraph_mode(layout, TRUE);
     PangoAttrList* attrs = pango_attr_list_new();
-    // Characters keep their own advance widths, as GDI places them: no pair kerning and
-    // no ligatures, so a string measures the sum of its characters' widths.
-    pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
+    pango_attr_list_insert(attrs, pango_attr_font_features_new(kPlainFeatures));
     if (lf.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (lf.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
     if (ulFrom >= 0 && ulTo > ulFrom) {
@@ -402,40 +407,113 @@ PangoLayout* MakeLayout(const FontInfo& fi, const LOGFONT& lf, const std::string
     return layout;
 }
 
-// Layouts of the plain texts drawn lately, each kept shaped so that a text drawn again
-// is neither itemized nor shaped again: reports and screens draw the same labels, headers
-// and values over and over. Two generations bound the memory: a text found in the older
-// one moves to the newer; when the newer is full, the older is released and the newer
-// takes its place. Layouts whose glyphs are moved to given advances are kept apart from
-// those drawn as shaped, and are handed back with their glyphs as shaped. StopTextEngine
-// releases them, before the fonts they use.
+// A left-to-right text shaped item by item for drawing at given advances, without a
+// layout: a layout would itemize and shape it alike, but also find its line breaks and
+// lay out a line, all of which placing the glyphs at advances does without.
+struct DirectShape {
+    std::vector<PangoGlyphItem*> runs;   // in the text's order, which is the visual one
+    DirectShape() = default;
+    DirectShape(const DirectShape&) = delete;
+    DirectShape& operator=(const DirectShape&) = delete;
+    ~DirectShape()
+    {
+        for (PangoGlyphItem* run : runs) pango_glyph_item_free(run);
+    }
+};
+
+// The text in the font shaped as a plain layout of it in the context would shape it; null
+// where that layout would do more than itemize and shape: text read right to left,
+// controls (tabs, breaks) a line treats apart, a font scaled in width.
+std::shared_ptr<DirectShape> ShapeDirectly(const FontInfo& fi, const std::string& utf8, bool aa)
+{
+    if (fi.scaleX != 1.0) return nullptr;
+    bool ascii = false, other = false;
+    for (unsigned char c : utf8) {
+        if (c < 0x20 || c == 0x7F) return nullptr;
+        (c < 0x80 ? ascii : other) = true;
+    }
+    // Text mixing ASCII with other characters mostly takes several items (scripts, the
+    // Chinese face): not worth itemizing twice.
+    if (ascii && other) return nullptr;
+    if (utf8.find("\xE2\x80\xA8") != std::string::npos || utf8.find("\xE2\x80\xA9") != std::string::npos ||
+        utf8.find("\xC2\x85") != std::string::npos)
+        return nullptr;
+    PangoContext*& ctx = fi.shaping[aa ? 0 : 1];
+    if (!ctx) {
+        ctx = Fonts().Make(aa ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+        pango_context_set_font_description(ctx, fi.desc);
+    }
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_font_features_new(kPlainFeatures));
+    GList* items = pango_itemize(ctx, utf8.data(), 0, Integer(utf8.size()), attrs, nullptr);
+    pango_attr_list_unref(attrs);
+    auto shape = std::make_shared<DirectShape>();
+    bool leftToRight = true;
+    for (GList* l = items; l; l = l->next) {
+        auto* item = static_cast<PangoItem*>(l->data);
+        leftToRight = leftToRight && item->analysis.level % 2 == 0;
+        PangoGlyphItem* run = g_slice_new0(PangoGlyphItem);
+        run->item = item;
+        run->glyphs = pango_glyph_string_new();
+        shape->runs.push_back(run);
+    }
+    g_list_free(items);
+    // A line of several items aligns their baselines by their scripts: a layout's work.
+    if (!leftToRight || shape->runs.size() != 1) return nullptr;
+    const PangoShapeFlags flags =
+        pango_context_get_round_glyph_positions(ctx) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+    for (PangoGlyphItem* run : shape->runs)
+        pango_shape_with_flags(utf8.data() + run->item->offset, run->item->length, utf8.data(), Integer(utf8.size()),
+                               &run->item->analysis, run->glyphs, flags);
+    return shape;
+}
+
+// A text shaped for drawing: a layout (a reference the holder releases) or a direct
+// shape.
+struct Shape {
+    PangoLayout* layout = nullptr;
+    std::shared_ptr<DirectShape> direct;
+};
+
+// The plain texts drawn lately, each kept shaped so that a text drawn again is neither
+// itemized nor shaped again: reports and screens draw the same labels, headers and values
+// over and over. Two generations bound the memory: a text found in the older one moves to
+// the newer; when the newer is full, the older is released and the newer takes its place.
+// Texts whose glyphs are moved to given advances are kept apart from those drawn as
+// shaped, and are handed back with their glyphs as shaped. StopTextEngine releases them,
+// before the fonts they use.
 class ShapedLayouts {
 public:
-    // The layout (a reference the caller releases) of the text in the font.
-    PangoLayout* Get(const FontInfo& fi, const std::string& utf8, bool aa, bool rtl, bool atAdvances)
+    // The shape of the text in the font (a layout's reference is the caller's): a layout,
+    // or for a text placed at advances a direct shape where one serves.
+    Shape Get(const FontInfo& fi, const std::string& utf8, bool aa, bool rtl, bool atAdvances)
     {
         key_.assign(reinterpret_cast<const char*>(&fi), sizeof(const FontInfo*));
         key_ += char(ContextIndex(aa, rtl) * 2 + (atAdvances ? 1 : 0));
         key_ += utf8;
-        PangoLayout* layout = nullptr;
+        Shape shape;
         if (auto it = newer_.find(key_); it != newer_.end()) {
-            layout = it->second;
+            shape = it->second;
         } else if (auto old = older_.find(key_); old != older_.end()) {
-            layout = old->second;
+            shape = old->second;
             older_.erase(old);
-            Keep(layout);
+            Keep(shape);
         } else {
-            static const LOGFONT plain;
-            layout = NewLayout(fi, plain, utf8, aa, -1, -1, rtl);
-            Keep(layout);
+            if (atAdvances && !rtl) shape.direct = ShapeDirectly(fi, utf8, aa);
+            if (!shape.direct) {
+                static const LOGFONT plain;
+                shape.layout = NewLayout(fi, plain, utf8, aa, -1, -1, rtl);
+            }
+            Keep(shape);
         }
-        return PANGO_LAYOUT(g_object_ref(layout));
+        if (shape.layout) g_object_ref(shape.layout);
+        return shape;
     }
 
     void Clear()
     {
         for (auto* generation : {&newer_, &older_}) {
-            for (auto& kept : *generation) g_object_unref(kept.second);
+            Release(*generation);
             generation->clear();
         }
     }
@@ -443,18 +521,24 @@ public:
 private:
     static constexpr size_t kGeneration = 256;
 
-    void Keep(PangoLayout* layout)
+    static void Release(const std::unordered_map<std::string, Shape>& generation)
+    {
+        for (auto& kept : generation)
+            if (kept.second.layout) g_object_unref(kept.second.layout);
+    }
+
+    void Keep(const Shape& shape)
     {
         if (newer_.size() >= kGeneration) {
-            for (auto& kept : older_) g_object_unref(kept.second);
+            Release(older_);
             older_ = std::move(newer_);
             newer_.clear();
         }
-        newer_.emplace(key_, layout);
+        newer_.emplace(key_, shape);
     }
 
     std::string key_;   // the font's address, the context and placement, the text
-    std::unordered_map<std::string, PangoLayout*> newer_, older_;
+    std::unordered_map<std::string, Shape> newer_, older_;
 };
 
 ShapedLayouts& Shaped()
@@ -463,13 +547,15 @@ ShapedLayouts& Shaped()
     return shaped;
 }
 
-// A layout of the text for drawing (the caller releases it): a plain text's kept shaped
-// layout, or a new one.
-PangoLayout* DrawingLayout(const FontInfo& fi, const LOGFONT& lf, const std::string& utf8, bool aa, Integer ulFrom,
-                           Integer ulTo, bool rtl, bool atAdvances)
+// The text's shape for drawing (a layout's reference is the caller's): a plain text's kept
+// shape, or a new layout.
+Shape DrawingShape(const FontInfo& fi, const LOGFONT& lf, const std::string& utf8, bool aa, Integer ulFrom,
+                   Integer ulTo, bool rtl, bool atAdvances)
 {
     if (IsPlain(lf, ulFrom, ulTo)) return Shaped().Get(fi, utf8, aa, rtl, atAdvances);
-    return NewLayout(fi, lf, utf8, aa, ulFrom, ulTo, rtl);
+    Shape shape;
+    shape.layout = NewLayout(fi, lf, utf8, aa, ulFrom, ulTo, rtl);
+    return shape;
 }
 
 Integer MeasureUtf8(const FontInfo& fi, const std::string& s)
@@ -603,6 +689,8 @@ void StopTextEngine()
     for (auto& [key, fi] : FontCache().fonts) {
         for (PangoLayout* layout : fi.plain)
             if (layout) g_object_unref(layout);
+        for (PangoContext* ctx : fi.shaping)
+            if (ctx) g_object_unref(ctx);
         pango_font_description_free(fi.desc);
     }
     FontCache() = FontTable();
@@ -637,32 +725,37 @@ struct InkBox {
 // A run's text laid out and placed: the layout's line goes with its baseline's left end
 // at (x, 0).
 struct PlacedLine {
-    PangoLayout* layout = nullptr;
-    PangoLayoutLine* line = nullptr;
+    Shape shape;
+    PangoLayoutLine* line = nullptr;        // the layout's line, when laid out
+    std::vector<PangoGlyphItem*> runs;      // the glyph items in visual order
     double x = 0;
     InkBox ink;
     // The glyph widths changed to place the glyphs at advances, with the widths shaping
-    // gave them: put back when the line is done, so that the layout can be drawn again.
+    // gave them: put back when the line is done, so that the shape can be drawn again.
     std::vector<std::pair<PangoGlyphGeometry*, PangoGlyphUnit>> shapedWidths;
     PlacedLine() = default;
     PlacedLine(const PlacedLine&) = delete;
     PlacedLine& operator=(const PlacedLine&) = delete;
     ~PlacedLine()
     {
-        if (!layout) return;
         for (auto& [geometry, width] : shapedWidths) geometry->width = width;
-        g_object_unref(layout);
+        if (shape.layout) g_object_unref(shape.layout);
+    }
+    void TakeLine(PangoLayoutLine* l)
+    {
+        line = l;
+        for (GSList* r = l ? l->runs : nullptr; r; r = r->next) runs.push_back(static_cast<PangoGlyphItem*>(r->data));
     }
 };
 
 // The run's text shaped once, its glyphs in their natural places.
 void PlaceNaturally(PlacedLine& p, const FontInfo& fi, const LOGFONT& lf, const TextRun& run, bool aa)
 {
-    p.layout = DrawingLayout(fi, lf, run.utf8, aa, run.underlineFrom, run.underlineTo, run.rtl, false);
-    p.line = pango_layout_get_line_readonly(p.layout, 0);
+    p.shape = DrawingShape(fi, lf, run.utf8, aa, run.underlineFrom, run.underlineTo, run.rtl, false);
+    p.TakeLine(pango_layout_get_line_readonly(p.shape.layout, 0));
     PangoRectangle ink;
-    pango_layout_get_extents(p.layout, &ink, nullptr);
-    p.ink.Add(ink, 0, -double(pango_layout_get_baseline(p.layout)) / PANGO_SCALE);
+    pango_layout_get_extents(p.shape.layout, &ink, nullptr);
+    p.ink.Add(ink, 0, -double(pango_layout_get_baseline(p.shape.layout)) / PANGO_SCALE);
 }
 
 // The run's text shaped once, each glyph moved to where its character starts (`starts`,
@@ -675,9 +768,13 @@ void PlaceAtAdvances(PlacedLine& p, const FontInfo& fi, const LOGFONT& lf, const
 {
     LOGFONT face = lf;
     face.lfUnderline = face.lfStrikeOut = 0;   // drawn across the gaps by the caller
-    p.layout = DrawingLayout(fi, face, run.utf8, aa, -1, -1, run.rtl, true);
-    p.line = pango_layout_get_line(p.layout, 0);
-    if (!p.line) return;
+    p.shape = DrawingShape(fi, face, run.utf8, aa, -1, -1, run.rtl, true);
+    if (p.shape.direct) {
+        p.runs = p.shape.direct->runs;
+    } else {
+        p.TakeLine(pango_layout_get_line(p.shape.layout, 0));
+        if (!p.line) return;
+    }
     // The character each byte of the text belongs to.
     std::vector<Integer> charOf(run.utf8.size());
     for (size_t i = 0, k = 0; i < run.utf8.size(); ++k) {
@@ -695,8 +792,7 @@ void PlaceAtAdvances(PlacedLine& p, const FontInfo& fi, const LOGFONT& lf, const
     };
     std::vector<Placed> placed;
     Integer origPen = 0;
-    for (GSList* l = p.line->runs; l; l = l->next) {
-        auto* item = static_cast<PangoGlyphItem*>(l->data);
+    for (PangoGlyphItem* item : p.runs) {
         PangoGlyphString* glyphs = item->glyphs;
         Integer clusterPen = 0, clusterTarget = 0, cluster = -1;
         for (Integer g = 0; g < glyphs->num_glyphs; ++g) {
@@ -799,12 +895,11 @@ void PaintTextRun(cairo_t* cr, const TextRun& run, bool antialias)
     cairo_set_source_rgb(cr, GetRValue(run.color) / 255.0, GetGValue(run.color) / 255.0,
                          GetBValue(run.color) / 255.0);
     const bool pixels = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
-    if (text.line && !run.advances.empty() && pixels) {
+    if (!run.advances.empty() && pixels) {
         // On pixels each glyph goes over what is there on its own, as characters drawn
         // one by one do where their anti-aliased edges overlap.
         double pen = text.x * PANGO_SCALE;
-        for (GSList* l = text.line->runs; l; l = l->next) {
-            auto* item = static_cast<PangoGlyphItem*>(l->data);
+        for (PangoGlyphItem* item : text.runs) {
             for (Integer g = 0; g < item->glyphs->num_glyphs; ++g) {
                 PangoGlyphInfo& info = item->glyphs->glyphs[g];
                 gint cluster = 0;
@@ -820,6 +915,14 @@ void PaintTextRun(cairo_t* cr, const TextRun& run, bool antialias)
     } else if (text.line) {
         cairo_move_to(cr, text.x, 0);
         pango_cairo_show_layout_line(cr, text.line);
+    } else {
+        // A direct shape's runs one after the other, as a line of them is drawn.
+        Integer pen = 0;
+        for (PangoGlyphItem* item : text.runs) {
+            cairo_move_to(cr, text.x + double(pen) / PANGO_SCALE, 0);
+            pango_cairo_show_glyph_item(cr, run.utf8.c_str(), item);
+            pen += pango_glyph_string_get_width(item->glyphs);
+        }
     }
     for (const Line& l : lines) {
         cairo_rectangle(cr, l.x0 / fi.scaleX, std::round(-l.above), (l.x1 - l.x0) / fi.scaleX, l.thick);

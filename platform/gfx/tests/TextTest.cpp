@@ -1,4 +1,5 @@
 // Text: metrics, measuring, DrawText layout, rotation and Chinese text.
+#include "platform/core/CodePage.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/testing/PictureTest.h"
 
@@ -550,44 +551,48 @@ TEST(GfxText, RunGlyphsSitAtTheirAdvances)
 // weight, smoothing, advances, underline) keeps its own picture.
 TEST(GfxText, ATextDrawnAgainDrawsAsItDidInEveryVariant)
 {
-    const WideChar* text = u"Total 12.50 合计!";
-    const UINT n = 15;
-    const Integer spread[n] = {11, 10, 9, 10, 6, 6, 12, 12, 10, 12, 12, 6, 18, 18, 6};
-    struct Variant { Integer height; Integer weight; BYTE quality; BYTE underline; bool advances; };
-    const Variant variants[] = {
-        {-16, FW_NORMAL, 0, 0, false},
-        {-16, FW_BOLD, 0, 0, false},
-        {-20, FW_NORMAL, 0, 0, false},
-        {-16, FW_NORMAL, NONANTIALIASED_QUALITY, 0, false},
-        {-16, FW_NORMAL, 0, 0, true},
-        {-16, FW_BOLD, 0, 0, true},
-        {-16, FW_NORMAL, NONANTIALIASED_QUALITY, 0, true},
-        {-16, FW_NORMAL, 0, 1, false},
-        {-16, FW_NORMAL, 0, 1, true},
-    };
-    constexpr size_t kVariants = sizeof variants / sizeof variants[0];
-    auto draw = [&](const Variant& v) {
+    // Mixed with Chinese, and Latin alone (shaped without a layout where placed at
+    // advances).
+    for (const WideChar* text : {u"Total 12.50 合计!", u"Total 12.50 ok!"}) {
+        SCOPED_TRACE(WideToUtf8(text));
+        const UINT n = 15;
+        const Integer spread[n] = {11, 10, 9, 10, 6, 6, 12, 12, 10, 12, 12, 6, 18, 18, 6};
+        struct Variant { Integer height; Integer weight; BYTE quality; BYTE underline; bool advances; };
+        const Variant variants[] = {
+            {-16, FW_NORMAL, 0, 0, false},
+            {-16, FW_BOLD, 0, 0, false},
+            {-20, FW_NORMAL, 0, 0, false},
+            {-16, FW_NORMAL, NONANTIALIASED_QUALITY, 0, false},
+            {-16, FW_NORMAL, 0, 0, true},
+            {-16, FW_BOLD, 0, 0, true},
+            {-16, FW_NORMAL, NONANTIALIASED_QUALITY, 0, true},
+            {-16, FW_NORMAL, 0, 1, false},
+            {-16, FW_NORMAL, 0, 1, true},
+        };
+        constexpr size_t kVariants = sizeof variants / sizeof variants[0];
+        auto draw = [&](const Variant& v) {
+            TextSurface s(260, 40);
+            HFONT font = CreateFont(v.height, 0, 0, 0, v.weight, 0, v.underline, 0, ANSI_CHARSET, 0, 0, v.quality, 0,
+                                    "Arial");
+            HGDIOBJ old = SelectObject(s.dc, font);
+            ExtTextOutW(s.dc, 5, 5, 0, nullptr, text, n, v.advances ? spread : nullptr);
+            std::vector<uint32_t> px = Snapshot(s.dc).px;
+            SelectObject(s.dc, old);
+            DeleteObject(font);
+            return px;
+        };
+        std::vector<std::vector<uint32_t>> first;
+        for (const Variant& v : variants) first.push_back(draw(v));
+        for (size_t i = 0; i < kVariants; ++i)
+            for (size_t j = i + 1; j < kVariants; ++j) EXPECT_NE(first[i], first[j]) << i << " and " << j;
+        for (size_t i = kVariants; i-- > 0;) EXPECT_EQ(draw(variants[i]), first[i]) << i;
+        // Drawn again at other advances, then at the first ones.
+        const Integer wider[n] = {14, 12, 12, 12, 8, 8, 14, 14, 12, 14, 14, 8, 20, 20, 8};
         TextSurface s(260, 40);
-        HFONT font = CreateFont(v.height, 0, 0, 0, v.weight, 0, v.underline, 0, ANSI_CHARSET, 0, 0, v.quality, 0,
-                                "Arial");
-        HGDIOBJ old = SelectObject(s.dc, font);
-        ExtTextOutW(s.dc, 5, 5, 0, nullptr, text, n, v.advances ? spread : nullptr);
-        std::vector<uint32_t> px = Snapshot(s.dc).px;
-        SelectObject(s.dc, old);
-        DeleteObject(font);
-        return px;
-    };
-    std::vector<std::vector<uint32_t>> first;
-    for (const Variant& v : variants) first.push_back(draw(v));
-    for (size_t i = 0; i < kVariants; ++i)
-        for (size_t j = i + 1; j < kVariants; ++j) EXPECT_NE(first[i], first[j]) << i << " and " << j;
-    for (size_t i = kVariants; i-- > 0;) EXPECT_EQ(draw(variants[i]), first[i]) << i;
-    // Drawn again at other advances, then at the first ones.
-    const Integer wider[n] = {14, 12, 12, 12, 8, 8, 14, 14, 12, 14, 14, 8, 20, 20, 8};
-    TextSurface s(260, 40);
-    ExtTextOutW(s.dc, 5, 5, 0, nullptr, text, n, wider);
-    EXPECT_NE(Snapshot(s.dc).px, first[4]);
-    EXPECT_EQ(draw(variants[4]), first[4]);
+        ExtTextOutW(s.dc, 5, 5, 0, nullptr, text, n, wider);
+        EXPECT_NE(Snapshot(s.dc).px, first[4]);
+        EXPECT_EQ(draw(variants[4]), first[4]);
+    }
 }
 
 // GetTextFace names the face that draws, as the substitution of faces chose it.
@@ -801,3 +806,4 @@ TEST(GfxText, TwoDCsMeasureAlikeOnlyWithTheSameFontExtraAndUnscaledUnits)
     EXPECT_TRUE(SameTextMeasures(one.dc, one.dc));
     EXPECT_FALSE(SameTextMeasures(one.dc, nullptr));
 }
+

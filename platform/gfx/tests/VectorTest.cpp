@@ -303,3 +303,49 @@ TEST(GfxVector, ClippedTextKeepsWithinTheDCsClipAndItsOwnRectangle)
     }
     std::filesystem::remove(path);
 }
+
+// On paper, text of several items (the Chinese face beside the Latin one) placed at
+// advances keeps the baselines its line gives each item when drawn as shaped.
+TEST(GfxVector, ItemsPlacedAtAdvancesKeepTheirLinesBaselines)
+{
+    const WideChar* text = u"合计 HE";
+    const Integer n = 5;
+    std::vector<Integer> ends(n);
+    // The rows dark over the Latin letters' columns of the text drawn with or without
+    // advances: each character its own width and 20 pixels more, so that the letters
+    // start 60 pixels further.
+    auto latinRows = [&](bool atAdvances) {
+        const std::string path = (std::filesystem::temp_directory_path() / "talo-gfx-items.pdf").string();
+        HDC dc = plat::CreatePdfDC(path, 288, 144, 96);
+        DOCINFO info;
+        StartDoc(dc, &info);
+        StartPage(dc);
+        HFONT font = CreateFont(-61, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+        HGDIOBJ old = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SIZE size{};
+        GetTextExtentExPointW(dc, text, n, 10000, nullptr, ends.data(), &size);
+        std::vector<Integer> advances(n);
+        for (Integer i = 0; i < n; ++i) advances[size_t(i)] = ends[size_t(i)] - (i ? ends[size_t(i - 1)] : 0) + 20;
+        ExtTextOutW(dc, 10, 10, 0, nullptr, text, UINT(n), atAdvances ? advances.data() : nullptr);
+        EndPage(dc);
+        EndDoc(dc);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        DeleteDC(dc);
+        const plat::test::Picture p = Rendered(path, 288);
+        std::filesystem::remove(path);
+        const Integer shift = atAdvances ? 60 : 0;
+        std::vector<Integer> rows;
+        for (Integer y = 0; y < p.height; ++y)
+            for (Integer x = 3 * (10 + ends[2] + shift); x < 3 * (10 + ends[4] + shift + 40) && x < p.width; ++x)
+                if (Dark(p, x, y)) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+    const std::vector<Integer> shaped = latinRows(false);
+    ASSERT_FALSE(shaped.empty());
+    EXPECT_EQ(latinRows(true), shaped);
+}
