@@ -287,6 +287,12 @@ FontTable& FontCache()
     return table;
 }
 
+// The largest em, and the widest stretch of one, a font is made at, in device pixels.
+// FreeType takes sizes up to 65535 pixels; a face asked for more (from a damaged picture
+// or a mistyped size) can stop drawing at every size for the rest of the process, as the
+// Chinese face does. Text asked larger is measured and drawn at this size.
+constexpr double kMaxEmPixels = 32767;
+
 const FontInfo& Realize(const LOGFONT& lf)
 {
     FontTable& table = FontCache();
@@ -321,6 +327,7 @@ const FontInfo& Realize(const LOGFONT& lf)
         em = double(lf.lfHeight) * 100.0 / Max(asc + desc, 1);
         em = std::floor(em + 0.5);
     } else em = 12;
+    em = std::min(em, kMaxEmPixels);
     pango_font_description_set_absolute_size(fi.desc, em * PANGO_SCALE);
     ReadMetrics(fi.desc, asc, desc, line, avg, &fi);
     if (lf.lfHeight > 0 && asc + desc != lf.lfHeight) {
@@ -342,7 +349,7 @@ const FontInfo& Realize(const LOGFONT& lf)
     tm.tmPitchAndFamily = BYTE((fixed ? 0 : TMPF_FIXED_PITCH) | (IsRasterFace(lf.lfFaceName) ? 0 : TMPF_VECTOR | TMPF_TRUETYPE) |
                                (lf.lfPitchAndFamily & 0xF0));
     tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
-    if (lf.lfWidth > 0 && avg > 0) fi.scaleX = double(lf.lfWidth) / avg;
+    if (lf.lfWidth > 0 && avg > 0) fi.scaleX = std::min(double(lf.lfWidth) / avg, kMaxEmPixels / em);
     auto [pos, inserted] = cache.emplace(key, fi);
     FontInfo& stored = pos->second;
     stored.tm.tmAveCharWidth = Integer(std::lround(avg * stored.scaleX));

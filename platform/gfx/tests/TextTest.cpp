@@ -304,6 +304,46 @@ TEST(GfxText, ChineseTextDrawsChineseGlyphsReproducibly)
 
 namespace {
 
+// Fonts asked for at sizes no page holds (a damaged picture's, a mistyped one) are made at
+// the largest size the font engine takes: measuring and drawing them leaves every face
+// drawing at its usual sizes, and they measure as that largest size does.
+TEST(GfxText, VastFontsLeaveEveryFaceDrawing)
+{
+    struct Case { const char* face; BYTE charset; Integer height, width; bool scaled; };
+    const Case cases[] = {
+        {"宋体", GB2312_CHARSET, -70000, 0, false},
+        {"宋体", DEFAULT_CHARSET, -11, 131072, true},
+        {"宋体", GB2312_CHARSET, -131072, 0, true},
+        {"Arial", ANSI_CHARSET, 200000, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.height) + " " + std::to_string(c.width));
+        TextSurface t(40, 30);
+        HFONT vast = CreateFont(c.height, c.width, 0, 0, FW_NORMAL, 0, 0, 0, c.charset, 0, 0, 0, 0, c.face);
+        HGDIOBJ previous = SelectObject(t.dc, vast);
+        if (c.scaled) {
+            // A picture stretched onto a small target, as a metafile is drawn.
+            SetMapMode(t.dc, MM_ANISOTROPIC);
+            SetWindowExtEx(t.dc, 40, 30, nullptr);
+            SetViewportExtEx(t.dc, 24, 24, nullptr);
+        }
+        SIZE size{};
+        GetTextExtentPoint32(t.dc, "Ab", 2, &size);
+        TextOut(t.dc, 3, 3, "Ab", 2);
+        SelectObject(t.dc, previous);
+        DeleteObject(vast);
+
+        TextSurface song(120, 30, "宋体", -16, 0, GB2312_CHARSET);
+        TextOut(song.dc, 2, 2, "中文", 4);
+        EXPECT_FALSE(IsRectEmpty(song.Ink()));
+        TextSurface latin(120, 30, "Arial");
+        TextOut(latin.dc, 2, 2, "Ab", 2);
+        EXPECT_FALSE(IsRectEmpty(latin.Ink()));
+    }
+    TextSurface vast(10, 10, "Arial", -131072), largest(10, 10, "Arial", -32767);
+    EXPECT_EQ(vast.Width("Total"), largest.Width("Total"));
+}
+
 TEST(GfxText, ExtTextOutTabsAndFontList)
 {
     // ETO_OPAQUE fills the rectangle with the background colour even without text;
