@@ -61,6 +61,53 @@ void AssignWithoutGraphic(TrptComponent* Copy, TrptComponent* Source)
     static_cast<TrptPictureView*>(Copy)->PictureStored = false;
 }
 
+// A copy of Template owned by Parent, and the copy's attribute text: its class name and
+// stored properties as the serializer writes them.
+struct MadeCopy {
+    TrptComponent* copy;
+    String text;
+};
+
+// Assign writes every property of the template, defaults too, and reads them all into the
+// copy. A fresh object already holds the defaults, so the copy is first read from the
+// template's own text, which leaves them out; that is the same object when the copy writes
+// back the very text it was read from (every stored property then holds the template's
+// value). Where it does not (a setter that changes another property, a font taken from
+// the parent that a default left in place, a reference a copy cannot resolve), the copy
+// is made again by Assign. References are left unresolved, as a copy outside the report
+// finds none of them. A picture's graphic stays out of the copy, as with Assign.
+MadeCopy CopyOf(TrptXMLSerializer& Serializer, TrptComponent* Template, TrptComponent* Parent)
+{
+    auto* picture = rptObjectAs<TrptPictureView>(Template);
+    const bool stored = picture && picture->PictureStored;
+    if (picture)
+        picture->PictureStored = false;
+    String text;
+    try {
+        Serializer.SetOwner(nullptr);
+        text = Serializer.ObjectToText(Template);
+    } catch (...) {
+        if (picture)
+            picture->PictureStored = stored;
+        throw;
+    }
+    if (picture)
+        picture->PictureStored = stored;
+
+    TrptComponent* copy = Serializer.CreateObjectFromText(Parent, text, true);
+    if (picture)
+        static_cast<TrptPictureView*>(copy)->PictureStored = false;
+    Serializer.SetOwner(nullptr);
+    String written = Serializer.ObjectToText(copy);
+    if (written == text)
+        return {copy, std::move(text)};
+    delete copy;
+    copy = static_cast<TrptComponent*>(CreateObject(Template->ClassType(), Parent));
+    AssignWithoutGraphic(copy, Template);
+    Serializer.SetOwner(nullptr);
+    return {copy, Serializer.ObjectToText(copy)};
+}
+
 } // namespace
 
 TrptPreviewPages::TrptPreviewPages(TrptReport* AReport)
@@ -235,11 +282,12 @@ String TrptPreviewPages::RecordText(TrptComponent* Obj) const
     return serializer.ObjectToText(Obj);
 }
 
-void TrptPreviewPages::RegisterCopy(TrptComponent* Template, TrptComponent* Copy, const String& Stem)
+void TrptPreviewPages::RegisterCopy(TrptComponent* Template, TrptComponent* Copy, const String& Stem,
+                                    String Text)
 {
     const String path = "Page" + IntToStr(Integer(sourcePages_.size()) - 1) + "." + Copy->GetName();
     const String alias = dictionary_.AddUniqueEntry(Stem, path, Copy);
-    records_[Copy] = RecordText(Copy);
+    records_[Copy] = Copy->ObjectStyle.Contains(osFullText) ? Copy->ClassName() : std::move(Text);
     Template->OutputAlias = alias;
     Copy->OutputAlias = alias;
 }
@@ -252,35 +300,41 @@ void TrptPreviewPages::RegisterSourcePage(TrptReportPage* Page)
     struct Pair {
         TrptComponent* original;
         TrptComponent* copy;
+        String text;
     };
     std::vector<Pair> pairs;
+    TrptXMLSerializer serializer(nullptr);
     auto copyChildren = [&](auto& self, TrptComponent* from, TrptComponent* to) -> void {
         for (Integer i = 0; i < from->ChildCount(); ++i) {
             TrptComponent* child = from->Child(i);
             if (!child->ObjectStyle.Contains(osOutput))
                 continue;
-            auto* c = static_cast<TrptComponent*>(CreateObject(child->ClassType(), to));
-            AssignWithoutGraphic(c, child);
-            c->SetName(child->GetName());
-            pairs.push_back({child, c});
-            self(self, child, c);
+            MadeCopy made = CopyOf(serializer, child, to);
+            made.copy->SetName(child->GetName());
+            pairs.push_back({child, made.copy, std::move(made.text)});
+            self(self, child, made.copy);
         }
     };
     copyChildren(copyChildren, Page, copy.get());
     copy->TwinObject = Page;
     sourcePages_.push_back(std::move(copy));
 
-    for (const Pair& p : pairs) {
+    for (Pair& p : pairs) {
         p.original->TwinObject = p.copy;
         p.copy->TwinObject = p.original;
         if (auto* memo = rptObjectAs<TrptCustomMemoView>(p.copy)) {
             // The copy only shows what was output; it reads no data.
+            const bool bound = memo->GetDataSet() || !memo->GetDataSetName().empty() || !memo->GetDataField().empty();
             memo->SetDataSet(nullptr);
             memo->SetDataField(String());
+            if (bound) {
+                serializer.SetOwner(nullptr);
+                p.text = serializer.ObjectToText(memo);
+            }
         }
         const String stem = rptObjectAs<TrptBand>(p.original) ? String("b")
                                                                   : LowerCase(p.original->GetNameStem().substr(0, 1));
-        RegisterCopy(p.original, p.copy, stem);
+        RegisterCopy(p.original, p.copy, stem, std::move(p.text));
     }
 }
 
@@ -288,11 +342,11 @@ void TrptPreviewPages::RegisterSourceObject(TrptComponent* Obj)
 {
     if (sourcePages_.empty())
         return;
-    auto* copy = static_cast<TrptComponent*>(CreateObject(Obj->ClassType(), sourcePages_.back().get()));
-    AssignWithoutGraphic(copy, Obj);
-    copy->CreateUniqueName();
-    RegisterCopy(Obj, copy, LowerCase(Obj->GetNameStem().substr(0, 1)));
-    Obj->TwinObject = copy;
+    TrptXMLSerializer serializer(nullptr);
+    MadeCopy made = CopyOf(serializer, Obj, sourcePages_.back().get());
+    made.copy->CreateUniqueName();
+    RegisterCopy(Obj, made.copy, LowerCase(Obj->GetNameStem().substr(0, 1)), std::move(made.text));
+    Obj->TwinObject = made.copy;
 }
 
 void TrptPreviewPages::OverridePageSize(TrptReportPage* Page, Extended Width, Extended Height)

@@ -193,7 +193,9 @@ private:
     // A record's position or size: its attribute, else its source object's value.
     Extended RecordValue(TrptXMLItem* Record, const char* Name);
     String RecordText(TrptComponent* Obj) const;
-    void RegisterCopy(TrptComponent* Template, TrptComponent* Copy, const String& Stem);
+    // Links template and copy by a new alias and keeps Text, the copy's attribute text, as
+    // its record text.
+    void RegisterCopy(TrptComponent* Template, TrptComponent* Copy, const String& Stem, String Text);
     void WritePage(TrptReportPage* Page, TrptXMLItem* Node);
     void ObjectsToDocument();
     // With the engine option UseFileCache, once about MaxMemSize megabytes of records

@@ -22,9 +22,11 @@
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptPictureView.h"
 #include "report/rptPreviewPages.h"
 #include "report/rptPrinter.h"
 #include "report/rptReport.h"
+#include "report/rptXMLSerializer.h"
 #include "report/tests/PageDump.h"
 #include "report/tests/TemplateFixture.h"
 #include "platform/testmain/TestPaths.h"
@@ -33,6 +35,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -281,6 +284,56 @@ TEST_F(Estimate, TheEstimatePrintsOnThePdfPrinter)
         const std::string info = plat::test::ToolOutput("pdfinfo '" + Printer()->GetLastOutputFile() + "'");
         EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
         EXPECT_NE(info.find(c.pageSize), std::string::npos) << c.file << "\n" << info;
+    }
+}
+
+// Every stored property of a report object, defaults included.
+String AllStoredProperties(TrptComponent* Obj)
+{
+    TrptXMLSerializer serializer(nullptr);
+    serializer.WriteDefaults = true;
+    return serializer.ObjectToText(Obj);
+}
+
+// The run's copy of each template object (its source copy, which the printed records are
+// the differences from) holds what Assign makes of the template, the barcode object too.
+TEST_F(Estimate, TheSourceCopiesAreWhatAssignMakesOfTheTemplates)
+{
+    for (const char* name : {"SaleDan.ru3", "SaleDanSmall.ru3"}) {
+        SCOPED_TRACE(name);
+        tables.clear();
+        MemoryDatasets(6.6);
+        PrepareEstimate(name, 6, 6.6);
+        auto* pages = static_cast<TrptPreviewPages*>(report->GetPreviewPages());
+        ASSERT_EQ(pages->SourcePageCount(), 1);
+        std::vector<TrptComponent*> copies;
+        std::function<void(TrptComponent*)> collect = [&](TrptComponent* parent) {
+            for (Integer i = 0; i < parent->ChildCount(); ++i) {
+                copies.push_back(parent->Child(i));
+                collect(parent->Child(i));
+            }
+        };
+        collect(pages->GetSourcePage(0));
+        ASSERT_GT(copies.size(), 10u);
+        for (TrptComponent* copy : copies) {
+            SCOPED_TRACE(copy->GetName());
+            TrptComponent* source = report->FindObject(copy->GetName());
+            ASSERT_NE(source, nullptr);
+            std::unique_ptr<TrptComponent> assigned(
+                static_cast<TrptComponent*>(CreateObject(source->ClassType(), copy->GetParent())));
+            auto* picture = dynamic_cast<TrptPictureView*>(source);
+            const bool stored = picture && picture->PictureStored;
+            if (picture)
+                picture->PictureStored = false;
+            assigned->Assign(source);
+            if (picture)
+                picture->PictureStored = stored;
+            if (auto* memo = dynamic_cast<TrptCustomMemoView*>(assigned.get())) {
+                memo->SetDataSet(nullptr);
+                memo->SetDataField(String());
+            }
+            EXPECT_EQ(AllStoredProperties(copy), AllStoredProperties(assigned.get()));
+        }
     }
 }
 

@@ -9,13 +9,18 @@
 #include "platform/core/Stream.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/rtti/TypInfo.h"
 #include "report/rptBands.h"
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
+#include "report/rptPictureView.h"
+#include "report/rptRegistry.h"
 #include "report/rptReport.h"
 #include "report/rptVariables.h"
 #include "report/rptXML.h"
+#include "report/rptXMLSerializer.h"
+#include "TestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +214,90 @@ TEST_F(PreviewPages, OutputIsRecordedAsDifferencesAndBuiltBack)
     // The run is over: the report's objects no longer point at the source copies.
     EXPECT_EQ(data->TwinObject, nullptr);
     EXPECT_EQ(data->OutputAlias, "b2");
+}
+
+// Every stored property of an object, defaults included.
+String StoredProperties(TrptComponent* obj)
+{
+    TrptXMLSerializer serializer(nullptr);
+    serializer.WriteDefaults = true;
+    return serializer.ObjectToText(obj);
+}
+
+// The source copy of every template holds what Assign makes of the template: for every
+// view class of the object registry, fresh and with a font of its own that is the default
+// one while its band's is not (a copy made under the band's copy starts with the band's
+// font), for bound and unbound text and for the bands themselves. A bound memo's record
+// leaves its data out.
+TEST_F(PreviewPages, SourceCopiesAreWhatAssignMakesOfTheirTemplates)
+{
+    RegisterTestObjects();
+    header->GetFont()->SetStyle({fsBold});
+    header->GetFont()->SetSize(14);
+    std::vector<TrptComponent*> templates{header, data, summary, footer};
+    std::vector<TClass> classes{TrptMemoView::StaticClass(), TrptPictureView::StaticClass(),
+                                TrptSubreport::StaticClass()};
+    TrptObjectCollection* registry = GetObjectRegistry();
+    for (Integer i = 0; i < registry->GetCount(); ++i)
+        if (TClass cls = registry->GetItem(i)->ObjectClass; cls && cls->InheritsFrom(TrptView::StaticClass()))
+            classes.push_back(cls);
+    Integer made = 0;
+    for (TClass cls : classes) {
+        for (bool ownFont : {false, true}) {
+            auto* view = static_cast<TrptComponent*>(CreateObject(cls, header));
+            view->SetName("View" + IntToStr(++made));
+            if (!view->ObjectStyle.Contains(osOutput))
+                continue;   // never output, never copied (a subreport)
+            view->SetBounds(10, 2, 60, 16);
+            if (ownFont) {
+                TFont plain;
+                view->SetFont(&plain);
+            }
+            templates.push_back(view);
+        }
+    }
+    ASSERT_GT(made, 2);
+    auto* bound = Memo(header, "Bound", 0, 80, u"Art\u00edculo \u6570\u91cf");
+    bound->SetDataSetName("Customers");
+    bound->SetDataField("Name");
+    templates.push_back(bound);
+    for (Integer i = 0; i < data->ChildCount(); ++i)
+        templates.push_back(data->Child(i));
+
+    Start();
+    for (TrptComponent* source : templates) {
+        SCOPED_TRACE(source->GetName() + " " + source->ClassName());
+        TrptComponent* copy = source->TwinObject;
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->TwinObject, source);
+        std::unique_ptr<TrptComponent> assigned(
+            static_cast<TrptComponent*>(CreateObject(source->ClassType(), copy->GetParent())));
+        auto* picture = rptObjectAs<TrptPictureView>(source);
+        const bool stored = picture && picture->PictureStored;
+        if (picture)
+            picture->PictureStored = false;
+        assigned->Assign(source);
+        if (picture)
+            picture->PictureStored = stored;
+        if (auto* memo = rptObjectAs<TrptCustomMemoView>(assigned.get())) {
+            memo->SetDataSet(nullptr);
+            memo->SetDataField(String());
+        }
+        EXPECT_EQ(StoredProperties(copy), StoredProperties(assigned.get()));
+        if (GetPropInfo(source, "Font"))
+            EXPECT_EQ(copy->GetFont()->GetStyle(), source->GetFont()->GetStyle());
+    }
+
+    NewPage();
+    Show(header, 0);
+    Finish();
+    TrptReportPage* built = pages->BuildPage(0);
+    ASSERT_NE(built, nullptr);
+    auto* rebuilt = static_cast<TrptMemoView*>(built->FindObject("Bound"));
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->GetText(), bound->GetText());
+    EXPECT_EQ(rebuilt->GetDataField(), "");
+    EXPECT_EQ(rebuilt->GetDataSetName(), "");
 }
 
 TEST_F(PreviewPages, WhatIsRecordedDependsOnPassVisibilityAndSource)
