@@ -45,21 +45,28 @@ Integer SourceIndexOf(TrptXMLItem* Node)
     return StrToIntDef(name.substr(std::min<size_t>(4, name.size())), -1);
 }
 
-// Copies Source into Copy; a picture's graphic stays out of the copy (records keep their
-// graphics in the picture cache).
-void AssignWithoutGraphic(TrptComponent* Copy, TrptComponent* Source)
-{
-    auto* picture = rptObjectAs<TrptPictureView>(Source);
-    if (!picture) {
-        Copy->Assign(Source);
-        return;
+// While one lives, what is written of Obj leaves a picture's graphic out (records keep
+// their graphics in the picture cache, so source copies carry none).
+class GraphicLeftOut {
+public:
+    explicit GraphicLeftOut(TrptComponent* Obj)
+        : picture_(rptObjectAs<TrptPictureView>(Obj)), stored_(picture_ && picture_->PictureStored)
+    {
+        if (picture_)
+            picture_->PictureStored = false;
     }
-    const bool stored = picture->PictureStored;
-    picture->PictureStored = false;
-    Copy->Assign(Source);
-    picture->PictureStored = stored;
-    static_cast<TrptPictureView*>(Copy)->PictureStored = false;
-}
+    ~GraphicLeftOut()
+    {
+        if (picture_)
+            picture_->PictureStored = stored_;
+    }
+    GraphicLeftOut(const GraphicLeftOut&) = delete;
+    GraphicLeftOut& operator=(const GraphicLeftOut&) = delete;
+
+private:
+    TrptPictureView* picture_;
+    bool stored_;
+};
 
 // A copy of Template owned by Parent, and the copy's attribute text: its class name and
 // stored properties as the serializer writes them.
@@ -73,37 +80,32 @@ struct MadeCopy {
 // template's own text, which leaves them out; that is the same object when the copy writes
 // back the very text it was read from (every stored property then holds the template's
 // value). Where it does not (a setter that changes another property, a font taken from
-// the parent that a default left in place, a reference a copy cannot resolve), the copy
-// is made again by Assign. References are left unresolved, as a copy outside the report
-// finds none of them. A picture's graphic stays out of the copy, as with Assign.
+// the parent that a default left in place, a reference, which stays unresolved here), the
+// copy is made again by Assign. A copied picture carries no graphic.
 MadeCopy CopyOf(TrptXMLSerializer& Serializer, TrptComponent* Template, TrptComponent* Parent)
 {
-    auto* picture = rptObjectAs<TrptPictureView>(Template);
-    const bool stored = picture && picture->PictureStored;
-    if (picture)
-        picture->PictureStored = false;
     String text;
-    try {
+    {
+        GraphicLeftOut leftOut(Template);
         Serializer.SetOwner(nullptr);
         text = Serializer.ObjectToText(Template);
-    } catch (...) {
-        if (picture)
-            picture->PictureStored = stored;
-        throw;
     }
-    if (picture)
-        picture->PictureStored = stored;
-
+    auto keepGraphicOut = [](TrptComponent* Copy) {
+        if (auto* picture = rptObjectAs<TrptPictureView>(Copy))
+            picture->PictureStored = false;
+    };
     TrptComponent* copy = Serializer.CreateObjectFromText(Parent, text, true);
-    if (picture)
-        static_cast<TrptPictureView*>(copy)->PictureStored = false;
+    keepGraphicOut(copy);
     Serializer.SetOwner(nullptr);
-    String written = Serializer.ObjectToText(copy);
-    if (written == text)
+    if (Serializer.ObjectToText(copy) == text)
         return {copy, std::move(text)};
     delete copy;
     copy = static_cast<TrptComponent*>(CreateObject(Template->ClassType(), Parent));
-    AssignWithoutGraphic(copy, Template);
+    {
+        GraphicLeftOut leftOut(Template);
+        copy->Assign(Template);
+    }
+    keepGraphicOut(copy);
     Serializer.SetOwner(nullptr);
     return {copy, Serializer.ObjectToText(copy)};
 }

@@ -22,11 +22,9 @@
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
-#include "report/rptPictureView.h"
 #include "report/rptPreviewPages.h"
 #include "report/rptPrinter.h"
 #include "report/rptReport.h"
-#include "report/rptXMLSerializer.h"
 #include "report/tests/PageDump.h"
 #include "report/tests/TemplateFixture.h"
 #include "platform/testmain/TestPaths.h"
@@ -287,14 +285,6 @@ TEST_F(Estimate, TheEstimatePrintsOnThePdfPrinter)
     }
 }
 
-// Every stored property of a report object, defaults included.
-String AllStoredProperties(TrptComponent* Obj)
-{
-    TrptXMLSerializer serializer(nullptr);
-    serializer.WriteDefaults = true;
-    return serializer.ObjectToText(Obj);
-}
-
 // The run's copy of each template object (its source copy, which the printed records are
 // the differences from) holds what Assign makes of the template, the barcode object too.
 TEST_F(Estimate, TheSourceCopiesAreWhatAssignMakesOfTheTemplates)
@@ -319,20 +309,7 @@ TEST_F(Estimate, TheSourceCopiesAreWhatAssignMakesOfTheTemplates)
             SCOPED_TRACE(copy->GetName());
             TrptComponent* source = report->FindObject(copy->GetName());
             ASSERT_NE(source, nullptr);
-            std::unique_ptr<TrptComponent> assigned(
-                static_cast<TrptComponent*>(CreateObject(source->ClassType(), copy->GetParent())));
-            auto* picture = dynamic_cast<TrptPictureView*>(source);
-            const bool stored = picture && picture->PictureStored;
-            if (picture)
-                picture->PictureStored = false;
-            assigned->Assign(source);
-            if (picture)
-                picture->PictureStored = stored;
-            if (auto* memo = dynamic_cast<TrptCustomMemoView*>(assigned.get())) {
-                memo->SetDataSet(nullptr);
-                memo->SetDataField(String());
-            }
-            EXPECT_EQ(AllStoredProperties(copy), AllStoredProperties(assigned.get()));
+            EXPECT_EQ(AllStoredProperties(copy), AssignedCopyProperties(source, copy->GetParent()));
         }
     }
 }

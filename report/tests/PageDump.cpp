@@ -5,11 +5,15 @@
 #include "platform/core/Strings.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/TypInfo.h"
+#include "report/rptMemoView.h"
 #include "report/rptPages.h"
+#include "report/rptPictureView.h"
 #include "report/rptPreviewPages.h"
 #include "report/rptWideStrings.h"
+#include "report/rptXMLSerializer.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -84,4 +88,28 @@ String DumpPreparedPages(TrptPreviewPages* Pages)
         }
     }
     return out;
+}
+
+String AllStoredProperties(TrptComponent* Obj)
+{
+    TrptXMLSerializer serializer(nullptr);
+    serializer.WriteDefaults = true;
+    return serializer.ObjectToText(Obj);
+}
+
+String AssignedCopyProperties(TrptComponent* Template, TrptComponent* Parent)
+{
+    std::unique_ptr<TrptComponent> copy(static_cast<TrptComponent*>(CreateObject(Template->ClassType(), Parent)));
+    auto* picture = rptObjectAs<TrptPictureView>(Template);
+    const bool stored = picture && picture->PictureStored;
+    if (picture)
+        picture->PictureStored = false;
+    copy->Assign(Template);
+    if (picture)
+        picture->PictureStored = stored;
+    if (auto* memo = rptObjectAs<TrptCustomMemoView>(copy.get())) {
+        memo->SetDataSet(nullptr);
+        memo->SetDataField(String());
+    }
+    return AllStoredProperties(copy.get());
 }

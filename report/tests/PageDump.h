@@ -16,6 +16,14 @@
 
 #include "platform/core/Types.h"
 
+class TrptComponent;
 class TrptPreviewPages;
 
 String DumpPreparedPages(TrptPreviewPages* Pages);
+
+// Every stored property of a report object, defaults included.
+String AllStoredProperties(TrptComponent* Obj);
+// AllStoredProperties of what Assign makes of Template in a new object under Parent, as a
+// run's source copy of it must be: a picture without its graphic, a text object without
+// its dataset and field.
+String AssignedCopyProperties(TrptComponent* Template, TrptComponent* Parent);

@@ -19,7 +19,6 @@
 #include "report/rptReport.h"
 #include "report/rptVariables.h"
 #include "report/rptXML.h"
-#include "report/rptXMLSerializer.h"
 #include "TestObjects.h"
 
 #include <gtest/gtest.h>
@@ -216,14 +215,6 @@ TEST_F(PreviewPages, OutputIsRecordedAsDifferencesAndBuiltBack)
     EXPECT_EQ(data->OutputAlias, "b2");
 }
 
-// Every stored property of an object, defaults included.
-String StoredProperties(TrptComponent* obj)
-{
-    TrptXMLSerializer serializer(nullptr);
-    serializer.WriteDefaults = true;
-    return serializer.ObjectToText(obj);
-}
-
 // The source copy of every template holds what Assign makes of the template: for every
 // view class of the object registry, fresh and with a font of its own that is the default
 // one while its band's is not (a copy made under the band's copy starts with the band's
@@ -270,20 +261,7 @@ TEST_F(PreviewPages, SourceCopiesAreWhatAssignMakesOfTheirTemplates)
         TrptComponent* copy = source->TwinObject;
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->TwinObject, source);
-        std::unique_ptr<TrptComponent> assigned(
-            static_cast<TrptComponent*>(CreateObject(source->ClassType(), copy->GetParent())));
-        auto* picture = rptObjectAs<TrptPictureView>(source);
-        const bool stored = picture && picture->PictureStored;
-        if (picture)
-            picture->PictureStored = false;
-        assigned->Assign(source);
-        if (picture)
-            picture->PictureStored = stored;
-        if (auto* memo = rptObjectAs<TrptCustomMemoView>(assigned.get())) {
-            memo->SetDataSet(nullptr);
-            memo->SetDataField(String());
-        }
-        EXPECT_EQ(StoredProperties(copy), StoredProperties(assigned.get()));
+        EXPECT_EQ(AllStoredProperties(copy), AssignedCopyProperties(source, copy->GetParent()));
         if (GetPropInfo(source, "Font"))
             EXPECT_EQ(copy->GetFont()->GetStyle(), source->GetFont()->GetStyle());
     }
