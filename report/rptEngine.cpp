@@ -14,7 +14,6 @@
 #include "report/rptPreviewPages.h"
 #include "report/rptReport.h"
 #include "report/rptUtils.h"
-#include "report/rptXMLSerializer.h"
 
 #include <cmath>
 
@@ -76,9 +75,6 @@ TrptEngine::~TrptEngine() = default;
 bool TrptEngine::Run()
 {
     TrptReport* report = GetReport();
-    // The run copies and writes every output object: their serializers share what they
-    // learn of the classes.
-    TrptXMLClassScope classes;
     bool result = false;
     cancelled_ = false;
     try {

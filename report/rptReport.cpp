@@ -28,7 +28,6 @@
 #include "report/rptUtils.h"
 #include "report/rptVariables.h"
 #include "report/rptXML.h"
-#include "report/rptXMLSerializer.h"
 #include "script/Script.h"
 #include "script/Statements.h"
 
@@ -211,9 +210,6 @@ bool TrptReport::PrepareReport(bool ClearPrevious)
             errorLog_->Add(Format(GetResources()->Get("clDSNotExist"), {item->GetDataSetName()}));
     }
     if (errorLog_->Count() == 0) {
-        // The report's copy before the run, the run's copies and the read back after it
-        // share what their serializers learn of the classes.
-        TrptXMLClassScope classes;
         // The password comes back after the run as it was: the password, or only its
         // stored form when the report was read without it being typed.
         const String password = reportOptions_->password_;

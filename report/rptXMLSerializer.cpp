@@ -270,8 +270,7 @@ struct TrptXMLSerializer::WriteCache {
     bool propWriterBusy = false;
 };
 
-// Per class read: the attribute names met at each place and their properties; the classes
-// of the element names read, as the class registry gave them.
+// Per class read: the attribute names met at each place and their properties.
 struct TrptXMLSerializer::ReadCache {
     struct KnownAttribute {
         String name;
@@ -289,51 +288,49 @@ struct TrptXMLSerializer::ReadCache {
     };
     template <class T>
     using ByName = std::unordered_map<String, T, NameHash, std::equal_to<>>;
-    ByName<TClass> classes;
+    // The names learnt below.
+    size_t names = 0;
     // The properties named in dotted attributes (Font.Name), by class and name as written.
     std::unordered_map<TClass, ByName<const TPropInfo*>> named;
     // The ordinals of enumeration values written by name, by type and name as written.
     std::unordered_map<const TTypeInfo*, ByName<Integer>> enumValues;
 };
 
+// What the serializers of one thread learnt of the classes they met: a report's run makes
+// a serializer for every small copy and text, and a till runs the same report again and
+// again, so each learns what the ones before learnt. The entries point at the classes'
+// published properties: they are dropped once any property is published (again, which
+// replaces the entry), and once the reader has learnt very many names (a damaged or hostile
+// file may name any number), each only while no serializer of the thread is at work, which
+// might be holding an entry.
+struct TrptXMLSerializer::Learnt {
+    unsigned generation = 0;
+    Integer serializers = 0;   // alive on the thread
+    std::unique_ptr<WriteCache> write;
+    std::unique_ptr<ReadCache> read;
+};
+
 namespace {
 
-// The class scope living on this thread (the outermost one), or nil.
-thread_local TrptXMLClassScope* tClassScope = nullptr;
+// The names the reader may learn before it starts learning afresh.
+constexpr size_t kMostNamesLearnt = 65536;
 
 } // namespace
 
-TrptXMLClassScope::TrptXMLClassScope()
+TrptXMLSerializer::Learnt& TrptXMLSerializer::ThreadLearnt()
 {
-    if (tClassScope)
-        return;
-    write_ = std::make_unique<TrptXMLSerializer::WriteCache>();
-    read_ = std::make_unique<TrptXMLSerializer::ReadCache>();
-    tClassScope = this;
-}
-
-TrptXMLClassScope::~TrptXMLClassScope()
-{
-    if (tClassScope == this)
-        tClassScope = nullptr;
+    thread_local Learnt learnt;
+    return learnt;
 }
 
 TrptXMLSerializer::WriteCache& TrptXMLSerializer::Cache()
 {
-    if (tClassScope)
-        return *tClassScope->write_;
-    if (!cache_)
-        cache_ = std::make_unique<WriteCache>();
-    return *cache_;
+    return *learnt_->write;
 }
 
 TrptXMLSerializer::ReadCache& TrptXMLSerializer::Known()
 {
-    if (tClassScope)
-        return *tClassScope->read_;
-    if (!known_)
-        known_ = std::make_unique<ReadCache>();
-    return *known_;
+    return *learnt_->read;
 }
 
 TrptXMLSerializer::TrptXMLSerializer(TStream* Stream)
@@ -341,13 +338,25 @@ TrptXMLSerializer::TrptXMLSerializer(TStream* Stream)
     , errors_(std::make_unique<TStringList>())
     , propData_(std::make_unique<TMemoryStream>())
     , reader_(std::make_unique<TReader>(propData_.get()))
+    , learnt_(&ThreadLearnt())
 {
     errors_->SetSorted(true);
     errors_->SetDuplicates(dupIgnore);
+    Learnt& learnt = *learnt_;
+    if (learnt.serializers == 0) {
+        const unsigned generation = PublishedPropertiesGeneration();
+        if (!learnt.read || learnt.generation != generation || learnt.read->names > kMostNamesLearnt) {
+            learnt.write = std::make_unique<WriteCache>();
+            learnt.read = std::make_unique<ReadCache>();
+            learnt.generation = generation;
+        }
+    }
+    ++learnt.serializers;
 }
 
 TrptXMLSerializer::~TrptXMLSerializer()
 {
+    --learnt_->serializers;
     reader_->EndReferences();
 }
 
@@ -658,17 +667,6 @@ void TrptXMLSerializer::ReadPropData(TPersistent* Obj, const String& Hex)
     }
 }
 
-TClass TrptXMLSerializer::ElementClass(const String& Element)
-{
-    // A file names few classes, each many times: each name is looked up in the registry once.
-    auto& known = Known().classes;
-    if (auto found = known.find(Element); found != known.end())
-        return found->second;
-    const TClass cls = GetClass(Element);
-    known.emplace(Element, cls);
-    return cls;
-}
-
 PPropInfo TrptXMLSerializer::AttributeProperty(TObject* Obj, std::string_view Name, size_t Position)
 {
     // The elements of one class mostly carry the same attributes in the same order: the
@@ -686,8 +684,10 @@ PPropInfo TrptXMLSerializer::AttributeProperty(TObject* Obj, std::string_view Na
     if (Position < known.size() && known[Position].name == Name)
         return known[Position].prop;
     PPropInfo prop = GetPropInfo(Obj, String(Name));
-    if (Position >= known.size())
+    if (Position >= known.size()) {
+        cache.names += Position + 1 - known.size();
         known.resize(Position + 1);
+    }
     known[Position] = {String(Name), prop};
     return prop;
 }
@@ -702,6 +702,7 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjCo
             return found->second;
         PPropInfo prop = GetPropInfo(object, String(propName));
         named.emplace(String(propName), prop);
+        ++Known().names;
         return prop;
     };
     // Dotted names lead through persistent sub-objects (never into other components).
@@ -787,6 +788,7 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjCo
             if (ordinal < 0)
                 throw EPropertyConvertError("'%s' is not a value of %s", {String(Value), prop->Name});
             found = ordinals.emplace(String(Value), ordinal).first;
+            ++Known().names;
         }
         SetOrdProp(current, prop, found->second);
         break;
@@ -852,7 +854,7 @@ void TrptXMLSerializer::ReadObject(TrptXMLItem* Item, TrptComponent* Parent, Trp
     const bool inherited = SameText(element, "inherited");
     TClass cls = nullptr;
     if (!inherited) {
-        cls = ElementClass(element);
+        cls = GetClass(element);
         if (!cls || !cls->InheritsFrom(TrptComponent::StaticClass())) {
             AddError(GetResources()->Get("xrCantFindClass") + " " + element);
             return;

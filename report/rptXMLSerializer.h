@@ -90,8 +90,6 @@ private:
     // is Obj as a report object, or nullptr.
     void ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjComponent, std::string_view Name,
                            std::string_view Value, size_t Position);
-    // The registered class an element's name names (nullptr when none).
-    TClass ElementClass(const String& Element);
     // The property of Obj's class an attribute at Position names.
     const TPropInfo* AttributeProperty(TObject* Obj, std::string_view Name, size_t Position);
     void ReadPropData(TPersistent* Obj, const String& Hex);
@@ -108,31 +106,11 @@ private:
     TComponent* owner_ = nullptr;
     std::unique_ptr<TMemoryStream> propData_;
     std::unique_ptr<TReader> reader_;
-    // What the reader learns of classes: element names and attribute places.
+    // What the reader and the writer learn of classes, shared by the serializers of the thread.
     struct ReadCache;
     ReadCache& Known();
-    std::unique_ptr<ReadCache> known_;
-    // The serializer's own caches, or those of a class scope living on the thread.
     WriteCache& Cache();
-    std::unique_ptr<WriteCache> cache_;
-    friend class TrptXMLClassScope;
-};
-
-// While one lives on a thread, the serializers made there share what they learn of the
-// classes they meet (the writer's entries per class, the reader's element classes and
-// attribute names) instead of each learning it again: a report's run makes a serializer
-// for every small copy and text. The entries point at the classes' published properties,
-// which must not be published again while the scope lives. A scope inside another leaves
-// the sharing to the outer one.
-class TrptXMLClassScope {
-public:
-    TrptXMLClassScope();
-    ~TrptXMLClassScope();
-    TrptXMLClassScope(const TrptXMLClassScope&) = delete;
-    TrptXMLClassScope& operator=(const TrptXMLClassScope&) = delete;
-
-private:
-    friend class TrptXMLSerializer;
-    std::unique_ptr<TrptXMLSerializer::WriteCache> write_;
-    std::unique_ptr<TrptXMLSerializer::ReadCache> read_;
+    struct Learnt;
+    static Learnt& ThreadLearnt();
+    Learnt* learnt_;
 };

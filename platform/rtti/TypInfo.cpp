@@ -561,6 +561,11 @@ ClassProperties& PropertiesOf(TClass cls)
 
 } // namespace
 
+unsigned PublishedPropertiesGeneration()
+{
+    return publishedProperties.load(std::memory_order_acquire);
+}
+
 TPropList GetPropList(TClass cls, bool sorted)
 {
     ClassProperties& known = PropertiesOf(cls);

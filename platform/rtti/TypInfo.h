@@ -258,6 +258,9 @@ bool IsStoredProp(const TObject* obj, const String& name);
 // True when the property holds its default value (ordinals with a default, empty strings,
 // zero numbers, unassigned events, nil objects): the writer leaves those out.
 bool IsDefaultPropValue(const TObject* obj, PPropInfo prop);
+// Changes whenever a property is published, for the first time or again (which replaces
+// the entry): what was learnt of the classes' properties under one value still holds.
+unsigned PublishedPropertiesGeneration();
 
 // Access by name (EPropertyError "Property %s does not exist" for unknown names).
 Variant GetPropValue(const TObject* obj, const String& name, bool preferStrings = true);

@@ -106,15 +106,10 @@ struct CopyCase {
     std::function<TrptComponent*(TrptReport*, TrptReportPage*, TrptBand*)> make;
 };
 
-// Each case alone, and all of them inside one class scope, where the serializers share
-// what they learn of the classes (as in a report's run).
-class ObjectCopyScoped : public testing::TestWithParam<bool> {};
-
-TEST_P(ObjectCopyScoped, AnAssignedObjectIsWhatWritingAndReadingItMakes)
+// The serializers of a thread share what they learn of the classes: every case is copied
+// twice, the second time with all the classes learnt while the others were copied.
+TEST(ObjectCopy, AnAssignedObjectIsWhatWritingAndReadingItMakes)
 {
-    std::unique_ptr<TrptXMLClassScope> scope;
-    if (GetParam())
-        scope = std::make_unique<TrptXMLClassScope>();
     CopyReport fixture;
     TrptReport* report = fixture.report.get();
     TrptReportPage* page = fixture.page;
@@ -155,8 +150,9 @@ TEST_P(ObjectCopyScoped, AnAssignedObjectIsWhatWritingAndReadingItMakes)
          }},
         {"test view", [](TrptReport*, TrptReportPage*, TrptBand* b) { return new TrptTestView(b); }},
     };
+    for (const Integer pass : {1, 2})
     for (const CopyCase& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(String(c.what) + ", pass " + IntToStr(pass));
         TrptComponent* source = c.make(report, page, band);
         source->CreateUniqueName();
         Vary(source, dataSet);
@@ -182,8 +178,6 @@ TEST_P(ObjectCopyScoped, AnAssignedObjectIsWhatWritingAndReadingItMakes)
         delete fresh;
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Sharing, ObjectCopyScoped, testing::Bool());
 
 TEST(ObjectCopy, AssignAllCopiesTheChildrenAsAStreamDoes)
 {

@@ -5,6 +5,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Stream.h"
 #include "platform/rtti/Filer.h"
+#include "platform/rtti/TypInfo.h"
 #include "report/rptOptions.h"
 #include "report/rptReport.h"
 #include "report/rptStyles.h"
@@ -67,6 +68,15 @@ protected:
     }
 
     std::unique_ptr<TrptReport> report;
+};
+
+// A view whose one property a test publishes, and publishes again with other accessors.
+class TrptRepublishedView : public TrptReportComponent {
+    TALO_CLASS(TrptRepublishedView, TrptReportComponent)
+public:
+    explicit TrptRepublishedView(TComponent* AOwner) : TrptReportComponent(AOwner) {}
+    Integer First = 0;
+    Integer Second = 0;
 };
 
 } // namespace
@@ -337,6 +347,29 @@ TEST_F(Serializer, EnumerationValuesReadAgainAreReadTheSame)
     }
     // Each refused value once: the messages are kept sorted, each once.
     EXPECT_EQ(serializer.GetErrors()->Count(), 3) << serializer.GetErrors()->GetText();
+}
+
+// The serializers of a thread share what they learnt of a class's properties, but not past
+// a property published again (which replaces its entry): the new one is read and written.
+TEST_F(Serializer, APropertyPublishedAgainIsTheOneReadAndWrittenAfterwards)
+{
+    using V = TrptRepublishedView;
+    plat::Published<V>().Property("Level", [](V* v) { return v->First; }, [](V* v, Integer x) { v->First = x; });
+    auto* view = new V(report.get());
+    {
+        TrptXMLSerializer serializer(nullptr);
+        serializer.ReadProperties(" Level=\"3\"", view);
+        EXPECT_NE(serializer.PropertiesToXML(view).find(" Level=\"3\""), String::npos);
+    }
+    ASSERT_EQ(view->First, 3);
+
+    plat::Published<V>().Property("Level", [](V* v) { return v->Second; }, [](V* v, Integer x) { v->Second = x; });
+    TrptXMLSerializer serializer(nullptr);
+    serializer.ReadProperties(" Level=\"5\"", view);
+    EXPECT_EQ(view->First, 3);
+    EXPECT_EQ(view->Second, 5);
+    view->Second = 7;
+    EXPECT_NE(serializer.PropertiesToXML(view).find(" Level=\"7\""), String::npos);
 }
 
 TEST_F(Serializer, UnknownClassesAreSkippedWithTheirChildren)
