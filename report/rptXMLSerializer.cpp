@@ -270,15 +270,9 @@ struct TrptXMLSerializer::WriteCache {
     bool propWriterBusy = false;
 };
 
-// Per class read: the attribute names met at each place and their properties.
+// Per class read: what the attribute names met name, and which name came at each place of
+// an element.
 struct TrptXMLSerializer::ReadCache {
-    struct KnownAttribute {
-        String name;
-        const TPropInfo* prop = nullptr;
-    };
-    std::vector<std::pair<TClass, std::vector<KnownAttribute>>> attributes;
-    // The entry of attributes used last: an element's attributes come one after another.
-    size_t lastAttributes = 0;
     // Names looked up by their text as written. A file may name any number of different
     // elements and attributes (a damaged or hostile one too): each is found by hashing,
     // not by a walk over the names met before.
@@ -288,10 +282,39 @@ struct TrptXMLSerializer::ReadCache {
     };
     template <class T>
     using ByName = std::unordered_map<String, T, NameHash, std::equal_to<>>;
-    // The names learnt below.
+    // What one attribute name of a class was found to name. Each property is kept with the
+    // class it was looked up in and used again only for an object of that class: the parts
+    // of a dotted name ("Font.Name": the element's Font, then the font's Name) as the walk
+    // through the sub-objects met them, and the property the rest of the name names (the
+    // rest from offset, after the parts walked). Also the enumeration value read there
+    // last, by its text.
+    struct Attribute {
+        struct Part {
+            TClass cls = nullptr;
+            const TPropInfo* prop = nullptr;
+        };
+        std::vector<Part> parts;
+        Part rest;
+        size_t offset = 0;
+        const TPropInfo* enumProp = nullptr;
+        String enumText;
+        Integer enumOrdinal = 0;
+    };
+    struct ClassAttributes {
+        ByName<Attribute> byName;
+        // The attribute at each place of an element: the elements of one class mostly carry
+        // the same attributes in the same order, so the name met there last is tried first.
+        // The names are the keys of byName, whose entries stay in place.
+        std::vector<std::pair<std::string_view, Attribute*>> byPlace;
+    };
+    std::unordered_map<TClass, ClassAttributes> attributes;
+    // The class whose attributes were read last: an element's attributes come one after another.
+    TClass lastClass = nullptr;
+    ClassAttributes* last = nullptr;
+    // What the attribute at Position (from 0) of an element of Class was found to name.
+    Attribute& AttributeOf(TClass Class, std::string_view Name, size_t Position);
+    // The names learnt here.
     size_t names = 0;
-    // The properties named in dotted attributes (Font.Name), by class and name as written.
-    std::unordered_map<TClass, ByName<const TPropInfo*>> named;
     // The ordinals of enumeration values written by name, by type and name as written.
     std::unordered_map<const TTypeInfo*, ByName<Integer>> enumValues;
 };
@@ -667,52 +690,58 @@ void TrptXMLSerializer::ReadPropData(TPersistent* Obj, const String& Hex)
     }
 }
 
-PPropInfo TrptXMLSerializer::AttributeProperty(TObject* Obj, std::string_view Name, size_t Position)
+TrptXMLSerializer::ReadCache::Attribute& TrptXMLSerializer::ReadCache::AttributeOf(TClass Class, std::string_view Name,
+                                                                                  size_t Position)
 {
-    // The elements of one class mostly carry the same attributes in the same order: the
-    // property the attribute at this place named last time is checked first.
-    const TClass cls = Obj->ClassType();
-    ReadCache& cache = Known();
-    auto& attributes = cache.attributes;
-    if (cache.lastAttributes >= attributes.size() || attributes[cache.lastAttributes].first != cls) {
-        auto entry = std::find_if(attributes.begin(), attributes.end(), [cls](const auto& e) { return e.first == cls; });
-        if (entry == attributes.end())
-            entry = attributes.emplace(attributes.end(), cls, std::vector<ReadCache::KnownAttribute>());
-        cache.lastAttributes = size_t(entry - attributes.begin());
+    if (lastClass != Class || !last) {
+        last = &attributes[Class];
+        lastClass = Class;
     }
-    std::vector<ReadCache::KnownAttribute>& known = attributes[cache.lastAttributes].second;
-    if (Position < known.size() && known[Position].name == Name)
-        return known[Position].prop;
-    PPropInfo prop = GetPropInfo(Obj, String(Name));
-    if (Position >= known.size()) {
-        cache.names += Position + 1 - known.size();
-        known.resize(Position + 1);
+    ClassAttributes& known = *last;
+    if (Position < known.byPlace.size() && known.byPlace[Position].first == Name)
+        return *known.byPlace[Position].second;
+    auto found = known.byName.find(Name);
+    if (found == known.byName.end()) {
+        found = known.byName.emplace(String(Name), Attribute()).first;
+        ++names;
     }
-    known[Position] = {String(Name), prop};
-    return prop;
+    if (Position >= known.byPlace.size()) {
+        names += Position + 1 - known.byPlace.size();
+        known.byPlace.resize(Position + 1);
+    }
+    known.byPlace[Position] = {std::string_view(found->first), &found->second};
+    return found->second;
 }
 
 void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjComponent,
                                           std::string_view Name, std::string_view Value,
                                           size_t Position)
 {
-    auto namedProperty = [this](TObject* object, std::string_view propName) {
-        auto& named = Known().named[object->ClassType()];
-        if (auto found = named.find(propName); found != named.end())
-            return found->second;
-        PPropInfo prop = GetPropInfo(object, String(propName));
-        named.emplace(String(propName), prop);
-        ++Known().names;
-        return prop;
+    // What the name was found to name before, asked for only when a property is looked up.
+    ReadCache::Attribute* knownAttribute = nullptr;
+    auto known = [&]() -> ReadCache::Attribute& {
+        if (!knownAttribute)
+            knownAttribute = &Known().AttributeOf(Obj->ClassType(), Name, Position);
+        return *knownAttribute;
+    };
+    // The property a name names in an object's class, as found before for that class.
+    auto propertyOf = [](ReadCache::Attribute::Part& part, TObject* object, std::string_view propName) {
+        const TClass cls = object->ClassType();
+        if (part.cls != cls)
+            part = {cls, GetPropInfo(cls, String(propName))};
+        return part.prop;
     };
     // Dotted names lead through persistent sub-objects (never into other components).
     TObject* current = Obj;
     std::string_view name = Name;
-    for (;;) {
+    for (size_t walked = 0;; ++walked) {
         const size_t dot = name.find('.');
         if (dot == std::string_view::npos)
             break;
-        PPropInfo prop = namedProperty(current, name.substr(0, dot));
+        std::vector<ReadCache::Attribute::Part>& parts = known().parts;
+        if (walked == parts.size())
+            parts.emplace_back();
+        PPropInfo prop = propertyOf(parts[walked], current, name.substr(0, dot));
         TObject* sub = prop && prop->PropType->Kind == tkClass ? GetObjectProp(current, prop) : nullptr;
         if (!sub || rptObjectAs<TComponent>(sub))
             break;
@@ -765,7 +794,13 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjCo
     if (name == "Name" && rptObjectAs<TrptReport>(current))
         return;
 
-    PPropInfo prop = current == Obj ? AttributeProperty(current, name, Position) : namedProperty(current, name);
+    ReadCache::Attribute& attribute = known();
+    const size_t offset = Name.size() - name.size();
+    if (attribute.offset != offset) {
+        attribute.offset = offset;
+        attribute.rest = {};
+    }
+    PPropInfo prop = propertyOf(attribute.rest, current, name);
     if (!prop || !prop->IsWritable())
         return;
     switch (prop->PropType->Kind) {
@@ -781,16 +816,21 @@ void TrptXMLSerializer::ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjCo
             SetOrdProp(current, prop, number);
             break;
         }
-        auto& ordinals = Known().enumValues[prop->PropType];
-        auto found = ordinals.find(Value);
-        if (found == ordinals.end()) {
-            const Integer ordinal = GetEnumValue(prop->PropType, String(Value));
-            if (ordinal < 0)
-                throw EPropertyConvertError("'%s' is not a value of %s", {String(Value), prop->Name});
-            found = ordinals.emplace(String(Value), ordinal).first;
-            ++Known().names;
+        if (attribute.enumProp != prop || attribute.enumText != Value) {
+            auto& ordinals = Known().enumValues[prop->PropType];
+            auto found = ordinals.find(Value);
+            if (found == ordinals.end()) {
+                const Integer ordinal = GetEnumValue(prop->PropType, String(Value));
+                if (ordinal < 0)
+                    throw EPropertyConvertError("'%s' is not a value of %s", {String(Value), prop->Name});
+                found = ordinals.emplace(String(Value), ordinal).first;
+                ++Known().names;
+            }
+            attribute.enumProp = prop;
+            attribute.enumText = Value;
+            attribute.enumOrdinal = found->second;
         }
-        SetOrdProp(current, prop, found->second);
+        SetOrdProp(current, prop, attribute.enumOrdinal);
         break;
     }
     case tkFloat:

@@ -90,8 +90,6 @@ private:
     // is Obj as a report object, or nullptr.
     void ReadPropertyValue(TPersistent* Obj, TrptComponent* ObjComponent, std::string_view Name,
                            std::string_view Value, size_t Position);
-    // The property of Obj's class an attribute at Position names.
-    const TPropInfo* AttributeProperty(TObject* Obj, std::string_view Name, size_t Position);
     void ReadPropData(TPersistent* Obj, const String& Hex);
     struct WriteCache;
     String PropDataOf(WriteCache& Kept, TPersistent* Obj);

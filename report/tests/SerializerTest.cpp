@@ -349,6 +349,70 @@ TEST_F(Serializer, EnumerationValuesReadAgainAreReadTheSame)
     EXPECT_EQ(serializer.GetErrors()->Count(), 3) << serializer.GetErrors()->GetText();
 }
 
+// The serializers of a thread remember what each attribute of a class named, by its place
+// and by its name: attributes in any order, at any depth, through sub-objects or stopping at
+// a reference, each read as itself, whatever was read before.
+TEST_F(Serializer, AttributesInAnyOrderAndDepthAreReadAsThemselves)
+{
+    auto* other = new TrptTestView(report.get());
+    other->SetName("Other");
+    struct Expected {
+        Integer count;
+        TtestShape shape;
+        Integer highlightColor;
+        Integer fontSize;
+        Integer highlightFontSize;
+    };
+    struct Case {
+        const char* text;
+        bool linked;
+        Expected expected;
+    } cases[] = {
+        {" Count=\"4\" Shape=\"tsStar\" Highlight.Color=\"5\"", false, {4, tsStar, 5, 10, 10}},
+        {" Highlight.Color=\"7\" Count=\"6\" Shape=\"tsRound\"", false, {6, tsRound, 7, 10, 10}},
+        {" Shape=\"tsStar\" Highlight.Font.Size=\"14\" Font.Size=\"12\"", false, {0, tsStar, 0x1FFFFFFF, 12, 14}},
+        {" Font.Size=\"11\" Shape=\"2\" Highlight.Font.Size=\"15\"", false, {0, tsStar, 0x1FFFFFFF, 11, 15}},
+        // A dotted name stops at a reference, set or not, and names no property there.
+        {" Link.Count=\"8\" Count=\"3\" Highlight.Color=\"9\"", true, {3, tsSquare, 9, 10, 10}},
+        {" Link.Count=\"8\" Count=\"2\" Highlight.Color=\"1\"", false, {2, tsSquare, 1, 10, 10}},
+        {" Count=\"5\" Count.Shape=\"tsStar\" Shape=\"TSROUND\"", false, {5, tsRound, 0x1FFFFFFF, 10, 10}},
+    };
+    auto check = [&](TrptTestView* view, const Case& c) {
+        const Expected& e = c.expected;
+        EXPECT_EQ(view->Count, e.count);
+        EXPECT_EQ(view->Shape, e.shape);
+        EXPECT_EQ(view->GetHighlight()->Color, e.highlightColor);
+        EXPECT_EQ(view->GetFont()->GetSize(), e.fontSize);
+        EXPECT_EQ(view->GetHighlight()->GetFont()->GetSize(), e.highlightFontSize);
+        EXPECT_EQ(other->Count, 0);
+    };
+    auto fresh = [&](const Case& c) {
+        auto* view = new TrptTestView(report.get());
+        view->GetFont()->SetSize(10);
+        view->GetHighlight()->GetFont()->SetSize(10);
+        view->SetLink(c.linked ? other : nullptr);
+        return view;
+    };
+    // Each text through a serializer of its own, and all through one, twice over.
+    for (const Integer pass : {1, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(String(c.text) + ", alone, pass " + IntToStr(pass));
+            TrptXMLSerializer serializer(nullptr);
+            TrptTestView* view = fresh(c);
+            serializer.ReadProperties(c.text, view);
+            check(view, c);
+            EXPECT_EQ(serializer.GetErrors()->Count(), 0) << serializer.GetErrors()->GetText();
+        }
+        TrptXMLSerializer serializer(nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(String(c.text) + ", together, pass " + IntToStr(pass));
+            TrptTestView* view = fresh(c);
+            serializer.ReadProperties(c.text, view);
+            check(view, c);
+        }
+    }
+}
+
 // The serializers of a thread share what they learnt of a class's properties, but not past
 // a property published again (which replaces its entry): the new one is read and written.
 TEST_F(Serializer, APropertyPublishedAgainIsTheOneReadAndWrittenAfterwards)
