@@ -136,6 +136,17 @@ size_t FindAttribute(const String& text, const String& name, size_t& valueStart)
 
 } // namespace
 
+String AttributeValue(const String& Text, const String& Name)
+{
+    size_t start = 0;
+    if (FindAttribute(Text, Name, start) == String::npos)
+        return String();
+    size_t end = Text.find('"', start);
+    if (end == String::npos)
+        end = Text.size();
+    return UnescapeXMLText(std::string_view(Text).substr(start, end - start));
+}
+
 // ---------------------------------------------------------------------------------------
 // Escaping
 
@@ -471,13 +482,7 @@ Integer TrptXMLItem::IndexOf(const TrptXMLItem* Item) const
 
 String TrptXMLItem::GetProp(const String& AName) const
 {
-    size_t start = 0;
-    if (FindAttribute(text_, AName, start) == String::npos)
-        return String();
-    size_t end = text_.find('"', start);
-    if (end == String::npos)
-        end = text_.size();
-    return UnescapeXMLText(text_.substr(start, end - start));
+    return AttributeValue(text_, AName);
 }
 
 void TrptXMLItem::SetProp(const String& AName, const String& AValue)

@@ -34,6 +34,9 @@ void AppendReportXMLText(String& Out, std::u16string_view Text);
 // Decimal references "&#NNN;" (code modulo 256), "&quot;", "&amp;", "&lt;", "&gt;".
 // A reference that is not well formed stays as it is.
 String UnescapeXMLText(std::string_view Text);
+// The value of the attribute Name in an element's attribute text (its name compared in
+// upper case), unescaped; empty when the text has none.
+String AttributeValue(const String& Text, const String& Name);
 // Numbers with '.' as the decimal separator whatever the locale: the shortest text of
 // up to 15 significant digits.
 String FloatToXMLText(Extended Value);

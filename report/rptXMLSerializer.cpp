@@ -211,6 +211,16 @@ void ResetDeclaredDefaults(TPersistent* obj)
             SetOrdProp(obj, prop, prop->Default);
 }
 
+// A new object starts with its parent's font, but an own font was written as its
+// differences from a fresh font: an object whose attribute text turns ParentFont off
+// starts from that one instead.
+void StartFromWrittenFont(TrptComponent* obj, const String& attributes)
+{
+    const String parentFont = AttributeValue(attributes, "ParentFont");
+    if (!parentFont.empty() && GetPropInfo(obj, "Font") && TurnsParentFontOff(obj, parentFont))
+        ResetDeclaredDefaults(obj->GetFont());
+}
+
 // The element's name: the class, or "inherited" for an object that comes from the
 // ancestor report.
 String ElementNameOf(TrptComponent* Obj, bool Copying)
@@ -912,11 +922,7 @@ void TrptXMLSerializer::ReadObject(TrptXMLItem* Item, TrptComponent* Parent, Trp
             if (inherited)
                 return;
             obj = rptObjectAs<TrptComponent>(CreateObject(cls, Parent));
-            // A new object starts with its parent's font, but an own font was written as
-            // its differences from a fresh font: start from that one instead.
-            const String parentFont = Item->GetProp("ParentFont");
-            if (!parentFont.empty() && GetPropInfo(obj, "Font") && TurnsParentFontOff(obj, parentFont))
-                ResetDeclaredDefaults(obj->GetFont());
+            StartFromWrittenFont(obj, Item->GetText());
         }
     }
     obj->LoadingAttributes = true;
@@ -1012,6 +1018,7 @@ TrptComponent* TrptXMLSerializer::CreateObjectFromText(TComponent* Owner, const 
     if (!MayStandInside(cls))
         throw EInvalidOperation(NotInsideMessage(className));
     auto* obj = static_cast<TrptComponent*>(CreateObject(cls, Owner));
+    StartFromWrittenFont(obj, Text);
     owner_ = Owner;
     reader_->SetRoot(Owner);
     reader_->BeginReferences();

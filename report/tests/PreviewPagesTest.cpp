@@ -262,8 +262,9 @@ TEST_F(PreviewPages, SourceCopiesAreWhatAssignMakesOfTheirTemplates)
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->TwinObject, source);
         EXPECT_EQ(AllStoredProperties(copy), AssignedCopyProperties(source, copy->GetParent()));
-        if (GetPropInfo(source, "Font"))
+        if (GetPropInfo(source, "Font")) {
             EXPECT_EQ(copy->GetFont()->GetStyle(), source->GetFont()->GetStyle());
+        }
     }
 
     NewPage();

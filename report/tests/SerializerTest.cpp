@@ -636,4 +636,29 @@ TEST_F(Serializer, ObjectsFromText)
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->GetLeft(), 4);
     EXPECT_EQ(cut->Caption, "a b");
+
+    // An own font is written as its differences from a fresh font, so an object made from
+    // its text inside a parent with another font has the font it was written with.
+    page->GetFont()->SetName("Courier New");
+    page->GetFont()->SetSize(14);
+    page->GetFont()->SetColor(0x0000FF);
+    page->GetFont()->SetStyle({fsItalic, fsUnderline});
+    for (const bool bold : {false, true}) {
+        auto* own = new TrptTestMemo(nullptr);
+        TFont font;
+        font.Assign(own->GetFont());
+        font.SetStyle(bold ? TFontStyles{fsBold} : TFontStyles{});
+        own->SetFont(&font);
+        ASSERT_FALSE(own->GetParentFont());
+        const String text = serializer.ObjectToText(own);
+        delete own;
+        auto* made = dynamic_cast<TrptTestMemo*>(serializer.CreateObjectFromText(page, text, true));
+        ASSERT_TRUE(made);
+        EXPECT_FALSE(made->GetParentFont());
+        EXPECT_EQ(made->GetFont()->GetName(), font.GetName()) << text;
+        EXPECT_EQ(made->GetFont()->GetSize(), font.GetSize()) << text;
+        EXPECT_EQ(made->GetFont()->GetColor(), font.GetColor()) << text;
+        EXPECT_EQ(made->GetFont()->GetStyle(), font.GetStyle()) << text;
+        EXPECT_EQ(serializer.ObjectToText(made), text);
+    }
 }
