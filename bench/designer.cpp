@@ -792,7 +792,6 @@ void SettingsReadWrite()
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "talo-bench-designer-settings";
     std::filesystem::create_directories(folder);
-    setenv("TALO_REGISTRY_DIR", (folder / "registry").c_str(), 1);
     TrptDesignerSettings settings;
     settings.RecentFiles = {"/reports/a.ru3", "/reports/b.ru3", "/reports/c.ru3"};
     settings.WatchList = {"Memo1.Text", "Total + 1"};
@@ -1062,6 +1061,11 @@ void EditCommandBenchmarks()
                       window->SetModified(true);
                       paint();
                   }));
+    // The insertion alone: the text editor the designer's defaults open after it would wait
+    // for the user.
+    TrptDesignerSettings settings = window->CurrentSettings();
+    settings.EditAfterInsert = false;
+    window->ApplySettings(settings);
     bench::Report("designer insert one object, page of 500", TimePrepared(10, [&] {
                       SelectPage(window);
                       surface->StartInsertion(TrptMemoView::StaticClass(), 0, 80, 16);
@@ -1326,6 +1330,12 @@ void DesignSessionBenchmarks()
 int main(int argc, char** argv)
 {
     setenv("TALO_BACKEND", "headless", 0);
+    // The designer reads and writes its settings in a store of this run's own: every group
+    // starts from the built-in defaults, whatever the user's settings hold or the groups run
+    // before left.
+    const std::filesystem::path settings =
+        std::filesystem::temp_directory_path() / ("talo-bench-designer-" + std::to_string(getpid()));
+    setenv("TALO_REGISTRY_DIR", settings.c_str(), 1);
     plat::StartModules();
     // Each group of figures by name; bench_designer <names> runs only those named.
     const std::vector<std::pair<const char*, void (*)()>> groups = {
@@ -1350,5 +1360,6 @@ int main(int argc, char** argv)
         if (wanted) run();
     }
     plat::StopModules();
+    std::filesystem::remove_all(settings);
     return 0;
 }
