@@ -351,7 +351,7 @@ void SyncSurface(Window* w)
         TSize screen = CurrentBackend().ScreenSize();
         Integer stride = first ? width : Max(Max(width, w->stride), screen.cx);
         Integer rows = first ? height : Max(Max(height, w->capacityHeight), screen.cy);
-        std::vector<uint32_t> px(size_t(stride) * size_t(rows), 0xFFFFFFu);
+        LargeVector<uint32_t> px(size_t(stride) * size_t(rows), 0xFFFFFFu);
         for (Integer y = 0; y < w->surfaceHeight; ++y)
             std::copy_n(w->pixels.begin() + ptrdiff_t(y) * w->stride, w->surfaceWidth,
                         px.begin() + ptrdiff_t(y) * stride);

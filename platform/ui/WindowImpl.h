@@ -3,6 +3,7 @@
 // the device contexts of windows. Nothing outside platform/ui includes this header.
 #pragma once
 
+#include "platform/core/LargeBuffers.h"
 #include "platform/gfx/Region.h"
 #include "platform/ui/WinApi.h"
 
@@ -51,7 +52,7 @@ struct Window {
     bool unicode = false;              // made by CreateWindowExW
     // Top-level windows: their pixels (0x00RRGGBB rows of `stride` pixels). The buffer
     // only grows, so device contexts made on it stay valid while the window is resized.
-    std::vector<uint32_t> pixels;
+    LargeVector<uint32_t> pixels;
     Integer surfaceWidth = 0, surfaceHeight = 0;   // the window's size
     Integer stride = 0, capacityHeight = 0;
 

@@ -23,6 +23,7 @@
 #include <strings.h>
 #include <sys/eventfd.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -1086,6 +1087,12 @@ bool X11Backend::Impl::AttachShm(XWin& x, Integer width, Integer height)
         XDestroyImage(img);
         return false;
     }
+#ifdef MADV_POPULATE_WRITE
+    // The segment's pages made in one call rather than by a fault for each 4 KB at the
+    // first copy into it (a screen-sized window's takes thousands). Older kernels refuse
+    // the advice; the copy then makes them.
+    madvise(x.seg.shmaddr, size_t(img->bytes_per_line) * size_t(img->height), MADV_POPULATE_WRITE);
+#endif
     x.seg.readOnly = True;
     int err = Trapped(dpy, [&] { XShmAttach(dpy, &x.seg); });
     // Marked for removal now: the segment goes away once both sides detach.

@@ -1,0 +1,44 @@
+// Storage for buffers of megabytes that live long (the surfaces of top-level windows):
+// taken from the heap as usual, then the whole 2 MB blocks inside one are marked for huge
+// pages, so that the kernel can fill them with a few 2 MB pages instead of one page fault
+// per 4 KB. A screen-sized surface costs thousands of faults otherwise, a good part of a
+// large window's first showing. Where the system gives no huge pages the advice is ignored.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace plat {
+
+// The size of the blocks that can take a huge page.
+inline constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
+
+// Marks the whole huge-page blocks within Bytes from Buffer for huge pages.
+void AdviseHugePages(void* Buffer, std::size_t Bytes) noexcept;
+
+template <class T>
+class LargeBufferAllocator {
+public:
+    using value_type = T;
+
+    LargeBufferAllocator() noexcept = default;
+    template <class U>
+    LargeBufferAllocator(const LargeBufferAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n)
+    {
+        T* p = std::allocator<T>().allocate(n);
+        if (n * sizeof(T) >= 2 * kHugePageBytes) AdviseHugePages(p, n * sizeof(T));
+        return p;
+    }
+    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+
+    template <class U>
+    bool operator==(const LargeBufferAllocator<U>&) const noexcept { return true; }
+};
+
+template <class T>
+using LargeVector = std::vector<T, LargeBufferAllocator<T>>;
+
+} // namespace plat
