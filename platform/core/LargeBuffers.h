@@ -29,6 +29,7 @@ public:
     T* allocate(std::size_t n)
     {
         T* p = std::allocator<T>().allocate(n);
+        // From two blocks' size up a buffer holds a whole block wherever it starts.
         if (n * sizeof(T) >= 2 * kHugePageBytes) AdviseHugePages(p, n * sizeof(T));
         return p;
     }
