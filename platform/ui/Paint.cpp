@@ -377,7 +377,12 @@ HDC MakeWindowDC(Window* w, bool wholeWindow, bool clipSiblings, bool clipChildr
         e.Offset(origin.X, origin.Y);
         vis = Region::Combine(vis, e, Region::And);
     }
-    HDC dc = CreateSurfaceDC(root->pixels.data(), root->stride, root->capacityHeight, root->stride * 4);
+    // A window that has not shown yet has no pixels: its DCs (made to measure text, mostly)
+    // draw on a placeholder, as their visible area is empty.
+    static uint32_t placeholder = 0xFFFFFF;
+    HDC dc = root->pixels.empty()
+                 ? CreateSurfaceDC(&placeholder, 1, 1, 4)
+                 : CreateSurfaceDC(root->pixels.data(), root->stride, root->capacityHeight, root->stride * 4);
     SetDeviceArea(dc, origin, &vis);
     P().windowDCs[dc] = w->handle;
     return dc;

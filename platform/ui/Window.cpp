@@ -342,6 +342,10 @@ void RecalcClient(Window* w)
 void SyncSurface(Window* w)
 {
     if (w->IsChild()) return;
+    // A window gets its first pixels when it first shows: a form made at one size and
+    // shown at another (maximised, or placed as last time) fills one surface, not two,
+    // and a tool window docked before it shows never needs one.
+    if (w->pixels.empty() && !(w->style & WS_VISIBLE)) return;
     Integer width = Max(w->rect.Width(), 1), height = Max(w->rect.Height(), 1);
     if (width == w->surfaceWidth && height == w->surfaceHeight) return;
     if (width > w->stride || height > w->capacityHeight) {
@@ -812,6 +816,7 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, Integer x, Integer y, Integer cx, 
     if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
     if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
     bool nowVisible = (w->style & WS_VISIBLE) != 0;
+    if (nowVisible && !wasVisible) SyncSurface(w);
     bool clientSized = oldClient.Width() != w->client.Width() || oldClient.Height() != w->client.Height();
 
     if (!w->IsChild() && nowVisible != wasVisible) CurrentBackend().WindowChanged(wnd);

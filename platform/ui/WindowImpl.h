@@ -87,7 +87,8 @@ bool IsShowing(const Window* w);
 Region VisibleArea(const Window* w, bool wholeWindow, bool clipSiblings, bool clipChildren);
 // Recomputes the client rectangle through WM_NCCALCSIZE.
 void RecalcClient(Window* w);
-// Resizes a top-level window's surface to its rectangle.
+// Resizes a top-level window's surface to its rectangle; a window that has not shown
+// yet has none.
 void SyncSurface(Window* w);
 
 // Painting (Paint.cpp).

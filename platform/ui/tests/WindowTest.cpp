@@ -348,6 +348,45 @@ TEST_F(WindowLayer, InvalidAreasMergeAndPaintingStaysInsideThem)
     EXPECT_NE(p.At(8, 4), 0xFF0000u);   // between the two: the union box, but not invalid
 }
 
+TEST_F(WindowLayer, AHiddenWindowGetsItsPixelsWhenItFirstShowsAtTheSizeItShowsAt)
+{
+    HWND w = Make("w", WS_POPUP, Bounds(10, 10, 60, 40));
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all = Rect(0, 0, 400, 300);
+    // Before it shows, its DCs measure text and draw nothing.
+    HDC dc = GetDC(w);
+    ASSERT_NE(dc, nullptr);
+    SIZE extent{};
+    EXPECT_TRUE(GetTextExtentPoint32(dc, "Total", 5, &extent));
+    EXPECT_GT(extent.cx, 0);
+    FillRect(dc, &all, red);
+    SetWindowPos(w, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FillRect(dc, &all, red);   // a DC made before the window shows stays harmless
+    EXPECT_EQ(WindowSurface(w).pixels, nullptr);
+
+    ShowWindow(w, SW_SHOWNOACTIVATE);
+    SurfaceView v = WindowSurface(w);
+    ASSERT_NE(v.pixels, nullptr);
+    EXPECT_EQ(v.width, 300);
+    EXPECT_EQ(v.height, 200);
+    Picture p = SnapshotWindow(w);
+    const uint32_t window = ToPixel(GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(p.At(0, 0), window);
+    EXPECT_EQ(p.At(299, 199), window);
+    FillRect(dc, &all, red);
+    ReleaseDC(w, dc);
+
+    // Drawn on once it shows; hidden again it keeps its pixels.
+    HDC shown = GetDC(w);
+    FillRect(shown, &all, red);
+    ReleaseDC(w, shown);
+    EXPECT_EQ(SnapshotWindow(w).At(150, 100), 0xFF0000u);
+    ShowWindow(w, SW_HIDE);
+    EXPECT_EQ(WindowSurface(w).pixels, v.pixels);
+    DeleteObject(red);
+    DestroyWindow(w);
+}
+
 TEST_F(WindowLayer, ScrollWindowExMovesPixelsAndInvalidatesTheUncoveredStrip)
 {
     HWND w = Make("w", WS_POPUP | WS_VISIBLE, Bounds(0, 0, 20, 40));
