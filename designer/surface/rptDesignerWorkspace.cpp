@@ -96,26 +96,6 @@ void TrptDesignerWorkspace::Dispatch(TMessage& Message)
         if (OnSurfaceMoved)
             OnSurfaceMoved(this);
         return;
-    case WM_PAINT:
-        // The paint draws only what lies in the update region (the window's canvas is
-        // clipped to it, the off-screen bitmap is given it).
-        if (Message.WParam == 0 && HandleAllocated()) {
-            HRGN region = CreateRectRgn(0, 0, 0, 0);
-            GetUpdateRgn(GetHandle(), region, false);
-            paintRegion_ = region;
-            try {
-                TCustomPanel::Dispatch(Message);
-            } catch (...) {
-                paintRegion_ = nullptr;
-                DeleteObject(region);
-                throw;
-            }
-            paintRegion_ = nullptr;
-            DeleteObject(region);
-            return;
-        }
-        TCustomPanel::Dispatch(Message);
-        return;
     case CM_MOUSELEAVE:
         TCustomPanel::Dispatch(Message);
         surface_->CancelHover();
@@ -133,22 +113,7 @@ void TrptDesignerWorkspace::Paint()
     const TRect clip = canvas->GetClipRect();
     if (clip.Width() <= 0 || clip.Height() <= 0)
         return;
-    // Drawn off screen in the surface's own coordinates, then copied in one block.
-    TBitmap buffer;
-    buffer.SetSize(clip.Width(), clip.Height());
-    TCanvas* off = buffer.GetCanvas();
-    HDC dc = off->GetHandle();
-    if (paintRegion_) {
-        // Device coordinates of the bitmap.
-        OffsetRgn(paintRegion_, -clip.Left, -clip.Top);
-        SelectClipRgn(dc, paintRegion_);
-        OffsetRgn(paintRegion_, clip.Left, clip.Top);
-    }
-    SetViewportOrgEx(dc, -clip.Left, -clip.Top, nullptr);
-    surface_->Paint(off);
-    SetViewportOrgEx(dc, 0, 0, nullptr);
-    SelectClipRgn(dc, nullptr);
-    BitBlt(canvas->GetHandle(), clip.Left, clip.Top, clip.Width(), clip.Height(), dc, 0, 0, SRCCOPY);
+    surface_->Paint(canvas);
 }
 
 // ---- input ----------------------------------------------------------------------------

@@ -1,10 +1,11 @@
 // The window of the design surface: a panel over the printable area of the page, with the
 // sheet of paper (TMarginsPanel) under it and the in-place text editor on it. It hands
-// its mouse and keyboard to the surface's logic (TrptDesignSurface), paints it through an
-// off-screen bitmap no larger than the invalid area (the surface drawing only what may
-// reach the update region), and answers what the logic asks of a window: repaints (of
-// the whole surface or of what a move changed), cursors, the window canvas for the XOR
-// figures of a gesture, the popup menu and the scrolling of the scroll box around it.
+// its mouse and keyboard to the surface's logic (TrptDesignSurface), paints it straight
+// on its canvas, clipped to the update region (the surface drawing only what may reach
+// it; a window's pixels reach the screen once its paint is done, so nothing flickers),
+// and answers what the logic asks of a window: repaints (of the whole surface or of what
+// a move changed), cursors, the window canvas for the XOR figures of a gesture, the popup
+// menu and the scrolling of the scroll box around it.
 #pragma once
 
 #include "designer/surface/rptDesignSurface.h"
@@ -70,6 +71,4 @@ private:
     std::unique_ptr<TrptDesignSurface> surface_;
     TMarginsPanel* paper_ = nullptr;
     TInplaceMemo* inplace_ = nullptr;
-    // The update region of the paint going on (client coordinates), nil outside one.
-    HRGN paintRegion_ = nullptr;
 };
