@@ -164,7 +164,10 @@ struct Engine {
         // rules, so that the same faces and rendering are chosen everywhere; or, when
         // TALO_FONT_CONFIG names a fontconfig file, the fonts that file names (the tests
         // name a fixed set that way). Faces without a bold or italic style get synthetic
-        // ones.
+        // ones. A family list without the Chinese face gets it last, as the logical fonts'
+        // own lists have it: pango measures a font through a pattern of the face's name
+        // alone, which then is the pattern of the text drawn in it, and each new pattern
+        // costs a sort of the fonts and two threads.
         const char* fontSet = std::getenv("TALO_FONT_CONFIG");
         const bool ownSet = fontSet && *fontSet;
         static const char kRules[] =
@@ -183,8 +186,12 @@ struct Engine {
             "</times></edit>"
             "<edit name=\"slant\" mode=\"assign\"><const>oblique</const></edit></match>"
             "</fontconfig>";
+        const std::string chinese = std::string("<string>") + kChineseFamily + "</string>";
+        const std::string chineseLast =
+            "<match target=\"pattern\"><test qual=\"all\" name=\"family\" compare=\"not_eq\">" + chinese +
+            "</test><edit name=\"family\" mode=\"append_last\" binding=\"strong\">" + chinese + "</edit></match>";
         const std::string text = std::string("<?xml version=\"1.0\"?><fontconfig>") +
-                                 (ownSet ? "" : "<dir>/usr/share/fonts</dir>") + kRules;
+                                 (ownSet ? "" : "<dir>/usr/share/fonts</dir>") + chineseLast + kRules;
         FcConfig* config = FcConfigCreate();
         FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(text.c_str()), FcTrue);
         if (ownSet) FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(fontSet), FcTrue);
