@@ -28,6 +28,8 @@ namespace plat {
 namespace {
 
 constexpr const char* kChineseFamily = "WenQuanYi Micro Hei";
+// The language text is laid out in: Chinese glyph forms wherever a face has several.
+constexpr const char* kLanguage = "zh-cn";
 
 bool SameFace(const char* a, const char* b)
 {
@@ -153,7 +155,7 @@ struct Engine {
         pango_cairo_context_set_font_options(ctx, fo);
         cairo_font_options_destroy(fo);
         pango_cairo_context_set_resolution(ctx, 96);
-        pango_context_set_language(ctx, pango_language_from_string("zh-cn"));
+        pango_context_set_language(ctx, pango_language_from_string(kLanguage));
         pango_context_set_round_glyph_positions(ctx, TRUE);
         return ctx;
     }
@@ -164,10 +166,12 @@ struct Engine {
         // rules, so that the same faces and rendering are chosen everywhere; or, when
         // TALO_FONT_CONFIG names a fontconfig file, the fonts that file names (the tests
         // name a fixed set that way). Faces without a bold or italic style get synthetic
-        // ones. A family list without the Chinese face gets it last, as the logical fonts'
-        // own lists have it: pango measures a font through a pattern of the face's name
-        // alone, which then is the pattern of the text drawn in it, and each new pattern
-        // costs a sort of the fonts and two threads.
+        // ones. Each new pattern costs pango a sort of the fonts and two threads, so the
+        // patterns of one font are made one: a family list without the Chinese face gets
+        // it last, as the logical fonts' own lists have it (pango measures a font through
+        // a pattern of the face's name alone), and every pattern asks for Chinese, as the
+        // contexts do (text in Latin letters is itemized as English). The faces a list
+        // names still come first.
         const char* fontSet = std::getenv("TALO_FONT_CONFIG");
         const bool ownSet = fontSet && *fontSet;
         static const char kRules[] =
@@ -187,11 +191,13 @@ struct Engine {
             "<edit name=\"slant\" mode=\"assign\"><const>oblique</const></edit></match>"
             "</fontconfig>";
         const std::string chinese = std::string("<string>") + kChineseFamily + "</string>";
-        const std::string chineseLast =
+        const std::string onePattern =
             "<match target=\"pattern\"><test qual=\"all\" name=\"family\" compare=\"not_eq\">" + chinese +
-            "</test><edit name=\"family\" mode=\"append_last\" binding=\"strong\">" + chinese + "</edit></match>";
+            "</test><edit name=\"family\" mode=\"append_last\" binding=\"strong\">" + chinese +
+            "</edit></match><match target=\"pattern\"><edit name=\"lang\" mode=\"assign_replace\" "
+            "binding=\"strong\"><string>" + kLanguage + "</string></edit></match>";
         const std::string text = std::string("<?xml version=\"1.0\"?><fontconfig>") +
-                                 (ownSet ? "" : "<dir>/usr/share/fonts</dir>") + chineseLast + kRules;
+                                 (ownSet ? "" : "<dir>/usr/share/fonts</dir>") + onePattern + kRules;
         FcConfig* config = FcConfigCreate();
         FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(text.c_str()), FcTrue);
         if (ownSet) FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(fontSet), FcTrue);
