@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "app/UnitOfPubFunc.h"
 
+#include "platform/core/LargeBuffers.h"
 #include "platform/rtti/Modules.h"
 // WinApi.h first: the control headers use its window types.
 #include "platform/ui/WinApi.h"
@@ -10,6 +11,7 @@
 
 int main()
 {
+    plat::UseHugePagesForHeap();
     plat::StartModules();
     CheckSingleInstance();
     Application->Initialize();

@@ -92,6 +92,7 @@
 #include "designer/window/rptDesignerSettings.h"
 #include "designer/window/rptVariablesEditor.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
+#include "platform/core/LargeBuffers.h"
 #include "platform/core/Lists.h"
 #include "platform/core/StringList.h"
 #include "platform/gfx/Bitmap.h"
@@ -1329,6 +1330,8 @@ void DesignSessionBenchmarks()
 
 int main(int argc, char** argv)
 {
+    // The heap as the designer keeps it.
+    plat::UseHugePagesForHeap();
     setenv("TALO_BACKEND", "headless", 0);
     // The designer reads and writes its settings in a store of this run's own: every group
     // starts from the built-in defaults, whatever the user's settings hold or the groups run

@@ -24,6 +24,7 @@
 #include "bench/Bench.h"
 #include "grid/control/GDGrid.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/LargeBuffers.h"
 #include "platform/data/ADODB.h"
 #include "platform/devices/Network.h"
 #include "platform/rtti/Modules.h"
@@ -410,6 +411,8 @@ void CheckoutOnX(const char* self, const std::string& dir)
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
+    // The heap as the till keeps it.
+    plat::UseHugePagesForHeap();
     if (argc == 3 && std::string(argv[1]) == "checkout")
         return CheckoutOnly(argv[2]);
     setenv("TALO_BACKEND", "headless", 0);

@@ -1,6 +1,7 @@
 // talo-designer: the report designer on a report file named on the command line, or on a
 // new report; returns when its window closes.
 #include "platform/core/Exceptions.h"
+#include "platform/core/LargeBuffers.h"
 #include "platform/rtti/Modules.h"
 // WinApi.h first: the control headers use its window types.
 #include "platform/ui/WinApi.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: talo-designer [report file]\n");
         return 2;
     }
+    plat::UseHugePagesForHeap();
     plat::StartModules();
     Application->Initialize();
     Application->SetTitle("TALO_DESIGNER");

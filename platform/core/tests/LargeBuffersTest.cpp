@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <numeric>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +33,49 @@ TEST(LargeBuffers, ContentsSurviveGrowingIntoHugePagesAndShrinkingOutOfThem)
     moved.shrink_to_fit();
     ASSERT_EQ(moved.size(), 10u);
     for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(moved[i], 7u + i);
+}
+
+// The flags of the mapping holding Address, as /proc/self/smaps lists them.
+std::string MappingFlags(const void* Address)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    const auto at = reinterpret_cast<std::uintptr_t>(Address);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> from >> dash >> to && dash == '-') inside = from <= at && at < to;
+        else if (inside && line.rfind("VmFlags:", 0) == 0) return line;
+    }
+    return {};
+}
+
+bool KernelGivesHugePagesOnRequest()
+{
+    std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string text;
+    std::getline(mode, text);
+    return text.find("[always]") != std::string::npos || text.find("[madvise]") != std::string::npos;
+}
+
+// After UseHugePagesForHeap a block of megabytes comes from the heap, inside the step
+// it advised for huge pages, not from a mapping of its own; and the heap serves to its
+// last byte.
+TEST(LargeBuffers, TheHeapTakesHugePagesAndKeepsBlocksOfMegabytes)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator takes no malloc tuning";
+#endif
+    plat::UseHugePagesForHeap();
+    const size_t bytes = size_t(8) << 20;
+    char* block = static_cast<char*>(std::malloc(bytes));
+    ASSERT_NE(block, nullptr);
+    EXPECT_LE(block + bytes, static_cast<char*>(sbrk(0)));
+    if (KernelGivesHugePagesOnRequest()) EXPECT_NE(MappingFlags(block + bytes / 2).find(" hg"), std::string::npos);
+    std::memset(block, 0x5A, bytes);
+    EXPECT_EQ(block[bytes - 1], 0x5A);
+    std::free(block);
 }
 
 } // namespace
