@@ -81,8 +81,8 @@ std::vector<Int64> TFormOfCurrSale::LineAmountsOnScreen(Double discount, Int64 d
     return LineAmounts(lines, dueCents);
 }
 
-std::optional<String> TFormOfCurrSale::SaveDocument(bool held, Double discount, Int64 dueCents,
-                                                    const std::vector<Int64>& amounts)
+std::optional<TSavedDocument> TFormOfCurrSale::SaveDocument(bool held, Double discount, Int64 dueCents,
+                                                            const std::vector<Int64>& amounts, plat::CommitSync sync)
 {
     const auto write = [&](const String& number) {
         Integer qty = 0;
@@ -106,7 +106,7 @@ std::optional<String> TFormOfCurrSale::SaveDocument(bool held, Double discount, 
     TSavedDocument saved;
     try {
         saved = SaveDocumentUnderFreeNumber(ADOQuery1, wanted, {recalledNumber_, recalledVersion_},
-                                            TodaysDocumentPrefix(), write);
+                                            TodaysDocumentPrefix(), write, sync);
     } catch (const Exception& e) {
         // The box keeps its short text; why the database refused goes to the debug log. A
         // database another program keeps locked is said: the save works once it lets go.
@@ -125,7 +125,7 @@ std::optional<String> TFormOfCurrSale::SaveDocument(bool held, Double discount, 
             ShowError("El documento suspendido " + wanted + " cambió en otra caja desde que se recuperó.\r"
                       "Esta venta se guardó como " + number);
     }
-    return saved.next;
+    return saved;
 }
 
 void TFormOfCurrSale::Checkout()
@@ -147,23 +147,29 @@ void TFormOfCurrSale::Checkout()
     const Int64 cash = dialog->CashCents();
     // The lines' amounts, as stored and as the fiscal ticket prints them.
     const std::vector<Int64> amounts = LineAmountsOnScreen(discount, due);
-    const std::optional<String> nextNumber = SaveDocument(false, discount, due, amounts);
-    if (!nextNumber)
+    // The sale reaches the disk while its estimate is made; nothing prints before it is there.
+    std::optional<TSavedDocument> saved = SaveDocument(false, discount, due, amounts, plat::CommitSync::Background);
+    if (!saved)
         return;
     Label14->SetCaption(CentsText(due));
     Label16->SetCaption(CentsText(cash));
     Label15->SetCaption(CentsText(dialog->ChangeCents()));
     // The sale is saved: whatever the printing says (or raises), the screen moves on to the
     // next number, so that nothing typed later can replace the paid sale.
-    const auto nextSale = [this, &nextNumber] {
-        ShowNextDocumentNumber(*nextNumber);
+    const auto nextSale = [this, &saved] {
+        ShowNextDocumentNumber(saved->next);
         ResetScreen();
     };
+    const auto onDisk = [&saved] { saved->onDisk.Wait(); };
     try {
-        if (dialog->FiscalTicket())
+        if (dialog->FiscalTicket()) {
+            onDisk();
             PrintCheckoutTicket(amounts, cash);
-        else
-            PrintCheckoutEstimate(Label26->GetCaption(), due);
+        } else {
+            PrintCheckoutEstimate(Label26->GetCaption(), due, onDisk);
+        }
+        // Also when nothing printed: a sale that did not reach the disk is said.
+        onDisk();
     } catch (...) {
         nextSale();
         throw;
@@ -181,10 +187,10 @@ void TFormOfCurrSale::HoldDocument()
         FocusBarcode();
         return;
     }
-    const std::optional<String> nextNumber = SaveDocument(true, 0, 0, LineAmountsOnScreen(0, totalCents_));
-    if (!nextNumber)
+    const std::optional<TSavedDocument> saved = SaveDocument(true, 0, 0, LineAmountsOnScreen(0, totalCents_));
+    if (!saved)
         return;
-    ShowNextDocumentNumber(*nextNumber);
+    ShowNextDocumentNumber(saved->next);
     ResetScreen();
 }
 

@@ -25,24 +25,26 @@ void TFormOfCurrSale::CreateEstimateReport()
     rptDBDataset2->SetDataSet(ADOQuery2);
 }
 
-bool TFormOfCurrSale::RunEstimate(const TEstimate& estimate, const String& note)
+bool TFormOfCurrSale::RunEstimate(const TEstimate& estimate, const String& note,
+                                  const std::function<void()>& beforePrinting)
 {
     try {
-        return PrintEstimate(rptReport1, ADOQuery1, ADOQuery2, estimate, estimateTemplate_);
+        return PrintEstimate(rptReport1, ADOQuery1, ADOQuery2, estimate, estimateTemplate_, beforePrinting);
     } catch (const EEstimateTemplate& e) {
         ShowError(e.Message() + note);
         return false;
     }
 }
 
-void TFormOfCurrSale::PrintCheckoutEstimate(const String& number, Int64 dueCents)
+void TFormOfCurrSale::PrintCheckoutEstimate(const String& number, Int64 dueCents,
+                                            const std::function<void()>& beforePrinting)
 {
     OpenOn(ADOQuery1, SqlDocumentQuantity(number));
     const Double quantity = ADOQuery1->Eof() ? 0 : ADOQuery1->Fields()->GetField(0)->GetAsFloat();
     const bool a4 = ApplicationState.ReceiptOnA4 == "1";
     RunEstimate({number, a4 ? EstimateTemplateA4 : EstimateTemplateSmall, dueCents, quantity,
                  ApplicationState.ReceiptPrinterName},
-                "\rLa venta está guardada (F6 reimprime)");
+                "\rLa venta está guardada (F6 reimprime)", beforePrinting);
 }
 
 void TFormOfCurrSale::ReprintReceipt()

@@ -95,14 +95,15 @@ String HeldDocumentVersion(TADOQuery* query, const String& number)
 }
 
 TSavedDocument SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const TRecalledDocument& recalled,
-                                           const String& prefix, const std::function<void(const String& number)>& write)
+                                           const String& prefix, const std::function<void(const String& number)>& write,
+                                           plat::CommitSync sync)
 {
     // The transaction holds the write lock from its start (SQLite) or the numbers it
     // reads (the server) until it ends: what it finds free stays free until it commits.
     // The day's numbers from the one asked for up are locked first, that number itself
     // after them, so that two tills saving at once wait for each other in one order and
     // never deadlock.
-    DBConnection->BeginTrans();
+    DBConnection->BeginTrans(sync);
     try {
         // Only numbers from the one asked for up count: it is saved under itself when free,
         // else after the highest, which is then at least its own.
@@ -121,12 +122,12 @@ TSavedDocument SaveDocumentUnderFreeNumber(TADOQuery* query, const String& numbe
             }
         }
         write(saveAs);
-        DBConnection->CommitTrans();
+        plat::DiskSync onDisk = DBConnection->CommitTrans();
         // The day's numbers as read, with the one just taken: no second read for the
         // number the screen shows next.
         if (const std::optional<Int64> taken = SequenceOf(saveAs, prefix))
             highest = Max(highest, *taken);
-        return {saveAs, NumberAfter(prefix, highest)};
+        return {saveAs, NumberAfter(prefix, highest), std::move(onDisk)};
     } catch (...) {
         try {
             if (DBConnection->InTransaction())

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/Types.h"
+#include "platform/data/DiskSync.h"
 
 #include <functional>
 
@@ -27,10 +28,12 @@ String HeldDocumentVersion(TADOQuery* query, const String& number);
 
 // What a save settled: the number the document went under, and the number after the
 // highest sequence with the prefix once it was saved (the one the next document takes,
-// unless another till saves first: the save of that document finds it taken then).
+// unless another till saves first: the save of that document finds it taken then); and,
+// for a save committed with plat::CommitSync::Background, the wait for it to be on the disk.
 struct TSavedDocument {
     String number;
     String next;
+    plat::DiskSync onDisk;
 };
 
 // Saves a document in one transaction on DBConnection, every statement run on query, and
@@ -41,6 +44,7 @@ struct TSavedDocument {
 // another till, in another process too) keeps its number and everything in it, and the
 // document takes the next free number with the prefix. write inserts the document's lines
 // and head under the number it is given. A failing statement rolls everything back and
-// is raised.
+// is raised. sync says when the commit reaches the disk.
 TSavedDocument SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const TRecalledDocument& recalled,
-                                           const String& prefix, const std::function<void(const String& number)>& write);
+                                           const String& prefix, const std::function<void(const String& number)>& write,
+                                           plat::CommitSync sync = plat::CommitSync::Now);

@@ -5,6 +5,7 @@
 // lives in the line grid until it is checked out, held or cleared.
 #pragma once
 
+#include "app/DocumentNumbers.h"
 #include "app/UnitOfPrintDan.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Forms.h"
@@ -177,9 +178,12 @@ private:
     // or under the next free one (then shown) when another sale took that number
     // meanwhile; the held document recalled onto the screen is replaced only while it is
     // still the version recalled (otherwise the cashier is told where the sale went).
-    // Answers the number the next document takes; nothing (rolled back, the box shown,
-    // the database's reason in the debug log) on failure.
-    std::optional<String> SaveDocument(bool held, Double discount, Int64 dueCents, const std::vector<Int64>& amounts);
+    // Answers what the save settled (the number the next document takes, and the wait for
+    // the disk when sync leaves it to the background); nothing (rolled back, the box
+    // shown, the database's reason in the debug log) on failure.
+    std::optional<TSavedDocument> SaveDocument(bool held, Double discount, Int64 dueCents,
+                                               const std::vector<Int64>& amounts,
+                                               plat::CommitSync sync = plat::CommitSync::Now);
     // The fiscal ticket of the sale on screen after a checkout, each line printing its
     // amount as saved.
     void PrintCheckoutTicket(const std::vector<Int64>& amounts, Int64 cashCents);
@@ -202,11 +206,12 @@ private:
 
     // The estimate's report and its two datasets, bound to the screen's queries.
     void CreateEstimateReport();
-    // The estimate of the document just saved, on the template the print settings choose.
-    void PrintCheckoutEstimate(const String& number, Int64 dueCents);
+    // The estimate of the document just saved, on the template the print settings choose;
+    // beforePrinting as for PrintEstimate.
+    void PrintCheckoutEstimate(const String& number, Int64 dueCents, const std::function<void()>& beforePrinting);
     // Prints an estimate; an unusable template is shown in the message box with the
     // note appended. Answers whether it was printed.
-    bool RunEstimate(const TEstimate& estimate, const String& note);
+    bool RunEstimate(const TEstimate& estimate, const String& note, const std::function<void()>& beforePrinting = {});
 
     // Shows the running sums in the strip, the big total and the hidden sums.
     void ShowTotals();

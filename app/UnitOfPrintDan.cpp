@@ -79,7 +79,7 @@ String EstimateBarcodeText(const String& posCode, Int64 amountCents)
 }
 
 bool PrintEstimate(TrptReport* report, TADOQuery* lines, TADOQuery* head, const TEstimate& estimate,
-                   TLoadedTemplate& loaded)
+                   TLoadedTemplate& loaded, const std::function<void()>& beforePrinting)
 {
     TQueriesClosing closing(lines, head);
     OpenOn(lines, SqlEstimateLines(estimate.Number));
@@ -110,7 +110,10 @@ bool PrintEstimate(TrptReport* report, TADOQuery* lines, TADOQuery* head, const 
     // The printer is the one of the print settings, so the estimate asks nothing.
     report->GetPrintOptions()->SetPrinter(estimate.Printer);
     report->GetPrintOptions()->SetShowDialog(false);
-    const bool printed = report->PrepareReport(true) && report->Print();
+    bool printed = report->PrepareReport(true);
+    if (printed && beforePrinting)
+        beforePrinting();
+    printed = printed && report->Print();
     // The runtime saves the report before a run and reads it back after it: what the run
     // changed is gone, and the report is the template as read with the fields above.
     if (printed && report->GetEngineOptions()->GetDestroyForms() && !report->GetReportOptions()->HasPassword())

@@ -8,6 +8,8 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Types.h"
 
+#include <functional>
+
 class TADOQuery;
 class TrptReport;
 
@@ -59,5 +61,7 @@ struct TLoadedTemplate {
 // runtime reports its own preparing and printing failures). The report keeps the template
 // for the next estimate only after a printed one, when the report runtime restored it
 // after the run (its DestroyForms option) and no password guards it; loaded says so.
+// beforePrinting, when given, runs once the estimate is made and before it prints: what
+// it raises stops the printing and is raised.
 bool PrintEstimate(TrptReport* report, TADOQuery* lines, TADOQuery* head, const TEstimate& estimate,
-                   TLoadedTemplate& loaded);
+                   TLoadedTemplate& loaded, const std::function<void()>& beforePrinting = {});

@@ -21,6 +21,7 @@
 #include "platform/testmain/ToolOutput.h"
 #include "report/rptBands.h"
 #include "report/rptDBDataSet.h"
+#include "report/rptEngine.h"
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPrinter.h"
@@ -527,6 +528,33 @@ TEST_F(SaleScreenEstimate, AnUnusableTemplateIsReportedAndTheSaleStaysSaved)
     Reprint(String(kBarcodePrefix) + "0001");
     EXPECT_EQ(boxes, (std::vector<String>{"Print Again", "Falta la plantilla de presupuesto App_Report\\SaleDan.ru3"}));
     EXPECT_TRUE(plat::RecordedPrintJobs().empty());
+}
+
+// What must come before an estimate prints (at checkout, the sale reaching the disk) runs
+// once the estimate is made and before anything reaches the printer; what it raises stops
+// the printing, and the queries are closed all the same.
+TEST_F(SaleScreenEstimate, WhatMustComeFirstRunsBeforeThePrintAndCanStopIt)
+{
+    const String number = String(kBarcodePrefix) + "0001";
+    SavedDocument(number, "4.95", "4.46", "1");
+    const TEstimate estimate{number, EstimateTemplateA4, 446, 1, "Caja 1"};
+    TLoadedTemplate loaded;
+    bool ran = false;
+    EXPECT_TRUE(PrintEstimate(screen->rptReport1, screen->ADOQuery1, screen->ADOQuery2, estimate, loaded, [&] {
+        ran = true;
+        EXPECT_EQ(screen->rptReport1->GetPreviewPages()->PageCount(), 1);
+        EXPECT_TRUE(plat::RecordedPrintJobs().empty());
+    }));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(plat::RecordedPrintJobs().size(), 1u);
+    ExpectQueriesClosed();
+
+    plat::ClearRecordedPrintJobs();
+    EXPECT_THROW(PrintEstimate(screen->rptReport1, screen->ADOQuery1, screen->ADOQuery2, estimate, loaded,
+                               [] { throw EDatabaseError("Cannot write Data/Shop.db-wal to the disk"); }),
+                 EDatabaseError);
+    EXPECT_TRUE(plat::RecordedPrintJobs().empty());
+    ExpectQueriesClosed();
 }
 
 TEST_F(SaleScreenEstimate, AFailingStatementShowsTheDatabaseErrorAndTheSaleStaysSaved)

@@ -112,17 +112,17 @@ void TADOConnection::Close()
     if (AfterDisconnect) AfterDisconnect(this);
 }
 
-Integer TADOConnection::BeginTrans()
+Integer TADOConnection::BeginTrans(plat::CommitSync Sync)
 {
     // A transaction that must wait for a lock waits as long as a command of the connection.
-    Provider().BeginTrans(commandTimeout_);
+    Provider().BeginTrans(commandTimeout_, Sync);
     return 1;
 }
 
-void TADOConnection::CommitTrans()
+plat::DiskSync TADOConnection::CommitTrans()
 {
     if (!conn_) DatabaseError("No transaction is active", this);
-    conn_->CommitTrans();
+    return conn_->CommitTrans();
 }
 
 void TADOConnection::RollbackTrans()

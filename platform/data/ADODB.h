@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/data/DataSet.h"
+#include "platform/data/DiskSync.h"
 #include "platform/data/Params.h"
 
 #include <memory>
@@ -60,9 +61,11 @@ public:
     void Open(const String& UserID, const String& Password);
     void Close();
 
-    // Answers the nesting level (1).
-    Integer BeginTrans();
-    void CommitTrans();
+    // Answers the nesting level (1). With plat::CommitSync::Background the commit returns
+    // before its changes are on the disk (on SQLite files): the DiskSync CommitTrans
+    // answers waits for them.
+    Integer BeginTrans(plat::CommitSync Sync = plat::CommitSync::Now);
+    plat::DiskSync CommitTrans();
     void RollbackTrans();
     bool GetInTransaction() const;
     bool InTransaction() const { return GetInTransaction(); }

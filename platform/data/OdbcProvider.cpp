@@ -166,8 +166,8 @@ public:
                                     Integer timeoutSeconds) override;
     Int64 Execute(const String& sql, const std::vector<DbValue>& params,
                   Integer timeoutSeconds) override;
-    void BeginTrans(Integer timeoutSeconds) override;
-    void CommitTrans() override;
+    void BeginTrans(Integer timeoutSeconds, CommitSync sync) override;
+    DiskSync CommitTrans() override;
     void RollbackTrans() override;
     bool InTransaction() const override { return inTrans_; }
     std::vector<String> TableNames() override;
@@ -439,9 +439,10 @@ Int64 OdbcConnection::LastInsertId()
     }
 }
 
-void OdbcConnection::BeginTrans(Integer)
+void OdbcConnection::BeginTrans(Integer, CommitSync)
 {
     // Nothing is locked until the transaction's statements run, each with its own time-out.
+    // A server's commit is durable when it returns.
     if (inTrans_) throw EDatabaseError("A transaction is already active on this connection");
     if (active_) active_->Detach();
     Check(Odbc().SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
@@ -459,7 +460,12 @@ void OdbcConnection::EndTrans(SQLSMALLINT completion)
     Check(rc, SQL_HANDLE_DBC, dbc_);
 }
 
-void OdbcConnection::CommitTrans() { EndTrans(SQL_COMMIT); }
+DiskSync OdbcConnection::CommitTrans()
+{
+    EndTrans(SQL_COMMIT);
+    return {};
+}
+
 void OdbcConnection::RollbackTrans() { EndTrans(SQL_ROLLBACK); }
 
 std::string OdbcConnection::Native(const String& sql) const

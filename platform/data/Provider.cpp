@@ -477,7 +477,7 @@ Int64 DbConnection::ExecuteOneRow(const String& sql, const std::vector<DbValue>&
         if (!keep) step(SavepointStep::Rollback);
         step(SavepointStep::Release);
     };
-    if (own) BeginTrans(timeoutSeconds);
+    if (own) BeginTrans(timeoutSeconds, CommitSync::Now);
     else step(SavepointStep::Set);
     Int64 rows = 0;
     try {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Exceptions.h"
+#include "platform/data/DiskSync.h"
 #include "platform/data/DataTypes.h"
 
 #include <functional>
@@ -76,8 +77,12 @@ public:
     // compared (long text and binary data on servers that cannot compare them).
     virtual String ValueCriterion(const DbColumn& column, const DbValue& value, std::vector<DbValue>& args) const;
     // Begins a transaction, waiting up to timeoutSeconds for a lock it needs at once.
-    virtual void BeginTrans(Integer timeoutSeconds) = 0;
-    virtual void CommitTrans() = 0;
+    // With CommitSync::Background its commit returns once the changes are written and
+    // seen by every connection, and their flush to the disk goes on in the DiskSync it
+    // answers (where the database can: a file in write-ahead-log mode; elsewhere the
+    // commit is on the disk when it returns, and the DiskSync is empty).
+    virtual void BeginTrans(Integer timeoutSeconds, CommitSync sync) = 0;
+    virtual DiskSync CommitTrans() = 0;
     virtual void RollbackTrans() = 0;
     virtual bool InTransaction() const = 0;
     virtual std::vector<String> TableNames() = 0;

@@ -13,8 +13,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace plat {
@@ -24,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Integer kDefaultBusySeconds = 30;
+// SQLite's synchronous level at which a commit in the log is not flushed before it returns.
+constexpr int kSyncNormal = 1;
 constexpr Integer kUnlimitedSeconds = 24 * 3600;
 
 class SqliteConnection;
@@ -87,8 +90,8 @@ public:
                                     Integer timeoutSeconds) override;
     Int64 Execute(const String& sql, const std::vector<DbValue>& params,
                   Integer timeoutSeconds) override;
-    void BeginTrans(Integer timeoutSeconds) override;
-    void CommitTrans() override;
+    void BeginTrans(Integer timeoutSeconds, CommitSync sync) override;
+    DiskSync CommitTrans() override;
     void RollbackTrans() override;
     bool InTransaction() const override { return inTrans_; }
     std::vector<String> TableNames() override;
@@ -130,10 +133,20 @@ private:
     bool CreateDatabase(const String& sql);
     void FillCatalogue();
     void Simple(const char* sql, Integer timeoutSeconds = kDefaultBusySeconds);
+    // The connection's own synchronous level again, after a transaction flushed in the
+    // background.
+    void RestoreSyncLevel();
 
     sqlite3* db_ = nullptr;
     fs::path folder_;
     bool inTrans_ = false;
+    // The write-ahead log of the database file (empty when it keeps none) and what the
+    // commits of a transaction flushed in the background go to the disk with.
+    String walFile_;
+    String walFolder_;
+    bool walFolderFlushed_ = false;   // the log's entry, once per connection
+    int syncLevel_ = 2;               // FULL: every commit flushes the log
+    bool syncLater_ = false;          // the open transaction is flushed in the background
     SqliteResult* active_ = nullptr;
     UInt64 deadline_ = UINT64_MAX;
     // Statements with markers run before (a data change, or a query that is one
@@ -157,6 +170,21 @@ DbColumn ColumnOf(sqlite3* db, sqlite3_stmt* stmt, int col, bool hasRow);
 int ProgressHandler(void* arg)
 {
     return static_cast<SqliteConnection*>(arg)->PastDeadline() ? 1 : 0;
+}
+
+// The first value a statement answers ("" when none).
+std::string FirstValue(sqlite3* db, const char* sql)
+{
+    std::string value;
+    sqlite3_exec(
+        db, sql,
+        [](void* out, int columns, char** values, char**) {
+            if (columns > 0 && values[0] && static_cast<std::string*>(out)->empty())
+                *static_cast<std::string*>(out) = values[0];
+            return 0;
+        },
+        &value, nullptr);
+    return value;
 }
 
 SqliteConnection::SqliteConnection(const ConnectionSettings& settings)
@@ -196,9 +224,14 @@ SqliteConnection::SqliteConnection(const ConnectionSettings& settings)
     // WAL lets readers in other processes go on while one process writes; the file is
     // read through a memory map (up to 256 MiB) rather than a system call per page.
     if (path != ":memory:") {
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (FirstValue(db_, "PRAGMA journal_mode=WAL") == "wal") {
+            const fs::path file = sqlite3_db_filename(db_, "main");
+            walFile_ = FromNativePath(file.string() + "-wal");
+            walFolder_ = FromNativePath(file.parent_path().string());
+        }
         sqlite3_exec(db_, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     }
+    syncLevel_ = std::atoi(FirstValue(db_, "PRAGMA synchronous").c_str());
 }
 
 SqliteConnection::~SqliteConnection()
@@ -223,28 +256,66 @@ void SqliteConnection::Simple(const char* sql, Integer timeoutSeconds)
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSqlite(db_);
 }
 
-void SqliteConnection::BeginTrans(Integer timeoutSeconds)
+void SqliteConnection::BeginTrans(Integer timeoutSeconds, CommitSync sync)
 {
     if (inTrans_) throw EDatabaseError("A transaction is already active on this connection");
+    // A commit in the log without its flush (NORMAL) is as safe from corruption as one
+    // with it; only its reaching the disk is left to the DiskSync. The level can only be
+    // set outside a transaction.
+    if (sync == CommitSync::Background && !walFile_.empty() && syncLevel_ > kSyncNormal) {
+        Simple("PRAGMA synchronous=NORMAL");
+        syncLater_ = true;
+    }
     // IMMEDIATE takes the write lock now, waiting for other writers, so a later write in
     // the transaction cannot fail on a lock another process holds.
-    Simple("BEGIN IMMEDIATE", timeoutSeconds);
+    try {
+        Simple("BEGIN IMMEDIATE", timeoutSeconds);
+    } catch (...) {
+        RestoreSyncLevel();
+        throw;
+    }
     inTrans_ = true;
 }
 
-void SqliteConnection::CommitTrans()
+DiskSync SqliteConnection::CommitTrans()
 {
     if (!inTrans_) throw EDatabaseError("No transaction is active");
     Simple("COMMIT");
     inTrans_ = false;
+    if (!syncLater_) return {};
+    RestoreSyncLevel();
+    // The commit is in the log. The log may have been made since the connection opened:
+    // its folder's entries are flushed too, the first time.
+    std::vector<DiskSync::File> files{{walFile_}};
+    if (!walFolderFlushed_) {
+        files.push_back({walFolder_, true});
+        walFolderFlushed_ = true;
+    }
+    return DiskSync(files);
 }
 
 void SqliteConnection::RollbackTrans()
 {
     if (!inTrans_) throw EDatabaseError("No transaction is active");
     inTrans_ = false;
-    if (sqlite3_get_autocommit(db_)) return;   // a failed statement already ended it
-    Simple("ROLLBACK");
+    // A failed statement may have ended the transaction already.
+    if (!sqlite3_get_autocommit(db_)) {
+        try {
+            Simple("ROLLBACK");
+        } catch (...) {
+            RestoreSyncLevel();
+            throw;
+        }
+    }
+    RestoreSyncLevel();
+}
+
+void SqliteConnection::RestoreSyncLevel()
+{
+    if (!syncLater_) return;
+    syncLater_ = false;
+    // Outside a transaction setting the level cannot fail.
+    sqlite3_exec(db_, ("PRAGMA synchronous=" + std::to_string(syncLevel_)).c_str(), nullptr, nullptr, nullptr);
 }
 
 std::vector<String> SqliteConnection::TableNames()

@@ -328,6 +328,65 @@ TEST_F(SqliteData, ALockKeptElsewhereEndsInBusyAfterTheCommandTimeout)
               (std::vector<String>{"other", "own"}));
 }
 
+// A commit whose flush to the disk is left to the background: every connection sees it
+// when CommitTrans returns and the wait for the disk passes; the connection's own level
+// (each commit flushed before it returns) is back for the next transaction, also after
+// one rolled back or one that could not begin.
+TEST_F(SqliteData, ACommitFlushedInTheBackgroundIsSeenAtOnceAndTheLevelComesBack)
+{
+    TADOConnection other(nullptr);
+    other.SetConnectionString(conn.GetConnectionString());
+    const auto level = [&] { return sqltest::QueryRows(conn, "PRAGMA synchronous"); };
+    const std::vector<String> full{"2"};
+    ASSERT_EQ(level(), full);
+
+    conn.BeginTrans(plat::CommitSync::Background);
+    conn.Execute("INSERT INTO Article (Code) VALUES ('later')");
+    plat::DiskSync onDisk = conn.CommitTrans();
+    EXPECT_EQ(sqltest::QueryRows(other, "SELECT Code FROM Article WHERE Code = 'later'"),
+              (std::vector<String>{"later"}));
+    EXPECT_NO_THROW(onDisk.Wait());
+    EXPECT_EQ(level(), full);
+
+    conn.BeginTrans(plat::CommitSync::Background);
+    conn.Execute("DELETE FROM Article WHERE Code = 'later'");
+    conn.RollbackTrans();
+    EXPECT_EQ(level(), full);
+
+    other.BeginTrans();
+    conn.SetCommandTimeout(1);
+    EXPECT_THROW(conn.BeginTrans(plat::CommitSync::Background), EDatabaseBusy);
+    other.CommitTrans();
+    EXPECT_EQ(level(), full);
+    EXPECT_EQ(sqltest::QueryRows(conn, "SELECT COUNT(*) FROM Article WHERE Code = 'later'"),
+              (std::vector<String>{"1"}));
+}
+
+// A file the flush cannot reach or that cannot be flushed is said by name, each time the
+// wait is asked.
+TEST(DiskSync, AFileThatCannotBeFlushedIsSaidByName)
+{
+    const struct {
+        const char* path;
+        const char* why;
+    } cases[] = {
+        {"/nonexistent-folder/Shop.db-wal", "No such file or directory"},
+        {"/dev/null", "Invalid argument"},   // a device that keeps nothing to flush
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        plat::DiskSync sync({{c.path}});
+        for (int ask = 0; ask < 2; ++ask) {
+            try {
+                sync.Wait();
+                ADD_FAILURE() << "no exception";
+            } catch (const EDatabaseError& e) {
+                EXPECT_EQ(e.Message(), String("Cannot write ") + c.path + " to the disk: " + c.why);
+            }
+        }
+    }
+}
+
 TEST_F(SqliteData, CommandsAndTimeouts)
 {
     TADOCommand cmd(nullptr);
@@ -646,7 +705,7 @@ TEST_F(SqliteData, ADataChangeRunAgainActsAsAFreshOne)
     EXPECT_EQ(rows("Code IN ('K4', 'K5') OR Code IS NULL"), (std::vector<String>{"K4/d/4"}));
 
     // The kept statement holds no lock: another connection writes between its runs.
-    other->BeginTrans(1);
+    other->BeginTrans(1, plat::CommitSync::Now);
     other->Execute("UPDATE Article SET Qty = 40 WHERE Code = 'K4'", {}, 5);
     other->CommitTrans();
     // A column added elsewhere, then the table replaced by one without Qty.
