@@ -1455,7 +1455,9 @@ void X11Backend::Impl::Handle(XEvent& ev)
             if (ev.xproperty.atom == a.netSupportingWmCheck) haveWM = DetectWindowManager();
         } else if (ev.xproperty.atom == a.wmState && haveWM) {
             XWin* x = FindX(ev.xproperty.window);
-            if (!x) break;
+            // Only a shown or minimised window can be minimised or restored by the user; a
+            // window withdrawn as it hides is not asked about (a round trip to the server).
+            if (!x || (!IsWindowVisible(x->hwnd) && !IsIconic(x->hwnd))) break;
             Atom type = 0;
             int format = 0;
             unsigned long n = 0, after = 0;

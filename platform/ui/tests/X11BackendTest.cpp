@@ -1138,6 +1138,47 @@ TEST_F(X11BackendTest, AWindowFramedBeforeItsMoveIsReadKeepsThatPlace)
     StopPlayingWindowManager(check);
 }
 
+// The window manager minimising and restoring a window, told by the WM_STATE it sets,
+// reaches the window; the state it gives a window the program hid does not show it.
+TEST_F(X11BackendTest, TheWindowManagersMinimiseAndRestoreReachTheWindow)
+{
+    const ::Window check = PlayWindowManager();
+    UseX11();
+    HWND form = CreateForm("Managed", kFormRect);
+    ShowWindow(form, SW_SHOW);
+    XEvent ev;
+    ASSERT_TRUE(PumpUntil([&] { return XCheckTypedEvent(user_, MapRequest, &ev); }));
+    const ::Window client = ev.xmaprequest.window;
+    XMapWindow(user_, client);
+    const Atom wmState = XInternAtom(user_, "WM_STATE", False);
+    auto setState = [&](long state) {
+        long data[2] = {state, 0};
+        XChangeProperty(user_, client, wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(data),
+                        2);
+        XSync(user_, False);
+    };
+    setState(NormalState);
+    Settle();
+    ASSERT_TRUE(IsWindowVisible(form));
+
+    setState(IconicState);
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(form); }));
+    setState(NormalState);
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(form); }));
+    EXPECT_TRUE(IsWindowVisible(form));
+
+    ShowWindow(form, SW_HIDE);
+    Settle();
+    setState(IconicState);
+    Settle();
+    setState(NormalState);
+    Settle();
+    EXPECT_FALSE(IsWindowVisible(form));
+    EXPECT_FALSE(IsIconic(form));
+    DestroyWindow(form);
+    StopPlayingWindowManager(check);
+}
+
 // A window created at its place and shown without a move (a drop-down picker under its
 // button, a dialog) tells the window manager that place before it asks to be mapped, so
 // the manager puts it there instead of by a rule of its own. The user's connection plays
