@@ -305,7 +305,9 @@ struct X11Backend::Impl {
     void AwaitShmPuts();
     void ShmPutDone(ShmSeg seg);
 
-    bool ProcessEvents();
+    // Handles the events that are in; Read says whether to read the connection for more
+    // first (Flush has just read it otherwise).
+    bool ProcessEvents(bool Read);
     void Handle(XEvent& ev);
     void HandleKey(XKeyEvent& ev, bool press);
     void HandleFocusIn(XFocusChangeEvent& ev);
@@ -1183,16 +1185,21 @@ void X11Backend::Impl::Flush()
         Show(x, w, r);
     }
     // Puts from shared memory are not waited for here: the server says when each is done,
-    // and an image is only written again once it is (AwaitShmPuts otherwise).
-    XFlush(dpy);
+    // and an image is only written again once it is (AwaitShmPuts otherwise). With no event
+    // queued, the flush also reads what the server has sent, so that the caller needs no
+    // second pass over the connection to learn of new events.
+    if (XEventsQueued(dpy, QueuedAlready) > 0)
+        XFlush(dpy);
+    else
+        XEventsQueued(dpy, QueuedAfterFlush);
 }
 
 // ---- events -----------------------------------------------------------------------------------
 
-bool X11Backend::Impl::ProcessEvents()
+bool X11Backend::Impl::ProcessEvents(bool Read)
 {
     bool any = false;
-    while (XPending(dpy)) {
+    while (Read ? XPending(dpy) : XEventsQueued(dpy, QueuedAlready)) {
         XEvent ev;
         XNextEvent(dpy, &ev);
         if (ev.type == shmCompletion) {
@@ -1611,7 +1618,7 @@ void X11Backend::Poll()
     Impl& m = *impl_;
     m.Reconcile();
     m.Flush();
-    if (m.ProcessEvents()) {
+    if (m.ProcessEvents(false)) {
         m.Reconcile();
         m.Flush();
     }
@@ -1622,7 +1629,7 @@ bool X11Backend::Wait(Integer timeoutMs)
     Impl& m = *impl_;
     m.Reconcile();
     m.Flush();
-    if (m.ProcessEvents()) {
+    if (m.ProcessEvents(false)) {
         m.Flush();
         return true;
     }
@@ -1630,6 +1637,11 @@ bool X11Backend::Wait(Integer timeoutMs)
     if (timeoutMs != 0 && !m.imOpened) {
         m.OpenInputMethod();
         m.Flush();
+        // Events read meanwhile are in the queue, where the wait below would not see them.
+        if (m.ProcessEvents(false)) {
+            m.Flush();
+            return true;
+        }
     }
     pollfd fds[2] = {{ConnectionNumber(m.dpy), POLLIN, 0}, {m.wakeFd, POLLIN, 0}};
     poll(fds, m.wakeFd >= 0 ? 2 : 1, timeoutMs < 0 ? -1 : timeoutMs);
@@ -1638,7 +1650,7 @@ bool X11Backend::Wait(Integer timeoutMs)
         ssize_t got = read(m.wakeFd, &n, sizeof n);
         (void)got;
     }
-    m.ProcessEvents();
+    m.ProcessEvents(true);
     m.Flush();
     return true;
 }
