@@ -39,7 +39,8 @@ public:
     // Wakes a Wait from another thread (PostMessage from a worker).
     virtual void Wake() {}
     // Takes the input that has already arrived and shows what was painted, without
-    // waiting: PeekMessage calls it, so loops that only peek see input and repaints.
+    // waiting: PeekMessage calls it, so loops that only peek see input and repaints. A
+    // display back end may serve such a loop only once a frame.
     virtual void Poll() {}
     // A hot key was registered (or given back) with MOD_* modifiers over a virtual key.
     // A display back end grabs the combination for the whole desktop; false when it

@@ -14,6 +14,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -203,6 +204,9 @@ struct X11Backend::Impl {
     bool shmUsable = false;
     int shmCompletion = -1;         // the event type telling a put from shared memory is done
     int wakeFd = -1;
+    // When the connection was last served: a program busy in a loop of its own polls again
+    // only a frame later (Poll).
+    UInt64 servedMs = 0;
     // The input method is opened when the program first waits for input or a key first
     // comes, whichever is sooner: opening it reads the locale's compose table, which the
     // first picture need not wait for.
@@ -1613,9 +1617,32 @@ void X11Backend::SurfaceUpdated(HWND wnd, const TRect& area)
     if (XWin* x = impl_->Find(wnd)) x->dirty = Union(x->dirty, area);
 }
 
+namespace {
+
+// A program busy in a loop of its own (a report run that lets messages through between its
+// bands) peeks far more often than its screen can change. Each round over the connection
+// wakes the server and costs more than most of what was painted since the last one, so a
+// busy program is served once a frame: it hears the user and shows its pictures at the
+// screen's pace. A program that waits for input is served at once (Wait). The frame is
+// timed on the system's clock: a test's virtual clock that stands still must not keep the
+// server waiting.
+constexpr UInt64 kBusyPollFrameMs = 16;
+
+UInt64 MonotonicMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return UInt64(ts.tv_sec) * 1000 + UInt64(ts.tv_nsec) / 1000000;
+}
+
+} // namespace
+
 void X11Backend::Poll()
 {
     Impl& m = *impl_;
+    const UInt64 now = MonotonicMs();
+    if (now - m.servedMs < kBusyPollFrameMs) return;
+    m.servedMs = now;
     m.Reconcile();
     m.Flush();
     if (m.ProcessEvents(false)) {
@@ -1627,6 +1654,7 @@ void X11Backend::Poll()
 bool X11Backend::Wait(Integer timeoutMs)
 {
     Impl& m = *impl_;
+    m.servedMs = MonotonicMs();
     m.Reconcile();
     m.Flush();
     if (m.ProcessEvents(false)) {
@@ -1652,6 +1680,7 @@ bool X11Backend::Wait(Integer timeoutMs)
     }
     m.ProcessEvents(true);
     m.Flush();
+    m.servedMs = MonotonicMs();
     return true;
 }
 

@@ -383,7 +383,8 @@ protected:
             TranslateMessage(&m);
             DispatchMessage(&m);
         }
-        x11_->Poll();
+        // Served now: a peek serves the server only once a frame.
+        x11_->Wait(0);
     }
     // Lets everything in flight settle: the server has seen the user's requests, and the
     // program has handled what came of them.
@@ -1557,7 +1558,9 @@ TEST_F(X11BackendTest, MessagePostedFromAnotherThreadEndsTheWait)
     EXPECT_EQ(m.message, UINT(WM_USER + 5));
 }
 
-TEST_F(X11BackendTest, ALoopThatOnlyPeeksSeesTypedKeys)
+// A loop that never waits (a long report run letting messages through) still hears the
+// user and still shows what it paints, though it is served only once a frame.
+TEST_F(X11BackendTest, ALoopThatOnlyPeeksSeesTypedKeysAndShowsItsPictures)
 {
     UseX11();
     HWND form = CreateForm("Peek", kFormRect);
@@ -1565,14 +1568,20 @@ TEST_F(X11BackendTest, ALoopThatOnlyPeeksSeesTypedKeys)
     ASSERT_TRUE(PumpUntil([&] { return FocusedXWindow() == XOf(form); }));
     Settle();
     Tap(XK_k);
-    bool seen = false;
-    for (long long deadline = NowMs() + 5000; !seen && NowMs() < deadline;) {
+    Log().clicks.push_back({60, 80});
+    InvalidateRect(form, nullptr, TRUE);
+    bool seen = false, shown = false;
+    for (long long deadline = NowMs() + 5000; !(seen && shown) && NowMs() < deadline;) {
         MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
             if (m.message == WM_KEYDOWN && m.wParam == 'K') seen = true;
-        if (!seen) usleep(10 * 1000);
+            DispatchMessage(&m);
+        }
+        shown = Screenshot(form).px == SurfaceOf(form).px;
+        if (!(seen && shown)) usleep(2 * 1000);
     }
     EXPECT_TRUE(seen);
+    EXPECT_TRUE(SamePicture(Screenshot(form), SurfaceOf(form), "x11-peeking-loop"));
 }
 
 // Started with TALO_BACKEND=x11 by the test below: tells which back end the program
