@@ -25,12 +25,7 @@ public:
                EncodeTime(Word(local.tm_hour), Word(local.tm_min), sec, Word(ts.tv_nsec / 1000000));
     }
 
-    UInt64 Ticks() const override
-    {
-        timespec ts{};
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        return UInt64(ts.tv_sec) * 1000 + UInt64(ts.tv_nsec) / 1000000;
-    }
+    UInt64 Ticks() const override { return SystemTicks(); }
 };
 
 const RealClock realClock;
@@ -61,6 +56,13 @@ bool IsRegistered(Cardinal id)
 }
 
 }  // namespace
+
+UInt64 SystemTicks()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return UInt64(ts.tv_sec) * 1000 + UInt64(ts.tv_nsec) / 1000000;
+}
 
 const Clock& CurrentClock()
 {

@@ -24,6 +24,9 @@ public:
 
 // The clock in use: the real clock unless a VirtualClockScope is alive.
 const Clock& CurrentClock();
+// The system's monotonic milliseconds, whichever clock is in use: for pacing work with
+// the world outside the process (a display server), which a virtual clock does not move.
+UInt64 SystemTicks();
 class VirtualClock;
 // The virtual clock in use, or null on the real clock.
 VirtualClock* ActiveVirtualClock();

@@ -1,6 +1,7 @@
 // The X11 back end: X windows for top-level windows, their surfaces shown through
 // MIT-SHM or XPutImage, keyboard and input-method text, mouse, EWMH requests, global
 // hot keys, the CLIPBOARD selection and the choice of back end at start-up.
+#include "platform/core/Clock.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
@@ -14,7 +15,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -1628,19 +1628,12 @@ namespace {
 // server waiting.
 constexpr UInt64 kBusyPollFrameMs = 16;
 
-UInt64 MonotonicMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return UInt64(ts.tv_sec) * 1000 + UInt64(ts.tv_nsec) / 1000000;
-}
-
 } // namespace
 
 void X11Backend::Poll()
 {
     Impl& m = *impl_;
-    const UInt64 now = MonotonicMs();
+    const UInt64 now = SystemTicks();
     if (now - m.servedMs < kBusyPollFrameMs) return;
     m.servedMs = now;
     m.Reconcile();
@@ -1654,7 +1647,7 @@ void X11Backend::Poll()
 bool X11Backend::Wait(Integer timeoutMs)
 {
     Impl& m = *impl_;
-    m.servedMs = MonotonicMs();
+    m.servedMs = SystemTicks();
     m.Reconcile();
     m.Flush();
     if (m.ProcessEvents(false)) {
@@ -1680,7 +1673,7 @@ bool X11Backend::Wait(Integer timeoutMs)
     }
     m.ProcessEvents(true);
     m.Flush();
-    m.servedMs = MonotonicMs();
+    m.servedMs = SystemTicks();
     return true;
 }
 
