@@ -12,10 +12,12 @@
 // (d) checkout to estimate: a 10-line sale paid (F12, Enter in the checkout dialog with
 //     the estimate chosen), from the Enter that pays until the estimate's PDF is closed,
 //     and until the screen is ready for the next sale; beside it the floor: the estimate's
-//     texts and its EAN-13 symbol drawn on a cairo PDF surface written to a file, thirty
-//     times in a row, and once after each checkout, in the state a sale leaves the process
-//     in. Measured headless, then on a private X server by a second run of this program
-//     (bench_sale checkout <application folder>, with the X back end).
+//     texts as it printed them (in their faces) and its EAN-13 symbol drawn on a cairo PDF
+//     surface written to a file, thirty times in a row, and once after each checkout, in
+//     the state a sale leaves the process in; and, lower still, its template's texts in
+//     one face (no second face nor fallback face in the PDF). Measured headless, then on a
+//     private X server by a second run of this program (bench_sale checkout <application
+//     folder>, with the X back end).
 #include "app/DemoDatabase.h"
 #include "app/UnitOfCurrSale.h"
 #include "app/UnitOfPubDB.h"
@@ -330,16 +332,16 @@ void CheckoutToEstimate(TFormOfCurrSale* screen, const std::string& backend, con
     }
     screen->rptReport1->OnProgressStop = nullptr;
     Application->OnMessage = previous;
-    DirectEstimate direct(screen->rptReport1, ApplicationState.AppPath + "direct-estimate.pdf");
+    DirectEstimate fromTemplate(screen->rptReport1, ApplicationState.AppPath + "direct-estimate.pdf");
     DirectEstimate printed =
         DirectEstimate::Printed(screen->rptReport1, ApplicationState.AppPath + "direct-printed-estimate.pdf");
-    const bench::Figure floor = bench::Time(kCheckouts, [&] { direct.Write(); });
+    const bench::Figure templateFloor = bench::Time(kCheckouts, [&] { fromTemplate.Write(); });
     const bench::Figure printedFloor = bench::Time(kCheckouts, [&] { printed.Write(); });
     bench::Report("checkout to the estimate PDF closed, " + backend, bench::Summarise(toPdf),
-                  "estimate drawn on a cairo PDF surface", floor);
-    bench::Report("  the same", bench::Summarise(toPdf), "its printed texts in their faces", printedFloor);
-    bench::Report("  the same", bench::Summarise(toPdf), "those texts, each after a checkout",
+                  "the estimate as printed, drawn on a cairo PDF surface", printedFloor);
+    bench::Report("  the same", bench::Summarise(toPdf), "the same, each after a checkout",
                   bench::Summarise(floorAfterCheckout));
+    bench::Report("  the same", bench::Summarise(toPdf), "its template's texts in one face", templateFloor);
     bench::Report("  to the screen ready for the next sale", bench::Summarise(toIdle));
 }
 
