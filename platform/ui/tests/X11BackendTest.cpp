@@ -422,6 +422,17 @@ protected:
         XSync(user_, False);
     }
 
+    // Shows the window while the user's connection plays the window manager, and answers
+    // the window its map request names (0 when none came).
+    ::Window ShowAndTakeMapRequest(HWND Form)
+    {
+        ShowWindow(Form, SW_SHOW);
+        XEvent ev;
+        if (!PumpUntil([&] { return XCheckTypedEvent(user_, MapRequest, &ev); }))
+            return 0;
+        return ev.xmaprequest.window;
+    }
+
     ::Window XOf(HWND h) const { return ::Window(x11_->XWindowOf(h)); }
     bool Viewable(HWND h)
     {
@@ -1104,10 +1115,7 @@ TEST_F(X11BackendTest, AWindowFramedBeforeItsMoveIsReadKeepsThatPlace)
     const ::Window check = PlayWindowManager();
     UseX11();
     HWND form = CreateForm("Framed", kFormRect);
-    ShowWindow(form, SW_SHOW);
-    XEvent ev;
-    ASSERT_TRUE(PumpUntil([&] { return XCheckTypedEvent(user_, MapRequest, &ev); }));
-    ::Window client = ev.xmaprequest.window;
+    const ::Window client = ShowAndTakeMapRequest(form);
     ASSERT_EQ(client, XOf(form));
 
     const TPoint place{150, 120};
@@ -1146,10 +1154,8 @@ TEST_F(X11BackendTest, TheWindowManagersMinimiseAndRestoreReachTheWindow)
     const ::Window check = PlayWindowManager();
     UseX11();
     HWND form = CreateForm("Managed", kFormRect);
-    ShowWindow(form, SW_SHOW);
-    XEvent ev;
-    ASSERT_TRUE(PumpUntil([&] { return XCheckTypedEvent(user_, MapRequest, &ev); }));
-    const ::Window client = ev.xmaprequest.window;
+    const ::Window client = ShowAndTakeMapRequest(form);
+    ASSERT_EQ(client, XOf(form));
     XMapWindow(user_, client);
     const Atom wmState = XInternAtom(user_, "WM_STATE", False);
     auto setState = [&](long state) {
@@ -1199,13 +1205,11 @@ TEST_F(X11BackendTest, AWindowShownWhereItWasCreatedTellsTheWindowManagerItsPlac
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         HWND form = CreateForm(c.title, c.rect, nullptr, c.style);
-        ShowWindow(form, SW_SHOW);
-        XEvent ev;
-        ASSERT_TRUE(PumpUntil([&] { return XCheckTypedEvent(user_, MapRequest, &ev); }));
-        ASSERT_EQ(ev.xmaprequest.window, XOf(form));
+        const ::Window client = ShowAndTakeMapRequest(form);
+        ASSERT_EQ(client, XOf(form));
         XSizeHints hints{};
         long supplied = 0;
-        ASSERT_TRUE(XGetWMNormalHints(user_, ev.xmaprequest.window, &hints, &supplied));
+        ASSERT_TRUE(XGetWMNormalHints(user_, client, &hints, &supplied));
         EXPECT_TRUE(hints.flags & USPosition);
         EXPECT_TRUE(hints.flags & USSize);
         EXPECT_EQ(TPoint(hints.x, hints.y), c.rect.TopLeft());
