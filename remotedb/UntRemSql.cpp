@@ -77,21 +77,25 @@ void TRmoHelper::RunScript(TADOQuery* AQuery, const String& Script, const String
         else
             AQuery->ExecSQL();
     };
+    // Whether the statement holds a batch that no "GO" has run yet.
+    bool pending = false;
     for (Integer i = 0; i < lines.GetCount(); ++i) {
         const String line = lines[i];
         if (UpperCase(Trim(line)) != "GO") {
             AQuery->SQL()->SetText(Trim(AQuery->SQL()->GetText() + " " + line));
+            pending = true;
             continue;
         }
         const bool last = i == lines.GetCount() - 1;
-        if (AQuery->SQL()->GetCount() > 0)
+        if (pending)
             run(openLast && last);
-        // Changing the statement closes the query: the batch opened by a closing "GO"
+        pending = false;
+        // Changing the statement closes the query: the batch run by a closing "GO"
         // keeps its statement.
         if (!last)
             AQuery->SQL()->Clear();
     }
-    if (AQuery->SQL()->GetCount() > 0)
+    if (pending)
         run(openLast);
 }
 

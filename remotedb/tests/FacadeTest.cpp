@@ -88,6 +88,8 @@ TEST_F(Facade, ScriptsBreakIntoBatchesAtGoLinesAndBarsOutsideQuotedText)
         {"\r\n  \r\nGO\r\n go \r\n", "O", {}, nullptr},
         {"insert into log values ('a')||insert into log values ('b')", "E", {"a", "b"}, nullptr},
         {"insert into log values ('a')\r\ngo\r\nselect 'b' as tag", "X", {"a"}, nullptr},
+        // A last "GO" runs its batch once.
+        {"insert into log values ('a')\r\nGO\r\ninsert into log values ('b')\r\nGO\r\n", "E", {"a", "b"}, nullptr},
         {"select 'a||b' as tag", "O", {}, "a||b"},
         {"select \"x||y\" from (select 'q' as \"x||y\")", "O", {}, "q"},
         // The trail byte of 皘 is a bar: the batch ends after the character, not inside it.
