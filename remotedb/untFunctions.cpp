@@ -83,10 +83,10 @@ bool IsDottedQuadIP(const String& Text)
     while (true) {
         Integer value = 0;
         Integer digits = 0;
+        // Leading zeros are allowed ("0010" is 10); the value stops growing past 255.
         while (i < Text.size() && Text[i] >= '0' && Text[i] <= '9') {
-            value = value * 10 + (Text[i] - '0');
-            if (++digits > 3)
-                return false;
+            value = std::min(value * 10 + (Text[i] - '0'), 256);
+            ++digits;
             ++i;
         }
         if (digits == 0 || value > 255)

@@ -25,7 +25,7 @@ String GetModulePath();
 // The current time as "hhnnss" and today as "yyyymmdd".
 String GetTimeText();
 String GetDateText();
-// Four dot-separated decimal parts, each 0..255.
+// Four dot-separated decimal parts, each a number 0..255 (leading zeros allowed).
 bool IsDottedQuadIP(const String& Text);
 inline Integer IfThenInt(bool Flag, Integer A, Integer B) { return Flag ? A : B; }
 // An information box with the text and an OK button, then the silent abort.

@@ -163,6 +163,7 @@ TEST(Framing, DottedQuadAddresses)
         {"256.1.1.1", false}, {"1.2.3.256", false}, {"localhost", false}, {"1..2.3", false},
         {"1.2.3.4.5", false}, {"1.2.3", false}, {"", false}, {"1.2.3.4.", false},
         {".1.2.3", false}, {"1.2.3.a", false}, {" 1.2.3.4", false}, {"1.2.3.1000", false},
+        {"0010.0.0.1", true}, {"1.2.3.00000255", true}, {"1.2.3.99999999999", false},
     };
     for (auto [text, ok] : cases)
         EXPECT_EQ(IsDottedQuadIP(text), ok) << text;
