@@ -264,14 +264,17 @@ void TFormOfDBSet::UiBitBtn1Click(TObject*)
             UiEdit4->SetFocus();
         return;
     }
-    if (Trim(UiEdit7->GetText()).empty()) {
+    // A port that is no number is the service's usual one; a number that is no TCP port
+    // (0, negative, above 65535) is refused like a blank one.
+    const Integer port = StrToIntDef(Trim(UiEdit7->GetText()), kDefaultServicePort);
+    if (Trim(UiEdit7->GetText()).empty() || port < 1 || port > 65535) {
         Tell("请正确填写服务端口");
         if (UiEdit7->CanFocus())
             UiEdit7->SetFocus();
         return;
     }
     // The helper, its client, connection and keep-alive timer live for this test only.
-    auto helper = std::make_unique<TRmoHelper>(StrToIntDef(UiEdit7->GetText(), kDefaultServicePort));
+    auto helper = std::make_unique<TRmoHelper>(port);
     if (DBConnection)
         DBConnection->Close();
     helper->SetConnection(nullptr);

@@ -181,7 +181,11 @@ TEST_F(DBSetDialog, TheRemoteTestAsksForAddressAndPort)
         const char* message;
         bool addressFocused;
     };
-    for (const Case& c : {Case{"  ", "9000", "请正确填写远程服务器", true}, Case{"127.0.0.1", " ", "请正确填写服务端口", false}}) {
+    // A port number that no TCP port has is refused like a blank one.
+    for (const Case& c : {Case{"  ", "9000", "请正确填写远程服务器", true}, Case{"127.0.0.1", " ", "请正确填写服务端口", false},
+                          Case{"127.0.0.1", "0", "请正确填写服务端口", false},
+                          Case{"127.0.0.1", "-9000", "请正确填写服务端口", false},
+                          Case{"127.0.0.1", "74536", "请正确填写服务端口", false}}) {
         String told;
         bool addressFocused = false, portFocused = false;
         Run([&](TFormOfDBSet* d) {
