@@ -61,13 +61,12 @@ bool TFormOfCustomList::SelectCustomer()
 
 void TFormOfCustomList::ChooseCurrent()
 {
-    // No selected customer is no choice: the customer already chosen stays.
-    if (!SelectCustomer()) {
-        SetModalResult(2);
-        return;
-    }
+    // With no customer selected the choice is "no customer": the buffer stays empty, and
+    // the sale screen takes its customer off the sale.
     RecordBuffer.fill(String());
-    for (Integer i = 0; i < ADOQuery1->FieldCount() && i < RecordBufferSlots; ++i)
-        RecordBuffer[size_t(i)] = ADOQuery1->Fields()->GetField(i)->GetAsString();
+    if (SelectCustomer()) {
+        for (Integer i = 0; i < ADOQuery1->FieldCount() && i < RecordBufferSlots; ++i)
+            RecordBuffer[size_t(i)] = ADOQuery1->Fields()->GetField(i)->GetAsString();
+    }
     SetModalResult(1);
 }

@@ -61,7 +61,8 @@ public:
 
     // Opens the list with the statement, dresses its columns, counts it in the status bar.
     void LoadList(const String& sql);
-    // Picker: the selected customer into RecordBuffer and result 1; none, result 2.
+    // Picker: the selected customer into RecordBuffer, or with none selected an empty
+    // buffer (no customer); result 1 either way.
     void ChooseCurrent();
     void AddCustomers();
     void EditCurrent();

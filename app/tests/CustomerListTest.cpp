@@ -16,6 +16,7 @@
 #include "dbgrid/GDDBSelection.h"
 #include "platform/core/Strings.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -294,9 +295,19 @@ TEST_F(CustomerList, HomeChoosesTheCustomerOfTheSale)
     EXPECT_EQ(screen->Label3->GetCaption(), "张记超市");
     EXPECT_EQ(RecordBuffer[0], Scalar("Select TID From KV_CUSTOMLIST Where TNumCode='KH00003'"));
     EXPECT_EQ(RecordBuffer[4], "张先生");
-    // Cancelled, Enter with no customer listed or none selected: the customer chosen stays.
+    // Cancelled: the customer chosen stays.
     pick("%", false);
+    EXPECT_EQ(screen->Label2->GetCaption(), "KH00003");
+    EXPECT_EQ(screen->Label3->GetCaption(), "张记超市");
+    EXPECT_TRUE(screen->UiEdit1->Focused());
+    // Enter with no customer listed, or none selected, chooses no customer: the sale's
+    // customer is taken off.
     pick("Nadie", true);
+    EXPECT_EQ(screen->Label2->GetCaption(), "");
+    EXPECT_EQ(screen->Label3->GetCaption(), "");
+    EXPECT_EQ(RecordBuffer[0], "");
+    pick("张%", true);
+    RecordBuffer[35] = "left over";
     pt::AnswerNextDialog([](TCustomForm* form) {
         auto* l = dynamic_cast<TFormOfCustomList*>(form);
         ASSERT_NE(l, nullptr);
@@ -304,9 +315,10 @@ TEST_F(CustomerList, HomeChoosesTheCustomerOfTheSale)
         pt::PressKey(VK_RETURN);
     });
     pt::PressKey(VK_HOME);
-    EXPECT_EQ(screen->Label2->GetCaption(), "KH00003");
-    EXPECT_EQ(screen->Label3->GetCaption(), "张记超市");
+    EXPECT_EQ(screen->Label2->GetCaption(), "");
+    EXPECT_TRUE(std::all_of(RecordBuffer.begin(), RecordBuffer.end(), [](const String& s) { return s.empty(); }));
     EXPECT_TRUE(screen->UiEdit1->Focused());
+    pick("张%", true);
 
     // The sale is saved with the customer's code.
     Scan(kRice);
