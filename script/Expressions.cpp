@@ -127,6 +127,13 @@ bool MayCall(const TscExpressionNode* node)
     return false;
 }
 
+// Whether a + x is x + a for the variable's values: not for texts (a Char variable holds
+// one like a String) nor for Variants, which may hold one.
+bool AddsAsNumbers(const TscCustomVariable* variable)
+{
+    return variable->TypeCode != scString && variable->TypeCode != scChar && variable->TypeCode != scVariant;
+}
+
 // The variable a designator node names when it is a plain variable designator.
 TscCustomVariable* PlainVariableOf(const TscExpressionNode* node)
 {
@@ -638,8 +645,7 @@ String TscExpression::FoldSelfAssignment(TscDesignator* target)
     if (variable && PlainVariableOf(root->LeftNode) == variable) {
         keep = root->RightNode;
         root->RightNode = nullptr;
-    } else if ((root->OpCode == ocPlus || root->OpCode == ocMul) && variable &&
-               variable->TypeCode != scString && variable->TypeCode != scVariant &&
+    } else if ((root->OpCode == ocPlus || root->OpCode == ocMul) && variable && AddsAsNumbers(variable) &&
                PlainVariableOf(root->RightNode) == variable && !MayCall(root->LeftNode)) {
         keep = root->LeftNode;
         root->LeftNode = nullptr;

@@ -157,7 +157,7 @@ public:
     String FinishTree();
     // For target := expression: when the expression is target + e, target - e,
     // target * e or target / e (or e + target, e * target for a target that is neither a
-    // String nor a Variant, and e makes no call), the expression becomes e and the
+    // String, a Char nor a Variant, and e makes no call), the expression becomes e and the
     // operator's text is returned; otherwise " ".
     String FoldSelfAssignment(TscDesignator* target);
     // For variable := variable + a + b ...: the additions (+ or text concatenation) of the

@@ -14,6 +14,7 @@
 namespace {
 
 using scripttest::Harness;
+using scripttest::ExpectRuns;
 
 // The tree as text: operands by value, operators in brackets ("(2 + (3 * 4))"), prefix
 // operators with their operand ("(not a)"); designators by their first name.
@@ -392,6 +393,24 @@ TEST(ScriptExpressions, SelfAssignmentFolding)
         TscCustomVariable* target = h.Script.Find(String(c.declarations).find(" s") != String::npos ? "s" : "x");
         EXPECT_EQ(VarToStr(target->ReadValue()), c.result) << c.assignment;
     }
+}
+
+// A text put before a text variable stays before it: x := a + x is not x := x + a for
+// the variables that hold texts.
+TEST(ScriptExpressions, PrependsToTextsKeepTheirOrder)
+{
+    ExpectRuns({
+        {"PascalScript", "var c: Char; begin c := 'A'; c := 'x' + c; Print(c) end.", "xA"},
+        {"PascalScript", "var c: Char; begin c := '7'; c := '0' + c; c := '0' + c; Print(c) end.", "007"},
+        {"PascalScript", "var s: String; begin s := 'A'; s := 'x' + s; Print(s) end.", "xA"},
+        {"PascalScript", "var v: Variant; begin v := 'A'; v := 'x' + v; Print(v) end.", "xA"},
+        {"C++Script", "char c; { c = \"A\"; c = \"x\" + c; Print(c); }", "xA"},
+        {"C++Script", "string s; { s = \"A\"; s = \"x\" + s; Print(s); }", "xA"},
+        {"C++Script", "Variant v; { v = \"A\"; v = \"x\" + v; Print(v); }", "xA"},
+        {"BasicScript", "Dim c As Char\nc = \"A\"\nc = \"x\" + c\nPrint(c)\n", "xA"},
+        {"BasicScript", "Dim s As String\ns = \"A\"\ns = \"x\" + s\nPrint(s)\n", "xA"},
+        {"BasicScript", "Dim v\nv = \"A\"\nv = \"x\" + v\nPrint(v)\n", "xA"},
+    });
 }
 
 // The tree the language builds for x := expression, with a to e host variables.
