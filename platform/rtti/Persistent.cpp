@@ -3,26 +3,22 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 
-namespace {
-
-[[noreturn]] void AssignError(const TPersistent* source, const TPersistent* dest)
+void plat::AssignError(const TObject* source, const TObject* dest)
 {
     String sourceName = source ? source->ClassName() : String("nil");
     throw EConvertError(Format("Cannot assign a %s to a %s", {sourceName, dest->ClassName()}));
 }
 
-} // namespace
-
 void TPersistent::Assign(TPersistent* Source)
 {
     if (!Source)
-        AssignError(nullptr, this);
+        plat::AssignError(nullptr, this);
     Source->AssignTo(this);
 }
 
 void TPersistent::AssignTo(TPersistent* Dest)
 {
-    AssignError(this, Dest);
+    plat::AssignError(this, Dest);
 }
 
 void TPersistent::DefineProperties(TFiler*)

@@ -29,6 +29,13 @@ protected:
     virtual TPersistent* GetOwner() const;
 };
 
+namespace plat {
+// Raises EConvertError "Cannot assign a <source class> to a <dest class>" ("a nil" for no
+// source): what Assign raises when neither side can copy the other. Callers that offer
+// assignments among other objects than persistent ones raise the same.
+[[noreturn]] void AssignError(const TObject* source, const TObject* dest);
+} // namespace plat
+
 // The counted interface root: AddRef/Release as _AddRef/_Release.
 class IInterface {
 public:

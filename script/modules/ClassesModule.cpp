@@ -37,17 +37,23 @@ Variant CallPersistent(TObject* instance, const String& name, TscMethodHelper* c
     if (name != "ASSIGN")
         return Variant(0);
     TObject* source = ObjectArg<TObject>(caller, 0);
-    // Lists of strings are the framework's TStrings, which assign among themselves.
+    // Lists of strings are the framework's TStrings, which assign among themselves; the
+    // other persistent objects take persistent sources. Any other source is refused by
+    // its own class name.
     if (auto* strings = dynamic_cast<TStrings*>(instance)) {
-        auto* from = dynamic_cast<TStrings*>(source);
-        if (!from)
-            throw EConvertError(Format("Cannot assign a %s to a %s",
-                                       {source ? source->ClassName() : String("nil"), instance->ClassName()}));
-        strings->Assign(*from);
+        if (auto* from = dynamic_cast<TStrings*>(source)) {
+            strings->Assign(*from);
+            return Variant(0);
+        }
     } else if (auto* persistent = dynamic_cast<TPersistent*>(instance)) {
-        persistent->Assign(dynamic_cast<TPersistent*>(source));
+        if (!source || dynamic_cast<TPersistent*>(source)) {
+            persistent->Assign(static_cast<TPersistent*>(source));
+            return Variant(0);
+        }
+    } else {
+        return Variant(0);
     }
-    return Variant(0);
+    plat::AssignError(source, instance);
 }
 
 Variant CallList(TList& list, const String& name, TscMethodHelper* caller)

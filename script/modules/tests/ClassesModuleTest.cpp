@@ -116,11 +116,28 @@ TEST(ScriptClassesModule, IsAndAssignmentFollowTheRegisteredClassTree)
             EXPECT_EQ(stored.Script.ErrorText, "Incompatible types: '" + cls + "', '" + object + "'");
         }
     }
-    // Assign takes a TPersistent: a list of strings is one.
-    Harness h;
-    EXPECT_EQ(h.Run("var A, B: TStringList; begin A := TStringList.Create; B := TStringList.Create;\n"
-                    "B.CommaText := 'x,y'; A.Assign(B); Print(A.CommaText); A.Free; B.Free; end."),
-              "x,y");
+    // Assign takes a TPersistent: a list of strings is one. A string list takes string
+    // lists; a source the target cannot take is refused by its own class name.
+    const struct {
+        const char* assignment;
+        const char* result;
+    } assigns[] = {
+        {"A.Assign(B)", "x,y"},
+        {"C.Assign(A)", "Cannot assign a TStringList to a TComponent"},
+        {"A.Assign(C)", "Cannot assign a TComponent to a TStringList"},
+        {"C.Assign(nil)", "Cannot assign a nil to a TComponent"},
+        {"A.Assign(nil)", "Cannot assign a nil to a TStringList"},
+    };
+    for (const auto& a : assigns) {
+        Harness h;
+        EXPECT_EQ(h.Run("var A, B: TStringList; C: TComponent;\n"
+                        "begin A := TStringList.Create; B := TStringList.Create; C := TComponent.Create(nil);\n"
+                        "B.CommaText := 'x,y';\n"
+                        "try " + String(a.assignment) + "; Print(A.CommaText) except Print(ExceptionMessage) end;\n"
+                        "A.Free; B.Free; C.Free; end."),
+                  a.result)
+            << a.assignment;
+    }
 }
 
 TEST(ScriptClassesModule, FileModesOpenFilesAsNamed)
