@@ -15,7 +15,7 @@
 
 TscScript::TscScript(TComponent* AOwner)
     : TComponent(AOwner), MainStatements(std::make_unique<TscStatement>(this, "", "")),
-      lines_(std::make_unique<TStringList>()), codeLines_(std::make_unique<TStringList>()),
+      lines_(std::make_unique<TStringList>()),
       includeDirs_(std::make_unique<TStringList>())
 {
     includeDirs_->Add("");
@@ -102,7 +102,7 @@ void TscScript::Clear()
     MainStatements->Clear();
     FreeItemsWhere([](const Entry& e) { return !BelongsToModules(e); });
     hostObjects_.clear();
-    codeLines_->Clear();
+    codeLines_.clear();
     ErrorText.clear();
     ErrorPosition.clear();
     ErrorUnitName.clear();
@@ -113,7 +113,7 @@ void TscScript::ClearItems(TscOwnerTag tag)
     // Statements refer to items: they go first.
     MainStatements->Clear();
     RemoveItems(tag);
-    codeLines_->Clear();
+    codeLines_.clear();
 }
 
 void TscScript::RemoveItems(TscOwnerTag tag)
@@ -182,54 +182,40 @@ void TscScript::SetVariableValue(const String& name, const Variant& value)
 
 namespace {
 
-// The index of the "unit=lines" entry of the code-line register, or -1.
-Integer CodeLineEntry(const TStringList& lines, const String& unitName)
+// The entry of the unit in the code-line register (names compare ignoring case), or
+// nullptr.
+template <class Units> auto* CodeLineUnitOf(Units& units, const String& unitName)
 {
-    for (Integer i = 0; i < lines.GetCount(); ++i) {
-        const String line = lines.Get(i);
-        if (SameText(line.substr(0, line.find('=')), unitName))
-            return i;
-    }
-    return -1;
-}
-
-bool ListHoldsLine(const String& list, const String& line)
-{
-    size_t start = 0;
-    while (start < list.size()) {
-        size_t comma = list.find(',', start);
-        if (comma == String::npos)
-            comma = list.size();
-        if (list.compare(start, comma - start, line) == 0)
-            return true;
-        start = comma + 1;
-    }
-    return false;
+    for (auto& unit : units)
+        if (SameText(unit.name, unitName))
+            return &unit;
+    return static_cast<decltype(&units.front())>(nullptr);
 }
 
 } // namespace
 
 void TscScript::AddCodeLine(const String& unitName, const String& sourcePos)
 {
-    Integer index = CodeLineEntry(*codeLines_, unitName);
-    if (index < 0)
-        index = codeLines_->Add(unitName + "=");
-    const String line = sourcePos.substr(0, sourcePos.find(':'));
-    String entry = codeLines_->Get(index);
-    const size_t eq = entry.find('=');
-    if (!ListHoldsLine(entry.substr(eq + 1), line)) {
-        entry += line + ",";
-        codeLines_->Put(index, entry);
+    auto* unit = CodeLineUnitOf(codeLines_, unitName);
+    if (!unit)
+        unit = &codeLines_.emplace_back(CodeLineUnit{unitName, String(), {}});
+    String line = sourcePos.substr(0, sourcePos.find(':'));
+    if (unit->lines.insert(line).second) {
+        unit->text += line;
+        unit->text += ',';
     }
 }
 
 bool TscScript::IsExecutableLine(Integer line, const String& unitName) const
 {
-    const Integer index = CodeLineEntry(*codeLines_, unitName);
-    if (index < 0)
-        return false;
-    const String entry = codeLines_->Get(index);
-    return ListHoldsLine(entry.substr(entry.find('=') + 1), IntToStr(line));
+    const auto* unit = CodeLineUnitOf(codeLines_, unitName);
+    return unit && unit->lines.contains(IntToStr(line));
+}
+
+String TscScript::GetCodeLines(const String& unitName) const
+{
+    const auto* unit = CodeLineUnitOf(codeLines_, unitName);
+    return unit ? unit->text : String();
 }
 
 void TscScript::AddConst(const String& name, const String& typeName, const Variant& value)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -104,9 +105,12 @@ public:
     }
     // Writes the value of the named item; declares a Variant variable when absent.
     void SetVariableValue(const String& name, const Variant& value);
-    // Records the line of the position text ("12:5") for the unit.
+    // Records the line of the position text ("12:5") for the unit, at the same cost
+    // whatever the unit holds already.
     void AddCodeLine(const String& unitName, const String& sourcePos);
     bool IsExecutableLine(Integer line, const String& unitName) const;
+    // The lines recorded for the unit, each followed by a comma ("3,4,"); '' when none.
+    String GetCodeLines(const String& unitName) const;
 
     // Registration. Each leaves an existing name alone where noted.
     // A read-only variable of the type holding the value (existing name: nothing).
@@ -152,7 +156,6 @@ public:
     void SetLines(TStrings* value);
     const String& GetSyntaxType() const { return SyntaxType; }
     void SetSyntaxType(const String& value) { SyntaxType = value; }
-    TStringList* GetCodeLines() const { return codeLines_.get(); }
     // Directories searched for include files; created with one empty entry (the
     // current directory).
     TStringList* GetIncludeDirs() const { return includeDirs_.get(); }
@@ -224,7 +227,14 @@ private:
     };
     std::set<std::pair<Cardinal, TscOwnerTag>, HostObjectBefore> hostObjects_;
     std::unique_ptr<TStringList> lines_;
-    std::unique_ptr<TStringList> codeLines_;
+    // The code-line register: for each unit (the script's own text has the empty name)
+    // its lines as the text "3,4," and as a set, which answers whether a line is in.
+    struct CodeLineUnit {
+        String name;
+        String text;
+        std::unordered_set<String> lines;
+    };
+    std::vector<CodeLineUnit> codeLines_;
     std::unique_ptr<TStringList> includeDirs_;
 };
 

@@ -229,13 +229,13 @@ TEST(ScriptApi, ClearKeepsTheModules)
     Harness h;
     h.Script.AddVariable("HostValue", "Integer", 1);
     ASSERT_TRUE(h.Compile("var Mine: Integer;\nprocedure P; begin end;\nbegin Mine := 1; end.")) << h.Error();
-    EXPECT_GT(h.Script.GetCodeLines()->Count(), 0);
+    EXPECT_EQ(h.Script.GetCodeLines(""), "3,");
     h.Script.Clear();
     EXPECT_EQ(h.Script.Find("Mine"), nullptr);
     EXPECT_EQ(h.Script.Find("P"), nullptr);
     EXPECT_EQ(h.Script.Find("HostValue"), nullptr);
     EXPECT_NE(h.Script.Find("IntToStr"), nullptr);
-    EXPECT_EQ(h.Script.GetCodeLines()->Count(), 0);
+    EXPECT_EQ(h.Script.GetCodeLines(""), "");
     EXPECT_EQ(h.Script.MainStatements->Count(), 0);
     // The same text compiles again.
     EXPECT_TRUE(h.Compile("var Mine: Integer;\nbegin Mine := 1; end.")) << h.Error();

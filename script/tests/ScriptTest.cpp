@@ -71,7 +71,7 @@ TEST(ScriptScope, ItemsKeepTheirOwnerTag)
     script.ClearItems(&hostB);
     ASSERT_NE(script.Find("V"), nullptr);
     EXPECT_EQ(script.Find("V")->AddedByTag, &hostA);
-    EXPECT_EQ(script.GetCodeLines()->Count(), 0);
+    EXPECT_EQ(script.GetCodeLines(""), "");
     script.RemoveItems(&hostA);
     EXPECT_EQ(script.Find("V"), nullptr);
 }
@@ -195,7 +195,7 @@ TEST_F(ScriptModuleFixture, ModulesAreAddedOnceAndClearedApart)
     script.Clear();
     EXPECT_EQ(script.Find("HostVar"), nullptr);
     EXPECT_NE(script.Find("ModuleConst"), nullptr);
-    EXPECT_EQ(script.GetCodeLines()->Count(), 0);
+    EXPECT_EQ(script.GetCodeLines(""), "");
     EXPECT_EQ(script.ErrorText, "");
 
     script.ClearRTTI();
@@ -256,7 +256,8 @@ TEST(ScriptScope, CodeLines)
     script.AddCodeLine("", "3:9");
     script.AddCodeLine("", "4:1");
     script.AddCodeLine("unit.pas", "13:1");
-    EXPECT_EQ(script.GetCodeLines()->Get(0), "=3,4,");
+    EXPECT_EQ(script.GetCodeLines(""), "3,4,");
+    EXPECT_EQ(script.GetCodeLines("Unit.pas"), "13,");
     EXPECT_TRUE(script.IsExecutableLine(3, ""));
     EXPECT_FALSE(script.IsExecutableLine(5, ""));
     EXPECT_FALSE(script.IsExecutableLine(1, ""));   // "13" holds no line 1
