@@ -676,6 +676,11 @@ std::vector<TscOperatorNode*> TscExpression::AppendChain(const TscCustomVariable
     return chain;
 }
 
+bool TscExpression::ReadingMayCall() const
+{
+    return MayCall(RootNode);
+}
+
 TscCustomVariable* TscExpression::ValueSource()
 {
     if (auto* d = dynamic_cast<TscDesignatorNode*>(RootNode))

@@ -164,6 +164,9 @@ public:
     // chain whose leftmost operand is the plain variable, the lowest first; empty for any
     // other expression.
     std::vector<TscOperatorNode*> AppendChain(const TscCustomVariable* variable) const;
+    // Whether reading the expression may call anything (a designator that is more than a
+    // plain variable, a set): only then can reading it change a variable.
+    bool ReadingMayCall() const;
     // A designator's variable (or the designator), else the root node, else the
     // expression (no tree: Null).
     TscCustomVariable* ValueSource() override;

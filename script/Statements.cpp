@@ -84,17 +84,26 @@ void TscAssignmentStmt::Prepare()
 
     appendSteps_.clear();
     appendTarget_ = dynamic_cast<TscStringVariable*>(TargetItem);
-    if (!appendTarget_)
+    appendVariant_ = nullptr;
+    if (!appendTarget_) {
+        auto* variable = dynamic_cast<TscVariable*>(TargetItem);
+        if (variable && variable->TypeCode == scVariant && !variable->ReadOnly && !Source->ReadingMayCall())
+            appendVariant_ = variable;
+    }
+    TscCustomVariable* target = appendTarget_ ? static_cast<TscCustomVariable*>(appendTarget_) : appendVariant_;
+    if (!target)
         return;
     if (Compound()) {
         if (Adds())
             appendSteps_.push_back({SourceItem, nullptr});
     } else {
-        for (const TscOperatorNode* node : Source->AppendChain(appendTarget_))
+        for (const TscOperatorNode* node : Source->AppendChain(target))
             appendSteps_.push_back({node->RightNode, node});
     }
-    if (appendSteps_.empty())
+    if (appendSteps_.empty()) {
         appendTarget_ = nullptr;
+        appendVariant_ = nullptr;
+    }
 }
 
 Variant TscAssignmentStmt::Combine(const Variant&, const Variant& source) const
@@ -109,6 +118,8 @@ void TscAssignmentStmt::Execute()
         return;
     if (appendTarget_ && !appendTarget_->ValueEvent) {
         Append();
+    } else if (appendVariant_ && !appendVariant_->ValueEvent) {
+        AppendToVariant();
     } else if (Compound()) {
         const TscOperands operands(TargetItem, SourceItem);
         TargetItem->WriteValue(Combine(operands.Left(), operands.Right()));
@@ -135,16 +146,9 @@ Variant TscAssignmentStmt::CombineStep(const AppendStep& step, const Variant& le
     return step.Node ? step.Node->CombineValues(left, right) : Combine(left, right);
 }
 
-void TscAssignmentStmt::Append()
+size_t TscAssignmentStmt::ReadTexts(String& tail, Variant& right) const
 {
-    // The values are read in order with the variable as it stands; only then is the text
-    // grown, without copying it. A sum that is not text all along (a number added to a
-    // text is an addition) is computed as written from the step where it stops being one.
-    TscStringVariable& target = *appendTarget_;
-    TscStringVariable::TextLoan loan(target);
-    String tail;
     size_t i = 0;
-    Variant right;
     for (; i < appendSteps_.size(); ++i) {
         const AppendStep& step = appendSteps_[i];
         right = AppendValue(step);
@@ -153,7 +157,28 @@ void TscAssignmentStmt::Append()
             break;
         tail += VarToStr(right);
     }
-    if (i == appendSteps_.size()) {
+    return i;
+}
+
+Variant TscAssignmentStmt::SumFrom(size_t step, Variant sum, const Variant& right) const
+{
+    sum = CombineStep(appendSteps_[step], sum, right);
+    for (++step; step < appendSteps_.size(); ++step)
+        sum = CombineStep(appendSteps_[step], sum, AppendValue(appendSteps_[step]));
+    return sum;
+}
+
+void TscAssignmentStmt::Append()
+{
+    // The values are read in order with the variable as it stands; only then is the text
+    // grown, without copying it. A sum that is not text all along (a number added to a
+    // text is an addition) is computed as written from the step where it stops being one.
+    TscStringVariable& target = *appendTarget_;
+    TscStringVariable::TextLoan loan(target);
+    String tail;
+    Variant right;
+    const size_t joined = ReadTexts(tail, right);
+    if (joined == appendSteps_.size()) {
         if (loan.Changed()) {
             String text = loan.Original() + tail;
             loan.End();
@@ -166,10 +191,27 @@ void TscAssignmentStmt::Append()
     }
     Variant sum = Variant(loan.Original() + tail);
     loan.End();
-    sum = CombineStep(appendSteps_[i], sum, right);
-    for (++i; i < appendSteps_.size(); ++i)
-        sum = CombineStep(appendSteps_[i], sum, AppendValue(appendSteps_[i]));
-    target.WriteValue(sum);
+    target.WriteValue(SumFrom(joined, std::move(sum), right));
+}
+
+void TscAssignmentStmt::AppendToVariant()
+{
+    // As Append; reading the values changes nothing, so the variable's value is the
+    // left operand throughout. One that is no text is summed as written.
+    TscVariable& target = *appendVariant_;
+    String tail;
+    Variant right;
+    String* text = target.StoredValue.TextBuffer();
+    if (!text) {
+        right = AppendValue(appendSteps_.front());
+        target.WriteValue(SumFrom(0, target.StoredValue, right));
+        return;
+    }
+    const size_t joined = ReadTexts(tail, right);
+    if (joined == appendSteps_.size())
+        text->append(tail);
+    else
+        target.WriteValue(SumFrom(joined, Variant(*text + tail), right));
 }
 
 Variant TscAssignPlusStmt::Combine(const Variant& target, const Variant& source) const

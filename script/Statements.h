@@ -73,10 +73,20 @@ private:
     // Appends to the String variable appendTarget_ in place while the values appended are
     // texts; otherwise computes the sum as written and stores it.
     void Append();
+    // The same for the untyped variable appendVariant_ while it holds a text.
+    void AppendToVariant();
+    // Reads the appended values in order while each joins the text before it, their texts
+    // into tail; the number read so, the value that stopped them in right.
+    size_t ReadTexts(String& tail, Variant& right) const;
+    // sum combined with the step's value right, then with the values of the steps after it.
+    Variant SumFrom(size_t step, Variant sum, const Variant& right) const;
     Variant AppendValue(const AppendStep& step) const;
     Variant CombineStep(const AppendStep& step, const Variant& left, const Variant& right) const;
 
     TscStringVariable* appendTarget_ = nullptr;
+    // An untyped variable appended to by values whose reading calls nothing (so that it
+    // cannot change while they are read).
+    TscVariable* appendVariant_ = nullptr;
     std::vector<AppendStep> appendSteps_;
 };
 

@@ -103,6 +103,18 @@ TEST(ScriptStatements, AppendingToATextVariable)
         {"C++Script", "string s; { s = \"a\"; s += \"b\"; s = s + s; Print(s); }", "abab"},
     });
 
+    // Untyped variables follow the same rule.
+    ExpectRuns({
+        {"JScript", "var s = \"a\"; s += \"b\"; s = s + \"c\" + \"d\"; s = s + s; Print(s);", "abcdabcd"},
+        {"JScript", "var s = \"1\"; s = s + \"2\" + 1; Print(s);", "13"},
+        {"JScript", "var s = 1; s += \"2\"; Print(s);", "3"},
+        {"JScript", "var s; function Swap() { s = \"zzz\"; return \"y\"; } s = \"a\"; s = s + Swap(); Print(s);",
+         "ay"},
+        {"BasicScript", "Dim s\ns = \"a\"\ns = s & 1 & \"b\"\ns = s + \"c\"\nPrint(s)\n", "a1bc"},
+        {"BasicScript", "Dim s\ns = \"1\"\ns = s + 2\nPrint(s)\n", "3"},
+        {"PascalScript", "var v: Variant; begin v := 'a'; v := v + 'b'; v := v + v; Print(v) end.", "abab"},
+    });
+
     // A variable whose value the host supplies appends to that value.
     Harness h;
     h.Script.OnGetVarValue = [](const String& name, TscVarType, const Variant& old) {
@@ -134,6 +146,33 @@ TEST(ScriptStatements, AppendsGrowTheTextInPlace)
         h.Script.Execute();
         EXPECT_EQ(s->Text.size(), 1000u);
         EXPECT_EQ(s->Text.data(), buffer);
+    }
+
+    // The same for untyped variables holding a text.
+    const struct {
+        const char* language;
+        const char* text;
+    } untyped[] = {
+        {"JScript", "var s, i; for (i = 0; i < 1000; i++) s += \"x\";"},
+        {"JScript", "var s, i; for (i = 0; i < 500; i++) s = s + \"x\" + \"y\";"},
+        {"BasicScript", "Dim s\nFor i = 1 To 1000\ns = s & \"x\"\nNext\n"},
+        {"BasicScript", "Dim s\nFor i = 1 To 1000\ns = s + \"x\"\nNext\n"},
+        {"PascalScript", "var s: Variant; i: Integer; begin for i := 1 to 1000 do s := s + 'x'; end."},
+    };
+    for (const auto& c : untyped) {
+        SCOPED_TRACE(c.text);
+        Harness h(c.language);
+        ASSERT_TRUE(h.Compile(c.text)) << h.Error();
+        TscCustomVariable* s = h.Script.FindLocal("s");
+        ASSERT_NE(s, nullptr);
+        String start;
+        start.reserve(4096);
+        s->StoredValue = Variant(std::move(start));
+        const char* buffer = s->StoredValue.TextBuffer()->data();
+        h.Script.Execute();
+        ASSERT_NE(s->StoredValue.TextBuffer(), nullptr);
+        EXPECT_EQ(s->StoredValue.TextBuffer()->size(), 1000u);
+        EXPECT_EQ(s->StoredValue.TextBuffer()->data(), buffer);
     }
 }
 
