@@ -5,7 +5,10 @@
 // text; Lua 5.4 runs the same programs as the floor of both, when the benchmarks were
 // built with it. Also the script engine calling a host function 100,000 times. Each
 // script is compiled (or loaded) once and run several times; the figures are per run,
-// with the time per pass, call or append.
+// with the time per pass, call or append. Then the script engine alone: 100,000 appends
+// to a text in three languages (a typed String in PascalScript, untyped variables in
+// JScript and BasicScript), and the compile of scripts of 10,000 and 40,000 lines, one
+// statement a line.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -126,6 +129,63 @@ std::optional<bench::Figure> LuaFloor(const Program&)
 }
 #endif
 
+// The same appends in each language; the figure per append.
+int Appends()
+{
+    constexpr double kAppends = 100000;
+    const struct {
+        const char* language;
+        const char* text;
+    } programs[] = {
+        {"PascalScript", "var s: String; i: Integer; begin s := ''; for i := 1 to 100000 do s := s + 'x'; end."},
+        {"JScript", "var s = \"\", i; for (i = 1; i <= 100000; i++) s = s + \"x\";"},
+        {"BasicScript", "Dim s\ns = \"\"\nFor i = 1 To 100000\ns = s & \"x\"\nNext\n"},
+    };
+    int failed = 0;
+    for (const auto& p : programs) {
+        TscScript script(nullptr);
+        script.AddRTTI();
+        script.SyntaxType = p.language;
+        if (TscScript* s = Compiled(script, p.text)) {
+            const auto f = bench::Time(5, [&] { s->Execute(); });
+            bench::Report(std::string("script engine: 100,000 appends, ") + p.language, f);
+            PerUnit("append", f, kAppends);
+        } else {
+            ++failed;
+        }
+    }
+    return failed;
+}
+
+// A PascalScript text of the given number of lines compiled anew each run; the figure
+// per line.
+int LongCompiles()
+{
+    int failed = 0;
+    for (int lines : {10000, 40000}) {
+        std::string text = "var n: Integer;\nbegin\n";
+        for (int i = 0; i < lines - 3; ++i)
+            text += "  n := n + 1;\n";
+        text += "end.";
+        TscScript script(nullptr);
+        script.AddRTTI();
+        script.GetLines()->SetText(text);
+        bool ok = true;
+        const auto f = bench::Time(3, [&] {
+            script.Clear();
+            ok = ok && script.Compile();
+        });
+        if (!ok) {
+            std::printf("compile error %s %s\n", script.ErrorPosition.c_str(), script.ErrorText.c_str());
+            ++failed;
+            continue;
+        }
+        bench::Report("script engine: compile of " + std::to_string(lines) + " lines", f);
+        PerUnit("line", f, lines);
+    }
+    return failed;
+}
+
 } // namespace
 
 int main()
@@ -183,6 +243,8 @@ int main()
         }
         failed += sum == 0;
     }
+    failed += Appends();
+    failed += LongCompiles();
     plat::StopModules();
     return failed;
 }
