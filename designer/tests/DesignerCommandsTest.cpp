@@ -1,10 +1,11 @@
 // The designer window's Edit commands, alignment and palette insertions on the headless
 // back end: each change is one undo step, Select All inside a band, Cut and Paste through
 // the designer clipboard, Replace All after one question and Find Next that then finds
-// nothing, lines drawn one after another, a subreport that brings its own page, and bands
-// from the bands menu with child bands.
+// nothing (on a page and on the code page), lines drawn one after another, a subreport that
+// brings its own page, and bands from the bands menu with child bands.
 #include "designer/surface/rptDesignerWorkspace.h"
 #include "designer/surface/rptPageWorkspace.h"
+#include "designer/tools/rptSynMemo.h"
 #include "designer/window/rptDesignerCommands.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptObjectPalette.h"
@@ -155,6 +156,26 @@ TEST_F(DesignerCommands, ReplaceAllAsksOnceAndFindNextThenFindsNothing)
     // A new search starts at the first object again.
     commands->StartSearch("cost", "", false, false);
     EXPECT_EQ(Selected(), (CommandNames{"Left"}));
+}
+
+TEST_F(DesignerCommands, ReplaceOnTheCodePageReplacesTheMatchesInTheCode)
+{
+    ASSERT_NE(w, nullptr);
+    w->SetPage(nullptr);
+    RunUntilIdle();
+    TrptSyntaxMemo* code = w->GetCodeWindow();
+    code->GetLines()->SetText("begin\r\n  total := total + 1;\r\nend.");
+    AnswerNextDialog(mrAll);
+    commands->StartSearch("total", "suma", false, true);
+    EXPECT_EQ(code->GetLines()->Get(1), "  suma := suma + 1;");
+    EXPECT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_TRUE(w->GetModified());
+    // Nothing is left to find: Find Next says so.
+    AnswerNextDialog(mrOk);
+    commands->FindNext();
+    ASSERT_EQ(MessageBoxes().size(), 2u);
+    EXPECT_NE(MessageBoxes().back().text.find("total"), String::npos);
+    EXPECT_EQ(code->GetLines()->Get(1), "  suma := suma + 1;");
 }
 
 TEST_F(DesignerCommands, LinesAreDrawnOneAfterAnotherAndOtherObjectsEndTheInsertion)

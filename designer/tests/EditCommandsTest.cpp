@@ -1,10 +1,12 @@
 // The page side of the Edit commands: what Select All selects, the z-order commands with
 // restricted objects, and find and replace through the text objects of a page (case,
-// the starting index kept between runs, the All answer).
+// the starting index kept between runs, the All answer) and through the script's code.
 #include "designer/window/rptEditCommands.h"
 
+#include "designer/tools/rptCodeText.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Lists.h"
+#include "platform/core/StringList.h"
 #include "report/rptBands.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
@@ -219,6 +221,90 @@ TEST_F(EditCommands, AfterReplacingAllFindNextFindsNothingAndANewFindStartsAgain
     EXPECT_EQ(selected, first);
     search.Start = objects.IndexOf(static_cast<TrptComponent*>(third)) + 1;
     EXPECT_FALSE(search.Run(&objects, noSelect, [] { return raNo; }).Found);
+}
+
+// Replacing in the code puts the replacement in the place of the match, and the next
+// match is looked for after the replacement.
+TEST(EditCommandsCode, ReplaceTakesThePlaceOfEachMatch)
+{
+    struct Case {
+        const char* Name;
+        std::vector<String> Lines;
+        String Find, Replace;
+        bool CaseSensitive;
+        std::vector<TrptReplaceAnswer> Answers;
+        Integer Questions;
+        std::vector<String> After;
+    };
+    const Case cases[] = {
+        {"one", {"total := total + 1;"}, "total", "suma", false, {raYes}, 1, {"suma := total + 1;"}},
+        {"all after one question", {"total := total + 1;"}, "total", "suma", false, {raAll}, 1,
+         {"suma := suma + 1;"}},
+        {"yes, then all", {"a; a; a;"}, "a", "b", false, {raYes, raAll}, 1, {"b; a; a;"}},
+        {"no changes nothing", {"total := 1;"}, "total", "suma", false, {raNo}, 1, {"total := 1;"}},
+        {"cancel changes nothing", {"total := 1;"}, "total", "suma", false, {raCancel}, 1, {"total := 1;"}},
+        {"ignoring case", {"Total := TOTAL;"}, "total", "sum", false, {raAll}, 1, {"sum := sum;"}},
+        {"matching case", {"Total := total;"}, "total", "sum", true, {raAll}, 1, {"Total := sum;"}},
+        // No whole-word option: a match inside a longer name is replaced as well.
+        {"inside a word", {"subtotal := total;"}, "total", "sum", false, {raAll}, 1, {"subsum := sum;"}},
+        {"on several lines", {"x := 1;", "y := x;", "", "x := y + x;"}, "x", "count", false, {raAll}, 1,
+         {"count := 1;", "y := count;", "", "count := y + count;"}},
+        {"a longer replacement holding the text", {"a a"}, "a", "aa", false, {raAll}, 1, {"aa aa"}},
+        {"a shorter one", {"abcabc abc"}, "abc", "x", false, {raAll}, 1, {"xx x"}},
+        {"removing the text", {"x := old + 1;"}, "old + ", "", false, {raAll}, 1, {"x := 1;"}},
+        {"between double-byte characters", {"合计 := 合计;"}, "合计", "总数", false, {raAll}, 1, {"总数 := 总数;"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TrptCodeText code;
+        TStringList lines;
+        for (const String& line : c.Lines) lines.Add(line);
+        code.SetLines(&lines);
+        TrptTextSearch search;
+        search.FindText = c.Find;
+        search.ReplaceText = c.Replace;
+        search.CaseSensitive = c.CaseSensitive;
+        search.Replace = true;
+        size_t asked = 0;
+        const auto result =
+            search.RunInCode(code, [&] { return c.Answers[std::min(asked++, c.Answers.size() - 1)]; });
+        EXPECT_TRUE(result.Found);
+        EXPECT_EQ(Integer(asked), c.Questions);
+        std::vector<String> after;
+        for (Integer y = 1; y <= code.LineCount(); ++y) after.push_back(code.Line(y));
+        EXPECT_EQ(after, c.After);
+        EXPECT_EQ(result.Modified, after != c.Lines);
+    }
+}
+
+TEST(EditCommandsCode, FindNextGoesOnAfterTheReplacementAndFindsNothingAtTheEnd)
+{
+    TrptCodeText code;
+    TStringList lines;
+    lines.Add("total := total + price;");
+    code.SetLines(&lines);
+    TrptTextSearch search;
+    search.FindText = "total";
+    search.ReplaceText = "total2";
+    search.Replace = true;
+    const auto yes = [] { return raYes; };
+    EXPECT_TRUE(search.RunInCode(code, yes).Modified);
+    EXPECT_EQ(code.Line(1), "total2 := total + price;");
+    // The caret stands after the replacement; the next run finds the second name.
+    EXPECT_EQ(code.GetPos(), TPoint(7, 1));
+    EXPECT_TRUE(search.RunInCode(code, yes).Modified);
+    EXPECT_EQ(code.Line(1), "total2 := total2 + price;");
+    EXPECT_FALSE(search.RunInCode(code, yes).Found);
+
+    // Finding without replacing selects the match and changes nothing.
+    search.Replace = false;
+    search.FindText = "price";
+    search.Start = 0;
+    const auto found = search.RunInCode(code, yes);
+    EXPECT_TRUE(found.Found);
+    EXPECT_FALSE(found.Modified);
+    EXPECT_EQ(code.GetSelText(), "price");
+    EXPECT_EQ(code.Line(1), "total2 := total2 + price;");
 }
 
 } // namespace

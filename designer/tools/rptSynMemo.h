@@ -47,7 +47,6 @@ public:
     Integer GetPosOffset() const { return text_->GetPosOffset(); }
     String GetSelText() const { return text_->GetSelText(); }
     void InsertText(const String& S) { text_->InsertText(S); }
-    void ClearSel() { text_->ClearSel(); }
     void SelectAll() { text_->SelectAll(); }
     void CopyToClipboard() { text_->CopyToClipboard(); }
     void CutToClipboard() { text_->CutToClipboard(); }
@@ -55,7 +54,6 @@ public:
     void Undo() { text_->Undo(); }
     // Whether Undo has an edit to take back.
     bool CanUndo() const;
-    bool Find(const String& Text, bool MatchCase, Integer& Start) { return text_->Find(Text, MatchCase, Start); }
 
     void AddBookmark(Integer Line, Integer Index) { text_->AddBookmark(Line, Index); }
     void DeleteBookmark(Integer Index) { text_->DeleteBookmark(Index); }

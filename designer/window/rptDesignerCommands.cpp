@@ -208,36 +208,20 @@ void TrptDesignerCommands::FindNext()
 
 void TrptDesignerCommands::RunSearch()
 {
-    bool all = false;
-    auto confirm = [&]() {
-        if (all) return raAll;
+    // Asked until it answers All: the search then replaces without asking.
+    auto confirm = [this]() {
         const Integer answer = MessageDlg(::Format(GetResources()->Get("dsReplace"), {search_.FindText}), mtConfirmation,
                                           {mbYes, mbNo, mbCancel, mbAll}, 0);
-        if (answer == mrAll) all = true;
         return answer == mrYes ? raYes : answer == mrAll ? raAll : answer == mrNo ? raNo : raCancel;
     };
-    bool found = false;
-    if (OnCodePage()) {
-        TrptSyntaxMemo* code = window_->GetCodeWindow();
-        bool again = true;
-        while (again && code->Find(search_.FindText, search_.CaseSensitive, search_.Start)) {
-            found = true;
-            again = false;
-            if (!search_.Replace) break;
-            const TrptReplaceAnswer answer = confirm();
-            if (answer == raNo || answer == raCancel) break;
-            code->ClearSel();
-            code->InsertText(search_.ReplaceText);
-            window_->SetModified(true);
-            again = answer == raAll;
-        }
-    } else {
-        const TrptTextSearch::TResult result = search_.Run(
-            window_->GetObjects(), [this](TrptComponent* o) { SelectOnly(o); }, confirm);
-        found = result.Found;
-        if (result.Modified) window_->SetModified(true);
-    }
-    if (!found) MessageDlg(::Format(GetResources()->Get("dsTextNotFound"), {search_.FindText}), mtInformation, {mbOK}, 0);
+    TrptTextSearch::TResult result;
+    if (OnCodePage())
+        result = search_.RunInCode(window_->GetCodeWindow()->CodeText(), confirm);
+    else
+        result = search_.Run(window_->GetObjects(), [this](TrptComponent* o) { SelectOnly(o); }, confirm);
+    if (result.Modified) window_->SetModified(true);
+    if (!result.Found)
+        MessageDlg(::Format(GetResources()->Get("dsTextNotFound"), {search_.FindText}), mtInformation, {mbOK}, 0);
 }
 
 // ---- alignment and formatting -----------------------------------------------------------------

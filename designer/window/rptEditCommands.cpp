@@ -1,5 +1,6 @@
 #include "designer/window/rptEditCommands.h"
 
+#include "designer/tools/rptCodeText.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Lists.h"
 #include "platform/core/Strings.h"
@@ -89,6 +90,27 @@ TrptTextSearch::TResult TrptTextSearch::Run(TList* Objects, const std::function<
         TReplaceFlags flags{rfReplaceAll};
         if (!CaseSensitive) flags.Include(rfIgnoreCase);
         memo->SetText(AnsiToWide(StringReplace(text, FindText, ReplaceText, flags)));
+        result.Modified = true;
+        if (!replaceAll) return result;
+    }
+    return result;
+}
+
+TrptTextSearch::TResult TrptTextSearch::RunInCode(TrptCodeText& Code, const std::function<TrptReplaceAnswer()>& Confirm)
+{
+    TResult result;
+    bool replaceAll = false;
+    while (Code.Find(FindText, CaseSensitive, Start)) {
+        result.Found = true;
+        if (!Replace) return result;
+        if (!replaceAll) {
+            const TrptReplaceAnswer answer = Confirm();
+            if (answer == raNo || answer == raCancel) return result;
+            replaceAll = answer == raAll;
+        }
+        // The match is selected: the replacement takes its place, the caret after it.
+        Code.InsertText(ReplaceText);
+        Start = Code.GetPosOffset();
         result.Modified = true;
         if (!replaceAll) return result;
     }

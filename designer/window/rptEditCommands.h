@@ -1,6 +1,6 @@
 // The page side of the designer window's Edit commands, without a window: what Select All
 // selects, bringing objects to the front or sending them to the back, and the search
-// and replace in the page's text objects.
+// and replace in the page's text objects or in the script's code.
 #pragma once
 
 #include "platform/core/Types.h"
@@ -8,6 +8,7 @@
 #include <functional>
 
 class TList;
+class TrptCodeText;
 class TrptComponent;
 class TrptPage;
 
@@ -27,7 +28,8 @@ void rptSendToBack(TList* Selected);
 // the run without asking again; No and Cancel end the run.
 enum TrptReplaceAnswer : Byte { raYes, raNo, raCancel, raAll };
 
-// The search through the text objects of a page, kept between Find and Find Next.
+// The search through the text objects of a page, or through the script's code, kept
+// between Find and Find Next.
 class TrptTextSearch {
 public:
     String FindText;
@@ -35,7 +37,8 @@ public:
     bool CaseSensitive = false;
     // Matches are replaced (after confirmation).
     bool Replace = false;
-    // The index in the object list where the next run starts.
+    // Where the next run starts: the index in the object list, or the 1-based offset in
+    // the code (its lines joined by CR LF).
     Integer Start = 0;
 
     // What a run did: whether it found anything and whether it changed a text.
@@ -49,6 +52,10 @@ public:
     // the run stops at its first match.
     TResult Run(TList* Objects, const std::function<void(TrptComponent*)>& Select,
                 const std::function<TrptReplaceAnswer()>& Confirm);
+    // The same through the code from Start on: a match is selected; with Replace set and
+    // Confirm agreeing, the replacement takes its place and the next run starts right
+    // after the replacement (a replacement holding the search text is not searched again).
+    TResult RunInCode(TrptCodeText& Code, const std::function<TrptReplaceAnswer()>& Confirm);
 
     // Whether Text (8-bit) holds the search text, ignoring the case of letters unless
     // CaseSensitive.
