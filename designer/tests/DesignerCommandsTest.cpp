@@ -1,11 +1,13 @@
 // The designer window's Edit commands, alignment and palette insertions on the headless
 // back end: each change is one undo step, Select All inside a band, Cut and Paste through
 // the designer clipboard, Replace All after one question and Find Next that then finds
-// nothing (on a page and on the code page), lines drawn one after another, a subreport that
-// brings its own page, and bands from the bands menu with child bands.
+// nothing (on a page and on the code page), lines drawn one after another, insertions a
+// designer forbids, a subreport that brings its own page, and bands from the bands menu
+// with child bands.
 #include "designer/surface/rptDesignerWorkspace.h"
 #include "designer/surface/rptPageWorkspace.h"
 #include "designer/tools/rptSynMemo.h"
+#include "designer/window/rptDesgn.h"
 #include "designer/window/rptDesignerCommands.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptObjectPalette.h"
@@ -193,6 +195,33 @@ TEST_F(DesignerCommands, LinesAreDrawnOneAfterAnotherAndOtherObjectsEndTheInsert
     DrawOnSurface({20, 400}, {120, 440});
     EXPECT_EQ(surface->GetInsertClass(), nullptr);
     EXPECT_EQ(surface->GetTool(), tlSelect);
+}
+
+// A designer that forbids inserting objects still lets the user choose a palette tool,
+// but a finished insertion makes nothing and the select tool comes back, also from the
+// text tool; bands still come from the bands menu.
+TEST_F(DesignerCommands, AForbiddenInsertionMakesNothingButBandsStillCome)
+{
+    ASSERT_NE(w, nullptr);
+    TrptDesigner* const before = CurrentDesigner();
+    std::unique_ptr<TrptDesigner> component(new TrptDesigner(nullptr));
+    component->SetRestrictions({drDontInsertObject});
+    SetCurrentDesigner(component.get());
+    TrptPageSurface* surface = w->GetSurface();
+    const Integer objects = w->GetObjects()->Count();
+    for (const bool textTool : {false, true}) {
+        SCOPED_TRACE(textTool);
+        commands->TextToolDown = textTool;
+        surface->SetTool(textTool ? tlText : tlSelect);
+        surface->StartInsertion(TrptMemoView::StaticClass(), 0, 80, 16);
+        DrawOnSurface({20, 400}, {120, 440});
+        EXPECT_EQ(w->GetObjects()->Count(), objects);
+        EXPECT_EQ(surface->GetInsertClass(), nullptr);
+        EXPECT_EQ(surface->GetTool(), tlSelect);
+    }
+    EXPECT_FALSE(w->UndoAvailable());
+    EXPECT_NE(commands->InsertBand(0), nullptr);
+    SetCurrentDesigner(before);
 }
 
 // "Show editor after insert" opens the editor of an inserted object or band, as the

@@ -278,15 +278,17 @@ void TrptDesignerCommands::InsertDone(TObject*)
 {
     TrptPageSurface* surface = window_->GetSurface();
     const TrptFloatRect& rect = surface->GetInsertRect();
-    auto backToSelect = [&] {
+    // The insertion ends; the select tool comes back, unless a text was just made with
+    // the text tool, which stays for the next one.
+    auto backToSelect = [&](bool KeepTextTool) {
         surface->StartInsertion(nullptr, 0, 0, 0);
-        if (!TextToolDown) {
+        if (!(KeepTextTool && TextToolDown)) {
             surface->SetTool(tlSelect);
             if (OnSelectTool) OnSelectTool(surface);
         }
     };
     if (Restrictions().Contains(drDontInsertObject) || rect.Top < 0) {
-        backToSelect();
+        backToSelect(false);
         return;
     }
     const TrptInsertion insertion{surface->GetInsertClass(), surface->GetInsertFlags(), rect};
@@ -295,7 +297,7 @@ void TrptDesignerCommands::InsertDone(TObject*)
     if (rptInsertionContinues(insertion.ObjectClass))
         surface->StartInsertion(insertion.ObjectClass, insertion.Flags, 0, 0);
     else
-        backToSelect();
+        backToSelect(true);
     if (auto* memo = dynamic_cast<TrptCustomMemoView*>(object)) sample_.ApplySample(memo);
     SelectOnly(object);
     if (const TrptDesigner* component = CurrentDesigner(); component && component->OnInsertObject)
