@@ -1,6 +1,7 @@
 #include "report/rptPropertyList.h"
 
 #include "platform/core/Lists.h"
+#include "platform/core/StringList.h"
 #include "platform/rtti/TypInfo.h"
 #include "report/rptPropertyEditor.h"
 #include "report/rptRegistry.h"
@@ -25,7 +26,9 @@ TClass DefaultEditor(PTypeInfo Type)
     case tkClass:
         if (Type->ClassType && Type->ClassType->InheritsFrom(TComponent::StaticClass()))
             return TrptComponentProperty::StaticClass();
-        if (Type->ClassType && Type->ClassType->InheritsFrom(TPersistent::StaticClass()))
+        // A string list is a persistent object too, though it sits below the object model.
+        if (Type->ClassType && (Type->ClassType->InheritsFrom(TPersistent::StaticClass()) ||
+                                Type->ClassType->InheritsFrom(TStrings::StaticClass())))
             return TrptClassProperty::StaticClass();
         return nullptr;
     default: return nullptr;

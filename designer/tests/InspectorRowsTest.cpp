@@ -1,10 +1,15 @@
 // The object inspector's rows without its window: properties and events apart, rows
 // shared by several objects and written to all, the row found again after another
-// selection, sub-rows opened and closed, descriptions, refused texts, and where the
-// drop-down list and the hints go.
+// selection, sub-rows opened and closed, descriptions, refused texts, string lists, and
+// where the drop-down list and the hints go.
 #include "designer/tools/rptInspectorRows.h"
 
 #include "SurfaceFixture.h"
+#include "designer/editors/rptBandEditors.h"
+#include "designer/editors/rptStdPropEditors.h"
+#include "platform/stdctrls/StdCtrls.h"
+#include "report/rptDialog.h"
+#include "report/rptDialogControls.h"
 #include "report/rptPropertyEditor.h"
 #include "report/rptPropertyList.h"
 #include "report/rptResources.h"
@@ -261,6 +266,59 @@ TEST_F(InspectorRows, HintsForTextsThatMayNotFit)
         EXPECT_EQ(hint->Text, *c.text);
         EXPECT_EQ(hint->Left, c.hintLeft);
         EXPECT_EQ(hint->Available, c.available);
+    }
+}
+
+// The string lists of the dialog controls (a list box's and a combo box's items, a memo
+// box's lines) have rows whose button opens the lines dialog; OK puts its lines in.
+TEST(InspectorStringLists, ListsHaveRowsEditedInTheLinesDialog)
+{
+    PlatformScope platform;
+    TrptReport report{nullptr};
+    auto* dialog = new TrptDialogPage(&report);
+    dialog->SetName("Ask");
+    auto* list = new TrptListBoxControl(dialog);
+    list->SetName("List");
+    auto* combo = new TrptComboBoxControl(dialog);
+    combo->SetName("Combo");
+    auto* memo = new TrptMemoControl(dialog);
+    memo->SetName("Box");
+    TtestDesignerWindow designer{&report};
+    const struct {
+        TrptComponent* Object;
+        const char* Row;
+        TStrings* Lines;
+    } cases[] = {
+        {list, "Items", list->ListBox()->GetItems()},
+        {combo, "Items", combo->ComboBox()->GetItems()},
+        {memo, "Lines", memo->Memo()->GetLines()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Object->GetName());
+        TList selection;
+        selection.Add(c.Object);
+        TrptInspectorRows rows{&designer};
+        rows.Inspect(&selection);
+        Integer row = -1;
+        for (Integer i = 0; i < rows.Count(); ++i)
+            if (rows.Name(i) == c.Row) row = i;
+        ASSERT_NE(row, -1);
+        rows.Select(row);
+        TrptPropertyEditor* editor = rows.SelectedItem()->Editor;
+        EXPECT_NE(dynamic_cast<TrptStringsProperty*>(editor), nullptr);
+        EXPECT_TRUE(editor->GetAttributes().Contains(AttrDialog));
+        const Integer before = c.Lines->Count();
+        for (const TModalResult result : {mrCancel, mrOk}) {
+            AnswerNextDialog([result](TCustomForm* form) {
+                auto* lines = dynamic_cast<TrptStringsEditorForm*>(form);
+                ASSERT_NE(lines, nullptr);
+                lines->Memo->GetLines()->SetText("现金\r\n刷卡\r\n");
+                lines->SetModalResult(result);
+            });
+            EXPECT_EQ(editor->Edit(), result == mrOk);
+            EXPECT_EQ(c.Lines->Count(), result == mrOk ? 2 : before);
+        }
+        EXPECT_EQ(c.Lines->Get(1), "刷卡");
     }
 }
 
