@@ -620,7 +620,10 @@ void PublishDialogs()
         .Property("ParentFont", &TrptComponent::GetParentFont, &TrptComponent::SetParentFont).Default(true)
         .Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true)
         .Property("Hint", &C::GetHint, &C::SetHint)
-        .Property("ShowHint", &C::GetShowHint, &C::SetShowHint).Default(false)
+        // Kept only once set on the control: until then it follows the dialog's window.
+        .Property("ShowHint", &C::GetShowHint, &C::SetShowHint)
+        .NoDefault()
+        .Stored([](C* c) { return c->GetControl() && !c->GetControl()->GetParentShowHint(); })
         .Property("Visible", &TrptComponent::GetVisible, &TrptComponent::SetVisible).Default(true);
     ScriptEvent(control, "OnClick", &C::OnClick, "TrptNotifyEvent");
     ScriptEvent(control, "OnDblClick", &C::OnDblClick, "TrptNotifyEvent");

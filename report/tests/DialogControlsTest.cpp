@@ -13,6 +13,8 @@
 #include "report/rptRegistry.h"
 #include "report/rptResources.h"
 
+#include <optional>
+
 namespace {
 
 using namespace plat::test;
@@ -191,6 +193,47 @@ TEST_F(StandardDialogControls, TheirPropertiesReadBackFromTheReportFile)
     EXPECT_EQ(boxBack->Child(0)->GetName(), "First");
     EXPECT_EQ(boxBack->Child(1)->GetName(), "Second");
     EXPECT_EQ(static_cast<TrptDialogControl*>(boxBack->Child(0))->GetControl()->GetParent(), boxBack->GetControl());
+}
+
+// A control shows its hint as the dialog's window does until it is told otherwise; the
+// file keeps ShowHint only for a control that was told.
+TEST_F(StandardDialogControls, ShowHintIsKeptOnlyOnceSetOnTheControl)
+{
+    struct Case {
+        const char* Name;
+        std::optional<bool> Set;
+        const char* Written;   // the attribute in the file; nullptr: none
+        bool Shown;            // the control's ShowHint read back
+    };
+    const Case cases[] = {
+        {"Untold", std::nullopt, nullptr, true},
+        // As the window: nothing to tell.
+        {"TurnedOn", true, nullptr, true},
+        {"TurnedOff", false, "ShowHint=\"False\"", false},
+    };
+    for (const Case& c : cases) {
+        auto* edit = Add<TrptEditControl>(c.Name);
+        EXPECT_TRUE(edit->GetShowHint()) << c.Name;
+        if (c.Set) edit->SetShowHint(*c.Set);
+    }
+    TStringStream file;
+    report.SaveToStream(&file);
+    const String text = file.DataString();
+    TrptReport copy{nullptr};
+    ReadBack(copy);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const size_t at = text.find(String("Name=\"") + c.Name + "\"");
+        ASSERT_NE(at, String::npos);
+        const String element = text.substr(at, text.find('>', at) - at);
+        if (c.Written)
+            EXPECT_NE(element.find(c.Written), String::npos) << element;
+        else
+            EXPECT_EQ(element.find("ShowHint"), String::npos) << element;
+        auto* back = static_cast<TrptEditControl*>(copy.FindObject(c.Name));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->GetShowHint(), c.Shown);
+    }
 }
 
 // During a run the controls' script procedures hear the user: the button's click reads
