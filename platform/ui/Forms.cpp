@@ -1609,7 +1609,9 @@ bool TApplication::IsKeyMsg(TMsg& Msg)
 
 bool TApplication::IsHintMsg(TMsg& Msg)
 {
-    if (!hintActive_) return false;
+    // A hint still on its way goes too: a press that opens a drop-down would otherwise
+    // have the hint come up over the list.
+    if (!hintActive_ && !hintTimer_) return false;
     switch (Msg.message) {
     case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
     case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_ACTIVATE: case WM_MOUSEWHEEL:

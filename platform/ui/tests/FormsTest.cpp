@@ -557,23 +557,36 @@ TEST(UiDialogs, InputQueryGivesTheTypedTextOnlyWhenConfirmed)
     EXPECT_EQ(InputBox("数量", "数量:", "12"), "7");
 }
 
-TEST(UiHints, TheHintShowsAfterThePauseAndHidesAfterTheHidePause)
+// A button with a hint on a form that shows, the pointer on the form beside it.
+TResultButton* HintedButton(const char* Hint)
 {
-    PlatformScope platform;
     auto* form = new TForm(Application);
     form->SetBounds(100, 100, 300, 200);
     TResultButton* b = AddButton(form, mrNone, Bounds(10, 10, 80, 25));
-    b->SetHint("付款|结束这笔交易");
+    b->SetHint(Hint);
     b->SetShowHint(true);
     form->Show();
     MoveTo(form, {200, 150});
+    return b;
+}
+
+bool HintShown()
+{
+    THintWindow* hint = Application->GetHintWindow();
+    return hint && hint->HandleAllocated() && IsWindowVisible(hint->GetHandle());
+}
+
+TEST(UiHints, TheHintShowsAfterThePauseAndHidesAfterTheHidePause)
+{
+    PlatformScope platform;
+    TResultButton* b = HintedButton("付款|结束这笔交易");
+    TWinControl* form = b->GetParent();
     MoveTo(b);
     EXPECT_EQ(Application->GetHint(), "结束这笔交易");
     Advance(499);
-    THintWindow* hint = Application->GetHintWindow();
-    EXPECT_TRUE(!hint || !hint->HandleAllocated() || !IsWindowVisible(hint->GetHandle()));
+    EXPECT_FALSE(HintShown());
     Advance(1);
-    hint = Application->GetHintWindow();
+    THintWindow* hint = Application->GetHintWindow();
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(IsWindowVisible(hint->GetHandle()));
     EXPECT_EQ(hint->GetText(), "付款");
@@ -586,6 +599,25 @@ TEST(UiHints, TheHintShowsAfterThePauseAndHidesAfterTheHidePause)
     ASSERT_TRUE(IsWindowVisible(hint->GetHandle()));
     Application->HideHint();
     EXPECT_FALSE(IsWindowVisible(hint->GetHandle()));
+}
+
+// A press on a control cancels its hint, also one still on its way: a press that opens
+// a drop-down does not find the hint coming up over the list.
+TEST(UiHints, APressCancelsTheHintShownOrOnItsWay)
+{
+    PlatformScope platform;
+    TResultButton* b = HintedButton("缩放");
+    for (const Integer wait : {100, 500}) {
+        SCOPED_TRACE(wait);
+        MoveTo(b->GetParent(), {200, 150});
+        MoveTo(b, {20, 12});
+        Advance(wait);
+        EXPECT_EQ(HintShown(), wait == 500);
+        Click(b, {20, 12});
+        EXPECT_FALSE(HintShown());
+        Advance(1000);
+        EXPECT_FALSE(HintShown());
+    }
 }
 
 // A hint window sized by CalcHintRect shows its whole text on the line: the last
