@@ -81,12 +81,12 @@ TForm* MakeDialogForm(const String& caption, Integer width, Integer height)
     return f;
 }
 
-void AddOkCancel(TForm* f, Integer x, Integer y)
+void AddOkCancel(TForm* f, Integer x, Integer y, const String& okCaption = "确定")
 {
-    auto* ok = Place<TButton>(f, Bounds(x, y, 75, 25), "OK");
+    auto* ok = Place<TButton>(f, Bounds(x, y, 75, 25), okCaption);
     ok->SetDefault(true);
     ok->SetModalResult(mrOk);
-    auto* cancel = Place<TButton>(f, Bounds(x, y + 31, 75, 25), "Cancel");
+    auto* cancel = Place<TButton>(f, Bounds(x, y + 31, 75, 25), "取消");
     cancel->SetCancel(true);
     cancel->SetModalResult(mrCancel);
 }
@@ -198,15 +198,15 @@ bool TOpenDialog::AcceptFileName(const String& FullName)
 {
     String dir = ExtractFileDir(FullName);
     if (options_.Contains(ofPathMustExist) && !dir.empty() && !DirectoryExists(dir)) {
-        MessageDlg(FullName + "\r\nPath does not exist.", mtWarning, {mbOK}, 0);
+        MessageDlg(FullName + "\r\n路径不存在。", mtWarning, {mbOK}, 0);
         return false;
     }
     if (options_.Contains(ofFileMustExist) && !FileExists(FullName)) {
-        MessageDlg(FullName + "\r\nFile not found.", mtWarning, {mbOK}, 0);
+        MessageDlg(FullName + "\r\n找不到文件。请检查文件名是否正确。", mtWarning, {mbOK}, 0);
         return false;
     }
     if (IsSaveDialog() && options_.Contains(ofOverwritePrompt) && FileExists(FullName) &&
-        MessageDlg(FullName + " already exists.\r\nDo you want to replace it?", mtWarning, {mbYes, mbNo}, 0) != mrYes)
+        MessageDlg(FullName + " 已存在。\r\n要替换它吗?", mtWarning, {mbYes, mbNo}, 0) != mrYes)
         return false;
     if (OnCanClose) {
         bool can = true;
@@ -220,11 +220,11 @@ bool TOpenDialog::ShowOwnForm()
 {
     String dir = !initialDir_.empty() ? initialDir_ : (fileName_.empty() ? GetCurrentDir() : ExtractFileDir(fileName_));
     TForm* f = MakeDialogForm(title_.empty() ? DefaultTitle() : title_, 420, 290);
-    Place<TLabel>(f, Bounds(8, 10, 60, 16), "Look &in:");
+    Place<TLabel>(f, Bounds(8, 10, 70, 16), "查找范围(&I):");
     auto* dirLabel = Place<TEdit>(f, Bounds(80, 6, 330, 22));
     dirLabel->SetReadOnly(true);
     auto* list = Place<TListBox>(f, Bounds(8, 34, 402, 170));
-    Place<TLabel>(f, Bounds(8, 214, 70, 16), "File &name:");
+    Place<TLabel>(f, Bounds(8, 214, 80, 16), "文件名(&N):");
     TWinControl* nameEdit = nullptr;
     if (fileEditStyle_ == fsComboBox) {
         auto* names = Place<TComboBox>(f, Bounds(90, 210, 230, 22));
@@ -233,10 +233,10 @@ bool TOpenDialog::ShowOwnForm()
     } else {
         nameEdit = Place<TEdit>(f, Bounds(90, 210, 230, 22));
     }
-    Place<TLabel>(f, Bounds(8, 244, 80, 16), "Files of &type:");
+    Place<TLabel>(f, Bounds(8, 244, 80, 16), "文件类型(&T):");
     auto* types = Place<TComboBox>(f, Bounds(90, 240, 230, 22));
     types->SetStyle(csDropDownList);
-    AddOkCancel(f, 334, 208);
+    AddOkCancel(f, 334, 208, IsSaveDialog() ? "保存(&S)" : "打开(&O)");
     auto entries = FilterEntries();
     for (auto& e : entries) types->GetItems()->Add(e.first);
     nameEdit->SetText(ExtractFileName(fileName_));
@@ -360,19 +360,19 @@ TFontDialog::~TFontDialog() = default;
 bool TFontDialog::ShowOwnForm()
 {
     TForm* f = MakeDialogForm(DefaultTitle(), 330, 170);
-    Place<TLabel>(f, Bounds(8, 8, 60, 16), "&Font:");
+    Place<TLabel>(f, Bounds(8, 8, 80, 16), "字体(&F):");
     auto* names = Place<TComboBox>(f, Bounds(8, 26, 150, 22));
     if (Screen)
         for (Integer i = 0; i < Screen->GetFonts()->GetCount(); ++i) names->GetItems()->Add(Screen->GetFonts()->Get(i));
     names->SetText(font_->GetName());
-    Place<TLabel>(f, Bounds(166, 8, 60, 16), "&Size:");
+    Place<TLabel>(f, Bounds(166, 8, 70, 16), "大小(&S):");
     auto* size = Place<TEdit>(f, Bounds(166, 26, 60, 22));
     size->SetText(IntToStr(font_->GetSize()));
-    auto* bold = Place<TCheckBox>(f, Bounds(8, 58, 100, 18), "&Bold");
+    auto* bold = Place<TCheckBox>(f, Bounds(8, 58, 100, 18), "粗体(&B)");
     bold->SetChecked(font_->GetStyle().Contains(fsBold));
-    auto* italic = Place<TCheckBox>(f, Bounds(8, 80, 100, 18), "&Italic");
+    auto* italic = Place<TCheckBox>(f, Bounds(8, 80, 100, 18), "斜体(&I)");
     italic->SetChecked(font_->GetStyle().Contains(fsItalic));
-    auto* underline = Place<TCheckBox>(f, Bounds(8, 102, 100, 18), "&Underline");
+    auto* underline = Place<TCheckBox>(f, Bounds(8, 102, 100, 18), "下划线(&U)");
     underline->SetChecked(font_->GetStyle().Contains(fsUnderline));
     AddOkCancel(f, 246, 26);
     bool ok = f->ShowModal() == mrOk;
@@ -412,10 +412,10 @@ C* Put(TForm* form, TWinControl* parent, TRect bounds, const String& caption, co
 
 void AddOkCancelRow(TForm* f, Integer right, Integer y)
 {
-    auto* ok = Put<TButton>(f, f, Bounds(right - 160, y, 75, 25), "OK", "OKButton");
+    auto* ok = Put<TButton>(f, f, Bounds(right - 160, y, 75, 25), "确定", "OKButton");
     ok->SetDefault(true);
     ok->SetModalResult(mrOk);
-    auto* cancel = Put<TButton>(f, f, Bounds(right - 75, y, 75, 25), "Cancel", "CancelButton");
+    auto* cancel = Put<TButton>(f, f, Bounds(right - 75, y, 75, 25), "取消", "CancelButton");
     cancel->SetCancel(true);
     cancel->SetModalResult(mrCancel);
 }
@@ -429,13 +429,13 @@ struct PrinterChoice {
 
     PrinterChoice(TForm* f, TWinControl* box)
     {
-        auto* label = Put<TLabel>(f, box, Bounds(12, 24, 50, 16), "&Name:", "NameLabel");
+        auto* label = Put<TLabel>(f, box, Bounds(12, 24, 50, 16), "名称(&N):", "NameLabel");
         names = Put<TComboBox>(f, box, Bounds(70, 20, 250, 22), "", "PrinterName");
         names->SetStyle(csDropDownList);
         label->SetFocusControl(names);
-        Put<TLabel>(f, box, Bounds(12, 52, 50, 16), "Type:", "TypeLabel");
+        Put<TLabel>(f, box, Bounds(12, 52, 50, 16), "类型:", "TypeLabel");
         type = Put<TLabel>(f, box, Bounds(70, 52, 250, 16), "", "PrinterType");
-        Put<TLabel>(f, box, Bounds(12, 72, 50, 16), "Where:", "WhereLabel");
+        Put<TLabel>(f, box, Bounds(12, 72, 50, 16), "位置:", "WhereLabel");
         where = Put<TLabel>(f, box, Bounds(70, 72, 250, 16), "", "PrinterPort");
         TPrinter* printer = Printer();
         names->GetItems()->Assign(*printer->GetPrinters());
@@ -504,21 +504,21 @@ bool TPrintDialog::Execute()
 bool TPrintDialog::ShowOwnForm()
 {
     TForm* f = MakeDialogForm(DefaultTitle(), 424, 268);
-    auto* printerBox = Put<TGroupBox>(f, f, Bounds(8, 8, 408, 100), "Printer", "PrinterBox");
+    auto* printerBox = Put<TGroupBox>(f, f, Bounds(8, 8, 408, 100), "打印机", "PrinterBox");
     PrinterChoice choice(f, printerBox);
     choice.names->OnChange = [&](TObject*) { choice.ShowDetails(); };
-    auto* toFile = Put<TCheckBox>(f, printerBox, Bounds(300, 70, 100, 18), "Print to fi&le", "PrintToFile");
+    auto* toFile = Put<TCheckBox>(f, printerBox, Bounds(300, 70, 100, 18), "打印到文件(&L)", "PrintToFile");
     toFile->SetChecked(printToFile_);
     toFile->SetVisible(options_.Contains(poPrintToFile));
     toFile->SetEnabled(!options_.Contains(poDisablePrintToFile));
 
-    auto* rangeBox = Put<TGroupBox>(f, f, Bounds(8, 116, 200, 106), "Print range", "RangeBox");
-    auto* all = Put<TRadioButton>(f, rangeBox, Bounds(12, 20, 120, 18), "&All", "AllPages");
-    auto* pages = Put<TRadioButton>(f, rangeBox, Bounds(12, 46, 60, 18), "Pa&ges", "PageNums");
+    auto* rangeBox = Put<TGroupBox>(f, f, Bounds(8, 116, 200, 106), "打印范围", "RangeBox");
+    auto* all = Put<TRadioButton>(f, rangeBox, Bounds(12, 20, 120, 18), "全部(&A)", "AllPages");
+    auto* pages = Put<TRadioButton>(f, rangeBox, Bounds(12, 46, 60, 18), "页码(&G)", "PageNums");
     auto* from = Put<TEdit>(f, rangeBox, Bounds(74, 44, 40, 22), "", "FromPage");
-    Put<TLabel>(f, rangeBox, Bounds(120, 48, 16, 16), "&to", "ToLabel");
+    Put<TLabel>(f, rangeBox, Bounds(120, 48, 16, 16), "到", "ToLabel");
     auto* to = Put<TEdit>(f, rangeBox, Bounds(140, 44, 40, 22), "", "ToPage");
-    auto* selection = Put<TRadioButton>(f, rangeBox, Bounds(12, 74, 120, 18), "&Selection", "Selection");
+    auto* selection = Put<TRadioButton>(f, rangeBox, Bounds(12, 74, 120, 18), "选定范围(&S)", "Selection");
     bool pageNums = options_.Contains(poPageNums), selectionOk = options_.Contains(poSelection);
     pages->SetEnabled(pageNums);
     from->SetEnabled(pageNums);
@@ -531,11 +531,11 @@ bool TPrintDialog::ShowOwnForm()
     if (printRange_ == prSelection && selectionOk) range = selection;
     range->SetChecked(true);
 
-    auto* copiesBox = Put<TGroupBox>(f, f, Bounds(216, 116, 200, 106), "Copies", "CopiesBox");
-    Put<TLabel>(f, copiesBox, Bounds(12, 24, 110, 16), "Number of &copies:", "CopiesLabel");
+    auto* copiesBox = Put<TGroupBox>(f, f, Bounds(216, 116, 200, 106), "份数", "CopiesBox");
+    Put<TLabel>(f, copiesBox, Bounds(12, 24, 110, 16), "份数(&C):", "CopiesLabel");
     auto* copies = Put<TEdit>(f, copiesBox, Bounds(130, 20, 56, 22), "", "Copies");
     copies->SetText(IntToStr(copies_));
-    auto* collate = Put<TCheckBox>(f, copiesBox, Bounds(12, 56, 120, 18), "C&ollate", "Collate");
+    auto* collate = Put<TCheckBox>(f, copiesBox, Bounds(12, 56, 120, 18), "逐份打印(&O)", "Collate");
     collate->SetChecked(collate_);
     AddOkCancelRow(f, 416, 234);
 
@@ -543,16 +543,16 @@ bool TPrintDialog::ShowOwnForm()
     while (f->ShowModal() == mrOk) {
         Integer count = 0, first = 0, last = 0;
         if (!ReadNumber(copies, count) || count < 1 || count > kMaxCopies) {
-            Refuse(f, copies, Format("The number of copies must be from 1 to %d.", {kMaxCopies}));
+            Refuse(f, copies, Format("份数必须是 1 到 %d 之间的数。", {kMaxCopies}));
             continue;
         }
         if (pages->GetChecked()) {
             // Without a page count the pages run from 1 upwards.
             Integer lo = maxPage_ > 0 ? minPage_ : 1, hi = maxPage_ > 0 ? maxPage_ : INT32_MAX;
             if (!ReadNumber(from, first) || !ReadNumber(to, last) || first < lo || last > hi || first > last) {
-                Refuse(f, from, maxPage_ > 0 ? Format("The pages must be from %d to %d, the first no greater than the last.",
+                Refuse(f, from, maxPage_ > 0 ? Format("页码必须在 %d 到 %d 之间，起始页不能大于结束页。",
                                                    {minPage_, maxPage_})
-                                          : String("The pages must be numbers from 1, the first no greater than the last."));
+                                          : String("页码必须是从 1 起的数，起始页不能大于结束页。"));
                 continue;
             }
             fromPage_ = first;
@@ -573,18 +573,18 @@ bool TPrintDialog::ShowOwnForm()
 bool TPrinterSetupDialog::ShowOwnForm()
 {
     TForm* f = MakeDialogForm(DefaultTitle(), 424, 232);
-    auto* printerBox = Put<TGroupBox>(f, f, Bounds(8, 8, 408, 100), "Printer", "PrinterBox");
+    auto* printerBox = Put<TGroupBox>(f, f, Bounds(8, 8, 408, 100), "打印机", "PrinterBox");
     PrinterChoice choice(f, printerBox);
-    auto* paperBox = Put<TGroupBox>(f, f, Bounds(8, 116, 270, 76), "Paper", "PaperBox");
-    Put<TLabel>(f, paperBox, Bounds(12, 22, 50, 16), "Si&ze:", "SizeLabel");
+    auto* paperBox = Put<TGroupBox>(f, f, Bounds(8, 116, 270, 76), "纸张", "PaperBox");
+    Put<TLabel>(f, paperBox, Bounds(12, 22, 50, 16), "大小(&Z):", "SizeLabel");
     auto* size = Put<TComboBox>(f, paperBox, Bounds(70, 18, 190, 22), "", "PaperSize");
     size->SetStyle(csDropDownList);
-    Put<TLabel>(f, paperBox, Bounds(12, 48, 50, 16), "&Source:", "SourceLabel");
+    Put<TLabel>(f, paperBox, Bounds(12, 48, 50, 16), "来源(&S):", "SourceLabel");
     auto* source = Put<TComboBox>(f, paperBox, Bounds(70, 44, 190, 22), "", "PaperSource");
     source->SetStyle(csDropDownList);
-    auto* orientBox = Put<TGroupBox>(f, f, Bounds(286, 116, 130, 76), "Orientation", "OrientationBox");
-    auto* portrait = Put<TRadioButton>(f, orientBox, Bounds(12, 22, 100, 18), "P&ortrait", "Portrait");
-    auto* landscape = Put<TRadioButton>(f, orientBox, Bounds(12, 46, 100, 18), "L&andscape", "Landscape");
+    auto* orientBox = Put<TGroupBox>(f, f, Bounds(286, 116, 130, 76), "方向", "OrientationBox");
+    auto* portrait = Put<TRadioButton>(f, orientBox, Bounds(12, 22, 100, 18), "纵向(&O)", "Portrait");
+    auto* landscape = Put<TRadioButton>(f, orientBox, Bounds(12, 46, 100, 18), "横向(&A)", "Landscape");
     AddOkCancelRow(f, 416, 200);
 
     // The numbers behind the entries of the two lists.
@@ -719,29 +719,29 @@ void TFindDialog::BuildForm(Integer ButtonRows)
         form_->SetLeft(position_.X);
         form_->SetTop(position_.Y);
     }
-    findEdit_ = PlaceTextRow(0, "Fi&nd what:");
+    findEdit_ = PlaceTextRow(0, "查找内容(&N):");
     findEdit_->SetText(findText_);
-    wholeWord_ = Place<TCheckBox>(form_, Bounds(8, optionsTop, 130, 18), "Match &whole word only");
+    wholeWord_ = Place<TCheckBox>(form_, Bounds(8, optionsTop, 130, 18), "全字匹配(&W)");
     wholeWord_->SetChecked(options_.Contains(frWholeWord));
     wholeWord_->SetVisible(!options_.Contains(frHideWholeWord));
     wholeWord_->SetEnabled(!options_.Contains(frDisableWholeWord));
-    matchCase_ = Place<TCheckBox>(form_, Bounds(8, optionsTop + 24, 130, 18), "Match &case");
+    matchCase_ = Place<TCheckBox>(form_, Bounds(8, optionsTop + 24, 130, 18), "区分大小写(&C)");
     matchCase_->SetChecked(options_.Contains(frMatchCase));
     matchCase_->SetVisible(!options_.Contains(frHideMatchCase));
     matchCase_->SetEnabled(!options_.Contains(frDisableMatchCase));
-    auto* dirBox = Place<TGroupBox>(form_, Bounds(150, optionsTop - 4, 106, 52), "Direction");
+    auto* dirBox = Place<TGroupBox>(form_, Bounds(150, optionsTop - 4, 106, 52), "方向");
     dirBox->SetVisible(!options_.Contains(frHideUpDown));
-    up_ = Place<TRadioButton>(dirBox, Bounds(8, 20, 40, 18), "&Up");
-    down_ = Place<TRadioButton>(dirBox, Bounds(52, 20, 50, 18), "&Down");
+    up_ = Place<TRadioButton>(dirBox, Bounds(8, 20, 40, 18), "向上(&U)");
+    down_ = Place<TRadioButton>(dirBox, Bounds(52, 20, 50, 18), "向下(&D)");
     (options_.Contains(frDown) ? down_ : up_)->SetChecked(true);
-    auto* next = PlaceButton(0, "&Find Next");
+    auto* next = PlaceButton(0, "查找下一个(&F)");
     next->SetDefault(true);
     next->OnClick = [this](TObject*) {
         ReadForm();
         options_.Include(frFindNext);
         Find();
     };
-    auto* cancel = PlaceButton(1 + ButtonRows, "Cancel");
+    auto* cancel = PlaceButton(1 + ButtonRows, "取消");
     cancel->SetCancel(true);
     cancel->OnClick = [this](TObject*) { CloseDialog(); };
 }
@@ -798,10 +798,10 @@ void TReplaceDialog::Answered()
 void TReplaceDialog::BuildForm(Integer ButtonRows)
 {
     TFindDialog::BuildForm(ButtonRows + 2);
-    replaceEdit_ = PlaceTextRow(1, "Re&place with:");
+    replaceEdit_ = PlaceTextRow(1, "替换为(&P):");
     replaceEdit_->SetText(replaceText_);
-    PlaceButton(1, "&Replace")->OnClick = [this](TObject*) { ReplaceFromForm(frReplace); };
-    PlaceButton(2, "Replace &All")->OnClick = [this](TObject*) { ReplaceFromForm(frReplaceAll); };
+    PlaceButton(1, "替换(&R)")->OnClick = [this](TObject*) { ReplaceFromForm(frReplace); };
+    PlaceButton(2, "全部替换(&A)")->OnClick = [this](TObject*) { ReplaceFromForm(frReplaceAll); };
 }
 
 void TReplaceDialog::ReplaceFromForm(TFindOption Option)
@@ -823,7 +823,7 @@ bool TFolderDialog::ShowOwnForm()
     String dir = ExcludeTrailingPathDelimiter(ExpandFileName(directory_.empty() ? GetCurrentDir() : directory_));
     if (dir.empty()) dir = "/";
     TForm* f = MakeDialogForm(title_.empty() ? DefaultTitle() : title_, 340, 300);
-    Put<TLabel>(f, f, Bounds(8, 10, 60, 16), "&Folder:", "FolderLabel");
+    Put<TLabel>(f, f, Bounds(8, 10, 60, 16), "文件夹(&F):", "FolderLabel");
     auto* path = Put<TEdit>(f, f, Bounds(70, 6, 262, 22), "", "FolderEdit");
     auto* list = Put<TListBox>(f, f, Bounds(8, 36, 324, 222), "", "FolderList");
     AddOkCancelRow(f, 332, 266);
@@ -860,7 +860,7 @@ bool TFolderDialog::ShowOwnForm()
             accepted = true;
             break;
         }
-        Refuse(f, path, chosen + "\r\nThe folder does not exist.");
+        Refuse(f, path, chosen + "\r\n文件夹不存在。");
     }
     delete f;
     return accepted;

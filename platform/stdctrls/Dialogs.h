@@ -1,5 +1,6 @@
 // The common dialogs: open and save file names, a folder, colour, font, print, printer
-// set-up and find. Each shows a small form of its own in the classic look; a provider installed
+// set-up and find. Each shows a small form of its own in the classic look, worded as the
+// system's dialogs are on a Chinese desktop; a provider installed
 // with plat::SetCommonDialogProvider answers them instead (tests). The message dialogs
 // (MessageDlg, ShowMessage, InputBox) come with the window layer and are included here.
 #pragma once
@@ -101,7 +102,7 @@ public:
 
 protected:
     bool ShowOwnForm() override;
-    String DefaultTitle() const override { return "Open"; }
+    String DefaultTitle() const override { return "打开"; }
     virtual bool IsSaveDialog() const { return false; }
 
 private:
@@ -123,7 +124,7 @@ public:
     explicit TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
 
 protected:
-    String DefaultTitle() const override { return "Save As"; }
+    String DefaultTitle() const override { return "另存为"; }
     bool IsSaveDialog() const override { return true; }
 };
 
@@ -140,7 +141,7 @@ public:
 
 protected:
     bool ShowOwnForm() override;
-    String DefaultTitle() const override { return "Color"; }
+    String DefaultTitle() const override { return "颜色"; }
 
 private:
     TColor color_ = clBlack;
@@ -167,7 +168,7 @@ public:
 
 protected:
     bool ShowOwnForm() override;
-    String DefaultTitle() const override { return "Font"; }
+    String DefaultTitle() const override { return "字体"; }
 
 private:
     std::unique_ptr<TFont> font_;
@@ -205,7 +206,7 @@ public:
 
 protected:
     bool ShowOwnForm() override;
-    String DefaultTitle() const override { return "Print"; }
+    String DefaultTitle() const override { return "打印"; }
 
 private:
     Integer copies_ = 1;
@@ -225,7 +226,7 @@ public:
 
 protected:
     bool ShowOwnForm() override;
-    String DefaultTitle() const override { return "Print Setup"; }
+    String DefaultTitle() const override { return "打印设置"; }
 };
 
 // The find dialog is modeless: Execute shows it and returns; each "Find Next" fires
@@ -255,7 +256,7 @@ public:
 
 protected:
     bool ShowOwnForm() override;
-    String DefaultTitle() const override { return "Find"; }
+    String DefaultTitle() const override { return "查找"; }
     virtual void Find();
     // A provider confirmed the dialog: a search for the next match.
     virtual void Answered();
@@ -293,7 +294,7 @@ public:
     TNotifyEvent OnReplace;
 
 protected:
-    String DefaultTitle() const override { return "Replace"; }
+    String DefaultTitle() const override { return "替换"; }
     void Answered() override;
     void BuildForm(Integer ButtonRows = 0) override;
     virtual void Replace();
@@ -321,7 +322,7 @@ public:
 
 protected:
     bool ShowOwnForm() override;
-    String DefaultTitle() const override { return "Select folder"; }
+    String DefaultTitle() const override { return "浏览文件夹"; }
 
 private:
     String directory_;

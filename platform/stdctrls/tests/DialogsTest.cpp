@@ -224,7 +224,7 @@ TEST_F(DialogsTest, ReplaceDialogFiresOnReplaceWithTheButtonsOption)
     replace.OnReplace = [&](TObject*) { note("replace"); };
     EXPECT_TRUE(replace.Execute());
     ASSERT_NE(replace.GetForm(), nullptr);
-    EXPECT_EQ(replace.GetForm()->GetText(), "Replace");
+    EXPECT_EQ(replace.GetForm()->GetText(), "替换");
     PressKeys("Alt+P");                   // to the replacement
     TypeText("NEW");
     PressKeys("Alt+R");
@@ -404,8 +404,8 @@ TEST_F(PrintDialogsTest, PrintFormRefusesBadNumbersAndStaysOpen)
     ASSERT_TRUE(print.Execute());
     EXPECT_EQ(shown, 3);
     ASSERT_EQ(MessageBoxes().size(), 2u);
-    EXPECT_NE(MessageBoxes()[0].text.find("from 1 to 5"), String::npos);
-    EXPECT_NE(MessageBoxes()[1].text.find("copies"), String::npos);
+    EXPECT_NE(MessageBoxes()[0].text.find("1 到 5"), String::npos);
+    EXPECT_NE(MessageBoxes()[1].text.find("份数"), String::npos);
     EXPECT_EQ(print.GetFromPage(), 4);
     EXPECT_EQ(print.GetToPage(), 5);
     EXPECT_EQ(print.GetCopies(), 2);
