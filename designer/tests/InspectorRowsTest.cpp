@@ -126,22 +126,17 @@ TEST_F(InspectorRows, TwoObjectsShareTheirRowsShowTheFirstAndTakeTheTextBoth)
 TEST_F(InspectorRows, RefusedTextsChangeNothing)
 {
     Inspect({memo1});
-    struct Case {
-        const char* row;
-        const char* text;
-        bool conversion;   // the platform's conversion error, else "prInvProp"
-    };
-    const Case cases[] = {{"Left", "abc", true}, {"ShiftMode", "smNever", false}, {"Visible", "Maybe", false}};
-    for (const Case& c : cases) {
-        const Integer row = RowOf(c.row);
-        const String before = rows.Value(row);
-        const std::optional<String> error = rows.Commit(row, c.text);
-        ASSERT_TRUE(error) << c.row;
-        if (c.conversion)
-            EXPECT_NE(error->find("abc"), String::npos) << *error;
-        else
-            EXPECT_EQ(*error, GetResources()->Get("prInvProp"));
-        EXPECT_EQ(rows.Value(row), before) << c.row;
+    // A text that is no number (the platform's conversion error) is reported in the
+    // designer's own words, as the texts its editors refuse.
+    const std::pair<const char*, const char*> cases[] = {
+        {"Left", "abc"}, {"Width", "1,5x"}, {"ShiftMode", "smNever"}, {"Visible", "Maybe"}};
+    for (const auto& [row, text] : cases) {
+        const Integer at = RowOf(row);
+        const String before = rows.Value(at);
+        const std::optional<String> error = rows.Commit(at, text);
+        ASSERT_TRUE(error) << row;
+        EXPECT_EQ(*error, GetResources()->Get("prInvProp")) << row;
+        EXPECT_EQ(rows.Value(at), before) << row;
     }
 }
 

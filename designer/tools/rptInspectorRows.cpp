@@ -129,6 +129,10 @@ std::optional<String> TrptInspectorRows::Commit(Integer Row, const String& Text)
 {
     try {
         rows_[size_t(Row)].Item->Editor->SetValue(Text);
+    } catch (const EConvertError&) {
+        // The platform's conversion errors speak English: a text that is no number, date
+        // or time is reported in the designer's own language.
+        return GetResources()->Get("prInvProp");
     } catch (const Exception& e) {
         return e.Message();
     }

@@ -66,7 +66,8 @@ public:
     // without an object (the members of a set).
     String DescriptionKey(Integer Row) const;
     // Writes Text through the row's editor; the editor's error message when it refuses
-    // the text (nothing written then).
+    // the text (nothing written then), the invalid-value text for a text the platform
+    // cannot convert.
     std::optional<String> Commit(Integer Row, const String& Text);
 
 private:
