@@ -163,7 +163,7 @@ void TrptColorSelector::Paint()
     canvas->Rectangle(8, 116, GetWidth() - 9, GetHeight() - 9);
     canvas->SetFont(GetFont());
     canvas->GetBrush()->SetStyle(bsClear);
-    const String other = "Other...";
+    const String other = "其他...";
     canvas->TextOut((GetWidth() - canvas->TextWidth(other)) / 2, 118, other);
 
     if (IsRectEmpty(highlight_)) return;

@@ -103,6 +103,33 @@ TEST(DesignerStartup, TheStringTableByGroupsAndNames)
               22);
 }
 
+// The texts the user reads are in the interface's language: every text of the string
+// table and of the property descriptions holds Chinese, save those that are not words of
+// a language (format samples and patterns, system variables, printer pitches, names).
+TEST(DesignerStartup, NoTextIsEnglishAlone)
+{
+    plat::test::PlatformScope platform;
+    const std::set<String> notWords = {"2469", "2470", "4900", "obBand", "vt1", "vt2", "vt3", "vt4", "vt5", "vt6"};
+    auto hasChinese = [](const String& Text) {
+        return std::any_of(Text.begin(), Text.end(), [](char c) { return Byte(c) >= 0x80; });
+    };
+    auto hasWord = [](const String& Text) {
+        Integer run = 0;
+        for (char c : Text) {
+            run = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? run + 1 : 0;
+            if (run >= 3) return true;
+        }
+        return false;
+    };
+    for (const String& document : {plat::DesignerResourceDocument(), plat::InspectorHintDocument()})
+        for (const String& name : NamesOf(document)) {
+            if (notWords.count(name) || name.rfind("fk", 0) == 0) continue;
+            const String text = GetResources()->Get(name);
+            EXPECT_TRUE(hasChinese(text) || !hasWord(text)) << name << ": " << text;
+        }
+    EXPECT_TRUE(hasChinese(GetResources()->Get("dupSimpl")));
+}
+
 TEST(DesignerStartup, TextsAsTheResourcesGiveThem)
 {
     plat::test::PlatformScope platform;
@@ -110,9 +137,9 @@ TEST(DesignerStartup, TextsAsTheResourcesGiveThem)
         {"2000", "对象查看器"},
         {"2378", "文件(&F)"},
         {"2403", "关于 ZeraVurudi..."},
-        {"2471", "Report (*.ru3)|*.ru3"},
-        {"2472", "Pascal files (*.pas)|*.pas|C++ files (*.cpp)|*.cpp|JavaScript files (*.js)|*.js|Basic files "
-                 "(*.vb)|*.vb|All files|*.*"},
+        {"2471", "报表 (*.ru3)|*.ru3"},
+        {"2472", "Pascal 文件 (*.pas)|*.pas|C++ 文件 (*.cpp)|*.cpp|JavaScript 文件 (*.js)|*.js|Basic 文件 "
+                 "(*.vb)|*.vb|所有文件|*.*"},
         {"2475", "语言"},
         {"2478", "添加子band"},            // kept untranslated: the mark is removed
         {"6001", "基本和继承的报表有重复的对象。该怎么办?"},
@@ -126,7 +153,9 @@ TEST(DesignerStartup, TextsAsTheResourcesGiveThem)
         {"propActive", "设置是否打开数据库(DataSet)。"},
         {"propActive.TrptHighlight", "是否启动高亮功能。"},
         {"propColor.TFont", "文本的颜色。"},
-        {"propHightQuality", "Show picture in high quality"},
+        {"propHightQuality", "是否以高品质显示图片。"},
+        {"propShowHint", "预览时是否显示提示。"},
+        {"5602", "字段"},
     };
     for (auto [name, text] : cases)
         EXPECT_EQ(GetResources()->Get(name), text) << name;

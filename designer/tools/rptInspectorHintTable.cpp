@@ -252,28 +252,28 @@ const char8_t kInspectorHints[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?>
   <StrRes Name="propColor.TrptFrameLine" Text="线条的颜色。"/>
   <StrRes Name="propStyle.TrptFrameLine" Text="线条的样式。"/>
   <StrRes Name="propWidth.TrptFrameLine" Text="线条的宽度。"/>
-  <StrRes Name="propFileLink" Text="File to load the picture from"/>
-  <StrRes Name="propEndlessWidth" Text="The page grows to the right to hold its contents"/>
-  <StrRes Name="propEndlessHeight" Text="The page grows downwards to hold its contents"/>
-  <StrRes Name="propAddHeight" Text="Height added to the object"/>
-  <StrRes Name="propAddWidth" Text="Width added to the object"/>
-  <StrRes Name="propAllowDuplicates" Text="Whether duplicate values are allowed"/>
-  <StrRes Name="propJoinEqualCells" Text="Join neighbouring cells that hold the same value"/>
-  <StrRes Name="propNextCross" Text="The cross-tab printed next to this one"/>
-  <StrRes Name="propNextCrossGap" Text="Gap to the next cross-tab"/>
-  <StrRes Name="propShowCorner" Text="Show the corner of the cross-tab"/>
-  <StrRes Name="propSuppressNullRecords" Text="Skip records whose values are all empty"/>
-  <StrRes Name="propShowTitle" Text="Show the title"/>
-  <StrRes Name="propAutoSize" Text="The object's size follows its contents"/>
-  <StrRes Name="propShowHint" Text="Show the hint in the preview"/>
-  <StrRes Name="propHint" Text="Hint shown in the preview"/>
-  <StrRes Name="propPaperSize" Text="Size of the paper"/>
-  <StrRes Name="propPageCount" Text="Number of pages"/>
-  <StrRes Name="propBackPictureVisible" Text="Show the background picture"/>
-  <StrRes Name="propBackPicturePrintable" Text="Print the background picture"/>
-  <StrRes Name="propHightQuality" Text="Show picture in high quality"/>
-  <StrRes Name="propLockType" Text="Record locking of the dataset"/>
-  <StrRes Name="propIgnoreDupParams" Text="Ignore parameters that repeat a name"/>
+  <StrRes Name="propFileLink" Text="载入图片的文件。"/>
+  <StrRes Name="propEndlessWidth" Text="页面是否向右延伸以容纳其内容。"/>
+  <StrRes Name="propEndlessHeight" Text="页面是否向下延伸以容纳其内容。"/>
+  <StrRes Name="propAddHeight" Text="对象增加的高度。"/>
+  <StrRes Name="propAddWidth" Text="对象增加的宽度。"/>
+  <StrRes Name="propAllowDuplicates" Text="是否允许重复的值。"/>
+  <StrRes Name="propJoinEqualCells" Text="是否合并相邻的相同值单元。"/>
+  <StrRes Name="propNextCross" Text="紧接着打印的交叉表。"/>
+  <StrRes Name="propNextCrossGap" Text="与下一个交叉表的间距。"/>
+  <StrRes Name="propShowCorner" Text="是否显示交叉表的角落。"/>
+  <StrRes Name="propSuppressNullRecords" Text="是否略过所有值都为空的记录。"/>
+  <StrRes Name="propShowTitle" Text="是否显示标题。"/>
+  <StrRes Name="propAutoSize" Text="对象的大小是否随内容而定。"/>
+  <StrRes Name="propShowHint" Text="预览时是否显示提示。"/>
+  <StrRes Name="propHint" Text="预览时显示的提示。"/>
+  <StrRes Name="propPaperSize" Text="纸张的大小。"/>
+  <StrRes Name="propPageCount" Text="页数。"/>
+  <StrRes Name="propBackPictureVisible" Text="是否显示背景图片。"/>
+  <StrRes Name="propBackPicturePrintable" Text="是否打印背景图片。"/>
+  <StrRes Name="propHightQuality" Text="是否以高品质显示图片。"/>
+  <StrRes Name="propLockType" Text="数据集的记录锁定方式。"/>
+  <StrRes Name="propIgnoreDupParams" Text="是否忽略重名的参数。"/>
 </Resources>
 )RES";
 
