@@ -207,10 +207,14 @@ TEST_F(WizardLayout, TabularReportWithStyles)
     EXPECT_EQ(f[0]->GetFrame()->GetWidth(), 2);
     EXPECT_EQ(TextOf(f[1]), "[Date] [Time]");
     EXPECT_TRUE(f[1]->GetAutoWidth());
+    EXPECT_GT(f[1]->GetWidth(), 0);
+    EXPECT_GE(f[1]->GetWidth(), f[1]->CalcWidth());
     EXPECT_EQ(TextOf(f[2]), "Page [Page#]");
     EXPECT_EQ(f[2]->GetAlign(), baRight);
     EXPECT_EQ(f[2]->GetHAlign(), haRight);
-    EXPECT_NEAR(f[2]->GetWidth(), 20 * kWizardMM, 1e-9);
+    // Wide enough for its whole text on one line, and never narrower than 2 cm.
+    EXPECT_GE(f[2]->GetWidth(), 20 * kWizardMM);
+    EXPECT_GE(f[2]->GetWidth(), f[2]->CalcWidth());
 
     ASSERT_EQ(report->GetStyles()->GetCount(), 6);
     EXPECT_EQ(report->GetStyles()->GetName(), "Plain");

@@ -239,15 +239,18 @@ void rptBuildWizardReport(TrptReport* Report, const TrptWizardChoices& Choices)
     rule->SetAlign(baWidth);
     rule->GetFrame()->SetTyp({ftTop});
     rule->GetFrame()->SetWidth(2);
+    // The footer's texts are as wide as they stand written, so the designer shows them
+    // whole: the date grows with its text when printed anyway, the page number takes at
+    // least 2 cm.
     TrptCustomMemoView* stamp = NewWizardText(footer, dmp);
-    stamp->SetBounds(0, 1, stamp->GetWidth(), 6 * kMM);
-    stamp->SetAutoWidth(true);
     SetWizardText(stamp, "[Date] [Time]");
+    stamp->SetBounds(0, 1, stamp->CalcWidth(), 6 * kMM);
+    stamp->SetAutoWidth(true);
     TrptCustomMemoView* pageNo = NewWizardText(footer, dmp);
-    pageNo->SetBounds(100, 1, 2 * 10 * kMM, 6 * kMM);
+    SetWizardText(pageNo, "Page [Page#]");
+    pageNo->SetBounds(100, 1, std::max(2 * 10 * kMM, pageNo->CalcWidth()), 6 * kMM);
     pageNo->SetAlign(baRight);
     pageNo->SetHAlign(haRight);
-    SetWizardText(pageNo, "Page [Page#]");
 
     if (!dmp && Choices.Style) Report->SetStyles(Choices.Style);
 }
