@@ -38,14 +38,6 @@ std::vector<Word> ParamVector(const TPasParamTypes& table, Integer count)
     return std::vector<Word>(table.begin(), table.begin() + Max(0, Min(count, PasMaxItems)));
 }
 
-Integer Depth(TClass cls)
-{
-    Integer depth = 0;
-    for (; cls; cls = cls->Parent)
-        ++depth;
-    return depth;
-}
-
 // A new registry item under a unit and a name.
 template <class T>
 std::unique_ptr<T> NewItem(const String& unit, const String& name, void* data)
@@ -119,15 +111,21 @@ T* TPasInterpreterIdentifierList<T>::FindFirst(const String& Identifier) const
     return nullptr;
 }
 
-void TPasInterpreterMethodList::Sort()
+void TPasInterpreterMethodList::Sort(const TPasInterpreterAdapter& Tree)
 {
+    const auto depth = [&Tree](TClass cls) {
+        Integer d = 0;
+        for (; cls; cls = Tree.ClassParent(cls))
+            ++d;
+        return d;
+    };
     // Among equal names the deeper class first: a descendant is always deeper than its
     // ancestors, and unrelated classes keep their registration order.
-    std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
+    std::stable_sort(items_.begin(), items_.end(), [&depth](const auto& a, const auto& b) {
         const Integer c = CompareIdentifiers(a->Identifier, b->Identifier);
         if (c != 0)
             return c < 0;
-        return Depth(a->ClassRef) > Depth(b->ClassRef);
+        return depth(a->ClassRef) > depth(b->ClassRef);
     });
 }
 
@@ -235,6 +233,7 @@ void TPasInterpreterAdapter::ClearNativeItems()
     intfGetList_.Clear();
     directGetList_.Clear();
     classList_.Clear();
+    classParents_.clear();
     constList_.Clear();
     functionList_.Clear();
     recordList_.clear();
@@ -258,11 +257,11 @@ void TPasInterpreterAdapter::Sort()
 {
     constList_.Sort();
     classList_.Sort();
-    functionList_.Sort();
-    getList_.Sort();
-    setList_.Sort();
-    indexedGetList_.Sort();
-    indexedSetList_.Sort();
+    functionList_.Sort(*this);
+    getList_.Sort(*this);
+    setList_.Sort(*this);
+    indexedGetList_.Sort(*this);
+    indexedSetList_.Sort(*this);
     intfGetList_.Sort();
     sorted_ = true;
 }
@@ -302,6 +301,8 @@ void TPasInterpreterAdapter::Assign(const TPasInterpreterAdapter& Source)
         AddNativeUnitEx(u->Identifier, u->Data);
     for (const auto& c : Source.classList_)
         AddClassEx(c->UnitName, c->ClassRef, c->Identifier, c->Data);
+    for (const auto& [cls, parent] : Source.classParents_)
+        AddClassParent(cls, parent);
     for (const auto& c : Source.constList_)
         AddConstEx(c->UnitName, c->Identifier, c->Value, c->Data);
     for (const auto& r : Source.recordList_)
@@ -368,6 +369,28 @@ void TPasInterpreterAdapter::AddClassEx(const String& UnitName, TClass ClassType
     item->ClassRef = ClassType;
     classList_.Add(std::move(item));
     Registered(true);
+}
+
+void TPasInterpreterAdapter::AddClassParent(TClass ClassType, TClass Parent)
+{
+    classParents_.emplace_back(ClassType, Parent);
+    Registered(true);
+}
+
+TClass TPasInterpreterAdapter::ClassParent(TClass ClassType) const
+{
+    for (const auto& [cls, parent] : classParents_)
+        if (cls == ClassType)
+            return parent;
+    return ClassType->Parent;
+}
+
+bool TPasInterpreterAdapter::ClassInheritsFrom(TClass Cls, TClass Ancestor) const
+{
+    for (; Cls; Cls = ClassParent(Cls))
+        if (Cls == Ancestor)
+            return true;
+    return false;
 }
 
 void TPasInterpreterAdapter::AddGetEx(TClass ClassType, const String& Identifier, TPasInterpreterGetter Func,

@@ -15,10 +15,12 @@
 #include "interp/Records.h"
 #include "platform/rtti/Event.h"
 
+#include <utility>
 #include <vector>
 
 class TPasInterpreterEvent;
 class TPasInterpreterExpression;
+class TPasInterpreterAdapter;
 
 // Native routines: a getter reads its arguments (Args.Values) and target (Args.Obj) and
 // stores its result in Value; it may change by-reference arguments in Args.Values, which
@@ -202,7 +204,8 @@ protected:
 // ancestors', so the most derived registration is met first.
 class TPasInterpreterMethodList : public TPasInterpreterIdentifierList<TPasInterpreterMethod> {
 public:
-    void Sort();
+    // Depth is taken in the class tree of Tree (TPasInterpreterAdapter::ClassParent).
+    void Sort(const TPasInterpreterAdapter& Tree);
 };
 
 // ---- the adapter ----------------------------------------------------------------------------
@@ -245,6 +248,15 @@ public:
         AddClassEx(UnitName, ClassType, Identifier, nullptr);
     }
     virtual void AddClassEx(const String& UnitName, TClass ClassType, const String& Identifier, void* Data);
+    // Places ClassType under Parent in the class tree the look-up follows, where the
+    // framework derives it from a class the platform keeps apart (the platform's string
+    // lists sit below its object model, the framework's descend from TPersistent): its
+    // instances then find Parent's members, and Parent's entries sort after its own.
+    void AddClassParent(TClass ClassType, TClass Parent);
+    // ClassType's parent in that tree: the one registered, else the platform's.
+    TClass ClassParent(TClass ClassType) const;
+    // Whether Cls is Ancestor or descends from it in that tree.
+    bool ClassInheritsFrom(TClass Cls, TClass Ancestor) const;
     // A method or property read of ClassType's instances (and of ClassType itself as a
     // class target). ParamTypes: one type word per parameter (at most PasMaxItems).
     void AddGet(TClass ClassType, const String& Identifier, TPasInterpreterGetter Func,
@@ -475,6 +487,13 @@ private:
     bool GetPlainName(TPasInterpreterExpression* Expression, const String& Identifier, Variant& Value,
                       TPasInterpreterArgs& Args);
     void Registered(bool sortedList);
+    // The class match of a registry item of class ItemClass with Args' target: an object
+    // target that is an ItemClass or descends from it, a class target that is ItemClass.
+    bool ClassMatches(TClass ItemClass, const TPasInterpreterArgs& Args) const;
+    const TPasInterpreterMethod* FindMethod(const TPasInterpreterMethodList& List, const String& Name,
+                                            const TPasInterpreterArgs& Args, bool Setter) const;
+    const TPasInterpreterMethod* FindDefault(const TPasInterpreterMethodList& List, const TObject* Obj,
+                                             bool Setter) const;
 
     TPasInterpreterExpression* owner_;
     TPasInterpreterIdentifierList<TPasInterpreterSrcUnit> srcUnitList_;
@@ -488,6 +507,7 @@ private:
     TPasInterpreterIdentifierList<TPasInterpreterIntfMethod> intfGetList_;
     TPasInterpreterIdentifierList<TPasInterpreterDMethod> directGetList_;
     TPasInterpreterIdentifierList<TPasInterpreterClass> classList_;
+    std::vector<std::pair<TClass, TClass>> classParents_;   // class, its parent (AddClassParent)
     TPasInterpreterIdentifierList<TPasInterpreterConst> constList_;
     TPasInterpreterMethodList functionList_;
     std::vector<PasRecordRef> recordList_;

@@ -9,15 +9,6 @@
 
 namespace {
 
-// Class match of a registry item: an object target is an instance of the class or of a
-// descendant; a class target is the class itself.
-bool ClassMatches(TClass itemClass, const TPasInterpreterArgs& args)
-{
-    if (args.ObjType == PasClassVarType())
-        return args.ObjClass && args.ObjClass == itemClass;
-    return args.Obj && itemClass && args.Obj->InheritsFrom(itemClass);
-}
-
 bool IsObjectTarget(const TPasInterpreterArgs& args)
 {
     return args.Obj && args.ObjType == PasObjectVarType();
@@ -83,31 +74,6 @@ void CallDirectMethod(const TPasInterpreterDMethod& d, TPasInterpreterArgs& args
         value = Null();
 }
 
-// The first entry of that name (most derived class first) with a routine of the wanted
-// kind whose class matches the target.
-const TPasInterpreterMethod* FindMethod(const TPasInterpreterMethodList& list, const String& name,
-                                        const TPasInterpreterArgs& args, bool setter)
-{
-    Integer i;
-    if (!list.Find(name, i))
-        return nullptr;
-    for (; i < list.Count() && SameIdentifier(list[i]->Identifier, name); ++i) {
-        const TPasInterpreterMethod* m = list[i];
-        if ((setter ? m->Setter != nullptr : m->Getter != nullptr) && ClassMatches(m->ClassRef, args))
-            return m;
-    }
-    return nullptr;
-}
-
-// The first default property entry (registration order) for the object's class.
-const TPasInterpreterMethod* FindDefault(const TPasInterpreterMethodList& list, const TObject* obj, bool setter)
-{
-    for (const auto& m : list)
-        if ((setter ? m->Setter != nullptr : m->Getter != nullptr) && obj->InheritsFrom(m->ClassRef))
-            return m.get();
-    return nullptr;
-}
-
 // The first member routine of the holder's record type with that name.
 const TPasInterpreterRecMethod* FindRecordMethod(const TPasInterpreterIdentifierList<TPasInterpreterRecMethod>& list,
                                                  const TPasInterpreterRecHolder& holder, const String& name,
@@ -121,6 +87,41 @@ const TPasInterpreterRecMethod* FindRecordMethod(const TPasInterpreterIdentifier
 }
 
 } // namespace
+
+bool TPasInterpreterAdapter::ClassMatches(TClass ItemClass, const TPasInterpreterArgs& Args) const
+{
+    if (Args.ObjType == PasClassVarType())
+        return Args.ObjClass && Args.ObjClass == ItemClass;
+    return Args.Obj && ItemClass && ClassInheritsFrom(Args.Obj->ClassType(), ItemClass);
+}
+
+// The first entry of that name (most derived class first) with a routine of the wanted
+// kind whose class matches the target.
+const TPasInterpreterMethod* TPasInterpreterAdapter::FindMethod(const TPasInterpreterMethodList& List,
+                                                                const String& Name,
+                                                                const TPasInterpreterArgs& Args, bool Setter) const
+{
+    Integer i;
+    if (!List.Find(Name, i))
+        return nullptr;
+    for (; i < List.Count() && SameIdentifier(List[i]->Identifier, Name); ++i) {
+        const TPasInterpreterMethod* m = List[i];
+        if ((Setter ? m->Setter != nullptr : m->Getter != nullptr) && ClassMatches(m->ClassRef, Args))
+            return m;
+    }
+    return nullptr;
+}
+
+// The first default property entry (registration order) for the object's class.
+const TPasInterpreterMethod* TPasInterpreterAdapter::FindDefault(const TPasInterpreterMethodList& List,
+                                                                 const TObject* Obj, bool Setter) const
+{
+    for (const auto& m : List)
+        if ((Setter ? m->Setter != nullptr : m->Getter != nullptr) &&
+            ClassInheritsFrom(Obj->ClassType(), m->ClassRef))
+            return m.get();
+    return nullptr;
+}
 
 void TPasInterpreterAdapter::PrepareCall(TPasInterpreterExpression*, TPasInterpreterArgs&, void*) {}
 
@@ -448,7 +449,7 @@ bool TPasInterpreterAdapter::IsNamedEvent(TObject* Obj, const String& Identifier
     if (!Obj)
         return false;
     for (const auto& n : namedEventList_)
-        if (Obj->InheritsFrom(n->ClassRef) && SameIdentifier(n->Identifier, Identifier))
+        if (ClassInheritsFrom(Obj->ClassType(), n->ClassRef) && SameIdentifier(n->Identifier, Identifier))
             return true;
     return false;
 }

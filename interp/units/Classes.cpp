@@ -57,7 +57,15 @@ void ListList(Variant& v, TPasInterpreterArgs& a) { v = PointerToVariant(List(a)
 
 // ---- TPersistent ----
 
-void PersistentGetNamePath(Variant& v, TPasInterpreterArgs& a) { v = Self<TPersistent>(a).GetNamePath(); }
+// A string list, persistent in the framework but not in the platform, belongs to no owner
+// that could lead its path: its path is its class name.
+void PersistentGetNamePath(Variant& v, TPasInterpreterArgs& a)
+{
+    if (const auto* lines = dynamic_cast<const TStrings*>(a.Obj))
+        v = lines->ClassName();
+    else
+        v = Self<TPersistent>(a).GetNamePath();
+}
 
 // ---- TCollectionItem and TCollection ----
 
@@ -351,7 +359,7 @@ void RegisterClassesAdapter(TPasInterpreterAdapter& Adapter)
     r.Indexed(collection, "Items", &CollectionGetItem, &CollectionSetItem, true);
 
     const TClass strings = TStrings::StaticClass();
-    r.Class(strings, "TStrings");
+    r.Class(strings, "TStrings", persistent);
     r.Get(strings, "Add", &StringsAdd, 1);
     r.Get(strings, "AddObject", &StringsAddObject, 2);
     r.Get(strings, "Append", &StringsAppend, 1);

@@ -39,7 +39,11 @@ void InstanceSize(Variant& v, TPasInterpreterArgs& a) { v = TargetClass(a)->Inst
 void InheritsFrom(Variant& v, TPasInterpreterArgs& a)
 {
     const TClass other = VariantToClass(Arg(a, 0));
-    v = other != nullptr && TargetClass(a)->InheritsFrom(other);
+    // In the class tree of the registered units, where the framework's parents can differ
+    // from the platform's (a string list is a TPersistent).
+    const TPasInterpreterAdapter* tree = PasInterpreterGlobalAdapter();
+    v = other != nullptr &&
+        (tree ? tree->ClassInheritsFrom(TargetClass(a), other) : TargetClass(a)->InheritsFrom(other));
 }
 void RefCount(Variant& v, TPasInterpreterArgs& a) { v = Self<TInterfacedObject>(a).RefCount(); }
 

@@ -1,6 +1,7 @@
 #include "interp/units/UnitSupport.h"
 
 #include "interp/Records.h"
+#include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/rtti/Component.h"
 
@@ -97,7 +98,13 @@ TComponent* OwnerArg(const TPasInterpreterArgs& a, Integer i) { return ObjectArg
 
 void PersistentAssign(Variant&, TPasInterpreterArgs& a)
 {
-    Self<TPersistent>(a).Assign(ObjectArgAs<TPersistent>(a, 0));
+    TPersistent& self = Self<TPersistent>(a);
+    // The framework's string lists are persistent objects whose AssignTo knows no other
+    // class; the platform keeps them outside its persistent classes, so the error is
+    // raised here as the list would raise it.
+    if (const auto* lines = dynamic_cast<const TStrings*>(ObjectArg(a, 0)))
+        throw EConvertError("Cannot assign a %s to a %s", {lines->ClassName(), self.ClassName()});
+    self.Assign(ObjectArgAs<TPersistent>(a, 0));
 }
 
 std::vector<Variant> OpenArrayValues(TPasInterpreterArgs& a, Integer i)

@@ -163,7 +163,8 @@ void CreateOwned(Variant& Value, TPasInterpreterArgs& Args)
     Value = ObjectToVariant(new C(OwnerArg(Args, 0)));
 }
 
-// Assign (Source: TPersistent) of every persistent class: the class's own Assign.
+// Assign (Source: TPersistent) of every persistent class: the class's own Assign. A
+// string list is a persistent source too, which none of these classes takes.
 void PersistentAssign(Variant& Value, TPasInterpreterArgs& Args);
 
 // The elements of the open array at argument i (an array constructor or a script array
@@ -203,7 +204,14 @@ public:
     TUnitRegistrar(TPasInterpreterAdapter& Adapter, const String& UnitName) : a_(Adapter), unit_(UnitName) {}
 
     TPasInterpreterAdapter& Adapter() const { return a_; }
-    void Class(TClass Cls, const String& Name) { a_.AddClass(unit_, Cls, Name); }
+    // A class under its name; Parent places it in the look-up's class tree where the
+    // framework's parent is not the platform's (TPasInterpreterAdapter::AddClassParent).
+    void Class(TClass Cls, const String& Name, TClass Parent = nullptr)
+    {
+        a_.AddClass(unit_, Cls, Name);
+        if (Parent)
+            a_.AddClassParent(Cls, Parent);
+    }
     void Function(const String& Name, TPasInterpreterGetter Get, Integer Count = 0,
                   std::initializer_list<Integer> ByRef = {})
     {

@@ -102,6 +102,27 @@ TEST_F(ClassesUnit, StringLists)
     });
 }
 
+// A string list is a persistent object: the members registered for TPersistent serve
+// it, and a persistent object that cannot take it raises the assignment error.
+TEST_F(ClassesUnit, StringListsArePersistentObjects)
+{
+    EXPECT_EQ(Logged("var S, T: TStringList; begin S := TStringList.Create; T := TStringList.Create; S.Add('a');\n"
+                     "Log(S.GetNamePath, S.InheritsFrom(TPersistent), S.InheritsFrom(TComponent));\n"
+                     "T.Assign(S); Log(T.Text); S.Free; T.Free end."),
+              (Lines{"String:TStringList", "Boolean:True", "Boolean:False", "String:a\r\n"}));
+    ExpectRaised({
+        {"program P; var C: TComponent; S: TStringList; begin C := TComponent.Create(nil);\n"
+         "S := TStringList.Create; try C.Assign(S) finally C.Free; S.Free end end.",
+         "EConvertError: Cannot assign a TStringList to a TComponent"},
+        {"program P; var C: TCollection; S: TStringList; begin C := TCollection.Create(TCollectionItem);\n"
+         "S := TStringList.Create; try C.Assign(S) finally C.Free; S.Free end end.",
+         "EConvertError: Cannot assign a TStringList to a TCollection"},
+        {"program P; var C: TComponent; S: TStringList; begin C := TComponent.Create(nil);\n"
+         "S := TStringList.Create; try S.Assign(C) finally C.Free; S.Free end end.",
+         "EConvertError: Cannot assign a TComponent to a TStringList"},
+    });
+}
+
 // Lines are edited in place and travel whole through files and streams.
 TEST_F(ClassesUnit, StringListsEditAndTravelThroughFilesAndStreams)
 {
@@ -141,9 +162,6 @@ TEST_F(ClassesUnit, Collections)
               "EConvertError: Cannot assign a TCollectionItem to a TCollectionItem");
     EXPECT_EQ(Raised("TCollection.Create(TList)"),
               "EInvalidCast: A collection holds TCollectionItem or its descendants, not TList");
-    EXPECT_EQ(Raised("program P; var C: TCollection; S: TStringList; begin C := TCollection.Create(TCollectionItem);\n"
-                     "S := TStringList.Create; try C.Assign(S) finally C.Free; S.Free end end."),
-              "EInvalidCast: Invalid class typecast");
 }
 
 TEST_F(ClassesUnit, Streams)
