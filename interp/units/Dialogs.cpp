@@ -156,8 +156,12 @@ void MessageDialogPos(Variant& v, TPasInterpreterArgs& a)
     const TMsgDlgType type = EnumArg<TMsgDlgType>(a, 1);
     v = MessageDlgPos(TextArg(a, 0), type, ButtonsArg(a, 2), IntArg(a, 3), IntArg(a, 4), IntArg(a, 5));
 }
-// There is no help system here: the help file name changes nothing.
-void MessageDialogPosHelp(Variant& v, TPasInterpreterArgs& a) { MessageDialogPos(v, a); }
+void MessageDialogPosHelp(Variant& v, TPasInterpreterArgs& a)
+{
+    const TMsgDlgType type = EnumArg<TMsgDlgType>(a, 1);
+    v = MessageDlgPosHelp(TextArg(a, 0), type, ButtonsArg(a, 2), IntArg(a, 3), IntArg(a, 4), IntArg(a, 5),
+                          TextArg(a, 6));
+}
 void Show(Variant&, TPasInterpreterArgs& a) { ShowMessage(TextArg(a, 0)); }
 void ShowFmt(Variant&, TPasInterpreterArgs& a) { ShowMessage(FormatOpenArray(TextArg(a, 0), a, 1)); }
 void ShowPos(Variant&, TPasInterpreterArgs& a) { ShowMessagePos(TextArg(a, 0), IntArg(a, 1), IntArg(a, 2)); }

@@ -486,6 +486,12 @@ TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButton
         bool isDefault = b == def || (!anyDefault && def == mbHelp);
         anyDefault = anyDefault || isDefault;
         f->AddButton(ButtonCaption(b), ModalResultOf(b), isDefault, b == cancel);
+        // Help leaves the box open and shows the page of its help context, in its own help
+        // file while it is the active form (else the application's).
+        if (b == mbHelp)
+            f->buttons.back()->OnClick = TNotifyEvent([f](TObject*) {
+                if (Application) Application->HelpContext(f->GetHelpContext());
+            });
     }
     f->escapeResult = cancel == mbHelp ? mrNone : ModalResultOf(cancel);
     for (TDialogButton* b : f->buttons)
@@ -493,10 +499,19 @@ TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButton
     return f;
 }
 
-Integer MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, LongInt, Integer X, Integer Y)
+Integer MessageDlgPosHelp(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, LongInt HelpCtx,
+                          Integer X, Integer Y, const String& HelpFileName)
 {
     auto* f = static_cast<TMessageForm*>(CreateMessageDialog(Msg, DlgType, Buttons));
+    f->SetHelpContext(HelpCtx);
+    f->SetHelpFile(HelpFileName);
     return RunDialog(f, X, Y);
+}
+
+Integer MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, LongInt HelpCtx, Integer X,
+                      Integer Y)
+{
+    return MessageDlgPosHelp(Msg, DlgType, Buttons, HelpCtx, X, Y, String());
 }
 
 Integer MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, LongInt HelpCtx)

@@ -21,9 +21,13 @@ TModalResult ModalResultOf(TMsgDlgBtn Button);
 // A message dialog, not shown yet (the caller shows it and frees it).
 TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
 Integer MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, LongInt HelpCtx);
-// X and Y (screen) place the dialog's top-left corner; -1 centres it on the screen.
+// X and Y (screen) place the dialog's top-left corner; -1 centres it on the screen. The
+// Help button shows the page of HelpCtx (Application->HelpContext) and leaves the box open.
 Integer MessageDlgPos(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, LongInt HelpCtx,
                       Integer X, Integer Y);
+// The same with a help file of the box's own (empty: the application's).
+Integer MessageDlgPosHelp(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, LongInt HelpCtx,
+                          Integer X, Integer Y, const String& HelpFileName);
 void ShowMessage(const String& Msg);
 void ShowMessagePos(const String& Msg, Integer X, Integer Y);
 String InputBox(const String& ACaption, const String& APrompt, const String& ADefault);

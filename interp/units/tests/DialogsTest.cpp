@@ -3,8 +3,13 @@
 // the test robot.
 #include "UnitTesting.h"
 
+#include "platform/core/FileUtils.h"
 #include "platform/stdctrls/Dialogs.h"
+#include "platform/testmain/TempDir.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/testing/TestRobot.h"
+
+#include <fstream>
 
 namespace {
 
@@ -125,6 +130,26 @@ TEST_F(DialogsUnit, FindAndReplaceDialogsStayOnScreen)
     EXPECT_EQ(Raised("program P; var F: TFindDialog; begin F := TFindDialog.Create(nil); try F.Position := 3\n"
                      "finally F.Free end end."),
               "109: Record, object or class type required");
+}
+
+// MessageDlgPosHelp's Help button shows the page of the help context in the help file
+// the script names.
+TEST_F(DialogsUnit, MessageDlgPosHelpShowsItsOwnHelpFile)
+{
+    plat::test::TempDir dir("dialogs-help");
+    ForceDirectories(dir.File("Till"));
+    std::ofstream(plat::NativePath(dir.File("Till/7.htm"))) << "<html></html>\n";
+    plat::test::AnswerNextDialog([](TCustomForm* box) {
+        for (const plat::DialogButtonInfo& b : plat::DialogButtons(box))
+            if (b.result == mrNone) plat::test::Click(b.control);
+        box->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(Logged("begin Log(MessageDlgPosHelp('Sold out', mtInformation, [mbOK, mbHelp], 7, -1, -1, '" +
+                     dir.File("Till.chm") + "')) end."),
+              Lines{"Integer:1"});
+    const auto shown = plat::test::Recorded("help");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, dir.File("Till/7.htm"));
 }
 
 // Message dialogs return the modal result of the button the user chose; the robot

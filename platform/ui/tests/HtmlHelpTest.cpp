@@ -1,14 +1,15 @@
 // HTML help as folders of pages: which page a help file, topic and command lead to, the
 // entry handing it to the viewer (recorded) or doing nothing without a viewer, the
 // desktop's viewer found on PATH and started on the page, and the application's help
-// calls with the active form's own help file.
+// calls with the active form's own help file, and the Help button of message boxes.
 #include "platform/core/FileUtils.h"
 #include "platform/core/Strings.h"
 #include "platform/devices/Process.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
-#include "platform/ui/WinApi.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/WinApi.h"
 #include "platform/ui/HtmlHelp.h"
 #include "platform/ui/testing/TestRobot.h"
 
@@ -183,6 +184,27 @@ TEST_F(HtmlHelpPages, TheApplicationsHelpCallsShowItsOrTheActiveFormsFile)
     plat::SetHtmlViewer(nullptr);
     EXPECT_FALSE(Application->HelpContext(12));
     delete form;
+}
+
+// A message box's Help button shows the page of its help context, in the box's own help
+// file when it was given one, and leaves the box open for the answer.
+TEST_F(HtmlHelpPages, AMessageBoxsHelpButtonShowsItsContextAndStaysOpen)
+{
+    plat::test::PlatformScope platform;
+    plat::SetApplicationDir(dir.Path());
+    Application->SetHelpFile("Bare.chm");
+    const auto clickHelpThenOk = [](TCustomForm* box) {
+        for (const plat::DialogButtonInfo& b : plat::DialogButtons(box))
+            if (b.result == mrNone) plat::test::Click(b.control);
+        EXPECT_TRUE(box->GetShowing());
+        box->SetModalResult(mrOk);
+    };
+    plat::test::AnswerNextDialog(clickHelpThenOk);
+    EXPECT_EQ(MessageDlgPosHelp("Sold out", mtInformation, {mbOK, mbHelp}, 12, -1, -1, dir.File("Shop.chm")), mrOk);
+    EXPECT_EQ(Shown(), (std::vector<String>{"Shop/12.htm"}));
+    plat::test::AnswerNextDialog(clickHelpThenOk);   // the application's file has no page 12
+    EXPECT_EQ(MessageDlg("Sold out", mtInformation, {mbOK, mbHelp}, 12), mrOk);
+    EXPECT_EQ(Shown(), (std::vector<String>{"Shop/12.htm"}));
 }
 
 } // namespace
