@@ -6,10 +6,31 @@
 #include "platform/gfx/Icon.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/WinApi.h"
+
+#include <memory>
 
 using namespace pasunit;
 
 namespace {
+
+// Data of the clipboard's formats made for a script. A script has no call to free it, so
+// it belongs to the picture that made it and goes when that picture is freed; its handle
+// number then names nothing.
+struct SavedClipboardData {
+    Word format;
+    HANDLE data;
+};
+
+void FreeSavedData(void* Saved)
+{
+    const std::unique_ptr<SavedClipboardData> saved(static_cast<SavedClipboardData*>(Saved));
+    ForgetHandle(saved->data);
+    if (saved->format == CF_BITMAP)
+        DeleteObject(HGDIOBJ(saved->data));
+    else
+        GlobalFree(HGLOBAL(saved->data));
+}
 
 // The clipboard's picture formats (a bitmap as CF_BITMAP, other pictures as the
 // platform's CF_PICTURE), for graphics and pictures alike; handles travel as the
@@ -32,6 +53,8 @@ void GraphicSaveToClipboardFormat(Variant&, TPasInterpreterArgs& a)
     HANDLE data = nullptr;
     HPALETTE palette = nullptr;
     plat::SaveToClipboardFormat(&picture, format, data, palette);
+    if (data)
+        CallWhenFreed(&picture, &FreeSavedData, new SavedClipboardData{format, data});
     const TVarType first = a.Values[0].Type();
     const bool integral = first == varInteger || first == varSmallint || first == varByte || first == varWord ||
                           first == varLongWord || first == varShortInt || first == varInt64;

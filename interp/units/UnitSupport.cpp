@@ -89,6 +89,16 @@ void* ScriptToHandle(Integer Value)
     return Value > 0 && size_t(Value) <= t.handles.size() ? t.handles[size_t(Value) - 1] : nullptr;
 }
 
+void ForgetHandle(const void* Handle)
+{
+    HandleTable& t = Handles();
+    const auto it = t.numbers.find(Handle);
+    if (it == t.numbers.end())
+        return;
+    t.handles[size_t(it->second) - 1] = nullptr;
+    t.numbers.erase(it);
+}
+
 void NoTarget(const TPasInterpreterArgs& a)
 {
     throw EAccessViolation("Access violation: '%s' of a nil object", {a.Identifier});

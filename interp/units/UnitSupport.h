@@ -109,6 +109,8 @@ HWND ScriptToWindow(Integer Value);
 inline HWND WindowArg(const TPasInterpreterArgs& a, Integer i) { return ScriptToWindow(IntArg(a, i)); }
 Integer HandleToScript(const void* Handle);
 void* ScriptToHandle(Integer Value);
+// A handle that is freed: its number reads as none from now on.
+void ForgetHandle(const void* Handle);
 template <class H>
 H HandleArg(const TPasInterpreterArgs& a, Integer i)
 {

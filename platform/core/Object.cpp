@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 bool TClassInfo::InheritsFrom(const TClassInfo* cls) const
 {
@@ -33,9 +34,15 @@ TClass TObject::StaticClass()
 
 namespace {
 
+struct FreeAction {
+    void (*action)(void*);
+    void* data;
+};
+
 struct HandleTable {
     std::mutex lock;
     std::unordered_map<Cardinal, TObject*> objects;
+    std::unordered_multimap<Cardinal, FreeAction> whenFreed;   // by the object's handle
     Cardinal next = 1;
 };
 
@@ -49,11 +56,32 @@ HandleTable& Table()
 
 TObject::~TObject()
 {
-    if (handle_ != 0) {
-        HandleTable& t = Table();
+    if (handle_ == 0)
+        return;
+    HandleTable& t = Table();
+    std::vector<FreeAction> actions;
+    {
         std::lock_guard guard(t.lock);
         t.objects.erase(handle_);
+        if (!t.whenFreed.empty()) {
+            const auto [first, last] = t.whenFreed.equal_range(handle_);
+            for (auto it = first; it != last; ++it)
+                actions.push_back(it->second);
+            t.whenFreed.erase(first, last);
+        }
     }
+    for (const FreeAction& a : actions)
+        a.action(a.data);
+}
+
+void CallWhenFreed(const TObject* obj, void (*Action)(void* Data), void* Data)
+{
+    if (!obj)
+        return;
+    const Cardinal handle = HandleOf(obj);
+    HandleTable& t = Table();
+    std::lock_guard guard(t.lock);
+    t.whenFreed.emplace(handle, FreeAction{Action, Data});
 }
 
 Cardinal HandleOf(const TObject* obj)

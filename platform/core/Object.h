@@ -121,6 +121,10 @@ private:
 Cardinal HandleOf(const TObject* obj);
 // The object with that handle, or nullptr when there is none (any more).
 TObject* ObjectOf(Cardinal handle);
+// Calls Action(Data) once, when obj is freed (from TObject's destructor, its own ones
+// done): what was made on an object's behalf, and cannot be held by the object itself,
+// goes with it.
+void CallWhenFreed(const TObject* obj, void (*Action)(void* Data), void* Data);
 
 // Frees the object and clears the pointer.
 template <class T>

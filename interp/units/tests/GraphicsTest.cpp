@@ -165,7 +165,8 @@ TEST_F(GraphicsUnit, Pictures)
 
 // Pictures in the clipboard's picture formats: a bitmap as CF_BITMAP, other pictures as
 // the platform's picture format; the three outputs come back in the script's variables,
-// and what one picture saves another loads. The data saved is the caller's to free.
+// and what one picture saves another loads. The data saved lives as long as the picture
+// that saved it.
 TEST_F(GraphicsUnit, PicturesGoIntoTheClipboardsPictureFormats)
 {
     // The data handle a script logged as "Integer:<number>".
@@ -187,7 +188,6 @@ TEST_F(GraphicsUnit, PicturesGoIntoTheClipboardsPictureFormats)
     EXPECT_EQ(bitmapRun[2], "Integer:0");
     EXPECT_EQ(bitmapRun[3], "Integer:6");
     ASSERT_NE(handleOf(bitmapRun[1]), nullptr);
-    DeleteObject(HGDIOBJ(handleOf(bitmapRun[1])));
     EXPECT_EQ(target.GetHeight(), 4);
     EXPECT_EQ(target.GetCanvas()->GetPixels(1, 1), clRed);
     EXPECT_EQ(target.GetCanvas()->GetPixels(4, 1), clWhite);
@@ -214,10 +214,8 @@ TEST_F(GraphicsUnit, PicturesGoIntoTheClipboardsPictureFormats)
     EXPECT_EQ((Lines{drawingRun[0], drawingRun[2], drawingRun[3], drawingRun[4], drawingRun[6], drawingRun[7]}),
               (Lines{picture, "String:TMetafile", "Integer:" + IntToStr(drawing.GetWidth()), picture, "Integer:0",
                      "Integer:0"}));
-    for (const String& data : {drawingRun[1], drawingRun[5]}) {
-        ASSERT_NE(handleOf(data), nullptr);
-        GlobalFree(HGLOBAL(handleOf(data)));
-    }
+    EXPECT_NE(handleOf(drawingRun[1]), nullptr);   // Drawing lives on
+    EXPECT_EQ(handleOf(drawingRun[5]), nullptr);   // P is gone
 
     // A bitmap's new palette is marked until someone takes it into use.
     EXPECT_EQ(Logged("var B: TBitmap; begin B := TBitmap.Create; Log(B.PaletteModified); B.PaletteModified := True;\n"
@@ -237,6 +235,20 @@ TEST_F(GraphicsUnit, PicturesGoIntoTheClipboardsPictureFormats)
                   .rfind("EInvalidGraphic: Bitmap image is not valid", 0),
               0u);
     GlobalFree(HGLOBAL(data));
+}
+
+// A script cannot free what SaveToClipboardFormat gave it: the data goes with the picture
+// that saved it, and its handle then names nothing.
+TEST_F(GraphicsUnit, ClipboardDataIsFreedWithThePictureThatSavedIt)
+{
+    const Lines run = Logged("var B, C: TBitmap; F, D, E, Q: Integer; begin B := TBitmap.Create; B.Width := 2;\n"
+                             "B.Height := 2; C := TBitmap.Create; B.SaveToClipboardFormat(F, D, Q);\n"
+                             "C.LoadFromClipboardFormat(F, D, Q); Log(D, C.Width); B.Free;\n"
+                             "C.SaveToClipboardFormat(F, E, Q); Log(E <> D);\n"
+                             "try C.LoadFromClipboardFormat(F, D, Q) except Log(ExceptObject.ClassName) end; C.Free end.");
+    ASSERT_EQ(run.size(), 4u);
+    EXPECT_EQ((Lines{run[1], run[2], run[3]}), (Lines{"Integer:2", "Boolean:True", "String:EInvalidGraphic"}));
+    EXPECT_EQ(pasunit::ScriptToHandle(StrToInt(run[0].substr(8))), nullptr);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(Types, MulDivRoundsHalfAwayFromZeroAndAnswersMinusOneForZeroDivisor)
 {
     struct Case { Integer a, b, c, expected; };
@@ -82,6 +84,25 @@ TEST(Objects, HandlesAreStableAndDieWithTheObject)
     EXPECT_EQ(ObjectOf(hb), b);
     delete b;
     EXPECT_EQ(ObjectOf(hb), nullptr);
+}
+
+// What is to go with an object goes once, when it is freed, and not with another object.
+TEST(Objects, ActionsRunWhenTheirObjectIsFreed)
+{
+    std::vector<int> ran;
+    const auto record = [](void* data) { static_cast<std::vector<int>*>(data)->push_back(1); };
+    auto* a = new TObject;
+    auto* b = new TObject;
+    CallWhenFreed(a, record, &ran);
+    CallWhenFreed(a, record, &ran);
+    CallWhenFreed(nullptr, record, &ran);
+    delete b;
+    EXPECT_TRUE(ran.empty());
+    delete a;
+    EXPECT_EQ(ran.size(), 2u);
+    auto* c = new TObject;
+    delete c;
+    EXPECT_EQ(ran.size(), 2u);
 }
 
 namespace {
