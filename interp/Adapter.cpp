@@ -187,6 +187,7 @@ bool TPasInterpreterVarList::SetValue(const String& Identifier, const Variant& V
         return false;
     // A by-reference parameter converts to its type without the flag; "any" (0 and 12,
     // also by reference) takes every value as it is.
+    var->Changing();
     const Word type = Word(var->TypeCode & ~PasVarByRef);
     if (type == varEmpty || type == varVariant || type == Value.Type()) {
         AssignValue(var->Value, Value);
@@ -196,6 +197,21 @@ bool TPasInterpreterVarList::SetValue(const String& Identifier, const Variant& V
         AssignValue(var->Value, converted);
     }
     return true;
+}
+
+void TPasInterpreterVar::Changing()
+{
+    for (TPasTextLoan* loan = Loans; loan; loan = loan->outer_)
+        if (!loan->changed_) {
+            loan->original_ = *Value.TextPayload();
+            loan->changed_ = true;
+        }
+}
+
+bool TPasInterpreterVar::HoldsText() const
+{
+    const Word type = Word(TypeCode & ~PasVarByRef);
+    return Value.Type() == varString && (type == varEmpty || type == varVariant || type == varString);
 }
 
 // ---- the adapter ----------------------------------------------------------------------------

@@ -141,6 +141,8 @@ public:
     String Code;
 };
 
+class TPasTextLoan;
+
 // A script variable. TypeCode 0 and 12 mean any type; PasVarByRef marks a by-reference
 // parameter. The variable owns its value.
 struct TPasInterpreterVar {
@@ -149,6 +151,46 @@ struct TPasInterpreterVar {
     String TypeName;
     Word TypeCode = 0;
     Variant Value;
+    // The open loans of its text, innermost first (TPasTextLoan).
+    TPasTextLoan* Loans = nullptr;
+
+    // Called before every change of Value: open loans keep the text they began with.
+    void Changing();
+    // Whether a text assigned to the variable is stored as it is: a variable of any type
+    // or of type String that holds a text now.
+    bool HoldsText() const;
+};
+
+// An append that grows a text variable in place evaluates the appended values while the
+// variable keeps its text, for them to read; they may change the variable too. The loan
+// keeps the text as it was when it began if that happens, so that the sum is the one
+// written. Loans of one variable nest (an appended value may append to it itself).
+class TPasTextLoan {
+public:
+    explicit TPasTextLoan(TPasInterpreterVar& Var) : var_(Var), outer_(Var.Loans) { Var.Loans = this; }
+    ~TPasTextLoan() { End(); }
+    TPasTextLoan(const TPasTextLoan&) = delete;
+    TPasTextLoan& operator=(const TPasTextLoan&) = delete;
+
+    // Closes the loan: later changes no longer concern it.
+    void End()
+    {
+        if (open_)
+            var_.Loans = outer_;
+        open_ = false;
+    }
+    // Whether the variable changed while the loan was open.
+    bool Changed() const { return changed_; }
+    // The text as the loan began.
+    const String& Original() const { return changed_ ? original_ : *var_.Value.TextPayload(); }
+
+private:
+    friend struct TPasInterpreterVar;
+    TPasInterpreterVar& var_;
+    TPasTextLoan* outer_;
+    bool open_ = true;
+    bool changed_ = false;
+    String original_;
 };
 
 // Variables by unit and name, the newest first (also the local variables of a frame).
@@ -462,6 +504,11 @@ public:
     // True for a record value. Record values carry their type from the moment they are
     // made (the type lays out and frees their memory), so none is looked up afterwards.
     virtual bool BindRecordType(Variant& Value);
+
+    // The script variable a plain name (no target, no arguments; Indexed: followed by "[")
+    // reads in this adapter, when the look-up gives it before anything else of that name;
+    // nil otherwise.
+    TPasInterpreterVar* PlainVariable(const String& Identifier, bool Indexed);
 
     // Published properties of an object target, read and written through the metadata.
     bool GetPublishedProperty(const String& Identifier, Variant& Value, TPasInterpreterArgs& Args);

@@ -238,7 +238,7 @@ bool TPasInterpreterAdapter::SetRecordMember(const String& Identifier, TPasInter
 }
 
 // Names without a target: classes, constants, routines, library routines, automation
-// objects and type-name casts.
+// objects and type-name casts (PlainVariable knows the names this takes).
 bool TPasInterpreterAdapter::GetPlainName(TPasInterpreterExpression* Expression, const String& Identifier,
                                           Variant& Value, TPasInterpreterArgs& Args)
 {
@@ -302,6 +302,22 @@ bool TPasInterpreterAdapter::GetPlainName(TPasInterpreterExpression* Expression,
             return true;
         }
     return false;
+}
+
+TPasInterpreterVar* TPasInterpreterAdapter::PlainVariable(const String& Identifier, bool Indexed)
+{
+    if (!sorted_)
+        Sort();
+    // What GetPlainName would take first: a class, nil and Null, a constant, a routine, a
+    // library routine, an automation creator (casts need arguments).
+    Integer i;
+    if (!Indexed && (classList_.Find(Identifier, i) || SameIdentifier(Identifier, "nil") ||
+                     SameIdentifier(Identifier, "Null") || constList_.Find(Identifier, i) ||
+                     functionList_.Find(Identifier, i) || dllFunctionList_.FindFirst(Identifier) ||
+                     SameIdentifier(Identifier, "CreateOleObject") ||
+                     SameIdentifier(Identifier, "GetActiveOleObject") || SameIdentifier(Identifier, "GetOleObject")))
+        return nullptr;
+    return srcVarList_.FindVar(String(), Identifier);
 }
 
 bool TPasInterpreterAdapter::GetValue(TPasInterpreterExpression* Expression, const String& Identifier,

@@ -402,7 +402,7 @@ void TPasInterpreterExpression::EvaluateExpression(Variant& Value)
 
 // Precedence climbing: Context is the operator that asked for an operand (End for a
 // whole expression); the operand ends before an operator that binds no tighter.
-Variant TPasInterpreterExpression::EvaluateLevel(Integer Context)
+Variant TPasInterpreterExpression::EvaluateLevel(Integer Context, Variant* Left)
 {
     if (ExpressionDepth >= PasMaxExpressionDepth)
         PasInterpreterError(8, TokenStartPos());
@@ -414,10 +414,12 @@ Variant TPasInterpreterExpression::EvaluateLevel(Integer Context)
     } leave{ExpressionDepth};
 
     const Integer contextPriority = TypeTokenPriority(Context);
-    if (Context != End)
+    if (Context != End && !Left)
         ReadToken();
     Variant r;
-    bool haveValue = false;
+    bool haveValue = Left != nullptr;
+    if (Left)
+        r = std::move(*Left);
     for (;;) {
         const Integer kind = TokenKind;
         if (haveValue && (IsOperand(kind) || kind == LParen || kind == LBracket || kind == Not))
@@ -512,6 +514,48 @@ Variant TPasInterpreterExpression::ApplyOperator(Integer Op, const Variant& Left
     case GreaterEqual: return Variant(Left >= Right);
     case LessEqual: return Variant(Left <= Right);
     default: PasInterpreterErrorN(2, -1, "no operator " + IntToStr(Op));
+    }
+}
+
+bool TPasInterpreterExpression::EvaluateAppend(TPasInterpreterVar& Var, Variant& Value)
+{
+    TPasTextLoan loan(Var);
+    String tail;
+    try {
+        Variant right;
+        bool text = true;
+        while (text && TokenKind == Plus) {
+            right = EvaluateLevel(Plus);
+            if (String* piece = right.TextPayload())
+                tail += *piece;
+            else
+                text = false;
+        }
+        if (text && !IsBinaryOperator(TokenKind)) {
+            loan.End();
+            if (loan.Changed()) {
+                String sum = loan.Original() + tail;
+                Var.Changing();
+                Var.Value = std::move(sum);
+            } else {
+                Var.Changing();
+                *Var.Value.TextPayload() += tail;
+            }
+            return true;
+        }
+        // Not a sum of texts throughout: as written from where it stops being one.
+        Variant sum = loan.Original() + tail;
+        loan.End();
+        if (!text)
+            sum = ApplyOperator(Plus, sum, right);
+        Value = EvaluateLevel(End, &sum);
+        return false;
+    } catch (const EVariantError&) {
+        PasInterpreterError(53, GetPosition());
+    } catch (EPasInterpreterError& e) {
+        if (e.Position == -1)
+            e.Position = GetPosition();
+        throw;
     }
 }
 
@@ -622,14 +666,23 @@ void TPasInterpreterExpression::ResolveIdentifier(const Variant* Target, Variant
     args.WantsResult = (TokenKind >= Not && TokenKind <= LessEqual) || TokenKind == RParen ||
                        TokenKind == Comma || TokenKind == Dot || args.InAssignment;
     args.IndexConsumed = false;
-    if (!GetValue(name, Value, args))
-        PasInterpreterErrorN(104, namePos, name);
-    if (args.HasVarArgs)
-        WriteBackVarArgs(args);
-    if (args.Indexed && !args.IndexConsumed) {
-        const Variant container = Value;
-        if (!GetIndexedValue(container, Value, args))
+    // A character of a text variable is read from the text where it lies.
+    const TPasInterpreterVar* text = nullptr;
+    if (args.Indexed && !Target && (text = PlainVariable(name, true)) && text->Value.Type() != varString)
+        text = nullptr;
+    if (text) {
+        if (!GetIndexedValue(text->Value, Value, args))
             PasInterpreterError(176, TokenStartPos());
+    } else {
+        if (!GetValue(name, Value, args))
+            PasInterpreterErrorN(104, namePos, name);
+        if (args.HasVarArgs)
+            WriteBackVarArgs(args);
+        if (args.Indexed && !args.IndexConsumed) {
+            const Variant container = Value;
+            if (!GetIndexedValue(container, Value, args))
+                PasInterpreterError(176, TokenStartPos());
+        }
     }
     args.Obj = nullptr;
     args.ObjClass = nullptr;
@@ -737,6 +790,11 @@ void TPasInterpreterExpression::WriteBackVarArgs(TPasInterpreterArgs& Args)
     Args.Count = count;
 }
 
+TPasInterpreterVar* TPasInterpreterExpression::PlainVariable(const String& Name, bool Indexed)
+{
+    return ownAdapter_->PlainVariable(Name, Indexed);
+}
+
 bool TPasInterpreterExpression::GetValue(const String& Identifier, Variant& Value, TPasInterpreterArgs& Args)
 {
     try {
@@ -779,9 +837,10 @@ bool TPasInterpreterExpression::GetIndexedValue(const Variant& Container, Varian
     if (Args.Count == 0)
         return false;
     const TVarType vt = Container.Type();
-    if (vt == varString) {
-        const String text = Container.AsString();
-        Value = String(1, text[TextIndex(Args, text.size())]);
+    if (const String* text = Container.TextPayload()) {
+        if (text->empty() && Args.Count == 1)
+            throw ERangeError("range check error");
+        Value = String(1, (*text)[TextIndex(Args, text->size())]);
     } else if (vt == varOleStr) {
         const WideString text = Container.AsWideString();
         Value = WideString(1, text[TextIndex(Args, text.size())]);
@@ -804,11 +863,9 @@ bool TPasInterpreterExpression::SetIndexedValue(Variant& Container, const Varian
     if (Args.Count == 0)
         return false;
     const TVarType vt = Container.Type();
-    if (vt == varString) {
-        String text = Container.AsString();
+    if (String* text = Container.TextPayload()) {
         const String source = VarToStr(Value);
-        text[TextIndex(Args, text.size())] = source.empty() ? '\0' : source[0];
-        Container = text;
+        (*text)[TextIndex(Args, text->size())] = source.empty() ? '\0' : source[0];
     } else if (vt == varOleStr) {
         WideString text = Container.AsWideString();
         const WideString source = VarToWideStr(Value);

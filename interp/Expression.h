@@ -74,6 +74,11 @@ public:
     virtual bool GetIndexedValue(const Variant& Container, Variant& Value, TPasInterpreterArgs& Args);
     virtual bool SetIndexedValue(Variant& Container, const Variant& Value, TPasInterpreterArgs& Args);
 
+    // The script variable a plain name reads, when the look-up chain meets a variable of
+    // that name first (Indexed: the name is followed by "["); nil otherwise. Its value can
+    // then be read and changed in place.
+    virtual TPasInterpreterVar* PlainVariable(const String& Name, bool Indexed);
+
     // The registry of what the script itself declares, searched before the global one.
     TPasInterpreterAdapter& OwnAdapter() { return *ownAdapter_; }
     TPasInterpreterAdapter* GlobalAdapter() const { return globalAdapter_; }
@@ -158,6 +163,13 @@ protected:
     // 105 unless the value is a Boolean (RequiredType varBoolean), 108 unless it is an
     // integer (varInteger: any integer kind, converted to 32 bits).
     void EvaluateTyped(TVarType RequiredType, Variant& Value);
+    // The sum at the current token "+" that adds values to the text variable Var, in
+    // "Var := Var + A + B": true when every value was a text and the expression ended
+    // there, the variable then grown in place by their texts. Otherwise false, with Value
+    // the whole expression's value, computed as written, to be stored as usual. Either
+    // way the values are read in order with the variable as it stands, and the sum is the
+    // one written even when they change the variable.
+    bool EvaluateAppend(TPasInterpreterVar& Var, Variant& Value);
     // The set constructor after "[" (the current token is its first element).
     void BuildSetValue(Variant& Value);
 
@@ -190,7 +202,8 @@ protected:
     Integer ExpressionDepth = 0;
 
 private:
-    Variant EvaluateLevel(Integer Context);
+    // Left: the value already read before the current token (an operator), else nil.
+    Variant EvaluateLevel(Integer Context, Variant* Left = nullptr);
     Variant ApplyOperator(Integer Op, const Variant& Left, const Variant& Right) const;
     void IndexValue(Variant& Value);
     TPasInterpreterArgs& AcquireArgs();

@@ -112,6 +112,14 @@ bool TPasInterpreterFunction::SetValue(const String& Identifier, const Variant& 
     return TPasInterpreterExpression::SetValue(Identifier, Value, Args);
 }
 
+TPasInterpreterVar* TPasInterpreterFunction::PlainVariable(const String& Name, bool Indexed)
+{
+    if (TPasInterpreterFrame* frame = CurFrame())
+        if (TPasInterpreterVar* var = frame->Vars.FindVar(String(), Name))
+            return var;
+    return TPasInterpreterExpression::PlainVariable(Name, Indexed);
+}
+
 // ---- the token-state stack ------------------------------------------------------------------------
 
 void TPasInterpreterFunction::PushState()

@@ -40,6 +40,7 @@ public:
     // Local variables of the running routine first, then the chain of the expression.
     bool GetValue(const String& Identifier, Variant& Value, TPasInterpreterArgs& Args) override;
     bool SetValue(const String& Identifier, const Variant& Value, TPasInterpreterArgs& Args) override;
+    TPasInterpreterVar* PlainVariable(const String& Name, bool Indexed) override;
 
 protected:
     void PrepareRun() override;
@@ -118,6 +119,9 @@ private:
     TPasInterpreterFrame* CurFrame() const { return frames_.empty() ? nullptr : frames_.back().get(); }
     void IdentifierStatement();
     void Assignment(const String& Name, TPasInterpreterArgs& Target);
+    // The text variable of "Name := Name + ...", the current token being the first Name
+    // of the source (the "+" is then current); nil for any other assignment.
+    TPasInterpreterVar* AppendTarget(const String& Name, const TPasInterpreterArgs& Target);
     bool EventAssignment(const String& Name, TPasInterpreterArgs& Target);
     void AssignIndexed(const String& Name, const Variant& Value, TPasInterpreterArgs& Target);
     void IfStatement();

@@ -131,7 +131,13 @@ void TPasInterpreterFunction::Assignment(const String& Name, TPasInterpreterArgs
     {
         TPasArgsScope source(*this);
         CurrentArgs().InAssignment = true;
-        EvaluateExpression(value);
+        // Text := Text + ...: the text grows in place instead of being copied whole.
+        if (TPasInterpreterVar* var = AppendTarget(Name, Target)) {
+            if (EvaluateAppend(*var, value))
+                return;
+        } else {
+            EvaluateExpression(value);
+        }
     }
     ResultValue = value;
     if (targetHandle && ObjectOf(targetHandle) != Target.Obj)
@@ -140,6 +146,22 @@ void TPasInterpreterFunction::Assignment(const String& Name, TPasInterpreterArgs
         AssignIndexed(Name, value, Target);
     else if (!SetValue(Name, value, Target))
         PasInterpreterErrorN(104, start, Name);
+}
+
+TPasInterpreterVar* TPasInterpreterFunction::AppendTarget(const String& Name, const TPasInterpreterArgs& Target)
+{
+    if (Target.HasTarget() || Target.Indexed || Target.Count != 0 || TokenKind != Identifier ||
+        !SameIdentifier(TokenText, Name))
+        return nullptr;
+    TPasInterpreterVar* var = PlainVariable(Name, false);
+    if (!var || !var->HoldsText())
+        return nullptr;
+    const TPasTokenState name = SaveTokenState();
+    ReadToken();
+    if (TokenKind == Plus)
+        return var;
+    RestoreTokenState(name);
+    return nullptr;
 }
 
 // Name[...] := Value. An object's indexed property first; otherwise the element of the
@@ -152,6 +174,14 @@ void TPasInterpreterFunction::AssignIndexed(const String& Name, const Variant& V
     const bool classTarget = Target.ObjClass && Target.ObjType == PasClassVarType();
     if ((objectTarget || classTarget) && SetValue(Name, Value, Target))
         return;
+    // A character of a text variable is written in place.
+    if (!Target.HasTarget())
+        if (TPasInterpreterVar* var = PlainVariable(Name, false); var && var->HoldsText()) {
+            var->Changing();
+            if (!SetIndexedValue(var->Value, Value, Target))
+                PasInterpreterError(176, start);
+            return;
+        }
     TPasArgsScope scope(*this);
     TPasInterpreterArgs& whole = CurrentArgs();
     whole.Obj = Target.Obj;

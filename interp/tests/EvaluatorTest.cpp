@@ -276,7 +276,6 @@ TEST_F(PasEvaluator, StringElements)
         Integer code;
     };
     const Case cases[] = {
-        {"''[1]", 171},
         {"'abc'[0]", 171},
         {"'abc'[4]", 171},
         {"'abc'[1, 1]", 172},
@@ -285,6 +284,15 @@ TEST_F(PasEvaluator, StringElements)
     };
     for (const Case& c : cases)
         EXPECT_EQ(RunError(c.text), c.code) << c.text;
+    // reading from an empty text is the framework's range error
+    for (const char* text : {"''[1]", "program P; var s: String; begin s := ''; Log(s[1]) end."}) {
+        try {
+            Run(text);
+            ADD_FAILURE() << text;
+        } catch (const ERangeError& e) {
+            EXPECT_EQ(e.Message(), "range check error") << text;
+        }
+    }
 }
 
 TEST_F(PasEvaluator, ArrayElementsAndTheirBounds)

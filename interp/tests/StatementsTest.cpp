@@ -76,6 +76,45 @@ TEST_F(PasStatements, LoopsAndBranches)
         EXPECT_EQ(Logged(c.text), c.logged) << c.text;
 }
 
+// "S := S + A + B" grows the text of S in place. The values are read in order with S as
+// it stands, and the sum is the one written: also when a value changes S meanwhile, when
+// the sum stops being one of texts, or when another operator follows.
+TEST_F(PasStatements, TextsGrowInPlaceAsTheSumWritten)
+{
+    const StatementCase cases[] = {
+        {"var s: String; i: Integer; begin s := ''; for i := 1 to 3 do s := s + 'ab' + 'c'; Log(s) end.",
+         {"abcabcabc"}},
+        {"var s: String; begin s := 'a'; s := s + s + 'b'#13'c'; Log(s) end.", {"aab\rc"}},
+        {"function F(n: Integer): String; var t: String; i: Integer; begin t := '-'; for i := 1 to n do\n"
+         "begin t := t + 'x'; Result := Result + t end end;\n"
+         "begin Log(F(3)) end.",
+         {"-x-xx-xxx"}},
+        {"procedure P(var t: String); begin t := t + 'z' end; var s: String; begin s := 'y'; P(s); P(s); Log(s) end.",
+         {"yzz"}},
+        // a value that changes the variable: the sum of the values as they were read
+        {"var s: String; function F: String; begin s := 'X'; Result := 'y' end;\n"
+         "begin s := 'a'; s := s + F + s; Log(s) end.",
+         {"ayX"}},
+        {"var s: String; function G: String; begin s := s + 'g'; Result := 'r' end;\n"
+         "begin s := 'a'; s := s + G + s + G; Log(s) end.",
+         {"aragr"}},
+        {"var s: String; function H: String; begin s := s + 'h'; Result := '' end;\n"
+         "begin s := 'a'; s := s + H; Log(s) end.",
+         {"a"}},
+        // not texts throughout: added as written
+        {"var s: String; begin s := '1'; s := s + '2' + 3; Log(s) end.", {"15"}},
+        {"var v: Variant; begin v := 'a'; v := v + 'b' = 'ab'; Log(v) end.", {"True"}},
+        {"var v: Variant; begin v := 'a'; v := v + 'b' + 'c'; Log(v) end.", {"abc"}},
+        {"var n: Integer; begin n := 1; n := n + 2 + 3; Log(n) end.", {"6"}},
+        // characters are read and written where they lie
+        {"var s: String; begin s := 'abc'; s[2] := 'X'; Log(s, s[3], s[1] + s[2]) end.", {"aXc", "c", "aX"}},
+    };
+    for (const StatementCase& c : cases)
+        EXPECT_EQ(Logged(c.text), c.logged) << c.text;
+    EXPECT_EQ(ErrorOf("program P; var s: String; begin s := 'a'; s := s + 'b' + 1 end.").Code, 53);
+    EXPECT_EQ(ErrorOf("program P; var s: String; begin s := 'ab'; s[3] := 'c' end.").Code, 171);
+}
+
 TEST_F(PasStatements, StatementErrors)
 {
     struct ErrorCase {

@@ -177,6 +177,11 @@ public:
     void PutElement(const std::vector<Integer>& indices, const Variant& value);
     Variant operator[](Integer index) const { return GetElement({index}); }
 
+    // The text of a varString value, for changing it in place (appending without a copy);
+    // nullptr for every other kind.
+    String* TextPayload() { return vt_ == varString ? std::get_if<String>(&ref_.value) : nullptr; }
+    const String* TextPayload() const { return vt_ == varString ? std::get_if<String>(&ref_.value) : nullptr; }
+
     // Access for custom kinds: the payload and the code of the kind.
     TCustomVarData* CustomData() const;
     void SetCustom(TVarType type, std::shared_ptr<TCustomVarData> data);
