@@ -215,16 +215,14 @@ TPasInterpreterExpression::~TPasInterpreterExpression() = default;
 
 void TPasInterpreterExpression::SetSource(const String& Value)
 {
-    parser_.SetSource(Value);
     tokenCache_.Clear();
-    tokenCache_.Use(parser_.GetSource());
+    parser_.SetSharedSource(tokenCache_.Use(Value));
     Compiled = false;
 }
 
 void TPasInterpreterExpression::SetParserSource(const String& Value)
 {
-    parser_.SetSource(Value);
-    tokenCache_.Use(parser_.GetSource());
+    parser_.SetSharedSource(tokenCache_.Use(Value));
 }
 
 void TPasInterpreterExpression::PrepareRun()
@@ -287,31 +285,31 @@ void TPasInterpreterExpression::ReadToken()
     PrevTokenKind = TokenKind;
     ++scanCount_;
     const Integer from = parser_.GetPos();
-    if (const TPasCachedToken* known = tokenCache_.Find(from)) {
-        parser_.PassToken(known->Start, known->End);
-        tokenStart_ = known->Start;
-        TokenText = known->Text;
-        TokenKind = known->Kind;
-        if (known->SetsValue)
-            TokenValue = known->Value;
-        return;
+    Integer end = 0;
+    Variant number;
+    if (tokenCache_.Find(from, TokenText, TokenKind, tokenStart_, end, number)) {
+        parser_.PassToken(tokenStart_, end);
+    } else {
+        TokenText = parser_.Token();
+        tokenStart_ = parser_.GetTokenStart();
+        TokenKind = TokenType(TokenText);
+        if (TokenKind == IntegerLiteral)
+            number = IntegerLiteralValue(TokenText);
+        else if (TokenKind == FloatLiteral)
+            number = FloatLiteralValue(TokenText);
+        tokenCache_.Add(from, TokenText, TokenKind, tokenStart_, parser_.GetPos(),
+                        TokenKind == IntegerLiteral || TokenKind == FloatLiteral ? &number : nullptr);
     }
-    TokenText = parser_.Token();
-    tokenStart_ = parser_.GetTokenStart();
-    TokenKind = TokenType(TokenText);
-    bool setsValue = true;
     switch (TokenKind) {
     case Identifier: TokenValue = TokenText; break;
-    case IntegerLiteral: TokenValue = IntegerLiteralValue(TokenText); break;
-    case FloatLiteral: TokenValue = FloatLiteralValue(TokenText); break;
+    case IntegerLiteral:
+    case FloatLiteral: TokenValue = std::move(number); break;
     case StringLiteral: TokenValue = TokenText.substr(1, TokenText.size() - 2); break;
     case True: TokenValue = true; break;
     case False: TokenValue = false; break;
     case Array: TokenValue = TokenText; break;
-    default: setsValue = false; break;   // other tokens leave the value of the last one that set it
+    default: break;   // other tokens leave the value of the last one that set it
     }
-    tokenCache_.Add(from, {TokenText, TokenKind, setsValue ? TokenValue : Variant(), setsValue, tokenStart_,
-                           parser_.GetPos()});
 }
 
 void TPasInterpreterExpression::PushBackToken()

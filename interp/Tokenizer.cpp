@@ -146,10 +146,15 @@ constexpr Integer kSingleKinds[] = {
 
 void TPasInterpreterParser::SetSource(const String& Source)
 {
-    source_ = Source;
-    end_ = source_.find('\0');
+    SetSharedSource(std::make_shared<const String>(Source));
+}
+
+void TPasInterpreterParser::SetSharedSource(std::shared_ptr<const String> Source)
+{
+    source_ = std::move(Source);
+    end_ = source_->find('\0');
     if (end_ == String::npos)
-        end_ = source_.size();
+        end_ = source_->size();
     Init();
 }
 
@@ -162,7 +167,7 @@ void TPasInterpreterParser::SetPos(Integer Pos)
 String TPasInterpreterParser::Token()
 {
     Skip();
-    const String& s = source_;
+    const String& s = *source_;
     const size_t start = pos_;
     tokenStart_ = start;
     if (start >= end_)
@@ -202,24 +207,25 @@ String TPasInterpreterParser::Token()
 // A string literal from the quote at `start`: sets token, returns the position after it.
 size_t TPasInterpreterParser::ScanString(size_t start, String& token) const
 {
+    const String& source = *source_;
     size_t p = start + 1;
     while (p < end_) {
-        if (source_[p] == '\'') {
-            if (p + 1 < end_ && source_[p + 1] == '\'') {
+        if (source[p] == '\'') {
+            if (p + 1 < end_ && source[p + 1] == '\'') {
                 p += 2;
                 continue;
             }
             break;
         }
-        p += CharLen(source_, p, end_);
+        p += CharLen(source, p, end_);
     }
     if (p >= end_) {
         // Not closed: the rest of the text and a NUL, which no token kind accepts.
-        token = source_.substr(start, end_ - start);
+        token = source.substr(start, end_ - start);
         token += '\0';
         return end_;
     }
-    token = source_.substr(start, p + 1 - start);
+    token = source.substr(start, p + 1 - start);
     // One quote of every doubled pair inside goes.
     for (size_t i = 1; i + 1 < token.size(); ++i)
         if (token[i] == '\'')
@@ -229,7 +235,7 @@ size_t TPasInterpreterParser::ScanString(size_t start, String& token) const
 
 void TPasInterpreterParser::Skip()
 {
-    const String& s = source_;
+    const String& s = *source_;
     auto at = [&](size_t i) { return i < end_ ? s[i] : '\0'; };
     size_t p = pos_;
     for (;;) {

@@ -7,6 +7,8 @@
 
 #include "platform/core/Types.h"
 
+#include <memory>
+
 // Token kinds. The numbers are part of the language's implementation: the evaluator's
 // cases and the priority table use them.
 namespace PasToken {
@@ -96,9 +98,11 @@ class TPasInterpreterParser {
 public:
     TPasInterpreterParser() = default;
 
-    const String& GetSource() const { return source_; }
+    const String& GetSource() const { return *source_; }
     // Stores the text and rewinds to its start.
     void SetSource(const String& Source);
+    // Reads a text shared with its owner (the evaluator's kept texts) and rewinds.
+    void SetSharedSource(std::shared_ptr<const String> Source);
     // Back to the first character of the source.
     void Init() { pos_ = tokenStart_ = 0; }
 
@@ -130,7 +134,7 @@ private:
     void Skip();
     size_t ScanString(size_t start, String& token) const;
 
-    String source_;
+    std::shared_ptr<const String> source_ = std::make_shared<const String>();
     size_t end_ = 0;   // the end of text: the first NUL, or the string's end
     size_t pos_ = 0;
     size_t tokenStart_ = 0;

@@ -1,9 +1,12 @@
 #include "interp/Tokenizer.h"
 
 #include "interp/Errors.h"
+#include "interp/TokenCache.h"
+#include "platform/core/Strings.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -186,6 +189,59 @@ TEST(PasTokenizer, PositionRewindsForReReading)
     EXPECT_EQ(parser.Token(), "while");
     parser.SetPos(1000);   // kept within the text
     EXPECT_EQ(parser.Token(), "");
+}
+
+// A token is kept when it is read a second time from a place (and found from the third
+// read on), with its own text where that is not the source's and the value of a number;
+// texts come back shared, not copied.
+TEST(PasTokenCache, KeepsWhatIsReadAgainAndSharesItsTexts)
+{
+    TPasTokenCache cache;
+    const String source = "x := 'it''s' + 12 + 5000000000 + 2.5;";
+    const std::shared_ptr<const String> text = cache.Use(source);
+    EXPECT_EQ(*text, source);
+    TPasInterpreterParser parser;
+    parser.SetSharedSource(text);
+    std::vector<Integer> from;
+    for (;;) {
+        const Integer at = parser.GetPos();
+        const String token = parser.Token();
+        if (token.empty())
+            break;
+        from.push_back(at);
+        const Integer kind = TokenType(token);
+        const Variant number = kind == 11 ? Variant(Int64(std::stoll(token))) : kind == 12 ? Variant(StrToFloat(token)) : Variant();
+        for (int read = 0; read < 2; ++read) {
+            String found;
+            Integer foundKind = 0, start = 0, end = 0;
+            Variant value;
+            EXPECT_FALSE(cache.Find(at, found, foundKind, start, end, value)) << token << " read " << read;
+            cache.Add(at, token, kind, parser.GetTokenStart(), parser.GetPos(), VarIsEmpty(number) ? nullptr : &number);
+        }
+    }
+    const auto found = [&](Integer at) {
+        String t;
+        Integer kind = 0, start = 0, end = 0;
+        Variant value;
+        if (!cache.Find(at, t, kind, start, end, value))
+            return String("none");
+        return t + " " + IntToStr(kind) + " " + IntToStr(start) + ".." + IntToStr(end) +
+               (VarIsEmpty(value) ? String() : " = " + VarTypeAsText(value.Type()) + " " + value.AsString());
+    };
+    ASSERT_EQ(from.size(), 11u);
+    EXPECT_EQ(found(from[0]), "x 10 0..1");
+    EXPECT_EQ(found(from[3]), "'it's' 13 5..12");
+    EXPECT_EQ(found(from[5]), "12 11 15..17 = Integer 12");
+    EXPECT_EQ(found(from[7]), "5000000000 11 20..30 = Int64 5000000000");
+    EXPECT_EQ(found(from[9]), "2.5 12 33..36 = Double 2.5");
+    // Another text has its own tokens; the first comes back as it was, without a copy.
+    cache.Use("y");
+    EXPECT_EQ(found(from[0]), "none");
+    EXPECT_EQ(cache.Use(source), text);
+    EXPECT_EQ(found(from[0]), "x 10 0..1");
+    cache.Clear();
+    EXPECT_NE(cache.Use(source), text);
+    EXPECT_EQ(found(from[0]), "none");
 }
 
 TEST(PasTokenizer, LineOfPositionCountsEveryKindOfLineBreakOnce)
