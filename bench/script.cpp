@@ -3,15 +3,21 @@
 // 60,000 appends of one character and then scanned character by character. The script
 // engine runs them as compiled PascalScript, the Pascal interpreter straight from the
 // text; Lua 5.4 runs the same programs as the floor of both, when the benchmarks were
-// built with it. Also the script engine calling a host function 100,000 times. Each
-// script is compiled (or loaded) once and run several times; the figures are per run,
-// with the time per pass, call or append. Then the script engine alone: 100,000 appends
-// to a text in three languages (a typed String in PascalScript, untyped variables in
-// JScript and BasicScript), and the compile of scripts of 10,000 and 40,000 lines, one
-// statement a line.
+// built with it. Also the script engine calling a host function 100,000 times, and the
+// interpreter running a program of 20 MB with the peak memory that takes. Each script is
+// compiled (or loaded) once and run several times; the figures are per run, with the
+// time per pass, call or append. Then the script engine alone: 100,000 appends to a text
+// in three languages (a typed String in PascalScript, untyped variables in JScript and
+// BasicScript), and the compile of scripts of 10,000 and 40,000 lines, one statement a
+// line.
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/Bench.h"
 #include "interp/Program.h"
@@ -74,8 +80,7 @@ const Program kPrograms[] = {
      "for i = 1, 60000 do s = s .. 'x' end\n"
      "local n = 0\n"
      "for i = 1, 60000 do if string.sub(s, i, i) == 'x' then n = n + 1 end end\n",
-     // The interpreter copies its text at every append: over 100 s a run.
-     5, 0},
+     5, 3},
 };
 
 void PerUnit(const char* unit, bench::Figure f, double units)
@@ -186,6 +191,73 @@ int LongCompiles()
     return failed;
 }
 
+// A program of about 20 MB: 2,000 routines of 10 KB of statements, each called twice, so
+// that every token is read three times.
+String LargeProgram()
+{
+    String text = "program Large;\nvar Total: Integer;\n";
+    for (int r = 0; r < 2000; ++r) {
+        const std::string n = std::to_string(r);
+        text += "procedure P" + n + ";\nvar a, b: Integer; s: String;\nbegin\n  a := " + n + "; s := '';\n";
+        for (int k = 0; k < 150; ++k)
+            text += "  b := a * 3 + " + std::to_string(k) + "; s := s + 'ab'; if b > 1000 then a := b mod 1000;\n";
+        text += "  Total := Total + a;\nend;\n";
+    }
+    text += "begin\n  Total := 0;\n";
+    for (int r = 0; r < 2000; ++r)
+        text += "  P" + std::to_string(r) + "; P" + std::to_string(r) + ";\n";
+    return text + "end.\n";
+}
+
+// The memory the process holds now, and at most so far, in bytes.
+long Memory()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+long PeakMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+// Runs the large program in a process of its own, which starts with only the program's
+// text: its time, and its peak memory beside the text's size. False when it failed.
+bool RunLargeProgram()
+{
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        const String text = LargeProgram();
+        const long before = Memory();
+        TPasInterpreterProgram program;
+        program.GetPas()->SetText(text);
+        try {
+            const double t0 = bench::Now();
+            program.Run();
+            const double t = bench::Now() - t0;
+            bench::Report("interpreter: a program of " + std::to_string(text.size() >> 20) + " MB", bench::Figure{t, t});
+        } catch (const Exception& e) {
+            std::printf("interpreter failed on the large program: %s\n", e.Message().c_str());
+            std::_Exit(1);
+        }
+        const long peak = PeakMemory() - before;
+        std::printf("  %-46s %10.1f MB, %.1f bytes per byte of text\n", "peak memory beyond the text",
+                    double(peak) / (1 << 20), double(peak) / double(text.size()));
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 } // namespace
 
 int main()
@@ -245,6 +317,7 @@ int main()
     }
     failed += Appends();
     failed += LongCompiles();
+    failed += !RunLargeProgram();
     plat::StopModules();
     return failed;
 }
