@@ -209,7 +209,7 @@ void ReadParameters(TscParser& p, const String& text, DeclarationShape& shape)
             p.SetPosition(p.Position + 1);
         }
         for (size_t i = 0; i < names.size(); ++i) {
-            DeclarationShape::Param param{names[i], typeName, byRef};
+            DeclarationShape::Param param{names[i], typeName, byRef, false, Null(), String()};
             if (i + 1 == names.size()) {
                 param.last = true;
                 param.constant = constant;

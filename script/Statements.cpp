@@ -201,7 +201,7 @@ void TscAssignmentStmt::AppendToVariant()
     TscVariable& target = *appendVariant_;
     String tail;
     Variant right;
-    String* text = target.StoredValue.TextBuffer();
+    String* text = target.StoredValue.TextPayload();
     if (!text) {
         right = AppendValue(appendSteps_.front());
         target.WriteValue(SumFrom(0, target.StoredValue, right));

@@ -136,8 +136,7 @@ void StringsAssign(Variant&, TPasInterpreterArgs& a)
     TObject* source = ObjectArg(a, 0);
     const auto* lines = dynamic_cast<const TStrings*>(source);
     if (!lines)
-        throw EConvertError("Cannot assign a %s to a %s",
-                            {source ? source->ClassName() : String("nil"), self.ClassName()});
+        plat::AssignError(source, &self);
     self.Assign(*lines);
 }
 void StringsBeginUpdate(Variant&, TPasInterpreterArgs& a) { Strings(a).BeginUpdate(); }

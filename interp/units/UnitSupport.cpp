@@ -113,7 +113,7 @@ void PersistentAssign(Variant&, TPasInterpreterArgs& a)
     // class; the platform keeps them outside its persistent classes, so the error is
     // raised here as the list would raise it.
     if (const auto* lines = dynamic_cast<const TStrings*>(ObjectArg(a, 0)))
-        throw EConvertError("Cannot assign a %s to a %s", {lines->ClassName(), self.ClassName()});
+        plat::AssignError(lines, &self);
     self.Assign(ObjectArgAs<TPersistent>(a, 0));
 }
 

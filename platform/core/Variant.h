@@ -193,9 +193,6 @@ public:
     // checked Type() first.
     Int64 RawInt64() const { return num_.i; }
     Double RawDouble() const { return num_.d; }
-    // The text of an 8-bit string value, to read or to grow where it stands (an append
-    // copies nothing); nullptr for every other kind.
-    String* TextBuffer() { return vt_ == varString ? std::get_if<String>(&ref_.value) : nullptr; }
 
 private:
     friend struct plat::VariantAccess;

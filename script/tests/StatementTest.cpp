@@ -168,11 +168,11 @@ TEST(ScriptStatements, AppendsGrowTheTextInPlace)
         String start;
         start.reserve(4096);
         s->StoredValue = Variant(std::move(start));
-        const char* buffer = s->StoredValue.TextBuffer()->data();
+        const char* buffer = s->StoredValue.TextPayload()->data();
         h.Script.Execute();
-        ASSERT_NE(s->StoredValue.TextBuffer(), nullptr);
-        EXPECT_EQ(s->StoredValue.TextBuffer()->size(), 1000u);
-        EXPECT_EQ(s->StoredValue.TextBuffer()->data(), buffer);
+        ASSERT_NE(s->StoredValue.TextPayload(), nullptr);
+        EXPECT_EQ(s->StoredValue.TextPayload()->size(), 1000u);
+        EXPECT_EQ(s->StoredValue.TextPayload()->data(), buffer);
     }
 }
 
