@@ -29,12 +29,6 @@
 
 namespace {
 
-TrptDesignerRestrictions Restrictions()
-{
-    const TrptDesigner* component = CurrentDesigner();
-    return component ? component->GetRestrictions() : TrptDesignerRestrictions{};
-}
-
 TrptComponent* FirstOf(TList* List)
 {
     return List->Count() > 0 ? static_cast<TrptComponent*>(List->Get(0)) : nullptr;
@@ -287,7 +281,7 @@ void TrptDesignerCommands::InsertDone(TObject*)
             if (OnSelectTool) OnSelectTool(surface);
         }
     };
-    if (Restrictions().Contains(drDontInsertObject) || rect.Top < 0) {
+    if (!rptDesignerAllows(drDontInsertObject) || rect.Top < 0) {
         backToSelect(false);
         return;
     }
