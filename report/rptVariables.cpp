@@ -209,9 +209,8 @@ void TrptVariables::LoadFromXMLItem(TrptXMLItem* Item, bool LegacyFormat)
     for (Integer i = 0; i < Item->Count(); ++i) {
         TrptXMLItem* child = Item->GetItem(i);
         if (SameText(child->GetName(), "item")) {
-            TrptVariable* item = Add();
-            serializer.ReadProperties(child->GetText(), item);
-            item->SetKind(vkValue);
+            // A text is an expression unless the file marks it as a value kept literal.
+            serializer.ReadProperties(child->GetText(), Add());
         }
     }
 }

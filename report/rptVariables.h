@@ -13,7 +13,8 @@ class TrptXMLItem;
 
 // What a variable's value is: the text of an expression the report calculates whenever
 // the variable is read (what a designer writes), or a value used as it is (what host
-// code, scripts and variables files put in). Values are never run as script.
+// code and scripts put in). Values are never run as script; files keep the kind of each
+// text.
 TALO_ENUM(TrptVariableKind, vkExpression, vkValue);
 
 class TrptVariable : public TCollectionItem {
@@ -73,7 +74,7 @@ public:
 
     void LoadFromFile(const String& FileName);
     // A document whose root is not "variables" leaves the collection empty. What a file
-    // holds are values (texts), never expressions.
+    // holds comes back as texts, each an expression unless it was saved as a value.
     void LoadFromStream(TStream* Stream);
     void LoadFromXMLItem(TrptXMLItem* Item, bool LegacyFormat);
     void SaveToFile(const String& FileName);

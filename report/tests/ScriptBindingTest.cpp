@@ -294,10 +294,20 @@ TEST_F(ScriptBinding, ValuesAreNeverRunAsScript)
     EXPECT_EQ(again.Calc("Code").AsString(), "1+1");
     EXPECT_EQ(again.Calc("Total").AsString(), "1+1!");
 
+    // So do they a save and a load of the variables alone (the designer's variables
+    // editor): the expression is calculated again, the value stays literal.
     plat::test::TempDir dir{"rpt-vars"};
     report.GetVariables()->SaveToFile(dir.File("vars.xml"));
     again.GetVariables()->LoadFromFile(dir.File("vars.xml"));
-    EXPECT_EQ(again.Calc("Total").AsString(), "<Code> + '!'");
+    EXPECT_EQ(again.Calc("Total").AsString(), "1+1!");
+    EXPECT_EQ(again.Calc("Code").AsString(), "1+1");
+    EXPECT_EQ(again.Calc("Customer").AsString(), "王 先生 (VIP)");
+    // A file written by hand holds texts: each is an expression.
+    TStringStream hand("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                       "<variables><item Name=\"Sum\" Value=\"2*3\"/></variables>");
+    again.GetVariables()->LoadFromStream(&hand);
+    EXPECT_EQ(again.Calc("Sum").AsInteger(), 6);
+    EXPECT_EQ(again.GetErrorLog()->GetText(), "");
 }
 
 TEST_F(ScriptBinding, AVariableThatRefersToItselfIsAnError)
