@@ -31,6 +31,7 @@
 #include "script/Script.h"
 #include "script/Statements.h"
 
+#include <exception>
 #include <utility>
 
 TrptVariables* rptGlobalVariables = nullptr;
@@ -226,6 +227,9 @@ bool TrptReport::PrepareReport(bool ClearPrevious)
             saved = std::make_unique<TrptXMLItem>();
             WriteReport([&] { TrptComponent::SaveToItem(saved.get(), true, false, false); }, false);
         }
+        // The report's own errors end the run with their message; anything else leaves
+        // PrepareReport, but only once the report is back as it was before the run.
+        std::exception_ptr foreign;
         try {
             if (OnBeginDoc)
                 OnBeginDoc(this);
@@ -240,6 +244,9 @@ bool TrptReport::PrepareReport(bool ClearPrevious)
             }
         } catch (const Exception& e) {
             errorLog_->Add(e.Message());
+            result = false;
+        } catch (...) {
+            foreign = std::current_exception();
             result = false;
         }
         if (saved) {
@@ -260,6 +267,8 @@ bool TrptReport::PrepareReport(bool ClearPrevious)
         } else {
             restorePassword();
         }
+        if (foreign)
+            std::rethrow_exception(foreign);
     }
     if (!errorLog_->GetText().empty()) {
         result = false;

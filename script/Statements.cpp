@@ -5,6 +5,7 @@
 #include "script/Script.h"
 
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -57,7 +58,14 @@ void TscStatement::ExecuteList()
     for (TObject* statement : Items()) {
         if (s->Stopped)
             return;
-        static_cast<TscStatement*>(statement)->Execute();
+        // A statement that runs out of memory (a text grown past what the heap gives)
+        // fails with the script's "Out of memory", which the script's try-except catches
+        // like any other of its errors.
+        try {
+            static_cast<TscStatement*>(statement)->Execute();
+        } catch (const std::bad_alloc&) {
+            throw EOutOfMemory();
+        }
         if (s->BreakRequested || s->ContinueRequested || s->ExitRequested)
             return;
     }

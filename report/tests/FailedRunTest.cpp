@@ -1,0 +1,114 @@
+// A run that fails, however it fails, leaves the report as it was before the run: its
+// password and what the run changed come back from the copy taken before it, and a save
+// afterwards writes the template as it was.
+#include "ReportBuilder.h"
+#include "platform/core/Stream.h"
+#include "platform/testmain/LimitedMemory.h"
+#include "report/rptOptions.h"
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+class FailedRun : public ReportBuilder {
+protected:
+    // A report with a password, read back after every run, whose memo the run changes.
+    void Build(const char* script)
+    {
+        Restart();
+        report.GetEngineOptions()->SetDestroyForms(true);
+        report.GetReportOptions()->SetPassword("a");
+        Memo(Band<TrptReportTitle>("ReportTitle1", 0, 20), "Memo1", u"before");
+        report.GetScriptText()->SetText(script);
+        report.CheckDataPage();   // as every report read has it
+    }
+    String Saved()
+    {
+        TStringStream stream;
+        report.SaveToStream(&stream);
+        return stream.DataString();
+    }
+    // The run's outcome: "failed: <errors>", "ok", or "raised <what>" when an exception
+    // left PrepareReport; then whether the report came back as it was.
+    String Run()
+    {
+        const String before = Saved();
+        String outcome;
+        try {
+            outcome = report.PrepareReport() ? String("ok") : "failed: " + report.GetErrorLog()->GetText();
+        } catch (const std::exception& e) {
+            outcome = "raised " + String(e.what());
+        }
+        if (report.GetReportOptions()->GetPassword() != "a")
+            outcome += " | password lost";
+        if (Saved() != before)
+            outcome += " | changed";
+        return outcome;
+    }
+};
+
+TEST_F(FailedRun, TheReportComesBackWhateverEndedTheRun)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        std::function<void()> set;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"an error of the script", "begin Memo1.Text := 'changed'; RaiseException('stop'); end.", [] {},
+         "failed: stop\r\n"},
+        {"a value the heap cannot hold", "begin Memo1.Text := 'changed'; Memo1.Left := 40; Memo1.Text := Get('Huge'); end.",
+         [&] {
+             report.OnGetValue = [](const String& name, Variant&) {
+                 if (name == "Huge")
+                     throw std::bad_alloc();
+             };
+         },
+         "failed: Out of memory\r\n"},
+        // Not one of the report's errors: it leaves PrepareReport, after the report is back.
+        {"an exception foreign to the report, in an expression",
+         "begin Memo1.Text := '[Huge]'; Memo1.Left := 40; end.",
+         [&] {
+             report.OnGetValue = [](const String& name, Variant&) {
+                 if (name == "Huge")
+                     throw std::runtime_error("host failure");
+             };
+         },
+         "raised host failure"},
+        {"an exception foreign to the report, in a host event", "begin Memo1.Text := 'changed'; end.",
+         [&] { report.OnBeforePrint = [](TrptReportComponent*) { throw std::logic_error("printing refused"); }; },
+         "raised printing refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(c.script);
+        report.OnGetValue = nullptr;
+        report.OnBeforePrint = nullptr;
+        c.set();
+        EXPECT_EQ(Run(), c.outcome);
+    }
+    report.OnGetValue = nullptr;
+    report.OnBeforePrint = nullptr;
+}
+
+// The same with the heap really exhausted: a script that doubles a text until the heap
+// refuses.
+TEST_F(FailedRun, AScriptThatExhaustsTheHeapEndsInOutOfMemory)
+{
+    if (!plat::test::kAllocationFailuresThrow)
+        GTEST_SKIP() << "the sanitizer's allocator ends the program instead of throwing";
+    for (const char* type : {"String", "Variant"}) {
+        SCOPED_TRACE(type);
+        Build((String("var s: ") + type +
+               "; i: Integer;\r\nbegin\r\n  Memo1.Text := 'changed';\r\n  s := 'ab';\r\n"
+               "  for i := 1 to 40 do s := s + s;\r\nend.")
+                  .c_str());
+        EXPECT_EQ(plat::test::RunWithLimitedAddressSpace(size_t(256) << 20, [&] { return Run(); }),
+                  "failed: Out of memory\r\n");
+    }
+}
+
+} // namespace
