@@ -149,6 +149,9 @@ public:
     // Called on each object pasted from the designer's clipboard once it is on the page.
     // The base does nothing.
     virtual void AfterPaste() {}
+    // Called on every object as the report prepares its script for a run, and on every
+    // database dataset before the designer opens on the report. The base does nothing.
+    virtual void BeforeStart() {}
 
     // Aligns the child views by their Align values (views answer GetAlignment).
     virtual void AlignChildren();

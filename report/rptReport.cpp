@@ -647,6 +647,10 @@ void TrptReport::DesignReport(bool Modal, bool /*MDIChild*/)
     if (Designer || !rptDesignerClassRef)
         return;
     script_->ClearItems(this);
+    TList* all = GetAllObjects();
+    for (Integer i = 0; i < all->Count(); ++i)
+        if (auto* dataSet = rptObjectAs<TrptCustomDBDataSet>(static_cast<TObject*>(all->Get(i))))
+            dataSet->BeforeStart();
     Modified = false;
     // This platform has no multi-document windows: a designer asked for as an MDI child
     // shows as a window of its own.

@@ -118,6 +118,7 @@ bool TrptReport::PrepareScript()
     for (Integer i = 0; i < all->Count(); ++i) {
         auto* obj = static_cast<TrptComponent*>(all->Get(i));
         obj->Designing = false;
+        obj->BeforeStart();
         // Every picture goes into the new run's picture cache again.
         if (obj->InheritsFrom(TrptPictureView::StaticClass()))
             static_cast<TrptPictureView*>(obj)->PictureChanged = true;

@@ -85,6 +85,33 @@ protected:
     }
 };
 
+// Objects that count the calls of their start hook.
+template <class Base>
+class StartCounting : public Base {
+public:
+    explicit StartCounting(TComponent* AOwner) : Base(AOwner) {}
+    void BeforeStart() override { ++Starts; }
+    Integer Starts = 0;
+};
+
+// The start hook reaches every object as the report prepares its script for a run, and
+// only the database datasets as the designer opens.
+TEST_F(DesignCall, TheStartHookReachesEveryObjectForARunAndTheDatabaseDatasetsForTheDesigner)
+{
+    auto* memo = new StartCounting<TrptMemoView>(Band<TrptReportTitle>("ReportTitle1", 0, 20));
+    memo->SetName("Memo1");
+    auto* dataSet = new StartCounting<TrptDBDataset>(&report);
+    dataSet->SetName("rptDBDataset1");
+    ASSERT_TRUE(report.PrepareScript());
+    EXPECT_EQ(memo->Starts, 1);
+    EXPECT_EQ(dataSet->Starts, 1);
+
+    TrptDesignCallTestWindow::OnStartup = [](TrptDesignCallTestWindow* w) { w->SetModalResult(mrOk); };
+    report.DesignReport(true, false);
+    EXPECT_EQ(memo->Starts, 1);
+    EXPECT_EQ(dataSet->Starts, 2);
+}
+
 TEST_F(DesignCall, NothingOpensWithoutADesignerClassOrWhileOneIsOpen)
 {
     rptDesignerClassRef = {};
