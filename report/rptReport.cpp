@@ -158,7 +158,9 @@ void TrptReport::Clear()
     reportOptions_->Clear();
     dataSet_.Set(nullptr);
     dotMatrixReport_ = false;
-    parentReport_.clear();
+    // Through the writer: the ancestor's copy and flags go too, so that a report read
+    // into this one afterwards is not saved as differences from a former ancestor.
+    SetParentReport(String());
     scriptLanguage_ = "PascalScript";
     scriptText_->Clear();
     scriptText_->Add("begin");

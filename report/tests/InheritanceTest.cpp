@@ -106,6 +106,31 @@ TEST_F(Inheritance, AnEmptyAncestorNameLeavesTheObjectsAsTheReportsOwn)
     EXPECT_NE(written.find("<TrptMemoView Name=\"Memo1\""), String::npos) << written;
 }
 
+// A report cleared or loaded anew after it inherited is no inherited report any more: a
+// plain file read into it is saved whole, with the class names of its objects and every
+// property, even where they equal the former ancestor's.
+TEST_F(Inheritance, AReportReadAfterAnInheritedOneKeepsNothingOfTheAncestor)
+{
+    child.SetParentReport(File("base.ru3"));
+    ASSERT_TRUE(child.GetAncestorCopy());
+    for (const bool load : {false, true}) {
+        SCOPED_TRACE(load);
+        if (load)
+            ASSERT_TRUE(child.LoadFromFile(File("base.ru3")));
+        else
+            child.Clear();
+        EXPECT_FALSE(child.GetAncestorCopy());
+        EXPECT_FALSE(child.IsAncestor());
+        child.SaveToFile(File("plain.ru3"));
+        const String written = ReadText(File("plain.ru3"));
+        EXPECT_EQ(written.find("inherited"), String::npos) << written;
+        if (load)
+            EXPECT_NE(written.find("<TrptMemoView Name=\"Memo1\" Left=\"0\" Top=\"0\" Width=\"90\" Height=\"18\""),
+                      String::npos)
+                << written;
+    }
+}
+
 // Ancestors that are missing or lead back to a report being loaded are errors naming
 // the ancestor; the load ends.
 TEST_F(Inheritance, MissingAndCircularAncestorsAreReported)
