@@ -536,12 +536,13 @@ String TrptReport::GetDataSetAlias(TrptDataSet* DataSet)
     return GetResources()->Get("clDSNotIncl");
 }
 
-void TrptReport::GetDataSetList(TStrings* List)
+void TrptReport::GetDataSetList(TStrings* List, bool OnlyDB)
 {
     List->Clear();
     for (Integer i = 0; i < dataSets_->GetCount(); ++i)
         if (TrptDataSet* d = dataSets_->GetItem(i)->GetDataSet())
-            List->AddObject(d->GetUserName(), d);
+            if (!OnlyDB || !d->InheritsFrom(TrptUserDataSet::StaticClass()))
+                List->AddObject(d->GetUserName(), d);
 }
 
 void TrptReport::GetActiveDataSetList(TStrings* List)

@@ -153,7 +153,8 @@ public:
     TrptDataSet* GetDataset(const String& Alias);
     void GetDataSetAndField(const String& Reference, TrptDataSet*& DataSet, String& Field);
     String GetDataSetAlias(TrptDataSet* DataSet);
-    void GetDataSetList(TStrings* List);
+    // The report's datasets under their aliases; without the user datasets when OnlyDB.
+    void GetDataSetList(TStrings* List, bool OnlyDB = false);
     // The datasets a report may use: every enabled named dataset of the process (or the
     // allowed datasets when the global list is off).
     void GetActiveDataSetList(TStrings* List);

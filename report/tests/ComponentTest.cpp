@@ -403,6 +403,17 @@ TEST(ReportComponentDataSets, FoundByNameInTheGlobalList)
     EXPECT_EQ(dataSet, mine);
     EXPECT_EQ(field, "Barcode");
     EXPECT_EQ(report->GetDataSetAlias(foreign), GetResources()->Get("clDSNotIncl"));
+    // The report's datasets, without the user datasets when only database ones are asked for.
+    auto* user = new TrptUserDataSet(&form);
+    user->SetUserName("Typed");
+    report->GetDataSets()->AddDataSet(user);
+    TStringList listed;
+    report->GetDataSetList(&listed);
+    EXPECT_EQ(listed.GetCommaText(), "Customers,Typed");
+    EXPECT_EQ(listed.GetObject(1), user);
+    report->GetDataSetList(&listed, true);
+    EXPECT_EQ(listed.GetCommaText(), "Customers");
+    delete user;
     delete mine;   // the report forgets it
     EXPECT_EQ(report->GetDataSets()->GetCount(), 0);
     EXPECT_EQ(report->GetDataSet(), nullptr);
