@@ -106,7 +106,7 @@ TEST_F(FailedRun, AScriptThatExhaustsTheHeapEndsInOutOfMemory)
                "; i: Integer;\r\nbegin\r\n  Memo1.Text := 'changed';\r\n  s := 'ab';\r\n"
                "  for i := 1 to 40 do s := s + s;\r\nend.")
                   .c_str());
-        EXPECT_EQ(plat::test::RunWithLimitedAddressSpace(size_t(256) << 20, [&] { return Run(); }),
+        EXPECT_EQ(plat::test::RunWithLimitedAddressSpace(size_t(32) << 20, [&] { return Run(); }),
                   "failed: Out of memory\r\n");
     }
 }

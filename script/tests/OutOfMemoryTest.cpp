@@ -44,7 +44,7 @@ TEST(ScriptOutOfMemory, ATextGrownPastTheHeapIsTheScriptsOutOfMemory)
         {"JScript", "var s = \"ab\"; for (var i = 0; i < 40; i++) s = s + s;", "raised EOutOfMemory: Out of memory"},
     };
     for (const RunCase& c : cases) {
-        const std::string outcome = plat::test::RunWithLimitedAddressSpace(size_t(256) << 20, [&] {
+        const std::string outcome = plat::test::RunWithLimitedAddressSpace(size_t(32) << 20, [&] {
             Harness h(c.language);
             return OutcomeOfRun(h, c.text);
         });
