@@ -185,7 +185,9 @@ void ParsePageNumbers(const String& Text, TStrings* List, Integer PageCount)
             const Integer last = StrToInt(number);
             number.clear();
             if (inRange) {
-                for (Integer i = rangeStart; i <= last; ++i)
+                // A range is cut at the last page: "1-999999999" would otherwise make
+                // a list of a billion numbers for a report of a few pages.
+                for (Integer i = rangeStart, end = std::min(last, PageCount); i <= end; ++i)
                     List->Add(IntToStr(i));
                 inRange = false;
             } else {

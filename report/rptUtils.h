@@ -81,7 +81,8 @@ Extended StrToFloatAnySeparator(const String& Text);
 // Whole values as FloatToStr gives them, others with two decimals.
 String FloatToStr2Decimals(Extended Value);
 // Page ranges "1,3,5-12" (an open range "2-" ends at PageCount) as the list of page
-// numbers in decimal text. EConvertError on a bad number.
+// numbers in decimal text; a range ends at PageCount at the latest. EConvertError on a
+// bad number.
 void ParsePageNumbers(const String& Text, TStrings* List, Integer PageCount);
 // Finds the text between Open at Start (1-based) and its matching Close, respecting
 // nesting and quoted texts; Pos becomes the position of the closing bracket's last

@@ -21,6 +21,14 @@ TEST(ReportUtils, PageNumbers)
         {" 1 , 4 - 5 ", 9, "1,4,5"},
         {"5-3", 9, ""},
         {"", 9, ""},
+        // Ranges end at the last page, however far past it they reach.
+        {"1-999999999", 3, "1,2,3"},
+        {"2-2147483647", 4, "2,3,4"},
+        {"7-9", 5, ""},
+        {"9-", 5, ""},
+        {"9-7", 5, ""},
+        {"1-8000000,2", 2, "1,2,2"},
+        {"4,1-5", 0, "4"},
     };
     for (const auto& c : cases) {
         TStringList list;
