@@ -113,7 +113,7 @@ String ComponentReferencePath(TComponent* Owner, TComponent* Component)
     if (auto* report = dynamic_cast<TrptReport*>(Owner))
         if (owner == report->GetOwner())
             return Component->GetName();
-    if (dynamic_cast<TCustomForm*>(owner))
+    if (dynamic_cast<TCustomForm*>(owner) || dynamic_cast<TDataModule*>(owner))
         return owner->GetName() + "." + Component->GetName();
     return String();
 }

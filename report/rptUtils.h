@@ -69,7 +69,7 @@ namespace rpt {
 TComponent* FindComponentByPath(TComponent* Owner, const String& Path);
 } // namespace rpt
 // The path that names Component as seen from Owner (empty for nil and for components
-// whose owner is neither Owner, the report's owner, nor a form).
+// whose owner is neither Owner, the report's owner, a form nor a data module).
 String ComponentReferencePath(TComponent* Owner, TComponent* Component);
 
 // The text from Pos (1-based) up to the next Separator or the end; Pos moves past it.

@@ -267,14 +267,17 @@ void PublishClasses()
 }
 
 // The application-wide look-up of components by name (FindGlobalComponent): the screen's
-// forms, by name without regard to case.
-TComponent* FindGlobalForm(const String& Name)
+// forms, then its data modules, by name without regard to case.
+TComponent* FindGlobalFormOrModule(const String& Name)
 {
     if (!Screen)
         return nullptr;
     for (Integer i = 0; i < Screen->GetCustomFormCount(); ++i)
         if (TCustomForm* form = Screen->GetCustomForms(i); SameText(form->GetName(), Name))
             return form;
+    for (Integer i = 0; i < Screen->GetDataModuleCount(); ++i)
+        if (TDataModule* module = Screen->GetDataModules(i); SameText(module->GetName(), Name))
+            return module;
     return nullptr;
 }
 
@@ -289,12 +292,12 @@ void InitializeUi()
     CF_PICTURE = RegisterClipboardFormat("Talo Picture");
     CF_COMPONENT = RegisterClipboardFormat("Talo Component");
     plat::StartApplication();
-    RegisterFindGlobalComponentProc(&FindGlobalForm);
+    RegisterFindGlobalComponentProc(&FindGlobalFormOrModule);
 }
 
 void FinalizeUi()
 {
-    UnregisterFindGlobalComponentProc(&FindGlobalForm);
+    UnregisterFindGlobalComponentProc(&FindGlobalFormOrModule);
     plat::ResetWindowSystem();
     plat::StopApplication();
     plat::ReleasePaintResources();

@@ -5,6 +5,12 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/testing/TestRobot.h"
+#include "report/rptBands.h"
+#include "report/rptDataSet.h"
+#include "report/rptOptions.h"
+#include "report/rptPages.h"
 #include "report/rptReport.h"
 
 #include <gtest/gtest.h>
@@ -148,4 +154,43 @@ TEST(ReportUtils, ComponentPaths)
     EXPECT_EQ(ComponentReferencePath(report, nullptr), "");
     EXPECT_EQ(rpt::FindComponentByPath(report, "Query1"), dataSet);
     EXPECT_EQ(rpt::FindComponentByPath(nullptr, "NoSuchForm.Query1"), nullptr);
+}
+
+// A dataset owned by a data module is named "Module.DataSet" in the report file and found
+// again through the application's look-up, so a report bound to it stays bound.
+TEST(ReportUtils, ADataModulesDataSetStaysBoundThroughASaveAndALoad)
+{
+    plat::test::PlatformScope platform;
+    auto* form = new TForm(Application);
+    form->SetName("SaleForm");
+    auto* module = new TDataModule(Application);
+    module->SetName("SalesData");
+    auto* sales = new TrptUserDataSet(module);
+    sales->SetName("SalesTable");
+    sales->SetUserName("Sales");
+
+    auto* report = new TrptReport(form);
+    report->GetEngineOptions()->SetNewSilentMode(simSilent);
+    auto* page = new TrptReportPage(report);
+    page->SetName("Page1");
+    page->SetParent(report);
+    auto* band = new TrptMasterData(report);
+    band->SetName("MasterData1");
+    band->SetParent(page);
+    band->SetDataSet(sales);
+    report->SetDataSet(sales);
+    EXPECT_EQ(ComponentReferencePath(report, sales), "SalesData.SalesTable");
+    EXPECT_EQ(rpt::FindComponentByPath(report, "salesdata.SalesTable"), sales);
+
+    TStringStream file;
+    report->SaveToStream(&file);
+    auto* loaded = new TrptReport(form);
+    loaded->GetEngineOptions()->SetNewSilentMode(simSilent);
+    file.SetPosition(0);
+    loaded->LoadFromStream(&file);
+    EXPECT_EQ(loaded->GetErrorLog()->Count(), 0) << loaded->GetErrorLog()->GetText();
+    EXPECT_EQ(loaded->GetDataSet(), sales);
+    auto* loadedBand = dynamic_cast<TrptMasterData*>(loaded->FindObject("MasterData1"));
+    ASSERT_TRUE(loadedBand);
+    EXPECT_EQ(loadedBand->GetDataSet(), sales);
 }

@@ -305,19 +305,24 @@ TEST(UiForms, TheFormsImageIsItsClientAreaAndPrintsAtItsSizeOnPaper)
     plat::RemoveRecordingPrinters();
 }
 
-TEST(UiForms, FormsAreFoundApplicationWideByNameWithoutRegardToCase)
+TEST(UiForms, FormsAndDataModulesAreFoundApplicationWideByNameWithoutRegardToCase)
 {
     PlatformScope platform;
     auto* form = new TForm(Application);
     form->SetName("CustomerForm");
     auto* other = new TForm(nullptr);
     other->SetName("Other");
+    auto* module = new TDataModule(nullptr);
+    module->SetName("SalesData");
 
     EXPECT_EQ(FindGlobalComponent("customerform"), form);
     EXPECT_EQ(FindGlobalComponent("OTHER"), other);
+    EXPECT_EQ(FindGlobalComponent("salesdata"), module);
     EXPECT_EQ(FindGlobalComponent("Missing"), nullptr);
     delete other;
+    delete module;
     EXPECT_EQ(FindGlobalComponent("Other"), nullptr);
+    EXPECT_EQ(FindGlobalComponent("SalesData"), nullptr);
 }
 
 // Holds a reference to a component, as a published property.
