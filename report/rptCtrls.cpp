@@ -81,7 +81,19 @@ void TrptCustomComboBox::CreateParams(TCreateParams& Params)
 void TrptCustomComboBox::CreateWnd()
 {
     TCustomComboBox::CreateWnd();
+    ApplyReadOnly();
     PlaceEdit();
+}
+
+void TrptCustomComboBox::SetReadOnly(bool Value)
+{
+    readOnly_ = Value;
+    ApplyReadOnly();
+}
+
+void TrptCustomComboBox::ApplyReadOnly()
+{
+    if (HWND edit = GetEditHandle()) SendMessage(edit, EM_SETREADONLY, WPARAM(readOnly_), 0);
 }
 
 // The edit part sits right of the picture area and left of the button.
@@ -92,10 +104,31 @@ void TrptCustomComboBox::PlaceEdit()
                      SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+bool TrptCustomComboBox::ListMessage(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_WINDOWPOSCHANGING:
+        // As wide as ListWidth (the box when 0) and DropDownHeight high, whatever the
+        // combo window asked for.
+        if (auto* pos = reinterpret_cast<WINDOWPOS*>(Message.LParam); pos && !(pos->flags & SWP_NOSIZE)) {
+            pos->cx = GetListWidth() > 0 ? GetListWidth() : GetWidth();
+            pos->cy = DropDownHeight();
+        }
+        Message.Result = 0;
+        return true;
+    case LB_SETTOPINDEX:
+        // An item within the first DropDownCount rows is seen with the list from its top
+        // (the list, hidden without a height, may have scrolled to its selection).
+        if (GetItemIndex() <= GetDropDownCount()) Message.WParam = 0;
+        return false;
+    default:
+        return false;
+    }
+}
+
 void TrptCustomComboBox::ComboWndProc(TMessage& Message, HWND ComboWnd, WNDPROC ComboProc)
 {
-    // A read-only box takes no typed characters; keys that choose items still work.
-    if (readOnly_ && ComboWnd == GetEditHandle() && Message.Msg == WM_CHAR) return;
+    if (ComboWnd == GetListHandle() && ListMessage(Message)) return;
     TCustomComboBox::ComboWndProc(Message, ComboWnd, ComboProc);
     if (ComboWnd == GetEditHandle() && (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS)) PaintFlat();
 }
@@ -149,7 +182,7 @@ void TrptCustomComboBox::PaintFlat()
     canvas.GetBrush()->SetStyle(bsSolid);
     if (!GetEnabled()) {
         canvas.GetBrush()->SetColor(clBtnFace);
-        canvas.FrameRect(TRect(0, 0, w, h));
+        canvas.FillRect(TRect(0, 0, w, h));
         canvas.GetBrush()->SetColor(clBtnShadow);
         canvas.FrameRect(TRect(0, 0, w, h));
         DrawArrow(&canvas, arrowX, arrowY, clGrayText);
@@ -366,6 +399,11 @@ void TrptFontComboBox::Dispatch(TMessage& Message)
         if (GetDroppedDown() && GetItems()->GetCount() > 0) SendMessage(GetListHandle(), LB_SETCURSEL, 0, 0);
         return;
     }
+    // The system's fonts changed.
+    if (Message.Msg == CM_FONTCHANGE && !GetComponentState().Contains(csDesigning)) {
+        ReloadFonts();
+        return;
+    }
     TrptCustomComboBox::Dispatch(Message);
 }
 
@@ -453,8 +491,21 @@ void TrptFontComboBox::Click()
 
 // ---- edit with a button ------------------------------------------------------------------
 
+namespace {
+
+// The panel holding the combo edit's button. It never takes the focus: a box focused by
+// a click, a key or code has it in its edit part (a focused control hands the focus on
+// to the first child that can take it).
+class TComboEditButtonPanel : public TPanel {
+public:
+    using TPanel::TPanel;
+    bool CanFocus() override { return false; }
+};
+
+} // namespace
+
 TrptComboEdit::TrptComboEdit(TComponent* AOwner)
-    : TCustomComboBox(AOwner), panel_(new TPanel(this)), button_(new TSpeedButton(this))
+    : TCustomComboBox(AOwner), panel_(new TComboEditButtonPanel(this)), button_(new TSpeedButton(this))
 {
     SetStyle(csSimple);
     SetHeight(21);
@@ -473,8 +524,10 @@ void TrptComboEdit::SetButtonHint(const String& Value) { button_->SetHint(Value)
 bool TrptComboEdit::GetButtonEnabled() const { return button_->GetEnabled(); }
 void TrptComboEdit::SetButtonEnabled(bool Value) { button_->SetEnabled(Value); }
 
+// The box takes the focus first, so the chooser the button opens returns to it.
 void TrptComboEdit::ButtonClick(TObject*)
 {
+    if (CanFocus()) SetFocus();
     if (OnButtonClick) OnButtonClick(this);
 }
 
@@ -493,6 +546,8 @@ void TrptComboEdit::CreateWnd()
 void TrptComboEdit::Dispatch(TMessage& Message)
 {
     TCustomComboBox::Dispatch(Message);
+    // The button is enabled and disabled with the box.
+    if (Message.Msg == CM_ENABLEDCHANGED) button_->SetEnabled(GetEnabled());
     // The combo window lays its edit part out over its whole width on every move or size
     // change; the button's square is taken back from it.
     if (Message.Msg == WM_WINDOWPOSCHANGED) PlaceParts();

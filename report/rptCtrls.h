@@ -26,8 +26,9 @@ public:
     // Always an editable drop-down combo.
     void SetStyle(TComboBoxStyle) override {}
     bool GetReadOnly() const { return readOnly_; }
-    // The edit part refuses typing; items are still chosen from the list.
-    void SetReadOnly(bool Value) { readOnly_ = Value; }
+    // The edit part is read-only: no typing, deleting, cutting or pasting; items are
+    // still chosen from the list.
+    void SetReadOnly(bool Value);
     // Width of the dropped list; 0 is the control's width.
     Integer GetListWidth() const { return GetDroppedWidth(); }
     void SetListWidth(Integer Value) { SetDroppedWidth(Value); }
@@ -58,6 +59,9 @@ protected:
 private:
     void PlaceEdit();
     void PaintFlat();
+    void ApplyReadOnly();
+    // The dropped list's own messages: its size is the box's; true when handled here.
+    bool ListMessage(TMessage& Message);
     bool readOnly_ = false;
     bool mouseInside_ = false;
 };

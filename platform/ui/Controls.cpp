@@ -3080,6 +3080,7 @@ void TWinControl::Dispatch(TMessage& Message)
         return;
     case CM_SYSCOLORCHANGE:
     case CM_SYSFONTCHANGED:
+    case CM_FONTCHANGE:
         NotifyControls(Message.Msg);
         return;
     case CM_ENABLEDCHANGED:

@@ -1040,6 +1040,12 @@ void TCustomForm::Dispatch(TMessage& Message)
     case WM_CLOSE:
         Close();
         return;
+    case WM_FONTCHANGE:
+        // Fonts were added or removed: the screen's list is made again and the controls
+        // that list fonts hear of it.
+        if (Screen) Screen->ResetFonts();
+        NotifyControls(CM_FONTCHANGE);
+        return;
     case WM_PAINT:
         controlState_ += csCustomPaint;
         try {
@@ -1327,6 +1333,11 @@ TStrings* TScreen::GetFonts()
         fonts_.reset(list);
     }
     return fonts_.get();
+}
+
+void TScreen::ResetFonts()
+{
+    fonts_.reset();
 }
 
 TStrings* TScreen::GetImes()

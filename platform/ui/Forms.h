@@ -364,6 +364,9 @@ public:
     Integer GetDataModuleCount() const { return Integer(dataModules_.size()); }
     TDataModule* GetDataModules(Integer Index) const;
     TStrings* GetFonts();
+    // The installed fonts are listed again when next asked for (the system's fonts
+    // changed).
+    void ResetFonts();
     // The desktop's input method (its name, the back end's), the only one there is: the
     // list holds it, or nothing when the desktop has none.
     TStrings* GetImes();

@@ -6,6 +6,7 @@
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/Buttons.h"
 #include "platform/stdctrls/ExtCtrls.h"
+#include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -87,6 +88,59 @@ TEST_F(ComboEdit, OnlyAnEnabledButtonReportsItsClick)
     Click(edit, TPoint(10, 10));
     RunUntilIdle();
     EXPECT_TRUE(senders.empty());
+}
+
+// The box takes the focus before its button's click is reported, and the button is
+// enabled and disabled with the box (ButtonEnabled alone touches the button only).
+TEST_F(ComboEdit, TheButtonFocusesTheBoxAndFollowsItsEnabling)
+{
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetTop(40);
+    other->SetFocus();
+    RunUntilIdle();
+    bool focusedOnClick = false;
+    edit->OnButtonClick = [&](TObject*) { focusedOnClick = GetFocus() == edit->GetEditHandle(); };
+    Click(edit->GetButton());
+    RunUntilIdle();
+    EXPECT_TRUE(focusedOnClick);
+    // Focused by code, the box has the focus in its edit part too.
+    other->SetFocus();
+    edit->SetFocus();
+    RunUntilIdle();
+    EXPECT_EQ(GetFocus(), edit->GetEditHandle());
+
+    const struct {
+        bool boxEnabled;
+        bool buttonEnabled;
+    } steps[] = {{false, false}, {true, true}};
+    for (const auto& s : steps) {
+        edit->SetEnabled(s.boxEnabled);
+        EXPECT_EQ(edit->GetButton()->GetEnabled(), s.buttonEnabled);
+    }
+    edit->SetButtonEnabled(false);
+    EXPECT_TRUE(edit->GetEnabled());
+}
+
+// Enter and Esc typed into the box reach the form's default and cancel buttons.
+TEST_F(ComboEdit, EnterAndEscReachTheFormsButtons)
+{
+    std::vector<String> pressed;
+    for (const char* name : {"OK", "Cancel"}) {
+        auto* button = new TButton(form);
+        button->SetParent(form);
+        button->SetCaption(name);
+        button->SetTop(50);
+        button->SetDefault(String(name) == "OK");
+        button->SetCancel(String(name) == "Cancel");
+        button->OnClick = [&pressed, name](TObject*) { pressed.push_back(name); };
+    }
+    edit->SetFocus();
+    RunUntilIdle();
+    PressKeys("Enter");
+    PressKeys("Escape");
+    RunUntilIdle();
+    EXPECT_EQ(pressed, (std::vector<String>{"OK", "Cancel"}));
 }
 
 // The hint and the picture given to the box are the button's. Reference looked at: the

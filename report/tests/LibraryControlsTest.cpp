@@ -11,15 +11,21 @@
 #include "platform/core/Registry.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/testing/PictureTest.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/stdctrls/ComCtrlsToolBar.h"
 #include "platform/stdctrls/Menus.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +51,121 @@ TEST(FlatComboBox, TheDroppedListShowsUpToDropDownCountRows)
         for (Integer i = 0; i < c.items; ++i) combo->GetItems()->Add(IntToStr(i));
         EXPECT_EQ(combo->DropDownHeight(), c.expected);
     }
+}
+
+// The dropped list's window takes the box's list width and DropDownHeight, and opens at
+// the top while the chosen item is within its first DropDownCount rows.
+TEST(FlatComboBox, TheDroppedListWindowTakesTheBoxsSizeAndScrollsOnlyForLaterItems)
+{
+    PlatformScope platform;
+    TForm form(Application);
+    form.SetBounds(20, 20, 300, 200);
+    auto* combo = new TrptComboBox(&form);
+    combo->SetParent(&form);
+    combo->SetBounds(10, 10, 120, 21);
+    for (Integer i = 0; i < 30; ++i) combo->GetItems()->Add("Item " + IntToStr(i));
+    form.Show();
+    RunUntilIdle();
+    const struct {
+        Integer dropDownCount, listWidth, itemIndex;
+        Integer width, rows, topIndex;
+    } cases[] = {
+        {8, 0, 3, 120, 8, 0},  {12, 0, 12, 120, 12, 0}, {12, 200, 5, 200, 12, 0},
+        {8, 0, 20, 120, 8, 20}, {4, 90, 9, 90, 4, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dropDownCount << " rows, item " << c.itemIndex);
+        combo->SetDropDownCount(c.dropDownCount);
+        combo->SetListWidth(c.listWidth);
+        combo->SetItemIndex(c.itemIndex);
+        combo->SetDroppedDown(true);
+        RunUntilIdle();
+        RECT list;
+        GetWindowRect(combo->GetListHandle(), &list);
+        EXPECT_EQ(list.Right - list.Left, c.width);
+        EXPECT_EQ(list.Bottom - list.Top, c.rows * combo->GetItemHeight() + 2);
+        EXPECT_EQ(SendMessage(combo->GetListHandle(), LB_GETTOPINDEX, 0, 0), c.topIndex);
+        combo->SetDroppedDown(false);
+        RunUntilIdle();
+    }
+}
+
+// A read-only box keeps its text whatever key edits it: deleting, cutting, pasting,
+// typing; its items are still chosen. Read-only is applied when the window is made and
+// whenever it changes.
+TEST(FlatComboBox, AReadOnlyBoxKeepsItsTextWhateverIsTyped)
+{
+    PlatformScope platform;
+    TForm form(Application);
+    auto* combo = new TrptComboBox(&form);
+    combo->SetParent(&form);
+    combo->GetItems()->Add("Arial");
+    combo->GetItems()->Add("Tahoma");
+    combo->SetReadOnly(true);
+    combo->SetItemIndex(0);
+    form.Show();
+    combo->SetFocus();
+    RunUntilIdle();
+    Clipboard()->SetAsText("Pasted");
+    HWND edit = combo->GetEditHandle();
+    ASSERT_TRUE(edit);
+    const struct {
+        const char* name;
+        std::function<void()> keys;
+    } cases[] = {
+        {"Delete", [] { PressKey(VK_DELETE); }},
+        {"Backspace", [] { PressKey(VK_BACK); }},
+        {"Shift+Delete", [] { PressKey(VK_DELETE, {ssShift}); }},
+        {"Shift+Insert", [] { PressKey(VK_INSERT, {ssShift}); }},
+        {"Ctrl+X", [] { PressKeys("Ctrl+X"); }},
+        {"Ctrl+V", [] { PressKeys("Ctrl+V"); }},
+        {"typing", [] { TypeText("zz"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendMessage(edit, EM_SETSEL, 0, 2);
+        c.keys();
+        RunUntilIdle();
+        EXPECT_EQ(combo->GetText(), "Arial");
+    }
+    EXPECT_EQ(Clipboard()->GetAsText(), "Pasted");
+    PressKey(VK_DOWN);
+    RunUntilIdle();
+    EXPECT_EQ(combo->GetText(), "Tahoma");
+
+    combo->SetReadOnly(false);
+    SendMessage(edit, EM_SETSEL, 0, 2);
+    PressKey(VK_DELETE);
+    RunUntilIdle();
+    EXPECT_EQ(combo->GetText(), "homa");
+    // The font box is read-only from the start.
+    auto* fonts = new TrptFontComboBox(&form);
+    fonts->SetParent(&form);
+    RunUntilIdle();
+    ASSERT_TRUE(fonts->GetEditHandle());
+    EXPECT_TRUE(GetWindowLong(fonts->GetEditHandle(), GWL_STYLE) & ES_READONLY);
+}
+
+// A disabled box is filled with the button face inside its shadow-coloured frame.
+TEST(FlatComboBox, ADisabledBoxIsFilledWithTheButtonFace)
+{
+    PlatformScope platform;
+    TForm form(Application);
+    form.SetBounds(20, 20, 200, 80);
+    auto* combo = new TrptComboBox(&form);
+    combo->SetParent(&form);
+    combo->SetBounds(10, 10, 120, 22);
+    combo->GetItems()->Add("Arial");
+    combo->SetItemIndex(0);
+    combo->SetEnabled(false);
+    form.Show();
+    RunUntilIdle();
+    const plat::test::Picture shot = Snapshot(combo);
+    const Integer w = combo->GetWidth(), h = combo->GetHeight();
+    EXPECT_EQ(shot.ColorAt(0, 0), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(shot.ColorAt(w - 1, h / 2), ColorToRGB(clBtnShadow));
+    for (const TPoint p : {TPoint(1, h / 2), TPoint(2, 2), TPoint(w - 3, 3), TPoint(w - 3, h - 3)})
+        EXPECT_EQ(shot.ColorAt(p.X, p.Y), ColorToRGB(clBtnFace)) << p.X << ", " << p.Y;
 }
 
 // A form whose flat combo box's events are set to its methods.
@@ -227,6 +348,30 @@ TEST_F(FontComboBox, ABoxOverEmptySlotsLeavesTheStoreUnwritten)
     reg.SetRootKey(HKEY_CURRENT_USER);
     ASSERT_TRUE(reg.OpenKey("\\Software\\Vellumor\\MRUFont", false));
     EXPECT_EQ(reg.ReadInteger("FontType2"), 0);
+}
+
+// When the system's fonts change the box lists them again, with the recently used ones
+// as the store holds them then.
+TEST_F(FontComboBox, TheListIsMadeAgainWhenTheSystemsFontsChange)
+{
+    ASSERT_GE(combo->GetItems()->GetCount(), 3);
+    const String third = combo->GetItems()->Get(2);
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Vellumor\\MRUFont", false));
+        reg.WriteString("Font0", third);
+        reg.WriteInteger("FontType0", TrptFontComboBox::FontTypeTrueType);
+    }
+    form->Show();
+    combo->SetText("No Such Face");
+    Integer clicks = 0;
+    combo->OnClick = [&](TObject*) { ++clicks; };
+    EXPECT_EQ(combo->GetMRUCount(), -1);
+    SendMessage(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
+    EXPECT_EQ(Recent(), std::vector<String>{third});
+    EXPECT_EQ(combo->GetItemIndex(), 0);
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(FontComboBox, WithoutRecentFontsNothingIsStored)
