@@ -99,11 +99,25 @@ std::string Locate(const String& file, const String& directory)
     return std::string();
 }
 
-// The executable of that name on PATH, as a native path; empty when there is none.
+// The executable of that name in PATH's absolute folders, as a native path; empty when
+// there is none. Never the current folder, nor a folder relative to it (an empty or "."
+// entry): a program put there does not stand in for the system's.
 std::string FindOnPath(const String& name)
 {
-    const std::string found = Locate(name, String());
-    return found.empty() || !IsExecutable(found) ? std::string() : found;
+    const std::string native = plat::NativePath(name);
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        const std::string dir = rest.substr(0, colon);
+        rest = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
+        if (dir.empty() || dir[0] != '/')
+            continue;
+        const std::string candidate = dir + "/" + native;
+        if (IsExecutable(candidate))
+            return candidate;
+    }
+    return std::string();
 }
 
 std::string FindOpener() { return FindOnPath("xdg-open"); }

@@ -17,7 +17,7 @@ constexpr Integer SE_ERR_NOASSOC = 31;        // nothing to open the file or ver
 
 // Verb null or "open": an executable file runs with the parameters (split as a Windows
 // command line splits them) in the directory (when given); any other existing file or
-// folder is handed to the desktop's opener (xdg-open) when there is one. A name without
+// folder is handed to the desktop's opener (xdg-open on PATH) when there is one. A name without
 // a folder is looked for in the directory, the current folder and then PATH. Show
 // command 0 (SW_HIDE) sends the program's output to /dev/null; any other keeps it on
 // the caller's terminal. The result is a value above 32 on success, else an SE_ERR_ code.
@@ -46,8 +46,8 @@ void ClearLaunchedProcesses();
 // Waits until the index-th recorded program has ended (true) or timeoutMs passed.
 bool WaitForLaunchedProcess(size_t index, Cardinal timeoutMs);
 
-// The executable program of that name (no folder) where ShellExecute looks for one (the
-// current folder, then PATH); empty when there is none.
+// The executable program of that name (no folder) in PATH's absolute folders (never the
+// current folder); empty when there is none.
 String FindProgram(const String& name);
 
 // A Windows command line split into its words (quotes group, \" is a quote).

@@ -6,6 +6,8 @@
 #include "platform/ui/Recorder.h"
 #include "platform/ui/WinApi.h"
 
+#include <cstring>
+
 namespace {
 
 const char* const ContentsPage = "index.htm";
@@ -22,8 +24,22 @@ ViewerSlot& Slot()
     return slot;
 }
 
-// A command-line word holding Text whole (blanks and quotes included).
-String Quoted(const String& Text) { return "\"" + StringReplace(Text, "\"", "\\\"", {rfReplaceAll}) + "\""; }
+// The page as a file URL: its native (UTF-8) path with every byte other than letters,
+// digits, "-._~" and "/" percent-encoded. The viewer gets it as one word whatever the
+// page's name holds (blanks, quotes, a leading dash).
+String FileUrl(const String& Page)
+{
+    static const char* const hex = "0123456789ABCDEF";
+    String url = "file://";
+    for (const char c : plat::NativePath(Page)) {
+        const Byte b = Byte(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           (c && std::strchr("-._~/", c));
+        if (plain) url += c;
+        else url += {'%', hex[b >> 4], hex[b & 15]};
+    }
+    return url;
+}
 
 plat::THtmlViewer DesktopViewer()
 {
@@ -32,7 +48,7 @@ plat::THtmlViewer DesktopViewer()
         if (program.empty()) continue;
         return [program](const String& Page) {
             const HINSTANCE started =
-                ShellExecute(nullptr, "open", program.c_str(), Quoted(Page).c_str(), nullptr, SW_SHOWNORMAL);
+                ShellExecute(nullptr, "open", program.c_str(), FileUrl(Page).c_str(), nullptr, SW_SHOWNORMAL);
             return reinterpret_cast<intptr_t>(started) > 32;
         };
     }
@@ -45,7 +61,8 @@ String TopicPage(String Topic)
 {
     const size_t anchor = Topic.find('#');
     if (anchor != String::npos) Topic.erase(anchor);
-    while (!Topic.empty() && (Topic[0] == '/' || Topic[0] == '\\')) Topic.erase(0, 1);
+    Topic = StringReplace(Topic, "\\", "/", {rfReplaceAll});
+    while (!Topic.empty() && Topic[0] == '/') Topic.erase(0, 1);
     if (Topic.find("..") != String::npos) return String();
     return Topic;
 }
@@ -76,7 +93,9 @@ String HtmlHelpPage(const String& File, Cardinal Command, uintptr_t Data)
     default: return String();
     }
     if (fileName.empty()) return String();
-    const String folder = IncludeTrailingPathDelimiter(ChangeFileExt(fileName, ""));
+    // "\" is a folder separator here: the page is named with "/" only.
+    const String folder =
+        IncludeTrailingPathDelimiter(StringReplace(ChangeFileExt(fileName, ""), "\\", "/", {rfReplaceAll}));
     if (!page.empty() && FileExists(folder + page)) return folder + page;
     return FileExists(folder + ContentsPage) ? folder + ContentsPage : String();
 }

@@ -6,8 +6,10 @@
 // there gives the table of contents.
 //
 // The viewer is the desktop's: xdg-open (which follows the desktop's choice of program for
-// HTML), else x-www-browser, looked up when help is asked for. Without one, asking for
-// help shows nothing and fails nothing. Every page handed to the viewer is recorded
+// HTML), else x-www-browser, looked up on PATH (never in the current folder) when help is
+// asked for, and given the page as one file URL. Without one, asking for help shows
+// nothing and fails nothing. Page names use "/" ("\\" in a file or topic is a folder
+// separator). Every page handed to the viewer is recorded
 // ("help": the page's file name; details: the help file with its topic as asked, the
 // command).
 #pragma once

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -110,40 +112,66 @@ TEST_F(HtmlHelpPages, TheEntryHandsThePageToTheViewerOrDoesNothing)
     EXPECT_TRUE(plat::test::MessageBoxes().empty());
 }
 
-// The desktop's viewer is xdg-open, else x-www-browser, found on PATH; it is started on
-// the page, a name with blanks kept whole.
-TEST_F(HtmlHelpPages, TheDesktopsViewerIsFoundOnThePathAndStartedOnThePage)
+// The desktop's viewer is xdg-open, else x-www-browser, found in PATH's folders and never
+// in the current folder; it is started on the page as one file URL, whatever the topic
+// holds (blanks, quotes, a leading dash, backslashes).
+TEST_F(HtmlHelpPages, TheDesktopsViewerIsFoundOnThePathAndGetsThePageAsOneWord)
 {
     plat::ResetHtmlViewer();
     const String bin = dir.File("bin");
+    const String here = dir.File("here");
     ForceDirectories(bin);
-    plat::test::EnvScope path("PATH", std::string(plat::NativePath(bin)));
-    EXPECT_FALSE(plat::FindHtmlViewer());
-
-    const auto tool = [&](const char* name) {
-        const std::string file = plat::NativePath(bin + "/" + name);
-        std::ofstream(file) << "#!/bin/sh\necho \"" << name << " $1\" > \"" << plat::NativePath(dir.File("opened.txt"))
-                            << "\"\n";
+    ForceDirectories(here);
+    const String opened = dir.File("opened.txt");
+    // A viewer that writes its name and each of its arguments on a line.
+    const auto tool = [&](const String& folder, const char* name) {
+        const std::string file = plat::NativePath(folder + "/" + name);
+        std::ofstream(file) << "#!/bin/sh\n{ echo " << name << "; for a in \"$@\"; do echo \"$a\"; done; } > \""
+                            << plat::NativePath(opened) << "\"\n";
         chmod(file.c_str(), 0755);
     };
-    Write("Shop Help/index.htm");
-    const struct {
-        const char* installed;
-        const char* expected;
-    } cases[] = {{"x-www-browser", "x-www-browser"}, {"xdg-open", "xdg-open"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.installed);
-        tool(c.installed);
+    const auto viewed = [&](const String& file) {
         plat::ClearLaunchedProcesses();
         const plat::THtmlViewer viewer = plat::FindHtmlViewer();
-        ASSERT_TRUE(viewer);
-        ASSERT_TRUE(viewer(dir.File("Shop Help/index.htm")));
-        ASSERT_TRUE(plat::WaitForLaunchedProcess(0, 30000));
-        std::ifstream in(plat::NativePath(dir.File("opened.txt")));
+        if (!viewer) return String("(no viewer)");
+        const String page = plat::HtmlHelpPage(file, HH_DISPLAY_TOPIC, 0);
+        if (!viewer(page) || !plat::WaitForLaunchedProcess(0, 30000)) return String("(not started)");
+        std::ifstream in(plat::NativePath(opened));
         std::stringstream text;
         text << in.rdbuf();
-        EXPECT_EQ(text.str(), String(c.expected) + " " + plat::NativePath(dir.File("Shop Help/index.htm")) + "\n");
+        return String(text.str());
+    };
+    // An empty or relative PATH entry names the current folder: it is passed over.
+    const char* const cwd = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(plat::NativePath(here).c_str()), 0);
+    tool(here, "xdg-open");
+    plat::test::EnvScope path("PATH", ".::here:" + std::string(plat::NativePath(bin)));
+    EXPECT_FALSE(plat::FindHtmlViewer());
+
+    Write("Shop Help/index.htm");
+    Write("Shop Help/Say \"hi\" --new-window.htm");
+    Write("Shop Help/sub/Page.htm");
+    const String url = "file://" + String(plat::NativePath(dir.PathWithDelim()));
+    tool(bin, "x-www-browser");
+    EXPECT_EQ(viewed(dir.File("Shop Help.chm::/Say \"hi\" --new-window.htm")),
+              "x-www-browser\n" + url + "Shop%20Help/Say%20%22hi%22%20--new-window.htm\n");
+    tool(bin, "xdg-open");
+    const struct {
+        const char* file;
+        const char* page;
+    } cases[] = {
+        {"Shop Help.chm::/Say \"hi\" --new-window.htm", "Shop%20Help/Say%20%22hi%22%20--new-window.htm"},
+        {"Shop Help.chm::sub\\Page.htm", "Shop%20Help/sub/Page.htm"},
+        {"Shop Help.chm::\\sub/Page.htm#top", "Shop%20Help/sub/Page.htm"},
+        {"Shop Help.chm::/../Shop Help/sub/Page.htm", "Shop%20Help/index.htm"},
+        {"Shop Help.chm::/sub/\\..\\..\\secret.htm", "Shop%20Help/index.htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(viewed(dir.File(c.file)), "xdg-open\n" + url + c.page + "\n");
     }
+    EXPECT_EQ(chdir(cwd), 0);
+    std::free(const_cast<char*>(cwd));
 }
 
 // The application's help calls go to its help file (a bare name lies in the application
