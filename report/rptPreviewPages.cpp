@@ -5,6 +5,7 @@
 #include "platform/gfx/Metafile.h"
 #include "report/rptGraphicUtils.h"
 #include "report/rptBands.h"
+#include "report/rptDMPObjects.h"
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
@@ -36,12 +37,21 @@ Integer IntProp(TrptXMLItem* Item, const char* Name)
     return StrToIntDef(Item->GetProp(Name), 0);
 }
 
+// The class of a whole page, written under its class name; nil for a page of records.
+TClass WholePageClass(TrptXMLItem* Node)
+{
+    for (TClass cls : {TrptReportPage::StaticClass(), TrptDMPPage::StaticClass()})
+        if (SameText(Node->GetName(), cls->Name))
+            return cls;
+    return nullptr;
+}
+
 // The source page of a page node "page<N>"; -1 for a whole page and a node naming none.
 Integer SourceIndexOf(TrptXMLItem* Node)
 {
-    const String& name = Node->GetName();
-    if (SameText(name, "TrptReportPage"))
+    if (WholePageClass(Node))
         return -1;
+    const String& name = Node->GetName();
     return StrToIntDef(name.substr(std::min<size_t>(4, name.size())), -1);
 }
 
@@ -265,7 +275,8 @@ void TrptPreviewPages::WriteRecord(TrptComponent* Obj, TrptXMLItem* Parent)
         text = Obj->WriteFullText(nullptr);
     }
     record->SetText(!text.empty() && text[0] == ' ' ? text.substr(1) : text);
-    xmlBytes_ += Int64(record->GetName().size() + record->GetText().size());
+    // The record's texts and about what a node takes besides them.
+    xmlBytes_ += Int64(record->GetName().size() + record->GetText().size()) + 64;
     for (Integer i = 0; i < Obj->ChildCount(); ++i)
         WriteRecord(Obj->Child(i), record);
 }
@@ -398,8 +409,8 @@ void TrptPreviewPages::RestoreRecord(TrptXMLSerializer& serializer, TrptXMLItem*
 
 std::unique_ptr<TrptReportPage> TrptPreviewPages::RebuildPage(TrptXMLItem* Node)
 {
-    if (SameText(Node->GetName(), "TrptReportPage")) {
-        auto page = std::make_unique<TrptReportPage>(nullptr);
+    if (TClass cls = WholePageClass(Node)) {
+        std::unique_ptr<TrptReportPage> page(static_cast<TrptReportPage*>(CreateObject(cls, nullptr)));
         TrptXMLSerializer serializer(nullptr);
         serializer.ReadRootComponent(page.get(), Node);
         return page;

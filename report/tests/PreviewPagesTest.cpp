@@ -11,6 +11,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/TypInfo.h"
 #include "report/rptBands.h"
+#include "report/rptDMPObjects.h"
 #include "report/rptMemoView.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
@@ -567,6 +568,19 @@ TEST_F(PreviewPages, BuiltPagesAreCachedAndRequestsForMissingPagesIgnored)
     ASSERT_EQ(pages->PageCount(), 2);
     EXPECT_EQ(pages->PageSizeOf(1).X, 559);
     EXPECT_NE(DumpPreparedPages(pages).find("page 1 paper 148.00 x 210.00"), String::npos);
+
+    // A whole dot-matrix page comes back as one, with its objects.
+    TrptDMPPage matrix(nullptr);
+    matrix.SetName("Page1");
+    auto* matrixTitle = new TrptReportTitle(&matrix);
+    matrixTitle->SetName("Title");
+    matrixTitle->SetHeight(34);
+    pages->ReplacePage(1, &matrix);
+    EXPECT_EQ(Section("previewpages")->GetItem(1)->GetName(), "TrptDMPPage");
+    TrptReportPage* rebuilt = pages->BuildPage(1);
+    EXPECT_TRUE(dynamic_cast<TrptDMPPage*>(rebuilt));
+    ASSERT_TRUE(rebuilt->FindObject("Title"));
+    EXPECT_EQ(rebuilt->FindObject("Title")->GetHeight(), 34);
 
     TrptPreviewPages empty(&report);
     empty.InsertBlankPage(0);
