@@ -466,3 +466,44 @@ TEST_F(EngineRun, TheTemplatePreparesOverItsDatasetsAndComesBackUnchanged)
 }
 
 } // namespace
+
+namespace {
+
+// Whatever a script sets during a run, here sizes no page can hold, the design comes
+// back from it whole: saved and read again, the report holds its band and text at their
+// design sizes; only the prepared page shows what the script set.
+TEST_F(EngineRun, TheDesignSurvivesWhatTheScriptSetDuringTheRun)
+{
+    for (const char* value : {"-5", "-1E300", "0"}) {
+        SCOPED_TRACE(value);
+        Restart();
+        report.GetEngineOptions()->SetDestroyForms(true);
+        report.GetScriptText()->SetText(String("procedure Shrink(Sender: TObject);\r\n"
+                                               "begin\r\n"
+                                               "  ReportTitle1.Height := ") + value + ";\r\n"
+                                        "  Title.Width := " + value + ";\r\n"
+                                        "end;\r\n"
+                                        "begin end.");
+        auto* title = Band<TrptReportTitle>("ReportTitle1", 0, 40);
+        title->OnBeforePrint = "Shrink";
+        const Extended width = Memo(title, "Title", u"Title")->GetWidth();
+        report.PrepareReport();
+        EXPECT_EQ(Pages()->PageCount(), 1);
+
+        TStringStream file;
+        report.SaveToStream(&file);
+        TrptReport reread(nullptr);
+        reread.GetEngineOptions()->SetNewSilentMode(simSilent);
+        file.SetPosition(0);
+        reread.LoadFromStream(&file);
+        EXPECT_EQ(reread.GetErrorLog()->GetText(), "");
+        TrptComponent* band = reread.FindObject("ReportTitle1");
+        TrptComponent* memo = reread.FindObject("Title");
+        ASSERT_TRUE(band && memo);
+        EXPECT_EQ(band->GetHeight(), 40);
+        EXPECT_EQ(memo->GetWidth(), width);
+        EXPECT_EQ(memo->GetParent(), band);
+    }
+}
+
+} // namespace
