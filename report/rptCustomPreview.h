@@ -48,3 +48,31 @@ public:
     // The hint of a report object under the pointer becomes the preview's hint.
     bool UseReportHints = true;
 };
+
+// A job over the prepared pages (printing, exporting) locks the preview showing them, if
+// there is one, so that it neither paints nor takes clicks on pages being built and
+// dropped meanwhile; it is unlocked when the job ends, however it ends.
+class TrptPreviewLock {
+public:
+    explicit TrptPreviewLock(TrptCustomPreview* Preview) : preview_(Preview)
+    {
+        if (preview_) {
+            preview_->LockPreview();
+            preview_->RepaintPages();
+        }
+    }
+    ~TrptPreviewLock()
+    {
+        if (!preview_) return;
+        try {
+            preview_->UnlockPreview();
+        } catch (...) {
+            // The job's own outcome is what its caller hears of.
+        }
+    }
+    TrptPreviewLock(const TrptPreviewLock&) = delete;
+    TrptPreviewLock& operator=(const TrptPreviewLock&) = delete;
+
+private:
+    TrptCustomPreview* preview_;
+};

@@ -7,6 +7,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Forms.h"
 #include "report/rptBands.h"
+#include "report/rptCustomPreview.h"
 #include "report/rptFrame.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
@@ -90,6 +91,7 @@ struct ExportRun {
     {
         if (!filter.BeginExport())
             return;
+        TrptPreviewLock lock(report ? report->GetPreview() : nullptr);
         const bool progress = filter.ShowExportProgress && report;
         if (progress)
             report->DoProgressStart(ptExporting);
@@ -124,9 +126,9 @@ bool TrptPreviewPages::Export(TrptExportFilter* Filter)
     Filter->Report = report;
     if (Filter->AskSettings && Filter->RunSettingsDialog() != 1)
         return false;
-    // Without a preview the current page is the first.
+    // The page the preview shows; without a preview the first.
     if (Filter->CurrentPageOnly)
-        Filter->PageRange = "1";
+        Filter->PageRange = report && report->GetPreview() ? IntToStr(PreviewPageNo) : String("1");
     if (report)
         report->SetTerminated(false);
     ExportRun run{*this, *Filter, report, {}, {}};

@@ -5,6 +5,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/Forms.h"
+#include "report/rptCustomPreview.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptPreviewPages.h"
@@ -439,6 +440,7 @@ bool TrptPreviewPages::Print()
         if (report->OnPrintReport)
             report->OnPrintReport(report);
         report->DoNotifyEvent(report, report->OnReportPrint, !report->GetEngineOptions()->GetDestroyForms());
+        TrptPreviewLock lock(report->GetPreview());
         if (printer->GetDeviceReady())
             printed = job.Run();
         else

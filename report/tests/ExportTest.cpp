@@ -3,6 +3,7 @@
 // poppler tools (page sizes, orientation, texts in place).
 #include "report/rptExport.h"
 
+#include "RecordingPreview.h"
 #include "ReportBuilder.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/StringList.h"
@@ -90,6 +91,33 @@ TEST_F(Export, TheFilterIsHandedThePagesOfItsRangeObjectByObject)
         EXPECT_EQ(filter.Report, &report);
     }
     EXPECT_FALSE(Pages()->Export(nullptr));
+}
+
+// With a preview, the current page is the one it shows, and it is locked while the pages
+// are exported.
+TEST_F(Export, WithAPreviewTheCurrentPageIsTheShownOneAndThePreviewWaits)
+{
+    ThreePages();
+    RecordingPreview preview;
+    report.SetPreview(&preview);
+    class Watching : public LoggingFilter {
+    public:
+        Watching(RecordingPreview& Preview) : LoggingFilter(nullptr), preview(Preview) {}
+        void ExportObject(TrptComponent* Obj) override
+        {
+            LoggingFilter::ExportObject(Obj);
+            lockedThroughout = lockedThroughout && preview.locked;
+        }
+        RecordingPreview& preview;
+        bool lockedThroughout = true;
+    } filter(preview);
+    filter.CurrentPageOnly = true;
+    Pages()->PreviewPageNo = 2;
+    EXPECT_TRUE(Pages()->Export(&filter));
+    EXPECT_EQ(filter.log, "begin;page 1: _pagebackground Head HeadText Data Item Foot FootText;end;");
+    EXPECT_TRUE(filter.lockedThroughout);
+    EXPECT_FALSE(preview.locked);
+    report.SetPreview(nullptr);
 }
 
 // A filter that fails on an object still ends its page and the export; the failure is

@@ -2,6 +2,7 @@
 // link texts, page and anchor links (addresses are never opened, a page link that is
 // not a number is ignored), click events that edit the page, and drill-down groups that
 // open and close.
+#include "RecordingPreview.h"
 #include "ReportBuilder.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
@@ -11,40 +12,6 @@
 #include "report/rptXML.h"
 
 namespace {
-
-// A preview that records what the pages ask of it; preparing again runs the report.
-class RecordingPreview : public TrptCustomPreview {
-public:
-    void InitPreview() override { ++inits; }
-    void LockPreview() override {}
-    void UnlockPreview() override {}
-    void ReprepareReport() override
-    {
-        ++reprepared;
-        Report->PrepareReport();
-    }
-    void ProgressStarted() override {}
-    void ProgressStep(Integer) override {}
-    void ProgressStopped() override {}
-    Integer GetShownPage() const override { return shown; }
-    void SetShownPage(Integer Value) override { shown = Value; }
-    void ScrollToPosition(Integer PageN, Integer Top) override { scrolled = Point(PageN, Top); }
-    void ShowObjectHint(const String& Hint) override { hint = Hint, hintShown = true; }
-    void HideObjectHint() override { hintShown = false; }
-    void SetStatusText(Integer Panel, const String& Text) override
-    {
-        status[Panel] = Text;
-        ++statusCalls;
-    }
-    void RepaintPages() override { ++repaints; }
-
-    Integer inits = 0, reprepared = 0, repaints = 0, statusCalls = 0;
-    Integer shown = 1;
-    TPoint scrolled{-1, -1};
-    String hint;
-    bool hintShown = false;
-    String status[2];
-};
 
 class PreviewPointer : public ReportBuilder {
 protected:

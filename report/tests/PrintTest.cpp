@@ -2,6 +2,7 @@
 // copies and collation, the print modes, bins and duplex, the printer the report names,
 // the print dialog's choices, the failures a user must hear of, the printer list with its
 // virtual printer, and printing to a PDF file.
+#include "RecordingPreview.h"
 #include "ReportBuilder.h"
 
 #include "platform/core/Clock.h"
@@ -154,6 +155,22 @@ TEST_F(Printing, PageListsParityAndOrderChooseThePages)
     }
     // The options are the report's own again after each job.
     EXPECT_EQ(report.GetPrintOptions()->GetPageNumbers(), "2-3");
+}
+
+// A preview showing the pages is locked while they print (it neither paints nor takes
+// clicks on pages built and dropped meanwhile) and unlocked afterwards.
+TEST_F(Printing, ThePreviewIsLockedWhileThePagesPrint)
+{
+    MorePages(2);
+    Prepare();
+    RecordingPreview preview;
+    report.SetPreview(&preview);
+    std::vector<bool> lockedOnPages;
+    report.OnPrintPage = [&](TrptReportPage*, Integer) { lockedOnPages.push_back(preview.locked); };
+    EXPECT_TRUE(report.Print());
+    EXPECT_EQ(lockedOnPages, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(preview.locked);
+    report.SetPreview(nullptr);
 }
 
 // With no dialog window to show, a report that asks for the print dialog prints as if
