@@ -28,6 +28,16 @@ bool EndsName(char c)
     return (b >= 1 && b <= 32) || (b < 128 && std::strchr("!#$%&(*+,-./=[]^|", c) != nullptr);
 }
 
+// A cell moved into a vertical band from a report summary, page footer, footer or group
+// footer is shown with that band: its values restart when that band has been output.
+TrptBand* FooterHostOf(TrptComponent* Cell)
+{
+    auto* host = dynamic_cast<TrptBand*>(Cell->HostBand);
+    if (!host) return nullptr;
+    const Integer kind = host->GetBandKind();
+    return kind == 1 || kind == 3 || kind == 5 || kind == 13 ? host : nullptr;
+}
+
 bool IsAggregateName(const String& name)
 {
     return name == "SUM" || name == "MIN" || name == "MAX" || name == "AVG" || name == "COUNT";
@@ -182,8 +192,8 @@ private:
         if (!item->DataBand)
             item->DataBand = band_;
         item->Report = report_;
-        // A cell moved into a vertical band still belongs to the band it came from.
-        item->ResetBand = dynamic_cast<TrptBand*>(memo_->HostBand ? memo_->HostBand : memo_->GetParent());
+        TrptBand* host = FooterHostOf(memo_);
+        item->ResetBand = host ? host : dynamic_cast<TrptBand*>(memo_->GetParent());
         item->InPageFooter = dynamic_cast<TrptPageFooter*>(item->ResetBand) != nullptr;
         item->SourceObjectName = memo_->GetName();
         item->Reset();
@@ -333,16 +343,24 @@ void TrptAggregateList::AddMemoAggregates(TrptCustomMemoView* Memo, TrptBand* De
 void TrptAggregateList::VisitBand(TrptBand* Band, TrptBand* DefaultBand)
 {
     for (TrptBand* b = Band; b; b = b->GetChild()) {
-        for (Integer i = 0; i < b->ChildCount(); ++i)
-            if (auto* memo = dynamic_cast<TrptCustomMemoView*>(b->Child(i)))
+        // The cells of a footer-like band that moved into vertical bands are scanned
+        // with it, and their calls take its data band as the horizontal ones do.
+        for (Integer i = 0; i < b->ChildCount(); ++i) {
+            auto* memo = dynamic_cast<TrptCustomMemoView*>(b->Child(i));
+            if (memo && !(b->GetVertical() && FooterHostOf(memo)))
                 AddMemoAggregates(memo, DefaultBand);
-        // The band's cells that moved into vertical bands.
+        }
         TrptComponent* page = b->GetParent();
-        for (Integer k = 0; page && k < page->ChildCount(); ++k)
-            if (auto* vertical = dynamic_cast<TrptBand*>(page->Child(k)); vertical && vertical->GetVertical())
-                for (Integer i = 0; i < vertical->ChildCount(); ++i)
-                    if (auto* memo = dynamic_cast<TrptCustomMemoView*>(vertical->Child(i)); memo && memo->HostBand == b)
-                        AddMemoAggregates(memo, DefaultBand);
+        for (Integer k = 0; page && k < page->ChildCount(); ++k) {
+            auto* vertical = dynamic_cast<TrptBand*>(page->Child(k));
+            if (!vertical || !vertical->GetVertical())
+                continue;
+            for (Integer i = 0; i < vertical->ChildCount(); ++i) {
+                auto* memo = dynamic_cast<TrptCustomMemoView*>(vertical->Child(i));
+                if (memo && memo->HostBand == b && FooterHostOf(memo))
+                    AddMemoAggregates(memo, DefaultBand);
+            }
+        }
     }
 }
 
@@ -354,12 +372,16 @@ void TrptAggregateList::WalkBands(const std::vector<TrptBand*>& Bands)
             for (TrptBand* group : band->FirstGroup->DependentBands)
                 VisitBand(group->ConnectedFooter, band);
         WalkBands(band->DependentBands);
+        // A vertical data band's own cells (those of footer-like bands aside).
+        if (band->GetVertical())
+            VisitBand(band, band);
     }
 }
 
 void TrptAggregateList::CollectFromPage(TrptReportPage* Page)
 {
     WalkBands(Page->DependentBands);
+    WalkBands(Page->VerticalSubBands);
     if (Page->DependentBands.empty())
         return;
     TrptBand* master = Page->DependentBands.front();

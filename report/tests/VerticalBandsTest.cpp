@@ -170,6 +170,30 @@ TEST_F(VerticalBands, AFooterCellSumsEachColumnSeparately)
                       "0 TrptMemoView Sum 50.00 40.00 50.00 18.00 visible \"300\"\n");
 }
 
+// A row's cell under a vertical footer sums along the row: over the vertical records
+// shown for it, restarting for the next row.
+TEST_F(VerticalBands, ARowCellUnderAVerticalFooterSumsAlongTheRow)
+{
+    Table("Rows", {"Q:I"}, {{1}, {2}});
+    Table("Cols", {"K:I"}, {{10}, {100}});
+    auto* rows = Band<TrptMasterData>("Row", 0, 20);
+    rows->SetDataSetName("Rows");
+    Memo(rows, "Cell", u"[<Rows.\"Q\"> * <Cols.\"K\">]", 0, 18, 0, 50);
+    Memo(rows, "RowSum", u"[SUM(<Rows.\"Q\"> * <Cols.\"K\">, Column)] [COUNT(Column)]", 0, 18, 50, 50);
+    VBand<TrptMasterData>("Column", 0, 50)->SetDataSetName("Cols");
+    VBand<TrptFooter>("ColumnsTotal", 50, 50);
+    Prepare();
+    EXPECT_EQ(Dump(), "page 0 paper 100.00 x 100.00 logical 1/1\n"
+                      "0 TrptMasterData Row 0.00 0.00 377.95 20.00 visible\n"
+                      "0 TrptMemoView Cell 0.00 0.00 50.00 18.00 visible \"10\"\n"
+                      "0 TrptMemoView Cell 50.00 0.00 50.00 18.00 visible \"100\"\n"
+                      "0 TrptMemoView RowSum 100.00 0.00 50.00 18.00 visible \"110 2\"\n"
+                      "0 TrptMasterData Row 0.00 20.00 377.95 20.00 visible\n"
+                      "0 TrptMemoView Cell 0.00 20.00 50.00 18.00 visible \"20\"\n"
+                      "0 TrptMemoView Cell 50.00 20.00 50.00 18.00 visible \"200\"\n"
+                      "0 TrptMemoView RowSum 100.00 20.00 50.00 18.00 visible \"220 2\"\n");
+}
+
 // Group headers and footers of vertical records close only groups that were opened.
 TEST_F(VerticalBands, GroupFootersFollowOnlyShownRecords)
 {
