@@ -5,6 +5,8 @@
 
 #include "platform/core/Lists.h"
 #include "report/rptBands.h"
+#include "report/rptDMPObjects.h"
+#include "report/rptFrame.h"
 #include "report/rptMemoView.h"
 #include "report/rptPages.h"
 #include "report/rptReport.h"
@@ -45,6 +47,14 @@ std::vector<TrptReportComponent*> ObjectsOf(TrptBand* band)
         if (auto* obj = rptObjectAs<TrptReportComponent>(band->Child(i)))
             objects.push_back(obj);
     return objects;
+}
+
+// A dot-matrix text object's bottom frame line is printed in a text line of its own,
+// below its cells.
+Extended FrameLineBelow(TrptReportComponent* obj)
+{
+    auto* memo = rptObjectAs<TrptDMPMemoView>(obj);
+    return memo && memo->GetFrame()->GetTyp().Contains(ftBottom) ? rpt1CharY : 0;
 }
 
 TrptShiftMode ShiftModeOf(TrptReportComponent* obj)
@@ -99,16 +109,24 @@ void TrptEngine::PrepareBand(TrptBand* Band)
     if (onParent)
         PrintSubreportsOnParent(Band);
 
+    // The content's bottom: the lowest object's (the first one reaching it), and a text
+    // line more for a dot-matrix frame line below it.
     Extended bottom = 0;
+    TrptReportComponent* lowest = nullptr;
     for (TrptReportComponent* obj : ObjectsOf(Band))
-        bottom = std::max(bottom, obj->GetTop() + obj->GetHeight());
+        if (obj->GetTop() + obj->GetHeight() > bottom) {
+            bottom = obj->GetTop() + obj->GetHeight();
+            lowest = obj;
+        }
+    if (lowest)
+        bottom += FrameLineBelow(lowest);
     if (Band->GetStretched())
         Band->SetHeight(bottom);
     report->CurrentObjectName = Band->GetName();
     report->DoNotifyEvent(Band, Band->OnAfterCalcHeight);
     for (TrptReportComponent* obj : ObjectsOf(Band))
         if (auto* stretch = rptObjectAs<TrptStretcheable>(obj); stretch && stretch->GetStretchMode() == smMaxHeight)
-            stretch->SetHeight(bottom - stretch->GetTop());
+            stretch->SetHeight(bottom - stretch->GetTop() - FrameLineBelow(stretch));
 }
 
 void TrptEngine::FinishBand(TrptBand* Band)

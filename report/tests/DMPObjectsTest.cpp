@@ -189,6 +189,42 @@ TEST_F(DMPObjects, TextFrameRunsThroughTheMiddleOfTheSurroundingCells)
     EXPECT_FALSE(black(140, 34));
 }
 
+// A text object's bottom frame line takes a text line of its own: the lowest such object
+// makes its band a line taller, and a max-height one reaches the content's bottom less
+// that line.
+TEST_F(DMPObjects, ABottomFrameLineTakesATextLineOfItsOwn)
+{
+    const struct {
+        bool lowestFramed, maxFramed;
+        const char* band;
+        const char* max;
+    } cases[] = {
+        {true, true, "ReportTitle1 0.00 0.00 377.95 51.00", "Max 96.00 0.00 96.00 34.00"},
+        {false, true, "ReportTitle1 0.00 0.00 377.95 34.00", "Max 96.00 0.00 96.00 17.00"},
+        {true, false, "ReportTitle1 0.00 0.00 377.95 51.00", "Max 96.00 0.00 96.00 51.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.band);
+        Restart();
+        auto* band = Band<TrptReportTitle>("ReportTitle1", 0, 170);
+        band->SetStretched(true);
+        auto* lowest = new TrptDMPMemoView(band);
+        lowest->SetName("Lowest");
+        lowest->SetBounds(0, 0, 96, 34);
+        lowest->SetStretchMode(smDontStretch);
+        auto* max = new TrptDMPMemoView(band);
+        max->SetName("Max");
+        max->SetBounds(96, 0, 96, 17);
+        max->SetStretchMode(smMaxHeight);
+        if (c.lowestFramed) lowest->GetFrame()->SetTyp({ftBottom});
+        if (c.maxFramed) max->GetFrame()->SetTyp({ftBottom});
+        Prepare();
+        const String dump = Dump();
+        EXPECT_NE(dump.find(c.band), String::npos) << dump;
+        EXPECT_NE(dump.find(c.max), String::npos) << dump;
+    }
+}
+
 // Prepared pages store a changed style set as the bits of its members.
 TEST_F(DMPObjects, PreparedPagesStoreChangedFontStylesAsBits)
 {
