@@ -235,6 +235,21 @@ std::unique_ptr<TBitmap> TransparentPicture(const char* Name)
     return picture;
 }
 
+// The font families of the default character set that a device lists, each with its font
+// type bits; a family already in the (sorted) list keeps the bits it was found with.
+Integer AddFamily(const LOGFONT* Font, const TEXTMETRIC*, DWORD Type, LPARAM Data)
+{
+    reinterpret_cast<TStringList*>(Data)->AddObject(Font->lfFaceName, TypeBits(Integer(Type)));
+    return 1;
+}
+
+void AddFamilies(HDC Device, TStringList* Fonts)
+{
+    LOGFONT filter{};
+    filter.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesEx(Device, &filter, AddFamily, reinterpret_cast<LPARAM>(Fonts), 0);
+}
+
 // Posted when the list opens: its highlight goes to the first entry once it is shown.
 constexpr UINT WM_SELECTFIRSTFONT = WM_USER + 1;
 
@@ -340,11 +355,11 @@ void TrptFontComboBox::ReloadFonts()
     TStringList fonts;
     fonts.SetSorted(true);
     fonts.SetDuplicates(dupIgnore);
-    // The screen's families are scalable outline fonts.
-    if (Screen) {
-        TStrings* installed = Screen->GetFonts();
-        for (Integer i = 0; i < installed->GetCount(); ++i) fonts.AddObject(installed->Get(i), TypeBits(FontTypeTrueType));
-    }
+    // The screen's families. The printers draw with the same fonts here, so they add no
+    // family of their own.
+    HDC screen = GetDC(nullptr);
+    AddFamilies(screen, &fonts);
+    ReleaseDC(nullptr, screen);
     TStrings* items = GetItems();
     const String current = GetText();
     items->BeginUpdate();
