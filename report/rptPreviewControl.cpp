@@ -15,6 +15,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
 #include "report/rptBands.h"
+#include "report/rptDMPObjects.h"
 #include "report/rptEngine.h"
 #include "report/rptExport.h"
 #include "report/rptOptions.h"
@@ -940,7 +941,10 @@ void TrptPreview::EditPage()
     std::unique_ptr<TrptReport> temp;
     try {
         temp = std::make_unique<TrptReport>(nullptr);
-        auto* page = new TrptReportPage(temp.get());
+        // A page of the prepared page's kind: dot-matrix pages stay dot-matrix pages.
+        const TClass kind =
+            rptObjectAs<TrptDMPPage>(prepared) ? TrptDMPPage::StaticClass() : TrptReportPage::StaticClass();
+        auto* page = static_cast<TrptReportPage*>(CreateObject(kind, temp.get()));
         page->AssignAll(prepared);
         page->SetParent(temp.get());
         // The copy holds free-standing objects only: no data links, no bands around them.
@@ -1025,12 +1029,12 @@ void TrptPreview::DeletePage()
 {
     if (!state_.Allows(pcDeletePage) || !PreviewPages) return;
     PreviewPages->RemovePage(GetShownPage() - 1);
-    // The page after the deleted one moves up into its place; past the end the new last
-    // page is shown.
-    state_.SetShownPage(GetShownPage(), GetPageCount());
+    // At or past the new last page the preview goes back one page, and shows it.
+    const Integer shown = GetShownPage() >= GetPageCount() ? GetShownPage() - 1 : GetShownPage();
+    state_.SetShownPage(shown, GetPageCount());
     workspace_->ShownPage = thumbnail_->ShownPage = GetShownPage();
     UpdatePages();
-    DoPageChanged();
+    SetShownPage(shown);
 }
 
 void TrptPreview::Cancel()

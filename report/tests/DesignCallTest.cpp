@@ -9,7 +9,9 @@
 #include "platform/core/Strings.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
+#include "report/rptDMPObjects.h"
 #include "report/rptDesign.h"
+#include "report/rptOptions.h"
 #include "report/rptPreviewControl.h"
 #include "report/rptPreviewPages.h"
 #include "report/rptRegistry.h"
@@ -275,6 +277,40 @@ TEST_F(DesignCall, TemplateEditorWorksOnCopiesOfTheSourcePages)
         RunUntilIdle();
     }
     EXPECT_NE(pages->BuildPage(preview->GetPageCount() - 1), nullptr);
+    report.SetPreview(nullptr);
+    delete form;
+}
+
+// A prepared dot-matrix page is edited as a dot-matrix page, and stays one when it
+// replaces the prepared page.
+TEST_F(DesignCall, APreparedDotMatrixPageIsEditedAsOne)
+{
+    report.Clear();
+    report.GetEngineOptions()->SetNewSilentMode(simSilent);
+    report.GetEngineOptions()->SetDestroyForms(false);
+    page = new TrptDMPPage(&report);
+    page->SetName("Page1");
+    Memo(Band<TrptReportTitle>("ReportTitle1", 0, 34), "Heading", u"Heading");
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 640, 480);
+    auto* preview = new TrptPreview(form);
+    preview->SetParent(form);
+    preview->SetAlign(alClient);
+    form->Show();
+    Prepare();
+    report.SetPreview(preview);
+    RunUntilIdle();
+    bool dotMatrix = false;
+    AnswerNextDialog([&](TCustomForm* f) {
+        auto* w = static_cast<TrptDesignCallTestWindow*>(f);
+        dotMatrix = dynamic_cast<TrptDMPPage*>(w->GetReport()->GetPages(0)) != nullptr;
+        w->SetModified(true);
+        w->SetModalResult(mrOk);
+    });
+    preview->EditPage();
+    RunUntilIdle();
+    EXPECT_TRUE(dotMatrix);
+    EXPECT_NE(dynamic_cast<TrptDMPPage*>(report.GetPreviewPages()->BuildPage(0)), nullptr);
     report.SetPreview(nullptr);
     delete form;
 }

@@ -260,16 +260,19 @@ TEST_F(PreviewControl, FileAndPageCommandsWaitWhileTheReportIsPrepared)
     EXPECT_FALSE(FileExists(file));
     EXPECT_EQ(preview->GetPageCount(), 3);
 
-    // Once the run is over they work: deleting the last page shows the new last one, the
-    // last remaining page is never deleted.
-    preview->Last();
-    preview->DeletePage();
-    EXPECT_EQ(preview->GetPageCount(), 2);
-    EXPECT_EQ(preview->GetShownPage(), 2);
-    preview->DeletePage();
-    preview->DeletePage();
-    EXPECT_EQ(preview->GetPageCount(), 1);
-    EXPECT_EQ(preview->GetShownPage(), 1);
+    // Once the run is over they work: deleting a page at or past the new last one goes
+    // back one page (deleting the last page shows the new last one), the last remaining
+    // page is never deleted.
+    const struct {
+        Integer shown, pages, shownAfter;
+    } deletions[] = {{2, 2, 1}, {2, 1, 1}, {1, 1, 1}};
+    for (const auto& d : deletions) {
+        SCOPED_TRACE(d.shown);
+        preview->SetShownPage(d.shown);
+        preview->DeletePage();
+        EXPECT_EQ(preview->GetPageCount(), d.pages);
+        EXPECT_EQ(preview->GetShownPage(), d.shownAfter);
+    }
 }
 
 TEST_F(PreviewControl, LoadingAMissingFileKeepsThePagesAndGoesToTheFirst)
