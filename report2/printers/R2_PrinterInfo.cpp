@@ -131,16 +131,22 @@ void TR2PrinterInfo::Normalize()
             PaperNames->Add(name);
         }
     }
-    // A size for every paper: the standard one where the driver listed none. Sizes past
-    // the last number belong to no paper. (Done before the custom paper may be appended,
-    // so that the lists stay in step.)
+    // A size for every paper: the standard one of its number where the driver listed none
+    // or listed 0, each list for itself (a standard paper a driver reports as 0 x 0 keeps
+    // its place). Sizes past the last number belong to no paper. (Done before the custom
+    // paper may be appended, so that the lists stay in step.)
     DeleteFrom(*PaperWidths, numbers);
     DeleteFrom(*PaperHeights, numbers);
-    for (Integer i = PaperWidths->Count(); i < numbers; ++i) {
-        Integer width, height;
-        StandardPaperSize(StrToInt((*PaperNumbers)[i]), width, height);
-        PaperWidths->Add(IntToStr(width));
-        PaperHeights->Add(IntToStr(height));
+    for (Integer i = 0; i < numbers; ++i) {
+        Integer standard[2];
+        StandardPaperSize(StrToInt((*PaperNumbers)[i]), standard[0], standard[1]);
+        TStringList* const sizes[2] = {PaperWidths.get(), PaperHeights.get()};
+        for (Integer k = 0; k < 2; ++k) {
+            if (i >= sizes[k]->Count())
+                sizes[k]->Add(IntToStr(standard[k]));
+            else if ((*sizes[k])[i] == "0")
+                sizes[k]->Put(i, IntToStr(standard[k]));
+        }
     }
 
     // The custom paper: number 256, else the first paper whose name says so.
