@@ -149,7 +149,8 @@ private:
         TFont* font = canvas_->GetFont();
         const Integer size = font->GetSize();
         const Integer half = Max(size / 2, 6);
-        Integer total = 0;
+        // Heights of huge fonts add up past the integer range: summed in 64 bits.
+        Int64 total = 0;
         size_t at = 0;
         while (at < text.size()) {
             if (mangeTag_) {
@@ -173,7 +174,7 @@ private:
             at += length;
         }
         font->SetSize(size);
-        return total;
+        return ClampToInteger(total);
     }
 
     TStrings* target_;

@@ -295,7 +295,12 @@ void TR2Band::PrintSplit()
     }
     if (!ViewsSaved)
         ViewsSaved = true;
+    // Where each object stands for the part about to print. A part on a new page that
+    // leaves the next one standing as it did itself took nothing of the band (a text whose
+    // gap alone is taller than the page): every further page would be the same.
+    std::vector<SplitPlace> places = SplitPlaces();
     while (!master->Terminated) {
+        const bool partOnFreshPage = freshPage;
         // Positions in 64 bits: parts of a band on extreme layouts add up far.
         const Int64 available = Int64(page->CurBottomY) - ColumnFooterHeight() - Top;
         if (freshPage && available <= 0)
@@ -360,6 +365,12 @@ void TR2Band::PrintSplit()
             }
             view->InPart = true;
         }
+        std::vector<SplitPlace> next = SplitPlaces();
+        if (partOnFreshPage && next == places)
+            throw EInvalidOperation("The band %s cannot be split over pages: a new page takes nothing of what "
+                                    "is left of it",
+                                    {GetName()});
+        places = std::move(next);
     }
     for (TR2View* view : Objects) {
         view->Top = view->StartTop;
@@ -368,6 +379,15 @@ void TR2Band::PrintSplit()
             stretchable->SplitState = 0;
     }
     page->CurY += MaxBottom;
+}
+
+std::vector<TR2Band::SplitPlace> TR2Band::SplitPlaces() const
+{
+    std::vector<SplitPlace> places;
+    places.reserve(Objects.size());
+    for (TR2View* view : Objects)
+        places.push_back({view->Pending, view->InPart, view->Top, view->Height, view->GetMemo1()->Count()});
+    return places;
 }
 
 void TR2Band::PrintObjects(bool Continuation)

@@ -167,6 +167,14 @@ private:
     Integer ColumnX(Integer Column) const;
     void ReprintHeadersOnNewColumn();
     void PrintSplit();
+    // Where an object of a split band stands for the next part, and the lines its text
+    // has left.
+    struct SplitPlace {
+        bool Pending, InPart;
+        Integer Top, Height, Lines;
+        bool operator==(const SplitPlace&) const = default;
+    };
+    std::vector<SplitPlace> SplitPlaces() const;
     void PrintObjects(bool Continuation);
     void PrintObject(TR2View* View);
     // The band's height with its stretching objects (over every cross-tab column when it

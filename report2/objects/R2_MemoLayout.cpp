@@ -10,6 +10,7 @@
 #include "report2/objects/R2_Memo.h"
 #include "report2/objects/R2_Report.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -115,7 +116,13 @@ void TR2CustomMemoView::LayoutText()
         String text = GetMemo1()->GetText();
         if (text.ends_with("\r\n"))
             text.resize(text.size() - 2);
-        SetSpWidth(canvas->TextWidth(text) + 2 * PixelsOf(GapLeft) + horizontalAllowance - 2 * CharacterSpacing);
+        // Worked out in 64 bits, and no wider than a page holds, so that the prepared page
+        // that keeps the object can be read again.
+        const Int64 pixels =
+            Int64(canvas->TextWidth(text)) + 2 * Int64(PixelsOf(GapLeft)) + horizontalAllowance - 2 * Int64(CharacterSpacing);
+        const Int64 limit = Int64(ToUnits(R2MaxPageExtent, r2uPixels));
+        SetSpWidth(Integer(std::clamp(pixels, -limit, limit)));
+        Width = std::clamp(Width, -R2MaxPageExtent, R2MaxPageExtent);
     }
     if (ScaleFontType == rmstByWidth && report_ && report_->OutputMode != 0) {
         const Integer available = spWidth() - 2 * PixelsOf(GapLeft) - horizontalAllowance;
@@ -287,7 +294,8 @@ Integer TR2CustomMemoView::TaggedExtent(const String& Line, bool Horizontal)
     const bool tags = GetFlag(r2fMangeTag);
     Integer size = tagSize_ ? tagSize_ : pen->NormalSize;
     pen->UseSize(size);
-    Integer total = 0;
+    // Extents of huge fonts add up past the integer range: summed in 64 bits.
+    Int64 total = 0;
     for (size_t k = 0; k < Line.size();) {
         if (tags && IsTag(Line[k])) {
             const Integer next = Line[k] == '|' ? pen->NormalSize : small;
@@ -302,7 +310,7 @@ Integer TR2CustomMemoView::TaggedExtent(const String& Line, bool Horizontal)
         k += size_t(n);
     }
     pen->UseSize(tagSize_ ? tagSize_ : pen->NormalSize);
-    return total;
+    return ClampToInteger(total);
 }
 
 void TR2CustomMemoView::DrawLineText(Integer X, Integer Y, const String& Line, Integer W)
@@ -354,15 +362,18 @@ void TR2CustomMemoView::DrawChars(Integer X, Integer Y, const String& Line, Inte
         case rmrt270: dx = -tagOffset_; break;
         default: dy = tagOffset_; break;
         }
-        ExtTextOut(pen->Dc, X + dx, Y + dy, pen->Options, &pen->Clip, Line.data() + k, UINT(n), nullptr);
+        ExtTextOut(pen->Dc, ClampToInteger(Int64(X) + dx), ClampToInteger(Int64(Y) + dy), pen->Options, &pen->Clip,
+                   Line.data() + k, UINT(n), nullptr);
         const SIZE extent = Extent(pen->Dc, Line.data() + k, n);
-        const Integer step = tagAdvance_ + Extra;
+        // Positions move on in 64 bits and stay in range: huge fonts and spacings add up
+        // past the integer range.
+        const Int64 step = Int64(tagAdvance_) + Extra;
         switch (RotationType) {
-        case rmrt90: Y -= step + extent.cx; break;
-        case rmrt270: Y += step + extent.cx; break;
-        case rmrt180: Y += step + extent.cy; break;
-        case rmrt360: X += step + extent.cy; break;
-        default: X += step + extent.cx; break;
+        case rmrt90: Y = ClampToInteger(Int64(Y) - step - extent.cx); break;
+        case rmrt270: Y = ClampToInteger(Int64(Y) + step + extent.cx); break;
+        case rmrt180: Y = ClampToInteger(Int64(Y) + step + extent.cy); break;
+        case rmrt360: X = ClampToInteger(Int64(X) + step + extent.cy); break;
+        default: X = ClampToInteger(Int64(X) + step + extent.cx); break;
         }
         k += size_t(n);
     }

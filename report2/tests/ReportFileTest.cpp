@@ -385,6 +385,56 @@ TEST(Report2Prepare, ATextWithoutRoomForACharacterStillEnds)
     EXPECT_TRUE(report.PrepareReport()) << report.ErrorText;
 }
 
+// A band taller than the page whose text has a top gap taller than the page: no new
+// page takes anything of it, and the run ends with an error naming the band instead of
+// adding pages without end.
+TEST(Report2File, ASplitThatTakesNothingOnANewPageEndsTheRun)
+{
+    plat::test::PlatformScope platform;
+    for (const char* file : {"r2-tall-band-memo-topgap-pages.bin", "r2-afl-hang-original.bin"}) {
+        SCOPED_TRACE(file);
+        TR2Report report(nullptr);
+        report.ShowProgress = false;
+        report.ShowErrorMessages = false;
+        Load(report, FileBytes(file));
+        r2test::BandLimit limit(report);
+        EXPECT_FALSE(report.PrepareReport());
+        EXPECT_FALSE(limit.Reached);
+        EXPECT_EQ(report.ErrorText, "Unknow Error!\r\nEInvalidOperation: The band MasterData1 cannot be split over "
+                                    "pages: a new page takes nothing of what is left of it");
+        EXPECT_EQ(report.GetEndPages()->Count(), 0);
+    }
+}
+
+// Fonts so large that the extents of a line's characters, the positions they are drawn
+// at and the heights of upright text add up past the integer range: the layout keeps its
+// sums in range (the sanitizers watch), a text as wide as it is keeps no wider than a
+// page holds (its prepared page is read again to centre it), and the report prepares.
+TEST(Report2File, TextMeasuresNearTheIntegerLimitPrepare)
+{
+    plat::test::PlatformScope platform;
+    const struct {
+        const char* file;
+        Integer pages;
+    } cases[] = {
+        {"r2-ubsan-R2_MemoLayout-cpp-301-afl.bin", 8},
+        {"r2-ubsan-R2_MemoLayout-cpp-357-afl.bin", 4},
+        {"r2-ubsan-R2_utilsWrap-cpp-172-afl.bin", 2},
+    };
+    for (const auto& [file, pages] : cases) {
+        SCOPED_TRACE(file);
+        TR2Report report(nullptr);
+        report.ShowProgress = false;
+        report.ShowErrorMessages = false;
+        Load(report, FileBytes(file));
+        EXPECT_EQ(report.GetLoadWarnings(), std::vector<String>{});
+        r2test::BandLimit limit(report);
+        EXPECT_TRUE(report.PrepareReport()) << report.ErrorText;
+        EXPECT_FALSE(limit.Reached);
+        EXPECT_EQ(report.GetEndPages()->Count(), pages);
+    }
+}
+
 TEST(Report2Prepare, FailuresBecomeTheErrorTextWithoutAMessageUnlessAsked)
 {
     plat::test::PlatformScope platform;
