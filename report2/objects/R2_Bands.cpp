@@ -242,7 +242,7 @@ const BandOption BandOptions[] = {
     {"PrintIfSubsetEmpty", r2bPrintIfSubsetEmpty, {rmbtMasterData}},
     {"PageBreaked", r2bPageBreaked,
      {rmbtReportTitle, rmbtReportSummary, rmbtPageHeader, rmbtHeader, rmbtFooter, rmbtMasterData, rmbtDetailData,
-      rmbtGroupHeader, rmbtGroupFooter}},
+      rmbtColumnHeader, rmbtGroupHeader, rmbtGroupFooter}},
     {"PrintOnFirstPage", r2bPrintOnFirstPage, {rmbtPageHeader, rmbtPageFooter, rmbtMasterData}},
     {"PrintOnLastPage", r2bPrintOnLastPage, {rmbtPageHeader, rmbtPageFooter, rmbtMasterData}},
     {"ReprintOnNewPage", r2bReprintOnNewPage, {rmbtHeader, rmbtGroupHeader, rmbtCrossHeader}},

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-TR2CustomPage::TR2CustomPage(TR2Report* Report) : report_(Report) {}
+TR2CustomPage::TR2CustomPage(TR2Report* Report) : report_(Report), font_(std::make_unique<TFont>()) {}
 
 TR2CustomPage::~TR2CustomPage() { Clear(); }
 
@@ -33,6 +33,8 @@ void TR2CustomPage::GetObjectNames(TStrings* List)
         List->Add(AnsiUpperCase(view->GetName()));
     List->Add(AnsiUpperCase(name_));
 }
+
+void TR2CustomPage::SetFont(TFont* Value) { font_->Assign(Value); }
 
 TR2View* TR2CustomPage::FindObject(const String& Name) const
 {
@@ -419,6 +421,7 @@ void PublishPageClasses()
     plat::Published<TR2CustomPage>()
         .Property("Name", &TR2CustomPage::GetName, &TR2CustomPage::SetName)
         .Property("Visible", &TR2CustomPage::GetVisible, &TR2CustomPage::SetVisible)
+        .Property("Font", &TR2CustomPage::GetFont, &TR2CustomPage::SetFont)
         .Event("OnActivate", &TR2CustomPage::OnActivate);
 
     using P = TR2ReportPage;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class TFont;
 class TForm;
 class TPicture;
 class TStream;
@@ -32,6 +33,9 @@ public:
     bool GetVisible() const { return Visible; }
     void SetVisible(bool Value) { Visible = Value; }
     TR2Report* GetReport() const { return report_; }
+    // The page's font; the writer copies.
+    TFont* GetFont() const { return font_.get(); }
+    void SetFont(TFont* Value);
 
     // The page's objects in page order; the page owns them.
     const std::vector<TR2View*>& GetObjects() const { return objects_; }
@@ -82,6 +86,7 @@ private:
     String name_;
     TR2Report* report_;
     std::vector<TR2View*> objects_;
+    std::unique_ptr<TFont> font_;
 };
 
 // Bands kept in top order: AddSorted puts a band before the first one whose top is

@@ -12,6 +12,7 @@
 #include "report2/objects/R2_Bands.h"
 #include "report2/objects/R2_Dialog.h"
 #include "report2/objects/R2_EndPages.h"
+#include "report2/objects/R2_Factory.h"
 #include "report2/objects/R2_Memo.h"
 #include "report2/objects/R2_Pages.h"
 #include "report2/objects/R2_Report.h"
@@ -89,6 +90,47 @@ TEST(Report2Bands, KindDefaultsAndNames)
     TR2BandDetailData detail;
     SetPropValue(&detail, "MasterBand", "MasterData1");
     EXPECT_EQ(detail.MasterBand, "MasterData1");
+}
+
+// Each kind publishes its own options (a detail data band those of master data too).
+TEST(Report2Bands, EachKindPublishesItsOptions)
+{
+    const char* const options[] = {"NewPageAfter",     "PrintIfSubsetEmpty", "PageBreaked",    "PrintOnFirstPage",
+                                   "PrintOnLastPage",  "ReprintOnNewPage",   "AutoAppendBlank", "AdjustColumns",
+                                   "PrintColumnFirst", "ReprintOnNewColumn", "PrintAtDesignPos", "HideIfEmpty",
+                                   "KeepFooter",       "KeepTogether",       "PrintBeforeSummaryBand", "Stretched"};
+    const String masterData = "NewPageAfter PrintIfSubsetEmpty PageBreaked PrintOnFirstPage PrintOnLastPage "
+                              "AutoAppendBlank AdjustColumns PrintColumnFirst PrintAtDesignPos HideIfEmpty KeepFooter "
+                              "KeepTogether Stretched";
+    const struct {
+        Byte objectType;
+        String published;
+    } kinds[] = {
+        {50, "NewPageAfter PageBreaked HideIfEmpty Stretched"},
+        {51, "NewPageAfter PageBreaked HideIfEmpty Stretched"},
+        {52, "NewPageAfter PageBreaked PrintOnFirstPage PrintOnLastPage HideIfEmpty Stretched"},
+        {53, "PrintOnFirstPage PrintOnLastPage HideIfEmpty"},
+        {54, "NewPageAfter PageBreaked ReprintOnNewColumn HideIfEmpty Stretched"},
+        {55, "HideIfEmpty PrintBeforeSummaryBand"},
+        {56, "NewPageAfter PageBreaked ReprintOnNewPage ReprintOnNewColumn HideIfEmpty Stretched"},
+        {57, "NewPageAfter PageBreaked HideIfEmpty Stretched"},
+        {58, "NewPageAfter PageBreaked ReprintOnNewPage ReprintOnNewColumn HideIfEmpty KeepTogether Stretched"},
+        {59, "PageBreaked HideIfEmpty Stretched"},
+        {60, masterData},
+        {61, masterData},
+        {63, "ReprintOnNewPage Stretched"},
+        {64, ""},
+        {65, ""},
+        {66, ""},
+    };
+    for (const auto& kind : kinds) {
+        std::unique_ptr<TR2View> band(CreateObjectByType(kind.objectType, String()));
+        String published;
+        for (const char* option : options)
+            if (GetPropInfo(band.get(), option))
+                published += (published.empty() ? "" : " ") + String(option);
+        EXPECT_EQ(published, kind.published) << band->ClassName();
+    }
 }
 
 TEST(Report2Bands, StreamRoundTripsAndReadsVersionZero)
@@ -233,6 +275,24 @@ TEST(Report2Pages, ReportPageStreamRoundTripsAndReadsVersionZero)
     EXPECT_FALSE(old.AutoHCenter);
     EXPECT_FALSE(old.AutoVCenter);
     EXPECT_EQ(old.StoredWord, 0);
+}
+
+// A page publishes its font, read and written by dotted names; its writer copies.
+TEST(Report2Pages, PagesPublishTheirFont)
+{
+    TestReport t;
+    TR2ReportPage* page = t.Report->GetPages()->AddReportPage();
+    EXPECT_TRUE(page->SetPropValue(page, "Font.Name", "宋体"));
+    Variant name;
+    EXPECT_TRUE(page->GetPropValue(page, "Font.Name", name));
+    EXPECT_EQ(name.AsString(), "宋体");
+    TFont other;
+    other.SetSize(14);
+    SetObjectProp(page, "Font", &other);
+    EXPECT_NE(page->GetFont(), &other);
+    EXPECT_EQ(page->GetFont()->GetSize(), 14);
+    TR2DialogPage dialog(t.Report.get());
+    EXPECT_NE(GetPropInfo(&dialog, "Font"), nullptr);
 }
 
 TEST(Report2Pages, APaperThePrinterLacksBecomesTheCustomPaperOfThatSize)
