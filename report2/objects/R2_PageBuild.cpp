@@ -289,6 +289,9 @@ void TR2ReportPage::PrepareBands()
 void TR2ReportPage::BindObjects()
 {
     TR2Report* report = GetReport();
+    // The page is the current one while its objects bind: a bracketed field name alone
+    // is looked up in the dataset of its band on this page.
+    report->SetCurPage(this);
     CalcObjects.clear();
     for (TR2View* view : GetObjects()) {
         if (!view->IsBand && !IsSubReport(view))
@@ -301,6 +304,15 @@ void TR2ReportPage::BindObjects()
     for (TR2View* view : CalcObjects)
         if (std::find(report->NotifyList.begin(), report->NotifyList.end(), view) == report->NotifyList.end())
             report->NotifyList.push_back(view);
+    // Every object, bands included, bound by the data-field rule alone; one bound to a
+    // blob field fetches its contents from the dataset when it prints.
+    for (TR2View* view : GetObjects()) {
+        auto* printable = dynamic_cast<TR2ReportView*>(view);
+        if (!printable)
+            continue;
+        printable->TR2ReportView::Prepare();
+        view->IsBlobField = view->DataSet && !view->DataField.empty() && view->DataSet->IsBlobField(view->DataField);
+    }
 }
 
 void TR2ReportPage::PrepareCalcObjects()

@@ -8,8 +8,12 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "platform/data/MemoryDataSet.h"
+#include "platform/data/Fields.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/core/Stream.h"
 #include "report2/objects/R2_CalcMemo.h"
 #include "report2/objects/R2_Dialog.h"
+#include "report2/objects/R2_Picture.h"
 #include "report2/objects/R2_Shape.h"
 #include "report2/objects/R2_progr.h"
 #include "report2/printers/R2_Printer.h"
@@ -84,6 +88,43 @@ TEST(Report2Build, ATextNamingADatasetFieldIsBoundToIt)
     ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
     EXPECT_EQ(bound, "Name of Customers");
     EXPECT_EQ(f.Texts(), (Lines{"page 1", "Ann", "Bob"}));
+}
+
+// A picture whose whole text names a blob field of the band's dataset is marked as bound
+// to a blob before the run, and prints the picture each record holds.
+TEST(Report2Build, APictureBoundToABlobFieldPrintsThePictureOfEachRecord)
+{
+    BuildFixture f;
+    auto* data = new TMemoryDataSet(f.Owner.get());
+    data->GetFieldDefs()->Add("Photo", ftBlob, 0);
+    data->CreateDataSet();
+    for (Integer width : {30, 60}) {
+        TBitmap bitmap;
+        bitmap.SetSize(width, 10);
+        TMemoryStream bytes;
+        bitmap.SaveToStream(&bytes);
+        bytes.SetPosition(0);
+        data->Append();
+        static_cast<TBlobField*>(data->FieldByName("Photo"))->LoadFromStream(&bytes);
+        data->Post();
+    }
+    auto* photos = new TR2DBDataSet(f.Owner.get());
+    photos->SetName("Photos");
+    photos->SetDataSet(data);
+    f.AddBand<TR2BandMasterData>(0, 20)->SetDataSetName("Photos");
+    f.AddObject<TR2PictureView>(0, 0, 100, 20, "[Photo]");
+    bool blob = false;
+    f.Report->OnBeginBand = [&](TR2CustomBandView*) { blob = f.Report->FindObject("Picture1")->IsBlobField; };
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_TRUE(blob);
+    std::vector<Integer> widths;
+    TR2EndPage* page = f.Report->GetEndPages()->GetPages(0);
+    page->RestorePage(f.Report);
+    for (TR2View* view : page->GetPage()->GetObjects())
+        if (auto* picture = dynamic_cast<TR2PictureView*>(view))
+            widths.push_back(picture->GetPicture()->GetWidth());
+    page->ReleasePage();
+    EXPECT_EQ(widths, (std::vector<Integer>{30, 60}));
 }
 
 TEST(Report2Build, AMasterBandOverAnEmptyDatasetPrintsNothingOfItsOwn)
