@@ -6,6 +6,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/rtti/Filer.h"
+#include "platform/ui/Forms.h"
 #include "report2/R2_utils.h"
 #include "report2/engine/R2_Dictionary.h"
 #include "report2/objects/R2_Factory.h"
@@ -104,6 +105,7 @@ void TR2Report::LoadFromStream(TStream* Stream)
     if (StreamLoadString(Stream) != Signature + char(26)) {
         ErrorFlag = true;
         ErrorText = "Not RerezeZorizez Report File!";
+        Application->MessageBox("不是RerezeZorizez报表文件！", "错误", MB_ICONERROR);
         pages_->Clear();
         pages_->AddReportPage();
         return;

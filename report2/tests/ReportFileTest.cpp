@@ -130,18 +130,24 @@ TEST(Report2File, WrongSignatureShortAndTruncatedStreams)
     FixtureOptions wrong;
     wrong.Signature = "RerezeZorizez Report File 2.0\x1a";
     TR2Report report(nullptr);
+    plat::test::AnswerNextDialog(mrOk);
     Load(report, FixtureReport(wrong));
     EXPECT_TRUE(report.ErrorFlag);
     EXPECT_EQ(report.ErrorText, "Not RerezeZorizez Report File!");
     EXPECT_EQ(report.GetPages()->Count(), 1);
     EXPECT_EQ(report.GetPages()->GetPages(0)->ObjectCount(), 0);
-    EXPECT_TRUE(plat::test::MessageBoxes().empty()) << "the library shows no message";
+    ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::test::MessageBoxes()[0].caption, "错误");
+    EXPECT_EQ(plat::test::MessageBoxes()[0].text, "不是RerezeZorizez报表文件！");
 
     // Cut at every byte: fewer than 10 bytes leave an empty report; longer cuts load or
-    // fail cleanly, never reading past the end (the sanitizers watch).
+    // fail cleanly (a cut signature with the message), never reading past the end (the
+    // sanitizers watch).
     const std::string fixture = FixtureReport();
     for (size_t length = 0; length < fixture.size(); ++length) {
         TR2Report cut(nullptr);
+        plat::test::ClearAnswers();
+        plat::test::AnswerNextDialog(mrOk);
         try {
             Load(cut, fixture.substr(0, length));
         } catch (const Exception&) {
