@@ -7,6 +7,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/rtti/TypInfo.h"
+#include "platform/ui/Forms.h"
 #include "report2/R2_utils.h"
 #include "report2/engine/R2_Dataset.h"
 #include "report2/engine/R2_Parser.h"
@@ -75,8 +76,10 @@ bool TR2Dictionary::LoadFromStream(TStream* Stream)
 {
     Clear();
     StreamLoadWord(Stream);   // the version: every version reads alike
-    if (StreamLoadString(Stream) != R2DictionarySignature)
+    if (StreamLoadString(Stream) != R2DictionarySignature) {
+        Application->MessageBox("不是RerezeZorizez数据字典文件!", "错误", MB_ICONERROR);
         return false;
+    }
     LoadList(Stream, *variables_);
     LoadList(Stream, *fieldAliases_);
     return true;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Stream.h"
 #include "platform/data/MemoryDataSet.h"
+#include "platform/ui/testing/TestRobot.h"
 #include "report2/engine/R2_Dataset.h"
 #include "report2/engine/R2_Parser.h"
 #include "report2/objects/R2_Common.h"
@@ -115,6 +116,7 @@ TEST(Report2Dictionary, FieldReferencesAreResolvedOnceAndReadFromTheDataset)
 
 TEST(Report2Dictionary, TheBlockIsWrittenAndReadBack)
 {
+    plat::test::PlatformScope platform;
     TDictionaryReport report;
     TR2Dictionary& dict = report.Dictionary();
     dict.GetVariables()->SetVariable("Five", 5);
@@ -140,13 +142,17 @@ TEST(Report2Dictionary, TheBlockIsWrittenAndReadBack)
     other.Dictionary().SaveToStream(&again);
     EXPECT_EQ(again.DataString(), block);
 
-    // Another signature leaves the dictionary empty, and nothing is shown.
+    // Another signature leaves the dictionary empty, with the error message.
     String wrong = block;
     wrong[10] = 'x';
     TStringStream bad(wrong);
+    plat::test::AnswerNextDialog(mrOk);
     EXPECT_FALSE(other.Dictionary().LoadFromStream(&bad));
     EXPECT_EQ(other.Dictionary().GetVariables()->Count(), 0);
     EXPECT_EQ(other.Dictionary().GetFieldAliases()->Count(), 0);
+    ASSERT_EQ(plat::test::MessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::test::MessageBoxes()[0].caption, "错误");
+    EXPECT_EQ(plat::test::MessageBoxes()[0].text, "不是RerezeZorizez数据字典文件!");
 }
 
 TEST(Report2DataDictionary, AliasesAreLookedUpInTheUsersTable)
