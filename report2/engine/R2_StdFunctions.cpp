@@ -134,7 +134,8 @@ TR2StdFunctionLibrary::TR2StdFunctionLibrary()
 
 void TR2StdFunctionLibrary::DoFunction(Integer FNo, TR2Parser* Parser, Variant& Result, std::vector<Variant>& Params)
 {
-    Result = String();
+    // A function that sets nothing (a message, a date-time format of Null) answers "0".
+    Result = String("0");
     if (FNo < 0 || FNo > fnShowMessage)
         return;
     // The arguments in use, evaluated from the last to the first.

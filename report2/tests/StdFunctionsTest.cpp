@@ -55,7 +55,7 @@ TEST_F(Report2StdFunctions, ResultsOfTheLibrary)
         {"EXTRACTFILEPATH('C:\\data\\r.txt')", "C:\\data\\"},
         {"R2ROUND(2.675, 2)", "2.68"}, {"FORMATFLOAT('0.00', 1.5)", "1.50"},
         {"FORMATDATETIME('yyyy-mm-dd', STRTODATE('2024-03-05'))", "2024-03-05"},
-        {"FORMATDATETIME('yyyy', NOTHING)", ""},
+        {"FORMATDATETIME('yyyy', NOTHING)", "0"},   // nothing set: "0"
         {"YEAR(STRTODATE('2024-03-05')) * 10000 + MONTH(STRTODATE('2024-03-05')) * 100 + DAY(STRTODATE('2024-03-05'))",
          "20240305"},
         {"DAY(NOTHING)", ""},
@@ -99,7 +99,7 @@ TEST_F(Report2StdFunctions, DialogsAreAnsweredByTheirUser)
     EXPECT_EQ(Eval("MESSAGEBOX('Print?', 'Till', " + IntToStr(MB_YESNO) + ")"), IntToStr(IDNO));
     EXPECT_EQ(log_.size(), 0u);
     plat::test::AnswerNextDialog(mrOk);
-    EXPECT_EQ(Eval("SHOWMESSAGE('Done')"), "");
+    EXPECT_EQ(Eval("SHOWMESSAGE('Done')"), "0");
     const auto boxes = plat::test::MessageBoxes();
     ASSERT_GE(boxes.size(), 1u);
     EXPECT_EQ(boxes.front().caption, "Till");
