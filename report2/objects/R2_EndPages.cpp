@@ -63,9 +63,11 @@ void TR2EndPage::StoreObjects(TR2Report* Report)
         if (view->ObjectType == 100)
             StreamSaveString(stream_.get(), view->ClassName());
         view->GetMemo1()->Assign(*view->GetMemo());
+        // A text's printed lines are laid out again as they stand: they were expanded
+        // when they printed.
         if (auto* memo = dynamic_cast<TR2CustomMemoView*>(view)) {
             memo->Canvas = Report->MeasureCanvas();
-            memo->PrepareLayout();
+            memo->LayoutAndMeasure();
         }
         view->SaveToStream(stream_.get());
     }

@@ -258,6 +258,12 @@ void TR2CustomMemoView::PrepareLayout()
         if (!changed)
             ExpandText();
     }
+    LayoutAndMeasure();
+}
+
+void TR2CustomMemoView::LayoutAndMeasure()
+{
+    TStringList* memo1 = GetMemo1();
     if (memo1->Count() > 0) {
         NeedsLayout = true;
         LayoutText();

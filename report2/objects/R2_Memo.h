@@ -113,6 +113,9 @@ public:
     HFONT CreateRotatedFont(TFont* AFont, Integer Angle, Integer CharWidth) const;
     // Lays Memo1 out into LayoutLines, with TextHeight and LineHeight.
     void LayoutText();
+    // Memo1 as it stands (expanded already) laid out and measured: Memo1 takes the laid-out
+    // lines, LineWidths and TextHeight their measures.
+    void LayoutAndMeasure();
     // LineWidths and TextHeight of the lines of Memo1.
     void MeasureLines(TCanvas* Canvas);
     // Draws Memo1 inside DrawRect on the object's canvas.

@@ -342,6 +342,18 @@ TEST(Report2Build, AutoHCenterCentresTheObjectsBetweenTheMargins)
     EXPECT_EQ(f.Dump(), (Lines{"page 1", "A @" + IntToStr(left) + ",0", "B @" + IntToStr(left + 100) + ",0"}));
 }
 
+// Centring stores the printed texts again as they are: a printed "[" is not taken for an
+// expression.
+TEST(Report2Build, CentringKeepsThePrintedTexts)
+{
+    BuildFixture f;
+    f.Page->AutoHCenter = true;
+    f.AddBand<TR2BandReportTitle>(0, 20);
+    f.AddObject(0, 0, 100, 20, "\\[x] [1 + 1]");
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(f.Texts(), (Lines{"page 1", "[x] 2"}));
+}
+
 TEST(Report2Build, DeepNestingPrintsEveryPendingBand)
 {
     // 25 group headers are pending before the first row prints.
