@@ -142,8 +142,8 @@ void RegisterMembers(TPasInterpreterAdapter& Adapter)
     Adapter.AddGet(TR2PictureView::StaticClass(), "LoadFromFile", [](Variant&, TPasInterpreterArgs& A) {
         LoadPictureFile(Self<TR2PictureView>(A).GetPicture(), Arg(A, 0).AsString());
     }, 1, one, 0);
+    // The aggregate starts again; the totals a first pass kept stay.
     Adapter.AddGet(TR2CalcMemoView::StaticClass(), "Reset", [](Variant&, TPasInterpreterArgs& A) {
-        Self<TR2CalcMemoView>(A).ResetValues();
         Self<TR2CalcMemoView>(A).ResetAggregate();
     }, 0, none, 0);
     Adapter.AddGet(TR2CustomPage::StaticClass(), "FindObject", [](Variant& V, TPasInterpreterArgs& A) {

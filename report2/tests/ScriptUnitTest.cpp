@@ -8,6 +8,7 @@
 #include "platform/ui/testing/TestRobot.h"
 #include "report2/engine/R2_ScriptUnit.h"
 #include "report2/objects/R2_Bands.h"
+#include "report2/objects/R2_CalcMemo.h"
 #include "report2/objects/R2_Common.h"
 #include "report2/objects/R2_Dialog.h"
 #include "report2/objects/R2_Memo.h"
@@ -56,6 +57,21 @@ TEST(Report2ScriptUnit, ConstantsClassesAndMembers)
 
     s.Run("begin Memo1.FillColor := clTransparent end");
     EXPECT_EQ(s.Memo->FillColor, R2NoColor);
+}
+
+// Reset starts a calculated object's aggregate again and keeps the totals the first pass
+// of a two-pass run recorded for the second.
+TEST(Report2ScriptUnit, ResetStartsTheAggregateAgainAndKeepsTheRecordedTotals)
+{
+    Scripted s;
+    auto* calc = s.T.Add<TR2CalcMemoView>(30, 40, 100, 20);
+    calc->Initialized = true;
+    calc->GetStoredValues()->Add("12");
+    calc->ValueIndex = 1;
+    s.Run("begin CalcMemo1.Reset end");
+    EXPECT_FALSE(calc->Initialized);
+    EXPECT_EQ(calc->GetStoredValues()->GetText(), "12\r\n");
+    EXPECT_EQ(calc->ValueIndex, 1);
 }
 
 // What the unit registers, in order, as an adapter that keeps a list of the calls sees it.
