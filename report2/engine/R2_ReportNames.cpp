@@ -8,6 +8,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Strings.h"
+#include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/Forms.h"
 #include "report2/R2_utils.h"
 #include "report2/engine/R2_Dictionary.h"
@@ -17,6 +18,7 @@
 #include "report2/objects/R2_Memo.h"
 #include "report2/objects/R2_Pages.h"
 #include "report2/objects/R2_Report.h"
+#include "report2/objects/R2_progr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -277,6 +279,12 @@ bool TR2Report::ScriptReportFunction(const String& Name, Variant& Value, TPasInt
             Value = VarToStr(a1);
     } else if (name == "STOPREPORT") {
         Terminated = true;
+    } else if (name == "NEWPAGE") {
+        if (auto* reportPage = dynamic_cast<TR2ReportPage*>(page))
+            reportPage->NewPage();
+    } else if (name == "SHOWBAND") {
+        if (auto* reportPage = dynamic_cast<TR2ReportPage*>(page))
+            reportPage->ShowBandByName(VarToStr(a1));
     } else if (name == "CURY") {
         Value = page ? pixels(page->CurY) : 0;
     } else if (name == "FREESPACE") {
@@ -323,6 +331,8 @@ bool TR2Report::ScriptSetReportValue(const String& Name, const Variant& Value)
         if (auto* dialog = dynamic_cast<TR2DialogPage*>(curPage_); dialog && dialog->Form)
             dialog->Form->SetModalResult(Value.AsInteger());
     } else if (name == "PROGRESS") {
+        if (progressForm_)
+            progressForm_->Label2->SetCaption(VarToStr(Value));
         Application->ProcessMessages();
     } else if (name == "CURY") {
         if (curPage_)

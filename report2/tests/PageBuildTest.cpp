@@ -2,6 +2,7 @@
 // details, columns, page breaks and splits, blank rows, centring, manual builds, two
 // passes and the order of prepared pages.
 #include "BuildTesting.h"
+#include "interp/Program.h"
 #include "ReportTesting.h"
 #include "platform/core/Format.h"
 
@@ -295,6 +296,28 @@ TEST(Report2Build, ManualBuildPrintsOnlyWhatTheHandlerShows)
     };
     ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
     EXPECT_EQ(f.Dump(), (Lines{"page 1", "Overlay @0,600", "Shown @0,0", "Shown @0,20"}));
+}
+
+// A report script prints bands by name, starts new pages and shows its progress text on
+// the progress form.
+TEST(Report2Build, AScriptShowsBandsStartsPagesAndTellsItsProgress)
+{
+    BuildFixture f;
+    f.Report->ShowProgress = true;
+    f.AddBand<TR2BandOverlay>(600, 20);
+    f.AddObject(0, 600, 100, 20, "Overlay");
+    f.AddBand<TR2BandMasterData>(40, 20)->SetName("Shown");
+    f.AddObject(0, 40, 100, 20, "Shown");
+    String progress;
+    f.Report->OnManualBuild = [&](TR2CustomPage*) {
+        TPasInterpreterProgram* script = f.Report->GetScript();
+        script->GetPas()->SetText("begin ShowBand('Shown'); NewPage; ShowBand('Shown'); PROGRESS := 'half way' end");
+        script->Run();
+        progress = f.Report->GetProgressForm()->Label2->GetCaption();
+    };
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(f.Dump(), (Lines{"page 1", "Overlay @0,600", "Shown @0,0", "page 2", "Overlay @0,600", "Shown @0,0"}));
+    EXPECT_EQ(progress, "half way");
 }
 
 TEST(Report2Build, TheSummaryCanPrintAboveTheColumnFooter)
