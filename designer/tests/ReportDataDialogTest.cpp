@@ -12,6 +12,7 @@
 #include "platform/stdctrls/CheckLst.h"
 #include "platform/stdctrls/ComCtrlsTree.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
 #include "platform/testmain/TestPaths.h"
 #include "platform/ui/WinApi.h"
@@ -19,6 +20,8 @@
 #include "report/rptOptions.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace plat::test;
 
@@ -190,6 +193,41 @@ TEST_F(ReportDataDialog, TheDesignersCommandMarksTheReportChangedAndRefreshesThe
     EXPECT_TRUE(report.Modified);
     EXPECT_TRUE(treeShows("Cash"));
     delete report.Designer;
+}
+
+// The till's estimate template names the sale's two datasets, which the designer program
+// does not have: the dialog lists them under their names, checked, and OK with nothing
+// touched keeps them in the file saved afterwards (they went before, and the till then
+// failed on the template).
+TEST_F(ReportDataDialog, DatasetsTheDesignerCannotSeeAreListedAndKeptByOk)
+{
+    TempDir dir("report-data");
+    const String file = dir.File("SaleDan.ru3");
+    std::filesystem::copy_file(std::string(TALO_SOURCE_DIR) + "/app/appdir/App_Report/SaleDan.ru3", file.c_str());
+    TrptReport estimate(nullptr);
+    ASSERT_TRUE(estimate.LoadFromFile(file));
+    estimate.DesignReport(false, false);
+    RunUntilIdle();
+    auto* window = dynamic_cast<TrptDesignerForm*>(estimate.Designer);
+    ASSERT_NE(window, nullptr);
+
+    AnswerNextDialog([&](TCustomForm* Form) {
+        auto* dialog = static_cast<TrptReportDataForm*>(Form);
+        EXPECT_EQ(dialog->DatasetsLB->GetItems()->GetText(), "rptDBDataset1\r\nrptDBDataset2\r\n");
+        EXPECT_EQ(ReportDataChecks(dialog->DatasetsLB), (std::vector<bool>{true, true}));
+        Click(dialog->OKB);
+    });
+    rptReportDataCommand(window);
+    EXPECT_TRUE(window->GetModified());
+    ASSERT_TRUE(window->SaveReport());
+    delete estimate.Designer;
+
+    TrptReport saved(nullptr);
+    ASSERT_TRUE(saved.LoadFromFile(file));
+    TrptReportDataSets* list = saved.GetDataSets();
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(list->GetItem(0)->GetDataSetName(), "rptDBDataset1");
+    EXPECT_EQ(list->GetItem(1)->GetDataSetName(), "rptDBDataset2");
 }
 
 TEST_F(ReportDataDialog, Picture)

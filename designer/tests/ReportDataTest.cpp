@@ -66,15 +66,19 @@ TEST_F(ReportDataRows, AvailableDatasetsSortedWithoutThoseOfAnotherReport)
                                                    {"Sales  (Module1.SalesTable)", sales, false}}));
     report.SetDesigning(false);
 
-    // Enabled datasets are offered alone, however many the process has.
+    // Enabled datasets are offered alone, however many the process has (beside the one
+    // the report uses already, which stays listed).
     report.GetAllowedDataSets()->AddDataSet(sales);
     report.GetAllowedDataSets()->AddDataSet(cash);
+    EXPECT_EQ(rptReportDataSetRows(&report),
+              (Rows{{"Articles", articles, true}, {"Cash", cash, false}, {"Sales", sales, false}}));
+    report.GetDataSets()->Clear();
     EXPECT_EQ(rptReportDataSetRows(&report), (Rows{{"Cash", cash, false}, {"Sales", sales, false}}));
 }
 
 TEST_F(ReportDataRows, CheckedDatasetsReplaceTheReportsList)
 {
-    rptApplyReportDataSets(&report, {sales, cash});
+    rptApplyReportDataSets(&report, {{"Sales", sales, true}, {"Cash", cash, true}});
     ASSERT_EQ(report.GetDataSets()->GetCount(), 2);
     EXPECT_EQ(report.GetDataSets()->GetItem(0)->GetDataSet(), sales);
     EXPECT_EQ(report.GetDataSets()->GetItem(1)->GetDataSet(), cash);
@@ -82,6 +86,44 @@ TEST_F(ReportDataRows, CheckedDatasetsReplaceTheReportsList)
               (Rows{{"Articles", articles, false}, {"Cash", cash, true}, {"Sales", sales, true}}));
     rptApplyReportDataSets(&report, {});
     EXPECT_EQ(report.GetDataSets()->GetCount(), 0);
+}
+
+// A template made for the till names the till's datasets, which the designer program does
+// not have: they are listed under their names, checked, and a row kept keeps its name.
+TEST_F(ReportDataRows, DatasetsTheReportUsesAndTheDesignerCannotOfferStayListed)
+{
+    auto* missing = static_cast<TrptDataSetItem*>(report.GetDataSets()->Add());
+    missing->SetDataSetName("rptDBDataset2");
+    ASSERT_EQ(missing->GetDataSet(), nullptr);
+    report.GetDataSets()->AddDataSet(stock);   // another report's: never offered
+    const Rows rows{{"Articles", articles, true},
+                    {"Cash", cash, false},
+                    {"rptDBDataset2", nullptr, true},
+                    {"Sales", sales, false},
+                    {"Stock", stock, true}};
+    EXPECT_EQ(rptReportDataSetRows(&report), rows);
+
+    // The same with enabled datasets that hold none of them.
+    report.GetAllowedDataSets()->AddDataSet(cash);
+    EXPECT_EQ(rptReportDataSetRows(&report),
+              (Rows{{"Articles", articles, true}, {"Cash", cash, false}, {"rptDBDataset2", nullptr, true},
+                    {"Stock", stock, true}}));
+    report.GetAllowedDataSets()->Clear();
+
+    // OK as offered leaves the list as it was, the missing name included.
+    Rows checked;
+    for (const TrptReportDataRow& row : rows)
+        if (row.Checked) checked.push_back(row);
+    rptApplyReportDataSets(&report, checked);
+    TrptReportDataSets* list = report.GetDataSets();
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(list->GetItem(1)->GetDataSet(), nullptr);
+    EXPECT_EQ(list->GetItem(1)->GetDataSetName(), "rptDBDataset2");
+    EXPECT_EQ(rptReportDataSetRows(&report), rows);
+
+    // Unchecked, it goes.
+    rptApplyReportDataSets(&report, {{"Articles", articles, true}});
+    EXPECT_EQ(report.GetDataSets()->GetCount(), 1);
 }
 
 TEST(ReportDataConnections, TheReportsConnectionIsCheckedAndTheLastCheckedIsTaken)

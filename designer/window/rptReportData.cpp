@@ -39,11 +39,9 @@ std::vector<TrptReportDataRow> rptReportDataSetRows(TrptReport* Report)
         for (Integer i = 0; i < active.Count(); ++i)
             candidates.push_back(static_cast<TrptDataSet*>(active.GetObject(i)));
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](TrptDataSet* a, TrptDataSet* b) {
-        return AnsiCompareText(a->GetUserName(), b->GetUserName()) < 0;
-    });
 
     const bool designing = Report->GetComponentState().Contains(csDesigning);
+    TrptReportDataSets* used = Report->GetDataSets();
     std::vector<TrptReportDataRow> rows;
     for (TrptDataSet* dataSet : candidates) {
         String text = dataSet->GetUserName();
@@ -52,16 +50,33 @@ std::vector<TrptReportDataRow> rptReportDataSetRows(TrptReport* Report)
         } else if (TrptReport* owner = ReportOf(dataSet); owner && owner != Report) {
             continue;
         }
-        rows.push_back({text, dataSet, Report->GetDataSets()->Find(dataSet) != nullptr});
+        rows.push_back({text, dataSet, used->Find(dataSet) != nullptr});
     }
+    // What the report uses stays in the list even where this program cannot offer it.
+    for (Integer i = 0; i < used->GetCount(); ++i) {
+        TrptDataSetItem* item = used->GetItem(i);
+        TrptDataSet* dataSet = item->GetDataSet();
+        const bool listed = std::any_of(rows.begin(), rows.end(), [&](const TrptReportDataRow& Row) {
+            return dataSet ? Row.DataSet == dataSet : !Row.DataSet && Row.Text == item->GetDataSetName();
+        });
+        if (!listed && !item->GetDataSetName().empty()) rows.push_back({item->GetDataSetName(), dataSet, true});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const TrptReportDataRow& a, const TrptReportDataRow& b) {
+        return AnsiCompareText(a.Text, b.Text) < 0;
+    });
     return rows;
 }
 
-void rptApplyReportDataSets(TrptReport* Report, const std::vector<TrptDataSet*>& DataSets)
+void rptApplyReportDataSets(TrptReport* Report, const std::vector<TrptReportDataRow>& Rows)
 {
     TrptReportDataSets* list = Report->GetDataSets();
     list->Clear();
-    for (TrptDataSet* dataSet : DataSets) list->AddDataSet(dataSet);
+    for (const TrptReportDataRow& row : Rows) {
+        if (row.DataSet)
+            list->AddDataSet(row.DataSet);
+        else
+            static_cast<TrptDataSetItem*>(list->Add())->SetDataSetName(row.Text);
+    }
 }
 
 std::vector<TrptReportDataRow> rptReportConnectionRows(TrptReport* Report, const std::vector<String>& Names)

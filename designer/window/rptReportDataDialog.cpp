@@ -99,10 +99,11 @@ void TrptReportDataForm::DoHide()
             if (DatasetsLB->GetChecked(i)) names.push_back(items->Get(i));
         rptApplyReportConnection(report_, names);
     } else {
-        std::vector<TrptDataSet*> dataSets;
+        std::vector<TrptReportDataRow> checked;
         for (Integer i = 0; i < items->Count(); ++i)
-            if (DatasetsLB->GetChecked(i)) dataSets.push_back(static_cast<TrptDataSet*>(items->GetObject(i)));
-        rptApplyReportDataSets(report_, dataSets);
+            if (DatasetsLB->GetChecked(i))
+                checked.push_back({items->Get(i), static_cast<TrptDataSet*>(items->GetObject(i)), true});
+        rptApplyReportDataSets(report_, checked);
     }
 }
 
