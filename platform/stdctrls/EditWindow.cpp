@@ -957,6 +957,7 @@ void Char(Edit<S>& e, WPARAM wp)
         return;
     }
     switch (ch) {
+    case 1: SetSel(e, 0, -1); return;   // Ctrl+A: the whole text
     case 3: Copy(e); return;
     case 22: Paste(e); return;
     case 24: Cut(e); return;

@@ -57,6 +57,8 @@ TEST_F(EditWindowTest, KeySequencesMoveTheCaretAndEditByWholeCharacters)
         {"home and end", "hello", 2, 2, "{Home}A{End}Z", "AhelloZ", 7, 7},
         {"backspace deletes the selection only", "abcdef", 1, 3, "{Back}", "adef", 1, 1},
         {"right steps over a double-byte character", "中文", 0, 0, "{Right}", "中文", 2, 2},
+        {"ctrl+a selects the whole text", "中文ab", 2, 2, "^a", "中文ab", 0, 6},
+        {"ctrl+a then typing replaces everything", "100", 3, 3, "^a5", "5", 1, 1},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
