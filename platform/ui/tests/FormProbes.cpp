@@ -1,5 +1,6 @@
 #include "platform/ui/tests/FormProbes.h"
 
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
 namespace uitest {
@@ -87,6 +88,19 @@ Integer MaximizedForm::StateAtShow() const { return CurrentMaximized().atShow; }
 Integer MaximizedForm::State() const { return CurrentMaximized().form->GetWindowState(); }
 TRect MaximizedForm::Bounds() const { return CurrentMaximized().form->GetBoundsRect(); }
 void MaximizedForm::Restore() { CurrentMaximized().form->SetWindowState(wsNormal); }
+
+Integer AskYesNoCancel(const String& Text) { return MessageDlg(Text, mtConfirmation, {mbYes, mbNo, mbCancel}, 0); }
+
+TRect ModalBoxButton(Integer Index)
+{
+    TCustomForm* box = Application->ModalForm();
+    if (!box) return {};
+    const std::vector<plat::DialogButtonInfo> buttons = plat::DialogButtons(box);
+    if (Index < 0 || Index >= Integer(buttons.size())) return {};
+    TWinControl* button = buttons[size_t(Index)].control;
+    const TPoint topLeft = button->ClientToScreen({0, 0});
+    return Bounds(topLeft.X, topLeft.Y, button->GetWidth(), button->GetHeight());
+}
 
 void ProcessApplicationMessages() { Application->ProcessMessages(); }
 

@@ -33,6 +33,13 @@ public:
     void Restore();
 };
 
+// Asks Text in the platform's question box (Yes, No, Cancel); the answer is the button
+// that ended it, as a TModalResult value.
+Integer AskYesNoCancel(const String& Text);
+// Where button Index of the message box shown modally lies on the screen (empty when no
+// box is shown).
+TRect ModalBoxButton(Integer Index);
+
 // Runs the application's loop over the messages waiting (dialog keys, modal forms).
 void ProcessApplicationMessages();
 // The innermost modal form's window, or null.

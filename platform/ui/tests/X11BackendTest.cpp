@@ -439,11 +439,12 @@ protected:
         XWindowAttributes at;
         return XOf(h) && XGetWindowAttributes(user_, XOf(h), &at) && at.map_state == IsViewable;
     }
-    ::Window FocusedXWindow()
+    ::Window FocusedXWindow() { return FocusedXWindowOf(user_); }
+    static ::Window FocusedXWindowOf(Display* Connection)
     {
         ::Window f = 0;
         int revert = 0;
-        XGetInputFocus(user_, &f, &revert);
+        XGetInputFocus(Connection, &f, &revert);
         return f;
     }
     std::vector<unsigned long> Property(::Window w, const char* name, Atom* typeOut = nullptr)
@@ -1304,6 +1305,38 @@ TEST_F(X11BackendTest, ModalDialogStaysOverItsDisabledOwner)
     DestroyWindow(dialog);
     SetActiveWindow(owner);
     ASSERT_TRUE(PumpUntil([&] { return FocusedXWindow() == XOf(owner); }));
+}
+
+// A question box over a window as large as the screen (the report designer's, say)
+// answers the mouse: a click on its No button ends it with No, and nothing beeps.
+TEST_F(X11BackendTest, AQuestionBoxOverALargeWindowAnswersAClickOnItsButton)
+{
+    UseX11();
+    uitest::MaximizedForm large(true);
+    ASSERT_TRUE(PumpApplicationUntil([&] { return Viewable(large.Handle()) && FocusedXWindow() == XOf(large.Handle()); }));
+    Settle();
+    plat::ClearRecorded();
+
+    // The box runs its own loop: a timer there clicks No once the server shows the box,
+    // and a later one ends a box that was left waiting, so the test ends either way.
+    static decltype(this) self;
+    static bool clicked;
+    self = this;
+    clicked = false;
+    UINT_PTR clicker = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        HWND box = uitest::ModalWindow();
+        if (clicked || !box || !self->Viewable(box) || FocusedXWindowOf(self->user_) != self->XOf(box)) return;
+        const TRect no = uitest::ModalBoxButton(1);
+        self->Click({(no.Left + no.Right) / 2, (no.Top + no.Bottom) / 2});
+        clicked = true;
+    });
+    UINT_PTR guard = SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) { uitest::CancelModal(); });
+    const Integer answer = uitest::AskYesNoCancel("Save the changes?");
+    KillTimer(nullptr, clicker);
+    KillTimer(nullptr, guard);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(answer, 7);   // mrNo
+    EXPECT_TRUE(plat::Recorded("beep").empty());
 }
 
 // Keys the user typed before the program read any of them (all drained from the
