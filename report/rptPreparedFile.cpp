@@ -123,8 +123,11 @@ void TrptPreviewPages::SaveToStream(TStream* Stream)
 
 void TrptPreviewPages::SaveToFile(const String& FileName)
 {
-    TFileStream file(FileName, fmCreate);
-    SaveToStream(&file);
+    // Written whole in memory, then put in the file's place at once: a failure leaves the
+    // file as it was.
+    TMemoryStream bytes;
+    SaveToStream(&bytes);
+    bytes.SaveToFile(FileName);
 }
 
 void TrptPreviewPages::LoadFromStream(TStream* Stream, bool PartialLoad)

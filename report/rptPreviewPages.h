@@ -156,6 +156,7 @@ public:
     // The prepared report as a file: the document with the report's display settings,
     // the source pages, the dictionary and the picture cache put into it as sections.
     void SaveToStream(TStream* Stream);
+    // Replaces the file at once; a failure raises EFCreateError and leaves it as it was.
     void SaveToFile(const String& FileName);
     // Clears the pages first. With PartialLoad pages are read from Stream when first
     // used, so it must stay open as long as they are.

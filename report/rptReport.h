@@ -127,7 +127,9 @@ public:
     bool LoadFromFile(const String& FileName, bool MustExist = false);
     void SaveToFile(const String& FileName);
     // The same, keeping in Bytes what the file received. The report is written into
-    // memory first: a report that fails to be written leaves the file as it was.
+    // memory first and then put in the file's place at once: a report that fails to be
+    // written, or a file that cannot take it (a full disk), leaves the file as it was;
+    // the latter raises EFCreateError.
     void SaveToFile(const String& FileName, TMemoryStream& Bytes);
     // Adds the data page when the report has none.
     void CheckDataPage();

@@ -48,16 +48,25 @@ bool plat::ReadWholeFile(const String& fileName, String& data)
     return err == 0;
 }
 
-bool plat::ReplaceFile(const String& fileName, const String& data)
+bool plat::ReplaceFile(const String& fileName, const void* data, size_t size)
 {
     std::string path = NativePath(fileName);
+    // A link stays a link: the file it names is the one replaced.
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) == 0 && S_ISLNK(old.st_mode))
+        if (char* target = ::realpath(path.c_str(), nullptr)) {
+            path = target;
+            std::free(target);
+        }
+    const bool existed = ::stat(path.c_str(), &old) == 0;
     std::string tmp = path + ".XXXXXX";
     int fd = ::mkstemp(tmp.data());
     if (fd < 0)
         return false;
     bool ok = true;
-    for (size_t done = 0; ok && done < data.size();) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t done = 0; ok && done < size;) {
+        ssize_t n = ::write(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -65,14 +74,21 @@ bool plat::ReplaceFile(const String& fileName, const String& data)
         else
             done += static_cast<size_t>(n);
     }
-    // Files are created as any other file would be (0666 less the umask).
+    // A new file is created as any other file would be (0666 less the umask); one that is
+    // replaced keeps its permissions.
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ok = ok && ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    const mode_t mode = existed ? (old.st_mode & 07777) : (0666 & ~mask);
+    ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
     if (ok && ::rename(tmp.c_str(), path.c_str()) == 0)
         return true;
-    int err = errno;
+    if (ok)
+        err = errno;
     ::unlink(tmp.c_str());
     errno = err;   // the caller may report why
     return false;
@@ -166,8 +182,8 @@ void TCustomMemoryStream::SaveToStream(TStream* stream)
 
 void TCustomMemoryStream::SaveToFile(const String& fileName)
 {
-    TFileStream file(fileName, fmCreate);
-    SaveToStream(&file);
+    if (!plat::ReplaceFile(fileName, memory_, static_cast<size_t>(size_)))
+        throw EFCreateError("Cannot create file \"" + fileName + "\". " + SystemErrorText(errno));
 }
 
 // ---------------------------------------------------------------------- TMemoryStream

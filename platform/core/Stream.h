@@ -55,6 +55,8 @@ public:
     void* Memory() const { return memory_; }
     void SaveToStream(TStream* stream);
     void SaveToStream(TStream& stream) { SaveToStream(&stream); }
+    // Replaces the file by the stream's content at once (plat::ReplaceFile): a failure
+    // raises EFCreateError with the system's reason and leaves the old file as it was.
     void SaveToFile(const String& fileName);
 
 protected:
@@ -152,9 +154,14 @@ namespace plat {
 bool ReadWholeFile(const String& fileName, String& data);
 // Replaces a file's content at once: the data goes to a temporary file in the same
 // folder that is then renamed over the file, so readers see the old or the new content
-// and a failure leaves the old file as it was. False (errno tells why) when it could
-// not be written.
-bool ReplaceFile(const String& fileName, const String& data);
+// and a failure leaves the old file as it was. The new file keeps the old one's
+// permissions; a symbolic link is followed, the file it names replaced. False (errno
+// tells why) when it could not be written.
+bool ReplaceFile(const String& fileName, const void* data, size_t size);
+inline bool ReplaceFile(const String& fileName, const String& data)
+{
+    return ReplaceFile(fileName, data.data(), data.size());
+}
 }  // namespace plat
 
 // zlib.

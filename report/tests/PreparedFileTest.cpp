@@ -10,6 +10,7 @@
 #include "platform/core/StringList.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/testmain/FileSizeLimit.h"
 #include "platform/testmain/TempDir.h"
 #include "report/rptEngine.h"
 #include "report/rptOptions.h"
@@ -125,6 +126,37 @@ TEST_F(PreparedFile, SavedPagesOpenTheSameAndSaveToTheSameBytes)
     EXPECT_EQ(DumpPreparedPages(fromFile), dump);
     EXPECT_FALSE(fromFile->LoadFromFile(dir.File("missing.rp3")));
     EXPECT_THROW(fromFile->LoadFromFile(dir.File("missing.rp3"), true), Exception);
+}
+
+// The file is written whole beside the old one and then put in its place: pages still
+// to be read from the old file can be saved over it, and a disk that takes nothing more
+// leaves the old file as it was.
+TEST_F(PreparedFile, SavingOverAFileKeepsItReadableUntilTheNewOneIsWhole)
+{
+    Run();
+    const String dump = Dump();
+    plat::test::TempDir dir("rp3");
+    const String file = dir.File("prices.rp3");
+    Pages()->SaveToFile(file);
+    String old;
+    ASSERT_TRUE(plat::ReadWholeFile(file, old));
+    {
+        plat::test::FileSizeLimit full(old.size() / 2);
+        EXPECT_THROW(Pages()->SaveToFile(file), EFCreateError);
+    }
+    String now;
+    ASSERT_TRUE(plat::ReadWholeFile(file, now));
+    EXPECT_EQ(now, old);
+
+    TrptReport reader{nullptr};
+    auto* pages = static_cast<TrptPreviewPages*>(reader.GetPreviewPages());
+    // Read in part: the rest of the pages stay in the file, which the pages keep open.
+    pages->LoadFromStream(new TFileStream(file, fmOpenRead), true);
+    pages->SaveToFile(file);
+    TrptReport again{nullptr};
+    auto* saved = static_cast<TrptPreviewPages*>(again.GetPreviewPages());
+    EXPECT_TRUE(saved->LoadFromFile(file));
+    EXPECT_EQ(DumpPreparedPages(saved), dump);
 }
 
 TEST_F(PreparedFile, SectionsInAnotherOrderLoadTheSame)

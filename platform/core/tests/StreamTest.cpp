@@ -1,5 +1,6 @@
 #include "platform/core/Crc32.h"
 #include "platform/core/Stream.h"
+#include "platform/testmain/FileSizeLimit.h"
 #include "platform/testmain/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -204,6 +206,49 @@ TEST_F(StreamFiles, FileNamesAreCp936WithBackslashes)
     TMemoryStream back;
     back.LoadFromFile(dir_ + "/sub/销售.txt");
     EXPECT_EQ(back.GetSize(), 2);
+}
+
+// A memory stream saved to a file replaces it at once: a reader that opened the old file
+// goes on reading the old content, permissions and links stay, and a write that fails
+// (here: the process may write no more than the old file's size) leaves the old file
+// whole, with no stray file beside it, and names the file and the reason.
+TEST_F(StreamFiles, SavingReplacesTheFileAtOnceAndAFailedWriteLeavesItWhole)
+{
+    const String name = Path("SaleDan.ru3");
+    const String old = Noise(3000, 1);
+    ASSERT_TRUE(plat::ReplaceFile(name, old));
+    ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+    fs::create_symlink("SaleDan.ru3", dir_ + "/link.ru3");
+    TFileStream reader(name, fmOpenRead);
+
+    TMemoryStream bigger;
+    const String data = Noise(5000, 2);
+    bigger.WriteBuffer(data.data(), Integer(data.size()));
+    {
+        plat::test::FileSizeLimit limit(4096);
+        try {
+            bigger.SaveToFile(dir_ + "/link.ru3");
+            FAIL() << "a write past the limit must raise";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message(), "Cannot create file \"" + dir_ + "/link.ru3\". File too large");
+        }
+    }
+    String read;
+    ASSERT_TRUE(plat::ReadWholeFile(name, read));
+    EXPECT_EQ(read, old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+
+    bigger.SaveToFile(dir_ + "/link.ru3");
+    EXPECT_TRUE(fs::is_symlink(dir_ + "/link.ru3"));
+    ASSERT_TRUE(plat::ReadWholeFile(name, read));
+    EXPECT_EQ(read, data);
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // The reader still sees the file as it was when it opened it.
+    String before(old.size(), '\0');
+    EXPECT_EQ(reader.Read(before.data(), Integer(before.size())), Integer(old.size()));
+    EXPECT_EQ(before, old);
 }
 
 TEST_F(StreamFiles, HandleStreamLeavesTheDescriptorOpen)
