@@ -799,7 +799,7 @@ void TCustomForm::SetActive(bool Value)
 {
     active_ = Value;
     if (Value) {
-        if (!activeControl_ && !GetComponentState().Contains(csDesigning))
+        if (!activeControl_ && !ownWindowFocused_ && !GetComponentState().Contains(csDesigning))
             activeControl_ = FindNextControl(nullptr, true, true, false);
         SetWindowFocus();
     }
@@ -838,7 +838,8 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing)
 bool TCustomForm::SetFocusedControl(TWinControl* Control)
 {
     ++FocusCount();
-    activeControl_ = Control != static_cast<TWinControl*>(this) ? Control : nullptr;
+    ownWindowFocused_ = Control == static_cast<TWinControl*>(this);
+    activeControl_ = ownWindowFocused_ ? nullptr : Control;
     if (Screen) {
         Screen->SetActiveState(this, Control);
         auto& v = Screen->customForms_;

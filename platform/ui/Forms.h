@@ -256,6 +256,9 @@ private:
     String helpFile_;
     TWinControl* activeControl_ = nullptr;
     TWinControl* focusedControl_ = nullptr;
+    // The form's own window held the focus last (no control of it did): activated again,
+    // it takes the focus back itself instead of handing it to its first control.
+    bool ownWindowFocused_ = false;
     TMainMenu* menu_ = nullptr;
     TComponent* menuComponent_ = nullptr;
     TModalResult modalResult_ = mrNone;

@@ -446,6 +446,32 @@ TEST(UiForms, ANewBorderStyleRemakesTheWindowKeepingChildrenAndFocus)
     EXPECT_EQ(shows, 1);
 }
 
+// A dialog gives the focus back where it was: to the control that had it, or to the
+// form's own window when that held it (not to the form's first control).
+TEST(UiForms, AfterADialogTheFocusIsBackWhereItWas)
+{
+    PlatformScope platform;
+    auto* form = new TForm(Application);
+    form->SetBounds(0, 0, 300, 200);
+    TResultButton* first = AddButton(form, mrNone, Bounds(10, 10, 80, 25));
+    TResultButton* second = AddButton(form, mrNone, Bounds(100, 10, 80, 25));
+    form->Show();
+    RunUntilIdle();
+    ASSERT_TRUE(first->Focused());
+    auto dialog = [] {
+        AnswerNextDialog(mrOk);
+        MessageDlg("Saved.", mtInformation, {mbOK}, 0);
+    };
+    second->SetFocus();
+    dialog();
+    EXPECT_TRUE(second->Focused());
+    form->SetActiveControl(nullptr);
+    ASSERT_EQ(GetFocus(), form->GetHandle());
+    dialog();
+    EXPECT_EQ(GetFocus(), form->GetHandle());
+    EXPECT_EQ(PendingAnswers(), 0);
+}
+
 // Keys typed ahead of the program (a scanner, a fast cashier) go to the window that has
 // the focus when each key is read: after a Tab to the next field, and after an Enter
 // that opened a box, never to the field of the form disabled behind the box.
