@@ -14,8 +14,13 @@
 #include "designer/tools/rptSynMemo.h"
 #include "designer/tools/rptWatchForm.h"
 #include "designer/window/rptDesgn.h"
+#include "designer/window/rptDesignerActions.h"
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptDesignerToolBars.h"
+#include "platform/stdctrls/Menus.h"
+#include "report/rptDialog.h"
+#include "designer/window/rptPagePopup.h"
+#include "designer/window/rptPageCommands.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Format.h"
 #include "platform/core/Lists.h"
@@ -25,7 +30,9 @@
 #include "platform/stdctrls/ComCtrlsTree.h"
 #include "platform/core/Registry.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "platform/testmain/TempDir.h"
 #include "platform/testmain/TempRegistry.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -367,9 +374,64 @@ TEST_F(DesignerWindowTools, FloatingToolWindowsStayOnTopWhileTheWindowIsActive)
     Close(w);
 }
 
+// Ctrl+P while a value is typed in the inspector previews the report with that value, and
+// the page comes back scrolled where it was.
+TEST_F(DesignerWindowTools, APreviewTakesTheValueBeingTypedAndKeepsThePagesScrollPosition)
+{
+    TrptDesignerForm* w = Open();
+    ClickMemo(w, "Left");
+    Wheel(w->GetWorkspace(), -120);
+    Wheel(w->GetWorkspace(), -120);
+    const Integer scrolled = w->GetScrollBox()->GetVertScrollBar()->GetPosition();
+    ASSERT_GT(scrolled, 0);
+    ClickInspectorRow(w->GetInspector(), "Left");
+    TypeText("60");
+    AnswerNextDialog([](TCustomForm*) {
+        Advance(60);
+        PressKey(VK_ESCAPE);
+    });
+    PressKeys("Ctrl+P");
+    EXPECT_EQ(PendingAnswers(), 0);
+    EXPECT_NEAR(Memo("Left")->GetLeft(), 60 * 96 / 2.54, 1e-6);   // centimetres
+    EXPECT_TRUE(w->GetModified());
+    EXPECT_EQ(w->GetPage()->GetName(), "Page1");
+    EXPECT_EQ(w->GetScrollBox()->GetVertScrollBar()->GetPosition(), scrolled);
+}
+
+// Ctrl+S changes what is on the disk, not what the window shows: the page is not drawn
+// again and the report tree keeps the node the user folded.
+TEST_F(DesignerWindowTools, ASaveRedrawsNothingItDidNotChange)
+{
+    TempDir dir("designer-save");
+    report.SetFileName(dir.File("Layout.ru3"));
+    TrptDesignerForm* w = Open();
+    ClickMemo(w, "Left");
+    w->SetModified(true);
+    TTreeView* tree = w->GetReportTree()->Tree;
+    TTreeNode* folded = TreeNodeOf(tree, "Page1Band");
+    ASSERT_NE(folded, nullptr);
+    folded->Collapse(false);
+    RunUntilIdle();
+
+    ASSERT_TRUE(w->SaveReport());
+    EXPECT_FALSE(GetUpdateRect(w->GetWorkspace()->GetHandle(), nullptr, false));
+    EXPECT_EQ(TreeNodeOf(tree, "Page1Band"), folded);
+    EXPECT_FALSE(folded->GetExpanded());
+    EXPECT_FALSE(w->GetModified());
+    EXPECT_FALSE(w->GetActions()->Find("SaveCmd")->GetEnabled());
+    EXPECT_EQ(w->GetSelectedObjects()->Get(0), static_cast<TrptComponent*>(Memo("Left")));
+}
+
 TEST_F(DesignerWindowTools, TheStartupScreenOpensUnlessTheSettingsSwitchItOff)
 {
     TrptDesigner component(nullptr);
+    // The component's own show event comes once per opening, the report already shown.
+    Integer ready = 0;
+    component.OnShow = TNotifyEvent([&](TObject* Sender) {
+        EXPECT_EQ(Sender, report.Designer);
+        EXPECT_NE(static_cast<TrptDesignerForm*>(Sender)->GetPage(), nullptr);
+        ++ready;
+    });
     Integer shown = 0;
     component.OnShowStartupScreen = TNotifyEvent([&](TObject* Sender) {
         EXPECT_EQ(Sender, report.Designer);
@@ -383,6 +445,40 @@ TEST_F(DesignerWindowTools, TheStartupScreenOpensUnlessTheSettingsSwitchItOff)
     }
     Close(Open());
     EXPECT_EQ(shown, 1);
+    EXPECT_EQ(ready, 2);
+}
+
+} // namespace
+
+namespace {
+
+// The keys go where the user left them: a click on the page takes them from a tool bar
+// box, and a dialog (the options, the tab order) gives them back where they were, on a
+// dialog page too, whose surface takes them through the window itself.
+TEST_F(DesignerWindowTools, AClickOnThePageTakesTheFocusAndADialogGivesItBack)
+{
+    TrptDesignerForm* w = Open();
+    auto focused = [] { return FindControl(GetFocus()); };
+    ClickMemo(w, "Left");
+    EXPECT_EQ(focused(), w->GetWorkspace());
+    w->GetToolBars()->ScaleCB->SetFocus();
+    ClickMemo(w, "Left");
+    EXPECT_EQ(focused(), w->GetWorkspace());
+    AnswerNextDialog(mrOk);
+    w->GetActions()->Find("OptionsCmd")->Execute();
+    EXPECT_EQ(PendingAnswers(), 0);
+    EXPECT_EQ(focused(), w->GetWorkspace());
+
+    w->GetPageCommands()->NewDialog();
+    RunUntilIdle();
+    w->GetToolBars()->FontNameCB->SetFocus();
+    Click(w->GetDialogForm(), {150, 100});
+    Advance(1000);
+    EXPECT_EQ(focused(), w);
+    AnswerNextDialog(mrOk);
+    w->GetPagePopup()->TabOrderMI->Click();
+    EXPECT_EQ(PendingAnswers(), 0);
+    EXPECT_EQ(focused(), w);
 }
 
 } // namespace

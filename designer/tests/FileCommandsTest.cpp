@@ -6,9 +6,12 @@
 #include "designer/window/rptDesignerForm.h"
 #include "designer/window/rptFileCommands.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/Format.h"
+#include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/stdctrls/Dialogs.h"
+#include "platform/testmain/FileSizeLimit.h"
 #include "platform/testmain/TempDir.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptBands.h"
@@ -25,6 +28,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 using namespace plat::test;
 
@@ -249,6 +253,54 @@ TEST_F(FileCommands, SaveAsWritesUncompressedUnderTheNewNameAndRemembersIt)
     dialogs.Next = "";
     EXPECT_FALSE(commands->SaveFile(true, true));
     EXPECT_TRUE(window->GetModified());
+}
+
+// The disk takes no more than the template's present size (a full disk): Save and Save
+// As fail with a message naming the file, the old file stays whole and nothing is left
+// beside it, and the report keeps its name and its unsaved changes.
+TEST_F(FileCommands, ASaveTheDiskCannotTakeLeavesTheOldFileWholeAndSaysWhy)
+{
+    const String name = dir.File("Estimate.ru3");
+    SaveAs(name);
+    String old;
+    ASSERT_TRUE(plat::ReadWholeFile(name, old));
+    auto* note = dynamic_cast<TrptMemoView*>(report.FindObject("Price"));
+    ASSERT_NE(note, nullptr);
+    note->SetText(WideString(4000, u'x'));
+    window->SetModified(true);
+    const auto filesInDir = [&] {
+        return std::distance(std::filesystem::directory_iterator(dir.Native()), std::filesystem::directory_iterator());
+    };
+    {
+        FileSizeLimit full(old.size());
+        AnswerNextDialog(mrOk);
+        EXPECT_FALSE(commands->SaveFile(false, true));
+        ASSERT_EQ(MessageBoxes().size(), 1u);
+        EXPECT_EQ(MessageBoxes().back().text,
+                  Format(GetResources()->Get("dsCantSave"), {name}) + "\r\nCannot create file \"" + name +
+                      "\". File too large");
+        EXPECT_TRUE(window->GetModified());
+
+        const String other = dir.File("Other.ru3");
+        dialogs.Next = other;
+        AnswerNextDialog(mrOk);
+        EXPECT_FALSE(commands->SaveFile(true, true));
+        EXPECT_EQ(MessageBoxes().size(), 2u);
+        EXPECT_EQ(report.GetFileName(), name);
+        EXPECT_EQ(window->GetCaption(), "ZeraVurudi - Estimate.ru3");
+        EXPECT_FALSE(FileExists(other));
+        EXPECT_TRUE(window->GetModified());
+    }
+    String now;
+    ASSERT_TRUE(plat::ReadWholeFile(name, now));
+    EXPECT_EQ(now, old);
+    EXPECT_EQ(filesInDir(), 1);
+
+    // With room again the same save goes through.
+    EXPECT_TRUE(commands->SaveFile(false, true));
+    TrptReport saved(nullptr);
+    ASSERT_TRUE(saved.LoadFromFile(name));
+    EXPECT_EQ(dynamic_cast<TrptMemoView*>(saved.FindObject("Price"))->GetText(), WideString(4000, u'x') + u"\r\n");
 }
 
 TEST_F(FileCommands, TheComponentsSaveEventReplacesTheDialog)

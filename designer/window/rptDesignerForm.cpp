@@ -171,6 +171,10 @@ TrptDesignerForm::TrptDesignerForm(TComponent* AOwner, TrptReport* Report, bool 
     objectPalette_->SetParent(this);
     fileCommands_ = std::make_unique<TrptFileCommands>(this, templatesExt_);
     preview_ = std::make_unique<TrptDesignerPreview>(this, &undo_, codeWindow_);
+    preview_->OnBeforeRun = TNotifyEvent([this](TObject*) {
+        if (!inspector_->GetLocked()) inspector_->CommitEdit();
+        StoreScrollPosition(tabControl_->GetTabIndex());
+    });
     debugScript_ = std::make_unique<TrptReportDebugScript>(Report);
     debugHost_ = std::make_unique<TrptDesignerDebugHost>(this, preview_.get());
     debugger_ = std::make_unique<TrptScriptDebugger>(codeWindow_->CodeText(), *debugScript_, *debugHost_);
@@ -231,6 +235,8 @@ void TrptDesignerForm::DoShow()
         // Docking the tool windows may have moved the window: its own place once more.
         TrptDesignerSettings unused;
         LoadDesignerSettings(GetReport(), false, true, GetPreviewDesigner(), 0, unused, Layout());
+        // The designer component learns that its window is ready.
+        if (TrptDesigner* component = CurrentDesigner(); component && component->OnShow) component->OnShow(this);
     }
     TrptCustomDesigner::DoShow();
 }
@@ -299,7 +305,11 @@ void TrptDesignerForm::ReloadReport()
         if (auto* picture = dynamic_cast<TrptPictureView*>(static_cast<TObject*>(all->Get(i))))
             pictureCache_.AddPicture(picture);
     undo_.ClearUndo();
-    SetModified(false);
+    // A page shown has its objects in the tools already (the code page shows none).
+    if (GetPage())
+        MarkUnmodified();
+    else
+        SetModified(false);
     loaded_->Clear();
     EditedComponent()->SaveToStream(loaded_.get());
 }
@@ -522,6 +532,16 @@ void TrptDesignerForm::SetModified(bool Value)
     undo_.AddUndo(EditedComponent());
     undo_.ClearRedo();
     TList* selected = GetSelectedObjects();
+    if (modifiedBy_ == this) {
+        // The window's own record of a state its tools show already: after a save only the
+        // report's options moved (the time of the last change), shown only while the
+        // report is selected; the Save command follows the flag.
+        if (selected->Count() > 0 && selected->Get(0) == static_cast<TrptComponent*>(GetReport()))
+            inspector_->UpdateProperties();
+        actions_->UpdateControls(GetEnabling());
+        modifiedBy_ = nullptr;
+        return;
+    }
     if (modifiedBy_ == inspector_ && GetPage() && selected->Count() > 0 && selected->Get(0) == GetPage()) {
         // A property of the page was edited: its tab text follows its name.
         const Integer index = GetReport()->GetObjects()->IndexOf(static_cast<TrptComponent*>(GetPage()));
@@ -567,6 +587,12 @@ void TrptDesignerForm::Redo()
 String TrptDesignerForm::FileName() const
 {
     return GetReport()->GetFileName();
+}
+
+void TrptDesignerForm::MarkUnmodified()
+{
+    modifiedBy_ = this;
+    SetModified(false);
 }
 
 bool TrptDesignerForm::SaveReport()

@@ -85,9 +85,14 @@ public:
     void Undo();
     void Redo();
     // Saves the report to its file, for an untitled report to the file the save dialog
-    // gives (false when that dialog is cancelled). Nothing (false) where the designer
+    // gives (false when that dialog is cancelled or the file could not be written; the
+    // old file then stays whole). Nothing (false) where the designer
     // component forbids saving, as in preview-page mode.
     bool SaveReport();
+    // The report as it stands is its unmodified state (just saved or loaded): one history
+    // step, and nothing redrawn, since the page, the inspector and the trees show it
+    // already.
+    void MarkUnmodified();
     // The file the report is saved to (empty while untitled).
     String FileName() const;
     // The close prompt: true when the window may close.

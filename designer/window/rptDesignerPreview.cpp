@@ -53,6 +53,7 @@ TrptDesignerPreview::TrptDesignerPreview(TrptCustomDesigner* Designer, TrptUndoB
 bool TrptDesignerPreview::Run()
 {
     if (!rptDesignerAllows(drDontPreviewReport)) return false;
+    if (OnBeforeRun) OnBeforeRun(designer_);
     TrptReport* report = designer_->GetReport();
     report->SetScriptText(codeWindow_->GetLines());
     if (!report->PrepareScript()) {

@@ -23,6 +23,9 @@ public:
     // the script did not compile (the caret then stands on the error).
     bool Run();
 
+    // Before anything is read from the window: it puts an edit in progress into the report
+    // and notes where its page is scrolled to, which the page shows again afterwards.
+    TNotifyEvent OnBeforeRun;
     // Before the run starts and after the report is back (the watch list follows them).
     TNotifyEvent OnRunStart;
     TNotifyEvent OnRunEnd;

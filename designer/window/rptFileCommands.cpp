@@ -8,6 +8,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FileUtils.h"
+#include "platform/core/Format.h"
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
@@ -229,6 +230,8 @@ bool TrptFileCommands::SaveFile(bool SaveAs, bool UseEvents)
         }
         return true;
     }
+    const String oldName = report->GetFileName();
+    const bool oldCompressed = report->GetReportOptions()->GetCompressed();
     if (SaveAs || report->GetFileName().empty()) {
         TSaveDialog dialog(designer_);
         dialog.SetDefaultExt(ext_);
@@ -247,13 +250,27 @@ bool TrptFileCommands::SaveFile(bool SaveAs, bool UseEvents)
     std::unique_ptr<TMemoryStream> written;
     if (saved) {
         written = window ? window->GetUndoBuffer()->NewSnapshotStream() : std::make_unique<TMemoryStream>();
-        report->SaveToFile(report->GetFileName(), *written);
+        try {
+            report->SaveToFile(report->GetFileName(), *written);
+        } catch (const Exception& e) {
+            // Nothing was written: the file on disk is as it was, the report keeps its
+            // name and stays unsaved, and the user learns why.
+            const String name = report->GetFileName();
+            report->SetFileName(oldName);
+            report->GetReportOptions()->SetCompressed(oldCompressed);
+            ShowErrorMessage(Format(GetResources()->Get("dsCantSave"), {name}) + "\r\n" + e.Message());
+            return false;
+        }
     }
     UpdateRecentFiles(report->GetFileName());
     UpdateCaption();
     if (saved) {
-        if (window) window->GetUndoBuffer()->ReuseSavedBytes(report, std::move(written));
-        designer_->SetModified(false);
+        if (window) {
+            window->GetUndoBuffer()->ReuseSavedBytes(report, std::move(written));
+            window->MarkUnmodified();
+        } else {
+            designer_->SetModified(false);
+        }
     }
     return saved;
 }

@@ -57,7 +57,9 @@ public:
     void LoadFile(const String& FileName, bool UseEvents);
     // Saves to the report's file, or under a name the save dialog (or the designer
     // component's save event, with UseEvents) gives when SaveAs is set or the report has no
-    // file yet. False when the save dialog was cancelled.
+    // file yet. The file is replaced at once: when it cannot be written the old file stays
+    // whole, the report keeps its name and its changes, and an error box says why. False
+    // when the save dialog was cancelled or the file could not be written.
     bool SaveFile(bool SaveAs, bool UseEvents);
     // With unsaved changes asks whether to save them: true when the caller may go on (they
     // were saved, or are to be thrown away), false on Cancel or when the save was cancelled.
