@@ -2,7 +2,8 @@
 // talo-front until the login window shows its picture, against the floor, a program that
 // draws a login-like picture with Xlib, cairo and pango directly (startup_floor); and the
 // report designer (talo-designer) on the till's estimate template until its window shows
-// its settled picture, against the till's login. Each run starts the program afresh (the
+// its settled picture, against the till's login; on a screen of 1024 x 768 and on one of
+// 1920 x 1200. Each run starts the program afresh (the
 // designer finds the settings its earlier runs stored, as a user's second start does). A first run of each program, left to settle, gives the
 // picture its window ends up with; in the measured runs the window counts as shown once
 // the rows sampled across it match that picture (all but a few pixels: the login's date
@@ -188,11 +189,12 @@ private:
     std::vector<uint32_t> picture_;
 };
 
-} // namespace
-
-int main(int argc, char** argv)
+// The figures on a screen of the size given (Xvfb's width x height x depth): 0 when they
+// were taken or the server could not start, 1 when a program did not show its window.
+int StartupOn(const std::string& screen, const std::string& tillExe, const std::string& designerExe)
 {
-    plat::test::XServer server;
+    plat::test::XServer server(screen);
+    std::printf("-- screen %s\n", screen.c_str());
     if (!server.Start()) {
         std::printf("startup: skipped (%s)\n", server.Why().c_str());
         return 0;
@@ -210,9 +212,9 @@ int main(int argc, char** argv)
     const std::string registry = std::string(runtime) + "/registry";
     const std::vector<std::string> env = {"DISPLAY=" + server.Display(), "TALO_BACKEND=x11",
                                           std::string("XDG_RUNTIME_DIR=") + runtime, "TALO_REGISTRY_DIR=" + registry};
-    const std::vector<std::string> till = {argc > 1 ? argv[1] : TALO_FRONT_EXE};
+    const std::vector<std::string> till = {tillExe};
     const std::vector<std::string> floor = {TALO_STARTUP_FLOOR_EXE};
-    const std::vector<std::string> designer = {argc > 2 ? argv[2] : TALO_DESIGNER_EXE, TALO_ESTIMATE_TEMPLATE};
+    const std::vector<std::string> designer = {designerExe, TALO_ESTIMATE_TEMPLATE};
 
     // The settling runs warm the file cache too. Then the programs in turn, so that a
     // drift of the machine's speed touches each.
@@ -251,5 +253,18 @@ int main(int argc, char** argv)
                   bench::Summarise(tillTimes));
     bench::Report("  processor time (user + system)", bench::Summarise(designerCpu), "till's login",
                   bench::Summarise(tillCpu));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string till = argc > 1 ? argv[1] : TALO_FRONT_EXE;
+    const std::string designer = argc > 2 ? argv[2] : TALO_DESIGNER_EXE;
+    // The till's own screen, and a large one, where the designer's window has the most to
+    // draw.
+    for (const char* screen : {"1024x768x24", "1920x1200x24"})
+        if (const int failed = StartupOn(screen, till, designer)) return failed;
     return 0;
 }

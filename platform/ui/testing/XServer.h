@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -19,7 +20,8 @@ namespace plat::test {
 
 class XServer {
 public:
-    XServer() = default;
+    // Screen: the screen's width, height and depth as Xvfb takes them.
+    explicit XServer(std::string Screen = "1024x768x24") : screen_(std::move(Screen)) {}
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
     ~XServer() { Stop(); }
@@ -133,7 +135,7 @@ private:
             const std::string display = ":" + std::to_string(number);
             // -noreset: each client closes all its connections, and a server that resets
             // when its last client goes refuses the next client's connections meanwhile.
-            execl(path.c_str(), "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            execl(path.c_str(), "Xvfb", display.c_str(), "-screen", "0", screen_.c_str(), "-nolisten", "tcp",
                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -179,6 +181,7 @@ private:
         return {};
     }
 
+    std::string screen_;
     pid_t pid_ = -1;
     std::string display_;
     std::string why_;
