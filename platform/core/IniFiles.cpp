@@ -138,16 +138,15 @@ public:
                 sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(i));
     }
 
+    // Every copy of the key goes, in every section of the name (as EraseSection takes them
+    // all): a copy left behind would be read as the key again.
     void DeleteKey(const String& section, const String& ident)
     {
-        Section* s = Find(section);
-        if (!s)
-            return;
-        for (size_t i = 0; i < s->lines.size(); ++i) {
-            if (s->lines[i].isKey && SameText(s->lines[i].name, ident)) {
-                s->lines.erase(s->lines.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
-            }
+        for (size_t i = 1; i < sections_.size(); ++i) {
+            if (!SameText(sections_[i].name, section))
+                continue;
+            std::vector<Line>& lines = sections_[i].lines;
+            std::erase_if(lines, [&ident](const Line& l) { return l.isKey && SameText(l.name, ident); });
         }
     }
 

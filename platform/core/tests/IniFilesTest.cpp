@@ -163,6 +163,26 @@ TEST_F(IniFiles, RewriteKeepsCommentsAndOrderAndWritesCrLf)
     EXPECT_FALSE(ini.ValueExists("A", "Port"));
 }
 
+// A key written twice (a file edited by hand, or damaged) is deleted with every copy, in
+// every section of the name: a copy left behind would be read as the key again.
+TEST_F(IniFiles, DeleteKeyRemovesEveryCopy)
+{
+    const String text = "[S]\r\nX=1\r\nY=0\r\nx=2\r\n[T]\r\nX=3\r\n[s]\r\nX=4\r\n";
+    const String left = "[S]\r\nY=0\r\n[T]\r\nX=3\r\n[s]\r\n";
+    Put(text);
+    TIniFile ini(file_);
+    ini.DeleteKey("S", "X");
+    EXPECT_FALSE(ini.ValueExists("S", "X"));
+    EXPECT_EQ(Disk(), left);
+
+    Put(text);
+    TMemIniFile mem(file_);
+    mem.DeleteKey("S", "X");
+    EXPECT_FALSE(mem.ValueExists("S", "X"));
+    mem.UpdateFile();
+    EXPECT_EQ(Disk(), left);
+}
+
 TEST_F(IniFiles, MissingFileGivesDefaultsAndIsNotCreatedByReading)
 {
     TIniFile ini(dir_ + "/none.ini");
