@@ -195,6 +195,10 @@ bool TUiNumericEdit::IsValidChar(char Key)
 void TUiNumericEdit::KeyPress(char& Key)
 {
     TUiEdit::KeyPress(Key);
+    // Where decimals are taken, a point or a comma typed is the decimal separator: the
+    // thousands separator is never typed, and a comma dropped would turn 1,50 into 150.
+    if (!FIntegersOnly && (Key == '.' || Key == ','))
+        Key = FormatSettings.DecimalSeparator;
     if (Key != 0 && !IsValidChar(Key)) {
         Key = 0;
         if (FBeepOnInvalidKey)

@@ -340,6 +340,7 @@ TEST_F(UiEdits, NumericKeysAreFilteredWhereTheyWouldGo)
         {true, "-12", 0, 0, '5', false},   {true, "-12", 1, 0, '5', true},  {true, "12", 2, 0, '\r', false},
         {false, "1.5", 3, 0, '.', false},  {false, "1.5", 0, 2, '.', true}, {false, "15", 2, 0, '.', true},
         {false, "15", 2, 0, 'E', true},    {false, "15", 2, 0, 'x', false}, {false, "15", 0, 0, '-', true},
+        {false, "15", 2, 0, ',', true},    {false, "1.5", 3, 0, ',', false}, {true, "12", 2, 0, ',', false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.selStart) + "+" + std::to_string(c.selLength) +
@@ -356,6 +357,20 @@ TEST_F(UiEdits, NumericKeysAreFilteredWhereTheyWouldGo)
         plat::test::TypeText(String(1, c.key));
         EXPECT_EQ(plat::test::BeepCount() - beeps, c.accepted ? 0 : 1);
         EXPECT_EQ(edit->GetText() != c.text, c.accepted && c.key != '\r');
+        delete form;
+    }
+    // A comma typed where decimals are taken is the decimal separator: 1,50 is 1.5, never 150.
+    {
+        TForm* form = NewForm(200, 60);
+        auto* edit = Place<TUiNumericEdit>(form, TRect{4, 4, 124, 25});
+        edit->SetIntegersOnly(false);
+        edit->SetDisplayFormat(",0.00;(,0.00)");
+        form->Show();
+        edit->SetFocus();
+        edit->SelectAll();
+        plat::test::TypeText("1,50");
+        EXPECT_EQ(edit->GetText(), "1.50");
+        EXPECT_DOUBLE_EQ(edit->GetValue(), 1.5);
         delete form;
     }
     TUiNumericEdit quiet(nullptr);
