@@ -38,6 +38,9 @@ public:
     virtual bool Wait(Integer timeoutMs) = 0;
     // Wakes a Wait from another thread (PostMessage from a worker).
     virtual void Wake() {}
+    // The program set another cursor (SetCursor): a display back end shows it at once, so
+    // that a program busy outside its loop (the hourglass over a long save) shows it too.
+    virtual void CursorChanged() {}
     // Takes the input that has already arrived and shows what was painted, without
     // waiting: PeekMessage calls it, so loops that only peek see input and repaints. A
     // display back end may serve such a loop only once a frame.

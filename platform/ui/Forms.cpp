@@ -17,6 +17,7 @@
 #include "platform/ui/Backend.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HtmlHelp.h"
+#include "platform/ui/Recorder.h"
 #include "platform/ui/WindowImpl.h"
 
 #include <algorithm>
@@ -1290,6 +1291,7 @@ TForm* TScreen::GetActiveForm() const { return dynamic_cast<TForm*>(activeCustom
 void TScreen::SetCursor(TCursor Value)
 {
     cursor_ = Value;
+    plat::Record("cursor", CursorToString(Value));
     ::SetCursor(GetCursors(Value == crDefault ? crArrow : Value));
 }
 

@@ -906,6 +906,8 @@ HCURSOR SetCursor(HCURSOR cursor)
 {
     HCURSOR old = I().cursor;
     I().cursor = cursor;
+    if (cursor != old)
+        CurrentBackend().CursorChanged();
     return old;
 }
 

@@ -1,6 +1,7 @@
-// What the program did that a test cannot see on the screen: beeps, message boxes, and
-// (recorded by the device library) sounds, printed jobs and launched processes. Each
-// entry has a kind ("beep", "messagebox", "sound", "print", "launch"), a main text and
+// What the program did that a test cannot see on the screen: beeps, message boxes, the
+// screen's cursor as the program sets it (an hourglass over a busy loop), and (recorded
+// by the device library) sounds, printed jobs and launched processes. Each entry has a
+// kind ("beep", "messagebox", "cursor", "sound", "print", "launch"), a main text and
 // details in a fixed order per kind.
 #pragma once
 

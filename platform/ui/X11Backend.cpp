@@ -1677,6 +1677,12 @@ bool X11Backend::Wait(Integer timeoutMs)
     return true;
 }
 
+void X11Backend::CursorChanged()
+{
+    impl_->ReconcileCursor();
+    XFlush(impl_->dpy);
+}
+
 void X11Backend::Wake()
 {
     if (impl_->wakeFd < 0) return;

@@ -39,6 +39,8 @@ public:
     void SurfaceUpdated(HWND wnd, const TRect& area) override;
     bool Wait(Integer timeoutMs) override;
     void Wake() override;
+    // The cursor goes to the server at once, not at the loop's next turn.
+    void CursorChanged() override;
 
     // Takes the input that has already arrived and shows what was painted, without
     // waiting. A message loop that only peeks (ProcessMessages) calls this.
