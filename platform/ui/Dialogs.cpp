@@ -232,8 +232,37 @@ private:
     }
 };
 
-const char* ButtonCaption(TMsgDlgBtn b)
+// A button's caption in the language where the system has its words (the buttons of a
+// message box), else in the system's language.
+const char* ButtonCaption(TMsgDlgBtn b, Word language = LANG_NEUTRAL)
 {
+    switch (PRIMARYLANGID(language)) {
+    case LANG_SPANISH:
+        switch (b) {
+        case mbYes: return "&Sí";
+        case mbNo: return "&No";
+        case mbOK: return "Aceptar";
+        case mbCancel: return "Cancelar";
+        case mbAbort: return "&Anular";
+        case mbRetry: return "&Reintentar";
+        case mbIgnore: return "&Omitir";
+        default: break;
+        }
+        break;
+    case LANG_ENGLISH:
+        switch (b) {
+        case mbYes: return "&Yes";
+        case mbNo: return "&No";
+        case mbOK: return "OK";
+        case mbCancel: return "Cancel";
+        case mbAbort: return "&Abort";
+        case mbRetry: return "&Retry";
+        case mbIgnore: return "&Ignore";
+        default: break;
+        }
+        break;
+    default: break;
+    }
     switch (b) {
     case mbYes: return "是(&Y)";
     case mbNo: return "否(&N)";
@@ -553,7 +582,12 @@ String InputBox(const String& ACaption, const String& APrompt, const String& ADe
     return v;
 }
 
-Integer MessageBox(HWND, const char* text, const char* caption, UINT type)
+Integer MessageBox(HWND owner, const char* text, const char* caption, UINT type)
+{
+    return MessageBoxEx(owner, text, caption, type, LANG_NEUTRAL);
+}
+
+Integer MessageBoxEx(HWND, const char* text, const char* caption, UINT type, Word language)
 {
     String msg = text ? text : "";
     String cap = caption ? caption : "错误";
@@ -582,7 +616,7 @@ Integer MessageBox(HWND, const char* text, const char* caption, UINT type)
         if (b == mbCancel) escape = id;
     if (list.size() == 1) escape = list[0].second;
     for (size_t i = 0; i < list.size(); ++i)
-        f->AddButton(ButtonCaption(list[i].first), list[i].second, i == defIndex, list[i].second == escape);
+        f->AddButton(ButtonCaption(list[i].first, language), list[i].second, i == defIndex, list[i].second == escape);
     f->escapeResult = escape;
     f->SetActiveControl(f->buttons[defIndex]);
     return RunDialog(f);

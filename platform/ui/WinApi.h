@@ -278,6 +278,13 @@ enum : Integer {
     IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7,
     IDCLOSE = 8, IDHELP = 9,
 };
+// Language identifiers: a primary language and a sublanguage.
+enum : Word {
+    LANG_NEUTRAL = 0x00, LANG_CHINESE = 0x04, LANG_ENGLISH = 0x09, LANG_SPANISH = 0x0A,
+    SUBLANG_NEUTRAL = 0x00, SUBLANG_DEFAULT = 0x01,
+};
+constexpr Word MAKELANGID(Word primary, Word sub) { return Word((sub << 10) | primary); }
+constexpr Word PRIMARYLANGID(Word language) { return Word(language & 0x3FF); }
 
 // Stock cursor resources (IDC_*) as resource numbers.
 inline const char* MAKEINTRESOURCE(Word id) { return reinterpret_cast<const char*>(uintptr_t(id)); }
@@ -587,6 +594,9 @@ BOOL MessageBeep(UINT type);
 BOOL Beep(DWORD frequency, DWORD duration);
 // The standard message box (see Dialogs for the look); answered by the robot in tests.
 Integer MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+// The same with its buttons in the language (MAKELANGID(LANG_SPANISH, SUBLANG_DEFAULT));
+// the system's language (Chinese) for LANG_NEUTRAL and the languages it has no words in.
+Integer MessageBoxEx(HWND owner, const char* text, const char* caption, UINT type, Word language);
 
 // This library's start-up and shut-down (run by plat::StartModules/StopModules).
 void InitializeUi();

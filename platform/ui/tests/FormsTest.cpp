@@ -551,6 +551,38 @@ TEST(UiDialogs, MessageBoxesAnswerWithTheirButtonsKeysAndDefaults)
     }
 }
 
+// MessageBoxEx names its buttons in the language asked for, and in the system's words for
+// a language it has none in.
+TEST(UiDialogs, MessageBoxExNamesItsButtonsInTheLanguage)
+{
+    PlatformScope platform;
+    struct Case {
+        Word language;
+        UINT type;
+        std::vector<String> buttons;
+    } cases[] = {
+        {MAKELANGID(LANG_SPANISH, SUBLANG_DEFAULT), MB_OK, {"Aceptar"}},
+        {MAKELANGID(LANG_SPANISH, SUBLANG_DEFAULT), MB_YESNO, {"Sí", "No"}},
+        {MAKELANGID(LANG_SPANISH, 0x0B), MB_OKCANCEL, {"Aceptar", "Cancelar"}},   // any Spanish
+        {MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), MB_ABORTRETRYIGNORE, {"Abort", "Retry", "Ignore"}},
+        {MAKELANGID(0x07, SUBLANG_DEFAULT), MB_RETRYCANCEL, {"重试(R)", "取消"}},   // German: none
+        {LANG_NEUTRAL, MB_OK, {"确定"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ClearRecorded();
+        AnswerNextDialog([](TCustomForm*) { PressKey(VK_RETURN); });
+        MessageBoxEx(nullptr, "Check Pay", "Information", c.type, c.language);
+        std::vector<MessageBoxRecord> boxes = MessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].buttons, c.buttons);
+    }
+    // The accelerator of "&Sí" answers Yes.
+    AnswerNextDialog([](TCustomForm*) { TypeText("s"); });
+    EXPECT_EQ(MessageBoxEx(nullptr, "Seguir?", "Information", MB_YESNO, MAKELANGID(LANG_SPANISH, SUBLANG_DEFAULT)),
+              IDYES);
+}
+
 TEST(UiDialogs, MessageDlgReturnsTheModalResultOfTheButtonChosen)
 {
     PlatformScope platform;
