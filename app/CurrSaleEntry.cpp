@@ -334,8 +334,7 @@ void TFormOfCurrSale::ShowGoodImage()
 
 void TFormOfCurrSale::AddSpecialItem()
 {
-    if (Application->MessageBox("de entrada de los productos básicos Especial", "Information",
-                                MB_YESNO | MB_ICONINFORMATION) != IDYES)
+    if (TellCashier("de entrada de los productos básicos Especial", MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
     {
         std::unique_ptr<TFormOfNewInput> dialog(new TFormOfNewInput(this));

@@ -5,6 +5,7 @@
 #include "app/SaleAmounts.h"
 #include "app/UnitOfPassword.h"
 #include "app/UnitOfPubFunc.h"
+#include "app/UnitOfWarnForm.h"
 
 #include "controls/TFlatPanelUnit.h"
 #include "controls/UiButton.h"
@@ -226,15 +227,14 @@ void TFormOfJieZhang::UiBitBtn5Click(TObject*)
     // A sale cannot pay money out: the till has no refund document, and a fiscal printer
     // refuses a ticket whose total is below zero.
     if (DueCents() < 0) {
-        Application->MessageBox("Total negativo: la caja no devuelve dinero.\rAnule la línea negativa o agregue artículos.",
-                                "Information", MB_OK);
+        TellCashier("Total negativo: la caja no devuelve dinero.\rAnule la línea negativa o agregue artículos.");
         return;
     }
     if (CashCents() - DueCents() >= 0) {
         SetModalResult(1);
         return;
     }
-    Application->MessageBox("Check Pay", "Information", MB_OK);
+    TellCashier("Check Pay");
 }
 
 void TFormOfJieZhang::UiBitBtn6Click(TObject*)

@@ -6,6 +6,7 @@
 #include "app/Statements.h"
 #include "app/UnitOfPassword.h"
 #include "app/UnitOfPubDB.h"
+#include "app/UnitOfWarnForm.h"
 
 #include "controls/UiButton.h"
 #include "controls/UiEdit.h"
@@ -16,13 +17,15 @@
 #include "platform/data/ADODB.h"
 #include "platform/gfx/Colors.h"
 
+#include <cstdlib>
+
 namespace {
 
 const char kNameHeadings[] = "F|     特殊商品名称     |F|F|F|F|";
 
 void Tell(const char* text)
 {
-    Application->MessageBox(text, "Information", MB_OK | MB_ICONINFORMATION);
+    TellCashier(text, MB_OK | MB_ICONINFORMATION);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/FormTitleStrip.h"
 #include "app/UnitOfPubFunc.h"
+#include "app/UnitOfWarnForm.h"
 
 #include "controls/UiButton.h"
 #include "controls/UiEdit.h"
@@ -78,7 +79,7 @@ void TFormOfPassword::UiBitBtn10Click(TObject*)
         SetModalResult(1);
         return;
     }
-    Application->MessageBox("Password is Wrong", "Information", MB_OK);
+    TellCashier("Password is Wrong");
     UiEdit2->SelectAll();
     UiEdit2->SetFocus();
 }

@@ -108,3 +108,8 @@ Integer AskConfirm(const String& message, const String& title, const String& hin
 {
     return ShowWarnBox(message, title, hint, 1);
 }
+
+Integer TellCashier(const char* text, UINT flags)
+{
+    return MessageBoxEx(GetActiveWindow(), text, "Information", flags, MAKELANGID(LANG_SPANISH, SUBLANG_DEFAULT));
+}

@@ -42,3 +42,8 @@ extern const char* const WarnDefaultHint;    // "ESC-CANCEL  ENT-SI... ..."
 Integer ShowError(const String& message, const String& title = String(), const String& hint = String());
 // Asks with the repeat sound looping until answered: 1 for Enter, 2 for Esc.
 Integer AskConfirm(const String& message, const String& title = String(), const String& hint = String());
+
+// The system's message box with the caption "Information", in which the sale's dialogs
+// tell the cashier what to do; its buttons speak Spanish, as the till's texts to the
+// cashier do. Answers the button chosen (IDOK, IDYES, IDNO).
+Integer TellCashier(const char* text, UINT flags = MB_OK);

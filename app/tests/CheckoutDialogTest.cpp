@@ -196,6 +196,8 @@ TEST_F(CheckoutDialog, TooLittleCashIsRefusedAndNothingDueNeedsNoCash)
                       ASSERT_EQ(pt::MessageBoxes().size(), 1u);
                       EXPECT_EQ(pt::MessageBoxes()[0].text, "Check Pay");
                       EXPECT_EQ(pt::MessageBoxes()[0].caption, "Information");
+                      // The button speaks the cashier's Spanish.
+                      EXPECT_EQ(pt::MessageBoxes()[0].buttons, std::vector<String>{"Aceptar"});
                       EXPECT_EQ(d->GetModalResult(), 0);
                       pt::PressKey(VK_ESCAPE);
                   }),

@@ -82,7 +82,7 @@ TEST_F(SpecialItem, AnsweredNoNothingHappens)
     ASSERT_EQ(pt::MessageBoxes().size(), 1u);
     EXPECT_EQ(pt::MessageBoxes()[0].text, "de entrada de los productos básicos Especial");
     EXPECT_EQ(pt::MessageBoxes()[0].caption, "Information");
-    EXPECT_EQ(pt::MessageBoxes()[0].buttons.size(), 2u);
+    EXPECT_EQ(pt::MessageBoxes()[0].buttons, (std::vector<String>{"Sí", "No"}));
     EXPECT_EQ(pt::PendingAnswers(), 0);   // no dialog opened
     EXPECT_EQ(LineCount(), 0);
     EXPECT_TRUE(Recorded().empty());
@@ -124,7 +124,7 @@ TEST_F(SpecialItem, APickedNameAndTwoEntersRecordTheItemAndAddTheLine)
         EXPECT_EQ(d->UiEdit1->GetText(), "Bebidas 饮料");
         EXPECT_EQ(d->GetActiveControl(), d->UiNumericEdit1);
         d->UiNumericEdit1->SelectAll();
-        pt::TypeText("3.5\r");
+        pt::TypeText("3,5\r");   // the decimal comma a Spanish cashier types
     });
     EXPECT_EQ(Recorded(), (Rows{{"Bebidas 饮料", "3.5", "0", "1"}}));
     ASSERT_EQ(LineCount(), 2);
