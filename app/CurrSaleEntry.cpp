@@ -23,6 +23,7 @@
 #include "platform/devices/Sound.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -83,10 +84,29 @@ Integer TFormOfCurrSale::FindLine(const String& barcode) const
     return found == lineOfBarcode_.end() ? 0 : found->second;
 }
 
+Int64 TFormOfCurrSale::LinePriceCents(Integer row) const
+{
+    return MoneyTextToCents(CellText(PriceCol, row));
+}
+
+String TFormOfCurrSale::BeyondLimits(Integer row, Int64 qty, Int64 priceCents) const
+{
+    if (qty > kMaxLineQty)
+        return "Cantidad máxima por línea: " + IntToStr(kMaxLineQty);
+    const Int64 oldQty = row > 0 ? LineQty(row) : 0;
+    if (qtySum_ - oldQty + qty > kMaxSaleQty)
+        return "Cantidad máxima por venta: " + IntToStr(kMaxSaleQty);
+    const Int64 oldTotal = row > 0 ? MoneyTextToCents(CellText(TotalCol, row)) : 0;
+    const Int64 total = priceCents * qty;
+    if (std::llabs(total) > kMaxAmountCents || std::llabs(totalCents_ - oldTotal + total) > kMaxAmountCents)
+        return "Importe máximo: " + CentsText(kMaxAmountCents);
+    return String();
+}
+
 void TFormOfCurrSale::SetLineQty(Integer row, Integer qty)
 {
     const Int64 oldTotal = MoneyTextToCents(CellText(TotalCol, row));
-    const Int64 total = MoneyTextToCents(CellText(PriceCol, row)) * qty;
+    const Int64 total = LinePriceCents(row) * qty;
     qtySum_ += qty - LineQty(row);
     totalCents_ += total - oldTotal;
     if (IsOfferLine(row))
@@ -106,6 +126,10 @@ void TFormOfCurrSale::SelectLine(Integer row, Integer topRow)
 
 void TFormOfCurrSale::RaiseLine(Integer row)
 {
+    if (const String why = BeyondLimits(row, Int64(LineQty(row)) + 1, LinePriceCents(row)); !why.empty()) {
+        ShowError(why);
+        return;
+    }
     SetLineQty(row, LineQty(row) + 1);
     SelectLine(row, row);
     ShowTotals();
@@ -136,17 +160,21 @@ bool TFormOfCurrSale::AddArticleLine(TADOQuery* article)
         ShowError("PRECIOS DE VENTA ERROR");
         return false;
     }
-    AddLine(ArticleLine(article));
-    return true;
+    return AddLine(ArticleLine(article));
 }
 
-void TFormOfCurrSale::AddLine(const TSaleLine& line)
+bool TFormOfCurrSale::AddLine(const TSaleLine& line)
 {
+    if (const String why = BeyondLimits(0, line.qty, line.priceCents); !why.empty()) {
+        ShowError(why);
+        return false;
+    }
     AppendLine(line);
     ShowTotals();
     PlayOK();
     const Integer rows = UpperGrid->GetRows();
     SelectLine(rows, Max(1, rows - 10));
+    return true;
 }
 
 void TFormOfCurrSale::UiEdit1KeyPress(TObject*, char& Key)
@@ -248,12 +276,17 @@ void TFormOfCurrSale::UiEdit2KeyPress(TObject*, char& Key)
 void TFormOfCurrSale::IncreaseQty(const String& text)
 {
     const Integer row = UpperGrid->GetCurrentDataRow();
-    if (const auto n = CommandCount(text)) {
-        SetLineQty(row, LineQty(row) + *n);
+    // Counted in 64 bits: a count near the integer's end must not wrap the quantity.
+    const auto n = CommandCount(text);
+    const Int64 qty = n ? Int64(LineQty(row)) + *n : 0;
+    if (!n) {
+        ShowError("Error + ");
+    } else if (const String why = BeyondLimits(row, qty, LinePriceCents(row)); !why.empty()) {
+        ShowError("Error + \r" + why);
+    } else {
+        SetLineQty(row, Integer(qty));
         ShowTotals();
         PlayOK();
-    } else {
-        ShowError("Error + ");
     }
     FocusBarcode();
 }
@@ -272,6 +305,8 @@ void TFormOfCurrSale::DecreaseQty(const String& text)
     } else if (left == 0) {
         UpperGrid->DeleteRows(row, row);
         RecalcTotals();
+    } else if (const String why = BeyondLimits(row, left, LinePriceCents(row)); !why.empty()) {
+        ShowError("Error - \r" + why);   // a negative line lowered raises the total
     } else {
         SetLineQty(row, left);
         ShowTotals();

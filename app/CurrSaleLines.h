@@ -19,6 +19,10 @@ struct TSaleLine {
     bool offer = false;             // an offer line: no discount at checkout
 };
 
+// The largest quantity of a line and of a whole sale: the screen shows them whole.
+inline constexpr Integer kMaxLineQty = 9999;
+inline constexpr Integer kMaxSaleQty = 99999;
+
 // The code a special item (sold without article) carries instead of a barcode.
 inline constexpr char kSpecialItemCode[] = "99999999";
 

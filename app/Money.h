@@ -5,6 +5,10 @@
 
 #include "platform/core/Types.h"
 
+// The largest amount, in cents, that a price, a line or a sale of the till may come to:
+// the screen shows up to 999999.99 whole.
+inline constexpr Int64 kMaxAmountCents = 99999999;
+
 // The amount rounded to cents.
 Int64 MoneyToCents(Double value);
 // A "0.00"-style text (or any number text) in cents; 0 when it is not a number.

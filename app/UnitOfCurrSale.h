@@ -154,9 +154,16 @@ private:
     // The supervisor password dialog; true when the right password was given.
     bool AskSupervisor(bool onTop, const String& operation = String());
     void FocusBarcode();
+    // A line of the debug log, for the supervisor (nothing while the log is not running).
+    static void LogLine(const String& line);
     // Column texts of line row.
     String CellText(Integer col, Integer row) const;
     Integer LineQty(Integer row) const;
+    Int64 LinePriceCents(Integer row) const;
+    // Why the sale cannot take line row (0: a new line) at the quantity for the unit price:
+    // a quantity or an amount beyond what the screen shows whole (kMaxLineQty, kMaxSaleQty,
+    // kMaxAmountCents); empty when it can.
+    String BeyondLimits(Integer row, Int64 qty, Int64 priceCents) const;
     bool IsOfferLine(Integer row) const;
     // The first line holding the barcode (0 when none); raising it by one.
     Integer FindLine(const String& barcode) const;
@@ -165,8 +172,9 @@ private:
     // check); false when the price is too old.
     bool AddArticleLine(TADOQuery* article);
     void AppendLine(const TSaleLine& line);
-    // Appends the line and selects it, with the totals and the sound of a new line.
-    void AddLine(const TSaleLine& line);
+    // Appends the line and selects it, with the totals and the sound of a new line; a line
+    // beyond the limits is refused with the reason shown (false).
+    bool AddLine(const TSaleLine& line);
     void SetLineQty(Integer row, Integer qty);
     void SelectLine(Integer row, Integer topRow);
     void ResetScreen();

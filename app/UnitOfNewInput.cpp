@@ -186,6 +186,11 @@ void TFormOfNewInput::UiBitBtn5Click(TObject*)
         UiNumericEdit1->SetFocus();
         return;
     }
+    if (std::llabs(price) > kMaxAmountCents) {
+        TellCashier(("Precio máximo: " + CentsText(kMaxAmountCents)).c_str(), MB_OK | MB_ICONINFORMATION);
+        UiNumericEdit1->SetFocus();
+        return;
+    }
     if (price < 0 && !AskSupervisorPassword(this, true))
         return;
     // A failing insert raises: the dialog stays open and nothing is sold.

@@ -169,6 +169,65 @@ TEST_F(SaleScreenEntry, QuantityCommandsWorkOnTheCurrentLine)
     EXPECT_EQ(screen->UiEdit1->GetText(), "+");
 }
 
+// Counts and amounts beyond what the screen shows whole are refused where they are typed,
+// with the reason, the line as it was: no count wraps round to a negative quantity.
+TEST_F(SaleScreenEntry, CountsAndAmountsBeyondWhatTheScreenShowsAreRefused)
+{
+    ApplicationState.SupervisorPassword = "888";
+    const String piano = "1000000000010";   // 500000.00
+    ExecuteSQL("Insert Into KV_GOODLIST(GNeiCode,GBarcode,GNameX,GSalePrice,GUpdateTime) Values('T','" + piano +
+               "','Piano',500000," + DaysAgo(1) + ")");
+    Scan(kMilk);
+    const String lineMax = "Cantidad máxima por línea: 9999";
+    const String amountMax = "Importe máximo: 999999.99";
+    struct Step {
+        String typed;
+        bool password;
+        std::vector<String> boxes;
+        LineList lines;
+    } steps[] = {
+        {"2147483647+", false, {"Error + \r" + lineMax}, {{kMilk, "1"}}},
+        {"99999+", false, {"Error + \r" + lineMax}, {{kMilk, "1"}}},
+        {"9998+", false, {}, {{kMilk, "9999"}}},
+        {"+", false, {"Error + \r" + lineMax}, {{kMilk, "9999"}}},
+        {kMilk, false, {lineMax}, {{kMilk, "9999"}}},
+        {"2147483647-", true, {"Error - "}, {{kMilk, "9999"}}},
+        {piano, false, {}, {{kMilk, "9999"}, {piano, "1"}}},
+        {piano, false, {amountMax}, {{kMilk, "9999"}, {piano, "1"}}},
+        {"+", false, {"Error + \r" + amountMax}, {{kMilk, "9999"}, {piano, "1"}}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed);
+        boxes.clear();
+        if (s.password)
+            Password();
+        for (size_t i = 0; i < s.boxes.size(); ++i)
+            Box();
+        Scan(s.typed);
+        EXPECT_EQ(boxes, s.boxes);
+        EXPECT_EQ(SaleLines(), s.lines);
+        EXPECT_EQ(pt::PendingAnswers(), 0);
+    }
+    EXPECT_EQ(screen->TopMoney->GetCaption(), "508899.11");
+
+    // Eleven lines of 9999 would be more than the strip shows of a sale's quantities.
+    screen->UpperGrid->SetRows(0);
+    screen->RecalcTotals();
+    for (Integer i = 0; i < 11; ++i) {
+        const String code = "20000000001" + Format("%.2d", {i});
+        Article(code, "Articulo " + IntToStr(i), DaysAgo(1));
+        Scan(code);
+        boxes.clear();
+        if (i == 10)
+            Box();
+        Scan("9998+");
+    }
+    EXPECT_EQ(boxes, std::vector<String>{"Error + \rCantidad máxima por venta: 99999"});
+    EXPECT_EQ(Cell(TFormOfCurrSale::QtyCol, 11), "1");
+    Scan("8+");
+    EXPECT_EQ(screen->BottomGrid->GetCol(Variant(TFormOfCurrSale::QtyCol))->GetHeading(), "99999.00");
+}
+
 TEST_F(SaleScreenEntry, TotalsSumsAndRowColoursFollowEveryChange)
 {
     ApplicationState.SupervisorPassword = "888";
