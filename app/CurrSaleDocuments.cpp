@@ -32,13 +32,13 @@ String TodaysDocumentPrefix()
     return ApplicationState.PosCode + FormatDateTime("yyyymmdd", Date());
 }
 
-void DebugLog(const String& line)
+} // namespace
+
+void TFormOfCurrSale::LogLine(const String& line)
 {
     if (BaseDebug)
         BaseDebug->Log(line);
 }
-
-} // namespace
 
 void TFormOfCurrSale::ShowNextDocumentNumber()
 {
@@ -110,7 +110,7 @@ std::optional<TSavedDocument> TFormOfCurrSale::SaveDocument(bool held, Double di
     } catch (const Exception& e) {
         // The box keeps its short text; why the database refused goes to the debug log. A
         // database another program keeps locked is said: the save works once it lets go.
-        DebugLog("Saving document " + wanted + " failed: " + e.Message());
+        LogLine("Saving document " + wanted + " failed: " + e.Message());
         const String failed = held ? "Save Failed 2" : "Save Failed 1";
         AskConfirm(dynamic_cast<const EDatabaseBusy*>(&e)
                        ? failed + "\rBase de datos ocupada por otro programa: vuelva a intentarlo"
@@ -119,7 +119,7 @@ std::optional<TSavedDocument> TFormOfCurrSale::SaveDocument(bool held, Double di
     }
     const String& number = saved.number;
     if (number != wanted) {
-        DebugLog("Document number " + wanted + " was taken meanwhile; the sale was saved as " + number);
+        LogLine("Document number " + wanted + " was taken meanwhile; the sale was saved as " + number);
         Label26->SetCaption(number);
         if (wanted == recalledNumber_)
             ShowError("El documento suspendido " + wanted + " cambió en otra caja desde que se recuperó.\r"

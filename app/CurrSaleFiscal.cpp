@@ -114,10 +114,13 @@ void TFormOfCurrSale::PrintCheckoutTicket(const std::vector<Int64>& amounts, Int
     const String number = Label26->GetCaption();
     NoteTicketPending(number);
     const String failure = RunFiscalTicket(items, CentsValue(cashCents));
-    if (failure.empty())
+    if (failure.empty()) {
         ClearTicketPending(number);
-    else
-        ShowError("Ticket fiscal no impreso: " + failure + "\rLa venta está guardada (F4 reimprime)");
+        return;
+    }
+    // The printer's own words go to the debug log; the cashier reads what to do.
+    LogLine("Fiscal ticket of " + number + " not printed: " + failure);
+    ShowError("Ticket fiscal no impreso: la impresora fiscal no lo aceptó.\rLa venta está guardada (F4 reimprime)");
 }
 
 void TFormOfCurrSale::ReprintFiscal()
@@ -143,8 +146,10 @@ void TFormOfCurrSale::ReprintFiscal()
         const String name = ADOQuery1->FieldByName("DGoodName")->GetAsString();
         const Integer qty = Integer(std::lround(ADOQuery1->FieldByName("DSaleCount")->GetAsFloat()));
         const Int64 price = MoneyToCents(ADOQuery1->FieldByName("DSalePrice")->GetAsFloat());
-        // The offer lines print at their full price, the others less their own discount.
-        charges.push_back({price * qty, IsOfferName(name) ? 0 : ADOQuery1->FieldByName("DZheKou")->GetAsFloat()});
+        // Each line less the discount it was saved with: none for a line the checkout took
+        // as an offer (its box, whatever its name says), so that the reprint charges what
+        // the checkout charged.
+        charges.push_back({price * qty, ADOQuery1->FieldByName("DZheKou")->GetAsFloat()});
         lines.push_back({name, qty, FiscalVatRate(ADOQuery1->FieldByName("SSui")->GetAsString())});
     }
     OpenOn(ADOQuery1, SqlFiscalReprintHead(*number));
@@ -156,7 +161,8 @@ void TFormOfCurrSale::ReprintFiscal()
         AddTicketItems(items, lines[i].name, lines[i].qty, amounts[i], lines[i].vat);
     const String failure = RunFiscalTicket(items, CentsValue(due));
     if (!failure.empty()) {
-        ShowError("Reimpresión fallida: el ticket fiscal no se imprimió: " + failure);
+        LogLine("Fiscal ticket of " + *number + " not reprinted: " + failure);
+        ShowError("Reimpresión fallida: la impresora fiscal no aceptó el ticket.");
         return;
     }
     ClearTicketPending(*number);
@@ -165,6 +171,14 @@ void TFormOfCurrSale::ReprintFiscal()
 
 void TFormOfCurrSale::TellPendingTickets()
 {
+    // Entries a damaged file left are named once, for the supervisor; they stop nothing.
+    String damaged;
+    for (const String& entry : SetAsideDamagedTickets()) {
+        LogLine("Damaged entry taken out of the list of sales without a fiscal ticket: " + entry);
+        damaged += "\r" + entry;
+    }
+    if (!damaged.empty())
+        ShowError("Entradas no válidas en la lista de ventas sin ticket fiscal (avise al supervisor):" + damaged);
     const String today = GetDateTimeText(2);
     String ofToday, older;
     for (const auto& [number, day] : PendingTickets()) {

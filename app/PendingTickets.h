@@ -13,5 +13,10 @@
 void NoteTicketPending(const String& number);
 // The sale no longer waits: its ticket printed, or it cannot be printed from here.
 void ClearTicketPending(const String& number);
+// Takes out of the list the entries that no sale of the till can have written (a number
+// holding a control character, as a damaged file leaves) and answers them as read, each
+// "number=day" with its control characters written "\xNN", so that they are named once and
+// the rest of the list still serves.
+std::vector<String> SetAsideDamagedTickets();
 // Every waiting sale: its number and the day it was saved ("yyyy-mm-dd"), in number order.
 std::vector<std::pair<String, String>> PendingTickets();

@@ -3,13 +3,16 @@
 #include "SaleScreenFixture.h"
 
 #include "app/Money.h"
+#include "app/PMyBaseDebug.h"
 #include "app/UnitOfJieZhang.h"
 #include "app/UnitOfNewInput.h"
 
 #include "platform/devices/FiscalPrinter.h"
+#include "platform/testmain/TestPaths.h"
 #include "platform/core/Strings.h"
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -18,12 +21,15 @@ using namespace apptest;
 
 const char kHeld[] = "POS01202403020005";
 const char kLong[] = "1000000000099";
+const char kNotPrinted[] = "Ticket fiscal no impreso: la impresora fiscal no lo aceptó.\rLa venta está guardada (F4 reimprime)";
 
 class SaleScreenFiscal : public SaleScreenTest {
 protected:
     void SetUp() override
     {
         SaleScreenTest::SetUp();
+        ownLog_ = BaseDebug;
+        BaseDebug = &debug_;
         ApplicationState.SupervisorPassword = "888";
         // A held sale with a special item (no article, so no VAT rate), and an article
         // whose name is cut inside a Chinese character at byte 19.
@@ -35,6 +41,30 @@ protected:
                           "Values('T','") + kLong + "','ABCDEFGHIJKLMNOPQR中文名称',21,9.99,'2024-03-01 00:00:00')");
         Open();
         std::filesystem::remove(dir.Native("FiscalPrinter.log"));
+    }
+    void TearDown() override
+    {
+        BaseDebug = ownLog_;
+        SaleScreenTest::TearDown();
+    }
+    // The till started again: the screen made anew, its boxes at the opening answered with
+    // Enter.
+    void Restart(Integer messages)
+    {
+        delete screen;
+        boxes.clear();
+        for (Integer i = 0; i < messages; ++i)
+            Box(1);
+        Open();
+        EXPECT_EQ(pt::PendingAnswers(), 0);
+    }
+    // The debug log's lines holding the text.
+    size_t LogLines(const String& text) const
+    {
+        size_t n = 0;
+        for (Integer i = 0; i < debug_.Lines().Count(); ++i)
+            n += debug_.Lines().Get(i).find(text) != String::npos;
+        return n;
     }
     // The sale: the held special item recalled, milk twice, a stamp (VAT 0), an offer
     // and the long name; checked out with 10 % and 30.00 in cash.
@@ -116,6 +146,9 @@ protected:
         }
         return calls;
     }
+
+    TBaseDebug debug_;
+    TBaseDebug* ownLog_ = nullptr;
 };
 
 // The amount due is 16.45 (16.05 less 10 %, 14.445, rounded once, and the offer); the
@@ -179,8 +212,10 @@ TEST_F(SaleScreenFiscal, EveryTicketTotalsTheStoredDue)
         ExecuteSQL(String("Insert Into KV_GOODLIST(GNeiCode,GBarcode,GNameX,SSui,GSalePrice,GUpdateTime) Values('T','") +
                    a.code + "','Articulo " + a.code + "',10," + a.price + ",'2024-03-01 00:00:00')");
     struct Line {
-        const char* code;   // null: the voucher, a special item of -0.90
+        const char* code;   // null: a special item of this name and price
         Integer qty;
+        const char* name = nullptr;
+        const char* price = nullptr;
     };
     struct Case {
         const char* discount;
@@ -191,7 +226,10 @@ TEST_F(SaleScreenFiscal, EveryTicketTotalsTheStoredDue)
         {"10", {{kRice, 2}}, "2.07"},   // 2 × 1.15 less 10 %: 2.07, never 2 × 1.04
         {"10", {{kBread, 2}, {kButter, 1}, {kJam, 7}, {kOfferBiscuits, 1}}, "11.63"},
         {"15", {{kBread, 3}, {kButter, 7}, {kJam, 2}, {kRice, 1}}, "11.65"},
-        {"33", {{kBread, 7}, {kButter, 3}, {kJam, 1}, {kOfferBiscuits, 2}, {nullptr, 1}}, "10.97"},
+        {"33", {{kBread, 7}, {kButter, 3}, {kJam, 1}, {kOfferBiscuits, 2}, {nullptr, 1, "Vale", "-0.90"}}, "10.97"},
+        // A special item named as an offer with its offer box left unticked takes the
+        // discount, at checkout and in the reprint: 1.04 and 4.50.
+        {"10", {{kRice, 1}, {nullptr, 1, "OF. Flores", "5.00"}}, "5.54"},
         // Eight lines less 10 %: their amounts rounded one by one make 25.19, their unit
         // prices 25.20.
         {"10", {{kOil, 1}, {kMilk, 3}, {kStamp, 1}, {kRice, 1}, {kBread, 2}, {kButter, 3}, {kJam, 3}, {kLong, 1}},
@@ -201,7 +239,7 @@ TEST_F(SaleScreenFiscal, EveryTicketTotalsTheStoredDue)
         SCOPED_TRACE(String("discount ") + c.discount + ", due " + c.due);
         for (const Line& line : c.lines) {
             if (!line.code) {
-                AddSpecialItem("Vale", "-0.90");
+                AddSpecialItem(line.name, line.price);
                 continue;
             }
             Scan(line.code);
@@ -277,7 +315,7 @@ TEST_F(SaleScreenFiscal, ASaleWithoutItsTicketIsToldAtTheNextStart)
     Box(1);
     pt::PressKey(VK_F12);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rfind("Ticket fiscal no impreso: ", 0), 0u) << boxes[0];
+    EXPECT_EQ(boxes[0], kNotPrinted);
     // What a till stopped before its ticket leaves: a sale of yesterday, and one whose
     // document is gone (said no more).
     const String yesterday = "POS01202403010003";
@@ -287,35 +325,57 @@ TEST_F(SaleScreenFiscal, ASaleWithoutItsTicketIsToldAtTheNextStart)
     const String file = dir.ReadFile(pending);
     dir.WriteFile(pending, file + yesterday + "=2024-03-01\r\nPOS01202403010009=2024-03-01\r\n");
 
-    const auto restart = [this](Integer messages) {
-        delete screen;
-        boxes.clear();
-        for (Integer i = 0; i < messages; ++i)
-            Box(1);
-        Open();
-        EXPECT_EQ(pt::PendingAnswers(), 0);
-    };
-    restart(2);
+    Restart(2);
     EXPECT_EQ(boxes, (std::vector<String>{"Ventas guardadas sin ticket fiscal (F4 reimprime):\r" + unprinted,
                                           "Ventas de otro día sin ticket fiscal (avise al supervisor):\r" + yesterday +
                                               " (2024-03-01)"}));
     // Yesterday's sale, which F4 cannot reach, was said once.
-    restart(1);
+    Restart(1);
     EXPECT_EQ(boxes, (std::vector<String>{"Ventas guardadas sin ticket fiscal (F4 reimprime):\r" + unprinted}));
 
     // A reprint that fails says that it failed, and the sale still waits for its ticket.
     screen->FiscalPrinter1->FailCall("CloseTicket");
     Reprint(unprinted);
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].rfind("Reimpresión fallida: el ticket fiscal no se imprimió: ", 0), 0u) << boxes[1];
-    EXPECT_EQ(boxes[1].find("F4"), String::npos) << boxes[1];
-    restart(1);
+    EXPECT_EQ(boxes, (std::vector<String>{"Print Again", "Reimpresión fallida: la impresora fiscal no aceptó el ticket."}));
+    Restart(1);
 
     // Printed: nothing more is said.
     Reprint(unprinted);
     EXPECT_EQ(boxes.back(), "Print Over");
-    restart(0);
+    Restart(0);
     EXPECT_TRUE(boxes.empty());
+}
+
+// The list as a damaged disk and a fuzzer left it: an entry whose number holds a NUL byte
+// is named once and taken out, and the sale listed after it is still named; a number
+// listed twice goes with every copy.
+TEST_F(SaleScreenFiscal, ADamagedListOfSalesWithoutATicketStopsNothing)
+{
+    const String pending = "App_Ini/FiscalPending.Conf";
+    const auto fixture = [](const char* name) {
+        std::ifstream in(std::string(TALO_TEST_DATA) + "/pending/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // The fixture's sale, made on 1 January.
+    ExecuteSQL("Insert Into KV_SALE_MAIN(SSalePOS,SSaleDan,SSaleDate,SSaleMoney,SDanFlag) "
+               "Values('POS01','POS01202401010001','2024-01-01 18:00:00',1,0)");
+    dir.WriteFile(pending, fixture("nul-number-first.conf"));
+    Restart(2);
+    EXPECT_EQ(boxes, (std::vector<String>{
+                         "Entradas no válidas en la lista de ventas sin ticket fiscal (avise al supervisor):\r"
+                         "POS01\\x00x=2024-01-01",
+                         "Ventas de otro día sin ticket fiscal (avise al supervisor):\rPOS01202401010001 (2024-01-01)"}));
+    EXPECT_EQ(LogLines("Damaged entry taken out of the list of sales without a fiscal ticket: POS01\\x00x=2024-01-01"),
+              1u);
+    Restart(0);
+    EXPECT_TRUE(boxes.empty());
+
+    for (const char* file : {"duplicate-key.conf", "duplicate-key-damaged-lines.conf"}) {
+        SCOPED_TRACE(file);
+        dir.WriteFile(pending, fixture(file));
+        Restart(0);   // "X" is no sale: taken out without a word, every copy of it
+        EXPECT_EQ(dir.ReadFile(pending).find("X="), std::string::npos) << dir.ReadFile(pending);
+    }
 }
 
 TEST(FiscalTicketRules, PortRateAndDescription)
@@ -391,9 +451,11 @@ TEST_F(SaleScreenFiscal, AFailingCallCancelsTheTicketAndSaysSo)
         ASSERT_GT(journal.size(), failed);
         EXPECT_EQ(journal[failed], "PrintItem(\"Aceite de oliva 1L\", 1, 4.95, 10.00, 0.00) FAILED");
         EXPECT_EQ(std::vector<String>(journal.begin() + failed + 1, journal.end()), c.recovery);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].rfind("Ticket fiscal no impreso: ", 0), 0u) << boxes[0];
-        EXPECT_NE(boxes[0].find("F4"), String::npos);
+        // The cashier reads the till's words; the printer's own go to the debug log.
+        EXPECT_EQ(boxes, std::vector<String>{kNotPrinted});
+        EXPECT_EQ(LogLines("Fiscal ticket of POS0120240302000" + IntToStr(sale) +
+                           " not printed: Fiscal printer: PrintItem"),
+                  1u);
         EXPECT_EQ(Scalar("Select Count(*) From KV_SALE_MAIN Where SDanFlag=0"), IntToStr(sale - 5));
         EXPECT_TRUE(SaleLines().empty());
         EXPECT_EQ(screen->FiscalPrinter1->GetSessionOpen(), !c.sessionEnded);
