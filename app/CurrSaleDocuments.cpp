@@ -32,6 +32,19 @@ String TodaysDocumentPrefix()
     return ApplicationState.PosCode + FormatDateTime("yyyymmdd", Date());
 }
 
+// The hourglass over the till while it waits for the database, which another program may
+// hold for half a minute; the cursor before it comes back after.
+class TBusyCursor {
+public:
+    TBusyCursor() : before_(Screen->GetCursor()) { Screen->SetCursor(crHourGlass); }
+    ~TBusyCursor() { Screen->SetCursor(before_); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+private:
+    TCursor before_;
+};
+
 } // namespace
 
 void TFormOfCurrSale::LogLine(const String& line)
@@ -105,6 +118,7 @@ std::optional<TSavedDocument> TFormOfCurrSale::SaveDocument(bool held, Double di
     const String wanted = Label26->GetCaption();
     TSavedDocument saved;
     try {
+        const TBusyCursor busy;
         saved = SaveDocumentUnderFreeNumber(ADOQuery1, wanted, {recalledNumber_, recalledVersion_},
                                             TodaysDocumentPrefix(), write, sync);
     } catch (const Exception& e) {

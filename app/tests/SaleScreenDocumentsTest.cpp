@@ -5,6 +5,8 @@
 #include "app/PMyBaseDebug.h"
 #include "app/UnitOfJieZhang.h"
 
+#include "platform/ui/Recorder.h"
+
 #include <fstream>
 
 
@@ -348,7 +350,16 @@ TEST_F(SaleScreenDocuments, ABusyDatabaseIsSaidAndTheSaleSavesOnceItIsFree)
     DBConnection->SetCommandTimeout(1);
     Scan(kRice);
     Pay("0", "5", false);
-    Box(1);
+    // The box comes with the cursor of before: the hourglass showed while the save waited.
+    pt::AnswerNextDialog([this](TCustomForm* form) {
+        const auto cursors = pt::Recorded("cursor");
+        ASSERT_EQ(cursors.size(), 2u);
+        EXPECT_EQ(cursors[0].text, "crHourGlass");
+        EXPECT_EQ(cursors[1].text, "crDefault");
+        boxes.push_back(dynamic_cast<TFormOfWarnForm*>(form)->MessageText);
+        form->SetModalResult(1);
+    });
+    plat::ClearRecorded();
     pt::PressKey(VK_F12);
     EXPECT_EQ(boxes, std::vector<String>{"Save Failed 1\rBase de datos ocupada por otro programa: vuelva a intentarlo"});
     EXPECT_EQ(SaleLines(), (LineList{{kRice, "1"}}));
