@@ -3,6 +3,7 @@
 #include "app/UnitOfSelectDanCode.h"
 
 #include "app/ListGrid.h"
+#include "app/Money.h"
 #include "app/Statements.h"
 #include "app/UnitOfPubDB.h"
 #include "app/UnitOfPubFunc.h"
@@ -13,6 +14,8 @@
 #include "dbgrid/GDDBSelection.h"
 #include "grid/base/GDColumns.h"
 #include "grid/control/GDGrid.h"
+#include "platform/core/Format.h"
+#include "platform/core/Strings.h"
 #include "platform/data/ADODB.h"
 #include "platform/gfx/Colors.h"
 
@@ -21,6 +24,26 @@ const char* const TFormOfSelectDanCode::DocumentHeadings =
 const char* const TFormOfSelectDanCode::LineHeadings = "商品条码|     商品名称     |数量|单价|金额|折扣|折扣金额|";
 
 namespace {
+
+// The columns of the document list (the picker's statement) and of the line grid
+// (SqlDocumentLines) that hold figures: counts, amounts and the discount in percent.
+constexpr Integer dcCount = 4, dcMoney = 5, dcDue = 7;
+constexpr Integer lcBarcode = 1, lcCount = 3, lcTotal = 5, lcDiscount = 6, lcDue = 7;
+
+// A figure's text in its column: a count or a percentage whole, an amount in cents.
+String FigureText(Double value, bool whole)
+{
+    return FormatFloat(whole ? "0" : "0.00", value);
+}
+
+// Figures read from the right, as on the sale screen, the strip's sums beneath them too.
+void AlignFigures(TgdBaseGrid* grid, TgdGrid* strip, Integer from, Integer to)
+{
+    for (Integer c = from; c <= to && c <= strip->GetCols(); ++c) {
+        grid->GetCol(Variant(c))->SetHorzAlignment(htaRight);
+        strip->GetCol(Variant(c))->SetHeadingHorzAlignment(htaRight);
+    }
+}
 
 // A grid showing only its heading row, beneath a list whose columns it follows.
 TgdGrid* MakeStrip(TComponent* owner, TWinControl* parent)
@@ -64,6 +87,7 @@ void TFormOfSelectDanCode::CreateGrids(TWinControl* documentArea, TWinControl* l
     gdGrid3->SetCols(0);
     gdGrid3->SetRows(0);
     SetGridHeadings(gdGrid3, LineHeadings, gdGrid1);
+    AlignFigures(gdGrid3, gdGrid1, lcCount, lcDue);
 }
 
 void TFormOfSelectDanCode::LoadDocuments(const String& text)
@@ -82,7 +106,35 @@ void TFormOfSelectDanCode::LoadDocuments(const String& text)
             break;
         }
     }
+    ShowDocumentSums();
     ShowCurrentDocument();
+}
+
+void TFormOfSelectDanCode::ShowDocumentSums()
+{
+    if (!ADOQuery1->GetActive() || gdGrid2->GetCols() < dcDue)
+        return;
+    // Counts and the discount read whole; the amounts stay as money.
+    for (const char* name : {"SSaleCount", "SSaleZheKou"})
+        if (auto* field = dynamic_cast<TNumericField*>(ADOQuery1->FindField(name)))
+            field->SetDisplayFormat("0");
+    Double count = 0;
+    Int64 money = 0, due = 0;
+    if (!ADOQuery1->IsEmpty()) {
+        const TBookmarkStr current = ADOQuery1->GetBookmark();
+        ADOQuery1->DisableControls();
+        for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next()) {
+            count += ADOQuery1->FieldByName("SSaleCount")->GetAsFloat();
+            money += MoneyToCents(ADOQuery1->FieldByName("SSaleMoney")->GetAsFloat());
+            due += MoneyToCents(ADOQuery1->FieldByName("SSaleZheMoney")->GetAsFloat());
+        }
+        ADOQuery1->GotoBookmark(current);
+        ADOQuery1->EnableControls();
+    }
+    gdGrid2->GetCol(Variant(dcCount))->SetHeading(FigureText(count, true));
+    gdGrid2->GetCol(Variant(dcMoney))->SetHeading(CentsText(money));
+    gdGrid2->GetCol(Variant(dcDue))->SetHeading(CentsText(due));
+    AlignFigures(gdDBGrid1, gdGrid2, dcCount, dcDue);
 }
 
 String TFormOfSelectDanCode::CurrentNumber() const
@@ -118,6 +170,30 @@ void TFormOfSelectDanCode::ShowCurrentDocument()
     gdGrid3->SetRows(0);
     if (!number.empty())
         FillGridFromSQL(SqlDocumentLines(number), gdGrid3);
+    ShowLineFigures();
+}
+
+void TFormOfSelectDanCode::ShowLineFigures()
+{
+    Double count = 0;
+    Int64 total = 0, due = 0;
+    Integer barcodeWidth = gdGrid3->GetCol(Variant(lcBarcode))->GetWidth();
+    for (Integer row = 1; row <= gdGrid3->GetRows(); ++row) {
+        const auto figure = [this, row](Integer col) { return StrToFloatDef(VarToStr(gdGrid3->ReadCellValue(col, row)), 0); };
+        count += figure(lcCount);
+        total += MoneyToCents(figure(lcTotal));
+        due += MoneyToCents(figure(lcDue));
+        // Counts and the discount read whole.
+        for (const Integer col : {lcCount, lcDiscount})
+            gdGrid3->WriteCellValue(col, row, Variant(FigureText(figure(col), true)));
+        // A barcode shows whole, however many digits it has.
+        barcodeWidth = Max(barcodeWidth, gdGrid3->GetCellTextWidth(lcBarcode, row) + 8);
+    }
+    gdGrid3->GetCol(Variant(lcBarcode))->SetWidth(barcodeWidth);
+    gdGrid1->GetCol(Variant(lcBarcode))->SetWidth(barcodeWidth);
+    gdGrid1->GetCol(Variant(lcCount))->SetHeading(FigureText(count, true));
+    gdGrid1->GetCol(Variant(lcTotal))->SetHeading(CentsText(total));
+    gdGrid1->GetCol(Variant(lcDue))->SetHeading(CentsText(due));
 }
 
 void TFormOfSelectDanCode::gdDBGrid1SelectChanged(TObject*, TgdSelectType, bool)

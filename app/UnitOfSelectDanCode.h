@@ -75,6 +75,12 @@ private:
     // Shows the selected document in the selection label and its lines in the line grid,
     // unless that document is shown already.
     void ShowCurrentDocument();
+    // The documents' counts, amounts and amounts due summed in the strip beneath them;
+    // counts and discounts shown whole.
+    void ShowDocumentSums();
+    // The lines' counts and discounts shown whole, their counts, amounts and amounts due
+    // summed in the strip; the barcode column made wide enough for every barcode.
+    void ShowLineFigures();
     // Moves the current document (without the focus on the list) or, with Ctrl held, the
     // current line by one row.
     void MoveBy(Integer delta, bool lines);

@@ -126,6 +126,26 @@ TEST_F(DocumentPicker, TheListsCarryTheirHeadingsAndTheStripFollows)
         ASSERT_EQ(d->gdGrid3->GetCols(), 7);
         EXPECT_EQ(d->gdGrid3->GetCol(Variant(2))->GetHeading(), "     商品名称     ");
         EXPECT_EQ(d->gdGrid1->GetCol(Variant(2))->GetWidth(), 180);
+
+        // The strips sum the counts and amounts above them, which read from the right.
+        const auto stripHeadings = [](TgdGrid* strip) {
+            std::vector<String> texts;
+            for (Integer c = 1; c <= strip->GetCols(); ++c)
+                texts.push_back(strip->GetCol(Variant(c))->GetHeading());
+            return texts;
+        };
+        EXPECT_EQ(stripHeadings(d->gdGrid2), (std::vector<String>{"", "合    计", "", "6", "15.00", "", "15.00", ""}));
+        EXPECT_EQ(stripHeadings(d->gdGrid1), (std::vector<String>{"", "", "3", "", "5.80", "", "5.80"}));
+        for (Integer c = 1; c <= 7; ++c) {
+            SCOPED_TRACE(c);
+            EXPECT_EQ(d->gdGrid3->GetCol(Variant(c))->GetHorzAlignment() == htaRight, c >= 3);
+            EXPECT_EQ(d->gdGrid1->GetCol(Variant(c))->GetHeadingHorzAlignment() == htaRight, c >= 3);
+            if (c >= 4)
+                EXPECT_EQ(d->gdDBGrid1->GetCol(Variant(c))->GetHorzAlignment(), htaRight);
+        }
+        // The barcode column is wider than its heading asks: the barcode shows whole.
+        EXPECT_GT(d->gdGrid3->GetCol(Variant(1))->GetWidth(), d->gdGrid3->GetCellTextWidth(1, 1));
+        EXPECT_EQ(d->gdGrid1->GetCol(Variant(1))->GetWidth(), d->gdGrid3->GetCol(Variant(1))->GetWidth());
         pt::PressKey(VK_ESCAPE);
     });
 }
@@ -151,22 +171,23 @@ TEST_F(DocumentPicker, TheCurrentDocumentShowsItsLabelAndLines)
 {
     Pick(1, [](TFormOfSelectDanCode* d) {
         EXPECT_EQ(d->Label2->GetCaption(), "【POS0120240302" "0001  POS01  001】");
-        EXPECT_EQ(Lines(d), (LineRows{{"8412340000374", "2.00"}, {"99999999", "1.00"}}));
+        EXPECT_EQ(Lines(d), (LineRows{{"8412340000374", "2"}, {"99999999", "1"}}));
         EXPECT_EQ(VarToStr(d->gdGrid3->ReadCellValue(2, 2)), "Arreglo floral");
-        // Amounts and quantities show as "0.00", without a currency sign, in both lists.
+        // Amounts show as "0.00", without a currency sign, counts and discounts whole, in
+        // both lists.
         EXPECT_EQ(VarToStr(d->gdGrid3->ReadCellValue(4, 1)), "1.15");
         EXPECT_EQ(VarToStr(d->gdGrid3->ReadCellValue(5, 1)), "2.30");
-        EXPECT_EQ(VarToStr(d->gdGrid3->ReadCellValue(6, 1)), "0.00");
+        EXPECT_EQ(VarToStr(d->gdGrid3->ReadCellValue(6, 1)), "0");
         for (const char* field : {"SSaleCount", "SSaleMoney", "SSaleZheKou", "SSaleZheMoney"})
             EXPECT_EQ(d->ADOQuery1->FieldByName(field)->GetDisplayText(),
-                      String(field) == "SSaleCount" ? "3.00" : String(field) == "SSaleZheKou" ? "0.00" : "7.50")
+                      String(field) == "SSaleCount" ? "3" : String(field) == "SSaleZheKou" ? "0" : "7.50")
                 << field;
 
         // Down from the search field moves the list and gives it the focus.
         pt::PressKey(VK_DOWN);
         EXPECT_TRUE(d->gdDBGrid1->Focused());
         EXPECT_EQ(d->Label2->GetCaption(), "【POS0120240302" "0002  POS01  002】");
-        EXPECT_EQ(Lines(d), (LineRows{{"6912340001118", "6.00"}}));
+        EXPECT_EQ(Lines(d), (LineRows{{"6912340001118", "6"}}));
         // In the list, the list's own keys move it.
         pt::PressKey(VK_UP);
         EXPECT_EQ(d->CurrentNumber(), "POS0120240302" "0001");
