@@ -96,6 +96,8 @@ String TFormOfCurrSale::BeyondLimits(Integer row, Int64 qty, Int64 priceCents) c
     const Int64 oldQty = row > 0 ? LineQty(row) : 0;
     if (qtySum_ - oldQty + qty > kMaxSaleQty)
         return "Cantidad máxima por venta: " + IntToStr(kMaxSaleQty);
+    if (std::llabs(priceCents) > kMaxPriceCents)
+        return "Precio máximo: " + CentsText(kMaxPriceCents);
     const Int64 oldTotal = row > 0 ? MoneyTextToCents(CellText(TotalCol, row)) : 0;
     const Int64 total = priceCents * qty;
     if (std::llabs(total) > kMaxAmountCents || std::llabs(totalCents_ - oldTotal + total) > kMaxAmountCents)

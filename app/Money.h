@@ -5,8 +5,9 @@
 
 #include "platform/core/Types.h"
 
-// The largest amount, in cents, that a price, a line or a sale of the till may come to:
-// the screen shows up to 999999.99 whole.
+// The largest unit price and the largest amount of a line or a sale, in cents, that the
+// till takes: the sale screen shows them whole (99999.99 and 999999.99).
+inline constexpr Int64 kMaxPriceCents = 9999999;
 inline constexpr Int64 kMaxAmountCents = 99999999;
 
 // The amount rounded to cents.

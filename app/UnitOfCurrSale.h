@@ -161,8 +161,8 @@ private:
     Integer LineQty(Integer row) const;
     Int64 LinePriceCents(Integer row) const;
     // Why the sale cannot take line row (0: a new line) at the quantity for the unit price:
-    // a quantity or an amount beyond what the screen shows whole (kMaxLineQty, kMaxSaleQty,
-    // kMaxAmountCents); empty when it can.
+    // a quantity, a price or an amount beyond what the screen shows whole (kMaxLineQty,
+    // kMaxSaleQty, kMaxPriceCents, kMaxAmountCents); empty when it can.
     String BeyondLimits(Integer row, Int64 qty, Int64 priceCents) const;
     bool IsOfferLine(Integer row) const;
     // The first line holding the barcode (0 when none); raising it by one.

@@ -186,8 +186,8 @@ void TFormOfNewInput::UiBitBtn5Click(TObject*)
         UiNumericEdit1->SetFocus();
         return;
     }
-    if (std::llabs(price) > kMaxAmountCents) {
-        TellCashier(("Precio máximo: " + CentsText(kMaxAmountCents)).c_str(), MB_OK | MB_ICONINFORMATION);
+    if (std::llabs(price) > kMaxPriceCents) {
+        TellCashier(("Precio máximo: " + CentsText(kMaxPriceCents)).c_str(), MB_OK | MB_ICONINFORMATION);
         UiNumericEdit1->SetFocus();
         return;
     }

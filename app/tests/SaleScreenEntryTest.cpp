@@ -174,9 +174,10 @@ TEST_F(SaleScreenEntry, QuantityCommandsWorkOnTheCurrentLine)
 TEST_F(SaleScreenEntry, CountsAndAmountsBeyondWhatTheScreenShowsAreRefused)
 {
     ApplicationState.SupervisorPassword = "888";
-    const String piano = "1000000000010";   // 500000.00
-    ExecuteSQL("Insert Into KV_GOODLIST(GNeiCode,GBarcode,GNameX,GSalePrice,GUpdateTime) Values('T','" + piano +
-               "','Piano',500000," + DaysAgo(1) + ")");
+    const String piano = "1000000000010", organ = "1000000000011";   // 99999.99 and 100000.00
+    for (const auto& [code, price] : {std::pair{piano, "99999.99"}, std::pair{organ, "100000"}})
+        ExecuteSQL("Insert Into KV_GOODLIST(GNeiCode,GBarcode,GNameX,GSalePrice,GUpdateTime) Values('T','" + code +
+                   "','Piano'," + price + "," + DaysAgo(1) + ")");
     Scan(kMilk);
     const String lineMax = "Cantidad máxima por línea: 9999";
     const String amountMax = "Importe máximo: 999999.99";
@@ -192,9 +193,11 @@ TEST_F(SaleScreenEntry, CountsAndAmountsBeyondWhatTheScreenShowsAreRefused)
         {"+", false, {"Error + \r" + lineMax}, {{kMilk, "9999"}}},
         {kMilk, false, {lineMax}, {{kMilk, "9999"}}},
         {"2147483647-", true, {"Error - "}, {{kMilk, "9999"}}},
+        {organ, false, {"Precio máximo: 99999.99"}, {{kMilk, "9999"}}},
         {piano, false, {}, {{kMilk, "9999"}, {piano, "1"}}},
-        {piano, false, {amountMax}, {{kMilk, "9999"}, {piano, "1"}}},
-        {"+", false, {"Error + \r" + amountMax}, {{kMilk, "9999"}, {piano, "1"}}},
+        {"8+", false, {}, {{kMilk, "9999"}, {piano, "9"}}},
+        {"+", false, {"Error + \r" + amountMax}, {{kMilk, "9999"}, {piano, "9"}}},
+        {piano, false, {amountMax}, {{kMilk, "9999"}, {piano, "9"}}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.typed);
@@ -208,7 +211,7 @@ TEST_F(SaleScreenEntry, CountsAndAmountsBeyondWhatTheScreenShowsAreRefused)
         EXPECT_EQ(SaleLines(), s.lines);
         EXPECT_EQ(pt::PendingAnswers(), 0);
     }
-    EXPECT_EQ(screen->TopMoney->GetCaption(), "508899.11");
+    EXPECT_EQ(screen->TopMoney->GetCaption(), "908899.02");
 
     // Eleven lines of 9999 would be more than the strip shows of a sale's quantities.
     screen->UpperGrid->SetRows(0);

@@ -174,7 +174,7 @@ TEST_F(SpecialItem, WrongInputIsRefusedAndANegativePriceNeedsThePassword)
             {"   ", "2", "Enter Name", d->UiEdit1},
             {"Tarta", "0", "Enter Precio ", d->UiNumericEdit1},
             {"Tarta", "0.004", "Enter Precio ", d->UiNumericEdit1},   // nothing in cents
-            {"Tarta", "10000000", "Precio máximo: 999999.99", d->UiNumericEdit1},
+            {"Tarta", "100000", "Precio máximo: 99999.99", d->UiNumericEdit1},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.price);
