@@ -26,10 +26,11 @@ struct TRecalledDocument {
 // when no held document has the number (none at all, or a completed one).
 String HeldDocumentVersion(TADOQuery* query, const String& number);
 
-// What a save settled: the number the document went under, and the number after the
-// highest sequence with the prefix once it was saved (the one the next document takes,
-// unless another till saves first: the save of that document finds it taken then); and,
-// for a save committed with plat::CommitSync::Background, the wait for it to be on the disk.
+// What a save settled: the number the document went under, and the free number the next
+// document takes (unless another till saves first: the save of that document finds it
+// taken then), the one after the day's highest sequence or, for a save that read two
+// numbers alone (below), the one after the number saved; and, for a save committed with
+// plat::CommitSync::Background, the wait for it to be on the disk.
 struct TSavedDocument {
     String number;
     String next;
@@ -42,9 +43,12 @@ struct TSavedDocument {
 // still the version read at the recall: that one is deleted and replaced. Any other
 // holder (a sale saved meanwhile, or the recalled document held again or completed by
 // another till, in another process too) keeps its number and everything in it, and the
-// document takes the next free number with the prefix. write inserts the document's lines
-// and head under the number it is given. A failing statement rolls everything back and
-// is raised. sync says when the commit reaches the disk.
+// document takes the number after the day's highest sequence. A save whose number and the
+// one after it are free reads those two numbers alone, so that it costs the same however
+// many sales the day holds (the next is then the one after it, also when a number further
+// up was saved past a gap); any other reads the day's numbers. write inserts the
+// document's lines and head under the number it is given. A failing statement rolls
+// everything back and is raised. sync says when the commit reaches the disk.
 TSavedDocument SaveDocumentUnderFreeNumber(TADOQuery* query, const String& number, const TRecalledDocument& recalled,
                                            const String& prefix, const std::function<void(const String& number)>& write,
                                            plat::CommitSync sync = plat::CommitSync::Now);

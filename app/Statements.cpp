@@ -217,14 +217,6 @@ String SqlDocumentNumbers(const String& prefix)
            "%'";
 }
 
-String SqlDocumentNumbersFrom(const String& prefix, const String& digits)
-{
-    const String like = SqlEscape(prefix);
-    return "Select SSaleDan From KV_SALE_MAIN WITH (UPDLOCK, HOLDLOCK) Where SSaleDan Like '" + like +
-           "%' And (SSaleDan >= '" + like + SqlEscape(digits) + "' Or SSaleDan Like '" + like +
-           String(digits.size() + 1, '_') + "%')";
-}
-
 String SqlDocumentVersionHead(const String& dan)
 {
     return "Select SDanFlag,SID,SSaleDate,SSaleMoney,SSaleCustom From KV_SALE_MAIN WITH (UPDLOCK, HOLDLOCK) "

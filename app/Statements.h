@@ -79,10 +79,6 @@ String SqlLookupSearch(const String& text);
 // the highest sequence after it). Inside a transaction the server keeps the range locked
 // (and SQLite the whole database), so no other till takes a number of it meanwhile.
 String SqlDocumentNumbers(const String& prefix);
-// The same, only those whose sequence (the digits after the prefix) may be from the one
-// written digits up: the numbers that sort from prefix + digits on, and every number
-// with more characters after the prefix than digits has. Locked as above.
-String SqlDocumentNumbersFrom(const String& prefix, const String& digits);
 // The state flag of the document with the number first, then what tells one saved
 // version of it from another (the head's identity, date, total and customer), locked
 // like the numbers above; and its lines' identities and contents in DID order.

@@ -17,14 +17,18 @@
 //     the state a sale leaves the process in; and, lower still, its template's texts in
 //     one face (no second face nor fallback face in the PDF). Measured headless, then on a
 //     private X server by a second run of this program (bench_sale checkout <application
-//     folder>, with the X back end).
+//     folder>, with the X back end);
+// (e) the same checkouts (headless) once 10,000 sales of the day are saved, beside those
+//     of the day's first sales.
 #include "app/DemoDatabase.h"
 #include "app/UnitOfCurrSale.h"
 #include "app/UnitOfPubDB.h"
 #include "app/UnitOfPubFunc.h"
 #include "bench/Articles.h"
 #include "bench/Bench.h"
+#include "controls/UiLabel.h"
 #include "grid/control/GDGrid.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/LargeBuffers.h"
 #include "platform/data/ADODB.h"
@@ -34,6 +38,7 @@
 #include "app/Base64.h"
 #include "app/UnitOfJieZhang.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/testing/XServer.h"
 #include "barcode/EanKod.h"
 #include "barcode/rptBkBarcodeObject.h"
@@ -286,15 +291,17 @@ private:
     Text barcode_{};
 };
 
-// Checkouts of 10-line sales with the estimate printed on the PDF printer: from the Enter
-// that pays in the checkout dialog until the estimate's PDF is closed (the report's end of
-// printing) and until the screen is idle for the next sale. The floor is timed twice: in a
-// row, where its code and data stay hot from one write to the next, and once after each
-// checkout (the first estimate's printed texts), where it starts from what a sale's scans
-// and the till's own print leave in the caches, as each checkout does.
-void CheckoutToEstimate(TFormOfCurrSale* screen, const std::string& backend, const std::vector<int>& order)
+// Checkouts of 10-line sales with the estimate printed on the PDF printer, the articles
+// from the scan order's first, one after another: from the Enter that pays in the checkout
+// dialog until the estimate's PDF is closed (the report's end of printing) and until the
+// screen is idle for the next sale. The first checkout warms up and is not timed;
+// afterEach runs after every checkout, the first too, outside the times.
+struct CheckoutTimes {
+    std::vector<double> toPdf, toIdle;
+};
+CheckoutTimes Checkouts(TFormOfCurrSale* screen, const std::vector<int>& order, size_t first, int timed,
+                        const std::function<void(int sale)>& afterEach = {})
 {
-    constexpr int kCheckouts = 30;
     double enter = 0, closed = 0;
     const TMessageEvent previous = Application->OnMessage;
     Application->OnMessage = TMessageEvent([&](TMsg& msg, bool&) {
@@ -304,11 +311,10 @@ void CheckoutToEstimate(TFormOfCurrSale* screen, const std::string& backend, con
     screen->rptReport1->OnProgressStop = [&](TrptReport*, TrptProgressType kind, Integer) {
         if (kind == ptPrinting) closed = bench::Now();
     };
-    std::vector<double> toPdf, toIdle, floorAfterCheckout;
-    std::optional<DirectEstimate> printedFirst;
-    for (int sale = 0; sale <= kCheckouts; ++sale) {
-        for (int i = 0; i < 10; ++i)
-            Scan(bench::Barcode(order[size_t((sale * 10 + i) % kArticles)]));
+    CheckoutTimes times;
+    for (int sale = 0; sale <= timed; ++sale) {
+        for (size_t i = 0; i < 10; ++i)
+            Scan(bench::Barcode(order[(first + size_t(sale) * 10 + i) % size_t(kArticles)]));
         enter = closed = 0;
         Key(VK_F12);
         Key(VK_F2);       // the cash field
@@ -319,30 +325,68 @@ void CheckoutToEstimate(TFormOfCurrSale* screen, const std::string& backend, con
             std::fprintf(stderr, "the checkout did not print its estimate\n");
             std::exit(1);
         }
-        if (sale == 0) {
-            printedFirst.emplace(DirectEstimate::Printed(
-                screen->rptReport1, ApplicationState.AppPath + "direct-estimate-after-checkout.pdf"));
-            continue;
+        if (sale > 0) {
+            times.toPdf.push_back(closed - enter);
+            times.toIdle.push_back(idle - enter);
         }
-        toPdf.push_back(closed - enter);
-        toIdle.push_back(idle - enter);
-        const double t0 = bench::Now();
-        printedFirst->Write();
-        floorAfterCheckout.push_back(bench::Now() - t0);
+        if (afterEach)
+            afterEach(sale);
     }
     screen->rptReport1->OnProgressStop = nullptr;
     Application->OnMessage = previous;
+    return times;
+}
+
+constexpr int kCheckouts = 30;
+
+// The checkouts beside their floor. The floor is timed twice: in a row, where its code and
+// data stay hot from one write to the next, and once after each checkout (the first
+// estimate's printed texts), where it starts from what a sale's scans and the till's own
+// print leave in the caches, as each checkout does. Answers the time to the PDF closed.
+bench::Figure CheckoutToEstimate(TFormOfCurrSale* screen, const std::string& backend, const std::vector<int>& order)
+{
+    std::vector<double> floorAfterCheckout;
+    std::optional<DirectEstimate> printedFirst;
+    const CheckoutTimes times = Checkouts(screen, order, 0, kCheckouts, [&](int sale) {
+        if (sale == 0) {
+            printedFirst.emplace(DirectEstimate::Printed(
+                screen->rptReport1, ApplicationState.AppPath + "direct-estimate-after-checkout.pdf"));
+            return;
+        }
+        const double t0 = bench::Now();
+        printedFirst->Write();
+        floorAfterCheckout.push_back(bench::Now() - t0);
+    });
     DirectEstimate fromTemplate(screen->rptReport1, ApplicationState.AppPath + "direct-estimate.pdf");
     DirectEstimate printed =
         DirectEstimate::Printed(screen->rptReport1, ApplicationState.AppPath + "direct-printed-estimate.pdf");
     const bench::Figure templateFloor = bench::Time(kCheckouts, [&] { fromTemplate.Write(); });
     const bench::Figure printedFloor = bench::Time(kCheckouts, [&] { printed.Write(); });
-    bench::Report("checkout to the estimate PDF closed, " + backend, bench::Summarise(toPdf),
+    const bench::Figure toPdf = bench::Summarise(times.toPdf);
+    bench::Report("checkout to the estimate PDF closed, " + backend, toPdf,
                   "the estimate as printed, drawn on a cairo PDF surface", printedFloor);
-    bench::Report("  the same", bench::Summarise(toPdf), "the same, each after a checkout",
-                  bench::Summarise(floorAfterCheckout));
-    bench::Report("  the same", bench::Summarise(toPdf), "its template's texts in one face", templateFloor);
-    bench::Report("  to the screen ready for the next sale", bench::Summarise(toIdle));
+    bench::Report("  the same", toPdf, "the same, each after a checkout", bench::Summarise(floorAfterCheckout));
+    bench::Report("  the same", toPdf, "its template's texts in one face", templateFloor);
+    bench::Report("  to the screen ready for the next sale", bench::Summarise(times.toIdle));
+    return toPdf;
+}
+
+// The same checkouts once 10,000 more sales of the day are saved (the numbers that follow
+// the one on screen, so that the day's sequence has five digits), beside those of the
+// day's first sales: a save settles its number without reading the day's numbers.
+void CheckoutAfterAFullDay(TFormOfCurrSale* screen, const std::vector<int>& order, bench::Figure firstSales)
+{
+    const String next = screen->Label26->GetCaption();
+    const String prefix = ApplicationState.PosCode + FormatDateTime("yyyymmdd", Date());
+    const Integer from = StrToInt(next.substr(prefix.size()));
+    ExecuteSQL("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
+               "INSERT INTO KV_SALE_MAIN(SSalePOS,SSaleDan,SSaleDate,SSaleMoney,SDanFlag) "
+               "SELECT '" + ApplicationState.PosCode + "', '" + prefix + "' || printf('%04d', " + IntToStr(from) +
+               " + i), '" + GetDateTimeText(1) + "', 1, 0 FROM n");
+    screen->ShowNextDocumentNumber();
+    const CheckoutTimes times = Checkouts(screen, order, size_t(kCheckouts + 1) * 10, kCheckouts);
+    bench::Report("checkout to the estimate PDF closed, 10,000 sales today", bench::Summarise(times.toPdf),
+                  "the day's first sales", firstSales);
 }
 
 // The articles in the order the benchmark scans them.
@@ -540,7 +584,8 @@ int main(int argc, char** argv)
         }
     }
     bench::Report("hold a 50-line sale and reset the screen", bench::Summarise(saves));
-    CheckoutToEstimate(screen, "headless", order);
+    const bench::Figure firstSales = CheckoutToEstimate(screen, "headless", order);
+    CheckoutAfterAFullDay(screen, order, firstSales);
     delete screen;
     FreeDBConnection();
     CheckoutOnX(argv[0], dir.string());

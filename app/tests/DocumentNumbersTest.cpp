@@ -114,4 +114,25 @@ TEST(AppDocumentNumbers, ASaveAnswersTheNextNumberAsAFreshReadGivesIt)
     }
 }
 
+// A save whose number and the one after it are free reads those two alone, however many
+// numbers the day holds: a number further up, past a gap (saved elsewhere), is met when
+// the numbers reach it, and the day's numbers are read then.
+TEST(AppDocumentNumbers, ASaveWhoseNextNumberIsFreeTakesItPastAGapAbove)
+{
+    DemoAppDir dir;
+    const String p = "POS0120240302";
+    TableHoldsOnly({p + "0001", p + "0004"});
+    TADOQuery query(nullptr);
+    query.SetConnection(DBConnection);
+    const auto save = [&query, &p](const String& number) {
+        return SaveDocumentUnderFreeNumber(&query, number, {}, p, [](const String& n) { InsertHead(n, 0); });
+    };
+    TSavedDocument saved = save(p + "0002");
+    EXPECT_EQ(saved.number, p + "0002");
+    EXPECT_EQ(saved.next, p + "0003");
+    saved = save(saved.next);
+    EXPECT_EQ(saved.number, p + "0003");
+    EXPECT_EQ(saved.next, p + "0005");
+}
+
 } // namespace

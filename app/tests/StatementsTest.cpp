@@ -295,11 +295,6 @@ TEST(AppStatements, DocumentsSaveHoldRecallPickAndPrint)
     const String held = prefix + Format("%.4d", {2});
     SaveSale(held, true, "");
     EXPECT_EQ(Query(SqlDocumentNumbers(prefix)).size(), 2u);
-    EXPECT_EQ(Query(SqlDocumentNumbersFrom(prefix, "0002")), (Rows{{held}}));
-    EXPECT_EQ(Query(SqlDocumentNumbersFrom(prefix, "999")), (Rows{{sold}, {held}}));   // longer
-    EXPECT_TRUE(Query(SqlDocumentNumbersFrom(prefix, "0003")).empty());
-    EXPECT_TRUE(Query(SqlDocumentNumbersFrom("x'; Drop Table KV_SALE_MAIN; --", "0")).empty());
-    EXPECT_EQ(Query(SqlDocumentNumbersFrom(prefix, "'; Drop Table KV_SALE_MAIN; --")).size(), 2u);   // "'" sorts first
 
     // Recall: the head with its customer, the lines with their articles.
     TADOQuery head(nullptr);
