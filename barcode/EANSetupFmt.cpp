@@ -554,23 +554,10 @@ void TEANSetupFmt::WidenExample()
     Ean->SetWidth(std::max<Integer>(Ean->MinimalWidth(), Ean->GetWidth()));
 }
 
-// A PDF417 text its mode refuses (the type's example under the numeric mode, a letter
-// typed there) has no symbol: the dialog tells why and goes on with the example as it is.
-void TEANSetupFmt::TellRefusedText(const std::function<void()>& Step)
-{
-    try {
-        Step();
-    } catch (const EPdf417Error& e) {
-        MessageDlg(e.Message(), mtError, {mbOK}, 0);
-    }
-}
-
 void TEANSetupFmt::CBTypChange(TObject*)
 {
-    TellRefusedText([this] {
-        Ean->SetTypBarCode(TTypBarCode(CBTyp->GetItemIndex()));
-        WidenExample();
-    });
+    Ean->SetTypBarCode(TTypBarCode(CBTyp->GetItemIndex()));
+    WidenExample();
     // A refused type became EAN-13.
     CBTyp->SetItemIndex(Integer(Ean->GetTypBarCode()));
     EANMEMO->SetText(Ean->GetBarCode());
@@ -579,10 +566,8 @@ void TEANSetupFmt::CBTypChange(TObject*)
 
 void TEANSetupFmt::BarCodeChange(TObject*)
 {
-    TellRefusedText([this] {
-        Ean->SetBarCode(EANMEMO->GetText());
-        WidenExample();
-    });
+    Ean->SetBarCode(EANMEMO->GetText());
+    WidenExample();
 }
 
 void TEANSetupFmt::TransparentClick(TObject* Sender)

@@ -10,7 +10,6 @@
 #include "platform/ui/Forms.h"
 
 #include <array>
-#include <functional>
 
 class TBitBtn;
 class TColorDialog;
@@ -115,7 +114,6 @@ private:
 
     // The example at least as wide as its symbol needs.
     void WidenExample();
-    void TellRefusedText(const std::function<void()>& Step);
     void CBTypChange(TObject* Sender);
     void BarCodeChange(TObject* Sender);
     void TransparentClick(TObject* Sender);

@@ -330,8 +330,14 @@ String TCustomEAN::GetCharsetDisplay() const { return FEncoder.GetCharsetDisplay
 Integer TCustomEAN::MinimalWidth()
 {
     if (GetTypBarCode() != bcPDF417) return 0;
-    return PDF417SymbolWidth(FBarCode, FPDF417->GetCols(), FPDF417->GetRows(), FPDF417->GetTruncated(),
-                             FPDF417->GetMode(), FPDF417->GetSecurityLevel());
+    // A text the symbol cannot carry has no width to make room for: its paint tells why.
+    // Raising here would leave the type and AutoSize writers half done.
+    try {
+        return PDF417SymbolWidth(FBarCode, FPDF417->GetCols(), FPDF417->GetRows(), FPDF417->GetTruncated(),
+                                 FPDF417->GetMode(), FPDF417->GetSecurityLevel());
+    } catch (const EPdf417Error&) {
+        return 0;
+    }
 }
 
 void TCustomEAN::SetShowLabels(Boolean Value) { Change(FEncoder.ShowLabels, Value); }

@@ -178,7 +178,8 @@ public:
         return FEncoder.ScaleBarPattern(Pattern, Width, WholeModules);
     }
     const TLabelMarkers& GetLabelMarkers() const { return FEncoder.GetLabelMarkers(); }
-    // Smallest width in pixels the symbol needs: the PDF417 symbol's width, else 0.
+    // Smallest width in pixels the symbol needs: the PDF417 symbol's width, else 0 (also
+    // for a text the PDF417 symbol cannot carry).
     Integer MinimalWidth();
 
     // ---- properties ----
@@ -324,7 +325,9 @@ void PaintLinearBarcode(TCanvas* Canvas, const TRect& LayoutRect, TCustomEAN* Ba
 // LastPaintError and its text in Rect; too narrow with PaintIfSmall on squeezes the rows
 // (with Security on, when whole modules do not fit, only the text is shown).
 void PaintPDF417(TCanvas* Canvas, const TRect& Rect, TCustomEAN* Barcode);
-// Code 16K is not drawn: the control reports erTypeNotSupported and shows its text.
+// Paints the control's text as a Code 16K symbol upright in Rect: rows of five Code 128
+// values between separator bars. A character without a Code 128 value or a text too long
+// for the symbol's rows leaves the reason in LastPaintError and its text in Rect.
 void PaintCode16K(TCanvas* Canvas, const TRect& Rect, TCustomEAN* Barcode);
 // Draws one row of modules, one character per pixel column from Rect.Left: each run of
 // characters other than '0' is one rectangle over Rect's height in the canvas's pen and

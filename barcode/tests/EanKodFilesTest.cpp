@@ -182,6 +182,29 @@ TEST(BarcodeSettingsFile, ARoundTripRestoresEverySettingAndTheText)
     EXPECT_EQ(ReadFile(dir.File("a.ini")), first);
 }
 
+TEST(BarcodeSettingsFile, APdf417FileLoadsIntoAControlWhoseModeRefusesTheTypesExample)
+{
+    PlatformScope platform;
+    TempDir dir("bcini");
+    TEan saved(nullptr);
+    saved.SetTypBarCode(bcPDF417);
+    saved.SetBarCode("TALO till 7");
+    saved.SetTransparent(true);   // the last key: the load went to its end
+    saved.SetIniFileName(dir.File("pdf.ini"));
+    SaveBarcodeToIni(&saved);
+
+    // The type is read before the mode: for a moment the example stands under the
+    // numeric mode of the control loaded into.
+    TEan loaded(nullptr);
+    loaded.GetPDF417()->SetMode(bkPDF417Numeric);
+    loaded.SetIniFileName(dir.File("pdf.ini"));
+    EXPECT_NO_THROW(LoadBarcodeFromIni(&loaded));
+    EXPECT_EQ(loaded.GetTypBarCode(), bcPDF417);
+    EXPECT_EQ(loaded.GetBarCode(), "TALO till 7");
+    EXPECT_EQ(loaded.GetPDF417()->GetMode(), bkPDF417Alphanumeric);
+    EXPECT_TRUE(loaded.GetTransparent());
+}
+
 TEST(BarcodeSettingsFile, AnEmptyFileLoadsTheDefaults)
 {
     PlatformScope platform;

@@ -247,6 +247,34 @@ TEST(BarcodeControl, MinimalWidthIsThePdf417SymbolWidth)
     EXPECT_EQ(ean.GetWidth(), 17 * 4 + 35);
 }
 
+TEST(BarcodeControl, APdf417TextTheSymbolCannotCarryNeedsNoWidthAndTheWritersComplete)
+{
+    PlatformScope platform;
+    // The type's example has letters, which the numeric mode refuses.
+    TEan numeric(nullptr);
+    numeric.GetPDF417()->SetMode(bkPDF417Numeric);
+    int typeChanges = 0;
+    numeric.OnChangeTypCode = TNotifyEvent([&](TObject*) { ++typeChanges; });
+    EXPECT_NO_THROW(numeric.SetTypBarCode(bcPDF417));
+    EXPECT_EQ(numeric.GetTypBarCode(), bcPDF417);
+    EXPECT_EQ(numeric.GetBarCode(), GetBarcodeTypeInfo(bcPDF417).Example);
+    EXPECT_EQ(typeChanges, 1);
+    EXPECT_EQ(numeric.MinimalWidth(), 0);
+    numeric.SetBarCode("1234567890");
+    EXPECT_EQ(numeric.MinimalWidth(), 17 * 10 + 69);
+
+    // More bytes than one symbol holds.
+    TEan full(nullptr);
+    full.SetAutoSize(false);
+    full.GetPDF417()->SetMode(bkPDF417Binary);
+    full.SetTypBarCode(bcPDF417);
+    full.SetBarCode(String(2000, 'x'));
+    full.SetWidth(50);
+    EXPECT_NO_THROW(full.SetAutoSize(true));
+    EXPECT_TRUE(full.GetAutoSize());
+    EXPECT_EQ(full.GetWidth(), 50);
+}
+
 TEST(BarcodeControl, QuietZoneMarginsStayWithinAHundredPerCent)
 {
     PlatformScope platform;

@@ -1,9 +1,11 @@
-// The setup dialog with a PDF417 symbol in numeric mode: a text the mode refuses is told
-// to the user, not raised out of the dialog's handlers; digits give the symbol its width.
+// The setup dialog with a PDF417 symbol in numeric mode: a text the mode refuses raises
+// nothing out of the dialog's handlers, and the example shows why it draws no symbol;
+// digits give the symbol its width again.
 #include "barcode/EANSetupFmt.h"
 
 #include "barcode/EanKod.h"
 #include "barcode/EanSpecs.h"
+#include "barcode/tests/SymbolReader.h"
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
 #include "platform/ui/testing/TestRobot.h"
@@ -26,6 +28,14 @@ void Type(TMemo* memo, const String& text)
     if (memo->OnChange) memo->OnChange(memo);
 }
 
+// What the example says when painted.
+String ExampleMessage(TEan* example)
+{
+    bctest::Sheet sheet(example->GetWidth(), example->GetHeight());
+    PaintBarcode(sheet.Canvas(), TRect(0, 0, example->GetWidth(), example->GetHeight()), example);
+    return example->GetLastPaintError() == erOK ? String() : GetPaintErrorText(example);
+}
+
 } // namespace
 
 TEST(SetupDialogPdf417, ATextTheNumericModeRefusesIsShownAndDigitsFit)
@@ -44,22 +54,20 @@ TEST(SetupDialogPdf417, ATextTheNumericModeRefusesIsShownAndDigitsFit)
         ASSERT_NE(d, nullptr);
         // Back to PDF417 through another type: its example has letters.
         Change(d->CBTyp, Integer(bcEan13));
-        plat::test::AnswerNextDialog(mrOk);
         EXPECT_NO_THROW(Change(d->CBTyp, Integer(bcPDF417)));
         EXPECT_EQ(d->Ean->GetTypBarCode(), bcPDF417);
         EXPECT_EQ(d->EANMEMO->GetText(), d->Ean->GetBarCode());
         EXPECT_TRUE(d->SH_PDF417->GetTabVisible());
-        // A letter typed after the digits is told too; the digits alone fit again.
-        plat::test::AnswerNextDialog(mrOk);
+        EXPECT_EQ(ExampleMessage(d->Ean).rfind("Unavailable char for this type of barcode.(1.char - ", 0), 0u);
+        // A letter typed after the digits is shown too; the digits alone fit again.
         EXPECT_NO_THROW(Type(d->EANMEMO, "123A"));
+        EXPECT_EQ(ExampleMessage(d->Ean), "Unavailable char for this type of barcode.(4.char - A)");
         EXPECT_NO_THROW(Type(d->EANMEMO, "1234567890"));
+        EXPECT_EQ(ExampleMessage(d->Ean), "");
         EXPECT_GE(d->Ean->GetWidth(), d->Ean->MinimalWidth());
         f->SetModalResult(mrCancel);
     });
     ean->ShowSetupDialog("");
     EXPECT_EQ(plat::test::PendingAnswers(), 0);
-    const auto boxes = plat::test::MessageBoxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text.rfind("Bad char in PDF417, position 1, char : ", 0), 0u) << boxes[0].text;
-    EXPECT_EQ(boxes[1].text, "Bad char in PDF417, position 4, char : A");
+    EXPECT_TRUE(plat::test::MessageBoxes().empty());
 }
