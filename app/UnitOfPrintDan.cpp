@@ -106,7 +106,7 @@ bool PrintEstimate(TrptReport* report, TADOQuery* lines, TADOQuery* head, const 
     const String code = EstimateBarcodeText(ApplicationState.PosCode, estimate.AmountCents);
     barcode->SetVisible(templateShowsBarcode && !code.empty());
     if (!code.empty())
-        barcode->GetBarcode()->SetBarCode(code);
+        barcode->SetBarCode(code);
     // The printer is the one of the print settings, so the estimate asks nothing.
     report->GetPrintOptions()->SetPrinter(estimate.Printer);
     report->GetPrintOptions()->SetShowDialog(false);

@@ -26,6 +26,16 @@ TrptBkBarcodeObject::TrptBkBarcodeObject(TComponent* AOwner)
 
 TrptBkBarcodeObject::~TrptBkBarcodeObject() = default;   // the control is owned
 
+const String& TrptBkBarcodeObject::GetBarCode() const
+{
+    return barcode_->GetBarCode();
+}
+
+void TrptBkBarcodeObject::SetBarCode(const String& Value)
+{
+    barcode_->SetBarCode(Value);
+}
+
 bool TrptBkBarcodeObject::GetShowLabels() const
 {
     return barcode_->GetShowLabels();
@@ -96,10 +106,10 @@ void TrptBkBarcodeObject::GetData()
 {
     TrptView::GetData();
     if (IsDataField()) {
-        barcode_->SetBarCode(VarToStr(GetDataSet()->GetValue(GetDataField())));
+        SetBarCode(VarToStr(GetDataSet()->GetValue(GetDataField())));
     } else if (!expression_.empty()) {
         if (TrptReport* report = GetReport())
-            barcode_->SetBarCode(VarToStr(report->Calc(expression_)));
+            SetBarCode(VarToStr(report->Calc(expression_)));
     }
 }
 
@@ -139,8 +149,7 @@ void PublishBarcodeReportObject()
                   [=](O* o, Boolean v) { ean(o)->SetFontAutoSize(v); })
         .Property("Font", [=](O* o) { return ean(o)->GetFont(); }, [](O* o, TFont* v) { o->SetFont(v); })
         .Property("LastPaintError", [=](O* o) { return ean(o)->GetLastPaintError(); })
-        .Property("BarCode", [=](O* o) { return ean(o)->GetBarCode(); },
-                  [=](O* o, const String& v) { ean(o)->SetBarCode(v); })
+        .Property("BarCode", &O::GetBarCode, &O::SetBarCode)
         .Property("LabelMask", [=](O* o) { return ean(o)->GetLabelMask(); },
                   [=](O* o, const String& v) { ean(o)->SetLabelMask(v); })
         .Property("Angle", [=](O* o) { return ean(o)->GetAngle(); }, [=](O* o, Integer v) { ean(o)->SetAngle(v); })

@@ -17,6 +17,10 @@ public:
 
     // The control that holds the text and the settings and paints the symbol.
     TEan* GetBarcode() const { return barcode_; }
+    // The control's text; writing goes through the control's writer (check digits
+    // completed, the symbol redrawn).
+    const String& GetBarCode() const;
+    void SetBarCode(const String& Value);
     const String& GetExpression() const { return expression_; }
     void SetExpression(const String& Value) { expression_ = Value; }
     // The object's labels are the control's ShowLabels (see Loaded for older files).

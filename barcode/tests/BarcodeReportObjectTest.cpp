@@ -138,8 +138,9 @@ TEST_F(BarcodeReportObject, TheSymbolsFontDoesNotFollowItsBand)
 
 TEST_F(BarcodeReportObject, AProgramSetTextIsCompletedAndDecodes)
 {
-    object->GetBarcode()->SetBarCode("2000123012341");   // placeholder check digit
+    object->SetBarCode("2000123012341");   // placeholder check digit, as the till writes it
     object->GetData();
+    EXPECT_EQ(object->GetBarCode(), "2000123012346");
     EXPECT_EQ(object->GetBarcode()->GetBarCode(), "2000123012346");
     const bctest::ReadSymbol read = DrawAndRead(1);
     EXPECT_EQ(read.text, "2000123012346");
