@@ -107,7 +107,8 @@ String ReverseText(const String& Text);
 // A money amount in capital numerals: 12345.6 gives 壹万贰仟叁佰肆拾伍元陆角整.
 String CurrencyToChineseCapital(Currency Amount);
 // A number (given as text, read by StrToFloat) in ordinary numerals: 105 gives 一百零五,
-// 12.5 gives 十二点五, 0 gives 零. Numbers of 10^9 or more raise EConvertError.
+// 12.5 gives 十二点五, 0 gives 零, -10 gives 负一十 (一十 is shortened only where the
+// text begins with it). Numbers of 10^9 or more raise EConvertError.
 String NumberToChineseWords(const String& Text);
 // Each digit of the trimmed text as its capital numeral: "2024" gives 贰零贰肆; a
 // character that is not a digit raises EConvertError.

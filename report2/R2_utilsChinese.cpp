@@ -129,7 +129,8 @@ String NumberToChineseWords(const String& Text)
     }
     // The ones place left its unit 一 (or a 零) behind: the point takes it away.
     words.erase(words.size() - 2);
-    if (StartsWith(words, "一十"))
+    // 一十 shortens to 十 at the very start only: after a sign it stays (负一十).
+    if (!negative && StartsWith(words, "一十"))
         words.erase(0, 2);
     if (words.empty())
         words = kZero;

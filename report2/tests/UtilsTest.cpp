@@ -281,7 +281,8 @@ TEST(Report2Numbers, ChineseNumberWords)
         {"12.5", "十二点五"}, {"20", "二十"},     {"1005", "一千零五"},   {"100000000", "一亿"},
         {"110000000", "一亿一千万"},
         // Zero, numbers below one and negative numbers.
-        {"0", "零"},        {"0.05", "零点零五"}, {"0.5", "零点五"},     {"-10", "负十"},
+        {"0", "零"},        {"0.05", "零点零五"}, {"0.5", "零点五"},     {"-10", "负一十"},
+        {"-12.5", "负一十二点五"}, {"-20", "负二十"},
     };
     for (auto [number, text] : cases)
         EXPECT_EQ(NumberToChineseWords(number), text) << number;
