@@ -26,12 +26,12 @@ void ReadSettings(TCustomIniFile& Store, const String& Section, TR2Report* Repor
         auto* page = dynamic_cast<TR2ReportPage*>(pages->GetPages(n));
         if (!page)
             continue;
-        // A margin the section lacks keeps the page's own.
+        // The section holds all four margins of each page it counts: one it lacks is 0.
         const String key = "Page_" + IntToStr(n) + "_";
-        page->SetLeftMargin(Store.ReadInteger(Section, key + "LeftMargin", page->LeftMargin));
-        page->TopMargin = Store.ReadInteger(Section, key + "TopMargin", page->TopMargin);
-        page->RightMargin = Store.ReadInteger(Section, key + "RightMargin", page->RightMargin);
-        page->BottomMargin = Store.ReadInteger(Section, key + "BottomMargin", page->BottomMargin);
+        page->SetLeftMargin(Store.ReadInteger(Section, key + "LeftMargin", 0));
+        page->TopMargin = Store.ReadInteger(Section, key + "TopMargin", 0);
+        page->RightMargin = Store.ReadInteger(Section, key + "RightMargin", 0);
+        page->BottomMargin = Store.ReadInteger(Section, key + "BottomMargin", 0);
     }
 }
 

@@ -16,7 +16,8 @@ public:
     void Assign(TPersistent* Source) override;
     // OnLoadReportSetting when the report has it; else, with AutoLoadSaveSetting, the
     // settings of the section (SectionName, else the report's title, else its file name
-    // without the folder). Settings missing from the section leave the report's values.
+    // without the folder). Flags missing from the section leave the report's values; a
+    // missing offset, and a missing margin of a page the section counts, is 0.
     void LoadReportSettings(TR2Report* Report, const String& SectionName);
 
     bool GetAutoLoadSaveSetting() const { return AutoLoadSaveSetting; }

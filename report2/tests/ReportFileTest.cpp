@@ -522,7 +522,8 @@ TEST(Report2Settings, ReadFromAnIniFileOrTheRegistryAfterALoad)
         EXPECT_FALSE(c.Report.DoublePass) << "a missing key keeps the value";
         EXPECT_EQ(c.Page()->LeftMargin, 1000);
         EXPECT_EQ(c.Page()->BottomMargin, 2000);
-        EXPECT_EQ(c.Page()->TopMargin, 15000) << "a missing margin key keeps the margin";
+        EXPECT_EQ(c.Page()->TopMargin, 0) << "a missing margin key of a counted page is 0";
+        EXPECT_EQ(c.Page()->RightMargin, 0);
     }
     {
         SettingsCase c;   // not asked to read
