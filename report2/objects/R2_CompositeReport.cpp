@@ -126,6 +126,8 @@ void PublishCompositeReport()
     using C = TR2CompositeReport;
     plat::Published<C>()
         .Property("CompositeMode", &C::GetCompositeMode, &C::SetCompositeMode)
+        .Default(rmReportPerReport)
         .Property("ShowPreparedReports", [](C* c) { return c->ShowPreparedReports; },
-                  [](C* c, bool v) { c->ShowPreparedReports = v; });
+                  [](C* c, bool v) { c->ShowPreparedReports = v; })
+        .Default(false);
 }

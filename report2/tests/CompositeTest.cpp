@@ -2,6 +2,9 @@
 // previous member's page when the paper matches, and their prepared pages shared.
 #include "BuildTesting.h"
 
+#include "platform/core/Stream.h"
+#include "platform/rtti/Filer.h"
+#include "platform/rtti/ObjectText.h"
 #include "report2/objects/R2_CompositeReport.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +118,29 @@ TEST(Report2Composite, ReportPerReportContinuesOnlyOnMatchingPaper)
         EXPECT_EQ(PageTexts(f.Composite), c.pages) << int(c.orientation) << c.doublePass;
         EXPECT_EQ(f.Composite->TotalPages, Integer(c.pages.size()));
     }
+}
+
+TEST(Report2Composite, FormFilesStoreOnlyWhatDiffersFromTheDefaults)
+{
+    plat::test::PlatformScope platform;
+    auto stored = [](TR2CompositeReport& Composite) {
+        TMemoryStream binary, text;
+        WriteComponent(&binary, &Composite);
+        binary.SetPosition(0);
+        ObjectBinaryToText(&binary, &text);
+        return String(static_cast<const char*>(text.Memory()), size_t(text.GetSize()));
+    };
+    TR2CompositeReport composite(nullptr);
+    composite.SetName("Composite1");
+    String text = stored(composite);
+    EXPECT_EQ(text.find("CompositeMode"), String::npos) << text;
+    EXPECT_EQ(text.find("ShowPreparedReports"), String::npos) << text;
+
+    composite.SetCompositeMode(rmPagePerPage);
+    composite.ShowPreparedReports = true;
+    text = stored(composite);
+    EXPECT_NE(text.find("CompositeMode = rmPagePerPage"), String::npos) << text;
+    EXPECT_NE(text.find("ShowPreparedReports = True"), String::npos) << text;
 }
 
 }  // namespace
