@@ -269,6 +269,8 @@ void TR2Band::PrintSplit()
         Top = page->CurY;
         if (!CheckPageBreak(Top, h, false)) {
             PrintObjects(false);
+            if (HasCrossObjects() && BandType != rmbtPageFooter)
+                PrintCross();
             if (AdvanceY)
                 page->CurY += h;
             return;

@@ -903,6 +903,24 @@ TEST(Report2Build, CrossColumnsWiderThanThePageGoOnTheNextPage)
     EXPECT_EQ(f.Dump(), (Lines{"page 1", "X1 @100,0", "X2 @300,0", "page 2", "X3 @0,0", "X4 @200,0"}));
 }
 
+// A row with cross-tab columns that finds no room at the page's bottom moves to a new page
+// and prints its columns there as well.
+TEST(Report2Build, ARowMovedToANewPageKeepsItsCrossColumns)
+{
+    BuildFixture f;
+    f.AddBand<TR2BandReportTitle>(0, 995);
+    auto* master = f.AddBand<TR2BandMasterData>(995, 20);
+    master->SetDataSetName("1");
+    master->SetCrossDataSetName("2");
+    f.AddObject(0, 995, 100, 20, "Row");
+    auto* cross = f.AddBand<TR2BandCrossData>(0, 400);
+    cross->SetSpLeft(200);
+    cross->SetSpWidth(50);
+    f.AddObject(200, 995, 50, 20, "X[_RM_Column]");
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(f.Dump(), (Lines{"page 1", "page 2", "Row @0,0", "X1 @200,0", "X2 @250,0"}));
+}
+
 // A stretched band with cross-tab objects measures every column before it prints and is as
 // tall as its tallest one; with no column to measure its own objects still stretch it.
 TEST(Report2Build, AStretchedBandWithCrossColumnsIsAsTallAsItsTallestColumn)
