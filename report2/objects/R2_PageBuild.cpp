@@ -672,8 +672,9 @@ void TR2ReportPage::AppendBlank(TR2Band* Band, bool Always, Integer Reserved, bo
     report->AppendingBlank = true;
     TR2Band* columnFooter = FirstRunBand(rmbtColumnFooter);
     Reserved += columnFooter ? columnFooter->Height : 0;
-    const bool lastColumn = Band->CurColumn >= Band->Columns;
+    // The column the band stands in is read anew for every row: each row moves it on.
     auto mayAdd = [&](Integer reserved) {
+        const bool lastColumn = Band->CurColumn >= Band->Columns;
         if (Band->GetFlag(r2bPrintColumnFirst) && Band->GetFlag(r2bAdjustColumns) && Band->Columns > 1 && lastColumn)
             return false;
         if (!Band->GetFlag(r2bPrintColumnFirst) && Band->CurColumn < Band->Columns)

@@ -352,6 +352,26 @@ TEST(Report2Build, AutoAppendBlankFillsThePageAboveTheFooter)
     EXPECT_EQ(f.Report->TotalPages, 1);
 }
 
+// Records across three columns with "adjust columns": blank rows complete the row of
+// columns the last record began and stop there.
+TEST(Report2Build, AdjustColumnsEndsTheBlankRowsWithTheRowOfColumns)
+{
+    for (Integer records : {1, 2, 3}) {
+        SCOPED_TRACE(records);
+        BuildFixture f;
+        auto* master = f.AddBand<TR2BandMasterData>(0, 20);
+        master->SetDataSetName(IntToStr(records));
+        master->SetFlag(r2bAutoAppendBlank, true);
+        master->SetFlag(r2bAdjustColumns, true);
+        master->Columns = 3;
+        master->ColumnWidth = FromUnits(200, r2uPixels);
+        master->ColumnGap = FromUnits(20, r2uPixels);
+        f.AddObject<TR2ShapeView>(0, 0, 100, 20)->SetName("Box");
+        ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+        EXPECT_EQ(f.Dump(), (Lines{"page 1", "Box @0,0", "Box @220,0", "Box @440,0"}));
+    }
+}
+
 TEST(Report2Build, AutoHCenterCentresTheObjectsBetweenTheMargins)
 {
     BuildFixture f;
