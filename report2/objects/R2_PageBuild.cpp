@@ -596,9 +596,13 @@ void TR2ReportPage::WalkRecords(TR2Band* Band)
     }
     if (!groupChanged && Band->GetFlag(r2bAutoAppendBlank)) {
         Integer reserved = Band->FooterBand ? Band->FooterBand->Height : 0;
-        const auto& sameLevel = Bands[Band->BandType].Items;
+        // The last band of its level (deeper detail bands of the same kind do not count).
+        TR2Band* lastOfLevel = nullptr;
+        for (TR2CustomBandView* band : Bands[Band->BandType].Items)
+            if (AsBand(band)->Level == Band->Level)
+                lastOfLevel = AsBand(band);
         TR2Band* summary = FirstRunBand(rmbtReportSummary);
-        if (summary && !sameLevel.empty() && sameLevel.back() == Band)
+        if (summary && lastOfLevel == Band)
             reserved += summary->Height;
         AppendBlank(Band, false, reserved, false);
     }

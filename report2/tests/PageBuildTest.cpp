@@ -372,6 +372,26 @@ TEST(Report2Build, AdjustColumnsEndsTheBlankRowsWithTheRowOfColumns)
     }
 }
 
+// Blank rows of the last detail band of its level keep room for the report summary, also
+// when a deeper detail band stands after it.
+TEST(Report2Build, BlankDetailRowsLeaveRoomForTheSummaryBelowDeeperDetails)
+{
+    BuildFixture f;
+    f.AddBand<TR2BandMasterData>(0, 20)->SetDataSetName("1");
+    auto* detail = f.AddBand<TR2BandDetailData>(20, 20);
+    detail->SetName("Detail");
+    detail->SetDataSetName("2");
+    detail->SetFlag(r2bAutoAppendBlank, true);
+    auto* deeper = f.AddBand<TR2BandDetailData>(40, 20);
+    deeper->SetDataSetName("1");
+    deeper->MasterBand = "Detail";
+    f.AddBand<TR2BandReportSummary>(100, 100);
+    f.AddObject(0, 100, 100, 20, "Sum");
+    ASSERT_TRUE(f.Prepare()) << f.Report->ErrorText;
+    EXPECT_EQ(f.Report->TotalPages, 1);
+    EXPECT_EQ(f.Texts().back(), "Sum");
+}
+
 TEST(Report2Build, AutoHCenterCentresTheObjectsBetweenTheMargins)
 {
     BuildFixture f;
