@@ -1,5 +1,6 @@
 #include "barcode/rptBarcod.h"
 
+#include "barcode/BarcodeEncoder.h"
 #include "barcode/EncoderParts.h"
 #include "platform/core/Strings.h"
 #include "platform/gfx/Metafile.h"
@@ -80,19 +81,6 @@ String ExpandUpcE(const String& d, char numberSystem)
     case '4': return a + d.substr(0, 4) + "00000" + d[4];
     default: return a + d.substr(0, 5) + "0000" + d[5];
     }
-}
-
-// The MSI check digit: from the right, every other digit (the rightmost first) doubled,
-// the digits of all the products and the other digits summed, completed to a multiple of 10.
-char MsiCheck(const String& s)
-{
-    int sum = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        int d = s[s.size() - 1 - i] - '0';
-        if (i % 2 == 0) d = d * 2 / 10 + d * 2 % 10;
-        sum += d;
-    }
-    return char('0' + (10 - sum % 10) % 10);
 }
 
 String MsiDigit(char c)
@@ -311,7 +299,7 @@ String TrptBarcode::Encode(String& t)
     case bcCodeMSI:
         p = "60";
         for (char c : t) p += MsiDigit(c);
-        t += MsiCheck(t);
+        t += MsiCheckDigit(t);
         p += MsiDigit(t.back());
         p += "515";
         break;
