@@ -4,6 +4,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Strings.h"
+#include "platform/stdctrls/Menus.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
@@ -433,7 +434,8 @@ void PublishBarcodeControl()
         .Property("PaintIfSmall", &TbkPDF417::GetPaintIfSmall, &TbkPDF417::SetPaintIfSmall)
         .Event("OnChange", &TbkPDF417::OnChange);
 
-    // Everything but Angle, AutoSize and DisableEditor is stored whatever its value.
+    // Everything but Angle, AutoSize and DisableEditor is stored whatever its value; the
+    // framework's HelpContext and PopupMenu are written when set.
     Published<TEan>()
         .Property("AutoInc", &TEan::GetAutoInc, &TEan::SetAutoInc)
         .Property("AutoIncFrom", &TEan::GetAutoIncFrom, &TEan::SetAutoIncFrom)
@@ -463,5 +465,8 @@ void PublishBarcodeControl()
         .Property("HorzLines", &TEan::GetHorzLines, &TEan::SetHorzLines)
         .Property("AutoCheckDigit", &TEan::GetAutoCheckDigit, &TEan::SetAutoCheckDigit)
         .Property("QuietZone", &TEan::GetQuietZone, &TEan::SetQuietZone)
-        .Property("PDF417", &TEan::GetPDF417, &TEan::SetPDF417);
+        .Property("PDF417", &TEan::GetPDF417, &TEan::SetPDF417)
+        // The control's own members of the framework that its base does not publish.
+        .Property("HelpContext", &TControl::GetHelpContext, &TControl::SetHelpContext).Default(0)
+        .Property("PopupMenu", &TControl::GetPopupMenu, [](TEan* e, TPopupMenu* m) { e->SetPopupMenu(m); });
 }

@@ -3,6 +3,8 @@
 #include "platform/core/Stream.h"
 #include "platform/rtti/Filer.h"
 #include "platform/rtti/ObjectText.h"
+#include "platform/stdctrls/Menus.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/testing/TestRobot.h"
 
 #include <gtest/gtest.h>
@@ -399,6 +401,47 @@ TEST(BarcodeControl, StreamsLeaveOutOnlyTheirThreeDefaults)
     EXPECT_EQ(isbn->GetTypBarCode(), bcISBN);
     EXPECT_TRUE(isbn->GetCaption()->GetAutoCaption());
     EXPECT_EQ(isbn->GetCaption()->GetText(), "ISBN 80-7226-102-9");
+}
+
+// A form whose file holds the components it owns.
+class TBarcodeHostForm : public TForm {
+    TALO_CLASS(TBarcodeHostForm, TForm)
+public:
+    using TForm::TForm;
+    void GetChildren(TGetChildProc Proc, TComponent* Root) override
+    {
+        for (Integer i = 0; i < GetComponentCount(); ++i)
+            if (GetComponent(i)->GetOwner() == Root) Proc(GetComponent(i));
+    }
+};
+
+TEST(BarcodeControl, ItsPopupMenuAndHelpContextTravelInAFormFile)
+{
+    PlatformScope platform;
+    TBarcodeHostForm form(Application);
+    form.SetName("Host");
+    auto* menu = new TPopupMenu(&form);
+    menu->SetName("Menu1");
+    auto* ean = new TEan(&form);
+    ean->SetName("Ean1");
+    ean->SetParent(&form);
+    const String fresh = ComponentToText(&form);
+    for (const char* name : {"PopupMenu", "HelpContext"})
+        EXPECT_EQ(fresh.find(String(name) + " ="), String::npos) << name << "\n" << fresh;
+
+    ean->SetPopupMenu(menu);
+    ean->SetHelpContext(7);
+    const String text = ComponentToText(&form);
+    EXPECT_NE(text.find("PopupMenu = Menu1"), String::npos) << text;
+    EXPECT_NE(text.find("HelpContext = 7"), String::npos) << text;
+
+    TBarcodeHostForm read(nullptr);
+    ComponentFromText(text, &read);
+    auto* copy = dynamic_cast<TEan*>(read.FindComponent("Ean1"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetPopupMenu(), read.FindComponent("Menu1"));
+    EXPECT_NE(copy->GetPopupMenu(), nullptr);
+    EXPECT_EQ(copy->GetHelpContext(), 7);
 }
 
 TEST(BarcodeControl, DoubleClickAndResizeEvents)
