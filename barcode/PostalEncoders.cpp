@@ -90,11 +90,14 @@ String EncodeFourState(EncodeContext& ctx, const String& Text)
 String EncodeFim(EncodeContext& ctx)
 {
     switch (ctx.Type) {
-    // The facing identification marks: one module per bar or space.
-    case bcFimA: return "110010011";
-    case bcFimB: return "101101101";
-    case bcFimC: return "110101011";
-    case bcFimD: return "111010111";
+    // The facing identification marks: nine positions at one pitch, each with or without
+    // a bar half the pitch wide (positions 110010011, 101101101, 110101011, 111010111).
+    // Two modules a position, the last one's light half left out, so that neighbouring
+    // bars stand apart as they do on the mail piece.
+    case bcFimA: return "10100000100000101";
+    case bcFimB: return "10001010001010001";
+    case bcFimC: return "10100010001000101";
+    case bcFimD: return "10101000100010101";
     default: return String();
     }
 }

@@ -173,11 +173,17 @@ TEST(Postal, FourStateCodes)
 
 TEST(Postal, FacingMarksAndTypesWithoutEncoder)
 {
-    // The published facing identification marks (1 bar, 0 space, one module each).
-    EXPECT_EQ(Pattern(bcFimA, "A"), "110010011");
-    EXPECT_EQ(Pattern(bcFimB, "B"), "101101101");
-    EXPECT_EQ(Pattern(bcFimC, "C"), "110101011");
-    EXPECT_EQ(Pattern(bcFimD, "D"), "111010111");
+    // The facing identification marks: nine positions two modules apart, a bar of one
+    // module where the published mark has one, so no two bars touch.
+    struct Mark { TTypBarCode type; const char* text; const char* modules; };
+    for (const Mark& m : {Mark{bcFimA, "A", "10100000100000101"},   // 110010011
+                          Mark{bcFimB, "B", "10001010001010001"},   // 101101101
+                          Mark{bcFimC, "C", "10100010001000101"},   // 110101011
+                          Mark{bcFimD, "D", "10101000100010101"}}) { // 111010111
+        const String p = Pattern(m.type, m.text);
+        EXPECT_EQ(p, m.modules) << m.text;
+        EXPECT_EQ(p.find("11"), String::npos) << m.text;
+    }
     // Types that can be chosen but have no encoder say so instead of drawing nothing.
     TBarcodeEncoder enc;
     for (TTypBarCode t : {bcSwissPostal, bcPostBar, bcSCC14, bcSSCC, bcSISAC}) {
