@@ -72,7 +72,9 @@ TEST(LargeBuffers, TheHeapTakesHugePagesAndKeepsBlocksOfMegabytes)
     char* block = static_cast<char*>(std::malloc(bytes));
     ASSERT_NE(block, nullptr);
     EXPECT_LE(block + bytes, static_cast<char*>(sbrk(0)));
-    if (KernelGivesHugePagesOnRequest()) EXPECT_NE(MappingFlags(block + bytes / 2).find(" hg"), std::string::npos);
+    if (KernelGivesHugePagesOnRequest()) {
+        EXPECT_NE(MappingFlags(block + bytes / 2).find(" hg"), std::string::npos);
+    }
     std::memset(block, 0x5A, bytes);
     EXPECT_EQ(block[bytes - 1], 0x5A);
     std::free(block);
