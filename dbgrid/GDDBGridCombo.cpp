@@ -585,11 +585,5 @@ void TgdCustomDBGrid::GetCurrentCellDateTime(Variant& value)
         throw;
     }
     gridData_->SetActiveRecord(active);
-    try {
-        value = VariantToDateTime(fieldValue);
-    } catch (const EConvertError&) {
-        value = Variant();
-    }
-    if (VarIsEmpty(value) || VarIsNull(value))
-        value = VarFromDateTime(Now());
+    value = VariantToDateTime(fieldValue);
 }

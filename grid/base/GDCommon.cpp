@@ -193,20 +193,22 @@ Integer CompareVariants(const Variant& a, const Variant& b)
 
 Variant VariantToDateTime(const Variant& v)
 {
+    // A cell that holds no date still opens the date-time drop-down: on the present moment.
     TVarType t = VarType(v);
-    if (t == varEmpty || t == varNull)
-        return v;
-    if (IsTextKind(t)) {
-        String s = Trim(VarToStr(v));
-        if (s.empty())
-            return Unassigned();
-        return VarFromDateTime(StrToDateTimeEx(s));
-    }
     if (t == varDate)
         return v;
-    if (IsNumberKind(t))
+    if (IsNumberKind(t) && t != varBoolean)
         return VarFromDateTime(v.AsDouble());
-    throw EConvertError(Format("A %s value is no date", {VarTypeAsText(t)}));
+    if (IsTextKind(t)) {
+        String s = Trim(VarToStr(v));
+        if (!s.empty()) {
+            try {
+                return VarFromDateTime(StrToDateTimeEx(s));
+            } catch (const EConvertError&) {
+            }
+        }
+    }
+    return VarFromDateTime(Now());
 }
 
 namespace {

@@ -879,10 +879,7 @@ TgdDateTimeDefComponent* TgdBaseGrid::DateTimeDefAt(Integer dataCol, Integer dat
 
 void TgdBaseGrid::GetCurrentCellDateTime(Variant& value)
 {
-    Variant cell = currentCell_->GetValue();
-    value = VariantToDateTime(cell);
-    if (VarIsEmpty(value))
-        value = Variant(Now());
+    value = VariantToDateTime(currentCell_->GetValue());
 }
 
 void TgdBaseGrid::DateTimeDropDownValue(TgdDateTimeKind kind, Integer dataCol, Integer dataRow, Variant& value)

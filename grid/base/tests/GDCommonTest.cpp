@@ -1,6 +1,7 @@
 #include "grid/base/GDCommon.h"
 #include "grid/base/GDSetLib.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
@@ -322,13 +323,17 @@ TEST(GDCommonDates, EveryMonthNameUnderChineseAndEnglishLocales)
 TEST(GDCommonDates, CellValuesToDates)
 {
     FormatSettingsScope scope(Locale("dd/mm/yyyy", '/'));
-    EXPECT_TRUE(VarIsEmpty(VariantToDateTime(Unassigned())));
-    EXPECT_TRUE(VarIsNull(VariantToDateTime(Null())));
-    EXPECT_TRUE(VarIsEmpty(VariantToDateTime(Variant("  "))));
+    const TDateTime now = EncodeDate(2026, 5, 4) + 0.5;
+    plat::VirtualClockScope clock(now);
     EXPECT_DOUBLE_EQ(VariantToDateTime(Variant("03/02/2024")).AsDouble(), EncodeDate(2024, 2, 3));
     EXPECT_DOUBLE_EQ(VariantToDateTime(Variant(u"03/02/2024")).AsDouble(), EncodeDate(2024, 2, 3));
     EXPECT_DOUBLE_EQ(VariantToDateTime(Variant(45000.25)).AsDouble(), 45000.25);
-    EXPECT_THROW(VariantToDateTime(Variant("soon")), EConvertError);
+    // What holds no date gives the present moment, as a date.
+    for (const Variant& v : {Unassigned(), Null(), Variant("  "), Variant("soon"), Variant(u"soon"), Variant(true)}) {
+        Variant d = VariantToDateTime(v);
+        EXPECT_EQ(VarType(d), varDate) << VarToStr(v);
+        EXPECT_DOUBLE_EQ(d.AsDouble(), now) << VarToStr(v);
+    }
 }
 
 TEST(GDCommonNumbers, NumberTexts)

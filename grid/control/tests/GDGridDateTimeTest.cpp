@@ -115,6 +115,20 @@ TEST(GDGridDateTime, KeysOpenTheDropDownAndTakeOrGiveUpTheDate)
     }
 }
 
+TEST(GDGridDateTime, ACellHoldingNoDateOpensOnThePresentDay)
+{
+    for (const char* text : {"soon", ""}) {
+        SCOPED_TRACE(text);
+        DateCell cell;
+        cell.grid->WriteCellValue(2, 1, Variant(String(text)));
+        plat::test::PressKeys("F4");
+        ASSERT_TRUE(cell.grid->IsDateTimeDroppedDown());
+        EXPECT_EQ(cell.events, kOpened);
+        plat::test::PressKeys("Enter");
+        EXPECT_EQ(cell.CellText(), FormatDateTime("yyyy-mm-dd", Date()));
+    }
+}
+
 TEST(GDGridDateTime, TheCellButtonOpensItBelowTheCellAndAClickOnADayTakesTheDate)
 {
     DateCell cell;
