@@ -3,6 +3,7 @@
 #include "platform/core/Format.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -258,7 +259,11 @@ void TCollection::InsertItem(TCollectionItem* Item)
 void TCollection::RemoveItem(TCollectionItem* Item)
 {
     Notify(Item, cnExtracting);
-    items_.erase(std::remove(items_.begin(), items_.end(), Item), items_.end());
+    // An item is listed once; looked for from the end, so that Clear, which deletes the
+    // last item each time, takes time in proportion to the count and not to its square.
+    auto it = std::find(items_.rbegin(), items_.rend(), Item);
+    if (it != items_.rend())
+        items_.erase(std::next(it).base());
     Item->collection_ = nullptr;
     Changed();
 }
