@@ -47,19 +47,36 @@ Extended TUiNumericEdit::ParseText()
     if (text.size() > 255)
         throw ERangeError();
     const char decimal = FormatSettings.DecimalSeparator;
-    String digits;
-    char previous = 0;
-    for (char c : text) {
-        if ((c >= '0' && c <= '9') || c == 'E' || c == 'e' || c == decimal || (c == '-' && (previous == 'E' || previous == 'e')))
-            digits += c;
-        previous = c;
-    }
-    if (digits.empty())
-        return 0;
-    if (negative)
-        digits.insert(digits.begin(), '-');
-    Extended value = 0;
-    return TryStrToFloat(digits, value) ? value : 0;
+    // Reads the text with Point as its decimal separator; every other character but the
+    // digits and the exponent is dropped.
+    const auto read = [&](char Point) -> Extended {
+        String digits;
+        char previous = 0;
+        for (char c : text) {
+            if (c == Point)
+                digits += decimal;
+            else if ((c >= '0' && c <= '9') || c == 'E' || c == 'e' || (c == '-' && (previous == 'E' || previous == 'e')))
+                digits += c;
+            previous = c;
+        }
+        if (digits.empty())
+            return 0;
+        if (negative)
+            digits.insert(digits.begin(), '-');
+        Extended value = 0;
+        return TryStrToFloat(digits, value) ? value : 0;
+    };
+    const Extended value = read(decimal);
+    // Where decimals are taken, a text holding one thousands separator and no decimal
+    // separator that is not this field's own formatting was pasted or set from outside:
+    // its separator is the decimal one, as it is when typed, so 1,50 is 1.50 and never 150.
+    const char thousands = FormatSettings.ThousandSeparator;
+    if (FIntegersOnly || thousands == decimal || text.find(decimal) != String::npos)
+        return value;
+    const size_t first = text.find(thousands);
+    if (first == String::npos || text.find(thousands, first + 1) != String::npos || FormatText(value) == text)
+        return value;
+    return read(thousands);
 }
 
 Extended TUiNumericEdit::GetValue()

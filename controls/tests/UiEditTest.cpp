@@ -2,6 +2,7 @@
 
 #include "controls/UiEdit.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/testing/TestRobot.h"
 
@@ -407,6 +408,45 @@ TEST_F(UiEdits, TextIsReadAsTheNumberItShows)
     EXPECT_THROW(edit.SetValue(1), ERangeError);
     edit.SetText(String(255, '1'));
     EXPECT_GT(edit.ParseText(), 1e254);
+}
+
+TEST_F(UiEdits, APastedCommaWhereDecimalsAreTakenIsTheDecimalSeparator)
+{
+    // What a Spanish cashier pastes or a caller sets reads as it would have been typed; the
+    // field's own grouped text still reads as the number it shows.
+    struct Case {
+        const char* format;
+        const char* text;
+        Extended value;
+    };
+    const Case cases[] = {
+        {",0.00;(,0.00)", "1,50", 1.5},        {",0.00;(,0.00)", "0,99", 0.99},
+        {",0.00;(,0.00)", "1,500", 1.5},       {",0.00;(,0.00)", "-2,5", -2.5},
+        {",0.00;(,0.00)", "(3,25)", -3.25},    {",0.00;(,0.00)", "1,234.50", 1234.5},
+        {",0.00;(,0.00)", "1,234,567", 1234567}, {",0.00;(,0.00)", "12.5", 12.5},
+        {",0.00;(,0.00)", "1,2E2", 120},       {",0;(,0)", "1,234", 1234},
+        {",0;(,0)", "(1,234)", -1234},         {",0;(,0)", "1,5", 1.5},
+    };
+    TForm* form = NewForm(200, 60);
+    auto* edit = Place<TUiNumericEdit>(form, TRect{4, 4, 124, 25});
+    edit->SetIntegersOnly(false);
+    form->Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.text);
+        edit->SetDisplayFormat(c.format);
+        edit->SetText(c.text);
+        EXPECT_DOUBLE_EQ(edit->GetValue(), c.value);
+        edit->SetText("");
+        Clipboard()->SetAsText(c.text);
+        edit->Perform(WM_PASTE, 0, 0);
+        EXPECT_EQ(edit->GetText(), c.text);
+        EXPECT_DOUBLE_EQ(edit->GetValue(), c.value);
+    }
+    // A count keeps its commas as thousands separators.
+    edit->SetIntegersOnly(true);
+    edit->SetText("1,500");
+    EXPECT_EQ(edit->GetValue(), 1500);
+    delete form;
 }
 
 TEST_F(UiEdits, ValuesShowInTheDisplayFormat)
