@@ -68,8 +68,8 @@ TLoadedTemplate::TStamp StampOf(const String& file)
 
 String EstimateBarcodeText(const String& posCode, Int64 amountCents)
 {
-    // Five digits of hundredths hold 0.00 to 999.99.
-    if (amountCents < 0 || amountCents > 99999)
+    // Five digits of hundredths; the symbol is printed for amounts up to 999.90 only.
+    if (amountCents < 0 || amountCents > 99990)
         return String();
     String terminal = posCode;
     PadLeft(terminal, '0', 6);

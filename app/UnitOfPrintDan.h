@@ -20,8 +20,8 @@ extern const char* const EstimateTemplateSmall;   // "App_Report\SaleDanSmall.ru
 // The barcode text of an estimate: "2", the terminal code padded on the left with "0" to
 // six characters (or its first six), the amount in hundredths as five digits and a
 // placeholder "1" in the check-digit place, which the EAN-13 object replaces by the
-// computed digit. Empty when there is nothing sound to print: an amount below 0 or above
-// 999.99, or a terminal code that is not all digits.
+// computed digit. Empty when there is nothing to print: an amount below 0 or above
+// 999.90, or a terminal code that is not all digits.
 String EstimateBarcodeText(const String& posCode, Int64 amountCents);
 
 // A template that cannot serve: missing, unreadable, or without one of the two objects the

@@ -56,8 +56,9 @@ TEST(EstimateBarcode, TerminalAndAmountInThirteenDigitsOrNone)
         {"01", 1234, "2000001012341"},
         {"1234567", 1234, "2123456012341"},   // the first six characters
         {"01", 0, "2000001000001"},
-        {"01", 99995, "2000001999951"},       // 999.95 fits five digits of hundredths
-        {"01", 99999, "2000001999991"},
+        {"01", 99990, "2000001999901"},       // 999.90, the highest amount with a barcode
+        {"01", 99995, ""},                    // above it the barcode is hidden
+        {"01", 99999, ""},
         {"01", 100000, ""},                   // 1000.00 does not
         {"01", -500, ""},                     // nor a negative amount
         {"POS01", 1234, ""},                  // letters make no EAN-13 symbol
@@ -357,7 +358,8 @@ TEST_F(SaleScreenEstimate, TheBarcodeCarriesOnlyAmountsItCanHold)
         const char* due;
         const char* barcode;   // empty: hidden
     } cases[] = {
-        {"999.95", "2000001999950"},
+        {"999.90", "2000001999905"},
+        {"999.95", ""},   // above 999.90 the barcode is hidden
         {"1000.00", ""},
         {"-5.00", ""},   // a sale of negative special items
         {"12.34", "2000001012345"},   // shown again after estimates that hid it
