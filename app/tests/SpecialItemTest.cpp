@@ -10,6 +10,7 @@
 #include "grid/base/GDColumns.h"
 #include "platform/data/ADODB.h"
 #include "platform/devices/Sound.h"
+#include "platform/ui/Clipbrd.h"
 
 #include <functional>
 
@@ -159,6 +160,19 @@ TEST_F(SpecialItem, APickedNameAndTwoEntersRecordTheItemAndAddTheLine)
     EXPECT_EQ(screen->UpperGrid->GetCellCheckState(screen->UpperGrid->GetCols(), 3), 1);
     EXPECT_EQ(MoneyToCents(screen->UiNumericEdit_OK->GetValue()), 350);
     EXPECT_EQ(screen->UpperGrid->GetCurrentDataRow(), 3);
+
+    // A price pasted with its decimal comma is the price it reads, never a hundred times it.
+    F5([](TFormOfNewInput* d) {
+        d->UiEdit1->SetFocus();
+        pt::TypeText("Flores\r");
+        d->UiNumericEdit1->SelectAll();
+        Clipboard()->SetAsText("2,25");
+        pt::PressKeys("Ctrl+V");
+        pt::PressKey(VK_RETURN);
+    });
+    ASSERT_EQ(LineCount(), 4);
+    EXPECT_EQ(Cell(TFormOfCurrSale::PriceCol, 4), "2.25");
+    EXPECT_EQ(Recorded().back(), (std::vector<String>{"Flores", "2.25", "0", "1"}));
 }
 
 TEST_F(SpecialItem, WrongInputIsRefusedAndANegativePriceNeedsThePassword)
