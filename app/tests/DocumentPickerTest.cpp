@@ -140,8 +140,9 @@ TEST_F(DocumentPicker, TheListsCarryTheirHeadingsAndTheStripFollows)
             SCOPED_TRACE(c);
             EXPECT_EQ(d->gdGrid3->GetCol(Variant(c))->GetHorzAlignment() == htaRight, c >= 3);
             EXPECT_EQ(d->gdGrid1->GetCol(Variant(c))->GetHeadingHorzAlignment() == htaRight, c >= 3);
-            if (c >= 4)
+            if (c >= 4) {
                 EXPECT_EQ(d->gdDBGrid1->GetCol(Variant(c))->GetHorzAlignment(), htaRight);
+            }
         }
         // The barcode column is wider than its heading asks: the barcode shows whole.
         EXPECT_GT(d->gdGrid3->GetCol(Variant(1))->GetWidth(), d->gdGrid3->GetCellTextWidth(1, 1));
