@@ -5,6 +5,7 @@
 #include "platform/core/Strings.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace pasunit {
 
@@ -12,21 +13,137 @@ namespace {
 
 void FileOpen(Variant& v, TPasInterpreterArgs& a) { v = ::FileOpen(TextArg(a, 0), Cardinal(IntArg(a, 1))); }
 
-// Buffers are texts whose characters are the bytes: FileRead leaves the bytes it read in
-// its Buffer argument, FileWrite writes at most the bytes its text has.
+// The raw data of a scalar value, low byte first: the bytes FileRead fills and FileWrite
+// writes. Size 0 for a value that has none (texts, Empty, Null, the interpreter's kinds).
+struct RawScalar {
+    Byte bytes[8]{};
+    Integer size = 0;
+};
+
+template <class T>
+void Put(RawScalar& raw, T value)
+{
+    static_assert(sizeof(T) <= sizeof(raw.bytes));
+    std::memcpy(raw.bytes, &value, sizeof(T));
+    raw.size = Integer(sizeof(T));
+}
+
+template <class T>
+T Take(const RawScalar& raw)
+{
+    T value;
+    std::memcpy(&value, raw.bytes, sizeof(T));
+    return value;
+}
+
+RawScalar RawOf(const Variant& v)
+{
+    RawScalar raw;
+    switch (v.Type()) {
+    case varSmallint: Put(raw, SmallInt(v.AsInt64())); break;
+    case varInteger: Put(raw, Integer(v.AsInt64())); break;
+    case varSingle: Put(raw, Single(v.AsDouble())); break;
+    case varDouble:
+    case varDate: Put(raw, v.AsDouble()); break;
+    case varCurrency: Put(raw, v.AsCurrency().Scaled()); break;
+    case varBoolean: Put(raw, SmallInt(v.AsBoolean() ? -1 : 0)); break;
+    case varShortInt: Put(raw, ShortInt(v.AsInt64())); break;
+    case varByte: Put(raw, Byte(v.AsInt64())); break;
+    case varWord: Put(raw, Word(v.AsInt64())); break;
+    case varLongWord: Put(raw, Cardinal(v.AsInt64())); break;
+    case varInt64: Put(raw, v.AsInt64()); break;
+    default: break;
+    }
+    return raw;
+}
+
+// A value of kind `type` made of raw data.
+Variant FromRaw(TVarType type, const RawScalar& raw)
+{
+    switch (type) {
+    case varSmallint: return Variant(Take<SmallInt>(raw));
+    case varInteger: return Variant(Take<Integer>(raw));
+    case varSingle: return Variant(Take<Single>(raw));
+    case varDouble: return Variant(Take<Double>(raw));
+    case varDate: return VarFromDateTime(Take<Double>(raw));
+    case varCurrency: return Variant(Currency::FromScaled(Take<Int64>(raw)));
+    case varBoolean: return Variant(Take<SmallInt>(raw) != 0);
+    case varShortInt: return Variant(Take<ShortInt>(raw));
+    case varByte: return Variant(Take<Byte>(raw));
+    case varWord: return Variant(Take<Word>(raw));
+    case varLongWord: return Variant(Take<Cardinal>(raw));
+    default: return Variant(Take<Int64>(raw));
+    }
+}
+
+bool IsTextBuffer(const Variant& v)
+{
+    const TVarType t = v.Type();
+    return t == varEmpty || t == varNull || t == varString || t == varOleStr;
+}
+
+[[noreturn]] void NoBuffer(const Variant& v)
+{
+    throw EVariantTypeCastError("Could not convert variant of type (" + VarTypeAsText(v.Type()) +
+                                ") into a file buffer");
+}
+
+// A scalar Buffer (an integer, a floating value, a date, a currency, a Boolean) is its
+// raw data: FileRead fills at most its size from the file, low byte first, and keeps its
+// kind; FileWrite writes at most its size. A text Buffer (also Empty or Null) takes the
+// bytes read as its characters, and FileWrite writes at most the bytes its text has.
+// Other values cannot be buffers. A text grows with the bytes that come, so a large Count
+// asks for no more memory than the file gives.
 void FileRead(Variant& v, TPasInterpreterArgs& a)
 {
-    String buffer(size_t(Max(IntArg(a, 2), 0)), '\0');
-    const Integer n = ::FileRead(IntArg(a, 0), buffer.data(), Integer(buffer.size()));
-    buffer.resize(size_t(Max(n, 0)));
-    a.Values[1] = buffer;
+    const Integer handle = IntArg(a, 0);
+    const Integer count = IntArg(a, 2);
+    Variant& buffer = a.Values[1];
+    RawScalar raw = RawOf(buffer);
+    if (raw.size > 0) {
+        const Integer n = ::FileRead(handle, raw.bytes, count < 0 ? count : Min(count, raw.size));
+        if (n > 0)
+            buffer = FromRaw(buffer.Type(), raw);
+        v = n;
+        return;
+    }
+    if (!IsTextBuffer(buffer))
+        NoBuffer(buffer);
+    constexpr Integer chunk = 64 * 1024;
+    String text;
+    Integer n = count < 0 ? ::FileRead(handle, nullptr, count) : 0;
+    while (n >= 0 && n < count) {
+        const Integer want = Min(count - n, chunk);
+        text.resize(size_t(n) + size_t(want));
+        const Integer got = ::FileRead(handle, text.data() + n, want);
+        if (got < 0) {
+            if (n == 0)
+                n = got;
+            break;
+        }
+        n += got;
+        if (got < want)
+            break;
+    }
+    text.resize(size_t(Max(n, 0)));
+    buffer = std::move(text);
     v = n;
 }
 
 void FileWrite(Variant& v, TPasInterpreterArgs& a)
 {
-    const String buffer = TextArg(a, 1);
-    v = ::FileWrite(IntArg(a, 0), buffer.data(), Min(IntArg(a, 2), ::Length(buffer)));
+    const Integer handle = IntArg(a, 0);
+    const Integer count = IntArg(a, 2);
+    const Variant& buffer = Arg(a, 1);
+    const RawScalar raw = RawOf(buffer);
+    if (raw.size > 0) {
+        v = ::FileWrite(handle, raw.bytes, count < 0 ? count : Min(count, raw.size));
+        return;
+    }
+    if (!IsTextBuffer(buffer))
+        NoBuffer(buffer);
+    const String text = buffer.AsString();
+    v = ::FileWrite(handle, text.data(), count < 0 ? count : Min(count, ::Length(text)));
 }
 
 void FileSeek(Variant& v, TPasInterpreterArgs& a)

@@ -227,6 +227,36 @@ TEST_F(SysUtilsUnit, FilesAndSearchesInAFolder)
     });
 }
 
+// A scalar buffer is its raw data, low byte first: FileRead fills at most its size and
+// keeps its kind, FileWrite writes at most its size. A text buffer grows with the bytes
+// that come, however large the count asked for.
+TEST_F(SysUtilsUnit, FileBuffersOfScalarsAndTexts)
+{
+    plat::test::TempDir tmp("talo-script-raw");
+    const String oldDir = GetCurrentDir();
+    ASSERT_TRUE(SetCurrentDir(tmp.Path()));
+    EXPECT_EQ(Logged("var H, I: Integer; D: Double; W: Word; B: Byte; T: Boolean; S: String; begin\n"
+                     "H := FileCreate('raw.bin'); I := $04030201; D := 1.5; T := True;\n"
+                     "Log(FileWrite(H, I, 4), FileWrite(H, I, 100), FileWrite(H, D, 8), FileWrite(H, T, 2));\n"
+                     "FileSeek(H, 0, 0); I := 0; W := 0; B := 0; D := 0;\n"
+                     "Log(FileRead(H, I, 100), I, FileRead(H, W, 2), W, FileRead(H, B, 1), B);\n"
+                     "FileSeek(H, 8, 0); T := False; Log(FileRead(H, D, 8), D, FileRead(H, T, 2), T);\n"
+                     "FileSeek(H, 0, 0); S := 'x'; Log(FileRead(H, S, 2147483647), Length(S), Copy(S, 1, 4));\n"
+                     "Log(FileRead(H, I, 4), I); FileClose(H) end."),
+              (Lines{"Integer:4", "Integer:4", "Integer:8", "Integer:2",
+                     "Integer:4", "Integer:67305985", "Integer:2", "Smallint:513", "Integer:1", "Byte:3",
+                     "Integer:8", "Double:1.5", "Integer:2", "Boolean:True",
+                     "Integer:18", "Integer:18", "String:\x01\x02\x03\x04",
+                     "Integer:0", "Integer:67305985"}));
+    ASSERT_TRUE(SetCurrentDir(oldDir));
+    ExpectRaised({
+        {"program P; var R: TRect; begin FileRead(0, R, 4) end.",
+         "EVariantTypeCastError: Could not convert variant of type (Record) into a file buffer"},
+        {"program P; var R: TRect; begin FileWrite(1, R, 4) end.",
+         "EVariantTypeCastError: Could not convert variant of type (Record) into a file buffer"},
+    });
+}
+
 // Disk sizes come whole as 64-bit integers, where the low 32 bits alone would be wrong
 // for any disk of 2 GiB or more.
 TEST_F(SysUtilsUnit, DiskSizesAreSixtyFourBitIntegers)
