@@ -9,27 +9,63 @@
 #include "platform/ui/WinApi.h"
 
 #include <memory>
+#include <unordered_map>
 
 using namespace pasunit;
 
 namespace {
 
-// Data of the clipboard's formats made for a script. A script has no call to free it, so
-// it belongs to the picture that made it and goes when that picture is freed; its handle
-// number then names nothing.
-struct SavedClipboardData {
-    Word format;
-    HANDLE data;
+// Handles a picture hands over to a script (the data SaveToClipboardFormat makes, the
+// handles ReleaseHandle, ReleaseMaskHandle and ReleasePalette let go of) are the
+// script's, and a script has no call to free them. So each goes with the picture it came
+// from, its handle number then naming nothing, unless a picture has taken it as its own
+// handle meanwhile (Handle := ...), which then frees it in its turn.
+enum class HandedKind { GdiObject, Icon, Metafile, Memory };
+struct HandedHandle {
+    HandedKind kind;
+    void* handle;
 };
 
-void FreeSavedData(void* Saved)
+// The handles handed over and not taken back, each with its record.
+std::unordered_map<const void*, HandedHandle*>& Handed()
 {
-    const std::unique_ptr<SavedClipboardData> saved(static_cast<SavedClipboardData*>(Saved));
-    ForgetHandle(saved->data);
-    if (saved->format == CF_BITMAP)
-        DeleteObject(HGDIOBJ(saved->data));
-    else
-        GlobalFree(HGLOBAL(saved->data));
+    static std::unordered_map<const void*, HandedHandle*> handed;
+    return handed;
+}
+
+void FreeHanded(void* Data)
+{
+    const std::unique_ptr<HandedHandle> h(static_cast<HandedHandle*>(Data));
+    auto& handed = Handed();
+    const auto it = handed.find(h->handle);
+    if (it == handed.end() || it->second != h.get())
+        return;   // taken by a picture since
+    handed.erase(it);
+    ForgetHandle(h->handle);
+    switch (h->kind) {
+    case HandedKind::GdiObject: DeleteObject(HGDIOBJ(h->handle)); break;
+    case HandedKind::Icon: DestroyIcon(HICON(h->handle)); break;
+    case HandedKind::Metafile: DeleteEnhMetaFile(HENHMETAFILE(h->handle)); break;
+    case HandedKind::Memory: GlobalFree(HGLOBAL(h->handle)); break;
+    }
+}
+
+// The script's number of a handle `from` hands over, which goes with `from`.
+Integer HandOver(const TObject& from, HandedKind kind, void* handle)
+{
+    if (handle) {
+        auto* h = new HandedHandle{kind, handle};
+        Handed()[handle] = h;
+        CallWhenFreed(&from, &FreeHanded, h);
+    }
+    return HandleToScript(handle);
+}
+
+// A handle a picture has taken as its own: no longer freed with the one it came from.
+void TakenBack(const void* handle)
+{
+    if (handle)
+        Handed().erase(handle);
 }
 
 // The clipboard's picture formats (a bitmap as CF_BITMAP, other pictures as the
@@ -53,15 +89,15 @@ void GraphicSaveToClipboardFormat(Variant&, TPasInterpreterArgs& a)
     HANDLE data = nullptr;
     HPALETTE palette = nullptr;
     plat::SaveToClipboardFormat(&picture, format, data, palette);
-    if (data)
-        CallWhenFreed(&picture, &FreeSavedData, new SavedClipboardData{format, data});
+    const Integer dataNumber =
+        HandOver(picture, format == CF_BITMAP ? HandedKind::GdiObject : HandedKind::Memory, data);
     const TVarType first = a.Values[0].Type();
     const bool integral = first == varInteger || first == varSmallint || first == varByte || first == varWord ||
                           first == varLongWord || first == varShortInt || first == varInt64;
     const Integer high = integral ? Integer(Cardinal(a.Values[0].AsInt64()) & 0xFFFF0000u) : 0;
     a.Values[0] = Integer(Cardinal(high) | format);
-    a.Values[1] = HandleToScript(data);
-    a.Values[2] = HandleToScript(palette);
+    a.Values[1] = dataNumber;
+    a.Values[2] = HandOver(picture, HandedKind::GdiObject, palette);
 }
 
 // ---- TFont ----
@@ -230,7 +266,9 @@ void GraphicSetModified(const Variant& v, TPasInterpreterArgs& a) { Graphic(a).S
 void GraphicGetPalette(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Graphic(a).GetPalette()); }
 void GraphicSetPalette(const Variant& v, TPasInterpreterArgs& a)
 {
-    Graphic(a).SetPalette(HandleOfValue<HPALETTE>(v));
+    const HPALETTE palette = HandleOfValue<HPALETTE>(v);
+    Graphic(a).SetPalette(palette);
+    TakenBack(palette);
 }
 void GraphicGetPaletteModified(Variant& v, TPasInterpreterArgs& a) { v = Graphic(a).GetPaletteModified(); }
 void GraphicSetPaletteModified(const Variant& v, TPasInterpreterArgs& a)
@@ -279,7 +317,10 @@ TMetafile& Metafile(const TPasInterpreterArgs& a) { return Self<TMetafile>(a); }
 
 void MetafileCreate(Variant& v, TPasInterpreterArgs&) { v = ObjectToVariant(new TMetafile); }
 void MetafileClear(Variant&, TPasInterpreterArgs& a) { Metafile(a).Clear(); }
-void MetafileReleaseHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Metafile(a).ReleaseHandle()); }
+void MetafileReleaseHandle(Variant& v, TPasInterpreterArgs& a)
+{
+    v = HandOver(Metafile(a), HandedKind::Metafile, Metafile(a).ReleaseHandle());
+}
 void MetafileCreatedBy(Variant& v, TPasInterpreterArgs& a) { v = Metafile(a).GetCreatedBy(); }
 void MetafileDescription(Variant& v, TPasInterpreterArgs& a) { v = Metafile(a).GetDescription(); }
 void MetafileGetEnhanced(Variant& v, TPasInterpreterArgs& a) { v = Metafile(a).GetEnhanced(); }
@@ -287,7 +328,9 @@ void MetafileSetEnhanced(const Variant& v, TPasInterpreterArgs& a) { Metafile(a)
 void MetafileGetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Metafile(a).GetHandle()); }
 void MetafileSetHandle(const Variant& v, TPasInterpreterArgs& a)
 {
-    Metafile(a).SetHandle(HandleOfValue<HENHMETAFILE>(v));
+    const HENHMETAFILE handle = HandleOfValue<HENHMETAFILE>(v);
+    Metafile(a).SetHandle(handle);
+    TakenBack(handle);
 }
 void MetafileGetMMWidth(Variant& v, TPasInterpreterArgs& a) { v = Metafile(a).GetMMWidth(); }
 void MetafileSetMMWidth(const Variant& v, TPasInterpreterArgs& a) { Metafile(a).SetMMWidth(v.AsInteger()); }
@@ -314,16 +357,27 @@ void BitmapLoadFromResourceID(Variant&, TPasInterpreterArgs& a)
     Bitmap(a).LoadFromResourceID(uintptr_t(Cardinal(IntArg(a, 0))), IntArg(a, 1));
 }
 void BitmapMask(Variant&, TPasInterpreterArgs& a) { Bitmap(a).Mask(TColor(IntArg(a, 0))); }
-void BitmapReleaseHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Bitmap(a).ReleaseHandle()); }
+void BitmapReleaseHandle(Variant& v, TPasInterpreterArgs& a)
+{
+    v = HandOver(Bitmap(a), HandedKind::GdiObject, Bitmap(a).ReleaseHandle());
+}
 void BitmapReleaseMaskHandle(Variant& v, TPasInterpreterArgs& a)
 {
-    v = HandleToScript(Bitmap(a).ReleaseMaskHandle());
+    v = HandOver(Bitmap(a), HandedKind::GdiObject, Bitmap(a).ReleaseMaskHandle());
 }
-void BitmapReleasePalette(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Bitmap(a).ReleasePalette()); }
+void BitmapReleasePalette(Variant& v, TPasInterpreterArgs& a)
+{
+    v = HandOver(Bitmap(a), HandedKind::GdiObject, Bitmap(a).ReleasePalette());
+}
 void BitmapScanLine(Variant& v, TPasInterpreterArgs& a) { v = PointerToVariant(Bitmap(a).ScanLine(IntArg(a, 0))); }
 void BitmapCanvas(Variant& v, TPasInterpreterArgs& a) { v = ObjectToVariant(Bitmap(a).GetCanvas()); }
 void BitmapGetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Bitmap(a).GetHandle()); }
-void BitmapSetHandle(const Variant& v, TPasInterpreterArgs& a) { Bitmap(a).SetHandle(HandleOfValue<HBITMAP>(v)); }
+void BitmapSetHandle(const Variant& v, TPasInterpreterArgs& a)
+{
+    const HBITMAP handle = HandleOfValue<HBITMAP>(v);
+    Bitmap(a).SetHandle(handle);
+    TakenBack(handle);
+}
 void BitmapGetHandleType(Variant& v, TPasInterpreterArgs& a) { v = Byte(Bitmap(a).GetHandleType()); }
 void BitmapSetHandleType(const Variant& v, TPasInterpreterArgs& a)
 {
@@ -355,9 +409,17 @@ void BitmapSetTransparentMode(const Variant& v, TPasInterpreterArgs& a)
 TIcon& Icon(const TPasInterpreterArgs& a) { return Self<TIcon>(a); }
 
 void IconCreate(Variant& v, TPasInterpreterArgs&) { v = ObjectToVariant(new TIcon); }
-void IconReleaseHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Icon(a).ReleaseHandle()); }
+void IconReleaseHandle(Variant& v, TPasInterpreterArgs& a)
+{
+    v = HandOver(Icon(a), HandedKind::Icon, Icon(a).ReleaseHandle());
+}
 void IconGetHandle(Variant& v, TPasInterpreterArgs& a) { v = HandleToScript(Icon(a).GetHandle()); }
-void IconSetHandle(const Variant& v, TPasInterpreterArgs& a) { Icon(a).SetHandle(HandleOfValue<HICON>(v)); }
+void IconSetHandle(const Variant& v, TPasInterpreterArgs& a)
+{
+    const HICON handle = HandleOfValue<HICON>(v);
+    Icon(a).SetHandle(handle);
+    TakenBack(handle);
+}
 
 // The members every picture class has for the clipboard and for streams.
 void ClipboardMembers(TUnitRegistrar& r, TClass cls)

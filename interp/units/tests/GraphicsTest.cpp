@@ -251,4 +251,31 @@ TEST_F(GraphicsUnit, ClipboardDataIsFreedWithThePictureThatSavedIt)
     EXPECT_EQ(pasunit::ScriptToHandle(StrToInt(run[0].substr(8))), nullptr);
 }
 
+// The handles a picture lets go of are the script's, which cannot free them: each goes
+// with the picture it came from, unless a picture took it as its own handle meanwhile.
+TEST_F(GraphicsUnit, ReleasedHandlesGoWithTheirPictureUnlessTakenBack)
+{
+    TMetafile drawing;
+    drawing.SetWidth(10);
+    drawing.SetHeight(5);
+    {
+        TMetafileCanvas canvas(&drawing, nullptr);
+        canvas.FillRect(TRect{0, 0, 10, 5});
+    }
+    Expose("Drawing", &drawing);
+    const char* released = "var B: TBitmap; M: TMetafile; begin B := TBitmap.Create; B.Width := 4; B.Height := 3;\n"
+                           "Log(B.ReleaseHandle <> 0, B.ReleaseMaskHandle <> 0, B.ReleasePalette); B.Free;\n"
+                           "M := TMetafile.Create; M.Assign(Drawing); Log(M.ReleaseHandle <> 0); M.Free end.";
+    Logged(released);   // what the first run makes once (stock objects)
+    const size_t before = plat::LiveGdiHandles();
+    EXPECT_EQ(Logged(released), (Lines{"Boolean:True", "Boolean:True", "Integer:0", "Boolean:True"}));
+    EXPECT_EQ(plat::LiveGdiHandles(), before);
+
+    const Lines run = Logged("var B, C: TBitmap; H: Integer; begin B := TBitmap.Create; B.Width := 4; B.Height := 3;\n"
+                             "H := B.ReleaseHandle; C := TBitmap.Create; C.Handle := H; B.Free;\n"
+                             "Log(H <> 0, C.Width, C.Height, C.Empty); C.Free end.");
+    EXPECT_EQ(run, (Lines{"Boolean:True", "Integer:4", "Integer:3", "Boolean:False"}));
+    EXPECT_EQ(plat::LiveGdiHandles(), before);
+}
+
 } // namespace
