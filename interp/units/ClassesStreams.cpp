@@ -32,20 +32,34 @@ TSeekOrigin OriginArg(const TPasInterpreterArgs& a, Integer i)
     return TSeekOrigin(origin);
 }
 
+// The bytes a read of Count can give: no more than the stream holds past its position,
+// so that a large count asks for no more memory than the stream has.
+Integer Readable(TStream& stream, Integer count)
+{
+    const Int64 left = stream.GetSize() - stream.GetPosition();
+    return Integer(Max<Int64>(0, Min<Int64>(count, left)));
+}
+
 // Up to Count bytes; Buffer receives those read.
 void Read(Variant& v, TPasInterpreterArgs& a)
 {
-    String buffer(size_t(CountArg(a, 1)), '\0');
-    buffer.resize(size_t(Stream(a).Read(buffer.data(), Integer(buffer.size()))));
+    TStream& stream = Stream(a);
+    String buffer(size_t(Readable(stream, CountArg(a, 1))), '\0');
+    buffer.resize(size_t(Max(stream.Read(buffer.data(), Integer(buffer.size())), 0)));
     v = ::Length(buffer);
     a.Values[0] = buffer;
 }
 
-// Exactly Count bytes, else the stream's read error.
+// Exactly Count bytes, else the stream's read error (before anything is read when the
+// stream has fewer).
 void ReadBuffer(Variant&, TPasInterpreterArgs& a)
 {
-    String buffer(size_t(CountArg(a, 1)), '\0');
-    Stream(a).ReadBuffer(buffer.data(), Integer(buffer.size()));
+    TStream& stream = Stream(a);
+    const Integer count = CountArg(a, 1);
+    if (Readable(stream, count) < count)
+        throw EReadError();
+    String buffer(size_t(count), '\0');
+    stream.ReadBuffer(buffer.data(), count);
     a.Values[0] = buffer;
 }
 

@@ -174,12 +174,18 @@ TEST_F(ClassesUnit, Streams)
     EXPECT_EQ(Logged("var M, N: TMemoryStream; B: String; begin M := TMemoryStream.Create;\n"
                      "Log(M.Write('hello', 3), M.Size); M.Position := 0; M.ReadBuffer(B, 3); Log(B);\n"
                      "M.Position := 1; Log(M.Read(B, 10), B);\n"
-                     "N := TMemoryStream.Create; Log(N.CopyFrom(M, 0), N.Size); M.Free; N.Free end."),
-              (Lines{"Integer:3", "Int64:3", "String:hel", "Integer:2", "String:el", "Int64:3", "Int64:3"}));
+                     "N := TMemoryStream.Create; Log(N.CopyFrom(M, 0), N.Size);\n"
+                     // a count far beyond the stream asks for no more than it has
+                     "M.Position := 1; Log(M.Read(B, 2147483647), B); M.Free; N.Free end."),
+              (Lines{"Integer:3", "Int64:3", "String:hel", "Integer:2", "String:el", "Int64:3", "Int64:3",
+                     "Integer:2", "String:el"}));
     logged_.clear();
     ExpectRaised({
         {"program P; var M: TMemoryStream; B: String; begin M := TMemoryStream.Create; M.Write('hello', 3);\n"
          "M.Position := 0; try M.ReadBuffer(B, 5) finally M.Free end end.",
+         "EReadError: Stream read error"},
+        {"program P; var M: TMemoryStream; B: String; begin M := TMemoryStream.Create; M.Write('hello', 3);\n"
+         "M.Position := 0; try M.ReadBuffer(B, 2147483647) finally M.Free end end.",
          "EReadError: Stream read error"},
         // a text gives only the bytes it has
         {"program P; var M: TMemoryStream; begin M := TMemoryStream.Create; try Log(M.Write('ab', 5), M.Size);\n"
