@@ -128,7 +128,11 @@ void CreateStringStream(Variant& v, TPasInterpreterArgs& a)
 {
     v = ObjectToVariant(new TStringStream(TextArg(a, 0)));
 }
-void ReadString(Variant& v, TPasInterpreterArgs& a) { v = Self<TStringStream>(a).ReadString(CountArg(a, 0)); }
+void ReadString(Variant& v, TPasInterpreterArgs& a)
+{
+    TStringStream& stream = Self<TStringStream>(a);
+    v = stream.ReadString(Readable(stream, CountArg(a, 0)));
+}
 void WriteString(Variant&, TPasInterpreterArgs& a) { Self<TStringStream>(a).WriteString(TextArg(a, 0)); }
 void DataString(Variant& v, TPasInterpreterArgs& a) { v = Self<TStringStream>(a).DataString(); }
 

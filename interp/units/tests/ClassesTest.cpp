@@ -171,14 +171,15 @@ TEST_F(ClassesUnit, Streams)
                      "S.Position := 1; S.WriteString('XY'); Log(S.DataString, S.Seek(-1, 2)); S.Free end."),
               (Lines{"String:abcd", "String:ef", "String:abcdef", "Int64:6", "Int64:6", "String:aXYdef",
                      "Integer:5"}));
-    EXPECT_EQ(Logged("var M, N: TMemoryStream; B: String; begin M := TMemoryStream.Create;\n"
+    EXPECT_EQ(Logged("var M, N: TMemoryStream; S: TStringStream; B: String; begin M := TMemoryStream.Create;\n"
                      "Log(M.Write('hello', 3), M.Size); M.Position := 0; M.ReadBuffer(B, 3); Log(B);\n"
                      "M.Position := 1; Log(M.Read(B, 10), B);\n"
                      "N := TMemoryStream.Create; Log(N.CopyFrom(M, 0), N.Size);\n"
                      // a count far beyond the stream asks for no more than it has
-                     "M.Position := 1; Log(M.Read(B, 2147483647), B); M.Free; N.Free end."),
+                     "M.Position := 1; Log(M.Read(B, 2147483647), B); M.Free; N.Free;\n"
+                     "S := TStringStream.Create('abcdef'); S.Position := 4; Log(S.ReadString(2147483647)); S.Free end."),
               (Lines{"Integer:3", "Int64:3", "String:hel", "Integer:2", "String:el", "Int64:3", "Int64:3",
-                     "Integer:2", "String:el"}));
+                     "Integer:2", "String:el", "String:ef"}));
     logged_.clear();
     ExpectRaised({
         {"program P; var M: TMemoryStream; B: String; begin M := TMemoryStream.Create; M.Write('hello', 3);\n"
