@@ -165,7 +165,11 @@ void PublishBarcodeReportObject()
         .Property("AutoCheckDigit", [=](O* o) { return ean(o)->GetAutoCheckDigit(); },
                   [=](O* o, Boolean v) { ean(o)->SetAutoCheckDigit(v); })
         .Property("QuietZone", [=](O* o) { return ean(o)->GetQuietZone(); })
-        .Property("PDF417", [=](O* o) { return ean(o)->GetPDF417(); });
+        .Property("PDF417", [=](O* o) { return ean(o)->GetPDF417(); })
+        // The control's events, fired with the control as Sender.
+        .Event("OnPaint", [=](O* o) -> TBarCodePaintEvent& { return ean(o)->OnPaint; })
+        .Event("OnChangeTypCode", [=](O* o) -> TNotifyEvent& { return ean(o)->OnChangeTypCode; })
+        .Event("OnChangeBarCode", [=](O* o) -> TNotifyEvent& { return ean(o)->OnChangeBarCode; });
 }
 
 void RegisterBarcodeReportObject()

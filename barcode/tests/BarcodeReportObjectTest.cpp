@@ -5,6 +5,7 @@
 #include "platform/core/Stream.h"
 #include "platform/core/StringList.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtti/TypInfo.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptDataSet.h"
 #include "report/rptFrame.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -146,6 +149,32 @@ TEST_F(BarcodeReportObject, AProgramSetTextIsCompletedAndDecodes)
     EXPECT_EQ(read.text, "2000123012346");
     EXPECT_EQ(read.format, "EAN-13");
     EXPECT_EQ(report->GetErrorLog()->Count(), 0);
+}
+
+TEST_F(BarcodeReportObject, TheControlsEventsArePublishedOnTheObjectAndFireWithTheControl)
+{
+    std::vector<String> fired;
+    for (const char* name : {"OnChangeBarCode", "OnChangeTypCode"}) {
+        PPropInfo prop = GetPropInfo(object, name);
+        ASSERT_NE(prop, nullptr) << name;
+        std::function<void(TObject*)> handler = [&fired, name, this](TObject* Sender) {
+            fired.push_back(String(name) + (Sender == object->GetBarcode() ? "" : " (another sender)"));
+        };
+        SetEventProp(object, prop, object, handler);
+        EXPECT_TRUE(EventPropHolds(object, prop, object)) << name;
+    }
+    PPropInfo paint = GetPropInfo(object, "OnPaint");
+    ASSERT_NE(paint, nullptr);
+    std::function<void(TObject*, TRect, const String&)> painted = [&fired, this](TObject* Sender, TRect, const String& Text) {
+        fired.push_back("OnPaint " + Text + (Sender == object->GetBarcode() ? "" : " (another sender)"));
+    };
+    SetEventProp(object, paint, object, painted);
+
+    // A new type brings its example text, then the text the program sets.
+    object->GetBarcode()->SetTypBarCode(bcCode128);
+    object->SetBarCode("TALO-42");
+    Draw(1, clWhite);
+    EXPECT_EQ(fired, (std::vector<String>{"OnChangeBarCode", "OnChangeTypCode", "OnChangeBarCode", "OnPaint TALO-42"}));
 }
 
 TEST_F(BarcodeReportObject, DataFieldBeatsExpressionBeatsTheProgramText)

@@ -531,15 +531,16 @@ PropAccessor* NewAccessor(G get, S set)
 void BindPublishedMethod(const TMethod& value, const std::type_info& signature, void* handler);
 [[noreturn]] void WrongHandler();
 
+// An event property: the TEvent it reads and writes is found by Field, a member of the
+// object (MemberEventAccessor) or one an object it owns holds for it (HeldEventAccessor).
 template <class Sig>
-class EventAccessor final : public PropAccessor {
+class EventAccessor : public PropAccessor {
 public:
-    explicit EventAccessor(TEvent<Sig> TObject::*field) : field_(field) {}
     bool CanWrite() const override { return true; }
-    TMethod GetMethod(const TObject* obj) const override { return (obj->*field_).Method(); }
+    TMethod GetMethod(const TObject* obj) const override { return Field(const_cast<TObject*>(obj)).Method(); }
     void SetMethod(TObject* obj, const TMethod& value) const override
     {
-        TEvent<Sig>& ev = obj->*field_;
+        TEvent<Sig>& ev = Field(obj);
         if (value.Name.empty()) {
             ev.Clear();
             return;
@@ -553,11 +554,31 @@ public:
     {
         if (signature != typeid(Sig))
             WrongHandler();
-        obj->*field_ = TEvent<Sig>(data, String(), *static_cast<const typename TEvent<Sig>::Handler*>(handler));
+        Field(obj) = TEvent<Sig>(data, String(), *static_cast<const typename TEvent<Sig>::Handler*>(handler));
     }
 
+protected:
+    virtual TEvent<Sig>& Field(TObject* obj) const = 0;
+};
+
+template <class Sig>
+class MemberEventAccessor final : public EventAccessor<Sig> {
+public:
+    explicit MemberEventAccessor(TEvent<Sig> TObject::*field) : field_(field) {}
+
 private:
+    TEvent<Sig>& Field(TObject* obj) const override { return obj->*field_; }
     TEvent<Sig> TObject::*field_;
+};
+
+template <class X, class Sig, class F>
+class HeldEventAccessor final : public EventAccessor<Sig> {
+public:
+    explicit HeldEventAccessor(F reach) : reach_(reach) {}
+
+private:
+    TEvent<Sig>& Field(TObject* obj) const override { return reach_(static_cast<X*>(obj)); }
+    F reach_;
 };
 
 template <class X, class F>
@@ -612,7 +633,7 @@ protected:
     [[gnu::noinline]] void AddEvent(std::string_view name, TEvent<Sig> TObject::*field)
     {
         PTypeInfo type = TypeInfoOf<TEvent<Sig>>();
-        AddProperty(name, type, new EventAccessor<Sig>(field));
+        AddProperty(name, type, new MemberEventAccessor<Sig>(field));
     }
     template <class R, class... A>
     [[gnu::noinline]] void AddMethodOf(std::string_view name, R (TObject::*method)(A...))
@@ -681,6 +702,17 @@ public:
     {
         static_assert(std::is_base_of_v<D, C>, "an event of another class");
         AddEvent(name, static_cast<TEvent<Sig> TObject::*>(field));
+        return *this;
+    }
+    // An event that an object the class's objects own holds for them (a control inside
+    // a report object): reach(object) gives that TEvent.
+    template <class F>
+        requires(!std::is_member_pointer_v<F> && TaloIsEvent<std::remove_cvref_t<std::invoke_result_t<F, C*>>>::value)
+    Published& Event(std::string_view name, F reach)
+    {
+        using E = std::remove_cvref_t<std::invoke_result_t<F, C*>>;
+        static_assert(std::is_lvalue_reference_v<std::invoke_result_t<F, C*>>, "reach must give the event itself");
+        AddProperty(name, TypeInfoOf<E>(), new HeldEventAccessor<C, typename E::Signature, F>(reach));
         return *this;
     }
     // A published method, the target of events bound by name.
