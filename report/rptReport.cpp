@@ -21,6 +21,7 @@
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
 #include "report/rptPreviewPages.h"
+#include "report/rptPreviewWindow.h"
 #include "report/rptProgress.h"
 #include "report/rptRegistry.h"
 #include "report/rptResources.h"
@@ -243,6 +244,12 @@ bool TrptReport::PrepareReport(bool ClearPrevious)
                 result = engine_->Run();
                 if (result && OnEndDoc)
                     OnEndDoc(this);
+                // A run that ends with nothing to show (its dialog pages were cancelled,
+                // it could not start) closes the preview window opened for it; one the
+                // user stopped keeps showing the pages made so far.
+                auto* engine = dynamic_cast<TrptEngine*>(engine_.get());
+                if (!result && PreviewWindow && !(engine && engine->GetCancelled()))
+                    PreviewWindow->Close();
             }
         } catch (const Exception& e) {
             errorLog_->Add(e.Message());

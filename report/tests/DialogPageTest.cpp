@@ -7,7 +7,10 @@
 #include "platform/core/Stream.h"
 #include "report/rptEngine.h"
 #include "report/rptOptions.h"
+#include "report/rptPreviewControl.h"
+#include "report/rptPreviewWindow.h"
 #include "report/rptVariables.h"
+#include "platform/testmain/TempRegistry.h"
 #include "platform/testmain/TestPaths.h"
 
 namespace {
@@ -398,3 +401,29 @@ TEST_F(DialogPages, AReportReadBackAfterItsRunIsWhatItsFileMakes)
 }
 
 } // namespace
+
+// The preview window opened for the run closes again when a dialog page is cancelled:
+// there is nothing to show.
+TEST_F(DialogPages, CancelClosesTheReportsOwnPreviewWindow)
+{
+    using namespace plat::test;
+    Memo(Band<TrptReportTitle>("Title1", 0, 20), "Memo1", u"total");
+    AskingPage("First");
+    TempRegistry registry;
+    report.GetPreviewOptions()->SetModal(false);
+    for (TModalResult answer : {mrOk, mrCancel}) {
+        Engine()->DialogRunner = [answer](TrptDialogPage* page) { page->SetModalResult(answer); };
+        report.ShowReport();
+        ASSERT_NE(report.PreviewWindow, nullptr);
+        Advance(60);
+        RunUntilIdle();
+        if (answer == mrOk) {
+            ASSERT_NE(report.PreviewWindow, nullptr);
+            EXPECT_EQ(report.PreviewWindow->Preview->GetPageCount(), 1);
+            report.PreviewWindow->Close();
+            RunUntilIdle();
+        }
+        EXPECT_EQ(report.PreviewWindow, nullptr);
+    }
+    Engine()->DialogRunner = nullptr;
+}
