@@ -7,6 +7,7 @@
 #include "report/rptOptions.h"
 #include "report/rptPreviewControl.h"
 #include "report/rptPreviewWindow.h"
+#include "report/rptProgress.h"
 #include "report/rptReport.h"
 
 void TrptReport::SetPreview(TrptCustomPreview* Value)
@@ -22,6 +23,10 @@ void TrptReport::SetPreview(TrptCustomPreview* Value)
 
 void TrptReport::SetProgressMessage(const String& Text, bool SecondPanel)
 {
+    if (engineOptions_->GetThreadSafe()) return;
+    // While a run shows its progress in a window of its own, the text goes there too.
+    if (progressForm_ && oldStyleProgress_ && showProgress_ && engine_ && engine_->Running)
+        progressForm_->SetMessage(Text);
     if (preview_) preview_->SetStatusText(SecondPanel ? 1 : 0, Text);
 }
 

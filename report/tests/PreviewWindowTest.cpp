@@ -32,6 +32,7 @@
 #include "report/rptPreviewPages.h"
 #include "report/rptPreviewSearch.h"
 #include "report/rptPreviewWindow.h"
+#include "report/rptProgress.h"
 #include "report/rptRegistry.h"
 #include "report/rptSearchDialog.h"
 #include "platform/testmain/TestPaths.h"
@@ -591,6 +592,28 @@ TEST_F(PreviewWindow, EscCancelsARunningPreparationAndClosesTheWindowAfterwards)
     RunUntilIdle();
     EXPECT_EQ(report.PreviewWindow, nullptr);
     EXPECT_EQ(report.GetPreview(), nullptr);
+}
+
+// A run that shows its progress in a window of its own (OldStyleProgress) shows there
+// the text the host gives the report meanwhile.
+TEST_F(PreviewWindow, AProgressMessageDuringARunShowsInTheRunsProgressWindow)
+{
+    report.SetOldStyleProgress(true);
+    String shown;
+    report.OnProgress = [&](TrptReport*, TrptProgressType kind, Integer progress) {
+        if (kind != ptRunning) return;
+        if (progress == 1) {
+            Advance(600);   // the window opens once the run has lasted a while
+            return;
+        }
+        if (progress != 2) return;
+        report.SetProgressMessage("Reading stock");
+        for (Integer i = 0; i < Screen->GetCustomFormCount(); ++i)
+            if (auto* window = dynamic_cast<TrptProgress*>(Screen->GetCustomForms(i)))
+                shown = window->LMessage->GetCaption();
+    };
+    Prepare();
+    EXPECT_EQ(shown, "Reading stock");
 }
 
 TEST_F(PreviewWindow, ThePdfButtonWritesThePagesToTheChosenFile)
