@@ -124,10 +124,11 @@ TEST_F(Inheritance, AReportReadAfterAnInheritedOneKeepsNothingOfTheAncestor)
         child.SaveToFile(File("plain.ru3"));
         const String written = ReadText(File("plain.ru3"));
         EXPECT_EQ(written.find("inherited"), String::npos) << written;
-        if (load)
+        if (load) {
             EXPECT_NE(written.find("<TrptMemoView Name=\"Memo1\" Left=\"0\" Top=\"0\" Width=\"90\" Height=\"18\""),
                       String::npos)
                 << written;
+        }
     }
 }
 
