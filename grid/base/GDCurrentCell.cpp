@@ -267,7 +267,7 @@ bool TgdCurrentCell::PasteFits(const String& text)
     Integer maxLength = col ? col->GetMaxLength() : 0;
     if (maxLength <= 0)
         return true;
-    String current = VarIsEmpty(*value_) ? String() : value_->AsString();
+    String current = VarToStr(*value_);
     return CharsOf(current) + CharsOf(text) - selLength_ <= maxLength;
 }
 
@@ -275,8 +275,9 @@ bool TgdCurrentCell::IsAllSelected()
 {
     if (GetControlType() != ctText)
         return true;
-    String text = VarIsEmpty(*value_) ? String() : value_->AsString();
-    return selStart_ == 0 && selLength_ == Length(text);
+    // The editor keeps its selection in characters.
+    String text = VarToStr(*value_);
+    return selStart_ == 0 && selLength_ == CharsOf(text);
 }
 
 // ---- picture options ----

@@ -88,6 +88,24 @@ TEST_F(GDCurrentCell, IsAllSelected)
     EXPECT_TRUE(cell.IsAllSelected());
     cell.EditorSelectionChanged(1, 2);
     EXPECT_FALSE(cell.IsAllSelected());
+    // The selection counts characters: two double-byte characters are all of "中文".
+    cell.SetBufferedValue(Variant("中文"), false);
+    cell.EditorSelectionChanged(0, 2);
+    EXPECT_TRUE(cell.IsAllSelected());
+    cell.EditorSelectionChanged(0, 1);
+    EXPECT_FALSE(cell.IsAllSelected());
+}
+
+TEST_F(GDCurrentCell, ANullTextValueReadsAsEmptyText)
+{
+    // A data-aware grid buffers a field's Null as it is.
+    grid.ControlType = ctText;
+    grid.Col(2)->SetMaxLength(3);
+    cell.SetBufferedValue(Null(), false);
+    cell.EditorSelectionChanged(0, 0);
+    EXPECT_TRUE(cell.IsAllSelected());
+    EXPECT_TRUE(cell.PasteFits("abc"));
+    EXPECT_FALSE(cell.PasteFits("abcd"));
 }
 
 TEST_F(GDCurrentCell, AnOwnedPictureIsFreedExactlyOnce)
