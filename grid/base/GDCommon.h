@@ -78,9 +78,9 @@ bool IsNumericVariant(const Variant& v);
 // before texts when they cannot be compared); arrays element by element, then by
 // dimension count. Answers -1, 0 or 1.
 Integer CompareVariants(const Variant& a, const Variant& b);
-// A date from a cell value: Unassigned and Null stay as they are; 8-bit and wide texts
-// are parsed with StrToDateTimeEx (a blank text gives Unassigned; an unparsable one
-// raises EConvertError); numbers and dates are taken as date values.
+// A date from a cell value: 8-bit and wide texts are parsed with StrToDateTimeEx, numbers
+// and dates are taken as date values; whatever holds no date (Unassigned, Null, a blank
+// or unparsable text, a Boolean) gives the present moment.
 Variant VariantToDateTime(const Variant& v);
 // A 32-bit integer is a resource string number and gives that string; anything else
 // its text.
@@ -184,7 +184,7 @@ bool RemoveThousandSeparators(String& text);
 String InsertThousandSeparators(const String& text);
 bool IsNumberText(const String& text);
 String AddToNumberText(const String& text, Double increment);
-// The number around the caret (0-based start and length).
+// The number around the caret (0-based caret; 1-based start, and length).
 bool FindNumberAt(const String& text, Integer caret, Integer& start, Integer& length);
 // Steps the number at the caret; start and length select the new number.
 String IncrementNumberInText(const String& text, Integer caret, Double increment,
