@@ -402,6 +402,13 @@ void TUiPageControl::SwitchToPage(TUiTabSheet* Page)
     TakeFocus();
 }
 
+void TUiPageControl::ShowControl(TControl* AControl)
+{
+    if (auto* page = dynamic_cast<TUiTabSheet*>(AControl); page && page->FPageControl == this)
+        SetActivePage(page);
+    TUiCustomTabControl::ShowControl(AControl);
+}
+
 void TUiPageControl::SetSaveResources(bool Value)
 {
     if (FSaveResources == Value)

@@ -751,6 +751,8 @@ public:
 
     void TabsChanged() override;
     void SetUseColoredTabs(bool Value) override;
+    // Showing one of the pages, or a control on one, makes that page the active one.
+    void ShowControl(TControl* AControl) override;
 
     // As a dock site, every form docked here gets a page of its own, captioned with the
     // form's caption; the page goes when the form leaves. The dock rectangle is the whole

@@ -236,6 +236,25 @@ TEST_F(UiPageControl, FreeingTheActivePageLeavesNoPageShown)
     EXPECT_THROW(sheets[0]->SetVisible(true), EUiTabControlError);
 }
 
+TEST_F(UiPageControl, ShowingAPageOrAControlOnItActivatesThePage)
+{
+    Build("ABC", 1);
+    auto* edit = Place<TEdit>(sheets[2], TRect{10, 10, 100, 30});
+    edit->Show();
+    EXPECT_EQ(pages->GetActivePage(), sheets[2]);
+    EXPECT_EQ(pages->GetTabIndex(), 1);
+    EXPECT_EQ(Shown(), "C");
+    // A page without a tab is shown all the same.
+    sheets[1]->Show();
+    EXPECT_EQ(pages->GetActivePage(), sheets[1]);
+    EXPECT_EQ(pages->GetTabIndex(), -1);
+    EXPECT_EQ(Shown(), "B");
+    sheets[0]->Show();
+    EXPECT_EQ(pages->GetActivePage(), sheets[0]);
+    EXPECT_EQ(pages->GetTabIndex(), 0);
+    EXPECT_EQ(Shown(), "A");
+}
+
 TEST_F(UiPageControl, CtrlTabWrapsToTheFirstPageWithATab)
 {
     Build("ABCD", 0);

@@ -806,6 +806,12 @@ void TControl::SetVisible(bool Value)
     RequestAlign();
 }
 
+void TControl::Show()
+{
+    if (parent_) parent_->ShowControl(this);
+    SetVisible(true);
+}
+
 void TControl::SetEnabled(bool Value)
 {
     if (enabled_ == Value) return;
@@ -2046,6 +2052,11 @@ void TWinControl::SetTabStop(bool Value)
         SetWindowLong(handle_, GWL_STYLE, Value ? (style | LONG(WS_TABSTOP)) : (style & ~LONG(WS_TABSTOP)));
     }
     Perform(CM_TABSTOPCHANGED, 0, 0);
+}
+
+void TWinControl::ShowControl(TControl*)
+{
+    if (GetParent()) GetParent()->ShowControl(this);
 }
 
 void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List)

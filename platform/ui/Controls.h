@@ -214,7 +214,9 @@ public:
     // ---- state ----
     bool GetVisible() const { return visible_; }
     void SetVisible(bool Value);
-    void Show() { SetVisible(true); }
+    // Makes the control visible, and asks its parents to show it first (a page control
+    // brings forward the page it sits on).
+    void Show();
     void Hide() { SetVisible(false); }
     // Visible and on a shown parent chain.
     virtual bool GetShowing() const;
@@ -562,6 +564,9 @@ public:
     bool GetTabStop() const { return tabStop_; }
     void SetTabStop(bool Value);
     void GetTabOrderList(std::vector<TWinControl*>& List);
+    // Brings AControl, a child, into view: up the parent chain by default; a control that
+    // shows one child at a time makes it the shown one.
+    virtual void ShowControl(TControl* AControl);
     virtual void SetFocus();
     virtual bool Focused();
     virtual bool CanFocus();
