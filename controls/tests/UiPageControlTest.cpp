@@ -253,6 +253,19 @@ TEST_F(UiPageControl, ShowingAPageOrAControlOnItActivatesThePage)
     EXPECT_EQ(pages->GetActivePage(), sheets[0]);
     EXPECT_EQ(pages->GetTabIndex(), 0);
     EXPECT_EQ(Shown(), "A");
+
+    // A page control on a hidden page: both bring their page forward.
+    auto* inner = Place<TUiPageControl>(sheets[2], TRect{0, 0, 200, 100});
+    auto* first = new TUiTabSheet(form);
+    first->SetPageControl(inner);
+    auto* second = new TUiTabSheet(form);
+    second->SetPageControl(inner);
+    inner->SetActivePage(first);
+    auto* deep = Place<TEdit>(second, TRect{10, 10, 100, 30});
+    deep->Show();
+    EXPECT_EQ(inner->GetActivePage(), second);
+    EXPECT_EQ(pages->GetActivePage(), sheets[2]);
+    EXPECT_TRUE(deep->GetShowing());
 }
 
 TEST_F(UiPageControl, CtrlTabWrapsToTheFirstPageWithATab)
