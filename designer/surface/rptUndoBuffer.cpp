@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -56,6 +57,17 @@ size_t CommonEnd(const Byte* a, const Byte* b, size_t n)
 constexpr Int64 kSmallPiece = 4096;
 // A snapshot that would have more pieces than this is kept whole.
 constexpr size_t kMostPieces = 64;
+
+} // namespace
+
+namespace {
+
+// The bytes a snapshot block holds (a stream's size is read through a non-const call that
+// changes nothing).
+Int64 BlockBytes(const TMemoryStream& Block)
+{
+    return const_cast<TMemoryStream&>(Block).GetSize();
+}
 
 } // namespace
 
@@ -251,17 +263,31 @@ void TrptUndoBuffer::Push(Stack& To, std::unique_ptr<TMemoryStream>& Bytes)
         newest_->CopyPieces(newest_->size - suffix, suffix, *snapshot);
     }
     newest_ = snapshot;
+    if (&To == &undo_)
+        CountUndoBlocks(*snapshot, 1);
     To.push_back(std::move(snapshot));
+}
+
+void TrptUndoBuffer::CountUndoBlocks(const Snapshot& Shot, Integer Delta)
+{
+    for (const Snapshot::Piece& piece : Shot.pieces) {
+        auto [uses, first] = undoBlockUses_.try_emplace(piece.block.get(), 0);
+        if (first)
+            undoBytes_ += BlockBytes(*piece.block);
+        uses->second += Delta;
+        if (uses->second == 0) {
+            undoBytes_ -= BlockBytes(*piece.block);
+            undoBlockUses_.erase(uses);
+        }
+    }
 }
 
 void TrptUndoBuffer::AddUndo(TrptComponent* Component)
 {
     Add(undo_, Component);
     if (SizeLimit <= 0) return;
-    Int64 bytes = 0;
-    for (const auto& snapshot : undo_) bytes += snapshot->size;
-    while (undo_.size() > 2 && bytes > SizeLimit) {
-        bytes -= undo_.front()->size;
+    while (undo_.size() > 2 && undoBytes_ > SizeLimit) {
+        CountUndoBlocks(*undo_.front(), -1);
         undo_.erase(undo_.begin());
     }
 }
@@ -284,6 +310,7 @@ void TrptUndoBuffer::RestoreUndo(TrptComponent* Component)
 {
     if (undo_.size() < 2) throw EInvalidOperation("There is nothing to undo");
     Load(*undo_[undo_.size() - 2], Component);
+    CountUndoBlocks(*undo_.back(), -1);
     undo_.pop_back();
 }
 
@@ -297,6 +324,8 @@ void TrptUndoBuffer::RestoreRedo(TrptComponent* Component)
 void TrptUndoBuffer::ClearUndo()
 {
     undo_.clear();
+    undoBlockUses_.clear();
+    undoBytes_ = 0;
     saved_.reset();
     ForgetUnused();
 }
@@ -317,8 +346,12 @@ void TrptUndoBuffer::ForgetUnused()
 
 Int64 TrptUndoBuffer::Size() const
 {
+    std::unordered_set<const TMemoryStream*> counted;
     Int64 bytes = 0;
     for (const Stack* stack : {&undo_, &redo_})
-        for (const auto& snapshot : *stack) bytes += snapshot->size;
+        for (const auto& snapshot : *stack)
+            for (const Snapshot::Piece& piece : snapshot->pieces)
+                if (counted.insert(piece.block.get()).second)
+                    bytes += BlockBytes(*piece.block);
     return bytes;
 }

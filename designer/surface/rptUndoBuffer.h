@@ -4,12 +4,14 @@
 // snapshots: each picture object carries its number in the designer's picture cache.
 // A step changes little of a large report, so a snapshot keeps only the bytes in which it
 // differs from the one made before it and shares the rest with it. The size limit counts
-// every snapshot whole, shared bytes included: beyond it the oldest steps are forgotten.
+// the bytes the snapshots hold, each shared block once: beyond it the oldest steps are
+// forgotten.
 #pragma once
 
 #include "platform/core/Types.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TMemoryStream;
@@ -25,7 +27,7 @@ public:
 
     // A snapshot of Component (a report or a page, with its children, defaults left out)
     // on the undo or the redo stack. A snapshot that fails to be written is not kept.
-    // When the undo stack holds more than SizeLimit, its oldest snapshots go (the two
+    // When the undo stack holds more than SizeLimit bytes, its oldest snapshots go (the two
     // newest always stay); the redo stack holds no more than undoing moved to it.
     void AddUndo(TrptComponent* Component);
     void AddRedo(TrptComponent* Component);
@@ -47,7 +49,7 @@ public:
     void ClearRedo();
     Integer UndoCount() const { return Integer(undo_.size()); }
     Integer RedoCount() const { return Integer(redo_.size()); }
-    // The bytes the two stacks hold.
+    // The bytes the two stacks hold, each block shared by snapshots counted once.
     Int64 Size() const;
 
     // The designer's picture cache (not owned): where snapshot pictures are found again.
@@ -64,6 +66,8 @@ private:
     void Push(Stack& To, std::unique_ptr<TMemoryStream>& Bytes);
     void Load(const Snapshot& From, TrptComponent* Component);
     void ForgetUnused();
+    // Counts the blocks of a snapshot put on (+1) or taken off (-1) the undo stack.
+    void CountUndoBlocks(const Snapshot& Shot, Integer Delta);
 
     Stack undo_;
     Stack redo_;
@@ -71,4 +75,8 @@ private:
     std::unique_ptr<TMemoryStream> scratch_;   // a snapshot is written here first
     std::unique_ptr<TMemoryStream> saved_;
     TrptComponent* savedComponent_ = nullptr;
+    // How many pieces of the undo stack's snapshots lie in each block, and the bytes of
+    // the blocks counted: what the size limit weighs.
+    std::unordered_map<const TMemoryStream*, Integer> undoBlockUses_;
+    Int64 undoBytes_ = 0;
 };

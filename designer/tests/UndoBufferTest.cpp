@@ -435,8 +435,47 @@ TEST_F(UndoBufferTest, EveryStepComesBackAsItWasWhateverItSharesWithItsNeighbour
         buffer.AddUndo(&report);
     }
     EXPECT_EQ(buffer.RedoCount(), 0);
-    // The size limit counts every snapshot whole, whatever it shares.
+    // What the snapshots share is held once.
     Int64 bytes = 0;
     for (const String& state : states) bytes += Int64(state.size());
-    EXPECT_EQ(buffer.Size(), bytes);
+    EXPECT_GE(buffer.Size(), Int64(states.back().size()));
+    EXPECT_LT(buffer.Size(), bytes / 2);
+}
+
+// The size limit weighs the bytes the snapshots hold: small steps on a large report share
+// its bytes, so many fit where two whole copies would; a step that writes the report anew
+// holds a copy of its own, and the older steps go.
+TEST_F(UndoBufferTest, TheSizeLimitWeighsWhatTheSnapshotsHold)
+{
+    TrptReport report(nullptr);
+    Build(report);
+    auto* band = static_cast<TrptComponent*>(report.FindObject("MasterData1"));
+    std::vector<TrptMemoView*> memos;
+    for (Integer i = 2; i <= 30; ++i) {
+        auto* memo = new TrptMemoView(band);
+        memo->SetName("Memo" + std::to_string(i));
+        memo->SetBounds(10 + i % 20 * 30, 5 + i / 20, 25, 18);
+        memo->SetText(WideString(4200, u'x'));
+        memos.push_back(memo);
+    }
+    TrptUndoBuffer buffer;
+    buffer.AddUndo(&report);
+    const Int64 whole = buffer.Size();
+    buffer.SizeLimit = 2 * whole;
+    for (Integer n = 0; n < 40; ++n) {
+        memos[15]->SetLeft(n % 7);
+        buffer.AddUndo(&report);
+    }
+    EXPECT_EQ(buffer.UndoCount(), 41);
+    EXPECT_LE(buffer.Size(), 2 * whole);
+
+    for (TrptMemoView* memo : memos) memo->SetText(WideString(4200, u'y'));
+    buffer.AddUndo(&report);
+    EXPECT_LT(buffer.UndoCount(), 42);
+    EXPECT_GE(buffer.UndoCount(), 2);
+    buffer.RestoreUndo(&report);   // the report's objects are read anew
+    auto* moved = static_cast<TrptMemoView*>(report.FindObject("Memo17"));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->GetLeft(), 39 % 7);
+    EXPECT_EQ(moved->GetText().substr(0, 4200), WideString(4200, u'x'));
 }
