@@ -211,4 +211,7 @@ private:
     bool FBeepOnInvalidKey = true;
     Extended FConfirmedValue = 0;
     bool FReformatting = false;
+    // A value read from a stream waits for the format and kind read after it.
+    bool FHasLoadedValue = false;
+    Extended FLoadedValue = 0;
 };

@@ -95,6 +95,12 @@ Extended TUiNumericEdit::GetValue()
 
 void TUiNumericEdit::SetValue(Extended Value)
 {
+    if (GetComponentState().Contains(csLoading)) {
+        // Shown once the whole stream is read (Loaded), in the display format it holds.
+        FLoadedValue = Value;
+        FHasLoadedValue = true;
+        return;
+    }
     if (Value != ParseText())
         SetText(FormatText(Value));
 }
@@ -264,7 +270,8 @@ void TUiNumericEdit::Exit(TMessage& Message)
 void TUiNumericEdit::Loaded()
 {
     TUiEdit::Loaded();
-    FConfirmedValue = ParseText();
+    FConfirmedValue = FHasLoadedValue ? (FIntegersOnly ? Extended(Round(FLoadedValue)) : FLoadedValue) : ParseText();
+    FHasLoadedValue = false;
     FReformatting = true;
     try {
         SetText(FormatText(FConfirmedValue));

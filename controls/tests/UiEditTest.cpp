@@ -630,3 +630,27 @@ TEST_F(UiEdits, LoadingANumericEditFiresNoChange)
     read->SetValue(7);
     EXPECT_EQ(changes.count, 1);
 }
+
+TEST_F(UiEdits, AStreamedValueIsShownInTheFormatReadAfterIt)
+{
+    // The writer puts Value before DisplayFormat and IntegersOnly, and stores no text.
+    const struct {
+        const char* properties;
+        const char* text;
+        Extended value;
+    } cases[] = {
+        {"  Value = 1.5\n  DisplayFormat = '0.00'\n  IntegersOnly = False\n", "1.50", 1.5},
+        {"  Value = 1234.5\n  DisplayFormat = ',0.00'\n  IntegersOnly = False\n", "1,234.50", 1234.5},
+        {"  Value = 7\n", "7", 7},
+        {"  Value = 2.6\n", "3", 3},
+        {"  DisplayFormat = '0.00'\n  IntegersOnly = False\n", "0.00", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.properties);
+        std::unique_ptr<TUiNumericEdit> read =
+            LoadFromText<TUiNumericEdit>(String("object Price: TUiNumericEdit\n") + c.properties + "end\n");
+        EXPECT_EQ(read->GetText(), c.text);
+        EXPECT_EQ(read->GetConfirmedValue(), c.value);
+        EXPECT_EQ(read->GetValue(), c.value);
+    }
+}
