@@ -6,6 +6,7 @@
 #include "platform/stdctrls/ComCtrls.h"
 #include "platform/stdctrls/ExtCtrls.h"
 #include "platform/stdctrls/StdCtrls.h"
+#include "platform/stdctrls/StdWindowClasses.h"
 #include "platform/ui/Dialogs.h"
 #include "report/rptHelp.h"
 #include "report/rptPreviewWindow.h"
@@ -14,6 +15,19 @@
 #include "report/rptUtils.h"
 
 namespace {
+
+// An edit box that takes digits only, typed or pasted (the edit's number style).
+class TDigitsEdit : public TEdit {
+public:
+    using TEdit::TEdit;
+
+protected:
+    void CreateParams(TCreateParams& Params) override
+    {
+        TEdit::CreateParams(Params);
+        Params.Style |= ES_NUMBER;
+    }
+};
 
 TGroupBox* Group(TForm* Form, TRect Bounds, Integer Caption)
 {
@@ -132,6 +146,7 @@ TrptPrintDialog::TrptPrintDialog(TComponent* AOwner, TrptPrintDialogModel& AMode
     PageNumbersE->SetBounds(64, 58, 124, 21);
     PageNumbersE->SetText(model_.GetPageNumbers());
     PageNumbersE->OnChange = TNotifyEvent(this, &TrptPrintDialog::PageNumbersEChange);
+    PageNumbersE->OnEnter = TNotifyEvent(this, &TrptPrintDialog::PageNumbersEEnter);
     DescrL = Label(Label1, 12, 82, 176, GetResourceString(9));
     DescrL->SetWordWrap(true);
     DescrL->SetBounds(12, 80, 176, 26);
@@ -140,10 +155,11 @@ TrptPrintDialog::TrptPrintDialog(TComponent* AOwner, TrptPrintDialogModel& AMode
     case TrptPrintDialogModel::TPageChoice::CurrentPage: CurPageRB->SetChecked(true); break;
     case TrptPrintDialogModel::TPageChoice::PageNumbers: PageNumbersRB->SetChecked(true); break;
     }
+    PageNumbersRB->OnClick = TNotifyEvent(this, &TrptPrintDialog::PageNumbersRBClick);
 
     Label2 = Group(this, TRect(212, 104, 200, 112), 205);
     CopiesL = Label(Label2, 12, 22, 48, GetResourceString(203));
-    CopiesE = new TEdit(this);
+    CopiesE = new TDigitsEdit(this);
     CopiesE->SetParent(Label2);
     CopiesE->SetBounds(64, 18, 60, 21);
     UpDown1 = new TUpDown(this);
@@ -246,6 +262,15 @@ void TrptPrintDialog::PageNumbersEChange(TObject*)
 {
     // Typing page numbers chooses them.
     if (!PageNumbersE->GetText().empty()) PageNumbersRB->SetChecked(true);
+}
+
+// Going into the page numbers chooses them.
+void TrptPrintDialog::PageNumbersEEnter(TObject*) { PageNumbersRB->SetChecked(true); }
+
+// Choosing page numbers goes to the field where they are typed.
+void TrptPrintDialog::PageNumbersRBClick(TObject*)
+{
+    if (GetVisible() && !PageNumbersE->Focused() && PageNumbersE->CanFocus()) PageNumbersE->SetFocus();
 }
 
 void TrptPrintDialog::PrintModeCBChange(TObject*)

@@ -74,6 +74,8 @@ private:
     void PrintersCBChange(TObject* Sender);
     void PropButtonClick(TObject* Sender);
     void PageNumbersEChange(TObject* Sender);
+    void PageNumbersEEnter(TObject* Sender);
+    void PageNumbersRBClick(TObject* Sender);
     void PrintModeCBChange(TObject* Sender);
     void OkBClick(TObject* Sender);
     void CollateCBClick(TObject* Sender);

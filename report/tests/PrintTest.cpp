@@ -1073,6 +1073,37 @@ TEST_F(Printing, TheDialogWindowRefusesBadCopiesAndCancelRestoresThePrinter)
     EXPECT_EQ(report.GetPrintOptions()->GetCopies(), 2);
 }
 
+// The page numbers are chosen by going into their field, and choosing them goes to the
+// field; the copies field takes digits only.
+TEST_F(Printing, TheDialogWindowsPageNumbersAndCopiesFields)
+{
+    using namespace plat::test;
+    Prepare();
+    report.GetPrintOptions()->SetShowDialog(true);
+    rptShowPrintDialog = installedDialog;
+    AnswerNextDialog([&](TCustomForm* form) {
+        auto* d = dynamic_cast<TrptPrintDialog*>(form);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->AllRB->GetChecked());
+        Click(d->PageNumbersRB);
+        EXPECT_TRUE(d->PageNumbersRB->GetChecked());
+        EXPECT_TRUE(d->PageNumbersE->Focused());
+        Click(d->CurPageRB);
+        EXPECT_TRUE(d->CurPageRB->GetChecked());
+        Click(d->PageNumbersE);
+        EXPECT_TRUE(d->PageNumbersRB->GetChecked());
+        EXPECT_EQ(d->PageNumbersE->GetText(), "");
+
+        d->CopiesE->SetFocus();
+        d->CopiesE->SelectAll();
+        TypeText("3x-");
+        EXPECT_EQ(d->CopiesE->GetText(), "3");
+        Click(d->CancelB);
+    });
+    EXPECT_FALSE(report.Print());
+    EXPECT_EQ(PendingAnswers(), 0);
+}
+
 // Whether a picture shows a bitmap somewhere (the bitmap's transparent colour, its
 // bottom-left pixel, left out of the comparison).
 bool ShowsBitmap(const plat::test::Picture& pic, const plat::test::Picture& bitmap)
