@@ -47,11 +47,8 @@ bool TrptPreviewState::ZoomFromText(const String& Text, Extended& Zoom)
     if (percent != String::npos) s[percent] = ' ';
     s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
     if (s.empty()) return false;
-    try {
-        Zoom = StrToFloatAnySeparator(s) / 100;
-    } catch (const EConvertError&) {
-        return false;
-    }
+    // A rest that is no number is refused with the conversion's error.
+    Zoom = StrToFloatAnySeparator(s) / 100;
     return true;
 }
 

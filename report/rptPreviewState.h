@@ -47,8 +47,8 @@ public:
     static Extended WheelZoom(Extended Zoom, Integer WheelDelta);
 
     // The zoom a zoom box text asks for: its first "%" and all blanks removed, the rest a
-    // percentage ("150 %" gives 1.5). False (nothing to change) for an empty rest or one
-    // that is not a number: a typing slip in the box is no error.
+    // percentage ("150 %" gives 1.5). False (nothing to change) for an empty rest; a rest
+    // that is not a number raises the conversion error.
     static bool ZoomFromText(const String& Text, Extended& Zoom);
     // The zoom box's text for a zoom: whole percent and "%" ("150%").
     static String ZoomText(Extended Zoom);

@@ -454,9 +454,8 @@ void TrptPreviewForm::ZoomCBClick(TObject*)
 
 void TrptPreviewForm::PageEClick(TObject*)
 {
-    Integer page = 0;
-    // The box takes digits only; an empty box changes nothing.
-    if (TryStrToInt(PageE->GetText(), page)) Preview->SetShownPage(page);
+    // The box takes digits only; an empty one is refused with the conversion error.
+    Preview->SetShownPage(StrToInt(PageE->GetText()));
     if (Preview->CanFocus()) Preview->SetFocus();
 }
 

@@ -2,6 +2,7 @@
 // wheel, the keyboard map, commands refused during a run and the status refresh rate.
 #include "report/rptPreviewState.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/ui/Messages.h"
 
 #include <gtest/gtest.h>
@@ -81,13 +82,19 @@ TEST(PreviewState, TheZoomBoxReadsPercentagesAndShowsWholePercent)
         Extended zoom;
     } cases[] = {
         {"150 %", true, 1.5}, {"75%", true, 0.75}, {" 2 0 0 ", true, 2.0}, {"12,5", true, 0.125},
-        {"%", false, 0}, {"", false, 0}, {"page", false, 0}, {"1%%", false, 0},
+        {"%", false, 0}, {"", false, 0}, {" % ", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Extended zoom = -1;
         EXPECT_EQ(TrptPreviewState::ZoomFromText(c.text, zoom), c.taken);
         EXPECT_DOUBLE_EQ(zoom, c.taken ? c.zoom : -1);
+    }
+    // A rest that is no number is refused with the conversion error, the zoom untouched.
+    for (const char* text : {"page", "1%%", "1x0"}) {
+        Extended zoom = -1;
+        EXPECT_THROW(TrptPreviewState::ZoomFromText(text, zoom), EConvertError) << text;
+        EXPECT_DOUBLE_EQ(zoom, -1) << text;
     }
     EXPECT_EQ(TrptPreviewState::ZoomText(1.5), "150%");
     EXPECT_EQ(TrptPreviewState::ZoomText(0.125), "12%");  // half to even

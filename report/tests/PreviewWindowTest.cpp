@@ -541,10 +541,14 @@ TEST_F(PreviewWindow, TheZoomBoxReadsPercentagesAndOffersTheFittingModes)
     EXPECT_DOUBLE_EQ(preview->GetZoom(), 1.5);
     EXPECT_EQ(window->ZoomCB->GetText(), "150%");
 
-    // A slip of the keyboard changes nothing.
+    // A text that is no number is refused with the conversion error; the zoom stays.
     window->ZoomCB->SetFocus();
     window->ZoomCB->SelectAll();
+    AnswerNextDialog(mrOk);
     TypeText("1x0\r");
+    EXPECT_EQ(PendingAnswers(), 0);
+    ASSERT_FALSE(MessageBoxes().empty());
+    EXPECT_NE(MessageBoxes().back().text.find("1x0"), String::npos) << MessageBoxes().back().text;
     EXPECT_DOUBLE_EQ(preview->GetZoom(), 1.5);
 
     window->ZoomCB->SetItemIndex(7);
@@ -563,6 +567,16 @@ TEST_F(PreviewWindow, TheZoomBoxReadsPercentagesAndOffersTheFittingModes)
     window->PageE->SetFocus();
     window->PageE->SelectAll();
     TypeText("3x\r");
+    EXPECT_EQ(preview->GetShownPage(), 3);
+
+    // An empty page box is refused with the conversion error; the page stays.
+    const size_t boxes = MessageBoxes().size();
+    window->PageE->SetFocus();
+    window->PageE->SetText("");
+    AnswerNextDialog(mrOk);
+    PressKey(VK_RETURN);
+    EXPECT_EQ(PendingAnswers(), 0);
+    EXPECT_EQ(MessageBoxes().size(), boxes + 1);
     EXPECT_EQ(preview->GetShownPage(), 3);
 }
 
