@@ -98,12 +98,12 @@ void TrptPreviewPages::HandlePointer(Integer Index, Integer X, Integer Y, TMouse
             preview->ShowObjectHint(shortHint);
         }
         if (Click) {
-            // Links lead to a page ("@3") or an anchor ("#name") of these pages. A link
-            // that is neither, or whose page is not a number, is left alone: addresses
-            // taken from report data are never handed to the system to open.
+            // Links lead to a page ("@3") or an anchor ("#name") of these pages; a page
+            // that is not a number is refused with the conversion error. A link that is
+            // neither is left alone: addresses taken from report data are never handed
+            // to the system to open.
             if (url.size() > 1 && url[0] == '@' && preview) {
-                Integer pageNo = 0;
-                if (TryStrToInt(url.substr(1, 255), pageNo)) preview->SetShownPage(pageNo);
+                preview->SetShownPage(StrToInt(url.substr(1, 255)));
             } else if (url.size() > 1 && url[0] == '#' && preview) {
                 if (TrptXMLItem* anchor = FindAnchor(url.substr(1, 255)))
                     preview->ScrollToPosition(StrToIntDef(anchor->GetProp("page"), 0) + 1,

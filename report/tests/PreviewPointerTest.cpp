@@ -4,6 +4,7 @@
 // open and close.
 #include "RecordingPreview.h"
 #include "ReportBuilder.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/Controls.h"
@@ -128,7 +129,6 @@ TEST_F(PreviewPointer, ClickingFollowsPageAndAnchorLinksOnlyAndRunsTheClickEvent
         TPoint scrolled;
     } cases[] = {
         {"PageLink", 10, 2, {-1, -1}},
-        {"BadLink", 60, 1, {-1, -1}},  // not a number: ignored
         {"Address", 110, 1, {-1, -1}},  // never opened
         {"Web", 160, 1, {-1, -1}},
         {"AnchorLink", 210, 1,
@@ -146,6 +146,14 @@ TEST_F(PreviewPointer, ClickingFollowsPageAndAnchorLinksOnlyAndRunsTheClickEvent
     }
     EXPECT_EQ(preview.repaints, 0);
     EXPECT_EQ(plat::test::MessageBoxes().size(), 0u);
+
+    // A page link that is not a number is refused with the conversion error, before the
+    // click event and with the page unchanged.
+    preview.shown = 1;
+    clicked.clear();
+    EXPECT_THROW(Click(60, 5), EConvertError);
+    EXPECT_EQ(preview.shown, 1);
+    EXPECT_TRUE(clicked.empty());
 }
 
 TEST_F(PreviewPointer, AClickEventThatEditsTheViewKeepsTheEditedPage)
