@@ -9,6 +9,7 @@
 #include "platform/testmain/TempDir.h"
 #include "platform/ui/testing/TestRobot.h"
 #include "report/rptPages.h"
+#include "report/rptPrinter.h"
 #include "report/rptReport.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,29 @@ TEST_F(PageSettingsDialog, EditedValuesAreTakenAndCancelKeepsThePage)
               mrCancel);
     EXPECT_DOUBLE_EQ(page->GetTopMargin(), 10);
     EXPECT_DOUBLE_EQ(page->GetPaperWidth(), 80);
+}
+
+// A standard size chosen after a typed width replaces both edits with its own sides.
+TEST_F(PageSettingsDialog, AStandardSizeChosenAfterTypingGivesItsOwnSides)
+{
+    String width, height;
+    Run([&](TrptPageSettingsForm* d) {
+        d->WidthE->SetText("8");
+        ASSERT_EQ(d->SizeCB->GetItemIndex(), 0);
+        TrptCustomPrinter* printer = GetPrinters()->GetCurrentPrinter();
+        ASSERT_NE(printer, nullptr);
+        const Integer a5 = printer->IndexOfPaper(11);
+        ASSERT_GE(a5, 0);
+        d->SizeCB->SetItemIndex(a5);
+        d->SizeCB->OnChange(d->SizeCB);
+        width = d->WidthE->GetText();
+        height = d->HeightE->GetText();
+    });
+    EXPECT_EQ(width, "14.80");
+    EXPECT_EQ(height, "21");
+    EXPECT_EQ(page->GetPaperSize(), 11);
+    EXPECT_DOUBLE_EQ(page->GetPaperWidth(), 148);
+    EXPECT_DOUBLE_EQ(page->GetPaperHeight(), 210);
 }
 
 TEST_F(PageSettingsDialog, TurningACustomSizeSwapsItsSides)
