@@ -3,6 +3,7 @@
 #include "platform/core/Strings.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtti/TypInfo.h"
+#include "report/rptDMPObjects.h"
 #include "report/rptDataSet.h"
 #include "report/rptResources.h"
 
@@ -47,6 +48,33 @@ String TrptBand::GetBandName() const
 String TrptBand::TypeCaption()
 {
     return GetResources()->Get("obBand");
+}
+
+namespace {
+
+// A coordinate of a band on a dot-matrix page: the nearest whole cell.
+Extended SnapToCells(const TrptBand* Band, Extended Value, Extended Cell)
+{
+    if (!dynamic_cast<TrptDMPPage*>(Band->GetParent()))
+        return Value;
+    return Extended(Round(Value / Cell)) * Cell;
+}
+
+} // namespace
+
+void TrptBand::SetLeft(Extended Value)
+{
+    TrptReportComponent::SetLeft(SnapToCells(this, Value, rpt1CharX));
+}
+
+void TrptBand::SetTop(Extended Value)
+{
+    TrptReportComponent::SetTop(SnapToCells(this, Value, rpt1CharY));
+}
+
+void TrptBand::SetHeight(Extended Value)
+{
+    TrptReportComponent::SetHeight(SnapToCells(this, Value, rpt1CharY));
 }
 
 void TrptBand::SetChild(TrptChild* Value)

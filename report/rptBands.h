@@ -28,6 +28,10 @@ public:
     String TypeCaption() override;
     // A band draws nothing of its own.
     void Draw(TCanvas*, Extended, Extended, Extended, Extended) override {}
+    // On a dot-matrix page a band stands on whole character cells and text lines.
+    void SetLeft(Extended Value) override;
+    void SetTop(Extended Value) override;
+    void SetHeight(Extended Value) override;
 
     bool GetVertical() const { return vertical_; }
     void SetVertical(bool Value) { vertical_ = Value; }

@@ -1,4 +1,5 @@
 #include "report/rptDMPObjects.h"
+#include "report/rptBands.h"
 
 #include "PageDump.h"
 #include "ReportBuilder.h"
@@ -69,6 +70,37 @@ TEST_F(DMPObjects, PositionsAndSizesSnapToTheCharacterGrid)
         case Height: view->SetHeight(c.value); EXPECT_NEAR(view->GetHeight(), c.expected, 1e-9); break;
         }
     }
+}
+
+// The bands of a dot-matrix page stand on whole cells and lines too; on other pages they
+// keep what they are given.
+TEST_F(DMPObjects, BandsOfADotMatrixPageStandOnWholeCells)
+{
+    auto* dmp = new TrptDMPPage(&report);
+    auto* onGrid = new TrptMasterData(dmp);
+    auto* free = new TrptMasterData(page);
+    enum What { Left, Top, Height };
+    const struct Case {
+        What what;
+        Extended value;
+        Extended expected;
+    } cases[] = {
+        {Top, 40, 34}, {Top, 43, 51}, {Height, 40, 34}, {Height, 8, 0}, {Left, 30, 28.8}, {Left, 14.4, 19.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << " " << c.value);
+        for (TrptBand* band : {static_cast<TrptBand*>(onGrid), static_cast<TrptBand*>(free)}) {
+            const Extended expected = band == onGrid ? c.expected : c.value;
+            switch (c.what) {
+            case Left: band->SetLeft(c.value); EXPECT_NEAR(band->GetLeft(), expected, 1e-9); break;
+            case Top: band->SetTop(c.value); EXPECT_NEAR(band->GetTop(), expected, 1e-9); break;
+            case Height: band->SetHeight(c.value); EXPECT_NEAR(band->GetHeight(), expected, 1e-9); break;
+            }
+        }
+    }
+    // Width is not a band's to snap: it spans the page.
+    onGrid->SetWidth(100);
+    EXPECT_EQ(onGrid->GetWidth(), 100);
 }
 
 // The defaults cut the paper down to whole characters and lines; the paper writers
