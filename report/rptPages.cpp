@@ -283,6 +283,13 @@ String TrptSubreport::TypeCaption()
     return GetResources()->Get("obSubRep");
 }
 
+void TrptSubreport::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY)
+{
+    TrptView::Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
+    Canvas->GetFont()->Assign(GetFont());
+    Canvas->TextOut(DeviceRect.Left + 2, DeviceRect.Top + 2, GetName());
+}
+
 void TrptSubreport::SetPage(TrptReportPage* Value)
 {
     if (page_ && page_->subreport_ == this)

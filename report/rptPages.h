@@ -170,6 +170,9 @@ public:
     explicit TrptSubreport(TComponent* AOwner);
     ~TrptSubreport() override;
     String TypeCaption() override;
+    // The view, then the object's name in its font at its top-left corner, so that the
+    // designer tells subreports apart.
+    void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
 
     TrptReportPage* GetPage() const { return page_; }
     // The page learns that this subreport shows it.

@@ -16,7 +16,12 @@
 #include "report/rptReport.h"
 #include "report/rptView.h"
 
+#include "DisplayList.h"
+#include "platform/gfx/DeviceContext.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -245,6 +250,24 @@ TEST(ReportSubreport, DefaultsAndThePageLink)
     EXPECT_EQ(sub->GetPage(), nullptr);
     EXPECT_EQ(main->FindBand(TrptMasterData::StaticClass()), band);
     EXPECT_EQ(main->FindBand(TrptPageHeader::StaticClass()), nullptr);
+}
+
+// The designer shows a subreport as a framed silver box with its name in its corner.
+TEST(ReportSubreport, DrawsItsNameInItsCorner)
+{
+    auto* sub = new TrptSubreport(nullptr);
+    std::unique_ptr<TrptSubreport> owned(sub);
+    sub->SetName("Subreport1");
+    sub->SetBounds(10, 20, 200, 50);
+    rpttest::DisplayList list;
+    sub->Draw(&list.Canvas, 2, 2, 5, 7);
+    std::vector<String> texts;
+    for (const plat::DrawCall& call : plat::RecordedCalls(list.Dc()))
+        if (call.name.rfind("ExtTextOut", 0) == 0)
+            texts.push_back(std::to_string(call.args[0]) + "," + std::to_string(call.args[1]) + " " + call.text);
+    EXPECT_EQ(texts, std::vector<String>{"27,49 Subreport1"});
+    EXPECT_EQ(list.Canvas.GetFont()->GetName(), "Tahoma");
+    EXPECT_FALSE(list.Calls({"FillRect"}).empty());
 }
 
 TEST(ReportAlignment, BandsSpanThePrintableAreaAndViewsAlignInThem)
