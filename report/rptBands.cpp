@@ -105,6 +105,11 @@ TrptDataBand::TrptDataBand(TComponent* AOwner)
 
 TrptDataBand::~TrptDataBand() = default;
 
+String TrptDataBand::TypeCaption()
+{
+    return GetResources()->Get("obDataBand");
+}
+
 void TrptDataBand::SetRowCount(Integer Value)
 {
     rowCount_ = Value;

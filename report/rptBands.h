@@ -134,6 +134,7 @@ class TrptDataBand : public TrptBand {
 public:
     explicit TrptDataBand(TComponent* AOwner);
     ~TrptDataBand() override;
+    String TypeCaption() override;
 
     TrptDataSet* GetDataSet() const { return dataSet_.Get(); }
     void SetDataSet(TrptDataSet* Value) { dataSet_.Set(Value); }

@@ -131,6 +131,9 @@ const char8_t kReportResources[] = u8R"RES(<?xml version="1.0" encoding="utf-8"?
   <StrRes Name="obReport" Text="报表对象"/>
   <StrRes Name="obRepPage" Text="报表页面"/>
   <StrRes Name="obDlgPage" Text="对话框表单"/>
+  <StrRes Name="obBand" Text="Band对象"/>
+  <StrRes Name="obDataBand" Text="数据对象"/>
+  <StrRes Name="obSubRep" Text="子报表对象"/>
   <StrRes Name="obLabelCtrl" Text="标签"/>
   <StrRes Name="obEditCtrl" Text="编辑框"/>
   <StrRes Name="obMemoCtrl" Text="多行编辑框"/>

@@ -10,6 +10,7 @@
 #include "platform/devices/Printers.h"
 #include "platform/gfx/Graphics.h"
 #include "report/rptDBDataSet.h"
+#include "report/rptDialog.h"
 #include "report/rptFrame.h"
 #include "report/rptOptions.h"
 #include "report/rptPages.h"
@@ -140,6 +141,24 @@ TEST(ReportBands, KindsAndNames)
     }
     TrptPageFooter footer(nullptr);
     EXPECT_TRUE(footer.PrintOnFirstPage && footer.PrintOnLastPage);
+}
+
+// What the designer calls each kind of band and page.
+TEST(ReportBands, DescriptionsNameTheKindOfObject)
+{
+    TrptReport report(nullptr);
+    auto* page = new TrptReportPage(&report);
+    const struct Case {
+        TrptComponent* object;
+        const char* text;
+    } cases[] = {
+        {new TrptReportTitle(page), "Band对象"},  {new TrptGroupHeader(page), "Band对象"},
+        {new TrptMasterData(page), "数据对象"},    {new TrptDataBand6(page), "数据对象"},
+        {new TrptSubreport(page), "子报表对象"},  {page, "报表页面"},
+        {new TrptDialogPage(&report), "对话框表单"}, {new TrptDataPage(&report), "obDataPage"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.object->TypeCaption(), c.text) << c.object->ClassName();
 }
 
 TEST(ReportBands, ChildChainsCannotCloseACircle)
