@@ -899,6 +899,9 @@ public:
     // stands), or the current cell's typed value, with the load notification.
     Variant LoadRecordValue(Integer dataCol, const Variant& dataRow, Integer row, TgdControlType type);
     void ReadRecordCell(TgdCol* col, Integer row, Variant& value, TgdControlType type, bool byRowNumber);
+    // The text a column's field holds for the record on buffer row row, as the editor shows
+    // it (whatever the editor holds meanwhile); isNull: the field is Null.
+    String ReadRecordEditText(TgdDBCol* col, Integer row, bool& isNull);
     void NotifyCellLoaded(Integer dataCol, const Variant& dataRow, Variant& value, TgdControlType type,
                           bool byRowNumber, Integer rowNumber);
     bool IsSameRecordRow(Integer rowA, Integer rowB, bool byRowNumber, const String& bookmarkA,
@@ -981,6 +984,9 @@ public:
     virtual void LinkEditingChanged();
     virtual void LinkLayoutChanged();
     virtual void LinkRecordChanged(TField* field);
+    // The value the editor holds for the current cell against a change of the record's
+    // field made elsewhere (field: nullptr for the whole record).
+    void MatchEditorToRecord(TField* field);
     virtual void LinkUpdateData();
     bool IsLayoutChanging() const { return layoutChanging_; }
     void SetLayoutChanging(bool value) { layoutChanging_ = value; }

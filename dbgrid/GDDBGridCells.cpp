@@ -47,6 +47,17 @@ void TgdCustomDBGrid::LoadCellValue(Integer dataCol, const Variant& dataRow, Var
     NotifyCellLoaded(dataCol, gridData_->GetDataRow(row), value, type, true, row);
 }
 
+String TgdCustomDBGrid::ReadRecordEditText(TgdDBCol* col, Integer row, bool& isNull)
+{
+    TgdDBField* adapter = col ? col->GetFieldAdapter() : nullptr;
+    isNull = true;
+    if (!adapter)
+        return String();
+    TSourceRowScope scope(gridData_, row);
+    isNull = adapter->IsNull();
+    return adapter->GetEditText();
+}
+
 Variant TgdCustomDBGrid::ReadDBCellValue(Integer dataCol, const Variant& dataRow)
 {
     if (!dataBound_)

@@ -498,17 +498,71 @@ void TgdCustomDBGrid::LinkLayoutChanged()
     FireFieldLayoutChange();
 }
 
+void TgdCustomDBGrid::MatchEditorToRecord(TField* field)
+{
+    TgdCurrentCell* cell = GetCurrentCell();
+    const Integer dataCol = GetCurrentDataCol(), dataRow = GetCurrentDataRow();
+    TgdDBCol* col = nullptr;
+    if (field) {
+        const Integer index = fieldList_->IndexOfField(field);
+        if (index >= 0)
+            col = dynamic_cast<TgdDBCol*>(fieldList_->Item(index)->GetCol());
+    }
+    // Only a change of the field under the editor can make its value stale.
+    bool keepSelection = true;
+    if (col && col->GetDataCol() == dataCol && cell->HasBufferedValue(dataCol, dataRow)) {
+        bool drop = true;
+        if (ControlTypeAt(dataCol, dataRow) == ctText) {
+            try {
+                bool isNull = true;
+                const String text = ReadRecordEditText(col, dataRow, isNull);
+                if (text == VarToStr(cell->GetBufferedValue())) {
+                    drop = keepSelection = false;
+                } else if (!isNull) {
+                    // The editor shows what the record now holds.
+                    drop = keepSelection = false;
+                    cell->ClearBufferedValue();
+                    SetModifyCheckLock(false);
+                    try {
+                        SetEditorValue(Variant(text), false, false);
+                    } catch (...) {
+                        SetModifyCheckLock(true);
+                        throw;
+                    }
+                    SetModifyCheckLock(true);
+                }
+            } catch (const Exception&) {
+                drop = true;
+            }
+        }
+        // A value the editor cannot show anew is given up: the cell reads the record again.
+        if (drop)
+            cell->ClearBufferedValue();
+    }
+    if (keepSelection)
+        SetEditorSelectMode(1);
+    // A record inserted past the rows gets its row.
+    if (GetRows() < dataRow) {
+        TgdCountScope following(followingDataSet_);
+        TgdBaseGrid::SetRows(GetRows() + 1);
+    }
+}
+
 void TgdCustomDBGrid::LinkRecordChanged(TField* field)
 {
-    (void)field;
     TDataSet* ds = GetDataset();
     if (!ds || !sourceActive_)
         return;
+    // The grid's own write of the value it holds is no change to follow.
+    if (!rowEditPending_ && EditModeActive())
+        MatchEditorToRecord(field);
     const bool insertEditing = linkEditing_ && editKind_ >= 2;
     if (ds->GetModified() && !insertEditing && GetCurrentDataRow() > 0 && !GetRowChanged(GetCurrentDataRow()))
         SetRowChanged(GetCurrentDataRow(), true);
     InvalidateRow(GetCurrentDisplayRow());
-    rowEditPending_ = false;
+    // A write made while the grid ends the edit itself leaves its pending value to it.
+    if (!checkingEndEdit_)
+        rowEditPending_ = false;
     modifiedAtRecordChange_ = ds->GetModified() && !insertEditing;
 }
 

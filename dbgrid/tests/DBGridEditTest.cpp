@@ -4,6 +4,9 @@
 
 #include "dbgrid/tests/DBGridTestSupport.h"
 
+#include "grid/base/GDCurrentCell.h"
+#include "grid/base/GDEditors.h"
+
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
@@ -181,6 +184,44 @@ TEST(DBGridEdit, AnEditStartedElsewhereIsPostedOnlyWhenItChangedSomething)
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(f.Field(2, "Name"), "Changed elsewhere");
     EXPECT_EQ(f.ds->GetRecNo(), 3);
+}
+
+// A program changes the field under the editor while the user types into it: the editor
+// shows the field's new value, keeps its own when they agree, and gives its value up when
+// the field became Null.
+TEST(DBGridEdit, TheEditorFollowsItsFieldChangedElsewhere)
+{
+    struct Case {
+        const char* what;
+        Variant written;
+        const char* editor;   // what the editor holds afterwards
+        bool buffered;        // the cell still holds a value of its own
+        const char* posted;   // the record's Code once the user leaves it
+    } cases[] = {
+        {"another value", Variant("P9"), "P9", true, "P9"},
+        {"the typed value", Variant("N1"), "N1", true, "N1"},
+        {"Null", Null(), "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditFixture f;
+        ASSERT_EQ(f.grid->GetCurrentDataCol(), 1);
+        plat::test::TypeText("N1");
+        ASSERT_EQ(f.ds->GetState(), dsEdit);
+        // Another field first: the typed value is not its concern.
+        f.ds->FieldByName("Name")->SetAsString("Elsewhere");
+        EXPECT_EQ(VarToStr(f.grid->GetCurrentEditor()->GetValue()), "N1");
+        EXPECT_TRUE(f.grid->GetCurrentCell()->HasBufferedValue(1, 1));
+
+        f.ds->FieldByName("Code")->SetAsVariant(c.written);
+        EXPECT_EQ(f.grid->GetCurrentCell()->HasBufferedValue(1, 1), c.buffered);
+        EXPECT_EQ(VarToStr(f.grid->GetCurrentCell()->GetValue()), c.editor);
+        EXPECT_EQ(VarToStr(f.grid->GetCurrentEditor()->GetValue()), c.editor);
+        plat::test::PressKeys("Down");
+        EXPECT_EQ(f.ds->GetState(), dsBrowse);
+        EXPECT_EQ(f.Field(1, "Code"), c.posted);
+        EXPECT_EQ(f.Field(1, "Name"), "Elsewhere");
+    }
 }
 
 TEST(DBGridEdit, CtrlDelAsksAndDeletesOnlyOnOk)
